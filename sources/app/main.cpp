@@ -1,0 +1,6 @@
+/** @file main.cpp Process entry of the game. */
+
+int main(int, char**)
+{
+    return 0;
+}

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the test configuration (Debug, AddressSanitizer + UndefinedBehaviorSanitizer)
+# and runs every test headless; ends on ctest's summary.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+bash "$root/tools/setup.sh"
+jobs="$(nproc)"
+cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DTARNVALE_SANITIZE=ON -DTARNVALE_TESTS=ON -DTARNVALE_BENCH=ON >/dev/null
+cmake --build "$root/build/test" -j "$jobs"
+
+# Headless: no X server, a silent OpenAL device.
+export SDL_VIDEODRIVER=offscreen
+export ALSOFT_DRIVERS=null
+export SDL_AUDIODRIVER=dummy
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+export LP_NUM_THREADS=2
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+cd "$root/build/test"
+exec ctest --output-on-failure --no-tests=error -j "$jobs" "$@"
