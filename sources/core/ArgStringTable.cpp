@@ -161,20 +161,23 @@ ArgStringTable* ArgStringTable::getInstance()
 bool ArgStringTable::load(const char* path)
 {
     m_records.clear();
-    if (!path) return false;
     core::TextLineReader reader;
-    switch (reader.open(path)) {
-    case core::TextLineReader::Status::Missing:
-        return false;
-    case core::TextLineReader::Status::Damaged: {
-        std::ostream& log = OCC::LogStream::beginEntry("ERROR");
-        log << "ArgStringTable::load: \"" << path << "\": " << reader.problem();
-        OCC::LogStream::endl(log);
-        return false;
-    }
-    case core::TextLineReader::Status::Ok:
-        break;
-    }
+    if (!core::openLineFile(reader, "ArgStringTable::load", path)) return false;
+    read(reader, path);
+    return true;
+}
+
+bool ArgStringTable::loadBytes(const void* data, size_t size, const char* name)
+{
+    m_records.clear();
+    core::TextLineReader reader;
+    if (!core::openLineBytes(reader, "ArgStringTable::load", name, data, size)) return false;
+    read(reader, name);
+    return true;
+}
+
+void ArgStringTable::read(core::TextLineReader& reader, const char* path)
+{
     std::wstring current, line, text, attributes;
     std::string key;
     size_t strayLines = 0, strayLine = 0;
@@ -221,7 +224,6 @@ bool ArgStringTable::load(const char* path)
             << " line(s) where a tag line was expected, the first at line " << strayLine;
         OCC::LogStream::endl(log);
     }
-    return true;
 }
 
 void ArgStringTable::addRecord(const std::string& key, const std::wstring& text, const std::wstring& attributes)

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace core {
+class TextLineReader;
+}
+
 /**
  * A record's text cut into tokens: plain runs, "{slot}" names and "nl" for
  * each line break, with an index from each slot name to its token.
@@ -77,6 +81,7 @@ public:
 
     /// False when the file cannot be read (the table stays empty).
     bool load(const char* path);
+    bool loadBytes(const void* data, size_t size, const char* name);
     void addRecord(const std::string& key, const std::wstring& text, const std::wstring& attributes);
     /// The record, or a shared empty record for an absent key.
     const ArgStringRecord& findRecord(const std::string& key) const;
@@ -86,6 +91,7 @@ public:
     size_t size() const { return m_records.size(); }
 
 private:
+    void read(core::TextLineReader& reader, const char* name);
     std::map<std::string, ArgStringRecord> m_records;
 };
 

@@ -56,17 +56,25 @@ bool CStringTable::load(const char* path)
     auto lock = guard();
     m_entries.clear();
     m_path = path ? path : "";
-    if (!path) return false;
     core::TextLineReader reader;
-    switch (reader.open(path)) {
-    case core::TextLineReader::Status::Missing:
-        return false;
-    case core::TextLineReader::Status::Damaged:
-        logDamaged("CStringTable::load", path, reader.problem());
-        return false;
-    case core::TextLineReader::Status::Ok:
-        break;
-    }
+    if (!core::openLineFile(reader, "CStringTable::load", path)) return false;
+    read(reader);
+    return true;
+}
+
+bool CStringTable::loadBytes(const void* data, size_t size, const char* name)
+{
+    auto lock = guard();
+    m_entries.clear();
+    m_path = name ? name : "";
+    core::TextLineReader reader;
+    if (!core::openLineBytes(reader, "CStringTable::load", m_path.c_str(), data, size)) return false;
+    read(reader);
+    return true;
+}
+
+void CStringTable::read(core::TextLineReader& reader)
+{
     std::wstring key, text;
     reader.readLine(key, MAX_LINE + 1);  // the header line
     while (reader.readLine(key, MAX_LINE + 1)) {
@@ -76,7 +84,6 @@ bool CStringTable::load(const char* path)
         m_entries.emplace(k, Entry{k, text});      // the first of two equal keys stays
     }
     m_modified = false;
-    return true;
 }
 
 std::wstring CStringTable::getText(const std::string& key) const
@@ -211,17 +218,23 @@ void TextRecordTable::clear()
 bool TextRecordTable::load(const char* path)
 {
     clear();
-    if (!path) return false;
     core::TextLineReader reader;
-    switch (reader.open(path)) {
-    case core::TextLineReader::Status::Missing:
-        return false;
-    case core::TextLineReader::Status::Damaged:
-        logDamaged("TextRecordTable::load", path, reader.problem());
-        return false;
-    case core::TextLineReader::Status::Ok:
-        break;
-    }
+    if (!core::openLineFile(reader, "TextRecordTable::load", path)) return false;
+    read(reader, path);
+    return true;
+}
+
+bool TextRecordTable::loadBytes(const void* data, size_t size, const char* name)
+{
+    clear();
+    core::TextLineReader reader;
+    if (!core::openLineBytes(reader, "TextRecordTable::load", name, data, size)) return false;
+    read(reader, name);
+    return true;
+}
+
+void TextRecordTable::read(core::TextLineReader& reader, const char* path)
+{
     std::wstring line, key, title;
     reader.readLine(line, RECORD_LINE_LIMIT);  // the header line
     bool have = reader.readLine(line, RECORD_LINE_LIMIT);
@@ -260,7 +273,6 @@ bool TextRecordTable::load(const char* path)
             << " line(s) outside records (\"##NEW_REC##\" expected)";
         OCC::LogStream::endl(log);
     }
-    return true;
 }
 
 const std::wstring* TextRecordTable::title(const std::string& key) const

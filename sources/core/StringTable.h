@@ -8,6 +8,10 @@
 #include <mutex>
 #include <string>
 
+namespace core {
+class TextLineReader;
+}
+
 /**
  * Texts by key, loaded from a 16-bit line file: line 1 is a header, then a
  * key line and a text line per entry. Keys are compared after folding A-Z to
@@ -37,6 +41,8 @@ public:
     /// Replaces every entry by the file's. False (table empty) for a null
     /// path, a missing file or a damaged one; a damaged file is logged.
     bool load(const char* path);
+    /// The same for a file's bytes in memory; name is used in messages only.
+    bool loadBytes(const void* data, size_t size, const char* name);
     /// The text, or the empty text.
     std::wstring getText(const std::string& key) const;
     /// The text's length with the text in out; -2 when the key is absent (out unchanged).
@@ -68,6 +74,7 @@ public:
 
 private:
     std::unique_lock<std::mutex> guard() const;
+    void read(core::TextLineReader& reader);
 
     EntryMap m_entries;
     std::string m_path;
@@ -85,6 +92,7 @@ class TextRecordTable {
 public:
     /// Replaces the records by the file's; false when it cannot be read.
     bool load(const char* path);
+    bool loadBytes(const void* data, size_t size, const char* name);
     void clear();
 
     bool hasTitle(const std::string& key) const { return m_titles.count(key) != 0; }
@@ -93,6 +101,7 @@ public:
     const std::map<std::string, std::wstring>& bodies() const { return m_bodies; }
 
 private:
+    void read(core::TextLineReader& reader, const char* name);
     std::map<std::string, std::wstring> m_titles;
     std::map<std::string, std::wstring> m_bodies;
 };

@@ -1,6 +1,7 @@
 /** @file TextLineFile.cpp Reading and writing the 16-bit line files. */
 #include "core/TextLineFile.h"
 
+#include "core/LogStream.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 
@@ -10,17 +11,22 @@ namespace core {
 
 TextLineReader::Status TextLineReader::open(const std::string& path)
 {
-    m_units.clear();
-    m_pos = 0;
-    m_line = 0;
-    m_problem.clear();
     std::vector<uint8_t> bytes;
-    if (!plat::readFile(path, bytes)) return Status::Missing;
-    if (bytes.size() % 2 != 0) {
-        m_problem = "odd length of " + std::to_string(bytes.size()) + " bytes, not 16-bit text";
+    if (!plat::readFile(path, bytes)) {
+        *this = TextLineReader();
+        return Status::Missing;
+    }
+    return openBytes(bytes.data(), bytes.size());
+}
+
+TextLineReader::Status TextLineReader::openBytes(const void* data, size_t size)
+{
+    *this = TextLineReader();
+    if (size % 2 != 0) {
+        m_problem = "odd length of " + std::to_string(size) + " bytes, not 16-bit text";
         return Status::Damaged;
     }
-    m_units = plat::utf16FromLEBytes(bytes.data(), bytes.size());
+    m_units = plat::utf16FromLEBytes(data, size);
     return Status::Ok;
 }
 
@@ -49,12 +55,50 @@ bool TextLineReader::readLine(std::wstring& line, size_t limit)
     return true;
 }
 
+namespace {
+bool opened(TextLineReader::Status status, const TextLineReader& reader, const char* who, const char* name)
+{
+    if (status == TextLineReader::Status::Damaged) {
+        std::ostream& log = OCC::LogStream::beginEntry("ERROR");
+        log << who << ": \"" << name << "\": " << reader.problem();
+        OCC::LogStream::endl(log);
+    }
+    return status == TextLineReader::Status::Ok;
+}
+}  // namespace
+
+bool openLineFile(TextLineReader& reader, const char* who, const char* path)
+{
+    return path && opened(reader.open(path), reader, who, path);
+}
+
+bool openLineBytes(TextLineReader& reader, const char* who, const char* name, const void* data, size_t size)
+{
+    return opened(reader.openBytes(data, size), reader, who, name);
+}
+
 std::string encodeTextLines(const std::vector<std::wstring>& lines)
 {
     std::u16string units = u"\xFEFF\r\n";
     for (const std::wstring& l : lines) {
         units += plat::wideToUtf16(l);
         units += u"\r\n";
+    }
+    return plat::utf16ToLEBytes(units);
+}
+
+std::string encodeTextSource(const std::string& utf8)
+{
+    std::u16string units = u"\xFEFF";
+    size_t start = 0;
+    while (start < utf8.size()) {
+        size_t end = utf8.find('\n', start);
+        if (end == std::string::npos) end = utf8.size();
+        size_t stop = end;
+        if (stop > start && utf8[stop - 1] == '\r') --stop;
+        units += plat::utf8ToUtf16(std::string_view(utf8).substr(start, stop - start));
+        units += u"\r\n";
+        start = end + 1;
     }
     return plat::utf16ToLEBytes(units);
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -215,4 +216,29 @@ TEST(GlobalTexts, FallBackToKeysOrEmptyTextsAsEachLookupPromises)
     EXPECT_EQ(provider.getLocalizedText(std::string("ok")), L"OK text");
     EXPECT_EQ(provider.getLocalizedText(std::wstring(L"OK")), L"OK text");
     EXPECT_EQ(provider.getLocalizedTooltip(std::string("ok")), L"");
+}
+
+TEST(GameTexts, GeneratedFilesMatchTheirSourcesAndLoadAtStartUp)
+{
+    const std::string dir = std::string(TARNVALE_SOURCE_DIR) + "/data/Texts/";
+    for (const char* name : {"strings.st", "SpecStrings.st", "texts.stt", "argstrings.ast"}) {
+        SCOPED_TRACE(name);
+        std::string source, generated;
+        ASSERT_TRUE(plat::readFile(dir + name + ".txt", source));
+        ASSERT_TRUE(plat::readFile(dir + name, generated));
+        EXPECT_EQ(generated, core::encodeTextSource(source)) << "regenerate with writedata text16";
+    }
+    // Start-up reads them by their game paths from the game root.
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(TARNVALE_SOURCE_DIR);
+    LogCapture log;
+    loadGlobalStringTables();
+    std::filesystem::current_path(here);
+    EXPECT_EQ(GetString("OK"), L"OK");
+    EXPECT_EQ(GetSpecString("loading_map", L"Hill 112", L"", L""), L"Loading Hill 112...");
+    EXPECT_EQ(GetRecordTitle("about"), L"Tarnvale");
+    EXPECT_EQ(log.count("ERROR"), 0u);
+    globalStrings().load(nullptr);
+    globalSpecStrings().load(nullptr);
+    globalTextRecords().clear();
 }
