@@ -10,8 +10,6 @@
 
 namespace {
 
-ArgStringTable* g_instance = nullptr;
-
 constexpr size_t AST_LINE_LIMIT = 16384;
 
 std::string narrow(const std::wstring& text)
@@ -144,18 +142,7 @@ ArgStringTable::ArgStringTable() : ArgStringTable("Data\\Texts\\argstrings.ast")
 
 ArgStringTable::ArgStringTable(const char* path)
 {
-    g_instance = this;
     load(path);
-}
-
-ArgStringTable::~ArgStringTable()
-{
-    if (g_instance == this) g_instance = nullptr;
-}
-
-ArgStringTable* ArgStringTable::getInstance()
-{
-    return g_instance;
 }
 
 bool ArgStringTable::load(const char* path)

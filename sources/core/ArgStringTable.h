@@ -3,6 +3,7 @@
 
 #include "core/Colour.h"
 #include "core/HyperTextTarget.h"
+#include "core/Singleton.h"
 
 #include <cstdint>
 #include <map>
@@ -65,20 +66,14 @@ struct ArgStringRecord {
 /**
  * The argument string records by lower-case key; a later record of the same
  * key replaces the earlier one. Created once by start-up, read-only after.
- * Owns: its records. Lifetime: one instance; the constructor registers it.
+ * Owns: its records. Lifetime: one instance, registered by the singleton base.
  */
-class ArgStringTable {
+class ArgStringTable : public OCC::Singleton<ArgStringTable> {
 public:
     /// Becomes the instance and loads "Data\Texts\argstrings.ast".
     ArgStringTable();
     /// Becomes the instance and loads the given file (tests, tools).
     explicit ArgStringTable(const char* path);
-    ~ArgStringTable();
-    ArgStringTable(const ArgStringTable&) = delete;
-    ArgStringTable& operator=(const ArgStringTable&) = delete;
-
-    static ArgStringTable* getInstance();
-
     /// False when the file cannot be read (the table stays empty).
     bool load(const char* path);
     bool loadBytes(const void* data, size_t size, const char* name);
