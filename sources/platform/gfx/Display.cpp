@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <tuple>
 
@@ -21,6 +22,9 @@ void keepGLDriverLoaded()
     static bool done = false;
     if (done) return;
     done = true;
+    // The leak checker stops every thread at exit and crashes now and then on the software
+    // rasteriser's worker threads as they wind down; rendering on the calling thread avoids them.
+    setenv("LP_NUM_THREADS", "0", 1);
     if (!dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE))
         dlopen("swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
 #endif
