@@ -27,7 +27,7 @@ struct Expected {
 }  // namespace
 
 TEST(BoxPlane, ContactsFollowTheDeepestCornerAndItsNeighbours) {
-    const Plane ground(vec3(0, 1, 0), 0.0f);
+    const Phisics::Plane ground(vec3(0, 1, 0), 0.0f);
     struct Case {
         const char* what;
         Vector3 centre;
@@ -51,7 +51,7 @@ TEST(BoxPlane, ContactsFollowTheDeepestCornerAndItsNeighbours) {
         SCOPED_TRACE(c.what);
         Box box = placedBox(1, 1, 1, c.centre, c.rotation);
         std::array<ContactPoint, 8> out;
-        const int n = box.collideWithPlane(const_cast<Plane*>(&ground), ContactArray{out.data(), 8}, false);
+        const int n = box.collideWithPlane(const_cast<Phisics::Plane*>(&ground), ContactArray{out.data(), 8}, false);
         ASSERT_EQ(n, int(c.contacts.size()));
         for (int i = 0; i < n; ++i) {
             EXPECT_TRUE(near(out[i].position, c.contacts[i].position, 2e-4f)) << "contact " << i;
@@ -64,7 +64,7 @@ TEST(BoxPlane, ContactsFollowTheDeepestCornerAndItsNeighbours) {
 }
 
 TEST(BoxPlane, ReachedThroughEitherShapesCollide) {
-    Plane ground(vec3(0, 1, 0), 0.0f);
+    Phisics::Plane ground(vec3(0, 1, 0), 0.0f);
     Box box = placedBox(1, 1, 1, vec3(0, 0.4f, 0));
     std::array<ContactPoint, 8> out;
     EXPECT_EQ(ground.collide(&box, ContactArray{out.data(), 8}, false), 3);

@@ -31,7 +31,7 @@ Sphere placedSphere(float r, const Vector3& p) {
 TEST(SpherePairs, PlaneSphereAndBoxContacts) {
     std::array<ContactPoint, 4> out;
     const ContactArray arr{out.data(), 4};
-    Plane ground(vec3(0, 1, 0), 0.0f);
+    Phisics::Plane ground(vec3(0, 1, 0), 0.0f);
 
     Sphere high = placedSphere(1, vec3(3, 1, 4));
     EXPECT_EQ(high.collideWithPlane(&ground, arr, false), 0);
@@ -114,7 +114,7 @@ TEST(ShapePairs, PairsNobodyOwnsGiveNoContacts) {
 }
 
 TEST(RayShape, HitsEachShapeKindWithDistanceAndNormal) {
-    Plane ground(vec3(0, 1, 0), 0.0f);
+    Phisics::Plane ground(vec3(0, 1, 0), 0.0f);
     Sphere sphere = placedSphere(2, vec3(0, 0, 0));
     Box box(1, 1, 1);
     box.setPosition(vec3(0, 0, 0));
@@ -230,7 +230,9 @@ TEST(TerrainShape, BoxCornerAndVertexContacts) {
             EXPECT_EQ(out[i].shape1, &box);
             EXPECT_EQ(out[i].shape2, &terrain);
         }
-        if (c.vertices > 0) EXPECT_TRUE(near(out[n - 1].position, vec3(16, 0, 16)));
+        if (c.vertices > 0) {
+            EXPECT_TRUE(near(out[n - 1].position, vec3(16, 0, 16)));
+        }
     }
     // The first corner in corner order is the one reported under the one-contact limit.
     terrain.setContactMode(0);
@@ -313,14 +315,14 @@ TEST(WaterPlaneShape, GameSideQueriesSeeASolidPlane) {
 }
 
 TEST(PlaneShape, BoundsAreCappedOnlyForUpFacingPlanes) {
-    Plane up(vec3(0, 1, 0), 5.0f);
+    Phisics::Plane up(vec3(0, 1, 0), 5.0f);
     up.updateAABB(false);
     EXPECT_FLOAT_EQ(up.client.aabb.maxY, 5.01f);
     EXPECT_FLOAT_EQ(up.client.aabb.maxX, 1e7f);
-    Plane tilted(vec3(0.6f, 0.8f, 0), 5.0f);
+    Phisics::Plane tilted(vec3(0.6f, 0.8f, 0), 5.0f);
     tilted.updateAABB(false);
     EXPECT_FLOAT_EQ(tilted.client.aabb.maxY, 1e7f);
-    Plane forward(vec3(0, 0, 1), -2.0f);
+    Phisics::Plane forward(vec3(0, 0, 1), -2.0f);
     forward.updateAABB(false);
     EXPECT_FLOAT_EQ(forward.client.aabb.maxZ, -1.99f);
 }
