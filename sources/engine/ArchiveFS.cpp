@@ -4,9 +4,13 @@
 #include "engine/VFSManager.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 namespace VFS {
@@ -19,9 +23,10 @@ struct Entry {
 };
 
 // The folder's entries in byte order of their names, so mounts come out the same on every disk.
-bool listFolder(const std::string& path, std::vector<Entry>& out)
+bool listFolder(const std::string& path, std::vector<Entry>& out, std::string* onDisk = nullptr)
 {
     const std::string disk = diskPath(path);
+    if (onDisk) *onDisk = disk;
     DIR* d = ::opendir(disk.c_str());
     if (!d) return false;
     while (dirent* e = ::readdir(d)) {
@@ -49,34 +54,51 @@ bool isFolder(const std::string& path)
 
 }  // namespace
 
-FileFS::FileFS(const std::string& p, uint32_t s) : File(p), size(s) {}
+FileFS::FileFS(const std::string& p, uint32_t s, std::string disk) : File(p), onDisk(std::move(disk)), size(s) {}
 
 FileFS::~FileFS() { close(); }
 
 const uint8_t* FileFS::getData(uint32_t offset, uint32_t length)
 {
     if (view) {
-        if (offset == viewOffset && length == viewLength) return view;
-        mapping->unmap(view);
-        view = nullptr;
+        if (offset == viewOffset && length == viewLength) return view.get();
+        view.reset();
     }
-    if (!mapping) {
-        mapping = std::make_unique<MappedFile>();
-        mapping->open(0, path, MappedFile::ReadOnly);
+    if (fd < 0) {
+        size = 0;  // a file that cannot be opened reads as empty
+        if (onDisk.empty()) onDisk = diskPath(path);
+        const int opened = ::open(onDisk.c_str(), O_RDONLY | O_CLOEXEC);
+        if (opened < 0) return nullptr;
+        struct stat st;
+        if (::flock(opened, LOCK_EX | LOCK_NB) != 0 || ::fstat(opened, &st) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_size > 0xFFFFFFFFll) {
+            ::close(opened);
+            return nullptr;
+        }
+        fd = opened;
+        size = static_cast<uint32_t>(st.st_size);
     }
-    size = mapping->getSize();
     if (rangeRefused(offset, length, size)) return nullptr;
+    const size_t count = length ? length : size - offset;
+    std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[count]);
+    if (!bytes) return nullptr;
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(fd, bytes.get() + done, count - done, static_cast<off_t>(offset + done));
+        if (n <= 0) return nullptr;  // the file shrank or failed under us
+        done += static_cast<size_t>(n);
+    }
     viewOffset = offset;
     viewLength = length;
-    view = mapping->map(offset, length ? length : size - offset);
-    return view;
+    view = std::move(bytes);
+    return view.get();
 }
 
 void FileFS::close()
 {
-    if (mapping) mapping->close();
-    mapping.reset();
-    view = nullptr;
+    view.reset();
+    if (fd >= 0) ::close(fd);  // also drops the lock
+    fd = -1;
 }
 
 bool ArchiveFS::open(const std::string& p)
@@ -96,10 +118,12 @@ bool ArchiveFS::open(const std::string& p)
 void ArchiveFS::mount(FileEnumerator& enumerator)
 {
     std::vector<Entry> entries;
-    if (!listFolder(path, entries)) return;
+    std::string disk;
+    if (!listFolder(path, entries, &disk)) return;
     for (const Entry& e : entries) {
         if (e.folder) continue;
-        enumerator.addFile(FileHandle(new FileFS(path + "\\" + e.name, static_cast<uint32_t>(e.size))));
+        enumerator.addFile(
+            FileHandle(new FileFS(path + "\\" + e.name, static_cast<uint32_t>(e.size), disk + "/" + e.name)));
     }
 }
 

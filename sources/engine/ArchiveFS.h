@@ -11,12 +11,15 @@ namespace VFS {
 class VFSManager;
 
 /**
- * A file of a folder archive: maps its disk file only while a reader holds
- * its data, so the disk file is free again after close().
+ * A file of a folder archive: holds its disk file open (and locked against
+ * other openings) only while a reader holds its data, so the disk file is
+ * free again after close(). The bytes are read into a buffer of its own:
+ * on Linux, unmapping a view of a small file costs more than reading it.
  */
 class FileFS : public File {
 public:
-    FileFS(const std::string& path, uint32_t size);
+    /** `onDisk`: the file's disk path when already known (from a folder listing). */
+    FileFS(const std::string& path, uint32_t size, std::string onDisk = std::string());
     ~FileFS() override;
 
     uint32_t getSize() const override { return size; }
@@ -24,8 +27,9 @@ public:
     void close() override;
 
 private:
-    std::unique_ptr<MappedFile> mapping;  ///< open between getData and close
-    const uint8_t* view = nullptr;
+    std::string onDisk;                   ///< where the disk file is; found from `path` when empty
+    int fd = -1;                          ///< open between getData and close
+    std::unique_ptr<uint8_t[]> view;      ///< the bytes of the last range read
     uint32_t viewOffset = 0;
     uint32_t viewLength = 0;
     uint32_t size;

@@ -16,20 +16,19 @@ bool ArchiveSMA1::open(const std::string& path)
 {
     failure_.clear();
     entries.clear();
-    archive = std::make_shared<MappedFile>();
     auto refuse = [this](const std::string& why) {
         failure_ = why;
         archive.reset();
         entries.clear();
         return false;
     };
-    if (!archive->open(0, path, MappedFile::ReadOnly)) return refuse("cannot be opened, or is empty");
-    const uint32_t fileSize = archive->getSize();
+    std::string why;
+    archive = mapArchive(path, why);
+    if (!archive) return refuse(why);
+    const uint32_t fileSize = archive->size;
     if (fileSize < 5) return refuse("shorter than the 5-byte signature");
     const uint32_t window = fileSize < kDirectoryWindow ? fileSize : kDirectoryWindow;
-    const uint8_t* dir = archive->map(0, window);
-    if (!dir) return refuse("cannot be mapped");
-    const ViewGuard guard(archive, dir);
+    const uint8_t* dir = archive->bytes;
 
     ByteReader in(dir, window);
     std::string magic;

@@ -35,7 +35,7 @@ public:
     static ArchiveInterface* getInterface();
 
 private:
-    std::shared_ptr<MappedFile> archive;
+    std::shared_ptr<ArchiveMapping> archive;
     std::vector<PackedEntry> entries;
 };
 

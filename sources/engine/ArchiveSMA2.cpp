@@ -15,7 +15,7 @@ constexpr uint32_t kSmallestEntry = 1 + 1 + 12;  // one-byte length, one name by
 
 }  // namespace
 
-FileSMA2::FileSMA2(const std::string& p, std::shared_ptr<MappedFile> a, uint32_t offset, uint32_t s, uint32_t packed)
+FileSMA2::FileSMA2(const std::string& p, std::shared_ptr<ArchiveMapping> a, uint32_t offset, uint32_t s, uint32_t packed)
     : PackedFile(p, std::move(a), offset, s), packedSize(packed)
 {
 }
@@ -27,11 +27,8 @@ const uint8_t* FileSMA2::getData(uint32_t offset, uint32_t length)
     if (!inflated) {
         std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[size]);
         if (!buffer) return nullptr;
-        const uint8_t* packed = archive->map(dataOffset, packedSize);
-        if (!packed) return nullptr;
         uLongf produced = size;
-        const int rc = ::uncompress(buffer.get(), &produced, packed, packedSize);
-        archive->unmap(packed);
+        const int rc = ::uncompress(buffer.get(), &produced, archive->bytes + dataOffset, packedSize);
         // A stream that ends short would leave the buffer's tail uninitialised.
         if (rc != Z_OK || produced != size) return nullptr;
         inflated = std::move(buffer);
@@ -50,33 +47,25 @@ bool ArchiveSMA2::open(const std::string& path)
 {
     failure_.clear();
     entries.clear();
-    archive = std::make_shared<MappedFile>();
     auto refuse = [this](const std::string& why) {
         failure_ = why;
         archive.reset();
         entries.clear();
         return false;
     };
-    if (!archive->open(0, path, MappedFile::ReadOnly)) return refuse("cannot be opened, or is empty");
-    const uint32_t fileSize = archive->getSize();
+    std::string why;
+    archive = mapArchive(path, why);
+    if (!archive) return refuse(why);
+    const uint32_t fileSize = archive->size;
+    const uint8_t* bytes = archive->bytes;
     if (fileSize < 5) return refuse("shorter than the 5-byte signature");
-    {
-        const uint8_t* sig = archive->map(0, 5);
-        if (!sig) return refuse("cannot be mapped");
-        const ViewGuard guard(archive, sig);
-        if (sig[0] != 'S' || sig[1] != 'M' || sig[2] != 'A' || sig[3] != 2 || sig[4] != 0)
-            return refuse("not an SMA2 archive");
-    }
+    if (bytes[0] != 'S' || bytes[1] != 'M' || bytes[2] != 'A' || bytes[3] != 2 || bytes[4] != 0)
+        return refuse("not an SMA2 archive");
     if (fileSize < kHeaderSize) return refuse("shorter than the 13-byte header");
     uint32_t count = 0, dirSize = 0;
-    {
-        const uint8_t* head = archive->map(0, kHeaderSize);
-        if (!head) return refuse("cannot be mapped");
-        const ViewGuard guard(archive, head);
-        ByteReader in(head + 5, kHeaderSize - 5);
-        in.u32(count);
-        in.u32(dirSize);
-    }
+    ByteReader head(bytes + 5, kHeaderSize - 5);
+    head.u32(count);
+    head.u32(dirSize);
     if (dirSize > fileSize - kHeaderSize) {
         std::ostringstream why;
         why << "has a " << dirSize << "-byte directory in a " << fileSize << "-byte file";
@@ -87,11 +76,7 @@ bool ArchiveSMA2::open(const std::string& path)
         why << "lists " << count << " entries in a " << dirSize << "-byte directory";
         return refuse(why.str());
     }
-    if (count == 0) return true;
-    const uint8_t* dir = archive->map(kHeaderSize, dirSize);
-    if (!dir) return refuse("cannot be mapped");
-    const ViewGuard guard(archive, dir);
-    ByteReader in(dir, dirSize);
+    ByteReader in(bytes + kHeaderSize, dirSize);
     entries.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         PackedEntry e;

@@ -14,7 +14,7 @@ namespace VFS {
  */
 class FileSMA2 : public PackedFile {
 public:
-    FileSMA2(const std::string& path, std::shared_ptr<MappedFile> archive, uint32_t dataOffset, uint32_t size,
+    FileSMA2(const std::string& path, std::shared_ptr<ArchiveMapping> archive, uint32_t dataOffset, uint32_t size,
              uint32_t packedSize);
     const uint8_t* getData(uint32_t offset, uint32_t length) override;
     void close() override;
@@ -51,7 +51,7 @@ public:
     static ArchiveInterface* getInterface();
 
 private:
-    std::shared_ptr<MappedFile> archive;
+    std::shared_ptr<ArchiveMapping> archive;
     std::vector<PackedEntry> entries;
 };
 

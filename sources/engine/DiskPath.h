@@ -14,3 +14,14 @@ namespace VFS {
 std::string diskPath(const std::string& path);
 
 }  // namespace VFS
+
+namespace VFS {
+
+/**
+ * A name from an archive as a relative disk path ('\' becomes '/'), or the
+ * empty text when the name could leave the folder it is extracted into: an
+ * absolute name, a drive letter, an empty, "." or ".." component.
+ */
+std::string containedPath(const std::string& name);
+
+}  // namespace VFS

@@ -4,7 +4,24 @@
 
 namespace LuaPlus {
 
-lua_State* LuaObject::live() const { return link_ && link_->state ? link_->state : nullptr; }
+lua_State* LuaObject::live() const
+{
+    const StateLink* l = borrowedLink_ ? borrowedLink_->get() : link_.get();
+    return l ? l->state : nullptr;
+}
+
+bool LuaObject::pushSelf() const
+{
+    lua_State* L = live();
+    if (!L) return false;
+    if (stack_)
+        lua_pushvalue(L, stack_);
+    else if (ref_ >= 0)
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
+    else
+        return false;
+    return true;
+}
 
 LuaObject LuaObject::fromStack(const std::shared_ptr<StateLink>& link, int index)
 {
@@ -17,16 +34,27 @@ LuaObject LuaObject::fromStack(const std::shared_ptr<StateLink>& link, int index
     return o;
 }
 
-LuaObject::LuaObject(const LuaObject& other) : link_(other.link_)
+LuaObject LuaObject::borrow(const std::shared_ptr<StateLink>& link, int index)
 {
-    if (lua_State* L = other.live(); L && other.ref_ >= 0) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, other.ref_);
-        ref_ = luaL_ref(L, LUA_REGISTRYINDEX);
-    }
+    LuaObject o;
+    o.borrowedLink_ = &link;
+    o.stack_ = index;
+    return o;
 }
 
-LuaObject::LuaObject(LuaObject&& other) noexcept : link_(std::move(other.link_)), ref_(other.ref_)
+LuaObject::LuaObject(const LuaObject& other) : link_(other.borrowedLink_ ? *other.borrowedLink_ : other.link_)
 {
+    if (other.pushSelf()) ref_ = luaL_ref(live(), LUA_REGISTRYINDEX);
+}
+
+LuaObject::LuaObject(LuaObject&& other) noexcept : link_(other.borrowedLink_ ? *other.borrowedLink_ : other.link_)
+{
+    if (other.stack_) {
+        // A borrowed value must not outlive its call: keep it properly.
+        if (other.pushSelf()) ref_ = luaL_ref(live(), LUA_REGISTRYINDEX);
+        return;
+    }
+    ref_ = other.ref_;
     other.ref_ = -1;
 }
 
@@ -41,12 +69,14 @@ LuaObject& LuaObject::operator=(const LuaObject& other)
 
 LuaObject& LuaObject::operator=(LuaObject&& other) noexcept
 {
-    if (this != &other) {
-        if (lua_State* L = live(); L && ref_ >= 0) luaL_unref(L, LUA_REGISTRYINDEX, ref_);
-        link_ = std::move(other.link_);
-        ref_ = other.ref_;
-        other.ref_ = -1;
-    }
+    if (this == &other) return *this;
+    if (other.stack_) return *this = static_cast<const LuaObject&>(other);
+    if (lua_State* L = live(); L && ref_ >= 0) luaL_unref(L, LUA_REGISTRYINDEX, ref_);
+    link_ = other.link_;
+    ref_ = other.ref_;
+    stack_ = 0;
+    borrowedLink_ = nullptr;
+    other.ref_ = -1;
     return *this;
 }
 
@@ -57,19 +87,15 @@ LuaObject::~LuaObject()
 
 void LuaObject::push(lua_State* L) const
 {
-    if (live() == L && L && ref_ >= 0)
-        lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
-    else
-        lua_pushnil(L);
+    if (live() != L || !L || !pushSelf()) lua_pushnil(L);
 }
 
 lua_State* LuaObject::getCState() const { return live(); }
 
 int LuaObject::type() const
 {
+    if (!pushSelf()) return LUA_TNIL;
     lua_State* L = live();
-    if (!L || ref_ < 0) return LUA_TNIL;
-    lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
     const int t = lua_type(L, -1);
     lua_pop(L, 1);
     return t;
@@ -85,17 +111,14 @@ bool LuaObject::isLightUserData() const { return type() == LUA_TLIGHTUSERDATA; }
 
 std::string LuaObject::getString() const
 {
+    if (!pushSelf()) return std::string();
     lua_State* L = live();
-    if (!L || ref_ < 0) return std::string();
-    lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
     std::string s;
     const int t = lua_type(L, -1);
     if (t == LUA_TSTRING || t == LUA_TNUMBER) {
-        lua_pushvalue(L, -1);  // tolstring converts numbers in place: work on a copy
         size_t n = 0;
-        const char* p = lua_tolstring(L, -1, &n);
+        const char* p = lua_tolstring(L, -1, &n);  // converts only our pushed copy
         s.assign(p, n);
-        lua_pop(L, 1);
     }
     lua_pop(L, 1);
     return s;
@@ -103,9 +126,8 @@ std::string LuaObject::getString() const
 
 double LuaObject::getNumber() const
 {
+    if (!pushSelf()) return 0.0;
     lua_State* L = live();
-    if (!L || ref_ < 0) return 0.0;
-    lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
     const double v = lua_type(L, -1) == LUA_TNUMBER ? lua_tonumber(L, -1) : 0.0;
     lua_pop(L, 1);
     return v;
@@ -115,9 +137,8 @@ int LuaObject::getInteger() const { return static_cast<int>(getNumber()); }
 
 bool LuaObject::getBoolean() const
 {
+    if (!pushSelf()) return false;
     lua_State* L = live();
-    if (!L || ref_ < 0) return false;
-    lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
     const bool v = lua_toboolean(L, -1) != 0;
     lua_pop(L, 1);
     return v;
@@ -125,60 +146,78 @@ bool LuaObject::getBoolean() const
 
 void* LuaObject::getLightUserData() const
 {
+    if (!pushSelf()) return nullptr;
     lua_State* L = live();
-    if (!L || ref_ < 0) return nullptr;
-    lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
     void* p = lua_type(L, -1) == LUA_TLIGHTUSERDATA ? lua_touserdata(L, -1) : nullptr;
+    lua_pop(L, 1);
+    return p;
+}
+
+void* LuaObject::getLightUserDataField(const char* key) const
+{
+    lua_State* L = live();
+    if (L && stack_) {
+        // The hot path of every bound method: self is still on the stack.
+        if (lua_type(L, stack_) != LUA_TTABLE) return nullptr;
+        lua_pushstring(L, key);
+        lua_rawget(L, stack_);
+        void* p = lua_type(L, -1) == LUA_TLIGHTUSERDATA ? lua_touserdata(L, -1) : nullptr;
+        lua_pop(L, 1);
+        return p;
+    }
+    if (!pushSelf()) return nullptr;
+    void* p = nullptr;
+    if (lua_type(L, -1) == LUA_TTABLE) {
+        lua_pushstring(L, key);
+        lua_rawget(L, -2);
+        if (lua_type(L, -1) == LUA_TLIGHTUSERDATA) p = lua_touserdata(L, -1);
+        lua_pop(L, 1);
+    }
     lua_pop(L, 1);
     return p;
 }
 
 LuaObject LuaObject::getByName(const std::string& key) const
 {
+    LuaObject v;
+    v.link_ = borrowedLink_ ? *borrowedLink_ : link_;
+    if (!pushSelf()) return v;
     lua_State* L = live();
-    if (!L || ref_ < 0) return LuaObject();
-    lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
-    if (lua_type(L, -1) != LUA_TTABLE) {
+    if (lua_type(L, -1) == LUA_TTABLE) {
+        lua_pushlstring(L, key.data(), key.size());
+        lua_rawget(L, -2);
+        v = fromStack(v.link_, -1);
         lua_pop(L, 1);
-        LuaObject nil;
-        nil.link_ = link_;
-        return nil;
     }
-    lua_pushlstring(L, key.data(), key.size());
-    lua_rawget(L, -2);
-    LuaObject v = fromStack(link_, -1);
-    lua_pop(L, 2);
+    lua_pop(L, 1);
     return v;
 }
 
 LuaObject LuaObject::getByIndex(int index) const
 {
+    LuaObject v;
+    v.link_ = borrowedLink_ ? *borrowedLink_ : link_;
+    if (!pushSelf()) return v;
     lua_State* L = live();
-    if (!L || ref_ < 0) return LuaObject();
-    lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
-    if (lua_type(L, -1) != LUA_TTABLE) {
+    if (lua_type(L, -1) == LUA_TTABLE) {
+        lua_rawgeti(L, -1, index);
+        v = fromStack(v.link_, -1);
         lua_pop(L, 1);
-        return LuaObject();
     }
-    lua_rawgeti(L, -1, index);
-    LuaObject v = fromStack(link_, -1);
-    lua_pop(L, 2);
+    lua_pop(L, 1);
     return v;
 }
 
 template <class PushValue>
 void LuaObject::setField(const std::string& key, PushValue pushValue)
 {
+    if (!pushSelf()) return;
     lua_State* L = live();
-    if (!L || ref_ < 0) return;
-    lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
-    if (lua_type(L, -1) != LUA_TTABLE) {
-        lua_pop(L, 1);
-        return;
+    if (lua_type(L, -1) == LUA_TTABLE) {
+        lua_pushlstring(L, key.data(), key.size());
+        pushValue(L);
+        lua_rawset(L, -3);
     }
-    lua_pushlstring(L, key.data(), key.size());
-    pushValue(L);
-    lua_rawset(L, -3);
     lua_pop(L, 1);
 }
 

@@ -30,8 +30,15 @@ public:
     LuaObject& operator=(LuaObject&& other) noexcept;
     ~LuaObject();
 
-    /** The value at `index` of the stack of the linked state. */
+    /** The value at `index` of the stack of the linked state, kept in the registry. */
     static LuaObject fromStack(const std::shared_ptr<StateLink>& link, int index);
+    /**
+     * The value at stack position `index` (absolute) without a registry entry,
+     * for the length of one call into C++: a copy or move of it is a full,
+     * registry-kept object, so a callee may keep what it is given. `link`
+     * must outlive the borrowed object (the binding's links live forever).
+     */
+    static LuaObject borrow(const std::shared_ptr<StateLink>& link, int index);
     /** Pushes the value (nil when unbound or the state is gone). */
     void push(lua_State* L) const;
     lua_State* getCState() const;
@@ -63,16 +70,23 @@ public:
     void setLightUserData(const std::string& key, void* value);
     void setNil(const std::string& key);
 
+    /** The light user datum under `key` of a table value; null otherwise. */
+    void* getLightUserDataField(const char* key) const;
+
     /** Same Lua value (raw equality). */
     bool rawEquals(const LuaObject& other) const;
 
 private:
     lua_State* live() const;
+    /** Pushes the value onto its own state; false (nothing pushed) when unbound or gone. */
+    bool pushSelf() const;
     template <class PushValue>
     void setField(const std::string& key, PushValue pushValue);
 
     std::shared_ptr<StateLink> link_;
-    int ref_ = -1;  ///< registry reference; -1 = nil
+    int ref_ = -1;    ///< registry reference; -1 = nil
+    int stack_ = 0;   ///< stack position of a borrowed value; 0 = not borrowed
+    const std::shared_ptr<StateLink>* borrowedLink_ = nullptr;  ///< link of a borrowed value, not copied
 };
 
 }  // namespace LuaPlus

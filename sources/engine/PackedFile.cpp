@@ -8,31 +8,38 @@
 
 namespace VFS {
 
-PackedFile::PackedFile(const std::string& p, std::shared_ptr<MappedFile> a, uint32_t offset, uint32_t s)
+PackedFile::PackedFile(const std::string& p, std::shared_ptr<ArchiveMapping> a, uint32_t offset, uint32_t s)
     : File(p), archive(std::move(a)), dataOffset(offset), size(s)
 {
 }
 
-PackedFile::~PackedFile() { releaseView(); }
+PackedFile::~PackedFile() = default;
 
 const uint8_t* PackedFile::rawData(uint32_t offset, uint32_t length)
 {
-    if (view) {
-        if (offset == viewOffset && length == viewLength) return view;
-        releaseView();
-    }
+    if (view && offset == viewOffset && length == viewLength) return view;
+    view = nullptr;
     if (rangeRefused(offset, length, size)) return nullptr;
     viewOffset = offset;
     viewLength = length;
-    // The directory was checked against the archive's size at open, so this stays inside the file.
-    view = archive->map(dataOffset + offset, length ? length : size - offset);
+    view = archive->bytes + dataOffset + offset;
     return view;
 }
 
-void PackedFile::releaseView()
+std::shared_ptr<ArchiveMapping> mapArchive(const std::string& path, std::string& why)
 {
-    if (view) archive->unmap(view);
-    view = nullptr;
+    auto m = std::make_shared<ArchiveMapping>();
+    if (!m->file.open(0, path, MappedFile::ReadOnly)) {
+        why = "cannot be opened, or is empty";
+        return nullptr;
+    }
+    m->size = m->file.getSize();
+    m->bytes = m->file.map(0, 0);
+    if (!m->bytes) {
+        why = "cannot be mapped";
+        return nullptr;
+    }
+    return m;
 }
 
 ArchiveOutput::~ArchiveOutput()

@@ -9,24 +9,35 @@
 namespace VFS {
 
 /**
- * A file stored inside a packed archive, read through views of the archive's
- * one mapping. The file keeps that mapping alive itself, so a handle that
- * outlives its archive or the manager still reads correctly.
+ * The one read-only mapping of a packed archive: the whole file, mapped once
+ * when the archive opens and shared by every file of it.
+ */
+struct ArchiveMapping {
+    MappedFile file;
+    const uint8_t* bytes = nullptr;  ///< the whole archive
+    uint32_t size = 0;
+};
+
+/**
+ * A file stored inside a packed archive: its bytes lie in the archive's
+ * mapping, which the file keeps alive itself, so a handle that outlives its
+ * archive or the manager still reads correctly. The directory was checked
+ * against the archive's size when it opened, so no read reaches past its end.
  */
 class PackedFile : public File {
 public:
-    PackedFile(const std::string& path, std::shared_ptr<MappedFile> archive, uint32_t dataOffset, uint32_t size);
+    PackedFile(const std::string& path, std::shared_ptr<ArchiveMapping> archive, uint32_t dataOffset, uint32_t size);
     ~PackedFile() override;
 
     uint32_t getSize() const override { return size; }
     uint32_t getDataOffset() const { return dataOffset; }
 
 protected:
-    /** The raw-bytes read: a view of the requested range, reused for the same range. */
+    /** The raw-bytes read: the requested range inside the archive's mapping. */
     const uint8_t* rawData(uint32_t offset, uint32_t length);
-    void releaseView();
+    void releaseView() { view = nullptr; }
 
-    std::shared_ptr<MappedFile> archive;
+    std::shared_ptr<ArchiveMapping> archive;
     const uint8_t* view = nullptr;
     uint32_t viewOffset = 0;
     uint32_t viewLength = 0;
@@ -63,15 +74,8 @@ private:
     bool committed_ = false;
 };
 
-/** Unmaps a view when leaving scope, keeping its mapping alive until then. */
-struct ViewGuard {
-    ViewGuard(std::shared_ptr<MappedFile> f, const uint8_t* p) : file(std::move(f)), view(p) {}
-    ~ViewGuard() { file->unmap(view); }
-    ViewGuard(const ViewGuard&) = delete;
-    ViewGuard& operator=(const ViewGuard&) = delete;
-    std::shared_ptr<MappedFile> file;
-    const uint8_t* view;
-};
+/** Opens and maps a whole archive; null, with `why` set, when that fails. */
+std::shared_ptr<ArchiveMapping> mapArchive(const std::string& path, std::string& why);
 
 /** Logs a writer failure naming the archive; always false. */
 bool writerFailed(const char* where, const std::string& path, const std::string& why);

@@ -10,37 +10,53 @@
 namespace ScriptMgr {
 namespace detail {
 
-double argNumber(lua_State* L, int index)
-{
-    if (lua_type(L, index) != LUA_TNUMBER) throw ArgumentError{index};
-    return lua_tonumber(L, index);
-}
-
-std::string argString(lua_State* L, int index)
+bool isNumber(lua_State* L, int index) { return lua_type(L, index) == LUA_TNUMBER; }
+bool isText(lua_State* L, int index)
 {
     const int t = lua_type(L, index);
-    if (t != LUA_TSTRING && t != LUA_TNUMBER) throw ArgumentError{index};
+    return t == LUA_TSTRING || t == LUA_TNUMBER;
+}
+bool isBoolean(lua_State* L, int index) { return lua_type(L, index) == LUA_TBOOLEAN; }
+double toNumber(lua_State* L, int index) { return lua_tonumber(L, index); }
+
+std::string toText(lua_State* L, int index)
+{
     lua_pushvalue(L, index);  // tolstring would turn a number argument into a string in place
     size_t n = 0;
     const char* p = lua_tolstring(L, -1, &n);
-    std::string s(p, n);
+    std::string s(p ? p : "", p ? n : 0);
     lua_pop(L, 1);
     return s;
 }
 
-std::wstring argWide(lua_State* L, int index) { return fromUtf8(argString(L, index)); }
+std::wstring toWide(lua_State* L, int index) { return fromUtf8(toText(L, index)); }
+bool toBoolean(lua_State* L, int index) { return lua_toboolean(L, index) != 0; }
+
+LuaPlus::LuaObject toObject(lua_State* L, int index, const Link& link)
+{
+    if (index <= lua_gettop(L)) return LuaPlus::LuaObject::borrow(link, index);
+    lua_pushnil(L);  // a missing argument is a nil of this state
+    LuaPlus::LuaObject nil = LuaPlus::LuaObject::fromStack(link, -1);
+    lua_pop(L, 1);
+    return nil;
+}
+
+double argNumber(lua_State* L, int index)
+{
+    if (!isNumber(L, index)) throw ArgumentError{index};
+    return toNumber(L, index);
+}
+
+std::string argString(lua_State* L, int index)
+{
+    if (!isText(L, index)) throw ArgumentError{index};
+    return toText(L, index);
+}
 
 bool argBoolean(lua_State* L, int index)
 {
-    if (lua_type(L, index) != LUA_TBOOLEAN) throw ArgumentError{index};
-    return lua_toboolean(L, index) != 0;
-}
-
-LuaPlus::LuaObject argObject(lua_State* L, int index)
-{
-    ScriptManager* manager = ScriptManager::fromState(L);
-    if (!manager) return LuaPlus::LuaObject();
-    return LuaPlus::LuaObject::fromStack(manager->getLink(), index);
+    if (!isBoolean(L, index)) throw ArgumentError{index};
+    return toBoolean(L, index);
 }
 
 void pushNumber(lua_State* L, double v) { lua_pushnumber(L, v); }
@@ -77,21 +93,20 @@ int guardedCall(lua_State* L, int (*body)(lua_State*, void*), void* context)
 
 namespace {
 
-std::unordered_map<int, ScriptClassBase*>& bindings()
-{
-    static std::unordered_map<int, ScriptClassBase*> all;
-    return all;
-}
-
 int bindingCounter = 0;
+
+// Every slot a method global was given; they stay for the life of the process.
+std::vector<std::unique_ptr<detail::MethodSlot>>& allSlots()
+{
+    static std::vector<std::unique_ptr<detail::MethodSlot>> slots;
+    return slots;
+}
 
 int methodBody(lua_State* L, void*)
 {
-    const int number = static_cast<int>(lua_tonumber(L, lua_upvalueindex(1)));
-    const size_t index = static_cast<size_t>(lua_tonumber(L, lua_upvalueindex(2)));
-    ScriptClassBase* binding = ScriptClassBase::find(number);
-    if (!binding) throw ScriptError("the script binding of this method no longer exists");
-    return binding->callMethod(L, index);
+    auto* slot = static_cast<detail::MethodSlot*>(lua_touserdata(L, lua_upvalueindex(1)));
+    if (!slot || !slot->binding) throw ScriptError("the script binding of this method no longer exists");
+    return slot->binding->callMethod(L, *slot);
 }
 
 int methodThunk(lua_State* L) { return guardedCall(L, methodBody, nullptr); }
@@ -116,17 +131,11 @@ void pushSerialTable(lua_State* L, const void* key)
 
 }  // namespace
 
-ScriptClassBase::ScriptClassBase() : number(bindingCounter++), prefix("class" + std::to_string(number) + "_")
-{
-    bindings()[number] = this;
-}
+ScriptClassBase::ScriptClassBase() : number(bindingCounter++), prefix("class" + std::to_string(number) + "_") {}
 
-ScriptClassBase::~ScriptClassBase() { bindings().erase(number); }
-
-ScriptClassBase* ScriptClassBase::find(int n)
+ScriptClassBase::~ScriptClassBase()
 {
-    auto it = bindings().find(n);
-    return it == bindings().end() ? nullptr : it->second;
+    for (detail::MethodSlot* slot : slots) slot->binding = nullptr;
 }
 
 void ScriptClassBase::addMethod(const char* name, std::unique_ptr<detail::Invoker> invoker)
@@ -143,10 +152,11 @@ void ScriptClassBase::addMethod(const char* name, std::unique_ptr<detail::Invoke
         OCC::LogStream::endl(log);
         return;
     }
+    allSlots().push_back(std::make_unique<detail::MethodSlot>(detail::MethodSlot{this, invokers.back().get(), index, manager->getLink()}));
+    slots.push_back(allSlots().back().get());
     lua_pushstring(L, globalNames.back().c_str());
-    lua_pushnumber(L, number);
-    lua_pushnumber(L, static_cast<double>(index));
-    lua_pushcclosure(L, methodThunk, 2);
+    lua_pushlightuserdata(L, slots.back());
+    lua_pushcclosure(L, methodThunk, 1);
     lua_rawset(L, LUA_GLOBALSINDEX);
 }
 
@@ -201,17 +211,16 @@ bool ScriptClassBase::isStale(lua_State* L) const
     return stale;
 }
 
-int ScriptClassBase::callMethod(lua_State* L, size_t index)
+int ScriptClassBase::callMethod(lua_State* L, const detail::MethodSlot& slot)
 {
-    if (index >= invokers.size()) throw ScriptError("unknown script method");
     if (tracking && isStale(L))
-        throw ScriptError(globalNames[index] + ": the object this script holds no longer exists");
-    return invokers[index]->call(L, 1);
+        throw ScriptError(globalNames[slot.index] + ": the object this script holds no longer exists");
+    return slot.invoker->call(L, 1, slot.link);
 }
 
 void* getObjectPtr(const LuaPlus::LuaObject& self)
 {
-    return self.isTable() ? self.getByName("_ptr").getLightUserData() : nullptr;
+    return self.getLightUserDataField("_ptr");
 }
 
 }  // namespace ScriptMgr

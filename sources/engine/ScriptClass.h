@@ -6,7 +6,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <tuple>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -15,6 +14,8 @@
 struct lua_State;
 
 namespace ScriptMgr {
+
+class ScriptClassBase;
 
 // ---- conversions between the Lua stack and C++ values (defined in ScriptClass.cpp) ----
 
@@ -28,37 +29,52 @@ struct ScriptError : std::runtime_error {
 };
 
 namespace detail {
-double argNumber(lua_State* L, int index);            ///< numbers only, never numeric strings
-std::string argString(lua_State* L, int index);       ///< strings and numbers
-bool argBoolean(lua_State* L, int index);             ///< booleans only
-LuaPlus::LuaObject argObject(lua_State* L, int index);  ///< anything
+using Link = std::shared_ptr<LuaPlus::StateLink>;
+
+// Type tests, in the binding's rules: numbers must be numbers (no numeric text),
+// text may be a string or a number, flags must be booleans.
+bool isNumber(lua_State* L, int index);
+bool isText(lua_State* L, int index);
+bool isBoolean(lua_State* L, int index);
+double toNumber(lua_State* L, int index);
+std::string toText(lua_State* L, int index);
+std::wstring toWide(lua_State* L, int index);
+bool toBoolean(lua_State* L, int index);
+LuaPlus::LuaObject toObject(lua_State* L, int index, const Link& link);  ///< borrowed for the call
+
+// Checked forms that throw ArgumentError, for hand-written Lua functions.
+double argNumber(lua_State* L, int index);
+std::string argString(lua_State* L, int index);
+bool argBoolean(lua_State* L, int index);
+
 void pushNumber(lua_State* L, double v);
 void pushBoolean(lua_State* L, bool v);
 void pushString(lua_State* L, const std::string& v);
-void pushObject(lua_State* L, const LuaPlus::LuaObject& v);
 void pushWide(lua_State* L, const std::wstring& v);  ///< as UTF-8
+void pushObject(lua_State* L, const LuaPlus::LuaObject& v);
 
 template <class T> struct Arg;
 template <> struct Arg<LuaPlus::LuaObject> {
-    static LuaPlus::LuaObject get(lua_State* L, int i) { return argObject(L, i); }
+    static bool check(lua_State*, int) { return true; }
+    static LuaPlus::LuaObject get(lua_State* L, int i, const Link& link) { return toObject(L, i, link); }
 };
-template <> struct Arg<const LuaPlus::LuaObject&> : Arg<LuaPlus::LuaObject> {};
 template <> struct Arg<bool> {
-    static bool get(lua_State* L, int i) { return argBoolean(L, i); }
+    static bool check(lua_State* L, int i) { return isBoolean(L, i); }
+    static bool get(lua_State* L, int i, const Link&) { return toBoolean(L, i); }
 };
 template <> struct Arg<std::string> {
-    static std::string get(lua_State* L, int i) { return argString(L, i); }
+    static bool check(lua_State* L, int i) { return isText(L, i); }
+    static std::string get(lua_State* L, int i, const Link&) { return toText(L, i); }
 };
-template <> struct Arg<const std::string&> : Arg<std::string> {};
-std::wstring argWide(lua_State* L, int index);
 template <> struct Arg<std::wstring> {
-    static std::wstring get(lua_State* L, int i) { return argWide(L, i); }
+    static bool check(lua_State* L, int i) { return isText(L, i); }
+    static std::wstring get(lua_State* L, int i, const Link&) { return toWide(L, i); }
 };
-template <> struct Arg<const std::wstring&> : Arg<std::wstring> {};
 template <class T>
     requires std::is_arithmetic_v<T>
 struct Arg<T> {
-    static T get(lua_State* L, int i) { return static_cast<T>(argNumber(L, i)); }
+    static bool check(lua_State* L, int i) { return isNumber(L, i); }
+    static T get(lua_State* L, int i, const Link&) { return static_cast<T>(toNumber(L, i)); }
 };
 
 template <class R> struct Push {
@@ -82,7 +98,7 @@ template <class R> struct Push {
 class Invoker {
 public:
     virtual ~Invoker() = default;
-    virtual int call(lua_State* L, int first) const = 0;
+    virtual int call(lua_State* L, int first, const Link& link) const = 0;
 };
 
 template <class C, class R, class... A>
@@ -90,26 +106,40 @@ class MemberInvoker : public Invoker {
 public:
     using Method = R (C::*)(A...);
     MemberInvoker(C* callee, Method method) : callee_(callee), method_(method) {}
-    int call(lua_State* L, int first) const override
+    int call(lua_State* L, int first, const Link& link) const override
     {
-        return invoke(L, first, std::index_sequence_for<A...>{});
+        return invoke(L, first, link, std::index_sequence_for<A...>{});
     }
 
 private:
     template <size_t... I>
-    int invoke(lua_State* L, int first, std::index_sequence<I...>) const
+    int invoke(lua_State* L, int first, const Link& link, std::index_sequence<I...>) const
     {
-        // Every argument is converted before the call, so a bad one stops it untouched.
-        std::tuple<std::decay_t<A>...> args{Arg<std::decay_t<A>>::get(L, first + static_cast<int>(I))...};
+        // Every argument is tested, in order, before any is converted: a bad one stops the call untouched.
+        int bad = 0;
+        (void)((Arg<std::decay_t<A>>::check(L, first + static_cast<int>(I)) ||
+                (bad = first + static_cast<int>(I), false)) &&
+               ...);
+        if (bad) throw ArgumentError{bad};
+        // The converted values initialise the parameters directly: no copies on the way.
         if constexpr (std::is_void_v<R>) {
-            (callee_->*method_)(std::get<I>(std::move(args))...);
+            (callee_->*method_)(Arg<std::decay_t<A>>::get(L, first + static_cast<int>(I), link)...);
             return 0;
         } else {
-            return Push<std::decay_t<R>>::put(L, (callee_->*method_)(std::get<I>(std::move(args))...));
+            return Push<std::decay_t<R>>::put(
+                L, (callee_->*method_)(Arg<std::decay_t<A>>::get(L, first + static_cast<int>(I), link)...));
         }
     }
     C* callee_;
     Method method_;
+};
+
+/** What a registered method global carries: never freed, so a stale global finds a cleared binding. */
+struct MethodSlot {
+    ScriptClassBase* binding;  ///< null once the binding is destroyed
+    const Invoker* invoker;
+    size_t index;
+    Link link;
 };
 }  // namespace detail
 
@@ -156,9 +186,8 @@ public:
     /** The game object is gone: script objects made for it stop reaching it. */
     void forgetObject(void* object);
 
-    /** Runs method `index` for a Lua call (used by the registered globals). */
-    int callMethod(lua_State* L, size_t index);
-    static ScriptClassBase* find(int number);
+    /** Runs a registered method for a Lua call (used by the method globals). */
+    int callMethod(lua_State* L, const detail::MethodSlot& slot);
 
 private:
     void addMethod(const char* name, std::unique_ptr<detail::Invoker> invoker);
@@ -169,6 +198,7 @@ private:
     std::vector<std::string> methodNames;
     std::vector<std::string> globalNames;
     std::vector<std::unique_ptr<detail::Invoker>> invokers;
+    std::vector<detail::MethodSlot*> slots;
     bool tracking = false;
     std::unordered_map<void*, double> liveSerials;  ///< tracked objects still alive, by address
     double nextSerial = 1;
