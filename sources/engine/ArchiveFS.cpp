@@ -1,6 +1,6 @@
 #include "engine/ArchiveFS.h"
 
-#include "engine/DiskPath.h"
+#include "platform/Files.h"
 #include "engine/VFSManager.h"
 
 #include <dirent.h>
@@ -25,7 +25,7 @@ struct Entry {
 // The folder's entries in byte order of their names, so mounts come out the same on every disk.
 bool listFolder(const std::string& path, std::vector<Entry>& out, std::string* onDisk = nullptr)
 {
-    const std::string disk = diskPath(path);
+    const std::string disk = plat::nativePath(path);
     if (onDisk) *onDisk = disk;
     DIR* d = ::opendir(disk.c_str());
     if (!d) return false;
@@ -49,7 +49,7 @@ bool listFolder(const std::string& path, std::vector<Entry>& out, std::string* o
 bool isFolder(const std::string& path)
 {
     struct stat st;
-    return ::stat(diskPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return ::stat(plat::nativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ const uint8_t* FileFS::getData(uint32_t offset, uint32_t length)
     }
     if (fd < 0) {
         size = 0;  // a file that cannot be opened reads as empty
-        if (onDisk.empty()) onDisk = diskPath(path);
+        if (onDisk.empty()) onDisk = plat::nativePath(path);
         const int opened = ::open(onDisk.c_str(), O_RDONLY | O_CLOEXEC);
         if (opened < 0) return nullptr;
         struct stat st;
@@ -106,7 +106,7 @@ bool ArchiveFS::open(const std::string& p)
     path = p;
     failure_.clear();
     if (!isFolder(path)) return false;
-    DIR* d = ::opendir(diskPath(path).c_str());
+    DIR* d = ::opendir(plat::nativePath(path).c_str());
     if (!d) {
         failure_ = "the folder cannot be listed";
         return false;
@@ -130,7 +130,7 @@ void ArchiveFS::mount(FileEnumerator& enumerator)
 FileHandle ArchiveFS::openFile(const std::string& p)
 {
     struct stat st;
-    if (::stat(diskPath(p).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return VFSManager::nullFile();
+    if (::stat(plat::nativePath(p).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return VFSManager::nullFile();
     MappedFile probe;
     if (!probe.open(0, p, MappedFile::ReadOnly)) return VFSManager::nullFile();
     const uint32_t size = probe.getSize();

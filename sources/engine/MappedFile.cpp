@@ -1,6 +1,6 @@
 #include "engine/MappedFile.h"
 
-#include "engine/DiskPath.h"
+#include "platform/Files.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -51,7 +51,7 @@ bool MappedFile::open(uint32_t size, const std::string& path, int kind)
     writable_ = kind != ReadOnly;
     int flags = kind == ReadOnly ? O_RDONLY : O_RDWR;
     if (kind == Create) flags |= O_CREAT | O_TRUNC;
-    const int fd = ::open(VFS::diskPath(path).c_str(), flags | O_CLOEXEC, 0644);
+    const int fd = ::open(plat::nativePath(path).c_str(), flags | O_CLOEXEC, 0644);
     if (fd < 0) {
         failed_ = true;
         size_ = 0;

@@ -1,7 +1,7 @@
 #include "engine/PackedFile.h"
 
 #include "core/LogStream.h"
-#include "engine/DiskPath.h"
+#include "platform/Files.h"
 
 #include <cstdio>
 #include <cstring>
@@ -46,7 +46,7 @@ ArchiveOutput::~ArchiveOutput()
 {
     if (committed_) return;
     out_.close();
-    if (created_) std::remove(diskPath(path_).c_str());
+    if (created_) std::remove(plat::nativePath(path_).c_str());
 }
 
 bool ArchiveOutput::create(uint32_t size)

@@ -2,6 +2,7 @@
 
 #include "core/LogStream.h"
 #include "engine/ScriptManager.h"
+#include "platform/Text.h"
 
 #include <lua.hpp>
 
@@ -29,7 +30,7 @@ std::string toText(lua_State* L, int index)
     return s;
 }
 
-std::wstring toWide(lua_State* L, int index) { return fromUtf8(toText(L, index)); }
+std::wstring toWide(lua_State* L, int index) { return plat::utf8ToWide(toText(L, index)); }
 bool toBoolean(lua_State* L, int index) { return lua_toboolean(L, index) != 0; }
 
 LuaPlus::LuaObject toObject(lua_State* L, int index, const Link& link)
@@ -62,7 +63,7 @@ bool argBoolean(lua_State* L, int index)
 void pushNumber(lua_State* L, double v) { lua_pushnumber(L, v); }
 void pushBoolean(lua_State* L, bool v) { lua_pushboolean(L, v); }
 void pushString(lua_State* L, const std::string& v) { lua_pushlstring(L, v.data(), v.size()); }
-void pushWide(lua_State* L, const std::wstring& v) { pushString(L, toUtf8(v)); }
+void pushWide(lua_State* L, const std::wstring& v) { pushString(L, plat::wideToUtf8(v)); }
 void pushObject(lua_State* L, const LuaPlus::LuaObject& v) { v.push(L); }
 
 }  // namespace detail
@@ -144,7 +145,7 @@ void ScriptClassBase::addMethod(const char* name, std::unique_ptr<detail::Invoke
     methodNames.push_back(name);
     globalNames.push_back(globalName(name));
     invokers.push_back(std::move(invoker));
-    ScriptManager* manager = ScriptManager::instance;
+    ScriptManager* manager = ScriptManager::getInstance();
     lua_State* L = manager ? manager->getState() : nullptr;
     if (!L) {
         std::ostream& log = OCC::LogStream::beginEntry("ERROR");
@@ -162,7 +163,7 @@ void ScriptClassBase::addMethod(const char* name, std::unique_ptr<detail::Invoke
 
 LuaPlus::LuaObject ScriptClassBase::createObject(void* object)
 {
-    ScriptManager* manager = ScriptManager::instance;
+    ScriptManager* manager = ScriptManager::getInstance();
     if (!manager || !manager->getState()) return LuaPlus::LuaObject();
     if (!object) return manager->createNilObject();
     lua_State* L = manager->getState();

@@ -1,7 +1,8 @@
 #include "engine/ScriptManager.h"
 
 #include "core/LogStream.h"
-#include "engine/DiskPath.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
 #include "engine/ScriptClass.h"
 
 #include <lua.hpp>
@@ -133,7 +134,7 @@ int ScriptManager::doFile(const char* path)
 {
     if (!state) return MemoryError;
     const std::string given = path ? path : "";
-    std::ifstream in(VFS::diskPath(given), std::ios::binary);
+    std::ifstream in(plat::nativePath(given), std::ios::binary);
     if (!in) {
         reportError("cannot open " + given);
         return FileError;
@@ -214,7 +215,7 @@ LuaPlus::LuaObject ScriptManager::createStringObject(const char* text)
 
 LuaPlus::LuaObject ScriptManager::createWStringObject(const std::wstring& text)
 {
-    return createStringObject(toUtf8(text));
+    return createStringObject(plat::wideToUtf8(text));
 }
 
 LuaPlus::LuaObject ScriptManager::createWStringObject(const wchar_t* text)
@@ -257,55 +258,6 @@ void ScriptManager::update(double seconds)
         timeouts.pop();
     }
     for (const std::string& code : due) doString(code);
-}
-
-std::string toUtf8(const std::wstring& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (wchar_t wc : text) {
-        uint32_t c = static_cast<uint32_t>(wc);
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-std::wstring fromUtf8(const std::string& text)
-{
-    std::wstring out;
-    size_t i = 0;
-    const size_t n = text.size();
-    while (i < n) {
-        const unsigned char b = static_cast<unsigned char>(text[i]);
-        int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        uint32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-        bool ok = len > 0 && i + len <= n;
-        for (int k = 1; ok && k < len; ++k) {
-            const unsigned char x = static_cast<unsigned char>(text[i + k]);
-            if ((x & 0xC0) != 0x80) ok = false;
-            c = (c << 6) | (x & 0x3F);
-        }
-        static const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (ok && (c < least[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) ok = false;
-        out += ok ? static_cast<wchar_t>(c) : L'\xFFFD';
-        i += ok ? len : 1;
-    }
-    return out;
 }
 
 }  // namespace ScriptMgr

@@ -100,8 +100,4 @@ private:
     LuaPlus::LuaObject globals;
 };
 
-/** Wide text as UTF-8, and back (invalid bytes become U+FFFD). */
-std::string toUtf8(const std::wstring& text);
-std::wstring fromUtf8(const std::string& text);
-
 }  // namespace ScriptMgr

@@ -4,7 +4,7 @@
 #include "engine/ArchiveFS.h"
 #include "engine/ArchiveSMA1.h"
 #include "engine/ArchiveSMA2.h"
-#include "engine/DiskPath.h"
+#include "platform/Files.h"
 
 #include <tinyxml.h>
 
@@ -172,7 +172,7 @@ void VFSManager::addFile(const FileHandle& file)
 void LogResourceLookup(const std::string& name, const std::string& base, bool found)
 {
     auto append = [](const std::string& path, const std::string& text) {
-        if (std::FILE* f = std::fopen(diskPath(path).c_str(), "ab")) {
+        if (std::FILE* f = std::fopen(plat::nativePath(path).c_str(), "ab")) {
             std::fwrite(text.data(), 1, text.size(), f);
             std::fclose(f);
         }
@@ -197,7 +197,7 @@ const char* childValue(const TiXmlElement* object, const char* type, const char*
 
 int mountResourceList(VFSManager& manager, const std::string& path)
 {
-    std::ifstream in(diskPath(path), std::ios::binary);
+    std::ifstream in(plat::nativePath(path), std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     TiXmlDocument doc;
     const TiXmlElement* root = nullptr;

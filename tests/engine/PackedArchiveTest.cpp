@@ -1,8 +1,10 @@
 // SMA1 and SMA2: the byte layouts, the writers and the refusal of damaged archives.
+#include "engine/ArchiveNames.h"
 #include "engine/ArchiveSMA1.h"
 #include "engine/ArchiveSMA2.h"
 #include "engine/VFSManager.h"
 #include "VfsFixtures.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -195,7 +197,10 @@ TEST(PackedArchive, DamagedArchivesAreRefusedWholeWhileEarlierMountsKeepWorking)
         VFS::VFSManager vfs;
         ASSERT_TRUE(vfs.mount("sma2", good));
         const std::string path = dir.write("bad" + std::to_string(n++) + "." + c.type, c.bytes);
+        LogCapture log;
         EXPECT_FALSE(vfs.mount(c.type, path));
+        EXPECT_EQ(log.count("ERROR"), 1u);  // reported once, naming the archive
+        EXPECT_TRUE(log.contains("\"" + path + "\""));
         EXPECT_FALSE(vfs.getArchive(path).get());
         EXPECT_EQ(vfs.getFilesByName().size(), 1u);  // nothing of the bad archive was filed
         EXPECT_EQ(dataOf(vfs.getFile("keep.txt")), bytesOf("kept"));
@@ -252,4 +257,27 @@ TEST(PackedArchive, WritersRefuseSourcesWithoutDataAndLeaveNoFile)
     EXPECT_FALSE(VFS::ArchiveSMA2::writeArchive(dir / "f.sma2", files, nullptr));
     EXPECT_FALSE(std::filesystem::exists(dir / "f.sma1"));
     EXPECT_FALSE(std::filesystem::exists(dir / "f.sma2"));
+}
+
+TEST(PackedArchive, ExtractionKeepsNamesInsideTheOutputFolder)
+{
+    const struct {
+        const char* name;
+        const char* path;  // empty: refused
+    } cases[] = {
+        {"data\\xmlFiles\\a.xml", "data/xmlFiles/a.xml"},
+        {"plain.txt", "plain.txt"},
+        {"..\\outside.txt", ""},
+        {"data\\..\\..\\outside.txt", ""},
+        {"/etc/passwd", ""},
+        {"\\root.txt", ""},
+        {"C:\\windows\\x.dll", ""},
+        {"data\\\\double", ""},
+        {"data\\.\\x", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(VFS::containedPath(c.name), c.path);
+    }
 }

@@ -1,6 +1,7 @@
 // The script-class binding: names, script objects, argument checks and objects that die.
 #include "engine/ScriptClass.h"
 #include "engine/ScriptManager.h"
+#include "platform/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ public:
     LuaObject getLevel(LuaObject self)
     {
         Squad* s = squad(self);
-        return s ? ScriptManager::instance->createNumberObject(s->level) : ScriptManager::instance->createNilObject();
+        return s ? ScriptManager::getInstance()->createNumberObject(s->level) : ScriptManager::getInstance()->createNilObject();
     }
     void setLevel(LuaObject self, int level, bool loud)
     {
@@ -38,7 +39,7 @@ public:
     }
     void rename(LuaObject self, std::wstring name)
     {
-        if (Squad* s = squad(self)) s->name = ScriptMgr::toUtf8(name);
+        if (Squad* s = squad(self)) s->name = plat::wideToUtf8(name);
     }
     std::string getName(LuaObject self)
     {

@@ -1,6 +1,8 @@
 // The script manager: status codes, error reports, timeouts and values that outlive the state.
 #include "engine/ScriptManager.h"
+#include "platform/Text.h"
 #include "VfsFixtures.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +148,7 @@ TEST(ScriptManager, MakesValuesAndKeepsThemHarmlessAfterTheStateCloses)
         EXPECT_EQ(m.doString("assert(t.name == 'x')"), 0);
         m.setGlobal("w", m.createWStringObject(L"\u00e9t\u00e9 \u4e2d"));
         EXPECT_EQ(m.getGlobal("w").getString(), "\xC3\xA9t\xC3\xA9 \xE4\xB8\xAD");
-        EXPECT_EQ(ScriptMgr::fromUtf8(m.getGlobal("w").getString()), L"\u00e9t\u00e9 \u4e2d");
+        EXPECT_EQ(plat::utf8ToWide(m.getGlobal("w").getString()), L"\u00e9t\u00e9 \u4e2d");
         kept = t;
     }
     EXPECT_TRUE(kept.isNil());
@@ -158,10 +160,12 @@ TEST(ScriptManager, MakesValuesAndKeepsThemHarmlessAfterTheStateCloses)
 TEST(ScriptManager, WithoutAnAlertHookErrorsStillGetReportedAndTheStateGoesOn)
 {
     ScriptManager m;
+    LogCapture log;
     testing::internal::CaptureStderr();
     EXPECT_EQ(m.doString("error('no hook')"), 1);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("no hook\n"), std::string::npos);
+    EXPECT_TRUE(log.contains("no hook", "ERROR"));
     EXPECT_EQ(m.doString("z = 5"), 0);
     EXPECT_EQ(m.getGlobal("z").getNumber(), 5);
 }

@@ -3,7 +3,7 @@
 #include "engine/ArchiveFS.h"
 #include "engine/ArchiveSMA1.h"
 #include "engine/ArchiveSMA2.h"
-#include "engine/DiskPath.h"
+#include "engine/ArchiveNames.h"
 #include "engine/VFSManager.h"
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-/** @file EngineBench.cpp File-system reads and bound script calls against the plain calls they wrap. */
+/** @file VfsScriptBench.cpp File-system reads and bound script calls against the plain calls they wrap. */
 
 #include "engine/ArchiveFS.h"
 #include "engine/ArchiveSMA2.h"
