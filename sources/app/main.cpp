@@ -1,5 +1,6 @@
 /** @file main.cpp Process entry of the game: the start-up and shut-down of the core services. */
 
+#include "app/StartupCommandLine.h"
 #include "core/CVar.h"
 #include "core/CoreCVars.h"
 #include "core/LogStream.h"
@@ -21,13 +22,20 @@ void logMessage(const char* text)
 
 } // namespace
 
-int main(int, char**)
+int main(int argc, char** argv)
 {
     CoreCVars_Register();
     if (!plat::createDirectory("crash")) {
         std::ostream& log = OCC::LogStream::beginEntry("WARNING");
         log << "main: cannot create the folder \"crash\": " << plat::lastErrorText();
         OCC::LogStream::endl(log);
+    }
+    StartupOptions options;
+    if (!ParseStartupCommandLine(JoinCommandLine(argc, argv), options)) {
+        std::ostream& log = OCC::LogStream::beginEntry("ERROR");
+        log << "Still have errors in AllGameInit()";
+        OCC::LogStream::endl(log);
+        return 11;  // a bad command line fails the start
     }
 
     // Until the file system exists the configuration files are read straight from the game root.
