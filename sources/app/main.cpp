@@ -2,6 +2,7 @@
 
 #include "app/StartupCommandLine.h"
 #include "core/CVar.h"
+#include "core/CrashHandler.h"
 #include "core/CoreCVars.h"
 #include "core/LogStream.h"
 #include "platform/Files.h"
@@ -24,6 +25,8 @@ void logMessage(const char* text)
 
 int main(int argc, char** argv)
 {
+    // First of all, so that a fault anywhere in start-up is reported; no dump, no message box.
+    CrashHandler_Install("Crash\\Crash_", "crash", 0, 0, "", kCrashFatalErrorText);
     CoreCVars_Register();
     if (!plat::createDirectory("crash")) {
         std::ostream& log = OCC::LogStream::beginEntry("WARNING");
