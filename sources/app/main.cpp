@@ -1,6 +1,8 @@
 /** @file main.cpp Process entry of the game: the start-up and shut-down of the core services. */
 
+#include "app/StartupCommandLine.h"
 #include "core/CVar.h"
+#include "core/CrashHandler.h"
 #include "core/CoreCVars.h"
 #include "core/LogStream.h"
 #include "platform/Files.h"
@@ -21,13 +23,22 @@ void logMessage(const char* text)
 
 } // namespace
 
-int main(int, char**)
+int main(int argc, char** argv)
 {
+    // First of all, so that a fault anywhere in start-up is reported; no dump, no message box.
+    CrashHandler_Install("Crash\\Crash_", "crash", 0, 0, "", kCrashFatalErrorText);
     CoreCVars_Register();
     if (!plat::createDirectory("crash")) {
         std::ostream& log = OCC::LogStream::beginEntry("WARNING");
         log << "main: cannot create the folder \"crash\": " << plat::lastErrorText();
         OCC::LogStream::endl(log);
+    }
+    StartupOptions options;
+    if (!ParseStartupCommandLine(JoinCommandLine(argc, argv), options)) {
+        std::ostream& log = OCC::LogStream::beginEntry("ERROR");
+        log << "Still have errors in AllGameInit()";
+        OCC::LogStream::endl(log);
+        return 11;  // a bad command line fails the start
     }
 
     // Until the file system exists the configuration files are read straight from the game root.
