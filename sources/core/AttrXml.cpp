@@ -223,16 +223,12 @@ AttrHolder parseXmlText(const char* text)
         logEntry("ERROR", "Attr::parseXmlText: " + currentFileName() + ": " + reason);
         return {};
     }
-    const TiXmlElement* first = doc.FirstChildElement();
-    const TiXmlNode* object = nullptr;
-    if (first)
-        for (const TiXmlNode* n = first->FirstChild(); n && !object; n = n->NextSibling())
-            if (n->ValueStr() == "object") object = n;
-    if (!object || !object->ToElement()) {
-        logEntry("ERROR", "Attr::parseXmlText: " + currentFileName() + ": no <object> element under the document element");
+    const TiXmlElement* object = core::findRootObject(doc, &reason);
+    if (!object) {
+        logEntry("ERROR", "Attr::parseXmlText: " + currentFileName() + ": " + reason);
         return {};
     }
-    return AttrHolder::fromAttribute(readXmlElement(object->ToElement()));
+    return AttrHolder::fromAttribute(readXmlElement(object));
 }
 
 AttrHolder loadFromFile(const std::string& name, const std::string& extensions)

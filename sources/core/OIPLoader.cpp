@@ -482,17 +482,13 @@ CompoundAttribute* loadXml(const uint8_t* data, uint32_t size, BlockPool& pool, 
     }
     text.clear();
     text.shrink_to_fit();
-    const TiXmlElement* first = doc.FirstChildElement();
-    const TiXmlNode* object = nullptr;
-    if (first)
-        for (const TiXmlNode* n = first->FirstChild(); n && !object; n = n->NextSibling())
-            if (n->ValueStr() == "object") object = n;
-    if (!object || !object->ToElement()) {
-        if (error) *error = first ? "no <object> element under <" + first->ValueStr() + ">" : "no document element";
+    const TiXmlElement* object = core::findRootObject(doc, &reason);
+    if (!object) {
+        if (error) *error = reason;
         return nullptr;
     }
     XmlBuilder builder(pool, reason);
-    CompoundAttribute* root = builder.build(*object->ToElement());
+    CompoundAttribute* root = builder.build(*object);
     if (!root && error) *error = reason;
     return root;
 }

@@ -70,4 +70,18 @@ bool parseXml(TiXmlDocument& doc, const char* text, std::string* error)
     return true;
 }
 
+const TiXmlElement* findRootObject(const TiXmlDocument& doc, std::string* error)
+{
+    const TiXmlElement* first = doc.FirstChildElement();
+    const TiXmlNode* object = nullptr;
+    if (first)
+        for (const TiXmlNode* n = first->FirstChild(); n && !object; n = n->NextSibling())
+            if (n->ValueStr() == "object") object = n;
+    if (!object || !object->ToElement()) {
+        if (error) *error = first ? "no <object> element under <" + first->ValueStr() + ">" : "no document element";
+        return nullptr;
+    }
+    return object->ToElement();
+}
+
 }  // namespace core
