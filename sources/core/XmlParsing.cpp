@@ -11,8 +11,9 @@ size_t xmlNestingDepth(const char* text)
     const char* p = text;
     while (*p) {
         if (*p != '<') {
-            ++p;
-            continue;
+            const char* next = std::strchr(p, '<');
+            if (!next) break;
+            p = next;
         }
         if (std::strncmp(p, "<!--", 4) == 0) {
             const char* e = std::strstr(p + 4, "-->");
