@@ -1,6 +1,7 @@
 /** @file main.cpp Process entry of the game: the start-up and shut-down of the core services. */
 
 #include "core/CVar.h"
+#include "core/CrashHandler.h"
 #include "core/CoreCVars.h"
 #include "core/LogStream.h"
 #include "platform/Files.h"
@@ -23,6 +24,8 @@ void logMessage(const char* text)
 
 int main(int, char**)
 {
+    // First of all, so that a fault anywhere in start-up is reported; no dump, no message box.
+    CrashHandler_Install("Crash\\Crash_", "crash", 0, 0, "", kCrashFatalErrorText);
     CoreCVars_Register();
     if (!plat::createDirectory("crash")) {
         std::ostream& log = OCC::LogStream::beginEntry("WARNING");
