@@ -5,6 +5,7 @@
 #include "core/CrashHandler.h"
 #include "core/CoreCVars.h"
 #include "core/LogStream.h"
+#include "core/Profiler.h"
 #include "core/StringTable.h"
 #include "platform/Files.h"
 
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     // Entries written so far (configuration problems) are kept and follow into the new log.
     OCC::LogStream::open("TovanLog.log", g_needSaveOldLogs->getBool());
     OCC::LogStream::setSideFiles(true);
+    Profiler_InstallCallbacks();
     // The player's texts, before anything asks for one.
     loadGlobalStringTables();
     logMessage("main: start-up done");
