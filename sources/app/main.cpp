@@ -1,6 +1,43 @@
-/** @file main.cpp Process entry of the game. */
+/** @file main.cpp Process entry of the game: the start-up and shut-down of the core services. */
+
+#include "core/CVar.h"
+#include "core/CoreCVars.h"
+#include "core/LogStream.h"
+#include "platform/Files.h"
+
+namespace {
+
+CVar* g_needSaveOldLogs = CVar_Register("g_needSaveOldLogs", CVAR_BOOL, "false", 1, "need save old logs");
+
+// Read in order, later files overriding earlier ones; none is written back at exit.
+const char* const kConfigFiles[] = {"config.cfg", "config.ai", "config.own"};
+
+void logMessage(const char* text)
+{
+    std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
+    log << text;
+    OCC::LogStream::endl(log);
+}
+
+} // namespace
 
 int main(int, char**)
 {
+    CoreCVars_Register();
+    if (!plat::createDirectory("crash")) {
+        std::ostream& log = OCC::LogStream::beginEntry("WARNING");
+        log << "main: cannot create the folder \"crash\": " << plat::lastErrorText();
+        OCC::LogStream::endl(log);
+    }
+
+    // Until the file system exists the configuration files are read straight from the game root.
+    for (const char* name : kConfigFiles) CVar_LoadFile(name);
+
+    // Entries written so far (configuration problems) are kept and follow into the new log.
+    OCC::LogStream::open("TovanLog.log", g_needSaveOldLogs->getBool());
+    OCC::LogStream::setSideFiles(true);
+    logMessage("main: start-up done");
+
+    logMessage("main: shut-down");
     return 0;
 }

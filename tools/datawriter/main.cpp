@@ -1,5 +1,8 @@
 /** @file main.cpp Command-line writer of the game's binary data files (tree images, 16-bit line files). */
+#include "core/ArgStringTable.h"
 #include "core/OIPLoader.h"
+#include "core/StringTable.h"
+#include "core/TextLineFile.h"
 
 #include <cstdio>
 #include <fstream>
@@ -45,8 +48,47 @@ OIP::CompoundAttribute* loadTree(const char* path, OIP::BlockPool& pool)
 
 int usage()
 {
-    std::cerr << "usage: writedata oipa IN.xml OUT.oipa | oipxml IN OUT.xml\n";
+    std::cerr << "usage: writedata oipa IN.xml OUT.oipa | oipxml IN OUT.xml | text16 IN.txt OUT\n"
+                 "       writedata check oip|st|stt|ast FILE\n";
     return 2;
+}
+
+// Loads a file as the game would and says what it holds.
+int check(const std::string& kind, const char* path)
+{
+    if (kind == "oip") {
+        OIP::BlockPool pool;
+        OIP::CompoundAttribute* root = loadTree(path, pool);
+        if (!root) return 1;
+        std::cout << path << ": tree \"" << root->name().c_str() << "\" with " << root->childCount() << " children\n";
+        OIP::destroyTree(root);
+        return 0;
+    }
+    std::vector<uint8_t> bytes;
+    if (!readAll(path, bytes)) return 1;
+    size_t count = 0;
+    bool ok = false;
+    if (kind == "st") {
+        CStringTable table;
+        ok = table.loadBytes(bytes.data(), bytes.size(), path);
+        count = table.entries().size();
+    } else if (kind == "stt") {
+        TextRecordTable table;
+        ok = table.loadBytes(bytes.data(), bytes.size(), path);
+        count = table.bodies().size();
+    } else if (kind == "ast") {
+        ArgStringTable table(nullptr);
+        ok = table.loadBytes(bytes.data(), bytes.size(), path);
+        count = table.size();
+    } else {
+        return usage();
+    }
+    if (!ok) {
+        std::cerr << "writedata: \"" << path << "\" is not a readable " << kind << " file\n";
+        return 1;
+    }
+    std::cout << path << ": " << count << " entries\n";
+    return 0;
 }
 
 }  // namespace
@@ -70,5 +112,12 @@ int main(int argc, char** argv)
         OIP::destroyTree(root);
         return ok ? 0 : 1;
     }
+    if (mode == "text16" && argc == 4) {
+        std::vector<uint8_t> source;
+        if (!readAll(argv[2], source)) return 1;
+        const std::string bytes = core::encodeTextSource(std::string(source.begin(), source.end()));
+        return writeAll(argv[3], bytes.data(), bytes.size()) ? 0 : 1;
+    }
+    if (mode == "check" && argc == 4) return check(argv[2], argv[3]);
     return usage();
 }
