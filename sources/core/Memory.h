@@ -1,0 +1,121 @@
+/** @file Memory.h The one allocation service: pass-through to the C heap, or the managed heap once created. */
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+/** Allocation statistics: count, smallest and largest usable block size, total bytes. */
+struct MemoryStats {
+    int32_t count = 0;
+    int32_t smallest = 0;
+    int32_t largest = 0;
+    int32_t total = 0;
+};
+
+/** A block of at least `size` bytes (0 counts as 1), or null; a negative size is refused. */
+void* Mem_Alloc(int size);
+/** Releases a block of Mem_Alloc; null is ignored. */
+void Mem_Free(void* block);
+/** first ← current (live blocks), second ← cumulative allocations; managed mode only. */
+void Mem_GetStats(MemoryStats& current, MemoryStats& allocated);
+/** first ← allocations since the last clear, second ← releases since the last clear. */
+void Mem_GetFrameStats(MemoryStats& allocations, MemoryStats& releases);
+void Mem_ClearFrameStats();
+
+// Memory-debug entry points kept for the console and scripts; they do nothing.
+void Mem_CollectAllocs();
+void Mem_DumpRaw();
+void Mem_DumpAllocs(const char* text);
+void Mem_DumpSorted(const char* text);
+void Mem_EnableLeakTest(const char* text);
+void Mem_SetCallStackDepth(int depth);
+
+/** Release helpers for owners that keep a block address in their first word. */
+void Mem_FreeHeldBuffer(void* holder);
+void Mem_FreeHeldChecked(void* holder);
+void Mem_FreeHeld(void* holder);
+
+/**
+ * The managed heap: small blocks (1-255 bytes) in 33 size classes, medium blocks
+ * (256-32,767) first-fit in pages with split and merge, large blocks with a page of
+ * their own, all carved from pages taken from the C heap.
+ *
+ * Each block has a tag byte right before it (0xAA small, 0xBB medium, 0xCC large,
+ * 0xDD released), so a release finds its kind from the address alone. Small and
+ * medium pages are kept for the life of the heap; one standard-size large page is
+ * held back for reuse.
+ *
+ * Layouts are built for 64-bit pointers: a medium header stays 32 bytes by linking
+ * chunks with 32-bit offsets inside their page, a large block carries a 16-byte
+ * prefix (page pointer, then the tag in its last byte), and a free small slot keeps
+ * its successor as a 48-bit address/8 in its payload, so even the 6-byte class 0
+ * holds it. Usable sizes: small 8c + 6, medium chunk - 32, large the request.
+ *
+ * Owns: every page (returned to the C heap by the destructor).
+ * Not locked: the global entry points hold the memory lock around every call.
+ */
+class MemHeap {
+public:
+    static constexpr int kDefaultPageSize = 1 << 20;
+    static constexpr int kMinPageSize = 32800 + 64;  ///< the largest medium chunk must fit
+
+    explicit MemHeap(int pageSize = kDefaultPageSize);
+    ~MemHeap();
+    MemHeap(const MemHeap&) = delete;
+    MemHeap& operator=(const MemHeap&) = delete;
+
+    /** Switches the global entry points to a new managed heap (only while no pass-through block is live). */
+    static MemHeap* createInstance(int pageSize = kDefaultPageSize);
+    /** Back to pass-through; only when every managed block has been released. */
+    static void destroyInstance();
+    static MemHeap* instance();
+
+    void* alloc(int size);  ///< 0 counts as 1; negative sizes give null
+    void free(void* block);
+    /** Usable size by the block's tag; 0 for a released or unknown block. */
+    static int blockSize(const void* block);
+
+    int pageSize() const { return m_pageSize; }
+    int pagesInUse() const { return m_pagesInUse; }
+    int pagesObtained() const { return m_pagesObtained; }
+    int liveBlocks() const { return m_liveBlocks; }
+    /** True when the medium block's page is on the full list (its largest free run fell below 288). */
+    static bool mediumPageIsFull(const void* block);
+    /** Size of the largest free run recorded for the medium block's page. */
+    static int mediumPageLargestFree(const void* block);
+
+    struct Page;
+    struct Chunk;
+
+private:
+    void* smallAlloc(int n);
+    void smallFree(unsigned char* payload);
+    void* mediumAlloc(int n);
+    void* mediumCarve(Page* page, int need);
+    void mediumFree(unsigned char* payload);
+    void* largeAlloc(int n);
+    void largeFree(unsigned char* payload);
+    Page* getPage(int size);
+    void reserveDefragBlock();
+    void releasePage(Page* page);
+
+    int m_pageSize;
+    unsigned char* m_smallFree[33] = {};  ///< class byte address of the first free slot per class
+    Page* m_smallPage = nullptr;
+    int m_smallOffset = 0;
+    Page* m_retiredSmall = nullptr;
+    Page* m_availHead = nullptr;
+    Page* m_availTail = nullptr;
+    Page* m_fullHead = nullptr;
+    Page* m_largeHead = nullptr;
+    Page* m_spare = nullptr;
+    Page* m_allMedium = nullptr;  ///< every medium page, for the destructor
+    int m_pagesInUse = 0;
+    int m_pageRequests = 0;
+    int m_pagesObtained = 0;
+    int m_liveBlocks = 0;
+    void* m_defragBlock = nullptr;
+
+    friend void* Mem_Alloc(int);
+    friend void Mem_Free(void*);
+};

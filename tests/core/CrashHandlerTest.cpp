@@ -1,0 +1,157 @@
+/** @file CrashHandlerTest.cpp Crash reports written by a child process that really crashes. */
+#include "core/CrashHandler.h"
+
+#include "platform/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+// Kept out of line and named, so the report has something to show.
+__attribute__((noinline)) void crashTestWriteToBadAddress()
+{
+    volatile int* bad = reinterpret_cast<volatile int*>(uintptr_t(16));
+    *bad = 1;
+}
+
+__attribute__((noinline)) void crashTestRaise()
+{
+    std::raise(SIGSEGV);
+}
+
+__attribute__((noinline)) void crashTestThrow()
+{
+    throw std::runtime_error("nobody catches this");
+}
+
+__attribute__((noinline)) int crashTestRecurse(int depth)
+{
+    volatile char pad[4096];
+    static volatile bool deeper = true;  // always true; keeps the compiler from seeing an endless loop
+    pad[0] = char(depth);
+    if (!deeper) return pad[0];
+    return crashTestRecurse(depth + 1) + pad[0];
+}
+
+__attribute__((noinline)) void crashTestOverflowStack()
+{
+    crashTestRecurse(0);
+}
+
+namespace {
+
+struct ChildCrash {
+    int status = 0;
+    std::string report;
+};
+
+// Runs `crash` in a child whose crash handler writes into a fresh folder; returns the report.
+ChildCrash crashInChild(const char* folder, void (*crash)())
+{
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        std::string prefix = std::string(folder) + "\\Crash_";  // either separator works
+        CrashHandler_Install(prefix.c_str(), "crash", 0, 0, "", kCrashFatalErrorText);
+        // Called through a noexcept frame: the test framework would otherwise catch a thrown exception.
+        [crash]() noexcept { crash(); }();
+        _exit(0);
+    }
+    ChildCrash result;
+    waitpid(pid, &result.status, 0);
+    std::vector<std::string> files = plat::listDirectory(folder);
+    if (files.size() == 1) plat::readFile(std::string(folder) + "/" + files[0], result.report);
+    EXPECT_EQ(files.size(), 1u);
+    if (!files.empty()) {
+        EXPECT_EQ(files[0].rfind("Crash_", 0), 0u) << files[0];
+        EXPECT_EQ(files[0].substr(files[0].size() - 6), ".crash") << files[0];
+    }
+    return result;
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+        out.push_back(text.substr(start, nl - start));
+    return out;
+}
+
+} // namespace
+
+TEST(CrashHandler, AccessViolationReportsFaultLineRegistersAndStack)
+{
+    ChildCrash c = crashInChild("crash_segv", crashTestWriteToBadAddress);
+    ASSERT_TRUE(WIFSIGNALED(c.status));
+    EXPECT_EQ(WTERMSIG(c.status), SIGSEGV);  // the process still dies of its fault
+    std::vector<std::string> l = lines(c.report);
+    ASSERT_GE(l.size(), 8u) << c.report;
+    EXPECT_EQ(l[0].rfind("core_tests caused an EXCEPTION_ACCESS_VIOLATION in module core_tests at 0033:", 0), 0u)
+        << l[0];
+    EXPECT_NE(l[0].find("crashTestWriteToBadAddress()"), std::string::npos) << l[0];
+    EXPECT_NE(l[0].find("CrashHandlerTest.cpp, line "), std::string::npos) << l[0];
+    EXPECT_NE(l[0].find("(address 0000000000000010)"), std::string::npos) << l[0];
+    EXPECT_EQ(l[1].rfind("RAX=", 0), 0u);
+    EXPECT_EQ(l[5].rfind("RIP=", 0), 0u);
+    // Stack: the fault first, then its callers up to the test body.
+    EXPECT_NE(l[6].find("crashTestWriteToBadAddress"), std::string::npos) << c.report;
+    EXPECT_NE(l[7].find("crashInChild"), std::string::npos) << c.report;
+    EXPECT_NE(c.report.find("AccessViolationReportsFaultLineRegistersAndStack"), std::string::npos) << c.report;
+}
+
+TEST(CrashHandler, RaisedSignalAndUncaughtExceptionAreReported)
+{
+    ChildCrash raised = crashInChild("crash_raise", crashTestRaise);
+    EXPECT_TRUE(WIFSIGNALED(raised.status) && WTERMSIG(raised.status) == SIGSEGV);
+    EXPECT_NE(raised.report.find(" caused an EXCEPTION_ACCESS_VIOLATION in module "), std::string::npos)
+        << raised.report;
+    EXPECT_NE(raised.report.find("crashTestRaise"), std::string::npos) << raised.report;
+
+    ChildCrash thrown = crashInChild("crash_throw", crashTestThrow);
+    EXPECT_TRUE(WIFSIGNALED(thrown.status) && WTERMSIG(thrown.status) == SIGABRT);
+    EXPECT_NE(thrown.report.find("caused an Microsoft C++ Exception"), std::string::npos) << thrown.report;
+    EXPECT_NE(thrown.report.find("std::runtime_error: nobody catches this"), std::string::npos) << thrown.report;
+    EXPECT_NE(thrown.report.find("crashTestThrow"), std::string::npos) << thrown.report;
+}
+
+TEST(CrashHandler, StackOverflowReportsOneStackLine)
+{
+    testing::internal::CaptureStderr();
+    ChildCrash c = crashInChild("crash_overflow", crashTestOverflowStack);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(WIFSIGNALED(c.status) && WTERMSIG(c.status) == SIGSEGV);
+    EXPECT_NE(err.find("!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\nEXCEPTION_STACK_OVERFLOW occurred\n"), std::string::npos) << err;
+    std::vector<std::string> l = lines(c.report);
+    ASSERT_EQ(l.size(), 7u) << c.report;  // fault line, five register lines, one stack line
+    EXPECT_NE(l[0].find("caused an EXCEPTION_STACK_OVERFLOW"), std::string::npos) << l[0];
+    EXPECT_NE(l[6].find("crashTestRecurse"), std::string::npos) << l[6];
+}
+
+TEST(CrashHandler, ExceptionNames)
+{
+    const struct {
+        int signal, code;
+        const char* name;
+    } cases[] = {
+        {SIGSEGV, SEGV_MAPERR, "EXCEPTION_ACCESS_VIOLATION"}, {SIGFPE, FPE_INTDIV, "EXCEPTION_INT_DIVIDE_BY_ZERO"},
+        {SIGFPE, FPE_FLTINV, "EXCEPTION_FLT_INVALID_OPERATION"}, {SIGILL, ILL_ILLOPC, "EXCEPTION_ILLEGAL_INSTRUCTION"},
+        {SIGILL, ILL_PRVOPC, "EXCEPTION_PRIV_INSTRUCTION"}, {SIGBUS, BUS_ADRALN, "EXCEPTION_DATATYPE_MISALIGNMENT"},
+        {SIGBUS, BUS_ADRERR, "EXCEPTION_IN_PAGE_ERROR"}, {SIGTRAP, TRAP_BRKPT, "EXCEPTION_BREAKPOINT"},
+        {SIGABRT, 0, "Aborted"}, {0, 0, "Microsoft C++ Exception"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CrashHandler_ExceptionName(c.signal, c.code), c.name);
+    EXPECT_EQ(CrashHandler_WriteMiniDump("x.dmp", true), 1);
+}
