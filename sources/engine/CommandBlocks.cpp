@@ -20,6 +20,10 @@ REGISTER_IN_FACTORY(AbstractCommand, CommandBlockSerial, "CommandBlockSerial");
 REGISTER_IN_FACTORY(AbstractCommand, CommandBlockParallel, "CommandBlockParallel");
 REGISTER_IN_FACTORY(AbstractCommand, CommandIF, "CommandIF");
 REGISTER_IN_FACTORY(AbstractCommand, LastCmdExitCode, "LastCmdExitCode");
+// Loops and breaks are restorable as well: a loaded program that lost them would
+// run its body once, or never leave it.
+REGISTER_IN_FACTORY(AbstractCommand, CommandLoop, "CommandLoop");
+REGISTER_IN_FACTORY(AbstractCommand, CommandBreakLoop, "CommandBreakLoop");
 
 bool CommandBlocksRegistered()
 {
@@ -256,6 +260,13 @@ void CmdQueueLoop::startLoop()
     // A loop restarted by an enclosing loop begins afresh, not with the last run's break.
     cursorStarted = false;
     breakRequested = false;
+    if (resumeCursor >= 0) {
+        // Loaded while running: go on with the command that was running, which starts again.
+        for (int i = 0; i < resumeCursor && cursor != commands.end(); ++i)
+            ++cursor;
+        breakRequested = resumeBreak;
+        resumeCursor = -1;
+    }
 }
 
 AbstractCmdQueue::CommandList::iterator CmdQueueLoop::retire(CommandList::iterator it)

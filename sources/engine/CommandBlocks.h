@@ -106,6 +106,8 @@ class CmdQueueLoop;
  */
 class CommandLoop : public CommandBlock {
 public:
+    /** The state a loop created by type name starts with: no condition (it ends after one pass). */
+    CommandLoop() : CommandLoop(nullptr) {}
     explicit CommandLoop(AbstractCommand* condition);
     ~CommandLoop() override;
 
@@ -141,6 +143,8 @@ public:
     bool locked = false;
     bool cursorStarted = false;
     bool breakRequested = false;
+    int resumeCursor = -1;     ///< set by loading a running loop: the next start resumes the pass there
+    bool resumeBreak = false;  ///< with resumeCursor: the saved break request
 };
 
 /** Ends the nearest enclosing loop at the end of its pass; outside any loop it finishes with exit code 1. */
