@@ -67,6 +67,9 @@ public:
     int onEvent(int event) override;
     int update() override;
     const char* getType() const override { return "CommandIF"; }
+    /** Adds "Condition", "CommandOnTrue", "CommandOnFalse" (those present), "KeepCondition", "BranchStarted". */
+    void save(const AttrHolder& attr) override;
+    bool load(const AttrHolder& attr) override;
 
     AbstractCommand* condition = nullptr;  ///< owned
     AbstractCommand* onTrue = nullptr;     ///< owned until queued
@@ -89,6 +92,9 @@ public:
 
     int update() override;
     const char* getType() const override { return "LastCmdExitCode"; }
+    /** Adds "ExpectedCode" and "MatchEqual", so a loaded test compares as the saved one. */
+    void save(const AttrHolder& attr) override;
+    bool load(const AttrHolder& attr) override;
 
     AbstractCmdQueue* watchedQueue = nullptr;  ///< the queue holding the IF; found on first use; not owned
     int expectedCode = 0;
@@ -115,6 +121,9 @@ public:
     AbstractCmdQueue* getQueue(bool create) override;
     void createQueue() override;
     const char* getType() const override { return "CommandLoop"; }
+    /** Adds "Condition" and, for a running loop, "LoopCursor" and "BreakRequested". */
+    void save(const AttrHolder& attr) override;
+    bool load(const AttrHolder& attr) override;
 
     /** Ends the loop at the end of the current pass. */
     void breakLoop();
