@@ -39,11 +39,14 @@ CommandBlock* CommandBlock::addCommand(AbstractCommand* child)
     return this;
 }
 
+// Blocks ask for their sub-queue with create set: a loaded block may carry a cleared
+// NeedCreateQueue flag and still has to hold its children somewhere.
+
 int CommandBlockSerial::onEvent(int event)
 {
     if (event != CmdEventStarted)
         return CmdResultRunning;
-    AbstractCmdQueue* children = getQueue(false);
+    AbstractCmdQueue* children = getQueue(true);
     if (children->isEmpty())
         return CmdResultDone;
     // Children added before the block itself was queued take over its object now.
@@ -54,7 +57,7 @@ int CommandBlockSerial::onEvent(int event)
 
 int CommandBlockParallel::onEvent(int event)
 {
-    AbstractCmdQueue* children = getQueue(false);
+    AbstractCmdQueue* children = getQueue(true);
     const bool isOR = isType(this, "CommandBlockOR");
     for (auto it = children->commands.begin(); it != children->commands.end();) {
         AbstractCommand* child = *it;
@@ -75,7 +78,7 @@ int CommandBlockParallel::onEvent(int event)
 
 int CommandBlockAND::update()
 {
-    AbstractCmdQueue* children = getQueue(false);
+    AbstractCmdQueue* children = getQueue(true);
     for (auto it = children->commands.begin(); it != children->commands.end();) {
         AbstractCommand* child = *it;
         if (child->update() == 1) {
@@ -90,7 +93,7 @@ int CommandBlockAND::update()
 
 int CommandBlockOR::update()
 {
-    AbstractCmdQueue* children = getQueue(false);
+    AbstractCmdQueue* children = getQueue(true);
     for (AbstractCommand* child : children->commands) {
         if (child->update() != 0) {
             exitCode = child->exitCode;

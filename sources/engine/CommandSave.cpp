@@ -429,7 +429,9 @@ bool CommandLoop::load(const AttrHolder& attr)
         return false;
     delete condition;
     condition = createFromAttribute(objectChild(attr, "Condition"));
-    auto* body = static_cast<CmdQueueLoop*>(getQueue(false));
+    if (!subQueue)
+        createQueue();  // also when the loaded flags cleared NeedCreateQueue
+    auto* body = static_cast<CmdQueueLoop*>(subQueue);
     body->condition = condition;
     body->resumeCursor = hasChildOfType(attr, "LoopCursor", T_INTEGER) ? readInt(attr, "LoopCursor", 0) : -1;
     body->resumeBreak = readBool(attr, "BreakRequested", false);
