@@ -1,13 +1,14 @@
 /** @file OIPLoader.cpp Binary tree images and the XML form of OIP trees: checked readers and writers. */
 #include "core/OIPLoader.h"
 
+#include "core/LogStream.h"
 #include "core/ValueText.h"
 #include "core/XmlParsing.h"
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cstring>
-#include <map>
 
 namespace OIP {
 
@@ -250,117 +251,213 @@ CompoundAttribute* loadImage(const uint8_t* data, uint32_t size, BlockPool& pool
 
 // --- XML form
 
+// The type of an element's tag; -1 for a tag that names no type.
+int typeOfTag(const char* tag)
+{
+    static const struct { const char* name; int type; } kinds[] = {
+        {"integer", TYPE_INTEGER}, {"float", TYPE_FLOAT},     {"string", TYPE_STRING},   {"boolean", TYPE_BOOLEAN},
+        {"object", TYPE_OBJECT},   {"fvector", TYPE_FVECTOR}, {"ivector", TYPE_IVECTOR}, {"vector3", TYPE_VECTOR3},
+    };
+    for (const auto& k : kinds)
+        if (std::strcmp(k.name, tag) == 0) return k.type;
+    return -1;
+}
+
+// Pieces of a list split at commas (empty pieces never count).
+uint32_t countPieces(const char* text)
+{
+    uint32_t n = 0;
+    bool inPiece = false;
+    for (; *text; ++text) {
+        const bool sep = *text == ',';
+        if (!sep && !inPiece) ++n;
+        inPiece = !sep;
+    }
+    return n;
+}
+
+/**
+ * Builds a tree from the document in two walks: the first checks every
+ * element and adds up the bytes of all nodes, names, values and child
+ * tables; the second builds them in one block of exactly that size. A
+ * failure in either walk leaves nothing built.
+ */
 class XmlBuilder {
 public:
     XmlBuilder(BlockPool& pool, std::string& error) : m_pool(pool), m_error(error) {}
 
-    CompoundAttribute* buildObject(const TiXmlElement& e, int depth)
+    CompoundAttribute* build(const TiXmlElement& root)
     {
-        if (depth > MAX_DEPTH) return failAt(e, "objects nested too deep");
-        String name;
-        if (!readName(e, name)) return nullptr;
-        std::vector<const TiXmlElement*> children;
-        for (const TiXmlElement* c = e.FirstChildElement(); c; c = c->NextSiblingElement()) children.push_back(c);
-        for (const TiXmlElement* c : children)
-            if (!c->Attribute(std::string("name"))) return failAt(*c, "element without a \"name\"");
-        std::stable_sort(children.begin(), children.end(), [](const TiXmlElement* a, const TiXmlElement* b) {
-            return compareNames(a->Attribute(std::string("name"))->c_str(), b->Attribute(std::string("name"))->c_str()) < 0;
-        });
-        const auto count = static_cast<uint32_t>(children.size());
-        AttributePtr* table = count ? static_cast<AttributePtr*>(m_pool.allocateAligned(
-                                          count * sizeof(AttributePtr), alignof(AttributePtr)))
-                                    : nullptr;
-        for (uint32_t i = 0; i < count; ++i) table[i] = AttributePtr{};
-        // Built before its children so a failure part-way still has a root to end.
-        auto* self = new (m_pool.storageFor<CompoundAttribute>()) CompoundAttribute(name, count, table);
-        for (uint32_t i = 0; i < count; ++i) {
-            if (!buildChild(*children[i], table[i], depth)) {
-                self->~CompoundAttribute();
-                return nullptr;
-            }
-        }
-        return self;
+        m_need = 0;
+        if (!measure(root, TYPE_OBJECT, 0)) return nullptr;
+        const BlockPool::Mark mark = m_pool.mark();
+        m_cursor = static_cast<uint8_t*>(m_pool.allocateAligned(static_cast<uint32_t>(m_need), 16));
+        m_end = m_cursor + m_need;
+        CompoundAttribute* tree = buildObject(root);
+        if (!tree) m_pool.rollback(mark);
+        return tree;
     }
 
 private:
-    std::nullptr_t failAt(const TiXmlElement& e, const std::string& what)
+    bool failAt(const TiXmlElement& e, const std::string& what)
     {
-        const std::string* name = e.Attribute(std::string("name"));
-        m_error = "<" + e.ValueStr() + (name ? " name=\"" + *name + "\"" : std::string()) + "> at line " +
+        const char* name = e.Attribute("name");
+        m_error = "<" + e.ValueStr() + (name ? std::string(" name=\"") + name + "\"" : std::string()) + "> at line " +
                   std::to_string(e.Row()) + ": " + what;
-        return nullptr;
+        return false;
     }
 
-    bool readName(const TiXmlElement& e, String& name)
+    void need(size_t n) { m_need += roundUp(n); }
+
+    void* take(size_t n)
     {
-        const std::string* n = e.Attribute(std::string("name"));
-        if (!n) return failAt(e, "element without a \"name\""), false;
-        name = String(m_pool, n->data(), static_cast<uint32_t>(n->size()));
+        assert(m_cursor + roundUp(n) <= m_end);  // the measuring walk counted every byte
+        void* p = m_cursor;
+        m_cursor += roundUp(n);
+        return p;
+    }
+
+    String copyText(const char* text)
+    {
+        const size_t n = std::strlen(text);
+        auto* bytes = static_cast<char*>(take(n + 1));
+        std::memcpy(bytes, text, n + 1);
+        return String::view(bytes, static_cast<uint32_t>(n + 1));
+    }
+
+    bool measure(const TiXmlElement& e, int type, int depth)
+    {
+        const char* name = e.Attribute("name");
+        if (!name) return failAt(e, "element without a \"name\"");
+        need(std::strlen(name) + 1);
+        if (type == TYPE_OBJECT) {
+            if (depth > MAX_DEPTH) return failAt(e, "objects nested too deep");
+            size_t count = 0;
+            for (const TiXmlElement* c = e.FirstChildElement(); c; c = c->NextSiblingElement()) {
+                const int childType = typeOfTag(c->Value());
+                if (childType < 0) return failAt(*c, "unknown type \"" + c->ValueStr() + "\"");
+                if (!measure(*c, childType, depth + 1)) return false;
+                ++count;
+            }
+            need(sizeof(CompoundAttribute));
+            need(count * sizeof(AttributePtr));
+            return true;
+        }
+        const char* value = e.Attribute("value");
+        if (!value) return failAt(e, "element without a \"value\"");
+        switch (type) {
+        case TYPE_INTEGER: need(sizeof(Attribute<TYPE_INTEGER>)); break;
+        case TYPE_FLOAT: need(sizeof(Attribute<TYPE_FLOAT>)); break;
+        case TYPE_BOOLEAN: need(sizeof(Attribute<TYPE_BOOLEAN>)); break;
+        case TYPE_STRING: need(sizeof(Attribute<TYPE_STRING>) + std::strlen(value) + 1); break;
+        case TYPE_IVECTOR: need(sizeof(VectorAttribute<TYPE_IVECTOR>) + countPieces(value) * sizeof(int)); break;
+        default: need(sizeof(VectorAttribute<TYPE_FVECTOR>) + countPieces(value) * sizeof(float)); break;
+        }
         return true;
     }
 
-    const std::string* valueOf(const TiXmlElement& e)
+    struct Child {
+        const char* name;
+        const TiXmlElement* element;
+    };
+
+    CompoundAttribute* buildObject(const TiXmlElement& e)
     {
-        const std::string* v = e.Attribute(std::string("value"));
-        if (!v) failAt(e, "element without a \"value\"");
-        return v;
+        const String name = copyText(e.Attribute("name"));
+        // One scratch stack serves every object: this object's children sit at its top while it is built.
+        const size_t first = m_scratch.size();
+        for (const TiXmlElement* c = e.FirstChildElement(); c; c = c->NextSiblingElement())
+            m_scratch.push_back(Child{c->Attribute("name"), c});
+        const auto count = static_cast<uint32_t>(m_scratch.size() - first);
+        std::stable_sort(m_scratch.begin() + long(first), m_scratch.end(),
+                         [](const Child& a, const Child& b) { return compareNames(a.name, b.name) < 0; });
+        auto* table = count ? static_cast<AttributePtr*>(take(count * sizeof(AttributePtr))) : nullptr;
+        for (uint32_t i = 0; i < count; ++i) table[i] = AttributePtr{};
+        // Made before its children, so a failure part-way has a root whose destructor ends them.
+        auto* self = new (take(sizeof(CompoundAttribute))) CompoundAttribute(name, count, table);
+        for (uint32_t i = 0; i < count; ++i) {
+            const TiXmlElement& child = *m_scratch[first + i].element;
+            if (!buildChild(child, table[i])) {
+                self->~CompoundAttribute();
+                m_scratch.resize(first);
+                return nullptr;
+            }
+        }
+        m_scratch.resize(first);
+        return self;
     }
 
-    bool buildChild(const TiXmlElement& e, AttributePtr& entry, int depth)
+    template <class E, class Read>
+    bool readList(const TiXmlElement& e, const char* value, Vector<E>& out, Read read)
     {
-        const std::string& tag = e.ValueStr();
-        if (tag == "object") {
-            entry.tag = TYPE_OBJECT;
-            entry.node = buildObject(e, depth + 1);
+        const uint32_t count = countPieces(value);
+        E* items = count ? static_cast<E*>(take(count * sizeof(E))) : nullptr;
+        uint32_t n = 0;
+        for (const char* p = value; *p;) {
+            if (*p == ',') {
+                ++p;
+                continue;
+            }
+            const size_t len = std::strcspn(p, ",");
+            E v{};
+            if (!read(std::string_view(p, len), v))
+                return failAt(e, std::string("value \"") + value + "\" is not a list of numbers");
+            items[n++] = v;
+            p += len;
+        }
+        out = Vector<E>(count, items);
+        return true;
+    }
+
+    bool buildChild(const TiXmlElement& e, AttributePtr& entry)
+    {
+        const int type = typeOfTag(e.Value());
+        entry.tag = static_cast<int8_t>(type);
+        if (type == TYPE_OBJECT) {
+            entry.node = buildObject(e);
             return entry.node != nullptr;
         }
-        int kind = -1;
-        static const std::map<std::string, int> kinds = {
-            {"integer", TYPE_INTEGER}, {"float", TYPE_FLOAT},     {"string", TYPE_STRING},   {"boolean", TYPE_BOOLEAN},
-            {"fvector", TYPE_FVECTOR}, {"ivector", TYPE_IVECTOR}, {"vector3", TYPE_VECTOR3},
-        };
-        if (auto it = kinds.find(tag); it != kinds.end()) kind = it->second;
-        if (kind < 0) return failAt(e, "unknown type \"" + tag + "\""), false;
-        const std::string* value = valueOf(e);
-        if (!value) return false;
-        String name;
-        if (!readName(e, name)) return false;
-        entry.tag = static_cast<int8_t>(kind);
-        switch (kind) {
+        const String name = copyText(e.Attribute("name"));
+        const char* value = e.Attribute("value");
+        switch (type) {
         case TYPE_INTEGER: {
             int v = 0;
-            if (!core::readLeadingInt(*value, v)) return failAt(e, "value \"" + *value + "\" is not an integer"), false;
-            entry.node = new (m_pool.storageFor<Attribute<TYPE_INTEGER>>()) Attribute<TYPE_INTEGER>(name, v);
+            if (!core::readLeadingInt(value, v))
+                return failAt(e, std::string("value \"") + value + "\" is not an integer");
+            entry.node = new (take(sizeof(Attribute<TYPE_INTEGER>))) Attribute<TYPE_INTEGER>(name, v);
             return true;
         }
         case TYPE_FLOAT: {
             float v = 0;
-            if (!core::readLeadingFloat(*value, v)) return failAt(e, "value \"" + *value + "\" is not a number"), false;
-            entry.node = new (m_pool.storageFor<Attribute<TYPE_FLOAT>>()) Attribute<TYPE_FLOAT>(name, v);
+            if (!core::readLeadingFloat(value, v))
+                return failAt(e, std::string("value \"") + value + "\" is not a number");
+            entry.node = new (take(sizeof(Attribute<TYPE_FLOAT>))) Attribute<TYPE_FLOAT>(name, v);
             return true;
         }
         case TYPE_BOOLEAN:
-            entry.node = new (m_pool.storageFor<Attribute<TYPE_BOOLEAN>>())
-                Attribute<TYPE_BOOLEAN>(name, *value == "true" ? 1 : 0);
+            entry.node = new (take(sizeof(Attribute<TYPE_BOOLEAN>)))
+                Attribute<TYPE_BOOLEAN>(name, std::strcmp(value, "true") == 0 ? 1 : 0);
             return true;
-        case TYPE_STRING:
-            entry.node = new (m_pool.storageFor<Attribute<TYPE_STRING>>())
-                Attribute<TYPE_STRING>(name, String(m_pool, value->data(), static_cast<uint32_t>(value->size())));
+        case TYPE_STRING: {
+            void* self = take(sizeof(Attribute<TYPE_STRING>));
+            entry.node = new (self) Attribute<TYPE_STRING>(name, copyText(value));
             return true;
+        }
         case TYPE_IVECTOR: {
-            bool ok = true;
-            const std::vector<int> v = parseIntList(value->c_str(), ",", &ok);
-            if (!ok) return failAt(e, "value \"" + *value + "\" is not a list of integers"), false;
-            entry.node = new (m_pool.storageFor<VectorAttribute<TYPE_IVECTOR>>())
-                VectorAttribute<TYPE_IVECTOR>(name, Vector<int>(m_pool, v.data(), static_cast<uint32_t>(v.size())));
+            void* self = take(sizeof(VectorAttribute<TYPE_IVECTOR>));
+            Vector<int> values;
+            if (!readList(e, value, values, [](std::string_view t, int& v) { return core::readLeadingInt(t, v); }))
+                return false;
+            entry.node = new (self) VectorAttribute<TYPE_IVECTOR>(name, values);
             return true;
         }
         default: {  // "fvector" and "vector3"
-            bool ok = true;
-            const std::vector<float> v = parseFloatList(value->c_str(), ",", &ok);
-            if (!ok) return failAt(e, "value \"" + *value + "\" is not a list of numbers"), false;
-            entry.node = new (m_pool.storageFor<VectorAttribute<TYPE_FVECTOR>>()) VectorAttribute<TYPE_FVECTOR>(
-                name, Vector<float>(m_pool, v.data(), static_cast<uint32_t>(v.size())));
+            void* self = take(sizeof(VectorAttribute<TYPE_FVECTOR>));
+            Vector<float> values;
+            if (!readList(e, value, values,
+                          [](std::string_view t, float& v) { return core::readLeadingFloat(t, v); }))
+                return false;
+            entry.node = new (self) VectorAttribute<TYPE_FVECTOR>(name, values);
             return true;
         }
         }
@@ -368,6 +465,10 @@ private:
 
     BlockPool& m_pool;
     std::string& m_error;
+    size_t m_need = 0;
+    uint8_t* m_cursor = nullptr;
+    uint8_t* m_end = nullptr;
+    std::vector<Child> m_scratch;
 };
 
 CompoundAttribute* loadXml(const uint8_t* data, uint32_t size, BlockPool& pool, std::string* error)
@@ -390,13 +491,9 @@ CompoundAttribute* loadXml(const uint8_t* data, uint32_t size, BlockPool& pool, 
         if (error) *error = first ? "no <object> element under <" + first->ValueStr() + ">" : "no document element";
         return nullptr;
     }
-    const BlockPool::Mark mark = pool.mark();
     XmlBuilder builder(pool, reason);
-    CompoundAttribute* root = builder.buildObject(*object->ToElement(), 0);
-    if (!root) {
-        pool.rollback(mark);
-        if (error) *error = reason;
-    }
+    CompoundAttribute* root = builder.build(*object->ToElement());
+    if (!root && error) *error = reason;
     return root;
 }
 
@@ -570,6 +667,19 @@ CompoundAttribute* loadAttributeTree(const void* data, uint32_t size, BlockPool&
     if (size >= 5 && std::memcmp(bytes, IMAGE_MAGIC, 4) == 0) return loadImage(bytes + 5, size - 5, pool, error);
     if (!bytes && size) return nullptr;
     return loadXml(bytes, size, pool, error);
+}
+
+CompoundAttribute* loadNamedAttributeTree(const std::string& fileName, const void* data, uint32_t size,
+                                          BlockPool& pool)
+{
+    std::string error;
+    CompoundAttribute* root = loadAttributeTree(data, size, pool, &error);
+    if (!root) {
+        std::ostream& log = OCC::LogStream::beginEntry("ERROR");
+        log << "OIP::loadAttributeTree: \"" << fileName << "\": " << error;
+        OCC::LogStream::endl(log);
+    }
+    return root;
 }
 
 std::vector<float> parseFloatList(const char* text, const char* separators, bool* allRead)

@@ -25,6 +25,11 @@ namespace OIP {
 CompoundAttribute* loadAttributeTree(const void* data, uint32_t size, BlockPool& pool,
                                      std::string* error = nullptr);
 
+/// loadAttributeTree for the bytes of a named file: a bad file gives null
+/// and one "ERROR" entry naming the file and the element or record at fault.
+CompoundAttribute* loadNamedAttributeTree(const std::string& fileName, const void* data, uint32_t size,
+                                          BlockPool& pool);
+
 /// Splits at any of the separators (no empty pieces) and reads each piece as
 /// a stream would; a piece that holds no number gives 0 and clears *allRead.
 std::vector<float> parseFloatList(const char* text, const char* separators, bool* allRead = nullptr);

@@ -129,7 +129,7 @@ public:
 
 protected:
     /** Event 1, unlinking, deletion of the command at it; returns the next position. */
-    CommandList::iterator retire(CommandList::iterator it);
+    virtual CommandList::iterator retire(CommandList::iterator it);
     /** setQueue and event 0; false when the command was refused (it is deleted then). */
     bool admit(AbstractCommand* command);
 };

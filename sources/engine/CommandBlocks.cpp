@@ -258,6 +258,18 @@ void CmdQueueLoop::startLoop()
     breakRequested = false;
 }
 
+AbstractCmdQueue::CommandList::iterator CmdQueueLoop::retire(CommandList::iterator it)
+{
+    const bool atCursor = it == cursor;
+    CommandList::iterator next = AbstractCmdQueue::retire(it);
+    if (atCursor) {
+        // The pass goes on with the command after the removed one, which has not started yet.
+        cursor = next;
+        cursorStarted = false;
+    }
+    return next;
+}
+
 void CmdQueueLoop::addCommand(AbstractCommand* command, AbstractCommand* after)
 {
     if (!locked) {

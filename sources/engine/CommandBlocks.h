@@ -130,6 +130,9 @@ public:
     /** One step of the pass; false when the loop is over. */
     bool update() override;
 
+    /** Keeps the cursor valid when the body loses a command (clear, removeCommand). */
+    CommandList::iterator retire(CommandList::iterator it) override;
+
     /** Puts the cursor on the first command and locks the body; called when the loop starts. */
     void startLoop();
 

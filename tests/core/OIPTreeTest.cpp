@@ -1,6 +1,8 @@
 /** @file OIPTreeTest.cpp Parameter trees: lookups, value texts, the pool, and both file forms. */
 #include "core/OIPLoader.h"
 
+#include "support/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -335,4 +337,14 @@ TEST(OIPTree, RefusesNestingDeepEnoughToExhaustTheStack)
     std::string error;
     EXPECT_EQ(loadText(xml, pool, &error), nullptr);
     EXPECT_NE(error.find("nested"), std::string::npos) << error;
+}
+
+TEST(OIPTree, NamedLoadReportsTheFileOnce)
+{
+    const std::string xml = "<d><object name=\"r\"><float name=\"speed\" value=\"fast\"/></object></d>";
+    OIP::BlockPool pool;
+    LogCapture log;
+    EXPECT_EQ(OIP::loadNamedAttributeTree("Data\\XmlFiles\\units.xml", xml.data(), uint32_t(xml.size()), pool), nullptr);
+    EXPECT_EQ(log.count("ERROR"), 1u);
+    EXPECT_TRUE(log.contains("\"Data\\XmlFiles\\units.xml\": <float name=\"speed\"> at line 1", "ERROR"));
 }

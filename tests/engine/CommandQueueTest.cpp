@@ -17,7 +17,8 @@ struct Bench {
     Trace trace;  // outlives the queue, whose commands write to it when they go
     AbstractCmdQueue queue;
     FakeCommand* fake(const char* name, const char* script = "") { return new FakeCommand(name, trace, script); }
-    FakeCommand* kept = nullptr;  ///< a command the scenario's steps act on later
+    FakeCommand* kept = nullptr;      ///< a command the scenario's steps act on later
+    AbstractCommand* other = nullptr;  ///< another one
 };
 
 struct Scenario {
@@ -244,6 +245,17 @@ const Scenario kScenarios[] = {
      [](Bench& b, int step) {
          if (step == 1)
              reinterpret_cast<CommandLoop*>(b.kept)->getQueue(false)->addCommand(b.fake("X"));
+     }},
+    {"removing the running body command of a loop goes on with the next one, not a dangling cursor",
+     [](Bench& b) {
+         b.kept = b.fake("A", "u0 u0");
+         b.other = loop(b.fake("K"), {b.kept, b.fake("B", "u1 u1")});
+         b.queue.addCommand(b.other);
+     },
+     "A+ B+", {"A> Au", "A- A~ B> Bu Ku", "B> Bu Ku"}, {true, true, true}, 0,
+     [](Bench& b, int step) {
+         if (step == 1)
+             b.other->getQueue(false)->removeCommand(b.kept);
      }},
     {"a break outside any loop finishes with exit code 1",
      [](Bench& b) { b.queue.addCommand(new CommandBreakLoop); }, "", {""}, {false}, 1},

@@ -1,0 +1,116 @@
+/** @file OIPTreeBench.cpp Parameter trees: loading a large XML file, and dotted-path look-ups. */
+#include "core/OIPLoader.h"
+
+#include <benchmark/benchmark.h>
+#include <tinyxml.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A parameter file of about `bytes` bytes: groups of units, each with a mix of value kinds.
+std::string makeParameterXml(size_t bytes)
+{
+    std::string xml = "<?xml version=\"1.0\"?>\n<root>\n<object name=\"GameParams\">\n";
+    for (int g = 0; xml.size() < bytes; ++g) {
+        xml += "  <object name=\"Group" + std::to_string(g) + "\">\n";
+        for (int u = 0; u < 20; ++u) {
+            const std::string n = std::to_string(u);
+            xml += "    <object name=\"Unit" + n + "\">\n";
+            xml += "      <integer name=\"hitPoints\" value=\"" + std::to_string(100 + u) + "\"/>\n";
+            xml += "      <float name=\"speed\" value=\"" + std::to_string(u * 0.25) + "\"/>\n";
+            xml += "      <string name=\"model\" value=\"data\\models\\unit_" + n + ".om\"/>\n";
+            xml += "      <boolean name=\"canSwim\" value=\"" + std::string(u % 2 ? "true" : "false") + "\"/>\n";
+            xml += "      <vector3 name=\"offset\" value=\"1.5,2.25,-3\"/>\n";
+            xml += "      <ivector name=\"ranks\" value=\"1,2,3,4\"/>\n";
+            xml += "    </object>\n";
+        }
+        xml += "  </object>\n";
+    }
+    xml += "</object>\n</root>\n";
+    return xml;
+}
+
+const std::string& parameterXml()
+{
+    static const std::string xml = makeParameterXml(5u << 20);
+    return xml;
+}
+
+void TinyXmlParseOnly(benchmark::State& state)
+{
+    const std::string& xml = parameterXml();
+    for (auto _ : state) {
+        TiXmlDocument doc;
+        doc.Parse(xml.c_str());
+        benchmark::DoNotOptimize(doc.FirstChildElement());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
+}
+BENCHMARK(TinyXmlParseOnly)->Unit(benchmark::kMillisecond);
+
+void LoadXmlAsTree(benchmark::State& state)
+{
+    const std::string& xml = parameterXml();
+    for (auto _ : state) {
+        OIP::BlockPool pool;
+        OIP::CompoundAttribute* root = OIP::loadAttributeTree(xml.data(), static_cast<uint32_t>(xml.size()), pool);
+        if (!root) state.SkipWithError("load failed");
+        OIP::destroyTree(root);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
+}
+BENCHMARK(LoadXmlAsTree)->Unit(benchmark::kMillisecond);
+
+void LoadImageAsTree(benchmark::State& state)
+{
+    const std::string& xml = parameterXml();
+    OIP::BlockPool source;
+    OIP::CompoundAttribute* root = OIP::loadAttributeTree(xml.data(), static_cast<uint32_t>(xml.size()), source);
+    const std::vector<uint8_t> image = OIP::writeAttributeImage(*root);
+    OIP::destroyTree(root);
+    for (auto _ : state) {
+        OIP::BlockPool pool;
+        OIP::CompoundAttribute* tree = OIP::loadAttributeTree(image.data(), static_cast<uint32_t>(image.size()), pool);
+        if (!tree) state.SkipWithError("load failed");
+        OIP::destroyTree(tree);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * image.size()));
+}
+BENCHMARK(LoadImageAsTree)->Unit(benchmark::kMillisecond);
+
+// 100 groups of 100 values: 10,000 leaves (10,101 nodes), looked up by "GroupN.valueM".
+void DottedPathLookups(benchmark::State& state)
+{
+    std::string xml = "<root><object name=\"r\">";
+    for (int g = 0; g < 100; ++g) {
+        xml += "<object name=\"Group" + std::to_string(g) + "\">";
+        for (int v = 0; v < 100; ++v)
+            xml += "<integer name=\"value" + std::to_string(v) + "\" value=\"" + std::to_string(v) + "\"/>";
+        xml += "</object>";
+    }
+    xml += "</object></root>";
+    OIP::BlockPool pool;
+    OIP::CompoundAttribute* root = OIP::loadAttributeTree(xml.data(), static_cast<uint32_t>(xml.size()), pool);
+    std::vector<std::string> paths;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 4096; ++i) {
+        seed = seed * 214013u + 2531011u;
+        const int g = (seed >> 16) % 100;
+        seed = seed * 214013u + 2531011u;
+        const int v = (seed >> 16) % 100;
+        paths.push_back("Group" + std::to_string(g) + ".value" + std::to_string(v));
+    }
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(root->findPath(paths[i++ & 4095].c_str()));
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+    OIP::destroyTree(root);
+}
+BENCHMARK(DottedPathLookups);
+
+}  // namespace
+
+BENCHMARK_MAIN();
