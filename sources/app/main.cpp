@@ -1,5 +1,6 @@
 /** @file main.cpp Process entry of the game: the start-up and shut-down of the core services. */
 
+#include "app/StartupCommandLine.h"
 #include "core/CVar.h"
 #include "core/CrashHandler.h"
 #include "core/CoreCVars.h"
@@ -22,7 +23,7 @@ void logMessage(const char* text)
 
 } // namespace
 
-int main(int, char**)
+int main(int argc, char** argv)
 {
     // First of all, so that a fault anywhere in start-up is reported; no dump, no message box.
     CrashHandler_Install("Crash\\Crash_", "crash", 0, 0, "", kCrashFatalErrorText);
@@ -31,6 +32,13 @@ int main(int, char**)
         std::ostream& log = OCC::LogStream::beginEntry("WARNING");
         log << "main: cannot create the folder \"crash\": " << plat::lastErrorText();
         OCC::LogStream::endl(log);
+    }
+    StartupOptions options;
+    if (!ParseStartupCommandLine(JoinCommandLine(argc, argv), options)) {
+        std::ostream& log = OCC::LogStream::beginEntry("ERROR");
+        log << "Still have errors in AllGameInit()";
+        OCC::LogStream::endl(log);
+        return 11;  // a bad command line fails the start
     }
 
     // Until the file system exists the configuration files are read straight from the game root.
