@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/CoreCVars.h"
+#include "core/CVar.h"
 #include "render/BufferPool.h"
 #include "render/RenderLog.h"
 #include "render/Technique.h"
@@ -100,8 +102,8 @@ DrawQueue& DrawQueue::instance()
 
 bool& DrawQueue::instancingEnabled()
 {
-    static bool on = true;
-    return on;
+    // The configuration variable's own value, so the console and the config files switch it.
+    return cvars::r_instancing->value.b;
 }
 
 DrawCounters& DrawQueue::counters()

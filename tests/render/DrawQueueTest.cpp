@@ -89,7 +89,8 @@ TEST(DrawQueue, BatchesCopiesUpToTheLimit)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         RenderFixture f;
-        f.device.instancing = c.instancing;
+        f.device.instancing = true;
+        DrawQueue::instancingEnabled() = c.instancing;
         f.files.files["Fx.ofx"] = effectFile(1, c.annotated, c.array);
         Effect* e = Effect::get("Fx");
         ASSERT_NE(e, nullptr);
@@ -134,7 +135,7 @@ TEST(DrawQueue, InstancedArraysCarryEveryCopy)
 TEST(DrawQueue, MultiPassRunsAreDrawnPassByPass)
 {
     RenderFixture f;
-    f.device.instancing = false;
+    DrawQueue::instancingEnabled() = false;
     f.files.files["A.ofx"] = effectFile(1, false, 1);
     f.files.files["B.ofx"] = effectFile(2, false, 1);
     for (auto* n : {"A.ofx", "B.ofx"}) {

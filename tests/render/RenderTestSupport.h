@@ -150,6 +150,7 @@ struct RenderFixture {
     ~RenderFixture()
     {
         rend::DrawQueue::resetInstancing();
+        rend::DrawQueue::instancingEnabled() = true;
         rend::Effect::shutdown();
         rend::Geometry::shutdown();
         rend::VertexPool::shutdown();

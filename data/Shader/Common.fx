@@ -1,0 +1,67 @@
+// The scene effect: the frame's shared values are set on it, and its techniques run the post-processing chain
+// over full-screen quads (position and one texture coordinate).
+#include "Shared.fxh"
+
+sampler2D gScene : MODELTEXTURE { MinFilter = LINEAR; MagFilter = LINEAR; MipFilter = NONE; AddressU = CLAMP; AddressV = CLAMP; };
+sampler2D gGlow : SPECULARTEXTURE { MinFilter = LINEAR; MagFilter = LINEAR; MipFilter = NONE; AddressU = CLAMP; AddressV = CLAMP; };
+float gFadeOutValue = 0;
+float4 gFadeOutColor = {0, 0, 0, 1};
+float gLuminanceFactor = 1;
+float gBloomSaturation = 1;
+float gBrightnessFactor = 1;
+float2 gTexel = {0.001953125, 0.001953125};
+
+glsl { VARYING vec2 vUV; }
+
+vertex {
+layout(location = ATTR_POSITION) in vec3 inPos;
+layout(location = ATTR_TEXCOORD0) in vec2 inUV;
+void vsQuad() { gl_Position = vec4(inPos.xy, 0.5, 1.0); vUV = inUV; }
+}
+
+fragment {
+void psScene() { tv_FragColor = texture(gScene, vUV); }
+void psFadeOut()
+{
+    vec4 c = texture(gScene, vUV);
+    tv_FragColor = vec4(mix(c.rgb, gFadeOutColor.rgb, clamp(gFadeOutValue, 0.0, 1.0)), 1.0);
+}
+void psAddGlow() { tv_FragColor = vec4(texture(gScene, vUV).rgb + texture(gGlow, vUV).rgb * gBloomSaturation, 1.0); }
+void psAddGlow2()
+{
+    vec3 glow = texture(gGlow, vUV).rgb;
+    tv_FragColor = vec4((texture(gScene, vUV).rgb + glow * glow * 2.0 * gBloomSaturation) * gBrightnessFactor, 1.0);
+}
+void psToneMap()
+{
+    vec3 c = texture(gScene, vUV).rgb;
+    float l = dot(c, vec3(0.299, 0.587, 0.114));
+    tv_FragColor = vec4(c * max(l - 0.6, 0.0) * gLuminanceFactor, 1.0);
+}
+vec4 blur(vec2 step)
+{
+    vec4 s = texture(gScene, vUV) * 0.375;
+    s += (texture(gScene, vUV + step) + texture(gScene, vUV - step)) * 0.25;
+    s += (texture(gScene, vUV + 2.0 * step) + texture(gScene, vUV - 2.0 * step)) * 0.0625;
+    return s;
+}
+void psHBlur() { tv_FragColor = blur(vec2(gTexel.x, 0.0)); }
+void psVBlur() { tv_FragColor = blur(vec2(0.0, gTexel.y)); }
+void psSumma() { tv_FragColor = vec4(texture(gScene, vUV).rgb + texture(gGlow, vUV).rgb, 1.0); }
+void psFogOfWar()
+{
+    vec3 c = texture(gScene, vUV).rgb;
+    float seen = texture(gFow, vUV).r;
+    tv_FragColor = vec4(c * mix(0.35, 1.0, seen) * gBrightnessFactor, 1.0);
+}
+}
+
+technique Scene { pass P0 { VertexShader = vsQuad; PixelShader = psScene; ZEnable = false; ZWriteEnable = false; CullMode = NONE; AlphaBlendEnable = false; } }
+technique FadeOut { pass P0 { VertexShader = vsQuad; PixelShader = psFadeOut; ZEnable = false; ZWriteEnable = false; CullMode = NONE; AlphaBlendEnable = false; } }
+technique AddGlow { pass P0 { VertexShader = vsQuad; PixelShader = psAddGlow; ZEnable = false; ZWriteEnable = false; CullMode = NONE; AlphaBlendEnable = false; } }
+technique AddGlow2 { pass P0 { VertexShader = vsQuad; PixelShader = psAddGlow2; ZEnable = false; ZWriteEnable = false; CullMode = NONE; AlphaBlendEnable = false; } }
+technique ToneMap { pass P0 { VertexShader = vsQuad; PixelShader = psToneMap; ZEnable = false; ZWriteEnable = false; CullMode = NONE; AlphaBlendEnable = false; } }
+technique HBlur { pass P0 { VertexShader = vsQuad; PixelShader = psHBlur; ZEnable = false; ZWriteEnable = false; CullMode = NONE; AlphaBlendEnable = false; } }
+technique VBlur { pass P0 { VertexShader = vsQuad; PixelShader = psVBlur; ZEnable = false; ZWriteEnable = false; CullMode = NONE; AlphaBlendEnable = false; } }
+technique Summa { pass P0 { VertexShader = vsQuad; PixelShader = psSumma; ZEnable = false; ZWriteEnable = false; CullMode = NONE; AlphaBlendEnable = false; } }
+technique FogOfWarWithBump { pass P0 { VertexShader = vsQuad; PixelShader = psFogOfWar; ZEnable = false; ZWriteEnable = false; CullMode = NONE; AlphaBlendEnable = false; } }

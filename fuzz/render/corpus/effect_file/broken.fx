@@ -1,0 +1,3 @@
+technique Opaque { pass { VertexShader = ; } }
+float4 x = {1, 2,
+/* never closed
