@@ -227,3 +227,16 @@ TEST(VFSManager, MountListMountsItsEntriesInNameOrder)
     EXPECT_TRUE(vfs.getFile("y.txt").get());
     EXPECT_EQ(VFS::mountResourceList(vfs, dir / "nothing.xml"), 0);
 }
+
+TEST(VFSManager, TheShippedMountListMountsTheDataFolder)
+{
+    // The list names "data" relative to the game root, the checkout here.
+    const std::string cwd = std::filesystem::current_path().string();
+    std::filesystem::current_path(TARNVALE_SOURCE_DIR);
+    VFS::VFSManager vfs;
+    const int mounted = VFS::mountResourceList(vfs, "data\\xmlFiles\\Resources.xml");
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(mounted, 1);
+    EXPECT_TRUE(vfs.getFile("Resources.xml").get());
+    EXPECT_TRUE(vfs.getFile("data\\xmlFiles\\Resources.xml", 2).get());
+}
