@@ -8,16 +8,18 @@ PACKAGES=(
   clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libepoxy-dev libopenal-dev libfreetype-dev zlib1g-dev libpng-dev
-  libtinyxml-dev liblua5.1-0-dev libcppunit-dev
+  libtinyxml-dev liblua5.1-0-dev libluajit-5.1-dev libcppunit-dev
   libogg-dev libtheora-dev libvorbis-dev
-  libgl1 libegl1 libegl-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
+  libgl1 libegl1 libegl-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0 mesa-utils
   xvfb xauth fonts-dejavu-core
-  libdw-dev libbullet-dev
+  libbackward-cpp-dev libdw-dev libbullet-dev
 )
 
+# One query for the whole list keeps the no-op run quick.
+installed="$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null | awk '/ install ok installed$/ {print $1}')"
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+  if ! grep -qx "$p" <<<"$installed"; then
     missing+=("$p")
   fi
 done
@@ -30,12 +32,19 @@ echo "setup: installing ${#missing[@]} package(s): ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-# The package lists may be missing or stale on a fresh machine.
-if ! $SUDO apt-get install -y --no-install-recommends "${missing[@]}" >/tmp/tarnvale-setup.log 2>&1; then
-  $SUDO apt-get update >>/tmp/tarnvale-setup.log 2>&1
-  $SUDO apt-get install -y --no-install-recommends "${missing[@]}" >>/tmp/tarnvale-setup.log 2>&1 || {
-    echo "setup: package installation failed; see /tmp/tarnvale-setup.log" >&2
-    tail -20 /tmp/tarnvale-setup.log >&2
+# Another install may hold the package lock for a while (parallel builds on one machine).
+APT=(apt-get -o DPkg::Lock::Timeout=300)
+log=/tmp/tarnvale-setup.log
+# A fresh machine has no package lists yet; fetch them first.
+if ! ls /var/lib/apt/lists/*_Packages* >/dev/null 2>&1; then
+  $SUDO "${APT[@]}" update >"$log" 2>&1 || true
+fi
+# Lists that are present may still be stale: update once and retry when the install fails.
+if ! $SUDO "${APT[@]}" install -y --no-install-recommends "${missing[@]}" >>"$log" 2>&1; then
+  $SUDO "${APT[@]}" update >>"$log" 2>&1
+  $SUDO "${APT[@]}" install -y --no-install-recommends "${missing[@]}" >>"$log" 2>&1 || {
+    echo "setup: package installation failed; see $log" >&2
+    tail -20 "$log" >&2
     exit 1
   }
 fi

@@ -5,6 +5,7 @@
 #include "core/CrashHandler.h"
 #include "core/CoreCVars.h"
 #include "core/LogStream.h"
+#include "core/Profiler.h"
 #include "platform/Files.h"
 
 namespace {
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
     // Entries written so far (configuration problems) are kept and follow into the new log.
     OCC::LogStream::open("TovanLog.log", g_needSaveOldLogs->getBool());
     OCC::LogStream::setSideFiles(true);
+    Profiler_InstallCallbacks();
     logMessage("main: start-up done");
 
     logMessage("main: shut-down");
