@@ -5,6 +5,7 @@
 #include "core/CoreCVars.h"
 #include "core/LogStream.h"
 #include "core/StringUtils.h"
+#include "engine/VFSManager.h"
 #include "platform/Files.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Image.h"
@@ -159,16 +160,23 @@ bool CTextureContainer::readFile(const std::string& name, std::vector<uint8_t>& 
     bool found = false;
     if (fileReader()) {
         found = fileReader()(name, bytes);
+    } else if (VFS::VFSManager* vfs = VFS::VFSManager::getInstance()) {
+        // The bare-name table first, then the full paths.
+        VFS::FileHandle file = vfs->getFile(name, VFS::VFSManager::ByNameOrPath);
+        if (file) {
+            found = true;
+            const uint32_t size = file->getSize();
+            const uint8_t* data = size ? file->getData(0, 0) : nullptr;
+            if (data) bytes.assign(data, data + size);
+            file->close();
+        }
     } else {
-        // Until a virtual file system is mounted: the game folder, names matched without case.
+        // Without a file system (tools, tests): the game folder, names matched without case.
         found = plat::fileExists(name) && plat::readFile(name, bytes);
     }
     const std::string& logName = cvars::d_usedTexturesLogName ? cvars::d_usedTexturesLogName->getString() : std::string();
-    if (!logName.empty() && (found || (cvars::d_logFailedFile && cvars::d_logFailedFile->getBool()))) {
-        std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
-        log << logName << ": " << name << (found ? "" : " FAILED");
-        OCC::LogStream::endl(log);
-    }
+    if (!logName.empty() && (found || (cvars::d_logFailedFile && cvars::d_logFailedFile->getBool())))
+        VFS::LogResourceLookup(name, logName, found);
     return found;
 }
 

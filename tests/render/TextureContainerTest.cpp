@@ -3,9 +3,12 @@
 #include "RenderTestDevice.h"
 
 #include "platform/gfx/Image.h"
+#include "engine/VFSManager.h"
 #include "render/Texture.h"
 #include "support/LogCapture.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <map>
 
 using namespace gfx;
@@ -190,4 +193,24 @@ TEST(TextureErrors, EveryCodeHasItsText)
     LogCapture log;
     ReportTextureError(D3D_OK);
     EXPECT_EQ(log.total(), 0u);
+}
+
+TEST(TextureContainer, LoadsThroughTheMountedFileSystem)
+{
+    rendertest::RendererOnDevice r;
+    ASSERT_TRUE(r);
+    const std::filesystem::path dir = std::filesystem::current_path() / "vfs_textures";
+    std::filesystem::create_directories(dir);
+    const auto file = tga(4, 2);
+    FILE* f = std::fopen((dir / "Rock.tga").string().c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fwrite(file.data(), 1, file.size(), f);
+    std::fclose(f);
+    VFS::VFSManager vfs;
+    ASSERT_TRUE(vfs.mount("filesystem", dir.string()));
+    CTextureContainer textures;
+    TexturePtr t = textures.GetTexture("rock.tga");  // by bare name, any letter case
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->getWidth(), 4);
+    EXPECT_FALSE(textures.GetTexture("absent.tga"));
 }
