@@ -211,6 +211,8 @@ TEST(SceneLight, MatricesFollowTheirInputs)
     s.setShadowVolume(100, 100, 1, 101);
     EXPECT_FLOAT_EQ(s.getProjection().m[0][0], 0.02f);
     EXPECT_FLOAT_EQ(s.getProjection().m[2][2], 0.01f);
+    s.setShadowMapSize(0, 0);
+    EXPECT_FLOAT_EQ(s.getTextureAdjust().m[3][0], 0.5f);
     float in[4], out[4];
     s.getShadowColours(in, out);
     EXPECT_EQ(out[0], 0.5f);
