@@ -12,11 +12,6 @@ endif()
 
 # --- warnings and sanitizers
 set(TARNVALE_WARNINGS -Wall -Wextra -Wno-unused-parameter)
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  # GCC 12 reports std::string concatenation ("x" + str) as overlapping memcpy when optimising
-  # (a known false positive of its libstdc++ inlining); the warning is useless there.
-  list(APPEND TARNVALE_WARNINGS -Wno-restrict)
-endif()
 if(TARNVALE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
