@@ -5,6 +5,9 @@ extern "C" {
 #include <lua.h>
 }
 
+#include "core/DebugStats.h"
+#include "core/FileWriter.h"
+#include "core/StateDump.h"
 #include "engine/ScriptManager.h"
 #include "engine/VFSManager.h"
 #include "render/BufferPool.h"
@@ -22,7 +25,28 @@ int luaReloadShaders(lua_State* L)
     lua_pushnumber(L, Effect::reloadAll());
     return 1;
 }
+void dumpVertexPools(core::FileWriter& out) { out.write(VertexPool::dump()); }
+void dumpIndexPools(core::FileWriter& out) { out.write(IndexPool::dump()); }
 } // namespace
+
+void EffectSystem::registerStateDumps()
+{
+    StateDump_Register("vp", dumpVertexPools);
+    StateDump_Register("ip", dumpIndexPools);
+}
+
+void EffectSystem::reportFrameStatistics(int group)
+{
+    DrawCounters& d = DrawQueue::counters();
+    PoolCounters& p = poolCounters();
+    DebugStats_AddLine(group, L"%-20ls\t%-d", L"techs/f", d.techs);
+    DebugStats_AddLine(group, L"%-20ls\t%-d", L"dips/f", d.dips);
+    DebugStats_AddLine(group, L"%-20ls\t%-d", L"tris/f", d.tris);
+    DebugStats_AddLine(group, L"%-20ls\t%-d", L"vp/f", p.streamSources);
+    DebugStats_AddLine(group, L"%-20ls\t%-d", L"ip/f", p.indexBinds);
+    d = DrawCounters();
+    p = PoolCounters();
+}
 
 bool EffectSystem::readFile(const std::string& name, std::string& out)
 {

@@ -25,6 +25,11 @@ struct EffectSystem {
     static bool readFile(const std::string& name, std::string& out);
     /** Registers `reloadShaders` (answers 1, or 0 when a technique could not be rebuilt). */
     static void registerScriptFunctions(ScriptMgr::ScriptManager& scripts);
+    /** Registers the state dumps "vp" and "ip" of the pools. */
+    static void registerStateDumps();
+    /** Writes the frame's "techs/f", "dips/f", "tris/f", "vp/f" and "ip/f" lines to a statistics group, then
+        resets the counters (once per frame, from the render device's statistics page). */
+    static void reportFrameStatistics(int group);
 };
 
 } // namespace rend

@@ -142,8 +142,9 @@ const gfx::D3DMATRIX& SceneLight::getTextureAdjust()
         textureAdjust.m[0][0] = 0.5f;
         textureAdjust.m[1][1] = -0.5f;
         textureAdjust.m[2][2] = 1.0f;
-        textureAdjust.m[3][0] = 0.5f + 0.5f / static_cast<float>(shadowWidth);
-        textureAdjust.m[3][1] = 0.5f + 0.5f / static_cast<float>(shadowHeight);
+        // A size of 0 would put infinities into every shadow lookup; it gets no half-texel term.
+        textureAdjust.m[3][0] = 0.5f + (shadowWidth > 0 ? 0.5f / static_cast<float>(shadowWidth) : 0.0f);
+        textureAdjust.m[3][1] = 0.5f + (shadowHeight > 0 ? 0.5f / static_cast<float>(shadowHeight) : 0.0f);
         textureAdjust.m[3][3] = 1.0f;
         textureAdjustStale = 0;
     }

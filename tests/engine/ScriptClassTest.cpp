@@ -27,6 +27,7 @@ public:
         registerMethod("rename", this, &SquadSC::rename);
         registerMethod("get_name", this, &SquadSC::getName);
         registerMethod("fail", this, &SquadSC::fail);
+        registerMethod("keep", this, &SquadSC::keep);
     }
     LuaObject getLevel(LuaObject self)
     {
@@ -47,6 +48,12 @@ public:
         return s ? s->name : std::string();
     }
     int fail(LuaObject) { throw std::runtime_error("squad exploded"); }
+    void keep(LuaObject self, LuaObject other)
+    {
+        kept = self;
+        movedIn = std::move(other);
+    }
+    LuaObject kept, movedIn;
 
 private:
     static Squad* squad(const LuaObject& self) { return static_cast<Squad*>(ScriptMgr::getObjectPtr(self)); }
@@ -170,4 +177,19 @@ TEST_F(ScriptClass, MethodsOfADestroyedBindingRaiseAnError)
     }
     EXPECT_EQ(m.doString("a:get_level()"), 1);
     EXPECT_NE(lastAlert().find("no longer exists"), std::string::npos);
+}
+
+TEST_F(ScriptClass, ValuesAMethodKeepsStayValidAfterTheCall)
+{
+    Squad s;
+    {
+        SquadSC sc;
+        m.setGlobal("a", sc.createObject(&s));
+        EXPECT_EQ(m.doString("a:keep({name = 'other'}) a = nil collectgarbage()"), 0);
+        EXPECT_TRUE(sc.kept.isTable());
+        EXPECT_EQ(ScriptMgr::getObjectPtr(sc.kept), &s);
+        EXPECT_EQ(sc.movedIn.getByName("name").getString(), "other");
+        EXPECT_EQ(m.doString("x = 1 y = 2"), 0);  // a changed stack does not change what was kept
+        EXPECT_EQ(ScriptMgr::getObjectPtr(sc.kept), &s);
+    }
 }

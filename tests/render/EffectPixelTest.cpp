@@ -7,6 +7,7 @@
 #include "platform/GfxTestDevice.h"
 #include "platform/gfx/EffectGLDevice.h"
 #include "render/EffectManager.h"
+#include "render/EffectSystem.h"
 #include "render/GfxDrawDevice.h"
 
 using namespace rend;
@@ -116,6 +117,20 @@ TEST(EffectPixels, InstancedBatchDrawsEveryCopyInOneCall)
         EXPECT_EQ(r.t->at(5, 5), kGreen);
         EXPECT_EQ(r.t->at(5, 1), kBlack);
         EXPECT_EQ(r.t->at(1, 5), kBlack);
+
+        // A simulated loss and reset: pools and compiled techniques keep working.
+        d->simulateLostDevice();
+        EffectSystem::onLostDevice();
+        gfx::D3DPRESENT_PARAMETERS pp = d->presentParameters();
+        ASSERT_EQ(d->Reset(&pp), gfx::D3D_OK);
+        EffectSystem::onResetDevice();
+        for (auto& ref : refs) DrawQueue::instance().append(&g, &ref);
+        d->Clear(0, nullptr, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, kBlack, 1.0f, 0);
+        DrawQueue::instance().flush(kOpaque, true);
+        d->SetProgram(nullptr);
+        r.t->read();
+        EXPECT_EQ(r.t->at(1, 1), kGreen);
+        EXPECT_EQ(r.t->at(5, 5), kGreen);
     }
     VertexPool::release(v);
     IndexPool::release(i);

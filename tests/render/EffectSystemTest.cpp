@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
+#include "core/CVar.h"
+#include "core/CoreCVars.h"
+#include "core/DebugStats.h"
 #include "engine/ScriptManager.h"
 #include "engine/VFSManager.h"
 #include "render/DebugDraw.h"
@@ -32,6 +35,25 @@ TEST(EffectSystem, StartsFromTheShaderFolderAndReloadsFromScripts)
     EXPECT_EQ(debug->instanceCount(), 1);
     EXPECT_TRUE(debug->instance(0)->compiled());
     EXPECT_TRUE(log.errors.empty());
+
+    // One frame's counters reach the statistics page once, then start again from zero.
+    DrawQueue::counters() = {3, 4, 5};
+    int group = DebugStats_GetGroup("render");
+    std::string shown = cvars::d_stats0->getString();
+    cvars::d_stats0->setCallback(DebugStats_OnSelect, false);
+    cvars::d_stats0->setString("render");
+    EffectSystem::reportFrameStatistics(group);
+    EXPECT_EQ(DrawQueue::counters().dips, 0);
+    bool found = false;
+    for (int slot = 0; slot < 8; ++slot)
+        for (int line = 0; line < DebugStats_SlotLineCount(slot); ++line)
+            if (DebugStats_SlotLine(slot, line).rfind(L"dips/f", 0) == 0) {
+                found = true;
+                EXPECT_EQ(DebugStats_SlotLine(slot, line), std::wstring(L"dips/f") + std::wstring(14, L' ') + L"\t4");
+            }
+    DebugStats_ClearLines();
+    cvars::d_stats0->setString(shown);
+    EXPECT_TRUE(found);
     EffectSystem::shutdown();
     EXPECT_FALSE(DebugDraw::initialised());
     EXPECT_EQ(Effect::count(), 0);
