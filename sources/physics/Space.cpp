@@ -220,16 +220,19 @@ Shape* Space::raycastClosest(Ray* ray, RayCastResult& result, int groupMask, int
         Vector3 p;
         if (!rayHitsAABB(s->client.aabb, origin, ray->clientDirection, p)) continue;
         if (s->collideWithRay(&copy, ContactArray{hits.data(), static_cast<int>(hits.size())}, false) == 0) continue;
-        const float d = length(sub(hits[0].position, origin));
-        if (d < result.distance) {
-            result.distance = d;
-            result.point = hits[0].position;
-            result.normal = hits[0].normal;
-            result.shape = s;
-            best = s;
-        }
+        if (takeNearerHit(s, hits[0], origin, result)) best = s;
     }
     return best;
+}
+
+bool Space::takeNearerHit(Shape* shape, const ContactPoint& hit, const Vector3& origin, RayCastResult& result) {
+    const float d = length(sub(hit.position, origin));
+    if (!(d < result.distance)) return false;
+    result.distance = d;
+    result.point = hit.position;
+    result.normal = hit.normal;
+    result.shape = shape;
+    return true;
 }
 
 bool Space::aabbOverlap(const AABB& box, std::vector<Shape*>& out, int groupMask, int queryMask) {

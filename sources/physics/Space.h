@@ -112,6 +112,8 @@ public:
 
 protected:
     void attach(Shape* shape);
+    /// Keeps a ray hit in result when it is strictly nearer than what result holds.
+    static bool takeNearerHit(Shape* shape, const ContactPoint& hit, const Vector3& origin, RayCastResult& result);
 };
 
 }  // namespace Phisics

@@ -1,5 +1,6 @@
 #include "physics/World.h"
 
+#include "core/CoreCVars.h"
 #include "physics/PhysicsLog.h"
 #include "physics/Shape.h"
 #include "physics/Solver.h"
@@ -34,6 +35,8 @@ World::World(int maxBodiesWanted, bool threaded) {
     movedBodies.reserve(1024);
     if (threaded) startWorker();
 }
+
+bool World::threadedByConfiguration() { return cvars::p_threadPhysics == nullptr || cvars::p_threadPhysics->getBool(); }
 
 World::~World() {
     stopWorker();

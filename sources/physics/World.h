@@ -39,6 +39,8 @@ class World {
 public:
     /// maxBodies is kept within 1..65536 (island indices are 16-bit); threaded starts the worker.
     explicit World(int maxBodies, bool threaded = false);
+    /// The configuration's choice (p_threadPhysics), read by whoever builds the world.
+    static bool threadedByConfiguration();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
     ~World();

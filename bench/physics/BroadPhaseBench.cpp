@@ -1,0 +1,87 @@
+// Pair finding for 10,000 moving boxes: the sweep and prune against an all-pairs check.
+#include "physics/Body.h"
+#include "physics/Box.h"
+#include "physics/RadixSpace.h"
+#include "physics/World.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+using namespace Phisics;
+
+namespace {
+
+constexpr int kBoxes = 10000;
+
+struct MovingBoxes {
+    MovingBoxes() : world(kBoxes + 1) {
+        world.setGravity(Vector3(0, 0, 0));
+        std::mt19937 rng(17);
+        // About 8 neighbours within reach of each box: a busy battlefield, not a pile.
+        std::uniform_real_distribution<float> pos(0, 4000), size(10, 40), vel(-50, 50);
+        for (int i = 0; i < kBoxes; ++i) {
+            Body* b = world.createBody();
+            Box* box = world.getSpace()->createBox(size(rng), size(rng), size(rng));
+            b->setPosition(Vector3(pos(rng), pos(rng) * 0.05f, pos(rng)));
+            world.attachShape(b, box);
+            bodies.push_back(b);
+            velocities.push_back(Vector3(vel(rng), 0, vel(rng)));
+        }
+        world.sync();
+        world.getSpace()->updateFromBodies();
+    }
+    void move(float dt) {
+        for (int i = 0; i < kBoxes; ++i) bodies[i]->server.position = add(bodies[i]->server.position, scale(velocities[i], dt));
+        world.getSpace()->Space::updateFromBodies();
+    }
+    World world;
+    std::vector<Body*> bodies;
+    std::vector<Vector3> velocities;
+    std::vector<ContactPoint> contacts;
+};
+
+void BM_SweepAndPrune(benchmark::State& state) {
+    MovingBoxes scene;
+    RadixSpace& space = static_cast<RadixSpace&>(*scene.world.getSpace());
+    long tests = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.move(1.0f / 30);
+        scene.contacts.clear();
+        state.ResumeTiming();
+        space.collide(scene.contacts, 1.0f / 30);
+        tests += space.lastPairTests;
+        benchmark::DoNotOptimize(scene.contacts.data());
+    }
+    state.counters["pair_tests"] = double(tests) / double(state.iterations());
+    state.counters["contacts"] = double(scene.contacts.size());
+}
+BENCHMARK(BM_SweepAndPrune)->Unit(benchmark::kMillisecond);
+
+void BM_BruteForcePairs(benchmark::State& state) {
+    MovingBoxes scene;
+    Space& space = *scene.world.getSpace();
+    std::vector<ContactPoint> scratch(1024);
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.move(1.0f / 30);
+        scene.contacts.clear();
+        state.ResumeTiming();
+        const auto& shapes = space.shapes;
+        for (std::size_t i = 0; i < shapes.size(); ++i)
+            for (std::size_t j = i + 1; j < shapes.size(); ++j) {
+                if (!aabbOverlaps(shapes[i]->server.aabb, shapes[j]->server.aabb)) continue;
+                const int n = shapes[i]->collide(shapes[j], ContactArray{scratch.data(), 1024}, true);
+                scene.contacts.insert(scene.contacts.end(), scratch.begin(), scratch.begin() + n);
+            }
+        benchmark::DoNotOptimize(scene.contacts.data());
+    }
+    state.counters["contacts"] = double(scene.contacts.size());
+}
+BENCHMARK(BM_BruteForcePairs)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

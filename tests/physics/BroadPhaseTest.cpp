@@ -1,0 +1,267 @@
+#include "WorldScene.h"
+
+#include "physics/Octree.h"
+#include "physics/Ray.h"
+#include "physics/Sphere.h"
+
+#include "PhysicsTestUtil.h"
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <utility>
+
+using namespace Phisics;
+using namespace PhysicsTest;
+
+namespace {
+
+using PairSet = std::set<std::pair<Shape*, Shape*>>;
+
+std::pair<Shape*, Shape*> unordered(Shape* a, Shape* b) { return a < b ? std::make_pair(a, b) : std::make_pair(b, a); }
+
+// What the sweep must find: every pair with an active member that is not filtered out and touches.
+PairSet bruteForcePairs(RadixSpace& space) {
+    PairSet pairs;
+    std::vector<ContactPoint> scratch(1024);
+    const auto& shapes = space.shapes;
+    for (std::size_t i = 0; i < shapes.size(); ++i)
+        for (std::size_t j = i + 1; j < shapes.size(); ++j) {
+            Shape* a = shapes[i];
+            Shape* b = shapes[j];
+            if (a->server.disabled || b->server.disabled) continue;
+            if (!RadixSpace::isActive(a) && !RadixSpace::isActive(b)) continue;
+            if (a->body == b->body || !aabbOverlaps(a->server.aabb, b->server.aabb)) continue;
+            if (!space.pairCollides(a->collisionGroup, b->collisionGroup)) continue;
+            if (a->collide(b, ContactArray{scratch.data(), 1024}, true) > 0) pairs.insert(unordered(a, b));
+        }
+    return pairs;
+}
+
+PairSet sweptPairs(RadixSpace& space) {
+    std::vector<ContactPoint> contacts;
+    space.collide(contacts, 1.0f / 30);
+    PairSet pairs;
+    for (const ContactPoint& c : contacts) pairs.insert(unordered(c.shape1, c.shape2));
+    return pairs;
+}
+
+// A random scene: static boxes, awake and sleeping bodies, some disabled, a few filtered groups.
+void buildScene(Scene& s, unsigned seed, int count) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> pos(0, 400), size(5, 40);
+    std::uniform_int_distribution<int> kind(0, 9), group(0, 3);
+    s.space().setPairCollides(2, 3, false);
+    for (int i = 0; i < count; ++i) {
+        const Vector3 at(pos(rng), pos(rng) * 0.25f, pos(rng));
+        const Vector3 sz(size(rng), size(rng), size(rng));
+        const int k = kind(rng);
+        Shape* shape;
+        if (k < 3) {
+            shape = s.staticBox(sz, at);
+        } else {
+            Body* b = s.dynamicBox(sz, at, 1.0f, quatAxisAngle(vec3(0, 1, 0), 0.1f * float(i)));
+            shape = b->shapes;
+            if (k == 9) b->setMotionType(Kinematic);
+            if (k == 8) b->server.asleep = true;  // set after the sync below
+        }
+        shape->setCollisionGroup(group(rng));
+        if (k == 7) shape->setDisabled(true);
+    }
+    s.world.sync();
+    for (Body* b : s.world.bodies)
+        if (b->shapes != nullptr && b->shapes->client.position.x < 40) b->server.asleep = true;
+    s.space().updateFromBodies();
+}
+
+}  // namespace
+
+TEST(BroadPhase, FindsExactlyThePairsABruteForceCheckFinds) {
+    for (unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
+        SCOPED_TRACE(seed);
+        Scene s(512);
+        buildScene(s, seed, 300);
+        RadixSpace& space = static_cast<RadixSpace&>(s.space());
+        const PairSet expected = bruteForcePairs(space);
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(sweptPairs(space), expected);
+        // Twice in a row: the sorters answer from coherence and still agree.
+        EXPECT_EQ(sweptPairs(space), expected);
+    }
+}
+
+TEST(BroadPhase, EdgeCasesOfTheSweep) {
+    {
+        RadixSpace lonely(nullptr);  // without a world nothing collides
+        Box* a = lonely.createBox(1, 1, 1);
+        Box* b = lonely.createBox(1, 1, 1);
+        (void)a;
+        (void)b;
+        lonely.sync();
+        std::vector<ContactPoint> out;
+        EXPECT_EQ(lonely.collide(out, 0.1f), 0);
+    }
+    Scene s;
+    s.staticBox(vec3(10, 10, 10), vec3(0, 0, 0));
+    s.staticBox(vec3(10, 10, 10), vec3(1, 0, 0));
+    s.world.sync();
+    std::vector<ContactPoint> out;
+    EXPECT_EQ(s.space().collide(out, 0.1f), 0);  // only inactive shapes
+
+    // An awake box with the same lower x as a static box it overlaps: tested once.
+    Body* b = s.dynamicBox(vec3(10, 10, 10), vec3(0, 9, 0));
+    s.world.sync();
+    s.space().updateFromBodies();
+    RadixSpace& space = static_cast<RadixSpace&>(s.space());
+    out.clear();
+    space.collide(out, 0.1f);
+    EXPECT_EQ(space.lastPairTests, 2);  // one per static box
+    EXPECT_EQ(out.size(), 8u);          // four face contacts against each
+
+    // Two shapes of one body never collide.
+    Box* second = s.space().createBox(10, 10, 10);
+    s.world.attachShape(b, second);
+    s.world.sync();
+    s.space().updateFromBodies();
+    out.clear();
+    space.collide(out, 0.1f);
+    for (const ContactPoint& c : out) EXPECT_FALSE(c.shape1->body == b && c.shape2->body == b);
+}
+
+TEST(BroadPhase, QueriesAgreeWithBruteForce) {
+    Scene s(512);
+    buildScene(s, 9, 250);
+    RadixSpace& space = static_cast<RadixSpace&>(s.space());
+    // The query octree is the one the last step built: one step, then the sync that swaps them.
+    s.world.step(0.0f);
+    s.world.sync();
+    std::mt19937 rng(21);
+    std::uniform_real_distribution<float> pos(-20, 420), dir(-300, 300);
+    for (int k = 0; k < 200; ++k) {
+        SCOPED_TRACE(k);
+        Ray ray(vec3(pos(rng), pos(rng) * 0.25f, pos(rng)), vec3(dir(rng), dir(rng) * 0.3f, dir(rng)));
+        RayCastResult fast, slow;
+        Shape* hitFast = space.raycastClosest(&ray, fast, -1, -1, nullptr);
+        Shape* hitSlow = space.Space::raycastClosest(&ray, slow, -1, -1, nullptr);
+        if (hitSlow != nullptr && hitSlow->client.disabled) continue;  // the octree skips disabled shapes
+        EXPECT_EQ(hitFast == nullptr, hitSlow == nullptr);
+        EXPECT_NEAR(fast.distance, slow.distance, 1e-3f);
+
+        const Vector3 c(pos(rng), pos(rng) * 0.25f, pos(rng));
+        const float r = 5 + std::fabs(dir(rng)) * 0.1f;
+        std::vector<Shape*> a, b;
+        space.sphereOverlap(c, r, a, -1, -1, nullptr);
+        space.Space::sphereOverlap(c, r, b, -1, -1, nullptr);
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        EXPECT_EQ(a, b);
+
+        const AABB box(c.x - r, c.x + r, c.y - r, c.y + r, c.z - r, c.z + r);
+        std::vector<Shape*> fastBox, slowBox, exact;
+        space.aabbOverlap(box, fastBox, -1, -1);
+        space.Space::aabbOverlap(box, slowBox, -1, -1);
+        Box probe(2 * r, 2 * r, 2 * r);
+        probe.setPosition(c);
+        ContactPoint one;
+        for (Shape* sh : slowBox)
+            if (sh->collideWithBox(&probe, ContactArray{&one, 1}, false) != 0) exact.push_back(sh);
+        std::sort(fastBox.begin(), fastBox.end());
+        std::sort(exact.begin(), exact.end());
+        EXPECT_EQ(fastBox, exact);
+    }
+}
+
+TEST(BroadPhase, RayListenerAndMasks) {
+    Scene s;
+    Box* near_ = s.staticBox(vec3(2, 2, 2), vec3(5, 0, 0));
+    Box* far_ = s.staticBox(vec3(2, 2, 2), vec3(10, 0, 0));
+    far_->setCollisionGroup(4);
+    s.world.step(0.0f);
+    s.world.sync();
+    s.world.step(0.0f);
+    s.world.sync();
+    RadixSpace& space = static_cast<RadixSpace&>(s.space());
+    struct RejectFirst : RayCastListener {
+        Shape* reject;
+        bool accept(Shape* sh, const ContactPoint&) override { return sh != reject; }
+    } listener;
+    listener.reject = near_;
+    Ray shortRay(vec3(0, 0, 0), vec3(3.9f, 0, 0));
+    Ray longRay(vec3(0, 0, 0), vec3(20, 0, 0));
+    RayCastResult r;
+    EXPECT_EQ(space.raycastClosest(&shortRay, r, -1, -1, nullptr), nullptr);
+    EXPECT_EQ(space.raycastClosest(&longRay, r, -1, -1, nullptr), near_);
+    EXPECT_NEAR(r.distance, 4, 1e-4f);
+    EXPECT_EQ(space.raycastClosest(&longRay, r, -1, -1, &listener), far_);
+    EXPECT_EQ(space.raycastClosest(&longRay, r, -1 & ~(1 << 4), -1, &listener), nullptr);
+    near_->queryMask = 0;
+    EXPECT_EQ(space.raycastClosest(&longRay, r, -1, -1, nullptr), far_);
+
+    std::vector<Shape*> out{far_};
+    EXPECT_TRUE(space.aabbOverlap(AABB(100, 101, 100, 101, 100, 101), out, -1, -1));  // earlier contents count
+    EXPECT_EQ(space.rayCastCount, 5);
+    s.world.sync();
+    EXPECT_EQ(space.rayCastCount, 0);
+}
+
+TEST(BroadPhase, NewShapesAreFoundAfterTheSecondSync) {
+    Scene s;
+    Box* box = s.staticBox(vec3(2, 2, 2), vec3(5, 0, 0));
+    RadixSpace& space = static_cast<RadixSpace&>(s.space());
+    Ray ray(vec3(0, 0, 0), vec3(20, 0, 0));
+    RayCastResult r;
+    s.world.update(1.0f / 30);  // sync adds it; the step puts it into the server octree
+    EXPECT_EQ(space.raycastClosest(&ray, r, -1, -1, nullptr), nullptr);
+    s.world.update(1.0f / 30);  // this sync makes that octree the query octree
+    EXPECT_EQ(space.raycastClosest(&ray, r, -1, -1, nullptr), box);
+}
+
+TEST(Octree, PlacementRules) {
+    const AABB bounds(0, 64, 0, 64, 0, 64);
+    struct Case {
+        const char* what;
+        AABB box;
+        int limitY;
+        int depth;        // expected node depth
+        AABB nodeBounds;  // expected node cell
+    };
+    const Case cases[] = {
+        {"small box down to the depth limit", AABB(1, 2, 1, 2, 1, 2), 5, 5, AABB(0, 2, 0, 2, 0, 2)},
+        {"centre on the root's centre plane goes low", AABB(31, 33, 1, 2, 1, 2), 5, 5, AABB(30, 32, 0, 2, 0, 2)},
+        {"larger than half the root stays at the root", AABB(1, 40, 1, 2, 1, 2), 5, 0, bounds},
+        {"centre outside the root stays at the root", AABB(70, 71, 1, 2, 1, 2), 5, 0, bounds},
+        {"y never split", AABB(1, 2, 1, 2, 1, 2), 0, 5, AABB(0, 2, 0, 64, 0, 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Octree tree(bounds, 0, 5, c.limitY, -1);
+        Box shape(1, 1, 1);
+        shape.server.aabb = c.box;
+        tree.update(&shape);
+        OctreeNode* n = shape.octreeNodes[0];
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->depth, c.depth);
+        EXPECT_FLOAT_EQ(n->bounds.minX, c.nodeBounds.minX);
+        EXPECT_FLOAT_EQ(n->bounds.maxX, c.nodeBounds.maxX);
+        EXPECT_FLOAT_EQ(n->bounds.minY, c.nodeBounds.minY);
+        EXPECT_FLOAT_EQ(n->bounds.maxY, c.nodeBounds.maxY);
+        EXPECT_EQ(tree.root()->subtreeCount, 1);
+        tree.remove(&shape);
+        EXPECT_EQ(tree.root()->subtreeCount, 0);
+        EXPECT_EQ(shape.octreeNodes[0], nullptr);
+        tree.remove(&shape);  // no longer stored: nothing happens
+    }
+    // A shape that shrinks is re-inserted from the root into a deeper node.
+    Octree tree(bounds, 1, 10, -1, -1);
+    Box shape(1, 1, 1);
+    shape.server.aabb = AABB(1, 20, 1, 20, 1, 20);
+    tree.update(&shape);
+    const int before = shape.octreeNodes[1]->depth;
+    shape.server.aabb = AABB(1, 2, 1, 2, 1, 2);
+    tree.update(&shape);
+    EXPECT_GT(shape.octreeNodes[1]->depth, before);
+    EXPECT_EQ(tree.root()->subtreeCount, 1);
+    EXPECT_LE(tree.maxDepth(), 10);
+    tree.clear();
+    EXPECT_EQ(shape.octreeNodes[1], nullptr);
+}
