@@ -1,6 +1,8 @@
 /** @file EffectManager.cpp The effect cache with its default effect. */
 #include "render/EffectManager.h"
 
+#include <cstring>
+
 #include "core/CoreCVars.h"
 #include "core/CVar.h"
 #include "render/EffectFile.h"
@@ -19,6 +21,23 @@ public:
         return r && (r(std::string(EffectManager::shaderFolder()) + name, text) || r(name, text));
     }
 };
+bool knownSemantic(const std::string& s)
+{
+    auto same = [](const std::string& a, const char* b) {
+        size_t n = std::strlen(b);
+        if (a.size() != n) return false;
+        for (size_t i = 0; i < n; ++i) {
+            char c = a[i];
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            if (c != b[i]) return false;
+        }
+        return true;
+    };
+    for (int i = 0; i < SemanticEffect::kSemanticCount; ++i)
+        if (same(s, SemanticEffect::semanticName(i))) return true;
+    // Instanced render objects pass their transforms in this array.
+    return same(s, "INSTANCEMATRIXARRAY");
+}
 } // namespace
 
 EffectManager::EffectManager(gfx::EffectDevice* device, bool depthTextures)
@@ -63,6 +82,12 @@ SemanticEffect* EffectManager::getEffect(const std::string& name, int techniqueI
     }
     if (!fx) {
         logEntry("ERROR", "Failed to load effect file: " + name + errors);
+        return getDefaultEffect();
+    }
+    // A semantic the renderer does not fill is a typing error in the file: the parameter would never be set.
+    for (const auto& p : fx->desc().params) {
+        if (p.semantic.empty() || knownSemantic(p.semantic)) continue;
+        logEntry("ERROR", "Failed to load effect file: " + name + " " + p.origin + ": unknown semantic \"" + p.semantic + "\"");
         return getDefaultEffect();
     }
     std::unique_ptr<SemanticEffect> se;

@@ -98,6 +98,8 @@ TEST(EffectManager, RefusesBadEffectsWithFileAndLine)
         {"oversize array", {{"Data\\Shader\\Bad.fx", "float4 a[100000];"}}, "array size of \"a\" must be 1 to 4096"},
         {"missing entry function", {{"Data\\Shader\\Bad.fx", semanticEffect("", "", "technique T { pass a { VertexShader = nothing; PixelShader = ps; } }")}},
          "vertex entry \"nothing\" is not defined"},
+        {"unknown semantic", {{"Data\\Shader\\Bad.fx", semanticEffect("float4 a : WORLD;\nfloat4 b : WROLD;", " * a.x * b.x")}},
+         "Failed to load effect file: Bad Bad.fx line 2: unknown semantic \"WROLD\""},
         {"#error in the active branch", {{"Data\\Shader\\Bad.fx", "#ifndef __SUPPORT_DEPTH_TEXTURES__\n#error needs depth textures\n#endif"}},
          "Bad.fx line 2: #error needs depth textures"},
     };

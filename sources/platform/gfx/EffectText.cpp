@@ -560,6 +560,7 @@ struct Parser {
     {
         EffectParamDecl p;
         p.line = t.line;
+        p.origin = src.where(t.line);
         if (t.text == "shared") {
             p.shared = true;
             t = lex.next();

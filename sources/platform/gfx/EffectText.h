@@ -48,6 +48,7 @@ struct EffectParamDecl {
     std::vector<EffectAnnotation> annotations;
     std::vector<EffectSamplerState> samplerStates;
     int line = 0;
+    std::string origin;               ///< "file line N" of the declaration, for messages
     bool isTexture() const { return kind >= EffectParamKind::Texture2D; }
     /** Floats of the whole value (elements x rows x columns, at least one element). */
     int floatCount() const { return (elements > 0 ? elements : 1) * rows * columns; }
