@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,37 @@ void LoadXmlAsTree(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
 }
 BENCHMARK(LoadXmlAsTree)->Unit(benchmark::kMillisecond);
+
+// Both in turn, each iteration, so machine load affects them alike; "ratio" is
+// the best tree load over the best parse.
+void LoadXmlOverParseRatio(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const std::string& xml = parameterXml();
+    double bestParse = 1e30, bestLoad = 1e30;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        {
+            TiXmlDocument doc;
+            doc.Parse(xml.c_str());
+            benchmark::DoNotOptimize(doc.FirstChildElement());
+        }
+        const auto t1 = Clock::now();
+        {
+            OIP::BlockPool pool;
+            OIP::CompoundAttribute* root =
+                OIP::loadAttributeTree(xml.data(), static_cast<uint32_t>(xml.size()), pool);
+            OIP::destroyTree(root);
+        }
+        const auto t2 = Clock::now();
+        bestParse = std::min(bestParse, std::chrono::duration<double>(t1 - t0).count());
+        bestLoad = std::min(bestLoad, std::chrono::duration<double>(t2 - t1).count());
+    }
+    state.counters["parse_ms"] = bestParse * 1e3;
+    state.counters["load_ms"] = bestLoad * 1e3;
+    state.counters["ratio"] = bestLoad / bestParse;
+}
+BENCHMARK(LoadXmlOverParseRatio)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 void LoadImageAsTree(benchmark::State& state)
 {

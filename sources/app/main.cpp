@@ -6,6 +6,7 @@
 #include "core/CoreCVars.h"
 #include "core/LogStream.h"
 #include "core/Profiler.h"
+#include "core/StringTable.h"
 #include "platform/Files.h"
 
 namespace {
@@ -49,6 +50,8 @@ int main(int argc, char** argv)
     OCC::LogStream::open("TovanLog.log", g_needSaveOldLogs->getBool());
     OCC::LogStream::setSideFiles(true);
     Profiler_InstallCallbacks();
+    // The player's texts, before anything asks for one.
+    loadGlobalStringTables();
     logMessage("main: start-up done");
 
     logMessage("main: shut-down");

@@ -277,28 +277,69 @@ uint32_t countPieces(const char* text)
 }
 
 /**
- * Builds a tree from the document in two walks: the first checks every
- * element and adds up the bytes of all nodes, names, values and child
- * tables; the second builds them in one block of exactly that size. A
- * failure in either walk leaves nothing built.
+ * Builds a tree from the document in two walks. The first checks every
+ * element, notes its name, type and value text in a flat table (the
+ * children of each object side by side) and adds up the bytes of all nodes,
+ * names, values and child tables; the second sorts each object's children
+ * in the table and builds the nodes in one block of exactly that size,
+ * without asking the document again. A failure in either walk leaves
+ * nothing built.
  */
 class XmlBuilder {
 public:
     XmlBuilder(BlockPool& pool, std::string& error) : m_pool(pool), m_error(error) {}
 
+    /// Expected number of elements, so the table grows at most rarely.
+    void reserve(size_t elements) { m_items.reserve(elements); }
+
     CompoundAttribute* build(const TiXmlElement& root)
     {
         m_need = 0;
-        if (!measure(root, TYPE_OBJECT, 0)) return nullptr;
+        m_items.clear();
+        m_texts.clear();
+        if (!root.Attribute("name")) return failAt(root, "element without a \"name\""), nullptr;
+        m_items.push_back(Item{keep(root.Attribute("name")), nullptr, &root, TYPE_OBJECT, 0, 0, false});
+        if (!measure(0, 0)) return nullptr;
         const BlockPool::Mark mark = m_pool.mark();
+        auto* texts = static_cast<char*>(m_pool.allocate(static_cast<uint32_t>(m_texts.size())));
+        std::memcpy(texts, m_texts.data(), m_texts.size());
+        for (Item& item : m_items) {
+            item.name = resolve(item.name, texts);
+            item.value = resolve(item.value, texts);
+        }
         m_cursor = static_cast<uint8_t*>(m_pool.allocateAligned(static_cast<uint32_t>(m_need), 16));
         m_end = m_cursor + m_need;
-        CompoundAttribute* tree = buildObject(root);
+        CompoundAttribute* tree = buildObject(m_items[0]);
         if (!tree) m_pool.rollback(mark);
         return tree;
     }
 
 private:
+    struct Item {
+        const char* name;              ///< in the pool's copy of the texts once built
+        const char* value;             ///< the same; null for an object
+        const TiXmlElement* element;   ///< for messages
+        int type;
+        uint32_t firstChild;  ///< objects: index of their first child in the table
+        uint32_t childCount;
+        bool isTrue;  ///< booleans: the value read "true"
+    };
+
+    // Names and values are gathered into one buffer while measuring, and the
+    // buffer becomes one pool block: the build then reads only the table and
+    // that block, and the nodes point into it instead of copying each text.
+    const char* keep(const char* text)
+    {
+        const size_t at = m_texts.size();
+        m_texts.append(text, std::strlen(text) + 1);
+        return reinterpret_cast<const char*>(at + 1);  // an offset, made a pointer after measuring
+    }
+
+    const char* resolve(const char* offset, const char* base)
+    {
+        return offset ? base + (reinterpret_cast<size_t>(offset) - 1) : nullptr;
+    }
+
     bool failAt(const TiXmlElement& e, const std::string& what)
     {
         const char* name = e.Attribute("name");
@@ -317,79 +358,77 @@ private:
         return p;
     }
 
-    String copyText(const char* text)
+    static String textOf(const char* text)
     {
-        const size_t n = std::strlen(text);
-        auto* bytes = static_cast<char*>(take(n + 1));
-        std::memcpy(bytes, text, n + 1);
-        return String::view(bytes, static_cast<uint32_t>(n + 1));
+        return String::view(text, static_cast<uint32_t>(std::strlen(text) + 1));
     }
 
-    bool measure(const TiXmlElement& e, int type, int depth)
+
+
+    // Notes the children of the object at `index`, then walks the child objects.
+    bool measure(size_t index, int depth)
     {
-        const char* name = e.Attribute("name");
-        if (!name) return failAt(e, "element without a \"name\"");
-        need(std::strlen(name) + 1);
-        if (type == TYPE_OBJECT) {
-            if (depth > MAX_DEPTH) return failAt(e, "objects nested too deep");
-            size_t count = 0;
-            for (const TiXmlElement* c = e.FirstChildElement(); c; c = c->NextSiblingElement()) {
-                const int childType = typeOfTag(c->Value());
-                if (childType < 0) return failAt(*c, "unknown type \"" + c->ValueStr() + "\"");
-                if (!measure(*c, childType, depth + 1)) return false;
-                ++count;
+        if (depth > MAX_DEPTH) return failAt(*m_items[index].element, "objects nested too deep");
+        const TiXmlElement& e = *m_items[index].element;
+        const auto first = static_cast<uint32_t>(m_items.size());
+        for (const TiXmlElement* c = e.FirstChildElement(); c; c = c->NextSiblingElement()) {
+            const int type = typeOfTag(c->Value());
+            if (type < 0) return failAt(*c, "unknown type \"" + c->ValueStr() + "\"");
+            const char* name = c->Attribute("name");
+            if (!name) return failAt(*c, "element without a \"name\"");
+            const char* value = nullptr;
+            if (type != TYPE_OBJECT) {
+                value = c->Attribute("value");
+                if (!value) return failAt(*c, "element without a \"value\"");
+                switch (type) {
+                case TYPE_INTEGER: need(sizeof(Attribute<TYPE_INTEGER>)); break;
+                case TYPE_FLOAT: need(sizeof(Attribute<TYPE_FLOAT>)); break;
+                case TYPE_BOOLEAN: need(sizeof(Attribute<TYPE_BOOLEAN>)); break;
+                case TYPE_STRING: need(sizeof(Attribute<TYPE_STRING>)); break;
+                case TYPE_IVECTOR:
+                    need(sizeof(VectorAttribute<TYPE_IVECTOR>) + countPieces(value) * sizeof(int));
+                    break;
+                default: need(sizeof(VectorAttribute<TYPE_FVECTOR>) + countPieces(value) * sizeof(float)); break;
+                }
             }
-            need(sizeof(CompoundAttribute));
-            need(count * sizeof(AttributePtr));
-            return true;
+            const bool boolean = type == TYPE_BOOLEAN;
+            m_items.push_back(Item{keep(name), value && !boolean ? keep(value) : nullptr, c, type, 0, 0,
+                                   boolean && std::strcmp(value, "true") == 0});
         }
-        const char* value = e.Attribute("value");
-        if (!value) return failAt(e, "element without a \"value\"");
-        switch (type) {
-        case TYPE_INTEGER: need(sizeof(Attribute<TYPE_INTEGER>)); break;
-        case TYPE_FLOAT: need(sizeof(Attribute<TYPE_FLOAT>)); break;
-        case TYPE_BOOLEAN: need(sizeof(Attribute<TYPE_BOOLEAN>)); break;
-        case TYPE_STRING: need(sizeof(Attribute<TYPE_STRING>) + std::strlen(value) + 1); break;
-        case TYPE_IVECTOR: need(sizeof(VectorAttribute<TYPE_IVECTOR>) + countPieces(value) * sizeof(int)); break;
-        default: need(sizeof(VectorAttribute<TYPE_FVECTOR>) + countPieces(value) * sizeof(float)); break;
-        }
+        const auto count = static_cast<uint32_t>(m_items.size() - first);
+        m_items[index].firstChild = first;
+        m_items[index].childCount = count;
+        need(sizeof(CompoundAttribute));
+        need(count * sizeof(AttributePtr));
+        for (uint32_t i = first; i < first + count; ++i)
+            if (m_items[i].type == TYPE_OBJECT && !measure(i, depth + 1)) return false;
         return true;
     }
 
-    struct Child {
-        const char* name;
-        const TiXmlElement* element;
-    };
-
-    CompoundAttribute* buildObject(const TiXmlElement& e)
+    CompoundAttribute* buildObject(const Item& object)
     {
-        const String name = copyText(e.Attribute("name"));
-        // One scratch stack serves every object: this object's children sit at its top while it is built.
-        const size_t first = m_scratch.size();
-        for (const TiXmlElement* c = e.FirstChildElement(); c; c = c->NextSiblingElement())
-            m_scratch.push_back(Child{c->Attribute("name"), c});
-        const auto count = static_cast<uint32_t>(m_scratch.size() - first);
-        std::stable_sort(m_scratch.begin() + long(first), m_scratch.end(),
-                         [](const Child& a, const Child& b) { return compareNames(a.name, b.name) < 0; });
+        const String name = textOf(object.name);
+        const uint32_t first = object.firstChild, count = object.childCount;
+        // Sorting the table's range moves whole items; the objects' child ranges stay where they are.
+        std::stable_sort(m_items.begin() + first, m_items.begin() + first + count,
+                         [](const Item& a, const Item& b) { return compareNames(a.name, b.name) < 0; });
         auto* table = count ? static_cast<AttributePtr*>(take(count * sizeof(AttributePtr))) : nullptr;
         for (uint32_t i = 0; i < count; ++i) table[i] = AttributePtr{};
         // Made before its children, so a failure part-way has a root whose destructor ends them.
         auto* self = new (take(sizeof(CompoundAttribute))) CompoundAttribute(name, count, table);
         for (uint32_t i = 0; i < count; ++i) {
-            const TiXmlElement& child = *m_scratch[first + i].element;
-            if (!buildChild(child, table[i])) {
+            if (!buildChild(m_items[first + i], table[i])) {
                 self->~CompoundAttribute();
-                m_scratch.resize(first);
                 return nullptr;
             }
         }
-        m_scratch.resize(first);
         return self;
     }
 
     template <class E, class Read>
-    bool readList(const TiXmlElement& e, const char* value, Vector<E>& out, Read read)
+    bool readList(const Item& item, Vector<E>& out, Read read)
     {
+        const char* value = item.value;
         const uint32_t count = countPieces(value);
         E* items = count ? static_cast<E*>(take(count * sizeof(E))) : nullptr;
         uint32_t n = 0;
@@ -401,7 +440,7 @@ private:
             const size_t len = std::strcspn(p, ",");
             E v{};
             if (!read(std::string_view(p, len), v))
-                return failAt(e, std::string("value \"") + value + "\" is not a list of numbers");
+                return failAt(*item.element, std::string("value \"") + value + "\" is not a list of numbers");
             items[n++] = v;
             p += len;
         }
@@ -409,44 +448,42 @@ private:
         return true;
     }
 
-    bool buildChild(const TiXmlElement& e, AttributePtr& entry)
+    bool buildChild(const Item& item, AttributePtr& entry)
     {
-        const int type = typeOfTag(e.Value());
-        entry.tag = static_cast<int8_t>(type);
-        if (type == TYPE_OBJECT) {
-            entry.node = buildObject(e);
+        entry.tag = static_cast<int8_t>(item.type);
+        if (item.type == TYPE_OBJECT) {
+            entry.node = buildObject(item);
             return entry.node != nullptr;
         }
-        const String name = copyText(e.Attribute("name"));
-        const char* value = e.Attribute("value");
-        switch (type) {
+        const String name = textOf(item.name);
+        const char* value = item.value;
+        switch (item.type) {
         case TYPE_INTEGER: {
             int v = 0;
             if (!core::readLeadingInt(value, v))
-                return failAt(e, std::string("value \"") + value + "\" is not an integer");
+                return failAt(*item.element, std::string("value \"") + value + "\" is not an integer");
             entry.node = new (take(sizeof(Attribute<TYPE_INTEGER>))) Attribute<TYPE_INTEGER>(name, v);
             return true;
         }
         case TYPE_FLOAT: {
             float v = 0;
             if (!core::readLeadingFloat(value, v))
-                return failAt(e, std::string("value \"") + value + "\" is not a number");
+                return failAt(*item.element, std::string("value \"") + value + "\" is not a number");
             entry.node = new (take(sizeof(Attribute<TYPE_FLOAT>))) Attribute<TYPE_FLOAT>(name, v);
             return true;
         }
         case TYPE_BOOLEAN:
-            entry.node = new (take(sizeof(Attribute<TYPE_BOOLEAN>)))
-                Attribute<TYPE_BOOLEAN>(name, std::strcmp(value, "true") == 0 ? 1 : 0);
+            entry.node = new (take(sizeof(Attribute<TYPE_BOOLEAN>))) Attribute<TYPE_BOOLEAN>(name, item.isTrue ? 1 : 0);
             return true;
         case TYPE_STRING: {
             void* self = take(sizeof(Attribute<TYPE_STRING>));
-            entry.node = new (self) Attribute<TYPE_STRING>(name, copyText(value));
+            entry.node = new (self) Attribute<TYPE_STRING>(name, textOf(value));
             return true;
         }
         case TYPE_IVECTOR: {
             void* self = take(sizeof(VectorAttribute<TYPE_IVECTOR>));
             Vector<int> values;
-            if (!readList(e, value, values, [](std::string_view t, int& v) { return core::readLeadingInt(t, v); }))
+            if (!readList(item, values, [](std::string_view t, int& v) { return core::readLeadingInt(t, v); }))
                 return false;
             entry.node = new (self) VectorAttribute<TYPE_IVECTOR>(name, values);
             return true;
@@ -454,8 +491,7 @@ private:
         default: {  // "fvector" and "vector3"
             void* self = take(sizeof(VectorAttribute<TYPE_FVECTOR>));
             Vector<float> values;
-            if (!readList(e, value, values,
-                          [](std::string_view t, float& v) { return core::readLeadingFloat(t, v); }))
+            if (!readList(item, values, [](std::string_view t, float& v) { return core::readLeadingFloat(t, v); }))
                 return false;
             entry.node = new (self) VectorAttribute<TYPE_FVECTOR>(name, values);
             return true;
@@ -468,7 +504,8 @@ private:
     size_t m_need = 0;
     uint8_t* m_cursor = nullptr;
     uint8_t* m_end = nullptr;
-    std::vector<Child> m_scratch;
+    std::vector<Item> m_items;  ///< every element; the children of each object side by side
+    std::string m_texts;        ///< every name and value, zero-terminated, while measuring
 };
 
 CompoundAttribute* loadXml(const uint8_t* data, uint32_t size, BlockPool& pool, std::string* error)
@@ -482,17 +519,14 @@ CompoundAttribute* loadXml(const uint8_t* data, uint32_t size, BlockPool& pool, 
     }
     text.clear();
     text.shrink_to_fit();
-    const TiXmlElement* first = doc.FirstChildElement();
-    const TiXmlNode* object = nullptr;
-    if (first)
-        for (const TiXmlNode* n = first->FirstChild(); n && !object; n = n->NextSibling())
-            if (n->ValueStr() == "object") object = n;
-    if (!object || !object->ToElement()) {
-        if (error) *error = first ? "no <object> element under <" + first->ValueStr() + ">" : "no document element";
+    const TiXmlElement* object = core::findRootObject(doc, &reason);
+    if (!object) {
+        if (error) *error = reason;
         return nullptr;
     }
     XmlBuilder builder(pool, reason);
-    CompoundAttribute* root = builder.build(*object->ToElement());
+    builder.reserve(size / 48);
+    CompoundAttribute* root = builder.build(*object);
     if (!root && error) *error = reason;
     return root;
 }

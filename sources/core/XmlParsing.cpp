@@ -11,8 +11,9 @@ size_t xmlNestingDepth(const char* text)
     const char* p = text;
     while (*p) {
         if (*p != '<') {
-            ++p;
-            continue;
+            const char* next = std::strchr(p, '<');
+            if (!next) break;
+            p = next;
         }
         if (std::strncmp(p, "<!--", 4) == 0) {
             const char* e = std::strstr(p + 4, "-->");
@@ -68,6 +69,20 @@ bool parseXml(TiXmlDocument& doc, const char* text, std::string* error)
         return false;
     }
     return true;
+}
+
+const TiXmlElement* findRootObject(const TiXmlDocument& doc, std::string* error)
+{
+    const TiXmlElement* first = doc.FirstChildElement();
+    const TiXmlNode* object = nullptr;
+    if (first)
+        for (const TiXmlNode* n = first->FirstChild(); n && !object; n = n->NextSibling())
+            if (n->ValueStr() == "object") object = n;
+    if (!object || !object->ToElement()) {
+        if (error) *error = first ? "no <object> element under <" + first->ValueStr() + ">" : "no document element";
+        return nullptr;
+    }
+    return object->ToElement();
 }
 
 }  // namespace core

@@ -20,6 +20,10 @@ size_t xmlNestingDepth(const char* text);
 /// *error, when TinyXML reports an error or the nesting is too deep.
 bool parseXml(TiXmlDocument& doc, const char* text, std::string* error);
 
+/// The root of a tree file: the document element's first child node whose
+/// value is "object", which must be an element. Null, with a reason, otherwise.
+const TiXmlElement* findRootObject(const TiXmlDocument& doc, std::string* error);
+
 /// The element's attribute of that exact name, or null.
 inline const std::string* xmlAttribute(const TiXmlElement* e, const char* name)
 {

@@ -1,6 +1,7 @@
 /** @file AbstractCommand.h Commands and command queues: the protocol every AI, script and test step runs on. */
 #pragma once
 
+#include "core/Attr.h"
 #include "engine/ObjectFactory.h"
 
 #include <list>
@@ -48,8 +49,15 @@ public:
     virtual void getObjectType(std::string& out) const;
     /** The sub-queue, created first when create or NeedCreateQueue is set; may be null. */
     virtual AbstractCmdQueue* getQueue(bool create);
+    /** Writes the flags chunk "AbstractCmd", "CmdType" and the sub-queue "CmdQueue" into attr. */
+    virtual void save(const AttrHolder& attr);
+    /** Reads what save wrote (or the older four boolean flags); false when attr is damaged. */
+    virtual bool load(const AttrHolder& attr);
     /** Makes the sub-queue; derived commands override it to use another queue class. */
     virtual void createQueue();
+
+    /** A new command of the saved "CmdType", loaded from attr; null when absent, unknown or damaged. */
+    static AbstractCommand* createFromAttribute(const AttrHolder& attr);
 
     /** Puts the command into queue, taking over the queue's object, and re-attaches the sub-queue. */
     void setQueue(AbstractCmdQueue* newQueue);
@@ -101,6 +109,13 @@ public:
     /** The first command, or null. */
     virtual AbstractCommand* getCurrentCommand() const;
     virtual AbstractCommand* getOwnerCommand() const;
+    /** Adds "AbstractCmdQueue" to attr with "LastCmdExitCode" and the commands numbered under "Commands". */
+    virtual void save(const AttrHolder& attr);
+    /**
+     * Clears the queue and adds the saved commands again (each gets event 0; none is
+     * started). Unknown types are skipped; false when attr has no "AbstractCmdQueue".
+     */
+    virtual bool load(const AttrHolder& attr);
 
     /** Removes commands (event 1, deletion), sparing a keepWhenCurrent current one and important ones when asked. */
     void clear(bool keepCurrent, bool keepImportant);

@@ -20,6 +20,10 @@ REGISTER_IN_FACTORY(AbstractCommand, CommandBlockSerial, "CommandBlockSerial");
 REGISTER_IN_FACTORY(AbstractCommand, CommandBlockParallel, "CommandBlockParallel");
 REGISTER_IN_FACTORY(AbstractCommand, CommandIF, "CommandIF");
 REGISTER_IN_FACTORY(AbstractCommand, LastCmdExitCode, "LastCmdExitCode");
+// Loops and breaks are restorable as well: a loaded program that lost them would
+// run its body once, or never leave it.
+REGISTER_IN_FACTORY(AbstractCommand, CommandLoop, "CommandLoop");
+REGISTER_IN_FACTORY(AbstractCommand, CommandBreakLoop, "CommandBreakLoop");
 
 bool CommandBlocksRegistered()
 {
@@ -35,11 +39,14 @@ CommandBlock* CommandBlock::addCommand(AbstractCommand* child)
     return this;
 }
 
+// Blocks ask for their sub-queue with create set: a loaded block may carry a cleared
+// NeedCreateQueue flag and still has to hold its children somewhere.
+
 int CommandBlockSerial::onEvent(int event)
 {
     if (event != CmdEventStarted)
         return CmdResultRunning;
-    AbstractCmdQueue* children = getQueue(false);
+    AbstractCmdQueue* children = getQueue(true);
     if (children->isEmpty())
         return CmdResultDone;
     // Children added before the block itself was queued take over its object now.
@@ -50,7 +57,7 @@ int CommandBlockSerial::onEvent(int event)
 
 int CommandBlockParallel::onEvent(int event)
 {
-    AbstractCmdQueue* children = getQueue(false);
+    AbstractCmdQueue* children = getQueue(true);
     const bool isOR = isType(this, "CommandBlockOR");
     for (auto it = children->commands.begin(); it != children->commands.end();) {
         AbstractCommand* child = *it;
@@ -71,7 +78,7 @@ int CommandBlockParallel::onEvent(int event)
 
 int CommandBlockAND::update()
 {
-    AbstractCmdQueue* children = getQueue(false);
+    AbstractCmdQueue* children = getQueue(true);
     for (auto it = children->commands.begin(); it != children->commands.end();) {
         AbstractCommand* child = *it;
         if (child->update() == 1) {
@@ -86,7 +93,7 @@ int CommandBlockAND::update()
 
 int CommandBlockOR::update()
 {
-    AbstractCmdQueue* children = getQueue(false);
+    AbstractCmdQueue* children = getQueue(true);
     for (AbstractCommand* child : children->commands) {
         if (child->update() != 0) {
             exitCode = child->exitCode;
@@ -256,6 +263,13 @@ void CmdQueueLoop::startLoop()
     // A loop restarted by an enclosing loop begins afresh, not with the last run's break.
     cursorStarted = false;
     breakRequested = false;
+    if (resumeCursor >= 0) {
+        // Loaded while running: go on with the command that was running, which starts again.
+        for (int i = 0; i < resumeCursor && cursor != commands.end(); ++i)
+            ++cursor;
+        breakRequested = resumeBreak;
+        resumeCursor = -1;
+    }
 }
 
 AbstractCmdQueue::CommandList::iterator CmdQueueLoop::retire(CommandList::iterator it)

@@ -67,6 +67,9 @@ public:
     int onEvent(int event) override;
     int update() override;
     const char* getType() const override { return "CommandIF"; }
+    /** Adds "Condition", "CommandOnTrue", "CommandOnFalse" (those present), "KeepCondition", "BranchStarted". */
+    void save(const AttrHolder& attr) override;
+    bool load(const AttrHolder& attr) override;
 
     AbstractCommand* condition = nullptr;  ///< owned
     AbstractCommand* onTrue = nullptr;     ///< owned until queued
@@ -89,6 +92,9 @@ public:
 
     int update() override;
     const char* getType() const override { return "LastCmdExitCode"; }
+    /** Adds "ExpectedCode" and "MatchEqual", so a loaded test compares as the saved one. */
+    void save(const AttrHolder& attr) override;
+    bool load(const AttrHolder& attr) override;
 
     AbstractCmdQueue* watchedQueue = nullptr;  ///< the queue holding the IF; found on first use; not owned
     int expectedCode = 0;
@@ -106,6 +112,8 @@ class CmdQueueLoop;
  */
 class CommandLoop : public CommandBlock {
 public:
+    /** The state a loop created by type name starts with: no condition (it ends after one pass). */
+    CommandLoop() : CommandLoop(nullptr) {}
     explicit CommandLoop(AbstractCommand* condition);
     ~CommandLoop() override;
 
@@ -113,6 +121,9 @@ public:
     AbstractCmdQueue* getQueue(bool create) override;
     void createQueue() override;
     const char* getType() const override { return "CommandLoop"; }
+    /** Adds "Condition" and, for a running loop, "LoopCursor" and "BreakRequested". */
+    void save(const AttrHolder& attr) override;
+    bool load(const AttrHolder& attr) override;
 
     /** Ends the loop at the end of the current pass. */
     void breakLoop();
@@ -141,6 +152,8 @@ public:
     bool locked = false;
     bool cursorStarted = false;
     bool breakRequested = false;
+    int resumeCursor = -1;     ///< set by loading a running loop: the next start resumes the pass there
+    bool resumeBreak = false;  ///< with resumeCursor: the saved break request
 };
 
 /** Ends the nearest enclosing loop at the end of its pass; outside any loop it finishes with exit code 1. */

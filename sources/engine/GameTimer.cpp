@@ -2,6 +2,7 @@
 #include "engine/GameTimer.h"
 
 #include "core/CVar.h"
+#include "core/Profiler.h"
 
 #include <algorithm>
 
@@ -76,6 +77,7 @@ BaseGameTimer* GameTimerManager::findTimer(GameTimerId id) const
 
 void GameTimerManager::update(float dt)
 {
+    PROFILE_SCOPE("GameTimerManager::update");
     updating = true;
     // Timers added by call-backs sit past this bound and start with the next update.
     const std::size_t count = slots.size();

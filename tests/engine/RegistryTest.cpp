@@ -56,10 +56,10 @@ TEST(ObjectFactory, CreatesANewObjectPerCallAndNullForUnknownKeys)
 
     LogCapture log;
     EXPECT_EQ(ObjectFactory<Widget>::createObject("nowhere"), nullptr);
-    EXPECT_EQ(ObjectFactory<AbstractCommand>::createObject("CommandLoop"), nullptr);  // not creatable by name
+    EXPECT_EQ(ObjectFactory<AbstractCommand>::createObject("CmdBreak"), nullptr);  // not creatable by name
     ASSERT_EQ(log.count("ERROR"), 2u);
     EXPECT_EQ(log.entries()[0].text, "ObjectFactory<class Widget>::createObject class:nowhere");
-    EXPECT_EQ(log.entries()[1].text, "ObjectFactory<class AbstractCommand>::createObject class:CommandLoop");
+    EXPECT_EQ(log.entries()[1].text, "ObjectFactory<class AbstractCommand>::createObject class:CmdBreak");
 }
 
 TEST(ObjectFactory, ListsKeysInByteOrder)
@@ -72,18 +72,20 @@ TEST(ObjectFactory, ListsKeysInByteOrder)
     EXPECT_EQ(keys, (std::vector<std::string>{"C", "a", "b"}));
 }
 
-TEST(ObjectFactory, HoldsTheSixCommandTypesOfTheBlocks)
+TEST(ObjectFactory, HoldsTheRestorableCommandTypes)
 {
     std::vector<std::string> keys;
     ObjectFactory<AbstractCommand>::getRegisteredKeys(keys);
     for (const char* type : {"CommandBlockAND", "CommandBlockOR", "CommandBlockParallel", "CommandBlockSerial",
-                             "CommandIF", "LastCmdExitCode"}) {
+                             "CommandIF", "LastCmdExitCode", "CommandLoop", "CommandBreakLoop"}) {
         SCOPED_TRACE(type);
         EXPECT_NE(std::find(keys.begin(), keys.end(), type), keys.end());
         std::unique_ptr<AbstractCommand> made(ObjectFactory<AbstractCommand>::createObject(type));
         ASSERT_TRUE(made);
         EXPECT_STREQ(made->getType(), type);
-        EXPECT_EQ(made->NeedCreateQueue, std::strcmp(type, "CommandIF") && std::strcmp(type, "LastCmdExitCode"));
+        const bool keepsChildren = std::strcmp(type, "CommandIF") && std::strcmp(type, "LastCmdExitCode") &&
+                                   std::strcmp(type, "CommandBreakLoop");
+        EXPECT_EQ(made->NeedCreateQueue, keepsChildren);
     }
     LogCapture log;
     EXPECT_FALSE(ObjectFactory<AbstractCommand>::registerClass(
