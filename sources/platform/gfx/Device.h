@@ -388,6 +388,8 @@ public:
     bool isFullscreen() const;
     void show();
     void setCursorClip(bool clip);
+    /// Asks the event loop to end (a quit event), as closing the window does.
+    void requestClose();
     void* sdlWindow() const { return window_; }
 
 private:

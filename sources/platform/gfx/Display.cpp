@@ -95,6 +95,13 @@ bool Window::isFullscreen() const { return (SDL_GetWindowFlags(static_cast<SDL_W
 
 void Window::show() { SDL_ShowWindow(static_cast<SDL_Window*>(window_)); }
 
+void Window::requestClose()
+{
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
+
 void Window::setCursorClip(bool clip) { SDL_SetWindowGrab(static_cast<SDL_Window*>(window_), clip ? SDL_TRUE : SDL_FALSE); }
 
 void showMessageBox(const std::string& title, const std::string& text, bool error, Window* parent)
@@ -131,6 +138,9 @@ std::vector<D3DDISPLAYMODE> modesOf(uint32_t adapter, D3DFORMAT format)
     for (int i = 0; i < n; ++i) {
         SDL_DisplayMode m{};
         if (SDL_GetDisplayMode(int(adapter), i, &m) != 0) continue;
+        // Some drivers (the offscreen one) list a blank mode; the desktop mode stands in for it.
+        if ((m.w <= 0 || m.h <= 0 || m.format == 0) && SDL_GetDesktopDisplayMode(int(adapter), &m) != 0) continue;
+        if (m.w <= 0 || m.h <= 0) continue;
         const D3DDISPLAYMODE d{uint32_t(m.w), uint32_t(m.h), uint32_t(std::max(0, m.refresh_rate)), formatOfMode(m.format)};
         if (d.Format == format) out.push_back(d);
     }
