@@ -41,7 +41,8 @@ void copyText(char* dst, size_t size, const char* src)
 void append(const char* text)
 {
     size_t n = std::strlen(text);
-    if (g_used + n >= kReportSize) n = kReportSize - 1 - g_used;
+    size_t room = g_used < kReportSize - 1 ? kReportSize - 1 - g_used : 0;
+    if (n > room) n = room;
     std::memcpy(g_report + g_used, text, n);
     g_used += n;
     g_report[g_used] = '\0';

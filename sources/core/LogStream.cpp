@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -46,7 +47,7 @@ struct LogStream::State {
     plat::LogPipe pipe;
     std::map<std::string, std::unique_ptr<plat::OutputFile>> files;
     std::set<std::string> reportedFailures;
-    std::vector<std::pair<std::string, std::string>> early;  ///< level and text of entries before open
+    std::deque<std::pair<std::string, std::string>> early;  ///< level and text of entries before open
     size_t earlySize = 0;
     std::vector<std::pair<std::string, std::string>> earlySide;  ///< those still owed to side files
     std::vector<Observer*> observers;
@@ -212,7 +213,7 @@ void LogStream::endEntry()
             s.early.emplace_back(e.level, text);
             while (s.earlySize > kEarlyLimit && !s.early.empty()) {
                 s.earlySize -= s.early.front().second.size();
-                s.early.erase(s.early.begin());
+                s.early.pop_front();
             }
         } else {
             s.writeTo(s.fileName, text);
