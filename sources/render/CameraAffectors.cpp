@@ -5,6 +5,7 @@
 
 #include "core/RandomTable.h"
 #include "render/Camera.h"
+#include "render/CameraPathFile.h"
 
 namespace {
 
@@ -113,6 +114,25 @@ void CameraSpline::init(const CameraAffectorParams& params)
     speed = params.strength;
 }
 
+bool CameraSpline::load(const std::string& fileName, CGameCamera&)
+{
+    CameraPathFile file;
+    if (!file.load(fileName) || !file.hasSpline) return false;
+    if (file.splineTimeToLive) timeToLive = *file.splineTimeToLive;
+    if (file.splineSpeed) speed = *file.splineSpeed;
+    if (file.splineLoop) loop = *file.splineLoop;
+    for (const Vector3& p : file.eyePoints) eyeSpline.addPoint(p);
+    for (const Vector3& p : file.targetPoints) targetSpline.addPoint(p);
+    if (loop) {
+        // A closed flight returns to its start; addPoint drops the copy when the path already ends there.
+        if (eyeSpline.getNumPoints() > 0) eyeSpline.addPoint(eyeSpline.getPoint(0));
+        if (targetSpline.getNumPoints() > 0) targetSpline.addPoint(targetSpline.getPoint(0));
+    }
+    eyeSpline.computeLengths();
+    targetSpline.computeLengths();
+    return eyeSpline.getNumPoints() > 0 && targetSpline.getNumPoints() > 0;
+}
+
 bool CameraSpline::update(float stepTime, CGameCamera& camera)
 {
     if (eyeSpline.getNumPoints() == 0 || targetSpline.getNumPoints() == 0) return false;
@@ -174,6 +194,15 @@ bool CameraSplineShaker::update(float stepTime, CGameCamera& camera)
 void CameraRotate::init(const CameraAffectorParams& params)
 {
     centre = params.position;
+}
+
+bool CameraRotate::load(const std::string& fileName, CGameCamera&)
+{
+    CameraPathFile file;
+    if (!file.load(fileName) || !file.hasRotate) return false;
+    if (file.rotateTimeToLive) timeToLive = *file.rotateTimeToLive;
+    if (file.rotateSpeed) speed = *file.rotateSpeed;
+    return true;
 }
 
 bool CameraRotate::update(float stepTime, CGameCamera& camera)

@@ -86,6 +86,7 @@ public:
 /** Flies the camera along an eye path while it looks along a target path. */
 class CameraSpline : public CameraAffector {
 public:
+    bool load(const std::string& fileName, CGameCamera& camera) override;
     bool update(float stepTime, CGameCamera& camera) override;
     void init(const CameraAffectorParams& params) override;
 
@@ -120,6 +121,7 @@ public:
 /** Orbits the camera about a centre at its current distance, turning about the vertical. */
 class CameraRotate : public CameraAffector {
 public:
+    bool load(const std::string& fileName, CGameCamera& camera) override;
     bool update(float stepTime, CGameCamera& camera) override;
     void init(const CameraAffectorParams& params) override;
 
