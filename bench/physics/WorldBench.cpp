@@ -5,6 +5,8 @@
 #include "physics/Terrain.h"
 #include "physics/World.h"
 
+#include "physics/WorldScene.h"
+
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletDynamicsCommon.h>
 #include <benchmark/benchmark.h>
@@ -41,23 +43,9 @@ void pilePosition(int k, float& x, float& y, float& z) {
 
 double runOurs(int& awake) {
     using namespace Phisics;
-    World world(2000);
-    world.setGravity(Vector3(0, -980, 0));
-    world.linearSleepThreshold = 40000;
-    world.angularSleepThreshold = 4;
-    world.sleepDelay = 4;
-    world.maxLinearSpeed = 10000;
-    world.maxLinearSpeedSq = 1e8f;
-    world.maxAngularSpeed = 20;
-    world.maxAngularSpeedSq = 400;
-    world.maxContacts = 25000;
-    ContactMaterial m;
-    m.restitution = 0.3f;
-    m.bounceVelocity = 50;
-    m.friction = 0.005f;
-    m.mHardPenetration = 5;
-    m.mHardPenetrationVelo = 0.0001f;
-    world.setDefaultMaterial(m);
+    // The battle's world configuration, shared with the physics tests.
+    PhysicsTest::Scene scene(2000);
+    World& world = scene.world;
     Space& space = *world.getSpace();
     space.createTerrain(heights(), kCell, Vector3(0, 0, 0));
     space.setBounds(AABB(0, kGrid * kCell, -2000, 6000, 0, kGrid * kCell), 10, 10, 10);
