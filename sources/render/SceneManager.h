@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -169,12 +168,14 @@ public:
     /// Marks the record free (it keeps its index for reuse); false for an index beyond the records.
     bool removeLight(int index);
     void removeAllLights();
-    /// Null out of range or for a free record. Light 0 is the sun.
+    /// Null out of range or for a free record. Light 0 is the sun. Valid until the next light is added.
     rend::SceneLight* getLight(int index);
     /// Records that are not free.
     int countLights() const;
     /// Records in use or free (the highest index plus one).
     int getLightRecordCount() const { return static_cast<int>(m_lights.size()); }
+    /// Every record, free ones included (the local-light selection walks them).
+    std::vector<rend::SceneLight>& getLightRecords() { return m_lights; }
 
     // --- particles ---------------------------------------------------------------------------
     /// A system of type "AdvancedSystem" from the file's base name and extension; null without a particle manager.
@@ -326,7 +327,7 @@ protected:
     std::vector<Scene::Renderable*> m_shadowCasters;
     std::array<std::vector<Scene::Renderable*>, kRenderLists> m_visibleLists;
     CGameCamera* m_camera = nullptr;
-    std::deque<rend::SceneLight> m_lights;  ///< a deque keeps light pointers valid while lights are added
+    std::vector<rend::SceneLight> m_lights;  ///< a light pointer stays valid until the next light is added
     std::vector<float> m_frameRates;
     CTimer m_frameTimer;
     std::array<RepaintFunction, kRenderLists> m_repaint{};
