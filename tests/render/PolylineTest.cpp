@@ -1,6 +1,9 @@
 /** @file PolylineTest.cpp Outline and fill vertices, their draw calls and states, and the screen viewport test. */
 #include "render/Polyline.h"
 
+#include "render/Camera.h"
+#include "render/PolylineRenderObject.h"
+
 #include "ImmediateRecorder.h"
 #include "RenderTestSupport.h"
 
@@ -326,4 +329,48 @@ TEST(ScreenPolyLine, InViewport)
         screen.setPoints(s, &c.points, nullptr);
         EXPECT_EQ(screen.inViewport(s, 200, 100), c.inside);
     }
+}
+
+TEST(PolyLineRenderObjects, ConstructionDrawAndFrustum)
+{
+    ImmediateRecorder rec;
+    CBaseCamera camera;
+    CPolyLineRenderObject world(nullptr, &kSquare);
+    EXPECT_EQ(world.getRenderKind(), 11);
+    EXPECT_EQ(world.shape().outlineCount, 5u);
+    world.setPosition(Vector3(1, 2, 3));
+    world.setOutlineColour(0xFF0000FF);
+
+    world.Render_cam(nullptr);
+    EXPECT_TRUE(rec.draws.empty());
+    world.Render_cam(&camera);
+    ASSERT_EQ(rec.draws.size(), 1u);
+    EXPECT_EQ(rec.draws[0].world.m[3][0], 1.0f);  // the object's own world matrix, Direct3D order
+    EXPECT_EQ(rec.draws[0].world.m[3][2], 3.0f);
+    EXPECT_EQ(rec.draws[0].vertex<PolyVertex>(0).colour, 0xFF0000FFu);
+    EXPECT_EQ(world.lastDraws().draws, 1);
+    EXPECT_TRUE(world.isInFrustum(nullptr));
+    world.setVisible(false);
+    EXPECT_FALSE(world.isInFrustum(&camera));
+
+    const std::vector<Vector3> pixels = {{-30, 10, 0}, {-10, 10, 0}, {-10, 30, 0}};
+    CPolyLineScreenRenderObject screen(nullptr, &pixels);
+    EXPECT_EQ(screen.getRenderKind(), 11);
+    EXPECT_EQ(screen.shape().outlineCount, 3u);  // its own point rule, not the world one
+    EXPECT_TRUE(screen.shape().outlineVertices.empty());
+    EXPECT_FALSE(screen.isInFrustum(&camera));  // left of the viewport
+    const std::vector<Vector3> onScreen = {{630, 470, 0}, {650, 470, 0}, {650, 490, 0}};
+    screen.setPoints(&onScreen);
+    EXPECT_TRUE(screen.isInFrustum(&camera));
+    EXPECT_FALSE(screen.isInFrustum(nullptr));
+    rec.viewportWidth = 600;  // the device's viewport decides
+    EXPECT_FALSE(screen.isInFrustum(&camera));
+
+    rec.draws.clear();
+    screen.Render_cam(&camera);
+    ASSERT_EQ(rec.draws.size(), 1u);
+    EXPECT_EQ(rec.draws[0].type, uint32_t(D3DPT_LINESTRIP));
+    screen.setVisible(false);
+    screen.Render_cam(&camera);
+    EXPECT_EQ(rec.draws.size(), 1u);
 }
