@@ -353,10 +353,8 @@ Scene::Renderable* CSceneManager::getInstanceRenderObj(const std::string& name, 
 
 void CSceneManager::setupVisibilityManager(const Scene::OctBox& bounds)
 {
-    // Objects indexed by the old octree point at its nodes; they are indexed anew by the new one.
+    // The old octree lets go of its objects as it goes (their node links are cleared).
     m_visibilityMgr.reset();
-    for (auto& list : m_renderLists)
-        for (Scene::Renderable* object : list) object->node = nullptr;
     int depth = cvars::w_visMgrDepth ? cvars::w_visMgrDepth->getInt() : 6;
     const bool boundsOk = std::isfinite(bounds.minX) && std::isfinite(bounds.maxX) && std::isfinite(bounds.minY) &&
                           std::isfinite(bounds.maxY) && std::isfinite(bounds.minZ) && std::isfinite(bounds.maxZ) &&
@@ -376,6 +374,11 @@ void CSceneManager::setupVisibilityManager(const Scene::OctBox& bounds)
 bool CSceneManager::insertVisible(Scene::Visible* object)
 {
     if (!object || !m_visibilityMgr) return false;
+    if (object->kind < 0 || object->kind >= Scene::LOctreeNode::KINDS) {
+        rend::logEntry("WARNING", "CSceneManager::insertVisible: object kind " + std::to_string(object->kind) +
+                                      " is not one of 0 to " + std::to_string(Scene::LOctreeNode::KINDS - 1) + "; not indexed");
+        return false;
+    }
     if (!finite(object->centre) || !std::isfinite(object->radius) || object->radius <= 0.0f) {
         // Such bounds would sort the object nowhere sensible and spread NaN into the queries.
         rend::logEntry("WARNING", "CSceneManager::insertVisible: object with centre (" + std::to_string(object->centre.x) +

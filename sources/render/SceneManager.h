@@ -120,7 +120,11 @@ public:
     /// Empty for an index outside 0 to 19.
     const std::vector<Scene::Renderable*>& getRenderList(int list) const;
     const std::vector<Scene::Renderable*>& getVisibleList(int list) const;
-    /// The shadow casters of the last visibility pass (in-frustum casters of lists 0 to 14 while shadows are on).
+    /**
+     * The shadow casters of the last visibility pass (in-frustum casters of lists 0 to 14 while shadows
+     * are on). While renderScene runs, this and the visible lists may hold nulls where an object was
+     * removed during the frame; every walk over them skips nulls. Between frames they hold none.
+     */
     const std::vector<Scene::Renderable*>& getShadowCasters() const { return m_shadowCasters; }
     /// Whether some render list holds the object.
     bool holdsRenderObject(const Scene::Renderable* object) const;
@@ -270,7 +274,10 @@ public:
     // --- frame shader parameters (SceneFrameParams.cpp) -----------------------------------------
     /// The draw queue's global parameter records for a pass camera.
     void setupGlobalParams(const CBaseCamera* camera);
-    /// The common effect's values of the frame (camera, light 0, material, factors, local lights).
+    /**
+     * The common effect's values of the frame (camera, light 0, material, factors, local lights); run by
+     * renderScene only when the common effect exists, and followed there by applyFogStates.
+     */
     void setupCommonParams(const CBaseCamera* camera);
     void setupLocalLights(const CBaseCamera* camera);
     void applyFogStates();

@@ -149,7 +149,10 @@ void CSceneManager::renderScene()
             if (i == kParticleList && m_particleManager) {
                 trace("particles");
                 m_particleManager->setNormalMode();
-                m_visibleLists[kParticleList].push_back(m_particleManager);
+                // Once per list: a frame begun without a visibility pass keeps last frame's entry.
+                auto& particles = m_visibleLists[kParticleList];
+                if (std::find(particles.begin(), particles.end(), m_particleManager) == particles.end())
+                    particles.push_back(m_particleManager);
             }
             plainPassList().clear();
             if (!m_visibleLists[static_cast<size_t>(i)].empty()) {

@@ -10,6 +10,7 @@
 #include "SceneTestSupport.h"
 #include "platform/gfx/Device.h"
 #include "render/EffectManager.h"
+#include "render/ParticleManager.h"
 
 using scenetest::Probe;
 using scenetest::SceneFixture;
@@ -367,4 +368,27 @@ TEST(SceneFrame, OnADeviceTheFrameIsPresentedAndClearedWithTheFogColour)
         scene.endRender();
     }
     rend::Render::shutdown();
+}
+
+TEST(SceneFrame, AFrameWithoutAVisibilityPassRedrawsTheLastListsOnce)
+{
+    SceneFixture f;
+    TestScene scene;
+    scene.setCamera(scenetest::downCamera());
+    Probe* p = new Probe(&scene, "p", f.events);
+    p->quiet = true;
+    scene.addRenderObject(2, p);
+    scene.beginRender(true);
+    scene.renderScene();
+    p->inFrustum = false;  // not asked again: the lists of the last pass are drawn
+    f.events.clear();
+    scene.beginRender(false);
+    scene.renderScene();
+    scene.beginRender(false);
+    scene.renderScene();
+    EXPECT_EQ(std::count(f.events.begin(), f.events.end(), "draw p A"), 2);
+    const auto& particles = scene.getVisibleList(CSceneManager::kParticleList);
+    EXPECT_EQ(std::count(particles.begin(), particles.end(), scene.getParticleManager()), 1);
+    scene.beginRender(true);
+    EXPECT_TRUE(scene.getVisibleList(2).empty());
 }

@@ -326,13 +326,15 @@ TEST(SceneManager, TheOctreeRefusesBadBoundsAndForgetsDeletedObjects)
 
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const struct { const char* what; Vector3 centre; float radius; bool indexed; } cases[] = {
-        {"sound", {10, 0, 10}, 2, true},
-        {"zero radius", {10, 0, 10}, 0, false},
-        {"negative radius", {10, 0, 10}, -1, false},
-        {"NaN radius", {10, 0, 10}, nan, false},
-        {"infinite radius", {10, 0, 10}, inf, false},
-        {"NaN centre", {nan, 0, 10}, 2, false},
+    const struct { const char* what; Vector3 centre; float radius; int kind; bool indexed; } cases[] = {
+        {"sound", {10, 0, 10}, 2, 0, true},
+        {"zero radius", {10, 0, 10}, 0, 0, false},
+        {"negative radius", {10, 0, 10}, -1, 0, false},
+        {"NaN radius", {10, 0, 10}, nan, 0, false},
+        {"infinite radius", {10, 0, 10}, inf, 0, false},
+        {"NaN centre", {nan, 0, 10}, 2, 0, false},
+        {"kind past the table", {10, 0, 10}, 2, 4, false},
+        {"negative kind", {10, 0, 10}, 2, -1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -340,6 +342,7 @@ TEST(SceneManager, TheOctreeRefusesBadBoundsAndForgetsDeletedObjects)
         Scene::Visible v;
         v.centre = c.centre;
         v.radius = c.radius;
+        v.kind = c.kind;
         EXPECT_EQ(scene.insertVisible(&v), c.indexed);
         EXPECT_EQ(log.warnings.size(), c.indexed ? 0u : 1u);
         EXPECT_EQ(scene.findInstancesInSphere({10, 0, 10}, 5, ~0u).count, c.indexed ? 1u : 0u);
@@ -352,6 +355,17 @@ TEST(SceneManager, TheOctreeRefusesBadBoundsAndForgetsDeletedObjects)
         EXPECT_EQ(scene.findInstancesInBox({-inf, 0, 0, 1, 0, 1}, ~0u).count, 0u);
         EXPECT_EQ(log.warnings.size(), 2u);
     }
+
+    // A new octree starts empty; objects of the old one are no longer linked to its nodes.
+    Scene::Visible kept;
+    kept.centre = {1, 1, 1};
+    kept.radius = 1;
+    ASSERT_TRUE(scene.insertVisible(&kept));
+    scene.setupVisibilityManager({-50, 50, -50, 50, -50, 50});
+    EXPECT_EQ(kept.node, nullptr);
+    EXPECT_EQ(scene.findInstancesInSphere({1, 1, 1}, 2, ~0u).count, 0u);
+    EXPECT_TRUE(scene.insertVisible(&kept));
+    scene.removeVisible(&kept);
 
     // A deleted render object leaves the octree and the pending re-inserts with it.
     Probe* unit = new Probe(&scene, "unit", f.events);

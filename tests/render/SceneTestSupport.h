@@ -34,7 +34,6 @@ public:
         out = viewport;
         return true;
     }
-    using CSceneManager::getVisibleList;
 };
 
 /** Renderer over the recording device with the scene's effects in memory: "Common", "Default", "A" and "B" (two passes). */
