@@ -1,72 +1,69 @@
-/** @file BoundingObject.h Bounding volumes that movable objects own for their visibility tests. */
+/** @file BoundingObject.h The bounding volumes that movable render objects own for their frustum tests. */
 #pragma once
 
-#include "core/Vector.h"
-
 #include <cstdint>
+
+#include "core/Vector.h"
 
 class CBaseCamera;
 
 /**
- * A bounding volume: a centre, a second vector and a scale, with a change flag for each so
- * the concrete volume's update knows what moved. Owned by the object it bounds.
+ * A bounding volume around a movable object: a centre, a second vector whose meaning belongs
+ * to the concrete volume, a scale, and flags that tell the volume which of them changed since
+ * its last update. Setters flag and call update, so a volume is always current after a set.
+ *
+ * Owned by the CMovableObject it is attached to.
  */
 class CBoundingObject {
 public:
-    CBoundingObject() = default;
-    CBoundingObject(const Vector3& centre, float scale) : m_centre(centre), m_scale(scale) {}
-    CBoundingObject(const CBoundingObject&) = default;
-    CBoundingObject& operator=(const CBoundingObject&) = default;
-
-    /// Brings derived values up to date after a change; true when the volume is usable.
+    /// Brings derived values up to date after a change; false when the volume is unusable.
     virtual bool update() = 0;
     virtual ~CBoundingObject() = default;
     virtual void setVector(float x, float y, float z);
     virtual void setScale(float scale);
-    /// Whether the volume may be seen by the camera (false for none).
-    virtual bool isInFrustum(const CBaseCamera* camera) const = 0;
+    /// True when some part of the volume may be seen through the camera.
+    virtual bool isInFrustum(const CBaseCamera* camera) = 0;
+    /// True when the point lies inside the volume or on its surface.
     virtual bool containsPoint(const Vector3& point) const = 0;
 
-    /// Moves the volume: stores the centre, sets its change flag and runs update.
-    void setCentre(const Vector3& centre);
+    /// The owner moves the centre directly, flags centreChanged and calls update.
+    void setCentre(const Vector3& c)
+    {
+        centre = c;
+        centreChanged = true;
+    }
 
-    const Vector3& getCentre() const { return m_centre; }
-    const Vector3& getVector() const { return m_vector; }
-    float getScale() const { return m_scale; }
-
+    Vector3 centre{0.0f, 0.0f, 0.0f};
+    Vector3 vector{0.0f, 0.0f, 0.0f};
+    float scale = 1.0f;
+    uint32_t value = 0;  ///< free for the concrete volume
     bool scaleChanged = false;
     bool centreChanged = false;
     bool vectorChanged = false;
-
-protected:
-    Vector3 m_centre;
-    Vector3 m_vector;
-    float m_scale = 1.0f;
-    int32_t m_value = 0;
 };
 
-/** A sphere: the centre of the bounding object and a radius. */
+/**
+ * A sphere of the given radius (times the scale) around the centre. A radius that is not a
+ * finite number ≥ 0 is refused with an ERROR and the previous one kept, so a bad mesh bound
+ * cannot spread NaN into the visibility tests.
+ */
 class CBoundingSphere : public CBoundingObject {
 public:
     CBoundingSphere() = default;
-    CBoundingSphere(const Vector3& centre, float radius, float scale = 1.0f)
-        : CBoundingObject(centre, scale), m_radius(radius) {}
+    CBoundingSphere(const Vector3& centre, float scale, float radius);
 
-    bool update() override { return true; }
-    /// The camera's frustum test of (centre, radius); false for no camera.
-    bool isInFrustum(const CBaseCamera* camera) const override;
-    /// Distance from the centre at most the radius.
+    bool update() override;
+    bool isInFrustum(const CBaseCamera* camera) override;
+    /// Distance from the centre at most the radius (times the scale).
     bool containsPoint(const Vector3& point) const override;
 
+    /// False (radius unchanged, ERROR logged) for a negative or non-finite radius.
+    bool setRadius(float radius);
     float getRadius() const { return m_radius; }
-    void setRadius(float radius) { m_radius = radius; }
-    void set(const Vector3& centre, float radius)
-    {
-        m_centre = centre;
-        m_radius = radius;
-    }
+    /// Radius times scale; what the frustum test uses.
+    float getWorldRadius() const { return m_radius * scale; }
 
-    bool flag = false;
+    bool flag = false;  ///< free for the owner
 
 private:
     float m_radius = 0.0f;

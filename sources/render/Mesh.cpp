@@ -273,7 +273,8 @@ void Mesh::buildGeometry(const std::vector<MeshFile::Vertex>& vertices, const st
     Vector3 centre;
     float radius = 0.0f;
     D3DXComputeBoundingSphere(&vertices.front().position, vertices.size(), MeshFile::kVertexBytes, &centre, &radius);
-    m_boundingSphere->set(centre, radius);
+    m_boundingSphere->centre = centre;
+    m_boundingSphere->setRadius(radius);
 
     // One box per subset, over the vertices its triangles use.
     m_subsetBoxes.clear();

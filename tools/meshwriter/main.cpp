@@ -121,7 +121,7 @@ int check(const char* path)
                     r ? r->faceCount : 0u);
     }
     const CBoundingSphere* s = mesh.getBoundingSphere();
-    std::printf("  sphere (%g, %g, %g) radius %g\n", s->getCentre().x, s->getCentre().y, s->getCentre().z, s->getRadius());
+    std::printf("  sphere (%g, %g, %g) radius %g\n", s->centre.x, s->centre.y, s->centre.z, s->getRadius());
     const Mesh::Box& b = mesh.getBox();
     std::printf("  box (%g, %g, %g) - (%g, %g, %g)\n", b.minimum.x, b.minimum.y, b.minimum.z, b.maximum.x, b.maximum.y,
                 b.maximum.z);
