@@ -1,5 +1,6 @@
 /** @file RenderObjectTest.cpp Numbers and names, movable and render objects, their state blocks and the helpers. */
 
+#include "RenderObjectTestSupport.h"
 #include "RenderTestDevice.h"
 
 #include <cmath>
@@ -42,17 +43,7 @@ public:
     int updates = 0;
 };
 
-/// Looks down +z from the origin; 90° vertical field of view, square.
-CBaseCamera forwardCamera()
-{
-    CBaseCamera camera;
-    camera.setFov(float(M_PI) / 2.0f);
-    camera.setAspect(1.0f);
-    camera.setNearFar(1.0f, 100.0f);
-    camera.updateProjection();
-    camera.lookAt(Vector3(0, 0, 0), Vector3(0, 0, 1), Vector3(0, 1, 0));
-    return camera;
-}
+CBaseCamera forwardCamera() { return rotest::cameraAlongZ(1.0f, 100.0f); }
 
 /// Point (w = 1) through a row-major matrix in the column-vector convention.
 Vector3 applyColumn(const float m[16], const Vector3& p)
@@ -61,12 +52,7 @@ Vector3 applyColumn(const float m[16], const Vector3& p)
             m[8] * p.x + m[9] * p.y + m[10] * p.z + m[11]};
 }
 
-void expectNear(const Vector3& a, const Vector3& b, float eps = 1e-5f)
-{
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
+using rotest::expectNear;
 
 void expectNear(const Quaternion& a, const Quaternion& b, float eps = 1e-5f)
 {
