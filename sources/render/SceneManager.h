@@ -245,7 +245,10 @@ public:
     void setDrawCursor(bool on) { m_drawCursor = on; }
     void setFog(bool enabled, gfx::D3DCOLOR colour, float density);
     bool isFogEnabled() const { return m_fogEnabled; }
+    /// Both sizes must be positive (a WARNING keeps the old size otherwise).
     void setShadowMapSize(int32_t width, int32_t height);
+    int32_t getShadowMapWidth() const { return m_shadowMapWidth; }
+    int32_t getShadowMapHeight() const { return m_shadowMapHeight; }
     void setSceneMaterial(const gfx::D3DMATERIAL9& material) { m_sceneMaterial = material; }
 
     // --- shadows and render targets (SceneShadows.cpp) -------------------------------------------
@@ -295,10 +298,16 @@ protected:
     void renderOverlayList(int list);
     void drawPlain(Scene::Renderable* object, CGameCamera* camera);
     void drawWithOwnEffect(Scene::Renderable* object);
+    /// Costs one test while no trace is set (phase names are constant texts).
+    void trace(const char* event) const
+    {
+        if (m_trace) m_trace(event);
+    }
     void trace(const std::string& event) const
     {
         if (m_trace) m_trace(event);
     }
+    void traceEffect(const char* what, const rend::SemanticEffect* effect) const;
     /// Frees objects deleted while the frame drew and drops the entries they left in the visible lists.
     void flushDeferredDeletes();
     /// The objects of one list drawn without an effect, after the effect runs; reused by every list and frame.
@@ -356,5 +365,6 @@ protected:
     bool m_drawing = false;        ///< renderScene is walking the lists
     bool m_frameSkipped = false;   ///< beginRender refused the frame
     bool m_badCameraReported = false;
+    mutable bool m_badViewportReported = false;
     FrameTrace m_trace;
 };
