@@ -225,6 +225,9 @@ void CSceneManager::flushDeferredDeletes()
     std::vector<Scene::Renderable*> doomed;
     doomed.swap(m_deferredDeletes);
     for (Scene::Renderable* object : doomed) delete object;
+    std::vector<CGameCamera*> cameras;
+    cameras.swap(m_retiredCameras);
+    for (CGameCamera* camera : cameras) delete camera;
 }
 
 std::vector<Scene::Renderable*>& CSceneManager::plainPassList()
@@ -306,17 +309,28 @@ void CSceneManager::findVisibleObjects(CGameCamera* camera)
 
 // --- cameras -------------------------------------------------------------------------------------
 
+void CSceneManager::retireCamera()
+{
+    // The frame being drawn keeps using the camera it started with (callbacks may switch cameras).
+    if (m_drawing && m_camera)
+        m_retiredCameras.push_back(m_camera);
+    else
+        delete m_camera;
+    m_camera = nullptr;
+}
+
 void CSceneManager::setCamera(CGameCamera* camera)
 {
+    // Taking the current camera again must not delete it.
     if (camera == m_camera) return;
-    deleteAndClear(m_camera);
+    retireCamera();
     m_camera = camera;
     m_badCameraReported = false;
 }
 
 CGameCamera* CSceneManager::createCamera(const std::string& name)
 {
-    deleteAndClear(m_camera);
+    retireCamera();
     m_camera = new CGameCamera(name);
     m_badCameraReported = false;
     return m_camera;

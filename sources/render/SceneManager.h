@@ -308,11 +308,13 @@ protected:
         if (m_trace) m_trace(event);
     }
     void traceEffect(const char* what, const rend::SemanticEffect* effect) const;
-    /// Frees objects deleted while the frame drew and drops the entries they left in the visible lists.
+    /// Frees objects and cameras let go while the frame drew and drops the entries left in the visible lists.
     void flushDeferredDeletes();
     /// The objects of one list drawn without an effect, after the effect runs; reused by every list and frame.
     static std::vector<Scene::Renderable*>& plainPassList();
     void forgetObject(Scene::Renderable* object);
+    /// Deletes the current camera, or keeps it to the end of the frame's drawing when that runs.
+    void retireCamera();
     void destroyObject(Scene::Renderable* object);
     bool cameraUsable(const CGameCamera* camera);
     bool pickRay(float x, float y, CRay& ray) const;
@@ -362,6 +364,7 @@ protected:
     // Bookkeeping of this port.
     Scene::VisibleList m_queryResult;
     std::vector<Scene::Renderable*> m_deferredDeletes;
+    std::vector<CGameCamera*> m_retiredCameras;
     bool m_drawing = false;        ///< renderScene is walking the lists
     bool m_frameSkipped = false;   ///< beginRender refused the frame
     bool m_badCameraReported = false;
