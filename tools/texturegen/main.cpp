@@ -42,11 +42,15 @@ Texel marker(float u, float v)
     return rim ? Texel{0.25f, 0.12f, 0.05f, inside} : Texel{1.0f, 0.6f, 0.15f, inside};
 }
 
+/// Opacity across a thick screen line (u runs across its width): soft at both edges, solid in the middle half.
+float lineOpacity(float u) { return std::fmin(1.0f, (0.5f - std::fabs(u - 0.5f)) * 4.0f); }
+
 const Lookup kLookups[] = {
     {"fresnel_water_linear.bmp", 128, 1, false, [](float u, float) {
          const float f = waterFresnel(u);
          return Texel{f, f, f, 1.0f};
      }},
+    {"Texture_for_lines.bmp", 16, 4, true, [](float u, float) { return Texel{1.0f, 1.0f, 1.0f, lineOpacity(u)}; }},
     {"scene_marker.bmp", 16, 16, true, marker},
 };
 
