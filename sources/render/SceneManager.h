@@ -98,7 +98,7 @@ public:
     /// Fills the visible lists and the shadow casters from the render lists for the camera.
     virtual void findVisibleObjects(CGameCamera* camera);
     virtual ~CSceneManager();
-    /// Takes ownership; the previous camera is deleted.
+    /// Takes ownership; the previous camera is deleted (at the end of the drawing when switched mid-frame).
     virtual void setCamera(CGameCamera* camera);
     virtual CGameCamera* createCamera(const std::string& name);
     /// Presents the previous frame and begins the new one; finds the visible objects when asked.
