@@ -21,7 +21,7 @@
 #include "render/VisibilityMgr.h"
 
 namespace gfx { class Device; class EffectDevice; }
-namespace rend { class EffectManager; class SemanticEffect; }
+namespace rend { class EffectManager; class SemanticEffect; struct ScreenRect; }
 namespace Scene { class Renderable; class ParticleManager; class ParticleSystem; }
 class CBaseCamera;
 class CGameCamera;
@@ -98,7 +98,7 @@ public:
     /// Fills the visible lists and the shadow casters from the render lists for the camera.
     virtual void findVisibleObjects(CGameCamera* camera);
     virtual ~CSceneManager();
-    /// Takes ownership; the previous camera is deleted.
+    /// Takes ownership; the previous camera is deleted (at the end of the drawing when switched mid-frame).
     virtual void setCamera(CGameCamera* camera);
     virtual CGameCamera* createCamera(const std::string& name);
     /// Presents the previous frame and begins the new one; finds the visible objects when asked.
@@ -212,6 +212,9 @@ public:
     /// Draws of immediate vertex data and of buffers this frame; renderers count, beginRender zeroes.
     static int32_t& immediateDrawCalls();
     static int32_t& bufferDrawCalls();
+    /// One screen rectangle or thick line drawn without effects (rend::drawScreenRect, rend::drawScreenLine).
+    static void drawScreenRect(rend::ScreenRect rect);
+    static void drawScreenLine(CSceneManager* manager, float x0, float y0, float x1, float y1, float width, gfx::D3DCOLOR colour);
     /// Game time the frame's shaders see, advanced by update.
     static float& accumulatedTime();
     /// The interface drawing the frame calls; installed by the GUI (none draws nothing).

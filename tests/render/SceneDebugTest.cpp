@@ -3,6 +3,7 @@
 
 #include "ImmediateRecorder.h"
 #include "RenderTestDevice.h"
+#include "SceneTestSupport.h"
 
 #include "core/CoreCVars.h"
 #include "core/DebugStats.h"
@@ -283,4 +284,29 @@ TEST(ScreenOverlayPixels, BlendedRectAndDiagonalLineWithTheGameTexture)
     EXPECT_EQ(r.t->at(6, 8), 0xFFFFFFFFu);  // the middle of the band, a quarter turn from the line
     EXPECT_EQ(r.t->at(8, 6), 0xFF000000u);  // the other side stays clear
     CTextureContainer::setFileReader(nullptr);
+}
+
+TEST(SceneOverlays, CountIntoTheFrameStatisticsAndBringTheScenesFogBack)
+{
+    scenetest::SceneFixture f;
+    scenetest::TestScene scene;
+    scene.setFog(true, 0xFF808080, 0.01f);
+    ImmediateRecorder rec;
+    CSceneManager::immediateDrawCalls() = 0;
+    const int32_t primitivesBefore = scene.getPrimitiveCount();
+
+    rend::ScreenRect withScene = rect(0, 0, 8, 8, 0xFFFFFFFF);
+    withScene.sceneManager = &scene;
+    CSceneManager::drawScreenRect(withScene);
+    EXPECT_EQ(rec.getRenderState(D3DRS_FOGENABLE), 1u);
+    rend::ScreenRect alone = rect(0, 0, 8, 8, 0xFFFFFFFF);
+    CSceneManager::drawScreenRect(alone);
+    EXPECT_EQ(rec.getRenderState(D3DRS_FOGENABLE), 0u);  // no scene, no fog to bring back
+    EXPECT_EQ(CSceneManager::immediateDrawCalls(), 2);
+    EXPECT_EQ(scene.getPrimitiveCount(), primitivesBefore + 2);
+
+    // Without the texture container there is no line texture, so nothing is drawn.
+    CSceneManager::drawScreenLine(&scene, 0, 0, 10, 10, 2, 0xFFFFFFFF);
+    EXPECT_EQ(rec.draws.size(), 2u);
+    EXPECT_EQ(CSceneManager::immediateDrawCalls(), 2);
 }
