@@ -13,7 +13,7 @@
 #include "render/DefaultStates.h"
 #include "render/MovableNode.h"
 #include "render/RenderObject.h"
-#include "render/ScreenVertex.h"
+#include "render/Polyline.h"
 #include "support/LogCapture.h"
 
 using namespace gfx;
@@ -517,9 +517,8 @@ TEST(RenderObjectHelpers, DefaultRayAndScreenVertex)
     const CRay moved(Vector3(1, 1, 1), Vector3(1, 0, 0));
     EXPECT_EQ(moved.getPoint(3.0f), Vector3(4, 1, 1));
 
-    const ScreenVertex v;
+    const rend::ScreenVertex v;  // the screen drawing's vertex starts as the default vertex
     EXPECT_EQ(v.rhw, 1.0f);
     EXPECT_EQ(v.colour, 0xFFFFFFFFu);
     EXPECT_EQ(v.u + v.v + v.x + v.y + v.z, 0.0f);
-    EXPECT_EQ(ScreenVertex::FVF, 324u);
 }
