@@ -2,6 +2,7 @@
 
 #include "RenderObjectTestSupport.h"
 #include "RenderTestDevice.h"
+#include "SceneTestSupport.h"
 
 #include <cmath>
 #include <limits>
@@ -103,6 +104,22 @@ TEST(RenderObject, StartsVisibleInThePlainPassWithIdentityTransformsAndNoEffects
     EXPECT_FALSE(r.isInFrustum(nullptr));
     r.setVisible(false);
     EXPECT_FALSE(r.isVisible());
+}
+
+TEST(Renderable, EffectsComeFromTheSceneManagersEffectManager)
+{
+    scenetest::SceneFixture f;
+    scenetest::TestScene scene;
+    PlainObject o(7, &scene);
+    ASSERT_NE(o.getShadowEffect(), nullptr);
+    EXPECT_EQ(o.getShadowEffect()->name(), "ShadowMap");
+    rend::SemanticEffect* a = o.setEffect("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(o.getEffect(), a);
+    EXPECT_EQ(a->name(), "A");
+    rend::SemanticEffect* b = o.setShadowEffect("B");
+    EXPECT_EQ(b, o.getShadowEffect());
+    EXPECT_EQ(o.getShadowEffect()->name(), "B");
 }
 
 TEST(RenderObject, NumbersGrowByTwoPerObjectAndNamesCarryTheNumber)
