@@ -225,6 +225,9 @@ void CSceneManager::flushDeferredDeletes()
     std::vector<Scene::Renderable*> doomed;
     doomed.swap(m_deferredDeletes);
     for (Scene::Renderable* object : doomed) delete object;
+    std::vector<CGameCamera*> cameras;
+    cameras.swap(m_retiredCameras);
+    for (CGameCamera* camera : cameras) delete camera;
 }
 
 std::vector<Scene::Renderable*>& CSceneManager::plainPassList()
@@ -253,19 +256,24 @@ bool CSceneManager::deleteAllRenderObjects()
         clearVisibleObjects();
     }
     std::set<Scene::Renderable*> deleted;
+    auto release = [&](Scene::Renderable* object) {
+        // An object listed twice is deleted once.
+        if (!deleted.insert(object).second) return;
+        object->setBeingDestroyed(true);
+        eraseAll(m_pendingReinsert, object);
+        if (object->node && m_visibilityMgr) m_visibilityMgr->remove(object);
+        if (m_drawing)
+            m_deferredDeletes.push_back(object);
+        else
+            delete object;
+    };
     for (auto& list : m_renderLists) {
+        // Taken out whole: a destructor that removes other objects finds none of these listed any more,
+        // and one that adds objects puts them into the emptied list, handled by the next round.
         while (!list.empty()) {
-            Scene::Renderable* object = list.front();
-            list.erase(list.begin());
-            // An object listed twice is deleted once.
-            if (!deleted.insert(object).second) continue;
-            object->setBeingDestroyed(true);
-            eraseAll(m_pendingReinsert, object);
-            if (object->node && m_visibilityMgr) m_visibilityMgr->remove(object);
-            if (m_drawing)
-                m_deferredDeletes.push_back(object);
-            else
-                delete object;
+            std::vector<Scene::Renderable*> taken;
+            taken.swap(list);
+            for (Scene::Renderable* object : taken) release(object);
         }
     }
     m_instanceObjects.clear();
@@ -306,17 +314,28 @@ void CSceneManager::findVisibleObjects(CGameCamera* camera)
 
 // --- cameras -------------------------------------------------------------------------------------
 
+void CSceneManager::retireCamera()
+{
+    // The frame being drawn keeps using the camera it started with (callbacks may switch cameras).
+    if (m_drawing && m_camera)
+        m_retiredCameras.push_back(m_camera);
+    else
+        delete m_camera;
+    m_camera = nullptr;
+}
+
 void CSceneManager::setCamera(CGameCamera* camera)
 {
+    // Taking the current camera again must not delete it.
     if (camera == m_camera) return;
-    deleteAndClear(m_camera);
+    retireCamera();
     m_camera = camera;
     m_badCameraReported = false;
 }
 
 CGameCamera* CSceneManager::createCamera(const std::string& name)
 {
-    deleteAndClear(m_camera);
+    retireCamera();
     m_camera = new CGameCamera(name);
     m_badCameraReported = false;
     return m_camera;
@@ -603,9 +622,12 @@ bool CSceneManager::pickRay(float x, float y, CRay& ray) const
     if (!m_camera) return false;
     gfx::D3DVIEWPORT9 vp{};
     if (!getViewport(vp) || vp.Width == 0 || vp.Height == 0) {
-        rend::logEntry("WARNING", "CSceneManager::getPickRay: viewport has no size; no pick ray");
+        // Picking runs every frame under the mouse: reported once until the viewport has a size again.
+        if (!m_badViewportReported) rend::logEntry("WARNING", "CSceneManager::getPickRay: viewport has no size; no pick ray");
+        m_badViewportReported = true;
         return false;
     }
+    m_badViewportReported = false;
     if (!std::isfinite(x) || !std::isfinite(y)) return false;
     m_camera->makePickRay(ray, x / static_cast<float>(vp.Width) - 0.5f, 0.5f - y / static_cast<float>(vp.Height));
     return finite(ray.origin) && finite(ray.direction);
@@ -689,6 +711,13 @@ void CSceneManager::setFog(bool enabled, gfx::D3DCOLOR colour, float density)
 
 void CSceneManager::setShadowMapSize(int32_t width, int32_t height)
 {
+    if (width <= 0 || height <= 0) {
+        // A size of 0 would divide the shadow lookups' texel steps by zero.
+        rend::logEntry("WARNING", "CSceneManager::setShadowMapSize: " + std::to_string(width) + " x " +
+                                      std::to_string(height) + " is not a size; kept " + std::to_string(m_shadowMapWidth) +
+                                      " x " + std::to_string(m_shadowMapHeight));
+        return;
+    }
     m_shadowMapWidth = width;
     m_shadowMapHeight = height;
 }

@@ -21,7 +21,7 @@
 #include "render/VisibilityMgr.h"
 
 namespace gfx { class Device; class EffectDevice; }
-namespace rend { class EffectManager; class SemanticEffect; }
+namespace rend { class EffectManager; class SemanticEffect; struct ScreenRect; }
 namespace Scene { class Renderable; class ParticleManager; class ParticleSystem; }
 class CBaseCamera;
 class CGameCamera;
@@ -98,7 +98,7 @@ public:
     /// Fills the visible lists and the shadow casters from the render lists for the camera.
     virtual void findVisibleObjects(CGameCamera* camera);
     virtual ~CSceneManager();
-    /// Takes ownership; the previous camera is deleted.
+    /// Takes ownership; the previous camera is deleted (at the end of the drawing when switched mid-frame).
     virtual void setCamera(CGameCamera* camera);
     virtual CGameCamera* createCamera(const std::string& name);
     /// Presents the previous frame and begins the new one; finds the visible objects when asked.
@@ -212,6 +212,9 @@ public:
     /// Draws of immediate vertex data and of buffers this frame; renderers count, beginRender zeroes.
     static int32_t& immediateDrawCalls();
     static int32_t& bufferDrawCalls();
+    /// One screen rectangle or thick line drawn without effects (rend::drawScreenRect, rend::drawScreenLine).
+    static void drawScreenRect(rend::ScreenRect rect);
+    static void drawScreenLine(CSceneManager* manager, float x0, float y0, float x1, float y1, float width, gfx::D3DCOLOR colour);
     /// Game time the frame's shaders see, advanced by update.
     static float& accumulatedTime();
     /// The interface drawing the frame calls; installed by the GUI (none draws nothing).
@@ -245,7 +248,10 @@ public:
     void setDrawCursor(bool on) { m_drawCursor = on; }
     void setFog(bool enabled, gfx::D3DCOLOR colour, float density);
     bool isFogEnabled() const { return m_fogEnabled; }
+    /// Both sizes must be positive (a WARNING keeps the old size otherwise).
     void setShadowMapSize(int32_t width, int32_t height);
+    int32_t getShadowMapWidth() const { return m_shadowMapWidth; }
+    int32_t getShadowMapHeight() const { return m_shadowMapHeight; }
     void setSceneMaterial(const gfx::D3DMATERIAL9& material) { m_sceneMaterial = material; }
 
     // --- shadows and render targets (SceneShadows.cpp) -------------------------------------------
@@ -295,15 +301,23 @@ protected:
     void renderOverlayList(int list);
     void drawPlain(Scene::Renderable* object, CGameCamera* camera);
     void drawWithOwnEffect(Scene::Renderable* object);
+    /// Costs one test while no trace is set (phase names are constant texts).
+    void trace(const char* event) const
+    {
+        if (m_trace) m_trace(event);
+    }
     void trace(const std::string& event) const
     {
         if (m_trace) m_trace(event);
     }
-    /// Frees objects deleted while the frame drew and drops the entries they left in the visible lists.
+    void traceEffect(const char* what, const rend::SemanticEffect* effect) const;
+    /// Frees objects and cameras let go while the frame drew and drops the entries left in the visible lists.
     void flushDeferredDeletes();
     /// The objects of one list drawn without an effect, after the effect runs; reused by every list and frame.
     static std::vector<Scene::Renderable*>& plainPassList();
     void forgetObject(Scene::Renderable* object);
+    /// Deletes the current camera, or keeps it to the end of the frame's drawing when that runs.
+    void retireCamera();
     void destroyObject(Scene::Renderable* object);
     bool cameraUsable(const CGameCamera* camera);
     bool pickRay(float x, float y, CRay& ray) const;
@@ -353,8 +367,10 @@ protected:
     // Bookkeeping of this port.
     Scene::VisibleList m_queryResult;
     std::vector<Scene::Renderable*> m_deferredDeletes;
+    std::vector<CGameCamera*> m_retiredCameras;
     bool m_drawing = false;        ///< renderScene is walking the lists
     bool m_frameSkipped = false;   ///< beginRender refused the frame
     bool m_badCameraReported = false;
+    mutable bool m_badViewportReported = false;
     FrameTrace m_trace;
 };

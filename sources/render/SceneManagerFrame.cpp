@@ -39,8 +39,6 @@ gfx::Effect* compiled(rend::SemanticEffect* effect)
     }
 }
 
-std::string effectName(rend::SemanticEffect* effect) { return effect ? effect->name() : std::string("none"); }
-
 gfx::D3DMATRIX toD3D(const Matrix4& m)
 {
     gfx::D3DMATRIX r{};
@@ -58,6 +56,11 @@ struct DrawingScope {
 };
 
 }  // namespace
+
+void CSceneManager::traceEffect(const char* what, const rend::SemanticEffect* effect) const
+{
+    if (m_trace) m_trace(std::string(what) + " " + (effect ? effect->name() : std::string("none")));
+}
 
 // --- begin ---------------------------------------------------------------------------------------
 
@@ -241,13 +244,13 @@ void CSceneManager::renderVisibleList(int list)
         if (effect != current || !running) {
             if (running) {
                 running->end();
-                trace("end " + effectName(current));
+                traceEffect("end", current);
             }
             current = effect;
             running = compiled(effect);
             passes = 0;
             if (running && !running->begin(&passes, 0)) running = nullptr;
-            if (running) trace("begin " + effectName(current));
+            if (running) traceEffect("begin", current);
         }
         // An object without a usable effect has nothing to draw with.
         if (!running) continue;
@@ -260,7 +263,7 @@ void CSceneManager::renderVisibleList(int list)
     }
     if (running) {
         running->end();
-        trace("end " + effectName(current));
+        traceEffect("end", current);
     }
     SCENE_PHASE("render simple");
     auto& plain = plainPassList();
@@ -282,14 +285,14 @@ void CSceneManager::drawWithOwnEffect(Scene::Renderable* object)
     gfx::Effect* fx = compiled(effect);
     unsigned passes = 0;
     if (!fx || !fx->begin(&passes, 0)) return;
-    trace("begin " + effectName(effect));
+    traceEffect("begin", effect);
     for (unsigned p = 0; p < passes; ++p) {
         fx->beginPass(p);
         object->Render(effect);
         fx->endPass();
     }
     fx->end();
-    trace("end " + effectName(effect));
+    traceEffect("end", effect);
 }
 
 void CSceneManager::renderOverlayList(int list)

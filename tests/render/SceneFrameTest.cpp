@@ -277,6 +277,30 @@ TEST(SceneFrame, ObjectsAddedMovedHiddenAndDeletedMidFrame)
     EXPECT_GE(at(f.events, "draw late A"), 0);
     EXPECT_EQ(at(f.events, "plain hider"), -1);
     EXPECT_EQ(scene.getRenderList(4).size(), 3u);
+
+    // A callback that switches cameras mid-frame: the frame ends with the camera it began with.
+    const CGameCamera* before = scene.getCamera();
+    std::vector<std::string> cameraEvents;
+    struct Noting : CGameCamera {
+        std::vector<std::string>& events;
+        explicit Noting(std::vector<std::string>& e) : CGameCamera("noting"), events(e) {}
+        ~Noting() override { events.push_back("camera deleted"); }
+    };
+    scene.setCamera(new Noting(cameraEvents));
+    hider->visible = true;
+    scene.beginRender(true);
+    hider->duringDraw = [&] {
+        if (scene.getCamera()->getName() == "noting") scene.createCamera("next");
+        cameraEvents.push_back("drawn");
+    };
+    scene.renderScene();
+    hider->duringDraw = nullptr;
+    EXPECT_NE(before, nullptr);
+    EXPECT_EQ(cameraEvents, (std::vector<std::string>{"drawn", "camera deleted"}));
+    EXPECT_EQ(scene.getCamera()->getName(), "next");
+    scene.setCamera(scenetest::downCamera());
+    scene.setCamera(scene.getCamera());  // taking it again keeps it
+    EXPECT_EQ(scene.getCamera()->getName(), "view");
 }
 
 TEST(SceneFrame, FrameRateHistoryKeepsSixteenAndAveragesEmptyAsZero)

@@ -115,7 +115,20 @@ TEST(SceneManager, DeleteAllDeletesEachObjectOnceAndForgetsInstanceObjects)
     EXPECT_EQ(scene.getInstanceRenderObj("tank", "other.mesh"), instance);
     EXPECT_TRUE(contains(scene.getRenderList(CSceneManager::kInstanceObjectList), instance));
 
+    // An owner whose destructor removes its part, listed after it, from the scene.
+    struct Owner : Probe {
+        Probe* part = nullptr;
+        using Probe::Probe;
+        ~Owner() override { getSceneManager()->removeRenderObject(part, true); }
+    };
+    auto* owner = new Owner(&scene, "owner", f.events);
+    owner->part = new Probe(&scene, "part", f.events);
+    scene.addRenderObject(8, owner);
+    scene.addRenderObject(8, owner->part);
+
     EXPECT_TRUE(scene.deleteAllRenderObjects());
+    EXPECT_EQ(countOf(f.events, "delete owner"), 1);
+    EXPECT_EQ(countOf(f.events, "delete part"), 1);
     EXPECT_EQ(countOf(f.events, "delete shared"), 1);
     EXPECT_EQ(countOf(f.events, "delete single"), 1);
     EXPECT_EQ(countOf(f.events, "delete tank"), 1);
@@ -303,7 +316,7 @@ TEST(SceneManager, AViewportWithoutSizeGivesNoPickAndNoNaN)
     EXPECT_EQ(p.x, 1.0f);
     const CRay ray = scene.getPickRay(10, 10);
     EXPECT_EQ(ray.direction.z, 1.0f);
-    EXPECT_FALSE(log.warnings.empty());
+    EXPECT_EQ(log.warnings.size(), 1u);  // once, not on every pick
     const Vector3 s = scene.worldToScreen({0, 0, 0});
     EXPECT_TRUE(std::isfinite(s.x) && std::isfinite(s.y) && std::isfinite(s.z));
 }
@@ -432,4 +445,20 @@ TEST(SceneManager, DeviceLossReachesEveryListedObject)
     EXPECT_EQ(scene.RestoreDeviceObjects(nullptr), 0);
     const std::vector<std::string> expected = {"invalidate a", "invalidate b", "restore device a", "restore device b"};
     EXPECT_EQ(f.events, expected);
+}
+
+TEST(SceneManager, AShadowMapWithoutSizeIsRefused)
+{
+    SceneFixture f;
+    TestScene scene;
+    EXPECT_EQ(scene.getShadowMapWidth(), 1024);
+    const struct { int32_t width, height; bool taken; } cases[] = {{2048, 512, true}, {0, 512, false}, {512, -4, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        rendtest::LogWatch log;
+        scene.setShadowMapSize(c.width, c.height);
+        EXPECT_EQ(log.warnings.size(), c.taken ? 0u : 1u);
+        EXPECT_EQ(scene.getShadowMapWidth(), 2048);
+        EXPECT_EQ(scene.getShadowMapHeight(), 512);
+    }
 }
