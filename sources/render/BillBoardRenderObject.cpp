@@ -6,6 +6,7 @@
 #include "core/Profiler.h"
 #include "render/Camera.h"
 #include "render/ImmediateDevice.h"
+#include "render/IndicatorManager.h"
 #include "render/Polyline.h"
 #include "render/SceneManager.h"
 #include "render/Texture.h"
@@ -51,6 +52,11 @@ CSpriteBillBoardRenderObject::CSpriteBillBoardRenderObject(CSceneManager* sceneM
     }
     setTextureName(textureName, gfx::D3DFMT_A8R8G8B8, 1);
     findTexture();
+}
+
+CSpriteBillBoardRenderObject::~CSpriteBillBoardRenderObject()
+{
+    if (CIndicatorManager* indicators = CIndicatorManager::getInstance()) indicators->forgetSprite(this);
 }
 
 void CSpriteBillBoardRenderObject::setLabelDrawer(LabelDrawer drawer) { labelDrawer() = std::move(drawer); }

@@ -220,12 +220,10 @@ void CIndicatorManager::update()
         if (indicator->lifetime > 0) --indicator->lifetime;
         // Kept within one turn: a phase that only grows loses float precision over a long game.
         indicator->phase = std::fmod(indicator->phase + indicator->phaseStep, kTwoPi);
-        if (!indicator->place() || indicator->lifetime == 0) {
-            destroy(indicator);
-            gone.push_back(id);
-        }
+        if (!indicator->place() || indicator->lifetime == 0) gone.push_back(id);
     }
-    for (int32_t id : gone) m_indicators.erase(id);
+    // Destroyed after the walk: deleting a sprite reaches back into the map (forgetSprite).
+    for (int32_t id : gone) removeIndicator(id);
 }
 
 void CIndicatorManager::forgetObject(const IndicatorTarget* object)
@@ -235,4 +233,13 @@ void CIndicatorManager::forgetObject(const IndicatorTarget* object)
     for (const auto& [id, indicator] : m_indicators)
         if (indicator->boundObject == object) gone.push_back(id);
     for (int32_t id : gone) removeIndicator(id);
+}
+
+void CIndicatorManager::forgetSprite(const CSpriteBillBoardRenderObject* sprite)
+{
+    if (!sprite) return;
+    auto it = m_indicators.find(int32_t(sprite->getUnikalNumber()));
+    if (it == m_indicators.end() || it->second->sprite != sprite) return;
+    delete it->second;
+    m_indicators.erase(it);
 }

@@ -38,7 +38,8 @@ public:
  * Owns: the indicators and their sprites (a sprite in the scene is deleted through the scene
  * manager). Not owned: the scene manager and the followed objects.
  * Lifetime: one instance from start-up; the scene manager is taken from the scene source on
- * first use and forgotten by detachScene, which must run before that scene manager goes.
+ * first use and forgotten by detachScene. A scene manager deleted first takes the sprites
+ * with it, and their indicators go too.
  * Main thread only.
  */
 class CIndicatorManager : public OCC::Singleton<CIndicatorManager> {
@@ -107,6 +108,8 @@ public:
     void update();
     /// Removes the indicators that follow the object (it is going away).
     void forgetObject(const IndicatorTarget* object);
+    /// Drops the indicator of a sprite deleted elsewhere (the scene manager's teardown), leaving the sprite alone.
+    void forgetSprite(const CSpriteBillBoardRenderObject* sprite);
 
     CSceneManager* getSceneManager() const { return m_sceneManager; }
     size_t size() const { return m_indicators.size(); }

@@ -191,6 +191,20 @@ TEST(IndicatorManager, VisibilitySwitchClearAndDetach)
     EXPECT_TRUE(f.scene.getRenderList(CIndicatorManager::kRenderList).empty());
 }
 
+TEST(IndicatorManager, SpritesTheSceneDeletesTakeTheirIndicatorsWithThem)
+{
+    IndicatorFixture f;
+    const int32_t a = f.indicators.addIndicator(Vector3(0, 0, 0), "", 32, 64, 10.0f);
+    const int32_t b = f.indicators.addIndicator(Vector3(0, 0, 0), "", 32, 64, 10.0f);
+    EXPECT_TRUE(f.scene.removeRenderObject(f.sprite(a), true));
+    EXPECT_EQ(f.indicators.getIndicator(a), nullptr);
+    EXPECT_NE(f.indicators.getIndicator(b), nullptr);
+    EXPECT_TRUE(f.scene.deleteAllRenderObjects());  // the level's scene goes before detachScene ran
+    EXPECT_EQ(f.indicators.size(), 0u);
+    f.updates(2);
+    f.indicators.detachScene();
+}
+
 TEST(IndicatorManager, SceneComesFromTheSourceOnFirstUse)
 {
     IndicatorFixture f;
