@@ -4,6 +4,19 @@
 
 #include <algorithm>
 
+void makeColumnWorldMatrix(const Quaternion& orientation, const Vector3& position, float out[16])
+{
+    Matrix3 rot;
+    orientation.toRotationMatrix(rot);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) out[r * 4 + c] = (r == c) ? 1.0f : 0.0f;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) out[r * 4 + c] = rot.m[r][c];
+    out[3] = position.x;
+    out[7] = position.y;
+    out[11] = position.z;
+}
+
 MovableNode::MovableNode() { m_children.reserve(5); }
 
 MovableNode::~MovableNode()
@@ -76,15 +89,7 @@ const float* MovableNode::getWorldMatrix()
 {
     if (m_matrixDirty) {
         updateDerived();
-        Matrix3 rot;
-        m_worldOrientation.toRotationMatrix(rot);
-        for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 4; ++c) m_worldMatrix[r * 4 + c] = (r == c) ? 1.0f : 0.0f;
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) m_worldMatrix[r * 4 + c] = rot.m[r][c];
-        m_worldMatrix[3] = m_worldPosition.x;
-        m_worldMatrix[7] = m_worldPosition.y;
-        m_worldMatrix[11] = m_worldPosition.z;
+        makeColumnWorldMatrix(m_worldOrientation, m_worldPosition, m_worldMatrix);
         m_matrixDirty = false;
     }
     return m_worldMatrix;

@@ -7,6 +7,9 @@
 
 #include <vector>
 
+/// Sixteen floats, row-major, column-vector convention: the rotation above the position in the fourth column.
+void makeColumnWorldMatrix(const Quaternion& orientation, const Vector3& position, float out[16]);
+
 /**
  * A local position and orientation under an optional parent, and the world position,
  * orientation and 4 × 4 matrix derived from the parent chain on demand.

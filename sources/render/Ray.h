@@ -10,11 +10,14 @@
  */
 class CRay {
 public:
-    Vector3 origin;     ///< start point, world space
-    Vector3 direction;  ///< direction of travel
+    Vector3 origin{0.0f, 0.0f, 0.0f};     ///< start point, world space
+    Vector3 direction{0.0f, 0.0f, 1.0f};  ///< direction of travel; straight ahead when no camera made the ray
 
     CRay() = default;
     CRay(const Vector3& o, const Vector3& d) : origin(o), direction(d) {}
+    CRay(const CRay&) = default;
+    CRay& operator=(const CRay&) = default;
+    virtual ~CRay() = default;
 
     /**
      * Intersects with the plane n · p + d = 0 (n of unit length). A ray that runs parallel
@@ -25,4 +28,5 @@ public:
 
     /// origin + direction × t.
     Vector3 pointAt(float t) const { return origin + direction * t; }
+    Vector3 getPoint(float t) const { return pointAt(t); }
 };

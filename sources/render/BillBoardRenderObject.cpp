@@ -1,0 +1,128 @@
+/** @file BillBoardRenderObject.cpp Camera-facing quads: corners, culling by corners, and the sprite's drawing. */
+
+#include "render/BillBoardRenderObject.h"
+
+#include "core/LogStream.h"
+#include "core/Profiler.h"
+#include "platform/gfx/Device.h"
+#include "render/Camera.h"
+#include "render/RenderDevice.h"
+#include "render/SceneManager.h"
+#include "render/Texture.h"
+
+namespace {
+
+CSpriteBillBoardRenderObject::LabelDrawer& labelDrawer()
+{
+    static CSpriteBillBoardRenderObject::LabelDrawer drawer;
+    return drawer;
+}
+
+/// Position, colour and one texture-coordinate pair: vertex format XYZ | DIFFUSE | TEX1.
+struct SpriteVertex {
+    float x, y, z;
+    uint32_t colour;
+    float u, v;
+};
+static_assert(sizeof(SpriteVertex) == 24, "the sprite's vertex format expects 24 bytes");
+constexpr uint32_t kSpriteFVF = gfx::D3DFVF_XYZ | gfx::D3DFVF_DIFFUSE | gfx::D3DFVF_TEX1;
+
+}  // namespace
+
+// ---- CBillBoardRenderObject ----
+
+CBillBoardRenderObject::CBillBoardRenderObject(CSceneManager* sceneManager) : CRenderObject(kKind, sceneManager) {}
+
+CBillBoardRenderObject::~CBillBoardRenderObject() = default;
+
+bool CBillBoardRenderObject::isInFrustum(CBaseCamera* camera)
+{
+    if (!camera || !updateGeometry(camera)) return false;
+    const Frustum& frustum = camera->getFrustum();
+    for (const Vector3& corner : m_corners)
+        if (frustum.isPointInside(corner)) return true;
+    return false;
+}
+
+void CBillBoardRenderObject::Render(rend::SemanticEffect*) {}
+
+// ---- CSpriteBillBoardRenderObject ----
+
+CSpriteBillBoardRenderObject::CSpriteBillBoardRenderObject(CSceneManager* sceneManager, const std::string& textureName,
+                                                           uint16_t width, uint16_t height)
+    : CBillBoardRenderObject(sceneManager), m_width(width), m_height(height)
+{
+    if (!hasArea()) {
+        std::ostream& log = OCC::LogStream::beginEntry("ERROR");
+        log << "CSpriteBillBoardRenderObject: \"" << textureName << "\" has size " << width << " x " << height
+            << "; a sprite needs both above 0 and is not shown";
+        OCC::LogStream::endl(log);
+    }
+    setTextureName(textureName, gfx::D3DFMT_A8R8G8B8, 1);
+    findTexture();
+}
+
+void CSpriteBillBoardRenderObject::setLabelDrawer(LabelDrawer drawer) { labelDrawer() = std::move(drawer); }
+
+TexturePtr CSpriteBillBoardRenderObject::findTexture()
+{
+    CTextureContainer* textures = CTextureContainer::getInstance();
+    TexturePtr texture = textures ? textures->GetTexture(getTextureName()) : TexturePtr();
+    m_ready = m_ready || bool(texture);
+    return texture;
+}
+
+bool CSpriteBillBoardRenderObject::updateGeometry(const CBaseCamera* camera)
+{
+    if (!camera || !hasArea()) return false;
+    m_right = camera->getUp().crossProduct(camera->getDirection());
+    if (m_right.length() > 1e-6f) m_right.normalize();
+    const Matrix4& view = camera->getViewMatrix();
+    const Vector3 r(view.m[0][0], view.m[1][0], view.m[2][0]);
+    const Vector3 u(view.m[0][1], view.m[1][1], view.m[2][1]);
+    const Vector3& p = m_position;
+    const float hw = m_width * 0.5f, hh = m_height * 0.5f;
+    m_corners[TOP_LEFT] = p - r * hw + u * hh;
+    m_corners[TOP_RIGHT] = p + r * hw + u * hh;
+    m_corners[BOTTOM_LEFT] = p - r * hw - u * hh;
+    m_corners[BOTTOM_RIGHT] = p + r * hw - u * hh;
+    return true;
+}
+
+void CSpriteBillBoardRenderObject::Render_cam(CBaseCamera* camera)
+{
+    PROFILE_SCOPE("CSpriteBillBoardRenderObject::Render");
+    if (!camera || !updateGeometry(camera)) return;
+    gfx::Device* device = rend::g_device;
+    if (!device) return;
+
+    const SpriteVertex quad[4] = {
+        {m_corners[TOP_LEFT].x, m_corners[TOP_LEFT].y, m_corners[TOP_LEFT].z, 0xFFFFFFFFu, 0.0f, 0.0f},
+        {m_corners[TOP_RIGHT].x, m_corners[TOP_RIGHT].y, m_corners[TOP_RIGHT].z, 0xFFFFFFFFu, 1.0f, 0.0f},
+        {m_corners[BOTTOM_LEFT].x, m_corners[BOTTOM_LEFT].y, m_corners[BOTTOM_LEFT].z, 0xFFFFFFFFu, 0.0f, 1.0f},
+        {m_corners[BOTTOM_RIGHT].x, m_corners[BOTTOM_RIGHT].y, m_corners[BOTTOM_RIGHT].z, 0xFFFFFFFFu, 1.0f, 1.0f},
+    };
+    uint32_t previousFVF = 0;
+    device->GetFVF(&previousFVF);
+    device->SetFVF(kSpriteFVF);
+    device->SetRenderState(gfx::D3DRS_ALPHABLENDENABLE, 1);
+
+    if (TexturePtr texture = findTexture()) {
+        if (CD3DDevice* d3d = CD3DDevice::getInstance())
+            d3d->SetTexture(0, texture);
+        else
+            device->SetTexture(0, texture->getD3DTexture());
+        device->DrawPrimitiveUP(gfx::D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);
+        ++CSceneManager::immediateDrawCalls();
+        if (m_sceneManager) m_sceneManager->addPrimitives(2);
+    }
+
+    device->SetRenderState(gfx::D3DRS_ALPHABLENDENABLE, 0);
+    device->SetFVF(previousFVF);
+
+    if (m_labelShown && !labelText.empty() && !labelFont.empty() && labelDrawer())
+        labelDrawer()(labelFont, labelText, m_position, m_right, -camera->getUp(), labelColour);
+}
+
+gfx::HRESULT CSpriteBillBoardRenderObject::RestoreDeviceObjects(gfx::Device*) { return 0; }
+gfx::HRESULT CSpriteBillBoardRenderObject::InvalidateDeviceObjects() { return 0; }
