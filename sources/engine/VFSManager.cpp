@@ -169,6 +169,19 @@ void VFSManager::addFile(const FileHandle& file)
     filesByPath[lowerKey(file->path)].push_back(file);
 }
 
+bool readGameFile(const std::string& name, std::vector<uint8_t>& bytes)
+{
+    VFSManager* vfs = VFSManager::getInstance();
+    if (!vfs) return plat::fileExists(name) && plat::readFile(name, bytes);
+    FileHandle file = vfs->getFile(name, VFSManager::ByNameOrPath);
+    if (!file) return false;
+    const uint32_t size = file->getSize();
+    const uint8_t* data = size ? file->getData(0, 0) : nullptr;
+    if (data) bytes.assign(data, data + size);
+    file->close();
+    return true;
+}
+
 void LogResourceLookup(const std::string& name, const std::string& base, bool found)
 {
     auto append = [](const std::string& path, const std::string& text) {

@@ -77,6 +77,13 @@ private:
 std::string lowerKey(const std::string& name);
 
 /**
+ * Copies a whole game file into `bytes`: looked up in both name tables of the file system, or,
+ * when there is none (tools, tests), on the disk with names matched without case. False when
+ * there is no such file; a file that is there but empty gives true and no bytes.
+ */
+bool readGameFile(const std::string& name, std::vector<uint8_t>& bytes);
+
+/**
  * Appends the outcome of a resource request to base + ".txt" ("name: OK" or
  * "name: FAILED") and the name alone to base + "_OK.txt" or base + "_FAILED.txt".
  */

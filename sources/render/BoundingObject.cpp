@@ -60,3 +60,10 @@ bool CBoundingSphere::isInFrustum(const CBaseCamera* camera)
     if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(centre.z)) return false;
     return camera->getFrustum().isSphereVisible(centre, getWorldRadius());
 }
+
+bool CBoundingSphere::containsPoint(const Vector3& point) const
+{
+    const Vector3 d = point - centre;
+    const float r = getWorldRadius();
+    return d.x * d.x + d.y * d.y + d.z * d.z <= r * r;
+}

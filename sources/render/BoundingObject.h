@@ -23,6 +23,8 @@ public:
     virtual void setScale(float scale);
     /// True when some part of the volume may be seen through the camera.
     virtual bool isInFrustum(const CBaseCamera* camera) = 0;
+    /// True when the point lies inside the volume or on its surface.
+    virtual bool containsPoint(const Vector3& point) const = 0;
 
     /// The owner moves the centre directly, flags centreChanged and calls update.
     void setCentre(const Vector3& c)
@@ -52,6 +54,8 @@ public:
 
     bool update() override;
     bool isInFrustum(const CBaseCamera* camera) override;
+    /// Distance from the centre at most the radius (times the scale).
+    bool containsPoint(const Vector3& point) const override;
 
     /// False (radius unchanged, ERROR logged) for a negative or non-finite radius.
     bool setRadius(float radius);

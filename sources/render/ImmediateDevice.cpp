@@ -4,6 +4,7 @@
 #include "platform/gfx/Device.h"
 #include "render/DefaultStates.h"
 #include "render/RenderDevice.h"
+#include "render/SceneManager.h"
 #include "render/Texture.h"
 
 using namespace gfx;
@@ -29,6 +30,12 @@ ImmediateDevice* ImmediateDevice::current()
 }
 
 void ImmediateDevice::setCurrent(ImmediateDevice* device) { g_installed = device; }
+
+void addToFrameStatistics(CSceneManager* sceneManager, const ImmediateDrawTally& tally)
+{
+    CSceneManager::immediateDrawCalls() += tally.draws;
+    if (sceneManager) sceneManager->addPrimitives(tally.primitives);
+}
 
 void GfxImmediateDevice::setRenderState(uint32_t state, uint32_t value)
 {

@@ -8,6 +8,7 @@
 
 namespace gfx { class Device; }
 class CTexture;
+class CSceneManager;
 
 namespace rend {
 
@@ -45,6 +46,15 @@ public:
     /// Installs a device (tests); null goes back to the renderer's global device.
     static void setCurrent(ImmediateDevice* device);
 };
+
+/// What immediate draws add to the frame statistics: draw calls and primitives counted.
+struct ImmediateDrawTally {
+    int draws = 0;
+    int primitives = 0;
+};
+
+/// Adds the draws to the frame's immediate-draw counter and, with a scene manager, its primitives to that manager's.
+void addToFrameStatistics(CSceneManager* sceneManager, const ImmediateDrawTally& tally);
 
 /** The immediate calls on a graphics-layer device. */
 class GfxImmediateDevice : public ImmediateDevice {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Vector.h"
+#include "render/ImmediateDevice.h"
 #include "platform/gfx/GfxTypes.h"
 
 #include <cstdint>
@@ -9,8 +10,6 @@
 #include <vector>
 
 namespace rend {
-
-class ImmediateDevice;
 
 /// A world vertex of the outlines: position, colour, texture coordinates (FVF XYZ | DIFFUSE | TEX1).
 struct PolyVertex {
@@ -49,12 +48,6 @@ struct LineChunk {
  * full chunks of 25000 lines, then the rest. A rest of less than one line makes no call.
  */
 std::vector<LineChunk> outlineChunks(uint32_t count);
-
-/// What immediate draws add to the frame statistics: draw calls and primitives counted.
-struct ImmediateDrawTally {
-    int draws = 0;
-    int primitives = 0;
-};
 
 /**
  * A world-space outline and filled area. The outline is a line list over the given points,

@@ -37,7 +37,10 @@ void CPolyLineRenderObject::Render_cam(CBaseCamera* camera)
     countDraws(m_lastDraws);
 }
 
-void CPolyLineRenderObject::countDraws(const rend::ImmediateDrawTally&) {}
+void CPolyLineRenderObject::countDraws(const rend::ImmediateDrawTally& tally)
+{
+    rend::addToFrameStatistics(m_sceneManager, tally);
+}
 
 void CPolyLineRenderObject::Render(rend::SemanticEffect*) {}
 gfx::HRESULT CPolyLineRenderObject::RestoreDeviceObjects(gfx::Device*) { return gfx::D3D_OK; }

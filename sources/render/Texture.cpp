@@ -160,19 +160,8 @@ bool CTextureContainer::readFile(const std::string& name, std::vector<uint8_t>& 
     bool found = false;
     if (fileReader()) {
         found = fileReader()(name, bytes);
-    } else if (VFS::VFSManager* vfs = VFS::VFSManager::getInstance()) {
-        // The bare-name table first, then the full paths.
-        VFS::FileHandle file = vfs->getFile(name, VFS::VFSManager::ByNameOrPath);
-        if (file) {
-            found = true;
-            const uint32_t size = file->getSize();
-            const uint8_t* data = size ? file->getData(0, 0) : nullptr;
-            if (data) bytes.assign(data, data + size);
-            file->close();
-        }
     } else {
-        // Without a file system (tools, tests): the game folder, names matched without case.
-        found = plat::fileExists(name) && plat::readFile(name, bytes);
+        found = VFS::readGameFile(name, bytes);
     }
     const std::string& logName = cvars::d_usedTexturesLogName ? cvars::d_usedTexturesLogName->getString() : std::string();
     if (!logName.empty() && (found || (cvars::d_logFailedFile && cvars::d_logFailedFile->getBool())))

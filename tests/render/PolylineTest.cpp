@@ -6,6 +6,7 @@
 
 #include "ImmediateRecorder.h"
 #include "RenderTestSupport.h"
+#include "SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -373,4 +374,22 @@ TEST(PolyLineRenderObjects, ConstructionDrawAndFrustum)
     screen.setVisible(false);
     screen.Render_cam(&camera);
     EXPECT_EQ(rec.draws.size(), 1u);
+}
+
+TEST(PolyLineRenderObjects, DrawsCountIntoTheScenesStatistics)
+{
+    scenetest::SceneFixture f;
+    scenetest::TestScene scene;
+    ImmediateRecorder rec;
+    CBaseCamera camera;
+    CSceneManager::immediateDrawCalls() = 0;
+    const int32_t before = scene.getPrimitiveCount();
+    CPolyLineRenderObject world(&scene, &kSquare);
+    world.Render_cam(&camera);
+    EXPECT_EQ(CSceneManager::immediateDrawCalls(), 1);
+    EXPECT_EQ(scene.getPrimitiveCount(), before);  // world outlines add no primitives
+    CPolyLineScreenRenderObject screen(&scene, &kSquare);
+    screen.Render_cam(&camera);
+    EXPECT_EQ(CSceneManager::immediateDrawCalls(), 2);
+    EXPECT_EQ(scene.getPrimitiveCount(), before + 4);  // the strip's four segments
 }

@@ -16,6 +16,7 @@ struct Lookup {
     const char* file;
     uint32_t width, height;
     std::function<float(float u, float v)> value;
+    std::function<float(float u, float v)> alpha = nullptr;  ///< none: opaque, written without an alpha channel
 };
 
 /// Reflectance of water seen at an angle whose cosine is c: Schlick's approximation.
@@ -26,8 +27,12 @@ float waterFresnel(float c)
     return r0 + (1.0f - r0) * std::pow(1.0f - c, 5.0f);
 }
 
+/// Opacity across a thick screen line (u runs across its width): soft at both edges, solid in the middle half.
+float lineOpacity(float u) { return std::fmin(1.0f, (0.5f - std::fabs(u - 0.5f)) * 4.0f); }
+
 const Lookup kLookups[] = {
     {"fresnel_water_linear.bmp", 128, 1, [](float u, float) { return waterFresnel(u); }},
+    {"Texture_for_lines.bmp", 16, 4, [](float, float) { return 1.0f; }, [](float u, float) { return lineOpacity(u); }},
 };
 
 bool write(const std::string& folder, const Lookup& l)
@@ -39,9 +44,9 @@ bool write(const std::string& folder, const Lookup& l)
             const float g = std::fmin(1.0f, std::fmax(0.0f, l.value(u, v)));
             uint8_t* p = &bgra[(size_t(y) * l.width + x) * 4];
             p[0] = p[1] = p[2] = uint8_t(std::lround(g * 255.0f));
-            p[3] = 255;
+            p[3] = l.alpha ? uint8_t(std::lround(std::fmin(1.0f, std::fmax(0.0f, l.alpha(u, v))) * 255.0f)) : 255;
         }
-    const std::vector<uint8_t> file = gfx::encodeBmp(bgra.data(), l.width, l.height, false);
+    const std::vector<uint8_t> file = gfx::encodeBmp(bgra.data(), l.width, l.height, bool(l.alpha));
     const std::string path = folder + "/Textures/" + l.file;
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
