@@ -5,8 +5,6 @@
 #include "render/RenderDevice.h"
 #include "render/SemanticEffect.h"
 
-#include <cmath>
-
 namespace rend {
 
 using namespace gfx;
@@ -21,20 +19,20 @@ bool isTechnique(Effect* fx, EffectHandle t, const char* name)
 
 } // namespace
 
-bool setPostEffect(SemanticEffect* common, PostEffectState& state, const std::string& name)
+bool setPostEffect(SemanticEffect* common, const std::string& name, std::string& currentPostEffect, std::string& lastRequested)
 {
     if (!common) return false;
-    if (name != state.lastRequested) {
+    if (name != lastRequested) {
         std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
         log << "Set posteffect: " << name << "\n";
         OCC::LogStream::endl(log);
-        state.lastRequested = name;
+        lastRequested = name;
     }
     Effect* fx = common->getEffect();
     const EffectHandle t = fx->getTechniqueByName(name);
     if (!t || !fx->validateTechnique(t)) return false;
     fx->setTechnique(t);
-    state.currentPostEffect = name;
+    currentPostEffect = name;
     return true;
 }
 
@@ -45,17 +43,6 @@ void selectNextPostEffect(SemanticEffect* common)
     EffectHandle next = fx->findNextValidTechnique(fx->getCurrentTechnique());
     if (!next) next = fx->findNextValidTechnique(0);
     if (next) fx->setTechnique(next);
-}
-
-void useFadeOutPostEffect(SemanticEffect* common, PostEffectState& state, bool on)
-{
-    if (!common) return;
-    setPostEffect(common, state, on ? kFadeOutTechnique : kFogOfWarTechnique);
-}
-
-void setFadeOutValue(PostEffectState& state, float value)
-{
-    state.fadeValue = std::isnan(value) ? 0.0f : std::fmin(std::fmax(value, 0.0f), 1.0f);
 }
 
 HRESULT drawScreenQuad(Effect* effect, const ScreenQuadVertex quad[4], int* immediateDraws)
@@ -86,15 +73,16 @@ void runPostStep(SemanticEffect* common, const char* technique, const ScreenQuad
     ScreenPassDevice::current().stretchRect(findTarget(kTempTarget).get(), glowRect, findTarget(kGlowTarget).get());
 }
 
-void runPostProcessing(SemanticEffect* common, const PostEffectState& state, const ScreenQuadVertex quad[4], int* immediateDraws)
+void runPostProcessing(SemanticEffect* common, float fadeValue, const float fadeColour[4], const ScreenQuadVertex quad[4],
+                       int* immediateDraws)
 {
     if (!common) return;
     Effect* fx = common->getEffect();
     ScreenPassDevice& device = ScreenPassDevice::current();
     const EffectHandle t = fx->getCurrentTechnique();
     if (isTechnique(fx, t, kFadeOutTechnique)) {
-        fx->setFloat(fx->getParameterByName("gFadeOutValue"), state.fadeValue);
-        fx->setVector(fx->getParameterByName("gFadeOutColor"), state.fadeColour);
+        fx->setFloat(fx->getParameterByName("gFadeOutValue"), fadeValue);
+        fx->setVector(fx->getParameterByName("gFadeOutColor"), fadeColour);
     }
     const TexturePtr glow = findTarget(kGlowTarget);
     if (isTechnique(fx, t, "AddGlow") || isTechnique(fx, t, "AddGlow2") || isTechnique(fx, t, "ToneMap")) {

@@ -17,33 +17,16 @@ constexpr const char* kFogOfWarTechnique = "FogOfWarWithBump";
 constexpr const char* kSummaTechnique = "Summa";
 
 /**
- * What a view keeps of its post-processing between frames. The chosen post
- * effect itself is the scene effect's current technique; the name here is the
- * one last accepted by setPostEffect.
+ * Makes the named technique of the scene effect current when it validates and
+ * stores the name in `currentPostEffect`. False without an effect or for a name
+ * that does not validate; then nothing changes. The request is logged as a
+ * MESSAGE only when the name differs from `lastRequested` (then updated), so
+ * per-frame callers do not flood the log.
  */
-struct PostEffectState {
-    float fadeColour[4] = {0, 0, 0, 1};
-    float fadeValue = 1.0f;             ///< in [0, 1]
-    std::string currentPostEffect;      ///< last name setPostEffect accepted
-    std::string lastRequested;          ///< last name setPostEffect was asked for (logged on change only)
-};
+bool setPostEffect(SemanticEffect* common, const std::string& name, std::string& currentPostEffect, std::string& lastRequested);
 
-/**
- * Makes the named technique of the scene effect current when it validates.
- * False without an effect or for a name that does not validate; then nothing
- * changes. The request is logged as a MESSAGE when the name differs from the
- * previous request, so per-frame callers do not flood the log.
- */
-bool setPostEffect(SemanticEffect* common, PostEffectState& state, const std::string& name);
-
-/** Steps to the next valid technique, wrapping to the first; the stored name is left as it is. */
+/** Steps to the next valid technique, wrapping to the first; no stored name changes. */
 void selectNextPostEffect(SemanticEffect* common);
-
-/** "FadeOut" when on, else "FogOfWarWithBump". */
-void useFadeOutPostEffect(SemanticEffect* common, PostEffectState& state, bool on);
-
-/** The fade value, clamped to [0, 1] (NaN counts as 0). */
-void setFadeOutValue(PostEffectState& state, float value);
 
 /**
  * Draws the quad once per pass of the effect's current technique (Begin with
@@ -67,7 +50,7 @@ void runPostStep(SemanticEffect* common, const char* technique, const ScreenQuad
  * into "fsRT0" except for "Summa"; then the final quad over the back buffer.
  * Nothing without a scene effect.
  */
-void runPostProcessing(SemanticEffect* common, const PostEffectState& state, const ScreenQuadVertex quad[4],
+void runPostProcessing(SemanticEffect* common, float fadeValue, const float fadeColour[4], const ScreenQuadVertex quad[4],
                        int* immediateDraws = nullptr);
 
 } // namespace rend

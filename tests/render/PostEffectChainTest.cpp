@@ -34,7 +34,9 @@ struct ChainFixture {
     SemanticEffect* common = nullptr;
     CTextureContainer textures;
     rendtest::RecordingScreen screen;
-    PostEffectState state;
+    std::string currentName, lastRequested;
+    float fadeValue = 1.0f;
+    float fadeColour[4] = {0, 0, 0, 1};
     ScreenQuadVertex quad[4];
 
     explicit ChainFixture(std::vector<std::string> broken = {})
@@ -57,6 +59,8 @@ struct ChainFixture {
         compileRetryFlag() = false;
     }
     gfx::Effect* fx() { return common->getEffect(); }
+    bool set(const std::string& name) { return setPostEffect(common, name, currentName, lastRequested); }
+    void run(int* draws = nullptr) { runPostProcessing(common, fadeValue, fadeColour, quad, draws); }
     std::string current() { return fx()->getTechniqueDesc(fx()->getCurrentTechnique())->name; }
 };
 
@@ -86,10 +90,10 @@ TEST(PostEffectChain, EachTechniqueRunsItsStepsInOrder)
     ASSERT_NE(f.common, f.effects->getDefaultEffect()) << "the shipped Common effect did not build";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.technique);
-        ASSERT_TRUE(setPostEffect(f.common, f.state, c.technique));
+        ASSERT_TRUE(f.set(c.technique));
         f.screen.calls.clear();
         int draws = 0;
-        runPostProcessing(f.common, f.state, f.quad, &draws);
+        f.run(&draws);
         EXPECT_EQ(f.screen.calls, c.steps);
         EXPECT_EQ(f.current(), c.technique);  // the chain's steps put the chosen technique back
         int quads = 0;
@@ -98,34 +102,31 @@ TEST(PostEffectChain, EachTechniqueRunsItsStepsInOrder)
     }
 }
 
-TEST(PostEffectChain, FadeValuesReachTheEffectClamped)
+TEST(PostEffectChain, FadeValuesReachTheEffectOnlyForFadeOut)
 {
     ChainFixture f;
-    ASSERT_TRUE(setPostEffect(f.common, f.state, "FadeOut"));
-    const struct { float set, used; } cases[] = {{2.0f, 1.0f}, {-3.0f, 0.0f}, {0.25f, 0.25f}, {std::nanf(""), 0.0f}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.set);
-        setFadeOutValue(f.state, c.set);
-        f.state.fadeColour[0] = 0.5f;
-        runPostProcessing(f.common, f.state, f.quad);
-        const std::vector<float>* value = f.fx()->values(f.fx()->getParameterByName("gFadeOutValue"));
-        ASSERT_NE(value, nullptr);
-        EXPECT_EQ((*value)[0], c.used);
-        float colour[4];
-        ASSERT_TRUE(f.fx()->getVector(f.fx()->getParameterByName("gFadeOutColor"), colour));
-        EXPECT_EQ(colour[0], 0.5f);
-        EXPECT_EQ(colour[3], 1.0f);
-    }
+    const gfx::EffectHandle value = f.fx()->getParameterByName("gFadeOutValue");
+    ASSERT_TRUE(f.set("Summa"));
+    f.fadeValue = 0.25f;
+    f.run();
+    EXPECT_EQ((*f.fx()->values(value))[0], 0.0f);  // the file's default: not set for other techniques
+    ASSERT_TRUE(f.set("FadeOut"));
+    f.fadeColour[0] = 0.5f;
+    f.run();
+    EXPECT_EQ((*f.fx()->values(value))[0], 0.25f);
+    float colour[4];
+    ASSERT_TRUE(f.fx()->getVector(f.fx()->getParameterByName("gFadeOutColor"), colour));
+    EXPECT_EQ(colour[0], 0.5f);
+    EXPECT_EQ(colour[3], 1.0f);
 }
 
 TEST(PostEffectChain, SetPostEffectRefusesWhatDoesNotValidateAndLogsOnlyChanges)
 {
     ChainFixture f({"Common.fx/AddGlow2"});
-    ASSERT_TRUE(setPostEffect(f.common, f.state, "FadeOut"));
+    ASSERT_TRUE(f.set("FadeOut"));
     LogCapture log;
     for (int frame = 0; frame < 3; ++frame) {  // per-frame callers
-        EXPECT_TRUE(setPostEffect(f.common, f.state, "FadeOut"));
-        useFadeOutPostEffect(f.common, f.state, true);
+        EXPECT_TRUE(f.set("FadeOut"));
     }
     EXPECT_EQ(log.count("MESSAGE"), 0u);
 
@@ -138,33 +139,32 @@ TEST(PostEffectChain, SetPostEffectRefusesWhatDoesNotValidateAndLogsOnlyChanges)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(setPostEffect(f.common, f.state, c.name), c.accepted);
+        EXPECT_EQ(f.set(c.name), c.accepted);
         EXPECT_EQ(f.current(), c.current);
-        EXPECT_EQ(f.state.currentPostEffect, c.current);
+        EXPECT_EQ(f.currentName, c.current);
     }
     EXPECT_EQ(log.count("MESSAGE"), 5u);  // each request that changed the name, accepted or not
     EXPECT_TRUE(log.contains("Set posteffect: NoSuchTechnique", "MESSAGE"));
 
-    useFadeOutPostEffect(f.common, f.state, false);
-    EXPECT_EQ(f.current(), "FogOfWarWithBump");
-    PostEffectState none;
-    EXPECT_FALSE(setPostEffect(nullptr, none, "FadeOut"));
-    useFadeOutPostEffect(nullptr, none, true);
+    f.screen.calls.clear();
+    std::string name, last;
+    EXPECT_FALSE(setPostEffect(nullptr, "FadeOut", name, last));
     selectNextPostEffect(nullptr);
-    runPostProcessing(nullptr, none, f.quad);
+    runPostProcessing(nullptr, 1.0f, f.fadeColour, f.quad);
+    EXPECT_TRUE(f.screen.calls.empty());
 }
 
 TEST(PostEffectChain, SelectNextSkipsInvalidTechniquesAndWraps)
 {
     ChainFixture f({"Common.fx/AddGlow2"});
     gfx::Effect* fx = f.fx();
-    ASSERT_TRUE(setPostEffect(f.common, f.state, "AddGlow"));
+    ASSERT_TRUE(f.set("AddGlow"));
     selectNextPostEffect(f.common);
     EXPECT_EQ(f.current(), "ToneMap");  // AddGlow2 is skipped
-    ASSERT_TRUE(setPostEffect(f.common, f.state, "FogOfWarWithBump"));  // the last in the file
+    ASSERT_TRUE(f.set("FogOfWarWithBump"));  // the last in the file
     selectNextPostEffect(f.common);
     EXPECT_EQ(fx->getCurrentTechnique(), fx->findNextValidTechnique(0));
-    EXPECT_EQ(f.state.currentPostEffect, "FogOfWarWithBump");  // the name is not updated
+    EXPECT_EQ(f.currentName, "FogOfWarWithBump");  // the name is not updated
 }
 
 TEST(PostEffectChain, DrawScreenQuadRunsEveryPassAndReportsFailedDraws)

@@ -62,8 +62,8 @@ TEST(PostPixels, TheFinalPassCopiesTheSceneWithoutShift)
     {
         EffectManager m(&effects, true);
         SemanticEffect* common = m.getEffect("Common");
-        PostEffectState state;
-        ASSERT_TRUE(setPostEffect(common, state, "Scene"));  // a plain copy of "fsRT0"
+        std::string name, lastRequested;
+        ASSERT_TRUE(setPostEffect(common, "Scene", name, lastRequested));  // a plain copy of "fsRT0"
 
         // A different colour in every row and column.
         d->Clear(0, nullptr, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
@@ -73,7 +73,8 @@ TEST(PostPixels, TheFinalPassCopiesTheSceneWithoutShift)
                               0xFF000000u | uint32_t(x * 32) << 16 | uint32_t(y * 32) << 8);
         r.t->read();
         const std::vector<uint8_t> before = r.t->pixels;
-        runPostProcessing(common, state, quad);
+        const float black[4] = {0, 0, 0, 1};
+        runPostProcessing(common, 1.0f, black, quad);
         d->SetProgram(nullptr);
         r.t->read();
         for (uint32_t y = 0; y < 8; ++y)
