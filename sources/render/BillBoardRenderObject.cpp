@@ -4,9 +4,10 @@
 
 #include "core/LogStream.h"
 #include "core/Profiler.h"
-#include "platform/gfx/Device.h"
 #include "render/Camera.h"
-#include "render/RenderDevice.h"
+#include "render/ImmediateDevice.h"
+#include "render/IndicatorManager.h"
+#include "render/Polyline.h"
 #include "render/SceneManager.h"
 #include "render/Texture.h"
 
@@ -17,15 +18,6 @@ CSpriteBillBoardRenderObject::LabelDrawer& labelDrawer()
     static CSpriteBillBoardRenderObject::LabelDrawer drawer;
     return drawer;
 }
-
-/// Position, colour and one texture-coordinate pair: vertex format XYZ | DIFFUSE | TEX1.
-struct SpriteVertex {
-    float x, y, z;
-    uint32_t colour;
-    float u, v;
-};
-static_assert(sizeof(SpriteVertex) == 24, "the sprite's vertex format expects 24 bytes");
-constexpr uint32_t kSpriteFVF = gfx::D3DFVF_XYZ | gfx::D3DFVF_DIFFUSE | gfx::D3DFVF_TEX1;
 
 }  // namespace
 
@@ -62,6 +54,11 @@ CSpriteBillBoardRenderObject::CSpriteBillBoardRenderObject(CSceneManager* sceneM
     findTexture();
 }
 
+CSpriteBillBoardRenderObject::~CSpriteBillBoardRenderObject()
+{
+    if (CIndicatorManager* indicators = CIndicatorManager::getInstance()) indicators->forgetSprite(this);
+}
+
 void CSpriteBillBoardRenderObject::setLabelDrawer(LabelDrawer drawer) { labelDrawer() = std::move(drawer); }
 
 TexturePtr CSpriteBillBoardRenderObject::findTexture()
@@ -93,32 +90,33 @@ void CSpriteBillBoardRenderObject::Render_cam(CBaseCamera* camera)
 {
     PROFILE_SCOPE("CSpriteBillBoardRenderObject::Render");
     if (!camera || !updateGeometry(camera)) return;
-    gfx::Device* device = rend::g_device;
+    rend::ImmediateDevice* device = rend::ImmediateDevice::current();
     if (!device) return;
 
-    const SpriteVertex quad[4] = {
-        {m_corners[TOP_LEFT].x, m_corners[TOP_LEFT].y, m_corners[TOP_LEFT].z, 0xFFFFFFFFu, 0.0f, 0.0f},
-        {m_corners[TOP_RIGHT].x, m_corners[TOP_RIGHT].y, m_corners[TOP_RIGHT].z, 0xFFFFFFFFu, 1.0f, 0.0f},
-        {m_corners[BOTTOM_LEFT].x, m_corners[BOTTOM_LEFT].y, m_corners[BOTTOM_LEFT].z, 0xFFFFFFFFu, 0.0f, 1.0f},
-        {m_corners[BOTTOM_RIGHT].x, m_corners[BOTTOM_RIGHT].y, m_corners[BOTTOM_RIGHT].z, 0xFFFFFFFFu, 1.0f, 1.0f},
-    };
-    uint32_t previousFVF = 0;
-    device->GetFVF(&previousFVF);
-    device->SetFVF(kSpriteFVF);
-    device->SetRenderState(gfx::D3DRS_ALPHABLENDENABLE, 1);
+    rend::PolyVertex quad[4];
+    const float uv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    for (int i = 0; i < 4; ++i) {
+        quad[i].x = m_corners[i].x;
+        quad[i].y = m_corners[i].y;
+        quad[i].z = m_corners[i].z;
+        quad[i].colour = 0xFFFFFFFFu;
+        quad[i].u = uv[i][0];
+        quad[i].v = uv[i][1];
+    }
+    const uint32_t previousFVF = device->getFVF();
+    device->setFVF(rend::kPolyVertexFVF);
+    device->setRenderState(gfx::D3DRS_ALPHABLENDENABLE, 1);
 
     if (TexturePtr texture = findTexture()) {
-        if (CD3DDevice* d3d = CD3DDevice::getInstance())
-            d3d->SetTexture(0, texture);
-        else
-            device->SetTexture(0, texture->getD3DTexture());
-        device->DrawPrimitiveUP(gfx::D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);
-        ++CSceneManager::immediateDrawCalls();
-        if (m_sceneManager) m_sceneManager->addPrimitives(2);
+        device->setTexture(0, texture);
+        if (device->drawPrimitiveUP(gfx::D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0])) {
+            ++CSceneManager::immediateDrawCalls();
+            if (m_sceneManager) m_sceneManager->addPrimitives(2);
+        }
     }
 
-    device->SetRenderState(gfx::D3DRS_ALPHABLENDENABLE, 0);
-    device->SetFVF(previousFVF);
+    device->setRenderState(gfx::D3DRS_ALPHABLENDENABLE, 0);
+    device->setFVF(previousFVF);
 
     if (m_labelShown && !labelText.empty() && !labelFont.empty() && labelDrawer())
         labelDrawer()(labelFont, labelText, m_position, m_right, -camera->getUp(), labelColour);

@@ -55,6 +55,8 @@ public:
 
     CSpriteBillBoardRenderObject(CSceneManager* sceneManager, const std::string& textureName, uint16_t width,
                                  uint16_t height);
+    /// Tells the indicators, so a marker whose sprite the scene deleted does not keep it.
+    ~CSpriteBillBoardRenderObject() override;
 
     bool updateGeometry(const CBaseCamera* camera) override;
     void Render_cam(CBaseCamera* camera) override;

@@ -9,6 +9,7 @@
 #include "core/CVar.h"
 #include "core/CoreCVars.h"
 #include "core/Frustum.h"
+#include "platform/gfx/Device.h"
 #include "platform/gfx/EffectDevice.h"
 #include "render/Camera.h"
 #include "render/EffectParams.h"
@@ -357,19 +358,25 @@ void LocalLightBlock::reset()
     used = 0;
 }
 
-void selectLocalLights(std::vector<SceneLight>& lights, const Frustum& frustum, LocalLightBlock& out)
+std::vector<SceneLight*>& localLightScratch()
+{
+    static std::vector<SceneLight*> records;
+    return records;
+}
+
+void selectLocalLights(SceneLight* const* lights, size_t count, const Frustum& frustum, LocalLightBlock& out)
 {
     out.reset();
     size_t inUse = 0;
-    for (const SceneLight& l : lights)
-        if (!l.free) ++inUse;
+    for (size_t i = 0; i < count; ++i)
+        if (lights[i] && !lights[i]->free) ++inUse;
     if (inUse < 2) return;
 
     std::vector<Candidate>& list = candidates();
     list.clear();
-    for (size_t i = 1; i < lights.size(); ++i) {
-        SceneLight& l = lights[i];
-        if (l.free) continue;
+    for (size_t i = 1; i < count; ++i) {
+        if (!lights[i] || lights[i]->free) continue;
+        SceneLight& l = *lights[i];
         const float sum = colourSum(l);
         const Vector3 p(l.light.Position[0], l.light.Position[1], l.light.Position[2]);
         if (!std::isfinite(sum) || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
@@ -428,16 +435,29 @@ void uploadLocalLights(const LocalLightBlock& b, SemanticEffect* fx)
 
 const float (&localLightVectors())[3 * LocalLightBlock::kSlots][4] { return g_lightVectors; }
 
-void applyFogStates(gfx::EffectDevice& device, const FogSettings& fog)
+namespace {
+template <class SetState>
+void fogStates(const FogSettings& fog, const SetState& set)
 {
     if (!fog.enabled) return;
-    device.setRenderState(gfx::D3DRS_FOGENABLE, 1);
-    device.setRenderState(gfx::D3DRS_FOGTABLEMODE, gfx::D3DFOG_EXP2);
-    device.setRenderState(gfx::D3DRS_FOGCOLOR, fog.colour);
-    device.setRenderState(gfx::D3DRS_FOGDENSITY, floatBits(fog.density));
-    device.setRenderState(gfx::D3DRS_FOGVERTEXMODE, gfx::D3DFOG_NONE);
-    device.setRenderState(gfx::D3DRS_FOGSTART, floatBits(0.0f));
-    device.setRenderState(gfx::D3DRS_FOGEND, floatBits(2000.0f));
+    set(gfx::D3DRS_FOGENABLE, 1);
+    set(gfx::D3DRS_FOGTABLEMODE, gfx::D3DFOG_EXP2);
+    set(gfx::D3DRS_FOGCOLOR, fog.colour);
+    set(gfx::D3DRS_FOGDENSITY, floatBits(fog.density));
+    set(gfx::D3DRS_FOGVERTEXMODE, gfx::D3DFOG_NONE);
+    set(gfx::D3DRS_FOGSTART, floatBits(0.0f));
+    set(gfx::D3DRS_FOGEND, floatBits(2000.0f));
+}
+} // namespace
+
+void applyFogStates(gfx::EffectDevice& device, const FogSettings& fog)
+{
+    fogStates(fog, [&](gfx::D3DRENDERSTATETYPE s, uint32_t v) { device.setRenderState(s, v); });
+}
+
+void applyFogStates(gfx::Device& device, const FogSettings& fog)
+{
+    fogStates(fog, [&](gfx::D3DRENDERSTATETYPE s, uint32_t v) { device.SetRenderState(s, v); });
 }
 
 void releaseFrameTextures()

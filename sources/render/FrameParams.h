@@ -1,6 +1,7 @@
 /** @file FrameParams.h The shader inputs written before a frame is drawn: global records, the scene effect's values, local lights, fog. */
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -10,7 +11,7 @@
 
 class CBaseCamera;
 class Frustum;
-namespace gfx { class EffectDevice; }
+namespace gfx { class Device; class EffectDevice; }
 
 namespace rend {
 
@@ -125,7 +126,20 @@ struct LocalLightBlock {
  * colours × 10000. The chosen lights get their matrices flagged stale. With fewer than two
  * records in use nothing is picked. Lights with non-finite colours or position are left out.
  */
-void selectLocalLights(std::vector<SceneLight>& lights, const Frustum& frustum, LocalLightBlock& out);
+void selectLocalLights(SceneLight* const* lights, size_t count, const Frustum& frustum, LocalLightBlock& out);
+
+/// Scratch space for the container form below, reused from frame to frame.
+std::vector<SceneLight*>& localLightScratch();
+
+/** The same over any container of light records held by value (vector, deque). */
+template <class Records>
+void selectLocalLights(Records& lights, const Frustum& frustum, LocalLightBlock& out)
+{
+    std::vector<SceneLight*>& records = localLightScratch();
+    records.clear();
+    for (auto& l : lights) records.push_back(&l);
+    selectLocalLights(records.data(), records.size(), frustum, out);
+}
 
 /** Uploads the block: the three arrays on the scene effect (when given) and the global vLights array of 30 vectors. */
 void uploadLocalLights(const LocalLightBlock& block, SemanticEffect* effect);
@@ -135,6 +149,7 @@ const float (&localLightVectors())[3 * LocalLightBlock::kSlots][4];
 
 /** Fixed-function fog straight on the device: nothing when fog is off, else EXP2 from 0 to 2000. */
 void applyFogStates(gfx::EffectDevice& device, const FogSettings& fog);
+void applyFogStates(gfx::Device& device, const FogSettings& fog);
 
 /**
  * Clears every texture record written here and drops the handles kept for them and the

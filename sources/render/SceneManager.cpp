@@ -256,19 +256,24 @@ bool CSceneManager::deleteAllRenderObjects()
         clearVisibleObjects();
     }
     std::set<Scene::Renderable*> deleted;
+    auto release = [&](Scene::Renderable* object) {
+        // An object listed twice is deleted once.
+        if (!deleted.insert(object).second) return;
+        object->setBeingDestroyed(true);
+        eraseAll(m_pendingReinsert, object);
+        if (object->node && m_visibilityMgr) m_visibilityMgr->remove(object);
+        if (m_drawing)
+            m_deferredDeletes.push_back(object);
+        else
+            delete object;
+    };
     for (auto& list : m_renderLists) {
+        // Taken out whole: a destructor that removes other objects finds none of these listed any more,
+        // and one that adds objects puts them into the emptied list, handled by the next round.
         while (!list.empty()) {
-            Scene::Renderable* object = list.front();
-            list.erase(list.begin());
-            // An object listed twice is deleted once.
-            if (!deleted.insert(object).second) continue;
-            object->setBeingDestroyed(true);
-            eraseAll(m_pendingReinsert, object);
-            if (object->node && m_visibilityMgr) m_visibilityMgr->remove(object);
-            if (m_drawing)
-                m_deferredDeletes.push_back(object);
-            else
-                delete object;
+            std::vector<Scene::Renderable*> taken;
+            taken.swap(list);
+            for (Scene::Renderable* object : taken) release(object);
         }
     }
     m_instanceObjects.clear();

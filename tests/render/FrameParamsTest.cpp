@@ -11,6 +11,7 @@
 
 #include "RenderTestDevice.h"
 #include "RenderTestSupport.h"
+#include "SceneTestSupport.h"
 #include "core/CoreCVars.h"
 #include "core/CVar.h"
 #include "render/Camera.h"
@@ -455,4 +456,38 @@ TEST(CommonEffect, TheFresnelTextureIsRequestedOnceAndBoundFromTheNextFrame)
     }
     EXPECT_EQ(reads, 1);
     CTextureContainer::setFileReader(nullptr);
+}
+
+TEST(SceneFrameParams, AFrameWritesTheSunsRecordsAndTheBrightestLocalLightsOfTheScene)
+{
+    scenetest::SceneFixture f;
+    GlobalsReset reset;
+    scenetest::TestScene scene;
+    scene.setCamera(scenetest::downCamera());
+    D3DLIGHT9 sun;
+    sun.Direction[1] = -1.0f;
+    sun.Diffuse = {0.8f, 0.8f, 0.8f, 1};
+    scene.addLight(sun);
+    for (int i = 0; i < 12; ++i) {
+        D3DLIGHT9 l;
+        l.Position[0] = static_cast<float>(i);
+        l.Diffuse = {0.001f * (i + 1), 0, 0, 1};
+        scene.addLight(l);
+    }
+    CSceneManager::accumulatedTime() = 3.0f;
+    scene.beginRender(true);
+    scene.renderScene();
+    scene.setupGlobalParams(scene.getCamera());  // as each model-instance pass does
+
+    EXPECT_EQ(rec("vLightDir").value.floats[1], 1.0f);
+    EXPECT_FLOAT_EQ(rec("vDiffuse").value.floats[0], 0.8f);
+    EXPECT_EQ(rec("fTime").value.floats[0], 3.0f);
+    EXPECT_EQ(rec("vOcludeCoeffs").value.floats[1], -1.0f);  // no landscape
+    const ParamValue& lights = rec("vLights");
+    ASSERT_TRUE(lights.isArray);
+    EXPECT_EQ(lights.value.array.data[0], 11.0f);                 // slot 0: the brightest, the last added
+    EXPECT_FLOAT_EQ(lights.value.array.data[4], 0.012f * 10000);  // its diffuse red
+    EXPECT_EQ(lights.value.array.data[(3 * 9) * 4], 2.0f);         // slot 9: the tenth brightest
+    EXPECT_GT(scene.getLightRecords()[12].light.Range, 0.0f);     // ranges are kept in the records
+    CSceneManager::accumulatedTime() = 0.0f;
 }

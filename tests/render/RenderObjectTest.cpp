@@ -2,6 +2,7 @@
 
 #include "RenderObjectTestSupport.h"
 #include "RenderTestDevice.h"
+#include "SceneTestSupport.h"
 
 #include <cmath>
 #include <limits>
@@ -13,7 +14,7 @@
 #include "render/DefaultStates.h"
 #include "render/MovableNode.h"
 #include "render/RenderObject.h"
-#include "render/ScreenVertex.h"
+#include "render/Polyline.h"
 #include "support/LogCapture.h"
 
 using namespace gfx;
@@ -103,6 +104,22 @@ TEST(RenderObject, StartsVisibleInThePlainPassWithIdentityTransformsAndNoEffects
     EXPECT_FALSE(r.isInFrustum(nullptr));
     r.setVisible(false);
     EXPECT_FALSE(r.isVisible());
+}
+
+TEST(Renderable, EffectsComeFromTheSceneManagersEffectManager)
+{
+    scenetest::SceneFixture f;
+    scenetest::TestScene scene;
+    PlainObject o(7, &scene);
+    ASSERT_NE(o.getShadowEffect(), nullptr);
+    EXPECT_EQ(o.getShadowEffect()->name(), "ShadowMap");
+    rend::SemanticEffect* a = o.setEffect("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(o.getEffect(), a);
+    EXPECT_EQ(a->name(), "A");
+    rend::SemanticEffect* b = o.setShadowEffect("B");
+    EXPECT_EQ(b, o.getShadowEffect());
+    EXPECT_EQ(o.getShadowEffect()->name(), "B");
 }
 
 TEST(RenderObject, NumbersGrowByTwoPerObjectAndNamesCarryTheNumber)
@@ -517,9 +534,8 @@ TEST(RenderObjectHelpers, DefaultRayAndScreenVertex)
     const CRay moved(Vector3(1, 1, 1), Vector3(1, 0, 0));
     EXPECT_EQ(moved.getPoint(3.0f), Vector3(4, 1, 1));
 
-    const ScreenVertex v;
+    const rend::ScreenVertex v;  // the screen drawing's vertex starts as the default vertex
     EXPECT_EQ(v.rhw, 1.0f);
     EXPECT_EQ(v.colour, 0xFFFFFFFFu);
     EXPECT_EQ(v.u + v.v + v.x + v.y + v.z, 0.0f);
-    EXPECT_EQ(ScreenVertex::FVF, 324u);
 }

@@ -115,7 +115,20 @@ TEST(SceneManager, DeleteAllDeletesEachObjectOnceAndForgetsInstanceObjects)
     EXPECT_EQ(scene.getInstanceRenderObj("tank", "other.mesh"), instance);
     EXPECT_TRUE(contains(scene.getRenderList(CSceneManager::kInstanceObjectList), instance));
 
+    // An owner whose destructor removes its part, listed after it, from the scene.
+    struct Owner : Probe {
+        Probe* part = nullptr;
+        using Probe::Probe;
+        ~Owner() override { getSceneManager()->removeRenderObject(part, true); }
+    };
+    auto* owner = new Owner(&scene, "owner", f.events);
+    owner->part = new Probe(&scene, "part", f.events);
+    scene.addRenderObject(8, owner);
+    scene.addRenderObject(8, owner->part);
+
     EXPECT_TRUE(scene.deleteAllRenderObjects());
+    EXPECT_EQ(countOf(f.events, "delete owner"), 1);
+    EXPECT_EQ(countOf(f.events, "delete part"), 1);
     EXPECT_EQ(countOf(f.events, "delete shared"), 1);
     EXPECT_EQ(countOf(f.events, "delete single"), 1);
     EXPECT_EQ(countOf(f.events, "delete tank"), 1);

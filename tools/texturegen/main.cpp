@@ -1,4 +1,4 @@
-/** @file main.cpp Writes the computed lookup textures of data/Textures (see README.md). */
+/** @file main.cpp Writes the computed textures of data/Textures (see README.md). */
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -11,12 +11,17 @@
 
 namespace {
 
-/** One texture: its file name, its size and the grey value (0..1) of a texel from its centre's u and v. */
+/** A texel's colour and opacity, each 0..1. */
+struct Texel {
+    float r, g, b, a;
+};
+
+/** One texture: its file name, its size, whether alpha is kept, and the texel at a centre's u and v. */
 struct Lookup {
     const char* file;
     uint32_t width, height;
-    std::function<float(float u, float v)> value;
-    std::function<float(float u, float v)> alpha = nullptr;  ///< none: opaque, written without an alpha channel
+    bool alpha;
+    std::function<Texel(float u, float v)> value;
 };
 
 /// Reflectance of water seen at an angle whose cosine is c: Schlick's approximation.
@@ -27,12 +32,26 @@ float waterFresnel(float c)
     return r0 + (1.0f - r0) * std::pow(1.0f - c, 5.0f);
 }
 
+/// A round marker: an orange disc with a dark rim, transparent outside, soft over one texel.
+Texel marker(float u, float v)
+{
+    const float r = std::sqrt((u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f)) * 2.0f;  // 0 centre, 1 edge
+    const float texel = 2.0f / 16.0f;
+    const float inside = std::fmin(1.0f, std::fmax(0.0f, (1.0f - r) / texel));
+    const bool rim = r > 0.7f;
+    return rim ? Texel{0.25f, 0.12f, 0.05f, inside} : Texel{1.0f, 0.6f, 0.15f, inside};
+}
+
 /// Opacity across a thick screen line (u runs across its width): soft at both edges, solid in the middle half.
 float lineOpacity(float u) { return std::fmin(1.0f, (0.5f - std::fabs(u - 0.5f)) * 4.0f); }
 
 const Lookup kLookups[] = {
-    {"fresnel_water_linear.bmp", 128, 1, [](float u, float) { return waterFresnel(u); }},
-    {"Texture_for_lines.bmp", 16, 4, [](float, float) { return 1.0f; }, [](float u, float) { return lineOpacity(u); }},
+    {"fresnel_water_linear.bmp", 128, 1, false, [](float u, float) {
+         const float f = waterFresnel(u);
+         return Texel{f, f, f, 1.0f};
+     }},
+    {"Texture_for_lines.bmp", 16, 4, true, [](float u, float) { return Texel{1.0f, 1.0f, 1.0f, lineOpacity(u)}; }},
+    {"scene_marker.bmp", 16, 16, true, marker},
 };
 
 bool write(const std::string& folder, const Lookup& l)
@@ -41,12 +60,15 @@ bool write(const std::string& folder, const Lookup& l)
     for (uint32_t y = 0; y < l.height; ++y)
         for (uint32_t x = 0; x < l.width; ++x) {
             const float u = (x + 0.5f) / float(l.width), v = (y + 0.5f) / float(l.height);
-            const float g = std::fmin(1.0f, std::fmax(0.0f, l.value(u, v)));
+            const Texel t = l.value(u, v);
+            auto byte = [](float c) { return uint8_t(std::lround(std::fmin(1.0f, std::fmax(0.0f, c)) * 255.0f)); };
             uint8_t* p = &bgra[(size_t(y) * l.width + x) * 4];
-            p[0] = p[1] = p[2] = uint8_t(std::lround(g * 255.0f));
-            p[3] = l.alpha ? uint8_t(std::lround(std::fmin(1.0f, std::fmax(0.0f, l.alpha(u, v))) * 255.0f)) : 255;
+            p[0] = byte(t.b);
+            p[1] = byte(t.g);
+            p[2] = byte(t.r);
+            p[3] = l.alpha ? byte(t.a) : 255;
         }
-    const std::vector<uint8_t> file = gfx::encodeBmp(bgra.data(), l.width, l.height, bool(l.alpha));
+    const std::vector<uint8_t> file = gfx::encodeBmp(bgra.data(), l.width, l.height, l.alpha);
     const std::string path = folder + "/Textures/" + l.file;
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
