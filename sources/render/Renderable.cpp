@@ -108,6 +108,16 @@ void CRenderObjectSettings::initStateBlock()
     CopyDefaultStates(m_renderStates.data(), m_stageStates[0].data(), m_stageStates[1].data(),
                       m_stageStates[2].data(), m_samplerStates[0].data(), m_samplerStates[1].data(),
                       m_samplerStates[2].data());
+    // State 0 has no default, so a built list holds kStateKeep there. Before any device was
+    // installed the lists are all zeros; copied as they are, applying them would write 0 into
+    // every state (no depth test, no colour writes). Keep the device's values instead.
+    if (m_renderStates[0] != kStateKeep) {
+        m_renderStates.assign(kRenderStates, kStateKeep);
+        for (int i = 0; i < kStages; ++i) {
+            m_stageStates[i].assign(kStageStates, kStateKeep);
+            m_samplerStates[i].assign(kSamplerStates, kStateKeep);
+        }
+    }
     m_material = gfx::D3DMATERIAL9{};
     if (gfx::Device* device = DefaultStateSet::instance().device) device->GetMaterial(&m_material);
     m_initialised = true;

@@ -478,6 +478,30 @@ TEST(RenderObjectSettings, OwnStatesReachTheDeviceAndKeepEntriesLeaveItAlone)
     EXPECT_EQ(f.renderState(D3DRS_CULLMODE), uint32_t(D3DCULL_CCW));
 }
 
+TEST(RenderObjectSettings, BlockMadeBeforeAnyDeviceKeepsEveryStateItWasNotGiven)
+{
+    if (DefaultStateSet::instance().renderStates[0] == kStateUndefined)
+        GTEST_SKIP() << "the default lists were built earlier in this process";
+    PlainObject early;
+    early.setRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    EXPECT_EQ(early.getRenderState(D3DRS_ZENABLE), CRenderObjectSettings::kStateKeep);
+    EXPECT_EQ(early.getSamplerState(0, D3DSAMP_MAGFILTER), CRenderObjectSettings::kStateKeep);
+
+    rendertest::RendererOnDevice r(4, 4);
+    ASSERT_TRUE(r);
+    Device* d = rend::g_device;
+    InstallDefaultStates(d);
+    EXPECT_TRUE(early.applyStates());
+    uint32_t v = 0;
+    d->GetRenderState(D3DRS_ZENABLE, &v);
+    EXPECT_EQ(v, 1u);  // the installed default, not a copied zero
+    d->GetRenderState(D3DRS_COLORWRITEENABLE, &v);
+    EXPECT_EQ(v, 15u);
+    d->GetRenderState(D3DRS_CULLMODE, &v);
+    EXPECT_EQ(v, uint32_t(D3DCULL_NONE));
+    ForgetDefaultStatesDevice();
+}
+
 TEST(RenderObjectSettings, StatesOutsideTheTablesAreRefused)
 {
     StateFixture f;
