@@ -153,6 +153,17 @@ void Mesh::unload()
     m_loaded = false;
 }
 
+void Mesh::setSubsetTexture(size_t index, const std::string& name)
+{
+    if (index >= m_materials.size()) return;
+    MeshMaterial& m = m_materials[index];
+    if (m.textureName == name) return;
+    m.textureName = name;
+    LoadTextureOrDds(m.texture, name);
+    LoadTextureOrDds(m.specularTexture, "_" + name);
+    if (!m.specularTexture) m.specular = false;
+}
+
 bool Mesh::refuse(const std::string& reason)
 {
     std::ostream& log = OCC::LogStream::beginEntry("ERROR");

@@ -89,6 +89,11 @@ public:
     const Box& getBox() const { return m_box; }
     const std::vector<Box>& getSubsetBoxes() const { return m_subsetBoxes; }
     float getScale() const { return m_scale; }
+    /**
+     * Gives a material another texture: that name as its texture and "_" + name as its specular
+     * texture (the switch is cleared without one). Nothing happens for its current name or a bad index.
+     */
+    void setSubsetTexture(size_t material, const std::string& name);
     /// Draws the triangles of one material; false when it has none or there is no geometry.
     bool drawSubset(uint32_t material) { return m_geometry && m_geometry->DrawSubset(material); }
 
