@@ -32,17 +32,18 @@ void psAddGlow2()
     vec3 glow = texture(gGlow, vUV).rgb;
     tv_FragColor = vec4((texture(gScene, vUV).rgb + glow * glow * 2.0 * gBloomSaturation) * gBrightnessFactor, 1.0);
 }
+// The glow chain's steps read the glow image (SPECULARTEXTURE) and draw into the temporary target.
 void psToneMap()
 {
-    vec3 c = texture(gScene, vUV).rgb;
+    vec3 c = texture(gGlow, vUV).rgb;
     float l = dot(c, vec3(0.299, 0.587, 0.114));
     tv_FragColor = vec4(c * max(l - 0.6, 0.0) * gLuminanceFactor, 1.0);
 }
 vec4 blur(vec2 step)
 {
-    vec4 s = texture(gScene, vUV) * 0.375;
-    s += (texture(gScene, vUV + step) + texture(gScene, vUV - step)) * 0.25;
-    s += (texture(gScene, vUV + 2.0 * step) + texture(gScene, vUV - 2.0 * step)) * 0.0625;
+    vec4 s = texture(gGlow, vUV) * 0.375;
+    s += (texture(gGlow, vUV + step) + texture(gGlow, vUV - step)) * 0.25;
+    s += (texture(gGlow, vUV + 2.0 * step) + texture(gGlow, vUV - 2.0 * step)) * 0.0625;
     return s;
 }
 void psHBlur() { tv_FragColor = blur(vec2(gTexel.x, 0.0)); }

@@ -23,6 +23,10 @@ CVar* r_instancing = CVar_Register("r_instancing", CVAR_BOOL, "true", 1, "use ha
 CVar* w_lsRender = CVar_Register("w_lsRender", CVAR_BOOL, "true", 1, "need to draw landscape");
 CVar* w_lsFilter = CVar_Register("w_lsFilter", CVAR_STRING, "", 1, "landscape filter texture name");
 CVar* w_shDistFactor = CVar_Register("w_shDistFactor", CVAR_FLOAT, "0.2", 1, "shadow enabling distance factor");
+// Light views of the tactical and strategic sun: width, height, near, far. A zero volume gives an orthographic
+// projection full of infinities, so the defaults are a real volume (the shadow fit replaces it every frame).
+CVar* w_shSize = CVar_Register("w_shSize", CVAR_VEC4, "1024 1024 10 4096", 1, "shadow sizes: width, height, znear, zfar");
+CVar* sl_lightviewSize = CVar_Register("sl_lightviewSize", CVAR_VEC4, "1024 1024 10 4096", 32, "");
 CVar* d_memStackDepth = CVar_Register("d_memStackDepth", CVAR_INT, "0", 16, "stack depth to remember for memory allocations");
 CVar* i_allocFrameDump = CVar_Register("i_allocFrameDump", CVAR_BOOL, "false", 32, "perform one frame memory allocation dump");
 CVar* w_visMgrDepth = CVar_Register("w_visMgrDepth", CVAR_INT, "6", 1, "visibility manager fraction depth");

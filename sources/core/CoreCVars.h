@@ -27,6 +27,8 @@ extern CVar* r_instancing;
 extern CVar* w_lsRender;
 extern CVar* w_lsFilter;
 extern CVar* w_shDistFactor;
+extern CVar* w_shSize;
+extern CVar* sl_lightviewSize;
 extern CVar* d_memStackDepth;
 extern CVar* i_allocFrameDump;
 extern CVar* w_visMgrDepth;

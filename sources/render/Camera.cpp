@@ -55,6 +55,12 @@ void CBaseCamera::updateProjection()
     rebuildFrustum();
 }
 
+void CBaseCamera::setProjectionMatrix(const Matrix4& projection)
+{
+    m_projection = projection;
+    rebuildFrustum();
+}
+
 void CBaseCamera::updateView()
 {
     Matrix3 r;

@@ -45,6 +45,8 @@ public:
     void setAspect(float aspect);
     void updateProjection();
     void updateView();
+    /// Takes a projection built elsewhere (an orthographic light projection) and rebuilds the frustum.
+    void setProjectionMatrix(const Matrix4& projection);
 
     void lookAt(const Vector3& eye, const Vector3& target, const Vector3& up);
     void setPosition(const Vector3& eye);

@@ -107,6 +107,8 @@ void release(Surface*& s)
     s = nullptr;
 }
 
+}  // namespace
+
 Surface* levelZero(CTexture* t)
 {
     if (!t || !t->getD3DTexture() || t->getD3DTexture()->isCube()) return nullptr;
@@ -114,8 +116,6 @@ Surface* levelZero(CTexture* t)
     t->getD3DTexture()->GetSurfaceLevel(0, &s);
     return s;
 }
-
-}  // namespace
 
 CTexture* BackBufferTarget() { return reinterpret_cast<CTexture*>(intptr_t(-1)); }
 

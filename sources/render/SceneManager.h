@@ -363,6 +363,7 @@ protected:
     CGameCamera* m_shadowCamera = nullptr;
     float m_shadowDepthMargin = 500.0f;
     std::string m_currentPostEffect;
+    std::string m_lastRequestedPostEffect;  ///< setPostEffect logs a request only when the name changes
 
     // Bookkeeping of this port.
     Scene::VisibleList m_queryResult;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "PostTestSupport.h"
 #include "RenderTestSupport.h"
 #include "platform/GfxTestDevice.h"
 #include "platform/gfx/EffectGLDevice.h"
@@ -180,17 +181,7 @@ TEST(EffectPixels, ShippedShadersCompileAndLink)
     ASSERT_TRUE(dev) << "no OpenGL 3.3 core device";
     GLRenderer r(std::move(dev));
     // The game's own files, by bare name, as the file system answers them.
-    Effect::setFileReader([](const std::string& name, std::string& out) {
-        std::string bare = name.substr(name.find_last_of("\\/") + 1);
-        FILE* f = std::fopen((std::string(TARNVALE_SOURCE_DIR) + "/data/Shader/" + bare).c_str(), "rb");
-        if (!f) return false;
-        out.clear();
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-        std::fclose(f);
-        return true;
-    });
+    Effect::setFileReader(rendtest::readShippedShader);
     rendtest::LogWatch log;
     for (bool depth : {true, false}) {
         EffectManager m(r.effects.get(), depth);
