@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/LogStream.h"
 #include "engine/ArchiveFS.h"
 #include "engine/VFSManager.h"
 #include "platform/gfx/Device.h"
@@ -14,6 +15,9 @@
 #include "render/EffectSystem.h"
 #include "render/FrameParams.h"
 #include "render/GfxDrawDevice.h"
+#include "render/Mesh.h"
+#include "render/MeshContainer.h"
+#include "render/ObjFileRenderObject.h"
 #include "render/RenderDevice.h"
 #include "render/SceneLight.h"
 #include "render/SceneManager.h"
@@ -29,6 +33,7 @@ constexpr int kSolidList = 8;
 constexpr float kCircleRadius = 34.0f;
 constexpr float kCameraHeight = 15.0f;
 constexpr float kTurnPerSecond = 0.4f;  // radians
+constexpr float kHouseScale = 2.0f;      // the test house is 4 × 6; twice that stands beside the boxes
 
 } // namespace
 
@@ -41,6 +46,8 @@ DemoRenderer::DemoRenderer(gfx::Device* device, const std::string& dataFolder) :
     m_draws = std::make_unique<GfxDrawDevice>(device);
     EffectSystem::startup(m_effects.get(), m_draws.get());
     m_textures = std::make_unique<CTextureContainer>();
+    registerMeshResources();
+    m_meshes = std::make_unique<MeshContainer>();
     Render::acquireSurfaces();
 }
 
@@ -48,6 +55,8 @@ DemoRenderer::~DemoRenderer()
 {
     EffectSystem::shutdown();
     releaseFrameTextures();  // before the container lets its textures go
+    CObjFileRenderObject::releaseSharedTextures();
+    m_meshes.reset();  // mesh buffers and textures go back before their containers and the draw device
     m_textures.reset();
     Render::shutdown();
     m_draws.reset();
@@ -58,8 +67,14 @@ DemoRenderer::~DemoRenderer()
 DemoScene::DemoScene(const DemoRenderer& renderer) : m_device(renderer.device())
 {
     m_scene = std::make_unique<CSceneManager>(m_device, renderer.effects());
-    m_scene->setPostProcessingWanted(false);
-    m_scene->setShadowsEnabled(false);
+    m_scene->setPostProcessingWanted(true);
+    m_scene->setShadowsEnabled(true);
+    if (!m_scene->setPostEffect(kPostEffect)) {
+        std::ostream& log = OCC::LogStream::beginEntry("WARNING");
+        log << "DemoScene: the post effect \"" << kPostEffect << "\" is not usable; the frame is shown as drawn";
+        OCC::LogStream::endl(log);
+        m_scene->setPostProcessingWanted(false);
+    }
     // The sky is the fog colour: the frame clears with it and the far boxes fade into it.
     m_scene->setFog(true, 0xFF8FA3B8u, 0.012f);
     gfx::D3DMATERIAL9 material{};
@@ -76,6 +91,7 @@ DemoScene::DemoScene(const DemoRenderer& renderer) : m_device(renderer.device())
 
     addLight();
     addBoxes();
+    addHouse();
 }
 
 DemoScene::~DemoScene() { m_scene.reset(); }
@@ -86,7 +102,7 @@ void DemoScene::addLight()
     sun.Type = 3;  // directional
     sun.Diffuse = {1.0f, 0.94f, 0.82f, 1.0f};
     sun.Ambient = {0.32f, 0.34f, 0.4f, 1.0f};
-    Vector3 d(-0.45f, -1.0f, 0.3f);
+    Vector3 d(0.55f, -1.0f, 0.35f);
     d.normalize();
     sun.Direction[0] = d.x;
     sun.Direction[1] = d.y;
@@ -109,9 +125,19 @@ void DemoScene::addBoxes()
     for (const auto& b : boxes) {
         auto* box = new CBoxRenderObject(m_scene.get(), b.halfExtents, b.colour);
         box->setPosition(b.position);
+        // The plate only receives: it lies below every caster.
+        box->setCastsShadow(!m_boxes.empty());
         m_scene->addRenderObject(kSolidList, box);
         m_boxes.push_back(box);
     }
+}
+
+void DemoScene::addHouse()
+{
+    m_house = new CObjFileRenderObject(m_scene.get(), kHouseFile, "", "", true, kHouseScale);
+    m_house->setEffect("Default");
+    m_house->setPosition(Vector3(-3.0f, 0.0f, -11.0f));
+    m_scene->addRenderObject(kSolidList, m_house);
 }
 
 void DemoScene::setTime(float seconds)

@@ -9,6 +9,8 @@
 class CSceneManager;
 class CTextureContainer;
 class CBoxRenderObject;
+class CObjFileRenderObject;
+class MeshContainer;
 namespace gfx { class Device; class EffectGLDevice; }
 namespace VFS { class VFSManager; }
 
@@ -21,7 +23,7 @@ class GfxDrawDevice;
  * mounted from a folder, the effect layer started on the device, a texture container and the
  * render surfaces. Made after the device, destroyed before it.
  *
- * Owns: the file system, the effect and draw adapters of the device and the texture container.
+ * Owns: the file system, the effect and draw adapters of the device, the texture and mesh containers.
  * The device is not owned; rend::g_device must already point at it.
  */
 class DemoRenderer {
@@ -43,18 +45,20 @@ private:
     std::unique_ptr<gfx::EffectGLDevice> m_effects;
     std::unique_ptr<GfxDrawDevice> m_draws;
     std::unique_ptr<CTextureContainer> m_textures;
+    std::unique_ptr<MeshContainer> m_meshes;
     bool m_ready = false;
 };
 
 /**
- * The demo scene: a ground plate and three lit boxes on it, under a low
- * sun with a little fog, seen by a camera that circles the boxes. Everything is drawn by one
- * scene manager through its ordinary frame (beginRender, renderScene, endRender), so the frame's
- * shader inputs, the render lists and the render objects are all on the path.
+ * The demo scene: a ground plate with three lit boxes and a house (a mesh file) on it, under a
+ * sun from above at an angle with a little fog, seen by a camera that circles them. The boxes and
+ * the house cast shadows on the plate, and the finished frame goes through the tone-map and glow
+ * post effect. Everything is drawn by one scene manager through its ordinary frame (beginRender,
+ * renderScene, endRender), so the frame's shader inputs, the shadow pass, the render lists, the
+ * render objects and the post-processing chain are all on the path.
  *
- * Built to grow: the constructor adds each kind of object in a step of its own (addLight, addBoxes); a later kind (a mesh,
- * a shadow caster) joins with a step of its own. Post-processing and shadows are off until a
- * step turns them on.
+ * Built to grow: the constructor adds each kind of object in a step of its own (addLight,
+ * addBoxes, addHouse); a later kind joins with a step of its own.
  *
  * Owns: its scene manager, which owns the objects.
  */
@@ -81,14 +85,22 @@ public:
 
     CSceneManager& scene() { return *m_scene; }
     const std::vector<CBoxRenderObject*>& boxes() const { return m_boxes; }
+    CObjFileRenderObject* house() const { return m_house; }
+
+    /// The post effect the frame ends with (a technique of the common effect).
+    static constexpr const char* kPostEffect = "AddGlow";
+    /// The house's model, found by its bare name in the mounted data (data/Objects/TestModels/house.bin).
+    static constexpr const char* kHouseFile = "house.obj";
 
 private:
     void addLight();
     void addBoxes();
+    void addHouse();
 
     gfx::Device* m_device;
     std::unique_ptr<CSceneManager> m_scene;
     std::vector<CBoxRenderObject*> m_boxes;            ///< owned by the scene manager
+    CObjFileRenderObject* m_house = nullptr;           ///< owned by the scene manager
 };
 
 /**

@@ -4,9 +4,22 @@
 #include <memory>
 #include <string>
 
+#include "core/LogStream.h"
 #include "platform/gfx/Device.h"
 #include "render/DemoScene.h"
 #include "render/RenderDevice.h"
+
+namespace {
+
+/// Warnings and errors of the drawing go to stderr: a frame that looks wrong usually says why there.
+struct StderrLog : OCC::LogStream::Observer {
+    void onLogEntry(const std::string& level, const std::string& text) override
+    {
+        if (level == "WARNING" || level == "ERROR") std::fprintf(stderr, "%s: %s\n", level.c_str(), text.c_str());
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -43,6 +56,8 @@ int main(int argc, char** argv)
     rend::g_window = window.get();
 
     bool ok = false;
+    StderrLog stderrLog;
+    OCC::LogStream::addObserver(&stderrLog);
     {
         rend::DemoRenderer renderer(device.get(), data);
         if (!renderer.ready()) {
@@ -52,6 +67,8 @@ int main(int argc, char** argv)
             ok = scene.renderFrames(seconds) && scene.saveFrame(output);
             if (!ok) std::fprintf(stderr, "scenedemo: the frame could not be drawn or written to \"%s\"\n", output.c_str());
         }
+        // The renderer's teardown reports each step it takes; that is not news about the frame.
+        OCC::LogStream::removeObserver(&stderrLog);
     }
     rend::g_device = nullptr;
     rend::g_d3d = nullptr;
