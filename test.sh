@@ -14,7 +14,9 @@ export SDL_VIDEODRIVER=offscreen
 export ALSOFT_DRIVERS=null
 export SDL_AUDIODRIVER=dummy
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
-export LP_NUM_THREADS=2
+# llvmpipe draws on the calling thread: the tests draw tiny frames, and no rasterizer
+# threads come and go while the leak checker stops the process at exit.
+export LP_NUM_THREADS=0
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 cd "$root/build/test"
