@@ -9,7 +9,6 @@
 #include "platform/gfx/Device.h"
 #include "platform/gfx/EffectGLDevice.h"
 #include "platform/gfx/Image.h"
-#include "render/BillBoardRenderObject.h"
 #include "render/BoxRenderObject.h"
 #include "render/Camera.h"
 #include "render/EffectSystem.h"
@@ -24,9 +23,8 @@ namespace rend {
 
 namespace {
 
-// Scene lists the demo's objects go to: solid objects first, the blended markers after them.
+// The scene list the demo's objects go to.
 constexpr int kSolidList = 8;
-constexpr int kMarkerList = 12;
 
 constexpr float kCircleRadius = 34.0f;
 constexpr float kCameraHeight = 15.0f;
@@ -78,7 +76,6 @@ DemoScene::DemoScene(const DemoRenderer& renderer) : m_device(renderer.device())
 
     addLight();
     addBoxes();
-    addMarkers();
 }
 
 DemoScene::~DemoScene() { m_scene.reset(); }
@@ -117,16 +114,6 @@ void DemoScene::addBoxes()
     }
 }
 
-void DemoScene::addMarkers()
-{
-    for (const Vector3& p : {Vector3(-7.0f, 7.5f, 1.0f), Vector3(6.0f, 9.5f, -5.0f)}) {
-        auto* marker = new CSpriteBillBoardRenderObject(m_scene.get(), "scene_marker.bmp", 3, 3);
-        marker->setPosition(p);
-        m_scene->addRenderObject(kMarkerList, marker);
-        m_markers.push_back(marker);
-    }
-}
-
 void DemoScene::setTime(float seconds)
 {
     CGameCamera* camera = m_scene->getCamera();
@@ -143,6 +130,14 @@ bool DemoScene::renderFrame()
     m_scene->renderScene();
     m_scene->endRender();
     return true;
+}
+
+bool DemoScene::renderFrames(float seconds)
+{
+    setTime(0.0f);
+    const bool first = renderFrame();
+    setTime(seconds);
+    return renderFrame() && first;
 }
 
 bool DemoScene::readFrame(std::vector<uint8_t>& bgra, uint32_t& width, uint32_t& height) const

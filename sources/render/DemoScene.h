@@ -9,7 +9,6 @@
 class CSceneManager;
 class CTextureContainer;
 class CBoxRenderObject;
-class CSpriteBillBoardRenderObject;
 namespace gfx { class Device; class EffectGLDevice; }
 namespace VFS { class VFSManager; }
 
@@ -48,12 +47,12 @@ private:
 };
 
 /**
- * The demo scene: a ground plate, three lit boxes and two sprite markers above them, under a low
+ * The demo scene: a ground plate and three lit boxes on it, under a low
  * sun with a little fog, seen by a camera that circles the boxes. Everything is drawn by one
  * scene manager through its ordinary frame (beginRender, renderScene, endRender), so the frame's
  * shader inputs, the render lists and the render objects are all on the path.
  *
- * Built to grow: addObjects puts each kind of object in its own step, and a later kind (a mesh,
+ * Built to grow: the constructor adds each kind of object in a step of its own (addLight, addBoxes); a later kind (a mesh,
  * a shadow caster) joins with a step of its own. Post-processing and shadows are off until a
  * step turns them on.
  *
@@ -62,6 +61,7 @@ private:
 class DemoScene {
 public:
     static constexpr uint32_t kWidth = 256, kHeight = 192;  ///< the size the tool and the test draw at
+    static constexpr float kDefaultTime = 2.5f;              ///< the moment of the stored reference frame
 
     explicit DemoScene(const DemoRenderer& renderer);
     ~DemoScene();
@@ -72,6 +72,8 @@ public:
     void setTime(float seconds);
     /// One whole frame; false when the scene manager skipped it or the device was lost.
     bool renderFrame();
+    /// The camera's move up to that time: a frame at time 0, then one at `seconds`.
+    bool renderFrames(float seconds);
     /// The back buffer as the frame left it: bytes B, G, R, A, top row first.
     bool readFrame(std::vector<uint8_t>& bgra, uint32_t& width, uint32_t& height) const;
     /// readFrame written as a PNG file; false when either step fails.
@@ -83,12 +85,10 @@ public:
 private:
     void addLight();
     void addBoxes();
-    void addMarkers();
 
     gfx::Device* m_device;
     std::unique_ptr<CSceneManager> m_scene;
     std::vector<CBoxRenderObject*> m_boxes;            ///< owned by the scene manager
-    std::vector<CSpriteBillBoardRenderObject*> m_markers;  ///< owned by the scene manager
 };
 
 /**

@@ -32,16 +32,6 @@ float waterFresnel(float c)
     return r0 + (1.0f - r0) * std::pow(1.0f - c, 5.0f);
 }
 
-/// A round marker: an orange disc with a dark rim, transparent outside, soft over one texel.
-Texel marker(float u, float v)
-{
-    const float r = std::sqrt((u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f)) * 2.0f;  // 0 centre, 1 edge
-    const float texel = 2.0f / 16.0f;
-    const float inside = std::fmin(1.0f, std::fmax(0.0f, (1.0f - r) / texel));
-    const bool rim = r > 0.7f;
-    return rim ? Texel{0.25f, 0.12f, 0.05f, inside} : Texel{1.0f, 0.6f, 0.15f, inside};
-}
-
 /// Opacity across a thick screen line (u runs across its width): soft at both edges, solid in the middle half.
 float lineOpacity(float u) { return std::fmin(1.0f, (0.5f - std::fabs(u - 0.5f)) * 4.0f); }
 
@@ -51,7 +41,6 @@ const Lookup kLookups[] = {
          return Texel{f, f, f, 1.0f};
      }},
     {"Texture_for_lines.bmp", 16, 4, true, [](float u, float) { return Texel{1.0f, 1.0f, 1.0f, lineOpacity(u)}; }},
-    {"scene_marker.bmp", 16, 16, true, marker},
 };
 
 bool write(const std::string& folder, const Lookup& l)
