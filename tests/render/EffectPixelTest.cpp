@@ -175,6 +175,37 @@ technique T0 { pass P0 { VertexShader = vs; PixelShader = ps; CullMode = NONE; Z
     EXPECT_EQ(r.t->at(3, 3), kRed);
 }
 
+TEST(EffectPixels, DrawsAfterAnEffectEndsUseTheFixedFunctionPath)
+{
+    auto dev = gfxtest::TestDevice::make(4, 4);
+    ASSERT_TRUE(dev) << "no OpenGL 3.3 core device";
+    GLRenderer r(std::move(dev));
+    r.files.files["Data\\Shader\\Default.fx"] = R"(
+vertex { layout(location = ATTR_POSITION) in vec3 inPos; void vs() { gl_Position = vec4(inPos, 1.0); } }
+fragment { void ps() { tv_FragColor = vec4(1.0, 0.0, 0.0, 1.0); } }
+technique T0 { pass P0 { VertexShader = vs; PixelShader = ps; CullMode = NONE; ZEnable = false; } }
+)";
+    EffectManager m(r.effects.get(), true);
+    gfx::Effect* fx = m.getDefaultEffect()->getEffect();
+    gfx::Device* d = r.t->device.get();
+    d->Clear(0, nullptr, gfx::D3DCLEAR_TARGET, kBlack, 1.0f, 0);
+    unsigned passes = 0;
+    ASSERT_TRUE(fx->begin(&passes, 0));
+    ASSERT_TRUE(fx->beginPass(0));
+    fx->endPass();
+    fx->end();
+
+    // A screen-space triangle in its own vertex colour, drawn with no effect.
+    struct V { float x, y, z, rhw; uint32_t colour; };
+    const V tri[3] = {{-1, -1, 0.5f, 1, kGreen}, {12, -1, 0.5f, 1, kGreen}, {-1, 12, 0.5f, 1, kGreen}};
+    d->SetRenderState(gfx::D3DRS_CULLMODE, gfx::D3DCULL_NONE);
+    d->SetRenderState(gfx::D3DRS_ZENABLE, 0);
+    d->SetFVF(gfx::D3DFVF_XYZRHW | gfx::D3DFVF_DIFFUSE);
+    d->DrawPrimitiveUP(gfx::D3DPT_TRIANGLELIST, 1, tri, sizeof tri[0]);
+    r.t->read();
+    EXPECT_EQ(r.t->at(1, 1), kGreen);
+}
+
 TEST(EffectPixels, ShippedShadersCompileAndLink)
 {
     auto dev = gfxtest::TestDevice::make(4, 4);

@@ -20,7 +20,7 @@ struct PassLog : gfx::EffectNullDevice {
     void useProgram(uint32_t program) override
     {
         EffectNullDevice::useProgram(program);
-        passes.push_back(programs[program].label);
+        if (program) passes.push_back(programs[program].label);  // 0: an effect ending
     }
 };
 

@@ -415,6 +415,9 @@ bool Effect::end()
     if (!impl_->begun) return false;
     impl_->begun = false;
     impl_->activePass = -1;
+    // Draws after the effect go back to the fixed-function path; left bound, the last pass's
+    // program would shade them (a sprite after a lit mesh came out in the mesh's lighting).
+    impl_->device->useProgram(0);
     return true;
 }
 
