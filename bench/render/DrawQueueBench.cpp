@@ -10,6 +10,7 @@
 #include "render/BufferPool.h"
 #include "render/DrawQueue.h"
 #include "render/EffectFile.h"
+#include "render/EffectSystem.h"
 #include "render/RenderLog.h"
 #include "render/Technique.h"
 
@@ -123,14 +124,7 @@ struct World {
     {
         meshes.clear();
         for (size_t i = 0; i < regions.size(); ++i) (i % 2 ? IndexPool::release : VertexPool::release)(regions[i]);
-        DrawQueue::resetInstancing();
-        Effect::shutdown();
-        Geometry::shutdown();
-        VertexPool::shutdown();
-        IndexPool::shutdown();
-        Technique::shutdown();
-        Effect::setFileReader(nullptr);
-        DrawDevice::setCurrent(nullptr);
+        EffectSystem::shutdown();
         setLogWatcher(nullptr);
     }
     /** One frame: the queue holds 4096 items, so the collector flushes it whenever it fills. */

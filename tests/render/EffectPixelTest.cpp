@@ -55,14 +55,7 @@ struct GLRenderer {
     }
     ~GLRenderer()
     {
-        DrawQueue::resetInstancing();
-        Effect::shutdown();
-        Geometry::shutdown();
-        VertexPool::shutdown();
-        IndexPool::shutdown();
-        Technique::shutdown();
-        Effect::setFileReader(nullptr);
-        DrawDevice::setCurrent(nullptr);
+        EffectSystem::shutdown();
         effects.reset();
     }
 };

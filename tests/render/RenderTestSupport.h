@@ -9,6 +9,7 @@
 #include "render/BufferPool.h"
 #include "render/DrawQueue.h"
 #include "render/EffectFile.h"
+#include "render/EffectSystem.h"
 #include "render/RenderLog.h"
 #include "render/Technique.h"
 
@@ -149,16 +150,9 @@ struct RenderFixture {
     }
     ~RenderFixture()
     {
-        rend::DrawQueue::resetInstancing();
+        rend::EffectSystem::shutdown();
         rend::DrawQueue::instancingEnabled() = true;
-        rend::Effect::shutdown();
-        rend::Geometry::shutdown();
-        rend::VertexPool::shutdown();
-        rend::IndexPool::shutdown();
-        rend::Technique::shutdown();
         rend::GlobalDefines::clear();
-        rend::Effect::setFileReader(nullptr);
-        rend::DrawDevice::setCurrent(nullptr);
     }
 };
 
