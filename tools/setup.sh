@@ -16,7 +16,10 @@ PACKAGES=(
 )
 
 # One query for the whole list keeps the no-op run quick.
-installed="$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null | awk '/ install ok installed$/ {print $1}')"
+# dpkg-query exits non-zero when any package is unknown or absent: that is the case
+# this script is for, so its status must not end the script under pipefail.
+installed="$( { dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null || true; } \
+             | awk '/ install ok installed$/ {print $1}')"
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! grep -qx "$p" <<<"$installed"; then
