@@ -237,7 +237,8 @@ GuiElement* GuiContainer::findElementAtDeep(float x, float y, bool respectTransp
 
 void GuiContainer::setLightingMaterial(const std::string& name)
 {
-    if (name == m_lightingMaterial) return;
+    // An empty name on a container without lighting material still sets the default one.
+    if (!m_lightingMaterial.empty() && name == m_lightingMaterial) return;
     const std::string effective = name.empty() ? kDefaultLightingMaterial : name;
     if (m_lightingMaterial.empty())
         m_lightingMaterial = effective;

@@ -1,0 +1,232 @@
+/** @file EventDispatcherTest.cpp Hover, press, click, drag, focus and key-repeat sequences through the dispatcher. */
+#include "GuiTestSupport.h"
+
+#include "core/CoreCVars.h"
+
+using namespace guitest;
+
+namespace {
+
+/// Two side-by-side elements A (left half) and B (right half) in a root panel.
+class EventDispatcherTest : public GuiFixture {
+protected:
+    void SetUp() override
+    {
+        GuiFixture::SetUp();
+        root = panel("root");
+        a = panel("A");
+        b = panel("B");
+        root->addChild(a);
+        root->addChild(b);
+        place(root, 0, 0, 1, 1);
+        place(a, 0, 0, 0.5f, 1);
+        place(b, 0.5f, 0, 0.5f, 1);
+        uint16_t counter = 0;
+        root->assignZOrder(counter);
+        targets.root = root;
+        dispatcher = std::make_unique<EventDispatcher>(&targets);
+        recA = std::make_unique<Recorder>("A", log);
+        recB = std::make_unique<Recorder>("B", log);
+        listen(a, recA.get());
+        listen(b, recB.get());
+    }
+    void TearDown() override
+    {
+        dispatcher.reset();
+        GuiFixture::TearDown();
+    }
+    static void listen(GuiElement* e, Recorder* r)
+    {
+        e->addListener(static_cast<MouseListener*>(r));
+        e->addMotionListener(r);
+    }
+    /// Sends one mouse event at x (y is 0.5); answers the consumed flag.
+    bool send(int32_t id, float x, int32_t clicks = 1)
+    {
+        MouseEvent e(id, id == GE_MOUSE_MOVED ? -1 : 0);
+        e.position[0] = x;
+        e.position[1] = 0.5f;
+        e.parameter = id == GE_MOUSE_MOVED ? -1 : clicks;
+        return dispatcher->dispatchEvent(e);
+    }
+    std::string heard()
+    {
+        std::string all;
+        for (const auto& l : log) all += (all.empty() ? "" : " ") + l;
+        log.clear();
+        return all;
+    }
+
+    TestPanel* root = nullptr;
+    TestPanel* a = nullptr;
+    TestPanel* b = nullptr;
+    TreeTargets targets;
+    std::unique_ptr<EventDispatcher> dispatcher;
+    std::vector<std::string> log;
+    std::unique_ptr<Recorder> recA, recB;
+};
+
+const float kA = 0.25f, kB = 0.75f, kNowhere = 1.5f;
+
+}  // namespace
+
+TEST_F(EventDispatcherTest, MouseSequencesReachTheRightElementsInOrder)
+{
+    const struct {
+        const char* what;
+        std::vector<std::pair<int32_t, float>> steps;
+        const char* expected;
+    } cases[] = {
+        {"hover across", {{GE_MOUSE_MOVED, kA}, {GE_MOUSE_MOVED, kB}, {GE_MOUSE_MOVED, kNowhere}},
+         "A:entered A:moved A:exited B:entered B:moved B:exited"},
+        {"click on A", {{GE_MOUSE_PRESSED, kA}, {GE_MOUSE_RELEASED, kA}},
+         "A:entered A:pressed A:clicked A:released"},
+        {"press A, drag onto B, release on B",
+         {{GE_MOUSE_PRESSED, kA}, {GE_MOUSE_MOVED, kB}, {GE_MOUSE_DRAGGED, kB}, {GE_MOUSE_RELEASED, kB}},
+         "A:entered A:pressed A:exited A:dragged16 A:dragged16 B:entered A:released"},
+        {"press on A, release nowhere", {{GE_MOUSE_PRESSED, kA}, {GE_MOUSE_RELEASED, kNowhere}},
+         "A:entered A:pressed A:exited A:released"},
+        {"press nowhere, release on A", {{GE_MOUSE_PRESSED, kNowhere}, {GE_MOUSE_RELEASED, kA}}, "A:entered"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dispatcher = std::make_unique<EventDispatcher>(&targets);
+        log.clear();
+        for (const auto& [id, x] : c.steps) send(id, x);
+        EXPECT_EQ(heard(), c.expected);
+    }
+}
+
+TEST_F(EventDispatcherTest, ASecondPressOfADoubleClickHoldsNoDrag)
+{
+    send(GE_MOUSE_PRESSED, kA, 2);
+    EXPECT_FALSE(dispatcher->isPressHeld());
+    send(GE_MOUSE_MOVED, kB);
+    EXPECT_EQ(heard(), "A:entered A:pressed A:exited B:entered B:moved");
+}
+
+TEST_F(EventDispatcherTest, ConsumedFlagsTellTheShellWhatTheGuiTook)
+{
+    EXPECT_TRUE(send(GE_MOUSE_MOVED, kA));
+    EXPECT_FALSE(send(GE_MOUSE_MOVED, kNowhere));
+    EXPECT_FALSE(send(GE_MOUSE_PRESSED, kNowhere));
+    EXPECT_FALSE(send(GE_MOUSE_RELEASED, kNowhere));
+    EXPECT_TRUE(send(GE_MOUSE_PRESSED, kA));
+    EXPECT_TRUE(send(GE_MOUSE_MOVED, kNowhere));  // a drag away from the pressed element
+    GuiEvent other(GE_ACTION_PERFORMED);
+    EXPECT_FALSE(dispatcher->dispatchEvent(other));
+}
+
+TEST_F(EventDispatcherTest, DestroyingThePressedElementInsideItsHandlerIsSafe)
+{
+    recA->hook = [&]() {
+        if (!log.empty() && log.back() == "A:pressed") registry->destroyElement(a);
+    };
+    send(GE_MOUSE_PRESSED, kA);
+    EXPECT_EQ(dispatcher->getPressedTarget(), nullptr);
+    EXPECT_EQ(dispatcher->getKeyFocus(), nullptr);
+    EXPECT_EQ(dispatcher->getMouseOverTarget(), nullptr);
+    EXPECT_EQ(registry->getPendingCount(), 0u);  // deleted once the event was done
+    send(GE_MOUSE_MOVED, kB);
+    send(GE_MOUSE_RELEASED, kB);
+    EXPECT_EQ(heard(), "A:entered A:pressed B:entered");
+}
+
+TEST_F(EventDispatcherTest, DestroyingAnElementBetweenEventsClearsTheDispatcher)
+{
+    send(GE_MOUSE_PRESSED, kA);
+    ASSERT_EQ(dispatcher->getPressedTarget(), static_cast<EventTarget*>(a));
+    registry->destroyElement(a);
+    EXPECT_EQ(dispatcher->getPressedTarget(), nullptr);
+    EXPECT_EQ(dispatcher->getMouseOverTarget(), nullptr);
+    send(GE_MOUSE_RELEASED, kA);
+}
+
+namespace {
+
+/// Accepts the key focus and records focus changes.
+class FocusPanel : public TestPanel {
+public:
+    FocusPanel(const std::string& name, std::vector<std::string>& log) : TestPanel(name), m_log(log) {}
+    bool acceptsKeyFocus() const override { return accepts; }
+    void keyFocusChanged(bool lost) override { m_log.push_back(getName() + (lost ? ":lost" : ":gained")); }
+    void processEvent(GuiEvent& event) override
+    {
+        if (KeyEvent* k = event.asKey()) {
+            m_log.push_back(getName() + ":key" + std::to_string(k->id) + "@" + std::to_string(event.time));
+            event.consumed = true;
+        }
+        TestPanel::processEvent(event);
+    }
+    bool accepts = true;
+
+private:
+    std::vector<std::string>& m_log;
+};
+
+}  // namespace
+
+TEST_F(EventDispatcherTest, FocusChangesNotifyOnlyBelowTheCommonAncestor)
+{
+    FocusPanel x("X", log), y("Y", log), inner("Y/inner", log);
+    a->addChild(&x);
+    a->addChild(&y);
+    y.addChild(&inner);
+    dispatcher->setKeyFocus(&x);
+    EXPECT_EQ(heard(), "X:gained");
+    dispatcher->setKeyFocus(&inner);  // the common ancestor A hears nothing
+    EXPECT_EQ(heard(), "X:lost Y/inner:gained Y:gained");
+    dispatcher->setKeyFocus(&inner);
+    EXPECT_EQ(heard(), "");
+    dispatcher->setKeyFocus(&x);  // from the ancestor down to the old focus
+    EXPECT_EQ(heard(), "Y:lost Y/inner:lost X:gained");
+    dispatcher->setKeyFocus(nullptr);
+    EXPECT_EQ(heard(), "X:lost");  // the panels above it take no notice
+    a->removeChild("X");
+    a->removeChild("Y");
+}
+
+TEST_F(EventDispatcherTest, PressesMoveTheFocusAndEmptySpaceClearsIt)
+{
+    send(GE_MOUSE_PRESSED, kA);
+    EXPECT_EQ(dispatcher->getKeyFocus(), static_cast<EventTarget*>(a));
+    send(GE_MOUSE_RELEASED, kA);
+    send(GE_MOUSE_PRESSED, kNowhere);
+    EXPECT_EQ(dispatcher->getKeyFocus(), nullptr);
+}
+
+TEST_F(EventDispatcherTest, HeldKeysRepeatAfterTheDelaysAndTypedFollowsTheRelease)
+{
+    ASSERT_EQ(cvars::g_delayKeyRepeat->getInt(), 400);
+    ASSERT_EQ(cvars::g_delayKey->getInt(), 100);
+    FocusPanel focus("F", log);
+    dispatcher->setKeyFocus(&focus);
+    log.clear();
+    const uint32_t start = host.now;
+    std::vector<uint32_t> deliveredAt;
+    for (uint32_t t = 0; t <= 1000; t += 100) {
+        host.now = start + t;
+        KeyEvent held(GE_KEY_PRESSED, 30);
+        held.time = static_cast<int32_t>(t);
+        if (dispatcher->dispatchEvent(held)) deliveredAt.push_back(t);
+    }
+    EXPECT_EQ(deliveredAt, (std::vector<uint32_t>{0, 500, 700, 900}));
+    log.clear();
+    KeyEvent released(GE_KEY_RELEASED, 30), typed(GE_KEY_TYPED, 30);
+    EXPECT_FALSE(dispatcher->dispatchEvent(released));
+    EXPECT_TRUE(dispatcher->dispatchEvent(typed));
+    EXPECT_EQ(heard(), "F:key2500@0");
+    KeyEvent again(GE_KEY_PRESSED, 30);  // a new press is delivered at once
+    EXPECT_TRUE(dispatcher->dispatchEvent(again));
+
+    focus.accepts = false;
+    KeyEvent other(GE_KEY_PRESSED, 31);
+    EXPECT_FALSE(dispatcher->dispatchEvent(other));
+
+    const int32_t badCodes[] = {-1, 256, 100000};
+    for (int32_t code : badCodes) {
+        KeyEvent bad(GE_KEY_PRESSED, code);
+        EXPECT_FALSE(dispatcher->dispatchEvent(bad)) << code;
+    }
+    dispatcher->setKeyFocus(nullptr);
+}
