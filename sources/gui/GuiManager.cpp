@@ -218,7 +218,8 @@ void GuiManager::destroyElementByName(const std::string& name, bool isTemplate)
     element->setParent(nullptr, nullptr);
     // destroyChildren may have changed the map: look the name up again.
     map.erase(name);
-    if (std::find(m_pending.begin(), m_pending.end(), element) == m_pending.end()) m_pending.push_back(element);
+    // Only a mapped element gets here, and it has just left its map: it waits once.
+    m_pending.push_back(element);
 }
 
 bool GuiManager::isPendingDelete(const GuiElement* element) const

@@ -139,3 +139,52 @@ TEST_F(ParamDictionary, PixelMetricsAreReadBackInPixels)
     EXPECT_EQ(e->getParameter("left"), "101");
     EXPECT_EQ(e->getParameter("width"), "-3");
 }
+
+namespace {
+
+/// Any object can carry parameters; this one has a real and a switch.
+class Settings : public StringInterface {
+public:
+    Settings()
+    {
+        if (!createParamTable("ParamDictionaryTest.Settings")) return;
+        static const CCmdFloat<Settings> delay(&Settings::getDelay, &Settings::setDelay);
+        static const CCmdBool<Settings> shadow(&Settings::getShadow, &Settings::setShadow);
+        addParameter(getParamTable(), {"delay", "", PT_REAL}, &delay);
+        addParameter(getParamTable(), {"shadow", "", PT_BOOL}, &shadow);
+    }
+    float getDelay() const { return m_delay; }
+    void setDelay(float d) { m_delay = d; }
+    bool getShadow() const { return m_shadow; }
+    void setShadow(bool s) { m_shadow = s; }
+
+private:
+    float m_delay = 0;
+    bool m_shadow = false;
+};
+
+}  // namespace
+
+TEST(ParamCommands, GenericRealAndSwitchCommandsConvertTheirTexts)
+{
+    const struct {
+        const char* name;
+        const char* set;
+        const char* get;
+    } cases[] = {
+        {"delay", "3", "3"},      {"delay", "0.125s", "0.125"}, {"delay", "x", "0"},
+        {"shadow", "1", "true"},  {"shadow", "true", "true"},   {"shadow", "on", "false"},
+    };
+    for (const auto& c : cases) {
+        Settings s;
+        EXPECT_TRUE(s.setParameter(c.name, c.set));
+        EXPECT_EQ(s.getParameter(c.name), c.get) << c.name << "=" << c.set;
+    }
+    Settings a, b;
+    a.setParameter("delay", "2.5");
+    a.setParameter("shadow", "true");
+    a.copyParametersTo(&b);
+    EXPECT_EQ(b.getDelay(), 2.5f);
+    EXPECT_TRUE(b.getShadow());
+    EXPECT_EQ(a.getParamTable()->infos.size(), 2u);
+}

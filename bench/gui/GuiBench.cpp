@@ -1,0 +1,120 @@
+/** @file GuiBench.cpp Mouse dispatch over a large element tree, and template instancing with deferred deletion. */
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "GuiTestElements.h"
+#include "gui/EventDispatcher.h"
+
+using namespace guitest;
+
+namespace {
+
+/// Counts what it hears, so the routing cannot be optimised away.
+class CountingListener : public MouseListener, public MouseMotionListener {
+public:
+    void mouseClicked(MouseEvent&) override { ++count; }
+    void mouseEntered(MouseEvent&) override { ++count; }
+    void mouseExited(MouseEvent&) override { ++count; }
+    void mousePressed(MouseEvent&) override { ++count; }
+    void mouseReleased(MouseEvent&) override { ++count; }
+    void mouseMoved(MouseEvent&) override { ++count; }
+    void mouseDragged(MouseEvent&) override { ++count; }
+    long count = 0;
+};
+
+/// A registry with the test element types, for one benchmark run.
+struct Toolkit {
+    TestHost host;
+    GuiHost* previous = GuiHost::install(&host);
+    std::unique_ptr<GuiManager> registry = std::make_unique<GuiManager>();
+    ElementFactory<TestElement> elements;
+    ElementFactory<TestPanel> panels;
+    Toolkit()
+    {
+        registry->registerFactory(&elements);
+        registry->registerFactory(&panels);
+    }
+    ~Toolkit()
+    {
+        registry.reset();
+        GuiHost::install(previous);
+    }
+};
+
+// A root holding 40 panels in a grid, each with 49 buttons in a 7 × 7 grid: 2,001 elements.
+void BM_DispatchMouseMoves(benchmark::State& state)
+{
+    Toolkit kit;
+    CountingListener listener;
+    auto* root = static_cast<TestPanel*>(kit.registry->createElement("TestPanel", "root", false));
+    root->setDimensions(1, 1);
+    int made = 1;
+    for (int p = 0; p < 40; ++p) {
+        auto* panel = static_cast<TestPanel*>(kit.registry->createElement("TestPanel", "p" + std::to_string(p), false));
+        panel->setPosition(static_cast<float>(p % 8) / 8, static_cast<float>(p / 8) / 5);
+        panel->setDimensions(1.0f / 8, 1.0f / 5);
+        root->addChild(panel);
+        ++made;
+        for (int b = 0; b < 49; ++b) {
+            GuiElement* button = kit.registry->createElement("TestElement", panel->getName() + "/" + std::to_string(b), false);
+            button->setPosition(static_cast<float>(b % 7) / 56, static_cast<float>(b / 7) / 35);
+            button->setDimensions(1.0f / 64, 1.0f / 40);
+            button->addListener(static_cast<MouseListener*>(&listener));
+            button->addMotionListener(&listener);
+            panel->addChild(button);
+            ++made;
+        }
+    }
+    uint16_t counter = 0;
+    root->assignZOrder(counter);
+    root->update();
+    TreeTargets targets;
+    targets.root = root;
+    EventDispatcher dispatcher(&targets);
+    uint32_t step = 0;
+    for (auto _ : state) {
+        // A walk that crosses panels and buttons, so enter and exit happen too.
+        const uint32_t i = step++;
+        MouseEvent move(GE_MOUSE_MOVED, -1);
+        move.position[0] = static_cast<float>((i * 7919u) % 1000u) / 1000.0f;
+        move.position[1] = static_cast<float>((i * 104729u) % 997u) / 997.0f;
+        move.parameter = -1;
+        benchmark::DoNotOptimize(dispatcher.dispatchEvent(move));
+    }
+    state.counters["elements"] = made;
+    state.counters["heard"] = benchmark::Counter(static_cast<double>(listener.count), benchmark::Counter::kAvgIterations);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DispatchMouseMoves)->Iterations(100000)->Unit(benchmark::kMicrosecond);
+
+// 10,000 instances of a container template with two children (30,000 registered elements), then all destroyed and flushed.
+void BM_TemplateCreateDestroy(benchmark::State& state)
+{
+    Toolkit kit;
+    auto* templ = static_cast<TestPanel*>(kit.registry->createElement("TestPanel", "RowT", true));
+    templ->setFlag(GEF_TEMPLATE, true);
+    templ->setParameter("width", "0.5");
+    templ->setParameter("panel_tag", "row");
+    for (const char* part : {"caption", "icon"}) {
+        GuiElement* child = kit.registry->createElementRaw("TestElement", part);
+        child->setFlag(GEF_TEMPLATE, true);
+        child->setParameter("caption", part);
+        templ->addChild(child);
+    }
+    std::vector<std::string> names;
+    for (int i = 0; i < 10000; ++i) names.push_back("row" + std::to_string(i));
+    for (auto _ : state) {
+        for (const std::string& name : names)
+            benchmark::DoNotOptimize(kit.registry->createElementFromTemplate("RowT", "", name, false));
+        for (const std::string& name : names) kit.registry->destroyElementByName(name);
+        kit.registry->flushPendingDeletes();
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_TemplateCreateDestroy)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
