@@ -2,6 +2,7 @@
 #include "GuiTestSupport.h"
 
 #include "core/CoreCVars.h"
+#include "gui/GuiInput.h"
 
 using namespace guitest;
 
@@ -228,5 +229,87 @@ TEST_F(EventDispatcherTest, HeldKeysRepeatAfterTheDelaysAndTypedFollowsTheReleas
         KeyEvent bad(GE_KEY_PRESSED, code);
         EXPECT_FALSE(dispatcher->dispatchEvent(bad)) << code;
     }
+    dispatcher->setKeyFocus(nullptr);
+}
+
+namespace {
+
+InputRecord mouseRecord(int32_t id, float xPixels, int32_t clicks)
+{
+    InputRecord r;
+    r.id = id;
+    r.button = id == GE_MOUSE_MOVED || id == GE_MOUSE_WHEEL ? -1 : 0;
+    r.x = xPixels;
+    r.y = 384;
+    r.clickCount = clicks;
+    return r;
+}
+
+}  // namespace
+
+TEST_F(EventDispatcherTest, TheShellsStreamMakesClicksDragsAndDoubleClicks)
+{
+    // A 1024 × 768 screen: A is x < 512, B beyond.
+    MouseEvent m = makeMouseEvent(mouseRecord(GE_MOUSE_PRESSED, 256, 1), 1024, 768);
+    EXPECT_FLOAT_EQ(m.position[0], 0.25f);
+    EXPECT_FLOAT_EQ(m.position[1], 0.5f);
+    EXPECT_EQ(m.button, 0);
+
+    GuiPressable pressable("A", a);
+    Recorder actions("act", log);
+    a->addListener(static_cast<ActionListener*>(&actions));
+    const struct {
+        int32_t id;
+        float x;
+        int32_t clicks;
+    } doubleClick[] = {
+        {GE_MOUSE_MOVED, 256, -1},   {GE_MOUSE_PRESSED, 256, 1}, {GE_MOUSE_MOVED, 256, -1},
+        {GE_MOUSE_RELEASED, 256, 1}, {GE_MOUSE_PRESSED, 256, 2}, {GE_MOUSE_RELEASED, 256, 2},
+    };
+    for (const auto& s : doubleClick) dispatchInput(*dispatcher, mouseRecord(s.id, s.x, s.clicks), 1024, 768);
+    EXPECT_EQ(heard(),
+              "A:entered A:moved A:pressed A:moved A:clicked act:action(A,0) A:released "
+              "A:pressed act:action(A,0) A:clicked act:action(A,0) A:released");
+
+    // Held past the drag threshold the shell sends 507 frames; moved onto B they drag A.
+    const struct {
+        int32_t id;
+        float x;
+        int32_t clicks;
+    } drag[] = {
+        {GE_MOUSE_PRESSED, 256, 1}, {GE_MOUSE_MOVED, 300, -1},  {GE_MOUSE_DRAGGED, 600, -1},
+        {GE_MOUSE_MOVED, 600, -1},  {GE_MOUSE_RELEASED, 600, 1},
+    };
+    for (const auto& s : drag) dispatchInput(*dispatcher, mouseRecord(s.id, s.x, s.clicks), 1024, 768);
+    EXPECT_EQ(heard(), "A:pressed A:moved A:exited A:dragged16 A:dragged16 B:entered A:released");
+    EXPECT_FALSE(pressable.isPressed());
+}
+
+TEST_F(EventDispatcherTest, AKeyHeldOverFramesRepeatsAsTheShellStreamsIt)
+{
+    FocusPanel focus("F", log);
+    dispatcher->setKeyFocus(&focus);
+    log.clear();
+    const uint32_t start = host.now;
+    int delivered = 0;
+    // 2501 every 33 ms frame for 600 ms, then the release and the typed event.
+    for (uint32_t t = 0; t <= 600; t += 33) {
+        host.now = start + t;
+        InputRecord r;
+        r.id = GE_KEY_PRESSED;
+        r.keyCode = 57;
+        r.time = t == 0 ? 0 : 33;
+        delivered += dispatchInput(*dispatcher, r, 1024, 768) ? 1 : 0;
+    }
+    EXPECT_EQ(delivered, 3);  // at 0, past 400 ms (429) and past 100 ms more (561)
+    InputRecord up;
+    up.id = GE_KEY_RELEASED;
+    up.keyCode = 57;
+    EXPECT_FALSE(dispatchInput(*dispatcher, up, 1024, 768));
+    up.id = GE_KEY_TYPED;
+    EXPECT_TRUE(dispatchInput(*dispatcher, up, 1024, 768));
+    InputRecord other;
+    other.id = GE_ACTION_PERFORMED;
+    EXPECT_FALSE(dispatchInput(*dispatcher, other, 1024, 768));
     dispatcher->setKeyFocus(nullptr);
 }
