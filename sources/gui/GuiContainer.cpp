@@ -28,6 +28,7 @@ GuiContainer::~GuiContainer()
         m_lightingChild = nullptr;
         forgetChild(lighting);
         lighting->m_parent = nullptr;
+        lighting->m_overlay = nullptr;  // never a root: it has no overlay entry to leave
         GuiManager::deleteElement(lighting);
     }
     if (isTemplate()) destroyChildren();

@@ -26,7 +26,9 @@ class TextureUnit;  ///< the first texture unit of a material's first pass
 
 /**
  * The overlay an element is attached to, as elements see it. The overlay keeps its
- * root elements in order and numbers every element for drawing.
+ * root elements in order and numbers every element for drawing. Elements keep a plain
+ * pointer to it, so an overlay that goes away first detaches its roots
+ * (setParent(null, null)); a destroyed root leaves the overlay through removeRoot.
  */
 class ElementOverlay {
 public:
