@@ -115,7 +115,7 @@ TEST(KeyBindingsFile, WrittenBindingsReadBackTheSame)
     EXPECT_EQ(back, table);
     EXPECT_EQ(log.total(), 0u) << log.text();
     // Codes that are no keys are not written.
-    EXPECT_EQ(input_keys::writeKeyBindings({{300, 1}, {1, -1}}), input_keys::writeKeyBindings({}));
+    EXPECT_EQ(input_keys::writeKeyBindings({{300, 1}, {1, -1}, {0, 5}}), input_keys::writeKeyBindings({}));
     plat::deleteFile("Saved.xml");
 }
 

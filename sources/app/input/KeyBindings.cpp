@@ -29,6 +29,9 @@ struct BindingElement {
 
 bool isKeyCode(int32_t code) { return code >= 0 && code < plat::kKeyCodeCount; }
 
+// Code 0 is no key and has no text that reads back as 0.
+bool isWritable(int32_t code) { return isKeyCode(code) && plat::keyCodeFromName(plat::keyTextOf(code)) == code; }
+
 } // namespace
 
 bool parseKeyBindings(std::string_view text, const std::string& fileName, KeyBindingTable& table)
@@ -106,7 +109,7 @@ std::string writeKeyBindings(const KeyBindingTable& table)
     object->SetAttribute("name", "KeyBinds");
     top->LinkEndChild(object);
     for (const auto& [source, target] : table) {
-        if (!isKeyCode(source) || !isKeyCode(target)) continue;
+        if (!isWritable(source) || !isWritable(target)) continue;
         auto* e = new TiXmlElement("string");
         e->SetAttribute("name", plat::keyTextOf(source));
         e->SetAttribute("value", plat::keyTextOf(target));

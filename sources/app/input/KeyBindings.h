@@ -32,7 +32,7 @@ bool parseKeyBindings(std::string_view text, const std::string& fileName, KeyBin
 /// Reads the file; false and the table unchanged when it is missing (silently) or damaged.
 bool loadKeyBindingsFile(const std::string& path, KeyBindingTable& table);
 
-/// The document that parseKeyBindings reads back as this table (codes outside 0..255 left out).
+/// The document that parseKeyBindings reads back as this table (codes outside 1..255 left out).
 std::string writeKeyBindings(const KeyBindingTable& table);
 /// Writes the document; false when the file was not written.
 bool saveKeyBindingsFile(const std::string& path, const KeyBindingTable& table);
