@@ -2,6 +2,8 @@
 
 #include "app/input/CDirectInput8.h"
 #include "app/input/MouseCursor.h"
+#include "core/AttrXml.h"
+#include "platform/Files.h"
 #include "platform/input/InputSystem.h"
 
 #include <gtest/gtest.h>
@@ -121,4 +123,23 @@ TEST(MouseCursorFactory, TheMousePollMovesTheCursor)
     input.update();
     EXPECT_EQ(host.take(), "at 107,97");
     EXPECT_EQ(factory.getPosition().x, 107.0f);
+}
+
+TEST(MouseCursorFactory, TheShippedTableNamesEveryCursorKind)
+{
+    const std::string data = std::string(TARNVALE_SOURCE_DIR) + "/data/";
+    Attr::AttributePtr table = Attr::loadFromFile(data + "xmlFiles/Cursors.xml", "").asAttribute();
+    ASSERT_TRUE(table);
+    AttrHolder params = AttrHolder::createObject("GameParams");
+    params.addAttribute(table);
+    CMouseCursorFactory factory(params, nullptr);
+    const char* kinds[] = {"default", "move", "attack", "attack_game", "rotate", "patrol", "go_to_house",
+                           "go_to_trench", "artilerry_support", "air_b_support", "air_s_support"};
+    EXPECT_EQ(factory.getMaterials().size(), std::size(kinds));
+    for (const char* kind : kinds) {
+        SCOPED_TRACE(kind);
+        ASSERT_TRUE(factory.setCursor(kind));
+        EXPECT_EQ(factory.getMaterials().at(kind), std::string("cursor_") + kind);
+        EXPECT_TRUE(plat::fileExists(data + "Textures/Cursors/cursor_" + kind + ".tga"));
+    }
 }

@@ -78,6 +78,16 @@ TEST_F(InputFixture, MovementIsScaledClampedAndReachesTheCursor)
     EXPECT_EQ(cursorAt.y, 230.0f);
 }
 
+TEST_F(InputFixture, StartUpPutsTheMouseInTheMiddleOfTheScreen)
+{
+    input.fitMouseToScreen(1024, 768);
+    EXPECT_EQ(input.mouse().CurPos.x, 512.0f);
+    EXPECT_EQ(input.mouse().CurPos.y, 384.0f);
+    EXPECT_EQ(input.mouse().CurPos.z, 500.0f);
+    EXPECT_EQ(input.mouse().PosRangeMax.x, 1024.0f);
+    EXPECT_EQ(input.mouse().PosRangeMax.z, 1000.0f);
+}
+
 TEST_F(InputFixture, DraggedEventsCarryTheMovementOnlyForTheMiddleButton)
 {
     for (int b = 0; b < 3; ++b) devices().injectMouseButton(b, true, 100 + 1000 * b);

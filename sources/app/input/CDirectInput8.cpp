@@ -295,6 +295,15 @@ void CDirectInput8::pollMouse()
 
 // --- the mouse box, saving and loading ----------------------------------------------------------
 
+void CDirectInput8::fitMouseToScreen(float width, float height)
+{
+    m_mouse.PosRangeMin = Vector3(0, 0, m_mouse.PosRangeMin.z);
+    m_mouse.PosRangeMax = Vector3(width, height, m_mouse.PosRangeMax.z);
+    const Vector3& lo = m_mouse.PosRangeMin;
+    const Vector3& hi = m_mouse.PosRangeMax;
+    setMousePosition(Vector3((hi.x - lo.x) / 2, (hi.y - lo.y) / 2, (hi.z - lo.z) / 2), false);
+}
+
 void CDirectInput8::setMouseRange(const Vector3& minimum, const Vector3& maximum)
 {
     m_mouse.PosRangeMin = minimum;

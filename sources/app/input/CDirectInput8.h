@@ -90,6 +90,8 @@ public:
     /// Forgets keys and buttons (on every change of the window's activation).
     void resetStates();
 
+    /// The end of start-up: the box becomes the screen (depth limits kept) and the mouse goes to its middle.
+    void fitMouseToScreen(float width, float height);
     void setMouseRange(const Vector3& minimum, const Vector3& maximum);
     void getMouseRange(Vector3& minimum, Vector3& maximum) const;
     void setMousePosition(const Vector3& position, bool clamp);
