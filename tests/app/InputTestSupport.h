@@ -40,19 +40,28 @@ protected:
     /// The key events as "id:code" words, and forgets them.
     std::string takeKeys()
     {
-        std::string s;
-        for (const auto& e : keys) s += (s.empty() ? "" : " ") + std::to_string(e.id) + ":" + std::to_string(e.keyCode);
+        std::vector<std::string> words;
+        for (const auto& e : keys) words.push_back(std::to_string(e.id) + ":" + std::to_string(e.keyCode));
         keys.clear();
-        return s;
+        return join(words, " ");
     }
     /// The mouse events as "id/button/clicks" words, and forgets them.
     std::string takeMice()
     {
-        std::string s;
+        std::vector<std::string> words;
         for (const auto& e : mice)
-            s += (s.empty() ? "" : " ") + std::to_string(e.id) + "/" + std::to_string(e.button) + "/" +
-                 std::to_string(e.clickCount);
+            words.push_back(std::to_string(e.id) + "/" + std::to_string(e.button) + "/" + std::to_string(e.clickCount));
         mice.clear();
+        return join(words, " ");
+    }
+
+    static std::string join(const std::vector<std::string>& words, const char* separator)
+    {
+        std::string s;
+        for (const std::string& w : words) {
+            if (!s.empty()) s.append(separator);
+            s.append(w);
+        }
         return s;
     }
 

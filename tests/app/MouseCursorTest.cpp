@@ -36,7 +36,10 @@ public:
     std::string take()
     {
         std::string s;
-        for (const auto& c : calls) s += (s.empty() ? "" : "; ") + c;
+        for (const auto& c : calls) {
+            if (!s.empty()) s.append("; ");
+            s.append(c);
+        }
         calls.clear();
         return s;
     }
@@ -49,7 +52,7 @@ AttrHolder gameParams(const std::vector<std::pair<std::string, std::string>>& en
     AttrHolder cursors = root.getObjectAttribute("Cursors", true);
     int i = 0;
     for (const auto& [type, material] : entries) {
-        AttrHolder e = cursors.getObjectAttribute("c" + std::to_string(i++), true);
+        AttrHolder e = cursors.getObjectAttribute(std::to_string(10 + i++), true);
         if (!type.empty()) e.getStringAttribute("Type", true)->setValue(type);
         if (!material.empty()) e.getStringAttribute("Material", true)->setValue(material);
     }

@@ -72,8 +72,10 @@ protected:
         for (const SDL_Event& e : events) push(e);
         devices().pumpSdlEvents();
         frame();
-        std::string keyText = takeKeys(), mouseText = takeMice();
-        return keyText + (keyText.empty() || mouseText.empty() ? "" : " | ") + mouseText;
+        std::vector<std::string> parts;
+        for (std::string text : {takeKeys(), takeMice()})
+            if (!text.empty()) parts.push_back(text);
+        return join(parts, " | ");
     }
 };
 
