@@ -201,7 +201,7 @@ TEST(KeyCharacters, TableHoldsTheUsLayoutByScanCode)
         {0x47, true, 0},    {0x47, false, u'7'}, {0x1C, true, 0xFFFF}, {0x1C, false, 0xFFFF}, {0x29, true, u'~'},
         {0x28, true, u'"'}, {0x2B, true, u'|'}, {0x35, true, u'?'},  {0x39, true, u' '},   {0x37, true, u'*'},
         {0xB5, false, u'/'}, {0x8D, false, u'='}, {0x93, false, u'_'}, {0xB3, false, u','}, {0x3B, false, 0xFFFF},
-        {-5, false, 0xFFFF}, {0x10000, false, 0xFFFF},
+        {-5, false, 0xFFFF}, {0x10000, false, 0xFFFF}, {0x1001E, false, 0xFFFF},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);

@@ -170,7 +170,8 @@ const std::map<int32_t, char16_t>& keyCharTable()
 char16_t getKeyChar(int32_t keyCode, bool shift)
 {
     const std::map<int32_t, char16_t>& t = keyCharTable();
-    if (t.find(keyCode) == t.end()) return 0xFFFF;
+    // Shifted entries share the table; only a key code itself may look them up.
+    if (keyCode < 0 || keyCode >= plat::kKeyCodeCount || t.find(keyCode) == t.end()) return 0xFFFF;
     const auto it = t.find(getCharTableKey(keyCode, shift));
     return it == t.end() ? 0 : it->second;
 }
