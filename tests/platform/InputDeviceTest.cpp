@@ -115,6 +115,36 @@ TEST(BufferedDevice, ReadsInPiecesOfTheAskedSize)
     EXPECT_EQ(count, 0u);
 }
 
+TEST(BufferedDevice, MotionAddsUpBetweenButtonRecords)
+{
+    BufferedDevice device(64);
+    device.acquire();
+    for (int i = 0; i < 200; ++i) {
+        device.postMotion(DIMOFS_X, 2, i);
+        device.postMotion(DIMOFS_Y, -1, i);
+    }
+    device.post(DIMOFS_BUTTON0, kButtonDown, 300);
+    device.postMotion(DIMOFS_X, 5, 301);
+    device.postMotion(DIMOFS_Z, 120, 302);
+    device.postMotion(DIMOFS_Z, -360, 303);
+    int32_t result = 0;
+    const std::vector<DeviceRecord> got = readAll(device, result);
+    EXPECT_EQ(result, DI_OK);  // nothing was lost
+    ASSERT_EQ(got.size(), 5u);
+    const struct {
+        uint32_t offset;
+        int32_t data;
+        uint32_t time;
+    } expected[] = {{DIMOFS_X, 400, 199}, {DIMOFS_Y, -200, 199}, {DIMOFS_BUTTON0, int32_t(kButtonDown), 300},
+                    {DIMOFS_X, 5, 301}, {DIMOFS_Z, -240, 303}};
+    for (size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got[i].offset, expected[i].offset);
+        EXPECT_EQ(static_cast<int32_t>(got[i].data), expected[i].data);
+        EXPECT_EQ(got[i].timeStamp, expected[i].time);
+    }
+}
+
 TEST(BufferedDevice, FocusLossReportsInputLostThenNotAcquired)
 {
     BufferedDevice device(16);

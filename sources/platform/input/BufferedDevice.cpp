@@ -79,6 +79,18 @@ void BufferedDevice::post(uint32_t offset, uint32_t data, uint32_t timeStamp)
     m_records.push_back({offset, data, timeStamp, ++m_sequence});
 }
 
+void BufferedDevice::postMotion(uint32_t axisOffset, int32_t delta, uint32_t timeStamp)
+{
+    if (!m_acquired) return;
+    for (auto it = m_records.rbegin(); it != m_records.rend() && it->offset <= DIMOFS_Z; ++it) {
+        if (it->offset != axisOffset) continue;
+        it->data += static_cast<uint32_t>(delta);  // two's complement: the signed sum, wrapping instead of overflowing
+        it->timeStamp = timeStamp;
+        return;
+    }
+    post(axisOffset, static_cast<uint32_t>(delta), timeStamp);
+}
+
 void BufferedDevice::setFocus(bool focused)
 {
     if (m_focused == focused) return;

@@ -73,6 +73,12 @@ public:
 
     /// A new record; ignored while the device is not acquired.
     void post(uint32_t offset, uint32_t data, uint32_t timeStamp);
+    /**
+     * A relative axis movement: added to the newest record of the same axis when no button
+     * record came after it, else posted. Readers sum the movement between button records,
+     * so this changes nothing they see, and a fast mouse does not fill the buffer.
+     */
+    void postMotion(uint32_t axisOffset, int32_t delta, uint32_t timeStamp);
     /// The window gained or lost the focus.
     void setFocus(bool focused);
     bool hasFocus() const { return m_focused; }

@@ -34,13 +34,13 @@ void InputSystem::injectKey(uint8_t keyCode, bool down, uint32_t timeMs)
 
 void InputSystem::injectMouseMotion(int32_t dx, int32_t dy, uint32_t timeMs)
 {
-    if (dx != 0) m_mouse.post(DIMOFS_X, static_cast<uint32_t>(dx), timeMs);
-    if (dy != 0) m_mouse.post(DIMOFS_Y, static_cast<uint32_t>(dy), timeMs);
+    if (dx != 0) m_mouse.postMotion(DIMOFS_X, dx, timeMs);
+    if (dy != 0) m_mouse.postMotion(DIMOFS_Y, dy, timeMs);
 }
 
 void InputSystem::injectMouseWheel(int32_t notches, uint32_t timeMs)
 {
-    if (notches != 0) m_mouse.post(DIMOFS_Z, static_cast<uint32_t>(notches * kWheelDelta), timeMs);
+    if (notches != 0) m_mouse.postMotion(DIMOFS_Z, notches * kWheelDelta, timeMs);
 }
 
 void InputSystem::injectMouseButton(int button, bool down, uint32_t timeMs)
