@@ -6,6 +6,8 @@
 #include "platform/keycodes.h"
 #include "support/LogCapture.h"
 
+#include <filesystem>
+
 using input_keys::KeyBindingTable;
 
 namespace {
@@ -128,4 +130,16 @@ TEST(KeyBindingsFile, TheShippedFileLoadsWithoutComplaint)
     LogCapture log;
     EXPECT_TRUE(input_keys::parseKeyBindings(text, path, table));
     EXPECT_EQ(log.total(), 0u) << log.text();
+}
+
+TEST_F(InputFixture, TheGamesOwnPathFindsTheFileWhateverItsCase)
+{
+    ASSERT_TRUE(plat::createDirectory("data"));
+    ASSERT_TRUE(plat::createDirectory("data/xmlFiles"));
+    writeText("data/xmlFiles/keybinds.XML", document("<string name=\"z\" value=\"x\"/>\n"));
+    input.loadKeyBindings();  // "Data\XmlFiles\KeyBinds.xml"
+    EXPECT_EQ(input.getBoundKey(DIK_Z), DIK_X);
+    EXPECT_EQ(input.getBoundKey(DIK_X), DIK_X);
+    std::error_code ignored;
+    std::filesystem::remove_all("data", ignored);
 }
