@@ -21,6 +21,7 @@ WavePtr SoundCache::get(const std::string& name)
     const auto found = m_waves.find(name);
     if (found != m_waves.end()) return found->second;
 
+    if (name.empty()) return {};
     const std::string path = pathOf(name);
     if (path.empty()) {
         if (m_refused.insert(name).second) {
