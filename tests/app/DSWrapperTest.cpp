@@ -18,11 +18,16 @@ class SoundEngine : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        root = std::make_unique<ScratchGameRoot>();
         for (const char* name : {"t_one", "t_two", "t_three"})
             files.push_back(std::make_unique<ScopedSoundFile>(name, toneWave(22050)));
         files.push_back(std::make_unique<ScopedSoundFile>("t_stereo", toneWave(2205, 2)));
     }
-    static void TearDownTestSuite() { files.clear(); }
+    static void TearDownTestSuite()
+    {
+        files.clear();
+        root.reset();
+    }
 
     void SetUp() override { start(50); }
 
@@ -54,6 +59,7 @@ protected:
         return engine->play(name, Vector3(), loop, priority, false, 1.0f);
     }
 
+    static inline std::unique_ptr<ScratchGameRoot> root;
     static inline std::vector<std::unique_ptr<ScopedSoundFile>> files;
     std::unique_ptr<DSWrapper> engine;
     FakeDevice* device = nullptr;  // owned by the engine

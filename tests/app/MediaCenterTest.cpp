@@ -16,10 +16,15 @@ class Media : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        root = std::make_unique<ScratchGameRoot>();
         for (const char* name : {"gui/m_click1", "m_fixed", "m_quest", "m_loop"})
             files.push_back(std::make_unique<ScopedSoundFile>(name, toneWave(22050)));
     }
-    static void TearDownTestSuite() { files.clear(); }
+    static void TearDownTestSuite()
+    {
+        files.clear();
+        root.reset();
+    }
 
     void SetUp() override
     {
@@ -31,6 +36,7 @@ protected:
 
     FakeSource& voice(int handle) { return static_cast<FakeSource&>(*media->getSoundInstance(handle)->getSource()); }
 
+    static inline std::unique_ptr<ScratchGameRoot> root;
     static inline std::vector<std::unique_ptr<ScopedSoundFile>> files;
     std::unique_ptr<MediaCenter> media;
 };

@@ -10,6 +10,7 @@ namespace {
 
 TEST(SoundCache, ReadsAFileOnceForEachSpellingOfItsName)
 {
+    ScratchGameRoot root;
     ScopedSoundFile file("c_beep", toneWave(100));
     SoundCache cache;
     const WavePtr a = cache.get("c_beep");
@@ -23,6 +24,7 @@ TEST(SoundCache, ReadsAFileOnceForEachSpellingOfItsName)
 
 TEST(SoundCache, FindsSoundsInSubFolders)
 {
+    ScratchGameRoot root;
     ScopedSoundFile file("gui/c_click", toneWave(100));
     SoundCache cache;
     EXPECT_TRUE(cache.get("gui\\c_click"));
@@ -31,6 +33,7 @@ TEST(SoundCache, FindsSoundsInSubFolders)
 
 TEST(SoundCache, MissingAndBrokenFilesAreLookedForAgainEachTime)
 {
+    ScratchGameRoot root;
     SoundCache cache;
     {
         LogCapture log;
@@ -50,6 +53,7 @@ TEST(SoundCache, MissingAndBrokenFilesAreLookedForAgainEachTime)
 
 TEST(SoundCache, NamesThatLeaveTheSoundFolderAreRefusedOnce)
 {
+    ScratchGameRoot root;
     ScopedSoundFile inside("c_inside", toneWave(100));
     const char* names[] = {"../sndfx/c_inside", "/etc/passwd", "gui\\..\\..\\c_inside", "c:/x", "a//b"};
     SoundCache cache;

@@ -6,9 +6,40 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+/**
+ * A game root of its own for the time of a test: ctest runs the tests of this folder side
+ * by side in one working folder, and the sound files they write must not meet. Makes a
+ * fresh folder, works inside it, and removes it with everything written there.
+ */
+class ScratchGameRoot {
+public:
+    ScratchGameRoot() : m_previous(std::filesystem::current_path())
+    {
+        static int counter = 0;
+        m_root = m_previous / ("soundroot_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
+        std::filesystem::remove_all(m_root);
+        std::filesystem::create_directories(m_root);
+        std::filesystem::current_path(m_root);
+    }
+    ~ScratchGameRoot()
+    {
+        std::filesystem::current_path(m_previous);
+        std::error_code ec;
+        std::filesystem::remove_all(m_root, ec);
+    }
+    ScratchGameRoot(const ScratchGameRoot&) = delete;
+    ScratchGameRoot& operator=(const ScratchGameRoot&) = delete;
+
+private:
+    std::filesystem::path m_previous, m_root;
+};
 
 /// Samples of a 16-bit tone: frames × channels values.
 inline std::vector<int16_t> toneSamples(int frames, int channels = 1, uint32_t rate = 22050)
@@ -27,7 +58,8 @@ inline std::vector<uint8_t> toneWave(int frames, int channels = 1, uint32_t rate
     return wave::writePcm(WaveFormat::pcm(uint16_t(channels), rate, 16), s.data(), s.size() * 2);
 }
 
-/// Writes data/media/sndfx/<name>.wav (name lower-case, '/' for sub-folders) and removes it again.
+/// Writes data/media/sndfx/<name>.wav (name lower-case, '/' for sub-folders) and removes it again;
+/// made inside a ScratchGameRoot.
 class ScopedSoundFile {
 public:
     ScopedSoundFile(const std::string& name, const std::vector<uint8_t>& bytes) : m_path("data/media/sndfx/" + name + ".wav")

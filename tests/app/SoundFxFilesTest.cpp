@@ -7,6 +7,7 @@
 #include "FakeAudio.h"
 #include "MediaConfigs.h"
 #include "platform/Files.h"
+#include "SoundFiles.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,7 @@ TEST(ProfileSoundOptions, WithoutAProfileNothingChanges)
 
 TEST(SaveCompatibility, ASaveNeedsTheStrategicModule)
 {
+    ScratchGameRoot root;
     const std::string with = R"(<root><object name="save"><object name="StrategLevelModule">
         <integer name="SaveVersion" value="3"/></object></object></root>)";
     const std::string without = R"(<root><object name="save"><object name="TacticModule"/></object></root>)";
@@ -139,8 +141,6 @@ TEST(SaveCompatibility, ASaveNeedsTheStrategicModule)
     EXPECT_FALSE(IsSaveCompatible("save_without.xml"));
     EXPECT_FALSE(IsSaveCompatible("save_missing.xml"));
     EXPECT_FALSE(IsSaveCompatible(""));
-    plat::deleteFile("save_with.xml");
-    plat::deleteFile("save_without.xml");
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ int peakOfNext(audio::Device& device, int frames)
 
 TEST(SoundLoopback, AClickIsHeardAndItsSlotFreedWhenItEnds)
 {
+    ScratchGameRoot root;
     ScopedSoundFile click("gui/m_click1", toneWave(kRate / 10, 1, kRate));
     MediaCenter media(testMediaConfig(), AttrHolder(), [] { return audio::openLoopbackDevice(kRate, 2); });
     ASSERT_TRUE(media.mDSWrapper) << "no OpenAL loopback device";

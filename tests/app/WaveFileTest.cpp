@@ -110,6 +110,7 @@ TEST(CWaveFile, RefusesDamagedAndForeignFilesWithOneError)
 
 TEST(CWaveFile, AMissingFileIsReportedAsUnopened)
 {
+    ScratchGameRoot root;
     LogCapture log;
     CWaveFile w("data/media/sndfx/not_there.wav");
     EXPECT_FALSE(w.isLoaded());
