@@ -350,4 +350,38 @@ TEST_F(SoundEngine, DistancesFollowTheListenerOnlyWhenItMovesMoreThanTenUnits)
     EXPECT_FLOAT_EQ(device->listener.x, 60.0f);
 }
 
+TEST_F(SoundEngine, SlotsCanBeReplayedFromAPlaceAndRetuned)
+{
+    const int s = play2D("t_one", 1, true);
+    EXPECT_FALSE(engine->playSoundFrom(s, 100));  // still playing
+    engine->pauseSounds(false);
+    EXPECT_TRUE(engine->playSoundFrom(s, 2000));
+    EXPECT_EQ(voice(s).offset, 2000);
+    EXPECT_TRUE(engine->getInstance(s)->isPlaying());
+
+    EXPECT_EQ(engine->getSoundFrequency(s), 22050);
+    engine->setSoundFrequency(s, 44100);
+    EXPECT_FLOAT_EQ(voice(s).pitch, 2.0f);
+    engine->setSoundFrequency(s, -1);  // negative frequencies change nothing
+    EXPECT_EQ(engine->getSoundFrequency(s), 44100);
+
+    const struct {
+        float volume;
+        int level;
+    } levels[] = {{1.0f, 0}, {0.5f, -4}, {0.0f, -33}, {0.01f, -33}};
+    for (const auto& l : levels) {
+        engine->setSoundVolume(s, l.volume);
+        EXPECT_EQ(engine->getInstance(s)->getVolumeLevel(), l.level) << l.volume;
+    }
+
+    engine->stopSound(s, false, 0);
+    EXPECT_TRUE(engine->isSoundStopped(s));
+    EXPECT_FALSE(engine->playSoundFrom(s, 0));  // a stopped sound is never resumed
+    engine->stopSound(s, true, 3);
+    engine->update(2.5f);
+    EXPECT_NE(engine->getInstance(s), nullptr);
+    engine->update(0.6f);
+    EXPECT_EQ(engine->getInstance(s), nullptr);
+}
+
 }  // namespace
