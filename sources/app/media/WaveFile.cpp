@@ -98,7 +98,7 @@ bool CWaveFile::loadFromMemory(const uint8_t* bytes, size_t size, const std::str
 {
     m_loaded = false;
     m_size = 0;
-    m_wave.clear();
+    m_pWave.clear();
     m_format = WaveFormat();
 
     // The RIFF form "WAVE" must open the file.
@@ -139,7 +139,7 @@ bool CWaveFile::loadFromMemory(const uint8_t* bytes, size_t size, const std::str
                               std::to_string(end - data.offset));
     m_size = data.size;
     if (m_size == 0) return fail("m_pWave == NULL");  // nothing to hold: refused like an empty block
-    m_wave.assign(bytes + data.offset, bytes + data.offset + data.size);
+    m_pWave.assign(bytes + data.offset, bytes + data.offset + data.size);
     m_loaded = true;
     return true;
 }

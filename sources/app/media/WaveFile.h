@@ -45,7 +45,7 @@ public:
 
     uint32_t getSize() const { return m_size; }  ///< bytes of sample data
     bool isLoaded() const { return m_loaded; }
-    const uint8_t* getData() const { return m_wave.empty() ? nullptr : m_wave.data(); }
+    const uint8_t* getData() const { return m_pWave.empty() ? nullptr : m_pWave.data(); }
     const WaveFormat& getFormat() const { return m_format; }
     /// Length in milliseconds: data size ÷ average bytes per second × 1000, truncated.
     int getDuration() const;
@@ -56,7 +56,7 @@ private:
 
     uint32_t m_size = 0;
     bool m_loaded = false;
-    std::vector<uint8_t> m_wave;  ///< the sample data (the Part's m_pWave)
+    std::vector<uint8_t> m_pWave;  ///< the sample data
     WaveFormat m_format;
 };
 
