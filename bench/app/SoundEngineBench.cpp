@@ -1,0 +1,96 @@
+/** @file SoundEngineBench.cpp Starting and stopping 10,000 one-shot sounds through the engine with 32 voices. */
+
+#include "app/media/DSWrapper.h"
+#include "app/media/WaveFile.h"
+#include "core/RandomTable.h"
+#include "platform/Files.h"
+#include "platform/audio/Audio.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRequests = 10000;
+constexpr int kVoices = 32;
+constexpr int kSounds = 8;
+
+/// A game root in a temporary folder with kSounds short clicks under data/media/sndfx.
+class BenchRoot {
+public:
+    BenchRoot()
+    {
+        char pattern[] = "/tmp/tarnvale_soundbench_XXXXXX";
+        m_previous = std::filesystem::current_path();
+        m_root = mkdtemp(pattern);
+        std::filesystem::current_path(m_root);
+        std::filesystem::create_directories("data/media/sndfx");
+        std::vector<int16_t> pcm(2205);
+        for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = int16_t(8000 * std::sin(0.1 * double(i)));
+        const std::vector<uint8_t> file = wave::writePcm(WaveFormat::pcm(1, 22050, 16), pcm.data(), pcm.size() * 2);
+        for (int s = 0; s < kSounds; ++s)
+            plat::writeFile("data/media/sndfx/click" + std::to_string(s) + ".wav", file.data(), file.size());
+    }
+    ~BenchRoot()
+    {
+        std::filesystem::current_path(m_previous);
+        std::filesystem::remove_all(m_root);
+    }
+
+private:
+    std::filesystem::path m_previous, m_root;
+};
+
+/// Each request stops the sound that held its voice 32 requests ago, then starts one, so up
+/// to 32 play at a time; 3-D requests are scattered over 1,500 units around the listener.
+void startAndStop(benchmark::State& state, bool is3D)
+{
+    BenchRoot root;
+    DSWrapper engine(kVoices, AttrHolder());
+    if (!engine.init(audio::openLoopbackDevice(22050, 2))) {
+        state.SkipWithError("no OpenAL loopback device");
+        return;
+    }
+    engine.enable();
+    uint32_t clock = 0;
+    engine.tickCount = [&clock] { return clock; };
+    std::vector<std::string> names;
+    for (int s = 0; s < kSounds; ++s) names.push_back("click" + std::to_string(s));
+    RandomTable::init(1);
+    std::vector<Vector3> where(kRequests);
+    for (Vector3& p : where) p = Vector3(RandomTable::range(-1500, 1500), 0, RandomTable::range(-1500, 1500));
+
+    int64_t refused = 0;
+    std::vector<int> handles(kVoices, -1);
+    for (auto _ : state) {
+        for (int i = 0; i < kRequests; ++i) {
+            int& h = handles[size_t(i % kVoices)];
+            if (h >= 0) engine.stopSound(h, true, 0);
+            clock += 7;
+            h = engine.play(names[size_t(i % kSounds)], is3D ? where[size_t(i)] : Vector3(), false,
+                            uint16_t(i % 5), is3D, 1.0f);
+            refused += h < 0;
+        }
+        engine.update(1.0f / 30);
+    }
+    state.counters["per_request"] =
+        benchmark::Counter(kRequests, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["refused"] = benchmark::Counter(double(refused) / double(state.iterations()));
+}
+
+void BM_OneShotsWithoutPosition(benchmark::State& state) { startAndStop(state, false); }
+void BM_OneShots3D(benchmark::State& state) { startAndStop(state, true); }
+
+BENCHMARK(BM_OneShotsWithoutPosition)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneShots3D)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,79 @@
+/** @file MediaCenter.h The one object through which the game makes sound. */
+#pragma once
+
+#include "core/Attr.h"
+#include "core/Singleton.h"
+#include "core/Vector.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace audio {
+class Device;
+}
+class DSWrapper;
+class SoundInstance;
+
+/**
+ * Turns the game's sound requests into calls on the sound-effect engine: named sounds with
+ * or without a world position, interface sounds by their "SoundFX." key, the sounds of
+ * strategic successes and failures, and the listener.
+ *
+ * A sound handle is a slot number of the engine; −1 means no sound. When the sound device
+ * cannot be opened the centre keeps no engine: every sound call then answers −1, false or
+ * nothing, and the game runs silent.
+ *
+ * Owns: the engine (mDSWrapper, may be null). Keeps: the media configuration and the game
+ * parameters it was given. Main thread only.
+ */
+class MediaCenter : public OCC::Singleton<MediaCenter> {
+public:
+    using DeviceOpener = std::function<std::unique_ptr<audio::Device>()>;
+
+    /// Reads "SoundFX.MaxCountBuffers" (50 when absent) and starts the engine on the device open gives
+    /// (the system's default output unless told otherwise).
+    MediaCenter(const AttrHolder& mediaConfig, const AttrHolder& gameParams, const DeviceOpener& open = {});
+    ~MediaCenter() override;
+
+    /// Plays a sound without position; −1 for an empty name or while sound effects are off.
+    int playSound(const std::string& name, bool loop, int priority, float volume);
+    /// Plays the interface sound of a key ("SoundFX." + key) at priority 100.
+    int playGuiSound(const std::string& key, bool loop, float volume);
+    /// Plays a sound at a world position at the volume of d_3dSoundVol (the volume argument is not used).
+    int playSound3D(const std::string& name, const Vector3& position, bool loop, int priority, float volume);
+    /// The success or failure sound of a building, skill or quest key, at volume 0.25.
+    void playEventSound(const std::string& key, bool success);
+    void stopSound(int handle, bool release, int delay);
+    /// Frees a one-shot or stopped sound at once; lets a loop end its current pass, then frees it.
+    void finishSound(int handle);
+    bool isSoundPlaying(int handle) const;
+    void setSoundInstanceVolume(int handle, float volume);
+    bool setSoundPosition(int handle, const Vector3& position);
+    void stopAllSounds(bool release, bool unused = false);
+    void pauseSounds(bool only3D);
+    void resumeSounds(bool only3D);
+    void enableSound(bool on);
+    bool isSoundEnabled() const;
+    void setSoundVolume(float volume);
+    /// The master volume, −1 without engine.
+    float getSoundVolume() const;
+    void setListenerPosition(const Vector3& position);
+    void setListenerOrientation(const Vector3& front, const Vector3& top);
+    SoundInstance* getSoundInstance(int handle) const;
+    SoundInstance* findPlayingSound(const std::string& name) const;
+    /// OpenAL mixes in software: always false.
+    bool isHardwareMixing() const { return false; }
+    void update(float dt);
+
+    /// Set by the profile options; kept for them, though the one mixer has no hardware placement.
+    bool hardwareAcceleration = false;
+    /// The sound-effect engine; null when the device could not be opened.
+    std::unique_ptr<DSWrapper> mDSWrapper;
+    float minDistance3D = 600.0f;
+    float maxDistance3D = 5000.0f;
+
+private:
+    AttrHolder m_mediaConfig;
+    AttrHolder m_gameParams;
+};

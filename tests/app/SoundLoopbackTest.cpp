@@ -1,0 +1,48 @@
+/** @file SoundLoopbackTest.cpp A button click heard through OpenAL's loopback device. */
+
+#include "app/media/DSWrapper.h"
+#include "app/media/MediaCenter.h"
+#include "MediaConfigs.h"
+#include "platform/audio/Audio.h"
+#include "SoundFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kRate = 22050;
+
+int peakOfNext(audio::Device& device, int frames)
+{
+    std::vector<int16_t> mix(static_cast<size_t>(frames) * 2);
+    EXPECT_TRUE(device.render(mix.data(), frames));
+    int peak = 0;
+    for (int16_t v : mix) peak = std::max(peak, std::abs(int(v)));
+    return peak;
+}
+
+TEST(SoundLoopback, AClickIsHeardAndItsSlotFreedWhenItEnds)
+{
+    ScratchGameRoot root;
+    ScopedSoundFile click("gui/m_click1", toneWave(kRate / 10, 1, kRate));
+    MediaCenter media(testMediaConfig(), AttrHolder(), [] { return audio::openLoopbackDevice(kRate, 2); });
+    ASSERT_TRUE(media.mDSWrapper) << "no OpenAL loopback device";
+    media.enableSound(true);
+    audio::Device& device = *media.mDSWrapper->getDevice();
+
+    const int s = media.playGuiSound("DefButtonClick", false, 1.0f);
+    ASSERT_GE(s, 0);
+    EXPECT_GT(peakOfNext(device, 1024), 2000);
+    EXPECT_TRUE(media.isSoundPlaying(s));
+
+    peakOfNext(device, kRate / 10);  // past its end
+    EXPECT_FALSE(media.isSoundPlaying(s));
+    media.update(1.0f / 30);
+    EXPECT_EQ(media.getSoundInstance(s), nullptr);
+    EXPECT_LT(peakOfNext(device, 1024), 50);
+}
+
+}  // namespace

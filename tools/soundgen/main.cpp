@@ -1,0 +1,145 @@
+/** @file main.cpp Synthesises the game's sound effects as PCM wave files (see README.md). */
+
+#include "app/media/WaveFile.h"
+#include "core/RandomTable.h"
+#include "platform/Files.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kRate = 22050;
+constexpr double kPi = 3.14159265358979;
+
+/// White noise in [-1, 1] from the game's own generator, so every run writes the same bytes.
+double noise() { return RandomGenerator::next() / 16383.5 - 1.0; }
+
+/// A one-pole low-pass over noise: rumble when k is small.
+struct LowNoise {
+    double k, y = 0;
+    double next() { return y += k * (noise() - y); }
+};
+
+/// A sound: its file (under data/media/sndfx, without ".wav"), its length and its sample at time t.
+struct Effect {
+    std::string file;
+    double seconds;
+    std::function<double(double t)> sample;
+};
+
+double envelope(double t, double attack, double decay) { return std::min(1.0, t / attack) * std::exp(-t / decay); }
+
+double tone(double t, double hz) { return std::sin(2 * kPi * hz * t); }
+
+/// A short pitched note with a soft start and an end that falls to silence by `length`.
+double note(double t, double start, double hz, double length)
+{
+    const double u = t - start;
+    if (u < 0 || u > length) return 0;
+    return tone(u, hz) * std::min(1.0, u / 0.005) * (1.0 - u / length);
+}
+
+std::vector<Effect> effects()
+{
+    std::vector<Effect> list;
+    list.push_back({"gui/button_click1", 0.04, [](double t) {
+                        return (0.6 * noise() + 0.5 * tone(t, 2200)) * envelope(t, 0.0005, 0.006);
+                    }});
+    list.push_back({"gui/button_enter1", 0.07, [](double t) { return 0.35 * note(t, 0, 880, 0.07); }});
+    list.push_back({"gui/research_finished1", 0.7, [](double t) {
+                        return 0.3 * (note(t, 0.0, 523.25, 0.3) + note(t, 0.15, 659.25, 0.3) + note(t, 0.3, 783.99, 0.4));
+                    }});
+    list.push_back({"gui/event_success1", 0.4,
+                    [](double t) { return 0.35 * (note(t, 0.0, 659.25, 0.2) + note(t, 0.15, 987.77, 0.25)); }});
+    list.push_back({"gui/event_failure1", 0.45,
+                    [](double t) { return 0.35 * (note(t, 0.0, 392.0, 0.2) + note(t, 0.18, 261.63, 0.27)); }});
+    for (int v = 1; v <= 3; ++v) {
+        auto rumble = std::make_shared<LowNoise>(LowNoise{0.05 + 0.03 * v});
+        list.push_back({"world/explosion" + std::to_string(v), 0.9, [rumble](double t) {
+                            return 0.9 * rumble->next() * 4.0 * envelope(t, 0.004, 0.22);
+                        }});
+    }
+    for (int v = 1; v <= 2; ++v) {
+        auto crack = std::make_shared<LowNoise>(LowNoise{0.5 + 0.2 * v});
+        list.push_back({"world/rifle_shot" + std::to_string(v), 0.3,
+                        [crack](double t) { return 0.8 * crack->next() * envelope(t, 0.001, 0.04); }});
+    }
+    auto deep = std::make_shared<LowNoise>(LowNoise{0.015});
+    list.push_back({"world/nuclear_explosion1", 2.0, [deep](double t) {
+                        return std::clamp(12.0 * deep->next(), -1.0, 1.0) * envelope(t, 0.05, 0.7);
+                    }});
+    // A whole number of 55 Hz periods, so the loop joins without a click.
+    list.push_back({"world/engine_armoured_car1", 1.0, [](double t) {
+                        const double phase = std::fmod(t * 55.0, 1.0);
+                        return 0.3 * (2.0 * phase - 1.0) + 0.15 * tone(t, 110) + 0.05 * noise();
+                    }});
+    return list;
+}
+
+std::vector<uint8_t> render(const Effect& e)
+{
+    const size_t frames = static_cast<size_t>(e.seconds * kRate);
+    std::vector<int16_t> pcm(frames);
+    for (size_t i = 0; i < frames; ++i) {
+        const double s = std::clamp(e.sample(double(i) / kRate), -1.0, 1.0);
+        pcm[i] = static_cast<int16_t>(std::lround(s * 32000.0));
+    }
+    return wave::writePcm(WaveFormat::pcm(1, kRate, 16), pcm.data(), pcm.size() * 2);
+}
+
+bool writeFileIn(const std::string& folder, const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    const std::string path = folder + "/" + name;
+    for (size_t i = 1; i < path.size(); ++i)
+        if (path[i] == '/') plat::createDirectory(path.substr(0, i));
+    if (!plat::writeFile(path, bytes.data(), bytes.size())) {
+        std::fprintf(stderr, "soundwriter: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+/// Seeds of the wave reader's fuzz target: good files and the damaged kinds it must refuse.
+bool writeSeeds(const std::string& folder)
+{
+    const int16_t pcm[8] = {0, 9000, 16000, 9000, 0, -9000, -16000, -9000};
+    const WaveFormat mono = WaveFormat::pcm(1, 8000, 16);
+    const std::vector<uint8_t> plain = wave::writePcm(mono, pcm, sizeof pcm);
+    WaveFormat floats = mono;
+    floats.formatTag = 3;
+    std::vector<uint8_t> cut = plain;
+    cut.resize(cut.size() - 5);
+    const uint8_t bytes8[4] = {128, 200, 128, 56};
+    bool ok = writeFileIn(folder, "mono16.wav", plain);
+    ok &= writeFileIn(folder, "stereo8.wav", wave::writePcm(WaveFormat::pcm(2, 11025, 8), bytes8, 4));
+    ok &= writeFileIn(folder, "data_first.wav",
+                      wave::writeRiff({{"data", std::vector<uint8_t>(bytes8, bytes8 + 4)},
+                                       {"LIST", {1, 2, 3}},
+                                       {"fmt ", wave::formatBytes(WaveFormat::pcm(1, 8000, 8))}}));
+    ok &= writeFileIn(folder, "float.wav", wave::writePcm(floats, pcm, sizeof pcm));
+    ok &= writeFileIn(folder, "cut.wav", cut);
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3 || (std::string(argv[1]) != "data" && std::string(argv[1]) != "seeds")) {
+        std::fprintf(stderr, "usage: soundwriter data <folder of the game's data>\n"
+                             "       soundwriter seeds <corpus folder of the wave fuzz target>\n");
+        return 2;
+    }
+    const std::string folder = argv[2];
+    if (std::string(argv[1]) == "seeds") return writeSeeds(folder) ? 0 : 1;
+    RandomGenerator::seed(20261215);
+    bool ok = true;
+    for (const Effect& e : effects()) ok &= writeFileIn(folder + "/media/sndfx", e.file + ".wav", render(e));
+    return ok ? 0 : 1;
+}
