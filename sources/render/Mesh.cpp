@@ -23,11 +23,6 @@ Mesh::FileReader& fileReader()
 
 bool finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-bool finite(const MeshFile::Vertex& v)
-{
-    return finite(v.position) && finite(v.normal) && std::isfinite(v.u) && std::isfinite(v.v);
-}
-
 Vector3 minOf(const Vector3& a, const Vector3& b)
 {
     return Vector3(std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmin(a.z, b.z));
@@ -198,15 +193,8 @@ bool Mesh::create(TextBlobReader& blob)
     std::string reason;
     int32_t vertexCount = 0;
     if (!MeshFile::readCount(r, "vertex", "vertices", MeshFile::kVertexBytes, vertexCount, reason)) return refuse(reason);
-    std::vector<MeshFile::Vertex> vertices(static_cast<size_t>(vertexCount));
-    for (MeshFile::Vertex& v : vertices) {
-        v.position = r.readVector3();
-        v.normal = r.readVector3();
-        v.colour = r.readU32();
-        v.u = r.readFloat();
-        v.v = r.readFloat();
-        if (!finite(v)) return refuse("vertex " + std::to_string(&v - vertices.data()) + " holds a number that is not finite");
-    }
+    std::vector<MeshFile::Vertex> vertices;
+    if (!MeshFile::readVertices(r, vertexCount, vertices, reason)) return refuse(reason);
 
     std::vector<uint16_t> indices;
     std::vector<uint32_t> attributes;

@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -254,6 +255,24 @@ bool readCount(Reader& r, const char* what, const char* plural, size_t itemBytes
           << r.remaining() << " bytes remain";
         reason = s.str();
         return false;
+    }
+    return true;
+}
+
+bool readVertices(Reader& r, int32_t count, std::vector<Vertex>& vertices, std::string& reason)
+{
+    const auto finite = [](const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    vertices.resize(static_cast<size_t>(count));
+    for (Vertex& v : vertices) {
+        v.position = r.readVector3();
+        v.normal = r.readVector3();
+        v.colour = r.readU32();
+        v.u = r.readFloat();
+        v.v = r.readFloat();
+        if (!finite(v.position) || !finite(v.normal) || !std::isfinite(v.u) || !std::isfinite(v.v)) {
+            reason = "vertex " + std::to_string(&v - vertices.data()) + " holds a number that is not finite";
+            return false;
+        }
     }
     return true;
 }

@@ -118,6 +118,11 @@ private:
  */
 bool readCount(Reader& r, const char* what, const char* plural, size_t itemBytes, int32_t& count, std::string& reason);
 /**
+ * Reads `count` vertices of the mesh layout; false, with the reason, when one holds a number
+ * that is not finite (the count must have been checked against the bytes with readCount).
+ */
+bool readVertices(Reader& r, int32_t count, std::vector<Vertex>& vertices, std::string& reason);
+/**
  * Reads the triangle list and the material of each triangle (the tail of the mesh formats).
  * False, with the reason, for counts that do not fit, indices not in threes or past the
  * vertices, a triangle-material count other than the triangle count, or a material past the materials.

@@ -1,6 +1,7 @@
 /** @file ByteWriter.h Little-endian byte output, field by field, for the writers of our binary formats. */
 #pragma once
 
+#include "core/Quaternion.h"
 #include "core/Vector.h"
 
 #include <cstdint>
@@ -41,6 +42,19 @@ public:
         f32(v.x);
         f32(v.y);
         f32(v.z);
+    }
+    void quat(const Quaternion& q)
+    {
+        f32(q.x);
+        f32(q.y);
+        f32(q.z);
+        f32(q.w);
+    }
+    /// An i32 length, then the text without terminator.
+    void sizedText(const std::string& s)
+    {
+        i32(int32_t(s.size()));
+        text(s);
     }
     void raw(const void* data, size_t n)
     {

@@ -81,6 +81,8 @@ public:
     const char* tag() const { return m_tag.data(); }
     int32_t version() const { return m_version; }
     int chunkCount() const { return m_chunkCount; }
+    /// The first byte of the file being read (chunk pointers minus this are file offsets); null otherwise.
+    const uint8_t* getChunkBase() const { return m_open && m_mode == 0 ? m_bytes.data() : nullptr; }
 
 private:
     struct Piece {

@@ -20,13 +20,9 @@ std::vector<uint8_t> write(const Data& data)
         out.f32(f.visibility);
         out.zeros(8);
         for (const Key& k : f.keys) {
-            out.i32(int32_t(k.bone.size()));
-            out.text(k.bone);
+            out.sizedText(k.bone);
             out.vec3(k.position);
-            out.f32(k.rotation.x);
-            out.f32(k.rotation.y);
-            out.f32(k.rotation.z);
-            out.f32(k.rotation.w);
+            out.quat(k.rotation);
         }
     }
     return out.bytes;
