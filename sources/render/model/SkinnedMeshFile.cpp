@@ -3,6 +3,7 @@
 #include "render/model/SkinnedMeshFile.h"
 
 #include "render/files/ByteWriter.h"
+#include "render/model/BoxFaces.h"
 
 namespace SkinnedMeshFile {
 
@@ -26,24 +27,14 @@ void Data::addTriangle(uint16_t a, uint16_t b, uint16_t c, uint32_t material)
 
 void Data::addBox(const Vector3& c, const Vector3& h, int bone, uint32_t material)
 {
-    // Each face: its normal and two in-plane axes whose cross product is the normal, so the
-    // corners run one way round seen from outside.
-    const struct { Vector3 n, a, b; } faces[6] = {
-        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-        {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
-    };
-    const auto scaled = [&](const Vector3& v) { return Vector3(v.x * h.x, v.y * h.y, v.z * h.z); };
-    for (const auto& f : faces) {
-        const Vector3 centre = c + scaled(f.n);
-        const Vector3 a = scaled(f.a), b = scaled(f.b);
-        const uint16_t v0 = addVertex(centre - a - b, f.n, 0, 1, bone);
-        const uint16_t v1 = addVertex(centre + a - b, f.n, 1, 1, bone);
-        const uint16_t v2 = addVertex(centre + a + b, f.n, 1, 0, bone);
-        const uint16_t v3 = addVertex(centre - a + b, f.n, 0, 0, bone);
-        addTriangle(v0, v2, v1, material);
-        addTriangle(v0, v3, v2, material);
-    }
+    forEachBoxFace(c, h, [&](const Vector3* corner, const Vector3& n) {
+        const uint16_t v0 = addVertex(corner[0], n, 0, 1, bone);
+        const uint16_t v1 = addVertex(corner[1], n, 1, 1, bone);
+        const uint16_t v2 = addVertex(corner[2], n, 1, 0, bone);
+        const uint16_t v3 = addVertex(corner[3], n, 0, 0, bone);
+        addTriangle(v0, v1, v2, material);
+        addTriangle(v0, v2, v3, material);
+    });
 }
 
 std::vector<uint8_t> write(const Data& data, bool compressed)
