@@ -1,5 +1,6 @@
 /** @file main.cpp Writes our animated figure, its animations, a patrol curve and a vehicle model, and the loaders' fuzz seeds. */
 
+#include "platform/Files.h"
 #include "platform/gfx/Image.h"
 #include "render/MeshFile.h"
 #include "render/files/ByteWriter.h"
@@ -8,7 +9,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -28,10 +28,9 @@ bool save(const fs::path& path, const std::vector<uint8_t>& bytes)
 {
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out || bytes.empty()) std::fprintf(stderr, "writefigures: cannot write \"%s\"\n", path.string().c_str());
-    return bool(out) && !bytes.empty();
+    const bool ok = !bytes.empty() && plat::writeFile(path.string(), bytes.data(), bytes.size());
+    if (!ok) std::fprintf(stderr, "writefigures: cannot write \"%s\"\n", path.string().c_str());
+    return ok;
 }
 
 /// A 4 × 4 texture of one colour with a lighter corner (BGRA bytes), as a TGA file.

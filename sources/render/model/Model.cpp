@@ -274,7 +274,9 @@ bool Model::readChunked(const ChunkFile& file)
         g.vertexSize = g.format.vertexSize();
         if (g.vertices <= 0 || uint32_t(g.vertices) > rend::kPoolBufferElements)
             return refuse(kMethod, where + " has " + std::to_string(g.vertices) + " vertices (1 to 65536)");
-        if (g.triangles <= 0 || size_t(g.triangles) > r.remaining() / 6)
+        if (g.triangles <= 0 || uint64_t(g.triangles) * 3 > rend::kPoolBufferElements)
+            return refuse(kMethod, where + " has " + std::to_string(g.triangles) + " triangles (1 to 21845)");
+        if (size_t(g.triangles) > r.remaining() / 6)
             return refuse(kMethod, where + " claims " + std::to_string(g.triangles) + " triangles but " +
                                        std::to_string(r.remaining()) + " bytes remain");
         const size_t vertexBytes = size_t(g.vertices) * g.vertexSize;

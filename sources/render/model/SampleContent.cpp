@@ -184,7 +184,7 @@ ModelFile::Data makeLargeModel(size_t bytes)
     size_t quads = bytes / perQuad;
     while (quads > 0 && d.groups.size() < size_t(ModelFile::kMaxGroups)) {
         ModelFile::Group g{"part" + std::to_string(d.groups.size()), 0, ModelFile::staticFormat(), {}, {}, {}};
-        const size_t here = std::min<size_t>(quads, 16384);  // 65536 vertices a group
+        const size_t here = std::min<size_t>(quads, 10922);  // six indices a quad: 65532 indices a group
         for (size_t q = 0; q < here; ++q) {
             const float x = float(q % 128), z = float(q / 128);
             const uint16_t v = uint16_t(q * 4);
