@@ -192,6 +192,8 @@ uint32_t freeElements(const BufferRecord& b)
 
 } // namespace
 
+uint32_t elementTypeSize(uint32_t type) { return type <= kFloat16_4 ? kTypeSizes[type] : 0; }
+
 DrawDevice* DrawDevice::current() { return g_device; }
 void DrawDevice::setCurrent(DrawDevice* d) { g_device = d; }
 

@@ -31,6 +31,9 @@ struct VertexFormat {
 
 constexpr uint32_t kPoolBufferElements = 65536;
 
+/** Bytes of one element of a declaration type (kFloat1 ... kFloat16_4); 0 for an unknown type. */
+uint32_t elementTypeSize(uint32_t type);
+
 struct BufferRecord;
 
 /** A run of vertices or indices of one pooled buffer. */

@@ -23,11 +23,6 @@ Mesh::FileReader& fileReader()
 
 bool finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-bool finite(const MeshFile::Vertex& v)
-{
-    return finite(v.position) && finite(v.normal) && std::isfinite(v.u) && std::isfinite(v.v);
-}
-
 Vector3 minOf(const Vector3& a, const Vector3& b)
 {
     return Vector3(std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmin(a.z, b.z));
@@ -195,55 +190,15 @@ bool Mesh::create(TextBlobReader& blob)
             return refuse("material " + std::to_string(i) + " holds a number that is not finite");
     }
 
-    // Each count must fit the bytes that follow it before anything is allocated for it.
-    const auto readCount = [&](const char* what, const char* plural, size_t itemBytes, int32_t& count) -> bool {
-        count = r.readI32();
-        if (r.ranShort()) return refuse(std::string("ends before its ") + what + " count");
-        if (count < 0 || size_t(count) > r.remaining() / itemBytes) {
-            std::ostringstream s;
-            s << "claims " << count << " " << plural << " (" << int64_t(count) * int64_t(itemBytes)
-              << " bytes) but " << r.remaining() << " bytes remain";
-            return refuse(s.str());
-        }
-        return true;
-    };
+    std::string reason;
+    int32_t vertexCount = 0;
+    if (!MeshFile::readCount(r, "vertex", "vertices", MeshFile::kVertexBytes, vertexCount, reason)) return refuse(reason);
+    std::vector<MeshFile::Vertex> vertices;
+    if (!MeshFile::readVertices(r, vertexCount, vertices, reason)) return refuse(reason);
 
-    int32_t vertexCount = 0, indexCount = 0, attributeCount = 0;
-    if (!readCount("vertex", "vertices", MeshFile::kVertexBytes, vertexCount)) return false;
-    std::vector<MeshFile::Vertex> vertices(static_cast<size_t>(vertexCount));
-    for (MeshFile::Vertex& v : vertices) {
-        v.position = r.readVector3();
-        v.normal = r.readVector3();
-        v.colour = r.readU32();
-        v.u = r.readFloat();
-        v.v = r.readFloat();
-        if (!finite(v)) return refuse("vertex " + std::to_string(&v - vertices.data()) + " holds a number that is not finite");
-    }
-
-    if (!readCount("index", "indices", sizeof(uint16_t), indexCount)) return false;
-    if (indexCount % 3 != 0) return refuse("has " + std::to_string(indexCount) + " indices, not three per triangle");
-    std::vector<uint16_t> indices(static_cast<size_t>(indexCount));
-    for (uint16_t& i : indices) {
-        i = r.readU16();
-        if (i >= vertices.size()) {
-            return refuse("index " + std::to_string(&i - indices.data()) + " is " + std::to_string(i) + " but there are " +
-                          std::to_string(vertices.size()) + " vertices");
-        }
-    }
-
-    if (!readCount("triangle material", "triangle materials", sizeof(uint32_t), attributeCount)) return false;
-    if (attributeCount != indexCount / 3) {
-        return refuse("has " + std::to_string(attributeCount) + " triangle materials for " + std::to_string(indexCount / 3) +
-                      " triangles");
-    }
-    std::vector<uint32_t> attributes(static_cast<size_t>(attributeCount));
-    for (uint32_t& a : attributes) {
-        a = r.readU32();
-        if (a >= materialCount) {
-            return refuse("triangle " + std::to_string(&a - attributes.data()) + " uses material " + std::to_string(a) +
-                          " of " + std::to_string(materialCount));
-        }
-    }
+    std::vector<uint16_t> indices;
+    std::vector<uint32_t> attributes;
+    if (!MeshFile::readTriangles(r, vertices.size(), materialCount, indices, attributes, reason)) return refuse(reason);
     if (attributes.empty()) return refuse("has no triangles");
 
     Box box;

@@ -103,6 +103,10 @@ public:
     static void setFileReader(FileReader reader);
     static bool readFile(const std::string& name, std::vector<uint8_t>& bytes);
 
+protected:
+    /// Replaces the materials (meshes of other file formats read their own).
+    void adoptMaterials(std::vector<MeshMaterial> materials) { m_materials = std::move(materials); }
+
 private:
     bool refuse(const std::string& reason);
     void buildGeometry(const std::vector<MeshFile::Vertex>& vertices, const std::vector<uint16_t>& indices,

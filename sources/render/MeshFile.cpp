@@ -2,48 +2,19 @@
 
 #include "render/MeshFile.h"
 
+#include "render/files/ByteWriter.h"
+
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
 namespace MeshFile {
 
 namespace {
-
-void putU8(std::vector<uint8_t>& out, uint8_t v) { out.push_back(v); }
-
-void putU32(std::vector<uint8_t>& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
-}
-
-void putU16(std::vector<uint8_t>& out, uint16_t v)
-{
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-
-void putFloat(std::vector<uint8_t>& out, float f)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    putU32(out, bits);
-}
-
-void putVector(std::vector<uint8_t>& out, const Vector3& v)
-{
-    putFloat(out, v.x);
-    putFloat(out, v.y);
-    putFloat(out, v.z);
-}
-
-void putLine(std::vector<uint8_t>& out, const std::string& text)
-{
-    out.insert(out.end(), text.begin(), text.end());
-    out.push_back('\n');
-}
 
 uint8_t flagByte(bool on) { return on ? '1' : '0'; }
 
@@ -83,49 +54,41 @@ void Data::addTriangle(uint16_t a, uint16_t b, uint16_t c, uint32_t material)
     attributes.push_back(material);
 }
 
+void writeMaterial(rend::ByteWriter& out, const Material& m)
+{
+    out.line(m.name);
+    out.line(m.texture);
+    out.line(m.specularTexture);
+    out.u8(flagByte(m.firstFlag));
+    out.u8(flagByte(m.specular));
+    out.vec3(m.firstVector);
+    out.vec3(m.secondVector);
+    out.u8(flagByte(m.secondFlag));
+    out.i32(m.number);
+}
+
 std::vector<uint8_t> write(const Data& data, bool compressed)
 {
-    std::vector<uint8_t> out;
-    putU8(out, uint8_t(data.materials.size()));
-    for (const Material& m : data.materials) {
-        putLine(out, m.name);
-        putLine(out, m.texture);
-        putLine(out, m.specularTexture);
-        putU8(out, flagByte(m.firstFlag));
-        putU8(out, flagByte(m.specular));
-        putVector(out, m.firstVector);
-        putVector(out, m.secondVector);
-        putU8(out, flagByte(m.secondFlag));
-        putU32(out, uint32_t(m.number));
-    }
-    putU32(out, uint32_t(data.vertices.size()));
+    rend::ByteWriter out;
+    out.u8(uint8_t(data.materials.size()));
+    for (const Material& m : data.materials) writeMaterial(out, m);
+    out.u32(uint32_t(data.vertices.size()));
     for (const Vertex& v : data.vertices) {
-        putVector(out, v.position);
-        putVector(out, v.normal);
-        putU32(out, v.colour);
-        putFloat(out, v.u);
-        putFloat(out, v.v);
+        out.vec3(v.position);
+        out.vec3(v.normal);
+        out.u32(v.colour);
+        out.f32(v.u);
+        out.f32(v.v);
     }
-    putU32(out, uint32_t(data.indices.size()));
-    for (uint16_t i : data.indices) putU16(out, i);
-    putU32(out, uint32_t(data.attributes.size()));
-    for (uint32_t a : data.attributes) putU32(out, a);
+    out.u32(uint32_t(data.indices.size()));
+    for (uint16_t i : data.indices) out.u16(i);
+    out.u32(uint32_t(data.attributes.size()));
+    for (uint32_t a : data.attributes) out.u32(a);
     if (data.hasBox) {
-        putVector(out, data.boxMin);
-        putVector(out, data.boxMax);
+        out.vec3(data.boxMin);
+        out.vec3(data.boxMax);
     }
-    if (!compressed) return out;
-
-    uLongf bound = compressBound(uLong(out.size()));
-    std::vector<uint8_t> packed(size_t(bound) + 8);
-    uLongf size = bound;
-    if (compress2(packed.data() + 8, &size, out.data(), uLong(out.size()), Z_BEST_COMPRESSION) != Z_OK) return {};
-    packed.resize(size_t(size) + 8);
-    for (int i = 0; i < 4; ++i) {
-        packed[size_t(i)] = uint8_t(uint32_t(size) >> (8 * i));
-        packed[size_t(4 + i)] = uint8_t(uint32_t(out.size()) >> (8 * i));
-    }
-    return packed;
+    return compressed ? rend::wrapCompressed(out.bytes) : out.bytes;
 }
 
 bool writeFile(const Data& data, const std::string& path, bool compressed)
@@ -276,6 +239,78 @@ Vector3 Reader::readVector3()
 {
     const float x = readFloat(), y = readFloat(), z = readFloat();
     return Vector3(x, y, z);
+}
+
+bool readCount(Reader& r, const char* what, const char* plural, size_t itemBytes, int32_t& count, std::string& reason)
+{
+    // Each count must fit the bytes that follow it before anything is allocated for it.
+    count = r.readI32();
+    if (r.ranShort()) {
+        reason = std::string("ends before its ") + what + " count";
+        return false;
+    }
+    if (count < 0 || size_t(count) > r.remaining() / itemBytes) {
+        std::ostringstream s;
+        s << "claims " << count << " " << plural << " (" << int64_t(count) * int64_t(itemBytes) << " bytes) but "
+          << r.remaining() << " bytes remain";
+        reason = s.str();
+        return false;
+    }
+    return true;
+}
+
+bool readVertices(Reader& r, int32_t count, std::vector<Vertex>& vertices, std::string& reason)
+{
+    const auto finite = [](const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    vertices.resize(static_cast<size_t>(count));
+    for (Vertex& v : vertices) {
+        v.position = r.readVector3();
+        v.normal = r.readVector3();
+        v.colour = r.readU32();
+        v.u = r.readFloat();
+        v.v = r.readFloat();
+        if (!finite(v.position) || !finite(v.normal) || !std::isfinite(v.u) || !std::isfinite(v.v)) {
+            reason = "vertex " + std::to_string(&v - vertices.data()) + " holds a number that is not finite";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool readTriangles(Reader& r, size_t vertexCount, size_t materialCount, std::vector<uint16_t>& indices,
+                   std::vector<uint32_t>& attributes, std::string& reason)
+{
+    int32_t indexCount = 0, attributeCount = 0;
+    if (!readCount(r, "index", "indices", sizeof(uint16_t), indexCount, reason)) return false;
+    if (indexCount % 3 != 0) {
+        reason = "has " + std::to_string(indexCount) + " indices, not three per triangle";
+        return false;
+    }
+    indices.resize(static_cast<size_t>(indexCount));
+    for (uint16_t& i : indices) {
+        i = r.readU16();
+        if (i >= vertexCount) {
+            reason = "index " + std::to_string(&i - indices.data()) + " is " + std::to_string(i) + " but there are " +
+                     std::to_string(vertexCount) + " vertices";
+            return false;
+        }
+    }
+    if (!readCount(r, "triangle material", "triangle materials", sizeof(uint32_t), attributeCount, reason)) return false;
+    if (attributeCount != indexCount / 3) {
+        reason = "has " + std::to_string(attributeCount) + " triangle materials for " + std::to_string(indexCount / 3) +
+                 " triangles";
+        return false;
+    }
+    attributes.resize(static_cast<size_t>(attributeCount));
+    for (uint32_t& a : attributes) {
+        a = r.readU32();
+        if (a >= materialCount) {
+            reason = "triangle " + std::to_string(&a - attributes.data()) + " uses material " + std::to_string(a) + " of " +
+                     std::to_string(materialCount);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool looksCompressed(const uint8_t* data, size_t size)

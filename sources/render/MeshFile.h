@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace rend { class ByteWriter; }
+
 /**
  * Layout (little-endian), read front to back:
  *   u8 material count (1..255), then per material: three lines ended by a line feed (name,
@@ -61,6 +63,8 @@ struct Data {
     void addTriangle(uint16_t a, uint16_t b, uint16_t c, uint32_t material);
 };
 
+/// Appends one material record (also the head of skinned-mesh and stream-model materials).
+void writeMaterial(rend::ByteWriter& out, const Material& material);
 /// The file's bytes; `compressed` wraps them in the zlib container.
 std::vector<uint8_t> write(const Data& data, bool compressed = false);
 /// Writes the bytes to a file; false when it cannot be written.
@@ -107,6 +111,24 @@ private:
     size_t pos_ = 0;
     bool short_ = false;
 };
+
+/**
+ * Reads an i32 count of records of at least `itemBytes` each. False, with the reason for the
+ * loader's message, when the data ends first or the count is negative or more than the bytes left hold.
+ */
+bool readCount(Reader& r, const char* what, const char* plural, size_t itemBytes, int32_t& count, std::string& reason);
+/**
+ * Reads `count` vertices of the mesh layout; false, with the reason, when one holds a number
+ * that is not finite (the count must have been checked against the bytes with readCount).
+ */
+bool readVertices(Reader& r, int32_t count, std::vector<Vertex>& vertices, std::string& reason);
+/**
+ * Reads the triangle list and the material of each triangle (the tail of the mesh formats).
+ * False, with the reason, for counts that do not fit, indices not in threes or past the
+ * vertices, a triangle-material count other than the triangle count, or a material past the materials.
+ */
+bool readTriangles(Reader& r, size_t vertexCount, size_t materialCount, std::vector<uint16_t>& indices,
+                   std::vector<uint32_t>& attributes, std::string& reason);
 
 /// True when the bytes look like the zlib container (header plausible and a zlib stream head after it).
 bool looksCompressed(const uint8_t* data, size_t size);

@@ -1,0 +1,113 @@
+/** @file ModelBench.cpp Playing skeletal animations for many figures, and loading a large model against reading its bytes. */
+
+#include <benchmark/benchmark.h>
+
+#include "RenderTestSupport.h"
+#include "render/files/GeometryFiles.h"
+#include "render/model/Animation.h"
+#include "render/model/Model.h"
+#include "render/model/SampleContent.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kFigures = 1000;
+constexpr float kTicksPerSecond = 30.0f;
+
+/**
+ * Each figure picks the frame of its own clock and packs its bones for the shader: three float4
+ * rows per bone (the transposed first three columns of the row-vector skinning matrix).
+ */
+void BM_AnimateFigures(benchmark::State& state)
+{
+    const std::vector<uint8_t> skin = SkinnedMeshFile::write(SampleContent::makeSoldier());
+    const std::vector<uint8_t> walk = AnimationFile::write(SampleContent::makeSoldierWalk());
+    Mesh::setFileReader([&](const std::string&, std::vector<uint8_t>& out) {
+        out = skin;
+        return true;
+    });
+    rend::setGeometryFileReader([&](const std::string&, std::vector<uint8_t>& out) {
+        out = walk;
+        return true;
+    });
+    SkinnedMeshPtr soldier(new SkinnedMesh("soldier.skin", 0.125f));
+    soldier->load();
+    CSkinnedMeshAnimation animation("walk.anim", soldier);
+    animation.load();
+    const int bones = animation.getBoneCount();
+    std::vector<float> clocks(kFigures);
+    for (int i = 0; i < kFigures; ++i) clocks[size_t(i)] = 0.013f * float(i);
+    std::vector<float> palette(size_t(kFigures) * size_t(bones) * 12);
+    float now = 0.0f;
+    for (auto _ : state) {
+        now += 1.0f / 30.0f;
+        float* out = palette.data();
+        for (int i = 0; i < kFigures; ++i) {
+            const int frame = int((now + clocks[size_t(i)]) * kTicksPerSecond) % animation.getFrameCount();
+            if (!animation.isFrameVisible(frame)) continue;
+            const Matrix4* m = animation.getFrameMatrices(frame);
+            for (int b = 0; b < bones; ++b)
+                for (int c = 0; c < 3; ++c)
+                    for (int r = 0; r < 4; ++r) *out++ = m[b].m[r][c];
+        }
+        benchmark::DoNotOptimize(palette.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["per_figure"] =
+        benchmark::Counter(double(kFigures), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    Mesh::setFileReader(nullptr);
+    rend::setGeometryFileReader(nullptr);
+}
+BENCHMARK(BM_AnimateFigures)->Unit(benchmark::kMicrosecond);
+
+/** A 5 MB chunked model served from memory, through the same reader the game uses. */
+struct LargeModel {
+    std::vector<uint8_t> bytes = ModelFile::write(SampleContent::makeLargeModel(5u << 20));
+    rendtest::RecordingDevice device;
+    LargeModel()
+    {
+        device.record = false;
+        rend::DrawDevice::setCurrent(&device);
+        rend::VertexPool::init();
+        rend::setGeometryFileReader([this](const std::string&, std::vector<uint8_t>& out) {
+            out = bytes;
+            return true;
+        });
+    }
+    ~LargeModel()
+    {
+        rend::setGeometryFileReader(nullptr);
+        rend::EffectSystem::shutdown();
+    }
+};
+
+void BM_LoadLargeModel(benchmark::State& state)
+{
+    LargeModel large;
+    for (auto _ : state) {
+        Scene::Model model("large.om");
+        if (!model.load()) state.SkipWithError("the model did not load");
+        benchmark::DoNotOptimize(model.getGroupCount());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(large.bytes.size()));
+}
+BENCHMARK(BM_LoadLargeModel)->Unit(benchmark::kMillisecond);
+
+/** The floor of the load above: only fetching the same bytes. */
+void BM_ReadLargeModelBytes(benchmark::State& state)
+{
+    LargeModel large;
+    for (auto _ : state) {
+        std::vector<uint8_t> bytes;
+        rend::readGeometryFile("large.om", bytes);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(large.bytes.size()));
+}
+BENCHMARK(BM_ReadLargeModelBytes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
