@@ -85,6 +85,8 @@ public:
     void EraseTexture(int c0, int r0, int tile, float strength, size_t brush);
     void PaintColour(int c0, int r0, float strength, size_t brush, uint32_t colour);
     void FillBaseTexture(int tile);
+    /// Replaces every height (row-major, one per grid vertex; ignored unless the count matches), as tools do.
+    bool SetHeights(const std::vector<float>& heights);
 
     // --- parts --------------------------------------------------------------------------------
     const LandHeightGrid& heights() const { return m_heights; }

@@ -174,3 +174,18 @@ void CLandscape::FillBaseTexture(int tile)
     m_cells->FillBaseLayer(tile);
     rebuildChunks(0, m_chunkColumns - 1, 0, m_chunkRows - 1);
 }
+
+bool CLandscape::SetHeights(const std::vector<float>& heights)
+{
+    if (heights.size() != static_cast<size_t>(m_heights.width()) * m_heights.height()) return false;
+    for (int r = 0; r < m_heights.height(); ++r)
+        for (int c = 0; c < m_heights.width(); ++c) {
+            LandVertexPos& v = m_heights.pos(c, r);
+            v.y = v.base = heights[static_cast<size_t>(r) * m_heights.width() + c];
+        }
+    m_heights.ComputeNormals();
+    refreshCells(0, m_cellRows, 0, m_cellColumns);
+    rebuildChunks(0, m_chunkColumns - 1, 0, m_chunkRows - 1);
+    heightsChanged();
+    return true;
+}

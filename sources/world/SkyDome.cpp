@@ -23,7 +23,6 @@ SkyDomeRO::SkyDomeRO(CSceneManager* sceneManager) : CRenderObject(kKind, sceneMa
         m_mesh = nullptr;
         return;
     }
-    m_mesh->setEffect("ObjFileRenderObject");
     sceneManager->addRenderObject(1, m_mesh);
     // The dome draws the mesh itself, with its own planes; the list must not draw it again.
     m_mesh->setVisible(false);
