@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/MemoryBuffer.h"
 #include "platform/Files.h"
 #include "platform/gfx/DdsFile.h"
 #include "platform/gfx/Image.h"
@@ -309,12 +310,39 @@ bool writeMap(const std::string& root)
     return ok;
 }
 
+/// Seeds of the world fuzz targets: TGA files of both depths and small landscape blocks naming "fuzzset.xml".
+bool writeSeeds(const std::string& folder)
+{
+    bool ok = true;
+    const auto px = paint(5, 3, [](uint32_t x, uint32_t y) { return std::array<float, 4>{x / 4.0f, y / 2.0f, 0.5f, 0.7f}; });
+    ok &= writeBytes(folder + "tga_image/rgb24.tga", gfx::encodeTga(px.data(), 5, 3, false, false, false));
+    ok &= writeBytes(folder + "tga_image/argb32.tga", gfx::encodeTga(px.data(), 5, 3, true, false, false));
+    const struct { const char* file; int side; int tile; } maps[] = {{"flat.block", 2, 0}, {"painted.block", 6, 1}};
+    for (const auto& m : maps) {
+        CLandscape land(nullptr);
+        land.Create(m.side, m.side, 60.0f);
+        land.setSetName("fuzzset.xml");
+        land.SetHeightCircle(2, 2, 2, 40.0f);
+        land.FillBaseTexture(0);
+        land.PaintTexture(2, 2, m.tile, 40.0f, 0);
+        MemoryBuffer out;
+        land.Save(out);
+        ok &= writeBytes(folder + "landscape_block/" + m.file, std::vector<uint8_t>(out.data(), out.data() + out.size()));
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "seeds") == 0) {
+        std::string folder = argv[2];
+        if (folder.back() != '/') folder += '/';
+        return writeSeeds(folder) ? 0 : 1;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: genmap DATA_FOLDER\n");
+        std::fprintf(stderr, "usage: genmap DATA_FOLDER | genmap seeds FOLDER\n");
         return 2;
     }
     std::string root = argv[1];
