@@ -85,6 +85,8 @@ CLandscape::CLandscape(CSceneManager* sceneManager)
 CLandscape::~CLandscape()
 {
     clear();
+    removeOutline(m_selectionOutline);
+    removeOutline(m_exportOutline);
     if (m_sceneManager) {
         m_sceneManager->removeRenderObject(m_groundObject, true);
         m_sceneManager->removeRenderObject(m_waterObject, true);
@@ -100,6 +102,7 @@ void CLandscape::clear()
     for (LandChunk& c : m_chunks) c.Clear(m_water.get());
     m_chunks.clear();
     m_cellColumns = m_cellRows = m_chunkColumns = m_chunkRows = 0;
+    removeOutline(m_borderOutline);
 }
 
 void CLandscape::reloadBrushes()
@@ -130,6 +133,7 @@ bool CLandscape::Create(int playWidth, int playHeight, float initialHeight)
     m_cells->Build(m_heights);
     m_cellColumns = m_cells->width();
     m_cellRows = m_cells->height();
+    if (m_borderShown) CreateBorder();
     heightsChanged();
     return true;
 }
@@ -244,12 +248,17 @@ bool CLandscape::Load(const uint8_t* data, size_t size, size_t& position, int ve
     m_worldDepth = m_tile * m_playHeight;
     m_water->Create();
     reloadBrushes();
+    if (m_borderShown) CreateBorder();
     heightsChanged();
     return true;
 }
 
 bool CLandscape::Save(MemoryBuffer& out) const
 {
+    if (hasFlag(kExportFlag)) {
+        saveCutOut(out);
+        return true;
+    }
     for (int32_t v : {m_cellColumns, m_cellRows, m_chunkColumns, m_chunkRows, m_playWidth, m_playHeight}) putI32(out, v);
     putI32(out, static_cast<int32_t>(m_setName.size()));
     out.append(m_setName.data(), static_cast<uint32_t>(m_setName.size()));

@@ -21,6 +21,7 @@ class MemoryBuffer;
 class SkyDomeRO;
 class CLandscapeRO;
 class CLandWaterRO;
+class CPolyLineRenderObject;
 
 /**
  * The terrain of a tactical map. Heights live in the height grid (read by every height query of the
@@ -71,6 +72,26 @@ public:
     const LandChunk* GetChunk(size_t index) const { return index < m_chunks.size() ? &m_chunks[index] : nullptr; }
     bool IsInsidePlayArea(int col, int row) const;
     bool IsInsideMapGrid(int col, int row) const { return col >= 0 && row >= 0 && col < m_cellColumns && row < m_cellRows; }
+
+    // --- the editor's selection, the export cut-out and the outlines --------------------------
+    /// Grid rectangles x0, z0, x1, z1 (vertex coordinates).
+    using GridRect = std::array<int, 4>;
+    /// The editor writes the selection corners here, then calls SetSelection.
+    GridRect& selection() { return m_selection; }
+    const GridRect& exportRect() const { return m_export; }
+    /// Derives the square 2^n + 1 export rectangle from the selection and turns the export on.
+    void SetSelection(bool redraw);
+    void ClearSelection(bool redraw);
+    void DrawSelection();
+    /// True without an export; else whether p (with the margin) lies in the selection or export rectangle.
+    bool IsInsideBounds(bool useSelection, Vector3& p, bool makeRelative, float margin) const;
+    void ShowBorder(bool show);
+    bool CreateBorder();
+    CPolyLineRenderObject* borderOutline() const { return m_borderOutline; }
+    CPolyLineRenderObject* selectionOutline() const { return m_selectionOutline; }
+    CPolyLineRenderObject* exportOutline() const { return m_exportOutline; }
+    /// The outline points of a grid rectangle: four sides as separate segments at height 110.
+    std::vector<Vector3> outlinePoints(int x0, int z0, int x1, int z1) const;
 
     void SetTransparency(int value, bool rebuild);
     void SetDeepTransparency(int value, bool rebuild);
@@ -127,6 +148,9 @@ private:
     void rebuildCircleChunks(int c0, int r0, int radius);
     void heightsChanged();
     void logLoadError(const std::string* mapName, const std::string& what) const;
+    CPolyLineRenderObject* makeOutline(const GridRect& rect, uint32_t colour);
+    void removeOutline(CPolyLineRenderObject*& outline);
+    void saveCutOut(MemoryBuffer& out) const;
 
     CSceneManager* m_sceneManager;
     float m_tile;
@@ -143,6 +167,12 @@ private:
     LandBrushList m_brushes;
     std::unique_ptr<CLandWater> m_water;
     std::vector<LandChunk> m_chunks;
+    GridRect m_selection{};
+    GridRect m_export{};
+    CPolyLineRenderObject* m_borderOutline = nullptr;     ///< owned by the scene manager's list 12
+    CPolyLineRenderObject* m_selectionOutline = nullptr;  ///< owned by the scene manager's list 12
+    CPolyLineRenderObject* m_exportOutline = nullptr;     ///< owned by the scene manager's list 12
+    bool m_borderShown = false;
     int m_transparency = 212;
     int m_deepTransparency = 0;
     std::string m_setName;

@@ -226,3 +226,56 @@ TEST(CLandWater, AnimatesBackAndForth)
         EXPECT_NEAR(water.animationValue(), e, 1e-5f);
     }
 }
+
+TEST(CLandscape, ExportsTheSelectionAsASquareMapOfItsOwn)
+{
+    const std::string set = writeTestSet();
+    CLandscape land(nullptr);
+    land.Create(100, 100, 100);
+    land.setSetName(set);
+    land.SetHeightCircle(115, 110, 3, 70);
+    Vector3 anywhere(-50, 0, 50);
+    EXPECT_TRUE(land.IsInsideBounds(true, anywhere, false, 0));  // no export: everything is inside
+
+    land.selection() = {130, 120, 100, 100};  // corners in any order
+    land.SetSelection(false);
+    EXPECT_EQ(land.selection()[0], 100);
+    const CLandscape::GridRect e = land.exportRect();
+    EXPECT_EQ(e[2] - e[0], 65);
+    EXPECT_EQ(e[3] - e[1], 65);
+    EXPECT_LE(e[0], 100);
+    EXPECT_GE(e[2], 130);
+
+    const struct { Vector3 p; float margin; bool selection, inside; } cases[] = {
+        {{2 * 110, 0, -2 * 110}, 0, true, true},
+        {{2 * 99, 0, -2 * 110}, 0, true, false},
+        {{2 * 101, 0, -2 * 110}, 3, true, false},
+        {{2 * 99, 0, -2 * 110}, 0, false, true},
+    };
+    for (const auto& c : cases) {
+        Vector3 p = c.p;
+        EXPECT_EQ(land.IsInsideBounds(c.selection, p, false, c.margin), c.inside) << c.p.x;
+    }
+    Vector3 p(2 * 110, 5, -2 * 110);
+    ASSERT_TRUE(land.IsInsideBounds(true, p, true, 0));
+    EXPECT_EQ(p, Vector3(20, 5, -20));
+
+    const std::vector<uint8_t> bytes = saved(land);
+    CLandscape cut(nullptr);
+    size_t pos = 0;
+    ASSERT_TRUE(cut.Load(bytes.data(), bytes.size(), pos, 7, nullptr, 1.0f));
+    EXPECT_EQ(cut.heights().width(), 65);
+    EXPECT_EQ(cut.heights().height(), 65);
+    EXPECT_EQ(cut.playWidth(), 30);
+    EXPECT_EQ(cut.playHeight(), 20);
+    EXPECT_EQ(cut.GetGridVertex(115 - e[0], 110 - e[1]).y, 70);
+    EXPECT_EQ(cut.GetGridVertex(0, 0).y, 100);
+
+    land.ClearSelection(false);
+    Vector3 far(-50, 0, 50);
+    EXPECT_TRUE(land.IsInsideBounds(true, far, false, 0));
+    const std::vector<uint8_t> whole = saved(land);
+    int32_t side = 0;
+    std::memcpy(&side, whole.data() + 7 * 4 + set.size(), 4);
+    EXPECT_EQ(side, 257);
+}
