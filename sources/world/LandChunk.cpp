@@ -7,6 +7,7 @@
 #include <numeric>
 #include <tuple>
 
+#include "render/BufferPool.h"
 #include "world/LandGrid.h"
 
 void LandChunk::Clear(const CLandWater* w)
@@ -17,6 +18,8 @@ void LandChunk::Clear(const CLandWater* w)
     vertices.clear();
     indices.clear();
     radius = -1.0f;
+    geometry.reset();
+    waterGeometry.reset();
 }
 
 int landWaterAlpha(float y, int transparency, int deepTransparency)

@@ -2,12 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/Vector.h"
 #include "world/LandWater.h"
 
 class LandCellGrid;
+namespace rend { class Geometry; }
 
 /// The landscape vertex the splat effect reads (28 bytes; x and z are rebuilt from the grid column and row).
 struct LandVertex {
@@ -41,6 +43,9 @@ struct LandChunk {
     float box[6] = {0, 0, 0, 0, 0, 0};  ///< min x, max x, min y, max y, min z, max z
     Vector3 centre;
     float radius = -1.0f;
+    /// The pooled GPU copies of the mesh and of the water quad (none without a draw device).
+    std::shared_ptr<rend::Geometry> geometry;
+    std::shared_ptr<rend::Geometry> waterGeometry;
 
     void Clear(const CLandWater* water);
     bool empty() const { return column < 0; }

@@ -85,6 +85,7 @@ CLandscape::CLandscape(CSceneManager* sceneManager)
 CLandscape::~CLandscape()
 {
     clear();
+    releaseGpu();
     removeOutline(m_selectionOutline);
     removeOutline(m_exportOutline);
     if (m_sceneManager) {
@@ -287,6 +288,7 @@ void CLandscape::BuildGeometry()
     for (LandChunk& c : m_chunks) c.Clear(m_water.get());
     m_chunks.assign(static_cast<size_t>(m_chunkColumns) * m_chunkRows, LandChunk{});
     if (!m_cells) return;
+    prepareGpu();
     for (int cz = 0; cz < m_chunkRows; ++cz)
         for (int cx = 0; cx < m_chunkColumns; ++cx) BuildChunk(cx, cz);
 }
@@ -295,8 +297,9 @@ void CLandscape::BuildChunk(int cx, int cz)
 {
     if (!m_cells || cx < 0 || cz < 0 || cx >= m_chunkColumns || cz >= m_chunkRows) return;
     if (m_chunks.size() != static_cast<size_t>(m_chunkColumns) * m_chunkRows) return;
-    buildLandChunk(m_chunks[static_cast<size_t>(cz) * m_chunkColumns + cx], *m_cells, cx, cz, m_transparency,
-                   m_deepTransparency, m_water.get(), m_tile);
+    LandChunk& chunk = m_chunks[static_cast<size_t>(cz) * m_chunkColumns + cx];
+    buildLandChunk(chunk, *m_cells, cx, cz, m_transparency, m_deepTransparency, m_water.get(), m_tile);
+    uploadChunk(chunk);
 }
 
 void CLandscape::Update(float dt)

@@ -22,6 +22,7 @@ class SkyDomeRO;
 class CLandscapeRO;
 class CLandWaterRO;
 class CPolyLineRenderObject;
+namespace rend { struct PoolRegion; }
 
 /**
  * The terrain of a tactical map. Heights live in the height grid (read by every height query of the
@@ -31,7 +32,8 @@ class CPolyLineRenderObject;
  * manager's lists once added.
  *
  * States: empty (after construction or clear), filled (after Create or a successful Load), drawn
- * (after BuildGeometry). Edits change the grids and rebuild the chunks they touch before returning.
+ * (after BuildGeometry). With a draw device the chunks also hold pooled GPU copies, so a landscape
+ * built on a device is destroyed before the renderer's pools shut down. Edits change the grids and rebuild the chunks they touch before returning.
  * Main thread only.
  */
 class CLandscape : public OCC::Singleton<CLandscape>, public OCC::FlagObject<unsigned> {
@@ -130,6 +132,7 @@ public:
     float worldDepth() const { return m_worldDepth; }
     float tileSize() const { return m_tile; }
     int transparency() const { return m_transparency; }
+    int vertexFormat() const { return m_vertexFormat; }
     int deepTransparency() const { return m_deepTransparency; }
     std::array<float, 4> landscapeDiffuse{1, 1, 1, 1};
 
@@ -143,6 +146,10 @@ public:
 
 private:
     void reloadBrushes();
+    /// Registers the vertex formats and makes the shared quad index list (first geometry build with a draw device).
+    void prepareGpu();
+    void uploadChunk(LandChunk& chunk);
+    void releaseGpu();
     void refreshCells(int firstRow, int rows, int firstColumn, int columns);
     void rebuildChunks(int cx0, int cx1, int cz0, int cz1);
     void rebuildCircleChunks(int c0, int r0, int radius);
@@ -167,6 +174,9 @@ private:
     LandBrushList m_brushes;
     std::unique_ptr<CLandWater> m_water;
     std::vector<LandChunk> m_chunks;
+    rend::PoolRegion* m_quadIndices = nullptr;  ///< 1536 indices 4q, 4q+1, 4q+2, 4q, 4q+2, 4q+3
+    int m_vertexFormat = -1;                    ///< the packed LandVertex
+    int m_waterFormat = -1;                     ///< position, colour, texture coordinates
     GridRect m_selection{};
     GridRect m_export{};
     CPolyLineRenderObject* m_borderOutline = nullptr;     ///< owned by the scene manager's list 12

@@ -4,14 +4,13 @@
 #include "render/RenderObject.h"
 
 class CLandscape;
-namespace gfx { class VertexDeclaration; }
 
 /**
- * Draws every built chunk that the camera's frustum holds, one indexed draw per chunk, with the
- * effect "LandscapeSplat" (four atlas layers blended by the vertex weights). The vertices are the
- * packed LandVertex; the effect rebuilds x and z from the grid column and row.
+ * Draws every built chunk that the camera's frustum holds, one indexed draw of its pooled geometry
+ * per chunk, with the effect "LandscapeSplat" (four atlas layers blended by the vertex weights). The
+ * vertices are the packed LandVertex; the effect rebuilds x and z from the grid column and row.
  *
- * Owns: the vertex declaration of the packed vertex. Reads the landscape; the landscape removes it.
+ * Owns nothing. Reads the landscape; the landscape removes it.
  */
 class CLandscapeRO : public CRenderObject {
 public:
@@ -25,7 +24,7 @@ public:
     void Render(rend::SemanticEffect* effect) override;
     void Render_cam(CBaseCamera*) override {}
     gfx::HRESULT RestoreDeviceObjects(gfx::Device*) override { return 0; }
-    gfx::HRESULT InvalidateDeviceObjects() override;
+    gfx::HRESULT InvalidateDeviceObjects() override { return 0; }
     /// The chunks are culled one by one while drawing.
     bool isInFrustum(CBaseCamera*) override { return true; }
     /// Chunks drawn by the last Render.
@@ -33,7 +32,6 @@ public:
 
 private:
     const CLandscape* m_landscape;
-    gfx::VertexDeclaration* m_declaration = nullptr;
     int m_drawn = 0;
 };
 

@@ -47,8 +47,8 @@ TEST(LandscapeView, TheFirstMapMatchesItsStoredPicture)
         ASSERT_NE(land.skyDome(), nullptr);
         ASSERT_NE(land.skyDome()->mesh(), nullptr) << "the sky dome's mesh was not found in data/";
         ASSERT_TRUE(view.renderFrame());
-        // Some chunks are out of sight; every drawn chunk is one call, every water quad another.
-        const int calls = CSceneManager::immediateDrawCalls();
+        // Some chunks are out of sight; every drawn chunk is one call of its pooled geometry, every water quad another.
+        const int calls = CSceneManager::bufferDrawCalls();
         EXPECT_GT(calls, 20);
         EXPECT_LT(calls, 16 * 16 + 16 * 16);
         ASSERT_TRUE(view.readFrame(got, w, h));
