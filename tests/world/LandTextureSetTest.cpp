@@ -60,7 +60,7 @@ TEST(CLandTextureSet, BuildsTheAtlasOnceAndAgainWhenASourceIsNewer)
     EXPECT_FALSE(again.builtLastTime());
 
     const auto later = std::filesystem::last_write_time(plat::nativePath(cache)) + std::chrono::seconds(5);
-    std::filesystem::last_write_time(plat::nativePath("landtest/tile2.tga"), later);
+    std::filesystem::last_write_time(plat::nativePath("landtest/CacheSet_tile2.tga"), later);
     CLandTextureSet edited;
     ASSERT_TRUE(edited.Load(file, nullptr));
     EXPECT_TRUE(edited.builtLastTime());

@@ -63,7 +63,7 @@ TEST(LandHeightGrid, AnswersHeightsOnTheTriangleHoldingThePoint)
 
 TEST(CLandscape, SavesAndLoadsItsBlock)
 {
-    const std::string set = writeTestSet();
+    const std::string set = writeTestSet("RoundTrip");
     LogCapture log;
     std::vector<uint8_t> bytes;
     {
@@ -92,7 +92,7 @@ TEST(CLandscape, SavesAndLoadsItsBlock)
 
 TEST(CLandscape, LoadsOldAlphasAsWeights)
 {
-    const std::string set = writeTestSet();
+    const std::string set = writeTestSet("OldAlphas");
     CLandscape source(nullptr);
     source.Create(2, 2, 100);
     source.setSetName(set);
@@ -113,7 +113,7 @@ TEST(CLandscape, LoadsOldAlphasAsWeights)
 
 TEST(CLandscape, RefusesDamagedBlocks)
 {
-    const std::string set = writeTestSet();
+    const std::string set = writeTestSet("Damaged");
     CLandscape source(nullptr);
     source.Create(2, 2, 100);
     source.setSetName(set);
@@ -229,7 +229,7 @@ TEST(CLandWater, AnimatesBackAndForth)
 
 TEST(CLandscape, ExportsTheSelectionAsASquareMapOfItsOwn)
 {
-    const std::string set = writeTestSet();
+    const std::string set = writeTestSet("Export");
     CLandscape land(nullptr);
     land.Create(100, 100, 100);
     land.setSetName(set);

@@ -3,10 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "platform/Files.h"
 #include "platform/gfx/Image.h"
+#include "render/Camera.h"
 #include "render/DemoScene.h"
 #include "render/ObjFileRenderObject.h"
 #include "render/RenderTestDevice.h"
@@ -14,18 +13,9 @@
 #include "support/LogCapture.h"
 #include "world/Landscape.h"
 #include "world/SkyDome.h"
+#include "world/WorldTestSupport.h"
 
-namespace {
-
-/// The map's paths start with "Data\": the data folder is mounted under that relative name from here.
-void linkDataFolder()
-{
-    std::error_code error;
-    if (!std::filesystem::exists("data", error))
-        std::filesystem::create_directory_symlink(std::string(TARNVALE_SOURCE_DIR) + "/data", "data", error);
-}
-
-} // namespace
+using worldtest::linkDataFolder;
 
 TEST(LandscapeView, TheFirstMapMatchesItsStoredPicture)
 {
@@ -47,6 +37,9 @@ TEST(LandscapeView, TheFirstMapMatchesItsStoredPicture)
         ASSERT_NE(land.skyDome(), nullptr);
         ASSERT_NE(land.skyDome()->mesh(), nullptr) << "the sky dome's mesh was not found in data/";
         ASSERT_TRUE(view.renderFrame());
+        // The dome draws with its own planes and gives the camera's back.
+        EXPECT_EQ(view.scene().getCamera()->getNear(), 2.0f);
+        EXPECT_EQ(view.scene().getCamera()->getFar(), 3000.0f);
         // Some chunks are out of sight; every drawn chunk is one call of its pooled geometry, every water quad another.
         const int calls = CSceneManager::bufferDrawCalls();
         EXPECT_GT(calls, 20);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,13 +33,16 @@ inline void writeText(const std::string& path, const std::string& text)
     writeBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-/// A set of `tiles` tiles of 64 texels in an atlas of 256 x 256 (16 places), images in "landtest/".
-inline std::string writeTestSet(const std::string& name = "TestSet", int tiles = 4)
+/**
+ * A set of `tiles` tiles of 64 texels in an atlas of 256 x 256 (16 places), images in "landtest/".
+ * Tests run side by side in one folder, so each names its own set (and so its own files).
+ */
+inline std::string writeTestSet(const std::string& name, int tiles = 4)
 {
     std::string xml = "<TextureSet><SetName value=\"" + name + "\"/><SetWidth value=\"256\"/><SetHeight value=\"256\"/>"
                       "<TileWidth value=\"64\"/><TileHeight value=\"64\"/><MipMapCount value=\"3\"/>";
     for (int k = 0; k < tiles; ++k) {
-        const std::string image = "tile" + std::to_string(k) + ".tga";
+        const std::string image = name + "_tile" + std::to_string(k) + ".tga";
         writeBytes("landtest/" + image, solidTga(8, 8, uint8_t(40 * k), uint8_t(200 - 30 * k), 90));
         xml += "<TextureTile><TileName value=\"t" + std::to_string(k) + "\"/><Texture value=\"Ground\\" + image +
                "\"/><TileColor r=\"255\" g=\"128\"/></TextureTile>";
@@ -46,6 +50,14 @@ inline std::string writeTestSet(const std::string& name = "TestSet", int tiles =
     xml += "</TextureSet>";
     writeText("landtest/" + name + ".xml", xml);
     return "landtest/" + name + ".xml";
+}
+
+/// The game's paths start with "Data\": the checkout's data folder is linked under that relative name here.
+inline void linkDataFolder()
+{
+    std::error_code error;
+    if (!std::filesystem::exists("data", error))
+        std::filesystem::create_directory_symlink(std::string(TARNVALE_SOURCE_DIR) + "/data", "data", error);
 }
 
 inline std::vector<uint8_t> saved(const CLandscape& land)
