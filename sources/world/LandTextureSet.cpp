@@ -233,7 +233,10 @@ bool CLandTextureSet::CreateTexture(const std::vector<std::string>& names, const
     // The palette holds only the tiles the atlas has room for, whether the atlas was cached or built.
     BuildTiles(count, names, colours);
     std::string folder = kCacheFolder;
-    if (mapName && !mapName->empty()) folder += *mapName + "\\";
+    // A map's own sub-folder, when its name can be one: never a way out of the cache.
+    if (mapName && !mapName->empty() && mapName->find_first_of("/\\:") == std::string::npos && *mapName != ".." &&
+        *mapName != ".")
+        folder += *mapName + "\\";
     m_cachePath = folder + m_atlasName;
     m_built = false;
     if (!cacheIsFresh(m_cachePath, paths)) {

@@ -61,6 +61,22 @@ void putF32(MemoryBuffer& out, float f)
 
 constexpr float kMaxStoredHeight = 1.0e6f;
 
+/// A path the game may open for a map: relative, without a way up out of the game's root.
+bool isGamePath(const std::string& path)
+{
+    if (path.empty()) return true;  // the set loader reports a missing name itself
+    if (path[0] == '/' || path[0] == '\\' || path.find(':') != std::string::npos) return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t end = path.find_first_of("/\\", start);
+        const std::string part = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (part == "..") return false;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 CLandscape::CLandscape(CSceneManager* sceneManager)
@@ -164,6 +180,10 @@ bool CLandscape::Load(const uint8_t* data, size_t size, size_t& position, int ve
     }
     const std::string setName(reinterpret_cast<const char*>(data + position), static_cast<size_t>(nameLength));
     position += static_cast<size_t>(nameLength);
+    if (!isGamePath(setName)) {
+        logLoadError(mapName, "names the texture set \"" + setName + "\" outside the game's folders");
+        return false;
+    }
     // The stored name is the set file's path; its atlas is cached apart from any one map.
     if (!m_textureSet->Load(setName, nullptr)) return false;
     m_setName = setName;

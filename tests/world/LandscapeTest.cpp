@@ -125,6 +125,12 @@ TEST(CLandscape, RefusesDamagedBlocks)
         std::memcpy(b.data() + at, &v, 4);
         return b;
     };
+    auto naming = [&](const std::string& name) {
+        CLandscape other(nullptr);
+        other.Create(2, 2, 100);
+        other.setSetName(name);
+        return saved(other);
+    };
     float nan = std::nanf("");
     uint32_t nanBits;
     std::memcpy(&nanBits, &nan, 4);
@@ -132,6 +138,8 @@ TEST(CLandscape, RefusesDamagedBlocks)
         {"header cut short", std::vector<uint8_t>(good.begin(), good.begin() + 10), "header"},
         {"set name too long", with32(24, 5000), "texture-set name"},
         {"missing texture set", with32(24, 3), "donn't load xml with set"},
+        {"set above the game's root", naming("Data\\..\\..\\secret.xml"), "outside the game's folders"},
+        {"set at an absolute path", naming("/etc/sets.xml"), "outside the game's folders"},
         {"height grid larger than the block", with32(heightsAt, 3000), "height grid"},
         {"height not a number", with32(heightsAt + 8, nanBits), "height"},
         {"cells cut short", std::vector<uint8_t>(good.begin(), good.end() - 1), "cell records"},
