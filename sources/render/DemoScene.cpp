@@ -178,6 +178,37 @@ bool DemoScene::saveFrame(const std::string& path) const
     return readFrame(bgra, w, h) && gfx::writePng(path, w, h, bgra.data());
 }
 
+HeadlessDevice::HeadlessDevice(const std::string& title, uint32_t width, uint32_t height)
+{
+    m_window = gfx::Window::create(title, int(width), int(height), false);
+    if (m_window) m_d3d = gfx::Direct3D::create();
+    gfx::D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = width;
+    pp.BackBufferHeight = height;
+    pp.BackBufferFormat = gfx::D3DFMT_A8R8G8B8;
+    pp.BackBufferCount = 1;
+    pp.SwapEffect = gfx::D3DSWAPEFFECT_DISCARD;
+    pp.Windowed = true;
+    pp.EnableAutoDepthStencil = true;
+    pp.AutoDepthStencilFormat = gfx::D3DFMT_D24S8;
+    pp.PresentationInterval = gfx::D3DPRESENT_INTERVAL_IMMEDIATE;
+    if (!m_d3d || gfx::FAILED(m_d3d->CreateDevice(0, gfx::D3DDEVTYPE_HAL, m_window.get(),
+                                                  gfx::D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &m_device)))
+        m_device = nullptr;
+    g_device = m_device;
+    g_d3d = m_device ? m_d3d : nullptr;
+    g_window = m_device ? m_window.get() : nullptr;
+}
+
+HeadlessDevice::~HeadlessDevice()
+{
+    g_device = nullptr;
+    g_d3d = nullptr;
+    g_window = nullptr;
+    if (m_device) m_device->Release();
+    if (m_d3d) m_d3d->Release();
+}
+
 ImageDifference compareImages(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, uint32_t width,
                               uint32_t height, int channelTolerance)
 {

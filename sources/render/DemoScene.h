@@ -11,7 +11,7 @@ class CTextureContainer;
 class CBoxRenderObject;
 class CObjFileRenderObject;
 class MeshContainer;
-namespace gfx { class Device; class EffectGLDevice; }
+namespace gfx { class Device; class EffectGLDevice; class Window; class Direct3D; }
 namespace VFS { class VFSManager; }
 
 namespace rend {
@@ -101,6 +101,26 @@ private:
     std::unique_ptr<CSceneManager> m_scene;
     std::vector<CBoxRenderObject*> m_boxes;            ///< owned by the scene manager
     CObjFileRenderObject* m_house = nullptr;           ///< owned by the scene manager
+};
+
+/**
+ * A hidden window with a device of the given back-buffer size, installed as the renderer's globals
+ * (rend::g_device, g_d3d, g_window) while it lives: what the picture tools draw on.
+ * Owns: the window, the Direct3D object and the device.
+ */
+class HeadlessDevice {
+public:
+    HeadlessDevice(const std::string& title, uint32_t width, uint32_t height);
+    ~HeadlessDevice();
+    HeadlessDevice(const HeadlessDevice&) = delete;
+    HeadlessDevice& operator=(const HeadlessDevice&) = delete;
+    /// Null when no OpenGL 3.3 device could be made (try SDL_VIDEODRIVER=offscreen).
+    gfx::Device* device() const { return m_device; }
+
+private:
+    std::unique_ptr<gfx::Window> m_window;
+    gfx::Direct3D* m_d3d = nullptr;
+    gfx::Device* m_device = nullptr;
 };
 
 /**

@@ -5,9 +5,7 @@
 #include <string>
 
 #include "core/LogStream.h"
-#include "platform/gfx/Device.h"
 #include "render/DemoScene.h"
-#include "render/RenderDevice.h"
 
 namespace {
 
@@ -32,34 +30,17 @@ int main(int argc, char** argv)
     const float seconds = argc > 3 ? std::strtof(argv[3], nullptr) : rend::DemoScene::kDefaultTime;
 
     using rend::DemoScene;
-    std::unique_ptr<gfx::Window> window = gfx::Window::create("scenedemo", DemoScene::kWidth, DemoScene::kHeight, false);
-    gfx::Ref<gfx::Direct3D> d3d;
-    gfx::Ref<gfx::Device> device;
-    if (window) d3d.reset(gfx::Direct3D::create());
-    gfx::D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = DemoScene::kWidth;
-    pp.BackBufferHeight = DemoScene::kHeight;
-    pp.BackBufferFormat = gfx::D3DFMT_A8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = gfx::D3DSWAPEFFECT_DISCARD;
-    pp.Windowed = true;
-    pp.EnableAutoDepthStencil = true;
-    pp.AutoDepthStencilFormat = gfx::D3DFMT_D24S8;
-    pp.PresentationInterval = gfx::D3DPRESENT_INTERVAL_IMMEDIATE;
-    if (!d3d || gfx::FAILED(d3d->CreateDevice(0, gfx::D3DDEVTYPE_HAL, window.get(),
-                                              gfx::D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, device.out()))) {
+    rend::HeadlessDevice device("scenedemo", DemoScene::kWidth, DemoScene::kHeight);
+    if (!device.device()) {
         std::fprintf(stderr, "scenedemo: no OpenGL 3.3 device (try SDL_VIDEODRIVER=offscreen)\n");
         return 1;
     }
-    rend::g_device = device.get();
-    rend::g_d3d = d3d.get();
-    rend::g_window = window.get();
 
     bool ok = false;
     StderrLog stderrLog;
     OCC::LogStream::addObserver(&stderrLog);
     {
-        rend::DemoRenderer renderer(device.get(), data);
+        rend::DemoRenderer renderer(device.device(), data);
         if (!renderer.ready()) {
             std::fprintf(stderr, "scenedemo: no shaders under \"%s\"\n", data.c_str());
         } else {
@@ -70,8 +51,5 @@ int main(int argc, char** argv)
         // The renderer's teardown reports each step it takes; that is not news about the frame.
         OCC::LogStream::removeObserver(&stderrLog);
     }
-    rend::g_device = nullptr;
-    rend::g_d3d = nullptr;
-    rend::g_window = nullptr;
     return ok ? 0 : 1;
 }

@@ -1,0 +1,110 @@
+/** @file LandscapeBench.cpp Chunk building, a landscape frame on the recording device, and height queries. */
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "SceneTestSupport.h"
+#include "world/Landscape.h"
+
+namespace {
+
+/// Rolling heights and four painted layers over the whole grid, so chunks merge as little as a real map's.
+void shape(CLandscape& land)
+{
+    const int side = land.heights().width();
+    std::vector<float> h(size_t(side) * side);
+    for (int r = 0; r < side; ++r)
+        for (int c = 0; c < side; ++c) h[size_t(r) * side + c] = 55.0f + 12.0f * std::sin(c * 0.07f) * std::cos(r * 0.05f);
+    land.SetHeights(h);
+    for (int r = 0; r < land.cellRows(); ++r)
+        for (int c = 0; c < land.cellColumns(); ++c) {
+            LandCell& cell = land.cells()->cell(c, r);
+            for (int l = 0; l < 4; ++l) {
+                cell.layers[l].tile = (c / 7 + r / 5 + l) % 6;
+                cell.layers[l].weights = {0.25f, 0.25f, 0.25f, 0.25f};
+            }
+        }
+}
+
+void BM_BuildChunkMeshes512(benchmark::State& state)
+{
+    CLandscape land(nullptr);
+    land.Create(453, 453, 60.0f);  // a 513 x 513 grid: 512 x 512 cells, 32 x 32 chunks
+    shape(land);
+    for (auto _ : state) land.BuildGeometry();
+    size_t vertices = 0;
+    for (const LandChunk& c : land.chunks()) vertices += c.vertices.size();
+    state.counters["chunks"] = static_cast<double>(land.chunks().size());
+    state.counters["vertices"] = static_cast<double>(vertices);
+}
+BENCHMARK(BM_BuildChunkMeshes512)->Unit(benchmark::kMillisecond);
+
+void BM_LandscapeFrame(benchmark::State& state)
+{
+    scenetest::SceneFixture f;
+    f.device.record = false;
+    f.files.files["Data\\Shader\\LandscapeSplat.fx"] = scenetest::effectText("float4x4 mW : WORLD;");
+    rend::setLogWatcher([](const char*, const std::string&) {});
+    auto scene = std::make_unique<scenetest::TestScene>();
+    auto* camera = new CGameCamera("view");
+    camera->setFov(0.9f);
+    camera->setAspect(800.0f / 600.0f);
+    camera->setNearFar(2.0f, 3000.0f);
+    camera->lookAt({150, 160, -120}, {256, 55, -256}, {0, 1, 0});
+    scene->setCamera(camera);
+    scene->addDefaultLight();
+    {
+        CLandscape land(scene.get());
+        land.Create(100, 100, 60.0f);  // 257 x 257: 16 x 16 chunks, the first map's size
+        shape(land);
+        land.BuildGeometry();
+        int calls = 0;
+        for (auto _ : state) {
+            scene->beginRender(true);
+            scene->renderScene();
+            scene->endRender();
+            calls = CSceneManager::bufferDrawCalls();
+        }
+        state.counters["draw_calls"] = calls;
+        state.counters["chunks"] = static_cast<double>(land.chunks().size());
+    }
+    scene.reset();
+    rend::setLogWatcher(nullptr);
+}
+BENCHMARK(BM_LandscapeFrame)->Unit(benchmark::kMicrosecond);
+
+/// Points spread over the grid, the same for both lookups.
+std::vector<std::pair<float, float>> queryPoints(float extent)
+{
+    std::vector<std::pair<float, float>> p;
+    uint32_t s = 12345;
+    for (int i = 0; i < 4096; ++i) {
+        s = s * 214013u + 2531011u;
+        const float x = (s >> 8 & 0xFFFF) / 65536.0f * extent;
+        s = s * 214013u + 2531011u;
+        p.emplace_back(x, (s >> 8 & 0xFFFF) / 65536.0f * extent);
+    }
+    return p;
+}
+
+template <bool kTriangles>
+void BM_HeightQueries(benchmark::State& state)
+{
+    CLandscape land(nullptr);
+    land.Create(100, 100, 60.0f);
+    shape(land);
+    const auto points = queryPoints(land.heights().width() * land.tileSize());
+    const LandHeightGrid& grid = land.heights();
+    for (auto _ : state)
+        for (const auto& [x, d] : points)
+            benchmark::DoNotOptimize(kTriangles ? grid.GetHeight(x, d, false, true) : grid.GetHeightBilinear(x, d));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(points.size()));
+}
+BENCHMARK(BM_HeightQueries<true>)->Name("BM_HeightQueryOnTriangles");
+BENCHMARK(BM_HeightQueries<false>)->Name("BM_HeightQueryBilinear");
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,354 @@
+/** @file main.cpp Writes the first battle map's landscape and the land data it needs (see README.md). */
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/MemoryBuffer.h"
+#include "platform/Files.h"
+#include "platform/gfx/DdsFile.h"
+#include "platform/gfx/Image.h"
+#include "render/MeshFile.h"
+#include "world/Landscape.h"
+#include "world/LandscapeFile.h"
+#include "world/SkyDome.h"
+
+namespace {
+
+constexpr const char* kMapName = "Meadow";
+constexpr int kPlaySide = 100;         ///< vertices; the grid becomes 257 with its margin
+constexpr int kTileImageSide = 128;    ///< the tile images; the atlas scales them to its tile size
+
+// --- deterministic noise ---------------------------------------------------------------------------
+
+uint32_t hash(int x, int y, uint32_t seed)
+{
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return h ^ (h >> 16);
+}
+
+float lattice(int x, int y, uint32_t seed) { return (hash(x, y, seed) & 0xFFFF) / 65535.0f; }
+
+/// Smooth value noise in 0..1 with a period of `cell` units.
+float valueNoise(float x, float y, float cell, uint32_t seed)
+{
+    const float fx = x / cell, fy = y / cell;
+    const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
+    const float tx = fx - ix, ty = fy - iy;
+    const float sx = tx * tx * (3 - 2 * tx), sy = ty * ty * (3 - 2 * ty);
+    const float a = lattice(ix, iy, seed), b = lattice(ix + 1, iy, seed);
+    const float c = lattice(ix, iy + 1, seed), d = lattice(ix + 1, iy + 1, seed);
+    return (a + (b - a) * sx) + ((c + (d - c) * sx) - (a + (b - a) * sx)) * sy;
+}
+
+/// Octaves of value noise, 0..1.
+float fractal(float x, float y, float cell, int octaves, uint32_t seed)
+{
+    float sum = 0, amplitude = 1, total = 0;
+    for (int o = 0; o < octaves; ++o) {
+        sum += valueNoise(x, y, cell, seed + o) * amplitude;
+        total += amplitude;
+        amplitude *= 0.5f;
+        cell *= 0.5f;
+    }
+    return sum / total;
+}
+
+// --- writing helpers -------------------------------------------------------------------------------
+
+bool makeFolders(const std::string& path)
+{
+    for (size_t at = path.find('/'); at != std::string::npos; at = path.find('/', at + 1))
+        if (at > 0 && !plat::directoryExists(path.substr(0, at)) && !plat::createDirectory(path.substr(0, at))) return false;
+    return true;
+}
+
+bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    const bool ok = makeFolders(path) && plat::writeFile(path, bytes.data(), bytes.size());
+    if (!ok) std::fprintf(stderr, "genmap: cannot write %s\n", path.c_str());
+    return ok;
+}
+
+bool writeText(const std::string& path, const std::string& text)
+{
+    return writeBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+/// A B, G, R, A image from a colour function of the texel.
+template <class F>
+std::vector<uint8_t> paint(uint32_t w, uint32_t h, F colour)
+{
+    std::vector<uint8_t> px(size_t(w) * h * 4);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const std::array<float, 4> c = colour(x, y);  // r, g, b, a in 0..1
+            uint8_t* p = &px[(size_t(y) * w + x) * 4];
+            p[0] = uint8_t(std::lround(std::clamp(c[2], 0.0f, 1.0f) * 255));
+            p[1] = uint8_t(std::lround(std::clamp(c[1], 0.0f, 1.0f) * 255));
+            p[2] = uint8_t(std::lround(std::clamp(c[0], 0.0f, 1.0f) * 255));
+            p[3] = uint8_t(std::lround(std::clamp(c[3], 0.0f, 1.0f) * 255));
+        }
+    return px;
+}
+
+// --- the ground tiles ------------------------------------------------------------------------------
+
+struct TileKind {
+    const char* name;
+    const char* file;
+    float r, g, b;     ///< the base colour
+    float variation;   ///< how far the noise moves it
+    float grain;       ///< noise period in texels
+};
+
+// Palette order is the tile index the map's cells store: append, never reorder.
+const TileKind kTiles[] = {
+    {"Grass", "grass.tga", 0.30f, 0.46f, 0.18f, 0.22f, 16},
+    {"Dry grass", "drygrass.tga", 0.55f, 0.52f, 0.26f, 0.20f, 12},
+    {"Dirt", "dirt.tga", 0.42f, 0.31f, 0.20f, 0.25f, 10},
+    {"Rock", "rock.tga", 0.50f, 0.49f, 0.47f, 0.30f, 24},
+    {"Sand", "sand.tga", 0.76f, 0.69f, 0.48f, 0.12f, 6},
+    {"Mud", "mud.tga", 0.28f, 0.23f, 0.17f, 0.18f, 20},
+};
+constexpr int kGrass = 0, kDryGrass = 1, kDirt = 2, kRock = 3, kSand = 4, kMud = 5;
+constexpr int kTileCount = static_cast<int>(sizeof(kTiles) / sizeof(kTiles[0]));
+
+/// Seamless noise over a tile: the lattice wraps at the tile's side.
+float tileNoise(uint32_t x, uint32_t y, float grain, uint32_t seed)
+{
+    const int period = std::max(1, static_cast<int>(kTileImageSide / grain));
+    const float fx = x / grain, fy = y / grain;
+    const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+    const float tx = fx - ix, ty = fy - iy;
+    auto at = [&](int a, int b) { return lattice(a % period, b % period, seed); };
+    const float sx = tx * tx * (3 - 2 * tx), sy = ty * ty * (3 - 2 * ty);
+    const float top = at(ix, iy) + (at(ix + 1, iy) - at(ix, iy)) * sx;
+    const float bottom = at(ix, iy + 1) + (at(ix + 1, iy + 1) - at(ix, iy + 1)) * sx;
+    return top + (bottom - top) * sy;
+}
+
+bool writeTiles(const std::string& root)
+{
+    bool ok = true;
+    for (int k = 0; k < kTileCount; ++k) {
+        const TileKind& t = kTiles[k];
+        const auto px = paint(kTileImageSide, kTileImageSide, [&](uint32_t x, uint32_t y) {
+            const float n = 0.6f * tileNoise(x, y, t.grain, 11 + k) + 0.4f * tileNoise(x, y, t.grain / 4, 31 + k);
+            const float f = 1.0f + (n - 0.5f) * 2.0f * t.variation;
+            return std::array<float, 4>{t.r * f, t.g * f, t.b * f, 1.0f};
+        });
+        ok &= writeBytes(root + "LandTextures/" + t.file, gfx::encodeTga(px.data(), kTileImageSide, kTileImageSide, false, false, false));
+    }
+    std::string xml = "<?xml version=\"1.0\" ?>\n<TextureSet>\n  <SetName value=\"" + std::string(kMapName) +
+                      "\"/>\n  <SetWidth value=\"1024\"/>\n  <SetHeight value=\"1024\"/>\n  <TileWidth value=\"256\"/>\n"
+                      "  <TileHeight value=\"256\"/>\n  <MipMapCount value=\"5\"/>\n";
+    for (const TileKind& t : kTiles)
+        xml += "  <TextureTile>\n    <TileName value=\"" + std::string(t.name) + "\"/>\n    <Texture value=\"Tiles\\" + t.file +
+               "\"/>\n    <TileColor r=\"" + std::to_string(std::lround(t.r * 255)) + "\" g=\"" + std::to_string(std::lround(t.g * 255)) +
+               "\" b=\"" + std::to_string(std::lround(t.b * 255)) + "\" a=\"255\"/>\n  </TextureTile>\n";
+    return ok && writeText(root + "LandTextures/" + kMapName + ".xml", xml + "</TextureSet>\n");
+}
+
+// --- brushes, water and sky ------------------------------------------------------------------------
+
+bool writeBrushes(const std::string& root)
+{
+    const struct { const char* name; const char* file; uint32_t side; float hardness; } brushes[] = {
+        {"Round 8", "round8.tga", 8, 0.8f}, {"Round 16", "round16.tga", 16, 0.8f}, {"Soft 16", "soft16.tga", 16, 0.0f}};
+    std::string xml = "<?xml version=\"1.0\" ?>\n<Brushes>\n";
+    bool ok = true;
+    for (const auto& b : brushes) {
+        const auto px = paint(b.side, b.side, [&](uint32_t x, uint32_t y) {
+            const float c = (b.side - 1) * 0.5f;
+            const float d = std::hypot(x - c, y - c) / c;  // 0 in the middle, 1 at the edge
+            const float w = d >= 1 ? 0.0f : d <= b.hardness ? 1.0f : (1 - d) / (1 - b.hardness);
+            return std::array<float, 4>{w, w, w, 1};
+        });
+        ok &= writeBytes(root + "LandTextures/Brushes/" + b.file, gfx::encodeTga(px.data(), b.side, b.side, false, false, false));
+        xml += "  <Brush>\n    <Name value=\"" + std::string(b.name) + "\"/>\n    <Tga value=\"Data\\LandTextures\\Brushes\\" +
+               b.file + "\"/>\n  </Brush>\n";
+    }
+    return ok && writeText(root + "LandTextures/Brushes.xml", xml + "</Brushes>\n");
+}
+
+bool writeWater(const std::string& root)
+{
+    bool ok = true;
+    // Cube faces +X, -X, +Y, -Y, +Z, -Z: sky around and above, ground colour below.
+    const uint32_t day[6] = {0xFF9DBBD8, 0xFF9DBBD8, 0xFF5A86C0, 0xFF4A5A3A, 0xFFA7C3DC, 0xFF93B1D0};
+    const uint32_t dusk[6] = {0xFFC89A7A, 0xFF8A7C90, 0xFF4A5C8A, 0xFF3A3428, 0xFFB08C80, 0xFF9A8488};
+    ok &= gfx::writeDdsFile(root + "LandTextures/SkyCubeDay.dds", gfx::makeCubeImage(32, day));
+    ok &= gfx::writeDdsFile(root + "LandTextures/SkyCubeDusk.dds", gfx::makeCubeImage(32, dusk));
+    ok &= writeText(root + "LandTextures/WaterRefl.xml",
+                    "<?xml version=\"1.0\" ?>\n<WaterRefl>\n"
+                    "  <Refl>\n    <Name value=\"Day\"/>\n    <Cubemap value=\"SkyCubeDay.dds\"/>\n  </Refl>\n"
+                    "  <Refl>\n    <Name value=\"Dusk\"/>\n    <Cubemap value=\"SkyCubeDusk.dds\"/>\n  </Refl>\n"
+                    "</WaterRefl>\n");
+    // A gently rippled grey normal map and a reflectance ramp from looking down (u 0) to grazing (u 1).
+    gfx::Image normals;
+    normals.info.Width = normals.info.Height = 64;
+    normals.info.Format = gfx::D3DFMT_A8R8G8B8;
+    normals.levels.push_back(paint(64, 64, [](uint32_t x, uint32_t y) {
+        const float n = tileNoise(x * 2, y * 2, 16, 77);
+        return std::array<float, 4>{0.5f + (n - 0.5f) * 0.3f, 0.5f + (n - 0.5f) * 0.3f, 1.0f, 1.0f};
+    }));
+    ok &= gfx::writeDdsFile(root + "LandTextures/w_gray.dds", normals);
+    const auto ramp = paint(128, 1, [](uint32_t x, uint32_t) {
+        const float f = 0.1f + 0.9f * (x / 127.0f);
+        return std::array<float, 4>{f, f, f, 1.0f};
+    });
+    ok &= writeBytes(root + "LandTextures/fresnel_water_linear_wat.bmp", gfx::encodeBmp(ramp.data(), 128, 1, false));
+    return ok;
+}
+
+bool writeSky(const std::string& root)
+{
+    const auto px = paint(4, 64, [](uint32_t, uint32_t y) {
+        const float t = y / 63.0f;  // 0 at the zenith, 1 at the horizon
+        return std::array<float, 4>{0.30f + 0.45f * t, 0.48f + 0.35f * t, 0.78f + 0.15f * t, 1.0f};
+    });
+    bool ok = writeBytes(root + "Misc/SkyDome/SkyDome.tga", gfx::encodeTga(px.data(), 4, 64, false, false, false));
+    const MeshFile::Data dome = makeSkyDomeMesh(5000.0f, 8, 24, 0xFFFFFFFFu, 0xFFFFFFFFu, "SkyDome.tga");
+    ok &= makeFolders(root + "Misc/SkyDome/SkyDome.bin") && MeshFile::writeFile(dome, root + "Misc/SkyDome/SkyDome.bin");
+    return ok;
+}
+
+// --- the map ---------------------------------------------------------------------------------------
+
+/// Height of grid vertex (col, row): rolling fields with a lake in the south-west and a ridge in the north-east.
+float heightAt(int col, int row, int side)
+{
+    const float x = static_cast<float>(col), y = static_cast<float>(row), s = static_cast<float>(side);
+    float h = 58.0f + 22.0f * (fractal(x, y, 64.0f, 4, 5) - 0.5f) * 2.0f;
+    const float lake = std::hypot(x - s * 0.36f, y - s * 0.62f) / (s * 0.16f);
+    if (lake < 1.0f) h -= 18.0f * (1 - lake * lake);
+    const float ridge = std::hypot(x - s * 0.70f, y - s * 0.30f) / (s * 0.22f);
+    if (ridge < 1.0f) h += 26.0f * (1 - ridge) * (1 - ridge);
+    return h;
+}
+
+/// How much of each tile the ground at a vertex shows (they sum to 1).
+std::array<float, kTileCount> groundMix(const CLandscape& land, int col, int row)
+{
+    std::array<float, kTileCount> w{};
+    const Vector3 p = land.GetGridVertex(col, row);
+    const float slope = 1.0f - land.heights().normal(col, row).y;
+    const float patch = fractal(float(col), float(row), 24.0f, 3, 91);
+    if (p.y < 53.0f) {
+        w[p.y < 47.0f ? kMud : kSand] = 1.0f;
+    } else if (slope > 0.12f) {
+        w[kRock] = 1.0f;
+    } else {
+        w[kGrass] = 1.0f - std::clamp((p.y - 66.0f) / 10.0f, 0.0f, 1.0f);
+        w[kDryGrass] = 1.0f - w[kGrass];
+        if (patch > 0.62f) {
+            const float d = std::min(1.0f, (patch - 0.62f) * 8.0f);
+            for (float& v : w) v *= 1 - d;
+            w[kDirt] += d;
+        }
+        if (slope > 0.06f) {
+            const float r = (slope - 0.06f) / 0.06f;
+            for (float& v : w) v *= 1 - r;
+            w[kRock] += r;
+        }
+    }
+    return w;
+}
+
+void paintCells(CLandscape& land)
+{
+    LandCellGrid& cells = *land.cells();
+    for (int r = 0; r < cells.height(); ++r)
+        for (int c = 0; c < cells.width(); ++c) {
+            const std::array<float, kTileCount> corner[4] = {groundMix(land, c, r), groundMix(land, c + 1, r),
+                                                             groundMix(land, c, r + 1), groundMix(land, c + 1, r + 1)};
+            // The four tiles the corners show most become the cell's layers.
+            std::array<int, kTileCount> order{};
+            std::array<float, kTileCount> total{};
+            for (int t = 0; t < kTileCount; ++t) {
+                order[t] = t;
+                for (const auto& k : corner) total[t] += k[t];
+            }
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return total[a] > total[b]; });
+            LandCell& cell = cells.cell(c, r);
+            for (int l = 0; l < LandCell::kLayers; ++l) {
+                cell.layers[l].tile = order[l];
+                for (int k = 0; k < 4; ++k) cell.layers[l].weights[k] = corner[k][order[l]];
+            }
+            cell.NormaliseWeights();
+            for (int k = 0; k < 4; ++k)
+                if (cell.cornerSum(k) == 0) cell.layers[0].weights[k] = 1;
+            // A faint tint from the same noise keeps large fields from looking printed.
+            for (int k = 0; k < 4; ++k) {
+                const float n = fractal(float(c + (k & 1)), float(r + (k >> 1)), 12.0f, 2, 57);
+                const uint32_t v = static_cast<uint32_t>(std::lround(225 + 30 * n));
+                cell.colours[k] = 0xFF000000u | v << 16 | v << 8 | v;
+            }
+        }
+}
+
+bool writeMap(const std::string& root)
+{
+    CLandscape land(nullptr);
+    land.Create(kPlaySide, kPlaySide, 60.0f);
+    land.setSetName(std::string("Data\\LandTextures\\") + kMapName + ".xml");
+    const int side = land.heights().width();
+    std::vector<float> heights(size_t(side) * side);
+    for (int r = 0; r < side; ++r)
+        for (int c = 0; c < side; ++c) heights[size_t(r) * side + c] = heightAt(c, r, side);
+    land.SetHeights(heights);
+    paintCells(land);
+    land.BuildGeometry();
+    const std::string path = root + "TacticMaps/" + kMapName + "/" + kMapName + kLandscapeFileExtension;
+    const bool ok = makeFolders(path) && writeLandscapeFile(land, path);
+    if (!ok) std::fprintf(stderr, "genmap: cannot write %s\n", path.c_str());
+    return ok;
+}
+
+/// Seeds of the world fuzz targets: TGA files of both depths and small landscape blocks naming "fuzzset.xml".
+bool writeSeeds(const std::string& folder)
+{
+    bool ok = true;
+    const auto px = paint(5, 3, [](uint32_t x, uint32_t y) { return std::array<float, 4>{x / 4.0f, y / 2.0f, 0.5f, 0.7f}; });
+    ok &= writeBytes(folder + "tga_image/rgb24.tga", gfx::encodeTga(px.data(), 5, 3, false, false, false));
+    ok &= writeBytes(folder + "tga_image/argb32.tga", gfx::encodeTga(px.data(), 5, 3, true, false, false));
+    const struct { const char* file; int side; int tile; } maps[] = {{"flat.block", 2, 0}, {"painted.block", 6, 1}};
+    for (const auto& m : maps) {
+        CLandscape land(nullptr);
+        land.Create(m.side, m.side, 60.0f);
+        land.setSetName("fuzzset.xml");
+        land.SetHeightCircle(2, 2, 2, 40.0f);
+        land.FillBaseTexture(0);
+        land.PaintTexture(2, 2, m.tile, 40.0f, 0);
+        MemoryBuffer out;
+        land.Save(out);
+        ok &= writeBytes(folder + "landscape_block/" + m.file, std::vector<uint8_t>(out.data(), out.data() + out.size()));
+    }
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "seeds") == 0) {
+        std::string folder = argv[2];
+        if (folder.back() != '/') folder += '/';
+        return writeSeeds(folder) ? 0 : 1;
+    }
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: genmap DATA_FOLDER | genmap seeds FOLDER\n");
+        return 2;
+    }
+    std::string root = argv[1];
+    if (root.back() != '/') root += '/';
+    const bool ok = writeTiles(root) && writeBrushes(root) && writeWater(root) && writeSky(root) && writeMap(root);
+    if (!ok) return 1;
+    std::printf("genmap: wrote the map \"%s\" and its land data under %s\n", kMapName, root.c_str());
+    return 0;
+}
