@@ -88,9 +88,10 @@ void PhysicObject::syncFromBody()
 void PhysicObject::updateInstance()
 {
     if (instanceIndex < 0 || !instanceSet) return;
+    // Each row is one row of the 3 × 4 column-vector placement: a rotation row and a position component.
     const Matrix4 m = getRenderMatrix();
     for (int r = 0; r < 3; ++r)
-        instanceSet->setInstanceRow(3 * instanceIndex + r, Vector4(m.m[r][0], m.m[r][1], m.m[r][2], m.m[r][3]));
+        instanceSet->setInstanceRow(3 * instanceIndex + r, Vector4(m.m[0][r], m.m[1][r], m.m[2][r], m.m[3][r]));
 }
 
 bool PhysicObject::getBoundingBox(Vector3& minimum, Vector3& maximum) const

@@ -64,7 +64,7 @@ public:
     Vector3 getLinearVelocity() const;
     /// The node (and the model) take the body's placement.
     void syncFromBody();
-    /// Writes the object's three instance rows of its instanced set.
+    /// Writes the object's three instance rows: the 3 × 4 placement (rotation rows, position in w).
     void updateInstance();
     /// Union of the shapes' boxes in game units; false (outputs inverted extremes) without shapes.
     bool getBoundingBox(Vector3& minimum, Vector3& maximum) const;
