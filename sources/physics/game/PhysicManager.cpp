@@ -102,9 +102,7 @@ PhysicManager::~PhysicManager()
 {
     clearLevel();
     world.reset();
-    for (auto& d : descriptions) OIP::destroyTree(d.second);
-    descriptions.clear();
-    attributePool.clear();
+    unloadPhysicFiles();
 }
 
 void PhysicManager::update(float dt)

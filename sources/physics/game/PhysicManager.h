@@ -63,6 +63,10 @@ public:
     bool loadPhysicFile(const std::string& fileName);
     /// Caches a tree read from bytes under key (the file's base name); false for a bad or empty tree.
     bool loadPhysicBytes(const std::string& key, const void* data, size_t size);
+    /// The cached tree of a file (by base name), or null.
+    const OIP::IAttribute* getDescription(const std::string& key) const;
+    /// Drops every cached tree (objects already made keep their shapes).
+    void unloadPhysicFiles();
     /// spec is "file\body"; position in game units; groupOverride 0 means none.
     PhysicObject* createPhysicObject(const std::string& spec, const std::string& modelName, const Vector3& position,
                                      const Matrix3& rotation, int groupOverride);

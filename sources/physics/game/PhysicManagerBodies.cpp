@@ -56,6 +56,19 @@ bool finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) 
 
 void PhysicManager::forgetFailedFiles() { failedFiles().clear(); }
 
+const OIP::IAttribute* PhysicManager::getDescription(const std::string& key) const
+{
+    auto it = descriptions.find(key);
+    return it == descriptions.end() ? nullptr : it->second;
+}
+
+void PhysicManager::unloadPhysicFiles()
+{
+    for (auto& d : descriptions) OIP::destroyTree(d.second);
+    descriptions.clear();
+    attributePool.clear();
+}
+
 bool PhysicManager::loadPhysicBytes(const std::string& key, const void* data, size_t size)
 {
     if (descriptions.count(key)) return true;
