@@ -81,20 +81,34 @@ void BM_StepOnTheLandscape(benchmark::State& state)
 }
 BENCHMARK(BM_StepOnTheLandscape)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+/// A populated battle two seconds in, when most bodies have landed.
+std::unique_ptr<Battle> settledBattle()
+{
+    auto battle = std::make_unique<Battle>();
+    battle->populate(7);
+    for (int i = 0; i < 60; ++i) battle->physics->update(1.0f / 30.0f);
+    return battle;
+}
+
+/// 4096 points over the map at heights in [low, high).
+std::vector<Vector3> mapPoints(unsigned seed, float low, float high)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> x(0.0f, 510.0f), h(low, high);
+    std::vector<Vector3> points(4096);
+    for (auto& p : points) p = Vector3(x(rng), h(rng), -x(rng));
+    return points;
+}
+
 void BM_RayCasts(benchmark::State& state)
 {
-    Battle battle;
-    battle.populate(7);
-    for (int i = 0; i < 60; ++i) battle.physics->update(1.0f / 30.0f);
-    std::mt19937 rng(1);
-    std::uniform_real_distribution<float> x(0.0f, 510.0f), h(15.0f, 40.0f);
-    std::vector<std::pair<Vector3, Vector3>> rays(4096);
-    for (auto& r : rays) r = {Vector3(x(rng), h(rng), -x(rng)), Vector3(x(rng), h(rng), -x(rng))};
+    auto battle = settledBattle();
+    const std::vector<Vector3> from = mapPoints(1, 15.0f, 40.0f), to = mapPoints(2, 15.0f, 40.0f);
     size_t k = 0;
     Physics::RayCastHit hit;
     for (auto _ : state) {
-        const auto& r = rays[k++ & 4095];
-        benchmark::DoNotOptimize(battle.physics->rayCast(r.first, r.second, -1, &hit, nullptr));
+        const size_t i = k++ & 4095;
+        benchmark::DoNotOptimize(battle->physics->rayCast(from[i], to[i], -1, &hit, nullptr));
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -102,37 +116,28 @@ BENCHMARK(BM_RayCasts);
 
 void BM_HeightBelow(benchmark::State& state)
 {
-    Battle battle;
-    battle.populate(7);
-    for (int i = 0; i < 60; ++i) battle.physics->update(1.0f / 30.0f);
-    std::mt19937 rng(2);
-    std::uniform_real_distribution<float> x(0.0f, 510.0f);
-    std::vector<Vector3> points(4096);
-    for (auto& p : points) p = Vector3(x(rng), 100.0f, -x(rng));
+    auto battle = settledBattle();
+    const std::vector<Vector3> points = mapPoints(3, 100.0f, 101.0f);
     size_t k = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(battle.physics->getHeightBelow(points[k++ & 4095], -1, nullptr));
+    for (auto _ : state) benchmark::DoNotOptimize(battle->physics->getHeightBelow(points[k++ & 4095], -1, nullptr));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_HeightBelow);
 
 void BM_SphereCasts(benchmark::State& state)
 {
-    Battle battle;
-    battle.populate(7);
-    for (int i = 0; i < 60; ++i) battle.physics->update(1.0f / 30.0f);
-    std::mt19937 rng(4);
-    std::uniform_real_distribution<float> x(0.0f, 510.0f);
-    std::vector<Vector3> points(4096);
-    for (auto& p : points) p = Vector3(x(rng), 22.0f, -x(rng));
+    auto battle = settledBattle();
+    const std::vector<Vector3> points = mapPoints(4, 20.0f, 24.0f);
     std::vector<Physics::PhysicObject*> found;
     size_t k = 0;
     for (auto _ : state) {
         found.clear();
-        benchmark::DoNotOptimize(battle.physics->sphereCast(points[k++ & 4095], 8.0f, -1, &found, nullptr));
+        benchmark::DoNotOptimize(battle->physics->sphereCast(points[k++ & 4095], 8.0f, -1, &found, nullptr));
     }
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SphereCasts);
 
 }  // namespace
+
 BENCHMARK_MAIN();
