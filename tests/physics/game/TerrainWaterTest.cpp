@@ -1,5 +1,8 @@
 #include "GamePhysicsFixture.h"
 
+#include "physics/game/PhysicsDebugLines.h"
+#include "render/DebugDraw.h"
+
 #include "physics/shapes/Terrain.h"
 #include "physics/shapes/WaterPlane.h"
 #include "physics/space/Space.h"
@@ -119,4 +122,39 @@ TEST_F(GamePhysics, BoxesSettleOnTheTerrain)
     for (int i = 0; i < 150; ++i) physics->update(1.0f / 30);
     ASSERT_TRUE(physics->isAlive(dry));
     EXPECT_NEAR(dry->getRenderPosition().y, 10.0f + 100.0f / 16.0f, 1.0f);
+}
+
+TEST_F(GamePhysics, DebugLinesReachTheRenderersLineList)
+{
+    Physics::PhysicsDebugLines lines;
+    physics->setScene(&lines);
+    struct Detach {
+        Physics::PhysicManager* physics;
+        ~Detach()
+        {
+            physics->setScene(nullptr);
+            DebugDraw::shutdown();  // empties the renderer's list for the next test
+        }
+    } detach{physics.get()};
+    ASSERT_TRUE(load("dbg", bodyXml("B", "", shapeXml("0", "Box", "<float name=\"Mass\" value=\"5\" />"))));
+    make("dbg\\B", Vector3(10, 40, -10));
+    physics->rebuildTerrain();
+    physics->update(1.0f / 30);
+    lines.draw();
+    EXPECT_TRUE(DebugDraw::lines().empty());
+
+    physics->setDebugDraw(true);
+    physics->update(1.0f / 30);
+    lines.draw();
+    const int n = 4;
+    const size_t box = 12, grid = 3 * (n - 1) * (n - 1);
+    ASSERT_EQ(DebugDraw::lines().size(), box + grid);
+    size_t green = 0;
+    for (const DebugDraw::Line& l : DebugDraw::lines()) green += l.start.colour == 0xff00ff00u;
+    EXPECT_EQ(green, box);
+    DebugDraw::shutdown();
+
+    physics->setDebugDraw(false);
+    lines.draw();
+    EXPECT_TRUE(DebugDraw::lines().empty());
 }
