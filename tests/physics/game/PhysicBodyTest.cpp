@@ -1,5 +1,7 @@
 #include "GamePhysicsFixture.h"
 
+#include "engine/ArchiveFS.h"
+#include "engine/VFSManager.h"
 #include "physics/dynamics/Body.h"
 #include "physics/shapes/Shape.h"
 #include "physics/shapes/Transform.h"
@@ -296,4 +298,15 @@ TEST_F(GamePhysics, MeshValidationNamesTrianglesWithVerticesInFront)
     EXPECT_TRUE(Physics::PhysicManager::validateMesh(v, bad));
     EXPECT_NE(log.count("ERROR"), outward);
     EXPECT_TRUE(log.contains("Physic mesh is wrong! Bad triangle: "));
+}
+
+TEST_F(GamePhysics, FilesAreFoundByBareNameInTheMountedData)
+{
+    VFS::VFSManager vfs;
+    ASSERT_TRUE(VFS::ArchiveFS::ScanDirectory(vfs, std::string(TARNVALE_SOURCE_DIR) + "/data", ".svn"));
+    EXPECT_TRUE(physics->loadPhysicFile("Data\\Physics\\Soldier.PHY"));
+    EXPECT_NE(make("Soldier\\Soldier"), nullptr);
+    EXPECT_FALSE(physics->loadPhysicFile("Data\\Physics\\nothing.phy"));
+    Physics::MaterialManager fromVfs("Materials.xml");
+    EXPECT_NE(fromVfs.getMaterialId("Stone"), 0u);
 }
