@@ -42,11 +42,12 @@ struct Battle {
     /// kObjects bodies from the descriptions, spread over the map above the ground.
     void populate(unsigned seed)
     {
-        static const char* specs[] = {"box\\Box", "soldier\\Soldier", "debris\\Plank", "debris\\Stone", "debris\\Beam"};
+        // Boxes only: spheres get no contacts from the terrain and would fall through it.
+        static const char* specs[] = {"box\\Box", "soldier\\Soldier", "debris\\Plank", "debris\\Beam"};
         std::mt19937 rng(seed);
-        std::uniform_real_distribution<float> x(20.0f, 490.0f), h(30.0f, 60.0f);
+        std::uniform_real_distribution<float> x(20.0f, 460.0f), h(30.0f, 60.0f);  // the grid spans 0..480
         for (int i = 0; i < kObjects; ++i)
-            physics->createPhysicObject(specs[i % 5], "", Vector3(x(rng), h(rng), -x(rng)), Matrix3::identity(), 0);
+            physics->createPhysicObject(specs[i % 4], "", Vector3(x(rng), h(rng), -x(rng)), Matrix3::identity(), 0);
     }
     RollingLandscape landscape;
     std::unique_ptr<Physics::MaterialManager> materials;
@@ -94,7 +95,7 @@ std::unique_ptr<Battle> settledBattle()
 std::vector<Vector3> mapPoints(unsigned seed, float low, float high)
 {
     std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> x(0.0f, 510.0f), h(low, high);
+    std::uniform_real_distribution<float> x(0.0f, 480.0f), h(low, high);
     std::vector<Vector3> points(4096);
     for (auto& p : points) p = Vector3(x(rng), h(rng), -x(rng));
     return points;
