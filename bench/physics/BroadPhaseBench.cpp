@@ -1,8 +1,8 @@
 // Pair finding for 10,000 moving boxes: the sweep and prune against an all-pairs check.
-#include "physics/Body.h"
-#include "physics/Box.h"
-#include "physics/RadixSpace.h"
-#include "physics/World.h"
+#include "physics/dynamics/Body.h"
+#include "physics/shapes/Box.h"
+#include "physics/space/RadixSpace.h"
+#include "physics/dynamics/World.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Narrow-phase pair routines, the float radix sorter and the cost of building a space's pools.
-#include "physics/Box.h"
-#include "physics/RadixSorter.h"
-#include "physics/Space.h"
-#include "physics/Terrain.h"
+#include "physics/shapes/Box.h"
+#include "physics/space/RadixSorter.h"
+#include "physics/space/Space.h"
+#include "physics/shapes/Terrain.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // A pile of 1,000 boxes dropped on a 256 × 256 height field, 600 steps: our world against Bullet.
-#include "physics/Body.h"
-#include "physics/Box.h"
-#include "physics/Space.h"
-#include "physics/Terrain.h"
-#include "physics/World.h"
+#include "physics/dynamics/Body.h"
+#include "physics/shapes/Box.h"
+#include "physics/space/Space.h"
+#include "physics/shapes/Terrain.h"
+#include "physics/dynamics/World.h"
 
 #include "physics/WorldScene.h"
 

@@ -1,7 +1,7 @@
-#include "physics/Body.h"
-#include "physics/Box.h"
-#include "physics/Space.h"
-#include "physics/World.h"
+#include "physics/dynamics/Body.h"
+#include "physics/shapes/Box.h"
+#include "physics/space/Space.h"
+#include "physics/dynamics/World.h"
 
 #include "PhysicsTestUtil.h"
 #include "support/LogCapture.h"

@@ -1,6 +1,6 @@
-#include "physics/Box.h"
-#include "physics/Plane.h"
-#include "physics/Sphere.h"
+#include "physics/shapes/Box.h"
+#include "physics/shapes/Plane.h"
+#include "physics/shapes/Sphere.h"
 
 #include "PhysicsTestUtil.h"
 

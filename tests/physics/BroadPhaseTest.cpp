@@ -1,8 +1,8 @@
 #include "WorldScene.h"
 
-#include "physics/Octree.h"
-#include "physics/Ray.h"
-#include "physics/Sphere.h"
+#include "physics/space/Octree.h"
+#include "physics/shapes/Ray.h"
+#include "physics/shapes/Sphere.h"
 
 #include "PhysicsTestUtil.h"
 

@@ -1,8 +1,8 @@
-#include "physics/Box.h"
-#include "physics/Contact.h"
-#include "physics/Mass.h"
-#include "physics/Sphere.h"
-#include "physics/Transform.h"
+#include "physics/shapes/Box.h"
+#include "physics/base/Contact.h"
+#include "physics/base/Mass.h"
+#include "physics/shapes/Sphere.h"
+#include "physics/shapes/Transform.h"
 
 #include "PhysicsTestUtil.h"
 

@@ -1,7 +1,7 @@
 // Small builders and matchers shared by the physics tests.
 #pragma once
 
-#include "physics/PhysicsMath.h"
+#include "physics/base/PhysicsMath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "physics/RadixSorter.h"
+#include "physics/space/RadixSorter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Builds small physics scenes the way the game layer does: a world, a terrain, boxes on bodies.
 #pragma once
 
-#include "physics/Body.h"
-#include "physics/Box.h"
-#include "physics/RadixSpace.h"
-#include "physics/Space.h"
-#include "physics/Terrain.h"
-#include "physics/World.h"
+#include "physics/dynamics/Body.h"
+#include "physics/shapes/Box.h"
+#include "physics/space/RadixSpace.h"
+#include "physics/space/Space.h"
+#include "physics/shapes/Terrain.h"
+#include "physics/dynamics/World.h"
 
 #include <memory>
 #include <vector>

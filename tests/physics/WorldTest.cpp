@@ -1,8 +1,8 @@
 #include "WorldScene.h"
 
-#include "physics/Plane.h"
-#include "physics/WaterPlane.h"
-#include "physics/WorldThread.h"
+#include "physics/shapes/Plane.h"
+#include "physics/shapes/WaterPlane.h"
+#include "physics/dynamics/WorldThread.h"
 
 #include "PhysicsTestUtil.h"
 #include "support/LogCapture.h"

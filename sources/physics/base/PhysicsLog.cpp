@@ -1,0 +1,13 @@
+#include "physics/base/PhysicsLog.h"
+
+#include "core/LogStream.h"
+
+namespace Phisics {
+
+void logError(const std::string& text) {
+    std::ostream& log = OCC::LogStream::beginEntry("ERROR");
+    log << text;
+    OCC::LogStream::endl(log);
+}
+
+}  // namespace Phisics

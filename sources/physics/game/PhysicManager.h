@@ -1,0 +1,150 @@
+/** @file PhysicManager.h The battle's physics: the world, every physic object, queries, terrain and water bodies. */
+#pragma once
+
+#include "core/Matrix.h"
+#include "core/OIPAttribute.h"
+#include "core/Singleton.h"
+#include "core/Vector.h"
+#include "physics/base/AABB.h"
+#include "physics/base/Contact.h"
+#include "physics/dynamics/World.h"
+#include "physics/game/PhysicsHosts.h"
+#include "physics/space/Space.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Physics {
+
+class PhysicObject;
+
+/// A ray-cast answer in game units (the normal is a unit vector); shape is null on a miss.
+using RayCastHit = Phisics::RayCastResult;
+
+/**
+ * Owner of the physics world during a battle.
+ *
+ * Configures the world (gravity, solver, collision-group table, surface
+ * materials), builds physic objects from description files, advances the
+ * world once per game step, hands its contacts to the impact handling and
+ * removes released objects. Game code works in game units; the world in
+ * physics units, eight per game unit; description files in metres
+ * (× 100) and kilograms (× 100).
+ *
+ * Objects are never deleted inside a world callback: releasing one freezes
+ * it and the next update deletes it, so holders can drop an object in the
+ * middle of a contact without pulling it from under anyone.
+ *
+ * Owns: the world, every physic object it made (also the terrain and water
+ * objects), the loaded description trees. Borrows: the scene, the
+ * landscape, the contact sink and the instanced sets.
+ * Lifetime: one per tactical level, made before the material manager.
+ * After the constructor the world is ready for bodies; the terrain exists
+ * after rebuildTerrain.
+ */
+class PhysicManager : public OCC::Singleton<PhysicManager>, public Phisics::UpdateListener {
+public:
+    explicit PhysicManager(PhysicsScene* scene = nullptr, HeightsProvider* landscape = nullptr);
+    ~PhysicManager() override;
+
+    // --- the frame
+    void update(float dt);
+    /// Freezes the object and deletes it at the next update; null is ignored. Always true.
+    bool releasePhysicObject(PhysicObject* object);
+    void clearLevel();
+    void releaseAll();
+    bool onBodySynced(Phisics::Body* body) override;
+
+    // --- description files and bodies
+    /// True when the file's tree is cached afterwards. Names stay inside the data tree.
+    bool loadPhysicFile(const std::string& fileName);
+    /// Caches a tree read from bytes under key (the file's base name); false for a bad or empty tree.
+    bool loadPhysicBytes(const std::string& key, const void* data, size_t size);
+    /// The cached tree of a file (by base name), or null.
+    const OIP::IAttribute* getDescription(const std::string& key) const;
+    /// Drops every cached tree (objects already made keep their shapes).
+    void unloadPhysicFiles();
+    /// spec is "file\body"; position in game units; groupOverride 0 means none.
+    PhysicObject* createPhysicObject(const std::string& spec, const std::string& modelName, const Vector3& position,
+                                     const Matrix3& rotation, int groupOverride);
+    /// Logs every triangle with a vertex more than 0.01 in front of it; true.
+    static bool validateMesh(const std::vector<float>& vertices, const std::vector<int>& triangles);
+    /// Forgets the names that failed to load (the set lives for the process).
+    static void forgetFailedFiles();
+
+    // --- queries (game units)
+    PhysicObject* rayCast(const Vector3& from, const Vector3& to, int groupMask, RayCastHit* hit,
+                          Phisics::RayCastListener* listener);
+    /// Height of the first hit straight below the point; -1 and *found false on a miss.
+    float getHeightBelow(const Vector3& point, int groupMask, PhysicObject** out, bool* found = nullptr);
+    /// Terrain height under the point (the landscape's without a terrain body); 0 and *found false on a miss.
+    float getGroundHeight(const Vector3& point, bool* found = nullptr);
+    bool sphereCast(const Vector3& centre, float radius, int groupMask, std::vector<PhysicObject*>* out,
+                    Phisics::RayCastListener* listener);
+    bool overlapBox(const Phisics::AABB& box, std::vector<PhysicObject*>* out, int groupMask);
+    bool findOverlapPairs(const std::vector<Phisics::AABB>& boxes, std::vector<int>& pairs);
+
+    // --- terrain, water and debug drawing
+    void rebuildTerrain();
+    void setDebugDraw(bool on);
+    void updateDebugInfo();
+    void buildTerrainDebugGrid();
+
+    // --- hosts
+    void setScene(PhysicsScene* s) { scene = s; }
+    void setLandscape(HeightsProvider* l) { landscape = l; }
+    void setContactSink(ContactSink* sink) { contactSink = sink; }
+    /// An instanced set whose instances are physic objects; taken out of the scene once empty.
+    void addInstanceSet(PhysicInstanceSet* set) { instanceSets.push_back(set); }
+
+    Phisics::World* getWorld() { return world.get(); }
+    Phisics::Space* getSpace() { return world ? world->getSpace() : nullptr; }
+    const std::vector<PhysicObject*>& getObjects() const { return objects; }
+    PhysicObject* getGroundObject() const { return groundObject; }
+    PhysicObject* getWaterObject() const { return waterObject; }
+    bool isDebugDraw() const { return debugDraw; }
+    bool isAlive(const PhysicObject* object) const;
+
+    float physicsToGameScale = 0.125f;
+    float lengthScale = 100.0f;
+    float massScale = 100.0f;
+    int rayCastCount = 0;
+    bool nuclearShockWave = false;
+
+private:
+    bool destroyPhysicObject(PhysicObject* object);
+    void destroyDeadPOs();
+    void detachShapes(PhysicObject* object);
+    void deleteObject(PhysicObject*& object);
+    void dropEmptyInstanceSets(bool all);
+    /// The landscape sampled every tile (physics units), its size n and the tile.
+    int sampleTerrain(std::vector<float>& heights, int& tile) const;
+    const OIP::IAttribute* findBody(const std::string& spec, std::string& fileKey) const;
+    Phisics::Shape* makeShape(const OIP::IAttribute* entry, bool isStatic, const std::string& fileKey,
+                              const std::string& model, const std::string& spec, const std::string& body,
+                              Vector3& position, Matrix3& rotation, float& density, float& mass);
+
+    std::unique_ptr<Phisics::World> world;
+    std::vector<PhysicObject*> objects;
+    std::vector<PhysicObject*> deadObjects;
+    PhysicObject* waterObject = nullptr;
+    PhysicObject* groundObject = nullptr;
+    bool debugDraw = false;
+    std::vector<Vector3> debugPoints[DebugLineKindCount];
+    std::map<std::string, OIP::CompoundAttribute*> descriptions;
+    OIP::BlockPool attributePool;
+    std::vector<PhysicInstanceSet*> instanceSets;
+    PhysicsScene* scene = nullptr;
+    HeightsProvider* landscape = nullptr;
+    ContactSink* contactSink = nullptr;
+
+    // Work lists kept between queries so repeated queries allocate nothing.
+    std::vector<Phisics::Shape*> queryShapes;
+    std::vector<Phisics::AABB> queryBoxes;
+    std::vector<Phisics::ContactPoint> groundContacts;
+};
+
+}  // namespace Physics

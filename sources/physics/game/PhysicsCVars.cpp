@@ -1,0 +1,22 @@
+#include "physics/game/PhysicsCVars.h"
+
+#include "core/CVar.h"
+
+namespace Physics::cvars {
+
+CVar* w_maxNumBodies = CVar_Register("w_maxNumBodies", CVAR_INT, "15000", 0, "max num physics bodies");
+CVar* w_physicsParams = CVar_Register("w_physicsParams", CVAR_VEC4, "16 1 5 25000", 0,
+                                      "max num contacts per two shapes, num sub iter, num lcp iter, max num contacts");
+CVar* w_physicsParams2 = CVar_Register("w_physicsParams2", CVAR_VEC3, "0.0001 5 180", 0,
+                                       "penetration velocity, hard penetration, physic object lifetime");
+CVar* w_physicsFriction = CVar_Register("w_physicsFriction", CVAR_FLOAT, "0.04", 0, "physics friction coef");
+CVar* d_physicsUpdate = CVar_Register("d_physicsUpdate", CVAR_BOOL, "true", CVAR_GROUP_DEBUG, "need update physics");
+CVar* w_collisionTileSize = CVar_Register("w_collisionTileSize", CVAR_INT, "32", 0, "collision tile size");
+CVar* w_physicsOctreeSizes = CVar_Register("w_physicsOctreeSizes", CVAR_VEC4, "200 200 1000 -100", 0,
+                                           "physics octree node size xz, node size y, max y, min y");
+CVar* d_showDisabledShapes = CVar_Register("d_showDisabledShapes", CVAR_BOOL, "false", CVAR_GROUP_DEBUG,
+                                           "hide disabled shapes in the physics debug drawing");
+CVar* d_usedPHYLogName = CVar_Register("d_usedPHYLogName", CVAR_STRING, "", CVAR_GROUP_DEBUG,
+                                       "log of physics description lookups");
+
+}  // namespace Physics::cvars

@@ -1,0 +1,18 @@
+/** @file PhysicsCVars.h Configuration variables of the game-side physics. */
+#pragma once
+
+struct CVar;
+
+namespace Physics::cvars {
+
+extern CVar* w_maxNumBodies;        ///< capacity of the body pool
+extern CVar* w_physicsParams;       ///< contacts per pair, sub-steps, solver sweeps, contact limit
+extern CVar* w_physicsParams2;      ///< correction gain, tolerated depth, lifetime of made objects
+extern CVar* w_physicsFriction;     ///< friction of the default contact material, in game units
+extern CVar* d_physicsUpdate;       ///< false freezes the whole game-side physics
+extern CVar* w_collisionTileSize;   ///< game units between two terrain samples
+extern CVar* w_physicsOctreeSizes;  ///< node sizes along x/z and y, top and bottom of the octree
+extern CVar* d_showDisabledShapes;  ///< true hides disabled shapes from the debug outlines
+extern CVar* d_usedPHYLogName;      ///< non-empty: description-file lookups are logged under this name
+
+}  // namespace Physics::cvars

@@ -1,0 +1,225 @@
+#include "physics/space/RadixSpace.h"
+
+#include "physics/dynamics/Body.h"
+#include "physics/shapes/Box.h"
+#include "physics/shapes/Ray.h"
+#include "physics/shapes/Sphere.h"
+#include "physics/dynamics/WorldThread.h"
+
+namespace Phisics {
+
+std::unique_ptr<Space> makeBroadPhase(World* world) { return std::make_unique<RadixSpace>(world); }
+
+RadixSpace::RadixSpace(World* w) : Space(w) {
+    mInactiveSorter.resize(5000);
+    mActiveSorter.resize(5000);
+    mScratch.resize(1024);
+    mRayHits.resize(100);
+    mActiveKeys.reserve(5000);
+    mInactiveKeys.reserve(5000);
+    mActive.reserve(5000);
+    mInactive.reserve(5000);
+    mCandidates.reserve(64);
+    setBounds(AABB(-100000, 100000, -100000, 100000, -100000, 100000), 10, 10, 10);
+}
+
+RadixSpace::~RadixSpace() {
+    if (mServer) mServer->clear();
+    if (mQuery) mQuery->clear();
+    Space::removeAll();
+    delete mServer;
+    delete mQuery;
+    mServer = mQuery = nullptr;
+}
+
+void RadixSpace::destroyOctree(Octree*& tree) {
+    if (tree == nullptr) return;
+    tree->clear();
+    delete tree;
+    tree = nullptr;
+}
+
+void RadixSpace::setBounds(const AABB& bounds, int limitX, int limitY, int limitZ) {
+    destroyOctree(mServer);
+    sync();
+    destroyOctree(mServer);
+    mLimits[0] = limitX;
+    mLimits[1] = limitY;
+    mLimits[2] = limitZ;
+    mServer = new Octree(bounds, 0, limitX, limitY, limitZ);
+    mQuery = new Octree(bounds, 1, limitX, limitY, limitZ);
+}
+
+bool RadixSpace::isActive(const Shape* s) {
+    return !s->server.disabled && s->body != nullptr && s->body->server.motionType != Static && !s->body->server.asleep;
+}
+
+void RadixSpace::updateFromBodies() {
+    Space::updateFromBodies();
+    if (mServer == nullptr) return;
+    for (Shape* s : shapes) mServer->update(s);
+}
+
+void RadixSpace::removeAll() {
+    if (mServer) mServer->clear();
+    if (mQuery) mQuery->clear();
+    Space::removeAll();
+}
+
+void RadixSpace::removeNow(Shape* shape) {
+    const int index = shape->spaceIndex;
+    const bool live = index >= 0 && index < static_cast<int>(shapes.size()) && shapes[index] == shape;
+    if (live) {
+        for (Octree* tree : {mServer, mQuery})
+            if (tree != nullptr && shape->octreeNodes[tree->index()] != nullptr) tree->remove(shape);
+        shape->octreeNodes[0] = shape->octreeNodes[1] = nullptr;
+    }
+    Space::removeNow(shape);
+}
+
+void RadixSpace::sync() {
+    Space::sync();
+    std::swap(mServer, mQuery);
+    sphereOverlapCount = 0;
+    boxOverlapCount = 0;
+    rayCastCount = 0;
+}
+
+void RadixSpace::testPair(Shape* p, Shape* q, std::vector<ContactPoint>& out) {
+    ++lastPairTests;
+    if (p->body == q->body) return;
+    const AABB& a = p->server.aabb;
+    const AABB& b = q->server.aabb;
+    if (a.minY > b.maxY || b.minY > a.maxY || a.minZ > b.maxZ || b.minZ > a.maxZ) return;
+    if (pairFilter[p->collisionGroup][q->collisionGroup] != 0) return;
+    const int n = p->collide(q, ContactArray{mScratch.data(), static_cast<int>(mScratch.size())}, true);
+    out.insert(out.end(), mScratch.begin(), mScratch.begin() + n);
+}
+
+int RadixSpace::collide(std::vector<ContactPoint>& out, float dt) {
+    lastPairTests = 0;
+    if (world == nullptr || shapes.empty()) return 0;
+    mActive.clear();
+    mInactive.clear();
+    mActiveKeys.clear();
+    mInactiveKeys.clear();
+    for (Shape* s : shapes) {
+        if (s->server.disabled) continue;
+        if (isActive(s)) {
+            mActive.push_back({&s->server.aabb, s});
+            mActiveKeys.push_back(s->server.aabb.minX);
+        } else {
+            mInactive.push_back({&s->server.aabb, s});
+            mInactiveKeys.push_back(s->server.aabb.minX);
+        }
+    }
+    const int nA = static_cast<int>(mActive.size());
+    const int nI = static_cast<int>(mInactive.size());
+    if (nA == 0) return 0;
+    if (nI > 0) mInactiveSorter.sort(mInactiveKeys.data(), nI);
+    mActiveKeys.push_back(kMaxFloat);
+    mActiveKeys.push_back(kMaxFloat);
+    mActiveSorter.sort(mActiveKeys.data(), nA + 1);
+    mActiveKeys.pop_back();
+    const std::uint32_t* act = mActiveSorter.getIndices();  // nA + 1 entries, the sentinel last
+    const std::uint32_t* ina = nI > 0 ? mInactiveSorter.getIndices() : nullptr;
+
+    if (nI > 0) {
+        int c = 0;
+        for (int k = 0; k < nI; ++k) {
+            const Entry& I = mInactive[ina[k]];
+            while (c < nA && mActiveKeys[act[c]] < I.box->minX) ++c;
+            for (int a = c; a < nA && mActiveKeys[act[a]] <= I.box->maxX; ++a) testPair(I.shape, mActive[act[a]].shape, out);
+        }
+        int cur = 0;
+        for (int k = 0; k < nA; ++k) {
+            const Entry& A = mActive[act[k]];
+            while (cur < nI && mInactiveKeys[ina[cur]] <= A.box->minX) ++cur;
+            for (int i = cur; i < nI && mInactiveKeys[ina[i]] <= A.box->maxX; ++i)
+                testPair(A.shape, mInactive[ina[i]].shape, out);
+        }
+    }
+    for (int p = 0; p < nA; ++p) {
+        const Entry& A = mActive[act[p]];
+        for (int q = p + 1; q < nA && A.box->maxX >= mActiveKeys[act[q]]; ++q) testPair(A.shape, mActive[act[q]].shape, out);
+    }
+    return static_cast<int>(out.size());
+}
+
+Shape* RadixSpace::raycastClosest(Ray* ray, RayCastResult& result, int groupMask, int queryMask,
+                                  RayCastListener* listener) {
+    ++rayCastCount;
+    Ray copy = *ray;
+    const Vector3 origin = ray->client.position;
+    result.distance = length(ray->clientDirection);
+    result.shape = nullptr;
+    mCandidates.clear();
+    if (mQuery != nullptr) mQuery->collectSegment(ray, mCandidates);
+    Shape* best = nullptr;
+    for (Shape* s : mCandidates) {
+        if (!passesMasks(s, groupMask, queryMask)) continue;
+        if (s->collideWithRay(&copy, ContactArray{mRayHits.data(), static_cast<int>(mRayHits.size())}, false) == 0)
+            continue;
+        if (listener != nullptr && !listener->accept(s, mRayHits[0])) continue;
+        if (takeNearerHit(s, mRayHits[0], origin, result)) best = s;
+    }
+    return best;
+}
+
+namespace {
+
+/// Mask and bounding-box checks shared by both overlap helpers.
+class OverlapHelper : public OctreeListener {
+public:
+    OverlapHelper(int g, int q, const AABB& b) : groupMask(g), queryMask(q), box(b) {}
+    bool accept(Shape* s) override { return Space::passesMasks(s, groupMask, queryMask) && aabbOverlaps(s->client.aabb, box); }
+    int groupMask, queryMask;
+    AABB box;
+    ContactPoint contact;  ///< one contact: the exact test is limited to one by the size of its array
+};
+
+class AABBOverlapHelper : public OverlapHelper {
+public:
+    AABBOverlapHelper(int g, int q, const AABB& b) : OverlapHelper(g, q, b), probe(b.maxX - b.minX, b.maxY - b.minY, b.maxZ - b.minZ) {
+        probe.setPosition(b.centre());
+    }
+    bool accept(Shape* s) override {
+        return OverlapHelper::accept(s) && s->collideWithBox(&probe, ContactArray{&contact, 1}, false) != 0;
+    }
+    Box probe;
+};
+
+class SphereOverlapHelper : public OverlapHelper {
+public:
+    SphereOverlapHelper(int g, int q, const AABB& b, const Vector3& c, float r, RayCastListener* f)
+        : OverlapHelper(g, q, b), probe(r), filter(f) {
+        probe.setPosition(c);
+    }
+    bool accept(Shape* s) override {
+        if (!OverlapHelper::accept(s) || s->collideWithSphere(&probe, ContactArray{&contact, 1}, false) == 0) return false;
+        return filter == nullptr || filter->accept(s, contact);
+    }
+    Sphere probe;
+    RayCastListener* filter;
+};
+
+}  // namespace
+
+bool RadixSpace::aabbOverlap(const AABB& box, std::vector<Shape*>& out, int groupMask, int queryMask) {
+    ++boxOverlapCount;
+    AABBOverlapHelper helper(groupMask, queryMask, box);
+    if (mQuery != nullptr) mQuery->queryBox(box, out, &helper);
+    return !out.empty();
+}
+
+bool RadixSpace::sphereOverlap(const Vector3& centre, float radius, std::vector<Shape*>& out, int groupMask,
+                               int queryMask, RayCastListener* filter) {
+    ++sphereOverlapCount;
+    const AABB box(centre.x - radius, centre.x + radius, centre.y - radius, centre.y + radius, centre.z - radius,
+                   centre.z + radius);
+    SphereOverlapHelper helper(groupMask, queryMask, box, centre, radius, filter);
+    if (mQuery != nullptr) mQuery->queryBox(box, out, &helper);
+    return !out.empty();
+}
+
+}  // namespace Phisics

@@ -1,0 +1,72 @@
+/** @file RadixSpace.h The broad phase: sweep and prune along x with radix-sorted keys, and two loose octrees. */
+#pragma once
+
+#include "physics/space/Octree.h"
+#include "physics/space/RadixSorter.h"
+#include "physics/space/Space.h"
+
+#include <memory>
+
+namespace Phisics {
+
+/**
+ * The space a world uses. Pair collision sweeps the shapes' server boxes
+ * along x: static scenery and sleeping bodies (inactive) are tested only
+ * against awake bodies (active), never against each other. Queries go
+ * through the query octree, which holds the shapes as the last completed
+ * step left them; the step rebuilds the other (server) octree and the
+ * synchronisation swaps the two, so game-thread queries and the step never
+ * share a tree.
+ *
+ * Owns: both octrees, both sorters and the sweep and query scratch buffers
+ * (kept per space so two worlds never share them).
+ */
+class RadixSpace : public Space {
+public:
+    explicit RadixSpace(World* world);
+    ~RadixSpace() override;
+
+    Shape* raycastClosest(Ray* ray, RayCastResult& result, int groupMask, int queryMask,
+                          RayCastListener* listener) override;
+    bool aabbOverlap(const AABB& box, std::vector<Shape*>& out, int groupMask, int queryMask) override;
+    bool sphereOverlap(const Vector3& centre, float radius, std::vector<Shape*>& out, int groupMask, int queryMask,
+                       RayCastListener* filter) override;
+    void setBounds(const AABB& bounds, int limitX, int limitY, int limitZ) override;
+    int collide(std::vector<ContactPoint>& out, float dt) override;
+    void updateFromBodies() override;
+    void removeAll() override;
+    void sync() override;
+    void removeNow(Shape* shape) override;
+
+    /// Active: enabled, with a body that is neither Static nor asleep (server copies).
+    static bool isActive(const Shape* s);
+
+    Octree* serverOctree() const { return mServer; }
+    Octree* queryOctree() const { return mQuery; }
+    int sphereOverlapCount = 0;
+    int boxOverlapCount = 0;
+    int rayCastCount = 0;
+    /// Pair tests made by the last collide (after the sweep, before the exact test).
+    int lastPairTests = 0;
+
+private:
+    struct Entry {
+        const AABB* box;
+        Shape* shape;
+    };
+    void testPair(Shape* p, Shape* q, std::vector<ContactPoint>& out);
+    void destroyOctree(Octree*& tree);
+
+    RadixSorter mInactiveSorter;
+    RadixSorter mActiveSorter;
+    Octree* mServer = nullptr;
+    Octree* mQuery = nullptr;
+    int mLimits[3] = {10, 10, 10};
+    std::vector<ContactPoint> mScratch;
+    std::vector<float> mActiveKeys, mInactiveKeys;
+    std::vector<Entry> mActive, mInactive;
+    std::vector<Shape*> mCandidates;
+    std::vector<ContactPoint> mRayHits;
+};
+
+}  // namespace Phisics
