@@ -16,7 +16,7 @@ namespace {
 constexpr int kBoxes = 10000;
 
 struct MovingBoxes {
-    MovingBoxes() : world(kBoxes + 1) {
+    MovingBoxes() : world(kBoxes + 1, false) {
         world.setGravity(Vector3(0, 0, 0));
         std::mt19937 rng(17);
         // About 8 neighbours within reach of each box: a busy battlefield, not a pile.

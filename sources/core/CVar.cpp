@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -215,8 +217,38 @@ std::string CVar::getValueText() const
     }
 }
 
+namespace {
+
+/// The whole number an integer variable gets from a number token (a float one is
+/// truncated, "1e3" giving 1000), or false when it lies outside the int range.
+bool integerOfToken(const LexToken& token, int& out)
+{
+    double v = 0;
+    const char* b = token.text.c_str();
+    const char* e = b + token.text.size();
+    if (b < e && *b == '+') ++b;
+    if (std::from_chars(b, e, v, std::chars_format::general).ec != std::errc()) return false;
+    v = std::trunc(v);
+    if (!(v >= double(std::numeric_limits<int>::min()) && v <= double(std::numeric_limits<int>::max()))) return false;
+    out = int(v);
+    return true;
+}
+
+/// Lets the file's numbers carry exponents ("1e-05", "2E+2") while the loader runs.
+struct ExponentsAllowed {
+    idLexer& lexer;
+    int flags;
+    explicit ExponentsAllowed(idLexer& l) : lexer(l), flags(l.GetFlags()) { lexer.SetFlags(flags | LEXFL_ALLOWEXPONENTS); }
+    ~ExponentsAllowed() { lexer.SetFlags(flags); }
+    ExponentsAllowed(const ExponentsAllowed&) = delete;
+    ExponentsAllowed& operator=(const ExponentsAllowed&) = delete;
+};
+
+} // namespace
+
 int CVar_LoadFromLexer(idLexer& lexer)
 {
+    ExponentsAllowed exponents(lexer);
     LexToken token;
     int warnings = lexer.WarningCount();
     // Comment warnings (nested or unterminated) are reported, the load goes on.
@@ -283,6 +315,16 @@ int CVar_LoadFromLexer(idLexer& lexer)
         if ((v->type == CVAR_INT || v->type == CVAR_FLOAT) && token.type != TT_NUMBER) {
             logWarning(lexer, "\"" + std::string(v->name) + "\" expects a number but found '" + token.text +
                                   "'; value unchanged");
+            continue;
+        }
+        if (v->type == CVAR_INT) {
+            int whole = 0;
+            if (!integerOfToken(token, whole)) {
+                logWarning(lexer, "\"" + std::string(v->name) + "\" value " + token.text +
+                                      " is outside the integer range; value unchanged");
+                continue;
+            }
+            v->setFromText(std::to_string(whole));
             continue;
         }
         v->setFromText(token.text);

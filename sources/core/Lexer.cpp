@@ -283,15 +283,19 @@ int idLexer::ReadNumber(LexToken* token)
         if (*m_pos == '.') ++dots;
         t += *m_pos++;
     }
-    if (dots == 1 && m_pos < m_end && *m_pos == 'e') {
+    const bool anyExponent = (m_flags & LEXFL_ALLOWEXPONENTS) != 0;
+    bool exponent = false;
+    if ((dots == 1 || (anyExponent && dots == 0 && t.find_first_of("0123456789") != std::string::npos)) &&
+        m_pos < m_end && (*m_pos == 'e' || (anyExponent && *m_pos == 'E'))) {
         const char* q = m_pos + 1;
         if (q < m_end && (*q == '+' || *q == '-')) ++q;
         if (q < m_end && isDigit(*q)) {
             while (m_pos < q) t += *m_pos++;
             while (m_pos < m_end && isDigit(*m_pos)) t += *m_pos++;
+            exponent = true;
         }
     }
-    token->subtype = dots == 0 ? TT_INTEGER : (dots == 1 ? TT_FLOAT : 0);
+    token->subtype = dots == 0 ? (exponent ? TT_FLOAT : TT_INTEGER) : (dots == 1 ? TT_FLOAT : 0);
     if (int(t.size()) > kMaxNameLength) {
         Error("number longer than %d characters", kMaxNameLength);
         return 0;

@@ -8,7 +8,9 @@ enum { TT_NAME = 0, TT_NUMBER = 1, TT_STRING = 2, TT_PUNCTUATION = 3 };
 /** Number sub-kind flags. */
 enum { TT_INTEGER = 1, TT_FLOAT = 2, TT_VALUESVALID = 4 };
 /** Lexer flags. */
-enum { LEXFL_NOERRORS = 1, LEXFL_NOWARNINGS = 2, LEXFL_ALLOWPATHNAMES = 16 };
+/// LEXFL_ALLOWEXPONENTS: a number may carry an exponent ("e" or "E", optional sign,
+/// digits) with or without a decimal point, and is then a float: "1e3" is one number.
+enum { LEXFL_NOERRORS = 1, LEXFL_NOWARNINGS = 2, LEXFL_ALLOWPATHNAMES = 16, LEXFL_ALLOWEXPONENTS = 32 };
 
 /** One entry of a punctuation table; a table ends with an entry whose text is null. */
 struct punctuation_t {

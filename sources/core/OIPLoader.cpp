@@ -287,7 +287,10 @@ uint32_t countPieces(const char* text)
  */
 class XmlBuilder {
 public:
-    XmlBuilder(BlockPool& pool, std::string& error) : m_pool(pool), m_error(error) {}
+    XmlBuilder(BlockPool& pool, std::string& error, std::vector<std::string>* warnings)
+        : m_pool(pool), m_error(error), m_warnings(warnings)
+    {
+    }
 
     /// Expected number of elements, so the table grows at most rarely.
     void reserve(size_t elements) { m_items.reserve(elements); }
@@ -340,12 +343,25 @@ private:
         return offset ? base + (reinterpret_cast<size_t>(offset) - 1) : nullptr;
     }
 
-    bool failAt(const TiXmlElement& e, const std::string& what)
+    static std::string where(const TiXmlElement& e)
     {
         const char* name = e.Attribute("name");
-        m_error = "<" + e.ValueStr() + (name ? std::string(" name=\"") + name + "\"" : std::string()) + "> at line " +
-                  std::to_string(e.Row()) + ": " + what;
+        return "<" + e.ValueStr() + (name ? std::string(" name=\"") + name + "\"" : std::string()) + "> at line " +
+               std::to_string(e.Row());
+    }
+
+    bool failAt(const TiXmlElement& e, const std::string& what)
+    {
+        m_error = where(e) + ": " + what;
         return false;
+    }
+
+    // Stored files hold values such as "" or "n/a" where a number belongs and
+    // rely on them reading as 0, so such a value is kept and only reported.
+    void noNumberAt(const TiXmlElement& e, const char* value)
+    {
+        if (m_warnings)
+            m_warnings->push_back(where(e) + ": value \"" + value + "\" holds no number where one is expected; 0 is used");
     }
 
     void need(size_t n) { m_need += roundUp(n); }
@@ -432,6 +448,7 @@ private:
         const uint32_t count = countPieces(value);
         E* items = count ? static_cast<E*>(take(count * sizeof(E))) : nullptr;
         uint32_t n = 0;
+        bool allRead = true;
         for (const char* p = value; *p;) {
             if (*p == ',') {
                 ++p;
@@ -439,11 +456,14 @@ private:
             }
             const size_t len = std::strcspn(p, ",");
             E v{};
-            if (!read(std::string_view(p, len), v))
-                return failAt(*item.element, std::string("value \"") + value + "\" is not a list of numbers");
+            if (!read(std::string_view(p, len), v)) {
+                v = E{};
+                allRead = false;
+            }
             items[n++] = v;
             p += len;
         }
+        if (!allRead) noNumberAt(*item.element, value);
         out = Vector<E>(count, items);
         return true;
     }
@@ -460,15 +480,19 @@ private:
         switch (item.type) {
         case TYPE_INTEGER: {
             int v = 0;
-            if (!core::readLeadingInt(value, v))
-                return failAt(*item.element, std::string("value \"") + value + "\" is not an integer");
+            if (!core::readLeadingInt(value, v)) {
+                v = 0;
+                noNumberAt(*item.element, value);
+            }
             entry.node = new (take(sizeof(Attribute<TYPE_INTEGER>))) Attribute<TYPE_INTEGER>(name, v);
             return true;
         }
         case TYPE_FLOAT: {
             float v = 0;
-            if (!core::readLeadingFloat(value, v))
-                return failAt(*item.element, std::string("value \"") + value + "\" is not a number");
+            if (!core::readLeadingFloat(value, v)) {
+                v = 0;
+                noNumberAt(*item.element, value);
+            }
             entry.node = new (take(sizeof(Attribute<TYPE_FLOAT>))) Attribute<TYPE_FLOAT>(name, v);
             return true;
         }
@@ -501,6 +525,7 @@ private:
 
     BlockPool& m_pool;
     std::string& m_error;
+    std::vector<std::string>* m_warnings;
     size_t m_need = 0;
     uint8_t* m_cursor = nullptr;
     uint8_t* m_end = nullptr;
@@ -508,7 +533,8 @@ private:
     std::string m_texts;        ///< every name and value, zero-terminated, while measuring
 };
 
-CompoundAttribute* loadXml(const uint8_t* data, uint32_t size, BlockPool& pool, std::string* error)
+CompoundAttribute* loadXml(const uint8_t* data, uint32_t size, BlockPool& pool, std::string* error,
+                           std::vector<std::string>* warnings)
 {
     std::string reason;
     std::string text(reinterpret_cast<const char*>(data), size);  // zero-terminated copy
@@ -524,7 +550,7 @@ CompoundAttribute* loadXml(const uint8_t* data, uint32_t size, BlockPool& pool, 
         if (error) *error = reason;
         return nullptr;
     }
-    XmlBuilder builder(pool, reason);
+    XmlBuilder builder(pool, reason, warnings);
     builder.reserve(size / 48);
     CompoundAttribute* root = builder.build(*object);
     if (!root && error) *error = reason;
@@ -695,19 +721,26 @@ void writeXmlNode(std::string& out, const IAttribute& node, int8_t tag, int inde
 
 }  // namespace
 
-CompoundAttribute* loadAttributeTree(const void* data, uint32_t size, BlockPool& pool, std::string* error)
+CompoundAttribute* loadAttributeTree(const void* data, uint32_t size, BlockPool& pool, std::string* error,
+                                     std::vector<std::string>* warnings)
 {
     const auto* bytes = static_cast<const uint8_t*>(data);
     if (size >= 5 && std::memcmp(bytes, IMAGE_MAGIC, 4) == 0) return loadImage(bytes + 5, size - 5, pool, error);
     if (!bytes && size) return nullptr;
-    return loadXml(bytes, size, pool, error);
+    return loadXml(bytes, size, pool, error, warnings);
 }
 
 CompoundAttribute* loadNamedAttributeTree(const std::string& fileName, const void* data, uint32_t size,
                                           BlockPool& pool)
 {
     std::string error;
-    CompoundAttribute* root = loadAttributeTree(data, size, pool, &error);
+    std::vector<std::string> warnings;
+    CompoundAttribute* root = loadAttributeTree(data, size, pool, &error, &warnings);
+    for (const std::string& w : warnings) {
+        std::ostream& log = OCC::LogStream::beginEntry("WARNING");
+        log << "OIP::loadAttributeTree: \"" << fileName << "\": " << w;
+        OCC::LogStream::endl(log);
+    }
     if (!root) {
         std::ostream& log = OCC::LogStream::beginEntry("ERROR");
         log << "OIP::loadAttributeTree: \"" << fileName << "\": " << error;

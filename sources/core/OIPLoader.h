@@ -18,15 +18,19 @@ namespace OIP {
  * Both forms are checked completely before anything is handed out: a bad
  * file gives null, leaves the pool as it was, and (when error is given)
  * a one-line reason naming the offending element or record.
+ * An integer, float or vector piece whose text holds no number reads as 0;
+ * the file still loads, and each such element is named (with its line) in
+ * *warnings when given.
  *
  * The caller's bytes are neither kept nor changed. No file access, no log:
  * the caller knows the file name and reports (see loadAttributeTreeFile).
  */
 CompoundAttribute* loadAttributeTree(const void* data, uint32_t size, BlockPool& pool,
-                                     std::string* error = nullptr);
+                                     std::string* error = nullptr, std::vector<std::string>* warnings = nullptr);
 
 /// loadAttributeTree for the bytes of a named file: a bad file gives null
-/// and one "ERROR" entry naming the file and the element or record at fault.
+/// and one "ERROR" entry naming the file and the element or record at fault;
+/// each number read as 0 for want of one gives a "WARNING" naming file and line.
 CompoundAttribute* loadNamedAttributeTree(const std::string& fileName, const void* data, uint32_t size,
                                           BlockPool& pool);
 

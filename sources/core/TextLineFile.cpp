@@ -19,11 +19,38 @@ TextLineReader::Status TextLineReader::open(const std::string& path)
     return openBytes(bytes.data(), bytes.size());
 }
 
+namespace {
+
+/// Why bytes cannot be a UTF-16LE line file, or null when they can be. A file
+/// saved by an editor as UTF-16BE or UTF-8 would otherwise read as one long
+/// header line and load as an empty table without a word.
+const char* notUtf16LE(const unsigned char* b, size_t size)
+{
+    if (size >= 2 && b[0] == 0xFE && b[1] == 0xFF) return "it starts with the byte-order mark of UTF-16BE";
+    if (size >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) return "it starts with the byte-order mark of UTF-8";
+    bool breaksLE = false, breaksBE = false, breaksBytes = false;
+    for (size_t i = 0; i < size; ++i) {
+        const bool isBreak = b[i] == '\n' || b[i] == '\r';
+        breaksBytes |= isBreak;
+        if (isBreak && i % 2 == 0 && i + 1 < size && b[i + 1] == 0) breaksLE = true;
+        if (isBreak && i % 2 == 1 && b[i - 1] == 0) breaksBE = true;
+    }
+    if (breaksLE || !breaksBytes) return nullptr;  // a file of one line has no breaks in any form
+    return breaksBE ? "its line breaks are those of UTF-16BE" : "its line breaks are 8-bit ones, as in UTF-8";
+}
+
+}  // namespace
+
 TextLineReader::Status TextLineReader::openBytes(const void* data, size_t size)
 {
     *this = TextLineReader();
-    if (size % 2 != 0) {
-        m_problem = "odd length of " + std::to_string(size) + " bytes, not 16-bit text";
+    const char* why = notUtf16LE(static_cast<const unsigned char*>(data), size);
+    if (!why && size % 2 != 0) {
+        m_problem = "the file is not UTF-16LE text: odd length of " + std::to_string(size) + " bytes";
+        return Status::Damaged;
+    }
+    if (why) {
+        m_problem = std::string("the file is not UTF-16LE text: ") + why;
         return Status::Damaged;
     }
     m_units = plat::utf16FromLEBytes(data, size);

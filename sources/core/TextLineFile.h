@@ -22,8 +22,9 @@ public:
     /// Reads units from memory (tests, and the loaders once the file is read).
     explicit TextLineReader(std::u16string units) : m_units(std::move(units)) {}
 
-    /// Reads the whole file. Missing: no such file. Damaged: it cannot hold
-    /// 16-bit text (an odd number of bytes); problem() says why.
+    /// Reads the whole file. Missing: no such file. Damaged: it is not UTF-16LE
+    /// text (an odd number of bytes, the byte-order mark of UTF-16BE or UTF-8,
+    /// or line breaks only in one of those forms); problem() says why.
     Status open(const std::string& path);
     /// The same for a file's bytes already in memory.
     Status openBytes(const void* data, size_t size);

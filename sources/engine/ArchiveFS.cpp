@@ -70,7 +70,8 @@ const uint8_t* FileFS::getData(uint32_t offset, uint32_t length)
         const int opened = ::open(onDisk.c_str(), O_RDONLY | O_CLOEXEC);
         if (opened < 0) return nullptr;
         struct stat st;
-        if (::flock(opened, LOCK_EX | LOCK_NB) != 0 || ::fstat(opened, &st) != 0 || !S_ISREG(st.st_mode) ||
+        // Shared: other readers may hold the file too, a writer may not.
+        if (::flock(opened, LOCK_SH | LOCK_NB) != 0 || ::fstat(opened, &st) != 0 || !S_ISREG(st.st_mode) ||
             st.st_size > 0xFFFFFFFFll) {
             ::close(opened);
             return nullptr;

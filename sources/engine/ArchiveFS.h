@@ -11,8 +11,8 @@ namespace VFS {
 class VFSManager;
 
 /**
- * A file of a folder archive: holds its disk file open (and locked against
- * other openings) only while a reader holds its data, so the disk file is
+ * A file of a folder archive: holds its disk file open (with a shared lock,
+ * which keeps writers out) only while a reader holds its data, so the disk file is
  * free again after close(). The bytes are read into a buffer of its own:
  * on Linux, unmapping a view of a small file costs more than reading it.
  */

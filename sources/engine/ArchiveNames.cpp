@@ -1,10 +1,15 @@
 #include "engine/ArchiveNames.h"
 
+#include <cctype>
+
 namespace VFS {
 
 std::string containedPath(const std::string& name)
 {
-    if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos) return {};
+    // A ':' is an ordinary character here ("time 12:30.txt"); only a leading drive form ("C:")
+    // would point somewhere else on the system the archive came from.
+    const bool drive = name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':';
+    if (name.empty() || name[0] == '/' || name[0] == '\\' || drive) return {};
     std::string out;
     size_t pos = 0;
     while (pos <= name.size()) {

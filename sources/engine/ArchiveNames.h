@@ -8,7 +8,8 @@ namespace VFS {
 /**
  * A name from an archive as a relative disk path ('\' becomes '/'), or the
  * empty text when the name could leave the folder it is extracted into: an
- * absolute name, a drive letter, an empty, "." or ".." component.
+ * absolute name, a leading drive form ("C:"), an empty, "." or ".."
+ * component. A ':' anywhere else is kept.
  */
 std::string containedPath(const std::string& name);
 

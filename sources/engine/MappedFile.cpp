@@ -57,10 +57,11 @@ bool MappedFile::open(uint32_t size, const std::string& path, int kind)
         size_ = 0;
         return false;
     }
-    // Nobody else may open the file while we hold it, as the archive formats assume.
+    // Readers share a file (two games or tools on the same data); a writer has it alone,
+    // as the archive formats assume.
     struct stat st;
     uint64_t onDisk = 0;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+    if (::flock(fd, (writable_ ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
         !fileSize(fd, onDisk) || onDisk > kMaxFileSize) {
         ::close(fd);
         failed_ = true;

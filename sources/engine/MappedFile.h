@@ -13,8 +13,9 @@
  * never reaches past the end of the file: a request beyond the mapped size
  * yields null instead of memory that would fault when touched.
  *
- * While open, the file is locked exclusively, so a second MappedFile on the
- * same path (in this process or another) fails to open.
+ * While open, a read-only file holds a shared lock and a writable one an
+ * exclusive lock: readers (in this process or another) open side by side,
+ * while a writer fails to open beside anyone and keeps everyone else out.
  *
  * Owns: the file descriptor and every view in `views`. Close, resize and the
  * destructor release all views.

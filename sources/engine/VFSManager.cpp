@@ -6,9 +6,11 @@
 #include "engine/ArchiveSMA2.h"
 #include "platform/Files.h"
 
-#include <tinyxml.h>
+#include "core/OIPLoader.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -196,60 +198,52 @@ void LogResourceLookup(const std::string& name, const std::string& base, bool fo
 
 namespace {
 
-// The value text of the typed child `name` of an object element, or null.
-const char* childValue(const TiXmlElement* object, const char* type, const char* name)
+// The value text of the child `name` when it is of that type, or null.
+const char* childValue(const OIP::IAttribute& object, int type, const char* name)
 {
-    for (const TiXmlElement* e = object->FirstChildElement(type); e; e = e->NextSiblingElement(type)) {
-        const char* n = e->Attribute("name");
-        if (n && std::string(n) == name) return e->Attribute("value");
-    }
-    return nullptr;
+    const OIP::IAttribute* child = object.findChild(name);
+    return child && child->type() == type ? child->valueText() : nullptr;
 }
 
 }  // namespace
 
 int mountResourceList(VFSManager& manager, const std::string& path)
 {
+    // Read like every other tree file, so the binary image form loads and
+    // hostile nesting meets the loader's depth guard.
     std::ifstream in(plat::nativePath(path), std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    TiXmlDocument doc;
-    const TiXmlElement* root = nullptr;
-    if (in.good() || in.eof()) {
-        doc.Parse(text.c_str());
-        if (!doc.Error() && doc.RootElement()) root = doc.RootElement()->FirstChildElement("object");
-    }
-    if (text.empty() || !root) {
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty() || bytes.size() > UINT32_MAX) {
         std::ostream& log = OCC::LogStream::beginEntry("ERROR");
-        log << "VFS::mountResourceList: \"" << path << "\" is missing or holds no attribute tree";
+        log << "VFS::mountResourceList: \"" << path << "\" is missing or empty";
         OCC::LogStream::endl(log);
         return 0;
     }
-    const TiXmlElement* vfs = nullptr;
-    for (const TiXmlElement* e = root->FirstChildElement("object"); e; e = e->NextSiblingElement("object")) {
-        const char* n = e->Attribute("name");
-        if (n && std::string(n) == "VFS") {
-            vfs = e;
-            break;
-        }
-    }
-    if (!vfs) {
+    OIP::BlockPool pool;
+    // A damaged list is reported by the loader, naming the file and the place.
+    OIP::CompoundAttribute* root =
+        OIP::loadNamedAttributeTree(path, bytes.data(), static_cast<uint32_t>(bytes.size()), pool);
+    if (!root) return 0;
+    const OIP::IAttribute* vfs = root->findChild("VFS");
+    if (!vfs || vfs->type() != OIP::TYPE_OBJECT) {
         std::ostream& log = OCC::LogStream::beginEntry("ERROR");
         log << "VFS::mountResourceList: \"" << path << "\" has no object \"VFS\"";
         OCC::LogStream::endl(log);
+        OIP::destroyTree(root);
         return 0;
     }
-    // The tree keeps children by name, the first of a name winning: walk them in that order.
-    std::map<std::string, const TiXmlElement*> entries;
-    for (const TiXmlElement* e = vfs->FirstChildElement(); e; e = e->NextSiblingElement()) {
-        const char* n = e->Attribute("name");
-        if (n && std::string(e->Value()) == "object") entries.emplace(n, e);
-    }
+    // The tree keeps children in name order; of equal names the first one counts.
     int mounted = 0;
-    for (const auto& entry : entries) {
-        const char* type = childValue(entry.second, "string", "Type");
+    const char* previous = nullptr;
+    for (uint32_t i = 0; i < vfs->childCount(); ++i) {
+        const OIP::IAttribute& entry = *vfs->childAt(i);
+        const char* name = entry.name().c_str();
+        if (entry.type() != OIP::TYPE_OBJECT || (previous && std::strcmp(previous, name) == 0)) continue;
+        previous = name;
+        const char* type = childValue(entry, OIP::TYPE_STRING, "Type");
         if (!type || !*type) continue;
-        const char* where = childValue(entry.second, "string", "Path");
-        const char* recursive = childValue(entry.second, "boolean", "Recursive");
+        const char* where = childValue(entry, OIP::TYPE_STRING, "Path");
+        const char* recursive = childValue(entry, OIP::TYPE_BOOLEAN, "Recursive");
         const std::string folder = where ? where : "";
         if (recursive && std::string(recursive) == "true") {
             if (ArchiveFS::ScanDirectory(manager, folder, ".svn")) ++mounted;
@@ -257,6 +251,7 @@ int mountResourceList(VFSManager& manager, const std::string& path)
             ++mounted;
         }
     }
+    OIP::destroyTree(root);
     return mounted;
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/CoreCVars.h"
 #include "core/CVar.h"
+#include "core/Profiler.h"
 #include "render/BufferPool.h"
 #include "render/RenderLog.h"
 #include "render/Technique.h"
@@ -156,15 +157,19 @@ void DrawQueue::drawOne(Technique& t, int pass, int c, const DrawItem& it)
     gfx::Effect* fx = t.effect(c);
     gfx::EffectConstantTable* table = t.constants(c, pass);
     Effect* e = effectOf(it);
-    for (const ParamBinding& b : t.bindings(c, ParamGroup::Object)) {
-        int s = e ? e->slotOf(ParamGroup::Object, b.paramId) : -1;
-        if (s < 0 || s >= 4 || !table || !b.constant[static_cast<size_t>(pass)]) continue;
-        const ObjectParam& op = it.ref->objectParams[static_cast<size_t>(s)];
-        if (!op.data) continue;
-        table->setFloatArray(b.constant[static_cast<size_t>(pass)], op.data,
-                             static_cast<unsigned>(op.count * EffectParamTable::floatsPerElement(EffectParamTable::row(b.paramId).type)));
+    {
+        PROFILE_SCOPE("inst set params");
+        for (const ParamBinding& b : t.bindings(c, ParamGroup::Object)) {
+            int s = e ? e->slotOf(ParamGroup::Object, b.paramId) : -1;
+            if (s < 0 || s >= 4 || !table || !b.constant[static_cast<size_t>(pass)]) continue;
+            const ObjectParam& op = it.ref->objectParams[static_cast<size_t>(s)];
+            if (!op.data) continue;
+            table->setFloatArray(b.constant[static_cast<size_t>(pass)], op.data,
+                                 static_cast<unsigned>(op.count * EffectParamTable::floatsPerElement(EffectParamTable::row(b.paramId).type)));
+        }
+        fx->commitChanges();
     }
-    fx->commitChanges();
+    PROFILE_SCOPE("draw geometry");
     it.geometry->bind();
     uint32_t prims = it.geometry->draw();
     if (prims) {
@@ -183,32 +188,38 @@ void DrawQueue::drawBatch(Technique& t, int pass, int c, const DrawItem* first, 
     dev->setStreamSourceFreq(0, kStreamIndexedData | static_cast<uint32_t>(n));
     dev->setStreamSourceFreq(1, kStreamInstanceData | 1u);
     g->pushStreamForInstancing(VertexPool::instanceIndexRegion());
-    for (const ParamBinding& b : t.bindings(c, ParamGroup::Object)) {
-        int s = e ? e->slotOf(ParamGroup::Object, b.paramId) : -1;
-        if (s < 0 || s >= 4 || !table) continue;
-        int fpe = EffectParamTable::floatsPerElement(EffectParamTable::row(b.paramId).type);
-        int perItem = first->ref->objectParams[static_cast<size_t>(s)].count;
-        size_t total = static_cast<size_t>(perItem) * static_cast<size_t>(fpe) * static_cast<size_t>(n);
-        if (total > scratch_.size()) continue;  // the batch limit keeps this from happening
-        float* out = scratch_.data();
-        for (int i = 0; i < n; ++i) {
-            const ObjectParam& op = first[i].ref->objectParams[static_cast<size_t>(s)];
-            size_t want = static_cast<size_t>(perItem * fpe);
-            size_t have = op.data ? std::min<size_t>(want, static_cast<size_t>(op.count * fpe)) : 0;
-            if (have) std::memcpy(out, op.data, have * sizeof(float));
-            std::fill(out + have, out + want, 0.f);
-            out += want;
+    {
+        PROFILE_SCOPE("inst set params arr");
+        for (const ParamBinding& b : t.bindings(c, ParamGroup::Object)) {
+            int s = e ? e->slotOf(ParamGroup::Object, b.paramId) : -1;
+            if (s < 0 || s >= 4 || !table) continue;
+            int fpe = EffectParamTable::floatsPerElement(EffectParamTable::row(b.paramId).type);
+            int perItem = first->ref->objectParams[static_cast<size_t>(s)].count;
+            size_t total = static_cast<size_t>(perItem) * static_cast<size_t>(fpe) * static_cast<size_t>(n);
+            if (total > scratch_.size()) continue;  // the batch limit keeps this from happening
+            float* out = scratch_.data();
+            for (int i = 0; i < n; ++i) {
+                const ObjectParam& op = first[i].ref->objectParams[static_cast<size_t>(s)];
+                size_t want = static_cast<size_t>(perItem * fpe);
+                size_t have = op.data ? std::min<size_t>(want, static_cast<size_t>(op.count * fpe)) : 0;
+                if (have) std::memcpy(out, op.data, have * sizeof(float));
+                std::fill(out + have, out + want, 0.f);
+                out += want;
+            }
+            if (b.constant[static_cast<size_t>(pass)])
+                table->setFloatArray(b.constant[static_cast<size_t>(pass)], scratch_.data(), static_cast<unsigned>(total));
+            if (b.sizeConstant[static_cast<size_t>(pass)]) table->setInt(b.sizeConstant[static_cast<size_t>(pass)], perItem);
         }
-        if (b.constant[static_cast<size_t>(pass)])
-            table->setFloatArray(b.constant[static_cast<size_t>(pass)], scratch_.data(), static_cast<unsigned>(total));
-        if (b.sizeConstant[static_cast<size_t>(pass)]) table->setInt(b.sizeConstant[static_cast<size_t>(pass)], perItem);
+        fx->commitChanges();
     }
-    fx->commitChanges();
-    g->bind();
-    uint32_t prims = g->draw();
-    if (prims) {
-        ++counters().dips;
-        counters().tris += static_cast<int>(prims);
+    {
+        PROFILE_SCOPE("draw geometry inst");
+        g->bind();
+        uint32_t prims = g->draw();
+        if (prims) {
+            ++counters().dips;
+            counters().tris += static_cast<int>(prims);
+        }
     }
     g->popStreamAfterInstancing();
     dev->setStreamSourceFreq(0, 1);
@@ -282,6 +293,7 @@ int DrawQueue::batchLimit(const DrawItem& start, int c)
 void DrawQueue::flush(int c, bool sort)
 {
     if (count_ == 0) return;
+    PROFILE_SCOPE("render flush");
     DrawDevice* dev = DrawDevice::current();
     DrawItem* items = items_.data();
     const int n = count_;
@@ -302,6 +314,7 @@ void DrawQueue::flush(int c, bool sort)
     while (cursor < n) {
         int next = cursor + 1;
         if (batching) {
+            PROFILE_SCOPE("can be batched");
             if (cursor == batchStart) limit = batchLimit(items[batchStart], c);
             if (next < n && items[next].geometry == items[batchStart].geometry &&
                 items[next].ref->material == items[batchStart].ref->material &&
@@ -319,6 +332,7 @@ void DrawQueue::flush(int c, bool sort)
             T = variant ? variant->instance(items[batchStart].ref->technique) : nullptr;
         }
         if (T != cur) {
+            PROFILE_SCOPE("tech change");
             endTechnique(cur);
             if (!T || !T->hasCategory(c)) {
                 cur = nullptr;
@@ -337,11 +351,15 @@ void DrawQueue::flush(int c, bool sort)
             beginPass(*T, c, p);
         }
         if (items[cursor].ref->material != curMat) {
+            PROFILE_SCOPE("set mat params");
             uploadMaterial(*cur, c, items[cursor].ref->material);
             curMat = items[cursor].ref->material;
         }
-        if (size == 1) drawOne(*cur, p, c, items[cursor]);
-        else drawBatch(*cur, p, c, items + batchStart, size);
+        {
+            PROFILE_SCOPE("flush batch");
+            if (size == 1) drawOne(*cur, p, c, items[cursor]);
+            else drawBatch(*cur, p, c, items + batchStart, size);
+        }
 
         if (next < n && instanceOf(items[next]) == instanceOf(items[cursor])) {
             batchStart = cursor = next;
@@ -361,6 +379,7 @@ void DrawQueue::flush(int c, bool sort)
 
 void DrawQueue::drawImmediate()
 {
+    PROFILE_SCOPE("render draw");
     TechniqueRef& ref = immediateRef_;
     Geometry& g = immediateGeometry();
     DrawItem it{&g, &ref};

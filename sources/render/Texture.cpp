@@ -98,6 +98,7 @@ bool CTexture::loadExplicit()
     m_pool = desc.Pool;
     m_usage = desc.Usage;
     m_texture = t;
+    ++m_deviceTextures;
     m_loaded = true;
     m_size = m_width * m_height * 4;
     return true;
@@ -135,6 +136,7 @@ bool CTexture::loadFile()
         return false;
     }
     m_texture = t;
+    ++m_deviceTextures;
     m_width = int32_t(info.Width);  // the file's own size, before any division
     m_height = int32_t(info.Height);
     m_format = info.Format;

@@ -43,6 +43,8 @@ public:
     uint32_t getUsage() const { return m_usage; }
     uint32_t getMipLevels() const { return m_mipLevels; }
     bool isExplicit() const { return m_explicit; }
+    /// Device textures made for this object so far: one more after each reload (device reset).
+    uint32_t deviceTexturesMade() const { return m_deviceTextures; }
 
 private:
     bool loadExplicit();
@@ -55,6 +57,7 @@ private:
     uint32_t m_usage;
     uint32_t m_mipLevels;
     bool m_explicit;
+    uint32_t m_deviceTextures = 0;
 };
 
 using TexturePtr = OCC::SmartPtr<CTexture>;

@@ -156,6 +156,12 @@ TEST(CVar, LoadingSkipsUnknownNamesAndStopsAtGarbageWithAWarning)
         {"string cut by the end", "zl_int 9\nzl_float \"1.5", 9, 0, "line 2: missing trailing quote"},
         {"unterminated comment", "zl_int 10\n/* open\n", 10, 0, "unterminated comment"},
         {"missing value", "zl_int\nzl_float 2\n", 0, 2.0f, "line 1: \"zl_int\" has no value"},
+        {"exponent without a point", "zl_float 1e-05\n", 0, 1e-05f, nullptr},
+        {"capital exponent with a sign", "zl_float 2E+2\n", 0, 200.0f, nullptr},
+        {"exponent in an integer", "zl_int 1e3\n", 1000, 0, nullptr},
+        {"integer past its range", "zl_int 99999999999\nzl_float 1\n", 0, 1.0f,
+         "line 1: \"zl_int\" value 99999999999 is outside the integer range"},
+        {"integer below its range", "zl_float 1\n\nzl_int -3e9\n", 0, 1.0f, "line 3: \"zl_int\" value -3e9 is outside"},
         {"binary garbage", std::string("zl_int 11\n\x01\x02\x7f\xff=\x00zl_float 9", 26), 11, 0, "unknown punctuation"},
     };
     for (const auto& c : cases) {

@@ -7,11 +7,13 @@
 
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <elf.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,13 +22,15 @@ namespace fs = std::filesystem;
 // Kept out of line and named, so the report has something to show.
 __attribute__((noinline)) void crashTestWriteToBadAddress()
 {
-    volatile int* bad = reinterpret_cast<volatile int*>(uintptr_t(16));
+    volatile uintptr_t address = 16;  // read at run time, so the compiler sees no constant bad pointer
+    volatile int* bad = reinterpret_cast<volatile int*>(address);
     *bad = 1;
 }
 
 __attribute__((noinline)) void crashTestRaise()
 {
     std::raise(SIGSEGV);
+    __asm__ volatile("");  // something after the call: no tail call, so this frame stays on the stack
 }
 
 __attribute__((noinline)) void crashTestThrow()
@@ -81,6 +85,34 @@ ChildCrash crashInChild(const char* folder, void (*crash)())
     return result;
 }
 
+// True when this test program carries line tables (a build with debug information), which
+// reports need to name source files and lines.
+bool hasLineInformation()
+{
+    std::string exe;
+    if (!plat::readFile("/proc/self/exe", exe) || exe.size() < sizeof(Elf64_Ehdr)) return false;
+    Elf64_Ehdr head;
+    std::memcpy(&head, exe.data(), sizeof head);
+    if (std::memcmp(head.e_ident, ELFMAG, SELFMAG) != 0 || head.e_ident[EI_CLASS] != ELFCLASS64 ||
+        head.e_shentsize != sizeof(Elf64_Shdr) || head.e_shstrndx >= head.e_shnum ||
+        head.e_shoff > exe.size() || uint64_t(head.e_shnum) * sizeof(Elf64_Shdr) > exe.size() - head.e_shoff)
+        return false;
+    auto section = [&](size_t i) {
+        Elf64_Shdr h;
+        std::memcpy(&h, exe.data() + head.e_shoff + i * sizeof h, sizeof h);
+        return h;
+    };
+    const Elf64_Shdr names = section(head.e_shstrndx);
+    if (names.sh_offset > exe.size() || names.sh_size > exe.size() - names.sh_offset) return false;
+    const std::string table = exe.substr(names.sh_offset, names.sh_size);
+    for (size_t i = 0; i < head.e_shnum; ++i) {
+        const Elf64_Shdr h = section(i);
+        if (h.sh_name < table.size() && std::strcmp(table.c_str() + h.sh_name, ".debug_line") == 0 && h.sh_size > 0)
+            return true;
+    }
+    return false;
+}
+
 std::vector<std::string> lines(const std::string& text)
 {
     std::vector<std::string> out;
@@ -102,7 +134,6 @@ TEST(CrashHandler, AccessViolationReportsFaultLineRegistersAndStack)
     EXPECT_EQ(l[0].rfind("core_tests caused an EXCEPTION_ACCESS_VIOLATION in module core_tests at 0033:", 0), 0u)
         << l[0];
     EXPECT_NE(l[0].find("crashTestWriteToBadAddress()"), std::string::npos) << l[0];
-    EXPECT_NE(l[0].find("CrashHandlerTest.cpp, line "), std::string::npos) << l[0];
     EXPECT_NE(l[0].find("(address 0000000000000010)"), std::string::npos) << l[0];
     EXPECT_EQ(l[1].rfind("RAX=", 0), 0u);
     EXPECT_EQ(l[5].rfind("RIP=", 0), 0u);
@@ -110,6 +141,15 @@ TEST(CrashHandler, AccessViolationReportsFaultLineRegistersAndStack)
     EXPECT_NE(l[6].find("crashTestWriteToBadAddress"), std::string::npos) << c.report;
     EXPECT_NE(l[7].find("crashInChild"), std::string::npos) << c.report;
     EXPECT_NE(c.report.find("AccessViolationReportsFaultLineRegistersAndStack"), std::string::npos) << c.report;
+}
+
+TEST(CrashHandler, FaultLineNamesTheSourceFileAndLine)
+{
+    if (!hasLineInformation()) GTEST_SKIP() << "this build has no debug information (line tables) to name files and lines";
+    ChildCrash c = crashInChild("crash_line", crashTestWriteToBadAddress);
+    std::vector<std::string> l = lines(c.report);
+    ASSERT_FALSE(l.empty()) << c.report;
+    EXPECT_NE(l[0].find("CrashHandlerTest.cpp, line "), std::string::npos) << l[0];
 }
 
 TEST(CrashHandler, RaisedSignalAndUncaughtExceptionAreReported)

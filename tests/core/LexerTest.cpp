@@ -58,6 +58,10 @@ TEST(Lexer, TokenTable)
     }
     EXPECT_EQ(tokensOf(std::string("ab\0cd", 5)), (std::vector<Tok>{{TT_NAME, 2, "ab"}}));  // a zero byte ends the text
     EXPECT_EQ(tokensOf("data/maps:x.xml", LEXFL_ALLOWPATHNAMES), (std::vector<Tok>{{TT_NAME, 15, "data/maps:x.xml"}}));
+    EXPECT_EQ(tokensOf("1e5 2E+2 -1e-05 1.5E3 7e 3", LEXFL_ALLOWEXPONENTS),
+              (std::vector<Tok>{{TT_NUMBER, TT_FLOAT, "1e5"}, {TT_NUMBER, TT_FLOAT, "2E+2"},
+                                {TT_NUMBER, TT_FLOAT, "-1e-05"}, {TT_NUMBER, TT_FLOAT, "1.5E3"},
+                                {TT_NUMBER, TT_INTEGER, "7"}, {TT_NAME, 1, "e"}, {TT_NUMBER, TT_INTEGER, "3"}}));
 }
 
 TEST(Lexer, ErrorTexts)

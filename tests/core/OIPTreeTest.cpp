@@ -242,8 +242,6 @@ TEST(OIPTree, RejectsBadXmlWholeAndSaysWhere)
         {"unknown tag", "<Integer name=\"x\" value=\"1\"/>", "unknown type \"Integer\""},
         {"no name", "<integer value=\"1\"/>", "without a \"name\""},
         {"no value", "<float name=\"f\"/>", "<float name=\"f\">"},
-        {"not a number", "<integer name=\"i\" value=\"abc\"/>", "not an integer"},
-        {"bad vector piece", "<fvector name=\"v\" value=\"1,x\"/>", "not a list of numbers"},
         {"bad deep child", "<object name=\"o\"><object name=\"p\"><bool name=\"q\" value=\"1\"/></object></object>",
          "unknown type \"bool\""},
     };
@@ -339,9 +337,36 @@ TEST(OIPTree, RefusesNestingDeepEnoughToExhaustTheStack)
     EXPECT_NE(error.find("nested"), std::string::npos) << error;
 }
 
+TEST(OIPTree, PiecesWithoutANumberReadAsZeroAndAreNamedWithTheirLine)
+{
+    const struct { const char* what; const char* body; const char* value; } cases[] = {
+        {"integer", "<integer name=\"v\" value=\"abc\"/>", "0"},
+        {"empty float", "<float name=\"v\" value=\"\"/>", "0"},
+        {"float vector piece", "<fvector name=\"v\" value=\"1,x,3\"/>", "1,0,3"},
+        {"int vector piece", "<ivector name=\"v\" value=\" ,n/a,2\"/>", "0,0,2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string xml = std::string("<d>\n<object name=\"r\">\n<integer name=\"ok\" value=\"1\"/>\n") +
+                                c.body + "</object></d>";
+        OIP::BlockPool pool;
+        LogCapture log;
+        OIP::CompoundAttribute* root =
+            OIP::loadNamedAttributeTree("Data\\XmlFiles\\units.xml", xml.data(), uint32_t(xml.size()), pool);
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(text(root->findChild("v")), c.value);
+        EXPECT_EQ(text(root->findChild("ok")), "1");
+        EXPECT_EQ(log.count("ERROR"), 0u);
+        EXPECT_EQ(log.count("WARNING"), 1u);
+        EXPECT_TRUE(log.contains("\"Data\\XmlFiles\\units.xml\": <", "WARNING"));
+        EXPECT_TRUE(log.contains("name=\"v\"> at line 4", "WARNING"));
+        OIP::destroyTree(root);
+    }
+}
+
 TEST(OIPTree, NamedLoadReportsTheFileOnce)
 {
-    const std::string xml = "<d><object name=\"r\"><float name=\"speed\" value=\"fast\"/></object></d>";
+    const std::string xml = "<d><object name=\"r\"><float name=\"speed\"/></object></d>";
     OIP::BlockPool pool;
     LogCapture log;
     EXPECT_EQ(OIP::loadNamedAttributeTree("Data\\XmlFiles\\units.xml", xml.data(), uint32_t(xml.size()), pool), nullptr);

@@ -139,17 +139,37 @@ TEST(CStringTable, SavedTableLoadsBackUnchanged)
     EXPECT_TRUE(log.contains("\"broken\"", "ERROR"));
 }
 
-TEST(CStringTable, DamagedFileIsReportedAndLeavesTheTableEmpty)
+TEST(CStringTable, FilesNotInUtf16LEAreReportedOnceAndLeaveTheTableEmpty)
 {
-    std::string bytes = utf16("h\nkey\ntext\n");
-    bytes.pop_back();
-    const std::string path = writeFile("odd.st", bytes);
+    const std::string le = utf16("h\nkey\ntext\n");
+    std::string be;
+    for (size_t i = 0; i + 1 < le.size(); i += 2) be += {le[i + 1], le[i]};
+    const struct { const char* what; std::string bytes; const char* says; } cases[] = {
+        {"odd length", le.substr(0, le.size() - 1), "odd length"},
+        {"UTF-16BE with its mark", std::string("\xFE\xFF", 2) + be, "byte-order mark of UTF-16BE"},
+        {"UTF-16BE without a mark", be, "line breaks are those of UTF-16BE"},
+        {"UTF-8 with its mark", "\xEF\xBB\xBFh\nkey\ntext\n", "byte-order mark of UTF-8"},
+        {"UTF-8 without a mark", "h\nkey\ntext\n", "line breaks are 8-bit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        CStringTable table;
+        EXPECT_FALSE(table.loadBytes(c.bytes.data(), c.bytes.size(), "Data\\Texts\\strings.st"));
+        EXPECT_TRUE(table.entries().empty());
+        TextRecordTable records;
+        EXPECT_FALSE(records.loadBytes(c.bytes.data(), c.bytes.size(), "Data\\Texts\\texts.stt"));
+        EXPECT_EQ(log.count("ERROR"), 2u) << log.text();
+        EXPECT_EQ(log.total(), 2u) << log.text();
+        EXPECT_TRUE(log.contains("CStringTable::load: \"Data\\Texts\\strings.st\": the file is not UTF-16LE", "ERROR"));
+        EXPECT_TRUE(log.contains("TextRecordTable::load: \"Data\\Texts\\texts.stt\": the file is not UTF-16LE", "ERROR"));
+        EXPECT_TRUE(log.contains(c.says, "ERROR")) << log.text();
+    }
+    // A one-line file has no line breaks in any form and is simply empty.
     LogCapture log;
     CStringTable table;
-    EXPECT_FALSE(table.load(path.c_str()));
-    EXPECT_TRUE(table.entries().empty());
-    EXPECT_TRUE(log.contains("odd.st", "ERROR"));
-    EXPECT_TRUE(log.contains("odd length", "ERROR"));
+    EXPECT_TRUE(table.loadBytes("hh", 2, "one.st"));
+    EXPECT_EQ(log.total(), 0u);
 }
 
 TEST(CStringTable, LockingTableServesSeveralThreads)

@@ -1,4 +1,4 @@
-// Views of disk files: ranges, alignment, modes and exclusive opening.
+// Views of disk files: ranges, alignment, modes and shared and exclusive opening.
 #include "engine/MappedFile.h"
 #include "VfsFixtures.h"
 
@@ -66,13 +66,23 @@ TEST(MappedFile, ModesCreateGrowAndRefuseAsDocumented)
     EXPECT_FALSE(f.open(10, dir.write("short", "abc"), MappedFile::ReadOnly));  // would reach past the end
 }
 
-TEST(MappedFile, OnlyOneOpeningOfAFileAtATime)
+TEST(MappedFile, ReadersShareAFileAndAWriterHasItAlone)
 {
-    ScratchDir dir;
-    const std::string p = dir.write("one", "1");
-    MappedFile a, b;
-    ASSERT_TRUE(a.open(0, p, MappedFile::ReadOnly));
-    EXPECT_FALSE(b.open(0, p, MappedFile::ReadOnly));
-    a.close();
-    EXPECT_TRUE(b.open(0, p, MappedFile::ReadWrite));
+    const struct { const char* what; int first; int second; bool secondOpens; } cases[] = {
+        {"two readers", MappedFile::ReadOnly, MappedFile::ReadOnly, true},
+        {"a writer while a reader holds it", MappedFile::ReadOnly, MappedFile::ReadWrite, false},
+        {"a reader while a writer holds it", MappedFile::ReadWrite, MappedFile::ReadOnly, false},
+        {"two writers", MappedFile::ReadWrite, MappedFile::ReadWrite, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        const std::string p = dir.write("one", "1");
+        MappedFile a, b;
+        ASSERT_TRUE(a.open(0, p, c.first));
+        EXPECT_EQ(b.open(0, p, c.second), c.secondOpens);
+        a.close();
+        b.close();
+        EXPECT_TRUE(b.open(0, p, c.second));  // the lock goes with the opening
+    }
 }

@@ -2,6 +2,8 @@
 #include "engine/ArchiveFS.h"
 #include "engine/VFSManager.h"
 #include "VfsFixtures.h"
+#include "core/OIPLoader.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -158,11 +160,14 @@ TEST(FolderArchive, FilesMapOnlyWhileReadAndFollowTheDisk)
     const VFS::FileHandle f = vfs.getFile("kept.txt");
     ASSERT_TRUE(f->getData(0, 0));
     MappedFile other;
-    EXPECT_FALSE(other.open(0, kept, MappedFile::ReadOnly));  // held while read
-    f->close();
-    EXPECT_TRUE(other.open(0, kept, MappedFile::ReadOnly));  // free after close
+    EXPECT_TRUE(other.open(0, kept, MappedFile::ReadOnly));  // other readers share it
     other.close();
-    EXPECT_EQ(dataOf(f), bytesOf("kept"));  // and readable again
+    EXPECT_FALSE(other.open(0, kept, MappedFile::ReadWrite));  // but no writer while it is read
+    f->close();
+    EXPECT_TRUE(other.open(0, kept, MappedFile::ReadWrite));  // free after close
+    EXPECT_TRUE(dataOf(f).empty());  // and a writer keeps readers out
+    other.close();
+    EXPECT_EQ(dataOf(f), bytesOf("kept"));  // readable again
 }
 
 TEST(FolderArchive, OpenFileServesAnyDiskFileButNoFolder)
@@ -226,6 +231,42 @@ TEST(VFSManager, MountListMountsItsEntriesInNameOrder)
     EXPECT_EQ(dataOf(vfs.getFile("x.txt")), bytesOf("high"));
     EXPECT_TRUE(vfs.getFile("y.txt").get());
     EXPECT_EQ(VFS::mountResourceList(vfs, dir / "nothing.xml"), 0);
+}
+
+TEST(VFSManager, MountListReadsTheTreeImageAndRefusesHostileFilesWithOneError)
+{
+    ScratchDir dir;
+    dir.write("low/x.txt", "low");
+    const std::string xml = "<root><object name=\"Resources\"><object name=\"VFS\"><object name=\"1\">"
+                            "<string name=\"Type\" value=\"filesystem\"/><string name=\"Path\" value=\"" +
+                            dir / "low" + "\"/></object></object></object></root>";
+    OIP::BlockPool pool;
+    OIP::CompoundAttribute* tree = OIP::loadAttributeTree(xml.data(), uint32_t(xml.size()), pool);
+    ASSERT_NE(tree, nullptr);
+    const std::vector<uint8_t> image = OIP::writeAttributeImage(*tree);
+    OIP::destroyTree(tree);
+    {
+        VFS::VFSManager vfs;
+        LogCapture log;
+        EXPECT_EQ(VFS::mountResourceList(vfs, dir.write("image.xml", Bytes(image.begin(), image.end()))), 1);
+        EXPECT_EQ(dataOf(vfs.getFile("x.txt")), bytesOf("low"));
+        EXPECT_EQ(log.count("ERROR"), 0u);
+    }
+    std::string deep = "<root><object name=\"Resources\">";
+    for (int i = 0; i < 100000; ++i) deep += "<object name=\"VFS\">";
+    const struct { const char* what; std::string text; const char* says; } cases[] = {
+        {"nested 100000 deep", deep, "nested"},
+        {"no VFS object", "<root><object name=\"Resources\"/></root>", "has no object \"VFS\""},
+        {"empty", "", "is missing or empty"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VFS::VFSManager vfs;
+        LogCapture log;
+        EXPECT_EQ(VFS::mountResourceList(vfs, dir.write("Resources.xml", c.text)), 0);
+        EXPECT_EQ(log.count("ERROR"), 1u);
+        EXPECT_TRUE(log.contains(c.says, "ERROR"));
+    }
 }
 
 TEST(VFSManager, TheShippedMountListMountsTheDataFolder)

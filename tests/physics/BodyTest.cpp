@@ -10,7 +10,7 @@ using namespace Phisics;
 using namespace PhysicsTest;
 
 TEST(Body, SetMassGuardsZeroMassAndZeroInertia) {
-    World world(2);
+    World world(2, false);
     Body* b = world.createBody();
     Mass m;
     m.setZero();
@@ -25,7 +25,7 @@ TEST(Body, SetMassGuardsZeroMassAndZeroInertia) {
 }
 
 TEST(Body, OperationsQueueOnceAndForcesNeedADynamicBody) {
-    World world(4);
+    World world(4, false);
     Body* b = world.createBody();
     world.sync();
     ASSERT_TRUE(world.dirtyBodies.empty());
@@ -60,7 +60,7 @@ TEST(Body, OperationsQueueOnceAndForcesNeedADynamicBody) {
 }
 
 TEST(World, BodyPoolExhaustionAndReuse) {
-    World world(3);
+    World world(3, false);
     Body* a = world.createBody();
     Body* b = world.createBody();
     Body* c = world.createBody();
@@ -75,7 +75,7 @@ TEST(World, BodyPoolExhaustionAndReuse) {
 }
 
 TEST(World, DestroyingABodyTwiceIsALoggedNoOp) {
-    World world(3);
+    World world(3, false);
     Body* a = world.createBody();
     Body* keep = world.createBody();
     world.sync();
@@ -96,7 +96,7 @@ TEST(World, DestroyingABodyTwiceIsALoggedNoOp) {
 }
 
 TEST(World, CreatedAndDestroyedInOneFrameEndsFree) {
-    World world(2);
+    World world(2, false);
     Body* a = world.createBody();
     world.destroyBody(a);
     world.sync();

@@ -127,7 +127,7 @@ TEST(Space, RefusesMeshesWithIndicesPastTheVertices) {
 }
 
 TEST(Space, SettersQueueOnceAndSyncCommitsTheRightDirection) {
-    World world(8);
+    World world(8, false);
     Space& space = *world.getSpace();
     Box loose(1, 1, 1);
     loose.setPosition(vec3(1, 0, 0));
@@ -237,7 +237,7 @@ TEST(Space, SphereOverlapUsesTheExactTest) {
 }
 
 TEST(Transform, PlacesItsChildAndNamesItInContacts) {
-    World world(4);
+    World world(4, false);
     Space& space = *world.getSpace();
     Body* body = world.createBody();
     body->setPosition(vec3(10, 0, 0));

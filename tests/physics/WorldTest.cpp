@@ -1,5 +1,8 @@
 #include "WorldScene.h"
 
+#include "core/CVar.h"
+#include "core/CoreCVars.h"
+
 #include "physics/shapes/Plane.h"
 #include "physics/shapes/WaterPlane.h"
 #include "physics/dynamics/WorldThread.h"
@@ -162,7 +165,7 @@ TEST(WorldStep, WaterFloatsALightBoxAndSinksAHeavyOne) {
 }
 
 TEST(WaterPlaneShape, BuoyancyAndDragForces) {
-    World world(4);
+    World world(4, false);
     world.setGravity(vec3(0, -10, 0));
     Body* body = world.createBody();
     Box box(2, 2, 2);
@@ -235,6 +238,18 @@ TEST(WorldThread, SameResultsWithAndWithoutTheWorker) {
         ASSERT_EQ(inline_[i].y, threaded[i].y) << i;
         ASSERT_EQ(inline_[i].z, threaded[i].z) << i;
     }
+}
+
+TEST(WorldThread, AWorldBuiltWithoutAChoiceFollowsTheConfiguration) {
+    const std::string saved = cvars::p_threadPhysics->getString();
+    for (const char* setting : {"false", "true"}) {
+        SCOPED_TRACE(setting);
+        cvars::p_threadPhysics->setFromText(setting);
+        World world(4);
+        EXPECT_EQ(world.isThreaded(), std::string(setting) == "true");
+        EXPECT_FALSE(World(4, false).isThreaded());
+    }
+    cvars::p_threadPhysics->setFromText(saved);
 }
 
 TEST(WorldThread, AStoppedWorkerMakesTheWorldStepInline) {

@@ -3,6 +3,7 @@
 #include "platform/gfx/Image.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstring>
 
@@ -23,7 +24,76 @@ std::vector<uint8_t> picture(bool alpha)
     return p;
 }
 
+void putBig32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
+}
+
+void putChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& body)
+{
+    putBig32(out, uint32_t(body.size()));
+    std::vector<uint8_t> typed(type, type + 4);
+    typed.insert(typed.end(), body.begin(), body.end());
+    out.insert(out.end(), typed.begin(), typed.end());
+    putBig32(out, uint32_t(::crc32(0L, typed.data(), uInt(typed.size()))));
+}
+
+/// A 1 × 1 RGB(A) PNG of `rgb` with samples of `depth` bits, and an optional colour-space chunk.
+std::vector<uint8_t> onePixelPng(uint32_t rgb, int depth, bool alpha, const char* space)
+{
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> header;
+    putBig32(header, 1);
+    putBig32(header, 1);
+    header.insert(header.end(), {uint8_t(depth), uint8_t(alpha ? 6 : 2), 0, 0, 0});
+    putChunk(out, "IHDR", header);
+    if (space && !std::strcmp(space, "sRGB")) putChunk(out, "sRGB", {0});
+    if (space && !std::strcmp(space, "gAMA")) {
+        std::vector<uint8_t> gamma;
+        putBig32(gamma, 45455);
+        putChunk(out, "gAMA", gamma);
+    }
+    std::vector<uint8_t> row = {0};  // filter: none
+    std::vector<uint8_t> samples = {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)};
+    if (alpha) samples.push_back(0xFF);
+    for (uint8_t v : samples) {
+        row.push_back(v);
+        if (depth == 16) row.push_back(v);  // v * 257: the same level in 16 bits
+    }
+    uLongf packedSize = ::compressBound(uLong(row.size()));
+    std::vector<uint8_t> packed(packedSize);
+    ::compress(packed.data(), &packedSize, row.data(), uLong(row.size()));
+    packed.resize(packedSize);
+    putChunk(out, "IDAT", packed);
+    putChunk(out, "IEND", {});
+    return out;
+}
+
 }  // namespace
+
+TEST(ImageDecoders, PngSamplesOfEitherDepthReadAsTheSameColour)
+{
+    const struct { const char* what; int depth; bool alpha; const char* space; } cases[] = {
+        {"8-bit", 8, false, nullptr},
+        {"8-bit sRGB", 8, false, "sRGB"},
+        {"16-bit without a colour space", 16, false, nullptr},
+        {"16-bit with alpha, without a colour space", 16, true, nullptr},
+        {"16-bit sRGB", 16, false, "sRGB"},
+        {"16-bit gAMA", 16, false, "gAMA"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> file = onePixelPng(0x3a7bd5, c.depth, c.alpha, c.space);
+        Image img;
+        ASSERT_EQ(decodeImage(file.data(), file.size(), img), D3D_OK);
+        const std::vector<uint8_t>& px = img.level(0, 0);
+        ASSERT_EQ(px.size(), 4u);
+        EXPECT_NEAR(px[0], 0xd5, 1);  // blue first: BGRA
+        EXPECT_NEAR(px[1], 0x7b, 1);
+        EXPECT_NEAR(px[2], 0x3a, 1);
+        EXPECT_EQ(px[3], 0xFF);
+    }
+}
 
 TEST(ImageDecoders, ReadBackWhatTheWritersWrote)
 {
@@ -154,7 +224,9 @@ TEST(ImageDecoders, RefuseBadDataWithAnErrorCode)
         ImageInfo info;
         Image img;
         EXPECT_EQ(decodeImage(c.bytes.data(), c.bytes.size(), img), D3DXERR_INVALIDDATA);
-        if (c.header) EXPECT_EQ(getImageInfo(c.bytes.data(), c.bytes.size(), &info), D3DXERR_INVALIDDATA);
+        if (c.header) {
+            EXPECT_EQ(getImageInfo(c.bytes.data(), c.bytes.size(), &info), D3DXERR_INVALIDDATA);
+        }
     }
 }
 

@@ -159,12 +159,13 @@ TEST(BufferPool, DeviceLossRecreatesDynamicBuffersAndShutdownReportsLeaks)
     RenderFixture f;
     PoolRegion* d = VertexPool::allocateDynamic(0);
     VertexPool::lock(100, d);
-    void* old = d->buffer->buffer;
+    auto serialOf = [](void* buffer) { return static_cast<rendtest::RecordingDevice::Buffer*>(buffer)->serial; };
+    const int old = serialOf(d->buffer->buffer);
     VertexPool::onLostDevice();
     EXPECT_EQ(d->buffer->buffer, nullptr);
     VertexPool::onResetDevice();
-    EXPECT_NE(d->buffer->buffer, nullptr);
-    EXPECT_NE(d->buffer->buffer, old);
+    ASSERT_NE(d->buffer->buffer, nullptr);
+    EXPECT_GT(serialOf(d->buffer->buffer), old);
     EXPECT_EQ(d->buffer->writePosition, 0u);
     LogWatch log;
     PoolRegion* leak = IndexPool::allocate(5);

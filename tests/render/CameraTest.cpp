@@ -167,8 +167,9 @@ TEST(CameraAffectors, ManagerLimitsAndRegistration)
     static_cast<CameraRotate*>(made[2])->timeToLive = 0.0f;  // ends on its first update
     cam.update(0.1f);
     EXPECT_EQ(cam.getAffectorCount(), 4u);
-    EXPECT_NE(cam.createAffector("CameraShaker"), nullptr);
+    // Asked before anything new is made: a new affector may take the ended one's memory.
     EXPECT_FALSE(cam.removeAffector(made[2]));
+    EXPECT_NE(cam.createAffector("CameraShaker"), nullptr);
     EXPECT_TRUE(cam.removeAffector(made[0]));
     cam.clearAffectors();
     EXPECT_EQ(cam.getAffectorCount(), 0u);

@@ -1,7 +1,12 @@
 /** @file DrawQueueTest.cpp Draw-queue sequencing through a recording device: passes, batches, categories. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "RenderTestSupport.h"
+#include "core/CVar.h"
+#include "core/CoreCVars.h"
+#include "core/Profiler.h"
 
 using namespace rend;
 using rendtest::LogWatch;
@@ -215,4 +220,41 @@ TEST(DrawQueue, MissingInstancingVariantMeansNoBatching)
     DrawQueue::instance().flush(kOpaque, true);
     EXPECT_EQ(f.device.drawCalls(), 2);
     EXPECT_TRUE(log.errorContains("all 32 effect positions are taken"));
+}
+
+TEST(DrawQueue, EachStepIsAProfiledScopeUnderTheOneAroundIt)
+{
+    RenderFixture f;
+    f.device.instancing = true;
+    DrawQueue::instancingEnabled() = true;
+    f.files.files["Fx.ofx"] = effectFile(1, true, 2);
+    Effect* e = Effect::get("Fx");
+    ASSERT_NE(e, nullptr);
+    Scene s(e, 3);  // one batch of two and one item alone
+    Profiler_InstallCallbacks();
+    auto timedUnder = [&](const char* selection) {
+        cvars::d_profile->setString(selection);
+        Profiler_BeginFrame();
+        s.queue();
+        DrawQueue::instance().flush(kOpaque, true);
+        DrawQueue::instance().drawImmediate();
+        Profiler_EndFrame();
+        std::vector<std::string> names;
+        for (int i = 0; i < Profiler_ActiveCount(); ++i) names.push_back(Profiler_ActiveNode(i)->name);
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    timedUnder("");  // the scopes exist once they have run
+    const struct { const char* selection; std::vector<std::string> timed; } cases[] = {
+        {"render flush", {"can be batched", "flush batch", "set mat params", "tech change"}},
+        {"flush batch", {"draw geometry", "draw geometry inst", "inst set params", "inst set params arr"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selection);
+        EXPECT_EQ(timedUnder(c.selection), c.timed);
+    }
+    const std::vector<std::string> top = timedUnder("");
+    EXPECT_NE(std::find(top.begin(), top.end(), "render flush"), top.end());
+    EXPECT_NE(std::find(top.begin(), top.end(), "render draw"), top.end());
+    cvars::d_profile->setString("");
 }

@@ -18,7 +18,9 @@ namespace rendtest {
 /** Records buffer, declaration, draw and program calls as short text lines. */
 class RecordingDevice : public rend::DrawDevice, public gfx::EffectNullDevice {
 public:
-    struct Buffer { std::vector<unsigned char> bytes; bool dynamic = false; bool index = false; };
+    /// serial: the buffer's creation number, so a re-made buffer is told from the one it replaces
+    /// (a freed buffer's address may well be handed out again).
+    struct Buffer { std::vector<unsigned char> bytes; bool dynamic = false; bool index = false; int serial = 0; };
     std::vector<std::string> calls;
     std::vector<std::unique_ptr<Buffer>> buffers;
     int declarations = 0;
@@ -36,6 +38,7 @@ public:
         buffers.push_back(std::make_unique<Buffer>());
         buffers.back()->bytes.resize(bytes);
         buffers.back()->dynamic = dynamic;
+        buffers.back()->serial = static_cast<int>(buffers.size());
         return buffers.back().get();
     }
     void* createIndexBuffer(uint32_t bytes) override

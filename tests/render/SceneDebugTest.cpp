@@ -96,11 +96,15 @@ TEST(SceneDebugInfo, MemoryLinesCoverExactlyOneFrame)
                                                         statLine("min allocation", 0x0FFFFFFF)}));
     Mem_Free(b);
     DebugText_SetSink(nullptr);
+    for (CVar* panel : {cvars::d_stats0, cvars::d_stats1, cvars::d_stats2}) panel->setString("");
+    DebugStats_ClearLines();
     MemHeap::destroyInstance();
 }
 
 TEST(SceneDebugInfo, FrameRecordsAreClearedWhenNoPanelShowsThem)
 {
+    for (CVar* panel : {cvars::d_stats0, cvars::d_stats1, cvars::d_stats2}) panel->setString("");
+    DebugStats_ClearLines();
     MemHeap::createInstance(65536);
     void* a = Mem_Alloc(40);
     rend::renderSceneDebugInfo();

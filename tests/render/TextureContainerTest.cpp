@@ -131,14 +131,15 @@ TEST(TextureContainer, ExplicitTexturesKeepTheirFirstParametersAndSurviveLoss)
     TexturePtr file = textures.GetTexture("file.tga");
     ASSERT_TRUE(file);
     gfx::Texture* fileBefore = file->getD3DTexture();
-    const gfx::Texture* rtBefore = rt->getD3DTexture();
+    EXPECT_EQ(rt->deviceTexturesMade(), 1u);
 
     textures.onLostDevice();
     EXPECT_EQ(rt->getD3DTexture(), nullptr);
-    EXPECT_EQ(file->getD3DTexture(), fileBefore);  // managed textures are left alone
+    EXPECT_EQ(file->getD3DTexture(), fileBefore);  // managed textures are left alone (and still held)
     textures.onResetDevice();
     ASSERT_TRUE(rt->getD3DTexture());
-    EXPECT_NE(rt->getD3DTexture(), rtBefore);
+    EXPECT_EQ(rt->deviceTexturesMade(), 2u);  // made anew
+    EXPECT_EQ(file->deviceTexturesMade(), 1u);
     EXPECT_EQ(rt->getD3DTexture()->width(), 32u);
     EXPECT_EQ(rt->getFormat(), D3DFMT_A8R8G8B8);
     EXPECT_EQ(file->getD3DTexture(), fileBefore);

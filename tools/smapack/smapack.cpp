@@ -6,6 +6,8 @@
 #include "engine/ArchiveNames.h"
 #include "engine/VFSManager.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -67,20 +69,33 @@ int pack(int argc, char** argv)
         return 1;
     }
     VFS::FileMap files;
-    VFS::ArchiveFS disk;
+    int skipped = 0;
     for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
         if (!it->is_regular_file()) continue;
-        std::string name = fs::relative(it->path(), folder).generic_string();
+        const std::string relative = fs::relative(it->path(), folder).generic_string();
+        // Inside an archive '\' separates folders, so such a name would come back as another path.
+        if (relative.find('\\') != std::string::npos) {
+            std::fprintf(stderr, "packsma: skipping \"%s\": '\\' in a name separates folders in an archive\n",
+                         it->path().c_str());
+            ++skipped;
+            continue;
+        }
+        std::string name = relative;
         for (char& c : name)
             if (c == '/') c = '\\';
         if (!prefix.empty()) name = prefix + "\\" + name;
-        VFS::FileHandle f = disk.openFile(it->path().string());
-        if (!f) {
-            std::fprintf(stderr, "packsma: cannot read \"%s\"\n", it->path().c_str());
-            return 1;
+        // The disk path is the one the listing gave: no game-path mapping, which would read '\'
+        // and letter case differently. Empty files are packed as empty entries.
+        std::error_code sizeError;
+        const uintmax_t size = fs::file_size(it->path(), sizeError);
+        if (sizeError || size > 0xFFFFFFFFu || ::access(it->path().c_str(), R_OK) != 0) {
+            std::fprintf(stderr, "packsma: skipping \"%s\": cannot be read, or larger than 4 GB\n",
+                         it->path().c_str());
+            ++skipped;
+            continue;
         }
-        files[name] = f;
+        files[name] = VFS::FileHandle(new VFS::FileFS(name, static_cast<uint32_t>(size), it->path().string()));
     }
     if (ec) {
         std::fprintf(stderr, "packsma: cannot list \"%s\": %s\n", folder.c_str(), ec.message().c_str());
@@ -93,6 +108,10 @@ int pack(int argc, char** argv)
         return 1;
     }
     std::printf("%zu files packed into %s\n", files.size(), args[1].c_str());
+    if (skipped) {
+        std::fprintf(stderr, "packsma: %d files skipped\n", skipped);
+        return 1;
+    }
     return 0;
 }
 

@@ -11,6 +11,8 @@
 
 namespace Phisics {
 
+World::World(int maxBodiesWanted) : World(maxBodiesWanted, threadedByConfiguration()) {}
+
 World::World(int maxBodiesWanted, bool threaded) {
     // Island indices are 16-bit.
     const int count = std::clamp(maxBodiesWanted, 1, 65536);

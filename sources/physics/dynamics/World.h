@@ -37,9 +37,12 @@ public:
  */
 class World {
 public:
-    /// maxBodies is kept within 1..65536 (island indices are 16-bit); threaded starts the worker.
-    explicit World(int maxBodies, bool threaded = false);
-    /// The configuration's choice (p_threadPhysics), read by whoever builds the world.
+    /// maxBodies is kept within 1..65536 (island indices are 16-bit); the worker
+    /// starts when the configuration asks for it (p_threadPhysics, read here once).
+    explicit World(int maxBodies);
+    /// The same with the choice made by the caller: threaded starts the worker.
+    World(int maxBodies, bool threaded);
+    /// The configuration's choice (p_threadPhysics).
     static bool threadedByConfiguration();
     World(const World&) = delete;
     World& operator=(const World&) = delete;

@@ -3,14 +3,64 @@
 #include "platform/gfx/Image.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace gfx {
+
+namespace {
+
+uint32_t bigEndian32(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+/**
+ * libpng's simple reader takes the samples of a 16-bit file that names no
+ * colour space as linear light and brightens them on the way to 8 bits,
+ * while every tool that writes such files means the usual sRGB encoding
+ * (the 8-bit reading). For such a file this returns a copy with an sRGB
+ * chunk after the header, so both depths decode alike; for any other file
+ * (8-bit, a gAMA, sRGB or iCCP chunk, or a chunk list that runs out) it
+ * returns nothing and the bytes are read as they are.
+ */
+std::vector<uint8_t> withSrgbWhenUnmarked16Bit(const uint8_t* data, size_t size)
+{
+    constexpr size_t kHeaderEnd = 8 + 12 + 13;  // signature, then the IHDR chunk
+    if (size < kHeaderEnd || bigEndian32(data + 8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0 ||
+        data[24] != 16)
+        return {};
+    for (size_t pos = kHeaderEnd; pos + 12 <= size;) {
+        const uint8_t* type = data + pos + 4;
+        if (!std::memcmp(type, "gAMA", 4) || !std::memcmp(type, "sRGB", 4) || !std::memcmp(type, "iCCP", 4)) return {};
+        if (!std::memcmp(type, "IDAT", 4)) {
+            static const uint8_t kChunk[] = {0, 0, 0, 1, 's', 'R', 'G', 'B', 0};  // perceptual intent
+            const uLong crc = ::crc32(::crc32(0L, nullptr, 0), kChunk + 4, 5);
+            std::vector<uint8_t> copy(data, data + kHeaderEnd);
+            copy.insert(copy.end(), kChunk, kChunk + sizeof kChunk);
+            for (int shift = 24; shift >= 0; shift -= 8) copy.push_back(uint8_t(crc >> shift));
+            copy.insert(copy.end(), data + kHeaderEnd, data + size);
+            return copy;
+        }
+        const uint64_t length = bigEndian32(data + pos);
+        if (length > size - pos - 12) return {};
+        pos += 12 + static_cast<size_t>(length);
+    }
+    return {};
+}
+
+}  // namespace
 
 HRESULT decodePNG(const uint8_t* data, size_t size, Image& out, bool infoOnly)
 {
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return D3DXERR_INVALIDDATA;
+    const std::vector<uint8_t> marked = withSrgbWhenUnmarked16Bit(data, size);
+    if (!marked.empty()) {
+        data = marked.data();
+        size = marked.size();
+    }
     png_image img{};
     img.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&img, data, size)) {
