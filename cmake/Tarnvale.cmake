@@ -43,7 +43,7 @@ pkg_check_modules(CPPUNIT  IMPORTED_TARGET cppunit)
 
 # tarnvale_library(<name> [SUBDIRS dir...] [DEPS target...] [PRIVATE_DEPS target...])
 # One static library from every .cpp/.c directly in this folder (and in SUBDIRS).
-# The folder's parent (sources/) is the include root: #include "core/LogStream.h".
+# The folder's parent (sources/) is the include root: #include "core/diag/LogStream.h".
 function(tarnvale_library name)
   cmake_parse_arguments(A "" "" "SUBDIRS;DEPS;PRIVATE_DEPS" ${ARGN})
   set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)

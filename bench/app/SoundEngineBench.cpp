@@ -2,7 +2,7 @@
 
 #include "app/media/DSWrapper.h"
 #include "app/media/WaveFile.h"
-#include "core/RandomTable.h"
+#include "core/maths/RandomTable.h"
 #include "platform/Files.h"
 #include "platform/audio/Audio.h"
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "core/Maths.h"
+#include "core/maths/Maths.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 /** @file MemoryBench.cpp The managed heap against the C heap, and log entry cost. */
-#include "core/LogStream.h"
-#include "core/Memory.h"
+#include "core/diag/LogStream.h"
+#include "core/memory/Memory.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 /** @file OIPTreeBench.cpp Parameter trees: loading a large XML file, and dotted-path look-ups. */
-#include "core/OIPLoader.h"
+#include "core/attr/OIPLoader.h"
 
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>

@@ -1,7 +1,7 @@
 /** @file CommandBench.cpp Commands started, updated and retired through queues; game timers advanced per sub-step. */
-#include "engine/AbstractCommand.h"
-#include "engine/CommandBlocks.h"
-#include "engine/GameTimer.h"
+#include "engine/command/AbstractCommand.h"
+#include "engine/command/CommandBlocks.h"
+#include "engine/command/GameTimer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 /** @file VfsScriptBench.cpp File-system reads and bound script calls against the plain calls they wrap. */
 
-#include "engine/ArchiveFS.h"
-#include "engine/ArchiveSMA2.h"
-#include "engine/ScriptClass.h"
-#include "engine/ScriptManager.h"
-#include "engine/VFSManager.h"
+#include "engine/vfs/ArchiveFS.h"
+#include "engine/vfs/ArchiveSMA2.h"
+#include "engine/script/ScriptClass.h"
+#include "engine/script/ScriptManager.h"
+#include "engine/vfs/VFSManager.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

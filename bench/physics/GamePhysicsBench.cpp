@@ -1,6 +1,6 @@
 // The game-side physics at battle scale: 1,000 objects built from description files, stepped on the landscape,
 // and the queries the game asks every frame.
-#include "engine/VFSManager.h"
+#include "engine/vfs/VFSManager.h"
 #include "physics/game/MaterialManager.h"
 #include "physics/game/PhysicManager.h"
 #include "physics/game/PhysicObject.h"

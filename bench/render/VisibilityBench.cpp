@@ -5,9 +5,9 @@
 #include <random>
 #include <vector>
 
-#include "core/Frustum.h"
-#include "core/Matrix.h"
-#include "render/VisibilityMgr.h"
+#include "core/maths/Frustum.h"
+#include "core/maths/Matrix.h"
+#include "render/scene/VisibilityMgr.h"
 
 using namespace Scene;
 

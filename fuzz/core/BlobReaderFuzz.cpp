@@ -1,5 +1,5 @@
 /** @file BlobReaderFuzz.cpp Compressed blobs: any bytes must inflate or be refused, then read line by line. */
-#include "core/CompressedBlob.h"
+#include "core/io/CompressedBlob.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 /** @file ConfigLoaderFuzz.cpp Configuration texts: any bytes must load without harm, known variables keep sane values. */
-#include "core/CVar.h"
-#include "core/CoreCVars.h"
+#include "core/config/CVar.h"
+#include "core/config/CoreCVars.h"
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 /** @file OIPImageFuzz.cpp Binary tree images: any bytes after the magic must load cleanly or be refused. */
-#include "core/OIPLoader.h"
+#include "core/attr/OIPLoader.h"
 
 #include <cstdint>
 #include <cstring>

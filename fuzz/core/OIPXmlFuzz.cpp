@@ -1,5 +1,5 @@
 /** @file OIPXmlFuzz.cpp The XML form of parameter trees: any text must load cleanly or be refused. */
-#include "core/OIPLoader.h"
+#include "core/attr/OIPLoader.h"
 
 #include <cstdint>
 

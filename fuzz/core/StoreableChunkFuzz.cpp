@@ -1,5 +1,5 @@
 /** @file StoreableChunkFuzz.cpp Stored state chunks and compact values: any bytes must load cleanly or be refused. */
-#include "core/Storeable.h"
+#include "core/io/Storeable.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,6 +1,6 @@
 /** @file StringTableFuzz.cpp The 16-bit line files: string tables, text records and argument strings from any bytes. */
-#include "core/ArgStringTable.h"
-#include "core/StringTable.h"
+#include "core/text/ArgStringTable.h"
+#include "core/text/StringTable.h"
 
 #include <cstdint>
 

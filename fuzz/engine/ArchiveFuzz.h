@@ -1,7 +1,7 @@
 /** @file ArchiveFuzz.h Mounts fuzz input as an archive of one type and reads every file of it. */
 #pragma once
 
-#include "engine/VFSManager.h"
+#include "engine/vfs/VFSManager.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 /** @file CommandTreeFuzz.cpp Loading saved command trees from arbitrary attribute trees. */
-#include "engine/CommandSave.h"
+#include "engine/command/CommandSave.h"
 
-#include "core/DataChunk.h"
+#include "core/io/DataChunk.h"
 
 #include <cstdint>
 #include <cstring>

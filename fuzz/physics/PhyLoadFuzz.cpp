@@ -1,6 +1,6 @@
 /** @file PhyLoadFuzz.cpp Physics description files from arbitrary bytes: load, build every body, step once. */
-#include "core/CVar.h"
-#include "core/Matrix.h"
+#include "core/config/CVar.h"
+#include "core/maths/Matrix.h"
 #include "physics/game/PhysicManager.h"
 
 #include <cstddef>

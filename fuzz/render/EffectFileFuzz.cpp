@@ -5,8 +5,8 @@
 
 #include "platform/gfx/Effect.h"
 #include "platform/gfx/EffectNullDevice.h"
-#include "render/EffectFile.h"
-#include "render/RenderLog.h"
+#include "render/effects/EffectFile.h"
+#include "render/device/RenderLog.h"
 
 namespace {
 /** Includes answer with a tiny file, or with the input itself to provoke cycles. */

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/Mesh.h"
+#include "render/model/Mesh.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,8 +1,8 @@
 /** @file StartupCommandLine.cpp Declares the game's command-line entries and reports a bad command line. */
 #include "app/StartupCommandLine.h"
 
-#include "core/CommandLine.h"
-#include "core/LogStream.h"
+#include "core/config/CommandLine.h"
+#include "core/diag/LogStream.h"
 #include "platform/MessageBox.h"
 
 namespace {

@@ -1,12 +1,12 @@
 /** @file main.cpp Process entry of the game: the start-up and shut-down of the core services. */
 
 #include "app/StartupCommandLine.h"
-#include "core/CVar.h"
-#include "core/CrashHandler.h"
-#include "core/CoreCVars.h"
-#include "core/LogStream.h"
-#include "core/Profiler.h"
-#include "core/StringTable.h"
+#include "core/config/CVar.h"
+#include "core/diag/CrashHandler.h"
+#include "core/config/CoreCVars.h"
+#include "core/diag/LogStream.h"
+#include "core/diag/Profiler.h"
+#include "core/text/StringTable.h"
 #include "platform/Files.h"
 
 namespace {

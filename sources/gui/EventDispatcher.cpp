@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/CoreCVars.h"
+#include "core/config/CoreCVars.h"
 #include "gui/GuiHost.h"
 #include "gui/GuiManager.h"
 

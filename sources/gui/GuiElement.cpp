@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/CoreCVars.h"
-#include "core/StringUtils.h"
+#include "core/config/CoreCVars.h"
+#include "core/text/StringUtils.h"
 #include "gui/EventDispatcher.h"
 #include "gui/GuiContainer.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Colour.h"
-#include "core/Singleton.h"
+#include "core/maths/Colour.h"
+#include "core/memory/Singleton.h"
 #include "gui/EventListeners.h"
 #include "gui/GuiHost.h"
 #include "gui/ParamDictionary.h"

@@ -1,7 +1,7 @@
 /** @file GuiElementCommands.cpp The seventeen parameters every GUI element has. */
 #include "gui/GuiElement.h"
 
-#include "core/StringUtils.h"
+#include "core/text/StringUtils.h"
 
 namespace gui_elements {
 namespace GuiElementCommands {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/StringInterface.h"
+#include "core/text/StringInterface.h"
 
 namespace gui_types {
 

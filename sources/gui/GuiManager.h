@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Singleton.h"
+#include "core/memory/Singleton.h"
 #include "gui/GuiElement.h"
 
 namespace gui_elements {

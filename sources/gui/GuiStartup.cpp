@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "core/StringUtils.h"
+#include "core/text/StringUtils.h"
 #include "gui/GuiContainer.h"
 #include "gui/GuiManager.h"
 #include "gui/HotkeysManager.h"

@@ -1,7 +1,7 @@
 /** @file HotkeyBaseElement.cpp Parsing, display and matching of hot keys. */
 #include "gui/HotkeyBaseElement.h"
 
-#include "core/StringUtils.h"
+#include "core/text/StringUtils.h"
 #include "gui/HotkeysManager.h"
 #include "gui/ParamDictionary.h"
 

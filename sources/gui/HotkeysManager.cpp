@@ -1,8 +1,8 @@
 /** @file HotkeysManager.cpp The key-name table. */
 #include "gui/HotkeysManager.h"
 
-#include "core/StringUtils.h"
-#include "core/ValueText.h"
+#include "core/text/StringUtils.h"
+#include "core/config/ValueText.h"
 
 namespace gui_elements {
 

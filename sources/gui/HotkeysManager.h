@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "core/Singleton.h"
+#include "core/memory/Singleton.h"
 
 namespace gui_elements {
 

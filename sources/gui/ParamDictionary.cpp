@@ -1,7 +1,7 @@
 /** @file ParamDictionary.cpp The process-wide table registry and the parameter text forms. */
 #include "gui/ParamDictionary.h"
 
-#include "core/ValueText.h"
+#include "core/config/ValueText.h"
 
 namespace gui_elements {
 

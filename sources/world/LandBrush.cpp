@@ -3,8 +3,8 @@
 
 #include <tinyxml.h>
 
-#include "core/XmlValues.h"
-#include "engine/VFSManager.h"
+#include "core/attr/XmlValues.h"
+#include "engine/vfs/VFSManager.h"
 #include "world/TgaImage.h"
 
 bool LandBrush::LoadImage(const std::string& path)

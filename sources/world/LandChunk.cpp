@@ -7,7 +7,7 @@
 #include <numeric>
 #include <tuple>
 
-#include "render/BufferPool.h"
+#include "render/draw/BufferPool.h"
 #include "world/LandGrid.h"
 
 void LandChunk::Clear(const CLandWater* w)

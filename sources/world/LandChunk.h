@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/Vector.h"
+#include "core/maths/Vector.h"
 #include "world/LandWater.h"
 
 class LandCellGrid;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/Vector.h"
+#include "core/maths/Vector.h"
 
 /// One grid vertex: world position and the base height that every edit keeps equal to y.
 struct LandVertexPos {

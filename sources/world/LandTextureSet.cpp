@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/XmlValues.h"
-#include "engine/VFSManager.h"
+#include "core/attr/XmlValues.h"
+#include "engine/vfs/VFSManager.h"
 #include "platform/Files.h"
 #include "platform/gfx/DdsFile.h"
-#include "render/RenderLog.h"
+#include "render/device/RenderLog.h"
 
 namespace {
 

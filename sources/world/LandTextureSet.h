@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Singleton.h"
+#include "core/memory/Singleton.h"
 #include "platform/gfx/Image.h"
-#include "render/Texture.h"
+#include "render/device/Texture.h"
 
 /// One ground tile: its name, size, tint and the atlas texture coordinates of its corners.
 struct LandTile {

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-#include "core/CoreCVars.h"
-#include "core/CVar.h"
-#include "core/XmlValues.h"
-#include "engine/VFSManager.h"
-#include "render/RenderLog.h"
+#include "core/config/CoreCVars.h"
+#include "core/config/CVar.h"
+#include "core/attr/XmlValues.h"
+#include "engine/vfs/VFSManager.h"
+#include "render/device/RenderLog.h"
 
 CLandWater::CLandWater() = default;
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Vector.h"
-#include "render/Texture.h"
+#include "core/maths/Vector.h"
+#include "render/device/Texture.h"
 
 /// The water vertex: position, colour (always white), texture coordinates; 24 bytes.
 struct LandWaterVertex {

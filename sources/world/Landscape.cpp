@@ -5,13 +5,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/CoreCVars.h"
-#include "core/CVar.h"
-#include "core/MemoryBuffer.h"
-#include "core/Profiler.h"
-#include "render/RenderLog.h"
-#include "render/SceneManager.h"
-#include "render/ObjFileRenderObject.h"
+#include "core/config/CoreCVars.h"
+#include "core/config/CVar.h"
+#include "core/memory/MemoryBuffer.h"
+#include "core/diag/Profiler.h"
+#include "render/device/RenderLog.h"
+#include "render/scene/SceneManager.h"
+#include "render/objects/ObjFileRenderObject.h"
 #include "world/LandscapeDraw.h"
 #include "world/SkyDome.h"
 

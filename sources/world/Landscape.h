@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Singleton.h"
-#include "core/Vector.h"
+#include "core/memory/Singleton.h"
+#include "core/maths/Vector.h"
 #include "world/LandBrush.h"
 #include "world/LandChunk.h"
 #include "world/LandGrid.h"

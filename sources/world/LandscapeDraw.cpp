@@ -1,13 +1,13 @@
 /** @file LandscapeDraw.cpp Drawing the chunk meshes and the water quads. */
 #include "world/LandscapeDraw.h"
 
-#include "core/Matrix.h"
+#include "core/maths/Matrix.h"
 #include "platform/gfx/Effect.h"
-#include "render/BufferPool.h"
-#include "render/Camera.h"
-#include "render/DrawDevice.h"
-#include "render/SceneManager.h"
-#include "render/SemanticEffect.h"
+#include "render/draw/BufferPool.h"
+#include "render/camera/Camera.h"
+#include "render/draw/DrawDevice.h"
+#include "render/scene/SceneManager.h"
+#include "render/effects/SemanticEffect.h"
 #include "world/Landscape.h"
 
 namespace {

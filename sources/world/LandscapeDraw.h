@@ -1,7 +1,7 @@
 /** @file LandscapeDraw.h The render objects that draw the landscape's chunk meshes and their water quads. */
 #pragma once
 
-#include "render/RenderObject.h"
+#include "render/objects/RenderObject.h"
 
 class CLandscape;
 

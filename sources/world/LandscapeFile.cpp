@@ -1,10 +1,10 @@
 /** @file LandscapeFile.cpp Packed landscape files. */
 #include "world/LandscapeFile.h"
 
-#include "core/CompressedBlob.h"
-#include "core/MemoryBuffer.h"
-#include "engine/VFSManager.h"
-#include "render/RenderLog.h"
+#include "core/io/CompressedBlob.h"
+#include "core/memory/MemoryBuffer.h"
+#include "engine/vfs/VFSManager.h"
+#include "render/device/RenderLog.h"
 #include "world/Landscape.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "render/BufferPool.h"
-#include "render/DrawDevice.h"
+#include "render/draw/BufferPool.h"
+#include "render/draw/DrawDevice.h"
 
 namespace {
 

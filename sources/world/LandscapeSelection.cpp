@@ -5,9 +5,9 @@
 #include <cstring>
 #include <utility>
 
-#include "core/MemoryBuffer.h"
-#include "render/PolylineRenderObject.h"
-#include "render/SceneManager.h"
+#include "core/memory/MemoryBuffer.h"
+#include "render/objects/PolylineRenderObject.h"
+#include "render/scene/SceneManager.h"
 
 namespace {
 

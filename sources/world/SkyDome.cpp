@@ -3,14 +3,14 @@
 
 #include <cmath>
 
-#include "core/CoreCVars.h"
-#include "core/CVar.h"
+#include "core/config/CoreCVars.h"
+#include "core/config/CVar.h"
 #include "platform/gfx/Device.h"
-#include "render/Camera.h"
-#include "render/D3DXMath.h"
-#include "render/ObjFileRenderObject.h"
-#include "render/RenderDevice.h"
-#include "render/SceneManager.h"
+#include "render/camera/Camera.h"
+#include "render/device/D3DXMath.h"
+#include "render/objects/ObjFileRenderObject.h"
+#include "render/device/RenderDevice.h"
+#include "render/scene/SceneManager.h"
 
 SkyDomeRO::SkyDomeRO(CSceneManager* sceneManager) : CRenderObject(kKind, sceneManager)
 {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "render/MeshFile.h"
-#include "render/RenderObject.h"
+#include "render/model/MeshFile.h"
+#include "render/objects/RenderObject.h"
 
 class CObjFileRenderObject;
 

@@ -1,7 +1,7 @@
 /** @file TgaImage.cpp Uncompressed true-colour TGA decoding. */
 #include "world/TgaImage.h"
 
-#include "engine/VFSManager.h"
+#include "engine/vfs/VFSManager.h"
 
 namespace {
 

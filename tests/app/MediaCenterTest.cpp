@@ -2,7 +2,7 @@
 
 #include "app/media/MediaCenter.h"
 #include "app/media/DSWrapper.h"
-#include "core/CVar.h"
+#include "core/config/CVar.h"
 #include "FakeAudio.h"
 #include "MediaConfigs.h"
 #include "SoundFiles.h"

@@ -1,7 +1,7 @@
 /** @file MediaConfigs.h The media configuration and game parameters the media tests run with. */
 #pragma once
 
-#include "core/AttrXml.h"
+#include "core/attr/AttrXml.h"
 
 /// Sound effects "DefButtonClick" (one variant), "Fixed" (no number), "Tri" (three variants),
 /// "NoPath", and "Engine" with start and end parts.

@@ -2,7 +2,7 @@
 
 #include "app/input/CDirectInput8.h"
 #include "app/input/MouseCursor.h"
-#include "core/AttrXml.h"
+#include "core/attr/AttrXml.h"
 #include "platform/Files.h"
 #include "platform/input/InputSystem.h"
 

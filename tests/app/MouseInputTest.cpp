@@ -2,7 +2,7 @@
 
 #include "InputTestSupport.h"
 
-#include "core/CVar.h"
+#include "core/config/CVar.h"
 
 using namespace input_events;
 

@@ -1,8 +1,8 @@
 /** @file SoundDataTest.cpp The game's own sound effects: every configured file is there and plays. */
 
 #include "app/media/WaveFile.h"
-#include "core/AttrXml.h"
-#include "core/StringUtils.h"
+#include "core/attr/AttrXml.h"
+#include "core/text/StringUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "app/media/SoundFxFiles.h"
 #include "app/media/DSWrapper.h"
 #include "app/media/MediaCenter.h"
-#include "core/RandomTable.h"
+#include "core/maths/RandomTable.h"
 #include "FakeAudio.h"
 #include "MediaConfigs.h"
 #include "platform/Files.h"

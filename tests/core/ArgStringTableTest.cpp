@@ -1,7 +1,7 @@
 /** @file ArgStringTableTest.cpp Argument string records, their markup and attributes, and hyper-text filling. */
-#include "core/ArgStringTable.h"
+#include "core/text/ArgStringTable.h"
 
-#include "core/StringTable.h"
+#include "core/text/StringTable.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "support/LogCapture.h"

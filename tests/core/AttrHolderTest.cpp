@@ -1,7 +1,7 @@
 /** @file AttrHolderTest.cpp Typed getters, dotted paths and the safety of empty holders. */
 #include <gtest/gtest.h>
 
-#include "core/Attr.h"
+#include "core/attr/Attr.h"
 #include "support/LogCapture.h"
 
 using namespace Attr;

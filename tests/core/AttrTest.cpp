@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/Attr.h"
-#include "core/DataChunk.h"
+#include "core/attr/Attr.h"
+#include "core/io/DataChunk.h"
 #include "support/LogCapture.h"
 
 using namespace Attr;

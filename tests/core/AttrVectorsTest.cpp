@@ -1,7 +1,7 @@
 /** @file AttrVectorsTest.cpp Vector, quaternion and colour attributes, and vectors read from parameter trees. */
-#include "core/AttrVectors.h"
+#include "core/attr/AttrVectors.h"
 
-#include "core/OIPLoader.h"
+#include "core/attr/OIPLoader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 /** @file AttrXmlTest.cpp Attribute trees as XML files: save and load, file finding, gzip, includes and their limits. */
-#include "core/AttrXml.h"
+#include "core/attr/AttrXml.h"
 
 #include "platform/Files.h"
 #include "support/LogCapture.h"

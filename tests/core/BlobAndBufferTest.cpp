@@ -1,8 +1,8 @@
 /** @file BlobAndBufferTest.cpp Compressed blob files, the blob line reader, memory buffers and the file writer. */
-#include "core/CompressedBlob.h"
-#include "core/FileWriter.h"
-#include "core/Memory.h"
-#include "core/MemoryBuffer.h"
+#include "core/io/CompressedBlob.h"
+#include "core/io/FileWriter.h"
+#include "core/memory/Memory.h"
+#include "core/memory/MemoryBuffer.h"
 
 #include "platform/Files.h"
 #include "support/LogCapture.h"

@@ -1,7 +1,7 @@
 /** @file CVarTest.cpp Registry order, value parsing, configuration text and loading. */
-#include "core/CVar.h"
+#include "core/config/CVar.h"
 
-#include "core/Lexer.h"
+#include "core/config/Lexer.h"
 #include "platform/Files.h"
 #include "support/LogCapture.h"
 

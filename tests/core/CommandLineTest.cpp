@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "core/CommandLine.h"
+#include "core/config/CommandLine.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 /** @file CrashHandlerTest.cpp Crash reports written by a child process that really crashes. */
-#include "core/CrashHandler.h"
+#include "core/diag/CrashHandler.h"
 
 #include "platform/Files.h"
 

@@ -1,5 +1,5 @@
 /** @file DataChunkTest.cpp Line reading over memory text and owning byte chunks. */
-#include "core/DataChunk.h"
+#include "core/io/DataChunk.h"
 
 #include <gtest/gtest.h>
 

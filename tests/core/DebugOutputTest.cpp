@@ -1,9 +1,9 @@
 /** @file DebugOutputTest.cpp State dumps and the on-screen statistics blocks. */
-#include "core/CoreCVars.h"
-#include "core/DebugStats.h"
-#include "core/DebugText.h"
-#include "core/FileWriter.h"
-#include "core/StateDump.h"
+#include "core/config/CoreCVars.h"
+#include "core/diag/DebugStats.h"
+#include "core/diag/DebugText.h"
+#include "core/io/FileWriter.h"
+#include "core/diag/StateDump.h"
 
 #include "platform/Files.h"
 

@@ -1,7 +1,7 @@
 /** @file FrustumTest.cpp Frustum planes from device-style (clip z in [0, 1]) matrices and the visibility tests. */
 #include <gtest/gtest.h>
 
-#include "core/Frustum.h"
+#include "core/maths/Frustum.h"
 
 namespace {
 

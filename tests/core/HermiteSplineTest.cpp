@@ -1,7 +1,7 @@
 /** @file HermiteSplineTest.cpp Point rules, tangents, sampling and lengths of the Hermite curve. */
 #include <gtest/gtest.h>
 
-#include "core/HermiteSpline.h"
+#include "core/maths/HermiteSpline.h"
 
 namespace {
 

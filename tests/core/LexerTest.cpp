@@ -1,5 +1,5 @@
 /** @file LexerTest.cpp Token table, comments, number forms and the lexer's error texts. */
-#include "core/Lexer.h"
+#include "core/config/Lexer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 /** @file LogPipeModeTest.cpp With a log viewer listening at start-up, entries go only to its socket. */
-#include "core/LogStream.h"
+#include "core/diag/LogStream.h"
 
 #include "platform/Files.h"
 

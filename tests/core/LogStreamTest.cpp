@@ -1,5 +1,5 @@
 /** @file LogStreamTest.cpp Log line format, side files, saved old logs and threads. */
-#include "core/LogStream.h"
+#include "core/diag/LogStream.h"
 
 #include "platform/Files.h"
 #include "support/LogCapture.h"

@@ -5,7 +5,7 @@
 #include <limits>
 #include <sstream>
 
-#include "core/Maths.h"
+#include "core/maths/Maths.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 /** @file MemoryTest.cpp Pass-through mode, and the managed heap's classes, pages and statistics. */
-#include "core/Memory.h"
+#include "core/memory/Memory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 /** @file OIPTreeTest.cpp Parameter trees: lookups, value texts, the pool, and both file forms. */
-#include "core/OIPLoader.h"
+#include "core/attr/OIPLoader.h"
 
 #include "support/LogCapture.h"
 

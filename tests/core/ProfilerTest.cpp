@@ -1,8 +1,8 @@
 /** @file ProfilerTest.cpp Which scopes are timed, frame windows, the table and navigation. */
-#include "core/Profiler.h"
+#include "core/diag/Profiler.h"
 
-#include "core/CoreCVars.h"
-#include "core/DebugText.h"
+#include "core/config/CoreCVars.h"
+#include "core/diag/DebugText.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

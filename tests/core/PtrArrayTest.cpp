@@ -1,7 +1,7 @@
 /** @file PtrArrayTest.cpp Growth, reserve and unordered removal of the pointer array. */
 #include <gtest/gtest.h>
 
-#include "core/PtrArray.h"
+#include "core/memory/PtrArray.h"
 
 namespace {
 int items[40];

@@ -3,8 +3,8 @@
 
 #include <set>
 
-#include "core/RandomTable.h"
-#include "core/Vector.h"
+#include "core/maths/RandomTable.h"
+#include "core/maths/Vector.h"
 
 TEST(RandomGenerator, ReproducesTheKnownSequence)
 {

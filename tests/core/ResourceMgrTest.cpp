@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "core/ResourceMgr.h"
+#include "core/memory/ResourceMgr.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "core/Singleton.h"
+#include "core/memory/Singleton.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "core/SmartPtr.h"
+#include "core/memory/SmartPtr.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "core/Storeable.h"
+#include "core/io/Storeable.h"
 #include "support/LogCapture.h"
 
 using Bytes = std::vector<uint8_t>;

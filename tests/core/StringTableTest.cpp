@@ -1,7 +1,7 @@
 /** @file StringTableTest.cpp String tables, text records and the global text look-ups. */
-#include "core/StringTable.h"
+#include "core/text/StringTable.h"
 
-#include "core/TextLineFile.h"
+#include "core/io/TextLineFile.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "support/LogCapture.h"

@@ -1,5 +1,5 @@
 /** @file StringUtilsTest.cpp Case folding, trimming, splitting, paths, placeholders and number texts. */
-#include "core/StringUtils.h"
+#include "core/text/StringUtils.h"
 
 #include <gtest/gtest.h>
 

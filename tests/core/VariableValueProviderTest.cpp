@@ -1,7 +1,7 @@
 /** @file VariableValueProviderTest.cpp Binding object fields to attributes for saving and loading. */
 #include <gtest/gtest.h>
 
-#include "core/VariableValueProvider.h"
+#include "core/attr/VariableValueProvider.h"
 
 using namespace Attr;
 

@@ -1,5 +1,5 @@
 /** @file VerboseLevelsTest.cpp Verbose levels set from Lua by name, object, id and class filter. */
-#include "core/VerboseLevels.h"
+#include "core/diag/VerboseLevels.h"
 
 #include <gtest/gtest.h>
 

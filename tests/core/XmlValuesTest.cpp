@@ -1,5 +1,5 @@
 /** @file XmlValuesTest.cpp XML value readers and writers, documents with the root "All", and value texts. */
-#include "core/XmlValues.h"
+#include "core/attr/XmlValues.h"
 
 #include "platform/Files.h"
 #include "support/LogCapture.h"

@@ -1,10 +1,10 @@
 // The command debugger: measures by command and tree position, reports, tree dumps and its script functions.
-#include "engine/CmdDebugger.h"
+#include "engine/command/CmdDebugger.h"
 
-#include "core/CVar.h"
-#include "engine/AbstractCommand.h"
-#include "engine/ScriptFunction.h"
-#include "engine/ScriptManager.h"
+#include "core/config/CVar.h"
+#include "engine/command/AbstractCommand.h"
+#include "engine/script/ScriptFunction.h"
+#include "engine/script/ScriptManager.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 /** @file CommandQueueTest.cpp Scripted commands through queues, blocks, conditions and loops: event traces and exit codes. */
-#include "engine/CommandBlocks.h"
+#include "engine/command/CommandBlocks.h"
 
 #include "FakeCommand.h"
 #include "support/LogCapture.h"

@@ -1,12 +1,12 @@
 /** @file CommandSaveTest.cpp Command trees saved into attribute objects and restored: round trips, resumed work, damaged saves. */
-#include "engine/CommandSave.h"
+#include "engine/command/CommandSave.h"
 
-#include "engine/CommandBlocks.h"
+#include "engine/command/CommandBlocks.h"
 
 #include "FakeCommand.h"
 #include "support/LogCapture.h"
 
-#include "core/DataChunk.h"
+#include "core/io/DataChunk.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 /** @file CommonCmdQueueManagerTest.cpp Named queues: name order, dropping empty queues, failures, replacement. */
-#include "engine/CommonCmdQueueManager.h"
+#include "engine/command/CommonCmdQueueManager.h"
 
 #include "FakeCommand.h"
 #include "support/LogCapture.h"

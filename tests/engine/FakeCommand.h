@@ -1,7 +1,7 @@
 /** @file FakeCommand.h A scripted command for driving queues in tests, writing what happens to it into a trace. */
 #pragma once
 
-#include "engine/AbstractCommand.h"
+#include "engine/command/AbstractCommand.h"
 
 #include <cstdlib>
 #include <functional>

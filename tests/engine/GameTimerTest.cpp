@@ -1,5 +1,5 @@
 /** @file GameTimerTest.cpp Game timers: flags, steps, firing, removal, and changes made from call-backs. */
-#include "engine/GameTimer.h"
+#include "engine/command/GameTimer.h"
 
 #include <gtest/gtest.h>
 
@@ -188,8 +188,8 @@ TEST(GameTimerManager, RegistersAsTheSingleton)
 
 } // namespace
 
-#include "engine/CommonCmdQueueManager.h"
-#include "engine/EngineLogicStep.h"
+#include "engine/command/CommonCmdQueueManager.h"
+#include "engine/command/EngineLogicStep.h"
 
 namespace {
 
@@ -220,7 +220,7 @@ TEST(EngineLogicStep, AdvancesTimersByTheFixedStepPerSubStepAndNotWhilePaused)
 
 } // namespace
 
-#include "core/CVar.h"
+#include "core/config/CVar.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Views of disk files: ranges, alignment, modes and shared and exclusive opening.
-#include "engine/MappedFile.h"
+#include "engine/vfs/MappedFile.h"
 #include "VfsFixtures.h"
 
 #include <gtest/gtest.h>

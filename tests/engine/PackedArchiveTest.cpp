@@ -1,8 +1,8 @@
 // SMA1 and SMA2: the byte layouts, the writers and the refusal of damaged archives.
-#include "engine/ArchiveNames.h"
-#include "engine/ArchiveSMA1.h"
-#include "engine/ArchiveSMA2.h"
-#include "engine/VFSManager.h"
+#include "engine/vfs/ArchiveNames.h"
+#include "engine/vfs/ArchiveSMA1.h"
+#include "engine/vfs/ArchiveSMA2.h"
+#include "engine/vfs/VFSManager.h"
 #include "VfsFixtures.h"
 #include "support/LogCapture.h"
 

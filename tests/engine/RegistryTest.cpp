@@ -1,8 +1,8 @@
 /** @file RegistryTest.cpp Object factories and the enum name registry: keys, exact error texts, the program's tables. */
-#include "engine/CommandBlocks.h"
-#include "engine/EnumRegistry.h"
-#include "engine/EnumTables.h"
-#include "engine/ObjectFactory.h"
+#include "engine/command/CommandBlocks.h"
+#include "engine/factory/EnumRegistry.h"
+#include "engine/factory/EnumTables.h"
+#include "engine/factory/ObjectFactory.h"
 
 #include "support/LogCapture.h"
 

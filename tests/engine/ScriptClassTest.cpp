@@ -1,6 +1,6 @@
 // The script-class binding: names, script objects, argument checks and objects that die.
-#include "engine/ScriptClass.h"
-#include "engine/ScriptManager.h"
+#include "engine/script/ScriptClass.h"
+#include "engine/script/ScriptManager.h"
 #include "platform/Text.h"
 
 #include <gtest/gtest.h>

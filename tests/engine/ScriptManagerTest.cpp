@@ -1,5 +1,5 @@
 // The script manager: status codes, error reports, timeouts and values that outlive the state.
-#include "engine/ScriptManager.h"
+#include "engine/script/ScriptManager.h"
 #include "platform/Text.h"
 #include "VfsFixtures.h"
 #include "support/LogCapture.h"

@@ -1,8 +1,8 @@
 // The manager's lookups across folders and the folder archive's scan.
-#include "engine/ArchiveFS.h"
-#include "engine/VFSManager.h"
+#include "engine/vfs/ArchiveFS.h"
+#include "engine/vfs/VFSManager.h"
 #include "VfsFixtures.h"
-#include "core/OIPLoader.h"
+#include "core/attr/OIPLoader.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 /** @file VfsFixtures.h Small files, folders and archives made in code for the file-system tests. */
 #pragma once
 
-#include "engine/VFSFile.h"
+#include "engine/vfs/VFSFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 /** @file EventDispatcherTest.cpp Hover, press, click, drag, focus and key-repeat sequences through the dispatcher. */
 #include "GuiTestSupport.h"
 
-#include "core/CoreCVars.h"
+#include "core/config/CoreCVars.h"
 #include "gui/GuiInput.h"
 
 using namespace guitest;

@@ -1,8 +1,8 @@
 /** @file GuiElementTest.cpp Geometry, visibility, event routing, sounds, blinking and translation of elements. */
 #include "GuiTestSupport.h"
 
-#include "core/CoreCVars.h"
-#include "core/StringUtils.h"
+#include "core/config/CoreCVars.h"
+#include "core/text/StringUtils.h"
 
 using namespace guitest;
 

@@ -1,7 +1,7 @@
 /** @file HotkeysTest.cpp Key names and codes, hot-key texts, captions and matching. */
 #include "GuiTestSupport.h"
 
-#include "core/StringUtils.h"
+#include "core/text/StringUtils.h"
 #include "gui/HotkeyBaseElement.h"
 
 using namespace guitest;

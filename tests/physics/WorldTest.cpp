@@ -1,7 +1,7 @@
 #include "WorldScene.h"
 
-#include "core/CVar.h"
-#include "core/CoreCVars.h"
+#include "core/config/CVar.h"
+#include "core/config/CoreCVars.h"
 
 #include "physics/shapes/Plane.h"
 #include "physics/shapes/WaterPlane.h"

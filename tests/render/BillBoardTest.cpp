@@ -8,10 +8,10 @@
 
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Image.h"
-#include "render/BillBoardRenderObject.h"
-#include "render/Camera.h"
-#include "render/DefaultStates.h"
-#include "render/SceneManager.h"
+#include "render/objects/BillBoardRenderObject.h"
+#include "render/camera/Camera.h"
+#include "render/device/DefaultStates.h"
+#include "render/scene/SceneManager.h"
 #include "support/LogCapture.h"
 
 using namespace gfx;

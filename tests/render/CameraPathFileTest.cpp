@@ -1,10 +1,10 @@
-#include "render/CameraPathFile.h"
+#include "render/camera/CameraPathFile.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "render/Camera.h"
+#include "render/camera/Camera.h"
 #include "support/LogCapture.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "render/Camera.h"
+#include "render/camera/Camera.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "core/RandomTable.h"
+#include "core/maths/RandomTable.h"
 
 namespace {
 

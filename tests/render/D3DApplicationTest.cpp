@@ -2,9 +2,9 @@
 
 #include "RenderTestDevice.h"
 
-#include "core/CVar.h"
-#include "render/D3DApplication.h"
-#include "render/DefaultStates.h"
+#include "core/config/CVar.h"
+#include "render/device/D3DApplication.h"
+#include "render/device/DefaultStates.h"
 #include "support/LogCapture.h"
 
 #include <algorithm>

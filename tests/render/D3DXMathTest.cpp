@@ -1,6 +1,6 @@
 /** @file D3DXMathTest.cpp The maths helpers against values worked out by hand from their formulas. */
 
-#include "render/D3DXMath.h"
+#include "render/device/D3DXMath.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
-#include "core/CoreCVars.h"
-#include "core/CVar.h"
-#include "render/DebugDraw.h"
+#include "core/config/CoreCVars.h"
+#include "core/config/CVar.h"
+#include "render/draw/DebugDraw.h"
 
 using rendtest::RenderFixture;
 

@@ -1,5 +1,5 @@
 /** @file DemoSceneTest.cpp The demo scene drawn through the scene manager on the real device, against its stored frame. */
-#include "render/DemoScene.h"
+#include "render/scene/DemoScene.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include "RenderTestSupport.h"
 #include "platform/Files.h"
 #include "platform/gfx/Image.h"
-#include "render/ObjFileRenderObject.h"
-#include "render/SceneManager.h"
+#include "render/objects/ObjFileRenderObject.h"
+#include "render/scene/SceneManager.h"
 
 using rend::DemoScene;
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "RenderTestSupport.h"
-#include "core/CVar.h"
-#include "core/CoreCVars.h"
-#include "core/Profiler.h"
+#include "core/config/CVar.h"
+#include "core/config/CoreCVars.h"
+#include "core/diag/Profiler.h"
 
 using namespace rend;
 using rendtest::LogWatch;

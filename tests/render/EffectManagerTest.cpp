@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "RenderTestSupport.h"
-#include "core/CoreCVars.h"
-#include "core/CVar.h"
-#include "render/EffectManager.h"
-#include "render/SceneLight.h"
+#include "core/config/CoreCVars.h"
+#include "core/config/CVar.h"
+#include "render/effects/EffectManager.h"
+#include "render/effects/SceneLight.h"
 
 using namespace rend;
 using rendtest::LogWatch;

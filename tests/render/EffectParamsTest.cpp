@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
-#include "render/EffectParams.h"
+#include "render/effects/EffectParams.h"
 
 using namespace rend;
 

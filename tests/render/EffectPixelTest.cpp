@@ -7,9 +7,9 @@
 #include "RenderTestSupport.h"
 #include "platform/GfxTestDevice.h"
 #include "platform/gfx/EffectGLDevice.h"
-#include "render/EffectManager.h"
-#include "render/EffectSystem.h"
-#include "render/GfxDrawDevice.h"
+#include "render/effects/EffectManager.h"
+#include "render/effects/EffectSystem.h"
+#include "render/draw/GfxDrawDevice.h"
 
 using namespace rend;
 

@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
-#include "core/CVar.h"
-#include "core/CoreCVars.h"
-#include "core/DebugStats.h"
-#include "engine/ScriptManager.h"
-#include "engine/VFSManager.h"
-#include "render/DebugDraw.h"
-#include "render/EffectSystem.h"
+#include "core/config/CVar.h"
+#include "core/config/CoreCVars.h"
+#include "core/diag/DebugStats.h"
+#include "engine/script/ScriptManager.h"
+#include "engine/vfs/VFSManager.h"
+#include "render/draw/DebugDraw.h"
+#include "render/effects/EffectSystem.h"
 
 using namespace rend;
 

@@ -1,5 +1,5 @@
 /** @file FrameParamsTest.cpp The frame's shader inputs: global records, fade planes, scene-effect values, local lights, fog. */
-#include "render/FrameParams.h"
+#include "render/scene/FrameParams.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,12 @@
 #include "RenderTestDevice.h"
 #include "RenderTestSupport.h"
 #include "SceneTestSupport.h"
-#include "core/CoreCVars.h"
-#include "core/CVar.h"
-#include "render/Camera.h"
-#include "render/EffectManager.h"
-#include "render/EffectParams.h"
-#include "render/SceneLight.h"
+#include "core/config/CoreCVars.h"
+#include "core/config/CVar.h"
+#include "render/camera/Camera.h"
+#include "render/effects/EffectManager.h"
+#include "render/effects/EffectParams.h"
+#include "render/effects/SceneLight.h"
 
 using namespace rend;
 using rendtest::LogWatch;

@@ -1,8 +1,8 @@
 /** @file ImmediateRecorder.h A stand-in immediate device that records every call, and the states seen by each draw. */
 #pragma once
 
-#include "render/ImmediateDevice.h"
-#include "render/Texture.h"
+#include "render/draw/ImmediateDevice.h"
+#include "render/device/Texture.h"
 
 #include <cstring>
 #include <map>

@@ -8,8 +8,8 @@
 #include <limits>
 
 #include "platform/gfx/Image.h"
-#include "render/BillBoardRenderObject.h"
-#include "render/IndicatorManager.h"
+#include "render/objects/BillBoardRenderObject.h"
+#include "render/objects/IndicatorManager.h"
 #include "support/LogCapture.h"
 
 using namespace gfx;

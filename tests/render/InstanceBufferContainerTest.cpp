@@ -1,7 +1,7 @@
 /** @file InstanceBufferContainerTest.cpp One shared buffer per model name; failed loads are not kept. */
 #include <gtest/gtest.h>
 
-#include "render/InstanceBufferContainer.h"
+#include "render/draw/InstanceBufferContainer.h"
 
 using rend::InstanceBufferContainer;
 

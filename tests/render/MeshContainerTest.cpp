@@ -1,6 +1,6 @@
 /** @file MeshContainerTest.cpp Mesh keys, sharing, failed loads and the two mesh kinds. */
 
-#include "render/MeshContainer.h"
+#include "render/model/MeshContainer.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

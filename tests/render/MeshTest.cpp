@@ -2,10 +2,10 @@
 
 #include "RenderTestSupport.h"
 
-#include "core/CompressedBlob.h"
-#include "render/Mesh.h"
-#include "render/MeshContainer.h"
-#include "render/MeshFile.h"
+#include "core/io/CompressedBlob.h"
+#include "render/model/Mesh.h"
+#include "render/model/MeshContainer.h"
+#include "render/model/MeshFile.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -372,8 +372,8 @@ TEST(Mesh, SubsetsDrawAsOneIndexedListEachWithBuffersMadeOnce)
 #include "RenderTestDevice.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Image.h"
-#include "render/D3DXMath.h"
-#include "render/GfxDrawDevice.h"
+#include "render/device/D3DXMath.h"
+#include "render/draw/GfxDrawDevice.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 /** @file MovableNodeTest.cpp World transforms through the parent chain, their laziness and the tree's ownership. */
 
-#include "render/MovableNode.h"
+#include "render/device/MovableNode.h"
 
 #include <gtest/gtest.h>
 

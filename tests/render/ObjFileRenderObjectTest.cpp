@@ -5,13 +5,13 @@
 
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Image.h"
-#include "render/D3DXMath.h"
-#include "render/DefaultStates.h"
-#include "render/GfxDrawDevice.h"
-#include "render/Mesh.h"
-#include "render/MeshContainer.h"
-#include "render/MeshFile.h"
-#include "render/ObjFileRenderObject.h"
+#include "render/device/D3DXMath.h"
+#include "render/device/DefaultStates.h"
+#include "render/draw/GfxDrawDevice.h"
+#include "render/model/Mesh.h"
+#include "render/model/MeshContainer.h"
+#include "render/model/MeshFile.h"
+#include "render/objects/ObjFileRenderObject.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -221,7 +221,7 @@ TEST(ObjFileRenderObject, TheBoundingSphereComesFromTheMeshAndFollowsTheObject)
 
 #include "platform/gfx/Effect.h"
 #include "platform/gfx/EffectNullDevice.h"
-#include "render/SemanticEffect.h"
+#include "render/effects/SemanticEffect.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 /** @file PolylinePixelTest.cpp Outlines and fills drawn on the real device through the immediate calls. */
-#include "render/Polyline.h"
+#include "render/objects/Polyline.h"
 
 #include "RenderTestDevice.h"
 
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Image.h"
-#include "render/DefaultStates.h"
-#include "render/ImmediateDevice.h"
-#include "render/Texture.h"
+#include "render/device/DefaultStates.h"
+#include "render/draw/ImmediateDevice.h"
+#include "render/device/Texture.h"
 
 using namespace gfx;
 

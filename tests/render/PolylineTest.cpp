@@ -1,8 +1,8 @@
 /** @file PolylineTest.cpp Outline and fill vertices, their draw calls and states, and the screen viewport test. */
-#include "render/Polyline.h"
+#include "render/objects/Polyline.h"
 
-#include "render/Camera.h"
-#include "render/PolylineRenderObject.h"
+#include "render/camera/Camera.h"
+#include "render/objects/PolylineRenderObject.h"
 
 #include "ImmediateRecorder.h"
 #include "RenderTestSupport.h"

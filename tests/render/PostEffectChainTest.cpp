@@ -7,9 +7,9 @@
 
 #include "RenderTestSupport.h"
 #include "PostTestSupport.h"
-#include "render/EffectManager.h"
-#include "render/PostEffectChain.h"
-#include "render/RenderDevice.h"
+#include "render/effects/EffectManager.h"
+#include "render/passes/PostEffectChain.h"
+#include "render/device/RenderDevice.h"
 #include "support/LogCapture.h"
 
 using namespace rend;

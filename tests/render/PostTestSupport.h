@@ -7,8 +7,8 @@
 
 #include "platform/gfx/Device.h"
 #include "platform/gfx/EffectNullDevice.h"
-#include "render/PostEffectTargets.h"
-#include "render/RenderDevice.h"
+#include "render/passes/PostEffectTargets.h"
+#include "render/device/RenderDevice.h"
 
 namespace rendtest {
 

@@ -2,8 +2,8 @@
 
 #include "RenderTestDevice.h"
 
-#include "render/DefaultStates.h"
-#include "render/Texture.h"
+#include "render/device/DefaultStates.h"
+#include "render/device/Texture.h"
 #include "support/LogCapture.h"
 
 using namespace gfx;

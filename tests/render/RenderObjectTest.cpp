@@ -10,11 +10,11 @@
 
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Image.h"
-#include "render/Camera.h"
-#include "render/DefaultStates.h"
-#include "render/MovableNode.h"
-#include "render/RenderObject.h"
-#include "render/Polyline.h"
+#include "render/camera/Camera.h"
+#include "render/device/DefaultStates.h"
+#include "render/device/MovableNode.h"
+#include "render/objects/RenderObject.h"
+#include "render/objects/Polyline.h"
 #include "support/LogCapture.h"
 
 using namespace gfx;

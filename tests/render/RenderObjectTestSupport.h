@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "core/Vector.h"
-#include "render/Camera.h"
+#include "core/maths/Vector.h"
+#include "render/camera/Camera.h"
 
 namespace rotest {
 

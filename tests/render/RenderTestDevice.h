@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/GfxTestDevice.h"
-#include "render/RenderDevice.h"
+#include "render/device/RenderDevice.h"
 
 namespace rendertest {
 

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "platform/gfx/EffectNullDevice.h"
-#include "render/BufferPool.h"
-#include "render/DrawQueue.h"
-#include "render/EffectFile.h"
-#include "render/EffectSystem.h"
-#include "render/RenderLog.h"
-#include "render/Technique.h"
+#include "render/draw/BufferPool.h"
+#include "render/draw/DrawQueue.h"
+#include "render/effects/EffectFile.h"
+#include "render/effects/EffectSystem.h"
+#include "render/device/RenderLog.h"
+#include "render/effects/Technique.h"
 
 namespace rendtest {
 

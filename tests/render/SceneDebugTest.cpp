@@ -1,16 +1,16 @@
 /** @file SceneDebugTest.cpp The memory statistics page, the allocation dump switch, and screen rectangles and lines. */
-#include "render/SceneDebug.h"
+#include "render/scene/SceneDebug.h"
 
 #include "ImmediateRecorder.h"
 #include "RenderTestDevice.h"
 #include "SceneTestSupport.h"
 
-#include "core/CoreCVars.h"
-#include "core/DebugStats.h"
-#include "core/DebugText.h"
-#include "core/Memory.h"
+#include "core/config/CoreCVars.h"
+#include "core/diag/DebugStats.h"
+#include "core/diag/DebugText.h"
+#include "core/memory/Memory.h"
 #include "platform/gfx/Device.h"
-#include "render/ImmediateDevice.h"
+#include "render/draw/ImmediateDevice.h"
 
 #include <gtest/gtest.h>
 

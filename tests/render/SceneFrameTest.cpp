@@ -9,8 +9,8 @@
 #include "RenderTestDevice.h"
 #include "SceneTestSupport.h"
 #include "platform/gfx/Device.h"
-#include "render/EffectManager.h"
-#include "render/ParticleManager.h"
+#include "render/effects/EffectManager.h"
+#include "render/scene/ParticleManager.h"
 
 using scenetest::Probe;
 using scenetest::SceneFixture;

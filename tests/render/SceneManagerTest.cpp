@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "SceneTestSupport.h"
-#include "render/EffectManager.h"
-#include "render/ParticleManager.h"
+#include "render/effects/EffectManager.h"
+#include "render/scene/ParticleManager.h"
 
 using scenetest::Probe;
 using scenetest::SceneFixture;

@@ -4,7 +4,7 @@
 #include "PostTestSupport.h"
 #include "RenderTestDevice.h"
 #include "SceneTestSupport.h"
-#include "render/SceneLight.h"
+#include "render/effects/SceneLight.h"
 #include "support/LogCapture.h"
 
 using scenetest::Probe;

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "RenderTestSupport.h"
-#include "render/Camera.h"
-#include "render/Renderable.h"
-#include "render/SceneManager.h"
-#include "render/SemanticEffect.h"
+#include "render/camera/Camera.h"
+#include "render/objects/Renderable.h"
+#include "render/scene/SceneManager.h"
+#include "render/effects/SemanticEffect.h"
 
 namespace scenetest {
 

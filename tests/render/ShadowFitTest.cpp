@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "render/Camera.h"
-#include "render/D3DXMath.h"
-#include "render/SceneLight.h"
-#include "render/ShadowFit.h"
+#include "render/camera/Camera.h"
+#include "render/device/D3DXMath.h"
+#include "render/effects/SceneLight.h"
+#include "render/passes/ShadowFit.h"
 
 using namespace rend;
 

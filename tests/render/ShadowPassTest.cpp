@@ -6,9 +6,9 @@
 #include "RenderTestDevice.h"
 #include "RenderTestSupport.h"
 #include "PostTestSupport.h"
-#include "render/EffectManager.h"
-#include "render/SceneLight.h"
-#include "render/ShadowPass.h"
+#include "render/effects/EffectManager.h"
+#include "render/effects/SceneLight.h"
+#include "render/passes/ShadowPass.h"
 
 using namespace rend;
 

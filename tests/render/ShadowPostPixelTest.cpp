@@ -10,13 +10,13 @@
 #include "RenderTestDevice.h"
 #include "RenderTestSupport.h"
 #include "platform/gfx/EffectGLDevice.h"
-#include "render/Camera.h"
-#include "render/D3DXMath.h"
-#include "render/EffectManager.h"
-#include "render/PostEffectChain.h"
-#include "render/SceneLight.h"
-#include "render/ShadowFit.h"
-#include "render/ShadowPass.h"
+#include "render/camera/Camera.h"
+#include "render/device/D3DXMath.h"
+#include "render/effects/EffectManager.h"
+#include "render/passes/PostEffectChain.h"
+#include "render/effects/SceneLight.h"
+#include "render/passes/ShadowFit.h"
+#include "render/passes/ShadowPass.h"
 
 using namespace rend;
 

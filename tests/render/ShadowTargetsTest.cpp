@@ -2,8 +2,8 @@
 #include "RenderTestDevice.h"
 
 #include "platform/gfx/Device.h"
-#include "render/PostEffectTargets.h"
-#include "render/ShadowTargets.h"
+#include "render/passes/PostEffectTargets.h"
+#include "render/passes/ShadowTargets.h"
 #include "support/LogCapture.h"
 #include "PostTestSupport.h"
 

@@ -3,8 +3,8 @@
 #include "RenderTestDevice.h"
 
 #include "platform/gfx/Image.h"
-#include "engine/VFSManager.h"
-#include "render/Texture.h"
+#include "engine/vfs/VFSManager.h"
+#include "render/device/Texture.h"
 #include "support/LogCapture.h"
 
 #include <cstdio>

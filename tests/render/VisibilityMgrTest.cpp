@@ -1,4 +1,4 @@
-#include "render/VisibilityMgr.h"
+#include "render/scene/VisibilityMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <set>
 #include <vector>
 
-#include "core/Matrix.h"
+#include "core/maths/Matrix.h"
 
 using namespace Scene;
 

@@ -1,7 +1,7 @@
 /** @file LogCapture.h Keeps the log entries written while it is in scope, for tests. */
 #pragma once
 
-#include "core/LogStream.h"
+#include "core/diag/LogStream.h"
 
 #include <cstddef>
 #include <mutex>

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "render/SceneTestSupport.h"
-#include "core/CoreCVars.h"
-#include "core/CVar.h"
+#include "core/config/CoreCVars.h"
+#include "core/config/CVar.h"
 #include "platform/gfx/DdsFile.h"
 #include "support/LogCapture.h"
 #include "world/SkyDome.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/MemoryBuffer.h"
+#include "core/memory/MemoryBuffer.h"
 #include "platform/Files.h"
 #include "platform/gfx/Image.h"
 #include "world/Landscape.h"

@@ -1,8 +1,8 @@
 /** @file main.cpp Command-line writer of the game's binary data files (tree images, 16-bit line files). */
-#include "core/ArgStringTable.h"
-#include "core/OIPLoader.h"
-#include "core/StringTable.h"
-#include "core/TextLineFile.h"
+#include "core/text/ArgStringTable.h"
+#include "core/attr/OIPLoader.h"
+#include "core/text/StringTable.h"
+#include "core/io/TextLineFile.h"
 
 #include <cstdio>
 #include <fstream>

@@ -2,7 +2,7 @@
 
 #include "platform/Files.h"
 #include "platform/gfx/Image.h"
-#include "render/MeshFile.h"
+#include "render/model/MeshFile.h"
 #include "render/files/ByteWriter.h"
 #include "render/files/ChunkFile.h"
 #include "render/model/SampleContent.h"

@@ -2,8 +2,8 @@
 
 #include "app/input/CDirectInput8.h"
 #include "app/input/MouseCursor.h"
-#include "core/AttrXml.h"
-#include "core/LogStream.h"
+#include "core/attr/AttrXml.h"
+#include "core/diag/LogStream.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/gfx/Device.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/LogStream.h"
-#include "render/DemoScene.h"
+#include "core/diag/LogStream.h"
+#include "render/scene/DemoScene.h"
 #include "world/LandscapeView.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/MemoryBuffer.h"
+#include "core/memory/MemoryBuffer.h"
 #include "platform/Files.h"
 #include "platform/gfx/DdsFile.h"
 #include "platform/gfx/Image.h"
-#include "render/MeshFile.h"
+#include "render/model/MeshFile.h"
 #include "world/Landscape.h"
 #include "world/LandscapeFile.h"
 #include "world/SkyDome.h"

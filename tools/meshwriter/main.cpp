@@ -1,9 +1,9 @@
 /** @file main.cpp Writes static mesh files (and the small textures of our sample meshes), and checks mesh files. */
 
-#include "core/LogStream.h"
+#include "core/diag/LogStream.h"
 #include "platform/gfx/Image.h"
-#include "render/Mesh.h"
-#include "render/MeshFile.h"
+#include "render/model/Mesh.h"
+#include "render/model/MeshFile.h"
 
 #include <cstdio>
 #include <cstdlib>

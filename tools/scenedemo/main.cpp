@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "core/LogStream.h"
-#include "render/DemoScene.h"
+#include "core/diag/LogStream.h"
+#include "render/scene/DemoScene.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 /** @file smapack.cpp Packs folders into the game's archives, lists them and extracts them. */
 
-#include "engine/ArchiveFS.h"
-#include "engine/ArchiveSMA1.h"
-#include "engine/ArchiveSMA2.h"
-#include "engine/ArchiveNames.h"
-#include "engine/VFSManager.h"
+#include "engine/vfs/ArchiveFS.h"
+#include "engine/vfs/ArchiveSMA1.h"
+#include "engine/vfs/ArchiveSMA2.h"
+#include "engine/vfs/ArchiveNames.h"
+#include "engine/vfs/VFSManager.h"
 
 #include <unistd.h>
 

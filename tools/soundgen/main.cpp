@@ -1,7 +1,7 @@
 /** @file main.cpp Synthesises the game's sound effects as PCM wave files (see README.md). */
 
 #include "app/media/WaveFile.h"
-#include "core/RandomTable.h"
+#include "core/maths/RandomTable.h"
 #include "platform/Files.h"
 
 #include <algorithm>

@@ -4,9 +4,9 @@
 
 #include "app/input/MouseCursor.h"
 #include "app/input/TLModifierFlags.h"
-#include "core/CVar.h"
-#include "core/VariableValueProvider.h"
-#include "core/XmlValues.h"
+#include "core/config/CVar.h"
+#include "core/attr/VariableValueProvider.h"
+#include "core/attr/XmlValues.h"
 #include "platform/Clock.h"
 #include "platform/input/InputSystem.h"
 #include "platform/keycodes.h"

@@ -3,9 +3,9 @@
 
 #include "app/input/InputEvents.h"
 #include "app/input/KeyBindings.h"
-#include "core/Attr.h"
-#include "core/Singleton.h"
-#include "core/Vector.h"
+#include "core/attr/Attr.h"
+#include "core/memory/Singleton.h"
+#include "core/maths/Vector.h"
 
 #include <cstdint>
 #include <functional>

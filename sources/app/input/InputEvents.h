@@ -1,7 +1,7 @@
 /** @file InputEvents.h The key and mouse events the input hands to the interface and the levels. */
 #pragma once
 
-#include "core/Vector.h"
+#include "core/maths/Vector.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,9 +2,9 @@
 
 #include "app/input/KeyBindings.h"
 
-#include "core/Attr.h"
-#include "core/LogStream.h"
-#include "core/XmlParsing.h"
+#include "core/attr/Attr.h"
+#include "core/diag/LogStream.h"
+#include "core/attr/XmlParsing.h"
 #include "platform/Files.h"
 #include "platform/keycodes.h"
 

@@ -1,10 +1,10 @@
 /** @file MouseCursor.h The game's own mouse cursor: one interface element whose material shows the cursor kind. */
 #pragma once
 
-#include "core/Attr.h"
-#include "core/Singleton.h"
-#include "core/Vector.h"
-#include "render/RenderObject.h"
+#include "core/attr/Attr.h"
+#include "core/memory/Singleton.h"
+#include "core/maths/Vector.h"
+#include "render/objects/RenderObject.h"
 
 #include <functional>
 #include <map>

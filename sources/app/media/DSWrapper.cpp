@@ -2,7 +2,7 @@
 
 #include "app/media/DSWrapper.h"
 
-#include "core/LogStream.h"
+#include "core/diag/LogStream.h"
 #include "platform/Clock.h"
 #include "platform/audio/Audio.h"
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "app/media/SoundInstance.h"
-#include "core/Attr.h"
-#include "core/Vector.h"
+#include "core/attr/Attr.h"
+#include "core/maths/Vector.h"
 
 #include <functional>
 #include <map>

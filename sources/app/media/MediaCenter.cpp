@@ -4,8 +4,8 @@
 
 #include "app/media/DSWrapper.h"
 #include "app/media/SoundFxFiles.h"
-#include "core/CVar.h"
-#include "core/LogStream.h"
+#include "core/config/CVar.h"
+#include "core/diag/LogStream.h"
 #include "platform/audio/Audio.h"
 
 #include <algorithm>

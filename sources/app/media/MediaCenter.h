@@ -1,9 +1,9 @@
 /** @file MediaCenter.h The one object through which the game makes sound. */
 #pragma once
 
-#include "core/Attr.h"
-#include "core/Singleton.h"
-#include "core/Vector.h"
+#include "core/attr/Attr.h"
+#include "core/memory/Singleton.h"
+#include "core/maths/Vector.h"
 
 #include <functional>
 #include <memory>

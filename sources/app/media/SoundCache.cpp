@@ -2,9 +2,9 @@
 
 #include "app/media/SoundCache.h"
 
-#include "core/LogStream.h"
-#include "core/StringUtils.h"
-#include "engine/ArchiveNames.h"
+#include "core/diag/LogStream.h"
+#include "core/text/StringUtils.h"
+#include "engine/vfs/ArchiveNames.h"
 #include "platform/Files.h"
 
 std::string SoundCache::pathOf(const std::string& name)

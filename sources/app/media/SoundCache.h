@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/media/WaveFile.h"
-#include "core/SmartPtr.h"
+#include "core/memory/SmartPtr.h"
 
 #include <map>
 #include <set>

@@ -3,9 +3,9 @@
 #include "app/media/SoundFxFiles.h"
 
 #include "app/media/MediaCenter.h"
-#include "core/AttrXml.h"
-#include "core/LogStream.h"
-#include "core/RandomTable.h"
+#include "core/attr/AttrXml.h"
+#include "core/diag/LogStream.h"
+#include "core/maths/RandomTable.h"
 
 namespace {
 

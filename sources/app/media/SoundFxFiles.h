@@ -1,7 +1,7 @@
 /** @file SoundFxFiles.h Sound-effect names to the files that play them, and the profile's sound options. */
 #pragma once
 
-#include "core/Attr.h"
+#include "core/attr/Attr.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/media/SoundCache.h"
-#include "core/Vector.h"
+#include "core/maths/Vector.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,8 +2,8 @@
 
 #include "app/media/WaveFile.h"
 
-#include "core/LogStream.h"
-#include "engine/ArchiveBytes.h"
+#include "core/diag/LogStream.h"
+#include "engine/vfs/ArchiveBytes.h"
 #include "platform/Files.h"
 
 #include <cstring>

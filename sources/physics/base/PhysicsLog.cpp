@@ -1,6 +1,6 @@
 #include "physics/base/PhysicsLog.h"
 
-#include "core/LogStream.h"
+#include "core/diag/LogStream.h"
 
 namespace Phisics {
 

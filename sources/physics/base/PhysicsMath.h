@@ -1,9 +1,9 @@
 /** @file PhysicsMath.h Small vector and matrix helpers the collision and solver code share. */
 #pragma once
 
-#include "core/Matrix.h"
-#include "core/Quaternion.h"
-#include "core/Vector.h"
+#include "core/maths/Matrix.h"
+#include "core/maths/Quaternion.h"
+#include "core/maths/Vector.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "physics/dynamics/World.h"
 
-#include "core/CoreCVars.h"
+#include "core/config/CoreCVars.h"
 #include "physics/base/PhysicsLog.h"
 #include "physics/shapes/Shape.h"
 #include "physics/dynamics/Solver.h"

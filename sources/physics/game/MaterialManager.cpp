@@ -1,9 +1,9 @@
 #include "physics/game/MaterialManager.h"
 
-#include "core/OIPLoader.h"
-#include "core/StringUtils.h"
-#include "core/ValueText.h"
-#include "engine/VFSManager.h"
+#include "core/attr/OIPLoader.h"
+#include "core/text/StringUtils.h"
+#include "core/config/ValueText.h"
+#include "engine/vfs/VFSManager.h"
 #include "physics/game/ParamReading.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 /** @file MaterialManager.h Named physical materials and what an impact between two of them produces. */
 #pragma once
 
-#include "core/Singleton.h"
+#include "core/memory/Singleton.h"
 
 #include <cstdint>
 #include <map>

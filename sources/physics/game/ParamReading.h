@@ -1,8 +1,8 @@
 /** @file ParamReading.h Typed reads of parameter-tree values with defaults, for the physics data files. */
 #pragma once
 
-#include "core/OIPAttribute.h"
-#include "core/Vector.h"
+#include "core/attr/OIPAttribute.h"
+#include "core/maths/Vector.h"
 
 #include <string>
 #include <vector>

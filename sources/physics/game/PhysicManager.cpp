@@ -1,7 +1,7 @@
 #include "physics/game/PhysicManager.h"
 
-#include "core/CVar.h"
-#include "core/Profiler.h"
+#include "core/config/CVar.h"
+#include "core/diag/Profiler.h"
 #include "physics/dynamics/Body.h"
 #include "physics/game/PhysicObject.h"
 #include "physics/game/PhysicsCVars.h"

@@ -1,10 +1,10 @@
 /** @file PhysicManager.h The battle's physics: the world, every physic object, queries, terrain and water bodies. */
 #pragma once
 
-#include "core/Matrix.h"
-#include "core/OIPAttribute.h"
-#include "core/Singleton.h"
-#include "core/Vector.h"
+#include "core/maths/Matrix.h"
+#include "core/attr/OIPAttribute.h"
+#include "core/memory/Singleton.h"
+#include "core/maths/Vector.h"
 #include "physics/base/AABB.h"
 #include "physics/base/Contact.h"
 #include "physics/dynamics/World.h"

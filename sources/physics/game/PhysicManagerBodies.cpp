@@ -1,12 +1,12 @@
 // Physics description files: loading them once and building physic objects from their bodies.
 #include "physics/game/PhysicManager.h"
 
-#include "core/CVar.h"
-#include "core/LogStream.h"
-#include "core/OIPLoader.h"
-#include "core/RandomTable.h"
-#include "core/StringUtils.h"
-#include "engine/VFSManager.h"
+#include "core/config/CVar.h"
+#include "core/diag/LogStream.h"
+#include "core/attr/OIPLoader.h"
+#include "core/maths/RandomTable.h"
+#include "core/text/StringUtils.h"
+#include "engine/vfs/VFSManager.h"
 #include "physics/dynamics/Body.h"
 #include "physics/game/MaterialManager.h"
 #include "physics/game/ParamReading.h"

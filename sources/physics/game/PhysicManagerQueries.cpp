@@ -1,7 +1,7 @@
 // The game's geometric questions: ray casts, heights below a point, the ground height, overlaps.
 #include "physics/game/PhysicManager.h"
 
-#include "core/Profiler.h"
+#include "core/diag/Profiler.h"
 #include "physics/game/PhysicObject.h"
 #include "physics/shapes/Ray.h"
 #include "physics/shapes/Terrain.h"

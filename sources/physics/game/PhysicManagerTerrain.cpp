@@ -1,7 +1,7 @@
 // The ground and the water as static physic objects, and the physics debug lines.
 #include "physics/game/PhysicManager.h"
 
-#include "core/CVar.h"
+#include "core/config/CVar.h"
 #include "physics/dynamics/Joint.h"
 #include "physics/game/PhysicObject.h"
 #include "physics/game/PhysicsCVars.h"

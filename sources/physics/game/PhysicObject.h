@@ -1,9 +1,9 @@
 /** @file PhysicObject.h A game object's handle on its collision shapes, rigid body and drawn model. */
 #pragma once
 
-#include "core/Matrix.h"
-#include "core/Quaternion.h"
-#include "core/Vector.h"
+#include "core/maths/Matrix.h"
+#include "core/maths/Quaternion.h"
+#include "core/maths/Vector.h"
 
 #include <cstdint>
 #include <string>

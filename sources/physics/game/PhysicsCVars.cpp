@@ -1,6 +1,6 @@
 #include "physics/game/PhysicsCVars.h"
 
-#include "core/CVar.h"
+#include "core/config/CVar.h"
 
 namespace Physics::cvars {
 

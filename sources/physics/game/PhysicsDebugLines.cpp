@@ -1,7 +1,7 @@
 #include "physics/game/PhysicsDebugLines.h"
 
-#include "core/Colour.h"
-#include "render/DebugDraw.h"
+#include "core/maths/Colour.h"
+#include "render/draw/DebugDraw.h"
 
 namespace Physics {
 

@@ -1,8 +1,8 @@
 /** @file PhysicsHosts.h What the game-side physics needs of the landscape, the scene and the impact handling. */
 #pragma once
 
-#include "core/Matrix.h"
-#include "core/Vector.h"
+#include "core/maths/Matrix.h"
+#include "core/maths/Vector.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "render/files/BlockPool.h"
 
-#include "core/Memory.h"
+#include "core/memory/Memory.h"
 
 #include <cstring>
 #include <new>

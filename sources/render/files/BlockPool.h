@@ -1,7 +1,7 @@
 /** @file BlockPool.h Fixed-size raw blocks handed out and taken back without touching the allocator, and owned text chunks. */
 #pragma once
 
-#include "core/DataChunk.h"
+#include "core/io/DataChunk.h"
 
 #include <cstdint>
 

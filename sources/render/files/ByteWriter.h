@@ -1,8 +1,8 @@
 /** @file ByteWriter.h Little-endian byte output, field by field, for the writers of our binary formats. */
 #pragma once
 
-#include "core/Quaternion.h"
-#include "core/Vector.h"
+#include "core/maths/Quaternion.h"
+#include "core/maths/Vector.h"
 
 #include <cstdint>
 #include <cstring>

@@ -2,8 +2,8 @@
 
 #include "render/files/ChunkFile.h"
 
-#include "core/FileWriter.h"
-#include "core/Memory.h"
+#include "core/io/FileWriter.h"
+#include "core/memory/Memory.h"
 #include "render/files/ByteWriter.h"
 #include "render/files/GeometryFiles.h"
 

@@ -2,7 +2,7 @@
 
 #include "render/files/GeometryFiles.h"
 
-#include "engine/VFSManager.h"
+#include "engine/vfs/VFSManager.h"
 #include "render/files/ByteWriter.h"
 
 #include <zlib.h>

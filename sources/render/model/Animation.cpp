@@ -2,9 +2,9 @@
 
 #include "render/model/Animation.h"
 
-#include "core/LogStream.h"
-#include "core/MathUtil.h"
-#include "render/MeshFile.h"
+#include "core/diag/LogStream.h"
+#include "core/maths/MathUtil.h"
+#include "render/model/MeshFile.h"
 #include "render/files/GeometryFiles.h"
 
 #include <cmath>

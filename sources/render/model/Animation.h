@@ -1,9 +1,9 @@
 /** @file Animation.h Baked skeletal animations, rigid movement curves, and the container that shares them by name. */
 #pragma once
 
-#include "core/Matrix.h"
-#include "core/ResourceMgr.h"
-#include "core/Singleton.h"
+#include "core/maths/Matrix.h"
+#include "core/memory/ResourceMgr.h"
+#include "core/memory/Singleton.h"
 #include "render/model/AnimationFile.h"
 #include "render/model/SkinnedMesh.h"
 

@@ -1,8 +1,8 @@
 /** @file AnimationFile.h The skeletal animation file and the movement curve file: records and writers. */
 #pragma once
 
-#include "core/Quaternion.h"
-#include "core/Vector.h"
+#include "core/maths/Quaternion.h"
+#include "core/maths/Vector.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 /** @file BoxFaces.h The six faces of an axis-aligned box, for the writers' sample shapes. */
 #pragma once
 
-#include "core/Vector.h"
+#include "core/maths/Vector.h"
 
 /**
  * Calls face(corners, normal) for each face of the box: four corners running one way round

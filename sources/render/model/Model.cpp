@@ -2,12 +2,12 @@
 
 #include "render/model/Model.h"
 
-#include "core/CompressedBlob.h"
-#include "core/LogStream.h"
-#include "render/DrawDevice.h"
-#include "render/EffectFile.h"
-#include "render/Mesh.h"
-#include "render/MeshFile.h"
+#include "core/io/CompressedBlob.h"
+#include "core/diag/LogStream.h"
+#include "render/draw/DrawDevice.h"
+#include "render/effects/EffectFile.h"
+#include "render/model/Mesh.h"
+#include "render/model/MeshFile.h"
 #include "render/files/ByteWriter.h"
 #include "render/files/ChunkFile.h"
 #include "render/files/GeometryFiles.h"

@@ -1,10 +1,10 @@
 /** @file Model.h The pooled model resource: up to 16 groups in shared vertex and index pools, 16 effect materials, bones. */
 #pragma once
 
-#include "core/Matrix.h"
-#include "core/ResourceMgr.h"
-#include "render/BufferPool.h"
-#include "render/EffectParams.h"
+#include "core/maths/Matrix.h"
+#include "core/memory/ResourceMgr.h"
+#include "render/draw/BufferPool.h"
+#include "render/effects/EffectParams.h"
 #include "render/model/ModelFile.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 
 #include "render/model/ModelFile.h"
 
-#include "render/BufferPool.h"
+#include "render/draw/BufferPool.h"
 #include "render/files/ByteWriter.h"
 #include "render/files/ChunkFile.h"
 

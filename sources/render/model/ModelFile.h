@@ -1,8 +1,8 @@
 /** @file ModelFile.h The chunked model file (".om"): groups with their own vertex formats and bones, effect materials; the writer. */
 #pragma once
 
-#include "core/Quaternion.h"
-#include "core/Vector.h"
+#include "core/maths/Quaternion.h"
+#include "core/maths/Vector.h"
 
 #include <array>
 #include <cstdint>

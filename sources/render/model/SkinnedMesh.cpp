@@ -2,10 +2,10 @@
 
 #include "render/model/SkinnedMesh.h"
 
-#include "core/CompressedBlob.h"
-#include "core/LogStream.h"
-#include "render/D3DXMath.h"
-#include "render/MeshContainer.h"
+#include "core/io/CompressedBlob.h"
+#include "core/diag/LogStream.h"
+#include "render/device/D3DXMath.h"
+#include "render/model/MeshContainer.h"
 
 #include <algorithm>
 #include <cmath>

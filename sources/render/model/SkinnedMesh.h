@@ -1,8 +1,8 @@
 /** @file SkinnedMesh.h The mesh resource deformed by a skeleton: skinned vertices, bones, inverse bind matrices. */
 #pragma once
 
-#include "core/Matrix.h"
-#include "render/Mesh.h"
+#include "core/maths/Matrix.h"
+#include "render/model/Mesh.h"
 #include "render/model/SkinnedMeshFile.h"
 
 #include <array>

@@ -1,9 +1,9 @@
 /** @file SkinnedMeshFile.h The skinned mesh file: its records and the writer that makes them. */
 #pragma once
 
-#include "core/Matrix.h"
-#include "core/Vector.h"
-#include "render/MeshFile.h"
+#include "core/maths/Matrix.h"
+#include "core/maths/Vector.h"
+#include "render/model/MeshFile.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 // Stand-ins for the landscape and the scene, and a fixture with the managers of one battle.
 #pragma once
 
-#include "core/CVar.h"
-#include "core/RandomTable.h"
+#include "core/config/CVar.h"
+#include "core/maths/RandomTable.h"
 #include "physics/dynamics/World.h"
 #include "physics/game/MaterialManager.h"
 #include "physics/game/PhysicManager.h"

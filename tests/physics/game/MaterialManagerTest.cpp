@@ -1,6 +1,6 @@
 #include "physics/game/MaterialManager.h"
 
-#include "core/OIPLoader.h"
+#include "core/attr/OIPLoader.h"
 
 #include <gtest/gtest.h>
 

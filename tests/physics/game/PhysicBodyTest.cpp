@@ -1,7 +1,7 @@
 #include "GamePhysicsFixture.h"
 
-#include "engine/ArchiveFS.h"
-#include "engine/VFSManager.h"
+#include "engine/vfs/ArchiveFS.h"
+#include "engine/vfs/VFSManager.h"
 #include "physics/dynamics/Body.h"
 #include "physics/shapes/Shape.h"
 #include "physics/shapes/Transform.h"

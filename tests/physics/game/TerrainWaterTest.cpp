@@ -1,7 +1,7 @@
 #include "GamePhysicsFixture.h"
 
 #include "physics/game/PhysicsDebugLines.h"
-#include "render/DebugDraw.h"
+#include "render/draw/DebugDraw.h"
 
 #include "physics/shapes/Terrain.h"
 #include "physics/shapes/WaterPlane.h"

@@ -1,7 +1,7 @@
 /** @file BlockPoolTest.cpp The block pool's warm free list, its limit, purge, and the owned text chunk. */
 
 #include "render/files/BlockPool.h"
-#include "core/Memory.h"
+#include "core/memory/Memory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 /** @file ChunkFileTest.cpp The chunked container: written and read back, byte layout, damaged files, misuse codes. */
 
 #include "render/files/ChunkFile.h"
-#include "core/Memory.h"
+#include "core/memory/Memory.h"
 #include "render/model/GeometryTestFiles.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 /** @file GeometryTestFiles.h Geometry files served from memory by name while a test runs, and matrix comparisons. */
 #pragma once
 
-#include "core/Matrix.h"
-#include "render/Mesh.h"
+#include "core/maths/Matrix.h"
+#include "render/model/Mesh.h"
 #include "render/files/GeometryFiles.h"
 
 #include <gtest/gtest.h>

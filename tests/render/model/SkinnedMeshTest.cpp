@@ -2,7 +2,7 @@
 
 #include "GeometryTestFiles.h"
 
-#include "render/MeshContainer.h"
+#include "render/model/MeshContainer.h"
 #include "render/files/ByteWriter.h"
 #include "render/model/Animation.h"
 #include "render/model/SkinnedMesh.h"

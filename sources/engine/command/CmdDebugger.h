@@ -1,0 +1,74 @@
+/** @file CmdDebugger.h Measures of command updates and events, and text dumps of command trees. */
+#pragma once
+
+#include "core/memory/Singleton.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class AbstractCommand;
+class AbstractCmdQueue;
+struct CVar;
+
+/** What was measured for one command type in one place of a command tree. */
+struct CmdMeasureEntry {
+    std::string commandType;      ///< the command's type name
+    std::string fullCommandType;  ///< object type, "::", the current-command path of the root queue
+    uint32_t updateCount = 0;
+    uint32_t eventCount = 0;
+    float totalUpdateTime = 0;  ///< milliseconds
+    float totalEventTime = 0;   ///< milliseconds
+    uint32_t lastFrame = 0;
+    uint32_t framesWithUpdate = 0;
+    int64_t startTime = 0;  ///< counter value at the start of the call being measured
+};
+
+/**
+ * The development tool of the command system: counts and times command
+ * updates and events (when "d_ProfilingCommandsEnabled" is on), writes sorted
+ * reports of the measures to the log, and dumps a queue's command tree as
+ * indented text for the unit debug panel.
+ *
+ * The measure table (1000 entries and one overflow entry that gathers every
+ * command measured once the table is full) lives as long as the program; the
+ * debugger counts how much of it is in use. The script functions
+ * "reset_profiler_info" and "log_profiler_info" call reset and logReport.
+ *
+ * Owns: nothing; the commands it measures and dumps belong to their queues.
+ */
+class CmdDebugger : public OCC::Singleton<CmdDebugger> {
+public:
+    static constexpr uint32_t kTableSize = 1000;
+
+    CmdDebugger();
+
+    /** Counts a frame; called at the start of each tactical update step. */
+    void update() { ++frameCounter; }
+    void endFrame() {}
+
+    /** The command's update, measured when measuring is on. */
+    int timedUpdate(AbstractCommand* command);
+    /** The command's answer to `event`, measured when measuring is on; removals (1) never are. */
+    int timedOnEvent(AbstractCommand* command, int event);
+
+    /** Appends the command tree of `queue` (five spaces per level) and lists its commands in dumpedCommands. */
+    void dumpQueue(AbstractCmdQueue* queue, std::string& text) { dump(queue, text, 0); }
+    /** Writes the four sorted sections of the measures as "MESSAGE" entries. */
+    void logReport();
+    void reset();
+
+    /** Entry `i` of the measure table; kTableSize is the overflow entry. */
+    static CmdMeasureEntry& entry(uint32_t i);
+    static bool measuring();
+
+    AbstractCommand* selectedCommand = nullptr;     ///< picked in a debug panel; not owned
+    std::vector<AbstractCommand*> dumpedCommands;   ///< one per line of the last top-level dump
+    uint32_t entryCount = 0;
+    int32_t currentEntry = 0;
+    uint32_t frameCounter = 0;
+
+private:
+    CmdMeasureEntry& findEntry(AbstractCommand* command, bool create);
+    void dump(AbstractCmdQueue* queue, std::string& text, int depth);
+};

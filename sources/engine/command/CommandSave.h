@@ -1,0 +1,14 @@
+/** @file CommandSave.h Restoring whole command trees from saves and other outside data. */
+#pragma once
+
+#include "engine/command/AbstractCommand.h"
+
+/**
+ * Loads the queue saved in attr (the object a queue's save was given) into
+ * queue, but only after checking the whole tree: every command type
+ * registered, every child of the expected type, commands numbered 0..n-1,
+ * flag chunks whole, nesting and size bounded. A damaged tree writes one
+ * "ERROR" naming the command type and where it sits, leaves the queue empty
+ * and returns false; nothing of it is half loaded.
+ */
+bool LoadCommandTree(const AttrHolder& attr, AbstractCmdQueue& queue);

@@ -1,0 +1,263 @@
+#include "engine/script/ScriptManager.h"
+
+#include "core/diag/LogStream.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "engine/script/ScriptClass.h"
+
+#include <lua.hpp>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+namespace ScriptMgr {
+namespace {
+
+// Registry key under which a state records its manager.
+const char kManagerKey = 0;
+
+// Lua 5.1 numbers its errors one off from the codes the game was written for.
+int gameStatus(int luaStatus)
+{
+    switch (luaStatus) {
+    case 0: return ScriptManager::Ok;
+    case LUA_ERRRUN: return ScriptManager::RunError;
+    case LUA_ERRSYNTAX: return ScriptManager::SyntaxError;
+    case LUA_ERRMEM: return ScriptManager::MemoryError;
+    case LUA_ERRERR: return ScriptManager::HandlerError;
+    case LUA_ERRFILE: return ScriptManager::FileError;
+    default: return ScriptManager::RunError;
+    }
+}
+
+int setTimeoutBody(lua_State* L, void*)
+{
+    const int t = lua_type(L, 1);
+    if (t != LUA_TSTRING && t != LUA_TNUMBER) throw ArgumentError{1};
+    const double delay = detail::argNumber(L, 2);
+    ScriptManager* manager = ScriptManager::fromState(L);
+    if (manager && !manager->setTimeout(detail::argString(L, 1), delay))
+        throw ScriptError("set_timeout: " + std::to_string(ScriptManager::kMaxTimeouts) +
+                          " texts are waiting already");
+    return 0;
+}
+
+int luaSetTimeout(lua_State* L) { return guardedCall(L, setTimeoutBody, nullptr); }
+
+int luaGetCurrentTime(lua_State* L)
+{
+    ScriptManager* manager = ScriptManager::fromState(L);
+    lua_pushnumber(L, manager ? manager->getCurrentTime() : 0.0);
+    return 1;
+}
+
+int openLibraries(lua_State* L)
+{
+    luaL_openlibs(L);
+    return 0;
+}
+
+}  // namespace
+
+ScriptManager::ScriptManager() : link(std::make_shared<LuaPlus::StateLink>())
+{
+    state = luaL_newstate();
+    if (!state || lua_cpcall(state, openLibraries, nullptr) != 0) {
+        std::ostream& log = OCC::LogStream::beginEntry("ERROR");
+        log << "ScriptMgr::ScriptManager: cannot create the Lua state";
+        OCC::LogStream::endl(log);
+        if (state) lua_close(state);
+        state = nullptr;
+        return;
+    }
+    lua_pushlightuserdata(state, const_cast<char*>(&kManagerKey));
+    lua_pushlightuserdata(state, this);
+    lua_rawset(state, LUA_REGISTRYINDEX);
+    link->state = state;
+    globals = LuaPlus::LuaObject::fromStack(link, LUA_GLOBALSINDEX);
+    registerFunction("set_timeout", luaSetTimeout);
+    registerFunction("get_current_time", luaGetCurrentTime);
+}
+
+ScriptManager::~ScriptManager()
+{
+    while (!timeouts.empty()) timeouts.pop();
+    globals = LuaPlus::LuaObject();
+    link->state = nullptr;  // objects still held elsewhere now read as nil
+    if (state) lua_close(state);
+}
+
+ScriptManager* ScriptManager::fromState(lua_State* L)
+{
+    lua_pushlightuserdata(L, const_cast<char*>(&kManagerKey));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    auto* manager = static_cast<ScriptManager*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return manager;
+}
+
+void ScriptManager::registerFunction(const char* name, int (*function)(lua_State*))
+{
+    if (!state) return;
+    lua_pushstring(state, name);
+    lua_pushcfunction(state, function);
+    lua_rawset(state, LUA_GLOBALSINDEX);  // raw: a script's metatable on the globals cannot interfere
+}
+
+int ScriptManager::run(int loadStatus)
+{
+    int status = loadStatus;
+    const int base = lua_gettop(state) - 1;  // below the loaded chunk (or its error)
+    if (status == 0) status = lua_pcall(state, 0, LUA_MULTRET, 0);
+    if (status != 0) {
+        const char* text = lua_tostring(state, -1);
+        const std::string message = text ? text : "(error object is not a string)";
+        lua_settop(state, base);
+        reportError(message);
+    }
+    lua_settop(state, base);
+    return gameStatus(status);
+}
+
+int ScriptManager::doString(const char* text)
+{
+    if (!state || !text) return state ? Ok : MemoryError;
+    return run(luaL_loadbuffer(state, text, std::strlen(text), text));
+}
+
+int ScriptManager::doString(const std::string& text) { return doString(text.c_str()); }
+
+int ScriptManager::doFile(const char* path)
+{
+    if (!state) return MemoryError;
+    const std::string given = path ? path : "";
+    std::ifstream in(plat::nativePath(given), std::ios::binary);
+    if (!in) {
+        reportError("cannot open " + given);
+        return FileError;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t start = 0;
+    if (!text.empty() && text[0] == '#') {  // a "#!" first line is not Lua
+        start = text.find('\n');
+        if (start == std::string::npos) start = text.size();
+    }
+    const std::string chunk = "@" + given;
+    return run(luaL_loadbuffer(state, text.data() + start, text.size() - start, chunk.c_str()));
+}
+
+void ScriptManager::reportError(const std::string& message)
+{
+    if (state) {
+        lua_pushstring(state, "_ALERT");
+        lua_rawget(state, LUA_GLOBALSINDEX);
+        if (lua_isfunction(state, -1)) {
+            lua_pushlstring(state, message.data(), message.size());
+            if (lua_pcall(state, 1, 0, 0) == 0) return;
+            const char* text = lua_tostring(state, -1);
+            const std::string failure = text ? text : "?";
+            lua_pop(state, 1);
+            std::ostream& log = OCC::LogStream::beginEntry("ERROR");
+            log << "ScriptMgr::ScriptManager: _ALERT failed (" << failure << ") on: " << message;
+            OCC::LogStream::endl(log);
+            std::cerr << message << "\n";
+            return;
+        }
+        lua_pop(state, 1);
+    }
+    std::ostream& log = OCC::LogStream::beginEntry("ERROR");
+    log << "ScriptMgr::ScriptManager: " << message;
+    OCC::LogStream::endl(log);
+    std::cerr << message << "\n";
+}
+
+LuaPlus::LuaObject ScriptManager::getGlobal(const std::string& name) { return globals.getByName(name); }
+
+void ScriptManager::setGlobal(const std::string& name, const LuaPlus::LuaObject& value)
+{
+    globals.setObject(name, value);
+}
+
+LuaPlus::LuaObject ScriptManager::createTableObject()
+{
+    if (!state) return LuaPlus::LuaObject();
+    lua_newtable(state);
+    LuaPlus::LuaObject o = LuaPlus::LuaObject::fromStack(link, -1);
+    lua_pop(state, 1);
+    return o;
+}
+
+LuaPlus::LuaObject ScriptManager::createNilObject()
+{
+    if (!state) return LuaPlus::LuaObject();
+    lua_pushnil(state);
+    LuaPlus::LuaObject o = LuaPlus::LuaObject::fromStack(link, -1);
+    lua_pop(state, 1);
+    return o;
+}
+
+LuaPlus::LuaObject ScriptManager::createStringObject(const std::string& text)
+{
+    if (!state) return LuaPlus::LuaObject();
+    lua_pushlstring(state, text.data(), text.size());
+    LuaPlus::LuaObject o = LuaPlus::LuaObject::fromStack(link, -1);
+    lua_pop(state, 1);
+    return o;
+}
+
+LuaPlus::LuaObject ScriptManager::createStringObject(const char* text)
+{
+    return text ? createStringObject(std::string(text)) : createNilObject();
+}
+
+LuaPlus::LuaObject ScriptManager::createWStringObject(const std::wstring& text)
+{
+    return createStringObject(plat::wideToUtf8(text));
+}
+
+LuaPlus::LuaObject ScriptManager::createWStringObject(const wchar_t* text)
+{
+    return text ? createWStringObject(std::wstring(text)) : createNilObject();
+}
+
+LuaPlus::LuaObject ScriptManager::createBooleanObject(bool flag)
+{
+    if (!state) return LuaPlus::LuaObject();
+    lua_pushboolean(state, flag);
+    LuaPlus::LuaObject o = LuaPlus::LuaObject::fromStack(link, -1);
+    lua_pop(state, 1);
+    return o;
+}
+
+LuaPlus::LuaObject ScriptManager::createNumberObject(double value)
+{
+    if (!state) return LuaPlus::LuaObject();
+    lua_pushnumber(state, value);
+    LuaPlus::LuaObject o = LuaPlus::LuaObject::fromStack(link, -1);
+    lua_pop(state, 1);
+    return o;
+}
+
+bool ScriptManager::setTimeout(const std::string& code, double delay)
+{
+    if (timeouts.size() >= kMaxTimeouts) return false;
+    timeouts.push(Timeout{code, delay, clock + delay, timeoutCount++});
+    return true;
+}
+
+void ScriptManager::update(double seconds)
+{
+    clock += seconds;
+    // Only what was due on entry runs now; text queued by these runs waits for the next update.
+    std::vector<std::string> due;
+    while (!timeouts.empty() && timeouts.top().due <= clock) {
+        due.push_back(timeouts.top().code);
+        timeouts.pop();
+    }
+    for (const std::string& code : due) doString(code);
+}
+
+}  // namespace ScriptMgr

@@ -1,0 +1,103 @@
+/** @file ScriptManager.h The game's one Lua state and the door into it. */
+#pragma once
+
+#include "core/memory/Singleton.h"
+#include "engine/script/LuaObject.h"
+
+#include <cstdint>
+#include <memory>
+#include <queue>
+#include <string>
+#include <vector>
+
+struct lua_State;
+
+namespace ScriptMgr {
+
+/**
+ * Runs Lua text, reads globals and makes Lua values for game code.
+ *
+ * Every entry into Lua is a protected call: a script error comes back as a
+ * status code (0 ok, 1 run-time error, 2 file not readable, 3 syntax error,
+ * 4 out of memory, 5 error in the error handler) and is reported through the
+ * script global "_ALERT" when it is a function, else to the log and stderr.
+ * No Lua error and no C++ exception leaves the manager.
+ *
+ * Scripts get "set_timeout" (code, delay) and "get_current_time". The script
+ * clock moves only through update(), which also runs the text whose delay has
+ * passed; at most kMaxTimeouts texts wait at once.
+ *
+ * Owns: the Lua state and the waiting timeouts. LuaObjects held elsewhere may
+ * outlive it: they read as nil afterwards.
+ */
+class ScriptManager : public OCC::Singleton<ScriptManager> {
+public:
+    enum Status { Ok = 0, RunError = 1, FileError = 2, SyntaxError = 3, MemoryError = 4, HandlerError = 5 };
+    static constexpr size_t kMaxTimeouts = 4096;
+
+    ScriptManager();
+    ~ScriptManager() override;
+    ScriptManager(const ScriptManager&) = delete;
+    ScriptManager& operator=(const ScriptManager&) = delete;
+
+    /** Runs `text` up to its first zero byte as a chunk named by the text itself. */
+    int doString(const std::string& text);
+    int doString(const char* text);
+    /** Runs the disk file at `path` (a game path: '\' and any letter case), chunk name "@" + path. */
+    int doFile(const char* path);
+
+    LuaPlus::LuaObject getGlobal(const std::string& name);
+    LuaPlus::LuaObject& getGlobals() { return globals; }
+    void setGlobal(const std::string& name, const LuaPlus::LuaObject& value);
+
+    LuaPlus::LuaObject createTableObject();
+    LuaPlus::LuaObject createNilObject();
+    LuaPlus::LuaObject createStringObject(const char* text);
+    LuaPlus::LuaObject createStringObject(const std::string& text);
+    /** Wide text becomes a UTF-8 Lua string. */
+    LuaPlus::LuaObject createWStringObject(const wchar_t* text);
+    LuaPlus::LuaObject createWStringObject(const std::wstring& text);
+    LuaPlus::LuaObject createBooleanObject(bool flag);
+    LuaPlus::LuaObject createNumberObject(double value);
+
+    /** Queues `code` to run once the clock has advanced by `delay`; false when the queue is full. */
+    bool setTimeout(const std::string& code, double delay);
+    double getCurrentTime() const { return clock; }
+    size_t pendingTimeouts() const { return timeouts.size(); }
+    /** Advances the clock by `seconds` and runs every text that was due, earliest first. */
+    void update(double seconds);
+
+    /** Registers a plain Lua C function under a global name. */
+    void registerFunction(const char* name, int (*function)(lua_State*));
+    /** Sends an error text to "_ALERT", or to the log and stderr when there is none. */
+    void reportError(const std::string& message);
+
+    lua_State* getState() const { return state; }
+    const std::shared_ptr<LuaPlus::StateLink>& getLink() const { return link; }
+    /** The manager that owns `L`, or null. */
+    static ScriptManager* fromState(lua_State* L);
+
+private:
+    struct Timeout {
+        std::string code;
+        double delay;
+        double due;
+        uint64_t order;  ///< keeps equal due times in the order they were asked for
+    };
+    struct Later {
+        bool operator()(const Timeout& a, const Timeout& b) const
+        {
+            return a.due != b.due ? a.due > b.due : a.order > b.order;
+        }
+    };
+    int run(int loadStatus);
+
+    std::priority_queue<Timeout, std::vector<Timeout>, Later> timeouts;
+    uint64_t timeoutCount = 0;
+    double clock = 0.0;
+    lua_State* state = nullptr;
+    std::shared_ptr<LuaPlus::StateLink> link;
+    LuaPlus::LuaObject globals;
+};
+
+}  // namespace ScriptMgr

@@ -1,0 +1,105 @@
+/** @file PostEffectChain.cpp The post effect choice and the frame's full-screen passes. */
+#include "render/passes/PostEffectChain.h"
+
+#include "core/diag/LogStream.h"
+#include "render/device/RenderDevice.h"
+#include "render/effects/SemanticEffect.h"
+
+namespace rend {
+
+using namespace gfx;
+
+namespace {
+
+bool isTechnique(Effect* fx, EffectHandle t, const char* name)
+{
+    const EffectHandle named = fx->getTechniqueByName(name);
+    return named != 0 && named == t;
+}
+
+} // namespace
+
+bool setPostEffect(SemanticEffect* common, const std::string& name, std::string& currentPostEffect, std::string& lastRequested)
+{
+    if (!common) return false;
+    if (name != lastRequested) {
+        std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
+        log << "Set posteffect: " << name << "\n";
+        OCC::LogStream::endl(log);
+        lastRequested = name;
+    }
+    Effect* fx = common->getEffect();
+    const EffectHandle t = fx->getTechniqueByName(name);
+    if (!t || !fx->validateTechnique(t)) return false;
+    fx->setTechnique(t);
+    currentPostEffect = name;
+    return true;
+}
+
+void selectNextPostEffect(SemanticEffect* common)
+{
+    if (!common) return;
+    Effect* fx = common->getEffect();
+    EffectHandle next = fx->findNextValidTechnique(fx->getCurrentTechnique());
+    if (!next) next = fx->findNextValidTechnique(0);
+    if (next) fx->setTechnique(next);
+}
+
+HRESULT drawScreenQuad(Effect* effect, const ScreenQuadVertex quad[4], int* immediateDraws)
+{
+    ScreenPassDevice& device = ScreenPassDevice::current();
+    unsigned passes = 0;
+    if (!effect || !effect->begin(&passes, 0)) return S_OK;
+    HRESULT result = S_OK;
+    for (unsigned p = 0; p < passes; ++p) {
+        effect->beginPass(p);
+        if (!device.drawScreenQuad(quad)) result = E_FAIL;
+        if (immediateDraws) ++*immediateDraws;
+        effect->endPass();
+    }
+    effect->end();
+    return result;
+}
+
+void runPostStep(SemanticEffect* common, const char* technique, const ScreenQuadVertex quad[4], int* immediateDraws)
+{
+    if (!common) return;
+    Effect* fx = common->getEffect();
+    const EffectHandle saved = fx->getCurrentTechnique();
+    if (const EffectHandle t = fx->getTechniqueByName(technique)) fx->setTechnique(t);
+    drawScreenQuad(fx, quad, immediateDraws);
+    if (saved) fx->setTechnique(saved);
+    const RECT glowRect{0, 0, kGlowTargetSize, kGlowTargetSize};
+    ScreenPassDevice::current().stretchRect(findTarget(kTempTarget).get(), glowRect, findTarget(kGlowTarget).get());
+}
+
+void runPostProcessing(SemanticEffect* common, float fadeValue, const float fadeColour[4], const ScreenQuadVertex quad[4],
+                       int* immediateDraws)
+{
+    if (!common) return;
+    Effect* fx = common->getEffect();
+    ScreenPassDevice& device = ScreenPassDevice::current();
+    const EffectHandle t = fx->getCurrentTechnique();
+    if (isTechnique(fx, t, kFadeOutTechnique)) {
+        fx->setFloat(fx->getParameterByName("gFadeOutValue"), fadeValue);
+        fx->setVector(fx->getParameterByName("gFadeOutColor"), fadeColour);
+    }
+    const TexturePtr glow = findTarget(kGlowTarget);
+    if (isTechnique(fx, t, "AddGlow") || isTechnique(fx, t, "AddGlow2") || isTechnique(fx, t, "ToneMap")) {
+        common->setSpecularTexture(glow.get());
+        device.copyBackBuffer(glow.get());
+        device.setRenderTarget(findTarget(kTempTarget).get());
+        device.setDepthTarget(nullptr);
+        device.clear(0, D3DCLEAR_TARGET);
+        for (const char* step : {"ToneMap", "HBlur", "VBlur"}) runPostStep(common, step, quad, immediateDraws);
+        device.setRenderTarget(Render::BackBufferTarget());
+        device.setDepthTarget(Render::BackBufferTarget());
+    }
+    const TexturePtr screen = findTarget(kScreenTarget);
+    if (!isTechnique(fx, t, kSummaTechnique)) device.copyBackBuffer(screen.get());
+    common->setModelTexture(screen.get());
+    common->setSpecularTexture(glow.get());
+    drawScreenQuad(fx, quad, immediateDraws);
+}
+
+} // namespace rend
