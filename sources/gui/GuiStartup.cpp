@@ -64,20 +64,21 @@ void destroySubElement(GuiContainer* parent, GuiElement* child, GuiElement* owne
 
 std::vector<std::string> ListDirectory(const std::string& pattern, unsigned attributes)
 {
-    std::string folder;
-    std::string mask = pattern;
+    std::string folder(1, '.');
+    std::string mask(pattern);
     const size_t cut = pattern.find_last_of("/\\");
     if (cut != std::string::npos) {
-        folder = pattern.substr(0, cut);
-        mask = pattern.substr(cut + 1);
-        if (folder.empty()) folder = "/";
+        folder.assign(pattern, 0, cut);
+        if (cut == 0) folder.assign(1, '/');
+        mask.assign(pattern, cut + 1, std::string::npos);
     }
-    if (folder.empty()) folder = ".";
     std::vector<std::string> names;
     for (const std::string& name : plat::listDirectory(folder)) {
         if (::fnmatch(mask.c_str(), name.c_str(), FNM_CASEFOLD | FNM_PERIOD) != 0) continue;
         if (attributes != 0) {
-            const std::string path = folder + "/" + name;
+            std::string path(folder);
+            path.push_back('/');
+            path.append(name);
             const unsigned bits = plat::directoryExists(path) ? LD_DIRECTORY : plat::fileExists(path) ? LD_FILE : 0u;
             if ((bits & attributes) != attributes) continue;
         }

@@ -62,12 +62,12 @@ TEST_F(ParamDictionary, CopyingIntoAnotherClassDropsWhatItDoesNotKnow)
     button->setParameter("left", "0.1");
     button->setParameter("panel_tag", "p");
     button->setParameter("button_tag", "b");
-    button->setParameter("caption", "Fire");
+    button->setParameter("caption", "Fe\xc3\xbc" "er");  // UTF-8 in, one wide character per code point
     TestPanel* plain = panel("plain");
     button->copyParametersTo(plain);
     EXPECT_EQ(plain->getParameter("left"), "0.1");
     EXPECT_EQ(plain->getTag(), "p");
-    EXPECT_EQ(plain->getCaption(), L"Fire");
+    EXPECT_EQ(plain->getCaption(), L"Fe\u00fcer");
     EXPECT_EQ(plain->getParameter("button_tag"), "");
 }
 
