@@ -13,12 +13,20 @@ namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
 
+/// "b0", "b1" ... (appended rather than added, which GCC 12 misreads as an overlapping copy).
+std::string boneName(int i)
+{
+    std::string name = "b";
+    name += std::to_string(i);
+    return name;
+}
+
 /// A mesh of n bones named "b0" ... with identity bind matrices, loaded at a scale.
 SkinnedMeshPtr meshOf(GeometryTestFiles& files, int bones, float scale = 1.0f, const std::string& name = "m.skin")
 {
     SkinnedMeshFile::Data d;
     d.materials.resize(1);
-    for (int i = 0; i < bones; ++i) d.bones.push_back({"b" + std::to_string(i), Matrix4::identity()});
+    for (int i = 0; i < bones; ++i) d.bones.push_back({boneName(i), Matrix4::identity()});
     d.addBox({0, 0, 0}, {1, 1, 1}, 0, 0);
     files.files[name] = SkinnedMeshFile::write(d);
     SkinnedMeshPtr mesh(new SkinnedMesh(name, scale));
@@ -35,7 +43,7 @@ AnimationFile::Data framesOf(int bones, int frames, bool reversed = false)
         frame.visibility = f == 1 ? 0.0f : 1.0f;
         for (int k = 0; k < bones; ++k) {
             const int i = reversed ? bones - 1 - k : k;
-            frame.keys.push_back({"b" + std::to_string(i), {float(i), float(f), 0}, Quaternion::IDENTITY});
+            frame.keys.push_back({boneName(i), {float(i), float(f), 0}, Quaternion::IDENTITY});
         }
         a.frames.push_back(frame);
     }
