@@ -23,8 +23,9 @@ void CLandscape::rebuildChunks(int cx0, int cx1, int cz0, int cz1)
 
 void CLandscape::rebuildCircleChunks(int c0, int r0, int R)
 {
-    rebuildChunks((c0 - R - 1) / LandChunk::kCells, (c0 + R + 1) / LandChunk::kCells, (r0 - R - 1) / LandChunk::kCells,
-                  (r0 + R + 1) / LandChunk::kCells);
+    // The normals change up to three vertices beyond the circle, so the chunks holding those cells are rebuilt too.
+    const int k = LandChunk::kCells;
+    rebuildChunks((c0 - R - 3) / k, (c0 + R + 3) / k, (r0 - R - 3) / k, (r0 + R + 3) / k);
 }
 
 void CLandscape::SetHeightCircle(int c0, int r0, int R, float h)
@@ -55,7 +56,8 @@ void CLandscape::RaiseCircle(int c0, int r0, int R, float a)
 void CLandscape::SmoothCircle(int c0, int r0, int R)
 {
     m_heights.SmoothCircle(c0, r0, R, false);
-    refreshCells(r0 - R - 1, 2 * R + 1, c0 - R - 1, 2 * R + 1);
+    // As wide as the other height tools: the normals have changed three vertices beyond the circle.
+    refreshCells(r0 - R - 5, 2 * R + 10, c0 - R - 5, 2 * R + 10);
     rebuildCircleChunks(c0, r0, R);
     heightsChanged();
 }

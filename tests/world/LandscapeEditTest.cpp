@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "world/WorldTestSupport.h"
 
 using namespace worldtest;
@@ -168,4 +170,27 @@ TEST(LandBrush, TheListFileReplacesItsBrushesOnEveryMap)
     land.Create(64, 64, 100);
     EXPECT_EQ(land.brushes().size(), once);
     EXPECT_EQ(land.brushes()[0]->name, "Default square 3");
+}
+
+TEST(CLandscapeEdit, EditsOnAChunkBorderRebuildBothSidesOfTheSeam)
+{
+    CLandscape land(nullptr);
+    land.Create(100, 100, 100);
+    land.BuildGeometry();
+    const struct { const char* what; std::function<void()> edit; } edits[] = {
+        {"set", [&] { land.SetHeightCircle(16, 20, 2, 80); }},
+        {"raise", [&] { land.RaiseCircle(32, 31, 3, 6); }},
+        {"smooth", [&] { land.SmoothCircle(32, 31, 4); }},
+        {"normals reaching the next chunk", [&] { land.SetHeightCircle(45, 40, 1, 95); }},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.what);
+        e.edit();
+        for (const LandChunk& chunk : land.chunks())
+            for (const LandVertex& v : chunk.vertices) {
+                ASSERT_EQ(v.y, land.heights().pos(v.column, v.row).y) << "stale chunk " << chunk.column << "," << chunk.row;
+                ASSERT_EQ(v.nx, int16_t(land.heights().normal(v.column, v.row).x * 32000.0f))
+                    << "stale normal in chunk " << chunk.column << "," << chunk.row << " at " << v.column << "," << v.row;
+            }
+    }
 }
