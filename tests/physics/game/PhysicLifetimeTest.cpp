@@ -40,6 +40,7 @@ TEST_F(GamePhysics, ReleasedObjectsGoAtTheNextUpdateEvenWhenReleasedTwice)
         physics->update(1.0f / 30);
         EXPECT_FALSE(physics->isAlive(o));
         EXPECT_TRUE(physics->isAlive(other));
+        EXPECT_TRUE(physics->releasePhysicObject(o));  // once more after its destruction: ignored
         physics->update(1.0f / 30);
         EXPECT_TRUE(physics->releasePhysicObject(other));
         physics->update(1.0f / 30);
