@@ -148,7 +148,8 @@ bool PhysicManager::onBodySynced(Phisics::Body* body)
 
 bool PhysicManager::releasePhysicObject(PhysicObject* object)
 {
-    if (!object) return true;
+    // An object already destroyed is not touched: its holder released it once too often.
+    if (!object || !isAlive(object)) return true;
     object->setFrozen(true);
     deadObjects.push_back(object);
     return true;
@@ -156,7 +157,7 @@ bool PhysicManager::releasePhysicObject(PhysicObject* object)
 
 bool PhysicManager::isAlive(const PhysicObject* object) const
 {
-    return std::find(objects.begin(), objects.end(), object) != objects.end();
+    return std::find(objects.rbegin(), objects.rend(), object) != objects.rend();
 }
 
 void PhysicManager::detachShapes(PhysicObject* object)
@@ -173,11 +174,12 @@ void PhysicManager::detachShapes(PhysicObject* object)
 
 bool PhysicManager::destroyPhysicObject(PhysicObject* object)
 {
-    auto it = std::find(objects.begin(), objects.end(), object);
-    if (it == objects.end()) return false;  // released twice: the first destruction did the work
+    // Searched from the back: clears destroy from the back, and recent objects die first.
+    auto it = std::find(objects.rbegin(), objects.rend(), object);
+    if (it == objects.rend()) return false;  // released twice: the first destruction did the work
     object->setOwner(nullptr, OwnerNone);
     if (object->body) object->body->setUserData(nullptr);
-    objects.erase(it);
+    objects.erase(std::next(it).base());
     if (object->instanceIndex >= 0 && object->instanceSet) {
         const int first = 3 * object->instanceIndex;
         object->instanceSet->setInstanceRow(first, Vector4(1.0f, 0.0f, 0.0f, 0.0f));

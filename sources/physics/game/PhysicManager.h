@@ -40,7 +40,8 @@ using RayCastHit = Phisics::RayCastResult;
  *
  * Owns: the world, every physic object it made (also the terrain and water
  * objects), the loaded description trees. Borrows: the scene, the
- * landscape, the contact sink and the instanced sets.
+ * landscape, the contact sink and the instanced sets; the scene must
+ * outlive the manager, whose objects give their models back to it.
  * Lifetime: one per tactical level, made before the material manager.
  * After the constructor the world is ready for bodies; the terrain exists
  * after rebuildTerrain.
@@ -52,7 +53,8 @@ public:
 
     // --- the frame
     void update(float dt);
-    /// Freezes the object and deletes it at the next update; null is ignored. Always true.
+    /// Freezes the object and deletes it at the next update; null and objects already destroyed are
+    /// ignored. Always true.
     bool releasePhysicObject(PhysicObject* object);
     void clearLevel();
     void releaseAll();

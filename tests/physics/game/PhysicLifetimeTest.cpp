@@ -40,6 +40,7 @@ TEST_F(GamePhysics, ReleasedObjectsGoAtTheNextUpdateEvenWhenReleasedTwice)
         physics->update(1.0f / 30);
         EXPECT_FALSE(physics->isAlive(o));
         EXPECT_TRUE(physics->isAlive(other));
+        EXPECT_TRUE(physics->releasePhysicObject(o));  // once more after its destruction: ignored
         physics->update(1.0f / 30);
         EXPECT_TRUE(physics->releasePhysicObject(other));
         physics->update(1.0f / 30);
@@ -196,4 +197,36 @@ TEST_F(GamePhysics, ClearingTheLevelLeavesAnEmptyWorld)
     EXPECT_TRUE(physics->getObjects().empty());
     physics->getWorld()->sync();
     EXPECT_TRUE(physics->getWorld()->bodies.empty());
+}
+
+TEST_F(GamePhysics, TheWorldIsSetUpForBattle)
+{
+    Phisics::World& world = *physics->getWorld();
+    EXPECT_FLOAT_EQ(world.gravity.y, -980.0f);
+    EXPECT_FLOAT_EQ(world.linearSleepThreshold, 40000.0f);
+    EXPECT_FLOAT_EQ(world.maxLinearSpeedSq, 1e8f);
+    EXPECT_EQ(world.numSubSteps, 1);
+    EXPECT_EQ(world.numIterations, 5);
+    EXPECT_EQ(world.maxContacts, 25000);
+    EXPECT_EQ(world.getSpace()->maxContactsPerPair, 16);
+    EXPECT_FLOAT_EQ(world.getSpace()->defaultMaterial.friction, 0.005f);
+    EXPECT_FLOAT_EQ(world.getSpace()->defaultMaterial.bounceVelocity, 50.0f);
+    ASSERT_NE(world.getSpace()->findMaterial("Water"), nullptr);
+    EXPECT_TRUE(world.getSpace()->findMaterial("Water")->noResponse);
+    EXPECT_FALSE(world.getSpace()->findMaterial("Ice")->noResponse);
+    EXPECT_EQ(world.updateListener, physics.get());
+
+    const struct {
+        int a, b;
+        bool collide;
+    } pairs[] = {
+        {0, 1, true},   {0, 0, false},  {1, 1, true},   {1, 2, false}, {2, 2, false}, {2, 5, true},
+        {1, 6, true},   {2, 6, false},  {5, 6, true},   {5, 5, false}, {12, 12, true}, {12, 3, false},
+        {11, 14, true}, {14, 14, true}, {10, 11, false}, {3, 3, true}, {15, 15, false}, {20, 21, true},
+    };
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(testing::Message() << p.a << " with " << p.b);
+        EXPECT_EQ(world.getSpace()->pairCollides(p.a, p.b), p.collide);
+        EXPECT_EQ(world.getSpace()->pairCollides(p.b, p.a), p.collide);
+    }
 }
