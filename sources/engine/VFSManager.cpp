@@ -1,12 +1,11 @@
 #include "engine/VFSManager.h"
 
 #include "core/LogStream.h"
+#include "core/OIPLoader.h"
 #include "engine/ArchiveFS.h"
 #include "engine/ArchiveSMA1.h"
 #include "engine/ArchiveSMA2.h"
 #include "platform/Files.h"
-
-#include "core/OIPLoader.h"
 
 #include <cstdint>
 #include <cstdio>
