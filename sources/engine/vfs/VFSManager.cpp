@@ -1,12 +1,11 @@
 #include "engine/vfs/VFSManager.h"
 
 #include "core/diag/LogStream.h"
+#include "core/attr/OIPLoader.h"
 #include "engine/vfs/ArchiveFS.h"
 #include "engine/vfs/ArchiveSMA1.h"
 #include "engine/vfs/ArchiveSMA2.h"
 #include "platform/Files.h"
-
-#include "core/attr/OIPLoader.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -90,12 +90,14 @@ bool readGameFile(const std::string& name, std::vector<uint8_t>& bytes);
 void LogResourceLookup(const std::string& name, const std::string& base, bool found);
 
 /**
- * Mounts the archives listed under the object "VFS" of the attribute-tree XML
- * file at `path`, in the order its children are kept (by name). Each child has
- * the strings Type and Path and the boolean Recursive; a child without a Type
+ * Mounts the archives listed under the object "VFS" of the attribute-tree file
+ * at `path` (XML or its binary image, read by OIP::loadAttributeTree), in the
+ * order its children are kept (by name). Each child has the strings Type and
+ * Path and the boolean Recursive; a child without a Type
  * is skipped; Recursive folders go to the directory scan with ".svn" excluded.
  * Returns the number of children whose mount succeeded; failures are logged by
- * the mounts themselves, a missing or unreadable list once here.
+ * the mounts themselves, a missing or damaged list once (by the tree loader for
+ * a damaged one).
  */
 int mountResourceList(VFSManager& manager, const std::string& path);
 
