@@ -12,16 +12,21 @@ namespace fuzzing {
 /// The folder, made once per process under the temporary folder and removed at exit.
 inline const std::string& scratchFolder()
 {
-    static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarnvale-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        std::atexit([] {
+    struct Folder {
+        std::string path;
+        Folder()
+        {
+            path = (std::filesystem::temp_directory_path() / "tarnvale-fuzz-XXXXXX").string();
+            if (!mkdtemp(path.data())) std::abort();
+        }
+        ~Folder()
+        {
             std::error_code ec;
-            std::filesystem::remove_all(scratchFolder(), ec);
-        });
-        return pattern;
-    }();
-    return folder;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static const Folder folder;
+    return folder.path;
 }
 
 /// Writes bytes to a file of the scratch folder; its full path.
