@@ -5,16 +5,26 @@
 find_program(TARNVALE_CCACHE ccache)
 if(TARNVALE_CCACHE)
   set(_launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1
-      CCACHE_SLOPPINESS=include_file_mtime,include_file_ctime,time_macros ${TARNVALE_CCACHE})
+      CCACHE_SLOPPINESS=include_file_mtime,include_file_ctime,time_macros,pch_defines ${TARNVALE_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher})
 endif()
 
 # --- warnings and sanitizers
 set(TARNVALE_WARNINGS -Wall -Wextra -Wno-unused-parameter)
-if(TARNVALE_SANITIZE)
+if(TARNVALE_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  message(FATAL_ERROR "TARNVALE_FUZZ needs clang: configure with -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++")
+endif()
+# Fuzzing runs under the same sanitizers as the tests: a fuzzer that only sees crashes misses
+# most faults.
+if(TARNVALE_SANITIZE OR TARNVALE_FUZZ)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+if(TARNVALE_FUZZ)
+  # Coverage feedback from every library a target reaches, not only from its entry file;
+  # the libFuzzer runtime itself is linked into the *_fuzzer binaries only.
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 if(TARNVALE_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
@@ -22,8 +32,35 @@ if(TARNVALE_TSAN)
 endif()
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
   # Sanitized debug code at -O0 makes the physics and renderer tests crawl.
-  add_compile_options(-O1 -g)
+  if(TARNVALE_SANITIZE OR TARNVALE_FUZZ)
+    # Line tables only: sanitizer reports and crash stacks keep file:line, while compiling
+    # and linking skip the variable and type descriptions (a quarter of the build).
+    add_compile_options(-O1 -g1)
+  else()
+    add_compile_options(-O1 -g)
+  endif()
 endif()
+
+# --- a faster linker when the system has one (links of the sanitized test binaries)
+option(TARNVALE_FAST_LINKER "Link with mold or lld when available" ON)
+if(TARNVALE_FAST_LINKER)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=mold" TARNVALE_HAVE_MOLD)
+  if(TARNVALE_HAVE_MOLD)
+    add_link_options(-fuse-ld=mold)
+  else()
+    check_linker_flag(CXX "-fuse-ld=lld" TARNVALE_HAVE_LLD)
+    if(TARNVALE_HAVE_LLD)
+      add_link_options(-fuse-ld=lld)
+    endif()
+  endif()
+endif()
+
+# --- precompiled headers for the test binaries: GoogleTest and the standard headers every
+# test file includes make up a third of each test file's compile.
+option(TARNVALE_PCH "Precompile GoogleTest and standard headers for the test binaries" ON)
+set(TARNVALE_TEST_PCH <gtest/gtest.h> <algorithm> <cstdint> <cstring> <functional> <map> <memory>
+    <string> <vector>)
 # Crash reports resolve our own function names.
 add_link_options(-rdynamic)
 
@@ -87,6 +124,13 @@ function(tarnvale_test folder)
   target_compile_definitions(${exe} PRIVATE TARNVALE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/sources)
   target_link_libraries(${exe} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
+  if(TARNVALE_PCH)
+    target_precompile_headers(${exe} PRIVATE ${TARNVALE_TEST_PCH})
+  endif()
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    # Test code checks and calls; the libraries under test keep -O1. -Og halves these compiles.
+    target_compile_options(${exe} PRIVATE -Og)
+  endif()
   set(workdir ${CMAKE_BINARY_DIR}/testrun/${folder})
   file(MAKE_DIRECTORY ${workdir})
   if(NOT A_TIMEOUT)
@@ -106,14 +150,18 @@ function(tarnvale_fuzz name)
   add_executable(${name}_corpus ${A_SOURCE} ${PROJECT_SOURCE_DIR}/fuzz/CorpusDriver.cpp)
   target_link_libraries(${name}_corpus PRIVATE ${A_DEPS})
   target_compile_options(${name}_corpus PRIVATE ${TARNVALE_WARNINGS})
+  target_include_directories(${name}_corpus PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
   add_test(NAME fuzz_corpus.${name} COMMAND ${name}_corpus ${corpus}
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testrun)
   set_tests_properties(fuzz_corpus.${name} PROPERTIES TIMEOUT 300)
   if(TARNVALE_FUZZ)
     add_executable(${name}_fuzzer ${A_SOURCE})
-    target_compile_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer)
+    target_compile_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer ${TARNVALE_WARNINGS})
     target_link_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name}_fuzzer PRIVATE ${A_DEPS})
+    target_include_directories(${name}_fuzzer PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
+    # tools/fuzzrun finds every target and its seeds through this list.
+    set_property(GLOBAL APPEND PROPERTY TARNVALE_FUZZ_TARGETS "${name}=${corpus}")
   endif()
 endfunction()
 

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache git
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libepoxy-dev libopenal-dev libfreetype-dev zlib1g-dev libpng-dev
   libtinyxml-dev liblua5.1-0-dev libluajit-5.1-dev libcppunit-dev

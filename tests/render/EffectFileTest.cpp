@@ -145,6 +145,22 @@ TEST(EffectFile, PermutationsEncodeAndDecodeMixedRadix)
     for (int i = 0; i < 6; ++i) EXPECT_EQ(e->encode(e->decode(i)), i);
 }
 
+TEST(EffectFile, FailedAndClearedEffectsAreSafeToAsk)
+{
+    RenderFixture f;
+    LogWatch log;
+    Effect e;
+    // The switch is read before the fault is found: it has no values.
+    EXPECT_FALSE(e.parse("Bad", "Bad.ofx", header("NUM_LIGHTS { }\ncompile Bad ();")));
+    ASSERT_FALSE(log.errors.empty());
+    for (int32_t index : {0, 1, e.permutationCount() - 1})
+        EXPECT_EQ(e.decode(index), std::vector<int>(e.techs().size(), 0));
+    EXPECT_EQ(e.encode({}), 0);
+    const Effect fresh;
+    EXPECT_EQ(fresh.permutationCount(), 1);
+    EXPECT_TRUE(fresh.decode(0).empty());
+}
+
 TEST(EffectFile, MaterialSelectionsPickThePermutation)
 {
     RenderFixture f;

@@ -61,7 +61,12 @@ bool parseXml(TiXmlDocument& doc, const char* text, std::string* error)
         if (error) *error = "elements nested more than " + std::to_string(MAX_XML_DEPTH) + " deep";
         return false;
     }
-    doc.Parse(text, nullptr, TIXML_ENCODING_UNKNOWN);
+    // TinyXML looks a few bytes ahead of where it stands without checking for the end on
+    // some broken entities, names and multi-byte sequences: it gets its own copy of the
+    // text with zero bytes behind it, so those looks stay inside the buffer.
+    std::string padded(text);
+    padded.append(XML_PARSE_PADDING, '\0');
+    doc.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
     if (doc.Error()) {
         if (error)
             *error = std::string("XML error \"") + doc.ErrorDesc() + "\" at line " + std::to_string(doc.ErrorRow()) +

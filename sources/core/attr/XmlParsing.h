@@ -12,6 +12,9 @@ namespace core {
 /// builders recurse once per level, so a hostile file must not choose it.
 inline constexpr size_t MAX_XML_DEPTH = 512;
 
+/// Zero bytes placed behind the text TinyXML parses: more than its longest look ahead.
+inline constexpr size_t XML_PARSE_PADDING = 16;
+
 /// Element nesting depth of XML text as a quick scan sees it (comments,
 /// CDATA, declarations and quoted attribute values are stepped over).
 size_t xmlNestingDepth(const char* text);

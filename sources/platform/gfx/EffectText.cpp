@@ -48,6 +48,11 @@ public:
     }
 
 private:
+    // Shader text chooses the operands, so arithmetic wraps (two's complement) instead of
+    // overflowing: unsigned steps, converted back.
+    static unsigned long toBits(long v) { return static_cast<unsigned long>(v); }
+    static long wrap(unsigned long bits) { return static_cast<long>(bits); }
+
     bool is(const char* p) const { return tok_.kind == EffectLexer::Kind::Punct && tok_.text == p; }
     bool isPair(char a, char b)
     {
@@ -87,8 +92,8 @@ private:
     {
         long v = parseMul();
         for (;;) {
-            if (is("+")) { advance(); v += parseMul(); }
-            else if (is("-")) { advance(); v -= parseMul(); }
+            if (is("+")) { advance(); v = wrap(toBits(v) + toBits(parseMul())); }
+            else if (is("-")) { advance(); v = wrap(toBits(v) - toBits(parseMul())); }
             else return v;
         }
     }
@@ -96,20 +101,22 @@ private:
     {
         long v = parseUnary();
         for (;;) {
-            if (is("*")) { advance(); v *= parseUnary(); }
+            if (is("*")) { advance(); v = wrap(toBits(v) * toBits(parseUnary())); }
             else if (is("/") || is("%")) {
                 bool div = is("/");
                 advance();
                 long r = parseUnary();
                 if (r == 0) { ok_ = false; return 0; }
-                v = div ? v / r : v % r;
+                // The one quotient that does not fit traps on x86; it wraps like the rest.
+                if (r == -1) v = div ? wrap(0 - toBits(v)) : 0;
+                else v = div ? v / r : v % r;
             } else return v;
         }
     }
     long parseUnary()
     {
         if (is("!")) { advance(); return !parseUnary(); }
-        if (is("-")) { advance(); return -parseUnary(); }
+        if (is("-")) { advance(); return wrap(0 - toBits(parseUnary())); }
         if (is("+")) { advance(); return parseUnary(); }
         if (is("~")) { advance(); return ~parseUnary(); }
         return parsePrimary();

@@ -118,9 +118,11 @@ std::vector<int> Effect::decode(int32_t index) const
 {
     std::vector<int> positions(techs_.size(), 0);
     int32_t divisor = permutationCount_;
+    // A failed or cleared effect may hold a switch without values: it counts as one value.
     for (size_t i = 0; i < techs_.size(); ++i) {
-        divisor /= techs_[i].valueCount;
-        positions[i] = divisor > 0 ? (index / divisor) % techs_[i].valueCount : 0;
+        int values = techs_[i].valueCount > 0 ? techs_[i].valueCount : 1;
+        divisor /= values;
+        positions[i] = divisor > 0 ? (index / divisor) % values : 0;
     }
     return positions;
 }

@@ -1,0 +1,63 @@
+/** @file LuaChunkFuzz.cpp Lua chunks from arbitrary bytes through the script manager: errors come back as codes. */
+#include "engine/ScriptManager.h"
+
+#include <lua.hpp>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr int kInstructionBudget = 200000;    // a chunk that loops forever is stopped
+constexpr size_t kMemoryBudget = 64u << 20;   // and one that grows without end gets no more
+
+struct Budget {
+    lua_Alloc inner;
+    void* innerData;
+    long long used = 0;  ///< may go below zero: blocks from before the swap are freed here too
+    int steps = 0;
+};
+Budget* g_budget = nullptr;
+
+void* limitedAlloc(void* ud, void* ptr, size_t oldSize, size_t newSize)
+{
+    auto* b = static_cast<Budget*>(ud);
+    const long long change = static_cast<long long>(newSize) - static_cast<long long>(ptr ? oldSize : 0);
+    if (change > 0 && b->used + change > static_cast<long long>(kMemoryBudget)) return nullptr;
+    void* p = b->inner(b->innerData, ptr, oldSize, newSize);
+    if (p || newSize == 0) b->used += change;
+    return p;
+}
+
+void countSteps(lua_State* L, lua_Debug*)
+{
+    g_budget->steps += 1000;
+    if (g_budget->steps > kInstructionBudget) luaL_error(L, "instruction budget spent");
+}
+
+// The chunk reaches neither files nor processes: those libraries are removed.
+const char* const kRemoved = "os = nil io = nil package = nil debug = nil require = nil dofile = nil loadfile = nil module = nil";
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    ScriptMgr::ScriptManager manager;
+    lua_State* L = manager.getState();
+    if (!L) return 0;
+    Budget budget;
+    budget.inner = lua_getallocf(L, &budget.innerData);
+    g_budget = &budget;
+    manager.doString(kRemoved);
+    // Only now: the state's own set-up is not counted.
+    lua_setallocf(L, limitedAlloc, &budget);
+    lua_sethook(L, countSteps, LUA_MASKCOUNT, 1000);
+    manager.doString(std::string(reinterpret_cast<const char*>(data), size));
+    manager.update(1.0);  // texts the chunk queued with set_timeout
+    manager.update(10.0);
+    lua_sethook(L, nullptr, 0, 0);
+    lua_setallocf(L, budget.inner, budget.innerData);
+    g_budget = nullptr;
+    return 0;
+}

@@ -1,0 +1,5 @@
+local ok, msg = pcall(function() error({}) end)
+setmetatable({}, { __gc = function() end })
+local co = coroutine.create(function(a) return coroutine.yield(a + 1) end)
+coroutine.resume(co, 1)
+return string.rep("ab", 10):gsub("a", "%%")
