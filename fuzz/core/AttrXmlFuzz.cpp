@@ -1,5 +1,5 @@
 /** @file AttrXmlFuzz.cpp Attribute-tree files from arbitrary bytes: as text, and as a file (plain or gzip) with includes. */
-#include "core/AttrXml.h"
+#include "core/attr/AttrXml.h"
 
 #include "FuzzScratch.h"
 

@@ -1,5 +1,5 @@
 /** @file CommandLineFuzz.cpp Command-line texts from arbitrary bytes: parsed or refused, usage and errors always readable. */
-#include "core/CommandLine.h"
+#include "core/config/CommandLine.h"
 
 #include <cstdint>
 #include <string>

@@ -1,5 +1,5 @@
 /** @file LuaChunkFuzz.cpp Lua chunks from arbitrary bytes through the script manager: errors come back as codes. */
-#include "engine/ScriptManager.h"
+#include "engine/script/ScriptManager.h"
 
 #include <lua.hpp>
 

@@ -1,5 +1,5 @@
 /** @file ResourceListFuzz.cpp Resource lists ("Resources.xml") from arbitrary bytes: mounted or refused, never a crash. */
-#include "engine/VFSManager.h"
+#include "engine/vfs/VFSManager.h"
 
 #include "FuzzScratch.h"
 

@@ -1,9 +1,9 @@
 /** @file CameraPathFuzz.cpp Camera-path files from arbitrary bytes: read by the file reader and by both affectors. */
-#include "render/CameraPathFile.h"
+#include "render/camera/CameraPathFile.h"
 
 #include "FuzzScratch.h"
-#include "render/Camera.h"
-#include "render/CameraAffectors.h"
+#include "render/camera/Camera.h"
+#include "render/camera/CameraAffectors.h"
 
 #include <cstdint>
 

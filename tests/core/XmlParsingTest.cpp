@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/XmlParsing.h"
+#include "core/attr/XmlParsing.h"
 
 namespace {
 
