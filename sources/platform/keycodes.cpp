@@ -81,11 +81,6 @@ std::array<uint8_t, 256> makeScancodeTable()
 
 const std::array<uint8_t, 256> kScancodeTable = makeScancodeTable();
 
-struct KeyName {
-    int32_t code;
-    const char* name;
-};
-
 // The names data files and scripts use for keys; in code order, which decides a name
 // that two codes would share (none do).
 constexpr KeyName kKeyNames[] = {
@@ -136,6 +131,11 @@ long long leadingInteger(const std::string& s)
 }
 
 } // namespace
+
+std::span<const KeyName> keyNames()
+{
+    return kKeyNames;
+}
 
 uint8_t dikFromScancode(int sdlScancode)
 {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -68,6 +69,15 @@ uint8_t dikFromScancode(int sdlScancode);
  * An empty text or an unknown name gives −1. Numbers are not range-checked here.
  */
 int32_t keyCodeFromName(std::string_view text);
+
+/// One entry of the key-name table.
+struct KeyName {
+    int32_t code;      ///< DirectInput scan code, extended keys with 0x80
+    const char* name;  ///< the name data files and scripts use, in its mixed case
+};
+
+/// The whole key-name table in code order (code 58, caps lock, has no name).
+std::span<const KeyName> keyNames();
 
 /// The name of a key code, with its mixed case ("lCtrl"); empty when the code has no name.
 std::string keyNameOf(int32_t code);
