@@ -2,13 +2,18 @@
 
 #include "app/media/MediaCenter.h"
 
+#include "app/media/BackgroundMusic.h"
 #include "app/media/DSWrapper.h"
+#include "app/video/VideoPlayer.h"
 #include "app/media/SoundFxFiles.h"
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
+#include "platform/Files.h"
 #include "platform/audio/Audio.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -29,6 +34,11 @@ void logEntry(const char* level, const char* text, const char* more = "")
 MediaCenter::MediaCenter(const AttrHolder& mediaConfig, const AttrHolder& gameParams, const DeviceOpener& open)
     : m_mediaConfig(mediaConfig), m_gameParams(gameParams)
 {
+    // Music and video borrow the engine's device, so they are silent without it but still run.
+    auto device = [this]() -> audio::Device* { return mDSWrapper ? mDSWrapper->getDevice() : nullptr; };
+    mVideo = std::make_unique<VideoPlayer>(nullptr, device);
+    mBackground = std::make_unique<BackgroundMusic>(device, BackgroundMusic::StreamOpener(),
+                                                    [this] { return isVideoPlaying(); });
     const Attr::IntPtr count = Attr::getIntByPath(mediaConfig, "SoundFX.MaxCountBuffers", false);
     auto engine = std::make_unique<DSWrapper>(count ? count->getValue() : 50, mediaConfig);
     engine->minDistance3D = minDistance3D;
@@ -41,6 +51,11 @@ MediaCenter::MediaCenter(const AttrHolder& mediaConfig, const AttrHolder& gamePa
 
 MediaCenter::~MediaCenter()
 {
+    // Music and video play on the engine's device: they let go of it first.
+    logEntry("WARNING", "MediaCenter::~MediaCenter", " mVideo");
+    mVideo.reset();
+    logEntry("WARNING", "MediaCenter::~MediaCenter", " mBackground");
+    mBackground.reset();
     logEntry("WARNING", "MediaCenter::~MediaCenter", " mDSWrapper");
     mDSWrapper.reset();
 }
@@ -171,5 +186,79 @@ SoundInstance* MediaCenter::findPlayingSound(const std::string& name) const
 
 void MediaCenter::update(float dt)
 {
+    if (mVideo->update()) {
+        mBackground->stop();
+        musicStoppedByVideo = true;
+    } else if (musicStoppedByVideo) {
+        mBackground->playTrack(255);
+        musicStoppedByVideo = false;
+    }
+    mBackground->update();
     if (mDSWrapper) mDSWrapper->update(dt);
+}
+
+int MediaCenter::setMusicTracks(const AttrHolder& list, bool stopCurrent)
+{
+    std::vector<std::string> names;
+    for (const auto& [name, child] : list) {
+        if (child && child->getType() == Attr::TYPE_STRING)
+            names.push_back(Attr::StringPtr::staticCast(child)->getValue());
+    }
+    mBackground->setTracks(names, stopCurrent);
+    return int(names.size());
+}
+
+bool MediaCenter::playMusic(int track, bool afterCurrent)
+{
+    if (!afterCurrent) return mBackground->playTrack(uint8_t(track));
+    mBackground->setFlag(BGM_FADE_OUT, true);
+    mBackground->queueTrack(track);
+    return true;
+}
+
+void MediaCenter::enableMusic(bool on) { mBackground->setFlag(BGM_ENABLED, on); }
+
+bool MediaCenter::isMusicEnabled() const { return mBackground->isEnabled(); }
+
+void MediaCenter::setMusicVolume(float volume) { mBackground->setVolume(volume); }
+
+float MediaCenter::getMusicVolume() const { return mBackground->getVolume(); }
+
+void MediaCenter::updateMusic() { mBackground->update(); }
+
+int MediaCenter::getMusicTrack() const { return mBackground->getIndex(); }
+
+int MediaCenter::getMusicTrackCount() const { return mBackground->getTrackCount(); }
+
+bool MediaCenter::playVideo(const std::string& file)
+{
+    mVideo->queue.push_back(file);
+    mVideo->start();
+    return true;
+}
+
+bool MediaCenter::playVideoList(const AttrHolder& list)
+{
+    std::vector<std::pair<int, std::string>> clips;
+    for (const auto& [name, child] : list) {
+        const AttrHolder entry = AttrHolder::fromAttribute(child);
+        const std::string path = Attr::getStringValue(entry.getStringAttribute("Path", false), "");
+        if (path.empty() || !plat::fileExists(path)) continue;
+        const Attr::IntPtr order = entry.getIntAttribute("Order", false);
+        clips.emplace_back(order ? order->getValue() : 0, path);
+    }
+    std::stable_sort(clips.begin(), clips.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& clip : clips) mVideo->queue.push_back(clip.second);
+    mVideo->start();
+    return true;
+}
+
+bool MediaCenter::playNextVideo() { return mVideo->playNext(); }
+
+bool MediaCenter::isVideoPlaying() const { return mVideo && mVideo->isPlaying(); }
+
+bool MediaCenter::stopVideo()
+{
+    mVideo->stop();
+    return true;
 }

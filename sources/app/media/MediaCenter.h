@@ -12,8 +12,10 @@
 namespace audio {
 class Device;
 }
+class BackgroundMusic;
 class DSWrapper;
 class SoundInstance;
+class VideoPlayer;
 
 /**
  * Turns the game's sound requests into calls on the sound-effect engine: named sounds with
@@ -24,8 +26,12 @@ class SoundInstance;
  * cannot be opened the centre keeps no engine: every sound call then answers −1, false or
  * nothing, and the game runs silent.
  *
- * Owns: the engine (mDSWrapper, may be null). Keeps: the media configuration and the game
- * parameters it was given. Main thread only.
+ * Music and video play on the engine's device; while a clip plays the music stays stopped,
+ * and the current track starts again from its beginning after the last clip.
+ *
+ * Owns: the engine (mDSWrapper, may be null), the video player (mVideo) and the music
+ * (mBackground). Keeps: the media configuration and the game parameters it was given.
+ * Main thread only.
  */
 class MediaCenter : public OCC::Singleton<MediaCenter> {
 public:
@@ -64,7 +70,31 @@ public:
     SoundInstance* findPlayingSound(const std::string& name) const;
     /// OpenAL mixes in software: always false.
     bool isHardwareMixing() const { return false; }
+    /// Drives the video, then the music, then the sound effects; every game step, and every pass of the run loop while a video plays.
     void update(float dt);
+
+    // Music.
+    /// The string values of the list's children become the playlist (files that exist only); returns how many were named.
+    int setMusicTracks(const AttrHolder& list, bool stopCurrent);
+    /// 255 = the current track; afterCurrent fades the playing track out and queues this one behind it.
+    bool playMusic(int track, bool afterCurrent);
+    void enableMusic(bool on);
+    bool isMusicEnabled() const;
+    void setMusicVolume(float volume);
+    float getMusicVolume() const;
+    /// The music alone (loading screens call it while they hold the frame).
+    void updateMusic();
+    int getMusicTrack() const;
+    int getMusicTrackCount() const;
+
+    // Video.
+    /// Appends a clip to the queue and starts playback.
+    bool playVideo(const std::string& file);
+    /// Queues the "Path" of each entry that exists, in ascending "Order" (start-up passes "StartUpVideo.Clips").
+    bool playVideoList(const AttrHolder& list);
+    bool playNextVideo();
+    bool isVideoPlaying() const;
+    bool stopVideo();
 
     /// Set by the profile options; kept for them, though the one mixer has no hardware placement.
     bool hardwareAcceleration = false;
@@ -72,6 +102,10 @@ public:
     std::unique_ptr<DSWrapper> mDSWrapper;
     float minDistance3D = 600.0f;
     float maxDistance3D = 5000.0f;
+    std::unique_ptr<VideoPlayer> mVideo;
+    std::unique_ptr<BackgroundMusic> mBackground;
+    /// The music was stopped because a video plays.
+    bool musicStoppedByVideo = false;
 
 private:
     AttrHolder m_mediaConfig;

@@ -1,0 +1,35 @@
+/** @file OggClipWriter.h Writes our own Ogg files: Theora clips with a Vorbis track, and Vorbis music. */
+#pragma once
+
+#include "app/video/YCbCrConvert.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Theora {
+
+/// What a generated clip holds. Pictures are colour bars with a bright square that moves one step a frame.
+struct ClipSpec {
+    int width = 64, height = 48;  ///< the visible picture
+    int picX = 0, picY = 0;       ///< where it sits in the coded frame (which is padded to 16)
+    Chroma chroma = Chroma::C420;
+    int frames = 10;
+    int fps = 10;
+    bool video = true;
+    int quality = 16;       ///< Theora quality 0..63
+    int audioChannels = 2;  ///< 0: no sound track
+    int audioRate = 22050;
+    float toneHz = 440.0f;
+    float audioQuality = 0.0f;  ///< Vorbis quality -0.1..1
+};
+
+/// The bytes of an Ogg file holding the clip; empty when the encoders refuse the spec.
+std::vector<uint8_t> writeClip(const ClipSpec& spec);
+
+/// An Ogg Vorbis file of a soft chord (music stand-in); empty when the encoder refuses.
+std::vector<uint8_t> writeVorbisTone(int channels, int rate, double seconds, float baseHz, float quality = 0.0f);
+
+/// The colour of the test picture at a pixel of frame n, as Y, Cb, Cr.
+void clipPixel(const ClipSpec& spec, int frame, int x, int y, uint8_t out[3]);
+
+}  // namespace Theora

@@ -1,0 +1,86 @@
+/** @file main.cpp Writes the game's video clips and music tracks, and the seeds of the clip fuzz target (see README.md). */
+
+#include "app/video/OggClipWriter.h"
+#include "platform/Files.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool write(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    if (bytes.empty() || !plat::writeFile(path, bytes.data(), bytes.size())) {
+        std::fprintf(stderr, "videowriter: cannot write %s\n", path.c_str());
+        return false;
+    }
+    std::printf("%s: %zu bytes\n", path.c_str(), bytes.size());
+    return true;
+}
+
+/// The start-up clip: 640 x 480 colour bars for three seconds with a stereo tone, at a low bit rate.
+Theora::ClipSpec introClip()
+{
+    Theora::ClipSpec s;
+    s.width = 640;
+    s.height = 480;
+    s.frames = 45;
+    s.fps = 15;
+    s.quality = 8;
+    s.audioRate = 22050;
+    s.audioQuality = -0.1f;
+    return s;
+}
+
+bool writeData(const std::string& data)
+{
+    plat::createDirectory(data + "/media/video");
+    plat::createDirectory(data + "/media/music");
+    bool ok = write(data + "/media/video/intro.ogv", Theora::writeClip(introClip()));
+    ok = write(data + "/media/music/menu_theme.ogg", Theora::writeVorbisTone(2, 22050, 12.0, 220.0f, -0.1f)) && ok;
+    ok = write(data + "/media/music/battle_theme.ogg", Theora::writeVorbisTone(2, 22050, 12.0, 165.0f, -0.1f)) && ok;
+    return ok;
+}
+
+bool writeSeeds(const std::string& folder)
+{
+    plat::createDirectory(folder);
+    Theora::ClipSpec small;
+    small.width = 32;
+    small.height = 24;
+    small.frames = 3;
+    small.audioRate = 8000;
+    bool ok = write(folder + "/clip_420.ogv", Theora::writeClip(small));
+    Theora::ClipSpec c444 = small;
+    c444.chroma = Theora::Chroma::C444;
+    c444.picX = 3;
+    c444.picY = 5;
+    c444.audioChannels = 0;
+    ok = write(folder + "/clip_444_region.ogv", Theora::writeClip(c444)) && ok;
+    Theora::ClipSpec mono = small;
+    mono.chroma = Theora::Chroma::C422;
+    mono.audioChannels = 1;
+    ok = write(folder + "/clip_422_mono.ogv", Theora::writeClip(mono)) && ok;
+    Theora::ClipSpec soundOnly = small;
+    soundOnly.video = false;
+    ok = write(folder + "/sound_only.ogg", Theora::writeClip(soundOnly)) && ok;
+    std::vector<uint8_t> cut = Theora::writeClip(small);
+    cut.resize(cut.size() / 3);
+    ok = write(folder + "/clip_cut.ogv", cut) && ok;
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3 || (std::string(argv[1]) != "data" && std::string(argv[1]) != "seeds")) {
+        std::fprintf(stderr, "usage: videowriter data <folder of the game's data>\n"
+                             "       videowriter seeds <corpus folder of the clip fuzz target>\n");
+        return 2;
+    }
+    const std::string folder = argv[2];
+    if (std::string(argv[1]) == "seeds") return writeSeeds(folder) ? 0 : 1;
+    return writeData(folder) ? 0 : 1;
+}
