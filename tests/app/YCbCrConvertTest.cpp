@@ -85,6 +85,27 @@ TEST(YCbCrConvert, EachChromaLayoutReadsItsOwnSampleInsideAnOffsetPicture)
     }
 }
 
+TEST(YCbCrConvert, TheBlockPathOfEvenPicturesMatchesPixelByPixelConversion)
+{
+    Frame f(16, 8, Chroma::C420);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) f.set(x, y, uint8_t(16 + x * 13 + y * 7), uint8_t(40 + x * 11), uint8_t(200 - y * 19));
+    const auto p = f.planes();
+    const Theora::PictureRegion region{2, 2, 10, 6};
+    for (bool flip : {false, true}) {
+        SCOPED_TRACE(flip);
+        std::vector<uint8_t> whole(10 * 6 * 4, 0);
+        ASSERT_TRUE(Theora::convertYCbCr(p.data(), Chroma::C420, region, {}, flip, whole.data()));
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 10; ++x) {
+                std::vector<uint8_t> one(4, 0);  // a one-pixel region goes the pixel-by-pixel way
+                ASSERT_TRUE(Theora::convertYCbCr(p.data(), Chroma::C420, {2 + x, 2 + y, 1, 1}, {}, false, one.data()));
+                const int row = flip ? 5 - y : y;
+                EXPECT_EQ(rgbAt(whole, 10, x, row), rgbAt(one, 1, 0, 0)) << x << "," << y;
+            }
+    }
+}
+
 TEST(YCbCrConvert, FlipAndThreeBytePixels)
 {
     Frame f(4, 2, Chroma::C444);

@@ -22,6 +22,7 @@ namespace {
 constexpr size_t kPiece = 4096;        // bytes read at a time
 constexpr int kSoundBuffers = 32;      // sound blocks queued at most
 constexpr int kFramesPerBuffer = 4096; // stereo frames per block
+constexpr double kMaxPictureGap = 5.0;            // seconds between two pictures, at most
 constexpr uint64_t kMaxPixels = 4096ull * 4096ull;  // larger frames are taken for damage, not decoded
 
 }  // namespace
@@ -258,7 +259,16 @@ bool Decoder::decodeTheoraStream()
         if (r < 0) continue;  // a gap: go on with the next packet
         ogg_int64_t granule = -1;
         if (th_decode_packetin(L.theoraDecoder, &packet, &granule) < 0) continue;  // damaged: skipped
-        if (granule >= 0) frameTime = float(th_granule_time(L.theoraDecoder, granule));
+        // A damaged granule could put the picture days ahead and stall the clip: beyond a few
+        // seconds past the last picture, the next one simply follows it.
+        const double step = L.theoraInfo.fps_numerator && L.theoraInfo.fps_denominator
+                                ? double(L.theoraInfo.fps_denominator) / L.theoraInfo.fps_numerator
+                                : 0.04;
+        const double t = granule >= 0 ? th_granule_time(L.theoraDecoder, granule) : -1.0;
+        if (t >= 0 && t <= frameTime + kMaxPictureGap)
+            frameTime = float(t);
+        else if (t > frameTime + kMaxPictureGap)
+            frameTime = float(frameTime + std::min(step, kMaxPictureGap));
         ++m_framesDecoded;
     }
     if (endOfData) {

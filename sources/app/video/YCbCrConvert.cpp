@@ -30,6 +30,16 @@ const ColourTables& tables()
 
 inline uint8_t clampByte(int32_t v) { return uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
+/// One pixel; the arithmetic shifts round towards minus infinity, as the tables were made for.
+inline void putPixel(const ColourTables& t, uint8_t yv, int32_t r, int32_t g, int32_t b, const PixelLayout& l,
+                     uint8_t* out)
+{
+    const int32_t y = t.luma[yv];
+    out[l.red] = clampByte((y + r) >> 13);
+    out[l.green] = clampByte((y - g) >> 13);
+    out[l.blue] = clampByte((y + b) >> 13);
+}
+
 template <int Bytes, int XShift>
 void convertRow(const ColourTables& t, const uint8_t* yRow, const uint8_t* cbRow, const uint8_t* crRow, int x0,
                 int width, const PixelLayout& l, uint8_t* out)
@@ -44,12 +54,37 @@ void convertRow(const ColourTables& t, const uint8_t* yRow, const uint8_t* cbRow
         int run = 1;
         if (XShift && ((x0 + x) & 1) == 0 && x + 1 < width) run = 2;
         for (int k = 0; k < run; ++k, ++x) {
-            const int32_t y = t.luma[yRow[x0 + x]];
-            // Arithmetic shifts round towards minus infinity, as the tables were made for.
-            out[l.red] = clampByte((y + r) >> 13);
-            out[l.green] = clampByte((y - g) >> 13);
-            out[l.blue] = clampByte((y + b) >> 13);
+            putPixel(t, yRow[x0 + x], r, g, b, l, out);
             out += Bytes;
+        }
+    }
+}
+
+/// The common case, a 4:2:0 picture on even coordinates: two rows at a time, one set of chroma lookups per 2 × 2 block.
+template <int Bytes>
+void convertBlocks420(const Plane p[3], const PictureRegion& reg, const PixelLayout& l, bool flip, uint8_t* out)
+{
+    const ColourTables& t = tables();
+    const size_t rowBytes = size_t(reg.width) * Bytes;
+    for (int r = 0; r < reg.height; r += 2) {
+        const int y = reg.y + r;
+        const uint8_t* y0 = p[0].data + ptrdiff_t(y) * p[0].stride + reg.x;
+        const uint8_t* y1 = y0 + p[0].stride;
+        const ptrdiff_t crow = ptrdiff_t(y >> 1);
+        const uint8_t* cb = p[1].data + crow * p[1].stride + (reg.x >> 1);
+        const uint8_t* cr = p[2].data + crow * p[2].stride + (reg.x >> 1);
+        uint8_t* o0 = out + rowBytes * size_t(flip ? reg.height - 1 - r : r);
+        uint8_t* o1 = flip ? o0 - rowBytes : o0 + rowBytes;
+        for (int x = 0; x < reg.width; x += 2, ++cb, ++cr) {
+            const int32_t rr = t.redFromCr[*cr];
+            const int32_t gg = t.greenFromCb[*cb] + t.greenFromCr[*cr];
+            const int32_t bb = t.blueFromCb[*cb];
+            putPixel(t, y0[x], rr, gg, bb, l, o0);
+            putPixel(t, y0[x + 1], rr, gg, bb, l, o0 + Bytes);
+            putPixel(t, y1[x], rr, gg, bb, l, o1);
+            putPixel(t, y1[x + 1], rr, gg, bb, l, o1 + Bytes);
+            o0 += 2 * Bytes;
+            o1 += 2 * Bytes;
         }
     }
 }
@@ -58,6 +93,8 @@ template <int Bytes>
 void convertRows(const Plane p[3], Chroma chroma, const PictureRegion& reg, const PixelLayout& l, bool flip,
                  uint8_t* out)
 {
+    if (chroma == Chroma::C420 && ((reg.x | reg.y | reg.width | reg.height) & 1) == 0)
+        return convertBlocks420<Bytes>(p, reg, l, flip, out);
     const ColourTables& t = tables();
     const int yShift = chroma == Chroma::C420 ? 1 : 0;
     const size_t rowBytes = size_t(reg.width) * Bytes;

@@ -1,0 +1,112 @@
+/** @file VideoDecodeBench.cpp Decoding and converting the 640 × 480 start-up clip; the colour conversion against memcpy. */
+
+#include "app/video/OggClipWriter.h"
+#include "app/video/TheoraDecoder.h"
+#include "app/video/YCbCrConvert.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+/// The start-up clip as tools/videogen writes it (data/media/video/intro.ogv): 45 pictures at 15 a second.
+const std::vector<uint8_t>& introClip()
+{
+    static const std::vector<uint8_t> bytes = [] {
+        Theora::ClipSpec s;
+        s.width = 640;
+        s.height = 480;
+        s.frames = 45;
+        s.fps = 15;
+        s.quality = 8;
+        s.audioQuality = -0.1f;
+        return Theora::writeClip(s);
+    }();
+    return bytes;
+}
+
+class Bytes : public Theora::DataStream {
+public:
+    explicit Bytes(const std::vector<uint8_t>& b) : m_b(b) {}
+    size_t read(void* buffer, size_t n) override
+    {
+        const size_t k = std::min(n, m_b.size() - m_pos);
+        std::memcpy(buffer, m_b.data() + m_pos, k);
+        m_pos += k;
+        return k;
+    }
+    bool eof() override { return m_pos >= m_b.size(); }
+
+private:
+    const std::vector<uint8_t>& m_b;
+    size_t m_pos = 0;
+};
+
+// Every picture is decoded and converted: the clock steps one picture per round, so none is late.
+void BM_DecodeAndConvertClip(benchmark::State& state)
+{
+    const std::vector<uint8_t>& clip = introClip();  // encoded before the clock starts
+    int64_t pictures = 0;
+    for (auto _ : state) {
+        int64_t ns = 0;
+        uint32_t tick = 0;
+        Theora::Timer timer({[&] { return ns; }, [] { return int64_t(1000000000); }, [&] { return tick; }});
+        Bytes stream(clip);
+        Theora::Decoder decoder(&stream, false, Theora::Decoder::BGR32, false, nullptr, std::move(timer));
+        while (!decoder.isFinished()) {
+            ns += 1000000000 / 15;
+            tick += 1000 / 15;
+            if (!decoder.wait() && decoder.decodeFrame(nullptr)) ++pictures;
+        }
+        benchmark::DoNotOptimize(decoder.getRGBData());
+    }
+    state.counters["pictures_per_s"] = benchmark::Counter(double(pictures), benchmark::Counter::kIsRate);
+    // The clip runs at 15 pictures a second: this many times real time on one core.
+    state.counters["x_real_time"] = benchmark::Counter(double(pictures) / 15.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DecodeAndConvertClip)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+struct Planes420 {
+    std::vector<uint8_t> y, cb, cr;
+    Theora::Plane p[3];
+    Planes420(int w, int h) : y(size_t(w) * h), cb(size_t(w / 2) * (h / 2)), cr(cb.size())
+    {
+        for (size_t i = 0; i < y.size(); ++i) y[i] = uint8_t(16 + i % 220);
+        for (size_t i = 0; i < cb.size(); ++i) cb[i] = uint8_t(i * 7), cr[i] = uint8_t(i * 13);
+        p[0] = {w, h, w, y.data()};
+        p[1] = {w / 2, h / 2, w / 2, cb.data()};
+        p[2] = {w / 2, h / 2, w / 2, cr.data()};
+    }
+};
+
+void BM_YCbCr420ToBGRA(benchmark::State& state)
+{
+    Planes420 planes(640, 480);
+    std::vector<uint8_t> out(640 * 480 * 4);
+    for (auto _ : state) {
+        Theora::convertYCbCr(planes.p, Theora::Chroma::C420, {0, 0, 640, 480}, {}, false, out.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(out.size()));
+}
+BENCHMARK(BM_YCbCr420ToBGRA);
+
+// The floor: copying the same 640 × 480 × 4 output bytes.
+void BM_MemcpySameBytes(benchmark::State& state)
+{
+    std::vector<uint8_t> in(640 * 480 * 4, 7), out(in.size());
+    for (auto _ : state) {
+        std::memcpy(out.data(), in.data(), in.size());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(out.size()));
+}
+BENCHMARK(BM_MemcpySameBytes);
+
+}  // namespace
+
+BENCHMARK_MAIN();
