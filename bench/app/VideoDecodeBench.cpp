@@ -15,16 +15,7 @@ namespace {
 /// The start-up clip as tools/videogen writes it (data/media/video/intro.ogv): 45 pictures at 15 a second.
 const std::vector<uint8_t>& introClip()
 {
-    static const std::vector<uint8_t> bytes = [] {
-        Theora::ClipSpec s;
-        s.width = 640;
-        s.height = 480;
-        s.frames = 45;
-        s.fps = 15;
-        s.quality = 8;
-        s.audioQuality = -0.1f;
-        return Theora::writeClip(s);
-    }();
+    static const std::vector<uint8_t> bytes = Theora::writeClip(Theora::startUpClipSpec());
     return bytes;
 }
 

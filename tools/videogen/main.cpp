@@ -19,25 +19,11 @@ bool write(const std::string& path, const std::vector<uint8_t>& bytes)
     return true;
 }
 
-/// The start-up clip: 640 x 480 colour bars for three seconds with a stereo tone, at a low bit rate.
-Theora::ClipSpec introClip()
-{
-    Theora::ClipSpec s;
-    s.width = 640;
-    s.height = 480;
-    s.frames = 45;
-    s.fps = 15;
-    s.quality = 8;
-    s.audioRate = 22050;
-    s.audioQuality = -0.1f;
-    return s;
-}
-
 bool writeData(const std::string& data)
 {
     plat::createDirectory(data + "/media/video");
     plat::createDirectory(data + "/media/music");
-    bool ok = write(data + "/media/video/intro.ogv", Theora::writeClip(introClip()));
+    bool ok = write(data + "/media/video/intro.ogv", Theora::writeClip(Theora::startUpClipSpec()));
     ok = write(data + "/media/music/menu_theme.ogg", Theora::writeVorbisTone(2, 22050, 12.0, 220.0f, -0.1f)) && ok;
     ok = write(data + "/media/music/battle_theme.ogg", Theora::writeVorbisTone(2, 22050, 12.0, 165.0f, -0.1f)) && ok;
     return ok;

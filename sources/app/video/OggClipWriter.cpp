@@ -142,6 +142,19 @@ void clipPixel(const ClipSpec& spec, int frame, int x, int y, uint8_t out[3])
     }
 }
 
+ClipSpec startUpClipSpec()
+{
+    ClipSpec s;
+    s.width = 640;
+    s.height = 480;
+    s.frames = 45;
+    s.fps = 15;
+    s.quality = 8;
+    s.audioRate = 22050;
+    s.audioQuality = -0.1f;
+    return s;
+}
+
 std::vector<uint8_t> writeClip(const ClipSpec& spec)
 {
     std::vector<uint8_t> out;

@@ -23,6 +23,10 @@ struct ClipSpec {
     float audioQuality = 0.0f;  ///< Vorbis quality -0.1..1
 };
 
+/// The start-up clip data/media/video/intro.ogv: 640 × 480 colour bars for three seconds (15 pictures a second)
+/// with a stereo tone at 22050 Hz, at a low bit rate.
+ClipSpec startUpClipSpec();
+
 /// The bytes of an Ogg file holding the clip; empty when the encoders refuse the spec.
 std::vector<uint8_t> writeClip(const ClipSpec& spec);
 
