@@ -5,6 +5,7 @@
 #include "app/video/VideoPlayer.h"
 #include "app/video/VideoScreen.h"
 #include "ClipStreams.h"
+#include "VideoTestSupport.h"
 #include "support/LogCapture.h"
 #include "MediaConfigs.h"
 #include "SoundFiles.h"
@@ -13,59 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include "core/config/CVar.h"
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
-
-/// Records what the player asks of the interface.
-class FakeScreen : public VideoScreen {
-public:
-    std::string textureName() override { return texture; }
-    void showOverlay() override { shown = true; }
-    void hideOverlay() override { shown = false; }
-    int viewportWidth() override { return vw; }
-    int viewportHeight() override { return vh; }
-    void placePanel(float px, float py, float w, float h) override
-    {
-        x = px, y = py, width = w, height = h;
-    }
-    void repaint() override { ++repaints; }
-
-    std::string texture = "video_tex.dds";
-    bool shown = false;
-    int vw = 1280, vh = 720;
-    float x = 0, y = 0, width = 0, height = 0;
-    int repaints = 0;
-};
-
-void writeClipFile(const std::string& name, const Theora::ClipSpec& spec)
-{
-    const std::vector<uint8_t> bytes = Theora::writeClip(spec);
-    ASSERT_TRUE(plat::writeFile(name, bytes.data(), bytes.size()));
-}
-
-/// Drives the player as the run loop does; the clips run on the timer (no sound device), so real time must pass.
-int playToEnd(VideoPlayer& player, int maxUpdates = 2000)
-{
-    int n = 0;
-    while (player.update() && n < maxUpdates) {
-        plat::sleepMs(2);
-        ++n;
-    }
-    return n;
-}
-
-Theora::ClipSpec quickClip(int width = 64, int height = 48)
-{
-    Theora::ClipSpec s;
-    s.width = width;
-    s.height = height;
-    s.frames = 4;
-    s.fps = 40;
-    s.audioChannels = 0;
-    return s;
-}
 
 TEST(VideoPlayer, PlaysTheQueueThenEndsWhenAFileIsMissing)
 {
@@ -150,6 +105,35 @@ TEST(VideoPlayer, RefusesClipsWithoutPicturesAndLivesWithoutTheMaterial)
     player.start();
     playToEnd(player);
     EXPECT_GE(player.getFramesPresented(), 1);
+}
+
+TEST(VideoPlayer, SavesEachPictureAsANumberedBitmapWhenAsked)
+{
+    ScratchGameRoot root;
+    writeClipFile("clip.ogv", quickClip(32, 16));
+    CVar* save = CVar_Find("d_SaveVideoTextures");
+    ASSERT_NE(save, nullptr);
+    save->setFromText("true");
+    FakeScreen screen;
+    VideoPlayer player(&screen);
+    player.queue = {"clip.ogv"};
+    player.start();
+    playToEnd(player);
+    save->setFromText("false");
+
+    // The numbers run on across the process; the pictures of this clip are consecutive.
+    std::vector<int> numbers;
+    for (const std::string& name : plat::listDirectory("."))
+        if (name.rfind("video_tex", 0) == 0 && name.size() > 13 && name.substr(name.size() - 4) == ".bmp")
+            numbers.push_back(std::stoi(name.substr(9, name.size() - 13)));
+    std::sort(numbers.begin(), numbers.end());
+    ASSERT_EQ(int(numbers.size()), player.getFramesPresented());
+    ASSERT_FALSE(numbers.empty());
+    EXPECT_EQ(numbers.back() - numbers.front() + 1, int(numbers.size()));
+    std::vector<uint8_t> bmp;
+    ASSERT_TRUE(plat::readFile("video_tex" + std::to_string(numbers.front()) + ".bmp", bmp));
+    EXPECT_EQ(bmp[0], 'B');
+    EXPECT_EQ(bmp[1], 'M');
 }
 
 TEST(VideoPlayer, TheMediaCentreQueuesStartUpClipsByOrderAndStopsTheMusicMeanwhile)
