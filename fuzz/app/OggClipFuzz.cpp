@@ -32,11 +32,12 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     BytesStream stream(data, size);
-    // A clock that runs a tenth of a second per reading, so every picture falls due.
+    // A clock that runs ten seconds per reading: every picture is late at once, so decoding
+    // moves through the data however the pictures are timed.
     int64_t now = 0;
     uint32_t tick = 0;
-    Theora::Timer timer({[&] { return now += 100000000; }, [] { return int64_t(1000000000); },
-                         [&] { return tick += 100; }});
+    Theora::Timer timer({[&] { return now += 10000000000; }, [] { return int64_t(1000000000); },
+                         [&] { return tick += 10000; }});
     Theora::Decoder decoder(&stream, true, Theora::Decoder::BGR32, false, nullptr, std::move(timer));
     if (!decoder.isInit()) return 0;
     // Decoding ends: the data is finite and every call consumes or ends it.
