@@ -55,6 +55,9 @@ int GameStepsThisFrame(int gameSpeed, int& slowMotionCounter)
         slowMotionCounter = gameSpeed;
         return gameSpeed;
     }
+    // Coming from fast forward the counter holds that speed: counting up from there would never
+    // reach the step, so slow motion starts its own cycle.
+    if (slowMotionCounter > 1) slowMotionCounter = gameSpeed;
     if (slowMotionCounter != 1) {
         ++slowMotionCounter;
         return 0;
