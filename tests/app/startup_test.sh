@@ -40,4 +40,11 @@ status=0
 timeout 60 "$game" --no-such-flag > usage.txt 2>&1 || status=$?
 [ "$status" -eq 11 ] || fail "a bad command line ended with $status"
 grep -q 'Usage' usage.txt || fail "no usage text"
+# No display: a clear message, the shut-down, and a failing exit code instead of a crash report.
+status=0
+SDL_VIDEODRIVER=no_such_driver timeout 60 "$game" > nodisplay.txt 2>&1 || status=$?
+[ "$status" -eq 11 ] || fail "a start without a display ended with $status"
+grep -q 'no game window' TovanLog.log || fail "no message about the missing display"
+grep -q 'CBrenmoor::AllGameDone return true' TovanLog.log || fail "no shut-down after the failed start"
+test -z "$(ls crash)" || fail "a crash report was written"
 echo "start-up, frames and shut-down passed"
