@@ -155,6 +155,7 @@ private:
     void CreateResourceContainers();
     void RunGameSteps(unsigned ticks, int steps);
     bool RenderInterfaceFrame();
+    void countPresentedFrame();
     bool isApplicationActive() const;
 
     // Game-wide managers (AllGameInit to AllGameDone).

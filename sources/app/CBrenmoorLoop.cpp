@@ -204,6 +204,16 @@ void CBrenmoor::OnKey(input_events::KeyEvent& event) { dispatchKeyEvent(event); 
 
 void CBrenmoor::OnMouse(input_events::MouseEvent& event) { dispatchMouseEvent(event); }
 
+void CBrenmoor::countPresentedFrame()
+{
+    // The time to the first picture is the start-up's figure of merit.
+    if (++framesRendered == 1) {
+        std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
+        log << "CBrenmoor::Render: first frame presented " << plat::processMs() << " ms after the start";
+        OCC::LogStream::endl(log);
+    }
+}
+
 bool CBrenmoor::Render()
 {
     CSceneManager* scene = nullptr;
@@ -218,7 +228,7 @@ bool CBrenmoor::Render()
         device->SetStreamSource(0, nullptr, 0, 0);
     }
     scene->endRender();
-    ++framesRendered;
+    countPresentedFrame();
     return true;
 }
 
@@ -239,6 +249,6 @@ bool CBrenmoor::RenderInterfaceFrame()
     repaintInterface();
     device->EndScene();
     device->Present();
-    ++framesRendered;
+    countPresentedFrame();
     return true;
 }
