@@ -53,8 +53,9 @@ void LoadGameParams(const std::string& fileName)
     UnloadGameParams();
     std::string bytes;
     if (!readParamFile(fileName, bytes) || bytes.empty() || bytes.size() > UINT32_MAX) {
-        std::ostream& log = OCC::LogStream::beginEntry("ERROR");
-        log << "LoadGameParams: \"" << fileName << "\" is missing or empty";
+        // The game still runs: every lookup answers null and the tables keep their numbering.
+        std::ostream& log = OCC::LogStream::beginEntry("WARNING");
+        log << "LoadGameParams: \"" << fileName << "\" is missing or empty; no game parameters";
         OCC::LogStream::endl(log);
         return;
     }

@@ -84,7 +84,7 @@ TEST_F(GameParamsFile, MissingOrDamagedFileLeavesNoTree)
     LogCapture log;
     LoadGameParams("no/such/GameParams.xml");
     EXPECT_EQ(GetGameParams(), nullptr);
-    EXPECT_TRUE(log.contains("no/such/GameParams.xml"));
+    EXPECT_TRUE(log.contains("no/such/GameParams.xml", "WARNING"));
 }
 
 TEST_F(GameParamsFile, FirstRecordNumbersTheEnum)
