@@ -93,8 +93,8 @@ void BM_StartupToFirstFrame(benchmark::State& state)
 }
 BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-// One accepted frame of the run loop with nothing to draw but the interface-only frame:
-// input, the game step, clear and present (no frame limiter).
+// One accepted frame of the run loop with nothing to draw but the interface-only frame, the frame
+// limiter off: argument 0 the update alone (input, one game step), 1 with the render (clear, present).
 void BM_EmptyFrame(benchmark::State& state)
 {
     BenchRoot root;
@@ -110,15 +110,16 @@ void BM_EmptyFrame(benchmark::State& state)
         }
         cvars::d_grPerf->setFromText("true");
         app.Update(1);  // serves the request to show the main menu
+        const bool render = state.range(0) != 0;
         for (auto _ : state) {
             app.Update(1);
-            app.Render();
+            if (render) app.Render();
         }
         cvars::d_grPerf->setFromText("false");
         app.AllGameDone(0);
     }
 }
-BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_EmptyFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 
