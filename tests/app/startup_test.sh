@@ -19,8 +19,10 @@ printf 'an old log\n' > TovanLog.log
 status=0
 timeout 60 "$game" || status=$?
 [ "$status" -eq 0 ] || fail "the game ended with $status"
+# Every start-up step in its order, 1 to 46.
+init=$(awk -F'\t' '$4 ~ /^CBrenmoor::AllGameInit [0-9]+:/ { split($4, w, /[ :]/); printf "%s ", w[4] }' TovanLog.log)
+[ "$init" = "$(seq -s ' ' 1 46) " ] || fail "start-up steps: $init"
 grep -q 'CBrenmoor::AllGameInit 8: engine' TovanLog.log || fail "no engine start-up line"
-grep -q 'CBrenmoor::AllGameInit 46: done' TovanLog.log || fail "the start-up did not finish"
 grep -Eq 'CBrenmoor::RunLoop: (1[5-9]|[2-9][0-9]|[1-9][0-9][0-9]+) frames drawn' TovanLog.log || fail "too few frames drawn"
 # The shut-down's steps in order, then its last line.
 steps=$(awk -F'\t' '$3 == "WARNING" && $4 ~ /^[0-9]+$/ { printf "%s ", $4 }' TovanLog.log)
