@@ -11,8 +11,9 @@ namespace gui_elements {
 
 /**
  * The fixed table of 105 key names by DirectInput scan code, used wherever data or
- * scripts name keys (hot keys of buttons, key bindings). Names match without regard to
- * A-Z case; a text that names no key but reads as a non-zero integer is that code.
+ * scripts name keys (hot keys of buttons, key bindings). A text that reads as a non-zero
+ * integer is that code ("1" is the escape key, the key labelled 1 is "2"); any other text
+ * is a name, matched without regard to A-Z case (plat::keyCodeFromName, the one reader).
  *
  * Lifetime: created first by GUI start-up, destroyed last by GUI shut-down.
  */
@@ -30,7 +31,6 @@ public:
 
 private:
     std::map<int32_t, std::string> m_names;
-    std::map<std::string, int32_t> m_codesByLowerName;
 };
 
 }  // namespace gui_elements

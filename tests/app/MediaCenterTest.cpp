@@ -3,6 +3,7 @@
 #include "app/media/MediaCenter.h"
 #include "app/media/DSWrapper.h"
 #include "core/config/CVar.h"
+#include "gui/GuiHost.h"
 #include "FakeAudio.h"
 #include "MediaConfigs.h"
 #include "SoundFiles.h"
@@ -83,6 +84,24 @@ TEST_F(Media, InterfaceSoundsAreFoundByTheirKey)
     EXPECT_FALSE(media->getSoundInstance(s)->has3D());
     EXPECT_EQ(media->playGuiSound("NoSuchKey", false, 1.0f), -1);
     EXPECT_EQ(media->playGuiSound("NoPath", false, 1.0f), -1);
+}
+
+TEST_F(Media, PlaysTheSoundsOfTheInterfaceElements)
+{
+    // The GUI knows the centre only as its sound player, with flags (not 0: loop).
+    gui_elements::GuiHost host;
+    gui_elements::GuiHost::install(&host);
+    host.setGuiSoundPlayer(media.get());
+    gui_types::MediaCenter* player = gui_elements::GuiHost::current().getGuiSoundPlayer();
+    ASSERT_EQ(player, media.get());
+    const int once = player->playGuiSound("DefButtonClick", 0, 1.0f);
+    ASSERT_GE(once, 0);
+    EXPECT_FALSE(media->getSoundInstance(once)->getLoop());
+    media->stopSound(once, true, 0);  // its slot goes back to the engine
+    const int looped = player->playGuiSound("DefButtonClick", 1, 1.0f);
+    ASSERT_GE(looped, 0);
+    EXPECT_TRUE(media->getSoundInstance(looped)->getLoop());
+    gui_elements::GuiHost::install(nullptr);
 }
 
 TEST_F(Media, EventSoundsComeFromTheFirstGroupThatKnowsTheKey)

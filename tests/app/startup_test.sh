@@ -1,14 +1,60 @@
 #!/bin/sh
-# Runs the game's start-up in an empty game root and checks what it leaves behind.
+# Runs the real game headless from a scratch game root: the start-up, a second of frames ended by the
+# start-up script, and the shut-down; then a bad command line, which must fail the start.
+# Arguments: the game program, the checkout's data folder.
 set -eu
 game="$1"
-rm -rf run && mkdir run && cd run
-printf 'g_needSaveOldLogs 1\nno_such_variable 1\nw_tileSize 4\n' > config.cfg
+data="$2"
+fail() { echo "FAILED: $*"; exit 1; }
+
+rm -rf run && mkdir -p run/data/LuaScripts && cd run
+# The checkout's data, except for a start-up script of our own that ends the run after 15 game steps.
+for entry in "$data"/*; do
+    [ "$(basename "$entry")" = LuaScripts ] || ln -s "$entry" "data/$(basename "$entry")"
+done
+printf 'set_timeout("quit()", 0.5)\n' > data/LuaScripts/init_common.lua
+printf 'g_needSaveOldLogs 1\nno_such_variable 1\nw_tileSize 4\nwndModeScreen "true"\n' > config.cfg
 printf 'an old log\n' > TovanLog.log
-"$game"
-grep -q 'main: start-up done' TovanLog.log
-grep -q 'main: shut-down' TovanLog.log
-grep -q 'unknown variable "no_such_variable"' TovanLog_WARNING.log
-test -d crash
-ls OldLogs/*_TovanLog.log >/dev/null
-echo "start-up and shut-down passed"
+
+status=0
+timeout 60 "$game" || status=$?
+[ "$status" -eq 0 ] || fail "the game ended with $status"
+# Every start-up step in its order, 1 to 46.
+init=$(awk -F'\t' '$4 ~ /^CBrenmoor::AllGameInit [0-9]+:/ { split($4, w, /[ :]/); printf "%s ", w[4] }' TovanLog.log)
+[ "$init" = "$(seq -s ' ' 1 46) " ] || fail "start-up steps: $init"
+grep -q 'CBrenmoor::AllGameInit 8: engine' TovanLog.log || fail "no engine start-up line"
+grep -Eq 'CBrenmoor::RunLoop: (1[5-9]|[2-9][0-9]|[1-9][0-9][0-9]+) frames drawn' TovanLog.log || fail "too few frames drawn"
+# The shut-down's steps in order, then its last line.
+steps=$(awk -F'\t' '$3 == "WARNING" && $4 ~ /^[0-9]+$/ { printf "%s ", $4 }' TovanLog.log)
+[ "$steps" = "1 2 3 4 5 6 7 8 9 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 " ] || fail "shut-down steps: $steps"
+grep -q 'Engine::shutdown CoUninitialize' TovanLog.log || fail "no engine shut-down line"
+grep -q 'CBrenmoor::AllGameDone return true' TovanLog.log || fail "no closing shut-down line"
+if awk -F'\t' '$3 == "ERROR"' TovanLog.log | grep -q .; then
+    awk -F'\t' '$3 == "ERROR"' TovanLog.log
+    fail "the log holds errors"
+fi
+grep -q 'unknown variable "no_such_variable"' TovanLog_WARNING.log || fail "the configuration warning was lost"
+test -d crash || fail "no crash folder"
+ls OldLogs/*_TovanLog.log >/dev/null || fail "the old log was not kept"
+
+# An unknown flag: the usage text (stderr without a display) and exit code 11 after the shut-down.
+status=0
+timeout 60 "$game" --no-such-flag > usage.txt 2>&1 || status=$?
+[ "$status" -eq 11 ] || fail "a bad command line ended with $status"
+grep -q 'Usage' usage.txt || fail "no usage text"
+# Automatic tests asked for in a developer start: the exit code carries their result (they are not
+# built, which counts as failing), never 0.
+printf 'd_existHackHotKey "true"\n' > config.own
+status=0
+timeout 60 "$game" --testName All > tests.txt 2>&1 || status=$?
+rm config.own
+[ "$status" -eq 1 ] || fail "a failing automatic test run ended with $status"
+
+# No display: a clear message, the shut-down, and a failing exit code instead of a crash report.
+status=0
+SDL_VIDEODRIVER=no_such_driver timeout 60 "$game" > nodisplay.txt 2>&1 || status=$?
+[ "$status" -eq 11 ] || fail "a start without a display ended with $status"
+grep -q 'no game window' TovanLog.log || fail "no message about the missing display"
+grep -q 'CBrenmoor::AllGameDone return true' TovanLog.log || fail "no shut-down after the failed start"
+test -z "$(ls crash)" || fail "a crash report was written"
+echo "start-up, frames and shut-down passed"

@@ -20,8 +20,8 @@ TEST_F(HotkeysTest, NamesAndCodesBothWays)
         int32_t code;
     } codes[] = {
         {"space", 57},   {"SPACE", 57},  {"spacebar", -1}, {"LCTRL", 29}, {"57", 57},   {"-1", -1},
-        {"", -1},        {"~", 41},      {"numEnter", 156}, {"delete", 211}, {"0", 11}, {"1", 2},
-        {"2", 3},        {"9", 10},      {"200", 200},     {"f15", 102},  {"x", 45},   {"0x10", -1},
+        {"", -1},        {"~", 41},      {"numEnter", 156}, {"delete", 211}, {"0", 11}, {"1", 1},
+        {"2", 2},        {"9", 9},      {"200", 200},     {"f15", 102},  {"x", 45},   {"0x10", -1},
     };
     for (const auto& c : codes) EXPECT_EQ(hotkeys->getKeyCode(c.text), c.code) << c.text;
     const struct {

@@ -66,8 +66,9 @@ int MediaCenter::playSound(const std::string& name, bool loop, int priority, flo
     return mDSWrapper->play(name, Vector3(), loop, static_cast<uint16_t>(priority), false, volume);
 }
 
-int MediaCenter::playGuiSound(const std::string& key, bool loop, float volume)
+int MediaCenter::playGuiSound(const std::string& key, int flags, float volume)
 {
+    const bool loop = flags != 0;
     if (!mDSWrapper) return -1;
     const std::string file = GetSoundFxFile(m_mediaConfig, key);
     if (file.empty() || !mDSWrapper->isEnabled()) return -1;

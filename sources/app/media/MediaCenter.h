@@ -4,6 +4,7 @@
 #include "core/attr/Attr.h"
 #include "core/memory/Singleton.h"
 #include "core/maths/Vector.h"
+#include "gui/GuiHost.h"
 
 #include <functional>
 #include <memory>
@@ -29,11 +30,13 @@ class VideoPlayer;
  * Music and video play on the engine's device; while a clip plays the music stays stopped,
  * and the current track starts again from its beginning after the last clip.
  *
+ * It is the GUI's sound player too (gui_types::MediaCenter), so clicks and hovers sound.
+ *
  * Owns: the engine (mDSWrapper, may be null), the video player (mVideo) and the music
  * (mBackground). Keeps: the media configuration and the game parameters it was given.
  * Main thread only.
  */
-class MediaCenter : public OCC::Singleton<MediaCenter> {
+class MediaCenter : public gui_types::MediaCenter, public OCC::Singleton<MediaCenter> {
 public:
     using DeviceOpener = std::function<std::unique_ptr<audio::Device>()>;
 
@@ -44,8 +47,9 @@ public:
 
     /// Plays a sound without position; −1 for an empty name or while sound effects are off.
     int playSound(const std::string& name, bool loop, int priority, float volume);
-    /// Plays the interface sound of a key ("SoundFX." + key) at priority 100.
-    int playGuiSound(const std::string& key, bool loop, float volume);
+    /// Plays the interface sound of a key ("SoundFX." + key) at priority 100; flags not 0 loop it.
+    /// The GUI's elements play their sounds through this.
+    int playGuiSound(const std::string& key, int flags, float volume) override;
     /// Plays a sound at a world position at the volume of d_3dSoundVol (the volume argument is not used).
     int playSound3D(const std::string& name, const Vector3& position, bool loop, int priority, float volume);
     /// The success or failure sound of a building, skill or quest key, at volume 0.25.

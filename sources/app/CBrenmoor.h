@@ -1,0 +1,199 @@
+/** @file CBrenmoor.h The application object: start-up, run loop, frame update and render, shut-down, and the game-wide switches. */
+#pragma once
+
+#include "app/Missions.h"
+#include "core/attr/Attr.h"
+#include "core/diag/Profiler.h"
+#include "core/memory/Singleton.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ArgStringTable;
+class CDirectInput8;
+class CIndicatorManager;
+class CommonCmdQueueManager;
+class GameTimerManager;
+class MediaCenter;
+class CMouseCursorFactory;
+class CSceneManager;
+class AnimationContainer;
+namespace rend {
+class InstanceBufferContainer;
+}
+class ProfileOptions;
+class ScriptFuncBase;
+struct CVar;
+namespace ScriptMgr {
+class ScriptManager;
+}
+namespace input_events {
+struct KeyEvent;
+struct MouseEvent;
+}
+namespace plat {
+enum class WindowMessage;
+}
+
+/// What the process entry hands the start-up.
+struct StartupArguments {
+    void* instance = nullptr;  ///< unused on this platform
+    std::string commandLine;   ///< the arguments after the program name, as one text
+};
+
+/// The level kind that runs: 0 none, 1 main menu or strategic scene, 2 tactical level, 3 editor.
+enum CURRENT_LEVEL_TYPE { LEVEL_NONE = 0, LEVEL_MENU = 1, LEVEL_TACTIC = 2, LEVEL_EDITOR = 3 };
+
+/// How the game starts: 0 nothing (a script starts a level), 1 editor, 2 strategic, 3 the main menu.
+struct StartMode {
+    int mode = 3;
+    bool carriedOut = true;  ///< false when the automatic tests replace the start
+};
+/// The start mode of the command line and the variables `start` and `d_existHackHotKey`.
+StartMode DecideStartMode(bool missionGiven, const std::string& startVariable, bool strategicSwitch, bool editorSwitch,
+                          bool developerStart, bool testNameGiven);
+
+/**
+ * The number of game steps of one accepted frame at a game speed (N ≥ 1: N steps; −N: one step
+ * every N + 2 frames, counted in `slowMotionCounter`; 0 with the steps allowed: one every
+ * second frame). Updates the counter as the frame does.
+ */
+int GameStepsThisFrame(int gameSpeed, int& slowMotionCounter);
+
+/**
+ * The whole game runs inside this one object. It owns the game-wide managers that no level owns,
+ * knows which level type runs, carries the switches (pause, game speed, developer flags) and runs
+ * the start-up, the run loop with the frame update and render, and the shut-down.
+ *
+ * Flag bits (the flag word of the first base): 1 developer information overlay, 2 show the main
+ * menu at the next frame, 4 keep running while the window is inactive, 8 developer hotkeys,
+ * 16 profiler report on screen, 32 cheat codes, 64 GUI mode.
+ *
+ * Owns: the managers created by AllGameInit (deleted by AllGameDone), the mission records, the
+ * two parameter trees. Lifetime: made first by the process entry, deleted last.
+ * Main thread only.
+ */
+class CBrenmoor : public OCC::FlagObject<int>, public OCC::Singleton<CBrenmoor> {
+public:
+    enum : int {
+        FLAG_DEBUG_INFO = 1,
+        FLAG_SHOW_MAIN_MENU = 2,
+        FLAG_UPDATE_IN_BACKGROUND = 4,
+        FLAG_HACK_HOTKEYS = 8,
+        FLAG_PROFILER_REPORT = 16,
+        FLAG_CHEAT_CODES = 32,
+        FLAG_GUI_MODE = 64,
+    };
+    /// Exit code of a start that failed.
+    static constexpr int kInitFailedExitCode = 11;
+    /// The colour of a frame drawn without a scene manager (interface only).
+    static constexpr uint32_t kInterfaceFrameColour = 0xFF0000FFu;
+
+    explicit CBrenmoor(const std::wstring& title);
+    ~CBrenmoor() override;
+    CBrenmoor(const CBrenmoor&) = delete;
+    CBrenmoor& operator=(const CBrenmoor&) = delete;
+
+    bool AllGameInit(const StartupArguments& arguments);
+    int RunLoop(const std::string& commandLine);
+    bool AllGameDone(int unused);
+    /// One frame's update; true when the frame shall be drawn.
+    bool Update(unsigned ticks);
+    /// Draws the frame; false when there is nothing to draw it with.
+    bool Render();
+
+    void ToggleFlag(int mask);
+    void SetMissionInMenu(bool on);
+
+    // Pause and game speed.
+    void SetGameSpeed(int speed);
+    int ChangeGameSpeed(int delta);
+    int GetGameSpeed() const { return gameSpeed; }
+    void setPause(bool pause);
+    /// Paused, or a modal overlay open outside the main menu.
+    bool isPaused() const;
+    bool IsModalOverlayActive() const;
+    bool IsMainMenuVisible() const;
+
+    /// Ends the run loop after the current pass (the Lua globals `quit` and `exit_from_game`).
+    void RequestQuit() { quitRequested = true; }
+    bool IsQuitRequested() const { return quitRequested; }
+
+    // Missions and campaigns.
+    MissionList& Missions() { return missions; }
+    const std::vector<std::unique_ptr<Mission>>& GetMissions() { return missions.getMissions(); }
+    Mission* GetMission(int index) const { return missions.getMission(index); }
+    int GetNextMissionInCampaign(int index) const { return missions.getNextMissionInCampaign(index); }
+    Mission* FindMissionByScript(const std::string& scriptName) { return missions.findMissionByScript(scriptName); }
+
+    /// The scene manager of the current level type, or null.
+    CSceneManager* GetCurrentSceneManager() const;
+    float GetFrameStep() const { return frameStep; }
+    unsigned GetFramePeriodMs() const;
+    int GetLevelType() const { return levelType; }
+    int GetGameMode() const { return gameMode; }
+    const AttrHolder& GetGameParamsTree() const { return gameParams; }
+    const AttrHolder& GetMediaConfig() const { return mediaConfig; }
+    const std::string& GetTestParams() const { return testParams; }
+    /// Frames drawn since start-up (the developer overlay and the smoke test read it).
+    uint64_t GetFramesRendered() const { return framesRendered; }
+
+    /// The input's callbacks: every key and mouse event of the frame.
+    void OnKey(input_events::KeyEvent& event);
+    void OnMouse(input_events::MouseEvent& event);
+    /// The window's messages (close, focus, Escape, Alt+Enter).
+    void WindowProc(plat::WindowMessage message);
+    /// The shell's per-frame step: input, the level's frame update, menus, indicators, cursor.
+    void FrameUpdate();
+
+private:
+    static void onHackHotkeysChanged(CVar* variable);
+    static void onCheatCodesChanged(CVar* variable);
+    static void onTicksBySecChanged(CVar* variable);
+    void CreateResourceContainers();
+    void RunGameSteps(unsigned ticks, int steps);
+    bool RenderInterfaceFrame();
+    void countPresentedFrame();
+    bool isApplicationActive() const;
+
+    // Game-wide managers (AllGameInit to AllGameDone).
+    std::unique_ptr<ScriptMgr::ScriptManager> scriptManager;
+    std::unique_ptr<GameTimerManager> gameTimerManager;
+    std::unique_ptr<CommonCmdQueueManager> cmdQueueManager;
+    std::unique_ptr<CDirectInput8> directInput;
+    std::unique_ptr<MediaCenter> mediaCenter;
+    std::unique_ptr<CIndicatorManager> indicatorManager;
+    std::unique_ptr<ArgStringTable> argStringTable;
+    std::vector<std::unique_ptr<ScriptFuncBase>> scriptFunctions;
+    std::unique_ptr<AnimationContainer> animationContainer;
+    std::unique_ptr<rend::InstanceBufferContainer> instanceBufferContainer;
+    std::unique_ptr<CMouseCursorFactory> cursorFactory;
+
+    std::string difficulty = "OptionsDifficulty_Easy";
+    const ProfileOptions* activeProfile = nullptr;  ///< not owned; null until a profile is chosen
+    float frameStep = 1.0f / 30.0f;
+    std::wstring title;
+    bool debugMode = false;
+    bool refreshToolTip = false;
+    int gameMode = 0;
+    std::string currentMapName;
+    unsigned cursorTime = 0;
+    int gameSpeed = 1;
+    int slowMotionCounter = 0;
+    CTimer frameTimer;
+    bool quitRequested = false;
+    AttrHolder mediaConfig;
+    AttrHolder gameParams;
+    bool missionInMenu = false;
+    int levelType = LEVEL_NONE;
+    std::string testName;
+    std::string testAdditionalName;
+    std::string testParams;
+    MissionList missions;
+    bool paused = false;
+    bool active = true;
+    StartMode startMode;
+    uint64_t framesRendered = 0;
+};

@@ -1,0 +1,264 @@
+/** @file CBrenmoorLoop.cpp The run loop, the frame update with its limiter and game steps, the frame render, the window's messages. */
+#include "app/CBrenmoor.h"
+
+#include "app/AppCVars.h"
+#include "app/Engine.h"
+#include "app/input/CDirectInput8.h"
+#include "app/input/MouseCursor.h"
+#include "app/media/MediaCenter.h"
+#include "core/config/CVar.h"
+#include "core/config/CoreCVars.h"
+#include "core/diag/LogStream.h"
+#include "engine/command/EngineLogicStep.h"
+#include "engine/script/ScriptManager.h"
+#include "platform/Clock.h"
+#include "platform/WindowEvents.h"
+#include "platform/gfx/Device.h"
+#include "render/camera/Camera.h"
+#include "render/device/D3DApplication.h"
+#include "render/scene/SceneManager.h"
+
+namespace {
+
+void logLine(const char* level, const std::string& text)
+{
+    std::ostream& log = OCC::LogStream::beginEntry(level);
+    log << text;
+    OCC::LogStream::endl(log);
+}
+
+// --- frame steps whose subsystems are built elsewhere: each stays one empty hook until it lands ---
+
+/// Will run the automatic tests of the command line's "testName" and answer 0 when all passed, else 1.
+int runAutoTests(const std::string&, const std::string&)
+{
+    logLine("ERROR", "CBrenmoor::RunLoop: the automatic tests are not part of this build");
+    return 1;
+}
+/// Whether the media centre's video player shows a clip.
+bool isVideoPlaying()
+{
+    const MediaCenter* media = MediaCenter::getInstance();
+    return media && media->isVideoPlaying();
+}
+/// Stops the clip that plays (Escape skips videos); false when none played.
+bool skipVideo()
+{
+    MediaCenter* media = MediaCenter::getInstance();
+    if (!media || !media->isVideoPlaying()) return false;
+    media->stopVideo();
+    return true;
+}
+/// Will refresh the main tool tip for the element under the cursor.
+void refreshMainToolTip() {}
+/// Will run the Lua text that arrived on the debug pipe.
+void runDebugPipeText() {}
+/// Will update the debug visualisers.
+void updateDebugVisualizers() {}
+/// Will set the on-screen messages' "shown" flag (off while a modal overlay is open outside the main menu).
+void updateScreenMessageFlags(bool) {}
+/// Will hand the key event to the GUI first, then the console, the camera, the level and the hotkeys.
+void dispatchKeyEvent(input_events::KeyEvent&) {}
+/// Will hand the mouse event to the GUI, then the current level.
+void dispatchMouseEvent(input_events::MouseEvent&) {}
+/// Will run the current level's per-frame update, the menus and the indicators.
+void updateLevelFrame(float) {}
+/// Will answer whether the deployment-area arrange mode runs (game steps then run even while paused).
+bool isArrangeModeOn() { return false; }
+/// Will update the tactical level by one step and answer true when it has finished (the steps then end).
+bool updateTacticLevel(float) { return false; }
+/// Will show the main menu (ending the running levels); until it exists the interface-only frame is shown.
+void showMainMenu(bool) {}
+/// Will draw the developer overlay over the scene.
+void drawDebugOverlay() {}
+/// Will draw the interface into a frame of its own (every visible overlay, the cursor, the screen messages).
+void repaintInterface() {}
+/// Will switch between window and full screen (Alt+Enter).
+void toggleFullscreen() {}
+
+} // namespace
+
+int CBrenmoor::RunLoop(const std::string&)
+{
+    if (cvars::d_existHackHotKey->getBool() && !testName.empty()) return runAutoTests(testName, testAdditionalName);
+
+    bool previousNoVideo = true;
+    plat::input::InputSystem* devices = directInput ? directInput->getInputSystem() : nullptr;
+    while (!quitRequested) {
+        const bool noVideo = !isVideoPlaying();
+        plat::WindowMessage message;
+        bool taken;
+        if (isApplicationActive() || !noVideo) {
+            taken = plat::nextWindowMessage(message, false, devices);
+        } else {
+            taken = plat::nextWindowMessage(message, true, devices);
+            if (noVideo != previousNoVideo) active = true;
+        }
+        if (taken) {
+            WindowProc(message);
+        } else if (isApplicationActive()) {
+            CMyD3DApplication* application = Engine::getApplication();
+            if (application && application->m_pd3dDevice &&
+                application->m_pd3dDevice->TestCooperativeLevel() == gfx::D3DERR_DEVICENOTRESET) {
+                logLine("WARNING", "attempt restore device");
+                application->resetDevice();
+            }
+            if (noVideo && Update(1)) {
+                if (refreshToolTip) {
+                    refreshMainToolTip();
+                    refreshToolTip = false;
+                }
+                if (!Render()) WindowProc(plat::WindowMessage::Close);
+            } else if (noVideo) {
+                // The frame limiter refused the frame: give the time back instead of spinning.
+                plat::sleepMs(1);
+            }
+            Profiler_EndFrame();
+        }
+        if (!noVideo && mediaCenter) mediaCenter->update(frameStep);
+        if (IsMainMenuVisible() && isApplicationActive() && mediaCenter) mediaCenter->update(frameStep);
+        previousNoVideo = noVideo;
+    }
+    std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
+    log << "CBrenmoor::RunLoop: " << framesRendered << " frames drawn";
+    OCC::LogStream::endl(log);
+    return 0;
+}
+
+void CBrenmoor::WindowProc(plat::WindowMessage message)
+{
+    CMyD3DApplication* application = Engine::getApplication();
+    switch (message) {
+    case plat::WindowMessage::Close:
+        quitRequested = true;
+        break;
+    case plat::WindowMessage::Activate:
+    case plat::WindowMessage::Deactivate: {
+        const bool on = message == plat::WindowMessage::Activate || hasFlag(FLAG_UPDATE_IN_BACKGROUND);
+        active = on;
+        if (application) application->active = on;
+        if (directInput) directInput->resetStates();
+        break;
+    }
+    case plat::WindowMessage::Escape:
+        // Escape skips a clip; until the main menu exists there is nothing else to go back to, so it leaves.
+        if (!skipVideo() && !IsMainMenuVisible() && levelType != LEVEL_TACTIC && levelType != LEVEL_EDITOR)
+            quitRequested = true;
+        break;
+    case plat::WindowMessage::ToggleFullscreen:
+        toggleFullscreen();
+        break;
+    case plat::WindowMessage::Resized:
+        if (application) application->refreshClientSize();
+        break;
+    case plat::WindowMessage::None:
+        break;
+    }
+}
+
+bool CBrenmoor::Update(unsigned ticks)
+{
+    if (hasFlag(FLAG_SHOW_MAIN_MENU)) {
+        setFlag(FLAG_SHOW_MAIN_MENU, false);
+        showMainMenu(false);
+        if (levelType == LEVEL_NONE) levelType = LEVEL_MENU;
+        return false;
+    }
+    if (cvars::g_ticksBySec->getInt() < 1) cvars::g_ticksBySec->setInt(30);
+    if (!cvars::d_grPerf->getBool() && frameTimer.elapsedMs() < int64_t(GetFramePeriodMs())) return false;
+    frameTimer.reset();
+    Profiler_BeginFrame();
+
+    runDebugPipeText();
+    if (levelType != LEVEL_MENU) updateDebugVisualizers();
+    updateScreenMessageFlags(IsMainMenuVisible() || !IsModalOverlayActive());
+    FrameUpdate();
+
+    if (!isArrangeModeOn()) {
+        if (isPaused() || gameSpeed == 0) return true;
+        if (!missionInMenu && IsMainMenuVisible()) return true;
+    }
+    const int steps = GameStepsThisFrame(gameSpeed, slowMotionCounter);
+    RunGameSteps(ticks, steps);
+    return true;
+}
+
+void CBrenmoor::RunGameSteps(unsigned ticks, int steps)
+{
+    CSceneManager* scene = GetCurrentSceneManager();
+    for (int i = 0; i < steps; ++i) {
+        RunEngineLogicSubStep();
+        if (ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance()) scripts->update(frameStep);
+        // Without a scene manager (no level yet) there is no camera to listen from and no scene to advance.
+        if (scene) {
+            if (CGameCamera* camera = scene->getCamera(); camera && mediaCenter) {
+                mediaCenter->setListenerPosition(camera->getPosition());
+                mediaCenter->setListenerOrientation(camera->getDirection(), camera->getUp());
+            }
+            scene->update(frameStep);
+        }
+        cursorTime += ticks;
+        if (cursorFactory && cursorFactory->getCurrentCursor()) cursorFactory->getCurrentCursor()->update(cursorTime);
+        if (isApplicationActive() && mediaCenter) mediaCenter->update(frameStep);
+        if (updateTacticLevel(frameStep)) break;
+    }
+}
+
+void CBrenmoor::FrameUpdate()
+{
+    if (directInput && isApplicationActive()) directInput->update();
+    updateLevelFrame(frameStep);
+}
+
+void CBrenmoor::OnKey(input_events::KeyEvent& event) { dispatchKeyEvent(event); }
+
+void CBrenmoor::OnMouse(input_events::MouseEvent& event) { dispatchMouseEvent(event); }
+
+void CBrenmoor::countPresentedFrame()
+{
+    // The time to the first picture is the start-up's figure of merit.
+    if (++framesRendered == 1) {
+        std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
+        log << "CBrenmoor::Render: first frame presented " << plat::processMs() << " ms after the start";
+        OCC::LogStream::endl(log);
+    }
+}
+
+bool CBrenmoor::Render()
+{
+    CSceneManager* scene = nullptr;
+    if (levelType == LEVEL_MENU || levelType == LEVEL_TACTIC || levelType == LEVEL_EDITOR) scene = GetCurrentSceneManager();
+    // Until a level brings a scene manager, the frame shows the interface alone.
+    if (!scene) return RenderInterfaceFrame();
+    scene->beginRender(true);
+    scene->renderScene();
+    drawDebugOverlay();
+    if (gfx::Device* device = Engine::getApplication() ? Engine::getApplication()->m_pd3dDevice : nullptr) {
+        device->SetTexture(0, nullptr);
+        device->SetStreamSource(0, nullptr, 0, 0);
+    }
+    scene->endRender();
+    countPresentedFrame();
+    return true;
+}
+
+bool CBrenmoor::RenderInterfaceFrame()
+{
+    CMyD3DApplication* application = Engine::getApplication();
+    gfx::Device* device = application ? application->m_pd3dDevice : nullptr;
+    if (!device) {
+        logLine("ERROR", "SceneManager==NULL in CBrenmoor::Render()");
+        return false;
+    }
+    if (gfx::FAILED(device->Clear(0, nullptr, 7, kInterfaceFrameColour, 1.0f, 0)))
+        logLine("ERROR", "failed Clear in CBrenmoor::Render");
+    if (gfx::FAILED(device->BeginScene())) {
+        logLine("ERROR", "failed BeginScene in CBrenmoor::Render");
+        return true;  // a lost device: the loop resets it and tries again
+    }
+    repaintInterface();
+    device->EndScene();
+    device->Present();
+    countPresentedFrame();
+    return true;
+}

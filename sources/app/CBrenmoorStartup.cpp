@@ -1,0 +1,387 @@
+/** @file CBrenmoorStartup.cpp AllGameInit and AllGameDone: the game brought up and taken down in one fixed order. */
+#include "app/CBrenmoor.h"
+
+extern "C" {
+#include <lua.h>
+}
+
+#include "app/AppCVars.h"
+#include "app/Engine.h"
+#include "app/GameParams.h"
+#include "app/StartupCommandLine.h"
+#include "app/input/CDirectInput8.h"
+#include "app/input/MouseCursor.h"
+#include "app/media/MediaCenter.h"
+#include "app/media/SoundFxFiles.h"
+#include "core/attr/AttrXml.h"
+#include "core/config/CVar.h"
+#include "core/config/CoreCVars.h"
+#include "core/diag/LogStream.h"
+#include "core/diag/VerboseLevels.h"
+#include "core/memory/Memory.h"
+#include "core/text/ArgStringTable.h"
+#include "core/text/StringTable.h"
+#include "engine/command/CommonCmdQueueManager.h"
+#include "engine/command/GameTimer.h"
+#include "engine/factory/EnumRegistry.h"
+#include "engine/script/ScriptFunction.h"
+#include "engine/script/ScriptManager.h"
+#include "gui/GuiHost.h"
+#include "platform/Files.h"
+#include "platform/gfx/Device.h"
+#include "render/device/D3DApplication.h"
+#include "render/device/RenderDevice.h"
+#include "render/device/Texture.h"
+#include "render/draw/InstanceBufferContainer.h"
+#include "render/model/Animation.h"
+#include "render/objects/IndicatorManager.h"
+
+namespace {
+
+constexpr const char* kGameParamsFile = "Data\\XmlFiles\\GameParams.xml";
+constexpr const char* kMediaConfigFile = "Data\\XmlFiles\\mediacfg.xml";
+constexpr const char* kStartScript = "data\\LuaScripts\\init_common.lua";
+constexpr const char* kTitlePicture = "title.dds";
+constexpr const char* const kConfigFiles[] = {"config.cfg", "config.ai", "config.own"};
+
+void logLine(const char* level, const std::string& text)
+{
+    std::ostream& log = OCC::LogStream::beginEntry(level);
+    log << text;
+    OCC::LogStream::endl(log);
+}
+
+/// The start-up announces its steps by the numbers they have in the start-up order.
+void initStep(int number, const char* what)
+{
+    std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
+    log << "CBrenmoor::AllGameInit " << number << ": " << what;
+    OCC::LogStream::endl(log);
+}
+
+/// The shut-down announces each step by its number before it runs.
+void doneStep(int number)
+{
+    std::ostream& log = OCC::LogStream::beginEntry("WARNING");
+    log << number;
+    OCC::LogStream::endl(log);
+}
+
+/// A profile that holds no options: every option takes its default from the media configuration.
+class DefaultProfile : public ProfileOptions {
+public:
+    bool getBool(const std::string&, bool defaultValue) const override { return defaultValue; }
+    float getFloat(const std::string&, float defaultValue) const override { return defaultValue; }
+    std::string getString(const std::string&, const std::string& defaultValue) const override { return defaultValue; }
+};
+
+int luaQuit(lua_State*)
+{
+    if (CBrenmoor* app = CBrenmoor::getInstance()) app->RequestQuit();
+    return 0;
+}
+
+// --- steps whose subsystems are built elsewhere: each stays one empty hook until it lands ---
+
+/// Will create the `ProfileManager` over the profile folder ".\save".
+void createProfileManager() {}
+/// Will delete the `ProfileManager`.
+void deleteProfileManager() {}
+/// Will write the memory report "state of memory on start application" (and decide about the grass).
+void logMemoryStatus() {}
+/// Will create `GunsManager`, `CNationsManager` ("Nations"), `CScriptClasses`, `ScriptTimerManager` and `GUIScriptManager`.
+void createGameManagers(const AttrHolder&) {}
+/// Will delete what createGameManagers made, in the shut-down's steps.
+void deleteGameManagers() {}
+/// Will start the debug pipe server thread: a private per-user socket, only from the game root's configuration.
+void startDebugPipe() {}
+/// Will register the rest of the application's Lua globals (show_overlay ... sl_on_skill_success).
+void registerApplicationLuaGlobals(ScriptMgr::ScriptManager&) {}
+/// Will set the overlay manager's aspect ratio to the desktop's.
+void setOverlayAspect(float) {}
+/// Will switch to the start display mode (the desktop size, full screen unless wndModeScreen).
+void applyStartDisplayMode(int, int, bool) {}
+/// Will show the title picture "title.dds", 1024 × 768, centred on black.
+void showTitlePicture(const char*) {}
+/// Will set the overlay manager's viewport.
+void setOverlayViewport(int, int) {}
+/// Will create the GUI materials and load the ".font" definitions.
+void loadMaterialsAndFonts() {}
+/// Will hand the overlay manager the string table and load every ".overlay" script.
+void loadOverlayScripts() {}
+/// Will create the main tool tip "TovanToolTip" from "MainToolTipTemplate".
+void createMainToolTip() {}
+/// Will create `CGameMenu`, `WinScreen` and `MainMenu` and hide the game menu.
+void createMenus() {}
+/// Will delete the game menu and the final screen.
+void deleteGameMenus() {}
+/// Will delete the `MainMenu`.
+void deleteMainMenu() {}
+/// The overlay host the cursors draw through; null until the interface provides one.
+CursorOverlayHost* cursorOverlayHost() { return nullptr; }
+/// Will start the background music of the profile's options.
+void startMusicOptions() {}
+/// Will prepare the splash screen's quotes ("IDS_SPLASH_QUOTE_" 1, 2, ...).
+void prepareSplashQuotes() {}
+/// Will create the `SaveLoadPanel`; deleteSaveLoadPanel deletes it with the `ScriptFunctions`.
+void createSaveLoadPanel() {}
+void deleteSaveLoadPanel() {}
+/// Hands the clip list "StartUpVideo.Clips" to the video player.
+void playStartUpVideos(const AttrHolder& mediaConfig)
+{
+    MediaCenter* media = MediaCenter::getInstance();
+    const AttrHolder clips = AttrHolder::fromAttribute(mediaConfig.getAttributeByPath("StartUpVideo.Clips"));
+    if (media && clips) media->playVideoList(clips);
+}
+/// Will start the editor with a map (level switching).
+void startEditor(const std::string&) {}
+/// Will create the developer console (with file loading when showConsole is set) and delete it.
+void createConsole(bool) {}
+void deleteConsole() {}
+/// Will register the Lua global FinishTacticLevel.
+void registerFinishTacticLevel() {}
+/// Will set the GUI's default scroll-bar thumb length to 100.
+void setDefaultScrollThumb(float) {}
+/// Will clear the landscape (CLandscape::clear).
+void clearLandscape() {}
+/// Will end every level (DoneLevels) and delete the strategic scene manager.
+void doneLevels() {}
+/// Will destroy the hyper-text message box.
+void destroyMessageBox() {}
+
+} // namespace
+
+bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
+{
+    CoreCVars_Register();
+    initStep(1, "desktop size (read from the display once the video system runs, step 22)");
+    initStep(2, "sine and cosine tables (computed by the maths library when first used)");
+    initStep(3, "crash folder");
+    if (!plat::createDirectory("crash")) logLine("WARNING", "CBrenmoor::AllGameInit: cannot create the folder \"crash\": " + plat::lastErrorText());
+
+    initStep(4, "command line");
+    StartupOptions options;
+    if (!ParseStartupCommandLine(arguments.commandLine, options)) return false;
+
+    initStep(5, "profiles");
+    createProfileManager();
+    initStep(6, "script manager");
+    scriptManager = std::make_unique<ScriptMgr::ScriptManager>();
+    initStep(7, "test options");
+    testName = options.testName;
+    testAdditionalName = options.testAdditionalName;
+    testParams = options.testParams;
+
+    initStep(8, "engine");
+    EngineStartupRecord record;
+    record.instance = arguments.instance;
+    for (const char* name : kConfigFiles) record.files[record.count++] = {name, 0};
+    const bool engineUp = Engine::initialize(record);
+
+    initStep(9, "log");
+    OCC::LogStream::open("TovanLog.log", cvars::g_needSaveOldLogs->getBool());
+    OCC::LogStream::setSideFiles(true);
+    Profiler_InstallCallbacks();
+    // The player's texts, before anything asks for one.
+    loadGlobalStringTables();
+    if (!engineUp) {
+        logLine("ERROR", "CBrenmoor::AllGameInit: no game window; the game cannot run without a display");
+        return false;
+    }
+
+    initStep(10, "parameter tables");
+    gameParams = Attr::loadFromFile(kGameParamsFile, "");
+    if (!gameParams) logLine("WARNING", std::string("CBrenmoor::AllGameInit: \"") + kGameParamsFile + "\" could not be read; no game parameters");
+    mediaConfig = Attr::loadFromFile(kMediaConfigFile, "");
+    if (!mediaConfig) logLine("WARNING", std::string("CBrenmoor::AllGameInit: \"") + kMediaConfigFile + "\" could not be read; no media configuration");
+    initStep(11, "game parameters and enum numbering");
+    LoadGameParams(kGameParamsFile);
+    RebindGameParamEnums(GetGameParams());
+    initStep(12, "memory report");
+    logMemoryStatus();
+    initStep(13, "allocation dump");
+    if (cvars::dumpAllocsInit->getBool()) Mem_CollectAllocs();
+
+    initStep(14, "game managers");
+    createGameManagers(gameParams);
+    indicatorManager = std::make_unique<CIndicatorManager>();
+    CIndicatorManager::setSceneSource([] { return Engine::getSceneManager(); });
+    argStringTable = std::make_unique<ArgStringTable>();
+    gameTimerManager = std::make_unique<GameTimerManager>();
+    cmdQueueManager = std::make_unique<CommonCmdQueueManager>();
+
+    initStep(15, "debug pipe");
+    if (cvars::g_NeedDebugPipe->getBool()) startDebugPipe();
+
+    initStep(16, "keyboard and mouse");
+    directInput = std::make_unique<CDirectInput8>();
+    CDirectInput8::Hooks inputHooks;
+    inputHooks.levelType = [this] { return levelType; };
+    inputHooks.modalOverlayActive = [this] { return IsModalOverlayActive(); };
+    directInput->setHooks(std::move(inputHooks));
+    directInput->createDirectInput(arguments.instance);
+    CMyD3DApplication* application = Engine::getApplication();
+    void* window = application ? application->window : nullptr;
+    directInput->createKeyboard(window, [this](input_events::KeyEvent& e) { OnKey(e); });
+    directInput->createMouse(window, 300, [this](input_events::MouseEvent& e) { OnMouse(e); });
+    directInput->acquire();
+
+    initStep(17, "resource containers");
+    CreateResourceContainers();
+    initStep(18, "Lua globals");
+    scriptManager->registerFunction("quit", luaQuit);
+    scriptManager->registerFunction("exit_from_game", luaQuit);
+    DebugManager::getInstance().registerScriptFunctions(scriptManager->getState());
+    registerApplicationLuaGlobals(*scriptManager);
+    initStep(19, "background running");
+    setFlag(FLAG_UPDATE_IN_BACKGROUND, cvars::g_updateInBackground->getBool());
+    initStep(20, "key bindings");
+    directInput->loadKeyBindings();
+
+    initStep(21, "start mode");
+    startMode = DecideStartMode(!options.mission.empty(), cvars::start->getString(), options.strategic, options.editor,
+                                cvars::d_existHackHotKey->getBool(), !testName.empty());
+    const bool fullScreenWish = !cvars::wndModeScreen->getBool();
+
+    initStep(22, "desktop size");
+    gfx::D3DDISPLAYMODE desktop{1024, 768, 0, gfx::D3DFMT_UNKNOWN};
+    if (application && application->m_pD3D) application->m_pD3D->GetAdapterDisplayMode(0, &desktop);
+    cvars::g_fsSizes->setFromText(std::to_string(desktop.Width) + " " + std::to_string(desktop.Height) + " 0");
+    initStep(23, "screen aspect");
+    setOverlayAspect(desktop.Height ? float(desktop.Width) / float(desktop.Height) : 4.0f / 3.0f);
+    initStep(24, "display mode");
+    applyStartDisplayMode(int(desktop.Width), int(desktop.Height), fullScreenWish);
+    initStep(25, "title picture");
+    showTitlePicture(kTitlePicture);
+    initStep(26, "interface viewport");
+    setOverlayViewport(1024, 768);
+    initStep(27, "materials and fonts");
+    loadMaterialsAndFonts();
+    initStep(28, "overlays");
+    loadOverlayScripts();
+
+    initStep(29, "media centre and script functions");
+    mediaCenter = std::make_unique<MediaCenter>(mediaConfig ? mediaConfig : AttrHolder::createObject("mediacfg"),
+                                                gameParams ? gameParams : AttrHolder::createObject("GameParams"));
+    gui_elements::GuiHost::current().setGuiSoundPlayer(mediaCenter.get());
+    scriptFunctions = ScriptMgr::createScriptFunctions();
+    initStep(30, "tool tip");
+    createMainToolTip();
+    initStep(31, "menus");
+    createMenus();
+    initStep(32, "interface viewport");
+    if (application) setOverlayViewport(application->clientWidth, application->clientHeight);
+    initStep(33, "cursors");
+    cursorFactory = std::make_unique<CMouseCursorFactory>(gameParams ? gameParams : AttrHolder::createObject("GameParams"),
+                                                          cursorOverlayHost());
+    initStep(34, "profile options");
+    static const DefaultProfile defaultProfile;
+    const ProfileOptions* profile = activeProfile ? activeProfile : &defaultProfile;
+    if (mediaConfig) ApplyProfileSoundOptions(profile, mediaConfig, *mediaCenter, difficulty);
+    startMusicOptions();
+    initStep(35, "splash quotes");
+    prepareSplashQuotes();
+    initStep(36, "save and load panel");
+    createSaveLoadPanel();
+
+    initStep(37, "start mode");
+    if (startMode.carriedOut) {
+        if (startMode.mode == 3) {
+            if (mediaConfig && cvars::startUpVideo->getBool()) playStartUpVideos(mediaConfig);
+            setFlag(FLAG_SHOW_MAIN_MENU, true);
+        } else if (startMode.mode == 1) {
+            std::string map = cvars::startmap->getString();
+            if (!options.mapName.empty()) map = options.mapName;
+            doneLevels();
+            startEditor(map);
+        } else if (startMode.mode == 2) {
+            gameMode = 1;  // the strategic layer has no host yet
+        }
+    }
+    initStep(38, "console");
+    createConsole(cvars::showConsole->getBool());
+    initStep(39, "FinishTacticLevel");
+    registerFinishTacticLevel();
+    initStep(40, "mouse box");
+    if (application) directInput->fitMouseToScreen(float(application->clientWidth), float(application->clientHeight));
+    initStep(41, "device cursor");  // hidden while the mouse is acquired: the game draws its own
+    initStep(42, "title picture released");
+    // The picture shown at step 25 is the one released, under the same name.
+    if (CTextureContainer* textures = CTextureContainer::getInstance()) textures->removeByName(kTitlePicture);
+    initStep(43, "start-up script");
+    scriptManager->doFile(kStartScript);
+    initStep(44, "scroll bars");
+    setDefaultScrollThumb(100.0f);
+    initStep(45, "allocation dump");
+    if (cvars::dumpAllocsInit->getBool()) Mem_CollectAllocs();
+    initStep(46, "done");
+    return true;
+}
+
+void CBrenmoor::CreateResourceContainers()
+{
+    animationContainer.reset();
+    instanceBufferContainer.reset();
+    animationContainer = std::make_unique<AnimationContainer>();
+    instanceBufferContainer = std::make_unique<rend::InstanceBufferContainer>();
+}
+
+bool CBrenmoor::AllGameDone(int)
+{
+    if (CD3DDevice* device = CD3DDevice::getInstance()) device->restoreGammaRamp();
+    doneStep(1);
+    deleteGameManagers();
+    doneStep(2);
+    deleteGameMenus();
+    doneStep(3);
+    CIndicatorManager::setSceneSource(nullptr);
+    indicatorManager.reset();
+    doneStep(4);
+    clearLandscape();
+    doneStep(5);
+    deleteConsole();
+    doneStep(6);
+    deleteSaveLoadPanel();
+    scriptFunctions.clear();
+    doneStep(7);
+    deleteMainMenu();
+    doneStep(8);
+    doneLevels();
+    doneStep(9);
+    Engine::setSceneManager(nullptr);
+    doneStep(11);
+    if (mediaCenter) gui_elements::GuiHost::current().setGuiSoundPlayer(nullptr);
+    mediaCenter.reset();
+    doneStep(12);
+    animationContainer.reset();
+    instanceBufferContainer.reset();
+    doneStep(13);
+    doneStep(14);
+    destroyMessageBox();
+    doneStep(15);
+    if (directInput) directInput->release();
+    directInput.reset();
+    doneStep(16);
+    cursorFactory.reset();
+    doneStep(17);
+    deleteProfileManager();
+    doneStep(18);
+    missions.clear();
+    doneStep(19);
+    scriptManager.reset();
+    doneStep(20);
+    Engine::shutdown();
+    doneStep(21);
+    doneStep(22);
+    doneStep(23);
+    argStringTable.reset();
+    doneStep(24);
+    doneStep(25);
+    gameTimerManager.reset();
+    doneStep(26);
+    doneStep(27);
+    cmdQueueManager.reset();
+    UnloadGameParams();
+    logLine("WARNING", "CBrenmoor::AllGameDone return true");
+    return true;
+}
