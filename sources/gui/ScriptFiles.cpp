@@ -1,0 +1,29 @@
+/** @file ScriptFiles.cpp Script file listing and reading over the virtual file system. */
+#include "gui/ScriptFiles.h"
+
+#include <list>
+
+#include "engine/vfs/VFSManager.h"
+
+namespace gui_elements {
+
+std::vector<std::string> listScriptFiles(const std::string& extension)
+{
+    std::vector<std::string> names;
+    VFS::VFSManager* vfs = VFS::VFSManager::getInstance();
+    if (!vfs) return names;
+    std::list<VFS::FileHandle> files;
+    vfs->findFilesByExtension(VFS::lowerKey(extension), files, VFS::VFSManager::ByName);
+    for (const VFS::FileHandle& f : files) names.push_back(f->getBareName());
+    return names;
+}
+
+bool readScriptFile(const std::string& name, std::string& text)
+{
+    std::vector<uint8_t> bytes;
+    if (!VFS::readGameFile(name, bytes)) return false;
+    text.assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+}  // namespace gui_elements
