@@ -1,20 +1,21 @@
-/** @file GuiDrawElements.h A drawing panel stand-in (quad, material, one caption line) for the overlay and repaint tests and benchmarks. */
+/** @file GuiDrawElements.h A drawing panel stand-in (quad, material, one centred caption line) for the overlay and repaint tests and benchmarks. */
 #pragma once
 
 #include <cmath>
 #include <string>
 
+#include "gui/Font.h"
 #include "gui/GuiContainer.h"
 #include "gui/GuiRenderOp.h"
 #include "gui/Material.h"
 #include "GuiTestElements.h"
+#include "platform/Text.h"
 
 namespace guitest {
 
 /**
  * A container that draws one quad in its material (diffuse of the first pass, texture window
- * of the first unit) and its caption as one line in "font_name", 6 pixels in and vertically
- * centred on a 16-pixel line. Registered under "Panel" so data overlay scripts load with it.
+ * of the first unit) and its caption as one line in "font_name", centred on the quad. Registered under "Panel" so data overlay scripts load with it.
  */
 class DrawPanel : public GuiContainer {
 public:
@@ -55,15 +56,20 @@ public:
         }
         // D3D's pixel centres sit on integer coordinates: the quad's edges run half a pixel outside them.
         const float e = -0.5f;
-        op.vertices = {{x0 + e, y0 + e, 1, 1, diffuse, u0, v0}, {x1 + e, y0 + e, 1, 1, diffuse, u1, v0},
-                       {x0 + e, y1 + e, 1, 1, diffuse, u0, v1}, {x1 + e, y1 + e, 1, 1, diffuse, u1, v1}};
+        // Strip order top-left, bottom-left, top-right, bottom-right: front-facing under clockwise culling.
+        op.vertices = {{x0 + e, y0 + e, 1, 1, diffuse, u0, v0}, {x0 + e, y1 + e, 1, 1, diffuse, u0, v1},
+                       {x1 + e, y0 + e, 1, 1, diffuse, u1, v0}, {x1 + e, y1 + e, 1, 1, diffuse, u1, v1}};
         op.lines.clear();
         op.linePositions.clear();
         op.lineColours.clear();
         op.fontName = fontName;
         if (!getCaption().empty()) {
             op.lines.push_back(getCaption());
-            op.linePositions.push_back({x0 + 6, std::round((y0 + y1) / 2 - 8)});
+            // Centred on the quad, as a caption of a button is.
+            int w = 0, h = 16;
+            if (FontManager* fonts = FontManager::instance())
+                if (Font* f = fonts->getFont(fontName)) f->measureText(plat::wideToUtf16(getCaption()), w, h);
+            op.linePositions.push_back({std::round((x0 + x1 - float(w)) / 2), std::round((y0 + y1 - float(h)) / 2)});
             op.lineColours.push_back(getColour());
         }
         queue.push_back(&op);

@@ -74,12 +74,13 @@ Canvas panel()
 
 Canvas border()
 {
-    Canvas c(64, 64);
+    // Large, so that stretched over a dialog the frame stays a few pixels wide.
+    Canvas c(256, 256);
     const Rgba gold{0.86f, 0.70f, 0.32f, 1}, deep{0.45f, 0.32f, 0.10f, 1};
-    c.fill(0, 0, 64, 64, [&](int x, int y) {
-        const int d = std::min(std::min(x, y), std::min(63 - x, 63 - y));
-        if (d >= 4) return Rgba{0, 0, 0, 0};
-        return d == 0 || d == 3 ? deep : gold;
+    c.fill(0, 0, 256, 256, [&](int x, int y) {
+        const int d = std::min(std::min(x, y), std::min(255 - x, 255 - y));
+        if (d >= 3) return Rgba{0, 0, 0, 0};
+        return d == 1 ? gold : deep;
     });
     return c;
 }
