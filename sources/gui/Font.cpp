@@ -15,7 +15,7 @@ namespace gui_elements {
 namespace {
 
 constexpr int kGap = 2;
-constexpr int32_t kMaxPageSize = 4096;
+constexpr int32_t kMaxPageSize = 2048;  ///< 16 MB of page copy at most
 
 /// Face names that fell back to the default face, each logged once.
 std::set<std::string>& loggedFallbacks()

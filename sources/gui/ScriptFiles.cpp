@@ -20,6 +20,9 @@ std::vector<std::string> listScriptFiles(const std::string& extension)
 
 bool readScriptFile(const std::string& name, std::string& text)
 {
+    // Scripts name other scripts by bare file name; a name with a folder in it could reach any
+    // file of the disk (without a file system the disk is read directly), so it is refused.
+    if (name.empty() || name.find_first_of("/\\") != std::string::npos) return false;
     std::vector<uint8_t> bytes;
     if (!VFS::readGameFile(name, bytes)) return false;
     text.assign(bytes.begin(), bytes.end());

@@ -10,7 +10,8 @@ namespace gui_elements {
 /// The bare names of the newest file of every name with that extension (".mat"), in the
 /// file system's name order; empty without a mounted file system.
 std::vector<std::string> listScriptFiles(const std::string& extension);
-/// The whole file by bare name (the file system, else the disk); false when absent.
+/// The whole file by bare name (the file system, else the disk); false when absent or when the
+/// name holds a folder separator.
 bool readScriptFile(const std::string& name, std::string& text);
 
 }  // namespace gui_elements

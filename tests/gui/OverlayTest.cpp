@@ -272,3 +272,12 @@ TEST_F(OverlayFixture, CursorOverlayIsNeverPicked)
     EXPECT_EQ(overlays->pickElementAt(0.5f, 0.5f, false), nullptr);
     EXPECT_EQ(overlays->getCursorElement(), cursor);
 }
+
+TEST_F(OverlayFixture, IncludeNamesAreBareFileNames)
+{
+    ScriptFolder folder("bare");
+    folder.write("inner.overlay", "InnerOv\n{\n}\n");
+    // Without a file system the disk is read directly: a folder in an include name is refused.
+    parse("#include scripts_bare/inner.overlay\n#include ../scripts_bare/inner.overlay\n");
+    EXPECT_EQ(overlays->getOverlay("InnerOv"), nullptr);
+}
