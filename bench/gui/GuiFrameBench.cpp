@@ -8,11 +8,11 @@
 #include "GuiRecordingDevice.h"
 #include "app/ui/InterfaceAll.h"
 #include "app/ui/TextDrawing.h"
-#include "gui/Font.h"
+#include "gui/drawing/Font.h"
 #include "gui/HotkeysManager.h"
-#include "gui/Material.h"
-#include "gui/MaterialSerializer.h"
-#include "gui/OverlayManager.h"
+#include "gui/drawing/Material.h"
+#include "gui/drawing/MaterialSerializer.h"
+#include "gui/overlays/OverlayManager.h"
 
 using namespace guitest;
 

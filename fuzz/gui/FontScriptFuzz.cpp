@@ -1,7 +1,7 @@
 /** @file FontScriptFuzz.cpp Font definitions from any bytes, then text measured with the first small fonts. */
 #include <cstdint>
 
-#include "gui/Font.h"
+#include "gui/drawing/Font.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,8 +1,8 @@
 /** @file MaterialScriptFuzz.cpp The material script reader from any bytes. */
 #include <cstdint>
 
-#include "gui/Material.h"
-#include "gui/MaterialSerializer.h"
+#include "gui/drawing/Material.h"
+#include "gui/drawing/MaterialSerializer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -5,8 +5,8 @@
 #include "gui/GuiContainer.h"
 #include "gui/GuiManager.h"
 #include "gui/HotkeysManager.h"
-#include "gui/Material.h"
-#include "gui/OverlayManager.h"
+#include "gui/drawing/Material.h"
+#include "gui/overlays/OverlayManager.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "gui/Font.h"
+#include "gui/drawing/Font.h"
 #include "platform/font/FontFace.h"
 #include "support/LogCapture.h"
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "gui/Font.h"
+#include "gui/drawing/Font.h"
 #include "gui/GuiContainer.h"
-#include "gui/GuiRenderOp.h"
-#include "gui/Material.h"
+#include "gui/drawing/GuiRenderOp.h"
+#include "gui/drawing/Material.h"
 #include "GuiTestElements.h"
 #include "platform/Text.h"
 

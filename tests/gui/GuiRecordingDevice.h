@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/ui/GuiDevice.h"
-#include "gui/GuiRenderOp.h"
+#include "gui/drawing/GuiRenderOp.h"
 #include "render/device/Texture.h"
 
 namespace guitest {

@@ -5,7 +5,7 @@
 #include "OverlaySupport.h"
 #include "app/ui/InterfaceAll.h"
 #include "app/ui/TextDrawing.h"
-#include "gui/MaterialSerializer.h"
+#include "gui/drawing/MaterialSerializer.h"
 #include "render/scene/SceneManager.h"
 #include "support/LogCapture.h"
 

@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "GuiScriptSupport.h"
-#include "gui/Material.h"
-#include "gui/MaterialSerializer.h"
+#include "gui/drawing/Material.h"
+#include "gui/drawing/MaterialSerializer.h"
 #include "support/LogCapture.h"
 
 using namespace gui_elements;
@@ -58,6 +58,11 @@ TEST_F(MaterialFixture, BuiltInMaterialsAndCaseInsensitiveNames)
         EXPECT_EQ(m->getFirstPass()->getTextureUnitCount(), 0);
     }
     EXPECT_EQ(manager->getMaterial("DefaultSettings"), nullptr);  // held, not registered
+    Material* white = manager->getMaterial("BaseWhite");
+    EXPECT_EQ(white->getTechnique(1), nullptr);  // look-ups past the count answer none
+    EXPECT_EQ(white->getTechnique(0)->getPass(1), nullptr);
+    EXPECT_EQ(white->getFirstPass()->getTextureUnit(0), nullptr);
+    EXPECT_EQ(white->getFirstTextureUnit(), nullptr);
     EXPECT_EQ(manager->create("basewhite").get(), manager->getMaterial("BaseWhite"));
     EXPECT_EQ(manager->getMaterial("nothing"), nullptr);
 

@@ -6,9 +6,9 @@
 
 #include "GuiDrawElements.h"
 #include "GuiTestSupport.h"
-#include "gui/Font.h"
-#include "gui/Material.h"
-#include "gui/OverlayManager.h"
+#include "gui/drawing/Font.h"
+#include "gui/drawing/Material.h"
+#include "gui/overlays/OverlayManager.h"
 
 namespace guitest {
 

@@ -3,7 +3,7 @@
 
 #include "GuiScriptSupport.h"
 #include "OverlaySupport.h"
-#include "gui/ModalOverlay.h"
+#include "gui/overlays/ModalOverlay.h"
 
 using namespace guitest;
 

@@ -7,8 +7,8 @@
 #include "app/ui/GuiDevice.h"
 #include "app/ui/TextDrawing.h"
 #include "core/diag/LogStream.h"
-#include "gui/Material.h"
-#include "gui/OverlayManager.h"
+#include "gui/drawing/Material.h"
+#include "gui/overlays/OverlayManager.h"
 #include "render/device/Texture.h"
 #include "render/scene/SceneManager.h"
 

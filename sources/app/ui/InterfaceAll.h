@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/memory/Singleton.h"
-#include "gui/GuiRenderOp.h"
+#include "gui/drawing/GuiRenderOp.h"
 
 class CSceneManager;
 namespace gui_elements { class Overlay; }

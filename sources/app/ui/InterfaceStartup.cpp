@@ -7,11 +7,11 @@
 
 #include "app/ui/InterfaceAll.h"
 #include "app/ui/TextDrawing.h"
-#include "gui/Font.h"
+#include "gui/drawing/Font.h"
 #include "gui/GuiManager.h"
 #include "gui/GuiStartup.h"
-#include "gui/Material.h"
-#include "gui/OverlayManager.h"
+#include "gui/drawing/Material.h"
+#include "gui/overlays/OverlayManager.h"
 
 namespace appui {
 

@@ -5,8 +5,8 @@
 
 #include "app/ui/GuiDevice.h"
 #include "core/diag/Profiler.h"
-#include "gui/Font.h"
-#include "gui/GuiRenderOp.h"
+#include "gui/drawing/Font.h"
+#include "gui/drawing/GuiRenderOp.h"
 #include "platform/Text.h"
 #include "render/device/Texture.h"
 

@@ -1,5 +1,5 @@
 /** @file ScriptFiles.cpp Script file listing and reading over the virtual file system. */
-#include "gui/ScriptFiles.h"
+#include "gui/overlays/ScriptFiles.h"
 
 #include <list>
 

@@ -1,11 +1,11 @@
 /** @file Material.cpp Materials, their techniques, passes and texture units, and the material manager. */
-#include "gui/Material.h"
+#include "gui/drawing/Material.h"
 
 #include <cstdio>
 
 #include "core/diag/LogStream.h"
-#include "gui/MaterialSerializer.h"
-#include "gui/ScriptFiles.h"
+#include "gui/drawing/MaterialSerializer.h"
+#include "gui/overlays/ScriptFiles.h"
 
 namespace gui_elements {
 

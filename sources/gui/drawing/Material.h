@@ -101,8 +101,8 @@ public:
 
     TextureUnit* createTextureUnit();
     TextureUnit* createTextureUnit(const std::string& textureName, uint32_t texCoordSet);
-    /// The caller keeps index below getTextureUnitCount.
-    TextureUnit* getTextureUnit(uint16_t index) const { return m_units[index].get(); }
+    /// Null for an index past the count.
+    TextureUnit* getTextureUnit(uint16_t index) const { return index < m_units.size() ? m_units[index].get() : nullptr; }
     uint16_t getTextureUnitCount() const { return static_cast<uint16_t>(m_units.size()); }
     void setSceneBlending(uint32_t source, uint32_t dest) { m_srcBlend = source; m_destBlend = dest; }
     void setDepthCheck(bool on) { m_depthCheck = on; }
@@ -135,7 +135,8 @@ class Technique {
 public:
     explicit Technique(Material* parent) : m_parent(parent) {}
     Pass* createPass();
-    Pass* getPass(uint16_t index) const { return m_passes[index].get(); }
+    /// Null for an index past the count.
+    Pass* getPass(uint16_t index) const { return index < m_passes.size() ? m_passes[index].get() : nullptr; }
     uint16_t getPassCount() const { return static_cast<uint16_t>(m_passes.size()); }
     void copyFrom(const Technique& other);
     void removeAllPasses() { m_passes.clear(); }
@@ -160,7 +161,11 @@ public:
     void unload() override { m_loaded = false; }
 
     Technique* createTechnique();
-    Technique* getTechnique(uint16_t index) const { return m_techniques[index].get(); }
+    /// Null for an index past the count.
+    Technique* getTechnique(uint16_t index) const
+    {
+        return index < m_techniques.size() ? m_techniques[index].get() : nullptr;
+    }
     uint16_t getTechniqueCount() const { return static_cast<uint16_t>(m_techniques.size()); }
     void removeAllTechniques() { m_techniques.clear(); }
     /// Copies the other's name, handle, size, techniques and loaded flag.

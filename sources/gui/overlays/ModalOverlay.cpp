@@ -1,9 +1,9 @@
 /** @file ModalOverlay.cpp Dialog showing, closing, button registration and centring. */
-#include "gui/ModalOverlay.h"
+#include "gui/overlays/ModalOverlay.h"
 
 #include "gui/GuiElement.h"
 #include "gui/GuiManager.h"
-#include "gui/OverlayManager.h"
+#include "gui/overlays/OverlayManager.h"
 
 namespace gui_elements {
 

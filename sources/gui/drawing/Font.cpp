@@ -1,12 +1,12 @@
 /** @file Font.cpp Glyph packing into pages, measuring, and the font definition reader. */
-#include "gui/Font.h"
+#include "gui/drawing/Font.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/diag/LogStream.h"
 #include "core/text/StringUtils.h"
-#include "gui/ScriptFiles.h"
+#include "gui/overlays/ScriptFiles.h"
 #include "platform/font/FontFace.h"
 #include "platform/gfx/Device.h"
 

@@ -1,11 +1,11 @@
 /** @file MaterialSerializer.cpp Material script reading: the block state machine and the keyword handlers. */
-#include "gui/MaterialSerializer.h"
+#include "gui/drawing/MaterialSerializer.h"
 
 #include <vector>
 
 #include "core/attr/XmlValues.h"
 #include "core/text/StringUtils.h"
-#include "gui/Material.h"
+#include "gui/drawing/Material.h"
 
 namespace gui_elements {
 

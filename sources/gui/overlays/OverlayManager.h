@@ -13,7 +13,7 @@
 #include "core/memory/Singleton.h"
 #include "gui/EventDispatcher.h"
 #include "gui/GuiHost.h"
-#include "gui/Overlay.h"
+#include "gui/overlays/Overlay.h"
 
 namespace gui_elements {
 

@@ -1,5 +1,5 @@
 /** @file OverlayManager.cpp Overlay scripts, picking, input, per-frame queueing, modal and cursor overlays. */
-#include "gui/OverlayManager.h"
+#include "gui/overlays/OverlayManager.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,8 +8,8 @@
 #include "core/text/StringUtils.h"
 #include "gui/GuiContainer.h"
 #include "gui/GuiManager.h"
-#include "gui/Material.h"
-#include "gui/ScriptFiles.h"
+#include "gui/drawing/Material.h"
+#include "gui/overlays/ScriptFiles.h"
 
 namespace gui_elements {
 

@@ -1,9 +1,9 @@
 /** @file Overlay.cpp Overlays: numbering, showing and hiding (modal too), picking and queueing. */
-#include "gui/Overlay.h"
+#include "gui/overlays/Overlay.h"
 
 #include <algorithm>
 
-#include "gui/OverlayManager.h"
+#include "gui/overlays/OverlayManager.h"
 
 namespace gui_elements {
 
