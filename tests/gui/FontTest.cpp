@@ -204,3 +204,16 @@ TEST_F(FontFixture, UnknownFaceFallsBackOnce)
     EXPECT_TRUE(b->ensureGlyphs(u"x"));
     EXPECT_EQ(log.count("WARNING"), 1u);
 }
+
+TEST_F(FontFixture, APageOfAnEarlierFontOfTheNameIsNotReusedAtAnotherSize)
+{
+    CTextureContainer textures;
+    Font* first = make("Same", 10, 64);
+    ASSERT_TRUE(first->ensureGlyphs(u"a"));
+    ASSERT_TRUE(first->getPage(0));
+    fonts = std::make_unique<FontManager>();  // the first font goes; its page stays registered
+    Font* second = make("Same", 10, 128);
+    ASSERT_TRUE(second->ensureGlyphs(u"a"));
+    ASSERT_TRUE(second->getPage(0));
+    EXPECT_EQ(second->getPage(0)->getWidth(), 128);
+}

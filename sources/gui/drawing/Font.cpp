@@ -70,9 +70,18 @@ bool Font::addPage()
     // exhaust memory: keep it to what a texture can be.
     m_pageSize = std::clamp(m_pageSize, 16, kMaxPageSize);
     Page page;
-    if (CTextureContainer* textures = CTextureContainer::getInstance())
-        page.texture = textures->CreateTexture(pageName(m_pages.size()), m_pageSize, m_pageSize, 1,
-                                               gfx::D3DFMT_A8R8G8B8, 0, gfx::D3DPOOL_MANAGED);
+    if (CTextureContainer* textures = CTextureContainer::getInstance()) {
+        const std::string name = pageName(m_pages.size());
+        page.texture = textures->CreateTexture(name, m_pageSize, m_pageSize, 1, gfx::D3DFMT_A8R8G8B8, 0,
+                                               gfx::D3DPOOL_MANAGED);
+        // A page left registered by an earlier font of this name may have another size: the whole-page
+        // upload must never write past it, so that page makes way for one of the right size.
+        if (page.texture && (page.texture->getWidth() != m_pageSize || page.texture->getHeight() != m_pageSize)) {
+            textures->remove(ResourcePtr(page.texture));
+            page.texture = textures->CreateTexture(name, m_pageSize, m_pageSize, 1, gfx::D3DFMT_A8R8G8B8, 0,
+                                                   gfx::D3DPOOL_MANAGED);
+        }
+    }
     page.pixels.assign(static_cast<size_t>(m_pageSize) * m_pageSize, 0u);
     page.dirty = true;
     m_pages.push_back(std::move(page));
