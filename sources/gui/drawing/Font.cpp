@@ -46,14 +46,14 @@ plat::font::Face* Font::face()
                 << "\" is not known, DejaVu Sans stands in";
             OCC::LogStream::endl(log);
         }
-        plat::font::FaceSpec spec;
-        spec.faceName = m_faceName;
-        spec.pixelHeight = std::max(1, pixelHeight());
-        spec.weight = m_weight;
-        spec.italic = m_italic;
-        spec.underline = m_underline;
-        spec.strikeOut = m_strikeOut;
-        m_face = plat::font::Face::open(spec);
+        plat::font::FaceRequest request;
+        request.faceName = m_faceName;
+        request.pixelHeight = std::max(1, pixelHeight());
+        request.weight = m_weight;
+        request.italic = m_italic;
+        request.underline = m_underline;
+        request.strikeOut = m_strikeOut;
+        m_face = plat::font::Face::open(request);
         if (!m_face) {
             std::ostream& log = OCC::LogStream::beginEntry("ERROR");
             log << "Font::renderGlyphs: no face file for font \"" << getName() << "\" ("

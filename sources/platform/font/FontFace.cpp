@@ -74,21 +74,21 @@ struct Face::Impl {
     }
 };
 
-std::unique_ptr<Face> Face::open(const FaceSpec& spec)
+std::unique_ptr<Face> Face::open(const FaceRequest& request)
 {
     FT_Library lib = library();
     if (!lib) return nullptr;
     std::unique_ptr<Face> f(new Face());
     f->m_impl = std::make_unique<Impl>();
-    f->m_file = faceFileFor(spec.faceName, spec.weight >= 600, spec.italic);
+    f->m_file = faceFileFor(request.faceName, request.weight >= 600, request.italic);
     if (FT_New_Face(lib, f->m_file.c_str(), 0, &f->m_impl->face) != 0) return nullptr;
-    const int height = std::clamp(spec.pixelHeight, 1, 1024);
+    const int height = std::clamp(request.pixelHeight, 1, 1024);
     if (FT_Set_Pixel_Sizes(f->m_impl->face, 0, static_cast<FT_UInt>(height)) != 0) return nullptr;
     const FT_Size_Metrics& m = f->m_impl->face->size->metrics;
     f->m_ascent = pixels(m.ascender);
     f->m_descent = std::max(0, -pixels(m.descender));
-    f->m_underline = spec.underline;
-    f->m_strikeOut = spec.strikeOut;
+    f->m_underline = request.underline;
+    f->m_strikeOut = request.strikeOut;
     return f;
 }
 

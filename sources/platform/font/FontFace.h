@@ -8,7 +8,7 @@
 namespace plat::font {
 
 /** What a font definition asks of a face. */
-struct FaceSpec {
+struct FaceRequest {
     std::string faceName;  ///< as the definition names it ("Arial", "DejaVuSans" ...)
     int pixelHeight = 16;  ///< the cell's em height in pixels
     int weight = 400;      ///< 600 and above picks the bold face
@@ -29,7 +29,7 @@ std::string faceFileFor(const std::string& faceName, bool bold, bool italic, boo
 class Face {
 public:
     /// Null when the face file is missing or FreeType cannot open it.
-    static std::unique_ptr<Face> open(const FaceSpec& spec);
+    static std::unique_ptr<Face> open(const FaceRequest& request);
     ~Face();
     Face(const Face&) = delete;
     Face& operator=(const Face&) = delete;
