@@ -1,0 +1,140 @@
+/** @file GuiFrameBench.cpp One interface frame of 300 overlays and 2,000 text characters, and glyph-cache hits and misses. */
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "GuiDrawElements.h"
+#include "GuiRecordingDevice.h"
+#include "app/ui/InterfaceAll.h"
+#include "app/ui/TextDrawing.h"
+#include "gui/drawing/Font.h"
+#include "gui/HotkeysManager.h"
+#include "gui/drawing/Material.h"
+#include "gui/drawing/MaterialSerializer.h"
+#include "gui/overlays/OverlayManager.h"
+
+using namespace guitest;
+
+namespace {
+
+/// The managers, 300 shown overlays of one drawing panel each over 30 materials, captions of 2,000 characters in all.
+struct Menu {
+    TestHost host;
+    GuiHost* previous = GuiHost::install(&host);
+    std::unique_ptr<HotkeysManager> hotkeys = std::make_unique<HotkeysManager>();
+    std::unique_ptr<GuiManager> registry = std::make_unique<GuiManager>();
+    ElementFactory<DrawPanel> panels;
+    CTextureContainer textures;
+    std::unique_ptr<OverlayManager> overlays = std::make_unique<OverlayManager>();
+    std::unique_ptr<MaterialManager> materials = std::make_unique<MaterialManager>();
+    std::unique_ptr<FontManager> fonts = std::make_unique<FontManager>();
+    GuiRecordingDevice device;
+    CInterfaceAll painter;
+
+    Menu()
+    {
+        registry->registerFactory(&panels);
+        materials->init();
+        Font* font = fonts->create("Verdana10").get();
+        font->m_faceName = "Verdana";
+        font->m_pointSize = 10;
+        for (int m = 0; m < 30; ++m) {
+            const std::string text = "material mat" + std::to_string(m) + "\n{\ntechnique\n{\npass\n{\nscene_blend alpha_blend\n"
+                                     "diffuse 0.5 0.5 " + std::to_string(m / 30.0) + "\ntexture_unit\n{\n}\n}\n}\n}\n";
+            DataChunk chunk(text.data(), int(text.size()));
+            materials->serializer().parseScript(chunk, "bench.mat");
+        }
+        device.keepVertices = false;
+        appui::GuiDevice::setCurrent(&device);
+        overlays->setViewportSize(1024, 768);
+        int characters = 0;
+        for (int i = 0; i < 300; ++i) {
+            OCC::SmartPtr<Overlay> ov = overlays->createOverlay("menu" + std::to_string(i));
+            ov->setZOrder(uint32_t(100 + i % 7));
+            auto* p = static_cast<DrawPanel*>(registry->createElement("DrawPanel", "panel" + std::to_string(i), false));
+            p->setPosition(float(i % 20) * 0.05f, float(i / 20) * 0.06f);
+            p->setDimensions(0.045f, 0.05f);
+            p->setMaterialName("mat" + std::to_string(i % 30));
+            p->fontName = "Verdana10";
+            const int length = i < 200 ? 7 : 6;
+            std::wstring caption;
+            for (int c = 0; c < length; ++c) caption += wchar_t(L'A' + (i + c) % 58);
+            characters += length;
+            p->setCaption(caption);
+            ov->addElement(p);
+            overlays->updateOverlayZOrder(ov.get());
+            ov->show();
+        }
+        (void)characters;  // 2,000
+    }
+    ~Menu()
+    {
+        appui::GuiDevice::setCurrent(nullptr);
+        appui::releaseTextBatches();
+        overlays.reset();
+        registry.reset();
+        fonts.reset();
+        materials.reset();
+        GuiHost::install(previous);
+    }
+};
+
+void BM_GuiMenuFrame(benchmark::State& state)
+{
+    Menu menu;
+    menu.painter.RepaintWindows(nullptr, false, nullptr);  // glyphs and textures in place first
+    size_t draws = 0;
+    for (auto _ : state) {
+        menu.device.draws.clear();
+        menu.painter.RepaintWindows(nullptr, false, nullptr);
+        draws = menu.device.draws.size();
+    }
+    state.counters["draw_calls"] = double(draws);
+    state.counters["records"] = double(menu.painter.lastRenderList().size());
+    state.counters["material_lookups"] = double(menu.painter.lastMaterialLookups());
+}
+BENCHMARK(BM_GuiMenuFrame)->Unit(benchmark::kMicrosecond);
+
+/// Measuring 2,000 characters whose glyphs are all drawn already.
+void BM_GlyphCacheHits(benchmark::State& state)
+{
+    FontManager fonts;
+    Font* font = fonts.create("F").get();
+    font->m_faceName = "Verdana";
+    font->m_pointSize = 10;
+    std::u16string text;
+    for (int i = 0; i < 2000; ++i) text += char16_t(u'!' + i % 94);
+    int w = 0, h = 0;
+    font->measureText(text, w, h);
+    for (auto _ : state) {
+        font->measureText(text, w, h);
+        benchmark::DoNotOptimize(w);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_GlyphCacheHits)->Unit(benchmark::kMicrosecond);
+
+/// Drawing 94 new glyphs into a fresh font's page (rasterising, packing, the page copy).
+void BM_GlyphCacheMisses(benchmark::State& state)
+{
+    FontManager fonts;
+    std::u16string text;
+    for (int i = 0; i < 94; ++i) text += char16_t(u'!' + i);
+    int n = 0;
+    for (auto _ : state) {
+        Font* font = fonts.create("F" + std::to_string(n++)).get();
+        font->m_faceName = "Verdana";
+        font->m_pointSize = 10;
+        font->ensureGlyphs(text);
+        state.PauseTiming();
+        fonts.releaseAll();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_GlyphCacheMisses)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,136 @@
+/** @file GuiScreenshotTest.cpp The sample screen of data/ drawn on the real device (offscreen) and compared with its stored picture. */
+#include <gtest/gtest.h>
+
+#include "OverlaySupport.h"
+#include "engine/vfs/VFSManager.h"
+#include "app/ui/InterfaceAll.h"
+#include "app/ui/InterfaceStartup.h"
+#include "app/ui/TextDrawing.h"
+#include "platform/Files.h"
+#include "platform/gfx/Image.h"
+#include "render/RenderTestDevice.h"
+#include "render/scene/DemoScene.h"
+#include "support/LogCapture.h"
+
+using namespace guitest;
+
+namespace {
+
+constexpr uint32_t kWidth = 320, kHeight = 240;
+
+/** The interface's data mounted, the real device as the renderer's, a texture container, the scripts read. */
+class ScreenFixture : public OverlayFixture {
+protected:
+    void SetUp() override
+    {
+        device = std::make_unique<rendertest::RendererOnDevice>(kWidth, kHeight);
+        if (!*device) GTEST_SKIP() << "no OpenGL 3.3 core device";
+        OverlayFixture::SetUp();
+        vfs = std::make_unique<VFS::VFSManager>();
+        const std::string data = std::string(TARNVALE_SOURCE_DIR) + "/data/";
+        for (const char* folder : {"Interface/Materials", "Interface/Fonts", "Interface/Overlays", "Textures/Interface",
+                                   "Textures/Cursors"})
+            ASSERT_TRUE(vfs->mount("filesystem", data + folder)) << folder;
+        textures = std::make_unique<CTextureContainer>();
+        appui::InterfaceSettings settings;
+        settings.viewportWidth = int(kWidth);
+        settings.viewportHeight = int(kHeight);
+        ASSERT_TRUE(appui::InitInterface(settings));
+    }
+    void TearDown() override
+    {
+        if (!device || !*device) return;
+        appui::ShutdownInterface();
+        painter.reset();
+        OverlayFixture::TearDown();
+        textures.reset();
+        vfs.reset();
+        device.reset();
+    }
+    /// Draws a frame of the interface and reads it back (top row first, B, G, R, A).
+    std::vector<uint8_t> frame()
+    {
+        if (!painter) painter = std::make_unique<CInterfaceAll>();
+        painter->RepaintWindows(nullptr, false, nullptr);
+        std::vector<uint8_t> bgra;
+        uint32_t w = 0, h = 0;
+        EXPECT_TRUE(rend::g_device->readRenderTarget(bgra, w, h));
+        EXPECT_EQ(w, kWidth);
+        EXPECT_EQ(h, kHeight);
+        return bgra;
+    }
+    static uint32_t at(const std::vector<uint8_t>& bgra, uint32_t x, uint32_t y)
+    {
+        const uint8_t* p = &bgra[(size_t(y) * kWidth + x) * 4];
+        return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    }
+
+    std::unique_ptr<rendertest::RendererOnDevice> device;
+    std::unique_ptr<VFS::VFSManager> vfs;
+    std::unique_ptr<CTextureContainer> textures;
+    std::unique_ptr<CInterfaceAll> painter;
+};
+
+}  // namespace
+
+TEST_F(ScreenFixture, TheSampleScreenMatchesItsStoredPicture)
+{
+    LogCapture log;
+    Overlay* sample = overlays->getOverlay("GuiSample");
+    ASSERT_NE(sample, nullptr);
+    ASSERT_NE(materials->getMaterial("button_up"), nullptr);
+    ASSERT_NE(fonts->getFont("Verdana10"), nullptr);
+    sample->show();
+    const std::vector<uint8_t> got = frame();
+    ASSERT_TRUE(gfx::writePng("gui.png", kWidth, kHeight, got.data()));  // the screenshot, beside the test's other output
+    EXPECT_EQ(log.count("ERROR"), 0u) << log.contains("");
+
+    // What the picture must show, whatever the stored file says: the clear colour outside the panel,
+    // the gilt frame at the panel's edge, the button's blue face, and light text on the title line.
+    EXPECT_EQ(at(got, 4, 4), 0x0000FFu);
+    const uint32_t frameEdge = at(got, 17, 120);
+    EXPECT_GT((frameEdge >> 16) & 0xFF, 0x60u);
+    EXPECT_GT((frameEdge >> 16) & 0xFF, frameEdge & 0xFF);  // more red than blue: gold
+    const uint32_t button = at(got, 16 + 84 + 100, 16 + 112 + 16);
+    EXPECT_GT(button & 0xFF, (button >> 16) & 0xFF);  // more blue than red
+    int light = 0;
+    for (uint32_t y = 16 + 8; y < 16 + 40; ++y)
+        for (uint32_t x = 100; x < 220; ++x) light += (at(got, x, y) & 0xFF) > 0xC0 && ((at(got, x, y) >> 16) & 0xFF) > 0xC0;
+    EXPECT_GT(light, 40) << "no title text; see gui.png in the test's folder";
+
+    std::vector<uint8_t> stored;
+    ASSERT_TRUE(plat::readFile(std::string(TARNVALE_SOURCE_DIR) + "/tests/gui/data/gui_sample.png", stored));
+    gfx::Image want;
+    ASSERT_EQ(gfx::decodeImage(stored.data(), stored.size(), want), 0);
+    ASSERT_EQ(want.info.Width, kWidth);
+    ASSERT_EQ(want.info.Height, kHeight);
+    // Glyph edges may round differently with another FreeType or rasteriser.
+    const rend::ImageDifference d = rend::compareImages(got, want.levels[0], kWidth, kHeight, 24);
+    ASSERT_TRUE(d.sizesMatch);
+    EXPECT_LE(d.differingPixels, kWidth * kHeight / 100) << "see gui.png in the test's folder";
+    EXPECT_LT(d.meanChannelDifference, 2.0);
+}
+
+TEST_F(ScreenFixture, TheCursorDrawsAsAnOverlayOnTop)
+{
+    appui::GuiCursorHost& host = appui::cursorHost();
+    host.prepareCursorOverlay("CursorLevelOverlay", 999);
+    host.createCursorElement("CursorPanelTemplate", "TovanCursor");
+    host.setCursorMaterial("cursor_move");
+    host.setCursorPosition(0.5f * kWidth, 0.5f * kHeight);
+    GuiElement* cursor = overlays->getCursorElement();
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(cursor->getName(), "TovanCursor");
+    EXPECT_EQ(cursor->getMaterialName(), "cursor_move");
+    EXPECT_EQ(overlays->pickElementAt(0.51f, 0.51f, false), nullptr);  // never picked
+
+    if (!painter) painter = std::make_unique<CInterfaceAll>();
+    painter->RepaintWindows(nullptr, true, nullptr);  // the cursor alone: nothing to draw, no frame
+    // The cursor overlay is drawn by the cursor pass only.
+    const auto& list = painter->lastRenderList();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]->zOrder >> 16, 999u);
+    EXPECT_EQ(list[0]->materialName, "cursor_move");
+    const std::vector<uint8_t> whole = frame();
+    EXPECT_TRUE(painter->lastRenderList().empty() || painter->lastRenderList()[0]->zOrder >> 16 != 999u);
+}

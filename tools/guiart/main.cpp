@@ -1,0 +1,184 @@
+/** @file main.cpp Draws the interface's textures (panels, frames, button states, scroll parts): guiartwriter <data folder>. */
+
+#include "platform/gfx/Image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rgba {
+    float r, g, b, a;
+};
+
+Rgba mix(const Rgba& x, const Rgba& y, float t)
+{
+    return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+}
+
+/** A picture being painted, as colours in 0..1. */
+struct Canvas {
+    int w, h;
+    std::vector<Rgba> px;
+    Canvas(int w_, int h_) : w(w_), h(h_), px(size_t(w_) * h_, Rgba{0, 0, 0, 0}) {}
+    Rgba& at(int x, int y) { return px[size_t(y) * w + x]; }
+    void fill(int x0, int y0, int x1, int y1, const std::function<Rgba(int x, int y)>& f)
+    {
+        for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(w, x1); ++x) at(x, y) = f(x, y);
+    }
+    std::vector<uint8_t> bgra() const
+    {
+        std::vector<uint8_t> out;
+        out.reserve(px.size() * 4);
+        auto q = [](float v) { return uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+        for (const Rgba& c : px) out.insert(out.end(), {q(c.b), q(c.g), q(c.r), q(c.a)});
+        return out;
+    }
+};
+
+/// A bevelled box in [x0, x1) × [y0, y1): light top-left edge, dark bottom-right edge, vertical gradient face.
+void bevel(Canvas& c, int x0, int y0, int x1, int y1, Rgba top, Rgba bottom, bool raised, int edge = 2)
+{
+    const Rgba light{1, 1, 1, 1}, dark{0.05f, 0.05f, 0.1f, 1};
+    c.fill(x0, y0, x1, y1, [&](int x, int y) {
+        const float t = float(y - y0) / float(std::max(1, y1 - y0 - 1));
+        Rgba face = mix(top, bottom, t);
+        const bool topLeft = x - x0 < edge || y - y0 < edge;
+        const bool bottomRight = x1 - 1 - x < edge || y1 - 1 - y < edge;
+        if (bottomRight) return mix(face, raised ? dark : light, 0.55f);
+        if (topLeft) return mix(face, raised ? light : dark, 0.45f);
+        return face;
+    });
+    // Rounded corners: the corner pixels are cleared.
+    for (int y : {y0, y1 - 1})
+        for (int x : {x0, x1 - 1}) c.at(x, y) = Rgba{0, 0, 0, 0};
+}
+
+Canvas panel()
+{
+    Canvas c(64, 64);
+    c.fill(0, 0, 64, 64, [](int x, int y) {
+        const float t = float(y) / 63.f;
+        const float grain = ((x * 7 + y * 13) % 5) * 0.004f;
+        return mix(Rgba{0.20f + grain, 0.26f + grain, 0.36f + grain, 0.94f}, Rgba{0.11f, 0.14f, 0.21f, 0.94f}, t);
+    });
+    return c;
+}
+
+Canvas border()
+{
+    // Large, so that stretched over a dialog the frame stays a few pixels wide.
+    Canvas c(256, 256);
+    const Rgba gold{0.86f, 0.70f, 0.32f, 1}, deep{0.45f, 0.32f, 0.10f, 1};
+    c.fill(0, 0, 256, 256, [&](int x, int y) {
+        const int d = std::min(std::min(x, y), std::min(255 - x, 255 - y));
+        if (d >= 3) return Rgba{0, 0, 0, 0};
+        return d == 1 ? gold : deep;
+    });
+    return c;
+}
+
+Canvas buttons()
+{
+    Canvas c(256, 32);
+    const Rgba blueTop{0.36f, 0.47f, 0.66f, 1}, blueBottom{0.18f, 0.25f, 0.40f, 1};
+    bevel(c, 0, 0, 64, 32, blueTop, blueBottom, true);                                      // up
+    bevel(c, 64, 0, 128, 32, mix(blueBottom, Rgba{0, 0, 0, 1}, 0.2f), blueTop, false);       // down
+    bevel(c, 128, 0, 192, 32, mix(blueTop, Rgba{1, 1, 1, 1}, 0.25f), mix(blueBottom, Rgba{1, 1, 1, 1}, 0.2f), true);
+    bevel(c, 192, 0, 256, 32, Rgba{0.45f, 0.45f, 0.47f, 1}, Rgba{0.30f, 0.30f, 0.32f, 1}, true);  // disabled
+    return c;
+}
+
+Canvas scroll()
+{
+    Canvas c(64, 16);
+    const Rgba top{0.40f, 0.50f, 0.66f, 1}, bottom{0.20f, 0.27f, 0.40f, 1};
+    bevel(c, 0, 0, 16, 16, top, bottom, true, 1);
+    bevel(c, 16, 0, 32, 16, top, bottom, true, 1);
+    bevel(c, 32, 0, 48, 16, mix(top, Rgba{1, 1, 1, 1}, 0.15f), top, true, 1);
+    c.fill(48, 0, 64, 16, [](int, int) { return Rgba{0.08f, 0.10f, 0.16f, 0.85f}; });
+    // Arrows: white triangles pointing up (cell 0) and down (cell 1).
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const float dx = std::fabs(x - 7.5f);
+            const int upRow = y - 4, downRow = 11 - y;
+            if (upRow >= 0 && upRow < 7 && dx <= upRow * 0.75f + 0.5f) c.at(x, y) = Rgba{1, 1, 1, 1};
+            if (downRow >= 0 && downRow < 7 && dx <= downRow * 0.75f + 0.5f) c.at(16 + x, y) = Rgba{1, 1, 1, 1};
+        }
+    return c;
+}
+
+Canvas row()
+{
+    Canvas c(16, 16);
+    c.fill(0, 0, 16, 16, [](int, int y) { return Rgba{0.95f, 0.80f, 0.35f, y == 0 || y == 15 ? 0.8f : 0.45f}; });
+    return c;
+}
+
+Canvas tooltip()
+{
+    Canvas c(32, 32);
+    c.fill(0, 0, 32, 32, [](int x, int y) {
+        const bool edge = x == 0 || y == 0 || x == 31 || y == 31;
+        return edge ? Rgba{0.30f, 0.25f, 0.10f, 1} : Rgba{1.0f, 0.96f, 0.78f, 0.96f};
+    });
+    return c;
+}
+
+Canvas check()
+{
+    Canvas c(32, 16);
+    for (int cell = 0; cell < 2; ++cell) {
+        bevel(c, cell * 16 + 1, 1, cell * 16 + 15, 15, Rgba{0.1f, 0.12f, 0.18f, 1}, Rgba{0.22f, 0.27f, 0.38f, 1}, false, 1);
+        if (cell == 1)
+            for (int i = 0; i < 8; ++i) {
+                // A tick: down-right for three pixels, then up-right.
+                const int x = 16 + 4 + i, y = i < 3 ? 7 + i : 9 - (i - 3);
+                c.fill(x, y, x + 1, y + 2, [](int, int) { return Rgba{1, 1, 1, 1}; });
+            }
+    }
+    return c;
+}
+
+struct Picture {
+    const char* name;
+    Canvas (*draw)();
+};
+
+const Picture kPictures[] = {
+    {"gui_panel.tga", panel}, {"gui_border.tga", border}, {"gui_button.tga", buttons}, {"gui_scroll.tga", scroll},
+    {"gui_row.tga", row},     {"gui_tooltip.tga", tooltip}, {"gui_check.tga", check},
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: guiartwriter <data folder>\n");
+        return 2;
+    }
+    const std::filesystem::path folder = std::filesystem::path(argv[1]) / "Textures" / "Interface";
+    std::filesystem::create_directories(folder);
+    bool ok = true;
+    for (const Picture& p : kPictures) {
+        const Canvas c = p.draw();
+        const std::vector<uint8_t> pixels = c.bgra();
+        const std::vector<uint8_t> tga = gfx::encodeTga(pixels.data(), uint32_t(c.w), uint32_t(c.h), true, true, true);
+        const std::filesystem::path path = folder / p.name;
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
+        if (!out) {
+            std::fprintf(stderr, "guiartwriter: cannot write \"%s\"\n", path.string().c_str());
+            ok = false;
+        }
+    }
+    return ok ? 0 : 1;
+}
