@@ -13,6 +13,7 @@
 #include "support/LogCapture.h"
 #include "world/Landscape.h"
 #include "world/SkyDome.h"
+#include "world/PictureCompare.h"
 #include "world/WorldTestSupport.h"
 
 using worldtest::linkDataFolder;

@@ -12,6 +12,7 @@
 #include "support/LogCapture.h"
 #include "world/Landscape.h"
 #include "world/LandscapeView.h"
+#include "world/PictureCompare.h"
 #include "world/WorldTestSupport.h"
 #include "world/particles/ParticleManager.h"
 #include "world/particles/ParticleScripts.h"
