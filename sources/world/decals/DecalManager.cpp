@@ -32,25 +32,20 @@ DecalVertex along(const DecalVertex& s, const DecalVertex& e, float ds, float de
     return out;
 }
 
-void* decalDeclaration()
-{
-    static void* decl = nullptr;
-    static rend::DrawDevice* madeFor = nullptr;
-    rend::DrawDevice* dev = rend::DrawDevice::current();
-    if (dev && (dev != madeFor || !decl)) {
-        const rend::DeclElement e[4] = {
-            {0, 0, gfx::D3DDECLTYPE_FLOAT3, 0, gfx::D3DDECLUSAGE_POSITION, 0},
-            {0, 12, gfx::D3DDECLTYPE_FLOAT3, 0, gfx::D3DDECLUSAGE_NORMAL, 0},
-            {0, 24, gfx::D3DDECLTYPE_D3DCOLOR, 0, gfx::D3DDECLUSAGE_COLOR, 0},
-            {0, 28, gfx::D3DDECLTYPE_FLOAT2, 0, gfx::D3DDECLUSAGE_TEXCOORD, 0},
-        };
-        decl = dev->createVertexDeclaration(e, 4);
-        madeFor = dev;
-    }
-    return decl;
-}
-
 }  // namespace
+
+void* createDecalVertexDeclaration()
+{
+    rend::DrawDevice* dev = rend::DrawDevice::current();
+    if (!dev) return nullptr;
+    const rend::DeclElement e[4] = {
+        {0, 0, gfx::D3DDECLTYPE_FLOAT3, 0, gfx::D3DDECLUSAGE_POSITION, 0},
+        {0, 12, gfx::D3DDECLTYPE_FLOAT3, 0, gfx::D3DDECLUSAGE_NORMAL, 0},
+        {0, 24, gfx::D3DDECLTYPE_D3DCOLOR, 0, gfx::D3DDECLUSAGE_COLOR, 0},
+        {0, 28, gfx::D3DDECLTYPE_FLOAT2, 0, gfx::D3DDECLUSAGE_TEXCOORD, 0},
+    };
+    return dev->createVertexDeclaration(e, 4);
+}
 
 void clipTriangle(const DecalVertex* t, const DecalPlane& plane, DecalVertexList& out)
 {
@@ -126,14 +121,17 @@ gfx::HRESULT CDecalManager::RestoreDeviceObjects(gfx::Device*)
 {
     rend::DrawDevice* dev = rend::DrawDevice::current();
     if (!m_vertexBuffer && dev) m_vertexBuffer = dev->createVertexBuffer(kBufferVertices * kStride, true);
-    return m_vertexBuffer ? 0 : gfx::E_FAIL;
+    if (!m_declaration) m_declaration = createDecalVertexDeclaration();
+    return m_vertexBuffer && m_declaration ? 0 : gfx::E_FAIL;
 }
 
 gfx::HRESULT CDecalManager::InvalidateDeviceObjects()
 {
-    if (m_vertexBuffer)
-        if (rend::DrawDevice* dev = rend::DrawDevice::current()) dev->releaseBuffer(m_vertexBuffer);
-    m_vertexBuffer = nullptr;
+    if (rend::DrawDevice* dev = rend::DrawDevice::current()) {
+        if (m_vertexBuffer) dev->releaseBuffer(m_vertexBuffer);
+        if (m_declaration) dev->releaseVertexDeclaration(m_declaration);
+    }
+    m_vertexBuffer = m_declaration = nullptr;
     m_writePosition = 0;
     return 0;
 }
@@ -324,7 +322,7 @@ void CDecalManager::Render(rend::SemanticEffect* effect)
 void CDecalManager::DrawWithFX(rend::SemanticEffect* effect)
 {
     rend::DrawDevice* dev = rend::DrawDevice::current();
-    if (!m_vertexBuffer || !drawDecals || (cvars::d_noDecals && cvars::d_noDecals->getBool()) || !dev) return;
+    if (!m_vertexBuffer || !m_declaration || !drawDecals || (cvars::d_noDecals && cvars::d_noDecals->getBool()) || !dev) return;
     std::vector<CDecal*> visible;
     {
         PROFILE_SCOPE("CDecalManager::DrawWithFX_find_visible");
@@ -345,7 +343,7 @@ void CDecalManager::DrawWithFX(rend::SemanticEffect* effect)
     };
     uint8_t* out = lock();
     if (!out) return;
-    dev->setVertexDeclaration(decalDeclaration());
+    dev->setVertexDeclaration(m_declaration);
     dev->setStreamSource(0, m_vertexBuffer, 0, kStride);
     CTexture* current = visible.front()->texture.get();
     int count = 0;

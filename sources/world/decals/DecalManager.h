@@ -19,6 +19,9 @@ struct DecalVertex {
 };
 using DecalVertexList = std::vector<DecalVertex>;
 
+/// A new vertex declaration of DecalVertex on the current draw device (the caller releases it); null without one.
+void* createDecalVertexDeclaration();
+
 /** One patch: its triangles in world space, its fade-in and fade-out. Unique numbers are the handles roads keep. */
 class CDecal : public CObjectWithUnikalNumber {
 public:
@@ -94,6 +97,7 @@ private:
 
     std::vector<std::unique_ptr<CDecal>> m_decals;
     void* m_vertexBuffer = nullptr;
+    void* m_declaration = nullptr;
     int m_writePosition = 0;
     DecalVertexList m_terrain;
     DecalVertexList m_clip;
