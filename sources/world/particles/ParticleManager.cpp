@@ -38,6 +38,27 @@ void logError(const std::string& text)
 
 ParticleManager* makeWorldManager(CSceneManager* scene) { return new WorldParticleManager(scene); }
 
+/**
+ * Sine and cosine of a quad's turn to within 1e-3, a fraction of a texel at any drawn size: the
+ * library's pair costs more than the rest of a particle's quad.
+ */
+void quadSinCos(float angle, float& s, float& c)
+{
+    constexpr float kTwoPi = 6.2831853f, kInvTwoPi = 0.15915494f, kPi = 3.14159265f;
+    float x = angle - kTwoPi * std::nearbyint(angle * kInvTwoPi);  // into [-pi, pi]
+    // cos(x) = sin(x + pi/2), folded back into [-pi, pi].
+    float y = x + kPi / 2;
+    if (y > kPi) y -= kTwoPi;
+    auto sine = [](float v) {
+        // Parabola with one correction step (Bhaskara-style), error below 1e-3.
+        const float B = 4 / kPi, C = -4 / (kPi * kPi);
+        const float first = B * v + C * v * std::fabs(v);
+        return 0.225f * (first * std::fabs(first) - first) + first;
+    };
+    s = sine(x);
+    c = sine(y);
+}
+
 }  // namespace
 
 WorldParticleManager::WorldParticleManager(CSceneManager* scene) : ParticleManager(scene)
@@ -337,21 +358,33 @@ void WorldParticleManager::draw(CBaseCamera* camera)
         q = 0;
         return true;
     };
+    // What a sub-system gives all its particles is read once per run of them (collection keeps them together).
+    const AdvSubParticleSystem* current = nullptr;
+    uint32_t cells[AdvSubParticleSystem::kMaxTextures] = {};
+    uint32_t textures = 0, blendFlag = 0;
+    bool tracer = false;
     for (Batch& batch : m_batches) {
         for (int i = 0; i < batch.count; ++i) {
             const AdvParticle& p = *batch.particles[size_t(i)];
             AdvSubParticleSystem& sub = *p.system;
+            if (&sub != current) {
+                current = &sub;
+                textures = uint32_t(sub.textures().size());
+                for (uint32_t k = 0; k < textures; ++k) cells[k] = sub.cellCode(k) & 0x00FFFFFFu;
+                blendFlag = sub.dstBlend == 6 ? 0xFF000000u : 0u;
+                tracer = sub.tracer != 0;
+            }
             const ParticleDrawAttributes a = sub.computeRenderAttributes(p);
-            const size_t textures = sub.textures().size();
-            uint32_t cell = textures ? sub.cellCode(p.serial % textures) : 0;
-            cell = (cell & 0x00FFFFFFu) | (sub.dstBlend == 6 ? 0xFF000000u : 0u);
+            const uint32_t cell = (textures ? cells[p.serial % textures] : 0u) | blendFlag;
             Vector3 A1 = U, A2 = R;
-            if (sub.tracer) {
+            if (tracer) {
                 A1 = p.velocity.crossProduct(dir);
                 A1.normalize();
                 A2 = p.velocity;
             }
-            const float c = std::cos(p.angle), s = std::sin(p.angle), h = a.size / 2;
+            float c = 1.0f, s = 0.0f;
+            if (p.angle != 0) quadSinCos(p.angle, s, c);
+            const float h = a.size / 2;
             const Vector3 H1 = (A1 * c + A2 * s) * (h * p.aspect);
             const Vector3 H2 = (A2 * c - A1 * s) * h;
             const Vector3 corners[4] = {p.position + H2 - H1, p.position + H1 + H2, p.position + H1 - H2, p.position - H1 - H2};

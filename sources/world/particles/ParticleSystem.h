@@ -1,11 +1,13 @@
 /** @file ParticleSystem.h Particle systems: containers of sub-systems, their emitters, affectors and pooled particles. */
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <map>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/maths/Quaternion.h"
@@ -36,8 +38,47 @@ struct AdvParticle {
     AdvSubParticleSystem* system;
 };
 
-/// A key table looked up by the particle's age fraction (see lookupKey).
-template <class V> using KeyTable = std::map<float, V>;
+/**
+ * A key table looked up by the particle's age fraction (see lookupKey): keys in ascending order,
+ * each once, kept in one flat array because every drawn particle reads it.
+ */
+template <class V> class KeyTable {
+public:
+    using Entry = std::pair<float, V>;
+    KeyTable() = default;
+    KeyTable(std::initializer_list<Entry> entries)
+    {
+        for (const Entry& e : entries) (*this)[e.first] = e.second;
+    }
+    /// The value of a key, added (in order) when missing.
+    V& operator[](float key)
+    {
+        auto at = lowerBound(key);
+        if (at == m_entries.end() || at->first != key) at = m_entries.insert(at, Entry{key, V{}});
+        return at->second;
+    }
+    /// Adds a key that is missing; an existing key keeps its value.
+    void emplace(float key, const V& value)
+    {
+        auto at = lowerBound(key);
+        if (at == m_entries.end() || at->first != key) m_entries.insert(at, Entry{key, value});
+    }
+    size_t count(float key) const
+    {
+        auto at = std::lower_bound(m_entries.begin(), m_entries.end(), key, [](const Entry& e, float k) { return e.first < k; });
+        return at != m_entries.end() && at->first == key ? 1 : 0;
+    }
+    bool empty() const { return m_entries.empty(); }
+    size_t size() const { return m_entries.size(); }
+    const Entry& operator()(size_t i) const { return m_entries[i]; }
+
+private:
+    typename std::vector<Entry>::iterator lowerBound(float key)
+    {
+        return std::lower_bound(m_entries.begin(), m_entries.end(), key, [](const Entry& e, float k) { return e.first < k; });
+    }
+    std::vector<Entry> m_entries;
+};
 
 /**
  * The value of a key table at age t: the first key past t decides; before the first key its
@@ -46,11 +87,14 @@ template <class V> using KeyTable = std::map<float, V>;
  */
 template <class V> V lookupKey(const KeyTable<V>& keys, float t)
 {
-    auto next = keys.upper_bound(t);
-    if (next == keys.begin()) return next->second;
-    if (next == keys.end()) return std::prev(next)->second;
-    auto prev = std::prev(next);
-    return prev->second + (next->second - prev->second) * ((t - prev->first) / (next->first - prev->first));
+    const size_t n = keys.size();
+    size_t next = 0;
+    while (next < n && !(t < keys(next).first)) ++next;  // tables hold a handful of keys
+    if (next == 0) return keys(0).second;
+    if (next == n) return keys(n - 1).second;
+    const auto& prev = keys(next - 1);
+    const auto& after = keys(next);
+    return prev.second + (after.second - prev.second) * ((t - prev.first) / (after.first - prev.first));
 }
 
 /**
