@@ -13,6 +13,7 @@
 #include "support/LogCapture.h"
 #include "world/Landscape.h"
 #include "world/SkyDome.h"
+#include "world/PictureCompare.h"
 #include "world/WorldTestSupport.h"
 
 using worldtest::linkDataFolder;
@@ -49,16 +50,7 @@ TEST(LandscapeView, TheFirstMapMatchesItsStoredPicture)
     }
     EXPECT_EQ(log.count("ERROR"), 0u);
 
-    std::vector<uint8_t> stored;
-    ASSERT_TRUE(plat::readFile(std::string(TARNVALE_SOURCE_DIR) + "/tests/world/data/landscape.png", stored));
-    gfx::Image want;
-    ASSERT_EQ(gfx::decodeImage(stored.data(), stored.size(), want), 0);
-    ASSERT_EQ(want.info.Width, w);
-    ASSERT_EQ(want.info.Height, h);
-    const rend::ImageDifference d = rend::compareImages(got, want.levels[0], w, h, 24);
-    ASSERT_TRUE(d.sizesMatch);
-    EXPECT_LE(d.differingPixels, w * h / 200) << "see landscape.png in the test's folder";
-    EXPECT_LT(d.meanChannelDifference, 2.0);
+    worldtest::expectMatchesStored(got, w, h, "landscape.png");
 
     // Sky above the hills, green ground in the lower middle, the lake's water on the right.
     const auto at = [&](uint32_t x, uint32_t y) { return &got[(size_t(y) * w + x) * 4]; };

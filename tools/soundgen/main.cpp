@@ -79,6 +79,21 @@ std::vector<Effect> effects()
                         const double phase = std::fmod(t * 55.0, 1.0);
                         return 0.3 * (2.0 * phase - 1.0) + 0.15 * tone(t, 110) + 0.05 * noise();
                     }});
+    // The strategic map's wind, three strengths: noise through a slowly swelling low-pass. Each is a whole number of
+    // swell periods long and fades in and out over its first and last tenth of a second, so the loop joins quietly.
+    const struct {
+        const char* name;
+        double k, swell, level;
+    } winds[] = {{"Small", 0.02, 0.25, 0.35}, {"Medium", 0.05, 0.5, 0.5}, {"Big", 0.1, 1.0, 0.7}};
+    for (const auto& w : winds) {
+        auto gust = std::make_shared<LowNoise>(LowNoise{w.k});
+        const double k = w.k, swell = w.swell, level = w.level;
+        list.push_back({std::string("world/wind_") + w.name + "1", 4.0, [gust, k, swell, level](double t) {
+                            gust->k = k * (1.0 + 0.6 * std::sin(2 * kPi * swell * t));
+                            const double edge = std::min({1.0, t / 0.1, (4.0 - t) / 0.1});
+                            return std::clamp(level * 6.0 * gust->next(), -1.0, 1.0) * edge;
+                        }});
+    }
     return list;
 }
 

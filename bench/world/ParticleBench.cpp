@@ -1,0 +1,100 @@
+/** @file ParticleBench.cpp A scene's particles per frame: the update step and the queuing of their quads into the vertex buffer. */
+#include <benchmark/benchmark.h>
+
+#include "core/config/CoreCVars.h"
+#include "core/config/CVar.h"
+#include "world/ParticleTestSupport.h"
+
+namespace {
+
+constexpr int kParticles = 50000;
+
+/// Ten effects of 5000 smoke-like particles each: scaled, faded, turned, slowed and lifted.
+const char* kCloud = R"(
+function ps_init(s)
+    local sub = s:createSubSystem()
+    sub:setTexture("white.tga")
+    sub:setQuota(5000)
+    local e = sub:createEmitter("box")
+    e:setSize(20, 20, 20)
+    e:setAngle(30)
+    e:setEmissionRate(250, 250)
+    e:setVelo(1, 3)
+    e:setTimeToLive(1000, 1000)
+    e:setParticleSize(1, 2)
+    local scale = sub:createAffector("scale") scale:setScale(0, 1) scale:setScale(1, 3)
+    local alpha = sub:createAffector("alpha") alpha:setAlpha(0, 1) alpha:setAlpha(1, 0)
+    sub:createAffector("rotate"):setRotate(-10, 10)
+    sub:createAffector("friction"):set(0.01, 0.01)
+    sub:createAffector("force"):setForce(0, 0.5, 0)
+end)";
+
+/// The manager with 50000 live particles, chunks of 5000 quads (r_particlesFlush 20000) in a 60000-vertex buffer.
+struct Scene50k {
+    worldtest::ParticleFixture f{"bench"};
+    Scene50k()
+    {
+        device.record = false;
+        f.script("Cloud", kCloud);
+        f.scene->setCamera(scenetest::downCamera());
+        f.scene->getCamera()->lookAt({0, 300, 200}, {0, 0, 0}, {0, 1, 0});
+        for (int i = 0; i < kParticles / 5000; ++i) f.manager->createSystem("AdvancedSystem", "Cloud");
+        while (f.manager->updateSystems(1.0f) < kParticles) {
+        }
+    }
+    rendtest::RecordingDevice& device = f.device;
+};
+
+struct BigChunks {
+    BigChunks()
+    {
+        cvars::r_particlesFlush->setFromText("20000");
+        cvars::r_particlesDiscard->setFromText("60000");
+    }
+    ~BigChunks()
+    {
+        cvars::r_particlesFlush->setFromText("2000");
+        cvars::r_particlesDiscard->setFromText("20000");
+    }
+};
+
+void perParticle(benchmark::State& state)
+{
+    // Inverted rate: seconds per particle; counting in billions makes it nanoseconds.
+    state.counters["ns_per_particle"] = benchmark::Counter(double(state.iterations()) * kParticles * 1e-9,
+                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_ParticlesUpdate(benchmark::State& state)
+{
+    Scene50k s;
+    for (auto _ : state) benchmark::DoNotOptimize(s.f.manager->updateSystems(0.02f));
+    perParticle(state);
+}
+BENCHMARK(BM_ParticlesUpdate)->Unit(benchmark::kMillisecond);
+
+void BM_ParticlesQueue(benchmark::State& state)
+{
+    BigChunks chunks;
+    Scene50k s;
+    for (auto _ : state) s.f.manager->Render(s.f.manager->getEffect());
+    perParticle(state);
+    state.counters["draw_calls"] = s.f.manager->lastDrawCalls();
+    state.counters["quads"] = s.f.manager->lastQuads();
+}
+BENCHMARK(BM_ParticlesQueue)->Unit(benchmark::kMillisecond);
+
+void BM_ParticlesUpdateAndQueue(benchmark::State& state)
+{
+    BigChunks chunks;
+    Scene50k s;
+    for (auto _ : state) {
+        s.f.manager->updateSystems(0.02f);
+        s.f.manager->Render(s.f.manager->getEffect());
+    }
+    perParticle(state);
+    state.counters["draw_calls"] = s.f.manager->lastDrawCalls();
+}
+BENCHMARK(BM_ParticlesUpdateAndQueue)->Unit(benchmark::kMillisecond);
+
+}  // namespace

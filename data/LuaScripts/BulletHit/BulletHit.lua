@@ -1,0 +1,28 @@
+-- A bullet striking the ground: a puff of dust thrown up and a small scorch left behind.
+BulletHit = {}
+
+function BulletHit.init(system)
+    system:setDeque(55)
+    system:setBoundingRadius(15)
+    local dust = system:createSubSystem()
+    dust:setTexture("ps_dust.tga")
+    dust:setBlend("SrcAlpha", "InvSrcAlpha")
+    dust:setDecalMode(1, 20)
+    dust:setDecalSize(1.5, 2.5)
+    local e = dust:createEmitter("simple")
+    e:setDirection(0, 1, 0)
+    e:setAngle(35)
+    e:setEmissionRate(80, 100)
+    e:setVelo(6, 12)
+    e:setTimeToLive(0.5, 0.9)
+    e:setParticleSize(1, 2)
+    e:setDuration(0.1, 0.1)
+    local scale = dust:createAffector("scale")
+    scale:setScale(0, 1)
+    scale:setScale(1, 2.5)
+    local alpha = dust:createAffector("alpha")
+    alpha:setAlpha(0, 0.9)
+    alpha:setAlpha(1, 0)
+    local force = dust:createAffector("force")
+    force:setForce(0, -12, 0)
+end

@@ -1,0 +1,28 @@
+-- Flickering flames added over the ground, with a little smoke of their own imported from Smoke.
+Fire = {}
+
+function Fire.init(system)
+    system:setDeque(70)
+    system:setBoundingRadius(60)
+    local s = system:createSubSystem()
+    s:setTexture("ps_fire.tga")
+    s:setBlend("SrcAlpha", "One")
+    s:setQuota(90)
+    local e = s:createEmitter("box")
+    e:setSize(6, 6, 2)
+    e:setDirection(0, 1, 0)
+    e:setAngle(10)
+    e:setEmissionRate(30, 36)
+    e:setVelo(6, 10)
+    e:setTimeToLive(0.8, 1.4)
+    e:setParticleSize(4, 6)
+    local scale = s:createAffector("scale")
+    scale:setScale(0, 1.2)
+    scale:setScale(1, 0.3)
+    local alpha = s:createAffector("alpha")
+    alpha:setColour(1, 0.45, 0.12, 1)
+    alpha:setAlpha(0, 0.55)
+    alpha:setAlpha(1, 0)
+    s:setLightMode(false)
+    import_psystem("Smoke", system)
+end

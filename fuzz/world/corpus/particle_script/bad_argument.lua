@@ -1,0 +1,1 @@
+function ps_init(s) local sub = s:createSubSystem() sub:setQuota("x") end

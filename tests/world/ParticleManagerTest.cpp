@@ -1,0 +1,176 @@
+/** @file ParticleManagerTest.cpp The particle manager: prototypes and clones, budgets, finishing, the atlas and the batched draw. */
+#include "world/particles/ParticleManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/config/CoreCVars.h"
+#include "core/config/CVar.h"
+#include "render/device/MovableNode.h"
+#include "support/LogCapture.h"
+#include "world/ParticleTestSupport.h"
+
+using worldtest::ParticleFixture;
+
+namespace {
+
+/// An effect of `count` still particles living `life` seconds, in draw group `group`.
+std::string burst(int count, float life, int group = 50, const char* texture = "white.tga")
+{
+    return "function ps_init(s) s:setDeque(" + std::to_string(group) + ") local sub = s:createSubSystem() sub:setTexture('" +
+           texture + "') sub:setQuota(" + std::to_string(count) + ") local e = sub:createEmitter('simple') "
+           "e:setEmissionRateInSecond(false) e:setEmissionRate(" + std::to_string(count) + ", " + std::to_string(count) +
+           ") e:setDuration(0.5, 0.5) e:setVelo(0, 0) e:setTimeToLive(" + std::to_string(life) + ", " + std::to_string(life) + ") end";
+}
+
+/// Counts how often a script ran: each run adds 1 to the global "runs".
+const char* kCounted = "runs = (runs or 0) + 1 function ps_init(s) s:createSubSystem():createEmitter('simple') end";
+
+struct DebugParticles {
+    explicit DebugParticles(bool on) { cvars::d_particleDebug->setFromText(on ? "true" : "false"); }
+    ~DebugParticles() { cvars::d_particleDebug->setFromText("false"); }
+};
+
+}  // namespace
+
+TEST(ParticleManager, AScriptRunsOncePerEffectUnlessParticlesAreDebugged)
+{
+    for (bool debug : {false, true}) {
+        SCOPED_TRACE(debug ? "debug" : "cached");
+        ParticleFixture f("cache");
+        DebugParticles d(debug);
+        f.script("Counted", kCounted);
+        AdvParticleSystemContainer* a = f.manager->createSystem("AdvancedSystem", "Counted");
+        AdvParticleSystemContainer* b = f.manager->createSystem("AdvancedSystem", "Counted");
+        ASSERT_TRUE(a && b);
+        EXPECT_NE(a->getNode(), b->getNode()) << "each clone has its own node";
+        EXPECT_EQ(a->subSystems().size(), 1u);
+        EXPECT_EQ(b->subSystems().size(), 1u);
+        EXPECT_EQ(f.scripts.getGlobal("runs").getNumber(), debug ? 2.0 : 1.0);
+        EXPECT_EQ(f.manager->isCached("Counted"), !debug);
+        EXPECT_EQ(f.manager->liveSystems().size(), 2u);
+    }
+}
+
+TEST(ParticleManager, OnlyAdvancedSystemsAreMadeAndAFailedNameIsTriedAgain)
+{
+    ParticleFixture f("types");
+    f.script("Counted", kCounted);
+    LogCapture log;
+    EXPECT_EQ(f.manager->createSystem("OtherSystem", "Counted"), nullptr);
+    EXPECT_EQ(f.manager->createSystem("AdvancedSystem", ""), nullptr);
+    EXPECT_EQ(log.total(), 0u);
+    EXPECT_EQ(f.manager->createSystem("AdvancedSystem", "Late"), nullptr);
+    f.script("Late", kCounted);
+    EXPECT_NE(f.manager->createSystem("AdvancedSystem", "Late"), nullptr) << "a failure record does not stick";
+    // Through the scene manager's hook, by file name.
+    installWorldParticles();
+    scenetest::TestScene scene;
+    auto* m = dynamic_cast<Scene::WorldParticleManager*>(scene.getParticleManager());
+    ASSERT_NE(m, nullptr);
+    EXPECT_NE(scene.createParticleSystem("LuaScripts\\Counted\\Counted.lua"), nullptr);
+    scene.destroyParticleSystems(true);
+    EXPECT_TRUE(m->liveSystems().empty());
+    EXPECT_TRUE(m->isCached("Counted")) << "destroying the live systems keeps the prototypes";
+    Scene::ParticleManager::setMaker(nullptr);
+}
+
+TEST(ParticleManager, FinishedSystemsAreDeletedAndEmissionStopsAtTheSceneBudget)
+{
+    ParticleFixture f("budget");
+    f.script("Short", burst(10, 2.5f));
+    f.script("Big", burst(60000, 100));
+    f.manager->createSystem("AdvancedSystem", "Short");
+    EXPECT_EQ(f.manager->updateSystems(1.0f), 10);
+    EXPECT_EQ(f.manager->updateSystems(1.0f), 10);
+    EXPECT_EQ(f.manager->updateSystems(1.0f), 0);
+    EXPECT_TRUE(f.manager->liveSystems().empty());
+
+    f.manager->createSystem("AdvancedSystem", "Big");
+    f.manager->createSystem("AdvancedSystem", "Big");
+    AdvParticleSystemContainer* late = f.manager->createSystem("AdvancedSystem", "Big");
+    // 60000 + 60000 reach the budget: the third is stepped in the same update but emits nothing
+    // (and, still in its emission phase, counts itself as 1 so that it is not taken for finished).
+    EXPECT_EQ(f.manager->updateSystems(0.1f), 120000 + 1);
+    EXPECT_EQ(late->liveCount(), 0);
+    f.manager->destroyAllSystems();
+    EXPECT_FALSE(f.manager->isCached("Big"));
+}
+
+TEST(ParticleManager, AtlasCellsAreGivenOnceAndTheLastFreeCellIsShared)
+{
+    ParticleFixture f("atlas");
+    EXPECT_EQ(f.manager->getTextureCell("white.tga"), 0u);  // slot 0: row 0, column 0
+    const uint32_t grey = f.manager->getTextureCell("grey.tga");
+    EXPECT_EQ(grey, uint32_t(255 / 8) << 8) << "slot 1: column 1 in green";
+    EXPECT_EQ(f.manager->getTextureCell("grey.tga"), grey);
+    EXPECT_EQ(f.manager->slotCode(9), uint32_t(255 / 8) | uint32_t(255 / 8) << 8);
+    {
+        LogCapture log;
+        EXPECT_EQ(f.manager->getTextureCell("missing.tga"), 0u);
+        EXPECT_TRUE(log.contains("Scene::ParticleManager::loadOneTexture not find texture missing.tga", "ERROR"));
+    }
+    // The grey texture's cell is grey in the atlas, the white one white.
+    const std::vector<uint8_t>& atlas = f.manager->atlasPixels();
+    const size_t side = 128 * 8;
+    ASSERT_EQ(atlas.size(), side * side * 4);
+    EXPECT_EQ(atlas[(64 * side + 64) * 4], 255);
+    EXPECT_EQ(atlas[(64 * side + 128 + 64) * 4], 128);
+    for (int i = 2; i < 64; ++i) {
+        const std::string name = "t" + std::to_string(i) + ".tga";
+        worldtest::writeBytes(f.folder + "/" + name, worldtest::particleTga());
+        EXPECT_NE(f.manager->getTextureCell(name), 0u);
+    }
+    worldtest::writeBytes(f.folder + "/t64.tga", worldtest::particleTga());
+    EXPECT_EQ(f.manager->getTextureCell("t64.tga"), 0u) << "the 65th texture shares slot 0";
+}
+
+TEST(ParticleManager, DrawsInChunksOfTheFlushSizeByAscendingDrawGroup)
+{
+    ParticleFixture f("draw");
+    f.script("Late", burst(700, 100, 60, "grey.tga"));
+    f.script("Early", burst(500, 100, 40, "white.tga"));
+    auto* camera = scenetest::downCamera();
+    f.scene->setCamera(camera);
+    AdvParticleSystemContainer* late = f.manager->createSystem("AdvancedSystem", "Late");
+    AdvParticleSystemContainer* early = f.manager->createSystem("AdvancedSystem", "Early");
+    ASSERT_TRUE(late && early);
+    EXPECT_EQ(f.manager->updateSystems(0.1f), 1200);
+    f.device.calls.clear();
+    f.manager->Render(f.manager->getEffect());
+    EXPECT_EQ(f.manager->lastDrawCalls(), 3) << "500, 500 and 200 quads";
+    EXPECT_EQ(f.manager->lastQuads(), 1200);
+    std::vector<std::string> draws = f.device.draws();
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_EQ(draws[0].rfind("dip 4 start 0 prims 1000", 0), 0u) << draws[0];
+    EXPECT_EQ(draws[1].rfind("dip 4 start 3000 prims 1000", 0), 0u) << draws[1];
+    EXPECT_EQ(draws[2].rfind("dip 4 start 6000 prims 400", 0), 0u) << draws[2];
+    ASSERT_EQ(f.manager->batches().size(), 2u);
+    EXPECT_EQ(f.manager->batches().front().drawGroup, 40);
+
+    // The first quad of the frame is of group 40: the white cell with the alpha-blend flag.
+    rendtest::RecordingDevice::Buffer* vertices = nullptr;
+    for (auto& b : f.device.buffers)
+        if (b && b->dynamic) vertices = b.get();
+    ASSERT_NE(vertices, nullptr);
+    uint32_t cell = 0;
+    std::memcpy(&cell, vertices->bytes.data() + 16, 4);
+    EXPECT_EQ(cell, f.manager->getTextureCell("white.tga") | 0xFF000000u);
+    // The static texture coordinates sit inside one cell, inset against bleeding.
+    for (auto& b : f.device.buffers)
+        if (b && !b->dynamic && !b->index && b->bytes.size() == 20000u * 8) {
+            float uv[2];
+            std::memcpy(uv, b->bytes.data(), 8);
+            EXPECT_FLOAT_EQ(uv[0], 0.125f - 0.0035f);
+            EXPECT_FLOAT_EQ(uv[1], 0.125f - 0.0035f);
+        }
+
+    // A system whose sphere lies outside the frustum contributes nothing.
+    early->getNode()->setPosition(100000, 0, 0);
+    f.manager->Render(f.manager->getEffect());
+    EXPECT_EQ(f.manager->lastQuads(), 700);
+    late->visible = false;
+    f.manager->Render(f.manager->getEffect());
+    EXPECT_EQ(f.manager->lastQuads(), 0);
+}
