@@ -44,6 +44,9 @@ public:
     InstanceRenderObject& getInstances() { return *m_instances; }
 
     void Render(rend::SemanticEffect* effect) override;
+    void Render_cam(CBaseCamera*) override {}
+    gfx::HRESULT RestoreDeviceObjects(gfx::Device*) override { return 0; }
+    gfx::HRESULT InvalidateDeviceObjects() override { return 0; }
     bool isInFrustum(CBaseCamera*) override { return true; }
     bool addToInstancing() override;
     void prepareVisibility(CBaseCamera* camera) override;
