@@ -30,9 +30,11 @@ SkinnedRenderObject::~SkinnedRenderObject() = default;
 
 void SkinnedRenderObject::loadMeshes()
 {
+    static const bool registered = (registerSkinnedMeshResources(), true);
+    (void)registered;
     MeshContainer* container = MeshContainer::getInstance();
     auto request = [&](const std::string& name) {
-        return container ? SkinnedMeshPtr::staticCast(container->getSkinnedMesh(name, m_scale[1])) : SkinnedMeshPtr();
+        return container ? SkinnedMeshPtr::dynamicCast(container->getSkinnedMesh(name, m_scale[1])) : SkinnedMeshPtr();
     };
     for (size_t i = 0; i < m_meshNames.size(); ++i) {
         SkinnedMeshPtr mesh = request(m_meshNames[i]);
