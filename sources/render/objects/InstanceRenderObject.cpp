@@ -9,6 +9,7 @@
 #include "platform/gfx/Effect.h"
 #include "render/device/RenderLog.h"
 #include "render/draw/DrawDevice.h"
+#include "render/draw/DrawQueue.h"
 #include "render/effects/SemanticEffect.h"
 #include "render/model/Mesh.h"
 #include "render/scene/SceneManager.h"
@@ -200,6 +201,8 @@ void InstanceRenderObject::render_(Groups& groups, rend::SemanticEffect* effect)
     if (!array) return;
     const gfx::EffectParamDecl* arrayDesc = fx->getParameterDesc(array);
     const int32_t arrayRows = arrayDesc ? std::max(arrayDesc->elements, 1) * arrayDesc->rows * arrayDesc->columns / 4 : 0;
+    // With instancing switched off (or not offered) every instance is a draw of its own, through the same copies.
+    const bool instancing = rend::DrawQueue::instancingEnabled() && device->instancingSupported();
 
     if (effect->handle(rend::SemanticEffect::MATDIFFUSE)) effect->setVector(rend::SemanticEffect::MATDIFFUSE, materialDiffuse);
     if (effect->handle(rend::SemanticEffect::MATAMBIENT)) effect->setVector(rend::SemanticEffect::MATAMBIENT, materialAmbient);
@@ -226,7 +229,7 @@ void InstanceRenderObject::render_(Groups& groups, rend::SemanticEffect* effect)
 
         const rend::InstanceBatch& b = buffer.getBatches().front();
         // One draw takes what the batch holds and what the effect's array can take, whichever is less.
-        const int32_t perDraw = std::min<int32_t>(b.capacity, arrayRows / group.rowsPerInstance);
+        const int32_t perDraw = instancing ? std::min<int32_t>(b.capacity, arrayRows / group.rowsPerInstance) : 1;
         if (perDraw < 1) continue;
         const int32_t instances = group.rowCount / group.rowsPerInstance;
         int32_t remaining = instances;

@@ -38,7 +38,8 @@ struct InstanceGroup {
  * shader forms a position with three dot products; a multi-matrix instance stores its world
  * matrix first and bone b as matrix b + 1. A draw never uploads more instances than the
  * buffer's batch holds nor than the effect's array takes, so a group with more instances
- * is split into more draws.
+ * is split into more draws. With the draw queue's instancing switched off, or a device that does
+ * not offer it, every instance is drawn by itself.
  *
  * Owns: its groups (their rows and buffer references). The meshes are held by their buffers.
  */
