@@ -996,6 +996,9 @@ void Device::Impl::applyStates(Device&)
     } else {
         glDisable(GL_BLEND);
     }
+    // The drivers' alpha-to-coverage switch: D3DRS_ADAPTIVETESS_Y (181) set to the code "ATOC".
+    if (r[181] == makeFourCC('A', 'T', 'O', 'C')) glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+    else glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
     // Targets are stored top row first, so window coordinates equal Direct3D's screen
     // coordinates and a triangle clockwise on screen is counter-clockwise to GL.
     switch (r[D3DRS_CULLMODE]) {

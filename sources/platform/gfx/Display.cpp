@@ -259,6 +259,8 @@ HRESULT Direct3D::CheckDeviceFormat(uint32_t adapter, D3DDEVTYPE type, D3DFORMAT
 {
     if (adapter >= GetAdapterCount() || type != D3DDEVTYPE_HAL) return D3DERR_NOTAVAILABLE;
     if (format == D3DFMT_INST) return D3DERR_NOTAVAILABLE;
+    // Alpha to coverage needs a multisampled target, and this layer makes none (CheckDeviceMultiSampleType).
+    if (format == D3DFORMAT(makeFourCC('A', 'T', 'O', 'C'))) return D3DERR_NOTAVAILABLE;
     if (usage & D3DUSAGE_DEPTHSTENCIL)
         return (format == D3DFMT_D24S8 || format == D3DFMT_D24X8 || format == D3DFMT_D16) && rtype != D3DRTYPE_CUBETEXTURE ? D3D_OK : D3DERR_NOTAVAILABLE;
     if (usage & D3DUSAGE_RENDERTARGET) return isColourTarget(format) ? D3D_OK : D3DERR_NOTAVAILABLE;

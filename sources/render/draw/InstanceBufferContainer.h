@@ -27,6 +27,7 @@ public:
     ~InstanceBufferContainer() override { releaseAll(); }
 
     static void setMaker(Maker maker) { maker_() = std::move(maker); }
+    static bool hasMaker() { return bool(maker_()); }
 
     /** `description` is the buffer's description record; `name` is its first member. */
     ResourcePtr getInstanceBuffer(const std::string& name, const void* description)

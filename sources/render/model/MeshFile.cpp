@@ -145,6 +145,39 @@ Data makeBox(const Vector3& h, const std::string& materialName, const std::strin
     return d;
 }
 
+Data makeTree(float height, float crownRadius, const std::string& texture)
+{
+    Data d;
+    d.materials.push_back(material("tree", texture));
+    const float t = height * 0.04f + 0.05f, trunkTop = height * 0.45f;
+    auto quad = [&d](const Vector3 (&c)[4], const Vector3& n, float v0, float v1) {
+        const float uv[4][2] = {{0, v1}, {1, v1}, {1, v0}, {0, v0}};
+        uint16_t i[4];
+        for (int k = 0; k < 4; ++k) i[k] = d.addVertex(c[k], n, uv[k][0], uv[k][1]);
+        d.addTriangle(i[0], i[2], i[1], 0);
+        d.addTriangle(i[0], i[3], i[2], 0);
+    };
+    // The trunk: four sides in the bark strip.
+    const Vector3 sides[4][2] = {{{-t, 0, t}, {t, 0, t}}, {{t, 0, t}, {t, 0, -t}}, {{t, 0, -t}, {-t, 0, -t}}, {{-t, 0, -t}, {-t, 0, t}}};
+    for (const auto& s : sides) {
+        const Vector3 c[4] = {s[0], s[1], s[1] + Vector3(0, trunkTop, 0), s[0] + Vector3(0, trunkTop, 0)};
+        const Vector3 n = (s[0] + s[1]).normalizedCopy();
+        quad(c, n, 0.85f, 1.0f);
+    }
+    // The crown: three quads crossed at 60 degrees, from a third of the height to the top.
+    for (int k = 0; k < 3; ++k) {
+        const float a = float(k) * 1.0471976f;
+        const Vector3 across(std::cos(a) * crownRadius, 0, std::sin(a) * crownRadius);
+        const Vector3 n(-std::sin(a), 0, std::cos(a));
+        const float base = height * 0.3f;
+        const Vector3 c[4] = {Vector3(0, base, 0) - across, Vector3(0, base, 0) + across, Vector3(0, height, 0) + across,
+                              Vector3(0, height, 0) - across};
+        quad(c, n, 0.0f, 0.8f);
+    }
+    d.fitMirroredBox();
+    return d;
+}
+
 Data makeHouse(float w, float dep, float wallHeight, float roofHeight, const std::string& wallTexture,
                const std::string& roofTexture)
 {

@@ -78,6 +78,12 @@ Data makeBox(const Vector3& halfSize, const std::string& material, const std::st
  */
 Data makeHouse(float width, float depth, float wallHeight, float roofHeight, const std::string& wallTexture,
                const std::string& roofTexture);
+/**
+ * A tree for instanced drawing: one material whose texture holds the crown in its upper part
+ * (cut out by alpha) and the bark in the bottom strip (v from 0.85 on); a four-sided trunk and
+ * three crossed crown quads, standing on y = 0.
+ */
+Data makeTree(float height, float crownRadius, const std::string& texture);
 
 /**
  * A cursor over the bytes of a file. Every read is cut short at the end: the missing bytes

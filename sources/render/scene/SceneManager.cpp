@@ -345,6 +345,8 @@ CGameCamera* CSceneManager::createCamera(const std::string& name)
 
 void CSceneManager::setInstanceObjectMaker(InstanceObjectMaker maker) { globals().instanceMaker = std::move(maker); }
 
+bool CSceneManager::hasInstanceObjectMaker() { return bool(globals().instanceMaker); }
+
 void CSceneManager::setModelInstancePasses(ModelInstancePasses* passes) { globals().passes = passes; }
 
 ModelInstancePasses& CSceneManager::modelInstancePasses()

@@ -141,7 +141,10 @@ public:
     }
 
     // --- model instances and the octree ----------------------------------------------------------
-    /// The instance object registered under the name, made and put in list 6 on first request.
+    /**
+     * The instance object registered under the name (the effect of its colour pass), made by the maker with
+     * the second text (its shadow effect) and put in list 6 on first request.
+     */
     Scene::Renderable* getInstanceRenderObj(const std::string& name, const std::string& mesh);
     /// Replaces the octree with one over the world bounds (depth from w_visMgrDepth).
     void setupVisibilityManager(const Scene::OctBox& worldBounds);
@@ -223,6 +226,7 @@ public:
     void repaintInterface(bool cursorLayer);
     /// Instance objects come from the model code; without a maker getInstanceRenderObj answers null.
     static void setInstanceObjectMaker(InstanceObjectMaker maker);
+    static bool hasInstanceObjectMaker();
     static void setModelInstancePasses(ModelInstancePasses* passes);
     static ModelInstancePasses& modelInstancePasses();
 
