@@ -6,6 +6,8 @@
 #include "app/input/CDirectInput8.h"
 #include "app/input/MouseCursor.h"
 #include "app/media/MediaCenter.h"
+#include "app/ui/InterfaceAll.h"
+#include "render/objects/MovableEncodedRO.h"
 #include "core/config/CVar.h"
 #include "core/config/CoreCVars.h"
 #include "core/diag/LogStream.h"
@@ -71,8 +73,6 @@ bool updateTacticLevel(float) { return false; }
 void showMainMenu(bool) {}
 /// Will draw the developer overlay over the scene.
 void drawDebugOverlay() {}
-/// Will draw the interface into a frame of its own (every visible overlay, the cursor, the screen messages).
-void repaintInterface() {}
 /// Will switch between window and full screen (Alt+Enter).
 void toggleFullscreen() {}
 
@@ -186,6 +186,8 @@ bool CBrenmoor::Update(unsigned ticks)
 void CBrenmoor::RunGameSteps(unsigned ticks, int steps)
 {
     CSceneManager* scene = GetCurrentSceneManager();
+    // Keyframed objects advance their tracks by the game step.
+    Scene::MovableEncodedRO::stepTime() = frameStep;
     for (int i = 0; i < steps; ++i) {
         RunEngineLogicSubStep();
         if (ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance()) scripts->update(frameStep);
@@ -233,6 +235,11 @@ bool CBrenmoor::Render()
     scene->beginRender(true);
     scene->renderScene();
     drawDebugOverlay();
+    // The interface over the scene, then the cursor over everything.
+    if (CInterfaceAll* ui = CInterfaceAll::instance()) {
+        ui->RepaintWindows(scene, false, nullptr);
+        ui->RepaintWindows(scene, true, nullptr);
+    }
     if (gfx::Device* device = Engine::getApplication() ? Engine::getApplication()->m_pd3dDevice : nullptr) {
         device->SetTexture(0, nullptr);
         device->SetStreamSource(0, nullptr, 0, 0);
@@ -244,6 +251,15 @@ bool CBrenmoor::Render()
 
 bool CBrenmoor::RenderInterfaceFrame()
 {
+    // The interface draws a frame of its own (every visible overlay, the cursor, the screen
+    // messages) when it has anything to show; else the frame is the plain clear colour.
+    if (CInterfaceAll* ui = CInterfaceAll::instance()) {
+        ui->RepaintWindows(nullptr, false, nullptr);
+        if (!ui->lastRenderList().empty()) {
+            countPresentedFrame();
+            return true;
+        }
+    }
     CMyD3DApplication* application = Engine::getApplication();
     gfx::Device* device = application ? application->m_pd3dDevice : nullptr;
     if (!device) {
@@ -256,7 +272,6 @@ bool CBrenmoor::RenderInterfaceFrame()
         logLine("ERROR", "failed BeginScene in CBrenmoor::Render");
         return true;  // a lost device: the loop resets it and tries again
     }
-    repaintInterface();
     device->EndScene();
     device->Present();
     countPresentedFrame();

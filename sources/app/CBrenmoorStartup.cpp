@@ -9,6 +9,7 @@ extern "C" {
 #include "app/Engine.h"
 #include "app/GameParams.h"
 #include "app/StartupCommandLine.h"
+#include "app/ui/InterfaceStartup.h"
 #include "app/input/CDirectInput8.h"
 #include "app/input/MouseCursor.h"
 #include "app/media/MediaCenter.h"
@@ -27,6 +28,7 @@ extern "C" {
 #include "engine/script/ScriptFunction.h"
 #include "engine/script/ScriptManager.h"
 #include "gui/GuiHost.h"
+#include "gui/overlays/OverlayManager.h"
 #include "platform/Files.h"
 #include "platform/gfx/Device.h"
 #include "render/device/D3DApplication.h"
@@ -35,6 +37,8 @@ extern "C" {
 #include "render/draw/InstanceBufferContainer.h"
 #include "render/model/Animation.h"
 #include "render/objects/IndicatorManager.h"
+#include "world/particles/ParticleManager.h"
+#include "world/particles/ParticleScripts.h"
 
 namespace {
 
@@ -89,10 +93,19 @@ void createProfileManager() {}
 void deleteProfileManager() {}
 /// Will write the memory report "state of memory on start application" (and decide about the grass).
 void logMemoryStatus() {}
-/// Will create `GunsManager`, `CNationsManager` ("Nations"), `CScriptClasses`, `ScriptTimerManager` and `GUIScriptManager`.
-void createGameManagers(const AttrHolder&) {}
-/// Will delete what createGameManagers made, in the shut-down's steps.
-void deleteGameManagers() {}
+// The particle effects' script classes live as long as the game managers.
+std::unique_ptr<CScriptClasses> g_scriptClasses;
+
+/// Creates the particle effects' script classes (every scene manager made from now on uses the
+/// world's particle manager). Will also create `GunsManager`, `CNationsManager` ("Nations"),
+/// `ScriptTimerManager` and `GUIScriptManager`.
+void createGameManagers(const AttrHolder&)
+{
+    installWorldParticles();
+    g_scriptClasses = std::make_unique<CScriptClasses>();
+}
+/// Deletes what createGameManagers made, in the shut-down's steps.
+void deleteGameManagers() { g_scriptClasses.reset(); }
 /// Will start the debug pipe server thread: a private per-user socket, only from the game root's configuration.
 void startDebugPipe() {}
 /// Will register the rest of the application's Lua globals (show_overlay ... sl_on_skill_success).
@@ -103,13 +116,23 @@ void setOverlayAspect(float) {}
 void applyStartDisplayMode(int, int, bool) {}
 /// Will show the title picture "title.dds", 1024 × 768, centred on black.
 void showTitlePicture(const char*) {}
-/// Will set the overlay manager's viewport.
-void setOverlayViewport(int, int) {}
-/// Will create the GUI materials and load the ".font" definitions.
-void loadMaterialsAndFonts() {}
-/// Will hand the overlay manager the string table and load every ".overlay" script.
+/// Sets the overlay manager's viewport (nothing before the interface is up).
+void setOverlayViewport(int width, int height)
+{
+    if (gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance()) overlays->setViewportSize(width, height);
+}
+/// Brings the interface up: the overlay, material and font managers, the built-in materials and every
+/// ".mat" and ".font", the string table and every ".overlay" script, and the main tool tip
+/// "TovanToolTip" from "MainToolTipTemplate" (the steps "overlays" and "tool tip" are part of it).
+void loadMaterialsAndFonts()
+{
+    appui::InterfaceSettings settings;
+    settings.translator = &globalStrings();
+    if (!appui::InitInterface(settings)) logLine("ERROR", "CBrenmoor::AllGameInit: the interface could not be started");
+}
+/// Done by loadMaterialsAndFonts (the interface reads its scripts as it comes up).
 void loadOverlayScripts() {}
-/// Will create the main tool tip "TovanToolTip" from "MainToolTipTemplate".
+/// Done by loadMaterialsAndFonts.
 void createMainToolTip() {}
 /// Will create `CGameMenu`, `WinScreen` and `MainMenu` and hide the game menu.
 void createMenus() {}
@@ -117,8 +140,8 @@ void createMenus() {}
 void deleteGameMenus() {}
 /// Will delete the `MainMenu`.
 void deleteMainMenu() {}
-/// The overlay host the cursors draw through; null until the interface provides one.
-CursorOverlayHost* cursorOverlayHost() { return nullptr; }
+/// The overlay host the cursors draw through: their own overlay of the interface.
+CursorOverlayHost* cursorOverlayHost() { return &appui::cursorHost(); }
 /// Will start the background music of the profile's options.
 void startMusicOptions() {}
 /// Will prepare the splash screen's quotes ("IDS_SPLASH_QUOTE_" 1, 2, ...).
@@ -370,6 +393,8 @@ bool CBrenmoor::AllGameDone(int)
     doneStep(19);
     scriptManager.reset();
     doneStep(20);
+    // The interface's textures and fonts go before the device and the GUI toolkit they live on.
+    appui::ShutdownInterface();
     Engine::shutdown();
     doneStep(21);
     doneStep(22);
