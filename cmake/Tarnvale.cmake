@@ -32,10 +32,13 @@ if(TARNVALE_TSAN)
 endif()
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
   # Sanitized debug code at -O0 makes the physics and renderer tests crawl.
-  if(TARNVALE_SANITIZE OR TARNVALE_FUZZ)
+  if(TARNVALE_FUZZ)
     # Line tables only: sanitizer reports and crash stacks keep file:line, while compiling
     # and linking skip the variable and type descriptions (a quarter of the build).
     add_compile_options(-O1 -g1)
+  elseif(TARNVALE_SANITIZE)
+    # -Og keeps the tests' run time near -O1's but compiles the libraries ~40 % faster.
+    add_compile_options(-Og -g1)
   else()
     add_compile_options(-O1 -g)
   endif()
@@ -64,6 +67,65 @@ set(TARNVALE_TEST_PCH <gtest/gtest.h> <algorithm> <cstdint> <cstring> <functiona
 # Crash reports resolve our own function names.
 add_link_options(-rdynamic)
 
+# --- unity builds: the libraries and test binaries compile their sources in batches, one
+# translation unit per batch. The headers, and the inline and template code every file of a
+# folder instantiates (most of a test file's object code), are then compiled once per batch
+# instead of once per file. Names private to a file (static, anonymous namespace) must
+# therefore be unique within the library or test binary it belongs to.
+option(TARNVALE_UNITY "Compile libraries and test binaries in batches of source files" ON)
+# Four files a batch: most of the saving of larger batches, while a rebuild after touching one
+# file recompiles only its batch (kept under ~20 s).
+set(TARNVALE_UNITY_BATCH 4 CACHE STRING "Source files per unity batch (0: one file per unit)")
+# A collision only shows when the two files land in one batch, and batches shift whenever a
+# file is added. So the test build also checks each target's files all in one translation unit
+# (syntax only, no code): a new file whose private names collide fails there at once.
+if(TARNVALE_UNITY AND TARNVALE_TESTS)
+  set(TARNVALE_UNITY_CHECK ON)
+else()
+  set(TARNVALE_UNITY_CHECK OFF)
+endif()
+
+# Targets whose files still share private names: they compile file by file until the names
+# are made unique, and then leave this list.
+set(TARNVALE_UNITY_PENDING gfx render render_tests appmedia world)
+
+# _tarnvale_unity(<target> <batch> <sources...>): batch 0 leaves the target one file per unit.
+function(_tarnvale_unity target batch)
+  if(NOT TARNVALE_UNITY OR batch EQUAL 0 OR target IN_LIST TARNVALE_UNITY_PENDING)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+  # In a batch every file but the first is an included file, where GCC flags each class of
+  # outside linkage built on a type of the anonymous namespace (every TEST_F on a private
+  # fixture): a warning about headers that says nothing about these files.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  if(NOT TARNVALE_UNITY_CHECK)
+    return()
+  endif()
+  set(cxx ${ARGN})
+  list(FILTER cxx INCLUDE REGEX "\\.cpp$")
+  list(LENGTH cxx count)
+  if(count LESS 2)
+    return()
+  endif()
+  set(text "// Every C++ file of ${target} in one unit: private names must not collide.\n")
+  foreach(f ${cxx})
+    string(APPEND text "#include \"${f}\"\n")
+  endforeach()
+  set(check ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity_check.cpp)
+  file(CONFIGURE OUTPUT ${check} CONTENT "${text}")
+  add_library(${target}_unity_check OBJECT ${check})
+  # The same include paths, definitions and options as the target itself.
+  foreach(p INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
+    set_property(TARGET ${target}_unity_check PROPERTY ${p} "$<TARGET_PROPERTY:${target},${p}>")
+  endforeach()
+  target_link_libraries(${target}_unity_check PRIVATE $<TARGET_PROPERTY:${target},LINK_LIBRARIES>)
+  set_target_properties(${target}_unity_check PROPERTIES
+    CXX_COMPILER_LAUNCHER "${PROJECT_SOURCE_DIR}/cmake/syntax-only.sh")
+  # Part of every build of the target, so the test build cannot pass with a collision in it.
+  add_dependencies(${target} ${target}_unity_check)
+endfunction()
+
 # --- dependencies (all Debian packages, found through pkg-config)
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
@@ -78,11 +140,12 @@ pkg_check_modules(LUA      REQUIRED IMPORTED_TARGET lua5.1)
 pkg_check_modules(MEDIA    REQUIRED IMPORTED_TARGET ogg vorbis vorbisfile theoradec)
 pkg_check_modules(CPPUNIT  IMPORTED_TARGET cppunit)
 
-# tarnvale_library(<name> [SUBDIRS dir...] [DEPS target...] [PRIVATE_DEPS target...])
-# One static library from every .cpp/.c directly in this folder (and in SUBDIRS).
+# tarnvale_library(<name> [SUBDIRS dir...] [DEPS target...] [PRIVATE_DEPS target...] [UNITY_BATCH n])
+# One static library from every .cpp/.c directly in this folder (and in SUBDIRS), compiled in
+# unity batches of n files (default TARNVALE_UNITY_BATCH; 0: one file per unit).
 # The folder's parent (sources/) is the include root: #include "core/diag/LogStream.h".
 function(tarnvale_library name)
-  cmake_parse_arguments(A "" "" "SUBDIRS;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "UNITY_BATCH" "SUBDIRS;DEPS;PRIVATE_DEPS" ${ARGN})
   set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   foreach(d ${A_SUBDIRS})
     list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.c)
@@ -100,16 +163,21 @@ function(tarnvale_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/sources)
   target_compile_options(${name} PRIVATE ${TARNVALE_WARNINGS})
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+  if(NOT DEFINED A_UNITY_BATCH)
+    set(A_UNITY_BATCH ${TARNVALE_UNITY_BATCH})
+  endif()
+  _tarnvale_unity(${name} ${A_UNITY_BATCH} ${srcs})
 endfunction()
 
-# tarnvale_test(<folder> [DEPS target...])
-# One GoogleTest binary <folder>_tests from every .cpp in this tests folder; each
+# tarnvale_test(<folder> [DEPS target...] [SUBDIRS dir...] [TIMEOUT s] [UNITY_BATCH n])
+# One GoogleTest binary <folder>_tests from every .cpp in this tests folder (unity batches as
+# for tarnvale_library); each
 # TEST shows as its own ctest line. Tests run in a scratch folder of their own and
 # find the checkout through TARNVALE_SOURCE_DIR.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 function(tarnvale_test folder)
-  cmake_parse_arguments(A "" "TIMEOUT" "DEPS;SUBDIRS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT;UNITY_BATCH" "DEPS;SUBDIRS" ${ARGN})
   set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(d ${A_SUBDIRS})
     list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
@@ -131,6 +199,10 @@ function(tarnvale_test folder)
     # Test code checks and calls; the libraries under test keep -O1. -Og halves these compiles.
     target_compile_options(${exe} PRIVATE -Og)
   endif()
+  if(NOT DEFINED A_UNITY_BATCH)
+    set(A_UNITY_BATCH ${TARNVALE_UNITY_BATCH})
+  endif()
+  _tarnvale_unity(${exe} ${A_UNITY_BATCH} ${srcs})
   set(workdir ${CMAKE_BINARY_DIR}/testrun/${folder})
   file(MAKE_DIRECTORY ${workdir})
   if(NOT A_TIMEOUT)
@@ -147,7 +219,12 @@ endfunction()
 function(tarnvale_fuzz name)
   cmake_parse_arguments(A "" "SOURCE" "DEPS" ${ARGN})
   set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
-  add_executable(${name}_corpus ${A_SOURCE} ${PROJECT_SOURCE_DIR}/fuzz/CorpusDriver.cpp)
+  # The driver is compiled once and shared by every target.
+  if(NOT TARGET tarnvale_corpus_driver)
+    add_library(tarnvale_corpus_driver OBJECT ${PROJECT_SOURCE_DIR}/fuzz/CorpusDriver.cpp)
+    target_compile_options(tarnvale_corpus_driver PRIVATE ${TARNVALE_WARNINGS})
+  endif()
+  add_executable(${name}_corpus ${A_SOURCE} $<TARGET_OBJECTS:tarnvale_corpus_driver>)
   target_link_libraries(${name}_corpus PRIVATE ${A_DEPS})
   target_compile_options(${name}_corpus PRIVATE ${TARNVALE_WARNINGS})
   target_include_directories(${name}_corpus PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)

@@ -3,16 +3,7 @@
 
 #include "core/maths/HermiteSpline.h"
 
-namespace {
-
-void expectNear(const Vector3& expected, const Vector3& actual, float tol = 1e-5f)
-{
-    EXPECT_NEAR(expected.x, actual.x, tol);
-    EXPECT_NEAR(expected.y, actual.y, tol);
-    EXPECT_NEAR(expected.z, actual.z, tol);
-}
-
-}  // namespace
+#include "core/MathsExpect.h"
 
 TEST(HermiteSpline, RefusesPointsTooCloseToTheirNeighbours)
 {

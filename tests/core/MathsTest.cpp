@@ -7,24 +7,11 @@
 
 #include "core/maths/Maths.h"
 
+#include "core/MathsExpect.h"
+
 namespace {
 
 constexpr float kTol = 1e-5f;
-
-void expectNear(const Vector3& expected, const Vector3& actual, float tol = kTol)
-{
-    EXPECT_NEAR(expected.x, actual.x, tol);
-    EXPECT_NEAR(expected.y, actual.y, tol);
-    EXPECT_NEAR(expected.z, actual.z, tol);
-}
-
-void expectNear(const Quaternion& expected, const Quaternion& actual, float tol = kTol)
-{
-    EXPECT_NEAR(expected.x, actual.x, tol);
-    EXPECT_NEAR(expected.y, actual.y, tol);
-    EXPECT_NEAR(expected.z, actual.z, tol);
-    EXPECT_NEAR(expected.w, actual.w, tol);
-}
 
 template <class M, int N>
 void expectNearMatrix(const M& expected, const M& actual, float tol = kTol)

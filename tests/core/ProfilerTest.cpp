@@ -37,8 +37,8 @@ std::vector<std::string> activeNames()
     return out;
 }
 
-std::vector<std::wstring> g_texts;
-void collect(int, int, const std::wstring& text, uint32_t) { g_texts.push_back(text); }
+std::vector<std::wstring> g_profileTexts;
+void collectProfileText(int, int, const std::wstring& text, uint32_t) { g_profileTexts.push_back(text); }
 
 } // namespace
 
@@ -125,16 +125,16 @@ TEST(Profiler, TableTextsAndTheOneTimeLog)
     cvars::d_profile->setString("");
     Profiler_InstallCallbacks();
     runFrame();
-    DebugText_SetSink(collect);
-    g_texts.clear();
+    DebugText_SetSink(collectProfileText);
+    g_profileTexts.clear();
     Profiler_RequestLog();
     LogCapture log;
     Profiler_Draw();
     DebugText_SetSink(nullptr);
-    ASSERT_EQ(g_texts.size(), 3u);
-    EXPECT_EQ(g_texts[0], L"PROFILE DATA for none");
-    EXPECT_EQ(g_texts[1], L"profiler name                   \tms/f      \tcall's    \tms/call   \t%total    ");
-    EXPECT_EQ(g_texts[2].substr(0, 36), L"1. Test::outer" + std::wstring(21, L' ') + L"\t");
+    ASSERT_EQ(g_profileTexts.size(), 3u);
+    EXPECT_EQ(g_profileTexts[0], L"PROFILE DATA for none");
+    EXPECT_EQ(g_profileTexts[1], L"profiler name                   \tms/f      \tcall's    \tms/call   \t%total    ");
+    EXPECT_EQ(g_profileTexts[2].substr(0, 36), L"1. Test::outer" + std::wstring(21, L' ') + L"\t");
     EXPECT_EQ(log.count("MESSAGE"), 3u);
     Profiler_Draw();  // the log request is used up
     EXPECT_EQ(log.count("MESSAGE"), 3u);

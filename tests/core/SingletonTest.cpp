@@ -17,8 +17,8 @@ struct Manager : Other, OCC::Singleton<Manager> {
     int value = 42;
 };
 
-struct Unit {
-    Unit() : flags(this, &Unit::onFlags) {}
+struct FlaggedUnit {
+    FlaggedUnit() : flags(this, &FlaggedUnit::onFlags) {}
     void onFlags(unsigned mask, bool on) { calls.push_back({mask, on}); }
     struct Call {
         unsigned mask;
@@ -26,7 +26,7 @@ struct Unit {
         bool operator==(const Call& o) const { return mask == o.mask && on == o.on; }
     };
     std::vector<Call> calls;
-    OCC::FlagObjectCB<Unit, unsigned> flags;
+    OCC::FlagObjectCB<FlaggedUnit, unsigned> flags;
 };
 
 }  // namespace
@@ -68,17 +68,17 @@ TEST(FlagObject, SetsAndClearsOnlyTheMaskedBits)
 
 TEST(FlagObject, CallbackOnlyWhenTheWordChanges)
 {
-    Unit u;
+    FlaggedUnit u;
     u.flags.addFlag(0x08);
     u.flags.addFlag(0x08);     // already set: no call
     u.flags.removeFlag(0x10);  // already clear: no call
     u.flags.setFlag(0x18, true);   // one bit new: one call with the whole mask
     u.flags.setFlag(0x18, false);  // both cleared in one change
-    const std::vector<Unit::Call> expected = {{0x08, true}, {0x18, true}, {0x18, false}};
+    const std::vector<FlaggedUnit::Call> expected = {{0x08, true}, {0x18, true}, {0x18, false}};
     EXPECT_EQ(expected, u.calls);
     EXPECT_EQ(0u, u.flags.flags);
 
-    OCC::FlagObjectCB<Unit, unsigned> silent;  // no callback wanted
+    OCC::FlagObjectCB<FlaggedUnit, unsigned> silent;  // no callback wanted
     silent.addFlag(1);
     EXPECT_EQ(1u, silent.flags);
 }

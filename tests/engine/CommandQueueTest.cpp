@@ -37,15 +37,6 @@ void PrintTo(const Scenario& s, std::ostream* out)
     *out << s.what;
 }
 
-template <class Block>
-CommandBlock* block(std::initializer_list<AbstractCommand*> children)
-{
-    auto* b = new Block;
-    for (AbstractCommand* child : children)
-        b->addCommand(child);
-    return b;
-}
-
 CommandBlock* serial(std::initializer_list<AbstractCommand*> children)
 {
     return block<CommandBlockSerial>(children);

@@ -58,15 +58,6 @@ TestStep* step(int steps, int code = 0)
     return s;
 }
 
-template <class Block>
-Block* block(std::initializer_list<AbstractCommand*> children)
-{
-    auto* b = new Block;
-    for (AbstractCommand* child : children)
-        b->addCommand(child);
-    return b;
-}
-
 /** Every node of the tree, one line each: path, type id, text; children in their order. */
 void dump(const AttrHolder& object, const std::string& path, std::string& out)
 {

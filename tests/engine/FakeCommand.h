@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -84,3 +85,13 @@ private:
     }
     std::vector<std::string> steps;
 };
+
+/** A new block of type `Block` holding `children` in their order. */
+template <class Block>
+Block* block(std::initializer_list<AbstractCommand*> children)
+{
+    auto* b = new Block;
+    for (AbstractCommand* child : children)
+        b->addCommand(child);
+    return b;
+}

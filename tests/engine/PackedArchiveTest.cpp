@@ -31,7 +31,7 @@ Bytes randomBytes(size_t n, unsigned seed)
     return b;
 }
 
-struct Recorder : VFS::ArchiveProgressListener {
+struct ProgressRecorder : VFS::ArchiveProgressListener {
     std::vector<std::string> lines;
     void onProgress(const char* key, const void* value) override
     {
@@ -102,7 +102,7 @@ TEST(PackedArchive, Sma2CompressesOnlyWhatHalvesAndReadsEveryKindBack)
         {"fine.txt", memoryFile("fine.txt", bytesOf("fine"))},
         {longName, memoryFile(longName, bytesOf("long"))},
     };
-    Recorder progress;
+    ProgressRecorder progress;
     ASSERT_TRUE(VFS::ArchiveSMA2::writeArchive(dir / "mix.sma2", files, &progress));
 
     const Bytes raw = readAll(dir / "mix.sma2");

@@ -21,7 +21,7 @@ constexpr int kMaxNodes = 2048;
 constexpr int kMaxHistory = 127;
 constexpr int kMaxRows = 32;
 
-struct State {
+struct ProfilerState {
     ProfilerNode nodes[kMaxNodes];
     int count = 0;
     ProfilerNode overflow;  ///< handed out once the table is full; never listed
@@ -33,14 +33,14 @@ struct State {
     bool overflowReported = false;
 };
 
-State& state()
+ProfilerState& profilerState()
 {
-    static State s;
+    static ProfilerState s;
     return s;
 }
 
 int64_t g_overhead = -100;  ///< -100: not measured yet
-ProfilerNode* g_current = nullptr;
+ProfilerNode* g_currentNode = nullptr;
 ProfilerNode* g_selected = nullptr;
 // Scopes are timed on the thread that started the process; other threads pass through.
 const std::thread::id g_mainThread = std::this_thread::get_id();
@@ -99,7 +99,7 @@ void ProfilerNode::init(const char* name, ProfilerNode* node)
 
 ProfilerNode* ProfilerNode::create(const char* name)
 {
-    State& s = state();
+    ProfilerState& s = profilerState();
     if (s.count >= kMaxNodes) {
         if (!s.overflowReported) {
             s.overflowReported = true;
@@ -117,14 +117,14 @@ ProfilerNode* ProfilerNode::create(const char* name)
     return n;
 }
 
-ProfileScope::ProfileScope(ProfilerNode* node) : m_parent(g_current), m_timed(nullptr)
+ProfileScope::ProfileScope(ProfilerNode* node) : m_parent(g_currentNode), m_timed(nullptr)
 {
     if (std::this_thread::get_id() != g_mainThread) {
         m_parent = nullptr;
         return;
     }
-    g_current = node;
-    if (m_parent == g_selected && node != &state().overflow) {
+    g_currentNode = node;
+    if (m_parent == g_selected && node != &profilerState().overflow) {
         m_timed = node;
         ++node->calls;
         node->start = plat::perfCounter();
@@ -135,12 +135,12 @@ ProfileScope::~ProfileScope()
 {
     if (std::this_thread::get_id() != g_mainThread) return;
     if (m_timed) m_timed->time += plat::perfCounter() - m_timed->start - g_overhead;
-    g_current = m_parent;
+    g_currentNode = m_parent;
 }
 
 void Profiler_BeginFrame()
 {
-    State& s = state();
+    ProfilerState& s = profilerState();
     for (int i = 0; i < s.count; ++i) {
         s.nodes[i].calls = 0;
         s.nodes[i].time = 0;
@@ -156,7 +156,7 @@ void Profiler_EndFrame()
     ProfilerNode& f = frameNode();
     f.time += plat::perfCounter() - f.start - g_overhead;
     f.stepWindow();
-    State& s = state();
+    ProfilerState& s = profilerState();
     s.activeCount = 0;
     for (int i = 0; i < s.count; ++i) {
         s.nodes[i].stepWindow();
@@ -168,7 +168,7 @@ ProfilerNode* Profiler_FindNode(const char* name)
 {
     if (!name) return nullptr;
     if (std::strcmp(name, "frame") == 0) return &frameNode();
-    State& s = state();
+    ProfilerState& s = profilerState();
     for (int i = 0; i < s.count; ++i)
         if (std::strcmp(s.nodes[i].name, name) == 0) return &s.nodes[i];
     return nullptr;
@@ -176,7 +176,7 @@ ProfilerNode* Profiler_FindNode(const char* name)
 
 void Profiler_Draw()
 {
-    State& s = state();
+    ProfilerState& s = profilerState();
     if (s.activeCount == 0) return;
     std::vector<std::string> lines;
     lines.push_back(std::string("PROFILE DATA for ") + (g_selected ? g_selected->name : "none"));
@@ -209,7 +209,7 @@ void Profiler_Draw()
 
 void Profiler_OnSelect(CVar* variable)
 {
-    State& s = state();
+    ProfilerState& s = profilerState();
     g_selected = variable ? Profiler_FindNode(variable->stringValue.c_str()) : nullptr;
     if (s.historyCount < kMaxHistory) {
         std::memmove(s.history + 1, s.history, sizeof(s.history[0]) * size_t(s.historyCount));
@@ -220,7 +220,7 @@ void Profiler_OnSelect(CVar* variable)
 
 void Profiler_Navigate(int index)
 {
-    State& s = state();
+    ProfilerState& s = profilerState();
     if (!cvars::d_profile) return;
     if (index >= 0) {
         if (index < s.activeCount) cvars::d_profile->setString(s.active[index]->name);
@@ -241,17 +241,17 @@ void Profiler_InstallCallbacks()
     cvars::d_stats2->setCallback(DebugStats_OnSelect, true);
 }
 
-void Profiler_RequestLog() { state().logRequest = true; }
+void Profiler_RequestLog() { profilerState().logRequest = true; }
 
 ProfilerNode* Profiler_FrameNode() { return &frameNode(); }
 ProfilerNode* Profiler_SelectedNode() { return g_selected; }
-int Profiler_ActiveCount() { return state().activeCount; }
+int Profiler_ActiveCount() { return profilerState().activeCount; }
 ProfilerNode* Profiler_ActiveNode(int index)
 {
-    State& s = state();
+    ProfilerState& s = profilerState();
     return index >= 0 && index < s.activeCount ? s.active[index] : nullptr;
 }
-int Profiler_HistoryCount() { return state().historyCount; }
+int Profiler_HistoryCount() { return profilerState().historyCount; }
 int64_t Profiler_ScopeOverhead() { return g_overhead; }
 
 void CTimer::reset()

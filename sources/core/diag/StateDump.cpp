@@ -17,14 +17,14 @@ struct Entry {
     StateDumpFunction function;
 };
 
-struct Registry {
+struct DumpRegistry {
     Entry entries[kMaxDumps];
     int count = 0;
 };
 
-Registry& registry()
+DumpRegistry& dumpRegistry()
 {
-    static Registry r;
+    static DumpRegistry r;
     return r;
 }
 
@@ -32,7 +32,7 @@ Registry& registry()
 
 bool StateDump_Register(const char* name, StateDumpFunction function)
 {
-    Registry& r = registry();
+    DumpRegistry& r = dumpRegistry();
     if (r.count >= kMaxDumps || !name || !function) {
         std::ostream& log = OCC::LogStream::beginEntry("ERROR");
         log << "StateDump_Register: \"" << (name ? name : "") << "\" not registered: "
@@ -44,12 +44,12 @@ bool StateDump_Register(const char* name, StateDumpFunction function)
     return true;
 }
 
-void StateDump_Clear() { registry().count = 0; }
+void StateDump_Clear() { dumpRegistry().count = 0; }
 
 int dumpState(const char* name)
 {
     if (!name) return 0;
-    Registry& r = registry();
+    DumpRegistry& r = dumpRegistry();
     int ran = 0;
     for (int i = 0; i < r.count; ++i) {
         if (r.entries[i].name != name) continue;

@@ -7,7 +7,7 @@
 namespace VFS {
 namespace {
 
-constexpr uint32_t kHeaderSize = 9;
+constexpr uint32_t kSma1HeaderSize = 9;
 constexpr uint32_t kFixedEntryBytes = 10;  // length, size, offset
 
 }  // namespace
@@ -71,7 +71,7 @@ void ArchiveSMA1::mount(FileEnumerator& enumerator)
 bool ArchiveSMA1::writeArchive(const std::string& path, const FileMap& files)
 {
     const char* where = "VFS::ArchiveSMA1::writeArchive";
-    uint64_t header = kHeaderSize, total = 0;
+    uint64_t header = kSma1HeaderSize, total = 0;
     for (const auto& [name, file] : files) {
         if (!file.get()) return writerFailed(where, path, "\"" + name + "\" has no file");
         if (name.empty() || name.size() > 0xFFFF) return writerFailed(where, path, "a name is empty or too long");

@@ -10,7 +10,7 @@
 namespace VFS {
 namespace {
 
-constexpr uint32_t kHeaderSize = 13;
+constexpr uint32_t kSma2HeaderSize = 13;
 constexpr uint32_t kSmallestEntry = 1 + 1 + 12;  // one-byte length, one name byte, three words
 
 }  // namespace
@@ -61,12 +61,12 @@ bool ArchiveSMA2::open(const std::string& path)
     if (fileSize < 5) return refuse("shorter than the 5-byte signature");
     if (bytes[0] != 'S' || bytes[1] != 'M' || bytes[2] != 'A' || bytes[3] != 2 || bytes[4] != 0)
         return refuse("not an SMA2 archive");
-    if (fileSize < kHeaderSize) return refuse("shorter than the 13-byte header");
+    if (fileSize < kSma2HeaderSize) return refuse("shorter than the 13-byte header");
     uint32_t count = 0, dirSize = 0;
-    ByteReader head(bytes + 5, kHeaderSize - 5);
+    ByteReader head(bytes + 5, kSma2HeaderSize - 5);
     head.u32(count);
     head.u32(dirSize);
-    if (dirSize > fileSize - kHeaderSize) {
+    if (dirSize > fileSize - kSma2HeaderSize) {
         std::ostringstream why;
         why << "has a " << dirSize << "-byte directory in a " << fileSize << "-byte file";
         return refuse(why.str());
@@ -76,7 +76,7 @@ bool ArchiveSMA2::open(const std::string& path)
         why << "lists " << count << " entries in a " << dirSize << "-byte directory";
         return refuse(why.str());
     }
-    ByteReader in(bytes + kHeaderSize, dirSize);
+    ByteReader in(bytes + kSma2HeaderSize, dirSize);
     entries.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         PackedEntry e;
@@ -122,7 +122,7 @@ bool ArchiveSMA2::writeArchive(const std::string& path, const FileMap& files, Ar
         e.name = name;
         e.size = file->getSize();
         dirSize += compactSize(static_cast<uint32_t>(name.size())) + name.size() + 12;
-        if (dirSize + kHeaderSize > 0xFFFFFFFFull || name.size() > 0xFFFFFFFFull)
+        if (dirSize + kSma2HeaderSize > 0xFFFFFFFFull || name.size() > 0xFFFFFFFFull)
             return writerFailed(where, path, "the directory passes the format's size limit");
         report("DIR", e.name.c_str());
         dir.push_back(std::move(e));
@@ -131,16 +131,16 @@ bool ArchiveSMA2::writeArchive(const std::string& path, const FileMap& files, Ar
     report("DIR_FINISHED", &d);
 
     ArchiveOutput out(path);
-    if (!out.create(kHeaderSize + d)) return writerFailed(where, path, "the file cannot be created");
-    uint8_t header[kHeaderSize];
+    if (!out.create(kSma2HeaderSize + d)) return writerFailed(where, path, "the file cannot be created");
+    uint8_t header[kSma2HeaderSize];
     uint8_t* p = putText(header, "SMA");
     p = putU16(p, 2);
     p = putU32(p, static_cast<uint32_t>(dir.size()));
     putU32(p, d);
     if (!out.write(0, header, sizeof header)) return writerFailed(where, path, "the header cannot be written");
 
-    uint64_t dataPos = kHeaderSize + static_cast<uint64_t>(d);
-    uint32_t dirPos = kHeaderSize;
+    uint64_t dataPos = kSma2HeaderSize + static_cast<uint64_t>(d);
+    uint32_t dirPos = kSma2HeaderSize;
     report("DATA_STARTED", nullptr);
     auto file = files.begin();
     for (PackedEntry& e : dir) {

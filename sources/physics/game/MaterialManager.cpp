@@ -15,7 +15,6 @@ namespace {
 
 // Impact values are momenta in physics units: kilograms × 100, metres × 100.
 constexpr float kThresholdScale = 100.0f * 100.0f;
-constexpr float kDegToRad = 0.017453292f;
 
 }  // namespace
 

@@ -9,6 +9,9 @@
 
 namespace Physics {
 
+/// The data files give angles in degrees.
+inline constexpr float kDegToRad = 0.017453292f;
+
 /// A float child; an integer child is taken as its value; anything else gives the default.
 float readFloat(const OIP::IAttribute* node, const char* name, float defaultValue);
 /// An integer child; a float child is truncated; anything else gives the default.

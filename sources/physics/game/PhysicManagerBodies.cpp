@@ -24,8 +24,6 @@ namespace Physics {
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292f;
-
 // Names that failed once are not looked up again while the process runs.
 std::set<std::string>& failedFiles()
 {
