@@ -3,6 +3,7 @@
 
 #include "app/AppCVars.h"
 #include "app/Engine.h"
+#include "app/ShellLog.h"
 #include "app/input/CDirectInput8.h"
 #include "app/input/MouseCursor.h"
 #include "app/media/MediaCenter.h"
@@ -22,12 +23,7 @@
 
 namespace {
 
-void logLine(const char* level, const std::string& text)
-{
-    std::ostream& log = OCC::LogStream::beginEntry(level);
-    log << text;
-    OCC::LogStream::endl(log);
-}
+using shell::logLine;
 
 // --- frame steps whose subsystems are built elsewhere: each stays one empty hook until it lands ---
 

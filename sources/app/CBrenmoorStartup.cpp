@@ -7,6 +7,7 @@ extern "C" {
 
 #include "app/AppCVars.h"
 #include "app/Engine.h"
+#include "app/ShellLog.h"
 #include "app/GameParams.h"
 #include "app/StartupCommandLine.h"
 #include "app/ui/InterfaceStartup.h"
@@ -48,12 +49,7 @@ constexpr const char* kStartScript = "data\\LuaScripts\\init_common.lua";
 constexpr const char* kTitlePicture = "title.dds";
 constexpr const char* const kConfigFiles[] = {"config.cfg", "config.ai", "config.own"};
 
-void logLine(const char* level, const std::string& text)
-{
-    std::ostream& log = OCC::LogStream::beginEntry(level);
-    log << text;
-    OCC::LogStream::endl(log);
-}
+using shell::logLine;
 
 /// The start-up announces its steps by the numbers they have in the start-up order.
 void initStep(int number, const char* what)

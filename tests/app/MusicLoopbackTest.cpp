@@ -15,14 +15,14 @@
 
 namespace {
 
-constexpr int kRate = 22050;
+constexpr int kMusicRate = 22050;
 
 TEST(MusicLoopback, ATrackIsHeardAdvancesAndEnds)
 {
     ScratchGameRoot root;
-    const std::vector<uint8_t> track = Theora::writeVorbisTone(2, kRate, 2.0, 220.0f);
+    const std::vector<uint8_t> track = Theora::writeVorbisTone(2, kMusicRate, 2.0, 220.0f);
     ASSERT_TRUE(plat::writeFile("track.ogg", track.data(), track.size()));
-    auto device = audio::openLoopbackDevice(kRate, 2);
+    auto device = audio::openLoopbackDevice(kMusicRate, 2);
     ASSERT_TRUE(device) << "no OpenAL loopback device";
 
     BackgroundMusic music([&] { return device.get(); });
@@ -31,11 +31,11 @@ TEST(MusicLoopback, ATrackIsHeardAdvancesAndEnds)
     ASSERT_TRUE(music.playTrack(0));
     ASSERT_NE(music.getStream(), nullptr);
     const int length = const_cast<MusicStream*>(music.getStream())->getLength();
-    EXPECT_NEAR(length, 2 * kRate, kRate / 10);
+    EXPECT_NEAR(length, 2 * kMusicRate, kMusicRate / 10);
 
     int loudest = 0, updates = 0;
     while (music.getState() == 1 && updates < 200) {
-        loudest = std::max(loudest, loopbackPeak(*device, kRate / 10));
+        loudest = std::max(loudest, loopbackPeak(*device, kMusicRate / 10));
         music.update();
         ++updates;
     }
@@ -49,9 +49,9 @@ TEST(MusicLoopback, ATrackIsHeardAdvancesAndEnds)
 TEST(MusicLoopback, BadFilesAreRefusedWithAnError)
 {
     ScratchGameRoot root;
-    auto device = audio::openLoopbackDevice(kRate, 2);
+    auto device = audio::openLoopbackDevice(kMusicRate, 2);
     ASSERT_TRUE(device);
-    std::vector<uint8_t> good = Theora::writeVorbisTone(1, kRate, 0.5, 220.0f);
+    std::vector<uint8_t> good = Theora::writeVorbisTone(1, kMusicRate, 0.5, 220.0f);
     std::vector<uint8_t> cut(good.begin(), good.begin() + 100);
     plat::writeFile("cut.ogg", cut.data(), cut.size());
     plat::writeFile("empty.ogg", "", 0);

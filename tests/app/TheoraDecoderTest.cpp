@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kRate = 22050;
+constexpr int kClipRate = 22050;
 
 std::array<int, 3> rgbAt(const Theora::Decoder& d, int x, int y)
 {
@@ -22,7 +22,7 @@ std::array<int, 3> rgbAt(const Theora::Decoder& d, int x, int y)
 
 TEST(TheoraDecoder, PlaysTheGeneratedClipToItsEndOnTheSoundsClock)
 {
-    auto device = audio::openLoopbackDevice(kRate, 2);
+    auto device = audio::openLoopbackDevice(kClipRate, 2);
     ASSERT_TRUE(device) << "no OpenAL loopback device";
     MemoryStream stream(Theora::writeClip(smallClip()));
     Theora::Decoder decoder(&stream, true, Theora::Decoder::BGR32, false, device.get());
@@ -89,7 +89,7 @@ TEST(TheoraDecoder, WithoutSoundThePicturesFollowTheTimerAndLatePicturesAreSkipp
 
 TEST(TheoraDecoder, AClipWhoseSoundIsNotStereoPlaysSilentWithAnErrorInTheLog)
 {
-    auto device = audio::openLoopbackDevice(kRate, 2);
+    auto device = audio::openLoopbackDevice(kClipRate, 2);
     ASSERT_TRUE(device);
     Theora::ClipSpec spec = smallClip();
     spec.audioChannels = 1;

@@ -6,6 +6,7 @@
 #include "core/attr/XmlValues.h"
 #include "core/text/StringUtils.h"
 #include "gui/drawing/Material.h"
+#include "gui/overlays/ScriptFiles.h"
 
 namespace gui_elements {
 
@@ -21,12 +22,6 @@ Words words(const std::string& args)
     return w;
 }
 
-std::string lower(const std::string& text)
-{
-    std::string out;
-    StringToLowerCopy(text, out);
-    return out;
-}
 
 float real(const std::string& word) { return static_cast<float>(StringToFloat(word)); }
 
@@ -129,7 +124,7 @@ bool parseSpecular(const std::string& args, Ctx& c)
 
 bool parseSceneBlend(const std::string& args, Ctx& c)
 {
-    const Words w = words(lower(args));
+    const Words w = words(lowerScriptWord(args));
     if (w.size() == 1) {
         if (w[0] == "add") c.pass->setSceneBlending(d3dv::BLEND_ONE, d3dv::BLEND_ONE);
         else if (w[0] == "modulate") c.pass->setSceneBlending(d3dv::BLEND_SRCCOLOR, d3dv::BLEND_INVSRCCOLOR);
@@ -141,19 +136,19 @@ bool parseSceneBlend(const std::string& args, Ctx& c)
     return false;
 }
 
-bool parseDepthCheck(const std::string& a, Ctx& c) { return onOff(words(lower(a))[0], c.pass->m_depthCheck); }
-bool parseDepthWrite(const std::string& a, Ctx& c) { return onOff(words(lower(a))[0], c.pass->m_depthWrite); }
-bool parseColourWrite(const std::string& a, Ctx& c) { return onOff(words(lower(a))[0], c.pass->m_colourWrite); }
+bool parseDepthCheck(const std::string& a, Ctx& c) { return onOff(words(lowerScriptWord(a))[0], c.pass->m_depthCheck); }
+bool parseDepthWrite(const std::string& a, Ctx& c) { return onOff(words(lowerScriptWord(a))[0], c.pass->m_depthWrite); }
+bool parseColourWrite(const std::string& a, Ctx& c) { return onOff(words(lowerScriptWord(a))[0], c.pass->m_colourWrite); }
 
 bool parseDepthFunc(const std::string& args, Ctx& c)
 {
-    lookUp(kComparisons, words(lower(args))[0], c.pass->m_depthFunc);
+    lookUp(kComparisons, words(lowerScriptWord(args))[0], c.pass->m_depthFunc);
     return false;
 }
 
 bool parseCullHardware(const std::string& args, Ctx& c)
 {
-    const std::string w = words(lower(args))[0];
+    const std::string w = words(lowerScriptWord(args))[0];
     if (w == "none") c.pass->m_cullMode = d3dv::CULL_NONE;
     else if (w == "clockwise") c.pass->m_cullMode = d3dv::CULL_CW;
     else if (w == "anticlockwise") c.pass->m_cullMode = d3dv::CULL_CCW;
@@ -202,7 +197,7 @@ bool parseTexCoordSet(const std::string& args, Ctx& c)
 
 bool parseTexAddressMode(const std::string& args, Ctx& c)
 {
-    const std::string w = words(lower(args))[0];
+    const std::string w = words(lowerScriptWord(args))[0];
     if (w == "wrap") c.textureUnit->m_addressMode = d3dv::TADDRESS_WRAP;
     else if (w == "mirror") c.textureUnit->m_addressMode = d3dv::TADDRESS_MIRROR;
     else if (w == "clamp") c.textureUnit->m_addressMode = d3dv::TADDRESS_CLAMP;
@@ -211,7 +206,7 @@ bool parseTexAddressMode(const std::string& args, Ctx& c)
 
 bool parseColourOp(const std::string& args, Ctx& c)
 {
-    const std::string w = words(lower(args))[0];
+    const std::string w = words(lowerScriptWord(args))[0];
     if (w == "replace") c.textureUnit->setColourOperation(TextureUnit::OP_REPLACE);
     else if (w == "add") c.textureUnit->setColourOperation(TextureUnit::OP_ADD);
     else if (w == "modulate") c.textureUnit->setColourOperation(TextureUnit::OP_MODULATE);
@@ -221,7 +216,7 @@ bool parseColourOp(const std::string& args, Ctx& c)
 
 bool parseColourOpEx(const std::string& args, Ctx& c)
 {
-    const Words w = words(lower(args));
+    const Words w = words(lowerScriptWord(args));
     if (w.size() < 3 || w.size() > 10) return false;
     const uint32_t op = operation(w[0]);
     uint32_t s1, s2;
@@ -248,7 +243,7 @@ bool parseColourOpEx(const std::string& args, Ctx& c)
 
 bool parseFallback(const std::string& args, Ctx& c)
 {
-    const Words w = words(lower(args));
+    const Words w = words(lowerScriptWord(args));
     uint32_t src, dst;
     if (w.size() == 2 && lookUp(kBlendFactors, w[0], src) && lookUp(kBlendFactors, w[1], dst)) {
         c.textureUnit->m_fallbackSource = src;
@@ -259,7 +254,7 @@ bool parseFallback(const std::string& args, Ctx& c)
 
 bool parseAlphaOpEx(const std::string& args, Ctx& c)
 {
-    const Words w = words(lower(args));
+    const Words w = words(lowerScriptWord(args));
     if (w.size() < 3 || w.size() > 6) return false;
     StageBlock& block = c.textureUnit->m_alphaBlock;
     const uint32_t op = operation(w[0]);
@@ -298,7 +293,7 @@ bool parseAlphaOpEx(const std::string& args, Ctx& c)
 
 bool parseAlphaRejection(const std::string& args, Ctx& c)
 {
-    const Words w = words(lower(args));
+    const Words w = words(lowerScriptWord(args));
     uint32_t func;
     if (w.size() == 2 && lookUp(kComparisons, w[0], func)) {
         c.textureUnit->m_alphaRejectFunc = func;
@@ -331,7 +326,7 @@ bool parseVideoFile(const std::string& args, Ctx& c)
 
 bool parseAlphaEnable(const std::string& args, Ctx& c)
 {
-    const std::string w = words(lower(args))[0];
+    const std::string w = words(lowerScriptWord(args))[0];
     c.textureUnit->m_alphaEnabled = w == "on" || w == "1";
     return false;
 }

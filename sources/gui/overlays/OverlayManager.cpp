@@ -19,12 +19,6 @@ namespace {
 bool s_keptZOrderValid = false;
 uint16_t s_keptZOrder = 0;
 
-std::string lower(const std::string& text)
-{
-    std::string out;
-    StringToLowerCopy(text, out);
-    return out;
-}
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -71,7 +65,7 @@ void OverlayManager::loadOverlayScripts(const std::string& extension)
 
 void OverlayManager::includeFile(const std::string& name)
 {
-    const std::string key = lower(name);
+    const std::string key = lowerScriptWord(name);
     if (std::find(m_loadedFiles.begin(), m_loadedFiles.end(), key) != m_loadedFiles.end()) return;
     // A file that includes itself, directly or through others, is entered only once.
     if (!m_filesInProgress.insert(key).second) return;
@@ -144,7 +138,7 @@ void OverlayManager::parseScript(const std::string& text, const std::string& fil
         if (parseChildren(line, current, false, nullptr)) continue;
         std::string keyword, rest;
         splitKeyword(line, keyword, rest);
-        keyword = lower(keyword);
+        keyword = lowerScriptWord(keyword);
         if (rest.empty()) continue;
         if (keyword == "zorder") {
             current->setZOrder(static_cast<uint32_t>(std::atoi(rest.c_str())));
@@ -215,7 +209,7 @@ void OverlayManager::parseNewElement(const std::vector<std::string>& words, Over
         if (parseChildren(line, overlay, isTemplate, element)) continue;
         std::string key, value;
         splitKeyword(line, key, value);
-        element->setParameter(lower(key), value);
+        element->setParameter(lowerScriptWord(key), value);
     }
     if (parent) {
         if (parent->isContainer()) {

@@ -3,6 +3,7 @@
 
 #include <list>
 
+#include "core/text/StringUtils.h"
 #include "engine/vfs/VFSManager.h"
 
 namespace gui_elements {
@@ -27,6 +28,13 @@ bool readScriptFile(const std::string& name, std::string& text)
     if (!VFS::readGameFile(name, bytes)) return false;
     text.assign(bytes.begin(), bytes.end());
     return true;
+}
+
+std::string lowerScriptWord(const std::string& text)
+{
+    std::string out;
+    StringToLowerCopy(text, out);
+    return out;
 }
 
 }  // namespace gui_elements

@@ -13,5 +13,7 @@ std::vector<std::string> listScriptFiles(const std::string& extension);
 /// The whole file by bare name (the file system, else the disk); false when absent or when the
 /// name holds a folder separator.
 bool readScriptFile(const std::string& name, std::string& text);
+/// A script word folded the way every GUI script reader compares keywords and names.
+std::string lowerScriptWord(const std::string& text);
 
 }  // namespace gui_elements
