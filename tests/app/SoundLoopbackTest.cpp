@@ -2,27 +2,16 @@
 
 #include "app/media/DSWrapper.h"
 #include "app/media/MediaCenter.h"
+#include "LoopbackPeak.h"
 #include "MediaConfigs.h"
 #include "platform/audio/Audio.h"
 #include "SoundFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
-
 namespace {
 
 constexpr int kRate = 22050;
-
-int peakOfNext(audio::Device& device, int frames)
-{
-    std::vector<int16_t> mix(static_cast<size_t>(frames) * 2);
-    EXPECT_TRUE(device.render(mix.data(), frames));
-    int peak = 0;
-    for (int16_t v : mix) peak = std::max(peak, std::abs(int(v)));
-    return peak;
-}
 
 TEST(SoundLoopback, AClickIsHeardAndItsSlotFreedWhenItEnds)
 {
@@ -35,14 +24,14 @@ TEST(SoundLoopback, AClickIsHeardAndItsSlotFreedWhenItEnds)
 
     const int s = media.playGuiSound("DefButtonClick", false, 1.0f);
     ASSERT_GE(s, 0);
-    EXPECT_GT(peakOfNext(device, 1024), 2000);
+    EXPECT_GT(loopbackPeak(device, 1024), 2000);
     EXPECT_TRUE(media.isSoundPlaying(s));
 
-    peakOfNext(device, kRate / 10);  // past its end
+    loopbackPeak(device, kRate / 10);  // past its end
     EXPECT_FALSE(media.isSoundPlaying(s));
     media.update(1.0f / 30);
     EXPECT_EQ(media.getSoundInstance(s), nullptr);
-    EXPECT_LT(peakOfNext(device, 1024), 50);
+    EXPECT_LT(loopbackPeak(device, 1024), 50);
 }
 
 }  // namespace

@@ -119,21 +119,31 @@ CDecalManager::~CDecalManager()
 
 gfx::HRESULT CDecalManager::RestoreDeviceObjects(gfx::Device*)
 {
-    rend::DrawDevice* dev = rend::DrawDevice::current();
-    if (!m_vertexBuffer && dev) m_vertexBuffer = dev->createVertexBuffer(kBufferVertices * kStride, true);
-    if (!m_declaration) m_declaration = createDecalVertexDeclaration();
-    return m_vertexBuffer && m_declaration ? 0 : gfx::E_FAIL;
+    return restoreDecalStream(m_vertexBuffer, m_declaration, kBufferVertices * kStride);
 }
 
 gfx::HRESULT CDecalManager::InvalidateDeviceObjects()
 {
-    if (rend::DrawDevice* dev = rend::DrawDevice::current()) {
-        if (m_vertexBuffer) dev->releaseBuffer(m_vertexBuffer);
-        if (m_declaration) dev->releaseVertexDeclaration(m_declaration);
-    }
-    m_vertexBuffer = m_declaration = nullptr;
-    m_writePosition = 0;
+    releaseDecalStream(m_vertexBuffer, m_declaration, m_writePosition);
     return 0;
+}
+
+gfx::HRESULT restoreDecalStream(void*& vertexBuffer, void*& declaration, uint32_t bytes)
+{
+    rend::DrawDevice* dev = rend::DrawDevice::current();
+    if (!vertexBuffer && dev) vertexBuffer = dev->createVertexBuffer(bytes, true);
+    if (!declaration) declaration = createDecalVertexDeclaration();
+    return vertexBuffer && declaration ? 0 : gfx::E_FAIL;
+}
+
+void releaseDecalStream(void*& vertexBuffer, void*& declaration, int& writePosition)
+{
+    if (rend::DrawDevice* dev = rend::DrawDevice::current()) {
+        if (vertexBuffer) dev->releaseBuffer(vertexBuffer);
+        if (declaration) dev->releaseVertexDeclaration(declaration);
+    }
+    vertexBuffer = declaration = nullptr;
+    writePosition = 0;
 }
 
 std::pair<int, int> CDecalManager::worldToCell(const Vector3& p) const

@@ -21,6 +21,10 @@ using DecalVertexList = std::vector<DecalVertex>;
 
 /// A new vertex declaration of DecalVertex on the current draw device (the caller releases it); null without one.
 void* createDecalVertexDeclaration();
+/// Makes the dynamic vertex buffer of bytes and the decal declaration where missing; 0 when both exist, else E_FAIL.
+gfx::HRESULT restoreDecalStream(void*& vertexBuffer, void*& declaration, uint32_t bytes);
+/// Releases the buffer and the declaration (on the current draw device) and rewinds the write position.
+void releaseDecalStream(void*& vertexBuffer, void*& declaration, int& writePosition);
 
 /** One patch: its triangles in world space, its fade-in and fade-out. Unique numbers are the handles roads keep. */
 class CDecal : public CObjectWithUnikalNumber {

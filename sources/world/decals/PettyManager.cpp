@@ -65,20 +65,12 @@ CPettyManager::~CPettyManager() { InvalidateDeviceObjects(); }
 
 gfx::HRESULT CPettyManager::RestoreDeviceObjects(gfx::Device*)
 {
-    rend::DrawDevice* dev = rend::DrawDevice::current();
-    if (!m_vertexBuffer && dev) m_vertexBuffer = dev->createVertexBuffer(kBufferVertices * kStride, true);
-    if (!m_declaration) m_declaration = createDecalVertexDeclaration();
-    return m_vertexBuffer && m_declaration ? 0 : gfx::E_FAIL;
+    return restoreDecalStream(m_vertexBuffer, m_declaration, kBufferVertices * kStride);
 }
 
 gfx::HRESULT CPettyManager::InvalidateDeviceObjects()
 {
-    if (rend::DrawDevice* dev = rend::DrawDevice::current()) {
-        if (m_vertexBuffer) dev->releaseBuffer(m_vertexBuffer);
-        if (m_declaration) dev->releaseVertexDeclaration(m_declaration);
-    }
-    m_vertexBuffer = m_declaration = nullptr;
-    m_writePosition = 0;
+    releaseDecalStream(m_vertexBuffer, m_declaration, m_writePosition);
     return 0;
 }
 
