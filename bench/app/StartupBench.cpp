@@ -26,8 +26,8 @@ namespace {
 #error "TARNVALE_DATA names the checkout's data folder"
 #endif
 
-/// A game root in a temporary folder: the checkout's data, and a start-up script that ends the run
-/// after the first game step (the frame of that step is still drawn).
+/// A game root in a temporary folder without the start-up clip: the checkout's data, and a start-up
+/// script that ends the run after the first game step (the frame of that step is still drawn).
 class BenchRoot {
 public:
     BenchRoot()
@@ -40,7 +40,7 @@ public:
             if (entry.path().filename() != "LuaScripts")
                 std::filesystem::create_directory_symlink(entry.path(), m_root / "data" / entry.path().filename());
         std::ofstream(m_root / "data" / "LuaScripts" / "init_common.lua") << "set_timeout(\"quit()\", 0)\n";
-        std::ofstream(m_root / "config.cfg") << "wndModeScreen \"true\"\n";
+        std::ofstream(m_root / "config.cfg") << "wndModeScreen \"true\"\nstartUpVideo \"false\"\n";
         std::filesystem::current_path(m_root);
     }
     ~BenchRoot()

@@ -100,8 +100,10 @@ void createGameManagers(const AttrHolder&)
     installWorldParticles();
     g_scriptClasses = std::make_unique<CScriptClasses>();
 }
-/// Deletes what createGameManagers made, in the shut-down's steps.
-void deleteGameManagers() { g_scriptClasses.reset(); }
+/// Will delete `CNationsManager` (the shut-down's first step).
+void deleteNationsManager() {}
+/// The script classes go after the engine, with the script timers and the string table.
+void deleteScriptClasses() { g_scriptClasses.reset(); }
 /// Will start the debug pipe server thread: a private per-user socket, only from the game root's configuration.
 void startDebugPipe() {}
 /// Will register the rest of the application's Lua globals (show_overlay ... sl_on_skill_success).
@@ -349,7 +351,7 @@ bool CBrenmoor::AllGameDone(int)
 {
     if (CD3DDevice* device = CD3DDevice::getInstance()) device->restoreGammaRamp();
     doneStep(1);
-    deleteGameManagers();
+    deleteNationsManager();
     doneStep(2);
     deleteGameMenus();
     doneStep(3);
@@ -393,6 +395,7 @@ bool CBrenmoor::AllGameDone(int)
     appui::ShutdownInterface();
     Engine::shutdown();
     doneStep(21);
+    deleteScriptClasses();
     doneStep(22);
     doneStep(23);
     argStringTable.reset();
