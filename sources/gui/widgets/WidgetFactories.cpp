@@ -1,0 +1,19 @@
+/** @file WidgetFactories.cpp The standard widgets' factories. */
+#include "gui/widgets/WidgetFactories.h"
+
+#include "gui/widgets/BorderPanelGuiElement.h"
+#include "gui/widgets/PanelGuiElement.h"
+#include "gui/widgets/TextAreaGuiElement.h"
+
+namespace gui_elements {
+
+std::vector<std::unique_ptr<GuiElementFactory>> makeWidgetFactories()
+{
+    std::vector<std::unique_ptr<GuiElementFactory>> factories;
+    factories.push_back(std::make_unique<ElementFactory<PanelGuiElement>>());
+    factories.push_back(std::make_unique<ElementFactory<BorderPanelGuiElement>>());
+    factories.push_back(std::make_unique<ElementFactory<TextAreaGuiElement>>());
+    return factories;
+}
+
+}  // namespace gui_elements
