@@ -2,6 +2,7 @@
 #include "gui/widgets/WidgetFactories.h"
 
 #include "gui/widgets/BorderPanelGuiElement.h"
+#include "gui/widgets/ButtonGuiElement.h"
 #include "gui/widgets/PanelGuiElement.h"
 #include "gui/widgets/TextAreaGuiElement.h"
 
@@ -13,6 +14,7 @@ std::vector<std::unique_ptr<GuiElementFactory>> makeWidgetFactories()
     factories.push_back(std::make_unique<ElementFactory<PanelGuiElement>>());
     factories.push_back(std::make_unique<ElementFactory<BorderPanelGuiElement>>());
     factories.push_back(std::make_unique<ElementFactory<TextAreaGuiElement>>());
+    factories.push_back(std::make_unique<ElementFactory<ButtonGuiElement>>());
     return factories;
 }
 

@@ -18,6 +18,9 @@
 
 namespace guitest {
 
+/// The key code of G, the hot key the widget tests bind.
+constexpr int32_t kHotkeyG = 34;
+
 /// An overlay manager whose textures have sizes set by the test (fractions of the client area).
 class SizedTextureOverlays : public OverlayManager {
 public:
