@@ -3,7 +3,9 @@
 
 #include "gui/widgets/BorderPanelGuiElement.h"
 #include "gui/widgets/ButtonGuiElement.h"
+#include "gui/widgets/CheckBoxGuiElement.h"
 #include "gui/widgets/PanelGuiElement.h"
+#include "gui/widgets/PictTextGuiElement.h"
 #include "gui/widgets/TextAreaGuiElement.h"
 
 namespace gui_elements {
@@ -15,6 +17,8 @@ std::vector<std::unique_ptr<GuiElementFactory>> makeWidgetFactories()
     factories.push_back(std::make_unique<ElementFactory<BorderPanelGuiElement>>());
     factories.push_back(std::make_unique<ElementFactory<TextAreaGuiElement>>());
     factories.push_back(std::make_unique<ElementFactory<ButtonGuiElement>>());
+    factories.push_back(std::make_unique<ElementFactory<CPictTextGuiElement>>());
+    factories.push_back(std::make_unique<ElementFactory<CCheckBoxGuiElement>>());
     return factories;
 }
 
