@@ -6,7 +6,9 @@
 #include "gui/widgets/CheckBoxGuiElement.h"
 #include "gui/widgets/PanelGuiElement.h"
 #include "gui/widgets/PictTextGuiElement.h"
+#include "gui/widgets/ProgressBarGuiElement.h"
 #include "gui/widgets/TextAreaGuiElement.h"
+#include "gui/widgets/TextBoxGuiElement.h"
 
 namespace gui_elements {
 
@@ -19,6 +21,8 @@ std::vector<std::unique_ptr<GuiElementFactory>> makeWidgetFactories()
     factories.push_back(std::make_unique<ElementFactory<ButtonGuiElement>>());
     factories.push_back(std::make_unique<ElementFactory<CPictTextGuiElement>>());
     factories.push_back(std::make_unique<ElementFactory<CCheckBoxGuiElement>>());
+    factories.push_back(std::make_unique<ElementFactory<TextBoxGuiElement>>());
+    factories.push_back(std::make_unique<ElementFactory<ProgressBarGuiElement>>());
     return factories;
 }
 
