@@ -3,6 +3,7 @@
 
 #include "core/text/StringUtils.h"
 #include "gui/GuiManager.h"
+#include "gui/widgets/WidgetParts.h"
 
 namespace gui_elements {
 
@@ -148,6 +149,7 @@ void CPictTextGuiElement::setTextElement(const std::string& value)
     m_textPart = registry->createChildElement(this, m_textTemplate, std::string(), "TextPart", this);
     if (!m_textPart) return;
     if (parts.size() > 1) setCaption(StringToWString(parts[1]));
+    drawChildOnTop(*this, m_textPart);
     if (isTemplate()) return;
     forwardListeners(m_textPart, true);
     relayout();
@@ -165,12 +167,8 @@ void CPictTextGuiElement::setPictureElement(const std::string& value)
     if (!m_picturePart) return;
     forwardListeners(m_picturePart, true);
     m_picturePart->setMaterialName(m_pictureMaterial);
-    if (m_textPart) {
-        // Added again so that it is drawn above the picture.
-        GuiElement* text = m_textPart;
-        removeChild(text->getName());
-        addChild(text);
-    }
+    // The text is drawn above the picture.
+    drawChildOnTop(*this, m_textPart);
     relayout();
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/text/StringUtils.h"
 #include "gui/GuiManager.h"
+#include "gui/widgets/WidgetParts.h"
 
 namespace gui_elements {
 
@@ -90,6 +91,7 @@ void ProgressBarGuiElement::setTextElement(const std::string& value)
     m_textPart->setMaterialName(std::string());
     m_textPart->setDimensions(getWidth(), getHeight());
     m_textPart->setPosition(0, 0);
+    drawChildOnTop(*this, m_textPart);
     if (!m_horizontal) m_textPart->hide();
 }
 
@@ -104,12 +106,8 @@ void ProgressBarGuiElement::setProgressElement(const std::string& value)
     if (!m_progressPart) return;
     m_progressPart->setFlag(GEF_EVENT_TRANSPARENT, isEventTransparent());
     placeProgressPart();
-    if (m_textPart) {
-        // Added again so that it is drawn above the progress part.
-        GuiElement* text = m_textPart;
-        removeChild(text->getName());
-        addChild(text);
-    }
+    // The text is drawn above the progress part.
+    drawChildOnTop(*this, m_textPart);
 }
 
 std::string ProgressBarGuiElement::getMarginsText() const

@@ -36,6 +36,17 @@ void applyLightMaterial(GuiElement* light, const std::string& material)
     light->show();
 }
 
+void drawChildOnTop(GuiContainer& parent, GuiElement* child)
+{
+    if (!child || parent.getChildCount() == 0 || parent.getChildAt(0) == child) return;
+    std::vector<GuiElement*> others;
+    for (GuiElement* c : parent.getChildren())
+        if (c != child) others.push_back(c);
+    if (others.size() == parent.getChildCount()) return;  // not a child
+    for (GuiElement* c : others) parent.removeChild(c->getName());
+    for (GuiElement* c : others) parent.addChild(c);
+}
+
 bool widgetHearsHotkey(const GuiElement& element, const KeyEvent& event)
 {
     if (event.consumed || element.isTemplate() || !element.isVisible() || !element.isEnabled() ||

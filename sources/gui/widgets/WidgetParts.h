@@ -17,6 +17,10 @@ void placeLightElement(const GuiElement& owner, GuiElement* light, float size);
 /// Hidden for an empty material, else shown in it; nothing without a light part.
 void applyLightMaterial(GuiElement* light, const std::string& material);
 
+/// Makes child the first of parent's children, which is drawn above the others (the others keep their order;
+/// parent itself keeps its place among its siblings).
+void drawChildOnTop(GuiContainer& parent, GuiElement* child);
+
 /// A shown, enabled, solid, non-template element whose overlay is shown, hearing a key nobody consumed.
 bool widgetHearsHotkey(const GuiElement& element, const KeyEvent& event);
 /// Whether the hot-key set matches the key and its alt, ctrl and shift bits.

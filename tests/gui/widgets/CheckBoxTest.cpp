@@ -65,7 +65,7 @@ TEST_F(PictTextTest, PartsAreLaidOutByPictureMode)
     EXPECT_EQ(p->getParameter("text_element"), "TxtT Label");
     ASSERT_NE(p->getPicturePart(), nullptr);
     EXPECT_EQ(p->getPicturePart()->getName(), "PT/PicturePart");
-    EXPECT_EQ(p->getChildAt(p->getChildCount() - 1), p->getTextPart()) << "the text is drawn above the picture";
+    EXPECT_EQ(p->getChildAt(0), p->getTextPart()) << "the text is drawn above the picture";
     const struct {
         const char* what;
         const char* mode;

@@ -89,7 +89,7 @@ TEST_F(ProgressBarTest, ResizingTheBarLeavesThePartUntilTheNextChange)
     ASSERT_NE(bar->getTextPart(), nullptr);
     EXPECT_EQ(bar->getTextPart()->getCaption(), L"half");
     EXPECT_FLOAT_EQ(bar->getTextPart()->getWidth(), 200);
-    EXPECT_EQ(bar->getChildAt(bar->getChildCount() - 1), bar->getTextPart()) << "the text is drawn above the progress";
+    EXPECT_EQ(bar->getChildAt(0), bar->getTextPart()) << "the text is drawn above the progress";
 
     auto* bare = root<ProgressBarGuiElement>("ProgressBar", "Bare", 0, 0, 100, 20);
     bare->setParameter("progress_element", "NoSuchTemplate");
