@@ -3,6 +3,7 @@
 
 #include "gui/widgets/TextAreaGuiElement.h"
 #include "gui/widgets/TextBoxGuiElement.h"
+#include "gui/GuiInput.h"
 
 using namespace guitest;
 
@@ -157,4 +158,29 @@ TEST_F(TextBoxTest, ABoxWithoutATextAreaIgnoresKeys)
     EXPECT_EQ(b->getCaption(), L"kept");
     b->update();
     queued(b);
+}
+
+TEST_F(TextBoxTest, AClickGivesTheFocusAndTypedCharactersArriveThroughTheDispatcher)
+{
+    TextBoxGuiElement* b = box("ab");
+    EventDispatcher& dispatcher = overlays->getDispatcher();
+    InputRecord press;
+    press.id = GE_MOUSE_PRESSED;
+    press.button = 0;
+    press.clickCount = 1;
+    press.x = 50;
+    press.y = 10;
+    dispatchInput(dispatcher, press, 800, 600);
+    InputRecord release = press;
+    release.id = GE_MOUSE_RELEASED;
+    dispatchInput(dispatcher, release, 800, 600);
+    EXPECT_EQ(dispatcher.getKeyFocus(), static_cast<EventTarget*>(b));
+    EXPECT_TRUE(b->getTextArea()->m_caretVisible);
+
+    press.id = GE_KEY_PRESSED;
+    press.keyCode = 0x2D;  // X
+    press.character = 'X';
+    EXPECT_TRUE(dispatchInput(dispatcher, press, 800, 600));
+    EXPECT_EQ(b->getCaption(), L"Xab");
+    EXPECT_EQ(b->getTextArea()->getTextRenderOp().lines.back(), L"X|ab");
 }
