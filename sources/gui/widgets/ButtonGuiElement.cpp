@@ -96,10 +96,13 @@ void ButtonGuiElement::setEnabled(bool on)
 void ButtonGuiElement::update()
 {
     PanelGuiElement::update();
-    if (m_captionElement) m_captionElement->setDimensions(getWidth(), getHeight());
+    // Only changes are passed on: every resize makes the caption lay its text out again.
+    const float w = getWidth(), h = getHeight();
+    if (m_captionElement && (m_captionElement->getWidth() != w || m_captionElement->getHeight() != h))
+        m_captionElement->setDimensions(w, h);
     if (m_autoBorder) {
-        m_autoBorder->setPosition(0, 0);
-        m_autoBorder->setDimensions(getWidth(), getHeight());
+        if (m_autoBorder->getLeft() != 0 || m_autoBorder->getTop() != 0) m_autoBorder->setPosition(0, 0);
+        if (m_autoBorder->getWidth() != w || m_autoBorder->getHeight() != h) m_autoBorder->setDimensions(w, h);
     }
 }
 

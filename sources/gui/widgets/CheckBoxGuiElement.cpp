@@ -17,7 +17,6 @@ CCheckBoxGuiElement::CCheckBoxGuiElement(const std::string& name) : CPictTextGui
     // test refuses templates, so listening from the start answers nothing for them.
     addListener(static_cast<MouseListener*>(this));
     if (OverlayManager* overlays = OverlayManager::instance()) overlays->addKeyListener(this);
-    m_listening = true;
 }
 
 CCheckBoxGuiElement::~CCheckBoxGuiElement() { stopListening(); }
@@ -27,7 +26,6 @@ void CCheckBoxGuiElement::stopListening()
     if (OverlayManager* overlays = OverlayManager::instance()) overlays->removeKeyListener(this);
     // The listener part goes before the element: it leaves the element's chains (and its parts') first.
     removeListener(static_cast<MouseListener*>(this));
-    m_listening = false;
 }
 
 void CCheckBoxGuiElement::addBaseParameters()

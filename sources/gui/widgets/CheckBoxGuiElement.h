@@ -86,7 +86,6 @@ private:
     bool m_checked = false;
     bool m_toggleEnabled = true;
     bool m_keyTypedSeen = false;
-    bool m_listening = false;
     std::string m_onMaterial, m_offMaterial, m_onHlMaterial, m_offHlMaterial, m_disabledMaterial;
     std::string m_onLight, m_offLight, m_onHlLight, m_offHlLight;
     GuiElement* m_lightElement = nullptr;
