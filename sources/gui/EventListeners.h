@@ -202,8 +202,9 @@ public:
 
 class MouseTarget : public virtual PositionTarget {
 public:
-    void addListener(MouseListener* listener) { m_mouseListeners.add(this, listener); }
-    void removeListener(MouseListener* listener) { m_mouseListeners.remove(this, listener); }
+    /// Virtual: widgets made of parts pass their listeners on to the parts.
+    virtual void addListener(MouseListener* listener) { m_mouseListeners.add(this, listener); }
+    virtual void removeListener(MouseListener* listener) { m_mouseListeners.remove(this, listener); }
     const ListenerChain& mouseListeners() const { return m_mouseListeners; }
 
 protected:
@@ -224,8 +225,8 @@ protected:
 
 class ActionTarget : public virtual EventTarget {
 public:
-    void addListener(ActionListener* listener) { m_actionListeners.add(this, listener); }
-    void removeListener(ActionListener* listener) { m_actionListeners.remove(this, listener); }
+    virtual void addListener(ActionListener* listener) { m_actionListeners.add(this, listener); }
+    virtual void removeListener(ActionListener* listener) { m_actionListeners.remove(this, listener); }
     const ListenerChain& actionListeners() const { return m_actionListeners; }
 
 protected:

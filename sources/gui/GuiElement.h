@@ -140,6 +140,8 @@ public:
     float getTop() const;
     float getWidth() const;   ///< pixel width in pixel metrics, else relative
     float getHeight() const;
+    float getRelativeLeft() const { return m_relLeft; }
+    float getRelativeTop() const { return m_relTop; }
     float getRelativeWidth() const { return m_relWidth; }
     float getRelativeHeight() const { return m_relHeight; }
 

@@ -90,6 +90,12 @@ public:
     }
     virtual int getTextureFrameCount(const TextureUnit* unit) const { return 0; }
     virtual uint32_t getTextureFrameDuration(const TextureUnit* unit) const { return 0; }
+    /// The size of the unit's first texture frame as fractions of the window's client width
+    /// and height; false when the texture is not known.
+    virtual bool getTextureRelativeSize(const TextureUnit* unit, float& width, float& height) const
+    {
+        return false;
+    }
 
 private:
     int m_viewportWidth = 1024;

@@ -9,6 +9,7 @@
 #include "gui/GuiContainer.h"
 #include "gui/GuiManager.h"
 #include "gui/HotkeysManager.h"
+#include "gui/widgets/WidgetFactories.h"
 #include "platform/Files.h"
 
 namespace gui_elements {
@@ -26,15 +27,6 @@ Toolkit& toolkit()
 {
     static Toolkit t;
     return t;
-}
-
-using FactoryMaker = std::unique_ptr<GuiElementFactory> (*)();
-
-/// The widget factories in registration order; each widget adds its maker as it lands.
-const std::vector<FactoryMaker>& widgetFactoryMakers()
-{
-    static const std::vector<FactoryMaker> makers;
-    return makers;
 }
 
 }  // namespace
@@ -98,9 +90,7 @@ bool initGuiManagers()
     if (t.registry) return true;
     t.hotkeys = std::make_unique<HotkeysManager>();
     t.registry = std::make_unique<GuiManager>();
-    for (FactoryMaker make : widgetFactoryMakers()) {
-        std::unique_ptr<GuiElementFactory> factory = make();
-        if (!factory) continue;
+    for (std::unique_ptr<GuiElementFactory>& factory : makeWidgetFactories()) {
         t.registry->registerFactory(factory.get());
         t.factories.push_back(std::move(factory));
     }

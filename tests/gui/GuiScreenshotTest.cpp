@@ -6,6 +6,9 @@
 #include "app/ui/InterfaceAll.h"
 #include "app/ui/InterfaceStartup.h"
 #include "app/ui/TextDrawing.h"
+#include "gui/widgets/CheckBoxGuiElement.h"
+#include "gui/widgets/ProgressBarGuiElement.h"
+#include "gui/widgets/WidgetFactories.h"
 #include "platform/Files.h"
 #include "platform/gfx/Image.h"
 #include "render/RenderTestDevice.h"
@@ -26,6 +29,7 @@ protected:
         device = std::make_unique<rendertest::RendererOnDevice>(kWidth, kHeight);
         if (!*device) GTEST_SKIP() << "no OpenGL 3.3 core device";
         OverlayFixture::SetUp();
+        registerWidgets();
         vfs = std::make_unique<VFS::VFSManager>();
         const std::string data = std::string(TARNVALE_SOURCE_DIR) + "/data/";
         for (const char* folder : {"Interface/Materials", "Interface/Fonts", "Interface/Overlays", "Textures/Interface",
@@ -47,6 +51,8 @@ protected:
         vfs.reset();
         device.reset();
     }
+    /// Before the scripts are read: the widget types the screen is made of.
+    virtual void registerWidgets() {}
     /// Draws a frame of the interface and reads it back (top row first, B, G, R, A).
     std::vector<uint8_t> frame()
     {
@@ -59,6 +65,22 @@ protected:
         EXPECT_EQ(h, kHeight);
         return bgra;
     }
+    /// The frame matches the stored picture within the tolerance glyph edges need.
+    static void expectStoredPicture(const std::vector<uint8_t>& got, const std::string& storedName,
+                                    const std::string& shotName)
+    {
+        std::vector<uint8_t> stored;
+        ASSERT_TRUE(plat::readFile(std::string(TARNVALE_SOURCE_DIR) + "/tests/gui/data/" + storedName, stored));
+        gfx::Image want;
+        ASSERT_EQ(gfx::decodeImage(stored.data(), stored.size(), want), 0);
+        ASSERT_EQ(want.info.Width, kWidth);
+        ASSERT_EQ(want.info.Height, kHeight);
+        // Glyph edges may round differently with another FreeType or rasteriser.
+        const rend::ImageDifference d = rend::compareImages(got, want.levels[0], kWidth, kHeight, 24);
+        ASSERT_TRUE(d.sizesMatch);
+        EXPECT_LE(d.differingPixels, kWidth * kHeight / 100) << "see " << shotName << " in the test's folder";
+        EXPECT_LT(d.meanChannelDifference, 2.0);
+    }
     static uint32_t at(const std::vector<uint8_t>& bgra, uint32_t x, uint32_t y)
     {
         const uint8_t* p = &bgra[(size_t(y) * kWidth + x) * 4];
@@ -69,6 +91,18 @@ protected:
     std::unique_ptr<VFS::VFSManager> vfs;
     std::unique_ptr<CTextureContainer> textures;
     std::unique_ptr<CInterfaceAll> painter;
+};
+
+/** The same screen with the standard widgets' factories, replacing the drawing stand-in. */
+class WidgetScreenFixture : public ScreenFixture {
+protected:
+    void registerWidgets() override
+    {
+        widgetFactories = makeWidgetFactories();
+        for (auto& f : widgetFactories) registry->registerFactory(f.get());
+    }
+    /// Outlive the registry, which goes in the base's tear-down.
+    std::vector<std::unique_ptr<GuiElementFactory>> widgetFactories;
 };
 
 }  // namespace
@@ -98,17 +132,7 @@ TEST_F(ScreenFixture, TheSampleScreenMatchesItsStoredPicture)
         for (uint32_t x = 100; x < 220; ++x) light += (at(got, x, y) & 0xFF) > 0xC0 && ((at(got, x, y) >> 16) & 0xFF) > 0xC0;
     EXPECT_GT(light, 40) << "no title text; see gui.png in the test's folder";
 
-    std::vector<uint8_t> stored;
-    ASSERT_TRUE(plat::readFile(std::string(TARNVALE_SOURCE_DIR) + "/tests/gui/data/gui_sample.png", stored));
-    gfx::Image want;
-    ASSERT_EQ(gfx::decodeImage(stored.data(), stored.size(), want), 0);
-    ASSERT_EQ(want.info.Width, kWidth);
-    ASSERT_EQ(want.info.Height, kHeight);
-    // Glyph edges may round differently with another FreeType or rasteriser.
-    const rend::ImageDifference d = rend::compareImages(got, want.levels[0], kWidth, kHeight, 24);
-    ASSERT_TRUE(d.sizesMatch);
-    EXPECT_LE(d.differingPixels, kWidth * kHeight / 100) << "see gui.png in the test's folder";
-    EXPECT_LT(d.meanChannelDifference, 2.0);
+    expectStoredPicture(got, "gui_sample.png", "gui.png");
 }
 
 TEST_F(ScreenFixture, TheCursorDrawsAsAnOverlayOnTop)
@@ -133,4 +157,37 @@ TEST_F(ScreenFixture, TheCursorDrawsAsAnOverlayOnTop)
     EXPECT_EQ(list[0]->materialName, "cursor_move");
     const std::vector<uint8_t> whole = frame();
     EXPECT_TRUE(painter->lastRenderList().empty() || painter->lastRenderList()[0]->zOrder >> 16 != 999u);
+}
+
+TEST_F(WidgetScreenFixture, ARowOfWidgetsMatchesItsStoredPicture)
+{
+    LogCapture log;
+    Overlay* row = overlays->getOverlay("WidgetSample");
+    ASSERT_NE(row, nullptr);
+    auto* sound = dynamic_cast<CCheckBoxGuiElement*>(find("Widgets/Sound"));
+    auto* loading = dynamic_cast<ProgressBarGuiElement*>(find("Widgets/Loading"));
+    ASSERT_NE(sound, nullptr);
+    ASSERT_NE(loading, nullptr);
+    ASSERT_NE(sound->getPicturePart(), nullptr);
+    ASSERT_NE(loading->getProgressPart(), nullptr);
+    sound->setState(true, false, nullptr);
+    loading->setProgress(0.6f, false, false);
+    loading->setText(L"60 %");
+    row->show();
+    const std::vector<uint8_t> got = frame();
+    ASSERT_TRUE(gfx::writePng("gui_widgets.png", kWidth, kHeight, got.data()));
+    EXPECT_EQ(log.count("ERROR"), 0u) << log.contains("");
+
+    // Whatever the stored file says: the blue face of the first button, the green fill of the progress bar up to
+    // 60 % of its track and the dark track after it, the light frame of the text box.
+    const uint32_t button = at(got, 8 + 12 + 100, 8 + 40 + 16);
+    EXPECT_GT(button & 0xFF, (button >> 16) & 0xFF);
+    const uint32_t fill = at(got, 8 + 12 + 20, 8 + 152 + 4);
+    EXPECT_GT((fill >> 8) & 0xFF, 0x60u);
+    EXPECT_GT((fill >> 8) & 0xFF, fill & 0xFF);
+    const uint32_t track = at(got, 8 + 12 + 190, 8 + 152 + 8);
+    EXPECT_LT((track >> 8) & 0xFF, 0x40u);
+    const uint32_t frameTop = at(got, 8 + 12 + 80, 8 + 116);
+    EXPECT_GT(frameTop & 0xFF, 0xA0u);
+    expectStoredPicture(got, "gui_widgets.png", "gui_widgets.png");
 }

@@ -20,6 +20,12 @@ TEST(GuiStartup, BringsTheManagersUpAndDownInOrder)
         EXPECT_EQ(factory->getTypeName(), name);
     }
     EXPECT_EQ(registry->createElement("NoSuchWidget", "x", false), nullptr);
+    for (const char* type : {"Panel", "BorderPanel", "TextArea", "Button", "PictText", "CheckBox", "TextBox",
+                             "ProgressBar"}) {
+        GuiElement* made = registry->createElement(type, std::string("made") + type, false);
+        ASSERT_NE(made, nullptr) << type;
+        EXPECT_EQ(made->getTypeName(), type);
+    }
     gui_elements::uninitialize();
     EXPECT_EQ(GuiManager::instance(), nullptr);
     EXPECT_EQ(HotkeysManager::instance(), nullptr);

@@ -1,4 +1,4 @@
-/** @file main.cpp Draws the interface's textures (panels, frames, button states, scroll parts): guiartwriter <data folder>. */
+/** @file main.cpp Draws the interface's textures (panels, frames, button states, scroll, check-box, text-box and progress parts): guiartwriter <data folder>. */
 
 #include "platform/gfx/Image.h"
 
@@ -134,16 +134,46 @@ Canvas tooltip()
 
 Canvas check()
 {
-    Canvas c(32, 16);
-    for (int cell = 0; cell < 2; ++cell) {
-        bevel(c, cell * 16 + 1, 1, cell * 16 + 15, 15, Rgba{0.1f, 0.12f, 0.18f, 1}, Rgba{0.22f, 0.27f, 0.38f, 1}, false, 1);
-        if (cell == 1)
+    // Four 16 × 16 cells: unchecked, checked, then both again lit for the mouse over the box.
+    Canvas c(64, 16);
+    for (int cell = 0; cell < 4; ++cell) {
+        const bool lit = cell >= 2, ticked = cell % 2 == 1;
+        const Rgba top = lit ? Rgba{0.18f, 0.22f, 0.32f, 1} : Rgba{0.1f, 0.12f, 0.18f, 1};
+        const Rgba bottom = lit ? Rgba{0.34f, 0.41f, 0.56f, 1} : Rgba{0.22f, 0.27f, 0.38f, 1};
+        bevel(c, cell * 16 + 1, 1, cell * 16 + 15, 15, top, bottom, false, 1);
+        if (ticked)
             for (int i = 0; i < 8; ++i) {
                 // A tick: down-right for three pixels, then up-right.
-                const int x = 16 + 4 + i, y = i < 3 ? 7 + i : 9 - (i - 3);
+                const int x = cell * 16 + 4 + i, y = i < 3 ? 7 + i : 9 - (i - 3);
                 c.fill(x, y, x + 1, y + 2, [](int, int) { return Rgba{1, 1, 1, 1}; });
             }
     }
+    return c;
+}
+
+Canvas field()
+{
+    // Text boxes: a sunken dark field (cell 0) and the light frame drawn around it (cell 1); the caret is the
+    // text font's bar, drawn in the text's colour.
+    // Both are stretched over the whole box, so neither has edges of its own.
+    Canvas c(32, 16);
+    c.fill(0, 0, 16, 16, [](int, int y) {
+        return mix(Rgba{0.03f, 0.04f, 0.07f, 1}, Rgba{0.09f, 0.11f, 0.16f, 1}, float(y) / 15.f);
+    });
+    c.fill(16, 0, 32, 16, [](int, int) { return Rgba{0.62f, 0.70f, 0.84f, 1}; });
+    return c;
+}
+
+Canvas progress()
+{
+    // Progress bars: the sunken track (cell 0) and the green fill (cell 1).
+    Canvas c(32, 16);
+    c.fill(0, 0, 16, 16, [](int, int y) {
+        return mix(Rgba{0.03f, 0.04f, 0.06f, 1}, Rgba{0.10f, 0.12f, 0.16f, 1}, float(y) / 15.f);
+    });
+    c.fill(16, 0, 32, 16, [](int, int y) {
+        return mix(Rgba{0.45f, 0.85f, 0.40f, 1}, Rgba{0.16f, 0.48f, 0.14f, 1}, float(y) / 15.f);
+    });
     return c;
 }
 
@@ -154,7 +184,8 @@ struct Picture {
 
 const Picture kPictures[] = {
     {"gui_panel.tga", panel}, {"gui_border.tga", border}, {"gui_button.tga", buttons}, {"gui_scroll.tga", scroll},
-    {"gui_row.tga", row},     {"gui_tooltip.tga", tooltip}, {"gui_check.tga", check},
+    {"gui_row.tga", row},     {"gui_tooltip.tga", tooltip}, {"gui_check.tga", check},   {"gui_field.tga", field},
+    {"gui_progress.tga", progress},
 };
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include "gui/GuiManager.h"
 #include "gui/drawing/Material.h"
 #include "gui/overlays/ScriptFiles.h"
+#include "platform/gfx/Device.h"
+#include "render/device/RenderDevice.h"
+#include "render/device/Texture.h"
 
 namespace gui_elements {
 
@@ -469,6 +472,20 @@ int OverlayManager::getTextureFrameCount(const TextureUnit* unit) const
 uint32_t OverlayManager::getTextureFrameDuration(const TextureUnit* unit) const
 {
     return unit ? static_cast<uint32_t>(unit->m_frameDuration) : 0;
+}
+
+bool OverlayManager::getTextureRelativeSize(const TextureUnit* unit, float& width, float& height) const
+{
+    CTextureContainer* textures = CTextureContainer::getInstance();
+    if (!unit || !textures || unit->getFrameNames().empty() || unit->getFrameNames().front().empty()) return false;
+    TexturePtr texture = textures->GetTexture(unit->getFrameNames().front());
+    if (!texture) return false;
+    int clientWidth = getViewportWidth(), clientHeight = getViewportHeight();
+    if (rend::g_window) rend::g_window->clientSize(clientWidth, clientHeight);
+    if (clientWidth <= 0 || clientHeight <= 0) return false;
+    width = float(texture->getWidth()) / float(clientWidth);
+    height = float(texture->getHeight()) / float(clientHeight);
+    return true;
 }
 
 }  // namespace gui_elements

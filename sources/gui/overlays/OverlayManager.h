@@ -96,6 +96,7 @@ public:
     Material* findGuiMaterial(const std::string& name, TextureUnit*& firstUnit) override;
     int getTextureFrameCount(const TextureUnit* unit) const override;
     uint32_t getTextureFrameDuration(const TextureUnit* unit) const override;
+    bool getTextureRelativeSize(const TextureUnit* unit, float& width, float& height) const override;
 
 private:
     friend class Overlay;

@@ -1,0 +1,29 @@
+/** @file WidgetFactories.cpp The standard widgets' factories. */
+#include "gui/widgets/WidgetFactories.h"
+
+#include "gui/widgets/BorderPanelGuiElement.h"
+#include "gui/widgets/ButtonGuiElement.h"
+#include "gui/widgets/CheckBoxGuiElement.h"
+#include "gui/widgets/PanelGuiElement.h"
+#include "gui/widgets/PictTextGuiElement.h"
+#include "gui/widgets/ProgressBarGuiElement.h"
+#include "gui/widgets/TextAreaGuiElement.h"
+#include "gui/widgets/TextBoxGuiElement.h"
+
+namespace gui_elements {
+
+std::vector<std::unique_ptr<GuiElementFactory>> makeWidgetFactories()
+{
+    std::vector<std::unique_ptr<GuiElementFactory>> factories;
+    factories.push_back(std::make_unique<ElementFactory<PanelGuiElement>>());
+    factories.push_back(std::make_unique<ElementFactory<BorderPanelGuiElement>>());
+    factories.push_back(std::make_unique<ElementFactory<TextAreaGuiElement>>());
+    factories.push_back(std::make_unique<ElementFactory<ButtonGuiElement>>());
+    factories.push_back(std::make_unique<ElementFactory<CPictTextGuiElement>>());
+    factories.push_back(std::make_unique<ElementFactory<CCheckBoxGuiElement>>());
+    factories.push_back(std::make_unique<ElementFactory<TextBoxGuiElement>>());
+    factories.push_back(std::make_unique<ElementFactory<ProgressBarGuiElement>>());
+    return factories;
+}
+
+}  // namespace gui_elements
