@@ -6,8 +6,13 @@ extern "C" {
 }
 
 #include "app/AppCVars.h"
+#include "app/AppLuaGlobals.h"
 #include "app/Engine.h"
 #include "app/ShellLog.h"
+#include "app/ScreenTextOnGui.h"
+#include "app/ShellCVars.h"
+#include "app/shell/ShellText.h"
+#include "app/ui/InterfaceAll.h"
 #include "app/GameParams.h"
 #include "app/StartupCommandLine.h"
 #include "app/ui/InterfaceStartup.h"
@@ -87,8 +92,15 @@ int luaQuit(lua_State*)
 void createProfileManager() {}
 /// Will delete the `ProfileManager`.
 void deleteProfileManager() {}
-/// Will write the memory report "state of memory on start application" (and decide about the grass).
-void logMemoryStatus() {}
+/// Writes the memory report "state of memory on start application"; a machine with little memory draws no grass.
+void logMemoryStatus()
+{
+    const shelltext::MemoryStatus status = shelltext::ReadMemoryStatus();
+    for (const std::string& line : shelltext::MemoryReportLines("state of memory on start application", status, nullptr))
+        logLine("MESSAGE", line.c_str());
+    if (shelltext::GrassDisabledFor(status.totalPhysical, shellvars::g_MemoryForDisableAllGrass->getInt()))
+        shellvars::g_DisableAllGrass->setFromText("true");
+}
 // The particle effects' script classes live as long as the game managers.
 std::unique_ptr<CScriptClasses> g_scriptClasses;
 
@@ -104,8 +116,8 @@ void createGameManagers(const AttrHolder&)
 void deleteGameManagers() { g_scriptClasses.reset(); }
 /// Will start the debug pipe server thread: a private per-user socket, only from the game root's configuration.
 void startDebugPipe() {}
-/// Will register the rest of the application's Lua globals (show_overlay ... sl_on_skill_success).
-void registerApplicationLuaGlobals(ScriptMgr::ScriptManager&) {}
+/// Registers the rest of the application's Lua globals (show_overlay ... FinishTacticLevel).
+void registerApplicationLuaGlobals(ScriptMgr::ScriptManager& scripts) { RegisterApplicationLuaGlobals(scripts); }
 /// Will set the overlay manager's aspect ratio to the desktop's.
 void setOverlayAspect(float) {}
 /// Will switch to the start display mode (the desktop size, full screen unless wndModeScreen).
@@ -125,6 +137,8 @@ void loadMaterialsAndFonts()
     appui::InterfaceSettings settings;
     settings.translator = &globalStrings();
     if (!appui::InitInterface(settings)) logLine("ERROR", "CBrenmoor::AllGameInit: the interface could not be started");
+    // The screen messages age by the clock, drawn after each whole interface pass.
+    if (CInterfaceAll* ui = CInterfaceAll::instance()) ui->setScreenMessageHook([](float) { appshell_wiring::updateScreenMessagesNow(); });
 }
 /// Done by loadMaterialsAndFonts (the interface reads its scripts as it comes up).
 void loadOverlayScripts() {}
@@ -235,7 +249,7 @@ bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
     initStep(16, "keyboard and mouse");
     directInput = std::make_unique<CDirectInput8>();
     CDirectInput8::Hooks inputHooks;
-    inputHooks.levelType = [this] { return levelType; };
+    inputHooks.levelType = [this] { return GetLevelType(); };
     inputHooks.modalOverlayActive = [this] { return IsModalOverlayActive(); };
     directInput->setHooks(std::move(inputHooks));
     directInput->createDirectInput(arguments.instance);
@@ -314,7 +328,7 @@ bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
             doneLevels();
             startEditor(map);
         } else if (startMode.mode == 2) {
-            gameMode = 1;  // the strategic layer has no host yet
+            SetGameMode(1);  // the strategic layer has no host yet
         }
     }
     initStep(38, "console");

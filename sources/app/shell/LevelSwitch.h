@@ -39,6 +39,8 @@ public:
     /// The battle is over (the shell then returns to the main menu).
     virtual bool isFinished() const { return false; }
     virtual bool continueCampaign() const { return false; }
+    /// Ends the battle at once (a developer command): isFinished answers true from now on.
+    virtual void setFinished() {}
     virtual void lostDevice() {}
     virtual void resetDevice() {}
 };

@@ -145,6 +145,26 @@ bool CopyToClipboard(const std::string& text) { return plat::setClipboardText(te
 
 void PasteFromClipboard(std::string& out) { plat::getClipboardText(out); }
 
+bool DebugOutputPath(const std::string& name, std::string& path)
+{
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || c == ':' || c == '\0') return false;
+    path = std::string(kDebugOutputFolder) + "/" + name;
+    return true;
+}
+
+std::string NameListBytes(const std::vector<std::string>& names)
+{
+    std::string bytes;
+    for (const std::string& name : names) {
+        bytes += name;
+        bytes.push_back('\0');
+        bytes.push_back('\n');
+    }
+    return bytes;
+}
+
 std::string GroupedAmount(int64_t bytes)
 {
     const bool negative = bytes < 0;

@@ -35,6 +35,18 @@ bool CopyToClipboard(const std::string& text);
 /// `out` becomes the clipboard's text; unchanged when there is none.
 void PasteFromClipboard(std::string& out);
 
+/// The folder under the game root that scripts may write their developer files into.
+inline constexpr const char* kDebugOutputFolder = "debug_output";
+/**
+ * Where a script's file of that name goes: "debug_output/<name>". Scripts come from maps, the
+ * console and the pipe, so only a plain file name is taken: empty names, separators, drive
+ * letters and "." or ".." give false (nothing may be written).
+ */
+bool DebugOutputPath(const std::string& name, std::string& path);
+
+/// The names, each followed by one zero byte and a line feed (the developer lists' file format).
+std::string NameListBytes(const std::vector<std::string>& names);
+
 /// A byte count grouped by thousands with dots: millions (any digits), then thousands and units of
 /// three digits each: 1005003 → "1.005.003", 42 → "0.000.042"; negative amounts get a leading "-".
 std::string GroupedAmount(int64_t bytes);

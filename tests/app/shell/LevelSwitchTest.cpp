@@ -93,7 +93,9 @@ TEST(LevelSwitch, CurrentSceneManagerTable)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         LevelSwitchFixture f;
-        if (c.level) ASSERT_TRUE(f.levels.StartTacticLevel("a.mpa", false));
+        if (c.level) {
+            ASSERT_TRUE(f.levels.StartTacticLevel("a.mpa", false));
+        }
         f.host.strategic = c.strategic;
         f.levels.setMissionInMenu(c.missionInMenu);
         f.levels.setLevelType(c.levelType);

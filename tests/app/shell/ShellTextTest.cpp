@@ -114,3 +114,23 @@ TEST(ShellText, MemoryReportLines)
     EXPECT_FALSE(GrassDisabledFor(1000LL * 1048576, 1000));
     EXPECT_GT(ReadMemoryStatus().totalPhysical, 0);
 }
+
+TEST(ShellText, ScriptsWriteOnlyPlainNamesIntoTheDebugFolder)
+{
+    const struct {
+        const char* name;
+        bool ok;
+    } cases[] = {
+        {"overlays.txt", true}, {"", false},         {"..", false},          {".", false},
+        {"../x", false},        {"/etc/passwd", false}, {"a\\b.txt", false}, {"C:x.txt", false},
+        {"sub/x.txt", false},   {"..hidden", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = "untouched";
+        EXPECT_EQ(DebugOutputPath(c.name, path), c.ok);
+        EXPECT_EQ(path, c.ok ? std::string("debug_output/") + c.name : "untouched");
+    }
+    EXPECT_EQ(NameListBytes({"a", "bc"}), std::string("a\0\nbc\0\n", 7));
+    EXPECT_EQ(NameListBytes({}), "");
+}
