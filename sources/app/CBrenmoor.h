@@ -66,6 +66,12 @@ StartMode DecideStartMode(bool missionGiven, const std::string& startVariable, b
  */
 int GameStepsThisFrame(int gameSpeed, int& slowMotionCounter);
 
+namespace gfx {
+class Device;
+}
+/// Writes the device's presented picture as PNG to a free "<folder>/screenshot_<tick>[n].png"; its name, or "".
+std::string SaveScreenshotOf(gfx::Device* device, const std::string& folder, unsigned tickMs);
+
 /// The level switching's host of the game (CBrenmoorLevels.cpp).
 std::unique_ptr<LevelSwitchHost> MakeShellLevelHost();
 

@@ -88,6 +88,21 @@ void CBrenmoor::RestoreDeviceObjects()
     if (GameLevel* level = GetTacticLevel()) level->resetDevice();
 }
 
+std::string SaveScreenshotOf(gfx::Device* device, const std::string& folder, unsigned tickMs)
+{
+    plat::createDirectory(folder);
+    std::vector<uint8_t> bgra;
+    uint32_t width = 0, height = 0;
+    if (!device || !device->readPresented(bgra, width, height) || width == 0 || height == 0) return std::string();
+    const std::string name = displaymodes::ScreenshotFileName(
+        folder, tickMs, [](const std::string& path) { return plat::fileExists(path); });
+    if (!gfx::writePng(name, width, height, bgra.data())) {
+        shell::logLine("ERROR", "CBrenmoor::TakeScreenshot: \"" + name + "\" could not be written");
+        return std::string();
+    }
+    return name;
+}
+
 std::string CBrenmoor::TakeScreenshot()
 {
     // The map's name goes onto the picture itself: drawn now, before the frame is read.
@@ -97,18 +112,9 @@ std::string CBrenmoor::TakeScreenshot()
             messages->update(0.0f);
         }
     }
-    plat::createDirectory("screenshots");
     CMyD3DApplication* application = Engine::getApplication();
-    gfx::Device* device = application ? application->m_pd3dDevice : nullptr;
-    std::vector<uint8_t> bgra;
-    uint32_t width = 0, height = 0;
-    if (!device || !device->readPresented(bgra, width, height) || width == 0 || height == 0) return std::string();
-    const std::string name = displaymodes::ScreenshotFileName(
-        "screenshots", plat::processMs(), [](const std::string& path) { return plat::fileExists(path); });
-    if (!gfx::writePng(name, width, height, bgra.data())) {
-        shell::logLine("ERROR", "CBrenmoor::TakeScreenshot: \"" + name + "\" could not be written");
-        return std::string();
-    }
+    const std::string name = SaveScreenshotOf(application ? application->m_pd3dDevice : nullptr, "screenshots", plat::processMs());
+    if (name.empty()) return name;
     shell::logLine("MESSAGE", "CBrenmoor::TakeScreenshot: " + name);
     return name;
 }

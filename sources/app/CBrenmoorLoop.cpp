@@ -17,6 +17,8 @@
 #include "engine/script/ScriptManager.h"
 #include "platform/Clock.h"
 #include "platform/WindowEvents.h"
+#include "platform/keycodes.h"
+#include "app/input/InputEvents.h"
 #include "platform/gfx/Device.h"
 #include "render/camera/Camera.h"
 #include "render/device/D3DApplication.h"
@@ -227,7 +229,12 @@ void CBrenmoor::FrameUpdate()
     updateLevelFrame(frameStep);
 }
 
-void CBrenmoor::OnKey(input_events::KeyEvent& event) { dispatchKeyEvent(event); }
+void CBrenmoor::OnKey(input_events::KeyEvent& event)
+{
+    dispatchKeyEvent(event);
+    // Print Screen is every player's screenshot key.
+    if (!event.consumed && event.id == input_events::KEY_TYPED && event.keyCode == DIK_SYSRQ) TakeScreenshot();
+}
 
 void CBrenmoor::OnMouse(input_events::MouseEvent& event) { dispatchMouseEvent(event); }
 
