@@ -72,6 +72,11 @@ class Device;
 /// Writes the device's presented picture as PNG to a free "<folder>/screenshot_<tick>[n].png"; its name, or "".
 std::string SaveScreenshotOf(gfx::Device* device, const std::string& folder, unsigned tickMs);
 
+/// Writes the variables of group 1 to "data\\config.cfg".
+void SaveConfigVariables();
+/// Whether mouse button 0..7 is being dragged (false outside that range or without input).
+bool IsMouseDragging(int button);
+
 /// The level switching's host of the game (CBrenmoorLevels.cpp).
 std::unique_ptr<LevelSwitchHost> MakeShellLevelHost();
 
@@ -183,6 +188,25 @@ public:
     void ReleaseDeviceObjects();
     void RestoreDeviceObjects();
 
+    // Accessors and small tools other subsystems call (CBrenmoorAccessors.cpp).
+    /// Cursor x, y (truncated), half width, half height, width, height of the client area.
+    struct ScreenInfo {
+        int32_t cursorX = 0, cursorY = 0, halfWidth = 0, halfHeight = 0, width = 0, height = 0;
+    };
+    const ScreenInfo& GetScreenInfo();
+    int GetScreenWidth() const;
+    int GetScreenHeight() const;
+    unsigned GetCursorTime() const { return cursorTime; }
+    /// Developer mode with a test name given.
+    bool IsAutoTestRunning() const;
+    void SetTestName(const std::string& name) { testName = name; }
+    void SetTestAdditionalName(const std::string& name) { testAdditionalName = name; }
+    void SetTestParams(const std::string& params) { testParams = params; }
+    /// The strategic layer has no host here: nothing starts.
+    bool StartStrategicGame(const std::wstring&) { return false; }
+    /// In GUI mode, Ctrl with the number pad moves (Shift: resizes) the elements named by `d_moveGuiEl`.
+    void OnGuiNudgeKey(input_events::KeyEvent& event);
+
     /// The input's callbacks: every key and mouse event of the frame.
     void OnKey(input_events::KeyEvent& event);
     void OnMouse(input_events::MouseEvent& event);
@@ -236,4 +260,5 @@ private:
     bool active = true;
     StartMode startMode;
     uint64_t framesRendered = 0;
+    ScreenInfo screenInfo;
 };

@@ -6,6 +6,7 @@
 #include "app/ShellLog.h"
 #include "app/input/CDirectInput8.h"
 #include "app/input/MouseCursor.h"
+#include "app/media/BackgroundMusic.h"
 #include "app/media/MediaCenter.h"
 #include "app/shell/ScreenMessage.h"
 #include "app/ui/InterfaceAll.h"
@@ -47,7 +48,7 @@ bool skipVideo()
 {
     MediaCenter* media = MediaCenter::getInstance();
     if (!media || !media->isVideoPlaying()) return false;
-    media->stopVideo();
+    if (!media->playNextVideo()) media->stopVideo();
     return true;
 }
 /// Will refresh the main tool tip for the element under the cursor.
@@ -153,11 +154,18 @@ void CBrenmoor::WindowProc(plat::WindowMessage message)
         const bool on = message == plat::WindowMessage::Activate || hasFlag(FLAG_UPDATE_IN_BACKGROUND);
         active = on;
         if (application) application->active = on;
+        // The music stops with the game while another window has the focus.
+        if (!hasFlag(FLAG_UPDATE_IN_BACKGROUND) && mediaCenter && mediaCenter->mBackground) {
+            if (on)
+                mediaCenter->mBackground->resume();
+            else
+                mediaCenter->mBackground->pause();
+        }
         if (directInput) directInput->resetStates();
         break;
     }
     case plat::WindowMessage::Escape:
-        // Escape skips a clip; until the main menu exists there is nothing else to go back to, so it leaves.
+        // Escape goes on to the next queued clip (or ends the video); until the main menu exists there is nothing else to go back to, so it leaves.
         if (!skipVideo() && !IsMainMenuVisible() && GetLevelType() != LEVEL_TACTIC && GetLevelType() != LEVEL_EDITOR)
             quitRequested = true;
         break;

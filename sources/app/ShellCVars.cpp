@@ -11,5 +11,6 @@ CVar* d_mapOnScreenShot = CVar_Register("d_mapOnScreenShot", CVAR_BOOL, "true", 
 CVar* g_mainMenuMap = CVar_Register("g_mainMenuMap", CVAR_STRING, "test.mpa", 1, "");
 CVar* fadeIn = CVar_Register("fadeIn", CVAR_BOOL, "true", 1, "");
 CVar* dumpAllocsCreateTL = CVar_Register("dumpAllocsCreateTL", CVAR_BOOL, "false", 32, "");
+CVar* d_guiEditorMessages = CVar_Register("d_guiEditorMessages", CVAR_BOOL, "true", 32, "");
 
 } // namespace shellvars

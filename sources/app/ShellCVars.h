@@ -13,3 +13,7 @@ extern CVar* fadeIn;             ///< fade a started map in
 extern CVar* dumpAllocsCreateTL;
 
 } // namespace shellvars
+
+namespace shellvars {
+extern CVar* d_guiEditorMessages;  ///< the GUI nudge tool reports each step on screen
+}

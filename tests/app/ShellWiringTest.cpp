@@ -149,3 +149,19 @@ TEST(ShellScreenshot, APresentedPictureIsWrittenAndReadsBack)
     plat::deleteFile(second);
     EXPECT_EQ(SaveScreenshotOf(nullptr, "shots", 1), "");
 }
+
+TEST_F(ShellWiring, AccessorsWithoutAWindow)
+{
+    EXPECT_FALSE(app->IsAutoTestRunning());
+    app->SetTestName("Smoke");
+    EXPECT_FALSE(app->IsAutoTestRunning());  // a player's game runs no tests
+    cvars::d_existHackHotKey->setFromText("true");
+    EXPECT_TRUE(app->IsAutoTestRunning());
+    app->SetTestParams("a=1");
+    EXPECT_EQ(app->GetTestParams(), "a=1");
+    EXPECT_FALSE(app->StartStrategicGame(L""));
+    const CBrenmoor::ScreenInfo& info = app->GetScreenInfo();
+    EXPECT_EQ(info.width, 0);
+    EXPECT_EQ(info.halfHeight, 0);
+    for (int button : {-1, 0, 8}) EXPECT_FALSE(IsMouseDragging(button));
+}
