@@ -175,7 +175,8 @@ void CBrenmoor::WindowProc(plat::WindowMessage message)
         if (application) cvars::wndModeScreen->setInt(application->windowed ? 1 : 0);
         break;
     case plat::WindowMessage::Resized:
-        if (application) application->refreshClientSize();
+        // The interface and the camera follow the new client size.
+        RestoreDeviceObjects();
         break;
     case plat::WindowMessage::None:
         break;
