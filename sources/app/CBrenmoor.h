@@ -5,6 +5,7 @@
 #include "app/shell/DisplayModes.h"
 #include "app/shell/LevelSwitch.h"
 #include "app/shell/PauseAndSpeed.h"
+#include "app/shell/ShellText.h"
 #include "core/attr/Attr.h"
 #include "core/diag/Profiler.h"
 #include "core/memory/Singleton.h"
@@ -204,6 +205,9 @@ public:
     void SetTestParams(const std::string& params) { testParams = params; }
     /// The strategic layer has no host here: nothing starts.
     bool StartStrategicGame(const std::wstring&) { return false; }
+    /// The memory report in the log; later reports may add the differences from the first. The first
+    /// report also decides whether a machine this small draws grass.
+    void LogMemoryStatus(const std::string& title, bool compareWithFirst);
     /// In GUI mode, Ctrl with the number pad moves (Shift: resizes) the elements named by `d_moveGuiEl`.
     void OnGuiNudgeKey(input_events::KeyEvent& event);
 
@@ -261,4 +265,6 @@ private:
     StartMode startMode;
     uint64_t framesRendered = 0;
     ScreenInfo screenInfo;
+    bool memoryReported = false;
+    shelltext::MemoryStatus firstMemoryStatus;  ///< the reference of later memory reports
 };

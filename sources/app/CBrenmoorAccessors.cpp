@@ -10,6 +10,7 @@
 #include "app/shell/ShellText.h"
 #include "core/config/CVar.h"
 #include "core/config/CoreCVars.h"
+#include "core/diag/LogStream.h"
 #include "core/text/StringUtils.h"
 #include "gui/GuiElement.h"
 #include "gui/GuiManager.h"
@@ -80,6 +81,22 @@ void CBrenmoor::OnGuiNudgeKey(input_events::KeyEvent& event)
                                    std::to_string(int(element->getWidth())) + "\n" + "height " +
                                    std::to_string(int(element->getHeight())) + "\n");
     }
+}
+
+void CBrenmoor::LogMemoryStatus(const std::string& title, bool compareWithFirst)
+{
+    const shelltext::MemoryStatus status = shelltext::ReadMemoryStatus();
+    const shelltext::MemoryStatus* reference = memoryReported && compareWithFirst ? &firstMemoryStatus : nullptr;
+    for (const std::string& line : shelltext::MemoryReportLines(title, status, reference)) {
+        std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
+        log << line;
+        OCC::LogStream::endl(log);
+    }
+    if (memoryReported) return;
+    memoryReported = true;
+    firstMemoryStatus = status;
+    if (shelltext::GrassDisabledFor(status.totalPhysical, shellvars::g_MemoryForDisableAllGrass->getInt()))
+        shellvars::g_DisableAllGrass->setFromText("true");
 }
 
 void SaveConfigVariables() { Engine::saveConfigFile("data\\config.cfg", 1); }

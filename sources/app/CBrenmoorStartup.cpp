@@ -10,8 +10,6 @@ extern "C" {
 #include "app/Engine.h"
 #include "app/ShellLog.h"
 #include "app/ScreenTextOnGui.h"
-#include "app/ShellCVars.h"
-#include "app/shell/ShellText.h"
 #include "app/ui/InterfaceAll.h"
 #include "app/GameParams.h"
 #include "app/StartupCommandLine.h"
@@ -95,11 +93,7 @@ void deleteProfileManager() {}
 /// Writes the memory report "state of memory on start application"; a machine with little memory draws no grass.
 void logMemoryStatus()
 {
-    const shelltext::MemoryStatus status = shelltext::ReadMemoryStatus();
-    for (const std::string& line : shelltext::MemoryReportLines("state of memory on start application", status, nullptr))
-        logLine("MESSAGE", line.c_str());
-    if (shelltext::GrassDisabledFor(status.totalPhysical, shellvars::g_MemoryForDisableAllGrass->getInt()))
-        shellvars::g_DisableAllGrass->setFromText("true");
+    if (CBrenmoor* app = CBrenmoor::getInstance()) app->LogMemoryStatus("state of memory on start application", false);
 }
 // The particle effects' script classes live as long as the game managers.
 std::unique_ptr<CScriptClasses> g_scriptClasses;

@@ -165,3 +165,13 @@ TEST_F(ShellWiring, AccessorsWithoutAWindow)
     EXPECT_EQ(info.halfHeight, 0);
     for (int button : {-1, 0, 8}) EXPECT_FALSE(IsMouseDragging(button));
 }
+
+TEST_F(ShellWiring, MemoryReportsCompareWithTheFirst)
+{
+    LogCapture log;
+    app->LogMemoryStatus("first", true);  // nothing to compare with yet
+    EXPECT_FALSE(log.contains("different from last"));
+    EXPECT_TRUE(log.contains("----- first -----", "MESSAGE"));
+    app->LogMemoryStatus("", true);
+    EXPECT_TRUE(log.contains("different from last physical memory"));
+}
