@@ -9,7 +9,7 @@ using namespace luaconv;
 
 namespace {
 
-// A running script manager and a helper to evaluate Lua expressions into objects.
+// A running script manager that evaluates Lua expressions into objects.
 struct LuaConversionScripts {
     ScriptMgr::ScriptManager scripts;
     LuaPlus::LuaObject eval(const std::string& expression)
