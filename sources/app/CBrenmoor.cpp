@@ -7,6 +7,9 @@
 #include "app/input/CDirectInput8.h"
 #include "app/input/MouseCursor.h"
 #include "app/media/MediaCenter.h"
+#include "app/shell/ScreenMessage.h"
+#include "core/text/StringTable.h"
+#include "gui/overlays/OverlayManager.h"
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
 #include "core/text/ArgStringTable.h"
@@ -23,6 +26,59 @@ namespace {
 
 // Minimum time between two accepted frames, 1000 / g_ticksBySec; kept by the variable's change callback.
 unsigned g_framePeriodMs = 33;
+
+// What pausing asks of and tells the running game: the menu, the modal overlay, the 3-D sounds,
+// the screen messages and the pause notice in the area "__pause".
+class ShellPauseHost : public PauseHost {
+public:
+    bool mainMenuVisible() const override
+    {
+        const CBrenmoor* app = CBrenmoor::getInstance();
+        return app && app->IsMainMenuVisible();
+    }
+    bool modalOverlayOpen() const override
+    {
+        const gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
+        return overlays && overlays->getModalOverlay();
+    }
+    void levelPause(bool pause) override
+    {
+        if (GameLevel* level = currentLevel()) level->setPause(pause);
+    }
+    void levelSpeed(int speed) override
+    {
+        if (GameLevel* level = currentLevel()) level->setSpeed(speed);
+    }
+    void pauseWorldSounds(bool pause) override
+    {
+        if (MediaCenter* media = MediaCenter::getInstance()) {
+            if (pause)
+                media->pauseSounds(true);
+            else
+                media->resumeSounds(true);
+        }
+    }
+    void freezeScreenMessages(bool freeze) override
+    {
+        if (ScreenMessage* messages = ScreenMessage::getInstance()) messages->setFlag(ScreenMessage::FLAG_FROZEN, freeze);
+    }
+    void showPauseText(bool shown) override
+    {
+        ScreenMessage* messages = ScreenMessage::getInstance();
+        if (!messages) return;
+        std::wstring text;
+        if (shown) globalStrings().findText("IDS_PAUSE", text);
+        messages->addMessage(text, "__pause");
+    }
+
+private:
+    static GameLevel* currentLevel()
+    {
+        const CBrenmoor* app = CBrenmoor::getInstance();
+        return app ? app->GetCurrentLevel() : nullptr;
+    }
+};
+ShellPauseHost g_shellPauseHost;
 
 int ticksOf(const CVar* variable)
 {
@@ -66,9 +122,11 @@ int GameStepsThisFrame(int gameSpeed, int& slowMotionCounter)
     return 1;
 }
 
-CBrenmoor::CBrenmoor(const std::wstring& gameTitle) : title(gameTitle)
+CBrenmoor::CBrenmoor(const std::wstring& gameTitle)
+    : title(gameTitle), levelHost(MakeShellLevelHost()), levels(*levelHost, pauseAndSpeed)
 {
     frameTimer.reset();
+    pauseAndSpeed.setHost(&g_shellPauseHost);
     AppCVars_Register();
     // Both bits follow their variables from the start, whatever a configuration file said before.
     if (CVar* v = CVar_Find("g_GameHackHotkeys")) v->setCallback(onHackHotkeysChanged, true);
@@ -115,39 +173,24 @@ void CBrenmoor::ToggleFlag(int mask) { setFlag(mask, (flags & mask) == 0); }
 
 void CBrenmoor::SetMissionInMenu(bool on)
 {
-    if (on == missionInMenu) return;
-    missionInMenu = on;
+    if (on == levels.getMissionInMenu()) return;
+    levels.setMissionInMenu(on);
     // Showing the menu again with or without the live map belongs to the level switching.
 }
 
 bool CBrenmoor::IsMainMenuVisible() const { return false; }  // no main menu object exists yet
 
-bool CBrenmoor::IsModalOverlayActive() const { return false; }  // no overlay manager exists yet
+bool CBrenmoor::IsModalOverlayActive() const { return pauseAndSpeed.isModalOverlayActive(); }
 
-bool CBrenmoor::isPaused() const { return paused || (!IsMainMenuVisible() && IsModalOverlayActive()); }
+bool CBrenmoor::isPaused() const { return pauseAndSpeed.isPaused(); }
 
-void CBrenmoor::setPause(bool pause)
-{
-    if (pause == paused || IsMainMenuVisible()) return;
-    if (IsModalOverlayActive() && paused) return;
-    paused = pause;
-}
+void CBrenmoor::setPause(bool pause) { pauseAndSpeed.setPause(pause); }
 
-void CBrenmoor::SetGameSpeed(int speed)
-{
-    setPause(speed == 0);
-    gameSpeed = speed;
-    if (speed != 0) paused = false;
-}
+void CBrenmoor::SetGameSpeed(int speed) { pauseAndSpeed.setGameSpeed(speed); }
 
-int CBrenmoor::ChangeGameSpeed(int delta)
-{
-    gameSpeed += delta;
-    setPause(gameSpeed == 0);
-    return gameSpeed;
-}
+int CBrenmoor::ChangeGameSpeed(int delta) { return pauseAndSpeed.changeGameSpeed(delta); }
 
-CSceneManager* CBrenmoor::GetCurrentSceneManager() const { return Engine::getSceneManager(); }
+CSceneManager* CBrenmoor::GetCurrentSceneManager() const { return levels.GetCurrentSceneManager(); }
 
 bool CBrenmoor::isApplicationActive() const
 {

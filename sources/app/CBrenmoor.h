@@ -2,11 +2,16 @@
 #pragma once
 
 #include "app/Missions.h"
+#include "app/shell/DisplayModes.h"
+#include "app/shell/LevelSwitch.h"
+#include "app/shell/PauseAndSpeed.h"
+#include "app/shell/ShellText.h"
 #include "core/attr/Attr.h"
 #include "core/diag/Profiler.h"
 #include "core/memory/Singleton.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +67,20 @@ StartMode DecideStartMode(bool missionGiven, const std::string& startVariable, b
  */
 int GameStepsThisFrame(int gameSpeed, int& slowMotionCounter);
 
+namespace gfx {
+class Device;
+}
+/// Writes the device's presented picture as PNG to a free "<folder>/screenshot_<tick>[n].png"; its name, or "".
+std::string SaveScreenshotOf(gfx::Device* device, const std::string& folder, unsigned tickMs);
+
+/// Writes the variables of group 1 to "data\\config.cfg".
+void SaveConfigVariables();
+/// Whether mouse button 0..7 is being dragged (false outside that range or without input).
+bool IsMouseDragging(int button);
+
+/// The level switching's host of the game (CBrenmoorLevels.cpp).
+std::unique_ptr<LevelSwitchHost> MakeShellLevelHost();
+
 /**
  * The whole game runs inside this one object. It owns the game-wide managers that no level owns,
  * knows which level type runs, carries the switches (pause, game speed, developer flags) and runs
@@ -110,10 +129,12 @@ public:
     // Pause and game speed.
     void SetGameSpeed(int speed);
     int ChangeGameSpeed(int delta);
-    int GetGameSpeed() const { return gameSpeed; }
+    int GetGameSpeed() const { return pauseAndSpeed.getGameSpeed(); }
     void setPause(bool pause);
     /// Paused, or a modal overlay open outside the main menu.
     bool isPaused() const;
+    /// Pauses when running and resumes when paused; answers isPaused afterwards.
+    bool togglePause() { return pauseAndSpeed.togglePause(); }
     bool IsModalOverlayActive() const;
     bool IsMainMenuVisible() const;
 
@@ -132,13 +153,63 @@ public:
     CSceneManager* GetCurrentSceneManager() const;
     float GetFrameStep() const { return frameStep; }
     unsigned GetFramePeriodMs() const;
-    int GetLevelType() const { return levelType; }
-    int GetGameMode() const { return gameMode; }
+    int GetLevelType() const { return levels.getLevelType(); }
+    int GetGameMode() const { return levels.getGameMode(); }
+    void SetGameMode(int mode) { levels.setGameMode(mode); }
     const AttrHolder& GetGameParamsTree() const { return gameParams; }
     const AttrHolder& GetMediaConfig() const { return mediaConfig; }
     const std::string& GetTestParams() const { return testParams; }
     /// Frames drawn since start-up (the developer overlay and the smoke test read it).
     uint64_t GetFramesRendered() const { return framesRendered; }
+
+    // Level switching: the main menu, tactical levels and the editor (CBrenmoorLevels.cpp).
+    void ShowMainMenu(bool showNextMission);
+    bool StartTacticLevel(const std::string& mapName, bool forMenu);
+    bool DoneTacticLevel() { return levels.DoneTacticLevel(); }
+    bool EndTacticLevel() { return levels.EndTacticLevel(); }
+    bool DoneLevels() { return levels.DoneLevels(); }
+    GameLevel* StartEditor(const std::string& mapName) { return levels.StartEditor(mapName); }
+    bool SwitchSceneManager(int type) { return levels.SwitchSceneManager(type); }
+    bool IsGameplayActive() const { return levels.IsGameplayActive(); }
+    int GetMyPlayerId() const { return levels.GetMyPlayerId(); }
+    CSceneManager* GetTacticSceneManager() const { return levels.GetTacticSceneManager(); }
+    GameLevel* GetTacticLevel() const { return levels.getTacticLevel(); }
+    /// The level that hears of pause, speed and clicks (the tactical level or editor), or null.
+    GameLevel* GetCurrentLevel() const { return levels.getCurrentLevel(); }
+    const std::string& GetCurrentMapName() const { return levels.getCurrentMapName(); }
+    using LevelMaker = std::function<std::unique_ptr<GameLevel>()>;
+    /// What makes the tactical level and the editor (their subsystems install these).
+    void SetLevelMakers(LevelMaker tacticLevel, LevelMaker editor);
+
+    // Display modes and screenshots (CBrenmoorDisplay.cpp).
+    void SetDisplayMode(DisplayModeRequest request);
+    bool isSupportedResolution(int& width, int& height, int& refreshRate) const;
+    /// Writes the presented picture to "screenshots/screenshot_<ms>[n].png"; the file name, or "" on failure.
+    std::string TakeScreenshot();
+    void ReleaseDeviceObjects();
+    void RestoreDeviceObjects();
+
+    // Accessors and small tools other subsystems call (CBrenmoorAccessors.cpp).
+    /// Cursor x, y (truncated), half width, half height, width, height of the client area.
+    struct ScreenInfo {
+        int32_t cursorX = 0, cursorY = 0, halfWidth = 0, halfHeight = 0, width = 0, height = 0;
+    };
+    const ScreenInfo& GetScreenInfo();
+    int GetScreenWidth() const;
+    int GetScreenHeight() const;
+    unsigned GetCursorTime() const { return cursorTime; }
+    /// Developer mode with a test name given.
+    bool IsAutoTestRunning() const;
+    void SetTestName(const std::string& name) { testName = name; }
+    void SetTestAdditionalName(const std::string& name) { testAdditionalName = name; }
+    void SetTestParams(const std::string& params) { testParams = params; }
+    /// The strategic layer has no host here: nothing starts.
+    bool StartStrategicGame(const std::wstring&) { return false; }
+    /// The memory report in the log; later reports may add the differences from the first. The first
+    /// report also decides whether a machine this small draws grass.
+    void LogMemoryStatus(const std::string& title, bool compareWithFirst);
+    /// In GUI mode, Ctrl with the number pad moves (Shift: resizes) the elements named by `d_moveGuiEl`.
+    void OnGuiNudgeKey(input_events::KeyEvent& event);
 
     /// The input's callbacks: every key and mouse event of the frame.
     void OnKey(input_events::KeyEvent& event);
@@ -177,23 +248,23 @@ private:
     std::wstring title;
     bool debugMode = false;
     bool refreshToolTip = false;
-    int gameMode = 0;
-    std::string currentMapName;
     unsigned cursorTime = 0;
-    int gameSpeed = 1;
     int slowMotionCounter = 0;
     CTimer frameTimer;
     bool quitRequested = false;
     AttrHolder mediaConfig;
     AttrHolder gameParams;
-    bool missionInMenu = false;
-    int levelType = LEVEL_NONE;
     std::string testName;
     std::string testAdditionalName;
     std::string testParams;
     MissionList missions;
-    bool paused = false;
+    PauseAndSpeed pauseAndSpeed;  ///< paused flag and game speed
+    std::unique_ptr<LevelSwitchHost> levelHost;  ///< what level switching does to the game
+    LevelSwitch levels;  ///< level type, current level, game mode, map name, live menu map
     bool active = true;
     StartMode startMode;
     uint64_t framesRendered = 0;
+    ScreenInfo screenInfo;
+    bool memoryReported = false;
+    shelltext::MemoryStatus firstMemoryStatus;  ///< the reference of later memory reports
 };

@@ -6,7 +6,9 @@
 #include "app/ShellLog.h"
 #include "app/input/CDirectInput8.h"
 #include "app/input/MouseCursor.h"
+#include "app/media/BackgroundMusic.h"
 #include "app/media/MediaCenter.h"
+#include "app/shell/ScreenMessage.h"
 #include "app/ui/InterfaceAll.h"
 #include "render/objects/MovableEncodedRO.h"
 #include "core/config/CVar.h"
@@ -16,6 +18,8 @@
 #include "engine/script/ScriptManager.h"
 #include "platform/Clock.h"
 #include "platform/WindowEvents.h"
+#include "platform/keycodes.h"
+#include "app/input/InputEvents.h"
 #include "platform/gfx/Device.h"
 #include "render/camera/Camera.h"
 #include "render/device/D3DApplication.h"
@@ -44,7 +48,7 @@ bool skipVideo()
 {
     MediaCenter* media = MediaCenter::getInstance();
     if (!media || !media->isVideoPlaying()) return false;
-    media->stopVideo();
+    if (!media->playNextVideo()) media->stopVideo();
     return true;
 }
 /// Will refresh the main tool tip for the element under the cursor.
@@ -53,24 +57,41 @@ void refreshMainToolTip() {}
 void runDebugPipeText() {}
 /// Will update the debug visualisers.
 void updateDebugVisualizers() {}
-/// Will set the on-screen messages' "shown" flag (off while a modal overlay is open outside the main menu).
-void updateScreenMessageFlags(bool) {}
+/// The on-screen messages show except while a modal overlay is open outside the main menu.
+void updateScreenMessageFlags(bool shown)
+{
+    if (ScreenMessage* messages = ScreenMessage::getInstance()) messages->setFlag(ScreenMessage::FLAG_VISIBLE, shown);
+}
 /// Will hand the key event to the GUI first, then the console, the camera, the level and the hotkeys.
 void dispatchKeyEvent(input_events::KeyEvent&) {}
 /// Will hand the mouse event to the GUI, then the current level.
 void dispatchMouseEvent(input_events::MouseEvent&) {}
-/// Will run the current level's per-frame update, the menus and the indicators.
-void updateLevelFrame(float) {}
+/// The tactical level's per-frame and GUI update (the menus and indicators will follow).
+void updateLevelFrame(float step)
+{
+    const CBrenmoor* app = CBrenmoor::getInstance();
+    if (GameLevel* level = app ? app->GetTacticLevel() : nullptr) {
+        level->frameUpdate(step);
+        level->updateGUI(step);
+    }
+}
 /// Will answer whether the deployment-area arrange mode runs (game steps then run even while paused).
 bool isArrangeModeOn() { return false; }
-/// Will update the tactical level by one step and answer true when it has finished (the steps then end).
-bool updateTacticLevel(float) { return false; }
-/// Will show the main menu (ending the running levels); until it exists the interface-only frame is shown.
-void showMainMenu(bool) {}
+/// Updates the tactical level by one step; a finished battle ends the steps and goes back to the main menu.
+bool updateTacticLevel(float step)
+{
+    CBrenmoor* app = CBrenmoor::getInstance();
+    GameLevel* level = app ? app->GetTacticLevel() : nullptr;
+    if (!level) return false;
+    level->update(step);
+    if (!level->isFinished() || !app->IsGameplayActive()) return false;
+    app->ShowMainMenu(level->continueCampaign());
+    return true;
+}
+
 /// Will draw the developer overlay over the scene.
 void drawDebugOverlay() {}
-/// Will switch between window and full screen (Alt+Enter).
-void toggleFullscreen() {}
+
 
 } // namespace
 
@@ -133,19 +154,29 @@ void CBrenmoor::WindowProc(plat::WindowMessage message)
         const bool on = message == plat::WindowMessage::Activate || hasFlag(FLAG_UPDATE_IN_BACKGROUND);
         active = on;
         if (application) application->active = on;
+        // The music stops with the game while another window has the focus.
+        if (!hasFlag(FLAG_UPDATE_IN_BACKGROUND) && mediaCenter && mediaCenter->mBackground) {
+            if (on)
+                mediaCenter->mBackground->resume();
+            else
+                mediaCenter->mBackground->pause();
+        }
         if (directInput) directInput->resetStates();
         break;
     }
     case plat::WindowMessage::Escape:
-        // Escape skips a clip; until the main menu exists there is nothing else to go back to, so it leaves.
-        if (!skipVideo() && !IsMainMenuVisible() && levelType != LEVEL_TACTIC && levelType != LEVEL_EDITOR)
+        // Escape goes on to the next queued clip (or ends the video); until the main menu exists there is nothing else to go back to, so it leaves.
+        if (!skipVideo() && !IsMainMenuVisible() && GetLevelType() != LEVEL_TACTIC && GetLevelType() != LEVEL_EDITOR)
             quitRequested = true;
         break;
     case plat::WindowMessage::ToggleFullscreen:
-        toggleFullscreen();
+        // The main menu is laid out for 1024 × 768; elsewhere the size stays.
+        SetDisplayMode({IsMainMenuVisible() ? 1024 : -1, IsMainMenuVisible() ? 768 : -1, -1, true, false, true});
+        if (application) cvars::wndModeScreen->setInt(application->windowed ? 1 : 0);
         break;
     case plat::WindowMessage::Resized:
-        if (application) application->refreshClientSize();
+        // The interface and the camera follow the new client size.
+        RestoreDeviceObjects();
         break;
     case plat::WindowMessage::None:
         break;
@@ -156,8 +187,7 @@ bool CBrenmoor::Update(unsigned ticks)
 {
     if (hasFlag(FLAG_SHOW_MAIN_MENU)) {
         setFlag(FLAG_SHOW_MAIN_MENU, false);
-        showMainMenu(false);
-        if (levelType == LEVEL_NONE) levelType = LEVEL_MENU;
+        ShowMainMenu(false);
         return false;
     }
     if (cvars::g_ticksBySec->getInt() < 1) cvars::g_ticksBySec->setInt(30);
@@ -166,15 +196,15 @@ bool CBrenmoor::Update(unsigned ticks)
     Profiler_BeginFrame();
 
     runDebugPipeText();
-    if (levelType != LEVEL_MENU) updateDebugVisualizers();
+    if (GetLevelType() != LEVEL_MENU) updateDebugVisualizers();
     updateScreenMessageFlags(IsMainMenuVisible() || !IsModalOverlayActive());
     FrameUpdate();
 
     if (!isArrangeModeOn()) {
-        if (isPaused() || gameSpeed == 0) return true;
-        if (!missionInMenu && IsMainMenuVisible()) return true;
+        if (isPaused() || GetGameSpeed() == 0) return true;
+        if (!levels.getMissionInMenu() && IsMainMenuVisible()) return true;
     }
-    const int steps = GameStepsThisFrame(gameSpeed, slowMotionCounter);
+    const int steps = GameStepsThisFrame(GetGameSpeed(), slowMotionCounter);
     RunGameSteps(ticks, steps);
     return true;
 }
@@ -208,7 +238,12 @@ void CBrenmoor::FrameUpdate()
     updateLevelFrame(frameStep);
 }
 
-void CBrenmoor::OnKey(input_events::KeyEvent& event) { dispatchKeyEvent(event); }
+void CBrenmoor::OnKey(input_events::KeyEvent& event)
+{
+    dispatchKeyEvent(event);
+    // Print Screen is every player's screenshot key.
+    if (!event.consumed && event.id == input_events::KEY_TYPED && event.keyCode == DIK_SYSRQ) TakeScreenshot();
+}
 
 void CBrenmoor::OnMouse(input_events::MouseEvent& event) { dispatchMouseEvent(event); }
 
@@ -225,7 +260,7 @@ void CBrenmoor::countPresentedFrame()
 bool CBrenmoor::Render()
 {
     CSceneManager* scene = nullptr;
-    if (levelType == LEVEL_MENU || levelType == LEVEL_TACTIC || levelType == LEVEL_EDITOR) scene = GetCurrentSceneManager();
+    if (GetLevelType() == LEVEL_MENU || GetLevelType() == LEVEL_TACTIC || GetLevelType() == LEVEL_EDITOR) scene = GetCurrentSceneManager();
     // Until a level brings a scene manager, the frame shows the interface alone.
     if (!scene) return RenderInterfaceFrame();
     scene->beginRender(true);

@@ -6,8 +6,11 @@ extern "C" {
 }
 
 #include "app/AppCVars.h"
+#include "app/AppLuaGlobals.h"
 #include "app/Engine.h"
 #include "app/ShellLog.h"
+#include "app/ScreenTextOnGui.h"
+#include "app/ui/InterfaceAll.h"
 #include "app/GameParams.h"
 #include "app/StartupCommandLine.h"
 #include "app/ui/InterfaceStartup.h"
@@ -87,8 +90,11 @@ int luaQuit(lua_State*)
 void createProfileManager() {}
 /// Will delete the `ProfileManager`.
 void deleteProfileManager() {}
-/// Will write the memory report "state of memory on start application" (and decide about the grass).
-void logMemoryStatus() {}
+/// Writes the memory report "state of memory on start application"; a machine with little memory draws no grass.
+void logMemoryStatus()
+{
+    if (CBrenmoor* app = CBrenmoor::getInstance()) app->LogMemoryStatus("state of memory on start application", false);
+}
 // The particle effects' script classes live as long as the game managers.
 std::unique_ptr<CScriptClasses> g_scriptClasses;
 
@@ -106,8 +112,8 @@ void deleteNationsManager() {}
 void deleteScriptClasses() { g_scriptClasses.reset(); }
 /// Will start the debug pipe server thread: a private per-user socket, only from the game root's configuration.
 void startDebugPipe() {}
-/// Will register the rest of the application's Lua globals (show_overlay ... sl_on_skill_success).
-void registerApplicationLuaGlobals(ScriptMgr::ScriptManager&) {}
+/// Registers the rest of the application's Lua globals (show_overlay ... FinishTacticLevel).
+void registerApplicationLuaGlobals(ScriptMgr::ScriptManager& scripts) { RegisterApplicationLuaGlobals(scripts); }
 /// Will set the overlay manager's aspect ratio to the desktop's.
 void setOverlayAspect(float) {}
 /// Will switch to the start display mode (the desktop size, full screen unless wndModeScreen).
@@ -127,6 +133,8 @@ void loadMaterialsAndFonts()
     appui::InterfaceSettings settings;
     settings.translator = &globalStrings();
     if (!appui::InitInterface(settings)) logLine("ERROR", "CBrenmoor::AllGameInit: the interface could not be started");
+    // The screen messages age by the clock, drawn after each whole interface pass.
+    if (CInterfaceAll* ui = CInterfaceAll::instance()) ui->setScreenMessageHook([](float) { appshell_wiring::updateScreenMessagesNow(); });
 }
 /// Done by loadMaterialsAndFonts (the interface reads its scripts as it comes up).
 void loadOverlayScripts() {}
@@ -237,7 +245,7 @@ bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
     initStep(16, "keyboard and mouse");
     directInput = std::make_unique<CDirectInput8>();
     CDirectInput8::Hooks inputHooks;
-    inputHooks.levelType = [this] { return levelType; };
+    inputHooks.levelType = [this] { return GetLevelType(); };
     inputHooks.modalOverlayActive = [this] { return IsModalOverlayActive(); };
     directInput->setHooks(std::move(inputHooks));
     directInput->createDirectInput(arguments.instance);
@@ -316,7 +324,7 @@ bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
             doneLevels();
             startEditor(map);
         } else if (startMode.mode == 2) {
-            gameMode = 1;  // the strategic layer has no host yet
+            SetGameMode(1);  // the strategic layer has no host yet
         }
     }
     initStep(38, "console");

@@ -1,6 +1,8 @@
 /** @file Engine.cpp The engine start-up and shut-down steps. */
 #include "app/Engine.h"
 
+#include "app/ScreenTextOnGui.h"
+
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
@@ -86,10 +88,21 @@ int luaDumpState(lua_State* L)
 void createInterfaceRoot() {}
 /// Will delete the interface root.
 void deleteInterfaceRoot() {}
-/// Will create `ScreenMessage` with the area "default" at (0, 0.7), 10 lines, 5 s, as the engine default area.
-void createScreenMessages() {}
-/// Will delete `ScreenMessage`.
-void deleteScreenMessages() {}
+// The on-screen message areas live from the engine start to its shut-down.
+ScreenTextOnGui g_screenTextOnGui;
+std::unique_ptr<ScreenMessage> g_screenMessages;
+
+/// Creates `ScreenMessage` with the area "default" at (0, 0.7), 10 lines, 5 s, as the engine default area.
+void createScreenMessages()
+{
+    g_screenMessages = std::make_unique<ScreenMessage>(&g_screenTextOnGui);
+    ScreenMessage::MessageArea* area = g_screenMessages->addMessageArea("default", 0.0f, 0.7f);
+    area->lineLimit = 10;
+    area->lifetime = 5.0f;
+    g_screenMessages->setEngineDefaultArea(area);
+}
+/// Deletes `ScreenMessage`.
+void deleteScreenMessages() { g_screenMessages.reset(); }
 /// Will set the landscape tile metrics of the world from `w_tileSize` (the landscape reads the variable today).
 void applyLandscapeTileSize() {}
 

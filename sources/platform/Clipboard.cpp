@@ -1,14 +1,14 @@
-/** @file Clipboard.cpp The clipboard through SDL. */
+/** @file Clipboard.cpp The clipboard through SDL's video subsystem. */
 #include "platform/Clipboard.h"
 
-#include <SDL_clipboard.h>
-#include <SDL_stdinc.h>
+#include <SDL.h>
 
 namespace plat {
 
 std::string getClipboardText()
 {
-    if (!SDL_HasClipboardText()) return std::string();
+    // The clipboard belongs to the video subsystem; without it there is nothing to read.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || !SDL_HasClipboardText()) return std::string();
     char* text = SDL_GetClipboardText();
     if (!text) return std::string();
     std::string result(text);
@@ -16,6 +16,10 @@ std::string getClipboardText()
     return result;
 }
 
-bool setClipboardText(const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }
+bool setClipboardText(const std::string& text)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+    return SDL_SetClipboardText(text.c_str()) == 0;
+}
 
 }  // namespace plat

@@ -1,0 +1,120 @@
+/** @file CBrenmoorDisplay.cpp Display-mode changes with the levels' device objects around them, and screenshots. */
+#include "app/CBrenmoor.h"
+
+#include "app/Engine.h"
+#include "app/ShellCVars.h"
+#include "app/ShellLog.h"
+#include "app/media/SoundFxFiles.h"
+#include "app/shell/ScreenMessage.h"
+#include "core/config/CVar.h"
+#include "gui/overlays/OverlayManager.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "platform/gfx/Device.h"
+#include "platform/gfx/Image.h"
+#include "render/camera/Camera.h"
+#include "render/device/D3DApplication.h"
+#include "render/scene/SceneManager.h"
+
+namespace {
+
+std::vector<ListedDisplayMode> listedModesOf(const CMyD3DApplication& application)
+{
+    std::vector<ListedDisplayMode> modes;
+    const DeviceSettings& settings = application.windowed ? application.windowedSettings : application.fullscreenSettings;
+    if (!settings.adapter) return modes;
+    for (const gfx::D3DDISPLAYMODE& mode : settings.adapter->displayModes)
+        modes.push_back({int(mode.Width), int(mode.Height), int(mode.RefreshRate)});
+    return modes;
+}
+
+} // namespace
+
+bool CBrenmoor::isSupportedResolution(int& width, int& height, int& refreshRate) const
+{
+    const CMyD3DApplication* application = Engine::getApplication();
+    const std::vector<ListedDisplayMode> modes = application ? listedModesOf(*application) : std::vector<ListedDisplayMode>();
+    return displaymodes::IsSupportedResolution(modes, width, height, refreshRate);
+}
+
+void CBrenmoor::SetDisplayMode(DisplayModeRequest request)
+{
+    CMyD3DApplication* application = Engine::getApplication();
+    ReleaseDeviceObjects();
+    std::wstring storedMode;
+    if (activeProfile) storedMode = plat::utf8ToWide(activeProfile->getString("_VideoMode", ""));
+    const displaymodes::DisplayModePlan plan = displaymodes::PlanDisplayMode(
+        request, IsMainMenuVisible(), activeProfile ? &storedMode : nullptr,
+        application ? listedModesOf(*application) : std::vector<ListedDisplayMode>());
+    if (plan.storeInProfile) {
+        // The profile options are read-only here; the replacement is logged so the player's file can follow.
+        std::ostream& log = OCC::LogStream::beginEntry("WARNING");
+        log << "CBrenmoor::SetDisplayMode: the profile's mode becomes \""
+            << plat::wideToUtf8(displaymodes::VideoModeText(plan.width, plan.height, plan.refreshRate)) << "\"";
+        OCC::LogStream::endl(log);
+    }
+    if (application) {
+        if (!plan.resetOnly) {
+            if (gfx::FAILED(application->changeResolution(plan.width, plan.height, plan.refreshRate,
+                                                          request.toggleFullScreen, request.skipIfUnchanged)))
+                application->showErrorMessage(ErrResetFailed, EMK_MUST_EXIT);
+        } else if (!application->m_pd3dDevice) {
+            application->showErrorMessage(ErrResetFailed, EMK_MUST_EXIT);
+        } else if (const gfx::HRESULT hr = application->resetDevice(); gfx::FAILED(hr)) {
+            application->showErrorMessage(hr == gfx::D3DERR_OUTOFVIDEOMEMORY ? hr : ErrResetFailed,
+                                          EMK_MUST_EXIT);
+        }
+    }
+    RestoreDeviceObjects();
+}
+
+void CBrenmoor::ReleaseDeviceObjects()
+{
+    if (GameLevel* level = GetTacticLevel()) level->lostDevice();
+}
+
+void CBrenmoor::RestoreDeviceObjects()
+{
+    CMyD3DApplication* application = Engine::getApplication();
+    if (!application) return;
+    application->refreshClientSize();
+    const int width = application->clientWidth;
+    const int height = application->clientHeight;
+    if (gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance())
+        overlays->setViewportSize(width, height);
+    if (CSceneManager* scene = GetCurrentSceneManager(); scene && scene->getCamera() && height > 0)
+        scene->getCamera()->setAspect(float(width) / float(height));
+    if (GameLevel* level = GetTacticLevel()) level->resetDevice();
+}
+
+std::string SaveScreenshotOf(gfx::Device* device, const std::string& folder, unsigned tickMs)
+{
+    plat::createDirectory(folder);
+    std::vector<uint8_t> bgra;
+    uint32_t width = 0, height = 0;
+    if (!device || !device->readPresented(bgra, width, height) || width == 0 || height == 0) return std::string();
+    const std::string name = displaymodes::ScreenshotFileName(
+        folder, tickMs, [](const std::string& path) { return plat::fileExists(path); });
+    if (!gfx::writePng(name, width, height, bgra.data())) {
+        shell::logLine("ERROR", "CBrenmoor::TakeScreenshot: \"" + name + "\" could not be written");
+        return std::string();
+    }
+    return name;
+}
+
+std::string CBrenmoor::TakeScreenshot()
+{
+    // The map's name goes onto the picture itself: drawn now, before the frame is read.
+    if (shellvars::d_mapOnScreenShot->getBool() && GetTacticLevel()) {
+        if (ScreenMessage* messages = ScreenMessage::getInstance()) {
+            messages->addMessage("Map: " + GetCurrentMapName());
+            messages->update(0.0f);
+        }
+    }
+    CMyD3DApplication* application = Engine::getApplication();
+    const std::string name = SaveScreenshotOf(application ? application->m_pd3dDevice : nullptr, "screenshots", plat::processMs());
+    if (name.empty()) return name;
+    shell::logLine("MESSAGE", "CBrenmoor::TakeScreenshot: " + name);
+    return name;
+}

@@ -1,0 +1,89 @@
+/** @file CBrenmoorLevels.cpp The application object's level switching: its host in the game and the operations around it. */
+#include "app/CBrenmoor.h"
+
+#include "app/Engine.h"
+#include "app/ShellCVars.h"
+#include "app/input/MouseCursor.h"
+#include "app/media/MediaCenter.h"
+#include "render/device/D3DApplication.h"
+#include "app/shell/ScreenMessage.h"
+#include "core/config/CVar.h"
+#include "engine/command/CommonCmdQueueManager.h"
+#include "render/objects/IndicatorManager.h"
+
+namespace {
+
+/**
+ * Level switching in the running game: the renderer's current scene manager stands for the
+ * strategic scene, the cursor factory, media centre, indicators, command queues and screen
+ * messages are reached through their singletons, and the levels come from the makers their
+ * subsystems install (none yet: a start then fails cleanly).
+ */
+class ShellLevelHost : public LevelSwitchHost {
+public:
+    CBrenmoor::LevelMaker tacticLevelMaker;
+    CBrenmoor::LevelMaker editorMaker;
+
+    std::unique_ptr<GameLevel> makeTacticLevel() override { return tacticLevelMaker ? tacticLevelMaker() : nullptr; }
+    std::unique_ptr<GameLevel> makeEditor() override { return editorMaker ? editorMaker() : nullptr; }
+    CSceneManager* strategicSceneManager() const override { return Engine::getSceneManager(); }
+    void setDisplayMode(const DisplayModeRequest& request) override
+    {
+        if (CBrenmoor* app = CBrenmoor::getInstance()) app->SetDisplayMode(request);
+    }
+    void setCursor(const std::string& name) override
+    {
+        if (CMouseCursorFactory* cursors = CMouseCursorFactory::getInstance()) cursors->setCursor(name);
+    }
+    void centreCursor() override
+    {
+        CMouseCursorFactory* cursors = CMouseCursorFactory::getInstance();
+        const CMyD3DApplication* application = Engine::getApplication();
+        if (cursors && application)
+            cursors->setPosition(Vector3(float(application->clientWidth / 2), float(application->clientHeight / 2), 0.0f));
+    }
+    void stopAllSounds() override
+    {
+        if (MediaCenter* media = MediaCenter::getInstance()) media->stopAllSounds(true, false);
+    }
+    void deleteIndicators() override
+    {
+        if (CIndicatorManager* indicators = CIndicatorManager::getInstance()) indicators->clear();
+    }
+    void deleteCommandQueues() override
+    {
+        if (CommonCmdQueueManager* queues = CommonCmdQueueManager::getInstance()) queues->clear();
+    }
+    void clearLevelScreenMessages() override
+    {
+        if (ScreenMessage* messages = ScreenMessage::getInstance()) messages->clear(false);
+    }
+    void setHackHotkeys(bool on) override
+    {
+        if (CBrenmoor* app = CBrenmoor::getInstance()) app->setFlag(CBrenmoor::FLAG_HACK_HOTKEYS, on);
+    }
+    bool fadeInWanted() const override { return shellvars::fadeIn->getBool(); }
+    std::string mainMenuMapName() const override { return shellvars::g_mainMenuMap->getString(); }
+};
+
+} // namespace
+
+std::unique_ptr<LevelSwitchHost> MakeShellLevelHost() { return std::make_unique<ShellLevelHost>(); }
+
+void CBrenmoor::SetLevelMakers(LevelMaker tacticLevel, LevelMaker editor)
+{
+    auto* host = static_cast<ShellLevelHost*>(levelHost.get());
+    host->tacticLevelMaker = std::move(tacticLevel);
+    host->editorMaker = std::move(editor);
+}
+
+void CBrenmoor::ShowMainMenu(bool showNextMission)
+{
+    levels.ShowMainMenu(showNextMission);
+    setFlag(FLAG_SHOW_MAIN_MENU, false);
+}
+
+bool CBrenmoor::StartTacticLevel(const std::string& mapName, bool forMenu)
+{
+    return levels.StartTacticLevel(mapName, forMenu);
+}

@@ -1,0 +1,211 @@
+/** @file LevelSwitch.cpp Starting and ending levels, the main menu, the editor and the scene that is drawn. */
+#include "app/shell/LevelSwitch.h"
+
+#include "app/shell/PauseAndSpeed.h"
+#include "core/diag/LogStream.h"
+
+namespace {
+
+void logLevelSwitch(const char* level, const std::string& text)
+{
+    std::ostream& log = OCC::LogStream::beginEntry(level);
+    log << text;
+    OCC::LogStream::endl(log);
+}
+
+} // namespace
+
+const char* const LevelSwitch::kTacticLoadSteps =
+    "0.1  0.01 0.025 0.015 0.025 0.025  0.1  0.05  0.1  0.1  0.05  0.05  0.05  0.1  0.1  0.05  0.05  0.05";
+
+LevelSwitch::~LevelSwitch()
+{
+    currentLevel = nullptr;
+    tacticLevel.reset();
+}
+
+bool LevelSwitch::SwitchSceneManager(int type)
+{
+    if (type == 1) {
+        currentLevel = nullptr;
+        levelType = 1;
+        return true;
+    }
+    currentLevel = tacticLevel.get();
+    if (type == 0) return false;
+    levelType = type;
+    return true;
+}
+
+CSceneManager* LevelSwitch::GetCurrentSceneManager() const
+{
+    if (levelType == 1) {
+        if (CSceneManager* strategic = host.strategicSceneManager()) return strategic;
+        return missionInMenu ? GetTacticSceneManager() : nullptr;
+    }
+    if (levelType == 2 || levelType == 3) return GetTacticSceneManager();
+    return nullptr;
+}
+
+void LevelSwitch::LeaveLevels()
+{
+    DoneLevels();
+    host.setDisplayMode({1024, 768, -1, false, false, false});
+    if (CSceneManager* scene = GetTacticSceneManager()) host.deleteSceneRenderObjects(scene);
+    if (CSceneManager* scene = host.strategicSceneManager()) host.deleteSceneRenderObjects(scene);
+    host.stopAllSounds();
+    host.clearScriptTimers();
+}
+
+void LevelSwitch::ShowMainMenu(bool showNextMission)
+{
+    LeaveLevels();
+    levelType = 0;
+    if (missionInMenu) {
+        host.ensureStrategicSceneManager();
+        currentLevel = nullptr;
+        levelType = 1;
+        gameMode = 5;
+        StartTacticLevel(host.mainMenuMapName(), true);
+        host.setDisplayMode({1024, 768, -1, false, false, true});
+    } else {
+        gameMode = 0;
+        host.ensureStrategicSceneManager();
+        currentLevel = nullptr;
+        levelType = 1;
+    }
+    host.setCursor("default");
+    host.centreCursor();
+    pause.setPause(false);
+    // Before the menu object exists (early start-up) there is nothing to show; the scene still switches.
+    if (host.mainMenuExists()) host.showMainMenuObject();
+    host.setMainMenuBackgroundShown(!missionInMenu);
+    pause.setPause(false);
+    pause.setGameSpeed(1);
+    if (showNextMission) host.openNextCampaignMission();
+}
+
+bool LevelSwitch::StartTacticLevel(const std::string& mapName, bool forMenu)
+{
+    const int previousLevelType = levelType;
+    host.showLoadingScreen("IDS_SS_PROGRESS_LOAD_TACTIC_MAP", 0, kTacticLoadSteps);
+    if (forMenu) DoneLevels();
+    DoneTacticLevel();
+    host.setHackHotkeys(false);
+    if (tacticLevel) tacticLevel->removeHudPanels();
+    currentLevel = tacticLevel.get();
+    levelType = 2;
+    if (!tacticLevel) {
+        const std::string previousMapName = currentMapName;
+        currentMapName = mapName;
+        if (!CreateTacticLevel(mapName)) {
+            currentMapName = previousMapName;
+            currentLevel = nullptr;
+            // The strategic scene survives level changes, so a menu type can go back to it.
+            levelType = previousLevelType == 1 ? 1 : 0;
+            host.hideLoadingScreen();
+            return false;
+        }
+        if (gameMode != 3 && gameMode != 5) pause.setPause(true);
+    }
+    host.centreCursor();
+    host.setCursor("default");
+    currentLevel = tacticLevel.get();
+    tacticLevel->activate();
+    host.rebuildMiniMap();
+    host.loadingScreenNextStep("IDS_SS_PROGRESS_INIT_GUI");
+    if (host.fadeInWanted()) {
+        host.fadeIn();
+        tacticLevel->lockInputAfterFade();
+        tacticLevel->setAIStopped(true);
+    }
+    host.hideLoadingScreen();
+    return true;
+}
+
+bool LevelSwitch::CreateTacticLevel(const std::string& mapName)
+{
+    if (mapName.empty()) {
+        logLevelSwitch("ERROR", "bool CBrenmoor::CreateTacticLevel(const std::string Name) empty name");
+        return false;
+    }
+    if (tacticLevel) return true;
+    std::unique_ptr<GameLevel> level = host.makeTacticLevel();
+    if (!level) {
+        logLevelSwitch("ERROR", "CBrenmoor::CreateTacticLevel: no tactical level can be made for \"" + mapName + "\"");
+        return false;
+    }
+    if (!level->loadMap(mapName)) {
+        logLevelSwitch("ERROR", "CBrenmoor::CreateTacticLevel: the map \"" + mapName + "\" could not be loaded");
+        return false;
+    }
+    level->afterLoad();
+    level->finishLandscape();
+    tacticLevel = std::move(level);
+    return true;
+}
+
+bool LevelSwitch::DoneTacticLevel()
+{
+    logLevelSwitch("MESSAGE", "CBrenmoor::DoneTacticLevel");
+    host.setCursor("");
+    if (currentLevel == tacticLevel.get()) currentLevel = nullptr;
+    tacticLevel.reset();
+    host.clearLevelScreenMessages();
+    return true;
+}
+
+bool LevelSwitch::EndTacticLevel()
+{
+    DoneTacticLevel();
+    host.setHackHotkeys(false);
+    return true;
+}
+
+bool LevelSwitch::DoneLevels()
+{
+    logLevelSwitch("MESSAGE", "CBrenmoor::DoneLevels");
+    host.deleteIndicators();
+    host.setCursor("");
+    host.deleteCommandQueues();
+    DoneTacticLevel();
+    return true;
+}
+
+GameLevel* LevelSwitch::StartEditor(const std::string& mapName)
+{
+    host.startEditorMusic();
+    if (levelType == 3 && tacticLevel) {
+        currentLevel = tacticLevel.get();
+        return currentLevel;
+    }
+    currentLevel = tacticLevel.get();
+    levelType = 3;
+    CreateEditor(mapName);
+    host.setCursor("default");
+    if (tacticLevel) tacticLevel->activate();
+    host.rebuildMiniMap();
+    currentLevel = tacticLevel.get();
+    return currentLevel;
+}
+
+bool LevelSwitch::CreateEditor(const std::string& mapName)
+{
+    if (tacticLevel) return false;
+    std::unique_ptr<GameLevel> editor = host.makeEditor();
+    if (!editor) {
+        logLevelSwitch("ERROR", "CBrenmoor::CreateEditor: no editor can be made");
+        return false;
+    }
+    if (mapName.empty() || !editor->loadMap(mapName)) editor->startNewMap();
+    editor->afterLoad();
+    tacticLevel = std::move(editor);
+    host.setHackHotkeys(true);
+    return true;
+}
+
+bool LevelSwitch::IsGameplayActive() const
+{
+    if (levelType == 3) return false;
+    return gameMode == 2 || gameMode == 3 || gameMode == 5;
+}

@@ -1,0 +1,177 @@
+/** @file ShellWiringTest.cpp The shell's Lua globals, level switching through the application object, and a real screenshot. */
+#include "app/AppCVars.h"
+#include "app/AppLuaGlobals.h"
+#include "app/CBrenmoor.h"
+#include "core/config/CVar.h"
+#include "core/config/CoreCVars.h"
+#include "engine/script/ScriptManager.h"
+#include "platform/Files.h"
+#include "platform/gfx/Device.h"
+#include "platform/gfx/Image.h"
+#include "render/scene/DemoScene.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A level that loads every map but "missing.mpa" and finishes when told.
+struct ShellTestLevel : GameLevel {
+    bool finished = false;
+    int updates = 0;
+    bool loadMap(const std::string& name) override { return name != "missing.mpa"; }
+    void update(float) override { ++updates; }
+    bool isFinished() const override { return finished; }
+    void setFinished() override { finished = true; }
+};
+
+class ShellWiring : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppCVars_Register();
+        app = std::make_unique<CBrenmoor>(L"Tarnvale");
+        app->SetLevelMakers([] { return std::make_unique<ShellTestLevel>(); }, nullptr);
+        RegisterApplicationLuaGlobals(scripts);
+        scripts.doString("function _ALERT(m) last_error = m end");
+    }
+    void TearDown() override
+    {
+        app.reset();
+        cvars::d_grPerf->setFromText("false");
+        cvars::d_existHackHotKey->setFromText("false");
+    }
+    /// Runs a chunk; "" when it ran, else the Lua error text.
+    std::string run(const std::string& chunk)
+    {
+        scripts.doString("last_error = nil");
+        if (scripts.doString(chunk) == 0) return std::string();
+        return scripts.getGlobal("last_error").getString();
+    }
+    ScriptMgr::ScriptManager scripts;
+    std::unique_ptr<CBrenmoor> app;
+};
+
+} // namespace
+
+TEST_F(ShellWiring, LuaPauseGlobals)
+{
+    EXPECT_EQ(run("set_pause(true); paused = is_paused()"), "");
+    EXPECT_TRUE(scripts.getGlobal("paused").getBoolean());
+    EXPECT_EQ(run("after = toggle_pause()"), "");
+    EXPECT_FALSE(scripts.getGlobal("after").getBoolean());
+    EXPECT_FALSE(app->isPaused());
+}
+
+TEST_F(ShellWiring, BadLuaArgumentsNameTheFunction)
+{
+    const struct {
+        const char* chunk;
+        const char* named;
+    } cases[] = {
+        {"set_pause('yes')", "set_pause()"},
+        {"set_sndfx_enabled()", "set_sndfx_enabled()"},
+        {"log_message({})", "log_message()"},
+        {"get_string(nil)", "get_string()"},
+        {"save_visible_overlays('../../etc/passwd')", "save_visible_overlays()"},
+        {"save_visible_overlays('/tmp/x')", "save_visible_overlays()"},
+        {"crash_app()", "crash_app()"},  // not a developer's game
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chunk);
+        EXPECT_NE(run(c.chunk).find(c.named), std::string::npos);
+    }
+    EXPECT_EQ(run("show_overlay(nil); hide_overlay('no such overlay')"), "");  // quietly nothing
+}
+
+TEST_F(ShellWiring, LuaTextsAndLogging)
+{
+    EXPECT_EQ(run("s = get_string('IDS_NOT_THERE'); t = get_text('NO_RECORD', false)"), "");
+    EXPECT_EQ(scripts.getGlobal("s").getString(), "IDS_NOT_THERE");
+    EXPECT_EQ(scripts.getGlobal("t").getString(), "NO_RECORD");
+    LogCapture log;
+    EXPECT_EQ(run("log_message('from a script')"), "");
+    EXPECT_TRUE(log.contains("from a script", "ERROR"));
+}
+
+TEST_F(ShellWiring, StartingAMapAndFinishingIt)
+{
+    app->SetGameMode(2);
+    ASSERT_TRUE(app->StartTacticLevel("battle.mpa", false));
+    EXPECT_EQ(app->GetLevelType(), LEVEL_TACTIC);
+    EXPECT_TRUE(app->isPaused());  // a mission starts paused
+    app->SetGameSpeed(1);
+    cvars::d_grPerf->setFromText("true");
+    app->Update(1);
+    auto* level = static_cast<ShellTestLevel*>(app->GetTacticLevel());
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->updates, 1);
+
+    EXPECT_EQ(run("FinishTacticLevel()"), "");
+    EXPECT_TRUE(level->finished);
+    app->Update(1);  // the finished battle goes back to the main menu
+    EXPECT_EQ(app->GetLevelType(), LEVEL_MENU);
+    EXPECT_EQ(app->GetTacticLevel(), nullptr);
+}
+
+TEST_F(ShellWiring, AMapThatDoesNotLoadIsReportedAndLeavesNoLevel)
+{
+    LogCapture log;
+    EXPECT_FALSE(app->StartTacticLevel("missing.mpa", false));
+    EXPECT_EQ(app->GetTacticLevel(), nullptr);
+    EXPECT_NE(app->GetLevelType(), LEVEL_TACTIC);
+    EXPECT_TRUE(log.contains("\"missing.mpa\"", "ERROR"));
+}
+
+TEST(ShellScreenshot, APresentedPictureIsWrittenAndReadsBack)
+{
+    rend::HeadlessDevice headless("screenshot", 32, 16);
+    gfx::Device* device = headless.device();
+    ASSERT_NE(device, nullptr);
+    ASSERT_FALSE(gfx::FAILED(device->Clear(0, nullptr, 1, 0xFF20C040u, 1.0f, 0)));
+    device->Present();
+    const std::string first = SaveScreenshotOf(device, "shots", 777);
+    const std::string second = SaveScreenshotOf(device, "shots", 777);
+    EXPECT_EQ(first, "shots/screenshot_777.png");
+    EXPECT_EQ(second, "shots/screenshot_7770.png");
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(plat::readFile(first, bytes));
+    gfx::Image image;
+    ASSERT_FALSE(gfx::FAILED(gfx::decodeImage(bytes.data(), bytes.size(), image)));
+    EXPECT_EQ(image.info.Width, 32u);
+    EXPECT_EQ(image.info.Height, 16u);
+    const std::vector<uint8_t>& px = image.level(0, 0);
+    ASSERT_GE(px.size(), 4u);
+    EXPECT_NEAR(px[0], 0x40, 2);  // blue
+    EXPECT_NEAR(px[1], 0xC0, 2);  // green
+    EXPECT_NEAR(px[2], 0x20, 2);  // red
+    plat::deleteFile(first);
+    plat::deleteFile(second);
+    EXPECT_EQ(SaveScreenshotOf(nullptr, "shots", 1), "");
+}
+
+TEST_F(ShellWiring, AccessorsWithoutAWindow)
+{
+    EXPECT_FALSE(app->IsAutoTestRunning());
+    app->SetTestName("Smoke");
+    EXPECT_FALSE(app->IsAutoTestRunning());  // a player's game runs no tests
+    cvars::d_existHackHotKey->setFromText("true");
+    EXPECT_TRUE(app->IsAutoTestRunning());
+    app->SetTestParams("a=1");
+    EXPECT_EQ(app->GetTestParams(), "a=1");
+    EXPECT_FALSE(app->StartStrategicGame(L""));
+    const CBrenmoor::ScreenInfo& info = app->GetScreenInfo();
+    EXPECT_EQ(info.width, 0);
+    EXPECT_EQ(info.halfHeight, 0);
+    for (int button : {-1, 0, 8}) EXPECT_FALSE(IsMouseDragging(button));
+}
+
+TEST_F(ShellWiring, MemoryReportsCompareWithTheFirst)
+{
+    LogCapture log;
+    app->LogMemoryStatus("first", true);  // nothing to compare with yet
+    EXPECT_FALSE(log.contains("different from last"));
+    EXPECT_TRUE(log.contains("----- first -----", "MESSAGE"));
+    app->LogMemoryStatus("", true);
+    EXPECT_TRUE(log.contains("different from last physical memory"));
+}
