@@ -174,3 +174,79 @@ TEST(ParticleManager, DrawsInChunksOfTheFlushSizeByAscendingDrawGroup)
     f.manager->Render(f.manager->getEffect());
     EXPECT_EQ(f.manager->lastQuads(), 0);
 }
+
+TEST(ParticleManager, EveryQuadCarriesItsParticlesColourCellSizeAndTurnAcrossChunks)
+{
+    // Five quads a chunk: the seven particles of one sub-system fall into two chunks and the
+    // draw's groups of four do not line up with either.
+    cvars::r_particlesFlush->setFromText("20");
+    ParticleFixture f("quads");
+    cvars::r_particlesFlush->setFromText("2000");
+    worldtest::writeBytes(f.folder + "/third.tga", worldtest::particleTga());
+    f.script("Still", "function ps_init(s) s:createSubSystem() end");
+    f.scene->setCamera(scenetest::downCamera());
+    AdvParticleSystemContainer* system = f.manager->createSystem("AdvancedSystem", "Still");
+    ASSERT_TRUE(system);
+    AdvSubParticleSystem& sub = *system->subSystems().front();
+    for (const char* texture : {"white.tga", "grey.tga", "third.tga"}) ASSERT_TRUE(sub.addTexture(texture));
+    auto* alpha = static_cast<AlphaAffector*>(sub.createAffector("alpha"));
+    alpha->keys = {{0.0f, 1.0f}, {1.0f, 0.0f}};
+    alpha->r = 0.5f;
+    static_cast<ScaleAffector*>(sub.createAffector("scale"))->keys = {{0.0f, 1.0f}, {0.5f, 2.0f}, {1.0f, 4.0f}};
+
+    const struct {
+        float life, lifeTotal, size, aspect, angle;
+    } cases[] = {
+        {10, 10, 2, 1, 0},       {7.5f, 10, 3, 2, 0.3f}, {5, 10, 4, 0.5f, -2},  {2.5f, 10, 1, 1, 100},
+        {1, 10, 2, 1, 3e7f},     {0, 0, 2, 1, 1.5f},     {0, 10, 6, 1, -0.0f},
+    };
+    std::vector<AdvParticle*> particles;
+    uint32_t serial = 0;
+    for (const auto& c : cases) {
+        AdvParticle* p = sub.allocateParticle();
+        ASSERT_TRUE(p);
+        p->life = c.life, p->lifeTotal = c.lifeTotal, p->size = c.size, p->aspect = c.aspect, p->angle = c.angle;
+        p->position = Vector3(float(serial), 0, -float(serial));
+        p->serial = serial++;
+        particles.push_back(p);
+    }
+    f.manager->Render(f.manager->getEffect());
+    EXPECT_EQ(f.manager->lastDrawCalls(), 2);
+    ASSERT_EQ(f.manager->lastQuads(), 7);
+    EXPECT_FLOAT_EQ(alpha->a, 0.0f) << "the affector keeps the alpha of the last particle drawn";
+
+    rendtest::RecordingDevice::Buffer* vertices = nullptr;
+    for (auto& b : f.device.buffers)
+        if (b && b->dynamic) vertices = b.get();
+    ASSERT_NE(vertices, nullptr);
+    CBaseCamera* camera = f.scene->getCamera();
+    const Vector3 dir = camera->getDirection();
+    const Vector3 R = camera->getUp().crossProduct(dir).normalizedCopy();
+    const Vector3 U = dir.crossProduct(R).normalizedCopy();
+    for (size_t i = 0; i < particles.size(); ++i) {
+        SCOPED_TRACE("particle " + std::to_string(i));
+        const AdvParticle& p = *particles[i];
+        const ParticleDrawAttributes expected = sub.computeRenderAttributes(p);
+        Vector3 corner[4];
+        for (int k = 0; k < 4; ++k) {
+            const uint8_t* v = vertices->bytes.data() + (i * 4 + size_t(k)) * 20;
+            uint32_t colour = 0, cell = 0;
+            std::memcpy(&corner[k], v, 12);
+            std::memcpy(&colour, v + 12, 4);
+            std::memcpy(&cell, v + 16, 4);
+            EXPECT_EQ(colour, expected.colour);
+            EXPECT_EQ(cell, (sub.cellCode(p.serial % 3) & 0xFFFFFFu) | 0xFF000000u);
+        }
+        // Corners 0 and 1 differ by twice H1 (the height), 1 and 2 by twice H2 (the width).
+        const Vector3 H1 = (corner[1] - corner[0]) * 0.5f, H2 = (corner[1] - corner[2]) * 0.5f;
+        const float h = expected.size / 2, tolerance = 2e-3f * expected.size * std::max(1.0f, p.aspect);
+        EXPECT_NEAR(((corner[0] + corner[1] + corner[2] + corner[3]) * 0.25f - p.position).length(), 0.0f, tolerance);
+        EXPECT_NEAR(H1.length(), h * p.aspect, tolerance);
+        EXPECT_NEAR(H2.length(), h, tolerance);
+        if (std::fabs(p.angle) < 1e6f) {
+            const float c = std::cos(p.angle), s = std::sin(p.angle);
+            EXPECT_NEAR((H1 - (U * c + R * s) * (h * p.aspect)).length(), 0.0f, tolerance);
+            EXPECT_NEAR((H2 - (R * c - U * s) * h).length(), 0.0f, tolerance);
+        }
+    }
+}

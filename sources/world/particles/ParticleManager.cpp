@@ -2,9 +2,14 @@
 #include "world/particles/ParticleManager.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/config/CoreCVars.h"
 #include "core/config/CVar.h"
@@ -39,24 +44,181 @@ void logError(const std::string& text)
 ParticleManager* makeWorldManager(CSceneManager* scene) { return new WorldParticleManager(scene); }
 
 /**
- * Sine and cosine of a quad's turn to within 1e-3, a fraction of a texel at any drawn size: the
- * library's pair costs more than the rest of a particle's quad.
+ * x, y, z and a spare lane, added and multiplied lane by lane (GCC's vector extension: SIMD
+ * registers where the target has them, plain floats elsewhere). Each lane does exactly the float
+ * operation a Vector3 would, so the corners come out the same to the last bit.
  */
-void quadSinCos(float angle, float& s, float& c)
+using QuadLanes = float __attribute__((vector_size(16)));
+using QuadLaneBits = uint32_t __attribute__((vector_size(16)));
+
+inline QuadLanes quadLanes(const Vector3& v) { return QuadLanes{v.x, v.y, v.z, 0.0f}; }
+
+/**
+ * Sines and cosines of four quads' turns to within 1e-3, a fraction of a texel at any drawn size:
+ * the library's pair costs more than the rest of a particle's quad. No turn: sine 0, cosine 1.
+ */
+inline void quadSinCos(QuadLanes angle, QuadLanes& s, QuadLanes& c)
 {
     constexpr float kTwoPi = 6.2831853f, kInvTwoPi = 0.15915494f, kPi = 3.14159265f;
-    float x = angle - kTwoPi * std::nearbyint(angle * kInvTwoPi);  // into [-pi, pi]
+    const QuadLaneBits kNoSign{0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu};
+    auto magnitude = [&](QuadLanes v) { return std::bit_cast<QuadLanes>(std::bit_cast<QuadLaneBits>(v) & kNoSign); };
+    // Turns to the nearest whole number, ties to even: adding and taking away 1.5 x 2^23 rounds
+    // exactly that way below 2^22 and needs no library call; larger turns take the library's.
+    const QuadLanes turns = angle * kInvTwoPi;
+    constexpr float kRoundBias = 12582912.0f;
+    QuadLanes whole = (turns + kRoundBias) - kRoundBias;
+    const auto small = magnitude(turns) < 4194304.0f;
+    if (!(small[0] && small[1] && small[2] && small[3]))
+        for (int k = 0; k < 4; ++k)
+            if (!small[k]) whole[k] = std::nearbyint(turns[k]);
+    const QuadLanes x = angle - kTwoPi * whole;  // into [-pi, pi]
     // cos(x) = sin(x + pi/2), folded back into [-pi, pi].
-    float y = x + kPi / 2;
-    if (y > kPi) y -= kTwoPi;
-    auto sine = [](float v) {
-        // Parabola with one correction step (Bhaskara-style), error below 1e-3.
-        const float B = 4 / kPi, C = -4 / (kPi * kPi);
-        const float first = B * v + C * v * std::fabs(v);
-        return 0.225f * (first * std::fabs(first) - first) + first;
+    const QuadLanes shifted = x + kPi / 2;
+    const QuadLanes y = shifted > kPi ? shifted - kTwoPi : shifted;
+    // Parabola with one correction step (Bhaskara-style), error below 1e-3.
+    constexpr float B = 4 / kPi, C = -4 / (kPi * kPi);
+    auto sine = [&](QuadLanes v) {
+        const QuadLanes first = B * v + C * v * magnitude(v);
+        return 0.225f * (first * magnitude(first) - first) + first;
     };
-    s = sine(x);
-    c = sine(y);
+    const auto turned = angle != 0;
+    s = turned ? sine(x) : 0.0f;
+    c = turned ? sine(y) : 1.0f;
+}
+
+/**
+ * The four 20-byte vertices of a quad (position, COLOR0, COLOR1 each) as five 16-byte stores.
+ * A chunk that starts on 16 bytes keeps every quad there (80 bytes a quad): the stores then go
+ * past the caches where the target allows it, as nothing reads the vertices back and they would
+ * only push the particles out.
+ */
+template <bool kAligned>
+inline void storeQuad(uint8_t* at, const QuadLanes (&corners)[4], uint32_t colour, uint32_t cell)
+{
+    const QuadLaneBits tail{colour, cell, 0u, 0u};
+    const QuadLaneBits c0 = std::bit_cast<QuadLaneBits>(corners[0]), c1 = std::bit_cast<QuadLaneBits>(corners[1]);
+    const QuadLaneBits c2 = std::bit_cast<QuadLaneBits>(corners[2]), c3 = std::bit_cast<QuadLaneBits>(corners[3]);
+    const QuadLaneBits seam = __builtin_shuffle(c2, c3, QuadLaneBits{2, 4, 2, 4});  // c2.z, c3.x
+    const QuadLaneBits rows[5] = {
+        __builtin_shuffle(c0, tail, QuadLaneBits{0, 1, 2, 4}),    // x0 y0 z0 colour
+        __builtin_shuffle(c1, tail, QuadLaneBits{5, 0, 1, 2}),    // cell x1 y1 z1
+        __builtin_shuffle(c2, tail, QuadLaneBits{4, 5, 0, 1}),    // colour cell x2 y2
+        __builtin_shuffle(seam, tail, QuadLaneBits{0, 4, 5, 1}),  // z2 colour cell x3
+        __builtin_shuffle(c3, tail, QuadLaneBits{1, 2, 4, 5}),    // y3 z3 colour cell
+    };
+    for (int k = 0; k < 5; ++k) {
+#if defined(__SSE2__)
+        if constexpr (kAligned) {
+            _mm_stream_si128(reinterpret_cast<__m128i*>(at + 16 * k), std::bit_cast<__m128i>(rows[k]));
+            continue;
+        }
+#endif
+        std::memcpy(at + 16 * k, &rows[k], 16);
+    }
+}
+
+/// Makes the chunk's streamed stores visible before the buffer is unlocked.
+inline void finishStreamedQuads()
+{
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
+/** What every particle of one sub-system's run shares in its quad. */
+struct ParticleQuadRun {
+    uint32_t cells[AdvSubParticleSystem::kMaxTextures] = {};
+    uint32_t textures = 0;
+    uint32_t mask = 0;  ///< textures - 1 for one, two or four textures; 0 without any (cells[0] is 0 then)
+    uint32_t blendFlag = 0;
+    bool tracer = false;
+
+    /// The texture of a serial: serial mod the texture count, without a division for one, two or four.
+    uint32_t cellIndex(uint32_t serial) const { return textures == 3 ? serial % 3 : serial & mask; }
+
+    explicit ParticleQuadRun(const AdvSubParticleSystem& sub)
+    {
+        textures = uint32_t(std::min<size_t>(sub.textures().size(), AdvSubParticleSystem::kMaxTextures));
+        for (uint32_t k = 0; k < textures; ++k) cells[k] = sub.cellCode(k) & 0x00FFFFFFu;
+        mask = textures ? textures - 1 : 0;
+        blendFlag = sub.dstBlend == 6 ? 0xFF000000u : 0u;
+        tracer = sub.tracer != 0;
+    }
+};
+
+/** Colour, half size, aspect and turn of up to four particles of one sub-system, one per lane. */
+struct ParticleLanes {
+    QuadLaneBits colour;
+    QuadLanes half, aspect, s, c;
+
+    /// Lanes from `count` on repeat the last particle, so the alpha left in the run is the last particle's.
+    ParticleLanes(AdvParticle* const* ps, int count, ParticleAttributeRun& attributes)
+    {
+        const AdvParticle* p[4];
+        for (int k = 0; k < 4; ++k) p[k] = ps[k < count ? k : count - 1];
+        auto gather = [&](float AdvParticle::*field) {
+            return QuadLanes{p[0]->*field, p[1]->*field, p[2]->*field, p[3]->*field};
+        };
+        const QuadLanes life = gather(&AdvParticle::life), total = gather(&AdvParticle::lifeTotal);
+        const QuadLanes t = total != 0 ? 1.0f - life / total : 1.0f;
+        // Lane by lane the sums of ParticleAttributeRun's own operator(), to the last bit.
+        auto lookUp = [&](const KeyLookup& keys) {
+            if (!keys.searches()) return keys.interpolate(t);
+            QuadLanes v;
+            for (int k = 0; k < 4; ++k) v[k] = keys(t[k]);
+            return v;
+        };
+        colour = QuadLaneBits{} | 0xFFFFFFFFu;
+        if (attributes.hasAlpha()) {
+            QuadLanes a = QuadLanes{} + attributes.alpha();
+            if (!attributes.alphaKeys().empty()) {
+                a = lookUp(attributes.alphaKeys());
+                attributes.setAlpha(a[3]);
+            }
+            const QuadLanes bytes = ParticleAttributeRun::heldChannel(a) * 255 + 0.5f;
+            colour = __builtin_convertvector(bytes, QuadLaneBits) << 24 | attributes.rgb();
+        }
+        QuadLanes size = gather(&AdvParticle::size);
+        if (!attributes.scaleKeys().empty()) size = size * lookUp(attributes.scaleKeys());
+        half = size / 2;
+        aspect = gather(&AdvParticle::aspect);
+        quadSinCos(gather(&AdvParticle::angle), s, c);
+    }
+};
+
+/**
+ * Writes the quads of particles [from, to) of one sub-system into `out`: camera-facing squares
+ * on U and R, or streaks along the velocity for tracers. Colour, size and turn are worked out
+ * four particles at a time.
+ */
+template <bool kAligned>
+void writeParticleQuads(AdvParticle* const* from, AdvParticle* const* to, const ParticleQuadRun& run,
+                        ParticleAttributeRun& attributes, const Vector3& dir, const Vector3& U, const Vector3& R,
+                        uint8_t* out)
+{
+    const QuadLanes up = quadLanes(U), right = quadLanes(R);
+    while (from != to) {
+        const int count = int(std::min<std::ptrdiff_t>(to - from, 4));
+        const ParticleLanes lanes(from, count, attributes);
+        for (int k = 0; k < count; ++k, out += 4 * kVertexBytes) {
+            const AdvParticle& p = *from[k];
+            const uint32_t cell = run.cells[run.cellIndex(p.serial)] | run.blendFlag;
+            QuadLanes A1 = up, A2 = right;
+            if (run.tracer) {
+                Vector3 across = p.velocity.crossProduct(dir);
+                across.normalize();
+                A1 = quadLanes(across);
+                A2 = quadLanes(p.velocity);
+            }
+            const float c = lanes.c[k], s = lanes.s[k], h = lanes.half[k];
+            const QuadLanes H1 = (A1 * c + A2 * s) * (h * lanes.aspect[k]);
+            const QuadLanes H2 = (A2 * c - A1 * s) * h;
+            const QuadLanes at = quadLanes(p.position);
+            const QuadLanes corners[4] = {at + H2 - H1, at + H1 + H2, at + H1 - H2, at - H1 - H2};
+            storeQuad<kAligned>(out, corners, lanes.colour[k], cell);
+        }
+        from += count;
+    }
 }
 
 }  // namespace
@@ -344,6 +506,7 @@ void WorldParticleManager::draw(CBaseCamera* camera)
     const Vector3 U = dir.crossProduct(R).normalizedCopy();
     int q = 0;
     auto flush = [&]() -> bool {
+        finishStreamedQuads();
         dev->unlockBuffer(m_vertexBuffer);
         if (q > 0) {
             dev->drawIndexedPrimitive(4 /* triangle list */, 0, uint32_t(m_writePosition), uint32_t(4 * q),
@@ -358,48 +521,31 @@ void WorldParticleManager::draw(CBaseCamera* camera)
         q = 0;
         return true;
     };
-    // What a sub-system gives all its particles is read once per run of them (collection keeps them together).
-    const AdvSubParticleSystem* current = nullptr;
-    uint32_t cells[AdvSubParticleSystem::kMaxTextures] = {};
-    uint32_t textures = 0, blendFlag = 0;
-    bool tracer = false;
+    const int chunkQuads = m_flush / 4;
     for (Batch& batch : m_batches) {
-        for (int i = 0; i < batch.count; ++i) {
-            const AdvParticle& p = *batch.particles[size_t(i)];
-            AdvSubParticleSystem& sub = *p.system;
-            if (&sub != current) {
-                current = &sub;
-                textures = uint32_t(sub.textures().size());
-                for (uint32_t k = 0; k < textures; ++k) cells[k] = sub.cellCode(k) & 0x00FFFFFFu;
-                blendFlag = sub.dstBlend == 6 ? 0xFF000000u : 0u;
-                tracer = sub.tracer != 0;
-            }
-            const ParticleDrawAttributes a = sub.computeRenderAttributes(p);
-            const uint32_t cell = (textures ? cells[p.serial % textures] : 0u) | blendFlag;
-            Vector3 A1 = U, A2 = R;
-            if (tracer) {
-                A1 = p.velocity.crossProduct(dir);
-                A1.normalize();
-                A2 = p.velocity;
-            }
-            float c = 1.0f, s = 0.0f;
-            if (p.angle != 0) quadSinCos(p.angle, s, c);
-            const float h = a.size / 2;
-            const Vector3 H1 = (A1 * c + A2 * s) * (h * p.aspect);
-            const Vector3 H2 = (A2 * c - A1 * s) * h;
-            const Vector3 corners[4] = {p.position + H2 - H1, p.position + H1 + H2, p.position + H1 - H2, p.position - H1 - H2};
-            uint8_t* v = out + size_t(4 * q) * kVertexBytes;
-            for (const Vector3& corner : corners) {
-                const float xyz[3] = {corner.x, corner.y, corner.z};
-                std::memcpy(v, xyz, 12);
-                std::memcpy(v + 12, &a.colour, 4);
-                std::memcpy(v + 16, &cell, 4);
-                v += kVertexBytes;
-            }
-            if (++q * 4 == m_flush) {
-                flush();
-                out = static_cast<uint8_t*>(lockChunk());
-                if (!out) return;
+        AdvParticle* const* next = batch.particles.data();
+        AdvParticle* const* const end = next + batch.count;
+        while (next != end) {
+            // What a sub-system gives all its particles is read once per run of them (collection keeps them together).
+            AdvSubParticleSystem& sub = *(*next)->system;
+            AdvParticle* const* runEnd = next + 1;
+            while (runEnd != end && (*runEnd)->system == &sub) ++runEnd;
+            const ParticleQuadRun run(sub);
+            ParticleAttributeRun attributes(sub);
+            while (next != runEnd) {
+                const int n = int(std::min<std::ptrdiff_t>(runEnd - next, chunkQuads - q));
+                uint8_t* at = out + size_t(4 * q) * kVertexBytes;
+                if (reinterpret_cast<uintptr_t>(at) % 16 == 0)
+                    writeParticleQuads<true>(next, next + n, run, attributes, dir, U, R, at);
+                else
+                    writeParticleQuads<false>(next, next + n, run, attributes, dir, U, R, at);
+                next += n;
+                q += n;
+                if (q == chunkQuads) {
+                    flush();
+                    out = static_cast<uint8_t*>(lockChunk());
+                    if (!out) return;
+                }
             }
         }
     }

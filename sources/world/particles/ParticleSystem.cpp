@@ -449,19 +449,7 @@ void AdvSubParticleSystem::layDecals()
 
 ParticleDrawAttributes AdvSubParticleSystem::computeRenderAttributes(const AdvParticle& p)
 {
-    const float t = p.lifeTotal != 0 ? 1.0f - p.life / p.lifeTotal : 1.0f;
-    ParticleDrawAttributes out{0xFFFFFFFFu, p.size};
-    if (m_alpha) {
-        if (!m_alpha->keys.empty()) m_alpha->a = lookupKey(m_alpha->keys, t);
-        auto channel = [](float c) -> uint32_t {
-            if (c >= 1) return 255;
-            if (c <= 0) return 0;
-            return static_cast<uint32_t>(c * 255 + 0.5f);
-        };
-        out.colour = channel(m_alpha->a) << 24 | channel(m_alpha->r) << 16 | channel(m_alpha->g) << 8 | channel(m_alpha->b);
-    }
-    if (m_scale && !m_scale->keys.empty()) out.size = p.size * lookupKey(m_scale->keys, t);
-    return out;
+    return ParticleAttributeRun(*this)(p);
 }
 
 void AdvSubParticleSystem::collectParticles(CBaseCamera*, std::vector<AdvParticle*>& out, int& count)

@@ -22,7 +22,11 @@ namespace Scene { class WorldParticleManager; }
 
 class AdvSubParticleSystem;
 
-/** One particle, kept by value in the pages of its sub-system's pool (trivially copyable). */
+/**
+ * One particle, kept by value in the pages of its sub-system's pool (trivially copyable). The
+ * serial sits beside the light so that the two pointers need no padding: every step and every
+ * draw reads the whole record, and 72 bytes a particle move less memory than 80.
+ */
 struct AdvParticle {
     float size;           ///< edge of the square before scale and aspect
     float life;           ///< remaining life, in steps
@@ -33,10 +37,11 @@ struct AdvParticle {
     float angle;          ///< turn about the view axis
     float aspect;         ///< height / width
     int light;            ///< local light of the scene, -1 for none
-    void* owner;          ///< the tracer caller's tag, else null
     uint32_t serial;      ///< from a global counter, one per particle born
+    void* owner;          ///< the tracer caller's tag, else null
     AdvSubParticleSystem* system;
 };
+static_assert(sizeof(AdvParticle) == 48 + 4 + 4 + 2 * sizeof(void*), "no padding inside a particle");
 
 /**
  * A key table looked up by the particle's age fraction (see lookupKey): keys in ascending order,
@@ -71,6 +76,7 @@ public:
     bool empty() const { return m_entries.empty(); }
     size_t size() const { return m_entries.size(); }
     const Entry& operator()(size_t i) const { return m_entries[i]; }
+    const Entry* data() const { return m_entries.data(); }
 
 private:
     typename std::vector<Entry>::iterator lowerBound(float key)
@@ -85,17 +91,58 @@ private:
  * value, past the last the last value, in between the straight line from the previous key.
  * The table must not be empty.
  */
-template <class V> V lookupKey(const KeyTable<V>& keys, float t)
+template <class V> V lookupKey(const std::pair<float, V>* keys, size_t n, float t)
 {
-    const size_t n = keys.size();
     size_t next = 0;
-    while (next < n && !(t < keys(next).first)) ++next;  // tables hold a handful of keys
-    if (next == 0) return keys(0).second;
-    if (next == n) return keys(n - 1).second;
-    const auto& prev = keys(next - 1);
-    const auto& after = keys(next);
+    while (next < n && !(t < keys[next].first)) ++next;  // tables hold a handful of keys
+    if (next == 0) return keys[0].second;
+    if (next == n) return keys[n - 1].second;
+    const auto& prev = keys[next - 1];
+    const auto& after = keys[next];
     return prev.second + (after.second - prev.second) * ((t - prev.first) / (after.first - prev.first));
 }
+
+template <class V> V lookupKey(const KeyTable<V>& keys, float t) { return lookupKey(keys.data(), keys.size(), t); }
+
+/**
+ * lookupKey over one table for a run of lookups: tables of one or two keys, the usual ones, are
+ * answered without the search and give exactly the values lookupKey gives.
+ */
+class KeyLookup {
+public:
+    KeyLookup() = default;
+    explicit KeyLookup(const KeyTable<float>& keys) : m_keys(keys.data()), m_count(keys.size())
+    {
+        if (m_count == 0) return;
+        // One key reads as two equal keys: every age takes its value.
+        m_key0 = m_key1 = keys(0).first;
+        m_value0 = m_value1 = keys(0).second;
+        if (m_count != 2) return;
+        m_key1 = keys(1).first;
+        m_value1 = keys(1).second;
+        m_keySpan = m_key1 - m_key0;
+        m_valueSpan = m_value1 - m_value0;
+    }
+    bool empty() const { return m_count == 0; }
+    /// More than two keys: only the search answers.
+    bool searches() const { return m_count > 2; }
+    /// The table must not be empty.
+    float operator()(float t) const { return searches() ? lookupKey(m_keys, m_count, t) : interpolate(t); }
+    /**
+     * A table of one or two keys at t; T is float or a vector of floats (each lane on its own,
+     * every branch worked out and the lane's one taken). A NaN age takes the last key, as the
+     * search gives it.
+     */
+    template <class T> T interpolate(T t) const
+    {
+        return t < m_key0 ? m_value0 : (t < m_key1 ? m_value0 + m_valueSpan * ((t - m_key0) / m_keySpan) : m_value1);
+    }
+
+private:
+    const std::pair<float, float>* m_keys = nullptr;
+    size_t m_count = 0;
+    float m_key0 = 0, m_value0 = 0, m_key1 = 0, m_value1 = 0, m_keySpan = 0, m_valueSpan = 0;
+};
 
 /**
  * The source of a sub-system's particles: how many per step (the emission/pause phase machine
@@ -239,6 +286,41 @@ public:
 struct ParticleDrawAttributes {
     uint32_t colour;  ///< ARGB
     float size;
+};
+
+/**
+ * The draw attributes of a run of one sub-system's particles (see computeRenderAttributes): the
+ * affectors' keys and fixed channels are read once for the run instead of once per particle. The
+ * alpha last looked up is left in the alpha affector when the run ends, as one call at a time does.
+ */
+class ParticleAttributeRun {
+public:
+    explicit ParticleAttributeRun(AdvSubParticleSystem& sub);
+    ~ParticleAttributeRun();
+    ParticleAttributeRun(const ParticleAttributeRun&) = delete;
+    ParticleAttributeRun& operator=(const ParticleAttributeRun&) = delete;
+
+    ParticleDrawAttributes operator()(const AdvParticle& p);
+
+    /// A colour channel held to [0, 1] (NaN to 0); T is float or a vector of floats.
+    template <class T> static T heldChannel(T c) { return c > 0 ? (c < 1 ? c : 1.0f) : 0.0f; }
+    /// A colour channel as a byte: 255 from 1 up, 0 from 0 down, else rounded.
+    static uint32_t channel(float c) { return static_cast<uint32_t>(heldChannel(c) * 255 + 0.5f); }
+
+    // What the draw reads to work out several particles at once.
+    bool hasAlpha() const { return m_storedAlpha != nullptr; }
+    const KeyLookup& alphaKeys() const { return m_alphaKeys; }
+    const KeyLookup& scaleKeys() const { return m_scaleKeys; }
+    float alpha() const { return m_alpha; }
+    void setAlpha(float a) { m_alpha = a; }
+    uint32_t rgb() const { return m_rgb; }
+
+private:
+    float* m_storedAlpha = nullptr;            ///< the alpha affector's a; null without the affector
+    KeyLookup m_alphaKeys;
+    KeyLookup m_scaleKeys;
+    float m_alpha = 1;
+    uint32_t m_rgb = 0xFFFFFFu;                ///< red, green, blue bytes of the colour
 };
 
 /**
@@ -432,4 +514,32 @@ template <class F> void AdvSubParticleSystem::forEachParticle(F f) const
 {
     for (PoolBlock* b = m_first; b; b = b->next)
         for (uint8_t* at = b->data; at < b->cursor; at += sizeof(AdvParticle)) f(*reinterpret_cast<AdvParticle*>(at));
+}
+
+inline ParticleAttributeRun::ParticleAttributeRun(AdvSubParticleSystem& sub)
+{
+    if (AlphaAffector* alpha = sub.alpha()) {
+        m_storedAlpha = &alpha->a;
+        m_alpha = alpha->a;
+        m_alphaKeys = KeyLookup(alpha->keys);
+        m_rgb = channel(alpha->r) << 16 | channel(alpha->g) << 8 | channel(alpha->b);
+    }
+    if (ScaleAffector* scale = sub.scale()) m_scaleKeys = KeyLookup(scale->keys);
+}
+
+inline ParticleAttributeRun::~ParticleAttributeRun()
+{
+    if (m_storedAlpha) *m_storedAlpha = m_alpha;
+}
+
+inline ParticleDrawAttributes ParticleAttributeRun::operator()(const AdvParticle& p)
+{
+    const float t = p.lifeTotal != 0 ? 1.0f - p.life / p.lifeTotal : 1.0f;
+    ParticleDrawAttributes out{0xFFFFFFFFu, p.size};
+    if (m_storedAlpha) {
+        if (!m_alphaKeys.empty()) m_alpha = m_alphaKeys(t);
+        out.colour = channel(m_alpha) << 24 | m_rgb;
+    }
+    if (!m_scaleKeys.empty()) out.size = p.size * m_scaleKeys(t);
+    return out;
 }
