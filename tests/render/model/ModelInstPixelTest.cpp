@@ -69,7 +69,7 @@ struct CarsScene {
 
 }  // namespace
 
-TEST(ModelInstPixels, ScoutCarsAreDrawnThroughTheBuckets)
+TEST(ModelInstPixels, ScoutCarsAreDrawnThroughTheBucketsAndIntoTheShadowMap)
 {
     rendertest::RendererOnDevice r(kCarsWidth, kCarsHeight);
     ASSERT_TRUE(r) << "no OpenGL 3.3 core device";
@@ -107,6 +107,8 @@ TEST(ModelInstPixels, ScoutCarsAreDrawnThroughTheBuckets)
     }
     Scene::ModelInst::resetBuckets();
     EXPECT_TRUE(log.errors.empty()) << log.errors.front();
-    EXPECT_GT(dips, 0);
+    // Colour: bucket 2 far to near (12 groups, no two neighbours share a mesh) and bucket 11 (3);
+    // shadow map: bucket 2 again (12).
+    EXPECT_EQ(dips, 27);
     rendtest::expectMatchesStored(got, w, h, "scout_cars.png");
 }
