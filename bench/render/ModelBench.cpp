@@ -1,4 +1,4 @@
-/** @file ModelBench.cpp Playing skeletal animations for many figures, and loading a large model against reading its bytes. */
+/** @file ModelBench.cpp Skeletal animations for many figures, loading a large model, and a pass of model instances. */
 
 #include <benchmark/benchmark.h>
 
@@ -6,9 +6,12 @@
 #include "render/files/GeometryFiles.h"
 #include "render/model/Animation.h"
 #include "render/model/Model.h"
+#include "render/model/MeshContainer.h"
+#include "render/model/ModelInst.h"
 #include "render/model/SampleContent.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -107,6 +110,72 @@ void BM_ReadLargeModelBytes(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(large.bytes.size()));
 }
 BENCHMARK(BM_ReadLargeModelBytes)->Unit(benchmark::kMillisecond);
+
+
+/**
+ * One pass of 640 scout cars (three groups each, 1,920 items in bucket 7) through the recording
+ * device: the find step over a ready query, the collect step and the draw queue's sorted flush
+ * with an effect shaped like the game's "model" (up to 60 copies a call). The argument switches instancing.
+ */
+const char* kInstancedModelEffect = R"(FxHeader { Params { mWorld, tAlbedo } Techs { compile model (); } }
+#ifdef INSTANCING
+float4x4 mWorld[60];
+int mWorldSize;
+#else
+float4x4 mWorld;
+#endif
+sampler2D tAlbedo;
+vertex {
+layout(location = ATTR_POSITION) in vec3 inPos;
+#ifdef INSTANCING
+layout(location = ATTR_BINORMAL) in vec2 inInstance;
+void vsMain() { gl_Position = mWorld[int(inInstance.x)] * vec4(inPos, 1.0); }
+#else
+void vsMain() { gl_Position = mWorld * vec4(inPos, 1.0); }
+#endif
+}
+fragment { void psMain() { tv_FragColor = texture(tAlbedo, vec2(0.0)); } }
+technique Opaque < bool instanced = true; > { pass P0 { VertexShader = vsMain; PixelShader = psMain; } }
+)";
+
+void BM_ModelInstancePass(benchmark::State& state)
+{
+    constexpr int kCars = 640;
+    rendtest::RenderFixture render;
+    render.device.record = false;
+    render.files.files["model.ofx"] = kInstancedModelEffect;
+    const std::vector<uint8_t> car = ModelFile::write(SampleContent::makeScoutCar());
+    rend::setGeometryFileReader([&](const std::string&, std::vector<uint8_t>& out) {
+        out = car;
+        return true;
+    });
+    rend::DrawQueue::instancingEnabled() = state.range(0) != 0;
+    {
+        MeshContainer meshes;
+        std::vector<std::unique_ptr<Scene::ModelInst>> cars;
+        auto found = std::make_unique<Scene::VisibleList>();
+        for (int i = 0; i < kCars; ++i) {
+            cars.push_back(std::make_unique<Scene::ModelInst>());
+            cars.back()->setLocalPosition({float(i % 32) * 4.0f, 0.0f, float(i / 32) * 5.0f});
+            cars.back()->setModel("scout_car.om");
+            cars.back()->updateWorldTransform();
+            found->append(cars.back().get());
+        }
+        rend::DrawQueue& queue = rend::DrawQueue::instance();
+        int dips = 0;
+        for (auto _ : state) {
+            rend::DrawQueue::counters() = {};
+            Scene::ModelInst::fillBuckets({0.0f, 10.0f, -20.0f}, *found);
+            Scene::ModelInst::collect(7, 0);
+            queue.flush(rend::kOpaque, true);
+            dips = rend::DrawQueue::counters().dips;
+        }
+        state.counters["draw_calls"] = dips;
+        Scene::ModelInst::resetBuckets();
+    }
+    rend::setGeometryFileReader(nullptr);
+}
+BENCHMARK(BM_ModelInstancePass)->Arg(1)->Arg(0)->ArgName("instancing")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -79,6 +79,8 @@ public:
     /// unloadUnused, then drops the registrations of those still held only by the container.
     void releaseUnused();
 
+    /// The resource filed under the smallest key (name order), or empty when none is registered.
+    ResourcePtr getFirst() const { return m_byName.empty() ? ResourcePtr() : m_byName.begin()->second; }
     size_t getCount() const { return m_byName.size(); }
     /// The key a name is filed under: A–Z folded to a–z, every other byte unchanged.
     static std::string makeKey(const std::string& name);

@@ -331,7 +331,9 @@ void DrawQueue::flush(int c, bool sort)
             Effect* variant = e ? instancing()[static_cast<size_t>(e->index())].variant : nullptr;
             T = variant ? variant->instance(items[batchStart].ref->technique) : nullptr;
         }
-        if (T != cur) {
+        // An item without a technique (its effect failed to load or compile) is skipped, also
+        // when it comes first and no technique is running yet.
+        if (T != cur || !T) {
             PROFILE_SCOPE("tech change");
             endTechnique(cur);
             if (!T || !T->hasCategory(c)) {

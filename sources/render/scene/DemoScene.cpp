@@ -53,6 +53,8 @@ DemoRenderer::DemoRenderer(gfx::Device* device, const std::string& dataFolder) :
 
 DemoRenderer::~DemoRenderer()
 {
+    // Models keep blocks of the shared pools that the effect system's shutdown takes down.
+    if (m_meshes) m_meshes->releaseAll();
     EffectSystem::shutdown();
     releaseFrameTextures();  // before the container lets its textures go
     CObjFileRenderObject::releaseSharedTextures();

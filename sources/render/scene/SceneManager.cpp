@@ -13,6 +13,7 @@
 #include "render/effects/EffectManager.h"
 #include "render/effects/EffectParams.h"
 #include "render/device/MovableNode.h"
+#include "render/model/ModelInst.h"
 #include "render/scene/ParticleManager.h"
 #include "render/device/RenderDevice.h"
 #include "render/device/RenderLog.h"
@@ -351,8 +352,8 @@ void CSceneManager::setModelInstancePasses(ModelInstancePasses* passes) { global
 
 ModelInstancePasses& CSceneManager::modelInstancePasses()
 {
-    static ModelInstancePasses none;
-    return globals().passes ? *globals().passes : none;
+    static Scene::ModelInstBucketPasses buckets;
+    return globals().passes ? *globals().passes : buckets;
 }
 
 Scene::Renderable* CSceneManager::getInstanceRenderObj(const std::string& name, const std::string& mesh)

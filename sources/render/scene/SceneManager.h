@@ -30,15 +30,16 @@ class CSceneManager;
 
 /**
  * What the model instances of the visibility manager need from the frame: finding the instances a
- * camera sees and queuing one bucket of them into the draw queue. The world rendering installs its
- * implementation with CSceneManager::setModelInstancePasses; the default queues nothing.
+ * camera sees and queuing one bucket of them into the draw queue. The default is the model
+ * instances' render buckets (Scene::ModelInstBucketPasses, ModelInst.h); tests install their own
+ * with CSceneManager::setModelInstancePasses, and null gives the default back.
  */
 class ModelInstancePasses {
 public:
     virtual ~ModelInstancePasses() = default;
     /// Called once per model-instance pass with the instances the camera's frustum holds.
     virtual void findVisible(CSceneManager& scene, const CBaseCamera& camera, const Scene::VisibleList& found) {}
-    /// Queues one bucket of the instances found last; sortMode 0 unsorted, 1 by distance.
+    /// Queues one bucket of the instances found last; sortMode 0 unsorted, 1 far to near, 2 near to far.
     virtual void collectBucket(CSceneManager& scene, int bucket, int sortMode) {}
 };
 
@@ -71,6 +72,7 @@ public:
     static constexpr int kParticleList = 14;
     static constexpr int kInterfaceList = 16;      ///< its repaint callback draws the interface windows
     static constexpr int kInstanceObjectList = 6;  ///< instance render objects go here
+    static constexpr uint32_t kModelInstanceKinds = 1u;  ///< the index kinds the model-instance passes look for
     static constexpr int kFrameRateHistory = 16;
     static constexpr size_t kShadowCasterCapacity = 10000;
 

@@ -195,7 +195,7 @@ void CSceneManager::renderModelInstances(int list)
     SCENE_PHASE("new render");
     ModelInstancePasses& passes = modelInstancePasses();
     setupGlobalParams(m_camera);
-    passes.findVisible(*this, *m_camera, findInstancesInFrustum(m_camera->getFrustum(), ~0u));
+    passes.findVisible(*this, *m_camera, findInstancesInFrustum(m_camera->getFrustum(), kModelInstanceKinds));
     rend::DrawQueue& queue = rend::DrawQueue::instance();
     if (list == 1) {
         // Bucket 1 twice: into "fsRT0", the screen texture of later passes, then into the back buffer.

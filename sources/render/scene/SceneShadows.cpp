@@ -79,7 +79,7 @@ void CSceneManager::renderModelInstanceShadows()
     PROFILE_SCOPE("new render shadows");
     ModelInstancePasses& passes = modelInstancePasses();
     setupGlobalParams(m_shadowCamera);
-    passes.findVisible(*this, *m_shadowCamera, findInstancesInFrustum(m_shadowCamera->getFrustum(), ~0u));
+    passes.findVisible(*this, *m_shadowCamera, findInstancesInFrustum(m_shadowCamera->getFrustum(), kModelInstanceKinds));
     rend::DrawQueue& queue = rend::DrawQueue::instance();
     passes.collectBucket(*this, 2, 0);
     queue.flush(kShadowcastCategory, false);

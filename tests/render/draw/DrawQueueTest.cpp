@@ -195,6 +195,29 @@ TEST(DrawQueue, SkipsItemsWithoutTheCategoryAndEmptyQueues)
     EXPECT_EQ(DrawQueue::instance().count(), 0);
 }
 
+TEST(DrawQueue, ItemsWithoutATechniqueAreSkippedWhereverTheyStand)
+{
+    // A material whose effect failed to load has no effect at all; one whose effect is not
+    // compiled yet fails to compile. Neither may stop the items around it.
+    const struct { const char* what; bool missingEffect; std::vector<int> order; } cases[] = {
+        {"no effect, first", true, {0, 1, 1}}, {"no effect, between", true, {1, 0, 1}},
+        {"broken technique, first", false, {0, 1}}, {"broken technique, last", false, {1, 1, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RenderFixture f;
+        f.files.files["Fx.ofx"] = effectFile(1, false, 1);
+        f.files.files["Bad.ofx"] = "FxHeader { Params { mWorld } Techs { compile Bad (); } }\n"
+                                  "technique Opaque { pass P0 { VertexShader = nowhere; PixelShader = nothing; } }\n";
+        Scene good(Effect::get("Fx"), 1);
+        Scene bad(c.missingEffect ? nullptr : Effect::get("Bad"), 1);
+        for (int k : c.order) DrawQueue::instance().append(k ? &good.geometry : &bad.geometry, k ? &good.refs[0] : &bad.refs[0]);
+        f.device.calls.clear();
+        DrawQueue::instance().flush(kOpaque, false);
+        EXPECT_EQ(f.device.drawCalls(), int(std::count(c.order.begin(), c.order.end(), 1)));
+        EXPECT_EQ(DrawQueue::instance().count(), 0);
+    }
+}
+
 TEST(DrawQueue, RefusesItemsPastItsCapacity)
 {
     RenderFixture f;

@@ -233,8 +233,10 @@ TEST(EffectPixels, ShippedShadersCompileAndLink)
             EXPECT_TRUE(e->instance(field)->hasCategory(kOpaque));
         }
     }
-    int32_t field = ~0;
     Effect* inst = Effect::get("model+INSTANCING");
+    std::vector<int> positions(inst->techs().size(), 0);
+    positions[size_t(inst->techsPosition(20))] = 1;  // SATURATION_FACTOR true: its array is bound too
+    int32_t field = ~inst->encode(positions);
     Effect::getTechnique(inst, field, true);
     bool annotated = false;
     Technique* t = inst->instance(field);

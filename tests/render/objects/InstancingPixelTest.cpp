@@ -1,10 +1,9 @@
 /** @file InstancingPixelTest.cpp A forest of instanced trees with shadows and animated skinned figures on the real device. */
 #include <gtest/gtest.h>
 
-#include "platform/Files.h"
 #include "platform/gfx/EffectGLDevice.h"
-#include "platform/gfx/Image.h"
 #include "render/InstancingTestSupport.h"
+#include "render/PictureCompare.h"
 #include "render/RenderTestDevice.h"
 #include "render/camera/Camera.h"
 #include "render/device/MovableNode.h"
@@ -18,22 +17,6 @@
 namespace {
 
 constexpr uint32_t kWidth = 160, kHeight = 120;
-
-/** The stored picture of a frame against what was drawn; the drawn frame is written beside the test for a look. */
-void expectMatchesStored(const std::vector<uint8_t>& got, uint32_t w, uint32_t h, const std::string& name)
-{
-    gfx::writePng(name, w, h, got.data());
-    std::vector<uint8_t> stored;
-    ASSERT_TRUE(plat::readFile(std::string(TARNVALE_SOURCE_DIR) + "/tests/render/data/" + name, stored)) << name;
-    gfx::Image want;
-    ASSERT_EQ(gfx::decodeImage(stored.data(), stored.size(), want), 0);
-    ASSERT_EQ(want.info.Width, w);
-    ASSERT_EQ(want.info.Height, h);
-    // The software rasteriser may round an edge differently from the machine that stored the picture.
-    const rend::ImageDifference d = rend::compareImages(got, want.levels[0], w, h, 24);
-    EXPECT_LE(d.differingPixels, w * h / 100) << "see " << name << " in the test's folder";
-    EXPECT_LT(d.meanChannelDifference, 2.0);
-}
 
 /** A scene on the real device with the game's data: sun, ground plate and a camera looking over it. */
 struct PixelScene {
@@ -114,7 +97,7 @@ TEST(InstancingPixels, AForestOfInstancedTreesCastsItsShadows)
     EXPECT_TRUE(log.errors.empty()) << log.errors.front();
     // Two meshes, 32 and 16 trees: one draw each for the colour pass and one each for the shadow map.
     EXPECT_EQ(drawn, 4);
-    expectMatchesStored(got, w, h, "forest.png");
+    rendtest::expectMatchesStored(got, w, h, "forest.png");
 }
 
 TEST(InstancingPixels, SkinnedFiguresWalkInInstancedDraws)
@@ -157,7 +140,7 @@ TEST(InstancingPixels, SkinnedFiguresWalkInInstancedDraws)
         EXPECT_EQ(units[0]->getChildren()[0]->getFrame(), 15);
     }
     EXPECT_TRUE(log.errors.empty()) << log.errors.front();
-    expectMatchesStored(first, w, h, "figures.png");
+    rendtest::expectMatchesStored(first, w, h, "figures.png");
     // The walk moves the limbs: the frames differ.
     EXPECT_GT(rend::compareImages(first, later, w, h, 24).differingPixels, 20u);
 }
