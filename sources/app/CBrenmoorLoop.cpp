@@ -2,6 +2,7 @@
 #include "app/CBrenmoor.h"
 
 #include "app/AppCVars.h"
+#include "app/CBrenmoorDev.h"
 #include "app/Engine.h"
 #include "app/ShellLog.h"
 #include "app/input/CDirectInput8.h"
@@ -27,11 +28,10 @@ using shell::logLine;
 
 // --- frame steps whose subsystems are built elsewhere: each stays one empty hook until it lands ---
 
-/// Will run the automatic tests of the command line's "testName" and answer 0 when all passed, else 1.
-int runAutoTests(const std::string&, const std::string&)
+/// Runs the automatic tests of the command line's "testName"; 0 when all passed, else 1.
+int runAutoTests(const std::string& testName, const std::string& additionalName)
 {
-    logLine("ERROR", "CBrenmoor::RunLoop: the automatic tests are not part of this build");
-    return 1;
+    return DevTools_RunAutoTests(testName, additionalName);
 }
 /// Whether the media centre's video player shows a clip.
 bool isVideoPlaying()
@@ -55,8 +55,8 @@ void runDebugPipeText() {}
 void updateDebugVisualizers() {}
 /// Will set the on-screen messages' "shown" flag (off while a modal overlay is open outside the main menu).
 void updateScreenMessageFlags(bool) {}
-/// Will hand the key event to the GUI first, then the console, the camera, the level and the hotkeys.
-void dispatchKeyEvent(input_events::KeyEvent&) {}
+/// Hands the key event to the GUI first, then the console, the camera, the level and the hotkeys.
+void dispatchKeyEvent(input_events::KeyEvent& event) { DevTools_OnKey(event); }
 /// Will hand the mouse event to the GUI, then the current level.
 void dispatchMouseEvent(input_events::MouseEvent&) {}
 /// Will run the current level's per-frame update, the menus and the indicators.
@@ -67,8 +67,8 @@ bool isArrangeModeOn() { return false; }
 bool updateTacticLevel(float) { return false; }
 /// Will show the main menu (ending the running levels); until it exists the interface-only frame is shown.
 void showMainMenu(bool) {}
-/// Will draw the developer overlay over the scene.
-void drawDebugOverlay() {}
+/// Draws the developer overlay over the scene.
+void drawDebugOverlay() { DevTools_DrawOverlay(); }
 /// Will switch between window and full screen (Alt+Enter).
 void toggleFullscreen() {}
 
