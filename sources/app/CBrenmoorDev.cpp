@@ -158,6 +158,8 @@ private:
 namespace {
 
 devkeys::HotkeyMemory g_hotkeyMemory;
+/// The share of the screen's height the console covers.
+constexpr float kConsoleHeightShare = 0.5f;
 
 }  // namespace
 
@@ -180,6 +182,12 @@ void DevTools_DrawOverlay()
     devoverlay::DrawOverlayTexts(devoverlay::BuildOverlayTexts(host.overlayFacts()));
     if (app->hasFlag(CBrenmoor::FLAG_PROFILER_REPORT))
         if (CSceneManager* scene = app->GetCurrentSceneManager()) scene->renderDebugInfo();
+    // Until the interface has list and text boxes, the open console writes its lines here.
+    if (const CConsole* console = GetConsole(); console && console->isOpen()) {
+        const devoverlay::OverlayFacts facts = host.overlayFacts();
+        devoverlay::DrawOverlayTexts(
+            devoverlay::BuildConsoleTexts(*console, facts.clientWidth, facts.clientHeight, kConsoleHeightShare));
+    }
 }
 
 int DevTools_RunAutoTests(const std::string& testName, const std::string& additionalName)

@@ -103,6 +103,9 @@ public:
     devconsole::ConsoleLineList& outputList() { return m_output; }
     devconsole::ConsoleLineList& hintList() { return m_hints; }
     devconsole::ConsoleInputLine& inputLine() { return m_input; }
+    const devconsole::ConsoleLineList& outputList() const { return m_output; }
+    const devconsole::ConsoleLineList& hintList() const { return m_hints; }
+    const devconsole::ConsoleInputLine& inputLine() const { return m_input; }
     const std::vector<std::wstring>& commands() const { return m_commands; }
     const std::array<std::wstring, kHistorySize>& history() const { return m_history; }
 

@@ -1,11 +1,13 @@
 /** @file DebugOverlay.cpp The developer overlay's lines and their drawing. */
 #include "app/dev/DebugOverlay.h"
 
+#include "app/dev/Console.h"
 #include "app/ui/TextDrawing.h"
 #include "core/attr/XmlValues.h"
 #include "core/text/StringUtils.h"
 #include "platform/Files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <sys/stat.h>
@@ -16,6 +18,7 @@ namespace {
 
 constexpr uint32_t kOverlayWhite = 0xFFFFFFFFu;
 constexpr uint32_t kOverlayRed = 0xFFFF0000u;
+constexpr uint32_t kOverlayYellow = 0xFFFFFF00u;
 constexpr uint32_t kOverlayTranslucentYellow = 0xA0FFFF00u;
 constexpr uint32_t kOverlayTranslucentRed = 0xA0FF0000u;
 constexpr uint32_t kOverlayTranslucentMagenta = 0xA0FF00FFu;
@@ -85,6 +88,33 @@ std::vector<OverlayText> BuildOverlayTexts(const OverlayFacts& facts)
         L"Cam eye pos: " + floatText(facts.cameraEye.x) + L", " + floatText(facts.cameraEye.y) + L", " +
             floatText(facts.cameraEye.z),
         kOverlayWhite);
+    return out;
+}
+
+std::vector<OverlayText> BuildConsoleTexts(const CConsole& console, int width, int height, float heightShare)
+{
+    constexpr int kLineHeight = 15;
+    constexpr int kMargin = 5;
+    std::vector<OverlayText> out;
+    const int bottom = int(float(height) * heightShare);
+    const int rows = std::max(0, (bottom - 2 * kLineHeight) / kLineHeight);
+    const devconsole::ConsoleLineList& output = console.outputList();
+    if (!output.empty() && rows > 0) {
+        const int last = output.lastShown() >= 0 ? std::min(output.lastShown(), int(output.size()) - 1) : int(output.size()) - 1;
+        const int first = std::max(0, last - rows + 1);
+        for (int i = first; i <= last; ++i)
+            out.push_back({kArial, kMargin, kMargin + (i - first) * kLineHeight, output.at(size_t(i)),
+                           i == output.selected() ? kOverlayYellow : kOverlayWhite});
+    }
+    const devconsole::ConsoleInputLine& input = console.inputLine();
+    out.push_back({kArial, kMargin, bottom - kLineHeight, L"> " + input.text + (input.cursorShown ? L"_" : L""),
+                   kOverlayWhite});
+    if (console.isHintShown()) {
+        const devconsole::ConsoleLineList& hints = console.hintList();
+        for (size_t i = 0; i < hints.size() && int(i) < rows; ++i)
+            out.push_back({kArial, width / 2, kMargin + int(i) * kLineHeight, hints.at(i),
+                           int(i) == hints.selected() ? kOverlayYellow : kOverlayTranslucentYellow});
+    }
     return out;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class CConsole;
+
 namespace devoverlay {
 
 /// One text of the overlay, at a fixed pixel position.
@@ -43,6 +45,12 @@ struct OverlayFacts {
 
 /// The overlay's texts in drawing order. The map lines belong to the tactical level and are not among them.
 std::vector<OverlayText> BuildOverlayTexts(const OverlayFacts& facts);
+/**
+ * The open console's texts over the top part of a screen of this size (heightShare of its height):
+ * the output lines that fit, ending at the line the list shows last (the selected one in yellow),
+ * the input line with its text cursor at the bottom, and the hint list on the right half.
+ */
+std::vector<OverlayText> BuildConsoleTexts(const CConsole& console, int width, int height, float heightShare);
 /// Draws them with the interface's screen text.
 void DrawOverlayTexts(const std::vector<OverlayText>& texts);
 

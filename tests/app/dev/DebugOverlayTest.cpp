@@ -1,6 +1,9 @@
 /** @file DebugOverlayTest.cpp Which developer lines the overlay writes, and the build date of the program file. */
 #include "app/dev/DebugOverlay.h"
 
+#include "app/dev/Console.h"
+#include "core/config/CVar.h"
+#include "core/config/CoreCVars.h"
 #include "platform/Files.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +73,32 @@ TEST(DebugOverlay, BuildDateIsReadOnceTheFileIsThere)
     EXPECT_TRUE(std::regex_match(std::string(text.begin(), text.end()), std::regex("[0-3][0-9]/[01][0-9]/20[0-9][0-9]")));
     plat::deleteFile(path);
     EXPECT_EQ(date.text(), text);  // kept
+}
+
+TEST(DebugOverlay, TheOpenConsoleShowsTheLinesThatFit)
+{
+    const std::string shown = cvars::showConsole->getValueText();
+    cvars::showConsole->setFromText("true");
+    CConsole* console = CreateConsole(false);
+    ASSERT_NE(console, nullptr);
+    for (int i = 1; i <= 30; ++i) console->addLine(L"line " + std::to_wstring(i), false);
+    ToggleConsole();
+    console->inputLine().text = L"abc";
+    console->outputList().select(29);
+    // 300 pixels, half of them the console's: room for eight lines above the input line.
+    auto texts = devoverlay::BuildConsoleTexts(*console, 400, 300, 0.5f);
+    ASSERT_EQ(texts.size(), 9u);
+    EXPECT_EQ(texts.front().text, L"line 23");
+    EXPECT_EQ(texts[7].text, L"line 30");
+    EXPECT_EQ(texts[7].colour, 0xFFFFFF00u);  // the selected line
+    EXPECT_EQ(texts.back().text, L"> abc_");
+    EXPECT_EQ(texts.back().y, 150 - 15);
+    console->outputList().showLine(9);  // scrolled back: the shown block ends at line 10
+    texts = devoverlay::BuildConsoleTexts(*console, 400, 300, 0.5f);
+    EXPECT_EQ(texts.front().text, L"line 3");
+    EXPECT_EQ(texts[7].text, L"line 10");
+    DestroyConsole();
+    cvars::showConsole->setFromText(shown);
 }
 
 }  // namespace
