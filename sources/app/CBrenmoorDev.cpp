@@ -16,11 +16,14 @@
 #include "core/diag/Profiler.h"
 #include "core/text/StringTable.h"
 #include "core/text/StringUtils.h"
+#include "gui/GuiElement.h"
 #include "gui/GuiInput.h"
+#include "gui/GuiManager.h"
 #include "gui/overlays/OverlayManager.h"
 #include "platform/gfx/Device.h"
 #include "render/camera/Camera.h"
 #include "render/device/D3DApplication.h"
+#include "render/effects/SceneLight.h"
 #include "render/scene/SceneManager.h"
 
 // The developer tools name the application's flag bits without its header; both spell the same word.
@@ -146,8 +149,18 @@ public:
         }
         static devoverlay::BuildDate buildDate("/proc/self/exe");
         facts.buildDate = buildDate.text();
-        if (CSceneManager* scene = app.GetCurrentSceneManager())
+        if (CSceneManager* scene = app.GetCurrentSceneManager()) {
             if (const CGameCamera* camera = scene->getCamera()) facts.cameraEye = camera->getPosition();
+            facts.averageFps = int(scene->getAverageFrameRate());
+            if (const rend::SceneLight* sun = scene->getLight(0)) {
+                const rend::D3DLIGHT9& l = sun->light;
+                facts.hasLight = true;
+                facts.lightAmbient = Vector3(l.Ambient.r, l.Ambient.g, l.Ambient.b);
+                facts.lightDiffuse = Vector3(l.Diffuse.r, l.Diffuse.g, l.Diffuse.b);
+                facts.lightDirection = Vector3(l.Direction[0], l.Direction[1], l.Direction[2]);
+                facts.lightPosition = Vector3(l.Position[0], l.Position[1], l.Position[2]);
+            }
+        }
         return facts;
     }
 
@@ -160,6 +173,7 @@ namespace {
 devkeys::HotkeyMemory g_hotkeyMemory;
 /// The share of the screen's height the console covers.
 constexpr float kConsoleHeightShare = 0.5f;
+constexpr const char* kConsoleBackPanel = "GameConsole/BackPanel";
 
 }  // namespace
 
@@ -185,8 +199,13 @@ void DevTools_DrawOverlay()
     // Until the interface has list and text boxes, the open console writes its lines here.
     if (const CConsole* console = GetConsole(); console && console->isOpen()) {
         const devoverlay::OverlayFacts facts = host.overlayFacts();
+        // The overlay scripts' back panel, when they define one, sets the console's height.
+        float heightShare = kConsoleHeightShare;
+        if (gui_elements::GuiManager* elements = gui_elements::GuiManager::instance())
+            if (const gui_elements::GuiElement* panel = elements->getElement(kConsoleBackPanel))
+                if (panel->getRelativeHeight() > 0.0f) heightShare = panel->getRelativeHeight();
         devoverlay::DrawOverlayTexts(
-            devoverlay::BuildConsoleTexts(*console, facts.clientWidth, facts.clientHeight, kConsoleHeightShare));
+            devoverlay::BuildConsoleTexts(*console, facts.clientWidth, facts.clientHeight, heightShare));
     }
 }
 
