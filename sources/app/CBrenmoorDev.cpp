@@ -27,12 +27,12 @@
 #include "render/scene/SceneManager.h"
 
 // The developer tools name the application's flag bits without its header; both spell the same word.
-static_assert(devkeys::APP_DEBUG_INFO == CBrenmoor::FLAG_DEBUG_INFO);
-static_assert(devkeys::APP_UPDATE_IN_BACKGROUND == CBrenmoor::FLAG_UPDATE_IN_BACKGROUND);
-static_assert(devkeys::APP_HACK_HOTKEYS == CBrenmoor::FLAG_HACK_HOTKEYS);
-static_assert(devkeys::APP_PROFILER_REPORT == CBrenmoor::FLAG_PROFILER_REPORT);
-static_assert(devkeys::APP_CHEAT_CODES == CBrenmoor::FLAG_CHEAT_CODES);
-static_assert(devkeys::APP_GUI_MODE == CBrenmoor::FLAG_GUI_MODE);
+static_assert(int(devkeys::APP_DEBUG_INFO) == int(CBrenmoor::FLAG_DEBUG_INFO));
+static_assert(int(devkeys::APP_UPDATE_IN_BACKGROUND) == int(CBrenmoor::FLAG_UPDATE_IN_BACKGROUND));
+static_assert(int(devkeys::APP_HACK_HOTKEYS) == int(CBrenmoor::FLAG_HACK_HOTKEYS));
+static_assert(int(devkeys::APP_PROFILER_REPORT) == int(CBrenmoor::FLAG_PROFILER_REPORT));
+static_assert(int(devkeys::APP_CHEAT_CODES) == int(CBrenmoor::FLAG_CHEAT_CODES));
+static_assert(int(devkeys::APP_GUI_MODE) == int(CBrenmoor::FLAG_GUI_MODE));
 
 /**
  * The running game behind the hot keys and the in-game tests. Operations whose subsystem is not

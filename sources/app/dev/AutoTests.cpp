@@ -1,6 +1,7 @@
 /** @file AutoTests.cpp The test runner of the automatic test start and the engine's own in-game suite. */
 #include "app/dev/AutoTests.h"
 
+#include "core/diag/LogStream.h"
 #include "engine/script/ScriptManager.h"
 #include "engine/vfs/VFSManager.h"
 #include "platform/Files.h"
@@ -105,10 +106,14 @@ int RunAutoTests(const std::string& testName, const std::string& additionalName,
     const bool waitForKey = ::isatty(STDIN_FILENO) == 1;
     const bool passed = runner.run("", waitForKey, true, true);
     log.flush();
-    // A report that could not be written is a failed run: nobody could read why it passed.
-    const bool logWritten = bool(log);
+    if (!log) {
+        // The verdict still stands; only the report is lost.
+        std::ostream& entry = OCC::LogStream::beginEntry("ERROR");
+        entry << "CBrenmoor::RunAutoTests: the report \"" << LogFileOf(testName, additionalName) << "\" could not be written";
+        OCC::LogStream::endl(entry);
+    }
     log.close();
-    return passed && logWritten ? 0 : 1;
+    return passed ? 0 : 1;
 }
 
 }  // namespace devtests

@@ -24,8 +24,8 @@ std::string LogFileOf(const std::string& testName, const std::string& additional
  * Runs the suites of the registry that testName selects with CppUnit's text runner, the report
  * written into the log file (its folder made when missing), progress on the standard output.
  * The runner waits for a key only when the standard input is a terminal, so an unattended run
- * never blocks. 0 when every test passed, 1 otherwise (also when the log cannot be opened: the
- * report would be lost).
+ * never blocks. 0 when every test passed, 1 otherwise; a log that cannot be written is reported
+ * in the game's log and the verdict stands.
  */
 int RunAutoTests(const std::string& testName, const std::string& additionalName, AutoTestHost& host);
 

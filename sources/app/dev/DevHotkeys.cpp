@@ -26,56 +26,56 @@ constexpr int kFarViewDistance = 50000;
 constexpr int kMaxGameSpeed = 100;
 constexpr int kMinGameSpeed = -20;
 
-using R = ModifierRule;
-using L = LevelRule;
+using Mods = ModifierRule;
+using Lvl = LevelRule;
 
 // Keys without a flag are every player's (and G, M and the overlay's D); the rest are the
 // developers'. The profiler and allocation-dump keys slow every frame down, so they need the
 // developer flag too.
 constexpr std::array<HotkeyRow, 26> kHotkeyRows = {{
-    {DIK_ESCAPE, R::Any, kNoMods, 0, L::Any, Hotkey::Escape},
-    {DIK_SPACE, R::Exactly, kNoMods, 0, L::Any, Hotkey::TogglePause},
-    {DIK_PAUSE, R::Exactly, kNoMods, 0, L::Any, Hotkey::TogglePause},
-    {DIK_ADD, R::Any, kNoMods, 0, L::Any, Hotkey::SpeedUp},
-    {DIK_SUBTRACT, R::Any, kNoMods, 0, L::Any, Hotkey::SpeedDown},
-    {DIK_SYSRQ, R::Any, kNoMods, 0, L::Any, Hotkey::Screenshot},
-    {DIK_F11, R::Any, kNoMods, 0, L::Any, Hotkey::SetMousePosDelta},
-    {DIK_G, R::Exactly, kAllMods, 0, L::Any, Hotkey::ToggleGuiMode},
-    {DIK_M, R::AtLeast, kCtrlAlt, 0, L::Any, Hotkey::MoveGuiElFromClipboard},
-    {DIK_D, R::Exactly, kShiftCtrl, 0, L::Any, Hotkey::ToggleDebugInfo},
-    {DIK_D, R::Exactly, kAllMods, kDev, L::Any, Hotkey::ProfilerReportToLog},
-    {DIK_D, R::Exactly, kCtrlAlt, kDev, L::Any, Hotkey::AllocFrameDump},
-    {DIK_C, R::AtLeast, kShiftCtrl, kDev, L::NotEditor, Hotkey::ToggleDebugMode},
-    {DIK_C, R::AtLeast, kAllMods, kDev, L::EditorOnly, Hotkey::ToggleDebugMode},
-    {DIK_F12, R::Exactly, kNoMods, kDev, L::Any, Hotkey::ToggleSceneDebugOverlay},
-    {DIK_F12, R::Exactly, MOD_CTRL, kDev, L::Any, Hotkey::ToggleSceneDebugFlag},
-    {DIK_F12, R::Exactly, kShiftCtrl, kDev, L::Any, Hotkey::ToggleSceneDebugInfo},
-    {DIK_F9, R::Exactly, MOD_SHIFT, kDev, L::Any, Hotkey::FarView},
-    {DIK_F1, R::Exactly, kNoMods, kDev, L::Any, Hotkey::SpawnTestParticles},
-    {DIK_F1, R::Exactly, kShiftCtrl, kDev, L::Any, Hotkey::DestroyParticles},
-    {DIK_F2, R::Exactly, kNoMods, kDev, L::Any, Hotkey::NextMainTechnique},
-    {DIK_F2, R::Exactly, MOD_CTRL, kDev, L::Any, Hotkey::PostEffectAddGlow2},
-    {DIK_F2, R::Exactly, kShiftCtrl, kDev, L::Any, Hotkey::PostEffectAddGlow},
-    {DIK_F2, R::Exactly, kCtrlAlt, kDev, L::Any, Hotkey::PostEffectFogOfWar},
-    {DIK_U, R::Exactly, MOD_CTRL, kDev, L::Any, Hotkey::ToggleWireframe},
-    {DIK_U, R::Exactly, kAllMods, kDev, L::Any, Hotkey::ToggleUpdateInBackground},
+    {DIK_ESCAPE, Mods::Any, kNoMods, 0, Lvl::Any, Hotkey::Escape},
+    {DIK_SPACE, Mods::Exactly, kNoMods, 0, Lvl::Any, Hotkey::TogglePause},
+    {DIK_PAUSE, Mods::Exactly, kNoMods, 0, Lvl::Any, Hotkey::TogglePause},
+    {DIK_ADD, Mods::Any, kNoMods, 0, Lvl::Any, Hotkey::SpeedUp},
+    {DIK_SUBTRACT, Mods::Any, kNoMods, 0, Lvl::Any, Hotkey::SpeedDown},
+    {DIK_SYSRQ, Mods::Any, kNoMods, 0, Lvl::Any, Hotkey::Screenshot},
+    {DIK_F11, Mods::Any, kNoMods, 0, Lvl::Any, Hotkey::SetMousePosDelta},
+    {DIK_G, Mods::Exactly, kAllMods, 0, Lvl::Any, Hotkey::ToggleGuiMode},
+    {DIK_M, Mods::AtLeast, kCtrlAlt, 0, Lvl::Any, Hotkey::MoveGuiElFromClipboard},
+    {DIK_D, Mods::Exactly, kShiftCtrl, 0, Lvl::Any, Hotkey::ToggleDebugInfo},
+    {DIK_D, Mods::Exactly, kAllMods, kDev, Lvl::Any, Hotkey::ProfilerReportToLog},
+    {DIK_D, Mods::Exactly, kCtrlAlt, kDev, Lvl::Any, Hotkey::AllocFrameDump},
+    {DIK_C, Mods::AtLeast, kShiftCtrl, kDev, Lvl::NotEditor, Hotkey::ToggleDebugMode},
+    {DIK_C, Mods::AtLeast, kAllMods, kDev, Lvl::EditorOnly, Hotkey::ToggleDebugMode},
+    {DIK_F12, Mods::Exactly, kNoMods, kDev, Lvl::Any, Hotkey::ToggleSceneDebugOverlay},
+    {DIK_F12, Mods::Exactly, MOD_CTRL, kDev, Lvl::Any, Hotkey::ToggleSceneDebugFlag},
+    {DIK_F12, Mods::Exactly, kShiftCtrl, kDev, Lvl::Any, Hotkey::ToggleSceneDebugInfo},
+    {DIK_F9, Mods::Exactly, MOD_SHIFT, kDev, Lvl::Any, Hotkey::FarView},
+    {DIK_F1, Mods::Exactly, kNoMods, kDev, Lvl::Any, Hotkey::SpawnTestParticles},
+    {DIK_F1, Mods::Exactly, kShiftCtrl, kDev, Lvl::Any, Hotkey::DestroyParticles},
+    {DIK_F2, Mods::Exactly, kNoMods, kDev, Lvl::Any, Hotkey::NextMainTechnique},
+    {DIK_F2, Mods::Exactly, MOD_CTRL, kDev, Lvl::Any, Hotkey::PostEffectAddGlow2},
+    {DIK_F2, Mods::Exactly, kShiftCtrl, kDev, Lvl::Any, Hotkey::PostEffectAddGlow},
+    {DIK_F2, Mods::Exactly, kCtrlAlt, kDev, Lvl::Any, Hotkey::PostEffectFogOfWar},
+    {DIK_U, Mods::Exactly, MOD_CTRL, kDev, Lvl::Any, Hotkey::ToggleWireframe},
+    {DIK_U, Mods::Exactly, kAllMods, kDev, Lvl::Any, Hotkey::ToggleUpdateInBackground},
 }};
 
 bool modifiersMatch(const HotkeyRow& row, int32_t held)
 {
     held &= kAllMods;
     switch (row.rule) {
-    case R::Any: return true;
-    case R::Exactly: return held == row.modifiers;
-    case R::AtLeast: return (held & row.modifiers) == row.modifiers;
+    case Mods::Any: return true;
+    case Mods::Exactly: return held == row.modifiers;
+    case Mods::AtLeast: return (held & row.modifiers) == row.modifiers;
     }
     return false;
 }
 
 bool levelMatches(LevelRule rule, int levelType)
 {
-    if (rule == L::EditorOnly) return levelType == kEditorLevelType;
-    if (rule == L::NotEditor) return levelType != kEditorLevelType;
+    if (rule == Lvl::EditorOnly) return levelType == kEditorLevelType;
+    if (rule == Lvl::NotEditor) return levelType != kEditorLevelType;
     return true;
 }
 

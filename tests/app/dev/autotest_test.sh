@@ -28,6 +28,14 @@ log=../AutoTests/EngineRunning_forced.log
 grep -q 'failure forced by TARNVALE_AUTOTEST_FORCE_FAIL' "$log" || { cat "$log"; fail "the failure is not in the report"; }
 grep -q '!!!FAILURES!!!' "$log" || fail "the report does not say the run failed"
 
+# A report that cannot be written: the verdict stands and the game's log says why the report is missing.
+mkdir -p ../AutoTests/EngineRunning_blocked.log
+status=0
+timeout 120 "$game" --testName EngineRunning --testAdditionalName _blocked < /dev/null > blocked.txt 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "a passing run without its report ended with $status"
+grep -q 'RunAutoTests: the report "../AutoTests/EngineRunning_blocked.log" could not be written' TovanLog.log ||
+    fail "the lost report was not logged"
+
 # The name is case-sensitive: "all" is a registry of its own, which holds no test.
 status=0
 timeout 120 "$game" --testName all < /dev/null > lower.txt 2>&1 || status=$?
