@@ -138,7 +138,7 @@ pkg_check_modules(PNG      REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(TINYXML  REQUIRED IMPORTED_TARGET tinyxml)
 pkg_check_modules(LUA      REQUIRED IMPORTED_TARGET lua5.1)
 pkg_check_modules(MEDIA    REQUIRED IMPORTED_TARGET ogg vorbis vorbisfile theoradec)
-pkg_check_modules(CPPUNIT  IMPORTED_TARGET cppunit)
+pkg_check_modules(CPPUNIT  REQUIRED IMPORTED_TARGET cppunit)
 
 # tarnvale_library(<name> [SUBDIRS dir...] [DEPS target...] [PRIVATE_DEPS target...] [UNITY_BATCH n])
 # One static library from every .cpp/.c directly in this folder (and in SUBDIRS), compiled in

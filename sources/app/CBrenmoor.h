@@ -220,6 +220,7 @@ public:
     void FrameUpdate();
 
 private:
+    friend class CBrenmoorDevHost;  // the developer tools' view of the game (CBrenmoorDev.cpp)
     static void onHackHotkeysChanged(CVar* variable);
     static void onCheatCodesChanged(CVar* variable);
     static void onTicksBySecChanged(CVar* variable);

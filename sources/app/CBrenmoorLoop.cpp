@@ -2,9 +2,14 @@
 #include "app/CBrenmoor.h"
 
 #include "app/AppCVars.h"
+#include "app/CBrenmoorDev.h"
 #include "app/Engine.h"
 #include "app/ShellLog.h"
 #include "app/input/CDirectInput8.h"
+#include "gui/overlays/OverlayManager.h"
+#include "gui/GuiInput.h"
+#include "app/shell/LevelSwitch.h"
+#include "app/dev/Console.h"
 #include "app/input/MouseCursor.h"
 #include "app/media/BackgroundMusic.h"
 #include "app/media/MediaCenter.h"
@@ -31,11 +36,10 @@ using shell::logLine;
 
 // --- frame steps whose subsystems are built elsewhere: each stays one empty hook until it lands ---
 
-/// Will run the automatic tests of the command line's "testName" and answer 0 when all passed, else 1.
-int runAutoTests(const std::string&, const std::string&)
+/// Runs the automatic tests of the command line's "testName"; 0 when all passed, else 1.
+int runAutoTests(const std::string& testName, const std::string& additionalName)
 {
-    logLine("ERROR", "CBrenmoor::RunLoop: the automatic tests are not part of this build");
-    return 1;
+    return DevTools_RunAutoTests(testName, additionalName);
 }
 /// Whether the media centre's video player shows a clip.
 bool isVideoPlaying()
@@ -62,10 +66,47 @@ void updateScreenMessageFlags(bool shown)
 {
     if (ScreenMessage* messages = ScreenMessage::getInstance()) messages->setFlag(ScreenMessage::FLAG_VISIBLE, shown);
 }
-/// Will hand the key event to the GUI first, then the console, the camera, the level and the hotkeys.
-void dispatchKeyEvent(input_events::KeyEvent&) {}
-/// Will hand the mouse event to the GUI, then the current level.
-void dispatchMouseEvent(input_events::MouseEvent&) {}
+/// Hands the key event to the GUI first, then the console, the camera, the level and the hotkeys.
+void dispatchKeyEvent(input_events::KeyEvent& event) { DevTools_OnKey(event); }
+/// Hands the mouse event to the GUI, then the camera; a click that lands on an open dialog goes no
+/// further. The tactical level's own mouse handling arrives with the level.
+void dispatchMouseEvent(input_events::MouseEvent& event)
+{
+    CBrenmoor* app = CBrenmoor::getInstance();
+    const CMyD3DApplication* window = Engine::getApplication();
+    if (!app || !window) return;
+    if (const GameLevel* level = app->GetTacticLevel(); level && level->isInputLocked()) return;
+
+    gui_elements::InputRecord record;
+    record.id = event.id;
+    record.button = event.button;
+    record.x = event.position.x;
+    record.y = event.position.y;
+    record.moveX = event.movement.x;
+    record.moveY = event.movement.y;
+    record.wheel = event.movement.z;
+    record.clickCount = event.clickCount;
+    record.modifiers = uint32_t(event.modifiers);
+    record.time = int32_t(event.time);
+    const int width = window->clientWidth;
+    const int height = window->clientHeight;
+    if (gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance())
+        if (gui_elements::dispatchInput(overlays->getDispatcher(), record, width, height)) event.consumed = true;
+
+    if (IsConsoleVisible() || app->GetGameMode() == 5) return;
+    if (CSceneManager* scene = app->GetCurrentSceneManager())
+        if (CGameCamera* camera = scene->getCamera()) {
+            gui_elements::MouseEvent cameraEvent = gui_elements::makeMouseEvent(record, 0, 0);
+            camera->onMouseEvent(cameraEvent);
+        }
+    if (!app->IsMainMenuVisible() && app->IsModalOverlayActive() && width > 0 && height > 0) {
+        const CDirectInput8* input = CDirectInput8::getInstance();
+        gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
+        if (input && overlays &&
+            overlays->pickElementAt(input->mouse().CurPos.x / float(width), input->mouse().CurPos.y / float(height), true))
+            return;
+    }
+}
 /// The tactical level's per-frame and GUI update (the menus and indicators will follow).
 void updateLevelFrame(float step)
 {
@@ -89,8 +130,8 @@ bool updateTacticLevel(float step)
     return true;
 }
 
-/// Will draw the developer overlay over the scene.
-void drawDebugOverlay() {}
+/// Draws the developer overlay over the scene.
+void drawDebugOverlay() { DevTools_DrawOverlay(); }
 
 
 } // namespace
@@ -238,12 +279,7 @@ void CBrenmoor::FrameUpdate()
     updateLevelFrame(frameStep);
 }
 
-void CBrenmoor::OnKey(input_events::KeyEvent& event)
-{
-    dispatchKeyEvent(event);
-    // Print Screen is every player's screenshot key.
-    if (!event.consumed && event.id == input_events::KEY_TYPED && event.keyCode == DIK_SYSRQ) TakeScreenshot();
-}
+void CBrenmoor::OnKey(input_events::KeyEvent& event) { dispatchKeyEvent(event); }
 
 void CBrenmoor::OnMouse(input_events::MouseEvent& event) { dispatchMouseEvent(event); }
 

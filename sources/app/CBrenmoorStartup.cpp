@@ -7,6 +7,7 @@ extern "C" {
 
 #include "app/AppCVars.h"
 #include "app/AppLuaGlobals.h"
+#include "app/CBrenmoorDev.h"
 #include "app/Engine.h"
 #include "app/ShellLog.h"
 #include "app/ScreenTextOnGui.h"
@@ -164,9 +165,9 @@ void playStartUpVideos(const AttrHolder& mediaConfig)
 }
 /// Will start the editor with a map (level switching).
 void startEditor(const std::string&) {}
-/// Will create the developer console (with file loading when showConsole is set) and delete it.
-void createConsole(bool) {}
-void deleteConsole() {}
+/// Creates the developer console (with file loading when showConsole is set) and deletes it.
+void createConsole(bool loadFiles) { DevTools_CreateConsole(loadFiles); }
+void deleteConsole() { DevTools_DestroyConsole(); }
 /// Will register the Lua global FinishTacticLevel.
 void registerFinishTacticLevel() {}
 /// Will set the GUI's default scroll-bar thumb length to 100.

@@ -42,14 +42,6 @@ status=0
 timeout 60 "$game" --no-such-flag > usage.txt 2>&1 || status=$?
 [ "$status" -eq 11 ] || fail "a bad command line ended with $status"
 grep -q 'Usage' usage.txt || fail "no usage text"
-# Automatic tests asked for in a developer start: the exit code carries their result (they are not
-# built, which counts as failing), never 0.
-printf 'd_existHackHotKey "true"\n' > config.own
-status=0
-timeout 60 "$game" --testName All > tests.txt 2>&1 || status=$?
-rm config.own
-[ "$status" -eq 1 ] || fail "a failing automatic test run ended with $status"
-
 # No display: a clear message, the shut-down, and a failing exit code instead of a crash report.
 status=0
 SDL_VIDEODRIVER=no_such_driver timeout 60 "$game" > nodisplay.txt 2>&1 || status=$?

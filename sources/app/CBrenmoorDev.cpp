@@ -1,0 +1,231 @@
+/** @file CBrenmoorDev.cpp The application object as the developer tools see it: the hosts of the hot keys and the automatic tests. */
+#include "app/CBrenmoorDev.h"
+
+#include "app/CBrenmoor.h"
+#include "app/Engine.h"
+#include "app/dev/AutoTests.h"
+#include "app/dev/Console.h"
+#include "app/dev/DebugOverlay.h"
+#include "app/dev/DevCVars.h"
+#include "app/dev/DevHotkeys.h"
+#include "app/input/CDirectInput8.h"
+#include "app/input/InputEvents.h"
+#include "app/media/MediaCenter.h"
+#include "app/shell/ScreenMessage.h"
+#include "core/config/CVar.h"
+#include "core/diag/LogStream.h"
+#include "core/diag/Profiler.h"
+#include "core/text/StringTable.h"
+#include "core/text/StringUtils.h"
+#include "gui/GuiElement.h"
+#include "gui/GuiInput.h"
+#include "gui/GuiManager.h"
+#include "gui/overlays/OverlayManager.h"
+#include "platform/Clipboard.h"
+#include "platform/gfx/Device.h"
+#include "render/camera/Camera.h"
+#include "render/device/D3DApplication.h"
+#include "render/effects/SceneLight.h"
+#include "render/scene/SceneManager.h"
+
+// The developer tools name the application's flag bits without its header; both spell the same word.
+static_assert(int(devkeys::APP_DEBUG_INFO) == int(CBrenmoor::FLAG_DEBUG_INFO));
+static_assert(int(devkeys::APP_UPDATE_IN_BACKGROUND) == int(CBrenmoor::FLAG_UPDATE_IN_BACKGROUND));
+static_assert(int(devkeys::APP_HACK_HOTKEYS) == int(CBrenmoor::FLAG_HACK_HOTKEYS));
+static_assert(int(devkeys::APP_PROFILER_REPORT) == int(CBrenmoor::FLAG_PROFILER_REPORT));
+static_assert(int(devkeys::APP_CHEAT_CODES) == int(CBrenmoor::FLAG_CHEAT_CODES));
+static_assert(int(devkeys::APP_GUI_MODE) == int(CBrenmoor::FLAG_GUI_MODE));
+
+/**
+ * The running game behind the hot keys and the in-game tests. Operations whose subsystem is not
+ * in the game yet keep the host's harmless default.
+ */
+class CBrenmoorDevHost : public devkeys::DevShellHost, public devtests::AutoTestHost {
+public:
+    explicit CBrenmoorDevHost(CBrenmoor& application) : app(application) {}
+
+    void guiKeyInput(input_events::KeyEvent& event) override
+    {
+        gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
+        const CMyD3DApplication* window = Engine::getApplication();
+        if (!overlays || !window) return;
+        gui_elements::InputRecord record;
+        record.id = event.id;
+        record.x = event.position.x;
+        record.y = event.position.y;
+        record.modifiers = uint32_t(event.modifiers);
+        record.keyCode = event.keyCode;
+        record.character = event.character == input_events::kNoCharacter ? 0 : event.character;
+        record.time = int32_t(event.time);
+        if (gui_elements::dispatchInput(overlays->getDispatcher(), record, window->clientWidth, window->clientHeight))
+            event.consumed = true;
+    }
+    int gameMode() override { return app.GetGameMode(); }
+    int levelType() override { return app.GetLevelType(); }
+
+    int flags() override { return app.flags; }
+    void setFlag(int mask, bool on) override { app.setFlag(mask, on); }
+    void showMessage(const std::wstring& text) override
+    {
+        if (ScreenMessage* messages = ScreenMessage::getInstance()) {
+            messages->addMessage(text);
+            return;
+        }
+        // Before the engine has made the screen messages, the log and the console keep the text.
+        std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
+        log << "CBrenmoor::OnHotkey: " << WStringToString(text);
+        OCC::LogStream::endl(log);
+        ConsolePrintW(text);
+    }
+    std::wstring stringTableText(const std::string& key) override { return globalStrings().getText(key); }
+    void profilerNavigate(int index) override { Profiler_Navigate(index); }
+    void profilerReportToLog() override { Profiler_RequestLog(); }
+
+    void escapeKey() override
+    {
+        if (MediaCenter* media = MediaCenter::getInstance(); media && media->isVideoPlaying()) media->stopVideo();
+    }
+    void togglePause() override { app.setPause(!app.isPaused()); }
+    void guiNudgeKey(input_events::KeyEvent& event) override { app.OnGuiNudgeKey(event); }
+    void takeScreenshot() override { app.TakeScreenshot(); }
+    std::string clipboardText() override { return plat::getClipboardText(); }
+    bool isMainMenuVisible() override { return app.IsMainMenuVisible(); }
+    bool isModalOverlayActive() override { return app.IsModalOverlayActive(); }
+    int gameSpeed() override { return app.GetGameSpeed(); }
+    void changeGameSpeed(int delta) override { app.ChangeGameSpeed(delta); }
+    Vector3 mousePosition() override
+    {
+        const CDirectInput8* input = CDirectInput8::getInstance();
+        return input ? input->mouse().CurPos : Vector3();
+    }
+    bool toggleDebugMode() override
+    {
+        app.debugMode = !app.debugMode;
+        return app.debugMode;
+    }
+
+    bool cameraPlanes(float& nearPlane, float& farPlane) override
+    {
+        CSceneManager* scene = app.GetCurrentSceneManager();
+        CGameCamera* camera = scene ? scene->getCamera() : nullptr;
+        if (!camera) return false;
+        nearPlane = camera->getNear();
+        farPlane = camera->getFar();
+        return true;
+    }
+    void setCameraPlanes(float nearPlane, float farPlane) override
+    {
+        CSceneManager* scene = app.GetCurrentSceneManager();
+        if (CGameCamera* camera = scene ? scene->getCamera() : nullptr) camera->setNearFar(nearPlane, farPlane);
+    }
+    void destroyParticleSystems() override
+    {
+        if (CSceneManager* scene = app.GetCurrentSceneManager()) scene->destroyParticleSystems(true);
+    }
+    void toggleWireframe() override
+    {
+        if (app.GetCurrentSceneManager()) CSceneManager::setWireframe(CSceneManager::getWireframe() ? 0 : 1);
+    }
+
+    // --- the automatic tests
+    bool drawFrame() override
+    {
+        app.FrameUpdate();
+        return app.Render();
+    }
+    uint64_t framesDrawn() override { return app.GetFramesRendered(); }
+
+    devoverlay::OverlayFacts overlayFacts()
+    {
+        devoverlay::OverlayFacts facts;
+        if (const CMyD3DApplication* window = Engine::getApplication()) {
+            facts.clientWidth = window->clientWidth;
+            facts.clientHeight = window->clientHeight;
+        }
+        facts.appFlags = app.flags;
+        facts.showSpeedFps = cvars::showSpeedFps && cvars::showSpeedFps->getBool();
+        facts.mainMenuVisible = app.IsMainMenuVisible();
+        facts.gameSpeed = app.GetGameSpeed();
+        facts.levelType = app.GetLevelType();
+        if (const CDirectInput8* input = CDirectInput8::getInstance()) {
+            input->getMouseRange(facts.mouseBoxMin, facts.mouseBoxMax);
+            facts.mousePosition = input->mouse().CurPos;
+            facts.mouseSpeed = input->mouse().speed;
+        }
+        if (cvars::d_mousePosDelta) {
+            const float* delta = cvars::d_mousePosDelta->value.f;
+            facts.mousePosDelta = Vector3(delta[0], delta[1], delta[2]);
+        }
+        static devoverlay::BuildDate buildDate("/proc/self/exe");
+        facts.buildDate = buildDate.text();
+        if (CSceneManager* scene = app.GetCurrentSceneManager()) {
+            if (const CGameCamera* camera = scene->getCamera()) facts.cameraEye = camera->getPosition();
+            facts.averageFps = int(scene->getAverageFrameRate());
+            if (const rend::SceneLight* sun = scene->getLight(0)) {
+                const rend::D3DLIGHT9& l = sun->light;
+                facts.hasLight = true;
+                facts.lightAmbient = Vector3(l.Ambient.r, l.Ambient.g, l.Ambient.b);
+                facts.lightDiffuse = Vector3(l.Diffuse.r, l.Diffuse.g, l.Diffuse.b);
+                facts.lightDirection = Vector3(l.Direction[0], l.Direction[1], l.Direction[2]);
+                facts.lightPosition = Vector3(l.Position[0], l.Position[1], l.Position[2]);
+            }
+        }
+        return facts;
+    }
+
+private:
+    CBrenmoor& app;
+};
+
+namespace {
+
+devkeys::HotkeyMemory g_hotkeyMemory;
+/// The share of the screen's height the console covers.
+constexpr float kConsoleHeightShare = 0.5f;
+constexpr const char* kConsoleBackPanel = "GameConsole/BackPanel";
+
+}  // namespace
+
+void DevTools_OnKey(input_events::KeyEvent& event)
+{
+    CBrenmoor* app = CBrenmoor::getInstance();
+    if (!app) return;
+    CBrenmoorDevHost host(*app);
+    devkeys::RouteKey(event, host, g_hotkeyMemory);
+}
+
+void DevTools_DrawOverlay()
+{
+    CBrenmoor* app = CBrenmoor::getInstance();
+    if (!app) return;
+    // Text stays readable over a scene drawn as wireframe.
+    if (const CMyD3DApplication* window = Engine::getApplication(); window && window->m_pd3dDevice)
+        window->m_pd3dDevice->SetRenderState(gfx::D3DRS_FILLMODE, gfx::D3DFILL_SOLID);
+    CBrenmoorDevHost host(*app);
+    devoverlay::DrawOverlayTexts(devoverlay::BuildOverlayTexts(host.overlayFacts()));
+    if (app->hasFlag(CBrenmoor::FLAG_PROFILER_REPORT))
+        if (CSceneManager* scene = app->GetCurrentSceneManager()) scene->renderDebugInfo();
+    // Until the interface has list and text boxes, the open console writes its lines here.
+    if (const CConsole* console = GetConsole(); console && console->isOpen()) {
+        const devoverlay::OverlayFacts facts = host.overlayFacts();
+        // The overlay scripts' back panel, when they define one, sets the console's height.
+        float heightShare = kConsoleHeightShare;
+        if (gui_elements::GuiManager* elements = gui_elements::GuiManager::instance())
+            if (const gui_elements::GuiElement* panel = elements->getElement(kConsoleBackPanel))
+                if (panel->getRelativeHeight() > 0.0f) heightShare = panel->getRelativeHeight();
+        devoverlay::DrawOverlayTexts(
+            devoverlay::BuildConsoleTexts(*console, facts.clientWidth, facts.clientHeight, heightShare));
+    }
+}
+
+int DevTools_RunAutoTests(const std::string& testName, const std::string& additionalName)
+{
+    CBrenmoor* app = CBrenmoor::getInstance();
+    if (!app) return 1;
+    CBrenmoorDevHost host(*app);
+    return devtests::RunAutoTests(testName, additionalName, host);
+}
+
+void DevTools_CreateConsole(bool loadFiles) { CreateConsole(loadFiles); }
+
+void DevTools_DestroyConsole() { DestroyConsole(); }

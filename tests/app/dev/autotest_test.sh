@@ -1,0 +1,52 @@
+#!/bin/sh
+# Runs the game's automatic tests as a whole process, headless, from a scratch game root: a passing
+# suite exits 0 with its report in ../AutoTests/, a failing one exits non-zero with the failure in
+# the report; without the developer start variable no test runs and the game starts as usual.
+# Arguments: the game program, the checkout's data folder.
+set -eu
+game="$1"
+data="$2"
+fail() { echo "FAILED: $*"; exit 1; }
+
+rm -rf run AutoTests && mkdir -p run/data/LuaScripts && cd run
+for entry in "$data"/*; do
+    [ "$(basename "$entry")" = LuaScripts ] || ln -s "$entry" "data/$(basename "$entry")"
+done
+printf 'set_timeout("quit()", 0.5)\n' > data/LuaScripts/init_common.lua
+printf 'd_existHackHotKey "true"\n' > config.own
+
+status=0
+timeout 120 "$game" --testName All < /dev/null > all.txt 2>&1 || status=$?
+[ "$status" -eq 0 ] || { cat all.txt; cat ../AutoTests/All.log 2>/dev/null; fail "a passing test run ended with $status"; }
+grep -q '^OK (4 tests)' ../AutoTests/All.log || { cat ../AutoTests/All.log; fail "no passing report in All.log"; }
+
+status=0
+TARNVALE_AUTOTEST_FORCE_FAIL=1 timeout 120 "$game" --testName EngineRunning --testAdditionalName _forced \
+    < /dev/null > forced.txt 2>&1 || status=$?
+[ "$status" -ne 0 ] || fail "a failing test run ended with 0"
+log=../AutoTests/EngineRunning_forced.log
+grep -q 'failure forced by TARNVALE_AUTOTEST_FORCE_FAIL' "$log" || { cat "$log"; fail "the failure is not in the report"; }
+grep -q '!!!FAILURES!!!' "$log" || fail "the report does not say the run failed"
+
+# A report that cannot be written: the verdict stands and the game's log says why the report is missing.
+mkdir -p ../AutoTests/EngineRunning_blocked.log
+status=0
+timeout 120 "$game" --testName EngineRunning --testAdditionalName _blocked < /dev/null > blocked.txt 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "a passing run without its report ended with $status"
+grep -q 'RunAutoTests: the report "../AutoTests/EngineRunning_blocked.log" could not be written' TovanLog.log ||
+    fail "the lost report was not logged"
+
+# The name is case-sensitive: "all" is a registry of its own, which holds no test.
+status=0
+timeout 120 "$game" --testName all < /dev/null > lower.txt 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "an empty registry ended with $status"
+grep -q '^OK (0 tests\{0,1\})' ../AutoTests/all.log || fail "the lower-case name ran tests"
+
+# Without the developer start the test name is kept but nothing runs: the game plays and quits.
+rm config.own
+status=0
+timeout 120 "$game" --testName Plain < /dev/null > plain.txt 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "a normal start with a test name ended with $status"
+test ! -e ../AutoTests/Plain.log || fail "tests ran without the developer start"
+grep -Eq 'CBrenmoor::RunLoop: [0-9]+ frames drawn' TovanLog.log || fail "the game did not run its loop"
+echo "automatic test start passed"
