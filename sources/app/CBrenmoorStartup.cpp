@@ -38,6 +38,7 @@ extern "C" {
 #include "render/draw/InstanceBufferContainer.h"
 #include "render/model/Animation.h"
 #include "render/objects/IndicatorManager.h"
+#include "world/camera/SLCamera.h"
 #include "world/particles/ParticleManager.h"
 #include "world/particles/ParticleScripts.h"
 
@@ -98,6 +99,7 @@ std::unique_ptr<CScriptClasses> g_scriptClasses;
 void createGameManagers(const AttrHolder&)
 {
     installWorldParticles();
+    installWorldCameras();
     g_scriptClasses = std::make_unique<CScriptClasses>();
 }
 /// Deletes what createGameManagers made, in the shut-down's steps.
