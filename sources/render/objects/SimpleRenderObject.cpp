@@ -3,6 +3,7 @@
 
 #include "core/diag/Profiler.h"
 #include "render/camera/Camera.h"
+#include "render/device/D3DXMath.h"
 #include "render/device/RenderLog.h"
 #include "render/draw/ImmediateDevice.h"
 #include "render/effects/SemanticEffect.h"
@@ -15,14 +16,6 @@ CSimpleRenderObject::Vertex* sharedSimpleQuad()
 {
     static CSimpleRenderObject::Vertex quad[4] = {{0, 0, 0, 0, 0}, {0, 0, 0, 1, 0}, {0, 0, 0, 0, 1}, {0, 0, 0, 1, 1}};
     return quad;
-}
-
-gfx::D3DMATRIX simpleQuadMatrix(const Matrix4& m)
-{
-    gfx::D3DMATRIX r{};
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) r.m[i][j] = m.m[i][j];
-    return r;
 }
 
 }  // namespace
@@ -92,9 +85,9 @@ void CSimpleRenderObject::Render_cam(CBaseCamera* camera)
     PROFILE_SCOPE("CSimpleRenderObject::Render");
     rend::ImmediateDevice* device = rend::ImmediateDevice::current();
     if (!camera || !device) return;
-    device->setViewTransform(gfx::D3DTS_PROJECTION, simpleQuadMatrix(camera->getProjectionMatrix()));
-    device->setViewTransform(gfx::D3DTS_VIEW, simpleQuadMatrix(camera->getViewMatrix()));
-    device->setWorldTransform(simpleQuadMatrix(Matrix4::identity()));
+    device->setViewTransform(gfx::D3DTS_PROJECTION, toD3DMatrix(camera->getProjectionMatrix()));
+    device->setViewTransform(gfx::D3DTS_VIEW, toD3DMatrix(camera->getViewMatrix()));
+    device->setWorldTransform(gfx::D3DMATRIX::identity());
     device->setTexture(0, getTexture());
     if (!drawVertices()) return;
     if (m_sceneManager) m_sceneManager->addPrimitives(2);

@@ -5,22 +5,14 @@
 #include "render/RenderObjectTestSupport.h"
 #include "render/RenderTestDevice.h"
 
-#include <cstring>
-
 #include "platform/gfx/Device.h"
+#include "render/device/D3DXMath.h"
 
 using namespace gfx;
 
 namespace {
 
 constexpr uint32_t kBlackBackground = 0xFF000000u;
-
-D3DMATRIX deviceMatrix(const Matrix4& m)
-{
-    D3DMATRIX d;
-    std::memcpy(d.m, m.m, sizeof d.m);
-    return d;
-}
 
 uint32_t redOf(uint32_t argb) { return (argb >> 16) & 0xFFu; }
 
@@ -66,7 +58,7 @@ TEST(FlatObjectPixels, TheFogLayerIsBlendedByTheMaskAlphaOrByTheAddedAlpha)
     CTextureContainer textures;
     rotest::SolidPictureFiles files({{"fog.tga", 0xFFFF0000u}, {"mask.tga", 0x80FFFFFFu}});
     CBaseCamera camera = rotest::cameraLookingDown();
-    const D3DMATRIX view = deviceMatrix(camera.getViewMatrix()), projection = deviceMatrix(camera.getProjectionMatrix());
+    const D3DMATRIX view = toD3DMatrix(camera.getViewMatrix()), projection = toD3DMatrix(camera.getProjectionMatrix());
     dev->SetTransform(D3DTS_VIEW, &view);
     dev->SetTransform(D3DTS_PROJECTION, &projection);
 
