@@ -17,7 +17,9 @@ export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 # llvmpipe draws on the calling thread: the tests draw tiny frames, and no rasterizer
 # threads come and go while the leak checker stops the process at exit.
 export LP_NUM_THREADS=0
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
+# The leak checker reads the dynamic TLS blocks the GL driver's libraries leave; with the sanitizer's
+# own tracking of them it can meet a stale block and crash at exit, so that tracking stays off.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 cd "$root/build/test"
 exec ctest --output-on-failure --no-tests=error -j "$jobs" "$@"

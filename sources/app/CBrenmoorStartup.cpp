@@ -42,6 +42,7 @@ extern "C" {
 #include "render/draw/InstanceBufferContainer.h"
 #include "render/model/Animation.h"
 #include "render/objects/IndicatorManager.h"
+#include "world/camera/SLCamera.h"
 #include "world/particles/ParticleManager.h"
 #include "world/particles/ParticleScripts.h"
 
@@ -105,6 +106,7 @@ std::unique_ptr<CScriptClasses> g_scriptClasses;
 void createGameManagers(const AttrHolder&)
 {
     installWorldParticles();
+    installWorldCameras();
     g_scriptClasses = std::make_unique<CScriptClasses>();
 }
 /// Will delete `CNationsManager` (the shut-down's first step).

@@ -24,6 +24,8 @@ public:
         std::map<uint32_t, uint32_t> renderStates;
         std::map<std::pair<uint32_t, uint32_t>, uint32_t> stageStates;
         std::string texture;  ///< name bound on stage 0, "none" when none
+        std::map<uint32_t, std::string> textures;  ///< name bound per stage
+        std::map<std::pair<uint32_t, uint32_t>, uint32_t> samplerStates;
         bool worldSet = false;
         gfx::D3DMATRIX world{};
 
@@ -39,10 +41,13 @@ public:
         }
     };
 
-    std::vector<std::string> calls;  ///< "rs 27 1", "tss 0 1 2", "fvf 322", "world", "tex 0 none", "draw 2 x 25000"
+    std::vector<std::string> calls;  ///< "rs 27 1", "tss 0 1 2", "samp 0 5 2", "fvf 322", "world", "transform 2", "tex 0 none", "draw 2 x 25000"
     std::vector<Draw> draws;
     std::map<uint32_t, uint32_t> renderStates;
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> stageStates;
+    std::map<std::pair<uint32_t, uint32_t>, uint32_t> samplerStates;
+    std::map<uint32_t, gfx::D3DMATRIX> transforms;  ///< view and projection by D3DTS number
+    std::map<uint32_t, std::string> textures;       ///< name bound per stage
     std::string texture = "none";
     uint32_t fvf = 0;
     bool worldSet = false;
@@ -84,10 +89,26 @@ public:
         worldSet = true;
         calls.push_back("world");
     }
+    void setViewTransform(uint32_t type, const gfx::D3DMATRIX& m) override
+    {
+        transforms[type] = m;
+        calls.push_back("transform " + std::to_string(type));
+    }
+    void setSamplerState(uint32_t sampler, uint32_t type, uint32_t value) override
+    {
+        samplerStates[{sampler, type}] = value;
+        calls.push_back("samp " + std::to_string(sampler) + " " + std::to_string(type) + " " + std::to_string(value));
+    }
+    uint32_t getSamplerState(uint32_t sampler, uint32_t type) const override
+    {
+        auto it = samplerStates.find({sampler, type});
+        return it == samplerStates.end() ? 0 : it->second;
+    }
     void setTexture(uint32_t stage, const TexturePtr& t) override
     {
         const std::string name = t ? t->getName() : std::string("none");
         if (stage == 0) texture = name;
+        textures[stage] = name;
         calls.push_back("tex " + std::to_string(stage) + " " + name);
     }
     bool drawPrimitiveUP(uint32_t type, uint32_t primitives, const void* vertices, uint32_t stride) override
@@ -106,6 +127,8 @@ public:
         d.renderStates = renderStates;
         d.stageStates = stageStates;
         d.texture = texture;
+        d.textures = textures;
+        d.samplerStates = samplerStates;
         d.worldSet = worldSet;
         d.world = world;
         draws.push_back(std::move(d));

@@ -105,6 +105,17 @@ public:
     }
 };
 
+/** Links every program except those of the named techniques, which then do not validate. */
+struct PickyEffectDevice : gfx::EffectNullDevice {
+    std::vector<std::string> broken;  ///< "Effect/Technique" prefixes, e.g. "Common.fx/AddGlow2"
+    uint32_t createProgram(const std::string& label, const std::string& vs, const std::string& fs, std::string& log) override
+    {
+        for (const auto& b : broken)
+            if (label.rfind(b + "/", 0) == 0) return 0;
+        return EffectNullDevice::createProgram(label, vs, fs, log);
+    }
+};
+
 /** Effect files held in memory, answering the renderer's file reader. */
 struct MemoryFiles {
     std::map<std::string, std::string> files;

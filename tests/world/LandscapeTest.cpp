@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "support/LogCapture.h"
+#include "world/LandscapePathTerrain.h"
 #include "world/WorldTestSupport.h"
 
 using namespace worldtest;
@@ -286,4 +287,27 @@ TEST(CLandscape, ExportsTheSelectionAsASquareMapOfItsOwn)
     int32_t side = 0;
     std::memcpy(&side, whole.data() + 7 * 4 + set.size(), 4);
     EXPECT_EQ(side, 257);
+}
+
+TEST(LandscapePathTerrain, ChunksArePatchesOfSixteenTileWideCellsOnTheHeightGrid)
+{
+    CLandscape land(nullptr);
+    ASSERT_TRUE(land.Create(100, 100, 100));
+    LandscapePathTerrain terrain(land);
+    EXPECT_EQ(terrain.getPatchCount(), 0);  // no chunks before the geometry is built
+    int column = -1, row = -1;
+    Frustum::Box box{};
+    land.BuildGeometry();
+    EXPECT_EQ(terrain.getPatchCount(), 256);
+    ASSERT_TRUE(terrain.getPatch(17, column, row, box));
+    EXPECT_EQ(column, 1);
+    EXPECT_EQ(row, 1);
+    const float span = terrain.getPatchCellsX() * terrain.getCellSize();
+    EXPECT_FLOAT_EQ(span, 16 * land.tileSize());
+    EXPECT_FLOAT_EQ(box.x0, span);
+    EXPECT_FLOAT_EQ(box.x1, 2 * span);
+    EXPECT_FLOAT_EQ(box.z1, -span);  // world z is the negated map z
+    EXPECT_FLOAT_EQ(terrain.getHeight(10, 20), 100.0f);
+    land.SetHeightCircle(20, 20, 1, 49.9f);
+    EXPECT_FLOAT_EQ(terrain.getHeight(20 * land.tileSize(), 20 * land.tileSize()), land.getHeight(20 * land.tileSize(), 20 * land.tileSize()));
 }

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+
+#include "render/levels/LevelSceneManagers.h"
 
 TEST(SLCamera, TheResetViewLooksAtTheMapCentreFromTheViewDistance)
 {
@@ -73,4 +76,15 @@ TEST(SLCamera, TheStateIsSavedAndLoadedAndAStateWithoutPosKeepsTheEye)
     EXPECT_EQ(e.getPosition(), Vector3(1, 2, 3));
     EXPECT_NEAR((e.getDirection() - c.getDirection()).length(), 0.0f, 1e-4f);
     EXPECT_FALSE(e.loadState(AttrHolder::createObject("Empty")));
+}
+
+TEST(SLCamera, OnceInstalledTheStrategicSceneManagersCamerasAreStrategicCameras)
+{
+    levels::LevelHooks before = levels::levelHooks();
+    installWorldCameras();
+    ASSERT_TRUE(levels::levelHooks().strategicCamera);
+    std::unique_ptr<CGameCamera> camera(levels::levelHooks().strategicCamera("GameCamera"));
+    EXPECT_NE(dynamic_cast<SLCamera*>(camera.get()), nullptr);
+    EXPECT_EQ(camera->getName(), "GameCamera");
+    levels::levelHooks() = before;
 }

@@ -95,7 +95,7 @@ protected:
     float m_near = 0.0f;
     float m_far = 1.0f;
     float m_aspect = 1.6f;
-    float m_fov = 20.0f;  ///< vertical, radians
+    float m_fov = 0.7853982f;  ///< vertical, radians; a usable quarter turn until a setter runs
     Vector3 m_eye{0.0f, 0.0f, 0.0f};
     Quaternion m_orientation{0.0f, 0.0f, 0.0f, 1.0f};
     Frustum m_frustum{};

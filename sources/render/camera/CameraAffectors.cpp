@@ -90,6 +90,8 @@ bool CameraShaker::update(float stepTime, CGameCamera& camera)
         strength = attenuated(strength, camera.getPosition(), position);
         attenuationPending = false;
     }
+    // A shake without a positive duration has nothing to fade over: it ends before touching the eye.
+    if (!(duration > 0.0f)) return false;
     const float fade = 1.0f - elapsed / duration;
     const float r1 = RandomTable::nextFloat();
     const float r2 = RandomTable::nextFloat();
@@ -163,7 +165,8 @@ bool CameraSpline::update(float stepTime, CGameCamera& camera)
 void CameraSplineShaker::init(const CameraAffectorParams& params)
 {
     duration = params.duration;
-    rate = 1.0f / duration;
+    // Without a positive, finite duration the rate is no number; such a shake ends on its first update.
+    rate = duration > 0.0f && std::isfinite(duration) ? 1.0f / duration : 0.0f;
     source = params.position;
     strength = params.strength;
     for (int i = 0; i < 7; ++i) {
@@ -181,6 +184,7 @@ bool CameraSplineShaker::update(float stepTime, CGameCamera& camera)
         strength = attenuated(strength, camera.getPosition(), source);
         attenuationPending = false;
     }
+    if (!(duration > 0.0f) || !std::isfinite(t)) return false;
     const Vector3 p = shakeSpline.interpolateGlobal(t);
     offset = p * (strength * (1.0f - t));
     camera.setPosition(camera.getPosition() - previousOffset + offset);

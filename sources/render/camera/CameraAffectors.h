@@ -104,7 +104,7 @@ public:
 class CameraSplineShaker : public CameraAffector {
 public:
     bool update(float stepTime, CGameCamera& camera) override;
-    /// The duration must be positive: the path rate is its reciprocal.
+    /// The path rate is the duration's reciprocal; a shake without a positive duration ends on its first update.
     void init(const CameraAffectorParams& params) override;
 
     HermiteSpline shakeSpline;

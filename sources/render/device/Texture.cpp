@@ -206,16 +206,18 @@ TexturePtr CTextureContainer::FindTexture(const std::string& name) const
     return TexturePtr::staticCast(getByName(name));
 }
 
-bool CTextureContainer::getTextureScreenRatio(const std::string& name, float ratio[2])
+bool CTextureContainer::getRelativeSize(const std::string& name, float size[2])
 {
     TexturePtr t = GetTexture(name, D3DFMT_UNKNOWN);
     if (!t) return false;
     int w = 1, h = 1;
     if (rend::g_window) rend::g_window->clientSize(w, h);
-    ratio[0] = float(t->getWidth()) / float(std::max(h, 1));
-    ratio[1] = float(t->getHeight()) / float(std::max(w, 1));
+    size[0] = float(t->getWidth()) / float(std::max(w, 1));
+    size[1] = float(t->getHeight()) / float(std::max(h, 1));
     return true;
 }
+
+bool CTextureContainer::getTextureScreenRatio(const std::string& name, float ratio[2]) { return getRelativeSize(name, ratio); }
 
 template <class F>
 void CTextureContainer::forEachDefaultPool(F f)

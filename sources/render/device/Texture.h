@@ -84,7 +84,12 @@ public:
     /// A texture made from parameters; a registered name returns the registered one as it is.
     TexturePtr CreateTexture(const std::string& name, int32_t width, int32_t height, uint32_t mipLevels,
                              gfx::D3DFORMAT format, uint32_t usage, gfx::D3DPOOL pool);
-    /// Texture width ÷ client height and texture height ÷ client width; false for no texture.
+    /**
+     * The share of the window the texture covers at its own size: width ÷ client width and
+     * height ÷ client height (panels tile their pictures by it); false for no texture.
+     */
+    bool getRelativeSize(const std::string& name, float size[2]);
+    /// The same answer as getRelativeSize: one meaning for both names, so no caller gets the axes crossed.
     virtual bool getTextureScreenRatio(const std::string& name, float ratio[2]);
     /// The registered texture of that name without loading anything (empty when none).
     TexturePtr FindTexture(const std::string& name) const;

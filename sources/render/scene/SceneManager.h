@@ -259,6 +259,7 @@ public:
     int32_t getShadowMapWidth() const { return m_shadowMapWidth; }
     int32_t getShadowMapHeight() const { return m_shadowMapHeight; }
     void setSceneMaterial(const gfx::D3DMATERIAL9& material) { m_sceneMaterial = material; }
+    const gfx::D3DMATERIAL9& getSceneMaterial() const { return m_sceneMaterial; }
 
     // --- shadows and render targets (SceneShadows.cpp) -------------------------------------------
     gfx::HRESULT createShadowTargets();

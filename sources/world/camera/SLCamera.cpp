@@ -6,6 +6,7 @@
 
 #include "core/config/CVar.h"
 #include "core/attr/XmlValues.h"
+#include "render/levels/LevelSceneManagers.h"
 
 namespace {
 
@@ -208,4 +209,9 @@ void SLCamera::onKey(SLCameraInput& e, bool debug)
         break;
     default: break;
     }
+}
+
+void installWorldCameras()
+{
+    levels::levelHooks().strategicCamera = [](const std::string& name) -> CGameCamera* { return new SLCamera(name); };
 }

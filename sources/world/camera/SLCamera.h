@@ -59,3 +59,6 @@ public:
 private:
     void clampEye();
 };
+
+/** Makes the strategic scene manager's cameras strategic cameras (every such manager from now on). */
+void installWorldCameras();

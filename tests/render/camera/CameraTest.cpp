@@ -270,3 +270,37 @@ TEST(CameraAffectors, SplineShakeDecaysAndLeavesItsLastOffset)
     EXPECT_EQ(steps, 9);  // t reaches exactly 1 after eight steps and passes it on the ninth
     EXPECT_LT(cam.getPosition().length(), 0.2f);  // the amplitude has decayed to (1 − t) ≈ 0
 }
+
+TEST(CameraAffectors, ShakesWithoutAPositiveDurationEndAtOnceAndLeaveTheEye)
+{
+    for (const char* kind : {"CameraShaker", "CameraSplineShaker"}) {
+        for (float duration : {0.0f, -1.0f}) {
+            for (float step : {0.0f, 0.1f}) {
+                SCOPED_TRACE(std::string(kind) + " duration " + std::to_string(duration) + " step " + std::to_string(step));
+                RandomTable::init(3);
+                CGameCamera cam;
+                cam.setPosition({1, 2, 3});
+                CameraAffectorParams p;
+                p.position = {0, 0, 0};
+                p.duration = duration;
+                cam.createAffector(kind)->init(p);
+                cam.update(step);
+                EXPECT_EQ(cam.getAffectorCount(), 0u);
+                expectNear(cam.getPosition(), {1, 2, 3});
+            }
+        }
+    }
+}
+
+TEST(Camera, ProjectionBuiltBeforeTheFieldOfViewIsSetIsStillUsable)
+{
+    CGameCamera cam;
+    cam.setNearFar(1.0f, 100.0f);  // the field of view was never set
+    const float fov = cam.getFov();
+    EXPECT_GT(fov, 0.1f);
+    EXPECT_LT(fov, 3.0f);
+    const Vector3 ahead = cam.projectPoint({0, 0, 10});
+    EXPECT_NEAR(ahead.x, 0.0f, 1e-5f);
+    EXPECT_GT(ahead.z, 0.0f);
+    EXPECT_LT(ahead.z, 1.0f);
+}

@@ -176,6 +176,26 @@ TEST(TextureContainer, CubeFilesIgnoreTheRequestedFormatAndDivisor)
     EXPECT_FALSE(textures.getTextureScreenRatio("none.dds", ratio));
 }
 
+TEST(TextureContainer, RelativeSizeDividesEachSideByTheSameSideOfTheWindow)
+{
+    rendertest::RendererOnDevice r(32, 16);
+    ASSERT_TRUE(r);
+    FakeFiles files;
+    std::vector<uint8_t> px(4 * 2 * 4, 0xFF);
+    files.files["strip.tga"] = encodeTga(px.data(), 4, 2, true, false, false);
+    CTextureContainer textures;
+    for (bool older : {false, true}) {
+        SCOPED_TRACE(older ? "getTextureScreenRatio" : "getRelativeSize");
+        float size[2] = {};
+        ASSERT_TRUE(older ? textures.getTextureScreenRatio("strip.tga", size) : textures.getRelativeSize("strip.tga", size));
+        EXPECT_FLOAT_EQ(size[0], 4.0f / 32.0f);
+        EXPECT_FLOAT_EQ(size[1], 2.0f / 16.0f);
+    }
+    float untouched[2] = {7, 7};
+    EXPECT_FALSE(textures.getRelativeSize("none.tga", untouched));
+    EXPECT_FLOAT_EQ(untouched[0], 7.0f);
+}
+
 TEST(TextureErrors, EveryCodeHasItsText)
 {
     const struct { HRESULT code; const char* text; } cases[] = {

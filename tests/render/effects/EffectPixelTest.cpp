@@ -10,6 +10,7 @@
 #include "render/effects/EffectManager.h"
 #include "render/effects/EffectSystem.h"
 #include "render/draw/GfxDrawDevice.h"
+#include "render/levels/LevelSceneManagers.h"
 
 using namespace rend;
 
@@ -215,6 +216,12 @@ TEST(EffectPixels, ShippedShadersCompileAndLink)
             SCOPED_TRACE(name);
             EXPECT_NE(m.getEffect(name), fallback);
         }
+        // Everything the level scene managers load up front links on a real device.
+        for (const auto* list : {&levels::strategicPreloadEffects(), &levels::tacticPreloadEffects()})
+            for (const std::string& name : *list) {
+                SCOPED_TRACE(name);
+                EXPECT_NE(m.getEffect(name), fallback);
+            }
         SemanticEffect* common = m.getEffect("Common");
         for (const char* t : {"FadeOut", "AddGlow", "AddGlow2", "ToneMap", "HBlur", "VBlur", "Summa", "FogOfWarWithBump"}) {
             gfx::EffectHandle h = common->getEffect()->getTechniqueByName(t);

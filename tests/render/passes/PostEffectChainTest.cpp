@@ -17,19 +17,9 @@ using namespace rend;
 namespace {
 
 /** An effect device on which the programs of chosen techniques fail to link. */
-struct PickyDevice : gfx::EffectNullDevice {
-    std::vector<std::string> broken;  ///< "Effect/Technique" prefixes
-    uint32_t createProgram(const std::string& label, const std::string& vs, const std::string& fs, std::string& log) override
-    {
-        for (const auto& b : broken)
-            if (label.rfind(b + "/", 0) == 0) return 0;
-        return EffectNullDevice::createProgram(label, vs, fs, log);
-    }
-};
-
 /** The shipped "Common" effect on a device without GPU, the named targets registered, the recorder installed. */
 struct ChainFixture {
-    PickyDevice device;
+    rendtest::PickyEffectDevice device;
     std::unique_ptr<EffectManager> effects;
     SemanticEffect* common = nullptr;
     CTextureContainer textures;
