@@ -80,8 +80,21 @@ std::unique_ptr<Face> Face::open(const FaceRequest& request)
     if (!lib) return nullptr;
     std::unique_ptr<Face> f(new Face());
     f->m_impl = std::make_unique<Impl>();
-    f->m_file = faceFileFor(request.faceName, request.weight >= 600, request.italic);
-    if (FT_New_Face(lib, f->m_file.c_str(), 0, &f->m_impl->face) != 0) return nullptr;
+    const bool bold = request.weight >= 600;
+    f->m_file = faceFileFor(request.faceName, bold, request.italic);
+    if (FT_New_Face(lib, f->m_file.c_str(), 0, &f->m_impl->face) != 0) {
+        // The slanted and bold variants come in a separate package that a machine may lack: fall back to
+        // the upright file of the family (bold kept where it exists) and slant its outlines ourselves.
+        f->m_file = faceFileFor(request.faceName, bold, false);
+        if (FT_New_Face(lib, f->m_file.c_str(), 0, &f->m_impl->face) != 0) {
+            f->m_file = faceFileFor(request.faceName, false, false);
+            if (FT_New_Face(lib, f->m_file.c_str(), 0, &f->m_impl->face) != 0) return nullptr;
+        }
+        if (request.italic) {
+            FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};  // about 12 degrees, like an oblique cut
+            FT_Set_Transform(f->m_impl->face, &shear, nullptr);
+        }
+    }
     const int height = std::clamp(request.pixelHeight, 1, 1024);
     if (FT_Set_Pixel_Sizes(f->m_impl->face, 0, static_cast<FT_UInt>(height)) != 0) return nullptr;
     const FT_Size_Metrics& m = f->m_impl->face->size->metrics;
