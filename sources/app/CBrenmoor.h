@@ -211,6 +211,10 @@ public:
     /// In GUI mode, Ctrl with the number pad moves (Shift: resizes) the elements named by `d_moveGuiEl`.
     void OnGuiNudgeKey(input_events::KeyEvent& event);
 
+    /// Called by the interface after its records in every interface pass: in a frame that shows the
+    /// interface alone it draws the developer overlay and the open console over it.
+    static void DrawInterfaceOnlyExtras();
+
     /// The input's callbacks: every key and mouse event of the frame.
     void OnKey(input_events::KeyEvent& event);
     void OnMouse(input_events::MouseEvent& event);

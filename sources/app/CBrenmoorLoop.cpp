@@ -316,12 +316,24 @@ bool CBrenmoor::Render()
     return true;
 }
 
+namespace {
+// Set while the interface draws a frame of its own, so the developer overlay joins that frame.
+bool g_interfaceOnlyFrame = false;
+}  // namespace
+
+void CBrenmoor::DrawInterfaceOnlyExtras()
+{
+    if (g_interfaceOnlyFrame) drawDebugOverlay();
+}
+
 bool CBrenmoor::RenderInterfaceFrame()
 {
     // The interface draws a frame of its own (every visible overlay, the cursor, the screen
     // messages) when it has anything to show; else the frame is the plain clear colour.
     if (CInterfaceAll* ui = CInterfaceAll::instance()) {
+        g_interfaceOnlyFrame = true;
         ui->RepaintWindows(nullptr, false, nullptr);
+        g_interfaceOnlyFrame = false;
         if (!ui->lastRenderList().empty()) {
             countPresentedFrame();
             return true;
@@ -339,6 +351,7 @@ bool CBrenmoor::RenderInterfaceFrame()
         logLine("ERROR", "failed BeginScene in CBrenmoor::Render");
         return true;  // a lost device: the loop resets it and tries again
     }
+    drawDebugOverlay();
     device->EndScene();
     device->Present();
     countPresentedFrame();

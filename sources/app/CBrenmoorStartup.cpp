@@ -136,8 +136,13 @@ void loadMaterialsAndFonts()
     appui::InterfaceSettings settings;
     settings.translator = &globalStrings();
     if (!appui::InitInterface(settings)) logLine("ERROR", "CBrenmoor::AllGameInit: the interface could not be started");
-    // The screen messages age by the clock, drawn after each whole interface pass.
-    if (CInterfaceAll* ui = CInterfaceAll::instance()) ui->setScreenMessageHook([](float) { appshell_wiring::updateScreenMessagesNow(); });
+    // The screen messages age by the clock, drawn after each whole interface pass; a frame of the
+    // interface alone also shows the developer overlay there.
+    if (CInterfaceAll* ui = CInterfaceAll::instance())
+        ui->setScreenMessageHook([](float) {
+            appshell_wiring::updateScreenMessagesNow();
+            CBrenmoor::DrawInterfaceOnlyExtras();
+        });
 }
 /// Done by loadMaterialsAndFonts (the interface reads its scripts as it comes up).
 void loadOverlayScripts() {}
