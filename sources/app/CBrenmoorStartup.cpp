@@ -14,11 +14,13 @@ extern "C" {
 #include "app/ui/InterfaceAll.h"
 #include "app/GameParams.h"
 #include "app/StartupCommandLine.h"
+#include "app/ui/GuiVideoScreen.h"
 #include "app/ui/InterfaceStartup.h"
 #include "app/input/CDirectInput8.h"
 #include "app/input/MouseCursor.h"
 #include "app/media/MediaCenter.h"
 #include "app/media/SoundFxFiles.h"
+#include "app/video/VideoPlayer.h"
 #include "core/attr/AttrXml.h"
 #include "core/config/CVar.h"
 #include "core/config/CoreCVars.h"
@@ -156,8 +158,11 @@ void deleteGameMenus() {}
 void deleteMainMenu() {}
 /// The overlay host the cursors draw through: their own overlay of the interface.
 CursorOverlayHost* cursorOverlayHost() { return &appui::cursorHost(); }
-/// Will start the background music of the profile's options.
-void startMusicOptions() {}
+/// Starts the menu's music with the profile's options (the main menu will take this over when it shows).
+void startMusicOptions(MediaCenter& media, const AttrHolder& mediaConfig)
+{
+    if (mediaConfig) PlayMusicList(media, mediaConfig, "BackgroundMusic.Tracks.Menu");
+}
 /// Will prepare the splash screen's quotes ("IDS_SPLASH_QUOTE_" 1, 2, ...).
 void prepareSplashQuotes() {}
 /// Will create the `SaveLoadPanel`; deleteSaveLoadPanel deletes it with the `ScriptFunctions`.
@@ -301,6 +306,7 @@ bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
     mediaCenter = std::make_unique<MediaCenter>(mediaConfig ? mediaConfig : AttrHolder::createObject("mediacfg"),
                                                 gameParams ? gameParams : AttrHolder::createObject("GameParams"));
     gui_elements::GuiHost::current().setGuiSoundPlayer(mediaCenter.get());
+    mediaCenter->mVideo->setScreen(&appui::videoScreen());
     scriptFunctions = ScriptMgr::createScriptFunctions();
     initStep(30, "tool tip");
     createMainToolTip();
@@ -315,7 +321,7 @@ bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
     static const DefaultProfile defaultProfile;
     const ProfileOptions* profile = activeProfile ? activeProfile : &defaultProfile;
     if (mediaConfig) ApplyProfileSoundOptions(profile, mediaConfig, *mediaCenter, difficulty);
-    startMusicOptions();
+    startMusicOptions(*mediaCenter, mediaConfig);
     initStep(35, "splash quotes");
     prepareSplashQuotes();
     initStep(36, "save and load panel");

@@ -1,6 +1,7 @@
 /** @file SoundFxFilesTest.cpp Sound-effect names to files, profile sound options, save modules. */
 
 #include "app/media/SoundFxFiles.h"
+#include "app/media/BackgroundMusic.h"
 #include "app/media/DSWrapper.h"
 #include "app/media/MediaCenter.h"
 #include "core/maths/RandomTable.h"
@@ -96,12 +97,15 @@ TEST(ProfileSoundOptions, ProfileValuesWinAndTheConfigurationGivesTheDefaults)
         float volume;
         bool hardware;
         std::string difficulty;
+        bool musicOn;
+        float musicVolume;
     } cases[] = {
         {"all from the profile",
-         {{"SndFXEnable", "false"}, {"SndFXVol", "30"}, {"HardwAccelEnable", "false"}, {"DifLevel", "Hard"}},
-         true, false, 30, false, "Hard"},
-        {"defaults of the configuration", {}, true, true, 40, true, "OptionsDifficulty_Easy"},
-        {"built-in defaults", {}, false, false, 70, true, "OptionsDifficulty_Easy"},
+         {{"SndFXEnable", "false"}, {"SndFXVol", "30"}, {"HardwAccelEnable", "false"}, {"DifLevel", "Hard"},
+          {"MusicEnable", "true"}, {"MusicVol", "20"}},
+         true, false, 30, false, "Hard", true, 20},
+        {"defaults of the configuration", {}, true, true, 40, true, "OptionsDifficulty_Easy", false, 50},
+        {"built-in defaults", {}, false, false, 70, true, "OptionsDifficulty_Easy", false, 50},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -115,6 +119,10 @@ TEST(ProfileSoundOptions, ProfileValuesWinAndTheConfigurationGivesTheDefaults)
         EXPECT_FLOAT_EQ(media.getSoundVolume(), c.volume);
         EXPECT_EQ(media.hardwareAcceleration, c.hardware);
         EXPECT_EQ(difficulty, c.difficulty);
+        EXPECT_EQ(media.isMusicEnabled(), c.musicOn);
+        EXPECT_FLOAT_EQ(media.getMusicVolume(), c.musicVolume);
+        for (unsigned flag : {BGM_LOOP_PLAYLIST, BGM_FADE_IN_ALWAYS, BGM_FADE_BY_POSITION})
+            EXPECT_TRUE(media.mBackground->hasFlag(flag)) << flag;
     }
 }
 

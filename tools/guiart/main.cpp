@@ -177,6 +177,14 @@ Canvas progress()
     return c;
 }
 
+Canvas videoBlack()
+{
+    // The video panel's picture until a clip's first frame replaces the texture: plain black.
+    Canvas c(4, 4);
+    c.fill(0, 0, 4, 4, [](int, int) { return Rgba{0, 0, 0, 1}; });
+    return c;
+}
+
 struct Picture {
     const char* name;
     Canvas (*draw)();
@@ -185,7 +193,7 @@ struct Picture {
 const Picture kPictures[] = {
     {"gui_panel.tga", panel}, {"gui_border.tga", border}, {"gui_button.tga", buttons}, {"gui_scroll.tga", scroll},
     {"gui_row.tga", row},     {"gui_tooltip.tga", tooltip}, {"gui_check.tga", check},   {"gui_field.tga", field},
-    {"gui_progress.tga", progress},
+    {"gui_progress.tga", progress}, {"gui_video.tga", videoBlack},
 };
 
 }  // namespace

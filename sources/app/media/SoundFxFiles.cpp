@@ -2,6 +2,7 @@
 
 #include "app/media/SoundFxFiles.h"
 
+#include "app/media/BackgroundMusic.h"
 #include "app/media/MediaCenter.h"
 #include "core/attr/AttrXml.h"
 #include "core/diag/LogStream.h"
@@ -64,12 +65,27 @@ void ApplyProfileSoundOptions(const ProfileOptions* profile, const AttrHolder& m
         OCC::LogStream::endl(log);
         return;
     }
+    const Attr::BoolPtr musicOn = Attr::getBoolByPath(mediaConfig, "BackgroundMusic.Enabled", false);
+    const Attr::FloatPtr musicVolume = Attr::getFloatByPath(mediaConfig, "BackgroundMusic.Volume", false);
     const Attr::BoolPtr enabled = Attr::getBoolByPath(mediaConfig, "SoundFX.SFXEnabled", false);
     const Attr::FloatPtr volume = Attr::getFloatByPath(mediaConfig, "SoundFX.Volume", false);
+    media.enableMusic(profile->getBool("MusicEnable", musicOn ? musicOn->getValue() : false));
+    media.setMusicVolume(profile->getFloat("MusicVol", musicVolume ? float(musicVolume->getValue()) : 50.0f));
     media.enableSound(profile->getBool("SndFXEnable", enabled ? enabled->getValue() : false));
     media.setSoundVolume(profile->getFloat("SndFXVol", volume ? float(volume->getValue()) : 70.0f));
     media.hardwareAcceleration = profile->getBool("HardwAccelEnable", true);
     difficulty = profile->getString("DifLevel", difficulty);
+    // The playlist loops, and every track fades in as it plays.
+    media.mBackground->setFlag(BGM_LOOP_PLAYLIST, true);
+    media.mBackground->setFlag(BGM_FADE_IN_ALWAYS, true);
+    media.mBackground->setFlag(BGM_FADE_BY_POSITION, true);
+}
+
+bool PlayMusicList(MediaCenter& media, const AttrHolder& mediaConfig, const std::string& listPath)
+{
+    const AttrHolder list = AttrHolder::fromAttribute(mediaConfig.getAttributeByPath(Attr::AttrPath(listPath)));
+    if (!list || media.setMusicTracks(list, false) == 0) return false;
+    return media.playMusic(0, true);
 }
 
 bool IsSaveCompatible(const std::string& savePath)

@@ -36,13 +36,19 @@ public:
 
 /**
  * Hands a profile's sound options to the media centre, the defaults coming from the media
- * configuration: "SndFXEnable" (default "SoundFX.SFXEnabled", false) switches the sound
+ * configuration: "MusicEnable" (default "BackgroundMusic.Enabled", false) switches the music,
+ * "MusicVol" ("BackgroundMusic.Volume", 50) sets its volume, "SndFXEnable" (default "SoundFX.SFXEnabled", false) switches the sound
  * effects, "SndFXVol" ("SoundFX.Volume", 70) sets their volume, "HardwAccelEnable" (true)
- * the hardware-acceleration flag, and "DifLevel" (the current value) replaces difficulty.
+ * the hardware-acceleration flag, and "DifLevel" (the current value) replaces difficulty;
+ * then the music loops its playlist and fades every track in, by the stream's position.
  * Without a profile: one "WARNING" and nothing changes.
  */
 void ApplyProfileSoundOptions(const ProfileOptions* profile, const AttrHolder& mediaConfig, MediaCenter& media,
                               std::string& difficulty);
+
+/// The string values of the list at listPath (e.g. "BackgroundMusic.Tracks.Menu") become the playlist and its
+/// first track plays behind the current one; false when the list is absent or names no existing file.
+bool PlayMusicList(MediaCenter& media, const AttrHolder& mediaConfig, const std::string& listPath);
 
 /// Whether the save file at savePath is a tree with the module "StrategLevelModule"; false for an empty path.
 bool IsSaveCompatible(const std::string& savePath);
