@@ -118,7 +118,7 @@ TEST_F(MaterialFixture, TextureUnitKeywords)
         {"anim_texture boom.dds 4 100",
          [](const TextureUnit& u) { return u.getFrameCount() == 4 && u.getFrameName(3) == "boom_3.dds" && u.m_frameDuration == 100; }},
         {"anim_texture a.dds b.dds 100", [](const TextureUnit& u) { return u.getFrameCount() == 2 && u.getFrameName(1) == "b.dds"; }},
-        {"anim_texture a.dds 100", [](const TextureUnit& u) { return u.getFrameCount() == 0; }},
+        {"anim_texture a.dds 100", [](const TextureUnit& u) { return u.getFrameCount() == 0 && u.getFrameName(0).empty(); }},
         {"tex_address_mode CLAMP", [](const TextureUnit& u) { return u.m_addressMode == 3; }},
         {"tex_address_mode sideways", [](const TextureUnit& u) { return u.m_addressMode == 1; }},
         {"colour_op replace", [](const TextureUnit& u) { return u.m_colourBlock.operation == 2 && u.m_fallbackSource == 2; }},

@@ -112,6 +112,9 @@ void TextureUnit::copyFrom(const TextureUnit& o)
 
 const std::string& TextureUnit::getFrameName(uint32_t frame) const
 {
+    // A unit made from a script without a texture line has no frames: it names no texture.
+    static const std::string kNoFrame;
+    if (m_frames.empty()) return kNoFrame;
     return frame < m_frames.size() ? m_frames[frame] : m_frames.front();
 }
 
