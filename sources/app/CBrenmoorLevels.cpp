@@ -3,9 +3,11 @@
 
 #include "app/Engine.h"
 #include "app/ShellCVars.h"
+#include "app/input/CDirectInput8.h"
 #include "app/input/MouseCursor.h"
 #include "app/media/MediaCenter.h"
 #include "render/device/D3DApplication.h"
+#include "render/levels/LevelSceneManagers.h"
 #include "app/shell/ScreenMessage.h"
 #include "core/config/CVar.h"
 #include "engine/command/CommonCmdQueueManager.h"
@@ -26,7 +28,27 @@ public:
 
     std::unique_ptr<GameLevel> makeTacticLevel() override { return tacticLevelMaker ? tacticLevelMaker() : nullptr; }
     std::unique_ptr<GameLevel> makeEditor() override { return editorMaker ? editorMaker() : nullptr; }
-    CSceneManager* strategicSceneManager() const override { return Engine::getSceneManager(); }
+    std::unique_ptr<CStrategicSceneManager> strategic;
+
+    CSceneManager* strategicSceneManager() const override { return strategic.get(); }
+    void ensureStrategicSceneManager() override
+    {
+        const CMyD3DApplication* application = Engine::getApplication();
+        if (strategic || !application || !application->m_pd3dDevice) return;
+        strategic = std::make_unique<CStrategicSceneManager>(application->m_pd3dDevice, Engine::getEffectDevice());
+        Engine::setSceneManager(strategic.get());
+        strategic->createCamera("GameCamera");
+        if (CDirectInput8* input = CDirectInput8::getInstance()) {
+            const Vector3 at = input->mouse().CurPos;
+            input->setMousePosition(Vector3(at.x, at.y, 0.0f), false);
+        }
+    }
+    void releaseStrategicSceneManager() override
+    {
+        if (!strategic) return;
+        if (Engine::getSceneManager() == strategic.get()) Engine::setSceneManager(nullptr);
+        strategic.reset();
+    }
     void setDisplayMode(const DisplayModeRequest& request) override
     {
         if (CBrenmoor* app = CBrenmoor::getInstance()) app->SetDisplayMode(request);

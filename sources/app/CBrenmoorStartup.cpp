@@ -391,6 +391,7 @@ bool CBrenmoor::AllGameDone(int)
     doneStep(8);
     doneLevels();
     doneStep(9);
+    if (levelHost) levelHost->releaseStrategicSceneManager();
     Engine::setSceneManager(nullptr);
     doneStep(11);
     if (mediaCenter) gui_elements::GuiHost::current().setGuiSoundPlayer(nullptr);

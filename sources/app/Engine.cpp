@@ -220,6 +220,8 @@ void shutdown()
 
 CSceneManager* getSceneManager() { return state().sceneManager; }
 void setSceneManager(CSceneManager* sceneManager) { state().sceneManager = sceneManager; }
+
+gfx::EffectDevice* getEffectDevice() { return state().effects.get(); }
 CMyD3DApplication* getApplication() { return state().application.get(); }
 
 bool loadConfigFile(const std::string& fileName)

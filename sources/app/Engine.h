@@ -5,6 +5,7 @@
 
 class CSceneManager;
 class CMyD3DApplication;
+namespace gfx { class EffectDevice; }
 
 /// What the game hands the engine at start-up; kept for the engine's whole life.
 struct EngineStartupRecord {
@@ -39,6 +40,8 @@ bool initialize(const EngineStartupRecord& record);
 void shutdown();
 /// The current scene manager the levels set; null at start.
 CSceneManager* getSceneManager();
+/// What the effects of scene managers draw through; null before initialize and after shutdown.
+gfx::EffectDevice* getEffectDevice();
 void setSceneManager(CSceneManager* sceneManager);
 /// The window and device object, or null outside initialize .. shutdown.
 CMyD3DApplication* getApplication();

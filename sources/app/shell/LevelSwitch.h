@@ -58,6 +58,8 @@ public:
     virtual std::unique_ptr<GameLevel> makeEditor() { return nullptr; }
     virtual CSceneManager* strategicSceneManager() const { return nullptr; }
     virtual void ensureStrategicSceneManager() {}
+    /// Deletes the strategic scene manager (the shut-down's step 9).
+    virtual void releaseStrategicSceneManager() {}
     virtual void setDisplayMode(const DisplayModeRequest& /*request*/) {}
     virtual void showLoadingScreen(const std::string& /*textKey*/, int /*kind*/, const std::string& /*steps*/) {}
     virtual void loadingScreenNextStep(const std::string& /*textKey*/) {}
