@@ -340,6 +340,10 @@ bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
         } else if (startMode.mode == 2) {
             SetGameMode(1);  // the strategic layer has no host yet
         }
+    } else {
+        // Here the main menu shows; until it exists, its cursor does: the default kind, centred.
+        levelHost->setCursor("default");
+        levelHost->centreCursor();
     }
     initStep(38, "console");
     createConsole(cvars::showConsole->getBool());

@@ -21,7 +21,10 @@ namespace {
 
 constexpr uint32_t kWidth = 320, kHeight = 240;
 
-/** The interface's data mounted, the real device as the renderer's, a texture container, the scripts read. */
+/**
+ * The interface's data mounted, the real device as the renderer's, a texture container, the standard widgets'
+ * factories in place of the drawing stand-in, the scripts read.
+ */
 class ScreenFixture : public OverlayFixture {
 protected:
     void SetUp() override
@@ -29,7 +32,8 @@ protected:
         device = std::make_unique<rendertest::RendererOnDevice>(kWidth, kHeight);
         if (!*device) GTEST_SKIP() << "no OpenGL 3.3 core device";
         OverlayFixture::SetUp();
-        registerWidgets();
+        widgetFactories = makeWidgetFactories();
+        for (auto& f : widgetFactories) registry->registerFactory(f.get());
         vfs = std::make_unique<VFS::VFSManager>();
         const std::string data = std::string(TARNVALE_SOURCE_DIR) + "/data/";
         for (const char* folder : {"Interface/Materials", "Interface/Fonts", "Interface/Overlays", "Textures/Interface",
@@ -51,8 +55,6 @@ protected:
         vfs.reset();
         device.reset();
     }
-    /// Before the scripts are read: the widget types the screen is made of.
-    virtual void registerWidgets() {}
     /// Draws a frame of the interface and reads it back (top row first, B, G, R, A).
     std::vector<uint8_t> frame()
     {
@@ -91,16 +93,6 @@ protected:
     std::unique_ptr<VFS::VFSManager> vfs;
     std::unique_ptr<CTextureContainer> textures;
     std::unique_ptr<CInterfaceAll> painter;
-};
-
-/** The same screen with the standard widgets' factories, replacing the drawing stand-in. */
-class WidgetScreenFixture : public ScreenFixture {
-protected:
-    void registerWidgets() override
-    {
-        widgetFactories = makeWidgetFactories();
-        for (auto& f : widgetFactories) registry->registerFactory(f.get());
-    }
     /// Outlive the registry, which goes in the base's tear-down.
     std::vector<std::unique_ptr<GuiElementFactory>> widgetFactories;
 };
@@ -155,11 +147,20 @@ TEST_F(ScreenFixture, TheCursorDrawsAsAnOverlayOnTop)
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0]->zOrder >> 16, 999u);
     EXPECT_EQ(list[0]->materialName, "cursor_move");
+    // A frame of the interface's own has no cursor pass: the cursor comes with it, after a dialog above its z-order.
+    Overlay* sample = overlays->getOverlay("GuiSample");
+    ASSERT_NE(sample, nullptr);
+    sample->showModal();
     const std::vector<uint8_t> whole = frame();
-    EXPECT_TRUE(painter->lastRenderList().empty() || painter->lastRenderList()[0]->zOrder >> 16 != 999u);
+    const auto& drawn = painter->lastRenderList();
+    ASSERT_GT(drawn.size(), 1u);
+    EXPECT_EQ(drawn.front()->zOrder >> 16, uint32_t(OverlayManager::kModalZOrder));
+    EXPECT_EQ(drawn.back()->zOrder >> 16, 999u);
+    EXPECT_EQ(drawn.back()->materialName, "cursor_move");
+    sample->hide();
 }
 
-TEST_F(WidgetScreenFixture, ARowOfWidgetsMatchesItsStoredPicture)
+TEST_F(ScreenFixture, ARowOfWidgetsMatchesItsStoredPicture)
 {
     LogCapture log;
     Overlay* row = overlays->getOverlay("WidgetSample");

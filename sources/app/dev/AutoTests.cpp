@@ -93,9 +93,13 @@ std::string LogFileOf(const std::string& testName, const std::string& additional
 
 AutoTestHost* CurrentAutoTestHost() { return g_autoTestHost; }
 
+// Defined beside the interface's suite: calling it keeps that file's registrations in the linked game.
+void linkInterfaceAutoTests();
+
 int RunAutoTests(const std::string& testName, const std::string& additionalName, AutoTestHost& host)
 {
     const AutoTestHostScope scope(host);
+    linkInterfaceAutoTests();
     CppUnit::Test* test = CppUnit::TestFactoryRegistry::getRegistry(RegistryNameOf(testName)).makeTest();
     CppUnit::TextTestRunner runner(nullptr);
     runner.addTest(test);

@@ -76,7 +76,11 @@ void CInterfaceAll::RepaintWindows(CSceneManager* sceneManager, bool cursorOnly,
     if (overlay) overlay->queueForRendering(&list);
     else if (cursorOnly) {
         if (gui_elements::Overlay* cursor = overlays->getCursorOverlay()) cursor->queueForRendering(&list);
-    } else overlays->_queueOverlaysForRendering(width, height, &list);
+    } else {
+        overlays->_queueOverlaysForRendering(width, height, &list);
+        // A frame of the interface's own has no cursor pass after it: the cursor comes with it.
+        if (gui_elements::Overlay* cursor = sceneManager ? nullptr : overlays->getCursorOverlay()) cursor->queueForRendering(&list);
+    }
     if (list.empty()) return;
 
     const bool ownFrame = sceneManager == nullptr;
@@ -93,7 +97,13 @@ void CInterfaceAll::RepaintWindows(CSceneManager* sceneManager, bool cursorOnly,
         }
     }
 
-    std::stable_sort(list.begin(), list.end(), [](const GuiRenderOp* a, const GuiRenderOp* b) { return a->zOrder < b->zOrder; });
+    // The cursor's overlay comes last whatever its z-order, so a modal dialog above it never hides the cursor.
+    const gui_elements::Overlay* cursorOverlay = overlays->getCursorOverlay();
+    const uint32_t cursorZ = cursorOverlay ? cursorOverlay->getZOrder() : UINT32_MAX;
+    std::stable_sort(list.begin(), list.end(), [cursorZ](const GuiRenderOp* a, const GuiRenderOp* b) {
+        const bool aCursor = a->zOrder >> 16 == cursorZ, bCursor = b->zOrder >> 16 == cursorZ;
+        return aCursor != bCursor ? bCursor : a->zOrder < b->zOrder;
+    });
     {
         appui::GuiStateCache cache(*device);
         drawRecords(cache, sceneManager);

@@ -15,9 +15,9 @@ namespace appui { class GuiStateCache; }
 /**
  * Draws the 2-D interface. With a scene manager it draws into that manager's frame (once
  * for the GUI, once for the cursor); without one it makes an interface-only frame of its
- * own (clear, begin, draw, end, present). Records are drawn in ascending z-value, equal
- * values in queueing order; the GUI's states go through a cache that puts the scene's
- * states back at the end.
+ * own (clear, begin, draw, end, present), the cursor included. Records are drawn in
+ * ascending z-value, equal values in queueing order, the cursor's after all others; the
+ * GUI's states go through a cache that puts the scene's states back at the end.
  */
 class CInterfaceAll : public OCC::Singleton<CInterfaceAll> {
 public:

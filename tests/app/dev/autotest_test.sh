@@ -18,7 +18,7 @@ printf 'd_existHackHotKey "true"\n' > config.own
 status=0
 timeout 120 "$game" --testName All < /dev/null > all.txt 2>&1 || status=$?
 [ "$status" -eq 0 ] || { cat all.txt; cat ../AutoTests/All.log 2>/dev/null; fail "a passing test run ended with $status"; }
-grep -q '^OK (4 tests)' ../AutoTests/All.log || { cat ../AutoTests/All.log; fail "no passing report in All.log"; }
+grep -q '^OK (6 tests)' ../AutoTests/All.log || { cat ../AutoTests/All.log; fail "no passing report in All.log"; }
 
 status=0
 TARNVALE_AUTOTEST_FORCE_FAIL=1 timeout 120 "$game" --testName EngineRunning --testAdditionalName _forced \
