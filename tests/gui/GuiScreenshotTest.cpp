@@ -14,6 +14,7 @@
 #include "render/RenderTestDevice.h"
 #include "render/scene/DemoScene.h"
 #include "support/LogCapture.h"
+#include "support/PictureCompare.h"
 
 using namespace guitest;
 
@@ -71,17 +72,8 @@ protected:
     static void expectStoredPicture(const std::vector<uint8_t>& got, const std::string& storedName,
                                     const std::string& shotName)
     {
-        std::vector<uint8_t> stored;
-        ASSERT_TRUE(plat::readFile(std::string(TARNVALE_SOURCE_DIR) + "/tests/gui/data/" + storedName, stored));
-        gfx::Image want;
-        ASSERT_EQ(gfx::decodeImage(stored.data(), stored.size(), want), 0);
-        ASSERT_EQ(want.info.Width, kWidth);
-        ASSERT_EQ(want.info.Height, kHeight);
         // Glyph edges may round differently with another FreeType or rasteriser.
-        const rend::ImageDifference d = rend::compareImages(got, want.levels[0], kWidth, kHeight, 24);
-        ASSERT_TRUE(d.sizesMatch);
-        EXPECT_LE(d.differingPixels, kWidth * kHeight / 100) << "see " << shotName << " in the test's folder";
-        EXPECT_LT(d.meanChannelDifference, 2.0);
+        testsupport::expectMatchesStoredPicture(got, kWidth, kHeight, "gui", storedName, 100, shotName);
     }
     static uint32_t at(const std::vector<uint8_t>& bgra, uint32_t x, uint32_t y)
     {

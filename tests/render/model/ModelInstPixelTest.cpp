@@ -7,6 +7,7 @@
 #include "render/PictureCompare.h"
 #include "render/RenderTestDevice.h"
 #include "render/RenderTestSupport.h"
+#include "render/SunlitPlateScene.h"
 #include "render/camera/Camera.h"
 #include "render/draw/DrawQueue.h"
 #include "render/draw/InstanceBufferContainer.h"
@@ -28,34 +29,11 @@ struct CarsScene {
     CarsScene() : renderer(rend::g_device, std::string(TARNVALE_SOURCE_DIR) + "/data")
     {
         scene = std::make_unique<CSceneManager>(rend::g_device, renderer.effects());
-        scene->setPostProcessingWanted(false);
-        scene->setShadowsEnabled(true);
-        scene->setFog(true, 0xFF8FA3B8u, 0.004f);
+        rendtest::setUpSunlitPlate(*scene, "cars", float(kCarsWidth) / float(kCarsHeight), {0, 9, -13}, {0, 0.5f, 1.5f});
         gfx::D3DMATERIAL9 material{};
         material.Diffuse = {1, 1, 1, 1};
         material.Ambient = {1, 1, 1, 1};
         scene->setSceneMaterial(material);
-        rend::D3DLIGHT9 sun{};
-        sun.Type = 3;
-        sun.Diffuse = {1.0f, 0.95f, 0.85f, 1.0f};
-        sun.Ambient = {0.3f, 0.32f, 0.38f, 1.0f};
-        Vector3 d(0.6f, -1.0f, 0.3f);
-        d.normalize();
-        sun.Direction[0] = d.x;
-        sun.Direction[1] = d.y;
-        sun.Direction[2] = d.z;
-        sun.Position[1] = 300.0f;
-        scene->addLight(sun);
-        auto* plate = new CBoxRenderObject(scene.get(), {40, 0.05f, 40}, 0xFF6E8A55u);
-        plate->setPosition({0, -0.05f, 0});
-        scene->addRenderObject(8, plate);
-        scene->setupVisibilityManager({-100, 100, -50, 50, -100, 100});
-        auto* camera = new CGameCamera("cars");
-        camera->setFov(0.9f);
-        camera->setAspect(float(kCarsWidth) / float(kCarsHeight));
-        camera->setNearFar(1.0f, 300.0f);
-        camera->lookAt({0, 9, -13}, {0, 0.5f, 1.5f}, {0, 1, 0});
-        scene->setCamera(camera);
     }
     bool frame(std::vector<uint8_t>& bgra, uint32_t& w, uint32_t& h)
     {

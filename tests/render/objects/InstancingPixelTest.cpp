@@ -5,6 +5,7 @@
 #include "render/InstancingTestSupport.h"
 #include "render/PictureCompare.h"
 #include "render/RenderTestDevice.h"
+#include "render/SunlitPlateScene.h"
 #include "render/camera/Camera.h"
 #include "render/device/MovableNode.h"
 #include "render/draw/InstanceBufferContainer.h"
@@ -28,30 +29,7 @@ struct PixelScene {
     PixelScene() : renderer(rend::g_device, std::string(TARNVALE_SOURCE_DIR) + "/data")
     {
         scene = std::make_unique<CSceneManager>(rend::g_device, renderer.effects());
-        scene->setPostProcessingWanted(false);
-        scene->setShadowsEnabled(true);
-        scene->setFog(true, 0xFF8FA3B8u, 0.004f);
-        rend::D3DLIGHT9 sun{};
-        sun.Type = 3;
-        sun.Diffuse = {1.0f, 0.95f, 0.85f, 1.0f};
-        sun.Ambient = {0.3f, 0.32f, 0.38f, 1.0f};
-        Vector3 d(0.6f, -1.0f, 0.3f);
-        d.normalize();
-        sun.Direction[0] = d.x;
-        sun.Direction[1] = d.y;
-        sun.Direction[2] = d.z;
-        sun.Position[1] = 300.0f;
-        scene->addLight(sun);
-        auto* plate = new CBoxRenderObject(scene.get(), {40, 0.05f, 40}, 0xFF6E8A55u);
-        plate->setPosition({0, -0.05f, 0});
-        scene->addRenderObject(8, plate);
-        scene->setupVisibilityManager({-100, 100, -50, 50, -100, 100});
-        auto* camera = new CGameCamera("pixels");
-        camera->setFov(0.9f);
-        camera->setAspect(float(kWidth) / float(kHeight));
-        camera->setNearFar(1.0f, 300.0f);
-        camera->lookAt({0, 22, -38}, {0, 2, 0}, {0, 1, 0});
-        scene->setCamera(camera);
+        rendtest::setUpSunlitPlate(*scene, "pixels", float(kWidth) / float(kHeight), {0, 22, -38}, {0, 2, 0});
     }
     void lookFrom(const Vector3& eye, const Vector3& at) { scene->getCamera()->lookAt(eye, at, {0, 1, 0}); }
     ~PixelScene() { CSceneManager::setInstanceObjectMaker(nullptr); }
