@@ -1,7 +1,11 @@
 /** @file SunlitPlateScene.h The stage of the renderer's pixel tests: a sunlit plate under fog, with shadows. */
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "core/maths/Vector.h"
+#include "render/device/RenderDevice.h"
 #include "render/camera/Camera.h"
 #include "render/objects/BoxRenderObject.h"
 #include "render/scene/SceneManager.h"
@@ -40,6 +44,16 @@ inline void setUpSunlitPlate(CSceneManager& scene, const char* cameraName, float
     camera->setNearFar(1.0f, 300.0f);
     camera->lookAt(eye, at, {0, 1, 0});
     scene.setCamera(camera);
+}
+
+/// Draws one frame of `scene` and reads it back (B, G, R, A); false when the frame was skipped or not read.
+inline bool drawSceneFrame(CSceneManager& scene, std::vector<uint8_t>& bgra, uint32_t& w, uint32_t& h)
+{
+    scene.beginRender(true);
+    if (scene.isFrameSkipped()) return false;
+    scene.renderScene();
+    scene.endRender();
+    return rend::g_device->readRenderTarget(bgra, w, h);
 }
 
 }  // namespace rendtest

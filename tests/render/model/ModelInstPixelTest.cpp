@@ -35,14 +35,7 @@ struct CarsScene {
         material.Ambient = {1, 1, 1, 1};
         scene->setSceneMaterial(material);
     }
-    bool frame(std::vector<uint8_t>& bgra, uint32_t& w, uint32_t& h)
-    {
-        scene->beginRender(true);
-        if (scene->isFrameSkipped()) return false;
-        scene->renderScene();
-        scene->endRender();
-        return rend::g_device->readRenderTarget(bgra, w, h);
-    }
+    bool frame(std::vector<uint8_t>& bgra, uint32_t& w, uint32_t& h) { return rendtest::drawSceneFrame(*scene, bgra, w, h); }
 };
 
 }  // namespace

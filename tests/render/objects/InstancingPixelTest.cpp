@@ -33,14 +33,7 @@ struct PixelScene {
     }
     void lookFrom(const Vector3& eye, const Vector3& at) { scene->getCamera()->lookAt(eye, at, {0, 1, 0}); }
     ~PixelScene() { CSceneManager::setInstanceObjectMaker(nullptr); }
-    bool frame(std::vector<uint8_t>& bgra, uint32_t& w, uint32_t& h)
-    {
-        scene->beginRender(true);
-        if (scene->isFrameSkipped()) return false;
-        scene->renderScene();
-        scene->endRender();
-        return rend::g_device->readRenderTarget(bgra, w, h);
-    }
+    bool frame(std::vector<uint8_t>& bgra, uint32_t& w, uint32_t& h) { return rendtest::drawSceneFrame(*scene, bgra, w, h); }
 };
 
 }  // namespace
