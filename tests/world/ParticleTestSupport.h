@@ -50,6 +50,9 @@ struct ParticleFixture : scenetest::SceneFixture {
     {
         manager.reset();
         CTextureContainer::setFileReader(nullptr);
+        // The scratch folder goes with the fixture, so a benchmark run from a checkout leaves nothing there.
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
     }
 
     /// Writes `name`.lua and makes the file system see it.
