@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "render/device/Texture.h"
 
 #include <csignal>
 #include <lua.hpp>
@@ -90,17 +91,42 @@ int appLuaShowMainMenu(lua_State* L)
     return 0;
 }
 
-int appLuaSaveVisibleOverlays(lua_State* L)
+// Both name-list globals write only into the debug output folder, and nothing for an empty list.
+// The argument is checked (and its Lua error raised) before any object with a destructor exists.
+bool appGlobalIsDebugFileName(const char* name)
 {
-    const char* name = appGlobalString(L, 1, "save_visible_overlays", false);
     std::string path;
-    if (!shelltext::DebugOutputPath(name, path))
-        return luaL_error(L, "save_visible_overlays(): \"%s\" is not a plain file name", name);
-    const std::vector<std::string> names = VisibleOverlayNames();
-    if (names.empty()) return 0;
+    return shelltext::DebugOutputPath(name, path);
+}
+
+const char* appGlobalDebugFileName(lua_State* L, const char* function)
+{
+    const char* name = appGlobalString(L, 1, function, false);
+    if (!appGlobalIsDebugFileName(name)) luaL_error(L, "%s(): \"%s\" is not a plain file name", function, name);
+    return name;
+}
+
+void appGlobalWriteNameList(const char* name, const std::vector<std::string>& names)
+{
+    std::string path;
+    if (names.empty() || !shelltext::DebugOutputPath(name, path)) return;
     plat::createDirectory(shelltext::kDebugOutputFolder);
     const std::string bytes = shelltext::NameListBytes(names);
-    plat::writeFile(path, bytes.data(), bytes.size());
+    plat::writeFile(path, bytes.data(), bytes.size());  // a file that cannot be opened is not written
+}
+
+int appLuaSaveVisibleOverlays(lua_State* L)
+{
+    const char* name = appGlobalDebugFileName(L, "save_visible_overlays");
+    appGlobalWriteNameList(name, VisibleOverlayNames());
+    return 0;
+}
+
+int appLuaSaveLoadedTextures(lua_State* L)
+{
+    const char* name = appGlobalDebugFileName(L, "save_loaded_textures");
+    CTextureContainer* textures = CTextureContainer::getInstance();
+    appGlobalWriteNameList(name, textures ? textures->LoadedTextureNames() : std::vector<std::string>());
     return 0;
 }
 
@@ -198,6 +224,7 @@ void RegisterApplicationLuaGlobals(ScriptMgr::ScriptManager& scripts)
     scripts.registerFunction("toggle_pause", appLuaTogglePause);
     scripts.registerFunction("show_main_menu", appLuaShowMainMenu);
     scripts.registerFunction("save_visible_overlays", appLuaSaveVisibleOverlays);
+    scripts.registerFunction("save_loaded_textures", appLuaSaveLoadedTextures);
     scripts.registerFunction("set_background_enabled", appLuaSetBackgroundEnabled);
     scripts.registerFunction("set_sndfx_enabled", appLuaSetSndFxEnabled);
     scripts.registerFunction("crash_app", appLuaCrashApp);

@@ -2,16 +2,21 @@
 #include "app/AppCVars.h"
 #include "app/AppLuaGlobals.h"
 #include "app/CBrenmoor.h"
+#include "app/shell/ShellText.h"
 #include "core/config/CVar.h"
 #include "core/config/CoreCVars.h"
 #include "engine/script/ScriptManager.h"
 #include "platform/Files.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Image.h"
+#include "render/RenderTestDevice.h"
+#include "render/device/Texture.h"
 #include "render/scene/DemoScene.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -75,6 +80,8 @@ TEST_F(ShellWiring, BadLuaArgumentsNameTheFunction)
         {"get_string(nil)", "get_string()"},
         {"save_visible_overlays('../../etc/passwd')", "save_visible_overlays()"},
         {"save_visible_overlays('/tmp/x')", "save_visible_overlays()"},
+        {"save_loaded_textures('..')", "save_loaded_textures()"},
+        {"save_loaded_textures(3)", "save_loaded_textures()"},
         {"crash_app()", "crash_app()"},  // not a developer's game
     };
     for (const auto& c : cases) {
@@ -92,6 +99,32 @@ TEST_F(ShellWiring, LuaTextsAndLogging)
     LogCapture log;
     EXPECT_EQ(run("log_message('from a script')"), "");
     EXPECT_TRUE(log.contains("from a script", "ERROR"));
+}
+
+TEST_F(ShellWiring, LuaListsTheTexturesThatHoldADeviceTexture)
+{
+    rendertest::RendererOnDevice r;
+    ASSERT_TRUE(r) << "no OpenGL 3.3 core device";
+    CTextureContainer textures;
+    const std::string listed = std::string(shelltext::kDebugOutputFolder) + "/textures.txt";
+    EXPECT_EQ(run("save_loaded_textures('textures.txt')"), "");
+    EXPECT_FALSE(plat::fileExists(listed)) << "an empty list writes no file";
+
+    using namespace gfx;
+    ASSERT_TRUE(textures.CreateTexture("Sky.dds", 4, 4, 1, D3DFMT_A8R8G8B8, 0, D3DPOOL_MANAGED));
+    ASSERT_TRUE(textures.CreateTexture("rt_glow", 4, 4, 1, D3DFMT_A8R8G8B8, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT));
+    ASSERT_TRUE(textures.CreateTexture("arrow.dds", 4, 4, 1, D3DFMT_A8R8G8B8, 0, D3DPOOL_MANAGED));
+    EXPECT_FALSE(textures.GetTexture("missing.dds"));  // registered, but without a device texture
+    textures.onLostDevice();                              // the render target lets its texture go
+
+    EXPECT_EQ(run("save_loaded_textures('textures.txt')"), "");
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(plat::readFile(listed, bytes));
+    const std::string expected("arrow.dds\0\nSky.dds\0\n", 20);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
+    plat::deleteFile(listed);
+    std::error_code ignored;
+    std::filesystem::remove(shelltext::kDebugOutputFolder, ignored);  // only when nothing else is in it
 }
 
 TEST_F(ShellWiring, StartingAMapAndFinishingIt)

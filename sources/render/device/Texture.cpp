@@ -206,6 +206,16 @@ TexturePtr CTextureContainer::FindTexture(const std::string& name) const
     return TexturePtr::staticCast(getByName(name));
 }
 
+std::vector<std::string> CTextureContainer::LoadedTextureNames() const
+{
+    std::vector<std::string> names;
+    for (const std::string& key : m_keys) {
+        TexturePtr t = TexturePtr::staticCast(getByName(key));
+        if (t && t->getD3DTexture()) names.push_back(t->getName());
+    }
+    return names;
+}
+
 bool CTextureContainer::getRelativeSize(const std::string& name, float size[2])
 {
     TexturePtr t = GetTexture(name, D3DFMT_UNKNOWN);

@@ -93,6 +93,8 @@ public:
     virtual bool getTextureScreenRatio(const std::string& name, float ratio[2]);
     /// The registered texture of that name without loading anything (empty when none).
     TexturePtr FindTexture(const std::string& name) const;
+    /// Names of the textures that hold a device texture now, in the container's name order.
+    std::vector<std::string> LoadedTextureNames() const;
     void onLostDevice();
     void onResetDevice();
 
