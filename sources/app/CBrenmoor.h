@@ -186,6 +186,12 @@ public:
     bool isSupportedResolution(int& width, int& height, int& refreshRate) const;
     /// Writes the presented picture to "screenshots/screenshot_<ms>[n].png"; the file name, or "" on failure.
     std::string TakeScreenshot();
+    /**
+     * One frame of just the picture `name` (from the texture container), `width` × `height` at the
+     * client area's top left or centred, over `colour`, presented at once; the start-up shows its
+     * title picture so. A missing picture leaves the frame in the colour with an untextured quad.
+     */
+    static void showOnScreen(const std::string& name, int width, int height, bool centre, uint32_t colour);
     void ReleaseDeviceObjects();
     void RestoreDeviceObjects();
 

@@ -15,6 +15,9 @@
 #include "platform/gfx/Image.h"
 #include "render/camera/Camera.h"
 #include "render/device/D3DApplication.h"
+#include "render/device/RenderDevice.h"
+#include "render/device/Texture.h"
+#include "render/scene/SceneDebug.h"
 #include "render/scene/SceneManager.h"
 
 namespace {
@@ -117,4 +120,40 @@ std::string CBrenmoor::TakeScreenshot()
     if (name.empty()) return name;
     shell::logLine("MESSAGE", "CBrenmoor::TakeScreenshot: " + name);
     return name;
+}
+
+namespace {
+
+void logFailedShowOnScreenCall(gfx::HRESULT result, const char* call)
+{
+    if (gfx::FAILED(result)) shell::logLine("ERROR", std::string("failed ") + call + " in CBrenmoor::showOnScreen");
+}
+
+}  // namespace
+
+void CBrenmoor::showOnScreen(const std::string& name, int width, int height, bool centre, uint32_t colour)
+{
+    gfx::Device* device = rend::g_device;
+    if (!device) return;
+    float x = 0.0f, y = 0.0f;
+    if (centre) {
+        int clientWidth = width, clientHeight = height;
+        if (rend::g_window) rend::g_window->clientSize(clientWidth, clientHeight);
+        x = 0.5f * float(clientWidth - width);
+        y = 0.5f * float(clientHeight - height);
+    }
+    // Every step runs even after a failed one: a picture half shown beats a start-up that stops here.
+    logFailedShowOnScreenCall(device->Clear(0, nullptr, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER | gfx::D3DCLEAR_STENCIL,
+                                            colour, 1.0f, 0),
+                              "Clear");
+    logFailedShowOnScreenCall(device->BeginScene(), "BeginScene");
+    rend::ScreenRect rect;
+    if (CTextureContainer* textures = CTextureContainer::getInstance()) rect.texture = textures->GetTexture(name);
+    rect.x = x;
+    rect.y = y;
+    rect.width = float(width);
+    rect.height = float(height);
+    CSceneManager::drawScreenRect(rect);  // coordinates 0 to just under 1: the far edge would wrap
+    logFailedShowOnScreenCall(device->EndScene(), "EndScene");
+    logFailedShowOnScreenCall(device->Present(), "Present");
 }

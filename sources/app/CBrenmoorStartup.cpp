@@ -123,8 +123,8 @@ void registerApplicationLuaGlobals(ScriptMgr::ScriptManager& scripts) { Register
 void setOverlayAspect(float) {}
 /// Will switch to the start display mode (the desktop size, full screen unless wndModeScreen).
 void applyStartDisplayMode(int, int, bool) {}
-/// Will show the title picture "title.dds", 1024 × 768, centred on black.
-void showTitlePicture(const char*) {}
+/// Shows the title picture, 1024 × 768, centred on black, while the rest of the start-up runs.
+void showTitlePicture(const char* name) { CBrenmoor::showOnScreen(name, 1024, 768, true, 0xFF000000u); }
 /// Sets the overlay manager's viewport (nothing before the interface is up).
 void setOverlayViewport(int width, int height)
 {

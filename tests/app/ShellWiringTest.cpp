@@ -183,6 +183,51 @@ TEST(ShellScreenshot, APresentedPictureIsWrittenAndReadsBack)
     EXPECT_EQ(SaveScreenshotOf(nullptr, "shots", 1), "");
 }
 
+TEST(ShellTitlePicture, OneFrameShowsThePictureCentredOverTheColour)
+{
+    rendertest::RendererOnDevice r(32, 16);
+    ASSERT_TRUE(r) << "no OpenGL 3.3 core device";
+    CTextureContainer textures;
+    // A 4 × 4 picture, red above and blue below, so a picture upside down shows too.
+    TexturePtr picture = textures.CreateTexture("pic.dds", 4, 4, 1, gfx::D3DFMT_A8R8G8B8, 0, gfx::D3DPOOL_MANAGED);
+    ASSERT_TRUE(picture && picture->getD3DTexture());
+    gfx::D3DLOCKED_RECT lr{};
+    ASSERT_FALSE(gfx::FAILED(picture->getD3DTexture()->LockRect(0, &lr, nullptr, 0)));
+    for (int y = 0; y < 4; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.pBits) + size_t(y) * size_t(lr.Pitch));
+        for (int x = 0; x < 4; ++x) row[x] = y < 2 ? 0xFFFF0000u : 0xFF0000FFu;
+    }
+    picture->getD3DTexture()->UnlockRect(0);
+
+    LogCapture log;
+    CBrenmoor::showOnScreen("pic.dds", 16, 8, true, 0xFF000000u);  // x 8 to 24, y 4 to 12
+    std::vector<uint8_t> bgra;
+    uint32_t w = 0, h = 0;
+    ASSERT_TRUE(rend::g_device->readPresented(bgra, w, h));
+    ASSERT_EQ(w, 32u);
+    ASSERT_EQ(h, 16u);
+    const auto pixel = [&](uint32_t x, uint32_t y) {
+        const uint8_t* p = &bgra[(size_t(y) * w + x) * 4];
+        return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    };
+    const struct {
+        uint32_t x, y, rgb;
+    } expected[] = {
+        {16, 5, 0xFF0000u}, {9, 5, 0xFF0000u}, {16, 11, 0x0000FFu}, {23, 11, 0x0000FFu},
+        {2, 2, 0u}, {30, 14, 0u}, {6, 8, 0u}, {16, 2, 0u},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(testing::Message() << "pixel " << e.x << ", " << e.y);
+        EXPECT_EQ(pixel(e.x, e.y), e.rgb);
+    }
+    EXPECT_FALSE(log.contains("CBrenmoor::showOnScreen", "ERROR"));
+
+    CBrenmoor::showOnScreen("no such picture.dds", 16, 8, false, 0xFF204060u);  // untextured, at the top left
+    ASSERT_TRUE(rend::g_device->readPresented(bgra, w, h));
+    EXPECT_EQ(pixel(30, 14), 0x204060u);
+    EXPECT_FALSE(log.contains("ERROR"));
+}
+
 TEST_F(ShellWiring, AccessorsWithoutAWindow)
 {
     EXPECT_FALSE(app->IsAutoTestRunning());

@@ -1,4 +1,4 @@
-/** @file main.cpp Draws the interface's textures (panels, frames, button states, scroll, check-box, text-box and progress parts): guiartwriter <data folder>. */
+/** @file main.cpp Draws the interface's textures (panels, frames, button states, scroll, check-box, text-box and progress parts) and the title picture: guiartwriter <data folder>. */
 
 #include "platform/gfx/Image.h"
 
@@ -185,6 +185,35 @@ Canvas videoBlack()
     return c;
 }
 
+Canvas titlePicture()
+{
+    // The start-up picture, stretched to 1024 × 768: a dusk sky over dark hills and a still tarn,
+    // a gilt plate where a title would sit, all inside a gilt frame.
+    const int w = 256, h = 192, horizon = 124;
+    Canvas c(w, h);
+    const Rgba night{0.04f, 0.05f, 0.13f, 1}, dusk{0.62f, 0.38f, 0.2f, 1}, hill{0.05f, 0.06f, 0.07f, 1};
+    const Rgba gilt{0.85f, 0.68f, 0.3f, 1};
+    auto ridge = [](int x) { return 98.0f + 11.0f * std::sin(x * 0.045f) + 6.0f * std::sin(x * 0.13f + 1.0f); };
+    auto sky = [&](int y) { return mix(night, dusk, std::pow(std::clamp(float(y) / horizon, 0.f, 1.f), 1.6f)); };
+    c.fill(0, 0, w, h, [&](int x, int y) {
+        if (y < horizon) return float(y) >= ridge(x) ? hill : sky(y);
+        // The water mirrors the sky and hills, darker, with faint ripple lines.
+        const int mirrored = 2 * horizon - y;
+        Rgba above = float(mirrored) >= ridge(x) ? hill : sky(mirrored);
+        const float ripple = (y % 6 == 0) ? 0.12f : 0.0f;
+        return mix(mix(above, night, 0.45f), dusk, ripple);
+    });
+    c.fill(64, 146, 192, 158, [&](int, int y) { return mix(gilt, Rgba{0.45f, 0.32f, 0.1f, 1}, float(y - 146) / 11.0f); });
+    for (int edge = 0; edge < 3; ++edge) {
+        const Rgba f = mix(gilt, Rgba{0.3f, 0.2f, 0.05f, 1}, edge * 0.3f);
+        c.fill(edge, edge, w - edge, edge + 1, [&](int, int) { return f; });
+        c.fill(edge, h - edge - 1, w - edge, h - edge, [&](int, int) { return f; });
+        c.fill(edge, edge, edge + 1, h - edge, [&](int, int) { return f; });
+        c.fill(w - edge - 1, edge, w - edge, h - edge, [&](int, int) { return f; });
+    }
+    return c;
+}
+
 struct Picture {
     const char* name;
     Canvas (*draw)();
@@ -195,6 +224,15 @@ const Picture kPictures[] = {
     {"gui_row.tga", row},     {"gui_tooltip.tga", tooltip}, {"gui_check.tga", check},   {"gui_field.tga", field},
     {"gui_progress.tga", progress}, {"gui_video.tga", videoBlack},
 };
+
+bool writeGuiArtFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (out) return true;
+    std::fprintf(stderr, "guiartwriter: cannot write \"%s\"\n", path.string().c_str());
+    return false;
+}
 
 }  // namespace
 
@@ -211,13 +249,16 @@ int main(int argc, char** argv)
         const Canvas c = p.draw();
         const std::vector<uint8_t> pixels = c.bgra();
         const std::vector<uint8_t> tga = gfx::encodeTga(pixels.data(), uint32_t(c.w), uint32_t(c.h), true, true, true);
-        const std::filesystem::path path = folder / p.name;
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
-        if (!out) {
-            std::fprintf(stderr, "guiartwriter: cannot write \"%s\"\n", path.string().c_str());
-            ok = false;
-        }
+        ok = writeGuiArtFile(folder / p.name, tga) && ok;
     }
+    // The title picture is the one the start-up asks for by its DDS name.
+    const Canvas title = titlePicture();
+    gfx::Image image;
+    image.info.Width = uint32_t(title.w);
+    image.info.Height = uint32_t(title.h);
+    image.info.Format = gfx::D3DFMT_A8R8G8B8;
+    image.info.ImageFileFormat = gfx::IFF_DDS;
+    image.levels.push_back(title.bgra());
+    ok = writeGuiArtFile(folder / "title.dds", gfx::encodeDds(image)) && ok;
     return ok ? 0 : 1;
 }
