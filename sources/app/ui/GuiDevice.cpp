@@ -46,47 +46,37 @@ gfx::HRESULT GfxGuiDevice::present() { return device() ? device()->Present() : g
 
 // --- GuiStateCache
 
-void GuiStateCache::renderState(uint32_t state, uint32_t value)
+uint32_t GuiStateCache::readDevice(uint32_t kind, uint32_t unit, uint32_t type) const
 {
-    const Key key{KIND_RENDER << 16, state};
+    if (kind == KIND_RENDER) return m_device.getRenderState(type);
+    if (kind == KIND_STAGE) return m_device.getTextureStageState(unit, type);
+    return m_device.getSamplerState(unit, type);
+}
+
+void GuiStateCache::writeDevice(uint32_t kind, uint32_t unit, uint32_t type, uint32_t value)
+{
+    if (kind == KIND_RENDER) m_device.setRenderState(type, value);
+    else if (kind == KIND_STAGE) m_device.setTextureStageState(unit, type, value);
+    else m_device.setSamplerState(unit, type, value);
+}
+
+void GuiStateCache::set(uint32_t kind, uint32_t unit, uint32_t type, uint32_t value)
+{
+    const Key key{(kind << 16) | unit, type};
     auto it = m_slots.find(key);
     if (it == m_slots.end()) {
-        const uint32_t original = m_device.getRenderState(state);
+        const uint32_t original = readDevice(kind, unit, type);
         it = m_slots.emplace(key, Slot{original, original}).first;
     }
     if (it->second.current == value) return;
     it->second.current = value;
-    m_device.setRenderState(state, value);
+    writeDevice(kind, unit, type, value);
     ++m_deviceCalls;
 }
 
-void GuiStateCache::stageState(uint32_t stage, uint32_t type, uint32_t value)
-{
-    const Key key{(KIND_STAGE << 16) | stage, type};
-    auto it = m_slots.find(key);
-    if (it == m_slots.end()) {
-        const uint32_t original = m_device.getTextureStageState(stage, type);
-        it = m_slots.emplace(key, Slot{original, original}).first;
-    }
-    if (it->second.current == value) return;
-    it->second.current = value;
-    m_device.setTextureStageState(stage, type, value);
-    ++m_deviceCalls;
-}
-
-void GuiStateCache::samplerState(uint32_t sampler, uint32_t type, uint32_t value)
-{
-    const Key key{(KIND_SAMPLER << 16) | sampler, type};
-    auto it = m_slots.find(key);
-    if (it == m_slots.end()) {
-        const uint32_t original = m_device.getSamplerState(sampler, type);
-        it = m_slots.emplace(key, Slot{original, original}).first;
-    }
-    if (it->second.current == value) return;
-    it->second.current = value;
-    m_device.setSamplerState(sampler, type, value);
-    ++m_deviceCalls;
-}
+void GuiStateCache::renderState(uint32_t state, uint32_t value) { set(KIND_RENDER, 0, state, value); }
+void GuiStateCache::stageState(uint32_t stage, uint32_t type, uint32_t value) { set(KIND_STAGE, stage, type, value); }
+void GuiStateCache::samplerState(uint32_t sampler, uint32_t type, uint32_t value) { set(KIND_SAMPLER, sampler, type, value); }
 
 void GuiStateCache::fvf(uint32_t value)
 {
@@ -115,10 +105,7 @@ void GuiStateCache::restore()
 {
     for (const auto& [key, slot] : m_slots) {
         if (slot.current == slot.original) continue;
-        const uint32_t kind = key.first >> 16, unit = key.first & 0xFFFF;
-        if (kind == KIND_RENDER) m_device.setRenderState(key.second, slot.original);
-        else if (kind == KIND_STAGE) m_device.setTextureStageState(unit, key.second, slot.original);
-        else m_device.setSamplerState(unit, key.second, slot.original);
+        writeDevice(key.first >> 16, key.first & 0xFFFF, key.second, slot.original);
     }
     m_slots.clear();
     if (m_fvfSaved && m_fvfCurrent != m_fvfOriginal) m_device.setFVF(m_fvfOriginal);

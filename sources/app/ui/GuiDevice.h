@@ -99,6 +99,10 @@ public:
 private:
     struct Slot { uint32_t original; uint32_t current; };
     using Key = std::pair<uint32_t, uint32_t>;  ///< (kind << 16 | unit, state)
+    /// Sets one state of a kind (render, stage, sampler) through the cache, saving its first value.
+    void set(uint32_t kind, uint32_t unit, uint32_t type, uint32_t value);
+    uint32_t readDevice(uint32_t kind, uint32_t unit, uint32_t type) const;
+    void writeDevice(uint32_t kind, uint32_t unit, uint32_t type, uint32_t value);
     GuiDevice& m_device;
     std::map<Key, Slot> m_slots;
     bool m_fvfSaved = false;
