@@ -51,6 +51,14 @@ ParticleManager* makeWorldManager(CSceneManager* scene) { return new WorldPartic
 using QuadLanes = float __attribute__((vector_size(16)));
 using QuadLaneBits = uint32_t __attribute__((vector_size(16)));
 
+// Picks four lanes out of two vectors (lanes 0-3 from a, 4-7 from b). GCC takes the picks as a
+// mask vector, clang as constant arguments.
+#if defined(__clang__)
+#define PICK_QUAD_LANES(a, b, i0, i1, i2, i3) __builtin_shufflevector(a, b, i0, i1, i2, i3)
+#else
+#define PICK_QUAD_LANES(a, b, i0, i1, i2, i3) __builtin_shuffle(a, b, QuadLaneBits{i0, i1, i2, i3})
+#endif
+
 inline QuadLanes quadLanes(const Vector3& v) { return QuadLanes{v.x, v.y, v.z, 0.0f}; }
 
 /**
@@ -98,13 +106,13 @@ inline void storeQuad(uint8_t* at, const QuadLanes (&corners)[4], uint32_t colou
     const QuadLaneBits tail{colour, cell, 0u, 0u};
     const QuadLaneBits c0 = std::bit_cast<QuadLaneBits>(corners[0]), c1 = std::bit_cast<QuadLaneBits>(corners[1]);
     const QuadLaneBits c2 = std::bit_cast<QuadLaneBits>(corners[2]), c3 = std::bit_cast<QuadLaneBits>(corners[3]);
-    const QuadLaneBits seam = __builtin_shuffle(c2, c3, QuadLaneBits{2, 4, 2, 4});  // c2.z, c3.x
+    const QuadLaneBits seam = PICK_QUAD_LANES(c2, c3, 2, 4, 2, 4);  // c2.z, c3.x
     const QuadLaneBits rows[5] = {
-        __builtin_shuffle(c0, tail, QuadLaneBits{0, 1, 2, 4}),    // x0 y0 z0 colour
-        __builtin_shuffle(c1, tail, QuadLaneBits{5, 0, 1, 2}),    // cell x1 y1 z1
-        __builtin_shuffle(c2, tail, QuadLaneBits{4, 5, 0, 1}),    // colour cell x2 y2
-        __builtin_shuffle(seam, tail, QuadLaneBits{0, 4, 5, 1}),  // z2 colour cell x3
-        __builtin_shuffle(c3, tail, QuadLaneBits{1, 2, 4, 5}),    // y3 z3 colour cell
+        PICK_QUAD_LANES(c0, tail, 0, 1, 2, 4),    // x0 y0 z0 colour
+        PICK_QUAD_LANES(c1, tail, 5, 0, 1, 2),    // cell x1 y1 z1
+        PICK_QUAD_LANES(c2, tail, 4, 5, 0, 1),    // colour cell x2 y2
+        PICK_QUAD_LANES(seam, tail, 0, 4, 5, 1),  // z2 colour cell x3
+        PICK_QUAD_LANES(c3, tail, 1, 2, 4, 5),    // y3 z3 colour cell
     };
     for (int k = 0; k < 5; ++k) {
 #if defined(__SSE2__)
@@ -116,6 +124,7 @@ inline void storeQuad(uint8_t* at, const QuadLanes (&corners)[4], uint32_t colou
         std::memcpy(at + 16 * k, &rows[k], 16);
     }
 }
+#undef PICK_QUAD_LANES
 
 /// Makes the chunk's streamed stores visible before the buffer is unlocked.
 inline void finishStreamedQuads()
