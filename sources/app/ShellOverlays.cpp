@@ -15,8 +15,8 @@ gui_elements::Overlay* FindOverlay(const std::string& name)
 void show_overlay(const std::string& name, bool modal)
 {
     // A tool tip left over from the previous screen would float over the new overlay.
-    if (gui_elements::GuiManager* registry = gui_elements::GuiManager::instance())
-        if (gui_elements::GuiElement* tip = registry->getElement("MainToolTip")) tip->hide();
+    if (gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance())
+        if (gui_elements::GuiElement* tip = overlays->getTooltip()) tip->hide();
     gui_elements::Overlay* overlay = FindOverlay(name);
     if (!overlay) return;
     if (!overlay->isLoaded()) overlay->load();

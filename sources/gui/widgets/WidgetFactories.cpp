@@ -4,11 +4,13 @@
 #include "gui/widgets/BorderPanelGuiElement.h"
 #include "gui/widgets/ButtonGuiElement.h"
 #include "gui/widgets/CheckBoxGuiElement.h"
+#include "gui/widgets/FlyPanelGuiElement.h"
 #include "gui/widgets/PanelGuiElement.h"
 #include "gui/widgets/PictTextGuiElement.h"
 #include "gui/widgets/ProgressBarGuiElement.h"
 #include "gui/widgets/TextAreaGuiElement.h"
 #include "gui/widgets/TextBoxGuiElement.h"
+#include "gui/widgets/ToolTipGuiElement.h"
 
 namespace gui_elements {
 
@@ -23,6 +25,10 @@ std::vector<std::unique_ptr<GuiElementFactory>> makeWidgetFactories()
     factories.push_back(std::make_unique<ElementFactory<CCheckBoxGuiElement>>());
     factories.push_back(std::make_unique<ElementFactory<TextBoxGuiElement>>());
     factories.push_back(std::make_unique<ElementFactory<ProgressBarGuiElement>>());
+    // Tool tip and fly panels.
+    factories.push_back(std::make_unique<ElementFactory<CTooltipGuiElement>>());
+    factories.push_back(std::make_unique<ElementFactory<CFlyPanelGuiElement>>());
+    factories.push_back(std::make_unique<ElementFactory<CFlyBorderPanelGuiElement>>());
     return factories;
 }
 
