@@ -10,6 +10,8 @@
 #include "gui/widgets/TextAreaGuiElement.h"
 #include "gui/widgets/TextBoxGuiElement.h"
 
+#include "gui/widgets/ScrollBarGuiElement.h"
+
 namespace gui_elements {
 
 std::vector<std::unique_ptr<GuiElementFactory>> makeWidgetFactories()
@@ -23,6 +25,9 @@ std::vector<std::unique_ptr<GuiElementFactory>> makeWidgetFactories()
     factories.push_back(std::make_unique<ElementFactory<CCheckBoxGuiElement>>());
     factories.push_back(std::make_unique<ElementFactory<TextBoxGuiElement>>());
     factories.push_back(std::make_unique<ElementFactory<ProgressBarGuiElement>>());
+
+    // Scroll bar and the list widgets built on it.
+    factories.push_back(std::make_unique<ElementFactory<ScrollBarGuiElement>>());
     return factories;
 }
 
