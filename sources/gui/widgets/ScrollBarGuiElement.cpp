@@ -102,6 +102,12 @@ void ScrollBarGuiElement::forgetListener(EventListener* listener)
     m_scrollListeners.remove(this, listener);
 }
 
+void ScrollBarGuiElement::targetDestroyed(EventTarget* target)
+{
+    for (GuiElement** part : {&m_upButton, &m_downButton, &m_bit, &m_track})
+        if (*part && static_cast<EventTarget*>(*part) == target) *part = nullptr;
+}
+
 void ScrollBarGuiElement::dropButton(GuiElement*& slot)
 {
     if (!slot) return;

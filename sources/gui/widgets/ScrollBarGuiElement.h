@@ -51,6 +51,8 @@ public:
     void update() override;
     void processEvent(GuiEvent& event) override;
     void forgetListener(EventListener* listener) override;
+    /// A part destroyed by someone else is forgotten.
+    void targetDestroyed(EventTarget* target) override;
 
     // Listener faces: arrow clicks, thumb and track presses, thumb motion.
     void actionPerformed(ActionEvent* event) override;
