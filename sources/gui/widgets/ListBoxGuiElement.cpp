@@ -10,14 +10,6 @@
 
 namespace gui_elements {
 
-namespace {
-
-// Set after a selection laid out a list that had no rows yet: the next layout of any list
-// then runs even when that list is hidden (a closed combo box list fills its rows so).
-bool s_listForceLayout = false;
-
-}  // namespace
-
 CListBoxGuiElement::CListBoxGuiElement(const std::string& name) : CContainerHelper<BorderPanelGuiElement>(name)
 {
     setTypeName(TypeName);
@@ -28,7 +20,7 @@ CListBoxGuiElement::CListBoxGuiElement(const std::string& name) : CContainerHelp
 CListBoxGuiElement::~CListBoxGuiElement()
 {
     // The flag belongs to a layout this list asked for; a list that is gone asks nothing.
-    s_listForceLayout = false;
+    s_forceLayout = false;
     m_motion.reset();
 }
 
@@ -248,7 +240,7 @@ void CListBoxGuiElement::addToSelection(int index)
     if (!validIndex(index) || m_items[size_t(index)].selected) return;
     if (m_rows.empty()) {
         layoutRows();
-        s_listForceLayout = true;
+        s_forceLayout = true;
         // The layout's notice may have reached a listener that changed the list.
         if (!validIndex(index) || m_items[size_t(index)].selected) return;
     }

@@ -178,6 +178,10 @@ private:
     void shiftIndicesAfterRemoval(int index);
     static TextAreaGuiElement* textAreaOf(GuiElement* row);
 
+    /// Set after a selection laid out a list that had no rows yet: the next layout of any list
+    /// then runs even when that list is hidden (a closed combo box list fills its rows so).
+    static inline bool s_forceLayout = false;
+
     std::unique_ptr<CScrollBarMotionListener> m_motion;
     std::string m_scrollBarTemplate;
     ScrollBarGuiElement* m_scrollBar = nullptr;

@@ -187,8 +187,8 @@ void CListBoxGuiElement::layoutRows()
         for (GuiElement* row : m_rows) row->addMotionListener(m_motion.get());
     }
     const float H = getHeight();
-    if (s_listForceLayout) {
-        s_listForceLayout = false;
+    if (s_forceLayout) {
+        s_forceLayout = false;
     } else if (!hasFlag(GEF_VISIBLE) || H < 0.0001f) {
         return;
     }

@@ -10,6 +10,7 @@
 #include "gui/widgets/TextAreaGuiElement.h"
 #include "gui/widgets/TextBoxGuiElement.h"
 
+#include "gui/widgets/ComboBoxGuiElement.h"
 #include "gui/widgets/ListBoxGuiElement.h"
 #include "gui/widgets/ScrollBarGuiElement.h"
 
@@ -30,6 +31,7 @@ std::vector<std::unique_ptr<GuiElementFactory>> makeWidgetFactories()
     // Scroll bar and the list widgets built on it.
     factories.push_back(std::make_unique<ElementFactory<ScrollBarGuiElement>>());
     factories.push_back(std::make_unique<ElementFactory<CListBoxGuiElement>>());
+    factories.push_back(std::make_unique<CComboBoxGuiElement::Factory>());
     return factories;
 }
 
