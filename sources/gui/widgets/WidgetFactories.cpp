@@ -12,6 +12,7 @@
 
 #include "gui/widgets/ComboBoxGuiElement.h"
 #include "gui/widgets/ListBoxGuiElement.h"
+#include "gui/widgets/MultiLineTextGuiElement.h"
 #include "gui/widgets/ScrollBarGuiElement.h"
 
 namespace gui_elements {
@@ -32,6 +33,7 @@ std::vector<std::unique_ptr<GuiElementFactory>> makeWidgetFactories()
     factories.push_back(std::make_unique<ElementFactory<ScrollBarGuiElement>>());
     factories.push_back(std::make_unique<ElementFactory<CListBoxGuiElement>>());
     factories.push_back(std::make_unique<CComboBoxGuiElement::Factory>());
+    factories.push_back(std::make_unique<ElementFactory<CMultiStringGuiElement>>());
     return factories;
 }
 
