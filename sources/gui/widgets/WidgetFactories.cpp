@@ -12,6 +12,11 @@
 #include "gui/widgets/TextBoxGuiElement.h"
 #include "gui/widgets/ToolTipGuiElement.h"
 
+#include "gui/widgets/ComboBoxGuiElement.h"
+#include "gui/widgets/ListBoxGuiElement.h"
+#include "gui/widgets/MultiLineTextGuiElement.h"
+#include "gui/widgets/ScrollBarGuiElement.h"
+
 namespace gui_elements {
 
 std::vector<std::unique_ptr<GuiElementFactory>> makeWidgetFactories()
@@ -29,6 +34,12 @@ std::vector<std::unique_ptr<GuiElementFactory>> makeWidgetFactories()
     factories.push_back(std::make_unique<ElementFactory<CTooltipGuiElement>>());
     factories.push_back(std::make_unique<ElementFactory<CFlyPanelGuiElement>>());
     factories.push_back(std::make_unique<ElementFactory<CFlyBorderPanelGuiElement>>());
+
+    // Scroll bar and the list widgets built on it.
+    factories.push_back(std::make_unique<ElementFactory<ScrollBarGuiElement>>());
+    factories.push_back(std::make_unique<ElementFactory<CListBoxGuiElement>>());
+    factories.push_back(std::make_unique<CComboBoxGuiElement::Factory>());
+    factories.push_back(std::make_unique<ElementFactory<CMultiStringGuiElement>>());
     return factories;
 }
 
