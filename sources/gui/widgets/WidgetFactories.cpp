@@ -4,6 +4,7 @@
 #include "gui/widgets/BorderPanelGuiElement.h"
 #include "gui/widgets/ButtonGuiElement.h"
 #include "gui/widgets/CheckBoxGuiElement.h"
+#include "gui/hypertext/HyperTextGuiElement.h"
 #include "gui/widgets/FlyPanelGuiElement.h"
 #include "gui/widgets/PanelGuiElement.h"
 #include "gui/widgets/PictTextGuiElement.h"
@@ -30,10 +31,11 @@ std::vector<std::unique_ptr<GuiElementFactory>> makeWidgetFactories()
     factories.push_back(std::make_unique<ElementFactory<CCheckBoxGuiElement>>());
     factories.push_back(std::make_unique<ElementFactory<TextBoxGuiElement>>());
     factories.push_back(std::make_unique<ElementFactory<ProgressBarGuiElement>>());
-    // Tool tip and fly panels.
+    // Tool tip, fly panels and the hyper-text panel.
     factories.push_back(std::make_unique<ElementFactory<CTooltipGuiElement>>());
     factories.push_back(std::make_unique<ElementFactory<CFlyPanelGuiElement>>());
     factories.push_back(std::make_unique<ElementFactory<CFlyBorderPanelGuiElement>>());
+    factories.push_back(std::make_unique<ElementFactory<HyperTextGuiElement>>());
 
     // Scroll bar and the list widgets built on it.
     factories.push_back(std::make_unique<ElementFactory<ScrollBarGuiElement>>());

@@ -66,7 +66,9 @@ TEST_F(FlyPanelTest, DraggingMovesThePanelAndKeepsItOnScreenWhenAsked)
         drag(listener, motion, c.fromX, c.fromY, c.toX, c.toY);
         // A relative panel's top moves by pointer fractions; only its clamps are asserted there.
         EXPECT_NEAR(panel->getLeft(), c.wantLeft, 1e-4f);
-        if (c.pixels) EXPECT_NEAR(panel->getTop(), c.wantTop, 1e-4f);
+        if (c.pixels) {
+            EXPECT_NEAR(panel->getTop(), c.wantTop, 1e-4f);
+        }
     }
 }
 

@@ -153,7 +153,9 @@ TEST_F(ToolTipTest, TheOwnerIsTheNearestParentWithATipUnlessABarBlocksIt)
         frameAt(clock);
         EXPECT_EQ(tip->getOwnerName(), c.owner);
         EXPECT_EQ(tipShown(), *c.owner != 0);
-        if (*c.owner) EXPECT_EQ(tip->getCaption(), c.caption);
+        if (*c.owner) {
+            EXPECT_EQ(tip->getCaption(), c.caption);
+        }
     }
 }
 
