@@ -26,6 +26,17 @@ constexpr float kHtStartEpsilon = 0.001f;
 
 int htTruncate(float v) { return v > 0 ? int(std::trunc(v)) : 0; }
 
+bool htIsWordSeparator(wchar_t c) { return c == L' ' || c == 0xA0; }
+
+/// True when the text is one word as the split cuts them: no separator before its last character.
+bool isOneWord(const std::wstring& text)
+{
+    if (text.empty()) return false;
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+        if (htIsWordSeparator(text[i])) return false;
+    return true;
+}
+
 }  // namespace
 
 HyperTextGuiElement::HyperTextGuiElement(const std::string& name) : CContainerHelper<BorderPanelGuiElement>(name)
@@ -219,7 +230,7 @@ void HyperTextGuiElement::splitIntoWords(HTTextWidget* run, std::vector<HTBaseWi
     for (size_t i = 0; i < text.size(); ++i) {
         word += text[i];
         // The separator stays with the word before it.
-        const bool ends = text[i] == L' ' || text[i] == 0xA0 || i + 1 == text.size();
+        const bool ends = htIsWordSeparator(text[i]) || i + 1 == text.size();
         if (!ends) continue;
         auto* w = takeWidget<HTTextWidget>(ht_elem::HTK_TEXT);
         w->init(plat::wideToUtf8(word), word, run->font, run->getReference(), run->colour, run->indent, run->shadow,
@@ -240,6 +251,13 @@ void HyperTextGuiElement::updateLayout(bool allowScrollBar)
     for (HTBaseWidget* w : m_widgets) {
         if (auto* run = dynamic_cast<HTTextWidget*>(w)) {
             if (run->element) run->text = run->element->getCaption();
+            if (isOneWord(run->text)) {
+                // A word splits into itself: it keeps its widget, element and measure.
+                run->name = plat::wideToUtf8(run->text);
+                if (m_wheelListener && run->element) run->element->addMotionListener(m_wheelListener);
+                words.push_back(run);
+                continue;
+            }
             splitIntoWords(run, words);
             recycleWidget(run);
         } else {

@@ -249,3 +249,25 @@ TEST_F(ToolTipTest, TheTipStaysOnTheScreen)
         owner->hide();
     }
 }
+
+TEST_F(ToolTipTest, ARefreshShowsTheTipAtOnceAndRebuildsAShownOne)
+{
+    auto* owner = root<PanelGuiElement>("Panel", "Owner", 100, 100, 200, 100);
+    owner->setToolTip(L"First");
+    moveTo(150, 150);
+    tip->refreshToolTip();  // no waiting for the delay
+    EXPECT_TRUE(tipShown());
+    EXPECT_EQ(tip->getCaption(), L"First");
+    owner->setToolTip(L"Second");
+    frameAt(9000);  // an ordinary frame leaves the shown tip alone
+    EXPECT_EQ(tip->getCaption(), L"First");
+    tip->refreshToolTip();
+    EXPECT_TRUE(tipShown());
+    EXPECT_EQ(tip->getCaption(), L"Second");
+    // An owner that goes away takes its tip with it.
+    registry->destroyElement(owner);
+    registry->flushPendingDeletes();
+    frameAt(20000);
+    EXPECT_FALSE(tipShown());
+    EXPECT_TRUE(tip->getOwnerName().empty());
+}
