@@ -7,12 +7,15 @@
 namespace {
 class NullElement : public gui_elements::HyperTextTarget {
 public:
-    void addTab(int) override {}
-    void addText(const std::string&, const std::wstring&, const std::string&, const std::string&, uint32_t, int,
-                 const std::string&) override {}
+    gui_elements::ht_elem::HTBaseWidget* addTab(int) override { return nullptr; }
+    gui_elements::ht_elem::HTBaseWidget* addText(const std::string&, const std::wstring&, const std::string&,
+                                                 const std::string&, uint32_t, int, const std::string&) override
+    {
+        return nullptr;
+    }
     gui_elements::ht_elem::HTPicShift* addPicture(const std::string&, const std::string&, const std::string&, int,
                                                   int) override { return &shift; }
-    void addLineBreak() override {}
+    gui_elements::ht_elem::HTBaseWidget* addLineBreak() override { return nullptr; }
     gui_elements::ht_elem::HTPicShift shift;
 };
 }  // namespace

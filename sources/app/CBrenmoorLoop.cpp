@@ -7,6 +7,7 @@
 #include "app/ShellLog.h"
 #include "app/input/CDirectInput8.h"
 #include "gui/overlays/OverlayManager.h"
+#include "gui/widgets/ToolTipGuiElement.h"
 #include "gui/GuiInput.h"
 #include "app/shell/LevelSwitch.h"
 #include "app/dev/Console.h"
@@ -55,8 +56,13 @@ bool skipVideo()
     if (!media->playNextVideo()) media->stopVideo();
     return true;
 }
-/// Will refresh the main tool tip for the element under the cursor.
-void refreshMainToolTip() {}
+/// Shows the main tool tip for the element under the cursor now, even when it shows one for it.
+void refreshMainToolTip()
+{
+    gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
+    if (!overlays) return;
+    if (auto* tip = dynamic_cast<gui_elements::CTooltipGuiElement*>(overlays->getTooltip())) tip->refreshToolTip();
+}
 /// Will run the Lua text that arrived on the debug pipe.
 void runDebugPipeText() {}
 /// Will update the debug visualisers.

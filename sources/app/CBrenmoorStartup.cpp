@@ -148,7 +148,7 @@ void loadMaterialsAndFonts()
 }
 /// Done by loadMaterialsAndFonts (the interface reads its scripts as it comes up).
 void loadOverlayScripts() {}
-/// Done by loadMaterialsAndFonts.
+/// Done by loadMaterialsAndFonts: the interface makes its main tool tip as it comes up.
 void createMainToolTip() {}
 /// Will create `CGameMenu`, `WinScreen` and `MainMenu` and hide the game menu.
 void createMenus() {}

@@ -5,6 +5,7 @@
 #include "gui/GuiManager.h"
 #include "gui/overlays/Overlay.h"
 #include "gui/overlays/OverlayManager.h"
+#include "gui/widgets/ToolTipGuiElement.h"
 
 gui_elements::Overlay* FindOverlay(const std::string& name)
 {
@@ -15,8 +16,12 @@ gui_elements::Overlay* FindOverlay(const std::string& name)
 void show_overlay(const std::string& name, bool modal)
 {
     // A tool tip left over from the previous screen would float over the new overlay.
-    if (gui_elements::GuiManager* registry = gui_elements::GuiManager::instance())
-        if (gui_elements::GuiElement* tip = registry->getElement("MainToolTip")) tip->hide();
+    if (gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance()) {
+        if (auto* tip = dynamic_cast<gui_elements::CTooltipGuiElement*>(overlays->getTooltip()))
+            tip->hideToolTip();  // also tells the owner's listener and restarts the rest time
+        else if (gui_elements::GuiElement* other = overlays->getTooltip())
+            other->hide();
+    }
     gui_elements::Overlay* overlay = FindOverlay(name);
     if (!overlay) return;
     if (!overlay->isLoaded()) overlay->load();

@@ -24,14 +24,19 @@ std::string writeAst(const std::string& name, const std::string& text)
 /// Records every call as one line of text.
 class RecordingElement : public gui_elements::HyperTextTarget {
 public:
-    void addTab(int width) override { calls.push_back("tab " + std::to_string(width)); }
-    void addText(const std::string& name, const std::wstring& text, const std::string& font, const std::string&,
+    gui_elements::ht_elem::HTBaseWidget* addTab(int width) override
+    {
+        calls.push_back("tab " + std::to_string(width));
+        return nullptr;
+    }
+    gui_elements::ht_elem::HTBaseWidget* addText(const std::string& name, const std::wstring& text, const std::string& font, const std::string&,
                  uint32_t colour, int indent, const std::string& shadow) override
     {
         std::ostringstream s;
         s << "text [" << name << "] '" << plat::wideToUtf8(text) << "' font=" << font << " colour=" << std::hex
           << colour << std::dec << " ind=" << indent << " shadow=" << shadow;
         calls.push_back(s.str());
+        return nullptr;
     }
     gui_elements::ht_elem::HTPicShift* addPicture(const std::string& name, const std::string& picture,
                                                   const std::string&, int width, int height) override
@@ -41,7 +46,11 @@ public:
         pictures.emplace_back();
         return &pictures.back();
     }
-    void addLineBreak() override { calls.push_back("break"); }
+    gui_elements::ht_elem::HTBaseWidget* addLineBreak() override
+    {
+        calls.push_back("break");
+        return nullptr;
+    }
 
     std::vector<std::string> calls;
     std::deque<gui_elements::ht_elem::HTPicShift> pictures;

@@ -6,8 +6,12 @@
 #include "app/ui/InterfaceAll.h"
 #include "app/ui/InterfaceStartup.h"
 #include "app/ui/TextDrawing.h"
+#include "gui/hypertext/HyperTextGuiElement.h"
 #include "gui/widgets/CheckBoxGuiElement.h"
+#include "gui/widgets/FlyPanelGuiElement.h"
 #include "gui/widgets/ProgressBarGuiElement.h"
+#include "gui/widgets/ScrollBarGuiElement.h"
+#include "gui/widgets/ToolTipGuiElement.h"
 #include "gui/widgets/WidgetFactories.h"
 #include "platform/Files.h"
 #include "platform/gfx/Image.h"
@@ -183,4 +187,36 @@ TEST_F(ScreenFixture, ARowOfWidgetsMatchesItsStoredPicture)
     const uint32_t frameTop = at(got, 8 + 12 + 80, 8 + 116);
     EXPECT_GT(frameTop & 0xFF, 0xA0u);
     expectStoredPicture(got, "gui_widgets.png", "gui_widgets.png");
+}
+
+TEST_F(ScreenFixture, TheDataGivesTheMainToolTipRichTextAndMovableDialogs)
+{
+    auto* tip = dynamic_cast<CTooltipGuiElement*>(overlays->getTooltip());
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->getName(), appui::kMainToolTipName);
+    EXPECT_FALSE(tip->hasFlag(GEF_VISIBLE));
+    EXPECT_NE(tip->getTextArea(), nullptr);
+    EXPECT_EQ(tip->getParameter("tooltip_delay"), "1");
+
+    const struct {
+        const char* templ;
+        bool centred;
+    } views[] = {{"HyperTextTemplate", false}, {"CentredHyperTextTemplate", true}};
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.templ);
+        auto* text = dynamic_cast<HyperTextGuiElement*>(
+            registry->createElementFromTemplate(v.templ, "", std::string("Made") + v.templ, false));
+        ASSERT_NE(text, nullptr);
+        ASSERT_NE(text->getScrollBar(), nullptr);
+        EXPECT_FLOAT_EQ(text->getScrollBar()->getLeft(), 300 - text->getScrollBar()->getWidth());
+        EXPECT_EQ(text->isHorizontalCentering(), v.centred);
+    }
+    // Fly panels keep their panel's type name, so code that makes one from a template names the type.
+    auto* dialog = dynamic_cast<CFlyBorderPanelGuiElement*>(
+        registry->createElementFromTemplate("FlyDialogTemplate", "FlyBorderPanel", "MadeDialog", false));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->getStayOnScreen());
+    EXPECT_NE(dynamic_cast<CFlyPanelGuiElement*>(
+                  registry->createElementFromTemplate("FlyPanelTemplate", "FlyPanel", "MadePanel", false)),
+              nullptr);
 }

@@ -12,6 +12,7 @@
 #include "gui/GuiStartup.h"
 #include "gui/drawing/Material.h"
 #include "gui/overlays/OverlayManager.h"
+#include "core/diag/LogStream.h"
 
 namespace appui {
 
@@ -36,6 +37,24 @@ gui_elements::GuiElement* cursorElement()
     return m ? m->getCursorElement() : nullptr;
 }
 
+/// The main tool tip, hidden until the mouse rests over an element with a tip. A second
+/// start-up finds the one the first made.
+void createMainToolTip(gui_elements::OverlayManager& overlays)
+{
+    gui_elements::GuiManager* registry = gui_elements::GuiManager::instance();
+    if (!registry) return;
+    gui_elements::GuiElement* tip = registry->getElement(kMainToolTipName);
+    if (!tip) tip = registry->createElementFromTemplate("MainToolTipTemplate", std::string(), kMainToolTipName, false);
+    if (!tip) {
+        std::ostream& log = OCC::LogStream::beginEntry("WARNING");
+        log << "appui::InitInterface: no tool tip could be made from \"MainToolTipTemplate\"";
+        OCC::LogStream::endl(log);
+        return;
+    }
+    overlays.setTooltip(tip, dynamic_cast<gui_elements::MouseMotionListener*>(tip));
+    tip->hide();
+}
+
 }  // namespace
 
 bool InitInterface(const InterfaceSettings& settings)
@@ -54,11 +73,7 @@ bool InitInterface(const InterfaceSettings& settings)
     overlays.setTranslator(settings.translator);
     overlays.loadOverlayScripts(".overlay");
     overlays.setGuiSoundPlayer(settings.soundPlayer);
-    if (gui_elements::GuiManager* registry = gui_elements::GuiManager::instance()) {
-        gui_elements::GuiElement* tip = registry->getElement("MainToolTip");
-        if (!tip) tip = registry->createElementFromTemplate("MainToolTipTemplate", std::string(), "MainToolTip", false);
-        if (tip) overlays.setTooltip(tip, dynamic_cast<gui_elements::MouseMotionListener*>(tip));
-    }
+    createMainToolTip(overlays);
     overlays.setViewportSize(settings.viewportWidth, settings.viewportHeight);
     return true;
 }

@@ -20,6 +20,9 @@ struct InterfaceSettings {
     int viewportHeight = 768;
 };
 
+/// The name of the main tool tip element.
+constexpr const char* kMainToolTipName = "TovanToolTip";
+
 /**
  * The interface's start-up: the GUI toolkit when it is not up yet, the overlay, material and
  * font managers and the interface painter; the viewport 1024 × 768; the built-in materials

@@ -7,11 +7,12 @@
 namespace gui_elements {
 
 namespace ht_elem {
-/// The part of a picture widget the filler writes: an offset of the picture in its line.
+/// The part of a widget the filler writes: an offset of a picture in its line.
 struct HTPicShift {
     float shiftX = 0.0f;
     float shiftY = 0.0f;
 };
+class HTBaseWidget;  ///< a widget of the GUI's hyper-text element (the GUI defines it)
 }  // namespace ht_elem
 
 /**
@@ -22,14 +23,15 @@ struct HTPicShift {
 class HyperTextTarget {
 public:
     virtual ~HyperTextTarget() = default;
-    virtual void addTab(int width) = 0;
+    // The add operations answer the widget they appended, or null.
+    virtual ht_elem::HTBaseWidget* addTab(int width) = 0;
     /// Adds nothing for an empty text; colour is packed ARGB.
-    virtual void addText(const std::string& name, const std::wstring& text, const std::string& font,
+    virtual ht_elem::HTBaseWidget* addText(const std::string& name, const std::wstring& text, const std::string& font,
                          const std::string& reference, uint32_t colour, int indent, const std::string& shadow) = 0;
     /// The new picture widget's shift, or null when none was made.
     virtual ht_elem::HTPicShift* addPicture(const std::string& name, const std::string& picture,
                                             const std::string& reference, int width, int height) = 0;
-    virtual void addLineBreak() = 0;
+    virtual ht_elem::HTBaseWidget* addLineBreak() = 0;
 };
 
 }  // namespace gui_elements

@@ -83,6 +83,8 @@ public:
     void initCursorOverlay();
     Overlay* getCursorOverlay() const { return m_cursorOverlay.get(); }
     void setTooltip(GuiElement* element, MouseMotionListener* motionListener);
+    /// The main tool tip handed over with setTooltip, or null.
+    GuiElement* getTooltip() const { return m_tooltip; }
 
     // --- listeners (not owned)
     void addKeyListener(KeyListener* listener);

@@ -497,6 +497,14 @@ void TextAreaGuiElement::setShadowText(const std::string& text)
     }
 }
 
+void TextAreaGuiElement::setTextShadow(bool on, const float offset[3], const Colour& colour)
+{
+    m_shadow = on;
+    for (int i = 0; i < 3; ++i) m_shadowOffset[i] = offset[i];
+    m_shadowColour = colour;
+    m_layoutPending = true;
+}
+
 std::string TextAreaGuiElement::getShadowText() const
 {
     return std::string(paramBoolText(m_shadow)) + "*" + ColourToString(m_shadowColour) + "*" +

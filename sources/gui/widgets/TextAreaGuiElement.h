@@ -106,6 +106,11 @@ public:
     std::string getShadowText() const;
     void setParagraphTabText(const std::string& text);
     std::string getParagraphTabText() const;
+    /// Shadow on or off, with its offset in pixels and its colour.
+    void setTextShadow(bool on, const float offset[3], const Colour& colour);
+    bool hasTextShadow() const { return m_shadow; }
+    const float* getShadowOffset() const { return m_shadowOffset; }
+    const Colour& getShadowColour() const { return m_shadowColour; }
     void setOutlineText(const std::string& text);
     std::string getOutlineText() const;
 

@@ -4,11 +4,19 @@
 #include "gui/widgets/BorderPanelGuiElement.h"
 #include "gui/widgets/ButtonGuiElement.h"
 #include "gui/widgets/CheckBoxGuiElement.h"
+#include "gui/hypertext/HyperTextGuiElement.h"
+#include "gui/widgets/FlyPanelGuiElement.h"
 #include "gui/widgets/PanelGuiElement.h"
 #include "gui/widgets/PictTextGuiElement.h"
 #include "gui/widgets/ProgressBarGuiElement.h"
 #include "gui/widgets/TextAreaGuiElement.h"
 #include "gui/widgets/TextBoxGuiElement.h"
+#include "gui/widgets/ToolTipGuiElement.h"
+
+#include "gui/widgets/ComboBoxGuiElement.h"
+#include "gui/widgets/ListBoxGuiElement.h"
+#include "gui/widgets/MultiLineTextGuiElement.h"
+#include "gui/widgets/ScrollBarGuiElement.h"
 
 namespace gui_elements {
 
@@ -23,6 +31,17 @@ std::vector<std::unique_ptr<GuiElementFactory>> makeWidgetFactories()
     factories.push_back(std::make_unique<ElementFactory<CCheckBoxGuiElement>>());
     factories.push_back(std::make_unique<ElementFactory<TextBoxGuiElement>>());
     factories.push_back(std::make_unique<ElementFactory<ProgressBarGuiElement>>());
+    // Tool tip, fly panels and the hyper-text panel.
+    factories.push_back(std::make_unique<ElementFactory<CTooltipGuiElement>>());
+    factories.push_back(std::make_unique<ElementFactory<CFlyPanelGuiElement>>());
+    factories.push_back(std::make_unique<ElementFactory<CFlyBorderPanelGuiElement>>());
+    factories.push_back(std::make_unique<ElementFactory<HyperTextGuiElement>>());
+
+    // Scroll bar and the list widgets built on it.
+    factories.push_back(std::make_unique<ElementFactory<ScrollBarGuiElement>>());
+    factories.push_back(std::make_unique<ElementFactory<CListBoxGuiElement>>());
+    factories.push_back(std::make_unique<CComboBoxGuiElement::Factory>());
+    factories.push_back(std::make_unique<ElementFactory<CMultiStringGuiElement>>());
     return factories;
 }
 

@@ -31,7 +31,11 @@ public:
         height = textureHeight;
         return true;
     }
+    /// The GUI clock: the platform's until a test sets fixedClock.
+    uint32_t nowMs() const override { return fixedClock ? clockMs : OverlayManager::nowMs(); }
     float textureWidth = 0, textureHeight = 0;
+    bool fixedClock = false;
+    uint32_t clockMs = 0;
 };
 
 /// Records the GUI sounds asked for.
