@@ -14,6 +14,10 @@ public:
     virtual ~MediaCenter() = default;
     /// A sound handle, or -1 when nothing played.
     virtual int playGuiSound(const std::string& name, int flags, float volume) = 0;
+    /// A named sound effect without position (game panels play one while shown); -1 when none plays.
+    virtual int playSound(const std::string& name, bool loop, int priority, float volume) { return -1; }
+    /// Stops a sound that playSound started; with release its instance is freed.
+    virtual void stopSound(int handle, bool release, int delay) {}
 };
 
 }  // namespace gui_types

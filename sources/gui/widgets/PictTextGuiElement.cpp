@@ -1,6 +1,8 @@
 /** @file PictTextGuiElement.cpp Parts, listener forwarding and layout of pictures with text. */
 #include "gui/widgets/PictTextGuiElement.h"
 
+#include <algorithm>
+
 #include "core/text/StringUtils.h"
 #include "gui/GuiManager.h"
 #include "gui/widgets/WidgetParts.h"
@@ -75,10 +77,18 @@ void CPictTextGuiElement::destroyChildren()
 {
     forwardListeners(m_textPart, false);
     forwardListeners(m_picturePart, false);
-    for (EventListener* l : chainMembers(m_mouseListeners))
+    std::vector<EventListener*> dropped = chainMembers(m_mouseListeners);
+    for (EventListener* l : dropped)
         if (auto* mouse = dynamic_cast<MouseListener*>(l)) PanelGuiElement::removeListener(mouse);
-    for (EventListener* l : chainMembers(m_actionListeners))
+    for (EventListener* l : chainMembers(m_actionListeners)) {
         if (auto* action = dynamic_cast<ActionListener*>(l)) PanelGuiElement::removeListener(action);
+        dropped.push_back(l);
+    }
+    // The element is on its way out and its chains will not tell these listeners any more:
+    // they hear it now, as they would have at the delete, so none keeps a pointer to it.
+    std::sort(dropped.begin(), dropped.end());
+    dropped.erase(std::unique(dropped.begin(), dropped.end()), dropped.end());
+    for (EventListener* l : dropped) l->targetDestroyed(this);
     destroyPart(m_picturePart);
     destroyPart(m_textPart);
     PanelGuiElement::destroyChildren();
