@@ -87,7 +87,7 @@ endif()
 
 # Targets whose files still share private names: they compile file by file until the names
 # are made unique, and then leave this list.
-set(TARNVALE_UNITY_PENDING gfx render render_tests appmedia world)
+set(TARNVALE_UNITY_PENDING)
 
 # _tarnvale_unity(<target> <batch> <sources...>): batch 0 leaves the target one file per unit.
 function(_tarnvale_unity target batch)
