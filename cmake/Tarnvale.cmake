@@ -87,7 +87,7 @@ endif()
 
 # Targets whose files still share private names: they compile file by file until the names
 # are made unique, and then leave this list.
-set(TARNVALE_UNITY_PENDING gfx render render_tests appmedia world)
+set(TARNVALE_UNITY_PENDING)
 
 # _tarnvale_unity(<target> <batch> <sources...>): batch 0 leaves the target one file per unit.
 function(_tarnvale_unity target batch)
@@ -122,8 +122,9 @@ function(_tarnvale_unity target batch)
   target_link_libraries(${target}_unity_check PRIVATE $<TARGET_PROPERTY:${target},LINK_LIBRARIES>)
   set_target_properties(${target}_unity_check PROPERTIES
     CXX_COMPILER_LAUNCHER "${PROJECT_SOURCE_DIR}/cmake/syntax-only.sh")
-  # Part of every build of the target, so the test build cannot pass with a collision in it.
-  add_dependencies(${target} ${target}_unity_check)
+  # Part of the whole build (so the test build cannot pass with a collision in it), but not a
+  # step the target waits for: after an edit the check runs beside the compile and the links
+  # instead of before them.
 endfunction()
 
 # --- dependencies (all Debian packages, found through pkg-config)

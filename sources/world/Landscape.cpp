@@ -12,6 +12,7 @@
 #include "render/device/RenderLog.h"
 #include "render/scene/SceneManager.h"
 #include "render/objects/ObjFileRenderObject.h"
+#include "world/LandBytes.h"
 #include "world/LandscapeDraw.h"
 #include "world/SkyDome.h"
 
@@ -45,19 +46,6 @@ struct BlockReader {
         return true;
     }
 };
-
-void put32(MemoryBuffer& out, uint32_t v)
-{
-    const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-    out.append(b, 4);
-}
-void putI32(MemoryBuffer& out, int32_t v) { put32(out, static_cast<uint32_t>(v)); }
-void putF32(MemoryBuffer& out, float f)
-{
-    uint32_t u;
-    std::memcpy(&u, &f, 4);
-    put32(out, u);
-}
 
 constexpr float kMaxStoredHeight = 1.0e6f;
 
@@ -280,23 +268,23 @@ bool CLandscape::Save(MemoryBuffer& out) const
         saveCutOut(out);
         return true;
     }
-    for (int32_t v : {m_cellColumns, m_cellRows, m_chunkColumns, m_chunkRows, m_playWidth, m_playHeight}) putI32(out, v);
-    putI32(out, static_cast<int32_t>(m_setName.size()));
+    for (int32_t v : {m_cellColumns, m_cellRows, m_chunkColumns, m_chunkRows, m_playWidth, m_playHeight}) appendLeI32(out, v);
+    appendLeI32(out, static_cast<int32_t>(m_setName.size()));
     out.append(m_setName.data(), static_cast<uint32_t>(m_setName.size()));
-    putI32(out, m_heights.width());
-    putI32(out, m_heights.height());
+    appendLeI32(out, m_heights.width());
+    appendLeI32(out, m_heights.height());
     for (int r = 0; r < m_heights.height(); ++r)
-        for (int c = 0; c < m_heights.width(); ++c) putF32(out, m_heights.pos(c, r).y);
+        for (int c = 0; c < m_heights.width(); ++c) appendLeF32(out, m_heights.pos(c, r).y);
     if (!m_cells) return true;
     for (int r = 0; r < m_cells->height(); ++r)
         for (int c = 0; c < m_cells->width(); ++c) {
             const LandCell& cell = m_cells->cell(c, r);
-            putI32(out, c);
-            putI32(out, r);
-            for (const LandLayer& l : cell.layers) putI32(out, l.tile);
+            appendLeI32(out, c);
+            appendLeI32(out, r);
+            for (const LandLayer& l : cell.layers) appendLeI32(out, l.tile);
             for (int k = 0; k < 4; ++k)
-                for (int l : {1, 2, 3, 0}) putF32(out, cell.layers[l].weights[k]);
-            for (uint32_t col : cell.colours) put32(out, col);
+                for (int l : {1, 2, 3, 0}) appendLeF32(out, cell.layers[l].weights[k]);
+            for (uint32_t col : cell.colours) appendLe32(out, col);
         }
     return true;
 }

@@ -8,24 +8,13 @@
 #include "core/memory/MemoryBuffer.h"
 #include "render/objects/PolylineRenderObject.h"
 #include "render/scene/SceneManager.h"
+#include "world/LandBytes.h"
 
 namespace {
 
 constexpr int kOutlineList = 12;
 constexpr float kOutlineHeight = 110.0f;  // 11 times the landscape's constant 10
 constexpr uint32_t kBorderColour = 0xFFFF0000u, kExportColour = 0xFF0000FFu, kSelectionColour = 0xFF00FF00u;
-
-void put32(MemoryBuffer& out, uint32_t v)
-{
-    const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-    out.append(b, 4);
-}
-void putF32(MemoryBuffer& out, float f)
-{
-    uint32_t u;
-    std::memcpy(&u, &f, 4);
-    put32(out, u);
-}
 
 } // namespace
 
@@ -128,24 +117,24 @@ void CLandscape::saveCutOut(MemoryBuffer& out) const
     const GridRect& e = m_export;
     const int32_t head[6] = {e[2] - e[0] - 1, e[3] - e[1] - 1, m_chunkColumns, m_chunkRows,
                              m_selection[2] - m_selection[0], m_selection[3] - m_selection[1]};
-    for (int32_t v : head) put32(out, static_cast<uint32_t>(v));
-    put32(out, static_cast<uint32_t>(m_setName.size()));
+    for (int32_t v : head) appendLe32(out, static_cast<uint32_t>(v));
+    appendLe32(out, static_cast<uint32_t>(m_setName.size()));
     out.append(m_setName.data(), static_cast<uint32_t>(m_setName.size()));
     // Vertices and cells outside the grid (an export reaching past it) are written as a flat, unpainted edge.
-    put32(out, static_cast<uint32_t>(e[2] - e[0]));
-    put32(out, static_cast<uint32_t>(e[3] - e[1]));
+    appendLe32(out, static_cast<uint32_t>(e[2] - e[0]));
+    appendLe32(out, static_cast<uint32_t>(e[3] - e[1]));
     for (int r = e[1]; r < e[3]; ++r)
         for (int c = e[0]; c < e[2]; ++c)
-            putF32(out, m_heights.inside(c, r) ? m_heights.pos(c, r).y : LandHeightGrid::kDefaultHeight);
+            appendLeF32(out, m_heights.inside(c, r) ? m_heights.pos(c, r).y : LandHeightGrid::kDefaultHeight);
     const LandCell blank;
     for (int r = e[1]; r < e[3] - 1; ++r)
         for (int c = e[0]; c < e[2] - 1; ++c) {
             const LandCell& cell = m_cells && m_cells->inside(c, r) ? m_cells->cell(c, r) : blank;
-            put32(out, static_cast<uint32_t>(c - e[0]));
-            put32(out, static_cast<uint32_t>(r - e[1]));
-            for (const LandLayer& l : cell.layers) put32(out, static_cast<uint32_t>(l.tile));
+            appendLe32(out, static_cast<uint32_t>(c - e[0]));
+            appendLe32(out, static_cast<uint32_t>(r - e[1]));
+            for (const LandLayer& l : cell.layers) appendLe32(out, static_cast<uint32_t>(l.tile));
             for (int k = 0; k < 4; ++k)
-                for (int l : {1, 2, 3, 0}) putF32(out, cell.layers[l].weights[k]);
-            for (uint32_t col : cell.colours) put32(out, col);
+                for (int l : {1, 2, 3, 0}) appendLeF32(out, cell.layers[l].weights[k]);
+            for (uint32_t col : cell.colours) appendLe32(out, col);
         }
 }

@@ -4,14 +4,13 @@
 
 #include "core/diag/LogStream.h"
 #include "platform/Clock.h"
+#include "app/media/AudioVector.h"
 #include "platform/audio/Audio.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace {
-
-audio::Vec3 toAudio(const Vector3& v) { return {v.x, v.y, v.z}; }
 
 // The listener's moves below this many units leave the stored distances as they are.
 constexpr float kListenerMoveThreshold = 10.0f;
@@ -54,7 +53,7 @@ bool DSWrapper::init(std::unique_ptr<audio::Device> device)
     m_slots.resize(size_t(m_maxSlots));
     m_device->setListenerGain(1.0f);
     m_listenerPosition = Vector3();
-    m_device->setListenerPosition(toAudio(m_listenerPosition));
+    m_device->setListenerPosition(toAudioVector(m_listenerPosition));
     return true;
 }
 
@@ -295,7 +294,7 @@ void DSWrapper::setSoundVolume(int slot, float volume)
 void DSWrapper::setListenerPosition(const Vector3& q)
 {
     if (!m_device) return;
-    m_device->setListenerPosition(toAudio(q));
+    m_device->setListenerPosition(toAudioVector(q));
     if (q.distance(m_listenerPosition) > kListenerMoveThreshold)
         for (const auto& s : m_slots)
             if (s && s->has3D()) s->setDistance(s->getPosition().distance(q));
@@ -304,7 +303,7 @@ void DSWrapper::setListenerPosition(const Vector3& q)
 
 void DSWrapper::setListenerOrientation(const Vector3& front, const Vector3& top)
 {
-    if (m_device) m_device->setListenerOrientation(toAudio(front), toAudio(top));
+    if (m_device) m_device->setListenerOrientation(toAudioVector(front), toAudioVector(top));
 }
 
 bool DSWrapper::setSoundPosition(int slot, const Vector3& position)

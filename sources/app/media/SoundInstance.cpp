@@ -3,14 +3,13 @@
 #include "app/media/SoundInstance.h"
 
 #include "app/media/DSWrapper.h"
+#include "app/media/AudioVector.h"
 #include "platform/audio/Audio.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-audio::Vec3 toAudio(const Vector3& v) { return {v.x, v.y, v.z}; }
 
 /// Hundredths of a decibel as a linear gain; −10000 and below is silence.
 float gainOf(int hundredths) { return hundredths <= -10000 ? 0.0f : std::pow(10.0f, float(hundredths) / 2000.0f); }
@@ -36,7 +35,7 @@ SoundInstance::SoundInstance(DSWrapper& engine, const std::string& name, int slo
     if (is3D) {
         source->set3D(true);
         source->setDistances(engine.minDistance3D, engine.maxDistance3D);
-        source->setPosition(toAudio(position));
+        source->setPosition(toAudioVector(position));
         m_position = position;
         m_distance = position.distance(engine.getListenerPosition());
     }
@@ -50,7 +49,7 @@ SoundInstance::SoundInstance(SoundInstance& from, int slot, uint16_t priority, c
       m_priority(priority), m_slot(slot), m_frequency(from.m_frequency)
 {
     if (has3D()) {
-        m_source->setPosition(toAudio(position));
+        m_source->setPosition(toAudioVector(position));
         m_position = position;
     }
 }
@@ -99,7 +98,7 @@ void SoundInstance::setLoop(bool loop)
 void SoundInstance::setPosition(const Vector3& position)
 {
     if (!has3D()) return;
-    m_source->setPosition(toAudio(position));
+    m_source->setPosition(toAudioVector(position));
     m_position = position;
 }
 

@@ -1,10 +1,13 @@
 /** @file Vector.cpp The vector operations that need trigonometry, quaternions or the random table. */
 #include "core/maths/Vector.h"
 
+#include <cmath>
 #include <ostream>
 
 #include "core/maths/Quaternion.h"
 #include "core/maths/RandomTable.h"
+
+bool isFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 float Vector2::angle() const
 {

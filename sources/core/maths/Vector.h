@@ -100,6 +100,9 @@ struct Vector3 {
     Vector3 randomDeviant(float angle, Vector3 up = Vector3(0.0f, 0.0f, 0.0f)) const;
 };
 
+/// No component is infinite or NaN: read positions pass this before they are used.
+bool isFinite(const Vector3& v);
+
 inline constexpr Vector3 Vector3::ZERO{0.0f, 0.0f, 0.0f};
 inline constexpr Vector3 Vector3::UNIT_X{1.0f, 0.0f, 0.0f};
 inline constexpr Vector3 Vector3::UNIT_Y{0.0f, 1.0f, 0.0f};

@@ -48,8 +48,6 @@ void logError(const std::string& text)
 
 bool isZero(const Vector3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
 
-bool finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 }  // namespace
 
 void PhysicManager::forgetFailedFiles() { failedFiles().clear(); }
@@ -153,7 +151,7 @@ Phisics::Shape* PhysicManager::makeShape(const OIP::IAttribute* entry, bool isSt
     for (int j = 0; j < 3; ++j) rotation.m[2][j] = -rotation.m[2][j];  // the game's z axis is mirrored
 
     auto where = [&]() { return "\"" + fileKey + "\" body \"" + bodyName + "\""; };
-    if (!finite(position) || !finite(angles) || !finite(size) || !std::isfinite(density) || !std::isfinite(mass)) {
+    if (!isFinite(position) || !isFinite(angles) || !isFinite(size) || !std::isfinite(density) || !std::isfinite(mass)) {
         logError("PhysicManager::createPhysicObject: " + where() + " has a shape with a non-finite number; skipped");
         return nullptr;
     }

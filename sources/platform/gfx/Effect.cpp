@@ -13,18 +13,6 @@ namespace {
 // One counter for every value change, so a program can tell whether it has seen a value.
 uint64_t g_version = 1;
 
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 // The device adds the version line and its own prelude (gfx_emitPosition, gfx_finish, attribute
 // locations); these lines give effect code its own names for them.
 const char* kPrelude =
@@ -35,8 +23,8 @@ const char* kPrelude =
     "#define float2 vec2\n#define float3 vec3\n#define float4 vec4\n#define float4x4 mat4\n"
     "#define mulD3D(v, M) ((v) * (M))\n";
 
-const char* kVertexPrelude = "#define VERTEX_SHADER 1\n#define VARYING out\n";
-const char* kFragmentPrelude = "#define FRAGMENT_SHADER 1\n#define VARYING in\nvec4 tv_FragColor;\n";
+const char* kEffectVertexDefines = "#define VERTEX_SHADER 1\n#define VARYING out\n";
+const char* kEffectFragmentDefines = "#define FRAGMENT_SHADER 1\n#define VARYING in\nvec4 tv_FragColor;\n";
 
 UniformType uniformTypeOf(const EffectParamDecl& p)
 {
@@ -187,9 +175,9 @@ std::unique_ptr<Effect> Effect::create(EffectDevice* device, std::string_view te
         for (size_t p = 0; p < tech.passes.size(); ++p) {
             const EffectPassDecl& pass = tech.passes[p];
             std::string common = defs + kPrelude;
-            std::string vs = common + kVertexPrelude + topDefines + uniforms + "// code\n" + im.desc.common +
+            std::string vs = common + kEffectVertexDefines + topDefines + uniforms + "// code\n" + im.desc.common +
                              im.desc.vertex + "void main() { " + pass.vertexEntry + "(); gfx_emitPosition(gl_Position); }\n";
-            std::string fs = common + kFragmentPrelude + topDefines + uniforms + "// code\n" + im.desc.common +
+            std::string fs = common + kEffectFragmentDefines + topDefines + uniforms + "// code\n" + im.desc.common +
                              im.desc.fragment + "void main() { " + pass.fragmentEntry + "(); gfx_FragColor = gfx_finish(tv_FragColor); }\n";
             std::string log;
             std::string label = name + "/" + tech.name + "/" + std::to_string(p);
@@ -240,7 +228,7 @@ EffectHandle Effect::getParameterBySemantic(std::string_view s) const
 {
     if (s.empty()) return 0;
     for (size_t i = 0; i < impl_->desc.params.size(); ++i)
-        if (equalsNoCase(impl_->desc.params[i].semantic, s)) return static_cast<EffectHandle>(i + 1);
+        if (effectNamesEqual(impl_->desc.params[i].semantic, s)) return static_cast<EffectHandle>(i + 1);
     return 0;
 }
 

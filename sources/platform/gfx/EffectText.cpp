@@ -11,9 +11,7 @@
 
 namespace gfx {
 
-namespace {
-
-bool equalsNoCase(std::string_view a, std::string_view b)
+bool effectNamesEqual(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
@@ -24,6 +22,8 @@ bool equalsNoCase(std::string_view a, std::string_view b)
     }
     return true;
 }
+
+namespace {
 
 std::string_view trim(std::string_view s)
 {
@@ -280,7 +280,7 @@ struct Preprocessor {
                 if (file.empty() || file.find("..") != std::string::npos || file[0] == '/' || file[0] == '\\')
                     return fault(name, lineNo, "include \"" + file + "\" leaves the shader folder");
                 for (const auto& s : stack)
-                    if (equalsNoCase(s, file)) return fault(name, lineNo, "include \"" + file + "\" includes itself");
+                    if (effectNamesEqual(s, file)) return fault(name, lineNo, "include \"" + file + "\" includes itself");
                 std::string body;
                 if (!include || !include->open(file, body))
                     return fault(name, lineNo, "cannot open include \"" + file + "\"");
@@ -352,7 +352,7 @@ template <size_t N>
 bool lookup(const NameValue (&table)[N], std::string_view name, uint32_t& value)
 {
     for (const auto& nv : table)
-        if (equalsNoCase(nv.name, name)) {
+        if (effectNamesEqual(nv.name, name)) {
             value = nv.value;
             return true;
         }
@@ -538,11 +538,11 @@ struct Parser {
                 if (t.kind != Kind::Name) return fault(t.line, "expected a state name in a pass, found \"" + t.text + "\"");
                 std::string stateName = t.text;
                 if (!isPunct(lex.next(), "=")) return fault(t.line, "expected \"=\" after \"" + stateName + "\"");
-                if (equalsNoCase(stateName, "VertexShader") || equalsNoCase(stateName, "PixelShader") ||
-                    equalsNoCase(stateName, "FragmentShader")) {
+                if (effectNamesEqual(stateName, "VertexShader") || effectNamesEqual(stateName, "PixelShader") ||
+                    effectNamesEqual(stateName, "FragmentShader")) {
                     EffectLexer::Token f = lex.next();
                     if (f.kind != Kind::Name) return fault(f.line, "expected an entry function for \"" + stateName + "\"");
-                    (equalsNoCase(stateName, "VertexShader") ? pass.vertexEntry : pass.fragmentEntry) = f.text;
+                    (effectNamesEqual(stateName, "VertexShader") ? pass.vertexEntry : pass.fragmentEntry) = f.text;
                 } else {
                     uint32_t state = 0, value = 0;
                     if (!renderStateByName(stateName, state)) return fault(t.line, "unknown render state \"" + stateName + "\"");

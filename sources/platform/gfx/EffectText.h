@@ -116,6 +116,9 @@ bool preprocessEffect(std::string_view text, const std::string& name, const std:
 /** Reads preprocessed effect text into declarations; false with a message naming file and line. */
 bool parseEffectText(const PreprocessedText& text, EffectDesc& desc, std::string& errors);
 
+/** Names, states and semantics of effects compare with A-Z folded and every other byte as it is. */
+bool effectNamesEqual(std::string_view a, std::string_view b);
+
 /** Direct3D render state and sampler state names with their numbers, and value names. */
 bool renderStateByName(std::string_view name, uint32_t& state);
 bool samplerStateByName(std::string_view name, uint32_t& type);

@@ -10,27 +10,27 @@ namespace gfx {
 
 namespace {
 
-enum class Kind { None, DDS, TGA, BMP, PNG };
+enum class ImageFileKind { None, DDS, TGA, BMP, PNG };
 
-Kind kindOf(const uint8_t* d, size_t size)
+ImageFileKind imageFileKindOf(const uint8_t* d, size_t size)
 {
-    if (size >= 4 && std::memcmp(d, "DDS ", 4) == 0) return Kind::DDS;
-    if (size >= 8 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0) return Kind::PNG;
-    if (size >= 2 && d[0] == 'B' && d[1] == 'M') return Kind::BMP;
+    if (size >= 4 && std::memcmp(d, "DDS ", 4) == 0) return ImageFileKind::DDS;
+    if (size >= 8 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0) return ImageFileKind::PNG;
+    if (size >= 2 && d[0] == 'B' && d[1] == 'M') return ImageFileKind::BMP;
     // TGA has no signature: try it last.
-    if (size >= 18) return Kind::TGA;
-    return Kind::None;
+    if (size >= 18) return ImageFileKind::TGA;
+    return ImageFileKind::None;
 }
 
 HRESULT decode(const void* data, size_t size, Image& out, bool infoOnly)
 {
     if (!data || size == 0) return D3DXERR_INVALIDDATA;
     const auto* d = static_cast<const uint8_t*>(data);
-    switch (kindOf(d, size)) {
-    case Kind::DDS: return decodeDDS(d, size, out, infoOnly);
-    case Kind::PNG: return decodePNG(d, size, out, infoOnly);
-    case Kind::BMP: return decodeBMP(d, size, out, infoOnly);
-    case Kind::TGA: return decodeTGA(d, size, out, infoOnly);
+    switch (imageFileKindOf(d, size)) {
+    case ImageFileKind::DDS: return decodeDDS(d, size, out, infoOnly);
+    case ImageFileKind::PNG: return decodePNG(d, size, out, infoOnly);
+    case ImageFileKind::BMP: return decodeBMP(d, size, out, infoOnly);
+    case ImageFileKind::TGA: return decodeTGA(d, size, out, infoOnly);
     default: return D3DXERR_INVALIDDATA;
     }
 }

@@ -28,7 +28,7 @@ void logError(const std::string& text)
     OCC::LogStream::endl(log);
 }
 
-CTextureContainer::FileReader& fileReader()
+CTextureContainer::FileReader& textureFileReader()
 {
     static CTextureContainer::FileReader reader;
     return reader;
@@ -155,13 +155,13 @@ CTextureContainer::CTextureContainer()
 
 CTextureContainer::~CTextureContainer() { releaseAll(); }
 
-void CTextureContainer::setFileReader(FileReader reader) { fileReader() = std::move(reader); }
+void CTextureContainer::setFileReader(FileReader reader) { textureFileReader() = std::move(reader); }
 
 bool CTextureContainer::readFile(const std::string& name, std::vector<uint8_t>& bytes)
 {
     bool found = false;
-    if (fileReader()) {
-        found = fileReader()(name, bytes);
+    if (textureFileReader()) {
+        found = textureFileReader()(name, bytes);
     } else {
         found = VFS::readGameFile(name, bytes);
     }

@@ -16,7 +16,7 @@ const uint8_t kD3DUsage[8] = {0, 3, 10, 5, 6, 7, 2, 1};
 // The dump names keep the original's spelling, blend names included.
 const char* const kUsageNames[8] = {"pos", "norm", "vc", "tc", "tan", "bin", "bw", "bi"};
 
-DrawDevice* g_device = nullptr;
+DrawDevice* g_currentDrawDevice = nullptr;
 
 /** Fixed tables of records with free stacks: allocation never touches the heap. */
 struct RegionTable {
@@ -91,7 +91,7 @@ BufferRecord* newBuffer(bool index, int format, bool dynamic)
     rec->dynamic = dynamic;
     rec->format = format;
     rec->writePosition = 0;
-    rec->buffer = g_device ? (index ? g_device->createIndexBuffer(rec->bytes) : g_device->createVertexBuffer(rec->bytes, dynamic))
+    rec->buffer = g_currentDrawDevice ? (index ? g_currentDrawDevice->createIndexBuffer(rec->bytes) : g_currentDrawDevice->createVertexBuffer(rec->bytes, dynamic))
                            : nullptr;
     if (!rec->buffer) {
         logEntry("ERROR", index ? "Failed to create ib" : "Failed to create vb");
@@ -116,7 +116,7 @@ void dropBuffer(BufferRecord* rec)
 {
     State& s = st();
     RegionTable& regions = rec->index ? s.iregions : s.vregions;
-    if (g_device && rec->buffer) g_device->releaseBuffer(rec->buffer);
+    if (g_currentDrawDevice && rec->buffer) g_currentDrawDevice->releaseBuffer(rec->buffer);
     rec->buffer = nullptr;
     regions.give(rec->head);
     regions.give(rec->tail);
@@ -194,8 +194,8 @@ uint32_t freeElements(const BufferRecord& b)
 
 uint32_t elementTypeSize(uint32_t type) { return type <= kFloat16_4 ? kTypeSizes[type] : 0; }
 
-DrawDevice* DrawDevice::current() { return g_device; }
-void DrawDevice::setCurrent(DrawDevice* d) { g_device = d; }
+DrawDevice* DrawDevice::current() { return g_currentDrawDevice; }
+void DrawDevice::setCurrent(DrawDevice* d) { g_currentDrawDevice = d; }
 
 PoolCounters& poolCounters() { return st().counters; }
 
@@ -223,7 +223,7 @@ void VertexPool::init()
             v[i * 2] = static_cast<int16_t>(i);
             v[i * 2 + 1] = 0;
         }
-        if (!g_device->unlockBuffer(s.instanceRegion->buffer->buffer)) reportUnlockFailure();
+        if (!g_currentDrawDevice->unlockBuffer(s.instanceRegion->buffer->buffer)) reportUnlockFailure();
     }
 }
 
@@ -289,7 +289,7 @@ PoolRegion* VertexPool::allocateDynamic(int format)
 
 void* VertexPool::lock(uint32_t count, PoolRegion* r)
 {
-    if (!r || !r->buffer || !r->buffer->buffer || !g_device) return nullptr;
+    if (!r || !r->buffer || !r->buffer->buffer || !g_currentDrawDevice) return nullptr;
     BufferRecord* b = r->buffer;
     uint32_t stride = st().formats[b->format].stride;
     if (b->dynamic) {
@@ -307,7 +307,7 @@ void* VertexPool::lock(uint32_t count, PoolRegion* r)
         }
         r->start = s;
         r->count = count;
-        return g_device->lockBuffer(b->buffer, s * stride, count * stride,
+        return g_currentDrawDevice->lockBuffer(b->buffer, s * stride, count * stride,
                                     kLockNoSysLock | (s == 0 ? kLockDiscard : kLockNoOverwrite));
     }
     uint32_t n = count ? count : r->count;
@@ -317,7 +317,7 @@ void* VertexPool::lock(uint32_t count, PoolRegion* r)
                               std::to_string(r->count));
         return nullptr;
     }
-    return g_device->lockBuffer(b->buffer, r->start * stride, n * stride, kLockNoSysLock);
+    return g_currentDrawDevice->lockBuffer(b->buffer, r->start * stride, n * stride, kLockNoSysLock);
 }
 
 void VertexPool::release(PoolRegion* r) { releaseRegion(r); }
@@ -326,7 +326,7 @@ void VertexPool::onLostDevice()
 {
     for (auto& b : st().vbuffers) {
         if (!b.inUse || !b.dynamic) continue;
-        if (g_device && b.buffer) g_device->releaseBuffer(b.buffer);
+        if (g_currentDrawDevice && b.buffer) g_currentDrawDevice->releaseBuffer(b.buffer);
         b.buffer = nullptr;
         b.writePosition = 0;
     }
@@ -336,7 +336,7 @@ void VertexPool::onResetDevice()
 {
     for (auto& b : st().vbuffers) {
         if (!b.inUse || !b.dynamic || b.buffer) continue;
-        b.buffer = g_device ? g_device->createVertexBuffer(b.bytes, true) : nullptr;
+        b.buffer = g_currentDrawDevice ? g_currentDrawDevice->createVertexBuffer(b.bytes, true) : nullptr;
         if (!b.buffer) logEntry("ERROR", "!!!!Failed to recreate vb");
     }
 }
@@ -420,8 +420,8 @@ PoolRegion* IndexPool::allocate(uint32_t count) { return allocateStatic(true, -1
 
 void* IndexPool::lock(PoolRegion* r)
 {
-    if (!r || !r->buffer || !r->buffer->buffer || !g_device) return nullptr;
-    return g_device->lockBuffer(r->buffer->buffer, r->start * 2, r->count * 2, kLockNoSysLock);
+    if (!r || !r->buffer || !r->buffer->buffer || !g_currentDrawDevice) return nullptr;
+    return g_currentDrawDevice->lockBuffer(r->buffer->buffer, r->start * 2, r->count * 2, kLockNoSysLock);
 }
 
 void IndexPool::release(PoolRegion* r) { releaseRegion(r); }
@@ -540,7 +540,7 @@ void Geometry::popStreamAfterInstancing()
 void Geometry::bind()
 {
     State& s = st();
-    if (!g_device || streamCount_ == 0) return;
+    if (!g_currentDrawDevice || streamCount_ == 0) return;
     if (!decl_) {
         std::vector<int> formats;
         for (int i = 0; i < streamCount_; ++i) formats.push_back(streams_[i]->buffer->format);
@@ -565,32 +565,32 @@ void Geometry::bind()
                     offset = static_cast<uint16_t>(offset + kTypeSizes[el.type]);
                 }
             }
-            e->declaration = g_device->createVertexDeclaration(e->elements.data(), static_cast<int>(e->elements.size()));
+            e->declaration = g_currentDrawDevice->createVertexDeclaration(e->elements.data(), static_cast<int>(e->elements.size()));
             bucket.push_back(std::move(e));
             decl_ = bucket.back().get();
         }
     }
-    g_device->setVertexDeclaration(decl_->declaration);
+    g_currentDrawDevice->setVertexDeclaration(decl_->declaration);
     for (int i = 0; i < streamCount_; ++i) {
         const BufferRecord* b = streams_[i]->buffer;
         const VertexFormat& vf = s.formats[static_cast<size_t>(b->format)];
-        g_device->setStreamSource(vf.stream, b->buffer, streams_[i]->start * vf.stride, vf.stride);
+        g_currentDrawDevice->setStreamSource(vf.stream, b->buffer, streams_[i]->start * vf.stride, vf.stride);
         ++s.counters.streamSources;
     }
     if (index_) {
-        g_device->setIndices(index_->buffer->buffer);
+        g_currentDrawDevice->setIndices(index_->buffer->buffer);
         ++s.counters.indexBinds;
     }
 }
 
 uint32_t Geometry::draw()
 {
-    if (!g_device || primitiveCount_ == 0) return 0;
+    if (!g_currentDrawDevice || primitiveCount_ == 0) return 0;
     if (index_)
-        g_device->drawIndexedPrimitive(primitiveType_ + 1, baseVertexIndex, minVertexIndex, vertexCount,
+        g_currentDrawDevice->drawIndexedPrimitive(primitiveType_ + 1, baseVertexIndex, minVertexIndex, vertexCount,
                                        index_->start + startIndexOffset, primitiveCount_);
     else
-        g_device->drawPrimitive(primitiveType_ + 1, static_cast<uint32_t>(baseVertexIndex), primitiveCount_);
+        g_currentDrawDevice->drawPrimitive(primitiveType_ + 1, static_cast<uint32_t>(baseVertexIndex), primitiveCount_);
     return primitiveCount_;
 }
 
@@ -598,7 +598,7 @@ void Geometry::shutdown()
 {
     for (auto& bucket : st().decls) {
         for (auto& e : bucket)
-            if (g_device && e->declaration) g_device->releaseVertexDeclaration(e->declaration);
+            if (g_currentDrawDevice && e->declaration) g_currentDrawDevice->releaseVertexDeclaration(e->declaration);
         bucket.clear();
     }
 }

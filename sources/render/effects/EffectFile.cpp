@@ -14,13 +14,13 @@ namespace {
 using Lexer = gfx::EffectLexer;
 using Kind = gfx::EffectLexer::Kind;
 
-std::vector<std::unique_ptr<Effect>>& table()
+std::vector<std::unique_ptr<Effect>>& effectTable()
 {
     static std::vector<std::unique_ptr<Effect>> effects;
     return effects;
 }
 
-Effect::FileReader& reader()
+Effect::FileReader& effectFileReader()
 {
     static Effect::FileReader r;
     return r;
@@ -47,19 +47,19 @@ Effect::Effect()
 
 Effect::~Effect() = default;
 
-void Effect::setFileReader(FileReader r) { reader() = std::move(r); }
-const Effect::FileReader& Effect::fileReader() { return reader(); }
+void Effect::setFileReader(FileReader r) { effectFileReader() = std::move(r); }
+const Effect::FileReader& Effect::fileReader() { return effectFileReader(); }
 
-int Effect::count() { return static_cast<int>(table().size()); }
+int Effect::count() { return static_cast<int>(effectTable().size()); }
 
 Effect* Effect::at(int index)
 {
-    return index >= 0 && index < count() ? table()[index].get() : nullptr;
+    return index >= 0 && index < count() ? effectTable()[index].get() : nullptr;
 }
 
 Effect* Effect::get(const std::string& requestedName)
 {
-    for (auto& e : table())
+    for (auto& e : effectTable())
         if (e->name_ == requestedName) return e.get();
     if (requestedName.size() > kMaxNameLength) {
         logEntry("ERROR", "Effect::get: effect name \"" + requestedName + "\" is longer than " +
@@ -74,11 +74,11 @@ Effect* Effect::get(const std::string& requestedName)
     auto e = std::make_unique<Effect>();
     e->index_ = count();
     if (!e->load(requestedName)) return nullptr;  // the position stays free
-    table().push_back(std::move(e));
-    return table().back().get();
+    effectTable().push_back(std::move(e));
+    return effectTable().back().get();
 }
 
-void Effect::shutdown() { table().clear(); }
+void Effect::shutdown() { effectTable().clear(); }
 
 Technique* Effect::instance(int slot) const
 {
@@ -156,7 +156,7 @@ bool Effect::load(const std::string& requestedName)
     std::string base = requestedName.substr(0, requestedName.find('+'));
     std::string file = base + ".ofx";
     std::string text;
-    if (!reader() || !reader()(file, text)) return false;  // a missing file fails without a message
+    if (!effectFileReader() || !effectFileReader()(file, text)) return false;  // a missing file fails without a message
     int keep = index_;
     bool ok = parse(requestedName, file, std::move(text));
     if (!ok) {
@@ -339,7 +339,7 @@ int Effect::findOrLoadSource(const std::string& name, int line)
     EffectSource s;
     s.name = name;
     s.fileName = name + ".ofx";
-    if (!reader() || !reader()(s.fileName, s.text)) {
+    if (!effectFileReader() || !effectFileReader()(s.fileName, s.text)) {
         fail("source file \"" + s.fileName + "\" not found", line);
         return -1;
     }
@@ -390,7 +390,7 @@ bool Effect::changeSwitch(TechniqueRef& ref, int16_t code, Effect* e, int techsP
 int Effect::reloadAll()
 {
     int result = 1;
-    for (auto& e : table()) {
+    for (auto& e : effectTable()) {
         struct Kept { int32_t index; bool compiled; };
         std::vector<Kept> kept;
         for (int i = 0; i < e->instanceCount(); ++i)

@@ -13,7 +13,7 @@ const char* const kCategoryNames[3] = {"Opaque", "Transparent", "Shadowcast"};
 constexpr int kMaxMacroPairs = 16;
 constexpr int kMaxMacros = 23;
 
-std::vector<TechniqueTableEntry>& table()
+std::vector<TechniqueTableEntry>& techniqueTable()
 {
     static std::vector<TechniqueTableEntry> entries;
     return entries;
@@ -69,23 +69,23 @@ void Technique::shutdown()
     deviceRef() = nullptr;
 }
 
-int Technique::tableCount() { return static_cast<int>(table().size()); }
+int Technique::tableCount() { return static_cast<int>(techniqueTable().size()); }
 
 const TechniqueTableEntry* Technique::tableAt(int i)
 {
-    return i >= 0 && i < tableCount() ? &table()[i] : nullptr;
+    return i >= 0 && i < tableCount() ? &techniqueTable()[i] : nullptr;
 }
 
 void Technique::onLostDevice()
 {
-    for (auto& e : table())
+    for (auto& e : techniqueTable())
         for (auto& fx : e.effects)
             if (fx) fx->onLostDevice();
 }
 
 void Technique::onResetDevice()
 {
-    for (auto& e : table())
+    for (auto& e : techniqueTable())
         for (auto& fx : e.effects)
             if (fx) fx->onResetDevice();
 }
@@ -95,19 +95,19 @@ Technique::~Technique() { release(); }
 gfx::Effect* Technique::effect(int c) const
 {
     if (!hasCategory(c) || tableEntry_ < 0) return nullptr;
-    return table()[tableEntry_].effects[c].get();
+    return techniqueTable()[tableEntry_].effects[c].get();
 }
 
 gfx::EffectHandle Technique::techniqueHandle(int c) const
 {
     if (!hasCategory(c) || tableEntry_ < 0) return 0;
-    return table()[tableEntry_].techniques[c];
+    return techniqueTable()[tableEntry_].techniques[c];
 }
 
 gfx::EffectConstantTable* Technique::constants(int c, int pass) const
 {
     if (!hasCategory(c) || tableEntry_ < 0 || pass < 0 || pass >= kMaxPassesPerCategory) return nullptr;
-    return table()[tableEntry_].constants[c][pass];
+    return techniqueTable()[tableEntry_].constants[c][pass];
 }
 
 const std::vector<ParamBinding>& Technique::bindings(int c, ParamGroup g) const
@@ -123,8 +123,8 @@ bool Technique::takeTableEntry()
                               std::to_string(kMaxTableEntries) + " technique table entries are taken");
         return false;
     }
-    table().emplace_back();
-    table().back().owner = this;
+    techniqueTable().emplace_back();
+    techniqueTable().back().owner = this;
     tableEntry_ = tableCount() - 1;
     return true;
 }
@@ -132,7 +132,7 @@ bool Technique::takeTableEntry()
 void Technique::release()
 {
     if (tableEntry_ >= 0 && tableEntry_ < tableCount()) {
-        auto& t = table();
+        auto& t = techniqueTable();
         int last = tableCount() - 1;
         if (tableEntry_ != last) {
             t[tableEntry_] = std::move(t[last]);
@@ -181,7 +181,7 @@ std::vector<gfx::EffectMacro> buildCompileMacros(const std::vector<Selection>& p
 
 bool Technique::collect(int category, int position)
 {
-    TechniqueTableEntry& entry = table()[tableEntry_];
+    TechniqueTableEntry& entry = techniqueTable()[tableEntry_];
     gfx::Effect* fx = entry.effects[category].get();
     gfx::EffectHandle tech = entry.techniques[category];
     const gfx::EffectTechniqueDecl* td = fx->getTechniqueDesc(tech);
@@ -257,7 +257,7 @@ bool Technique::addPasses(const std::vector<Selection>& macros, Effect& owner, i
         compileRetryFlag() = true;
     }
     std::shared_ptr<gfx::Effect> shared(std::move(fx));
-    TechniqueTableEntry& entry = table()[tableEntry_];
+    TechniqueTableEntry& entry = techniqueTable()[tableEntry_];
     for (int c = 0; c < 3; ++c) {
         if (entry.effects[c]) continue;  // earlier compile entries win
         gfx::EffectHandle tech = shared->getTechniqueByName(kCategoryNames[c]);
@@ -268,8 +268,8 @@ bool Technique::addPasses(const std::vector<Selection>& macros, Effect& owner, i
             continue;
         }
         categoryIndex_[c] = categoryCount_++;
-        table()[tableEntry_].effects[c] = shared;
-        table()[tableEntry_].techniques[c] = tech;
+        techniqueTable()[tableEntry_].effects[c] = shared;
+        techniqueTable()[tableEntry_].techniques[c] = tech;
         categories[categoryCount++] = c;
         if (!collect(c, categoryIndex_[c])) return false;
     }
@@ -283,8 +283,8 @@ bool Technique::sharePasses(const Technique& cached, const CompiledVariant& vari
     for (int i = 0; i < variant.categoryCount; ++i) {
         int c = variant.categories[i];
         if (hasCategory(c)) continue;
-        const TechniqueTableEntry& from = table()[cached.tableEntry_];
-        TechniqueTableEntry& to = table()[tableEntry_];
+        const TechniqueTableEntry& from = techniqueTable()[cached.tableEntry_];
+        TechniqueTableEntry& to = techniqueTable()[tableEntry_];
         categoryIndex_[c] = categoryCount_++;
         to.effects[c] = from.effects[c];
         to.techniques[c] = from.techniques[c];

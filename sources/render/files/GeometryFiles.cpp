@@ -11,7 +11,7 @@ namespace rend {
 
 namespace {
 
-GeometryFileReader& reader()
+GeometryFileReader& geometryFileReader()
 {
     static GeometryFileReader r;
     return r;
@@ -22,11 +22,11 @@ GeometryFileReader& reader()
 bool readGeometryFile(const std::string& name, std::vector<uint8_t>& bytes)
 {
     bytes.clear();
-    if (reader()) return reader()(name, bytes);
+    if (geometryFileReader()) return geometryFileReader()(name, bytes);
     return VFS::readGameFile(name, bytes);
 }
 
-void setGeometryFileReader(GeometryFileReader r) { reader() = std::move(r); }
+void setGeometryFileReader(GeometryFileReader r) { geometryFileReader() = std::move(r); }
 
 std::vector<uint8_t> wrapCompressed(const std::vector<uint8_t>& bytes)
 {

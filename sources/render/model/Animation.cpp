@@ -12,8 +12,7 @@
 
 namespace {
 
-bool finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool finite(const Quaternion& q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+bool isFinite(const Quaternion& q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
 
 constexpr size_t kKeyFixedBytes = 4 + 7 * 4;  ///< name length, position, rotation
 constexpr size_t kFrameFixedBytes = 4 + 8;    ///< visibility, unused
@@ -120,7 +119,7 @@ bool CSkinnedMeshAnimation::create(const uint8_t* data, size_t size)
             rotation.z = r.readFloat();
             rotation.w = r.readFloat();
             if (r.ranShort()) return refuse("ends inside frame " + std::to_string(f) + " of " + std::to_string(F));
-            if (!finite(position) || !finite(rotation))
+            if (!isFinite(position) || !isFinite(rotation))
                 return refuse("frame " + std::to_string(f) + " key \"" + name + "\" holds a number that is not finite");
             const int32_t b = mesh.getBoneIndex(name);
             if (b < 0) {
@@ -255,7 +254,7 @@ bool CCurve::read(const uint8_t* data, size_t size)
         k.flag = r.readFloat();
         r.readFloat();
         r.readFloat();
-        if (!finite(k.position) || !finite(k.angles))
+        if (!isFinite(k.position) || !isFinite(k.angles))
             return refuse("key " + std::to_string(&key - keys.data()) + " holds a number that is not finite");
         key.matrix = makeKey(k, m_scale, key.flag);
     }

@@ -15,13 +15,11 @@
 
 namespace {
 
-Mesh::FileReader& fileReader()
+Mesh::FileReader& meshFileReader()
 {
     static Mesh::FileReader reader;
     return reader;
 }
-
-bool finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 Vector3 minOf(const Vector3& a, const Vector3& b)
 {
@@ -34,7 +32,7 @@ Vector3 maxOf(const Vector3& a, const Vector3& b)
 }
 
 // Registered as soon as this file is part of the program, so any program that draws meshes can load them.
-const bool registered = (registerMeshResources(), true);
+const bool meshResourcesRegistered = (registerMeshResources(), true);
 
 }  // namespace
 
@@ -112,13 +110,13 @@ Mesh::~Mesh() = default;
 
 ResourcePtr Mesh::createResource(const std::string& name, float scale) { return ResourcePtr(new Mesh(name, scale)); }
 
-void Mesh::setFileReader(FileReader reader) { fileReader() = std::move(reader); }
+void Mesh::setFileReader(FileReader reader) { meshFileReader() = std::move(reader); }
 
 bool Mesh::readFile(const std::string& name, std::vector<uint8_t>& bytes)
 {
     bool found = false;
-    if (fileReader()) {
-        found = fileReader()(name, bytes);
+    if (meshFileReader()) {
+        found = meshFileReader()(name, bytes);
     } else {
         found = VFS::readGameFile(name, bytes);
     }
@@ -186,7 +184,7 @@ bool Mesh::create(TextBlobReader& blob)
     for (unsigned i = 0; i < materialCount; ++i) {
         MeshMaterial::read(materials[i], &r);
         if (r.ranShort()) return refuse("ends inside material " + std::to_string(i) + " of " + std::to_string(materialCount));
-        if (!finite(materials[i].firstVector) || !finite(materials[i].secondVector))
+        if (!isFinite(materials[i].firstVector) || !isFinite(materials[i].secondVector))
             return refuse("material " + std::to_string(i) + " holds a number that is not finite");
     }
 
@@ -206,7 +204,7 @@ bool Mesh::create(TextBlobReader& blob)
         // The box is optional and read as far as the data goes; it is scaled but not mirrored.
         box.minimum = r.readVector3() * m_scale;
         box.maximum = r.readVector3() * m_scale;
-        if (!finite(box.minimum) || !finite(box.maximum)) return refuse("has a box that is not finite");
+        if (!isFinite(box.minimum) || !isFinite(box.maximum)) return refuse("has a box that is not finite");
     }
 
     for (MeshFile::Vertex& v : vertices) {

@@ -20,8 +20,6 @@ namespace Scene {
 
 namespace {
 
-bool finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 /// Text of a fixed zero-terminated field (a field without terminator is taken whole).
 std::string fixedText(MeshFile::Reader& r, size_t n)
 {
@@ -215,7 +213,7 @@ bool Model::readChunked(const ChunkFile& file)
         return refuse(kMethod, "has " + std::to_string(groupCount) + " groups (at most 16)");
     if (materialCount < 0 || materialCount > kMaxMaterials)
         return refuse(kMethod, "has " + std::to_string(materialCount) + " materials (at most 16)");
-    if (!finite(boxMin) || !finite(boxMax)) return refuse(kMethod, "has a box that is not finite");
+    if (!isFinite(boxMin) || !isFinite(boxMax)) return refuse(kMethod, "has a box that is not finite");
 
     // The groups, checked whole before anything goes into the pools.
     if (file.getChunk(ModelFile::kGroupChunk, data, size) != ChunkFile::kOk) return refuse(kMethod, "has no group chunk (1)");
@@ -268,7 +266,7 @@ bool Model::readChunked(const ChunkFile& file)
             b.rotation.z = r.readFloat();
             b.rotation.w = r.readFloat();
             if (r.ranShort()) return refuse(kMethod, "ends inside a bone of " + where);
-            if (!finite(b.position) || !std::isfinite(b.rotation.x + b.rotation.y + b.rotation.z + b.rotation.w))
+            if (!isFinite(b.position) || !std::isfinite(b.rotation.x + b.rotation.y + b.rotation.z + b.rotation.w))
                 return refuse(kMethod, where + " bone \"" + b.name + "\" holds a number that is not finite");
         }
         g.vertexSize = g.format.vertexSize();
@@ -453,7 +451,7 @@ bool Model::readStream(TextBlobReader& blob)
     if (r.remaining() >= 2) {
         // Scaled, not mirrored (writers store the box in the mirrored frame).
         const Vector3 lo = r.readVector3() * scale, hi = r.readVector3() * scale;
-        if (!finite(lo) || !finite(hi)) return refuse(kMethod, "has a box that is not finite");
+        if (!isFinite(lo) || !isFinite(hi)) return refuse(kMethod, "has a box that is not finite");
         fileBox = {lo.x, hi.x, lo.y, hi.y, lo.z, hi.z};
     }
     for (MeshFile::Vertex& v : vertices) {

@@ -13,16 +13,14 @@
 
 namespace {
 
-bool finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-bool finite(const float* f, int n)
+bool isFinite(const float* f, int n)
 {
     for (int i = 0; i < n; ++i)
         if (!std::isfinite(f[i])) return false;
     return true;
 }
 
-const bool registered = (registerSkinnedMeshResources(), true);
+const bool skinnedMeshResourcesRegistered = (registerSkinnedMeshResources(), true);
 
 }  // namespace
 
@@ -123,7 +121,7 @@ bool SkinnedMesh::createFromBin(TextBlobReader& blob)
         for (int row = 0; row < 4; ++row)
             for (int col = 0; col < 4; ++col) bind.m[row][col] = r.readFloat();
         if (r.ranShort()) return refuse("ends inside bone " + std::to_string(i) + " of " + std::to_string(boneCount));
-        if (!finite(&bind.m[0][0], 16) || !D3DXMatrixInverse(&bone.offsetMatrix, nullptr, &bind))
+        if (!isFinite(&bind.m[0][0], 16) || !D3DXMatrixInverse(&bone.offsetMatrix, nullptr, &bind))
             return refuse("bone \"" + name + "\" has a bind matrix that cannot be inverted");
     }
 
@@ -140,7 +138,7 @@ bool SkinnedMesh::createFromBin(TextBlobReader& blob)
         float indices[4];
         for (float& w : v.weights) w = r.readFloat();
         for (float& f : indices) f = r.readFloat();
-        if (!finite(v.position) || !finite(v.normal) || !std::isfinite(v.u) || !std::isfinite(v.v) || !finite(v.weights, 4))
+        if (!isFinite(v.position) || !isFinite(v.normal) || !std::isfinite(v.u) || !std::isfinite(v.v) || !isFinite(v.weights, 4))
             return refuse("vertex " + std::to_string(i) + " holds a number that is not finite");
         for (int k = 0; k < 4; ++k) {
             // Truncated toward zero, as the blend indices are packed into bytes; one past the

@@ -19,7 +19,7 @@ CIndicatorManager::SceneSource& sceneSource()
 
 constexpr float kTwoPi = 6.28318530717958647692f;
 
-bool finite(float v) { return std::isfinite(v); }
+bool isFinite(float v) { return std::isfinite(v); }
 
 void refuse(const char* method, const std::string& why)
 {
@@ -83,8 +83,8 @@ int32_t CIndicatorManager::addIndicator(const Vector3& position, const std::stri
                                    std::to_string(width) + " x " + std::to_string(height));
         return -1;
     }
-    if (!finite(position.x) || !finite(position.y) || !finite(position.z) || !finite(amplitude) ||
-        !finite(phaseStep) || !finite(heightOffset)) {
+    if (!isFinite(position.x) || !isFinite(position.y) || !isFinite(position.z) || !isFinite(amplitude) ||
+        !isFinite(phaseStep) || !isFinite(heightOffset)) {
         refuse("addIndicator", "\"" + texture + "\" got a position, amplitude, phase step or height offset "
                                                 "that is not a finite number");
         return -1;
@@ -137,7 +137,7 @@ int32_t CIndicatorManager::addIndicatorForSprite(CSpriteBillBoardRenderObject* s
                                                  float phaseStep, float heightOffset)
 {
     if (!sprite) return -1;
-    if (!finite(amplitude) || !finite(phaseStep) || !finite(heightOffset)) {
+    if (!isFinite(amplitude) || !isFinite(phaseStep) || !isFinite(heightOffset)) {
         refuse("addIndicatorForSprite", "an amplitude, phase step or height offset that is not a finite number");
         return -1;
     }

@@ -19,8 +19,6 @@ std::map<std::string, CNamedObject*>& nameRegistry()
     return registry;
 }
 
-bool isFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 }  // namespace
 
 // ---- CNamedObject ----

@@ -11,7 +11,7 @@ using namespace gfx;
 
 namespace {
 
-bool isTechnique(Effect* fx, EffectHandle t, const char* name)
+bool isTechnique(gfx::Effect* fx, EffectHandle t, const char* name)
 {
     const EffectHandle named = fx->getTechniqueByName(name);
     return named != 0 && named == t;
@@ -28,7 +28,7 @@ bool setPostEffect(SemanticEffect* common, const std::string& name, std::string&
         OCC::LogStream::endl(log);
         lastRequested = name;
     }
-    Effect* fx = common->getEffect();
+    gfx::Effect* fx = common->getEffect();
     const EffectHandle t = fx->getTechniqueByName(name);
     if (!t || !fx->validateTechnique(t)) return false;
     fx->setTechnique(t);
@@ -39,13 +39,13 @@ bool setPostEffect(SemanticEffect* common, const std::string& name, std::string&
 void selectNextPostEffect(SemanticEffect* common)
 {
     if (!common) return;
-    Effect* fx = common->getEffect();
+    gfx::Effect* fx = common->getEffect();
     EffectHandle next = fx->findNextValidTechnique(fx->getCurrentTechnique());
     if (!next) next = fx->findNextValidTechnique(0);
     if (next) fx->setTechnique(next);
 }
 
-HRESULT drawScreenQuad(Effect* effect, const ScreenQuadVertex quad[4], int* immediateDraws)
+HRESULT drawScreenQuad(gfx::Effect* effect, const ScreenQuadVertex quad[4], int* immediateDraws)
 {
     ScreenPassDevice& device = ScreenPassDevice::current();
     unsigned passes = 0;
@@ -64,7 +64,7 @@ HRESULT drawScreenQuad(Effect* effect, const ScreenQuadVertex quad[4], int* imme
 void runPostStep(SemanticEffect* common, const char* technique, const ScreenQuadVertex quad[4], int* immediateDraws)
 {
     if (!common) return;
-    Effect* fx = common->getEffect();
+    gfx::Effect* fx = common->getEffect();
     const EffectHandle saved = fx->getCurrentTechnique();
     if (const EffectHandle t = fx->getTechniqueByName(technique)) fx->setTechnique(t);
     drawScreenQuad(fx, quad, immediateDraws);
@@ -77,7 +77,7 @@ void runPostProcessing(SemanticEffect* common, float fadeValue, const float fade
                        int* immediateDraws)
 {
     if (!common) return;
-    Effect* fx = common->getEffect();
+    gfx::Effect* fx = common->getEffect();
     ScreenPassDevice& device = ScreenPassDevice::current();
     const EffectHandle t = fx->getCurrentTechnique();
     if (isTechnique(fx, t, kFadeOutTechnique)) {

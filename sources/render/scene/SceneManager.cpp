@@ -53,9 +53,7 @@ void setMemoryStackDepth(CVar* variable)
     if (variable) Mem_SetCallStackDepth(variable->getInt());
 }
 
-bool finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-bool finite(const Matrix4& m)
+bool isFinite(const Matrix4& m)
 {
     for (const auto& row : m.m)
         for (float f : row)
@@ -401,7 +399,7 @@ bool CSceneManager::insertVisible(Scene::Visible* object)
                                       " is not one of 0 to " + std::to_string(Scene::LOctreeNode::KINDS - 1) + "; not indexed");
         return false;
     }
-    if (!finite(object->centre) || !std::isfinite(object->radius) || object->radius <= 0.0f) {
+    if (!isFinite(object->centre) || !std::isfinite(object->radius) || object->radius <= 0.0f) {
         // Such bounds would sort the object nowhere sensible and spread NaN into the queries.
         rend::logEntry("WARNING", "CSceneManager::insertVisible: object with centre (" + std::to_string(object->centre.x) +
                                       ", " + std::to_string(object->centre.y) + ", " + std::to_string(object->centre.z) +
@@ -454,7 +452,7 @@ const Scene::VisibleList& CSceneManager::findInstancesInSphere(const Vector3& ce
 {
     m_queryResult.count = 0;
     if (!m_visibilityMgr) return m_queryResult;
-    if (!finite(centre) || !std::isfinite(radius) || radius < 0.0f) {
+    if (!isFinite(centre) || !std::isfinite(radius) || radius < 0.0f) {
         rend::logEntry("WARNING", "CSceneManager::findInstancesInSphere: sphere radius " + std::to_string(radius) +
                                       " or centre is not finite; nothing found");
         return m_queryResult;
@@ -548,7 +546,7 @@ void CSceneManager::setLightAmbient(int index, const Colour& colour)
 void CSceneManager::setLightPosition(const Vector3& position, int index)
 {
     if (!lightIndexOk(index, m_lights.size(), "setLightPosition")) return;
-    if (!finite(position)) {
+    if (!isFinite(position)) {
         rend::logEntry("ERROR", "CSceneManager::setLightPosition: position of light " + std::to_string(index) +
                                     " is not finite; kept the old one");
         return;
@@ -616,7 +614,7 @@ Vector3 CSceneManager::worldToScreen(const Vector3& point, Vector3* projected) c
     const float w = static_cast<float>(vp.Width);
     const float h = static_cast<float>(vp.Height);
     // A point in the eye plane projects to infinity; it has no pixel.
-    if (!finite(q)) return Vector3(0.0f, 0.0f, 0.0f);
+    if (!isFinite(q)) return Vector3(0.0f, 0.0f, 0.0f);
     return Vector3(std::trunc((q.x + 1.0f) * w / 2.0f) + 0.5f, std::trunc((1.0f - q.y) * h / 2.0f) + 0.5f, q.z);
 }
 
@@ -633,7 +631,7 @@ bool CSceneManager::pickRay(float x, float y, CRay& ray) const
     m_badViewportReported = false;
     if (!std::isfinite(x) || !std::isfinite(y)) return false;
     m_camera->makePickRay(ray, x / static_cast<float>(vp.Width) - 0.5f, 0.5f - y / static_cast<float>(vp.Height));
-    return finite(ray.origin) && finite(ray.direction);
+    return isFinite(ray.origin) && isFinite(ray.direction);
 }
 
 CRay CSceneManager::getPickRay(float x, float y) const
@@ -732,7 +730,7 @@ bool CSceneManager::cameraUsable(const CGameCamera* camera)
     std::string fault;
     if (haveViewport && (vp.Width == 0 || vp.Height == 0))
         fault = "the viewport has no size";
-    else if (!finite(camera->getViewMatrix()) || !finite(camera->getProjectionMatrix()) || !finite(camera->getPosition()))
+    else if (!isFinite(camera->getViewMatrix()) || !isFinite(camera->getProjectionMatrix()) || !isFinite(camera->getPosition()))
         fault = "the camera's matrices are not finite";
     if (fault.empty()) {
         m_badCameraReported = false;

@@ -20,8 +20,6 @@
 namespace {
 
 constexpr float kEps = 0.001f;
-constexpr uint32_t kStride = 36;
-static_assert(sizeof(DecalVertex) == kStride, "the decal vertex is drawn as it is stored");
 
 DecalVertex along(const DecalVertex& s, const DecalVertex& e, float ds, float de)
 {
@@ -119,7 +117,7 @@ CDecalManager::~CDecalManager()
 
 gfx::HRESULT CDecalManager::RestoreDeviceObjects(gfx::Device*)
 {
-    return restoreDecalStream(m_vertexBuffer, m_declaration, kBufferVertices * kStride);
+    return restoreDecalStream(m_vertexBuffer, m_declaration, kBufferVertices * kDecalVertexStride);
 }
 
 gfx::HRESULT CDecalManager::InvalidateDeviceObjects()
@@ -349,12 +347,12 @@ void CDecalManager::DrawWithFX(rend::SemanticEffect* effect)
     auto lock = [&]() -> uint8_t* {
         PROFILE_SCOPE("CDecalManager::lock");
         const uint32_t flags = m_writePosition ? rend::kLockNoOverwrite : rend::kLockDiscard;
-        return static_cast<uint8_t*>(dev->lockBuffer(m_vertexBuffer, uint32_t(m_writePosition) * kStride, kBatchVertices * kStride, flags));
+        return static_cast<uint8_t*>(dev->lockBuffer(m_vertexBuffer, uint32_t(m_writePosition) * kDecalVertexStride, kBatchVertices * kDecalVertexStride, flags));
     };
     uint8_t* out = lock();
     if (!out) return;
     dev->setVertexDeclaration(m_declaration);
-    dev->setStreamSource(0, m_vertexBuffer, 0, kStride);
+    dev->setStreamSource(0, m_vertexBuffer, 0, kDecalVertexStride);
     CTexture* current = visible.front()->texture.get();
     int count = 0;
     auto flush = [&]() {
@@ -388,7 +386,7 @@ void CDecalManager::DrawWithFX(rend::SemanticEffect* effect)
                 if (!(out = lock())) return;
                 continue;
             }
-            std::memcpy(out + size_t(count) * kStride, &v[done], take * kStride);
+            std::memcpy(out + size_t(count) * kDecalVertexStride, &v[done], take * kDecalVertexStride);
             count += int(take);
             done += take;
         }

@@ -18,6 +18,9 @@ struct DecalVertex {
     float u = 0, v = 0;
 };
 using DecalVertexList = std::vector<DecalVertex>;
+/// Bytes from one decal vertex to the next in a vertex buffer.
+constexpr uint32_t kDecalVertexStride = 36;
+static_assert(sizeof(DecalVertex) == kDecalVertexStride, "the decal vertex is drawn as it is stored");
 
 /// A new vertex declaration of DecalVertex on the current draw device (the caller releases it); null without one.
 void* createDecalVertexDeclaration();

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kStride = sizeof(DecalVertex);
-
 float r() { return RandomTable::nextFloat(); }
 
 /// A random direction from two draws (a, b).
@@ -65,7 +63,7 @@ CPettyManager::~CPettyManager() { InvalidateDeviceObjects(); }
 
 gfx::HRESULT CPettyManager::RestoreDeviceObjects(gfx::Device*)
 {
-    return restoreDecalStream(m_vertexBuffer, m_declaration, kBufferVertices * kStride);
+    return restoreDecalStream(m_vertexBuffer, m_declaration, kBufferVertices * kDecalVertexStride);
 }
 
 gfx::HRESULT CPettyManager::InvalidateDeviceObjects()
@@ -194,14 +192,14 @@ void CPettyManager::Render(rend::SemanticEffect* effect)
     rend::DrawDevice* dev = rend::DrawDevice::current();
     if (m_sprites.empty() || !effect || !dev || !m_vertexBuffer || !m_declaration) return;
     dev->setVertexDeclaration(m_declaration);
-    dev->setStreamSource(0, m_vertexBuffer, 0, kStride);
+    dev->setStreamSource(0, m_vertexBuffer, 0, kDecalVertexStride);
     const Matrix4 world = Matrix4::identity();
     effect->setWorldMatrix(&world.m[0][0], true);
     effect->setModelTexture(m_atlas.get());
     effect->commitChanges();
     auto lock = [&]() {
         const uint32_t flags = m_writePosition ? rend::kLockNoOverwrite : rend::kLockDiscard;
-        return static_cast<DecalVertex*>(dev->lockBuffer(m_vertexBuffer, uint32_t(m_writePosition) * kStride, kBatchVertices * kStride, flags));
+        return static_cast<DecalVertex*>(dev->lockBuffer(m_vertexBuffer, uint32_t(m_writePosition) * kDecalVertexStride, kBatchVertices * kDecalVertexStride, flags));
     };
     DecalVertex* out = lock();
     if (!out) return;

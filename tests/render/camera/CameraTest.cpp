@@ -4,22 +4,13 @@
 
 #include <cmath>
 
+#include "render/RenderObjectTestSupport.h"
 #include "core/maths/RandomTable.h"
+#include "render/model/GeometryTestFiles.h"
+
+using rotest::expectNear;
 
 namespace {
-
-void expectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f)
-{
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
-
-void expectMatrixNear(const Matrix4& a, const Matrix4& b, float eps = 1e-4f)
-{
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) EXPECT_NEAR(a.m[r][c], b.m[r][c], eps) << r << "," << c;
-}
 
 // A camera as the levels set theirs up.
 struct LevelCamera : CGameCamera {

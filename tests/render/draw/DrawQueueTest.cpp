@@ -38,7 +38,7 @@ fragment { void psMain() { tv_FragColor = texture(tAlbedo, vec2(0.0)); } }
 }
 
 /** A mesh and one draw item per copy, all with one material. */
-struct Scene {
+struct DrawQueueScene {
     PoolRegion* vertices = nullptr;
     PoolRegion* indices = nullptr;
     Geometry geometry;
@@ -46,7 +46,7 @@ struct Scene {
     std::vector<TechniqueRef> refs;
     std::vector<std::array<float, 16>> worlds;
 
-    Scene(Effect* e, int copies)
+    DrawQueueScene(rend::Effect* e, int copies)
     {
         vertices = VertexPool::allocate(4, 1);
         indices = IndexPool::allocate(6);
@@ -56,12 +56,12 @@ struct Scene {
         refs.resize(static_cast<size_t>(copies));
         worlds.resize(static_cast<size_t>(copies));
         for (int i = 0; i < copies; ++i) {
-            Effect::buildTechniqueRef(refs[i], &material);
+            rend::Effect::buildTechniqueRef(refs[i], &material);
             worlds[i].fill(static_cast<float>(i));
             refs[i].objectParams[0] = {worlds[i].data(), 1};
         }
     }
-    ~Scene()
+    ~DrawQueueScene()
     {
         geometry.clear();
         VertexPool::release(vertices);
@@ -97,9 +97,9 @@ TEST(DrawQueue, BatchesCopiesUpToTheLimit)
         f.device.instancing = true;
         DrawQueue::instancingEnabled() = c.instancing;
         f.files.files["Fx.ofx"] = effectFile(1, c.annotated, c.array);
-        Effect* e = Effect::get("Fx");
+        rend::Effect* e = rend::Effect::get("Fx");
         ASSERT_NE(e, nullptr);
-        Scene s(e, c.copies);
+        DrawQueueScene s(e, c.copies);
         s.queue();
         f.device.calls.clear();
         DrawQueue::instance().flush(kOpaque, true);
@@ -117,8 +117,8 @@ TEST(DrawQueue, InstancedArraysCarryEveryCopy)
 {
     RenderFixture f;
     f.files.files["Fx.ofx"] = effectFile(1, true, 4);
-    Effect* e = Effect::get("Fx");
-    Scene s(e, 3);
+    rend::Effect* e = rend::Effect::get("Fx");
+    DrawQueueScene s(e, 3);
     s.queue();
     DrawQueue::instance().flush(kOpaque, false);
     // The last instanced program saw three matrices: 0s, 1s and 2s, and the size 1.
@@ -147,10 +147,10 @@ TEST(DrawQueue, MultiPassRunsAreDrawnPassByPass)
         std::string& t = f.files.files[n];
         t.replace(t.find("compile Fx"), 10, std::string("compile ") + n[0]);
     }
-    Effect* a = Effect::get("A");
-    Effect* b = Effect::get("B");
+    rend::Effect* a = rend::Effect::get("A");
+    rend::Effect* b = rend::Effect::get("B");
     ASSERT_TRUE(a && b);
-    Scene sa(a, 2), sb(b, 2);
+    DrawQueueScene sa(a, 2), sb(b, 2);
     sa.queue();
     sb.queue();
     f.device.calls.clear();
@@ -169,8 +169,8 @@ TEST(DrawQueue, MultiPassInstancedRunsDrawEveryBatchInEveryPass)
 {
     RenderFixture f;
     f.files.files["Fx.ofx"] = effectFile(2, true, 2);
-    Effect* e = Effect::get("Fx");
-    Scene s(e, 3);
+    rend::Effect* e = rend::Effect::get("Fx");
+    DrawQueueScene s(e, 3);
     s.queue();
     f.device.calls.clear();
     DrawQueue::instance().flush(kOpaque, true);
@@ -184,8 +184,8 @@ TEST(DrawQueue, SkipsItemsWithoutTheCategoryAndEmptyQueues)
 {
     RenderFixture f;
     f.files.files["Fx.ofx"] = effectFile(1, true, 2);
-    Effect* e = Effect::get("Fx");
-    Scene s(e, 2);
+    rend::Effect* e = rend::Effect::get("Fx");
+    DrawQueueScene s(e, 2);
     f.device.calls.clear();
     DrawQueue::instance().flush(kOpaque, true);
     EXPECT_TRUE(f.device.calls.empty());
@@ -208,8 +208,8 @@ TEST(DrawQueue, ItemsWithoutATechniqueAreSkippedWhereverTheyStand)
         f.files.files["Fx.ofx"] = effectFile(1, false, 1);
         f.files.files["Bad.ofx"] = "FxHeader { Params { mWorld } Techs { compile Bad (); } }\n"
                                   "technique Opaque { pass P0 { VertexShader = nowhere; PixelShader = nothing; } }\n";
-        Scene good(Effect::get("Fx"), 1);
-        Scene bad(c.missingEffect ? nullptr : Effect::get("Bad"), 1);
+        DrawQueueScene good(rend::Effect::get("Fx"), 1);
+        DrawQueueScene bad(c.missingEffect ? nullptr : rend::Effect::get("Bad"), 1);
         for (int k : c.order) DrawQueue::instance().append(k ? &good.geometry : &bad.geometry, k ? &good.refs[0] : &bad.refs[0]);
         f.device.calls.clear();
         DrawQueue::instance().flush(kOpaque, false);
@@ -222,7 +222,7 @@ TEST(DrawQueue, RefusesItemsPastItsCapacity)
 {
     RenderFixture f;
     f.files.files["Fx.ofx"] = effectFile(1, false, 1);
-    Scene s(Effect::get("Fx"), 1);
+    DrawQueueScene s(rend::Effect::get("Fx"), 1);
     for (int i = 0; i < DrawQueue::kCapacity; ++i) ASSERT_TRUE(DrawQueue::instance().append(&s.geometry, &s.refs[0]));
     EXPECT_FALSE(DrawQueue::instance().append(&s.geometry, &s.refs[0]));
     f.device.record = false;
@@ -234,10 +234,10 @@ TEST(DrawQueue, MissingInstancingVariantMeansNoBatching)
     RenderFixture f;
     LogWatch log;
     f.files.files["Fx.ofx"] = effectFile(1, true, 2);
-    Effect* e = Effect::get("Fx");
-    Scene s(e, 2);
+    rend::Effect* e = rend::Effect::get("Fx");
+    DrawQueueScene s(e, 2);
     // Fill the effect table so the variant has no position.
-    for (int i = Effect::count(); i < Effect::kMaxEffects; ++i) Effect::get("Fx+F" + std::to_string(i));
+    for (int i = rend::Effect::count(); i < rend::Effect::kMaxEffects; ++i) rend::Effect::get("Fx+F" + std::to_string(i));
     s.queue();
     f.device.calls.clear();
     DrawQueue::instance().flush(kOpaque, true);
@@ -251,9 +251,9 @@ TEST(DrawQueue, EachStepIsAProfiledScopeUnderTheOneAroundIt)
     f.device.instancing = true;
     DrawQueue::instancingEnabled() = true;
     f.files.files["Fx.ofx"] = effectFile(1, true, 2);
-    Effect* e = Effect::get("Fx");
+    rend::Effect* e = rend::Effect::get("Fx");
     ASSERT_NE(e, nullptr);
-    Scene s(e, 3);  // one batch of two and one item alone
+    DrawQueueScene s(e, 3);  // one batch of two and one item alone
     Profiler_InstallCallbacks();
     auto timedUnder = [&](const char* selection) {
         cvars::d_profile->setString(selection);

@@ -45,7 +45,7 @@ TEST(EffectFile, ReadsValidHeaders)
         RenderFixture f;
         LogWatch log;
         f.files.files["Model.ofx"] = c.text;
-        Effect* e = Effect::get("Model");
+        rend::Effect* e = rend::Effect::get("Model");
         ASSERT_NE(e, nullptr) << (log.errors.empty() ? "" : log.errors[0]);
         EXPECT_EQ(e->permutationCount(), c.perms);
         EXPECT_EQ(static_cast<int>(e->techs().size()), c.techs);
@@ -90,8 +90,8 @@ TEST(EffectFile, RefusesBrokenHeadersWithFileAndLine)
         RenderFixture f;
         LogWatch log;
         f.files.files["Bad.ofx"] = c.text;
-        EXPECT_EQ(Effect::get("Bad"), nullptr);
-        EXPECT_EQ(Effect::count(), 0);
+        EXPECT_EQ(rend::Effect::get("Bad"), nullptr);
+        EXPECT_EQ(rend::Effect::count(), 0);
         ASSERT_EQ(log.errors.size(), 1u);
         EXPECT_NE(log.errors[0].find(c.error), std::string::npos) << log.errors[0];
     }
@@ -101,10 +101,10 @@ TEST(EffectFile, MissingFileFailsQuietlyAndNamesAreLimited)
 {
     RenderFixture f;
     LogWatch log;
-    EXPECT_EQ(Effect::get("Nothing"), nullptr);
+    EXPECT_EQ(rend::Effect::get("Nothing"), nullptr);
     EXPECT_TRUE(log.errors.empty());
     f.files.files["Model.ofx"] = header("compile Model ();");
-    EXPECT_EQ(Effect::get("Model+" + std::string(60, 'X')), nullptr);
+    EXPECT_EQ(rend::Effect::get("Model+" + std::string(60, 'X')), nullptr);
     EXPECT_TRUE(log.errorContains("longer than 63 characters"));
 }
 
@@ -113,23 +113,23 @@ TEST(EffectFile, EffectTableHoldsThirtyTwoEffects)
     RenderFixture f;
     LogWatch log;
     f.files.files["Model.ofx"] = header("compile Model ();");
-    for (int i = 0; i < Effect::kMaxEffects; ++i) ASSERT_NE(Effect::get("Model+M" + std::to_string(i)), nullptr);
-    EXPECT_EQ(Effect::get("Model+Overflow"), nullptr);
+    for (int i = 0; i < rend::Effect::kMaxEffects; ++i) ASSERT_NE(rend::Effect::get("Model+M" + std::to_string(i)), nullptr);
+    EXPECT_EQ(rend::Effect::get("Model+Overflow"), nullptr);
     EXPECT_TRUE(log.errorContains("all 32 effect positions are taken"));
-    EXPECT_EQ(Effect::get("Model+M3")->index(), 3);
+    EXPECT_EQ(rend::Effect::get("Model+M3")->index(), 3);
 }
 
 TEST(EffectFile, BaseNameAndInstancingVariantAreTwoEffects)
 {
     RenderFixture f;
     f.files.files["Model.ofx"] = header("compile Model ();");
-    Effect* a = Effect::get("Model");
-    Effect* b = Effect::get("Model+INSTANCING");
+    rend::Effect* a = rend::Effect::get("Model");
+    rend::Effect* b = rend::Effect::get("Model+INSTANCING");
     ASSERT_TRUE(a && b);
     EXPECT_NE(a, b);
     EXPECT_EQ(a->index(), 0);
     EXPECT_EQ(b->index(), 1);
-    EXPECT_EQ(Effect::get("Model"), a);
+    EXPECT_EQ(rend::Effect::get("Model"), a);
     EXPECT_EQ(b->nameMacros(), std::vector<std::string>{"INSTANCING"});
 }
 
@@ -137,7 +137,7 @@ TEST(EffectFile, PermutationsEncodeAndDecodeMixedRadix)
 {
     RenderFixture f;
     f.files.files["P.ofx"] = header("USE_GLOSS FROM_DIFFUSEA, FROM_HEIGHTMAPB { }\nPLANT_TYPE SPRITE, SOLID, GRASS { }\ncompile P ();");
-    Effect* e = Effect::get("P");
+    rend::Effect* e = rend::Effect::get("P");
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->permutationCount(), 6);
     EXPECT_EQ(e->encode({1, 2}), 5);
@@ -149,14 +149,14 @@ TEST(EffectFile, FailedAndClearedEffectsAreSafeToAsk)
 {
     RenderFixture f;
     LogWatch log;
-    Effect e;
+    rend::Effect e;
     // The switch is read before the fault is found: it has no values.
     EXPECT_FALSE(e.parse("Bad", "Bad.ofx", header("NUM_LIGHTS { }\ncompile Bad ();")));
     ASSERT_FALSE(log.errors.empty());
     for (int32_t index : {0, 1, e.permutationCount() - 1})
         EXPECT_EQ(e.decode(index), std::vector<int>(e.techs().size(), 0));
     EXPECT_EQ(e.encode({}), 0);
-    const Effect fresh;
+    const rend::Effect fresh;
     EXPECT_EQ(fresh.permutationCount(), 1);
     EXPECT_TRUE(fresh.decode(0).empty());
 }
@@ -165,7 +165,7 @@ TEST(EffectFile, MaterialSelectionsPickThePermutation)
 {
     RenderFixture f;
     f.files.files["P.ofx"] = header("SHADER_VERSION 11, 20, 30 { }\nNUM_LIGHTS 0, 1, 2, 3 { }\ncompile P (SHADER_VERSION, NUM_LIGHTS);");
-    Effect* e = Effect::get("P");
+    rend::Effect* e = rend::Effect::get("P");
     ASSERT_NE(e, nullptr);
     EffectMaterial m;
     m.init("m", e);
@@ -173,15 +173,15 @@ TEST(EffectFile, MaterialSelectionsPickThePermutation)
     m.setSelection(2, 2);
     m.setSelection(6, 1);    // USE_NORMALMAP is not declared: no effect on the permutation
     TechniqueRef ref;
-    Effect::buildTechniqueRef(ref, &m);
+    rend::Effect::buildTechniqueRef(ref, &m);
     EXPECT_EQ(ref.technique, ~(2 * 4 + 2));
     EXPECT_EQ(ref.sortKey >> 24, static_cast<uint32_t>(e->index()));
     m.setSelection(0, 25);   // no such code: ignored, the first value stays
-    Effect::buildTechniqueRef(ref, &m);
+    rend::Effect::buildTechniqueRef(ref, &m);
     EXPECT_EQ(ref.technique, ~2);
-    EXPECT_TRUE(Effect::changeSwitch(ref, 1, e, 1));
+    EXPECT_TRUE(rend::Effect::changeSwitch(ref, 1, e, 1));
     EXPECT_EQ(ref.technique, ~1);
-    EXPECT_FALSE(Effect::changeSwitch(ref, 9, e, 1));
+    EXPECT_FALSE(rend::Effect::changeSwitch(ref, 9, e, 1));
 }
 
 TEST(EffectFile, MacroListsFollowSelectionsConditionsAndGlobalDefines)
@@ -193,10 +193,10 @@ TEST(EffectFile, MacroListsFollowSelectionsConditionsAndGlobalDefines)
     GlobalDefines::set(17, -1);   // switched off again: one pair, no macro
     GlobalDefines::set(12, 1);
     ASSERT_EQ(GlobalDefines::pairs().size(), 2u);
-    Effect* e = Effect::get("M+EXTRA");
+    rend::Effect* e = rend::Effect::get("M+EXTRA");
     ASSERT_NE(e, nullptr);
     int32_t field = ~0;  // USE_SPECULAR FROM_HEIGHTMAPR, LOD_NUM 0
-    ASSERT_TRUE(Effect::getTechnique(e, field, true));
+    ASSERT_TRUE(rend::Effect::getTechnique(e, field, true));
     ASSERT_EQ(e->variants().size(), 1u);
     const auto& macros = e->variants()[0].macros;
     ASSERT_EQ(macros.size(), 2u);
@@ -210,13 +210,13 @@ TEST(EffectFile, MacroListsFollowSelectionsConditionsAndGlobalDefines)
                                                "USE_DEPTH_TEXTURE=1", "EXTRA=1"}));
     // LOD_NUM is in no compile statement: both of its values share one compile.
     int32_t other = ~1;
-    ASSERT_TRUE(Effect::getTechnique(e, other, true));
+    ASSERT_TRUE(rend::Effect::getTechnique(e, other, true));
     EXPECT_EQ(e->variants().size(), 1u);
     EXPECT_EQ(e->instanceCount(), 2);
     EXPECT_EQ(Technique::tableAt(e->instance(1)->tableEntry())->effects[0], Technique::tableAt(e->instance(0)->tableEntry())->effects[0]);
     // not_used defines nothing and drops the condition with it.
     int32_t third = ~2;
-    ASSERT_TRUE(Effect::getTechnique(e, third, true));
+    ASSERT_TRUE(rend::Effect::getTechnique(e, third, true));
     EXPECT_TRUE(e->variants()[1].macros.empty());
 }
 
@@ -228,10 +228,10 @@ TEST(EffectFile, FirstCompileEntryWinsACategory)
     shadow.insert(p, "technique Shadowcast { pass P0 { VertexShader = vsMain; PixelShader = psMain; } }\n");
     f.files.files["Two.ofx"] = header("compile Two (); compile Extra ();");
     f.files.files["Extra.ofx"] = shadow;
-    Effect* e = Effect::get("Two");
+    rend::Effect* e = rend::Effect::get("Two");
     ASSERT_NE(e, nullptr);
     int32_t field = ~0;
-    ASSERT_TRUE(Effect::getTechnique(e, field, true));
+    ASSERT_TRUE(rend::Effect::getTechnique(e, field, true));
     Technique* t = e->instance(field);
     ASSERT_TRUE(t->hasCategory(kOpaque));
     ASSERT_TRUE(t->hasCategory(kShadowcast));
@@ -245,20 +245,20 @@ TEST(EffectFile, ReloadKeepsSlotsAndReportsFailures)
     RenderFixture f;
     LogWatch log;
     f.files.files["R.ofx"] = header("LOD_NUM 0, 1 { }\ncompile R (LOD_NUM);");
-    Effect* e = Effect::get("R");
+    rend::Effect* e = rend::Effect::get("R");
     int32_t a = ~1, b = ~0;
-    ASSERT_TRUE(Effect::getTechnique(e, a, true));
-    ASSERT_TRUE(Effect::getTechnique(e, b, false));
-    EXPECT_EQ(Effect::reloadAll(), 1);
+    ASSERT_TRUE(rend::Effect::getTechnique(e, a, true));
+    ASSERT_TRUE(rend::Effect::getTechnique(e, b, false));
+    EXPECT_EQ(rend::Effect::reloadAll(), 1);
     EXPECT_EQ(e->record(0).index, 1);
     EXPECT_EQ(e->record(1).index, 0);
     EXPECT_TRUE(e->instance(0)->compiled());
     EXPECT_FALSE(e->instance(1)->compiled());
     f.files.files["R.ofx"] = "FxHeader { Params { } Techs { LOD_NUM 0, 1 { } compile R (LOD_NUM); } }\nno effect text";
-    EXPECT_EQ(Effect::reloadAll(), 0);
+    EXPECT_EQ(rend::Effect::reloadAll(), 0);
     EXPECT_TRUE(log.errorContains("cant compile tech in effect R"));
     EXPECT_TRUE(log.errorContains("Effect: failed to load fx file R with: R.ofx line 2"));
     f.files.files["R.ofx"] = header("LOD_NUM 0, 1 { }\ncompile R (LOD_NUM);").replace(0, 8, "Broken");
-    EXPECT_EQ(Effect::reloadAll(), 1);   // a failed load does not change the answer
+    EXPECT_EQ(rend::Effect::reloadAll(), 1);   // a failed load does not change the answer
     EXPECT_TRUE(log.errorContains("cant reload effect R"));
 }

@@ -33,7 +33,7 @@ struct ManagerFixture {
     }
     ~ManagerFixture()
     {
-        Effect::setFileReader(nullptr);
+        rend::Effect::setFileReader(nullptr);
         compileRetryFlag() = false;
         cvars::debugShaders->setString("");
     }

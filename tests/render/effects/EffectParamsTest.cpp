@@ -51,7 +51,7 @@ TEST(EffectParams, MaterialSlotsCarryTheirIds)
 {
     rendtest::RenderFixture f;
     f.files.files["Mat.ofx"] = "FxHeader { Params { vMatProp, tNormalmap, mWorld, tAlbedo } Techs { compile Mat (); } }";
-    Effect* e = Effect::get("Mat");
+    rend::Effect* e = rend::Effect::get("Mat");
     ASSERT_NE(e, nullptr);
     EffectMaterial m;
     EXPECT_EQ(m.slots[0].paramId, kParamCount);

@@ -69,7 +69,7 @@ TEST(EffectPixels, InstancedBatchDrawsEveryCopyInOneCall)
     ASSERT_TRUE(dev) << "no OpenGL 3.3 core device";
     GLRenderer r(std::move(dev));
     r.files.files["Inst.ofx"] = kInstanced;
-    Effect* e = Effect::get("Inst");
+    rend::Effect* e = rend::Effect::get("Inst");
     ASSERT_NE(e, nullptr);
     // A quadrant-sized square at the top left (format 1: position, normal, texcoord).
     PoolRegion* v = VertexPool::allocate(4, 1);
@@ -97,7 +97,7 @@ TEST(EffectPixels, InstancedBatchDrawsEveryCopyInOneCall)
             for (int d = 0; d < 4; ++d) worlds[k][d * 5] = 1;
             worlds[k][12] = static_cast<float>(k);        // the second copy one quadrant right and down
             worlds[k][13] = -static_cast<float>(k);
-            Effect::buildTechniqueRef(refs[k], &m);
+            rend::Effect::buildTechniqueRef(refs[k], &m);
             refs[k].objectParams[0] = {worlds[k], 1};
             DrawQueue::instance().append(&g, &refs[k]);
         }
@@ -206,7 +206,7 @@ TEST(EffectPixels, ShippedShadersCompileAndLink)
     ASSERT_TRUE(dev) << "no OpenGL 3.3 core device";
     GLRenderer r(std::move(dev));
     // The game's own files, by bare name, as the file system answers them.
-    Effect::setFileReader(rendtest::readShippedShader);
+    rend::Effect::setFileReader(rendtest::readShippedShader);
     rendtest::LogWatch log;
     for (bool depth : {true, false}) {
         EffectManager m(r.effects.get(), depth);
@@ -232,19 +232,19 @@ TEST(EffectPixels, ShippedShadersCompileAndLink)
     }
     for (const char* name : {"debug", "model", "model+INSTANCING"}) {
         SCOPED_TRACE(name);
-        Effect* e = Effect::get(name);
+        rend::Effect* e = rend::Effect::get(name);
         ASSERT_NE(e, nullptr);
         for (int perm = 0; perm < e->permutationCount(); ++perm) {
             int32_t field = ~perm;
-            ASSERT_TRUE(Effect::getTechnique(e, field, true));
+            ASSERT_TRUE(rend::Effect::getTechnique(e, field, true));
             EXPECT_TRUE(e->instance(field)->hasCategory(kOpaque));
         }
     }
-    Effect* inst = Effect::get("model+INSTANCING");
+    rend::Effect* inst = rend::Effect::get("model+INSTANCING");
     std::vector<int> positions(inst->techs().size(), 0);
     positions[size_t(inst->techsPosition(20))] = 1;  // SATURATION_FACTOR true: its array is bound too
     int32_t field = ~inst->encode(positions);
-    Effect::getTechnique(inst, field, true);
+    rend::Effect::getTechnique(inst, field, true);
     bool annotated = false;
     Technique* t = inst->instance(field);
     EXPECT_TRUE(t->effect(kOpaque)->getAnnotationBool(t->techniqueHandle(kOpaque), "instanced", annotated) && annotated);

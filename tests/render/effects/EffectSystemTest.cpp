@@ -21,13 +21,13 @@ TEST(EffectSystem, StartsFromTheShaderFolderAndReloadsFromScripts)
     EffectSystem::startup(&device, &device);
     compileRetryFlag() = true;
     ASSERT_TRUE(DebugDraw::initialised());
-    Effect* debug = Effect::get("debug");
+    rend::Effect* debug = rend::Effect::get("debug");
     ASSERT_NE(debug, nullptr);
     std::string text;
     EXPECT_TRUE(EffectSystem::readFile("Data\\Shader\\Shared.fxh", text));   // by bare name after the folder
     EXPECT_FALSE(EffectSystem::readFile("Data\\Shader\\Nothing.fx", text));
     int32_t field = ~0;
-    ASSERT_TRUE(Effect::getTechnique(debug, field, true));
+    ASSERT_TRUE(rend::Effect::getTechnique(debug, field, true));
 
     ScriptMgr::ScriptManager scripts;
     EffectSystem::registerScriptFunctions(scripts);
@@ -56,7 +56,7 @@ TEST(EffectSystem, StartsFromTheShaderFolderAndReloadsFromScripts)
     EXPECT_TRUE(found);
     EffectSystem::shutdown();
     EXPECT_FALSE(DebugDraw::initialised());
-    EXPECT_EQ(Effect::count(), 0);
+    EXPECT_EQ(rend::Effect::count(), 0);
 }
 
 TEST(EffectSystem, ReloadShadersAnswersZeroWhenARebuildFails)
@@ -65,9 +65,9 @@ TEST(EffectSystem, ReloadShadersAnswersZeroWhenARebuildFails)
     f.files.files["R.ofx"] = "FxHeader { Params { } Techs { compile R (); } }\n"
                              "vertex { void vs() { gl_Position = vec4(0.0); } }\nfragment { void ps() { tv_FragColor = vec4(1.0); } }\n"
                              "technique Opaque { pass P0 { VertexShader = vs; PixelShader = ps; } }\n";
-    Effect* e = Effect::get("R");
+    rend::Effect* e = rend::Effect::get("R");
     int32_t field = ~0;
-    ASSERT_TRUE(Effect::getTechnique(e, field, true));
+    ASSERT_TRUE(rend::Effect::getTechnique(e, field, true));
     f.files.files["R.ofx"] = "FxHeader { Params { } Techs { compile R (); } }\nbroken text";
     ScriptMgr::ScriptManager scripts;
     EffectSystem::registerScriptFunctions(scripts);

@@ -2,6 +2,7 @@
 
 #include "GeometryTestFiles.h"
 
+#include "core/maths/MathUtil.h"
 #include "render/model/Animation.h"
 #include "support/LogCapture.h"
 
@@ -10,8 +11,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr float kPi = 3.14159265358979323846f;
 
 /// "b0", "b1" ... (appended rather than added, which GCC 12 misreads as an overlapping copy).
 std::string boneName(int i)
@@ -64,7 +63,7 @@ TEST(SkinnedMeshAnimation, BakesOffsetTimesTheScaledMirroredKey)
     ASSERT_TRUE(mesh->load());
 
     Quaternion quarterY;
-    quarterY.fromAngleAxis(kPi / 2, {0, 1, 0});
+    quarterY.fromAngleAxis(Maths::Pi / 2, {0, 1, 0});
     AnimationFile::Data a;
     a.frames.push_back({1.0f, {{"arm", {2, 4, 6}, quarterY}}});
     files.files["arm.anim"] = AnimationFile::write(a);

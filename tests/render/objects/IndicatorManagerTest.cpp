@@ -47,7 +47,7 @@ struct IndicatorFixture : scenetest::SceneFixture {
     }
 };
 
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kNaNInput = std::numeric_limits<float>::quiet_NaN();
 
 }  // namespace
 
@@ -237,10 +237,10 @@ TEST(IndicatorManager, DegenerateSizesAndValuesAreRefused)
         {"zero height", &f.indicators, {0, 0, 0}, 32, 0, 10, 0.12f, 30},
         {"too wide for the sprite", &f.indicators, {0, 0, 0}, 70000, 64, 10, 0.12f, 30},
         {"default size never set", &noDefaults, {0, 0, 0}, -1, -1, 10, 0.12f, 30},
-        {"NaN position", &f.indicators, {kNaN, 0, 0}, 32, 64, 10, 0.12f, 30},
-        {"NaN amplitude", &f.indicators, {0, 0, 0}, 32, 64, kNaN, 0.12f, 30},
+        {"NaN position", &f.indicators, {kNaNInput, 0, 0}, 32, 64, 10, 0.12f, 30},
+        {"NaN amplitude", &f.indicators, {0, 0, 0}, 32, 64, kNaNInput, 0.12f, 30},
         {"infinite phase step", &f.indicators, {0, 0, 0}, 32, 64, 10, std::numeric_limits<float>::infinity(), 30},
-        {"NaN height offset", &f.indicators, {0, 0, 0}, 32, 64, 10, 0.12f, kNaN},
+        {"NaN height offset", &f.indicators, {0, 0, 0}, 32, 64, 10, 0.12f, kNaNInput},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

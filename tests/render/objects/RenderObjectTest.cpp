@@ -63,7 +63,7 @@ void expectNear(const Quaternion& a, const Quaternion& b, float eps = 1e-5f)
     EXPECT_NEAR(a.w, b.w, eps);
 }
 
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kNaNValue = std::numeric_limits<float>::quiet_NaN();
 
 }  // namespace
 
@@ -244,7 +244,7 @@ TEST(MovableObject, OnlyPositionSettersMoveTheBoundingCentre)
     expectNear(o.getOrientation(), eulerToQuaternion(Vector3(0.1f, 0.2f, 0.3f)));
 
     LogCapture log;
-    o.setPosition(Vector3(kNaN, 0, 0));
+    o.setPosition(Vector3(kNaNValue, 0, 0));
     o.setPositionComponent(std::numeric_limits<float>::infinity(), 0);
     o.setPositionComponent(1.0f, 3);
     EXPECT_EQ(log.count("ERROR"), 3u);
@@ -282,7 +282,7 @@ TEST(BoundingSphere, RefusesRadiiAndScalesThatAreNotFiniteOrNegative)
 {
     LogCapture log;
     CBoundingSphere s(Vector3(0, 0, 20), 1.0f, 2.0f);
-    const float bad[] = {kNaN, -1.0f, std::numeric_limits<float>::infinity()};
+    const float bad[] = {kNaNValue, -1.0f, std::numeric_limits<float>::infinity()};
     for (float v : bad) {
         SCOPED_TRACE(v);
         EXPECT_FALSE(s.setRadius(v));
@@ -294,7 +294,7 @@ TEST(BoundingSphere, RefusesRadiiAndScalesThatAreNotFiniteOrNegative)
     EXPECT_TRUE(s.setRadius(0.0f));  // a point is a valid (if small) bound
 
     const CBaseCamera camera = forwardCamera();
-    s.centre = Vector3(kNaN, 0, 20);
+    s.centre = Vector3(kNaNValue, 0, 20);
     EXPECT_FALSE(s.isInFrustum(&camera));
     EXPECT_FALSE(s.isInFrustum(nullptr));
 }
@@ -303,7 +303,7 @@ TEST(RenderObject, LodIsTheCountOfDistancesNotAboveTheCameraDistance)
 {
     PlainObject o;
     LogCapture log;
-    o.setLodDistances({200.0f, kNaN, 50.0f});
+    o.setLodDistances({200.0f, kNaNValue, 50.0f});
     EXPECT_EQ(log.count("WARNING"), 1u);
     ASSERT_EQ(o.getLodDistances(), (std::vector<float>{50.0f, 200.0f}));
     CBaseCamera camera;

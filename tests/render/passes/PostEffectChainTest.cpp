@@ -32,7 +32,7 @@ struct ChainFixture {
     explicit ChainFixture(std::vector<std::string> broken = {})
     {
         device.broken = std::move(broken);
-        Effect::setFileReader(rendtest::readShippedShader);
+        rend::Effect::setFileReader(rendtest::readShippedShader);
         compileRetryFlag() = true;
         effects = std::make_unique<EffectManager>(&device, true);
         common = effects->getEffect("Common");
@@ -45,7 +45,7 @@ struct ChainFixture {
     ~ChainFixture()
     {
         ScreenPassDevice::setCurrent(nullptr);
-        Effect::setFileReader(nullptr);
+        rend::Effect::setFileReader(nullptr);
         compileRetryFlag() = false;
     }
     gfx::Effect* fx() { return common->getEffect(); }
@@ -182,5 +182,5 @@ TEST(PostEffectChain, DrawScreenQuadRunsEveryPassAndReportsFailedDraws)
         EXPECT_EQ(drawScreenQuad(nullptr, quad, &draws), gfx::S_OK);
         ScreenPassDevice::setCurrent(nullptr);
     }
-    Effect::setFileReader(nullptr);
+    rend::Effect::setFileReader(nullptr);
 }

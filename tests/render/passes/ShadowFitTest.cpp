@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "core/maths/MathUtil.h"
 #include "render/camera/Camera.h"
 #include "render/device/D3DXMath.h"
 #include "render/effects/SceneLight.h"
@@ -12,10 +13,8 @@ using namespace rend;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
 /// 90° square view from (0, h, 0) straight down; right is +x, up is +z. Near 10, far 1000.
-CBaseCamera downwardCamera(float h, float fov = kPi / 2)
+CBaseCamera downwardCamera(float h, float fov = Maths::Pi / 2)
 {
     CBaseCamera c;
     c.setFov(fov);

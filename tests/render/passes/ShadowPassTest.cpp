@@ -80,7 +80,7 @@ TEST(ShadowPass, CastersAreDrawnInsidePassZeroOfTheirShadowEffect)
         drawShadowCasters(empty, [](Caster* c) { return c->main; }, [](Caster* c) { return c->shadow; }, [](Caster*, SemanticEffect*) {});
         EXPECT_TRUE(device.passes.empty());
     }
-    Effect::setFileReader(nullptr);
+    rend::Effect::setFileReader(nullptr);
 }
 
 TEST(ShadowPass, TheShadowMapIsBoundAndClearedWhite)

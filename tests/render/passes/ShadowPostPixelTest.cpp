@@ -27,7 +27,7 @@ struct ShaderFiles {
     std::map<std::string, std::string> extra;
     ShaderFiles()
     {
-        Effect::setFileReader([this](const std::string& name, std::string& out) {
+        rend::Effect::setFileReader([this](const std::string& name, std::string& out) {
             const auto it = extra.find(name);
             if (it != extra.end()) {
                 out = it->second;
@@ -39,7 +39,7 @@ struct ShaderFiles {
     }
     ~ShaderFiles()
     {
-        Effect::setFileReader(nullptr);
+        rend::Effect::setFileReader(nullptr);
         compileRetryFlag() = false;
     }
 };

@@ -376,7 +376,7 @@ struct CommonEffectFixture {
     {
         manager.reset();
         releaseFrameTextures();
-        Effect::setFileReader(nullptr);
+        rend::Effect::setFileReader(nullptr);
     }
     std::vector<float> value(SemanticEffect::Semantic s) const { return *fx->getEffect()->values(fx->handle(s)); }
     float byName(const char* name) const
