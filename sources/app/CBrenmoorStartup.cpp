@@ -16,6 +16,7 @@ extern "C" {
 #include "app/StartupCommandLine.h"
 #include "app/ui/GuiVideoScreen.h"
 #include "app/ui/InterfaceStartup.h"
+#include "gui/widgets/ScrollBarGuiElement.h"
 #include "app/input/CDirectInput8.h"
 #include "app/input/MouseCursor.h"
 #include "app/media/MediaCenter.h"
@@ -182,8 +183,8 @@ void createConsole(bool loadFiles) { DevTools_CreateConsole(loadFiles); }
 void deleteConsole() { DevTools_DestroyConsole(); }
 /// Will register the Lua global FinishTacticLevel.
 void registerFinishTacticLevel() {}
-/// Will set the GUI's default scroll-bar thumb length to 100.
-void setDefaultScrollThumb(float) {}
+/// Limits the length of proportional vertical scroll-bar thumbs from now on.
+void setDefaultScrollThumb(float length) { gui_elements::ScrollBarGuiElement::maxProportionalBitLength = length; }
 /// Will clear the landscape (CLandscape::clear).
 void clearLandscape() {}
 /// Will end every level (DoneLevels) and delete the strategic scene manager.

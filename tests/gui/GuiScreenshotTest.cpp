@@ -9,6 +9,8 @@
 #include "gui/hypertext/HyperTextGuiElement.h"
 #include "gui/widgets/CheckBoxGuiElement.h"
 #include "gui/widgets/FlyPanelGuiElement.h"
+#include "gui/widgets/ComboBoxGuiElement.h"
+#include "gui/widgets/ListBoxGuiElement.h"
 #include "gui/widgets/ProgressBarGuiElement.h"
 #include "gui/widgets/ScrollBarGuiElement.h"
 #include "gui/widgets/ToolTipGuiElement.h"
@@ -219,4 +221,36 @@ TEST_F(ScreenFixture, TheDataGivesTheMainToolTipRichTextAndMovableDialogs)
     EXPECT_NE(dynamic_cast<CFlyPanelGuiElement*>(
                   registry->createElementFromTemplate("FlyPanelTemplate", "FlyPanel", "MadePanel", false)),
               nullptr);
+}
+
+TEST_F(ScreenFixture, AListWithItsBarAndAnOpenComboBoxMatchTheirStoredPicture)
+{
+    LogCapture log;
+    Overlay* lists = overlays->getOverlay("ListSample");
+    ASSERT_NE(lists, nullptr);
+    auto* units = dynamic_cast<CListBoxGuiElement*>(find("Lists/Units"));
+    auto* speed = dynamic_cast<CComboBoxGuiElement*>(find("Lists/Speed"));
+    ASSERT_NE(units, nullptr);
+    ASSERT_NE(speed, nullptr);
+    EXPECT_EQ(units->getItemCount(), 10);
+    EXPECT_EQ(speed->getSelectedCaption(), L"Slow");
+    lists->show();
+    units->selectItem(1);
+    speed->showList(true);
+    frame();  // the first frame lays the shown parts out
+    const std::vector<uint8_t> got = frame();
+    ASSERT_TRUE(gfx::writePng("gui_lists.png", kWidth, kHeight, got.data()));
+    EXPECT_EQ(log.count("ERROR"), 0u) << log.contains("");
+    ASSERT_NE(units->getScrollBar(), nullptr);
+    EXPECT_TRUE(units->getScrollBar()->isVisible()) << "ten rows of 18 do not fit 120";
+    EXPECT_TRUE(speed->isListShown());
+
+    // Whatever the stored file says: the selected row's highlight differs from the plain row under it, the
+    // scroll bar sits at the list's right edge, and the open combo list covers the panel below the combo box.
+    const uint32_t selected = at(got, 8 + 12 + 40, 8 + 12 + 18 + 9);
+    const uint32_t plain = at(got, 8 + 12 + 40, 8 + 12 + 36 + 9);
+    EXPECT_NE(selected, plain);
+    const uint32_t thumb = at(got, 8 + 12 + 132 - 8, 8 + 12 + 16 + 4);
+    EXPECT_NE(thumb, plain);
+    expectStoredPicture(got, "gui_lists.png", "gui_lists.png");
 }

@@ -122,19 +122,25 @@ void CMultiStringGuiElement::setCaption(const std::wstring& text)
 
 std::wstring CMultiStringGuiElement::getCaption() const { return m_textArea ? m_textArea->getCaption() : m_caption; }
 
+void CMultiStringGuiElement::rewrapText()
+{
+    // A new width wraps the text again now, before anyone reads the line counts.
+    m_textArea->m_layoutPending = true;
+    m_textArea->updateText();
+    m_textArea->update();
+}
+
 void CMultiStringGuiElement::syncScrollBar()
 {
     if (!m_textArea || !m_scrollBarPart) return;
     const float W = getWidth();
-    // A new width wraps the text again before the bar reads the line counts.
-    m_textArea->m_layoutPending = true;
     if (m_textArea->getMaxFirstLine() != 0) {
         m_textArea->setWidth(W - m_scrollBarPart->getWidth() - 1.0f);
-        m_textArea->update();
+        rewrapText();
         m_scrollBarPart->show();
     } else {
         m_textArea->setWidth(W);
-        m_textArea->update();
+        rewrapText();
         m_scrollBarPart->hide();
     }
     const unsigned lines = m_textArea->getLineCount(), maxFirst = m_textArea->getMaxFirstLine();
@@ -154,7 +160,7 @@ void CMultiStringGuiElement::layoutChildren()
     if (m_textArea) {
         const float a = m_scrollBarPart && m_scrollBarPart->isVisible() ? m_scrollBarPart->getWidth() + 1.0f : 0.0f;
         m_textArea->setDimensions(W - a, H);
-        m_textArea->update();
+        rewrapText();
     }
 }
 

@@ -51,6 +51,7 @@ public:
 
 private:
     void removeScrollBar();
+    void rewrapText();
 
     std::unique_ptr<CScrollBarMotionListener> m_wheel;
     int m_scrollPosition = 0;

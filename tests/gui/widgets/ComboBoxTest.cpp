@@ -192,3 +192,25 @@ TEST_F(ComboBoxTest, WithoutPartsEveryOperationAnswersEmpty)
     ASSERT_NE(live->getList(), nullptr);
     EXPECT_EQ(live->getItemCount(), 0) << "the items are not part of the stored name";
 }
+
+TEST_F(ComboBoxTest, APressThroughTheInputOpensTheListAndAPressElsewhereClosesIt)
+{
+    CComboBoxGuiElement* box = combo(" a b c");
+    box->update();
+    auto pressAt = [&](float px, float py) {
+        for (int32_t id : {GE_MOUSE_PRESSED, GE_MOUSE_RELEASED}) {
+            MouseEvent m(id, 0);
+            m.parameter = 1;
+            m.position[0] = px / 800;
+            m.position[1] = py / 600;
+            overlays->processEvent(m);
+        }
+        box->update();
+    };
+    pressAt(10 + 110, 10 + 10);  // the expand button
+    EXPECT_TRUE(box->isListShown());
+    pressAt(600, 500);  // nowhere near
+    EXPECT_FALSE(box->isListShown()) << "the focus left the combo box";
+    pressAt(10 + 50, 10 + 10);  // the text field
+    EXPECT_TRUE(box->isListShown());
+}

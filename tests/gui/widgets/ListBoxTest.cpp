@@ -3,6 +3,7 @@
 
 #include "gui/widgets/ButtonGuiElement.h"
 #include "gui/widgets/ListBoxGuiElement.h"
+#include "gui/widgets/PictTextGuiElement.h"
 #include "gui/widgets/TextAreaGuiElement.h"
 
 using namespace guitest;
@@ -360,4 +361,37 @@ TEST_F(ListBoxTest, AnItemTallerThanTheListStaysInViewWhenBroughtThere)
     l->getScrollRange(first, page, count);
     EXPECT_EQ(first, 2);
     EXPECT_EQ(count, 5) << "the cut-off last item counts one step more";
+}
+
+TEST_F(ListBoxTest, PictureRowsShowTheItemsIcons)
+{
+    auto* text = make<TextAreaGuiElement>("TextArea", "IconTextT", true);
+    text->setMetricsMode(GMM_PIXELS);
+    text->setParameter("font_name", "Test10");
+    auto* picture = make<PanelGuiElement>("Panel", "IconT", true);
+    picture->setMetricsMode(GMM_PIXELS);
+    picture->setDimensions(16, 16);
+    auto* row = make<CPictTextGuiElement>("PictText", "IconRowT", true);
+    row->setMetricsMode(GMM_PIXELS);
+    row->setDimensions(100, 20);
+    row->setParameter("text_element", "IconTextT");
+    row->setParameter("picture_element", "IconT");
+    auto* l = root<CListBoxGuiElement>("ListBox", "P", 0, 0, 120, 100);
+    l->setParameter("item_element", "IconRowT");
+    l->setParameter("select_item_material", "green");
+    EXPECT_EQ(l->addPictureItem(L"sword", "red"), 0);
+    EXPECT_EQ(l->addPictureItem(L"shield", "blue", -1, L"keeps arrows off"), 1);
+    l->layoutChildren();
+    auto* shown = dynamic_cast<CPictTextGuiElement*>(l->getItemElement(1));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->getCaption(), L"shield");
+    EXPECT_EQ(shown->getPictureMaterial(), "blue");
+    EXPECT_EQ(shown->getToolTip(), L"keeps arrows off");
+    // Selecting takes the row's look into the item and gives it back on deselection.
+    l->selectItem(1);
+    EXPECT_EQ(shown->getMaterialName(), "green");
+    l->selectItem(0);
+    EXPECT_EQ(shown->getPictureMaterial(), "blue");
+    EXPECT_EQ(shown->getCaption(), L"shield");
+    EXPECT_NE(shown->getMaterialName(), "green");
 }
