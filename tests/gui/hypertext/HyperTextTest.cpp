@@ -435,3 +435,27 @@ TEST_F(HyperTextTest, WidgetsLoadFromXmlAttributesAndAbsentOnesReadEmpty)
     EXPECT_FLOAT_EQ(tab.width, 7.5f);
     EXPECT_FLOAT_EQ(tab.tabOffset, 7.5f);
 }
+
+TEST_F(HyperTextTest, TheWheelOverAWordScrollsTheView)
+{
+    HyperTextGuiElement* v = view(200, 100);
+    for (int i = 0; i < 30; ++i) {
+        v->addText("", L"line", "Test10", "", 0xFFFFFFFFu, 0, "");
+        v->addLineBreak();
+    }
+    v->updateLayout(true);
+    ScrollBarGuiElement* bar = v->getScrollBar();
+    ASSERT_TRUE(bar->hasFlag(GEF_VISIBLE));
+    ASSERT_GT(bar->getStepCount(), bar->getPageSize());
+    HTTextWidget* first = words(v)[0];
+    for (uint32_t step : {1u, 2u}) {
+        MouseEvent wheel(GE_MOUSE_WHEEL, -1);
+        wheel.movement[2] = -120;
+        first->element->processEvent(wheel);
+        EXPECT_TRUE(wheel.consumed);
+        EXPECT_EQ(bar->getScrollPosition(), step);
+    }
+    // Two steps are 20 units: the first line, lower than that, has scrolled out.
+    ASSERT_LT(v->getLines()[0].height, 20);
+    EXPECT_FALSE(first->element->hasFlag(GEF_VISIBLE));
+}
