@@ -150,6 +150,13 @@ void CTooltipGuiElement::hideToolTip()
     m_restStart = now();
     if (!m_shown) return;
     GuiElement* shown = m_shown;
+    // A tip a listener supplied may have been destroyed since it was shown.
+    GuiManager* registry = GuiManager::instance();
+    if (shown != this && (!registry || registry->getElement(m_shownName) != shown)) {
+        m_shown = nullptr;
+        m_ownerName.clear();
+        return;
+    }
     shown->hide();
     if (GuiElement* owner = ownerByName()) {
         if (ToolTipListener* listener = owner->getToolTipListener()) listener->onToolTipHidden(owner, shown);
@@ -246,6 +253,7 @@ void CTooltipGuiElement::showToolTipAt(GuiElement* r, float x, float y, bool pix
     if (m_suppressed) return;
     m_shown = r;
     if (!r) return;
+    m_shownName = r->getName();
     const float W = viewportWidthF(), H = viewportHeightF();
     const bool rPixels = r->getMetricsMode() == GMM_PIXELS;
     if (rPixels && !pixels) {

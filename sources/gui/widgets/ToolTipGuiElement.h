@@ -95,6 +95,7 @@ private:
     std::string m_textAreaTemplate;
     GuiElement* m_textArea = nullptr;
     GuiElement* m_shown = nullptr;
+    std::string m_shownName;  ///< to tell a destroyed supplied tip from a live one
     bool m_recalcSize = true;
     bool m_suppressed = false;
 };

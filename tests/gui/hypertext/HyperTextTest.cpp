@@ -7,6 +7,8 @@
 #include "gui/widgets/TextAreaGuiElement.h"
 #include "support/LogCapture.h"
 
+#include <tinyxml.h>
+
 using namespace guitest;
 using namespace gui_elements::ht_elem;
 
@@ -397,4 +399,63 @@ TEST_F(HyperTextTest, BadRecordsAndMissingPartsDoNotBreakTheView)
     bare->scrollChanged(scroll);
     EXPECT_FLOAT_EQ(bare->contentHeight, 300);
     EXPECT_EQ(shownTops(bare), (std::vector<float>{0, 20, 40, 60}));
+}
+
+TEST_F(HyperTextTest, WidgetsLoadFromXmlAttributesAndAbsentOnesReadEmpty)
+{
+    HyperTextGuiElement* v = view(300, 100);
+    TiXmlDocument doc;
+    doc.Parse("<all><t value='Hi there' font='Test10' reference='r1' col='80FF0000'/><t/>"
+              "<p w='16.9' h='8' mat='green' reference='r2'/><p/><tab offset='7.5'/></all>");
+    const TiXmlElement* e = doc.RootElement()->FirstChildElement();
+    HTTextWidget text, bare;
+    HTPicWidget pic, emptyPic;
+    HTTabWidget tab;
+    EXPECT_TRUE(text.load(e, v, v));
+    EXPECT_EQ(text.text, L"Hi there");
+    EXPECT_EQ(text.font, "Test10");
+    EXPECT_EQ(text.getReference(), "r1");
+    EXPECT_EQ(text.colour, 0x80FF0000u);
+    EXPECT_GT(text.width, 0);
+    e = e->NextSiblingElement();
+    EXPECT_TRUE(bare.load(e, v, v));
+    EXPECT_TRUE(bare.text.empty());
+    EXPECT_EQ(bare.colour, 0u);
+    e = e->NextSiblingElement();
+    EXPECT_TRUE(pic.load(e, v, v));
+    EXPECT_FLOAT_EQ(pic.width, 16);  // truncated toward zero
+    EXPECT_FLOAT_EQ(pic.height, 8);
+    EXPECT_EQ(pic.element->getMaterialName(), "green");
+    EXPECT_TRUE(pic.element->mouseListeners().contains(static_cast<MouseListener*>(v)));
+    e = e->NextSiblingElement();
+    EXPECT_TRUE(emptyPic.load(e, v, v));
+    EXPECT_FLOAT_EQ(emptyPic.width, 0);
+    e = e->NextSiblingElement();
+    EXPECT_TRUE(tab.load(e, v, v));
+    EXPECT_FLOAT_EQ(tab.width, 7.5f);
+    EXPECT_FLOAT_EQ(tab.tabOffset, 7.5f);
+}
+
+TEST_F(HyperTextTest, TheWheelOverAWordScrollsTheView)
+{
+    HyperTextGuiElement* v = view(200, 100);
+    for (int i = 0; i < 30; ++i) {
+        v->addText("", L"line", "Test10", "", 0xFFFFFFFFu, 0, "");
+        v->addLineBreak();
+    }
+    v->updateLayout(true);
+    ScrollBarGuiElement* bar = v->getScrollBar();
+    ASSERT_TRUE(bar->hasFlag(GEF_VISIBLE));
+    ASSERT_GT(bar->getStepCount(), bar->getPageSize());
+    HTTextWidget* first = words(v)[0];
+    for (uint32_t step : {1u, 2u}) {
+        MouseEvent wheel(GE_MOUSE_WHEEL, -1);
+        wheel.movement[2] = -120;
+        first->element->processEvent(wheel);
+        EXPECT_TRUE(wheel.consumed);
+        EXPECT_EQ(bar->getScrollPosition(), step);
+    }
+    // Two steps are 20 units: the first line, lower than that, has scrolled out.
+    ASSERT_LT(v->getLines()[0].height, 20);
+    EXPECT_FALSE(first->element->hasFlag(GEF_VISIBLE));
 }

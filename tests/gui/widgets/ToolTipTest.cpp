@@ -178,6 +178,15 @@ TEST_F(ToolTipTest, AListenerMayShowItsOwnElementAndHearsWhenItGoes)
     moveTo(151, 150);
     EXPECT_FALSE(own->hasFlag(GEF_VISIBLE));
     EXPECT_EQ(listener.hidden, (std::vector<std::string>{"Owner:OwnTip"}));
+
+    // The supplied tip may go away while it shows: the next move forgets it.
+    frameAt(9000);
+    ASSERT_EQ(tip->getShownToolTip(), own);
+    registry->destroyElement(own);
+    registry->flushPendingDeletes();
+    listener.element = nullptr;
+    moveTo(152, 150);
+    EXPECT_EQ(tip->getShownToolTip(), nullptr);
     owner->setToolTipListener(nullptr);
 }
 
