@@ -36,12 +36,15 @@ extern "C" {
 #include "engine/script/ScriptFunction.h"
 #include "engine/script/ScriptManager.h"
 #include "gui/GuiHost.h"
+#include "gui/game/GameProgressBars.h"
 #include "gui/overlays/OverlayManager.h"
 #include "platform/Files.h"
 #include "platform/gfx/Device.h"
 #include "render/device/D3DApplication.h"
 #include "render/device/RenderDevice.h"
 #include "render/device/Texture.h"
+#include "render/scene/SceneManager.h"
+#include "world/Landscape.h"
 #include "render/draw/InstanceBufferContainer.h"
 #include "render/model/Animation.h"
 #include "render/objects/IndicatorManager.h"
@@ -146,6 +149,17 @@ void loadMaterialsAndFonts()
             appshell_wiring::updateScreenMessagesNow();
             CBrenmoor::DrawInterfaceOnlyExtras();
         });
+    // A progress bar asked to show itself at once (a loading step, a script) draws its overlay in a
+    // frame of its own through the current level's scene manager; with no level there is no frame.
+    CProgressBar::setFrameDrawer([](gui_elements::Overlay* overlay) {
+        CBrenmoor* app = CBrenmoor::getInstance();
+        CSceneManager* scene = app ? app->GetCurrentSceneManager() : nullptr;
+        CInterfaceAll* ui = CInterfaceAll::instance();
+        if (!scene || !ui) return;
+        scene->beginRender(false);
+        ui->RepaintWindows(scene, false, overlay);
+        scene->endRender();
+    });
 }
 /// Done by loadMaterialsAndFonts (the interface reads its scripts as it comes up).
 void loadOverlayScripts() {}
@@ -185,8 +199,11 @@ void deleteConsole() { DevTools_DestroyConsole(); }
 void registerFinishTacticLevel() {}
 /// Limits the length of proportional vertical scroll-bar thumbs from now on.
 void setDefaultScrollThumb(float length) { gui_elements::ScrollBarGuiElement::maxProportionalBitLength = length; }
-/// Will clear the landscape (CLandscape::clear).
-void clearLandscape() {}
+/// Empties the landscape of the last level (its blocks, water and sky), before the level's scene goes.
+void clearLandscape()
+{
+    if (CLandscape* landscape = CLandscape::getInstance()) landscape->clear();
+}
 /// Will end every level (DoneLevels) and delete the strategic scene manager.
 void doneLevels() {}
 /// Will destroy the hyper-text message box.
@@ -420,6 +437,7 @@ bool CBrenmoor::AllGameDone(int)
     scriptManager.reset();
     doneStep(20);
     // The interface's textures and fonts go before the device and the GUI toolkit they live on.
+    CProgressBar::setFrameDrawer(nullptr);
     appui::ShutdownInterface();
     Engine::shutdown();
     doneStep(21);

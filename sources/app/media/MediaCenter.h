@@ -46,7 +46,7 @@ public:
     ~MediaCenter() override;
 
     /// Plays a sound without position; −1 for an empty name or while sound effects are off.
-    int playSound(const std::string& name, bool loop, int priority, float volume);
+    int playSound(const std::string& name, bool loop, int priority, float volume) override;
     /// Plays the interface sound of a key ("SoundFX." + key) at priority 100; flags not 0 loop it.
     /// The GUI's elements play their sounds through this.
     int playGuiSound(const std::string& key, int flags, float volume) override;
@@ -54,7 +54,7 @@ public:
     int playSound3D(const std::string& name, const Vector3& position, bool loop, int priority, float volume);
     /// The success or failure sound of a building, skill or quest key, at volume 0.25.
     void playEventSound(const std::string& key, bool success);
-    void stopSound(int handle, bool release, int delay);
+    void stopSound(int handle, bool release, int delay) override;
     /// Frees a one-shot or stopped sound at once; lets a loop end its current pass, then frees it.
     void finishSound(int handle);
     bool isSoundPlaying(int handle) const;
