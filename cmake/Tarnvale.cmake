@@ -64,6 +64,15 @@ endif()
 option(TARNVALE_PCH "Precompile GoogleTest and standard headers for the test binaries" ON)
 set(TARNVALE_TEST_PCH <gtest/gtest.h> <algorithm> <cstdint> <cstring> <functional> <map> <memory>
     <string> <vector>)
+# --- shared libraries for the test build: every test, benchmark, fuzz-corpus and tool binary
+# links the libraries it needs, so with static libraries one edit in a library relinks dozens
+# of executables. As shared objects an edit relinks one library, and the executables, which
+# only see its symbols, are not linked again.
+option(TARNVALE_SHARED "Build the project's libraries as shared objects" OFF)
+if(TARNVALE_SHARED)
+  set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
+endif()
+
 # Crash reports resolve our own function names.
 add_link_options(-rdynamic)
 
@@ -160,7 +169,12 @@ function(tarnvale_library name)
     target_link_libraries(${name} INTERFACE ${A_DEPS})
     return()
   endif()
-  add_library(${name} STATIC ${srcs})
+  if(TARNVALE_SHARED)
+    add_library(${name} SHARED ${srcs})
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  else()
+    add_library(${name} STATIC ${srcs})
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/sources)
   target_compile_options(${name} PRIVATE ${TARNVALE_WARNINGS})
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
