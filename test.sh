@@ -6,7 +6,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 bash "$root/tools/setup.sh"
 jobs="$(nproc)"
 cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DTARNVALE_SANITIZE=ON -DTARNVALE_TESTS=ON -DTARNVALE_BENCH=ON >/dev/null
+      -DTARNVALE_SANITIZE=ON -DTARNVALE_TESTS=ON -DTARNVALE_BENCH=ON -DTARNVALE_SHARED=ON >/dev/null
 cmake --build "$root/build/test" -j "$jobs"
 
 # Headless: no X server, a silent OpenAL device.

@@ -64,6 +64,15 @@ endif()
 option(TARNVALE_PCH "Precompile GoogleTest and standard headers for the test binaries" ON)
 set(TARNVALE_TEST_PCH <gtest/gtest.h> <algorithm> <cstdint> <cstring> <functional> <map> <memory>
     <string> <vector>)
+# --- shared libraries for the test build: every test, benchmark, fuzz-corpus and tool binary
+# links the libraries it needs, so with static libraries one edit in a library relinks dozens
+# of executables. As shared objects an edit relinks one library, and the executables, which
+# only see its symbols, are not linked again.
+option(TARNVALE_SHARED "Build the project's libraries as shared objects" OFF)
+if(TARNVALE_SHARED)
+  set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
+endif()
+
 # Crash reports resolve our own function names.
 add_link_options(-rdynamic)
 
@@ -160,7 +169,12 @@ function(tarnvale_library name)
     target_link_libraries(${name} INTERFACE ${A_DEPS})
     return()
   endif()
-  add_library(${name} STATIC ${srcs})
+  if(TARNVALE_SHARED)
+    add_library(${name} SHARED ${srcs})
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  else()
+    add_library(${name} STATIC ${srcs})
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/sources)
   target_compile_options(${name} PRIVATE ${TARNVALE_WARNINGS})
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
@@ -193,12 +207,31 @@ function(tarnvale_test folder)
   target_compile_definitions(${exe} PRIVATE TARNVALE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/sources)
   target_link_libraries(${exe} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
-  if(TARNVALE_PCH)
-    target_precompile_headers(${exe} PRIVATE ${TARNVALE_TEST_PCH})
-  endif()
   if(CMAKE_BUILD_TYPE STREQUAL "Debug")
     # Test code checks and calls; the libraries under test keep -O1. -Og halves these compiles.
-    target_compile_options(${exe} PRIVATE -Og)
+    set(test_opt -Og)
+  endif()
+  target_compile_options(${exe} PRIVATE ${test_opt})
+  if(TARNVALE_PCH)
+    # One precompiled header for every test binary: it is compiled once, not once per folder.
+    # Its owner is compiled as the test binaries are (the compiler takes a header only when
+    # the options that shape it agree, else it reads the headers themselves).
+    if(NOT TARGET tarnvale_test_pch)
+      set(stub ${CMAKE_BINARY_DIR}/tarnvale_test_pch.cpp)
+      file(CONFIGURE OUTPUT ${stub} CONTENT "// Owner of the test binaries' precompiled header.\n")
+      add_library(tarnvale_test_pch OBJECT ${stub})
+      target_compile_options(tarnvale_test_pch PRIVATE ${TARNVALE_WARNINGS} ${test_opt})
+      if(TARNVALE_UNITY)
+        target_compile_options(tarnvale_test_pch PRIVATE -Wno-subobject-linkage)
+      endif()
+      target_compile_definitions(tarnvale_test_pch PRIVATE TARNVALE_SOURCE_DIR="${PROJECT_SOURCE_DIR}" _REENTRANT)
+      target_link_libraries(tarnvale_test_pch PRIVATE GTest::gtest)
+      target_precompile_headers(tarnvale_test_pch PRIVATE ${TARNVALE_TEST_PCH})
+    endif()
+    target_precompile_headers(${exe} REUSE_FROM tarnvale_test_pch)
+    # SDL's compile flags define _REENTRANT for the binaries that use SDL; every test binary
+    # defines it (glibc gives it no meaning) so that they all can take the one header.
+    target_compile_definitions(${exe} PRIVATE _REENTRANT)
   endif()
   if(NOT DEFINED A_UNITY_BATCH)
     set(A_UNITY_BATCH ${TARNVALE_UNITY_BATCH})
