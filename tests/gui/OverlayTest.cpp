@@ -90,6 +90,19 @@ TEST_F(OverlayFixture, ZOrderValuesAndEqualOrdersKeepEntryOrder)
     EXPECT_EQ(order, (std::vector<std::string>{"b", "e", "d", "a", "c"}));
 }
 
+TEST_F(OverlayFixture, ATemplatePartWhoseNameIsTakenIsDroppedAndFreed)
+{
+    // The second "Icon" is refused by its template; nothing would own it (the leak checker of the
+    // sanitizer build sees the difference), and the first part stays as it was.
+    parse("template container TestPanel(Twice)\n{\n"
+          "  element TestElement(Icon)\n  {\n    width 0.1\n  }\n"
+          "  element TestElement(Icon)\n  {\n    width 0.7\n  }\n}\n");
+    auto* twice = dynamic_cast<GuiContainer*>(findTemplate("Twice"));
+    ASSERT_NE(twice, nullptr);
+    ASSERT_EQ(twice->getChildCount(), 1u);
+    EXPECT_FLOAT_EQ(twice->getChildAt(0)->getRelativeWidth(), 0.1f);
+}
+
 TEST_F(OverlayFixture, ATakenNameEndsTheFile)
 {
     parse("One\n{\n}\nONE\n{\n}\nTwo\n{\n}\n");

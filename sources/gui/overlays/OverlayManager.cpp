@@ -217,6 +217,10 @@ void OverlayManager::parseNewElement(const std::vector<std::string>& words, Over
     if (parent) {
         if (parent->isContainer()) {
             static_cast<GuiContainer*>(parent)->addChild(element);
+            // A template part the container refused (a part of that name is there already) has no
+            // owner: neither the container nor the registry would ever free it.
+            if (element->getParent() != parent && element->isTemplate() && registry->getElement(element->getName(), true) != element)
+                GuiManager::deleteElement(element);
         } else if (element->isTemplate() && !registry->getElement(element->getName(), true)) {
             GuiManager::deleteElement(element);  // an unregistered part with nowhere to go
         } else {
