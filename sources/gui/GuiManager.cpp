@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/diag/LogStream.h"
 #include "gui/EventDispatcher.h"
 #include "gui/GuiContainer.h"
 
@@ -12,6 +13,11 @@ namespace {
 
 // Event handlers now running (main thread only); flushes wait while it is above 0.
 int s_handlerDepth = 0;
+
+// Template copies now nested (main thread only). A template whose parts name the template itself,
+// directly or around a loop, would copy without end; far past any real nesting the copy stops.
+int s_templateCopyDepth = 0;
+constexpr int kTemplateCopyDepthLimit = 64;
 
 }  // namespace
 
@@ -106,6 +112,17 @@ GuiElement* GuiManager::createElementFromTemplate(const std::string& templateNam
 void GuiManager::copyFromTemplate(GuiElement* element, GuiElement* templ)
 {
     if (!element || !templ || element == templ) return;
+    if (s_templateCopyDepth >= kTemplateCopyDepthLimit) {
+        std::ostream& log = OCC::LogStream::beginEntry("WARNING");
+        log << "GuiManager::copyFromTemplate: templates nest deeper than " << kTemplateCopyDepthLimit << " at \""
+            << templ->getName() << "\" (a template that contains itself?); \"" << element->getName() << "\" is left as made";
+        OCC::LogStream::endl(log);
+        return;
+    }
+    struct DepthScope {
+        DepthScope() { ++s_templateCopyDepth; }
+        ~DepthScope() { --s_templateCopyDepth; }
+    } depth;
     templ->copyParametersTo(element);
     if (!element->isContainer() || !templ->isContainer()) return;
     auto* target = static_cast<GuiContainer*>(element);
