@@ -48,7 +48,11 @@ gui_elements::GuiElement* named(const std::string& name)
 bool mapFileExists(const std::string& map)
 {
     const std::string folder = CVar_Find("g_pathToMaps") ? CVar_Find("g_pathToMaps")->getString() : "data\\tacticmaps\\";
-    return plat::fileExists(map) || plat::fileExists(folder + map) || plat::fileExists("data\\TacticMaps\\" + map);
+    // A map is its ".mpa" file, or the folder of its parts named like it.
+    const std::string base = map.substr(0, map.rfind('.'));
+    for (const std::string& place : {std::string(), folder, std::string("data\\TacticMaps\\")})
+        if (plat::fileExists(place + map) || plat::directoryExists(place + base)) return true;
+    return false;
 }
 
 }  // namespace

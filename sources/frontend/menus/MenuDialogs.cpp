@@ -126,7 +126,15 @@ void MainMenuMissions::fillList()
         }
         rowMissions.push_back(int(i));
     }
-    list->selectItem(std::min(selection, list->getItemCount() - 1));
+    selection = std::min(selection, list->getItemCount() - 1);
+    // A locked row cannot be the choice: the nearest open row before it, else the first open one.
+    if (selection >= 0 && list->getItemUserData(selection) == kLockedRow) {
+        int open = -1;
+        for (int row = 0; row < list->getItemCount(); ++row)
+            if (list->getItemUserData(row) != kLockedRow && (open < 0 || row < selection)) open = row;
+        if (open >= 0) selection = open;
+    }
+    list->selectItem(selection);
     followSelection(nullptr);
 }
 
