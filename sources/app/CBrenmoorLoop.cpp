@@ -306,6 +306,8 @@ bool CBrenmoor::Render()
 {
     CSceneManager* scene = nullptr;
     if (GetLevelType() == LEVEL_MENU || GetLevelType() == LEVEL_TACTIC || GetLevelType() == LEVEL_EDITOR) scene = GetCurrentSceneManager();
+    // The main menu over its picture has no scene behind it: it is an interface frame.
+    if (GetLevelType() == LEVEL_MENU && IsMainMenuVisible() && !levels.getMissionInMenu()) scene = nullptr;
     // Until a level brings a scene manager, the frame shows the interface alone.
     if (!scene) return RenderInterfaceFrame();
     scene->beginRender(true);

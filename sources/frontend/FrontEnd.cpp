@@ -27,7 +27,6 @@ extern "C" {
 #include "gui/hypertext/HyperTextGuiElement.h"
 #include "gui/hypertext/HyperTextWidgets.h"
 #include "platform/Text.h"
-#include "render/scene/SceneManager.h"
 
 #include <memory>
 
@@ -127,16 +126,10 @@ int luaResumeGameSounds(lua_State*)
     return 0;
 }
 
-/// One frame of the loading screen: the current scene's frame with the interface, the screen on top.
+/// One frame of the loading screen: it covers the whole screen, so the interface draws it in a frame of its own.
 void drawLoadingFrame(gui_elements::Overlay* overlay)
 {
-    CBrenmoor* app = CBrenmoor::getInstance();
-    CSceneManager* scene = app ? app->GetCurrentSceneManager() : nullptr;
-    CInterfaceAll* ui = CInterfaceAll::instance();
-    if (!scene || !ui) return;
-    scene->beginRender(true);
-    ui->RepaintWindows(scene, false, overlay);
-    scene->endRender();
+    if (CInterfaceAll* ui = CInterfaceAll::instance()) ui->RepaintWindows(nullptr, false, overlay);
 }
 
 void showLoadingScreen(const std::string&, int kind, const std::string& steps)

@@ -214,6 +214,7 @@ void MainMenu::openCredits()
     text->setCaption(body);
     text->setHeight(text->getTextHeight(body, text->getWidth()));
     text->show();
+    if (gui_elements::GuiElement* back = named("BigButtonBack")) back->show();
 }
 
 void MainMenu::update()
@@ -234,6 +235,7 @@ void MainMenu::closeCredits()
     }
     if (panel) panel->show();
     if (gui_elements::GuiElement* title = named("MainMenuTitle")) title->setTop(-6.0f);
+    if (gui_elements::GuiElement* back = named("BigButtonBack")) back->hide();
     credits.reset();
 }
 

@@ -15,6 +15,7 @@
 #include "render/device/Texture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 namespace SplashScreen {
@@ -156,7 +157,9 @@ void show(int, const std::string& name)
             std::wstring quote = L"No message";
             if (s.quoteCount > 0) {
                 const std::string key = "IDS_SPLASH_QUOTE_" + std::to_string(RandomTable::nextInt() % s.quoteCount + 1);
-                quote = GetRecordText(key) + L" (" + GetRecordTitle(key) + L")";
+                std::wstring body = GetRecordText(key);
+                while (!body.empty() && (body.back() == L'\n' || body.back() == L'\r')) body.pop_back();
+                quote = body + L" (" + GetRecordTitle(key) + L")";
             }
             text->setCaption(quote);
             text->show();
@@ -229,16 +232,20 @@ void fade(bool withMusic, float stepSize)
     BackgroundMusic* music = media ? media->mBackground.get() : nullptr;
     if (music) music->setFlag(BGM_FADE_BY_POSITION, false);
     const uint32_t start = plat::processMs();
+    const float from = s.fade;
+    int frames = 0;
     while (s.fadingOut || s.fadingIn) {
         renderFrame();
-        s.fade = std::clamp(s.fade + stepSize, 0.0f, 1.0f);
+        ++frames;
+        // A step per frame drawn, but never slower than the time limit allows: slow frames move the
+        // veil by the clock instead, so a fade never takes longer than kFadeLimitMs.
+        const float byFrames = std::fabs(stepSize) * float(frames);
+        const float byClock = float(plat::processMs() - start) / float(kFadeLimitMs);
+        const float moved = std::max(byFrames, byClock);
+        s.fade = std::clamp(stepSize > 0.0f ? from + moved : from - moved, 0.0f, 1.0f);
         if (stepSize > 0.0f && s.fade > 0.99f) s.fadingIn = false;
         if (stepSize < 0.0f && s.fade < 0.01f) s.fadingOut = false;
-        // Tied to the frames drawn, but never longer than the limit however slow the frames are.
-        if (plat::processMs() - start >= kFadeLimitMs) {
-            s.fade = stepSize > 0.0f ? 1.0f : 0.0f;
-            s.fadingIn = s.fadingOut = false;
-        }
+        if (stepSize == 0.0f) s.fadingIn = s.fadingOut = false;
         applyFade();
         if (withMusic && media) media->updateMusic();
     }
