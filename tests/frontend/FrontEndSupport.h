@@ -12,6 +12,7 @@ extern "C" {
 #include "app/CBrenmoor.h"
 #include "app/FrontEndHooks.h"
 #include "app/GameParams.h"
+#include "app/input/InputEvents.h"
 #include "app/shell/LevelSwitch.h"
 #include "app/ui/InterfaceStartup.h"
 #include "core/text/StringTable.h"
@@ -182,6 +183,16 @@ protected:
         };
         for (int i = 0; i < erase; ++i) key(0x0E, 8);
         for (wchar_t c : text) key(0x1E, int(c));
+    }
+    /// The Escape key as the keyboard gives it (held, released, typed) through the game's key entry.
+    void escape()
+    {
+        for (int id : {input_events::KEY_PRESSED, input_events::KEY_RELEASED, input_events::KEY_TYPED}) {
+            input_events::KeyEvent k;
+            k.id = id;
+            k.keyCode = 0x01;
+            app->OnKey(k);
+        }
     }
     std::string luaError()
     {

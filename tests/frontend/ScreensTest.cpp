@@ -99,21 +99,23 @@ TEST_F(Screens, PlayLeadsThroughTheCampaignAndMissionListToTheLoadingScreenAndBa
     EXPECT_FALSE(SplashScreen::isVisible()) << "hidden once the level runs";
 
     // Escape opens and closes the in-game menu; "Main menu" asks, No goes back to the battle.
-    FrontEndEscapeKey(false);
+    escape();
     ASSERT_TRUE(shown("GameMenu"));
     FrontEndEscapeKey(true);
     EXPECT_TRUE(shown("GameMenu")) << "ignored while the console is open";
-    FrontEndEscapeKey(false);
+    escape();
     EXPECT_FALSE(shown("GameMenu"));
-    FrontEndEscapeKey(false);
+    escape();
     click("GameMenuBtnExitMenu");
     ASSERT_TRUE(MsgBoxOpen);
     EXPECT_EQ(GetMsgBoxText(), GetString("IDS_ARE_YOU_SURE_EXIT_TO_MENU"));
+    escape();
+    EXPECT_FALSE(shown("GameMenu")) << "Escape does not open the menu over an open question";
     click("MsgBox/No");
     EXPECT_FALSE(MsgBoxOpen);
     EXPECT_EQ(app->GetLevelType(), LEVEL_TACTIC);
     EXPECT_EQ(luaError(), "") << "No resumes the sounds through a global that exists";
-    FrontEndEscapeKey(false);
+    escape();
     click("GameMenuBtnExitMenu");
     click("MsgBox/Yes");
     EXPECT_TRUE(app->IsMainMenuVisible());

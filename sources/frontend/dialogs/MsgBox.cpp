@@ -6,6 +6,7 @@
 #include "app/media/SoundFxFiles.h"
 #include "core/text/StringTable.h"
 #include "engine/script/ScriptManager.h"
+#include "frontend/FrontEndElements.h"
 #include "frontend/dialogs/LevelFace.h"
 #include "gui/GuiContainer.h"
 #include "gui/GuiHost.h"
@@ -28,26 +29,7 @@ std::shared_ptr<MsgBox::MsgBoxListener> currentListener;
 std::string currentTemplate = "MsgBox";
 int lastKind = MSGBOX_OK;
 
-gui_elements::GuiElement* findElement(const std::string& name)
-{
-    gui_elements::GuiManager* registry = gui_elements::GuiManager::instance();
-    return registry ? registry->getElement(name) : nullptr;
-}
-
 bool isButtonType(const std::string& type) { return type == "Button" || type == "BorderButton"; }
-
-/// The "MessageBox" sound, its file looked up once per run.
-void playMessageSound()
-{
-    static bool looked = false;
-    static std::string file;
-    CBrenmoor* app = CBrenmoor::getInstance();
-    if (!looked && app) {
-        file = GetSoundFxFile(app->GetMediaConfig(), "MessageBox");
-        looked = true;
-    }
-    if (MediaCenter* media = MediaCenter::getInstance(); media && !file.empty()) media->playSound(file, false, 1, 1.0f);
-}
 
 void runLua(const std::string& text)
 {
@@ -63,19 +45,7 @@ void hideCurrentOverlay()
 
 }  // namespace
 
-std::vector<std::string> SplitButtonScript(const std::string& script)
-{
-    std::vector<std::string> fields;
-    size_t start = 0;
-    while (start <= script.size()) {
-        const size_t bar = script.find('|', start);
-        const size_t end = bar == std::string::npos ? script.size() : bar;
-        if (end > start) fields.push_back(script.substr(start, end - start));
-        if (bar == std::string::npos) break;
-        start = bar + 1;
-    }
-    return fields;
-}
+std::vector<std::string> SplitButtonScript(const std::string& script) { return SplitFields(script, '|'); }
 
 MsgBox::MsgBox(const std::wstring& text, int boxKind, const std::string& caption1, const std::string& caption2,
                const std::string& caption3)
@@ -86,14 +56,14 @@ MsgBox::MsgBox(const std::wstring& text, int boxKind, const std::string& caption
     templateName = (MsgBoxUseBigTemplate || text.size() >= kBigTextLength) ? "MsgBoxBig" : "MsgBox";
     currentTemplate = templateName;
     const std::string& t = templateName;
-    if (gui_elements::GuiElement* multi = findElement(t + "/MultiString")) multi->setCaption(text);
+    if (gui_elements::GuiElement* multi = FrontEndElement(t + "/MultiString")) multi->setCaption(text);
 
     // The wanted buttons and their captions.
     std::vector<std::string> wanted;
     auto caption = [](const std::string& given, const char* fallback) { return GetString(given.empty() ? fallback : given); };
     auto want = [&](const std::string& name, const std::wstring& text_) {
         wanted.push_back(name);
-        if (gui_elements::GuiElement* button = findElement(name)) button->setCaption(text_);
+        if (gui_elements::GuiElement* button = FrontEndElement(name)) button->setCaption(text_);
     };
     switch (kind) {
     case MSGBOX_OK: want(t + "/OK", caption(caption1, "IDS_OK")); break;
@@ -107,7 +77,7 @@ MsgBox::MsgBox(const std::wstring& text, int boxKind, const std::string& caption
         for (int i = 0; i < 3; ++i) {
             const std::string name = t + "/Button" + std::to_string(i + 1);
             wanted.push_back(name);
-            if (gui_elements::GuiElement* button = findElement(name); button && !keys[i]->empty())
+            if (gui_elements::GuiElement* button = FrontEndElement(name); button && !keys[i]->empty())
                 button->setCaption(GetString(*keys[i]));
         }
         break;
@@ -115,7 +85,7 @@ MsgBox::MsgBox(const std::wstring& text, int boxKind, const std::string& caption
     default: break;
     }
 
-    auto* back = dynamic_cast<gui_elements::GuiContainer*>(findElement(t + "/BackPanel"));
+    auto* back = dynamic_cast<gui_elements::GuiContainer*>(FrontEndElement(t + "/BackPanel"));
     if (back) {
         const std::vector<gui_elements::GuiElement*> children = back->getChildren();
         for (gui_elements::GuiElement* child : children) {
@@ -172,7 +142,7 @@ MsgBox::MsgBoxListener::MsgBoxListener(const std::wstring& text, int kind, const
 {
     box->show(this, true);
     MsgBoxOpen = true;
-    playMessageSound();
+    PlayMessageBoxSound();
 }
 
 void MsgBox::MsgBoxListener::onDialogClosed(const std::string& buttonName)
@@ -189,7 +159,7 @@ void MsgBox::MsgBoxListener::onDialogClosed(const std::string& buttonName)
         for (size_t i = 0; i < fields.size(); i += 2) {
             if (fields[i] != name) continue;
             if (box->getKind() == MSGBOX_INPUT) {
-                auto* back = dynamic_cast<gui_elements::GuiContainer*>(findElement(box->getTemplate() + "/BackPanel"));
+                auto* back = dynamic_cast<gui_elements::GuiContainer*>(FrontEndElement(box->getTemplate() + "/BackPanel"));
                 if (gui_elements::GuiElement* input = back ? back->getChild("MsgBox/InputBox") : nullptr)
                     MsgBoxInputText = input->getCaption();
             }
@@ -227,7 +197,7 @@ void PressMsgBoxButton(const std::string& buttonName)
 
 std::wstring GetMsgBoxText()
 {
-    gui_elements::GuiElement* multi = findElement(currentTemplate + "/MultiString");
+    gui_elements::GuiElement* multi = FrontEndElement(currentTemplate + "/MultiString");
     return multi ? multi->getCaption() : std::wstring();
 }
 

@@ -10,6 +10,7 @@
 #include "core/text/StringTable.h"
 #include "core/text/StringUtils.h"
 #include "engine/script/ScriptManager.h"
+#include "frontend/FrontEndElements.h"
 #include "frontend/dialogs/LevelFace.h"
 #include "frontend/dialogs/MsgBox.h"
 #include "gui/GuiContainer.h"
@@ -24,39 +25,9 @@ namespace {
 constexpr const char* kOverlayName = "MsgBoxHT";
 std::unique_ptr<MsgBoxHT> theBoxes;
 
-gui_elements::Overlay* boxOverlay()
-{
-    gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
-    return overlays ? overlays->getOverlay(kOverlayName) : nullptr;
-}
+gui_elements::Overlay* boxOverlay() { return FrontEndOverlay(kOverlayName); }
 
 bool isButtonLike(const std::string& type) { return type == "Button" || type == "BorderButton"; }
-
-void playBoxSound()
-{
-    static bool looked = false;
-    static std::string file;
-    CBrenmoor* app = CBrenmoor::getInstance();
-    if (!looked && app) {
-        file = GetSoundFxFile(app->GetMediaConfig(), "MessageBox");
-        looked = true;
-    }
-    if (MediaCenter* media = MediaCenter::getInstance(); media && !file.empty()) media->playSound(file, false, 1, 1.0f);
-}
-
-std::vector<std::string> splitKeys(const std::string& keys)
-{
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (start <= keys.size()) {
-        const size_t comma = keys.find(',', start);
-        const size_t end = comma == std::string::npos ? keys.size() : comma;
-        if (end > start) out.push_back(keys.substr(start, end - start));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -134,7 +105,7 @@ void MsgBoxHT::Box::setButtons(const std::string& captionKeys, int buttonKind)
     if (buttonKind == 0) wanted = ok, count = 1;
     else if (buttonKind == 1) wanted = yesNo, count = 2;
     else if (buttonKind == 2) wanted = three, count = 3;
-    const std::vector<std::string> keys = splitKeys(captionKeys);
+    const std::vector<std::string> keys = SplitFields(captionKeys, ',');
     for (size_t n = 0; n < count; ++n) {
         gui_elements::GuiElement* button = getChild(wanted[n].child);
         if (!button) continue;
@@ -158,7 +129,7 @@ void MsgBoxHT::Box::present()
     element->show();
     if (gui_elements::Overlay* overlay = boxOverlay()) overlay->addElement(element);
     if (gui_elements::HyperTextGuiElement* hyper = getHyperText()) hyper->updateLayout(true);
-    playBoxSound();
+    PlayMessageBoxSound();
 }
 
 void MsgBoxHT::Box::destroyElement(MsgBoxHT& owner)

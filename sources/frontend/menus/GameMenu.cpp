@@ -6,6 +6,7 @@
 #include "core/config/CVar.h"
 #include "core/text/StringTable.h"
 #include "frontend/FrontEndCVars.h"
+#include "frontend/FrontEndElements.h"
 #include "frontend/dialogs/LevelFace.h"
 #include "frontend/dialogs/MsgBox.h"
 #include "gui/GuiManager.h"
@@ -18,18 +19,6 @@ MenuDialogMaker& gameMenuOptionsMaker()
 {
     static MenuDialogMaker maker;
     return maker;
-}
-
-gui_elements::GuiElement* element(const std::string& name)
-{
-    gui_elements::GuiManager* registry = gui_elements::GuiManager::instance();
-    return registry ? registry->getElement(name) : nullptr;
-}
-
-gui_elements::Overlay* overlayOf(const char* name)
-{
-    gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
-    return overlays ? overlays->getOverlay(name) : nullptr;
 }
 
 }  // namespace
@@ -49,7 +38,7 @@ CGameMenu::~CGameMenu()
     options.reset();
 }
 
-gui_elements::Overlay* CGameMenu::getOverlay() { return overlayOf("GameMenu"); }
+gui_elements::Overlay* CGameMenu::getOverlay() { return FrontEndOverlay("GameMenu"); }
 
 void CGameMenu::showMenu(bool show)
 {
@@ -65,8 +54,8 @@ void CGameMenu::showMenu(bool show)
 
 void CGameMenu::open()
 {
-    if (gui_elements::GuiElement* restart = element("GameMenuBtnRestart")) restart->setEnabled(true);
-    if (gui_elements::GuiElement* exit = element("GameMenuBtnExitMenu")) exit->setEnabled(!frontendvars::d_noExitToMainMenu->getBool());
+    if (gui_elements::GuiElement* restart = FrontEndElement("GameMenuBtnRestart")) restart->setEnabled(true);
+    if (gui_elements::GuiElement* exit = FrontEndElement("GameMenuBtnExitMenu")) exit->setEnabled(!frontendvars::d_noExitToMainMenu->getBool());
     for (const char* name : kButtons) registerButton(name);
     CModalOverlay::show(nullptr, true);
 }
@@ -106,12 +95,12 @@ void CGameMenu::onDialogClosed(const std::string& buttonName)
 
 WinScreen::WinScreen() : gui_elements::CModalOverlay(true) {}
 
-gui_elements::Overlay* WinScreen::getOverlay() { return overlayOf("FinalScreen"); }
+gui_elements::Overlay* WinScreen::getOverlay() { return FrontEndOverlay("FinalScreen"); }
 
 void WinScreen::setup(const std::string& name)
 {
-    if (gui_elements::GuiElement* panel = element("FinalScreenPanel")) panel->setMaterialName("Winscreen_" + name);
-    if (gui_elements::GuiElement* text = element("FinalScreenText")) text->setCaption(GetString("IDS_WIN_SCREEN_TEXT_" + name));
+    if (gui_elements::GuiElement* panel = FrontEndElement("FinalScreenPanel")) panel->setMaterialName("Winscreen_" + name);
+    if (gui_elements::GuiElement* text = FrontEndElement("FinalScreenText")) text->setCaption(GetString("IDS_WIN_SCREEN_TEXT_" + name));
 }
 
 void WinScreen::showFinalScreen(bool show)

@@ -10,6 +10,7 @@
 #include "core/config/CVar.h"
 #include "core/text/StringTable.h"
 #include "frontend/FrontEndCVars.h"
+#include "frontend/FrontEndElements.h"
 #include "frontend/dialogs/MsgBox.h"
 #include "frontend/menus/MenuDialogs.h"
 #include "frontend/profiles/CurrentProfile.h"
@@ -38,12 +39,6 @@ MenuDialogMaker& profilesMaker()
     return maker;
 }
 
-gui_elements::GuiElement* named(const std::string& name)
-{
-    gui_elements::GuiManager* registry = gui_elements::GuiManager::instance();
-    return registry ? registry->getElement(name) : nullptr;
-}
-
 /// Whether the map a mission names is in the maps folder (or given with its own path).
 bool mapFileExists(const std::string& map)
 {
@@ -65,7 +60,7 @@ void SetMenuDialogMakers(MenuDialogMaker options, MenuDialogMaker profiles)
 
 MainMenu::MainMenu()
 {
-    panel = named("MainMenuPanel");
+    panel = FrontEndElement("MainMenuPanel");
     if (gui_elements::MaterialManager* materials = gui_elements::MaterialManager::instance())
         if (gui_elements::Material* source = materials->getMaterial("splash_material")) {
             if (gui_elements::Material* copy = materials->getMaterial(kBackgroundCopy) ? materials->getMaterial(kBackgroundCopy)
@@ -74,7 +69,7 @@ MainMenu::MainMenu()
                 gui_elements::Technique* technique = copy->getTechnique(0);
                 gui_elements::Pass* pass = technique ? technique->getPass(0) : nullptr;
                 if (gui_elements::TextureUnit* unit = pass ? pass->getTextureUnit(0) : nullptr) unit->setTextureName("MainMenuBack.tga");
-                if (gui_elements::GuiElement* background = named("MainMenuBackground")) background->setMaterialName(kBackgroundCopy);
+                if (gui_elements::GuiElement* background = FrontEndElement("MainMenuBackground")) background->setMaterialName(kBackgroundCopy);
             }
         }
     if (optionsMaker()) options = optionsMaker()();
@@ -82,14 +77,14 @@ MainMenu::MainMenu()
     if (profilesMaker()) profiles = profilesMaker()();
     campaign = std::make_unique<MainMenuCampaign>();
     for (const char* name : kButtons)
-        if (gui_elements::GuiElement* button = named(name)) button->ActionTarget::addListener(this);
+        if (gui_elements::GuiElement* button = FrontEndElement(name)) button->ActionTarget::addListener(this);
 }
 
 MainMenu::~MainMenu()
 {
     show(false, true, false);
     for (const char* name : kButtons)
-        if (gui_elements::GuiElement* button = named(name)) button->ActionTarget::removeListener(this);
+        if (gui_elements::GuiElement* button = FrontEndElement(name)) button->ActionTarget::removeListener(this);
     if (!backgroundMaterial.empty())
         if (gui_elements::MaterialManager* materials = gui_elements::MaterialManager::instance()) materials->removeByName(backgroundMaterial);
     missions.reset();
@@ -129,12 +124,12 @@ void MainMenu::show(bool show, bool refresh, bool openProfiles)
 void MainMenu::showProfileName()
 {
     if (UserProfile* profile = CurrentProfile())
-        if (gui_elements::GuiElement* name = named("MainMenuSelectedProfileName")) name->setCaption(profile->getName());
+        if (gui_elements::GuiElement* name = FrontEndElement("MainMenuSelectedProfileName")) name->setCaption(profile->getName());
 }
 
 void MainMenu::setBackgroundShown(bool on)
 {
-    if (gui_elements::GuiElement* background = named("MainMenuBackground")) on ? background->show() : background->hide();
+    if (gui_elements::GuiElement* background = FrontEndElement("MainMenuBackground")) on ? background->show() : background->hide();
 }
 
 void MainMenu::showProfilesDialog()
@@ -203,18 +198,18 @@ void MainMenu::startMission()
 
 void MainMenu::openCredits()
 {
-    auto* text = dynamic_cast<gui_elements::TextAreaGuiElement*>(named("MainMenuTextCredits"));
+    auto* text = dynamic_cast<gui_elements::TextAreaGuiElement*>(FrontEndElement("MainMenuTextCredits"));
     if (!text) return;
     credits = std::make_unique<Credits>();
     credits->text = text;
     if (panel) panel->hide();
-    if (gui_elements::GuiElement* title = named("MainMenuTitle")) title->setTop(-30.0f);
+    if (gui_elements::GuiElement* title = FrontEndElement("MainMenuTitle")) title->setTop(-30.0f);
     credits->startTop = text->getTop();
     const std::wstring body = GetRecordTitle("IDS_Credits_Orvek") + L"\n\n" + GetRecordText("IDS_Credits_Orvek");
     text->setCaption(body);
     text->setHeight(text->getTextHeight(body, text->getWidth()));
     text->show();
-    if (gui_elements::GuiElement* back = named("BigButtonBack")) back->show();
+    if (gui_elements::GuiElement* back = FrontEndElement("BigButtonBack")) back->show();
 }
 
 void MainMenu::update()
@@ -234,8 +229,8 @@ void MainMenu::closeCredits()
         credits->text->hide();
     }
     if (panel) panel->show();
-    if (gui_elements::GuiElement* title = named("MainMenuTitle")) title->setTop(-6.0f);
-    if (gui_elements::GuiElement* back = named("BigButtonBack")) back->hide();
+    if (gui_elements::GuiElement* title = FrontEndElement("MainMenuTitle")) title->setTop(-6.0f);
+    if (gui_elements::GuiElement* back = FrontEndElement("BigButtonBack")) back->hide();
     credits.reset();
 }
 

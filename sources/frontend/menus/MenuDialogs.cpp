@@ -3,6 +3,7 @@
 
 #include "app/CBrenmoor.h"
 #include "core/text/StringTable.h"
+#include "frontend/FrontEndElements.h"
 #include "frontend/profiles/CurrentProfile.h"
 #include "frontend/profiles/UserProfile.h"
 #include "gui/GuiEvents.h"
@@ -12,22 +13,6 @@
 #include "gui/widgets/ListBoxGuiElement.h"
 
 #include <algorithm>
-
-namespace {
-
-gui_elements::GuiElement* menuElement(const std::string& name)
-{
-    gui_elements::GuiManager* registry = gui_elements::GuiManager::instance();
-    return registry ? registry->getElement(name) : nullptr;
-}
-
-gui_elements::Overlay* overlayNamed(const char* name)
-{
-    gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
-    return overlays ? overlays->getOverlay(name) : nullptr;
-}
-
-}  // namespace
 
 MainMenuCampaign::MainMenuCampaign() : gui_elements::CModalOverlay(false)
 {
@@ -42,26 +27,26 @@ void MainMenuCampaign::actionPerformed(ActionEvent* event)
     CModalOverlay::actionPerformed(event);
 }
 
-gui_elements::Overlay* MainMenuCampaign::getOverlay() { return overlayNamed("MainMenuCampaign"); }
+gui_elements::Overlay* MainMenuCampaign::getOverlay() { return FrontEndOverlay("MainMenuCampaign"); }
 
 MainMenuMissions::MainMenuMissions() : gui_elements::CModalOverlay(false)
 {
     registerButton("MainMenuBtnMissionStart");
     registerButton("MainMenuBtnMissionCancel");
-    list = dynamic_cast<gui_elements::CListBoxGuiElement*>(menuElement("MainMenuMissionsList"));
+    list = dynamic_cast<gui_elements::CListBoxGuiElement*>(FrontEndElement("MainMenuMissionsList"));
     if (list) {
         list->setMultipleSelection(false);
         list->selectItem(0);
         list->MouseTarget::addListener(static_cast<gui_elements::MouseListener*>(this));
         list->ActionTarget::addListener(static_cast<gui_elements::ActionListener*>(this));
     }
-    difficulty = dynamic_cast<gui_elements::CComboBoxGuiElement*>(menuElement("MissionDifficultyCombo"));
+    difficulty = dynamic_cast<gui_elements::CComboBoxGuiElement*>(FrontEndElement("MissionDifficultyCombo"));
     if (difficulty) {
         difficulty->clear();
         for (const char* key : {"IDS_EASY_DIFF", "IDS_NORMAL_DIFF", "IDS_HARD_DIFF"}) difficulty->addItem(GetString(key));
         difficulty->selectItem(1);
     }
-    description = menuElement("MainMenuMissionsDescription");
+    description = FrontEndElement("MainMenuMissionsDescription");
     if (description) {
         description->setCaption(L"");
         description->show();
@@ -72,13 +57,13 @@ MainMenuMissions::~MainMenuMissions()
 {
     if (gui_elements::Overlay* overlay = getOverlay(); overlay && overlay->isVisible()) overlay->hide();
     // The list may be gone already at shut-down: the registry's listener bookkeeping then forgot us.
-    if (menuElement("MainMenuMissionsList") == list && list) {
+    if (FrontEndElement("MainMenuMissionsList") == list && list) {
         list->MouseTarget::removeListener(static_cast<gui_elements::MouseListener*>(this));
         list->ActionTarget::removeListener(static_cast<gui_elements::ActionListener*>(this));
     }
 }
 
-gui_elements::Overlay* MainMenuMissions::getOverlay() { return overlayNamed("MainMenuMissions"); }
+gui_elements::Overlay* MainMenuMissions::getOverlay() { return FrontEndOverlay("MainMenuMissions"); }
 
 void MainMenuMissions::show(gui_elements::CDlgListener* listener)
 {

@@ -6,6 +6,7 @@
 #include "app/media/MediaCenter.h"
 #include "core/maths/RandomTable.h"
 #include "core/text/StringTable.h"
+#include "frontend/FrontEndElements.h"
 #include "gui/GuiManager.h"
 #include "gui/drawing/Material.h"
 #include "gui/overlays/Overlay.h"
@@ -44,15 +45,9 @@ State& state()
     return s;
 }
 
-gui_elements::GuiElement* element(const std::string& name)
-{
-    gui_elements::GuiManager* registry = gui_elements::GuiManager::instance();
-    return registry ? registry->getElement(name) : nullptr;
-}
-
 gui_elements::ProgressBarGuiElement* progressBar()
 {
-    return dynamic_cast<gui_elements::ProgressBarGuiElement*>(element("SplashOverlay/Progress"));
+    return dynamic_cast<gui_elements::ProgressBarGuiElement*>(FrontEndElement("SplashOverlay/Progress"));
 }
 
 gui_elements::TextureUnit* firstUnit(gui_elements::Material* material)
@@ -74,7 +69,7 @@ void applyFade()
     gui_elements::Material* material = materials ? materials->getMaterial(kFadeMaterial) : nullptr;
     gui_elements::Technique* technique = material ? material->getTechnique(0) : nullptr;
     if (gui_elements::Pass* pass = technique ? technique->getPass(0) : nullptr) pass->m_diffuse.a = state().fade;
-    if (gui_elements::GuiElement* veil = element("SplashOverlay/Fade")) {
+    if (gui_elements::GuiElement* veil = FrontEndElement("SplashOverlay/Fade")) {
         if (state().fade > 0.0f) veil->show();
         else veil->hide();
     }
@@ -118,7 +113,7 @@ void chooseBackground(const std::string& name)
     if (s.currentBackground >= 0 && size_t(s.currentBackground) < s.backgrounds.size())
         releaseTexture(s.backgrounds[size_t(s.currentBackground)]);
     s.currentBackground = -1;
-    gui_elements::GuiElement* panel = element("SplashPanel");
+    gui_elements::GuiElement* panel = FrontEndElement("SplashPanel");
     if (!panel) return;
     int index;
     if (!name.empty()) {
@@ -140,7 +135,7 @@ void show(int, const std::string& name)
 {
     State& s = state();
     // The display keeps its mode: the profile's mode was applied when the profile became current.
-    if (gui_elements::GuiElement* back = element("SplashPanel_Back")) {
+    if (gui_elements::GuiElement* back = FrontEndElement("SplashPanel_Back")) {
         back->setMetricsMode(gui_elements::GMM_RELATIVE);
         back->setPosition(0.0f, 0.0f);
         back->setDimensions(1.0f, 1.0f);
@@ -150,7 +145,7 @@ void show(int, const std::string& name)
     overlay->show();
     s.shown = true;
     chooseBackground(name);
-    if (gui_elements::GuiElement* text = element("SplashOverlay/Text")) {
+    if (gui_elements::GuiElement* text = FrontEndElement("SplashOverlay/Text")) {
         if (!name.empty()) {
             text->hide();
         } else {
@@ -265,11 +260,7 @@ bool isVisible()
     return overlay && overlay->isVisible();
 }
 
-gui_elements::Overlay* getOverlay()
-{
-    gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
-    return overlays ? overlays->getOverlay(kOverlay) : nullptr;
-}
+gui_elements::Overlay* getOverlay() { return FrontEndOverlay(kOverlay); }
 
 const std::vector<std::string>& getBackgrounds() { return state().backgrounds; }
 
