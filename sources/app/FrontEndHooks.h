@@ -1,8 +1,14 @@
 /** @file FrontEndHooks.h What the shell asks of the front end (profiles, menus, message boxes, loading screen), installed by it at start. */
 #pragma once
 
+#include "core/attr/Attr.h"
+
 #include <functional>
 #include <string>
+
+namespace gui_elements {
+class HyperTextGuiElement;
+}
 
 /**
  * The front end sits above the shell, so the shell reaches its menus, profiles, message boxes and
@@ -45,6 +51,20 @@ struct FrontEndHooks {
 
     /// The display mode text ("1024 x 768 , 60 Hz") a display change keeps in the current profile.
     std::function<void(const std::wstring& modeText)> storeVideoMode;
+
+    // What the layers between the shell and the front end (the tactical level and its HUD) ask of it.
+    std::function<AttrHolder()> currentProfileTree;
+    std::function<bool()> saveCurrentProfile;
+    std::function<int(int experience)> levelByExperience;
+    std::function<void(bool show)> showGameMenu;
+    std::function<void(const std::string& name)> showFinalScreen;
+    std::function<void(const std::wstring& text, int kind, const std::string& script, const std::string& caption1,
+                       const std::string& caption2, const std::string& caption3)>
+        showMsgBox;
+    std::function<gui_elements::HyperTextGuiElement*(const std::wstring& text, const std::wstring& attributes, int templateKind,
+                                                     int buttonKind, const std::wstring& caption, const std::string& script,
+                                                     const std::string& captionKeys)>
+        showMsgBoxHT;
 };
 
 /// The hooks in force (all empty until the front end installs its own).
@@ -59,3 +79,25 @@ void InstallFrontEndHooks(FrontEndHooks hooks);
 void LoadingScreenNextStep(const std::string& stageKey);
 /// ... or the bar set (add: changed) directly, stopping at 0.95 unless allowFull. Each call draws a frame.
 void LoadingScreenSetProgress(float value, bool add = false, bool allowFull = false);
+
+/**
+ * The front end's services for the layers below it (the tactical level, its HUD and mission script
+ * functions), each a safe no-op without a front end:
+ * - the current profile's tree ("UserProfile" with "UserData", "Missions", ...; empty without a
+ *   profile) and its saving after the mission results were written into it;
+ * - the level of an experience value ("ParamLevelModificators");
+ * - the in-game menu shown or hidden (the HUD's menu button), the final screen of a campaign or a
+ *   defeat ("Winscreen_" + name, "IDS_WIN_SCREEN_TEXT_" + name);
+ * - a message box (button kinds and scripts as the front end's `ShowMsgBox`) and a queued rich-text
+ *   box, whose text element is answered so the caller can fill it (null without one).
+ */
+AttrHolder CurrentProfileTree();
+bool SaveCurrentProfile();
+int LevelByExperience(int experience);
+void ShowGameMenu(bool show);
+void ShowFinalScreenOf(const std::string& name);
+void ShowFrontEndMsgBox(const std::wstring& text, int kind, const std::string& script, const std::string& caption1 = "",
+                        const std::string& caption2 = "", const std::string& caption3 = "");
+gui_elements::HyperTextGuiElement* ShowFrontEndMsgBoxHT(const std::wstring& text, const std::wstring& attributes,
+                                                        int templateKind, int buttonKind, const std::wstring& caption,
+                                                        const std::string& script, const std::string& captionKeys);

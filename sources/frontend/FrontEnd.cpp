@@ -241,5 +241,28 @@ void InstallFrontEnd()
     hooks.storeVideoMode = [](const std::wstring& text) {
         if (UserProfile* profile = CurrentProfile()) profile->setVideoMode("", text);
     };
+    hooks.currentProfileTree = [] {
+        UserProfile* profile = CurrentProfile();
+        return profile ? profile->getRoot() : AttrHolder();
+    };
+    hooks.saveCurrentProfile = [] {
+        UserProfile* profile = CurrentProfile();
+        return profile && profile->save();
+    };
+    hooks.levelByExperience = [](int experience) {
+        CBrenmoor* app = CBrenmoor::getInstance();
+        return GetLevelByExperience(app ? app->GetGameParamsTree() : AttrHolder(), experience);
+    };
+    hooks.showGameMenu = [](bool show) {
+        if (CGameMenu* menu = CGameMenu::getInstance()) menu->showMenu(show);
+    };
+    hooks.showFinalScreen = ShowFinalScreen;
+    hooks.showMsgBox = ShowMsgBox;
+    hooks.showMsgBoxHT = [](const std::wstring& text, const std::wstring& attributes, int templateKind, int buttonKind,
+                            const std::wstring& caption, const std::string& script, const std::string& captionKeys) {
+        MsgBoxHT& boxes = GetMsgBoxHT();
+        boxes.show(text, attributes, templateKind, buttonKind, caption, script, captionKeys);
+        return boxes.getHyperText();
+    };
     InstallFrontEndHooks(std::move(hooks));
 }

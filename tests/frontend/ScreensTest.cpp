@@ -12,6 +12,9 @@
 #include "gui/widgets/ComboBoxGuiElement.h"
 #include "gui/widgets/ListBoxGuiElement.h"
 
+#include <fstream>
+#include <iterator>
+
 using fetest::FrontEndScreens;
 
 
@@ -261,6 +264,18 @@ TEST_F(Screens, HyperTextBoxesQueueAndAnswerInTurn)
     EXPECT_FALSE(shown("MsgBoxHT"));
     scripts->doString("v = is_msg_box_ht_visible()");
     EXPECT_FALSE(scripts->getGlobal("v").getBoolean());
+    // Caption keys name the buttons in turn; a missing one takes the kind's default. Enabling acts on the newest box.
+    boxes.show(L"", L"", 1, 1, L"Quest", "", "IDS_START");
+    boxes.show(L"", L"", 2, 2, L"Later", "", "");
+    const MsgBoxHT::Box* shownBox = boxes.getCurrentBox();
+    EXPECT_EQ(shownBox->getChild("Yes")->getCaption(), GetString("IDS_START"));
+    EXPECT_EQ(shownBox->getChild("No")->getCaption(), GetString("IDS_NO"));
+    EXPECT_FALSE(shownBox->getChild("OK")->isVisible());
+    EXPECT_EQ(boxes.getNewestBox()->getChild("Button2")->getCaption(), L"Button2");
+    boxes.setButtonEnabled("Yes", false);
+    EXPECT_TRUE(shownBox->getChild("Yes")->isEnabled()) << "the queued newest box has no Yes; the shown one is untouched";
+    boxes.clear();
+    EXPECT_FALSE(boxes.isVisible());
     // A kind of template that does not exist shows nothing.
     boxes.show(L"", L"", 7, 0, L"", "", "");
     EXPECT_EQ(boxes.getCurrentBox(), nullptr);
@@ -303,4 +318,29 @@ TEST_F(Screens, TheLoadingScreenShowsAQuoteAndStopsAtTheEndOfItsSteps)
     SplashScreen::fade(false, -0.001f);
     EXPECT_LT(SplashScreen::getFade(), 0.01f);
     SplashScreen::hide();
+}
+
+TEST_F(Screens, TheLevelsBelowReachTheProfileMenusAndBoxesThroughTheShell)
+{
+    EXPECT_FALSE(CurrentProfileTree()) << "no profile yet";
+    EXPECT_FALSE(SaveCurrentProfile());
+    SelectProfileByName(L"Fay");
+    const AttrHolder tree = CurrentProfileTree();
+    ASSERT_TRUE(tree);
+    tree.getObjectAttribute("Missions", true).getObjectAttribute("01_ussr_border", true).getBoolAttribute("Passed", true)->setValue(true);
+    EXPECT_TRUE(SaveCurrentProfile());
+    EXPECT_NE(std::string(std::istreambuf_iterator<char>(std::ifstream("save/Fay/proData.xml").rdbuf()), {}).find("Passed"), std::string::npos);
+    ShowFrontEndMsgBox(L"Lost", MSGBOX_YES_NO, "MsgBox/Yes|ran='again'");
+    EXPECT_TRUE(MsgBoxOpen);
+    click("MsgBox/Yes");
+    EXPECT_EQ(scripts->getGlobal("ran").getString(), "again");
+    EXPECT_NE(ShowFrontEndMsgBoxHT(L"", L"", 1, 0, L"Notice", "", ""), nullptr);
+    GetMsgBoxHT().clear();
+    ASSERT_TRUE(app->StartTacticLevel("Meadow.mpa", true));
+    ShowGameMenu(true);
+    EXPECT_TRUE(shown("GameMenu"));
+    ShowGameMenu(false);
+    EXPECT_FALSE(shown("GameMenu"));
+    ShowFinalScreenOf("Allies");
+    EXPECT_TRUE(shown("FinalScreen"));
 }
