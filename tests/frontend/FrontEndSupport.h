@@ -13,6 +13,9 @@ extern "C" {
 #include "app/FrontEndHooks.h"
 #include "app/GameParams.h"
 #include "app/input/InputEvents.h"
+#include "app/media/DSWrapper.h"
+#include "app/media/MediaCenter.h"
+#include "core/attr/AttrXml.h"
 #include "app/shell/LevelSwitch.h"
 #include "app/ui/InterfaceStartup.h"
 #include "core/text/StringTable.h"
@@ -98,6 +101,10 @@ protected:
         });
         scripts->doString("function _ALERT(m) last_error = m end");
         app = std::make_unique<CBrenmoor>(L"Tarnvale");
+        // The sound device of the test environment (the null output): the menus' pauses can be heard.
+        media = std::make_unique<MediaCenter>(Attr::loadFromFile("Data\\XmlFiles\\mediacfg.xml", ""),
+                                              AttrHolder::createObject("GameParams"));
+        media->enableSound(true);
         app->SetLevelMakers([] { return std::make_unique<StandInLevel>(); }, nullptr);
         StandInLevel::loadSteps = 0;
         StandInLevel::progressSeen.clear();
@@ -119,6 +126,7 @@ protected:
             DestroyGameMenus();
             DestroyFrontEndProfiles();
             app.reset();
+            media.reset();
             scripts.reset();
             InstallFrontEndHooks(FrontEndHooks());
             SplashScreen::reset();
@@ -206,6 +214,7 @@ protected:
     std::unique_ptr<CTextureContainer> textures;
     std::unique_ptr<ScriptMgr::ScriptManager> scripts;
     std::unique_ptr<CBrenmoor> app;
+    std::unique_ptr<MediaCenter> media;
     bool up = false;
     std::unique_ptr<LogCapture> startLog;
     std::vector<LogCapture::Entry> startEntries;  ///< what the start-up logged

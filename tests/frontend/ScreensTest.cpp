@@ -4,6 +4,7 @@
 
 #include "core/config/CVar.h"
 #include "frontend/FrontEndCVars.h"
+#include "frontend/dialogs/LevelFace.h"
 #include "frontend/menus/GameMenu.h"
 #include "frontend/menus/MainMenu.h"
 #include "frontend/menus/MenuDialogs.h"
@@ -101,13 +102,23 @@ TEST_F(Screens, PlayLeadsThroughTheCampaignAndMissionListToTheLoadingScreenAndBa
     EXPECT_GT(SplashScreen::getFramesDrawn(), framesBefore + 17) << "every step drew a frame";
     EXPECT_FALSE(SplashScreen::isVisible()) << "hidden once the level runs";
 
-    // Escape opens and closes the in-game menu; "Main menu" asks, No goes back to the battle.
+    // Escape opens and closes the in-game menu, pausing and resuming the game's sounds; "Main menu" asks,
+    // No goes back to the battle and its sounds.
+    const int loop = media->mDSWrapper ? media->playSound("gui\\message_box1", true, 1, 1.0f) : -1;
+    const bool heard = loop >= 0 && media->isSoundPlaying(loop);
+    EXPECT_TRUE(heard || !media->mDSWrapper) << "the null output plays the loop";
     escape();
     ASSERT_TRUE(shown("GameMenu"));
+    if (heard) {
+        EXPECT_FALSE(media->isSoundPlaying(loop)) << "paused while the menu shows";
+    }
     FrontEndEscapeKey(true);
     EXPECT_TRUE(shown("GameMenu")) << "ignored while the console is open";
     escape();
     EXPECT_FALSE(shown("GameMenu"));
+    if (heard) {
+        EXPECT_TRUE(media->isSoundPlaying(loop)) << "resumed with the menu closed";
+    }
     escape();
     click("GameMenuBtnExitMenu");
     ASSERT_TRUE(MsgBoxOpen);
@@ -117,6 +128,9 @@ TEST_F(Screens, PlayLeadsThroughTheCampaignAndMissionListToTheLoadingScreenAndBa
     click("MsgBox/No");
     EXPECT_FALSE(MsgBoxOpen);
     EXPECT_EQ(app->GetLevelType(), LEVEL_TACTIC);
+    if (heard) {
+        EXPECT_TRUE(media->isSoundPlaying(loop)) << "No resumed the paused sounds";
+    }
     EXPECT_EQ(luaError(), "") << "No resumes the sounds through a global that exists";
     escape();
     click("GameMenuBtnExitMenu");
@@ -343,4 +357,104 @@ TEST_F(Screens, TheLevelsBelowReachTheProfileMenusAndBoxesThroughTheShell)
     EXPECT_FALSE(shown("GameMenu"));
     ShowFinalScreenOf("Allies");
     EXPECT_TRUE(shown("FinalScreen"));
+}
+
+namespace {
+
+/// A level face with a middle panel of a given height, and the local player run by the AI when told.
+struct PanelFace : FrontEndLevelFace {
+    float tactical = -1, strategic = -1, strip = 0;
+    bool ai = false;
+    bool localPlayerRunByAI() const override { return ai; }
+    float strategicMiddlePanelHeight() const override { return strategic; }
+    float strategicMessageStripHeight() const override { return strip; }
+    float tacticalMiddlePanelHeight() const override { return tactical; }
+};
+
+}  // namespace
+
+TEST_F(Screens, TheInGameMenusRulesTheInputBoxAndWhereBoxesSit)
+{
+    SelectProfileByName(L"Gil");
+    ASSERT_TRUE(app->StartTacticLevel("Meadow.mpa", true));  // not from the menu: no mission is being played
+    frontendvars::d_noExitToMainMenu->setFromText("true");
+    escape();
+    ASSERT_TRUE(shown("GameMenu"));
+    EXPECT_FALSE(element("GameMenuBtnExitMenu")->isEnabled());
+    click("GameMenuBtnRestart");
+    EXPECT_FALSE(MsgBoxOpen) << "restart asks only while a mission is played";
+    EXPECT_FALSE(shown("GameMenu"));
+    frontendvars::d_noExitToMainMenu->setFromText("false");
+    escape();
+    EXPECT_TRUE(element("GameMenuBtnExitMenu")->isEnabled());
+    click("GameMenuBtnOptions");
+    EXPECT_TRUE(shown("GameMenu")) << "without an options dialog the menu stays open";
+    click("GameMenuBtnContinue");
+    EXPECT_FALSE(shown("GameMenu"));
+
+    // The input line starts with the kept text and hands the typed one over before the Lua runs.
+    MsgBoxInputText = L"Kept";
+    ShowMsgBox(L"Name?", MSGBOX_INPUT, "MsgBox/Yes|typed = 'yes'");
+    EXPECT_EQ(element("MsgBox/InputBox")->getCaption(), L"Kept");
+    type(L"er");
+    click("MsgBox/No");
+    EXPECT_EQ(MsgBoxInputText, L"Kept") << "a button without a pair leaves it";
+    ShowMsgBox(L"Name?", MSGBOX_INPUT, "MsgBox/Yes|typed = 'yes'");
+    click("MsgBox/InputBox");
+    type(L"er");
+    click("MsgBox/Yes");
+    EXPECT_EQ(MsgBoxInputText, L"Kepter");
+
+    // Boxes sit centred above the middle panel of the running level; OK boxes wait while the AI plays.
+    PanelFace face;
+    SetFrontEndLevelFace(&face);
+    gui_elements::GuiElement* back = element("MsgBox/BackPanel");
+    const struct {
+        float tactical, strategic, strip, top;
+    } places[] = {{-1, -1, 0, (768 - 220) / 2.0f}, {200, -1, 0, (568 - 220) / 2.0f}, {200, 100, 40, (708 - 220) / 2.0f}};
+    for (const auto& p : places) {
+        face.tactical = p.tactical;
+        face.strategic = p.strategic;
+        face.strip = p.strip;
+        CloseMsgBox();
+        ShowMsgBox(L"Where?", MSGBOX_YES_NO, "");
+        EXPECT_FLOAT_EQ(back->getTop(), p.top) << p.tactical << " " << p.strategic;
+    }
+    CloseMsgBox();
+    face.ai = true;
+    ShowMsgBox(L"Not now", MSGBOX_OK, "");
+    EXPECT_FALSE(MsgBoxOpen);
+    ShowMsgBox(L"Still asked", MSGBOX_YES_NO, "");
+    EXPECT_TRUE(MsgBoxOpen);
+    SetFrontEndLevelFace(nullptr);
+    EXPECT_EQ(luaError(), "");
+}
+
+TEST_F(Screens, TheCreditsRiseAndStartOverAndEscapeClosesThem)
+{
+    SelectProfileByName(L"Hu");
+    app->ShowMainMenu(false);
+    click("MainMenuButCredits");
+    MainMenu* menu = MainMenu::getInstance();
+    ASSERT_TRUE(menu->creditsOpen());
+    gui_elements::GuiElement* text = element("MainMenuTextCredits");
+    const float start = text->getTop();
+    EXPECT_FALSE(element("MainMenuButCredits")->isVisible()) << "hidden with the panel: no second credits panel";
+    frontendvars::creditsSpeed->setFromText("40");
+    float lowest = start;
+    bool wrapped = false;
+    for (int i = 0; i < 200 && !wrapped; ++i) {
+        const float before = text->getTop();
+        menu->update();
+        lowest = std::min(lowest, text->getTop());
+        wrapped = text->getTop() == start && before != start;
+        if (wrapped) {
+            EXPECT_LT(before + text->getHeight(), 50.0f) << "starts over once its bottom rose above 50 pixels";
+        }
+    }
+    EXPECT_TRUE(wrapped);
+    frontendvars::creditsSpeed->setFromText("1");
+    escape();
+    EXPECT_FALSE(menu->creditsOpen());
+    EXPECT_TRUE(element("MainMenuPanel")->isVisible());
 }
