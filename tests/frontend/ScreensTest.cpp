@@ -458,3 +458,19 @@ TEST_F(Screens, TheCreditsRiseAndStartOverAndEscapeClosesThem)
     EXPECT_FALSE(menu->creditsOpen());
     EXPECT_TRUE(element("MainMenuPanel")->isVisible());
 }
+
+TEST_F(Screens, ADamagedProfileFileIsToldAndTheMenuGoesOn)
+{
+    DestroyFrontEndProfiles();
+    std::filesystem::create_directories("save/Ivo");
+    std::ofstream("save/Ivo/proData.xml") << "<root><object name=\"UserProfile\"";
+    CreateFrontEndProfiles(".\\save");
+    app->ShowMainMenu(false);
+    ASSERT_TRUE(MsgBoxOpen);
+    EXPECT_EQ(GetMsgBoxText(), GetString("IDS_PROFILE_DAMAGED"));
+    EXPECT_TRUE(std::filesystem::exists("save/Ivo/proData.xml.damaged"));
+    click("MsgBox/OK");
+    ASSERT_TRUE(MsgBoxOpen) << "then the question for a profile";
+    EXPECT_EQ(GetMsgBoxText(), GetString("IDS_ENTER_NEW_PROFILE_NAME"));
+    EXPECT_EQ(luaError(), "");
+}

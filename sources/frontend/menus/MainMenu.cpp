@@ -109,7 +109,12 @@ void MainMenu::show(bool show, bool refresh, bool openProfiles)
             if (media->mBackground) media->mBackground->setFlag(BGM_FADE_IN_NEXT, true);
             PlayMusicList(*media, app->GetMediaConfig(), "BackgroundMusic.Tracks.Menu");
         }
-        if (openProfiles) showProfilesDialog();
+        // A profile file that could not be read is told first; the choice of a profile follows its OK.
+        ProfileManager* profileList = ProfileManager::getInstance();
+        if (profileList && profileList->takeDamageNotice())
+            ShowMsgBox(GetString("IDS_PROFILE_DAMAGED"), MSGBOX_OK, openProfiles ? "MsgBox/OK|mm_ask_new_profile()" : "");
+        else if (openProfiles)
+            showProfilesDialog();
         showProfileName();
     } else {
         if (media && media->mBackground) {

@@ -60,6 +60,8 @@ public:
     /// "MainMenuSelectedProfileName" shows the current profile's name.
     void showProfileName();
     void setBackgroundShown(bool on);
+    /// The profiles dialog, or without one the question for a new profile's name.
+    void showProfilesDialog();
 
     MainMenuCampaign& getCampaignDialog() { return *campaign; }
     MainMenuMissions& getMissionsDialog() { return *missions; }
@@ -71,7 +73,6 @@ private:
     };
     void openCredits();
     void startMission();
-    void showProfilesDialog();
 
     bool shown = false;
     gui_elements::GuiElement* panel = nullptr;

@@ -39,6 +39,12 @@ int luaCheckNoProfiles(lua_State*)
     return 0;
 }
 
+int luaAskNewProfile(lua_State*)
+{
+    if (MainMenu* menu = MainMenu::getInstance(); menu && !CurrentProfile()) menu->showProfilesDialog();
+    return 0;
+}
+
 }  // namespace
 
 UserProfile* CurrentProfile()
@@ -130,4 +136,5 @@ void RegisterProfileLuaGlobals()
     if (!scripts) return;
     scripts->registerFunction("mm_create_new_profile", luaCreateNewProfile);
     scripts->registerFunction("mm_check_no_profiles", luaCheckNoProfiles);
+    scripts->registerFunction("mm_ask_new_profile", luaAskNewProfile);
 }

@@ -30,5 +30,6 @@ void AskNewProfileName();
  * (empty, too long, characters a name cannot hold, taken, no folder) and the question comes again.
  */
 int CreateProfileFromInput(const std::wstring& typed);
-/// Registers `mm_create_new_profile` and `mm_check_no_profiles` (asks for a name while no profile exists).
+/// Registers `mm_create_new_profile`, `mm_check_no_profiles` (asks for a name while no profile exists) and
+/// `mm_ask_new_profile` (the profiles dialog, or the name question, while no profile is current).
 void RegisterProfileLuaGlobals();

@@ -142,3 +142,14 @@ void ProfileManager::setCurrent(UserProfile* profile)
     current = profile;
     if (CBrenmoor* app = CBrenmoor::getInstance()) app->SetActiveProfile(profile);
 }
+
+bool ProfileManager::takeDamageNotice()
+{
+    if (damageNoticed) return false;
+    for (const auto& profile : profiles)
+        if (profile->wasDamaged()) {
+            damageNoticed = true;
+            return true;
+        }
+    return false;
+}

@@ -66,6 +66,9 @@ public:
     /// The first profile marked "LastSelected", or null (unmarked ones get the key written false).
     UserProfile* getLastSelected();
 
+    /// True once when a profile file could not be read at start-up (the player is told, once).
+    bool takeDamageNotice();
+
     /// The current profile, or null.
     UserProfile* getCurrent() const { return current; }
     /// Makes the profile current (null for none) and tells the shell.
@@ -79,4 +82,5 @@ private:
     std::vector<std::unique_ptr<UserProfile>> profiles;
     std::vector<std::unique_ptr<UserProfile>> retired;
     UserProfile* current = nullptr;
+    bool damageNoticed = false;
 };
