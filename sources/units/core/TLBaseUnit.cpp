@@ -338,7 +338,16 @@ float TLBaseUnit::getFireRange() const
     return m_squad ? std::min(range, m_squad->getViewRadius()) : range;
 }
 
-const UnitShotSound& TLBaseUnit::getShotSoundFx()
+bool TLBaseUnit::getSquadWeapon(MapWeaponRecord& out) const
+{
+    const RecoilRecord* weapon = m_squad ? m_squad->getWeaponParams() : nullptr;
+    if (!weapon) return false;
+    out.name = weapon->name;
+    out.rateOfFire = weapon->rateOfFire;
+    return true;
+}
+
+const ShotSoundSet& TLBaseUnit::getShotSoundFx()
 {
     if (m_shotSoundResolved) return m_shotSound;
     m_shotSoundResolved = true;

@@ -8,9 +8,12 @@
 #include "core/memory/Singleton.h"
 #include "engine/command/GameTimer.h"
 #include "engine/factory/ObjectFactory.h"
+#include "map/MapUnitFace.h"
 #include "render/objects/RenderObject.h"
 #include "units/core/DamageInfo.h"
 #include "units/core/UnitFlags.h"
+// Complete here: getSquad answers the squad as the map's squad face too.
+#include "units/squads/TLBaseSquad.h"
 
 #include <map>
 #include <memory>
@@ -24,7 +27,6 @@ class AbstractCommand;
 class AICommandsQueue;
 class MovableNode;
 class MovableTree;
-class TLBaseSquad;
 class TLTarget;
 class UnitPathRequest;
 class UnitRadiusSet;
@@ -88,11 +90,6 @@ struct MarkerValue {
     int frame = 0;
 };
 
-/// The shot sound of a unit: the main file and those played when a burst begins and ends.
-struct UnitShotSound {
-    std::string main, begin, end;
-};
-
 /**
  * The base of every object that fights or moves on the battlefield.
  *
@@ -117,7 +114,7 @@ struct UnitShotSound {
  * Lifetime: made by the unit factory, initialised from its description (init), then owned by
  * the unit manager (or by its parent unit) until deleted.
  */
-class TLBaseUnit : public CNamedObject, public OCC::FlagObjectCB<TLBaseUnit, unsigned> {
+class TLBaseUnit : public CNamedObject, public OCC::FlagObjectCB<TLBaseUnit, unsigned>, public MapUnitFace {
 public:
     class UnitSelection;
 
@@ -149,7 +146,7 @@ public:
     virtual bool isVisibleToMe(TLBaseUnit* target, const Vector3& point, float boxSize);
     /// Stores the squad; builds the fire-range rings. True when a squad is set.
     virtual bool setSquad(TLBaseSquad* squad);
-    virtual TLBaseSquad* getSquad() const { return m_squad; }
+    TLBaseSquad* getSquad() const override { return m_squad; }
     /// Writes the unit's record "Unit" + name into `parent` (bits 1 names, 2 placement, 4 sub-units).
     virtual bool save(const AttrHolder& parent, int bits);
     /// Reads a record written by save; false when there is nothing to load.
@@ -165,7 +162,7 @@ public:
     virtual bool pushCommand(AbstractCommand* command);
     virtual Scene::Renderable* getRenderObject() const { return m_renderObject; }
     virtual void setPosition(const Vector3& position);
-    virtual Vector3 getPosition() const;
+    Vector3 getPosition() const override;
     virtual void setRotation(const Quaternion& rotation);
     virtual Quaternion getRotation() const;
     virtual void move(const Vector3& offset);
@@ -179,7 +176,7 @@ public:
     /// Stores the parameter table; a top-level unit takes health and armour from it.
     virtual void setParams(const OIP::IAttribute* table);
     /// A parameter of "ParamType" value `type`, with the unit's and its player's modifiers.
-    virtual float getParam(int type) const;
+    float getParam(int type) const override;
     virtual bool canAutoAttack() const;
     virtual bool canAttack(TLBaseUnit* unit) const { return true; }
     virtual TLBaseUnit* findNearestEnemy() { return findNearestEnemyAt(getPosition()); }
@@ -211,7 +208,7 @@ public:
 
     // ---- what the unit types answer for the layers above (defaults for a unit of no type) ----
     /// The "UnitState" of units that have postures (−1 for others).
-    virtual int getUnitState() const { return -1; }
+    int getUnitState() const override { return -1; }
     /// Artillery pieces answer whether a crew serves them; every other unit counts as crewed.
     virtual bool hasCrew() const { return true; }
     /// Tanks: whether the goal point is near the point (their own position when zero).
@@ -225,13 +222,16 @@ public:
 
     // ---- plain operations ----
     /// The squad's player, else the parent's, else the unit's own.
-    int getPlayerId() const;
+    int getPlayerId() const override;
     void setOwnPlayerId(int id) { m_ownPlayerId = id; }
     int getOwnPlayerId() const { return m_ownPlayerId; }
     /// The top of the parent chain; null with `asNull` (callers treating a sub-unit as none).
     TLBaseUnit* getRootUnit(bool asNull = false);
     TLBaseUnit* getParent() const { return m_parent; }
-    int getUnitType() const { return m_unitType; }
+    int getUnitType() const override { return m_unitType; }
+    unsigned getFlags() const override { return flags; }
+    /// The weapon of the unit's squad; false without one.
+    bool getSquadWeapon(MapWeaponRecord& out) const override;
     void setUnitType(int type) { m_unitType = type; }
 
     float getHealth() const { return m_health; }
@@ -262,7 +262,7 @@ public:
     /// The root's range: FireRange, limited by the squad's view radius (see the unit types' exceptions).
     float getFireRange() const;
     /// The shot sound, found once (the squad's weapon sound, else the parameter table's).
-    const UnitShotSound& getShotSoundFx();
+    const ShotSoundSet& getShotSoundFx() override;
     void stopShotSound();
     int getShotSoundInstance() const { return m_shotSoundInstance; }
     void setShotSoundInstance(int instance) { m_shotSoundInstance = instance; }
@@ -280,7 +280,7 @@ public:
     UnitRadiusSet* getFireRangeRings() const { return m_rings.get(); }
 
     void hit(const DamageInfo& damage);
-    void kill(bool instant);
+    void kill(bool instant) override;
     /// Visible to the other players for 10 seconds (or no longer).
     void setSeenTimer(bool on) { m_seenTimer = on ? 10.0f : 0.0f; }
     float getSeenTimer() const { return m_seenTimer; }
@@ -293,7 +293,7 @@ public:
     AICommandsQueue* getSecondQueue() const { return m_secondQueue.get(); }
     MovableNode* getSceneNode() const { return m_node; }
     Scene::Renderable* getDeadRenderObject() const { return m_deadRenderObject; }
-    Physics::PhysicObject* getPhysicsBody() const { return m_physicsBody; }
+    Physics::PhysicObject* getPhysicsBody() const override { return m_physicsBody; }
     const OIP::IAttribute* getParamTable() const { return m_params; }
     const OIP::IAttribute* getDescription() const { return m_description; }
     /// The description's name ("" without one).
@@ -383,7 +383,7 @@ protected:
     std::multimap<MarkerKey, MarkerValue> m_markers;
     Vector3 m_obstaclePoint{0.0f, 0.0f, 0.0f};
     std::string m_explosionName;
-    UnitShotSound m_shotSound;
+    ShotSoundSet m_shotSound;
     bool m_shotSoundResolved = false;
     std::unique_ptr<UnitRadiusSet> m_rings;
     int m_ownPlayerId = -1;

@@ -37,6 +37,7 @@ int luaKillAllUnits(lua_State* L)
 TLUnitManager::TLUnitManager()
 {
     m_squads.reserve(200);
+    MapCombatFace::install(&m_combatFace);
     if (ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance())
         scripts->registerFunction("tl_kill_all_units", luaKillAllUnits);
 }
@@ -60,7 +61,16 @@ TLUnitManager::~TLUnitManager()
         lua_pushnil(L);
         lua_setglobal(L, "tl_kill_all_units");
     }
+    if (MapCombatFace::get() == &m_combatFace) MapCombatFace::install(nullptr);
 }
+
+int TLUnitManager::addUnitGoneListener(UnitGoneListener listener)
+{
+    m_goneListeners[m_nextListener] = std::move(listener);
+    return m_nextListener++;
+}
+
+void TLUnitManager::removeUnitGoneListener(int number) { m_goneListeners.erase(number); }
 
 // ---- queries ----
 
@@ -278,6 +288,8 @@ void TLUnitManager::purge(const std::unordered_set<const TLBaseUnit*>& units,
         for (const TLBaseUnit* unit : units) squad->forgetUnit(unit);
         for (const TLBaseSquad* gone : squads) squad->forgetSquad(gone);
     }
+    for (const auto& entry : m_goneListeners)
+        for (const TLBaseUnit* unit : units) entry.second(const_cast<TLBaseUnit*>(unit));
 }
 
 void TLUnitManager::destroy(std::vector<TLBaseUnit*>& units, std::vector<TLBaseSquad*>& squads)

@@ -6,9 +6,11 @@
 #include "core/maths/Vector.h"
 #include "core/memory/PtrArray.h"
 #include "core/memory/Singleton.h"
+#include "units/manager/UnitCombatFace.h"
 #include "units/manager/UnitGrid.h"
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -158,6 +160,12 @@ public:
      */
     static bool onBodiesTouch(const Physics::PhysicObject* a, const Physics::PhysicObject* b);
 
+    /// Told of every unit about to be deleted, after the manager's own records let go of it (the map's
+    /// house and bridge records drop theirs here). Returns the listener's number for removal.
+    using UnitGoneListener = std::function<void(TLBaseUnit* unit)>;
+    int addUnitGoneListener(UnitGoneListener listener);
+    void removeUnitGoneListener(int number);
+
     /// Told by TLBaseUnit::setPosition.
     void onUnitMoved(TLBaseUnit* unit) { m_grid.update(unit); }
     const UnitGrid& getGrid() const { return m_grid; }
@@ -199,4 +207,7 @@ private:
     std::vector<TLBaseUnit*> m_participants;
     std::vector<std::pair<TLBaseUnit*, TLBaseUnit*>> m_pairs;
     std::vector<TLBaseUnit*> m_candidates;
+    std::map<int, UnitGoneListener> m_goneListeners;
+    int m_nextListener = 1;
+    UnitCombatFace m_combatFace;  ///< installed for the map while the manager lives
 };

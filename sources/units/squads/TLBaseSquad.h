@@ -7,6 +7,7 @@
 #include "core/memory/Singleton.h"
 #include "engine/command/GameTimer.h"
 #include "engine/factory/ObjectFactory.h"
+#include "map/MapUnitFace.h"
 #include "render/objects/RenderObject.h"
 #include "units/core/UnitFlags.h"
 
@@ -44,7 +45,7 @@ class GuiElement;
  * the weapon record, the formation, the target squad and the rejected targets (the manager
  * clears these pointers before it deletes any squad).
  */
-class TLBaseSquad : public CNamedObject, public OCC::FlagObjectCB<TLBaseSquad, unsigned> {
+class TLBaseSquad : public CNamedObject, public OCC::FlagObjectCB<TLBaseSquad, unsigned>, public MapSquadFace {
 public:
     /// Makes a fresh command for one unit (every unit needs its own instance).
     using CommandMaker = std::function<AbstractCommand*()>;
@@ -99,7 +100,7 @@ public:
     virtual void changeMorale(float change) {}
 
     // ---- plain operations ----
-    int getPlayerId() const { return m_playerId != -1 ? m_playerId : m_initialPlayerId; }
+    int getPlayerId() const override { return m_playerId != -1 ? m_playerId : m_initialPlayerId; }
     int getPlayerIdField() const { return m_playerId; }
     void setInitialPlayerId(int id) { m_initialPlayerId = id; }
     int getInitialPlayerId() const { return m_initialPlayerId; }
@@ -107,7 +108,7 @@ public:
     int getUnitCount() const { return m_units.getCount(); }
     const PtrArray& getUnits() const { return m_units; }
     /// The first unit's "UnitType"; −1 for an empty squad.
-    int getUnitType() const;
+    int getUnitType() const override;
     /// The template's "Type" ("" when absent).
     std::string getTypeName() const;
     const std::string& getTemplateName() const { return m_templateName; }

@@ -407,3 +407,47 @@ TEST_F(UnitManager, TouchingBodiesOfUnitsFillTheContactSetsByTheOwnerRules)
         manager->removeUnit(b, true);
     }
 }
+
+TEST_F(UnitManager, MapObjectsSeeUnitsThroughTheirFaces)
+{
+    MapCombatFace* combat = MapCombatFace::get();
+    ASSERT_NE(combat, nullptr) << "installed while the manager lives";
+    TLBaseSquad* ours = line("rifle", 0, {0, 0, 0}, 2);
+    TLBaseSquad* theirs = line("rifle", 1, {100, 0, 0}, 2);
+    theirs->getUnit(1)->kill(true);
+    unit(UnitType::soldier, {50, 0, 0}, 9);  // an animal
+    std::vector<MapUnitFace*> enemies;
+    combat->getEnemyUnits(0, {0, 0, 0}, 500, enemies);
+    ASSERT_EQ(enemies.size(), 1u) << "alive, of another player, no animals";
+    EXPECT_EQ(enemies[0], theirs->getUnit(0));
+    MapUnitFace& face = *ours->getUnit(0);
+    EXPECT_EQ(face.getPlayerId(), 0);
+    EXPECT_EQ(face.getSquad(), static_cast<MapSquadFace*>(ours));
+    EXPECT_EQ(face.getSquad()->getUnitType(), UnitType::soldier);
+    EXPECT_TRUE(face.isVisible());
+    MapWeaponRecord weapon;
+    EXPECT_FALSE(face.getSquadWeapon(weapon)) << "the row names no weapon";
+    EXPECT_LE(combat->fireFromLocator(face, {0, 0, 0}, {0, 0, -1}, *enemies[0]), 0.0f) << "no shot maker: no shot";
+
+    struct Move : AICFrameDelay {
+        Move() : AICFrameDelay(50) {}
+        const char* getType() const override { return "AICMoveToEx"; }
+    };
+    TestUnit* moving = unit(UnitType::tank, {0, 0, -300}, 1);
+    TestUnit* parked = unit(UnitType::tank, {10, 0, -300}, 1);
+    moving->addCommand(new Move());
+    moving->getMainQueue()->update();
+    (void)parked;
+    std::vector<MapUnitFace*> vehicles;
+    combat->getBridgeVehicles({0, 0, -300}, 100, vehicles);
+    ASSERT_EQ(vehicles.size(), 1u);
+    EXPECT_EQ(vehicles[0], moving);
+
+    std::vector<MapUnitFace*> gone;
+    const int listener = manager->addUnitGoneListener([&gone](TLBaseUnit* u) { gone.push_back(u); });
+    manager->deleteSquad(theirs);
+    EXPECT_EQ(gone.size(), 2u) << "the map hears of every unit before it is deleted";
+    manager->removeUnitGoneListener(listener);
+    manager->removeUnit(moving, true);
+    EXPECT_EQ(gone.size(), 2u);
+}
