@@ -4,11 +4,14 @@
 #include "app/StartupCommandLine.h"
 #include "core/diag/CrashHandler.h"
 #include "core/diag/LogStream.h"
+#include "units/factory/TacticalRegistrations.h"
 
 #include <memory>
 
 int main(int argc, char** argv)
 {
+    // The battle libraries register their objects and hook their managers into the start-up.
+    InstallTacticalUnits();
     StartupArguments arguments;
     arguments.commandLine = JoinCommandLine(argc, argv);
     auto app = std::make_unique<CBrenmoor>(L"Tarnvale");

@@ -78,6 +78,21 @@ void AICommand::getObjectType(std::string& out) const
     if (out.compare(0, 6, "class ") == 0) out.erase(0, 6);
 }
 
+void AICommand::save(const AttrHolder& attr)
+{
+    AbstractCommand::save(attr);
+    const bool running = queue && queue->started && queue->getCurrentCommand() == this;
+    attr.getBoolAttribute("Started", true)->setValue(running);
+}
+
+bool AICommand::load(const AttrHolder& attr)
+{
+    if (!AbstractCommand::load(attr)) return false;
+    const Attr::BoolPtr started = attr.getBoolAttribute("Started", false);
+    m_resumed = started && started->getValue();
+    return true;
+}
+
 void AICommand::createQueue() { subQueue = new AICommandsQueue(this, getUnit()); }
 
 UnitDirections& AICommand::calcDirections(unsigned flags, const Vector3& point) const

@@ -89,6 +89,23 @@ public:
 
     /// The direction routine on the command's own unit.
     UnitDirections& calcDirections(unsigned flags, const Vector3& point) const;
+
+    /// Adds "Started" (the command was running) to the protocol's save.
+    void save(const AttrHolder& attr) override;
+    bool load(const AttrHolder& attr) override;
+
+protected:
+    /// True once, at the start event of a command loaded while it was running: it goes on where it
+    /// stopped instead of starting afresh.
+    bool takeResume()
+    {
+        const bool was = m_resumed;
+        m_resumed = false;
+        return was;
+    }
+
+private:
+    bool m_resumed = false;
 };
 
 /** A command with typed access to its unit as a T (a run-time checked cast). */

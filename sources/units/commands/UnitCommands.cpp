@@ -20,13 +20,67 @@
 #include <cstdio>
 #include <sstream>
 
+// ---- the saved fields ----
+
+namespace {
+
+void putFloat(const AttrHolder& attr, const char* name, float value) { attr.getFloatAttribute(name, true)->setValue(double(value)); }
+void putInt(const AttrHolder& attr, const char* name, int value) { attr.getIntAttribute(name, true)->setValue(value); }
+void putBool(const AttrHolder& attr, const char* name, bool value) { attr.getBoolAttribute(name, true)->setValue(value); }
+void putText(const AttrHolder& attr, const char* name, const std::string& value) { attr.getStringAttribute(name, true)->setValue(value); }
+void putPoint(const AttrHolder& attr, const char* name, const Vector3& p)
+{
+    AttrHolder point = attr.getObjectAttribute(name, true);
+    putFloat(point, "X", p.x);
+    putFloat(point, "Y", p.y);
+    putFloat(point, "Z", p.z);
+}
+float takeFloat(const AttrHolder& attr, const char* name, float fallback)
+{
+    const Attr::FloatPtr v = attr.getFloatAttribute(name, false);
+    return v ? float(v->getValue()) : fallback;
+}
+int takeInt(const AttrHolder& attr, const char* name, int fallback)
+{
+    const Attr::IntPtr v = attr.getIntAttribute(name, false);
+    return v ? v->getValue() : fallback;
+}
+bool takeBool(const AttrHolder& attr, const char* name, bool fallback)
+{
+    const Attr::BoolPtr v = attr.getBoolAttribute(name, false);
+    return v ? v->getValue() : fallback;
+}
+std::string takeText(const AttrHolder& attr, const char* name) { return Attr::getStringValue(attr.getStringAttribute(name, false), ""); }
+Vector3 takePoint(const AttrHolder& attr, const char* name)
+{
+    const AttrHolder point = attr.getObjectAttribute(name, false);
+    return Vector3(takeFloat(point, "X", 0.0f), takeFloat(point, "Y", 0.0f), takeFloat(point, "Z", 0.0f));
+}
+
+}  // namespace
+
 // ---- delays ----
 
 int AICTimeDelay::onEvent(int event)
 {
     if (event == CmdEventAdded && m_initial <= 0.0f) return CmdResultDone;
-    if (event == CmdEventStarted) m_remaining = m_initial;
+    if (event == CmdEventStarted && !takeResume()) m_remaining = m_initial;
     return CmdResultRunning;
+}
+
+void AICTimeDelay::save(const AttrHolder& attr)
+{
+    AICommand::save(attr);
+    putFloat(attr, "Time", m_remaining);
+    putFloat(attr, "TimeInitial", m_initial);
+}
+
+bool AICTimeDelay::load(const AttrHolder& attr)
+{
+    if (!AICommand::load(attr)) return false;
+    m_remaining = takeFloat(attr, "Time", 0.0f);
+    m_initial = takeFloat(attr, "TimeInitial", 0.0f);
+    return true;
 }
 
 int AICTimeDelay::update()
@@ -46,8 +100,23 @@ void AICTimeDelay::getFullType(std::string& out) const
 int AICFrameDelay::onEvent(int event)
 {
     if (event == CmdEventAdded && m_initial <= 0) return CmdResultDone;
-    if (event == CmdEventStarted) m_remaining = m_initial;
+    if (event == CmdEventStarted && !takeResume()) m_remaining = m_initial;
     return CmdResultRunning;
+}
+
+void AICFrameDelay::save(const AttrHolder& attr)
+{
+    AICommand::save(attr);
+    putInt(attr, "Frame", m_remaining);
+    putInt(attr, "FrameInitial", m_initial);
+}
+
+bool AICFrameDelay::load(const AttrHolder& attr)
+{
+    if (!AICommand::load(attr)) return false;
+    m_remaining = takeInt(attr, "Frame", 0);
+    m_initial = takeInt(attr, "FrameInitial", 0);
+    return true;
 }
 
 int AICFrameDelay::update() { return --m_remaining <= 0 ? 1 : 0; }
@@ -65,6 +134,25 @@ int AICRotateTo::onEvent(int event)
     if (event == CmdEventRemoving)
         if (TLBaseUnit* unit = getUnit()) unit->setTurningVelocity(Vector3::ZERO);
     return CmdResultRunning;
+}
+
+void AICRotateTo::save(const AttrHolder& attr)
+{
+    AICommand::save(attr);
+    putPoint(attr, "Point", m_point);
+    putBool(attr, "Reverse", m_reverse);
+    putFloat(attr, "TurnSpeed", m_turnSpeed);
+    putBool(attr, "WaitOnly", m_waitOnly);
+}
+
+bool AICRotateTo::load(const AttrHolder& attr)
+{
+    if (!AICommand::load(attr)) return false;
+    m_point = takePoint(attr, "Point");
+    m_reverse = takeBool(attr, "Reverse", false);
+    m_turnSpeed = takeFloat(attr, "TurnSpeed", 0.0f);
+    m_waitOnly = takeBool(attr, "WaitOnly", false);
+    return true;
 }
 
 int AICRotateTo::update()
@@ -105,12 +193,38 @@ AICDelayRotateTo::AICDelayRotateTo(const Vector3& point, float delay, TLBaseUnit
 TLBaseUnit* AICDelayRotateTo::getOtherUnit() const
 {
     TLUnitManager* manager = TLUnitManager::getInstance();
-    return m_otherUnit && manager ? manager->getUnitById(m_otherUnit) : nullptr;
+    if (!manager) return nullptr;
+    if (!m_otherName.empty()) {
+        if (TLBaseUnit* other = manager->getUnitByName(m_otherName)) m_otherUnit = other->getUnikalNumber();
+        m_otherName.clear();
+    }
+    return m_otherUnit ? manager->getUnitById(m_otherUnit) : nullptr;
+}
+
+void AICDelayRotateTo::save(const AttrHolder& attr)
+{
+    AICommand::save(attr);
+    putPoint(attr, "Point", m_point);
+    putFloat(attr, "Delay", m_delay);
+    putFloat(attr, "Elapsed", m_elapsed);
+    const TLBaseUnit* other = getOtherUnit();
+    putText(attr, "OtherUnit", other ? other->getName() : std::string());
+}
+
+bool AICDelayRotateTo::load(const AttrHolder& attr)
+{
+    if (!AICommand::load(attr)) return false;
+    m_point = takePoint(attr, "Point");
+    m_delay = takeFloat(attr, "Delay", 0.0f);
+    m_elapsed = takeFloat(attr, "Elapsed", 0.0f);
+    m_otherUnit = 0;
+    m_otherName = takeText(attr, "OtherUnit");
+    return true;
 }
 
 int AICDelayRotateTo::onEvent(int event)
 {
-    if (event == CmdEventStarted) {
+    if (event == CmdEventStarted && !takeResume()) {
         AbstractCmdQueue* children = getQueue(true);
         if (children->isEmpty()) {
             m_elapsed = 0.0f;
@@ -200,9 +314,27 @@ void AICScriptCommand::getFullType(std::string& out) const
     out += std::to_string(m_type) + ", " + m_text;
 }
 
+void AICScriptCommand::save(const AttrHolder& attr)
+{
+    AICommand::save(attr);
+    putInt(attr, "Instruction", m_type);
+    putText(attr, "Text", m_text);
+    putPoint(attr, "Point", m_point);
+}
+
+bool AICScriptCommand::load(const AttrHolder& attr)
+{
+    if (!AICommand::load(attr)) return false;
+    m_type = takeInt(attr, "Instruction", CMD_MOVE);
+    m_text = takeText(attr, "Text");
+    m_point = takePoint(attr, "Point");
+    return true;
+}
+
 int AICScriptCommand::onEvent(int event)
 {
-    if (event == CmdEventStarted) {
+    // A running instruction loaded from a save has given its order already.
+    if (event == CmdEventStarted && !takeResume()) {
         if (TLBaseUnit* unit = getUnit()) {
             AICommandsQueue* main = unit->getMainQueue();
             main->clear(true, false);
@@ -337,9 +469,22 @@ void AICScriptCommand::execute()
 
 // ---- the gas mask ----
 
+void AICUseGasMask::save(const AttrHolder& attr)
+{
+    AICommand::save(attr);
+    putBool(attr, "On", m_on);
+}
+
+bool AICUseGasMask::load(const AttrHolder& attr)
+{
+    if (!AICommand::load(attr)) return false;
+    m_on = takeBool(attr, "On", true);
+    return true;
+}
+
 int AICUseGasMask::onEvent(int event)
 {
-    if (event == CmdEventStarted) {
+    if (event == CmdEventStarted && !takeResume()) {
         TLBaseUnit* unit = getUnit();
         const auto& make = UnitTypeHooks::instance().makeSoldierGasMask;
         if (unit && unit->getUnitType() == UnitType::soldier && make)

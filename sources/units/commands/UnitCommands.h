@@ -9,8 +9,10 @@
 /** Waits a time in seconds; a time of 0 or less is refused when added (never runs). */
 class AICTimeDelay : public AICommand {
 public:
-    explicit AICTimeDelay(float seconds) : m_initial(seconds) {}
+    explicit AICTimeDelay(float seconds = 0.0f) : m_initial(seconds) {}
     const char* getType() const override { return "AICTimeDelay"; }
+    void save(const AttrHolder& attr) override;
+    bool load(const AttrHolder& attr) override;
     int onEvent(int event) override;
     int update() override;
     /// Type name + ": Time: " + remaining + ", TimeInitial: " + initial ("%f").
@@ -25,8 +27,10 @@ private:
 /** Waits a number of updates; 0 or less is refused when added. */
 class AICFrameDelay : public AICommand {
 public:
-    explicit AICFrameDelay(int frames) : m_initial(frames) {}
+    explicit AICFrameDelay(int frames = 0) : m_initial(frames) {}
     const char* getType() const override { return "AICFrameDelay"; }
+    void save(const AttrHolder& attr) override;
+    bool load(const AttrHolder& attr) override;
     int onEvent(int event) override;
     int update() override;
     void getFullType(std::string& out) const override;
@@ -43,11 +47,13 @@ private:
  */
 class AICRotateTo : public AICommand {
 public:
-    AICRotateTo(const Vector3& point, bool reverse, float turnSpeed, bool waitOnly)
+    AICRotateTo(const Vector3& point = Vector3::ZERO, bool reverse = false, float turnSpeed = 0.0f, bool waitOnly = false)
         : m_point(point), m_reverse(reverse), m_turnSpeed(turnSpeed), m_waitOnly(waitOnly)
     {
     }
     const char* getType() const override { return "AICRotateTo"; }
+    void save(const AttrHolder& attr) override;
+    bool load(const AttrHolder& attr) override;
     int onEvent(int event) override;
     int update() override;
 
@@ -66,8 +72,11 @@ private:
  */
 class AICDelayRotateTo : public AICommand {
 public:
-    AICDelayRotateTo(const Vector3& point, float delay, TLBaseUnit* otherUnit);
+    AICDelayRotateTo(const Vector3& point = Vector3::ZERO, float delay = 0.0f, TLBaseUnit* otherUnit = nullptr);
     const char* getType() const override { return "AICDelayRotateTo"; }
+    /// The unit waited for is saved by name (numbers are not kept across saves).
+    void save(const AttrHolder& attr) override;
+    bool load(const AttrHolder& attr) override;
     int onEvent(int event) override;
     int update() override;
     const Vector3& getPoint() const { return m_point; }
@@ -79,7 +88,8 @@ private:
     Vector3 m_point;
     float m_delay;
     float m_elapsed = 0.0f;
-    uint32_t m_otherUnit = 0;  ///< unique number; 0 none
+    mutable uint32_t m_otherUnit = 0;  ///< unique number; 0 none
+    mutable std::string m_otherName;   ///< the name read from a save, until the unit is found by it
     float m_lastDistanceSq = 0.0f;
 };
 
@@ -107,7 +117,10 @@ public:
     /// With an empty text: the stored point is used.
     AICScriptCommand(int type, const Vector3& point);
     AICScriptCommand(int type, const std::string& text);
+    AICScriptCommand() : AICScriptCommand(CMD_MOVE, std::string()) {}
     const char* getType() const override { return "AICScriptCommand"; }
+    void save(const AttrHolder& attr) override;
+    bool load(const AttrHolder& attr) override;
     int onEvent(int event) override;
     int update() override;
     /// The type number + ", " + the instruction text.
@@ -129,8 +142,10 @@ private:
 /** Relays the gas mask to a soldier's own command; other units just finish. */
 class AICUseGasMask : public AICommand {
 public:
-    explicit AICUseGasMask(bool on) : m_on(on) {}
+    explicit AICUseGasMask(bool on = true) : m_on(on) {}
     const char* getType() const override { return "AICUseGasMask"; }
+    void save(const AttrHolder& attr) override;
+    bool load(const AttrHolder& attr) override;
     int onEvent(int event) override;
 
 private:

@@ -132,11 +132,9 @@ void TLBaseUnit::onFlagsChanged(unsigned bits, bool on)
 
 void TLBaseUnit::setVisible(bool visible)
 {
-    for (Scene::Renderable* object : {m_renderObject, m_deadRenderObject}) {
-        if (!object) continue;
-        CSceneManager* scene = object->getSceneManager();
-        if (scene && scene->holdsRenderObject(object)) object->setVisible(visible);
-    }
+    // Only the meshes attached to the unit follow it: the dead mesh joins the unit at its death.
+    for (Scene::Renderable* object : {m_renderObject, m_deadRenderObject})
+        if (object && object->getNode()) object->setVisible(visible);
 }
 
 void TLBaseUnit::getPositionAndDirection(Vector3& position, float, Vector3* direction) const

@@ -147,7 +147,9 @@ public:
     /// Stores the squad; builds the fire-range rings. True when a squad is set.
     virtual bool setSquad(TLBaseSquad* squad);
     TLBaseSquad* getSquad() const override { return m_squad; }
-    /// Writes the unit's record "Unit" + name into `parent` (bits 1 names, 2 placement, 4 sub-units).
+    /// Bits of a saved unit record: names, placement, sub-units, and (saved games) condition and commands.
+    enum : int { kSaveNames = 1, kSavePlacement = 2, kSaveSubUnits = 4, kSaveState = 8 };
+    /// Writes the unit's record "Unit" + name into `parent` (the kSave bits).
     virtual bool save(const AttrHolder& parent, int bits);
     /// Reads a record written by save; false when there is nothing to load.
     virtual bool load(const AttrHolder& record);
@@ -217,6 +219,8 @@ public:
     virtual Vector3 getGoalPoint() const { return Vector3::ZERO; }
     /// Tanks: the path-move flag their own update reads.
     virtual void setPathMoveFlag(bool on) {}
+    /// Tanks under direct control: use a bonus of "BonusType" value `bonusType` (−1: none).
+    virtual void useBonus(int bonusType) {}
     /// Soldiers in a house or trench make their cover transparent to the line of sight while it casts.
     virtual void setCoverIgnoresRays(bool ignore) {}
 

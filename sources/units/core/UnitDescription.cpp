@@ -6,6 +6,8 @@
 #include "core/attr/AttrVectors.h"
 #include "core/attr/OIPAttribute.h"
 #include "core/diag/LogStream.h"
+#include "engine/command/CommandSave.h"
+#include "units/commands/AICommand.h"
 #include "physics/game/PhysicManager.h"
 #include "render/objects/IndicatorManager.h"
 #include "units/core/UnitRows.h"
@@ -35,6 +37,8 @@ bool readNumber(const AttrHolder& node, const char* name, float& out)
     }
     return false;
 }
+
+void writeState(const AttrHolder& node, const char* name, float value) { node.getFloatAttribute(name, true)->setValue(double(value)); }
 
 bool writeNumber(const AttrHolder& node, const char* name, float value)
 {
@@ -113,6 +117,19 @@ bool TLBaseUnit::save(const AttrHolder& parent, int bits)
         AttrHolder subUnits = record.getObjectAttribute("SubUnits", true);
         for (TLBaseUnit* sub : m_subUnits) sub->save(subUnits, bits);
     }
+    if (bits & kSaveState) {
+        // What a saved game needs beyond a map: the unit's condition and the commands it is carrying out.
+        AttrHolder state = record.getObjectAttribute("State", true);
+        writeState(state, "Health", m_health);
+        writeState(state, "MaxHealth", m_maxHealth);
+        writeState(state, "Armour", m_armour);
+        writeState(state, "Experience", m_experience);
+        writeState(state, "Speed", m_speed);
+        state.getBoolAttribute("Dead", true)->setValue(hasFlag(UF_DEAD));
+        state.getBoolAttribute("Removed", true)->setValue(hasFlag(UF_REMOVED));
+        m_mainQueue->save(state.getObjectAttribute("MainQueue", true));
+        m_secondQueue->save(state.getObjectAttribute("SecondQueue", true));
+    }
     return true;
 }
 
@@ -141,6 +158,25 @@ bool TLBaseUnit::load(const AttrHolder& record)
         setRotation(ReadQuaternionAttribute(record.getObjectAttribute("Rot", false), Quaternion::IDENTITY));
     }
     if (const Attr::IntPtr group = record.getIntAttribute("MissionGroupID", false)) m_missionGroupId = group->getValue();
+    if (bits & kSaveState) {
+        const AttrHolder state = record.getObjectAttribute("State", false);
+        readNumber(state, "MaxHealth", m_maxHealth);
+        readNumber(state, "Armour", m_armour);
+        readNumber(state, "Experience", m_experience);
+        readNumber(state, "Speed", m_speed);
+        float health = m_health;
+        readNumber(state, "Health", health);
+        setHealth(health);
+        // A damaged command tree is reported by the checked loader and leaves that queue empty.
+        if (const AttrHolder main = state.getObjectAttribute("MainQueue", false)) LoadCommandTree(main, *m_mainQueue);
+        if (const AttrHolder second = state.getObjectAttribute("SecondQueue", false)) LoadCommandTree(second, *m_secondQueue);
+        const Attr::BoolPtr dead = state.getBoolAttribute("Dead", false);
+        const Attr::BoolPtr removed = state.getBoolAttribute("Removed", false);
+        if (removed && removed->getValue())
+            removeFromMap();
+        else if (dead && dead->getValue())
+            kill(true);
+    }
     return true;
 }
 

@@ -80,6 +80,12 @@ public:
     virtual void removeSquadFromSelection(int playerId, TLBaseSquad* squad) {}
     /// The unit under the local player's direct control, or null.
     virtual TLBaseUnit* getDirectControlUnit() const { return nullptr; }
+    /// The point of the map object nearest to `from` (horizontally, at most `maxDistance`) that offers
+    /// the bonus of that "BonusType" name; false when there is none.
+    virtual bool findNearestBonus(const Vector3& from, const std::string& bonus, float maxDistance, Vector3& out) const
+    {
+        return false;
+    }
     /// A path request for a new unit, owned by the unit; null without a path finder.
     virtual UnitPathRequest* makePathRequest(TLBaseUnit& unit) { return nullptr; }
     /// A new formation for the manager's pool; null without formations.

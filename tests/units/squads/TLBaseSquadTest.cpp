@@ -40,12 +40,6 @@ protected:
     RecoilRecord weapon;
 };
 
-std::set<TLBaseUnit*> unitsOf(const TLBaseSquad& s)
-{
-    std::set<TLBaseUnit*> out;
-    for (int i = 0; i < s.getUnitCount(); ++i) out.insert(s.getUnit(i));
-    return out;
-}
 
 }  // namespace
 
