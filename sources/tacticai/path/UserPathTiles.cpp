@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 using namespace AI::Path;
 
@@ -135,14 +136,17 @@ void CTacticPassabilityMap::saveUserTiles(TiXmlElement& element) const
     const float cw = m_map ? m_map->getCellWidth() : (m_landscape ? m_landscape->getTileSize() / 2 : 1);
     const float cd = m_map ? m_map->getCellDepth() : cw;
     for (const UserPathTile& tile : m_userTiles) {
-        const Vector3 point(tile.column * cw, 0, -tile.row * cd);
+        const Vector3 point(static_cast<float>(tile.column) * cw, 0, -static_cast<float>(tile.row) * cd);
         if (m_landscape && !m_landscape->isInsideSaveBounds(point)) continue;
         TiXmlElement child("Tile");
         child.SetAttribute("layer", tile.layer);
         child.SetAttribute("type", tile.type);
         // The saved map starts at the saved area's first tile: two cells to a tile.
-        child.SetAttribute("x", tile.column - 2 * firstColumn);
-        child.SetAttribute("y", tile.row - 2 * firstRow);
+        auto shifted = [](int cell, int firstTile) {
+            return static_cast<int>(std::clamp<int64_t>(int64_t(cell) - 2 * int64_t(firstTile), INT32_MIN, INT32_MAX));
+        };
+        child.SetAttribute("x", shifted(tile.column, firstColumn));
+        child.SetAttribute("y", shifted(tile.row, firstRow));
         element.InsertEndChild(child);
     }
 }
