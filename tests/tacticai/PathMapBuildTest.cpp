@@ -244,9 +244,9 @@ TEST(PathMapBuild, ABridgePieceRecordsItselfAndItsEnds)
     const CPathFindMap& map = m.map();
     EXPECT_EQ(map.getBridge(map.getNode(15, 15)), &bridge);
     EXPECT_EQ(map.getBridge(map.getNode(15, 6)), &bridge);
-    EXPECT_TRUE(map.getNode(15, 6)->flags & PFNode::BridgeEnd);
-    EXPECT_TRUE(map.getNode(15, 25)->flags & PFNode::BridgeEnd);
-    EXPECT_FALSE(map.getNode(15, 15)->flags & PFNode::BridgeEnd);
+    EXPECT_TRUE(map.isBridgeEnd(map.getNode(15, 6)));
+    EXPECT_TRUE(map.isBridgeEnd(map.getNode(15, 25)));
+    EXPECT_FALSE(map.isBridgeEnd(map.getNode(15, 15)));
     EXPECT_TRUE(cellsWith(map, 0, Word::Houses).empty());
 }
 

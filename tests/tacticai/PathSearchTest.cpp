@@ -490,3 +490,42 @@ TEST_F(PathSearch, LabelsNeverChangeARouteOrItsAnswer)
     }
     EXPECT_GT(map.getLabelAnswers(), 10);
 }
+
+TEST_F(PathSearch, SmoothingKeepsExactlyTheNodesTheLineRuleKeeps)
+{
+    // The route is rebuilt from the node chain the search left behind, by the plain rule: a node
+    // stays when the straight line past it is blocked or dearer than the chain.
+    std::vector<std::string> rows = withWall(withRing(serpentine(60, 40, 7), 30, 20, 3), 52, 5, 8);
+    for (int x = 10; x < 20; ++x) rows[30][x] = 'm';
+    CPathFindMap map;
+    ASSERT_TRUE(initFromText(map, rows));
+    for (int x = 40; x < 48; ++x) map.getNode(x, 12)->cost = 25;  // a stretch dearer to cross
+    const struct { int sc, sr, gc, gr; } cases[] = {{1, 1, 58, 38}, {58, 1, 2, 37}, {20, 35, 45, 2}, {5, 20, 55, 20}};
+    for (const auto& c : cases) {
+        CPathFindUnit request = requestOf(PathUnitKind::Soldier);
+        request.tolerance = 0;
+        Route route;
+        ASSERT_EQ(map.find(request, cellCentre(c.sc, c.sr), cellCentre(c.gc, c.gr), route, false), FIND_OK) << c.sc << "," << c.sr;
+        const PFNode* last = map.getCell(route.back());
+        Route expected{map.getCellCentre(last, request)};
+        const PFNode* anchor = last;
+        const PFNode* q = map.getParent(last);
+        int64_t a = map.getCost(q, request) + map.getCost(last, request);
+        for (const PFNode* s = map.getParent(q); s; s = map.getParent(s)) {
+            const int64_t d = map.getCost(s, request);
+            int64_t lineCost = 0;
+            const bool clear = map.checkLine(request, map.getColumn(anchor), map.getRow(anchor), map.getColumn(s), map.getRow(s), lineCost);
+            if (!clear || a + d < lineCost) {
+                anchor = q;
+                expected.push_back(map.getCellCentre(anchor, request));
+                a = map.getCost(s, request) + map.getCost(anchor, request);
+            } else {
+                a = lineCost;
+            }
+            q = s;
+        }
+        std::reverse(expected.begin(), expected.end());
+        EXPECT_EQ(route, expected) << c.sc << "," << c.sr;
+        EXPECT_GT(route.size(), 2u);
+    }
+}

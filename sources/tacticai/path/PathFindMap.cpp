@@ -84,7 +84,13 @@ bool CPathFindMap::init(const PathMapOrigin& origin, const uint8_t* values, int 
     m_cellWidth = origin.cellWidth;
     m_cellDepth = origin.cellDepth;
     m_iterationLimit = origin.iterationLimit;
+    m_nodeBits = 1;
+    while ((int64_t(1) << m_nodeBits) < m_nodeCount) ++m_nodeBits;
+    m_nodeMask = (int64_t(1) << m_nodeBits) - 1;
+    m_fBound = (int64_t(1) << (62 - m_nodeBits)) - 1;
     m_nodes.reset(new PFNode[m_nodeCount]);
+    m_heapIndex.reset(new int32_t[m_nodeCount]());
+    m_cellBridge.reset(new uint16_t[m_nodeCount]());
     const int defaultCost = cvars::w_pmNodeDefaultCost->getInt();
     for (int i = 0; i < m_nodeCount; ++i) m_nodes[i].cost = defaultCost;
 
@@ -179,7 +185,7 @@ void CPathFindMap::appendCellCentre(const PFNode* node, Route& route, const CPat
 
 PathBridge* CPathFindMap::getBridge(const PFNode* node) const
 {
-    return node ? bridgeAt(node->bridge) : nullptr;
+    return node ? bridgeAt(m_cellBridge[getIndex(node)] & ~kBridgeEndBit) : nullptr;
 }
 
 PathBridge* CPathFindMap::bridgeAt(uint16_t index) const
@@ -192,7 +198,7 @@ uint16_t CPathFindMap::bridgeIndex(PathBridge* bridge)
     if (!bridge) return 0;
     for (size_t i = 0; i < m_bridges.size(); ++i)
         if (m_bridges[i] == bridge) return static_cast<uint16_t>(i + 1);
-    if (m_bridges.size() >= 0xFFFF) return 0;
+    if (m_bridges.size() >= kBridgeEndBit - 1) return 0;
     m_bridges.push_back(bridge);
     return static_cast<uint16_t>(m_bridges.size());
 }
@@ -317,10 +323,9 @@ bool CPathFindMap::setBits(int column, int row, uint32_t mask, uint32_t value, i
 
 void CPathFindMap::setCellBridge(int column, int row, PathBridge* bridge, bool end)
 {
-    PFNode* node = getNode(column, row);
-    if (!node) return;
-    node->bridge = bridgeIndex(bridge);
-    if (end) node->flags |= PFNode::BridgeEnd;
+    if (!getNode(column, row)) return;
+    uint16_t& cell = m_cellBridge[column + row * m_width];
+    cell = static_cast<uint16_t>(bridgeIndex(bridge) | (end ? kBridgeEndBit : (cell & kBridgeEndBit)));
 }
 
 bool CPathFindMap::cellRect(const Vector3& min, const Vector3& max, int& c0, int& r0, int& c1, int& r1) const
@@ -463,13 +468,10 @@ bool CPathFindMap::paintFootprint(bool raise, const Vector3& min, const Vector3&
     if (record) record->insert(record->end(), pairs.begin(), pairs.end());
     if ((counterMask & Word::Houses) && bridge) {
         const uint16_t b = bridgeIndex(bridge);
-        for (uint32_t entry : pairs) m_nodes[entry / 4].bridge = b;
+        for (uint32_t entry : pairs) m_cellBridge[entry / 4] = static_cast<uint16_t>(b | (m_cellBridge[entry / 4] & kBridgeEndBit));
         for (int end = 0; end < 2; ++end) {
             PFNode* cell = getCell(bridge->getEnd(end));
-            if (cell && !cell->bridge) {
-                cell->bridge = b;
-                cell->flags |= PFNode::BridgeEnd;
-            }
+            if (cell && !(m_cellBridge[getIndex(cell)] & ~kBridgeEndBit)) m_cellBridge[getIndex(cell)] = static_cast<uint16_t>(b | kBridgeEndBit);
         }
     }
     return true;

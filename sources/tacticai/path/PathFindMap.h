@@ -36,26 +36,25 @@ constexpr uint32_t User = 0xF0000000;        ///< opened by hand (fords)
 int counterShift(uint32_t mask);
 
 /**
- * One cell of the path map: a blocking word per layer, its cost term, the bridge covering it,
- * and the fields the search stamps with its pass number (a node whose generation differs from
- * the current pass counts as untouched, so nothing is cleared between searches).
+ * One cell of the path map: a blocking word per layer, its cost term, and the fields the search
+ * stamps with its pass number (a node whose pass differs from the current one counts as untouched,
+ * so nothing is cleared between searches). Two nodes fill a cache line; the cell's bridge and the
+ * open list position live beside the nodes, where the search reaches them only when it needs them.
  */
 struct PFNode {
-    enum Flag : uint8_t {
-        InOpen = 1,     ///< in the open list of the current pass
-        Closed = 2,     ///< expanded in the current pass
-        BridgeEnd = 4,  ///< a bridge's end cell (set by the builder, kept across searches)
+    enum Flag : uint32_t {
+        InOpen = 1,  ///< in the open list of the current pass
+        Closed = 2,  ///< expanded in the current pass
     };
     uint32_t words[3] = {0, 0, 0};  ///< one per layer
     int32_t cost = 0;               ///< the node's own cost term
-    uint32_t generation = 0;        ///< pass that last touched the node
-    int32_t heapIndex = -1;         ///< position in the open list
-    int64_t g = 0;                  ///< accumulated route cost (64-bit: negative bridge costs would overflow 32)
+    uint32_t stamp = 0;             ///< pass number × 4 + the flags of that pass
     uint32_t parent = 0;            ///< predecessor on the route being built: node index + 1, 0 none
-    uint16_t bridge = 0;            ///< the map's bridge table index + 1, 0 none
-    uint8_t flags = 0;
-    uint8_t spare = 0;
+    int64_t g = 0;                  ///< accumulated route cost (64-bit: negative bridge costs would overflow 32)
+
+    uint32_t generation() const { return stamp >> 2; }
 };
+static_assert(sizeof(PFNode) == 32, "two nodes a cache line");
 
 class CPathFindMap;
 
@@ -152,6 +151,8 @@ public:
     Vector3 getCellCentre(const PFNode* node, const CPathFindUnit& request) const;
     PFNode* getParent(const PFNode* node) const { return node->parent ? m_nodes.get() + (node->parent - 1) : nullptr; }
     PathBridge* getBridge(const PFNode* node) const;
+    /// True on a bridge's end cell (set by the builder, kept across searches).
+    bool isBridgeEnd(const PFNode* node) const { return node && (m_cellBridge[getIndex(node)] & kBridgeEndBit) != 0; }
     uint32_t getWord(int column, int row, int layer) const;
 
     // --- queries -------------------------------------------------------------------------------
@@ -244,16 +245,36 @@ public:
 
     /// The bridge of a bridge table index + 1 (0: none).
     PathBridge* bridgeAt(uint16_t index) const;
-    /// The index + 1 of a bridge in the table, adding it when new.
+    /// The index + 1 of a bridge in the table, adding it when new (0 when the table is full).
     uint16_t bridgeIndex(PathBridge* bridge);
+    static constexpr uint16_t kBridgeEndBit = 0x8000;
 
 private:
     friend class PathConnectivity;
-    struct HeapEntry {
-        int64_t f;
-        uint32_t node;
+    /// An open-list entry: f above the node index (the low m_nodeBits bits). Entries compare by f
+    /// alone, as if f were all they held; an f beyond the bits left (a route cost no map reaches)
+    /// is held at the largest that fits.
+    using HeapEntry = int64_t;
+    int64_t entryF(HeapEntry e) const { return e >> m_nodeBits; }
+    uint32_t entryNode(HeapEntry e) const { return static_cast<uint32_t>(e & m_nodeMask); }
+    HeapEntry makeEntry(int64_t f, uint32_t node) const
+    {
+        const int64_t bound = m_fBound;
+        f = f > bound ? bound : f < -bound ? -bound : f;
+        return static_cast<HeapEntry>(static_cast<uint64_t>(f) << m_nodeBits) | node;
+    }
+    /// What a line check reads of a request, worked out once per route.
+    struct LineRules {
+        int layer;
+        uint32_t mask;
+        bool subscribers;
+        bool soldier;
+        bool forced;
+        int64_t soldierBridgeCost;
+        int64_t forcedCost;
     };
-    struct PassCosts;
+    LineRules lineRules(const CPathFindUnit& request) const;
+    bool lineIsClear(const CPathFindUnit& request, const LineRules& rules, int x0, int z0, int x1, int z1, int64_t& cost) const;
 
     void setWord(uint32_t index, int layer, uint32_t word);
     void changeCounter(uint32_t index, int layer, uint32_t mask, bool raise);
@@ -276,7 +297,12 @@ private:
     uint32_t heapPop();
     void heapUp(int32_t i);
     void heapDown(int32_t i);
-    void resetNode(PFNode& node, uint32_t generation) const;
+    static void resetNode(PFNode& node, uint32_t generation)
+    {
+        node.stamp = generation << 2;
+        node.g = 0;
+        node.parent = 0;
+    }
 
     int m_sizes[kLayerCount] = {1, 2, 4};
     struct Subscription {
@@ -288,10 +314,15 @@ private:
     int m_height = 0;
     int m_nodeCount = 0;
     std::vector<HeapEntry> m_open;
+    int m_nodeBits = 1;
+    int64_t m_nodeMask = 1;
+    int64_t m_fBound = 0;
     float m_cellWidth = 1;
     float m_cellDepth = 1;
     int m_iterationLimit = 500000;
     std::unique_ptr<PFNode[]> m_nodes;
+    std::unique_ptr<int32_t[]> m_heapIndex;    ///< per node: its position in the open list
+    std::unique_ptr<uint16_t[]> m_cellBridge;  ///< per node: bridge table index + 1, and kBridgeEndBit
     bool m_subscribersInstalled = false;  ///< the test and cost in use: with subscribers, or the defaults
     PFNode* m_bridgeTargetNode = nullptr;
     Vector3 m_bridgeTargetPoint;

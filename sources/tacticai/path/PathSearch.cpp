@@ -50,15 +50,16 @@ void CPathFindMap::heapUp(int32_t i)
 {
     HeapEntry* heap = m_open.data();
     const HeapEntry moving = heap[i];
+    const int64_t f = entryF(moving);
     while (i > 0) {
         const int32_t parent = (i - 1) / 2;
-        if (!(moving.f < heap[parent].f)) break;
+        if (!(f < entryF(heap[parent]))) break;
         heap[i] = heap[parent];
-        m_nodes[heap[i].node].heapIndex = i;
+        m_heapIndex[entryNode(heap[i])] = i;
         i = parent;
     }
     heap[i] = moving;
-    m_nodes[moving.node].heapIndex = i;
+    m_heapIndex[entryNode(moving)] = i;
 }
 
 void CPathFindMap::heapDown(int32_t i)
@@ -66,54 +67,52 @@ void CPathFindMap::heapDown(int32_t i)
     HeapEntry* heap = m_open.data();
     const int32_t size = static_cast<int32_t>(m_open.size());
     const HeapEntry moving = heap[i];
+    const int64_t f = entryF(moving);
     for (;;) {
         const int32_t left = 2 * i + 1;
         if (left >= size) break;
         const int32_t right = left + 1;
         // The smaller child, the right one when both are equal; a child no larger than the node moves up.
-        const int32_t child = right < size && heap[right].f <= heap[left].f ? right : left;
-        if (heap[child].f > moving.f) break;
+        int32_t child = left;
+        int64_t childF = entryF(heap[left]);
+        if (right < size) {
+            const int64_t rightF = entryF(heap[right]);
+            const bool takeRight = rightF <= childF;
+            child = takeRight ? right : left;
+            childF = takeRight ? rightF : childF;
+        }
+        if (childF > f) break;
         heap[i] = heap[child];
-        m_nodes[heap[i].node].heapIndex = i;
+        m_heapIndex[entryNode(heap[i])] = i;
         i = child;
     }
     heap[i] = moving;
-    m_nodes[moving.node].heapIndex = i;
+    m_heapIndex[entryNode(moving)] = i;
 }
 
 void CPathFindMap::heapPush(uint32_t node, int64_t f)
 {
-    m_open.push_back({f, node});
+    m_open.push_back(makeEntry(f, node));
     heapUp(static_cast<int32_t>(m_open.size()) - 1);
 }
 
 uint32_t CPathFindMap::heapPop()
 {
-    const uint32_t top = m_open.front().node;
+    const uint32_t top = entryNode(m_open.front());
     const HeapEntry last = m_open.back();
     m_open.pop_back();
     if (!m_open.empty()) {
         m_open.front() = last;
         heapDown(0);
     }
-    m_nodes[top].heapIndex = -1;
     return top;
-}
-
-void CPathFindMap::resetNode(PFNode& node, uint32_t generation) const
-{
-    node.flags &= PFNode::BridgeEnd;
-    node.g = 0;
-    node.parent = 0;
-    node.heapIndex = -1;
-    node.generation = generation;
 }
 
 uint32_t CPathFindMap::newGeneration()
 {
-    if (++m_generation == 0) {
-        // After four billion passes the stamps come round again: start every node afresh.
-        for (int i = 0; i < m_nodeCount; ++i) m_nodes[i].generation = 0;
+    if (++m_generation >= (1u << 30)) {
+        // After a billion passes the stamps come round again: start every node afresh.
+        for (int i = 0; i < m_nodeCount; ++i) m_nodes[i].stamp = 0;
         m_generation = 1;
     }
     return m_generation;
@@ -156,7 +155,7 @@ int CPathFindMap::searchPass(const CPathFindUnit& request, PFNode* from, PFNode*
 
     m_open.clear();
     resetNode(*from, generation);
-    from->flags |= PFNode::InOpen;
+    from->stamp |= PFNode::InOpen;
     heapPush(static_cast<uint32_t>(from - nodes), 0);
     int64_t bestDistance = std::numeric_limits<int64_t>::max();
     PFNode* best = nullptr;
@@ -174,7 +173,7 @@ int CPathFindMap::searchPass(const CPathFindUnit& request, PFNode* from, PFNode*
         }
         const uint32_t pi = heapPop();
         p = nodes + pi;
-        p->flags &= ~PFNode::InOpen;
+        p->stamp &= ~uint32_t(PFNode::InOpen);
         const int pr = static_cast<int>(pi / width), pc = static_cast<int>(pi - static_cast<uint32_t>(pr) * width);
         const int64_t dc = absDiff(pc, toC), dr = absDiff(pr, toR);
         if (dc <= tolerance && dr <= tolerance) break;
@@ -205,8 +204,8 @@ int CPathFindMap::searchPass(const CPathFindUnit& request, PFNode* from, PFNode*
             const uint32_t ni = pi + offsets[d];
             PFNode& n = nodes[ni];
             if (skipDecks && (n.words[0] & Word::BridgeDeck)) continue;
-            if (kind == PASS_SECOND && (n.flags & PFNode::BridgeEnd)) {
-                PathBridge* bridge = bridgeAt(n.bridge);
+            if (kind == PASS_SECOND && (m_cellBridge[ni] & kBridgeEndBit)) {
+                PathBridge* bridge = bridgeAt(m_cellBridge[ni] & ~kBridgeEndBit);
                 if (bridge && !bridge->isDestroyed()) {
                     const int near = bridge->getNearestEnd(getCellCentre(&n, request));
                     const Vector3 farEnd = bridge->getEnd(near == 0 ? 1 : 0);
@@ -216,21 +215,21 @@ int CPathFindMap::searchPass(const CPathFindUnit& request, PFNode* from, PFNode*
                     }
                 }
             }
-            if (n.generation != generation) resetNode(n, generation);
-            if (n.flags & PFNode::Closed) continue;
+            if (n.generation() != generation) resetNode(n, generation);
+            if (n.stamp & PFNode::Closed) continue;
             if (!pass) continue;
             const int64_t g = cost(n) + stepCost[d >= 4] + p->g;
-            const bool queued = (n.flags & PFNode::InOpen) != 0;
+            const bool queued = (n.stamp & PFNode::InOpen) != 0;
             if (queued && !(g < n.g)) continue;
             n.parent = pi + 1;
             n.g = g;
             const int64_t f = g + (absDiff(pc + kDc[d], toC) + absDiff(pr + kDr[d], toR)) * heuristic;
             if (queued) {
-                m_open[n.heapIndex].f = f;
-                heapUp(n.heapIndex);
-                heapDown(n.heapIndex);
+                m_open[m_heapIndex[ni]] = makeEntry(f, ni);
+                heapUp(m_heapIndex[ni]);
+                heapDown(m_heapIndex[ni]);
             } else {
-                n.flags |= PFNode::InOpen;
+                n.stamp |= PFNode::InOpen;
                 heapPush(ni, f);
             }
             if (m_bridgeTargetNode) {
@@ -239,7 +238,7 @@ int CPathFindMap::searchPass(const CPathFindUnit& request, PFNode* from, PFNode*
                 return FIND_OK;
             }
         }
-        p->flags |= PFNode::Closed;
+        p->stamp |= PFNode::Closed;
         if (++expanded > limit) {
             m_lastExpanded = expanded;
             return FIND_ITERATION_LIMIT;
@@ -301,20 +300,38 @@ int CPathFindMap::findSingleFast(const CPathFindUnit& request, PFNode* from, PFN
 
 // --- the chain into route points ----------------------------------------------------------------
 
-bool CPathFindMap::checkLine(const CPathFindUnit& request, int x0, int z0, int x1, int z1, int64_t& cost) const
+CPathFindMap::LineRules CPathFindMap::lineRules(const CPathFindUnit& request) const
 {
-    if (request.layer < 0 || request.layer >= kLayerCount || !getNode(x0, z0) || !getNode(x1, z1)) return false;
+    LineRules rules;
+    rules.layer = request.layer;
+    rules.mask = requestMask(request);
+    rules.subscribers = m_subscribersInstalled;
+    rules.soldier = request.soldier != 0;
+    rules.forced = cvars::d_useForcedBridgeCost->getBool();
+    rules.soldierBridgeCost = cvars::w_pmSoldierBridgeCost->getInt();
+    rules.forcedCost = cvars::d_forcedBridgeCost->getInt();
+    return rules;
+}
+
+bool CPathFindMap::lineIsClear(const CPathFindUnit& request, const LineRules& rules, int x0, int z0, int x1, int z1,
+                               int64_t& cost) const
+{
     const PFNode* nodes = m_nodes.get();
-    const int width = m_width, layer = request.layer;
-    const uint32_t mask = requestMask(request);
-    const bool subscribers = m_subscribersInstalled;
+    const int width = m_width, layer = rules.layer;
+    const uint32_t mask = rules.mask;
     auto open = [&](int c, int r) {
         const PFNode& n = nodes[c + r * width];
-        return subscribers ? passableWithSubscribers(n, request) : (n.words[layer] & mask) == 0;
+        if (rules.subscribers) return passableWithSubscribers(n, request);
+        return (n.words[layer] & mask) == 0;
     };
-    auto cellCost = [&](int c, int r) {
+    auto cellCost = [&](int c, int r) -> int64_t {
         const PFNode& n = nodes[c + r * width];
-        return subscribers ? costWithSubscribers(n, request) : costDefault(n, request);
+        if (rules.subscribers) return costWithSubscribers(n, request);
+        if (n.words[0] & Word::BridgeDeck) {
+            if (rules.soldier) return rules.soldierBridgeCost;
+            if (rules.forced) return rules.forcedCost;
+        }
+        return n.cost;
     };
     cost = cellCost(x0, z0);
     const int dx = x1 > x0 ? x1 - x0 : x0 - x1, dz = z1 > z0 ? z1 - z0 : z0 - z1;
@@ -340,6 +357,13 @@ bool CPathFindMap::checkLine(const CPathFindUnit& request, int x0, int z0, int x
     return true;
 }
 
+bool CPathFindMap::checkLine(const CPathFindUnit& request, int x0, int z0, int x1, int z1, int64_t& cost) const
+{
+    cost = 0;
+    if (request.layer < 0 || request.layer >= kLayerCount || !getNode(x0, z0) || !getNode(x1, z1)) return false;
+    return lineIsClear(request, lineRules(request), x0, z0, x1, z1, cost);
+}
+
 bool CPathFindMap::buildPath(const CPathFindUnit& request, PFNode* last, Route& route)
 {
     if (!last || !last->parent) return false;
@@ -349,20 +373,41 @@ bool CPathFindMap::buildPath(const CPathFindUnit& request, PFNode* last, Route& 
         showLastPath(chain);
     }
     const bool compareCosts = cvars::d_usePathCost->getBool();
+    const LineRules rules = lineRules(request);
+    auto costOf = [&](const PFNode* n) { return getCost(n, request); };
     route.push_back(getCellCentre(last, request));
     PFNode* anchor = last;
     PFNode* q = getParent(last);
-    int64_t a = getCost(q, request) + getCost(last, request);
+    int64_t a = costOf(q) + costOf(last);
+    // While the chain runs straight on from the anchor, the line to each next node is the chain
+    // itself: its cells were all entered by the search (the start alone may be closed), so the
+    // line passes when the node does, and its cost grows by the node's.
+    int runColumn = getColumn(q) - getColumn(anchor), runRow = getRow(q) - getRow(anchor);
+    bool straight = true;
+    int64_t runCost = a;
     for (PFNode* s = getParent(q); s; s = getParent(s)) {
-        const int64_t d = getCost(s, request);
+        const int64_t d = costOf(s);
         int64_t c = 0;
-        const bool clear = checkLine(request, getColumn(anchor), getRow(anchor), getColumn(s), getRow(s), c);
+        bool clear;
+        const int sc = getColumn(s), sr = getRow(s);
+        if (straight && sc - getColumn(q) == runColumn && sr - getRow(q) == runRow) {
+            clear = s->parent || isPassable(s, request);
+            c = runCost + d;
+        } else {
+            straight = false;
+            clear = lineIsClear(request, rules, getColumn(anchor), getRow(anchor), sc, sr, c);
+        }
         if (!clear || (compareCosts && a + d < c)) {
             anchor = q;
             route.push_back(getCellCentre(anchor, request));
-            a = getCost(s, request) + getCost(anchor, request);
+            a = costOf(s) + costOf(anchor);
+            runColumn = sc - getColumn(anchor);
+            runRow = sr - getRow(anchor);
+            straight = true;
+            runCost = a;
         } else {
             a = c;
+            runCost = c;
         }
         q = s;
     }
@@ -487,12 +532,12 @@ int CPathFindMap::find(const CPathFindUnit& request, const Vector3& start, const
                     freeStart = n;
                     break;
                 }
-                if (n->generation != generation) resetNode(*n, generation);
-                if (n->flags & (PFNode::InOpen | PFNode::Closed)) continue;
-                n->flags |= PFNode::InOpen;
+                if (n->generation() != generation) resetNode(*n, generation);
+                if (n->stamp & (PFNode::InOpen | PFNode::Closed)) continue;
+                n->stamp |= PFNode::InOpen;
                 queue.push_back(n);
             }
-            node->flags |= PFNode::Closed;
+            node->stamp |= PFNode::Closed;
         }
         if (!freeStart) return FIND_FAILED;
         from = freeStart;
