@@ -101,10 +101,32 @@ uint32_t CPathFindMap::heapPop()
     const uint32_t top = entryNode(m_open.front());
     const HeapEntry last = m_open.back();
     m_open.pop_back();
-    if (!m_open.empty()) {
-        m_open.front() = last;
-        heapDown(0);
+    const int32_t size = static_cast<int32_t>(m_open.size());
+    if (size == 0) return top;
+    // The hole at the top goes down the smaller children (the right one when equal) to the bottom,
+    // then the last entry climbs back while its parent is larger: the same place the usual sift
+    // down (children no larger than it move up) gives it, with one comparison a level on the way down.
+    HeapEntry* heap = m_open.data();
+    int32_t i = 0;
+    for (;;) {
+        const int32_t left = 2 * i + 1;
+        if (left >= size) break;
+        const int32_t right = left + 1;
+        const int32_t child = right < size && entryF(heap[right]) <= entryF(heap[left]) ? right : left;
+        heap[i] = heap[child];
+        m_heapIndex[entryNode(heap[i])] = i;
+        i = child;
     }
+    const int64_t f = entryF(last);
+    while (i > 0) {
+        const int32_t parent = (i - 1) / 2;
+        if (!(entryF(heap[parent]) > f)) break;
+        heap[i] = heap[parent];
+        m_heapIndex[entryNode(heap[i])] = i;
+        i = parent;
+    }
+    heap[i] = last;
+    m_heapIndex[entryNode(last)] = i;
     return top;
 }
 
@@ -139,6 +161,9 @@ int CPathFindMap::searchPass(const CPathFindUnit& request, PFNode* from, PFNode*
     const int64_t forcedCost = cvars::d_forcedBridgeCost->getInt();
     const bool soldier = request.soldier != 0;
     const int32_t offsets[8] = {-1, -width, 1, width, width - 1, -width - 1, -width + 1, width + 1};
+    // The second pass watches for bridge ends among the neighbours, and subscribers add their own
+    // tests: both take the plain loop.
+    const bool fastNeighbours = !Subscribers && kind != PASS_SECOND;
 
     auto passable = [&](const PFNode& n) {
         if constexpr (Subscribers) return passableWithSubscribers(n, request);
@@ -187,55 +212,95 @@ int CPathFindMap::searchPass(const CPathFindUnit& request, PFNode* from, PFNode*
                 break;
             }
         }
-        const bool inside[4] = {pc > 0, pr > 0, pc + 1 < width, pr + 1 < height};
-        bool open[4];
-        for (int d = 0; d < 4; ++d) open[d] = inside[d] && passable(nodes[pi + offsets[d]]);
-        for (int d = 0; d < 8; ++d) {
-            bool pass;
-            if (d < 4) {
-                if (!inside[d]) continue;
-                pass = open[d];
-            } else {
-                if (!inside[kSideA[d]] || !inside[kSideB[d]]) continue;
-                // No squeezing between two blocked corners.
-                if (!open[kSideA[d]] || !open[kSideB[d]]) continue;
-                pass = passable(nodes[pi + offsets[d]]);
+        if (fastNeighbours) {
+            // Which neighbours may be entered, found without a branch per neighbour; they are then
+            // taken in direction order, as the plain loop below takes them.
+            const bool in0 = pc > 0, in1 = pr > 0, in2 = pc + 1 < width, in3 = pr + 1 < height;
+            const bool inside8[8] = {in0, in1, in2, in3, in0 && in3, in0 && in1, in2 && in1, in2 && in3};
+            uint32_t open = 0, decks = 0;
+            for (int d = 0; d < 8; ++d) {
+                const PFNode& n = nodes[inside8[d] ? pi + offsets[d] : pi];
+                open |= uint32_t(inside8[d] & ((n.words[layer] & mask) == 0)) << d;
+                decks |= uint32_t((n.words[0] & Word::BridgeDeck) != 0) << d;
             }
-            const uint32_t ni = pi + offsets[d];
-            PFNode& n = nodes[ni];
-            if (skipDecks && (n.words[0] & Word::BridgeDeck)) continue;
-            if (kind == PASS_SECOND && (m_cellBridge[ni] & kBridgeEndBit)) {
-                PathBridge* bridge = bridgeAt(m_cellBridge[ni] & ~kBridgeEndBit);
-                if (bridge && !bridge->isDestroyed()) {
-                    const int near = bridge->getNearestEnd(getCellCentre(&n, request));
-                    const Vector3 farEnd = bridge->getEnd(near == 0 ? 1 : 0);
-                    if (PFNode* target = getCell(farEnd)) {
-                        m_bridgeTargetPoint = farEnd;
-                        m_bridgeTargetNode = target;
-                    }
+            // No squeezing between two blocked corners.
+            const uint32_t corners = (((open & 1) && (open & 8)) << 4) | (((open & 1) && (open & 2)) << 5) |
+                                     (((open & 4) && (open & 2)) << 6) | (((open & 4) && (open & 8)) << 7);
+            uint32_t candidates = (open & 0xF) | (open & corners);
+            if (skipDecks) candidates &= ~decks;
+            while (candidates) {
+                const int d = __builtin_ctz(candidates);
+                candidates &= candidates - 1;
+                const uint32_t ni = pi + offsets[d];
+                PFNode& n = nodes[ni];
+                if (n.generation() != generation) resetNode(n, generation);
+                if (n.stamp & PFNode::Closed) continue;
+                const int64_t g = cost(n) + stepCost[d >= 4] + p->g;
+                const bool queued = (n.stamp & PFNode::InOpen) != 0;
+                if (queued && !(g < n.g)) continue;
+                n.parent = pi + 1;
+                n.g = g;
+                const int64_t f = g + (absDiff(pc + kDc[d], toC) + absDiff(pr + kDr[d], toR)) * heuristic;
+                if (queued) {
+                    m_open[m_heapIndex[ni]] = makeEntry(f, ni);
+                    heapUp(m_heapIndex[ni]);
+                    heapDown(m_heapIndex[ni]);
+                } else {
+                    n.stamp |= PFNode::InOpen;
+                    heapPush(ni, f);
                 }
             }
-            if (n.generation() != generation) resetNode(n, generation);
-            if (n.stamp & PFNode::Closed) continue;
-            if (!pass) continue;
-            const int64_t g = cost(n) + stepCost[d >= 4] + p->g;
-            const bool queued = (n.stamp & PFNode::InOpen) != 0;
-            if (queued && !(g < n.g)) continue;
-            n.parent = pi + 1;
-            n.g = g;
-            const int64_t f = g + (absDiff(pc + kDc[d], toC) + absDiff(pr + kDr[d], toR)) * heuristic;
-            if (queued) {
-                m_open[m_heapIndex[ni]] = makeEntry(f, ni);
-                heapUp(m_heapIndex[ni]);
-                heapDown(m_heapIndex[ni]);
-            } else {
-                n.stamp |= PFNode::InOpen;
-                heapPush(ni, f);
-            }
-            if (m_bridgeTargetNode) {
-                last = &n;
-                m_lastExpanded = expanded;
-                return FIND_OK;
+        } else {
+            const bool inside[4] = {pc > 0, pr > 0, pc + 1 < width, pr + 1 < height};
+            bool open[4];
+            for (int d = 0; d < 4; ++d) open[d] = inside[d] && passable(nodes[pi + offsets[d]]);
+            for (int d = 0; d < 8; ++d) {
+                bool pass;
+                if (d < 4) {
+                    if (!inside[d]) continue;
+                    pass = open[d];
+                } else {
+                    if (!inside[kSideA[d]] || !inside[kSideB[d]]) continue;
+                    // No squeezing between two blocked corners.
+                    if (!open[kSideA[d]] || !open[kSideB[d]]) continue;
+                    pass = passable(nodes[pi + offsets[d]]);
+                }
+                const uint32_t ni = pi + offsets[d];
+                PFNode& n = nodes[ni];
+                if (skipDecks && (n.words[0] & Word::BridgeDeck)) continue;
+                if (kind == PASS_SECOND && (m_cellBridge[ni] & kBridgeEndBit)) {
+                    PathBridge* bridge = bridgeAt(m_cellBridge[ni] & ~kBridgeEndBit);
+                    if (bridge && !bridge->isDestroyed()) {
+                        const int near = bridge->getNearestEnd(getCellCentre(&n, request));
+                        const Vector3 farEnd = bridge->getEnd(near == 0 ? 1 : 0);
+                        if (PFNode* target = getCell(farEnd)) {
+                            m_bridgeTargetPoint = farEnd;
+                            m_bridgeTargetNode = target;
+                        }
+                    }
+                }
+                if (n.generation() != generation) resetNode(n, generation);
+                if (n.stamp & PFNode::Closed) continue;
+                if (!pass) continue;
+                const int64_t g = cost(n) + stepCost[d >= 4] + p->g;
+                const bool queued = (n.stamp & PFNode::InOpen) != 0;
+                if (queued && !(g < n.g)) continue;
+                n.parent = pi + 1;
+                n.g = g;
+                const int64_t f = g + (absDiff(pc + kDc[d], toC) + absDiff(pr + kDr[d], toR)) * heuristic;
+                if (queued) {
+                    m_open[m_heapIndex[ni]] = makeEntry(f, ni);
+                    heapUp(m_heapIndex[ni]);
+                    heapDown(m_heapIndex[ni]);
+                } else {
+                    n.stamp |= PFNode::InOpen;
+                    heapPush(ni, f);
+                }
+                if (m_bridgeTargetNode) {
+                    last = &n;
+                    m_lastExpanded = expanded;
+                    return FIND_OK;
+                }
             }
         }
         p->stamp |= PFNode::Closed;
