@@ -63,7 +63,13 @@ public:
         return leaderIndex >= 0 && leaderIndex < getUnitCount() && !units[leaderIndex]->dead ? units[leaderIndex].get() : nullptr;
     }
     int getLeaderIndex() override { return leaderIndex; }
-    Vector3 calcCenter() override { return centre; }
+    Vector3 calcCenter() override
+    {
+        if (!centreFromUnits || units.empty()) return centre;
+        Vector3 sum(0, 0, 0);
+        for (const auto& u : units) sum += u->position;
+        return sum / static_cast<float>(units.size());
+    }
     int getTemplateIndex() const override { return templateIndex; }
     bool isMirrored() const override { return mirrored; }
     TLFormation* getFormation() const override { return formation; }
@@ -78,6 +84,7 @@ public:
     std::vector<std::unique_ptr<TestUnit>> units;
     int leaderIndex = 0;
     Vector3 centre;
+    bool centreFromUnits = false;  ///< the centre follows the units (else the fixed one above)
     int templateIndex = 0;
     bool mirrored = false;
     TLFormation* formation = nullptr;
