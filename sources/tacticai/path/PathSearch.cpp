@@ -242,9 +242,13 @@ int CPathFindMap::searchPass(const CPathFindUnit& request, PFNode* from, PFNode*
                 n.g = g;
                 const int64_t f = g + (absDiff(pc + kDc[d], toC) + absDiff(pr + kDr[d], toR)) * heuristic;
                 if (queued) {
-                    m_open[m_heapIndex[ni]] = makeEntry(f, ni);
+                    // A lower f only climbs: its children were no smaller than the old one, so the
+                    // sift down that follows the climb would stop at once.
+                    HeapEntry& entry = m_open[m_heapIndex[ni]];
+                    const bool lower = f < entryF(entry);
+                    entry = makeEntry(f, ni);
                     heapUp(m_heapIndex[ni]);
-                    heapDown(m_heapIndex[ni]);
+                    if (!lower) heapDown(m_heapIndex[ni]);
                 } else {
                     n.stamp |= PFNode::InOpen;
                     heapPush(ni, f);
@@ -289,9 +293,13 @@ int CPathFindMap::searchPass(const CPathFindUnit& request, PFNode* from, PFNode*
                 n.g = g;
                 const int64_t f = g + (absDiff(pc + kDc[d], toC) + absDiff(pr + kDr[d], toR)) * heuristic;
                 if (queued) {
-                    m_open[m_heapIndex[ni]] = makeEntry(f, ni);
+                    // A lower f only climbs: its children were no smaller than the old one, so the
+                    // sift down that follows the climb would stop at once.
+                    HeapEntry& entry = m_open[m_heapIndex[ni]];
+                    const bool lower = f < entryF(entry);
+                    entry = makeEntry(f, ni);
                     heapUp(m_heapIndex[ni]);
-                    heapDown(m_heapIndex[ni]);
+                    if (!lower) heapDown(m_heapIndex[ni]);
                 } else {
                     n.stamp |= PFNode::InOpen;
                     heapPush(ni, f);
