@@ -97,7 +97,7 @@ TEST(BattleFixture, ASquadInFormationCrossesTheRiverByTheBridgeToItsGoal)
     for (; step < 3000 && !arrived; ++step) {
         // The squads change to their bridge template while the leader crosses (as a squad on a bridge does).
         const PFNode* under = paths.getCell(leader.position);
-        const int onBridge = under && (under->words[0] & Word::BridgeDeck) ? 1 : 0;
+        const int onBridge = under && (paths.getMap()->wordOf(under, 0) & Word::BridgeDeck) ? 1 : 0;
         leaderOnDeck += onBridge;
         for (TestSquad* s : {&first, &second})
             if (s->templateIndex != onBridge) {

@@ -15,7 +15,7 @@ void PathConnectivity::clear()
 
 bool PathConnectivity::passable(const Set& set, uint32_t index) const
 {
-    return (m_map.m_nodes[index].words[set.layer] & set.mask) == 0;
+    return (m_map.m_words[set.layer][index] & set.mask) == 0;
 }
 
 int PathConnectivity::select(int layer, uint32_t mask)

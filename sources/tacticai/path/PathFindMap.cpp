@@ -57,6 +57,7 @@ CPathFindMap::~CPathFindMap()
 bool CPathFindMap::init(const PathMapOrigin& origin, const uint8_t* values, int width, int height, int stride)
 {
     m_nodes.reset();
+    for (auto& words : m_words) words.reset();
     m_width = m_height = m_nodeCount = 0;
     m_bridges.clear();
     m_labels->clear();
@@ -89,6 +90,10 @@ bool CPathFindMap::init(const PathMapOrigin& origin, const uint8_t* values, int 
     m_nodeMask = (int64_t(1) << m_nodeBits) - 1;
     m_fBound = (int64_t(1) << (62 - m_nodeBits)) - 1;
     m_nodes.reset(new PFNode[m_nodeCount]);
+    for (auto& words : m_words) words.reset(new uint32_t[m_nodeCount]());
+    const int32_t w = width;
+    const int32_t offsets[8] = {-1, -w, 1, w, w - 1, -w - 1, -w + 1, w + 1};
+    std::copy(offsets, offsets + 8, m_offsets);
     m_heapIndex.reset(new int32_t[m_nodeCount]());
     m_cellBridge.reset(new uint16_t[m_nodeCount]());
     const int defaultCost = cvars::w_pmNodeDefaultCost->getInt();
@@ -99,9 +104,9 @@ bool CPathFindMap::init(const PathMapOrigin& origin, const uint8_t* values, int 
         for (int column = 0; column < width; ++column) {
             const int index = column + row * width;
             const int v = values[static_cast<size_t>(index) * stride];
-            PFNode& node = m_nodes[index];
+            uint32_t& word0 = m_words[0][index];
             if (v == 150) {
-                node.words[0] |= Word::Blocked;
+                word0 |= Word::Blocked;
             } else if (v == 160) {
                 changeCounter(index, 0, Word::Misc, true);
                 continue;
@@ -109,17 +114,17 @@ bool CPathFindMap::init(const PathMapOrigin& origin, const uint8_t* values, int 
                 const float f = static_cast<float>(v);
                 const uint32_t slope = f < thresholds[0] ? 0 : f < thresholds[1] ? Word::SlopeGentle
                                      : f < thresholds[2] ? Word::SlopeMedium : Word::SlopeSteep;
-                node.words[0] = (node.words[0] & ~Word::Slope) | slope;
+                word0 = (word0 & ~Word::Slope) | slope;
             }
             // Wider footprints see the cell over their whole square: the higher word wins.
-            const uint32_t w = node.words[0];
+            const uint32_t w = word0;
             for (int layer = 1; layer < kLayerCount; ++layer) {
                 const int half = m_sizes[layer] / 2;
                 const int c0 = std::max(0, column - half), c1 = std::min(width - 1, column + half);
                 const int r0 = std::max(0, row - half), r1 = std::min(height - 1, row + half);
                 for (int r = r0; r <= r1; ++r)
                     for (int c = c0; c <= c1; ++c) {
-                        uint32_t& target = m_nodes[c + r * width].words[layer];
+                        uint32_t& target = m_words[layer][c + r * width];
                         if (target < w) target = w;
                     }
             }
@@ -174,7 +179,7 @@ Vector3 CPathFindMap::getCellCentre(const PFNode* node, const CPathFindUnit& req
 {
     const int c = getColumn(node), r = getRow(node);
     const int layer = std::clamp(request.layer, 0, kLayerCount - 1);
-    const float y = (node->words[layer] & Word::BridgeDeck) ? kBridgeDeckY : 0.0f;
+    const float y = (wordOf(node, layer) & Word::BridgeDeck) ? kBridgeDeckY : 0.0f;
     return Vector3((c + 0.5f) * m_cellWidth, y, -(r + 0.5f) * m_cellDepth);
 }
 
@@ -206,7 +211,7 @@ uint16_t CPathFindMap::bridgeIndex(PathBridge* bridge)
 uint32_t CPathFindMap::getWord(int column, int row, int layer) const
 {
     const PFNode* node = getNode(column, row);
-    return node && layer >= 0 && layer < kLayerCount ? node->words[layer] : 0;
+    return node && layer >= 0 && layer < kLayerCount ? wordOf(node, layer) : 0;
 }
 
 // --- passability and cost ---------------------------------------------------------------------
@@ -220,7 +225,7 @@ uint32_t CPathFindMap::requestMask(const CPathFindUnit& request) const
 
 bool CPathFindMap::passableWithSubscribers(const PFNode& node, const CPathFindUnit& request) const
 {
-    if (node.words[request.layer] & requestMask(request)) return false;
+    if (wordOf(&node, request.layer) & requestMask(request)) return false;
     for (const Subscription& s : m_subscribers)
         if (!s.subscriber->passable(*this, node, request)) return false;
     return true;
@@ -230,12 +235,12 @@ bool CPathFindMap::isPassable(const PFNode* node, const CPathFindUnit& request) 
 {
     if (!node || request.layer < 0 || request.layer >= kLayerCount) return false;
     if (m_subscribersInstalled) return passableWithSubscribers(*node, request);
-    return (node->words[request.layer] & requestMask(request)) == 0;
+    return (wordOf(node, request.layer) & requestMask(request)) == 0;
 }
 
 int64_t CPathFindMap::costDefault(const PFNode& node, const CPathFindUnit& request) const
 {
-    if (node.words[0] & Word::BridgeDeck) {
+    if (wordOf(&node, 0) & Word::BridgeDeck) {
         if (request.soldier) return cvars::w_pmSoldierBridgeCost->getInt();
         if (cvars::d_useForcedBridgeCost->getBool()) return cvars::d_forcedBridgeCost->getInt();
     }
@@ -270,7 +275,7 @@ bool CPathFindMap::isAreaPassable(const Vector3& point, float size, const CPathF
     const int64_t rFirst = std::max<int64_t>(r0, 0), rLast = std::min<int64_t>(r0 + n - 1, m_height - 1);
     for (int64_t r = rFirst; r <= rLast; ++r)
         for (int64_t c = cFirst; c <= cLast; ++c)
-            if (m_nodes[c + r * m_width].words[request.layer] & mask) return false;
+            if (m_words[request.layer][c + r * m_width] & mask) return false;
     return true;
 }
 
@@ -278,7 +283,7 @@ bool CPathFindMap::isAreaPassable(const Vector3& point, float size, const CPathF
 
 void CPathFindMap::setWord(uint32_t index, int layer, uint32_t word)
 {
-    uint32_t& current = m_nodes[index].words[layer];
+    uint32_t& current = m_words[layer][index];
     if (current == word) return;
     const uint32_t old = current;
     current = word;
@@ -288,7 +293,7 @@ void CPathFindMap::setWord(uint32_t index, int layer, uint32_t word)
 void CPathFindMap::changeCounter(uint32_t index, int layer, uint32_t mask, bool raise)
 {
     const int shift = counterShift(mask);
-    const uint32_t word = m_nodes[index].words[layer];
+    const uint32_t word = m_words[layer][index];
     const uint32_t top = mask >> shift;
     uint32_t v = (word & mask) >> shift;
     if (raise) {
@@ -317,7 +322,7 @@ bool CPathFindMap::setBits(int column, int row, uint32_t mask, uint32_t value, i
 {
     PFNode* node = getNode(column, row);
     if (!node || layer < 0 || layer >= kLayerCount) return false;
-    setWord(column + row * m_width, layer, value | (node->words[layer] & ~mask));
+    setWord(column + row * m_width, layer, value | (wordOf(node, layer) & ~mask));
     return true;
 }
 
@@ -430,7 +435,7 @@ void CPathFindMap::paintPolylineBand(int layer, float offset, float extension, b
         walkWorldLine4(a, b, [&](int c, int r) {
             const uint32_t index = static_cast<uint32_t>(c + r * m_width);
             if (setMode)
-                setWord(index, layer, value | (m_nodes[index].words[layer] & ~mask));
+                setWord(index, layer, value | (m_words[layer][index] & ~mask));
             else
                 changeCounter(index, layer, value, raise);
         });

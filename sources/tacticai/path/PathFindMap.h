@@ -36,25 +36,28 @@ constexpr uint32_t User = 0xF0000000;        ///< opened by hand (fords)
 int counterShift(uint32_t mask);
 
 /**
- * One cell of the path map: a blocking word per layer, its cost term, and the fields the search
- * stamps with its pass number (a node whose pass differs from the current one counts as untouched,
- * so nothing is cleared between searches). Two nodes fill a cache line; the cell's bridge and the
- * open list position live beside the nodes, where the search reaches them only when it needs them.
+ * One cell of the path map as the search sees it: its cost term, and the fields the search stamps
+ * with its pass number (a node whose pass differs from the current one counts as untouched, so
+ * nothing is cleared between searches). The predecessor on the route is one of the eight
+ * neighbours, kept as its direction. Four nodes fill a cache line; the cell's blocking words lie
+ * in one dense array per layer beside the nodes (the search reads only its own layer's), and so do
+ * the cell's bridge and open list position.
  */
 struct PFNode {
     enum Flag : uint32_t {
         InOpen = 1,  ///< in the open list of the current pass
         Closed = 2,  ///< expanded in the current pass
     };
-    uint32_t words[3] = {0, 0, 0};  ///< one per layer
-    int32_t cost = 0;               ///< the node's own cost term
-    uint32_t stamp = 0;             ///< pass number × 4 + the flags of that pass
-    uint32_t parent = 0;            ///< predecessor on the route being built: node index + 1, 0 none
-    int64_t g = 0;                  ///< accumulated route cost (64-bit: negative bridge costs would overflow 32)
+    int64_t g = 0;       ///< accumulated route cost (64-bit: negative bridge costs would overflow 32)
+    uint32_t stamp = 0;  ///< pass number × 64 + (direction from the predecessor + 1) × 4 + the flags of that pass
+    int32_t cost = 0;    ///< the node's own cost term
 
-    uint32_t generation() const { return stamp >> 2; }
+    uint32_t generation() const { return stamp >> 6; }
+    bool hasParent() const { return (stamp & 0x3C) != 0; }
+    /// The direction (0..7) in which the predecessor stepped onto this node; −1 without one.
+    int parentDirection() const { return static_cast<int>((stamp >> 2) & 15) - 1; }
 };
-static_assert(sizeof(PFNode) == 32, "two nodes a cache line");
+static_assert(sizeof(PFNode) == 16, "four nodes a cache line");
 
 class CPathFindMap;
 
@@ -149,7 +152,13 @@ public:
     int getRow(const PFNode* node) const { return getIndex(node) / m_width; }
     /// Centre of the cell at height 0, or kBridgeDeckY on a bridge deck of the request's layer.
     Vector3 getCellCentre(const PFNode* node, const CPathFindUnit& request) const;
-    PFNode* getParent(const PFNode* node) const { return node->parent ? m_nodes.get() + (node->parent - 1) : nullptr; }
+    PFNode* getParent(const PFNode* node) const
+    {
+        const int d = node->parentDirection();
+        return d < 0 ? nullptr : const_cast<PFNode*>(node) - m_offsets[d];
+    }
+    /// The node's blocking word on a layer (0..2).
+    uint32_t wordOf(const PFNode* node, int layer) const { return m_words[layer][getIndex(node)]; }
     PathBridge* getBridge(const PFNode* node) const;
     /// True on a bridge's end cell (set by the builder, kept across searches).
     bool isBridgeEnd(const PFNode* node) const { return node && (m_cellBridge[getIndex(node)] & kBridgeEndBit) != 0; }
@@ -299,10 +308,11 @@ private:
     void heapDown(int32_t i);
     static void resetNode(PFNode& node, uint32_t generation)
     {
-        node.stamp = generation << 2;
+        node.stamp = generation << 6;
         node.g = 0;
-        node.parent = 0;
     }
+    /// Makes the neighbour in direction d of its predecessor point back at it.
+    static void setParent(PFNode& node, int direction) { node.stamp = (node.stamp & ~0x3Cu) | (uint32_t(direction + 1) << 2); }
 
     int m_sizes[kLayerCount] = {1, 2, 4};
     struct Subscription {
@@ -321,6 +331,8 @@ private:
     float m_cellDepth = 1;
     int m_iterationLimit = 500000;
     std::unique_ptr<PFNode[]> m_nodes;
+    std::unique_ptr<uint32_t[]> m_words[kLayerCount];  ///< per layer, per cell: the blocking word
+    int32_t m_offsets[8] = {};                         ///< index steps of the eight directions
     std::unique_ptr<int32_t[]> m_heapIndex;    ///< per node: its position in the open list
     std::unique_ptr<uint16_t[]> m_cellBridge;  ///< per node: bridge table index + 1, and kBridgeEndBit
     bool m_subscribersInstalled = false;  ///< the test and cost in use: with subscribers, or the defaults

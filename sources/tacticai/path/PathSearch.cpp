@@ -132,8 +132,8 @@ uint32_t CPathFindMap::heapPop()
 
 uint32_t CPathFindMap::newGeneration()
 {
-    if (++m_generation >= (1u << 30)) {
-        // After a billion passes the stamps come round again: start every node afresh.
+    if (++m_generation >= (1u << 26)) {
+        // After 67 million passes the stamps come round again: start every node afresh.
         for (int i = 0; i < m_nodeCount; ++i) m_nodes[i].stamp = 0;
         m_generation = 1;
     }
@@ -147,7 +147,9 @@ int CPathFindMap::searchPass(const CPathFindUnit& request, PFNode* from, PFNode*
                              PFNode*& last)
 {
     PFNode* const nodes = m_nodes.get();
-    const int width = m_width, height = m_height, layer = request.layer;
+    const uint32_t* const layerWords = m_words[request.layer].get();
+    const uint32_t* const words0 = m_words[0].get();
+    const int width = m_width, height = m_height;
     const uint32_t mask = requestMask(request);
     const bool skipDecks = kind == PASS_SECOND || kind == PASS_FROM_BRIDGE_END;
     const int tolerance = request.tolerance, budget = request.budget;
@@ -167,11 +169,11 @@ int CPathFindMap::searchPass(const CPathFindUnit& request, PFNode* from, PFNode*
 
     auto passable = [&](const PFNode& n) {
         if constexpr (Subscribers) return passableWithSubscribers(n, request);
-        else return (n.words[layer] & mask) == 0;
+        else return (layerWords[&n - nodes] & mask) == 0;
     };
     auto cost = [&](const PFNode& n) -> int64_t {
         if constexpr (Subscribers) return costWithSubscribers(n, request);
-        if (n.words[0] & Word::BridgeDeck) {
+        if (words0[&n - nodes] & Word::BridgeDeck) {
             if (soldier) return soldierBridge;
             if (forced) return forcedCost;
         }
@@ -219,9 +221,9 @@ int CPathFindMap::searchPass(const CPathFindUnit& request, PFNode* from, PFNode*
             const bool inside8[8] = {in0, in1, in2, in3, in0 && in3, in0 && in1, in2 && in1, in2 && in3};
             uint32_t open = 0, decks = 0;
             for (int d = 0; d < 8; ++d) {
-                const PFNode& n = nodes[inside8[d] ? pi + offsets[d] : pi];
-                open |= uint32_t(inside8[d] & ((n.words[layer] & mask) == 0)) << d;
-                decks |= uint32_t((n.words[0] & Word::BridgeDeck) != 0) << d;
+                const uint32_t ni = inside8[d] ? pi + offsets[d] : pi;
+                open |= uint32_t(inside8[d] & ((layerWords[ni] & mask) == 0)) << d;
+                decks |= uint32_t((words0[ni] & Word::BridgeDeck) != 0) << d;
             }
             // No squeezing between two blocked corners.
             const uint32_t corners = (((open & 1) && (open & 8)) << 4) | (((open & 1) && (open & 2)) << 5) |
@@ -238,7 +240,7 @@ int CPathFindMap::searchPass(const CPathFindUnit& request, PFNode* from, PFNode*
                 const int64_t g = cost(n) + stepCost[d >= 4] + p->g;
                 const bool queued = (n.stamp & PFNode::InOpen) != 0;
                 if (queued && !(g < n.g)) continue;
-                n.parent = pi + 1;
+                setParent(n, d);
                 n.g = g;
                 const int64_t f = g + (absDiff(pc + kDc[d], toC) + absDiff(pr + kDr[d], toR)) * heuristic;
                 if (queued) {
@@ -271,7 +273,7 @@ int CPathFindMap::searchPass(const CPathFindUnit& request, PFNode* from, PFNode*
                 }
                 const uint32_t ni = pi + offsets[d];
                 PFNode& n = nodes[ni];
-                if (skipDecks && (n.words[0] & Word::BridgeDeck)) continue;
+                if (skipDecks && (words0[ni] & Word::BridgeDeck)) continue;
                 if (kind == PASS_SECOND && (m_cellBridge[ni] & kBridgeEndBit)) {
                     PathBridge* bridge = bridgeAt(m_cellBridge[ni] & ~kBridgeEndBit);
                     if (bridge && !bridge->isDestroyed()) {
@@ -289,7 +291,7 @@ int CPathFindMap::searchPass(const CPathFindUnit& request, PFNode* from, PFNode*
                 const int64_t g = cost(n) + stepCost[d >= 4] + p->g;
                 const bool queued = (n.stamp & PFNode::InOpen) != 0;
                 if (queued && !(g < n.g)) continue;
-                n.parent = pi + 1;
+                setParent(n, d);
                 n.g = g;
                 const int64_t f = g + (absDiff(pc + kDc[d], toC) + absDiff(pr + kDr[d], toR)) * heuristic;
                 if (queued) {
@@ -326,7 +328,7 @@ int CPathFindMap::bridgeCellsOnChain(const PFNode* last) const
 {
     int count = 0;
     for (const PFNode* n = last; n; n = getParent(n))
-        if (n->words[0] & Word::BridgeDeck) ++count;
+        if (wordOf(n, 0) & Word::BridgeDeck) ++count;
     return count;
 }
 
@@ -351,9 +353,9 @@ int CPathFindMap::findSingleFast(const CPathFindUnit& request, PFNode* from, PFN
     if (!cvars::d_advancedBridgeHandling->getBool()) {
         kind = PASS_PLAIN;
     } else if (kind == PASS_FROM_BRIDGE_END) {
-        if (to->words[0] & Word::BridgeDeck) kind = PASS_PLAIN;
+        if (wordOf(to, 0) & Word::BridgeDeck) kind = PASS_PLAIN;
     } else if (kind == PASS_FIRST || kind == PASS_SECOND) {
-        if ((from->words[0] & Word::BridgeDeck) || (to->words[0] & Word::BridgeDeck)) kind = PASS_PLAIN;
+        if ((wordOf(from, 0) & Word::BridgeDeck) || (wordOf(to, 0) & Word::BridgeDeck)) kind = PASS_PLAIN;
     }
     PFNode* last = nullptr;
     const int result = m_subscribersInstalled ? searchPass<true>(request, from, to, generation, kind, last)
@@ -390,17 +392,19 @@ bool CPathFindMap::lineIsClear(const CPathFindUnit& request, const LineRules& ru
                                int64_t& cost) const
 {
     const PFNode* nodes = m_nodes.get();
-    const int width = m_width, layer = rules.layer;
+    const uint32_t* const layerWords = m_words[rules.layer].get();
+    const uint32_t* const words0 = m_words[0].get();
+    const int width = m_width;
     const uint32_t mask = rules.mask;
     auto open = [&](int c, int r) {
         const PFNode& n = nodes[c + r * width];
         if (rules.subscribers) return passableWithSubscribers(n, request);
-        return (n.words[layer] & mask) == 0;
+        return (layerWords[c + r * width] & mask) == 0;
     };
     auto cellCost = [&](int c, int r) -> int64_t {
         const PFNode& n = nodes[c + r * width];
         if (rules.subscribers) return costWithSubscribers(n, request);
-        if (n.words[0] & Word::BridgeDeck) {
+        if (words0[c + r * width] & Word::BridgeDeck) {
             if (rules.soldier) return rules.soldierBridgeCost;
             if (rules.forced) return rules.forcedCost;
         }
@@ -439,7 +443,7 @@ bool CPathFindMap::checkLine(const CPathFindUnit& request, int x0, int z0, int x
 
 bool CPathFindMap::buildPath(const CPathFindUnit& request, PFNode* last, Route& route)
 {
-    if (!last || !last->parent) return false;
+    if (!last || !last->hasParent()) return false;
     if (cvars::d_lastPathShow->getBool()) {
         std::vector<Vector3> chain;
         for (const PFNode* n = last; n; n = getParent(n)) chain.push_back(getCellCentre(n, request));
@@ -464,7 +468,7 @@ bool CPathFindMap::buildPath(const CPathFindUnit& request, PFNode* last, Route& 
         bool clear;
         const int sc = getColumn(s), sr = getRow(s);
         if (straight && sc - getColumn(q) == runColumn && sr - getRow(q) == runRow) {
-            clear = s->parent || isPassable(s, request);
+            clear = s->hasParent() || isPassable(s, request);
             c = runCost + d;
         } else {
             straight = false;
@@ -620,7 +624,7 @@ int CPathFindMap::find(const CPathFindUnit& request, const Vector3& start, const
     if (cvars::d_needForceBridgeFirstPass->getBool()) cvars::w_pmSoldierBridgeCost->setInt(-10000);
     const bool labels = m_useLabels && !useSubscribers && request.budget == 0;
 
-    if (cvars::d_advancedBridgeHandling->getBool() && (from->words[0] & Word::BridgeDeck) && getBridge(from)) {
+    if (cvars::d_advancedBridgeHandling->getBool() && (wordOf(from, 0) & Word::BridgeDeck) && getBridge(from)) {
         // On a bridge: leave by the end nearer the goal, then search from there.
         PathBridge* bridge = getBridge(from);
         const Vector3 end = bridge->getEnd(bridge->getNearestEnd(goal));
