@@ -106,7 +106,8 @@ enum PassKind : int { PASS_PLAIN = 0, PASS_FIRST = 1, PASS_SECOND = 2, PASS_FROM
  * The strategic layer builds its own instance from a byte grid and adds subscribers; nothing
  * here needs a tactical level, though some rules apply only while one runs.
  *
- * Owns: the nodes (one allocation), the open list, the owned subscribers, the labels.
+ * Owns: the nodes and the arrays beside them (each one allocation, made when the map is built),
+ * the open list, the owned subscribers, the labels.
  * Borrows: the bridges painted into it, which must outlive it.
  */
 class CPathFindMap {
