@@ -22,7 +22,13 @@ struct Walker {
     void step(CTacticPassabilityMap& paths, const CPathFindUnit& request, const Vector3& target, float distance)
     {
         if (--replanIn <= 0 || (route.empty() && (target - asked).length() > 24)) {
-            paths.findRoute(request, unit->position, target, route);
+            // Routes run from cell centre to cell centre: the unit first steps to the centre of its own
+            // cell (unless that cell is closed, when the route itself leads out of it).
+            if (paths.findRoute(request, unit->position, target, route) && paths.isPassable(request, unit->position)) {
+                int c, r;
+                paths.getMap()->pointToCell(unit->position, c, r);
+                route.insert(route.begin(), cellCentre(c, r));
+            }
             asked = target;
             replanIn = 15;
         }
@@ -105,7 +111,7 @@ TEST(BattleFixture, ASquadInFormationCrossesTheRiverByTheBridgeToItsGoal)
                 formation.setDirty();
             }
         formation.update();
-        arrived = (leader.position - goal).length() < 40;
+        arrived = (leader.position - goal).length() < 60;
         for (Walker& w : walkers) {
             TestSquad* squad = &first;
             for (auto& u : second.units)

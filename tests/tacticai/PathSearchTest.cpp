@@ -364,6 +364,9 @@ TEST_F(PathSearch, ALongFirstCrossingMakesASecondPassToTheBridgeEnd)
     route.clear();
     ASSERT_TRUE(holder.findRoute(soldier, cellCentre(15, 20), cellCentre(26, 38), route));
     EXPECT_EQ(route.front(), cellCentre(15, 39));
+    // Also when the goal lies on the deck itself: the route starts at the end its search started from.
+    ASSERT_TRUE(holder.findRoute(soldier, cellCentre(15, 20), cellCentre(16, 33), route));
+    EXPECT_EQ(route.front(), cellCentre(15, 39));
     holder.closeBridge(bridge);
     bridge.destroyed = true;
     EXPECT_FALSE(holder.findRoute(soldier, cellCentre(4, 1), cellCentre(26, 38), route));

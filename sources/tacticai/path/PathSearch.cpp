@@ -350,6 +350,9 @@ int CPathFindMap::findSingleFast(const CPathFindUnit& request, PFNode* from, PFN
     if (kind != PASS_FROM_BRIDGE_END) m_bridgeTargetPoint = Vector3(0, 0, 0);
     if (!from || !to || request.layer < 0 || request.layer >= kLayerCount) return FIND_FAILED;
     if (!cvars::d_secondSearch->getBool() && kind == PASS_FROM_BRIDGE_END) return FIND_OK;
+    // A pass from a bridge end starts where the unit is not: its route always begins at that end,
+    // also when a goal on a deck makes the pass a plain one, so the unit walks the deck to the end first.
+    const bool fromBridgeEnd = kind == PASS_FROM_BRIDGE_END && cvars::d_advancedBridgeHandling->getBool();
     if (!cvars::d_advancedBridgeHandling->getBool()) {
         kind = PASS_PLAIN;
     } else if (kind == PASS_FROM_BRIDGE_END) {
@@ -364,8 +367,8 @@ int CPathFindMap::findSingleFast(const CPathFindUnit& request, PFNode* from, PFN
     if (kind == PASS_FIRST && bridgeCellsOnChain(last) > cvars::d_BridgeCounterToNeedNewPass->getInt())
         return FIND_TOO_MANY_BRIDGE_CELLS;
     const bool built = buildPath(request, last, route);
-    if (kind == PASS_FROM_BRIDGE_END) route.push_back(m_bridgeTargetPoint);
-    if ((kind == PASS_FROM_BRIDGE_END || built) && !route.empty()) {
+    if (fromBridgeEnd) route.push_back(m_bridgeTargetPoint);
+    if ((fromBridgeEnd || built) && !route.empty()) {
         std::reverse(route.begin(), route.end());
         trimBridgeCrossing(route);
         return FIND_OK;
