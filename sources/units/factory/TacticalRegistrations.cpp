@@ -16,6 +16,7 @@ extern "C" {
 #include "units/commands/UnitCommands.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/core/UnitHooks.h"
+#include "units/infantry/InfantryRegistrations.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/nations/CNationsManager.h"
 #include "units/squads/TLBaseSquad.h"
@@ -170,6 +171,7 @@ void RegisterTacticalObjects()
     registerCommand<AICDelayRotateTo>();
     registerCommand<AICScriptCommand>();
     registerCommand<AICUseGasMask>();
+    RegisterInfantry();
     for (size_t i = 0; i < kOrderConstants.size(); ++i) registerOnce<ScriptFuncBase>(kOrderCreators[i], kOrderConstants[i].name);
     for (size_t i = 0; i < kScriptCommands.size(); ++i) registerOnce<ScriptFuncBase>(kCommandCreators[i], kScriptCommands[i]);
 }
