@@ -203,6 +203,14 @@ protected:
         Scene::MovableEncodedRO::stepTime() = m_savedStep;
         Battle::TearDown();
     }
+    /// Game steps: timers, the unit manager, then the physics (the bodies follow their units).
+    void steps(int n)
+    {
+        RunEngineLogicSubSteps(n, false, [this] {
+            manager->update(false);
+            physics->update(1.0f / 30.0f);
+        });
+    }
     void write(const std::string& name, const std::vector<uint8_t>& bytes)
     {
         plat::writeFile(folder + "/" + name, bytes.data(), bytes.size());
