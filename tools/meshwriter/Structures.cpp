@@ -277,6 +277,101 @@ bool writeHouse(const fs::path& folder, const HouseSpec& s)
     return ok;
 }
 
+
+/// A joint locator of a bridge or trench piece (metres, file frame).
+void jointLocator(Description& desc, const std::string& name, const Vector3& at, float yawDegrees, const std::string& type,
+                  const std::string& links)
+{
+    desc.begin(name);
+    desc.text("LocatorType", "bridge");
+    if (!type.empty()) desc.text("BridgeType", type);
+    desc.text("LinkToList", links);
+    desc.vec("Translate", at);
+    desc.vec("Rotate", {0, yawDegrees, 0});
+    desc.vec("Scale", {1, 1, 1});
+    desc.end();
+}
+
+/// A bridge span: a plank deck on two piers, magnets at both ends of its length (z), breaking in two halves.
+bool writeBridge(const fs::path& folder, const std::string& name, float width, float length, float deck)
+{
+    const float half = length * 0.5f, t = 0.3f;
+    MeshFile::Data model;
+    model.materials.push_back(material("deck", name + "_deck.tga"));
+    model.materials.push_back(material("piers", name + "_piers.tga"));
+    box(model, Vector3(0, deck, 0) * 100.0f, Vector3(width * 0.5f, t * 0.5f, half) * 100.0f, 0);
+    for (float x : {-width * 0.5f + 0.15f, width * 0.5f - 0.15f})
+        box(model, Vector3(x, deck + 0.5f, 0) * 100.0f, Vector3(0.08f, 0.5f, half) * 100.0f, 0);  // the rails
+    for (float z : {-half * 0.5f, half * 0.5f})
+        box(model, Vector3(0, deck * 0.5f - 1.0f, z) * 100.0f, Vector3(width * 0.3f, deck * 0.5f + 1.0f, 0.4f) * 100.0f, 1);
+    model.fitMirroredBox();
+    bool ok = saveBytes(folder / (name + ".bin"), MeshFile::write(model));
+    ok &= saveBytes(folder / (name + "_deck.tga"), pattern(0x8A6A42, 0x6E5232, true));
+    ok &= saveBytes(folder / (name + "_piers.tga"), pattern(0x7A7A74, 0x64645E, false));
+
+    Physics phy;
+    phy.body("Body", true, "Wood", 15);
+    phy.boxShape({width, t, length}, {0, deck, 0}, 0);
+    Description desc;
+    desc.begin("DPort_CollisionBody");
+    desc.text("PhysicBody", "Body");
+    desc.end();
+    for (int k = 0; k < 2; ++k) {
+        const std::string piece = k == 0 ? "DeckNear" : "DeckFar";
+        const Vector3 centre(0, deck, (k == 0 ? 1.0f : -1.0f) * half * 0.5f);
+        MeshFile::Data d;
+        d.materials.push_back(material("deck", name + "_deck.tga"));
+        box(d, centre * 100.0f, Vector3(width * 0.5f, t * 0.5f, half * 0.5f) * 100.0f, 0);
+        d.fitMirroredBox();
+        ok &= saveBytes(folder / (name + "_" + piece + ".bin"), MeshFile::write(d));
+        phy.body(piece, false, "Wood", 1);
+        phy.boxShape({width, t, half}, centre, 600.0f);
+        desc.begin("DPort_" + piece);
+        desc.text("FileName", name + "_" + piece);
+        desc.text("PhysicBody", piece);
+        desc.end();
+    }
+    desc.begin("HCPort_Deck");
+    desc.vec("Translate", {0, deck, 0});
+    desc.text("DestructName", "DPort_DeckNear");
+    desc.text("DestructName", "DPort_DeckFar");
+    desc.end();
+    jointLocator(desc, "HPort_End1", {0, deck, half}, 0, "magnet", "");
+    jointLocator(desc, "HPort_End2", {0, deck, -half}, 180, "magnet", "");
+    ok &= saveText(folder / (name + ".xml"), desc.str("The bridge piece \"" + name + "\": its deck, pieces and two magnets."));
+    ok &= saveText(folder / (name + ".phy"), phy.str());
+    return ok;
+}
+
+/// A straight trench piece: a dug floor between two parapets of sandbags; nodes at both ends and the middle.
+bool writeTrench(const fs::path& folder, const std::string& name, float width, float length)
+{
+    const float half = length * 0.5f;
+    MeshFile::Data model;
+    model.materials.push_back(material("floor", name + "_floor.tga"));
+    model.materials.push_back(material("sandbags", name + "_bags.tga"));
+    box(model, Vector3(0, -0.05f, 0) * 100.0f, Vector3(width * 0.5f, 0.05f, half) * 100.0f, 0);
+    for (float x : {-width * 0.5f - 0.3f, width * 0.5f + 0.3f})
+        box(model, Vector3(x, 0.3f, 0) * 100.0f, Vector3(0.3f, 0.3f, half) * 100.0f, 1);
+    model.fitMirroredBox();
+    bool ok = saveBytes(folder / (name + ".bin"), MeshFile::write(model));
+    ok &= saveBytes(folder / (name + "_floor.tga"), pattern(0x5A4630, 0x4C3A28, false));
+    ok &= saveBytes(folder / (name + "_bags.tga"), pattern(0xA89A70, 0x8E8260, false));
+    Physics phy;
+    phy.body("Body", true, "Ground", 15);
+    for (float x : {-width * 0.5f - 0.3f, width * 0.5f + 0.3f}) phy.boxShape({0.6f, 0.6f, length}, {x, 0.3f, 0}, 0);
+    Description desc;
+    desc.begin("DPort_CollisionBody");
+    desc.text("PhysicBody", "Body");
+    desc.end();
+    jointLocator(desc, "HPort_A", {0, 0, half}, 0, "magnet", "HPort_M");
+    jointLocator(desc, "HPort_M", {0, 0, 0}, 90, "", "HPort_A*HPort_B");
+    jointLocator(desc, "HPort_B", {0, 0, -half}, 180, "magnet", "HPort_M");
+    ok &= saveText(folder / (name + ".xml"), desc.str("The trench piece \"" + name + "\": its parapets and three nodes."));
+    ok &= saveText(folder / (name + ".phy"), phy.str());
+    return ok;
+}
+
 }  // namespace
 
 bool saveFile(const fs::path& path, const std::vector<uint8_t>& bytes)
@@ -303,5 +398,7 @@ int writeStructures(const fs::path& data)
                          {-3.5f, 6.5f, 0}};
     bool ok = writeHouse(houses, cottage) && writeHouse(houses, barn);
     ok &= saveBytes(houses / "house_windows.tga", pattern(0x1E2430, 0x2C3444, true));
+    ok &= writeBridge(data / "Objects" / "Bridges", "bridge_span", 4.0f, 8.0f, 0.6f);
+    ok &= writeTrench(data / "Objects" / "Trenches", "trench_straight", 1.2f, 8.0f);
     return ok ? 0 : 1;
 }
