@@ -120,7 +120,9 @@ TEST_F(Trees, RecordsOfEveryVersionLoadStandingAndWriteBack)
         EXPECT_EQ(t->getPosition(), c.loaded) << int(c.version);
         EXPECT_EQ(t->getState(), CTacticTree::Standing);  // whatever state was stored
         EXPECT_TRUE(t->isVisible());
-        if (c.version > 4) EXPECT_EQ(t->getYAngle(), 0.5f);
+        if (c.version > 4) {
+            EXPECT_EQ(t->getYAngle(), 0.5f);
+        }
     }
     MemoryBuffer out;
     container->writeSection(out);

@@ -42,19 +42,10 @@ CVar* tl_setVisibleAllMiscs = CVar_Register("tl_setVisibleAllMiscs", CVAR_BOOL, 
 CVar* ai_tlRemoveMiscDestructionTime = CVar_Register("ai_tlRemoveMiscDestructionTime", CVAR_FLOAT, "5", CVAR_GROUP_AI,
                                                      "seconds a destroyed misc object stays");
 
-/// The texture loader's misc settings while misc models and bodies are made.
-class MiscTextureQuality {
+/// The texture settings of these objects while their graphics are made.
+class MiscTextureQuality : public map::TextureQualityScope {
 public:
-    MiscTextureQuality()
-    {
-        TextureSizeDivisor = g_miscTexQuality->getInt();
-        TextureMinimumSize = g_miscTexMinSz->getInt();
-    }
-    ~MiscTextureQuality()
-    {
-        TextureSizeDivisor = 1;
-        TextureMinimumSize = 1;
-    }
+    MiscTextureQuality() : TextureQualityScope(g_miscTexQuality->getInt(), g_miscTexMinSz->getInt()) {}
 };
 
 std::string miscText(const AttrHolder& e, const std::string& key, const std::string& fallback)

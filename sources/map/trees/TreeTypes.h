@@ -4,6 +4,7 @@
 #include "core/maths/Vector.h"
 #include "core/memory/Singleton.h"
 #include "render/draw/InstanceBuffer.h"
+#include "render/model/Mesh.h"
 
 #include <map>
 #include <memory>
