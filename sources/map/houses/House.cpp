@@ -32,16 +32,15 @@
 
 namespace {
 
+// Registered as the tactical objects' start-up table has them, whichever registers first.
 CVar* g_houseTexQuality =
     CVar_Register("g_houseTexQuality", CVAR_INT, "1", CVAR_GROUP_GENERAL, "houses quality texture size coef");
 CVar* g_houseTexMinSz =
     CVar_Register("g_houseTexMinSz", CVAR_INT, "2", CVAR_GROUP_GENERAL, "houses quality texture min size");
-CVar* w_showHouseSpec = CVar_Register("w_showHouseSpec", CVAR_BOOL, "true", 0, "show specular on houses");
-CVar* w_noHousePipeSmokes = CVar_Register("w_noHousePipeSmokes", CVAR_BOOL, "false", 0, "no chimney smoke on houses");
-CVar* ai_houseHealthIncWithUnits = CVar_Register("ai_houseHealthIncWithUnits", CVAR_FLOAT, "1.5", CVAR_GROUP_AI,
-                                                 "house health factor while units are inside");
-CVar* ai_tlRemoveHouseDestruction = CVar_Register("ai_tlRemoveHouseDestruction", CVAR_VEC3, "10 5 0.3", CVAR_GROUP_AI,
-                                                  "house debris: first removal after, next after, chance a piece goes");
+CVar* w_showHouseSpec = CVar_Register("w_showHouseSpec", CVAR_BOOL, "true", CVAR_GROUP_GENERAL, "show specular on houses");
+CVar* w_noHousePipeSmokes = CVar_Register("w_noHousePipeSmokes", CVAR_BOOL, "false", CVAR_GROUP_GENERAL, "noHousePipeSmokes");
+CVar* ai_houseHealthIncWithUnits = CVar_Register("ai_houseHealthIncWithUnits", CVAR_FLOAT, "1.5", CVAR_GROUP_DEBUG, "");
+CVar* ai_tlRemoveHouseDestruction = CVar_Register("ai_tlRemoveHouseDestruction", CVAR_VEC3, "10 5 0.3", CVAR_GROUP_DEBUG, "");
 
 constexpr int kMaxKillsInside = 1001;
 
