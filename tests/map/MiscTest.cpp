@@ -11,7 +11,7 @@ using namespace maptest;
 
 namespace {
 
-const char* kTypes =
+const char* kMiscTypes =
     "<root><object name=\"Miscs\">"
     "<object name=\"barrel\"><integer name=\"ID\" value=\"1\" /><string name=\"Model\" value=\"barrel.obj\" />"
     "<string name=\"Ports\" value=\"misctest/barrel.xml\" /><float name=\"HealthFactor\" value=\"0.5\" /></object>"
@@ -27,7 +27,7 @@ const char* kTypes =
     "</object></root>";
 
 /// A misc record: position, type, flag, angle, height over land.
-void putRecord(std::vector<uint8_t>& b, const Vector3& p, uint16_t type)
+void putMiscRecord(std::vector<uint8_t>& b, const Vector3& p, uint16_t type)
 {
     auto put = [&b](const void* v, size_t n) { b.insert(b.end(), (const uint8_t*)v, (const uint8_t*)v + n); };
     put(&p.x, 4), put(&p.y, 4), put(&p.z, 4);
@@ -38,11 +38,11 @@ void putRecord(std::vector<uint8_t>& b, const Vector3& p, uint16_t type)
     put(&height, 4);
 }
 
-std::vector<uint8_t> section(uint32_t count, const std::vector<std::pair<Vector3, uint16_t>>& records)
+std::vector<uint8_t> miscSection(uint32_t count, const std::vector<std::pair<Vector3, uint16_t>>& records)
 {
     std::vector<uint8_t> b(4);
     std::memcpy(b.data(), &count, 4);
-    for (const auto& [p, t] : records) putRecord(b, p, t);
+    for (const auto& [p, t] : records) putMiscRecord(b, p, t);
     return b;
 }
 
@@ -55,7 +55,7 @@ protected:
         writeText("misctest/barrel.xml", "<All><Object><Name value=\"HCPort_1\" /></Object></All>");
         timers = std::make_unique<GameTimerManager>();
         manager = std::make_unique<MiscsManager>(nullptr, "");
-        manager->loadTypes(Attr::parseXmlText(kTypes));
+        manager->loadTypes(Attr::parseXmlText(kMiscTypes));
     }
     void TearDown() override
     {
@@ -103,7 +103,7 @@ TEST_F(Miscs, TypesNeedAnIdAndAModel)
 
 TEST_F(Miscs, TheMapSectionDropsDuplicatesUnknownTypesAndDamagedCounts)
 {
-    const int added = read(section(2000000000u, {{{10, 0, -10}, 1}, {{10.8f, 0, -10.5f}, 2}, {{40, 0, -10}, 2},
+    const int added = read(miscSection(2000000000u, {{{10, 0, -10}, 1}, {{10.8f, 0, -10.5f}, 2}, {{40, 0, -10}, 2},
                                                  {{60, 0, -10}, 5}, {{80, 0, -10}, 9}}));
     EXPECT_EQ(added, 2);  // the second lies within 1 of the first; types 5 and 9 have no model
     ASSERT_EQ(manager->getMiscs().size(), 2u);
@@ -119,7 +119,7 @@ TEST_F(Miscs, TheMapSectionDropsDuplicatesUnknownTypesAndDamagedCounts)
     manager->writeMap(out);
     EXPECT_EQ(out.size(), 4u + 2u * CTacticMapMisc::kRecordBytes);
     MiscsManager copy(nullptr, "");
-    copy.loadTypes(Attr::parseXmlText(kTypes));
+    copy.loadTypes(Attr::parseXmlText(kMiscTypes));
     map::ByteStream back{out.data(), out.size(), 0};
     EXPECT_EQ(copy.readMap(back), 2);
     EXPECT_EQ(copy.getMiscs().back()->getPosition(), Vector3(40, 0, -10));
@@ -147,7 +147,7 @@ TEST_F(Miscs, BonusesReplaceTheirTypeNearbyAndAreFoundByRadiusOrNearest)
 
 TEST_F(Miscs, ExplosionsDestroyObjectsWithBodiesAndTheyLeaveLater)
 {
-    read(section(1, {{{0, 0, 0}, 1}}));
+    read(miscSection(1, {{{0, 0, 0}, 1}}));
     CTacticMapMisc* barrel = manager->getMiscs().front();
     CTacticMapMisc* bonus = bonusAt(3, {2, 0, 2});
     manager->applyExplosion(Vector3(0, 0, 0), 50.0f, 10.0f);
@@ -165,14 +165,14 @@ TEST_F(Miscs, ExplosionsDestroyObjectsWithBodiesAndTheyLeaveLater)
     EXPECT_EQ(manager->getQueued(), 0u);
 
     CVarOverride keep("ai_tlRemoveMiscDestructionTime", "0");
-    read(section(1, {{{100, 0, 0}, 1}}));
+    read(miscSection(1, {{{100, 0, 0}, 1}}));
     CTacticMapMisc* wreck = manager->getMiscs().back();
     manager->applyExplosion(Vector3(100, 0, 0), 50.0f, 10.0f);
     EXPECT_TRUE(wreck->isDead());
     EXPECT_FALSE(wreck->isTimerPending());
     // Deleting an object with its timer pending calls nothing afterwards.
     CVarOverride later("ai_tlRemoveMiscDestructionTime", "5");
-    read(section(1, {{{200, 0, 0}, 1}}));
+    read(miscSection(1, {{{200, 0, 0}, 1}}));
     CTacticMapMisc* pending = manager->getMiscs().back();
     manager->applyExplosion(Vector3(200, 0, 0), 50.0f, 10.0f);
     ASSERT_TRUE(pending->isTimerPending());

@@ -28,7 +28,7 @@ const TiXmlElement* parsedSplines(TiXmlDocument& doc, const std::string& text)
     return all ? all->FirstChildElement("SplineManager") : nullptr;
 }
 
-std::string vec(const std::string& tag, float x, float y, float z)
+std::string splineVec(const std::string& tag, float x, float y, float z)
 {
     return "<" + tag + " x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" z=\"" + std::to_string(z) + "\" />";
 }
@@ -170,11 +170,11 @@ TEST(Roads, TheMapElementLoadsOldLayoutsAndLeavesOutUnusableRoads)
     TiXmlDocument doc;
     const TiXmlElement* e = parsedSplines(
         doc, "<SplinesCount value=\"4\" />"
-             "<Spline0>" + vec("Pos", 10, 20, 0) + "<AlphaRadius value=\"12\" /><SplinePointsCount value=\"2\" />" +
-                 vec("Point0", 0, 0, 0) + vec("Point1", 100, 50, 0) + "</Spline0>"
-             "<Spline1>" + vec("Pos", 0, 0, -5) + "<SplinePointsCount value=\"1\" />" + vec("Point0", 1, 0, 1) + "</Spline1>"
-             "<Spline3>" + vec("Pos", 0, 0, -5) + "<SplinePointsCount value=\"2\" /><Point0 x=\"1e39\" y=\"0\" z=\"0\" />" +
-                 vec("Point1", 5, 0, 5) + "</Spline3>");
+             "<Spline0>" + splineVec("Pos", 10, 20, 0) + "<AlphaRadius value=\"12\" /><SplinePointsCount value=\"2\" />" +
+                 splineVec("Point0", 0, 0, 0) + splineVec("Point1", 100, 50, 0) + "</Spline0>"
+             "<Spline1>" + splineVec("Pos", 0, 0, -5) + "<SplinePointsCount value=\"1\" />" + splineVec("Point0", 1, 0, 1) + "</Spline1>"
+             "<Spline3>" + splineVec("Pos", 0, 0, -5) + "<SplinePointsCount value=\"2\" /><Point0 x=\"1e39\" y=\"0\" z=\"0\" />" +
+                 splineVec("Point1", 5, 0, 5) + "</Spline3>");
     CSplineObjectManager roads(nullptr, nullptr);
     LogCapture log;
     roads.load(e, "Meadow");

@@ -16,7 +16,7 @@ using namespace maptest;
 
 namespace {
 
-const char* kTypes =
+const char* kTreeTypes =
     "<root><object name=\"TreesTypes\">"
     "<object name=\"birch\"><integer name=\"type\" value=\"0\" /><integer name=\"GameId\" value=\"1\" />"
     "<boolean name=\"DamagedByTank\" value=\"true\" /><string name=\"Leaves\" value=\"3 4  5\" />"
@@ -27,7 +27,7 @@ const char* kTypes =
     "</object></root>";
 
 /// A tree record of a given version, written field by field as older maps stored it.
-std::vector<uint8_t> record(uint8_t version, uint16_t type, const Vector3& p, float yaw)
+std::vector<uint8_t> treeRecord(uint8_t version, uint16_t type, const Vector3& p, float yaw)
 {
     std::vector<uint8_t> b;
     auto put = [&b](const void* v, size_t n) { b.insert(b.end(), (const uint8_t*)v, (const uint8_t*)v + n); };
@@ -55,7 +55,7 @@ protected:
     void SetUp() override
     {
         RandomTable::init(21);
-        OIP::CompoundAttribute* root = OIP::loadAttributeTree(kTypes, uint32_t(std::strlen(kTypes)), pool);
+        OIP::CompoundAttribute* root = OIP::loadAttributeTree(kTreeTypes, uint32_t(std::strlen(kTreeTypes)), pool);
         ASSERT_NE(root, nullptr);
         types.loadTypes(CTreeManager::kTreesDirectory, CTreeManager::kModelsDirectory, root);
         OIP::destroyTree(root);
@@ -91,7 +91,7 @@ TEST_F(Trees, TypesAreReadAndKindsOutsideTheThreeAreRefused)
     CVarOverride noGrass("g_DisableAllGrass", "true");
     CTreeManager other;
     OIP::BlockPool p;
-    OIP::CompoundAttribute* root = OIP::loadAttributeTree(kTypes, uint32_t(std::strlen(kTypes)), p);
+    OIP::CompoundAttribute* root = OIP::loadAttributeTree(kTreeTypes, uint32_t(std::strlen(kTreeTypes)), p);
     other.loadTypes("", "", root);
     OIP::destroyTree(root);
     EXPECT_EQ(other.findType(3), nullptr);
@@ -112,7 +112,7 @@ TEST_F(Trees, RecordsOfEveryVersionLoadStandingAndWriteBack)
         {5, {7, 3, -9}, {7, 3, -9}},
     };
     for (const auto& c : cases) {
-        const std::vector<uint8_t> bytes = record(c.version, 1, c.stored, 0.5f);
+        const std::vector<uint8_t> bytes = treeRecord(c.version, 1, c.stored, 0.5f);
         map::ByteStream s{bytes.data(), bytes.size(), 0};
         CTacticTree* t = container->createTree(&s, {0, 0, 0}, 0);
         ASSERT_NE(t, nullptr) << int(c.version);
@@ -139,7 +139,7 @@ TEST_F(Trees, ADamagedCountIsNotTrustedBeyondTheBytes)
     const uint32_t count = 2000000000u;
     std::memcpy(bytes.data(), &count, 4);
     for (int i = 0; i < 2; ++i) {
-        const std::vector<uint8_t> r = record(6, 1, Vector3(float(i) * 10, 0, -10), 0.0f);
+        const std::vector<uint8_t> r = treeRecord(6, 1, Vector3(float(i) * 10, 0, -10), 0.0f);
         bytes.insert(bytes.end(), r.begin(), r.end());
     }
     map::ByteStream s{bytes.data(), bytes.size(), 0};

@@ -19,7 +19,7 @@ namespace Physics {
 
 namespace {
 
-PhysicObject* objectOf(Phisics::Shape* s) { return s ? static_cast<PhysicObject*>(s->getOwner()) : nullptr; }
+PhysicObject* impactObjectOf(Phisics::Shape* s) { return s ? static_cast<PhysicObject*>(s->getOwner()) : nullptr; }
 
 bool isUnitKind(int kind) { return kind == OwnerSoldier || kind == OwnerVehicle; }
 
@@ -163,8 +163,8 @@ void CollisionManager::processImpact(PairRecord& record, Impact& impact)
     }
     MaterialManager* materials = MaterialManager::getInstance();
     if (!materials) return;
-    const PhysicObject* oa = objectOf(impact.a);
-    const PhysicObject* ob = objectOf(impact.b);
+    const PhysicObject* oa = impactObjectOf(impact.a);
+    const PhysicObject* ob = impactObjectOf(impact.b);
     const MaterialInteraction* next = nullptr;
     const MaterialInteraction* interaction =
         materials->getInteraction(oa ? oa->material : 0, ob ? ob->material : 0, impact.impulse, &next);
@@ -180,8 +180,8 @@ void CollisionManager::processImpact(PairRecord& record, Impact& impact)
 
 bool CollisionManager::checkUnitContact(const Impact& impact, Slot& slot)
 {
-    const PhysicObject* oa = objectOf(impact.a);
-    const PhysicObject* ob = objectOf(impact.b);
+    const PhysicObject* oa = impactObjectOf(impact.a);
+    const PhysicObject* ob = impactObjectOf(impact.b);
     if (!oa || !ob) return true;
     PhysicsUnitsHost* units = m_physics->getUnitsHost();
     const int ka = oa->ownerKind, kb = ob->ownerKind;
@@ -224,7 +224,7 @@ int CollisionManager::playImpactSound(const MaterialInteraction& interaction, co
 
 void CollisionManager::onShapeImpact(Phisics::Shape* shape, const MaterialInteraction& interaction, const Impact& impact)
 {
-    PhysicObject* o = objectOf(shape);
+    PhysicObject* o = impactObjectOf(shape);
     if (!o) return;
     switch (o->ownerKind) {
     case OwnerSoldier:
