@@ -133,7 +133,7 @@ TEST_F(Trees, RecordsOfEveryVersionLoadStandingAndWriteBack)
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(copy.getList(0)[i]->getPosition(), container->getList(0)[i]->getPosition());
 }
 
-TEST_F(Trees, ADamagedCountIsNotTrustedBeyondTheBytes)
+TEST_F(Trees, ADamagedCountIsNotTrustedBeyondTheBytesAndUnknownTypesAreLeftOut)
 {
     std::vector<uint8_t> bytes(4);
     const uint32_t count = 2000000000u;
@@ -142,9 +142,15 @@ TEST_F(Trees, ADamagedCountIsNotTrustedBeyondTheBytes)
         const std::vector<uint8_t> r = treeRecord(6, 1, Vector3(float(i) * 10, 0, -10), 0.0f);
         bytes.insert(bytes.end(), r.begin(), r.end());
     }
+    const std::vector<uint8_t> unknown = treeRecord(6, 77, Vector3(5, 0, -5), 0.0f);
+    bytes.insert(bytes.end(), unknown.begin(), unknown.end());
     map::ByteStream s{bytes.data(), bytes.size(), 0};
-    EXPECT_EQ(container->readSection(s), 2);
+    LogCapture log;
+    EXPECT_EQ(container->readSection(s, "Meadow"), 2);
     EXPECT_EQ(container->getTreeCount(-1), 2);
+    // A tree of an unknown type is left out and named; the rest of the map loads.
+    EXPECT_EQ(log.count("WARNING"), 1u);
+    EXPECT_TRUE(log.contains("map Meadow") && log.contains("unknown type 77"));
 }
 
 TEST_F(Trees, TreesInViewSwayWithinTheAmplitude)

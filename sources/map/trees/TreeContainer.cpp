@@ -5,6 +5,7 @@
 #include "core/diag/Profiler.h"
 #include "core/maths/RandomTable.h"
 #include "map/MapUnitFace.h"
+#include "map/objects/MapServices.h"
 #include "map/trees/TacticTree.h"
 #include "map/trees/TreeTypes.h"
 #include "physics/game/PhysicObject.h"
@@ -255,7 +256,7 @@ int CTreeContainer::resetRenderCounters()
     return -1;
 }
 
-int CTreeContainer::readSection(map::ByteStream& s)
+int CTreeContainer::readSection(map::ByteStream& s, const std::string& mapName)
 {
     uint32_t count = 0;
     if (!s.field(count)) return 0;
@@ -263,7 +264,18 @@ int CTreeContainer::readSection(map::ByteStream& s)
     const uint32_t possible = uint32_t(std::min<size_t>(s.remaining() / 15, 0xFFFFFFFFu));
     if (count > possible) count = possible;
     int made = 0;
-    for (uint32_t i = 0; i < count && s.remaining() > 0; ++i) made += createTree(&s, Vector3(0, 0, 0), 0) != nullptr;
+    for (uint32_t i = 0; i < count && s.remaining() > 0; ++i) {
+        auto* tree = new CTacticTree(s);
+        if (addTree(tree)) {
+            ++made;
+            continue;
+        }
+        const Vector3& p = tree->getPosition();
+        map::logWarning("CTreeContainer::readSection: map " + (mapName.empty() ? std::string("(unnamed)") : mapName) +
+                        ": tree " + std::to_string(i) + " of the unknown type " + std::to_string(tree->getTypeId()) + " at (" +
+                        std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + ") is left out");
+        delete tree;
+    }
     return made;
 }
 

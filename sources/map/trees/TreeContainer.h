@@ -6,6 +6,7 @@
 #include "render/objects/TreesRenderObject.h"
 
 #include <functional>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -54,7 +55,8 @@ public:
     bool inView(const Vector3& p) const;
 
     /// The map's tree section: a 4-byte count, then the records (trusted no further than the bytes there).
-    int readSection(map::ByteStream& stream);
+    /// A record of an unknown type is left out with a WARNING naming the map.
+    int readSection(map::ByteStream& stream, const std::string& mapName = std::string());
     /// Writes the section (trees outside the export rectangle left out, the others made relative to it).
     void writeSection(MemoryBuffer& out) const;
 
