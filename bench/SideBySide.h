@@ -13,10 +13,12 @@ namespace bench {
  * Each iteration runs `project` once and `reference` once, alternating which goes first, so
  * load on a shared machine falls on both alike. The counters are the medians per item (`items`
  * the work one call does, e.g. pixels or queries): `project_ns`, `reference_ns`, and `ratio`
- * (project over reference, lower is better).
+ * (project over reference, lower is better). `prepare`, when given, runs untimed before each of
+ * the two calls (e.g. a fresh cache for the project).
  */
-template <class Project, class Reference>
-void sideBySide(benchmark::State& state, Project&& project, Reference&& reference, double items = 1.0)
+template <class Project, class Reference, class Prepare = void (*)()>
+void sideBySide(benchmark::State& state, Project&& project, Reference&& reference, double items = 1.0,
+                Prepare&& prepare = [] {})
 {
     using Clock = std::chrono::steady_clock;
     std::vector<double> p, r;
@@ -24,6 +26,7 @@ void sideBySide(benchmark::State& state, Project&& project, Reference&& referenc
     for (auto _ : state) {
         for (int turn = 0; turn < 2; ++turn) {
             const bool runProject = (turn == 0) == projectFirst;
+            prepare();
             const auto t0 = Clock::now();
             if (runProject)
                 project();
