@@ -146,6 +146,19 @@ bool mergeByCorners(const std::vector<LandVertex>& raw, std::vector<LandVertex>&
             if (C < K && R > 0) found[n++] = uint16_t(4 * ((R - 1) * K + C) + kSlotOfCorner[2]);
             if (C > 0 && R < K) found[n++] = uint16_t(4 * (R * K + C - 1) + kSlotOfCorner[1]);
             if (C < K && R < K) found[n++] = uint16_t(4 * (R * K + C) + kSlotOfCorner[0]);
+            // Most corners: every cell around has the same key, and they become one vertex in any order.
+            const uint64_t k0 = keys[found[0]];
+            bool same = true;
+            for (int i = 1; i < n; ++i) same = same & (keys[found[i]] == k0);
+            if (same) {
+                const LandVertex& kept = raw[found[0]];
+                for (int i = 1; i < n; ++i)
+                    if (std::memcmp(&raw[found[i]], &kept, sizeof(LandVertex)) != 0) return false;
+                const uint16_t at = static_cast<uint16_t>(vertices.size());
+                for (int i = 0; i < n; ++i) remap[found[i]] = at;
+                vertices.push_back(kept);
+                continue;
+            }
             for (int i = 1; i < n; ++i)
                 for (int j = i; j > 0 && keys[found[j]] < keys[found[j - 1]]; --j) std::swap(found[j], found[j - 1]);
             for (int i = 0; i < n; ++i) {
@@ -184,6 +197,15 @@ void buildLandChunk(LandChunk& chunk, const LandCellGrid& cells, int cx, int cz,
     for (int r = LandChunk::kCells * cz; r < LandChunk::kCells * (cz + 1); ++r)
         for (int c = LandChunk::kCells * cx; c < LandChunk::kCells * (cx + 1); ++c) {
             const LandCell& cell = cells.cell(c, r);
+            // A chunk reads 16 cells of a row, then jumps a grid row on: the cells two rows on are fetched meanwhile,
+            // and in the chunk's last rows those of the next chunk's first rows.
+            const bool lastRows = r + 2 >= LandChunk::kCells * (cz + 1);
+            const int aheadColumn = lastRows ? c + LandChunk::kCells : c;
+            const int aheadRow = lastRows ? r + 2 - LandChunk::kCells : r + 2;
+            if (aheadColumn < cells.width() && aheadRow < cells.height()) {
+                const char* ahead = reinterpret_cast<const char*>(&cells.cell(aheadColumn, aheadRow));
+                for (size_t line = 0; line < sizeof(LandCell); line += 64) __builtin_prefetch(ahead + line);
+            }
             if (std::any_of(cell.positions.begin(), cell.positions.end(),
                             [](const Vector3& p) { return p.y < CLandWater::kWaterLevel; })) {
                 chunk.water.cells.push_back(c + r * cells.width());
