@@ -51,24 +51,39 @@ private:
     std::filesystem::path m_previous, m_root;
 };
 
+/// The engine of both benchmarks on the loopback device, its clock, the sound names and the 3-D places.
+struct Requests {
+    BenchRoot root;
+    DSWrapper engine{kVoices, AttrHolder()};
+    uint32_t clock = 0;
+    std::vector<std::string> names;
+    std::vector<Vector3> where = std::vector<Vector3>(kRequests);
+    bool ready = false;
+    Requests()
+    {
+        if (!engine.init(audio::openLoopbackDevice(22050, 2))) return;
+        engine.enable();
+        engine.tickCount = [this] { return clock; };
+        for (int s = 0; s < kSounds; ++s) names.push_back("click" + std::to_string(s));
+        RandomTable::init(1);
+        for (Vector3& p : where) p = Vector3(RandomTable::range(-1500, 1500), 0, RandomTable::range(-1500, 1500));
+        ready = true;
+    }
+};
+
 /// Each request stops the sound that held its voice 32 requests ago, then starts one, so up
 /// to 32 play at a time; 3-D requests are scattered over 1,500 units around the listener.
 void startAndStop(benchmark::State& state, bool is3D)
 {
-    BenchRoot root;
-    DSWrapper engine(kVoices, AttrHolder());
-    if (!engine.init(audio::openLoopbackDevice(22050, 2))) {
+    Requests r;
+    if (!r.ready) {
         state.SkipWithError("no OpenAL loopback device");
         return;
     }
-    engine.enable();
-    uint32_t clock = 0;
-    engine.tickCount = [&clock] { return clock; };
-    std::vector<std::string> names;
-    for (int s = 0; s < kSounds; ++s) names.push_back("click" + std::to_string(s));
-    RandomTable::init(1);
-    std::vector<Vector3> where(kRequests);
-    for (Vector3& p : where) p = Vector3(RandomTable::range(-1500, 1500), 0, RandomTable::range(-1500, 1500));
+    DSWrapper& engine = r.engine;
+    uint32_t& clock = r.clock;
+    const std::vector<std::string>& names = r.names;
+    const std::vector<Vector3>& where = r.where;
 
     int64_t refused = 0;
     std::vector<int> handles(kVoices, -1);
@@ -99,20 +114,15 @@ BENCHMARK(BM_OneShots3D)->Unit(benchmark::kMillisecond);
 /// raw side makes them for the requests the engine took in its last turn (the engine's rules refuse some).
 void requestsAgainstOpenAL(benchmark::State& state, bool is3D)
 {
-    BenchRoot root;
-    DSWrapper engine(kVoices, AttrHolder());
-    if (!engine.init(audio::openLoopbackDevice(22050, 2))) {
+    Requests r;
+    if (!r.ready) {
         state.SkipWithError("no OpenAL loopback device");
         return;
     }
-    engine.enable();
-    uint32_t clock = 0;
-    engine.tickCount = [&clock] { return clock; };
-    std::vector<std::string> names;
-    for (int s = 0; s < kSounds; ++s) names.push_back("click" + std::to_string(s));
-    RandomTable::init(1);
-    std::vector<Vector3> where(kRequests);
-    for (Vector3& p : where) p = Vector3(RandomTable::range(-1500, 1500), 0, RandomTable::range(-1500, 1500));
+    DSWrapper& engine = r.engine;
+    uint32_t& clock = r.clock;
+    const std::vector<std::string>& names = r.names;
+    const std::vector<Vector3>& where = r.where;
     // Buffers of the same clicks for the raw calls.
     std::vector<int16_t> pcm(2205);
     for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = int16_t(8000 * std::sin(0.1 * double(i)));
