@@ -235,6 +235,9 @@ protected:
         return "<root><object name=\"" + row.name + "\"><string name=\"Mesh\" value=\"box.bin\" /></object></root>";
     }
 
+    /// More tables of the parameter file beside "Units" (XML objects); none by default.
+    virtual std::string extraTables() const { return std::string(); }
+
     void SetUp() override
     {
         RandomTable::init(1);
@@ -245,7 +248,7 @@ protected:
             registered = true;
         }
         const std::vector<Row> all = rows();
-        loadParams(all);
+        loadParams(all, extraTables());
         for (const Row& row : all) {
             if (row.smu.empty()) continue;
             const std::string text = description(row);

@@ -15,10 +15,6 @@ struct RecoilRecord {
     int rounds = 0;           ///< "Rounds": rounds per load
     float rateOfFire = 0.0f;  ///< "ROF": rounds a minute
     std::string shotSoundFx;  ///< "ShotSoundFx": the firing sound's name in the media configuration
-    int roundsPerBurst = 1;   ///< "RoundsPerBurst": shots of one burst of an automatic weapon
-    bool machineGun = false;  ///< "MachineGun": fires automatically (bursts at the rate of fire)
-    float precision = 1.0f;   ///< "Precision"
-    std::string fxName;       ///< "FXName": the muzzle effect
 };
 
 /**

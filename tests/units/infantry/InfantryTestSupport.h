@@ -155,6 +155,17 @@ protected:
         return "<root><object name=\"" + row.name + "\"><boolean name=\"IsOriginalTemplate\" value=\"true\" />" + figurePart() +
                "</object></root>";
     }
+    /// The weapons' rows beside the records the test's lookup makes.
+    std::string extraTables() const override
+    {
+        auto row = [](const char* name, int burst, bool machineGun) {
+            return "<object name=\"" + std::string(name) + "\"><integer name=\"RoundsPerBurst\" value=\"" + std::to_string(burst) +
+                   "\" /><boolean name=\"MachineGun\" value=\"" + (machineGun ? "true" : "false") +
+                   "\" /><string name=\"FXName\" value=\"MuzzleFlash\" /></object>";
+        };
+        return "<object name=\"Recoils\">" + row("rifle", 1, false) + row("mg", 10, true) + row("flamethrower", 1, false) +
+               "</object>";
+    }
     void SetUp() override
     {
         Battle::SetUp();
@@ -166,9 +177,9 @@ protected:
         for (const Clip& c : clips())
             write(std::string(c.kind) + "_" + c.state + ".anim", AnimationFile::write(SampleContent::makeSoldierWalk(c.frames)));
         vfs.rescanArchive(folder);
-        weapons["rifle"] = {"rifle", 5, 20.0f, "", 1, false, 0.6f, ""};
-        weapons["mg"] = {"mg", 30, 600.0f, "", 10, true, 0.5f, ""};
-        weapons["flamethrower"] = {"flamethrower", 4, 60.0f, "", 1, false, 1.0f, ""};
+        weapons["rifle"] = {"rifle", 5, 20.0f, ""};
+        weapons["mg"] = {"mg", 30, 600.0f, ""};
+        weapons["flamethrower"] = {"flamethrower", 4, 60.0f, ""};
         RecoilLookup::install([this](const std::string& name) -> const RecoilRecord* {
             auto it = weapons.find(name);
             return it == weapons.end() ? nullptr : &it->second;

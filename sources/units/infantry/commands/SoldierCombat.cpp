@@ -21,6 +21,7 @@
 #include "units/core/UnitShots.h"
 #include "units/infantry/InfantryCVars.h"
 #include "units/infantry/InfantryMaths.h"
+#include "units/infantry/SoldierWeapon.h"
 #include "units/infantry/TLManSquad.h"
 #include "units/infantry/commands/SoldierCommands.h"
 #include "units/infantry/commands/SoldierMove.h"
@@ -134,8 +135,9 @@ int AICFire::onEvent(int event)
             m_roundsLeft = clip;
             man->setRoundsInClip(clip);
         }
-        m_shotsPerSecond = weapon->machineGun ? weapon->rateOfFire / 60.0f : -1.0f;
-        m_burstSize = weapon->roundsPerBurst;
+        const infantry::SoldierWeapon figures = infantry::weaponFigures(*weapon);
+        m_shotsPerSecond = figures.machineGun ? figures.rateOfFire / 60.0f : -1.0f;
+        m_burstSize = figures.roundsPerBurst;
     }
     m_isFlamer = man->getRole() == TLManUnit::ROLE_FLAMER;
     m_burstLeft = m_burstSize;
@@ -233,7 +235,7 @@ int AICOneShot::update()
     Vector3 muzzle, direction;
     Quaternion rotation;
     // The muzzle flash plays out on its own.
-    man->getFirePoint(muzzle, direction, rotation, weapon->fxName);
+    man->getFirePoint(muzzle, direction, rotation, infantry::weaponFigures(*weapon).fxName);
     TLBaseUnit* target = infantry::unitById(m_target);
     if (target) {
         UnitShotRequest shot;
