@@ -116,8 +116,10 @@ inline std::string figurePart()
 struct ShotLog {
     std::vector<UnitShotRequest> shots;
     std::vector<unsigned> steps;  ///< the game step of each shot
-    bool hits = false;            ///< every shot hits its target unit for `damage`
+    bool hits = false;            ///< shots hit their target unit for `damage`
+    float hitChance = 1.0f;       ///< ... each with this chance (a draw of the random table)
     float damage = 40.0f;
+    int hitCount = 0;
 };
 
 /**
@@ -187,7 +189,8 @@ protected:
         UnitShots::install([this](const UnitShotRequest& shot) {
             shotLog.shots.push_back(shot);
             shotLog.steps.push_back(unitenv::stepCounter());
-            if (shotLog.hits && shot.targetUnit) {
+            if (shotLog.hits && shot.targetUnit && RandomTable::nextFloat() < shotLog.hitChance) {
+                ++shotLog.hitCount;
                 DamageInfo d;
                 d.attacker = shot.shooter;
                 d.healthDamage = shotLog.damage;

@@ -1,0 +1,162 @@
+/** @file InfantryBattleTest.cpp Soldiers on the path map: routes round houses, squads in formation, and two squads fighting it out. */
+#include "tacticai/units/UnitFormation.h"
+#include "tacticai/units/UnitPathHost.h"
+
+#include "PathTestSupport.h"
+#include "units/infantry/InfantryMaths.h"
+#include "units/infantry/InfantryTestSupport.h"
+
+namespace {
+
+using infantrytest::Infantry;
+using pathtest::TestLandscape;
+using pathtest::TestSources;
+
+/**
+ * Soldiers on a 40 × 40-tile battle map (1,280 a side) with two houses in the middle, routed by
+ * the path map through the unit layer's path host, in formations made by it.
+ */
+class InfantryBattle : public Infantry {
+protected:
+    void SetUp() override
+    {
+        Infantry::SetUp();
+        sources.addHouse(&houseA, AI::Path::PathHouse::Habitation, {560, 0, -720}, {720, 0, -560});
+        sources.addHouse(&houseB, AI::Path::PathHouse::Habitation, {300, 0, -420}, {380, 0, -340});
+        paths.setLandscape(&land);
+        paths.setSources(&sources);
+        paths.build();
+        ASSERT_NE(paths.getMap(), nullptr);
+        pathHost.setPathMap(&paths);
+        TacticUnitHost::install(&pathHost);
+    }
+    void TearDown() override
+    {
+        Infantry::TearDown();
+        TacticUnitHost::install(nullptr);
+    }
+    /// Not on a house or other closed ground (the marks of standing men do not count).
+    bool onOpenGround(const TLBaseUnit* unit) const
+    {
+        AI::Path::CPathFindUnit request = AI::Path::requestOf(*unit);
+        request.mask &= ~int(AI::Path::Word::Occupied);
+        return paths.isPassable(request, unit->getPosition());
+    }
+
+    /// Deeper than one path cell inside the box of a house.
+    bool insideAHouse(const Vector3& p) const
+    {
+        for (const auto& h : sources.houses)
+            if (p.x > h.boxMin.x + 16 && p.x < h.boxMax.x - 16 && p.z > h.boxMin.z + 16 && p.z < h.boxMax.z - 16) return true;
+        return false;
+    }
+
+    TestLandscape land{40, 40, 100.0f};  // above the low ground everywhere
+    TestSources sources;
+    int houseA = 0, houseB = 0;
+    CTacticPassabilityMap paths;
+    TacticPathUnitHost pathHost;
+};
+
+}  // namespace
+
+TEST_F(InfantryBattle, ASoldierRunsRoundAHouseToHisGoal)
+{
+    TLManUnit* man = soldier("riflemen", 0, {640, 0, -480});
+    ASSERT_NE(man, nullptr);
+    ASSERT_NE(dynamic_cast<AI::Path::UnitPathRequestHolder*>(man->getPathRequest()), nullptr) << "the soldier's own request";
+    EXPECT_EQ(AI::Path::requestOf(*man).mask, 0xFF63F0);
+    man->getMainQueue()->clear(false, false);
+    man->addCommand(new AISoldierCommands::AICMoveToEx(Vector3(640, 0, -800), true, 4.0f, 4.0f, true));
+    int blocked = 0, taken = 0;
+    for (; taken < 600 && man->getMainQueue()->findCommandInTree("AICMoveToEx"); ++taken) {
+        steps(1);
+        if (!onOpenGround(man)) ++blocked;
+    }
+    EXPECT_LT(taken, 600);
+    EXPECT_EQ(blocked, 0) << "never through the house";
+    EXPECT_LT((man->getPosition() - Vector3(640, 0, -800)).length(), 16.0f) << "within his goal's cell";
+    EXPECT_GT(std::fabs(man->getPosition().x - 640.0f) + taken, 0.0f);
+}
+
+TEST_F(InfantryBattle, TwoSquadsInOneFormationMarchPastTheHousesAndStandAtTheirPlaces)
+{
+    for (auto& player : host.players) player->warAI = false;
+    TLManSquad* first = men("riflemen", 0, {150, 0, -150}, 4);
+    TLManSquad* second = men("gunners", 0, {150, 0, -230}, 4);
+    SquadFormation* formation = manager->newFormation();
+    ASSERT_NE(dynamic_cast<UnitFormation*>(formation), nullptr);
+    formation->addSquad(first);
+    formation->addSquad(second);
+    EXPECT_EQ(first->getFormation(), formation);
+    EXPECT_EQ(formation->getSquadCount(), 2);
+    steps(2);
+    const Vector3 goal(900, 0, -900);
+    for (TLManSquad* squad : {first, second}) {
+        TLTarget order;
+        order.setPoint(goal);
+        ASSERT_TRUE(squad->giveOrder(order));
+    }
+    int blocked = 0;
+    for (int i = 0; i < 1200; ++i) {
+        steps(1);
+        for (TLManSquad* squad : {first, second})
+            for (int u = 0; u < squad->getUnitCount(); ++u) blocked += insideAHouse(squad->getUnit(u)->getPosition()) ? 1 : 0;
+    }
+    EXPECT_EQ(blocked, 0) << "followers may clip a house's edge cells (their waypoints count within 30), never its walls";
+    TLBaseUnit* leader = formation->getLeader();
+    ASSERT_NE(leader, nullptr);
+    EXPECT_LT((leader->getPosition() - goal).length(), 80.0f);
+    for (TLManSquad* squad : {first, second})
+        for (int u = 0; u < squad->getUnitCount(); ++u) {
+            TLBaseUnit* m = squad->getUnit(u);
+            // The leader looks about once he stands, and the places turn with him: near, not on them.
+            Vector3 place;
+            squad->getUnitPosition(m, 100000.0f, place);
+            EXPECT_LT(infantry::flatDistSq(m->getPosition(), place), 100.0f * 100.0f) << squad->getName() << " " << u;
+            EXPECT_LT((m->getPosition() - goal).length(), 250.0f) << squad->getName() << " " << u;
+        }
+    // A squad that leaves gives up its face; the formation goes on with the other.
+    manager->deleteSquad(second);
+    EXPECT_EQ(formation->getSquadCount(), 1);
+    steps(5);
+}
+
+TEST_F(InfantryBattle, TwoSquadsFindFireOnAndKillEachOther)
+{
+    RandomTable::init(7);
+    shotLog.hits = true;
+    shotLog.hitChance = 0.35f;
+    shotLog.damage = 40.0f;
+    TLManSquad* west = men("riflemen", 0, {200, 0, -900}, 4, 40.0f);
+    TLManSquad* east = men("gunners", 1, {200, 0, -500}, 4, 40.0f);
+    int step = 0;
+    auto alive = [](const TLBaseSquad* s) {
+        int n = 0;
+        for (int i = 0; i < s->getUnitCount(); ++i) n += s->getUnit(i)->isDead() ? 0 : 1;
+        return n;
+    };
+    bool found = false;
+    for (; step < 3000 && alive(west) > 0 && alive(east) > 0; ++step) {
+        steps(1);
+        found = found || (west->getTargetSquad() == east && east->getTargetSquad() == west);
+    }
+    EXPECT_TRUE(found) << "each squad took the other as its target";
+    EXPECT_LT(step, 3000) << "one side is gone: west " << alive(west) << ", east " << alive(east);
+    EXPECT_GT(shotLog.hitCount, 3);
+    std::set<const TLBaseUnit*> shooters;
+    std::set<int> sides;
+    for (const UnitShotRequest& s : shotLog.shots) shooters.insert(s.shooter), sides.insert(s.shooter->getPlayerId());
+    EXPECT_GE(shooters.size(), 3u);
+    EXPECT_EQ(sides.size(), 2u) << "men of both sides fired";
+    // The dead fall and are taken away; the living stop attacking.
+    steps(200);
+    for (TLManSquad* squad : {west, east})
+        for (int i = 0; i < squad->getUnitCount(); ++i) {
+            const TLBaseUnit* m = squad->getUnit(i);
+            if (m->isDead())
+                EXPECT_TRUE(m->hasFlag(UF_DEAD_AND_FALLED)) << squad->getName() << " " << i;
+            else
+                EXPECT_FALSE(m->getMainQueue()->findCommandInTree("AICInAttack")) << squad->getName() << " " << i;
+        }
+}
