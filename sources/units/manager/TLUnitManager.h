@@ -147,8 +147,10 @@ public:
     TLBaseUnit* createUnit(const std::string& name, int player);
     /// A squad of the template for the player, with its units unless asked not to; listed.
     TLBaseSquad* createSquad(const std::string& name, int player, bool withoutUnits);
+    /// A squad of the record's template ("NameId") without units, then loaded from the record; null when unknown.
     TLBaseSquad* createSquadFromRecord(const AttrHolder& record, int player);
-    /// The player's army from the strategic layer's army description.
+    /// The player's army from the strategic layer's army description ("Army": "CountSquads", "ArmySquads"
+    /// with "Squad0" ...); a squad that cannot be made is logged and left out, the others are made.
     void createFromIMForPlayer(int player, const AttrHolder& node);
 
     /**
