@@ -162,8 +162,9 @@ public:
      */
     static bool onBodiesTouch(const Physics::PhysicObject* a, const Physics::PhysicObject* b);
 
-    /// Told of every unit about to be deleted, after the manager's own records let go of it (the map's
-    /// house and bridge records drop theirs here). Returns the listener's number for removal.
+    /// Told of every unit about to be deleted, after the manager's own records and the house manager
+    /// (`CHouseManager::forgetUnit`) let go of it: other records that hold units by pointer drop
+    /// theirs here. Returns the listener's number for removal.
     using UnitGoneListener = std::function<void(TLBaseUnit* unit)>;
     int addUnitGoneListener(UnitGoneListener listener);
     void removeUnitGoneListener(int number);
