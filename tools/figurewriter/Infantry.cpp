@@ -47,14 +47,14 @@ void prone(Quaternion* local, Vector3& lift, float amount)
 
 using SampleContent::SoldierPose;
 
-struct Spec {
+struct MotionPlan {
     const char* state;
     const char* kind;
     int frames;
     SoldierPose pose;
 };
 
-std::vector<Spec> specs()
+std::vector<MotionPlan> motionPlans()
 {
     return {
         {"STAND", "stay", 30, [](float t, Quaternion* l, Vector3&) {
@@ -160,7 +160,7 @@ SkinnedMeshFile::Data figure() { return SampleContent::makeSoldier(kScale); }
 std::vector<Motion> motions()
 {
     std::vector<Motion> out;
-    for (const Spec& s : specs()) {
+    for (const MotionPlan& s : motionPlans()) {
         const std::string lower = std::string(s.state) == "STAND" ? "" : "lying_";
         out.push_back({s.state, s.kind, "infantryman_" + lower + s.kind + ".anim",
                        SampleContent::makeSoldierMotion(s.frames, s.pose, kScale)});

@@ -178,7 +178,7 @@ void RegisterTacticalObjects()
 std::vector<std::string> TacticalRegistrationReport()
 {
     int variables = 0;
-    const TacticalCVarSpec* table = TacticalCVarTable(variables);
+    const TacticalCVarEntry* table = TacticalCVarTable(variables);
     int present = 0;
     for (int i = 0; i < variables; ++i) present += CVar_Find(table[i].name) != nullptr;
     auto keys = [](const std::vector<FactoryKey>& list, auto isRegistered) {

@@ -38,7 +38,7 @@ struct DrivingHost : TestUnitHost {
 TEST_F(TacticalRegistrations, EveryVariableIsRegisteredWithItsTypeDefaultAndGroups)
 {
     int count = 0;
-    const TacticalCVarSpec* table = TacticalCVarTable(count);
+    const TacticalCVarEntry* table = TacticalCVarTable(count);
     EXPECT_EQ(count, 187);
     EXPECT_EQ(RegisterTacticalCVars(), 187) << "registering again changes nothing";
     for (int i = 0; i < count; ++i) {
