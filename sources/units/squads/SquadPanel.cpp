@@ -1,10 +1,7 @@
 /** @file SquadPanel.cpp The small panel over every squad: type icon, level mark, health and reload bars, tooltip. */
 #include "units/squads/TLBaseSquad.h"
-<<<<<<< HEAD
 #include "units/squads/SquadPanelParts.h"
-=======
 #include "units/core/UnitNumbers.h"
->>>>>>> main
 
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"

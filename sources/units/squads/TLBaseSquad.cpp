@@ -1,10 +1,7 @@
 /** @file TLBaseSquad.cpp The squad base: units and leader, flags, the step, the enemy search, ammunition and saves. */
 #include "units/squads/TLBaseSquad.h"
-<<<<<<< HEAD
 #include "units/squads/SquadPanelParts.h"
-=======
 #include "units/core/UnitNumbers.h"
->>>>>>> main
 
 #include "app/media/MediaCenter.h"
 #include "app/media/SoundFxFiles.h"
