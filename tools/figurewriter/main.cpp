@@ -73,8 +73,10 @@ int content(const fs::path& data)
     const std::vector<Infantry::Motion> motions = Infantry::motions();
     for (const Infantry::Motion& m : motions) ok &= save(infantry / m.file, AnimationFile::write(m.data));
     ok &= save(infantry / "infantryman_dead.bin", MeshFile::write(Infantry::deadBody()));
+    ok &= save(infantry / "protivogaz1.bin", MeshFile::write(Infantry::gasMask()));
     const std::string twin = Infantry::physicsTwin();
-    for (const char* row : {"rifleman_ussr", "rifleman_allies"}) {
+    for (const char* row : {"rifleman_ussr", "rifleman_allies", "officer_ussr", "officer_allies", "gunner_ussr", "gunner_allies",
+                            "flamer_ussr", "flamer_allies"}) {
         const std::string text = Infantry::description(row, "infantryman.skin", "infantryman_dead.bin", motions);
         ok &= save(data / "Units" / "Infantry" / (std::string(row) + ".xml"), std::vector<uint8_t>(text.begin(), text.end()));
         ok &= save(data / "Units" / "Infantry" / (std::string(row) + ".phy"), std::vector<uint8_t>(twin.begin(), twin.end()));
