@@ -99,6 +99,28 @@ std::vector<Effect> effects()
                         return 0.3 * (note(t, 0.0, 587.33, 0.25) + note(t, 0.12, 880.0, 0.35));
                     }});
     list.push_back({"gui/button_focus1", 0.05, [](double t) { return 0.3 * note(t, 0, 1320, 0.05); }});
+    // The infantry's weapons and deaths, after everything else so the earlier sounds keep their bytes.
+    // The machine gun's burst loops: ten cracks a second (its rate of fire), each a short burst of noise.
+    auto rattle = std::make_shared<LowNoise>(LowNoise{0.6});
+    list.push_back({"world/machine_gun_shot1", 1.0, [rattle](double t) {
+                        const double u = std::fmod(t, 0.1);
+                        return 0.75 * rattle->next() * envelope(u, 0.001, 0.018);
+                    }});
+    // The end of a burst: one last crack and its echo dying away.
+    auto tail = std::make_shared<LowNoise>(LowNoise{0.25});
+    list.push_back({"world/machine_gun_shot_end1", 0.6, [tail](double t) {
+                        return 0.7 * tail->next() * (envelope(t, 0.001, 0.03) + 0.25 * envelope(t, 0.05, 0.25));
+                    }});
+    // The flame thrower: a roar of low noise swelling and falling over its jet.
+    auto roar = std::make_shared<LowNoise>(LowNoise{0.08});
+    list.push_back({"world/flamer1", 1.5, [roar](double t) {
+                        return std::clamp(3.5 * roar->next(), -1.0, 1.0) * 0.6 * std::min(1.0, t / 0.15) * std::min(1.0, (1.5 - t) / 0.3);
+                    }});
+    // A man hit: a short low cry falling in pitch.
+    list.push_back({"world/dead_soldier1", 0.45, [](double t) {
+                        const double hz = 220.0 - 120.0 * t;
+                        return 0.4 * (tone(t, hz) + 0.4 * tone(t, 2.0 * hz)) * envelope(t, 0.02, 0.15);
+                    }});
     return list;
 }
 
