@@ -153,11 +153,14 @@ bool TLManUnit::showGasMask(bool on)
     return true;
 }
 
-void TLManUnit::createPhysics(const OIP::IAttribute*)
+void TLManUnit::createPhysics(const OIP::IAttribute* description)
 {
     Physics::PhysicManager* physics = Physics::PhysicManager::getInstance();
     if (!physics || m_physicsBody) return;
-    m_physicsBody = physics->createPhysicObject("test\\Soldier", "", Vector3::ZERO, Matrix3::identity(), 0);
+    // The body the description names (its physics twin), else the common soldier body.
+    std::string body = unitrow::getStringOr(description, "PhysicBody");
+    if (body.empty()) body = "test\\Soldier";
+    m_physicsBody = physics->createPhysicObject(body, "", Vector3::ZERO, Matrix3::identity(), 0);
     if (!m_physicsBody) return;
     m_physicsBody->setFrozen(true);
     m_physicsBody->setOwner(static_cast<TLBaseUnit*>(this), Physics::OwnerSoldier);

@@ -157,9 +157,10 @@ TEST_F(SoldierFire, TheAttackFiresWithinRangeClosesInOtherwiseAndEndsWhenTheTarg
     ASSERT_FALSE(shotLog.shots.empty()) << "in range he opens fire";
     EXPECT_LT((shooter->getPosition() - target->getPosition()).length(), 300.0f);
     target->setGodMode(false);
+    shooter->setGodMode(true);  // the target's squad answers the fire
     shotLog.hits = true;
     for (int i = 0; i < 600 && !target->isDead(); ++i) steps(1);
-    EXPECT_TRUE(target->isDead()) << "40 a hit against a health of 100";
+    EXPECT_TRUE(target->isDead()) << "40 a hit against a health of 100: " << shotLog.shots.size() << " shots, " << shotLog.hitCount << " hits, health " << target->getHealth() << " " << running(shooter);
     steps(100);
     EXPECT_FALSE(shooter->getMainQueue()->findCommandInTree("AICInAttack")) << "nobody left to attack";
     EXPECT_EQ(target->getAttackers(), 0) << "the attack gave its count back";
