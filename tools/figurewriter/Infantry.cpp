@@ -31,20 +31,25 @@ const Vector3 kUp{0, 1, 0};
 float smooth(float t) { return t * t * (3.0f - 2.0f * t); }
 float cycle(float t) { return std::sin(2.0f * kPi * t); }
 
-/// Arms forward holding the gun, by `amount` (0 down, 1 aimed).
+/// Arms forward holding the gun, by `amount` (0 down, 1 aimed); the gun turns back against the arm, so its
+/// barrel stays level and points where the man faces.
 void aim(Quaternion* local, float amount)
 {
     local[RightArm] = turn(-80.0f * amount, kSide);
     local[LeftArm] = turn(-65.0f * amount, kSide) * turn(-15.0f * amount, kUp);
+    local[Gun] = turn(80.0f * amount, kSide);
 }
 
-/// Lying face down: the body turned forward about the hips' height, the arms ahead.
+/// Lying face down: the body turned forward about the hips' height (head ahead), the arms reaching ahead along
+/// the ground with the rifle level between them, the head raised to look forward.
 void prone(Quaternion* local, Vector3& lift, float amount)
 {
-    local[Root] = turn(-90.0f * amount, kSide);
-    lift = Vector3(0, -0.85f * amount, 0.3f * amount);
-    local[Head] = turn(60.0f * amount, kSide);
-    aim(local, amount);
+    local[Root] = turn(90.0f * amount, kSide);
+    lift = Vector3(0, -0.85f * amount, -0.3f * amount);
+    local[Head] = turn(-60.0f * amount, kSide);
+    local[RightArm] = turn(-175.0f * amount, kSide);
+    local[LeftArm] = turn(-165.0f * amount, kSide) * turn(-10.0f * amount, kUp);
+    local[Gun] = turn(85.0f * amount, kSide);
 }
 
 /// Kneeling (in a trench): the body lowered, the left knee up, the right leg back along the ground.
@@ -58,8 +63,9 @@ void kneel(Quaternion* local, Vector3& lift, float amount)
 /// Both hands at the face (the gas mask, the binoculars), by `amount`.
 void handsToFace(Quaternion* local, float amount)
 {
-    local[RightArm] = turn(-150.0f * amount, kSide) * turn(25.0f * amount, kUp);
-    local[LeftArm] = turn(-150.0f * amount, kSide) * turn(-25.0f * amount, kUp);
+    local[RightArm] = turn(-125.0f * amount, kSide) * turn(25.0f * amount, kUp);
+    local[LeftArm] = turn(-125.0f * amount, kSide) * turn(-25.0f * amount, kUp);
+    local[Gun] = turn(125.0f * amount, kSide);  // the rifle kept level in the right hand
 }
 
 /// Arms thrown about (a man on fire).
@@ -167,19 +173,20 @@ std::vector<MotionPlan> motionPlans()
          }},
         {"LYING", "shoot", 10, [](float t, Quaternion* l, Vector3& lift) {
              prone(l, lift, 1.0f);
-             l[Head] = turn(60.0f + 5.0f * std::exp(-40.0f * (t - 0.2f) * (t - 0.2f)), kSide);
+             l[Head] = turn(-60.0f - 5.0f * std::exp(-40.0f * (t - 0.2f) * (t - 0.2f)), kSide);
          }},
         {"LYING", "lie_to_stand", 16, [](float t, Quaternion* l, Vector3& lift) { prone(l, lift, 1.0f - smooth(t)); }},
         {"LYING", "death_by_bullet_stand", 20, [](float t, Quaternion* l, Vector3& lift) {
              prone(l, lift, 1.0f);
-             l[Head] = turn(60.0f - 60.0f * smooth(t), kSide);
-             l[RightArm] = turn(-80.0f + 70.0f * smooth(t), kSide);
+             l[Head] = turn(-60.0f + 60.0f * smooth(t), kSide);
+             l[RightArm] = turn(-175.0f + 75.0f * smooth(t), kSide);
          }},
         // Hand to hand: the rifle thrust forward twice, the body behind it.
         {"STAND", "close_combat", 20, [](float t, Quaternion* l, Vector3& lift) {
              const float thrust = std::fabs(std::sin(2.0f * kPi * t));
              aim(l, 1.0f);
              l[RightArm] = turn(-80.0f - 15.0f * thrust, kSide);
+             l[Gun] = turn(80.0f + 15.0f * thrust, kSide);
              l[Spine] = turn(-20.0f * thrust, kSide);
              l[LeftLeg] = turn(-25.0f * thrust, kSide);
              lift.z = -0.15f * thrust;
@@ -269,11 +276,11 @@ std::vector<MotionPlan> motionPlans()
          }},
         {"LYING", "shoot_start", 8, [](float t, Quaternion* l, Vector3& lift) {
              prone(l, lift, 1.0f);
-             l[Head] = turn(45.0f + 15.0f * smooth(t), kSide);
+             l[Head] = turn(-45.0f - 15.0f * smooth(t), kSide);
          }},
         {"LYING", "shoot_end", 8, [](float t, Quaternion* l, Vector3& lift) {
              prone(l, lift, 1.0f);
-             l[Head] = turn(60.0f - 15.0f * smooth(t), kSide);
+             l[Head] = turn(-60.0f + 15.0f * smooth(t), kSide);
          }},
         {"LYING", "reload", 24, [](float t, Quaternion* l, Vector3& lift) {
              prone(l, lift, 1.0f);
@@ -452,7 +459,7 @@ std::string description(const std::string& row, const std::string& skin, const s
            "        <object name=\"SubUnits\">\n            <object name=\"EPort_Fire\">\n"
            "                <string name=\"UnitType\" value=\"EffectUnit\" />\n"
            "                <fvector name=\"Translate\" value=\"0, 0, 0.65\" />\n"
-           "                <fvector name=\"Rotate\" value=\"0, 90, 0\" />\n"
+           "                <fvector name=\"Rotate\" value=\"0, -90, 0\" />\n"
            "            </object>\n        </object>\n"
            "        <object name=\"Markers\">\n"
            "            <object name=\"0\"><string name=\"State\" value=\"STAND\" /><string name=\"Animation\" value=\"shoot\" />"
