@@ -160,3 +160,136 @@ TEST_F(InfantryBattle, TwoSquadsFindFireOnAndKillEachOther)
                 EXPECT_FALSE(m->getMainQueue()->findCommandInTree("AICInAttack")) << squad->getName() << " " << i;
         }
 }
+
+// ---- the game's infantry on the offscreen device ----
+
+#include "platform/gfx/EffectGLDevice.h"
+#include "platform/gfx/Image.h"
+#include "render/RenderTestDevice.h"
+#include "render/SunlitPlateScene.h"
+#include "render/draw/InstanceBufferContainer.h"
+#include "render/model/Animation.h"
+#include "render/model/MeshContainer.h"
+#include "render/scene/DemoScene.h"
+#include "support/LogCapture.h"
+#include "support/PictureCompare.h"
+#include "units/infantry/InfantryDataSupport.h"
+
+namespace {
+
+struct BattleGround : Physics::HeightsProvider {
+    int chunkCountX() const override { return 8; }
+    int chunkCountY() const override { return 8; }
+    int chunkSizeX() const override { return 64; }
+    int chunkSizeY() const override { return 64; }
+    float getHeight(float, float) const override { return 0.0f; }
+};
+
+/// A meadow of 1,280 a side under the sun, the camera looking over the middle of it.
+void setUpMeadow(CSceneManager& scene, float aspect, const Vector3& eye, const Vector3& at)
+{
+    rendtest::setUpSunlitPlate(scene, "battle", aspect, eye, at);
+    auto* meadow = new CBoxRenderObject(&scene, {1280, 0.05f, 1280}, 0xFF6E8A55u);
+    meadow->setPosition({640, -0.2f, -640});
+    scene.addRenderObject(8, meadow);
+    scene.setupVisibilityManager({-100, 1400, -50, 200, -1400, 100});
+    scene.getCamera()->setNearFar(5.0f, 3000.0f);
+    scene.setFog(true, 0xFF8FA3B8u, 0.0012f);
+}
+
+int living(const TLBaseSquad* squad)
+{
+    int n = 0;
+    for (int i = 0; i < squad->getUnitCount(); ++i) n += squad->getUnit(i)->isDead() ? 0 : 1;
+    return n;
+}
+
+}  // namespace
+
+TEST(InfantryBattleDrawn, TwoSquadsOfTheGamesInfantryFightItOutOnTheMeadow)
+{
+    rendertest::RendererOnDevice device(480, 270);
+    if (!device) GTEST_SKIP() << "no OpenGL 3.3 core device";
+    const std::string folder = unittest::scratchDir(true);
+    LogCapture log;
+    std::vector<uint8_t> midFight;
+    uint32_t w = 0, h = 0;
+    int westLeft = 0, eastLeft = 0, shotsFired = 0, midWest = 0, midEast = 0;
+    {
+        rend::DemoRenderer renderer(rend::g_device, std::string(TARNVALE_SOURCE_DIR) + "/data");
+        ASSERT_TRUE(renderer.ready());
+        rend::InstanceBufferContainer buffers;
+        MeshContainer meshes;
+        AnimationContainer animations;
+        CSceneManager scene(rend::g_device, renderer.effects());
+        setUpMeadow(scene, 480.0f / 270.0f, {430, 100, -780}, {610, 0, -720});
+        BattleGround ground;
+        infantrydata::DataField field(&scene, &ground);
+        TestLandscape land(40, 40, 100.0f);
+        TestSources sources;
+        CTacticPassabilityMap paths;
+        paths.setLandscape(&land);
+        paths.setSources(&sources);
+        paths.build();
+        TacticPathUnitHost pathHost(&paths);
+        TacticUnitHost::install(&pathHost);
+        // The shots land by the shooter's precision: the shot manager's own flight is tested with it.
+        struct Hits {
+            int shots = 0;
+        } hits;
+        UnitShots::install([&hits](const UnitShotRequest& shot) {
+            ++hits.shots;
+            if (!shot.targetUnit || RandomTable::nextFloat() >= shot.precision * 0.5f) return true;
+            DamageInfo d;
+            d.attacker = shot.shooter;
+            d.healthDamage = 40.0f;
+            d.source = shot.start;
+            d.kind = DAMAGE_SHOT;
+            shot.targetUnit->hit(d);
+            return true;
+        });
+        const float savedStep = Scene::MovableEncodedRO::stepTime();
+        Scene::MovableEncodedRO::stepTime() = 1.0f / 30.0f;
+        RandomTable::init(11);
+        auto* west = dynamic_cast<TLManSquad*>(field.manager->createSquad("rifleman_allies", 0, false));
+        auto* east = dynamic_cast<TLManSquad*>(field.manager->createSquad("gunner_ussr", 1, false));
+        ASSERT_TRUE(west && east);
+        for (int i = 0; i < west->getUnitCount(); ++i) west->getUnit(i)->setPosition({520.0f + 34.0f * float(i % 4), 0, -720.0f - 30.0f * float(i / 4)});
+        for (int i = 0; i < east->getUnitCount(); ++i) east->getUnit(i)->setPosition({600.0f + 40.0f * float(i), 0, -540.0f});
+        // Within fire range of each other: both open fire at once, neither needs to close in. The squads'
+        // own search for enemies (the other test's business) is off: its turn falls on steps that depend
+        // on what ran before in the process, and the picture must not.
+        field.host.aiStopped = true;
+        west->setTargetSquad(east, false);
+        east->setTargetSquad(west, false);
+        int step = 0;
+        for (; step < 2400 && living(west) > 0 && living(east) > 0; ++step) {
+            field.manager->update(false);
+            field.physics->update(1.0f / 30.0f);
+            if (midFight.empty() && living(west) + living(east) <= west->getUnitCount() + east->getUnitCount() - 2) {
+                ASSERT_TRUE(rendtest::drawSceneFrame(scene, midFight, w, h));  // makes the figures' instance object
+                ASSERT_TRUE(rendtest::drawSceneFrame(scene, midFight, w, h));
+                midWest = living(west);
+                midEast = living(east);
+            }
+        }
+        westLeft = living(west);
+        eastLeft = living(east);
+        shotsFired = hits.shots;
+        Scene::MovableEncodedRO::stepTime() = savedStep;
+        UnitShots::install(nullptr);
+        field.manager.reset();
+        TacticUnitHost::install(nullptr);
+        CSceneManager::setInstanceObjectMaker(nullptr);
+    }
+    EXPECT_TRUE(westLeft == 0 || eastLeft == 0) << "west " << westLeft << ", east " << eastLeft;
+    EXPECT_GT(shotsFired, 10);
+    EXPECT_GT(midWest + midEast, 0);
+    // Without the shell there is no media configuration to find the shots' sounds in.
+    for (const LogCapture::Entry& e : log.entries())
+        EXPECT_TRUE(e.level != "ERROR" || e.text.rfind("not find ShotSoundFx", 0) == 0) << e.text;
+    ASSERT_FALSE(midFight.empty());
+    gfx::writePng(folder + "/infantry_battle.png", w, h, midFight.data());
+    testsupport::expectMatchesStoredPicture(midFight, w, h, "tacticai", "infantry_battle.png", 100,
+                                            folder + "/infantry_battle.png");
+}

@@ -18,8 +18,6 @@
 
 namespace infantrydata {
 
-using namespace unittest;
-
 /// Every infantry row of data/xmlFiles/GameParams.xml.
 inline const std::vector<std::string>& infantryRows()
 {
@@ -58,8 +56,8 @@ struct DataField {
         LoadGameParams("Data\\XmlFiles\\GameParams.xml");
         RebindGameParamEnums(GetGameParams());
         RecoilLookup::install(&recoilOf);
-        host.players.push_back(std::make_unique<TestPlayer>(0, true));
-        host.players.push_back(std::make_unique<TestPlayer>(1, false));
+        host.players.push_back(std::make_unique<unittest::TestPlayer>(0, true));
+        host.players.push_back(std::make_unique<unittest::TestPlayer>(1, false));
         host.scene = scene;
         host.revealAll = true;
         TacticHost::install(&host);
@@ -78,7 +76,7 @@ struct DataField {
         UnloadGameParams();
     }
     std::unique_ptr<VFS::VFSManager> ownFiles;
-    TestHost host;
+    unittest::TestHost host;
     GamePhysicsTest::FakeScene physicsScene;
     std::unique_ptr<GameTimerManager> timers;
     std::unique_ptr<Physics::PhysicManager> physics;

@@ -18,6 +18,7 @@
 #include "units/infantry/SoldierWeapon.h"
 
 using namespace infantrydata;
+using unittest::scratchDir;
 
 namespace {
 
