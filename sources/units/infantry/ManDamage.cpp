@@ -7,6 +7,7 @@
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
 #include "core/maths/RandomTable.h"
+#include "engine/vfs/ArchiveNames.h"
 #include "engine/factory/EnumTables.h"
 #include "map/houses/House.h"
 #include "physics/game/PhysicManager.h"
@@ -35,20 +36,8 @@ void playSoundAt(const char* name, const Vector3& where)
     if (!file.empty()) media->playSound3D(file, where, false, 1, 1.0f);
 }
 
-/// A path piece of description text that stays inside the data tree: no ".." part, not absolute.
-bool isSafeDataPath(const std::string& path)
-{
-    if (path.empty() || path[0] == '\\' || path[0] == '/' || path.find(':') != std::string::npos) return false;
-    size_t start = 0;
-    while (start <= path.size()) {
-        const size_t end = path.find_first_of("\\/", start);
-        const std::string part = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (part == "..") return false;
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return true;
-}
+/// A path piece of description text that stays inside the data tree (no "..", not absolute).
+bool isSafeDataPath(const std::string& path) { return !VFS::containedPath(path).empty(); }
 
 }  // namespace
 
