@@ -84,7 +84,7 @@ struct DataField {
 };
 
 /// Errors of a scene on the recording device, which has no shaders or textures: not the data's.
-inline bool drawingOnly(const std::string& error)
+inline bool recordingDeviceOnly(const std::string& error)
 {
     return error.rfind("Failed to load effect file", 0) == 0 ||
            error.rfind("Scene::Renderable::setTexture: no texture container", 0) == 0;

@@ -93,7 +93,7 @@ TEST(InfantryData, EveryRowMakesSoldiersWithTheirRoleWeaponBodyAndEveryMotionThe
             for (const char* k : p.kinds) EXPECT_TRUE(body->findAnimation(p.state, kind(k), 0)) << p.state << " " << k;
         EXPECT_EQ(body->countVariants(UnitState::STAND, AnimationType::stay), 2) << "two idles: one looks about";
     }
-    for (const LogCapture::Entry& e : log.entries()) EXPECT_TRUE(e.level != "ERROR" || drawingOnly(e.text)) << e.text;
+    for (const LogCapture::Entry& e : log.entries()) EXPECT_TRUE(e.level != "ERROR" || recordingDeviceOnly(e.text)) << e.text;
     EXPECT_FALSE(log.contains("Null animation"));
 }
 
