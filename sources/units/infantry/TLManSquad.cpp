@@ -170,11 +170,9 @@ void TLManSquad::onUnderAttack(TLBaseUnit* attacker)
     target.squad = attacker->getSquad();
     setFlag(UF_AMBUSH, false);
     const SoldierCommandMakers& makers = SoldierCommandMakers::instance();
-    for (int i = 0; i < getUnitCount() && makers.patrol; ++i)
-        if (getUnit(i)->getMainQueue()->isExecuting("AICPatrol")) {
-            TLTarget copy(target);
-            getUnit(i)->giveOrder(copy);
-        }
+    for (int i = 0; i < getUnitCount() && makers.patrolEngage; ++i)
+        if (AbstractCommand* patrol = infantry::executingCommand(getUnit(i)->getMainQueue(), "AICPatrol"))
+            makers.patrolEngage(patrol, target);
     if (!m_targetSquad && !hasFlag(UF_LIE_AND_ATTACK | UF_USER_TARGET) && target.squad) giveOrder(target);
 }
 

@@ -348,13 +348,9 @@ void TLManUnit::setUnitState(int state)
 void TLManUnit::onFlagsChanged(unsigned bits, bool on)
 {
     if (bits & UF_SUB_UNIT) {
-        if (on) {
-            setFlag(UF_LAND_ALIGNED, false);
-            if (m_selection) m_selection->setSelected(false);
-        } else {
-            setFlag(UF_LAND_ALIGNED, true);
-            updateSelectionMarker();
-        }
+        // A gun's crewman has no ground marker of his own (the marker follows the sub-unit flag).
+        setFlag(UF_LAND_ALIGNED, !on);
+        updateSelectionMarker();
     }
     if (!hasFlag(UF_SUB_UNIT)) {
         if ((bits & UF_AMBUSH) && on) {

@@ -74,6 +74,8 @@ struct SoldierCommandMakers {
     std::function<AbstractCommand*(const Vector3& point)> patrol;
     /// Appends a point to a running patrol (the command the patrol maker made).
     std::function<void(AbstractCommand* patrol, const Vector3& point)> patrolAddPoint;
+    /// Hands an enemy to a running patrol, which turns to attack it.
+    std::function<void(AbstractCommand* patrol, const TLTarget& target)> patrolEngage;
     std::function<AbstractCommand*(TLBaseUnit* gun)> captureGun;
     std::function<AbstractCommand*()> houseChangeLocator;
     std::function<AbstractCommand*(const Vector3& point, bool vehicle)> throwGrenade;
