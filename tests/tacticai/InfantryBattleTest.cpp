@@ -69,14 +69,42 @@ TEST_F(InfantryBattle, ASoldierRunsRoundAHouseToHisGoal)
     man->getMainQueue()->clear(false, false);
     man->addCommand(new AISoldierCommands::AICMoveToEx(Vector3(640, 0, -800), true, 4.0f, 4.0f, true));
     int blocked = 0, taken = 0;
+    float aside = 0.0f;
     for (; taken < 600 && man->getMainQueue()->findCommandInTree("AICMoveToEx"); ++taken) {
         steps(1);
         if (!onOpenGround(man)) ++blocked;
+        aside = std::max(aside, std::fabs(man->getPosition().x - 640.0f));
     }
     EXPECT_LT(taken, 600);
     EXPECT_EQ(blocked, 0) << "never through the house";
+    EXPECT_GT(aside, 80.0f) << "round the house, which stands 80 to either side of the straight way";
     EXPECT_LT((man->getPosition() - Vector3(640, 0, -800)).length(), 16.0f) << "within his goal's cell";
-    EXPECT_GT(std::fabs(man->getPosition().x - 640.0f) + taken, 0.0f);
+}
+
+TEST_F(InfantryBattle, AHouseRaisedAcrossHisRouteLeavesHimToFinishHisMoveAndTheNextOneGoesRoundIt)
+{
+    TLManUnit* man = soldier("riflemen", 0, {200, 0, -200});
+    man->getMainQueue()->clear(false, false);
+    man->addCommand(new AISoldierCommands::AICMoveToEx(Vector3(1000, 0, -200), true, 4.0f, 4.0f, true));
+    steps(20);
+    // A house goes up across the way (its imprint on the path map, as a house placed in the editor leaves).
+    int wall = 0;
+    const AI::Path::PathHouse& house = sources.addHouse(&wall, AI::Path::PathHouse::Habitation, {560, 0, -320}, {640, 0, -80});
+    paths.addHouse(house);
+    int taken = 0;
+    for (; taken < 900 && man->getMainQueue()->findCommandInTree("AICMoveToEx"); ++taken) steps(1);
+    EXPECT_LT(taken, 900) << "the running move keeps its route and ends; nothing hangs";
+    // The next order asks the path map again and goes round the new house.
+    man->getMainQueue()->clear(false, false);
+    man->addCommand(new AISoldierCommands::AICMoveToEx(Vector3(200, 0, -200), true, 4.0f, 4.0f, true));
+    int inside = 0;
+    for (taken = 0; taken < 900 && man->getMainQueue()->findCommandInTree("AICMoveToEx"); ++taken) {
+        steps(1);
+        inside += insideAHouse(man->getPosition()) ? 1 : 0;
+    }
+    EXPECT_LT(taken, 900);
+    EXPECT_EQ(inside, 0);
+    EXPECT_LT((man->getPosition() - Vector3(200, 0, -200)).length(), 16.0f);
 }
 
 TEST_F(InfantryBattle, TwoSquadsInOneFormationMarchPastTheHousesAndStandAtTheirPlaces)
