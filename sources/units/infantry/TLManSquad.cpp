@@ -91,8 +91,8 @@ int TLManSquad::addUnit(TLBaseUnit* unit)
 {
     const int count = TLBaseSquad::addUnit(unit);
     if (count && dynamic_cast<TLManUnit*>(unit)) {
-        unit->setFlag(UF_SOLDIER_USE_GRENADE | UF_ROOT_ONLY, hasFlag(UF_SOLDIER_USE_GRENADE));
-        unit->setFlag(UF_SOLDIER_CAN_USE_GRENADE | UF_ROOT_ONLY, hasFlag(UF_SOLDIER_CAN_USE_GRENADE));
+        unit->setFlag(UF_SOLDIER_USE_GRENADE, hasFlag(UF_SOLDIER_USE_GRENADE));
+        unit->setFlag(UF_SOLDIER_CAN_USE_GRENADE, hasFlag(UF_SOLDIER_CAN_USE_GRENADE));
     }
     return count;
 }

@@ -436,7 +436,7 @@ bool TLManUnit::update()
     {
         PROFILE_SCOPE("pathNode");
         const unsigned cell = host ? host->getPathCellBits(getPosition()) : 0u;
-        setFlag(UF_IN_WATER_NOW | UF_ROOT_ONLY, cell > 0x0FFFFFFFu);
+        setFlag(UF_IN_WATER_NOW, cell > 0x0FFFFFFFu);
     }
     m_footprint = getPosition();
     if (m_speed != 0.0f || hasFlag(UF_DEAD)) {
