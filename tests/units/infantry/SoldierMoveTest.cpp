@@ -165,6 +165,14 @@ TEST_F(SoldierMoves, TheMovePredictsWhereTheSoldierWillBe)
     std::string text;
     move->getFullType(text);
     EXPECT_EQ(text.rfind("AICMoveToExi: 0 : Points count: 1\n", 0), 0u) << text;
+    // The route-drawing switch shows the rest of the route while the move runs, and takes it away again.
+    {
+        unittest::CVarSet draw(CVar_Find("d_showSoldierRoutes"), "true");
+        steps(1);
+        EXPECT_TRUE(move->hasDebugLine());
+    }
+    steps(1);
+    EXPECT_FALSE(move->hasDebugLine());
 }
 
 TEST_F(SoldierMoves, ALeaderKilledMidwayLeavesTheFollowersWithANewLeader)
