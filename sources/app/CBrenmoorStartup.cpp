@@ -14,6 +14,7 @@ extern "C" {
 #include "app/ui/InterfaceAll.h"
 #include "app/GameParams.h"
 #include "app/StartupCommandLine.h"
+#include "app/WorldSoundOnMedia.h"
 #include "app/ui/GuiVideoScreen.h"
 #include "app/ui/InterfaceStartup.h"
 #include "gui/widgets/ScrollBarGuiElement.h"
@@ -324,6 +325,9 @@ bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
     mediaCenter = std::make_unique<MediaCenter>(mediaConfig ? mediaConfig : AttrHolder::createObject("mediacfg"),
                                                 gameParams ? gameParams : AttrHolder::createObject("GameParams"));
     gui_elements::GuiHost::current().setGuiSoundPlayer(mediaCenter.get());
+    // The world's ambience (the wind) plays through the media centre too.
+    static WorldSoundOnMedia worldSoundOnMedia;
+    installWorldSound(&worldSoundOnMedia);
     mediaCenter->mVideo->setScreen(&appui::videoScreen());
     scriptFunctions = ScriptMgr::createScriptFunctions();
     initStep(30, "tool tip");
@@ -417,6 +421,7 @@ bool CBrenmoor::AllGameDone(int)
     Engine::setSceneManager(nullptr);
     doneStep(11);
     if (mediaCenter) gui_elements::GuiHost::current().setGuiSoundPlayer(nullptr);
+    installWorldSound(nullptr);
     mediaCenter.reset();
     doneStep(12);
     animationContainer.reset();

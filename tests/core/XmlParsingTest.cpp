@@ -95,7 +95,7 @@ std::vector<std::string> unguardedXmlParses(const std::filesystem::path& tree)
         if (relative == "sources/core/attr/XmlParsing.cpp") continue;
         std::ifstream in(entry.path());
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (text.find("TiXml") == std::string::npos) continue;
+        if (text.find("TiXml") == std::string::npos || (text.find("Parse") == std::string::npos && text.find("LoadFile") == std::string::npos)) continue;
         size_t line = 1, from = 0;
         for (std::sregex_iterator m(text.begin(), text.end(), call), end; m != end; ++m) {
             const size_t at = size_t(m->position());
