@@ -62,8 +62,11 @@ endif()
 # --- precompiled headers for the test binaries: GoogleTest and the standard headers every
 # test file includes make up a third of each test file's compile.
 option(TARNVALE_PCH "Precompile GoogleTest and standard headers for the test binaries" ON)
-set(TARNVALE_TEST_PCH <gtest/gtest.h> <algorithm> <cstdint> <cstring> <functional> <map> <memory>
-    <string> <vector>)
+# Beyond these, what a render, world or GUI header adds to a test file is mostly <cmath> (two thirds of
+# the ~11,000 lines the heaviest scene headers add), so it and the other headers many tests use
+# come precompiled too.
+set(TARNVALE_TEST_PCH <gtest/gtest.h> <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
+    <filesystem> <fstream> <functional> <limits> <map> <memory> <set> <sstream> <string> <vector>)
 # --- shared libraries for the test build: every test, benchmark, fuzz-corpus and tool binary
 # links the libraries it needs, so with static libraries one edit in a library relinks dozens
 # of executables. As shared objects an edit relinks one library, and the executables, which

@@ -61,7 +61,7 @@ TEST_F(InputFixture, KeyEventTimesCountFromTheKeysPreviousPress)
     EXPECT_EQ(keys[3].time, 25u);
     EXPECT_EQ(keys[4].id, KEY_TYPED);
     EXPECT_EQ(keys[4].time, 25u);
-    for (const KeyEvent& e : keys) EXPECT_EQ(e.clickCount, 1);
+    for (const input_events::KeyEvent& e : keys) EXPECT_EQ(e.clickCount, 1);
 }
 
 TEST_F(InputFixture, ModifiersAndCharactersFollowTheHeldKeys)
@@ -90,7 +90,7 @@ TEST_F(InputFixture, ModifiersAndCharactersFollowTheHeldKeys)
         keys.clear();
         frame();
         bool seen = false;
-        for (const KeyEvent& e : keys) {
+        for (const input_events::KeyEvent& e : keys) {
             EXPECT_EQ(e.modifiers, c.modifiers);
             EXPECT_EQ(e.position.x, 12.0f);
             if (e.keyCode != c.key) continue;
