@@ -139,6 +139,23 @@ bool writeSeeds(const std::string& folder)
                                        {"fmt ", wave::formatBytes(WaveFormat::pcm(1, 8000, 8))}}));
     ok &= writeFileIn(folder, "float.wav", wave::writePcm(floats, pcm, sizeof pcm));
     ok &= writeFileIn(folder, "cut.wav", cut);
+    // What today's tools write: 24-bit samples, the extensible header, ffmpeg's piped sizes, a last frame cut short.
+    const uint8_t bytes24[12] = {0, 0, 0, 0, 0x28, 0x23, 0, 0x80, 0x3E, 0, 0x28, 0xDC};
+    ok &= writeFileIn(folder, "stereo24.wav", wave::writePcm(WaveFormat::pcm(2, 8000, 24), bytes24, sizeof bytes24));
+    WaveFormat extensible = mono;
+    extensible.formatTag = 0xFFFE;
+    extensible.extraSize = 22;
+    std::vector<uint8_t> fmt = wave::formatBytes(extensible);
+    fmt.resize(18);
+    const uint8_t tail[22] = {16, 0, 4, 0, 0, 0, 1, 0, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+    fmt.insert(fmt.end(), tail, tail + sizeof tail);
+    const uint8_t* raw = reinterpret_cast<const uint8_t*>(pcm);
+    ok &= writeFileIn(folder, "extensible16.wav", wave::writeRiff({{"fmt ", fmt}, {"data", std::vector<uint8_t>(raw, raw + sizeof pcm)}}));
+    std::vector<uint8_t> piped = plain;
+    for (size_t at : {size_t(4), piped.size() - sizeof pcm - 4})
+        for (size_t i = 0; i < 4; ++i) piped[at + i] = 0xFF;
+    ok &= writeFileIn(folder, "piped.wav", piped);
+    ok &= writeFileIn(folder, "partial_frame.wav", wave::writePcm(mono, pcm, sizeof pcm - 1));
     return ok;
 }
 
