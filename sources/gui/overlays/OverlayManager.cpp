@@ -109,7 +109,7 @@ void OverlayManager::skipBlock(bool includingOpen)
 void OverlayManager::parseScript(const std::string& text, const std::string& fileName)
 {
     m_text = &text;
-    m_pos = 0;
+    m_pos = byteOrderMarkLength(text);  // else the mark stands in the first overlay's name
     Overlay* current = nullptr;
     while (!atEnd()) {
         const std::string line = nextLine();
