@@ -5,6 +5,9 @@
 #include "app/input/TLModifierFlags.h"
 #include "platform/keycodes.h"
 
+// The input events' names, for this file's tests only: a directive at file scope would also
+// reach the GUI's headers where a batch of test files takes them after this one.
+namespace inputtests {
 using namespace input_events;
 
 namespace {
@@ -210,3 +213,5 @@ TEST(KeyCharacters, TableHoldsTheUsLayoutByScanCode)
     EXPECT_EQ(CDirectInput8::getCharTableKey(0x1E, true), 0x1001E);
     EXPECT_EQ(CDirectInput8::getCharTableKey(0x1E, false), 0x1E);
 }
+
+}  // namespace inputtests
