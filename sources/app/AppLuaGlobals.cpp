@@ -233,5 +233,9 @@ void RegisterApplicationLuaGlobals(ScriptMgr::ScriptManager& scripts)
     scripts.registerFunction("get_text", appLuaGetText);
     scripts.registerFunction("is_msg_box_ht_visible", appLuaIsMsgBoxHtVisible);
     scripts.registerFunction("sl_on_skill_success", appLuaSkillSuccess);
+}
+
+void RegisterFinishTacticLevel(ScriptMgr::ScriptManager& scripts)
+{
     scripts.registerFunction("FinishTacticLevel", appLuaFinishTacticLevel);
 }
