@@ -2,11 +2,16 @@
 #include "app/AppCVars.h"
 #include "app/CBrenmoor.h"
 #include "app/Engine.h"
+#include "app/input/CDirectInput8.h"
 #include "app/input/InputEvents.h"
+#include "app/media/MediaCenter.h"
 #include "core/config/CVar.h"
 #include "core/config/CoreCVars.h"
 #include "engine/script/ScriptManager.h"
+#include "platform/Files.h"
+#include "platform/WindowEvents.h"
 #include "platform/gfx/Device.h"
+#include "platform/gfx/Image.h"
 #include "platform/keycodes.h"
 #include "render/device/D3DApplication.h"
 #include "render/device/RenderDevice.h"
@@ -211,4 +216,52 @@ TEST(GameLifecycle, TheEditorStartModeStartsTheEditorWithTheCommandLinesMap)
     EXPECT_FALSE(scripts->getGlobal("FinishTacticLevel").isNil());
     EXPECT_TRUE(app.shutDown());
     EXPECT_TRUE(record->destroyedWithDevice);
+}
+
+// Every frame after the start-up clip was black, without the cursor (though the clip's frames had
+// it), in the game's own screenshot too: until the main menu exists the empty menu state draws the
+// cursor over the clear colour.
+TEST(GameLifecycle, AfterTheStartUpClipTheGamesOwnScreenshotShowsTheCursor)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    GameRoot root("startUpVideo \"true\"\n");
+    RunningGame app;
+    ASSERT_TRUE(app->AllGameInit(StartupArguments{}));
+    cvars::d_grPerf->setFromText("true");
+    ASSERT_TRUE(MediaCenter::getInstance() && MediaCenter::getInstance()->isVideoPlaying()) << "the clip plays";
+    // The player skips the clips (Escape goes on to the next one).
+    for (int i = 0; i < 8 && MediaCenter::getInstance()->isVideoPlaying(); ++i) app->WindowProc(plat::WindowMessage::Escape);
+    EXPECT_FALSE(MediaCenter::getInstance()->isVideoPlaying());
+    for (int frame = 0; frame < 3; ++frame) {
+        if (app->Update(1)) {
+            ASSERT_TRUE(app->Render());
+        }
+    }
+    const std::string shot = app->TakeScreenshot();
+    ASSERT_FALSE(shot.empty());
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(plat::readFile(shot, bytes)) << shot;
+    gfx::Image picture;
+    ASSERT_TRUE(gfx::SUCCEEDED(gfx::decodePNG(bytes.data(), bytes.size(), picture, false))) << shot;
+    const uint32_t width = picture.info.Width, height = picture.info.Height;
+    const std::vector<uint8_t>& rgba = picture.level(0, 0);
+    ASSERT_EQ(width, 1024u);
+    ASSERT_EQ(height, 768u);
+    // The cursor stands at the centre of the screen, its picture's top-left corner at the mouse.
+    const CDirectInput8* input = CDirectInput8::getInstance();
+    ASSERT_NE(input, nullptr);
+    const int mx = int(input->mouse().CurPos.x), my = int(input->mouse().CurPos.y);
+    auto differs = [&](int x, int y) {
+        const uint8_t* p = &rgba[(size_t(y) * width + size_t(x)) * 4];
+        const uint8_t* corner = &rgba[0];
+        return p[0] != corner[0] || p[1] != corner[1] || p[2] != corner[2];
+    };
+    int cursorPixels = 0, elsewhere = 0;
+    for (int y = 0; y < int(height); ++y)
+        for (int x = 0; x < int(width); ++x) {
+            const bool nearMouse = x >= mx && x < mx + 32 && y >= my && y < my + 32;
+            if (differs(x, y)) ++(nearMouse ? cursorPixels : elsewhere);
+        }
+    EXPECT_GT(cursorPixels, 20) << "the cursor at " << mx << ", " << my << " in " << shot;
+    EXPECT_EQ(elsewhere, 0) << "only the cursor over the clear colour";
 }
