@@ -142,6 +142,12 @@ public:
     void RequestQuit() { quitRequested = true; }
     bool IsQuitRequested() const { return quitRequested; }
 
+    /// The current player profile's options (the front end owns the profile), or null.
+    void SetActiveProfile(const ProfileOptions* profile) { activeProfile = profile; }
+    const ProfileOptions* GetActiveProfile() const { return activeProfile; }
+    /// The difficulty text the profile's "DifLevel" replaces.
+    std::string& DifficultyText() { return difficulty; }
+
     // Missions and campaigns.
     MissionList& Missions() { return missions; }
     const std::vector<std::unique_ptr<Mission>>& GetMissions() { return missions.getMissions(); }
@@ -159,6 +165,8 @@ public:
     const AttrHolder& GetGameParamsTree() const { return gameParams; }
     const AttrHolder& GetMediaConfig() const { return mediaConfig; }
     const std::string& GetTestParams() const { return testParams; }
+    /// The developer debug view (a hot-key toggle): shots draw their paths, squads their debug marks.
+    bool IsDebugMode() const { return debugMode; }
     /// Frames drawn since start-up (the developer overlay and the smoke test read it).
     uint64_t GetFramesRendered() const { return framesRendered; }
 

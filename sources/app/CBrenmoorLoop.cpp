@@ -1,5 +1,6 @@
 /** @file CBrenmoorLoop.cpp The run loop, the frame update with its limiter and game steps, the frame render, the window's messages. */
 #include "app/CBrenmoor.h"
+#include "app/FrontEndHooks.h"
 
 #include "app/AppCVars.h"
 #include "app/CBrenmoorDev.h"
@@ -114,7 +115,7 @@ void dispatchMouseEvent(input_events::MouseEvent& event)
             return;
     }
 }
-/// The tactical level's per-frame and GUI update.
+/// The tactical level's per-frame and GUI update, then the main menu's while it shows.
 void updateLevelFrame(float step)
 {
     const CBrenmoor* app = CBrenmoor::getInstance();
@@ -122,6 +123,8 @@ void updateLevelFrame(float step)
         level->frameUpdate(step);
         level->updateGUI(step);
     }
+    if (app && app->IsMainMenuVisible())
+        if (const auto& hook = CurrentFrontEndHooks().updateMainMenu) hook(step);
 }
 /// Will answer whether the deployment-area arrange mode runs (game steps then run even while paused).
 bool isArrangeModeOn() { return false; }
@@ -176,11 +179,12 @@ int CBrenmoor::RunLoop(const std::string&)
                     refreshToolTip = false;
                 }
                 if (!Render()) WindowProc(plat::WindowMessage::Close);
+                // Only a frame that Update began is closed: a refused frame has no start to time from.
+                Profiler_EndFrame();
             } else if (noVideo) {
                 // The frame limiter refused the frame: give the time back instead of spinning.
                 plat::sleepMs(1);
             }
-            Profiler_EndFrame();
         }
         if (!noVideo && mediaCenter) mediaCenter->update(frameStep);
         if (IsMainMenuVisible() && isApplicationActive() && mediaCenter) mediaCenter->update(frameStep);
@@ -287,7 +291,6 @@ void CBrenmoor::FrameUpdate()
     // Every accepted frame, paused or not: the markers bob and the cursor lives on while the game stands.
     if (directInput && isApplicationActive()) directInput->update();
     updateLevelFrame(frameStep);
-    // (The main menu updates itself here once it exists.)
     if (indicatorManager) indicatorManager->update();
     if (cursorFactory && cursorFactory->getCurrentCursor()) cursorFactory->getCurrentCursor()->update(cursorTime);
 }
@@ -310,6 +313,8 @@ bool CBrenmoor::Render()
 {
     CSceneManager* scene = nullptr;
     if (GetLevelType() == LEVEL_MENU || GetLevelType() == LEVEL_TACTIC || GetLevelType() == LEVEL_EDITOR) scene = GetCurrentSceneManager();
+    // The main menu over its picture has no scene behind it: it is an interface frame.
+    if (GetLevelType() == LEVEL_MENU && IsMainMenuVisible() && !levels.getMissionInMenu()) scene = nullptr;
     // Until a level brings a scene manager, the frame shows the interface alone.
     if (!scene) return RenderInterfaceFrame();
     scene->beginRender(true);

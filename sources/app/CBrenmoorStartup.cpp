@@ -9,6 +9,8 @@ extern "C" {
 #include "app/AppLuaGlobals.h"
 #include "app/CBrenmoorDev.h"
 #include "app/Engine.h"
+#include "app/FrontEndHooks.h"
+#include "app/GameManagerHooks.h"
 #include "app/ShellLog.h"
 #include "app/ScreenTextOnGui.h"
 #include "app/ui/InterfaceAll.h"
@@ -29,6 +31,7 @@ extern "C" {
 #include "core/diag/LogStream.h"
 #include "core/diag/VerboseLevels.h"
 #include "core/memory/Memory.h"
+#include "platform/Clock.h"
 #include "core/text/ArgStringTable.h"
 #include "core/text/StringTable.h"
 #include "engine/command/CommonCmdQueueManager.h"
@@ -53,6 +56,8 @@ extern "C" {
 #include "world/particles/ParticleManager.h"
 #include "world/particles/ParticleScripts.h"
 
+#include <utility>
+
 namespace {
 
 constexpr const char* kGameParamsFile = "Data\\XmlFiles\\GameParams.xml";
@@ -63,11 +68,12 @@ constexpr const char* const kConfigFiles[] = {"config.cfg", "config.ai", "config
 
 using shell::logLine;
 
-/// The start-up announces its steps by the numbers they have in the start-up order.
+/// The start-up announces its steps by the numbers they have in the start-up order, each with the milliseconds
+/// since the process started (the log's own stamps are whole seconds).
 void initStep(int number, const char* what)
 {
     std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
-    log << "CBrenmoor::AllGameInit " << number << ": " << what;
+    log << "CBrenmoor::AllGameInit " << number << ": " << what << " (" << plat::processMs() << " ms)";
     OCC::LogStream::endl(log);
 }
 
@@ -95,10 +101,15 @@ int luaQuit(lua_State*)
 
 // --- steps whose subsystems are built elsewhere: each stays one empty hook until it lands ---
 
-/// Will create the `ProfileManager` over the profile folder ".\save".
-void createProfileManager() {}
-/// Will delete the `ProfileManager`.
-void deleteProfileManager() {}
+/// Runs a front-end hook when the front end installed one.
+template <class Hook, class... Args>
+void callFrontEnd(const Hook& hook, Args&&... args)
+{
+    if (hook) hook(std::forward<Args>(args)...);
+}
+/// The front end reads the profiles folder ".\save" (and deletes its records at shut-down).
+void createProfileManager() { callFrontEnd(CurrentFrontEndHooks().createProfileManager); }
+void deleteProfileManager() { callFrontEnd(CurrentFrontEndHooks().deleteProfileManager); }
 /// Writes the memory report "state of memory on start application"; a machine with little memory draws no grass.
 void logMemoryStatus()
 {
@@ -108,21 +119,23 @@ void logMemoryStatus()
 std::unique_ptr<CScriptClasses> g_scriptClasses;
 
 /// Creates the particle effects' script classes (every scene manager made from now on uses the
-/// world's particle manager). Will also create `GunsManager`, `CNationsManager` ("Nations"),
+/// world's particle manager) and the managers the battle libraries hooked in (the nations manager
+/// of "Nations", and the others as their libraries add them). Will also create
 /// `ScriptTimerManager` and `GUIScriptManager`.
-void createGameManagers(const AttrHolder&)
+void createGameManagers(const AttrHolder& gameParams)
 {
     installWorldParticles();
     installWorldCameras();
     g_scriptClasses = std::make_unique<CScriptClasses>();
+    CreateHookedGameManagers(gameParams);
 }
-/// Will delete `CNationsManager` (the shut-down's first step).
-void deleteNationsManager() {}
+/// Deletes the hooked managers, `CNationsManager` among them (the shut-down's first step).
+void deleteNationsManager() { DestroyHookedGameManagers(); }
 /// The script classes go after the engine, with the script timers and the string table.
 void deleteScriptClasses() { g_scriptClasses.reset(); }
 /// Will start the debug pipe server thread: a private per-user socket, only from the game root's configuration.
 void startDebugPipe() {}
-/// Registers the rest of the application's Lua globals (show_overlay ... FinishTacticLevel).
+/// Registers the rest of the application's Lua globals (show_overlay ... sl_on_skill_success; FinishTacticLevel at step 39).
 void registerApplicationLuaGlobals(ScriptMgr::ScriptManager& scripts) { RegisterApplicationLuaGlobals(scripts); }
 /// The start display mode: full screen at the desktop's size when that is wished (wndModeScreen
 /// false); a window keeps the size it is asked for (g_wndSizes, or the profile's mode), within
@@ -171,12 +184,11 @@ void loadMaterialsAndFonts()
         scene->endRender();
     });
 }
-/// Will create `CGameMenu`, `WinScreen` and `MainMenu` and hide the game menu.
-void createMenus() {}
-/// Will delete the game menu and the final screen.
-void deleteGameMenus() {}
-/// Will delete the `MainMenu`.
-void deleteMainMenu() {}
+/// The front end creates the in-game menu, the final screen and the main menu, and hides the game menu.
+void createMenus() { callFrontEnd(CurrentFrontEndHooks().createMenus); }
+/// The front end deletes the game menu and the final screen, then (step 7) the main menu.
+void deleteGameMenus() { callFrontEnd(CurrentFrontEndHooks().deleteGameMenus); }
+void deleteMainMenu() { callFrontEnd(CurrentFrontEndHooks().deleteMainMenu); }
 /// The overlay host the cursors draw through: their own overlay of the interface.
 CursorOverlayHost* cursorOverlayHost() { return &appui::cursorHost(); }
 /// Starts the menu's music with the profile's options (the main menu will take this over when it shows).
@@ -184,8 +196,8 @@ void startMusicOptions(MediaCenter& media, const AttrHolder& mediaConfig)
 {
     if (mediaConfig) PlayMusicList(media, mediaConfig, "BackgroundMusic.Tracks.Menu");
 }
-/// Will prepare the splash screen's quotes ("IDS_SPLASH_QUOTE_" 1, 2, ...).
-void prepareSplashQuotes() {}
+/// The loading screen counts its quotes ("IDS_SPLASH_QUOTE_" 1, 2, ...) and finds its pictures.
+void prepareSplashQuotes() { callFrontEnd(CurrentFrontEndHooks().prepareSplashQuotes); }
 /// Will create the `SaveLoadPanel`; deleteSaveLoadPanel deletes it with the `ScriptFunctions`.
 void createSaveLoadPanel() {}
 void deleteSaveLoadPanel() {}
@@ -218,8 +230,8 @@ void doneLevels()
 {
     if (CBrenmoor* app = CBrenmoor::getInstance()) app->DoneLevels();
 }
-/// Will destroy the hyper-text message box.
-void destroyMessageBox() {}
+/// The front end closes every message box and destroys the hyper-text boxes.
+void destroyMessageBox() { callFrontEnd(CurrentFrontEndHooks().destroyMessageBox); }
 
 } // namespace
 
@@ -349,9 +361,12 @@ bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
     cursorFactory = std::make_unique<CMouseCursorFactory>(gameParams ? gameParams : AttrHolder::createObject("GameParams"),
                                                           cursorOverlayHost());
     initStep(34, "profile options");
+    // The front end makes the last selected profile current and applies its options; without one
+    // (or without a front end) the media configuration's defaults apply.
+    const bool profileApplied = CurrentFrontEndHooks().applyProfileOptions && CurrentFrontEndHooks().applyProfileOptions();
     static const DefaultProfile defaultProfile;
     const ProfileOptions* profile = activeProfile ? activeProfile : &defaultProfile;
-    if (mediaConfig) ApplyProfileSoundOptions(profile, mediaConfig, *mediaCenter, difficulty);
+    if (mediaConfig && !profileApplied) ApplyProfileSoundOptions(profile, mediaConfig, *mediaCenter, difficulty);
     startMusicOptions(*mediaCenter, mediaConfig);
     initStep(35, "splash quotes");
     prepareSplashQuotes();

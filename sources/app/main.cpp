@@ -4,11 +4,17 @@
 #include "app/StartupCommandLine.h"
 #include "core/diag/CrashHandler.h"
 #include "core/diag/LogStream.h"
+#include "frontend/FrontEnd.h"
+#include "units/factory/TacticalRegistrations.h"
 
 #include <memory>
 
 int main(int argc, char** argv)
 {
+    // The battle libraries and the front end sit above the shell: they register their objects
+    // and put their hooks in place before the start-up runs them.
+    InstallTacticalUnits();
+    InstallFrontEnd();
     StartupArguments arguments;
     arguments.commandLine = JoinCommandLine(argc, argv);
     auto app = std::make_unique<CBrenmoor>(L"Tarnvale");
