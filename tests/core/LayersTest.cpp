@@ -51,6 +51,8 @@ std::vector<std::string> includesAbove(const std::filesystem::path& sources)
         const std::string ext = entry.path().extension().string();
         if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h" && ext != ".c")) continue;
         const std::filesystem::path relative = std::filesystem::relative(entry.path(), sources);
+        // The program's entry stands above every library: it links the top ones and installs their hooks.
+        if (relative.generic_string() == "app/main.cpp") continue;
         const auto rule = table.find(relative.begin()->string());
         if (rule == table.end()) continue;
         std::ifstream in(entry.path());
