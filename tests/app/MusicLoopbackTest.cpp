@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ogg/ogg.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -62,7 +64,22 @@ TEST(MusicLoopback, BadFilesAreRefusedWithAnError)
     const std::vector<uint8_t> video = Theora::writeClip(clip);
     ASSERT_FALSE(video.empty());
     plat::writeFile("clip.ogv", video.data(), video.size());
-    for (const char* name : {"cut.ogg", "empty.ogg", "text.ogg", "missing.ogg", "clip.ogv"}) {
+    // A track claiming a million frames a second would make quarter-second blocks of gigabytes.
+    std::vector<uint8_t> fast = good;
+    const uint8_t kVorbisId[7] = {1, 'v', 'o', 'r', 'b', 'i', 's'};
+    const auto id = std::search(fast.begin(), fast.end(), kVorbisId, kVorbisId + 7);
+    ASSERT_NE(id, fast.end());
+    const size_t rateAt = size_t(id - fast.begin()) + 7 + 4 + 1;  // after the version and the channel count
+    for (int i = 0; i < 4; ++i) fast[rateAt + size_t(i)] = uint8_t(1000000u >> (8 * i));
+    ogg_page page;  // the identification header's page, its checksum made whole again
+    page.header = fast.data();
+    page.header_len = 27 + fast[26];
+    page.body = fast.data() + page.header_len;
+    page.body_len = 0;
+    for (int i = 0; i < fast[26]; ++i) page.body_len += fast[27 + size_t(i)];
+    ogg_page_checksum_set(&page);
+    plat::writeFile("fast.ogg", fast.data(), fast.size());
+    for (const char* name : {"cut.ogg", "empty.ogg", "text.ogg", "missing.ogg", "clip.ogv", "fast.ogg"}) {
         SCOPED_TRACE(name);
         LogCapture log;
         EXPECT_EQ(openVorbisMusic(*device, name), nullptr);

@@ -18,6 +18,8 @@ namespace {
 
 constexpr int kBuffers = 6;
 constexpr int kBlockDivisor = 4;  // a block holds a quarter of a second
+constexpr long kMinRate = 1000;
+constexpr long kMaxRate = 384000;
 
 void logError(const std::string& file, const char* what)
 {
@@ -51,6 +53,11 @@ bool readLinks(OggVorbis_File* vf, std::vector<Link>& links, const char*& fault)
         const ogg_int64_t frames = ov_pcm_total(vf, int(i));
         if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0) {
             fault = "has neither one nor two channels";
+            return false;
+        }
+        // Far outside what any sound device plays (and what a quarter-second block may hold).
+        if (info->rate < kMinRate || info->rate > kMaxRate) {
+            fault = "has a sample rate no sound device plays (1000 to 384000 Hz are)";
             return false;
         }
         Link l;
