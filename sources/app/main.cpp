@@ -4,6 +4,7 @@
 #include "app/StartupCommandLine.h"
 #include "core/diag/CrashHandler.h"
 #include "core/diag/LogStream.h"
+#include "tacticlevel/TacticLevelInstall.h"
 
 #include <memory>
 
@@ -12,6 +13,8 @@ int main(int argc, char** argv)
     StartupArguments arguments;
     arguments.commandLine = JoinCommandLine(argc, argv);
     auto app = std::make_unique<CBrenmoor>(L"Tarnvale");
+    // The battle libraries reach the shell through what they install here, before the start-up.
+    InstallTacticLevel(*app);
     // No dump and no message box: the report is written under the crash folder start-up creates.
     CrashHandler_Install("Crash\\Crash_", "crash", 0, 0, "", kCrashFatalErrorText);
 

@@ -1,0 +1,158 @@
+/** @file LevelTestSupport.h Scratch folders, a shell of the test's choosing, small texture sets and levels for the tactical level tests. */
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/config/CVar.h"
+#include "core/memory/MemoryBuffer.h"
+#include "engine/vfs/VFSManager.h"
+#include "platform/Files.h"
+#include "platform/gfx/Image.h"
+#include "tacticlevel/level/LevelShell.h"
+#include "tacticlevel/level/TacticCVars.h"
+#include "world/Landscape.h"
+
+namespace leveltest {
+
+/** A fresh folder named after the running test, removed afterwards. */
+class Scratch {
+public:
+    Scratch()
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("scratch_") + info->test_suite_name() + "_" + info->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        path = std::filesystem::absolute(name).string();
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~Scratch()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::string operator/(const std::string& rel) const { return path + "/" + rel; }
+    std::string path;
+};
+
+inline void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) { plat::writeFile(path, bytes.data(), bytes.size()); }
+inline void writeText(const std::string& path, const std::string& text) { plat::writeFile(path, text.data(), text.size()); }
+inline std::vector<uint8_t> readBytes(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    plat::readFile(path, bytes);
+    return bytes;
+}
+inline std::string readText(const std::string& path)
+{
+    std::string text;
+    plat::readFile(path, text);
+    return text;
+}
+
+/** A shell whose answers the test sets; it records what the level asks of it. */
+class TestShell : public LevelShell {
+public:
+    TestShell() { LevelShell::install(this); }
+    ~TestShell() override { LevelShell::install(nullptr); }
+
+    int mode = 3;
+    int type = 2;
+    bool gameplay = true;
+    float frame = 1.0f / 30.0f;
+    int speed = 1;
+    bool isPaused = false;
+    int experience = 0;
+    std::map<std::string, bool> options;
+    std::vector<std::string> sounds, music, overlays;
+    std::string cursor;
+
+    int gameMode() const override { return mode; }
+    int levelType() const override { return type; }
+    bool gameplayActive() const override { return gameplay; }
+    float frameTime() const override { return frame; }
+    int gameSpeed() const override { return speed; }
+    void setGameSpeed(int s) override { speed = s; }
+    bool paused() const override { return isPaused; }
+    bool hackHotkeys() const override { return false; }
+    bool developerStart() const override { return false; }
+    bool modalOverlayActive() const override { return false; }
+    int screenWidth() const override { return 800; }
+    int screenHeight() const override { return 600; }
+    gfx::Device* device() const override { return nullptr; }
+    gfx::EffectDevice* effectDevice() const override { return nullptr; }
+    void publishSceneManager(CSceneManager* scene) override { published = scene; }
+    CSceneManager* publishedSceneManager() const override { return published; }
+    AttrHolder gameParams() const override { return AttrHolder(); }
+    AttrHolder mediaConfig() const override { return AttrHolder(); }
+    bool profileOption(const std::string& name, bool fallback) const override
+    {
+        const auto it = options.find(name);
+        return it == options.end() ? fallback : it->second;
+    }
+    int initialExperience() const override { return experience; }
+    void playMusicList(const std::string& list) override { music.push_back(list); }
+    std::string soundFxFile(const std::string& name) const override { return name + ".wav"; }
+    void playSound(const std::string& file, float) override { sounds.push_back(file); }
+    void fadeOutMusic() override {}
+    void clearScreenMessages() override {}
+    void makeLevelMessageAreas() override {}
+    void showOverlay(const std::string& name) override { overlays.push_back("+" + name); }
+    void hideOverlay(const std::string& name) override { overlays.push_back("-" + name); }
+    std::string cursorName() const override { return cursor; }
+    void setCursor(const std::string& name) override { cursor = name; }
+    void placeCursorAtMouse() override {}
+
+    CSceneManager* published = nullptr;
+};
+
+/** Sets a variable from text for the test's lifetime, then back. */
+class VariableScope {
+public:
+    VariableScope(CVar* variable, const std::string& text) : variable(variable), old(variable->getValueText())
+    {
+        variable->setFromText(text);
+    }
+    ~VariableScope() { variable->setFromText(old); }
+
+private:
+    CVar* variable;
+    std::string old;
+};
+
+/** A texture set of two tiles in the folder, named by its bare file name (so the file system finds it). */
+inline std::string writeTextureSet(const std::string& folder, const std::string& name)
+{
+    std::vector<uint8_t> px(8 * 8 * 4, 200);
+    const std::vector<uint8_t> tga = gfx::encodeTga(px.data(), 8, 8, false, false, false);
+    std::string xml = "<TextureSet><SetName value=\"" + name + "\"/><SetWidth value=\"64\"/><SetHeight value=\"64\"/>"
+                      "<TileWidth value=\"32\"/><TileHeight value=\"32\"/><MipMapCount value=\"1\"/>";
+    for (int k = 0; k < 2; ++k) {
+        const std::string image = name + "_tile" + std::to_string(k) + ".tga";
+        writeBytes(folder + "/" + image, tga);
+        xml += "<TextureTile><TileName value=\"t" + std::to_string(k) + "\"/><Texture value=\"" + image + "\"/></TextureTile>";
+    }
+    writeText(folder + "/" + name + ".xml", xml + "</TextureSet>");
+    return name + ".xml";
+}
+
+/** The bytes of a landscape block of a flat map with a hill, on a set of the folder. */
+inline std::vector<uint8_t> landscapeBlock(const std::string& setName, int side)
+{
+    CLandscape land(nullptr);
+    land.Create(side, side, 10.0f);
+    land.setSetName(setName);
+    land.RaiseCircle(land.cellColumns() / 2, land.cellRows() / 2, 6, 8.0f);
+    MemoryBuffer out;
+    land.Save(out);
+    return std::vector<uint8_t>(out.data(), out.data() + out.size());
+}
+
+}  // namespace leveltest
