@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -150,9 +151,104 @@ inline std::vector<uint8_t> landscapeBlock(const std::string& setName, int side)
     land.Create(side, side, 10.0f);
     land.setSetName(setName);
     land.RaiseCircle(land.cellColumns() / 2, land.cellRows() / 2, 6, 8.0f);
+    // A map is written from a built landscape (the block then carries its chunk counts).
+    land.BuildGeometry();
     MemoryBuffer out;
     land.Save(out);
     return std::vector<uint8_t>(out.data(), out.data() + out.size());
 }
+
+}  // namespace leveltest
+
+#include "tacticlevel/camera/TLCamera.h"
+#include "tacticlevel/level/CTacticLevel.h"
+#include "tacticlevel/map/MapDataFile.h"
+
+namespace leveltest {
+
+/** One 20-byte tree record (version 6) of a type at a point. */
+inline std::vector<uint8_t> treeRecord(uint16_t type, float x, float y, float z)
+{
+    std::vector<uint8_t> r{6, uint8_t(type), uint8_t(type >> 8)};
+    for (float f : {x, y, z, 0.5f}) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        for (int i = 0; i < 4; ++i) r.push_back(uint8_t(bits >> (8 * i)));
+    }
+    r.push_back(0);
+    return r;
+}
+
+inline void append32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+}
+
+/** The content of a map data file: version, landscape block, filler, trees, misc objects (31-byte records). */
+inline std::vector<uint8_t> mapContent(const std::vector<uint8_t>& block, int trees, int miscs, int version = 7)
+{
+    std::vector<uint8_t> c;
+    if (version > 0) c.push_back(uint8_t(version));
+    const size_t start = c.size();
+    c.insert(c.end(), block.begin(), block.end());
+    mapdata::appendFiller(c, mapdata::fillerCount(c.data(), c.size(), start));
+    append32(c, uint32_t(trees));
+    for (int i = 0; i < trees; ++i) {
+        const std::vector<uint8_t> r = treeRecord(uint16_t(i % 3), float(10 + i), 0, float(-10 - i));
+        c.insert(c.end(), r.begin(), r.end());
+    }
+    if (version > 1 || version == 0) {
+        append32(c, uint32_t(miscs));
+        for (int i = 0; i < miscs; ++i)
+            for (int k = 0; k < 31; ++k) c.push_back(uint8_t(i + k));
+    }
+    return c;
+}
+
+/**
+ * A level over a scratch folder that the file system serves by bare names and maps are saved
+ * into; the shell is the test's; the battle camera is made by the scene.
+ */
+struct LevelFixture {
+    Scratch dir;
+    TestShell shell;
+    VFS::VFSManager vfs;
+    VariableScope maps{tlvars::g_pathToMaps, dir.path + "/"};
+    VariableScope crows{tlvars::tl_crowsCount, "0"};
+    std::string set;
+    std::unique_ptr<CTacticLevel> level;
+
+    LevelFixture()
+    {
+        installTacticCamera();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        set = writeTextureSet(dir.path, std::string("tlset_") + info->name());
+        vfs.mount("filesystem", dir.path);
+    }
+    ~LevelFixture() { level.reset(); }
+
+    CTacticLevel& make(const std::string& name = "test")
+    {
+        level.reset();
+        level = std::make_unique<CTacticLevel>(name);
+        return *level;
+    }
+    /// Writes a file into the folder and lets the file system see it.
+    void file(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        writeBytes(dir / name, bytes);
+        vfs.rescanArchive(dir.path);
+    }
+    void file(const std::string& name, const std::string& text) { file(name, std::vector<uint8_t>(text.begin(), text.end())); }
+    void rescan() { vfs.rescanArchive(dir.path); }
+    /// A map's data file of a landscape of the side, with trees and misc objects.
+    void mapData(const std::string& base, int side, int trees, int miscs)
+    {
+        std::vector<uint8_t> packed;
+        const std::vector<uint8_t> content = mapContent(landscapeBlock(set, side), trees, miscs);
+        mapdata::pack(content.data(), content.size(), packed);
+        file(base + ".mpa", packed);
+    }
+};
 
 }  // namespace leveltest

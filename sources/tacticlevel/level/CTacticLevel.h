@@ -33,6 +33,9 @@ class MaterialManager;
 class LevelHeights;
 struct MapSource;
 
+/// The timer panel's text of a time left: minutes, a colon and two-digit seconds of (seconds + 0.4), truncated.
+std::wstring TimerPanelText(float seconds);
+
 /**
  * The one tactical battle (or the map editor's level, which derives from it). The shell makes it
  * for a map, loads the map, activates it and drives it: every rendered frame frameUpdate and

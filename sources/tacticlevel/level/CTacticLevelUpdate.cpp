@@ -45,6 +45,13 @@ const char* categoryName(int c)
 
 }  // namespace
 
+std::wstring TimerPanelText(float t)
+{
+    const int s = int(t + 0.4f);
+    const int seconds = s % 60;
+    return std::to_wstring(s / 60) + L":" + (seconds < 10 ? L"0" : L"") + std::to_wstring(seconds);
+}
+
 void CTacticLevel::update(float dt)
 {
     PROFILE_SCOPE("tl_update");
@@ -240,9 +247,7 @@ void CTacticLevel::updateTimerPanel()
         setTimerPanelTimer("");
         return;
     }
-    const int s = int(t + 0.4f);
-    const int seconds = s % 60;
-    const std::wstring text = std::to_wstring(s / 60) + L":" + (seconds < 10 ? L"0" : L"") + std::to_wstring(seconds);
+    const std::wstring text = TimerPanelText(t);
     if (gui_elements::GuiManager* gui = gui_elements::GuiManager::instance())
         if (gui_elements::GuiElement* element = gui->getElement("tl_timer_panel_text")) element->setCaption(text);
 }
