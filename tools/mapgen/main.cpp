@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BattleMap.h"
 #include "core/memory/MemoryBuffer.h"
 #include "platform/Files.h"
 #include "platform/gfx/DdsFile.h"
@@ -307,7 +308,10 @@ bool writeMap(const std::string& root)
     const std::string path = root + "TacticMaps/" + kMapName + "/" + kMapName + kLandscapeFileExtension;
     const bool ok = makeFolders(path) && writeLandscapeFile(land, path);
     if (!ok) std::fprintf(stderr, "genmap: cannot write %s\n", path.c_str());
-    return ok;
+    // The whole battle map on the same landscape: its data, description, units, camera, areas and picture.
+    BattleMapPlan plan;
+    plan.name = kMapName;
+    return ok && WriteBattleMap(land, plan, root + "TacticMaps/" + kMapName + "/");
 }
 
 /// Seeds of the world fuzz targets: TGA files of both depths and small landscape blocks naming "fuzzset.xml".

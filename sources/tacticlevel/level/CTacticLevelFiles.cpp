@@ -272,18 +272,17 @@ bool CTacticLevel::LoadGameFromXml(const std::string& path, std::wstring* error)
     } else {
         candidates = filesNamed(path);
     }
+    // Other files may share the description's name (a texture set of the map's name): the first with `All` counts.
     TiXmlDocument found;
     const TiXmlElement* all = nullptr;
+    std::string reason;
     for (std::vector<uint8_t>& bytes : candidates) {
         bytes.push_back(0);
         TiXmlDocument doc;
-        std::string reason;
-        const bool parsed = core::parseXml(doc, reinterpret_cast<const char*>(bytes.data()), &reason);
-        const TiXmlElement* root = parsed ? doc.FirstChildElement("All") : nullptr;
-        if (!root) {
-            setError(error, "IDS_LOAD_ERROR_LOAD_MAP");
-            logFiles("ERROR", "CTacticLevel::LoadGameFromXml: \"" + path + "\" is no map description" +
-                                  (reason.empty() ? std::string() : ": " + reason));
+        std::string why;
+        const bool parsed = core::parseXml(doc, reinterpret_cast<const char*>(bytes.data()), &why);
+        if (!parsed || !doc.FirstChildElement("All")) {
+            if (reason.empty()) reason = why.empty() ? "it has no element All" : why;
             continue;
         }
         found = doc;
@@ -291,7 +290,10 @@ bool CTacticLevel::LoadGameFromXml(const std::string& path, std::wstring* error)
         break;
     }
     if (!all) {
-        if (candidates.empty()) logFiles("ERROR", "CTacticLevel::LoadGameFromXml: there is no map description \"" + path + "\"");
+        if (candidates.empty())
+            logFiles("ERROR", "CTacticLevel::LoadGameFromXml: there is no map description \"" + path + "\"");
+        else
+            logFiles("ERROR", "CTacticLevel::LoadGameFromXml: \"" + path + "\" is no map description: " + reason);
         setError(error, "IDS_LOAD_ERROR_LOAD_MAP");
         return false;
     }

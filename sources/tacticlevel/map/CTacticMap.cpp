@@ -23,7 +23,6 @@
 namespace {
 
 constexpr int kTreesRenderList = 8;
-constexpr int kMiniMapRenderList = 16;
 
 void logMap(const char* level, const std::string& text)
 {
