@@ -62,6 +62,24 @@ public:
     }
     int gameMode() override { return app.GetGameMode(); }
     int levelType() override { return app.GetLevelType(); }
+    /// The current scene's camera answers every key the interface and the console left (its position in pixels).
+    void cameraKey(input_events::KeyEvent& event) override
+    {
+        CSceneManager* scene = app.GetCurrentSceneManager();
+        CGameCamera* camera = scene ? scene->getCamera() : nullptr;
+        if (!camera) return;
+        gui_elements::InputRecord record;
+        record.id = event.id;
+        record.x = event.position.x;
+        record.y = event.position.y;
+        record.modifiers = uint32_t(event.modifiers);
+        record.keyCode = event.keyCode;
+        record.time = int32_t(event.time);
+        KeyEvent key = gui_elements::makeKeyEvent(record, 0, 0);
+        key.consumed = event.consumed;
+        camera->onKeyEvent(key);
+        if (key.consumed) event.consumed = true;
+    }
 
     int flags() override { return app.flags; }
     void setFlag(int mask, bool on) override { app.setFlag(mask, on); }

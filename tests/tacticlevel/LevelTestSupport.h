@@ -87,8 +87,8 @@ public:
     bool modalOverlayActive() const override { return false; }
     int screenWidth() const override { return 800; }
     int screenHeight() const override { return 600; }
-    gfx::Device* device() const override { return nullptr; }
-    gfx::EffectDevice* effectDevice() const override { return nullptr; }
+    gfx::Device* device() const override { return deviceUsed; }
+    gfx::EffectDevice* effectDevice() const override { return effectsUsed; }
     void publishSceneManager(CSceneManager* scene) override { published = scene; }
     CSceneManager* publishedSceneManager() const override { return published; }
     AttrHolder gameParams() const override { return AttrHolder(); }
@@ -112,6 +112,8 @@ public:
     void placeCursorAtMouse() override {}
 
     CSceneManager* published = nullptr;
+    gfx::Device* deviceUsed = nullptr;
+    gfx::EffectDevice* effectsUsed = nullptr;
 };
 
 /** Sets a variable from text for the test's lifetime, then back. */

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BattleMap.h"
+#include "tacticlevel/level/GameSave.h"
 #include "core/memory/MemoryBuffer.h"
 #include "platform/Files.h"
 #include "platform/gfx/DdsFile.h"
@@ -336,17 +337,56 @@ bool writeSeeds(const std::string& folder)
     return ok;
 }
 
+/// Seeds of the tactical level's fuzz targets: a small whole map on "fuzzset.xml", as map data, map files and a game save.
+bool writeBattleSeeds(const std::string& folder)
+{
+    CLandscape land(nullptr);
+    land.Create(8, 8, 60.0f);
+    land.setSetName("fuzzset.xml");
+    land.SetHeightCircle(4, 4, 2, 66.0f);
+    land.BuildGeometry();
+    BattleMapPlan plan;
+    plan.name = "seed";
+    plan.houses = 2, plan.trees = 3, plan.miscs = 2, plan.squadsPerSide = 1, plan.unitsPerSquad = 2;
+    const std::string work = folder + "map_files/";
+    if (!makeFolders(work + "x") || !WriteBattleMap(land, plan, work)) return false;
+    bool ok = makeFolders(folder + "map_data/x") && makeFolders(folder + "game_save/x");
+    std::vector<uint8_t> mpa, description, units, camera;
+    ok &= plat::readFile(work + "seed.mpa", mpa) && plat::readFile(work + "seed.xml", description) &&
+          plat::readFile(work + "seed.units", units) && plat::readFile(work + "seed.camera", camera);
+    ok &= writeBytes(folder + "map_data/seed.mpa", mpa);
+    const std::string level = "<?xml version=\"1.0\" standalone=\"yes\" ?><root><object name=\"Level\">"
+                              "<string name=\"Format\" value=\"TacticLevelSave\"/><string name=\"BaseName\" value=\"seed\"/>"
+                              "<integer name=\"State\" value=\"2\"/></object></root>";
+    const std::string state = "<?xml version=\"1.0\" standalone=\"yes\" ?><root><object name=\"State\"/></root>";
+    ok &= writeBytes(folder + "game_save/seed.sav",
+                     gamesave::write({{"level", std::vector<uint8_t>(level.begin(), level.end())},
+                                      {"map", mpa},
+                                      {"description", description},
+                                      {"units", units},
+                                      {"camera", camera},
+                                      {"state", std::vector<uint8_t>(state.begin(), state.end())}}));
+    // The map's other files are not read by the targets.
+    for (const char* extra : {"seed.mpa", "seed.camera", "seed.arr", "seed_mm.tga"}) plat::deleteFile(work + extra);
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "battleseeds") == 0) {
+        std::string folder = argv[2];
+        if (folder.back() != '/') folder += '/';
+        return writeBattleSeeds(folder) ? 0 : 1;
+    }
     if (argc == 3 && std::strcmp(argv[1], "seeds") == 0) {
         std::string folder = argv[2];
         if (folder.back() != '/') folder += '/';
         return writeSeeds(folder) ? 0 : 1;
     }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: genmap DATA_FOLDER | genmap seeds FOLDER\n");
+        std::fprintf(stderr, "usage: genmap DATA_FOLDER | genmap seeds FOLDER | genmap battleseeds FOLDER\n");
         return 2;
     }
     std::string root = argv[1];
