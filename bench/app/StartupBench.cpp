@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,7 +28,7 @@ namespace {
 #endif
 
 /// A game root in a temporary folder without the start-up clip: the checkout's data, and a start-up
-/// script that ends the run after the first game step (the frame of that step is still drawn).
+/// script that ends a run without a main menu after its first game step.
 class BenchRoot {
 public:
     BenchRoot()
@@ -73,6 +74,8 @@ void BM_StartupToFirstFrame(benchmark::State& state)
     setenv("ALSOFT_DRIVERS", "null", 0);
     double firstFrame = 0.0;
     for (auto _ : state) {
+        std::error_code gone;
+        std::filesystem::remove("TovanLog.log", gone);  // the figure is read from this run's log only
         const pid_t child = fork();
         if (child == 0) {
             const int devnull = ::open("/dev/null", O_WRONLY);
@@ -81,8 +84,18 @@ void BM_StartupToFirstFrame(benchmark::State& state)
             execl(TARNVALE_GAME, TARNVALE_GAME, static_cast<char*>(nullptr));
             _exit(127);
         }
+        // The main menu waits for the player, so the run is closed (as the window's close does) once
+        // its first frame is in the log.
         int status = 0;
-        waitpid(child, &status, 0);
+        for (int waited = 0; waited < 60000; waited += 10) {
+            if (waitpid(child, &status, WNOHANG) == child) break;
+            if (BenchRoot::firstFrameMs() >= 0) {
+                kill(child, SIGTERM);
+                waitpid(child, &status, 0);
+                break;
+            }
+            usleep(10000);
+        }
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("the game did not run to a clean end");
             break;

@@ -1,5 +1,6 @@
 /** @file CBrenmoor.cpp The application object: construction, flags, pause and game speed, the start-mode rule. */
 #include "app/CBrenmoor.h"
+#include "app/FrontEndHooks.h"
 
 #include "app/AppCVars.h"
 #include "app/Engine.h"
@@ -175,10 +176,15 @@ void CBrenmoor::SetMissionInMenu(bool on)
 {
     if (on == levels.getMissionInMenu()) return;
     levels.setMissionInMenu(on);
-    // Showing the menu again with or without the live map belongs to the level switching.
+    // A visible menu is shown again over (or without) the live map.
+    if (IsMainMenuVisible()) ShowMainMenu(false);
 }
 
-bool CBrenmoor::IsMainMenuVisible() const { return false; }  // no main menu object exists yet
+bool CBrenmoor::IsMainMenuVisible() const
+{
+    const auto& hook = CurrentFrontEndHooks().isMainMenuVisible;
+    return hook && hook();
+}
 
 bool CBrenmoor::IsModalOverlayActive() const { return pauseAndSpeed.isModalOverlayActive(); }
 

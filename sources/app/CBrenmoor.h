@@ -142,6 +142,12 @@ public:
     void RequestQuit() { quitRequested = true; }
     bool IsQuitRequested() const { return quitRequested; }
 
+    /// The current player profile's options (the front end owns the profile), or null.
+    void SetActiveProfile(const ProfileOptions* profile) { activeProfile = profile; }
+    const ProfileOptions* GetActiveProfile() const { return activeProfile; }
+    /// The difficulty text the profile's "DifLevel" replaces.
+    std::string& DifficultyText() { return difficulty; }
+
     // Missions and campaigns.
     MissionList& Missions() { return missions; }
     const std::vector<std::unique_ptr<Mission>>& GetMissions() { return missions.getMissions(); }

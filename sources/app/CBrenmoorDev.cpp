@@ -1,5 +1,6 @@
 /** @file CBrenmoorDev.cpp The application object as the developer tools see it: the hosts of the hot keys and the automatic tests. */
 #include "app/CBrenmoorDev.h"
+#include "app/FrontEndHooks.h"
 
 #include "app/CBrenmoor.h"
 #include "app/Engine.h"
@@ -102,6 +103,8 @@ public:
     void escapeKey() override
     {
         if (MediaCenter* media = MediaCenter::getInstance(); media && media->isVideoPlaying()) media->stopVideo();
+        // The front end closes the credits over the main menu, or opens and closes the in-game menu.
+        if (const auto& hook = CurrentFrontEndHooks().escapeKey) hook(IsConsoleVisible());
     }
     void togglePause() override { app.setPause(!app.isPaused()); }
     void guiNudgeKey(input_events::KeyEvent& event) override { app.OnGuiNudgeKey(event); }

@@ -1,5 +1,6 @@
 /** @file CBrenmoorDisplay.cpp Display-mode changes with the levels' device objects around them, and screenshots. */
 #include "app/CBrenmoor.h"
+#include "app/FrontEndHooks.h"
 
 #include "app/Engine.h"
 #include "app/ShellCVars.h"
@@ -51,11 +52,15 @@ void CBrenmoor::SetDisplayMode(DisplayModeRequest request)
         request, IsMainMenuVisible(), activeProfile ? &storedMode : nullptr,
         application ? listedModesOf(*application) : std::vector<ListedDisplayMode>());
     if (plan.storeInProfile) {
-        // The profile options are read-only here; the replacement is logged so the player's file can follow.
-        std::ostream& log = OCC::LogStream::beginEntry("WARNING");
-        log << "CBrenmoor::SetDisplayMode: the profile's mode becomes \""
-            << plat::wideToUtf8(displaymodes::VideoModeText(plan.width, plan.height, plan.refreshRate)) << "\"";
-        OCC::LogStream::endl(log);
+        // The front end keeps the mode in the current profile; without one the replacement is only logged.
+        const std::wstring modeText = displaymodes::VideoModeText(plan.width, plan.height, plan.refreshRate);
+        if (const auto& hook = CurrentFrontEndHooks().storeVideoMode) {
+            hook(modeText);
+        } else {
+            std::ostream& log = OCC::LogStream::beginEntry("WARNING");
+            log << "CBrenmoor::SetDisplayMode: the profile's mode becomes \"" << plat::wideToUtf8(modeText) << "\"";
+            OCC::LogStream::endl(log);
+        }
     }
     if (application) {
         if (!plan.resetOnly) {

@@ -2,6 +2,7 @@
 #include "app/CBrenmoor.h"
 
 #include "app/Engine.h"
+#include "app/FrontEndHooks.h"
 #include "app/ShellCVars.h"
 #include "app/input/CDirectInput8.h"
 #include "app/input/MouseCursor.h"
@@ -85,6 +86,40 @@ public:
         if (CBrenmoor* app = CBrenmoor::getInstance()) app->setFlag(CBrenmoor::FLAG_HACK_HOTKEYS, on);
     }
     bool fadeInWanted() const override { return shellvars::fadeIn->getBool(); }
+    // The loading screen and the main menu object belong to the front end.
+    void showLoadingScreen(const std::string& textKey, int kind, const std::string& steps) override
+    {
+        if (const auto& hook = CurrentFrontEndHooks().showLoadingScreen) hook(textKey, kind, steps);
+    }
+    void loadingScreenNextStep(const std::string& textKey) override
+    {
+        if (const auto& hook = CurrentFrontEndHooks().loadingScreenNextStep) hook(textKey);
+    }
+    void hideLoadingScreen() override
+    {
+        if (const auto& hook = CurrentFrontEndHooks().hideLoadingScreen) hook();
+    }
+    void fadeIn() override
+    {
+        if (const auto& hook = CurrentFrontEndHooks().fadeIn) hook();
+    }
+    bool mainMenuExists() const override
+    {
+        const auto& hook = CurrentFrontEndHooks().mainMenuExists;
+        return hook && hook();
+    }
+    void showMainMenuObject() override
+    {
+        if (const auto& hook = CurrentFrontEndHooks().showMainMenuObject) hook();
+    }
+    void setMainMenuBackgroundShown(bool shown) override
+    {
+        if (const auto& hook = CurrentFrontEndHooks().setMainMenuBackgroundShown) hook(shown);
+    }
+    void openNextCampaignMission() override
+    {
+        if (const auto& hook = CurrentFrontEndHooks().openNextCampaignMission) hook();
+    }
     std::string mainMenuMapName() const override { return shellvars::g_mainMenuMap->getString(); }
 };
 

@@ -1,5 +1,6 @@
 /** @file CBrenmoorLoop.cpp The run loop, the frame update with its limiter and game steps, the frame render, the window's messages. */
 #include "app/CBrenmoor.h"
+#include "app/FrontEndHooks.h"
 
 #include "app/AppCVars.h"
 #include "app/CBrenmoorDev.h"
@@ -114,7 +115,7 @@ void dispatchMouseEvent(input_events::MouseEvent& event)
             return;
     }
 }
-/// The tactical level's per-frame and GUI update (the menus and indicators will follow).
+/// The tactical level's per-frame and GUI update, then the main menu's while it shows (the indicators will follow).
 void updateLevelFrame(float step)
 {
     const CBrenmoor* app = CBrenmoor::getInstance();
@@ -122,6 +123,8 @@ void updateLevelFrame(float step)
         level->frameUpdate(step);
         level->updateGUI(step);
     }
+    if (app && app->IsMainMenuVisible())
+        if (const auto& hook = CurrentFrontEndHooks().updateMainMenu) hook(step);
 }
 /// Whether the tactical level's deployment-area arrange mode runs (game steps then run even while paused).
 bool isArrangeModeOn()
@@ -309,6 +312,8 @@ bool CBrenmoor::Render()
 {
     CSceneManager* scene = nullptr;
     if (GetLevelType() == LEVEL_MENU || GetLevelType() == LEVEL_TACTIC || GetLevelType() == LEVEL_EDITOR) scene = GetCurrentSceneManager();
+    // The main menu over its picture has no scene behind it: it is an interface frame.
+    if (GetLevelType() == LEVEL_MENU && IsMainMenuVisible() && !levels.getMissionInMenu()) scene = nullptr;
     // Until a level brings a scene manager, the frame shows the interface alone.
     if (!scene) return RenderInterfaceFrame();
     scene->beginRender(true);

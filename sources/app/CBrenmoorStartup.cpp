@@ -10,6 +10,7 @@ extern "C" {
 #include "app/CBrenmoorDev.h"
 #include "app/dev/Console.h"
 #include "app/Engine.h"
+#include "app/FrontEndHooks.h"
 #include "app/ShellLog.h"
 #include "app/ScreenTextOnGui.h"
 #include "app/ui/InterfaceAll.h"
@@ -53,6 +54,8 @@ extern "C" {
 #include "world/particles/ParticleManager.h"
 #include "world/particles/ParticleScripts.h"
 
+#include <utility>
+
 namespace {
 
 constexpr const char* kGameParamsFile = "Data\\XmlFiles\\GameParams.xml";
@@ -95,10 +98,15 @@ int luaQuit(lua_State*)
 
 // --- steps whose subsystems are built elsewhere: each stays one empty hook until it lands ---
 
-/// Will create the `ProfileManager` over the profile folder ".\save".
-void createProfileManager() {}
-/// Will delete the `ProfileManager`.
-void deleteProfileManager() {}
+/// Runs a front-end hook when the front end installed one.
+template <class Hook, class... Args>
+void callFrontEnd(const Hook& hook, Args&&... args)
+{
+    if (hook) hook(std::forward<Args>(args)...);
+}
+/// The front end reads the profiles folder ".\save" (and deletes its records at shut-down).
+void createProfileManager() { callFrontEnd(CurrentFrontEndHooks().createProfileManager); }
+void deleteProfileManager() { callFrontEnd(CurrentFrontEndHooks().deleteProfileManager); }
 /// Writes the memory report "state of memory on start application"; a machine with little memory draws no grass.
 void logMemoryStatus()
 {
@@ -166,12 +174,11 @@ void loadMaterialsAndFonts()
 void loadOverlayScripts() {}
 /// Done by loadMaterialsAndFonts: the interface makes its main tool tip as it comes up.
 void createMainToolTip() {}
-/// Will create `CGameMenu`, `WinScreen` and `MainMenu` and hide the game menu.
-void createMenus() {}
-/// Will delete the game menu and the final screen.
-void deleteGameMenus() {}
-/// Will delete the `MainMenu`.
-void deleteMainMenu() {}
+/// The front end creates the in-game menu, the final screen and the main menu, and hides the game menu.
+void createMenus() { callFrontEnd(CurrentFrontEndHooks().createMenus); }
+/// The front end deletes the game menu and the final screen, then (step 7) the main menu.
+void deleteGameMenus() { callFrontEnd(CurrentFrontEndHooks().deleteGameMenus); }
+void deleteMainMenu() { callFrontEnd(CurrentFrontEndHooks().deleteMainMenu); }
 /// The overlay host the cursors draw through: their own overlay of the interface.
 CursorOverlayHost* cursorOverlayHost() { return &appui::cursorHost(); }
 /// Starts the menu's music with the profile's options (the main menu will take this over when it shows).
@@ -179,8 +186,8 @@ void startMusicOptions(MediaCenter& media, const AttrHolder& mediaConfig)
 {
     if (mediaConfig) PlayMusicList(media, mediaConfig, "BackgroundMusic.Tracks.Menu");
 }
-/// Will prepare the splash screen's quotes ("IDS_SPLASH_QUOTE_" 1, 2, ...).
-void prepareSplashQuotes() {}
+/// The loading screen counts its quotes ("IDS_SPLASH_QUOTE_" 1, 2, ...) and finds its pictures.
+void prepareSplashQuotes() { callFrontEnd(CurrentFrontEndHooks().prepareSplashQuotes); }
 /// Will create the `SaveLoadPanel`; deleteSaveLoadPanel deletes it with the `ScriptFunctions`.
 void createSaveLoadPanel() {}
 void deleteSaveLoadPanel() {}
@@ -224,8 +231,8 @@ void clearLandscape()
 }
 /// Will end every level (DoneLevels) and delete the strategic scene manager.
 void doneLevels() {}
-/// Will destroy the hyper-text message box.
-void destroyMessageBox() {}
+/// The front end closes every message box and destroys the hyper-text boxes.
+void destroyMessageBox() { callFrontEnd(CurrentFrontEndHooks().destroyMessageBox); }
 
 } // namespace
 
@@ -355,9 +362,12 @@ bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
     cursorFactory = std::make_unique<CMouseCursorFactory>(gameParams ? gameParams : AttrHolder::createObject("GameParams"),
                                                           cursorOverlayHost());
     initStep(34, "profile options");
+    // The front end makes the last selected profile current and applies its options; without one
+    // (or without a front end) the media configuration's defaults apply.
+    const bool profileApplied = CurrentFrontEndHooks().applyProfileOptions && CurrentFrontEndHooks().applyProfileOptions();
     static const DefaultProfile defaultProfile;
     const ProfileOptions* profile = activeProfile ? activeProfile : &defaultProfile;
-    if (mediaConfig) ApplyProfileSoundOptions(profile, mediaConfig, *mediaCenter, difficulty);
+    if (mediaConfig && !profileApplied) ApplyProfileSoundOptions(profile, mediaConfig, *mediaCenter, difficulty);
     startMusicOptions(*mediaCenter, mediaConfig);
     initStep(35, "splash quotes");
     prepareSplashQuotes();

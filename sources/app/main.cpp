@@ -4,6 +4,7 @@
 #include "app/StartupCommandLine.h"
 #include "core/diag/CrashHandler.h"
 #include "core/diag/LogStream.h"
+#include "frontend/FrontEnd.h"
 #include "tacticlevel/TacticLevelInstall.h"
 
 #include <memory>
@@ -18,6 +19,8 @@ int main(int argc, char** argv)
     // No dump and no message box: the report is written under the crash folder start-up creates.
     CrashHandler_Install("Crash\\Crash_", "crash", 0, 0, "", kCrashFatalErrorText);
 
+    // The front end sits above the shell: its hooks are in place before the start-up runs them.
+    InstallFrontEnd();
     int exitCode;
     if (app->AllGameInit(arguments)) {
         const int result = app->RunLoop(arguments.commandLine);

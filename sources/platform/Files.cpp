@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -103,6 +105,90 @@ bool createDirectory(std::string_view path)
     if (::mkdir(p.c_str(), 0755) == 0) return true;
     struct stat st;
     return errno == EEXIST && ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+MakeFolderResult createDirectoryExclusive(std::string_view path)
+{
+    const std::string p = nativePath(path);
+    if (::mkdir(p.c_str(), 0755) == 0) return MakeFolderResult::Created;
+    return errno == EEXIST ? MakeFolderResult::Exists : MakeFolderResult::Failed;
+}
+
+namespace {
+
+bool isPlainComponent(std::string_view name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+           name.find('\\') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+/// Removes the entry `name` of the open folder `dir`: a folder with its contents, anything else by unlink.
+bool removeEntryAt(int dir, const std::string& name, int depth)
+{
+    struct stat st;
+    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode)) return ::unlinkat(dir, name.c_str(), 0) == 0;
+    if (depth > 64) return false;
+    const int sub = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (sub < 0) return false;
+    DIR* d = ::fdopendir(sub);
+    if (!d) {
+        ::close(sub);
+        return false;
+    }
+    std::vector<std::string> names;
+    while (dirent* e = ::readdir(d)) {
+        const std::string n(e->d_name);
+        if (n != "." && n != "..") names.push_back(n);
+    }
+    bool ok = true;
+    for (const std::string& n : names) ok = removeEntryAt(::dirfd(d), n, depth + 1) && ok;
+    ::closedir(d);
+    return ::unlinkat(dir, name.c_str(), AT_REMOVEDIR) == 0 && ok;
+}
+
+std::string realFolder(const std::string& path)
+{
+    char buffer[PATH_MAX];
+    return ::realpath(path.empty() ? "." : path.c_str(), buffer) ? std::string(buffer) : std::string();
+}
+
+}  // namespace
+
+bool removeFolderInside(std::string_view root, std::string_view name)
+{
+    if (!isPlainComponent(name)) return false;
+    const int dir = ::open(nativePath(root).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return false;
+    const std::string native = nativePath(std::string(root) + "/" + std::string(name));
+    const std::string entry = native.substr(native.find_last_of('/') + 1);
+    const bool ok = removeEntryAt(dir, entry, 0);
+    ::close(dir);
+    return ok;
+}
+
+bool deleteFileInside(std::string_view root, std::string_view path)
+{
+    const std::string file = nativePath(path);
+    const size_t slash = file.find_last_of('/');
+    const std::string folder = realFolder(slash == std::string::npos ? std::string() : file.substr(0, slash));
+    const std::string top = realFolder(nativePath(root));
+    if (folder.empty() || top.empty()) return false;
+    if (folder != top && folder.compare(0, top.size() + 1, top + "/") != 0) return false;
+    struct stat st;
+    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return ::unlink(file.c_str()) == 0;
+}
+
+std::vector<std::string> listSubfolders(std::string_view path)
+{
+    std::vector<std::string> folders;
+    const std::string base = nativePath(path);
+    for (const std::string& name : listDirectory(path)) {
+        struct stat st;
+        if (::lstat((base + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) folders.push_back(name);
+    }
+    return folders;
 }
 
 bool copyFile(std::string_view from, std::string_view to, bool overwrite)

@@ -27,6 +27,23 @@ bool fileExists(std::string_view path);        ///< a regular file is there
 bool directoryExists(std::string_view path);   ///< a folder is there
 /** Creates one folder; true when it exists afterwards (an existing one is fine). */
 bool createDirectory(std::string_view path);
+/** What an exclusive folder creation found. */
+enum class MakeFolderResult { Created, Exists, Failed };
+/** Creates one folder only when nothing of that name is there; Exists for any entry of the name (a link too). */
+MakeFolderResult createDirectoryExclusive(std::string_view path);
+/**
+ * Deletes the folder `name` of the folder `root` with everything in it. `name` must be one plain
+ * component (no separator, not "." or ".."); links met on the way are removed themselves and never
+ * followed, so nothing outside root is touched. True when the entry is gone afterwards.
+ */
+bool removeFolderInside(std::string_view root, std::string_view name);
+/**
+ * Deletes the regular file at `path` only when its folder lies inside the folder `root` (links in the
+ * folders resolved) and the file itself is no link; false otherwise or when the deletion failed.
+ */
+bool deleteFileInside(std::string_view root, std::string_view path);
+/** The entries of a folder that are folders themselves (links to folders left out), sorted. */
+std::vector<std::string> listSubfolders(std::string_view path);
 /** Copies a file byte for byte; false when the source is missing or the copy failed. */
 bool copyFile(std::string_view from, std::string_view to, bool overwrite = true);
 /** Deletes a file; false when there was none or it could not be removed. */

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Runs the real game headless from a scratch game root: the start-up, a second of frames ended by the
-# start-up script, and the shut-down; then a bad command line, which must fail the start.
+# Runs the real game headless from a scratch game root: the start-up, the main menu's frames ended by a
+# close request (game steps, and so script timers, wait while the main menu shows), and the shut-down;
+# then a bad command line, which must fail the start.
 # Arguments: the game program, the checkout's data folder.
 set -eu
 game="$1"
@@ -8,7 +9,7 @@ data="$2"
 fail() { echo "FAILED: $*"; exit 1; }
 
 rm -rf run && mkdir -p run/data/LuaScripts && cd run
-# The checkout's data, except for a start-up script of our own that ends the run after 15 game steps.
+# The checkout's data, except for a start-up script of our own (its timer would end a run that shows no menu).
 for entry in "$data"/*; do
     [ "$(basename "$entry")" = LuaScripts ] || ln -s "$entry" "data/$(basename "$entry")"
 done
@@ -17,7 +18,7 @@ printf 'g_needSaveOldLogs 1\nno_such_variable 1\nw_tileSize 4\nwndModeScreen "tr
 printf 'an old log\n' > TovanLog.log
 
 status=0
-timeout 60 "$game" || status=$?
+timeout --preserve-status -s TERM 8 "$game" || status=$?
 [ "$status" -eq 0 ] || fail "the game ended with $status"
 # Every start-up step in its order, 1 to 46.
 init=$(awk -F'\t' '$4 ~ /^CBrenmoor::AllGameInit [0-9]+:/ { split($4, w, /[ :]/); printf "%s ", w[4] }' TovanLog.log)
@@ -29,6 +30,8 @@ steps=$(awk -F'\t' '$3 == "WARNING" && $4 ~ /^[0-9]+$/ { printf "%s ", $4 }' Tov
 [ "$steps" = "1 2 3 4 5 6 7 8 9 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 " ] || fail "shut-down steps: $steps"
 grep -q 'Engine::shutdown CoUninitialize' TovanLog.log || fail "no engine shut-down line"
 grep -q 'CBrenmoor::AllGameDone return true' TovanLog.log || fail "no closing shut-down line"
+# The front end came up: the profiles folder, and the question for the first profile's name.
+test -d save || fail "no profiles folder"
 if awk -F'\t' '$3 == "ERROR"' TovanLog.log | grep -q .; then
     awk -F'\t' '$3 == "ERROR"' TovanLog.log
     fail "the log holds errors"

@@ -72,7 +72,7 @@ public:
     bool isPaused = false;
     int experience = 0;
     std::map<std::string, bool> options;
-    std::vector<std::string> sounds, music, overlays;
+    std::vector<std::string> sounds, music, overlays, loadingSteps;
     std::string cursor;
 
     int gameMode() const override { return mode; }
@@ -99,6 +99,7 @@ public:
         return it == options.end() ? fallback : it->second;
     }
     int initialExperience() const override { return experience; }
+    void loadingScreenStep(const std::string& key) override { loadingSteps.push_back(key); }
     void playMusicList(const std::string& list) override { music.push_back(list); }
     std::string soundFxFile(const std::string& name) const override { return name + ".wav"; }
     void playSound(const std::string& file, float) override { sounds.push_back(file); }

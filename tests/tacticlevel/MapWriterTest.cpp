@@ -37,7 +37,9 @@ TEST_F(MapWriterTest, EveryFileTheWriterMakesIsReadAndSavedBackUnchanged)
     ASSERT_TRUE(level.load("written", nullptr));
     // (The landscape's water and the renderer report the data this folder lacks; the level reports nothing.)
     for (const auto& e : log.entries())
-        if (e.level != "MESSAGE") EXPECT_EQ(e.text.find("Tactic"), std::string::npos) << e.text;
+        if (e.level != "MESSAGE") {
+            EXPECT_EQ(e.text.find("Tactic"), std::string::npos) << e.text;
+        }
     EXPECT_EQ(level.getParts().houses->houseCount(), 6);
     EXPECT_EQ(level.getParts().trees->treeCount(), 40u);
     EXPECT_EQ(level.getParts().miscs->objectCount(), 5u);

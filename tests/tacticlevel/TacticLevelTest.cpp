@@ -37,7 +37,9 @@ TEST_F(TacticLevelTest, ConstructionMakesTheWorldAndTheTeardownLeavesNothingBehi
         LogCapture log;
         CTacticLevel& level = make("meadow.mpa");
         for (const auto& e : log.entries())
-        if (e.level != "MESSAGE") EXPECT_EQ(e.text.find("Tactic"), std::string::npos) << e.text;
+        if (e.level != "MESSAGE") {
+            EXPECT_EQ(e.text.find("Tactic"), std::string::npos) << e.text;
+        }
         EXPECT_EQ(CTacticLevel::getInstance(), &level);
         EXPECT_EQ(TacticHost::get(), &level);
         EXPECT_NE(CTacticMap::getInstance(), nullptr);

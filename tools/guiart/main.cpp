@@ -1,4 +1,4 @@
-/** @file main.cpp Draws the interface's textures (panels, frames, button states, scroll, check-box, text-box and progress parts) and the title picture: guiartwriter <data folder>. */
+/** @file main.cpp Draws the interface's textures (panels, frames, button states, scroll, check-box, text-box and progress parts) the title picture and the front end's pictures: guiartwriter <data folder>. */
 
 #include "platform/gfx/Image.h"
 
@@ -214,6 +214,73 @@ Canvas titlePicture()
     return c;
 }
 
+/// A landscape scene of the front end: a sky from `top` to `glow` over layered ridges and a water line.
+Canvas vista(int w, int h, Rgba top, Rgba glow, Rgba land, float seed, bool water)
+{
+    Canvas c(w, h);
+    const int horizon = h * 62 / 100;
+    auto ridge = [&](int x, float layer) {
+        const float u = float(x) / float(w);
+        return float(h) * (0.42f + 0.08f * layer) + float(h) * 0.05f * std::sin(u * (7.0f + layer * 3) + seed * (layer + 1)) +
+               float(h) * 0.025f * std::sin(u * (19.0f + layer) + seed * 2.0f);
+    };
+    c.fill(0, 0, w, h, [&](int x, int y) {
+        const float t = std::clamp(float(y) / float(horizon), 0.f, 1.f);
+        Rgba sky = mix(top, glow, std::pow(t, 1.8f));
+        for (int layer = 2; layer >= 0; --layer)
+            if (float(y) >= ridge(x, float(layer))) sky = mix(land, top, 0.18f * float(layer));
+        if (water && y >= horizon) {
+            const int mirrored = 2 * horizon - y;
+            Rgba above = mix(top, glow, std::pow(std::clamp(float(mirrored) / float(horizon), 0.f, 1.f), 1.8f));
+            for (int layer = 2; layer >= 0; --layer)
+                if (float(mirrored) >= ridge(x, float(layer))) above = mix(land, top, 0.18f * float(layer));
+            sky = mix(mix(above, top, 0.5f), glow, (y % 5 == 0) ? 0.15f : 0.0f);
+        }
+        return sky;
+    });
+    return c;
+}
+
+/// A gilt frame `edge` pixels wide inside the picture.
+void gildFrame(Canvas& c, int edge)
+{
+    const Rgba gilt{0.85f, 0.68f, 0.3f, 1};
+    for (int e = 0; e < edge; ++e) {
+        const Rgba f = mix(gilt, Rgba{0.3f, 0.2f, 0.05f, 1}, float(e) / float(edge));
+        c.fill(e, e, c.w - e, e + 1, [&](int, int) { return f; });
+        c.fill(e, c.h - e - 1, c.w - e, c.h - e, [&](int, int) { return f; });
+        c.fill(e, e, e + 1, c.h - e, [&](int, int) { return f; });
+        c.fill(c.w - e - 1, e, c.w - e, c.h - e, [&](int, int) { return f; });
+    }
+}
+
+Canvas mainMenuBack()
+{
+    Canvas c = vista(512, 384, {0.05f, 0.07f, 0.16f, 1}, {0.75f, 0.45f, 0.22f, 1}, {0.04f, 0.05f, 0.06f, 1}, 0.7f, true);
+    // A darker band where the menu's panel sits, so its buttons read well.
+    c.fill(176, 130, 336, 320, [&](int x, int y) { return mix(c.at(x, y), Rgba{0, 0, 0, 1}, 0.35f); });
+    gildFrame(c, 4);
+    return c;
+}
+
+Canvas loadingBack(int n)
+{
+    const Rgba tops[] = {{0.10f, 0.16f, 0.30f, 1}, {0.18f, 0.12f, 0.22f, 1}, {0.08f, 0.18f, 0.16f, 1}};
+    const Rgba glows[] = {{0.85f, 0.72f, 0.45f, 1}, {0.80f, 0.40f, 0.30f, 1}, {0.65f, 0.75f, 0.55f, 1}};
+    Canvas c = vista(256, 192, tops[n], glows[n], {0.06f, 0.07f, 0.05f, 1}, 1.3f + float(n) * 1.7f, n != 1);
+    gildFrame(c, 2);
+    return c;
+}
+
+Canvas finalPicture(int n)
+{
+    const Rgba tops[] = {{0.35f, 0.45f, 0.70f, 1}, {0.40f, 0.55f, 0.75f, 1}, {0.15f, 0.14f, 0.16f, 1}};
+    const Rgba glows[] = {{0.95f, 0.85f, 0.60f, 1}, {0.90f, 0.90f, 0.80f, 1}, {0.45f, 0.25f, 0.18f, 1}};
+    Canvas c = vista(256, 144, tops[n], glows[n], {0.10f, 0.16f, 0.08f, 1}, 2.1f + float(n), n != 2);
+    gildFrame(c, 2);
+    return c;
+}
+
 struct Picture {
     const char* name;
     Canvas (*draw)();
@@ -260,5 +327,24 @@ int main(int argc, char** argv)
     image.info.ImageFileFormat = gfx::IFF_DDS;
     image.levels.push_back(title.bgra());
     ok = writeGuiArtFile(folder / "title.dds", gfx::encodeDds(image)) && ok;
+    // The front end's pictures: the main menu's background, the loading screens (DDS, the names the
+    // loading screen counts) and the final screens of the two campaigns and of a defeat.
+    auto writeTga = [&](const std::string& name, const Canvas& c) {
+        const std::vector<uint8_t> pixels = c.bgra();
+        return writeGuiArtFile(folder / name, gfx::encodeTga(pixels.data(), uint32_t(c.w), uint32_t(c.h), true, true, true));
+    };
+    ok = writeTga("MainMenuBack.tga", mainMenuBack()) && ok;
+    for (int n = 0; n < 3; ++n) {
+        const Canvas back = loadingBack(n);
+        gfx::Image picture;
+        picture.info.Width = uint32_t(back.w);
+        picture.info.Height = uint32_t(back.h);
+        picture.info.Format = gfx::D3DFMT_A8R8G8B8;
+        picture.info.ImageFileFormat = gfx::IFF_DDS;
+        picture.levels.push_back(back.bgra());
+        ok = writeGuiArtFile(folder / ("LoadingBack" + std::to_string(n + 1) + ".dds"), gfx::encodeDds(picture)) && ok;
+    }
+    const char* finals[] = {"Winscreen_USSR.tga", "Winscreen_Allies.tga", "Winscreen_Defeat.tga"};
+    for (int n = 0; n < 3; ++n) ok = writeTga(finals[n], finalPicture(n)) && ok;
     return ok ? 0 : 1;
 }

@@ -94,6 +94,11 @@ std::vector<Effect> effects()
                             return std::clamp(level * 6.0 * gust->next(), -1.0, 1.0) * edge;
                         }});
     }
+    // The front end's sounds, last so the noise of the earlier ones stays as it was.
+    list.push_back({"gui/message_box1", 0.5, [](double t) {
+                        return 0.3 * (note(t, 0.0, 587.33, 0.25) + note(t, 0.12, 880.0, 0.35));
+                    }});
+    list.push_back({"gui/button_focus1", 0.05, [](double t) { return 0.3 * note(t, 0, 1320, 0.05); }});
     return list;
 }
 

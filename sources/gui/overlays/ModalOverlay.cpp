@@ -26,6 +26,12 @@ void CModalOverlay::registerButton(const std::string& elementName)
     m_buttons[elementName] = element;
 }
 
+void CModalOverlay::unregisterButtons()
+{
+    for (auto& [name, button] : m_buttons) button->ActionTarget::removeListener(this);
+    m_buttons.clear();
+}
+
 void CModalOverlay::targetDestroyed(EventTarget* target)
 {
     for (auto it = m_buttons.begin(); it != m_buttons.end();) {

@@ -32,9 +32,13 @@ public:
 
     /// Makes the element of that name a closing button (once; nothing when there is no such element).
     void registerButton(const std::string& elementName);
+    /// Forgets every closing button (the dialog stops listening to them).
+    void unregisterButtons();
     /// Centres the roots in an area of width × height pixels (negative: the viewport; zero: 1024 × 768).
     void centre(int width, int height);
     bool isVisible();
+    /// Whether showing centres the dialog in the viewport (a dialog placed by its owner turns it off).
+    void setCentreOnShow(bool on) { m_centre = on; }
     CDlgListener* getDialogListener() const { return m_listener; }
     const std::map<std::string, GuiElement*>& getButtons() const { return m_buttons; }
 

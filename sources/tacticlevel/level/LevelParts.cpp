@@ -5,6 +5,7 @@
 #include <tinyxml.h>
 
 #include "core/memory/MemoryBuffer.h"
+#include "tacticlevel/level/LevelShell.h"
 
 namespace {
 
@@ -157,6 +158,9 @@ void LevelMiscsPart::write(MemoryBuffer& out) const
     appendU32(out, uint32_t(m_records.size()));
     for (const auto& r : m_records) out.append(r.data(), uint32_t(r.size()));
 }
+
+void LevelLoadingPart::nextStep(const std::string& textKey) { LevelShell::current().loadingScreenStep(textKey); }
+void LevelLoadingPart::stageText(const std::string& textKey) { LevelShell::current().loadingScreenStage(textKey); }
 
 LevelParts::Makers& LevelParts::makers()
 {

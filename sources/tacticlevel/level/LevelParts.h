@@ -233,13 +233,13 @@ public:
     virtual void load(const AttrHolder& /*tree*/) {}
 };
 
-/** The loading screen. */
+/** The loading screen (the shell's, which the front end draws). */
 class LevelLoadingPart {
 public:
     virtual ~LevelLoadingPart() = default;
     virtual void show(int /*value*/) {}
-    virtual void nextStep(const std::string& /*textKey*/) {}
-    virtual void stageText(const std::string& /*textKey*/) {}
+    virtual void nextStep(const std::string& textKey);
+    virtual void stageText(const std::string& textKey);
 };
 
 /** The tactical mini-map. */

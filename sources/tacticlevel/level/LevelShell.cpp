@@ -4,6 +4,8 @@
 #include "app/AppCVars.h"
 #include "app/CBrenmoor.h"
 #include "app/Engine.h"
+#include "app/FrontEndHooks.h"
+#include "app/Missions.h"
 #include "app/ShellOverlays.h"
 #include "app/input/CDirectInput8.h"
 #include "app/input/MouseCursor.h"
@@ -68,7 +70,23 @@ CSceneManager* LevelShell::publishedSceneManager() const { return Engine::getSce
 
 AttrHolder LevelShell::gameParams() const { return app() ? app()->GetGameParamsTree() : AttrHolder(); }
 AttrHolder LevelShell::mediaConfig() const { return app() ? app()->GetMediaConfig() : AttrHolder(); }
-bool LevelShell::profileOption(const std::string&, bool defaultValue) const { return defaultValue; }
+bool LevelShell::profileOption(const std::string& name, bool defaultValue) const
+{
+    // The profile's options are booleans of its "UserData".
+    const AttrHolder options = CurrentProfileTree().getObjectAttribute("UserData", false);
+    const Attr::BoolPtr option = options.getBoolAttribute(name, false);
+    return option ? option->getValue() : defaultValue;
+}
+
+int LevelShell::initialExperience() const
+{
+    const Mission* mission = app() ? app()->GetMission(-1) : nullptr;
+    if (!mission) return 0;
+    const Attr::IntPtr xp = Attr::getIntByPath(CurrentProfileTree(), Attr::AttrPath("Missions." + mission->id + ".XPInit"), false);
+    return xp ? int(xp->getValue()) : 0;
+}
+
+void LevelShell::loadingScreenStep(const std::string& stageKey) { LoadingScreenNextStep(stageKey); }
 
 void LevelShell::playMusicList(const std::string& listPath)
 {

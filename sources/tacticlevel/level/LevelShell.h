@@ -60,8 +60,11 @@ public:
     /// A boolean option of the current player profile ("Fog", "Glow"), the default without one.
     virtual bool profileOption(const std::string& name, bool defaultValue) const;
     /// The experience the current mission starts with (the profile's "XPInit"), 0 without one.
-    virtual int initialExperience() const { return 0; }
+    virtual int initialExperience() const;
 
+    /// The loading screen: shown with a value, moved on a stage (the stage's text is not shown).
+    virtual void loadingScreenStep(const std::string& stageKey);
+    virtual void loadingScreenStage(const std::string& /*stageKey*/) {}
     /// The music plays the track list at that path of the media configuration.
     virtual void playMusicList(const std::string& listPath);
     /// The sound-effect file of a name ("SoundFX." + name), empty when unknown.

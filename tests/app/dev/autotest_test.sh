@@ -42,10 +42,11 @@ timeout 120 "$game" --testName all < /dev/null > lower.txt 2>&1 || status=$?
 [ "$status" -eq 0 ] || fail "an empty registry ended with $status"
 grep -q '^OK (0 tests\{0,1\})' ../AutoTests/all.log || fail "the lower-case name ran tests"
 
-# Without the developer start the test name is kept but nothing runs: the game plays and quits.
+# Without the developer start the test name is kept but nothing runs: the game opens its main menu (whose
+# script timers wait for the player) and shuts down when it is asked to close.
 rm config.own
 status=0
-timeout 120 "$game" --testName Plain < /dev/null > plain.txt 2>&1 || status=$?
+timeout --preserve-status -s TERM 8 "$game" --testName Plain < /dev/null > plain.txt 2>&1 || status=$?
 [ "$status" -eq 0 ] || fail "a normal start with a test name ended with $status"
 test ! -e ../AutoTests/Plain.log || fail "tests ran without the developer start"
 grep -Eq 'CBrenmoor::RunLoop: [0-9]+ frames drawn' TovanLog.log || fail "the game did not run its loop"

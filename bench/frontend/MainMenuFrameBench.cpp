@@ -1,0 +1,88 @@
+/** @file MainMenuFrameBench.cpp One frame of the main menu in the real game: its update and its drawing. */
+
+#include "app/AppCVars.h"
+#include "app/CBrenmoor.h"
+#include "core/config/CVar.h"
+#include "core/config/CoreCVars.h"
+#include "frontend/FrontEnd.h"
+#include "frontend/profiles/CurrentProfile.h"
+#include "platform/gfx/Device.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+#ifndef TARNVALE_DATA
+#error "TARNVALE_DATA names the checkout's data folder"
+#endif
+
+/// A game root in a temporary folder: the checkout's data, no start-up clip, one profile made at the start.
+class MenuRoot {
+public:
+    MenuRoot()
+    {
+        char pattern[] = "/tmp/tarnvale_menubench_XXXXXX";
+        m_previous = std::filesystem::current_path();
+        m_root = mkdtemp(pattern);
+        std::filesystem::create_directories(m_root / "data" / "LuaScripts");
+        for (const auto& entry : std::filesystem::directory_iterator(TARNVALE_DATA))
+            if (entry.path().filename() != "LuaScripts")
+                std::filesystem::create_directory_symlink(entry.path(), m_root / "data" / entry.path().filename());
+        std::ofstream(m_root / "data" / "LuaScripts" / "init_common.lua") << "\n";
+        std::ofstream(m_root / "config.cfg") << "wndModeScreen \"true\"\nstartUpVideo \"false\"\n";
+        std::filesystem::current_path(m_root);
+    }
+    ~MenuRoot()
+    {
+        std::filesystem::current_path(m_previous);
+        std::error_code ec;
+        std::filesystem::remove_all(m_root, ec);
+    }
+
+private:
+    std::filesystem::path m_previous, m_root;
+};
+
+double cpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
+
+// The main menu shown over its picture with a current profile: argument 0 the frame's update alone
+// (input, menu, no game steps while the menu shows), 1 with the render (the scene, the interface,
+// present). The counter cpu_ms_per_frame is the process's CPU time per frame.
+void BM_MainMenuFrame(benchmark::State& state)
+{
+    MenuRoot root;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    gfx::keepGLDriverLoaded();
+    InstallFrontEnd();
+    {
+        CBrenmoor app(L"Tarnvale");
+        if (!app.AllGameInit(StartupArguments{})) {
+            state.SkipWithError("no game window");
+            app.AllGameDone(0);
+            return;
+        }
+        SelectProfileByName(L"Bench");
+        cvars::d_grPerf->setFromText("true");
+        app.Update(1);  // serves the request to show the main menu
+        const bool render = state.range(0) != 0;
+        const double cpuStart = cpuSeconds();
+        for (auto _ : state) {
+            app.Update(1);
+            if (render) app.Render();
+        }
+        state.counters["cpu_ms_per_frame"] = (cpuSeconds() - cpuStart) * 1000.0 / double(state.iterations());
+        cvars::d_grPerf->setFromText("false");
+        app.AllGameDone(0);
+    }
+}
+BENCHMARK(BM_MainMenuFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,268 @@
+/** @file FrontEnd.cpp The front end's shell hooks and Lua globals. */
+#include "frontend/FrontEnd.h"
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+#include "app/CBrenmoor.h"
+#include "app/FrontEndHooks.h"
+#include "app/ShellCVars.h"
+#include "app/media/BackgroundMusic.h"
+#include "app/media/MediaCenter.h"
+#include "app/ui/InterfaceAll.h"
+#include "core/config/CVar.h"
+#include "core/text/ArgStringTable.h"
+#include "engine/script/ScriptManager.h"
+#include "frontend/FrontEndCVars.h"
+#include "frontend/dialogs/MsgBox.h"
+#include "frontend/dialogs/MsgBoxHT.h"
+#include "frontend/menus/GameMenu.h"
+#include "frontend/menus/MainMenu.h"
+#include "frontend/profiles/CurrentProfile.h"
+#include "frontend/profiles/ProfileManager.h"
+#include "frontend/screens/SplashScreen.h"
+#include "gui/GuiManager.h"
+#include "gui/hypertext/HyperTextGuiElement.h"
+#include "gui/hypertext/HyperTextWidgets.h"
+#include "platform/Text.h"
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<ProfileManager> g_profiles;
+std::unique_ptr<CGameMenu> g_gameMenu;
+std::unique_ptr<MainMenu> g_mainMenu;
+
+/// The box kind of a script's box-type word.
+int boxKindOf(const std::string& word)
+{
+    if (word == "mbtYesNo") return MSGBOX_YES_NO;
+    if (word == "mbtThreeButtons") return MSGBOX_THREE;
+    return MSGBOX_OK;
+}
+
+std::string optString(lua_State* L, int index)
+{
+    return lua_isstring(L, index) ? std::string(lua_tostring(L, index)) : std::string();
+}
+
+int luaShowMsgBox(lua_State* L)
+{
+    const char* text = luaL_checkstring(L, 1);
+    ShowMsgBox(plat::utf8ToWide(text), boxKindOf(optString(L, 2)), optString(L, 3));
+    return 0;
+}
+
+std::string tableString(lua_State* L, const char* key)
+{
+    lua_getfield(L, 1, key);
+    std::string value = lua_type(L, -1) == LUA_TSTRING ? std::string(lua_tostring(L, -1)) : std::string();
+    lua_pop(L, 1);
+    return value;
+}
+
+int luaShowMsgBoxHT(lua_State* L)
+{
+    if (!lua_istable(L, 1)) return 0;
+    const std::string ids = tableString(L, "ids");
+    if (ids.empty()) return 0;
+    // Lua strings are UTF-8 here, so the texts come as plain strings.
+    const std::wstring args = plat::utf8ToWide(tableString(L, "args"));
+    const std::wstring title = plat::utf8ToWide(tableString(L, "title"));
+    MsgBoxHT& boxes = GetMsgBoxHT();
+    boxes.show(L"", L"", 1, boxKindOf(tableString(L, "mbt")), title, tableString(L, "hndl"), "");
+    gui_elements::HyperTextGuiElement* hyper = boxes.getHyperText();
+    if (!hyper) return 0;
+    if (ArgStringTable* table = ArgStringTable::getInstance()) {
+        const ArgStringRecord& record = table->findRecord(ids);
+        FillHyperTextFromRecord(*hyper, record.markup, record.attributes, true, Colour(1, 1, 1, 1));
+    }
+    std::vector<std::wstring> tokens;
+    size_t start = 0;
+    while (start <= args.size()) {
+        const size_t bar = args.find(L'|', start);
+        const size_t end = bar == std::wstring::npos ? args.size() : bar;
+        if (end > start) tokens.push_back(args.substr(start, end - start));
+        if (bar == std::wstring::npos) break;
+        start = bar + 1;
+    }
+    if (tokens.size() % 2 == 0)
+        for (size_t i = 0; i + 1 < tokens.size(); i += 2) hyper->setWidgetText(plat::wideToUtf8(tokens[i]), tokens[i + 1], "", false);
+    hyper->updateLayout(true);
+    return 0;
+}
+
+int luaIsMsgBoxHTVisible(lua_State* L)
+{
+    lua_pushboolean(L, MsgBoxHT::getInstance() && MsgBoxHT::getInstance()->isVisible());
+    return 1;
+}
+
+int luaFlashTopMsgBoxHTButton(lua_State* L)
+{
+    const char* name = luaL_checkstring(L, 1);
+    const bool on = lua_toboolean(L, 2) != 0;
+    MsgBoxHT* boxes = MsgBoxHT::getInstance();
+    MsgBoxHT::Box* top = boxes && boxes->isVisible() ? boxes->getCurrentBox() : nullptr;
+    gui_elements::GuiManager* registry = gui_elements::GuiManager::instance();
+    if (top && registry)
+        if (gui_elements::GuiElement* button = registry->getElement(top->getElementName() + "/" + name))
+            button->setLighting(500, 0, "default_lighting_mat", on);
+    return 0;
+}
+
+int luaShowFinalScreen(lua_State* L)
+{
+    ShowFinalScreen(luaL_checkstring(L, 1));
+    return 0;
+}
+
+int luaResumeGameSounds(lua_State*)
+{
+    PauseGameSounds(false);
+    return 0;
+}
+
+/// One frame of the loading screen: it covers the whole screen, so the interface draws it in a frame of its own.
+void drawLoadingFrame(gui_elements::Overlay* overlay)
+{
+    if (CInterfaceAll* ui = CInterfaceAll::instance()) ui->RepaintWindows(nullptr, false, overlay);
+}
+
+void showLoadingScreen(const std::string&, int kind, const std::string& steps)
+{
+    if (MediaCenter* media = MediaCenter::getInstance(); media && media->mBackground) media->mBackground->stop();
+    CBrenmoor* app = CBrenmoor::getInstance();
+    if (shellvars::fadeIn->getBool() && app && app->GetCurrentSceneManager()) {
+        SplashScreen::startFade(-0.001f);
+        SplashScreen::show(kind, "");
+        SplashScreen::setProgress(0.0f);
+        SplashScreen::fade(true, -0.001f);
+    } else {
+        SplashScreen::show(kind, "");
+    }
+    SplashScreen::setSteps(steps);
+}
+
+void fadeToBlack()
+{
+    SplashScreen::startFade(0.001f);
+    SplashScreen::fade(true, 0.001f);
+}
+
+}  // namespace
+
+void CreateFrontEndProfiles(const char* folder) { g_profiles = std::make_unique<ProfileManager>(folder); }
+
+void DestroyFrontEndProfiles() { g_profiles.reset(); }
+
+void CreateFrontEndMenus()
+{
+    SplashScreen::setFrameDrawer(drawLoadingFrame);
+    g_gameMenu = std::make_unique<CGameMenu>();
+    if (!WinScreen::getInstance()) new WinScreen();
+    g_mainMenu = std::make_unique<MainMenu>();
+    g_gameMenu->showMenu(false);
+    RegisterFrontEndLuaGlobals();
+}
+
+void DestroyGameMenus()
+{
+    g_gameMenu.reset();
+    delete WinScreen::getInstance();
+}
+
+void DestroyMainMenu() { g_mainMenu.reset(); }
+
+void RegisterFrontEndLuaGlobals()
+{
+    ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
+    if (!scripts) return;
+    scripts->registerFunction("show_msg_box", luaShowMsgBox);
+    scripts->registerFunction("show_msg_box_ht", luaShowMsgBoxHT);
+    scripts->registerFunction("is_msg_box_ht_visible", luaIsMsgBoxHTVisible);
+    scripts->registerFunction("flash_top_msg_box_ht_button", luaFlashTopMsgBoxHTButton);
+    scripts->registerFunction("show_final_screen", luaShowFinalScreen);
+    scripts->registerFunction("resume_game_sounds", luaResumeGameSounds);
+    RegisterProfileLuaGlobals();
+}
+
+void FrontEndEscapeKey(bool consoleOpen)
+{
+    if (consoleOpen) return;
+    MainMenu* menu = MainMenu::getInstance();
+    if (menu && menu->isShown()) {
+        menu->closeCredits();
+        return;
+    }
+    CBrenmoor* app = CBrenmoor::getInstance();
+    CGameMenu* gameMenu = CGameMenu::getInstance();
+    if (!app || !gameMenu || !app->GetCurrentLevel() || MsgBoxOpen) return;
+    gameMenu->showMenu(!gameMenu->isVisible());
+}
+
+void InstallFrontEnd()
+{
+    FrontEndHooks hooks;
+    hooks.createProfileManager = [] { CreateFrontEndProfiles(".\\save"); };
+    hooks.deleteProfileManager = DestroyFrontEndProfiles;
+    hooks.createMenus = CreateFrontEndMenus;
+    hooks.deleteGameMenus = DestroyGameMenus;
+    hooks.deleteMainMenu = DestroyMainMenu;
+    hooks.applyProfileOptions = InitProfileOptions;
+    hooks.prepareSplashQuotes = SplashScreen::init;
+    hooks.destroyMessageBox = [] {
+        DestroyMsgBox();
+        DestroyMsgBoxHT();
+    };
+    hooks.mainMenuExists = [] { return MainMenu::getInstance() != nullptr; };
+    hooks.isMainMenuVisible = [] { return MainMenu::getInstance() && MainMenu::getInstance()->isShown(); };
+    hooks.showMainMenuObject = [] {
+        if (MainMenu* menu = MainMenu::getInstance()) menu->show(true, true, CurrentProfile() == nullptr);
+    };
+    hooks.setMainMenuBackgroundShown = [](bool on) {
+        if (MainMenu* menu = MainMenu::getInstance()) menu->setBackgroundShown(on);
+    };
+    hooks.openNextCampaignMission = [] {
+        if (MainMenu* menu = MainMenu::getInstance()) menu->showNextMission();
+    };
+    hooks.updateMainMenu = [](float) {
+        if (MainMenu* menu = MainMenu::getInstance()) menu->update();
+    };
+    hooks.escapeKey = FrontEndEscapeKey;
+    hooks.showLoadingScreen = showLoadingScreen;
+    hooks.loadingScreenNextStep = SplashScreen::nextStep;
+    hooks.setLoadingProgress = [](float value, bool add, bool allowFull) { SplashScreen::setProgress(value, add, allowFull); };
+    hooks.hideLoadingScreen = SplashScreen::hide;
+    hooks.fadeIn = fadeToBlack;
+    hooks.storeVideoMode = [](const std::wstring& text) {
+        if (UserProfile* profile = CurrentProfile()) profile->setVideoMode("", text);
+    };
+    hooks.currentProfileTree = [] {
+        UserProfile* profile = CurrentProfile();
+        return profile ? profile->getRoot() : AttrHolder();
+    };
+    hooks.saveCurrentProfile = [] {
+        UserProfile* profile = CurrentProfile();
+        return profile && profile->save();
+    };
+    hooks.levelByExperience = [](int experience) {
+        CBrenmoor* app = CBrenmoor::getInstance();
+        return GetLevelByExperience(app ? app->GetGameParamsTree() : AttrHolder(), experience);
+    };
+    hooks.showGameMenu = [](bool show) {
+        if (CGameMenu* menu = CGameMenu::getInstance()) menu->showMenu(show);
+    };
+    hooks.showFinalScreen = ShowFinalScreen;
+    hooks.showMsgBox = ShowMsgBox;
+    hooks.showMsgBoxHT = [](const std::wstring& text, const std::wstring& attributes, int templateKind, int buttonKind,
+                            const std::wstring& caption, const std::string& script, const std::string& captionKeys) {
+        MsgBoxHT& boxes = GetMsgBoxHT();
+        boxes.show(text, attributes, templateKind, buttonKind, caption, script, captionKeys);
+        return boxes.getHyperText();
+    };
+    InstallFrontEndHooks(std::move(hooks));
+}

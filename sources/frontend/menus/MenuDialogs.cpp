@@ -1,0 +1,175 @@
+/** @file MenuDialogs.cpp The campaign choice and the mission list: rows, locks, descriptions, difficulty and start. */
+#include "frontend/menus/MenuDialogs.h"
+
+#include "app/CBrenmoor.h"
+#include "core/text/StringTable.h"
+#include "frontend/FrontEndElements.h"
+#include "frontend/profiles/CurrentProfile.h"
+#include "frontend/profiles/UserProfile.h"
+#include "gui/GuiEvents.h"
+#include "gui/GuiManager.h"
+#include "gui/overlays/OverlayManager.h"
+#include "gui/widgets/ComboBoxGuiElement.h"
+#include "gui/widgets/ListBoxGuiElement.h"
+
+#include <algorithm>
+
+MainMenuCampaign::MainMenuCampaign() : gui_elements::CModalOverlay(false)
+{
+    for (const char* name : {"MainMenuButUSSRCampaign", "MainMenuButAlliesCampaign", "MainMenuButCancel"}) registerButton(name);
+}
+
+void MainMenuCampaign::actionPerformed(ActionEvent* event)
+{
+    if (!event) return;
+    if (event->command == "MainMenuButUSSRCampaign") campaign = "USSR";
+    if (event->command == "MainMenuButAlliesCampaign") campaign = "Allies";
+    CModalOverlay::actionPerformed(event);
+}
+
+gui_elements::Overlay* MainMenuCampaign::getOverlay() { return FrontEndOverlay("MainMenuCampaign"); }
+
+MainMenuMissions::MainMenuMissions() : gui_elements::CModalOverlay(false)
+{
+    registerButton("MainMenuBtnMissionStart");
+    registerButton("MainMenuBtnMissionCancel");
+    list = dynamic_cast<gui_elements::CListBoxGuiElement*>(FrontEndElement("MainMenuMissionsList"));
+    if (list) {
+        list->setMultipleSelection(false);
+        list->selectItem(0);
+        list->MouseTarget::addListener(static_cast<gui_elements::MouseListener*>(this));
+        list->ActionTarget::addListener(static_cast<gui_elements::ActionListener*>(this));
+    }
+    difficulty = dynamic_cast<gui_elements::CComboBoxGuiElement*>(FrontEndElement("MissionDifficultyCombo"));
+    if (difficulty) {
+        difficulty->clear();
+        for (const char* key : {"IDS_EASY_DIFF", "IDS_NORMAL_DIFF", "IDS_HARD_DIFF"}) difficulty->addItem(GetString(key));
+        difficulty->selectItem(1);
+    }
+    description = FrontEndElement("MainMenuMissionsDescription");
+    if (description) {
+        description->setCaption(L"");
+        description->show();
+    }
+}
+
+MainMenuMissions::~MainMenuMissions()
+{
+    if (gui_elements::Overlay* overlay = getOverlay(); overlay && overlay->isVisible()) overlay->hide();
+    // The list may be gone already at shut-down: the registry's listener bookkeeping then forgot us.
+    if (FrontEndElement("MainMenuMissionsList") == list && list) {
+        list->MouseTarget::removeListener(static_cast<gui_elements::MouseListener*>(this));
+        list->ActionTarget::removeListener(static_cast<gui_elements::ActionListener*>(this));
+    }
+}
+
+gui_elements::Overlay* MainMenuMissions::getOverlay() { return FrontEndOverlay("MainMenuMissions"); }
+
+void MainMenuMissions::show(gui_elements::CDlgListener* listener)
+{
+    fillList();
+    if (UserProfile* profile = CurrentProfile(); profile && difficulty) {
+        const int stored = profile->getInt("Difficulty", 1);
+        difficulty->selectItem(std::clamp(stored, 0, std::max(0, difficulty->getItemCount() - 1)));
+    }
+    CModalOverlay::show(listener, true);
+}
+
+void MainMenuMissions::fillList()
+{
+    if (!list) return;
+    list->clear();
+    rowMissions.clear();
+    descriptions.clear();
+    lastRow = -1;
+    lockedClick = false;
+    CBrenmoor* app = CBrenmoor::getInstance();
+    UserProfile* profile = CurrentProfile();
+    if (!app) return;
+    if (profile) {
+        profile->initMissions(app->Missions());
+        profile->getLastOpenMission(campaign);
+    }
+    int selection = 1;
+    const auto& missions = app->Missions().getMissions();
+    for (size_t i = 0; i < missions.size(); ++i) {
+        const Mission& mission = *missions[i];
+        if (mission.campaignName != campaign) continue;
+        const std::wstring title = GetRecordTitle(mission.id);
+        const bool open = profile && profile->isMissionOpen(mission.id);
+        if (open) {
+            const int row = list->addItem(title, -1, L"");
+            descriptions[title] = GetRecordText(mission.id);
+            if (mission.id == preselect) selection = row;
+        } else {
+            const std::wstring locked = GetString("IDS_MISSION_LOCKED");
+            const int row = list->addItem(title, -1, locked);
+            descriptions[title] = locked;
+            list->setItemColour(row, Colour(0.2f, 0.2f, 0.2f, 1.0f));
+            list->setItemUserData(row, kLockedRow);
+            if (mission.id == preselect) selection = row;
+        }
+        rowMissions.push_back(int(i));
+    }
+    selection = std::min(selection, list->getItemCount() - 1);
+    // A locked row cannot be the choice: the nearest open row before it, else the first open one.
+    if (selection >= 0 && list->getItemUserData(selection) == kLockedRow) {
+        int open = -1;
+        for (int row = 0; row < list->getItemCount(); ++row)
+            if (list->getItemUserData(row) != kLockedRow && (open < 0 || row < selection)) open = row;
+        if (open >= 0) selection = open;
+    }
+    list->selectItem(selection);
+    followSelection(nullptr);
+}
+
+int MainMenuMissions::getStartableMission() const
+{
+    if (!list) return -1;
+    const int row = list->getSelectedIndex();
+    if (row < 0 || size_t(row) >= rowMissions.size() || list->getItemUserData(row) == kLockedRow) return -1;
+    return rowMissions[size_t(row)];
+}
+
+void MainMenuMissions::followSelection(gui_elements::MouseEvent* event)
+{
+    if (event && !event->consumed && event->parameter == 2 && !lockedClick) {
+        close("MainMenuBtnMissionStart");
+        return;
+    }
+    if (!list) return;
+    const int row = list->getSelectedIndex();
+    if (row < 0 || size_t(row) >= rowMissions.size()) return;
+    if (list->getItemUserData(row) == kLockedRow) {
+        // A locked mission cannot be chosen: the last open choice stays.
+        if (lastRow >= 0) list->selectItem(lastRow);
+        lockedClick = true;
+        return;
+    }
+    if (description) description->setCaption(descriptions[list->getItemCaption(row)]);
+    if (CBrenmoor* app = CBrenmoor::getInstance()) app->Missions().currentMission = rowMissions[size_t(row)];
+    lastRow = row;
+    lockedClick = false;
+}
+
+void MainMenuMissions::mouseClicked(gui_elements::MouseEvent& event) { followSelection(&event); }
+
+void MainMenuMissions::actionPerformed(ActionEvent* event)
+{
+    if (!event) return;
+    if (list && event->source == static_cast<gui_elements::EventTarget*>(static_cast<gui_elements::ActionTarget*>(list))) {
+        followSelection(nullptr);
+        return;
+    }
+    CModalOverlay::actionPerformed(event);
+}
+
+void MainMenuMissions::close(const std::string& buttonName)
+{
+    preselect.clear();
+    if (UserProfile* profile = CurrentProfile(); profile && difficulty) profile->setInt("Difficulty", std::max(0, difficulty->getSelectedIndex()));
+    std::string name = buttonName;
+    // Only an open mission starts; otherwise the start closes the list like its cancel button.
+    if (name == "MainMenuBtnMissionStart" && getStartableMission() < 0) name = "MainMenuBtnMissionCancel";
+    CModalOverlay::close(name);
+}
