@@ -229,8 +229,12 @@ void clearLandscape()
 {
     if (CLandscape* landscape = CLandscape::getInstance()) landscape->clear();
 }
-/// Will end every level (DoneLevels) and delete the strategic scene manager.
-void doneLevels() {}
+/// Ends every level (DoneLevels), so a battle's landscape and scene go before the renderer does; the
+/// strategic scene manager goes in the step after.
+void doneLevels()
+{
+    if (CBrenmoor* app = CBrenmoor::getInstance()) app->DoneLevels();
+}
 /// The front end closes every message box and destroys the hyper-text boxes.
 void destroyMessageBox() { callFrontEnd(CurrentFrontEndHooks().destroyMessageBox); }
 

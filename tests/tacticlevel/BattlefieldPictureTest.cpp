@@ -13,7 +13,7 @@ namespace {
 
 TEST(BattlefieldPicture, TheFirstMapIsDrawnUnderTheBattleCamera)
 {
-    rendertest::RendererOnDevice r(320, 240);
+    rendertest::RendererOnDevice r(160, 120);
     if (!r) GTEST_SKIP() << "no OpenGL 3.3 core device";
     worldtest::linkDataFolder();
     rend::DemoRenderer renderer(rend::g_device, "data");
@@ -25,14 +25,14 @@ TEST(BattlefieldPicture, TheFirstMapIsDrawnUnderTheBattleCamera)
     installTacticCamera();
     std::vector<uint8_t> got;
     uint32_t w = 0, h = 0;
+    int fadedCentre = -1;
     {
         CTacticLevel level("meadow.mpa");
         ASSERT_TRUE(level.loadMap("meadow.mpa"));
         level.afterLoad();
         CSceneManager* scene = level.getSceneManager();
         levels::levelHooks().tacticLevelExists = [] { return true; };
-        scene->useFadeOutPostEffect(false);
-        for (int i = 0; i < 2; ++i) {
+        auto draw = [&] {
             // As the game does: the scene's step, the level's step and frame, then the frame drawn.
             scene->update(1.0f / 30);
             level.update(1.0f / 30);
@@ -41,13 +41,27 @@ TEST(BattlefieldPicture, TheFirstMapIsDrawnUnderTheBattleCamera)
             ASSERT_FALSE(scene->isFrameSkipped());
             scene->renderScene();
             scene->endRender();
-        }
-        ASSERT_TRUE(rend::g_device->readRenderTarget(got, w, h));
+            ASSERT_TRUE(rend::g_device->readRenderTarget(got, w, h));
+        };
+        // The start's fade-in: black at first, the battlefield once the set-up ran and the fade ended.
+        level.lockInputAfterFade();
+        draw();
+        ASSERT_EQ(w, 160u);
+        const uint8_t* c = &got[(size_t(h / 2) * w + w / 2) * 4];
+        fadedCentre = int(c[0]) + c[1] + c[2];
+        for (int frames = 0; level.isStartPending() && frames < 400; ++frames) draw();
+        EXPECT_FALSE(level.isStartPending());
+        draw();
+        EXPECT_EQ(scene->getPostEffect(), "AddGlow2");
         gfx::writePng("battlefield.png", w, h, got.data());
+        levels::levelHooks().tacticLevelExists = nullptr;
     }
-    ASSERT_EQ(w, 320u);
+    EXPECT_LT(fadedCentre, 10) << "the fade-in starts black";
     const uint8_t* centre = &got[(size_t(h / 2) * w + w / 2) * 4];
     EXPECT_GT(int(centre[0]) + centre[1] + centre[2], 60) << "the middle of the picture is black";
+    // Grass: green over red and blue.
+    EXPECT_GT(centre[1], centre[2]);
+    EXPECT_GT(centre[1], centre[0]);
 }
 
 }  // namespace

@@ -198,6 +198,11 @@ TEST_F(CameraTest, ResetViewGivesAValidViewAlsoWithTheDefaultLimits)
     leveltest::VariableScope limits(tlvars::tl_camLimit, "200 600 300");
     camera->resetView();
     EXPECT_NEAR(camera->getPosition().y, 300, 1e-2);
+    // Bounds away from the origin: still their middle.
+    camera->setBounds(Vector3(200, 0, -1000), Vector3(600, 0, -400));
+    camera->resetView();
+    EXPECT_NEAR(camera->getPosition().x, 400, 1e-2);
+    EXPECT_NEAR(camera->getPosition().z, -700, 1e-2);
     EXPECT_NEAR(camera->getDirection().y, -1.0f, 1e-4);
     EXPECT_TRUE(finite(camera->getRight()));
     EXPECT_NEAR(camera->getRight().length(), 1.0f, 1e-4);

@@ -246,7 +246,8 @@ void TLCamera::centreOn(const Vector3& q)
 
 void TLCamera::resetView()
 {
-    const Vector3 t((boundsMax.x - boundsMin.x) * 0.5f, 0.0f, (boundsMin.z - boundsMax.z) * 0.5f);
+    // The middle of the bounds (for bounds from x = 0 to z = 0 this is half their width and depth).
+    const Vector3 t((boundsMin.x + boundsMax.x) * 0.5f, 0.0f, (boundsMin.z + boundsMax.z) * 0.5f);
     const float delta = camLimit()[1] - camLimit()[2];
     const float beta = (rotLimit()[1] + 90.0f) * kDegree;
     lookFrom(Vector3(t.x, -delta * std::cos(beta), t.z - delta * std::sin(beta)), t, kUp, true);
