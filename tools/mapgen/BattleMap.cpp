@@ -115,13 +115,14 @@ Placed place(const CLandscape& land, const BattleMapPlan& plan)
         if (dryAndLevel(land, c, 1.2f) && farFrom(villages, c, area.width * 0.3f)) villages.push_back(c);
     }
     if (villages.empty()) villages.push_back(area.at(0.5f, 0.5f));
-    for (int tries = 0; int(out.houses.size()) < plan.houses && tries < plan.houses * 400; ++tries) {
+    for (int tries = 0; int(out.houses.size()) < plan.houses && tries < plan.houses * 1000; ++tries) {
         const Vector3& c = villages[size_t(tries) % villages.size()];
-        const float spread = 12.0f + float(out.houses.size()) * 0.8f;
+        // Villages grow outwards as they fill; a crowded map runs them into each other.
+        const float spread = 12.0f + float(out.houses.size()) * 0.8f + float(tries) * 0.01f;
         Vector3 p(c.x + rnd.range(-spread, spread), 0, c.z + rnd.range(-spread, spread));
         if (p.x < area.x0 + 10 || p.x > area.x0 + area.width - 10 || p.z > -area.z0 - 10 || p.z < -(area.z0 + area.depth) + 10)
             continue;
-        if (!dryAndLevel(land, p, 1.5f) || !farFrom(out.houses, p, 10.0f)) continue;
+        if (!dryAndLevel(land, p, 2.0f) || !farFrom(out.houses, p, 9.0f)) continue;
         p.y = groundAt(land, p);
         out.houses.push_back(p);
         out.houseTurns.push_back(float(rnd.next() % 4) * 1.5707963f);

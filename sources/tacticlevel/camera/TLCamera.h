@@ -8,6 +8,8 @@
 #include "core/maths/Vector.h"
 #include "render/camera/Camera.h"
 
+struct CVar;
+
 /**
  * What the battle camera asks of the game around it: the frame time, the screen, the developer
  * keys, the mouse position it keeps in range, the ground under the view. Every answer has a
