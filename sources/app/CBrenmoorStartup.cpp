@@ -11,6 +11,7 @@ extern "C" {
 #include "app/dev/Console.h"
 #include "app/Engine.h"
 #include "app/FrontEndHooks.h"
+#include "app/GameManagerHooks.h"
 #include "app/ShellLog.h"
 #include "app/ScreenTextOnGui.h"
 #include "app/ui/InterfaceAll.h"
@@ -116,16 +117,18 @@ void logMemoryStatus()
 std::unique_ptr<CScriptClasses> g_scriptClasses;
 
 /// Creates the particle effects' script classes (every scene manager made from now on uses the
-/// world's particle manager). Will also create `GunsManager`, `CNationsManager` ("Nations"),
+/// world's particle manager) and the managers the battle libraries hooked in (the nations manager
+/// of "Nations", and the others as their libraries add them). Will also create
 /// `ScriptTimerManager` and `GUIScriptManager`.
-void createGameManagers(const AttrHolder&)
+void createGameManagers(const AttrHolder& gameParams)
 {
     installWorldParticles();
     installWorldCameras();
     g_scriptClasses = std::make_unique<CScriptClasses>();
+    CreateHookedGameManagers(gameParams);
 }
-/// Will delete `CNationsManager` (the shut-down's first step).
-void deleteNationsManager() {}
+/// Deletes the hooked managers, `CNationsManager` among them (the shut-down's first step).
+void deleteNationsManager() { DestroyHookedGameManagers(); }
 /// The script classes go after the engine, with the script timers and the string table.
 void deleteScriptClasses() { g_scriptClasses.reset(); }
 /// Will start the debug pipe server thread: a private per-user socket, only from the game root's configuration.
