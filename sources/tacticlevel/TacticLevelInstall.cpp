@@ -10,6 +10,7 @@
 #include "render/levels/LevelSceneManagers.h"
 #include "tacticlevel/camera/TLCamera.h"
 #include "tacticlevel/level/CTacticLevel.h"
+#include "tacticlevel/level/ManagedParts.h"
 #include "tacticlevel/level/TacticCVars.h"
 
 namespace {
@@ -63,6 +64,7 @@ void InstallTacticLevel(CBrenmoor& app)
 {
     tlvars::registerTacticVariables();
     installTacticCamera();
+    InstallManagedLevelParts();
     levels::levelHooks().tacticLevelExists = [] { return CTacticLevel::getInstance() != nullptr; };
     app.SetLevelMakers([]() -> std::unique_ptr<GameLevel> { return std::make_unique<CTacticLevel>(""); }, nullptr);
     (void)s_supportUnitName;

@@ -211,8 +211,10 @@ CTacticLevel::~CTacticLevel()
     parts.miscs->clear();
     // 7. The trees render object leaves the scene.
     if (tacticMap) tacticMap->detachTrees(scene.get());
-    // 8.
+    // 8. The map's content; the unit and house managers go with it, before the scene and physics.
     clearMapContent();
+    parts.units.reset();
+    parts.houses.reset();
     // 10. The map, the physics and its materials, the mission entities, the flyer, the landscape, the path map, the areas.
     tacticMap.reset();
     materials.reset();
