@@ -183,7 +183,7 @@ TEST_F(CameraTest, KeysPanInNormalModeAndHomeWaitsForItsRepeatTime)
     EXPECT_NE(camera->getPosition(), moved);
 }
 
-TEST_F(CameraTest, ResetViewGivesAValidViewAlsoWithTheDefaultLimits)
+TEST_F(CameraTest, ResetViewLooksDownAtTheMiddleOfTheBoundsOnThePivotPlaneAlsoWithTheDefaultLimits)
 {
     camera->setBounds(Vector3(0, 0, -800), Vector3(800, 0, 0));
     // Defaults: the eye would fall on the target; the camera looks straight down from the minimum distance.
@@ -192,20 +192,31 @@ TEST_F(CameraTest, ResetViewGivesAValidViewAlsoWithTheDefaultLimits)
     EXPECT_TRUE(finite(camera->getDirection()));
     EXPECT_NEAR(camera->getDirection().y, -1.0f, 1e-4);
     EXPECT_NEAR(camera->getPosition().x, 400, 1e-2);
-    EXPECT_NEAR(camera->getPosition().y, 200, 1e-2);
+    EXPECT_NEAR(camera->getPosition().y, 500, 1e-2);
     EXPECT_NEAR(camera->getPosition().z, -400, 1e-2);
-    // With room above the pivot the eye stands that far straight above the middle.
+    Vector3 pivot;
+    ASSERT_TRUE(camera->getPivotPoint(pivot));
+    EXPECT_NEAR((pivot - Vector3(400, 300, -400)).length(), 0, 1e-2);
+    // Centring and zooming afterwards keep looking down at the pivot.
+    camera->centreOn(Vector3(600, 0, -200));
+    EXPECT_LT(camera->getDirection().y, -0.99f);
+    ASSERT_TRUE(camera->getPivotPoint(pivot));
+    EXPECT_NEAR(pivot.x, 600, 1e-2);
+    EXPECT_NEAR(pivot.z, -200, 1e-2);
+    camera->setDistance(200);
+    EXPECT_NEAR(camera->getPosition().y, 600, 1e-2);
+    // With room above the pivot the eye stands that far straight above it.
     leveltest::VariableScope limits(tlvars::tl_camLimit, "200 600 300");
     camera->resetView();
-    EXPECT_NEAR(camera->getPosition().y, 300, 1e-2);
+    EXPECT_NEAR(camera->getPosition().y, 600, 1e-2);
+    EXPECT_NEAR(camera->getDirection().y, -1.0f, 1e-4);
+    EXPECT_TRUE(finite(camera->getRight()));
+    EXPECT_NEAR(camera->getRight().length(), 1.0f, 1e-4);
     // Bounds away from the origin: still their middle.
     camera->setBounds(Vector3(200, 0, -1000), Vector3(600, 0, -400));
     camera->resetView();
     EXPECT_NEAR(camera->getPosition().x, 400, 1e-2);
     EXPECT_NEAR(camera->getPosition().z, -700, 1e-2);
-    EXPECT_NEAR(camera->getDirection().y, -1.0f, 1e-4);
-    EXPECT_TRUE(finite(camera->getRight()));
-    EXPECT_NEAR(camera->getRight().length(), 1.0f, 1e-4);
 }
 
 TEST_F(CameraTest, TheOrbitNeverComesWithinAFifthOfAHundredthRadianOfTheVertical)

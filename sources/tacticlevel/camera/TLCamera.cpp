@@ -246,11 +246,12 @@ void TLCamera::centreOn(const Vector3& q)
 
 void TLCamera::resetView()
 {
-    // The middle of the bounds (for bounds from x = 0 to z = 0 this is half their width and depth).
-    const Vector3 t((boundsMin.x + boundsMax.x) * 0.5f, 0.0f, (boundsMin.z + boundsMax.z) * 0.5f);
+    // The middle of the bounds (for bounds from x = 0 to z = 0 this is half their width and depth), on
+    // the pivot plane: every later turn and zoom works about the pivot the view then looks at.
+    const Vector3 t((boundsMin.x + boundsMax.x) * 0.5f, getPivotHeight(), (boundsMin.z + boundsMax.z) * 0.5f);
     const float delta = camLimit()[1] - camLimit()[2];
     const float beta = (rotLimit()[1] + 90.0f) * kDegree;
-    lookFrom(Vector3(t.x, -delta * std::cos(beta), t.z - delta * std::sin(beta)), t, kUp, true);
+    lookFrom(Vector3(t.x, t.y - delta * std::cos(beta), t.z - delta * std::sin(beta)), t, kUp, true);
 }
 
 void TLCamera::cycleMode()
