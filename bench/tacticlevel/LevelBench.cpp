@@ -13,8 +13,8 @@
 #include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/level/LevelShell.h"
 #include "tacticlevel/level/TacticCVars.h"
+#include "tacticlevel/map/MapDataFile.h"
 #include "world/Landscape.h"
-#include "world/LandscapeFile.h"
 
 namespace {
 
@@ -73,7 +73,12 @@ struct World {
         {
             CLandscape land(nullptr);
             why = "the first map's landscape could not be read";
-            if (!loadLandscapeFile(land, "Data\\TacticMaps\\Meadow\\Meadow.land")) return;
+            std::vector<uint8_t> file;
+            if (!VFS::readGameFile("Data\\TacticMaps\\Meadow\\Meadow.mpa", file)) return;
+            const std::vector<uint8_t> content = mapdata::unpack(file.data(), file.size());
+            size_t pos = 0;
+            const int version = mapdata::readVersion(content.data(), content.size(), pos);
+            if (!land.Load(content.data(), content.size(), pos, version, nullptr, 1.0f)) return;
             land.BuildGeometry();
             BattleMapPlan plan;
             plan.name = "crowded";
@@ -82,6 +87,8 @@ struct World {
             plan.miscs = 100;
             plan.squadsPerSide = 15;
             plan.unitsPerSquad = 10;
+            // Houses closer than a real map's, so two hundred fit on the first map.
+            plan.houseGap = 30.0f;
             why = "the map could not be written";
             if (!WriteBattleMap(land, plan, root + "/maps/")) return;
         }

@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "FuzzSet.h"
+#include "../world/FuzzTextureSet.h"
 #include "tacticlevel/level/LevelParts.h"
 #include "tacticlevel/map/CTacticMap.h"
 #include "world/Landscape.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzzing::writeTacticFuzzSet();
+    fuzzing::writeFuzzTextureSet();
     CLandscape land(nullptr);
     LevelTreesPart trees;
     LevelMiscsPart miscs;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "FuzzSet.h"
+#include "../world/FuzzTextureSet.h"
 #include "core/attr/AttrXml.h"
 #include "core/attr/XmlParsing.h"
 #include "tacticlevel/level/CTacticLevel.h"
@@ -14,7 +14,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzzing::writeTacticFuzzSet();
+    fuzzing::writeFuzzTextureSet();
     static const bool quiet = [] {
         tlvars::tl_crowsCount->setInt(0);
         return true;

@@ -45,11 +45,9 @@ class CBrenmoorDevHost : public devkeys::DevShellHost, public devtests::AutoTest
 public:
     explicit CBrenmoorDevHost(CBrenmoor& application) : app(application) {}
 
-    void guiKeyInput(input_events::KeyEvent& event) override
+    /// A key of the dev keys' input as the interface's input record (its character 0 where it has none).
+    static gui_elements::InputRecord inputRecord(const input_events::KeyEvent& event)
     {
-        gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
-        const CMyD3DApplication* window = Engine::getApplication();
-        if (!overlays || !window) return;
         gui_elements::InputRecord record;
         record.id = event.id;
         record.x = event.position.x;
@@ -58,6 +56,15 @@ public:
         record.keyCode = event.keyCode;
         record.character = event.character == input_events::kNoCharacter ? 0 : event.character;
         record.time = int32_t(event.time);
+        return record;
+    }
+
+    void guiKeyInput(input_events::KeyEvent& event) override
+    {
+        gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
+        const CMyD3DApplication* window = Engine::getApplication();
+        if (!overlays || !window) return;
+        const gui_elements::InputRecord record = inputRecord(event);
         if (gui_elements::dispatchInput(overlays->getDispatcher(), record, window->clientWidth, window->clientHeight))
             event.consumed = true;
     }
@@ -69,13 +76,8 @@ public:
         CSceneManager* scene = app.GetCurrentSceneManager();
         CGameCamera* camera = scene ? scene->getCamera() : nullptr;
         if (!camera) return;
-        gui_elements::InputRecord record;
-        record.id = event.id;
-        record.x = event.position.x;
-        record.y = event.position.y;
-        record.modifiers = uint32_t(event.modifiers);
-        record.keyCode = event.keyCode;
-        record.time = int32_t(event.time);
+        gui_elements::InputRecord record = inputRecord(event);
+        record.character = 0;
         KeyEvent key = gui_elements::makeKeyEvent(record, 0, 0);
         key.consumed = event.consumed;
         camera->onKeyEvent(key);

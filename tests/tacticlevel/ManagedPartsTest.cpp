@@ -201,7 +201,9 @@ TEST_F(ManagedPartsTest, ARunningBattleSavedAndLoadedKeepsItsUnitsHousesAndTimer
             EXPECT_NEAR((loadedHouses[i].position - savedHouses[i].position).length(), 0.0f, 1e-3f);
         }
         EXPECT_EQ(units().getSquad(0)->getPlayerId(), 1);
-        if (game) EXPECT_EQ(level->getStartTimer(), savedTimer);
+        if (game) {
+            EXPECT_EQ(level->getStartTimer(), savedTimer);
+        }
         // Nothing of the map goes missing (the renderer reports the shaders and textures this test has not).
         for (const char* missing : {"CHouseManager", "donn't find unit", "not create units", "cann't create unit", "CTactic"})
             EXPECT_FALSE(log.contains(missing, "ERROR")) << missing;

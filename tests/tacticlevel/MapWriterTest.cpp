@@ -17,17 +17,16 @@ TEST_F(MapWriterTest, EveryFileTheWriterMakesIsReadAndSavedBackUnchanged)
 {
     BattleMapPlan plan;
     plan.name = "written";
-    plan.houses = 6;
+    plan.houses = 2;
     plan.trees = 40;
     plan.miscs = 5;
     plan.squadsPerSide = 2;
     plan.unitsPerSquad = 4;
     {
-        // A level landscape of the test's own texture set, high enough that nothing stands in water.
+        // A flat landscape of the test's own texture set, high enough that nothing stands in water.
         CLandscape land(nullptr);
-        land.Create(60, 60, 70.0f);
+        land.Create(130, 130, 70.0f);
         land.setSetName(set);
-        land.RaiseCircle(land.cellColumns() / 2, land.cellRows() / 2, 10, 6.0f);
         land.BuildGeometry();
         ASSERT_TRUE(WriteBattleMap(land, plan, dir.path + "/"));
     }
@@ -40,7 +39,7 @@ TEST_F(MapWriterTest, EveryFileTheWriterMakesIsReadAndSavedBackUnchanged)
         if (e.level != "MESSAGE") {
             EXPECT_EQ(e.text.find("Tactic"), std::string::npos) << e.text;
         }
-    EXPECT_EQ(level.getParts().houses->houseCount(), 6);
+    EXPECT_EQ(level.getParts().houses->houseCount(), 2);
     EXPECT_EQ(level.getParts().trees->treeCount(), 40u);
     EXPECT_EQ(level.getParts().miscs->objectCount(), 5u);
     EXPECT_EQ(level.getParts().units->squadCount(0), 2);

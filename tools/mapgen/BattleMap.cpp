@@ -23,6 +23,9 @@ namespace {
 
 constexpr float kWaterLevel = 50.0f;
 constexpr float kShore = 54.0f;
+// The world has 12.5 units a metre: soldiers stand two metres apart.
+constexpr float kSoldierGap = 25.0f;
+constexpr float kLevelStep = 5.0f;  ///< the most the ground may rise over forty units where a village starts
 const char* const kHouseTypes[] = {"barn", "cottage"};
 constexpr const char* kSquadTemplate = "rifleman";
 
@@ -53,12 +56,12 @@ Area playArea(const CLandscape& land)
 
 float groundAt(const CLandscape& land, const Vector3& p) { return land.GetHeight(p); }
 
-/// Dry ground whose height changes by less than `step` over four units each way.
+/// Dry ground whose height changes by less than `step` over forty units each way (a house's half width).
 bool dryAndLevel(const CLandscape& land, const Vector3& p, float step)
 {
     const float h = groundAt(land, p);
     if (h < kShore) return false;
-    for (const Vector3 d : {Vector3(4, 0, 0), Vector3(-4, 0, 0), Vector3(0, 0, 4), Vector3(0, 0, -4)})
+    for (const Vector3 d : {Vector3(40, 0, 0), Vector3(-40, 0, 0), Vector3(0, 0, 40), Vector3(0, 0, -40)})
         if (std::fabs(groundAt(land, p + d) - h) > step) return false;
     return true;
 }
@@ -108,21 +111,24 @@ Placed place(const CLandscape& land, const BattleMapPlan& plan)
     Random rnd{plan.seed};
     const Area area = playArea(land);
     Placed out;
+    const float kHouseGap = plan.houseGap;
     // Villages: a centre on dry level ground, houses around it at least ten units apart.
     std::vector<Vector3> villages;
     for (int tries = 0; villages.size() < 3 && tries < 2000; ++tries) {
         Vector3 c = area.at(rnd.range(0.15f, 0.85f), rnd.range(0.15f, 0.85f));
-        if (dryAndLevel(land, c, 1.2f) && farFrom(villages, c, area.width * 0.3f)) villages.push_back(c);
+        if (dryAndLevel(land, c, kLevelStep) && farFrom(villages, c, area.width * 0.3f)) villages.push_back(c);
     }
     if (villages.empty()) villages.push_back(area.at(0.5f, 0.5f));
     for (int tries = 0; int(out.houses.size()) < plan.houses && tries < plan.houses * 1000; ++tries) {
         const Vector3& c = villages[size_t(tries) % villages.size()];
         // Villages grow outwards as they fill; a crowded map runs them into each other.
-        const float spread = 12.0f + float(out.houses.size()) * 0.8f + float(tries) * 0.01f;
+        const float spread = kHouseGap * (1.0f + float(out.houses.size()) * 0.15f) + float(tries) * 0.05f;
         Vector3 p(c.x + rnd.range(-spread, spread), 0, c.z + rnd.range(-spread, spread));
-        if (p.x < area.x0 + 10 || p.x > area.x0 + area.width - 10 || p.z > -area.z0 - 10 || p.z < -(area.z0 + area.depth) + 10)
+        const float margin = kHouseGap * 0.5f;
+        if (p.x < area.x0 + margin || p.x > area.x0 + area.width - margin || p.z > -area.z0 - margin ||
+            p.z < -(area.z0 + area.depth) + margin)
             continue;
-        if (!dryAndLevel(land, p, 2.0f) || !farFrom(out.houses, p, 9.0f)) continue;
+        if (!dryAndLevel(land, p, kLevelStep * 2) || !farFrom(out.houses, p, kHouseGap)) continue;
         p.y = groundAt(land, p);
         out.houses.push_back(p);
         out.houseTurns.push_back(float(rnd.next() % 4) * 1.5707963f);
@@ -135,14 +141,14 @@ Placed place(const CLandscape& land, const BattleMapPlan& plan)
         const float r = area.width * 0.16f * std::sqrt(rnd.unit()), a = rnd.range(0, 6.2831853f);
         Vector3 p(c.x + r * std::cos(a), 0, c.z + r * std::sin(a));
         if (p.x < area.x0 || p.x > area.x0 + area.width || p.z > -area.z0 || p.z < -(area.z0 + area.depth)) continue;
-        if (groundAt(land, p) < kShore || !farFrom(out.houses, p, 7.0f)) continue;
+        if (groundAt(land, p) < kShore || !farFrom(out.houses, p, kHouseGap * 0.7f)) continue;
         p.y = groundAt(land, p);
         out.trees.push_back(p);
     }
     for (int i = 0; i < plan.miscs && !out.houses.empty(); ++i) {
         const Vector3& h = out.houses[size_t(i) % out.houses.size()];
-        Vector3 p(h.x + rnd.range(-6, 6), 0, h.z + rnd.range(-6, 6));
-        if (!farFrom(out.houses, p, 4.0f)) p = Vector3(h.x + 5, 0, h.z + 5);
+        Vector3 p(h.x + rnd.range(-kHouseGap, kHouseGap) * 0.6f, 0, h.z + rnd.range(-kHouseGap, kHouseGap) * 0.6f);
+        if (!farFrom(out.houses, p, kHouseGap * 0.5f)) p = Vector3(h.x + kHouseGap * 0.5f, 0, h.z + kHouseGap * 0.5f);
         p.y = groundAt(land, p);
         out.miscs.push_back(p);
     }
@@ -150,12 +156,13 @@ Placed place(const CLandscape& land, const BattleMapPlan& plan)
     const Vector3 bases[2] = {area.at(0.22f, 0.2f), area.at(0.78f, 0.78f)};
     for (int side = 0; side < 2; ++side)
         for (int s = 0; s < plan.squadsPerSide; ++s) {
-            Vector3 centre = bases[side] + Vector3(float(s % 3) * 14.0f - 14.0f, 0, float(s / 3) * 14.0f * (side ? 1 : -1));
+            const float squadGap = kSoldierGap * 6.0f;
+            Vector3 centre = bases[side] + Vector3(float(s % 3) * squadGap - squadGap, 0, float(s / 3) * squadGap * (side ? 1 : -1));
             for (int tries = 0; tries < 40 && groundAt(land, centre) < kShore; ++tries)
-                centre = centre + Vector3(side ? -6.0f : 6.0f, 0, side ? 6.0f : -6.0f);
+                centre = centre + Vector3(side ? -kSoldierGap : kSoldierGap, 0, side ? kSoldierGap : -kSoldierGap);
             std::vector<Vector3> units;
             for (int u = 0; u < plan.unitsPerSquad; ++u)
-                units.push_back(centre + Vector3(float(u % 4) * 2.0f - 3.0f, 0, float(u / 4) * 2.0f - 1.0f));
+                units.push_back(centre + Vector3((float(u % 4) - 1.5f) * kSoldierGap, 0, (float(u / 4) - 0.5f) * kSoldierGap));
             out.squads[side].push_back(units);
         }
     return out;
@@ -323,9 +330,9 @@ bool writeAreas(const CLandscape& land, const Placed& placed, const std::string&
         Vector3 centre;
         float radius;
     } list[] = {
-        {"defend_1", "defend", placed.squads[0].empty() ? playArea(land).at(0.25f, 0.25f) : placed.squads[0].front().front(), 12},
-        {"attack_1", "attack", placed.squads[1].empty() ? playArea(land).at(0.75f, 0.75f) : placed.squads[1].front().front(), 12},
-        {"key_centre", "key_point", playArea(land).at(0.5f, 0.5f), 8},
+        {"defend_1", "defend", placed.squads[0].empty() ? playArea(land).at(0.25f, 0.25f) : placed.squads[0].front().front(), 80},
+        {"attack_1", "attack", placed.squads[1].empty() ? playArea(land).at(0.75f, 0.75f) : placed.squads[1].front().front(), 80},
+        {"key_centre", "key_point", playArea(land).at(0.5f, 0.5f), 40},
     };
     for (const auto& a : list) {
         const AttrHolder area = areas.getObjectAttribute(a.name, true);

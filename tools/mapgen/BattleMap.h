@@ -15,6 +15,8 @@ struct BattleMapPlan {
     int squadsPerSide = 3;
     int unitsPerSquad = 8;
     uint32_t seed = 46;
+    /// The least distance between houses in world units (12.5 a metre; a house is about 100 across).
+    float houseGap = 130.0f;
 };
 
 /**

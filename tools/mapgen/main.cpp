@@ -22,6 +22,7 @@ namespace {
 
 constexpr const char* kMapName = "Meadow";
 constexpr int kPlaySide = 100;         ///< vertices; the grid becomes 257 with its margin
+constexpr int kBattleSide = 390;       ///< the battle map's play area; its grid becomes 513
 constexpr int kTileImageSide = 128;    ///< the tile images; the atlas scales them to its tile size
 
 // --- deterministic noise ---------------------------------------------------------------------------
@@ -294,10 +295,10 @@ void paintCells(CLandscape& land)
         }
 }
 
-bool writeMap(const std::string& root)
+/// A landscape of the first map's terrain over a play area of that many cells a side, built.
+void buildLand(CLandscape& land, int playSide)
 {
-    CLandscape land(nullptr);
-    land.Create(kPlaySide, kPlaySide, 60.0f);
+    land.Create(playSide, playSide, 60.0f);
     land.setSetName(std::string("Data\\LandTextures\\") + kMapName + ".xml");
     const int side = land.heights().width();
     std::vector<float> heights(size_t(side) * side);
@@ -306,10 +307,21 @@ bool writeMap(const std::string& root)
     land.SetHeights(heights);
     paintCells(land);
     land.BuildGeometry();
-    const std::string path = root + "TacticMaps/" + kMapName + "/" + kMapName + kLandscapeFileExtension;
-    const bool ok = makeFolders(path) && writeLandscapeFile(land, path);
-    if (!ok) std::fprintf(stderr, "genmap: cannot write %s\n", path.c_str());
-    // The whole battle map on the same landscape: its data, description, units, camera, areas and picture.
+}
+
+bool writeMap(const std::string& root)
+{
+    bool ok = true;
+    {
+        CLandscape land(nullptr);
+        buildLand(land, kPlaySide);
+        const std::string path = root + "TacticMaps/" + kMapName + "/" + kMapName + kLandscapeFileExtension;
+        ok = makeFolders(path) && writeLandscapeFile(land, path);
+        if (!ok) std::fprintf(stderr, "genmap: cannot write %s\n", path.c_str());
+    }
+    // The battle map: the same terrain over a play area large enough for its villages, woods and squads.
+    CLandscape land(nullptr);
+    buildLand(land, kBattleSide);
     BattleMapPlan plan;
     plan.name = kMapName;
     return ok && WriteBattleMap(land, plan, root + "TacticMaps/" + kMapName + "/");

@@ -456,9 +456,8 @@ bool CTacticLevel::load(const std::string& path, std::wstring* error)
     if (petty) petty->clear();
     if (scene) scene->destroyParticleSystems(true);
 
-    const bool mapLoaded = source && source->mapData
-                               ? tacticMap->loadBytes(mapData, source->mapData->data(), source->mapData->size())
-                               : tacticMap->load(mapData);
+    const bool mapLoaded = source && source->mapContent ? tacticMap->loadContent(mapData, *source->mapContent)
+                                                        : tacticMap->load(mapData);
     if (!mapLoaded) {
         logFiles("ERROR", "CTacticLevel::load: the map data \"" + mapData + "\" cannot be read");
         setError(error, "IDS_LOAD_ERROR_LOAD_MAP");

@@ -293,7 +293,7 @@ bool CTacticLevel::loadGame(const std::string& path, std::wstring* error)
     if (!inflated || !textureSetName(content, setName)) return refuse("holds damaged map data");
     if (!VFS::readGameFile(setName, setBytes)) return refuse("needs the land textures \"" + setName + "\", which are missing");
 
-    MapSource mapSource{&mapSection->bytes, &description, &unitsTree};
+    MapSource mapSource{&content, &description, &unitsTree};
     source = &mapSource;
     const bool loaded = load(base, error);
     source = nullptr;

@@ -12,7 +12,7 @@
  * loader takes its file from here when it is given and reads the file by name otherwise.
  */
 struct MapSource {
-    const std::vector<uint8_t>* mapData = nullptr;  ///< the ".mpa" file
+    const std::vector<uint8_t>* mapContent = nullptr;  ///< the ".mpa" file's content, unpacked
     const std::string* description = nullptr;       ///< the ".xml" text
     const AttrHolder* units = nullptr;              ///< the ".units" tree
 };

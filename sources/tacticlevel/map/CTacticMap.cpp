@@ -88,8 +88,12 @@ bool CTacticMap::load(const std::string& path)
 
 bool CTacticMap::loadBytes(const std::string& name, const uint8_t* file, size_t size)
 {
+    return loadContent(name, mapdata::unpack(file, size));
+}
+
+bool CTacticMap::loadContent(const std::string& name, const std::vector<uint8_t>& content)
+{
     if (parts.path) parts.path->resetZones(false);
-    const std::vector<uint8_t> content = mapdata::unpack(file, size);
     const LevelShell& shell = LevelShell::current();
     stage(shell.levelType() == 1 ? "IDS_SS_PROGRESS_LOAD_MAIN_MENU" : "IDS_SS_PROGRESS_LOAD_TACTIC_MAP");
     if (!readContent(name, content)) return false;
@@ -148,27 +152,28 @@ void CTacticMap::prepareScene()
 bool CTacticMap::saveBytes(std::vector<uint8_t>& file) const
 {
     if (!landscape) return false;
-    MemoryBuffer buffer(10u << 20);
+    // One buffer for the whole content: the landscape's block runs to tens of megabytes.
+    MemoryBuffer content(10u << 20);
     const uint8_t version = mapdata::kVersion;
-    buffer.append(&version, 1);
-    const uint32_t blockStart = buffer.size();
-    landscape->Save(buffer);
-    std::vector<uint8_t> content(buffer.data(), buffer.data() + buffer.size());
-    mapdata::appendFiller(content, mapdata::fillerCount(content.data(), content.size(), blockStart));
-    MemoryBuffer sections;
+    content.append(&version, 1);
+    const uint32_t blockStart = content.size();
+    landscape->Save(content);
+    const uint64_t filler = mapdata::fillerCount(content.data(), content.size(), blockStart);
+    const std::vector<uint8_t> zeros(size_t(std::min<uint64_t>(filler, 1u << 20)) * 2, 0);
+    for (uint64_t left = filler; left > 0;) {
+        const uint64_t n = std::min<uint64_t>(left, zeros.size() / 2);
+        content.append(zeros.data(), uint32_t(n * 2));
+        left -= n;
+    }
+    const uint8_t none[4] = {};
     if (parts.trees)
-        parts.trees->write(sections);
-    else {
-        const uint8_t none[4] = {};
-        sections.append(none, 4);
-    }
+        parts.trees->write(content);
+    else
+        content.append(none, 4);
     if (parts.miscs)
-        parts.miscs->write(sections);
-    else {
-        const uint8_t none[4] = {};
-        sections.append(none, 4);
-    }
-    content.insert(content.end(), sections.data(), sections.data() + sections.size());
+        parts.miscs->write(content);
+    else
+        content.append(none, 4);
     return mapdata::pack(content.data(), content.size(), file);
 }
 

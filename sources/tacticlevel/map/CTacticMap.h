@@ -85,6 +85,8 @@ public:
     bool load(const std::string& path);
     /// Reads map data handed over as bytes (a game save carries them); `name` labels the map.
     bool loadBytes(const std::string& name, const uint8_t* file, size_t size);
+    /// The same from the file's content, already unpacked.
+    bool loadContent(const std::string& name, const std::vector<uint8_t>& content);
     /// Writes the map data file `g_pathToMaps` + name (the last name when empty); false when it cannot.
     bool save(const std::string& name);
     /// The file bytes a save writes.

@@ -27,7 +27,8 @@ bool pack(const uint8_t* content, size_t size, std::vector<uint8_t>& file)
     if (size > std::numeric_limits<uint32_t>::max()) return false;
     uLongf bound = compressBound(uLong(size));
     file.assign(8 + size_t(bound), 0);
-    if (compress(file.data() + 8, &bound, content, uLong(size)) != Z_OK) {
+    // The fastest level: a map's block is tens of megabytes, and saving must not stall the game.
+    if (compress2(file.data() + 8, &bound, content, uLong(size), Z_BEST_SPEED) != Z_OK) {
         file.clear();
         return false;
     }

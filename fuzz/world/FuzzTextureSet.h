@@ -1,4 +1,5 @@
-/** @file FuzzSet.h The small texture set "fuzzset.xml" the tactical seeds name, written once into the working folder. */
+/** @file FuzzTextureSet.h The small texture set "fuzzset.xml" the landscape and map seeds name, written once into the working folder,
+    so that a fuzzer gets past the set lookup into the grids. */
 #pragma once
 
 #include <string>
@@ -9,7 +10,7 @@
 
 namespace fuzzing {
 
-inline void writeTacticFuzzSet()
+inline void writeFuzzTextureSet()
 {
     static bool written = false;
     if (written) return;
