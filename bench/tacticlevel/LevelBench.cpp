@@ -1,4 +1,4 @@
-/** @file LevelBench.cpp Loading, saving and stepping a battle on the first map's landscape with a full load of objects. */
+/** @file LevelBench.cpp Loading, saving and stepping a battle on the battle map's landscape with a full load of objects. */
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "BattleMap.h"
+#include "core/config/CVar.h"
 #include "engine/vfs/ArchiveFS.h"
 #include "engine/vfs/VFSManager.h"
 #include "tacticlevel/camera/TLCamera.h"
@@ -67,14 +68,16 @@ struct World {
         LevelShell::install(&shell);
         tlvars::g_pathToMaps->setString(root + "/maps/");
         tlvars::tl_crowsCount->setInt(0);
+        // The game's configuration: the tile size the battle maps are laid out for.
+        CVar_LoadFile((std::string(TARNVALE_SOURCE_DIR) + "/config.cfg").c_str());
         installTacticCamera();
         files = std::make_unique<VFS::VFSManager>();
         VFS::ArchiveFS::ScanDirectory(*files, "data", ".svn");
         {
             CLandscape land(nullptr);
-            why = "the first map's landscape could not be read";
+            why = "the battle map's landscape could not be read";
             std::vector<uint8_t> file;
-            if (!VFS::readGameFile("Data\\TacticMaps\\Meadow\\Meadow.mpa", file)) return;
+            if (!VFS::readGameFile("Data\\TacticMaps\\Ashford\\Ashford.mpa", file)) return;
             const std::vector<uint8_t> content = mapdata::unpack(file.data(), file.size());
             size_t pos = 0;
             const int version = mapdata::readVersion(content.data(), content.size(), pos);
@@ -87,8 +90,6 @@ struct World {
             plan.miscs = 100;
             plan.squadsPerSide = 15;
             plan.unitsPerSquad = 10;
-            // Houses closer than a real map's, so two hundred fit on the first map.
-            plan.houseGap = 30.0f;
             why = "the map could not be written";
             if (!WriteBattleMap(land, plan, root + "/maps/")) return;
         }

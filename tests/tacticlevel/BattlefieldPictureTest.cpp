@@ -1,4 +1,4 @@
-/** @file BattlefieldPictureTest.cpp The first map drawn on the real device under the battle camera. */
+/** @file BattlefieldPictureTest.cpp The missions' battle map drawn on the real device under the battle camera. */
 #include <gtest/gtest.h>
 
 #include "LevelTestSupport.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(BattlefieldPicture, TheFirstMapIsDrawnUnderTheBattleCamera)
+TEST(BattlefieldPicture, TheMissionsMapIsDrawnUnderTheBattleCamera)
 {
     rendertest::RendererOnDevice r(160, 120);
     if (!r) GTEST_SKIP() << "no OpenGL 3.3 core device";
@@ -22,13 +22,14 @@ TEST(BattlefieldPicture, TheFirstMapIsDrawnUnderTheBattleCamera)
     shell.deviceUsed = rend::g_device;
     shell.effectsUsed = renderer.effects();
     leveltest::VariableScope crows(tlvars::tl_crowsCount, "0");
+    const leveltest::GameTileSizeScope tiles;
     installTacticCamera();
     std::vector<uint8_t> got;
     uint32_t w = 0, h = 0;
     int fadedCentre = -1;
     {
-        CTacticLevel level("meadow.mpa");
-        ASSERT_TRUE(level.loadMap("meadow.mpa"));
+        CTacticLevel level("ashford.mpa");
+        ASSERT_TRUE(level.loadMap("ashford.mpa"));
         level.afterLoad();
         CSceneManager* scene = level.getSceneManager();
         levels::levelHooks().tacticLevelExists = [] { return true; };

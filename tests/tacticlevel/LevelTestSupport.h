@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/config/CVar.h"
+#include "core/config/CoreCVars.h"
 #include "core/memory/MemoryBuffer.h"
 #include "engine/vfs/VFSManager.h"
 #include "platform/Files.h"
@@ -129,6 +130,27 @@ public:
 private:
     CVar* variable;
     std::string old;
+};
+
+/**
+ * For the test's lifetime, `w_tileSize` as the game's configuration (config.cfg of the checkout)
+ * sets it: the shipped battle maps are laid out for it.
+ */
+class GameTileSizeScope {
+public:
+    GameTileSizeScope() : scope(cvars::w_tileSize, configuredTileSize()) {}
+
+private:
+    static std::string configuredTileSize()
+    {
+        std::string text;
+        plat::readFile(std::string(TARNVALE_SOURCE_DIR) + "/config.cfg", text);
+        const size_t at = text.find("w_tileSize");
+        if (at == std::string::npos) return cvars::w_tileSize->getValueText();
+        const size_t value = text.find_first_not_of(" \t\"", at + std::strlen("w_tileSize"));
+        return text.substr(value, text.find_first_of(" \t\"\r\n", value) - value);
+    }
+    VariableScope scope;
 };
 
 /** A texture set of two tiles in the folder, named by its bare file name (so the file system finds it). */

@@ -20,6 +20,7 @@ TEST_F(MapWriterTest, EveryFileTheWriterMakesIsReadAndSavedBackUnchanged)
     plan.houses = 2;
     plan.trees = 40;
     plan.miscs = 5;
+    plan.trenches = 2;
     plan.squadsPerSide = 2;
     plan.unitsPerSquad = 4;
     {
@@ -39,7 +40,9 @@ TEST_F(MapWriterTest, EveryFileTheWriterMakesIsReadAndSavedBackUnchanged)
         if (e.level != "MESSAGE") {
             EXPECT_EQ(e.text.find("Tactic"), std::string::npos) << e.text;
         }
-    EXPECT_EQ(level.getParts().houses->houseCount(), 2);
+    // (The default houses part counts the trench pieces with the houses.)
+    EXPECT_EQ(level.getParts().houses->houseCount(), 4);
+    EXPECT_EQ(level.getParts().splines->splineCount(), 1u);
     EXPECT_EQ(level.getParts().trees->treeCount(), 40u);
     EXPECT_EQ(level.getParts().miscs->objectCount(), 5u);
     EXPECT_EQ(level.getParts().units->squadCount(0), 2);

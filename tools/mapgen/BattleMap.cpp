@@ -27,7 +27,15 @@ constexpr float kShore = 54.0f;
 constexpr float kSoldierGap = 25.0f;
 constexpr float kLevelStep = 5.0f;  ///< the most the ground may rise over forty units where a village starts
 const char* const kHouseTypes[] = {"barn", "cottage"};
+constexpr const char* kTrenchType = "trench_straight";
+constexpr float kTrenchLength = 100.0f;  ///< one trench piece, end to end along its z
+constexpr float kRoadClearance = 40.0f;  ///< trees keep this far from the road's centre line
 constexpr const char* kSquadTemplate = "rifleman";
+// The game's tree types ("TreesTypes"): pine and birch, the bush, the grass; a record's state is shown and standing.
+constexpr uint16_t kPine = 1, kBirch = 2, kBush = 3, kGrass = 4;
+constexpr uint8_t kTreeShownStanding = 3;
+// The game's misc types (misc.xml): crate, barrel, fence.
+constexpr uint16_t kMiscTypes[] = {1, 2, 1, 3};
 
 /** The game's generator (multiplier 214013, increment 2531011), seeded by the plan. */
 struct Random {
@@ -73,6 +81,19 @@ bool farFrom(const std::vector<Vector3>& points, const Vector3& p, float distanc
     return true;
 }
 
+/// True when the point lies at least `distance` from every leg of the road (ground distances).
+bool clearOfRoad(const std::vector<Vector3>& road, const Vector3& p, float distance)
+{
+    for (size_t i = 1; i < road.size(); ++i) {
+        const Vector3 a(road[i - 1].x, 0, road[i - 1].z), b(road[i].x, 0, road[i].z), q(p.x, 0, p.z);
+        const Vector3 ab = b - a;
+        const float len2 = ab.squaredLength();
+        const float t = len2 > 0 ? std::clamp((q - a).dotProduct(ab) / len2, 0.0f, 1.0f) : 0.0f;
+        if ((a + ab * t - q).length() < distance) return false;
+    }
+    return true;
+}
+
 void put32(std::vector<uint8_t>& out, uint32_t v)
 {
     for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
@@ -101,7 +122,10 @@ bool writeTree(const std::string& path, const AttrHolder& root)
 struct Placed {
     std::vector<Vector3> houses;
     std::vector<float> houseTurns;
+    std::vector<Vector3> trenches;  ///< pieces end to end along z
+    std::vector<Vector3> road;      ///< the road's points, from the defenders through the villages
     std::vector<Vector3> trees;
+    std::vector<uint16_t> treeTypes;
     std::vector<Vector3> miscs;
     std::vector<std::vector<Vector3>> squads[2];
 };
@@ -133,17 +157,50 @@ Placed place(const CLandscape& land, const BattleMapPlan& plan)
         out.houses.push_back(p);
         out.houseTurns.push_back(float(rnd.next() % 4) * 1.5707963f);
     }
-    // Woods: a few patches; trees keep clear of houses and water.
+    // The two sides start in opposite corners; each squad stands in rows two metres apart.
+    const Vector3 bases[2] = {area.at(0.22f, 0.2f), area.at(0.78f, 0.78f)};
+    // The defenders' trench line, across the way the attackers come, and the road from their corner
+    // through the villages nearest first.
+    const Vector3 line = bases[0] + Vector3(kSoldierGap * 16.0f, 0, -kSoldierGap * 16.0f);
+    for (int i = 0; i < plan.trenches; ++i) {
+        Vector3 p = line + Vector3(0, 0, (float(i) - float(plan.trenches - 1) * 0.5f) * kTrenchLength);
+        p.y = groundAt(land, p);
+        out.trenches.push_back(p);
+    }
+    if (plan.road) {
+        out.road.push_back(bases[0]);
+        std::vector<Vector3> left = villages;
+        while (!left.empty()) {
+            const Vector3 from = out.road.back();
+            auto nearest = std::min_element(left.begin(), left.end(), [&](const Vector3& a, const Vector3& b) {
+                return (a - from).squaredLength() < (b - from).squaredLength();
+            });
+            out.road.push_back(*nearest);
+            left.erase(nearest);
+        }
+    }
+    // Woods: a few patches of pines and birches with bushes round their rims, and grass over the
+    // fields; they keep clear of houses, the trenches, the road, where the squads start and water.
+    const std::vector<Vector3> starts(std::begin(bases), std::end(bases));
+    const float startClearance = std::min(kSoldierGap * 10.0f, area.width * 0.15f);
     std::vector<Vector3> woods;
     for (int i = 0; i < 6; ++i) woods.push_back(area.at(rnd.unit(), rnd.unit()));
+    const float woodRadius = area.width * 0.09f;
     for (int tries = 0; int(out.trees.size()) < plan.trees && tries < plan.trees * 50; ++tries) {
+        const int kind = int(out.trees.size() % 8);
+        uint16_t type = kind < 3 ? kPine : kind < 6 ? kBirch : kind == 6 ? kBush : kGrass;
         const Vector3& c = woods[size_t(tries) % woods.size()];
-        const float r = area.width * 0.16f * std::sqrt(rnd.unit()), a = rnd.range(0, 6.2831853f);
-        Vector3 p(c.x + r * std::cos(a), 0, c.z + r * std::sin(a));
+        const float a = rnd.range(0, 6.2831853f);
+        const float r = type == kBush ? woodRadius * rnd.range(0.9f, 1.15f) : woodRadius * std::sqrt(rnd.unit());
+        Vector3 p = type == kGrass ? area.at(rnd.unit(), rnd.unit()) : Vector3(c.x + r * std::cos(a), 0, c.z + r * std::sin(a));
         if (p.x < area.x0 || p.x > area.x0 + area.width || p.z > -area.z0 || p.z < -(area.z0 + area.depth)) continue;
-        if (groundAt(land, p) < kShore || !farFrom(out.houses, p, kHouseGap * 0.7f)) continue;
+        if (groundAt(land, p) < kShore || !farFrom(out.houses, p, kHouseGap * 0.7f) ||
+            !farFrom(out.trenches, p, kTrenchLength) || !clearOfRoad(out.road, p, kRoadClearance) ||
+            !farFrom(starts, p, startClearance))
+            continue;
         p.y = groundAt(land, p);
         out.trees.push_back(p);
+        out.treeTypes.push_back(type);
     }
     for (int i = 0; i < plan.miscs && !out.houses.empty(); ++i) {
         const Vector3& h = out.houses[size_t(i) % out.houses.size()];
@@ -152,8 +209,6 @@ Placed place(const CLandscape& land, const BattleMapPlan& plan)
         p.y = groundAt(land, p);
         out.miscs.push_back(p);
     }
-    // The two sides start in opposite corners; each squad stands in rows two units apart.
-    const Vector3 bases[2] = {area.at(0.22f, 0.2f), area.at(0.78f, 0.78f)};
     for (int side = 0; side < 2; ++side)
         for (int s = 0; s < plan.squadsPerSide; ++s) {
             const float squadGap = kSoldierGap * 6.0f;
@@ -178,19 +233,20 @@ bool writeMapData(const CLandscape& land, const Placed& placed, const std::strin
     put32(content, uint32_t(placed.trees.size()));
     for (size_t i = 0; i < placed.trees.size(); ++i) {
         const Vector3& p = placed.trees[i];
-        const uint16_t type = uint16_t(i % 3 == 0 ? 1 : 0);
+        const uint16_t type = placed.treeTypes[i];
         content.push_back(6);
         content.push_back(uint8_t(type));
         content.push_back(uint8_t(type >> 8));
         for (float f : {p.x, p.y, p.z, float(i % 628) / 100.0f}) putFloat(content, f);
-        content.push_back(0);
+        content.push_back(kTreeShownStanding);
     }
     put32(content, uint32_t(placed.miscs.size()));
     for (size_t i = 0; i < placed.miscs.size(); ++i) {
         const Vector3& p = placed.miscs[i];
+        const uint16_t type = kMiscTypes[i % (sizeof(kMiscTypes) / sizeof(kMiscTypes[0]))];
         for (float f : {p.x, p.y, p.z}) putFloat(content, f);
-        content.push_back(0);  // type 0: the crate
-        content.push_back(0);
+        content.push_back(uint8_t(type));
+        content.push_back(uint8_t(type >> 8));
         content.push_back(0);  // flag
         for (float f : {0.0f, float(i % 7) * 0.4f, 0.0f}) putFloat(content, f);
         putFloat(content, 0.0f);
@@ -206,20 +262,39 @@ bool writeDescription(const BattleMapPlan& plan, const Placed& placed, const std
     SaveStringToXml(all, "Name", plan.name, false, true);
     SaveStringToXml(all, "MapName", plan.name + ".mpa", false, true);
     TiXmlElement* houses = AddXmlElement("HousesManager", all);
-    for (size_t i = 0; i < placed.houses.size(); ++i) {
+    auto addHouse = [&](const char* type, const Vector3& at, float turn, long number) {
         TiXmlElement* house = AddXmlElement("House", houses);
         SaveBoolToXml(house, "Visible", true, false, true);
-        SaveVectorToXml(house, "Pos", placed.houses[i], false, true);
-        SaveStringToXml(house, "Name", kHouseTypes[i % 2], false, true);
+        SaveVectorToXml(house, "Pos", at, false, true);
+        SaveStringToXml(house, "Name", type, false, true);
         SaveNumberToXml(house, "TimeToDead", 0, false, true);
         SaveNumberToXml(house, "CurrentDeadTime", 0, false, true);
         SaveBoolToXml(house, "Dead", false, false, true);
         SaveBoolToXml(house, "DeadAndClear", false, false, true);
         SaveLongToXml(house, "UserObjectPlayer", 0, false, true);
-        SaveLongToXml(house, "UserObjectNum", long(i), false, true);
-        SaveVectorToXml(house, "Rotate", Vector3(0, placed.houseTurns[i], 0), false, true);
+        SaveLongToXml(house, "UserObjectNum", number, false, true);
+        SaveVectorToXml(house, "Rotate", Vector3(0, turn, 0), false, true);
+    };
+    for (size_t i = 0; i < placed.houses.size(); ++i) addHouse(kHouseTypes[i % 2], placed.houses[i], placed.houseTurns[i], long(i));
+    for (size_t i = 0; i < placed.trenches.size(); ++i) addHouse(kTrenchType, placed.trenches[i], 0.0f, long(placed.houses.size() + i));
+    TiXmlElement* splines = AddXmlElement("SplineManager", all);
+    SaveLongToXml(splines, "SplinesCount", placed.road.size() > 1 ? 1 : 0, false, true);
+    if (placed.road.size() > 1) {
+        // A dirt road: its points relative to its first.
+        TiXmlElement* road = AddXmlElement("Spline0", splines);
+        const Vector3 origin(placed.road.front().x, 0, placed.road.front().z);
+        SaveVectorToXml(road, "Pos", origin, false, true);
+        SaveLongToXml(road, "AlphaRadius", 1, false, true);
+        SaveLongToXml(road, "SizeOfTexture", 16, false, true);
+        SaveLongToXml(road, "NumOfTextureTiles", 1, false, true);
+        SaveLongToXml(road, "NumOfTiles", 1, false, true);
+        SaveNumberToXml(road, "Width", 24, false, true);
+        SaveStringToXml(road, "Texture", "Data\\Misc\\Splines\\road_dirt.tga", false, true);
+        SaveLongToXml(road, "SplinePointsCount", long(placed.road.size()), false, true);
+        for (size_t k = 0; k < placed.road.size(); ++k)
+            SaveVectorToXml(road, ("Point" + std::to_string(k)).c_str(),
+                            Vector3(placed.road[k].x - origin.x, 0, placed.road[k].z - origin.z), false, true);
     }
-    AddXmlElement("SplineManager", all);
     TiXmlElement* env = AddXmlElement("Environment", all);
     SaveVectorToXml(env, "LightDirection", Vector3(0.4f, -0.83f, 0.4f), false, true);
     SaveVectorToXml(env, "LightPosition", Vector3(280, 542, -1070), false, true);

@@ -12,6 +12,8 @@ struct BattleMapPlan {
     int houses = 24;
     int trees = 900;
     int miscs = 20;
+    int trenches = 4;  ///< trench pieces in the defenders' line
+    bool road = true;  ///< a dirt road from the defenders' corner through the villages
     int squadsPerSide = 3;
     int unitsPerSquad = 8;
     uint32_t seed = 46;
@@ -21,7 +23,8 @@ struct BattleMapPlan {
 
 /**
  * Writes into `folder` (a folder path ending in '/') the map's files: B.mpa (the landscape's block,
- * trees and misc objects), B.xml (houses in villages on dry level ground, the lighting, water),
+ * trees of the game's tree types and misc objects of its misc types), B.xml (houses in villages on
+ * dry level ground, the defenders' trench line, a road, the lighting, water),
  * B.units (two players, "USSR" defending in the south-west and "Allies" attacking from the
  * north-east, with their squads), B.camera (looking at the local player's first squad), B.arr
  * (a deployment area per side and a key point between them) and B_mm.tga (the play area from

@@ -1,4 +1,4 @@
-/** @file main.cpp Writes the first battle map's landscape and the land data it needs (see README.md). */
+/** @file main.cpp Writes the first map's landscape, the battle map the missions play and the land data they need (see README.md). */
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "BattleMap.h"
-#include "tacticlevel/level/GameSave.h"
+#include "Structures.h"
+#include "core/config/CVar.h"
+#include "core/config/CoreCVars.h"
 #include "core/memory/MemoryBuffer.h"
 #include "platform/Files.h"
 #include "platform/gfx/DdsFile.h"
 #include "platform/gfx/Image.h"
 #include "render/model/MeshFile.h"
+#include "tacticlevel/level/GameSave.h"
 #include "world/Landscape.h"
 #include "world/LandscapeFile.h"
 #include "world/SkyDome.h"
@@ -22,7 +25,8 @@ namespace {
 
 constexpr const char* kMapName = "Meadow";
 constexpr int kPlaySide = 100;         ///< vertices; the grid becomes 257 with its margin
-constexpr int kBattleSide = 390;       ///< the battle map's play area; its grid becomes 513
+constexpr const char* kBattleMapName = "Ashford";
+constexpr int kBattleSide = 190;       ///< the battle map's play area; its grid becomes 257
 constexpr int kTileImageSide = 128;    ///< the tile images; the atlas scales them to its tile size
 
 // --- deterministic noise ---------------------------------------------------------------------------
@@ -223,8 +227,9 @@ bool writeSky(const std::string& root)
 
 // --- the map ---------------------------------------------------------------------------------------
 
-/// Height of grid vertex (col, row): rolling fields with a lake in the south-west and a ridge in the north-east.
-float heightAt(int col, int row, int side)
+/// Height of grid vertex (col, row): rolling fields with a lake in the south-west and a ridge in the north-east,
+/// and the first map's river when asked.
+float heightAt(int col, int row, int side, bool river)
 {
     const float x = static_cast<float>(col), y = static_cast<float>(row), s = static_cast<float>(side);
     float h = 58.0f + 22.0f * (fractal(x, y, 64.0f, 4, 5) - 0.5f) * 2.0f;
@@ -232,7 +237,7 @@ float heightAt(int col, int row, int side)
     if (lake < 1.0f) h -= 18.0f * (1 - lake * lake);
     const float ridge = std::hypot(x - s * 0.70f, y - s * 0.30f) / (s * 0.22f);
     if (ridge < 1.0f) h += 26.0f * (1 - ridge) * (1 - ridge);
-    return h;
+    return river ? mapstructures::carveRiver(col, row, side, h) : h;
 }
 
 /// How much of each tile the ground at a vertex shows (they sum to 1).
@@ -296,35 +301,58 @@ void paintCells(CLandscape& land)
 }
 
 /// A landscape of the first map's terrain over a play area of that many cells a side, built.
-void buildLand(CLandscape& land, int playSide)
+void buildLand(CLandscape& land, int playSide, bool river)
 {
     land.Create(playSide, playSide, 60.0f);
     land.setSetName(std::string("Data\\LandTextures\\") + kMapName + ".xml");
     const int side = land.heights().width();
     std::vector<float> heights(size_t(side) * side);
     for (int r = 0; r < side; ++r)
-        for (int c = 0; c < side; ++c) heights[size_t(r) * side + c] = heightAt(c, r, side);
+        for (int c = 0; c < side; ++c) heights[size_t(r) * side + c] = heightAt(c, r, side, river);
     land.SetHeights(heights);
     paintCells(land);
     land.BuildGeometry();
 }
 
+/**
+ * For its lifetime, the tile size of the game's configuration (`config.cfg` in the game root, the
+ * data folder's parent), or the registered one when the file names none; then the one before.
+ */
+class GameTileSize {
+public:
+    explicit GameTileSize(const std::string& dataRoot) : before(cvars::w_tileSize->getString())
+    {
+        std::string text;
+        if (plat::readFile(dataRoot + "../config.cfg", text)) CVar_LoadText(text.data(), text.size(), "config.cfg");
+    }
+    ~GameTileSize() { cvars::w_tileSize->setFromText(before); }
+    GameTileSize(const GameTileSize&) = delete;
+    GameTileSize& operator=(const GameTileSize&) = delete;
+
+private:
+    std::string before;
+};
+
 bool writeMap(const std::string& root)
 {
     bool ok = true;
     {
+        // The first map's landscape and what stands on it, at the registered tile size.
         CLandscape land(nullptr);
-        buildLand(land, kPlaySide);
+        buildLand(land, kPlaySide, true);
         const std::string path = root + "TacticMaps/" + kMapName + "/" + kMapName + kLandscapeFileExtension;
         ok = makeFolders(path) && writeLandscapeFile(land, path);
         if (!ok) std::fprintf(stderr, "genmap: cannot write %s\n", path.c_str());
+        ok = ok && mapstructures::writeStructures(land, root, kMapName);
     }
-    // The battle map: the same terrain over a play area large enough for its villages, woods and squads.
+    // The battle map the missions play: the same fields, lake and ridge at the tile size the game plays with.
+    const GameTileSize tile(root);
     CLandscape land(nullptr);
-    buildLand(land, kBattleSide);
+    buildLand(land, kBattleSide, false);
     BattleMapPlan plan;
-    plan.name = kMapName;
-    return ok && WriteBattleMap(land, plan, root + "TacticMaps/" + kMapName + "/");
+    plan.name = kBattleMapName;
+    const std::string folder = root + "TacticMaps/" + kBattleMapName + "/";
+    return ok && makeFolders(folder + kBattleMapName) && WriteBattleMap(land, plan, folder);
 }
 
 /// Seeds of the world fuzz targets: TGA files of both depths and small landscape blocks naming "fuzzset.xml".
@@ -405,6 +433,6 @@ int main(int argc, char** argv)
     if (root.back() != '/') root += '/';
     const bool ok = writeTiles(root) && writeBrushes(root) && writeWater(root) && writeSky(root) && writeMap(root);
     if (!ok) return 1;
-    std::printf("genmap: wrote the map \"%s\" and its land data under %s\n", kMapName, root.c_str());
+    std::printf("genmap: wrote the maps \"%s\" and \"%s\" and their land data under %s\n", kMapName, kBattleMapName, root.c_str());
     return 0;
 }

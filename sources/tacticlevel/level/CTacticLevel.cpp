@@ -142,9 +142,9 @@ CTacticLevel::CTacticLevel(const std::string& name)
     scene->createCamera("TacticCamera");
     // Step 9: the world managers, in this order.
     landscape = std::make_unique<CLandscape>(scene.get());
-    parts.trees = makeLevelPart(makers.trees);
-    parts.miscs = makeLevelPart(makers.miscs);
-    parts.path = makeLevelPart(makers.path);
+    parts.trees = makeLevelPart(makers.trees, scene.get());
+    parts.miscs = makeLevelPart(makers.miscs, scene.get());
+    parts.path = makeLevelPart(makers.path, landscape.get());
     parts.loading = makeLevelPart(makers.loading);
     parts.miniMap = makeLevelPart(makers.miniMap);
     tacticMap = std::make_unique<CTacticMap>(
@@ -174,7 +174,8 @@ CTacticLevel::CTacticLevel(const std::string& name)
     scene->addRenderObject(kPettyList, petty);
     decals = new CDecalManager(scene.get());
     scene->addRenderObject(kDecalList, decals);
-    parts.splines = makeLevelPart(makers.splines);
+    parts.trees->setLeafSprites(petty);
+    parts.splines = makeLevelPart(makers.splines, scene.get(), decals);
     parts.houses = makeLevelPart(makers.houses);
     parts.units = makeLevelPart(makers.units);
     parts.script = makeLevelPart(makers.script);
@@ -216,7 +217,11 @@ CTacticLevel::~CTacticLevel()
     parts.units.reset();
     parts.houses.reset();
     // 10. The map, the physics and its materials, the mission entities, the flyer, the landscape, the path map, the areas.
+    // The trees, misc objects and roads go with the map: they keep objects in the scene, the decals and the leaves.
     tacticMap.reset();
+    parts.trees.reset();
+    parts.miscs.reset();
+    parts.splines.reset();
     materials.reset();
     physics.reset();
     heights.reset();

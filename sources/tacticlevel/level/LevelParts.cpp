@@ -119,6 +119,17 @@ bool LevelSplinesPart::loadFromXml(const TiXmlElement* element)
 void LevelSplinesPart::saveToXml(TiXmlElement* element) const { writeKeptChildren(m_kept.get(), element); }
 void LevelSplinesPart::clear() { m_kept.reset(); }
 
+size_t LevelSplinesPart::splineCount() const
+{
+    // The kept element's children "Spline0", "Spline1", ... (its "SplinesCount" aside).
+    size_t n = 0;
+    for (const TiXmlElement* c = m_kept ? m_kept->FirstChildElement() : nullptr; c; c = c->NextSiblingElement()) {
+        const std::string tag = c->ValueStr();
+        n += tag.size() > 6 && tag.compare(0, 6, "Spline") == 0 && tag != "SplinesCount";
+    }
+    return n;
+}
+
 LevelPathPart::LevelPathPart() = default;
 LevelPathPart::~LevelPathPart() = default;
 void LevelPathPart::saveUserTiles(TiXmlElement* element) const { writeKeptChildren(m_kept.get(), element); }
@@ -126,8 +137,11 @@ void LevelPathPart::loadUserTiles(const TiXmlElement* element) { m_kept = cloneE
 
 // --- trees and misc objects ----------------------------------------------------------------------
 
-bool LevelTreesPart::read(const uint8_t* data, size_t size, size_t& pos, uint32_t count)
+bool LevelTreesPart::read(const uint8_t* data, size_t size, size_t& pos, const std::string& /*mapName*/)
 {
+    if (pos > size || size - pos < 4) return true;
+    const uint32_t count = readU32(data + pos);
+    pos += 4;
     std::vector<uint8_t> record;
     for (uint32_t i = 0; i < count; ++i) {
         if (!ReadTreeRecordBytes(data, size, pos, record)) return false;

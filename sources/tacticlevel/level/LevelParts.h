@@ -11,11 +11,16 @@
 #include "core/attr/Attr.h"
 #include "core/maths/Vector.h"
 
+class CDecalManager;
+class CLandscape;
+class CPettyManager;
+class CTacticPassabilityMap;
 class CSceneManager;
 class MemoryBuffer;
 class TiXmlElement;
 namespace Scene {
 class TreeSource;
+class TreesRenderObject;
 }
 
 /**
@@ -29,7 +34,8 @@ class TreeSource;
  * before the subsystem that reads it exists; they show nothing and simulate nothing.
  *
  * A subsystem installs its part with LevelParts::makers(); the level makes its parts when it is
- * built and deletes them when it dies, in the order of its construction and destruction.
+ * built and deletes them when it dies, in the order of its construction and destruction. The
+ * parts that draw (trees, misc objects, roads) are made with the level's scene.
  */
 
 /** The unit manager: squads, units, formations. */
@@ -95,8 +101,9 @@ private:
 class LevelTreesPart {
 public:
     virtual ~LevelTreesPart() = default;
-    /// Reads `count` tree records at `pos`; false when the bytes end before them.
-    virtual bool read(const uint8_t* data, size_t size, size_t& pos, uint32_t count);
+    /// Reads the section at `pos`: a 4-byte count (none left: no trees), then the records; false
+    /// when the bytes end before them. `mapName` names the map in messages.
+    virtual bool read(const uint8_t* data, size_t size, size_t& pos, const std::string& mapName);
     /// Appends the count and the records of the trees inside the landscape's bounds.
     virtual void write(MemoryBuffer& out) const;
     virtual void update(float /*dt*/) {}
@@ -106,6 +113,10 @@ public:
     virtual size_t treeCount() const { return m_records.size(); }
     /// What the trees render object draws, or null.
     virtual Scene::TreeSource* source() { return nullptr; }
+    /// The trees render object the part keeps in the scene itself, or null (the map then makes one).
+    virtual Scene::TreesRenderObject* renderObject() { return nullptr; }
+    /// The level's falling leaves.
+    virtual void setLeafSprites(CPettyManager* /*leaves*/) {}
     virtual void clear() { m_records.clear(); }
 
 protected:
@@ -139,6 +150,7 @@ public:
     virtual void finishLoad() {}
     /// Changed splines rebuild themselves (the level's road upkeep).
     virtual void upkeep() {}
+    virtual size_t splineCount() const;
     virtual void clear();
 
 private:
@@ -152,6 +164,8 @@ public:
     virtual ~LevelPathPart();
     virtual void build() {}
     virtual void clear() {}
+    /// The battle's path map, or null.
+    virtual CTacticPassabilityMap* passability() { return nullptr; }
     virtual void saveUserTiles(TiXmlElement* element) const;
     /// Reads the element "UserPathTiles"; null clears the recorded tiles.
     virtual void loadUserTiles(const TiXmlElement* element);
@@ -278,10 +292,10 @@ struct LevelParts {
     struct Makers {
         std::function<std::unique_ptr<LevelUnitsPart>()> units;
         std::function<std::unique_ptr<LevelHousesPart>()> houses;
-        std::function<std::unique_ptr<LevelTreesPart>()> trees;
-        std::function<std::unique_ptr<LevelMiscsPart>()> miscs;
-        std::function<std::unique_ptr<LevelSplinesPart>()> splines;
-        std::function<std::unique_ptr<LevelPathPart>()> path;
+        std::function<std::unique_ptr<LevelTreesPart>(CSceneManager*)> trees;
+        std::function<std::unique_ptr<LevelMiscsPart>(CSceneManager*)> miscs;
+        std::function<std::unique_ptr<LevelSplinesPart>(CSceneManager*, CDecalManager*)> splines;
+        std::function<std::unique_ptr<LevelPathPart>(CLandscape*)> path;
         std::function<std::unique_ptr<LevelShotsPart>()> shots;
         std::function<std::unique_ptr<LevelAreasPart>()> areas;
         std::function<std::unique_ptr<LevelAffectorsPart>()> affectors;
@@ -296,12 +310,12 @@ struct LevelParts {
     static Makers& makers();
 };
 
-/// Makes a part with its installed maker, or the default part.
-template <class Part>
-std::unique_ptr<Part> makeLevelPart(const std::function<std::unique_ptr<Part>()>& maker)
+/// Makes a part with its installed maker (given what the level hands it), or the default part.
+template <class Part, class... Args, class... Given>
+std::unique_ptr<Part> makeLevelPart(const std::function<std::unique_ptr<Part>(Args...)>& maker, Given&&... given)
 {
     if (maker)
-        if (std::unique_ptr<Part> made = maker()) return made;
+        if (std::unique_ptr<Part> made = maker(std::forward<Given>(given)...)) return made;
     return std::make_unique<Part>();
 }
 

@@ -33,23 +33,35 @@ void logMap(const char* level, const std::string& text)
 
 }  // namespace
 
-const MapTiles& MapTiles::get()
+namespace {
+
+MapTiles tilesOfTheVariable()
 {
-    static const MapTiles tiles = [] {
-        MapTiles t;
-        const int size = cvars::w_tileSize && cvars::w_tileSize->getInt() > 0 ? cvars::w_tileSize->getInt() : 2;
-        t.sizeX = t.sizeZ = size;
-        t.halfX = t.halfZ = size / 2;
-        t.inverseX = t.inverseZ = 1.0f / float(size);
-        return t;
-    }();
+    MapTiles t;
+    const int size = cvars::w_tileSize && cvars::w_tileSize->getInt() > 0 ? cvars::w_tileSize->getInt() : 2;
+    t.sizeX = t.sizeZ = size;
+    t.halfX = t.halfZ = size / 2;
+    t.inverseX = t.inverseZ = 1.0f / float(size);
+    return t;
+}
+
+MapTiles& mapTiles()
+{
+    static MapTiles tiles = tilesOfTheVariable();
     return tiles;
 }
+
+}  // namespace
+
+const MapTiles& MapTiles::get() { return mapTiles(); }
+
+void MapTiles::readVariable() { mapTiles() = tilesOfTheVariable(); }
 
 CTacticMap::CTacticMap(CLandscape* land, CSceneManager* sceneManager, Parts mapParts, Owner* mapOwner)
     : landscape(land), scene(sceneManager), parts(mapParts), owner(mapOwner)
 {
     baseField = 100;
+    MapTiles::readVariable();
     const float maximum = tlvars::ed_mapMinMaxH ? tlvars::ed_mapMinMaxH->value.f[1] : 500.0f;
     maxHeight = uint16_t(std::clamp(maximum, 0.0f, 65535.0f));
     if (parts.trees) parts.trees->clear();
@@ -124,13 +136,11 @@ bool CTacticMap::readContent(const std::string& name, const std::vector<uint8_t>
     pos = filler > size - pos ? size : pos + size_t(filler);
 
     stage("IDS_SS_PROGRESS_LOAD_TREES");
-    uint32_t trees = 0;
-    if (size - pos >= 4) {
-        trees = uint32_t(data[pos]) | uint32_t(data[pos + 1]) << 8 | uint32_t(data[pos + 2]) << 16 | uint32_t(data[pos + 3]) << 24;
-        pos += 4;
-    }
     bool whole = true;
-    if (parts.trees && !parts.trees->read(data, size, pos, trees)) whole = false;
+    // Without a trees part the section is passed over as the default part reads it.
+    LevelTreesPart passedOver;
+    LevelTreesPart& trees = parts.trees ? *parts.trees : passedOver;
+    if (!trees.read(data, size, pos, name)) whole = false;
     step();
     if (version > 1) {
         stage("IDS_SS_PROGRESS_LOAD_OBJ");
@@ -230,8 +240,12 @@ bool CTacticMap::attachToScene(CSceneManager* target)
     const bool showMiniMap = tlvars::tl_showMinimap->getBool() && LevelShell::current().gameMode() != 5;
     if (showMiniMap && !miniMap && parts.miniMap && parts.miniMap->create(target)) miniMap = parts.miniMap;
     if (!treesRender) {
-        treesRender = new Scene::TreesRenderObject(target, parts.trees ? parts.trees->source() : nullptr);
-        target->addRenderObject(kTreesRenderList, treesRender);
+        treesRender = parts.trees ? parts.trees->renderObject() : nullptr;
+        ownsTreesRender = !treesRender;
+        if (ownsTreesRender) {
+            treesRender = new Scene::TreesRenderObject(target, parts.trees ? parts.trees->source() : nullptr);
+            target->addRenderObject(kTreesRenderList, treesRender);
+        }
     }
     std::copy(treeDiffuse.begin(), treeDiffuse.end(), treesRender->materialDiffuse);
     return true;
@@ -240,7 +254,7 @@ bool CTacticMap::attachToScene(CSceneManager* target)
 bool CTacticMap::detachTrees(CSceneManager* target)
 {
     if (!target) return false;
-    if (treesRender) target->removeRenderObject(treesRender, true);
+    if (treesRender && ownsTreesRender) target->removeRenderObject(treesRender, true);
     treesRender = nullptr;
     return true;
 }

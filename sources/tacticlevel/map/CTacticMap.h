@@ -34,12 +34,18 @@ public:
     LevelMiniMapPart* miniMap = nullptr;  ///< the mini-map while the map is attached to a scene (not owned)
 };
 
-/** The tile grid of the maps: cells of `w_tileSize` world units, read once at start-up. */
+/**
+ * The tile grid of the maps: cells of `w_tileSize` world units, read when a map is made (the
+ * game's configuration has set the variable long before, so in the game it is read once).
+ */
 struct MapTiles {
     int sizeX = 2, sizeZ = 2;
     int halfX = 1, halfZ = 1;
     float inverseX = 0.5f, inverseZ = 0.5f;
+    /// The grid as last read (read at the first call when no map has been made yet).
     static const MapTiles& get();
+    /// Reads `w_tileSize` again (2 when it is unset or not positive).
+    static void readVariable();
 };
 
 /**
@@ -52,7 +58,7 @@ struct MapTiles {
  * The level's map loader runs: unload, detachTrees, load (which attaches), then the map's
  * description (tree colours, crows).
  *
- * Owns: the trees render object. Borrows: the landscape, the scene and the parts, which the
+ * Owns: the trees render object, unless the trees part keeps its own. Borrows: the landscape, the scene and the parts, which the
  * level keeps alive as long as the map. Lifetime: made by the level's constructor, deleted by
  * its destructor. Main thread only.
  */
@@ -133,6 +139,7 @@ private:
     std::array<float, 4> treeDiffuse{1, 1, 1, 1};
     std::array<float, 4> treeAmbient{1, 1, 1, 1};
     Scene::TreesRenderObject* treesRender = nullptr;
+    bool ownsTreesRender = true;  ///< false when the trees part keeps the object in the scene itself
     bool loaded = false;
     uint16_t maxHeight = 500;
     uint16_t minHeight = 0;
