@@ -30,7 +30,8 @@ const char* const kHouseTypes[] = {"barn", "cottage"};
 constexpr const char* kTrenchType = "trench_straight";
 constexpr float kTrenchLength = 100.0f;  ///< one trench piece, end to end along its z
 constexpr float kRoadClearance = 40.0f;  ///< trees keep this far from the road's centre line
-constexpr const char* kSquadTemplate = "rifleman";
+// Each side's rifle squad (the game's "Units" rows), by player.
+const char* const kSquadTemplates[2] = {"rifleman_ussr", "rifleman_allies"};
 // The game's tree types ("TreesTypes"): pine and birch, the bush, the grass; a record's state is shown and standing.
 constexpr uint16_t kPine = 1, kBirch = 2, kBush = 3, kGrass = 4;
 constexpr uint8_t kTreeShownStanding = 3;
@@ -352,10 +353,11 @@ bool writeUnits(const BattleMapPlan& plan, const Placed& placed, const std::stri
     int serial = 0;
     for (int p = 0; p < 2; ++p)
         for (const std::vector<Vector3>& units : placed.squads[p]) {
-            const std::string name = std::string(kSquadTemplate) + "_" + std::to_string(++serial);
+            const char* templateName = kSquadTemplates[p];
+            const std::string name = std::string(templateName) + "_" + std::to_string(++serial);
             const AttrHolder squad = squads.getObjectAttribute("Squad" + name, true);
             squad.getIntAttribute("Saved", true)->setValue(3);
-            squad.getStringAttribute("NameId", true)->setValue(kSquadTemplate);
+            squad.getStringAttribute("NameId", true)->setValue(templateName);
             squad.getStringAttribute("CommonType", true)->setValue("soldier");
             squad.getStringAttribute("Named", true)->setValue(name);
             squad.getIntAttribute("PlayerId", true)->setValue(p);
@@ -368,7 +370,7 @@ bool writeUnits(const BattleMapPlan& plan, const Placed& placed, const std::stri
                 unit.getIntAttribute("Saved", true)->setValue(3);
                 unit.getStringAttribute("Named", true)->setValue(unitName);
                 unit.getStringAttribute("Squad", true)->setValue(name);
-                unit.getStringAttribute("NameId", true)->setValue(kSquadTemplate);
+                unit.getStringAttribute("NameId", true)->setValue(templateName);
                 unit.getStringAttribute("Parent", true)->setValue("");
                 // A height below zero asks the loader to stand the unit on the ground.
                 unit.addAttribute(MakeVectorAttribute(Vector3(units[u].x, -1.0f, units[u].z), "Pos"));
