@@ -7,14 +7,24 @@
 #include <string>
 
 #include "BattleMap.h"
+#include "app/GameParams.h"
+#include "core/attr/AttrXml.h"
 #include "core/config/CVar.h"
+#include "engine/command/GameTimer.h"
+#include "engine/factory/EnumRegistry.h"
+#include "engine/factory/ObjectFactory.h"
 #include "engine/vfs/ArchiveFS.h"
 #include "engine/vfs/VFSManager.h"
+#include "render/model/MeshContainer.h"
 #include "tacticlevel/camera/TLCamera.h"
 #include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/level/LevelShell.h"
+#include "tacticlevel/level/ManagedParts.h"
 #include "tacticlevel/level/TacticCVars.h"
 #include "tacticlevel/map/MapDataFile.h"
+#include "units/core/TLBaseUnit.h"
+#include "units/factory/TacticalRegistrations.h"
+#include "units/graphics/TLSkinnedUnit.h"
 #include "world/Landscape.h"
 
 namespace {
@@ -29,7 +39,8 @@ struct BenchShell : LevelShell {
     gfx::EffectDevice* effectDevice() const override { return nullptr; }
     void publishSceneManager(CSceneManager*) override {}
     CSceneManager* publishedSceneManager() const override { return nullptr; }
-    AttrHolder gameParams() const override { return AttrHolder(); }
+    AttrHolder params;
+    AttrHolder gameParams() const override { return params; }
     AttrHolder mediaConfig() const override { return AttrHolder(); }
     bool profileOption(const std::string&, bool fallback) const override { return fallback; }
     int initialExperience() const override { return 0; }
@@ -48,12 +59,15 @@ struct BenchShell : LevelShell {
 
 /**
  * A scratch game root holding the game's data (linked) and the benchmark's map, which the file
- * system finds by its base name. Made once for the process.
+ * system finds by its base name, with the game's parameters and the level's parts over the unit,
+ * house, tree, misc object, road and path map managers. Made once for the process.
  */
 struct World {
     std::string root;
     BenchShell shell;
     std::unique_ptr<VFS::VFSManager> files;
+    std::unique_ptr<GameTimerManager> timers;
+    std::unique_ptr<MeshContainer> meshes;
     bool ready = false;
     std::string why = "the scratch folder could not be made";
 
@@ -73,6 +87,16 @@ struct World {
         installTacticCamera();
         files = std::make_unique<VFS::VFSManager>();
         VFS::ArchiveFS::ScanDirectory(*files, "data", ".svn");
+        timers = std::make_unique<GameTimerManager>();
+        meshes = std::make_unique<MeshContainer>();
+        LoadGameParams("Data\\XmlFiles\\GameParams.xml");
+        RebindGameParamEnums(GetGameParams());
+        shell.params = Attr::loadFromFile("Data\\XmlFiles\\GameParams.xml", "");
+        RegisterTacticalObjects();
+        // Until the soldiers' own class is built, the rifle squads' "soldier" rows make skinned units.
+        if (ObjectFactory<TLBaseUnit>::getRegistry().count("soldier") == 0)
+            ObjectFactory<TLBaseUnit>::registerClass(&ObjectFactory<TLBaseUnit>::createInstance<TLSkinnedUnit>, "soldier");
+        InstallManagedLevelParts();
         {
             CLandscape land(nullptr);
             why = "the battle map's landscape could not be read";
@@ -98,6 +122,10 @@ struct World {
     }
     ~World()
     {
+        LevelParts::makers() = LevelParts::Makers();
+        UnloadGameParams();
+        meshes.reset();
+        timers.reset();
         files.reset();
         LevelShell::install(nullptr);
         std::error_code ec;
@@ -134,6 +162,9 @@ void BM_LoadCrowdedMapToItsFirstFrame(benchmark::State& state)
         state.counters["houses"] = level->getParts().houses->houseCount();
         state.counters["trees"] = double(level->getParts().trees->treeCount());
         state.counters["squads"] = level->getParts().units->squadCount(-1);
+        std::vector<Vector3> units;
+        level->getParts().units->unitPositions(-1, false, units);
+        state.counters["units"] = double(units.size());
         level.reset();
         state.ResumeTiming();
     }
