@@ -21,6 +21,7 @@ TEST(BattlefieldPicture, TheMissionsMapIsDrawnUnderTheBattleCamera)
     leveltest::TestShell shell;
     shell.deviceUsed = rend::g_device;
     shell.effectsUsed = renderer.effects();
+    const leveltest::Scratch dir;
     leveltest::VariableScope crows(tlvars::tl_crowsCount, "0");
     const leveltest::GameTileSizeScope tiles;
     installTacticCamera();
@@ -54,7 +55,7 @@ TEST(BattlefieldPicture, TheMissionsMapIsDrawnUnderTheBattleCamera)
         EXPECT_FALSE(level.isStartPending());
         draw();
         EXPECT_EQ(scene->getPostEffect(), "AddGlow2");
-        gfx::writePng("battlefield.png", w, h, got.data());
+        gfx::writePng(dir / "battlefield.png", w, h, got.data());  // kept with the folder when the test fails
         levels::levelHooks().tacticLevelExists = nullptr;
     }
     EXPECT_LT(fadedCentre, 10) << "the fade-in starts black";

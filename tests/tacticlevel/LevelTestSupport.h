@@ -22,7 +22,7 @@
 
 namespace leveltest {
 
-/** A fresh folder named after the running test, removed afterwards. */
+/** A fresh folder named after the running test, removed afterwards unless the test failed. */
 class Scratch {
 public:
     Scratch()
@@ -35,8 +35,10 @@ public:
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
     }
+    /// A failed test leaves its folder for a look.
     ~Scratch()
     {
+        if (::testing::Test::HasFailure()) return;
         std::error_code ec;
         std::filesystem::remove_all(path, ec);
     }
