@@ -37,9 +37,10 @@ extern CVar* ed_mapMinMaxH;   ///< the map's minimum and maximum heights (the ma
 
 /**
  * Registers every variable of the tactical level's table that is not registered yet, with its
- * type, default, group and description. The subsystems that read a row register it themselves
- * during static initialisation, so a row they already hold is left as they made it. Returns the
- * number of rows in the table. Run once before the configuration files are read.
+ * type, default, group and description. The variables of the tactical start-up list that another
+ * library registers (the path map's, the physics', the trees', the misc objects', the mini-map's,
+ * the input's, the sound's, the units') are not in the table: each has one registration, its
+ * owner's. Returns the number of rows in the table. Run once before the configuration files are read.
  */
 int registerTacticVariables();
 
