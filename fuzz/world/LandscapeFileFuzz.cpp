@@ -5,7 +5,7 @@
 #include <string>
 
 #include "FuzzScratch.h"
-#include "FuzzLandSet.h"
+#include "FuzzTextureSet.h"
 #include "world/Landscape.h"
 #include "world/LandscapeFile.h"
 
@@ -18,7 +18,7 @@ void prepareOnce()
     if (done) return;
     done = true;
     std::filesystem::current_path(fuzzing::scratchFolder());
-    fuzzing::writeLandSetOnce();
+    fuzzing::writeFuzzTextureSet();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@ extern "C" {
 #include "app/AppCVars.h"
 #include "app/AppLuaGlobals.h"
 #include "app/CBrenmoorDev.h"
+#include "app/dev/Console.h"
 #include "app/Engine.h"
 #include "app/FrontEndHooks.h"
 #include "app/GameManagerHooks.h"
@@ -225,7 +226,8 @@ void clearLandscape()
 {
     if (CLandscape* landscape = CLandscape::getInstance()) landscape->clear();
 }
-/// Ends every level (DoneLevels): the tactical level goes while the device and the managers it uses still exist.
+/// Ends every level (DoneLevels), so a battle's landscape and scene go before the renderer does; the
+/// strategic scene manager goes in the step after.
 void doneLevels()
 {
     if (CBrenmoor* app = CBrenmoor::getInstance()) app->DoneLevels();
@@ -301,6 +303,7 @@ bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
     directInput = std::make_unique<CDirectInput8>();
     CDirectInput8::Hooks inputHooks;
     inputHooks.levelType = [this] { return GetLevelType(); };
+    inputHooks.localPlayerId = [this] { return GetMyPlayerId(); };
     inputHooks.modalOverlayActive = [this] { return IsModalOverlayActive(); };
     directInput->setHooks(std::move(inputHooks));
     directInput->createDirectInput(arguments.instance);

@@ -1,4 +1,5 @@
-/** @file FuzzLandSet.h The texture set the landscape seeds name, written once into the target's working folder. */
+/** @file FuzzTextureSet.h The small texture set "fuzzset.xml" the landscape and map seeds name, written once into the working folder,
+    so that a fuzzer gets past the set lookup into the grids. */
 #pragma once
 
 #include <string>
@@ -9,8 +10,7 @@
 
 namespace fuzzing {
 
-/// "fuzzset.xml" (two 4 x 4 tiles of "fuzztile.tga"), so that the fuzzer gets past the set lookup into the grids.
-inline void writeLandSetOnce()
+inline void writeFuzzTextureSet()
 {
     static bool written = false;
     if (written) return;
