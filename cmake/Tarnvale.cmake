@@ -300,7 +300,8 @@ endfunction()
 # file of corpus/<name>/ as the ctest fuzz_corpus.<name>, so the targets keep building and their
 # seeds keep passing in the ordinary test run. The targets of one fuzz folder share one corpus
 # runner, <folder>_fuzz_corpus, which takes the target's name first: one link per folder, not
-# one per target. Each target's entry point is renamed for it (fuzz_entry_<name>).
+# one per target. Each target's source compiles as the object library <name>_corpus (folders set its
+# include paths and definitions there), its entry point renamed for it (fuzz_entry_<name>).
 function(tarnvale_fuzz name)
   cmake_parse_arguments(A "" "SOURCE" "DEPS;DEFINES" ${ARGN})
   set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
@@ -310,11 +311,11 @@ function(tarnvale_fuzz name)
     add_library(tarnvale_corpus_driver OBJECT ${PROJECT_SOURCE_DIR}/fuzz/CorpusDriver.cpp)
     target_compile_options(tarnvale_corpus_driver PRIVATE ${TARNVALE_WARNINGS})
   endif()
-  add_library(${name}_corpus_entry OBJECT ${A_SOURCE})
-  target_compile_definitions(${name}_corpus_entry PRIVATE LLVMFuzzerTestOneInput=fuzz_entry_${name} ${A_DEFINES})
-  target_compile_options(${name}_corpus_entry PRIVATE ${TARNVALE_WARNINGS})
-  target_include_directories(${name}_corpus_entry PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
-  target_link_libraries(${name}_corpus_entry PRIVATE ${A_DEPS})
+  add_library(${name}_corpus OBJECT ${A_SOURCE})
+  target_compile_definitions(${name}_corpus PRIVATE LLVMFuzzerTestOneInput=fuzz_entry_${name} ${A_DEFINES})
+  target_compile_options(${name}_corpus PRIVATE ${TARNVALE_WARNINGS})
+  target_include_directories(${name}_corpus PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
+  target_link_libraries(${name}_corpus PRIVATE ${A_DEPS})
   get_directory_property(pending TARNVALE_FUZZ_ENTRIES)
   if(NOT pending)
     # The folder's runner is made once every target of the folder is declared.
@@ -350,7 +351,7 @@ function(_tarnvale_fuzz_runner folder)
   foreach(e ${entries})
     string(APPEND text "extern \"C\" int fuzz_entry_${e}(const uint8_t* data, size_t size);\n")
     string(APPEND table "    {\"${e}\", fuzz_entry_${e}},\n")
-    list(APPEND objects $<TARGET_OBJECTS:${e}_corpus_entry>)
+    list(APPEND objects $<TARGET_OBJECTS:${e}_corpus>)
   endforeach()
   string(APPEND text "\nstruct FuzzEntry {\n    const char* name;\n    int (*run)(const uint8_t*, size_t);\n};\n")
   string(APPEND text "extern const FuzzEntry kFuzzEntries[] = {\n${table}    {nullptr, nullptr},\n};\n")
