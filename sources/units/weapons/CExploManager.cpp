@@ -10,6 +10,9 @@
 #include "core/memory/PtrArray.h"
 #include "engine/factory/EnumTables.h"
 #include "map/houses/HouseManager.h"
+#include "map/misc/MiscObjects.h"
+#include "map/trees/TreeContainer.h"
+#include "physics/game/PhysicManager.h"
 #include "render/camera/Camera.h"
 #include "render/device/MovableNode.h"
 #include "render/scene/SceneManager.h"
@@ -19,7 +22,6 @@
 #include "units/manager/TLUnitManager.h"
 #include "units/query/UnitFilter.h"
 #include "units/weapons/WeaponCVars.h"
-#include "units/weapons/WeaponHooks.h"
 #include "world/Landscape.h"
 #include "world/decals/DecalManager.h"
 #include "world/particles/ParticleSystem.h"
@@ -186,11 +188,11 @@ void CExploManager::applyDamage(const ExploParams& p)
         }
     }
     const float strength = p.minDamage + RandomTable::nextFloat() * (p.maxDamage - p.minDamage);
-    ExplosionWorld* world = ExplosionWorld::get();
     if (sourceType != UnitType::AAGun) {
-        if (world) world->explodeTrees(p.position, p.radius, false, true);
+        if (CTreeContainer* trees = CTreeContainer::getInstance()) trees->applyExplosion(p.position, p.radius, false, true);
         if (CHouseManager* houses = CHouseManager::getInstance()) houses->applyExplosion(p.position, p.radius, strength, source);
-        if (world) world->explodeMiscs(p.position, p.radius, strength);
+        if (MiscsManager* miscs = MiscsManager::getInstance()) miscs->applyExplosion(p.position, p.radius, strength);
     }
-    if (world) world->pushBodies(p.position, strength, p.radius);
+    if (Physics::PhysicManager* physics = Physics::PhysicManager::getInstance())
+        physics->applyExplosionImpulse(p.position, strength, p.radius);
 }

@@ -143,7 +143,7 @@ bool CShot::update(float dt)
             if (ammo.hasMaxDamage && ammo.maxDamage < 0.0f) {
                 // A pure push: nothing is damaged, nothing explodes.
                 dropDebugTrail();
-                if (ExplosionWorld* world = ExplosionWorld::get()) world->addShockWave(hit.point, 1.0f);
+                physics->addShockWave(hit.point, 1.0f);
                 m_position = hit.point;
                 m_state = PushOnly;
                 return true;
@@ -287,7 +287,7 @@ void CShot::finish(TLBaseUnit* shooter)
 {
     const AmmoParams& ammo = *m_params.ammo;
     if (ammo.hasMaxDamage && ammo.maxDamage < 0.0f) {
-        if (ExplosionWorld* world = ExplosionWorld::get()) world->addShockWave(m_position, 1.0f);
+        if (Physics::PhysicManager* physics = Physics::PhysicManager::getInstance()) physics->addShockWave(m_position, 1.0f);
         return;
     }
     int type = ammo.damageType;

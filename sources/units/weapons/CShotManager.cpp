@@ -116,6 +116,7 @@ void CShotManager::update(float dt)
         }
         if (shot->getParams().hasTracer) dropTracer(shot);
         if (TLBaseUnit* shooter = shot->getParams().getShooter()) shooter->onShotFinished(shot);
+        if (m_finished) m_finished(*shot);
         delete shot;
     }
     m_shots.resize(kept);

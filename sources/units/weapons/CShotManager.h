@@ -3,6 +3,7 @@
 
 #include "core/memory/Singleton.h"
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -45,6 +46,8 @@ public:
 
     const std::vector<CShot*>& getShots() const { return m_shots; }
     size_t getShotCount() const { return m_shots.size(); }
+    /// Told of every shot that ends, before it is deleted (debug displays, tests); empty: nobody.
+    void setFinishedObserver(std::function<void(const CShot&)> observer) { m_finished = std::move(observer); }
     /// The tracer system of that name, null before its first tracer and after clear.
     AdvParticleSystemContainer* getTracerSystem(const std::string& name) const;
 
@@ -58,4 +61,5 @@ private:
     bool m_updating = false;
     std::map<std::string, AdvParticleSystemContainer*> m_tracers;
     std::set<std::string> m_noTracers;  ///< names whose system could not be made
+    std::function<void(const CShot&)> m_finished;
 };

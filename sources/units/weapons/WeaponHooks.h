@@ -33,26 +33,3 @@ public:
     virtual int selectedDamageType(const TLBaseSquad& squad) const { return -1; }
 };
 
-/**
- * What explosions reach beside units and houses: trees and grass, misc map objects, and the
- * physics bodies they push; and the shock waves of shots that only push bodies. These live in
- * the map and physics layers; the face routes to them where they are built. Methods added later
- * keep a default body. Owns: nothing.
- */
-class ExplosionWorld {
-public:
-    virtual ~ExplosionWorld() = default;
-
-    /// The installed face, or null (then trees, misc objects and bodies are left alone).
-    static ExplosionWorld* get();
-    static void install(ExplosionWorld* world);
-
-    /// Trees fall with a chance by distance (`takeTrees`: all of them), grass within the radius goes.
-    virtual void explodeTrees(const Vector3& centre, float radius, bool takeTrees, bool takeGrass) {}
-    /// Misc objects within the radius take the damage.
-    virtual void explodeMiscs(const Vector3& centre, float radius, float damage) {}
-    /// Pushes the physics bodies within the radius away from the centre (nothing below force 20 or radius 1).
-    virtual void pushBodies(const Vector3& centre, float force, float radius) {}
-    /// A shock wave of the physics at the point.
-    virtual void addShockWave(const Vector3& point, float strength) {}
-};

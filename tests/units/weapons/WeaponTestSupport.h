@@ -136,6 +136,9 @@ protected:
         return {rifle, cannon};
     }
 
+    /// More tables of the parameter tree (raw XML objects), for fixtures that need them.
+    virtual std::string extraTables() const { return std::string(); }
+
     void SetUp() override
     {
         unittest::Battle::SetUp();
@@ -151,7 +154,7 @@ protected:
     void reloadTables()
     {
         guns.reset();
-        unittest::loadParams(rows(), tablesXml(ammos(), recoils()));
+        unittest::loadParams(rows(), tablesXml(ammos(), recoils()) + extraTables());
         guns = std::make_unique<GunsManager>(GetGameParams());
     }
 
