@@ -110,6 +110,14 @@ void CShotManager::update(float dt)
     size_t kept = 0;
     for (size_t i = 0; i < m_shots.size(); ++i) {
         CShot* shot = m_shots[i];
+        // Thousands of shots lie all over the heap: ask for the next ones while this one flies.
+        if (i + 4 < m_shots.size()) {
+            const char* ahead = reinterpret_cast<const char*>(m_shots[i + 4]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 128);
+            __builtin_prefetch(ahead + 192);
+        }
         if (!shot->update(dt)) {
             m_shots[kept++] = shot;
             continue;
