@@ -165,9 +165,18 @@ void TLBalloneUnit::updatePhysicsBody()
 
 // ---- the squad ----
 
+bool TLBalloneSquad::update()
+{
+    const bool alive = TLBaseSquad::update();
+    if (alive && !unitenv::isAIStopped() && !unitenv::isPaused()) findEnemyAndAttack();
+    return alive;
+}
+
 void TLBalloneSquad::findEnemyAndAttack()
 {
-    if ((unitenv::stepCounter() + getUnikalNumber()) % 30u != 0u) return;
+    const unsigned step = unitenv::stepCounter();
+    if ((step + getUnikalNumber()) % 30u != 0u || step == m_lastCheck) return;
+    m_lastCheck = step;
     for (int i = 0; i < getUnitCount(); ++i) getUnit(i)->updateEnemyList(nullptr);
     if (getPlayerId() == unitenv::myPlayerId()) {
         // The local player's balloons move by themselves only while its war AI is on.

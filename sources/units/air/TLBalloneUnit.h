@@ -43,10 +43,18 @@ public:
     void spotForArtillery(bool on);
 };
 
-/** The balloons' squad: the automatic decision of every balloon, every 30th game step. */
+/**
+ * The balloons' squad: the automatic decision of every balloon, every 30th game step (spread
+ * over the steps by the squad's number). The base squad's own, slower enemy search reaches the
+ * same decision; a step decides once.
+ */
 class TLBalloneSquad : public TLBaseSquad {
 public:
+    bool update() override;
     void findEnemyAndAttack() override;
+
+private:
+    unsigned m_lastCheck = ~0u;
 };
 
 /** Moves a balloon up to 500 or down to the ground at 2 a step, its squad's view factor with it. */

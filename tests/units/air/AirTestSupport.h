@@ -26,6 +26,14 @@ public:
         return true;
     }
     void requestExplosion(const std::string& name, const Vector3& at) override { explosions.emplace_back(name, at); }
+    /// The shots but the crash explosions of falling planes.
+    std::vector<AirShot> bombs() const
+    {
+        std::vector<AirShot> out;
+        for (const AirShot& s : shots)
+            if (s.weapon != "TestExplosion") out.push_back(s);
+        return out;
+    }
     std::vector<AirShot> shots;
     std::vector<std::pair<std::string, Vector3>> explosions;
 };

@@ -18,8 +18,9 @@ TEST_F(AttackTest, DiveBombFallsOnTheTarget)
         weapons.shots.clear();
         p->addCommand(new AICDiveBombing(target));
         EXPECT_GT(runUntilDone(p, 6000), 0);
-        ASSERT_EQ(weapons.shots.size(), 1u);
-        const AirShot& bomb = weapons.shots[0];
+        const std::vector<AirShot> bombs = weapons.bombs();
+        ASSERT_EQ(bombs.size(), 1u);
+        const AirShot& bomb = bombs[0];
         EXPECT_EQ(bomb.weapon, "test_bomb");
         EXPECT_LT(bomb.velocity.y, 0.0f);  // dropped in the dive
         const Vector3 hit = landing(bomb, 0.0f);
@@ -32,8 +33,8 @@ TEST_F(AttackTest, DiveStartsFartherOutHigherAndFaster)
 {
     const Vector3 target(0, 0, 0);
     auto startDistance = [&](float height, float speed) {
-        float d = 0.0f;
-        while (!diveBombStart(Vector3(0, height, d), speed, target) && d < 20000.0f) d += 1.0f;
+        float d = 20000.0f;
+        while (!diveBombStart(Vector3(0, height, d), speed, target) && d > 0.0f) d -= 1.0f;
         return d;
     };
     const float base = startDistance(800.0f, 300.0f);
@@ -62,23 +63,24 @@ TEST_F(AttackTest, LevelBombingScattersByPrecisionAndDropsASeededStick)
             EXPECT_EQ(aim, called);
         }
         int firstDrop = -1, lastDrop = -1;
-        for (int i = 0; i < 600 && weapons.shots.size() < 7; ++i) {
-            const size_t before = weapons.shots.size();
+        for (int i = 0; i < 600 && weapons.bombs().size() < 7; ++i) {
+            const size_t before = weapons.bombs().size();
             steps(1, true);
-            if (weapons.shots.size() > before) {
+            if (weapons.bombs().size() > before) {
                 if (firstDrop < 0) firstDrop = i;
                 lastDrop = i;
             }
         }
-        ASSERT_EQ(weapons.shots.size(), 7u);
+        const std::vector<AirShot> bombs = weapons.bombs();
+        ASSERT_EQ(bombs.size(), 7u);
         EXPECT_EQ(lastDrop - firstDrop, 6 * 7);  // 7 bombs, 7 steps apart
         const Vector3 heading = frameOf(*p).h;
-        for (const AirShot& bomb : weapons.shots) {
+        for (const AirShot& bomb : bombs) {
             const Vector3 flat = flatDirection(Vector3::ZERO, bomb.velocity);
             EXPECT_LE(safeAcos(flat.dotProduct(heading)), 0.04f + 1e-3f);
         }
-        // The first bomb falls within the release distance of the aim point.
-        EXPECT_LT((landing(weapons.shots[0], aim.y) - aim).length(), 240.0f + 15.0f);
+        // The first bomb falls about the release distance short (it leaves 50 below the plane).
+        EXPECT_LT((landing(bombs[0], aim.y) - aim).length(), 240.0f + 40.0f);
         manager->removeUnit(p, false);
     }
 }

@@ -7,6 +7,11 @@ namespace {
 
 class BalloonTest : public AirBattle {
 protected:
+    void SetUp() override
+    {
+        AirBattle::SetUp();
+        player(0)->warAI = false;  // the local player's balloons move only when told
+    }
     /// A field gun of the player at the point; `machineGun` marks the kind never zeroed in.
     TestUnit* gun(int player, const Vector3& at, bool machineGun = false)
     {
@@ -19,7 +24,7 @@ protected:
     {
         for (int i = 1; i <= limit; ++i) {
             steps(1, true);
-            if (!b->getMainQueue()->isExecuting("AICBalloneMove")) return i;
+            if (!b->getMainQueue()->findCommandInTree("AICBalloneMove")) return i;
         }
         return -1;
     }
@@ -37,15 +42,15 @@ TEST_F(BalloonTest, RiseTakesTwoHundredFiftyStepsAndDoublesTheView)
     EXPECT_NEAR(squad->getViewFactor(), 1.004f, 1e-4f);
     EXPECT_EQ(settle(b) + 1, 250);
     EXPECT_FLOAT_EQ(b->getPosition().y, 500.0f);
-    EXPECT_FLOAT_EQ(squad->getViewFactor(), 2.0f);
-    EXPECT_FLOAT_EQ(squad->getViewRadius(), 2.0f * radius);
+    EXPECT_NEAR(squad->getViewFactor(), 2.0f, 1e-4f);
+    EXPECT_NEAR(squad->getViewRadius(), 2.0f * radius, 0.05f);
     EXPECT_TRUE(b->getMainQueue()->isExecuting("AICBalloneLook"));
     b->toggleHeight();
     steps(1, true);
     EXPECT_TRUE(b->isLanded());  // landed from the start of the descent
     settle(b);
     EXPECT_FLOAT_EQ(b->getPosition().y, 0.0f);
-    EXPECT_FLOAT_EQ(squad->getViewFactor(), 1.0f);
+    EXPECT_NEAR(squad->getViewFactor(), 1.0f, 1e-4f);
 }
 
 TEST_F(BalloonTest, RaisedBalloonZeroesInItsOwnArtilleryNearby)
@@ -103,7 +108,6 @@ TEST_F(BalloonTest, ComputerBalloonRisesWithoutAircraftAndComesDownUnderThreat)
 
 TEST_F(BalloonTest, LocalPlayersBalloonStaysPutWhileItsWarAIIsOff)
 {
-    player(0)->warAI = false;
     TLBalloneUnit* b = balloonAt(0, Vector3(0, 0, 0));
     steps(95, true);
     EXPECT_TRUE(b->isLanded());
