@@ -124,3 +124,4 @@ void BM_GameStep100AircraftInFlight(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_GameStep100AircraftInFlight)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
