@@ -1,5 +1,6 @@
 /** @file TacticalRegistrations.cpp Factory keys, order numbers, script commands and the installer of the unit layer. */
 #include "units/factory/TacticalRegistrations.h"
+#include "units/air/AirSupport.h"
 #include "units/core/UnitNumbers.h"
 
 extern "C" {
@@ -173,6 +174,7 @@ void RegisterTacticalObjects()
     registerCommand<AICScriptCommand>();
     registerCommand<AICUseGasMask>();
     RegisterWeaponObjects();
+    RegisterAirObjects();
     for (size_t i = 0; i < kOrderConstants.size(); ++i) registerOnce<ScriptFuncBase>(kOrderCreators[i], kOrderConstants[i].name);
     for (size_t i = 0; i < kScriptCommands.size(); ++i) registerOnce<ScriptFuncBase>(kCommandCreators[i], kScriptCommands[i]);
 }
