@@ -79,6 +79,7 @@ struct Row {
     float closeCombatRange = 3.0f;
     float grenadeRange = 30.0f;
     float precision = 0.5f;
+    float lifeTime = 0.0f;
     std::string smu;
     std::string weapon;
     std::string nation = "north";
@@ -94,7 +95,7 @@ inline std::string rowXml(const Row& r)
            s("ShotSoundFx", "") + f("Speed", r.speed) + f("WalkSpeed", r.walkSpeed) + f("CrawlSpeed", r.crawlSpeed) + f("RunSpeed", r.runSpeed) +
            i("SquadSize", r.squadSize) + f("GrenadeCombatRange", r.grenadeRange) + f("FireRange", r.fireRange) +
            f("FireRangeMid", 150) + f("FireRangeMin", r.fireRangeMin) + f("CloseCombatRange", r.closeCombatRange) + f("RotateRadius", 0) + f("RotateSpeed", r.rotateSpeed) +
-           f("Precision", r.precision) + f("VisibleRange", r.visibleRange) + f("Health", r.health) + f("LifeTime", 0) + f("Width", 1) +
+           f("Precision", r.precision) + f("VisibleRange", r.visibleRange) + f("Health", r.health) + f("LifeTime", r.lifeTime) + f("Width", 1) +
            f("Length", 1) + f("Armor", r.armor) + i("RoundsCount", r.rounds) + i("ShellsCount", r.shells) + i("Experience", 0) +
            "</object>";
 }

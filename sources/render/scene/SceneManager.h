@@ -110,6 +110,9 @@ public:
     virtual void renderScene();
     virtual void endRender();
     virtual void renderDebugInfo();
+    /// The developer overlay is drawn over this scene's frames (on at first; the F12 hot key switches it).
+    bool isDebugOverlayOn() const { return m_debugOverlay; }
+    void setDebugOverlay(bool on) { m_debugOverlay = on; }
     virtual void update(float elapsedSeconds);
     /// Takes the object out of every list; deletes it when asked. False for null or an unknown object.
     virtual bool removeRenderObject(Scene::Renderable* object, bool deleteObject);
@@ -264,6 +267,25 @@ public:
     void setDrawCursor(bool on) { m_drawCursor = on; }
     void setFog(bool enabled, gfx::D3DCOLOR colour, float density);
     bool isFogEnabled() const { return m_fogEnabled; }
+    gfx::D3DCOLOR getFogColour() const { return m_fogColour; }
+    float getFogDensity() const { return m_fogDensity; }
+    /// How far shadows stay visible; a negative factor is stored as 0.
+    void setShadowVisibilityFactor(float factor) { m_shadowVisibilityFactor = factor < 0.0f ? 0.0f : factor; }
+    float getShadowVisibilityFactor() const { return m_shadowVisibilityFactor; }
+    /// The glow's luminance, saturation and brightness colours, four floats each.
+    void setGlow(const float luminance[4], const float saturation[4], const float brightness[4])
+    {
+        for (int i = 0; i < 4; ++i)
+            m_luminanceFactor[i] = luminance[i], m_bloomSaturation[i] = saturation[i], m_brightnessFactor[i] = brightness[i];
+    }
+    void getGlow(float luminance[4], float saturation[4], float brightness[4]) const
+    {
+        for (int i = 0; i < 4; ++i)
+            luminance[i] = m_luminanceFactor[i], saturation[i] = m_bloomSaturation[i], brightness[i] = m_brightnessFactor[i];
+    }
+    /// The material colours of the particles (the levels keep them with their maps).
+    float particleDiffuse[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float particleAmbient[4] = {0.5f, 0.5f, 0.5f, 1.0f};
     /// Both sizes must be positive (a WARNING keeps the old size otherwise).
     void setShadowMapSize(int32_t width, int32_t height);
     int32_t getShadowMapWidth() const { return m_shadowMapWidth; }
@@ -357,6 +379,7 @@ protected:
     int32_t m_shadowMapWidth = 1024;
     bool m_hardwareShadowMaps = false;
     bool m_drawGui = true;
+    bool m_debugOverlay = true;
     bool m_drawCursor = true;
     float m_fadeColour[4] = {0, 0, 0, 1};
     float m_fadeValue = 1.0f;
@@ -381,6 +404,7 @@ protected:
     float m_brightnessFactor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     CGameCamera* m_shadowCamera = nullptr;
     float m_shadowDepthMargin = 500.0f;
+    float m_shadowVisibilityFactor = 1000.0f;
     std::string m_currentPostEffect;
     std::string m_lastRequestedPostEffect;  ///< setPostEffect logs a request only when the name changes
 

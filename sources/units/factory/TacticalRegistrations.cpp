@@ -1,5 +1,6 @@
 /** @file TacticalRegistrations.cpp Factory keys, order numbers, script commands and the installer of the unit layer. */
 #include "units/factory/TacticalRegistrations.h"
+#include "units/air/AirSupport.h"
 #include "units/core/UnitNumbers.h"
 
 extern "C" {
@@ -20,6 +21,7 @@ extern "C" {
 #include "units/infantry/InfantryRegistrations.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/nations/CNationsManager.h"
+#include "units/weapons/WeaponRegistrations.h"
 #include "units/squads/TLBaseSquad.h"
 #include "world/decals/GroundRings.h"
 
@@ -172,6 +174,8 @@ void RegisterTacticalObjects()
     registerCommand<AICDelayRotateTo>();
     registerCommand<AICScriptCommand>();
     registerCommand<AICUseGasMask>();
+    RegisterWeaponObjects();
+    RegisterAirObjects();
     RegisterInfantry();
     for (size_t i = 0; i < kOrderConstants.size(); ++i) registerOnce<ScriptFuncBase>(kOrderCreators[i], kOrderConstants[i].name);
     for (size_t i = 0; i < kScriptCommands.size(); ++i) registerOnce<ScriptFuncBase>(kCommandCreators[i], kScriptCommands[i]);
@@ -219,4 +223,5 @@ void InstallTacticalUnits()
     };
     nations.destroy = [] { g_nations.reset(); };
     AddGameManagerMaker(std::move(nations));
+    InstallWeapons();
 }

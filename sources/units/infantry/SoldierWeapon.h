@@ -8,9 +8,9 @@ struct RecoilRecord;
 namespace infantry {
 
 /**
- * A weapon as the fire command uses it: the record squads hold ("Rounds", "ROF") and the
- * columns of its "Recoils" row beside them ("RoundsPerBurst", "MachineGun", "FXName"), read
- * by name from the game parameters so they are the row's whoever made the record.
+ * A weapon as the fire command uses it: the record squads hold ("Rounds", "ROF") and the rest of
+ * its "Recoils" row ("RoundsPerBurst", "MachineGun", "FXName"): the guns manager's record of that
+ * name, else (no guns manager) the row itself read by name from the game parameters.
  */
 struct SoldierWeapon {
     int rounds = 0;

@@ -10,6 +10,7 @@
 #include "map/houses/BasicHouse.h"
 #include "map/houses/House.h"
 #include "map/houses/HouseManager.h"
+#include "units/commands/AICommand.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/core/TLTarget.h"
 #include "units/core/UnitEnv.h"
