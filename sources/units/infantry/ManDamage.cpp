@@ -24,7 +24,6 @@
 
 namespace {
 
-using namespace AISoldierCommands;
 
 
 void playSoundAt(const char* name, const Vector3& where)
@@ -85,7 +84,7 @@ bool TLManUnit::onDamage(const DamageInfo& damage)
             setHealth(0.0f);
         } else {
             m_mainQueue->clear(false, false);
-            addCommand(new AICSoldierGasMask(true));
+            addCommand(new AISoldierCommands::AICSoldierGasMask(true));
         }
     }
     return true;
@@ -165,8 +164,8 @@ void TLManUnit::startDeath()
     }
     if (skipFallenCheck || !hasFlag(UF_DEAD_AND_FALLED)) {
         m_mainQueue->clear(false, false);
-        if (pause) addCommand(new AICStayAtPlace(Vector3::ZERO, true, true));
-        addCommand(new AICFlyOrDie(fall));
+        if (pause) addCommand(new AISoldierCommands::AICStayAtPlace(Vector3::ZERO, true, true));
+        addCommand(new AISoldierCommands::AICFlyOrDie(fall));
     }
 }
 

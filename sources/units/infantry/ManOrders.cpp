@@ -19,8 +19,6 @@
 
 namespace {
 
-using namespace AISoldierCommands;
-
 constexpr unsigned kRunOrder = 0x1;
 constexpr unsigned kAppend = 0x4;
 constexpr unsigned kImportantMove = 0x10;
@@ -113,7 +111,7 @@ bool TLManUnit::executePlainOrder(TLTarget& target, bool wasRunning)
         } else {
             m_mainQueue->clear(true, true);
             AbstractCommand* front = m_mainQueue->getCurrentCommand();
-            auto* move = dynamic_cast<AICMoveToEx*>(front);
+            auto* move = dynamic_cast<AISoldierCommands::AICMoveToEx*>(front);
             if (move && move->IsImportant) {
                 // The important move starts afresh ahead of what this order adds.
                 if (AICommand* copy = move->clone()) {
@@ -138,7 +136,7 @@ bool TLManUnit::executePlainOrder(TLTarget& target, bool wasRunning)
             (!m_squad || m_squad->getShellsCount() <= 0))
             return false;
         const SoldierCommandMakers& makers = SoldierCommandMakers::instance();
-        addCommand(makers.attack ? makers.attack(target) : new AICInAttack(target));
+        addCommand(makers.attack ? makers.attack(target) : new AISoldierCommands::AICInAttack(target));
         return true;
     }
 
@@ -147,7 +145,7 @@ bool TLManUnit::executePlainOrder(TLTarget& target, bool wasRunning)
     if (target.house && target.house->getKind() == infantry::kTrenchKind) {
         if (m_trench) return true;
         queueRandomDelay(*this, 0.0f, 10.0f);
-        addCommand(new AICMoveToEx(target, run, 4.0f, 4.0f, true));
+        addCommand(new AISoldierCommands::AICMoveToEx(target, run, 4.0f, 4.0f, true));
         addCommand(new CmdCallFunctionGeneral1<TLManUnit, bool, CHouse*>(&TLManUnit::setTrench, this, target.house));
         return true;
     }
@@ -158,22 +156,22 @@ bool TLManUnit::executePlainOrder(TLTarget& target, bool wasRunning)
         TLTarget entry(target);
         entry.house = nullptr;
         entry.setFlag(TGT_HOUSE, false);
-        addCommand(new AICMoveToEx(entry, run, 4.0f, 4.0f, true));
-        addCommand(new AICMoveToEx(target, run, 4.0f, 4.0f, true));
+        addCommand(new AISoldierCommands::AICMoveToEx(entry, run, 4.0f, 4.0f, true));
+        addCommand(new AISoldierCommands::AICMoveToEx(target, run, 4.0f, 4.0f, true));
         addCommand(new CmdCallFunctionGeneral1<TLManUnit, bool, CHouse*>(&TLManUnit::setHouse, this, target.house));
         return true;
     }
 
     if (!target.hasFlag(TGT_POINT)) return false;
     TLManSquad* squad = getManSquad();
-    addCommand(new AICSelectLeaderByPos(squad ? squad->getFormationPoint() : target.point));
+    addCommand(new AISoldierCommands::AICSelectLeaderByPos(squad ? squad->getFormationPoint() : target.point));
     // The formation keeps its layout flag until the squad's new move point asks for a new one.
     if (SquadFormation* formation = m_squad ? m_squad->getFormation() : nullptr) formation->changed = false;
     if (wasRunning && !isRunSpeed() && getUnitState() == UnitState::LYING)
         addCommand(new AICPlayAnimation(AnimationType::stand_to_lie, false, -1, false));
-    auto* move = new AICMoveToEx(target, run, 4.0f, 4.0f, true);
+    auto* move = new AISoldierCommands::AICMoveToEx(target, run, 4.0f, 4.0f, true);
     if (target.hasFlag(kImportantMove)) move->IsImportant = true;
     addCommand(move);
-    addCommand(new AICWaitLeader());
+    addCommand(new AISoldierCommands::AICWaitLeader());
     return true;
 }

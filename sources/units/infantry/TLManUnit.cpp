@@ -36,7 +36,7 @@
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017452778f;
+constexpr float kFirePortDegrees = 0.017452778f;
 constexpr int kSceneList = 7;
 
 int roleOf(const std::string& squadType)
@@ -119,7 +119,7 @@ void TLManUnit::readFirePort(const OIP::IAttribute* description)
     if (!port || unitrow::getStringOr(port, "UnitType") != "EffectUnit") return;
     const Vector3 t = ReadVectorParam(port, "Translate", false, Vector3::ZERO) * 12.5f;
     m_firePortOffset = Vector3(t.x, t.y, -t.z);
-    const Vector3 r = ReadVectorParam(port, "Rotate", false, Vector3::ZERO) * kDegreesToRadians;
+    const Vector3 r = ReadVectorParam(port, "Rotate", false, Vector3::ZERO) * kFirePortDegrees;
     // Euler angles in z, y, x order, mirrored in z like the offset.
     Matrix3 m;
     m.fromEulerAnglesZYX(r.z, r.y, r.x);
