@@ -1,6 +1,7 @@
 /** @file TacticalRegistrations.cpp Factory keys, order numbers, script commands and the installer of the unit layer. */
 #include "units/factory/TacticalRegistrations.h"
 #include "units/air/AirSupport.h"
+#include "units/air/AirWeapons.h"
 #include "units/core/UnitNumbers.h"
 
 extern "C" {
@@ -224,4 +225,6 @@ void InstallTacticalUnits()
     nations.destroy = [] { g_nations.reset(); };
     AddGameManagerMaker(std::move(nations));
     InstallWeapons();
+    // The aircraft fire through the weapons installed above.
+    InstallAirWeapons();
 }
