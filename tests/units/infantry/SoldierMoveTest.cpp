@@ -191,5 +191,35 @@ TEST_F(SoldierMoves, ALeaderKilledMidwayLeavesTheFollowersWithANewLeader)
     EXPECT_NE(next, leader);
     EXPECT_FALSE(next->isDead());
     for (int i = 0; i < 3; ++i)
-        if (!man(squad, i)->isDead()) EXPECT_FALSE(man(squad, i)->getMainQueue()->isExecuting("AICMoveToEx")) << i;
+        if (!man(squad, i)->isDead()) {
+            EXPECT_FALSE(man(squad, i)->getMainQueue()->isExecuting("AICMoveToEx")) << i;
+        }
+}
+
+TEST_F(SoldierMoves, ALeaderDeletedMidwayLeavesTheOthersToStopUnderANewLeaderAndTakeTheNextOrder)
+{
+    TLManSquad* squad = men("riflemen", 0, {100, 0, -100}, 3, 30.0f);
+    steps(2);
+    TLTarget order = pointOrder({100, 0, -600});
+    ASSERT_TRUE(squad->giveOrder(order));
+    steps(60);
+    TLBaseUnit* leader = squad->getLeader(false);
+    ASSERT_NE(leader, nullptr);
+    const uint32_t number = leader->getUnikalNumber();
+    manager->removeUnit(leader, true);
+    EXPECT_EQ(manager->getUnitById(number), nullptr);
+    ASSERT_EQ(squad->getUnitCount(), 2);
+    steps(400);
+    TLBaseUnit* newLeader = squad->getLeader(false);
+    ASSERT_NE(newLeader, nullptr);
+    EXPECT_NE(newLeader->getUnikalNumber(), number);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(man(squad, i)->getMainQueue()->isExecuting("AICMoveToEx")) << i;
+        EXPECT_LT(man(squad, i)->getPosition().z, -150.0f) << i << ": they were on their way";
+    }
+    // The squad's next order reaches both men that are left.
+    TLTarget next = pointOrder({400, 0, -600});
+    ASSERT_TRUE(squad->giveOrder(next));
+    steps(3);
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(man(squad, i)->getMainQueue()->findCommandInTree("AICMoveToEx")) << i << " " << running(man(squad, i));
 }
