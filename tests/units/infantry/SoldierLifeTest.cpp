@@ -211,3 +211,28 @@ TEST_F(SoldierLife, TheDeadAreTakenOffTheMapAfterTheirTime)
     order.setPoint({300, 0, -100});
     EXPECT_FALSE(man->getSquad()->giveOrder(order)) << "a dead squad takes no orders";
 }
+
+TEST_F(SoldierLife, ABlastOfMoreThanFifteenTimesHisHealthLeavesNothingToSee)
+{
+    struct Case {
+        float times;  ///< the blast's loss in maxima of his health
+        bool visible;
+        int fall;
+    } cases[] = {{20.0f, false, AnimationType::death_by_bullet_stand}, {15.0f, true, AnimationType::death_by_explo}};
+    float x = 100.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.times);
+        TLManUnit* man = soldier("riflemen", 1, {x, 0, -100});
+        x += 100.0f;
+        steps(1);
+        man->hit(damage(DAMAGE_EXPLOSION, c.times * man->getMaxHealth()));
+        EXPECT_TRUE(man->isDead());
+        EXPECT_EQ(man->hasFlag(UF_VISIBLE), c.visible);
+        EXPECT_FALSE(man->hasExploded()) << "a description without \"Flesh\" has no pieces";
+        steps(1);
+        EXPECT_EQ(playing(man), c.fall);
+        EXPECT_GT(untilFallen(man, 60), 0) << "the fall runs hidden or not";
+        man->setFlag(UF_VISIBLE, true);
+        EXPECT_EQ(man->hasFlag(UF_VISIBLE), c.visible) << "a hidden dead man stays hidden";
+    }
+}
