@@ -39,7 +39,7 @@ struct FlatGround : Physics::HeightsProvider {
     float getHeight(float, float) const override { return 0.0f; }
 };
 
-/// Routes straight to the goal (the path map's tests cover real searches); a goal beyond `wallX` has none.
+/// Routes straight to the goal, by way of `via` (the path map's tests cover real searches); a goal beyond `wallX` has none.
 class StraightRoutes : public TestUnitHost {
 public:
     bool findUnitRoute(TLBaseUnit& unit, const Vector3& goal, int tolerance, int budget, std::vector<Vector3>& route) override
@@ -47,6 +47,7 @@ public:
         route.clear();
         queries.push_back({goal, tolerance, budget});
         if (goal.x > wallX) return false;
+        route = via;
         route.push_back(goal);
         return true;
     }
@@ -70,6 +71,7 @@ public:
     };
     std::vector<Query> queries;
     std::map<std::string, int> footprints;
+    std::vector<Vector3> via;  ///< corners every route takes before its goal
     float wallX = 1.0e9f;
     float waterFromZ = -1.0e9f;  ///< cells with z below this carry the user-tile bits (water)
 };

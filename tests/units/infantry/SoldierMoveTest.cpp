@@ -223,3 +223,32 @@ TEST_F(SoldierMoves, ALeaderDeletedMidwayLeavesTheOthersToStopUnderANewLeaderAnd
     steps(3);
     for (int i = 0; i < 2; ++i) EXPECT_TRUE(man(squad, i)->getMainQueue()->findCommandInTree("AICMoveToEx")) << i << " " << running(man(squad, i));
 }
+
+TEST_F(SoldierMoves, ACornerOfTheRouteCountsWithinThirtyAndTheLastPointWithinTwo)
+{
+    TLManSquad* squad = men("riflemen", 0, {100, 0, -100}, 1);
+    TLManUnit* man = this->man(squad, 0);
+    steps(2);
+    const Vector3 corner(300, 0, -100), goal(300, 0, -300);
+    routes.via = {corner};
+    TLTarget order = pointOrder(goal);
+    ASSERT_TRUE(squad->giveOrder(order));
+    // His distance to the corner where the step that turned him for the goal began, and a step earlier.
+    float start = -1.0f, earlier = -1.0f;
+    float last = 1.0e9f, beforeLast = 1.0e9f;
+    for (int i = 0; i < 600; ++i) {
+        steps(1);
+        auto* move = dynamic_cast<AICMoveToEx*>(man->getMainQueue()->findCommandInTree("AICMoveToEx"));
+        if (!move) break;
+        if (start < 0.0f && move->getRouteIndex() == 1) {
+            start = last;
+            earlier = beforeLast;
+        }
+        beforeLast = last;
+        last = (man->getPosition() - corner).length();
+    }
+    ASSERT_GT(start, 0.0f) << "he made for the goal";
+    EXPECT_LT(start, 30.0f) << "inside 30 the corner is reached";
+    EXPECT_GE(earlier, 30.0f) << "and not before";
+    EXPECT_LT((man->getPosition() - goal).length(), 2.0f) << "the last point counts within 2";
+}
