@@ -90,6 +90,37 @@ public:
     virtual UnitPathRequest* makePathRequest(TLBaseUnit& unit) { return nullptr; }
     /// A new formation for the manager's pool; null without formations.
     virtual SquadFormation* makeFormation() { return nullptr; }
+
+    /**
+     * A route for the unit's own path request from where it stands to the goal, searched with
+     * the arrival tolerance (cells) and budget (expanded nodes, 0: exact) given for this query
+     * only. The points run from the unit towards the goal; a point with y −666 lies on a bridge
+     * deck. False (and an empty route) without a path map or without a route.
+     */
+    virtual bool findUnitRoute(TLBaseUnit& unit, const Vector3& goal, int tolerance, int budget,
+                               std::vector<Vector3>& route)
+    {
+        route.clear();
+        return false;
+    }
+    /// The bridge whose end cell holds the point (an opaque handle), or null.
+    virtual const void* getBridgeEndAt(const Vector3& point) const { return nullptr; }
+
+    // ---- vehicles ----
+    // A vehicle's path request (made by makePathRequest for units of type tank, supply and AAGun)
+    // searches layer 2 with the blocking mask 0xFF7F00, 0xFFFFFF for a vehicle with a turning
+    // radius (a non-zero RotateRadius parameter), and an arrival tolerance of 6 cells.
+    /// Marks a standing vehicle on the path map, or lifts the mark again.
+    virtual void addTankFootprint(const Vector3& point) {}
+    virtual void removeTankFootprint(const Vector3& point) {}
+    /// Hands the local player's direct control to the unit (null: nobody is driven any more).
+    virtual void setDirectControlUnit(TLBaseUnit* unit) {}
+    /// Shows or hides the HUD panels.
+    virtual void setInterfaceVisible(bool show, bool second) {}
+    /// Whether a camera flight runs (direct control pauses during one).
+    virtual bool isCameraFlightActive() const { return false; }
+    /// The driven unit turned by `angle` about the vertical: a camera that follows it turns with it.
+    virtual void turnFollowingCamera(float angle) {}
 };
 
 /**
