@@ -39,6 +39,7 @@
 #include "units/vehicles/VehicleWeapons.h"
 #include "world/decals/GroundRings.h"
 
+#include <algorithm>
 #include <cmath>
 
 using vehicles::angleAxis;
@@ -389,14 +390,20 @@ TLBridge* TLTankUnit::findBridge(const Vector3& point, float radius)
     CHouseManager* houses = CHouseManager::getInstance();
     if (!houses) return nullptr;
     if (auto* inside = dynamic_cast<TLBridge*>(houses->findHouseContaining(point, CHouseManager::Bridges))) return inside;
+    // Else the bridge whose line from end to end passes nearest (a deck or an end cell lies on it).
     TLBridge* best = nullptr;
     float bestDistance = radius * radius;
+    const Vector3 p(point.x, 0.0f, point.z);
     for (CHouse* house : houses->getBridgeList()) {
         auto* bridge = dynamic_cast<TLBridge*>(house);
         if (!bridge) continue;
-        const int end = bridge->getNearestEnd(point);
-        const Vector3 e = end == 0 ? bridge->getEnd1() : bridge->getEnd2();
-        const float d = (Vector3(e.x, 0.0f, e.z) - Vector3(point.x, 0.0f, point.z)).squaredLength();
+        bridge->getNearestEnd(point);
+        const Vector3 a(bridge->getEnd1().x, 0.0f, bridge->getEnd1().z);
+        const Vector3 b(bridge->getEnd2().x, 0.0f, bridge->getEnd2().z);
+        const Vector3 ab = b - a;
+        const float length = ab.squaredLength();
+        const float t = length > 0.0f ? std::clamp((p - a).dotProduct(ab) / length, 0.0f, 1.0f) : 0.0f;
+        const float d = (a + ab * t - p).squaredLength();
         if (d <= bestDistance) {
             bestDistance = d;
             best = bridge;

@@ -267,13 +267,12 @@ bool AICMoveToEx::buildRoute(const Vector3& point, bool withCommands)
             legs->addCommand(new AICRotateTo(p));
             legs->addCommand(new WaypointCall(&AICMoveToEx::setCurrentWaypoint, this, i));
             if (i == m_bridgeExitIndex) {
-                auto* release = new CommandBlockSerial;
-                release->addCommand(new AICTimeDelay(vehiclecvars::d_timeToUnlockBridge->getFloat()));
-                release->addCommand(new CmdCallFunction1<AICMoveToEx, bool>(&AICMoveToEx::holdBridge, this, false));
-                auto* both = new CommandBlockAND;
-                both->addCommand(new AICMoveTo(p, atBridge));
-                both->addCommand(release);
-                legs->addCommand(both);
+                // The bridge is let go only once the far end is reached (and the unlock delay has
+                // passed): run side by side with the leg, the delay would free it as the vehicle
+                // drives onto the deck and let the next one on behind it.
+                legs->addCommand(new AICMoveTo(p, atBridge));
+                legs->addCommand(new AICTimeDelay(vehiclecvars::d_timeToUnlockBridge->getFloat()));
+                legs->addCommand(new CmdCallFunction1<AICMoveToEx, bool>(&AICMoveToEx::holdBridge, this, false));
                 legs->addCommand(new FlagCall(&OCC::FlagObject<unsigned>::removeFlag, tank,
                                               unsigned(TLTankUnit::UF_ON_BRIDGE | UF_ROOT_ONLY)));
             } else {

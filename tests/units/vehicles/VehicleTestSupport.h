@@ -9,6 +9,7 @@
 #include "map/houses/HouseManager.h"
 #include "physics/game/GamePhysicsFixture.h"
 #include "physics/game/PhysicManager.h"
+#include "units/core/UnitPoint.h"
 #include "units/core/UnitRows.h"
 #include "units/vehicles/TLCannonUnit.h"
 #include "units/vehicles/TLTankSquad.h"
@@ -83,7 +84,7 @@ struct VehicleHost : TestUnitHost {
         lastTolerance = tolerance;
         lastBudget = budget;
         route.clear();
-        if (closed(goal)) return false;
+        if (noRoutes || closed(goal)) return false;
         for (const Vector3& p : via) route.push_back(p);
         route.push_back(shortBy > 0.0f ? goal + (unit.getPosition() - goal).normalizedCopy() * shortBy : goal);
         return true;
@@ -116,6 +117,7 @@ struct VehicleHost : TestUnitHost {
 
     std::vector<Vector3> via;
     float shortBy = 0.0f;  ///< routes end this far short of the goal
+    bool noRoutes = false;  ///< every search fails (no path map)
     std::vector<std::pair<Vector3, float>> closedAreas;
     std::vector<Vector3> bridgeEnds;
     float deckX = 0.0f, deckHalfWidth = 0.0f, deckFromZ = 0.0f, deckToZ = 0.0f;
@@ -285,8 +287,11 @@ protected:
     TLBridge* bridge(const Vector3& at)
     {
         if (!houses) {
+            // The bridge's description is found by its data path, as the game mounts its folders.
             std::error_code error;
-            vfs.mount("filesystem", std::string(TARNVALE_SOURCE_DIR) + "/data/Objects/Bridges");
+            if (!std::filesystem::exists("data", error))
+                std::filesystem::create_directory_symlink(std::string(TARNVALE_SOURCE_DIR) + "/data", "data", error);
+            vfs.mount("filesystem", "Data\\Objects\\Bridges");
             houses = std::make_unique<CHouseManager>();
             const AttrHolder table = Attr::parseXmlText(
                 "<root><object name=\"BasicHouses\"><object name=\"bridge_span\"><string name=\"Type\" value=\"bridge\" />"
