@@ -466,7 +466,7 @@ bool TLTankUnit::update()
     if (!isZeroPoint(m_lookAt) && toLookAt.squaredLength() > 0.5f) {
         const float limit = getParam(ParamType::RotateSpeed) * kPi / 180.0f * dt;
         if (vehiclecvars::d_useOldRotate->getBool()) {
-            const Quaternion q = Quaternion::slerp(Quaternion::IDENTITY, v.getRotationToSafe(toLookAt), 0.1f);
+            const Quaternion q = Quaternion::slerp(Quaternion::IDENTITY, vehicles::flatTurn(v, toLookAt), 0.1f);
             float angle;
             Vector3 axis;
             q.toAngleAxis(angle, axis);

@@ -253,7 +253,7 @@ bool TLTankUnit::alignOnBridge(float forwardAxis)
         axis = -axis;
         angle = SafeAcos(axis.dotProduct(forward));
     }
-    const Quaternion target = Vector3(0.0f, 0.0f, -1.0f).getRotationToSafe(axis);
+    const Quaternion target = vehicles::flatTurn(Vector3(0.0f, 0.0f, -1.0f), axis);
     const float step = getParam(ParamType::RotateSpeed) * vehiclecvars::d_rotateSpeedFactor->getFloat() * kPi / 180.0f *
                        unitenv::stepTime();
     if (step < angle) {

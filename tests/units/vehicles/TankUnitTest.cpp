@@ -125,7 +125,10 @@ TEST_F(Tanks, AGoalFarBehindTurnsTheHullOnTheSpotFirstAndAGoalCloseBehindIsReach
             for (int i = 0; i < 20; ++i) drive(1);
             EXPECT_LT((tank->getPosition() - start).length(), 3.0f) << c.behind;
         }
-        for (int i = 0; i < 900 && (tank->getPosition() - goal).length() > 45.0f; ++i) drive(1);
+        for (int i = 0; i < 900 && (tank->getPosition() - goal).length() > 45.0f; ++i) {
+            drive(1);
+            ASSERT_GT(tank->getRotation().rotate(Vector3(0, 1, 0)).y, 0.99f) << "turning, the hull stays upright";
+        }
         EXPECT_LT((tank->getPosition() - goal).length(), 45.0f) << c.behind;
         if (c.reverses) EXPECT_LT(forward(tank).z, -0.95f) << "still facing away from the goal";
         manager->deleteSquad(tank->getSquad());

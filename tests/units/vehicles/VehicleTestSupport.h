@@ -47,7 +47,7 @@ struct RecordingWeapons : VehicleWeapons {
     }
     bool isFlameThrower(const TLBaseUnit& weapon) const override
     {
-        return getPlayerWeaponType(weapon) == PlayerWeaponType::FlameThrower;
+        return flames.count(&weapon) || getPlayerWeaponType(weapon) == PlayerWeaponType::FlameThrower;
     }
     void resetElevationStep(TLBaseUnit& weapon) override { ++elevationResets; }
     void resetAimCorrection(TLBaseUnit& weapon) override { ++aimResets; }
@@ -61,6 +61,7 @@ struct RecordingWeapons : VehicleWeapons {
     }
 
     std::vector<Burst> bursts;
+    std::set<const TLBaseUnit*> flames;  ///< weapons that count as flame throwers
     bool answer = true;
     int elevationResets = 0;
     int aimResets = 0;
@@ -128,6 +129,14 @@ struct VehicleHost : TestUnitHost {
     int searches = 0, lastTolerance = -1, lastBudget = -1;
 };
 
+/// The level with a cursor point and the deployment switch.
+struct VehicleLevel : TestHost {
+    Vector3 getCursorGroundPoint() const override { return cursor; }
+    bool isArrangeMode() const override { return arranging; }
+    Vector3 cursor{0.0f, 0.0f, 0.0f};
+    bool arranging = false;
+};
+
 /// Level ground, or a slope rising along +x (height = slope × (x − 300)) from x = 300 on.
 struct Ground : Physics::HeightsProvider {
     int chunkCountX() const override { return 16; }
@@ -136,6 +145,18 @@ struct Ground : Physics::HeightsProvider {
     int chunkSizeY() const override { return 64; }
     float getHeight(float x, float) const override { return x > 300.0f ? slope * (x - 300.0f) : 0.0f; }
     float slope = 0.0f;
+};
+
+/// A test unit whose body the test gives it.
+struct BodiedUnit : TestUnit {
+    void give(Physics::PhysicObject* body)
+    {
+        m_physicsBody = body;
+        if (!body) return;
+        body->setOwner(static_cast<TLBaseUnit*>(this), Physics::OwnerSoldier);
+        body->setFrozen(true);
+        body->setKinematic(true);
+    }
 };
 
 /// A weapon sub-unit of no weapon layer: the recording weapons answer for it.
@@ -222,11 +243,16 @@ protected:
         if (ObjectFactory<TLBaseUnit>::getRegistry().count("CannonRecoil") == 0)
             ObjectFactory<TLBaseUnit>::registerClass(&ObjectFactory<TLBaseUnit>::createInstance<TestWeapon>, "CannonRecoil");
         TacticUnitHost::install(&vehicleHost);
+        level.players.push_back(std::make_unique<TestPlayer>(0, true));
+        level.players.push_back(std::make_unique<TestPlayer>(1, false));
+        level.scene = &scene;
+        TacticHost::install(&level);
         VehicleWeapons::install(&weapons);
         physics = std::make_unique<Physics::PhysicManager>(&physicsScene, &ground);
         const std::string box = "<fvector name=\"Size\" value=\"5, 2, 5\" /><fvector name=\"Translate\" value=\"0, 1, 0\" />";
         const std::string phy =
             "<root><object name=\"Physics\"><object name=\"Bodies\">" + bodyXmlPart("Hull", 12, box) +
+            bodyXmlPart("Man", 12, "<fvector name=\"Size\" value=\"0.5, 1.8, 0.4\" /><fvector name=\"Translate\" value=\"0, 0.9, 0\" />") +
             "</object></object></root>";
         ASSERT_TRUE(physics->loadPhysicBytes("vehicles", phy.data(), phy.size()));
         const std::string tank = "<fvector name=\"Size\" value=\"1, 1, 1\" />";
@@ -271,6 +297,19 @@ protected:
         v->updatePhysicsBody();
         return v;
     }
+    /// A soldier (a test unit) with a body, so that lines of sight meet him; listed, in a squad of his own.
+    TestUnit* soldier(const Vector3& at, int player)
+    {
+        auto* u = new BodiedUnit();
+        u->setOwnPlayerId(player);
+        u->setFlag(UF_VISIBLE, true);
+        manager->addUnit(u);
+        u->setPosition(at);
+        u->give(physics->createPhysicObject("vehicles\\Man", "", at, Matrix3::identity(), 0));
+        squad("rifle", player, {u});
+        u->updatePhysicsBody();
+        return u;
+    }
     /// Game steps with the physics following the bodies.
     void drive(int n)
     {
@@ -313,6 +352,7 @@ protected:
         return b;
     }
 
+    VehicleLevel level;
     VehicleHost vehicleHost;
     RecordingWeapons weapons;
     Ground ground;
