@@ -614,6 +614,15 @@ void TLTankUnit::removeFromMap()
 
 // ---- orders ----
 
+void TLTankUnit::queueOrder(AbstractCommand* command, AbstractCommand* after)
+{
+    // A driven tank takes no orders: what they would queue is dropped.
+    if (hasFlag(UF_DIRECT_CONTROL))
+        deleteCommand(command);
+    else
+        m_mainQueue->addCommand(command, after);
+}
+
 bool TLTankUnit::executeOrder(TLTarget& target)
 {
     const std::string& cursor = target.cursorName;
@@ -653,7 +662,7 @@ bool TLTankUnit::executeOrder(TLTarget& target)
         }
         auto* patrol = new AITankCommands::AICPatrol(target.point);
         patrol->IsImportant = !patrol->IsNotImportant;
-        m_mainQueue->addCommand(patrol, q);
+        queueOrder(patrol, q);
         return true;
     }
     if (target.hasFlag(TGT_ATTACK_POINT) || firstTargetUnit(target)) {
@@ -663,7 +672,7 @@ bool TLTankUnit::executeOrder(TLTarget& target)
             auto* block = new CommandBlockOR;
             block->addCommand(new AICTimeDelay(RandomTable::range(low, high)));
             block->addCommand(new AITankCommands::AICInAttack(target));
-            m_mainQueue->addCommand(block, q);
+            queueOrder(block, q);
             return true;
         }
         // A unit named without a point is measured at the unit.
@@ -671,14 +680,14 @@ bool TLTankUnit::executeOrder(TLTarget& target)
         const Vector3 at = isZeroPoint(target.point) && aimed ? aimed->getPosition() : target.point;
         const float minimum = getParam(ParamType::FireRangeMin);
         if (minimum * minimum > (getPosition() - at).squaredLength()) return false;
-        m_mainQueue->addCommand(new AITankCommands::AICInAttack(target), q);
+        queueOrder(new AITankCommands::AICInAttack(target), q);
         return true;
     }
     if (target.hasFlag(TGT_POINT)) {
         auto* move = new AITankCommands::AICMoveToEx(target.point, 40.0f, 10000, target.hasFlag(0x4));
         if (target.hasFlag(0x10)) move->IsImportant = true;
         move->fromOrder = true;
-        m_mainQueue->addCommand(move, q);
+        queueOrder(move, q);
         return true;
     }
     return false;

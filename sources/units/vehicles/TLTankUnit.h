@@ -151,6 +151,8 @@ public:
     static TLBridge* findBridge(const Vector3& point, float radius);
 
 protected:
+    /// Queues a command of an order (after `after`, or the anchor); dropped while the player drives.
+    void queueOrder(AbstractCommand* command, AbstractCommand* after);
     /// Asks the host for the unit's path request again (its type or parameters changed).
     void renewPathRequest();
     /// Fills the weapon roles from the mounts and the hull.

@@ -17,7 +17,7 @@
 #include "units/vehicles/TLTruckUnits.h"
 #include "units/vehicles/TankAttackCommands.h"
 #include "units/vehicles/TankMoveCommands.h"
-#include "units/vehicles/VehicleRegistrations.h"
+#include "units/factory/TacticalRegistrations.h"
 #include "units/vehicles/VehicleWeapons.h"
 
 #include <cmath>
@@ -199,7 +199,10 @@ protected:
         tankRow.rounds = 1000;
         Row truck = vehicleRow("truck", "supply", 80.0f, "Units\\truck.xml");
         Row aa = vehicleRow("aa_truck", "aa_gun", 70.0f, "Units\\aa_truck.xml");
-        std::vector<Row> all = {rifle, tankRow, truck, aa};
+        Row dc = tankRow;
+        dc.name = "dc_tank";
+        dc.smu = "Units\\dc_tank.xml";
+        std::vector<Row> all = {rifle, tankRow, truck, aa, dc};
         for (const char* part : {"tank_turret", "tank_gun", "tank_mg", "aa_mount", "aa_gun_barrel"}) {
             Row p = vehicleRow(part, "Dummy", 0.0f, "");
             all.push_back(p);
@@ -222,6 +225,18 @@ protected:
                    "<object name=\"SubUnits\">" + weapon("MainGun", "tank_gun", "MainGun", false, "0, 0, 2") +
                    weapon("TurretMG", "tank_mg", "TurretMachineGun", true, "0.3, 0, 1") + "</object></object>" +
                    weapon("HullMG", "tank_mg", "ArmorMachineGun", true, "0.5, 1, 2") + "</object></object></root>";
+        if (row.name == "dc_tank")
+            return "<root><object name=\"dc_tank\">" + body + "<object name=\"SubUnits\"><object name=\"Turret\">" +
+                   s("UnitType", "Cannon") + s("NameID", "tank_turret") + v3("Translate", "0, 1.6, 0") +
+                   "<object name=\"SubUnits\">" + weapon("MainGun", "tank_gun", "MainGun", false, "0, 0, 2") +
+                   weapon("SuperGun", "tank_gun", "SuperMainGun", false, "0, 0.1, 2") +
+                   weapon("TurretMG", "tank_mg", "TurretMachineGun", true, "0.3, 0, 1") +
+                   weapon("Flamer", "tank_mg", "FlameThrower", false, "-0.3, 0, 1") + "</object></object>" +
+                   "<object name=\"HullMount\">" + s("UnitType", "Cannon") + s("NameID", "tank_turret") +
+                   "<float name=\"RotYMin\" value=\"-30\" /><float name=\"RotYMax\" value=\"30\" />" +
+                   v3("Translate", "0.5, 1, 2") + "<object name=\"SubUnits\">" +
+                   weapon("HullMG", "tank_mg", "ArmorMachineGun", true, "0, 0, 0.5") + "</object></object>" +
+                   "</object></object></root>";
         if (row.name == "truck") return "<root><object name=\"truck\">" + body + "</object></root>";
         if (row.name == "aa_truck") {
             std::string mounts;
@@ -238,7 +253,7 @@ protected:
     void SetUp() override
     {
         Battle::SetUp();
-        RegisterVehicleObjects();
+        RegisterTacticalObjects();  // the vehicles with the bare squad they fall back on
         // Weapon sub-units are the weapons layer's; without it the vehicles' tests bring their own.
         if (ObjectFactory<TLBaseUnit>::getRegistry().count("CannonRecoil") == 0)
             ObjectFactory<TLBaseUnit>::registerClass(&ObjectFactory<TLBaseUnit>::createInstance<TestWeapon>, "CannonRecoil");
@@ -287,6 +302,7 @@ protected:
         EXPECT_NE(s, nullptr) << row;
         if (!s) return nullptr;
         s->updatePanelIcon(player);
+        s->setShells(100);  // the rows count no shells: guns fire all the same
         auto* v = dynamic_cast<T*>(s->getUnit(0));
         EXPECT_NE(v, nullptr) << row;
         if (!v) return nullptr;
