@@ -22,6 +22,7 @@
 #include "render/device/MovableNode.h"
 #include "units/core/UnitEnv.h"
 #include "units/core/UnitHooks.h"
+#include "units/core/UnitNumbers.h"
 #include "units/core/UnitPoint.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/query/UnitFilter.h"
@@ -401,7 +402,7 @@ void TLTankUnit::pointFuelArrow()
     GroundArrow* arrow = m_dcRing->findArrow("fuel_arrow");
     if (!arrow) {
         const float* size = vehiclecvars::d_arrowSizeTrg1->value.f;
-        arrow = m_dcRing->addArrow("fuel_arrow", "arrow_fuel.tga", int(size[0]), int(size[1]));
+        arrow = m_dcRing->addArrow("fuel_arrow", "arrow_fuel.tga", saturatingInt(size[0]), saturatingInt(size[1]));
         if (!arrow) return;
         arrow->offset = vehiclecvars::d_arrowDelta11->getFloat();
     }

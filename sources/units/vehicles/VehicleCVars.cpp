@@ -15,7 +15,7 @@ namespace {
 CVar* fromTable(const char* name)
 {
     int count = 0;
-    const TacticalCVarSpec* table = TacticalCVarTable(count);
+    const TacticalCVarEntry* table = TacticalCVarTable(count);
     for (int i = 0; i < count; ++i)
         if (std::strcmp(table[i].name, name) == 0)
             return CVar_Register(name, table[i].type, table[i].defaultText, table[i].groups, table[i].description);
