@@ -20,6 +20,7 @@
 #include "physics/game/PhysicManager.h"
 #include "physics/game/PhysicObject.h"
 #include "physics/shapes/Box.h"
+#include "physics/shapes/Transform.h"
 #include "render/device/MovableNode.h"
 #include "render/draw/InstanceBuffer.h"
 #include "render/objects/OFSRenderObject.h"
@@ -74,10 +75,13 @@ void releaseTankBody(Physics::PhysicObject*& body)
     body = nullptr;
 }
 
+/// The body's first shape when it is a box (also a box placed off the body's origin), else null.
 Phisics::Box* firstTankBox(Physics::PhysicObject* body)
 {
-    if (!body || body->shapes.empty() || body->shapes.front()->getType() != Phisics::ShapeBox) return nullptr;
-    return static_cast<Phisics::Box*>(body->shapes.front());
+    if (!body || body->shapes.empty()) return nullptr;
+    Phisics::Shape* shape = body->shapes.front();
+    if (shape->getType() == Phisics::ShapeTransform) shape = static_cast<Phisics::Transform*>(shape)->child;
+    return shape && shape->getType() == Phisics::ShapeBox ? static_cast<Phisics::Box*>(shape) : nullptr;
 }
 
 /// Every part of a unit with a render object and a mesh, depth first, the unit itself first.
@@ -181,6 +185,9 @@ void TLTankUnit::createPhysics(const OIP::IAttribute* description)
         m_collisionBody->setFrozen(true);
         m_collisionBody->setCollisionEnabled(false);
         Vector3 low, high;
+        // The hull's box as its shapes stand now (the world has not placed the new body yet).
+        if (m_physicsBody)
+            for (Phisics::Shape* shape : m_physicsBody->shapes) shape->updateAABB(false);
         if (firstTankBox(m_collisionBody) && m_physicsBody && m_physicsBody->getBoundingBox(low, high)) {
             const float scale = physics->physicsToGameScale;
             m_collisionBoxSize = (high - low) * (1.0f / scale);
