@@ -32,6 +32,8 @@ protected:
         TacticHost::install(&host);
         VehicleWeapons::install(&weapons);
         timers = std::make_unique<GameTimerManager>();
+        // Earlier tests of the process may have asked for the start-up bodies without the data mounted.
+        Physics::PhysicManager::forgetFailedFiles();
         physics = std::make_unique<Physics::PhysicManager>(&physicsScene, nullptr);
         ASSERT_NE(physics->getDescription("test"), nullptr) << "the start-up bodies";
         manager = std::make_unique<TLUnitManager>();
@@ -40,6 +42,7 @@ protected:
     {
         manager.reset();
         physics.reset();
+        Physics::PhysicManager::forgetFailedFiles();
         timers.reset();
         VehicleWeapons::install(nullptr);
         TacticHost::install(nullptr);
