@@ -197,7 +197,8 @@ bool TLCannonUnit::canAttackType(TLBaseUnit* target) const
     if (type == UnitType::ArtilleryUnit && !target->hasCrew()) return false;
     if (type == UnitType::plane && rootType != UnitType::AAGun) return false;
     if (type == UnitType::ballone && !target->hasFlag(0x100000)) return false;
-    if (hasFlag(CF_MACHINE_GUN) && (type == UnitType::tank || type == UnitType::AAGun)) return false;
+    // A mount of machine guns only: a turret whose main gun has a machine gun beside it still fights armour.
+    if (hasFlag(CF_MACHINE_GUN) && !hasFlag(CF_GUN) && (type == UnitType::tank || type == UnitType::AAGun)) return false;
     return true;
 }
 

@@ -44,7 +44,8 @@ public:
     TLBaseUnit* findNearestEnemy() override;
     bool update() override;
 
-    /// The target kind is one this mount may fire at (ignoring the limits).
+    /// The target kind is one this mount may fire at (ignoring the limits); a mount of machine guns only never
+    /// fires at tanks and anti-aircraft trucks.
     bool canAttackType(TLBaseUnit* target) const;
     /// precise: the point within about 18° of the barrel line; else its yaw in the root's frame within the limits.
     bool isTargetInArc(const Vector3& point, bool precise) const;

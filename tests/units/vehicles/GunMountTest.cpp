@@ -194,3 +194,22 @@ TEST_F(Mounts, AFireWithoutTargetShootsAlongTheBarrelAndFlameThrowersAreLeftToTh
     ASSERT_EQ(weapons.bursts.size(), 1u);
     EXPECT_EQ(weapons.bursts[0].weapon, tank->getMainGun());
 }
+
+TEST_F(Mounts, AMountOfMachineGunsOnlyLeavesArmourAloneButATurretWithABesideGunDoesNot)
+{
+    TLTankUnit* enemy = vehicle("tank", 0, {500, 0, -800});
+    TLTankUnit* other = vehicle("dc_tank", 1, {800, 0, -500});
+    ASSERT_TRUE(enemy && other);
+    auto* ball = dynamic_cast<TLCannonUnit*>(other->getArmourMachineGun()->getParent());
+    ASSERT_NE(ball, nullptr);
+    EXPECT_TRUE(ball->hasFlag(TLCannonUnit::CF_MACHINE_GUN));
+    EXPECT_FALSE(ball->hasFlag(TLCannonUnit::CF_GUN));
+    EXPECT_FALSE(ball->canAttackType(enemy));
+    EXPECT_TRUE(turret->hasFlag(TLCannonUnit::CF_GUN | TLCannonUnit::CF_MACHINE_GUN));
+    EXPECT_TRUE(turret->canAttackType(enemy));
+    TestUnit* man = soldier({500, 0, -700}, 0);
+    EXPECT_TRUE(ball->canAttackType(man));
+    // Aircraft are for the anti-aircraft truck.
+    TestUnit* plane = unit(UnitType::plane, {500, 300, -700}, 0);
+    EXPECT_FALSE(turret->canAttackType(plane));
+}
