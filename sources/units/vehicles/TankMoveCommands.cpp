@@ -33,6 +33,9 @@
 
 namespace {
 
+/// The height the path finder gives route points on a bridge deck.
+constexpr float kRouteDeckY = -666.0f;
+
 float moveFlatDistanceSq(const Vector3& a, const Vector3& b)
 {
     const float dx = a.x - b.x, dz = a.z - b.z;
@@ -247,6 +250,7 @@ bool AICMoveToEx::buildRoute(const Vector3& point, bool withCommands)
         m_route.clear();
         return false;
     }
+    if (vehiclecvars::d_TanksHandleBridges->getBool()) addBridgeEnds(*host);
     for (Vector3& p : m_route) p.y = moveGroundHeight(p);
     if (vehiclecvars::d_TanksHandleBridges->getBool()) findBridgePoints();
     if (!withCommands) return true;
@@ -284,6 +288,31 @@ bool AICMoveToEx::buildRoute(const Vector3& point, bool withCommands)
         }
     }
     return true;
+}
+
+void AICMoveToEx::addBridgeEnds(const TacticUnitHost& host)
+{
+    // A route over a short bridge runs straight across its deck (its points there at the deck height
+    // −666) without touching the bridge's end cells, where the vehicle waits for and lets go of the
+    // bridge: the ends are put in before and after the deck.
+    int first = -1, last = -1;
+    for (int i = 0; i < int(m_route.size()); ++i) {
+        if (host.getBridgeEndAt(m_route[size_t(i)])) return;
+        if (m_route[size_t(i)].y == kRouteDeckY) {
+            if (first < 0) first = i;
+            last = i;
+        }
+    }
+    if (first < 0) return;
+    TLBridge* bridge = TLTankUnit::findBridge(m_route[size_t(first)], 200.0f);
+    const TLBaseUnit* unit = getUnit();
+    if (!bridge || !unit) return;
+    const Vector3 before = first > 0 ? m_route[size_t(first - 1)] : unit->getPosition();
+    const int near = bridge->getNearestEnd(before);
+    const Vector3 entry = near == 0 ? bridge->getEnd1() : bridge->getEnd2();
+    const Vector3 exit = near == 0 ? bridge->getEnd2() : bridge->getEnd1();
+    m_route.insert(m_route.begin() + last + 1, exit);
+    m_route.insert(m_route.begin() + first, entry);
 }
 
 void AICMoveToEx::findBridgePoints()

@@ -9,6 +9,7 @@
 #include <vector>
 
 class CPolyLineRenderObject;
+class TacticUnitHost;
 
 namespace AITankCommands {
 
@@ -68,6 +69,8 @@ public:
     bool buildRoute(const Vector3& point, bool withCommands);
     /// The first two route points on bridge-end cells become the entry and the exit.
     void findBridgePoints();
+    /// A route across a bridge deck that passes neither of the bridge's ends gets them before and after the deck.
+    void addBridgeEnds(const TacticUnitHost& host);
     void setCurrentWaypoint(int index) { m_currentWaypoint = index; }
     /// Takes (or lets go of) the route's bridge unless another vehicle holds it; always true.
     bool holdBridge(bool hold);

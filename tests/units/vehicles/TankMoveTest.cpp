@@ -169,3 +169,22 @@ TEST_F(Moves, WithoutARouteTheMoveEndsAtOnceAndTheTankStaysWhereItIs)
     EXPECT_LT((tank->getPosition() - Vector3(300, 0, -100)).length(), 1.0f);
     EXPECT_TRUE(manager->getReservedPlaces().empty());
 }
+
+TEST_F(BridgeMoves, ARouteStraightOverTheDeckGetsTheBridgesEndsAsItsEntryAndExit)
+{
+    // The path finder's route runs over the deck (points at the deck height −666) and passes neither end cell
+    // (the bridge's ends at −320 and −680 are its end cells).
+    vehicleHost.via = {{500, -666, -400}, {500, -666, -600}};
+    TLTankUnit* tank = vehicle("tank", 1, {500, 0, -100});
+    ASSERT_NE(tank, nullptr);
+    across(tank, 500);
+    drive(1);
+    auto* move = dynamic_cast<AITankCommands::AICMoveToEx*>(tank->getMainQueue()->getCurrentCommand());
+    ASSERT_NE(move, nullptr);
+    const std::vector<Vector3>& route = move->getRoute();
+    ASSERT_EQ(route.size(), 5u);
+    EXPECT_NEAR(route[0].z, -320.0f, 1.0f) << "the near end before the deck";
+    EXPECT_NEAR(route[3].z, -680.0f, 1.0f) << "the far end after it";
+    EXPECT_EQ(move->getBridgeEntryIndex(), 0);
+    EXPECT_EQ(move->getBridgeExitIndex(), 3);
+}
