@@ -228,3 +228,16 @@ TEST_F(DirectControl, WhileDrivenTheTankTakesNoOrdersAndOnABridgeTheBridgeSteers
     key(kA, false);
     EXPECT_NEAR(std::fabs(vehicles::flatUnit(forward()).z), 1.0f, 1e-4f) << "along the bridge";
 }
+
+TEST_F(DirectControl, ADrivenTankTakenOffTheMapLetsGoOfDirectControl)
+{
+    key(kW, true);
+    drive(3);
+    tank->removeFromMap();
+    drive(5);
+    key(kW, false);
+    EXPECT_EQ(vehicleHost.driven, nullptr);
+    EXPECT_FALSE(tank->hasFlag(TLTankUnit::UF_DIRECT_CONTROL));
+    EXPECT_TRUE(tank->hasFlag(UF_DEAD));
+    EXPECT_EQ(tank->getEngineSound(), -1);
+}

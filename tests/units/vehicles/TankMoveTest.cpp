@@ -188,3 +188,17 @@ TEST_F(BridgeMoves, ARouteStraightOverTheDeckGetsTheBridgesEndsAsItsEntryAndExit
     EXPECT_EQ(move->getBridgeEntryIndex(), 0);
     EXPECT_EQ(move->getBridgeExitIndex(), 3);
 }
+
+TEST_F(Moves, AGoalInTheWaterIsMovedToTheNearestPlaceTheTankCanStandOn)
+{
+    TLTankUnit* tank = vehicle("tank", 1, {300, 0, -100});
+    ASSERT_NE(tank, nullptr);
+    vehicleHost.closedAreas.push_back({{300, 0, -600}, 100});  // a pond
+    auto* move = new AITankCommands::AICMoveToEx({300, 0, -600}, 40, 10000, false);
+    tank->addCommand(move);
+    drive(1);
+    EXPECT_FALSE(vehicleHost.closed(move->getTarget()));
+    EXPECT_LT((move->getTarget() - Vector3(300, 0, -600)).length(), 300.0f);
+    for (int i = 0; i < 900 && !tank->getMainQueue()->isEmpty(); ++i) drive(1);
+    EXPECT_FALSE(vehicleHost.closed(tank->getPosition()));
+}
