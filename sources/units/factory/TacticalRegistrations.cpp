@@ -19,6 +19,7 @@ extern "C" {
 #include "units/core/UnitHooks.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/nations/CNationsManager.h"
+#include "units/weapons/WeaponRegistrations.h"
 #include "units/squads/TLBaseSquad.h"
 #include "units/vehicles/VehicleRegistrations.h"
 #include "world/decals/GroundRings.h"
@@ -160,6 +161,7 @@ void RegisterTacticalObjects()
     registerCommand<AICDelayRotateTo>();
     registerCommand<AICScriptCommand>();
     registerCommand<AICUseGasMask>();
+    RegisterWeaponObjects();
     RegisterVehicleObjects();
     for (size_t i = 0; i < kOrderConstants.size(); ++i) registerOnce<ScriptFuncBase>(kOrderCreators[i], kOrderConstants[i].name);
     for (size_t i = 0; i < kScriptCommands.size(); ++i) registerOnce<ScriptFuncBase>(kCommandCreators[i], kScriptCommands[i]);
@@ -207,4 +209,5 @@ void InstallTacticalUnits()
     };
     nations.destroy = [] { g_nations.reset(); };
     AddGameManagerMaker(std::move(nations));
+    InstallWeapons();
 }

@@ -2,6 +2,8 @@
 #include "VehicleTestSupport.h"
 
 #include "app/media/SoundFxFiles.h"
+#include "units/core/RecoilRecord.h"
+#include "units/weapons/GunsManager.h"
 #include "engine/vfs/ArchiveFS.h"
 #include "render/device/MovableNode.h"
 #include "render/model/MeshContainer.h"
@@ -26,11 +28,11 @@ protected:
         VFS::ArchiveFS::ScanDirectory(files, std::string(TARNVALE_SOURCE_DIR) + "/data", ".svn");
         LoadGameParams("Data\\XmlFiles\\GameParams.xml");
         RebindGameParamEnums(GetGameParams());
+        guns = std::make_unique<GunsManager>(GetGameParams());
         host.players.push_back(std::make_unique<TestPlayer>(0, true));
         host.players.push_back(std::make_unique<TestPlayer>(1, false));
         host.scene = &scene;
         TacticHost::install(&host);
-        VehicleWeapons::install(&weapons);
         timers = std::make_unique<GameTimerManager>();
         // Earlier tests of the process may have asked for the start-up bodies without the data mounted.
         Physics::PhysicManager::forgetFailedFiles();
@@ -41,6 +43,7 @@ protected:
     void TearDown() override
     {
         manager.reset();
+        guns.reset();
         physics.reset();
         Physics::PhysicManager::forgetFailedFiles();
         timers.reset();
@@ -59,10 +62,10 @@ protected:
     MeshContainer meshes;
     VFS::VFSManager files;
     TestHost host;
-    RecordingWeapons weapons;
     GamePhysicsTest::FakeScene physicsScene;
     std::unique_ptr<GameTimerManager> timers;
     std::unique_ptr<Physics::PhysicManager> physics;
+    std::unique_ptr<GunsManager> guns;
     std::unique_ptr<TLUnitManager> manager;
 };
 
@@ -84,12 +87,13 @@ TEST_F(VehicleContent, TheTankHasItsTurretGunsAndBallMountOnTheirPorts)
     // The collision box is the hull's, measured from the twin's body: 3 × 1.8 × 5.6 m in physics units.
     EXPECT_NEAR(tank->getCollisionBoxSize().x, 3.0f * 12.5f * 8.0f, 1.0f);
     EXPECT_NEAR(tank->getCollisionBoxSize().z, 5.6f * 12.5f * 8.0f, 1.0f);
-    EXPECT_NE(GetGameParam("Recoils", unitrow::getStringOr(tank->getParamTable(), "WeaponParams")), nullptr)
-        << "the squad's weapon is a row of \"Recoils\"";
+    ASSERT_NE(squad->getWeaponParams(), nullptr) << "the squad's weapon is a row of \"Recoils\"";
+    EXPECT_EQ(squad->getWeaponParams()->name, "tank_medium_gun");
     auto* turret = dynamic_cast<TLCannonUnit*>(tank->getTurret());
     ASSERT_NE(turret, nullptr);
     EXPECT_EQ(meshOf(turret), "tank_medium_turret.bin");
     EXPECT_TRUE(turret->hasUnlimitedYaw());
+    EXPECT_TRUE(turret->hasFlag(TLCannonUnit::CF_GUN | TLCannonUnit::CF_MACHINE_GUN)) << "a gun and a machine gun beside it";
     EXPECT_NEAR(turret->getPosition().y, 1.8f * 12.5f, 1e-3f) << "the turret ring's port on the hull";
     ASSERT_TRUE(tank->getMainGun() && tank->getTurretMachineGun() && tank->getArmourMachineGun());
     EXPECT_EQ(tank->getMainGun()->getParent(), turret);
@@ -98,6 +102,8 @@ TEST_F(VehicleContent, TheTankHasItsTurretGunsAndBallMountOnTheirPorts)
     auto* ball = dynamic_cast<TLCannonUnit*>(tank->getArmourMachineGun()->getParent());
     ASSERT_NE(ball, nullptr);
     EXPECT_FALSE(ball->hasUnlimitedYaw());
+    EXPECT_TRUE(ball->hasFlag(TLCannonUnit::CF_MACHINE_GUN | TLCannonUnit::CF_ARMOUR_MG));
+    EXPECT_FALSE(ball->hasFlag(TLCannonUnit::CF_GUN));
     EXPECT_NEAR(ball->getRotYMax(), 30.0f * 0.017453292f, 1e-4f);
     for (const TLBaseUnit* w : {tank->getMainGun(), tank->getTurretMachineGun(), tank->getArmourMachineGun()})
         EXPECT_NE(GetGameParam("Recoils", w->getParamTable()->name().c_str()), nullptr) << "the weapon row of " << w->getName();
@@ -109,9 +115,9 @@ TEST_F(VehicleContent, TheTankHasItsTurretGunsAndBallMountOnTheirPorts)
         EXPECT_TRUE(mesh->isLoaded()) << meshOf(part);
     }
     EXPECT_EQ(unitrow::getStringOr(tank->getDescription(), "EngineSndFx"), "EngineTank");
-    // Without the guns manager the squad finds no weapon record; the recording device loads no textures.
+    // The recording device loads no textures.
     for (const LogCapture::Entry& e : log.entries())
-        EXPECT_TRUE(e.level != "ERROR" || e.text == "not find weapon params" || e.text.rfind("Failed to load effect file", 0) == 0 ||
+        EXPECT_TRUE(e.level != "ERROR" || e.text.rfind("Failed to load effect file", 0) == 0 ||
                     e.text.rfind("Scene::Renderable::setTexture: no texture container", 0) == 0)
             << e.text;
 }
