@@ -46,13 +46,18 @@ TEST_F(DirectControl, TheKeysDriveAndTurnTheHullWithForwardAndRightWinningTies)
         drive(10);
         for (int k : c.keys) key(k, false);
         EXPECT_EQ(Sign(tank->getSpeed()), c.speedSign) << c.keys.size();
-        if (c.speedSign != 0) EXPECT_FLOAT_EQ(std::fabs(tank->getSpeed()), tank->getParam(ParamType::Speed));
+        if (c.speedSign != 0) {
+            EXPECT_FLOAT_EQ(std::fabs(tank->getSpeed()), tank->getParam(ParamType::Speed));
+        }
         const float x = forward().x;
-        if (c.turnSign == 0)
+        if (c.turnSign == 0) {
             EXPECT_NEAR(x, 0.0f, 1e-4f);
-        else
+        } else {
             EXPECT_EQ(Sign(x), c.turnSign);
-        if (c.turnSign != 0) EXPECT_GT(tank->getTurningVelocity().y, 0.0f) << "the turn rate's size, whichever way";
+        }
+        if (c.turnSign != 0) {
+            EXPECT_GT(tank->getTurningVelocity().y, 0.0f) << "the turn rate's size, whichever way";
+        }
     }
     // Ten steps of W carried the hull forward along −z.
     tank->setPosition({500, 0, -500});

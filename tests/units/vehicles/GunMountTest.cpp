@@ -53,7 +53,9 @@ TEST_F(Mounts, TheLimitsAllowAYawAndStopATurnJustInsideThem)
         float yaw;
         bool allowed;
     } yaws[] = {{0, true}, {-60, true}, {60, true}, {60.5f, false}, {-61, false}, {180, false}};
-    for (const auto& y : yaws) EXPECT_EQ(turret->isYawAllowed(y.yaw * kDeg), y.allowed) << y.yaw;
+    for (const auto& y : yaws) {
+        EXPECT_EQ(turret->isYawAllowed(y.yaw * kDeg), y.allowed) << y.yaw;
+    }
     const struct {
         float from, turn;  ///< degrees; rotateYaw lowers the yaw by the turn
         float expected;
@@ -150,7 +152,7 @@ TEST_F(Mounts, AnIdleTurretTurnsBackToRestAndPicksTheNearestEnemyItSees)
     TestUnit* far = soldier(at(-90, 450), 0);
     TestUnit* near = soldier(at(90, 250), 0);
     drive(1);
-    EXPECT_EQ(turret->findNearestEnemy(), near);
+    EXPECT_EQ(turret->findNearestEnemy(), near) << "not the one " << (far->getPosition() - tank->getPosition()).length() << " away";
     drive(80);
     ASSERT_FALSE(weapons.bursts.empty());
     EXPECT_NEAR(weapons.bursts.back().point.x, near->getPosition().x, 120.0f);

@@ -130,7 +130,9 @@ TEST_F(Tanks, AGoalFarBehindTurnsTheHullOnTheSpotFirstAndAGoalCloseBehindIsReach
             ASSERT_GT(tank->getRotation().rotate(Vector3(0, 1, 0)).y, 0.99f) << "turning, the hull stays upright";
         }
         EXPECT_LT((tank->getPosition() - goal).length(), 45.0f) << c.behind;
-        if (c.reverses) EXPECT_LT(forward(tank).z, -0.95f) << "still facing away from the goal";
+        if (c.reverses) {
+            EXPECT_LT(forward(tank).z, -0.95f) << "still facing away from the goal";
+        }
         manager->deleteSquad(tank->getSquad());
     }
 }

@@ -87,7 +87,9 @@ TEST_F(Trucks, TheAntiAircraftTruckFiresAVolleyAheadOfAnAircraftOnAFixedCourse)
         bool first = true;
         for (const auto& b : weapons.bursts) {
             if (b.weapon != barrels[0]) continue;
-            if (first) EXPECT_NEAR(b.point.x, aim.x, 1e-2f);
+            if (first) {
+                EXPECT_NEAR(b.point.x, aim.x, 1e-2f);
+            }
             first = false;
             EXPECT_NEAR(b.point.y, aim.y + 10.0f, 1e-2f);
             EXPECT_NEAR(b.point.z, aim.z, 1e-2f);
@@ -128,7 +130,9 @@ TEST_F(Trucks, TheAntiAircraftTruckRefusesGroundTargetsPointsAndUnseenAircraft)
         EXPECT_EQ(aa->executeOrder(t), c.taken) << c.name;
         if (c.taken) ++queued;
         EXPECT_EQ(aa->getMainQueue()->size(), queued) << c.name << ": volleys queue up, nothing is cleared";
-        if (!c.visible) EXPECT_EQ(aa->getSquad()->getTargetSquad(), nullptr) << "an unseen aircraft is forgotten";
+        if (!c.visible) {
+            EXPECT_EQ(aa->getSquad()->getTargetSquad(), nullptr) << "an unseen aircraft is forgotten";
+        }
     }
 }
 
