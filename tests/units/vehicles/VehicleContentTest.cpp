@@ -61,7 +61,7 @@ protected:
     scenetest::TestScene scene;
     MeshContainer meshes;
     VFS::VFSManager files;
-    TestHost host;
+    unittest::TestHost host;
     GamePhysicsTest::FakeScene physicsScene;
     std::unique_ptr<GameTimerManager> timers;
     std::unique_ptr<Physics::PhysicManager> physics;

@@ -130,7 +130,7 @@ struct VehicleHost : TestUnitHost {
 };
 
 /// The level with a cursor point and the deployment switch.
-struct VehicleLevel : TestHost {
+struct VehicleLevel : unittest::TestHost {
     Vector3 getCursorGroundPoint() const override { return cursor; }
     bool isArrangeMode() const override { return arranging; }
     Vector3 cursor{0.0f, 0.0f, 0.0f};
