@@ -125,6 +125,8 @@ public:
 
     void ToggleFlag(int mask);
     void SetMissionInMenu(bool on);
+    /// The main menu shows over a live map.
+    bool GetMissionInMenu() const { return levels.getMissionInMenu(); }
 
     // Pause and game speed.
     void SetGameSpeed(int speed);

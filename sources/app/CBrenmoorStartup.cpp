@@ -115,14 +115,17 @@ void logMemoryStatus()
 std::unique_ptr<CScriptClasses> g_scriptClasses;
 
 /// Creates the particle effects' script classes (every scene manager made from now on uses the
-/// world's particle manager). Will also create `GunsManager`, `CNationsManager` ("Nations"),
-/// `ScriptTimerManager` and `GUIScriptManager`.
+/// world's particle manager) and, through the front end, the GUI's script manager. Will also create
+/// `GunsManager`, `CNationsManager` ("Nations") and `ScriptTimerManager`.
 void createGameManagers(const AttrHolder&)
 {
     installWorldParticles();
     installWorldCameras();
     g_scriptClasses = std::make_unique<CScriptClasses>();
+    callFrontEnd(CurrentFrontEndHooks().createGuiScripts);
 }
+/// The GUI's scripts go while the script manager and the interface they hold on to still exist.
+void deleteGuiScripts() { callFrontEnd(CurrentFrontEndHooks().deleteGuiScripts); }
 /// Will delete `CNationsManager` (the shut-down's first step).
 void deleteNationsManager() {}
 /// The script classes go after the engine, with the script timers and the string table.
@@ -180,16 +183,21 @@ void deleteGameMenus() { callFrontEnd(CurrentFrontEndHooks().deleteGameMenus); }
 void deleteMainMenu() { callFrontEnd(CurrentFrontEndHooks().deleteMainMenu); }
 /// The overlay host the cursors draw through: their own overlay of the interface.
 CursorOverlayHost* cursorOverlayHost() { return &appui::cursorHost(); }
-/// Starts the menu's music with the profile's options (the main menu will take this over when it shows).
+/// Starts the menu's music with the profile's options (the main menu will take this over when it shows);
+/// the front end also puts the profile's gamma and brightness on the display.
 void startMusicOptions(MediaCenter& media, const AttrHolder& mediaConfig)
 {
+    if (const auto& hook = CurrentFrontEndHooks().startMusicOptions) {
+        hook(media, mediaConfig);
+        return;
+    }
     if (mediaConfig) PlayMusicList(media, mediaConfig, "BackgroundMusic.Tracks.Menu");
 }
 /// The loading screen counts its quotes ("IDS_SPLASH_QUOTE_" 1, 2, ...) and finds its pictures.
 void prepareSplashQuotes() { callFrontEnd(CurrentFrontEndHooks().prepareSplashQuotes); }
-/// Will create the `SaveLoadPanel`; deleteSaveLoadPanel deletes it with the `ScriptFunctions`.
-void createSaveLoadPanel() {}
-void deleteSaveLoadPanel() {}
+/// The front end creates the `SaveLoadPanel`; deleteSaveLoadPanel deletes it with the `ScriptFunctions`.
+void createSaveLoadPanel() { callFrontEnd(CurrentFrontEndHooks().createSaveLoadPanel); }
+void deleteSaveLoadPanel() { callFrontEnd(CurrentFrontEndHooks().deleteSaveLoadPanel); }
 /// Hands the clip list "StartUpVideo.Clips" to the video player.
 void playStartUpVideos(const AttrHolder& mediaConfig)
 {
@@ -433,6 +441,7 @@ bool CBrenmoor::AllGameDone(int)
     instanceBufferContainer.reset();
     doneStep(13);
     doneStep(14);
+    deleteGuiScripts();
     destroyMessageBox();
     doneStep(15);
     if (directInput) directInput->release();

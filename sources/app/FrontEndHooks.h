@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+class MediaCenter;
 namespace gui_elements {
 class HyperTextGuiElement;
 }
@@ -21,6 +22,10 @@ class HyperTextGuiElement;
 struct FrontEndHooks {
     // Start-up and shut-down steps.
     std::function<void()> createProfileManager;  ///< step 5: the profiles folder is read
+    /// Step 14: the GUI's Lua globals and script classes (elements are looked up by name when scripts ask).
+    std::function<void()> createGuiScripts;
+    /// Shut-down step 14, while Lua and the interface still stand: the GUI's scripts let go of both.
+    std::function<void()> deleteGuiScripts;
     std::function<void()> deleteProfileManager;  ///< shut-down step 17
     std::function<void()> createMenus;           ///< step 31: in-game menu, final screen, main menu
     std::function<void()> deleteGameMenus;       ///< shut-down step 2
@@ -28,7 +33,12 @@ struct FrontEndHooks {
     /// Step 34: the last selected profile becomes current and its sound, display and graphics options apply;
     /// false when there is no profile (the shell then applies the media configuration's defaults).
     std::function<bool()> applyProfileOptions;
+    /// Step 34, after the profile's options: the display options the sound options leave (gamma and
+    /// brightness) and the menu's music.
+    std::function<void(MediaCenter& media, const AttrHolder& mediaConfig)> startMusicOptions;
     std::function<void()> prepareSplashQuotes;  ///< step 35: the loading screen's quotes and pictures
+    std::function<void()> createSaveLoadPanel;  ///< step 36: the save and load panel and its Lua object "SAVELOAD"
+    std::function<void()> deleteSaveLoadPanel;  ///< shut-down step 6
     std::function<void()> destroyMessageBox;    ///< shut-down step 14: every message box goes
 
     // The main menu.

@@ -8,6 +8,7 @@
 #include "platform/Files.h"
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -267,6 +268,32 @@ int UserProfile::listSaves(std::vector<std::wstring>& names) const
     }
     for (const auto& [key, name] : ordered) names.push_back(name);
     return int(ordered.size());
+}
+
+void UserProfile::storeSave(const std::wstring& name, const std::string& path, const std::wstring& time, int timeKey)
+{
+    AttrHolder entry = findSave(name);
+    if (!entry) {
+        const AttrHolder saves = root.getObjectAttribute("Saves", true);
+        entry = saves.getObjectAttribute(makeUniqueName(saves, "save"), true);
+        entry.getWideStringAttribute("Name", true)->setValue(name);
+    }
+    entry.getStringAttribute("Path", true)->setValue(path);
+    entry.getWideStringAttribute("Time", true)->setValue(time);
+    entry.getIntAttribute("TimeMini", true)->setValue(timeKey);
+    save();
+}
+
+int UserProfile::lastSaveTimeKey() const
+{
+    int last = 0;
+    const AttrHolder saves = root.getObjectAttribute("Saves", false);
+    if (!saves) return last;
+    for (const auto& [childName, child] : saves) {
+        const Attr::IntPtr key = AttrHolder::fromAttribute(child).getIntAttribute("TimeMini", false);
+        if (key) last = std::max(last, key->getValue());
+    }
+    return last;
 }
 
 void UserProfile::deleteSave(const std::wstring& name, const std::string& savesRoot)
