@@ -167,6 +167,8 @@ public:
     const AttrHolder& GetGameParamsTree() const { return gameParams; }
     const AttrHolder& GetMediaConfig() const { return mediaConfig; }
     const std::string& GetTestParams() const { return testParams; }
+    /// The developer debug view (a hot-key toggle): shots draw their paths, squads their debug marks.
+    bool IsDebugMode() const { return debugMode; }
     /// Frames drawn since start-up (the developer overlay and the smoke test read it).
     uint64_t GetFramesRendered() const { return framesRendered; }
 

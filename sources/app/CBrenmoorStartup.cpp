@@ -10,6 +10,7 @@ extern "C" {
 #include "app/CBrenmoorDev.h"
 #include "app/Engine.h"
 #include "app/FrontEndHooks.h"
+#include "app/GameManagerHooks.h"
 #include "app/ShellLog.h"
 #include "app/ScreenTextOnGui.h"
 #include "app/ui/InterfaceAll.h"
@@ -115,19 +116,18 @@ void logMemoryStatus()
 std::unique_ptr<CScriptClasses> g_scriptClasses;
 
 /// Creates the particle effects' script classes (every scene manager made from now on uses the
-/// world's particle manager) and, through the front end, the GUI's script manager. Will also create
-/// `GunsManager`, `CNationsManager` ("Nations") and `ScriptTimerManager`.
-void createGameManagers(const AttrHolder&)
+/// world's particle manager) and the managers the battle libraries hooked in (the nations manager
+/// of "Nations", the front end's `GUIScriptManager`, and the others as their libraries add them).
+/// Will also create `ScriptTimerManager`.
+void createGameManagers(const AttrHolder& gameParams)
 {
     installWorldParticles();
     installWorldCameras();
     g_scriptClasses = std::make_unique<CScriptClasses>();
-    callFrontEnd(CurrentFrontEndHooks().createGuiScripts);
+    CreateHookedGameManagers(gameParams);
 }
-/// The GUI's scripts go while the script manager and the interface they hold on to still exist.
-void deleteGuiScripts() { callFrontEnd(CurrentFrontEndHooks().deleteGuiScripts); }
-/// Will delete `CNationsManager` (the shut-down's first step).
-void deleteNationsManager() {}
+/// Deletes the hooked managers, `CNationsManager` among them (the shut-down's first step).
+void deleteNationsManager() { DestroyHookedGameManagers(); }
 /// The script classes go after the engine, with the script timers and the string table.
 void deleteScriptClasses() { g_scriptClasses.reset(); }
 /// Will start the debug pipe server thread: a private per-user socket, only from the game root's configuration.
@@ -441,7 +441,6 @@ bool CBrenmoor::AllGameDone(int)
     instanceBufferContainer.reset();
     doneStep(13);
     doneStep(14);
-    deleteGuiScripts();
     destroyMessageBox();
     doneStep(15);
     if (directInput) directInput->release();

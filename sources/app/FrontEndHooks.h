@@ -22,10 +22,6 @@ class HyperTextGuiElement;
 struct FrontEndHooks {
     // Start-up and shut-down steps.
     std::function<void()> createProfileManager;  ///< step 5: the profiles folder is read
-    /// Step 14: the GUI's Lua globals and script classes (elements are looked up by name when scripts ask).
-    std::function<void()> createGuiScripts;
-    /// Shut-down step 14, while Lua and the interface still stand: the GUI's scripts let go of both.
-    std::function<void()> deleteGuiScripts;
     std::function<void()> deleteProfileManager;  ///< shut-down step 17
     std::function<void()> createMenus;           ///< step 31: in-game menu, final screen, main menu
     std::function<void()> deleteGameMenus;       ///< shut-down step 2

@@ -5,19 +5,22 @@
 #include "core/diag/CrashHandler.h"
 #include "core/diag/LogStream.h"
 #include "frontend/FrontEnd.h"
+#include "units/factory/TacticalRegistrations.h"
 
 #include <memory>
 
 int main(int argc, char** argv)
 {
+    // The battle libraries and the front end sit above the shell: they register their objects
+    // and put their hooks in place before the start-up runs them.
+    InstallTacticalUnits();
+    InstallFrontEnd();
     StartupArguments arguments;
     arguments.commandLine = JoinCommandLine(argc, argv);
     auto app = std::make_unique<CBrenmoor>(L"Tarnvale");
     // No dump and no message box: the report is written under the crash folder start-up creates.
     CrashHandler_Install("Crash\\Crash_", "crash", 0, 0, "", kCrashFatalErrorText);
 
-    // The front end sits above the shell: its hooks are in place before the start-up runs them.
-    InstallFrontEnd();
     int exitCode;
     if (app->AllGameInit(arguments)) {
         const int result = app->RunLoop(arguments.commandLine);

@@ -9,6 +9,7 @@ extern "C" {
 #include "app/CBrenmoor.h"
 #include "app/Engine.h"
 #include "app/FrontEndHooks.h"
+#include "app/GameManagerHooks.h"
 #include "app/ShellCVars.h"
 #include "app/media/BackgroundMusic.h"
 #include "app/media/MediaCenter.h"
@@ -252,9 +253,14 @@ void InstallFrontEnd()
 {
     FrontEndHooks hooks;
     frontendvars::vsyncEnabled->setCallback(vsyncChanged, false);
+    // The GUI's script manager is made with the game managers (after the script manager, before any GUI
+    // script runs) and goes at the shut-down's first step, while Lua and the interface still stand.
+    static bool guiScriptsAdded = false;
+    if (!guiScriptsAdded) {
+        guiScriptsAdded = true;
+        AddGameManagerMaker({[](const AttrHolder&) { CreateGUIScriptManager(); }, DestroyGUIScriptManager});
+    }
     hooks.createProfileManager = [] { CreateFrontEndProfiles(".\\save"); };
-    hooks.createGuiScripts = CreateGUIScriptManager;
-    hooks.deleteGuiScripts = DestroyGUIScriptManager;
     hooks.startMusicOptions = startMusicOptions;
     hooks.createSaveLoadPanel = CreateSaveLoadPanel;
     hooks.deleteSaveLoadPanel = DestroySaveLoadPanel;

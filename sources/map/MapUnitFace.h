@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
-class PhysicObject;
 class MapSquadFace;
+
+namespace Physics {
+class PhysicObject;
+}
 
 /**
  * The weapon of a unit's squad as a house firing from its locators needs it: the weapon's row
@@ -69,7 +72,7 @@ public:
     /// The unit's shot sound, resolved once.
     virtual const ShotSoundSet& getShotSoundFx() = 0;
     /// The unit's physics body (trees read its bounds when a tank drives through), or null.
-    virtual PhysicObject* getPhysicsBody() const { return nullptr; }
+    virtual Physics::PhysicObject* getPhysicsBody() const { return nullptr; }
 
     bool isVisible() const { return (getFlags() & FLAG_VISIBLE) != 0; }
     bool isDead() const { return (getFlags() & FLAG_DEAD) != 0; }

@@ -8,6 +8,9 @@
 class CSceneManager;
 class TacticPlayerFace;
 class MapUnitFace;
+class MapSquadFace;
+class CHouseUnitsInsideHelper;
+class HouseUnitsBar;
 
 /**
  * The running tactical level as the layers below it see it.
@@ -47,6 +50,20 @@ public:
     virtual bool isPointInFog(const Vector3& point) const { return false; }
     /// True when the interface is under the mouse.
     virtual bool isGuiUnderCursor() const { return false; }
+    /// The bar of squad icons of a house (the HUD owns its look); the house's helper owns it. Null: none.
+    virtual HouseUnitsBar* createHouseUnitsBar(CHouseUnitsInsideHelper* helper) { return nullptr; }
+    /// Hides the HUD panel of the units in the selected house.
+    virtual void hideHouseUnitsPanel() {}
+};
+
+/** The HUD bar of the squads inside a house, placed over the house's information point. */
+class HouseUnitsBar {
+public:
+    virtual ~HouseUnitsBar() = default;
+    virtual void fill(const std::vector<MapSquadFace*>& squads) {}
+    virtual void setPlacement(float left, float top) {}
+    virtual void show() {}
+    virtual void hide() {}
 };
 
 /**

@@ -24,6 +24,10 @@ timeout --preserve-status -s TERM 8 "$game" || status=$?
 init=$(awk -F'\t' '$4 ~ /^CBrenmoor::AllGameInit [0-9]+:/ { split($4, w, /[ :]/); printf "%s ", w[4] }' TovanLog.log)
 [ "$init" = "$(seq -s ' ' 1 46) " ] || fail "start-up steps: $init"
 grep -q 'CBrenmoor::AllGameInit 8: engine' TovanLog.log || fail "no engine start-up line"
+# The tactical objects' registrations, written at the game-manager step.
+grep -Eq 'tactical objects: 187 of 187 configuration variables registered' TovanLog.log || fail "no tactical variables"
+grep -q 'tactical objects: unit factory keys Dummy' TovanLog.log || fail "no tactical factory keys"
+grep -q 'tactical objects: script names cmd_attack_house, .*add_arrow_fuel' TovanLog.log || fail "no tactical script names"
 grep -Eq 'CBrenmoor::RunLoop: (1[5-9]|[2-9][0-9]|[1-9][0-9][0-9]+) frames drawn' TovanLog.log || fail "too few frames drawn"
 # The shut-down's steps in order, then its last line.
 steps=$(awk -F'\t' '$3 == "WARNING" && $4 ~ /^[0-9]+$/ { printf "%s ", $4 }' TovanLog.log)

@@ -4,6 +4,7 @@
 #include "platform/gfx/Image.h"
 #include "render/model/Mesh.h"
 #include "render/model/MeshFile.h"
+#include "Structures.h"
 
 #include <cmath>
 #include <cstdio>
@@ -26,20 +27,13 @@ int usage()
                  "       writemesh samples FOLDER    the sample meshes and their textures\n"
                  "       writemesh trees FOLDER      the tree meshes and their foliage textures\n"
                  "       writemesh miscs FOLDER      the misc map objects and their textures\n"
+                 "       writemesh structures DATA   the houses, bridges and trenches with their descriptions\n"
                  "       writemesh seeds FOLDER      seed files for the mesh loader's fuzz target\n"
                  "       writemesh check FILE        loads a mesh file as the game does and describes it\n");
     return 2;
 }
 
-bool save(const fs::path& path, const std::vector<uint8_t>& bytes)
-{
-    std::error_code ec;
-    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out) std::fprintf(stderr, "writemesh: cannot write \"%s\"\n", path.string().c_str());
-    return bool(out);
-}
+bool save(const fs::path& path, const std::vector<uint8_t>& bytes) { return saveFile(path, bytes); }
 
 /// An 8 × 8 checker texture of two colours (BGRA bytes), as a TGA file.
 std::vector<uint8_t> checker(uint32_t a, uint32_t b)
@@ -196,6 +190,7 @@ int main(int argc, char** argv)
     if (kind == "trees") return trees(out);
     if (kind == "miscs") return miscs(out);
     if (kind == "seeds") return seeds(out);
+    if (kind == "structures") return writeStructures(out);
     if (kind == "check") return check(out.c_str());
     if (kind == "box") {
         Vector3 h(1, 1, 1);

@@ -45,6 +45,8 @@ public:
     /// a + (b − a) × nextFloat(), in [a, b).
     static float range(float a, float b) { return a + (b - a) * nextFloat(); }
 
+    /// a + (nextInt() mod (b − a)); a when the range is empty.
+    static int intInRange(int a, int b) { return b > a ? a + nextInt() % (b - a) : a; }
     static float floatAt(uint16_t i) { return s_floats[i]; }
     static int intAt(uint16_t i) { return s_ints[i]; }
 

@@ -99,6 +99,13 @@ public:
     void setScene(PhysicsScene* s) { scene = s; }
     void setLandscape(HeightsProvider* l) { landscape = l; }
     void setContactSink(ContactSink* sink) { contactSink = sink; }
+    ContactSink* getContactSink() const { return contactSink; }
+    /// The battle around the physics (effects, sounds, map objects); null: none.
+    void setGameHost(PhysicsGameHost* host) { gameHost = host; }
+    PhysicsGameHost* getGameHost() const { return gameHost; }
+    /// The units as impacts and shock waves reach them; null: none.
+    void setUnitsHost(PhysicsUnitsHost* host) { unitsHost = host; }
+    PhysicsUnitsHost* getUnitsHost() const { return unitsHost; }
     /// An instanced set whose instances are physic objects; taken out of the scene once empty.
     void addInstanceSet(PhysicInstanceSet* set) { instanceSets.push_back(set); }
 
@@ -142,6 +149,8 @@ private:
     PhysicsScene* scene = nullptr;
     HeightsProvider* landscape = nullptr;
     ContactSink* contactSink = nullptr;
+    PhysicsGameHost* gameHost = nullptr;
+    PhysicsUnitsHost* unitsHost = nullptr;
 
     // Work lists kept between queries so repeated queries allocate nothing.
     std::vector<Phisics::Shape*> queryShapes;

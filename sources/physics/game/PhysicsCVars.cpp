@@ -19,4 +19,12 @@ CVar* d_showDisabledShapes = CVar_Register("d_showDisabledShapes", CVAR_BOOL, "f
 CVar* d_usedPHYLogName = CVar_Register("d_usedPHYLogName", CVAR_STRING, "", CVAR_GROUP_DEBUG,
                                        "log of physics description lookups");
 
+CVar* w_DestructibleMeshPreloading = CVar_Register("w_DestructibleMeshPreloading", CVAR_BOOL, "false", 0,
+                                                  "preload the models of destructible pieces");
+CVar* d_ProbabilityPhyDynamic = CVar_Register("d_ProbabilityPhyDynamic", CVAR_FLOAT, "0.5", 0,
+                                              "probability that a destroyed piece falls");
+CVar* d_ProbabilityPhyParticles = CVar_Register("d_ProbabilityPhyParticles", CVAR_FLOAT, "0.3", 0,
+                                                "probability of an effect for a destroyed piece");
+CVar* w_PhysicsQuality = CVar_Register("w_PhysicsQuality", CVAR_INT, "2", 0, "physics quality");
+
 }  // namespace Physics::cvars

@@ -13,6 +13,10 @@ extern CVar* d_physicsUpdate;       ///< false freezes the whole game-side physi
 extern CVar* w_collisionTileSize;   ///< game units between two terrain samples
 extern CVar* w_physicsOctreeSizes;  ///< node sizes along x/z and y, top and bottom of the octree
 extern CVar* d_showDisabledShapes;  ///< true hides disabled shapes from the debug outlines
-extern CVar* d_usedPHYLogName;      ///< non-empty: description-file lookups are logged under this name
+extern CVar* d_usedPHYLogName;
+extern CVar* w_DestructibleMeshPreloading;  ///< load the pieces' models when the first object of a type is built
+extern CVar* d_ProbabilityPhyDynamic;      ///< chance that a released piece falls instead of vanishing
+extern CVar* d_ProbabilityPhyParticles;    ///< chance that a released name starts its effect
+extern CVar* w_PhysicsQuality;             ///< 0 breaks every hit point at its first update      ///< non-empty: description-file lookups are logged under this name
 
 }  // namespace Physics::cvars

@@ -89,4 +89,63 @@ public:
     virtual bool hasDebugLines(DebugLineKind kind) const = 0;
 };
 
+
+/**
+ * What the destruction, impact and affector code asks of the battle around it: models, debris
+ * sets, particle effects, sounds, camera shakes and craters, and the map objects (houses, misc
+ * objects, trees) that impacts and shock waves reach. The map layer installs one on the physics
+ * manager; without one every request is refused or does nothing.
+ */
+class PhysicsGameHost {
+public:
+    virtual ~PhysicsGameHost() = default;
+    /// Loads a piece's model once; true when it is loaded.
+    virtual bool loadModel(const std::string& meshFile) { return false; }
+    /// A set drawing the models as one instanced object (piece i = instance i), or null.
+    virtual PhysicInstanceSet* createDebrisSet(const std::string& name, const std::vector<std::string>& meshFiles)
+    {
+        return nullptr;
+    }
+    /// Starts a particle effect; false when it cannot be made.
+    virtual bool startEffect(const std::string& script, const Matrix3& orientation, const Vector3& position)
+    {
+        return false;
+    }
+    /// Plays the sound effect of that name at a point (none: without a position); the handle or −1.
+    virtual int playSound(const std::string& name, const Vector3* position, float volume) { return -1; }
+    virtual bool isSoundPlaying(int handle) const { return false; }
+    virtual void stopSound(int handle) {}
+    virtual void shakeCamera(const Vector3& centre, float strength, float seconds) {}
+    /// A crater decal: centre, tangent, size, texture; lifetime, fade-in, cell radius and normal offset.
+    virtual void addCrater(const Vector3& centre, const Vector3& tangent, float size, const std::string& texture,
+                           float lifetime, float fadeIn, float cellRadius, float normalOffset)
+    {
+    }
+    /// The explosion operation of a house or misc object (owner kinds 1 and 5).
+    virtual void explodeObject(void* owner, int ownerKind, const Vector3& point, float radius, float damage) {}
+    /// Trees and grass within the radius fall or go (both kinds taken).
+    virtual void explodeTrees(const Vector3& centre, float radius) {}
+};
+
+/**
+ * What the impact and affector code asks of the units (owner kinds 2 and 6). The unit layer
+ * installs one on the physics manager; without one units never meet, take no impact hits and
+ * shock waves damage nothing through the explosion handler.
+ */
+class PhysicsUnitsHost {
+public:
+    virtual ~PhysicsUnitsHost() = default;
+    virtual int playerId(void* unit) const { return -1; }
+    /// The unit's speed query with argument 1.
+    virtual float speed(void* unit) const { return 0.0f; }
+    /// The unit's "UnitType" value.
+    virtual int unitType(void* unit) const { return -1; }
+    /// Each unit records the other as touching.
+    virtual void noteContact(void* a, void* b) {}
+    /// An impact hit: no attacker, the given damage, hit type 7.
+    virtual void hitUnit(void* unit, float damage) {}
+    /// The units' explosion handler (units, houses, map objects, trees, then the push).
+    virtual void explode(const Vector3& centre, float minDamage, float maxDamage, float radius, float damage) {}
+};
+
 }  // namespace Physics

@@ -8,6 +8,7 @@
 #include "physics/game/PhysicManager.h"
 #include "physics/game/PhysicObject.h"
 #include "physics/game/PhysicsHosts.h"
+#include "support/CVarOverride.h"
 
 #include <gtest/gtest.h>
 
@@ -80,25 +81,7 @@ struct FakeScene : Physics::PhysicsScene {
     std::map<Physics::DebugLineKind, bool> visible;
 };
 
-/// Sets a configuration variable for one test and puts the old text back.
-class CVarOverride {
-public:
-    CVarOverride(const char* name, const char* text) : m_var(CVar_Find(name))
-    {
-        if (m_var) {
-            m_old = m_var->getValueText();
-            m_var->setFromText(text);
-        }
-    }
-    ~CVarOverride()
-    {
-        if (m_var) m_var->setFromText(m_old);
-    }
-
-private:
-    CVar* m_var;
-    std::string m_old;
-};
+using ::CVarOverride;
 
 /// The managers of one battle over a small sloped landscape; nothing outlives the test.
 class GamePhysics : public ::testing::Test {

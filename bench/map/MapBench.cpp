@@ -1,0 +1,132 @@
+// Houses at battle scale: picking one by the mouse ray, and the house manager's frame.
+#include "core/maths/RandomTable.h"
+#include "map/MapUnitFace.h"
+#include "map/houses/BasicHouse.h"
+#include "map/houses/House.h"
+#include "map/houses/HouseManager.h"
+#include "map/objects/MapServices.h"
+#include "physics/game/PhysicManager.h"
+
+#include <benchmark/benchmark.h>
+#include <tinyxml.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string readData(const std::string& relative)
+{
+    std::ifstream in(std::string(TARNVALE_SOURCE_DIR) + "/data/" + relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Flat : Physics::HeightsProvider {
+    int chunkCountX() const override { return 8; }
+    int chunkCountY() const override { return 8; }
+    int chunkSizeX() const override { return 64; }
+    int chunkSizeY() const override { return 64; }
+    float getHeight(float, float) const override { return 0.0f; }
+};
+
+struct Resident : MapUnitFace {
+    int getPlayerId() const override { return 0; }
+    Vector3 getPosition() const override { return Vector3(0, 0, 0); }
+    void kill(bool) override {}
+    int getUnitType() const override { return 1; }
+    unsigned getFlags() const override { return FLAG_VISIBLE; }
+    MapSquadFace* getSquad() const override { return nullptr; }
+    float getParam(int) const override { return 1.0f; }
+    bool getSquadWeapon(MapWeaponRecord& out) const override
+    {
+        out = {"rifle", 30.0f};
+        return true;
+    }
+    const ShotSoundSet& getShotSoundFx() override { return sound; }
+    ShotSoundSet sound;
+};
+
+/// The unit layer of an empty battlefield: no enemies anywhere.
+struct Quiet : MapCombatFace {
+    void getEnemyUnits(int, const Vector3&, float, std::vector<MapUnitFace*>&) override { ++queries; }
+    float fireFromLocator(MapUnitFace&, const Vector3&, const Vector3&, MapUnitFace&) override { return 1.0f; }
+    void getBridgeVehicles(const Vector3&, float, std::vector<MapUnitFace*>&) override {}
+    long queries = 0;
+};
+
+/// 500 houses on a grid 150 apart, each with its collision body.
+struct Town {
+    Town()
+    {
+        RandomTable::init(3);
+        physics = std::make_unique<Physics::PhysicManager>(nullptr, &land);
+        manager = std::make_unique<CHouseManager>();
+        for (const char* name : {"cottage", "barn"}) {
+            const std::string phy = readData(std::string("Objects/Houses/") + name + ".phy");
+            physics->loadPhysicBytes(name, phy.data(), phy.size());
+            TiXmlDocument doc;
+            const TiXmlElement* all = map::parseXmlText(readData(std::string("Objects/Houses/") + name + ".xml"), doc);
+            auto type = std::make_unique<CBasicHouse>();
+            type->name = name;
+            type->kind = Habitation;
+            type->loadDescription(all, std::string("Data\\Objects\\Houses\\") + name + ".xml");
+            manager->addType(std::move(type));
+        }
+        for (int i = 0; i < 500; ++i) {
+            CHouse* h = manager->createHouse(i % 3 ? "cottage" : "barn");
+            h->setPosition(Vector3(float(i % 25) * 150.0f, 0.0f, -float(i / 25) * 150.0f));
+            h->setRotation(Vector3(0, float(i) * 0.7f, 0));
+            h->applyPlacement();
+            h->rebuildCollisionBody();
+            if (i % 5 == 0) h->addUnitInside(&resident);
+        }
+        physics->getWorld()->update(0.0f);
+        physics->getWorld()->sync();
+        MapCombatFace::install(&quiet);
+    }
+    ~Town()
+    {
+        MapCombatFace::install(nullptr);
+        manager.reset();
+        physics.reset();
+    }
+    Flat land;
+    Resident resident;
+    Quiet quiet;
+    std::unique_ptr<Physics::PhysicManager> physics;
+    std::unique_ptr<CHouseManager> manager;
+};
+
+void PickHouseByRay(benchmark::State& state)
+{
+    Town town;
+    std::vector<Vector3> targets;
+    for (CHouse* h : town.manager->getHouses()) targets.push_back(h->getPosition() + Vector3(0, 20, 0));
+    size_t k = 0, hits = 0;
+    for (auto _ : state) {
+        const Vector3 target = targets[k++ % targets.size()];
+        const Vector3 eye = target + Vector3(-300, 600, 400);
+        Vector3 dir = target - eye;
+        dir.normalize();
+        CHouse* h = town.manager->getSelecter()->pickHouseByRay(eye, dir, target, 50.0f);
+        hits += h != nullptr;
+        benchmark::DoNotOptimize(h);
+    }
+    state.counters["hit %"] = 100.0 * double(hits) / double(state.iterations());
+}
+BENCHMARK(PickHouseByRay)->Unit(benchmark::kMicrosecond);
+
+void HouseManagerStep(benchmark::State& state)
+{
+    Town town;
+    for (auto _ : state) town.manager->update(1.0f / 30.0f);
+    state.counters["enemy queries/frame"] = double(town.quiet.queries) / double(state.iterations());
+}
+BENCHMARK(HouseManagerStep)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,24 @@
+/** @file GameManagerHooks.h The game-wide managers that libraries above the shell make when the shell makes its own. */
+#pragma once
+
+#include <functional>
+
+class AttrHolder;
+
+/**
+ * The shell builds below the battle libraries, yet start-up makes some of their managers (the
+ * nations, the guns) with its own game managers. Each library adds a maker from its installer,
+ * which the program calls before the start-up; the shell runs every `create` at its game-manager
+ * step with the game parameter tree, and every `destroy`, last made first, at the first step of
+ * the shut-down.
+ */
+struct GameManagerMaker {
+    std::function<void(const AttrHolder& gameParams)> create;
+    std::function<void()> destroy;
+};
+
+void AddGameManagerMaker(GameManagerMaker maker);
+/// The start-up's game-manager step.
+void CreateHookedGameManagers(const AttrHolder& gameParams);
+/// The shut-down's first step; a maker that was not created is not destroyed.
+void DestroyHookedGameManagers();

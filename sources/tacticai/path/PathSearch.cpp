@@ -1,0 +1,675 @@
+/** @file PathSearch.cpp The path map's search: A* passes, blocked goals and starts, bridges, smoothing. */
+#include "tacticai/path/PathFindMap.h"
+
+#include "core/config/CVar.h"
+#include "core/diag/LogStream.h"
+#include "core/diag/Profiler.h"
+#include "core/maths/RandomTable.h"
+#include "map/TacticHost.h"
+#include "tacticai/path/PathCVars.h"
+#include "tacticai/path/PathConnectivity.h"
+#include "tacticai/path/PathDebugView.h"
+#include "tacticai/path/PathMapSources.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace AI::Path {
+
+namespace {
+
+constexpr int kDc[8] = {-1, 0, 1, 0, -1, -1, 1, 1};
+constexpr int kDr[8] = {0, -1, 0, 1, 1, -1, -1, 1};
+/// For a diagonal direction, the two orthogonal directions whose cells it passes between.
+constexpr int kSideA[8] = {0, 0, 0, 0, 0, 0, 2, 2};
+constexpr int kSideB[8] = {0, 0, 0, 0, 3, 1, 1, 3};
+
+inline int64_t absDiff(int a, int b)
+{
+    return a > b ? a - b : b - a;
+}
+
+/// Puts the soldier bridge cost back however find returns.
+struct SoldierBridgeCostGuard {
+    int saved;
+    bool armed = true;
+    SoldierBridgeCostGuard() : saved(cvars::w_pmSoldierBridgeCost->getInt()) {}
+    void restore()
+    {
+        if (armed && cvars::w_pmSoldierBridgeCost->getInt() != saved) cvars::w_pmSoldierBridgeCost->setInt(saved);
+        armed = false;
+    }
+    ~SoldierBridgeCostGuard() { restore(); }
+};
+
+}  // namespace
+
+// --- open list --------------------------------------------------------------------------------
+
+void CPathFindMap::heapUp(int32_t i)
+{
+    HeapEntry* heap = m_open.data();
+    const HeapEntry moving = heap[i];
+    const int64_t f = entryF(moving);
+    while (i > 0) {
+        const int32_t parent = (i - 1) / 2;
+        if (!(f < entryF(heap[parent]))) break;
+        heap[i] = heap[parent];
+        m_heapIndex[entryNode(heap[i])] = i;
+        i = parent;
+    }
+    heap[i] = moving;
+    m_heapIndex[entryNode(moving)] = i;
+}
+
+void CPathFindMap::heapDown(int32_t i)
+{
+    HeapEntry* heap = m_open.data();
+    const int32_t size = static_cast<int32_t>(m_open.size());
+    const HeapEntry moving = heap[i];
+    const int64_t f = entryF(moving);
+    for (;;) {
+        const int32_t left = 2 * i + 1;
+        if (left >= size) break;
+        const int32_t right = left + 1;
+        // The smaller child, the right one when both are equal; a child no larger than the node moves up.
+        int32_t child = left;
+        int64_t childF = entryF(heap[left]);
+        if (right < size) {
+            const int64_t rightF = entryF(heap[right]);
+            const bool takeRight = rightF <= childF;
+            child = takeRight ? right : left;
+            childF = takeRight ? rightF : childF;
+        }
+        if (childF > f) break;
+        heap[i] = heap[child];
+        m_heapIndex[entryNode(heap[i])] = i;
+        i = child;
+    }
+    heap[i] = moving;
+    m_heapIndex[entryNode(moving)] = i;
+}
+
+void CPathFindMap::heapPush(uint32_t node, int64_t f)
+{
+    m_open.push_back(makeEntry(f, node));
+    heapUp(static_cast<int32_t>(m_open.size()) - 1);
+}
+
+uint32_t CPathFindMap::heapPop()
+{
+    const uint32_t top = entryNode(m_open.front());
+    const HeapEntry last = m_open.back();
+    m_open.pop_back();
+    const int32_t size = static_cast<int32_t>(m_open.size());
+    if (size == 0) return top;
+    // The hole at the top goes down the smaller children (the right one when equal) to the bottom,
+    // then the last entry climbs back while its parent is larger: the same place the usual sift
+    // down (children no larger than it move up) gives it, with one comparison a level on the way down.
+    HeapEntry* heap = m_open.data();
+    int32_t i = 0;
+    for (;;) {
+        const int32_t left = 2 * i + 1;
+        if (left >= size) break;
+        const int32_t right = left + 1;
+        const int32_t child = right < size && entryF(heap[right]) <= entryF(heap[left]) ? right : left;
+        heap[i] = heap[child];
+        m_heapIndex[entryNode(heap[i])] = i;
+        i = child;
+    }
+    const int64_t f = entryF(last);
+    while (i > 0) {
+        const int32_t parent = (i - 1) / 2;
+        if (!(entryF(heap[parent]) > f)) break;
+        heap[i] = heap[parent];
+        m_heapIndex[entryNode(heap[i])] = i;
+        i = parent;
+    }
+    heap[i] = last;
+    m_heapIndex[entryNode(last)] = i;
+    return top;
+}
+
+uint32_t CPathFindMap::newGeneration()
+{
+    if (++m_generation >= (1u << 26)) {
+        // After 67 million passes the stamps come round again: start every node afresh.
+        for (int i = 0; i < m_nodeCount; ++i) m_nodes[i].stamp = 0;
+        m_generation = 1;
+    }
+    return m_generation;
+}
+
+// --- one pass ---------------------------------------------------------------------------------
+
+template <bool Subscribers>
+int CPathFindMap::searchPass(const CPathFindUnit& request, PFNode* from, PFNode* to, uint32_t generation, int kind,
+                             PFNode*& last)
+{
+    PFNode* const nodes = m_nodes.get();
+    const uint32_t* const layerWords = m_words[request.layer].get();
+    const uint32_t* const words0 = m_words[0].get();
+    const int width = m_width, height = m_height;
+    const uint32_t mask = requestMask(request);
+    const bool skipDecks = kind == PASS_SECOND || kind == PASS_FROM_BRIDGE_END;
+    const int tolerance = request.tolerance, budget = request.budget;
+    const int toC = getColumn(to), toR = getRow(to);
+    const int64_t heuristic = cvars::w_pmHeuristicFactor->getInt();
+    const int64_t stepCost[2] = {m_directCost, m_diagonalCost};
+    const int limit = TacticHost::get() ? m_iterationLimit : kStrategicIterationLimit;
+    // The default cost reads these for every bridge-deck cell; they do not change during a pass.
+    const int64_t soldierBridge = cvars::w_pmSoldierBridgeCost->getInt();
+    const bool forced = cvars::d_useForcedBridgeCost->getBool();
+    const int64_t forcedCost = cvars::d_forcedBridgeCost->getInt();
+    const bool soldier = request.soldier != 0;
+    const int32_t offsets[8] = {-1, -width, 1, width, width - 1, -width - 1, -width + 1, width + 1};
+    // The second pass watches for bridge ends among the neighbours, and subscribers add their own
+    // tests: both take the plain loop.
+    const bool fastNeighbours = !Subscribers && kind != PASS_SECOND;
+
+    auto passable = [&](const PFNode& n) {
+        if constexpr (Subscribers) return passableWithSubscribers(n, request);
+        else return (layerWords[&n - nodes] & mask) == 0;
+    };
+    auto cost = [&](const PFNode& n) -> int64_t {
+        if constexpr (Subscribers) return costWithSubscribers(n, request);
+        if (words0[&n - nodes] & Word::BridgeDeck) {
+            if (soldier) return soldierBridge;
+            if (forced) return forcedCost;
+        }
+        return n.cost;
+    };
+
+    m_open.clear();
+    resetNode(*from, generation);
+    from->stamp |= PFNode::InOpen;
+    heapPush(static_cast<uint32_t>(from - nodes), 0);
+    int64_t bestDistance = std::numeric_limits<int64_t>::max();
+    PFNode* best = nullptr;
+    int expanded = 0;
+    PFNode* p = nullptr;
+    for (;;) {
+        if (m_open.empty()) {
+            if (m_bridgeTargetNode) break;
+            if (budget) {
+                p = best;
+                break;
+            }
+            m_lastExpanded = expanded;
+            return FIND_FAILED;
+        }
+        const uint32_t pi = heapPop();
+        p = nodes + pi;
+        p->stamp &= ~uint32_t(PFNode::InOpen);
+        const int pr = static_cast<int>(pi / width), pc = static_cast<int>(pi - static_cast<uint32_t>(pr) * width);
+        const int64_t dc = absDiff(pc, toC), dr = absDiff(pr, toR);
+        if (dc <= tolerance && dr <= tolerance) break;
+        if (budget) {
+            if (dc + dr < bestDistance) {
+                bestDistance = dc + dr;
+                best = p;
+            }
+            if (budget < expanded) {
+                p = best;
+                break;
+            }
+        }
+        if (fastNeighbours) {
+            // Which neighbours may be entered, found without a branch per neighbour; they are then
+            // taken in direction order, as the plain loop below takes them.
+            const bool in0 = pc > 0, in1 = pr > 0, in2 = pc + 1 < width, in3 = pr + 1 < height;
+            const bool inside8[8] = {in0, in1, in2, in3, in0 && in3, in0 && in1, in2 && in1, in2 && in3};
+            uint32_t open = 0, decks = 0;
+            for (int d = 0; d < 8; ++d) {
+                const uint32_t ni = inside8[d] ? pi + offsets[d] : pi;
+                open |= uint32_t(inside8[d] & ((layerWords[ni] & mask) == 0)) << d;
+                decks |= uint32_t((words0[ni] & Word::BridgeDeck) != 0) << d;
+            }
+            // No squeezing between two blocked corners.
+            const uint32_t corners = (((open & 1) && (open & 8)) << 4) | (((open & 1) && (open & 2)) << 5) |
+                                     (((open & 4) && (open & 2)) << 6) | (((open & 4) && (open & 8)) << 7);
+            uint32_t candidates = (open & 0xF) | (open & corners);
+            if (skipDecks) candidates &= ~decks;
+            while (candidates) {
+                const int d = __builtin_ctz(candidates);
+                candidates &= candidates - 1;
+                const uint32_t ni = pi + offsets[d];
+                PFNode& n = nodes[ni];
+                if (n.generation() != generation) resetNode(n, generation);
+                if (n.stamp & PFNode::Closed) continue;
+                const int64_t g = cost(n) + stepCost[d >= 4] + p->g;
+                const bool queued = (n.stamp & PFNode::InOpen) != 0;
+                if (queued && !(g < n.g)) continue;
+                setParent(n, d);
+                n.g = g;
+                const int64_t f = g + (absDiff(pc + kDc[d], toC) + absDiff(pr + kDr[d], toR)) * heuristic;
+                if (queued) {
+                    // A lower f only climbs: its children were no smaller than the old one, so the
+                    // sift down that follows the climb would stop at once.
+                    HeapEntry& entry = m_open[m_heapIndex[ni]];
+                    const bool lower = f < entryF(entry);
+                    entry = makeEntry(f, ni);
+                    heapUp(m_heapIndex[ni]);
+                    if (!lower) heapDown(m_heapIndex[ni]);
+                } else {
+                    n.stamp |= PFNode::InOpen;
+                    heapPush(ni, f);
+                }
+            }
+        } else {
+            const bool inside[4] = {pc > 0, pr > 0, pc + 1 < width, pr + 1 < height};
+            bool open[4];
+            for (int d = 0; d < 4; ++d) open[d] = inside[d] && passable(nodes[pi + offsets[d]]);
+            for (int d = 0; d < 8; ++d) {
+                bool pass;
+                if (d < 4) {
+                    if (!inside[d]) continue;
+                    pass = open[d];
+                } else {
+                    if (!inside[kSideA[d]] || !inside[kSideB[d]]) continue;
+                    // No squeezing between two blocked corners.
+                    if (!open[kSideA[d]] || !open[kSideB[d]]) continue;
+                    pass = passable(nodes[pi + offsets[d]]);
+                }
+                const uint32_t ni = pi + offsets[d];
+                PFNode& n = nodes[ni];
+                if (skipDecks && (words0[ni] & Word::BridgeDeck)) continue;
+                if (kind == PASS_SECOND && (m_cellBridge[ni] & kBridgeEndBit)) {
+                    PathBridge* bridge = bridgeAt(m_cellBridge[ni] & ~kBridgeEndBit);
+                    if (bridge && !bridge->isDestroyed()) {
+                        const int near = bridge->getNearestEnd(getCellCentre(&n, request));
+                        const Vector3 farEnd = bridge->getEnd(near == 0 ? 1 : 0);
+                        if (PFNode* target = getCell(farEnd)) {
+                            m_bridgeTargetPoint = farEnd;
+                            m_bridgeTargetNode = target;
+                        }
+                    }
+                }
+                if (n.generation() != generation) resetNode(n, generation);
+                if (n.stamp & PFNode::Closed) continue;
+                if (!pass) continue;
+                const int64_t g = cost(n) + stepCost[d >= 4] + p->g;
+                const bool queued = (n.stamp & PFNode::InOpen) != 0;
+                if (queued && !(g < n.g)) continue;
+                setParent(n, d);
+                n.g = g;
+                const int64_t f = g + (absDiff(pc + kDc[d], toC) + absDiff(pr + kDr[d], toR)) * heuristic;
+                if (queued) {
+                    // A lower f only climbs: its children were no smaller than the old one, so the
+                    // sift down that follows the climb would stop at once.
+                    HeapEntry& entry = m_open[m_heapIndex[ni]];
+                    const bool lower = f < entryF(entry);
+                    entry = makeEntry(f, ni);
+                    heapUp(m_heapIndex[ni]);
+                    if (!lower) heapDown(m_heapIndex[ni]);
+                } else {
+                    n.stamp |= PFNode::InOpen;
+                    heapPush(ni, f);
+                }
+                if (m_bridgeTargetNode) {
+                    last = &n;
+                    m_lastExpanded = expanded;
+                    return FIND_OK;
+                }
+            }
+        }
+        p->stamp |= PFNode::Closed;
+        if (++expanded > limit) {
+            m_lastExpanded = expanded;
+            return FIND_ITERATION_LIMIT;
+        }
+    }
+    m_lastExpanded = expanded;
+    last = p;
+    return FIND_OK;
+}
+
+int CPathFindMap::bridgeCellsOnChain(const PFNode* last) const
+{
+    int count = 0;
+    for (const PFNode* n = last; n; n = getParent(n))
+        if (wordOf(n, 0) & Word::BridgeDeck) ++count;
+    return count;
+}
+
+void CPathFindMap::trimBridgeCrossing(Route& route) const
+{
+    // A crossing keeps its first and last bridge cell: the legs between them run along the deck anyway.
+    const auto first = std::find_if(route.begin(), route.end(), [](const Vector3& p) { return p.y < 0; });
+    if (first == route.end() || first + 1 == route.end()) return;
+    const auto off = std::find_if(first + 1, route.end(), [](const Vector3& p) { return p.y == 0; });
+    const auto keepLast = off - 1;
+    if (keepLast - first > 1) route.erase(first + 1, keepLast);
+}
+
+int CPathFindMap::findSingleFast(const CPathFindUnit& request, PFNode* from, PFNode* to, Route& route, uint32_t generation,
+                                 int kind)
+{
+    PROFILE_SCOPE("CPathFindMap::findSingleFast");
+    m_bridgeTargetNode = nullptr;
+    if (kind != PASS_FROM_BRIDGE_END) m_bridgeTargetPoint = Vector3(0, 0, 0);
+    if (!from || !to || request.layer < 0 || request.layer >= kLayerCount) return FIND_FAILED;
+    if (!cvars::d_secondSearch->getBool() && kind == PASS_FROM_BRIDGE_END) return FIND_OK;
+    // A pass from a bridge end starts where the unit is not: its route always begins at that end,
+    // also when a goal on a deck makes the pass a plain one, so the unit walks the deck to the end first.
+    const bool fromBridgeEnd = kind == PASS_FROM_BRIDGE_END && cvars::d_advancedBridgeHandling->getBool();
+    if (!cvars::d_advancedBridgeHandling->getBool()) {
+        kind = PASS_PLAIN;
+    } else if (kind == PASS_FROM_BRIDGE_END) {
+        if (wordOf(to, 0) & Word::BridgeDeck) kind = PASS_PLAIN;
+    } else if (kind == PASS_FIRST || kind == PASS_SECOND) {
+        if ((wordOf(from, 0) & Word::BridgeDeck) || (wordOf(to, 0) & Word::BridgeDeck)) kind = PASS_PLAIN;
+    }
+    PFNode* last = nullptr;
+    const int result = m_subscribersInstalled ? searchPass<true>(request, from, to, generation, kind, last)
+                                              : searchPass<false>(request, from, to, generation, kind, last);
+    if (result != FIND_OK) return result;
+    if (kind == PASS_FIRST && bridgeCellsOnChain(last) > cvars::d_BridgeCounterToNeedNewPass->getInt())
+        return FIND_TOO_MANY_BRIDGE_CELLS;
+    const bool built = buildPath(request, last, route);
+    if (fromBridgeEnd) route.push_back(m_bridgeTargetPoint);
+    if ((fromBridgeEnd || built) && !route.empty()) {
+        std::reverse(route.begin(), route.end());
+        trimBridgeCrossing(route);
+        return FIND_OK;
+    }
+    return FIND_FAILED;
+}
+
+// --- the chain into route points ----------------------------------------------------------------
+
+CPathFindMap::LineRules CPathFindMap::lineRules(const CPathFindUnit& request) const
+{
+    LineRules rules;
+    rules.layer = request.layer;
+    rules.mask = requestMask(request);
+    rules.subscribers = m_subscribersInstalled;
+    rules.soldier = request.soldier != 0;
+    rules.forced = cvars::d_useForcedBridgeCost->getBool();
+    rules.soldierBridgeCost = cvars::w_pmSoldierBridgeCost->getInt();
+    rules.forcedCost = cvars::d_forcedBridgeCost->getInt();
+    return rules;
+}
+
+bool CPathFindMap::lineIsClear(const CPathFindUnit& request, const LineRules& rules, int x0, int z0, int x1, int z1,
+                               int64_t& cost) const
+{
+    const PFNode* nodes = m_nodes.get();
+    const uint32_t* const layerWords = m_words[rules.layer].get();
+    const uint32_t* const words0 = m_words[0].get();
+    const int width = m_width;
+    const uint32_t mask = rules.mask;
+    auto open = [&](int c, int r) {
+        const PFNode& n = nodes[c + r * width];
+        if (rules.subscribers) return passableWithSubscribers(n, request);
+        return (layerWords[c + r * width] & mask) == 0;
+    };
+    auto cellCost = [&](int c, int r) -> int64_t {
+        const PFNode& n = nodes[c + r * width];
+        if (rules.subscribers) return costWithSubscribers(n, request);
+        if (words0[c + r * width] & Word::BridgeDeck) {
+            if (rules.soldier) return rules.soldierBridgeCost;
+            if (rules.forced) return rules.forcedCost;
+        }
+        return n.cost;
+    };
+    cost = cellCost(x0, z0);
+    const int dx = x1 > x0 ? x1 - x0 : x0 - x1, dz = z1 > z0 ? z1 - z0 : z0 - z1;
+    const int sx = x1 >= x0 ? 1 : -1, sz = z1 >= z0 ? 1 : -1;
+    int x = x0, z = z0;
+    // Bresenham along the longer axis; a step that moves both ways must not squeeze between two blocked corners.
+    const bool rowsMajor = dx < dz;
+    const int major = rowsMajor ? dz : dx, minor = rowsMajor ? dx : dz;
+    int e = 2 * minor - major;
+    for (int i = 0; i < major; ++i) {
+        if (e < 1) {
+            if (rowsMajor) z += sz; else x += sx;
+            e += 2 * minor;
+        } else {
+            if (!open(x + sx, z) || !open(x, z + sz)) return false;
+            x += sx;
+            z += sz;
+            e += 2 * (minor - major);
+        }
+        if (!open(x, z)) return false;
+        cost += cellCost(x, z);
+    }
+    return true;
+}
+
+bool CPathFindMap::checkLine(const CPathFindUnit& request, int x0, int z0, int x1, int z1, int64_t& cost) const
+{
+    cost = 0;
+    if (request.layer < 0 || request.layer >= kLayerCount || !getNode(x0, z0) || !getNode(x1, z1)) return false;
+    return lineIsClear(request, lineRules(request), x0, z0, x1, z1, cost);
+}
+
+bool CPathFindMap::buildPath(const CPathFindUnit& request, PFNode* last, Route& route)
+{
+    if (!last || !last->hasParent()) return false;
+    if (cvars::d_lastPathShow->getBool()) {
+        std::vector<Vector3> chain;
+        for (const PFNode* n = last; n; n = getParent(n)) chain.push_back(getCellCentre(n, request));
+        showLastPath(chain);
+    }
+    const bool compareCosts = cvars::d_usePathCost->getBool();
+    const LineRules rules = lineRules(request);
+    auto costOf = [&](const PFNode* n) { return getCost(n, request); };
+    route.push_back(getCellCentre(last, request));
+    PFNode* anchor = last;
+    PFNode* q = getParent(last);
+    int64_t a = costOf(q) + costOf(last);
+    // While the chain runs straight on from the anchor, the line to each next node is the chain
+    // itself: its cells were all entered by the search (the start alone may be closed), so the
+    // line passes when the node does, and its cost grows by the node's.
+    int runColumn = getColumn(q) - getColumn(anchor), runRow = getRow(q) - getRow(anchor);
+    bool straight = true;
+    int64_t runCost = a;
+    for (PFNode* s = getParent(q); s; s = getParent(s)) {
+        const int64_t d = costOf(s);
+        int64_t c = 0;
+        bool clear;
+        const int sc = getColumn(s), sr = getRow(s);
+        if (straight && sc - getColumn(q) == runColumn && sr - getRow(q) == runRow) {
+            clear = s->hasParent() || isPassable(s, request);
+            c = runCost + d;
+        } else {
+            straight = false;
+            clear = lineIsClear(request, rules, getColumn(anchor), getRow(anchor), sc, sr, c);
+        }
+        if (!clear || (compareCosts && a + d < c)) {
+            anchor = q;
+            route.push_back(getCellCentre(anchor, request));
+            a = costOf(s) + costOf(anchor);
+            runColumn = sc - getColumn(anchor);
+            runRow = sr - getRow(anchor);
+            straight = true;
+            runCost = a;
+        } else {
+            a = c;
+            runCost = c;
+        }
+        q = s;
+    }
+    return true;
+}
+
+// --- goals and starts ---------------------------------------------------------------------------
+
+bool CPathFindMap::checkGoalArea(const PFNode* node, const CPathFindUnit& request) const
+{
+    if (isPassable(node, request)) return true;
+    const int c = getColumn(node), r = getRow(node), t = request.tolerance;
+    const int c0 = std::max(0, c - t), c1 = std::min(m_width - 1, c + t);
+    const int r0 = std::max(0, r - t), r1 = std::min(m_height - 1, r + t);
+    if (c0 > c1 || r0 > r1) return false;
+    int votes = 0;
+    for (int rr = r0; rr <= r1; ++rr)
+        for (int cc = c0; cc <= c1; ++cc) votes += isPassable(&m_nodes[cc + rr * m_width], request) ? 1 : -1;
+    return votes > 0;
+}
+
+PFNode* CPathFindMap::findFreeNeigNode(PFNode* node, const CPathFindUnit& request)
+{
+    PROFILE_SCOPE("CPathFindMap::findFreeNeigNode");
+    if (isPassable(node, request)) return node;
+    const int attempts = cvars::w_pmFindFreeNeighCount->getInt();
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        for (int d = 0; d < 8; ++d) {
+            PFNode* n = getNeighbour(node, d);
+            if (n && isPassable(n, request)) return n;
+        }
+        const int d = RandomTable::nextInt() % 8;
+        PFNode* step = getNeighbour(node, d);
+        if (!step) {
+            std::ostream& log = OCC::LogStream::beginEntry("ERROR");
+            log << "AI::Path::CPathFindMap::findFreeNeigNode" << " not find neigh " << d;
+            OCC::LogStream::endl(log);
+            return node;
+        }
+        node = step;
+    }
+    return node;
+}
+
+bool CPathFindMap::provedUnreachable(const CPathFindUnit& request, const PFNode* from, const PFNode* goal, bool exactCount,
+                                     int limit)
+{
+    // Areas are labelled without the standing units, so they hold every cell the search may reach.
+    const uint32_t mask = requestMask(request) & ~Word::Occupied;
+    const int set = m_labels->select(request.layer, mask);
+    if (set < 0) return false;
+    const uint32_t fromIndex = static_cast<uint32_t>(getIndex(from));
+    const int fc = getColumn(from), fr = getRow(from), gc = getColumn(goal), gr = getRow(goal);
+    const int t = request.tolerance;
+    // The first node taken off the open list is the start: within the tolerance it ends the pass at once.
+    if (absDiff(fc, gc) <= t && absDiff(fr, gr) <= t) return false;
+    uint32_t areas[4];
+    int areaCount = 0;
+    uint64_t reachable = 0;
+    if (const uint32_t area = m_labels->areaOf(set, fromIndex)) {
+        areas[areaCount++] = area;
+        reachable = m_labels->sizeOf(set, area);
+    } else {
+        // A blocked start still steps into the areas around it.
+        reachable = 1;
+        for (int d = 0; d < 4; ++d) {
+            const PFNode* n = getNode(fc + kDc[d], fr + kDr[d]);
+            if (!n) continue;
+            const uint32_t area = m_labels->areaOf(set, static_cast<uint32_t>(getIndex(n)));
+            if (!area || std::find(areas, areas + areaCount, area) != areas + areaCount) continue;
+            areas[areaCount++] = area;
+            reachable += m_labels->sizeOf(set, area);
+        }
+    }
+    if (exactCount && reachable > static_cast<uint64_t>(limit)) return false;
+    if (areaCount == 0) return true;
+    const int c0 = std::max(0, gc - t), c1 = std::min(m_width - 1, gc + t);
+    const int r0 = std::max(0, gr - t), r1 = std::min(m_height - 1, gr + t);
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) {
+            const uint32_t area = m_labels->areaOf(set, static_cast<uint32_t>(c + r * m_width));
+            if (area && std::find(areas, areas + areaCount, area) != areas + areaCount) return false;
+        }
+    return true;
+}
+
+// --- the whole request --------------------------------------------------------------------------
+
+int CPathFindMap::find(const CPathFindUnit& request, const Vector3& start, const Vector3& goal, Route& route, bool useSubscribers)
+{
+    PROFILE_SCOPE("CPathFindMap::find");
+    if (!m_nodes || request.layer < 0 || request.layer >= kLayerCount) return FIND_FAILED;
+    PFNode* from = getCell(start);
+    PFNode* to = getCell(goal);
+    if (!from || !to) return FIND_FAILED;
+    if (from == to) {
+        route.push_back(goal);
+        return FIND_OK;
+    }
+    m_subscribersInstalled = useSubscribers;
+    if (cvars::d_useNei->getBool()) to = findFreeNeigNode(to, request);
+    if (request.budget == 0 && !checkGoalArea(to, request)) return FIND_FAILED;
+
+    const bool tactical = TacticHost::get() != nullptr;
+    const int limit = tactical ? m_iterationLimit : kStrategicIterationLimit;
+    PFNode* freeStart = nullptr;
+    if (tactical && !isPassable(from, request)) {
+        // The nearest free cell, breadth first over the blocked cells around the start.
+        static std::vector<PFNode*> queue;
+        const uint32_t generation = newGeneration();
+        queue.clear();
+        resetNode(*from, generation);
+        queue.push_back(from);
+        for (int take = 0; take < 10000 && !freeStart && !queue.empty(); ++take) {
+            PFNode* node = queue.front();
+            queue.front() = queue.back();
+            queue.pop_back();
+            for (int d = 0; d < 8 && !freeStart; ++d) {
+                PFNode* n = getNeighbour(node, d);
+                if (!n) continue;
+                if (isPassable(n, request)) {
+                    freeStart = n;
+                    break;
+                }
+                if (n->generation() != generation) resetNode(*n, generation);
+                if (n->stamp & (PFNode::InOpen | PFNode::Closed)) continue;
+                n->stamp |= PFNode::InOpen;
+                queue.push_back(n);
+            }
+            node->stamp |= PFNode::Closed;
+        }
+        if (!freeStart) return FIND_FAILED;
+        from = freeStart;
+    }
+
+    SoldierBridgeCostGuard soldierCost;
+    if (cvars::d_needForceBridgeFirstPass->getBool()) cvars::w_pmSoldierBridgeCost->setInt(-10000);
+    const bool labels = m_useLabels && !useSubscribers && request.budget == 0;
+
+    if (cvars::d_advancedBridgeHandling->getBool() && (wordOf(from, 0) & Word::BridgeDeck) && getBridge(from)) {
+        // On a bridge: leave by the end nearer the goal, then search from there.
+        PathBridge* bridge = getBridge(from);
+        const Vector3 end = bridge->getEnd(bridge->getNearestEnd(goal));
+        m_bridgeTargetPoint = end;
+        m_bridgeTargetNode = getCell(end);
+        if (!m_bridgeTargetNode) return FIND_FAILED;
+        PFNode* exit = m_bridgeTargetNode;
+        if (labels && cvars::d_secondSearch->getBool() && provedUnreachable(request, exit, to, false, limit)) {
+            ++m_labelAnswers;
+            m_bridgeTargetNode = nullptr;
+            return FIND_FAILED;
+        }
+        return findSingleFast(request, exit, to, route, newGeneration(), PASS_FROM_BRIDGE_END);
+    }
+
+    int result;
+    if (labels && provedUnreachable(request, from, to, freeStart != nullptr, limit)) {
+        // The pass would have searched every cell it can reach and found no goal among them.
+        ++m_labelAnswers;
+        m_bridgeTargetNode = nullptr;
+        m_bridgeTargetPoint = Vector3(0, 0, 0);
+        result = FIND_FAILED;
+    } else {
+        result = findSingleFast(request, from, to, route, newGeneration(), PASS_FIRST);
+    }
+    soldierCost.restore();
+    if (result == FIND_FAILED) return FIND_FAILED;
+    if (result == FIND_TOO_MANY_BRIDGE_CELLS) {
+        result = findSingleFast(request, from, to, route, newGeneration(), PASS_SECOND);
+        if (m_bridgeTargetNode) {
+            static Route second;
+            second.clear();
+            second.reserve(30);
+            result = findSingleFast(request, m_bridgeTargetNode, to, second, newGeneration(), PASS_FROM_BRIDGE_END);
+            if (result == FIND_OK) route.insert(route.end(), second.begin(), second.end());
+        }
+    }
+    if (freeStart) {
+        route.insert(route.begin(), getCellCentre(freeStart, request));
+        return FIND_OK;
+    }
+    return result;
+}
+
+}  // namespace AI::Path

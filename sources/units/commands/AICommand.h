@@ -1,0 +1,133 @@
+/** @file AICommand.h The base of every unit command, the unit's queue class and the direction routine the movement commands share. */
+#pragma once
+
+#include "core/maths/Vector.h"
+#include "engine/command/AbstractCommand.h"
+
+#include <string>
+
+class TLBaseUnit;
+
+/**
+ * A command acting on one object of class T: the object of the queue that holds it (a unit's
+ * own queues have the unit as their object, a command's sub-queue the command's unit), so a
+ * command built without an object drives whatever unit's queue receives it.
+ */
+template <class T>
+class ObjectCommand : public AbstractCommand {
+public:
+    /// The driven object, or null before the command is queued.
+    T* getObject() const { return static_cast<T*>(object); }
+};
+
+/** A queue whose object is a T. */
+template <class T>
+class ObjectCmdQueue : public AbstractCmdQueue {
+public:
+    explicit ObjectCmdQueue(AbstractCommand* owner = nullptr, T* context = nullptr) : AbstractCmdQueue(owner)
+    {
+        if (context) object = context;
+    }
+    T* getObject() const { return static_cast<T*>(object); }
+};
+
+/**
+ * The queue class of every unit (each unit owns two: its main queue of orders and AI steps,
+ * and its second queue of script commands and timed steps) and of every unit command's
+ * sub-queue.
+ */
+class AICommandsQueue : public ObjectCmdQueue<TLBaseUnit> {
+public:
+    explicit AICommandsQueue(AbstractCommand* owner = nullptr, TLBaseUnit* unit = nullptr);
+    ~AICommandsQueue() override;
+};
+
+/** Bits of the direction routine. */
+enum DirectionBits : unsigned {
+    DIR_FORWARD = 0x1,          ///< F = R (0, 0, −1)
+    DIR_FLAT_FORWARD = 0x2,     ///< F without height, normalised
+    DIR_SIDE = 0x4,             ///< S = R (−1, 0, 0)
+    DIR_FLAT_SIDE = 0x8,        ///< S without height, normalised
+    DIR_TO_TARGET = 0x10,       ///< T = point − position
+    DIR_FLAT_TO_TARGET = 0x20,  ///< T without height, normalised
+    DIR_RIGHT_OF_FLAT = 0x40,   ///< S := flat F × (0, 1, 0): the unit's right
+    DIR_UP = 0x80,              ///< U = R (0, 1, 0)
+    DIR_FROM_NODE = 0x100,      ///< read the scene node instead of getPosition / getRotation
+};
+
+/**
+ * The results of the last direction routine call. One set shared by every command: a caller
+ * reads what it needs before the next call.
+ */
+struct UnitDirections {
+    Vector3 forward, flatForward, side, flatSide, toTarget, flatToTarget, up;
+};
+/// The shared results.
+UnitDirections& unitDirections();
+/// The direction routine for any unit (see DirectionBits); returns the shared results.
+UnitDirections& calcUnitDirections(const TLBaseUnit& unit, unsigned flags, const Vector3& point);
+/**
+ * The to-target vector of the last call, projected onto the plane through the unit's position
+ * perpendicular to its up vector and normalised (left as it is when 1e-6 long or less).
+ */
+void projectToUnitPlane(Vector3& out, const TLBaseUnit& unit);
+/// 1 for x > 0, −1 for x < 0, else 0.
+inline float Sign(float x) { return x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f); }
+
+/**
+ * The base of every unit command. Commands do not own their unit; the unit owns its queues and
+ * through them its commands. A command's sub-queue is an AICommandsQueue on the same unit.
+ */
+class AICommand : public ObjectCommand<TLBaseUnit> {
+public:
+    /// The dynamic class name of the driven unit ("TLManUnit" for a soldier); empty without one.
+    void getObjectType(std::string& out) const override;
+    void createQueue() override;
+    /// Unit commands are not copied: null.
+    virtual AICommand* clone() const { return nullptr; }
+    virtual TLBaseUnit* getUnit() const { return getObject(); }
+
+    /// The direction routine on the command's own unit.
+    UnitDirections& calcDirections(unsigned flags, const Vector3& point) const;
+
+    /// Adds "Started" (the command was running) to the protocol's save.
+    void save(const AttrHolder& attr) override;
+    bool load(const AttrHolder& attr) override;
+
+protected:
+    /// True once, at the start event of a command loaded while it was running: it goes on where it
+    /// stopped instead of starting afresh.
+    bool takeResume()
+    {
+        const bool was = m_resumed;
+        m_resumed = false;
+        return was;
+    }
+
+private:
+    bool m_resumed = false;
+};
+
+/** A command with typed access to its unit as a T (a run-time checked cast). */
+template <class T>
+class AIUnitCommand : public AICommand {
+public:
+    virtual void setUnit(TLBaseUnit* unit) { object = unit; }
+    /// The unit as a T, null when it is of another class.
+    virtual T* getTypedUnit() const { return dynamic_cast<T*>(getUnit()); }
+};
+
+/**
+ * The common step of the straight-movement commands: the unit moves one step along its facing
+ * and, unless it flies, is set on the ground below. Never finishes on its own; the commands
+ * built on it decide when they end.
+ */
+class AICJustMove : public AICommand {
+public:
+    const char* getType() const override { return "AICJustMove"; }
+    int update() override;
+    /// Position + forward × speed × step time (speed: the command's, else the unit's).
+    void getNextPosition(Vector3& out) const;
+
+    float speed = 0.0f;  ///< 0: the unit's own speed
+};

@@ -1,0 +1,96 @@
+#include "units/core/UnitEnv.h"
+
+#include "app/CBrenmoor.h"
+#include "engine/command/GameTimer.h"
+#include "map/TacticHost.h"
+
+namespace {
+unsigned g_stepCounter = 0;
+}
+
+namespace unitenv {
+
+CSceneManager* sceneManager()
+{
+    if (TacticHost* host = TacticHost::get())
+        if (CSceneManager* scene = host->getSceneManager()) return scene;
+    CBrenmoor* app = CBrenmoor::getInstance();
+    return app ? app->GetCurrentSceneManager() : nullptr;
+}
+
+float stepTime()
+{
+    CBrenmoor* app = CBrenmoor::getInstance();
+    return app ? app->GetFrameStep() : GameTimerManager::getStepLength();
+}
+
+unsigned stepCounter() { return g_stepCounter; }
+void advanceStepCounter() { ++g_stepCounter; }
+
+bool isPaused()
+{
+    CBrenmoor* app = CBrenmoor::getInstance();
+    return app && app->isPaused();
+}
+
+int gameMode()
+{
+    CBrenmoor* app = CBrenmoor::getInstance();
+    return app ? app->GetGameMode() : 0;
+}
+
+bool isDebugView()
+{
+    CBrenmoor* app = CBrenmoor::getInstance();
+    return app && app->IsDebugMode();
+}
+
+bool isMainMenuVisible()
+{
+    CBrenmoor* app = CBrenmoor::getInstance();
+    return app && app->IsMainMenuVisible();
+}
+
+int myPlayerId()
+{
+    TacticHost* host = TacticHost::get();
+    return host ? host->getMyPlayerId() : -1;
+}
+
+TacticPlayerFace* player(int id)
+{
+    TacticHost* host = TacticHost::get();
+    return host && id >= 0 ? host->getPlayer(id) : nullptr;
+}
+
+int animalsPlayerId()
+{
+    TacticHost* host = TacticHost::get();
+    return host ? host->getAnimalsPlayerId() : -1;
+}
+
+bool isAIStopped()
+{
+    TacticHost* host = TacticHost::get();
+    return host && host->isAIStopped();
+}
+
+bool isRevealAll()
+{
+    TacticHost* host = TacticHost::get();
+    return host && host->isRevealAll();
+}
+
+bool isEditor()
+{
+    TacticHost* host = TacticHost::get();
+    return host && host->isEditor();
+}
+
+const AttrHolder* mediaConfig()
+{
+    CBrenmoor* app = CBrenmoor::getInstance();
+    return app ? &app->GetMediaConfig() : nullptr;
+}
+
+}  // namespace unitenv
