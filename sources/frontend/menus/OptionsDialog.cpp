@@ -5,7 +5,6 @@
 #include "app/CBrenmoor.h"
 #include "app/Engine.h"
 #include "app/media/MediaCenter.h"
-#include "app/media/SoundFxFiles.h"
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
 #include "core/text/StringTable.h"
@@ -320,9 +319,7 @@ void MainMenuOptions::scrollChanged(ScrollEvent& event)
     if (is("OptionsSFXScroll")) {
         if (!media || std::fabs(media->getSoundVolume() - float(p)) < 1.0f) return;
         media->setSoundVolume(float(p));
-        if (media->isSoundEnabled())
-            if (CBrenmoor* app = CBrenmoor::getInstance())
-                media->playSound(GetSoundFxFile(app->GetMediaConfig(), "ButtonFocus"), false, 1, 1.0f);
+        if (media->isSoundEnabled()) media->playGuiSound("ButtonFocus", 0, 1.0f);
     } else if (is("OptionMusicScroll")) {
         if (media) media->setMusicVolume(float(p));
     } else if (is("OptionsGammaScroll")) {

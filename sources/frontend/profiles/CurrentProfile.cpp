@@ -63,7 +63,8 @@ void SetProfile(UserProfile* profile)
     profiles->setCurrent(profile);
     if (!profile) return;
     CBrenmoor* app = CBrenmoor::getInstance();
-    if (app && MediaCenter::getInstance() && app->GetMediaConfig())
+    // Without a media configuration the options' own defaults stand in for it.
+    if (app && MediaCenter::getInstance())
         ApplyProfileSoundOptions(profile, app->GetMediaConfig(), *MediaCenter::getInstance(), app->DifficultyText());
     ApplyProfileDisplayOptions(*profile);
     MainMenuOptions::applyGraphicsOptions();
