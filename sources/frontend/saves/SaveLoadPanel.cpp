@@ -144,6 +144,8 @@ void SaveLoadPanel::show(bool forLoading, gui_elements::CDlgListener* listener)
     }
     enableRowButtons();
     CModalOverlay::show(listener, true);
+    // The list lays its scroll bar out for the size it has now, before the first frame draws it.
+    if (list) list->update();
     if (!loadMode && nameField)
         if (gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance()) overlays->setKeyFocus(nameField);
 }
