@@ -22,6 +22,12 @@ void logProfile(const char* level, const std::string& text)
 }
 
 /// Sets a variable from a profile value and lets its change listener know.
+bool variableIsOn(const char* name)
+{
+    const CVar* variable = CVar_Find(name);
+    return variable && variable->getBool();
+}
+
 void copyIntoVariable(const char* name, bool value)
 {
     if (CVar* variable = CVar_Find(name)) variable->setFromText(value ? "true" : "false");
@@ -49,8 +55,10 @@ UserProfile::UserProfile(const std::string& folderPath) : folder(folderPath)
         storeNewProfileValues();
     }
     if (Attr::StringPtr dirPath = root.getStringAttribute("DirPath", true)) dirPath->setValue(folder);
-    copyIntoVariable("vsyncEnabled", getBool("VsyncEnabled", false));
-    copyIntoVariable("wndModeScreen", getBool("WndMode", false));
+    // A profile that never chose them keeps the window and vertical sync the game runs with (the
+    // configuration's), so making a profile never switches the screen.
+    copyIntoVariable("vsyncEnabled", getBool("VsyncEnabled", variableIsOn("vsyncEnabled")));
+    copyIntoVariable("wndModeScreen", getBool("WndMode", variableIsOn("wndModeScreen")));
     playerLevel = getInt("PlayerLevel", 1);
 }
 
