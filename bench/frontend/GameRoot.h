@@ -1,6 +1,9 @@
 /** @file GameRoot.h A game root in a temporary folder for the front end's benchmarks that run the real start-up. */
 #pragma once
 
+#include "frontend/FrontEnd.h"
+#include "platform/gfx/Device.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,7 +12,7 @@
 #error "TARNVALE_DATA names the checkout's data folder"
 #endif
 
-/// A game root in a temporary folder: the checkout's data, no start-up clip, one profile made at the start.
+/// A game root in a temporary folder (the checkout's data, no start-up clip), headless, with the front end installed.
 class MenuRoot {
 public:
     MenuRoot()
@@ -24,6 +27,10 @@ public:
         std::ofstream(m_root / "data" / "LuaScripts" / "init_common.lua") << "\n";
         std::ofstream(m_root / "config.cfg") << "wndModeScreen \"true\"\nstartUpVideo \"false\"\n";
         std::filesystem::current_path(m_root);
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        gfx::keepGLDriverLoaded();
+        InstallFrontEnd();
     }
     ~MenuRoot()
     {

@@ -27,10 +27,6 @@ double cpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 void BM_MainMenuFrame(benchmark::State& state)
 {
     MenuRoot root;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    gfx::keepGLDriverLoaded();
-    InstallFrontEnd();
     {
         CBrenmoor app(L"Tarnvale");
         if (!app.AllGameInit(StartupArguments{})) {

@@ -41,10 +41,6 @@ public:
 void BM_SaveListFill(benchmark::State& state)
 {
     MenuRoot root;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    gfx::keepGLDriverLoaded();
-    InstallFrontEnd();
     HeadReadingSaves saves;
     SetGameSaves(&saves);
     {
