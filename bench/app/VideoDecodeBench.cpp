@@ -4,18 +4,28 @@
 #include "app/video/TheoraDecoder.h"
 #include "app/video/YCbCrConvert.h"
 
+#include "SideBySide.h"
+#include "platform/Files.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace {
 
-/// The start-up clip as tools/videogen writes it (data/media/video/intro.ogv): 45 pictures at 15 a second.
+/// The start-up clip as tools/videogen writes it (data/media/video/intro.ogv): 45 pictures at 15 a second; or the
+/// file TARNVALE_CLIP names (bench/app/video_vs_ffmpeg.sh decodes a file with both decoders).
 const std::vector<uint8_t>& introClip()
 {
-    static const std::vector<uint8_t> bytes = Theora::writeClip(Theora::startUpClipSpec());
+    static const std::vector<uint8_t> bytes = [] {
+        const char* file = std::getenv("TARNVALE_CLIP");
+        std::vector<uint8_t> b;
+        if (file && *file && plat::readFile(file, b)) return b;
+        return Theora::writeClip(Theora::startUpClipSpec());
+    }();
     return bytes;
 }
 
@@ -36,24 +46,32 @@ private:
     size_t m_pos = 0;
 };
 
-// Every picture is decoded and converted: the clock steps one picture per round, so none is late.
+// Every picture is decoded and converted once: the clock stands in the middle of a picture and moves on by one picture
+// after each one shown (rounds that only read data leave it), so none is late and none is shown twice. `pictures` is
+// the clip's count (45 for the start-up clip).
 void BM_DecodeAndConvertClip(benchmark::State& state)
 {
     const std::vector<uint8_t>& clip = introClip();  // encoded before the clock starts
-    int64_t pictures = 0;
+    int64_t pictures = 0, perClip = 0;
     for (auto _ : state) {
         int64_t ns = 0;
         uint32_t tick = 0;
         Theora::Timer timer({[&] { return ns; }, [] { return int64_t(1000000000); }, [&] { return tick; }});
         Bytes stream(clip);
         Theora::Decoder decoder(&stream, false, Theora::Decoder::BGR32, false, nullptr, std::move(timer));
+        ns += 1000000000 / 30;  // the clip's clock starts with the decoder
+        tick += 1000 / 30;
+        perClip = 0;
         while (!decoder.isFinished()) {
+            if (decoder.wait() || !decoder.decodeFrame(nullptr)) continue;
+            ++perClip;
             ns += 1000000000 / 15;
             tick += 1000 / 15;
-            if (!decoder.wait() && decoder.decodeFrame(nullptr)) ++pictures;
         }
+        pictures += perClip;
         benchmark::DoNotOptimize(decoder.getRGBData());
     }
+    state.counters["pictures"] = double(perClip);
     state.counters["pictures_per_s"] = benchmark::Counter(double(pictures), benchmark::Counter::kIsRate);
     // The clip runs at 15 pictures a second: this many times real time on one core.
     state.counters["x_real_time"] = benchmark::Counter(double(pictures) / 15.0, benchmark::Counter::kIsRate);
@@ -73,17 +91,28 @@ struct Planes420 {
     }
 };
 
+// One 640 × 480 picture converted at each instruction set level (0 scalar, 1 SSE2, 2 AVX2, 3 the processor's
+// best), side by side with copying the same output bytes; `ratio` is conversion over copy.
 void BM_YCbCr420ToBGRA(benchmark::State& state)
 {
+    const auto level = Theora::SimdLevel(state.range(0));
     Planes420 planes(640, 480);
-    std::vector<uint8_t> out(640 * 480 * 4);
-    for (auto _ : state) {
-        Theora::convertYCbCr(planes.p, Theora::Chroma::C420, {0, 0, 640, 480}, {}, false, out.data());
-        benchmark::DoNotOptimize(out.data());
-    }
+    std::vector<uint8_t> out(640 * 480 * 4), in(out.size(), 7), copy(out.size());
+    bench::sideBySide(
+        state,
+        [&] {
+            Theora::convertYCbCr(planes.p, Theora::Chroma::C420, {0, 0, 640, 480}, {}, false, out.data(), level);
+            benchmark::DoNotOptimize(out.data());
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            std::memcpy(copy.data(), in.data(), in.size());
+            benchmark::DoNotOptimize(copy.data());
+            benchmark::ClobberMemory();
+        });
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(out.size()));
 }
-BENCHMARK(BM_YCbCr420ToBGRA);
+BENCHMARK(BM_YCbCr420ToBGRA)->ArgName("level")->DenseRange(0, 3)->MinTime(1.0);
 
 // The floor: copying the same 640 × 480 × 4 output bytes.
 void BM_MemcpySameBytes(benchmark::State& state)

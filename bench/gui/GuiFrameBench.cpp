@@ -1,6 +1,12 @@
 /** @file GuiFrameBench.cpp One interface frame of 300 overlays and 2,000 text characters, and glyph-cache hits and misses. */
 #include <benchmark/benchmark.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "SideBySide.h"
+#include "platform/font/FontFace.h"
+
 #include <memory>
 #include <string>
 
@@ -134,6 +140,45 @@ void BM_GlyphCacheMisses(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(BM_GlyphCacheMisses)->Unit(benchmark::kMicrosecond);
+
+/// New glyphs into a font whose face is open and whose page is made, side by side with FreeType loading and
+/// rendering the same 94 glyphs on an open face of the same file and size (ns a glyph, and the ratio).
+void BM_NewGlyphAgainstFreeType(benchmark::State& state)
+{
+    FontManager fonts;
+    std::u16string text;
+    for (int i = 0; i < 94; ++i) text += char16_t(u'!' + i);
+    Font* font = nullptr;
+    int n = 0;
+    auto fresh = [&] {
+        fonts.releaseAll();
+        font = fonts.create("G" + std::to_string(n++)).get();
+        font->m_faceName = "Verdana";
+        font->m_pointSize = 10;
+        font->ensureGlyphs(u" ");  // opens the face and makes the page
+    };
+    fresh();
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&library) != 0 ||
+        FT_New_Face(library, plat::font::faceFileFor("Verdana", false, false).c_str(), 0, &face) != 0 ||
+        FT_Set_Pixel_Sizes(face, 0, FT_UInt(font->pixelHeight())) != 0) {
+        state.SkipWithError("FreeType cannot open the face");
+        return;
+    }
+    bench::sideBySide(
+        state, [&] { benchmark::DoNotOptimize(font->ensureGlyphs(text)); },
+        [&] {
+            for (char16_t c : text) {
+                FT_Load_Char(face, c, FT_LOAD_RENDER);
+                benchmark::DoNotOptimize(face->glyph->bitmap.buffer);
+            }
+        },
+        double(text.size()), fresh);
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+}
+BENCHMARK(BM_NewGlyphAgainstFreeType)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

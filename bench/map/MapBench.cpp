@@ -5,11 +5,23 @@
 #include "map/houses/House.h"
 #include "map/houses/HouseManager.h"
 #include "map/objects/MapServices.h"
+#include "map/trees/TacticTree.h"
+#include "map/trees/TreeContainer.h"
+#include "map/trees/TreeTypes.h"
+#include "core/attr/OIPAttribute.h"
+#include "core/attr/OIPLoader.h"
+#include "render/camera/Camera.h"
+#include "render/draw/InstanceBufferContainer.h"
+#include "render/model/MeshContainer.h"
+#include "render/objects/InstanceRenderObject.h"
+#include "render/scene/SceneManager.h"
 #include "physics/game/PhysicManager.h"
 
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
 
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -126,6 +138,63 @@ void HouseManagerStep(benchmark::State& state)
     state.counters["enemy queries/frame"] = double(town.quiet.queries) / double(state.iterations());
 }
 BENCHMARK(HouseManagerStep)->Unit(benchmark::kMicrosecond);
+
+/// 5,000 trees of three kinds over a 4,000-unit square, a camera over one corner of it.
+struct Forest {
+    Forest()
+    {
+        std::filesystem::current_path(TARNVALE_SOURCE_DIR);  // the models' "Data\..." names resolve here
+        RandomTable::init(9);
+        const char* types =
+            "<root><object name=\"TreesTypes\">"
+            "<object name=\"pine\"><integer name=\"type\" value=\"0\" /><integer name=\"GameId\" value=\"1\" />"
+            "<string name=\"ModelLod1\" value=\"pine_tall.obj\" /></object>"
+            "<object name=\"birch\"><integer name=\"type\" value=\"0\" /><integer name=\"GameId\" value=\"2\" />"
+            "<string name=\"ModelLod1\" value=\"birch_tall.obj\" /></object>"
+            "<object name=\"bush\"><integer name=\"type\" value=\"1\" /><integer name=\"GameId\" value=\"3\" />"
+            "<string name=\"ModelLod1\" value=\"bush.obj\" /></object></object></root>";
+        OIP::BlockPool pool;
+        OIP::CompoundAttribute* root = OIP::loadAttributeTree(types, uint32_t(std::strlen(types)), pool);
+        manager.loadTypes(CTreeManager::kTreesDirectory, CTreeManager::kModelsDirectory, root);
+        OIP::destroyTree(root);
+        scene.setupVisibilityManager({-100, 4100, -200, 400, -4100, 100});
+        auto* camera = new CGameCamera("view");
+        camera->setFov(0.8f);
+        camera->setAspect(4.0f / 3.0f);
+        camera->setNearFar(1.0f, 3000.0f);
+        camera->lookAt(Vector3(800, 600, 200), Vector3(1200, 0, -1000), Vector3(0, 1, 0));
+        scene.setCamera(camera);
+        trees = std::make_unique<CTreeContainer>(&scene);
+        for (int i = 0; i < 5000; ++i) {
+            const float x = RandomTable::nextFloat() * 4000.0f, z = -RandomTable::nextFloat() * 4000.0f;
+            trees->createTree(nullptr, Vector3(x, 0, z), i % 5 == 4 ? 3 : 1 + i % 2);
+        }
+    }
+    ~Forest() { trees.reset(); }
+    MeshContainer meshes;
+    rend::InstanceBufferContainer buffers;
+    CTreeManager manager;
+    CSceneManager scene{nullptr};
+    std::unique_ptr<CTreeContainer> trees;
+};
+
+/// A frame of the forest: the container's step (sway of the trees in view, the cache refreshed every 0.3 s) and
+/// the trees render object's culling into its instances; the groups are the instanced draws of a pass.
+void TreesSwayAndCull(benchmark::State& state)
+{
+    Forest forest;
+    Scene::TreesRenderObject* drawer = forest.trees->getRenderObject();
+    for (auto _ : state) {
+        forest.trees->update(1.0f / 30.0f);
+        drawer->prepareVisibility(forest.scene.getCamera());
+        drawer->addToInstancing();
+    }
+    state.counters["trees"] = double(forest.trees->getTreeCount(3));
+    state.counters["swaying"] = double(forest.trees->getCachedCount());
+    state.counters["instances"] = double(drawer->getInstances().countInstances(false));
+    state.counters["draws/pass"] = double(drawer->getInstances().getGroups().size());
+}
+BENCHMARK(TreesSwayAndCull)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The game-side physics at battle scale: 1,000 objects built from description files, stepped on the landscape,
 // and the queries the game asks every frame.
 #include "engine/vfs/VFSManager.h"
+#include "physics/game/CollisionManager.h"
 #include "physics/game/MaterialManager.h"
 #include "physics/game/PhysicManager.h"
 #include "physics/game/PhysicObject.h"
@@ -90,6 +91,30 @@ std::unique_ptr<Battle> settledBattle()
     for (int i = 0; i < 60; ++i) battle->physics->update(1.0f / 30.0f);
     return battle;
 }
+
+/// The impact handling's share of a step: the step's contacts of 1,000 settled bodies through the collision
+/// manager (pair records, impulses, materials; a host that plays nothing), then its ageing of the records.
+void BM_CollisionManagerStep(benchmark::State& state)
+{
+    auto battle = settledBattle();
+    Physics::PhysicManager& physics = *battle->physics;
+    Physics::PhysicsGameHost quiet;
+    physics.setGameHost(&quiet);
+    physics.setContactSink(nullptr);  // the benchmark hands the contacts over itself
+    Physics::CollisionManager& collisions = *physics.getCollisionManager();
+    collisions.update(2.0f);
+    physics.update(1.0f / 30.0f);
+    const std::vector<Phisics::ContactPoint> contacts = physics.getWorld()->getContacts();
+    for (auto _ : state) {
+        collisions.onContacts(contacts.data(), int(contacts.size()));
+        collisions.update(1.0f / 30.0f);
+    }
+    state.counters["bodies"] = double(physics.getWorld()->bodies.size());
+    state.counters["contacts"] = double(contacts.size());
+    state.counters["records"] = double(collisions.inUse());
+    physics.setGameHost(nullptr);
+}
+BENCHMARK(BM_CollisionManagerStep)->Unit(benchmark::kMicrosecond);
 
 /// 4096 points over the map at heights in [low, high).
 std::vector<Vector3> mapPoints(unsigned seed, float low, float high)

@@ -25,9 +25,13 @@ struct BenchScene : scenetest::SceneFixture {
         device.record = false;
         rend::setLogWatcher([](const char*, const std::string&) {});
         rend::DrawQueue::instancingEnabled() = instancing;
+        // As the game's effects: the skinned ones read a matrix array, the trees' rows come with the instance stream.
         const std::string instanced = scenetest::effectText("float4 rows[153] : INSTANCEMATRIXARRAY; sampler2D t : MODELTEXTURE;");
-        for (const char* name : {"TreesRenderObject", "Trees_ShadowMap", "SkinnedRenderObject2", "SMSkinnedRenderObject2"})
+        const std::string streamed = scenetest::effectText("sampler2D t : MODELTEXTURE;");
+        for (const char* name : {"SkinnedRenderObject2", "SMSkinnedRenderObject2"})
             files.files[std::string("Data\\Shader\\") + name + ".fx"] = instanced;
+        for (const char* name : {"TreesRenderObject", "Trees_ShadowMap"})
+            files.files[std::string("Data\\Shader\\") + name + ".fx"] = streamed;
         scene = std::make_unique<scenetest::TestScene>();
         auto* camera = new CGameCamera("bench");
         camera->setFov(1.2f);

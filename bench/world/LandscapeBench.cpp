@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "SceneTestSupport.h"
+#include "SideBySide.h"
 #include "world/Landscape.h"
 
 namespace {
@@ -40,6 +41,53 @@ void BM_BuildChunkMeshes512(benchmark::State& state)
     state.counters["vertices"] = static_cast<double>(vertices);
 }
 BENCHMARK(BM_BuildChunkMeshes512)->Unit(benchmark::kMillisecond);
+
+/// The reference of the chunk meshes: a plain loop writing every cell corner's vertex, unmerged, into one array.
+void writeCornerVertices(const CLandscape& land, std::vector<LandVertex>& out)
+{
+    const LandCellGrid& cells = *land.cells();
+    out.resize(size_t(cells.width()) * size_t(cells.height()) * 4);
+    LandVertex* v = out.data();
+    for (int r = 0; r < cells.height(); ++r)
+        for (int c = 0; c < cells.width(); ++c) {
+            const LandCell& cell = cells.cell(c, r);
+            for (int k : {0, 2, 3, 1}) {
+                const Vector3& p = cell.positions[k];
+                v->y = p.y;
+                v->nx = int16_t(cell.normals[k].x * 32000.0f);
+                v->nz = int16_t(cell.normals[k].z * 32000.0f);
+                v->weights = uint32_t(packLandWeight(cell.layers[1].weights[k])) << 24 |
+                             uint32_t(packLandWeight(cell.layers[2].weights[k])) << 16 |
+                             uint32_t(packLandWeight(cell.layers[3].weights[k])) << 8 |
+                             packLandWeight(cell.layers[0].weights[k]);
+                v->colour = (cell.colours[k] & 0x00FFFFFFu) | uint32_t(landWaterAlpha(p.y, 255, 0)) << 24;
+                for (int l = 0; l < 4; ++l) v->tiles[l] = uint8_t(cell.layers[l].tile);
+                v->column = int16_t(c + (k & 1));
+                v->row = int16_t(r + (k >> 1));
+                v->u = int16_t(c % 4 + (k & 1));
+                v->v = int16_t(r % 4 + (k >> 1));
+                ++v;
+            }
+        }
+}
+
+// The chunk meshes side by side with the plain loop; ns a cell corner and the ratio.
+void BM_ChunkMeshesAgainstPlainLoop(benchmark::State& state)
+{
+    CLandscape land(nullptr);
+    land.Create(453, 453, 60.0f);
+    shape(land);
+    std::vector<LandVertex> plain;
+    const double corners = double(land.cellColumns()) * land.cellRows() * 4;
+    bench::sideBySide(
+        state, [&] { land.BuildGeometry(); },
+        [&] {
+            writeCornerVertices(land, plain);
+            benchmark::DoNotOptimize(plain.data());
+        },
+        corners);
+}
+BENCHMARK(BM_ChunkMeshesAgainstPlainLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_LandscapeFrame(benchmark::State& state)
 {
@@ -104,6 +152,26 @@ void BM_HeightQueries(benchmark::State& state)
 }
 BENCHMARK(BM_HeightQueries<true>)->Name("BM_HeightQueryOnTriangles");
 BENCHMARK(BM_HeightQueries<false>)->Name("BM_HeightQueryBilinear");
+
+// The triangle query side by side with the plain bilinear sample of the same points (ns a query and their ratio).
+void BM_HeightQueryAgainstBilinear(benchmark::State& state)
+{
+    CLandscape land(nullptr);
+    land.Create(100, 100, 60.0f);
+    shape(land);
+    const auto points = queryPoints(land.heights().width() * land.tileSize());
+    const LandHeightGrid& grid = land.heights();
+    bench::sideBySide(
+        state,
+        [&] {
+            for (const auto& [x, d] : points) benchmark::DoNotOptimize(grid.GetHeight(x, d, false, true));
+        },
+        [&] {
+            for (const auto& [x, d] : points) benchmark::DoNotOptimize(grid.GetHeightBilinear(x, d));
+        },
+        double(points.size()));
+}
+BENCHMARK(BM_HeightQueryAgainstBilinear);
 
 }  // namespace
 

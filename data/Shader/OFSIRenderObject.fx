@@ -1,6 +1,6 @@
 // Static meshes drawn as instances (misc map objects, parts of one object): textured, lit by light 0 and the
 // scene's ambient, shaded where light 0's shadow map holds a caster; texels below half alpha are cut out.
-#include "Instancing.fxh"
+#include "InstanceRows.fxh"
 
 glsl {
 VARYING vec3 vNormal;
@@ -12,12 +12,10 @@ vertex {
 layout(location = ATTR_POSITION) in vec3 inPos;
 layout(location = ATTR_NORMAL) in vec3 inNormal;
 layout(location = ATTR_TEXCOORD0) in vec2 inUV;
-layout(location = ATTR_TEXCOORD1) in float inInstance;
 void vsMain()
 {
-    int m = int(inInstance + 0.5);
-    vWorld = instancePoint(m, inPos);
-    vNormal = instanceDirection(m, inNormal);
+    vWorld = rowPoint(inPos);
+    vNormal = rowDirection(inNormal);
     vUV = inUV;
     gl_Position = vec4(vWorld, 1.0) * gViewProj;
 }

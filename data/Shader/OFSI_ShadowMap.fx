@@ -1,15 +1,14 @@
 // Instanced static meshes seen from light 0: depth into the shadow map, cut-out texels left out.
-#include "Instancing.fxh"
+#include "InstanceRows.fxh"
 
 glsl { VARYING float vDepth; VARYING vec2 vUV; }
 
 vertex {
 layout(location = ATTR_POSITION) in vec3 inPos;
 layout(location = ATTR_TEXCOORD0) in vec2 inUV;
-layout(location = ATTR_TEXCOORD1) in float inInstance;
 void vsShadow()
 {
-    gl_Position = vec4(instancePoint(int(inInstance + 0.5), inPos), 1.0) * gLightViewProj;
+    gl_Position = vec4(rowPoint(inPos), 1.0) * gLightViewProj;
     vDepth = gl_Position.z / gl_Position.w;
     vUV = inUV;
 }

@@ -176,11 +176,12 @@ int CBrenmoor::RunLoop(const std::string&)
                     refreshToolTip = false;
                 }
                 if (!Render()) WindowProc(plat::WindowMessage::Close);
+                // Only a frame that Update began is closed: a refused frame has no start to time from.
+                Profiler_EndFrame();
             } else if (noVideo) {
                 // The frame limiter refused the frame: give the time back instead of spinning.
                 plat::sleepMs(1);
             }
-            Profiler_EndFrame();
         }
         if (!noVideo && mediaCenter) mediaCenter->update(frameStep);
         if (IsMainMenuVisible() && isApplicationActive() && mediaCenter) mediaCenter->update(frameStep);

@@ -30,6 +30,7 @@ extern "C" {
 #include "core/diag/LogStream.h"
 #include "core/diag/VerboseLevels.h"
 #include "core/memory/Memory.h"
+#include "platform/Clock.h"
 #include "core/text/ArgStringTable.h"
 #include "core/text/StringTable.h"
 #include "engine/command/CommonCmdQueueManager.h"
@@ -66,11 +67,12 @@ constexpr const char* const kConfigFiles[] = {"config.cfg", "config.ai", "config
 
 using shell::logLine;
 
-/// The start-up announces its steps by the numbers they have in the start-up order.
+/// The start-up announces its steps by the numbers they have in the start-up order, each with the milliseconds
+/// since the process started (the log's own stamps are whole seconds).
 void initStep(int number, const char* what)
 {
     std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
-    log << "CBrenmoor::AllGameInit " << number << ": " << what;
+    log << "CBrenmoor::AllGameInit " << number << ": " << what << " (" << plat::processMs() << " ms)";
     OCC::LogStream::endl(log);
 }
 

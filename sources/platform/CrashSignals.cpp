@@ -206,8 +206,8 @@ bool installFaultHandlers(FaultHandler handler)
     }
 #if TARNVALE_HAVE_LIBBACKTRACE
     g_bt = backtrace_create_state(nullptr, 1, ignoreError, nullptr);
-    FrameInfo warm;
-    describeAddress(uintptr_t(&installFaultHandlers), warm);  // loads the debug information now
+    // The debug information is read when a stack is first described, not here: reading and inflating it took a
+    // third of the start-up, and libbacktrace reads it from a signal handler too (its memory comes from mmap).
 #else
     void* warm[2];
     backtrace(warm, 2);  // loads libgcc's unwinder before any fault

@@ -134,11 +134,15 @@ float LandHeightGrid::GetHeight(float x, float d, bool useBase, bool clamp) cons
     if (!(fc > -1.0f && fr > -1.0f && fc < m_width - 1 && fr < m_height - 1)) return kDefaultHeight;
     const int col = static_cast<int>(fc), row = static_cast<int>(fr);
     if (col < 0 || row < 0 || col > m_width - 2 || row > m_height - 2) return kDefaultHeight;
-    auto h = [&](int c, int r) { return useBase ? pos(c, r).base : pos(c, r).y; };
-    const float h00 = h(col, row), h10 = h(col + 1, row), h01 = h(col, row + 1), h11 = h(col + 1, row + 1);
-    const float lx = x - pos(col, row).x, lz = d + pos(col, row).z;
-    // Vectors in (x, depth, height) order; the plane through the triangle that holds the point.
-    const Vector3 a = lx > lz ? Vector3(T, 0, h10 - h00) : Vector3(0, T, h01 - h00);
+    const LandVertexPos* p0 = &m_positions[index(col, row)];
+    const LandVertexPos* p1 = p0 + m_width;
+    const float h00 = useBase ? p0[0].base : p0[0].y, h10 = useBase ? p0[1].base : p0[1].y;
+    const float h01 = useBase ? p1[0].base : p1[0].y, h11 = useBase ? p1[1].base : p1[1].y;
+    const float lx = x - p0[0].x, lz = d + p0[0].z;
+    // Vectors in (x, depth, height) order; the plane through the triangle that holds the point. The triangle is
+    // chosen by selecting the first edge's parts rather than by a branch: random points would mispredict it.
+    const bool upper = lx > lz;
+    const Vector3 a(upper ? T : 0.0f, upper ? 0.0f : T, upper ? h10 - h00 : h01 - h00);
     const Vector3 b(T, T, h11 - h00);
     const Vector3 n = a.crossProduct(b);
     return h00 - (n.x * lx + n.y * lz) / n.z;

@@ -87,6 +87,36 @@ TEST(TheoraDecoder, WithoutSoundThePicturesFollowTheTimerAndLatePicturesAreSkipp
     EXPECT_TRUE(decoder.isFinished());
 }
 
+TEST(TheoraDecoder, EachPictureIsShownOnceAndLatePicturesNotAtAll)
+{
+    // A 10-picture clip at 10 a second, looked at every `stepMs` from `startMs` (between picture ends), the way the
+    // player does: a few decode steps, then the picture if one is waiting.
+    const struct {
+        int stepMs, startMs, shown;
+    } cases[] = {{100, 50, 10}, {50, 30, 10}, {200, 150, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stepMs);
+        ManualClock clock;
+        MemoryStream stream(Theora::writeClip(smallClip()));
+        Theora::Decoder decoder(&stream, false, Theora::Decoder::BGR32, false, nullptr, clock.timer());
+        clock.advanceMs(c.startMs);
+        int shown = 0;
+        for (int round = 0; round < 200 && !decoder.isFinished(); ++round) {
+            for (int k = 0; k < 8; ++k) decoder.decode();
+            if (!decoder.wait()) {
+                if (decoder.decodeFrame(nullptr)) ++shown;
+                EXPECT_TRUE(decoder.isFinished() || decoder.wait()) << "a converted picture does not wait to be shown";
+            }
+            clock.advanceMs(c.stepMs);
+        }
+        EXPECT_TRUE(decoder.isFinished());
+        EXPECT_EQ(decoder.getFramesDecoded(), 10);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_FALSE(decoder.wait()) << "the end is not waited for";
+        EXPECT_FALSE(decoder.decodeFrame(nullptr));
+    }
+}
+
 TEST(TheoraDecoder, AClipWhoseSoundIsNotStereoPlaysSilentWithAnErrorInTheLog)
 {
     auto device = audio::openLoopbackDevice(kClipRate, 2);

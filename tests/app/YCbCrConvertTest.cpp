@@ -119,6 +119,42 @@ TEST(YCbCrConvert, FlipAndThreeBytePixels)
     EXPECT_EQ(out[4 * 3 + 2], 254);
 }
 
+// Every vector level gives the scalar code's bytes: all 256 values of each plane go through the vector columns
+// and the scalar tail of an odd-sized region, both pixel orders, flipped and not, and the fourth byte is kept.
+TEST(YCbCrConvert, EveryInstructionSetGivesTheScalarBytes)
+{
+    const int w = 78, h = 68;  // four 16-pixel groups and a 14-pixel tail, inside a 96 x 72 frame
+    Frame f(96, 72, Chroma::C420);
+    uint32_t seed = 7;
+    for (int y = 0; y < f.h; ++y)
+        for (int x = 0; x < f.w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            // Each sample value appears in both planes' vector and tail columns.
+            f.y[size_t(y * f.w + x)] = uint8_t((x + y * 97) & 255);
+            if ((x & 1) == 0 && (y & 1) == 0) {
+                f.cb[size_t((y / 2) * (f.w / 2) + x / 2)] = uint8_t((x / 2 * 5 + y / 2 * 37) & 255);
+                f.cr[size_t((y / 2) * (f.w / 2) + x / 2)] = uint8_t(seed >> 24);
+            }
+        }
+    const auto p = f.planes();
+    const Theora::PictureRegion region{6, 2, w, h};
+    const Theora::PixelLayout layouts[] = {{4, 2, 1, 0}, {4, 0, 1, 2}};
+    for (const Theora::PixelLayout& layout : layouts)
+        for (bool flip : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "red at " << layout.red << (flip ? ", flipped" : ""));
+            std::vector<uint8_t> scalar(size_t(w * h * 4), 0x5A);
+            ASSERT_TRUE(Theora::convertYCbCr(p.data(), Chroma::C420, region, layout, flip, scalar.data(),
+                                             Theora::SimdLevel::Scalar));
+            for (Theora::SimdLevel level : {Theora::SimdLevel::Sse2, Theora::SimdLevel::Avx2, Theora::SimdLevel::Auto}) {
+                SCOPED_TRACE(int(level));
+                std::vector<uint8_t> vec(scalar.size(), 0x5A);
+                ASSERT_TRUE(Theora::convertYCbCr(p.data(), Chroma::C420, region, layout, flip, vec.data(), level));
+                EXPECT_EQ(vec, scalar);
+            }
+            for (size_t i = 3; i < scalar.size(); i += 4) ASSERT_EQ(scalar[i], 0x5A) << "the fourth byte is kept";
+        }
+}
+
 TEST(YCbCrConvert, RefusesARegionOutsideThePlanes)
 {
     Frame f(8, 8, Chroma::C420);

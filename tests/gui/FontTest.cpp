@@ -1,7 +1,10 @@
 /** @file FontTest.cpp Font definitions, glyph packing into pages and text measuring with the bundled DejaVu faces. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "gui/drawing/Font.h"
 #include "platform/font/FontFace.h"
@@ -97,6 +100,31 @@ TEST(FontFace, FaceTableAndCellMetrics)
     EXPECT_EQ(cy, face->cellHeight());
     EXPECT_GE(cy, 16);  // the cell holds ascent and descent, more than the em height
     EXPECT_LT(cy, 24);
+}
+
+// A code unit loaded once gives the advance extent measures and the picture draw makes, in every style, also for
+// one the face lacks (its stand-in box) and into a cell narrower than the glyph.
+TEST(FontFace, OneLoadedCodeUnitMeasuresAndDrawsAsTextOfIt)
+{
+    const plat::font::FaceRequest requests[] = {
+        {"Verdana", 13}, {"Arial", 16, 700, true}, {"Verdana", 11, 400, false, true, true}, {"Times New Roman", 20}};
+    for (const auto& request : requests) {
+        SCOPED_TRACE(request.faceName + " " + std::to_string(request.pixelHeight));
+        auto face = plat::font::Face::open(request);
+        ASSERT_TRUE(face);
+        for (char16_t c : std::u16string(u"!AgW~\u00e9\u0416\uE000 ")) {
+            int cx = 0, cy = 0;
+            face->extent(&c, 1, cx, cy);
+            for (int width : {cx * 2 + 1, std::max(cx / 2, 1)}) {
+                const int height = face->cellHeight();
+                std::vector<uint8_t> drawn(size_t(width) * height, 0), loaded(drawn.size(), 0);
+                face->draw(&c, 1, 0, 0, drawn.data(), width, height);
+                ASSERT_EQ(face->load(c), cx) << int(c);
+                face->drawLoaded(0, 0, loaded.data(), width, height);
+                ASSERT_EQ(loaded, drawn) << int(c) << " in " << width;
+            }
+        }
+    }
 }
 
 TEST_F(FontFixture, MeasuringRelations)

@@ -142,7 +142,9 @@ TEST_F(HouseManagerTest, SelectionFollowsTheRulesOfTheGameAndTheEditor)
     for (const auto& c : cases) {
         host.editor = c.editor;
         FakeUnit holder(c.heldBy, {0, 0, 0});
-        if (c.heldBy >= 0) ASSERT_TRUE(c.house->addUnitInside(&holder));
+        if (c.heldBy >= 0) {
+            ASSERT_TRUE(c.house->addUnitInside(&holder));
+        }
         EXPECT_EQ(selecter->canSelect(c.house), c.selectable) << c.editor << " " << c.heldBy;
         if (c.heldBy >= 0) c.house->removeUnitInside(&holder);
     }

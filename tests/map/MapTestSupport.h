@@ -8,12 +8,14 @@
 #include "core/maths/RandomTable.h"
 #include "engine/command/GameTimer.h"
 #include "map/MapUnitFace.h"
+#include "map/PathMapListener.h"
 #include "map/TacticHost.h"
 #include "map/houses/BasicHouse.h"
 #include "map/houses/House.h"
 #include "map/houses/HouseManager.h"
 #include "physics/game/PhysicManager.h"
 #include "physics/game/PhysicsHosts.h"
+#include "render/camera/Camera.h"
 #include "render/model/MeshContainer.h"
 #include "render/scene/SceneManager.h"
 #include "support/CVarOverride.h"
@@ -157,6 +159,20 @@ struct FakeHost : TacticHost {
     int panelHides = 0;
 };
 
+/// The path map's ear: what the map objects told it.
+struct FakePathMap : PathMapListener {
+    FakePathMap() { install(this); }
+    ~FakePathMap() override { install(nullptr); }
+    void onBridgeChanged(const TLBridge&, const std::vector<Vector3>& joints) override { bridgeJoints.push_back(joints); }
+    void onTreeFell(const Vector3& p) override { fallenTrees.push_back(p); }
+    void onHouseDestroyed(const CHouse&) override { ++housesDestroyed; }
+    void onMiscAdded(const CTacticMapMisc&) override { ++miscsAdded; }
+    void onMiscRemoved(const CTacticMapMisc&) override { ++miscsRemoved; }
+    std::vector<std::vector<Vector3>> bridgeJoints;
+    std::vector<Vector3> fallenTrees;
+    int housesDestroyed = 0, miscsAdded = 0, miscsRemoved = 0;
+};
+
 /// A flat landscape at height 0.
 struct FlatLandscape : Physics::HeightsProvider {
     int chunkCountX() const override { return 2; }
@@ -210,6 +226,18 @@ public:
     }
 };
 
+/// A camera of the scene looking from eye at target (the scene owns it).
+inline CGameCamera* lookingCamera(CSceneManager& scene, const Vector3& eye, const Vector3& target)
+{
+    auto* camera = new CGameCamera("view");
+    camera->setFov(0.8f);
+    camera->setAspect(800.0f / 600.0f);
+    camera->setNearFar(1.0f, 5000.0f);
+    camera->lookAt(eye, target, Vector3(0, 1, 0));
+    scene.setCamera(camera);
+    return camera;
+}
+
 /**
  * One battle's physics, game timers and house manager with the shipped house types; the data
  * folder is linked into the test's folder. Units and the level are the fakes above.
@@ -233,13 +261,17 @@ protected:
             houseRow("cottage", stringValue("Type", "habitation") + stringValue("Region", "east_europe") +
                                     stringValue("ObjFile", "Data\\Objects\\Houses\\cottage.obj") +
                                     "<float name=\"KillInsideUnitProb\" value=\"0.01\" />") +
-            houseRow("barn", stringValue("Type", "village") + stringValue("ObjFile", "Data\\Objects\\Houses\\barn.obj")));
+            houseRow("barn", stringValue("Type", "village") + stringValue("ObjFile", "Data\\Objects\\Houses\\barn.obj")) +
+            houseRow("bridge_span", stringValue("Type", "bridge") + stringValue("ObjFile", "Data\\Objects\\Bridges\\bridge_span.obj")) +
+            houseRow("trench_straight",
+                     stringValue("Type", "trench") + stringValue("ObjFile", "Data\\Objects\\Trenches\\trench_straight.obj")));
         manager->fillBasicHouses(&table);
         // Without a mounted file system the physics finds no twin by its bare name: hand it the files.
-        for (const char* name : {"cottage", "barn"}) {
-            std::ifstream in(std::string(TARNVALE_SOURCE_DIR) + "/data/Objects/Houses/" + name + ".phy", std::ios::binary);
+        for (const char* name : {"Houses/cottage", "Houses/barn", "Bridges/bridge_span", "Trenches/trench_straight"}) {
+            std::ifstream in(std::string(TARNVALE_SOURCE_DIR) + "/data/Objects/" + name + ".phy", std::ios::binary);
             const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            ASSERT_TRUE(physics->loadPhysicBytes(name, bytes.data(), bytes.size())) << name;
+            const std::string key = std::filesystem::path(name).filename().string();
+            ASSERT_TRUE(physics->loadPhysicBytes(key, bytes.data(), bytes.size())) << name;
         }
     }
     void TearDown() override

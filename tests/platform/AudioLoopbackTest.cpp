@@ -137,6 +137,70 @@ TEST_F(AudioLoopback, QueuedBuffersPlayInTurnAndComeBack)
     EXPECT_EQ(source->state(), audio::SourceState::Stopped);
 }
 
+// A source freed after its owner changed everything is kept for the next request; that next owner, setting nothing
+// but the buffer, hears what a new source gives: gain 1, pitch 1, no looping, with the listener.
+TEST_F(AudioLoopback, AFreedSourceComesBackToTheNextOwnerAsNew)
+{
+    const std::vector<int16_t> pcm = tone(kRate / 10);
+    auto buffer = device->createBuffer(kMono16, pcm.data(), pcm.size() * 2);
+    ASSERT_TRUE(buffer);
+    device->setListenerPosition({0, 0, 0});
+    device->setListenerOrientation({0, 0, 1}, {0, 1, 0});
+    struct Heard {
+        Peaks peaks;
+        int64_t offset;
+        audio::SourceState after;
+    };
+    auto hear = [&](audio::Source& s) {
+        s.setBuffer(buffer.get());
+        EXPECT_TRUE(s.play());
+        Heard h{listen(*device, 1024), s.byteOffset(), audio::SourceState::Initial};
+        listen(*device, kRate / 5);  // past the end of the clip
+        h.after = s.state();
+        return h;
+    };
+    const Heard fresh = hear(*device->createSource());
+    EXPECT_EQ(fresh.after, audio::SourceState::Stopped);
+
+    const struct {
+        const char* what;
+        void (*change)(audio::Source&);
+    } cases[] = {
+        {"looping", [](audio::Source& s) { s.setLooping(true); }},
+        {"quiet", [](audio::Source& s) { s.setGain(0.2f); }},
+        {"pitched", [](audio::Source& s) { s.setPitch(2.0f); }},
+        {"placed far right", [](audio::Source& s) {
+             s.set3D(true);
+             s.setDistances(10.0f, 100.0f);
+             s.setPosition({90, 0, 0});
+         }},
+        {"placed, then back with the listener", [](audio::Source& s) {
+             s.set3D(true);
+             s.setPosition({90, 0, 0});
+             s.set3D(false);
+             s.setRolloff(3.0f);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            auto first = device->createSource();
+            first->setBuffer(buffer.get());
+            c.change(*first);
+            first->play();
+            listen(*device, 256);
+        }
+        auto next = device->createSource();
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->state(), audio::SourceState::Initial);
+        const Heard h = hear(*next);
+        EXPECT_EQ(h.offset, fresh.offset) << "pitch 1";
+        EXPECT_EQ(h.after, audio::SourceState::Stopped) << "not looping";
+        EXPECT_NEAR(h.peaks.left, fresh.peaks.left, fresh.peaks.left / 10) << "gain 1, with the listener";
+        EXPECT_NEAR(h.peaks.right, fresh.peaks.right, fresh.peaks.right / 10);
+    }
+}
+
 TEST_F(AudioLoopback, RefusesBuffersItCannotPlay)
 {
     const int16_t pcm[4] = {1, 2, 3, 4};

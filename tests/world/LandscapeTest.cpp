@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <set>
+#include <tuple>
 
 #include "support/LogCapture.h"
 #include "world/LandscapePathTerrain.h"
@@ -60,6 +64,79 @@ TEST(LandHeightGrid, AnswersHeightsOnTheTriangleHoldingThePoint)
     for (const auto& c : cases) EXPECT_NEAR(grid.GetHeight(c.x, c.d, false, true), c.h, 1e-4f) << c.x << "," << c.d;
     // The normal of the tilted corner leans away from the rise.
     EXPECT_LT(grid.normal(0, 0).x, 0.0f);
+}
+
+// The query on a rough grid, base heights apart from the heights, answers bit for bit the plane of the triangle that
+// holds the point, worked out the plain way.
+TEST(LandHeightGrid, TriangleHeightsAreExactlyThePlaneOfTheirTriangle)
+{
+    const float T = 2.0f;
+    LandHeightGrid grid(T);
+    grid.Create(17, 17, false, 0.0f);
+    for (int r = 0; r < 17; ++r)
+        for (int c = 0; c < 17; ++c) {
+            grid.pos(c, r).y = float((c * 37 + r * 91) % 23) * 0.7f;
+            grid.pos(c, r).base = float((c * 13 + r * 7) % 17) * 1.3f;
+        }
+    auto plane = [&](float x, float d, bool base) {
+        const int col = int(x / T), row = int(d / T);
+        auto h = [&](int c, int r) { return base ? grid.pos(c, r).base : grid.pos(c, r).y; };
+        const float h00 = h(col, row), lx = x - grid.pos(col, row).x, lz = d + grid.pos(col, row).z;
+        const Vector3 a = lx > lz ? Vector3(T, 0, h(col + 1, row) - h00) : Vector3(0, T, h(col, row + 1) - h00);
+        const Vector3 n = a.crossProduct(Vector3(T, T, h(col + 1, row + 1) - h00));
+        return h00 - (n.x * lx + n.y * lz) / n.z;
+    };
+    uint32_t seed = 99;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const float x = float(seed >> 8) / float(1 << 24) * 31.99f;
+        seed = seed * 1664525u + 1013904223u;
+        const float d = float(seed >> 8) / float(1 << 24) * 31.99f;
+        for (bool base : {false, true}) ASSERT_EQ(grid.GetHeight(x, d, base, true), plane(x, d, base)) << x << "," << d;
+    }
+}
+
+// The merged mesh is the distinct (corner, tiling position, tiles) keys in order, each cell's triangles reach their
+// own corners' keys, and a vertex carries the weights of one of the cells it merges: also where the cells around a
+// corner disagree on its weights.
+TEST(LandChunk, MergedVerticesAreTheDistinctCornerKeysInOrder)
+{
+    for (bool disagree : {false, true}) {
+        SCOPED_TRACE(disagree ? "weights differ at a shared corner" : "shared corners agree");
+        CLandscape land(nullptr);
+        land.Create(100, 100, 100);
+        LandCellGrid& cells = *land.cells();
+        for (int r = 0; r < 16; ++r)
+            for (int c = 0; c < 16; ++c) cells.cell(c, r).layers[1].tile = (c / 3 + r / 2) % 3;
+        if (disagree) cells.cell(7, 7).layers[0].weights[0] = 0.3f;  // corner (7, 7): four cells of the same tiles
+        land.BuildGeometry();
+        const LandChunk& chunk = *land.GetChunk(0);
+        using Key = std::tuple<int, int, int, int, std::array<int, 4>>;
+        auto rawKey = [&](int c, int r, int k) {
+            const LandCell& cell = cells.cell(c, r);
+            std::array<int, 4> tiles{};
+            for (int l = 0; l < 4; ++l) tiles[size_t(l)] = cell.layers[size_t(l)].tile;
+            return Key{c + (k & 1), r + (k >> 1), c % 4 + (k & 1), r % 4 + (k >> 1), tiles};
+        };
+        auto vertexKey = [](const LandVertex& v) {
+            return Key{v.column, v.row, v.u, v.v, {v.tiles[0], v.tiles[1], v.tiles[2], v.tiles[3]}};
+        };
+        std::map<Key, std::set<uint8_t>> expected;  // key -> the packed layer-0 weights of the corners it merges
+        for (int r = 0; r < 16; ++r)
+            for (int c = 0; c < 16; ++c)
+                for (int k = 0; k < 4; ++k)
+                    expected[rawKey(c, r, k)].insert(packLandWeight(cells.cell(c, r).layers[0].weights[size_t(k)]));
+        ASSERT_EQ(chunk.vertices.size(), expected.size());
+        auto e = expected.begin();
+        for (const LandVertex& v : chunk.vertices) {
+            ASSERT_EQ(vertexKey(v), e->first);
+            EXPECT_EQ(e->second.count(uint8_t(v.weights & 0xFF)), 1u);
+            ++e;
+        }
+        for (int q = 0; q < 256; ++q)
+            for (const auto& [slot, k] : {std::pair{0, 0}, {1, 2}, {2, 3}, {5, 1}})
+                ASSERT_EQ(vertexKey(chunk.vertices[chunk.indices[size_t(q * 6 + slot)]]), rawKey(q % 16, q / 16, k));
+    }
 }
 
 TEST(CLandscape, SavesAndLoadsItsBlock)

@@ -16,6 +16,8 @@
 #include "world/LandscapeFile.h"
 #include "world/SkyDome.h"
 
+#include "Structures.h"
+
 namespace {
 
 constexpr const char* kMapName = "Meadow";
@@ -229,7 +231,7 @@ float heightAt(int col, int row, int side)
     if (lake < 1.0f) h -= 18.0f * (1 - lake * lake);
     const float ridge = std::hypot(x - s * 0.70f, y - s * 0.30f) / (s * 0.22f);
     if (ridge < 1.0f) h += 26.0f * (1 - ridge) * (1 - ridge);
-    return h;
+    return mapstructures::carveRiver(col, row, side, h);
 }
 
 /// How much of each tile the ground at a vertex shows (they sum to 1).
@@ -307,7 +309,7 @@ bool writeMap(const std::string& root)
     const std::string path = root + "TacticMaps/" + kMapName + "/" + kMapName + kLandscapeFileExtension;
     const bool ok = makeFolders(path) && writeLandscapeFile(land, path);
     if (!ok) std::fprintf(stderr, "genmap: cannot write %s\n", path.c_str());
-    return ok;
+    return ok && mapstructures::writeStructures(land, root, kMapName);
 }
 
 /// Seeds of the world fuzz targets: TGA files of both depths and small landscape blocks naming "fuzzset.xml".

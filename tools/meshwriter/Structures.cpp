@@ -4,6 +4,7 @@
 #include "platform/gfx/Image.h"
 #include "render/model/MeshFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -277,7 +278,252 @@ bool writeHouse(const fs::path& folder, const HouseSpec& s)
     return ok;
 }
 
+
+/// A joint locator of a bridge or trench piece (metres, file frame).
+void jointLocator(Description& desc, const std::string& name, const Vector3& at, float yawDegrees, const std::string& type,
+                  const std::string& links)
+{
+    desc.begin(name);
+    desc.text("LocatorType", "bridge");
+    if (!type.empty()) desc.text("BridgeType", type);
+    desc.text("LinkToList", links);
+    desc.vec("Translate", at);
+    desc.vec("Rotate", {0, yawDegrees, 0});
+    desc.vec("Scale", {1, 1, 1});
+    desc.end();
+}
+
+/// A bridge span: a plank deck on two piers, magnets at both ends of its length (z), breaking in two halves.
+bool writeBridge(const fs::path& folder, const std::string& name, float width, float length, float deck)
+{
+    const float half = length * 0.5f, t = 0.3f;
+    MeshFile::Data model;
+    model.materials.push_back(material("deck", name + "_deck.tga"));
+    model.materials.push_back(material("piers", name + "_piers.tga"));
+    box(model, Vector3(0, deck, 0) * 100.0f, Vector3(width * 0.5f, t * 0.5f, half) * 100.0f, 0);
+    for (float x : {-width * 0.5f + 0.15f, width * 0.5f - 0.15f})
+        box(model, Vector3(x, deck + 0.5f, 0) * 100.0f, Vector3(0.08f, 0.5f, half) * 100.0f, 0);  // the rails
+    for (float z : {-half * 0.5f, half * 0.5f})
+        box(model, Vector3(0, deck * 0.5f - 1.0f, z) * 100.0f, Vector3(width * 0.3f, deck * 0.5f + 1.0f, 0.4f) * 100.0f, 1);
+    model.fitMirroredBox();
+    bool ok = saveBytes(folder / (name + ".bin"), MeshFile::write(model));
+    ok &= saveBytes(folder / (name + "_deck.tga"), pattern(0x8A6A42, 0x6E5232, true));
+    ok &= saveBytes(folder / (name + "_piers.tga"), pattern(0x7A7A74, 0x64645E, false));
+
+    Physics phy;
+    phy.body("Body", true, "Wood", 15);
+    phy.boxShape({width, t, length}, {0, deck, 0}, 0);
+    Description desc;
+    desc.begin("DPort_CollisionBody");
+    desc.text("PhysicBody", "Body");
+    desc.end();
+    for (int k = 0; k < 2; ++k) {
+        const std::string piece = k == 0 ? "DeckNear" : "DeckFar";
+        const Vector3 centre(0, deck, (k == 0 ? 1.0f : -1.0f) * half * 0.5f);
+        MeshFile::Data d;
+        d.materials.push_back(material("deck", name + "_deck.tga"));
+        box(d, centre * 100.0f, Vector3(width * 0.5f, t * 0.5f, half * 0.5f) * 100.0f, 0);
+        d.fitMirroredBox();
+        ok &= saveBytes(folder / (name + "_" + piece + ".bin"), MeshFile::write(d));
+        phy.body(piece, false, "Wood", 1);
+        phy.boxShape({width, t, half}, centre, 600.0f);
+        desc.begin("DPort_" + piece);
+        desc.text("FileName", name + "_" + piece);
+        desc.text("PhysicBody", piece);
+        desc.end();
+    }
+    desc.begin("HCPort_Deck");
+    desc.vec("Translate", {0, deck, 0});
+    desc.text("DestructName", "DPort_DeckNear");
+    desc.text("DestructName", "DPort_DeckFar");
+    desc.end();
+    jointLocator(desc, "HPort_End1", {0, deck, half}, 0, "magnet", "");
+    jointLocator(desc, "HPort_End2", {0, deck, -half}, 180, "magnet", "");
+    ok &= saveText(folder / (name + ".xml"), desc.str("The bridge piece \"" + name + "\": its deck, pieces and two magnets."));
+    ok &= saveText(folder / (name + ".phy"), phy.str());
+    return ok;
+}
+
+/// A straight trench piece: a dug floor between two parapets of sandbags; nodes at both ends and the middle.
+bool writeTrench(const fs::path& folder, const std::string& name, float width, float length)
+{
+    const float half = length * 0.5f;
+    MeshFile::Data model;
+    model.materials.push_back(material("floor", name + "_floor.tga"));
+    model.materials.push_back(material("sandbags", name + "_bags.tga"));
+    box(model, Vector3(0, -0.05f, 0) * 100.0f, Vector3(width * 0.5f, 0.05f, half) * 100.0f, 0);
+    for (float x : {-width * 0.5f - 0.3f, width * 0.5f + 0.3f})
+        box(model, Vector3(x, 0.3f, 0) * 100.0f, Vector3(0.3f, 0.3f, half) * 100.0f, 1);
+    model.fitMirroredBox();
+    bool ok = saveBytes(folder / (name + ".bin"), MeshFile::write(model));
+    ok &= saveBytes(folder / (name + "_floor.tga"), pattern(0x5A4630, 0x4C3A28, false));
+    ok &= saveBytes(folder / (name + "_bags.tga"), pattern(0xA89A70, 0x8E8260, false));
+    Physics phy;
+    phy.body("Body", true, "Ground", 15);
+    for (float x : {-width * 0.5f - 0.3f, width * 0.5f + 0.3f}) phy.boxShape({0.6f, 0.6f, length}, {x, 0.3f, 0}, 0);
+    Description desc;
+    desc.begin("DPort_CollisionBody");
+    desc.text("PhysicBody", "Body");
+    desc.end();
+    jointLocator(desc, "HPort_A", {0, 0, half}, 0, "magnet", "HPort_M");
+    jointLocator(desc, "HPort_M", {0, 0, 0}, 90, "", "HPort_A*HPort_B");
+    jointLocator(desc, "HPort_B", {0, 0, -half}, 180, "magnet", "HPort_M");
+    ok &= saveText(folder / (name + ".xml"), desc.str("The trench piece \"" + name + "\": its parapets and three nodes."));
+    ok &= saveText(folder / (name + ".phy"), phy.str());
+    return ok;
+}
+
+/// A texture of a road along u: its surface in v between soft edges (alpha), with wheel ruts.
+std::vector<uint8_t> roadTexture(uint32_t surface, uint32_t rut)
+{
+    std::vector<uint8_t> px;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const float v = (float(y) + 0.5f) / 32.0f;
+            const float edge = std::min(v, 1.0f - v);
+            const bool inRut = std::fabs(v - 0.3f) < 0.05f || std::fabs(v - 0.7f) < 0.05f;
+            const uint32_t c = inRut ? rut : (((x * 7 + y * 3) % 5) == 0 ? rut : surface);
+            const uint8_t a = uint8_t(std::min(1.0f, edge / 0.15f) * 255.0f);
+            px.insert(px.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), a});
+        }
+    return gfx::encodeTga(px.data(), 32, 32, true, false, true);
+}
+
+std::string roadType(const char* name, int id, const char* texture, float width, int alpha, int size)
+{
+    return std::string("        <object name=\"") + name + "\">\n            <integer name=\"ID\" value=\"" + std::to_string(id) +
+           "\" />\n            <string name=\"Texture\" value=\"" + texture + "\" />\n            <float name=\"Width\" value=\"" +
+           num(width) + "\" />\n            <integer name=\"AplhaRadius\" value=\"" + std::to_string(alpha) +
+           "\" />\n            <integer name=\"SizeOfTexture\" value=\"" + std::to_string(size) +
+           "\" />\n            <integer name=\"NumOfTiles\" value=\"1\" />\n            <integer name=\"NumOfTextureTiles\" "
+           "value=\"1\" />\n        </object>\n";
+}
+
+/// The road types of the editor and their textures, and the default road texture.
+bool writeRoads(const fs::path& misc)
+{
+    bool ok = saveBytes(misc / "Splines" / "road_dirt.tga", roadTexture(0x7A6244, 0x5E4A32));
+    ok &= saveBytes(misc / "Splines" / "road_paved.tga", roadTexture(0x8C8A84, 0x6E6C68));
+    ok &= saveBytes(misc / "Road.tga", roadTexture(0x7A6244, 0x5E4A32));
+    const std::string xml = "<?xml version=\"1.0\" standalone=\"yes\" ?>\n<!-- The road types of the editor's spline tool. "
+                            "Written by tools/meshwriter (writemesh structures). -->\n<root>\n    <object name=\"SplineObjects\">\n" +
+                            roadType("00_dirt_road", 0, "Data\\Misc\\Splines\\road_dirt.tga", 24, 1, 16) +
+                            roadType("01_paved_road", 1, "Data\\Misc\\Splines\\road_paved.tga", 32, 1, 24) +
+                            "    </object>\n</root>\n";
+    return ok && saveText(misc / "Splines" / "SplineObjects.xml", xml);
+}
+
+/// The game's tree models (100 file units a metre) with their textures, and the pine's bird points.
+bool writeTreeModels(const fs::path& trees)
+{
+    const fs::path models = trees / "Models";
+    bool ok = saveBytes(models / "pine_tall.bin", MeshFile::write(MeshFile::makeTree(900.0f, 220.0f, "pine_tall.tga")));
+    ok &= saveBytes(models / "birch_tall.bin", MeshFile::write(MeshFile::makeTree(700.0f, 280.0f, "birch_tall.tga")));
+    ok &= saveBytes(models / "bush.bin", MeshFile::write(MeshFile::makeTree(160.0f, 130.0f, "bush.tga")));
+    ok &= saveBytes(models / "grass_tuft.bin", MeshFile::write(MeshFile::makeTree(50.0f, 40.0f, "grass_tuft.tga")));
+    ok &= saveBytes(models / "pine_tall.tga", treeTexture(0x2F6B2A, 0x1F4F1C, 0x5A3B22, 0.95f));
+    ok &= saveBytes(models / "birch_tall.tga", treeTexture(0x6FA03A, 0x4E7D2A, 0xD8D4C8, 1.0f));
+    ok &= saveBytes(models / "bush.tga", treeTexture(0x4E7A2E, 0x3A5E22, 0x4A3424, 1.0f));
+    ok &= saveBytes(models / "grass_tuft.tga", treeTexture(0x6E9A3A, 0x587E2C, 0x587E2C, 1.0f));
+    ok &= saveText(trees / "pine_birds.xml",
+                   "<?xml version=\"1.0\" ?>\n<!-- Where birds perch on a pine (metres). Written by tools/meshwriter. -->\n"
+                   "<All>\n    <BirdPos><Translate x=\"0.6\" y=\"7.5\" z=\"0.2\" /></BirdPos>\n"
+                   "    <BirdPos><Translate x=\"-0.5\" y=\"6.8\" z=\"-0.4\" /></BirdPos>\n"
+                   "    <BirdPos><Translate x=\"0\" y=\"8.8\" z=\"0\" /></BirdPos>\n</All>\n");
+    return ok;
+}
+
+/// One misc type: its box model (metres), a description with the body and a hit point, its physics twin.
+struct MiscSpec {
+    const char* name;
+    int id;
+    Vector3 half;  // metres
+    uint32_t a, b;
+    bool breakable;
+    std::string extra;  ///< further attributes of its misc.xml entry
+};
+
+bool writeMiscModel(const fs::path& folder, const MiscSpec& m, std::string& entries)
+{
+    const std::string model = m.name;
+    bool ok = true;
+    if (model != "crate") {  // the crate's model is the older one, written by writeMiscs
+        MeshFile::Data d;
+        d.materials.push_back(material(model, model + ".tga"));
+        box(d, Vector3(0, m.half.y, 0), m.half, 0);
+        d.fitMirroredBox();
+        ok &= saveBytes(folder / "Models" / (model + ".bin"), MeshFile::write(d));
+        ok &= saveBytes(folder / "Models" / (model + ".tga"), pattern(m.a, m.b, model == "fence"));
+    }
+    std::string e = "        <object name=\"" + std::string(m.id < 10 ? "0" : "") + std::to_string(m.id) + "_" + model + "\">\n" +
+                    "            <integer name=\"ID\" value=\"" + std::to_string(m.id) + "\" />\n" +
+                    "            <string name=\"Model\" value=\"" + model + ".obj\" />\n" +
+                    "            <float name=\"MeshSize\" value=\"12.5\" />\n" + m.extra;
+    if (m.breakable) {
+        Description desc;
+        desc.begin("DPort_CollisionBody");
+        desc.text("PhysicBody", "Body");
+        desc.end();
+        desc.begin("HCPort_Centre");
+        desc.vec("Translate", {0, m.half.y, 0});
+        desc.end();
+        Physics phy;
+        phy.body("Body", true, "Wood", 15);
+        phy.boxShape(m.half * 2.0f, {0, m.half.y, 0}, 0);
+        ok &= saveText(folder / (model + ".xml"), desc.str("The misc object \"" + model + "\": its body and hit point."));
+        ok &= saveText(folder / (model + ".phy"), phy.str());
+        e += "            <string name=\"Ports\" value=\"Data\\Objects\\Misc\\" + model + ".xml\" />\n" +
+             "            <string name=\"Physics\" value=\"Data\\Objects\\Misc\\" + model + ".phy\" />\n";
+    }
+    entries += e + "        </object>\n";
+    return ok;
+}
+
+/// A 16 × 16 bonus icon: a coloured disc with a white cross (BGRA with alpha).
+std::vector<uint8_t> bonusIcon(uint32_t colour)
+{
+    std::vector<uint8_t> px;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const float dx = float(x) - 7.5f, dy = float(y) - 7.5f;
+            const bool disc = dx * dx + dy * dy < 56.0f;
+            const bool cross = (std::fabs(dx) < 1.6f || std::fabs(dy) < 1.6f) && std::fabs(dx) < 5 && std::fabs(dy) < 5;
+            const uint32_t c = cross ? 0xFFFFFF : colour;
+            px.insert(px.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), uint8_t(disc ? 255 : 0)});
+        }
+    return gfx::encodeTga(px.data(), 16, 16, true, false, true);
+}
+
 }  // namespace
+
+/**
+ * A 16 × 16 tree texture (BGRA bytes with alpha) as a TGA file: in the upper part, on a clear
+ * background, a crown of two leaf colours narrowing to the top; in the bottom strip, bark.
+ */
+std::vector<uint8_t> treeTexture(uint32_t leaf, uint32_t leafDark, uint32_t bark, float crownWidth)
+{
+    std::vector<uint8_t> px;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const float v = (float(y) + 0.5f) / 16.0f, u = (float(x) + 0.5f) / 16.0f;
+            uint32_t c = 0;
+            uint8_t a = 0;
+            if (v >= 0.85f) {
+                c = bark;
+                a = 0xFF;
+            } else if (v < 0.8f) {
+                // The crown is widest near its foot (v = 0.8) and ends in a point at the top.
+                const float half = crownWidth * 0.5f * (0.25f + 0.75f * v / 0.8f);
+                if (std::abs(u - 0.5f) <= half) {
+                    c = ((x + y) % 3 == 0) ? leafDark : leaf;
+                    a = 0xFF;
+                }
+            }
+            px.insert(px.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), a});
+        }
+    return gfx::encodeTga(px.data(), 16, 16, true, false, true);
+}
+
 
 bool saveFile(const fs::path& path, const std::vector<uint8_t>& bytes)
 {
@@ -287,6 +533,37 @@ bool saveFile(const fs::path& path, const std::vector<uint8_t>& bytes)
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     if (!out) std::fprintf(stderr, "writemesh: cannot write \"%s\"\n", path.string().c_str());
     return bool(out);
+}
+
+int writeMiscs(const fs::path& folder)
+{
+    // The crate as it always was: a 1.2 m box.
+    bool ok = saveBytes(folder / "Models" / "crate.bin", MeshFile::write(MeshFile::makeBox({0.6f, 0.6f, 0.6f}, "crate", "crate.tga")));
+    ok &= saveBytes(folder / "Models" / "crate.tga", pattern(0x9C7A48, 0x7A5C34, false));
+    const std::string wall = "            <boolean name=\"Walkable\" value=\"false\" />\n"
+                             "            <string name=\"UnpathType\" value=\"collision\" />\n";
+    const MiscSpec specs[] = {
+        {"crate", 1, {0.6f, 0.6f, 0.6f}, 0, 0, true, wall},
+        {"barrel", 2, {0.3f, 0.45f, 0.3f}, 0x3E5A34, 0x2E4426, true, "            <float name=\"UnpathRadius\" value=\"8\" />\n"},
+        {"fence", 3, {1.5f, 0.5f, 0.05f}, 0x8A6A42, 0x6E5232, true,
+         wall + "            <boolean name=\"DamagedByTank\" value=\"true\" />\n"},
+        {"medkit", 10, {0.25f, 0.15f, 0.2f}, 0xE8E8E8, 0xC82020, false,
+         "            <string name=\"BonusType\" value=\"Health\" />\n"
+         "            <string name=\"BonusIconTex\" value=\"bonus_health.tga\" />\n"
+         "            <float name=\"BonusProbFromDead\" value=\"0.3\" />\n"},
+        {"fuel_can", 11, {0.2f, 0.25f, 0.12f}, 0x3C6E2A, 0x2C5220, false,
+         "            <string name=\"BonusType\" value=\"Fuel\" />\n"
+         "            <string name=\"BonusIconTex\" value=\"bonus_fuel.tga\" />\n"
+         "            <float name=\"BonusProbFromDead\" value=\"0.2\" />\n"},
+    };
+    std::string entries;
+    for (const MiscSpec& m : specs) ok &= writeMiscModel(folder, m, entries);
+    ok &= saveBytes(folder / "bonus_health.tga", bonusIcon(0xC82020));
+    ok &= saveBytes(folder / "bonus_fuel.tga", bonusIcon(0x3C8E2A));
+    ok &= saveText(folder / "misc.xml", "<?xml version=\"1.0\" standalone=\"yes\" ?>\n<!-- The misc types. Written by "
+                                        "tools/meshwriter (writemesh structures). -->\n<root>\n    <object name=\"Miscs\">\n" +
+                                            entries + "    </object>\n</root>\n");
+    return ok ? 0 : 1;
 }
 
 int writeStructures(const fs::path& data)
@@ -303,5 +580,10 @@ int writeStructures(const fs::path& data)
                          {-3.5f, 6.5f, 0}};
     bool ok = writeHouse(houses, cottage) && writeHouse(houses, barn);
     ok &= saveBytes(houses / "house_windows.tga", pattern(0x1E2430, 0x2C3444, true));
+    ok &= writeBridge(data / "Objects" / "Bridges", "bridge_span", 4.0f, 8.0f, 0.6f);
+    ok &= writeTrench(data / "Objects" / "Trenches", "trench_straight", 1.2f, 8.0f);
+    ok &= writeRoads(data / "Misc");
+    ok &= writeTreeModels(data / "Objects" / "Trees");
+    ok &= writeMiscs(data / "Objects" / "Misc") == 0;
     return ok ? 0 : 1;
 }

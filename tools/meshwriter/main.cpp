@@ -49,34 +49,6 @@ std::vector<uint8_t> checker(uint32_t a, uint32_t b)
 
 float number(const char* text) { return std::strtof(text, nullptr); }
 
-/**
- * A 16 × 16 tree texture (BGRA bytes with alpha) as a TGA file: in the upper part, on a clear
- * background, a crown of two leaf colours narrowing to the top; in the bottom strip, bark.
- */
-std::vector<uint8_t> treeTexture(uint32_t leaf, uint32_t leafDark, uint32_t bark, float crownWidth)
-{
-    std::vector<uint8_t> px;
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) {
-            const float v = (float(y) + 0.5f) / 16.0f, u = (float(x) + 0.5f) / 16.0f;
-            uint32_t c = 0;
-            uint8_t a = 0;
-            if (v >= 0.85f) {
-                c = bark;
-                a = 0xFF;
-            } else if (v < 0.8f) {
-                // The crown is widest near its foot (v = 0.8) and ends in a point at the top.
-                const float half = crownWidth * 0.5f * (0.25f + 0.75f * v / 0.8f);
-                if (std::abs(u - 0.5f) <= half) {
-                    c = ((x + y) % 3 == 0) ? leafDark : leaf;
-                    a = 0xFF;
-                }
-            }
-            px.insert(px.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), a});
-        }
-    return gfx::encodeTga(px.data(), 16, 16, true, false, true);
-}
-
 int trees(const fs::path& folder)
 {
     bool ok = save(folder / "pine.bin", MeshFile::write(MeshFile::makeTree(9.0f, 2.2f, "pine.tga")));
@@ -86,12 +58,7 @@ int trees(const fs::path& folder)
     return ok ? 0 : 1;
 }
 
-int miscs(const fs::path& folder)
-{
-    bool ok = save(folder / "crate.bin", MeshFile::write(MeshFile::makeBox({0.6f, 0.6f, 0.6f}, "crate", "crate.tga")));
-    ok &= save(folder / "crate.tga", checker(0x9C7A48, 0x7A5C34));
-    return ok ? 0 : 1;
-}
+int miscs(const fs::path& folder) { return writeMiscs(folder); }
 
 int samples(const fs::path& folder)
 {

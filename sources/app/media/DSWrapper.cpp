@@ -84,8 +84,10 @@ int DSWrapper::findFreeSlot()
 std::vector<SoundInstance*> DSWrapper::collectPlaying(const std::string& name) const
 {
     std::vector<SoundInstance*> out;
+    // The name first (its hash first of all): asking the mixer whether a voice plays costs far more.
+    const size_t hash = std::hash<std::string>{}(name);
     for (const auto& s : m_slots)
-        if (s && s->isPlaying() && s->getName() == name) out.push_back(s.get());
+        if (s && s->getNameHash() == hash && s->getName() == name && s->isPlaying()) out.push_back(s.get());
     return out;
 }
 
@@ -164,8 +166,9 @@ int DSWrapper::play(const std::string& name, const Vector3& p, bool loop, uint16
         const int64_t minGap = is3D ? 200 : 50;
         for (SoundInstance* i : playing) {
             if (i->getPriority() < priority || i->getDistance() - d > 500.0f) continue;
-            if (i->getProgress() < minProgress) return -1;
+            // The start time first: asking the mixer for the progress costs more.
             if (std::llabs(int64_t(now) - int64_t(i->getStartTick())) < minGap) return -1;
+            if (i->getProgress() < minProgress) return -1;
         }
         if (!is3D) {
             // A sound without position replaces its playing namesake instead of doubling it.
@@ -266,12 +269,10 @@ void DSWrapper::destroySlot(int slot)
 void DSWrapper::stopSound(int slot, bool release, int delay)
 {
     if (!validSlot(slot) || !m_slots[size_t(slot)]) return;
+    // Released at once, the voice is freed, which silences it: halting it first would change nothing.
+    if (release && delay == 0) return destroySlot(slot);
     stopInstance(slot);
-    if (!release) return;
-    if (delay == 0)
-        destroySlot(slot);
-    else
-        m_slots[size_t(slot)]->setReleaseTimer(float(delay));
+    if (release) m_slots[size_t(slot)]->setReleaseTimer(float(delay));
 }
 
 void DSWrapper::stopAllSounds(bool release)
@@ -320,8 +321,9 @@ SoundInstance* DSWrapper::getInstance(int slot) const { return validSlot(slot) ?
 
 SoundInstance* DSWrapper::findPlaying(const std::string& name) const
 {
+    const size_t hash = std::hash<std::string>{}(name);
     for (const auto& s : m_slots)
-        if (s && s->isPlaying() && s->getName() == name) return s.get();
+        if (s && s->getNameHash() == hash && s->getName() == name && s->isPlaying()) return s.get();
     return nullptr;
 }
 

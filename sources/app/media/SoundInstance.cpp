@@ -18,7 +18,8 @@ float gainOf(int hundredths) { return hundredths <= -10000 ? 0.0f : std::pow(10.
 
 SoundInstance::SoundInstance(DSWrapper& engine, const std::string& name, int slot, uint16_t priority,
                              const Vector3& position, bool loop, bool is3D)
-    : m_engine(engine), m_name(name), m_loop(loop), m_priority(priority), m_slot(slot)
+    : m_engine(engine), m_name(name), m_nameHash(std::hash<std::string>{}(name)), m_loop(loop), m_priority(priority),
+      m_slot(slot)
 {
     audio::Device* device = engine.getDevice();
     if (name.empty() || !device) return;
@@ -45,7 +46,8 @@ SoundInstance::SoundInstance(DSWrapper& engine, const std::string& name, int slo
 
 SoundInstance::SoundInstance(SoundInstance& from, int slot, uint16_t priority, const Vector3& position)
     : m_engine(from.m_engine), m_wave(from.m_wave), m_buffer(std::move(from.m_buffer)),
-      m_source(std::move(from.m_source)), m_is3D(from.m_is3D), m_name(from.m_name), m_loop(from.m_loop),
+      m_source(std::move(from.m_source)), m_is3D(from.m_is3D), m_name(from.m_name), m_nameHash(from.m_nameHash),
+      m_loop(from.m_loop),
       m_priority(priority), m_slot(slot), m_frequency(from.m_frequency)
 {
     if (has3D()) {

@@ -61,6 +61,8 @@ public:
     bool hasBuffer() const { return m_source != nullptr; }
     bool has3D() const { return m_source && m_is3D; }
     const std::string& getName() const { return m_name; }
+    /// std::hash of the name, so the engine's name searches compare numbers first.
+    size_t getNameHash() const { return m_nameHash; }
     bool getLoop() const { return m_loop; }
     float getDistance() const { return m_distance; }
     void setDistance(float d) { m_distance = d; }
@@ -85,6 +87,7 @@ private:
     std::unique_ptr<audio::Source> m_source;
     bool m_is3D = false;
     std::string m_name;
+    size_t m_nameHash = 0;
     bool m_loop = false;
     float m_distance = 0.0f;
     uint32_t m_startTick = 0;

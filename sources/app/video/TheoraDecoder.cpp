@@ -281,7 +281,8 @@ bool Decoder::decodeTheoraStream()
 bool Decoder::wait()
 {
     decode();
-    return framesShown == m_framesDecoded;
+    // A finished clip no longer waits, so its player hears the end from decodeFrame.
+    return !m_finished && framesShown == m_framesDecoded;
 }
 
 bool Decoder::decodeFrame(uint8_t* buffer)
@@ -291,7 +292,10 @@ bool Decoder::decodeFrame(uint8_t* buffer)
         if (m_rgb.size() != size) m_rgb.assign(size, 0xFF);  // the fourth byte stays opaque
         buffer = m_rgb.data();
     }
-    if (buffer && hasVideo() && m_framesDecoded > 0) decodeYUV(buffer);
+    if (buffer && hasVideo() && m_framesDecoded > 0) {
+        decodeYUV(buffer);
+        framesShown = m_framesDecoded;  // wait() holds until a newer picture is decoded
+    }
     return !m_finished;
 }
 

@@ -89,9 +89,11 @@ public:
     int getHeight() const;
 
     void decode();
-    /// decode once; true while no picture is waiting to be shown.
+    /// decode once; true while no picture is waiting to be shown (the last one decoded was converted already) and the
+    /// clip goes on.
     bool wait();
-    /// Converts the current picture into buffer (null: the decoder's own); false once the clip has finished.
+    /// Converts the current picture into buffer (null: the decoder's own), which makes it shown; false once the clip
+    /// has finished.
     bool decodeFrame(uint8_t* buffer);
     const uint8_t* getRGBData() const { return m_rgb.empty() ? nullptr : m_rgb.data(); }
 

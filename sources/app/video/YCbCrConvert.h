@@ -27,13 +27,21 @@ struct PixelLayout {
     int red = 2, green = 1, blue = 0;
 };
 
+/// The instruction sets the conversion can use. Every level gives the same bytes; `Auto` takes the widest the
+/// processor has (AVX2, else SSE2 on x86-64, else the scalar code).
+enum class SimdLevel { Scalar, Sse2, Avx2, Auto };
+
+/// The level `Auto` stands for on this processor.
+SimdLevel bestSimdLevel();
+
 /**
  * Converts the picture region of a frame (planes Y, Cb, Cr) into out, rows of region.width
  * pixels without gaps, top row first (or bottom row first with flip). Each chroma sample is
  * looked up once per run of luma samples that share it. A region that does not fit the
- * planes converts nothing and answers false.
+ * planes converts nothing and answers false. 4:2:0 pictures on even coordinates into 4-byte pixels go
+ * 8 or 16 pixels at a time at `level` (a level the processor lacks falls back to the widest it has).
  */
 bool convertYCbCr(const Plane planes[3], Chroma chroma, const PictureRegion& region, const PixelLayout& layout,
-                  bool flip, uint8_t* out);
+                  bool flip, uint8_t* out, SimdLevel level = SimdLevel::Auto);
 
 }  // namespace Theora

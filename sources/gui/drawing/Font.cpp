@@ -121,8 +121,13 @@ bool Font::renderGlyphs(const std::u16string& text)
         const char16_t blanks[4] = {u' ', u' ', u' ', u' '};
         const char16_t* drawn = c == u'\t' ? blanks : &c;
         const size_t count = c == u'\t' ? 4 : 1;
+        // A single code unit is loaded and rendered once for both its extent and its picture.
+        const bool single = c != u'\t';
         int cx = 0, cy = 0;
-        f->extent(drawn, count, cx, cy);
+        if (single)
+            cx = f->load(c), cy = f->cellHeight();
+        else
+            f->extent(drawn, count, cx, cy);
         if (m_italic) cx *= 2;
         // A glyph larger than a page is cut to the page: it shows its top-left part.
         cx = std::min(cx, size);
@@ -133,7 +138,10 @@ bool Font::renderGlyphs(const std::u16string& text)
         }
         if (m_penY + cy > size) addPage();
         cell.assign(static_cast<size_t>(std::max(cx, 1)) * std::max(cy, 1), 0);
-        f->draw(drawn, count, 0, 0, cell.data(), std::max(cx, 1), std::max(cy, 1));
+        if (single)
+            f->drawLoaded(0, 0, cell.data(), std::max(cx, 1), std::max(cy, 1));
+        else
+            f->draw(drawn, count, 0, 0, cell.data(), std::max(cx, 1), std::max(cy, 1));
         Page& page = m_pages.back();
         for (int y = 0; y < cy; ++y) {
             const int py = m_penY + y;

@@ -44,19 +44,10 @@ CVar* ai_tlRemoveHouseDestruction = CVar_Register("ai_tlRemoveHouseDestruction",
 
 constexpr int kMaxKillsInside = 1001;
 
-/// The texture loader's size settings for house textures while a house's graphics are made.
-class HouseTextureQuality {
+/// The texture settings of these objects while their graphics are made.
+class HouseTextureQuality : public map::TextureQualityScope {
 public:
-    HouseTextureQuality()
-    {
-        TextureSizeDivisor = g_houseTexQuality->getInt();
-        TextureMinimumSize = g_houseTexMinSz->getInt();
-    }
-    ~HouseTextureQuality()
-    {
-        TextureSizeDivisor = 1;
-        TextureMinimumSize = 1;
-    }
+    HouseTextureQuality() : TextureQualityScope(g_houseTexQuality->getInt(), g_houseTexMinSz->getInt()) {}
 };
 
 /// True while the particle manager of the scene still holds the system.

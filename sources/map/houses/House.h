@@ -77,7 +77,7 @@ public:
     void updateTransform();
     void applyPlacement();
     void clearSmoke();
-    void releaseGraphics();
+    virtual void releaseGraphics();
     bool isPointInside(const Vector3& point) const;
     /// The position's tile (trunc(x / tile), trunc(−z / tile)); (0, 0) without a level.
     void getTile(int& column, int& row) const;

@@ -8,9 +8,11 @@
 #include "core/text/StringUtils.h"
 #include "map/MapUnitFace.h"
 #include "map/TacticHost.h"
+#include "map/bridges/Trench.h"
 #include "map/houses/BasicHouse.h"
 #include "map/houses/House.h"
 #include "map/houses/HouseLocators.h"
+#include "map/objects/MapMaths.h"
 #include "map/objects/MapServices.h"
 #include "physics/game/PhysicManager.h"
 #include "physics/game/PhysicObject.h"
@@ -40,12 +42,6 @@ bool insideXZ(const Vector3& p, const Vector3& a, const Vector3& b)
     return p.x > a.x && p.x < b.x && p.z > a.z && p.z < b.z;
 }
 
-float distanceXZ(const Vector3& a, const Vector3& b)
-{
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dz * dz);
-}
-
 }  // namespace
 
 // --- CHouseManager
@@ -59,12 +55,12 @@ CHouseManager::~CHouseManager()
 {
     // The selection points at houses: it goes first.
     m_selecter.reset();
-    for (CHouse* h : m_houses) delete h;
-    m_houses.clear();
+    deleteAllHouses();
     m_plain.clear();
     m_bridges.clear();
     m_trenches.clear();
     m_types.clear();
+    TrenchGraph::instance().clear();
     tl_setVisibleAllHouses->setCallback(nullptr, false);
 }
 
@@ -123,7 +119,12 @@ void CHouseManager::getTypeNamesByRegionAndKind(int region, int kind, std::vecto
             out.emplace_back(name.begin(), name.end());
 }
 
-CHouse* CHouseManager::makeHouse(CBasicHouse* type) { return new CHouse(type); }
+CHouse* CHouseManager::makeHouse(CBasicHouse* type)
+{
+    if (type->kind == Bridge) return new TLBridge(type);
+    if (type->kind == Trench) return new TLTrench(type);
+    return new CHouse(type);
+}
 
 CHouse* CHouseManager::createHouse(const std::string& typeName, CHouse* existing)
 {
@@ -151,6 +152,17 @@ void CHouseManager::removeFromKindList(CHouse* house)
         list->erase(std::remove(list->begin(), list->end(), house), list->end());
 }
 
+void CHouseManager::deleteAllHouses()
+{
+    // Each leaves the lists before it is deleted: a piece that goes asks the others to let go of it.
+    while (!m_houses.empty()) {
+        CHouse* h = m_houses.back();
+        m_houses.pop_back();
+        removeFromKindList(h);
+        delete h;
+    }
+}
+
 void CHouseManager::deleteHouse(CHouse* house)
 {
     if (!house) return;
@@ -169,12 +181,12 @@ void CHouseManager::deleteSelected()
 void CHouseManager::clear()
 {
     m_selecter->clear();
-    for (CHouse* h : m_houses) delete h;
-    m_houses.clear();
+    deleteAllHouses();
     m_plain.clear();
     m_bridges.clear();
     m_trenches.clear();
     m_nextNumber = 0;
+    TrenchGraph::instance().clear();
 }
 
 CHouse* CHouseManager::findByNumber(int number) const
@@ -225,7 +237,7 @@ int CHouseManager::collectHousesNear(const Vector3& point, float radius, std::ve
     for (CHouse* h : m_houses) {
         Vector3 a, b;
         const bool inside = h->getBounds(a, b) && insideXZ(point, a, b);
-        if (!inside && !(distanceXZ(h->getPosition(), point) < radius)) continue;
+        if (!inside && !(map::distanceXZ(h->getPosition(), point) < radius)) continue;
         ++n;
         if (out) out->push_back(h);
     }
@@ -270,7 +282,10 @@ void CHouseManager::applyExplosion(const Vector3& point, float radius, float dam
 
 void CHouseManager::forgetUnit(MapUnitFace* unit)
 {
-    for (CHouse* h : m_houses) h->forgetUnit(unit);
+    for (CHouse* h : m_houses) {
+        h->forgetUnit(unit);
+        if (auto* bridge = dynamic_cast<TLBridge*>(h)) bridge->forgetCrosser(unit);
+    }
 }
 
 bool CHouseManager::loadFromXml(const TiXmlElement* element)
@@ -452,7 +467,11 @@ void CHouseSelecter::selectInRectangle(const Vector3& a, const Vector3& b, bool 
 
 void CHouseSelecter::moveSelected(const Vector3& offset, bool followGround, bool allowSnapping)
 {
+    if (m_selected.size() == 1 && allowSnapping)
+        if (auto* piece = dynamic_cast<TLBridge*>(m_selected.front()))
+            if (piece->snapToNeighbours(50.0f)) return;  // joined (or already joined): it stays where it snapped
     for (CHouse* h : m_selected) {
+        if (auto* piece = dynamic_cast<TLBridge*>(h)) piece->unlink();
         Vector3 p = h->getPosition() + offset;
         if (followGround)
             if (const CLandscape* land = CLandscape::getInstance()) p.y = land->GetHeight(p);

@@ -107,6 +107,7 @@ public:
 private:
     CHouse* makeHouse(CBasicHouse* type);
     void removeFromKindList(CHouse* house);
+    void deleteAllHouses();
 
     std::map<std::string, std::unique_ptr<CBasicHouse>> m_types;
     std::list<CHouse*> m_houses;

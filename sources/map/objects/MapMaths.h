@@ -7,6 +7,13 @@
 
 namespace map {
 
+/// Distance in the horizontal plane (x and z).
+inline float distanceXZ(const Vector3& a, const Vector3& b)
+{
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return FloatSqrt(dx * dx + dz * dz);
+}
+
 /// The rotation of a map object's angles: Ry(y)·Rx(x)·Rz(z).
 inline Matrix3 rotationYXZ(const Vector3& angles)
 {

@@ -6,6 +6,7 @@
 #include "app/media/SoundFxFiles.h"
 #include "map/objects/MapServices.h"
 #include "map/objects/TLBaseObject.h"
+#include "map/trees/TreeContainer.h"
 #include "physics/game/PhysicObject.h"
 #include "render/camera/Camera.h"
 #include "render/draw/InstanceBuffer.h"
@@ -158,4 +159,7 @@ void MapPhysicsHost::explodeObject(void* owner, int ownerKind, const Vector3& po
     static_cast<TLBaseObject*>(owner)->applyExplosion(point, radius, damage, nullptr);
 }
 
-void MapPhysicsHost::explodeTrees(const Vector3& centre, float radius) {}
+void MapPhysicsHost::explodeTrees(const Vector3& centre, float radius)
+{
+    if (CTreeContainer* trees = CTreeContainer::getInstance()) trees->applyExplosion(centre, radius, true, true);
+}

@@ -7,6 +7,7 @@
 #include "core/text/StringUtils.h"
 #include "engine/vfs/VFSManager.h"
 #include "map/TacticHost.h"
+#include "render/device/Texture.h"
 
 #include <tinyxml.h>
 
@@ -81,6 +82,18 @@ TiXmlElement* loadXmlFile(const std::string& path, TiXmlDocument& document, bool
     TiXmlElement* all = document.FirstChildElement("All");
     if (!all && log) logError("Cannot find <All> node In Xml file: " + path);
     return all;
+}
+
+TextureQualityScope::TextureQualityScope(int divisor, int minimum)
+{
+    TextureSizeDivisor = divisor;
+    TextureMinimumSize = minimum;
+}
+
+TextureQualityScope::~TextureQualityScope()
+{
+    TextureSizeDivisor = 1;
+    TextureMinimumSize = 1;
 }
 
 void logError(const std::string& text)

@@ -31,6 +31,18 @@ TiXmlElement* parseXmlText(const std::string& text, TiXmlDocument& document);
 /// True when a path from data stays inside the data folder (no "..", no root, no drive).
 bool isSafeDataPath(const std::string& path);
 
+/**
+ * The texture loader's size divisor and minimum size for the textures of one kind of object while its
+ * graphics are made; both are put back to 1 afterwards.
+ */
+class TextureQualityScope {
+public:
+    TextureQualityScope(int divisor, int minimum);
+    ~TextureQualityScope();
+    TextureQualityScope(const TextureQualityScope&) = delete;
+    TextureQualityScope& operator=(const TextureQualityScope&) = delete;
+};
+
 /// Writes one "ERROR" or "WARNING" entry.
 void logError(const std::string& text);
 void logWarning(const std::string& text);

@@ -16,11 +16,11 @@ namespace Physics {
 
 namespace {
 
-PhysicManager* physics() { return PhysicManager::getInstance(); }
+PhysicManager* destructionPhysics() { return PhysicManager::getInstance(); }
 
 PhysicsGameHost* gameHost()
 {
-    PhysicManager* m = physics();
+    PhysicManager* m = destructionPhysics();
     return m ? m->getGameHost() : nullptr;
 }
 
@@ -34,7 +34,7 @@ DestructionState::DestructionState(const DestructionInfo* i, const Vector3& p, c
 {
     if (info) {
         if (const DPortInfo* body = info->findCollisionBody())
-            if (PhysicManager* m = physics())
+            if (PhysicManager* m = destructionPhysics())
                 collisionBody = m->createPhysicObject(body->physicBody, "", position, rotation, 0);
     }
     placeParts();
@@ -50,7 +50,7 @@ DestructionState::DestructionState(const DestructionInfo* i, const Vector3& p, c
 
 DestructionState::~DestructionState()
 {
-    if (PhysicManager* m = physics()) {
+    if (PhysicManager* m = destructionPhysics()) {
         m->releasePhysicObject(collisionBody);
         for (auto& [key, piece] : pieces) m->releasePhysicObject(piece);
     }
@@ -131,7 +131,7 @@ void DestructionState::breakApart(bool createDisabled)
 {
     if (broken) return;
     broken = true;
-    PhysicManager* m = physics();
+    PhysicManager* m = destructionPhysics();
     if (!m || !info) return;
     m->releasePhysicObject(collisionBody);
     collisionBody = nullptr;
@@ -173,7 +173,7 @@ void DestructionState::breakApart(bool createDisabled)
 
 bool DestructionState::destructParts(const std::vector<std::string>& names)
 {
-    PhysicManager* m = physics();
+    PhysicManager* m = destructionPhysics();
     const size_t count = pieces.size();
     const float pDynamic = cvarFloat(cvars::d_ProbabilityPhyDynamic, 0.5f);
     const float pParticles = cvarFloat(cvars::d_ProbabilityPhyParticles, 0.3f);
@@ -215,7 +215,7 @@ bool DestructionState::destructParts(const std::vector<std::string>& names)
 
 bool DestructionState::removeFallenPieces(float probability)
 {
-    PhysicManager* m = physics();
+    PhysicManager* m = destructionPhysics();
     if (fallingPieces.size() < 3) probability = -1.0f;
     for (size_t i = 0; i < fallingPieces.size();) {
         PhysicObject* piece = fallingPieces[i];

@@ -1,4 +1,6 @@
 #include "physics/game/PhysicManager.h"
+#include "physics/game/Affectors.h"
+#include "physics/game/CollisionManager.h"
 
 #include "core/config/CVar.h"
 #include "core/diag/Profiler.h"
@@ -96,11 +98,16 @@ PhysicManager::PhysicManager(PhysicsScene* s, HeightsProvider* l) : scene(s), la
     }
     world->updateListener = this;
     setDebugDraw(false);
+    m_collisions = std::make_unique<CollisionManager>(this);
+    contactSink = m_collisions.get();
 }
 
 PhysicManager::~PhysicManager()
 {
+    clearAffectors();
     clearLevel();
+    contactSink = nullptr;
+    m_collisions.reset();
     world.reset();
     unloadPhysicFiles();
 }
@@ -111,6 +118,7 @@ void PhysicManager::update(float dt)
     if (cvars::d_physicsUpdate && !cvars::d_physicsUpdate->getBool()) return;
     world->update(dt);
     if (contactSink) {
+        contactSink->setStepTime(dt);
         const std::vector<Phisics::ContactPoint>& contacts = world->getContacts();
         contactSink->onContacts(contacts.data(), static_cast<int>(contacts.size()));
         contactSink->update(dt);
@@ -127,7 +135,10 @@ void PhysicManager::update(float dt)
         PROFILE_SCOPE("PhysicManager::OFSIList");
         dropEmptyInstanceSets(false);
     }
-    // Affectors join here once they exist.
+    {
+        PROFILE_SCOPE("PhysicManager::updateAffectors");
+        updateAffectors(dt);
+    }
 }
 
 bool PhysicManager::onBodySynced(Phisics::Body* body)
@@ -223,6 +234,7 @@ void PhysicManager::dropEmptyInstanceSets(bool all)
 void PhysicManager::clearLevel()
 {
     rayCastCount = 0;
+    clearAffectors();
     if (contactSink) contactSink->clear();
     if (scene)
         for (int k = 0; k < DebugLineKindCount; ++k) scene->removeDebugLines(static_cast<DebugLineKind>(k));
@@ -239,6 +251,7 @@ void PhysicManager::clearLevel()
 
 void PhysicManager::releaseAll()
 {
+    clearAffectors();
     destroyDeadPOs();
     for (PhysicObject* o : objects) {
         detachShapes(o);

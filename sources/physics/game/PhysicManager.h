@@ -19,6 +19,8 @@
 
 namespace Physics {
 
+class Affector;
+class CollisionManager;
 class PhysicObject;
 
 /// A ray-cast answer in game units (the normal is a unit vector); shape is null on a miss.
@@ -89,6 +91,25 @@ public:
     bool overlapBox(const Phisics::AABB& box, std::vector<PhysicObject*>* out, int groupMask);
     bool findOverlapPairs(const std::vector<Phisics::AABB>& boxes, std::vector<int>& pairs);
 
+    // --- affectors and explosion push
+    /// A nuclear shock wave of that lifetime (after its delay).
+    void addShockWave(const Vector3& centre, float lifetime);
+    void addGravity(const Vector3& centre, float startRadius, float maxRadius, float lifetime);
+    void addBlackHole(const Vector3& centre, float startRadius, float maxRadius, float lifetime);
+    void addAffector(std::unique_ptr<Affector> affector);
+    /// Runs every affector once; those that end are deleted.
+    void updateAffectors(float dt);
+    void clearAffectors();
+    size_t affectorCount() const { return m_affectors.size() + m_newAffectors.size(); }
+    /// Shock waves count themselves in and out; the flag holds while any lives.
+    void noteShockWave(bool starts);
+    /// Pushes every body within the radius away from the centre once (nothing below strength 20 or radius 1).
+    void applyExplosion(const Vector3& centre, float strength, float radius);
+    /// The explosion push under the name the units' explosion handler uses.
+    void applyExplosionImpulse(const Vector3& centre, float force, float radius) { applyExplosion(centre, force, radius); }
+    /// The impact handling the manager made for itself (the contact sink unless another is set).
+    CollisionManager* getCollisionManager() const { return m_collisions.get(); }
+
     // --- terrain, water and debug drawing
     void rebuildTerrain();
     void setDebugDraw(bool on);
@@ -137,6 +158,11 @@ private:
                               Vector3& position, Matrix3& rotation, float& density, float& mass);
 
     std::unique_ptr<Phisics::World> world;
+    std::unique_ptr<CollisionManager> m_collisions;
+    std::vector<std::unique_ptr<Affector>> m_affectors;
+    std::vector<std::unique_ptr<Affector>> m_newAffectors;
+    bool m_updatingAffectors = false;
+    int m_shockWaves = 0;
     std::vector<PhysicObject*> objects;
     std::vector<PhysicObject*> deadObjects;
     PhysicObject* waterObject = nullptr;

@@ -26,5 +26,16 @@ CVar* d_ProbabilityPhyDynamic = CVar_Register("d_ProbabilityPhyDynamic", CVAR_FL
 CVar* d_ProbabilityPhyParticles = CVar_Register("d_ProbabilityPhyParticles", CVAR_FLOAT, "0.3", 0,
                                                 "probability of an effect for a destroyed piece");
 CVar* w_PhysicsQuality = CVar_Register("w_PhysicsQuality", CVAR_INT, "2", 0, "physics quality");
+CVar* w_collisionParams = CVar_Register("w_collisionParams", CVAR_VEC3, "0 100 0", 0,
+                                        "min collision impulse, max collision pairs, min collision velo");
+CVar* d_speedNoIntersection = CVar_Register("d_speedNoIntersection", CVAR_FLOAT, "5", CVAR_GROUP_DEBUG,
+                                            "speed below which units of one side note their contact");
+CVar* d_CameraNukeStrengthTime =
+    CVar_Register("d_CameraNukeStrengthTime", CVAR_VEC3, "80 2 0", CVAR_GROUP_DEBUG, "shock wave camera shake");
+CVar* d_MaxRadiusDamage = CVar_Register("d_MaxRadiusDamage", CVAR_FLOAT, "5000", CVAR_GROUP_DEBUG, "shock wave radius");
+CVar* d_NukeDelayTime = CVar_Register("d_NukeDelayTime", CVAR_FLOAT, "2", CVAR_GROUP_DEBUG, "shock wave delay");
+CVar* d_NukeDecalSize = CVar_Register("d_NukeDecalSize", CVAR_FLOAT, "1500", CVAR_GROUP_DEBUG, "shock wave crater size");
+CVar* tl_maxDamageFromAtomic =
+    CVar_Register("tl_maxDamageFromAtomic", CVAR_FLOAT, "100000", CVAR_GROUP_GENERAL, "shock wave damage at the centre");
 
 }  // namespace Physics::cvars

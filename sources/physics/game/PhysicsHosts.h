@@ -36,6 +36,8 @@ public:
     virtual void onContacts(const Phisics::ContactPoint* contacts, int count) = 0;
     virtual void update(float dt) = 0;
     virtual void clear() = 0;
+    /// The step the coming contacts belong to (before onContacts).
+    virtual void setStepTime(float dt) {}
 };
 
 /**

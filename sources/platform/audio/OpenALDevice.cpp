@@ -6,6 +6,10 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <cfloat>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace audio {
 namespace {
@@ -43,17 +47,43 @@ private:
 
 ALuint idOf(const Buffer* b) { return b ? static_cast<const ALBuffer*>(b)->id() : 0; }
 
+/// Properties a source may carry away from their defaults (gain 1, pitch 1, no looping, at the origin, reference
+/// distance 1, no maximum distance).
+enum SourceProperty : uint8_t { kLooping = 1, kGain = 2, kPitch = 4, kPosition = 8, kDistances = 16 };
+
+/// Sources freed by their owners, kept for the next request instead of deleted and generated again; each with the
+/// properties its last owner left off their defaults.
+struct SourcePool {
+    static constexpr size_t kIdle = 16;
+    struct Idle {
+        ALuint id;
+        uint8_t properties;  ///< SourceProperty bits off their defaults
+        ALint relative;      ///< AL_SOURCE_RELATIVE as it was left
+        float rolloff;       ///< AL_ROLLOFF_FACTOR as it was left
+    };
+    std::vector<Idle> idle;
+    bool open = true;  ///< false once the device deletes them
+};
+
 class ALSource final : public Source {
 public:
-    explicit ALSource(ALuint id) : m_id(id)
+    // A new source is placed with the listener, without roll-off, once it is first played or placed: a 3-D
+    // request then sets those two only once. A source from the pool gets the defaults its last owner changed back
+    // when it is played, unless the new owner set them first.
+    ALSource(ALuint id, std::shared_ptr<SourcePool> pool, const SourcePool::Idle& was)
+        : m_id(id), m_pool(std::move(pool)), m_relative(was.relative), m_alRolloff(was.rolloff),
+          m_inherited(was.properties)
     {
-        alSourcei(m_id, AL_SOURCE_RELATIVE, AL_TRUE);
-        alSourcef(m_id, AL_ROLLOFF_FACTOR, 0.0f);
     }
     ~ALSource() override
     {
         alSourceStop(m_id);
         alSourcei(m_id, AL_BUFFER, 0);
+        if (m_pool && m_pool->open && m_pool->idle.size() < SourcePool::kIdle) {
+            alSourceRewind(m_id);  // back to the initial state of a new source
+            m_pool->idle.push_back({m_id, uint8_t(m_changed | m_inherited), m_relative, m_alRolloff});
+            return;
+        }
         alDeleteSources(1, &m_id);
     }
 
@@ -78,9 +108,12 @@ public:
     }
     bool play() override
     {
-        if (state() == SourceState::Playing) return true;
+        if (!m_placed) set3D(false);
+        if (m_inherited) restoreInherited();
+        if (m_started && state() == SourceState::Playing) return true;  // a source never started is not playing
         alGetError();
         alSourcePlay(m_id);
+        m_started = true;
         return alGetError() == AL_NO_ERROR;
     }
     void pause() override
@@ -99,9 +132,22 @@ public:
         default: return SourceState::Initial;
         }
     }
-    void setLooping(bool on) override { alSourcei(m_id, AL_LOOPING, on ? AL_TRUE : AL_FALSE); }
-    void setGain(float gain) override { alSourcef(m_id, AL_GAIN, gain); }
-    void setPitch(float pitch) override { alSourcef(m_id, AL_PITCH, pitch); }
+    void setLooping(bool on) override
+    {
+        // The value the source has is known: a call that would not change it is left out.
+        if (on != bool((m_changed | m_inherited) & kLooping)) alSourcei(m_id, AL_LOOPING, on ? AL_TRUE : AL_FALSE);
+        mark(kLooping, on);
+    }
+    void setGain(float gain) override
+    {
+        alSourcef(m_id, AL_GAIN, gain);
+        mark(kGain, gain != 1.0f);
+    }
+    void setPitch(float pitch) override
+    {
+        alSourcef(m_id, AL_PITCH, pitch);
+        mark(kPitch, pitch != 1.0f);
+    }
     int64_t byteOffset() const override
     {
         alGetError();
@@ -117,35 +163,79 @@ public:
     }
     void set3D(bool on) override
     {
-        alSourcei(m_id, AL_SOURCE_RELATIVE, on ? AL_FALSE : AL_TRUE);
-        alSourcef(m_id, AL_ROLLOFF_FACTOR, on ? m_rolloff : 0.0f);
+        setRelative(on ? AL_FALSE : AL_TRUE);
+        setAlRolloff(on ? m_rolloff : 0.0f);
         m_3d = on;
-        if (!on) {
+        if (!on && (m_placed || ((m_changed | m_inherited) & kPosition))) {
             const ALfloat zero[3] = {0, 0, 0};
             alSourcefv(m_id, AL_POSITION, zero);
+            mark(kPosition, false);
         }
+        m_placed = true;
     }
     void setPosition(const Vec3& p) override
     {
         ALfloat v[3];
         toAL(p, v);
         alSourcefv(m_id, AL_POSITION, v);
+        mark(kPosition, v[0] != 0 || v[1] != 0 || v[2] != 0);
     }
     void setDistances(float reference, float maximum) override
     {
         alSourcef(m_id, AL_REFERENCE_DISTANCE, reference);
         alSourcef(m_id, AL_MAX_DISTANCE, maximum);
+        mark(kDistances, reference != 1.0f || maximum != FLT_MAX);
     }
     void setRolloff(float factor) override
     {
         m_rolloff = factor;
-        if (m_3d) alSourcef(m_id, AL_ROLLOFF_FACTOR, factor);
+        if (m_3d) setAlRolloff(factor);
     }
 
 private:
+    void setRelative(ALint relative)
+    {
+        if (m_relative != relative) alSourcei(m_id, AL_SOURCE_RELATIVE, relative);
+        m_relative = relative;
+    }
+    void setAlRolloff(float factor)
+    {
+        if (m_alRolloff != factor) alSourcef(m_id, AL_ROLLOFF_FACTOR, factor);
+        m_alRolloff = factor;
+    }
+    /// Set by this owner: off the default or back on it; the last owner's value no longer counts.
+    void mark(uint8_t property, bool changed)
+    {
+        m_inherited = uint8_t(m_inherited & ~property);
+        m_changed = changed ? uint8_t(m_changed | property) : uint8_t(m_changed & ~property);
+    }
+    /// The defaults the last owner changed and this one did not set.
+    void restoreInherited()
+    {
+        if (m_inherited & kLooping) alSourcei(m_id, AL_LOOPING, AL_FALSE);
+        if (m_inherited & kGain) alSourcef(m_id, AL_GAIN, 1.0f);
+        if (m_inherited & kPitch) alSourcef(m_id, AL_PITCH, 1.0f);
+        if (m_inherited & kPosition) {
+            const ALfloat zero[3] = {0, 0, 0};
+            alSourcefv(m_id, AL_POSITION, zero);
+        }
+        if (m_inherited & kDistances) {
+            alSourcef(m_id, AL_REFERENCE_DISTANCE, 1.0f);
+            alSourcef(m_id, AL_MAX_DISTANCE, FLT_MAX);
+        }
+        m_inherited = 0;
+    }
+
     ALuint m_id;
+    std::shared_ptr<SourcePool> m_pool;
     float m_rolloff = 1.0f;
+    ALint m_relative = AL_FALSE;  ///< AL_SOURCE_RELATIVE as the source has it (a new source's default)
+    float m_alRolloff = 1.0f;     ///< AL_ROLLOFF_FACTOR as the source has it
     bool m_3d = false;
+    bool m_placed = false;    ///< set3D has run (a new source has its default place until then)
+    bool m_started = false;   ///< alSourcePlay has run
+    uint8_t m_changed = 0;    ///< SourceProperty bits this owner set off their defaults
+    uint8_t m_inherited = 0;  ///< bits the last owner left off their defaults and nobody has set since
 };
 
 class ALDevice final : public Device {
@@ -163,6 +253,9 @@ public:
     }
     ~ALDevice() override
     {
+        m_pool->open = false;
+        for (SourcePool::Idle& s : m_pool->idle) alDeleteSources(1, &s.id);
+        m_pool->idle.clear();
         if (alcGetCurrentContext() == m_context) alcMakeContextCurrent(nullptr);
         alcDestroyContext(m_context);
         alcCloseDevice(m_device);
@@ -188,11 +281,16 @@ public:
     }
     std::unique_ptr<Source> createSource() override
     {
+        if (!m_pool->idle.empty()) {
+            const SourcePool::Idle was = m_pool->idle.back();
+            m_pool->idle.pop_back();
+            return std::make_unique<ALSource>(was.id, m_pool, was);
+        }
         alGetError();
         ALuint id = 0;
         alGenSources(1, &id);
         if (alGetError() != AL_NO_ERROR) return nullptr;
-        return std::make_unique<ALSource>(id);
+        return std::make_unique<ALSource>(id, m_pool, SourcePool::Idle{id, 0, AL_FALSE, 1.0f});
     }
     int maxMonoSources() const override { return m_monoSources; }
 
@@ -228,6 +326,7 @@ private:
     int m_channels;
     int m_monoSources = 0;
     LPALCRENDERSAMPLESSOFT m_render = nullptr;
+    std::shared_ptr<SourcePool> m_pool = std::make_shared<SourcePool>();
 };
 
 constexpr int kOutputRate = 44100;

@@ -120,6 +120,37 @@ void Face::extent(const char16_t* text, size_t count, int& cx, int& cy)
     cy = cellHeight();
 }
 
+void Face::blitLoaded(int& penX, int baseline, uint8_t* coverage, int width, int height)
+{
+    const FT_GlyphSlot g = m_impl->face->glyph;
+    const FT_Bitmap& bm = g->bitmap;
+    const int left = penX + g->bitmap_left;
+    const int top = baseline - g->bitmap_top;
+    for (unsigned row = 0; row < bm.rows; ++row) {
+        const int py = top + static_cast<int>(row);
+        if (py < 0 || py >= height) continue;
+        const unsigned char* src = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
+        for (unsigned col = 0; col < bm.width; ++col) {
+            const int px = left + static_cast<int>(col);
+            if (px < 0 || px >= width) continue;
+            uint8_t& dst = coverage[static_cast<size_t>(py) * width + px];
+            dst = std::max(dst, static_cast<uint8_t>(src[col]));
+        }
+    }
+    penX += pixels(g->advance.x);
+}
+
+void Face::drawLines(int x, int penX, int baseline, uint8_t* coverage, int width, int height) const
+{
+    // Underline and strike-out as one-pixel lines across the advance, from the face's metrics.
+    auto line = [&](int py) {
+        if (py < 0 || py >= height) return;
+        for (int px = std::max(x, 0); px < std::min(penX, width); ++px) coverage[static_cast<size_t>(py) * width + px] = 255;
+    };
+    if (m_underline) line(baseline + std::max(1, m_descent / 3));
+    if (m_strikeOut) line(baseline - m_ascent / 3);
+}
+
 void Face::draw(const char16_t* text, size_t count, int x, int y, uint8_t* coverage, int width, int height)
 {
     FT_Face face = m_impl->face;
@@ -130,31 +161,25 @@ void Face::draw(const char16_t* text, size_t count, int x, int y, uint8_t* cover
         const int repeat = text[i] == u'\t' ? 4 : 1;
         for (int r = 0; r < repeat; ++r) {
             if (FT_Load_Char(face, c, FT_LOAD_RENDER) != 0) continue;
-            const FT_GlyphSlot g = face->glyph;
-            const FT_Bitmap& bm = g->bitmap;
-            const int left = penX + g->bitmap_left;
-            const int top = baseline - g->bitmap_top;
-            for (unsigned row = 0; row < bm.rows; ++row) {
-                const int py = top + static_cast<int>(row);
-                if (py < 0 || py >= height) continue;
-                const unsigned char* src = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
-                for (unsigned col = 0; col < bm.width; ++col) {
-                    const int px = left + static_cast<int>(col);
-                    if (px < 0 || px >= width) continue;
-                    uint8_t& dst = coverage[static_cast<size_t>(py) * width + px];
-                    dst = std::max(dst, static_cast<uint8_t>(src[col]));
-                }
-            }
-            penX += pixels(g->advance.x);
+            blitLoaded(penX, baseline, coverage, width, height);
         }
     }
-    // Underline and strike-out as one-pixel lines across the advance, from the face's metrics.
-    auto line = [&](int py) {
-        if (py < 0 || py >= height) return;
-        for (int px = std::max(x, 0); px < std::min(penX, width); ++px) coverage[static_cast<size_t>(py) * width + px] = 255;
-    };
-    if (m_underline) line(baseline + std::max(1, m_descent / 3));
-    if (m_strikeOut) line(baseline - m_ascent / 3);
+    drawLines(x, penX, baseline, coverage, width, height);
+}
+
+int Face::load(char16_t c)
+{
+    m_loaded = FT_Load_Char(m_impl->face, c, FT_LOAD_RENDER) == 0;
+    // Rendering adds nothing to the advance; a glyph that loads but does not render keeps its advance.
+    return m_loaded ? pixels(m_impl->face->glyph->advance.x) : advanceOf(c);
+}
+
+void Face::drawLoaded(int x, int y, uint8_t* coverage, int width, int height)
+{
+    int penX = x;
+    const int baseline = y + m_ascent;
+    if (m_loaded) blitLoaded(penX, baseline, coverage, width, height);
+    drawLines(x, penX, baseline, coverage, width, height);
 }
 
 }  // namespace plat::font

@@ -44,9 +44,17 @@ public:
     /// width × height (pitch = width), keeping the larger coverage; pixels outside are not touched.
     void draw(const char16_t* text, size_t count, int x, int y, uint8_t* coverage, int width, int height);
 
+    /// One code unit (not a tab) loaded and rendered once: its advance, the width extent gives it.
+    int load(char16_t c);
+    /// Draws the code unit load took last as draw would draw it alone; no other call may come between.
+    void drawLoaded(int x, int y, uint8_t* coverage, int width, int height);
+
 private:
     Face() = default;
     int advanceOf(char16_t c);
+    /// The glyph in FreeType's slot into the bitmap at the pen, which it then advances.
+    void blitLoaded(int& penX, int baseline, uint8_t* coverage, int width, int height);
+    void drawLines(int x, int penX, int baseline, uint8_t* coverage, int width, int height) const;
 
     struct Impl;
     std::unique_ptr<Impl> m_impl;
@@ -55,6 +63,7 @@ private:
     int m_descent = 0;
     bool m_underline = false;
     bool m_strikeOut = false;
+    bool m_loaded = false;  ///< load rendered its glyph into FreeType's slot
 };
 
 }  // namespace plat::font

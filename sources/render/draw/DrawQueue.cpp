@@ -126,9 +126,25 @@ Geometry& DrawQueue::immediateGeometry()
 
 bool DrawQueue::append(Geometry* geometry, TechniqueRef* ref)
 {
-    if (count_ >= kCapacity) return false;
+    if (count_ >= kCapacity) {
+        if (fullCategory_ < 0) return false;
+        flush(fullCategory_, fullSort_);
+        ++fullFlushes();
+    }
     items_[static_cast<size_t>(count_++)] = {geometry, ref};
     return true;
+}
+
+void DrawQueue::setFlushWhenFull(int category, bool sort)
+{
+    fullCategory_ = category;
+    fullSort_ = sort;
+}
+
+int& DrawQueue::fullFlushes()
+{
+    static int n = 0;
+    return n;
 }
 
 void DrawQueue::uploadGlobals(Technique& t, int c)

@@ -38,8 +38,16 @@ public:
 
     static DrawQueue& instance();
 
-    /** Appends an item; false (and nothing appended) when the queue is full. */
+    /**
+     * Appends an item. A full queue is flushed first with the category and sort setFlushWhenFull
+     * named, so every item is drawn; without them it refuses the item (false).
+     */
     bool append(Geometry* geometry, TechniqueRef* ref);
+    /** Set by the code that will flush the queue, with the category and sort it will flush with. */
+    void setFlushWhenFull(int category, bool sort);
+    void clearFlushWhenFull() { fullCategory_ = -1; }
+    /** Times a full queue was flushed to take more items, since the start. */
+    static int& fullFlushes();
     int count() const { return count_; }
     const DrawItem& item(int i) const { return items_[static_cast<size_t>(i)]; }
 
@@ -69,6 +77,8 @@ private:
 
     std::array<DrawItem, kCapacity> items_;
     int count_ = 0;
+    int fullCategory_ = -1;
+    bool fullSort_ = false;
     TechniqueRef immediateRef_;
     std::array<float, kInstanceFloats> scratch_{};
 };

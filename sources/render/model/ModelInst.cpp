@@ -259,18 +259,40 @@ void ModelInst::resetBuckets()
 void ModelInst::findVisible(const CBaseCamera& camera, const VisibiltyMgr& visibility)
 {
     ModelInstBucketTable& t = modelInstBuckets();
+    // More instances than one list: the buckets take them list by list.
+    Vector3 eye = camera.getPosition();
     t.found.count = 0;
+    t.found.flushes = 0;
+    t.found.onFull = [](const VisibleList& full, void* context) {
+        if (full.flushes == 0)
+            fillBuckets(*static_cast<const Vector3*>(context), full);
+        else
+            addToBuckets(full);
+    };
+    t.found.onFullContext = &eye;
     visibility.findInFrustum(camera.getFrustum(), 1u << kVisibleKind, t.found);
-    fillBuckets(camera.getPosition(), t.found);
+    t.found.onFull = nullptr;
+    t.found.onFullContext = nullptr;
+    if (t.found.flushes == 0)
+        fillBuckets(eye, t.found);
+    else
+        addToBuckets(t.found);
 }
 
 void ModelInst::fillBuckets(const Vector3& eye, const VisibleList& found)
 {
-    PROFILE_SCOPE("modelInst find");
     ModelInstBucketTable& t = modelInstBuckets();
     setUpModelInstBuckets(t);
     t.counters.fill(0);
     t.eye = eye;
+    addToBuckets(found);
+}
+
+void ModelInst::addToBuckets(const VisibleList& found)
+{
+    PROFILE_SCOPE("modelInst find");
+    ModelInstBucketTable& t = modelInstBuckets();
+    if (!t.ready) return;
     std::array<bool, kBucketCount> dropped{};
     for (uint32_t k = 0; k < found.count && k < VisibleList::CAPACITY; ++k) {
         Visible* visible = found.objects[k];
@@ -335,6 +357,11 @@ void ModelInst::collect(int bucket, int mode)
 void ModelInstBucketPasses::findVisible(CSceneManager&, const CBaseCamera& camera, const VisibleList& found)
 {
     ModelInst::fillBuckets(camera.getPosition(), found);
+}
+
+void ModelInstBucketPasses::findMoreVisible(CSceneManager&, const CBaseCamera&, const VisibleList& more)
+{
+    ModelInst::addToBuckets(more);
 }
 
 void ModelInstBucketPasses::collectBucket(CSceneManager&, int bucket, int sortMode) { ModelInst::collect(bucket, sortMode); }

@@ -94,6 +94,8 @@ public:
     static void findVisible(const CBaseCamera& camera, const VisibiltyMgr& visibility);
     /// The find step over a query already made; `eye` is kept for the sorting collect modes.
     static void fillBuckets(const Vector3& eye, const VisibleList& found);
+    /// Adds more found instances to the buckets fillBuckets began.
+    static void addToBuckets(const VisibleList& more);
     /**
      * Appends one bucket's items to the draw queue: mode 0 in bucket order, 1 far to near,
      * 2 near to far (equal distances in any order). Stops when the queue is full.
@@ -131,6 +133,7 @@ private:
 class ModelInstBucketPasses : public ModelInstancePasses {
 public:
     void findVisible(CSceneManager& scene, const CBaseCamera& camera, const VisibleList& found) override;
+    void findMoreVisible(CSceneManager& scene, const CBaseCamera& camera, const VisibleList& more) override;
     void collectBucket(CSceneManager& scene, int bucket, int sortMode) override;
 };
 

@@ -60,7 +60,42 @@ InstanceRenderObject::InstanceRenderObject(CSceneManager* scene, bool shadowCast
     setCastsShadow(shadowCaster);
 }
 
-InstanceRenderObject::~InstanceRenderObject() = default;
+InstanceRenderObject::~InstanceRenderObject()
+{
+    // The instance stream belongs to the device that made it; a device gone since took its buffers along.
+    if (m_rowDevice && m_rowDevice == rend::DrawDevice::current()) {
+        if (m_rowBuffer) m_rowDevice->releaseBuffer(m_rowBuffer);
+        if (m_rowDeclaration) m_rowDevice->releaseVertexDeclaration(m_rowDeclaration);
+    }
+}
+
+bool InstanceRenderObject::ensureRowStream(rend::DrawDevice& device, uint32_t bytes)
+{
+    if (m_rowDevice != &device) {
+        if (m_rowDevice && m_rowDevice == rend::DrawDevice::current()) {
+            if (m_rowBuffer) m_rowDevice->releaseBuffer(m_rowBuffer);
+            if (m_rowDeclaration) m_rowDevice->releaseVertexDeclaration(m_rowDeclaration);
+        }
+        m_rowBuffer = m_rowDeclaration = nullptr;
+        m_rowBytes = 0;
+        m_rowDevice = &device;
+    }
+    if (!m_rowDeclaration) {
+        // The copies' own layout on stream 0, the three rows of each instance on stream 1.
+        std::vector<rend::DeclElement> layout = rend::fixedInstanceLayout();
+        for (uint8_t k = 0; k < 3; ++k)
+            layout.push_back({1, uint16_t(16 * k), rend::kDeclFloat4, 0, rend::kDeclTexcoord, uint8_t(5 + k)});
+        m_rowDeclaration = device.createVertexDeclaration(layout.data(), int(layout.size()));
+        if (!m_rowDeclaration) return false;
+    }
+    if (m_rowBytes < bytes) {
+        if (m_rowBuffer) device.releaseBuffer(m_rowBuffer);
+        m_rowBytes = std::max<uint32_t>(bytes, 2 * m_rowBytes);
+        m_rowBuffer = device.createVertexBuffer(m_rowBytes, true);
+        if (!m_rowBuffer) m_rowBytes = 0;
+    }
+    return m_rowBuffer != nullptr;
+}
 
 void InstanceRenderObject::prepareVisibility(CBaseCamera*)
 {
@@ -198,20 +233,40 @@ void InstanceRenderObject::render_(Groups& groups, rend::SemanticEffect* effect)
     rend::DrawDevice* device = rend::DrawDevice::current();
     if (!fx || !device) return;
     const gfx::EffectHandle array = fx->getParameterBySemantic("INSTANCEMATRIXARRAY");
-    if (!array) return;
-    const gfx::EffectParamDecl* arrayDesc = fx->getParameterDesc(array);
+    // An effect without the matrix array reads the rows of single-matrix instances from the instance stream, so
+    // one draw takes every instance of a mesh; it needs a device that steps a stream per instance.
+    const bool rowStream = !array;
+    if (rowStream && !device->instancingSupported()) return;
+    const gfx::EffectParamDecl* arrayDesc = array ? fx->getParameterDesc(array) : nullptr;
     const int32_t arrayRows = arrayDesc ? std::max(arrayDesc->elements, 1) * arrayDesc->rows * arrayDesc->columns / 4 : 0;
     // With instancing switched off (or not offered) every instance is a draw of its own, through the same copies.
     const bool instancing = rend::DrawQueue::instancingEnabled() && device->instancingSupported();
+
+    // Every stream group's rows go into the instance stream in one go, each group at its own place.
+    std::vector<uint32_t> rowOffsets;
+    if (rowStream) {
+        uint32_t bytes = 0;
+        for (const auto& g : groups) {
+            rowOffsets.push_back(bytes);
+            if (g->rowsPerInstance == 3) bytes += uint32_t(g->rowCount / 3) * kRowStride;
+        }
+        if (bytes == 0 || !ensureRowStream(*device, bytes)) return;
+        auto* at = static_cast<uint8_t*>(device->lockBuffer(m_rowBuffer, 0, bytes, rend::kLockDiscard));
+        if (!at) return;
+        for (size_t i = 0; i < groups.size(); ++i)
+            if (groups[i]->rowsPerInstance == 3)
+                std::memcpy(at + rowOffsets[i], groups[i]->rows.data(), size_t(groups[i]->rowCount / 3) * kRowStride);
+        device->unlockBuffer(m_rowBuffer);
+    }
 
     if (effect->handle(rend::SemanticEffect::MATDIFFUSE)) effect->setVector(rend::SemanticEffect::MATDIFFUSE, materialDiffuse);
     if (effect->handle(rend::SemanticEffect::MATAMBIENT)) effect->setVector(rend::SemanticEffect::MATAMBIENT, materialAmbient);
     const Matrix4 identity = Matrix4::identity();
     effect->setWorldMatrix(&identity.m[0][0], true);
 
-    for (auto& g : groups) {
+    for (size_t gi = 0; gi < groups.size(); ++gi) {
         PROFILE_SCOPE("InstanceRenderObject::render_::cycle");
-        InstanceGroup& group = *g;
+        InstanceGroup& group = *groups[gi];
         if (!group.buffer || group.buffer->getBatches().empty()) continue;
         const rend::InstanceBuffer& buffer = *group.buffer;
         if (3 * buffer.getDesc().matricesPerInstance != group.rowsPerInstance) {
@@ -228,6 +283,10 @@ void InstanceRenderObject::render_(Groups& groups, rend::SemanticEffect* effect)
         if (group.rowCount < group.rowsPerInstance) continue;
 
         const rend::InstanceBatch& b = buffer.getBatches().front();
+        if (rowStream) {
+            if (group.rowsPerInstance == 3) drawRowStream(*device, *effect, group, b, rowOffsets[gi], instancing);
+            continue;
+        }
         // One draw takes what the batch holds and what the effect's array can take, whichever is less.
         const int32_t perDraw = instancing ? std::min<int32_t>(b.capacity, arrayRows / group.rowsPerInstance) : 1;
         if (perDraw < 1) continue;
@@ -248,6 +307,31 @@ void InstanceRenderObject::render_(Groups& groups, rend::SemanticEffect* effect)
             remaining -= k;
         }
     }
+}
+
+void InstanceRenderObject::drawRowStream(rend::DrawDevice& device, rend::SemanticEffect& effect,
+                                         const InstanceGroup& group, const rend::InstanceBatch& b, uint32_t rowOffset,
+                                         bool instancing)
+{
+    // The batch's first copy, drawn once per instance; its vertices' instance numbers are not read.
+    if (b.instanceCount < 1) return;
+    const int32_t copyVertices = b.vertexCount / b.instanceCount, copyTriangles = b.primitiveCount / b.instanceCount;
+    const int32_t instances = group.rowCount / group.rowsPerInstance;
+    if (copyTriangles < 1 || instances < 1) return;
+    device.setVertexDeclaration(m_rowDeclaration);
+    effect.commitChanges();
+    const int32_t perDraw = instancing ? instances : 1;
+    device.setStreamSourceFreq(1, rend::kStreamInstanceData | 1u);
+    for (int32_t done = 0; done < instances; done += perDraw) {
+        const int32_t k = std::min(perDraw, instances - done);
+        device.setStreamSource(1, m_rowBuffer, rowOffset + uint32_t(done) * kRowStride, kRowStride);
+        device.setStreamSourceFreq(0, rend::kStreamIndexedData | uint32_t(k));
+        device.drawIndexedPrimitive(4, b.baseVertex, 0, uint32_t(copyVertices), uint32_t(b.startIndex), uint32_t(copyTriangles));
+        ++CSceneManager::bufferDrawCalls();
+        if (m_sceneManager) m_sceneManager->addPrimitives(copyTriangles * k);
+    }
+    device.setStreamSourceFreq(0, 1);
+    device.setStreamSourceFreq(1, 1);
 }
 
 InstanceRenderObject* InstanceRenderObject::forScene(CSceneManager* scene, const std::string& effect,

@@ -38,7 +38,9 @@ struct InstanceGroup {
  * shader forms a position with three dot products; a multi-matrix instance stores its world
  * matrix first and bone b as matrix b + 1. A draw never uploads more instances than the
  * buffer's batch holds nor than the effect's array takes, so a group with more instances
- * is split into more draws. With the draw queue's instancing switched off, or a device that does
+ * is split into more draws. An effect without the array reads the rows of single-matrix
+ * instances from the instance stream (TEXCOORD 5 to 7 of stream 1): one draw of the batch's
+ * first copy then takes every instance of the group. With the draw queue's instancing switched off, or a device that does
  * not offer it, every instance is drawn by itself.
  *
  * Owns: its groups (their rows and buffer references). The meshes are held by their buffers.
@@ -90,9 +92,21 @@ private:
                      const Matrix4* bones, int32_t boneCount, uint32_t key);
     static float* appendRows(InstanceGroup& group, int32_t rows);
     void render_(Groups& groups, rend::SemanticEffect* effect);
+    /// The instance stream (its buffer of at least `bytes` and its layout) on the device; false when it cannot be made.
+    bool ensureRowStream(rend::DrawDevice& device, uint32_t bytes);
+    /// A single-matrix group through the instance stream, its rows at rowOffset: one draw with instancing, else one
+    /// per instance.
+    void drawRowStream(rend::DrawDevice& device, rend::SemanticEffect& effect, const InstanceGroup& group,
+                       const rend::InstanceBatch& b, uint32_t rowOffset, bool instancing);
+
+    static constexpr uint32_t kRowStride = 48;  ///< three float4 rows an instance
 
     Groups m_groups;
     Groups m_shadowGroups;
+    rend::DrawDevice* m_rowDevice = nullptr;
+    void* m_rowBuffer = nullptr;
+    void* m_rowDeclaration = nullptr;
+    uint32_t m_rowBytes = 0;
 };
 
 /// Writes the first three columns of a row-vector matrix as three float4 rows.

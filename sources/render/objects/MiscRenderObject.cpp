@@ -27,35 +27,48 @@ void MiscRenderObject::Render(rend::SemanticEffect* effect)
     m_instances->Render(effect);
 }
 
-bool MiscRenderObject::addToInstancing()
+void MiscRenderObject::addFoundObjects(const VisibleList& found, bool shadows)
 {
-    CSceneManager* scene = getSceneManager();
-    if (m_hidden || !scene || !scene->getVisibilityManager() || !scene->getCamera()) return false;
-    PROFILE_SCOPE("misc addToInstancing");
-    const CBaseCamera snapshot(*scene->getCamera());
-    const VisibleList* found = nullptr;
-    {
-        PROFILE_SCOPE("find visible miscs");
-        found = &scene->findInstancesInFrustum(snapshot.getFrustum(), 1u << MiscVisible::kVisibleKind);
-    }
-    for (uint32_t i = 0; i < found->count; ++i) {
-        const auto* misc = dynamic_cast<const MiscVisible*>(found->objects[i]);
+    for (uint32_t i = 0; i < found.count; ++i) {
+        const auto* misc = dynamic_cast<const MiscVisible*>(found.objects[i]);
         if (!misc || !misc->isMiscShown()) continue;
         const MeshPtr mesh = misc->getMiscMesh();
         if (!mesh) continue;
         const TexturePtr texture = mesh->getMaterialCount() ? mesh->getMaterial(0).texture : TexturePtr();
         m_instances->addInstance1(mesh, texture, misc->getMiscWorldMatrix());
     }
-    if (scene->getShadowsEnabled()) {
-        for (uint32_t i = 0; i < found->count; ++i) {
-            const auto* misc = dynamic_cast<const MiscVisible*>(found->objects[i]);
-            if (!misc || !misc->isMiscShown() || !misc->getMiscShadow()) continue;
-            const MeshPtr mesh = misc->getMiscMesh();
-            if (!mesh) continue;
-            const TexturePtr texture = mesh->getMaterialCount() ? mesh->getMaterial(0).texture : TexturePtr();
-            m_instances->addShadowInstance1(mesh, texture, misc->getMiscWorldMatrix());
-        }
+    if (!shadows) return;
+    for (uint32_t i = 0; i < found.count; ++i) {
+        const auto* misc = dynamic_cast<const MiscVisible*>(found.objects[i]);
+        if (!misc || !misc->isMiscShown() || !misc->getMiscShadow()) continue;
+        const MeshPtr mesh = misc->getMiscMesh();
+        if (!mesh) continue;
+        const TexturePtr texture = mesh->getMaterialCount() ? mesh->getMaterial(0).texture : TexturePtr();
+        m_instances->addShadowInstance1(mesh, texture, misc->getMiscWorldMatrix());
     }
+}
+
+bool MiscRenderObject::addToInstancing()
+{
+    CSceneManager* scene = getSceneManager();
+    if (m_hidden || !scene || !scene->getVisibilityManager() || !scene->getCamera()) return false;
+    PROFILE_SCOPE("misc addToInstancing");
+    const CBaseCamera snapshot(*scene->getCamera());
+    // More objects than one list are taken list by list.
+    struct Turn {
+        MiscRenderObject* self;
+        bool shadows;
+    } turn{this, scene->getShadowsEnabled()};
+    auto add = [](const VisibleList& found, void* context) {
+        const auto* t = static_cast<const Turn*>(context);
+        t->self->addFoundObjects(found, t->shadows);
+    };
+    const VisibleList* found = nullptr;
+    {
+        PROFILE_SCOPE("find visible miscs");
+        found = &scene->findInstancesInFrustum(snapshot.getFrustum(), 1u << MiscVisible::kVisibleKind, add, &turn);
+    }
+    addFoundObjects(*found, turn.shadows);
     return false;
 }
 

@@ -28,7 +28,7 @@ public:
 /**
  * All visible misc objects of the map, one instance each, with shadow instances for the types
  * that cast shadows while the scene's shadows are on. Its visibility step collects them from
- * the octree (at most 4,096 a frame) and answers false, so it is then listed and its Render
+ * the octree (all of them, 4,096 at a time) and answers false, so it is then listed and its Render
  * draws the private instanced object in the colour and the shadow pass.
  *
  * Owns: the private instanced object. The misc-type registry that made it is not owned.
@@ -52,6 +52,9 @@ public:
     void prepareVisibility(CBaseCamera* camera) override;
 
 private:
+    /// Instances (and shadow instances) of the objects of one query result.
+    void addFoundObjects(const VisibleList& found, bool shadows);
+
     MiscsManager* m_owner;
     bool m_hidden = false;
     std::unique_ptr<InstanceRenderObject> m_instances;

@@ -66,12 +66,32 @@ bool TreesRenderObject::addToInstancing()
     if (!index || !scene->getCamera()) return true;
     const CBaseCamera snapshot(*scene->getCamera());
     VisibleList& found = foundTrees();
+    // A forest larger than the list is taken in turns: each full list becomes instances and the query goes on.
+    struct Turn {
+        TreesRenderObject* self;
+        bool shadows;
+    } turn{this, scene->getShadowsEnabled()};
     {
         PROFILE_SCOPE("find visible trees");
         found.count = 0;
+        found.flushes = 0;
+        found.onFull = [](const VisibleList& full, void* context) {
+            const auto* t = static_cast<const Turn*>(context);
+            t->self->addFoundTrees(full, t->shadows);
+        };
+        found.onFullContext = &turn;
         index->findInFrustum(snapshot.getFrustum(), 1u << TreeVisible::kVisibleKind, found);
+        found.onFull = nullptr;
+        found.onFullContext = nullptr;
     }
-    if (found.count == 0) return true;
+    if (found.flushes > 0) scene->noteFullList();
+    if (found.count == 0 && found.flushes == 0) return true;
+    addFoundTrees(found, turn.shadows);
+    return false;
+}
+
+void TreesRenderObject::addFoundTrees(const VisibleList& found, bool shadows)
+{
     for (uint32_t i = 0; i < found.count; ++i) {
         PROFILE_SCOPE("addInstance");
         const auto* tree = dynamic_cast<const TreeVisible*>(found.objects[i]);
@@ -80,17 +100,15 @@ bool TreesRenderObject::addToInstancing()
         if (!mesh) continue;
         m_instances->addInstance1(mesh, firstMaterialTexture(*mesh), tree->getTreeTransform().transposed());
     }
-    if (scene->getShadowsEnabled()) {
-        for (uint32_t i = 0; i < found.count; ++i) {
-            PROFILE_SCOPE("addShadowInstance");
-            const auto* tree = dynamic_cast<const TreeVisible*>(found.objects[i]);
-            if (!tree || tree->getTreeKind() == TreeVisible::kKindWithoutShadow) continue;
-            const MeshPtr mesh = tree->getTreeMesh();
-            if (!mesh) continue;
-            m_instances->addShadowInstance1(mesh, firstMaterialTexture(*mesh), tree->getTreeTransform().transposed());
-        }
+    if (!shadows) return;
+    for (uint32_t i = 0; i < found.count; ++i) {
+        PROFILE_SCOPE("addShadowInstance");
+        const auto* tree = dynamic_cast<const TreeVisible*>(found.objects[i]);
+        if (!tree || tree->getTreeKind() == TreeVisible::kKindWithoutShadow) continue;
+        const MeshPtr mesh = tree->getTreeMesh();
+        if (!mesh) continue;
+        m_instances->addShadowInstance1(mesh, firstMaterialTexture(*mesh), tree->getTreeTransform().transposed());
     }
-    return false;
 }
 
 bool TreesRenderObject::alphaToCoverageSupported()

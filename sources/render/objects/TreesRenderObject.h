@@ -45,7 +45,8 @@ public:
  * the trees' material colours to the effect. With the variable w_treesAA on and a device that
  * reports the "ATOC" format, the foliage is drawn with alpha to coverage.
  *
- * At most 4,096 trees of a frame are drawn (the octree query's limit). Without a tree source, or
+ * Every tree in view is drawn: the octree query hands its result over 4,096 at a time (a frame that
+ * needed more than one turn counts in the scene's full-list frames). Without a tree source, or
  * while it has no tree or hides the trees, the object is left out of the frame.
  *
  * Owns: the private instanced object. The tree source is not owned.
@@ -73,6 +74,9 @@ public:
     static bool alphaToCoverageSupported();
 
 private:
+    /// Instances (and shadow instances) of the trees of one query result.
+    void addFoundTrees(const VisibleList& found, bool shadows);
+
     std::unique_ptr<InstanceRenderObject> m_instances;
     TreeSource* m_trees = nullptr;
 };

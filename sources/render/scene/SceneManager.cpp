@@ -439,13 +439,38 @@ void reportFull(const Scene::VisibleList& list, const char* query)
 }
 }  // namespace
 
-const Scene::VisibleList& CSceneManager::findInstancesInFrustum(const Frustum& frustum, uint32_t kindMask)
+const Scene::VisibleList& CSceneManager::findInstancesInFrustum(const Frustum& frustum, uint32_t kindMask,
+                                                                Scene::VisibleList::FullHandler onFull,
+                                                                void* onFullContext)
 {
     m_queryResult.count = 0;
+    m_queryResult.flushes = 0;
     if (!m_visibilityMgr) return m_queryResult;
+    m_queryResult.onFull = onFull;
+    m_queryResult.onFullContext = onFullContext;
     m_visibilityMgr->findInFrustum(frustum, kindMask, m_queryResult);
-    reportFull(m_queryResult, "findInstancesInFrustum");
+    m_queryResult.onFull = nullptr;
+    m_queryResult.onFullContext = nullptr;
+    if (!onFull) reportFull(m_queryResult, "findInstancesInFrustum");
+    if (m_queryResult.flushes > 0) noteFullList();
     return m_queryResult;
+}
+
+void CSceneManager::findModelInstances(ModelInstancePasses& passes, const CBaseCamera& camera)
+{
+    struct Turn {
+        CSceneManager* scene;
+        ModelInstancePasses* passes;
+        const CBaseCamera* camera;
+    } turn{this, &passes, &camera};
+    auto hand = [](const Scene::VisibleList& list, void* context) {
+        const auto* t = static_cast<const Turn*>(context);
+        if (list.flushes == 0)
+            t->passes->findVisible(*t->scene, *t->camera, list);
+        else
+            t->passes->findMoreVisible(*t->scene, *t->camera, list);
+    };
+    hand(findInstancesInFrustum(camera.getFrustum(), kModelInstanceKinds, hand, &turn), &turn);
 }
 
 const Scene::VisibleList& CSceneManager::findInstancesInSphere(const Vector3& centre, float radius, uint32_t kindMask)

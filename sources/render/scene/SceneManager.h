@@ -39,6 +39,8 @@ public:
     virtual ~ModelInstancePasses() = default;
     /// Called once per model-instance pass with the instances the camera's frustum holds.
     virtual void findVisible(CSceneManager& scene, const CBaseCamera& camera, const Scene::VisibleList& found) {}
+    /// Where the frustum holds more instances than one list: called after findVisible with each next list of them.
+    virtual void findMoreVisible(CSceneManager& scene, const CBaseCamera& camera, const Scene::VisibleList& more) {}
     /// Queues one bucket of the instances found last; sortMode 0 unsorted, 1 far to near, 2 near to far.
     virtual void collectBucket(CSceneManager& scene, int bucket, int sortMode) {}
 };
@@ -159,7 +161,10 @@ public:
     void requestReinsert(Scene::Renderable* object);
     const std::vector<Scene::Renderable*>& getPendingReinserts() const { return m_pendingReinsert; }
     /// Octree queries into one bounded result table (reused by the next query); empty without an octree.
-    const Scene::VisibleList& findInstancesInFrustum(const Frustum& frustum, uint32_t kindMask);
+    /// With onFull, a result larger than one list is handed to it list by list (the last part is the answer).
+    const Scene::VisibleList& findInstancesInFrustum(const Frustum& frustum, uint32_t kindMask,
+                                                     Scene::VisibleList::FullHandler onFull = nullptr,
+                                                     void* onFullContext = nullptr);
     const Scene::VisibleList& findInstancesInSphere(const Vector3& centre, float radius, uint32_t kindMask);
     const Scene::VisibleList& findInstancesInBox(const Scene::OctBox& box, uint32_t kindMask);
 
@@ -235,6 +240,11 @@ public:
     float getAverageFrameRate() const;
     const std::vector<float>& getFrameRates() const { return m_frameRates; }
     int32_t getPrimitiveCount() const { return m_primitiveCount; }
+    /// Frames so far in which a fixed list (a visibility query's result, the draw queue) filled and was flushed so
+    /// that everything in view could be drawn.
+    int32_t getFullListFrames() const { return m_fullListFrames; }
+    /// Tells the frame statistics that a fixed list filled and was flushed during this frame.
+    void noteFullList() { m_fullListThisFrame = true; }
     void addPrimitives(int32_t count) { m_primitiveCount += count; }
     void setFrameTrace(FrameTrace trace) { m_trace = std::move(trace); }
     /// Whether beginRender refused the frame (bad camera or viewport); renderScene then draws nothing.
@@ -271,6 +281,8 @@ public:
     void renderShadowPass();
     void renderShadows();
     void renderModelInstanceShadows();
+    /// The model instances in the camera's frustum handed to the passes, list by list where they are many.
+    void findModelInstances(ModelInstancePasses& passes, const CBaseCamera& camera);
 
     // --- post-processing (ScenePostEffects.cpp) --------------------------------------------------
     bool setPostEffect(const std::string& name);
@@ -374,6 +386,9 @@ protected:
 
     // Bookkeeping of this port.
     Scene::VisibleList m_queryResult;
+    int32_t m_fullListFrames = 0;
+    bool m_fullListThisFrame = false;
+    int m_drawQueueFlushesAtBegin = 0;
     std::vector<Scene::Renderable*> m_deferredDeletes;
     std::vector<CGameCamera*> m_retiredCameras;
     bool m_drawing = false;        ///< renderScene is walking the lists

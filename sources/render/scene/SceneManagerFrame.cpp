@@ -78,6 +78,8 @@ void CSceneManager::beginRender(bool findVisible)
     m_primitiveCount = 0;
     immediateDrawCalls() = 0;
     bufferDrawCalls() = 0;
+    m_fullListThisFrame = false;
+    m_drawQueueFlushesAtBegin = rend::DrawQueue::fullFlushes();
     rend::CStateMgr::textureBinds() = 0;
 
     gfx::Device* device = m_device ? m_device : rend::g_device;
@@ -195,8 +197,9 @@ void CSceneManager::renderModelInstances(int list)
     SCENE_PHASE("new render");
     ModelInstancePasses& passes = modelInstancePasses();
     setupGlobalParams(m_camera);
-    passes.findVisible(*this, *m_camera, findInstancesInFrustum(m_camera->getFrustum(), kModelInstanceKinds));
+    findModelInstances(passes, *m_camera);
     rend::DrawQueue& queue = rend::DrawQueue::instance();
+    queue.setFlushWhenFull(0, false);  // each bucket below is flushed so
     if (list == 1) {
         // Bucket 1 twice: into "fsRT0", the screen texture of later passes, then into the back buffer.
         if (CTextureContainer* textures = CTextureContainer::getInstance())
@@ -214,6 +217,7 @@ void CSceneManager::renderModelInstances(int list)
         passes.collectBucket(*this, 11, 0);
         queue.flush(0, false);
     }
+    queue.clearFlushWhenFull();
     if (rend::DrawDevice* device = rend::DrawDevice::current()) device->clearShaders();
 }
 
@@ -313,6 +317,9 @@ void CSceneManager::renderOverlayList(int list)
 void CSceneManager::endRender()
 {
     SCENE_PHASE("end render");
+    if (m_fullListThisFrame || rend::DrawQueue::fullFlushes() != m_drawQueueFlushesAtBegin) ++m_fullListFrames;
+    m_fullListThisFrame = false;
+    m_drawQueueFlushesAtBegin = rend::DrawQueue::fullFlushes();
     const int64_t ms = m_frameTimer.elapsedMs();
     m_frameTimer.reset();
     const float rate = ms > 0 ? 1000.0f / static_cast<float>(ms) : 1000.0f;

@@ -79,12 +79,16 @@ void CSceneManager::renderModelInstanceShadows()
     PROFILE_SCOPE("new render shadows");
     ModelInstancePasses& passes = modelInstancePasses();
     setupGlobalParams(m_shadowCamera);
-    passes.findVisible(*this, *m_shadowCamera, findInstancesInFrustum(m_shadowCamera->getFrustum(), kModelInstanceKinds));
+    findModelInstances(passes, *m_shadowCamera);
     rend::DrawQueue& queue = rend::DrawQueue::instance();
+    // A full queue is flushed as the code below flushes it, and the collecting goes on.
+    queue.setFlushWhenFull(kShadowcastCategory, false);
     passes.collectBucket(*this, 2, 0);
     queue.flush(kShadowcastCategory, false);
+    queue.setFlushWhenFull(kShadowcastCategory, true);
     passes.collectBucket(*this, 7, 0);
     passes.collectBucket(*this, 12, 0);
     queue.flush(kShadowcastCategory, true);
+    queue.clearFlushWhenFull();
     if (rend::DrawDevice* device = rend::DrawDevice::current()) device->clearShaders();
 }

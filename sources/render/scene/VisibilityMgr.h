@@ -26,14 +26,28 @@ public:
     float radius = 0.0f;
 };
 
-/** Query results: at most CAPACITY objects; the caller sets count to 0 before a query, extra ones are dropped. */
+/**
+ * Query results, CAPACITY objects at a time; the caller sets count to 0 before a query. When the
+ * list is full and the caller gave it `onFull`, the next object first hands the full list to
+ * onFull (which takes its objects), the list starts again and `flushes` counts it; without
+ * onFull the objects past CAPACITY are dropped.
+ */
 struct VisibleList {
     static constexpr uint32_t CAPACITY = 4096;
+    using FullHandler = void (*)(const VisibleList& full, void* context);
     uint32_t count = 0;
+    uint32_t flushes = 0;          ///< times onFull was called; the caller zeroes it with count
+    FullHandler onFull = nullptr;
+    void* onFullContext = nullptr;
     Visible* objects[CAPACITY];
 
     void append(Visible* v)
     {
+        if (count == CAPACITY && onFull) {
+            onFull(*this, onFullContext);
+            count = 0;
+            ++flushes;
+        }
         if (count < CAPACITY) objects[count++] = v;
     }
 };

@@ -229,6 +229,26 @@ TEST(DrawQueue, RefusesItemsPastItsCapacity)
     DrawQueue::instance().flush(kOpaque, false);
 }
 
+TEST(DrawQueue, AFullQueueToldHowItIsFlushedDrawsWhatItHoldsAndGoesOn)
+{
+    RenderFixture f;
+    f.files.files["Fx.ofx"] = effectFile(1, false, 1);
+    DrawQueueScene s(rend::Effect::get("Fx"), 1);
+    DrawQueue& queue = DrawQueue::instance();
+    const int flushesBefore = DrawQueue::fullFlushes();
+    const int dipsBefore = DrawQueue::counters().dips;
+    queue.setFlushWhenFull(kOpaque, false);
+    for (int i = 0; i < DrawQueue::kCapacity + 10; ++i) ASSERT_TRUE(queue.append(&s.geometry, &s.refs[0])) << i;
+    EXPECT_EQ(DrawQueue::fullFlushes(), flushesBefore + 1);
+    EXPECT_EQ(queue.count(), 10) << "the full queue was drawn and emptied";
+    EXPECT_GT(DrawQueue::counters().dips, dipsBefore);
+    queue.clearFlushWhenFull();
+    for (int i = 10; i < DrawQueue::kCapacity; ++i) ASSERT_TRUE(queue.append(&s.geometry, &s.refs[0]));
+    EXPECT_FALSE(queue.append(&s.geometry, &s.refs[0])) << "without the flush it refuses again";
+    f.device.record = false;
+    queue.flush(kOpaque, false);
+}
+
 TEST(DrawQueue, MissingInstancingVariantMeansNoBatching)
 {
     RenderFixture f;

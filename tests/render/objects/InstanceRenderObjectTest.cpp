@@ -1,9 +1,13 @@
 /** @file InstanceRenderObjectTest.cpp Instance groups, their budgets per draw, draw splitting, buffers and textures. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/gfx/Effect.h"
 #include "render/InstancingTestSupport.h"
 #include "render/SceneTestSupport.h"
+#include "render/draw/DrawQueue.h"
 #include "render/draw/InstanceBufferContainer.h"
 #include "render/effects/EffectManager.h"
 #include "render/objects/InstanceRenderObject.h"
@@ -78,6 +82,53 @@ TEST(InstanceRenderObject, SingleMatrixInstancesAreDrawnFortyAtATime)
     EXPECT_EQ(object.getGroups().size(), 1u);
     EXPECT_EQ(object.getGroups()[0]->buffer->getBatches()[0].capacity, 40);
     EXPECT_FALSE(object.addInstance1(MeshPtr(), TexturePtr(), at(0)));
+}
+
+// An effect without the matrix array takes its rows from the instance stream: every instance of a mesh in one draw
+// of one copy (with instancing; one draw per instance without), the stream holding each instance's packed rows.
+TEST(InstanceRenderObject, AnEffectWithoutTheArrayDrawsAllInstancesOfAMeshFromTheInstanceStream)
+{
+    InstanceFixture f;
+    f.files.files["Data\\Shader\\Streamed.fx"] = scenetest::effectText("sampler2D t : MODELTEXTURE;");
+    const MeshPtr box = f.meshes.box("crate.bin");
+    const MeshPtr other = f.meshes.box("barrel.bin");
+    const uint32_t faces = box->getD3DMesh()->GetNumFaces();
+    InstanceRenderObject object(f.scene, false, "Streamed", "OFSI_ShadowMap");
+    struct Case {
+        int instances;
+        bool instancing;
+        int draws;
+    };
+    for (const Case c : {Case{1, true, 2}, Case{41, true, 2}, Case{5000, true, 2}, Case{3, false, 6}}) {
+        SCOPED_TRACE(std::to_string(c.instances) + (c.instancing ? " instanced" : " one by one"));
+        rend::DrawQueue::instancingEnabled() = c.instancing;
+        object.prepareVisibility(nullptr);
+        for (int i = 0; i < c.instances; ++i) {
+            ASSERT_TRUE(object.addInstance1(box, TexturePtr(), at(float(i))));
+            ASSERT_TRUE(object.addInstance1(other, TexturePtr(), at(float(-i))));
+        }
+        f.recorder.calls.clear();
+        f.draw(object, "Streamed");
+        EXPECT_EQ(f.recorder.drawCalls(), c.draws);
+        for (const auto& [rows, prims] : f.recorder.draws) EXPECT_EQ(prims, faces) << "one copy a draw";
+        const std::string instances = "freq 0 indexed " + std::to_string(c.instancing ? c.instances : 1);
+        EXPECT_EQ(std::count(f.recorder.calls.begin(), f.recorder.calls.end(), instances), c.draws);
+        EXPECT_NE(std::find(f.recorder.calls.begin(), f.recorder.calls.end(), "freq 1 instance 1"), f.recorder.calls.end());
+        EXPECT_EQ(f.recorder.calls.back(), "freq 1 1") << "the streams step per vertex again";
+    }
+    rend::DrawQueue::instancingEnabled() = true;
+    // The stream holds the rows of the first mesh's instances, then the second's, as packInstanceMatrix makes them.
+    const rendtest::RecordingDevice::Buffer* stream = nullptr;
+    for (const auto& b : f.recorder.buffers)
+        if (b && b->dynamic && b->bytes.size() >= 2 * 3 * 48) stream = b.get();
+    ASSERT_NE(stream, nullptr);
+    float expected[12];
+    for (int i = 0; i < 3; ++i) {
+        Scene::packInstanceMatrix(at(float(i)), expected);
+        EXPECT_EQ(std::memcmp(stream->bytes.data() + 48 * i, expected, 48), 0) << "box " << i;
+        Scene::packInstanceMatrix(at(float(-i)), expected);
+        EXPECT_EQ(std::memcmp(stream->bytes.data() + 48 * (3 + i), expected, 48), 0) << "barrel " << i;
+    }
 }
 
 TEST(InstanceRenderObject, ADrawNeverTakesMoreInstancesThanTheEffectArrayHolds)

@@ -85,6 +85,47 @@ TEST(TreesRenderObject, DrawsThroughItsInstancesInBothPassesAndResetsTheContaine
     for (auto& t : trees.trees) f.scene.removeVisible(t.get());
 }
 
+// More trees and map objects in view than one octree query list holds: every one becomes an instance, and the frame
+// counts in the scene's statistics; a frame of few objects does not.
+TEST(TreesRenderObject, EveryObjectInViewIsCollectedPastOneQueryListAndTheFrameIsCounted)
+{
+    MapFixture f;
+    const MeshPtr pine = f.meshes.mesh("pine.bin", MeshFile::makeTree(8, 2, "tree.tga"));
+    const MeshPtr crate = f.meshes.box("crate.bin");
+    const int many = int(Scene::VisibleList::CAPACITY) + 904;
+    insttest::TestTrees trees;
+    std::vector<std::unique_ptr<insttest::TestMisc>> miscs;
+    for (int i = 0; i < many; ++i) {
+        const Vector3 at(float(i % 71) * 0.8f - 28, 0, float(i / 71) * 0.8f - 28);
+        trees.trees.push_back(std::make_unique<insttest::TestTree>(pine, at));
+        miscs.push_back(std::make_unique<insttest::TestMisc>(crate, at));
+    }
+    for (auto& t : trees.trees) ASSERT_TRUE(f.scene.insertVisible(t.get()));
+    for (auto& m : miscs) ASSERT_TRUE(f.scene.insertVisible(m.get()));
+    auto* forest = new Scene::TreesRenderObject(&f.scene, &trees);
+    f.scene.addRenderObject(8, forest);
+    auto* objects = new Scene::MiscRenderObject(&f.scene, nullptr);
+    f.scene.addRenderObject(7, objects);
+    f.scene.setShadowsEnabled(true);
+    f.device.record = false;
+
+    EXPECT_EQ(f.scene.getFullListFrames(), 0);
+    f.scene.beginRender(true);
+    f.scene.endRender();
+    EXPECT_EQ(forest->getInstances().countInstances(false), many);
+    EXPECT_EQ(forest->getInstances().countInstances(true), many);
+    EXPECT_EQ(objects->getInstances().countInstances(false), many);
+    EXPECT_EQ(f.scene.getFullListFrames(), 1);
+
+    for (size_t i = 100; i < trees.trees.size(); ++i) f.scene.removeVisible(trees.trees[i].get());
+    for (size_t i = 100; i < miscs.size(); ++i) f.scene.removeVisible(miscs[i].get());
+    f.scene.beginRender(true);
+    f.scene.endRender();
+    EXPECT_EQ(forest->getInstances().countInstances(false), 100);
+    EXPECT_EQ(f.scene.getFullListFrames(), 1) << "a frame whose lists did not fill is not counted";
+    for (size_t i = 0; i < 100; ++i) f.scene.removeVisible(trees.trees[i].get()), f.scene.removeVisible(miscs[i].get());
+}
+
 TEST(MiscRenderObject, DrawsShownMiscsWithMeshesAndShadowsOnlyWhereTheirTypeAsks)
 {
     MapFixture f;
