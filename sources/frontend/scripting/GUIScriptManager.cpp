@@ -203,19 +203,13 @@ const char* const GUIScriptManager::kHookWords[HOOK_COUNT] = {"Clicked",  "Enter
 void CallLuaHook(const LuaObject& function, const LuaObject& argument)
 {
     ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
-    lua_State* L = scripts ? scripts->getState() : nullptr;
-    if (!L) return;
-    const int top = lua_gettop(L);
-    function.push(L);
-    argument.push(L);
-    if (lua_pcall(L, 1, 0, 0) != 0) {
-        const char* message = lua_tostring(L, -1);
-        const std::string text = message ? message : "a GUI hook failed";
-        lua_settop(L, top);
-        scripts->reportError(text);
-        return;
-    }
-    lua_settop(L, top);
+    if (!scripts || !scripts->getState()) return;
+    // Through the script manager's own entry, so the call is protected (and limited) as every
+    // script the game runs; the chunk takes the two values into locals at once, so a hook that
+    // sets off another hook's event does not disturb it.
+    scripts->setGlobal("__gui_hook", function);
+    scripts->setGlobal("__gui_hook_event", argument);
+    scripts->doString("local f, e = __gui_hook, __gui_hook_event __gui_hook = nil __gui_hook_event = nil f(e)");
 }
 
 // --- one element's interface
