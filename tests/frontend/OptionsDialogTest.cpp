@@ -51,6 +51,8 @@ protected:
     {
         FrontEndScreens::SetUp();
         if (!up) return;
+        // Variables outlive a test: each starts from the registered defaults it reads.
+        frontendvars::vsyncEnabled->setInt(0);
         display.windowed = cvars::wndModeScreen->getBool();
         display.modes = {{1024, 768, 60}, {800, 600, 60}, {1280, 1024, 75}, {1024, 768, 60}, {1024, 768, 75}};
         SetOptionsDisplay(&display);
@@ -130,6 +132,7 @@ TEST_F(OptionsDialogs, OverTheMainMenuTheDialogListsModesOnceAndOkStoresWithoutC
 
     choose("OptionsResolutionsCombo", 3);
     choose("OptionsTLQualityCombo", 0);
+    ASSERT_FALSE(checked("OptionsVsync")) << "a new profile starts with the game's vertical sync, off";
     click("OptionsVsync");
     click("OptionsButtonOk");
     EXPECT_FALSE(shown("Options"));

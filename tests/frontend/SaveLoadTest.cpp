@@ -123,6 +123,13 @@ protected:
         return dynamic_cast<gui_elements::CListBoxGuiElement*>(element("files_list_saveload"));
     }
     std::wstring field() { return element("file_name_saveload")->getCaption(); }
+    /// A click on the list's row of the item.
+    void clickRow(int item, int clicks = 1)
+    {
+        gui_elements::GuiElement* row = list()->getItemElement(item);
+        ASSERT_NE(row, nullptr) << "row " << item;
+        click(row->getName(), clicks);
+    }
     void typeName(const std::wstring& name)
     {
         click("file_name_saveload");
@@ -230,8 +237,7 @@ TEST_F(SaveLoad, TheListMarksDamagedForeignAndOutsideSavesForgetsMissingOnesAndN
 
     // Choosing a damaged save says why and the battle goes on unchanged.
     const BattleState before = saves.battle;
-    list()->selectItem(0);
-    SaveLoadPanel::getInstance()->mouseClicked(*std::make_unique<gui_elements::MouseEvent>(500, 0));
+    clickRow(0);
     EXPECT_EQ(field(), L"broken");
     click("btn_load_saveload");
     ASSERT_TRUE(MsgBoxOpen);
@@ -243,8 +249,8 @@ TEST_F(SaveLoad, TheListMarksDamagedForeignAndOutsideSavesForgetsMissingOnesAndN
 
     // Deleting the outside entry forgets it but leaves the file where it is.
     click("GameMenuBtnLoad");
-    list()->selectItem(1);
-    SaveLoadPanel::getInstance()->mouseClicked(*std::make_unique<gui_elements::MouseEvent>(500, 0));
+    clickRow(1);
+    EXPECT_TRUE(element("btn_delete_saveload")->isEnabled()) << "a row is chosen";
     click("btn_delete_saveload");
     click("MsgBox/Yes");
     EXPECT_FALSE(profile.hasSave(L"outside"));
@@ -341,9 +347,7 @@ TEST_F(SaveLoad, ADoubleClickActsByTheModeAndDeletingTakesTheSaveNamedInTheField
     // Save mode: a double click on a row saves under its name, asking first.
     escape();
     click("GameMenuBtnSave");
-    gui_elements::GuiElement* row = list()->getItemElement(0);
-    ASSERT_NE(row, nullptr);
-    click(row->getName(), 2);
+    clickRow(0, 2);
     ASSERT_TRUE(MsgBoxOpen);
     EXPECT_EQ(GetMsgBoxText(), GetString("IDS_OVERWRITE_SAVE"));
     click("MsgBox/No");
@@ -364,9 +368,7 @@ TEST_F(SaveLoad, ADoubleClickActsByTheModeAndDeletingTakesTheSaveNamedInTheField
     // Load mode: a double click loads the row.
     click("GameMenuBtnLoad");
     saves.battle.step = 1;
-    row = list()->getItemElement(0);
-    ASSERT_NE(row, nullptr);
-    click(row->getName(), 2);
+    clickRow(0, 2);
     EXPECT_EQ(saves.loads, 1);
     EXPECT_EQ(saves.battle.step, 1200);
     EXPECT_FALSE(shown("GameMenu")) << "back in the loaded battle";
