@@ -12,6 +12,7 @@
 #include "gui/widgets/ComboBoxGuiElement.h"
 #include "gui/widgets/ListBoxGuiElement.h"
 #include "gui/widgets/ScrollBarGuiElement.h"
+#include "render/device/RenderDevice.h"
 
 #include <fstream>
 #include <iterator>
@@ -317,4 +318,31 @@ TEST_F(OptionsDialogs, TickingTheLiveMapShowsTheMainMenuAgainOverIt)
     EXPECT_EQ(app->GetGameMode(), 5) << "the menu came back over the live map";
     EXPECT_TRUE(app->IsMainMenuVisible());
     EXPECT_FALSE(element("MainMenuBackground")->isVisible());
+}
+
+TEST_F(OptionsDialogs, TheGamesOwnDisplayPutsGammaAndBrightnessOnTheDevicesRamp)
+{
+    SetOptionsDisplay(nullptr);
+    CD3DDevice ramp;
+    ramp.attachDevice(rend::g_device);
+    app->ShowMainMenu(false);
+    click("MainMenuButOptions");
+    EXPECT_EQ(slider("OptionsGammaScroll")->getScrollPosition(), 50u) << "the device's contrast of 1";
+    gfx::D3DGAMMARAMP before{}, after{};
+    rend::g_device->GetGammaRamp(0, &before);
+    for (int i = 0; i < 10; ++i) click("OptionsGammaScroll/DownButton");
+    click("OptionsBrightnessScroll/DownButton");
+    EXPECT_NEAR(ramp.getContrast(), GammaFromPosition(60), 1e-5);
+    EXPECT_NEAR(ramp.getBrightness(), BrightnessFromPosition(51), 1e-5);
+    rend::g_device->GetGammaRamp(0, &after);
+    EXPECT_NE(after.red[64], before.red[64]) << "the picture changes at once";
+    click("OptionsButtonOk");
+    EXPECT_NEAR(CurrentProfile()->getFloat("GammaLevel", 0.0), GammaFromPosition(60), 1e-5);
+    // The profile's values come back on the device when it is chosen.
+    ramp.setGammaLevel(1.0f);
+    ramp.setBrightnessLevel(0.0f);
+    SelectProfileByName(L"Opt");
+    EXPECT_NEAR(ramp.getContrast(), GammaFromPosition(60), 1e-5);
+    EXPECT_NEAR(ramp.getBrightness(), BrightnessFromPosition(51), 1e-5);
+    ramp.restoreGammaRamp();
 }
