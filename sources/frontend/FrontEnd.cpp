@@ -10,6 +10,7 @@ extern "C" {
 #include "app/Engine.h"
 #include "app/FrontEndHooks.h"
 #include "app/GameManagerHooks.h"
+#include "app/GameSaves.h"
 #include "app/ShellCVars.h"
 #include "app/media/BackgroundMusic.h"
 #include "app/media/MediaCenter.h"
@@ -28,6 +29,7 @@ extern "C" {
 #include "frontend/profiles/CurrentProfile.h"
 #include "frontend/profiles/ProfileManager.h"
 #include "frontend/saves/SaveLoadPanel.h"
+#include "frontend/saves/TacticSaves.h"
 #include "frontend/scripting/GUIScriptManager.h"
 #include "frontend/screens/SplashScreen.h"
 #include "gui/GuiManager.h"
@@ -253,6 +255,9 @@ void InstallFrontEnd()
 {
     FrontEndHooks hooks;
     frontendvars::vsyncEnabled->setCallback(vsyncChanged, false);
+    // The saved battles are the tactical level's.
+    static TacticSaves tacticSaves;
+    SetGameSaves(&tacticSaves);
     // The GUI's script manager is made with the game managers (after the script manager, before any GUI
     // script runs) and goes at the shut-down's first step, while Lua and the interface still stand.
     static bool guiScriptsAdded = false;

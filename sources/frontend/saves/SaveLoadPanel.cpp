@@ -291,22 +291,23 @@ void SaveLoadPanel::loadChosen(const std::wstring& name)
     MainMenu* menu = MainMenu::getInstance();
     const bool fromMenu = menu && menu->isShown();
     const int gameMode = app ? app->GetGameMode() : 0;
-    if (fromMenu) {
-        if (app) app->SetGameMode(3);
-        menu->show(false, true, false);
-    }
+    // A battle loaded from the main menu is played as a mission.
+    if (fromMenu && app) app->SetGameMode(3);
     std::wstring error;
     if (!saves.loadGame(path, error)) {
-        // Nothing changed: the menu (or the battle) goes on, and the player reads why.
+        // The menu (or the battle) goes on, and the player reads why.
         if (fromMenu) {
-            if (app) app->SetGameMode(gameMode);
-            menu->show(true, true, false);
+            if (app && app->IsMainMenuVisible()) app->SetGameMode(gameMode);
+            if (!menu->isShown()) app ? app->ShowMainMenu(false) : menu->show(true, true, false);
         }
         ShowMsgBox(error.empty() ? GetString("IDS_SAVE_NOT_LOADABLE") : error, MSGBOX_OK, "");
         return;
     }
-    if (!fromMenu)
-        if (CGameMenu* gameMenu = CGameMenu::getInstance()) gameMenu->showMenu(false);
+    if (fromMenu) {
+        if (menu->isShown()) menu->show(false, true, false);
+    } else if (CGameMenu* gameMenu = CGameMenu::getInstance()) {
+        gameMenu->showMenu(false);
+    }
 }
 
 std::string SaveLoadPanel::newSavePath(const UserProfile& profile, const std::wstring& name) const
@@ -334,7 +335,12 @@ bool SaveLoadPanel::save()
 {
     UserProfile* profile = CurrentProfile();
     const std::wstring name = nameText();
-    if (!profile || name.empty() || CheckNameText(name, size_t(kMaxNameLength)) != ProfileNameCheck::Ok) return false;
+    if (name.empty() || CheckNameText(name, size_t(kMaxNameLength)) != ProfileNameCheck::Ok) return false;
+    if (!profile) {
+        // Saves belong to a commander: without one there is nowhere to keep them.
+        ShowMsgBox(GetString("IDS_SAVE_NO_PROFILE"), MSGBOX_OK, "");
+        return false;
+    }
     const std::string folder = saveFolder(*profile);
     if (!plat::createDirectory(folder)) {
         logSaveLoad("ERROR", "SaveLoadPanel::save: cannot create \"" + folder + "\": " + plat::lastErrorText());
