@@ -57,6 +57,12 @@ public:
     {
         return p.z < waterFromZ ? 0x10000000u : TestUnitHost::getPathCellBits(p);
     }
+    const void* getBridgeEndAt(const Vector3& p) const override
+    {
+        for (const Vector3& end : bridgeEnds)
+            if ((end - p).length() < 0.5f) return this;
+        return nullptr;
+    }
     static std::string key(const Vector3& p) { return std::to_string(int(p.x)) + "," + std::to_string(int(p.z)); }
     int footprintsLaid() const
     {
@@ -72,6 +78,7 @@ public:
     std::vector<Query> queries;
     std::map<std::string, int> footprints;
     std::vector<Vector3> via;  ///< corners every route takes before its goal
+    std::vector<Vector3> bridgeEnds;  ///< route points that are a bridge's end
     float wallX = 1.0e9f;
     float waterFromZ = -1.0e9f;  ///< cells with z below this carry the user-tile bits (water)
 };

@@ -224,31 +224,43 @@ TEST_F(SoldierMoves, ALeaderDeletedMidwayLeavesTheOthersToStopUnderANewLeaderAnd
     for (int i = 0; i < 2; ++i) EXPECT_TRUE(man(squad, i)->getMainQueue()->findCommandInTree("AICMoveToEx")) << i << " " << running(man(squad, i));
 }
 
-TEST_F(SoldierMoves, ACornerOfTheRouteCountsWithinThirtyAndTheLastPointWithinTwo)
+TEST_F(SoldierMoves, ACornerOfTheRouteCountsWithinThirtyABridgesEndWithinFiveAndTheLastPointWithinTwo)
 {
-    TLManSquad* squad = men("riflemen", 0, {100, 0, -100}, 1);
-    TLManUnit* man = this->man(squad, 0);
-    steps(2);
-    const Vector3 corner(300, 0, -100), goal(300, 0, -300);
-    routes.via = {corner};
-    TLTarget order = pointOrder(goal);
-    ASSERT_TRUE(squad->giveOrder(order));
-    // His distance to the corner where the step that turned him for the goal began, and a step earlier.
-    float start = -1.0f, earlier = -1.0f;
-    float last = 1.0e9f, beforeLast = 1.0e9f;
-    for (int i = 0; i < 600; ++i) {
-        steps(1);
-        auto* move = dynamic_cast<AICMoveToEx*>(man->getMainQueue()->findCommandInTree("AICMoveToEx"));
-        if (!move) break;
-        if (start < 0.0f && move->getRouteIndex() == 1) {
-            start = last;
-            earlier = beforeLast;
+    struct Case {
+        const char* what;
+        bool bridgeEnd;
+        float reach;
+    } cases[] = {{"a corner", false, 30.0f}, {"a bridge's end", true, 5.0f}};
+    float z = -100.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TLManSquad* squad = men("riflemen", 0, {100, 0, z}, 1);
+        TLManUnit* man = this->man(squad, 0);
+        steps(2);
+        const Vector3 corner(300, 0, z), goal(300, 0, z - 200.0f);
+        routes.via = {corner};
+        routes.bridgeEnds.clear();
+        if (c.bridgeEnd) routes.bridgeEnds.push_back(corner);
+        TLTarget order = pointOrder(goal);
+        ASSERT_TRUE(squad->giveOrder(order));
+        // His distance to the corner where the step that turned him for the goal began, and a step earlier.
+        float start = -1.0f, earlier = -1.0f;
+        float last = 1.0e9f, beforeLast = 1.0e9f;
+        for (int i = 0; i < 600; ++i) {
+            steps(1);
+            auto* move = dynamic_cast<AICMoveToEx*>(man->getMainQueue()->findCommandInTree("AICMoveToEx"));
+            if (!move) break;
+            if (start < 0.0f && move->getRouteIndex() == 1) {
+                start = last;
+                earlier = beforeLast;
+            }
+            beforeLast = last;
+            last = (man->getPosition() - corner).length();
         }
-        beforeLast = last;
-        last = (man->getPosition() - corner).length();
+        ASSERT_GT(start, 0.0f) << "he made for the goal";
+        EXPECT_LT(start, c.reach) << "inside its radius the corner is reached";
+        EXPECT_GE(earlier, c.reach) << "and not before";
+        EXPECT_LT((man->getPosition() - goal).length(), 2.0f) << "the last point counts within 2";
+        z -= 400.0f;
     }
-    ASSERT_GT(start, 0.0f) << "he made for the goal";
-    EXPECT_LT(start, 30.0f) << "inside 30 the corner is reached";
-    EXPECT_GE(earlier, 30.0f) << "and not before";
-    EXPECT_LT((man->getPosition() - goal).length(), 2.0f) << "the last point counts within 2";
 }
