@@ -1,5 +1,5 @@
 /** @file BattleSaveTest.cpp A mission's battle in the real game saved through the in-game menu's panel and loaded back
- * from the main menu's, field by field, driven through the GUI's input. */
+ * from the main menu's and in the battle, field by field, driven through the GUI's input. */
 #include "FrontEndSupport.h"
 
 #include "app/ShellCVars.h"
@@ -47,6 +47,25 @@ BattleFields fieldsOf(CTacticLevel& level)
     f.orientation = level.getCamera()->getOrientation();
     f.distance = level.getCamera()->distance;
     return f;
+}
+
+/// The loaded battle is the saved one: its map, state, players, squads, every man where he stood, the camera.
+void expectAsSaved(const BattleFields& loaded, const BattleFields& saved)
+{
+    EXPECT_EQ(loaded.map, saved.map);
+    EXPECT_EQ(loaded.state, saved.state);
+    EXPECT_EQ(loaded.players, saved.players);
+    EXPECT_EQ(loaded.myPlayer, saved.myPlayer);
+    EXPECT_EQ(loaded.squads, saved.squads);
+    ASSERT_EQ(loaded.unitsByPlayer.size(), saved.unitsByPlayer.size());
+    for (size_t player = 0; player < saved.unitsByPlayer.size(); ++player) {
+        SCOPED_TRACE("player " + std::to_string(player));
+        ASSERT_EQ(loaded.unitsByPlayer[player].size(), saved.unitsByPlayer[player].size());
+        for (size_t i = 0; i < saved.unitsByPlayer[player].size(); ++i)
+            EXPECT_LT((loaded.unitsByPlayer[player][i] - saved.unitsByPlayer[player][i]).length(), 0.01f) << "unit " << i;
+    }
+    EXPECT_LT((loaded.eye - saved.eye).length(), 0.01f);
+    EXPECT_EQ(loaded.distance, saved.distance);
 }
 
 /**
@@ -104,7 +123,7 @@ protected:
 
 }  // namespace
 
-TEST_F(BattleSave, AMissionSavedFromTheInGameMenuLoadsFromTheMainMenuFieldByField)
+TEST_F(BattleSave, AMissionSavedFromTheInGameMenuLoadsFieldByFieldFromTheMainMenuAndInTheBattle)
 {
     if (!testsupport::inFreshProcess()) {
         EXPECT_EQ(testsupport::rerunCurrentTestAlone(), 0);
@@ -165,23 +184,25 @@ TEST_F(BattleSave, AMissionSavedFromTheInGameMenuLoadsFromTheMainMenuFieldByFiel
     EXPECT_EQ(app->GetGameMode(), 3) << "a loaded battle is played as a mission";
     level = battle();
     ASSERT_NE(level, nullptr);
-    const BattleFields loaded = fieldsOf(*level);
-    EXPECT_EQ(loaded.map, saved.map);
-    EXPECT_EQ(loaded.state, saved.state);
-    EXPECT_EQ(loaded.players, saved.players);
-    EXPECT_EQ(loaded.myPlayer, saved.myPlayer);
-    EXPECT_EQ(loaded.squads, saved.squads);
-    ASSERT_EQ(loaded.unitsByPlayer.size(), saved.unitsByPlayer.size());
-    for (size_t player = 0; player < saved.unitsByPlayer.size(); ++player) {
-        SCOPED_TRACE("player " + std::to_string(player));
-        ASSERT_EQ(loaded.unitsByPlayer[player].size(), saved.unitsByPlayer[player].size());
-        for (size_t i = 0; i < saved.unitsByPlayer[player].size(); ++i)
-            EXPECT_LT((loaded.unitsByPlayer[player][i] - saved.unitsByPlayer[player][i]).length(), 0.01f) << "unit " << i;
+    {
+        SCOPED_TRACE("loaded from the main menu");
+        expectAsSaved(fieldsOf(*level), saved);
     }
-    EXPECT_LT((loaded.eye - saved.eye).length(), 0.01f);
-    EXPECT_EQ(loaded.distance, saved.distance);
 
-    // The loaded battle plays on.
-    frames(5);
-    EXPECT_EQ(battle(), level);
+    // The loaded battle plays on; later, in the battle, the in-game menu's panel takes it back to the save in place.
+    frames(30);
+    level->getCamera()->lookFrom(Vector3(400, 600, 300), Vector3(380, 300, 260), Vector3(0, 1, 0), true);
+    ASSERT_NE(fieldsOf(*level), saved);
+    escape();
+    click("GameMenuBtnLoad");
+    ASSERT_TRUE(shown("SaveLoad"));
+    EXPECT_FALSE(element("btn_save_saveload")->isVisible());
+    EXPECT_EQ(element("file_name_saveload")->getCaption(), L"Dawn");
+    click("btn_load_saveload");
+    ASSERT_NE(battle(), nullptr);
+    {
+        SCOPED_TRACE("loaded in the battle");
+        expectAsSaved(fieldsOf(*battle()), saved);
+    }
+    EXPECT_FALSE(app->IsMainMenuVisible());
 }
