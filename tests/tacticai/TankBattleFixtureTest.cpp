@@ -1,5 +1,6 @@
-/** @file TankBattleFixtureTest.cpp Tanks of data/ drive over a river by the data's bridge and engage infantry on the far bank. */
+/** @file TankBattleFixtureTest.cpp Tanks of data/ drive over a river by the data's bridge and engage infantry on the far bank; the path host's requests and footprints of vehicles. */
 #include "tacticai/path/TacticPassabilityMap.h"
+#include "tacticai/units/UnitPathHost.h"
 
 #include "PathTestSupport.h"
 
@@ -71,35 +72,6 @@ public:
     Vector3 getEnd(int i) const override { return i == 0 ? bridge.getEnd1() : i == 1 ? bridge.getEnd2() : Vector3(0, 0, 0); }
     TLBridge& bridge;
     std::vector<Vector3> line;
-};
-
-/// The path finder, as the tanks ask it for routes, cells and footprints.
-class MapRoutes : public TacticUnitHost {
-public:
-    explicit MapRoutes(CTacticPassabilityMap& p) : paths(p) { initPathRequest(tank, PathUnitKind::Tank); }
-    unsigned getPathCellBits(const Vector3& point) const override
-    {
-        const PFNode* cell = paths.getCell(point);
-        return cell ? paths.getMap()->wordOf(cell, tank.layer) : 0u;
-    }
-    bool isPassable(const Vector3& point, const TLBaseUnit&) const override { return paths.isPassable(tank, point); }
-    bool findUnitRoute(TLBaseUnit& unit, const Vector3& goal, int tolerance, int budget, std::vector<Vector3>& route) override
-    {
-        CPathFindUnit request = tank;
-        request.tolerance = tolerance;
-        request.budget = budget;
-        route.clear();
-        return paths.findRoute(request, unit.getPosition(), goal, route) && !route.empty();
-    }
-    const void* getBridgeEndAt(const Vector3& point) const override
-    {
-        const PFNode* cell = paths.getCell(point);
-        return cell && paths.getMap()->isBridgeEnd(cell) ? cell : nullptr;
-    }
-    void addTankFootprint(const Vector3& p) override { paths.addTankFootprint(p); }
-    void removeTankFootprint(const Vector3& p) override { paths.removeTankFootprint(p); }
-    CTacticPassabilityMap& paths;
-    CPathFindUnit tank;
 };
 
 /// Every burst the tanks fire (no shot flies), at the weapons' rates: the gun every 3 s, a machine gun every 5 steps.
@@ -246,7 +218,8 @@ TEST(TankBattleFixture, TanksOfTheDataCrossARiverByTheDatasBridgeAndEngageInfant
     FixtureLevel level;
     level.scene = &scene;
     TacticHost::install(&level);
-    MapRoutes routes(paths);
+    // Routes, cells and footprints from the path map through the unit layer's path host, as in the game.
+    TacticPathUnitHost routes(&paths);
     TacticUnitHost::install(&routes);
     Bursts bursts;
     VehicleWeapons::install(&bursts);
@@ -323,4 +296,75 @@ TEST(TankBattleFixture, TanksOfTheDataCrossARiverByTheDatasBridgeAndEngageInfant
             if ((Vector3(p.x, 0, p.z) - Vector3(man->getPosition().x, 0, man->getPosition().z)).length() < 80.0f) ++atMen;
     EXPECT_GT(atMen, 0) << bursts.points.size() << " bursts";
 
+}
+
+TEST(TankBattleFixture, ThePathHostGivesVehiclesTheirRequestsAndMarksWhereATankStands)
+{
+    std::error_code error;
+    if (!std::filesystem::exists("data", error))
+        std::filesystem::create_directory_symlink(std::string(TARNVALE_SOURCE_DIR) + "/data", "data", error);
+    VFS::VFSManager files;
+    VFS::ArchiveFS::ScanDirectory(files, "Data", ".svn");
+    LoadGameParams("Data\\XmlFiles\\GameParams.xml");
+    RebindGameParamEnums(GetGameParams());
+    RegisterTacticalObjects();
+    TestLandscape land(20, 20, 100);
+    TestSources sources;
+    CTacticPassabilityMap paths;
+    paths.setLandscape(&land);
+    paths.setSources(&sources);
+    paths.build();
+    ASSERT_NE(paths.getMap(), nullptr);
+    struct Uninstall {
+        ~Uninstall()
+        {
+            TacticUnitHost::install(nullptr);
+            TacticHost::install(nullptr);
+            UnloadGameParams();
+        }
+    } uninstall;
+    scenetest::SceneFixture sceneFixture;
+    scenetest::TestScene scene;
+    FixtureLevel level;
+    level.scene = &scene;
+    TacticHost::install(&level);
+    TacticPathUnitHost host(&paths);
+    TacticUnitHost::install(&host);
+    GameTimerManager timers;
+    TLUnitManager manager;
+
+    // Tracked hulls turn on the spot; the wheeled trucks keep out of the narrow ground as well.
+    const struct {
+        const char* row;
+        int mask;
+    } vehicles[] = {{"tank_medium", 0xFF7F00}, {"supply_truck", 0xFF7FFF}, {"aa_truck", 0xFF7FFF}};
+    std::vector<TLBaseUnit*> units;
+    for (const auto& v : vehicles) {
+        TLBaseSquad* squad = manager.createSquad(v.row, 1, false);
+        ASSERT_NE(squad, nullptr) << v.row;
+        TLBaseUnit* unit = squad->getUnit(0);
+        ASSERT_NE(unit, nullptr) << v.row;
+        ASSERT_NE(dynamic_cast<AI::Path::UnitPathRequestHolder*>(unit->getPathRequest()), nullptr) << v.row;
+        const AI::Path::CPathFindUnit& request = AI::Path::requestOf(*unit);
+        EXPECT_EQ(request.layer, 2) << v.row;
+        EXPECT_EQ(request.mask, v.mask) << v.row;
+        EXPECT_EQ(request.tolerance, 6) << v.row;
+        EXPECT_EQ(request.soldier, 0) << v.row;
+        units.push_back(unit);
+    }
+
+    // A tank standing still marks its ground for the others; taken off the map it lifts the mark.
+    TLBaseUnit* tank = units[0];
+    TLBaseUnit* truck = units[1];
+    const Vector3 stand(320.0f, 100.0f, -320.0f);
+    tank->setPosition(stand);
+    truck->setPosition(Vector3(100.0f, 100.0f, -100.0f));
+    units[2]->setPosition(Vector3(500.0f, 100.0f, -100.0f));
+    const AI::Path::CPathFindUnit& other = AI::Path::requestOf(*truck);
+    EXPECT_TRUE(paths.isPassable(other, stand));
+    for (int i = 0; i < 3; ++i) manager.update(false);
+    EXPECT_FALSE(paths.isPassable(other, stand)) << "the standing tank's ground";
+    EXPECT_TRUE(paths.isPassable(other, stand + Vector3(160.0f, 0.0f, 0.0f)));
+    tank->removeFromMap();
+    EXPECT_TRUE(paths.isPassable(other, stand));
 }
