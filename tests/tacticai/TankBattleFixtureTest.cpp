@@ -1,4 +1,4 @@
-/** @file TankBattleFixtureTest.cpp Tanks of data/ drive over a river by the data's bridge and engage infantry on the far bank; the path host's requests and footprints of vehicles. */
+/** @file TankBattleFixtureTest.cpp Tanks of data/ cross a river by its bridge and engage its riflemen; vehicles in the path host. */
 #include "tacticai/path/TacticPassabilityMap.h"
 #include "tacticai/units/UnitPathHost.h"
 
@@ -24,6 +24,7 @@
 #include "units/factory/TacticalRegistrations.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/squads/TLBaseSquad.h"
+#include "units/infantry/TLManUnit.h"
 #include "units/vehicles/TLTankUnit.h"
 #include "units/vehicles/VehicleWeapons.h"
 
@@ -112,26 +113,6 @@ public:
     CSceneManager* scene = nullptr;
 };
 
-/// A rifleman standing where he is put, with the body of his description's twin (lines of sight meet it).
-class FixtureSoldier : public TLBaseUnit {
-public:
-    FixtureSoldier() { setUnitType(UnitType::soldier); }
-    void give(Physics::PhysicObject* body)
-    {
-        m_physicsBody = body;
-        if (!body) return;
-        body->setOwner(static_cast<TLBaseUnit*>(this), Physics::OwnerSoldier);
-        body->setFrozen(true);
-        body->setKinematic(true);
-    }
-};
-
-/// A weapon sub-unit of no weapons layer.
-class FixtureWeapon : public TLBaseUnit {
-public:
-    FixtureWeapon() { setUnitType(UnitType::CannonRecoil); }
-};
-
 }  // namespace
 
 TEST(TankBattleFixture, TanksOfTheDataCrossARiverByTheDatasBridgeAndEngageInfantryOnTheFarBank)
@@ -150,8 +131,6 @@ TEST(TankBattleFixture, TanksOfTheDataCrossARiverByTheDatasBridgeAndEngageInfant
     LoadGameParams("Data\\XmlFiles\\GameParams.xml");
     RebindGameParamEnums(GetGameParams());
     RegisterTacticalObjects();
-    if (ObjectFactory<TLBaseUnit>::getRegistry().count("CannonRecoil") == 0)
-        ObjectFactory<TLBaseUnit>::registerClass(&ObjectFactory<TLBaseUnit>::createInstance<FixtureWeapon>, "CannonRecoil");
 
     // A battlefield laid out like the first map's crossing: level ground 100 high, tiles of 32, a river four tiles
     // wide along x with the data's bridge pieces across it at x = 976, and the path map of both.
@@ -237,24 +216,19 @@ TEST(TankBattleFixture, TanksOfTheDataCrossARiverByTheDatasBridgeAndEngageInfant
         tank->setPosition(north + Vector3(-60.0f * float(i), 0.0f, 100.0f + 110.0f * float(i)));  // facing −z, the river
         tanks.push_back(tank);
     }
-    manager.getUnitTemplate("rifleman_allies");  // its physics twin
-    TLBaseSquad* riflemen = new TLBaseSquad();
-    riflemen->setInitialPlayerId(0);
-    riflemen->initFromTemplate(GetGameParam("Units", "rifleman_allies"));
-    std::vector<FixtureSoldier*> men;
-    for (int i = 0; i < 4; ++i) {
-        auto* man = new FixtureSoldier();
-        man->setParams(GetGameParam("Units", "rifleman_allies"));
-        man->setFlag(UF_VISIBLE, true);
-        manager.addUnit(man);
-        man->setPosition(south + Vector3(-90.0f + 60.0f * float(i), 0.0f, -220.0f - 20.0f * float(i % 2)));
-        man->give(physics.createPhysicObject("rifleman_allies\\Soldier", "", man->getPosition(), Matrix3::identity(), 0));
-        ASSERT_NE(man->getPhysicsBody(), nullptr);
+    // The game's own riflemen: soldiers of their row, each with the body of his description's twin.
+    TLBaseSquad* riflemen = manager.createSquad("rifleman_allies", 0, false);
+    ASSERT_NE(riflemen, nullptr);
+    ASSERT_GE(riflemen->getUnitCount(), 4);
+    std::vector<TLBaseUnit*> men;
+    for (int i = 0; i < riflemen->getUnitCount(); ++i) {
+        TLBaseUnit* man = riflemen->getUnit(i);
+        ASSERT_NE(dynamic_cast<TLManUnit*>(man), nullptr);
+        man->setPosition(south + Vector3(-90.0f + 60.0f * float(i % 4), 0.0f, -220.0f - 20.0f * float(i / 4)));
+        man->getMainQueue()->clear(false, false);
         man->updatePhysicsBody();
-        riflemen->addUnit(man);
         men.push_back(man);
     }
-    manager.addSquad(riflemen);
 
     // Over the bridge to the far bank.
     for (size_t i = 0; i < tanks.size(); ++i) {
@@ -292,7 +266,7 @@ TEST(TankBattleFixture, TanksOfTheDataCrossARiverByTheDatasBridgeAndEngageInfant
     }
     int atMen = 0;
     for (const Vector3& p : bursts.points)
-        for (FixtureSoldier* man : men)
+        for (TLBaseUnit* man : men)
             if ((Vector3(p.x, 0, p.z) - Vector3(man->getPosition().x, 0, man->getPosition().z)).length() < 80.0f) ++atMen;
     EXPECT_GT(atMen, 0) << bursts.points.size() << " bursts";
 
