@@ -113,24 +113,41 @@ public:
     CSceneManager* scene = nullptr;
 };
 
-}  // namespace
-
-TEST(TankBattleFixture, TanksOfTheDataCrossARiverByTheDatasBridgeAndEngageInfantryOnTheFarBank)
+/// The game's data linked into the test's folder, mounted by its data path (so whole paths and bare
+/// names both find their files), its parameters loaded and the tactical classes registered.
+void mountTankFixtureData(VFS::VFSManager& files)
 {
     std::error_code error;
     if (!std::filesystem::exists("data", error))
         std::filesystem::create_directory_symlink(std::string(TARNVALE_SOURCE_DIR) + "/data", "data", error);
+    VFS::ArchiveFS::ScanDirectory(files, "Data", ".svn");
+    LoadGameParams("Data\\XmlFiles\\GameParams.xml");
+    RebindGameParamEnums(GetGameParams());
+    RegisterTacticalObjects();
+}
+
+/// Whatever happens in a test, nothing it installed stays installed past it.
+struct TankFixtureUninstall {
+    ~TankFixtureUninstall()
+    {
+        TacticUnitHost::install(nullptr);
+        TacticHost::install(nullptr);
+        VehicleWeapons::install(nullptr);
+        UnloadGameParams();
+    }
+};
+
+}  // namespace
+
+TEST(TankBattleFixture, TanksOfTheDataCrossARiverByTheDatasBridgeAndEngageInfantryOnTheFarBank)
+{
     RandomTable::init(7);
     Physics::PhysicManager::forgetFailedFiles();
     scenetest::SceneFixture sceneFixture;
     scenetest::TestScene scene;
     MeshContainer meshes;
     VFS::VFSManager files;
-    // Mounted by its data path (the folder linked above), so whole paths and bare names both find their files.
-    VFS::ArchiveFS::ScanDirectory(files, "Data", ".svn");
-    LoadGameParams("Data\\XmlFiles\\GameParams.xml");
-    RebindGameParamEnums(GetGameParams());
-    RegisterTacticalObjects();
+    mountTankFixtureData(files);
 
     // A battlefield laid out like the first map's crossing: level ground 100 high, tiles of 32, a river four tiles
     // wide along x with the data's bridge pieces across it at x = 976, and the path map of both.
@@ -184,16 +201,7 @@ TEST(TankBattleFixture, TanksOfTheDataCrossARiverByTheDatasBridgeAndEngageInfant
     paths.build();
     ASSERT_NE(paths.getMap(), nullptr);
 
-    // Whatever happens below, nothing stays installed past this test.
-    struct Uninstall {
-        ~Uninstall()
-        {
-            TacticUnitHost::install(nullptr);
-            TacticHost::install(nullptr);
-            VehicleWeapons::install(nullptr);
-            UnloadGameParams();
-        }
-    } uninstall;
+    TankFixtureUninstall uninstall;
     FixtureLevel level;
     level.scene = &scene;
     TacticHost::install(&level);
@@ -269,19 +277,12 @@ TEST(TankBattleFixture, TanksOfTheDataCrossARiverByTheDatasBridgeAndEngageInfant
         for (TLBaseUnit* man : men)
             if ((Vector3(p.x, 0, p.z) - Vector3(man->getPosition().x, 0, man->getPosition().z)).length() < 80.0f) ++atMen;
     EXPECT_GT(atMen, 0) << bursts.points.size() << " bursts";
-
 }
 
 TEST(TankBattleFixture, ThePathHostGivesVehiclesTheirRequestsAndMarksWhereATankStands)
 {
-    std::error_code error;
-    if (!std::filesystem::exists("data", error))
-        std::filesystem::create_directory_symlink(std::string(TARNVALE_SOURCE_DIR) + "/data", "data", error);
     VFS::VFSManager files;
-    VFS::ArchiveFS::ScanDirectory(files, "Data", ".svn");
-    LoadGameParams("Data\\XmlFiles\\GameParams.xml");
-    RebindGameParamEnums(GetGameParams());
-    RegisterTacticalObjects();
+    mountTankFixtureData(files);
     TestLandscape land(20, 20, 100);
     TestSources sources;
     CTacticPassabilityMap paths;
@@ -289,14 +290,7 @@ TEST(TankBattleFixture, ThePathHostGivesVehiclesTheirRequestsAndMarksWhereATankS
     paths.setSources(&sources);
     paths.build();
     ASSERT_NE(paths.getMap(), nullptr);
-    struct Uninstall {
-        ~Uninstall()
-        {
-            TacticUnitHost::install(nullptr);
-            TacticHost::install(nullptr);
-            UnloadGameParams();
-        }
-    } uninstall;
+    TankFixtureUninstall uninstall;
     scenetest::SceneFixture sceneFixture;
     scenetest::TestScene scene;
     FixtureLevel level;
