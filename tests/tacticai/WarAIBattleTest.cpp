@@ -373,3 +373,36 @@ TEST_F(WarAIFight, TheComputerPlayerBeatsAPassiveSide)
     EXPECT_GT(alive(mine), 0);
     EXPECT_EQ(attacked, (std::set<int>{3, 7})) << "both held zones were attacked";
 }
+
+TEST_F(WarAIFight, InDefenceSoldiersTakeTheNearestHousesKeyPointsFirstAndOtherSquadsGuardTheKeyPoints)
+{
+    vars.set("w_tileSize", "32");
+    makeZones(300, 1500, 900);
+    men("riflemen", 0, {1400, 0, -800}, 4);
+    men("riflemen", 0, {1400, 0, -500}, 4);
+    TestKeyArea* hill = battle.addKey("hill", {600, 0, -300}, 4);  // radius 128
+    battle.roomyHouses = {{150, 0, -150}, {620, 0, -320}, {300, 0, -700}};
+    TLManSquad* near = men("riflemen", 1, {100, 0, -100}, 2, 20.0f);
+    TLManSquad* far = men("riflemen", 1, {320, 0, -650}, 2, 20.0f);
+    unittest::TestUnit* tank = unit(UnitType::tank, {100, 0, -400}, 1);
+    TLBaseSquad* tanks = squad("riflemen", 1, {tank});
+    ASSERT_TRUE(near && far && tanks);
+    tanks->setFlag(UF_NO_TASKS | UF_ROOT_ONLY, true);
+    startAI();
+    play(1);
+    ASSERT_EQ(ai->mode, 0) << "5 against 8 defends";
+    // The house in the key point goes first, to the first free squad; the next takes the nearest left.
+    EXPECT_TRUE(near->hasFlag(UF_SENDED_AI));
+    EXPECT_TRUE(far->hasFlag(UF_SENDED_AI));
+    playUntil(1500, [&] { return (near->calcCenter(true) - Vector3(620, 0, -320)).length() < 60; });
+    EXPECT_LT((near->calcCenter(true) - Vector3(620, 0, -320)).length(), 60.0f);
+    EXPECT_LT((far->calcCenter(true) - Vector3(300, 0, -700)).length(), 60.0f);
+    // The tank squad is posted inside the key point and defends it.
+    ASSERT_FALSE(tank->orders.empty());
+    const TLTarget& posted = tank->orders.front();
+    EXPECT_TRUE(posted.hasFlag(TGT_AI_ORDER));
+    EXPECT_LE(std::abs(posted.point.x - hill->centre.x), 128.0f + 50.0f);
+    EXPECT_LE(std::abs(posted.point.z - hill->centre.z), 128.0f + 50.0f);
+    EXPECT_EQ(flagsOf(tanks), unsigned(AIDefendingZone));
+    EXPECT_FALSE(tanks->hasFlag(UF_NO_TASKS));
+}

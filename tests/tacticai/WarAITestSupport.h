@@ -1,6 +1,7 @@
 /** @file WarAITestSupport.h A player, key areas and a battle for the war AI's tests. */
 #pragma once
 
+#include "tacticai/ai/TLWarAI.h"
 #include "tacticai/ai/WarAIFaces.h"
 
 #include "core/config/CVar.h"
@@ -77,8 +78,10 @@ public:
     }
     WarAIKeyArea* findKeyPointAt(const Vector3& p) const override
     {
-        for (const auto& k : keys)
-            if (std::abs(p.x - k->centre.x) < k->radius && std::abs(p.z - k->centre.z) < k->radius) return k.get();
+        for (const auto& k : keys) {
+            const float r = TLMainWarAI::keyAreaRadius(*k);
+            if (std::abs(p.x - k->centre.x) < r && std::abs(p.z - k->centre.z) < r) return k.get();
+        }
         return nullptr;
     }
     bool isInArea(const Vector3& p, const char* type) const override
@@ -92,6 +95,10 @@ public:
         int n = 0;
         for (const Vector3& h : houses) n += (h - point).length() < float(radius) ? 1 : 0;
         return n;
+    }
+    void getHousesWithRoom(int, std::vector<WarAIHouse>& out) const override
+    {
+        for (const Vector3& h : roomyHouses) out.push_back({nullptr, h});
     }
     bool isGameplayActive() const override { return gameplayActive; }
 
@@ -107,7 +114,8 @@ public:
     };
     std::vector<std::unique_ptr<TestKeyArea>> keys;
     std::vector<Area> areas;
-    std::vector<Vector3> houses;
+    std::vector<Vector3> houses;       ///< counted for the zone weights
+    std::vector<Vector3> roomyHouses;  ///< houses with room for soldiers (no map house behind them)
     bool gameplayActive = false;
 };
 

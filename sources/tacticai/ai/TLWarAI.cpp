@@ -309,7 +309,7 @@ void TLMainWarAI::occupyPositionsSoldiers()
             }
         }
         order.house = list[nearest].house;
-        order.addFlag(TGT_HOUSE);
+        order.setFlag(TGT_HOUSE, order.house != nullptr);
         order.setPoint(list[nearest].position);
         squad->setFlag(UF_HOLD_POSITION | UF_ROOT_ONLY, false);
         giveSquadOrder(squad, order);
