@@ -406,3 +406,32 @@ TEST_F(WarAIFight, InDefenceSoldiersTakeTheNearestHousesKeyPointsFirstAndOtherSq
     EXPECT_EQ(flagsOf(tanks), unsigned(AIDefendingZone));
     EXPECT_FALSE(tanks->hasFlag(UF_NO_TASKS));
 }
+
+TEST_F(WarAIFight, EveryEleventhUpdateClearsUpFarDefendersAndTurnsIdleSquadsOnTheLastHowitzers)
+{
+    vars.set("w_tileSize", "32");
+    vars.set("ai_tlIgnoreKeyPoints", "true");
+    makeZones(300, 1500, 900);
+    battle.addKey("hill", {100, 0, -100}, 1);
+    unittest::TestUnit* howitzer = unit(UnitType::ArtilleryUnit, {1400, 0, -100}, 0);
+    howitzer->setFlag(0x400000 | UF_ROOT_ONLY, true);
+    TLBaseSquad* guns = squad("riflemen", 0, {howitzer});
+    unittest::TestUnit* tank = unit(UnitType::tank, {1400, 0, -800}, 1);
+    TLBaseSquad* tanks = squad("riflemen", 1, {tank});
+    ASSERT_TRUE(guns && tanks);
+    startAI();
+    ai->getSquadFlags(tanks->getName()).flags = AIDefendingZone;
+    tanks->setFlag(UF_NO_TASKS | UF_ROOT_ONLY, true);
+    for (int update = 1; update <= 10; ++update) ai->executeAI(1.0f / 30.0f);
+    EXPECT_EQ(flagsOf(tanks), unsigned(AIDefendingZone));
+    EXPECT_EQ(tanks->getTargetSquad(), nullptr);
+    ai->executeAI(1.0f / 30.0f);
+    EXPECT_EQ(flagsOf(tanks), 0u) << "a defender far from every key point is released";
+    EXPECT_EQ(tanks->getTargetSquad(), guns) << "the enemy has nothing left but a manned howitzer";
+    EXPECT_EQ(ai->cleanupCounter, 10);
+    // An unmanned howitzer no longer counts.
+    tanks->setTargetSquad(nullptr, false);
+    howitzer->crewed = false;
+    for (int update = 1; update <= 11; ++update) ai->executeAI(1.0f / 30.0f);
+    EXPECT_EQ(tanks->getTargetSquad(), nullptr);
+}
