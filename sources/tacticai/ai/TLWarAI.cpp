@@ -413,6 +413,7 @@ void TLMainWarAI::coverWeakAttackers()
 {
     const TLAIZoneManager* zones = TLAIZoneManager::getInstance();
     if (!zones) return;
+    squads.refresh();  // it may run between updates: squads deleted since then must not be reached
     std::vector<TLAISquadSpecifierPtr> attackers;
     specifiers->getAttackingSoldiers(attackers);
     for (const TLAISquadSpecifierPtr& s : attackers) {
