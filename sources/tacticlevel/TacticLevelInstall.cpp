@@ -12,6 +12,9 @@
 #include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/level/ManagedParts.h"
 #include "tacticlevel/level/TacticCVars.h"
+#include "tacticlevel/script/LevelCommands.h"
+#include "tacticlevel/script/LevelScriptFunctions.h"
+#include "tacticlevel/script/MissionScript.h"
 
 namespace {
 
@@ -65,8 +68,11 @@ void InstallTacticLevel(CBrenmoor& app)
     tlvars::registerTacticVariables();
     installTacticCamera();
     InstallManagedLevelParts();
+    LevelParts::makers().script = MakeMissionScript;
     levels::levelHooks().tacticLevelExists = [] { return CTacticLevel::getInstance() != nullptr; };
     app.SetLevelMakers([]() -> std::unique_ptr<GameLevel> { return std::make_unique<CTacticLevel>(""); }, nullptr);
     (void)s_supportUnitName;
     (void)s_startBattle;
+    (void)LevelCommandsRegistered();
+    (void)LevelScriptFunctionsRegistered();
 }
