@@ -254,7 +254,6 @@ struct Battle {
     TestUnits* units = nullptr;
     TestAreas* areas = nullptr;
     TestHud* hud = nullptr;
-    std::vector<TestSelection*> selections;
     std::unique_ptr<GameTimerManager> timers = std::make_unique<GameTimerManager>();
     std::unique_ptr<CommonCmdQueueManager> queues = std::make_unique<CommonCmdQueueManager>();
     std::unique_ptr<ScriptMgr::ScriptManager> scripts = std::make_unique<ScriptMgr::ScriptManager>();
@@ -286,11 +285,7 @@ struct Battle {
             return part;
         };
         m.script = withScriptHost ? std::function<std::unique_ptr<LevelScriptPart>()>(MakeMissionScript) : nullptr;
-        TLPlayer::partMakers().selection = [this](TLPlayer&) {
-            auto part = std::make_unique<TestSelection>();
-            selections.push_back(part.get());
-            return part;
-        };
+        TLPlayer::partMakers().selection = [](TLPlayer&) { return std::make_unique<TestSelection>(); };
         TLPlayer::partMakers().fog = [](TLPlayer&) { return std::make_unique<CountingFog>(); };
         functions = ScriptMgr::createScriptFunctions();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -315,6 +310,8 @@ struct Battle {
         std::filesystem::current_path(previousFolder);
     }
     TLPlayer& player(int id) { return *level->getTLPlayer(id); }
+    /// The player's selection (made anew with its objects).
+    TestSelection& selection(int id) { return *static_cast<TestSelection*>(player(id).getSelection()); }
     /// Every named queue runs `steps` times (the game's logic steps).
     void runQueues(int steps = 1)
     {
@@ -329,6 +326,12 @@ struct Battle {
             ++n;
         }
         return n;
+    }
+    /// A number a Lua expression gives in the battle's script state.
+    double luaNumber(const std::string& expression)
+    {
+        scripts->doString("probe_value = " + expression);
+        return scripts->getGlobal("probe_value").getNumber();
     }
     /// Writes the battle's mission script.
     void script(const std::string& text) { leveltest::writeText(dir / ("Data/Missions/" + base + ".lua"), text); }

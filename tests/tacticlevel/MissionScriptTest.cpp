@@ -12,12 +12,6 @@ using battletest::Battle;
 /// Both sides fight: the win check after each update leaves the battle running.
 void bothFight(Battle& b) { b.units->sides = {{0, {5, true}}, {1, {5, true}}}; }
 
-double number(Battle& b, const std::string& expression)
-{
-    b.scripts->doString("probe_value = " + expression);
-    return b.scripts->getGlobal("probe_value").getNumber();
-}
-
 /// A smaller instruction budget for the test's scripts; the game's comes back after.
 struct BudgetScope {
     uint64_t saved = missionlua::instructionBudget();
@@ -33,24 +27,24 @@ TEST(MissionScript, InitRunsOnceAndUpdateGetsTheTimeGatheredOnceMoreThanTwoSecon
              ".update(t) table.insert(calls, t) return 0 end\n");
     b.scriptStep(0.5f);
     // "Init" and the first "update" in the same step, the first with the time since the load.
-    EXPECT_EQ(number(b, "#calls"), 2);
-    EXPECT_EQ(number(b, "calls[1]"), -1);
-    EXPECT_FLOAT_EQ(float(number(b, "calls[2]")), 1000000.5f);
+    EXPECT_EQ(b.luaNumber("#calls"), 2);
+    EXPECT_EQ(b.luaNumber("calls[1]"), -1);
+    EXPECT_FLOAT_EQ(float(b.luaNumber("calls[2]")), 1000000.5f);
     // Steps of 0.5 s: 2.0 s gathered is not enough, 2.5 s is: every fifth step.
     for (int i = 0; i < 4; ++i) b.scriptStep(0.5f);
-    EXPECT_EQ(number(b, "#calls"), 2);
+    EXPECT_EQ(b.luaNumber("#calls"), 2);
     b.scriptStep(0.5f);
-    EXPECT_EQ(number(b, "#calls"), 3);
-    EXPECT_FLOAT_EQ(float(number(b, "calls[3]")), 2.5f);
+    EXPECT_EQ(b.luaNumber("#calls"), 3);
+    EXPECT_FLOAT_EQ(float(b.luaNumber("calls[3]")), 2.5f);
     for (int i = 0; i < 5; ++i) b.scriptStep(0.5f);
-    EXPECT_EQ(number(b, "#calls"), 4);
+    EXPECT_EQ(b.luaNumber("#calls"), 4);
     EXPECT_EQ(b.level->missionTableName, b.base);
     EXPECT_FALSE(b.level->isResultDecided());
     // Another map load starts the script anew: the file runs again, then "Init" and "update".
     b.level->afterLoad();
     b.scriptStep(0.5f);
-    EXPECT_EQ(number(b, "#calls"), 2);
-    EXPECT_EQ(number(b, "calls[1]"), -1);
+    EXPECT_EQ(b.luaNumber("#calls"), 2);
+    EXPECT_EQ(b.luaNumber("calls[1]"), -1);
 }
 
 TEST(MissionScript, UpdateResultsAndTheMissionsOwnEndDecideTheBattleForTheLocalPlayer)
@@ -152,10 +146,10 @@ TEST(MissionScript, AnErrorOrALoopThatNeverEndsStopsTheScriptWithItsFileAndLineW
         b.scriptStep(0.1f);
         EXPECT_TRUE(log.contains("CTacticLevel::GameMove: Mission update exception. Data\\Missions\\" + b.base + std::string(c.where), "ERROR"))
             << log.text();
-        EXPECT_EQ(number(b, "calls"), c.initRan ? 1 : 0);
+        EXPECT_EQ(b.luaNumber("calls"), c.initRan ? 1 : 0);
         // The script is stopped: no further update; the level and the Lua state go on.
         for (int i = 0; i < 3; ++i) b.scriptStep(2.5f);
-        EXPECT_EQ(number(b, "calls"), c.initRan ? 1 : 0);
+        EXPECT_EQ(b.luaNumber("calls"), c.initRan ? 1 : 0);
         EXPECT_EQ(b.scripts->doString("alive = 1"), ScriptMgr::ScriptManager::Ok);
         EXPECT_FALSE(b.level->isResultDecided());
         // The win check still ends the battle: the attackers are gone.
@@ -190,12 +184,12 @@ TEST(MissionScript, TheScriptReachesNoFileProcessOrNativeCodeAndNeitherDoesTheSt
 end
 )");
     b.scriptStep(0.1f);
-    EXPECT_EQ(number(b, "#reached"), 0);
+    EXPECT_EQ(b.luaNumber("#reached"), 0);
     b.scripts->doString("probe_text = table.concat(reached, ' ')");
     EXPECT_EQ(b.scripts->getGlobal("probe_text").getString(), std::string(""));
-    EXPECT_EQ(number(b, "clock_kept and 1 or 0"), 1);
+    EXPECT_EQ(b.luaNumber("clock_kept and 1 or 0"), 1);
     // Text a timer or a message-box button runs later finds none of them either.
-    EXPECT_EQ(number(b, "(io == nil and os.execute == nil and loadstring('return package')() == nil) and 1 or 0"), 1);
+    EXPECT_EQ(b.luaNumber("(io == nil and os.execute == nil and loadstring('return package')() == nil) and 1 or 0"), 1);
 }
 
 TEST(MissionScript, WithoutALocalPlayerNeitherResultMakesAnyPlayerTheWinner)
