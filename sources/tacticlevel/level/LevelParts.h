@@ -305,6 +305,9 @@ public:
     /// The left panel is expanded (not collapsed); its interface alone shown or hidden (the task list window).
     virtual bool leftPanelExpanded() const { return false; }
     virtual void showLeftPanel(bool /*shown*/) {}
+    /// The middle panel's height in pixels as it stands, negative without one; the right panel slides out or back.
+    virtual float middlePanelHeight() const { return -1.0f; }
+    virtual void toggleRightPanel() {}
     /// The right panel's buttons follow the selection (every player's step asks it).
     virtual void updateRightPanelButtons() {}
     virtual void hideTimerPanel() {}
