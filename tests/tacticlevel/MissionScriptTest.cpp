@@ -190,6 +190,33 @@ end
     EXPECT_EQ(b.luaNumber("clock_kept and 1 or 0"), 1);
     // Text a timer or a message-box button runs later finds none of them either.
     EXPECT_EQ(b.luaNumber("(io == nil and os.execute == nil and loadstring('return package')() == nil) and 1 or 0"), 1);
+    // Compiled chunks, which can be made to break the interpreter, are refused; text still loads.
+    EXPECT_EQ(b.luaNumber("loadstring(string.dump(function() return 1 end)) == nil and 1 or 0"), 1);
+    EXPECT_EQ(b.luaNumber("load(function() local d = dumped dumped = nil return d end) == nil and 1 or 0"), 0);
+    b.scripts->doString("dumped = string.dump(function() return 1 end)");
+    EXPECT_EQ(b.luaNumber("load(function() local d = dumped dumped = nil return d end) == nil and 1 or 0"), 1);
+    EXPECT_EQ(b.luaNumber("loadstring('return 6 * 7')()"), 42);
+    EXPECT_EQ(b.luaNumber("load(coroutine.wrap(function() coroutine.yield('return ') coroutine.yield('5') end))()"), 5);
+}
+
+TEST(MissionScript, ACompiledMissionScriptIsRefused)
+{
+    // Behind a first line of "#" the chunk does not start with the signature: it fails as text.
+    for (const char* head : {"", "#!lua\n"}) {
+        SCOPED_TRACE(head);
+        testing::internal::CaptureStderr();
+        Battle b;
+        b.scripts->doString("probe_text = string.dump(function() probe = 1 end)");
+        const std::string compiled = b.scripts->getGlobal("probe_text").getString();
+        ASSERT_FALSE(compiled.empty());
+        b.script(std::string(head) + compiled);
+        LogCapture log;
+        b.scriptStep(0.1f);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(log.contains("is a compiled chunk", "ERROR"), head[0] == 0) << log.text();
+        EXPECT_TRUE(log.contains("Cannot exec script", "ERROR"));
+        EXPECT_EQ(b.luaNumber("probe == nil and 1 or 0"), 1);
+    }
 }
 
 TEST(MissionScript, WithoutALocalPlayerNeitherResultMakesAnyPlayerTheWinner)

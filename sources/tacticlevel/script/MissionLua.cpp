@@ -3,6 +3,8 @@
 
 #include <lua.hpp>
 
+#include <string>
+
 namespace missionlua {
 namespace {
 
@@ -43,7 +45,38 @@ void clearGlobal(lua_State* L, const char* name)
     lua_setfield(L, LUA_GLOBALSINDEX, name);
 }
 
+/// loadstring for text only: a compiled chunk can be made to break the interpreter, so it is refused.
+int textOnlyLoadstring(lua_State* L)
+{
+    size_t size = 0;
+    const char* text = luaL_checklstring(L, 1, &size);
+    if (isCompiledChunk(text, size)) {
+        lua_pushnil(L);
+        lua_pushliteral(L, "loadstring: a compiled chunk is refused");
+        return 2;
+    }
+    const char* name = luaL_optstring(L, 2, text);
+    if (luaL_loadbuffer(L, text, size, name) == 0) return 1;
+    lua_pushnil(L);
+    lua_insert(L, -2);
+    return 2;
+}
+
+// load (reader, name): the pieces gathered, then the text-only loadstring.
+const char* const kTextOnlyLoad = R"(local loadstring = ...
+return function(reader, name)
+  local parts = {}
+  while true do
+    local piece = reader()
+    if piece == nil or piece == "" then break end
+    parts[#parts + 1] = piece
+  end
+  return loadstring(table.concat(parts), name)
+end)";
+
 }  // namespace
+
+bool isCompiledChunk(const char* bytes, size_t size) { return size > 0 && bytes[0] == LUA_SIGNATURE[0]; }
 
 void setInstructionBudget(uint64_t instructions) { s_budget = instructions; }
 uint64_t instructionBudget() { return s_budget; }
@@ -70,6 +103,22 @@ void confineState(lua_State* L)
         lua_setfield(L, LUA_GLOBALSINDEX, "os");
     }
     lua_pop(L, 1);
+    // Compiled chunks are refused: text only comes in through loadstring and load.
+    lua_getfield(L, LUA_REGISTRYINDEX, "tarnvale.textOnlyLoad");
+    const bool done = lua_toboolean(L, -1);
+    lua_pop(L, 1);
+    if (done) return;
+    lua_pushcfunction(L, textOnlyLoadstring);
+    lua_setfield(L, LUA_GLOBALSINDEX, "loadstring");
+    std::string error;
+    if (luaL_loadstring(L, kTextOnlyLoad) == 0) {
+        lua_pushcfunction(L, textOnlyLoadstring);
+        if (call(L, 1, 1, error) == 0) lua_setfield(L, LUA_GLOBALSINDEX, "load");
+    } else {
+        lua_pop(L, 1);
+    }
+    lua_pushboolean(L, 1);
+    lua_setfield(L, LUA_REGISTRYINDEX, "tarnvale.textOnlyLoad");
 }
 
 BudgetScope::BudgetScope(lua_State* L)

@@ -1,6 +1,7 @@
 /** @file MissionLua.h What a mission script may reach of the game's Lua state, and its calls under an instruction budget. */
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -12,10 +13,14 @@ namespace missionlua {
  * Mission scripts come with maps, and maps are shared between players: before a mission script
  * runs, the game's Lua state loses what reaches the file system, processes and native code —
  * the libraries io, debug and package, require, module, dofile and loadfile, and of os everything
- * but time, clock, date and difftime. What runs in the state afterwards (timers, message-box
+ * but time, clock, date and difftime; loadstring and load take text only (a compiled chunk can be
+ * made to break the interpreter). What runs in the state afterwards (timers, message-box
  * buttons, other scripts) has none of them either. Repeating it changes nothing.
  */
 void confineState(lua_State* L);
+
+/// The bytes are a compiled Lua chunk (they begin with Lua's signature).
+bool isCompiledChunk(const char* bytes, size_t size);
 
 /// Instructions one call into a mission script may run (0: no limit).
 void setInstructionBudget(uint64_t instructions);

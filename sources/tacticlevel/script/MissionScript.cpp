@@ -1,6 +1,7 @@
 /** @file MissionScript.cpp Loading the mission script, calling its "Init" and "update", and taking their results. */
 #include "tacticlevel/script/MissionScript.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <lua.hpp>
@@ -9,6 +10,7 @@
 #include "core/diag/LogStream.h"
 #include "core/diag/Profiler.h"
 #include "engine/script/ScriptManager.h"
+#include "platform/Files.h"
 #include "tacticlevel/camera/TLCamera.h"
 #include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/script/MissionLua.h"
@@ -53,7 +55,14 @@ void MissionScript::load()
     const std::string path = scriptPath(level.missionTableName);
     ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
     bool ran = false;
-    if (scripts && scripts->getState()) {
+    // The script manager steps over a first line beginning with "#": what follows it counts.
+    std::string text;
+    size_t start = 0;
+    if (plat::readFile(path, text) && !text.empty() && text[0] == '#') start = std::min(text.find('\n'), text.size());
+    const bool compiled = missionlua::isCompiledChunk(text.data() + start, text.size() - start);
+    if (compiled) {
+        logMission("ERROR", "CTacticLevel::GameMove: " + path + " is a compiled chunk; mission scripts are run from their text only");
+    } else if (scripts && scripts->getState()) {
         missionlua::confineState(scripts->getState());
         const missionlua::BudgetScope budget(scripts->getState());
         ran = scripts->doFile(path.c_str()) == ScriptMgr::ScriptManager::Ok;
