@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchShell.h"
 #include "core/config/CVar.h"
 #include "engine/command/CommonCmdQueueManager.h"
 #include "engine/command/GameTimer.h"
@@ -22,34 +23,6 @@
 
 namespace {
 
-/** A mission's shell: gameplay runs, nothing is drawn, played or shown. */
-struct MissionBenchShell : LevelShell {
-    int gameMode() const override { return 3; }
-    int levelType() const override { return 2; }
-    bool gameplayActive() const override { return true; }
-    float frameTime() const override { return 1.0f / 30.0f; }
-    gfx::Device* device() const override { return nullptr; }
-    gfx::EffectDevice* effectDevice() const override { return nullptr; }
-    void publishSceneManager(CSceneManager*) override {}
-    CSceneManager* publishedSceneManager() const override { return nullptr; }
-    AttrHolder gameParams() const override { return AttrHolder(); }
-    AttrHolder mediaConfig() const override { return AttrHolder(); }
-    AttrHolder profileTree() const override { return AttrHolder(); }
-    bool profileOption(const std::string&, bool fallback) const override { return fallback; }
-    int initialExperience() const override { return 0; }
-    void loadingScreenStep(const std::string&) override {}
-    void playMusicList(const std::string&) override {}
-    void playSound(const std::string&, float) override {}
-    void clearScreenMessages() override {}
-    void makeLevelMessageAreas() override {}
-    void showOverlay(const std::string&) override {}
-    void hideOverlay(const std::string&) override {}
-    std::string cursorName() const override { return "default"; }
-    void setCursor(const std::string&) override {}
-    void placeCursorAtMouse() override {}
-    void setGameSpeed(int) override {}
-};
-
 /**
  * The first map (its files copied under a name of its own into a scratch game root, whose
  * "Data/Missions" holds the map's empty mission script) loaded into a level whose players both
@@ -57,7 +30,7 @@ struct MissionBenchShell : LevelShell {
  */
 struct MissionWorld {
     std::string root;
-    MissionBenchShell shell;
+    levelbench::BenchShell shell;
     std::unique_ptr<VFS::VFSManager> files;
     std::unique_ptr<GameTimerManager> timers = std::make_unique<GameTimerManager>();
     std::unique_ptr<CommonCmdQueueManager> queues = std::make_unique<CommonCmdQueueManager>();
