@@ -54,6 +54,8 @@ public:
     virtual HouseUnitsBar* createHouseUnitsBar(CHouseUnitsInsideHelper* helper) { return nullptr; }
     /// Hides the HUD panel of the units in the selected house.
     virtual void hideHouseUnitsPanel() {}
+    /// A unit of the player looks at the ground around the point (scouting planes lift the fog there).
+    virtual void revealFog(int playerId, const Vector3& point, float radius) {}
 };
 
 /** The HUD bar of the squads inside a house, placed over the house's information point. */
@@ -79,4 +81,9 @@ public:
     virtual float getModifier(int index) const { return 1.0f; }
     virtual int getExperienceLevel() const { return 0; }
     virtual bool hasWarAI() const { return false; }
+    /// Planes of a support kind (0 bombers, 1 scouts and fighters) the player still has in reserve.
+    virtual int getSupportReserve(int kind) const { return 0; }
+    virtual void setSupportReserve(int kind, int count) {}
+    /// Drops the first of the player's support target areas that contains the point.
+    virtual void removeSupportArea(const Vector3& point) {}
 };

@@ -1,5 +1,6 @@
 /** @file TacticalRegistrations.cpp Factory keys, order numbers, script commands and the installer of the unit layer. */
 #include "units/factory/TacticalRegistrations.h"
+#include "units/air/AirSupport.h"
 #include "units/core/UnitNumbers.h"
 
 extern "C" {
@@ -19,6 +20,7 @@ extern "C" {
 #include "units/core/UnitHooks.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/nations/CNationsManager.h"
+#include "units/weapons/WeaponRegistrations.h"
 #include "units/squads/TLBaseSquad.h"
 #include "world/decals/GroundRings.h"
 
@@ -171,6 +173,8 @@ void RegisterTacticalObjects()
     registerCommand<AICDelayRotateTo>();
     registerCommand<AICScriptCommand>();
     registerCommand<AICUseGasMask>();
+    RegisterWeaponObjects();
+    RegisterAirObjects();
     for (size_t i = 0; i < kOrderConstants.size(); ++i) registerOnce<ScriptFuncBase>(kOrderCreators[i], kOrderConstants[i].name);
     for (size_t i = 0; i < kScriptCommands.size(); ++i) registerOnce<ScriptFuncBase>(kCommandCreators[i], kScriptCommands[i]);
 }
@@ -217,4 +221,5 @@ void InstallTacticalUnits()
     };
     nations.destroy = [] { g_nations.reset(); };
     AddGameManagerMaker(std::move(nations));
+    InstallWeapons();
 }
