@@ -41,7 +41,9 @@ TEST(BattleEnd, TheWinCheckEndsTheBattleWhenAtMostOneSideStillFights)
         EXPECT_EQ(b.level->getResultText(), c.text);
         EXPECT_FLOAT_EQ(b.hud->balance, c.balance);
         // Every player but the winner is marked.
-        if (c.decided && c.won) EXPECT_FALSE(b.level->getTLPlayer(b.level->getMyPlayerId())->hasFlag(TLPlayer::FLAG_NOT_WINNER));
+        if (c.decided && c.won) {
+            EXPECT_FALSE(b.level->getTLPlayer(b.level->getMyPlayerId())->hasFlag(TLPlayer::FLAG_NOT_WINNER));
+        }
     }
 }
 

@@ -77,10 +77,12 @@ TEST(MissionScript, UpdateResultsAndTheMissionsOwnEndDecideTheBattleForTheLocalP
         for (int pass = 1; pass < c.passes; ++pass) b.scriptStep(2.5f);
         EXPECT_EQ(b.level->isResultDecided(), c.decided);
         EXPECT_EQ(b.level->isWon(), c.won);
-        if (c.decided) EXPECT_EQ(b.level->getResultText(), c.won ? "IDS_YOU_WIN_THIS_BATTLE" : "IDS_YOU_LOSE_THIS_BATTLE");
-        // The player who did not win carries the mark of it.
-        if (c.decided) EXPECT_EQ(b.player(0).hasFlag(TLPlayer::FLAG_NOT_WINNER), !c.won);
-        if (c.decided) EXPECT_EQ(b.player(1).hasFlag(TLPlayer::FLAG_NOT_WINNER), c.won);
+        if (c.decided) {
+            EXPECT_EQ(b.level->getResultText(), c.won ? "IDS_YOU_WIN_THIS_BATTLE" : "IDS_YOU_LOSE_THIS_BATTLE");
+            // The player who did not win carries the mark of it.
+            EXPECT_EQ(b.player(0).hasFlag(TLPlayer::FLAG_NOT_WINNER), !c.won);
+            EXPECT_EQ(b.player(1).hasFlag(TLPlayer::FLAG_NOT_WINNER), c.won);
+        }
     }
 }
 
