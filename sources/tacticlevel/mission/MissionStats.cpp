@@ -19,13 +19,13 @@ namespace {
 
 constexpr const char* kLineFont = "Impact16Real";
 constexpr float kLineWidth = 366.0f;
-const Colour kWhite(1, 1, 1, 1);
+const Colour kStatsWhite(1, 1, 1, 1);
 
 void appendRecord(gui_elements::HyperTextGuiElement& text, const std::string& key)
 {
     if (const ArgStringTable* table = ArgStringTable::getInstance()) {
         const ArgStringRecord& record = table->findRecord(key);
-        FillHyperTextFromRecord(text, record.markup, record.attributes, true, kWhite);
+        FillHyperTextFromRecord(text, record.markup, record.attributes, true, kStatsWhite);
     }
 }
 
@@ -51,7 +51,7 @@ void appendLine(gui_elements::HyperTextGuiElement& text, const std::wstring& lin
 {
     const std::wstring attributes = std::wstring(L"def%color=[") + colour + L"], def%font=[" + L"Impact16Real" +
                                     L"], def%ind=[17], def%tab=[-17]";
-    FillHyperTextFromRecord(text, HyperTextMarkup(centred(line)), HyperTextAttributes(attributes), false, kWhite);
+    FillHyperTextFromRecord(text, HyperTextMarkup(centred(line)), HyperTextAttributes(attributes), false, kStatsWhite);
     text.addLineBreak();
 }
 
