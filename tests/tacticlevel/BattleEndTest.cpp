@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "BattleTestSupport.h"
+#include "app/FrontEndHooks.h"
 #include "core/text/StringTable.h"
 #include "render/scene/SceneManager.h"
 #include "tacticlevel/level/VariableLookup.h"
@@ -158,6 +159,11 @@ TEST(BattleEnd, TheLastMissionOfACampaignEndsInItsFinalScreen)
     EXPECT_EQ(b.shell.finalScreens, std::vector<std::string>{"North"});
     // The final screen's own buttons lead on: the level is not finished by the sequence.
     EXPECT_EQ(b.level->getState(), CTacticLevel::STATE_RESULT);
+    // The campaign's last mission is stored as passed before its final screen.
+    EXPECT_EQ(b.shell.saves, 1);
+    const Attr::BoolPtr passed = Attr::getBoolByPath(b.shell.profile, Attr::AttrPath("Missions.03_north_ridge.Passed"), false);
+    ASSERT_TRUE(passed);
+    EXPECT_TRUE(passed->getValue());
 }
 
 TEST(BattleEnd, ALostBattleAsksToRestartAndEndsWithoutStoringAnything)
@@ -303,6 +309,81 @@ TEST(BattleEnd, ARestartFromInsideTheLevelsOwnStepWaitsUntilTheStepHasReturned)
     b.scripts->doString("fade_out()");
     EXPECT_TRUE(b.level->isFinished());
     EXPECT_TRUE(b.level->getEndFlag());
+}
+
+TEST(BattleEnd, TheResultReachesTheFrontEndsBoxesFinalScreenAndProfile)
+{
+    // What the front end is given, through the hooks it installs in the game.
+    struct Seen {
+        AttrHolder profile = AttrHolder::createObject("UserProfile");
+        int saves = 0;
+        std::vector<std::string> finals, boxScripts;
+        std::vector<std::wstring> boxes, richBoxes;
+        std::vector<int> richKinds;
+    };
+    const struct {
+        const char* what;
+        int current;  // of the missions North 1, South 1, North 2
+        std::map<int, TestUnits::Side> sides;
+        std::wstring richBox, box;
+        const char* boxScript;
+        std::vector<std::string> finals;
+        int saves;
+        int state;
+    } cases[] = {
+        {"won, the campaign goes on", 0, {{0, {5, true}}}, GetString("IDS_YOU_WIN_THIS_BATTLE"), L"", "", {}, 1,
+         CTacticLevel::STATE_FINISHED},
+        {"won, the campaign's last mission", 2, {{0, {5, true}}}, GetString("IDS_YOU_WIN_THIS_BATTLE"), L"", "", {"North"}, 1,
+         CTacticLevel::STATE_RESULT},
+        {"lost", 0, {{1, {3, true}}}, L"", GetString("IDS_MISSION_LOSE_RESTART"),
+         "MsgBox/No|fade_out()|MsgBox/Yes|restart_mission()", {}, 0, CTacticLevel::STATE_FINISHED},
+    };
+    const FrontEndHooks saved = CurrentFrontEndHooks();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Seen seen;
+        FrontEndHooks hooks;
+        hooks.currentProfileTree = [&seen] { return seen.profile; };
+        hooks.saveCurrentProfile = [&seen] { return ++seen.saves > 0; };
+        hooks.showFinalScreen = [&seen](const std::string& name) { seen.finals.push_back(name); };
+        hooks.showMsgBox = [&seen](const std::wstring& text, int kind, const std::string& script, const std::string&,
+                                   const std::string&, const std::string&) {
+            EXPECT_EQ(kind, 1);
+            seen.boxes.push_back(text);
+            seen.boxScripts.push_back(script);
+        };
+        hooks.showMsgBoxHT = [&seen](const std::wstring& text, const std::wstring&, int templateKind, int, const std::wstring&,
+                                     const std::string&, const std::string&) -> gui_elements::HyperTextGuiElement* {
+            seen.richBoxes.push_back(text);
+            seen.richKinds.push_back(templateKind);
+            return nullptr;
+        };
+        InstallFrontEndHooks(hooks);
+        {
+            Battle b;
+            b.shell.frontEnd = true;
+            b.shell.missions = {{"01_north_border", "North"}, {"02_south", "South"}, {"03_north_ridge", "North"}};
+            b.shell.current = c.current;
+            b.units->sides = c.sides;
+            b.level->checkForWin();
+            b.runQueuesOut();
+            EXPECT_EQ(seen.richBoxes, c.richBox.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.richBox});
+            if (!c.richBox.empty()) {
+                EXPECT_EQ(seen.richKinds, std::vector<int>{2});
+            }
+            EXPECT_EQ(seen.boxes, c.box.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.box});
+            if (!c.box.empty()) {
+                EXPECT_EQ(seen.boxScripts, std::vector<std::string>{c.boxScript});
+            }
+            EXPECT_EQ(seen.finals, c.finals);
+            EXPECT_EQ(seen.saves, c.saves);
+            EXPECT_EQ(b.level->getState(), c.state);
+            const Attr::BoolPtr passed = Attr::getBoolByPath(
+                seen.profile, Attr::AttrPath("Missions." + b.shell.missions[size_t(c.current)].id + ".Passed"), false);
+            EXPECT_EQ(passed && passed->getValue(), c.saves > 0);
+        }
+        InstallFrontEndHooks(saved);
+    }
 }
 
 }  // namespace

@@ -41,10 +41,12 @@ struct BattleShell : leveltest::TestShell {
     std::vector<std::wstring> messages;
     bool boxOpen = false;
     PauseAndSpeed* pause = nullptr;  ///< when set, the game speed and the pause are its
+    /// When set, the profile, the boxes and the final screen are the game's own: the front end's hooks.
+    bool frontEnd = false;
 
     AttrHolder gameParams() const override { return params; }
-    AttrHolder profileTree() const override { return profile; }
-    bool saveProfile() override { return ++saves > 0; }
+    AttrHolder profileTree() const override { return frontEnd ? LevelShell::profileTree() : profile; }
+    bool saveProfile() override { return frontEnd ? LevelShell::saveProfile() : ++saves > 0; }
     int missionCount() const override { return int(missions.size()); }
     bool mission(int index, MissionRecord& out) const override
     {
@@ -79,18 +81,24 @@ struct BattleShell : leveltest::TestShell {
     void enableMouse() override {}
     void showMessageBox(const std::wstring& text, int kind, const std::string& script) override
     {
+        if (frontEnd) return LevelShell::showMessageBox(text, kind, script);
         boxes.push_back({text, kind, script});
         boxOpen = true;
     }
-    gui_elements::HyperTextGuiElement* showRichMessageBox(const std::wstring& text, const std::wstring&, int, int,
-                                                         const std::string&) override
+    gui_elements::HyperTextGuiElement* showRichMessageBox(const std::wstring& text, const std::wstring& caption, int templateKind,
+                                                         int buttonKind, const std::string& script) override
     {
+        if (frontEnd) return LevelShell::showRichMessageBox(text, caption, templateKind, buttonKind, script);
         richBoxes.push_back(text);
         boxOpen = true;
         return nullptr;
     }
-    bool messageBoxOpen() const override { return boxOpen; }
-    void showFinalScreen(const std::string& campaign) override { finalScreens.push_back(campaign); }
+    bool messageBoxOpen() const override { return frontEnd ? LevelShell::messageBoxOpen() : boxOpen; }
+    void showFinalScreen(const std::string& campaign) override
+    {
+        if (frontEnd) return LevelShell::showFinalScreen(campaign);
+        finalScreens.push_back(campaign);
+    }
     void restartMission() override { ++restarts; }
     void addScreenMessage(const std::wstring& text, const std::string& area) override
     {

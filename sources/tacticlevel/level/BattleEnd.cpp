@@ -239,7 +239,10 @@ bool CTacticLevel::fadeout1(const std::string& textKey, bool wonBattle)
         const std::string campaign = finalCampaign();
         queue->addCommand(fadeStep(true, boxClosed));
         if (!campaign.empty()) {
-            queue->addCommand(fadeStep(false, [campaign](CTacticLevel&) {
+            queue->addCommand(fadeStep(false, [campaign](CTacticLevel& level) {
+                // The final screen leads to the main menu by its own button, past the level's end:
+                // the campaign's last mission is stored as passed here, or it never would be.
+                if (TLPlayer* local = level.getTLPlayer(level.getMyPlayerId())) local->storeMissionResult();
                 LevelShell::current().showFinalScreen(campaign);
                 return true;
             }));

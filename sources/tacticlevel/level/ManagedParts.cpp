@@ -8,6 +8,8 @@
 #include "app/GameParams.h"
 #include "core/memory/PtrArray.h"
 #include "engine/factory/EnumTables.h"
+#include "map/houses/House.h"
+#include "map/houses/HouseLocators.h"
 #include "map/houses/HouseManager.h"
 #include "map/misc/MiscObjects.h"
 #include "map/objects/MapStream.h"
@@ -207,6 +209,23 @@ void ManagedUnits::giveOrder(const Order& order, const std::vector<uint32_t>& sq
             target.setFlag(orderflags::kAttackPoint, true);
         }
     }
+    // The house under the cursor is the target; one that another player holds is attacked through
+    // the squad of its first unit inside, unless Ctrl is held.
+    CHouseManager* houses = CHouseManager::getInstance();
+    CHouseSelecter* selecter = houses ? houses->getSelecter() : nullptr;
+    if (CHouse* house = selecter ? selecter->pickHouse(50.0f, false) : nullptr) {
+        target.house = house;
+        target.setFlag(orderflags::kHouse, true);
+        const CHouseUnitsInsideHelper* inside = house->getUnitsInsideHelper(false);
+        const int holder = inside ? inside->GetFirstUnitPlayerId() : -1;
+        if (!order.ctrl && holder != -1 && holder != order.playerId && !inside->getUnits().empty()) {
+            target.setFlag(orderflags::kAttackPoint, false);
+            if (auto* squad = dynamic_cast<TLBaseSquad*>(inside->getUnits().front()->getSquad())) {
+                target.squad = squad;
+                target.setFlag(orderflags::kSquad, true);
+            }
+        }
+    }
     // The squads keep their formation only when they are exactly one formation and the order is appended.
     SquadFormation* first = selected.front()->getFormation();
     bool whole = first && first->getSquadCount() == int(selected.size());
@@ -216,7 +235,7 @@ void ManagedUnits::giveOrder(const Order& order, const std::vector<uint32_t>& sq
             for (TLBaseSquad* squad : selected)
                 for (int u = 0; u < squad->getUnitCount(); ++u)
                     if (TLBaseUnit* unit = squad->getUnit(u)) unit->clearCommands(false);
-        bool onBridge = (order.flags & orderflags::kHouse) != 0;
+        bool onBridge = target.hasFlag(orderflags::kHouse);
         for (TLBaseSquad* squad : selected) {
             if (SquadFormation* formation = squad->getFormation()) {
                 formation->removeSquad(squad);
