@@ -17,7 +17,7 @@ ScriptMgr::ScriptManager& manager()
 {
     static ScriptMgr::ScriptManager scripts;
     static const bool confined = [] {
-        missionlua::setInstructionBudget(kBudget);
+        ScriptMgr::ScriptManager::setInstructionBudget(kBudget);
         missionlua::confineState(scripts.getState());
         return true;
     }();

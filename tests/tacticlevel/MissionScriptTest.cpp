@@ -14,9 +14,9 @@ void bothFight(Battle& b) { b.units->sides = {{0, {5, true}}, {1, {5, true}}}; }
 
 /// A smaller instruction budget for the test's scripts; the game's comes back after.
 struct BudgetScope {
-    uint64_t saved = missionlua::instructionBudget();
-    explicit BudgetScope(uint64_t n) { missionlua::setInstructionBudget(n); }
-    ~BudgetScope() { missionlua::setInstructionBudget(saved); }
+    uint64_t saved = ScriptMgr::ScriptManager::instructionBudget();
+    explicit BudgetScope(uint64_t n) { ScriptMgr::ScriptManager::setInstructionBudget(n); }
+    ~BudgetScope() { ScriptMgr::ScriptManager::setInstructionBudget(saved); }
 };
 
 TEST(MissionScript, InitRunsOnceAndUpdateGetsTheTimeGatheredOnceMoreThanTwoSecondsHaveGathered)
@@ -134,9 +134,9 @@ TEST(MissionScript, AnErrorOrALoopThatNeverEndsStopsTheScriptWithItsFileAndLineW
         {"an error in Init", "error('no map')", "calls = calls + 1 return 0", ".lua:3: no map", false},
         {"an error in update", "", "calls = calls + 1 local t = nil return t.x", ".lua:4: attempt to index", true},
         {"a call of nothing in update", "", "calls = calls + 1 missing_function() return 0", ".lua:4: attempt to call", true},
-        {"a loop that never ends in update", "", "calls = calls + 1 while true do end", ".lua:4: the mission script ran past its budget", true},
+        {"a loop that never ends in update", "", "calls = calls + 1 while true do end", ".lua:4: the script ran past its budget", true},
         {"a loop its own pcall catches", "", "calls = calls + 1 while true do pcall(function() while true do end end) end",
-         ".lua:4: the mission script ran past its budget", true},
+         ".lua:4: the script ran past its budget", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

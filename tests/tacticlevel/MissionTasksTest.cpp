@@ -6,8 +6,10 @@
 
 #include "BattleTestSupport.h"
 #include "core/maths/RandomTable.h"
+#include "core/text/ArgStringTable.h"
 #include "core/text/StringTable.h"
 #include "gui/hypertext/HyperTextGuiElement.h"
+#include "gui/hypertext/HyperTextWidgets.h"
 #include "tacticlevel/level/VariableLookup.h"
 #include "tacticlevel/mission/MissionTaskList.h"
 #include "tacticlevel/mission/TLRandomTask.h"
@@ -89,6 +91,67 @@ TEST(MissionTasks, TheStatisticsCreditEveryCompletedTaskHeldToTheHighestLevel)
     // The Lua function opens the box and fills it.
     b.scripts->doString("show_stats()");
     EXPECT_EQ(b.shell.richBoxes.size(), 1u);
+}
+
+/// The words of the statistics window (trailing spaces dropped) with their colours, in order.
+std::vector<std::pair<std::wstring, uint32_t>> statisticsWords(const gui_elements::HyperTextGuiElement& text)
+{
+    std::vector<std::pair<std::wstring, uint32_t>> words;
+    for (const gui_elements::ht_elem::HTBaseWidget* widget : text.getWidgets())
+        if (const auto* run = dynamic_cast<const gui_elements::ht_elem::HTTextWidget*>(widget)) {
+            const size_t end = run->text.find_last_not_of(L' ');
+            if (end != std::wstring::npos) words.emplace_back(run->text.substr(0, end + 1), run->colour);
+        }
+    return words;
+}
+
+TEST(MissionTasks, TheStatisticsWindowShowsTheRankAndEveryTaskByItsResult)
+{
+    // The game's own argument strings (the window's lines and their widgets).
+    const ArgStringTable lines((std::string(TARNVALE_SOURCE_DIR) + "/data/Texts/argstrings.ast").c_str());
+    constexpr uint32_t kGreen = 0xFF00C000u, kRed = 0xFFFF0000u;
+    const struct {
+        const char* what;
+        const char* tasks;
+        std::wstring title, rank;
+        std::vector<std::pair<std::wstring, uint32_t>> expected;  // words that must be there, with their colour
+        bool secondary;
+        long failedTasks;
+    } cases[] = {
+        {"a primary task won lifts the rank", "add_mission_task('a', 'IDS_A', 0) set_mission_task_completed('a', 100)",
+         GetString("IDS_NEW_RANK"), GetString("IDS_LEVEL_2_U"), {{L"100exp", 0}}, false, 0},
+        {"an open task reads as failed, the rank stays",
+         "add_mission_task('a', 'IDS_A', 0) add_mission_task('b', 'IDS_B', 1) set_mission_task_failed('b')",
+         GetString("IDS_CUR_RANK"), GetString("IDS_LEVEL_1_U"), {{GetString("IDS_MISSION_TASK_FAILED"), kRed}}, true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Battle b;
+        b.player(0).setExperience(0);
+        b.scripts->doString(c.tasks);
+        gui_elements::HyperTextGuiElement text("stats_words");
+        b.level->fillMissionStats(&text);
+        const auto words = statisticsWords(text);
+        auto has = [&words](const std::wstring& word, uint32_t colour) {
+            return std::any_of(words.begin(), words.end(),
+                               [&](const auto& w) { return w.first == word && (colour == 0 || w.second == colour); });
+        };
+        EXPECT_FALSE(text.isHorizontalCentering());
+        // The title and the rank are single words here (the test's string table is the keys' own or the game's).
+        for (const std::wstring& line : {c.title, c.rank}) {
+            const std::wstring last = line.substr(line.find_last_of(L' ') == std::wstring::npos ? 0 : line.find_last_of(L' ') + 1);
+            EXPECT_TRUE(has(last, 0)) << std::string(last.begin(), last.end());
+        }
+        for (const auto& [word, colour] : c.expected) EXPECT_TRUE(has(word, colour)) << std::string(word.begin(), word.end());
+        EXPECT_TRUE(has(L"Primary", 0));
+        EXPECT_EQ(has(L"Secondary", 0), c.secondary);
+        // Every task not completed, open ones too, is listed in red as failed; a completed one shows its reward.
+        const std::wstring failed = GetString("IDS_MISSION_TASK_FAILED");
+        EXPECT_EQ(std::count_if(words.begin(), words.end(), [&](const auto& w) { return w.first == failed && w.second == kRed; }),
+                  c.failedTasks);
+        EXPECT_EQ(has(L"+", 0), c.failedTasks == 0);
+        EXPECT_EQ(std::count_if(words.begin(), words.end(), [&](const auto& w) { return w.second == kGreen; }) > 0, c.failedTasks == 0);
+    }
 }
 
 /** The random tasks of the game parameters: children named by number with their "Params". */

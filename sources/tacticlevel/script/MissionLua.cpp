@@ -1,43 +1,14 @@
-/** @file MissionLua.cpp The mission scripts' confined Lua state and their budgeted calls. */
+/** @file MissionLua.cpp The mission scripts' confined Lua state and their calls. */
 #include "tacticlevel/script/MissionLua.h"
 
 #include <lua.hpp>
 
 #include <string>
 
+#include "engine/script/ScriptManager.h"
+
 namespace missionlua {
 namespace {
-
-uint64_t s_budget = kDefaultBudget;
-constexpr int kStep = 1000;
-
-struct Running {
-    int64_t left = 0;
-    bool exhausted = false;
-};
-Running s_running;
-
-void countHook(lua_State* L, lua_Debug*)
-{
-    if (!s_running.exhausted) {
-        if (s_budget == 0) return;
-        s_running.left -= lua_gethookcount(L);
-        if (s_running.left > 0) return;
-        s_running.exhausted = true;
-    }
-    // From now on every instruction raises the error, so a protected call of the script's own
-    // cannot carry on: each function up the stack ends at its next instruction.
-    lua_sethook(L, countHook, LUA_MASKCOUNT, 1);
-    lua_Debug where{};
-    if (lua_getstack(L, 0, &where) && lua_getinfo(L, "Sl", &where) && where.currentline > 0)
-        lua_pushfstring(L, "%s:%d: ", where.short_src, where.currentline);
-    else
-        lua_pushliteral(L, "");
-    lua_pushfstring(L, "the mission script ran past its budget of %d instructions (a loop that never ends?)",
-                    int(s_budget > 0x7FFFFFFF ? 0x7FFFFFFF : s_budget));
-    lua_concat(L, 2);
-    lua_error(L);
-}
 
 void clearGlobal(lua_State* L, const char* name)
 {
@@ -77,9 +48,6 @@ end)";
 }  // namespace
 
 bool isCompiledChunk(const char* bytes, size_t size) { return size > 0 && bytes[0] == LUA_SIGNATURE[0]; }
-
-void setInstructionBudget(uint64_t instructions) { s_budget = instructions; }
-uint64_t instructionBudget() { return s_budget; }
 
 void confineState(lua_State* L)
 {
@@ -121,26 +89,9 @@ void confineState(lua_State* L)
     lua_setfield(L, LUA_REGISTRYINDEX, "tarnvale.textOnlyLoad");
 }
 
-BudgetScope::BudgetScope(lua_State* L)
-    : state(L), oldHook(reinterpret_cast<void*>(lua_gethook(L))), oldMask(lua_gethookmask(L)), oldCount(lua_gethookcount(L))
-{
-    s_running.left = int64_t(s_budget);
-    s_running.exhausted = false;
-    lua_sethook(L, countHook, LUA_MASKCOUNT, kStep);
-}
-
-BudgetScope::~BudgetScope()
-{
-    lua_sethook(state, reinterpret_cast<lua_Hook>(oldHook), oldMask, oldCount);
-    s_running.exhausted = false;
-}
-
-bool BudgetScope::exhausted() const { return s_running.exhausted; }
-
 int call(lua_State* L, int nargs, int nresults, std::string& error)
 {
-    const BudgetScope budget(L);
-    const int status = lua_pcall(L, nargs, nresults, 0);
+    const int status = ScriptMgr::ScriptManager::protectedCall(L, nargs, nresults);
     if (status != 0) {
         const char* text = lua_tostring(L, -1);
         error = text ? text : "(error object is not a string)";

@@ -1,8 +1,7 @@
-/** @file MissionLua.h What a mission script may reach of the game's Lua state, and its calls under an instruction budget. */
+/** @file MissionLua.h What a mission script may reach of the game's Lua state, and its calls. */
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 
 struct lua_State;
@@ -22,37 +21,12 @@ void confineState(lua_State* L);
 /// The bytes are a compiled Lua chunk (they begin with Lua's signature).
 bool isCompiledChunk(const char* bytes, size_t size);
 
-/// Instructions one call into a mission script may run (0: no limit).
-void setInstructionBudget(uint64_t instructions);
-uint64_t instructionBudget();
-/// The default: far beyond any mission's call, a loop that never ends stops within a fraction of a second.
-constexpr uint64_t kDefaultBudget = 20000000;
-
-/**
- * While it lives, every instruction the state runs counts against the budget; past it the
- * running script ends with an error naming its file and line, whatever protected calls it makes
- * itself. The hook in place before comes back at the end.
- */
-class BudgetScope {
-public:
-    explicit BudgetScope(lua_State* L);
-    ~BudgetScope();
-    BudgetScope(const BudgetScope&) = delete;
-    BudgetScope& operator=(const BudgetScope&) = delete;
-    /// The budget ran out during the scope.
-    bool exhausted() const;
-
-private:
-    lua_State* state;
-    void* oldHook;
-    int oldMask;
-    int oldCount;
-};
-
 /**
  * Calls the function below its `nargs` arguments on the stack as a protected call under the
- * budget; on an error the message (with the script's file and line) goes into `error` and
- * nothing is left on the stack. Returns the Lua status (0: ran, `nresults` results pushed).
+ * game's instruction budget (a loop that never ends stops with an error naming the script's file
+ * and line, whatever protected calls the script makes itself); on an error the message goes
+ * into `error` and nothing is left on the stack. Returns the Lua status (0: ran, `nresults`
+ * results pushed).
  */
 int call(lua_State* L, int nargs, int nresults, std::string& error);
 

@@ -64,7 +64,6 @@ void MissionScript::load()
         logMission("ERROR", "CTacticLevel::GameMove: " + path + " is a compiled chunk; mission scripts are run from their text only");
     } else if (scripts && scripts->getState()) {
         missionlua::confineState(scripts->getState());
-        const missionlua::BudgetScope budget(scripts->getState());
         ran = scripts->doFile(path.c_str()) == ScriptMgr::ScriptManager::Ok;
     }
     if (ran)
