@@ -54,6 +54,7 @@ std::wstring TimerPanelText(float t)
 
 void CTacticLevel::update(float dt)
 {
+    const Busy busy(*this);
     PROFILE_SCOPE("tl_update");
     if (endFlag) return;
     trace("start timer");
@@ -127,6 +128,7 @@ void CTacticLevel::update(float dt)
 
 void CTacticLevel::frameUpdate(float dt)
 {
+    const Busy busy(*this);
     LevelShell& shell = LevelShell::current();
     if (sendCooldown > 0) sendCooldown -= shell.frameTime();
     if (state == STATE_FINISHED) return;
@@ -171,6 +173,7 @@ void CTacticLevel::frameUpdate(float dt)
 
 void CTacticLevel::updateGUI(float)
 {
+    const Busy busy(*this);
     trace("panels");
     parts.hud->updateGUI();
     if (squadMarkers) {
