@@ -79,4 +79,6 @@ public:
     virtual float getModifier(int index) const { return 1.0f; }
     virtual int getExperienceLevel() const { return 0; }
     virtual bool hasWarAI() const { return false; }
+    /// True when the point lies in fog this player has not seen (no fog: false).
+    virtual bool isPointInOwnFog(const Vector3& point) const { return false; }
 };

@@ -72,6 +72,7 @@ struct Row {
     float rotateSpeed = 90.0f;
     float visibleRange = 400.0f;
     int rounds = 0;
+    int shells = 0;
     std::string smu;
     std::string weapon;
     std::string nation = "north";
@@ -88,7 +89,7 @@ inline std::string rowXml(const Row& r)
            i("SquadSize", r.squadSize) + f("GrenadeCombatRange", 30) + f("FireRange", r.fireRange) + f("FireRangeMid", 150) +
            f("FireRangeMin", r.fireRangeMin) + f("CloseCombatRange", 3) + f("RotateRadius", 0) + f("RotateSpeed", r.rotateSpeed) +
            f("Precision", 0.5f) + f("VisibleRange", r.visibleRange) + f("Health", r.health) + f("LifeTime", 0) + f("Width", 1) +
-           f("Length", 1) + f("Armor", r.armor) + i("RoundsCount", r.rounds) + i("ShellsCount", 0) + i("Experience", 0) +
+           f("Length", 1) + f("Armor", r.armor) + i("RoundsCount", r.rounds) + i("ShellsCount", r.shells) + i("Experience", 0) +
            "</object>";
 }
 

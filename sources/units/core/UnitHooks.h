@@ -1,13 +1,16 @@
 /** @file UnitHooks.h What the unit layer asks of the layers above it: path finding, formations, mission entities, unit types. */
 #pragma once
 
+#include "core/maths/Quaternion.h"
 #include "core/maths/Vector.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class AbstractCommand;
+class MovableNode;
 class TLBaseSquad;
 class TLBaseUnit;
 class TLTarget;
@@ -45,6 +48,24 @@ public:
     virtual void reset() = 0;
 
     bool changed = false;  ///< the formation must re-plan its slots
+};
+
+/**
+ * One visual effect (a particle system) a unit started: a muzzle flash, a flame, a burning body.
+ * The holder places it, may hang it under a scene node, and stops it; dropping the handle leaves
+ * an effect that has not been stopped to play out on its own.
+ */
+class UnitEffect {
+public:
+    virtual ~UnitEffect() = default;
+    virtual void setTransform(const Vector3& position, const Quaternion& rotation) = 0;
+    /// Follows the node from now on (null: stays where it is).
+    virtual void attachTo(MovableNode* node) = 0;
+    virtual void stop() = 0;
+    /// Switches the emission of new particles on or off (those alive play out).
+    virtual void setEmitting(bool on) {}
+    /// The two size values of the effect's first particle stream (track marks: width and length).
+    virtual void setFirstSizes(float first, float second) {}
 };
 
 /**
@@ -90,6 +111,32 @@ public:
     virtual UnitPathRequest* makePathRequest(TLBaseUnit& unit) { return nullptr; }
     /// A new formation for the manager's pool; null without formations.
     virtual SquadFormation* makeFormation() { return nullptr; }
+
+    /**
+     * A route for the unit's own path request from where it stands to the goal, searched with
+     * the arrival tolerance (cells) and budget (expanded nodes, 0: exact) given for this query
+     * only. The points run from the unit towards the goal; a point with y −666 lies on a bridge
+     * deck. False (and an empty route) without a path map or without a route.
+     */
+    virtual bool findUnitRoute(TLBaseUnit& unit, const Vector3& goal, int tolerance, int budget,
+                               std::vector<Vector3>& route)
+    {
+        route.clear();
+        return false;
+    }
+    /// The bridge whose end cell holds the point (an opaque handle), or null.
+    virtual const void* getBridgeEndAt(const Vector3& point) const { return nullptr; }
+    /// A new effect of that name (the level's effect container); null without effects.
+    virtual std::unique_ptr<UnitEffect> createEffect(const std::string& name) { return nullptr; }
+
+    // ---- field guns ----
+    // A field gun's path request (made by makePathRequest for units of type ArtilleryUnit) searches
+    // layer 1 with the blocking mask 0xFF7FFF and an arrival tolerance of 0 cells.
+    /// Marks a standing gun on the path map, or lifts the mark again.
+    virtual void addGunFootprint(const Vector3& point) {}
+    virtual void removeGunFootprint(const Vector3& point) {}
+    /// The interface stops showing the unit in its unit panel (a soldier leaving his squad to man a gun).
+    virtual void clearPanelUnit(TLBaseUnit* unit) {}
 };
 
 /**
@@ -124,6 +171,8 @@ struct UnitTypeHooks {
     std::function<AbstractCommand*(const Vector3& point, float tolerance)> makeTankMove;
     /// The soldier's gas-mask command (on or off).
     std::function<AbstractCommand*(bool on)> makeSoldierGasMask;
+    /// The soldier's play-animation command (animation type, looping, keep a running one going).
+    std::function<AbstractCommand*(int animationType, bool loop, bool keepIfPlaying)> makeSoldierAnimation;
 
     /// The process's one set of hooks.
     static UnitTypeHooks& instance();

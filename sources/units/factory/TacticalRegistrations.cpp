@@ -13,9 +13,11 @@ extern "C" {
 #include "engine/factory/EnumRegistry.h"
 #include "engine/script/ScriptFunction.h"
 #include "engine/script/ScriptManager.h"
+#include "units/artillery/ArtilleryRegistrations.h"
 #include "units/commands/UnitCommands.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/core/UnitHooks.h"
+#include "units/effects/EffectRegistrations.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/nations/CNationsManager.h"
 #include "units/squads/TLBaseSquad.h"
@@ -170,6 +172,8 @@ void RegisterTacticalObjects()
     registerCommand<AICDelayRotateTo>();
     registerCommand<AICScriptCommand>();
     registerCommand<AICUseGasMask>();
+    RegisterArtilleryObjects();
+    RegisterEffectObjects();
     for (size_t i = 0; i < kOrderConstants.size(); ++i) registerOnce<ScriptFuncBase>(kOrderCreators[i], kOrderConstants[i].name);
     for (size_t i = 0; i < kScriptCommands.size(); ++i) registerOnce<ScriptFuncBase>(kCommandCreators[i], kScriptCommands[i]);
 }
