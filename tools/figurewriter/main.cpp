@@ -6,6 +6,7 @@
 #include "render/files/ByteWriter.h"
 #include "render/files/ChunkFile.h"
 #include "render/model/SampleContent.h"
+#include "Infantry.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -19,7 +20,7 @@ namespace {
 int usage()
 {
     std::fprintf(stderr,
-                 "usage: writefigures content DATA     the soldier, his walk and idle, a patrol curve, the scout car\n"
+                 "usage: writefigures content DATA     the soldier, his walk and idle, a patrol curve, the scout car, the infantryman\n"
                  "       writefigures seeds CORPUS     seed files for the geometry loaders' fuzz targets\n");
     return 2;
 }
@@ -64,6 +65,20 @@ int content(const fs::path& data)
     ok &= save(vehicles / "scout_car.om", ModelFile::write(makeScoutCar()));
     ok &= save(vehicles / "scout_car.tga", plain(0x5C6B45));
     ok &= save(vehicles / "gunmetal.tga", plain(0x303234));
+
+    // The battle's infantryman: the figure at the units' scale, every motion, the dead body, and the
+    // unit descriptions of the "Units" rows with their physics twins.
+    const fs::path infantry = data / "Objects" / "Units" / "Infantry";
+    ok &= save(infantry / "infantryman.skin", SkinnedMeshFile::write(Infantry::figure()));
+    const std::vector<Infantry::Motion> motions = Infantry::motions();
+    for (const Infantry::Motion& m : motions) ok &= save(infantry / m.file, AnimationFile::write(m.data));
+    ok &= save(infantry / "infantryman_dead.bin", MeshFile::write(Infantry::deadBody()));
+    const std::string twin = Infantry::physicsTwin();
+    for (const char* row : {"rifleman_ussr", "rifleman_allies"}) {
+        const std::string text = Infantry::description(row, "infantryman.skin", "infantryman_dead.bin", motions);
+        ok &= save(data / "Units" / "Infantry" / (std::string(row) + ".xml"), std::vector<uint8_t>(text.begin(), text.end()));
+        ok &= save(data / "Units" / "Infantry" / (std::string(row) + ".phy"), std::vector<uint8_t>(twin.begin(), twin.end()));
+    }
     return ok ? 0 : 1;
 }
 

@@ -43,8 +43,8 @@ Quaternion turn(float degrees, const Vector3& axis)
     return q;
 }
 
-/// One frame from each bone's local turn (about its joint) and a lift of the whole body.
-AnimationFile::Frame pose(const Quaternion (&local)[kBoneCount], const Vector3& lift)
+/// One frame from each bone's local turn (about its joint) and a lift of the whole body; lengths × scale.
+AnimationFile::Frame pose(const Quaternion (&local)[kBoneCount], const Vector3& lift, float scale = 1.0f)
 {
     AnimationFile::Frame frame;
     Quaternion global[kBoneCount];
@@ -58,8 +58,8 @@ AnimationFile::Frame pose(const Quaternion (&local)[kBoneCount], const Vector3& 
             global[b] = global[d.parent] * local[b];
             position[b] = position[d.parent] + global[d.parent].rotate(d.rest - kBones[d.parent].rest);
         }
-        frame.keys.push_back({d.name, position[b], global[b]});
     }
+    for (int b = 0; b < kBoneCount; ++b) frame.keys.push_back({kBones[b].name, position[b] * scale, global[b]});
     return frame;
 }
 
@@ -88,7 +88,7 @@ const std::vector<std::string>& soldierBones()
     return names;
 }
 
-SkinnedMeshFile::Data makeSoldier()
+SkinnedMeshFile::Data makeSoldier(float scale)
 {
     SkinnedMeshFile::Data d;
     d.materials.resize(2);
@@ -97,8 +97,8 @@ SkinnedMeshFile::Data makeSoldier()
     d.materials[1].name = "gun";
     d.materials[1].texture = "soldier_gun.tga";
     for (int b = 0; b < kBoneCount; ++b) {
-        d.bones.push_back({kBones[b].name, animationKeyMatrix(kBones[b].rest, Quaternion::IDENTITY, 1.0f)});
-        d.addBox(kBones[b].centre, kBones[b].half, b, kBones[b].material);
+        d.bones.push_back({kBones[b].name, animationKeyMatrix(kBones[b].rest * scale, Quaternion::IDENTITY, 1.0f)});
+        d.addBox(kBones[b].centre * scale, kBones[b].half * scale, b, kBones[b].material);
     }
     // Into the scene's frame: z mirrored, so each triangle's corners swap to keep their facing.
     for (SkinnedMeshFile::Vertex& v : d.vertices) {
@@ -107,6 +107,18 @@ SkinnedMeshFile::Data makeSoldier()
     }
     for (size_t t = 0; t + 2 < d.indices.size(); t += 3) std::swap(d.indices[t + 1], d.indices[t + 2]);
     return d;
+}
+
+AnimationFile::Data makeSoldierMotion(int frames, const SoldierPose& shape, float scale)
+{
+    AnimationFile::Data a;
+    for (int f = 0; f < frames; ++f) {
+        Quaternion local[kBoneCount];
+        Vector3 lift(0, 0, 0);
+        shape(frames > 1 ? float(f) / float(frames - 1) : 0.0f, local, lift);
+        a.frames.push_back(pose(local, lift, scale));
+    }
+    return a;
 }
 
 AnimationFile::Data makeSoldierWalk(int frames)

@@ -5,6 +5,7 @@
 #include "render/model/ModelFile.h"
 #include "render/model/SkinnedMeshFile.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,13 @@ namespace SampleContent {
 
 /// The soldier's bones, in file order: the special bones units look for, and the gun.
 const std::vector<std::string>& soldierBones();
-/// Eight bones, two materials ("uniform", "gun"), one box per bone.
-SkinnedMeshFile::Data makeSoldier();
+/// Eight bones, two materials ("uniform", "gun"), one box per bone; lengths times `scale` (metres at 1).
+SkinnedMeshFile::Data makeSoldier(float scale = 1.0f);
+/// Sets each bone's turn about its joint (bones in soldierBones() order) and the lift of the whole
+/// body (metres) for the point t (0 to 1) of a motion; both start as no turn and no lift.
+using SoldierPose = std::function<void(float t, Quaternion* local, Vector3& lift)>;
+/// A motion of `frames` frames, t running from 0 at the first to 1 at the last; lengths times `scale`.
+AnimationFile::Data makeSoldierMotion(int frames, const SoldierPose& pose, float scale = 1.0f);
 /// A walk of `frames` frames: legs and arms swing, the body bobs.
 AnimationFile::Data makeSoldierWalk(int frames = 30);
 /// An idle of `frames` frames: the body breathes and the head looks about.

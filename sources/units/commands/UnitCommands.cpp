@@ -1,5 +1,6 @@
 /** @file UnitCommands.cpp Delays, turning, the pause before turning, script instructions and the gas-mask relay. */
 #include "units/commands/UnitCommands.h"
+#include "units/core/UnitNumbers.h"
 
 #include "core/config/CVar.h"
 #include "core/config/Lexer.h"
@@ -280,7 +281,7 @@ float readFloat(idLexer& lexer)
 int readInt(idLexer& lexer)
 {
     float v = 0.0f;
-    return readNumber(lexer, v, true) ? int(v) : 0;
+    return readNumber(lexer, v, true) ? saturatingInt(v) : 0;
 }
 
 std::string readName(idLexer& lexer)

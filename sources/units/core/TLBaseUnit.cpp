@@ -1,5 +1,6 @@
 /** @file TLBaseUnit.cpp The unit base: construction, flags, sub-units, rings, shot sound, size and the small operations. */
 #include "units/core/TLBaseUnit.h"
+#include "units/core/UnitNumbers.h"
 
 #include "app/media/MediaCenter.h"
 #include "app/media/SoundFxFiles.h"
@@ -444,13 +445,14 @@ void TLBaseUnit::buildFireRangeRings()
     m_rings->clear();
     constexpr float kDot = 8.0f;
     const float inner = getParam(ParamType::FireRangeMin);
-    const int innerCount = int(inner * 6.2831855f / (kDot + 3.0f));
+    // A ring is a dot every few units: past the outer ring's limit it would be a flood of dots.
+    const int innerCount = inner < 7000.0f ? saturatingInt(inner * 6.2831855f / (kDot + 3.0f)) : 0;
     if (innerCount > 0)
         m_rings->addRing("FireRangeMin", inner, innerCount, kDot, kDot, inner, innerCount, kDot, kDot,
                          "st_path_point_red.tga");
     const float outer = getParam(ParamType::FireRange);
     if (outer < 7000.0f) {
-        const int outerCount = int(outer * 6.2831855f / (kDot + 3.0f));
+        const int outerCount = saturatingInt(outer * 6.2831855f / (kDot + 3.0f));
         if (outerCount > 0)
             m_rings->addRing("FireRangeMax", outer, outerCount, kDot, kDot, outer, outerCount, kDot, kDot,
                              "st_path_point.tga");

@@ -1,5 +1,6 @@
 /** @file UnitDescription.cpp A unit read from its description, written to and read from maps and saves, and its debug text. */
 #include "units/core/UnitPoint.h"
+#include "units/core/UnitNumbers.h"
 #include "units/core/TLBaseUnit.h"
 
 #include "app/GameParams.h"
@@ -47,7 +48,7 @@ bool writeNumber(const AttrHolder& node, const char* name, float value)
         return true;
     }
     if (const Attr::IntPtr i = node.getIntAttribute(name, false)) {
-        i->setValue(int(value));
+        i->setValue(saturatingInt(value));
         return true;
     }
     return false;

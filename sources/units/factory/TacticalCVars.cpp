@@ -9,7 +9,7 @@ namespace {
 /// types: name, type, default text, group flags (1 user, 2 AI tuning, 32 development), description.
 /// Variables whose readers are not built yet are registered all the same, so the configuration
 /// files and the console know them from the start.
-const TacticalCVarSpec kTacticalCVars[] = {
+const TacticalCVarEntry kTacticalCVars[] = {
     // houses and bridges
     {"ai_tlHouseInKillProb", CVAR_FLOAT, "0.01", 2, "default probability to kill soldier in house by bullet"},
     {"d_BridgeDebugLocatorsShow", CVAR_BOOL, "false", 32, ""},
@@ -217,7 +217,7 @@ const int s_tacticalCVarsRegistered = RegisterTacticalCVars();
 
 }  // namespace
 
-const TacticalCVarSpec* TacticalCVarTable(int& count)
+const TacticalCVarEntry* TacticalCVarTable(int& count)
 {
     count = int(sizeof kTacticalCVars / sizeof kTacticalCVars[0]);
     return kTacticalCVars;
@@ -226,7 +226,7 @@ const TacticalCVarSpec* TacticalCVarTable(int& count)
 int RegisterTacticalCVars()
 {
     int count = 0;
-    const TacticalCVarSpec* table = TacticalCVarTable(count);
+    const TacticalCVarEntry* table = TacticalCVarTable(count);
     // Registering a name again returns the record already there, so this may run any number of times.
     for (int i = 0; i < count; ++i)
         CVar_Register(table[i].name, table[i].type, table[i].defaultText, table[i].groups, table[i].description);

@@ -1,5 +1,6 @@
 /** @file TacticalRegistrations.cpp Factory keys, order numbers, script commands and the installer of the unit layer. */
 #include "units/factory/TacticalRegistrations.h"
+#include "units/core/UnitNumbers.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -56,7 +57,7 @@ const Creator kOrderCreators[] = {installOrderConstant<0>, installOrderConstant<
 
 int luaStopSndfx(lua_State* L)
 {
-    const int handle = int(luaL_checknumber(L, 1));
+    const int handle = saturatingInt(luaL_checknumber(L, 1));
     if (handle != -1)
         if (MediaCenter* media = MediaCenter::getInstance()) media->finishSound(handle);
     return 0;
@@ -90,8 +91,8 @@ int luaAddArrowFuel(lua_State*)
     UnitRadiusSet* marks = unit->getFireRangeRings();
     if (!marks) return 0;
     marks->removeArrow("fuel_arrow");
-    if (GroundArrow* arrow = marks->addArrow("fuel_arrow", "arrow_fuel.tga", size ? int(size->value.f[0]) : 63,
-                                             size ? int(size->value.f[1]) : 41)) {
+    if (GroundArrow* arrow = marks->addArrow("fuel_arrow", "arrow_fuel.tga", size ? saturatingInt(size->value.f[0]) : 63,
+                                             size ? saturatingInt(size->value.f[1]) : 41)) {
         arrow->targetPoint = fuel;
         arrow->offset = delta ? delta->getFloat() : 87.0f;
     }
@@ -181,7 +182,7 @@ void RegisterTacticalObjects()
 std::vector<std::string> TacticalRegistrationReport()
 {
     int variables = 0;
-    const TacticalCVarSpec* table = TacticalCVarTable(variables);
+    const TacticalCVarEntry* table = TacticalCVarTable(variables);
     int present = 0;
     for (int i = 0; i < variables; ++i) present += CVar_Find(table[i].name) != nullptr;
     auto keys = [](const std::vector<FactoryKey>& list, auto isRegistered) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 /// One configuration variable of the tactical objects.
-struct TacticalCVarSpec {
+struct TacticalCVarEntry {
     const char* name;
     int type;  ///< CVarType
     const char* defaultText;
@@ -15,7 +15,7 @@ struct TacticalCVarSpec {
 };
 
 /// Every variable of the tactical objects (houses, bridges, commands, squads, units, the manager, the unit types).
-const TacticalCVarSpec* TacticalCVarTable(int& count);
+const TacticalCVarEntry* TacticalCVarTable(int& count);
 /// Registers them (again is harmless); the number of variables. Also run by a static initialiser.
 int RegisterTacticalCVars();
 

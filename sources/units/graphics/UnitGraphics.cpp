@@ -1,5 +1,6 @@
 /** @file UnitGraphics.cpp A unit's meshes, dead mesh, physics body, keyframe animations and animation markers. */
 #include "units/core/TLBaseUnit.h"
+#include "units/core/UnitNumbers.h"
 
 #include "core/attr/OIPAttribute.h"
 #include "engine/factory/EnumRegistry.h"
@@ -27,7 +28,7 @@ int enumValue(const char* table, const std::string& name) { return GetEnumTable(
 
 int intChild(const OIP::IAttribute* node, const char* name)
 {
-    return int(unitrow::numberOf(node ? node->findChild(name) : nullptr, 0.0f));
+    return saturatingInt(unitrow::numberOf(node ? node->findChild(name) : nullptr, 0.0f));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 /** @file TLUnitManager.cpp The unit manager's lists, queries, deletions, formations, step and saves. */
 #include "units/manager/TLUnitManager.h"
+#include "units/core/UnitNumbers.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -9,6 +10,7 @@ extern "C" {
 #include "core/diag/Profiler.h"
 #include "engine/factory/EnumTables.h"
 #include "engine/script/ScriptManager.h"
+#include "map/houses/HouseManager.h"
 #include "units/commands/AICommand.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/core/UnitEnv.h"
@@ -24,7 +26,7 @@ constexpr int kMaxGridCells = 1024;
 
 int luaKillAllUnits(lua_State* L)
 {
-    const int player = int(luaL_checknumber(L, 1));
+    const int player = saturatingInt(luaL_checknumber(L, 1));
     if (!lua_isboolean(L, 2) && !lua_isnoneornil(L, 2))
         return luaL_error(L, "tl_kill_all_units(): bad argument #2 (invert): a boolean expected");
     const bool invert = lua_toboolean(L, 2) != 0;
@@ -288,6 +290,9 @@ void TLUnitManager::purge(const std::unordered_set<const TLBaseUnit*>& units,
         for (const TLBaseUnit* unit : units) squad->forgetUnit(unit);
         for (const TLBaseSquad* gone : squads) squad->forgetSquad(gone);
     }
+    // Houses keep the units inside them (and their squads) by pointer.
+    if (CHouseManager* houses = CHouseManager::getInstance())
+        for (const TLBaseUnit* unit : units) houses->forgetUnit(static_cast<MapUnitFace*>(const_cast<TLBaseUnit*>(unit)));
     for (const auto& entry : m_goneListeners)
         for (const TLBaseUnit* unit : units) entry.second(const_cast<TLBaseUnit*>(unit));
 }

@@ -147,8 +147,10 @@ public:
     TLBaseUnit* createUnit(const std::string& name, int player);
     /// A squad of the template for the player, with its units unless asked not to; listed.
     TLBaseSquad* createSquad(const std::string& name, int player, bool withoutUnits);
+    /// A squad of the record's template ("NameId") without units, then loaded from the record; null when unknown.
     TLBaseSquad* createSquadFromRecord(const AttrHolder& record, int player);
-    /// The player's army from the strategic layer's army description.
+    /// The player's army from the strategic layer's army description ("Army": "CountSquads", "ArmySquads"
+    /// with "Squad0" ...); a squad that cannot be made is logged and left out, the others are made.
     void createFromIMForPlayer(int player, const AttrHolder& node);
 
     /**
@@ -160,8 +162,9 @@ public:
      */
     static bool onBodiesTouch(const Physics::PhysicObject* a, const Physics::PhysicObject* b);
 
-    /// Told of every unit about to be deleted, after the manager's own records let go of it (the map's
-    /// house and bridge records drop theirs here). Returns the listener's number for removal.
+    /// Told of every unit about to be deleted, after the manager's own records and the house manager
+    /// (`CHouseManager::forgetUnit`) let go of it: other records that hold units by pointer drop
+    /// theirs here. Returns the listener's number for removal.
     using UnitGoneListener = std::function<void(TLBaseUnit* unit)>;
     int addUnitGoneListener(UnitGoneListener listener);
     void removeUnitGoneListener(int number);

@@ -182,8 +182,9 @@ void TLUnitManager::createFromIMForPlayer(int player, const AttrHolder& node)
         const std::string type = Attr::getStringValue(squadNode.getStringAttribute("Type", false), "");
         TLBaseSquad* squad = squadNode ? createSquad(type, player, false) : nullptr;
         if (!squad) {
+            // One unknown or unmakeable squad must not cost the player the rest of the army.
             logError("TLUnitManager::createFromIMForPlayer: Error creating squad " + type);
-            return;
+            continue;
         }
         squad->updatePanelIcon(player);
         squad->loadFromAttribute(squadNode);

@@ -1,5 +1,6 @@
 /** @file SquadPanel.cpp The small panel over every squad: type icon, level mark, health and reload bars, tooltip. */
 #include "units/squads/TLBaseSquad.h"
+#include "units/core/UnitNumbers.h"
 
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
@@ -122,7 +123,7 @@ void TLBaseSquad::updatePanelIcon(int playerId)
         level->setMaterialName("tl_middle_exp" + std::to_string((player->getExperienceLevel() + 1) / 2));
         level->show();
     }
-    const int experience = int(getParam(ParamType::Experience));
+    const int experience = saturatingInt(getParam(ParamType::Experience));
     if (experience > 0) {
         level->setMaterialName("tl_middle_exp" + std::to_string(experience));
         level->show();

@@ -1,5 +1,6 @@
 /** @file TLBaseSquad.cpp The squad base: units and leader, flags, the step, the enemy search, ammunition and saves. */
 #include "units/squads/TLBaseSquad.h"
+#include "units/core/UnitNumbers.h"
 
 #include "app/media/MediaCenter.h"
 #include "app/media/SoundFxFiles.h"
@@ -93,7 +94,7 @@ std::string TLBaseSquad::getTypeName() const { return unitrow::getStringOr(m_tem
 
 float TLBaseSquad::getParam(int type) const { return unitrow::getParamOr(m_template, type, 0.0f); }
 
-bool TLBaseSquad::isFull() const { return m_units.getCount() >= int(getParam(ParamType::SquadSize)); }
+bool TLBaseSquad::isFull() const { return m_units.getCount() >= saturatingInt(getParam(ParamType::SquadSize)); }
 
 TLBaseUnit* TLBaseSquad::findUnits(const FILTER_UNITS_SQUADS& filter, PtrArray* out) const
 {
@@ -344,8 +345,8 @@ void TLBaseSquad::getMapCell(int& x, int& z) const
         const TLBaseUnit* unit = m_units.get<TLBaseUnit>(i);
         if (unit->hasFlag(UF_DEAD)) continue;
         const Vector3 p = unit->getPosition();
-        x = int(p.x / tile);
-        z = int(-p.z / tile);
+        x = saturatingInt(p.x / tile);
+        z = saturatingInt(-p.z / tile);
         return;
     }
 }
@@ -386,20 +387,20 @@ void TLBaseSquad::initFromTemplate(const OIP::IAttribute* row)
         OCC::LogStream::endl(log);
     }
     if (unitrow::isIntegerParam(row, ParamType::RoundsCount)) {
-        m_rounds = int(unitrow::getParamOr(row, ParamType::RoundsCount, 0.0f));
-        m_shells = int(unitrow::getParamOr(row, ParamType::ShellsCount, 0.0f));
+        m_rounds = saturatingInt(unitrow::getParamOr(row, ParamType::RoundsCount, 0.0f));
+        m_shells = saturatingInt(unitrow::getParamOr(row, ParamType::ShellsCount, 0.0f));
     }
     m_hasRounds = m_rounds != 0;
     m_hasShells = m_shells != 0;
     m_viewRadius = unitrow::numberOf(row ? row->findChild("Visible") : nullptr, 0.0f) * 12.5f;
-    const int size = int(getParam(ParamType::SquadSize));
+    const int size = saturatingInt(getParam(ParamType::SquadSize));
     if (size > 0) m_units.reserve(size);
 }
 
 int TLBaseSquad::refill(int requested)
 {
     if (isFull()) return 0;
-    const int size = int(getParam(ParamType::SquadSize));
+    const int size = saturatingInt(getParam(ParamType::SquadSize));
     int n = unitcvars::d_SquadSizeForced->getInt();
     if (n <= 0) n = std::min(size - m_units.getCount(), requested ? requested : size);
     TLUnitManager* manager = TLUnitManager::getInstance();
@@ -411,8 +412,8 @@ int TLBaseSquad::refill(int requested)
 
 void TLBaseSquad::onReloadDone()
 {
-    m_rounds = int(getParam(ParamType::RoundsCount));
-    m_shells = int(getParam(ParamType::ShellsCount));
+    m_rounds = saturatingInt(getParam(ParamType::RoundsCount));
+    m_shells = saturatingInt(getParam(ParamType::ShellsCount));
     m_reloadTimer = 0;
     resetPanelTooltip();
 }

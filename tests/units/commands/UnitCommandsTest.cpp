@@ -272,7 +272,8 @@ TEST_F(UnitCommands, CallFunctionStepsRepeatUntilTrueOrRunOnceAndOwnTheirObject)
     EXPECT_EQ(runQueue(*u->getMainQueue()), 3);
     EXPECT_EQ(counter.calls, 3);
 
-    static int destroyed = 0;
+    static int destroyed;
+    destroyed = 0;  // the test may run more than once in a process
     struct Owned {
         ~Owned() { ++destroyed; }
         void set(bool on) { value = on; }

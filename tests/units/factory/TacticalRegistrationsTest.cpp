@@ -38,7 +38,7 @@ struct DrivingHost : TestUnitHost {
 TEST_F(TacticalRegistrations, EveryVariableIsRegisteredWithItsTypeDefaultAndGroups)
 {
     int count = 0;
-    const TacticalCVarSpec* table = TacticalCVarTable(count);
+    const TacticalCVarEntry* table = TacticalCVarTable(count);
     EXPECT_EQ(count, 187);
     EXPECT_EQ(RegisterTacticalCVars(), 187) << "registering again changes nothing";
     for (int i = 0; i < count; ++i) {
@@ -76,8 +76,11 @@ TEST_F(TacticalRegistrations, FactoryKeysAreCaseSensitiveAndTheBareClassesAreThe
     // The keys of the unit types: their classes, howitzer crews with the artillery squad.
     EXPECT_EQ(TacticalUnitKeys().size(), 18u);
     EXPECT_EQ(TacticalSquadKeys().size(), 10u);
-    for (const FactoryKey& k : TacticalSquadKeys())
-        if (std::string(k.key) == "howitzer") EXPECT_STREQ(k.className, "TLArtillerySquad");
+    for (const FactoryKey& k : TacticalSquadKeys()) {
+        if (std::string(k.key) == "howitzer") {
+            EXPECT_STREQ(k.className, "TLArtillerySquad");
+        }
+    }
     const std::vector<std::string> report = TacticalRegistrationReport();
     ASSERT_EQ(report.size(), 4u);
     EXPECT_NE(report[1].find("Dummy"), std::string::npos);

@@ -1,6 +1,8 @@
 /** @file SkinnedUnitTest.cpp Skinned figures of a unit, its dead mesh, keyframe animations and animation markers. */
 #include "units/graphics/TLSkinnedUnit.h"
 
+#include <climits>
+
 #include "core/attr/OIPLoader.h"
 #include "render/files/ByteWriter.h"
 #include "render/model/Animation.h"
@@ -129,6 +131,8 @@ TEST_F(SkinnedUnits, MarkersAreFoundByKeyAndType)
         "<string name=\"MarkerType\" value=\"gas_mask\" /><integer name=\"FrameNum\" value=\"3\" /></object>"
         "<object name=\"2\"><string name=\"State\" value=\"LYING\" /><string name=\"Animation\" value=\"shoot\" />"
         "<integer name=\"Variant\" value=\"1\" /><string name=\"MarkerType\" value=\"shoot\" /><integer name=\"FrameNum\" value=\"9\" /></object>"
+        "<object name=\"3\"><string name=\"State\" value=\"STAND\" /><string name=\"Animation\" value=\"walk\" />"
+        "<string name=\"MarkerType\" value=\"shoot\" /><float name=\"FrameNum\" value=\"1e12\" /></object>"
         "</object></object></root>");
     auto* u = new TLBaseUnit();
     manager->addUnit(u);
@@ -138,4 +142,6 @@ TEST_F(SkinnedUnits, MarkersAreFoundByKeyAndType)
     EXPECT_EQ(u->findMarkerFrame(stand, AnimMarkerType::gas_mask), 3);
     EXPECT_EQ(u->findMarkerFrame({UnitState::LYING, AnimationType::shoot, 1}, AnimMarkerType::shoot), 9);
     EXPECT_EQ(u->findMarkerFrame({UnitState::LYING, AnimationType::shoot, 0}, AnimMarkerType::shoot), -1);
+    EXPECT_EQ(u->findMarkerFrame({UnitState::STAND, AnimationType::walk, 0}, AnimMarkerType::shoot), INT_MAX)
+        << "a frame past the whole numbers is the last of them";
 }

@@ -1,7 +1,11 @@
 /** @file TLUnitManagerTest.cpp The unit manager: queries and the grid beneath them, deletions, overlaps, places, the step. */
 #include "units/manager/TLUnitManager.h"
 
+#include "core/attr/AttrXml.h"
 #include "core/config/CVar.h"
+#include "map/houses/House.h"
+#include "map/houses/HouseLocators.h"
+#include "map/houses/HouseManager.h"
 #include "engine/script/ScriptManager.h"
 #include "support/LogCapture.h"
 #include "units/UnitTestSupport.h"
@@ -450,4 +454,33 @@ TEST_F(UnitManager, MapObjectsSeeUnitsThroughTheirFaces)
     manager->removeUnitGoneListener(listener);
     manager->removeUnit(moving, true);
     EXPECT_EQ(gone.size(), 2u);
+}
+
+TEST_F(UnitManager, UnitsDeletedInsideAHouseLeaveIt)
+{
+    // A shed with a door, a window and no model: its locators give room inside.
+    const std::string shed =
+        "<All><Object><Name value=\"HPort_Entry\" /><LocatorType value=\"entry\" /><Translate x=\"0\" y=\"0\" z=\"4\" />"
+        "</Object><Object><Name value=\"HPort_Fire0\" /><LocatorType value=\"fire\" /><Translate x=\"0\" y=\"1\" z=\"2\" />"
+        "</Object></All>";
+    plat::writeFile(folder + "/shed.xml", shed.data(), shed.size());
+    vfs.rescanArchive(folder);
+    CHouseManager houses;
+    const AttrHolder table = Attr::parseXmlText(
+        "<root><object name=\"BasicHouses\"><object name=\"shed\"><string name=\"Type\" value=\"habitation\" />"
+        "<string name=\"ObjFile\" value=\"shed.obj\" /></object></object></root>");
+    houses.fillBasicHouses(&table);
+    CHouse* house = houses.createHouse("shed");
+    ASSERT_NE(house, nullptr);
+    house->applyPlacement();  // the locators in the world
+    TLBaseSquad* s = line("rifle", 0, {0, 0, 0}, 3);
+    TLBaseUnit* alone = unit(UnitType::soldier, {50, 0, 0}, 0);
+    for (TLBaseUnit* u : {s->getUnit(0), s->getUnit(1), alone}) ASSERT_TRUE(house->addUnitInside(u));
+    const CHouseUnitsInsideHelper* inside = house->getUnitsInsideHelper(false);
+    ASSERT_NE(inside, nullptr);
+    manager->removeUnit(alone, true);
+    EXPECT_EQ(inside->getUnits().size(), 2u);
+    manager->deleteSquad(s);
+    EXPECT_TRUE(inside->getUnits().empty()) << "no house keeps a deleted unit";
+    EXPECT_TRUE(inside->getSquads().empty());
 }

@@ -100,7 +100,7 @@ TEST_F(UnitTemplates, SquadsComeWithTheirUnitsOrNotAtAll)
     EXPECT_EQ(manager->getSquadCount(), 2);
 }
 
-TEST_F(UnitTemplates, AnArmyIsMadeUntilItsFirstUnknownSquad)
+TEST_F(UnitTemplates, AnArmyLeavesOutItsUnknownSquadsAndMakesTheRest)
 {
     AttrHolder node = AttrHolder::createObject("Player");
     AttrHolder army = node.getObjectAttribute("Army", true);
@@ -110,19 +110,21 @@ TEST_F(UnitTemplates, AnArmyIsMadeUntilItsFirstUnknownSquad)
     for (int i = 0; i < 3; ++i) {
         AttrHolder squad = list.getObjectAttribute("Squad" + std::to_string(i), true);
         squad.getStringAttribute("Type", true)->setValue(types[i]);
-        squad.getObjectAttribute("Unit0", true).getFloatAttribute("Health", true)->setValue(30.0);
+        squad.getObjectAttribute("Unit0", true).getFloatAttribute("Health", true)->setValue(30.0 + 10.0 * i);
     }
     LogCapture log;
     manager->createFromIMForPlayer(1, node);
-    ASSERT_EQ(manager->getSquadCount(), 1);
-    TLBaseSquad* made = manager->getSquad(0);
-    EXPECT_EQ(made->getPlayerId(), 1);
-    EXPECT_FLOAT_EQ(made->getUnit(0)->getHealth(), 30.0f);
-    EXPECT_TRUE(made->getUnit(1)->isDead()) << "units the army does not list are dead";
+    ASSERT_EQ(manager->getSquadCount(), 2) << "the squads before and after the unknown one";
+    for (int i : {0, 1}) {
+        TLBaseSquad* made = manager->getSquad(i);
+        EXPECT_EQ(made->getPlayerId(), 1);
+        EXPECT_FLOAT_EQ(made->getUnit(0)->getHealth(), i == 0 ? 30.0f : 50.0f);
+        EXPECT_TRUE(made->getUnit(1)->isDead()) << "units the army does not list are dead";
+    }
     EXPECT_TRUE(log.contains("TLUnitManager::createFromIMForPlayer: Error creating squad ghosts", "ERROR"));
-    // A count beyond the squads written stops at what is there.
+    // A count beyond the squads written stops at what is there; a missing squad node is an unknown squad.
     army.getIntAttribute("CountSquads", false)->setValue(1000000);
-    list.removeAttribute("Squad1");
+    list.removeAttribute("Squad2");
     manager->createFromIMForPlayer(0, node);
-    EXPECT_EQ(manager->getSquadCount(), 2);
+    EXPECT_EQ(manager->getSquadCount(), 3);
 }
