@@ -84,8 +84,11 @@ public:
     std::map<std::string, int> marks;
 };
 
-/// A curve of keys turning about the vertical by `degreesPerKey` each key (0: a pose held), flagged visible.
-inline CurvePtr makeCurve(int keys, float degreesPerKey)
+/**
+ * A curve of keys turning about the vertical by `degreesPerKey` each key (0: a pose held), flagged
+ * visible, written into the folder (mounted in the file system) and loaded from there by name.
+ */
+inline CurvePtr makeCurve(const std::string& folder, int keys, float degreesPerKey)
 {
     std::vector<CurveFile::Key> records;
     records.resize(size_t(keys));
@@ -94,8 +97,11 @@ inline CurvePtr makeCurve(int keys, float degreesPerKey)
         records[size_t(i)].flag = 1.0f;
     }
     const std::vector<uint8_t> bytes = CurveFile::write(records);
-    CurvePtr curve(new CCurve("test_curve", 1.0f));
-    curve->read(bytes.data(), bytes.size());
+    const std::string name = "track_" + std::to_string(keys) + "_" + std::to_string(int(degreesPerKey * 10.0f)) + ".crv";
+    plat::writeFile(folder + "/" + name, bytes.data(), bytes.size());
+    if (VFS::VFSManager* files = VFS::VFSManager::getInstance()) files->rescanArchive(folder);
+    CurvePtr curve(new CCurve(name, 1.0f));
+    curve->load();
     return curve;
 }
 
@@ -114,7 +120,7 @@ inline const std::vector<int>& gunAnimations()
  * Gives a model every gun animation: three-key poses, and the turns (rotate_plus 15° to the right,
  * rotate_minus 15° to the left over four keys). Returns false for a unit without a keyframe model.
  */
-inline bool giveTracks(TLBaseUnit& unit, bool withTurns = true)
+inline bool giveTracks(const std::string& folder, TLBaseUnit& unit, bool withTurns = true)
 {
     auto* model = dynamic_cast<Scene::MovableEncodedRO*>(unit.getRenderObject());
     if (!model) return false;
@@ -124,7 +130,7 @@ inline bool giveTracks(TLBaseUnit& unit, bool withTurns = true)
             if (withTurns && kind == AnimationType::rotate_plus) turn = 5.0f;
             if (withTurns && kind == AnimationType::rotate_minus) turn = -5.0f;
             if (!withTurns && (kind == AnimationType::rotate_plus || kind == AnimationType::rotate_minus)) continue;
-            model->setTrack(state, kind, makeCurve(turn != 0.0f ? 4 : 3, turn));
+            model->setTrack(state, kind, makeCurve(folder, turn != 0.0f ? 4 : 3, turn));
         }
     return true;
 }
@@ -248,6 +254,9 @@ protected:
         }
         RegisterTacticalObjects();
         Battle::SetUp();
+        // Keyframe tracks advance by the game step the application hands them.
+        m_trackStep = Scene::MovableEncodedRO::stepTime();
+        Scene::MovableEncodedRO::stepTime() = 1.0f / 30.0f;
         TacticUnitHost::install(&routes);
         UnitTypeHooks::instance().makeSoldierAnimation = [this](int type, bool, bool) -> AbstractCommand* {
             soldierAnimations.push_back(type);
@@ -257,6 +266,7 @@ protected:
     void TearDown() override
     {
         UnitTypeHooks::instance().makeSoldierAnimation = nullptr;
+        Scene::MovableEncodedRO::stepTime() = m_trackStep;
         manager.reset();
         physics.reset();
         Battle::TearDown();
@@ -271,8 +281,8 @@ protected:
         if (!g) return nullptr;
         g->setPosition(at);
         if (tracks) {
-            giveTracks(*g);
-            for (TLBaseUnit* part : g->getSubUnits()) giveTracks(*part);
+            giveTracks(folder, *g);
+            for (TLBaseUnit* part : g->getSubUnits()) giveTracks(folder, *part);
         }
         return g;
     }
@@ -315,6 +325,7 @@ protected:
     std::vector<int> soldierAnimations;
     GamePhysicsTest::FakeScene physicsScene;
     std::unique_ptr<Physics::PhysicManager> physics;
+    float m_trackStep = 0.0f;
 };
 
 }  // namespace arttest
