@@ -161,8 +161,8 @@ inline std::vector<int> queuedAnimations(const AbstractCmdQueue& queue)
 
 /**
  * A battle of guns: rows "fieldgun" (artillery), "howitzer", "mortar", "hmg" (machine gun) with a
- * crew of three at places Place1..Place3 of the crew row "crewman", a recording mount and a shell
- * port; "rifle" soldiers (the test soldiers of "crewman"); the route host; soldier animations
+ * crew of three at places Place1..Place3 of the crew row "crewman", a recording mount, a shell port
+ * and a loose ammunition port ("battery": four field guns); "rifle" soldiers (the test soldiers of "crewman"); the route host; soldier animations
  * counted through the units' hook.
  */
 class GunBattle : public Battle {
@@ -191,6 +191,8 @@ protected:
         gunRow("howitzer", "howitzer");
         gunRow("mortar", "mortar");
         gunRow("hmg", "machinegun");
+        gunRow("battery", "artillery");
+        all.back().squadSize = 4;
         Row crew;
         crew.name = "crewman";
         crew.tableType = "test_crew";
@@ -231,6 +233,8 @@ protected:
                "<object name=\"SubUnits\">" + members +
                "<object name=\"Mount\"><string name=\"UnitType\" value=\"test_mount\" /><string name=\"NameID\" "
                "value=\"mountrow\" /><string name=\"Mesh\" value=\"box.bin\" /></object>"
+               "<object name=\"ZPort_DPort_Ammo1\"><string name=\"UnitType\" value=\"Dummy\" /><string name=\"Mesh\" "
+               "value=\"box.bin\" /></object>"
                "<object name=\"ZPort_DPort_Shell\"><string name=\"UnitType\" value=\"Dummy\" /><string name=\"Mesh\" "
                "value=\"box.bin\" /></object>"
                "</object></object></root>";
@@ -285,6 +289,14 @@ protected:
             for (TLBaseUnit* part : g->getSubUnits()) giveTracks(folder, *part);
         }
         return g;
+    }
+    /// Writes the row's gun description again (after a change of the description switches) and forgets the old one.
+    void rewriteGun(const std::string& row)
+    {
+        const std::string text = gunXml(row);
+        plat::writeFile(folder + "/" + row + ".xml", text.data(), text.size());
+        if (VFS::VFSManager* files = VFS::VFSManager::getInstance()) files->rescanArchive(folder);
+        manager->clearUnitTemplates();
     }
     /// The gun's recording mount.
     static RecordingMount* mountOf(const TLBaseUnit& g)
