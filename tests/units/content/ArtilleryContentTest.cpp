@@ -45,6 +45,8 @@ struct GunDataBattle {
         host.scene = scene;
         TacticHost::install(&host);
         timers = std::make_unique<GameTimerManager>();
+        // Other tests looked for the start-up bodies without the data mounted: look again.
+        Physics::PhysicManager::forgetFailedFiles();
         physics = std::make_unique<Physics::PhysicManager>(&physicsScene, nullptr);
         manager = std::make_unique<TLUnitManager>();
         trackStep = Scene::MovableEncodedRO::stepTime();
