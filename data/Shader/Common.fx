@@ -21,10 +21,12 @@ void vsQuad() { gl_Position = vec4(inPos.xy, 0.5, 1.0); vUV = inUV; }
 
 fragment {
 void psScene() { tv_FragColor = texture(gScene, vUV); }
+// The fade value is how much of the picture shows: 0 all fade colour, 1 the picture itself (the levels fade in
+// by raising it from 0 and out by lowering it to 0).
 void psFadeOut()
 {
     vec4 c = texture(gScene, vUV);
-    tv_FragColor = vec4(mix(c.rgb, gFadeOutColor.rgb, clamp(gFadeOutValue, 0.0, 1.0)), 1.0);
+    tv_FragColor = vec4(mix(gFadeOutColor.rgb, c.rgb, clamp(gFadeOutValue, 0.0, 1.0)), 1.0);
 }
 void psAddGlow() { tv_FragColor = vec4(texture(gScene, vUV).rgb + texture(gGlow, vUV).rgb * gBloomSaturation, 1.0); }
 void psAddGlow2()

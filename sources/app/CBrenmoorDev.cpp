@@ -45,11 +45,9 @@ class CBrenmoorDevHost : public devkeys::DevShellHost, public devtests::AutoTest
 public:
     explicit CBrenmoorDevHost(CBrenmoor& application) : app(application) {}
 
-    void guiKeyInput(input_events::KeyEvent& event) override
+    /// A key of the dev keys' input as the interface's input record (its character 0 where it has none).
+    static gui_elements::InputRecord inputRecord(const input_events::KeyEvent& event)
     {
-        gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
-        const CMyD3DApplication* window = Engine::getApplication();
-        if (!overlays || !window) return;
         gui_elements::InputRecord record;
         record.id = event.id;
         record.x = event.position.x;
@@ -58,11 +56,33 @@ public:
         record.keyCode = event.keyCode;
         record.character = event.character == input_events::kNoCharacter ? 0 : event.character;
         record.time = int32_t(event.time);
+        return record;
+    }
+
+    void guiKeyInput(input_events::KeyEvent& event) override
+    {
+        gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
+        const CMyD3DApplication* window = Engine::getApplication();
+        if (!overlays || !window) return;
+        const gui_elements::InputRecord record = inputRecord(event);
         if (gui_elements::dispatchInput(overlays->getDispatcher(), record, window->clientWidth, window->clientHeight))
             event.consumed = true;
     }
     int gameMode() override { return app.GetGameMode(); }
     int levelType() override { return app.GetLevelType(); }
+    /// The current scene's camera answers every key the interface and the console left (its position in pixels).
+    void cameraKey(input_events::KeyEvent& event) override
+    {
+        CSceneManager* scene = app.GetCurrentSceneManager();
+        CGameCamera* camera = scene ? scene->getCamera() : nullptr;
+        if (!camera) return;
+        gui_elements::InputRecord record = inputRecord(event);
+        record.character = 0;
+        KeyEvent key = gui_elements::makeKeyEvent(record, 0, 0);
+        key.consumed = event.consumed;
+        camera->onKeyEvent(key);
+        if (key.consumed) event.consumed = true;
+    }
 
     int flags() override { return app.flags; }
     void setFlag(int mask, bool on) override { app.setFlag(mask, on); }

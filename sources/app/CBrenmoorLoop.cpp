@@ -104,6 +104,7 @@ void dispatchMouseEvent(input_events::MouseEvent& event)
     if (CSceneManager* scene = app->GetCurrentSceneManager())
         if (CGameCamera* camera = scene->getCamera()) {
             gui_elements::MouseEvent cameraEvent = gui_elements::makeMouseEvent(record, 0, 0);
+            cameraEvent.consumed = event.consumed;
             camera->onMouseEvent(cameraEvent);
         }
     if (!app->IsMainMenuVisible() && app->IsModalOverlayActive() && width > 0 && height > 0) {
@@ -125,8 +126,13 @@ void updateLevelFrame(float step)
     if (app && app->IsMainMenuVisible())
         if (const auto& hook = CurrentFrontEndHooks().updateMainMenu) hook(step);
 }
-/// Will answer whether the deployment-area arrange mode runs (game steps then run even while paused).
-bool isArrangeModeOn() { return false; }
+/// Whether the tactical level's deployment-area arrange mode runs (game steps then run even while paused).
+bool isArrangeModeOn()
+{
+    const CBrenmoor* app = CBrenmoor::getInstance();
+    const GameLevel* level = app ? app->GetTacticLevel() : nullptr;
+    return level && level->isArrangeMode();
+}
 /// Updates the tactical level by one step; a finished battle ends the steps and goes back to the main menu.
 bool updateTacticLevel(float step)
 {

@@ -8,6 +8,7 @@ extern "C" {
 #include "app/AppCVars.h"
 #include "app/AppLuaGlobals.h"
 #include "app/CBrenmoorDev.h"
+#include "app/dev/Console.h"
 #include "app/Engine.h"
 #include "app/FrontEndHooks.h"
 #include "app/GameManagerHooks.h"
@@ -207,8 +208,25 @@ void startEditor(const std::string&) {}
 /// Creates the developer console (with file loading when showConsole is set) and deletes it.
 void createConsole(bool loadFiles) { DevTools_CreateConsole(loadFiles); }
 void deleteConsole() { DevTools_DestroyConsole(); }
-/// Will register the Lua global FinishTacticLevel.
-void registerFinishTacticLevel() {}
+/// FinishTacticLevel(): a developer command that ends the running battle (state 4), which returns to the main menu.
+int luaFinishTacticLevel(lua_State*)
+{
+    CBrenmoor* app = CBrenmoor::getInstance();
+    GameLevel* level = app ? app->GetTacticLevel() : nullptr;
+    if (app && level && app->GetLevelType() == LEVEL_TACTIC) {
+        level->setFinished();
+        ConsolePrintW(L"Have setted Game Over on Tactical Level.");
+    } else {
+        ConsolePrintW(L"You can use this command only on Tactic Level.");
+    }
+    return 0;
+}
+/// Registers the Lua global FinishTacticLevel.
+void registerFinishTacticLevel()
+{
+    if (ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance())
+        scripts->registerFunction("FinishTacticLevel", luaFinishTacticLevel);
+}
 /// Limits the length of proportional vertical scroll-bar thumbs from now on.
 void setDefaultScrollThumb(float length) { gui_elements::ScrollBarGuiElement::maxProportionalBitLength = length; }
 /// Empties the landscape of the last level (its blocks, water and sky), before the level's scene goes.
@@ -216,8 +234,12 @@ void clearLandscape()
 {
     if (CLandscape* landscape = CLandscape::getInstance()) landscape->clear();
 }
-/// Will end every level (DoneLevels) and delete the strategic scene manager.
-void doneLevels() {}
+/// Ends every level (DoneLevels), so a battle's landscape and scene go before the renderer does; the
+/// strategic scene manager goes in the step after.
+void doneLevels()
+{
+    if (CBrenmoor* app = CBrenmoor::getInstance()) app->DoneLevels();
+}
 /// The front end closes every message box and destroys the hyper-text boxes.
 void destroyMessageBox() { callFrontEnd(CurrentFrontEndHooks().destroyMessageBox); }
 
@@ -289,6 +311,7 @@ bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
     directInput = std::make_unique<CDirectInput8>();
     CDirectInput8::Hooks inputHooks;
     inputHooks.levelType = [this] { return GetLevelType(); };
+    inputHooks.localPlayerId = [this] { return GetMyPlayerId(); };
     inputHooks.modalOverlayActive = [this] { return IsModalOverlayActive(); };
     directInput->setHooks(std::move(inputHooks));
     directInput->createDirectInput(arguments.instance);

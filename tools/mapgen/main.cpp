@@ -1,4 +1,4 @@
-/** @file main.cpp Writes the first battle map's landscape and the land data it needs (see README.md). */
+/** @file main.cpp Writes the first map's landscape, the battle map the missions play and the land data they need (see README.md). */
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -7,21 +7,26 @@
 #include <string>
 #include <vector>
 
+#include "BattleMap.h"
+#include "Structures.h"
+#include "core/config/CVar.h"
+#include "core/config/CoreCVars.h"
 #include "core/memory/MemoryBuffer.h"
 #include "platform/Files.h"
 #include "platform/gfx/DdsFile.h"
 #include "platform/gfx/Image.h"
 #include "render/model/MeshFile.h"
+#include "tacticlevel/level/GameSave.h"
 #include "world/Landscape.h"
 #include "world/LandscapeFile.h"
 #include "world/SkyDome.h"
-
-#include "Structures.h"
 
 namespace {
 
 constexpr const char* kMapName = "Meadow";
 constexpr int kPlaySide = 100;         ///< vertices; the grid becomes 257 with its margin
+constexpr const char* kBattleMapName = "Ashford";
+constexpr int kBattleSide = 190;       ///< the battle map's play area; its grid becomes 257
 constexpr int kTileImageSide = 128;    ///< the tile images; the atlas scales them to its tile size
 
 // --- deterministic noise ---------------------------------------------------------------------------
@@ -222,8 +227,9 @@ bool writeSky(const std::string& root)
 
 // --- the map ---------------------------------------------------------------------------------------
 
-/// Height of grid vertex (col, row): rolling fields with a lake in the south-west and a ridge in the north-east.
-float heightAt(int col, int row, int side)
+/// Height of grid vertex (col, row): rolling fields with a lake in the south-west and a ridge in the north-east,
+/// and the first map's river when asked.
+float heightAt(int col, int row, int side, bool river)
 {
     const float x = static_cast<float>(col), y = static_cast<float>(row), s = static_cast<float>(side);
     float h = 58.0f + 22.0f * (fractal(x, y, 64.0f, 4, 5) - 0.5f) * 2.0f;
@@ -231,7 +237,7 @@ float heightAt(int col, int row, int side)
     if (lake < 1.0f) h -= 18.0f * (1 - lake * lake);
     const float ridge = std::hypot(x - s * 0.70f, y - s * 0.30f) / (s * 0.22f);
     if (ridge < 1.0f) h += 26.0f * (1 - ridge) * (1 - ridge);
-    return mapstructures::carveRiver(col, row, side, h);
+    return river ? mapstructures::carveRiver(col, row, side, h) : h;
 }
 
 /// How much of each tile the ground at a vertex shows (they sum to 1).
@@ -294,22 +300,59 @@ void paintCells(CLandscape& land)
         }
 }
 
-bool writeMap(const std::string& root)
+/// A landscape of the first map's terrain over a play area of that many cells a side, built.
+void buildLand(CLandscape& land, int playSide, bool river)
 {
-    CLandscape land(nullptr);
-    land.Create(kPlaySide, kPlaySide, 60.0f);
+    land.Create(playSide, playSide, 60.0f);
     land.setSetName(std::string("Data\\LandTextures\\") + kMapName + ".xml");
     const int side = land.heights().width();
     std::vector<float> heights(size_t(side) * side);
     for (int r = 0; r < side; ++r)
-        for (int c = 0; c < side; ++c) heights[size_t(r) * side + c] = heightAt(c, r, side);
+        for (int c = 0; c < side; ++c) heights[size_t(r) * side + c] = heightAt(c, r, side, river);
     land.SetHeights(heights);
     paintCells(land);
     land.BuildGeometry();
-    const std::string path = root + "TacticMaps/" + kMapName + "/" + kMapName + kLandscapeFileExtension;
-    const bool ok = makeFolders(path) && writeLandscapeFile(land, path);
-    if (!ok) std::fprintf(stderr, "genmap: cannot write %s\n", path.c_str());
-    return ok && mapstructures::writeStructures(land, root, kMapName);
+}
+
+/**
+ * For its lifetime, the tile size of the game's configuration (`config.cfg` in the game root, the
+ * data folder's parent), or the registered one when the file names none; then the one before.
+ */
+class GameTileSize {
+public:
+    explicit GameTileSize(const std::string& dataRoot) : before(cvars::w_tileSize->getString())
+    {
+        std::string text;
+        if (plat::readFile(dataRoot + "../config.cfg", text)) CVar_LoadText(text.data(), text.size(), "config.cfg");
+    }
+    ~GameTileSize() { cvars::w_tileSize->setFromText(before); }
+    GameTileSize(const GameTileSize&) = delete;
+    GameTileSize& operator=(const GameTileSize&) = delete;
+
+private:
+    std::string before;
+};
+
+bool writeMap(const std::string& root)
+{
+    bool ok = true;
+    {
+        // The first map's landscape and what stands on it, at the registered tile size.
+        CLandscape land(nullptr);
+        buildLand(land, kPlaySide, true);
+        const std::string path = root + "TacticMaps/" + kMapName + "/" + kMapName + kLandscapeFileExtension;
+        ok = makeFolders(path) && writeLandscapeFile(land, path);
+        if (!ok) std::fprintf(stderr, "genmap: cannot write %s\n", path.c_str());
+        ok = ok && mapstructures::writeStructures(land, root, kMapName);
+    }
+    // The battle map the missions play: the same fields, lake and ridge at the tile size the game plays with.
+    const GameTileSize tile(root);
+    CLandscape land(nullptr);
+    buildLand(land, kBattleSide, false);
+    BattleMapPlan plan;
+    plan.name = kBattleMapName;
+    const std::string folder = root + "TacticMaps/" + kBattleMapName + "/";
+    return ok && makeFolders(folder + kBattleMapName) && WriteBattleMap(land, plan, folder);
 }
 
 /// Seeds of the world fuzz targets: TGA files of both depths and small landscape blocks naming "fuzzset.xml".
@@ -334,23 +377,62 @@ bool writeSeeds(const std::string& folder)
     return ok;
 }
 
+/// Seeds of the tactical level's fuzz targets: a small whole map on "fuzzset.xml", as map data, map files and a game save.
+bool writeBattleSeeds(const std::string& folder)
+{
+    CLandscape land(nullptr);
+    land.Create(8, 8, 60.0f);
+    land.setSetName("fuzzset.xml");
+    land.SetHeightCircle(4, 4, 2, 66.0f);
+    land.BuildGeometry();
+    BattleMapPlan plan;
+    plan.name = "seed";
+    plan.houses = 2, plan.trees = 3, plan.miscs = 2, plan.squadsPerSide = 1, plan.unitsPerSquad = 2;
+    const std::string work = folder + "map_files/";
+    if (!makeFolders(work + "x") || !WriteBattleMap(land, plan, work)) return false;
+    bool ok = makeFolders(folder + "map_data/x") && makeFolders(folder + "game_save/x");
+    std::vector<uint8_t> mpa, description, units, camera;
+    ok &= plat::readFile(work + "seed.mpa", mpa) && plat::readFile(work + "seed.xml", description) &&
+          plat::readFile(work + "seed.units", units) && plat::readFile(work + "seed.camera", camera);
+    ok &= writeBytes(folder + "map_data/seed.mpa", mpa);
+    const std::string level = "<?xml version=\"1.0\" standalone=\"yes\" ?><root><object name=\"Level\">"
+                              "<string name=\"Format\" value=\"TacticLevelSave\"/><string name=\"BaseName\" value=\"seed\"/>"
+                              "<integer name=\"State\" value=\"2\"/></object></root>";
+    const std::string state = "<?xml version=\"1.0\" standalone=\"yes\" ?><root><object name=\"State\"/></root>";
+    ok &= writeBytes(folder + "game_save/seed.sav",
+                     gamesave::write({{"level", std::vector<uint8_t>(level.begin(), level.end())},
+                                      {"map", mpa},
+                                      {"description", description},
+                                      {"units", units},
+                                      {"camera", camera},
+                                      {"state", std::vector<uint8_t>(state.begin(), state.end())}}));
+    // The map's other files are not read by the targets.
+    for (const char* extra : {"seed.mpa", "seed.camera", "seed.arr", "seed_mm.tga"}) plat::deleteFile(work + extra);
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "battleseeds") == 0) {
+        std::string folder = argv[2];
+        if (folder.back() != '/') folder += '/';
+        return writeBattleSeeds(folder) ? 0 : 1;
+    }
     if (argc == 3 && std::strcmp(argv[1], "seeds") == 0) {
         std::string folder = argv[2];
         if (folder.back() != '/') folder += '/';
         return writeSeeds(folder) ? 0 : 1;
     }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: genmap DATA_FOLDER | genmap seeds FOLDER\n");
+        std::fprintf(stderr, "usage: genmap DATA_FOLDER | genmap seeds FOLDER | genmap battleseeds FOLDER\n");
         return 2;
     }
     std::string root = argv[1];
     if (root.back() != '/') root += '/';
     const bool ok = writeTiles(root) && writeBrushes(root) && writeWater(root) && writeSky(root) && writeMap(root);
     if (!ok) return 1;
-    std::printf("genmap: wrote the map \"%s\" and its land data under %s\n", kMapName, root.c_str());
+    std::printf("genmap: wrote the maps \"%s\" and \"%s\" and their land data under %s\n", kMapName, kBattleMapName, root.c_str());
     return 0;
 }

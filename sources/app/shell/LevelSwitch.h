@@ -36,6 +36,8 @@ public:
     virtual void frameUpdate(float /*step*/) {}
     virtual void updateGUI(float /*step*/) {}
     virtual void update(float /*seconds*/) {}
+    /// The deployment (arrange) mode runs: game steps then run while the game is paused.
+    virtual bool isArrangeMode() const { return false; }
     /// The battle is over (the shell then returns to the main menu).
     virtual bool isFinished() const { return false; }
     virtual bool continueCampaign() const { return false; }

@@ -264,6 +264,25 @@ public:
     void setDrawCursor(bool on) { m_drawCursor = on; }
     void setFog(bool enabled, gfx::D3DCOLOR colour, float density);
     bool isFogEnabled() const { return m_fogEnabled; }
+    gfx::D3DCOLOR getFogColour() const { return m_fogColour; }
+    float getFogDensity() const { return m_fogDensity; }
+    /// How far shadows stay visible; a negative factor is stored as 0.
+    void setShadowVisibilityFactor(float factor) { m_shadowVisibilityFactor = factor < 0.0f ? 0.0f : factor; }
+    float getShadowVisibilityFactor() const { return m_shadowVisibilityFactor; }
+    /// The glow's luminance, saturation and brightness colours, four floats each.
+    void setGlow(const float luminance[4], const float saturation[4], const float brightness[4])
+    {
+        for (int i = 0; i < 4; ++i)
+            m_luminanceFactor[i] = luminance[i], m_bloomSaturation[i] = saturation[i], m_brightnessFactor[i] = brightness[i];
+    }
+    void getGlow(float luminance[4], float saturation[4], float brightness[4]) const
+    {
+        for (int i = 0; i < 4; ++i)
+            luminance[i] = m_luminanceFactor[i], saturation[i] = m_bloomSaturation[i], brightness[i] = m_brightnessFactor[i];
+    }
+    /// The material colours of the particles (the levels keep them with their maps).
+    float particleDiffuse[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float particleAmbient[4] = {0.5f, 0.5f, 0.5f, 1.0f};
     /// Both sizes must be positive (a WARNING keeps the old size otherwise).
     void setShadowMapSize(int32_t width, int32_t height);
     int32_t getShadowMapWidth() const { return m_shadowMapWidth; }
@@ -381,6 +400,7 @@ protected:
     float m_brightnessFactor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     CGameCamera* m_shadowCamera = nullptr;
     float m_shadowDepthMargin = 500.0f;
+    float m_shadowVisibilityFactor = 1000.0f;
     std::string m_currentPostEffect;
     std::string m_lastRequestedPostEffect;  ///< setPostEffect logs a request only when the name changes
 

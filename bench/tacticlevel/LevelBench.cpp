@@ -1,0 +1,223 @@
+/** @file LevelBench.cpp Loading, saving and stepping a battle on the battle map's landscape with a full load of objects. */
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "BattleMap.h"
+#include "app/GameParams.h"
+#include "core/attr/AttrXml.h"
+#include "core/config/CVar.h"
+#include "engine/command/GameTimer.h"
+#include "engine/factory/EnumRegistry.h"
+#include "engine/factory/ObjectFactory.h"
+#include "engine/vfs/ArchiveFS.h"
+#include "engine/vfs/VFSManager.h"
+#include "render/model/MeshContainer.h"
+#include "tacticlevel/camera/TLCamera.h"
+#include "tacticlevel/level/CTacticLevel.h"
+#include "tacticlevel/level/LevelShell.h"
+#include "tacticlevel/level/ManagedParts.h"
+#include "tacticlevel/level/TacticCVars.h"
+#include "tacticlevel/map/MapDataFile.h"
+#include "units/core/TLBaseUnit.h"
+#include "units/factory/TacticalRegistrations.h"
+#include "units/graphics/TLSkinnedUnit.h"
+#include "world/Landscape.h"
+
+namespace {
+
+/** A shell of a mission in a scratch game root; nothing is drawn, played or shown. */
+struct BenchShell : LevelShell {
+    int gameMode() const override { return 3; }
+    int levelType() const override { return 2; }
+    bool gameplayActive() const override { return true; }
+    float frameTime() const override { return 1.0f / 30.0f; }
+    gfx::Device* device() const override { return nullptr; }
+    gfx::EffectDevice* effectDevice() const override { return nullptr; }
+    void publishSceneManager(CSceneManager*) override {}
+    CSceneManager* publishedSceneManager() const override { return nullptr; }
+    AttrHolder params;
+    AttrHolder gameParams() const override { return params; }
+    AttrHolder mediaConfig() const override { return AttrHolder(); }
+    bool profileOption(const std::string&, bool fallback) const override { return fallback; }
+    int initialExperience() const override { return 0; }
+    void loadingScreenStep(const std::string&) override {}
+    void playMusicList(const std::string&) override {}
+    void playSound(const std::string&, float) override {}
+    void clearScreenMessages() override {}
+    void makeLevelMessageAreas() override {}
+    void showOverlay(const std::string&) override {}
+    void hideOverlay(const std::string&) override {}
+    std::string cursorName() const override { return "default"; }
+    void setCursor(const std::string&) override {}
+    void placeCursorAtMouse() override {}
+    void setGameSpeed(int) override {}
+};
+
+/**
+ * A scratch game root holding the game's data (linked) and the benchmark's map, which the file
+ * system finds by its base name, with the game's parameters and the level's parts over the unit,
+ * house, tree, misc object, road and path map managers. Made once for the process.
+ */
+struct World {
+    std::string root;
+    BenchShell shell;
+    std::unique_ptr<VFS::VFSManager> files;
+    std::unique_ptr<GameTimerManager> timers;
+    std::unique_ptr<MeshContainer> meshes;
+    bool ready = false;
+    std::string why = "the scratch folder could not be made";
+
+    World()
+    {
+        root = (std::filesystem::temp_directory_path() / "tarnvale-levelbench-XXXXXX").string();
+        if (!mkdtemp(root.data())) return;
+        std::filesystem::current_path(root);
+        std::error_code ec;
+        std::filesystem::create_directory_symlink(std::string(TARNVALE_SOURCE_DIR) + "/data", "data", ec);
+        std::filesystem::create_directory("maps");
+        LevelShell::install(&shell);
+        tlvars::g_pathToMaps->setString(root + "/maps/");
+        tlvars::tl_crowsCount->setInt(0);
+        // The game's configuration: the tile size the battle maps are laid out for.
+        CVar_LoadFile((std::string(TARNVALE_SOURCE_DIR) + "/config.cfg").c_str());
+        installTacticCamera();
+        files = std::make_unique<VFS::VFSManager>();
+        VFS::ArchiveFS::ScanDirectory(*files, "data", ".svn");
+        timers = std::make_unique<GameTimerManager>();
+        meshes = std::make_unique<MeshContainer>();
+        LoadGameParams("Data\\XmlFiles\\GameParams.xml");
+        RebindGameParamEnums(GetGameParams());
+        shell.params = Attr::loadFromFile("Data\\XmlFiles\\GameParams.xml", "");
+        RegisterTacticalObjects();
+        // Until the soldiers' own class is built, the rifle squads' "soldier" rows make skinned units.
+        if (ObjectFactory<TLBaseUnit>::getRegistry().count("soldier") == 0)
+            ObjectFactory<TLBaseUnit>::registerClass(&ObjectFactory<TLBaseUnit>::createInstance<TLSkinnedUnit>, "soldier");
+        InstallManagedLevelParts();
+        {
+            CLandscape land(nullptr);
+            why = "the battle map's landscape could not be read";
+            std::vector<uint8_t> file;
+            if (!VFS::readGameFile("Data\\TacticMaps\\Ashford\\Ashford.mpa", file)) return;
+            const std::vector<uint8_t> content = mapdata::unpack(file.data(), file.size());
+            size_t pos = 0;
+            const int version = mapdata::readVersion(content.data(), content.size(), pos);
+            if (!land.Load(content.data(), content.size(), pos, version, nullptr, 1.0f)) return;
+            land.BuildGeometry();
+            BattleMapPlan plan;
+            plan.name = "crowded";
+            plan.houses = 200;
+            plan.trees = 5000;
+            plan.miscs = 100;
+            plan.squadsPerSide = 15;
+            plan.unitsPerSquad = 10;
+            why = "the map could not be written";
+            if (!WriteBattleMap(land, plan, root + "/maps/")) return;
+        }
+        VFS::ArchiveFS::ScanDirectory(*files, "maps", ".svn");
+        ready = true;
+    }
+    ~World()
+    {
+        LevelParts::makers() = LevelParts::Makers();
+        UnloadGameParams();
+        meshes.reset();
+        timers.reset();
+        files.reset();
+        LevelShell::install(nullptr);
+        std::error_code ec;
+        std::filesystem::current_path("/", ec);
+        std::filesystem::remove_all(root, ec);
+    }
+};
+
+World& world()
+{
+    static World w;
+    return w;
+}
+
+std::unique_ptr<CTacticLevel> loadedLevel()
+{
+    auto level = std::make_unique<CTacticLevel>("crowded.mpa");
+    if (!level->loadMap("crowded.mpa")) return nullptr;
+    level->afterLoad();
+    level->activate();
+    return level;
+}
+
+void BM_LoadCrowdedMapToItsFirstFrame(benchmark::State& state)
+{
+    if (!world().ready) return state.SkipWithError(world().why.c_str());
+    for (auto _ : state) {
+        std::unique_ptr<CTacticLevel> level = loadedLevel();
+        if (!level) return state.SkipWithError("the map did not load");
+        level->update(1.0f / 30);
+        level->frameUpdate(1.0f / 30);
+        level->updateGUI(1.0f / 30);
+        state.PauseTiming();
+        state.counters["houses"] = level->getParts().houses->houseCount();
+        state.counters["trees"] = double(level->getParts().trees->treeCount());
+        state.counters["squads"] = level->getParts().units->squadCount(-1);
+        std::vector<Vector3> units;
+        level->getParts().units->unitPositions(-1, false, units);
+        state.counters["units"] = double(units.size());
+        level.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadCrowdedMapToItsFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SaveCrowdedMap(benchmark::State& state)
+{
+    if (!world().ready) return state.SkipWithError(world().why.c_str());
+    std::unique_ptr<CTacticLevel> level = loadedLevel();
+    if (!level) return state.SkipWithError("the map did not load");
+    for (auto _ : state)
+        if (!level->save("saved.mpa", nullptr)) return state.SkipWithError("the save failed");
+}
+BENCHMARK(BM_SaveCrowdedMap)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_SaveCrowdedGame(benchmark::State& state)
+{
+    if (!world().ready) return state.SkipWithError(world().why.c_str());
+    std::unique_ptr<CTacticLevel> level = loadedLevel();
+    if (!level) return state.SkipWithError("the map did not load");
+    const std::string path = world().root + "/game.sav";
+    for (auto _ : state)
+        if (!level->saveGame(path, nullptr)) return state.SkipWithError("the save failed");
+    state.counters["bytes"] = double(std::filesystem::file_size(path));
+}
+BENCHMARK(BM_SaveCrowdedGame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_LoadCrowdedGame(benchmark::State& state)
+{
+    if (!world().ready) return state.SkipWithError(world().why.c_str());
+    std::unique_ptr<CTacticLevel> level = loadedLevel();
+    if (!level) return state.SkipWithError("the map did not load");
+    const std::string path = world().root + "/game.sav";
+    if (!level->saveGame(path, nullptr)) return state.SkipWithError("the save failed");
+    for (auto _ : state)
+        if (!level->loadGame(path, nullptr)) return state.SkipWithError("the load failed");
+}
+BENCHMARK(BM_LoadCrowdedGame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_StepAndFrameOfTheCrowdedLevel(benchmark::State& state)
+{
+    if (!world().ready) return state.SkipWithError(world().why.c_str());
+    std::unique_ptr<CTacticLevel> level = loadedLevel();
+    if (!level) return state.SkipWithError("the map did not load");
+    for (auto _ : state) {
+        level->update(1.0f / 30);
+        level->frameUpdate(1.0f / 30);
+        level->updateGUI(1.0f / 30);
+    }
+}
+BENCHMARK(BM_StepAndFrameOfTheCrowdedLevel)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,279 @@
+/** @file CTacticLevel.h One tactical battle: its world managers, players, state, step and frame updates and files. */
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/shell/LevelSwitch.h"
+#include "core/attr/Attr.h"
+#include "core/maths/Vector.h"
+#include "core/memory/Singleton.h"
+#include "map/TacticHost.h"
+#include "tacticlevel/level/LevelParts.h"
+#include "tacticlevel/map/CTacticMap.h"
+
+class CTacticSceneManager;
+class CLandscape;
+class CameraFlyer;
+class CPettyManager;
+class CDecalManager;
+class CmdDebugger;
+class TLCamera;
+class TLCameraHost;
+class TLPlayer;
+class TiXmlElement;
+namespace Physics {
+class PhysicManager;
+class MaterialManager;
+}
+class LevelHeights;
+struct MapSource;
+
+/// The timer panel's text of a time left: minutes, a colon and two-digit seconds of (seconds + 0.4), truncated.
+std::wstring TimerPanelText(float seconds);
+
+/**
+ * The one tactical battle (or the map editor's level, which derives from it). The shell makes it
+ * for a map, loads the map, activates it and drives it: every rendered frame frameUpdate and
+ * updateGUI (also while paused), every game-speed step update. It ends the battle by reaching
+ * state 4, after which the shell tears it down and shows the main menu.
+ *
+ * After the constructor: the scene manager with its "TacticCamera", the landscape, the tactical
+ * map, physics, the camera flyer, the decals and ambient sprites and every part exist; there is no
+ * map and no player. After a map load: the landscape, trees, misc objects, houses, roads,
+ * players, squads and the camera's bounds are the map's; the battle set-up runs 0.5 s of game
+ * steps after the start. A game save restores the same, plus the running state it carries.
+ *
+ * Player ids are indexes into the player list (holes are null); the animals' player stands last.
+ * The local player id is −1 when there is none.
+ *
+ * Owns: the scene manager, the landscape, the tactical map, physics and its materials, the camera
+ * flyer, the decal and ambient-sprite managers, the command profiler it made, the players and the
+ * parts. While it lives it is the installed TacticHost and the battle camera's host.
+ * Main thread only.
+ */
+class CTacticLevel : public GameLevel, public TacticHost, public CTacticMap::Owner, public OCC::Singleton<CTacticLevel> {
+public:
+    enum State { STATE_RUNNING = 2, STATE_RESULT = 3, STATE_FINISHED = 4 };
+
+    explicit CTacticLevel(const std::string& name);
+    ~CTacticLevel() override;
+    CTacticLevel(const CTacticLevel&) = delete;
+    CTacticLevel& operator=(const CTacticLevel&) = delete;
+
+    // --- the shell's level interface
+    bool loadMap(const std::string& mapName) override;
+    void afterLoad() override;
+    void finishLandscape() override { releaseLandscapeBuffer(); }
+    void activate() override { activateLevel(); }
+    void removeHudPanels() override { destroyHUD(); }
+    CSceneManager* getSceneManager() const override;
+    void setPause(bool pause) override;
+    void setSpeed(int speed) override;
+    void setAIStopped(bool stopped) override;
+    void lockInputAfterFade() override;
+    bool isInputLocked() const override { return startPending; }
+    int getMyPlayerId() const override { return localPlayerId; }
+    void frameUpdate(float step) override;
+    void updateGUI(float step) override;
+    void update(float seconds) override;
+    bool isFinished() const override { return state == STATE_FINISHED; }
+    bool continueCampaign() const override { return won; }
+    void setFinished() override;
+    void lostDevice() override { onLostDevice(); }
+    void resetDevice() override { onResetDevice(); }
+    virtual bool isArrangeMode() const override;
+
+    // --- the host the map objects and units read
+    TacticPlayerFace* getPlayer(int i) const override;
+    int getPlayerCount() const override { return int(players.size()); }
+    int getAnimalsPlayerId() const override { return animalsPlayerId; }
+    bool isEditor() const override { return false; }
+    bool isAIStopped() const override { return aiStopped; }
+
+    // --- players
+    TLPlayer* getTLPlayer(int index) const;
+    void setMyPlayer(int id);
+    int countPlayers();
+    int addPlayer(std::unique_ptr<TLPlayer> player);
+    int createPlayer(const std::string& nation);
+    void createAnimalsPlayer();
+    bool removePlayer(int index);
+    void clearPlayers();
+    void findAttackerAndDefender(TLPlayer*& attacker, TLPlayer*& defender) const;
+    void getAttackerAndDefenderIds(int& attacker, int& defender) const;
+    int getPlayerIdByStrategicId(int id) const;
+    int selectNextLocalPlayer();
+    int getLivePlayerCount() const { return livePlayerCount; }
+    /// The nations the level accepts (the nations manager's list; until it exists, any name).
+    static std::function<bool(const std::string&)>& nationKnown();
+
+    // --- map content (the tactical map's owner)
+    void clearMapContent() override;
+    void createUnitManagers() override;
+
+    // --- life cycle
+    void placeCameraAfterLoad();
+    void releaseLandscapeBuffer();
+    void onResetDevice();
+    void onLostDevice();
+    void activateLevel();
+    void ActivateTacticLevel();
+    void createHUD();
+    void destroyHUD();
+    void setArrangeMode(bool on);
+    /// A camera-path file's spline flight and orbit on the camera, the orbit about its pivot.
+    void addCameraAffectors(const std::string& path);
+    /// Ends the level (state 4) with the music fading out.
+    void finishLevelAndFadeout();
+
+    // --- the step and the frame
+    void startBattle();
+    void watchForGameTarget();
+    void updateCursor();
+    void updateTimerPanel();
+    void queueOrderVoice(int key, const std::string& name, int priority);
+    void sayOrderForSelection(const std::string& kind, const std::vector<std::string>& panelTypes, const TLPlayer& player);
+    void playQueuedVoices();
+    /// The map and road upkeep (every rendered frame).
+    void upkeep();
+    /// The timer panel shows the script timer of that name (empty: no timer panel).
+    void setTimerPanelTimer(const std::string& name);
+
+    /**
+     * A recorder of the step's and the frame's steps by name, in the order they run (tests and
+     * the developer tools watch the order; null: none).
+     */
+    using StepTrace = std::function<void(const char* step)>;
+    void setStepTrace(StepTrace trace) { stepTrace = std::move(trace); }
+
+    // --- files
+    virtual bool SaveGameToXml(const std::string& path, std::wstring* error);
+    virtual bool LoadGameFromXml(const std::string& path, std::wstring* error);
+    virtual bool save(const std::string& path, std::wstring* error);
+    virtual bool load(const std::string& path, std::wstring* error);
+    bool saveUnits(const std::string& path);
+    bool loadUnits(const std::string& fileName);
+    /// The units file's tree.
+    AttrHolder makeUnitsTree() const;
+    bool readUnitsTree(const AttrHolder& tree);
+    /// The map description document (the text SaveGameToXml writes).
+    bool writeDescription(std::string& text, std::wstring* error);
+    /// Reads a parsed description's root `All`.
+    bool readDescription(const TiXmlElement* all, const std::string& path);
+    /// The camera file's tree.
+    AttrHolder makeCameraTree() const;
+
+    /// Writes a game save of the running battle; the old file stays whole when writing fails.
+    bool saveGame(const std::string& path, std::wstring* error);
+    /// Loads a game save: a damaged or foreign file is refused before anything of the running battle changes.
+    bool loadGame(const std::string& path, std::wstring* error);
+
+    // --- state read by the other parts of the level and by tests
+    int getState() const { return state; }
+    void setState(int s) { state = s; }
+    bool getEndFlag() const { return endFlag; }
+    bool isStartPending() const { return startPending; }
+    bool isStartSetUp() const { return startSetUp; }
+    float getStartTimer() const { return startTimer; }
+    const std::string& getLevelName() const { return levelName; }
+    const std::string& getMapPath() const { return mapPath; }
+    const std::string& getBaseName() const { return baseName; }
+    LevelParts& getParts() { return parts; }
+    CTacticMap* getTacticMap() const { return tacticMap.get(); }
+    CLandscape* getLandscape() const { return landscape.get(); }
+    TLCamera* getCamera() const;
+    CameraFlyer* getCameraFlyer() const { return cameraFlyer.get(); }
+    CDecalManager* getDecals() const { return decals; }
+    int getParticleResult() const { return particleResult; }
+    const Vector3& getLightDirection() const { return lightDirection; }
+    bool isWon() const { return won; }
+    const std::string& getTimerPanelTimer() const { return timerPanelTimer; }
+
+    struct Environment {
+        bool fogEnabled = false;
+        uint32_t fogColour = 0xFF808080u;
+        float fogDensity = 0.0f;
+        float shadowVisibility = 1000.0f;
+    };
+    Environment environment;
+    /// The mission script's flags: 1 loading tried, 2 loaded, 4 "Init" called.
+    uint8_t scriptFlags = 0;
+    std::string missionTableName;
+    int pendingMissionResult = 0;
+    bool squadMarkers = true;
+    bool glowSwitch = true;
+
+    struct OrderVoice {
+        int key;
+        std::string name;
+        int priority;
+    };
+    const std::vector<OrderVoice>& getOrderVoices() const { return orderVoices; }
+    int orderVoiceKey = 0;
+
+private:
+    void trace(const char* step)
+    {
+        if (stepTrace) stepTrace(step);
+    }
+    void registerLuaGlobals();
+    void applyEnvironment(const TiXmlElement* environmentElement);
+    void writeEnvironment(TiXmlElement* environmentElement) const;
+    void readWater(const TiXmlElement* water);
+    void writeWater(TiXmlElement* water) const;
+    bool loadContent(const std::string& base, const uint8_t* mpa, size_t mpaSize, const std::string* description,
+                     const AttrHolder* units, std::wstring* error);
+
+    // flags and timers of the step
+    bool endFlag = false;
+    bool startPending = false;
+    bool dragFlag = false;
+    float startTimer = 0.0f;
+    bool startSetUp = false;
+    float sendCooldown = -1.0f;
+    int speedIndex = 0;
+    int pausedSpeed = 1;
+    bool aiStopped = false;
+    int particleResult = 0;
+    bool won = false;
+    int state = 0;
+    int lastGroupKey = -1;
+    uint32_t lastGroupTick = 0;
+    int upkeepCounter = 1;
+    std::string timerPanelTimer;
+    std::vector<OrderVoice> orderVoices;
+    Vector3 lightDirection{0, 0, 0};
+    StepTrace stepTrace;
+    const MapSource* source = nullptr;  ///< set while a game save loads
+    bool fogOfWar = true;               ///< the fog of war is shown (not on the live menu map)
+
+    // names
+    std::string levelName;
+    std::string mapPath;
+    std::string baseName;
+
+    // players
+    std::vector<std::unique_ptr<TLPlayer>> players;
+    int livePlayerCount = 0;
+    int localPlayerId = -1;
+    int animalsPlayerId = -1;
+
+    // world (construction order; destroyed in the level's own order)
+    LevelParts parts;
+    std::unique_ptr<CTacticSceneManager> scene;
+    std::unique_ptr<CLandscape> landscape;
+    std::unique_ptr<LevelHeights> heights;
+    std::unique_ptr<CTacticMap> tacticMap;
+    std::unique_ptr<Physics::PhysicManager> physics;
+    std::unique_ptr<CameraFlyer> cameraFlyer;
+    std::unique_ptr<Physics::MaterialManager> materials;
+    CPettyManager* petty = nullptr;    ///< in the scene's render list 10
+    CDecalManager* decals = nullptr;   ///< in the scene's render list 3
+    std::unique_ptr<CmdDebugger> profiler;
+    std::unique_ptr<TLCameraHost> cameraHost;
+};

@@ -1,0 +1,322 @@
+/** @file GameSave.cpp The game save container, and the level's save and load of a running battle. */
+#include "tacticlevel/level/GameSave.h"
+
+#include <tinyxml.h>
+#include <zlib.h>
+
+#include <cstring>
+
+#include "core/attr/AttrXml.h"
+#include "core/attr/XmlParsing.h"
+#include "core/diag/LogStream.h"
+#include "core/text/StringTable.h"
+#include "core/text/StringUtils.h"
+#include "engine/vfs/VFSManager.h"
+#include "platform/Files.h"
+#include "tacticlevel/camera/TLCamera.h"
+#include "tacticlevel/level/CTacticLevel.h"
+#include "tacticlevel/level/MapSource.h"
+#include "tacticlevel/map/MapDataFile.h"
+#include "tacticlevel/map/SafeFile.h"
+
+namespace gamesave {
+
+namespace {
+
+constexpr char kMagic[4] = {'T', 'V', 'G', 'S'};
+
+void put32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+}
+
+uint32_t crcOf(const uint8_t* data, size_t size) { return uint32_t(crc32(0L, data, uInt(size))); }
+
+/** Reads the fields of a file, never past its end. */
+struct Cursor {
+    const uint8_t* data;
+    size_t size;
+    size_t pos = 0;
+    bool u32(uint32_t& v)
+    {
+        if (size - pos < 4) return false;
+        v = uint32_t(data[pos]) | uint32_t(data[pos + 1]) << 8 | uint32_t(data[pos + 2]) << 16 | uint32_t(data[pos + 3]) << 24;
+        pos += 4;
+        return true;
+    }
+    bool bytes(size_t n, const uint8_t*& out)
+    {
+        if (size - pos < n) return false;
+        out = data + pos;
+        pos += n;
+        return true;
+    }
+};
+
+}  // namespace
+
+std::vector<uint8_t> write(const std::vector<Section>& sections)
+{
+    std::vector<uint8_t> out(kMagic, kMagic + 4);
+    put32(out, kFormatVersion);
+    put32(out, uint32_t(sections.size()));
+    for (const Section& s : sections) {
+        out.push_back(uint8_t(s.name.size()));
+        out.insert(out.end(), s.name.begin(), s.name.begin() + std::min<size_t>(s.name.size(), 255));
+        put32(out, uint32_t(s.bytes.size()));
+        put32(out, crcOf(s.bytes.data(), s.bytes.size()));
+        out.insert(out.end(), s.bytes.begin(), s.bytes.end());
+    }
+    put32(out, crcOf(out.data(), out.size()));
+    return out;
+}
+
+bool read(const uint8_t* data, size_t size, std::vector<Section>& sections, std::string& reason)
+{
+    sections.clear();
+    if (!data || size < 16 || std::memcmp(data, kMagic, 4) != 0) {
+        reason = "is no game save";
+        return false;
+    }
+    uint32_t stored = uint32_t(data[size - 4]) | uint32_t(data[size - 3]) << 8 | uint32_t(data[size - 2]) << 16 |
+                      uint32_t(data[size - 1]) << 24;
+    if (stored != crcOf(data, size - 4)) {
+        reason = "is damaged (its checksum does not match)";
+        return false;
+    }
+    Cursor in{data, size - 4, 4};
+    uint32_t version = 0, count = 0;
+    in.u32(version);
+    in.u32(count);
+    if (version != kFormatVersion) {
+        reason = "has the format version " + std::to_string(version) + "; this game reads " + std::to_string(kFormatVersion);
+        return false;
+    }
+    if (count > kMaxSections) {
+        reason = "claims " + std::to_string(count) + " sections; at most " + std::to_string(kMaxSections) + " are allowed";
+        return false;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* name = nullptr;
+        const uint8_t* bytes = nullptr;
+        uint32_t length = 0, crc = 0;
+        if (in.pos >= in.size) break;
+        const size_t nameLength = in.data[in.pos++];
+        if (!in.bytes(nameLength, name) || !in.u32(length) || !in.u32(crc) || !in.bytes(length, bytes)) {
+            reason = "ends inside section " + std::to_string(i);
+            sections.clear();
+            return false;
+        }
+        if (crcOf(bytes, length) != crc) {
+            reason = "has a damaged section \"" + std::string(reinterpret_cast<const char*>(name), nameLength) + "\"";
+            sections.clear();
+            return false;
+        }
+        sections.push_back({std::string(reinterpret_cast<const char*>(name), nameLength), std::vector<uint8_t>(bytes, bytes + length)});
+    }
+    if (sections.size() != count || in.pos != in.size) {
+        reason = "does not hold the sections it lists";
+        sections.clear();
+        return false;
+    }
+    return true;
+}
+
+const Section* find(const std::vector<Section>& sections, const std::string& name)
+{
+    for (const Section& s : sections)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+std::string treeToText(const AttrHolder& tree)
+{
+    if (!tree) return std::string();
+    TiXmlDocument doc;
+    doc.LinkEndChild(new TiXmlDeclaration("1.0", "", "yes"));
+    auto* top = new TiXmlElement("root");
+    doc.LinkEndChild(top);
+    Attr::writeXmlElement(top, *tree.asAttribute());
+    TiXmlPrinter printer;
+    doc.Accept(&printer);
+    return printer.Str();
+}
+
+AttrHolder textToTree(const std::vector<uint8_t>& text)
+{
+    std::string copy(text.begin(), text.end());
+    if (copy.find('\0') != std::string::npos) return AttrHolder();
+    return Attr::parseXmlText(copy.c_str());
+}
+
+}  // namespace gamesave
+
+// --- the level's save and load of a running battle -----------------------------------------------
+
+namespace {
+
+void logSave(const char* level, const std::string& text)
+{
+    std::ostream& log = OCC::LogStream::beginEntry(level);
+    log << text;
+    OCC::LogStream::endl(log);
+}
+
+std::vector<uint8_t> bytesOf(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+void setInt(const AttrHolder& node, const char* name, int value) { node.getIntAttribute(name, true)->setValue(value); }
+void setFloat(const AttrHolder& node, const char* name, float value) { node.getFloatAttribute(name, true)->setValue(value); }
+void setString(const AttrHolder& node, const char* name, const std::string& value)
+{
+    node.getStringAttribute(name, true)->setValue(value);
+}
+int getInt(const AttrHolder& node, const char* name, int fallback)
+{
+    const Attr::IntPtr v = node.getIntAttribute(name, false);
+    return v ? int(v->getValue()) : fallback;
+}
+float getFloat(const AttrHolder& node, const char* name, float fallback)
+{
+    const Attr::FloatPtr v = node.getFloatAttribute(name, false);
+    return v ? float(v->getValue()) : fallback;
+}
+std::string getString(const AttrHolder& node, const char* name)
+{
+    return Attr::getStringValue(node.getStringAttribute(name, false), "");
+}
+
+/// The texture set a map data content names (the landscape block's seventh field and the name behind it).
+bool textureSetName(const std::vector<uint8_t>& content, std::string& name)
+{
+    size_t pos = 0;
+    mapdata::readVersion(content.data(), content.size(), pos);
+    if (content.size() < pos + 28) return false;
+    const uint8_t* p = content.data() + pos + 24;
+    const uint32_t length = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    if (length == 0 || length > 1023 || content.size() - pos - 28 < length) return false;
+    name.assign(reinterpret_cast<const char*>(p + 4), length);
+    return true;
+}
+
+}  // namespace
+
+bool CTacticLevel::saveGame(const std::string& path, std::wstring* error)
+{
+    if (error) error->clear();
+    std::vector<gamesave::Section> sections;
+    AttrHolder levelTree = AttrHolder::createObject("Level");
+    setString(levelTree, "Format", gamesave::kLevelFormat);
+    setString(levelTree, "BaseName", baseName);
+    setString(levelTree, "LevelName", levelName);
+    setString(levelTree, "MapPath", mapPath);
+    setInt(levelTree, "State", state);
+    setFloat(levelTree, "StartTimer", startTimer);
+    setInt(levelTree, "StartSetUp", startSetUp ? 1 : 0);
+    setInt(levelTree, "Won", won ? 1 : 0);
+    setInt(levelTree, "MyPlayerId", localPlayerId);
+    setString(levelTree, "TimerPanelTimer", timerPanelTimer);
+    setInt(levelTree, "ScriptFlags", scriptFlags);
+    setString(levelTree, "MissionTable", missionTableName);
+    setInt(levelTree, "PendingResult", pendingMissionResult);
+    sections.push_back({"level", bytesOf(gamesave::treeToText(levelTree))});
+
+    std::vector<uint8_t> mapData;
+    std::string description;
+    if (!tacticMap || !tacticMap->saveBytes(mapData) || !writeDescription(description, error)) {
+        logSave("ERROR", "CTacticLevel::saveGame: the battle cannot be written to \"" + path + "\"");
+        if (error) *error = GetString("IDS_SAVE_ERROR_SAVE_MAP");
+        return false;
+    }
+    sections.push_back({"map", std::move(mapData)});
+    sections.push_back({"description", bytesOf(description)});
+    sections.push_back({"units", bytesOf(gamesave::treeToText(makeUnitsTree()))});
+    sections.push_back({"camera", bytesOf(gamesave::treeToText(makeCameraTree()))});
+    AttrHolder stateTree = AttrHolder::createObject("State");
+    parts.units->saveState(stateTree.getObjectAttribute("Units", true));
+    parts.timers->save(stateTree.getObjectAttribute("Timers", true));
+    sections.push_back({"state", bytesOf(gamesave::treeToText(stateTree))});
+
+    const std::vector<uint8_t> file = gamesave::write(sections);
+    if (!WriteFileReplacing(path, file.data(), file.size())) {
+        logSave("ERROR", "CTacticLevel::saveGame: cannot write \"" + path + "\"");
+        if (error) *error = GetString("IDS_SAVE_ERROR_SAVE_MAP");
+        return false;
+    }
+    return true;
+}
+
+bool CTacticLevel::loadGame(const std::string& path, std::wstring* error)
+{
+    if (error) error->clear();
+    auto refuse = [&](const std::string& why) {
+        logSave("ERROR", "CTacticLevel::loadGame: \"" + path + "\" " + why + "; the battle goes on unchanged");
+        if (error) *error = GetString("IDS_LOAD_ERROR_LOAD_MAP");
+        return false;
+    };
+    std::vector<uint8_t> file;
+    if (!plat::readFile(path, file)) return refuse("cannot be read");
+    std::vector<gamesave::Section> sections;
+    std::string reason;
+    if (!gamesave::read(file.data(), file.size(), sections, reason)) return refuse(reason);
+
+    // Everything is checked before the running battle is touched.
+    const gamesave::Section* levelSection = gamesave::find(sections, "level");
+    const gamesave::Section* mapSection = gamesave::find(sections, "map");
+    const gamesave::Section* descriptionSection = gamesave::find(sections, "description");
+    const gamesave::Section* unitsSection = gamesave::find(sections, "units");
+    const gamesave::Section* cameraSection = gamesave::find(sections, "camera");
+    const gamesave::Section* stateSection = gamesave::find(sections, "state");
+    if (!levelSection || !mapSection || !descriptionSection || !unitsSection || !cameraSection || !stateSection)
+        return refuse("lacks one of its sections");
+    const AttrHolder levelTree = gamesave::textToTree(levelSection->bytes);
+    if (!levelTree || getString(levelTree, "Format") != gamesave::kLevelFormat) return refuse("is no save of a battle");
+    const std::string base = getString(levelTree, "BaseName");
+    if (base.empty() || base.find_first_of("/\\:") != std::string::npos || base.find("..") != std::string::npos)
+        return refuse("names no map");
+    const AttrHolder unitsTree = gamesave::textToTree(unitsSection->bytes);
+    const AttrHolder cameraTree = gamesave::textToTree(cameraSection->bytes);
+    const AttrHolder stateTree = gamesave::textToTree(stateSection->bytes);
+    if (!unitsTree || !unitsTree.getObjectAttribute("Players", false) || !cameraTree || !stateTree)
+        return refuse("holds a damaged units, camera or state record");
+    const std::string description(descriptionSection->bytes.begin(), descriptionSection->bytes.end());
+    {
+        TiXmlDocument doc;
+        std::string why;
+        if (description.find('\0') != std::string::npos || !core::parseXml(doc, description.c_str(), &why) ||
+            !doc.FirstChildElement("All"))
+            return refuse("holds a damaged map description");
+    }
+    bool inflated = false;
+    const std::vector<uint8_t> content = mapdata::unpack(mapSection->bytes.data(), mapSection->bytes.size(), &inflated);
+    std::string setName;
+    std::vector<uint8_t> setBytes;
+    if (!inflated || !textureSetName(content, setName)) return refuse("holds damaged map data");
+    if (!VFS::readGameFile(setName, setBytes)) return refuse("needs the land textures \"" + setName + "\", which are missing");
+
+    MapSource mapSource{&content, &description, &unitsTree};
+    source = &mapSource;
+    const bool loaded = load(base, error);
+    source = nullptr;
+    if (!loaded) {
+        // The battle was cleared for the save; a half battle must not go on.
+        logSave("ERROR", "CTacticLevel::loadGame: \"" + path + "\" could not be loaded; the battle ends");
+        setFinished();
+        return false;
+    }
+    afterLoad();
+    levelName = getString(levelTree, "LevelName");
+    mapPath = getString(levelTree, "MapPath");
+    state = getInt(levelTree, "State", STATE_RUNNING);
+    startTimer = getFloat(levelTree, "StartTimer", 0.0f);
+    startSetUp = getInt(levelTree, "StartSetUp", 0) != 0;
+    won = getInt(levelTree, "Won", 0) != 0;
+    localPlayerId = getInt(levelTree, "MyPlayerId", localPlayerId);
+    timerPanelTimer = getString(levelTree, "TimerPanelTimer");
+    scriptFlags = uint8_t(getInt(levelTree, "ScriptFlags", 0));
+    missionTableName = getString(levelTree, "MissionTable");
+    pendingMissionResult = getInt(levelTree, "PendingResult", 0);
+    if (TLCamera* camera = getCamera()) camera->loadState(cameraTree);
+    parts.units->loadState(stateTree.getObjectAttribute("Units", false));
+    parts.timers->load(stateTree.getObjectAttribute("Timers", false));
+    return true;
+}

@@ -1,0 +1,139 @@
+/** @file LevelLuaGlobals.cpp The level's own Lua globals (state, local player, artillery and support counts, saves). */
+#include "tacticlevel/level/CTacticLevel.h"
+
+#include <lua.hpp>
+
+#include "core/text/StringUtils.h"
+#include "engine/script/ScriptClass.h"
+#include "engine/script/ScriptManager.h"
+#include "render/camera/CameraAffectors.h"
+#include "tacticlevel/camera/TLCamera.h"
+#include "tacticlevel/level/LevelShell.h"
+#include "tacticlevel/level/TLPlayer.h"
+
+namespace {
+
+using ScriptMgr::detail::argNumber;
+using ScriptMgr::detail::argString;
+
+// The globals outlive the level that registered them: without a level they do nothing.
+CTacticLevel* level() { return CTacticLevel::getInstance(); }
+
+int argInt(lua_State* L, int index) { return int(argNumber(L, index)); }
+
+int setStateBody(lua_State* L, void*)
+{
+    const int state = argInt(L, 1);
+    if (CTacticLevel* l = level()) l->setState(state);
+    return 0;
+}
+int finishBody(lua_State*, void*)
+{
+    if (CTacticLevel* l = level()) l->finishLevelAndFadeout();
+    return 0;
+}
+int setMyPlayerBody(lua_State* L, void*)
+{
+    const int id = argInt(L, 1);
+    if (CTacticLevel* l = level()) l->setMyPlayer(id);
+    return 0;
+}
+int setCannonAttackBody(lua_State* L, void*)
+{
+    const int player = argInt(L, 1), value = argInt(L, 2);
+    if (CTacticLevel* l = level())
+        if (TLPlayer* p = l->getTLPlayer(player)) p->setSupportCount(TLPlayer::SUPPORT_ARTILLERY, value);
+    return 0;
+}
+int getCannonAttackBody(lua_State* L, void*)
+{
+    const int player = argInt(L, 1);
+    const TLPlayer* p = level() ? level()->getTLPlayer(player) : nullptr;
+    lua_pushnumber(L, p ? p->getSupportCount(TLPlayer::SUPPORT_ARTILLERY) : 0);
+    return 1;
+}
+int setSupportCountBody(lua_State* L, void*)
+{
+    const int player = argInt(L, 1), kind = argInt(L, 2), count = argInt(L, 3);
+    if (CTacticLevel* l = level())
+        if (TLPlayer* p = l->getTLPlayer(player)) {
+            p->setSupportReserve(kind, count);
+            p->setSupportCount(kind, count);
+        }
+    return 0;
+}
+int addCameraAffectorsBody(lua_State* L, void*)
+{
+    const std::string path = argString(L, 1);
+    if (CTacticLevel* l = level()) l->addCameraAffectors(path);
+    return 0;
+}
+int getRandomParamBody(lua_State* L, void*)
+{
+    argString(L, 1);
+    // Without a random task every parameter is unknown.
+    lua_pushnumber(L, -1);
+    return 1;
+}
+int saveGameBody(lua_State* L, void*)
+{
+    const std::string path = argString(L, 1);
+    lua_pushboolean(L, level() && level()->saveGame(path, nullptr));
+    return 1;
+}
+int loadGameBody(lua_State* L, void*)
+{
+    const std::string path = argString(L, 1);
+    lua_pushboolean(L, level() && level()->loadGame(path, nullptr));
+    return 1;
+}
+
+template <int (*Body)(lua_State*, void*)>
+int guarded(lua_State* L)
+{
+    return ScriptMgr::guardedCall(L, Body, nullptr);
+}
+
+}  // namespace
+
+void CTacticLevel::registerLuaGlobals()
+{
+    ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
+    if (!scripts) return;
+    scripts->registerFunction("tl_set_state", guarded<setStateBody>);
+    scripts->registerFunction("tl_finish_level_and_fadeout", guarded<finishBody>);
+    scripts->registerFunction("tl_set_my_player", guarded<setMyPlayerBody>);
+    scripts->registerFunction("set_cannon_attack_player", guarded<setCannonAttackBody>);
+    scripts->registerFunction("get_cannon_attack_player", guarded<getCannonAttackBody>);
+    scripts->registerFunction("tl_set_support_count", guarded<setSupportCountBody>);
+    scripts->registerFunction("tl_add_camera_affectors", guarded<addCameraAffectorsBody>);
+    scripts->registerFunction("tl_get_random_param", guarded<getRandomParamBody>);
+    scripts->registerFunction("tl_save_game", guarded<saveGameBody>);
+    scripts->registerFunction("tl_load_game", guarded<loadGameBody>);
+}
+
+void CTacticLevel::addCameraAffectors(const std::string& path)
+{
+    TLCamera* camera = getCamera();
+    if (!camera) return;
+    if (CameraAffector* spline = camera->createAffector("CameraSpline"))
+        if (!spline->load(path, *camera)) camera->removeAffector(spline);
+    CameraAffector* rotate = camera->createAffector("CameraRotate");
+    if (!rotate) return;
+    if (!rotate->load(path, *camera)) {
+        camera->removeAffector(rotate);
+        return;
+    }
+    CameraAffectorParams params;
+    params.position = camera->getPosition() + camera->getDirection() * camera->distance;
+    camera->getPivotPoint(params.position);
+    rotate->init(params);
+}
+
+void CTacticLevel::finishLevelAndFadeout()
+{
+    // The campaign's progress goes into the player profile with the battle end; the level ends here.
+    LevelShell::current().fadeOutMusic();
+    endFlag = true;
+    state = STATE_FINISHED;
+}

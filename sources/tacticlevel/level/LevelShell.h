@@ -1,0 +1,85 @@
+/** @file LevelShell.h What the tactical level reads of the shell around it and asks the shell to do. */
+#pragma once
+
+#include <string>
+
+#include "core/attr/Attr.h"
+
+class CSceneManager;
+namespace gfx {
+class Device;
+class EffectDevice;
+}
+
+/**
+ * The shell as the tactical level sees it: the game mode and level type, pause and speed, the
+ * frame time, the developer flags, the device, the parameter trees, music, sound effects,
+ * screen messages and overlays, the player profile's options.
+ *
+ * The game's own shell (the default) reads and drives the application object and its managers;
+ * where one of them does not exist (tests, tools) it gives the neutral answer and does nothing.
+ * Tests install their own to choose the answers.
+ */
+class LevelShell {
+public:
+    virtual ~LevelShell() = default;
+
+    /// The installed shell, or the game's own.
+    static LevelShell& current();
+    /// Installs a shell (null: the game's own again). Main thread only.
+    static void install(LevelShell* shell);
+
+    /// 0 menu, 2 and 3 a mission, 5 the live map behind the main menu.
+    virtual int gameMode() const;
+    /// 0 none, 1 main menu, 2 tactical level, 3 editor.
+    virtual int levelType() const;
+    /// Not in the editor and the game mode is 2, 3 or 5.
+    virtual bool gameplayActive() const;
+    /// A strategic game hosts the battle (no start-up path makes one).
+    virtual bool strategicHost() const { return false; }
+    virtual float frameTime() const;
+    virtual int gameSpeed() const;
+    virtual void setGameSpeed(int speed);
+    virtual bool paused() const;
+    /// The developer hot keys (the application's flag 8).
+    virtual bool hackHotkeys() const;
+    /// The developer start (`d_existHackHotKey`).
+    virtual bool developerStart() const;
+    virtual bool modalOverlayActive() const;
+    virtual int screenWidth() const;
+    virtual int screenHeight() const;
+
+    virtual gfx::Device* device() const;
+    virtual gfx::EffectDevice* effectDevice() const;
+    /// The engine-wide scene manager (the tactical level's while it lives).
+    virtual void publishSceneManager(CSceneManager* scene);
+    virtual CSceneManager* publishedSceneManager() const;
+
+    virtual AttrHolder gameParams() const;
+    virtual AttrHolder mediaConfig() const;
+    /// A boolean option of the current player profile ("Fog", "Glow"), the default without one.
+    virtual bool profileOption(const std::string& name, bool defaultValue) const;
+    /// The experience the current mission starts with (the profile's "XPInit"), 0 without one.
+    virtual int initialExperience() const;
+
+    /// The loading screen: shown with a value, moved on a stage (the stage's text is not shown).
+    virtual void loadingScreenStep(const std::string& stageKey);
+    virtual void loadingScreenStage(const std::string& /*stageKey*/) {}
+    /// The music plays the track list at that path of the media configuration.
+    virtual void playMusicList(const std::string& listPath);
+    /// The sound-effect file of a name ("SoundFX." + name), empty when unknown.
+    virtual std::string soundFxFile(const std::string& name) const;
+    virtual void playSound(const std::string& file, float volume);
+    virtual void fadeOutMusic();
+
+    /// Deletes every screen-message area but the engine's own.
+    virtual void clearScreenMessages();
+    /// The level's two message areas ("__pause" and "__fuel_low").
+    virtual void makeLevelMessageAreas();
+    virtual void showOverlay(const std::string& name);
+    virtual void hideOverlay(const std::string& name);
+    /// The current mouse cursor's name, empty when none; switching it; placing it.
+    virtual std::string cursorName() const;
+    virtual void setCursor(const std::string& name);
+    virtual void placeCursorAtMouse();
+};

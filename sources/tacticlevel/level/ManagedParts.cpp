@@ -1,0 +1,268 @@
+/** @file ManagedParts.cpp The parts over the unit, house, tree, misc object and road managers. */
+#include "tacticlevel/level/ManagedParts.h"
+
+#include <tinyxml.h>
+
+#include <memory>
+
+#include "app/GameParams.h"
+#include "core/memory/PtrArray.h"
+#include "engine/factory/EnumTables.h"
+#include "map/houses/HouseManager.h"
+#include "map/misc/MiscObjects.h"
+#include "map/objects/MapStream.h"
+#include "map/roads/SplineObject.h"
+#include "map/trees/TreeContainer.h"
+#include "map/trees/TreeTypes.h"
+#include "tacticai/path/LandscapePathSource.h"
+#include "tacticai/path/TacticPassabilityMap.h"
+#include "tacticlevel/level/CTacticLevel.h"
+#include "tacticlevel/level/LevelParts.h"
+#include "tacticlevel/level/LevelShell.h"
+#include "units/core/TLBaseUnit.h"
+#include "units/core/UnitFlags.h"
+#include "units/manager/TLUnitManager.h"
+#include "units/query/UnitFilter.h"
+#include "units/squads/TLBaseSquad.h"
+
+namespace {
+
+FILTER_UNITS_SQUADS playerFilter(int playerId)
+{
+    FILTER_UNITS_SQUADS filter;
+    if (playerId >= 0) filter.setPlayer(playerId, false);
+    return filter;
+}
+
+/** The battle's squads and units in the unit manager; the level makes one per battle. */
+class ManagedUnits : public LevelUnitsPart {
+public:
+    ManagedUnits() : manager(std::make_unique<TLUnitManager>()) {}
+
+    void update(float, bool arrangeMode) override { manager->update(arrangeMode); }
+    int squadCount(int playerId) const override
+    {
+        FILTER_UNITS_SQUADS filter = playerFilter(playerId);
+        return manager->getSquads(filter);
+    }
+    bool firstSquadCentre(int playerId, Vector3& centre) const override
+    {
+        FILTER_UNITS_SQUADS filter = playerFilter(playerId);
+        PtrArray squads;
+        if (manager->getSquads(filter, &squads) == 0) return false;
+        // A squad whose units could not be made has no centre.
+        TLBaseSquad* first = squads.get<TLBaseSquad>(0);
+        if (first->getUnitCount() == 0) return false;
+        centre = first->calcCenter(true);
+        return true;
+    }
+    void unitPositions(int playerId, bool skipPlanes, std::vector<Vector3>& out) const override
+    {
+        FILTER_UNITS_SQUADS filter = playerFilter(playerId);
+        PtrArray units;
+        manager->getUnits(filter, &units);
+        for (int i = 0; i < units.getCount(); ++i) {
+            const TLBaseUnit* unit = units.get<TLBaseUnit>(i);
+            if (skipPlanes && unit->getUnitType() == UnitType::plane) continue;
+            out.push_back(unit->getPosition());
+        }
+    }
+    void removePlayer(int playerId) override { manager->deletePlayerForces(playerId); }
+    void renumberPlayer(int fromId, int toId) override { manager->changeSquadsPlayer(fromId, toId); }
+    void saveSquads(const AttrHolder& squads) const override
+    {
+        // Squads out of play are left out; each squad writes its names and units, each unit its
+        // names, placement and running state (health, commands in progress).
+        constexpr int kSquadAndUnitBits = 11;
+        for (int i = 0; i < manager->getSquadCount(); ++i) {
+            TLBaseSquad* squad = manager->getSquad(i);
+            if (squad->hasFlag(UF_DEAD)) continue;
+            squad->save(squads, kSquadAndUnitBits, kSquadAndUnitBits);
+        }
+    }
+    bool createSquadFromRecord(const AttrHolder& record, int playerId) override
+    {
+        return manager->createSquadFromRecord(record, playerId) != nullptr;
+    }
+    int createSquad(const std::string& templateName, int playerId) override
+    {
+        TLBaseSquad* squad = manager->createSquad(templateName, playerId, false);
+        return squad ? int(squad->getUnikalNumber()) : -1;
+    }
+    void placeSquad(int squadId, const Vector3& at) override
+    {
+        if (TLBaseSquad* squad = manager->getSquadById(uint32_t(squadId))) squad->placeAt(at);
+    }
+    void setSquadPlayer(int squadId, int playerId) override
+    {
+        if (TLBaseSquad* squad = manager->getSquadById(uint32_t(squadId))) squad->updatePanelIcon(playerId);
+    }
+    void updateScreenMarkers() override
+    {
+        for (int i = 0; i < manager->getSquadCount(); ++i) manager->getSquad(i)->updateScreenMarker();
+    }
+    void clear() override { manager->clear(); }
+
+private:
+    std::unique_ptr<TLUnitManager> manager;
+};
+
+/** The map's houses, bridges and trenches in the house manager, with the house types of the game. */
+class ManagedHouses : public LevelHousesPart {
+public:
+    ManagedHouses() : manager(std::make_unique<CHouseManager>())
+    {
+        const AttrHolder basic = LevelShell::current().gameParams().getObjectAttribute("BasicHouses", false);
+        manager->fillBasicHouses(&basic);
+    }
+    bool loadFromXml(const TiXmlElement* element) override { return manager->loadFromXml(element); }
+    void saveToXml(TiXmlElement* element) const override { manager->saveToXml(element); }
+    void frameUpdate(float dt) override { manager->update(dt); }
+    int houseCount() const override { return int(manager->getHouses().size()); }
+    void clear() override { manager->clear(); }
+
+private:
+    std::unique_ptr<CHouseManager> manager;
+};
+
+/// The 4-byte count at `pos` (none there: 0), and whether the records it announces are all there.
+bool treeSectionIsWhole(const uint8_t* data, size_t size, size_t pos, size_t& end)
+{
+    end = pos;
+    if (pos > size || size - pos < 4) return true;
+    const uint32_t count = uint32_t(data[pos]) | uint32_t(data[pos + 1]) << 8 | uint32_t(data[pos + 2]) << 16 |
+                           uint32_t(data[pos + 3]) << 24;
+    end += 4;
+    std::vector<uint8_t> record;
+    for (uint32_t i = 0; i < count; ++i)
+        if (!ReadTreeRecordBytes(data, size, end, record)) return false;
+    return true;
+}
+
+/** The tree types of the game parameters ("TreesTypes") and the map's trees in the tree container. */
+class ManagedTrees : public LevelTreesPart {
+public:
+    explicit ManagedTrees(CSceneManager* scene)
+    {
+        types.loadTypes(CTreeManager::kTreesDirectory, CTreeManager::kModelsDirectory, GetGameParamSection("TreesTypes"));
+        container = std::make_unique<CTreeContainer>(scene);
+    }
+
+    bool read(const uint8_t* data, size_t size, size_t& pos, const std::string& mapName) override
+    {
+        size_t end = pos;
+        if (pos > size || size - pos < 4) return true;
+        const bool whole = treeSectionIsWhole(data, size, pos, end);
+        map::ByteStream section{data, whole ? end : size, pos};
+        container->readSection(section, mapName);
+        pos = section.position;
+        return whole;
+    }
+    void write(MemoryBuffer& out) const override { container->writeSection(out); }
+    void update(float dt) override { container->update(dt); }
+    /// Type ids run from 1; the map asks for ids below this.
+    int typeCount() const override { return types.types().empty() ? 0 : types.types().rbegin()->first + 1; }
+    bool addTree(int type, const Vector3& at) override { return container->createTree(nullptr, at, type) != nullptr; }
+    size_t treeCount() const override { return size_t(container->getTreeCount(-1)); }
+    Scene::TreeSource* source() override { return container.get(); }
+    Scene::TreesRenderObject* renderObject() override { return container->getRenderObject(); }
+    void setLeafSprites(CPettyManager* leaves) override { container->setLeafSprites(leaves); }
+    void clear() override { container->clear(); }
+
+private:
+    CTreeManager types;                          ///< outlives the trees, which point at their types
+    std::unique_ptr<CTreeContainer> container;
+};
+
+/** The misc object types (misc.xml) and the map's misc objects and bonuses in the misc manager. */
+class ManagedMiscs : public LevelMiscsPart {
+public:
+    explicit ManagedMiscs(CSceneManager* scene) : manager(std::make_unique<MiscsManager>(scene)) {}
+
+    bool read(const uint8_t* data, size_t size, size_t& pos) override
+    {
+        if (pos > size || size - pos < 4) return false;
+        const uint32_t count = uint32_t(data[pos]) | uint32_t(data[pos + 1]) << 8 | uint32_t(data[pos + 2]) << 16 |
+                               uint32_t(data[pos + 3]) << 24;
+        const bool whole = count <= (size - pos - 4) / kMiscRecordBytes;
+        map::ByteStream section{data, size, pos};
+        manager->readMap(section);
+        pos = section.position;
+        return whole;
+    }
+    void write(MemoryBuffer& out) const override { manager->writeMap(out); }
+    void update() override { manager->update(); }
+    size_t objectCount() const override { return manager->getMiscs().size(); }
+    void clear() override { manager->clear(); }
+
+private:
+    std::unique_ptr<MiscsManager> manager;
+};
+
+/** The road types (SplineObjects.xml) and the map's roads in the spline object manager. */
+class ManagedSplines : public LevelSplinesPart {
+public:
+    ManagedSplines(CSceneManager* scene, CDecalManager* decals) : manager(std::make_unique<CSplineObjectManager>(scene, decals)) {}
+
+    void loadTypes() override { RoadTypeLibrary::instance().load(); }
+    bool loadFromXml(const TiXmlElement* element) override
+    {
+        const CTacticLevel* level = CTacticLevel::getInstance();
+        manager->load(element, level ? level->getBaseName() : std::string());
+        manager->rebuildAll();
+        return true;
+    }
+    void saveToXml(TiXmlElement* element) const override { manager->save(element); }
+    void finishLoad() override { manager->rebuildAll(); }
+    void upkeep() override { manager->update(); }
+    void clear() override { manager->deleteAll(); }
+    size_t splineCount() const override { return manager->getSplines().size(); }
+
+private:
+    std::unique_ptr<CSplineObjectManager> manager;
+};
+
+/**
+ * The battle's path map over the level's landscape, with the user path tiles of the map
+ * description; built when the battle starts. The map objects reach it once their path faces
+ * (PathMapSources) exist: until then it knows the ground alone.
+ */
+class ManagedPath : public LevelPathPart {
+public:
+    explicit ManagedPath(CLandscape* landscape)
+    {
+        if (landscape) ground = std::make_unique<AI::Path::LandscapePathSource>(*landscape);
+        map.setLandscape(ground.get());
+    }
+
+    void build() override { map.build(); }
+    void clear() override { map.clear(); }
+    CTacticPassabilityMap* passability() override { return &map; }
+    void saveUserTiles(TiXmlElement* element) const override
+    {
+        if (element) map.saveUserTiles(*element);
+    }
+    void loadUserTiles(const TiXmlElement* element) override
+    {
+        const CTacticLevel* level = CTacticLevel::getInstance();
+        map.loadUserTiles(element, level ? level->getBaseName() + ".xml" : std::string());
+    }
+
+private:
+    std::unique_ptr<AI::Path::LandscapePathSource> ground;  ///< before the map, which reads it
+    CTacticPassabilityMap map;
+};
+
+}  // namespace
+
+void InstallManagedLevelParts()
+{
+    LevelParts::makers().units = [] { return std::make_unique<ManagedUnits>(); };
+    LevelParts::makers().houses = [] { return std::make_unique<ManagedHouses>(); };
+    LevelParts::makers().trees = [](CSceneManager* scene) { return std::make_unique<ManagedTrees>(scene); };
+    LevelParts::makers().miscs = [](CSceneManager* scene) { return std::make_unique<ManagedMiscs>(scene); };
+    LevelParts::makers().splines = [](CSceneManager* scene, CDecalManager* decals) {
+        return std::make_unique<ManagedSplines>(scene, decals);
+    };
+    LevelParts::makers().path = [](CLandscape* landscape) { return std::make_unique<ManagedPath>(landscape); };
+}

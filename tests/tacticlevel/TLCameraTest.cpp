@@ -1,0 +1,281 @@
+/** @file TLCameraTest.cpp The battle camera: distance and bounds limits, wheel zoom, pitch limits, panning, modes, its file. */
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "LevelTestSupport.h"
+#include "core/attr/Attr.h"
+#include "gui/GuiEvents.h"
+#include "tacticlevel/camera/TLCamera.h"
+#include "tacticlevel/level/TacticCVars.h"
+
+namespace {
+
+constexpr float kDegree = 3.14159265f / 180.0f;
+
+/** A host whose frame time, movement and switches the test sets. */
+struct CameraHost : TLCameraHost {
+    float frame = 0.05f;
+    bool direct = false;
+    bool alt = false;
+    Vector3 movement{0, 0, 0};
+    Vector3 mouse{0, 0, 250};
+    Vector3 lastSet{-1, -1, -1};
+    float zMin = 0, zMax = 0;
+    float frameTime() const override { return frame; }
+    int screenWidth() const override { return 800; }
+    int screenHeight() const override { return 600; }
+    bool directControl() const override { return direct; }
+    bool localAltHeld() const override { return alt; }
+    Vector3 mousePosition() const override { return mouse; }
+    void setMousePosition(const Vector3& p) override { lastSet = p; }
+    Vector3 mouseMovement() const override { return movement; }
+    void setMouseZRange(float a, float b) override { zMin = a, zMax = b; }
+};
+
+struct CameraTest : ::testing::Test {
+    CameraHost host;
+    std::unique_ptr<TLCamera> camera;
+    void SetUp() override
+    {
+        TLCamera::setHost(&host);
+        camera = std::make_unique<TLCamera>("TacticCamera");
+    }
+    void TearDown() override
+    {
+        camera.reset();
+        TLCamera::setHost(nullptr);
+    }
+    /// A view from `eye` at the point on the pivot plane; the distance is left as it comes.
+    void view(const Vector3& eye, const Vector3& at) { camera->lookFrom(eye, at, Vector3(0, 1, 0), false); }
+    float angleToUp() const { return camera->getDirection().angleBetween(Vector3(0, 1, 0)); }
+    static bool finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+    gui_elements::MouseEvent mouseEvent(int id, float x, float y, int button = -1, uint32_t modifiers = 0)
+    {
+        gui_elements::MouseEvent e(id, button);
+        e.position[0] = x, e.position[1] = y;
+        e.modifiers = modifiers;
+        return e;
+    }
+};
+
+TEST_F(CameraTest, LookFromKeepsTheDistanceInsideTheLimitsAlongTheSameLine)
+{
+    const struct {
+        const char* what;
+        float from;
+        float expected;
+    } cases[] = {{"too far", 1000, 300}, {"too near", 50, 200}, {"inside", 250, 250}};
+    const Vector3 target(600, 0, -600);
+    const Vector3 line = Vector3(0, 3, 4).normalizedCopy();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        camera->lookFrom(target + line * c.from, target, Vector3(0, 1, 0), true);
+        EXPECT_NEAR((camera->getPosition() - target).length(), c.expected, 1e-2);
+        EXPECT_NEAR(camera->getDirection().dotProduct(-line), 1.0f, 1e-4);
+        EXPECT_NEAR(camera->distance, c.expected, 1e-3);
+    }
+}
+
+TEST_F(CameraTest, TheTargetStaysInsideTheBoundsInNormalModeOnlyWithoutDirectControl)
+{
+    camera->setBounds(Vector3(500, 0, -100), Vector3(100, 0, -900));
+    EXPECT_EQ(camera->boundsMin.x, 100);
+    EXPECT_EQ(camera->boundsMax.x, 500);
+    EXPECT_EQ(camera->boundsMin.z, -900);
+    EXPECT_EQ(camera->boundsMax.z, -100);
+    Vector3 p(1000, 7, 0);
+    camera->clampToBounds(p);
+    EXPECT_EQ(p.x, 500);
+    EXPECT_EQ(p.y, 7);
+    EXPECT_EQ(p.z, -100);
+    host.direct = true;
+    Vector3 q(1000, 0, 0);
+    camera->clampToBounds(q);
+    EXPECT_EQ(q.x, 1000);
+    host.direct = false;
+    camera->mode = 1;
+    camera->clampToBounds(q);
+    EXPECT_EQ(q.x, 1000);
+}
+
+TEST_F(CameraTest, TheWheelMapsInverselyToTheDistanceFromThePivot)
+{
+    // Pivot plane at y = 300 (tl_camLimit.z); wheel range 200 .. 300.
+    const struct {
+        float wheel;
+        float distance;
+    } cases[] = {{300, 200}, {200, 300}, {250, 250}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wheel);
+        view(Vector3(400, 600, -300), Vector3(400, 300, -700));
+        Vector3 pivot;
+        ASSERT_TRUE(camera->getPivotPoint(pivot));
+        camera->setDistance(c.wheel);
+        EXPECT_EQ(camera->zoomValue, c.wheel);
+        EXPECT_NEAR((camera->getPosition() - pivot).length(), c.distance, 0.05f);
+    }
+}
+
+TEST_F(CameraTest, PitchStopsATenthOfADegreeInsideItsLimits)
+{
+    // Limits with the defaults: 91 to 180 degrees from straight up; one request at most 110 degrees.
+    const Vector3 pivot(1000, 300, -1000);
+    const struct {
+        const char* what;
+        float start;    ///< angle of the view to straight up, degrees
+        float request;  ///< degrees
+        float expected;
+    } cases[] = {
+        {"above the horizon", 95, -10, 91.1f},
+        {"beyond straight down", 170, 20, 179.9f},
+        {"inside", 120, 20, 140},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float a = c.start * kDegree;
+        // The view direction at that angle to the vertical, looking along +z.
+        const Vector3 dir(0, std::cos(a), std::sin(a));
+        view(pivot - dir * 250.0f, pivot);
+        camera->pitch(c.request * kDegree);
+        EXPECT_NEAR(angleToUp() / kDegree, c.expected, 0.02f);
+        EXPECT_TRUE(finite(camera->getPosition()));
+    }
+}
+
+TEST_F(CameraTest, EdgeScrollingMovesByWholeStepsOfTheSpeedFactorAndStopsUnderDirectControl)
+{
+    // At 0.05 s a frame: trunc(300 x factor x 0.05): 45 plain, 15 with Shift, 90 with Ctrl.
+    const struct {
+        const char* what;
+        uint32_t modifiers;
+        bool direct;
+        float moved;
+    } cases[] = {{"plain", 0, false, 45}, {"shift", 1, false, 15}, {"ctrl", 2, false, 90}, {"direct control", 0, true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.direct = c.direct;
+        camera->lookFrom(Vector3(1000, 600, -1300), Vector3(1000, 300, -1000), Vector3(0, 1, 0), true);
+        const Vector3 before = camera->getPosition();
+        gui_elements::MouseEvent e = mouseEvent(503, 1, 300, -1, c.modifiers);
+        camera->onMouseEvent(e);
+        EXPECT_NEAR((camera->getPosition() - before).length(), c.moved, 0.05f);
+    }
+}
+
+TEST_F(CameraTest, KeysPanInNormalModeAndHomeWaitsForItsRepeatTime)
+{
+    camera->lookFrom(Vector3(1000, 600, -1300), Vector3(1000, 300, -1000), Vector3(0, 1, 0), true);
+    const Vector3 before = camera->getPosition();
+    KeyEvent right(2501, 205);
+    camera->onKeyEvent(right);
+    // trunc(0.05 x 3 x 300) = 45 along the camera's right.
+    EXPECT_NEAR((camera->getPosition() - before).length(), 45.0f, 0.05f);
+    EXPECT_GT(camera->getPosition().x, before.x);
+
+    const Vector3 moved = camera->getPosition();
+    KeyEvent home(2501, 199);
+    home.time = 100;
+    camera->onKeyEvent(home);
+    EXPECT_EQ(camera->getPosition(), moved);
+    home.time = 250;
+    camera->onKeyEvent(home);
+    EXPECT_NE(camera->getPosition(), moved);
+}
+
+TEST_F(CameraTest, ResetViewLooksDownAtTheMiddleOfTheBoundsOnThePivotPlaneAlsoWithTheDefaultLimits)
+{
+    camera->setBounds(Vector3(0, 0, -800), Vector3(800, 0, 0));
+    // Defaults: the eye would fall on the target; the camera looks straight down from the minimum distance.
+    camera->resetView();
+    EXPECT_TRUE(finite(camera->getPosition()));
+    EXPECT_TRUE(finite(camera->getDirection()));
+    EXPECT_NEAR(camera->getDirection().y, -1.0f, 1e-4);
+    EXPECT_NEAR(camera->getPosition().x, 400, 1e-2);
+    EXPECT_NEAR(camera->getPosition().y, 500, 1e-2);
+    EXPECT_NEAR(camera->getPosition().z, -400, 1e-2);
+    Vector3 pivot;
+    ASSERT_TRUE(camera->getPivotPoint(pivot));
+    EXPECT_NEAR((pivot - Vector3(400, 300, -400)).length(), 0, 1e-2);
+    // Centring and zooming afterwards keep looking down at the pivot.
+    camera->centreOn(Vector3(600, 0, -200));
+    EXPECT_LT(camera->getDirection().y, -0.99f);
+    ASSERT_TRUE(camera->getPivotPoint(pivot));
+    EXPECT_NEAR(pivot.x, 600, 1e-2);
+    EXPECT_NEAR(pivot.z, -200, 1e-2);
+    camera->setDistance(200);
+    EXPECT_NEAR(camera->getPosition().y, 600, 1e-2);
+    // With room above the pivot the eye stands that far straight above it.
+    leveltest::VariableScope limits(tlvars::tl_camLimit, "200 600 300");
+    camera->resetView();
+    EXPECT_NEAR(camera->getPosition().y, 600, 1e-2);
+    EXPECT_NEAR(camera->getDirection().y, -1.0f, 1e-4);
+    EXPECT_TRUE(finite(camera->getRight()));
+    EXPECT_NEAR(camera->getRight().length(), 1.0f, 1e-4);
+    // Bounds away from the origin: still their middle.
+    camera->setBounds(Vector3(200, 0, -1000), Vector3(600, 0, -400));
+    camera->resetView();
+    EXPECT_NEAR(camera->getPosition().x, 400, 1e-2);
+    EXPECT_NEAR(camera->getPosition().z, -700, 1e-2);
+}
+
+TEST_F(CameraTest, TheOrbitNeverComesWithinAFifthOfAHundredthRadianOfTheVertical)
+{
+    camera->setMode(3);
+    EXPECT_EQ(host.zMin, 10);
+    EXPECT_EQ(host.zMax, 10000);
+    EXPECT_FALSE(tlvars::g_needCheckValidZ->getBool());
+    camera->target = Vector3(500, 0, -500);
+    view(Vector3(500, 200, -700), camera->target);
+    host.movement = Vector3(0, -400, 0);
+    for (int i = 0; i < 20; ++i) {
+        gui_elements::MouseEvent e = mouseEvent(507, 400, 300, 2);
+        camera->onMouseEvent(e);
+        const Vector3 o = camera->getPosition() - camera->target;
+        EXPECT_GE(o.normalizedCopy().angleBetween(Vector3(0, 1, 0)), 0.05f - 1e-3f);
+        EXPECT_TRUE(finite(camera->getPosition()));
+    }
+    camera->setMode(0);
+    EXPECT_TRUE(tlvars::g_needCheckValidZ->getBool());
+    EXPECT_EQ(host.zMin, 200);
+    EXPECT_EQ(host.zMax, 300);
+}
+
+TEST_F(CameraTest, ModesCycleZeroOneTwo)
+{
+    camera->mode = 0;
+    const int expected[] = {1, 2, 0, 1};
+    for (int e : expected) {
+        camera->cycleMode();
+        EXPECT_EQ(camera->mode, e);
+    }
+}
+
+TEST_F(CameraTest, TheCameraFileRestoresEyeOrientationAndDistance)
+{
+    view(Vector3(300, 500, -200), Vector3(700, 300, -600));
+    camera->distance = 234.5f;
+    AttrHolder node = AttrHolder::createObject("Camera");
+    camera->saveState(node);
+    ASSERT_TRUE(node.getStringAttribute("EyePos", false));
+    ASSERT_TRUE(node.getObjectAttribute("Rotation", false));
+
+    TLCamera other("TacticCamera");
+    other.loadState(node);
+    EXPECT_NEAR((other.getPosition() - camera->getPosition()).length(), 0, 1e-3);
+    EXPECT_NEAR(other.getOrientation().dot(camera->getOrientation()), 1.0f, 1e-5);
+    EXPECT_NEAR(other.distance, 234.5f, 1e-4);
+
+    // Without "Rotation" the orientation stays as it was.
+    TLCamera third("TacticCamera");
+    const Quaternion before = third.getOrientation();
+    node.removeAttribute("Rotation");
+    third.loadState(node);
+    EXPECT_EQ(third.getOrientation(), before);
+    EXPECT_NEAR((third.getPosition() - camera->getPosition()).length(), 0, 1e-3);
+    // An empty node changes nothing.
+    third.loadState(AttrHolder());
+    EXPECT_EQ(third.getOrientation(), before);
+}
+
+}  // namespace

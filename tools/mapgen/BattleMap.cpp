@@ -1,0 +1,478 @@
+/** @file BattleMap.cpp Placing houses, trees, objects and squads on a landscape and writing the map's files. */
+#include "BattleMap.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "core/attr/AttrVectors.h"
+#include "core/attr/AttrXml.h"
+#include "core/attr/XmlValues.h"
+#include "core/memory/MemoryBuffer.h"
+#include "platform/Files.h"
+#include "platform/gfx/Image.h"
+#include "render/camera/Camera.h"
+#include "tacticlevel/map/MapDataFile.h"
+#include "world/Landscape.h"
+
+namespace {
+
+constexpr float kWaterLevel = 50.0f;
+constexpr float kShore = 54.0f;
+// The world has 12.5 units a metre: soldiers stand two metres apart.
+constexpr float kSoldierGap = 25.0f;
+constexpr float kLevelStep = 5.0f;  ///< the most the ground may rise over forty units where a village starts
+const char* const kHouseTypes[] = {"barn", "cottage"};
+constexpr const char* kTrenchType = "trench_straight";
+constexpr float kTrenchLength = 100.0f;  ///< one trench piece, end to end along its z
+constexpr float kRoadClearance = 40.0f;  ///< trees keep this far from the road's centre line
+// Each side's rifle squad (the game's "Units" rows), by player.
+const char* const kSquadTemplates[2] = {"rifleman_ussr", "rifleman_allies"};
+// The game's tree types ("TreesTypes"): pine and birch, the bush, the grass; a record's state is shown and standing.
+constexpr uint16_t kPine = 1, kBirch = 2, kBush = 3, kGrass = 4;
+constexpr uint8_t kTreeShownStanding = 3;
+// The game's misc types (misc.xml): crate, barrel, fence.
+constexpr uint16_t kMiscTypes[] = {1, 2, 1, 3};
+
+/** The game's generator (multiplier 214013, increment 2531011), seeded by the plan. */
+struct Random {
+    uint32_t state;
+    int next()
+    {
+        state = state * 214013u + 2531011u;
+        return int((state >> 16) & 0x7FFF);
+    }
+    float unit() { return float(next()) / 32768.0f; }
+    float range(float a, float b) { return a + (b - a) * unit(); }
+};
+
+/** The play area in world units: x from x0 to x0 + width, z from −z0 down to −(z0 + depth). */
+struct Area {
+    float x0, z0, width, depth;
+    Vector3 at(float u, float v) const { return Vector3(x0 + width * u, 0.0f, -(z0 + depth * v)); }
+};
+
+Area playArea(const CLandscape& land)
+{
+    const float tile = land.tileSize();
+    return {float((land.cellColumns() - land.playWidth()) / 2) * tile, float((land.cellRows() - land.playHeight()) / 2) * tile,
+            land.worldWidth(), land.worldDepth()};
+}
+
+float groundAt(const CLandscape& land, const Vector3& p) { return land.GetHeight(p); }
+
+/// Dry ground whose height changes by less than `step` over forty units each way (a house's half width).
+bool dryAndLevel(const CLandscape& land, const Vector3& p, float step)
+{
+    const float h = groundAt(land, p);
+    if (h < kShore) return false;
+    for (const Vector3 d : {Vector3(40, 0, 0), Vector3(-40, 0, 0), Vector3(0, 0, 40), Vector3(0, 0, -40)})
+        if (std::fabs(groundAt(land, p + d) - h) > step) return false;
+    return true;
+}
+
+bool farFrom(const std::vector<Vector3>& points, const Vector3& p, float distance)
+{
+    for (const Vector3& q : points)
+        if ((Vector3(q.x, 0, q.z) - Vector3(p.x, 0, p.z)).length() < distance) return false;
+    return true;
+}
+
+/// True when the point lies at least `distance` from every leg of the road (ground distances).
+bool clearOfRoad(const std::vector<Vector3>& road, const Vector3& p, float distance)
+{
+    for (size_t i = 1; i < road.size(); ++i) {
+        const Vector3 a(road[i - 1].x, 0, road[i - 1].z), b(road[i].x, 0, road[i].z), q(p.x, 0, p.z);
+        const Vector3 ab = b - a;
+        const float len2 = ab.squaredLength();
+        const float t = len2 > 0 ? std::clamp((q - a).dotProduct(ab) / len2, 0.0f, 1.0f) : 0.0f;
+        if ((a + ab * t - q).length() < distance) return false;
+    }
+    return true;
+}
+
+void put32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+}
+void putFloat(std::vector<uint8_t>& out, float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    put32(out, bits);
+}
+
+bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    const bool ok = plat::writeFile(path, bytes.data(), bytes.size());
+    if (!ok) std::fprintf(stderr, "genmap: cannot write %s\n", path.c_str());
+    return ok;
+}
+
+bool writeTree(const std::string& path, const AttrHolder& root)
+{
+    const bool ok = Attr::saveToXmlFile(path.c_str(), root, false, true);
+    if (!ok) std::fprintf(stderr, "genmap: cannot write %s\n", path.c_str());
+    return ok;
+}
+
+struct Placed {
+    std::vector<Vector3> houses;
+    std::vector<float> houseTurns;
+    std::vector<Vector3> trenches;  ///< pieces end to end along z
+    std::vector<Vector3> road;      ///< the road's points, from the defenders through the villages
+    std::vector<Vector3> trees;
+    std::vector<uint16_t> treeTypes;
+    std::vector<Vector3> miscs;
+    std::vector<std::vector<Vector3>> squads[2];
+};
+
+Placed place(const CLandscape& land, const BattleMapPlan& plan)
+{
+    Random rnd{plan.seed};
+    const Area area = playArea(land);
+    Placed out;
+    const float kHouseGap = plan.houseGap;
+    // Villages: a centre on dry level ground, houses around it at least ten units apart.
+    std::vector<Vector3> villages;
+    for (int tries = 0; villages.size() < 3 && tries < 2000; ++tries) {
+        Vector3 c = area.at(rnd.range(0.15f, 0.85f), rnd.range(0.15f, 0.85f));
+        if (dryAndLevel(land, c, kLevelStep) && farFrom(villages, c, area.width * 0.3f)) villages.push_back(c);
+    }
+    if (villages.empty()) villages.push_back(area.at(0.5f, 0.5f));
+    for (int tries = 0; int(out.houses.size()) < plan.houses && tries < plan.houses * 1000; ++tries) {
+        const Vector3& c = villages[size_t(tries) % villages.size()];
+        // Villages grow outwards as they fill; a crowded map runs them into each other.
+        const float spread = kHouseGap * (1.0f + float(out.houses.size()) * 0.15f) + float(tries) * 0.05f;
+        Vector3 p(c.x + rnd.range(-spread, spread), 0, c.z + rnd.range(-spread, spread));
+        const float margin = kHouseGap * 0.5f;
+        if (p.x < area.x0 + margin || p.x > area.x0 + area.width - margin || p.z > -area.z0 - margin ||
+            p.z < -(area.z0 + area.depth) + margin)
+            continue;
+        if (!dryAndLevel(land, p, kLevelStep * 2) || !farFrom(out.houses, p, kHouseGap)) continue;
+        p.y = groundAt(land, p);
+        out.houses.push_back(p);
+        out.houseTurns.push_back(float(rnd.next() % 4) * 1.5707963f);
+    }
+    // The two sides start in opposite corners; each squad stands in rows two metres apart.
+    const Vector3 bases[2] = {area.at(0.22f, 0.2f), area.at(0.78f, 0.78f)};
+    // The defenders' trench line, across the way the attackers come, and the road from their corner
+    // through the villages nearest first.
+    const Vector3 line = bases[0] + Vector3(kSoldierGap * 16.0f, 0, -kSoldierGap * 16.0f);
+    for (int i = 0; i < plan.trenches; ++i) {
+        Vector3 p = line + Vector3(0, 0, (float(i) - float(plan.trenches - 1) * 0.5f) * kTrenchLength);
+        p.y = groundAt(land, p);
+        out.trenches.push_back(p);
+    }
+    if (plan.road) {
+        out.road.push_back(bases[0]);
+        std::vector<Vector3> left = villages;
+        while (!left.empty()) {
+            const Vector3 from = out.road.back();
+            auto nearest = std::min_element(left.begin(), left.end(), [&](const Vector3& a, const Vector3& b) {
+                return (a - from).squaredLength() < (b - from).squaredLength();
+            });
+            out.road.push_back(*nearest);
+            left.erase(nearest);
+        }
+    }
+    // Woods: a few patches of pines and birches with bushes round their rims, and grass over the
+    // fields; they keep clear of houses, the trenches, the road, where the squads start and water.
+    const std::vector<Vector3> starts(std::begin(bases), std::end(bases));
+    const float startClearance = std::min(kSoldierGap * 10.0f, area.width * 0.15f);
+    std::vector<Vector3> woods;
+    for (int i = 0; i < 6; ++i) woods.push_back(area.at(rnd.unit(), rnd.unit()));
+    const float woodRadius = area.width * 0.09f;
+    for (int tries = 0; int(out.trees.size()) < plan.trees && tries < plan.trees * 50; ++tries) {
+        const int kind = int(out.trees.size() % 8);
+        uint16_t type = kind < 3 ? kPine : kind < 6 ? kBirch : kind == 6 ? kBush : kGrass;
+        const Vector3& c = woods[size_t(tries) % woods.size()];
+        const float a = rnd.range(0, 6.2831853f);
+        const float r = type == kBush ? woodRadius * rnd.range(0.9f, 1.15f) : woodRadius * std::sqrt(rnd.unit());
+        Vector3 p = type == kGrass ? area.at(rnd.unit(), rnd.unit()) : Vector3(c.x + r * std::cos(a), 0, c.z + r * std::sin(a));
+        if (p.x < area.x0 || p.x > area.x0 + area.width || p.z > -area.z0 || p.z < -(area.z0 + area.depth)) continue;
+        if (groundAt(land, p) < kShore || !farFrom(out.houses, p, kHouseGap * 0.7f) ||
+            !farFrom(out.trenches, p, kTrenchLength) || !clearOfRoad(out.road, p, kRoadClearance) ||
+            !farFrom(starts, p, startClearance))
+            continue;
+        p.y = groundAt(land, p);
+        out.trees.push_back(p);
+        out.treeTypes.push_back(type);
+    }
+    for (int i = 0; i < plan.miscs && !out.houses.empty(); ++i) {
+        const Vector3& h = out.houses[size_t(i) % out.houses.size()];
+        Vector3 p(h.x + rnd.range(-kHouseGap, kHouseGap) * 0.6f, 0, h.z + rnd.range(-kHouseGap, kHouseGap) * 0.6f);
+        if (!farFrom(out.houses, p, kHouseGap * 0.5f)) p = Vector3(h.x + kHouseGap * 0.5f, 0, h.z + kHouseGap * 0.5f);
+        p.y = groundAt(land, p);
+        out.miscs.push_back(p);
+    }
+    for (int side = 0; side < 2; ++side)
+        for (int s = 0; s < plan.squadsPerSide; ++s) {
+            const float squadGap = kSoldierGap * 6.0f;
+            Vector3 centre = bases[side] + Vector3(float(s % 3) * squadGap - squadGap, 0, float(s / 3) * squadGap * (side ? 1 : -1));
+            for (int tries = 0; tries < 40 && groundAt(land, centre) < kShore; ++tries)
+                centre = centre + Vector3(side ? -kSoldierGap : kSoldierGap, 0, side ? kSoldierGap : -kSoldierGap);
+            std::vector<Vector3> units;
+            for (int u = 0; u < plan.unitsPerSquad; ++u)
+                units.push_back(centre + Vector3((float(u % 4) - 1.5f) * kSoldierGap, 0, (float(u / 4) - 0.5f) * kSoldierGap));
+            out.squads[side].push_back(units);
+        }
+    return out;
+}
+
+bool writeMapData(const CLandscape& land, const Placed& placed, const std::string& path)
+{
+    MemoryBuffer block;
+    land.Save(block);
+    std::vector<uint8_t> content{mapdata::kVersion};
+    content.insert(content.end(), block.data(), block.data() + block.size());
+    mapdata::appendFiller(content, mapdata::fillerCount(content.data(), content.size(), 1));
+    put32(content, uint32_t(placed.trees.size()));
+    for (size_t i = 0; i < placed.trees.size(); ++i) {
+        const Vector3& p = placed.trees[i];
+        const uint16_t type = placed.treeTypes[i];
+        content.push_back(6);
+        content.push_back(uint8_t(type));
+        content.push_back(uint8_t(type >> 8));
+        for (float f : {p.x, p.y, p.z, float(i % 628) / 100.0f}) putFloat(content, f);
+        content.push_back(kTreeShownStanding);
+    }
+    put32(content, uint32_t(placed.miscs.size()));
+    for (size_t i = 0; i < placed.miscs.size(); ++i) {
+        const Vector3& p = placed.miscs[i];
+        const uint16_t type = kMiscTypes[i % (sizeof(kMiscTypes) / sizeof(kMiscTypes[0]))];
+        for (float f : {p.x, p.y, p.z}) putFloat(content, f);
+        content.push_back(uint8_t(type));
+        content.push_back(uint8_t(type >> 8));
+        content.push_back(0);  // flag
+        for (float f : {0.0f, float(i % 7) * 0.4f, 0.0f}) putFloat(content, f);
+        putFloat(content, 0.0f);
+    }
+    std::vector<uint8_t> file;
+    return mapdata::pack(content.data(), content.size(), file) && writeBytes(path, file);
+}
+
+bool writeDescription(const BattleMapPlan& plan, const Placed& placed, const std::string& path)
+{
+    TiXmlDocument doc;
+    TiXmlElement* all = CreateXmlDocumentRoot(doc);
+    SaveStringToXml(all, "Name", plan.name, false, true);
+    SaveStringToXml(all, "MapName", plan.name + ".mpa", false, true);
+    TiXmlElement* houses = AddXmlElement("HousesManager", all);
+    auto addHouse = [&](const char* type, const Vector3& at, float turn, long number) {
+        TiXmlElement* house = AddXmlElement("House", houses);
+        SaveBoolToXml(house, "Visible", true, false, true);
+        SaveVectorToXml(house, "Pos", at, false, true);
+        SaveStringToXml(house, "Name", type, false, true);
+        SaveNumberToXml(house, "TimeToDead", 0, false, true);
+        SaveNumberToXml(house, "CurrentDeadTime", 0, false, true);
+        SaveBoolToXml(house, "Dead", false, false, true);
+        SaveBoolToXml(house, "DeadAndClear", false, false, true);
+        SaveLongToXml(house, "UserObjectPlayer", 0, false, true);
+        SaveLongToXml(house, "UserObjectNum", number, false, true);
+        SaveVectorToXml(house, "Rotate", Vector3(0, turn, 0), false, true);
+    };
+    for (size_t i = 0; i < placed.houses.size(); ++i) addHouse(kHouseTypes[i % 2], placed.houses[i], placed.houseTurns[i], long(i));
+    for (size_t i = 0; i < placed.trenches.size(); ++i) addHouse(kTrenchType, placed.trenches[i], 0.0f, long(placed.houses.size() + i));
+    TiXmlElement* splines = AddXmlElement("SplineManager", all);
+    SaveLongToXml(splines, "SplinesCount", placed.road.size() > 1 ? 1 : 0, false, true);
+    if (placed.road.size() > 1) {
+        // A dirt road: its points relative to its first.
+        TiXmlElement* road = AddXmlElement("Spline0", splines);
+        const Vector3 origin(placed.road.front().x, 0, placed.road.front().z);
+        SaveVectorToXml(road, "Pos", origin, false, true);
+        SaveLongToXml(road, "AlphaRadius", 1, false, true);
+        SaveLongToXml(road, "SizeOfTexture", 16, false, true);
+        SaveLongToXml(road, "NumOfTextureTiles", 1, false, true);
+        SaveLongToXml(road, "NumOfTiles", 1, false, true);
+        SaveNumberToXml(road, "Width", 24, false, true);
+        SaveStringToXml(road, "Texture", "Data\\Misc\\Splines\\road_dirt.tga", false, true);
+        SaveLongToXml(road, "SplinePointsCount", long(placed.road.size()), false, true);
+        for (size_t k = 0; k < placed.road.size(); ++k)
+            SaveVectorToXml(road, ("Point" + std::to_string(k)).c_str(),
+                            Vector3(placed.road[k].x - origin.x, 0, placed.road[k].z - origin.z), false, true);
+    }
+    TiXmlElement* env = AddXmlElement("Environment", all);
+    SaveVectorToXml(env, "LightDirection", Vector3(0.4f, -0.83f, 0.4f), false, true);
+    SaveVectorToXml(env, "LightPosition", Vector3(280, 542, -1070), false, true);
+    SaveColourToXml(env, "LightAmbientColor", Colour(0.37f, 0.35f, 0.33f, 1), false, true);
+    SaveColourToXml(env, "LightDiffuseColor", Colour(1.23f, 1.02f, 0.9f, 1), false, true);
+    SaveColourToXml(env, "InLightColor", Colour(1, 1, 1, 1), false, true);
+    SaveColourToXml(env, "InShadowColor", Colour(0.5f, 0.5f, 0.5f, 0.5f), false, true);
+    SaveNumberToXml(env, "ShadowVisibilityFactor", 1000, false, true);
+    for (const char* tag : {"DefMaterialDiffuse", "DefMaterialAmbient", "DefMaterialSpecular", "DefMaterialEmissive"})
+        SaveColourToXml(env, tag, Colour(1, 1, 1, 1), false, true);
+    SaveColourToXml(env, "FogColor", Colour(0.72f, 0.76f, 0.82f, 1), false, true);
+    SaveBoolToXml(env, "FogEnable", false, false, true);
+    SaveNumberToXml(env, "FogDensity", 0.0008, false, true);
+    for (const char* tag : {"MaterialDiffuse_Landscape", "MaterialDiffuse_Trees", "MaterialAmbient_Trees",
+                            "MaterialAmbient_Decals", "MaterialDiffuse_Decals"})
+        SaveColourToXml(env, tag, Colour(1, 1, 1, 1), false, true);
+    SaveColourToXml(env, "MaterialAmbient_Particles", Colour(0.5f, 0.5f, 0.5f, 1), false, true);
+    SaveColourToXml(env, "MaterialDiffuse_Particles", Colour(1, 1, 1, 1), false, true);
+    SaveColourToXml(env, "GlowLuminance", Colour(0.6f, 0.6f, 0.6f, 0), false, true);
+    SaveColourToXml(env, "GlowSaturation", Colour(0.5f, 0.5f, 0.5f, 0), false, true);
+    SaveColourToXml(env, "GlowBrightness", Colour(1, 1, 1, 0), false, true);
+    TiXmlElement* water = AddXmlElement("Water", all);
+    SaveNumberToXml(water, "FresnelBias", 0.1, false, true);
+    SaveNumberToXml(water, "HdrMultiplier", 0.5, false, true);
+    SaveNumberToXml(water, "WaterAmount", 1, false, true);
+    SaveNumberToXml(water, "ReflectionAmount", 1, false, true);
+    SaveColourToXml(water, "DeepColor", Colour(0.2f, 0.24f, 0.28f, 1), false, true);
+    SaveColourToXml(water, "ShallowColor", Colour(0.4f, 0.46f, 0.44f, 1), false, true);
+    SaveNumberToXml(water, "Transparency", 212, false, true);
+    SaveNumberToXml(water, "DeepTransparency", 0, false, true);
+    SaveNumberToXml(water, "CubemapId", 0, false, true);
+    AddXmlElement("UserPathTiles", all);
+    TiXmlPrinter printer;
+    doc.Accept(&printer);
+    const std::string text = printer.Str();
+    return writeBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+bool writeUnits(const BattleMapPlan& plan, const Placed& placed, const std::string& path)
+{
+    AttrHolder root = AttrHolder::createObject("Root");
+    const AttrHolder players = root.getObjectAttribute("Players", true);
+    const char* nations[2] = {"USSR", "Allies"};
+    const char* sides[2] = {"defend", "attack"};
+    for (int p = 0; p < 2; ++p) {
+        const AttrHolder player = players.getObjectAttribute("Player" + std::to_string(p), true);
+        player.getIntAttribute("Saved", true)->setValue(-1);
+        player.getIntAttribute("Id", true)->setValue(p);
+        player.getWideStringAttribute("Name", true)->setValue(L"Player_" + std::to_wstring(p));
+        player.getStringAttribute("Nation", true)->setValue(nations[p]);
+        player.getStringAttribute("ArrangeType", true)->setValue(sides[p]);
+    }
+    players.getIntAttribute("MyPlayerId", true)->setValue(0);
+    const AttrHolder squads = root.getObjectAttribute("Squads", true);
+    int serial = 0;
+    for (int p = 0; p < 2; ++p)
+        for (const std::vector<Vector3>& units : placed.squads[p]) {
+            const char* templateName = kSquadTemplates[p];
+            const std::string name = std::string(templateName) + "_" + std::to_string(++serial);
+            const AttrHolder squad = squads.getObjectAttribute("Squad" + name, true);
+            squad.getIntAttribute("Saved", true)->setValue(3);
+            squad.getStringAttribute("NameId", true)->setValue(templateName);
+            squad.getStringAttribute("CommonType", true)->setValue("soldier");
+            squad.getStringAttribute("Named", true)->setValue(name);
+            squad.getIntAttribute("PlayerId", true)->setValue(p);
+            const AttrHolder list = squad.getObjectAttribute("Units", true);
+            Quaternion facing;
+            facing.fromAngleAxis(p == 0 ? 0.785f : 3.927f, Vector3(0, 1, 0));
+            for (size_t u = 0; u < units.size(); ++u) {
+                const std::string unitName = name + "_" + std::to_string(u + 1);
+                const AttrHolder unit = list.getObjectAttribute("Unit" + unitName, true);
+                unit.getIntAttribute("Saved", true)->setValue(3);
+                unit.getStringAttribute("Named", true)->setValue(unitName);
+                unit.getStringAttribute("Squad", true)->setValue(name);
+                unit.getStringAttribute("NameId", true)->setValue(templateName);
+                unit.getStringAttribute("Parent", true)->setValue("");
+                // A height below zero asks the loader to stand the unit on the ground.
+                unit.addAttribute(MakeVectorAttribute(Vector3(units[u].x, -1.0f, units[u].z), "Pos"));
+                unit.addAttribute(MakeQuaternionAttribute(facing, "Rot"));
+            }
+        }
+    return writeTree(path, root);
+}
+
+bool writeCamera(const CLandscape& land, const Placed& placed, const std::string& path)
+{
+    Vector3 target = playArea(land).at(0.5f, 0.5f);
+    if (!placed.squads[0].empty()) target = placed.squads[0].front().front();
+    target.y = land.GetHeight(target);
+    const Vector3 eye = target + Vector3(40, 210, 150);
+    CBaseCamera camera;
+    camera.lookAt(eye, target, Vector3(0, 1, 0));
+    AttrHolder root = AttrHolder::createObject("Camera");
+    root.getFloatAttribute("Distance", true)->setValue((eye - target).length());
+    root.addAttribute(MakeVectorAttribute(eye, "EyePos"));
+    root.addAttribute(MakeQuaternionAttribute(camera.getOrientation(), "Rotation"));
+    return writeTree(path, root);
+}
+
+bool writeAreas(const CLandscape& land, const Placed& placed, const std::string& path)
+{
+    const float tile = land.tileSize();
+    auto cellText = [&](const Vector3& p) { return Vector3ToString(Vector3(p.x / tile, -p.z / tile, 0)); };
+    AttrHolder root = AttrHolder::createObject("Arrange");
+    const AttrHolder areas = root.getObjectAttribute("Areas", true);
+    const struct {
+        const char* name;
+        const char* warType;
+        Vector3 centre;
+        float radius;
+    } list[] = {
+        {"defend_1", "defend", placed.squads[0].empty() ? playArea(land).at(0.25f, 0.25f) : placed.squads[0].front().front(), 80},
+        {"attack_1", "attack", placed.squads[1].empty() ? playArea(land).at(0.75f, 0.75f) : placed.squads[1].front().front(), 80},
+        {"key_centre", "key_point", playArea(land).at(0.5f, 0.5f), 40},
+    };
+    for (const auto& a : list) {
+        const AttrHolder area = areas.getObjectAttribute(a.name, true);
+        area.getIntAttribute("Type", true)->setValue(0);
+        area.getStringAttribute("WarType", true)->setValue(a.warType);
+        area.getStringAttribute("Position", true)->setValue(cellText(a.centre));
+        area.getStringAttribute("Dimensions", true)->setValue(Vector3ToString(Vector3(a.radius, 0, 0)));
+        if (std::string(a.warType) == "key_point") area.getIntAttribute("Attribute", true)->setValue(2);
+    }
+    return writeTree(path, root);
+}
+
+bool writeMiniMap(const CLandscape& land, const Placed& placed, const std::string& path)
+{
+    constexpr int kSide = 256, kMap = 171;
+    const Area area = playArea(land);
+    std::vector<uint8_t> px(size_t(kSide) * kSide * 4, 0);
+    auto set = [&](int x, int y, uint8_t r, uint8_t g, uint8_t b) {
+        if (x < 0 || y < 0 || x >= kMap || y >= kMap) return;
+        uint8_t* p = &px[(size_t(y) * kSide + size_t(x)) * 4];
+        p[0] = b, p[1] = g, p[2] = r, p[3] = 255;
+    };
+    for (int y = 0; y < kMap; ++y)
+        for (int x = 0; x < kMap; ++x) {
+            const float h = land.GetHeight(area.at((float(x) + 0.5f) / kMap, (float(y) + 0.5f) / kMap));
+            if (h < kWaterLevel)
+                set(x, y, 52, 84, 112);
+            else if (h < 53.0f)
+                set(x, y, 170, 156, 112);
+            else {
+                const int shade = std::clamp(int(100 + (h - 55.0f) * 3.0f), 70, 190);
+                set(x, y, uint8_t(shade * 0.55f), uint8_t(shade), uint8_t(shade * 0.4f));
+            }
+        }
+    auto toPixel = [&](const Vector3& p, int& x, int& y) {
+        x = int((p.x - area.x0) / area.width * kMap);
+        y = int((-p.z - area.z0) / area.depth * kMap);
+    };
+    for (const Vector3& t : placed.trees) {
+        int x, y;
+        toPixel(t, x, y);
+        set(x, y, 30, 70, 30);
+    }
+    for (const Vector3& h : placed.houses) {
+        int x, y;
+        toPixel(h, x, y);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) set(x + dx, y + dy, 120, 40, 30);
+    }
+    return writeBytes(path, gfx::encodeTga(px.data(), kSide, kSide, false, false, true));
+}
+
+}  // namespace
+
+bool WriteBattleMap(const CLandscape& land, const BattleMapPlan& plan, const std::string& folder)
+{
+    const Placed placed = place(land, plan);
+    const std::string stem = folder + plan.name;
+    bool ok = writeMapData(land, placed, stem + ".mpa");
+    ok &= writeDescription(plan, placed, stem + ".xml");
+    ok &= writeUnits(plan, placed, stem + ".units");
+    ok &= writeCamera(land, placed, stem + ".camera");
+    ok &= writeAreas(land, placed, stem + ".arr");
+    ok &= writeMiniMap(land, placed, stem + "_mm.tga");
+    return ok;
+}
