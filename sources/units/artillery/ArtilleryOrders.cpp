@@ -90,7 +90,11 @@ bool TLArtilleryUnit::isLineOfFireBlocked(const Vector3& aim) const
     const Vector3 from = getPosition() + lift + direction * 30.0f;
     Physics::RayCastHit hit;
     const Physics::PhysicObject* object = physics->rayCast(from, to, 0x9027, &hit, nullptr);
-    return object && object->owner && hit.distance < getParam(ParamType::FireRangeMin);
+    // Things with an owner: houses, units, map objects. The ground and the water have the physics itself as owner
+    // here, and a slope before the muzzle is the shell's to clear, not the line of fire's.
+    const bool owned = object && object->owner && object->ownerKind != Physics::OwnerTerrain &&
+                       object->ownerKind != Physics::OwnerWater;
+    return owned && hit.distance < getParam(ParamType::FireRangeMin);
 }
 
 void TLArtilleryUnit::queueAnimation(AbstractCmdQueue* queue, int animationType, bool loop, int stopFrame,

@@ -116,7 +116,8 @@ public:
     bool isFacing(const Vector3& point) const;
     /**
      * The line of fire towards the aim point, both raised by 12.5 and the start moved 30 towards
-     * it, meets an object with an owner (a house, a unit, a map object) closer than "FireRangeMin".
+     * it, meets an object with an owner (a house, a unit, a map object; not the ground or the water)
+     * closer than "FireRangeMin".
      */
     bool isLineOfFireBlocked(const Vector3& aim) const;
     /// Queues a keyframe animation of the gun with its parts (into the main queue when none given).

@@ -2,6 +2,9 @@
 #include "units/artillery/ArtilleryTestSupport.h"
 
 #include "core/diag/LogStream.h"
+#include "units/core/DamageInfo.h"
+
+#include <cctype>
 #include "units/core/TLTarget.h"
 
 using namespace arttest;
@@ -374,6 +377,120 @@ TEST_F(GunOrders, StopDuringAMoveSetsTheCrewDown)
         g->stop();
         EXPECT_EQ(queuedAnimations(*g->getMainQueue()), c.animations);
     }
+}
+
+}  // namespace
+
+namespace {
+
+/// Flat ground 512 wide, with a ridge 100 high between depths 128 and 192 when asked (y runs along −z).
+struct RidgeGround : Physics::HeightsProvider {
+    bool ridge = false;
+    int chunkCountX() const override { return 8; }
+    int chunkCountY() const override { return 8; }
+    int chunkSizeX() const override { return 64; }
+    int chunkSizeY() const override { return 64; }
+    float getHeight(float, float y) const override { return ridge && y >= 128.0f && y <= 192.0f ? 100.0f : 0.0f; }
+};
+
+/// A soldier of the tests with a body, so that the line of sight can meet him.
+class BodiedTarget : public TestUnit {
+public:
+    void give(Physics::PhysicObject* body)
+    {
+        m_physicsBody = body;
+        body->setOwner(static_cast<TLBaseUnit*>(this), Physics::OwnerSoldier);
+    }
+};
+
+struct RidgeCase {
+    const char* name;
+    const char* row;
+    bool ridge;
+    bool playersOrder;  ///< a player's order lifts the hold on the position
+    bool fires;
+    bool moves;         ///< the crew sets off to find a sight of the target
+};
+
+class GunsAndRidge : public GunBattle, public ::testing::WithParamInterface<RidgeCase> {
+protected:
+    RidgeGround ground;
+};
+
+TEST_P(GunsAndRidge, AGunFiresAtWhatItSeesAndAMortarOverTheRidge)
+{
+    const RidgeCase c = GetParam();
+    ground.ridge = c.ridge;
+    addPhysics(&ground);
+    const std::string man = GamePhysicsTest::bodyXml(
+        "Man", "", GamePhysicsTest::shapeXml("0", "Box", "<fvector name=\"Size\" value=\"0.5, 1.8, 0.4\" />"
+                                                       "<fvector name=\"Translate\" value=\"0, 0.9, 0\" />"));
+    ASSERT_TRUE(physics->loadPhysicBytes("ridgeman", man.data(), man.size()));
+    TLArtilleryUnit* g = gun(c.row, 1, Vector3(256, 0, -40));
+    steps(5);
+    auto* target = new BodiedTarget();
+    target->setOwnPlayerId(0);
+    manager->addUnit(target);
+    target->setPosition(Vector3(256, 0, -420));
+    target->give(physics->createPhysicObject("ridgeman\\Man", "", target->getPosition(), Matrix3::identity(), 0));
+    target->getPhysicsBody()->setFrozen(true);
+    target->getPhysicsBody()->setKinematic(true);
+    target->updatePhysicsBody();
+    settle();
+    TLTarget t;
+    t.addUnit(target);
+    if (c.playersOrder) t.setFlag(TGT_USER_ORDER, true);
+    ASSERT_TRUE(g->giveOrder(t));
+    bool moved = false;
+    for (int i = 0; i < 40; ++i) {
+        steps(1);
+        moved = moved || g->getMainQueue()->isExecuting("AICMoveToEx");
+    }
+    EXPECT_EQ(!mountOf(*g)->aims.empty(), c.fires);
+    EXPECT_EQ(moved, c.moves);
+    if (!c.fires && !c.moves) EXPECT_TRUE(g->getMainQueue()->isExecuting("AICFire")) << "it waits for a sight";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GunsAndRidge,
+                         ::testing::Values(RidgeCase{"open ground", "fieldgun", false, false, true, false},
+                                           RidgeCase{"ridge, holding", "fieldgun", true, false, false, false},
+                                           RidgeCase{"ridge, ordered", "fieldgun", true, true, false, true},
+                                           RidgeCase{"mortar over the ridge", "mortar", true, false, true, false},
+                                           RidgeCase{"howitzer over the ridge", "howitzer", true, false, true, false}),
+                         [](const ::testing::TestParamInfo<RidgeCase>& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
+
+TEST_F(GunOrders, AGunKilledInTheMiddleOfItsShotLeavesNothingRunning)
+{
+    TLArtilleryUnit* g = gun("fieldgun", 1, Vector3(100, 0, -100));
+    steps(3);
+    TLTarget t = attackAhead(*g, 1000.0f);
+    ASSERT_TRUE(g->giveOrder(t));
+    for (int i = 0; i < 10 && mountOf(*g)->played.empty(); ++i) steps(1);
+    // The shot is being loaded: the shoot animation runs on the gun and its parts.
+    steps(1);
+    ASSERT_TRUE(g->getMainQueue()->isExecuting("AICPlayAnimationKF"));
+    DamageInfo fatal;
+    fatal.healthDamage = 1000.0f;
+    fatal.kind = DAMAGE_EXPLOSION;
+    g->hit(fatal);
+    EXPECT_FALSE(g->getMainQueue()->isExecuting("AICFire"));
+    EXPECT_FALSE(g->hasFlag(UF_IN_ATTACK));
+    for (TLBaseUnit* part : g->getSubUnits()) EXPECT_TRUE(part->getMainQueue()->isEmpty());
+    steps(1);
+    EXPECT_TRUE(g->isDead());
+    EXPECT_EQ(g->getCrewCount(), 0);
+    g->hit(fatal);  // the dead take no more
+    EXPECT_TRUE(g->getMainQueue()->isEmpty());
+    // A fire command started on it now is refused.
+    g->addCommand(new AIArtilleryCommands::AICFire(Vector3(100, 0, -1100), 0));
+    steps(70);
+    EXPECT_TRUE(g->hasFlag(UF_REMOVED));
+    EXPECT_TRUE(g->getMainQueue()->isEmpty());
 }
 
 }  // namespace
