@@ -88,6 +88,7 @@ TEST_F(GunOrders, TheOrderHandlerTakesOrRefusesByKindStanceAndFlags)
         EXPECT_EQ(g->executeOrder(t), c.expected);
         const AbstractCommand* first = g->getMainQueue()->size() > before ? g->getMainQueue()->commands.front() : nullptr;
         EXPECT_EQ(std::string(first ? first->getType() : ""), c.queuedType);
+        manager->deleteSquad(g->getSquad());  // the next case steps its own gun only
     }
 }
 
@@ -163,7 +164,8 @@ TEST_F(GunOrders, ARaisedBalloonOfTheOwnSideNearTheGunSpotsForIt)
         TLTarget t = attackAhead(*g, 1000.0f);
         EXPECT_TRUE(g->executeOrder(t));
         EXPECT_EQ(g->hasFlag(TLArtilleryUnit::auZeroIn), c.zeroIn);
-        if (balloon) balloon->kill(true);
+        if (balloon) manager->removeUnit(balloon, true);
+        manager->deleteSquad(g->getSquad());
     }
 }
 

@@ -90,6 +90,10 @@ public:
  */
 inline CurvePtr makeCurve(const std::string& folder, int keys, float degreesPerKey)
 {
+    // Written and loaded once per folder (a test's own): every model of the test shares them.
+    static std::map<std::string, CurvePtr> made;
+    const std::string id = folder + "|" + std::to_string(keys) + "|" + std::to_string(degreesPerKey);
+    if (auto it = made.find(id); it != made.end()) return it->second;
     std::vector<CurveFile::Key> records;
     records.resize(size_t(keys));
     for (int i = 0; i < keys; ++i) {
@@ -102,6 +106,7 @@ inline CurvePtr makeCurve(const std::string& folder, int keys, float degreesPerK
     if (VFS::VFSManager* files = VFS::VFSManager::getInstance()) files->rescanArchive(folder);
     CurvePtr curve(new CCurve(name, 1.0f));
     curve->load();
+    made[id] = curve;
     return curve;
 }
 

@@ -99,7 +99,7 @@ TEST_F(GunKinds, TheKindsDifferAsTheirTableSays)
 
         g->setCrewStance(UnitState::TRENCH);
         EXPECT_EQ(g->getUnitState() == UnitState::TRENCH, k.stanceFollows);
-        g->setUnitStateValue(UnitState::LYING);
+        manager->deleteSquad(g->getSquad());  // the next case steps its own gun only
     }
     // Lines of fire: a wall 50 ahead, closer than the minimum range.
     x += 500.0f;
@@ -111,6 +111,7 @@ TEST_F(GunKinds, TheKindsDifferAsTheirTableSays)
         wallAhead(*g, 50.0f);
         TLTarget through = attack(*g, 600.0f);
         EXPECT_EQ(g->executeOrder(through), !k.lineOfFire);
+        manager->deleteSquad(g->getSquad());
     }
     // Ammunition: no shells left, rounds in plenty.
     for (const KindRow& k : kinds) {
@@ -126,6 +127,7 @@ TEST_F(GunKinds, TheKindsDifferAsTheirTableSays)
         bool shot = false;
         for (int kind : mountOf(*g)->played) shot = shot || kind == AnimationType::shoot;
         EXPECT_EQ(shot, k.firesOnRounds);
+        manager->deleteSquad(g->getSquad());
     }
 }
 
@@ -165,6 +167,7 @@ TEST_F(GunKinds, TheCrewStandsUpAndLiesDownAroundAMoveByKind)
         for (int kind : mountOf(*g)->played)
             if (kind != AnimationType::stay && kind != AnimationType::stay_start) played.push_back(kind);
         EXPECT_EQ(played, r.animations);
+        manager->deleteSquad(g->getSquad());
     }
 }
 
