@@ -126,6 +126,7 @@ TEST(RayShape, HitsEachShapeKindWithDistanceAndNormal) {
     turned.setRotation(rotZ(float(M_PI) / 2));  // front face now towards -x
     Transform wrapped(new Box(1, 1, 1), vec3(10, 0, 0), identity3());
     wrapped.setPosition(vec3(10, 0, 0));
+    WaterPlane water(vec3(0, 1, 0), 3.0f);  // shots meet the surface; nothing else casts rays at it
 
     struct Case {
         const char* what;
@@ -158,6 +159,9 @@ TEST(RayShape, HitsEachShapeKindWithDistanceAndNormal) {
         {"mesh beyond reach", &mesh, vec3(0.2f, 1, 0.2f), vec3(0, -0.5f, 0), false, {}, {}, 0},
         {"mesh turned about z", &turned, vec3(-1, 0.2f, 0.2f), vec3(2, 0, 0), true, vec3(0, 0.2f, 0.2f),
          vec3(-1, 0, 0), 1},
+        {"water surface from above", &water, vec3(0, 5, 0), vec3(0, -4, 0), true, vec3(0, 3, 0), vec3(0, 1, 0), 2},
+        {"water, ending above it", &water, vec3(0, 5, 0), vec3(1, -1, 0), false, {}, {}, 0},
+        {"water, along it", &water, vec3(0, 3, 0), vec3(5, 0, 0), false, {}, {}, 0},
         {"box inside a transform", &wrapped, vec3(0, 0, 0), vec3(20, 0, 0), true, vec3(9.5f, 0, 0), vec3(-1, 0, 0),
          10.5f},
     };

@@ -23,6 +23,8 @@
 #include "units/factory/TacticalRegistrations.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/squads/TLBaseSquad.h"
+#include "units/weapons/CExploManager.h"
+#include "units/weapons/CShotManager.h"
 #include "world/WorldTestSupport.h"
 
 namespace {
@@ -222,6 +224,9 @@ TEST_F(ManagedPartsTest, ARunningBattleSavedAndLoadedKeepsItsUnitsHousesTreesObj
     ASSERT_EQ(level->getParts().trees->treeCount(), 3u);
     ASSERT_EQ(level->getParts().miscs->objectCount(), 2u);
     ASSERT_EQ(level->getParts().splines->splineCount(), 1u);
+    // The level holds the battle's shot and explosion managers.
+    EXPECT_NE(CShotManager::getInstance(), nullptr);
+    EXPECT_NE(CExploManager::getInstance(), nullptr);
     // The path map knows the map's user path tiles; the battle's start builds it.
     CTacticPassabilityMap* path = level->getParts().path->passability();
     ASSERT_NE(path, nullptr);

@@ -140,6 +140,11 @@ TEST(DecalManager, DecalsFadeInFadeOutAndExpire)
     EXPECT_EQ(f.decals->decals()[0]->getUnikalNumber(), roadNumber);
     EXPECT_TRUE(f.decals->removeDecal(roadNumber));
     EXPECT_FALSE(f.decals->removeDecal(roadNumber));
+    // A countdown that reaches 0 exactly ends it too (0 is what a permanent decal holds from the start).
+    ASSERT_NE(f.crater({30, 60, -30}, 6, 2, 0), nullptr);
+    f.decals->update(1.0f);
+    f.decals->update(1.0f);
+    EXPECT_TRUE(f.decals->decals().empty());
 }
 
 TEST(DecalManager, DecalsOfOneTextureShareDrawCallsUntilTheBatchIsFull)

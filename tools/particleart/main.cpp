@@ -115,9 +115,69 @@ const Art kArt[] = {
          const float hue = hashNoise(cell, 1, 67);
          return Rgba{0.45f + 0.5f * hue, 0.55f - 0.25f * hue, 0.1f, inside};
      }},
+    // A tracer streak: a hot core along the length (v), soft across it (u), fading at both ends.
+    {"Textures/Particles/ps_tracer.tga", 16, 64, [](float u, float v, uint32_t, uint32_t) {
+         const float across = std::clamp(1.0f - std::fabs(u - 0.5f) * 2.2f, 0.0f, 1.0f);
+         const float along = std::clamp(std::min(v, 1.0f - v) * 6.0f, 0.0f, 1.0f);
+         return Rgba{1.0f, 0.8f + 0.2f * across, 0.45f + 0.5f * across * across, across * across * along};
+     }},
 };
 
+/// The craters explosions leave, three of them (DDS, as the explosions name them): a dark bowl with a torn rim
+/// of thrown-up earth, each with its own noise and a slightly different rim.
+struct Crater {
+    const char* file;
+    int seed;
+    float rim;
+};
+const Crater kCraters[] = {{"Textures/Decals/zHole1.dds", 71, 0.72f}, {"Textures/Decals/zHole2.dds", 83, 0.66f},
+                           {"Textures/Decals/zHole3.dds", 97, 0.78f}};
+
+Rgba craterPixel(float u, float v, const Crater& c)
+{
+    const float du = u - 0.5f, dv = v - 0.5f;
+    const float turn = std::atan2(dv, du);
+    // The rim wanders with the heading, so the hole is never a perfect circle.
+    const float edge = c.rim + 0.08f * (smoothNoise(std::cos(turn) * 3 + 5, std::sin(turn) * 3 + 5, c.seed) - 0.5f);
+    const float d = std::hypot(du, dv) * 2 / edge;
+    const float grain = cloud(u, v, c.seed + 1);
+    const float bowl = 0.1f + 0.22f * d * d + 0.1f * grain;
+    const float rim = std::clamp(1.0f - std::fabs(d - 1.0f) * 5, 0.0f, 1.0f);
+    const float shade = bowl + 0.3f * rim * grain;
+    const float alpha = std::clamp((1.25f - d) * 3.0f + grain * 0.3f - 0.15f, 0.0f, 1.0f);
+    return Rgba{shade * 1.05f, shade * 0.95f, shade * 0.8f, alpha};
+}
+
 uint8_t byte(float c) { return uint8_t(std::lround(std::clamp(c, 0.0f, 1.0f) * 255)); }
+
+bool writeBytes(const std::string& path, const std::vector<uint8_t>& file)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    if (!out) {
+        std::fprintf(stderr, "particlewriter: cannot write \"%s\"\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool writeCrater(const std::string& folder, const Crater& c)
+{
+    constexpr uint32_t kSide = 128;
+    gfx::Image image;
+    image.info.Width = image.info.Height = kSide;
+    image.info.Format = gfx::D3DFMT_A8R8G8B8;
+    image.info.ImageFileFormat = gfx::IFF_DDS;
+    std::vector<uint8_t> bgra(size_t(kSide) * kSide * 4);
+    for (uint32_t y = 0; y < kSide; ++y)
+        for (uint32_t x = 0; x < kSide; ++x) {
+            const Rgba p = craterPixel((float(x) + 0.5f) / kSide, (float(y) + 0.5f) / kSide, c);
+            uint8_t* q = &bgra[(size_t(y) * kSide + x) * 4];
+            q[0] = byte(p.b), q[1] = byte(p.g), q[2] = byte(p.r), q[3] = byte(p.a);
+        }
+    image.levels.push_back(std::move(bgra));
+    return writeBytes(folder + "/" + c.file, gfx::encodeDds(image));
+}
 
 bool write(const std::string& folder, const Art& art)
 {
@@ -128,15 +188,7 @@ bool write(const std::string& folder, const Art& art)
             uint8_t* p = &bgra[(size_t(y) * art.width + x) * 4];
             p[0] = byte(c.b), p[1] = byte(c.g), p[2] = byte(c.r), p[3] = byte(c.a);
         }
-    const std::vector<uint8_t> file = gfx::encodeTga(bgra.data(), art.width, art.height, true, false, true);
-    const std::string path = folder + "/" + art.file;
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-    if (!out) {
-        std::fprintf(stderr, "particlewriter: cannot write \"%s\"\n", path.c_str());
-        return false;
-    }
-    return true;
+    return writeBytes(folder + "/" + art.file, gfx::encodeTga(bgra.data(), art.width, art.height, true, false, true));
 }
 
 }  // namespace
@@ -149,5 +201,6 @@ int main(int argc, char** argv)
     }
     bool ok = true;
     for (const Art& art : kArt) ok = write(argv[1], art) && ok;
+    for (const Crater& c : kCraters) ok = writeCrater(argv[1], c) && ok;
     return ok ? 0 : 1;
 }

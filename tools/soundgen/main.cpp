@@ -99,6 +99,43 @@ std::vector<Effect> effects()
                         return 0.3 * (note(t, 0.0, 587.33, 0.25) + note(t, 0.12, 880.0, 0.35));
                     }});
     list.push_back({"gui/button_focus1", 0.05, [](double t) { return 0.3 * note(t, 0, 1320, 0.05); }});
+    // The battle's explosions by strength, shots of guns, and what bullets do when they strike; last again, so
+    // everything above keeps its bytes.
+    const struct {
+        const char* name;
+        int variants;
+        double k, seconds, decay, level;
+    } blasts[] = {{"small", 2, 0.16, 0.6, 0.12, 0.8}, {"medium", 2, 0.07, 1.1, 0.25, 0.9}, {"big", 1, 0.025, 2.2, 0.6, 1.0}};
+    for (const auto& b : blasts)
+        for (int v = 1; v <= b.variants; ++v) {
+            auto rumble = std::make_shared<LowNoise>(LowNoise{b.k * (1.0 + 0.15 * v)});
+            const double decay = b.decay, level = b.level;
+            list.push_back({std::string("world/explosion_") + b.name + std::to_string(v), b.seconds, [rumble, decay, level](double t) {
+                                // A sharp crack over the rumble, then the rumble rolls on.
+                                const double crack = noise() * envelope(t, 0.0005, 0.015);
+                                return std::clamp(level * (0.5 * crack + 5.0 * rumble->next() * envelope(t, 0.003, decay)), -1.0, 1.0);
+                            }});
+        }
+    for (int v = 1; v <= 2; ++v) {
+        auto boom = std::make_shared<LowNoise>(LowNoise{0.12 + 0.04 * v});
+        list.push_back({"world/cannon_shot" + std::to_string(v), 0.7, [boom](double t) {
+                            return std::clamp(0.9 * (0.4 * noise() * envelope(t, 0.0005, 0.01) + 4.0 * boom->next() * envelope(t, 0.002, 0.12)),
+                                              -1.0, 1.0);
+                        }});
+    }
+    for (int v = 1; v <= 3; ++v) {
+        auto thud = std::make_shared<LowNoise>(LowNoise{0.3 + 0.1 * v});
+        list.push_back({"world/bullet_hit" + std::to_string(v), 0.15,
+                        [thud](double t) { return 0.6 * thud->next() * envelope(t, 0.0008, 0.025); }});
+    }
+    for (int v = 1; v <= 2; ++v) {
+        const double from = 2600.0 + 500.0 * v;
+        list.push_back({"world/ricochet" + std::to_string(v), 0.35, [from](double t) {
+                            // A whine falling in pitch as the bullet flies off.
+                            const double hz = from * std::exp(-t * 2.5);
+                            return 0.3 * std::sin(2 * kPi * hz * t) * envelope(t, 0.002, 0.12) + 0.2 * noise() * envelope(t, 0.0005, 0.008);
+                        }});
+    }
     return list;
 }
 

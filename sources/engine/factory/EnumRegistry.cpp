@@ -165,9 +165,10 @@ void RebindGameParamEnums(const OIP::IAttribute* root)
 // The program's tables. They live in this file so that every program using the
 // registry links them; the order of the definitions is the registration order.
 
-#define ENUM_DEFINE_VALUE(table, name) \
-    int table::name = 0;               \
-    static const EnumRegistration s_enum_##table##_##name(#table, #name, table::name);
+#define ENUM_DEFINE_VALUE(table, name) ENUM_DEFINE_SCOPED(table, table, name)
+#define ENUM_DEFINE_SCOPED(table, scope, name) \
+    int scope::name = 0;                       \
+    static const EnumRegistration s_enum_##table##_##name(#table, #name, scope::name);
 #define X_AnimationType(name) ENUM_DEFINE_VALUE(AnimationType, name)
 #define X_AnimMarkerType(name) ENUM_DEFINE_VALUE(AnimMarkerType, name)
 #define X_UnitState(name) ENUM_DEFINE_VALUE(UnitState, name)
@@ -179,10 +180,10 @@ void RebindGameParamEnums(const OIP::IAttribute* root)
 #define X_AmmoType(name) ENUM_DEFINE_VALUE(AmmoType, name)
 #define X_EffectType(name) ENUM_DEFINE_VALUE(EffectType, name)
 #define X_PlayerWeaponType(name) ENUM_DEFINE_VALUE(PlayerWeaponType, name)
-#define X_RecoilParams(name) ENUM_DEFINE_VALUE(RecoilParams, name)
-#define X_AmmoParams(name) ENUM_DEFINE_VALUE(AmmoParams, name)
+#define X_RecoilParams(name) ENUM_DEFINE_SCOPED(RecoilParams, RecoilParamsKey, name)
+#define X_AmmoParams(name) ENUM_DEFINE_SCOPED(AmmoParams, AmmoParamsKey, name)
 #define X_BonusType(name) ENUM_DEFINE_VALUE(BonusType, name)
 #define X_ParamsMod(name) ENUM_DEFINE_VALUE(ParamsMod, name)
 
-#define ENUM_DEFINE_TABLE(table) ENUM_TABLE_##table(X_##table)
+#define ENUM_DEFINE_TABLE(table, scope) ENUM_TABLE_##table(X_##table)
 ENUM_TABLES(ENUM_DEFINE_TABLE)

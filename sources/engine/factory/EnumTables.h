@@ -58,15 +58,22 @@
 #define ENUM_TABLE_ParamsMod(X) \
     X(DamageMod) X(ROFMod) X(ArmorMod) X(MaxHealthMod) X(RotateTurretSpeedMod) X(XPPoints) X(RankUSSR) X(RankAllies)
 
-/** Every table in creation order. */
-#define ENUM_TABLES(T)                                                                              \
-    T(AnimationType) T(AnimMarkerType) T(UnitState) T(UnitType) T(RotateUnitType) T(MeshType)      \
-    T(ParamType) T(AmmoDamageType) T(AmmoType) T(EffectType) T(PlayerWeaponType) T(RecoilParams)   \
-    T(AmmoParams) T(BonusType) T(ParamsMod)
+/**
+ * Every table in creation order: its name (the text data files use) and the namespace of its value
+ * variables. That namespace is the table's name, except for "RecoilParams" and "AmmoParams", whose
+ * names belong to the weapon and ammunition records: their keys are RecoilParamsKey::Ammo,
+ * AmmoParamsKey::VeloMax ...
+ */
+#define ENUM_TABLES(T)                                                                                  \
+    T(AnimationType, AnimationType) T(AnimMarkerType, AnimMarkerType) T(UnitState, UnitState)          \
+    T(UnitType, UnitType) T(RotateUnitType, RotateUnitType) T(MeshType, MeshType) T(ParamType, ParamType) \
+    T(AmmoDamageType, AmmoDamageType) T(AmmoType, AmmoType) T(EffectType, EffectType)                 \
+    T(PlayerWeaponType, PlayerWeaponType) T(RecoilParams, RecoilParamsKey) T(AmmoParams, AmmoParamsKey) \
+    T(BonusType, BonusType) T(ParamsMod, ParamsMod)
 
 // The value variables: AnimationType::stay, UnitState::STAND, ParamType::Health ...
 #define ENUM_DECLARE_VALUE(name) extern int name;
-#define ENUM_DECLARE_TABLE(table) namespace table { ENUM_TABLE_##table(ENUM_DECLARE_VALUE) }
+#define ENUM_DECLARE_TABLE(table, scope) namespace scope { ENUM_TABLE_##table(ENUM_DECLARE_VALUE) }
 ENUM_TABLES(ENUM_DECLARE_TABLE)
 #undef ENUM_DECLARE_TABLE
 #undef ENUM_DECLARE_VALUE

@@ -84,23 +84,6 @@ bool rayHitsAABB(const AABB& box, const Vector3& o, const Vector3& d, Vector3& h
     return true;
 }
 
-bool segmentOverlapsBox(const Vector3& f, const Vector3& e, const Vector3& h, const Vector3& m, const Vector3& c) {
-    const Vector3 d = sub(m, c);
-    if (std::fabs(d.x) > e.x + f.x) return false;
-    if (std::fabs(d.y) > e.y + f.y) return false;
-    if (std::fabs(d.z) > e.z + f.z) return false;
-    if (std::fabs(d.z * h.y - d.y * h.z) > e.y * f.z + f.y * e.z) return false;
-    if (std::fabs(d.x * h.z - d.z * h.x) > e.x * f.z + f.x * e.z) return false;
-    if (std::fabs(d.y * h.x - d.x * h.y) > e.x * f.y + f.x * e.y) return false;
-    return true;
-}
-
-bool segmentOverlapsAABB(const Vector3& f, const Vector3& h, const Vector3& m, const AABB& box) {
-    const Vector3 c = box.centre();
-    const Vector3 e((box.maxX - box.minX) * 0.5f, (box.maxY - box.minY) * 0.5f, (box.maxZ - box.minZ) * 0.5f);
-    return segmentOverlapsBox(f, e, h, m, c);
-}
-
 bool boxExitDistance(const Vector3& p, const Vector3& e, const Vector3& d, float& out) {
     for (int i = 0; i < 3; ++i)
         if (comp(p, i) > comp(e, i) || comp(p, i) < -comp(e, i)) return false;

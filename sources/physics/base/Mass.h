@@ -4,6 +4,7 @@
 #include "physics/base/AABB.h"
 #include "physics/base/PhysicsMath.h"
 
+#include <cmath>
 #include <vector>
 
 namespace Phisics {
@@ -34,11 +35,25 @@ struct Mass {
 bool rayHitsAABB(const AABB& box, const Vector3& origin, const Vector3& direction, Vector3& hit);
 
 /// Separating-axis test of a segment (midpoint, half direction and its absolute value) and a centred box.
-bool segmentOverlapsBox(const Vector3& absHalfDir, const Vector3& extents, const Vector3& halfDir,
-                        const Vector3& midpoint, const Vector3& centre);
+/// Inline: every ray cast runs it for each octree node and each candidate shape on its way.
+inline bool segmentOverlapsBox(const Vector3& f, const Vector3& e, const Vector3& h, const Vector3& m, const Vector3& c)
+{
+    const float dx = m.x - c.x, dy = m.y - c.y, dz = m.z - c.z;
+    if (std::fabs(dx) > e.x + f.x) return false;
+    if (std::fabs(dy) > e.y + f.y) return false;
+    if (std::fabs(dz) > e.z + f.z) return false;
+    if (std::fabs(dz * h.y - dy * h.z) > e.y * f.z + f.y * e.z) return false;
+    if (std::fabs(dx * h.z - dz * h.x) > e.x * f.z + f.x * e.z) return false;
+    if (std::fabs(dy * h.x - dx * h.y) > e.x * f.y + f.x * e.y) return false;
+    return true;
+}
 /// The same test against a box given as an AABB.
-bool segmentOverlapsAABB(const Vector3& absHalfDir, const Vector3& halfDir, const Vector3& midpoint,
-                         const AABB& box);
+inline bool segmentOverlapsAABB(const Vector3& f, const Vector3& h, const Vector3& m, const AABB& box)
+{
+    const Vector3 c = box.centre();
+    const Vector3 e((box.maxX - box.minX) * 0.5f, (box.maxY - box.minY) * 0.5f, (box.maxZ - box.minZ) * 0.5f);
+    return segmentOverlapsBox(f, e, h, m, c);
+}
 
 /// For a point in a box's local frame: whether it is inside (surface included) and the distance along
 /// direction to the surface.

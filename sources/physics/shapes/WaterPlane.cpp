@@ -3,6 +3,7 @@
 #include "physics/dynamics/Body.h"
 #include "physics/shapes/Box.h"
 #include "physics/shapes/Plane.h"
+#include "physics/shapes/Ray.h"
 #include "physics/dynamics/World.h"
 
 #include <array>
@@ -21,6 +22,24 @@ void WaterPlane::updateAABB(bool serverSide) { state(serverSide).aabb = planeBou
 int WaterPlane::collide(Shape* other, ContactArray c, bool s) { return other->collideWithWaterPlane(this, c, s); }
 int WaterPlane::collideReserved(Shape* other, ContactArray c, bool s) {
     return other->collideWithWaterPlane(this, c, s);
+}
+
+int WaterPlane::collideWithRay(Shape* other, ContactArray contacts, bool serverSide) {
+    if (contacts.capacity <= 0) return 0;
+    const Ray* ray = static_cast<const Ray*>(other);
+    const Vector3& p = ray->state(serverSide).position;
+    const Vector3& d = ray->direction(serverSide);
+    const float k = dot(normal, d);
+    if (k == 0.0f) return 0;
+    const float t = (offset - dot(normal, p)) / k;
+    if (t < 0.0f || t > 1.0f) return 0;
+    ContactPoint& out = contacts[0];
+    out.shape1 = other;
+    out.shape2 = this;
+    out.position = add(p, scale(d, t));
+    out.normal = normal;
+    out.depth = std::fabs(k) * (1.0f - t);
+    return 1;
 }
 
 void WaterPlane::addServerForceAtPoint(Body* body, const Vector3& force, const Vector3& point) {

@@ -11,7 +11,8 @@ class Body;
  * The surface normal·p = offset; the water is below it. In the physics step
  * a box under the surface gets buoyancy at its submerged corners and drag
  * along its axes, applied straight to its body, and no contacts. On the game
- * thread it answers box queries as a solid plane. Only boxes interact with it.
+ * thread it answers box queries as a solid plane, and ray casts (shots) where
+ * they cross the surface. Only boxes interact with it in the step.
  */
 class WaterPlane : public Shape {
 public:
@@ -22,6 +23,7 @@ public:
     int collide(Shape* other, ContactArray contacts, bool serverSide) override;
     int collideReserved(Shape* other, ContactArray contacts, bool serverSide) override;
     int collideWithBox(Shape* other, ContactArray contacts, bool serverSide) override;
+    int collideWithRay(Shape* other, ContactArray contacts, bool serverSide) override;
 
     /// Adds a force at a world point to the body's server state, waking it and listing it as moved.
     static void addServerForceAtPoint(Body* body, const Vector3& force, const Vector3& point);

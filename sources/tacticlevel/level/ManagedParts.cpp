@@ -1,4 +1,4 @@
-/** @file ManagedParts.cpp The parts over the unit, house, tree, misc object and road managers. */
+/** @file ManagedParts.cpp The parts over the unit, house, tree, misc object, road and shot managers. */
 #include "tacticlevel/level/ManagedParts.h"
 
 #include <tinyxml.h>
@@ -24,6 +24,8 @@
 #include "units/manager/TLUnitManager.h"
 #include "units/query/UnitFilter.h"
 #include "units/squads/TLBaseSquad.h"
+#include "units/weapons/CExploManager.h"
+#include "units/weapons/CShotManager.h"
 
 namespace {
 
@@ -253,6 +255,28 @@ private:
     CTacticPassabilityMap map;
 };
 
+/** The battle's shots and explosions: both managers live as long as the level. */
+class ManagedShots : public LevelShotsPart {
+public:
+    ManagedShots()
+        : shots(std::make_unique<CShotManager>()), explosions(std::make_unique<CExploManager>("Data\\Misc\\Explo.xml"))
+    {
+    }
+    ~ManagedShots() override
+    {
+        // Shots may explode as they are removed: the explosion manager goes last.
+        shots.reset();
+        explosions.reset();
+    }
+
+    void update(float dt) override { shots->update(dt); }
+    void clear() override { shots->clear(); }
+
+private:
+    std::unique_ptr<CShotManager> shots;
+    std::unique_ptr<CExploManager> explosions;
+};
+
 }  // namespace
 
 void InstallManagedLevelParts()
@@ -265,4 +289,5 @@ void InstallManagedLevelParts()
         return std::make_unique<ManagedSplines>(scene, decals);
     };
     LevelParts::makers().path = [](CLandscape* landscape) { return std::make_unique<ManagedPath>(landscape); };
+    LevelParts::makers().shots = [] { return std::make_unique<ManagedShots>(); };
 }

@@ -87,6 +87,8 @@ TLBaseUnit::~TLBaseUnit()
     deleteFireRangeRings();
     removeFromScene(m_deadRenderObject);
     if (m_physicsBody) {
+        // The body lingers in the space until the physics' next update: ray casts meeting it then find no unit.
+        m_physicsBody->setOwner(nullptr, Physics::OwnerNone);
         if (Physics::PhysicManager* physics = Physics::PhysicManager::getInstance()) physics->releasePhysicObject(m_physicsBody);
         m_physicsBody = nullptr;
     }

@@ -373,6 +373,7 @@ bool TLBaseUnit::die(bool instant)
         }
     } else {
         if (m_physicsBody) {
+            m_physicsBody->setOwner(nullptr, Physics::OwnerNone);
             if (Physics::PhysicManager* physics = Physics::PhysicManager::getInstance()) physics->releasePhysicObject(m_physicsBody);
             m_physicsBody = nullptr;
         }
@@ -409,6 +410,8 @@ void TLBaseUnit::removeFromMap()
     setFlag(UF_DEAD | UF_REMOVED, true);
     setFlag(UF_VISIBLE, false);
     if (m_physicsBody) {
+        // The body lingers in the space until the physics' next update: ray casts meeting it then find no unit.
+        m_physicsBody->setOwner(nullptr, Physics::OwnerNone);
         if (Physics::PhysicManager* physics = Physics::PhysicManager::getInstance()) physics->releasePhysicObject(m_physicsBody);
         m_physicsBody = nullptr;
     }

@@ -21,6 +21,7 @@ extern "C" {
 #include "units/effects/EffectRegistrations.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/nations/CNationsManager.h"
+#include "units/weapons/WeaponRegistrations.h"
 #include "units/squads/TLBaseSquad.h"
 #include "world/decals/GroundRings.h"
 
@@ -173,6 +174,7 @@ void RegisterTacticalObjects()
     registerCommand<AICDelayRotateTo>();
     registerCommand<AICScriptCommand>();
     registerCommand<AICUseGasMask>();
+    RegisterWeaponObjects();
     RegisterArtilleryObjects();
     RegisterEffectObjects();
     for (size_t i = 0; i < kOrderConstants.size(); ++i) registerOnce<ScriptFuncBase>(kOrderCreators[i], kOrderConstants[i].name);
@@ -221,4 +223,5 @@ void InstallTacticalUnits()
     };
     nations.destroy = [] { g_nations.reset(); };
     AddGameManagerMaker(std::move(nations));
+    InstallWeapons();
 }

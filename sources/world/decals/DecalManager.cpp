@@ -293,7 +293,8 @@ void CDecalManager::update(float dt)
             change = dt * d.fadeInRate;
         } else if (d.lifetime != 0) {
             d.lifetime -= dt;
-            if (d.lifetime < 0) {
+            // A countdown that lands on 0 exactly would otherwise read as "permanent" from then on.
+            if (d.lifetime <= 0) {
                 m_decals[i] = std::move(m_decals.back());
                 m_decals.pop_back();
                 continue;  // the moved decal is updated in this same pass

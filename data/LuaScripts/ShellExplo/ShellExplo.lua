@@ -1,0 +1,27 @@
+-- The burst of a gun's shell where it lands: the explosion with a short column of earth flung upwards.
+ShellExplo = {}
+
+function ShellExplo.init(system)
+    import_psystem("Explosion", system)
+    local column = system:createSubSystem()
+    column:setTexture("ps_dust.tga")
+    column:setBlend("SrcAlpha", "InvSrcAlpha")
+    column:setQuota(30)
+    local e = column:createEmitter("box")
+    e:setSize(4, 1, 4)
+    e:setDirection(0, 1, 0)
+    e:setAngle(12)
+    e:setEmissionRate(250, 250)
+    e:setDuration(0.12, 0.12)
+    e:setVelo(50, 80)
+    e:setTimeToLive(0.9, 1.3)
+    e:setParticleSize(4, 6)
+    local scale = column:createAffector("scale")
+    scale:setScale(0, 1)
+    scale:setScale(1, 2)
+    local alpha = column:createAffector("alpha")
+    alpha:setColour(0.4, 0.34, 0.26, 1)
+    alpha:setAlpha(0, 0.9)
+    alpha:setAlpha(1, 0)
+    column:createAffector("force"):setForce(0, -70, 0)
+end
