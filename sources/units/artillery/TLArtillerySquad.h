@@ -22,7 +22,7 @@ public:
     void setTargetSquad(TLBaseSquad* squad, bool byOrder) override;
 
     void setAmmoDamageType(int type) { m_ammoDamageType = type; }
-    int getAmmoDamageType() const { return m_ammoDamageType; }
+    int getAmmoDamageType() const override { return m_ammoDamageType; }
 
 private:
     int m_ammoDamageType;
