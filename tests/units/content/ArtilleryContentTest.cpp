@@ -30,10 +30,21 @@ public:
 struct GunDataBattle {
     explicit GunDataBattle(CSceneManager* scene)
     {
-        const auto& registry = ObjectFactory<TLBaseUnit>::getRegistry();
-        if (registry.find("soldier") == registry.end())
-            ObjectFactory<TLBaseUnit>::registerClass(&ObjectFactory<TLBaseUnit>::createInstance<GunnerStandIn>, "soldier");
         RegisterTacticalObjects();
+        // The soldiers' key makes soldiers for the guns' crews: a class of another kind (a bare figure
+        // another test put there) gives way to the stand-in while the battle lasts.
+        auto& registry = ObjectFactory<TLBaseUnit>::getRegistry();
+        auto soldiers = registry.find("soldier");
+        if (soldiers == registry.end()) {
+            registry.emplace("soldier", &ObjectFactory<TLBaseUnit>::createInstance<GunnerStandIn>);
+            addedSoldiers = true;
+        } else {
+            std::unique_ptr<TLBaseUnit> probe(soldiers->second());
+            if (!probe || probe->getUnitType() != UnitType::soldier) {
+                replacedSoldiers = soldiers->second;
+                soldiers->second = &ObjectFactory<TLBaseUnit>::createInstance<GunnerStandIn>;
+            }
+        }
         if (!VFS::VFSManager::getInstance()) {
             ownFiles = std::make_unique<VFS::VFSManager>();
             VFS::ArchiveFS::ScanDirectory(*ownFiles, std::string(TARNVALE_SOURCE_DIR) + "/data", ".svn");
@@ -60,8 +71,13 @@ struct GunDataBattle {
         timers.reset();
         TacticHost::install(nullptr);
         UnloadGameParams();
+        auto& registry = ObjectFactory<TLBaseUnit>::getRegistry();
+        if (addedSoldiers) registry.erase("soldier");
+        if (replacedSoldiers) registry["soldier"] = replacedSoldiers;
     }
     std::unique_ptr<VFS::VFSManager> ownFiles;
+    bool addedSoldiers = false;
+    ObjectFactory<TLBaseUnit>::Creator replacedSoldiers = nullptr;
     TestHost host;
     GamePhysicsTest::FakeScene physicsScene;
     std::unique_ptr<GameTimerManager> timers;
