@@ -113,12 +113,16 @@ std::vector<CurveFile::Key> turnOnSpot(int keys, float degrees)
     return out;
 }
 
-/// A recoil: back by `metres` at the third key, then home again by the last.
-std::vector<CurveFile::Key> recoil(int keys, float metres)
+/**
+ * A recoil: back by `metres` at the third key, home again by key `home` (the last when 0), then held
+ * to the end: a gun's shot lasts as long as its crew takes to load the next round.
+ */
+std::vector<CurveFile::Key> recoil(int keys, float metres, int home = 0)
 {
+    if (home <= 3 || home >= keys) home = keys - 1;
     std::vector<CurveFile::Key> out;
     for (int i = 0; i < keys; ++i) {
-        const float back = i <= 3 ? float(i) / 3.0f : 1.0f - float(i - 3) / float(keys - 4);
+        const float back = i <= 3 ? float(i) / 3.0f : std::fmax(0.0f, 1.0f - float(i - 3) / float(home - 3));
         out.push_back(key(Vector3(0, 0, -metres * back), Vector3(0, 0, 0)));
     }
     return out;
@@ -144,7 +148,12 @@ std::vector<Track> tracks()
         {"gun_hold_long.crv", hold(30)},
         {"gun_turn_right.crv", turnOnSpot(10, 15.0f)},
         {"gun_turn_left.crv", turnOnSpot(10, -15.0f)},
-        {"gun_kick.crv", recoil(12, 0.08f)},
+        // The carriages' shots, each a little longer than the gun's reload (60 / "ROF" seconds at 30 keys a
+        // second), so that the next round is ready when the next shot comes.
+        {"fieldgun_shot.crv", recoil(132, 0.08f, 12)},
+        {"howitzer_shot.crv", recoil(198, 0.1f, 14)},
+        {"mortar_shot.crv", recoil(99, 0.03f, 8)},
+        {"hmg_shot.crv", recoil(6, 0.01f)},
         {"barrel_recoil.crv", recoil(12, 0.45f)},
         {"tube_recoil.crv", recoil(10, 0.1f)},
         {"mg_recoil.crv", recoil(6, 0.03f)},
@@ -404,7 +413,7 @@ std::string description(const GunModel& g)
                                   {"stay_end", "gun_hold.crv"},      {"walk", "gun_hold_long.crv"},
                                   {"stay_to_walk", "gun_hold.crv"},  {"walk_to_stay", "gun_hold.crv"},
                                   {"lie_to_stand", "gun_hold.crv"},  {"stand_to_lie", "gun_hold.crv"},
-                                  {"shoot", "gun_kick.crv"},         {"rotate_start", "gun_hold.crv"},
+                                  {"shoot", row + "_shot.crv"},      {"rotate_start", "gun_hold.crv"},
                                   {"rotate_end", "gun_hold.crv"},    {"rotate_plus", "gun_turn_right.crv"},
                                   {"rotate_minus", "gun_turn_left.crv"}, {"put_up", "gun_hold.crv"},
                                   {"put_down", "gun_hold.crv"},      {"transportation_in", "gun_hold.crv"}});

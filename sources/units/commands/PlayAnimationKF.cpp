@@ -45,10 +45,12 @@ void forEachSubUnit(TLBaseUnit& unit, const std::function<void(TLBaseUnit&)>& vi
     }
 }
 
+/// Some part has a command in its main queue. The parts update before their unit, so the commands the
+/// animation gave them have not started yet when the wait begins: a queued one counts as running.
 bool partsBusy(const TLBaseUnit& unit)
 {
     for (const TLBaseUnit* part : unit.getSubUnits())
-        if (part->getMainQueue()->started || partsBusy(*part)) return true;
+        if (!part->getMainQueue()->isEmpty() || partsBusy(*part)) return true;
     return false;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "units/commands/AICommand.h"
+#include "units/vehicles/TLCannonUnit.h"
 
 #include <string>
 
@@ -20,9 +21,9 @@
  * ends when the model has played it and, on a top-level unit without a stop frame, when the
  * parts' commands have ended too.
  *
- * The gun mount finds this command in its queue by type name and wraps a "shoot" with its shot.
+ * A gun mount given a "shoot" (MountShootAnimation) wraps it with its shot, fired at the animation's marked frame.
  */
-class AICPlayAnimationKF : public AICommand {
+class AICPlayAnimationKF : public AICommand, public MountShootAnimation {
 public:
     AICPlayAnimationKF(int animationType = -1, bool withSubUnits = false, bool loop = false, int stopFrame = -1,
                        bool keepIfPlaying = false);
@@ -33,9 +34,9 @@ public:
     int update() override;
 
     // ---- what the gun mount changes before it queues the command ----
-    int getAnimationType() const { return m_animationType; }
-    void setWithSubUnits(bool on) { m_withSubUnits = on; }
-    void setLooping(bool on) { m_loop = on; }
+    int getAnimationType() const override { return m_animationType; }
+    void setWithSubUnits(bool on) override { m_withSubUnits = on; }
+    void setLooping(bool on) override { m_loop = on; }
     bool isLooping() const { return m_loop; }
     bool isWithSubUnits() const { return m_withSubUnits; }
     int getStopFrame() const { return m_stopFrame; }
@@ -62,7 +63,10 @@ private:
 
 namespace AIArtilleryCommands {
 
-/** Waits until no sub-unit (at any depth) has a started command in its main queue; done at once without a unit. */
+/**
+ * Waits until no sub-unit (at any depth) has a command in its main queue, started or about to start;
+ * done at once without a unit. A gun's shoot thus lasts until its mounts have fired.
+ */
 class AICWaitSubunitsQueue : public AICommand {
 public:
     const char* getType() const override { return "AICWaitSubunitsQueue"; }
