@@ -43,6 +43,8 @@ public:
     virtual bool isRevealAll() const { return false; }
     /// The deployment (arrange) mode before the battle starts.
     virtual bool isArrangeMode() const { return false; }
+    /// Whether the battle runs (false while it is being set up or has ended).
+    virtual bool isLevelRunning() const { return true; }
     virtual CSceneManager* getSceneManager() const { return nullptr; }
     /// The ground point under the mouse cursor.
     virtual Vector3 getCursorGroundPoint() const { return Vector3(0, 0, 0); }
@@ -54,6 +56,8 @@ public:
     virtual HouseUnitsBar* createHouseUnitsBar(CHouseUnitsInsideHelper* helper) { return nullptr; }
     /// Hides the HUD panel of the units in the selected house.
     virtual void hideHouseUnitsPanel() {}
+    /// A unit of the player looks at the ground around the point (scouting planes lift the fog there).
+    virtual void revealFog(int playerId, const Vector3& point, float radius) {}
 };
 
 /** The HUD bar of the squads inside a house, placed over the house's information point. */
@@ -81,4 +85,11 @@ public:
     virtual bool hasWarAI() const { return false; }
     /// True when the point lies in fog this player has not seen (no fog: false).
     virtual bool isPointInOwnFog(const Vector3& point) const { return false; }
+    /// The player's flag word (bit 1: its squads may take cover in houses by themselves).
+    virtual unsigned getFlags() const { return 0; }
+    /// Planes of a support kind (0 bombers, 1 scouts and fighters) the player still has in reserve.
+    virtual int getSupportReserve(int kind) const { return 0; }
+    virtual void setSupportReserve(int kind, int count) {}
+    /// Drops the first of the player's support target areas that contains the point.
+    virtual void removeSupportArea(const Vector3& point) {}
 };

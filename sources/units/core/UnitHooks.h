@@ -46,6 +46,10 @@ public:
     virtual int getSquadCount() const = 0;
     /// Back to an empty formation for reuse.
     virtual void reset() = 0;
+    /// Forgets the cached leader, so the next question picks one again (a soldier squad got a new goal).
+    virtual void forgetLeader() {}
+    /// Whether the formation lays its squads out the new way (its own flag or the mission's switch).
+    virtual bool isNewType() const { return false; }
 
     bool changed = false;  ///< the formation must re-plan its slots
 };
@@ -128,6 +132,9 @@ public:
     virtual const void* getBridgeEndAt(const Vector3& point) const { return nullptr; }
     /// A new effect of that name (the level's effect container); null without effects.
     virtual std::unique_ptr<UnitEffect> createEffect(const std::string& name) { return nullptr; }
+    /// Marks a standing soldier on the path map, or lifts the mark again.
+    virtual void addSoldierFootprint(const Vector3& point) {}
+    virtual void removeSoldierFootprint(const Vector3& point) {}
 
     // ---- field guns ----
     // A field gun's path request (made by makePathRequest for units of type ArtilleryUnit) searches

@@ -1,5 +1,7 @@
 /** @file TacticalRegistrations.cpp Factory keys, order numbers, script commands and the installer of the unit layer. */
 #include "units/factory/TacticalRegistrations.h"
+#include "units/air/AirSupport.h"
+#include "units/air/AirWeapons.h"
 #include "units/core/UnitNumbers.h"
 
 extern "C" {
@@ -19,6 +21,7 @@ extern "C" {
 #include "units/core/TLBaseUnit.h"
 #include "units/core/UnitHooks.h"
 #include "units/effects/EffectRegistrations.h"
+#include "units/infantry/InfantryRegistrations.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/nations/CNationsManager.h"
 #include "units/weapons/WeaponRegistrations.h"
@@ -164,6 +167,8 @@ void RegisterTacticalObjects()
     registerCommand<AICScriptCommand>();
     registerCommand<AICUseGasMask>();
     RegisterWeaponObjects();
+    RegisterAirObjects();
+    RegisterInfantry();
     RegisterVehicleObjects();
     RegisterArtilleryObjects();
     RegisterEffectObjects();
@@ -214,4 +219,6 @@ void InstallTacticalUnits()
     nations.destroy = [] { g_nations.reset(); };
     AddGameManagerMaker(std::move(nations));
     InstallWeapons();
+    // The aircraft fire through the weapons installed above.
+    InstallAirWeapons();
 }

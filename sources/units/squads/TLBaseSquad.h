@@ -129,6 +129,7 @@ public:
     int getLeaderIndex();
     float getViewRadius() const;
     void setViewFactor(float factor) { m_viewFactor = factor; }
+    float getViewFactor() const { return m_viewFactor; }
     float getMinSpeed() const;
     float getAverageSpeed() const;
     float getAverageExperience() const;
