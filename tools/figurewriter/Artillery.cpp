@@ -494,8 +494,13 @@ std::vector<File> files()
     model("gun_shell.bin", MeshFile::write(boxes({{{0, 0, 0}, {0.05f, 0.05f, 0.2f}}}, "round", kBrass)));
     model("gun_ammobox.bin", MeshFile::write(boxes({{{0, 0.15f, 0}, {0.3f, 0.15f, 0.18f}}}, "ammunition", kWood)));
     for (const Track& t : tracks()) model(t.file, CurveFile::write(t.keys));
-    model("gunner.skin", SkinnedMeshFile::write(SampleContent::makeSoldier(kScale)));
-    for (const Clip& c : clips()) model(clipFile(c), AnimationFile::write(SampleContent::makeSoldierMotion(c.frames, c.pose, kScale)));
+    // The gunner is the infantryman's figure, right hand and all: the crew's soldiers play these clips too.
+    model("gunner.skin", SkinnedMeshFile::write(Infantry::figure()));
+    for (const Clip& c : clips()) {
+        AnimationFile::Data motion = SampleContent::makeSoldierMotion(c.frames, c.pose, kScale);
+        Infantry::addRightHand(motion);
+        model(clipFile(c), AnimationFile::write(motion));
+    }
     // The crew on their own (a detached crew fights as infantry): the infantryman with his motions.
     out.push_back({std::string(kDescriptions) + "gun_crew.xml",
                    textOf(Infantry::description("gun_crew", "infantryman.skin", "infantryman_dead.bin", Infantry::motions()))});

@@ -202,7 +202,9 @@ TEST_F(GunOrders, TheFireCycleHandsTheAimToTheMountsAndEndsAfterTheShotsWanted)
     // The shell prop showed only for the shoot: the idle gun's stay hides it.
     steps(2);
     for (TLBaseUnit* part : g->getSubUnits())
-        if (part->getName().find("DPort_Shell") != std::string::npos) EXPECT_FALSE(part->hasFlag(UF_VISIBLE));
+        if (part->getName().find("DPort_Shell") != std::string::npos) {
+            EXPECT_FALSE(part->hasFlag(UF_VISIBLE));
+        }
 }
 
 TEST_F(GunOrders, AGunWithoutShellsDoesNotFire)
@@ -450,7 +452,9 @@ TEST_P(GunsAndRidge, AGunFiresAtWhatItSeesAndAMortarOverTheRidge)
     }
     EXPECT_EQ(!mountOf(*g)->aims.empty(), c.fires);
     EXPECT_EQ(moved, c.moves);
-    if (!c.fires && !c.moves) EXPECT_TRUE(g->getMainQueue()->isExecuting("AICFire")) << "it waits for a sight";
+    if (!c.fires && !c.moves) {
+        EXPECT_TRUE(g->getMainQueue()->isExecuting("AICFire")) << "it waits for a sight";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GunsAndRidge,

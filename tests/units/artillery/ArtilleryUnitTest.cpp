@@ -244,10 +244,14 @@ TEST_F(GunCrew, CrewHiddenInsideAHouseAndShownAgain)
     TLArtilleryUnit* g = gun("fieldgun", 0, Vector3(100, 0, -100));
     g->setFlag(UF_IN_HOUSE_NO_ACT | UF_ROOT_ONLY, true);
     for (TLBaseUnit* part : g->getSubUnits())
-        if (part->getUnitType() == UnitType::soldier) EXPECT_FALSE(part->hasFlag(UF_VISIBLE));
+        if (part->getUnitType() == UnitType::soldier) {
+            EXPECT_FALSE(part->hasFlag(UF_VISIBLE));
+        }
     g->setFlag(UF_IN_HOUSE_NO_ACT | UF_ROOT_ONLY, false);
     for (TLBaseUnit* part : g->getSubUnits())
-        if (part->getUnitType() == UnitType::soldier) EXPECT_TRUE(part->hasFlag(UF_VISIBLE));
+        if (part->getUnitType() == UnitType::soldier) {
+            EXPECT_TRUE(part->hasFlag(UF_VISIBLE));
+        }
 }
 
 TEST_F(GunCrew, TargetsAGunMayAttack)
@@ -363,7 +367,9 @@ TEST_P(GunAlignment, OneAlignmentTiltsATenthOfTheWayToTheSlopeUnderTheProbes)
     // The crew stands on the (flat) ground beside the tilted carriage.
     TLBaseUnit* member = g->getCurrentCrewMember();
     ASSERT_NE(member, nullptr);
-    if (c.ground == StepGround::Flat) EXPECT_NEAR(member->getSceneNode()->getWorldPosition().y, 0.0f, 1e-3f);
+    if (c.ground == StepGround::Flat) {
+        EXPECT_NEAR(member->getSceneNode()->getWorldPosition().y, 0.0f, 1e-3f);
+    }
 }
 
 const float kStepTilt = 0.1f * std::atan2(2.0f, 18.3375f);

@@ -146,8 +146,10 @@ TEST(BatteryBattle, ABatteryOfMortarsShellsAPositionAndTheShellsFallOnIt)
     for (const Defender* d : defenders) hurt += d->getHealth() < 100.0f;
     EXPECT_GT(hurt, 0) << "the shells' blasts reach the men at the position";
     for (int i = 0; i < 2; ++i) EXPECT_FALSE(battery->getUnit(i)->getMainQueue()->isExecuting("AICFire"));
+    // Without the shell there is no media configuration to find the shot sounds in (the shipped weapons'
+    // sounds are checked against it by the weapons' data test): that error is the test's, not the data's.
     for (const LogCapture::Entry& e : log.entries())
-        EXPECT_TRUE(e.level != "ERROR" || recordingDeviceOnly(e.text)) << e.text;
+        EXPECT_TRUE(e.level != "ERROR" || recordingDeviceOnly(e.text) || e.text.rfind("not find ShotSoundFx", 0) == 0) << e.text;
 }
 
 }  // namespace

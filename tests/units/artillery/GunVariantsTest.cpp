@@ -194,7 +194,9 @@ TEST_F(GunKinds, AMachineGunSetsUpLyingAndCountsAsBusyMeanwhile)
     EXPECT_FALSE(mg->hasFlag(UF_USER_TARGET));
     EXPECT_EQ(mg->getUnitState(), UnitState::LYING);
     for (TLBaseUnit* part : mg->getSubUnits())
-        if (auto* man = dynamic_cast<Crewman*>(part)) EXPECT_EQ(man->getUnitState(), UnitState::LYING);
+        if (auto* man = dynamic_cast<Crewman*>(part)) {
+            EXPECT_EQ(man->getUnitState(), UnitState::LYING);
+        }
 
     // Stopped while the crew stands and moves it: they lie down.
     mg->setCrewStance(UnitState::STAND);
