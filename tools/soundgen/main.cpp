@@ -216,8 +216,10 @@ std::vector<Effect> effects()
                         const double hz = 220.0 - 120.0 * t;
                         return 0.4 * (tone(t, hz) + 0.4 * tone(t, 2.0 * hz)) * envelope(t, 0.02, 0.15);
                     }});
-    // The vehicles' sounds, after the infantry's: everything above keeps its bytes. The engine loops are whole numbers
-    // of their periods long (engine and track clatter alike), so each loop joins without a click.
+    for (Effect& e : aircraftSounds()) list.push_back(std::move(e));
+    // The vehicles' sounds, after the infantry's and the aircraft's: everything above keeps its bytes. The
+    // engine loops are whole numbers of their periods long (engine and track clatter alike), so each loop
+    // joins without a click.
     auto clank = std::make_shared<LowNoise>(LowNoise{0.6});
     const struct {
         const char* file;
@@ -244,13 +246,11 @@ std::vector<Effect> effects()
                                           -1.0, 1.0);
                     }});
     // The anti-aircraft guns' automatic fire as a loop: four rounds in 1 s, each a crack that dies within its slot.
-    // (The vehicles' machine guns sound with the infantry's burst loop, "MachineGunShot".)
     auto pom = std::make_shared<LowNoise>(LowNoise{0.3});
     list.push_back({"world/aa_gun_shot1", 1.0, [pom](double t) {
                         const double u = std::fmod(t, 0.25);
                         return std::clamp(2.0 * pom->next() * envelope(u, 0.002, 0.05), -1.0, 1.0);
                     }});
-    for (Effect& e : aircraftSounds()) list.push_back(std::move(e));
     return list;
 }
 

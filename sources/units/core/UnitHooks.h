@@ -130,11 +130,11 @@ public:
     }
     /// The bridge whose end cell holds the point (an opaque handle), or null.
     virtual const void* getBridgeEndAt(const Vector3& point) const { return nullptr; }
-    /// A new effect of that name (the level's effect container); null without effects.
-    virtual std::unique_ptr<UnitEffect> createEffect(const std::string& name) { return nullptr; }
     /// Marks a standing soldier on the path map, or lifts the mark again.
     virtual void addSoldierFootprint(const Vector3& point) {}
     virtual void removeSoldierFootprint(const Vector3& point) {}
+    /// A new effect of that name (the level's effect container); null without effects.
+    virtual std::unique_ptr<UnitEffect> createEffect(const std::string& name) { return nullptr; }
 
     // ---- field guns ----
     // A field gun's path request (made by makePathRequest for units of type ArtilleryUnit) searches

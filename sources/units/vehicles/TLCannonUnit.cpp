@@ -19,6 +19,7 @@
 #include "units/core/UnitPoint.h"
 #include "units/core/UnitRows.h"
 #include "units/core/RecoilRecord.h"
+#include "units/core/TLTarget.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/query/UnitFilter.h"
 #include "units/squads/TLBaseSquad.h"
