@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kGunDegreesToRadians = 0.017453292f;
 constexpr int kGroundMask = 0x8020;
 // The ground probes: behind and before the axle along the trail, and to both wheels.
 constexpr float kRearProbe = 9.75f;
@@ -113,7 +113,7 @@ const OIP::IAttribute* placeNode(const OIP::IAttribute* description, const std::
 void placeAsDescribed(TLBaseUnit& unit, const OIP::IAttribute* child)
 {
     unit.setPosition(ReadVectorParam(child, "Translate", true, Vector3::ZERO));
-    const Vector3 angles = ReadVectorParam(child, "Rotate", false, Vector3::ZERO) * kDegreesToRadians;
+    const Vector3 angles = ReadVectorParam(child, "Rotate", false, Vector3::ZERO) * kGunDegreesToRadians;
     unit.setRotation(QuaternionFromRotationAngles(angles, true));
 }
 

@@ -19,7 +19,8 @@
 
 namespace {
 
-using namespace gundata;
+using gundata::GunDataBattle;
+using namespace unittest;
 
 constexpr float kGravity = 122.5f;
 
@@ -149,7 +150,7 @@ TEST(BatteryBattle, ABatteryOfMortarsShellsAPositionAndTheShellsFallOnIt)
     // Without the shell there is no media configuration to find the shot sounds in (the shipped weapons'
     // sounds are checked against it by the weapons' data test): that error is the test's, not the data's.
     for (const LogCapture::Entry& e : log.entries())
-        EXPECT_TRUE(e.level != "ERROR" || recordingDeviceOnly(e.text) || e.text.rfind("not find ShotSoundFx", 0) == 0) << e.text;
+        EXPECT_TRUE(e.level != "ERROR" || gundata::isRecordingDeviceError(e.text) || e.text.rfind("not find ShotSoundFx", 0) == 0) << e.text;
 }
 
 }  // namespace

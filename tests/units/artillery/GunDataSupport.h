@@ -95,7 +95,7 @@ struct GunDataBattle {
 };
 
 /// Errors of the recording device, which has no shaders or textures: not the data's.
-inline bool recordingDeviceOnly(const std::string& error)
+inline bool isRecordingDeviceError(const std::string& error)
 {
     return error.rfind("Failed to load effect file", 0) == 0 || error.rfind("Scene::Renderable::setTexture: no texture container", 0) == 0;
 }

@@ -20,7 +20,6 @@
 
 using namespace unittest;
 using gundata::GunDataBattle;
-using gundata::recordingDeviceOnly;
 
 namespace {
 
@@ -131,7 +130,7 @@ TEST(ArtilleryContent, EveryGunRowMakesItsBatteryWithCrewPartsTracksAndClips)
     EXPECT_EQ(crew->getTemplateName(), "gun_crew");
     EXPECT_EQ(crew->getUnitCount(), 3);
     for (const LogCapture::Entry& e : log.entries())
-        EXPECT_TRUE(e.level != "ERROR" || recordingDeviceOnly(e.text)) << e.text;
+        EXPECT_TRUE(e.level != "ERROR" || gundata::isRecordingDeviceError(e.text)) << e.text;
     EXPECT_FALSE(log.contains("Null animation"));
     RecoilLookup::install(nullptr);
 }
