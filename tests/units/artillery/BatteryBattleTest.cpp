@@ -1,4 +1,5 @@
-/** @file BatteryBattleTest.cpp A battery of the data's mortars shelling a position: the shells' arcs, their fall and the damage. */
+/** @file BatteryBattleTest.cpp Guns of the data in battle: a battery of mortars shelling a position (the shells' arcs, their
+ * fall and the damage), and a field gun whose crew is burnt away while it loads. */
 #include "units/artillery/GunDataSupport.h"
 
 #include "core/config/CVar.h"
@@ -149,6 +150,70 @@ TEST(BatteryBattle, ABatteryOfMortarsShellsAPositionAndTheShellsFallOnIt)
     for (int i = 0; i < 2; ++i) EXPECT_FALSE(battery->getUnit(i)->getMainQueue()->isExecuting("AICFire"));
     // Without the shell there is no media configuration to find the shot sounds in (the shipped weapons'
     // sounds are checked against it by the weapons' data test): that error is the test's, not the data's.
+    for (const LogCapture::Entry& e : log.entries())
+        EXPECT_TRUE(e.level != "ERROR" || gundata::isRecordingDeviceError(e.text) || e.text.rfind("not find ShotSoundFx", 0) == 0) << e.text;
+}
+
+TEST(BatteryBattle, AFieldGunWhoseCrewIsBurntAwayWhileItLoadsFiresNoMoreAndLeavesNothingRunning)
+{
+    scenetest::SceneFixture sceneFixture;
+    scenetest::TestScene scene;
+    MeshContainer meshes;
+    AnimationContainer animations;
+    OpenField field;
+    LogCapture log;
+    GunDataBattle battle(&scene, &field);
+    if (ObjectFactory<TLBaseUnit>::getRegistry().count("Cannon") == 0) GTEST_SKIP() << "no gun mounts registered";
+    CShotManager shots;
+    CExploManager explosions;
+    // A computer player's gun, so that no damage factor of the local player plays a part.
+    TLBaseSquad* battery = battle.manager->createSquad("fieldgun", 1, false);
+    ASSERT_NE(battery, nullptr) << log.text();
+    auto* gun = dynamic_cast<TLArtilleryUnit*>(battery->getUnit(0));
+    ASSERT_NE(gun, nullptr);
+    gun->setPosition(Vector3(2000.0f, 100.0f, -1100.0f));
+    const int crewSize = gun->getCrewCount();
+    ASSERT_GT(crewSize, 0) << "the description's crew mans the gun";
+    int finished = 0;
+    shots.setFinishedObserver([&](const CShot&) { ++finished; });
+    auto made = [&] { return finished + int(shots.getShots().size()); };
+    auto step = [&](int n) {
+        RunEngineLogicSubSteps(n, false, [&] {
+            battle.manager->update(true);
+            shots.update(1.0f / 30.0f);
+            battle.physics->update(1.0f / 30.0f);
+            battle.physics->getWorld()->sync();
+        });
+    };
+    step(20);
+    TLTarget t;
+    t.setPoint(Vector3(2000.0f, 100.0f, -2300.0f));
+    t.setFlag(TGT_ATTACK_POINT | TGT_USER_ORDER, true);
+    t.setNumber(5);
+    ASSERT_TRUE(gun->giveOrder(t));
+    int waited = 0;
+    for (; waited < 30 * 20 && made() == 0; ++waited) step(1);
+    ASSERT_GT(made(), 0) << "the first round is fired";
+    step(15);  // the crew is loading the next one
+    ASSERT_TRUE(gun->getMainQueue()->isExecuting("AICFire"));
+    const int squadsBefore = battle.manager->getSquadCount();
+    DamageInfo flame;
+    flame.healthDamage = 1.0f;
+    flame.kind = DAMAGE_FIRE;
+    gun->hit(flame);
+    EXPECT_EQ(gun->getCrewCount(), 0);
+    ASSERT_EQ(battle.manager->getSquadCount(), squadsBefore + 1) << "the crew leaves as a squad of its own";
+    TLBaseSquad* crew = battle.manager->getSquad(battle.manager->getSquadCount() - 1);
+    EXPECT_EQ(crew->getUnitCount(), crewSize);
+    EXPECT_EQ(crew->getPlayerId(), 1);
+    const int shotsSoFar = made();
+    step(30 * 10);  // the gun dies and leaves the map; the burning men run and fall
+    EXPECT_TRUE(gun->isDead());
+    EXPECT_EQ(made(), shotsSoFar) << "no round left the gun after its crew did";
+    for (int i = 0; i < crew->getUnitCount(); ++i) {
+        EXPECT_FALSE(crew->getUnit(i)->hasFlag(UF_SUB_UNIT));
+        EXPECT_EQ(crew->getUnit(i)->getLastHit().kind, DAMAGE_FIRE) << "the fire that reached the gun reached each of them";
+    }
     for (const LogCapture::Entry& e : log.entries())
         EXPECT_TRUE(e.level != "ERROR" || gundata::isRecordingDeviceError(e.text) || e.text.rfind("not find ShotSoundFx", 0) == 0) << e.text;
 }
