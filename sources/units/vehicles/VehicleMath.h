@@ -3,6 +3,7 @@
 
 #include "core/maths/Quaternion.h"
 #include "core/maths/Vector.h"
+#include "units/core/Turns.h"
 
 #include <cmath>
 #include <sstream>
@@ -10,8 +11,8 @@
 
 namespace vehicles {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kTwoPi = 6.28318531f;
+using unitturns::kPi;
+using unitturns::kTwoPi;
 
 /// The horizontal part of v, normalised (left as it is when it has none).
 inline Vector3 flatUnit(Vector3 v)
