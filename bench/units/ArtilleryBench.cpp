@@ -23,6 +23,9 @@
 #include "units/graphics/TLSkinnedUnit.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/squads/TLBaseSquad.h"
+#include "units/weapons/CExploManager.h"
+#include "units/weapons/CShotManager.h"
+#include "units/weapons/GunsManager.h"
 
 #include <memory>
 #include <string>
@@ -78,6 +81,7 @@ struct GunField : scenetest::SceneFixture {
     std::unique_ptr<GameTimerManager> timers;
     std::unique_ptr<Physics::PhysicManager> physics;
     std::unique_ptr<TLUnitManager> manager;
+    std::unique_ptr<GunsManager> weapons;
     float trackStep = 0.0f;
 
     GunField()
@@ -91,6 +95,7 @@ struct GunField : scenetest::SceneFixture {
         RegisterTacticalObjects();
         LoadGameParams("Data\\XmlFiles\\GameParams.xml");
         RebindGameParamEnums(GetGameParams());
+        weapons = std::make_unique<GunsManager>(GetGameParams());
         scene = std::make_unique<scenetest::TestScene>();
         host.scene = scene.get();
         TacticHost::install(&host);
@@ -109,6 +114,7 @@ struct GunField : scenetest::SceneFixture {
         manager.reset();
         physics.reset();
         timers.reset();
+        weapons.reset();
         TacticHost::install(nullptr);
         scene.reset();
         UnloadGameParams();
@@ -132,27 +138,44 @@ struct GunField : scenetest::SceneFixture {
     }
 };
 
-/// One game step of 50 guns, every one shelling a position 1,500 ahead (ammunition without end).
+/**
+ * One game step of 50 guns, every one shelling a position 1,500 ahead (ammunition without end): the
+ * units' step, the shells in flight and the blasts where they fall, and the physics step.
+ */
 void BM_FiftyGunsShellingOneStep(benchmark::State& state)
 {
     GunField field;
+    CShotManager shots;
+    CExploManager explosions;
     CVar* infinite = CVar_Find("ai_tlInfiniteAmmo");
     const std::string before = infinite ? infinite->getValueText() : "false";
     if (infinite) infinite->setFromText("true");
     std::vector<TLArtilleryUnit*> guns = field.guns(50);
-    for (int i = 0; i < 30; ++i) field.manager->update(true);  // set up and idle
+    auto step = [&] {
+        field.manager->update(true);
+        shots.update(1.0f / 30.0f);
+        field.physics->update(1.0f / 30.0f);
+        field.physics->getWorld()->sync();
+    };
+    for (int i = 0; i < 30; ++i) step();  // set up and idle
     for (TLArtilleryUnit* gun : guns) {
         TLTarget t;
         t.setPoint(gun->getPosition() + Vector3(0, 0, -1500));
         t.setFlag(TGT_ATTACK_POINT | TGT_USER_ORDER, true);
         gun->giveOrder(t);
     }
-    for (int i = 0; i < 30; ++i) field.manager->update(true);
+    // Long enough for every kind to have fired and its shells to be in the air.
+    for (int i = 0; i < 30 * 10; ++i) step();
     int firing = 0;
     for (TLArtilleryUnit* gun : guns) firing += gun->getMainQueue()->isExecuting("AICFire");
-    for (auto _ : state) field.manager->update(true);
+    double inFlight = 0.0;
+    for (auto _ : state) {
+        step();
+        inFlight += double(shots.getShots().size());
+    }
     state.counters["guns"] = double(guns.size());
     state.counters["firing"] = double(firing);
+    state.counters["shells in flight"] = benchmark::Counter(inFlight, benchmark::Counter::kAvgIterations);
     if (infinite) infinite->setFromText(before.c_str());
 }
 BENCHMARK(BM_FiftyGunsShellingOneStep)->Unit(benchmark::kMicrosecond);
