@@ -58,18 +58,20 @@ public:
     BenchGunner() { setUnitType(UnitType::soldier); }
 };
 
-/// Gentle hills under the guns, so the ground alignment has slopes to follow.
+/// Gentle hills under the guns, so the ground alignment has slopes to follow; above the physics world's water
+/// level of 50 everywhere, so shells come down on the ground, not in the water.
 struct Hills : Physics::HeightsProvider {
     int chunkCountX() const override { return 16; }
     int chunkCountY() const override { return 16; }
     int chunkSizeX() const override { return 256; }
     int chunkSizeY() const override { return 256; }
-    float getHeight(float x, float y) const override { return 20.0f + 0.01f * x + 0.005f * y; }
+    float getHeight(float x, float y) const override { return level ? 100.0f : 100.0f + 0.01f * x + 0.005f * y; }
+    bool level = false;  ///< level ground at the hills' foot instead
 };
 
 /**
  * Field guns as the game makes them: data/ mounted, its parameters loaded, a scene on the
- * recording device, physics over the hills and the unit manager.
+ * recording device, physics over the hills (or level ground) and the unit manager.
  */
 struct GunField : scenetest::SceneFixture {
     VFS::VFSManager files;
@@ -84,8 +86,9 @@ struct GunField : scenetest::SceneFixture {
     std::unique_ptr<GunsManager> weapons;
     float trackStep = 0.0f;
 
-    GunField()
+    explicit GunField(bool levelGround = false)
     {
+        hills.level = levelGround;
         device.record = false;
         rend::setLogWatcher([](const char*, const std::string&) {});
         VFS::ArchiveFS::ScanDirectory(files, std::string(TARNVALE_SOURCE_DIR) + "/data", ".svn");
@@ -119,7 +122,7 @@ struct GunField : scenetest::SceneFixture {
         scene.reset();
         UnloadGameParams();
     }
-    /// `count` guns of the computer player, in batteries of the gun rows by turns, in rows facing −z.
+    /// `count` guns of the computer player, in batteries of the gun rows by turns, in one line facing −z.
     std::vector<TLArtilleryUnit*> guns(int count)
     {
         std::vector<TLArtilleryUnit*> out;
@@ -130,7 +133,8 @@ struct GunField : scenetest::SceneFixture {
             for (int u = 0; u < squad->getUnitCount() && int(out.size()) < count; ++u) {
                 auto* gun = static_cast<TLArtilleryUnit*>(squad->getUnit(u));
                 const int i = int(out.size());
-                gun->setPosition(Vector3(200.0f + float(i % 10) * 300.0f, 20.0f, -200.0f - float(i / 10) * 150.0f));
+                // One line abreast, so that no gun stands under the shells of another.
+                gun->setPosition(Vector3(60.0f + float(i) * 80.0f, 100.0f, -200.0f));
                 out.push_back(gun);
             }
         }
@@ -144,7 +148,7 @@ struct GunField : scenetest::SceneFixture {
  */
 void BM_FiftyGunsShellingOneStep(benchmark::State& state)
 {
-    GunField field;
+    GunField field(true);
     CShotManager shots;
     CExploManager explosions;
     CVar* infinite = CVar_Find("ai_tlInfiniteAmmo");
