@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -95,18 +96,23 @@ TEST(BatteryBattle, ABatteryOfMortarsShellsAPositionAndTheShellsFallOnIt)
     }
     battle.manager->addSquad(squad);
 
-    std::map<const CShot*, Shell> seen;
+    // Every shell in the order it left; the ones in the air by their shot (a shot's memory may serve a later one).
+    std::vector<Shell> seen;
+    std::map<const CShot*, size_t> flying;
     shots.setFinishedObserver([&](const CShot& s) {
-        Shell& shell = seen[&s];
+        auto it = flying.find(&s);
+        if (it == flying.end()) return;
+        Shell& shell = seen[it->second];
         shell.end = s.getPosition();
         shell.time = s.getTime();
         shell.state = s.getState();
+        flying.erase(it);
     });
     auto step = [&](int n) {
         RunEngineLogicSubSteps(n, false, [&] {
             battle.manager->update(true);
             for (const CShot* s : shots.getShots())
-                if (!seen.count(s)) seen[s] = {s->getParams().start, s->getParams().velocity, {}, -1.0f, -1};
+                if (flying.emplace(s, seen.size()).second) seen.push_back({s->getParams().start, s->getParams().velocity, {}, -1.0f, -1});
             shots.update(1.0f / 30.0f);
             battle.physics->update(1.0f / 30.0f);
             battle.physics->getWorld()->sync();
@@ -125,8 +131,7 @@ TEST(BatteryBattle, ABatteryOfMortarsShellsAPositionAndTheShellsFallOnIt)
     const RecoilParams* tube = battle.guns->getRecoil("mortar_tube");
     ASSERT_NE(tube, nullptr);
     int landed = 0;
-    for (const auto& entry : seen) {
-        const Shell& s = entry.second;
+    for (const Shell& s : seen) {
         if (s.time < 0.0f) continue;  // still flying when the test ended
         ++landed;
         const float horizontal = std::sqrt(s.velocity.x * s.velocity.x + s.velocity.z * s.velocity.z);
