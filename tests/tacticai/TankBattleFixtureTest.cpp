@@ -7,7 +7,6 @@
 #include "app/GameParams.h"
 #include "core/attr/AttrXml.h"
 #include "engine/factory/EnumTables.h"
-#include "units/core/UnitRows.h"
 #include "units/commands/AICommand.h"
 #include "engine/factory/EnumRegistry.h"
 #include "engine/vfs/ArchiveFS.h"
@@ -26,7 +25,10 @@
 #include "units/squads/TLBaseSquad.h"
 #include "units/infantry/TLManUnit.h"
 #include "units/vehicles/TLTankUnit.h"
-#include "units/vehicles/VehicleWeapons.h"
+#include "units/weapons/CExploManager.h"
+#include "units/weapons/CShot.h"
+#include "units/weapons/CShotManager.h"
+#include "units/weapons/GunsManager.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -75,25 +77,6 @@ public:
     std::vector<Vector3> line;
 };
 
-/// Every burst the tanks fire (no shot flies), at the weapons' rates: the gun every 3 s, a machine gun every 5 steps.
-struct Bursts : VehicleWeapons {
-    bool fireBurst(TLBaseUnit& weapon, const Vector3& point) override
-    {
-        int& wait = waits[&weapon];
-        if (--wait > 0) return false;
-        wait = isMachineGun(weapon) ? 5 : 90;
-        points.push_back(point);
-        return true;
-    }
-    bool isMachineGun(const TLBaseUnit& weapon) const override
-    {
-        const OIP::IAttribute* flag = weapon.getDescription() ? weapon.getDescription()->findChild("MachineGun") : nullptr;
-        return unitrow::numberOf(flag, 0.0f, true) != 0.0f;
-    }
-    std::map<const TLBaseUnit*, int> waits;
-    std::vector<Vector3> points;
-};
-
 /// The level: the players 0 (local) and 1, and the scene the units draw in.
 class FixturePlayer : public TacticPlayerFace {
 public:
@@ -113,24 +96,40 @@ public:
     CSceneManager* scene = nullptr;
 };
 
-}  // namespace
-
-TEST(TankBattleFixture, TanksOfTheDataCrossARiverByTheDatasBridgeAndEngageInfantryOnTheFarBank)
+/// The game's data linked into the test's folder, mounted by its data path (so whole paths and bare
+/// names both find their files), its parameters loaded and the tactical classes registered.
+void mountTankFixtureData(VFS::VFSManager& files)
 {
     std::error_code error;
     if (!std::filesystem::exists("data", error))
         std::filesystem::create_directory_symlink(std::string(TARNVALE_SOURCE_DIR) + "/data", "data", error);
+    VFS::ArchiveFS::ScanDirectory(files, "Data", ".svn");
+    LoadGameParams("Data\\XmlFiles\\GameParams.xml");
+    RebindGameParamEnums(GetGameParams());
+    RegisterTacticalObjects();
+}
+
+/// Whatever happens in a test, nothing it installed stays installed past it.
+struct TankFixtureUninstall {
+    ~TankFixtureUninstall()
+    {
+        TacticUnitHost::install(nullptr);
+        TacticHost::install(nullptr);
+        UnloadGameParams();
+    }
+};
+
+}  // namespace
+
+TEST(TankBattleFixture, TanksOfTheDataCrossARiverByTheDatasBridgeAndEngageInfantryOnTheFarBank)
+{
     RandomTable::init(7);
     Physics::PhysicManager::forgetFailedFiles();
     scenetest::SceneFixture sceneFixture;
     scenetest::TestScene scene;
     MeshContainer meshes;
     VFS::VFSManager files;
-    // Mounted by its data path (the folder linked above), so whole paths and bare names both find their files.
-    VFS::ArchiveFS::ScanDirectory(files, "Data", ".svn");
-    LoadGameParams("Data\\XmlFiles\\GameParams.xml");
-    RebindGameParamEnums(GetGameParams());
-    RegisterTacticalObjects();
+    mountTankFixtureData(files);
 
     // A battlefield laid out like the first map's crossing: level ground 100 high, tiles of 32, a river four tiles
     // wide along x with the data's bridge pieces across it at x = 976, and the path map of both.
@@ -184,24 +183,23 @@ TEST(TankBattleFixture, TanksOfTheDataCrossARiverByTheDatasBridgeAndEngageInfant
     paths.build();
     ASSERT_NE(paths.getMap(), nullptr);
 
-    // Whatever happens below, nothing stays installed past this test.
-    struct Uninstall {
-        ~Uninstall()
-        {
-            TacticUnitHost::install(nullptr);
-            TacticHost::install(nullptr);
-            VehicleWeapons::install(nullptr);
-            UnloadGameParams();
-        }
-    } uninstall;
+    TankFixtureUninstall uninstall;
     FixtureLevel level;
     level.scene = &scene;
     TacticHost::install(&level);
     // Routes, cells and footprints from the path map through the unit layer's path host, as in the game.
     TacticPathUnitHost routes(&paths);
     TacticUnitHost::install(&routes);
-    Bursts bursts;
-    VehicleWeapons::install(&bursts);
+    // The tanks fire through their weapon sub-units: the shells fly, and hit or burst where they land.
+    GunsManager guns(GetGameParams());
+    CShotManager shots;
+    CExploManager explosions;
+    std::vector<Vector3> landed;
+    shots.setFinishedObserver([&landed](const CShot& shot) { landed.push_back(shot.getPosition()); });
+    struct ShotsObserved {
+        ~ShotsObserved() { shots.setFinishedObserver(nullptr); }
+        CShotManager& shots;
+    } observed{shots};
     GameTimerManager timers;
     TLUnitManager manager;
 
@@ -243,6 +241,7 @@ TEST(TankBattleFixture, TanksOfTheDataCrossARiverByTheDatasBridgeAndEngageInfant
     for (; step < 3000; ++step) {
         manager.update(false);
         physics.update(1.0f / 30.0f);
+        shots.update(1.0f / 30.0f);
         int onDeck = 0;
         for (size_t i = 0; i < tanks.size(); ++i) {
             if (span->getCrosser() == tanks[i]) held[i] = true;
@@ -259,29 +258,25 @@ TEST(TankBattleFixture, TanksOfTheDataCrossARiverByTheDatasBridgeAndEngageInfant
         EXPECT_FALSE(tank->hasFlag(TLTankUnit::UF_ON_BRIDGE));
         EXPECT_GT(tank->getRotation().rotate(Vector3(0, 1, 0)).y, 0.9f) << "on its tracks";
     }
-    // On the far bank the turrets engage the riflemen by themselves.
+    // On the far bank the turrets engage the riflemen by themselves, and their fire kills them.
     for (int i = 0; i < 300; ++i) {
         manager.update(false);
         physics.update(1.0f / 30.0f);
+        shots.update(1.0f / 30.0f);
     }
-    int atMen = 0;
-    for (const Vector3& p : bursts.points)
+    int atMen = 0, dead = 0;
+    for (const Vector3& p : landed)
         for (TLBaseUnit* man : men)
             if ((Vector3(p.x, 0, p.z) - Vector3(man->getPosition().x, 0, man->getPosition().z)).length() < 80.0f) ++atMen;
-    EXPECT_GT(atMen, 0) << bursts.points.size() << " bursts";
-
+    for (TLBaseUnit* man : men) dead += man->isDead() ? 1 : 0;
+    EXPECT_GT(atMen, 0) << landed.size() << " shots ended";
+    EXPECT_GE(dead, int(men.size()) / 2) << dead << " of " << men.size() << " riflemen fell";
 }
 
 TEST(TankBattleFixture, ThePathHostGivesVehiclesTheirRequestsAndMarksWhereATankStands)
 {
-    std::error_code error;
-    if (!std::filesystem::exists("data", error))
-        std::filesystem::create_directory_symlink(std::string(TARNVALE_SOURCE_DIR) + "/data", "data", error);
     VFS::VFSManager files;
-    VFS::ArchiveFS::ScanDirectory(files, "Data", ".svn");
-    LoadGameParams("Data\\XmlFiles\\GameParams.xml");
-    RebindGameParamEnums(GetGameParams());
-    RegisterTacticalObjects();
+    mountTankFixtureData(files);
     TestLandscape land(20, 20, 100);
     TestSources sources;
     CTacticPassabilityMap paths;
@@ -289,14 +284,7 @@ TEST(TankBattleFixture, ThePathHostGivesVehiclesTheirRequestsAndMarksWhereATankS
     paths.setSources(&sources);
     paths.build();
     ASSERT_NE(paths.getMap(), nullptr);
-    struct Uninstall {
-        ~Uninstall()
-        {
-            TacticUnitHost::install(nullptr);
-            TacticHost::install(nullptr);
-            UnloadGameParams();
-        }
-    } uninstall;
+    TankFixtureUninstall uninstall;
     scenetest::SceneFixture sceneFixture;
     scenetest::TestScene scene;
     FixtureLevel level;
