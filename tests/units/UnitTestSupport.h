@@ -1,6 +1,7 @@
 /** @file UnitTestSupport.h A small battle for the unit tests: parameters, a scene, a level host, the unit manager and test units. */
 #pragma once
 
+#include "units/core/UnitEnv.h"
 #include <gtest/gtest.h>
 
 #include "app/GameParams.h"
@@ -243,6 +244,9 @@ protected:
     {
         RandomTable::init(1);
         folder = scratchDir(true);
+        // Units and squads act on steps picked by the global step counter: every test starts at the
+        // phase a fresh process gives, whatever tests ran before it in the same process.
+        while (unitenv::stepCounter() % 3600u != 0u) unitenv::advanceStepCounter();
         static bool registered = false;
         if (!registered) {
             ObjectFactory<TLBaseUnit>::registerClass(&ObjectFactory<TLBaseUnit>::createInstance<TestUnit>, "test_unit");
