@@ -9,6 +9,7 @@
 #include "engine/script/ScriptManager.h"
 #include "render/levels/LevelSceneManagers.h"
 #include "tacticlevel/camera/TLCamera.h"
+#include "tacticlevel/hud/BattleHud.h"
 #include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/level/LevelWarAI.h"
 #include "tacticlevel/level/ManagedParts.h"
@@ -69,6 +70,7 @@ void InstallTacticLevel(CBrenmoor& app)
     tlvars::registerTacticVariables();
     installTacticCamera();
     InstallManagedLevelParts();
+    InstallBattleHud();
     LevelParts::makers().script = MakeMissionScript;
     InstallLevelWarAI();
     levels::levelHooks().tacticLevelExists = [] { return CTacticLevel::getInstance() != nullptr; };

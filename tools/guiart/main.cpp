@@ -281,6 +281,56 @@ Canvas finalPicture(int n)
     return c;
 }
 
+
+/// One 64 x 64 cell of the battle HUD's strip: a light silhouette on a dark bevelled plate.
+void hudCell(Canvas& c, int cell, const std::function<bool(float x, float y)>& inside, Rgba ink)
+{
+    const int x0 = cell * 64;
+    bevel(c, x0, 0, x0 + 64, 64, Rgba{0.20f, 0.24f, 0.22f, 1}, Rgba{0.10f, 0.12f, 0.11f, 1}, true);
+    c.fill(x0 + 4, 4, x0 + 60, 60, [&](int x, int y) {
+        const float u = (float(x - x0) + 0.5f) / 64.0f, v = (float(y) + 0.5f) / 64.0f;
+        return inside(u, v) ? ink : c.at(x, y);
+    });
+}
+
+bool inBox(float u, float v, float u0, float v0, float u1, float v1) { return u >= u0 && u < u1 && v >= v0 && v < v1; }
+bool inDisc(float u, float v, float cu, float cv, float r) { return (u - cu) * (u - cu) + (v - cv) * (v - cv) < r * r; }
+
+/// The battle HUD's strip (512 x 64): soldier, tank, gun, then the attack, go, hold and stop orders and a plain squad plate.
+Canvas hudUnits()
+{
+    Canvas c(512, 64);
+    const Rgba ink{0.86f, 0.80f, 0.58f, 1};
+    hudCell(c, 0, [](float u, float v) {  // a soldier with a rifle
+        return inDisc(u, v, 0.5f, 0.22f, 0.08f) || inBox(u, v, 0.42f, 0.30f, 0.58f, 0.62f) ||
+               inBox(u, v, 0.42f, 0.62f, 0.48f, 0.88f) || inBox(u, v, 0.52f, 0.62f, 0.58f, 0.88f) ||
+               (inBox(u, v, 0.60f, 0.14f, 0.64f, 0.60f));
+    }, ink);
+    hudCell(c, 1, [](float u, float v) {  // a tank: hull, turret, gun, tracks
+        return inBox(u, v, 0.14f, 0.50f, 0.86f, 0.70f) || inBox(u, v, 0.34f, 0.36f, 0.62f, 0.50f) ||
+               inBox(u, v, 0.62f, 0.40f, 0.92f, 0.45f) || (inBox(u, v, 0.12f, 0.70f, 0.88f, 0.80f) && !inDisc(u, v, 0.5f, 0.82f, 0.02f));
+    }, ink);
+    hudCell(c, 2, [](float u, float v) {  // a field gun: barrel, shield, wheel
+        const bool barrel = std::fabs((v - 0.62f) + (u - 0.30f) * 0.45f) < 0.035f && u > 0.30f && u < 0.88f;
+        return barrel || inBox(u, v, 0.30f, 0.44f, 0.40f, 0.70f) ||
+               (inDisc(u, v, 0.36f, 0.74f, 0.14f) && !inDisc(u, v, 0.36f, 0.74f, 0.09f)) || inBox(u, v, 0.10f, 0.70f, 0.34f, 0.75f);
+    }, ink);
+    const Rgba red{0.86f, 0.32f, 0.24f, 1}, green{0.50f, 0.82f, 0.40f, 1};
+    hudCell(c, 3, [](float u, float v) {  // attack: a sight
+        const bool ring = inDisc(u, v, 0.5f, 0.5f, 0.30f) && !inDisc(u, v, 0.5f, 0.5f, 0.24f);
+        return ring || inBox(u, v, 0.47f, 0.12f, 0.53f, 0.88f) || inBox(u, v, 0.12f, 0.47f, 0.88f, 0.53f);
+    }, red);
+    hudCell(c, 4, [](float u, float v) {  // go: an arrow
+        return inBox(u, v, 0.16f, 0.42f, 0.56f, 0.58f) || (u >= 0.56f && u < 0.86f && std::fabs(v - 0.5f) < (0.86f - u) * 0.9f);
+    }, green);
+    hudCell(c, 5, [](float u, float v) {  // hold: a flag on a pole
+        return inBox(u, v, 0.28f, 0.16f, 0.34f, 0.86f) || inBox(u, v, 0.34f, 0.18f, 0.74f, 0.46f);
+    }, ink);
+    hudCell(c, 6, [](float u, float v) { return inBox(u, v, 0.26f, 0.26f, 0.74f, 0.74f); }, red);  // stop
+    hudCell(c, 7, [](float, float) { return false; }, ink);  // the plain plate of a squad without a picture
+    return c;
+}
+
 struct Picture {
     const char* name;
     Canvas (*draw)();
@@ -289,7 +339,7 @@ struct Picture {
 const Picture kPictures[] = {
     {"gui_panel.tga", panel}, {"gui_border.tga", border}, {"gui_button.tga", buttons}, {"gui_scroll.tga", scroll},
     {"gui_row.tga", row},     {"gui_tooltip.tga", tooltip}, {"gui_check.tga", check},   {"gui_field.tga", field},
-    {"gui_progress.tga", progress}, {"gui_video.tga", videoBlack},
+    {"gui_progress.tga", progress}, {"gui_video.tga", videoBlack}, {"hud_units.tga", hudUnits},
 };
 
 bool writeGuiArtFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)

@@ -1,0 +1,179 @@
+/** @file BattleHud.cpp The battle HUD part and its face over the running tactical level. */
+#include "tacticlevel/hud/BattleHud.h"
+
+#include "gui/GuiElement.h"
+#include "tacticlevel/camera/TLCamera.h"
+#include "tacticlevel/hud/TLMiddlePanel.h"
+#include "tacticlevel/hud/TLRightPanel.h"
+#include "tacticlevel/level/CTacticLevel.h"
+#include "tacticlevel/level/LevelShell.h"
+#include "tacticlevel/level/TLPlayer.h"
+#include "units/core/TLBaseUnit.h"
+#include "units/core/UnitFlags.h"
+#include "units/manager/TLUnitManager.h"
+#include "units/squads/TLBaseSquad.h"
+#include "units/vehicles/TLTankUnit.h"
+
+// ---- the HUD part ----
+
+BattleHud::BattleHud(std::unique_ptr<HudBattleFace> face) : battle(face ? std::move(face) : std::make_unique<HudBattleFace>()) {}
+
+BattleHud::~BattleHud() { destroyHud(); }
+
+void BattleHud::createMapPanels()
+{
+    if (!rightPanel) rightPanel = std::make_unique<TLRightPanel>(*battle);
+    if (!middlePanel) middlePanel = std::make_unique<TLMiddlePanel>(*battle);
+}
+
+void BattleHud::createHud(bool editor)
+{
+    if (editor) return;
+    if (!rightPanel) rightPanel = std::make_unique<TLRightPanel>(*battle);
+    if (!middlePanel) {
+        middlePanel = std::make_unique<TLMiddlePanel>(*battle);
+        middlePanel->hidePanel(true);
+    }
+}
+
+void BattleHud::destroyHud()
+{
+    middlePanel.reset();
+    rightPanel.reset();
+}
+
+void BattleHud::updateGUI()
+{
+    if (middlePanel) middlePanel->update();
+    if (rightPanel) rightPanel->update();
+}
+
+void BattleHud::showInterface()
+{
+    if (middlePanel) middlePanel->showCurrent();
+    if (rightPanel) rightPanel->showCurrent();
+}
+
+void BattleHud::hideInterface()
+{
+    if (middlePanel) middlePanel->hideCurrent();
+    if (rightPanel) rightPanel->hideCurrent();
+}
+
+float BattleHud::middlePanelHeight() const
+{
+    if (!middlePanel) return -1.0f;
+    gui_elements::GuiElement* e = middlePanel->hasPanelFlag(CBaseHideShowPanel::HSP_COLLAPSED)
+                                      ? middlePanel->getCollapsedElement()
+                                      : middlePanel->getMainElement();
+    return e ? e->getHeight() : -1.0f;
+}
+
+void BattleHud::toggleRightPanel()
+{
+    if (!rightPanel) return;
+    if (rightPanel->hasPanelFlag(CBaseHideShowPanel::HSP_COLLAPSED)) rightPanel->showPanel(false);
+    else rightPanel->hidePanel(false);
+}
+
+void BattleHud::updateRightPanelButtons()
+{
+    if (rightPanel) rightPanel->updateButtons();
+}
+
+// ---- the face over the level ----
+
+namespace {
+
+class LevelHudBattle : public HudBattleFace {
+public:
+    bool hasLocalPlayer() const override { return localPlayer() != nullptr; }
+    bool hasSelection() const override
+    {
+        TLPlayer* player = localPlayer();
+        return player && player->getSelection();
+    }
+    void selectedSquads(std::vector<HudSquadInfo>& out) const override
+    {
+        out.clear();
+        TLPlayer* player = localPlayer();
+        TLUnitManager* units = TLUnitManager::getInstance();
+        if (!player || !player->getSelection() || !units) return;
+        std::vector<uint32_t> ids;
+        player->getSelection()->selectedSquads(ids);
+        for (uint32_t id : ids)
+            if (TLBaseSquad* squad = units->getSquadById(id)) out.push_back(describe(*squad));
+    }
+    void selectOnly(uint32_t id) override
+    {
+        TLPlayer* player = localPlayer();
+        PlayerSelectionPart* selection = player ? player->getSelection() : nullptr;
+        if (!selection || !squad(id)) return;
+        selection->clear();
+        selection->addSquad(id);
+    }
+    void centreCamera(const Vector3& point) override
+    {
+        CTacticLevel* level = CTacticLevel::getInstance();
+        if (TLCamera* camera = level ? level->getCamera() : nullptr) camera->centreOn(point);
+    }
+    void stopSquad(uint32_t id) override
+    {
+        if (TLBaseSquad* s = squad(id)) s->stopAll();
+    }
+    void setSquadHold(uint32_t id, bool on) override
+    {
+        if (TLBaseSquad* s = squad(id)) s->setFlag(UF_HOLD_POSITION, on);
+    }
+    std::string cursorName() const override { return LevelShell::current().cursorName(); }
+    void setCursor(const std::string& name) override { LevelShell::current().setCursor(name); }
+    bool directControl(HudDirectInfo& out) const override
+    {
+        CTacticLevel* level = CTacticLevel::getInstance();
+        TLUnitManager* units = TLUnitManager::getInstance();
+        TLBaseUnit* unit = level && units && level->getDirectControlUnit() ? units->getUnitById(level->getDirectControlUnit()) : nullptr;
+        if (!unit) return false;
+        out.health = unit->getHealth();
+        out.maxHealth = unit->getMaxHealth();
+        if (auto* tank = dynamic_cast<TLTankUnit*>(unit)) {
+            out.fuel = tank->getFuel();
+            out.primaryAmmo = tank->getSuperAmmo();
+            out.secondaryAmmo = tank->getFlameAmmo();
+        }
+        return true;
+    }
+
+private:
+    static TLPlayer* localPlayer()
+    {
+        CTacticLevel* level = CTacticLevel::getInstance();
+        return level ? level->getTLPlayer(level->getMyPlayerId()) : nullptr;
+    }
+    static TLBaseSquad* squad(uint32_t id)
+    {
+        TLUnitManager* units = TLUnitManager::getInstance();
+        return units ? units->getSquadById(id) : nullptr;
+    }
+    static HudSquadInfo describe(TLBaseSquad& squad)
+    {
+        HudSquadInfo info;
+        info.id = squad.getUnikalNumber();
+        info.unitType = squad.getUnitType();
+        info.unitCount = squad.getUnitCount();
+        info.templateName = squad.getTemplateName();
+        info.health = squad.getHealthFraction();
+        info.experience = squad.getAverageExperience();
+        info.centre = squad.calcCenter(true);
+        info.holding = squad.hasFlag(UF_HOLD_POSITION);
+        return info;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<HudBattleFace> makeLevelHudBattle() { return std::make_unique<LevelHudBattle>(); }
+
+void InstallBattleHud()
+{
+    LevelParts::makers().hud = [] { return std::make_unique<BattleHud>(makeLevelHudBattle()); };
+}

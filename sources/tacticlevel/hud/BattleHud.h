@@ -1,0 +1,47 @@
+/** @file BattleHud.h The battle HUD the tactical level drives: its panels, made, updated, shown and deleted together. */
+#pragma once
+
+#include <memory>
+
+#include "tacticlevel/hud/HudBattleFace.h"
+#include "tacticlevel/level/LevelParts.h"
+
+class TLMiddlePanel;
+class TLRightPanel;
+
+/**
+ * The level's HUD part: the middle panel (collapsed at once, so a battle starts with its tab) and
+ * the right orders panel, each made only when it does not exist and only outside the editor.
+ * The panels read the battle through the face it is given (the level's adapter in a battle).
+ *
+ * Owns: the panels and the face.
+ */
+class BattleHud : public LevelHudPart {
+public:
+    explicit BattleHud(std::unique_ptr<HudBattleFace> battle);
+    ~BattleHud() override;
+
+    void createMapPanels() override;
+    void createHud(bool editor) override;
+    void destroyHud() override;
+    void updateGUI() override;
+    void showInterface() override;
+    void hideInterface() override;
+    float middlePanelHeight() const override;
+    void toggleRightPanel() override;
+    void updateRightPanelButtons() override;
+
+    TLMiddlePanel* middle() const { return middlePanel.get(); }
+    TLRightPanel* right() const { return rightPanel.get(); }
+    HudBattleFace& face() const { return *battle; }
+
+private:
+    std::unique_ptr<HudBattleFace> battle;
+    std::unique_ptr<TLMiddlePanel> middlePanel;
+    std::unique_ptr<TLRightPanel> rightPanel;
+};
+
+/// The face over the running tactical level: its local player, selection, units, camera and cursor.
+std::unique_ptr<HudBattleFace> makeLevelHudBattle();
+/// Installs the battle HUD as the level's HUD part (at start-up).
+void InstallBattleHud();

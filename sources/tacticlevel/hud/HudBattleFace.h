@@ -1,0 +1,56 @@
+/** @file HudBattleFace.h What the battle HUD's panels read of the battle and ask of it: the selection, squads, camera, cursor. */
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/maths/Vector.h"
+
+/** What a panel shows of one squad, read afresh every frame. */
+struct HudSquadInfo {
+    uint32_t id = 0;            ///< the squad's number
+    int unitType = -1;          ///< the first unit's UnitType; −1 for an empty squad
+    int unitCount = 0;
+    std::string templateName;
+    float health = 0.0f;        ///< 0 to 1
+    float experience = 0.0f;    ///< mean experience of the living units, 0 to 1
+    Vector3 centre;
+    bool holding = false;       ///< carries the hold-position flag
+};
+
+/** What a panel shows of the unit the player drives directly. */
+struct HudDirectInfo {
+    float health = 0.0f;
+    float maxHealth = 1.0f;
+    float fuel = 0.0f;          ///< 0 to 1; negative values mean none
+    int primaryAmmo = 0;
+    int secondaryAmmo = 0;
+};
+
+/**
+ * The battle as the HUD panels see it. The level's adapter (makeLevelHudBattle) reads the local
+ * player, its selection, the unit manager and the camera; tests give their own. Every method has
+ * a body that does nothing, so a battle without a local player is an empty selection.
+ */
+class HudBattleFace {
+public:
+    virtual ~HudBattleFace() = default;
+    /// False when the level has no local player: panels then leave everything as it is.
+    virtual bool hasLocalPlayer() const { return false; }
+    /// False when the local player has no selection part.
+    virtual bool hasSelection() const { return hasLocalPlayer(); }
+    /// The selected squads that still exist, in the selection's order.
+    virtual void selectedSquads(std::vector<HudSquadInfo>& /*out*/) const {}
+    /// The selection becomes that squad alone.
+    virtual void selectOnly(uint32_t /*squad*/) {}
+    virtual void centreCamera(const Vector3& /*point*/) {}
+    /// The squad's units drop their commands and user targets.
+    virtual void stopSquad(uint32_t /*squad*/) {}
+    /// Sets or clears the squad's hold-position flag (passed on to its units).
+    virtual void setSquadHold(uint32_t /*squad*/, bool /*on*/) {}
+    virtual std::string cursorName() const { return std::string(); }
+    virtual void setCursor(const std::string& /*name*/) {}
+    /// The directly driven unit, false when none.
+    virtual bool directControl(HudDirectInfo& /*out*/) const { return false; }
+};

@@ -1,0 +1,80 @@
+/** @file TLRightPanel.h The right orders panel of the battle: attack, go, hold and stop for the selection, and the unit states. */
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/memory/Singleton.h"
+#include "gui/game/ScriptButtonPanel.h"
+#include "tacticlevel/hud/HudBattleFace.h"
+
+class TLRightPanel;
+
+/** The state with no buttons: entering hides every numbered button. */
+class TLRPEmptyState : public SBPBaseState {
+public:
+    void enter(BaseScriptBtnPanel* panel) override;
+    void onButton(const std::string&, int, const std::string&) override {}
+    void leave(BaseScriptBtnPanel*) override {}
+};
+
+/**
+ * The orders every unit panel shares: move, attack, rotate and patrol switch the cursor; stop and
+ * defence act on the selected squads at once. The script state lays the buttons out on entry.
+ */
+class TLRPCommonState : public SBPScriptState {
+public:
+    TLRPCommonState(HudBattleFace& battle, const std::string& activation, int voiceKind = -1);
+    void enter(BaseScriptBtnPanel* panel) override;
+    void onButton(const std::string& elementName, int index, const std::string& command) override;
+    /// True when the order name was handled (always true without a local player).
+    virtual bool handleOrder(const std::string& order);
+    /// The buttons follow the selection: "defence" is pressed when a selected squad holds.
+    virtual void refresh();
+    /// The voice text of the last handled order, empty when it said nothing.
+    const std::string& lastVoice() const { return voice; }
+    int getVoiceKind() const { return voiceKind; }
+
+protected:
+    /// Sets a numbered button's pressed state by its command name; a missing button is skipped.
+    void setButtonPressed(const std::string& command, bool pressed);
+    bool isButtonPressed(const std::string& command) const;
+    HudBattleFace& battle;
+    int voiceKind;
+    std::string voice;
+};
+
+/** The common state of units that patrol ("patrol" is already a common order). */
+class TLRPCommonPatrolState : public TLRPCommonState {
+public:
+    using TLRPCommonState::TLRPCommonState;
+};
+
+/**
+ * The right orders panel ("tl_right_panel" behind "tl_right_panel_minimized", on the overlay
+ * "TL_RightPanelOvl"): four order buttons shown while something is selected, and a dictionary of
+ * per-unit-type button states of which the selection picks the empty one. It keeps the mission
+ * timer panel "tl_timer_panel" above itself while it slides. Missing elements are skipped.
+ *
+ * Owns: the states. Not owned: the elements (the registry), the battle (the HUD).
+ */
+class TLRightPanel : public BaseScriptBtnPanel, public OCC::Singleton<TLRightPanel> {
+public:
+    explicit TLRightPanel(HudBattleFace& battle);
+    ~TLRightPanel() override;
+
+    void actionPerformed(ActionEvent* event) override;
+    /// The order buttons follow the selection, then one slide step.
+    void update() override;
+    bool step(bool immediate) override;
+    /// The state stored under the key; an unknown key is entered with none and leaves no current state.
+    void setStateByName(const std::string& key);
+    void onSelectionChanged() {}
+    void refreshOrderButtons();
+    SBPBaseState* findState(const std::string& key) const;
+
+private:
+    HudBattleFace& battle;
+    std::map<std::string, std::unique_ptr<SBPBaseState>> states;
+};

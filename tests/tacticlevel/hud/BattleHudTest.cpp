@@ -1,0 +1,391 @@
+/** @file BattleHudTest.cpp The battle HUD's middle and right panels on the game's own overlay, driven by a stand-in battle. */
+#include "../../gui/game/GameSupport.h"
+
+#include "core/config/CVar.h"
+#include "engine/factory/EnumTables.h"
+#include "engine/script/ScriptManager.h"
+#include "tacticlevel/hud/BattleHud.h"
+#include "tacticlevel/hud/SquadIcons.h"
+#include "tacticlevel/hud/TLMiddlePanel.h"
+#include "tacticlevel/hud/TLRightPanel.h"
+#include "tacticlevel/level/TacticCVars.h"
+#include "gui/widgets/ProgressBarGuiElement.h"
+
+using namespace guitest;
+
+namespace {
+
+/// The battle as a list of squads the test selects, recording what the panels ask of it.
+struct StandInBattle : HudBattleFace {
+    bool hasLocalPlayer() const override { return localPlayer; }
+    void selectedSquads(std::vector<HudSquadInfo>& out) const override
+    {
+        out.clear();
+        for (uint32_t id : selection)
+            for (const HudSquadInfo& s : squads)
+                if (s.id == id) out.push_back(s);
+    }
+    void selectOnly(uint32_t id) override { selection = {id}; }
+    void centreCamera(const Vector3& point) override { centred.push_back(point); }
+    void stopSquad(uint32_t id) override { stopped.push_back(id); }
+    void setSquadHold(uint32_t id, bool on) override
+    {
+        if (HudSquadInfo* s = find(id)) s->holding = on;
+    }
+    std::string cursorName() const override { return cursor; }
+    void setCursor(const std::string& name) override { cursor = name; }
+    bool directControl(HudDirectInfo& out) const override
+    {
+        if (driving) out = driven;
+        return driving;
+    }
+    HudSquadInfo* find(uint32_t id)
+    {
+        for (HudSquadInfo& s : squads)
+            if (s.id == id) return &s;
+        return nullptr;
+    }
+    /// Adds a squad and returns its id.
+    uint32_t add(int unitType, int units, const std::string& name, float health = 1.0f, bool holding = false)
+    {
+        HudSquadInfo s;
+        s.id = uint32_t(squads.size() + 1);
+        s.unitType = unitType;
+        s.unitCount = units;
+        s.templateName = name;
+        s.health = health;
+        s.experience = 0.25f;
+        s.centre = Vector3(100.0f * float(s.id), 0, 50);
+        s.holding = holding;
+        squads.push_back(s);
+        return s.id;
+    }
+
+    bool localPlayer = true;
+    std::vector<HudSquadInfo> squads;
+    std::vector<uint32_t> selection;
+    std::vector<Vector3> centred;
+    std::vector<uint32_t> stopped;
+    std::string cursor = "default";
+    bool driving = false;
+    HudDirectInfo driven;
+};
+
+class BattleHudTest : public GameFixture {
+protected:
+    void SetUp() override
+    {
+        GameFixture::SetUp();
+        scripts = std::make_unique<ScriptMgr::ScriptManager>();
+        registry->destroyAll(false);
+        flush();
+        parseMaterials(readSourceFile("data/Interface/Materials/hud.mat"));
+        overlays->parseScript(readSourceFile("data/Interface/Overlays/00_templates.overlay"), "00_templates.overlay");
+        overlays->parseScript(readSourceFile("data/Interface/Overlays/tl_hud.overlay"), "tl_hud.overlay");
+    }
+    void TearDown() override
+    {
+        hud.reset();
+        GameFixture::TearDown();
+        scripts.reset();
+    }
+    GuiElement* el(const std::string& name) const { return registry->getElement(name); }
+    ButtonGuiElement* btn(const std::string& name) const { return dynamic_cast<ButtonGuiElement*>(el(name)); }
+    float bar(const std::string& name) const
+    {
+        auto* b = dynamic_cast<ProgressBarGuiElement*>(el(name));
+        return b ? b->getProgress() : -1.0f;
+    }
+    TLMiddlePanel& middle()
+    {
+        if (!hud) makeHud();
+        return *hud->middle();
+    }
+    TLRightPanel& right()
+    {
+        if (!hud) makeHud();
+        return *hud->right();
+    }
+    void makeHud()
+    {
+        auto face = std::make_unique<StandInBattle>();
+        battle = face.get();
+        hud = std::make_unique<BattleHud>(std::move(face));
+        hud->createMapPanels();
+        battle = static_cast<StandInBattle*>(&hud->face());
+    }
+    void frame() { hud->updateGUI(); }
+    std::vector<uint32_t> iconSquads()
+    {
+        std::vector<uint32_t> out;
+        for (int i = 0; i < TLMiddlePanel::kSquadIcons; ++i) {
+            TLMiddleSquadIcon* icon = middle().getIcon(i);
+            if (icon->getElement() && icon->getElement()->isVisible()) out.push_back(icon->getSquad());
+        }
+        return out;
+    }
+
+    std::unique_ptr<ScriptMgr::ScriptManager> scripts;
+    std::unique_ptr<BattleHud> hud;
+    StandInBattle* battle = nullptr;
+};
+
+}  // namespace
+
+TEST(SquadIcons, PicturesAndToolTipKeysFollowTheUnitTypeAndTemplateName)
+{
+    struct Case {
+        int type;
+        bool icon;
+        const char* picture;
+    } const cases[] = {
+        {UnitType::soldier, false, "tl_middle_mp_soldier_unit"},
+        {UnitType::tank, true, "tl_middle_mp_tank_unit_icon"},
+        {UnitType::ArtilleryUnit, true, "tl_middle_mp_gun_unit_icon"},
+        {UnitType::plane, true, ""},
+        {-1, false, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(squadicons::pictureForUnitType(c.type, c.icon), c.picture) << c.type;
+    EXPECT_EQ(squadicons::toolTipKey("Riflemen_Russia"), "IDS_Riflemen");
+    EXPECT_EQ(squadicons::toolTipKey("Light_Tank_Germany"), "IDS_Light_Tank");
+    EXPECT_EQ(squadicons::toolTipKey("Scouts"), "IDS_Scouts");
+}
+
+TEST_F(BattleHudTest, TheMiddlePanelShowsOneSquadOrIconsOfSeveral)
+{
+    makeHud();
+    const uint32_t riflemen = battle->add(UnitType::soldier, 5, "Riflemen_Russia");
+    const uint32_t tank = battle->add(UnitType::tank, 1, "T26_Russia", 0.8f);
+    for (int i = 0; i < 15; ++i) battle->add(UnitType::ArtilleryUnit, 2, "Gun_Russia");
+
+    battle->selection = {riflemen};
+    frame();
+    EXPECT_TRUE(el("tl_middle_panel_one_selected")->isVisible());
+    EXPECT_EQ(el("tl_middle_panel_one_selected")->getMaterialName(), "tl_middle_mp_soldier_unit");
+    EXPECT_FALSE(el("tl_one_selected_health_bar")->isVisible());
+    EXPECT_TRUE(el("tl_several_selected_health_bar")->isVisible());
+    EXPECT_EQ(middle().getCurrent(), riflemen);
+    EXPECT_TRUE(iconSquads().empty());
+
+    // A squad of one unit: the single health bar follows its damage every frame.
+    battle->selection = {tank};
+    frame();
+    EXPECT_EQ(el("tl_middle_panel_one_selected")->getMaterialName(), "tl_middle_mp_tank_unit");
+    EXPECT_TRUE(el("tl_one_selected_health_bar")->isVisible());
+    EXPECT_FALSE(el("tl_several_selected_health_bar")->isVisible());
+    EXPECT_FLOAT_EQ(bar("tl_one_selected_health_bar"), 0.8f);
+    battle->find(tank)->health = 0.3f;
+    frame();
+    EXPECT_FLOAT_EQ(bar("tl_one_selected_health_bar"), 0.3f);
+
+    // Seventeen squads: sixteen icons in selection order, the last squad has none.
+    battle->selection.clear();
+    for (uint32_t id = 17; id >= 1; --id) battle->selection.push_back(id);
+    frame();
+    EXPECT_FALSE(el("tl_middle_panel_one_selected")->isVisible());
+    EXPECT_EQ(middle().getCurrent(), 0u);
+    std::vector<uint32_t> expected;
+    for (uint32_t id = 17; id >= 2; --id) expected.push_back(id);
+    EXPECT_EQ(iconSquads(), expected);
+    // Two rows of eight under the template's corner.
+    EXPECT_EQ(middle().getIcon(9)->getElement()->getLeft(), 8 + 58);
+    EXPECT_EQ(middle().getIcon(9)->getElement()->getTop(), 14 + 65);
+
+    battle->selection.clear();
+    frame();
+    EXPECT_TRUE(iconSquads().empty());
+}
+
+TEST_F(BattleHudTest, ASquadIconShowsPictureNameExperienceAndHealthAndSelectsOnClick)
+{
+    makeHud();
+    const uint32_t a = battle->add(UnitType::tank, 3, "Heavy_Tank_Germany", 0.5f);
+    const uint32_t b = battle->add(UnitType::plane, 1, "Scouts", 0.9f);
+    battle->selection = {a, b};
+    frame();
+    GuiElement* first = middle().getIcon(0)->getElement();
+    GuiElement* second = middle().getIcon(1)->getElement();
+    EXPECT_EQ(first->getMaterialName(), "tl_middle_mp_tank_unit_icon");
+    EXPECT_EQ(first->getToolTip(), L"IDS_Heavy_Tank");  // no string table: the key shows
+    EXPECT_FLOAT_EQ(bar("tl_middle_squad_icon_0/tl_middle_squad_icon_tmpl_horz_progr"), 0.5f);
+    EXPECT_FLOAT_EQ(bar("tl_middle_squad_icon_0/tl_middle_squad_icon_tmpl_vert_progr"), 0.25f);
+    EXPECT_EQ(second->getMaterialName(), "green_mat");  // a type without a picture: the plain plate
+    EXPECT_EQ(second->getToolTip(), L"IDS_Scouts");
+
+    // The right button selects without moving the camera; the left one also centres on the squad.
+    MouseEvent rightClick(GE_MOUSE_CLICKED, 1);
+    second->processEvent(rightClick);
+    EXPECT_EQ(battle->selection, std::vector<uint32_t>{b});
+    EXPECT_TRUE(battle->centred.empty());
+    battle->selection = {a, b};
+    frame();
+    MouseEvent leftClick(GE_MOUSE_CLICKED, 0);
+    first->processEvent(leftClick);
+    EXPECT_EQ(battle->selection, std::vector<uint32_t>{a});
+    ASSERT_EQ(battle->centred.size(), 1u);
+    EXPECT_EQ(battle->centred[0], battle->find(a)->centre);
+}
+
+TEST_F(BattleHudTest, TheMiddlePanelShowsTheDrivenUnitAndCanBeFrozen)
+{
+    makeHud();
+    const uint32_t a = battle->add(UnitType::soldier, 4, "Riflemen_Russia");
+    battle->selection = {a};
+    battle->driving = true;
+    battle->driven.health = 150;
+    battle->driven.maxHealth = 200;
+    battle->driven.fuel = -0.5f;
+    battle->driven.primaryAmmo = 12;
+    battle->driven.secondaryAmmo = 0;
+    frame();
+    EXPECT_FLOAT_EQ(bar("tl_dc_health_bar"), 0.75f);
+    EXPECT_FLOAT_EQ(bar("tl_dc_fuel_bar"), 0.0f);
+    EXPECT_EQ(el("tl_dc_stat_ammo_prim")->getCaption(), L"12");
+    EXPECT_EQ(el("tl_dc_stat_ammo_sec")->getCaption(), L"");
+    EXPECT_FALSE(el("tl_dc_stat_ammo_prim_inf")->hasFlag(GEF_VISIBLE));
+    EXPECT_TRUE(el("tl_dc_stat_ammo_sec_inf")->hasFlag(GEF_VISIBLE));
+    // Driving takes precedence: the selection views are untouched.
+    EXPECT_EQ(middle().getCurrent(), 0u);
+
+    battle->driving = false;
+    tlvars::registerTacticVariables();
+    CVar* up = CVar_Find("d_upMiddlePanel");
+    ASSERT_NE(up, nullptr);
+    up->setFromText("false");
+    frame();
+    EXPECT_EQ(middle().getCurrent(), 0u);  // frozen: the selection is not shown
+    up->setFromText("true");
+    frame();
+    EXPECT_EQ(middle().getCurrent(), a);
+}
+
+TEST_F(BattleHudTest, TheOrderButtonsFollowTheSelectionAndGiveTheirOrders)
+{
+    makeHud();
+    const uint32_t a = battle->add(UnitType::soldier, 4, "Riflemen_Russia");
+    const uint32_t b = battle->add(UnitType::soldier, 4, "Riflemen_Russia", 1.0f, true);
+    const uint32_t c = battle->add(UnitType::tank, 1, "T26_Russia");
+    const char* buttons[] = {"tl_right_panel_btn_attack", "tl_right_panel_btn_go", "tl_right_panel_btn_hold",
+                             "tl_right_panel_btn_stop"};
+    frame();
+    for (const char* name : buttons) EXPECT_FALSE(el(name)->isVisible()) << name;
+
+    battle->selection = {a, b, c};
+    frame();
+    for (const char* name : buttons) EXPECT_TRUE(el(name)->isVisible()) << name;
+    EXPECT_TRUE(btn("tl_right_panel_btn_hold")->isPressed());  // one squad of three holds
+
+    // Pressed hold: a click clears hold on all three and stops nobody.
+    click(btn("tl_right_panel_btn_hold"));
+    for (uint32_t id : {a, b, c}) EXPECT_FALSE(battle->find(id)->holding) << id;
+    EXPECT_TRUE(battle->stopped.empty());
+    EXPECT_FALSE(btn("tl_right_panel_btn_hold")->isPressed());
+    // Released hold: every squad is stopped and then holds.
+    click(btn("tl_right_panel_btn_hold"));
+    for (uint32_t id : {a, b, c}) EXPECT_TRUE(battle->find(id)->holding) << id;
+    EXPECT_EQ(battle->stopped, (std::vector<uint32_t>{a, b, c}));
+    frame();
+    EXPECT_TRUE(btn("tl_right_panel_btn_hold")->isPressed());
+
+    battle->stopped.clear();
+    click(btn("tl_right_panel_btn_stop"));
+    EXPECT_EQ(battle->stopped, (std::vector<uint32_t>{a, b, c}));
+    struct CursorCase {
+        const char* button;
+        const char* cursor;
+    } const cursors[] = {{"tl_right_panel_btn_attack", "attack"}, {"tl_right_panel_btn_go", "move"}};
+    for (const CursorCase& k : cursors) {
+        click(btn(k.button));
+        EXPECT_EQ(battle->cursor, k.cursor) << k.button;
+    }
+
+    // Without a local player the buttons do nothing.
+    battle->localPlayer = false;
+    battle->stopped.clear();
+    battle->cursor = "default";
+    click(btn("tl_right_panel_btn_stop"));
+    click(btn("tl_right_panel_btn_attack"));
+    EXPECT_TRUE(battle->stopped.empty());
+    EXPECT_EQ(battle->cursor, "default");
+}
+
+TEST_F(BattleHudTest, TheRightPanelStatesAndSlideKeepTheirRules)
+{
+    makeHud();
+    EXPECT_EQ(right().getState(), right().findState(""));
+    right().setStateByName("common");
+    EXPECT_EQ(right().getState(), right().findState("common"));
+    right().setStateByName("no_such_state");
+    EXPECT_EQ(right().getState(), nullptr);
+    right().updateButtons();  // no state: nothing happens
+
+    // A collapse at once places the timer panel above the collapsed strip in the same step.
+    GuiElement* timer = el("tl_timer_panel");
+    right().hidePanel(true);
+    right().step(true);
+    GuiElement* strip = el("tl_right_panel_minimized");
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_FLOAT_EQ(timer->getTop(), strip->getTop() - timer->getHeight());
+    EXPECT_FLOAT_EQ(timer->getLeft(), strip->getLeft() + strip->getWidth() - timer->getWidth());
+}
+
+TEST_F(BattleHudTest, TheCommonStateSwitchesCursorsAndHoldsTheSelection)
+{
+    makeHud();
+    const uint32_t a = battle->add(UnitType::soldier, 4, "Riflemen_Russia");
+    battle->selection = {a};
+    TLRPCommonState common(*battle, "activate_common");
+    EXPECT_TRUE(common.handleOrder("patrol"));
+    EXPECT_EQ(battle->cursor, "patrol");
+    EXPECT_TRUE(common.handleOrder("patrol"));
+    EXPECT_EQ(battle->cursor, "default");
+    EXPECT_TRUE(common.handleOrder("stop"));
+    EXPECT_EQ(common.lastVoice(), "stop");
+    EXPECT_EQ(battle->stopped, std::vector<uint32_t>{a});
+    EXPECT_TRUE(common.handleOrder("defence"));  // no "defence" button: counts as released, so hold goes on
+    EXPECT_TRUE(battle->find(a)->holding);
+    EXPECT_EQ(common.lastVoice(), "defence");
+    EXPECT_FALSE(common.handleOrder("grenades"));
+    battle->localPlayer = false;
+    EXPECT_TRUE(common.handleOrder("grenades"));
+}
+
+TEST_F(BattleHudTest, TheHudStartsWithTheMiddlePanelCollapsedAndMakesNothingInTheEditor)
+{
+    auto face = std::make_unique<StandInBattle>();
+    BattleHud editorHud(std::move(face));
+    editorHud.createHud(true);
+    EXPECT_EQ(editorHud.middle(), nullptr);
+    EXPECT_EQ(editorHud.right(), nullptr);
+    EXPECT_EQ(editorHud.middlePanelHeight(), -1.0f);
+    editorHud.createHud(false);
+    ASSERT_NE(editorHud.middle(), nullptr);
+    EXPECT_TRUE(el("tl_middle_panel_minimized")->isVisible());
+    EXPECT_FALSE(el("tl_middle_panel")->isVisible());
+    EXPECT_EQ(editorHud.middlePanelHeight(), 14.0f);
+    editorHud.destroyHud();
+    EXPECT_EQ(TLMiddlePanel::getInstance(), nullptr);
+    EXPECT_EQ(TLRightPanel::getInstance(), nullptr);
+}
+
+TEST_F(BattleHudTest, PanelsWithoutTheirOverlaySkipEveryMissingElement)
+{
+    registry->destroyAll(false);
+    registry->destroyAll(true);
+    flush();
+    makeHud();
+    const uint32_t a = battle->add(UnitType::soldier, 4, "Riflemen_Russia");
+    const uint32_t b = battle->add(UnitType::tank, 1, "T26_Russia");
+    for (const std::vector<uint32_t>& selection : {std::vector<uint32_t>{}, {a}, {a, b}}) {
+        battle->selection = selection;
+        frame();
+        hud->updateRightPanelButtons();
+    }
+    battle->driving = true;
+    frame();
+    hud->hideInterface();
+    hud->showInterface();
+    hud->toggleRightPanel();
+    frame();
+    EXPECT_EQ(middle().getIcon(0)->getElement(), nullptr);
+}
