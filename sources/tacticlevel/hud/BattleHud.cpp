@@ -30,10 +30,9 @@ void BattleHud::createHud(bool editor)
 {
     if (editor) return;
     if (!rightPanel) rightPanel = std::make_unique<TLRightPanel>(*battle);
-    if (!middlePanel) {
-        middlePanel = std::make_unique<TLMiddlePanel>(*battle);
-        middlePanel->hidePanel(true);
-    }
+    // The map's panels may already stand; the battle starts with the middle panel collapsed either way.
+    if (!middlePanel) middlePanel = std::make_unique<TLMiddlePanel>(*battle);
+    if (!middlePanel->hasPanelFlag(CBaseHideShowPanel::HSP_COLLAPSED)) middlePanel->hidePanel(true);
 }
 
 void BattleHud::destroyHud()

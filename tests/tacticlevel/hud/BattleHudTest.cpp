@@ -358,6 +358,8 @@ TEST_F(BattleHudTest, TheHudStartsWithTheMiddlePanelCollapsedAndMakesNothingInTh
     EXPECT_EQ(editorHud.middle(), nullptr);
     EXPECT_EQ(editorHud.right(), nullptr);
     EXPECT_EQ(editorHud.middlePanelHeight(), -1.0f);
+    editorHud.createMapPanels();  // the map's panels come first, expanded
+    EXPECT_TRUE(el("tl_middle_panel")->isVisible());
     editorHud.createHud(false);
     ASSERT_NE(editorHud.middle(), nullptr);
     EXPECT_TRUE(el("tl_middle_panel_minimized")->isVisible());
