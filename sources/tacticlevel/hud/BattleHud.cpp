@@ -3,11 +3,16 @@
 
 #include "gui/GuiElement.h"
 #include "tacticlevel/camera/TLCamera.h"
+#include "engine/command/CommonCmdQueueManager.h"
+#include "tacticlevel/hud/MiniMapProjection.h"
+#include "tacticlevel/hud/TLLeftPanel.h"
 #include "tacticlevel/hud/TLMiddlePanel.h"
 #include "tacticlevel/hud/TLRightPanel.h"
 #include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/level/LevelShell.h"
 #include "tacticlevel/level/TLPlayer.h"
+#include "tacticlevel/mission/MissionTaskList.h"
+#include "tacticlevel/players/OrderFlags.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/core/UnitFlags.h"
 #include "units/manager/TLUnitManager.h"
@@ -22,6 +27,7 @@ BattleHud::~BattleHud() { destroyHud(); }
 
 void BattleHud::createMapPanels()
 {
+    if (!leftPanel) leftPanel = std::make_unique<TLLeftPanel>(*battle);
     if (!rightPanel) rightPanel = std::make_unique<TLRightPanel>(*battle);
     if (!middlePanel) middlePanel = std::make_unique<TLMiddlePanel>(*battle);
 }
@@ -29,32 +35,38 @@ void BattleHud::createMapPanels()
 void BattleHud::createHud(bool editor)
 {
     if (editor) return;
+    if (!leftPanel) leftPanel = std::make_unique<TLLeftPanel>(*battle);
     if (!rightPanel) rightPanel = std::make_unique<TLRightPanel>(*battle);
     // The map's panels may already stand; the battle starts with the middle panel collapsed either way.
     if (!middlePanel) middlePanel = std::make_unique<TLMiddlePanel>(*battle);
     if (!middlePanel->hasPanelFlag(CBaseHideShowPanel::HSP_COLLAPSED)) middlePanel->hidePanel(true);
+    leftPanel->miniMapPanel().updatePlacement();
 }
 
 void BattleHud::destroyHud()
 {
     middlePanel.reset();
     rightPanel.reset();
+    leftPanel.reset();
 }
 
 void BattleHud::updateGUI()
 {
+    if (leftPanel) leftPanel->update();
     if (middlePanel) middlePanel->update();
     if (rightPanel) rightPanel->update();
 }
 
 void BattleHud::showInterface()
 {
+    if (leftPanel) leftPanel->showCurrent();
     if (middlePanel) middlePanel->showCurrent();
     if (rightPanel) rightPanel->showCurrent();
 }
 
 void BattleHud::hideInterface()
 {
+    if (leftPanel) leftPanel->hideCurrent();
     if (middlePanel) middlePanel->hideCurrent();
     if (rightPanel) rightPanel->hideCurrent();
 }
@@ -75,6 +87,18 @@ void BattleHud::toggleRightPanel()
     else rightPanel->hidePanel(false);
 }
 
+bool BattleHud::leftPanelExpanded() const
+{
+    return leftPanel && !leftPanel->hasPanelFlag(CBaseHideShowPanel::HSP_COLLAPSED);
+}
+
+void BattleHud::showLeftPanel(bool shown)
+{
+    if (!leftPanel) return;
+    if (shown) leftPanel->showCurrent();
+    else leftPanel->hideCurrent();
+}
+
 void BattleHud::updateRightPanelButtons()
 {
     if (rightPanel) rightPanel->updateButtons();
@@ -83,6 +107,12 @@ void BattleHud::updateRightPanelButtons()
 // ---- the face over the level ----
 
 namespace {
+
+std::function<void()>& gameMenuToggle()
+{
+    static std::function<void()> toggle;
+    return toggle;
+}
 
 class LevelHudBattle : public HudBattleFace {
 public:
@@ -142,6 +172,38 @@ public:
         return true;
     }
 
+    CBaseMiniMap* miniMap() const override { return nullptr; }
+    bool miniMapGrid(MiniMapProjection& out) const override
+    {
+        CTacticLevel* level = CTacticLevel::getInstance();
+        const CLandscape* land = level ? level->getLandscape() : nullptr;
+        if (!land) return false;
+        out.setGrid(land);
+        return true;
+    }
+    bool arrangeMode() const override
+    {
+        CTacticLevel* level = CTacticLevel::getInstance();
+        return level && level->isArrangeMode();
+    }
+    void sendMoveOrder(const Vector3& point, bool run) override
+    {
+        if (CTacticLevel* level = CTacticLevel::getInstance()) level->sendOrder(point, run ? unsigned(orderflags::kRun) : 0u);
+    }
+    void toggleGameMenu() override
+    {
+        if (gameMenuToggle()) gameMenuToggle()();
+    }
+    void showTaskList() override
+    {
+        CTacticLevel* level = CTacticLevel::getInstance();
+        if (MissionTaskList* tasks = level ? level->getTaskList() : nullptr) tasks->show(true);
+    }
+    void stopTaskBlink() override
+    {
+        if (CommonCmdQueueManager* queues = CommonCmdQueueManager::getInstance()) queues->removeQueue("__TasksBlink");
+    }
+
 private:
     static TLPlayer* localPlayer()
     {
@@ -169,6 +231,8 @@ private:
 };
 
 }  // namespace
+
+void SetHudGameMenuToggle(std::function<void()> toggle) { gameMenuToggle() = std::move(toggle); }
 
 std::unique_ptr<HudBattleFace> makeLevelHudBattle() { return std::make_unique<LevelHudBattle>(); }
 

@@ -1,16 +1,18 @@
 /** @file BattleHud.h The battle HUD the tactical level drives: its panels, made, updated, shown and deleted together. */
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "tacticlevel/hud/HudBattleFace.h"
 #include "tacticlevel/level/LevelParts.h"
 
+class TLLeftPanel;
 class TLMiddlePanel;
 class TLRightPanel;
 
 /**
- * The level's HUD part: the middle panel (collapsed at once, so a battle starts with its tab) and
+ * The level's HUD part: the left panel with the mini-map, the middle panel (collapsed at once, so a battle starts with its tab) and
  * the right orders panel, each made only when it does not exist and only outside the editor.
  * The panels read the battle through the face it is given (the level's adapter in a battle).
  *
@@ -29,19 +31,25 @@ public:
     void hideInterface() override;
     float middlePanelHeight() const override;
     void toggleRightPanel() override;
+    bool leftPanelExpanded() const override;
+    void showLeftPanel(bool shown) override;
     void updateRightPanelButtons() override;
 
+    TLLeftPanel* left() const { return leftPanel.get(); }
     TLMiddlePanel* middle() const { return middlePanel.get(); }
     TLRightPanel* right() const { return rightPanel.get(); }
     HudBattleFace& face() const { return *battle; }
 
 private:
     std::unique_ptr<HudBattleFace> battle;
+    std::unique_ptr<TLLeftPanel> leftPanel;
     std::unique_ptr<TLMiddlePanel> middlePanel;
     std::unique_ptr<TLRightPanel> rightPanel;
 };
 
 /// The face over the running tactical level: its local player, selection, units, camera and cursor.
 std::unique_ptr<HudBattleFace> makeLevelHudBattle();
+/// What the left panel's menu button calls: the front end installs the in-game menu's toggle (empty: nothing).
+void SetHudGameMenuToggle(std::function<void()> toggle);
 /// Installs the battle HUD as the level's HUD part (at start-up).
 void InstallBattleHud();

@@ -7,6 +7,9 @@
 
 #include "core/maths/Vector.h"
 
+class CBaseMiniMap;
+struct MiniMapProjection;
+
 /** What a panel shows of one squad, read afresh every frame. */
 struct HudSquadInfo {
     uint32_t id = 0;            ///< the squad's number
@@ -53,4 +56,20 @@ public:
     virtual void setCursor(const std::string& /*name*/) {}
     /// The directly driven unit, false when none.
     virtual bool directControl(HudDirectInfo& /*out*/) const { return false; }
+
+    /// The battle's mini-map render object, null when there is none.
+    virtual CBaseMiniMap* miniMap() const { return nullptr; }
+    /// The landscape's tile grid for the mini-map; false without a landscape.
+    virtual bool miniMapGrid(MiniMapProjection& /*out*/) const { return false; }
+    /// The deployment mode is on: a right press on the mini-map moves the deployment selection.
+    virtual bool arrangeMode() const { return false; }
+    virtual void moveArrangeSelection(const Vector3& /*point*/) {}
+    /// The local player's selection moves to the point (running when asked).
+    virtual void sendMoveOrder(const Vector3& /*point*/, bool /*run*/) {}
+    /// The in-game menu opens or closes (nothing while the developer console is open).
+    virtual void toggleGameMenu() {}
+    /// The mission's task list opens.
+    virtual void showTaskList() {}
+    /// The blinking of the task-list button, which the mission script starts, stops for good.
+    virtual void stopTaskBlink() {}
 };

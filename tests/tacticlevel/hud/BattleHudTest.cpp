@@ -1,9 +1,8 @@
 /** @file BattleHudTest.cpp The battle HUD's middle and right panels on the game's own overlay, driven by a stand-in battle. */
-#include "../../gui/game/GameSupport.h"
+#include "HudTestSupport.h"
 
 #include "core/config/CVar.h"
 #include "engine/factory/EnumTables.h"
-#include "engine/script/ScriptManager.h"
 #include "tacticlevel/hud/BattleHud.h"
 #include "tacticlevel/hud/SquadIcons.h"
 #include "tacticlevel/hud/TLMiddlePanel.h"
@@ -71,24 +70,8 @@ struct StandInBattle : HudBattleFace {
     HudDirectInfo driven;
 };
 
-class BattleHudTest : public GameFixture {
+class BattleHudTest : public hudtest::HudFixture {
 protected:
-    void SetUp() override
-    {
-        GameFixture::SetUp();
-        scripts = std::make_unique<ScriptMgr::ScriptManager>();
-        registry->destroyAll(false);
-        flush();
-        parseMaterials(readSourceFile("data/Interface/Materials/hud.mat"));
-        overlays->parseScript(readSourceFile("data/Interface/Overlays/00_templates.overlay"), "00_templates.overlay");
-        overlays->parseScript(readSourceFile("data/Interface/Overlays/tl_hud.overlay"), "tl_hud.overlay");
-    }
-    void TearDown() override
-    {
-        hud.reset();
-        GameFixture::TearDown();
-        scripts.reset();
-    }
     GuiElement* el(const std::string& name) const { return registry->getElement(name); }
     ButtonGuiElement* btn(const std::string& name) const { return dynamic_cast<ButtonGuiElement*>(el(name)); }
     float bar(const std::string& name) const
@@ -125,8 +108,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<ScriptMgr::ScriptManager> scripts;
-    std::unique_ptr<BattleHud> hud;
     StandInBattle* battle = nullptr;
 };
 
