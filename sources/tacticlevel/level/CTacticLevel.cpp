@@ -19,6 +19,8 @@
 #include "tacticlevel/level/LevelShell.h"
 #include "tacticlevel/level/TLPlayer.h"
 #include "tacticlevel/level/TacticCVars.h"
+#include "tacticlevel/orders/CTLSelect.h"
+#include "tacticlevel/orders/TLLevelOrders.h"
 #include "world/Landscape.h"
 #include "world/camera/CameraFlyer.h"
 #include "world/decals/DecalManager.h"
@@ -192,10 +194,12 @@ CTacticLevel::CTacticLevel(const std::string& name)
     // Step 13.
     registerLuaGlobals();
     TacticHost::install(this);
+    orders = std::make_unique<TLLevelOrders>(*this);
 }
 
 CTacticLevel::~CTacticLevel()
 {
+    orders.reset();
     if (TacticHost::get() == this) TacticHost::install(nullptr);
     // 1. The fade-out post effect off.
     if (scene) scene->useFadeOutPostEffect(false);
@@ -536,3 +540,25 @@ void CTacticLevel::destroyHUD()
 {
     if (parts.hud) parts.hud->destroyHud();
 }
+
+// ---- the player's input ----
+
+void CTacticLevel::onKey(input_events::KeyEvent& event)
+{
+    if (orders) orders->onKey(event);
+}
+
+void CTacticLevel::onMouseClick(input_events::MouseEvent& event)
+{
+    if (orders) orders->onMouseClick(event);
+}
+
+Vector3 CTacticLevel::getCursorGroundPoint() const { return orders ? orders->getPickedPoint() : Vector3(0, 0, 0); }
+
+bool CTacticLevel::isGuiUnderCursor() const
+{
+    const CTLSelect* selection = orders ? orders->localSelection() : nullptr;
+    return selection && selection->isGuiUnderCursor(true);
+}
+
+CTLSelect* CTacticLevel::getSelection(int playerId) const { return orders ? orders->selectionOf(playerId) : nullptr; }
