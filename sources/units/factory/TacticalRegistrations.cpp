@@ -1,6 +1,7 @@
 /** @file TacticalRegistrations.cpp Factory keys, order numbers, script commands and the installer of the unit layer. */
 #include "units/factory/TacticalRegistrations.h"
 #include "units/air/AirSupport.h"
+#include "units/air/AirWeapons.h"
 #include "units/core/UnitNumbers.h"
 
 extern "C" {
@@ -18,6 +19,7 @@ extern "C" {
 #include "units/commands/UnitCommands.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/core/UnitHooks.h"
+#include "units/infantry/InfantryRegistrations.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/nations/CNationsManager.h"
 #include "units/weapons/WeaponRegistrations.h"
@@ -175,6 +177,7 @@ void RegisterTacticalObjects()
     registerCommand<AICUseGasMask>();
     RegisterWeaponObjects();
     RegisterAirObjects();
+    RegisterInfantry();
     for (size_t i = 0; i < kOrderConstants.size(); ++i) registerOnce<ScriptFuncBase>(kOrderCreators[i], kOrderConstants[i].name);
     for (size_t i = 0; i < kScriptCommands.size(); ++i) registerOnce<ScriptFuncBase>(kCommandCreators[i], kScriptCommands[i]);
 }
@@ -222,4 +225,6 @@ void InstallTacticalUnits()
     nations.destroy = [] { g_nations.reset(); };
     AddGameManagerMaker(std::move(nations));
     InstallWeapons();
+    // The aircraft fire through the weapons installed above.
+    InstallAirWeapons();
 }
