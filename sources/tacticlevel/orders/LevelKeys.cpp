@@ -36,13 +36,13 @@ namespace {
 
 // Scan codes of the keys the battle reads (after the key bindings).
 enum Key : int {
-    kEsc = 1, kTab = 15, kQ = 16, kE = 18, kU = 22, kI = 23, kEnter = 28, kA = 30, kS = 31, kF = 33, kG = 34,
-    kLeftShift = 42, kX = 45, kM = 50, kRightShift = 54, kSpace = 57, kF4 = 62, kF7 = 65, kF8 = 66, kF9 = 67,
-    kF10 = 68, kPadMinus = 74, kPadPlus = 78, kF11 = 87, kPadEnter = 156, kDelete = 211,
+    kKeyEsc = 1, kKeyTab = 15, kKeyQ = 16, kKeyE = 18, kKeyU = 22, kKeyI = 23, kKeyEnter = 28, kKeyA = 30, kKeyS = 31, kKeyF = 33, kKeyG = 34,
+    kKeyLeftShift = 42, kKeyX = 45, kKeyM = 50, kKeyRightShift = 54, kKeySpace = 57, kKeyF4 = 62, kKeyF7 = 65, kKeyF8 = 66, kKeyF9 = 67,
+    kKeyF10 = 68, kKeyPadMinus = 74, kKeyPadPlus = 78, kKeyF11 = 87, kKeyPadEnter = 156, kKeyDelete = 211,
 };
 
-constexpr int kShift = input_events::MOD_SHIFT, kCtrl = input_events::MOD_CTRL, kAlt = input_events::MOD_ALT;
-constexpr int kModifiers = kShift | kCtrl | kAlt;
+constexpr int kModShift = input_events::MOD_SHIFT, kModCtrl = input_events::MOD_CTRL, kModAlt = input_events::MOD_ALT;
+constexpr int kModAll = kModShift | kModCtrl | kModAlt;
 /// Two taps of one key this close (milliseconds) count as a double tap.
 constexpr uint32_t kDoubleTapMs = 300;
 
@@ -124,7 +124,7 @@ void TLLevelOrders::onKey(input_events::KeyEvent& event)
         if (handled) event.consumed = true;
         return;
     }
-    const bool noModifier = (event.modifiers & kModifiers) == 0;
+    const bool noModifier = (event.modifiers & kModAll) == 0;
     const bool paused = LevelShell::current().paused();
     switch (event.id) {
     case input_events::KEY_TYPED:
@@ -138,7 +138,7 @@ void TLLevelOrders::onKey(input_events::KeyEvent& event)
         if (event.keyCode == rangeKey && noModifier && paused) showRangeRings(true);
         return;
     case input_events::KEY_RELEASED:
-        if ((event.keyCode == kLeftShift || event.keyCode == kRightShift) && cursorName() == "patrol") {
+        if ((event.keyCode == kKeyLeftShift || event.keyCode == kKeyRightShift) && cursorName() == "patrol") {
             // The end of a route of patrol points given with Shift held.
             if (TLPlayer* player = localPlayer())
                 if (CTLSelect* selection = localSelection())
@@ -161,7 +161,7 @@ void TLLevelOrders::startBattleAfterDeployment()
 
 void TLLevelOrders::typedKey(input_events::KeyEvent& event)
 {
-    const int mods = event.modifiers & kModifiers;
+    const int mods = event.modifiers & kModAll;
     const bool hack = LevelShell::current().hackHotkeys();
     const bool cheat = variableOn("g_GameCheatCodes");
     const bool plain = !hack && !cheat;
@@ -174,52 +174,52 @@ void TLLevelOrders::typedKey(input_events::KeyEvent& event)
     const uint32_t now = nowMs();
 
     switch (event.keyCode) {
-    case kEsc: setCursor("default"); break;
-    case kTab:
-        if (mods == (kShift | kCtrl) && hack) {
+    case kKeyEsc: setCursor("default"); break;
+    case kKeyTab:
+        if (mods == (kModShift | kModCtrl) && hack) {
             TLPlayer* next = level.getTLPlayer(level.selectNextLocalPlayer());
             screenMessage(L"Active player changed to: " + (next ? next->getName() : std::wstring(L"UNKNOWN!!!")));
         }
         break;
-    case kQ:
+    case kKeyQ:
         if (direct) hooks.toggleTurnWithVehicle();
         break;
-    case kE:
-        if ((mods & ~kShift) == kCtrl && selection) {
+    case kKeyE:
+        if ((mods & ~kModShift) == kModCtrl && selection) {
             const bool wholeMap = lastCtrlE != 0 && now - lastCtrlE <= kDoubleTapMs;
             lastCtrlE = now;
-            selection->selectSameType(-1, !wholeMap, !(mods & kShift));
+            selection->selectSameType(-1, !wholeMap, !(mods & kModShift));
         }
         break;
-    case kU:
+    case kKeyU:
         if (mods == 0 && hack) {
             TLBaseSquad* first = selection && selection->hasSelection() ? selection->getSelected().front() : nullptr;
             hooks.setDirectControlUnit(first && !direct ? first->getUnit(0) : nullptr);
         }
         break;
-    case kI:
-        if (mods == (kShift | kCtrl) && hack) {
+    case kKeyI:
+        if (mods == (kModShift | kModCtrl) && hack) {
             level.setAIStopped(!level.isAIStopped());
             event.consumed = true;
-        } else if (mods == kModifiers && hack) {
+        } else if (mods == kModAll && hack) {
             if (player && player->getWarAI()) player->setWarAIActive(!player->isWarAIActive());
             event.consumed = true;
         }
         break;
-    case kEnter:
-    case kPadEnter:
+    case kKeyEnter:
+    case kKeyPadEnter:
         if (mods == 0 && level.isArrangeMode()) startBattleAfterDeployment();
         break;
-    case kA:
-        if ((mods & ~kShift) == kCtrl && !direct && selection) {
+    case kKeyA:
+        if ((mods & ~kModShift) == kModCtrl && !direct && selection) {
             const bool again = lastCtrlA != 0 && now - lastCtrlA < kDoubleTapMs;
             lastCtrlA = now;
             if (again) selection->selectAll();
-            else selection->selectOnScreen(!(mods & kShift), -1);
+            else selection->selectOnScreen(!(mods & kModShift), -1);
         }
         break;
-    case kS:
-        if (mods == kCtrl && (hack || cheat) && !direct) {
+    case kKeyS:
+        if (mods == kModCtrl && (hack || cheat) && !direct) {
             CVar* unlimited = CVar_Find("tl_unlimitedArtSupport");
             if (!unlimited) break;
             unlimited->setInt(unlimited->getBool() ? 0 : 1);
@@ -227,74 +227,74 @@ void TLLevelOrders::typedKey(input_events::KeyEvent& event)
                 player->setSupportCount(TLPlayer::SUPPORT_ARTILLERY, 1);
         }
         break;
-    case kF:
-        if (mods == kAlt && (hack || cheat)) hooks.toggleFogOfWar();
-        else if (mods == kCtrl && hack) hooks.toggleGlow();
+    case kKeyF:
+        if (mods == kModAlt && (hack || cheat)) hooks.toggleFogOfWar();
+        else if (mods == kModCtrl && hack) hooks.toggleGlow();
         break;
-    case kG:
-        if (mods == kCtrl && (hack || cheat)) testShot("TestExplosion", pickedPoint, 5.0f);
-        else if (mods == (kShift | kCtrl) && (hack || cheat)) testShot("soldier_grenade", pickedPoint, 60.0f);
+    case kKeyG:
+        if (mods == kModCtrl && (hack || cheat)) testShot("TestExplosion", pickedPoint, 5.0f);
+        else if (mods == (kModShift | kModCtrl) && (hack || cheat)) testShot("soldier_grenade", pickedPoint, 60.0f);
         break;
-    case kX:
-        if (mods == (kShift | kCtrl) && hack && physics) {
+    case kKeyX:
+        if (mods == (kModShift | kModCtrl) && hack && physics) {
             physics->setDebugDraw(!physics->isDebugDraw());
-        } else if (mods == (kShift | kAlt) && hack && scene) {
+        } else if (mods == (kModShift | kModAlt) && hack && scene) {
             if (CGameCamera* camera = scene->getCamera(); camera && camera->getAffectorCount() > 0) camera->clearAffectors();
             else level.addCameraAffectors("Data\\missions\\MainMenuCamera.xml");
         }
         break;
-    case kM:
+    case kKeyM:
         if (mods == 0 && hack) {
             screenMessage(L"Map name: " + StringToWString(level.getMapPath()));
             const CLandscape* landscape = level.getLandscape();
             screenMessage(L"Set name: " + StringToWString(landscape ? landscape->setName() : std::string()));
         }
         break;
-    case kSpace:
-        if (mods == kCtrl && selection) selection->focusSelectedUnit(nullptr, 0);
+    case kKeySpace:
+        if (mods == kModCtrl && selection) selection->focusSelectedUnit(nullptr, 0);
         break;
-    case kF4:
+    case kKeyF4:
         if (hack) {
             if (level.isArrangeMode()) level.setArrangeMode(false);
             if (TLUnitManager* units = TLUnitManager::getInstance()) units->killAllUnits(level.getMyPlayerId(), false);
         }
         break;
-    case kF7:
+    case kKeyF7:
         if (!hack || !physics) break;
-        if (mods == kCtrl) physics->addShockWave(pickedPoint, 1.0f);
-        else if (mods == (kCtrl | kAlt)) hooks.testBomber(pickedPoint);
-        else if (mods == (kShift | kAlt) && scene) scene->createParticleSystem("Atomic");
+        if (mods == kModCtrl) physics->addShockWave(pickedPoint, 1.0f);
+        else if (mods == (kModCtrl | kModAlt)) hooks.testBomber(pickedPoint);
+        else if (mods == (kModShift | kModAlt) && scene) scene->createParticleSystem("Atomic");
         break;
-    case kF8:
+    case kKeyF8:
         if (!hack || !physics) break;
-        if (mods == kCtrl) physics->addGravity(pickedPoint, 2.0f, 10000.0f, 15.0f);
-        else if (mods == (kShift | kCtrl)) physics->addBlackHole(pickedPoint + Vector3(0, 200, 0), 2.0f, 2000.0f, 10.0f);
+        if (mods == kModCtrl) physics->addGravity(pickedPoint, 2.0f, 10000.0f, 15.0f);
+        else if (mods == (kModShift | kModCtrl)) physics->addBlackHole(pickedPoint + Vector3(0, 200, 0), 2.0f, 2000.0f, 10.0f);
         break;
-    case kF9:
-        if (mods == (kShift | kCtrl) && hack) ShowWholeMapCamera(level.getCamera());
+    case kKeyF9:
+        if (mods == (kModShift | kModCtrl) && hack) ShowWholeMapCamera(level.getCamera());
         else if (mods == 0 && hack) hooks.toggleUnitDebugger(0);
         break;
-    case kF10:
-        if (mods == kCtrl && hack) hooks.toggleUnitDebugger(2);
+    case kKeyF10:
+        if (mods == kModCtrl && hack) hooks.toggleUnitDebugger(2);
         break;
-    case kF11:
-        if (mods == kCtrl && hack) hooks.openTestRunner();
+    case kKeyF11:
+        if (mods == kModCtrl && hack) hooks.openTestRunner();
         break;
-    case kPadMinus:
-    case kPadPlus:
+    case kKeyPadMinus:
+    case kKeyPadPlus:
         if (plain) {
             LevelShell& shell = LevelShell::current();
             const CVar* speedsVariable = CVar_Find("tl_GameSpeeds");
             const Vector3 speeds = speedsVariable ? Vector3(speedsVariable->value.f[0], speedsVariable->value.f[1], speedsVariable->value.f[2]) : Vector3(0, 1, 3);
             const int index = speedIndexOf(shell.gameSpeed(), speeds);
             const float table[3] = {speeds.x, speeds.y, speeds.z};
-            if (event.keyCode == kPadMinus && index > 0) shell.setGameSpeed(int(table[index - 1]));
-            if (event.keyCode == kPadPlus && index < 2) shell.setGameSpeed(int(table[index + 1]));
+            if (event.keyCode == kKeyPadMinus && index > 0) shell.setGameSpeed(int(table[index - 1]));
+            if (event.keyCode == kKeyPadPlus && index < 2) shell.setGameSpeed(int(table[index + 1]));
         }
         event.consumed = true;
         break;
-    case kDelete:
-        if (mods == kCtrl && player && selection) {
+    case kKeyDelete:
+        if (mods == kModCtrl && player && selection) {
             const std::vector<TLBaseSquad*> squads = selection->getSelected();
             for (TLBaseSquad* squad : squads) squad->killAll(false);
         }

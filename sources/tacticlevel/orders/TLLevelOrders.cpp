@@ -24,6 +24,8 @@
 #include "units/core/UnitHooks.h"
 #include "units/squads/TLBaseSquad.h"
 #include "world/Landscape.h"
+#include "tacticai/units/UnitPathHost.h"
+#include "tacticlevel/level/LevelParts.h"
 
 
 
@@ -55,9 +57,13 @@ int GroupOfDigitKey(int keyCode)
     return keyCode == 11 ? 0 : keyCode - 1;
 }
 
-/** The unit layer's questions about selections and direct control while the level runs. */
-struct TLLevelOrders::Host : TacticUnitHost {
-    explicit Host(TLLevelOrders& orders) : orders(orders) { TacticUnitHost::install(this); }
+/**
+ * The unit layer's host while the level runs: selections and direct control answered here, the
+ * routes, cells, footprints and formations by the level's path map of the moment (read at every
+ * call, so a map loaded again or torn down is never reached through a stale pointer).
+ */
+struct TLLevelOrders::Host : TacticPathUnitHost {
+    Host(TLLevelOrders& orders, CTacticLevel& level) : orders(orders), level(level) { TacticUnitHost::install(this); }
     ~Host() override
     {
         if (TacticUnitHost::get() == this) TacticUnitHost::install(nullptr);
@@ -65,10 +71,35 @@ struct TLLevelOrders::Host : TacticUnitHost {
     // A squad may sit in a selection of another player than its own (debug mode): every selection hears of it.
     void removeSquadFromSelection(int, TLBaseSquad* squad) override { orders.forgetSquad(squad); }
     TLBaseUnit* getDirectControlUnit() const override { return OrderHooks::current().directControlUnit(); }
+
+    unsigned getPathCellBits(const Vector3& point) const override { return paths()->TacticPathUnitHost::getPathCellBits(point); }
+    bool isPassable(const Vector3& point, const TLBaseUnit& unit) const override
+    {
+        return paths()->TacticPathUnitHost::isPassable(point, unit);
+    }
+    UnitPathRequest* makePathRequest(TLBaseUnit& unit) override { return paths()->TacticPathUnitHost::makePathRequest(unit); }
+    SquadFormation* makeFormation() override { return paths()->TacticPathUnitHost::makeFormation(); }
+    bool findUnitRoute(TLBaseUnit& unit, const Vector3& goal, int tolerance, int budget, std::vector<Vector3>& route) override
+    {
+        return paths()->TacticPathUnitHost::findUnitRoute(unit, goal, tolerance, budget, route);
+    }
+    const void* getBridgeEndAt(const Vector3& point) const override { return paths()->TacticPathUnitHost::getBridgeEndAt(point); }
+    void addSoldierFootprint(const Vector3& point) override { paths()->TacticPathUnitHost::addSoldierFootprint(point); }
+    void removeSoldierFootprint(const Vector3& point) override { paths()->TacticPathUnitHost::removeSoldierFootprint(point); }
+
+    /// This host over the level's path map of the moment (none: the answers of no path map).
+    Host* paths() const
+    {
+        LevelPathPart* part = level.getParts().path.get();
+        const_cast<Host*>(this)->setPathMap(part ? part->passability() : nullptr);
+        return const_cast<Host*>(this);
+    }
+
     TLLevelOrders& orders;
+    CTacticLevel& level;
 };
 
-TLLevelOrders::TLLevelOrders(CTacticLevel& level) : level(level), host(std::make_unique<Host>(*this)) {}
+TLLevelOrders::TLLevelOrders(CTacticLevel& level) : level(level), host(std::make_unique<Host>(*this, level)) {}
 
 TLLevelOrders::~TLLevelOrders()
 {
