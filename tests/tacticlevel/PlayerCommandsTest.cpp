@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
+#include <vector>
 #include <string>
 
 #include <unistd.h>
@@ -14,7 +16,6 @@
 #include "app/input/CDirectInput8.h"
 #include "core/config/CVar.h"
 #include "core/config/CoreCVars.h"
-#include "platform/Clock.h"
 #include "platform/input/InputSystem.h"
 #include "platform/keycodes.h"
 #include "render/scene/SceneManager.h"
@@ -24,6 +25,8 @@
 #include "tacticlevel/level/LevelShell.h"
 #include "tacticlevel/orders/CTLSelect.h"
 #include "tacticlevel/orders/TLLevelOrders.h"
+#include "map/houses/House.h"
+#include "map/houses/HouseManager.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/commands/UnitCommands.h"
 #include "units/core/UnitFlags.h"
@@ -77,8 +80,24 @@ struct Game {
     {
         if (up) app->AllGameDone(0);
     }
+    /// The input reads the test's clock: presses, drags and double clicks follow the frames, not the machine.
+    void takeClock()
+    {
+        CDirectInput8::Hooks hooks;
+        hooks.tickCount = [this] { return clock; };
+        hooks.levelType = [this] { return app->GetLevelType(); };
+        hooks.localPlayerId = [this] { return app->GetMyPlayerId(); };
+        hooks.modalOverlayActive = [this] { return app->IsModalOverlayActive(); };
+        input().setHooks(std::move(hooks));
+    }
     /// One frame of the game loop: the input polled and handed on, the level's frame and its steps.
-    void frame() { app->Update(33); }
+    void frame()
+    {
+        clock += 33;
+        app->Update(33);
+    }
+    /// Time passes without a frame (clicks this far apart are no double click).
+    void wait(uint32_t ms) { clock += ms; }
     CDirectInput8& input() const { return *CDirectInput8::getInstance(); }
     plat::input::InputSystem& devices() const { return *input().getInputSystem(); }
     /// The mouse moved by the player onto the screen point (the device reports movements).
@@ -99,15 +118,99 @@ struct Game {
         button(which, true);
         button(which, false);
     }
-    /// A key pressed and let go, as the keyboard reports it.
-    void key(uint8_t code)
+    /// A key held down or let go, as the keyboard reports it.
+    void hold(uint8_t code, bool down)
     {
-        devices().injectKey(code, true, now());
-        frame();
-        devices().injectKey(code, false, now());
+        devices().injectKey(code, down, now());
         frame();
     }
-    static uint32_t now() { return uint32_t(plat::processMs()); }
+    /// A key pressed and let go (typed).
+    void key(uint8_t code)
+    {
+        hold(code, true);
+        hold(code, false);
+    }
+    uint32_t now() const { return clock; }
+    uint32_t clock = 100000;
+};
+
+
+/**
+ * Each test starts the whole game in a process of its own (the start-up makes what lives for the
+ * process) and a battle on the missions' map, its start's fade-in over.
+ */
+class PlayerCommands : public ::testing::Test {
+protected:
+    /// False when the test ran in a process of its own and its answer is in.
+    bool startBattle()
+    {
+        if (!testsupport::inFreshProcess()) {
+            EXPECT_EQ(testsupport::rerunCurrentTestAlone(), 0);
+            return false;
+        }
+        root = std::make_unique<CommandsGameRoot>();
+        game = std::make_unique<Game>();
+        if (!game->app->AllGameInit(StartupArguments{})) {
+            ADD_FAILURE() << "the game did not start";
+            return false;
+        }
+        game->up = true;
+        cvars::d_grPerf->setFromText("true");  // every frame is taken, whatever the machine's clock says
+        game->takeClock();
+        game->frame();  // the start-up's main menu
+        game->app->SetGameMode(3);
+        if (!game->app->StartTacticLevel("ashford", true)) {
+            ADD_FAILURE() << "the battle did not start";
+            return false;
+        }
+        level = dynamic_cast<CTacticLevel*>(game->app->GetTacticLevel());
+        if (!level) {
+            ADD_FAILURE() << "no tactical level";
+            return false;
+        }
+        for (int i = 0; i < 400 && level->isStartPending(); ++i) game->frame();
+        if (level->isStartPending()) {
+            ADD_FAILURE() << "the start's fade-in never ended";
+            return false;
+        }
+        selection = level->getSelection(level->getMyPlayerId());
+        if (!selection) ADD_FAILURE() << "the local player has no selection";
+        return selection != nullptr;
+    }
+    void TearDown() override
+    {
+        game.reset();
+        root.reset();
+    }
+
+    /// The squads of a player (or of every other player) that have men, in the manager's order.
+    static std::vector<TLBaseSquad*> squadsOf(int player, bool others)
+    {
+        std::vector<TLBaseSquad*> out;
+        TLUnitManager* units = TLUnitManager::getInstance();
+        for (int i = 0; units && i < units->getSquadCount(); ++i) {
+            TLBaseSquad* squad = units->getSquad(i);
+            if (squad->getUnitCount() > 0 && (squad->getPlayerId() == player) != others) out.push_back(squad);
+        }
+        return out;
+    }
+    Vector3 onScreen(const Vector3& world) const { return level->getSceneManager()->worldToScreen(world); }
+    bool isOnScreen(const Vector3& screen) const
+    {
+        Vector3 low, high;
+        game->input().getMouseRange(low, high);
+        return screen.x > low.x + 2 && screen.x < high.x - 2 && screen.y > low.y + 2 && screen.y < high.y - 2;
+    }
+    std::string cursor() const { return LevelShell::current().cursorName(); }
+    std::set<const TLBaseSquad*> selected() const
+    {
+        return std::set<const TLBaseSquad*>(selection->getSelected().begin(), selection->getSelected().end());
+    }
+
+    std::unique_ptr<CommandsGameRoot> root;
+    std::unique_ptr<Game> game;
+    CTacticLevel* level = nullptr;
+    CTLSelect* selection = nullptr;
 };
 
 }  // namespace
@@ -115,54 +218,27 @@ struct Game {
 // The player's road into the battle: the mouse's records become the level's events through the
 // shell's dispatch, a left click on a squad of the first map selects it, a right click on open
 // ground sends it there, and its men walk to the point.
-TEST(PlayerCommands, ASquadOnTheMissionsMapIsSelectedByAClickAndSentByARightClick)
+TEST_F(PlayerCommands, ASquadOnTheMissionsMapIsSelectedByAClickAndSentByARightClick)
 {
-    if (!testsupport::inFreshProcess()) {
-        EXPECT_EQ(testsupport::rerunCurrentTestAlone(), 0);
-        return;
-    }
-    CommandsGameRoot root;
-    Game game;
-    ASSERT_TRUE(game.app->AllGameInit(StartupArguments{}));
-    game.up = true;
-    cvars::d_grPerf->setFromText("true");  // every frame is taken, whatever the clock says
-    game.frame();  // the start-up's main menu
-    game.app->SetGameMode(3);
-    ASSERT_TRUE(game.app->StartTacticLevel("ashford", true));
-    auto* level = dynamic_cast<CTacticLevel*>(game.app->GetTacticLevel());
-    ASSERT_NE(level, nullptr);
-    for (int i = 0; i < 400 && level->isStartPending(); ++i) game.frame();
-    ASSERT_FALSE(level->isStartPending()) << "the start's fade-in never ended";
-
-    // The local player's first squad, its leader's place on the screen.
-    TLUnitManager* units = TLUnitManager::getInstance();
-    ASSERT_NE(units, nullptr);
-    TLBaseSquad* squad = nullptr;
-    for (int i = 0; i < units->getSquadCount() && !squad; ++i)
-        if (units->getSquad(i)->getPlayerId() == level->getMyPlayerId() && units->getSquad(i)->getUnitCount() > 0)
-            squad = units->getSquad(i);
-    ASSERT_NE(squad, nullptr) << "no squad of the local player " << level->getMyPlayerId();
-    CSceneManager* scene = level->getSceneManager();
-    ASSERT_NE(scene, nullptr);
+    if (!startBattle()) return;
+    const std::vector<TLBaseSquad*> own = squadsOf(level->getMyPlayerId(), false);
+    ASSERT_FALSE(own.empty()) << "no squad of the local player " << level->getMyPlayerId();
+    TLBaseSquad* squad = own.front();
     TLBaseUnit* leader = squad->getUnit(0);
-    const Vector3 onScreen = scene->worldToScreen(leader->getPosition());
-    Vector3 low, high;
-    game.input().getMouseRange(low, high);
-    ASSERT_TRUE(onScreen.x > low.x && onScreen.x < high.x && onScreen.y > low.y && onScreen.y < high.y)
-        << "the camera does not show the first squad: " << onScreen.x << ", " << onScreen.y;
+    const Vector3 at = onScreen(leader->getPosition());
+    ASSERT_TRUE(isOnScreen(at)) << "the camera does not show the first squad: " << at.x << ", " << at.y;
 
-    game.moveMouseTo(onScreen);
-    EXPECT_NEAR(game.input().mouse().CurPos.x, onScreen.x, 1.5f);
-    game.click(0);
-    CTLSelect* selection = level->getSelection(level->getMyPlayerId());
-    ASSERT_NE(selection, nullptr);
+    game->moveMouseTo(at);
+    EXPECT_NEAR(game->input().mouse().CurPos.x, at.x, 1.5f);
+    game->click(0);
     ASSERT_TRUE(selection->isSelected(squad)) << "the click did not select the squad";
     EXPECT_TRUE(squad->hasFlag(UF_SELECTED));
 
     // Open ground well away on the screen; where the level picks it is where the men go.
-    const float side = onScreen.x < (low.x + high.x) / 2 ? 1.0f : -1.0f;
-    const Vector3 there(onScreen.x + side * 350, onScreen.y, 0);
-    game.moveMouseTo(there);
+    Vector3 low, high;
+    game->input().getMouseRange(low, high);
+    const float side = at.x < (low.x + high.x) / 2 ? 1.0f : -1.0f;
+    game->moveMouseTo(Vector3(at.x + side * 350, at.y, 0));
     const Vector3 goal = level->getOrders()->getPickedPoint();
     auto groundDistance = [&] {
         const Vector3 d = squad->calcCenter(true) - goal;
@@ -170,18 +246,112 @@ TEST(PlayerCommands, ASquadOnTheMissionsMapIsSelectedByAClickAndSentByARightClic
     };
     const float away = groundDistance();
     ASSERT_GT(away, 120.0f) << "the second point is no way off";
-    EXPECT_EQ(LevelShell::current().cursorName(), "default") << "over open ground with a selection";
-    game.click(1);
+    EXPECT_EQ(cursor(), "default") << "over open ground with a selection";
+    game->click(1);
     EXPECT_TRUE(leader->getMainQueue()->isExecuting("AICMoveToEx")) << "the right click gave no move";
-    EXPECT_EQ(LevelShell::current().cursorName(), "default");
+    EXPECT_EQ(cursor(), "default");
 
     float closest = away;
     int frames = 0;
     for (; frames < 1800 && closest > 40.0f; ++frames) {
-        game.frame();
+        game->frame();
         closest = std::min(closest, groundDistance());
     }
     EXPECT_LT(closest, 40.0f) << "the squad did not walk to the point, " << away << " away";
     EXPECT_GT(frames, 30) << "the men arrived at once";
     EXPECT_TRUE(selection->isSelected(squad)) << "the order keeps the selection";
+}
+
+// What a click does by what lies under it: the selection it leaves, the cursor shown before it
+// and the order it gives. Two own squads, an enemy squad and a house stand apart in the view.
+TEST_F(PlayerCommands, AClickSelectsShowsTheCursorAndOrdersByWhatLiesUnderIt)
+{
+    if (!startBattle()) return;
+    const std::vector<TLBaseSquad*> own = squadsOf(level->getMyPlayerId(), false);
+    const std::vector<TLBaseSquad*> enemies = squadsOf(level->getMyPlayerId(), true);
+    ASSERT_GE(own.size(), 2u);
+    ASSERT_FALSE(enemies.empty());
+    TLBaseSquad* a = own[0];
+    TLBaseSquad* b = own[1];
+    TLBaseSquad* enemy = enemies[0];
+    // A house of the map (no bridge, no trench) with room round it.
+    CHouse* house = nullptr;
+    for (CHouse* h : CHouseManager::getInstance()->getHouses())
+        if (!h->isDead() && h->getKind() != 4 && h->getKind() != 5) {
+            house = h;
+            break;
+        }
+    ASSERT_NE(house, nullptr);
+    const Vector3 centre = house->getPosition();
+    level->setAIStopped(true);  // nobody shoots while the player clicks
+
+    enum class Aim { Ground, A, B, Enemy, House };
+    enum class Order { None, Move, Attack };
+    struct Case {
+        const char* what;
+        std::set<const TLBaseSquad*> before;
+        const char* armed;  ///< an order cursor armed first (as the orders panel does), or none
+        bool shift;
+        Aim aim;
+        int button;
+        std::set<const TLBaseSquad*> after;
+        const char* cursorShown;  ///< the cursor over the aim before the click
+        Order order;              ///< what squad a was given
+    };
+    const Case cases[] = {
+        {"empty ground, left", {a}, nullptr, false, Aim::Ground, 0, {}, "default", Order::None},
+        {"own unit, left", {a}, nullptr, false, Aim::B, 0, {b}, "default", Order::None},
+        {"own unit, Shift and left", {a}, nullptr, true, Aim::B, 0, {a, b}, "default", Order::None},
+        {"own selection, left", {a, b}, nullptr, false, Aim::A, 0, {a}, "default", Order::None},
+        {"enemy, right", {a}, nullptr, false, Aim::Enemy, 1, {a}, "attack_game", Order::Attack},
+        {"house, right", {a}, nullptr, false, Aim::House, 1, {a}, "default", Order::Move},
+        {"empty ground, right", {a}, nullptr, false, Aim::Ground, 1, {a}, "default", Order::Move},
+        {"empty ground, right, nothing selected", {}, nullptr, false, Aim::Ground, 1, {}, "default", Order::None},
+        {"move armed, right cancels", {a}, "move", false, Aim::Ground, 1, {a}, "move", Order::None},
+        {"move armed, left orders", {a}, "move", false, Aim::Ground, 0, {a}, "move", Order::Move},
+        {"attack armed, left on the enemy", {a}, "attack", false, Aim::Enemy, 0, {a}, "attack", Order::Attack},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        // The scene anew: the squads stand apart round the house, idle, the camera over them.
+        a->placeAt(centre + Vector3(110, 0, 0));
+        b->placeAt(centre + Vector3(-110, 0, 0));
+        enemy->placeAt(centre + Vector3(0, 0, 110));
+        selection->clearSelection();
+        for (TLBaseSquad* squad : {a, b}) {
+            squad->stopAll();
+            for (int i = 0; i < squad->getUnitCount(); ++i) squad->getUnit(i)->setFlag(UF_IN_ATTACK, false);
+        }
+        // The own side has spotted the enemy.
+        for (int i = 0; i < enemy->getUnitCount(); ++i) enemy->getUnit(i)->setSeenTimer(true);
+        selection->lookAt(centre);
+        for (int i = 0; i < 3; ++i) game->frame();
+        for (const TLBaseSquad* squad : k.before) selection->addSquad(const_cast<TLBaseSquad*>(squad));
+        if (k.armed) LevelShell::current().setCursor(k.armed);
+        game->wait(500);  // no double click with the case before
+
+        Vector3 aim = centre + Vector3(0, 0, -110);
+        if (k.aim == Aim::A) aim = a->getUnit(0)->getPosition();
+        if (k.aim == Aim::B) aim = b->getUnit(0)->getPosition();
+        if (k.aim == Aim::Enemy) aim = enemy->getUnit(0)->getPosition();
+        if (k.aim == Aim::House) aim = centre;
+        const Vector3 screen = onScreen(aim);
+        ASSERT_TRUE(isOnScreen(screen)) << screen.x << ", " << screen.y;
+        if (k.shift) game->hold(DIK_LSHIFT, true);
+        game->moveMouseTo(screen);
+        EXPECT_EQ(cursor(), k.cursorShown);
+        const std::string before = a->getUnit(0)->getMainQueue()->isEmpty() ? "" : a->getUnit(0)->getMainQueue()->commands.front()->getType();
+        game->click(k.button);
+        if (k.shift) game->hold(DIK_LSHIFT, false);
+
+        EXPECT_EQ(selected(), k.after);
+        const TLBaseUnit* leader = a->getUnit(0);
+        const bool moving = leader->getMainQueue()->isExecuting("AICMoveToEx");
+        const bool attacking = leader->hasFlag(UF_IN_ATTACK);
+        EXPECT_EQ(attacking, k.order == Order::Attack) << "before: " << before;
+        if (k.order == Order::Move) EXPECT_TRUE(moving);
+        if (k.order == Order::None) EXPECT_FALSE(moving);
+        if (k.armed || k.order != Order::None) EXPECT_EQ(cursor(), k.aim == Aim::Enemy ? "attack_game" : "default");
+        if (k.order == Order::Attack) EXPECT_TRUE(a->getUnit(0)->getMainQueue()->isExecuting("AICInAttack"));
+    }
 }

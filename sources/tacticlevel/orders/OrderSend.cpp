@@ -2,6 +2,7 @@
 #include "tacticlevel/orders/OrderSend.h"
 
 #include "app/input/TLModifierFlags.h"
+#include "core/memory/PtrArray.h"
 #include "map/houses/House.h"
 #include "map/houses/HouseLocators.h"
 #include "map/houses/HouseManager.h"
@@ -13,6 +14,7 @@
 #include "units/core/TLBaseUnit.h"
 #include "units/core/TLTarget.h"
 #include "units/core/UnitEnv.h"
+#include "units/core/UnitFlags.h"
 #include "units/core/UnitRows.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/squads/TLBaseSquad.h"
@@ -30,6 +32,16 @@ TLBaseSquad* occupyingSquad(CHouse* house, int playerId)
     if (holder == -1 || holder == playerId || inside->getUnits().empty()) return nullptr;
     const auto* unit = dynamic_cast<const TLBaseUnit*>(inside->getUnits().front());
     return unit ? unit->getSquad() : nullptr;
+}
+
+/// The first visible living unit of another player under the cursor (as the cursor's choice finds it), or null.
+const TLBaseUnit* visibleEnemyUnderCursor(int playerId)
+{
+    PtrArray near;
+    findUnitUnderCursor(-1, near, true, UF_DEAD, UF_VISIBLE);
+    for (int i = 0; i < near.getCount(); ++i)
+        if (const TLBaseUnit* unit = near.get<TLBaseUnit>(i); unit->getPlayerId() != playerId) return unit;
+    return nullptr;
 }
 
 }  // namespace
@@ -56,6 +68,9 @@ void SendSelectionOrder(CTacticLevel& level, TLPlayer& player, CTLSelect& select
     if (cursor == "attack" || cursor == "attack_game") {
         TLUnitManager* manager = TLUnitManager::getInstance();
         const TLBaseUnit* enemy = orders && orders->attackTargetUnit && manager ? manager->getUnitById(orders->attackTargetUnit) : nullptr;
+        // An attack cursor armed from the orders panel is not updated over units: a click on a
+        // visible enemy still attacks his squad instead of the empty ground where he stands.
+        if (!enemy) enemy = visibleEnemyUnderCursor(player.getId());
         if (enemy) target.setSquad(enemy->getSquad());
         else target.setFlag(TF_ATTACK_POINT, true);
     }
