@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 #include <string>
 
@@ -14,6 +15,7 @@
 
 #include "app/CBrenmoor.h"
 #include "app/input/CDirectInput8.h"
+#include "app/input/KeyBindings.h"
 #include "core/config/CVar.h"
 #include "core/config/CoreCVars.h"
 #include "platform/input/InputSystem.h"
@@ -207,8 +209,72 @@ protected:
         return std::set<const TLBaseSquad*>(selection->getSelected().begin(), selection->getSelected().end());
     }
 
+    /**
+     * Two own squads and an enemy squad stand 110 apart round the first house of the map (no
+     * bridge, no trench), idle and spotted, the camera over the house; false without them.
+     */
+    bool arrange()
+    {
+        const std::vector<TLBaseSquad*> own = squadsOf(level->getMyPlayerId(), false);
+        const std::vector<TLBaseSquad*> enemies = squadsOf(level->getMyPlayerId(), true);
+        if (own.size() < 2 || enemies.empty()) return false;
+        a = own[0];
+        b = own[1];
+        enemy = enemies[0];
+        if (!house)
+            for (CHouse* h : CHouseManager::getInstance()->getHouses())
+                if (!h->isDead() && h->getKind() != 4 && h->getKind() != 5) {
+                    house = h;
+                    break;
+                }
+        if (!house) return false;
+        level->setAIStopped(true);  // nobody shoots while the player clicks
+        const Vector3 centre = house->getPosition();
+        a->placeAt(centre + Vector3(110, 0, 0));
+        b->placeAt(centre + Vector3(-110, 0, 0));
+        enemy->placeAt(centre + Vector3(0, 0, 110));
+        selection->clearSelection();
+        for (TLBaseSquad* squad : {a, b}) {
+            squad->stopAll();
+            for (int i = 0; i < squad->getUnitCount(); ++i) squad->getUnit(i)->setFlag(UF_IN_ATTACK, false);
+        }
+        // The own side has spotted the enemy.
+        for (int i = 0; i < enemy->getUnitCount(); ++i) enemy->getUnit(i)->setSeenTimer(true);
+        selection->lookAt(centre);
+        for (int i = 0; i < 3; ++i) game->frame();
+        game->wait(500);  // no double click with a click before
+        return true;
+    }
+    /// The screen box round every man of the squads, `margin` pixels wider on each side.
+    std::pair<Vector3, Vector3> boxAround(std::initializer_list<const TLBaseSquad*> squads, float margin) const
+    {
+        Vector3 low(1e9f, 1e9f, 0), high(-1e9f, -1e9f, 0);
+        for (const TLBaseSquad* squad : squads)
+            for (int i = 0; i < squad->getUnitCount(); ++i) {
+                const Vector3 p = onScreen(squad->getUnit(i)->getPosition());
+                low = Vector3(std::min(low.x, p.x - margin), std::min(low.y, p.y - margin), 0);
+                high = Vector3(std::max(high.x, p.x + margin), std::max(high.y, p.y + margin), 0);
+            }
+        return {low, high};
+    }
+    /// A left drag from one screen point to another, held long enough to count as a drag.
+    void drag(const Vector3& from, const Vector3& to)
+    {
+        game->moveMouseTo(from);
+        game->button(0, true);
+        game->wait(150);
+        game->frame();
+        game->moveMouseTo(Vector3((from.x + to.x) / 2, (from.y + to.y) / 2, 0));
+        game->moveMouseTo(to);
+        game->button(0, false);
+    }
+
     std::unique_ptr<CommandsGameRoot> root;
     std::unique_ptr<Game> game;
+    TLBaseSquad* a = nullptr;
+    TLBaseSquad* b = nullptr;
+    TLBaseSquad* enemy = nullptr;
+    CHouse* house = nullptr;
     CTacticLevel* level = nullptr;
     CTLSelect* selection = nullptr;
 };
@@ -267,23 +333,8 @@ TEST_F(PlayerCommands, ASquadOnTheMissionsMapIsSelectedByAClickAndSentByARightCl
 TEST_F(PlayerCommands, AClickSelectsShowsTheCursorAndOrdersByWhatLiesUnderIt)
 {
     if (!startBattle()) return;
-    const std::vector<TLBaseSquad*> own = squadsOf(level->getMyPlayerId(), false);
-    const std::vector<TLBaseSquad*> enemies = squadsOf(level->getMyPlayerId(), true);
-    ASSERT_GE(own.size(), 2u);
-    ASSERT_FALSE(enemies.empty());
-    TLBaseSquad* a = own[0];
-    TLBaseSquad* b = own[1];
-    TLBaseSquad* enemy = enemies[0];
-    // A house of the map (no bridge, no trench) with room round it.
-    CHouse* house = nullptr;
-    for (CHouse* h : CHouseManager::getInstance()->getHouses())
-        if (!h->isDead() && h->getKind() != 4 && h->getKind() != 5) {
-            house = h;
-            break;
-        }
-    ASSERT_NE(house, nullptr);
+    ASSERT_TRUE(arrange()) << "the map has not two own squads, an enemy squad and a house";
     const Vector3 centre = house->getPosition();
-    level->setAIStopped(true);  // nobody shoots while the player clicks
 
     enum class Aim { Ground, A, B, Enemy, House };
     enum class Order { None, Move, Attack };
@@ -313,22 +364,9 @@ TEST_F(PlayerCommands, AClickSelectsShowsTheCursorAndOrdersByWhatLiesUnderIt)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        // The scene anew: the squads stand apart round the house, idle, the camera over them.
-        a->placeAt(centre + Vector3(110, 0, 0));
-        b->placeAt(centre + Vector3(-110, 0, 0));
-        enemy->placeAt(centre + Vector3(0, 0, 110));
-        selection->clearSelection();
-        for (TLBaseSquad* squad : {a, b}) {
-            squad->stopAll();
-            for (int i = 0; i < squad->getUnitCount(); ++i) squad->getUnit(i)->setFlag(UF_IN_ATTACK, false);
-        }
-        // The own side has spotted the enemy.
-        for (int i = 0; i < enemy->getUnitCount(); ++i) enemy->getUnit(i)->setSeenTimer(true);
-        selection->lookAt(centre);
-        for (int i = 0; i < 3; ++i) game->frame();
+        ASSERT_TRUE(arrange());
         for (const TLBaseSquad* squad : k.before) selection->addSquad(const_cast<TLBaseSquad*>(squad));
         if (k.armed) LevelShell::current().setCursor(k.armed);
-        game->wait(500);  // no double click with the case before
 
         Vector3 aim = centre + Vector3(0, 0, -110);
         if (k.aim == Aim::A) aim = a->getUnit(0)->getPosition();
@@ -354,4 +392,148 @@ TEST_F(PlayerCommands, AClickSelectsShowsTheCursorAndOrdersByWhatLiesUnderIt)
         if (k.armed || k.order != Order::None) EXPECT_EQ(cursor(), k.aim == Aim::Enemy ? "attack_game" : "default");
         if (k.order == Order::Attack) EXPECT_TRUE(a->getUnit(0)->getMainQueue()->isExecuting("AICInAttack"));
     }
+}
+
+// A frame dragged over the battlefield selects the own squads whose men it holds, whichever way it
+// is dragged; with Shift it adds to the selection; a drag shorter than 20 units on the ground stays
+// a click at the press point.
+TEST_F(PlayerCommands, AFrameSelectsTheOwnSquadsInsideWhicheverWayItIsDragged)
+{
+    if (!startBattle()) return;
+    ASSERT_TRUE(arrange());
+    enum class Frame { Both, OnlyB, OnlyA, Short };
+    struct Case {
+        const char* what;
+        std::set<const TLBaseSquad*> before;
+        Frame frame;
+        bool reverse;  ///< from the bottom right to the top left
+        bool shift;
+        std::set<const TLBaseSquad*> after;
+    };
+    const Case cases[] = {
+        {"both squads and the enemy between", {}, Frame::Both, false, false, {a, b}},
+        {"both, dragged back", {}, Frame::Both, true, false, {a, b}},
+        {"one squad replaces the selection", {a, b}, Frame::OnlyB, false, false, {b}},
+        {"one squad with Shift is added", {b}, Frame::OnlyA, true, true, {a, b}},
+        {"a short drag on a man selects his squad", {b}, Frame::Short, false, false, {a}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ASSERT_TRUE(arrange());
+        for (const TLBaseSquad* squad : k.before) selection->addSquad(const_cast<TLBaseSquad*>(squad));
+        std::pair<Vector3, Vector3> box;
+        if (k.frame == Frame::Both) box = boxAround({a, b}, 20);
+        if (k.frame == Frame::OnlyA) box = boxAround({a}, 20);
+        if (k.frame == Frame::OnlyB) box = boxAround({b}, 20);
+        if (k.frame == Frame::Short) {
+            const Vector3 man = onScreen(a->getUnit(0)->getPosition());
+            box = {man, man + Vector3(4, 3, 0)};
+        }
+        ASSERT_TRUE(isOnScreen(box.first) && isOnScreen(box.second));
+        if (k.shift) game->hold(DIK_LSHIFT, true);
+        if (k.reverse) drag(box.second, box.first);
+        else drag(box.first, box.second);
+        if (k.shift) game->hold(DIK_LSHIFT, false);
+        EXPECT_EQ(selected(), k.after);
+        EXPECT_FALSE(level->getOrders()->isDragging());
+        EXPECT_FALSE(selection->isSelected(enemy));
+        for (const TLBaseSquad* squad : {a, b}) EXPECT_EQ(squad->hasFlag(UF_SELECTED), k.after.count(squad) == 1);
+    }
+}
+
+// The battle's keys as the keyboard gives them: control groups made with Ctrl and a digit, called
+// back with the digit, added with Shift and taken away with Shift again; a key bound to a digit in
+// the key-bindings file acts as that digit; Esc disarms an order cursor; Ctrl+A takes the own
+// squads on the screen; the numeric pad changes the speed; a key without a meaning changes nothing;
+// Ctrl+Delete kills the selection, and the dead squads leave it.
+TEST_F(PlayerCommands, TheBattleKeysWorkThroughTheKeyboardAndItsBindings)
+{
+    if (!startBattle()) return;
+    ASSERT_TRUE(arrange());
+    auto clickOn = [&](const TLBaseSquad* squad) {
+        game->moveMouseTo(onScreen(squad->getUnit(0)->getPosition()));
+        game->click(0);
+        game->wait(500);
+    };
+    auto chord = [&](uint8_t modifier, uint8_t key) {
+        game->hold(modifier, true);
+        game->key(key);
+        game->hold(modifier, false);
+        game->wait(500);  // no double tap of the group key
+    };
+    clickOn(a);
+    ASSERT_EQ(selected(), std::set<const TLBaseSquad*>{a});
+    chord(DIK_LCONTROL, DIK_1);
+    EXPECT_EQ(selection->countGroup(1), 1) << "key 1 is group 1";
+    clickOn(b);
+    chord(DIK_LCONTROL, DIK_2);
+    EXPECT_EQ(selection->countGroup(2), 1);
+
+    struct Step {
+        const char* what;
+        uint8_t modifier;  ///< held with the key (0: none)
+        uint8_t key;
+        std::set<const TLBaseSquad*> after;
+    };
+    const Step steps[] = {
+        {"1 selects group 1", 0, DIK_1, {a}},
+        {"Shift+2 adds group 2", DIK_LSHIFT, DIK_2, {a, b}},
+        {"Shift+2 again takes it away", DIK_LSHIFT, DIK_2, {a}},
+        {"2 selects group 2 alone", 0, DIK_2, {b}},
+        {"an empty group clears the selection", 0, DIK_5, {}},
+        {"K means nothing", 0, DIK_K, {}},
+    };
+    for (const Step& k : steps) {
+        SCOPED_TRACE(k.what);
+        if (k.modifier) chord(k.modifier, k.key);
+        else {
+            game->key(k.key);
+            game->wait(500);
+        }
+        EXPECT_EQ(selected(), k.after);
+    }
+
+    // The player binds F to act as the key 2.
+    input_keys::KeyBindingTable bindings{{DIK_F, DIK_2}};
+    ASSERT_TRUE(input_keys::saveKeyBindingsFile("KeyBinds.xml", bindings));
+    game->input().loadKeyBindings("KeyBinds.xml");
+    game->key(DIK_F);
+    game->wait(500);
+    EXPECT_EQ(selected(), std::set<const TLBaseSquad*>{b}) << "F bound to 2 selects group 2";
+
+    LevelShell::current().setCursor("move");
+    game->key(DIK_ESCAPE);
+    EXPECT_EQ(cursor(), "default") << "Esc disarms the order cursor";
+
+    // Ctrl also hurries the camera's keys (A pans left): the squads on the screen when the key is typed count.
+    chord(DIK_LCONTROL, DIK_A);
+    std::set<const TLBaseSquad*> shown;
+    for (const TLBaseSquad* squad : squadsOf(level->getMyPlayerId(), false))
+        for (int i = 0; i < squad->getUnitCount(); ++i) {
+            const Vector3 p = onScreen(squad->getUnit(i)->getPosition());
+            if (p.x >= 0 && p.x <= game->app->GetScreenWidth() && p.y >= 0 && p.y <= game->app->GetScreenHeight()) shown.insert(squad);
+        }
+    EXPECT_FALSE(shown.empty());
+    EXPECT_EQ(selected(), shown) << "Ctrl+A takes the own squads on the screen";
+    EXPECT_FALSE(selection->isSelected(enemy));
+
+    ASSERT_EQ(game->app->GetGameSpeed(), 1);
+    game->key(DIK_ADD);
+    EXPECT_EQ(game->app->GetGameSpeed(), 3);
+    game->key(DIK_SUBTRACT);
+    EXPECT_EQ(game->app->GetGameSpeed(), 1);
+
+    // Killed by the player's key, the squads leave the selection and nothing of them is kept.
+    game->key(DIK_1);
+    game->wait(500);
+    ASSERT_EQ(selected(), std::set<const TLBaseSquad*>{a});
+    chord(DIK_LCONTROL, DIK_DELETE);
+    for (int i = 0; i < 5; ++i) game->frame();
+    EXPECT_TRUE(a->hasFlag(UF_DEAD));
+    EXPECT_FALSE(selection->hasSelection());
+    game->key(DIK_1);
+    EXPECT_FALSE(selection->hasSelection()) << "a dead squad is no group member to select";
+    game->moveMouseTo(onScreen(house->getPosition()));
+    game->click(1);  // an order to nobody
+    EXPECT_FALSE(selection->hasSelection());
 }
