@@ -537,3 +537,57 @@ TEST_F(PlayerCommands, TheBattleKeysWorkThroughTheKeyboardAndItsBindings)
     game->click(1);  // an order to nobody
     EXPECT_FALSE(selection->hasSelection());
 }
+
+// The selection's own rules: an empty group counts as wholly selected, the hover mark stays off
+// selected squads, the camera steps through the selected men, and a squad that is deleted while
+// selected and hovered leaves the selection and the hover at once.
+TEST_F(PlayerCommands, TheSelectionKeepsItsGroupHoverAndFocusRulesAndLetsGoOfDeletedSquads)
+{
+    if (!startBattle()) return;
+    ASSERT_TRUE(arrange());
+    EXPECT_TRUE(selection->isGroupSelected(7)) << "an empty group";
+    EXPECT_EQ(selection->countGroup(7), 0);
+    EXPECT_FALSE(selection->focusSelectedUnit(nullptr, 1)) << "nothing selected";
+
+    // The hover mark.
+    selection->setHoveredSquad(b);
+    EXPECT_TRUE(b->hasFlag(UF_HIGHLIGHTED));
+    selection->addSquad(a);
+    selection->setHoveredSquad(a);
+    EXPECT_FALSE(b->hasFlag(UF_HIGHLIGHTED)) << "the old squad loses the mark";
+    EXPECT_FALSE(a->hasFlag(UF_HIGHLIGHTED)) << "a selected squad takes none";
+    EXPECT_EQ(selection->getHoveredSquad(), b);
+    selection->setHoveredSquad(nullptr);
+    EXPECT_EQ(selection->getHoveredSquad(), nullptr);
+
+    // The camera through the selected men: the first, the next, back again.
+    EXPECT_TRUE(selection->focusSelectedUnit(nullptr, 0));
+    EXPECT_TRUE(selection->focusSelectedUnit(nullptr, 1));
+    EXPECT_TRUE(selection->focusSelectedUnit(nullptr, 2));
+
+    // Groups.
+    selection->addSquad(b);
+    EXPECT_TRUE(selection->assignGroup(3, true));
+    EXPECT_EQ(selection->countGroup(3), 2);
+    EXPECT_TRUE(selection->isGroupSelected(3));
+    selection->clearGroup(3);
+    EXPECT_EQ(selection->countGroup(3), 0);
+
+    // A squad deleted while selected and hovered.
+    selection->setHoveredSquad(nullptr);
+    selection->removeSquad(b);
+    selection->setHoveredSquad(b);
+    selection->addSquad(b);
+    ASSERT_EQ(selection->getHoveredSquad(), b);
+    ASSERT_TRUE(selection->isSelected(b));
+    const Vector3 where = onScreen(b->getUnit(0)->getPosition());
+    TLUnitManager::getInstance()->deleteSquad(b);
+    EXPECT_EQ(selected(), std::set<const TLBaseSquad*>{a});
+    EXPECT_EQ(selection->getHoveredSquad(), nullptr);
+    // The mouse over where it stood, a click and an order: nothing reaches the deleted squad.
+    game->moveMouseTo(where);
+    game->click(0);
+    game->wait(500);
+    game->click(1);
+    for (int i = 0; i < 5; ++i) game->frame();
+}

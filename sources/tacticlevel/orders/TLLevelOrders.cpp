@@ -206,11 +206,15 @@ void TLLevelOrders::onMouseClick(input_events::MouseEvent& event)
         if (event.id == input_events::MOUSE_RELEASED) onMouseReleased(event, replace);
         return;
     }
+    // A click into the sky (no ground under the ray) keeps the old point, but gives no order there.
+    pickMissed = true;
     if (CSceneManager* scene = level.getSceneManager(); scene && scene->getCamera()) {
         Vector3 onPlane;
         if (scene->pickPlanePoint(event.position.x, event.position.y, Plane(Vector3(0, 1, 0), TLCamera::getPivotHeight()),
-                                  onPlane))
+                                  onPlane)) {
             pickedPoint = onPlane;
+            pickMissed = false;
+        }
         pickGroundPoint(pickedPoint, nullptr);
     }
     const bool direct = OrderHooks::current().directControlUnit() != nullptr;
@@ -288,7 +292,7 @@ void TLLevelOrders::applyCursorOrder(input_events::MouseEvent& event)
         if (direct) direct->onDirectControlMouse(kLeft, 1);
         if (!player || !selection) return;
         if (event.clickCount == 2) selection->selectByDoubleClick(!ctrl, !shift);
-        if (level.isArrangeMode()) return;
+        if (level.isArrangeMode() || pickMissed) return;
         const std::string cursor = cursorName();
         if (cursor == "air_b_support") {
             OrderHooks::current().setSupportSign(*player, pickedPoint);
@@ -311,7 +315,7 @@ void TLLevelOrders::applyCursorOrder(input_events::MouseEvent& event)
     }
     if (event.id == input_events::MOUSE_PRESSED && event.button == kRight) {
         if (direct) direct->onDirectControlMouse(kRight, 1);
-        if (level.isArrangeMode()) return;
+        if (level.isArrangeMode() || pickMissed) return;
         const std::string cursor = cursorName();
         const bool armed = cursor == "attack" || cursor == "patrol" || cursor == "rotate" || cursor == "move";
         if (!shift && !alt && !ctrl && armed) {
@@ -330,7 +334,7 @@ void TLLevelOrders::applyCursorOrder(input_events::MouseEvent& event)
         else if (cursor == "air_s_support") type = 1;
         else if (cursor == "artilerry_support") type = 2;
         else if (cursor == "air_f_support") type = 4;
-        if (type < 0 || !player) return;
+        if (type < 0 || !player || pickMissed) return;
         OrderHooks::current().callSupportAtCursor(*player, type, pickedPoint);
         level.queueOrderVoice(1, player->getNation() + "_" + cursor, 4);
         setCursor("default");

@@ -114,6 +114,7 @@ private:
     Vector3 pressPoint{0, 0, 0};
     Vector3 pressPosition{0, 0, 0};
     bool dragFlag = false;
+    bool pickMissed = false;  ///< the last mouse event's ray met no ground: no order goes to the old point
     float sendCooldown = 0.0f;
     int lastGroupKey = -1;
     uint32_t lastGroupTick = 0;
