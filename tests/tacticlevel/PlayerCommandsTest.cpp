@@ -32,6 +32,7 @@
 #include "units/core/TLBaseUnit.h"
 #include "units/commands/UnitCommands.h"
 #include "units/core/UnitFlags.h"
+#include "units/core/UnitHooks.h"
 #include "units/factory/TacticalRegistrations.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/squads/TLBaseSquad.h"
@@ -300,31 +301,59 @@ TEST_F(PlayerCommands, ASquadOnTheMissionsMapIsSelectedByAClickAndSentByARightCl
     ASSERT_TRUE(selection->isSelected(squad)) << "the click did not select the squad";
     EXPECT_TRUE(squad->hasFlag(UF_SELECTED));
 
-    // Open ground well away on the screen; where the level picks it is where the men go.
-    Vector3 low, high;
-    game->input().getMouseRange(low, high);
-    const float side = at.x < (low.x + high.x) / 2 ? 1.0f : -1.0f;
-    game->moveMouseTo(Vector3(at.x + side * 350, at.y, 0));
-    const Vector3 goal = level->getOrders()->getPickedPoint();
-    auto groundDistance = [&] {
-        const Vector3 d = squad->calcCenter(true) - goal;
+    // Open ground well away on the screen, passable all round for the squad's formation; where the
+    // level picks it is where the men go.
+    auto groundDistanceTo = [&](const Vector3& point) {
+        const Vector3 d = squad->calcCenter(true) - point;
         return std::sqrt(d.x * d.x + d.z * d.z);
     };
+    auto openGround = [&](const Vector3& point) {
+        const TacticUnitHost* paths = TacticUnitHost::get();
+        if (!paths || !paths->isPassable(point, *leader)) return false;
+        for (int k = 0; k < 16; ++k) {
+            const float angle = float(k) * 0.3926991f;
+            for (float r : {40.0f, 80.0f})
+                if (!paths->isPassable(point + Vector3(std::cos(angle) * r, 0, std::sin(angle) * r), *leader)) return false;
+        }
+        return true;
+    };
+    Vector3 goal;
+    bool found = false;
+    for (const Vector3 offset : {Vector3(350, 0, 0), Vector3(-350, 0, 0), Vector3(0, 250, 0), Vector3(250, 200, 0),
+                                 Vector3(-250, 200, 0), Vector3(0, -250, 0), Vector3(300, -200, 0), Vector3(-300, -200, 0)}) {
+        const Vector3 there = at + offset;
+        if (!isOnScreen(there)) continue;
+        game->moveMouseTo(there);
+        goal = level->getOrders()->getPickedPoint();
+        if (groundDistanceTo(goal) > 120.0f && openGround(goal)) {
+            found = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(found) << "no open ground in view away from the squad";
+    auto groundDistance = [&] { return groundDistanceTo(goal); };
     const float away = groundDistance();
-    ASSERT_GT(away, 120.0f) << "the second point is no way off";
+    auto manDistance = [&](int i) {
+        const Vector3 d = squad->getUnit(i)->getPosition() - goal;
+        return std::sqrt(d.x * d.x + d.z * d.z);
+    };
     EXPECT_EQ(cursor(), "default") << "over open ground with a selection";
     game->click(1);
     EXPECT_TRUE(leader->getMainQueue()->isExecuting("AICMoveToEx")) << "the right click gave no move";
     EXPECT_EQ(cursor(), "default");
 
-    float closest = away;
+    // The squad walks in formation: the man at its head reaches the point, the others follow.
+    auto headDistance = [&] {
+        float nearest = 1e9f;
+        for (int i = 0; i < squad->getUnitCount(); ++i) nearest = std::min(nearest, manDistance(i));
+        return nearest;
+    };
     int frames = 0;
-    for (; frames < 1800 && closest > 40.0f; ++frames) {
-        game->frame();
-        closest = std::min(closest, groundDistance());
-    }
-    EXPECT_LT(closest, 40.0f) << "the squad did not walk to the point, " << away << " away";
+    for (; frames < 1800 && headDistance() > 30.0f; ++frames) game->frame();
+    EXPECT_LT(headDistance(), 30.0f) << "the squad did not walk to the point, " << away << " away";
     EXPECT_GT(frames, 30) << "the men arrived at once";
+    for (int i = 0; i < 150; ++i) game->frame();
+    EXPECT_LT(groundDistance(), away * 2 / 3) << "the men behind the head stayed where they were";
     EXPECT_TRUE(selection->isSelected(squad)) << "the order keeps the selection";
 }
 
@@ -342,25 +371,27 @@ TEST_F(PlayerCommands, AClickSelectsShowsTheCursorAndOrdersByWhatLiesUnderIt)
         const char* what;
         std::set<const TLBaseSquad*> before;
         const char* armed;  ///< an order cursor armed first (as the orders panel does), or none
-        bool shift;
+        uint8_t held;       ///< a modifier key held through the click (0: none)
         Aim aim;
         int button;
         std::set<const TLBaseSquad*> after;
         const char* cursorShown;  ///< the cursor over the aim before the click
         Order order;              ///< what squad a was given
+        const char* cursorAfter;  ///< the cursor once the click is over
     };
     const Case cases[] = {
-        {"empty ground, left", {a}, nullptr, false, Aim::Ground, 0, {}, "default", Order::None},
-        {"own unit, left", {a}, nullptr, false, Aim::B, 0, {b}, "default", Order::None},
-        {"own unit, Shift and left", {a}, nullptr, true, Aim::B, 0, {a, b}, "default", Order::None},
-        {"own selection, left", {a, b}, nullptr, false, Aim::A, 0, {a}, "default", Order::None},
-        {"enemy, right", {a}, nullptr, false, Aim::Enemy, 1, {a}, "attack_game", Order::Attack},
-        {"house, right", {a}, nullptr, false, Aim::House, 1, {a}, "default", Order::Move},
-        {"empty ground, right", {a}, nullptr, false, Aim::Ground, 1, {a}, "default", Order::Move},
-        {"empty ground, right, nothing selected", {}, nullptr, false, Aim::Ground, 1, {}, "default", Order::None},
-        {"move armed, right cancels", {a}, "move", false, Aim::Ground, 1, {a}, "move", Order::None},
-        {"move armed, left orders", {a}, "move", false, Aim::Ground, 0, {a}, "move", Order::Move},
-        {"attack armed, left on the enemy", {a}, "attack", false, Aim::Enemy, 0, {a}, "attack", Order::Attack},
+        {"empty ground, left", {a}, nullptr, 0, Aim::Ground, 0, {}, "default", Order::None, "default"},
+        {"own unit, left", {a}, nullptr, 0, Aim::B, 0, {b}, "default", Order::None, "default"},
+        {"own unit, Shift and left", {a}, nullptr, DIK_LSHIFT, Aim::B, 0, {a, b}, "default", Order::None, "default"},
+        {"own selection, left", {a, b}, nullptr, 0, Aim::A, 0, {a}, "default", Order::None, "default"},
+        {"enemy, right", {a}, nullptr, 0, Aim::Enemy, 1, {a}, "attack_game", Order::Attack, "attack_game"},
+        {"house, right", {a}, nullptr, 0, Aim::House, 1, {a}, "default", Order::Move, "default"},
+        {"empty ground, right", {a}, nullptr, 0, Aim::Ground, 1, {a}, "default", Order::Move, "default"},
+        {"empty ground, right, nothing selected", {}, nullptr, 0, Aim::Ground, 1, {}, "default", Order::None, "default"},
+        {"move armed, right cancels", {a}, "move", 0, Aim::Ground, 1, {a}, "move", Order::None, "default"},
+        {"move armed, left orders", {a}, "move", 0, Aim::Ground, 0, {a}, "move", Order::Move, "default"},
+        {"move armed, Alt and right orders, the cursor stays", {a}, "move", DIK_LMENU, Aim::Ground, 1, {a}, "move", Order::Move, "move"},
+        {"attack armed, left on the enemy", {a}, "attack", 0, Aim::Enemy, 0, {a}, "attack", Order::Attack, "attack_game"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -375,22 +406,23 @@ TEST_F(PlayerCommands, AClickSelectsShowsTheCursorAndOrdersByWhatLiesUnderIt)
         if (k.aim == Aim::House) aim = centre;
         const Vector3 screen = onScreen(aim);
         ASSERT_TRUE(isOnScreen(screen)) << screen.x << ", " << screen.y;
-        if (k.shift) game->hold(DIK_LSHIFT, true);
+        if (k.held) game->hold(k.held, true);
         game->moveMouseTo(screen);
         EXPECT_EQ(cursor(), k.cursorShown);
         const std::string before = a->getUnit(0)->getMainQueue()->isEmpty() ? "" : a->getUnit(0)->getMainQueue()->commands.front()->getType();
         game->click(k.button);
-        if (k.shift) game->hold(DIK_LSHIFT, false);
+        if (k.held) game->hold(k.held, false);
 
         EXPECT_EQ(selected(), k.after);
         const TLBaseUnit* leader = a->getUnit(0);
         const bool moving = leader->getMainQueue()->isExecuting("AICMoveToEx");
         const bool attacking = leader->hasFlag(UF_IN_ATTACK);
         EXPECT_EQ(attacking, k.order == Order::Attack) << "before: " << before;
-        if (k.order == Order::Move) EXPECT_TRUE(moving);
-        if (k.order == Order::None) EXPECT_FALSE(moving);
-        if (k.armed || k.order != Order::None) EXPECT_EQ(cursor(), k.aim == Aim::Enemy ? "attack_game" : "default");
-        if (k.order == Order::Attack) EXPECT_TRUE(a->getUnit(0)->getMainQueue()->isExecuting("AICInAttack"));
+        if (k.order != Order::Attack) {
+            EXPECT_EQ(moving, k.order == Order::Move);
+        }
+        EXPECT_EQ(leader->getMainQueue()->isExecuting("AICInAttack"), k.order == Order::Attack);
+        EXPECT_EQ(cursor(), k.cursorAfter);
     }
 }
 
