@@ -424,6 +424,40 @@ TEST_F(PlayerCommands, AClickSelectsShowsTheCursorAndOrdersByWhatLiesUnderIt)
         EXPECT_EQ(leader->getMainQueue()->isExecuting("AICInAttack"), k.order == Order::Attack);
         EXPECT_EQ(cursor(), k.cursorAfter);
     }
+
+    // A double click on a man takes every own squad of his kind on the screen.
+    ASSERT_TRUE(arrange());
+    game->moveMouseTo(onScreen(a->getUnit(0)->getPosition()));
+    game->click(0);
+    game->click(0);
+    std::set<const TLBaseSquad*> shown;
+    for (const TLBaseSquad* squad : squadsOf(level->getMyPlayerId(), false))
+        for (int i = 0; i < squad->getUnitCount(); ++i) {
+            const Vector3 p = onScreen(squad->getUnit(i)->getPosition());
+            if (p.x >= 0 && p.x <= game->app->GetScreenWidth() && p.y >= 0 && p.y <= game->app->GetScreenHeight() &&
+                squad->getUnitType() == a->getUnitType())
+                shown.insert(squad);
+        }
+    EXPECT_GE(shown.size(), 2u);
+    EXPECT_EQ(selected(), shown);
+
+    // Paused, the player still selects and orders; the men set off when the game goes on.
+    ASSERT_TRUE(arrange());
+    game->app->setPause(true);
+    game->moveMouseTo(onScreen(a->getUnit(0)->getPosition()));
+    game->click(0);
+    EXPECT_EQ(selected(), std::set<const TLBaseSquad*>{a});
+    const Vector3 standing = a->getUnit(0)->getPosition();
+    game->moveMouseTo(onScreen(centre + Vector3(0, 0, -110)));
+    game->click(1);
+    bool queued = false;
+    for (const AbstractCommand* c : a->getUnit(0)->getMainQueue()->commands) queued = queued || std::string(c->getType()) == "AICMoveToEx";
+    EXPECT_TRUE(queued) << "the move waits in the queue";
+    for (int i = 0; i < 10; ++i) game->frame();
+    EXPECT_LT((a->getUnit(0)->getPosition() - standing).length(), 0.01f) << "nobody walks while the game stands";
+    game->app->setPause(false);
+    for (int i = 0; i < 30; ++i) game->frame();
+    EXPECT_GT((a->getUnit(0)->getPosition() - standing).length(), 5.0f);
 }
 
 // A frame dragged over the battlefield selects the own squads whose men it holds, whichever way it
@@ -536,6 +570,13 @@ TEST_F(PlayerCommands, TheBattleKeysWorkThroughTheKeyboardAndItsBindings)
     LevelShell::current().setCursor("move");
     game->key(DIK_ESCAPE);
     EXPECT_EQ(cursor(), "default") << "Esc disarms the order cursor";
+    // Letting go of Shift ends a patrol route given point by point, and nothing else.
+    LevelShell::current().setCursor("move");
+    game->key(DIK_LSHIFT);
+    EXPECT_EQ(cursor(), "move");
+    LevelShell::current().setCursor("patrol");
+    game->key(DIK_LSHIFT);
+    EXPECT_EQ(cursor(), "default");
 
     // Ctrl also hurries the camera's keys (A pans left): the squads on the screen when the key is typed count.
     chord(DIK_LCONTROL, DIK_A);
