@@ -192,6 +192,17 @@ protected:
         for (int i = 0; i < erase; ++i) key(0x0E, 8);
         for (wchar_t c : text) key(0x1E, int(c));
     }
+    /// The Return key into the element that has the keyboard focus.
+    void enter()
+    {
+        for (int id : {2501, 2502, 2500}) {
+            gui_elements::InputRecord r;
+            r.id = id;
+            r.keyCode = 0x1C;
+            r.character = 13;
+            send(r);
+        }
+    }
     /// The Escape key as the keyboard gives it (held, released, typed) through the game's key entry.
     void escape()
     {
