@@ -19,7 +19,6 @@
 #include "units/core/TLBaseUnit.h"
 #include "units/core/UnitEnv.h"
 #include "units/core/UnitFlags.h"
-#include "units/core/UnitRows.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/query/UnitFilter.h"
 #include "units/squads/TLBaseSquad.h"
@@ -63,13 +62,6 @@ void querySquads(FILTER_UNITS_SQUADS& filter, std::vector<TLBaseSquad*>& out)
     if (!manager) return;
     for (int i = 0; i < manager->getSquadCount(); ++i)
         if (TLBaseSquad* squad = manager->getSquad(i); filter.acceptsSquad(squad)) out.push_back(squad);
-}
-
-bool descriptionSays(const TLBaseUnit* unit, const char* name)
-{
-    const OIP::IAttribute* description = unit ? unit->getDescription() : nullptr;
-    const OIP::IAttribute* column = description ? description->findChild(name) : nullptr;
-    return unitrow::numberOf(column, 0.0f, true) != 0.0f;
 }
 
 }  // namespace

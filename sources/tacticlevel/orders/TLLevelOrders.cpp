@@ -24,6 +24,7 @@
 #include "units/core/UnitHooks.h"
 #include "units/squads/TLBaseSquad.h"
 #include "world/Landscape.h"
+#include "world/camera/CameraFlyer.h"
 #include "tacticai/units/UnitPathHost.h"
 #include "tacticlevel/level/LevelParts.h"
 
@@ -86,6 +87,16 @@ struct TLLevelOrders::Host : TacticPathUnitHost {
     const void* getBridgeEndAt(const Vector3& point) const override { return paths()->TacticPathUnitHost::getBridgeEndAt(point); }
     void addSoldierFootprint(const Vector3& point) override { paths()->TacticPathUnitHost::addSoldierFootprint(point); }
     void removeSoldierFootprint(const Vector3& point) override { paths()->TacticPathUnitHost::removeSoldierFootprint(point); }
+    void addTankFootprint(const Vector3& point) override { paths()->TacticPathUnitHost::addTankFootprint(point); }
+    void removeTankFootprint(const Vector3& point) override { paths()->TacticPathUnitHost::removeTankFootprint(point); }
+
+    // Direct control goes to whoever drives the vehicles (the hooks); a camera flight pauses it.
+    void setDirectControlUnit(TLBaseUnit* unit) override { OrderHooks::current().setDirectControlUnit(unit); }
+    bool isCameraFlightActive() const override
+    {
+        const CameraFlyer* flyer = level.getCameraFlyer();
+        return flyer && flyer->isActive(false);
+    }
 
     /// This host over the level's path map of the moment (none: the answers of no path map).
     Host* paths() const
@@ -152,6 +163,7 @@ void TLLevelOrders::setOrderVoiceKey(int key) { level.orderVoiceKey = key; }
 
 void TLLevelOrders::updateCursor()
 {
+    host->paths();  // the path map of the moment, also for what the units ask between two calls
     if (sendCooldown > 0.0f) sendCooldown -= LevelShell::current().frameTime();
     CTLSelect* selection = localSelection();
     if (!selection) return;
