@@ -664,3 +664,39 @@ TEST_F(PlayerCommands, TheSelectionKeepsItsGroupHoverAndFocusRulesAndLetsGoOfDel
     game->click(1);
     for (int i = 0; i < 5; ++i) game->frame();
 }
+
+// The developer's keys act only while the hack-hotkeys flag is up, and the numeric pad's speed
+// keys only while it is down: Shift+Ctrl+I stops and resumes the battle's AI, F4 kills the local
+// player's men and nobody else's.
+TEST_F(PlayerCommands, TheDevelopersKeysWaitForTheirFlagAndTheSpeedKeysStepAsideForThem)
+{
+    if (!startBattle()) return;
+    auto chord = [&](std::initializer_list<uint8_t> held, uint8_t key) {
+        for (uint8_t k : held) game->hold(k, true);
+        game->key(key);
+        for (uint8_t k : held) game->hold(k, false);
+        game->wait(500);
+    };
+    ASSERT_FALSE(level->isAIStopped());
+    chord({DIK_LSHIFT, DIK_LCONTROL}, DIK_I);
+    EXPECT_FALSE(level->isAIStopped()) << "no developer key without the flag";
+
+    game->app->setFlag(CBrenmoor::FLAG_HACK_HOTKEYS, true);
+    chord({DIK_LSHIFT, DIK_LCONTROL}, DIK_I);
+    EXPECT_TRUE(level->isAIStopped());
+    chord({DIK_LSHIFT, DIK_LCONTROL}, DIK_I);
+    EXPECT_FALSE(level->isAIStopped());
+    ASSERT_EQ(game->app->GetGameSpeed(), 1);
+    game->key(DIK_ADD);
+    EXPECT_EQ(game->app->GetGameSpeed(), 1) << "the speed keys are for the plain game";
+
+    game->key(DIK_F4);
+    for (int i = 0; i < 5; ++i) game->frame();
+    const std::vector<TLBaseSquad*> own = squadsOf(level->getMyPlayerId(), false);
+    const std::vector<TLBaseSquad*> others = squadsOf(level->getMyPlayerId(), true);
+    ASSERT_FALSE(own.empty());
+    ASSERT_FALSE(others.empty());
+    for (const TLBaseSquad* squad : own)
+        for (int i = 0; i < squad->getUnitCount(); ++i) EXPECT_TRUE(squad->getUnit(i)->isDead());
+    for (const TLBaseSquad* squad : others) EXPECT_FALSE(squad->hasFlag(UF_DEAD));
+}
