@@ -33,6 +33,7 @@
 #include "units/commands/UnitCommands.h"
 #include "units/core/UnitFlags.h"
 #include "units/core/UnitHooks.h"
+#include "world/decals/GroundRings.h"
 #include "units/factory/TacticalRegistrations.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/squads/TLBaseSquad.h"
@@ -595,6 +596,20 @@ TEST_F(PlayerCommands, TheBattleKeysWorkThroughTheKeyboardAndItsBindings)
     EXPECT_EQ(game->app->GetGameSpeed(), 3);
     game->key(DIK_SUBTRACT);
     EXPECT_EQ(game->app->GetGameSpeed(), 1);
+
+    // Held while the game stands, the range-ring key shows the selected men's fire ranges.
+    game->key(DIK_1);
+    game->wait(500);
+    ASSERT_EQ(selected(), std::set<const TLBaseSquad*>{a});
+    const UnitRadiusSet* rings = a->getUnit(0)->getFireRangeRings();
+    ASSERT_TRUE(rings && rings->ringCount() > 0);
+    game->app->setPause(true);
+    game->hold(DIK_R, true);
+    EXPECT_TRUE(rings->getRing(0)->isVisible());
+    game->hold(DIK_R, false);
+    EXPECT_FALSE(rings->getRing(0)->isVisible());
+    game->app->setPause(false);  // running, the men show their rings themselves
+    game->wait(500);
 
     // Killed by the player's key, the squads leave the selection and nothing of them is kept.
     game->key(DIK_1);
