@@ -386,6 +386,7 @@ TEST_F(PlayerCommands, AClickSelectsShowsTheCursorAndOrdersByWhatLiesUnderIt)
         {"own unit, Shift and left", {a}, nullptr, DIK_LSHIFT, Aim::B, 0, {a, b}, "default", Order::None, "default"},
         {"own selection, left", {a, b}, nullptr, 0, Aim::A, 0, {a}, "default", Order::None, "default"},
         {"enemy, right", {a}, nullptr, 0, Aim::Enemy, 1, {a}, "attack_game", Order::Attack, "attack_game"},
+        {"enemy, Ctrl and right", {a}, nullptr, DIK_LCONTROL, Aim::Enemy, 1, {a}, "attack_game", Order::Attack, "attack_game"},
         {"house, right", {a}, nullptr, 0, Aim::House, 1, {a}, "default", Order::Move, "default"},
         {"empty ground, right", {a}, nullptr, 0, Aim::Ground, 1, {a}, "default", Order::Move, "default"},
         {"empty ground, right, nothing selected", {}, nullptr, 0, Aim::Ground, 1, {}, "default", Order::None, "default"},
