@@ -6,9 +6,11 @@
 #include "frontend/profiles/CurrentProfile.h"
 #include "frontend/profiles/UserProfile.h"
 #include "frontend/saves/SaveLoadPanel.h"
+#include "frontend/saves/TacticSaves.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "platform/gfx/Device.h"
+#include "tacticlevel/level/GameSave.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,29 +21,24 @@
 
 namespace {
 
-/// Saves as a level writes them, looked at as the panel asks: only the head of each file is read.
-class HeadReadingSaves : public GameSaveFace {
-public:
-    bool describeSave(const std::string& path, std::wstring& description, std::wstring& reason) const override
-    {
-        std::ifstream in(plat::nativePath(path), std::ios::binary);
-        char head[64] = {};
-        in.read(head, sizeof head);
-        if (in.gcount() < 16 || std::string(head, 4) != "TVGS") {
-            reason = L"damaged";
-            return false;
-        }
-        description = L"map " + plat::utf8ToWide(std::string(head + 8, 8));
-        return true;
-    }
-};
+/// A battle's save as the tactical level writes it: its level record first, then a map section of 256 KB.
+std::vector<uint8_t> battleSave(const std::string& map)
+{
+    AttrHolder record = AttrHolder::createObject("Level");
+    record.getStringAttribute("Format", true)->setValue(gamesave::kLevelFormat);
+    record.getStringAttribute("BaseName", true)->setValue("Meadow");
+    record.getStringAttribute("LevelName", true)->setValue(map);
+    const std::string text = gamesave::treeToText(record);
+    return gamesave::write({{"level", std::vector<uint8_t>(text.begin(), text.end())}, {"map", std::vector<uint8_t>(256 * 1024, 'm')}});
+}
 
-// The panel's list filled from a profile of N saves, each a 256 KB file with its head first (one in
-// ten damaged): the rows, their dot leaders measured in the row font, the files' heads.
+// The panel's list filled from a profile of N saves of the tactical level, each of 256 KB (one in ten
+// damaged in its head): the rows, their dot leaders measured in the row font, each file's head read
+// and checked by the game's own save face, a mission's title found for its map.
 void BM_SaveListFill(benchmark::State& state)
 {
     MenuRoot root;
-    HeadReadingSaves saves;
+    TacticSaves saves;
     SetGameSaves(&saves);
     {
         CBrenmoor app(L"Tarnvale");
@@ -55,13 +52,14 @@ void BM_SaveListFill(benchmark::State& state)
         UserProfile& profile = *CurrentProfile();
         const std::string folder = SaveLoadPanel::saveFolder(profile);
         plat::createDirectory(folder);
-        std::vector<char> body(256 * 1024, 'x');
+        const std::vector<uint8_t> good = battleSave("Ashford.mpa");
+        std::vector<uint8_t> damaged = good;
+        damaged[40] ^= 0x20;  // inside the level record: its checksum fails
         const int count = int(state.range(0));
         for (int i = 0; i < count; ++i) {
             const std::string path = folder + "\\battle" + std::to_string(i) + ".sav";
-            const std::string head = i % 10 == 9 ? std::string("JUNKJUNK") : std::string("TVGS\1\0\0\0Meadow00", 16);
-            std::copy(head.begin(), head.end(), body.begin());
-            plat::writeFile(path, body.data(), body.size());
+            const std::vector<uint8_t>& bytes = i % 10 == 9 ? damaged : good;
+            plat::writeFile(path, bytes.data(), bytes.size());
             profile.storeSave(L"Battle number " + std::to_wstring(i), path, L"2026-12-16 06:30", i + 1);
         }
         SaveLoadPanel* panel = SaveLoadPanel::getInstance();

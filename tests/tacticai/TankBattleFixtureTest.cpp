@@ -1,12 +1,12 @@
-/** @file TankBattleFixtureTest.cpp Tanks of data/ drive over a river by the data's bridge and engage infantry on the far bank. */
+/** @file TankBattleFixtureTest.cpp Tanks of data/ cross a river by its bridge and engage its riflemen; vehicles in the path host. */
 #include "tacticai/path/TacticPassabilityMap.h"
+#include "tacticai/units/UnitPathHost.h"
 
 #include "PathTestSupport.h"
 
 #include "app/GameParams.h"
 #include "core/attr/AttrXml.h"
 #include "engine/factory/EnumTables.h"
-#include "units/core/UnitRows.h"
 #include "units/commands/AICommand.h"
 #include "engine/factory/EnumRegistry.h"
 #include "engine/vfs/ArchiveFS.h"
@@ -23,8 +23,12 @@
 #include "units/factory/TacticalRegistrations.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/squads/TLBaseSquad.h"
+#include "units/infantry/TLManUnit.h"
 #include "units/vehicles/TLTankUnit.h"
-#include "units/vehicles/VehicleWeapons.h"
+#include "units/weapons/CExploManager.h"
+#include "units/weapons/CShot.h"
+#include "units/weapons/CShotManager.h"
+#include "units/weapons/GunsManager.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -73,54 +77,6 @@ public:
     std::vector<Vector3> line;
 };
 
-/// The path finder, as the tanks ask it for routes, cells and footprints.
-class MapRoutes : public TacticUnitHost {
-public:
-    explicit MapRoutes(CTacticPassabilityMap& p) : paths(p) { initPathRequest(tank, PathUnitKind::Tank); }
-    unsigned getPathCellBits(const Vector3& point) const override
-    {
-        const PFNode* cell = paths.getCell(point);
-        return cell ? paths.getMap()->wordOf(cell, tank.layer) : 0u;
-    }
-    bool isPassable(const Vector3& point, const TLBaseUnit&) const override { return paths.isPassable(tank, point); }
-    bool findUnitRoute(TLBaseUnit& unit, const Vector3& goal, int tolerance, int budget, std::vector<Vector3>& route) override
-    {
-        CPathFindUnit request = tank;
-        request.tolerance = tolerance;
-        request.budget = budget;
-        route.clear();
-        return paths.findRoute(request, unit.getPosition(), goal, route) && !route.empty();
-    }
-    const void* getBridgeEndAt(const Vector3& point) const override
-    {
-        const PFNode* cell = paths.getCell(point);
-        return cell && paths.getMap()->isBridgeEnd(cell) ? cell : nullptr;
-    }
-    void addTankFootprint(const Vector3& p) override { paths.addTankFootprint(p); }
-    void removeTankFootprint(const Vector3& p) override { paths.removeTankFootprint(p); }
-    CTacticPassabilityMap& paths;
-    CPathFindUnit tank;
-};
-
-/// Every burst the tanks fire (no shot flies), at the weapons' rates: the gun every 3 s, a machine gun every 5 steps.
-struct Bursts : VehicleWeapons {
-    bool fireBurst(TLBaseUnit& weapon, const Vector3& point) override
-    {
-        int& wait = waits[&weapon];
-        if (--wait > 0) return false;
-        wait = isMachineGun(weapon) ? 5 : 90;
-        points.push_back(point);
-        return true;
-    }
-    bool isMachineGun(const TLBaseUnit& weapon) const override
-    {
-        const OIP::IAttribute* flag = weapon.getDescription() ? weapon.getDescription()->findChild("MachineGun") : nullptr;
-        return unitrow::numberOf(flag, 0.0f, true) != 0.0f;
-    }
-    std::map<const TLBaseUnit*, int> waits;
-    std::vector<Vector3> points;
-};
-
 /// The level: the players 0 (local) and 1, and the scene the units draw in.
 class FixturePlayer : public TacticPlayerFace {
 public:
@@ -140,46 +96,40 @@ public:
     CSceneManager* scene = nullptr;
 };
 
-/// A rifleman standing where he is put, with the body of his description's twin (lines of sight meet it).
-class FixtureSoldier : public TLBaseUnit {
-public:
-    FixtureSoldier() { setUnitType(UnitType::soldier); }
-    void give(Physics::PhysicObject* body)
-    {
-        m_physicsBody = body;
-        if (!body) return;
-        body->setOwner(static_cast<TLBaseUnit*>(this), Physics::OwnerSoldier);
-        body->setFrozen(true);
-        body->setKinematic(true);
-    }
-};
+/// The game's data linked into the test's folder, mounted by its data path (so whole paths and bare
+/// names both find their files), its parameters loaded and the tactical classes registered.
+void mountTankFixtureData(VFS::VFSManager& files)
+{
+    std::error_code error;
+    if (!std::filesystem::exists("data", error))
+        std::filesystem::create_directory_symlink(std::string(TARNVALE_SOURCE_DIR) + "/data", "data", error);
+    VFS::ArchiveFS::ScanDirectory(files, "Data", ".svn");
+    LoadGameParams("Data\\XmlFiles\\GameParams.xml");
+    RebindGameParamEnums(GetGameParams());
+    RegisterTacticalObjects();
+}
 
-/// A weapon sub-unit of no weapons layer.
-class FixtureWeapon : public TLBaseUnit {
-public:
-    FixtureWeapon() { setUnitType(UnitType::CannonRecoil); }
+/// Whatever happens in a test, nothing it installed stays installed past it.
+struct TankFixtureUninstall {
+    ~TankFixtureUninstall()
+    {
+        TacticUnitHost::install(nullptr);
+        TacticHost::install(nullptr);
+        UnloadGameParams();
+    }
 };
 
 }  // namespace
 
 TEST(TankBattleFixture, TanksOfTheDataCrossARiverByTheDatasBridgeAndEngageInfantryOnTheFarBank)
 {
-    std::error_code error;
-    if (!std::filesystem::exists("data", error))
-        std::filesystem::create_directory_symlink(std::string(TARNVALE_SOURCE_DIR) + "/data", "data", error);
     RandomTable::init(7);
     Physics::PhysicManager::forgetFailedFiles();
     scenetest::SceneFixture sceneFixture;
     scenetest::TestScene scene;
     MeshContainer meshes;
     VFS::VFSManager files;
-    // Mounted by its data path (the folder linked above), so whole paths and bare names both find their files.
-    VFS::ArchiveFS::ScanDirectory(files, "Data", ".svn");
-    LoadGameParams("Data\\XmlFiles\\GameParams.xml");
-    RebindGameParamEnums(GetGameParams());
-    RegisterTacticalObjects();
-    if (ObjectFactory<TLBaseUnit>::getRegistry().count("CannonRecoil") == 0)
-        ObjectFactory<TLBaseUnit>::registerClass(&ObjectFactory<TLBaseUnit>::createInstance<FixtureWeapon>, "CannonRecoil");
+    mountTankFixtureData(files);
 
     // A battlefield laid out like the first map's crossing: level ground 100 high, tiles of 32, a river four tiles
     // wide along x with the data's bridge pieces across it at x = 976, and the path map of both.
@@ -233,23 +183,23 @@ TEST(TankBattleFixture, TanksOfTheDataCrossARiverByTheDatasBridgeAndEngageInfant
     paths.build();
     ASSERT_NE(paths.getMap(), nullptr);
 
-    // Whatever happens below, nothing stays installed past this test.
-    struct Uninstall {
-        ~Uninstall()
-        {
-            TacticUnitHost::install(nullptr);
-            TacticHost::install(nullptr);
-            VehicleWeapons::install(nullptr);
-            UnloadGameParams();
-        }
-    } uninstall;
+    TankFixtureUninstall uninstall;
     FixtureLevel level;
     level.scene = &scene;
     TacticHost::install(&level);
-    MapRoutes routes(paths);
+    // Routes, cells and footprints from the path map through the unit layer's path host, as in the game.
+    TacticPathUnitHost routes(&paths);
     TacticUnitHost::install(&routes);
-    Bursts bursts;
-    VehicleWeapons::install(&bursts);
+    // The tanks fire through their weapon sub-units: the shells fly, and hit or burst where they land.
+    GunsManager guns(GetGameParams());
+    CShotManager shots;
+    CExploManager explosions;
+    std::vector<Vector3> landed;
+    shots.setFinishedObserver([&landed](const CShot& shot) { landed.push_back(shot.getPosition()); });
+    struct ShotsObserved {
+        ~ShotsObserved() { shots.setFinishedObserver(nullptr); }
+        CShotManager& shots;
+    } observed{shots};
     GameTimerManager timers;
     TLUnitManager manager;
 
@@ -264,24 +214,19 @@ TEST(TankBattleFixture, TanksOfTheDataCrossARiverByTheDatasBridgeAndEngageInfant
         tank->setPosition(north + Vector3(-60.0f * float(i), 0.0f, 100.0f + 110.0f * float(i)));  // facing −z, the river
         tanks.push_back(tank);
     }
-    manager.getUnitTemplate("rifleman_allies");  // its physics twin
-    TLBaseSquad* riflemen = new TLBaseSquad();
-    riflemen->setInitialPlayerId(0);
-    riflemen->initFromTemplate(GetGameParam("Units", "rifleman_allies"));
-    std::vector<FixtureSoldier*> men;
-    for (int i = 0; i < 4; ++i) {
-        auto* man = new FixtureSoldier();
-        man->setParams(GetGameParam("Units", "rifleman_allies"));
-        man->setFlag(UF_VISIBLE, true);
-        manager.addUnit(man);
-        man->setPosition(south + Vector3(-90.0f + 60.0f * float(i), 0.0f, -220.0f - 20.0f * float(i % 2)));
-        man->give(physics.createPhysicObject("rifleman_allies\\Soldier", "", man->getPosition(), Matrix3::identity(), 0));
-        ASSERT_NE(man->getPhysicsBody(), nullptr);
+    // The game's own riflemen: soldiers of their row, each with the body of his description's twin.
+    TLBaseSquad* riflemen = manager.createSquad("rifleman_allies", 0, false);
+    ASSERT_NE(riflemen, nullptr);
+    ASSERT_GE(riflemen->getUnitCount(), 4);
+    std::vector<TLBaseUnit*> men;
+    for (int i = 0; i < riflemen->getUnitCount(); ++i) {
+        TLBaseUnit* man = riflemen->getUnit(i);
+        ASSERT_NE(dynamic_cast<TLManUnit*>(man), nullptr);
+        man->setPosition(south + Vector3(-90.0f + 60.0f * float(i % 4), 0.0f, -220.0f - 20.0f * float(i / 4)));
+        man->getMainQueue()->clear(false, false);
         man->updatePhysicsBody();
-        riflemen->addUnit(man);
         men.push_back(man);
     }
-    manager.addSquad(riflemen);
 
     // Over the bridge to the far bank.
     for (size_t i = 0; i < tanks.size(); ++i) {
@@ -296,6 +241,7 @@ TEST(TankBattleFixture, TanksOfTheDataCrossARiverByTheDatasBridgeAndEngageInfant
     for (; step < 3000; ++step) {
         manager.update(false);
         physics.update(1.0f / 30.0f);
+        shots.update(1.0f / 30.0f);
         int onDeck = 0;
         for (size_t i = 0; i < tanks.size(); ++i) {
             if (span->getCrosser() == tanks[i]) held[i] = true;
@@ -312,15 +258,75 @@ TEST(TankBattleFixture, TanksOfTheDataCrossARiverByTheDatasBridgeAndEngageInfant
         EXPECT_FALSE(tank->hasFlag(TLTankUnit::UF_ON_BRIDGE));
         EXPECT_GT(tank->getRotation().rotate(Vector3(0, 1, 0)).y, 0.9f) << "on its tracks";
     }
-    // On the far bank the turrets engage the riflemen by themselves.
+    // On the far bank the turrets engage the riflemen by themselves, and their fire kills them.
     for (int i = 0; i < 300; ++i) {
         manager.update(false);
         physics.update(1.0f / 30.0f);
+        shots.update(1.0f / 30.0f);
     }
-    int atMen = 0;
-    for (const Vector3& p : bursts.points)
-        for (FixtureSoldier* man : men)
+    int atMen = 0, dead = 0;
+    for (const Vector3& p : landed)
+        for (TLBaseUnit* man : men)
             if ((Vector3(p.x, 0, p.z) - Vector3(man->getPosition().x, 0, man->getPosition().z)).length() < 80.0f) ++atMen;
-    EXPECT_GT(atMen, 0) << bursts.points.size() << " bursts";
+    for (TLBaseUnit* man : men) dead += man->isDead() ? 1 : 0;
+    EXPECT_GT(atMen, 0) << landed.size() << " shots ended";
+    EXPECT_GE(dead, int(men.size()) / 2) << dead << " of " << men.size() << " riflemen fell";
+}
 
+TEST(TankBattleFixture, ThePathHostGivesVehiclesTheirRequestsAndMarksWhereATankStands)
+{
+    VFS::VFSManager files;
+    mountTankFixtureData(files);
+    TestLandscape land(20, 20, 100);
+    TestSources sources;
+    CTacticPassabilityMap paths;
+    paths.setLandscape(&land);
+    paths.setSources(&sources);
+    paths.build();
+    ASSERT_NE(paths.getMap(), nullptr);
+    TankFixtureUninstall uninstall;
+    scenetest::SceneFixture sceneFixture;
+    scenetest::TestScene scene;
+    FixtureLevel level;
+    level.scene = &scene;
+    TacticHost::install(&level);
+    TacticPathUnitHost host(&paths);
+    TacticUnitHost::install(&host);
+    GameTimerManager timers;
+    TLUnitManager manager;
+
+    // Tracked hulls turn on the spot; the wheeled trucks keep out of the narrow ground as well.
+    const struct {
+        const char* row;
+        int mask;
+    } vehicles[] = {{"tank_medium", 0xFF7F00}, {"supply_truck", 0xFF7FFF}, {"aa_truck", 0xFF7FFF}};
+    std::vector<TLBaseUnit*> units;
+    for (const auto& v : vehicles) {
+        TLBaseSquad* squad = manager.createSquad(v.row, 1, false);
+        ASSERT_NE(squad, nullptr) << v.row;
+        TLBaseUnit* unit = squad->getUnit(0);
+        ASSERT_NE(unit, nullptr) << v.row;
+        ASSERT_NE(dynamic_cast<AI::Path::UnitPathRequestHolder*>(unit->getPathRequest()), nullptr) << v.row;
+        const AI::Path::CPathFindUnit& request = AI::Path::requestOf(*unit);
+        EXPECT_EQ(request.layer, 2) << v.row;
+        EXPECT_EQ(request.mask, v.mask) << v.row;
+        EXPECT_EQ(request.tolerance, 6) << v.row;
+        EXPECT_EQ(request.soldier, 0) << v.row;
+        units.push_back(unit);
+    }
+
+    // A tank standing still marks its ground for the others; taken off the map it lifts the mark.
+    TLBaseUnit* tank = units[0];
+    TLBaseUnit* truck = units[1];
+    const Vector3 stand(320.0f, 100.0f, -320.0f);
+    tank->setPosition(stand);
+    truck->setPosition(Vector3(100.0f, 100.0f, -100.0f));
+    units[2]->setPosition(Vector3(500.0f, 100.0f, -100.0f));
+    const AI::Path::CPathFindUnit& other = AI::Path::requestOf(*truck);
+    EXPECT_TRUE(paths.isPassable(other, stand));
+    for (int i = 0; i < 3; ++i) manager.update(false);
+    EXPECT_FALSE(paths.isPassable(other, stand)) << "the standing tank's ground";
+    EXPECT_TRUE(paths.isPassable(other, stand + Vector3(160.0f, 0.0f, 0.0f)));
+    tank->removeFromMap();
+    EXPECT_TRUE(paths.isPassable(other, stand));
 }

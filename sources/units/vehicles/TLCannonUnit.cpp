@@ -30,8 +30,6 @@
 
 using vehicles::angleAxis;
 using vehicles::flatUnit;
-using vehicles::kPi;
-using vehicles::kTwoPi;
 
 namespace {
 
@@ -80,8 +78,8 @@ void collectWeapons(const TLBaseUnit& unit, std::vector<TLBaseUnit*>& out, bool 
 
 float wrapTwoPi(float a)
 {
-    a = std::fmod(a, kTwoPi);
-    if (a < 0.0f) a += kTwoPi;
+    a = std::fmod(a, vehicles::kTwoPi);
+    if (a < 0.0f) a += vehicles::kTwoPi;
     return a;
 }
 
@@ -141,7 +139,7 @@ void TLCannonUnit::rotateYaw(float x)
     const float yaw = getYaw();
     if (!m_unlimitedYaw) {
         const float next = yaw - x;
-        if (!isYawAllowed(next) && !isYawAllowed(next + kTwoPi) && !isYawAllowed(next - kTwoPi))
+        if (!isYawAllowed(next) && !isYawAllowed(next + vehicles::kTwoPi) && !isYawAllowed(next - vehicles::kTwoPi))
             x = next > m_rotYMax ? yaw - (m_rotYMax - 0.001f) : yaw - (m_rotYMin + 0.001f);
     }
     // A turn by x about the up axis lowers the yaw by x.
@@ -150,20 +148,20 @@ void TLCannonUnit::rotateYaw(float x)
 
 float TLCannonUnit::wrapAngle(float angle, int direction)
 {
-    if (angle > 0.0f && direction != 1) return angle - kTwoPi;
-    if (angle < 0.0f && direction != -1) return angle + kTwoPi;
+    if (angle > 0.0f && direction != 1) return angle - vehicles::kTwoPi;
+    if (angle < 0.0f && direction != -1) return angle + vehicles::kTwoPi;
     return angle;
 }
 
 float TLCannonUnit::turnDirection(float delta) const
 {
-    if (m_unlimitedYaw || m_rotYMax - m_rotYMin <= kPi) return 1.0f;
+    if (m_unlimitedYaw || m_rotYMax - m_rotYMin <= vehicles::kPi) return 1.0f;
     // The allowed yaws form one arc [min, max]: express the current yaw on that arc and see whether
     // the end of the short turn leaves it. (Comparing angles wrapped into [0, 2π) instead would
     // reverse the turn every update once its end crossed the wrap point.)
     float yaw = getYaw();
-    if (yaw < m_rotYMin) yaw += kTwoPi;
-    if (yaw > m_rotYMax) yaw -= kTwoPi;
+    if (yaw < m_rotYMin) yaw += vehicles::kTwoPi;
+    if (yaw > m_rotYMax) yaw -= vehicles::kTwoPi;
     const float end = yaw + delta;
     return end > m_rotYMax || end < m_rotYMin ? -1.0f : 1.0f;
 }
@@ -329,7 +327,7 @@ int AICRotateTo::update()
             mount->rotateYaw(d);
             return 1;
         }
-        mount->rotateYaw(d > kPi ? -kMountTurnStep : kMountTurnStep);
+        mount->rotateYaw(d > vehicles::kPi ? -kMountTurnStep : kMountTurnStep);
         return 0;
     }
     Vector3 target = m_targetPoint;
@@ -346,10 +344,10 @@ int AICRotateTo::update()
     float delta = SafeAcos(forward.dotProduct(to));
     if (side.dotProduct(to) > 0.0f) delta = -delta;
     float goal = yaw + delta;
-    if (goal > kTwoPi) goal -= kTwoPi;
-    if (goal < -kTwoPi) goal += kTwoPi;
-    if (!mount->hasUnlimitedYaw() && !mount->isYawAllowed(goal) && !mount->isYawAllowed(goal + kTwoPi) &&
-        !mount->isYawAllowed(goal - kTwoPi)) {
+    if (goal > vehicles::kTwoPi) goal -= vehicles::kTwoPi;
+    if (goal < -vehicles::kTwoPi) goal += vehicles::kTwoPi;
+    if (!mount->hasUnlimitedYaw() && !mount->isYawAllowed(goal) && !mount->isYawAllowed(goal + vehicles::kTwoPi) &&
+        !mount->isYawAllowed(goal - vehicles::kTwoPi)) {
         exitCode = 1;
         return 1;
     }

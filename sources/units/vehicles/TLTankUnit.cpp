@@ -45,8 +45,6 @@
 
 using vehicles::angleAxis;
 using vehicles::flatUnit;
-using vehicles::kPi;
-using vehicles::kTwoPi;
 
 namespace {
 
@@ -130,7 +128,7 @@ void TLTankUnit::init(const OIP::IAttribute* description)
     if (!m_dcRing) m_dcRing = std::make_unique<UnitRadiusSet>(unitenv::sceneManager());
     m_dcRing->clear();
     const float radius = vehiclecvars::d_radiusDC->getFloat();
-    const int segments = int(radius * 2.0f * kPi / 11.0f);
+    const int segments = int(radius * 2.0f * vehicles::kPi / 11.0f);
     if (segments > 0) m_dcRing->addRing("DirectDCRadius", radius, segments, 8, 8, radius, segments, 8, 8, "st_path_point_red.tga");
     m_dcRing->setVisible(false);
     setFlag(UF_DC_RING_ALLOWED | UF_ROOT_ONLY, true);
@@ -471,7 +469,7 @@ bool TLTankUnit::update()
         u = -u;
     }
     if (!isZeroPoint(m_lookAt) && toLookAt.squaredLength() > 0.5f) {
-        const float limit = getParam(ParamType::RotateSpeed) * kPi / 180.0f * dt;
+        const float limit = getParam(ParamType::RotateSpeed) * vehicles::kPi / 180.0f * dt;
         if (vehiclecvars::d_useOldRotate->getBool()) {
             const Quaternion q = Quaternion::slerp(Quaternion::IDENTITY, vehicles::flatTurn(v, toLookAt), 0.1f);
             float angle;

@@ -22,8 +22,6 @@
 
 using vehicles::angleAxis;
 using vehicles::flatUnit;
-using vehicles::kPi;
-using vehicles::kTwoPi;
 
 namespace {
 
@@ -126,7 +124,7 @@ AICommand* AICInAttack::makeStandOff(const Vector3& p, const Vector3& from)
     TLTankUnit* tank = getTypedUnit();
     const float r = RandomTable::nextFloat();
     const float distance = (1.0f - r) * tank->getParam(ParamType::FireRangeMid) + r * tank->getFireRange();
-    const float angle = RandomTable::range(-0.75f * kPi, 0.75f * kPi);
+    const float angle = RandomTable::range(-0.75f * vehicles::kPi, 0.75f * vehicles::kPi);
     Quaternion turn;
     turn.fromAngleAxis(angle, Vector3::UNIT_Y);
     const Vector3 direction = turn.rotate(flatUnit(from - p));

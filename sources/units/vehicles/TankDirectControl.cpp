@@ -38,8 +38,6 @@
 
 using vehicles::angleAxis;
 using vehicles::flatUnit;
-using vehicles::kPi;
-using vehicles::kTwoPi;
 
 namespace {
 
@@ -128,7 +126,7 @@ void TLTankUnit::updateDirectControl()
     if (turnAxis == 0.0f) {
         setTurningVelocity(Vector3::ZERO);
     } else {
-        const float a = getParam(ParamType::RotateSpeed) * vehiclecvars::d_rotateSpeedFactor->getFloat() * kPi / 180.0f *
+        const float a = getParam(ParamType::RotateSpeed) * vehiclecvars::d_rotateSpeedFactor->getFloat() * vehicles::kPi / 180.0f *
                         unitenv::stepTime() * turnAxis;
         setTurningVelocity(Vector3(0.0f, a * turnAxis, 0.0f));
         if (host) host->turnFollowingCamera(a);
@@ -250,12 +248,12 @@ bool TLTankUnit::alignOnBridge(float forwardAxis)
     Vector3 axis = flatUnit((to - from) * forwardAxis);
     const Vector3 forward = flatUnit(getRotation().rotate(Vector3(0.0f, 0.0f, -1.0f)));
     float angle = SafeAcos(axis.dotProduct(forward));
-    if (angle > kPi * 0.5f) {
+    if (angle > vehicles::kPi * 0.5f) {
         axis = -axis;
         angle = SafeAcos(axis.dotProduct(forward));
     }
     const Quaternion target = vehicles::flatTurn(Vector3(0.0f, 0.0f, -1.0f), axis);
-    const float step = getParam(ParamType::RotateSpeed) * vehiclecvars::d_rotateSpeedFactor->getFloat() * kPi / 180.0f *
+    const float step = getParam(ParamType::RotateSpeed) * vehiclecvars::d_rotateSpeedFactor->getFloat() * vehicles::kPi / 180.0f *
                        unitenv::stepTime();
     if (step < angle) {
         setRotation(Quaternion::slerp(getRotation(), target, vehiclecvars::d_rotBridgeTimeDC->getFloat()));
@@ -279,8 +277,8 @@ void TLTankUnit::aimDirectControlGuns(const Vector3& point)
     if (s.dotProduct(d) >= 0.0f) e = -e;
     const float y = mount->getYaw();
     float w = y + e;
-    if (w >= kTwoPi) w -= kTwoPi;
-    if (w <= -kTwoPi) w += kTwoPi;
+    if (w >= vehicles::kTwoPi) w -= vehicles::kTwoPi;
+    if (w <= -vehicles::kTwoPi) w += vehicles::kTwoPi;
     if (!mount->isYawAllowed(w) && !mount->isYawAllowed(TLCannonUnit::wrapAngle(w, 0))) return;
     const float f = mount->turnDirection(e);
     // The wanted direction (H turned by the yaw error), on the plane of the mount: on a tilted hull
