@@ -243,7 +243,7 @@ protected:
         // The own side has spotted the enemy.
         for (int i = 0; i < enemy->getUnitCount(); ++i) enemy->getUnit(i)->setSeenTimer(true);
         selection->lookAt(centre);
-        for (int i = 0; i < 3; ++i) game->frame();
+        for (int i = 0; i < 20; ++i) game->frame();  // the camera at rest over the house
         game->wait(500);  // no double click with a click before
         return true;
     }
@@ -580,16 +580,45 @@ TEST_F(PlayerCommands, TheBattleKeysWorkThroughTheKeyboardAndItsBindings)
     game->key(DIK_LSHIFT);
     EXPECT_EQ(cursor(), "default");
 
-    // Ctrl also hurries the camera's keys (A pans left): the squads on the screen when the key is typed count.
+    // Ctrl also hurries the camera's keys (A pans left, and the pan runs on a little): the squads
+    // well inside the screen when the key is typed are taken, none far outside it.
     chord(DIK_LCONTROL, DIK_A);
-    std::set<const TLBaseSquad*> shown;
+    const float w = float(game->app->GetScreenWidth()), h = float(game->app->GetScreenHeight());
+    auto within = [&](const TLBaseSquad* squad, float margin, bool every) {
+        int in = 0;
+        for (int i = 0; i < squad->getUnitCount(); ++i) {
+            const Vector3 p = onScreen(squad->getUnit(i)->getPosition());
+            in += p.x >= -margin && p.x <= w + margin && p.y >= -margin && p.y <= h + margin;
+        }
+        return every ? in == squad->getUnitCount() : in > 0;
+    };
+    int inside = 0;
+    for (const TLBaseSquad* squad : squadsOf(level->getMyPlayerId(), false))
+        if (within(squad, -100, true)) {
+            ++inside;
+            EXPECT_TRUE(selection->isSelected(squad)) << "Ctrl+A takes the own squads on the screen";
+        }
+    EXPECT_GT(inside, 0);
+    for (const TLBaseSquad* squad : selection->getSelected()) {
+        EXPECT_EQ(squad->getPlayerId(), level->getMyPlayerId());
+        EXPECT_TRUE(within(squad, 150, false)) << "a squad far off the screen";
+    }
+    EXPECT_FALSE(selection->isSelected(enemy));
+    // Ctrl+E: from one selected squad, the own squads of its kind on the screen.
+    game->key(DIK_2);
+    game->wait(500);
+    ASSERT_EQ(selected(), std::set<const TLBaseSquad*>{b});
+    for (int i = 0; i < 60; ++i) game->frame();  // the camera's pan has come to rest
+    std::set<const TLBaseSquad*> sameKind;
     for (const TLBaseSquad* squad : squadsOf(level->getMyPlayerId(), false))
         for (int i = 0; i < squad->getUnitCount(); ++i) {
             const Vector3 p = onScreen(squad->getUnit(i)->getPosition());
-            if (p.x >= 0 && p.x <= game->app->GetScreenWidth() && p.y >= 0 && p.y <= game->app->GetScreenHeight()) shown.insert(squad);
+            if (p.x >= 0 && p.x <= game->app->GetScreenWidth() && p.y >= 0 && p.y <= game->app->GetScreenHeight() &&
+                squad->getUnitType() == b->getUnitType())
+                sameKind.insert(squad);
         }
-    EXPECT_FALSE(shown.empty());
-    EXPECT_EQ(selected(), shown) << "Ctrl+A takes the own squads on the screen";
+    chord(DIK_LCONTROL, DIK_E);
+    EXPECT_EQ(selected(), sameKind) << "Ctrl+E takes the own squads of the selection's kinds on the screen";
     EXPECT_FALSE(selection->isSelected(enemy));
 
     ASSERT_EQ(game->app->GetGameSpeed(), 1);
