@@ -12,6 +12,8 @@
 #include "tacticlevel/level/LevelShell.h"
 #include "tacticlevel/level/TLPlayer.h"
 #include "tacticlevel/mission/MissionTaskList.h"
+#include "tacticlevel/orders/CTLSelect.h"
+#include "tacticlevel/orders/OrderHooks.h"
 #include "tacticlevel/players/OrderFlags.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/core/UnitFlags.h"
@@ -117,29 +119,21 @@ std::function<void()>& gameMenuToggle()
 class LevelHudBattle : public HudBattleFace {
 public:
     bool hasLocalPlayer() const override { return localPlayer() != nullptr; }
-    bool hasSelection() const override
-    {
-        TLPlayer* player = localPlayer();
-        return player && player->getSelection();
-    }
+    bool hasSelection() const override { return selection() != nullptr; }
     void selectedSquads(std::vector<HudSquadInfo>& out) const override
     {
         out.clear();
-        TLPlayer* player = localPlayer();
-        TLUnitManager* units = TLUnitManager::getInstance();
-        if (!player || !player->getSelection() || !units) return;
-        std::vector<uint32_t> ids;
-        player->getSelection()->selectedSquads(ids);
-        for (uint32_t id : ids)
-            if (TLBaseSquad* squad = units->getSquadById(id)) out.push_back(describe(*squad));
+        if (CTLSelect* chosen = selection())
+            for (TLBaseSquad* squad : chosen->getSelected())
+                if (squad) out.push_back(describe(*squad));
     }
     void selectOnly(uint32_t id) override
     {
-        TLPlayer* player = localPlayer();
-        PlayerSelectionPart* selection = player ? player->getSelection() : nullptr;
-        if (!selection || !squad(id)) return;
-        selection->clear();
-        selection->addSquad(id);
+        CTLSelect* chosen = selection();
+        TLBaseSquad* squad = LevelHudBattle::squad(id);
+        if (!chosen || !squad) return;
+        chosen->clearSelection();
+        chosen->addSquad(squad);
     }
     void centreCamera(const Vector3& point) override
     {
@@ -172,7 +166,6 @@ public:
         return true;
     }
 
-    CBaseMiniMap* miniMap() const override { return nullptr; }
     bool miniMapGrid(MiniMapProjection& out) const override
     {
         CTacticLevel* level = CTacticLevel::getInstance();
@@ -204,7 +197,14 @@ public:
         if (CommonCmdQueueManager* queues = CommonCmdQueueManager::getInstance()) queues->removeQueue("__TasksBlink");
     }
 
+    void moveArrangeSelection(const Vector3& point) override { OrderHooks::current().moveSelection(point); }
+
 private:
+    static CTLSelect* selection()
+    {
+        CTacticLevel* level = CTacticLevel::getInstance();
+        return level && localPlayer() ? level->getSelection(level->getMyPlayerId()) : nullptr;
+    }
     static TLPlayer* localPlayer()
     {
         CTacticLevel* level = CTacticLevel::getInstance();

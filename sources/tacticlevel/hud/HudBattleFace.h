@@ -7,7 +7,6 @@
 
 #include "core/maths/Vector.h"
 
-class CBaseMiniMap;
 struct MiniMapProjection;
 
 /** What a panel shows of one squad, read afresh every frame. */
@@ -29,6 +28,16 @@ struct HudDirectInfo {
     float fuel = 0.0f;          ///< 0 to 1; negative values mean none
     int primaryAmmo = 0;
     int secondaryAmmo = 0;
+};
+
+/** The battle's mini-map as the HUD places it: its pixel rectangle on the screen, shown or hidden. */
+class HudMiniMap {
+public:
+    virtual ~HudMiniMap() = default;
+    /// The map's picture takes the rectangle (placement and screen origin at its corner).
+    virtual void setScreenRect(float left, float top, int width, int height) = 0;
+    virtual void show() = 0;
+    virtual void hide() = 0;
 };
 
 /**
@@ -57,8 +66,8 @@ public:
     /// The directly driven unit, false when none.
     virtual bool directControl(HudDirectInfo& /*out*/) const { return false; }
 
-    /// The battle's mini-map render object, null when there is none.
-    virtual CBaseMiniMap* miniMap() const { return nullptr; }
+    /// The battle's mini-map, null when there is none.
+    virtual HudMiniMap* miniMap() const { return nullptr; }
     /// The landscape's tile grid for the mini-map; false without a landscape.
     virtual bool miniMapGrid(MiniMapProjection& /*out*/) const { return false; }
     /// The deployment mode is on: a right press on the mini-map moves the deployment selection.

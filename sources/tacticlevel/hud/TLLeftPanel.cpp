@@ -6,7 +6,6 @@
 #include "core/config/CVar.h"
 #include "gui/GuiEvents.h"
 #include "gui/GuiHost.h"
-#include "map/minimap/MiniMap.h"
 #include "tacticlevel/hud/TLMiddlePanel.h"
 
 namespace {
@@ -44,17 +43,15 @@ CTLMiniMapPanel::~CTLMiniMapPanel()
 
 void CTLMiniMapPanel::updatePlacement()
 {
-    CBaseMiniMap* map = battle.miniMap();
+    HudMiniMap* map = battle.miniMap();
     if (!map || !element) return;
-    const float left = element->getDerivedLeft(true), top = element->getDerivedTop(true);
-    map->setPictureSize(int(element->getWidth()), int(element->getHeight()));
-    map->setPlacement(Vector3(left, top, 0));
-    map->setScreenOrigin(Vector3(left, top, 0));
+    map->setScreenRect(element->getDerivedLeft(true), element->getDerivedTop(true), int(element->getWidth()),
+                       int(element->getHeight()));
 }
 
 void CTLMiniMapPanel::setVisible(bool visible)
 {
-    CBaseMiniMap* map = battle.miniMap();
+    HudMiniMap* map = battle.miniMap();
     if (!visible) {
         if (map) map->hide();
         return;

@@ -48,8 +48,6 @@ public:
     /// The selected squads' numbers, in the order they were selected.
     virtual void selectedSquads(std::vector<uint32_t>& /*out*/) const {}
     virtual void clear() {}
-    /// The squad of that number joins the selection (the HUD's squad icons select through it).
-    virtual void addSquad(uint32_t /*squad*/) {}
     /// The selection becomes group g (cleared first when asked).
     virtual void assignGroup(int /*g*/, bool /*clearFirst*/) {}
     /// Every squad of group g is selected (false for an empty group).

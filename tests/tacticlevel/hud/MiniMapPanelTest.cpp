@@ -1,7 +1,6 @@
 /** @file MiniMapPanelTest.cpp The mini-map's projections and the left panel that binds it to the HUD. */
 #include "HudTestSupport.h"
 
-#include "map/minimap/MiniMap.h"
 #include "tacticlevel/hud/BattleHud.h"
 #include "tacticlevel/hud/MiniMapProjection.h"
 #include "tacticlevel/hud/TLLeftPanel.h"
@@ -28,18 +27,23 @@ void expectNear(const Vector3& got, const Vector3& want, const char* what)
     EXPECT_NEAR(got.z, want.z, 1e-3f) << what;
 }
 
-/// A mini-map whose placement the test reads.
-struct SeenMiniMap : CBaseMiniMap {
-    SeenMiniMap() : CBaseMiniMap(nullptr, nullptr) {}
-    Vector3 placement() const { return m_placement; }
-    Vector3 origin() const { return m_screenOrigin; }
-    int pictureWidth() const { return m_pictureWidth; }
-    int pictureHeight() const { return m_pictureHeight; }
+/// A mini-map that remembers where it was put and whether it shows.
+struct SeenMiniMap : HudMiniMap {
+    void setScreenRect(float l, float t, int w, int h) override
+    {
+        left = l, top = t, width = w, height = h;
+    }
+    void show() override { visible = true; }
+    void hide() override { visible = false; }
+    bool isVisible() const { return visible; }
+    float left = -1, top = -1;
+    int width = 0, height = 0;
+    bool visible = false;
 };
 
 struct MapBattle : HudBattleFace {
     bool hasLocalPlayer() const override { return true; }
-    CBaseMiniMap* miniMap() const override { return map; }
+    HudMiniMap* miniMap() const override { return map; }
     bool miniMapGrid(MiniMapProjection& out) const override
     {
         out = testGrid();
@@ -56,7 +60,7 @@ struct MapBattle : HudBattleFace {
     {
         return std::to_string(int(std::lround(p.x))) + "," + std::to_string(int(std::lround(p.z)));
     }
-    CBaseMiniMap* map = nullptr;
+    HudMiniMap* map = nullptr;
     bool arranging = false;
     std::vector<std::string> log;
 };
@@ -142,10 +146,10 @@ TEST(MiniMapProjection, PanelPointsAndWorldPointsMapBothWays)
 
 TEST_F(MiniMapPanelTest, TheMiniMapSitsOverItsElementAndFollowsTheLeftPanel)
 {
-    EXPECT_EQ(map.pictureWidth(), 171);
-    EXPECT_EQ(map.pictureHeight(), 171);
-    expectNear(map.placement(), Vector3(minimap()->getDerivedLeft(true), minimap()->getDerivedTop(true), 0), "placement");
-    expectNear(map.origin(), map.placement(), "origin");
+    EXPECT_EQ(map.width, 171);
+    EXPECT_EQ(map.height, 171);
+    EXPECT_FLOAT_EQ(map.left, minimap()->getDerivedLeft(true));
+    EXPECT_FLOAT_EQ(map.top, minimap()->getDerivedTop(true));
 
     TLLeftPanel& left = *hud->left();
     map.show();
