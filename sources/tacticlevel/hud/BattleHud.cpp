@@ -8,6 +8,8 @@
 #include "tacticlevel/hud/TLLeftPanel.h"
 #include "tacticlevel/hud/TLMiddlePanel.h"
 #include "tacticlevel/hud/TLRightPanel.h"
+#include "tacticlevel/hud/TLUpPanel.h"
+#include "app/CBrenmoor.h"
 #include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/level/LevelShell.h"
 #include "tacticlevel/level/TLPlayer.h"
@@ -34,6 +36,21 @@ void BattleHud::createMapPanels()
     if (!middlePanel) middlePanel = std::make_unique<TLMiddlePanel>(*battle);
 }
 
+void BattleHud::createTopPanel()
+{
+    if (!upPanel) upPanel = std::make_unique<TLUpPanel>(*battle);
+}
+
+void BattleHud::selectSpeedButton(const std::string& name)
+{
+    if (upPanel) upPanel->selectSpeedButton(name);
+}
+
+void BattleHud::setBalance(float share)
+{
+    if (upPanel) upPanel->setBalance(share);
+}
+
 void BattleHud::createHud(bool editor)
 {
     if (editor) return;
@@ -50,10 +67,12 @@ void BattleHud::destroyHud()
     middlePanel.reset();
     rightPanel.reset();
     leftPanel.reset();
+    upPanel.reset();
 }
 
 void BattleHud::updateGUI()
 {
+    if (upPanel) upPanel->refreshGroups();
     if (leftPanel) leftPanel->update();
     if (middlePanel) middlePanel->update();
     if (rightPanel) rightPanel->update();
@@ -110,10 +129,10 @@ void BattleHud::updateRightPanelButtons()
 
 namespace {
 
-std::function<void()>& gameMenuToggle()
+std::function<void(bool)>& installedGameMenu()
 {
-    static std::function<void()> toggle;
-    return toggle;
+    static std::function<void(bool)> menu;
+    return menu;
 }
 
 class LevelHudBattle : public HudBattleFace {
@@ -183,9 +202,55 @@ public:
     {
         if (CTacticLevel* level = CTacticLevel::getInstance()) level->sendOrder(point, run ? unsigned(orderflags::kRun) : 0u);
     }
-    void toggleGameMenu() override
+    void gameMenu(bool toggle) override
     {
-        if (gameMenuToggle()) gameMenuToggle()();
+        if (installedGameMenu()) installedGameMenu()(toggle);
+    }
+    void togglePause() override
+    {
+        if (CBrenmoor* app = CBrenmoor::getInstance()) app->togglePause();
+    }
+    void setSpeedIndex(int index) override
+    {
+        CTacticLevel* level = CTacticLevel::getInstance();
+        CBrenmoor* app = CBrenmoor::getInstance();
+        if (level && app) app->SetGameSpeed(level->getSpeedAt(index));
+    }
+    int groupCount(int g) const override
+    {
+        CTLSelect* chosen = selection();
+        return chosen ? chosen->countGroup(g) : 0;
+    }
+    bool isGroupSelected(int g) const override
+    {
+        CTLSelect* chosen = selection();
+        return chosen && chosen->isGroupSelected(g);
+    }
+    void assignGroup(int g, bool clearFirst) override
+    {
+        if (CTLSelect* chosen = selection()) chosen->assignGroup(g, clearFirst);
+    }
+    void selectGroup(int g, bool clearFirst) override
+    {
+        if (CTLSelect* chosen = selection()) chosen->selectGroup(g, clearFirst);
+    }
+    void deselectGroup(int g) override
+    {
+        if (CTLSelect* chosen = selection()) chosen->deselectGroup(g);
+    }
+    void focusGroup(int g) override
+    {
+        if (CTLSelect* chosen = selection()) chosen->focusGroup(g);
+    }
+    bool shiftHeld() const override
+    {
+        CTacticLevel* level = CTacticLevel::getInstance();
+        return level && level->localShiftHeld();
+    }
+    bool ctrlHeld() const override
+    {
+        CTacticLevel* level = CTacticLevel::getInstance();
+        return level && level->localCtrlHeld();
     }
     void showTaskList() override
     {
@@ -232,7 +297,7 @@ private:
 
 }  // namespace
 
-void SetHudGameMenuToggle(std::function<void()> toggle) { gameMenuToggle() = std::move(toggle); }
+void SetHudGameMenu(std::function<void(bool)> menu) { installedGameMenu() = std::move(menu); }
 
 std::unique_ptr<HudBattleFace> makeLevelHudBattle() { return std::make_unique<LevelHudBattle>(); }
 

@@ -10,9 +10,10 @@
 class TLLeftPanel;
 class TLMiddlePanel;
 class TLRightPanel;
+class TLUpPanel;
 
 /**
- * The level's HUD part: the left panel with the mini-map, the middle panel (collapsed at once, so a battle starts with its tab) and
+ * The level's HUD part: the top panel (made at activation), the left panel with the mini-map, the middle panel (collapsed at once, so a battle starts with its tab) and
  * the right orders panel, each made only when it does not exist and only outside the editor.
  * The panels read the battle through the face it is given (the level's adapter in a battle).
  *
@@ -24,6 +25,10 @@ public:
     ~BattleHud() override;
 
     void createMapPanels() override;
+    void createTopPanel() override;
+    bool hasTopPanel() const override { return upPanel != nullptr; }
+    void selectSpeedButton(const std::string& name) override;
+    void setBalance(float share) override;
     void createHud(bool editor) override;
     void destroyHud() override;
     void updateGUI() override;
@@ -35,6 +40,7 @@ public:
     void showLeftPanel(bool shown) override;
     void updateRightPanelButtons() override;
 
+    TLUpPanel* top() const { return upPanel.get(); }
     TLLeftPanel* left() const { return leftPanel.get(); }
     TLMiddlePanel* middle() const { return middlePanel.get(); }
     TLRightPanel* right() const { return rightPanel.get(); }
@@ -42,6 +48,7 @@ public:
 
 private:
     std::unique_ptr<HudBattleFace> battle;
+    std::unique_ptr<TLUpPanel> upPanel;
     std::unique_ptr<TLLeftPanel> leftPanel;
     std::unique_ptr<TLMiddlePanel> middlePanel;
     std::unique_ptr<TLRightPanel> rightPanel;
@@ -49,7 +56,8 @@ private:
 
 /// The face over the running tactical level: its local player, selection, units, camera and cursor.
 std::unique_ptr<HudBattleFace> makeLevelHudBattle();
-/// What the left panel's menu button calls: the front end installs the in-game menu's toggle (empty: nothing).
-void SetHudGameMenuToggle(std::function<void()> toggle);
+/// What the menu buttons call: the front end installs the in-game menu (toggle true: open or close in turn,
+/// false: open); with none installed the buttons do nothing.
+void SetHudGameMenu(std::function<void(bool toggle)> menu);
 /// Installs the battle HUD as the level's HUD part (at start-up).
 void InstallBattleHud();

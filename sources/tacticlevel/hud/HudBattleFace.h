@@ -75,8 +75,20 @@ public:
     virtual void moveArrangeSelection(const Vector3& /*point*/) {}
     /// The local player's selection moves to the point (running when asked).
     virtual void sendMoveOrder(const Vector3& /*point*/, bool /*run*/) {}
-    /// The in-game menu opens or closes (nothing while the developer console is open).
-    virtual void toggleGameMenu() {}
+    /// The in-game menu opens (toggle false) or opens and closes in turn (toggle true).
+    virtual void gameMenu(bool /*toggle*/) {}
+    /// The pause switched; the game speed set to the level's speed of that index (1 play, 2 fast).
+    virtual void togglePause() {}
+    virtual void setSpeedIndex(int /*index*/) {}
+    /// The local player's control groups 0 to 9, as the digit keys use them.
+    virtual int groupCount(int /*group*/) const { return 0; }
+    virtual bool isGroupSelected(int /*group*/) const { return false; }
+    virtual void assignGroup(int /*group*/, bool /*clearFirst*/) {}
+    virtual void selectGroup(int /*group*/, bool /*clearFirst*/) {}
+    virtual void deselectGroup(int /*group*/) {}
+    virtual void focusGroup(int /*group*/) {}
+    virtual bool shiftHeld() const { return false; }
+    virtual bool ctrlHeld() const { return false; }
     /// The mission's task list opens.
     virtual void showTaskList() {}
     /// The blinking of the task-list button, which the mission script starts, stops for good.

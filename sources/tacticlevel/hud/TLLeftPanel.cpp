@@ -132,7 +132,7 @@ void TLLeftPanel::actionPerformed(ActionEvent* event)
 {
     if (!event) return;
     CBaseHideShowPanel::actionPerformed(event);
-    if (event->command == kMenuButton) battle.toggleGameMenu();
+    if (event->command == kMenuButton) battle.gameMenu(true);
     else if (event->command == kTaskButton) battle.showTaskList();
 }
 

@@ -7,6 +7,8 @@
 #include "tacticlevel/hud/SquadIcons.h"
 #include "tacticlevel/hud/TLMiddlePanel.h"
 #include "tacticlevel/hud/TLRightPanel.h"
+#include "tacticlevel/hud/TLUpPanel.h"
+#include "gui/widgets/CheckBoxGuiElement.h"
 #include "tacticlevel/level/TacticCVars.h"
 #include "gui/widgets/ProgressBarGuiElement.h"
 
@@ -38,6 +40,25 @@ struct StandInBattle : HudBattleFace {
         if (driving) out = driven;
         return driving;
     }
+    void gameMenu(bool toggle) override { calls.push_back(toggle ? "menu toggle" : "menu open"); }
+    void togglePause() override { calls.push_back("pause"); }
+    void setSpeedIndex(int index) override { calls.push_back("speed " + std::to_string(index)); }
+    int groupCount(int g) const override { return groupSize[size_t(g)]; }
+    bool isGroupSelected(int g) const override { return groupSize[size_t(g)] > 0 && groupChosen[size_t(g)]; }
+    void assignGroup(int g, bool clearFirst) override { calls.push_back("assign " + std::to_string(g) + (clearFirst ? " clear" : "")); }
+    void selectGroup(int g, bool clearFirst) override
+    {
+        groupChosen[size_t(g)] = true;
+        calls.push_back("select " + std::to_string(g) + (clearFirst ? " clear" : ""));
+    }
+    void deselectGroup(int g) override
+    {
+        groupChosen[size_t(g)] = false;
+        calls.push_back("deselect " + std::to_string(g));
+    }
+    void focusGroup(int g) override { calls.push_back("focus " + std::to_string(g)); }
+    bool shiftHeld() const override { return shift; }
+    bool ctrlHeld() const override { return ctrl; }
     HudSquadInfo* find(uint32_t id)
     {
         for (HudSquadInfo& s : squads)
@@ -68,6 +89,10 @@ struct StandInBattle : HudBattleFace {
     std::string cursor = "default";
     bool driving = false;
     HudDirectInfo driven;
+    std::array<int, 10> groupSize{};
+    std::array<bool, 10> groupChosen{};
+    bool shift = false, ctrl = false;
+    std::vector<std::string> calls;
 };
 
 class BattleHudTest : public hudtest::HudFixture {
@@ -371,4 +396,70 @@ TEST_F(BattleHudTest, PanelsWithoutTheirOverlaySkipEveryMissingElement)
     hud->toggleRightPanel();
     frame();
     EXPECT_EQ(middle().getIcon(0)->getElement(), nullptr);
+}
+
+TEST_F(BattleHudTest, TheTopPanelKeepsSpeedsGroupsAndBalance)
+{
+    makeHud();
+    hud->createTopPanel();
+    ASSERT_TRUE(hud->hasTopPanel());
+    TLUpPanel& top = *hud->top();
+    for (const char* name : {"tl_up_menu", "tl_up_stop", "tl_up_play", "tl_up_ffwd"}) click(btn(name));
+    EXPECT_EQ(battle->calls, (std::vector<std::string>{"menu open", "pause", "speed 1", "speed 2"}));
+
+    // The level presses a speed button without firing it.
+    battle->calls.clear();
+    hud->selectSpeedButton("tl_up_stop");
+    EXPECT_TRUE(btn("tl_up_stop")->isPressed());
+    EXPECT_FALSE(btn("tl_up_ffwd")->isPressed());
+    EXPECT_TRUE(battle->calls.empty());
+
+    hud->setBalance(0.25f);
+    EXPECT_FLOAT_EQ(bar("tl_up_balance_progr"), 0.25f);
+
+    // An empty group: no caption, unticked, the disabled looks; its first squads switch it to the live looks.
+    frame();
+    CCheckBoxGuiElement* four = top.groupBox(4);
+    ASSERT_NE(four, nullptr);
+    EXPECT_EQ(four->getLeft(), 399 + 60 * 4);
+    EXPECT_EQ(top.groupCaption(4)->getCaption(), L"");
+    EXPECT_EQ(four->getOffMaterial(), "tl_up_group_check4_disabled");
+    battle->groupSize[4] = 2;
+    frame();
+    EXPECT_EQ(top.groupCaption(4)->getCaption(), L"2");
+    EXPECT_EQ(four->getOffMaterial(), "tl_up_group_check4_up");
+    EXPECT_EQ(four->getOnMaterial(), "tl_up_group_check4_dnhl");
+    EXPECT_FALSE(four->getState());
+
+    struct Click {
+        bool ctrl, shift;
+        int clicks;
+        const char* calls;
+    } const clicks[] = {
+        {true, false, 1, "assign 4 clear"},
+        {true, true, 1, "assign 4"},
+        {false, false, 1, "select 4 clear"},            // not selected yet
+        {false, true, 1, "deselect 4"},                 // selected, with Shift
+        {false, true, 1, "select 4"},                   // not selected, Shift adds
+        {false, false, 2, "select 4 clear|focus 4"},    // a double click on a selected group
+    };
+    for (const Click& c : clicks) {
+        battle->calls.clear();
+        battle->ctrl = c.ctrl;
+        battle->shift = c.shift;
+        ActionEvent event;
+        event.command = "tl_group_4";
+        event.parameter = c.clicks;
+        top.actionPerformed(&event);
+        std::string joined;
+        for (const std::string& call : battle->calls) joined += (joined.empty() ? "" : "|") + call;
+        EXPECT_EQ(joined, c.calls) << c.calls;
+        EXPECT_EQ(four->getState(), battle->isGroupSelected(4)) << c.calls;
+    }
+
+    battle->groupSize[4] = 0;
+    frame();
+    EXPECT_EQ(four->getOnMaterial(), "tl_up_group_check4_disabled");
+    hud->destroyHud();
+    EXPECT_EQ(registry->getElement("tl_group_4"), nullptr);
 }

@@ -53,7 +53,7 @@ struct MapBattle : HudBattleFace {
     void moveArrangeSelection(const Vector3& p) override { log.push_back("arrange " + text(p)); }
     void sendMoveOrder(const Vector3& p, bool run) override { log.push_back(std::string(run ? "run " : "walk ") + text(p)); }
     void centreCamera(const Vector3& p) override { log.push_back("camera " + text(p)); }
-    void toggleGameMenu() override { log.push_back("menu"); }
+    void gameMenu(bool toggle) override { log.push_back(toggle ? "menu toggle" : "menu open"); }
     void showTaskList() override { log.push_back("tasks"); }
     void stopTaskBlink() override { log.push_back("blink off"); }
     static std::string text(const Vector3& p)
@@ -216,5 +216,5 @@ TEST_F(MiniMapPanelTest, TheMenuAndTaskButtonsReachTheBattle)
     click(registry->getElement("tl_left_question_btn"));
     MouseEvent enter(GE_MOUSE_ENTERED, -1);
     registry->getElement("tl_left_question_btn")->processEvent(enter);
-    EXPECT_EQ(battle->log, (std::vector<std::string>{"menu", "tasks", "blink off"}));
+    EXPECT_EQ(battle->log, (std::vector<std::string>{"menu toggle", "tasks", "blink off"}));
 }

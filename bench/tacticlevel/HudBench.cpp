@@ -1,0 +1,123 @@
+/** @file HudBench.cpp One frame of the battle HUD with 20 squads of 200 units selected: the panels' update, layout and draw records. */
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "GuiRecordingDevice.h"
+#include "GuiTestElements.h"
+#include "app/ui/InterfaceAll.h"
+#include "app/ui/TextDrawing.h"
+#include "core/io/DataChunk.h"
+#include "engine/factory/EnumTables.h"
+#include "engine/script/ScriptManager.h"
+#include "gui/HotkeysManager.h"
+#include "gui/drawing/Font.h"
+#include "gui/drawing/Material.h"
+#include "gui/drawing/MaterialSerializer.h"
+#include "gui/overlays/OverlayManager.h"
+#include "gui/widgets/WidgetFactories.h"
+#include "tacticlevel/hud/BattleHud.h"
+#include "tacticlevel/hud/TLMiddlePanel.h"
+
+using namespace guitest;
+
+namespace {
+
+std::string readHudSource(const std::string& path)
+{
+    std::ifstream in(std::string(TARNVALE_SOURCE_DIR) + "/" + path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+/// Twenty selected squads of ten units each, read afresh every frame as the level's face does.
+struct BenchBattle : HudBattleFace {
+    bool hasLocalPlayer() const override { return true; }
+    void selectedSquads(std::vector<HudSquadInfo>& out) const override
+    {
+        out.clear();
+        for (uint32_t i = 0; i < 20; ++i) {
+            HudSquadInfo s;
+            s.id = i + 1;
+            s.unitType = i % 3 == 0 ? UnitType::tank : UnitType::soldier;
+            s.unitCount = 10;
+            s.templateName = i % 2 ? "Riflemen_Russia" : "T26_Russia";
+            s.health = float(i) / 20.0f;
+            s.experience = 0.5f;
+            s.holding = i == 7;
+            out.push_back(s);
+        }
+    }
+};
+
+/// The GUI managers over the game's HUD overlay, as the battle has them.
+struct HudScreen {
+    TestHost host;
+    GuiHost* previous = GuiHost::install(&host);
+    std::unique_ptr<HotkeysManager> hotkeys = std::make_unique<HotkeysManager>();
+    std::unique_ptr<GuiManager> registry = std::make_unique<GuiManager>();
+    std::vector<std::unique_ptr<GuiElementFactory>> factories = makeWidgetFactories();
+    CTextureContainer textures;
+    std::unique_ptr<OverlayManager> overlays = std::make_unique<OverlayManager>();
+    std::unique_ptr<MaterialManager> materials = std::make_unique<MaterialManager>();
+    std::unique_ptr<FontManager> fonts = std::make_unique<FontManager>();
+    std::unique_ptr<ScriptMgr::ScriptManager> scripts = std::make_unique<ScriptMgr::ScriptManager>();
+    GuiRecordingDevice device;
+    CInterfaceAll painter;
+    std::unique_ptr<BattleHud> hud;
+
+    HudScreen()
+    {
+        for (auto& f : factories) registry->registerFactory(f.get());
+        materials->init();
+        Font* font = fonts->create("Verdana10").get();
+        font->m_faceName = "Verdana";
+        font->m_pointSize = 10;
+        for (const char* file : {"data/Interface/Materials/interface.mat", "data/Interface/Materials/hud.mat"}) {
+            const std::string text = readHudSource(file);
+            DataChunk chunk(text.data(), int(text.size()));
+            materials->serializer().parseScript(chunk, file);
+        }
+        device.keepVertices = false;
+        appui::GuiDevice::setCurrent(&device);
+        overlays->setViewportSize(1024, 768);
+        overlays->parseScript(readHudSource("data/Interface/Overlays/00_templates.overlay"), "00_templates.overlay");
+        overlays->parseScript(readHudSource("data/Interface/Overlays/tl_hud.overlay"), "tl_hud.overlay");
+        hud = std::make_unique<BattleHud>(std::make_unique<BenchBattle>());
+        hud->createHud(false);
+        hud->middle()->showPanel(true);
+    }
+    ~HudScreen()
+    {
+        hud.reset();
+        appui::GuiDevice::setCurrent(nullptr);
+        appui::releaseTextBatches();
+        overlays.reset();
+        registry.reset();
+        fonts.reset();
+        materials.reset();
+        scripts.reset();
+        GuiHost::install(previous);
+    }
+};
+
+void BM_HudFrame(benchmark::State& state)
+{
+    HudScreen screen;
+    screen.hud->updateGUI();
+    screen.painter.RepaintWindows(nullptr, false, nullptr);
+    for (auto _ : state) {
+        screen.device.draws.clear();
+        screen.hud->updateGUI();
+        screen.painter.RepaintWindows(nullptr, false, nullptr);
+    }
+    state.counters["draw_calls"] = double(screen.device.draws.size());
+    state.counters["records"] = double(screen.painter.lastRenderList().size());
+}
+BENCHMARK(BM_HudFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
