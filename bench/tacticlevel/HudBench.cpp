@@ -121,3 +121,4 @@ void BM_HudFrame(benchmark::State& state)
 BENCHMARK(BM_HudFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+BENCHMARK_MAIN();
