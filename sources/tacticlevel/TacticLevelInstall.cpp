@@ -8,6 +8,7 @@
 #include "engine/script/ScriptFunction.h"
 #include "engine/script/ScriptManager.h"
 #include "render/levels/LevelSceneManagers.h"
+#include "tacticlevel/areas/ArrangeAreaManager.h"
 #include "tacticlevel/camera/TLCamera.h"
 #include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/level/LevelWarAI.h"
@@ -71,6 +72,7 @@ void InstallTacticLevel(CBrenmoor& app)
     InstallManagedLevelParts();
     LevelParts::makers().script = MakeMissionScript;
     InstallLevelWarAI();
+    InstallLevelAreas();
     levels::levelHooks().tacticLevelExists = [] { return CTacticLevel::getInstance() != nullptr; };
     app.SetLevelMakers([]() -> std::unique_ptr<GameLevel> { return std::make_unique<CTacticLevel>(""); }, nullptr);
     (void)s_supportUnitName;
