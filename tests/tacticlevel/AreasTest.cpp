@@ -9,7 +9,15 @@
 #include "support/LogCapture.h"
 #include "tacticlevel/areas/ArrangeAreaManager.h"
 #include "tacticlevel/areas/KeyArea.h"
+#include "tacticlevel/camera/TLCamera.h"
 #include "tacticlevel/level/LevelWarAI.h"
+#include "tacticlevel/level/ManagedParts.h"
+#include "app/GameParams.h"
+#include "engine/factory/EnumRegistry.h"
+#include "render/model/MeshContainer.h"
+#include "units/factory/TacticalRegistrations.h"
+#include "units/manager/TLUnitManager.h"
+#include "world/WorldTestSupport.h"
 #include "tacticlevel/level/TacticCVars.h"
 #include "units/squads/TLBaseSquad.h"
 
@@ -28,6 +36,20 @@ TLArrangeArea* makeArea(const std::string& name, const std::string& warType, int
     area->setPosition(x, y);
     area->setDimensions(d0, d1);
     return area;
+}
+
+/// "res://" names read through the mounted files, as the running game reads them.
+void readResourcesThroughFiles()
+{
+    Attr::setResourceReader([](const std::string& name, std::string& bytes) {
+        VFS::VFSManager* vfs = VFS::VFSManager::getInstance();
+        VFS::FileHandle file = vfs ? vfs->getFile(name, VFS::VFSManager::ByNameOrPath) : VFS::FileHandle();
+        if (!file) return false;
+        const uint8_t* data = file->getSize() ? file->getData(0, 0) : nullptr;
+        bytes.assign(data ? reinterpret_cast<const char*>(data) : "", data ? file->getSize() : 0);
+        file->close();
+        return true;
+    });
 }
 
 /// The scratch folder mounted as the game's files, so "res://" names find what a test writes there.
@@ -51,15 +73,7 @@ struct MountedScratch {
     {
         files = std::make_unique<VFS::VFSManager>();
         VFS::ArchiveFS::ScanDirectory(*files, "maps", ".svn");
-        Attr::setResourceReader([](const std::string& name, std::string& bytes) {
-            VFS::VFSManager* vfs = VFS::VFSManager::getInstance();
-            VFS::FileHandle file = vfs ? vfs->getFile(name, VFS::VFSManager::ByNameOrPath) : VFS::FileHandle();
-            if (!file) return false;
-            const uint8_t* data = file->getSize() ? file->getData(0, 0) : nullptr;
-            bytes.assign(data ? reinterpret_cast<const char*>(data) : "", data ? file->getSize() : 0);
-            file->close();
-            return true;
-        });
+        readResourcesThroughFiles();
     }
 };
 
@@ -410,4 +424,72 @@ TEST(KeyAreas, TheManagerChecksTheAreasOnlyWhileUpdatesRunAndTheWarAISeesThem)
     manager.getContainer().add(makeArea("a", "attack", 1, 50, 50, 10, 10));
     EXPECT_TRUE(battle.isInArea(TLArrangeArea::cellToWorld(52, 48), "attack"));
     EXPECT_FALSE(battle.isInArea(TLArrangeArea::cellToWorld(52, 48), "defend"));
+}
+
+TEST(KeyAreas, TheMissionsMapDeploysEachSideInItsAreaAndItsKeyAreaIsTakenByTheSideAloneInIt)
+{
+    const leveltest::Scratch dir;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path);
+    worldtest::linkDataFolder();
+    leveltest::TestShell shell;
+    leveltest::VariableScope crows(tlvars::tl_crowsCount, "0");
+    const leveltest::GameTileSizeScope tiles;
+    installTacticCamera();
+    auto files = std::make_unique<VFS::VFSManager>();
+    VFS::ArchiveFS::ScanDirectory(*files, "data", ".svn");
+    readResourcesThroughFiles();
+    auto timers = std::make_unique<GameTimerManager>();
+    auto meshes = std::make_unique<MeshContainer>();
+    LoadGameParams("Data\\XmlFiles\\GameParams.xml");
+    RebindGameParamEnums(GetGameParams());
+    RegisterTacticalObjects();
+    InstallManagedLevelParts();
+    InstallLevelAreas();
+    {
+        CTacticLevel level("ashford.mpa");
+        ASSERT_TRUE(level.loadMap("ashford.mpa"));
+        level.afterLoad();
+        TLArrangeAreaManager* areas = TLArrangeAreaManager::getInstance();
+        ASSERT_NE(areas, nullptr);
+        ASSERT_EQ(areas->keyAreaCount(), 1) << "the map's area file was read";
+        ASSERT_EQ(areas->getContainer().getAreas("").size(), 3u) << "no default areas beside the map's own";
+        TLUnitManager* units = TLUnitManager::getInstance();
+        ASSERT_NE(units, nullptr);
+        int attacker = -1, defender = -1;
+        level.getAttackerAndDefenderIds(attacker, defender);
+        for (int i = 0; i < units->getSquadCount(); ++i) {
+            TLBaseSquad* squad = units->getSquad(i);
+            const TLPlayer* owner = level.getTLPlayer(squad->getPlayerId());
+            ASSERT_NE(owner, nullptr);
+            const std::string& side = owner->getArrangeType();
+            EXPECT_TRUE(areas->getContainer().findAreaAt(squad->calcCenter(true), side))
+                << "squad " << i << " stands in its side's deployment area " << side;
+        }
+        for (int step = 0; step < 120; ++step) level.update(1.0f / 30);
+        ASSERT_TRUE(areas->getFlags() & TLArrangeAreaManager::FLAG_UPDATES) << "the battle has begun";
+        TLKeyArea* key = areas->getKeyArea(0);
+        EXPECT_EQ(level.getKeyPointOwner(), -1);
+        EXPECT_EQ(key->getOwnerId(), -1);
+        // The defenders' first squad walks into the key area: thirty seconds later it is theirs.
+        for (int i = 0; i < units->getSquadCount(); ++i)
+            if (units->getSquad(i)->getPlayerId() == defender) {
+                units->getSquad(i)->placeAt(key->getWorldPosition());
+                break;
+            }
+        for (int step = 0; step < 62; ++step) {
+            level.update(1.0f / 30);
+            timers->update(0.5f);
+        }
+        EXPECT_EQ(key->getOwnerId(), defender);
+        EXPECT_EQ(level.getKeyPointOwner(), defender);
+    }
+    LevelParts::makers() = LevelParts::Makers();
+    TLPlayer::partMakers() = TLPlayer::PartMakers();
+    Attr::setResourceReader(nullptr);
+    UnloadGameParams();
+    meshes.reset();
+    timers.reset();
+    files.reset();
+    std::filesystem::current_path(before);
 }
