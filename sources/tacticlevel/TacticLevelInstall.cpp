@@ -10,6 +10,7 @@
 #include "render/levels/LevelSceneManagers.h"
 #include "tacticlevel/areas/ArrangeAreaManager.h"
 #include "tacticlevel/camera/TLCamera.h"
+#include "tacticlevel/fog/FogOfWar.h"
 #include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/level/LevelWarAI.h"
 #include "tacticlevel/level/ManagedParts.h"
@@ -73,6 +74,7 @@ void InstallTacticLevel(CBrenmoor& app)
     LevelParts::makers().script = MakeMissionScript;
     InstallLevelWarAI();
     InstallLevelAreas();
+    InstallFogOfWar();
     levels::levelHooks().tacticLevelExists = [] { return CTacticLevel::getInstance() != nullptr; };
     app.SetLevelMakers([]() -> std::unique_ptr<GameLevel> { return std::make_unique<CTacticLevel>(""); }, nullptr);
     (void)s_supportUnitName;

@@ -10,6 +10,7 @@
 #include "tacticlevel/areas/ArrangeAreaManager.h"
 #include "tacticlevel/areas/KeyArea.h"
 #include "tacticlevel/camera/TLCamera.h"
+#include "tacticlevel/fog/FogOfWar.h"
 #include "tacticlevel/level/LevelWarAI.h"
 #include "tacticlevel/level/ManagedParts.h"
 #include "app/GameParams.h"
@@ -426,7 +427,7 @@ TEST(KeyAreas, TheManagerChecksTheAreasOnlyWhileUpdatesRunAndTheWarAISeesThem)
     EXPECT_FALSE(battle.isInArea(TLArrangeArea::cellToWorld(52, 48), "defend"));
 }
 
-TEST(KeyAreas, TheMissionsMapDeploysEachSideInItsAreaAndItsKeyAreaIsTakenByTheSideAloneInIt)
+TEST(KeyAreas, TheMissionsMapDeploysEachSideInItsAreaHidesTheEnemyAndItsKeyAreaIsTakenByTheSideAloneInIt)
 {
     const leveltest::Scratch dir;
     const std::filesystem::path before = std::filesystem::current_path();
@@ -446,6 +447,7 @@ TEST(KeyAreas, TheMissionsMapDeploysEachSideInItsAreaAndItsKeyAreaIsTakenByTheSi
     RegisterTacticalObjects();
     InstallManagedLevelParts();
     InstallLevelAreas();
+    InstallFogOfWar();
     {
         CTacticLevel level("ashford.mpa");
         ASSERT_TRUE(level.loadMap("ashford.mpa"));
@@ -468,6 +470,11 @@ TEST(KeyAreas, TheMissionsMapDeploysEachSideInItsAreaAndItsKeyAreaIsTakenByTheSi
         }
         for (int step = 0; step < 120; ++step) level.update(1.0f / 30);
         ASSERT_TRUE(areas->getFlags() & TLArrangeAreaManager::FLAG_UPDATES) << "the battle has begun";
+        // The local player sees around his own squads, not the enemy's far side of the map.
+        for (int i = 0; i < units->getSquadCount(); ++i) {
+            TLBaseSquad* squad = units->getSquad(i);
+            EXPECT_EQ(level.isPointInFog(squad->calcCenter(true)), squad->getPlayerId() != level.getMyPlayerId()) << "squad " << i;
+        }
         TLKeyArea* key = areas->getKeyArea(0);
         EXPECT_EQ(level.getKeyPointOwner(), -1);
         EXPECT_EQ(key->getOwnerId(), -1);
