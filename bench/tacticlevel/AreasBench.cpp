@@ -12,12 +12,13 @@
 
 namespace {
 
-/// A grid of the largest battle maps (512 × 512 cells) lit by 1,000 units of 10 to 40 cells' sight.
+/// A grid of the largest battle maps (512 × 512 cells) lit by `range(0)` circles of 10 to 40 cells'
+/// sight: 100 for 1,000 units in squads of ten (a squad lights one circle), 1,000 for 1,000 planes.
 void BM_FogRebuildThousandUnits(benchmark::State& state)
 {
     RandomTable::init(7);
     std::vector<CFogOfWar::Circle> circles;
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < state.range(0); ++i)
         circles.push_back({RandomTable::intInRange(0, 512), RandomTable::intInRange(0, 512), RandomTable::range(10.0f, 40.0f)});
     CFogOfWar fog(nullptr);
     for (auto _ : state) {
@@ -25,7 +26,7 @@ void BM_FogRebuildThousandUnits(benchmark::State& state)
         benchmark::DoNotOptimize(fog.texels().data());
     }
 }
-BENCHMARK(BM_FogRebuildThousandUnits)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FogRebuildThousandUnits)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 /// Units counted by a scan of 1,000 ground positions, as the unit manager's query scans its list.
 struct ScanWorld : KeyAreaWorld {

@@ -25,6 +25,19 @@ int fogCellSize()
     return tile && tile->getInt() > 0 ? tile->getInt() : 2;
 }
 
+/// Distances of the cell offsets (|dx|, |dz| below kNearCells) from the centre, read instead of a root per cell.
+constexpr int kNearCells = 128;
+const float* nearDistances()
+{
+    static const std::vector<float> table = [] {
+        std::vector<float> t(size_t(kNearCells) * kNearCells);
+        for (int z = 0; z < kNearCells; ++z)
+            for (int x = 0; x < kNearCells; ++x) t[size_t(z) * kNearCells + size_t(x)] = std::sqrt(float(x * x + z * z));
+        return t;
+    }();
+    return table.data();
+}
+
 uint32_t fogTexel(uint8_t v)
 {
     static const uint32_t colours[4] = {0xFFFFFFFFu, 0xC0C0C0C0u, 0x80808080u, 0x40404040u};
@@ -66,19 +79,33 @@ void CFogOfWar::AddCircleToFog(int cx, int cz, float r)
     if (grid.empty() || !(r > 0.0f)) return;
     if (cx < 0 || cz < 0 || cx >= width || cz >= height) return;
     if (r <= float(grid[size_t(cz) * size_t(width) + size_t(cx)])) return;
-    const int n = int(std::min(r, 4096.0f));
-    const float r2 = r * r;
+    const float rr = std::min(r, 4096.0f);
+    const int n = int(rr);
+    const float r2 = rr * rr;
     const int z0 = std::max(-n, -cz), z1 = std::min(n, height - 1 - cz);
-    const int x0 = std::max(-n, -cx), x1 = std::min(n, width - 1 - cx);
     for (int dz = z0; dz <= z1; ++dz) {
-        uint8_t* row = &grid[size_t(cz + dz) * size_t(width)];
+        const float dz2 = float(dz * dz);
+        const float room = r2 - dz2;
+        if (room < 0.0f) continue;
+        // Only the columns inside the circle: the loop below has no test and runs in vector steps.
+        const int w = int(std::sqrt(room));
+        const int x0 = std::max(-w, -cx), x1 = std::min(w, width - 1 - cx);
+        uint8_t* row = &grid[size_t(cz + dz) * size_t(width) + size_t(cx)];
+        const int adz = dz < 0 ? -dz : dz;
+        if (adz < kNearCells && -x0 < kNearCells && x1 < kNearCells) {
+            const float* dist = nearDistances() + size_t(adz) * kNearCells;
+            for (int dx = x0; dx <= x1; ++dx) {
+                const float v = std::min(255.0f, rr - dist[dx < 0 ? -dx : dx]);
+                const int iv = v > 0.0f ? int(v) : 0;
+                row[dx] = std::max(row[dx], uint8_t(iv));
+            }
+            continue;
+        }
         for (int dx = x0; dx <= x1; ++dx) {
-            const float d2 = float(dx * dx + dz * dz);
-            if (d2 > r2) continue;
             // Deep inside a wide circle the value would pass a byte: it stays at full sight.
-            const float v = std::min(255.0f, std::trunc(r - std::sqrt(d2)));
-            uint8_t& c = row[cx + dx];
-            if (v > float(c)) c = uint8_t(v);
+            const float v = std::min(255.0f, rr - std::sqrt(float(dx * dx) + dz2));
+            const int iv = v > 0.0f ? int(v) : 0;
+            row[dx] = std::max(row[dx], uint8_t(iv));
         }
     }
 }
