@@ -20,7 +20,6 @@
 #include "units/commands/UnitCommands.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/core/TLTarget.h"
-#include "units/core/UnitEnv.h"
 #include "units/core/UnitHooks.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/squads/TLBaseSquad.h"
@@ -329,18 +328,5 @@ protected:
     std::unique_ptr<GameTimerManager> timers;
     std::unique_ptr<TLUnitManager> manager;
 };
-
-/**
- * Advances the units' step counter until the squad's staggered enemy search (every
- * d_frameDelayEnemySearch steps, offset by the squad's number) stands `phase` steps past a search:
- * a test that counts steps from an order then sees the same searches whatever number the squad drew
- * (which depends on how many objects earlier tests in the process made).
- */
-inline void alignEnemySearch(const TLBaseSquad& squad, unsigned phase)
-{
-    CVar* every = CVar_Find("d_frameDelayEnemySearch");
-    const unsigned n = every && every->getInt() > 1 ? unsigned(every->getInt()) : 1u;
-    while ((unitenv::stepCounter() + squad.getUnikalNumber()) % n != phase % n) unitenv::advanceStepCounter();
-}
 
 }  // namespace unittest

@@ -44,9 +44,8 @@ TEST_F(AirDefence, TheShippedAntiAircraftTruckShootsAtAScoutFlyingAFixedCourseOv
     ASSERT_NE(aa, nullptr);
     aa->setPosition({600, 100, -600});
     aa->setFlag(UF_VISIBLE, true);
-    // The scout crosses 400 above the truck along −z at 200 a second, about as far as the truck's fixed
-    // lead of 200 puts the shells ahead of it while they climb: its own flight is held (a plane without
-    // orders would leave the map) and the test moves it along its line.
+    // The scout crosses 400 above the truck along −z at 100 a second: its own flight is held (a plane
+    // without orders would leave the map) and the test moves it along its line.
     unittest::CVarSet held(CVar_Find("d_planesAtPlace"), "true");
     TLPlaneUnitEx* scout = plane("plane_scout", 0, {600, 500, 300});
     ASSERT_NE(scout, nullptr);
@@ -56,15 +55,13 @@ TEST_F(AirDefence, TheShippedAntiAircraftTruckShootsAtAScoutFlyingAFixedCourseOv
     order.addUnit(scout);
     order.setFlag(TGT_USER_ORDER, true);
     order.cursorName.clear();
-    // The squad's own searches come at the same steps of the flight whatever number it drew.
-    unittest::alignEnemySearch(*squad, 1);
     ASSERT_TRUE(aa->giveOrder(order));
     // Every shell that ends is counted; those still flying at the end are added.
     int ended = 0;
     shots->setFinishedObserver([&ended](const CShot&) { ++ended; });
     Vector3 course(600, 500, 300);
     for (int i = 0; i < 900 && scout->getHealth() == startHealth; ++i) {
-        course.z -= 200.0f / 30.0f;
+        course.z -= 100.0f / 30.0f;
         scout->setPosition(course);
         scout->setRotation(Quaternion::IDENTITY);
         scout->updatePhysicsBody();

@@ -69,8 +69,6 @@ TEST_F(Trucks, TheAntiAircraftTruckFiresAVolleyAheadOfAnAircraftOnAFixedCourse)
     plane->setRotation(nose);
     TLTarget order = attackOn(plane);
     const Vector3 aim = plane->getPosition() + Vector3(200, 0, 0);
-    // The squad's own searches come at the same steps of the flight whatever number it drew.
-    unittest::alignEnemySearch(*aa->getSquad(), 1);
     ASSERT_TRUE(aa->giveOrder(order));
     for (int i = 0; i < 90; ++i) {
         plane->setPosition(plane->getPosition() + Vector3(5, 0, 0));
