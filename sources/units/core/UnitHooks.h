@@ -68,6 +68,8 @@ public:
     virtual unsigned getPathCellBits(const Vector3& point) const { return 0; }
     /// Whether the cell under the point is passable for the unit's path agent; true without a map.
     virtual bool isPassable(const Vector3& point, const TLBaseUnit& unit) const { return true; }
+    /// Whether every cell of the square of side `size` centred on the point is passable for the unit; true without a map.
+    virtual bool isAreaPassable(const Vector3& point, float size, const TLBaseUnit& unit) const { return true; }
     /// Releases the obstacle squares a unit left around the point.
     virtual void releasePathObstacle(const Vector3& point) {}
     /// The index of the war AI's zone holding the point.
@@ -90,6 +92,19 @@ public:
     virtual UnitPathRequest* makePathRequest(TLBaseUnit& unit) { return nullptr; }
     /// A new formation for the manager's pool; null without formations.
     virtual SquadFormation* makeFormation() { return nullptr; }
+
+    /**
+     * A route for the unit's own path request from where it stands to the goal, searched with
+     * the arrival tolerance (cells) and budget (expanded nodes, 0: exact) given for this query
+     * only. The points run from the unit towards the goal; a point with y −666 lies on a bridge
+     * deck. False (and an empty route) without a path map or without a route.
+     */
+    virtual bool findUnitRoute(TLBaseUnit& unit, const Vector3& goal, int tolerance, int budget,
+                               std::vector<Vector3>& route)
+    {
+        route.clear();
+        return false;
+    }
 };
 
 /**

@@ -15,6 +15,14 @@ const char* paramName(int type)
     return entry != table.end() ? entry->name : nullptr;
 }
 
+std::string enumName(const char* tableName, int value)
+{
+    if (value < 0) return std::string();
+    const EnumTable& table = GetEnumTable(tableName);
+    const EnumEntry* entry = FindEnumEntry(table.begin(), table.end(), nullptr, value);
+    return entry != table.end() && entry->name ? std::string(entry->name) : std::string();
+}
+
 const OIP::IAttribute* paramColumn(const OIP::IAttribute* row, int type)
 {
     if (!row || type < 0) return nullptr;

@@ -27,5 +27,7 @@ std::string getStringOr(const OIP::IAttribute* row, const char* name, const std:
 bool isIntegerParam(const OIP::IAttribute* row, int type);
 /// The name of ParamType value `type` ("Speed" ...), or null.
 const char* paramName(int type);
+/// The name of a value of any enumeration table ("AnimationType", "UnitState" ...); empty when it has none.
+std::string enumName(const char* table, int value);
 
 }  // namespace unitrow

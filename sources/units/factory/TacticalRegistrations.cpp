@@ -1,6 +1,8 @@
 /** @file TacticalRegistrations.cpp Factory keys, order numbers, script commands and the installer of the unit layer. */
 #include "units/factory/TacticalRegistrations.h"
 #include "units/air/AirSupport.h"
+#include "units/animals/TLAnimalUnit.h"
+#include "units/cavalry/TLCavalryUnit.h"
 #include "units/core/UnitNumbers.h"
 
 extern "C" {
@@ -175,6 +177,8 @@ void RegisterTacticalObjects()
     registerCommand<AICUseGasMask>();
     RegisterWeaponObjects();
     RegisterAirObjects();
+    RegisterCavalryObjects();
+    RegisterAnimalObjects();
     for (size_t i = 0; i < kOrderConstants.size(); ++i) registerOnce<ScriptFuncBase>(kOrderCreators[i], kOrderConstants[i].name);
     for (size_t i = 0; i < kScriptCommands.size(); ++i) registerOnce<ScriptFuncBase>(kCommandCreators[i], kScriptCommands[i]);
 }

@@ -1,5 +1,6 @@
 /** @file SquadPanel.cpp The small panel over every squad: type icon, level mark, health and reload bars, tooltip. */
 #include "units/squads/TLBaseSquad.h"
+#include "units/squads/SquadPanelParts.h"
 #include "units/core/UnitNumbers.h"
 
 #include "core/config/CVar.h"
@@ -43,9 +44,6 @@ gui_elements::Overlay* squadOverlay()
 }  // namespace
 
 /// The panel's five elements, each forgotten when the interface deletes it.
-struct TLBaseSquad::Panel {
-    gui_elements::ElementRef<> root, icon, level, health, reload;
-};
 
 gui_elements::GuiElement* TLBaseSquad::getPanel() const { return m_panel ? m_panel->root.get() : nullptr; }
 gui_elements::GuiElement* TLBaseSquad::getPanelIcon() const { return m_panel ? m_panel->icon.get() : nullptr; }

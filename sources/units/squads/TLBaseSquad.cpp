@@ -1,5 +1,6 @@
 /** @file TLBaseSquad.cpp The squad base: units and leader, flags, the step, the enemy search, ammunition and saves. */
 #include "units/squads/TLBaseSquad.h"
+#include "units/squads/SquadPanelParts.h"
 #include "units/core/UnitNumbers.h"
 
 #include "app/media/MediaCenter.h"
