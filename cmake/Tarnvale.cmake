@@ -62,8 +62,11 @@ endif()
 # --- precompiled headers for the test binaries: GoogleTest and the standard headers every
 # test file includes make up a third of each test file's compile.
 option(TARNVALE_PCH "Precompile GoogleTest and standard headers for the test binaries" ON)
-set(TARNVALE_TEST_PCH <gtest/gtest.h> <algorithm> <cstdint> <cstring> <functional> <map> <memory>
-    <string> <vector>)
+# Beyond these, what a render, world or GUI header adds to a test file is mostly <cmath> (two thirds of
+# the ~11,000 lines the heaviest scene headers add), so it and the other headers many tests use
+# come precompiled too.
+set(TARNVALE_TEST_PCH <gtest/gtest.h> <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
+    <filesystem> <fstream> <functional> <limits> <map> <memory> <set> <sstream> <string> <vector>)
 # --- shared libraries for the test build: every test, benchmark, fuzz-corpus and tool binary
 # links the libraries it needs, so with static libraries one edit in a library relinks dozens
 # of executables. As shared objects an edit relinks one library, and the executables, which
@@ -184,15 +187,27 @@ function(tarnvale_library name)
   _tarnvale_unity(${name} ${A_UNITY_BATCH} ${srcs})
 endfunction()
 
-# tarnvale_test(<folder> [DEPS target...] [SUBDIRS dir...] [TIMEOUT s] [UNITY_BATCH n])
+# --- how ctest runs the test binaries. Each process pays the sanitizer's start, the shared
+# libraries' loading and the GL driver's set-up before its first assertion, which outweighs most
+# tests; so by default each binary runs as a few processes, each a shard of its tests (GoogleTest's
+# own sharding), and a failure's output names the test that failed (or was running when the
+# process died or timed out). TARNVALE_TEST_EACH gives every test a process of its own, as a
+# ctest entry of its own name, for hunting a fault that depends on what ran before it.
+option(TARNVALE_TEST_EACH "One ctest process per test instead of a few shards per test binary" OFF)
+# Test files per shard: a shard of a big folder then runs for a few seconds, and the number of
+# shards grows with the tests, so the run keeps both cores busy without paying a start per test.
+set(TARNVALE_TEST_FILES_PER_SHARD 8 CACHE STRING "Test source files per ctest shard of a test binary")
+
+# tarnvale_test(<folder> [DEPS target...] [SUBDIRS dir...] [TIMEOUT s] [UNITY_BATCH n] [SHARDS n])
 # One GoogleTest binary <folder>_tests from every .cpp in this tests folder (unity batches as
-# for tarnvale_library); each
-# TEST shows as its own ctest line. Tests run in a scratch folder of their own and
-# find the checkout through TARNVALE_SOURCE_DIR.
+# for tarnvale_library, larger ones in big folders). ctest runs it as SHARDS processes (default:
+# one per TARNVALE_TEST_FILES_PER_SHARD files), or one process per test with TARNVALE_TEST_EACH.
+# Every process works in a fresh scratch folder of its own under build/<kind>/testrun/<folder>/
+# (tests/support/TestMain.cpp) and finds the checkout through TARNVALE_SOURCE_DIR.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 function(tarnvale_test folder)
-  cmake_parse_arguments(A "" "TIMEOUT;UNITY_BATCH" "DEPS;SUBDIRS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT;UNITY_BATCH;SHARDS" "DEPS;SUBDIRS" ${ARGN})
   set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(d ${A_SUBDIRS})
     list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
@@ -201,15 +216,25 @@ function(tarnvale_test folder)
   if(NOT srcs)
     return()
   endif()
+  # The entry point is compiled once and shared by every test binary.
+  if(NOT TARGET tarnvale_test_main)
+    add_library(tarnvale_test_main OBJECT ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
+    target_compile_options(tarnvale_test_main PRIVATE ${TARNVALE_WARNINGS})
+    target_link_libraries(tarnvale_test_main PRIVATE GTest::gtest)
+  endif()
   set(exe ${folder}_tests)
-  add_executable(${exe} ${srcs})
+  add_executable(${exe} ${srcs} $<TARGET_OBJECTS:tarnvale_test_main>)
   target_compile_options(${exe} PRIVATE ${TARNVALE_WARNINGS})
   target_compile_definitions(${exe} PRIVATE TARNVALE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/sources)
-  target_link_libraries(${exe} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
+  target_link_libraries(${exe} PRIVATE ${A_DEPS} GTest::gtest Threads::Threads)
   if(CMAKE_BUILD_TYPE STREQUAL "Debug")
-    # Test code checks and calls; the libraries under test keep -O1. -Og halves these compiles.
-    set(test_opt -Og)
+    # Test code checks and calls; the libraries under test keep their optimisation. Unoptimised,
+    # a test file compiles in a third less time, and it matches its precompiled header, which is
+    # compiled with these options too.
+    # Without optimisation GCC's flow analysis under the sanitizers reports the temporaries of
+    # casts to virtual bases as maybe uninitialised; it finds nothing real there.
+    set(test_opt -O0 -Wno-maybe-uninitialized)
   endif()
   target_compile_options(${exe} PRIVATE ${test_opt})
   if(TARNVALE_PCH)
@@ -233,8 +258,15 @@ function(tarnvale_test folder)
     # defines it (glibc gives it no meaning) so that they all can take the one header.
     target_compile_definitions(${exe} PRIVATE _REENTRANT)
   endif()
+  list(LENGTH srcs file_count)
   if(NOT DEFINED A_UNITY_BATCH)
-    set(A_UNITY_BATCH ${TARNVALE_UNITY_BATCH})
+    # Test files share most of their headers and templates: in a big folder twice the batch
+    # halves what is compiled again per batch, and a rebuild after one edit stays short.
+    if(file_count GREATER_EQUAL 24 AND TARNVALE_UNITY_BATCH GREATER 0)
+      math(EXPR A_UNITY_BATCH "${TARNVALE_UNITY_BATCH} * 2")
+    else()
+      set(A_UNITY_BATCH ${TARNVALE_UNITY_BATCH})
+    endif()
   endif()
   _tarnvale_unity(${exe} ${A_UNITY_BATCH} ${srcs})
   set(workdir ${CMAKE_BINARY_DIR}/testrun/${folder})
@@ -242,38 +274,91 @@ function(tarnvale_test folder)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
-  gtest_discover_tests(${exe} WORKING_DIRECTORY ${workdir} DISCOVERY_MODE PRE_TEST
-                       DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${A_TIMEOUT})
+  if(TARNVALE_TEST_EACH)
+    gtest_discover_tests(${exe} WORKING_DIRECTORY ${workdir} DISCOVERY_MODE PRE_TEST
+                         DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "TARNVALE_TEST_SCRATCH=${workdir}")
+    return()
+  endif()
+  if(NOT A_SHARDS)
+    math(EXPR A_SHARDS "(${file_count} + ${TARNVALE_TEST_FILES_PER_SHARD} - 1) / ${TARNVALE_TEST_FILES_PER_SHARD}")
+  endif()
+  math(EXPR last "${A_SHARDS} - 1")
+  foreach(i RANGE ${last})
+    math(EXPR number "${i} + 1")
+    set(name ${exe}.${number}of${A_SHARDS})
+    add_test(NAME ${name} COMMAND ${exe} WORKING_DIRECTORY ${workdir})
+    # A shard runs many tests: its time limit is the binary's per-test limit, twice.
+    math(EXPR shard_timeout "${A_TIMEOUT} * 2")
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${shard_timeout} LABELS ${folder}
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${i};TARNVALE_TEST_SCRATCH=${workdir}")
+  endforeach()
 endfunction()
 
-# tarnvale_fuzz(<name> SOURCE file.cpp [DEPS target...])
-# With TARNVALE_FUZZ (clang): a libFuzzer binary. Always: <name>_corpus, the same
-# entry point driven over every file of corpus/<name>/ as a ctest, so the targets
-# keep building and their seeds keep passing in the ordinary test run.
+# tarnvale_fuzz(<name> SOURCE file.cpp [DEPS target...] [DEFINES name=value...])
+# With TARNVALE_FUZZ (clang): a libFuzzer binary. Always: the same entry point driven over every
+# file of corpus/<name>/ as the ctest fuzz_corpus.<name>, so the targets keep building and their
+# seeds keep passing in the ordinary test run. The targets of one fuzz folder share one corpus
+# runner, <folder>_fuzz_corpus, which takes the target's name first: one link per folder, not
+# one per target. Each target's source compiles as the object library <name>_corpus (folders set its
+# include paths and definitions there), its entry point renamed for it (fuzz_entry_<name>).
 function(tarnvale_fuzz name)
-  cmake_parse_arguments(A "" "SOURCE" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "SOURCE" "DEPS;DEFINES" ${ARGN})
   set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
-  # The driver is compiled once and shared by every target.
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  # The driver is compiled once and shared by every runner.
   if(NOT TARGET tarnvale_corpus_driver)
     add_library(tarnvale_corpus_driver OBJECT ${PROJECT_SOURCE_DIR}/fuzz/CorpusDriver.cpp)
     target_compile_options(tarnvale_corpus_driver PRIVATE ${TARNVALE_WARNINGS})
   endif()
-  add_executable(${name}_corpus ${A_SOURCE} $<TARGET_OBJECTS:tarnvale_corpus_driver>)
-  target_link_libraries(${name}_corpus PRIVATE ${A_DEPS})
+  add_library(${name}_corpus OBJECT ${A_SOURCE})
+  target_compile_definitions(${name}_corpus PRIVATE LLVMFuzzerTestOneInput=fuzz_entry_${name} ${A_DEFINES})
   target_compile_options(${name}_corpus PRIVATE ${TARNVALE_WARNINGS})
   target_include_directories(${name}_corpus PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
-  add_test(NAME fuzz_corpus.${name} COMMAND ${name}_corpus ${corpus}
-           WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testrun)
-  set_tests_properties(fuzz_corpus.${name} PROPERTIES TIMEOUT 300)
+  target_link_libraries(${name}_corpus PRIVATE ${A_DEPS})
+  get_directory_property(pending TARNVALE_FUZZ_ENTRIES)
+  if(NOT pending)
+    # The folder's runner is made once every target of the folder is declared.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _tarnvale_fuzz_runner ${folder})")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY TARNVALE_FUZZ_ENTRIES ${name})
+  set_property(DIRECTORY APPEND PROPERTY TARNVALE_FUZZ_DEPS ${A_DEPS})
+  set(workdir ${CMAKE_BINARY_DIR}/testrun/fuzz/${name})
+  file(MAKE_DIRECTORY ${workdir})
+  add_test(NAME fuzz_corpus.${name} COMMAND ${folder}_fuzz_corpus ${name} ${corpus} WORKING_DIRECTORY ${workdir})
+  set_tests_properties(fuzz_corpus.${name} PROPERTIES TIMEOUT 300 LABELS fuzz)
   if(TARNVALE_FUZZ)
     add_executable(${name}_fuzzer ${A_SOURCE})
     target_compile_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer ${TARNVALE_WARNINGS})
+    # TARNVALE_LIBFUZZER: a target may give libFuzzer a mutator of its own (the corpus runner has none).
+    target_compile_definitions(${name}_fuzzer PRIVATE ${A_DEFINES} TARNVALE_LIBFUZZER=1)
     target_link_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name}_fuzzer PRIVATE ${A_DEPS})
     target_include_directories(${name}_fuzzer PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
     # tools/fuzzrun finds every target and its seeds through this list.
     set_property(GLOBAL APPEND PROPERTY TARNVALE_FUZZ_TARGETS "${name}=${corpus}")
   endif()
+endfunction()
+
+# The corpus runner of one fuzz folder: every entry point of the folder, chosen by name.
+function(_tarnvale_fuzz_runner folder)
+  get_directory_property(entries TARNVALE_FUZZ_ENTRIES)
+  get_directory_property(deps TARNVALE_FUZZ_DEPS)
+  list(REMOVE_DUPLICATES deps)
+  set(text "// The fuzz entry points of fuzz/${folder}, by name, for the corpus driver.\n#include <cstddef>\n#include <cstdint>\n\n")
+  set(table "")
+  set(objects "")
+  foreach(e ${entries})
+    string(APPEND text "extern \"C\" int fuzz_entry_${e}(const uint8_t* data, size_t size);\n")
+    string(APPEND table "    {\"${e}\", fuzz_entry_${e}},\n")
+    list(APPEND objects $<TARGET_OBJECTS:${e}_corpus>)
+  endforeach()
+  string(APPEND text "\nstruct FuzzEntry {\n    const char* name;\n    int (*run)(const uint8_t*, size_t);\n};\n")
+  string(APPEND text "extern const FuzzEntry kFuzzEntries[] = {\n${table}    {nullptr, nullptr},\n};\n")
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${folder}_fuzz_entries.cpp)
+  file(CONFIGURE OUTPUT ${file} CONTENT "${text}")
+  add_executable(${folder}_fuzz_corpus ${file} ${objects} $<TARGET_OBJECTS:tarnvale_corpus_driver>)
+  target_link_libraries(${folder}_fuzz_corpus PRIVATE ${deps})
 endfunction()
 
 # tarnvale_bench(<name> SOURCES file.cpp... [DEPS target...])

@@ -247,6 +247,15 @@ int rawAdd(lua_State* L)
 
 const char* kLoop = "local o = obj for i = 1, 100000 do o:add(1) end";
 
+// Lua alone, as many instructions as the interpreter can run: what the instruction budget's
+// counting hook costs shows most here.
+void PureLuaLoop(benchmark::State& state)
+{
+    ScriptMgr::ScriptManager m;
+    for (auto _ : state) m.doString("local x = 0 for i = 1, 1000000 do x = x + i * 2 end result = x");
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 1000000);
+}
+
 void BoundMethodCall(benchmark::State& state)
 {
     ScriptMgr::ScriptManager m;
@@ -272,6 +281,7 @@ BENCHMARK(Sma2ReadArchive)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZlibUncompressSameEntries)->Unit(benchmark::kMillisecond);
 BENCHMARK(FolderArchiveRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(PureLuaLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BoundMethodCall)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawCFunctionCall)->Unit(benchmark::kMillisecond);
 

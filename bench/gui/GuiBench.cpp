@@ -1,4 +1,4 @@
-/** @file GuiBench.cpp Mouse dispatch over a large element tree, and template instancing with deferred deletion. */
+/** @file GuiBench.cpp Mouse dispatch over a large element tree, template instancing with deferred deletion, and overlay scripts' overlays made and torn down. */
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -6,6 +6,7 @@
 
 #include "GuiTestElements.h"
 #include "gui/EventDispatcher.h"
+#include "gui/overlays/OverlayManager.h"
 
 using namespace guitest;
 
@@ -114,6 +115,27 @@ void BM_TemplateCreateDestroy(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_TemplateCreateDestroy)->Unit(benchmark::kMillisecond);
+
+// N overlays of one element each, as a big set of overlay scripts makes them, then the overlay
+// manager's tear-down (which every overlay's destruction reaches); the range is N.
+void BM_OverlayTearDown(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Toolkit kit;
+        auto overlays = std::make_unique<OverlayManager>();
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "ov" + std::to_string(i);
+            OCC::SmartPtr<Overlay> overlay = overlays->createOverlay(name);
+            overlay->addElement(kit.registry->createElement("TestElement", name + "/e", false));
+        }
+        state.ResumeTiming();
+        overlays.reset();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_OverlayTearDown)->Arg(8192)->Arg(16384)->Arg(32768)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -71,9 +71,6 @@ struct InfantryField : scenetest::SceneFixture {
         for (const char* name : {"SkinnedRenderObject2", "SMSkinnedRenderObject2", "SLSimplesRender"})
             SceneFixture::files.files[std::string("Data\\Shader\\") + name + ".fx"] = instanced;
         VFS::ArchiveFS::ScanDirectory(files, std::string(TARNVALE_SOURCE_DIR) + "/data", ".svn");
-        const auto& registry = ObjectFactory<TLBaseUnit>::getRegistry();
-        if (registry.find("soldier") == registry.end())
-            ObjectFactory<TLBaseUnit>::registerClass(&ObjectFactory<TLBaseUnit>::createInstance<TLSkinnedUnit>, "soldier");
         RegisterTacticalObjects();
         LoadGameParams("Data\\XmlFiles\\GameParams.xml");
         RebindGameParamEnums(GetGameParams());

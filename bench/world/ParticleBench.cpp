@@ -1,4 +1,4 @@
-/** @file ParticleBench.cpp A scene's particles per frame: the update step and the queuing of their quads into the vertex buffer. */
+/** @file ParticleBench.cpp A scene's particles per frame: the update step and the queuing of their quads into the vertex buffer; loading an effect's script. */
 #include <benchmark/benchmark.h>
 
 #include "core/config/CoreCVars.h"
@@ -96,5 +96,27 @@ void BM_ParticlesUpdateAndQueue(benchmark::State& state)
     state.counters["draw_calls"] = s.f.manager->lastDrawCalls();
 }
 BENCHMARK(BM_ParticlesUpdateAndQueue)->Unit(benchmark::kMillisecond);
+
+/// An effect's first use: its script is read, run and its init builds the system (the Lua the
+/// particle manager runs, under the script manager's instruction budget). The manager keeps what a
+/// name built, so each use takes the next of many names; a fresh manager starts over.
+void BM_ParticleScriptLoad(benchmark::State& state)
+{
+    constexpr int kNames = 256;
+    worldtest::ParticleFixture f("scriptload");
+    f.device.record = false;
+    for (int i = 0; i < kNames; ++i) f.script("Cloud" + std::to_string(i), kCloud);
+    int next = 0;
+    for (auto _ : state) {
+        if (next == kNames) {
+            state.PauseTiming();
+            f.manager = std::make_unique<Scene::WorldParticleManager>(f.scene.get());
+            next = 0;
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(f.manager->createSystem("AdvancedSystem", "Cloud" + std::to_string(next++)));
+    }
+}
+BENCHMARK(BM_ParticleScriptLoad)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

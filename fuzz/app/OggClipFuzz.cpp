@@ -1,5 +1,6 @@
 /** @file OggClipFuzz.cpp Feeds arbitrary bytes to the video decoder: stream opening, headers and decoding. */
 
+#include "OggPages.h"
 #include "app/video/TheoraDecoder.h"
 
 #include <algorithm>

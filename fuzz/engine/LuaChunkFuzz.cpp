@@ -9,14 +9,13 @@
 
 namespace {
 
-constexpr int kInstructionBudget = 200000;    // a chunk that loops forever is stopped
+constexpr int kInstructionBudget = 200000;    // a chunk that loops forever is stopped (the manager's own budget)
 constexpr size_t kMemoryBudget = 64u << 20;   // and one that grows without end gets no more
 
 struct Budget {
     lua_Alloc inner;
     void* innerData;
     long long used = 0;  ///< may go below zero: blocks from before the swap are freed here too
-    int steps = 0;
 };
 Budget* g_budget = nullptr;
 
@@ -28,12 +27,6 @@ void* limitedAlloc(void* ud, void* ptr, size_t oldSize, size_t newSize)
     void* p = b->inner(b->innerData, ptr, oldSize, newSize);
     if (p || newSize == 0) b->used += change;
     return p;
-}
-
-void countSteps(lua_State* L, lua_Debug*)
-{
-    g_budget->steps += 1000;
-    if (g_budget->steps > kInstructionBudget) luaL_error(L, "instruction budget spent");
 }
 
 // The chunk reaches neither files nor processes: those libraries are removed.
@@ -52,11 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     manager.doString(kRemoved);
     // Only now: the state's own set-up is not counted.
     lua_setallocf(L, limitedAlloc, &budget);
-    lua_sethook(L, countSteps, LUA_MASKCOUNT, 1000);
+    const uint64_t gameBudget = ScriptMgr::ScriptManager::instructionBudget();
+    ScriptMgr::ScriptManager::setInstructionBudget(kInstructionBudget);
     manager.doString(std::string(reinterpret_cast<const char*>(data), size));
     manager.update(1.0);  // texts the chunk queued with set_timeout
     manager.update(10.0);
-    lua_sethook(L, nullptr, 0, 0);
+    ScriptMgr::ScriptManager::setInstructionBudget(gameBudget);
     lua_setallocf(L, budget.inner, budget.innerData);
     g_budget = nullptr;
     return 0;

@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include <lua.hpp>
-
 #include "FuzzScratch.h"
 #include "engine/script/ScriptManager.h"
 #include "engine/vfs/VFSManager.h"
@@ -13,9 +11,6 @@
 #include "world/particles/ParticleScripts.h"
 
 namespace {
-
-/// Ends a script that runs too long: an endless loop is no fault of the loader.
-void stopLongRuns(lua_State* L, lua_Debug*) { luaL_error(L, "script ran too long"); }
 
 struct Harness {
     ScriptMgr::ScriptManager scripts;
@@ -26,7 +21,8 @@ struct Harness {
     {
         // Fuzzed text must not reach the files or the processes of the machine.
         scripts.doString("os = nil io = nil dofile = nil loadfile = nil require = nil package = nil");
-        lua_sethook(scripts.getState(), stopLongRuns, LUA_MASKCOUNT, 1000000);
+        // An endless loop is stopped by the manager's budget; a smaller one keeps the runs quick.
+        ScriptMgr::ScriptManager::setInstructionBudget(1000000);
         vfs.mount("filesystem", fuzzing::scratchFolder());
     }
 };

@@ -3,6 +3,7 @@
 
 #include "app/AppCVars.h"
 #include "app/CBrenmoor.h"
+#include "app/dev/Console.h"
 #include "app/ShellOverlays.h"
 #include "app/media/MediaCenter.h"
 #include "app/shell/ShellText.h"
@@ -202,14 +203,14 @@ int appLuaSkillSuccess(lua_State* L)
     return 0;
 }
 
+/// A developer command: ends the running battle (state 4, which returns to the main menu); the
+/// console says whether there was one (nothing is printed without a console).
 int appLuaFinishTacticLevel(lua_State* L)
 {
     CBrenmoor& app = appGlobalApp(L, "FinishTacticLevel");
     GameLevel* level = app.GetLevelType() == LEVEL_TACTIC ? app.GetTacticLevel() : nullptr;
     if (level) level->setFinished();
-    std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
-    log << (level ? "Have setted Game Over on Tactical Level." : "You can use this command only on Tactic Level.");
-    OCC::LogStream::endl(log);
+    ConsolePrintW(level ? L"Have setted Game Over on Tactical Level." : L"You can use this command only on Tactic Level.");
     return 0;
 }
 
@@ -233,5 +234,9 @@ void RegisterApplicationLuaGlobals(ScriptMgr::ScriptManager& scripts)
     scripts.registerFunction("get_text", appLuaGetText);
     scripts.registerFunction("is_msg_box_ht_visible", appLuaIsMsgBoxHtVisible);
     scripts.registerFunction("sl_on_skill_success", appLuaSkillSuccess);
+}
+
+void RegisterFinishTacticLevel(ScriptMgr::ScriptManager& scripts)
+{
     scripts.registerFunction("FinishTacticLevel", appLuaFinishTacticLevel);
 }

@@ -145,6 +145,10 @@ public:
     {
         if (CSceneManager* scene = app.GetCurrentSceneManager()) scene->destroyParticleSystems(true);
     }
+    void toggleSceneDebugOverlay() override
+    {
+        if (CSceneManager* scene = app.GetCurrentSceneManager()) scene->setDebugOverlay(!scene->isDebugOverlayOn());
+    }
     void toggleWireframe() override
     {
         if (app.GetCurrentSceneManager()) CSceneManager::setWireframe(CSceneManager::getWireframe() ? 0 : 1);

@@ -8,6 +8,7 @@
 #include "app/media/SoundFxFiles.h"
 #include "app/shell/ScreenMessage.h"
 #include "core/config/CVar.h"
+#include "core/config/CoreCVars.h"
 #include "gui/overlays/OverlayManager.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -48,9 +49,22 @@ void CBrenmoor::SetDisplayMode(DisplayModeRequest request)
     ReleaseDeviceObjects();
     std::wstring storedMode;
     if (activeProfile) storedMode = plat::utf8ToWide(activeProfile->getString("_VideoMode", ""));
+    // A window is held to the desktop, not to the full-screen mode list.
+    displaymodes::WindowFacts window;
+    window.windowed = !application || (request.toggleFullScreen ? !application->windowed : application->windowed) ||
+                      cvars::d_noFullScreenAtAll->getBool();
+    if (application && application->m_pD3D) {
+        gfx::D3DDISPLAYMODE desktop{0, 0, 0, gfx::D3DFMT_UNKNOWN};
+        if (gfx::SUCCEEDED(application->m_pD3D->GetAdapterDisplayMode(0, &desktop))) {
+            window.desktopWidth = int(desktop.Width);
+            window.desktopHeight = int(desktop.Height);
+        }
+    }
+    window.askedWidth = int(cvars::g_wndSizes->value.f[0]);
+    window.askedHeight = int(cvars::g_wndSizes->value.f[1]);
     const displaymodes::DisplayModePlan plan = displaymodes::PlanDisplayMode(
         request, IsMainMenuVisible(), activeProfile ? &storedMode : nullptr,
-        application ? listedModesOf(*application) : std::vector<ListedDisplayMode>());
+        application ? listedModesOf(*application) : std::vector<ListedDisplayMode>(), window);
     if (plan.storeInProfile) {
         // The front end keeps the mode in the current profile; without one the replacement is only logged.
         const std::wstring modeText = displaymodes::VideoModeText(plan.width, plan.height, plan.refreshRate);

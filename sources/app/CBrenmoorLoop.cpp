@@ -29,6 +29,7 @@
 #include "app/input/InputEvents.h"
 #include "platform/gfx/Device.h"
 #include "render/camera/Camera.h"
+#include "render/objects/IndicatorManager.h"
 #include "render/device/D3DApplication.h"
 #include "render/scene/SceneManager.h"
 
@@ -115,7 +116,7 @@ void dispatchMouseEvent(input_events::MouseEvent& event)
             return;
     }
 }
-/// The tactical level's per-frame and GUI update, then the main menu's while it shows (the indicators will follow).
+/// The tactical level's per-frame and GUI update, then the main menu's while it shows.
 void updateLevelFrame(float step)
 {
     const CBrenmoor* app = CBrenmoor::getInstance();
@@ -174,7 +175,9 @@ int CBrenmoor::RunLoop(const std::string&)
             if (application && application->m_pd3dDevice &&
                 application->m_pd3dDevice->TestCooperativeLevel() == gfx::D3DERR_DEVICENOTRESET) {
                 logLine("WARNING", "attempt restore device");
-                application->resetDevice();
+                // Through the display-mode change, so the level's device objects, the interface's
+                // viewport and the camera's aspect follow the reset.
+                SetDisplayMode({-1, -1, -1, false, true, true});
             }
             if (noVideo && Update(1)) {
                 if (refreshToolTip) {
@@ -291,8 +294,11 @@ void CBrenmoor::RunGameSteps(unsigned ticks, int steps)
 
 void CBrenmoor::FrameUpdate()
 {
+    // Every accepted frame, paused or not: the markers bob and the cursor lives on while the game stands.
     if (directInput && isApplicationActive()) directInput->update();
     updateLevelFrame(frameStep);
+    if (indicatorManager) indicatorManager->update();
+    if (cursorFactory && cursorFactory->getCurrentCursor()) cursorFactory->getCurrentCursor()->update(cursorTime);
 }
 
 void CBrenmoor::OnKey(input_events::KeyEvent& event) { dispatchKeyEvent(event); }
@@ -319,7 +325,7 @@ bool CBrenmoor::Render()
     if (!scene) return RenderInterfaceFrame();
     scene->beginRender(true);
     scene->renderScene();
-    drawDebugOverlay();
+    if (scene->isDebugOverlayOn()) drawDebugOverlay();
     // The interface over the scene, then the cursor over everything.
     if (CInterfaceAll* ui = CInterfaceAll::instance()) {
         ui->RepaintWindows(scene, false, nullptr);

@@ -17,6 +17,7 @@ extern "C" {
 #include "app/ui/InterfaceAll.h"
 #include "app/GameParams.h"
 #include "app/StartupCommandLine.h"
+#include "app/WorldSoundOnMedia.h"
 #include "app/ui/GuiVideoScreen.h"
 #include "app/ui/InterfaceStartup.h"
 #include "gui/widgets/ScrollBarGuiElement.h"
@@ -135,12 +136,21 @@ void deleteNationsManager() { DestroyHookedGameManagers(); }
 void deleteScriptClasses() { g_scriptClasses.reset(); }
 /// Will start the debug pipe server thread: a private per-user socket, only from the game root's configuration.
 void startDebugPipe() {}
-/// Registers the rest of the application's Lua globals (show_overlay ... FinishTacticLevel).
+/// Registers the rest of the application's Lua globals (show_overlay ... sl_on_skill_success; FinishTacticLevel at step 39).
 void registerApplicationLuaGlobals(ScriptMgr::ScriptManager& scripts) { RegisterApplicationLuaGlobals(scripts); }
-/// Will set the overlay manager's aspect ratio to the desktop's.
-void setOverlayAspect(float) {}
-/// Will switch to the start display mode (the desktop size, full screen unless wndModeScreen).
-void applyStartDisplayMode(int, int, bool) {}
+/// The start display mode: full screen at the desktop's size when that is wished (wndModeScreen
+/// false); a window keeps the size it is asked for (g_wndSizes, or the profile's mode), within
+/// the desktop. (The desktop's mode list is for full screen only.)
+void applyStartDisplayMode(int desktopWidth, int desktopHeight, bool fullScreen)
+{
+    CBrenmoor* app = CBrenmoor::getInstance();
+    const CMyD3DApplication* application = Engine::getApplication();
+    if (!app || !application) return;
+    if (fullScreen)
+        app->SetDisplayMode({desktopWidth, desktopHeight, -1, application->windowed, false, false});
+    else
+        app->SetDisplayMode({-1, -1, -1, !application->windowed, false, false});
+}
 /// Shows the title picture, 1024 × 768, centred on black, while the rest of the start-up runs.
 void showTitlePicture(const char* name) { CBrenmoor::showOnScreen(name, 1024, 768, true, 0xFF000000u); }
 /// Sets the overlay manager's viewport (nothing before the interface is up).
@@ -150,7 +160,7 @@ void setOverlayViewport(int width, int height)
 }
 /// Brings the interface up: the overlay, material and font managers, the built-in materials and every
 /// ".mat" and ".font", the string table and every ".overlay" script, and the main tool tip
-/// "TovanToolTip" from "MainToolTipTemplate" (the steps "overlays" and "tool tip" are part of it).
+/// "TovanToolTip" from "MainToolTipTemplate" (so steps 28 and 30 are done here, in appui::InitInterface).
 void loadMaterialsAndFonts()
 {
     appui::InterfaceSettings settings;
@@ -175,10 +185,6 @@ void loadMaterialsAndFonts()
         scene->endRender();
     });
 }
-/// Done by loadMaterialsAndFonts (the interface reads its scripts as it comes up).
-void loadOverlayScripts() {}
-/// Done by loadMaterialsAndFonts: the interface makes its main tool tip as it comes up.
-void createMainToolTip() {}
 /// The front end creates the in-game menu, the final screen and the main menu, and hides the game menu.
 void createMenus() { callFrontEnd(CurrentFrontEndHooks().createMenus); }
 /// The front end deletes the game menu and the final screen, then (step 7) the main menu.
@@ -203,30 +209,16 @@ void playStartUpVideos(const AttrHolder& mediaConfig)
     const AttrHolder clips = AttrHolder::fromAttribute(mediaConfig.getAttributeByPath("StartUpVideo.Clips"));
     if (media && clips) media->playVideoList(clips);
 }
-/// Will start the editor with a map (level switching).
-void startEditor(const std::string&) {}
+/// Starts the editor with a map (level switching; the editor level comes from the level makers installed).
+void startEditor(const std::string& mapName)
+{
+    if (CBrenmoor* app = CBrenmoor::getInstance()) app->StartEditor(mapName);
+}
 /// Creates the developer console (with file loading when showConsole is set) and deletes it.
 void createConsole(bool loadFiles) { DevTools_CreateConsole(loadFiles); }
 void deleteConsole() { DevTools_DestroyConsole(); }
-/// FinishTacticLevel(): a developer command that ends the running battle (state 4), which returns to the main menu.
-int luaFinishTacticLevel(lua_State*)
-{
-    CBrenmoor* app = CBrenmoor::getInstance();
-    GameLevel* level = app ? app->GetTacticLevel() : nullptr;
-    if (app && level && app->GetLevelType() == LEVEL_TACTIC) {
-        level->setFinished();
-        ConsolePrintW(L"Have setted Game Over on Tactical Level.");
-    } else {
-        ConsolePrintW(L"You can use this command only on Tactic Level.");
-    }
-    return 0;
-}
-/// Registers the Lua global FinishTacticLevel.
-void registerFinishTacticLevel()
-{
-    if (ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance())
-        scripts->registerFunction("FinishTacticLevel", luaFinishTacticLevel);
-}
+/// Registers the Lua global FinishTacticLevel (only once the start mode is carried out).
+void registerFinishTacticLevel(ScriptMgr::ScriptManager& scripts) { RegisterFinishTacticLevel(scripts); }
 /// Limits the length of proportional vertical scroll-bar thumbs from now on.
 void setDefaultScrollThumb(float length) { gui_elements::ScrollBarGuiElement::maxProportionalBitLength = length; }
 /// Empties the landscape of the last level (its blocks, water and sky), before the level's scene goes.
@@ -342,8 +334,8 @@ bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
     gfx::D3DDISPLAYMODE desktop{1024, 768, 0, gfx::D3DFMT_UNKNOWN};
     if (application && application->m_pD3D) application->m_pD3D->GetAdapterDisplayMode(0, &desktop);
     cvars::g_fsSizes->setFromText(std::to_string(desktop.Width) + " " + std::to_string(desktop.Height) + " 0");
-    initStep(23, "screen aspect");
-    setOverlayAspect(desktop.Height ? float(desktop.Width) / float(desktop.Height) : 4.0f / 3.0f);
+    // The overlay manager takes its aspect from its viewport, set at steps 26 and 32.
+    initStep(23, "screen aspect (the interface's viewport, steps 26 and 32)");
     initStep(24, "display mode");
     applyStartDisplayMode(int(desktop.Width), int(desktop.Height), fullScreenWish);
     initStep(25, "title picture");
@@ -352,17 +344,18 @@ bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
     setOverlayViewport(1024, 768);
     initStep(27, "materials and fonts");
     loadMaterialsAndFonts();
-    initStep(28, "overlays");
-    loadOverlayScripts();
+    initStep(28, "overlays (read with the interface at step 27)");
 
     initStep(29, "media centre and script functions");
     mediaCenter = std::make_unique<MediaCenter>(mediaConfig ? mediaConfig : AttrHolder::createObject("mediacfg"),
                                                 gameParams ? gameParams : AttrHolder::createObject("GameParams"));
     gui_elements::GuiHost::current().setGuiSoundPlayer(mediaCenter.get());
+    // The world's ambience (the wind) plays through the media centre too.
+    static WorldSoundOnMedia worldSoundOnMedia;
+    installWorldSound(&worldSoundOnMedia);
     mediaCenter->mVideo->setScreen(&appui::videoScreen());
     scriptFunctions = ScriptMgr::createScriptFunctions();
-    initStep(30, "tool tip");
-    createMainToolTip();
+    initStep(30, "tool tip (made with the interface at step 27)");
     initStep(31, "menus");
     createMenus();
     initStep(32, "interface viewport");
@@ -404,7 +397,7 @@ bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
     initStep(38, "console");
     createConsole(cvars::showConsole->getBool());
     initStep(39, "FinishTacticLevel");
-    registerFinishTacticLevel();
+    registerFinishTacticLevel(*scriptManager);
     initStep(40, "mouse box");
     if (application) directInput->fitMouseToScreen(float(application->clientWidth), float(application->clientHeight));
     initStep(41, "device cursor");  // hidden while the mouse is acquired: the game draws its own
@@ -416,7 +409,7 @@ bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
     initStep(44, "scroll bars");
     setDefaultScrollThumb(100.0f);
     initStep(45, "allocation dump");
-    if (cvars::dumpAllocsInit->getBool()) Mem_CollectAllocs();
+    if (cvars::dumpAllocsInit->getBool()) Mem_CollectAllocs("allocsInit.txt");
     initStep(46, "done");
     return true;
 }
@@ -455,6 +448,7 @@ bool CBrenmoor::AllGameDone(int)
     Engine::setSceneManager(nullptr);
     doneStep(11);
     if (mediaCenter) gui_elements::GuiHost::current().setGuiSoundPlayer(nullptr);
+    installWorldSound(nullptr);
     mediaCenter.reset();
     doneStep(12);
     animationContainer.reset();

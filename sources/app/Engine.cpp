@@ -84,10 +84,6 @@ int luaDumpState(lua_State* L)
 
 // --- steps whose subsystems are built elsewhere; each stays empty until its owner plugs it in ---
 
-/// Will create the interface root `CInterfaceAll` (the 2-D interface repaint).
-void createInterfaceRoot() {}
-/// Will delete the interface root.
-void deleteInterfaceRoot() {}
 // The on-screen message areas live from the engine start to its shut-down.
 ScreenTextOnGui g_screenTextOnGui;
 std::unique_ptr<ScreenMessage> g_screenMessages;
@@ -128,7 +124,8 @@ bool initialize(const EngineStartupRecord& record)
     // COM and the common controls have no counterpart here.
     s.record = record;
     if (s.record.count > EngineStartupRecord::kMaxConfigFiles) s.record.count = EngineStartupRecord::kMaxConfigFiles;
-    createInterfaceRoot();
+    // The interface root (CInterfaceAll) needs the device and the GUI managers: it comes up with the
+    // interface at the start-up's materials-and-fonts step and goes before this shut-down.
     createScreenMessages();
     s.files = std::make_unique<VFS::VFSManager>();
     Attr::setResourceReader(readThroughFiles);
@@ -211,8 +208,8 @@ void shutdown()
     Attr::setResourceReader(nullptr);
     s.files.reset();
     deleteScreenMessages();
+    // " sInterfaceAll": the interface root went before the device (CBrenmoor::AllGameDone).
     logShutdownStep(" sInterfaceAll");
-    deleteInterfaceRoot();
     logShutdownStep(" CoUninitialize");
     s.sceneManager = nullptr;
     s.record = EngineStartupRecord();

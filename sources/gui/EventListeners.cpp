@@ -61,20 +61,67 @@ ListenerChain::~ListenerChain() { EventMulticaster::deleteNodes(m_head); }
 void ListenerChain::add(EventTarget* owner, EventListener* listener)
 {
     if (!listener || contains(listener)) return;
+    if (EventMulticaster* chain = listener->asMulticaster()) {
+        // A chain handed in is joined listener by listener: no node is shared between chains.
+        std::vector<EventListener*> listeners;
+        EventMulticaster::collectListeners(chain, listeners);
+        for (EventListener* l : listeners) add(owner, l);
+        return;
+    }
     listener->m_targets.push_back(owner);
-    m_head = EventMulticaster::add(m_head, listener);
+    m_members.insert(listener);
+    if (!m_head) {
+        m_head = listener;
+        return;
+    }
+    auto* node = new EventMulticaster(m_head, listener);
+    if (EventMulticaster* below = m_head->asMulticaster())
+        m_above[below] = node;
+    else
+        m_lowest = node;  // the first two listeners
+    m_holder[listener] = node;
+    m_head = node;
 }
 
 void ListenerChain::remove(EventTarget* owner, EventListener* listener)
 {
     if (!listener || !contains(listener)) return;
     eraseOne(listener->m_targets, owner);
-    m_head = EventMulticaster::remove(m_head, listener);
-}
-
-bool ListenerChain::contains(const EventListener* listener) const
-{
-    return EventMulticaster::chainContains(m_head, listener);
+    m_members.erase(listener);
+    if (m_head == listener) {  // the only one
+        m_head = nullptr;
+        return;
+    }
+    // The node that goes, and what takes its place under the node above it.
+    EventMulticaster* node;
+    EventListener* rest;
+    const auto held = m_holder.find(listener);
+    if (held != m_holder.end()) {
+        node = held->second;
+        rest = node->a;
+        m_holder.erase(held);
+    } else {  // the first listener: the lowest node goes, its second listener becomes the first
+        node = m_lowest;
+        rest = node->b;
+        m_holder.erase(rest);
+    }
+    EventMulticaster* above = nullptr;
+    if (const auto up = m_above.find(node); up != m_above.end()) {
+        above = up->second;
+        m_above.erase(up);
+    }
+    if (above)
+        above->a = rest;
+    else
+        m_head = rest;
+    if (EventMulticaster* below = rest->asMulticaster()) {
+        if (above)
+            m_above[below] = above;
+        else
+            m_above.erase(below);
+    }
+    if (node == m_lowest) m_lowest = above;  // the first listener now sits in the node above
+    EventMulticaster::retire(node, listener);
 }
 
 std::vector<EventListener*> ListenerChain::releaseAll(EventTarget* owner)
@@ -84,10 +131,14 @@ std::vector<EventListener*> ListenerChain::releaseAll(EventTarget* owner)
     for (EventListener* listener : listeners) eraseOne(listener->m_targets, owner);
     EventMulticaster::deleteNodes(m_head);
     m_head = nullptr;
+    m_members.clear();
+    m_holder.clear();
+    m_above.clear();
+    m_lowest = nullptr;
     return listeners;
 }
 
-// --- multicaster
+// --- multicaster (every walk keeps its own stack: a chain may be as long as it likes)
 
 EventListener* EventMulticaster::add(EventListener* a, EventListener* b)
 {
@@ -109,32 +160,41 @@ bool EventMulticaster::contains(const EventMulticaster* m, const EventListener* 
 
 bool EventMulticaster::chainContains(const EventListener* chain, const EventListener* l)
 {
-    if (!chain || !l) return false;
-    if (chain == l) return true;
-    const EventMulticaster* m = chain->asMulticaster();
-    return m && contains(m, l);
+    if (!l) return false;
+    std::vector<const EventListener*> stack;
+    if (chain) stack.push_back(chain);
+    while (!stack.empty()) {
+        const EventListener* next = stack.back();
+        stack.pop_back();
+        if (next == l) return true;
+        if (const EventMulticaster* m = next->asMulticaster()) {
+            if (m->b) stack.push_back(m->b);
+            if (m->a) stack.push_back(m->a);
+        }
+    }
+    return false;
 }
 
 EventListener* EventMulticaster::remove(EventListener* chain, EventListener* l)
 {
     if (!chain || chain == l) return nullptr;
-    EventMulticaster* m = chain->asMulticaster();
-    if (!m) return chain;
-    if (l == m->a) {
-        EventListener* rest = m->b;
-        retire(m, l);
-        return rest;
+    EventMulticaster* root = chain->asMulticaster();
+    if (!root) return chain;
+    // The node that holds the listener goes; what it held besides takes its place.
+    std::vector<std::pair<EventMulticaster*, EventMulticaster*>> stack{{root, nullptr}};  // node, its parent
+    while (!stack.empty()) {
+        const auto [m, parent] = stack.back();
+        stack.pop_back();
+        if (m->a == l || m->b == l) {
+            EventListener* rest = m->a == l ? m->b : m->a;
+            if (parent) (parent->a == m ? parent->a : parent->b) = rest;
+            retire(m, l);
+            return parent ? chain : rest;
+        }
+        if (EventMulticaster* b = m->b ? m->b->asMulticaster() : nullptr) stack.push_back({b, m});
+        if (EventMulticaster* a = m->a ? m->a->asMulticaster() : nullptr) stack.push_back({a, m});
     }
-    if (l == m->b) {
-        EventListener* rest = m->a;
-        retire(m, l);
-        return rest;
-    }
-    EventListener* a2 = remove(m->a, l);
-    EventListener* b2 = remove(m->b, l);
-    if (a2 == m->a && b2 == m->b) return m;
-    retire(m, l);
-    return add(a2, b2);
+    return chain;
 }
 
 void EventMulticaster::retire(EventMulticaster* node, const EventListener* removed)
@@ -151,54 +211,82 @@ void EventMulticaster::retire(EventMulticaster* node, const EventListener* remov
 
 void EventMulticaster::deleteNodes(EventListener* chain)
 {
-    EventMulticaster* m = chain ? chain->asMulticaster() : nullptr;
-    if (!m) return;
-    EventListener* a = m->a;
-    EventListener* b = m->b;
-    if (s_forwardDepth == 0) {
-        delete m;
-    } else {
-        m->a = m->b = nullptr;
-        retiredNodes().push_back(m);
+    std::vector<EventMulticaster*> stack;
+    if (EventMulticaster* m = chain ? chain->asMulticaster() : nullptr) stack.push_back(m);
+    while (!stack.empty()) {
+        EventMulticaster* m = stack.back();
+        stack.pop_back();
+        EventListener* a = m->a;
+        EventListener* b = m->b;
+        if (s_forwardDepth == 0) {
+            delete m;
+        } else {
+            m->a = m->b = nullptr;
+            retiredNodes().push_back(m);
+        }
+        if (EventMulticaster* ma = a ? a->asMulticaster() : nullptr) stack.push_back(ma);
+        if (EventMulticaster* mb = b ? b->asMulticaster() : nullptr) stack.push_back(mb);
     }
-    deleteNodes(a);
-    deleteNodes(b);
 }
 
 void EventMulticaster::collectListeners(EventListener* chain, std::vector<EventListener*>& out)
 {
-    if (!chain) return;
-    EventMulticaster* m = chain->asMulticaster();
-    if (!m) {
-        out.push_back(chain);
-        return;
+    std::vector<EventListener*> stack;
+    if (chain) stack.push_back(chain);
+    while (!stack.empty()) {
+        EventListener* next = stack.back();
+        stack.pop_back();
+        if (EventMulticaster* m = next->asMulticaster()) {
+            if (m->b) stack.push_back(m->b);
+            if (m->a) stack.push_back(m->a);
+        } else {
+            out.push_back(next);
+        }
     }
-    collectListeners(m->a, out);
-    collectListeners(m->b, out);
 }
 
-// Each operation goes to a, then to b, re-reading b after a returns: a's handler may
-// have taken b out of the chain.
-#define TV_FORWARD(Listener, call)                                 \
-    ForwardScope scope;                                            \
-    if (auto* first = as<Listener>(a)) first->call;                \
-    if (auto* second = as<Listener>(b)) second->call;
+template <class L, class Call>
+void EventMulticaster::forward(Call call)
+{
+    ForwardScope scope;
+    // Each node's a, then its b, read only once a is done: a's handler may have taken b out of
+    // the chain. Nodes taken out meanwhile stay alive until the outermost call returns.
+    std::vector<std::pair<EventMulticaster*, bool>> stack{{this, false}};  // node, a done
+    while (!stack.empty()) {
+        auto& [node, aDone] = stack.back();
+        EventListener* next;
+        if (!aDone) {
+            aDone = true;
+            next = node->a;
+        } else {
+            next = node->b;
+            stack.pop_back();
+        }
+        if (!next) continue;
+        if (EventMulticaster* m = next->asMulticaster()) {
+            stack.push_back({m, false});
+            continue;
+        }
+        if (L* listener = as<L>(next)) call(*listener);
+    }
+}
 
-void EventMulticaster::mouseClicked(MouseEvent& e) { TV_FORWARD(MouseListener, mouseClicked(e)) }
-void EventMulticaster::mouseEntered(MouseEvent& e) { TV_FORWARD(MouseListener, mouseEntered(e)) }
-void EventMulticaster::mouseExited(MouseEvent& e) { TV_FORWARD(MouseListener, mouseExited(e)) }
-void EventMulticaster::mousePressed(MouseEvent& e) { TV_FORWARD(MouseListener, mousePressed(e)) }
-void EventMulticaster::mouseReleased(MouseEvent& e) { TV_FORWARD(MouseListener, mouseReleased(e)) }
-void EventMulticaster::mouseMoved(MouseEvent& e) { TV_FORWARD(MouseMotionListener, mouseMoved(e)) }
-void EventMulticaster::mouseDragged(MouseEvent& e) { TV_FORWARD(MouseMotionListener, mouseDragged(e)) }
-void EventMulticaster::mouseDraggedOver(MouseEvent& e) { TV_FORWARD(MouseMotionListener, mouseDraggedOver(e)) }
-void EventMulticaster::keyTyped(KeyEvent& e) { TV_FORWARD(KeyListener, keyTyped(e)) }
-void EventMulticaster::keyPressed(KeyEvent& e) { TV_FORWARD(KeyListener, keyPressed(e)) }
-void EventMulticaster::keyReleased(KeyEvent& e) { TV_FORWARD(KeyListener, keyReleased(e)) }
-void EventMulticaster::actionPerformed(ActionEvent* e) { TV_FORWARD(ActionListener, actionPerformed(e)) }
-void EventMulticaster::scrollChanged(ScrollEvent& e) { TV_FORWARD(ScrollListener, scrollChanged(e)) }
-
-#undef TV_FORWARD
+void EventMulticaster::mouseClicked(MouseEvent& e) { forward<MouseListener>([&](MouseListener& l) { l.mouseClicked(e); }); }
+void EventMulticaster::mouseEntered(MouseEvent& e) { forward<MouseListener>([&](MouseListener& l) { l.mouseEntered(e); }); }
+void EventMulticaster::mouseExited(MouseEvent& e) { forward<MouseListener>([&](MouseListener& l) { l.mouseExited(e); }); }
+void EventMulticaster::mousePressed(MouseEvent& e) { forward<MouseListener>([&](MouseListener& l) { l.mousePressed(e); }); }
+void EventMulticaster::mouseReleased(MouseEvent& e) { forward<MouseListener>([&](MouseListener& l) { l.mouseReleased(e); }); }
+void EventMulticaster::mouseMoved(MouseEvent& e) { forward<MouseMotionListener>([&](MouseMotionListener& l) { l.mouseMoved(e); }); }
+void EventMulticaster::mouseDragged(MouseEvent& e) { forward<MouseMotionListener>([&](MouseMotionListener& l) { l.mouseDragged(e); }); }
+void EventMulticaster::mouseDraggedOver(MouseEvent& e)
+{
+    forward<MouseMotionListener>([&](MouseMotionListener& l) { l.mouseDraggedOver(e); });
+}
+void EventMulticaster::keyTyped(KeyEvent& e) { forward<KeyListener>([&](KeyListener& l) { l.keyTyped(e); }); }
+void EventMulticaster::keyPressed(KeyEvent& e) { forward<KeyListener>([&](KeyListener& l) { l.keyPressed(e); }); }
+void EventMulticaster::keyReleased(KeyEvent& e) { forward<KeyListener>([&](KeyListener& l) { l.keyReleased(e); }); }
+void EventMulticaster::actionPerformed(ActionEvent* e) { forward<ActionListener>([&](ActionListener& l) { l.actionPerformed(e); }); }
+void EventMulticaster::scrollChanged(ScrollEvent& e) { forward<ScrollListener>([&](ScrollListener& l) { l.scrollChanged(e); }); }
 
 // --- routing helpers
 

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "gui/GuiEvents.h"
@@ -103,10 +105,17 @@ public:
 };
 
 /**
- * A chain of listeners of one kind: empty, one listener, or a tree of multicasters.
+ * A chain of listeners of one kind: empty, one listener, or multicasters, each holding the chain
+ * before it and the listener added after it (calls go in the order listeners were added).
  * Adding a listener twice has no effect; removing one that is absent changes nothing.
  * Every membership is mirrored in the listener's target set.
+ *
+ * A chain may hold any number of listeners (every check box of every overlay joins the overlay
+ * manager's): adding, finding and removing one take constant time, and no walk of the chain
+ * (calling it, collecting or deleting it) deepens the stack with its length.
  */
+class EventMulticaster;
+
 class ListenerChain {
 public:
     ListenerChain() = default;
@@ -116,15 +125,22 @@ public:
 
     void add(EventTarget* owner, EventListener* listener);
     void remove(EventTarget* owner, EventListener* listener);
-    bool contains(const EventListener* listener) const;
+    bool contains(const EventListener* listener) const { return m_members.count(listener) != 0; }
     /// Lets every listener go (the owner is being destroyed) and answers them, each once.
     std::vector<EventListener*> releaseAll(EventTarget* owner);
 
     EventListener* head() const { return m_head; }
     bool empty() const { return m_head == nullptr; }
+    size_t size() const { return m_members.size(); }
 
 private:
     EventListener* m_head = nullptr;
+    std::unordered_set<const EventListener*> m_members;
+    /// For each listener but the first: the multicaster that holds it second.
+    std::unordered_map<const EventListener*, EventMulticaster*> m_holder;
+    /// For each multicaster but the head: the one that holds it first.
+    std::unordered_map<const EventMulticaster*, EventMulticaster*> m_above;
+    EventMulticaster* m_lowest = nullptr;  ///< the multicaster holding the first listener first
 };
 
 /**
@@ -174,7 +190,11 @@ public:
     EventListener* b;
 
 private:
+    friend class ListenerChain;
     static void retire(EventMulticaster* node, const EventListener* removed);
+    /// Calls every listener of kind L in the tree, a before b, reading b only once a is done.
+    template <class L, class Call>
+    void forward(Call call);
 };
 
 /**

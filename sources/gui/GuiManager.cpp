@@ -2,6 +2,8 @@
 #include "gui/GuiManager.h"
 
 #include <algorithm>
+#include <set>
+#include <vector>
 
 #include "core/diag/LogStream.h"
 #include "gui/EventDispatcher.h"
@@ -14,10 +16,29 @@ namespace {
 // Event handlers now running (main thread only); flushes wait while it is above 0.
 int s_handlerDepth = 0;
 
-// Template copies now nested (main thread only). A template whose parts name the template itself,
-// directly or around a loop, would copy without end; far past any real nesting the copy stops.
-int s_templateCopyDepth = 0;
-constexpr int kTemplateCopyDepthLimit = 64;
+// The template copy now running (main thread only). A template whose parts name the template
+// itself, directly or around a loop, would copy without end: in depth, and, when two parts do,
+// in breadth too (2^depth copies). A copy of a template already being copied is refused, the
+// nesting is bounded, and so is what one outermost copy may make.
+struct TemplateCopy {
+    std::vector<const GuiElement*> templates;  ///< being copied, outermost first
+    size_t made = 0;                           ///< elements made since the outermost copy began
+    bool boundReported = false;
+};
+TemplateCopy s_copy;
+// Templates already named in a WARNING, by name (a template's name is unique in its registry):
+// each is named once while the registry lives, however often it is made.
+std::set<std::string> s_reportedTemplates;
+constexpr size_t kTemplateCopyDepthLimit = 64;
+size_t s_templateElementLimit = GuiManager::kDefaultTemplateElementLimit;
+
+void copyWarning(const GuiElement* templ, const std::string& what)
+{
+    if (!s_reportedTemplates.insert(templ->getName()).second) return;
+    std::ostream& log = OCC::LogStream::beginEntry("WARNING");
+    log << "GuiManager::copyFromTemplate: " << what;
+    OCC::LogStream::endl(log);
+}
 
 }  // namespace
 
@@ -36,6 +57,7 @@ GuiManager::~GuiManager()
     destroyAll(false);
     destroyAll(true);
     flushNow();
+    s_reportedTemplates.clear();
 }
 
 // --- factories
@@ -83,10 +105,24 @@ GuiElement* GuiManager::createElementRaw(const std::string& typeName, const std:
 {
     GuiElementFactory* factory = getFactory(typeName);
     if (!factory || isNameTaken(name)) return nullptr;
+    if (!s_copy.templates.empty() && ++s_copy.made > s_templateElementLimit) {
+        if (!s_copy.boundReported) {
+            s_copy.boundReported = true;
+            std::ostream& log = OCC::LogStream::beginEntry("WARNING");
+            log << "GuiManager::copyFromTemplate: making \"" << s_copy.templates.front()->getName() << "\" takes more than "
+                << s_templateElementLimit << " elements; \"" << name << "\" and the rest are not made";
+            OCC::LogStream::endl(log);
+        }
+        return nullptr;
+    }
     GuiElement* element = factory->createElement(name);
     if (element) element->initialise();
     return element;
 }
+
+void GuiManager::setTemplateElementLimit(size_t elements) { s_templateElementLimit = elements; }
+
+size_t GuiManager::templateElementLimit() { return s_templateElementLimit; }
 
 GuiElement* GuiManager::createElement(const std::string& typeName, const std::string& name, bool isTemplate)
 {
@@ -112,17 +148,24 @@ GuiElement* GuiManager::createElementFromTemplate(const std::string& templateNam
 void GuiManager::copyFromTemplate(GuiElement* element, GuiElement* templ)
 {
     if (!element || !templ || element == templ) return;
-    if (s_templateCopyDepth >= kTemplateCopyDepthLimit) {
-        std::ostream& log = OCC::LogStream::beginEntry("WARNING");
-        log << "GuiManager::copyFromTemplate: templates nest deeper than " << kTemplateCopyDepthLimit << " at \""
-            << templ->getName() << "\" (a template that contains itself?); \"" << element->getName() << "\" is left as made";
-        OCC::LogStream::endl(log);
+    if (std::find(s_copy.templates.begin(), s_copy.templates.end(), templ) != s_copy.templates.end()) {
+        copyWarning(templ, "template \"" + templ->getName() + "\" contains itself through its parts; \"" +
+                               element->getName() + "\" is left as made");
         return;
     }
-    struct DepthScope {
-        DepthScope() { ++s_templateCopyDepth; }
-        ~DepthScope() { --s_templateCopyDepth; }
-    } depth;
+    if (s_copy.templates.size() >= kTemplateCopyDepthLimit) {
+        copyWarning(templ, "templates nest deeper than " + std::to_string(kTemplateCopyDepthLimit) + " at \"" +
+                               templ->getName() + "\"; \"" + element->getName() + "\" is left as made");
+        return;
+    }
+    struct CopyScope {
+        explicit CopyScope(const GuiElement* t) { s_copy.templates.push_back(t); }
+        ~CopyScope()
+        {
+            s_copy.templates.pop_back();
+            if (s_copy.templates.empty()) s_copy = TemplateCopy();
+        }
+    } scope(templ);
     templ->copyParametersTo(element);
     if (!element->isContainer() || !templ->isContainer()) return;
     auto* target = static_cast<GuiContainer*>(element);

@@ -63,6 +63,11 @@ public:
 
     /// Copies the template's parameters and clones its cloneable children into element.
     static void copyFromTemplate(GuiElement* element, GuiElement* templ);
+    /// Elements one outermost template copy may make (the rest are refused, with one WARNING):
+    /// a copy of a template that contains itself, or one far beyond any screen, stays bounded.
+    static constexpr size_t kDefaultTemplateElementLimit = 20000;
+    static void setTemplateElementLimit(size_t elements);
+    static size_t templateElementLimit();
     /// A part of a widget named parent's name + "/" + shortName, made not cloneable and
     /// added to attachTo when given. Under a template parent the part is an unregistered
     /// template element. Null when it cannot be made.

@@ -43,6 +43,8 @@ public:
     virtual bool isRevealAll() const { return false; }
     /// The deployment (arrange) mode before the battle starts.
     virtual bool isArrangeMode() const { return false; }
+    /// Whether the battle runs (false while it is being set up or has ended).
+    virtual bool isLevelRunning() const { return true; }
     virtual CSceneManager* getSceneManager() const { return nullptr; }
     /// The ground point under the mouse cursor.
     virtual Vector3 getCursorGroundPoint() const { return Vector3(0, 0, 0); }
@@ -81,6 +83,8 @@ public:
     virtual float getModifier(int index) const { return 1.0f; }
     virtual int getExperienceLevel() const { return 0; }
     virtual bool hasWarAI() const { return false; }
+    /// The player's flag word (bit 1: its squads may take cover in houses by themselves).
+    virtual unsigned getFlags() const { return 0; }
     /// Planes of a support kind (0 bombers, 1 scouts and fighters) the player still has in reserve.
     virtual int getSupportReserve(int kind) const { return 0; }
     virtual void setSupportReserve(int kind, int count) {}

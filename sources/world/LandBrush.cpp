@@ -1,10 +1,11 @@
 /** @file LandBrush.cpp Brush images and the brush list file. */
 #include "world/LandBrush.h"
 
-#include <tinyxml.h>
 
+#include "core/attr/XmlParsing.h"
 #include "core/attr/XmlValues.h"
 #include "engine/vfs/VFSManager.h"
+#include "render/device/RenderLog.h"
 #include "world/TgaImage.h"
 
 bool LandBrush::LoadImage(const std::string& path)
@@ -49,8 +50,11 @@ bool LoadBrushList(LandBrushList& list, const std::string& path)
     if (!VFS::readGameFile(path, bytes)) return false;
     bytes.push_back(0);
     TiXmlDocument doc;
-    doc.Parse(reinterpret_cast<const char*>(bytes.data()));
-    if (doc.Error()) return false;
+    std::string error;
+    if (!core::parseXml(doc, reinterpret_cast<const char*>(bytes.data()), &error)) {
+        rend::logEntry("ERROR", "LoadBrushList: \"" + path + "\" is no brush list: " + error);
+        return false;
+    }
     const TiXmlElement* root = doc.FirstChildElement("Brushes");
     if (!root) return false;
     for (const TiXmlElement* e = root->FirstChildElement("Brush"); e; e = e->NextSiblingElement("Brush")) {

@@ -1,12 +1,12 @@
 /** @file LandTextureSet.cpp Texture-set files, the tile atlas and its cache. */
 #include "world/LandTextureSet.h"
 
-#include <tinyxml.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
+#include "core/attr/XmlParsing.h"
 #include "core/attr/XmlValues.h"
 #include "engine/vfs/VFSManager.h"
 #include "platform/Files.h"
@@ -87,9 +87,9 @@ bool CLandTextureSet::Load(const std::string& name, const std::string* mapName)
     }
     bytes.push_back(0);
     TiXmlDocument doc;
-    doc.Parse(reinterpret_cast<const char*>(bytes.data()));
-    if (doc.Error()) {
-        logError((mapName ? "don't load xml with set " : "donn't load xml with set ") + opened);
+    std::string error;
+    if (!core::parseXml(doc, reinterpret_cast<const char*>(bytes.data()), &error)) {
+        logError((mapName ? "don't load xml with set " : "donn't load xml with set ") + opened + " (" + error + ")");
         return false;
     }
     m_tiles.clear();

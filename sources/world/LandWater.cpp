@@ -1,12 +1,12 @@
 /** @file LandWater.cpp Water parameters, cube maps and the per-chunk water quads. */
 #include "world/LandWater.h"
 
-#include <tinyxml.h>
 
 #include <algorithm>
 
 #include "core/config/CoreCVars.h"
 #include "core/config/CVar.h"
+#include "core/attr/XmlParsing.h"
 #include "core/attr/XmlValues.h"
 #include "engine/vfs/VFSManager.h"
 #include "render/device/RenderLog.h"
@@ -43,13 +43,15 @@ bool CLandWater::Create()
 bool CLandWater::LoadCubemapList()
 {
     std::vector<uint8_t> bytes;
-    TiXmlDocument doc;
-    if (VFS::readGameFile(kCubemapListFile, bytes)) {
-        bytes.push_back(0);
-        doc.Parse(reinterpret_cast<const char*>(bytes.data()));
-    }
-    if (bytes.empty() || doc.Error()) {
+    if (!VFS::readGameFile(kCubemapListFile, bytes) || bytes.empty()) {
         rend::logEntry("ERROR", std::string("CLandWater::LoadCubemapList") + "file not found " + kCubemapListFile);
+        return false;
+    }
+    bytes.push_back(0);
+    TiXmlDocument doc;
+    std::string error;
+    if (!core::parseXml(doc, reinterpret_cast<const char*>(bytes.data()), &error)) {
+        rend::logEntry("ERROR", std::string("CLandWater::LoadCubemapList: \"") + kCubemapListFile + "\" " + error);
         return false;
     }
     const TiXmlElement* root = doc.FirstChildElement("WaterRefl");

@@ -1,6 +1,7 @@
 /** @file TgaImage.cpp Uncompressed true-colour TGA decoding. */
 #include "world/TgaImage.h"
 
+#include "core/diag/LogStream.h"
 #include "engine/vfs/VFSManager.h"
 
 namespace {
@@ -20,22 +21,41 @@ bool TgaImage::Load(const std::string& fileName)
 {
     std::vector<uint8_t> bytes;
     if (!VFS::readGameFile(fileName, bytes)) return false;
-    return LoadFromMemory(bytes.data(), bytes.size());
+    return LoadFromMemory(bytes.data(), bytes.size(), fileName);
 }
 
-bool TgaImage::LoadFromMemory(const uint8_t* data, size_t size)
+std::string TgaImage::Refusal(const uint8_t* data, size_t size)
 {
-    if (!data || size < kHeaderSize) return false;
+    if (!data || size < kHeaderSize) return "is shorter than a TGA header";
+    const unsigned type = data[2], bits = data[16];
+    // The kinds the reader does not take, named as a painter's program offers them.
+    if (type == 9 || type == 10 || type == 11) return "is run-length encoded";
+    if (type == 1 || data[1] != 0) return "is colour-mapped";
+    if (type == 3) return "is greyscale";
+    if (type != kTrueColour) return "is of image type " + std::to_string(type) + ", not a TGA picture";
+    if (bits != 24 && bits != 32) return "has " + std::to_string(bits) + "-bit pixels";
+    // A colour map or packed rows would be read as pixels; a top-down file would come out upside down.
+    if (data[17] & kTopDownBit) return "is stored top-down";
+    const size_t w = data[12] | (data[13] << 8);
+    const size_t h = data[14] | (data[15] << 8);
+    const size_t need = kHeaderSize + data[0] + w * h * (bits / 8);
+    if (size < need) return "holds " + std::to_string(size) + " bytes, fewer than its " + std::to_string(w) + " x " +
+                            std::to_string(h) + " pixels need (" + std::to_string(need) + ")";
+    return std::string();
+}
+
+bool TgaImage::LoadFromMemory(const uint8_t* data, size_t size, const std::string& name)
+{
+    const std::string refusal = Refusal(data, size);
+    if (!refusal.empty()) {
+        std::ostream& log = OCC::LogStream::beginEntry("WARNING");
+        log << "TgaImage::Load: \"" << (name.empty() ? std::string("(in memory)") : name) << "\" " << refusal
+            << "; only uncompressed, bottom-up 24- and 32-bit TGA files are read";
+        OCC::LogStream::endl(log);
+        return false;
+    }
     std::array<uint8_t, kHeaderSize> header{};
     for (size_t i = 0; i < kHeaderSize; ++i) header[i] = data[i];
-    const unsigned bits = header[16];
-    if (bits != 24 && bits != 32) return false;
-    // A colour map or packed rows would be read as pixels; a top-down file would come out upside down.
-    if (header[1] != 0 || header[2] != kTrueColour || (header[17] & kTopDownBit)) return false;
-    const size_t w = header[12] | (header[13] << 8);
-    const size_t h = header[14] | (header[15] << 8);
-    const size_t need = kHeaderSize + header[0] + w * h * (bits / 8);
-    if (size < need) return false;
     m_header = header;
     m_bytes.assign(data, data + size);
     DecodePixels();

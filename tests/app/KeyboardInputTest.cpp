@@ -5,6 +5,9 @@
 #include "app/input/TLModifierFlags.h"
 #include "platform/keycodes.h"
 
+// The input events' names, for this file's tests only: a directive at file scope would also
+// reach the GUI's headers where a batch of test files takes them after this one.
+namespace inputtests {
 using namespace input_events;
 
 namespace {
@@ -61,7 +64,7 @@ TEST_F(InputFixture, KeyEventTimesCountFromTheKeysPreviousPress)
     EXPECT_EQ(keys[3].time, 25u);
     EXPECT_EQ(keys[4].id, KEY_TYPED);
     EXPECT_EQ(keys[4].time, 25u);
-    for (const KeyEvent& e : keys) EXPECT_EQ(e.clickCount, 1);
+    for (const input_events::KeyEvent& e : keys) EXPECT_EQ(e.clickCount, 1);
 }
 
 TEST_F(InputFixture, ModifiersAndCharactersFollowTheHeldKeys)
@@ -90,7 +93,7 @@ TEST_F(InputFixture, ModifiersAndCharactersFollowTheHeldKeys)
         keys.clear();
         frame();
         bool seen = false;
-        for (const KeyEvent& e : keys) {
+        for (const input_events::KeyEvent& e : keys) {
             EXPECT_EQ(e.modifiers, c.modifiers);
             EXPECT_EQ(e.position.x, 12.0f);
             if (e.keyCode != c.key) continue;
@@ -210,3 +213,5 @@ TEST(KeyCharacters, TableHoldsTheUsLayoutByScanCode)
     EXPECT_EQ(CDirectInput8::getCharTableKey(0x1E, true), 0x1001E);
     EXPECT_EQ(CDirectInput8::getCharTableKey(0x1E, false), 0x1E);
 }
+
+}  // namespace inputtests

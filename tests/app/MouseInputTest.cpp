@@ -4,6 +4,9 @@
 
 #include "core/config/CVar.h"
 
+// The input events' names, for this file's tests only: a directive at file scope would also
+// reach the GUI's headers where a batch of test files takes them after this one.
+namespace inputtests {
 using namespace input_events;
 
 TEST_F(InputFixture, ClicksDragsAndTheWheelGiveTheirEvents)
@@ -179,3 +182,5 @@ TEST_F(InputFixture, TheMouseStateSurvivesASaveAndALoad)
     // The tree now points at `other`'s speed; let it go before `other` does.
     mouse.getFloatAttribute("Speed", false)->makeValueLocal();
 }
+
+}  // namespace inputtests

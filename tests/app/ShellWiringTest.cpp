@@ -38,6 +38,9 @@ protected:
         app = std::make_unique<CBrenmoor>(L"Tarnvale");
         app->SetLevelMakers([] { return std::make_unique<ShellTestLevel>(); }, nullptr);
         RegisterApplicationLuaGlobals(scripts);
+        // The start-up registers FinishTacticLevel only after the start mode: apart, and last.
+        finishRegisteredWithTheRest = !scripts.getGlobal("FinishTacticLevel").isNil();
+        RegisterFinishTacticLevel(scripts);
         scripts.doString("function _ALERT(m) last_error = m end");
     }
     void TearDown() override
@@ -55,6 +58,7 @@ protected:
     }
     ScriptMgr::ScriptManager scripts;
     std::unique_ptr<CBrenmoor> app;
+    bool finishRegisteredWithTheRest = true;
 };
 
 } // namespace
@@ -140,6 +144,7 @@ TEST_F(ShellWiring, StartingAMapAndFinishingIt)
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->updates, 1);
 
+    EXPECT_FALSE(finishRegisteredWithTheRest);
     EXPECT_EQ(run("FinishTacticLevel()"), "");
     EXPECT_TRUE(level->finished);
     app->Update(1);  // the finished battle goes back to the main menu

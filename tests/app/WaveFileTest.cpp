@@ -2,6 +2,7 @@
 
 #include "app/media/WaveFile.h"
 #include "SoundFiles.h"
+#include "platform/audio/Audio.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,106 @@ TEST(CWaveFile, RefusesDamagedAndForeignFilesWithOneError)
         EXPECT_FALSE(w.isLoaded());
         EXPECT_EQ(log.count("ERROR"), 1u) << log.text();
         EXPECT_TRUE(log.contains(c.logged, "ERROR")) << log.text();
+    }
+}
+
+/// The 40-byte "fmt " chunk of the extensible header, with a sub-format (1: PCM, 3: float).
+wave::Chunk extensibleFormat(uint16_t channels, uint32_t rate, uint16_t bits, uint16_t subFormat)
+{
+    WaveFormat f = WaveFormat::pcm(channels, rate, bits);
+    f.formatTag = 0xFFFE;
+    f.extraSize = 22;
+    Bytes b = wave::formatBytes(f);
+    b.resize(18);
+    const uint8_t tail[22] = {uint8_t(bits), 0, 3, 0, 0, 0, uint8_t(subFormat), uint8_t(subFormat >> 8),
+                              0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+    b.insert(b.end(), tail, tail + 22);
+    return {"fmt ", b};
+}
+
+/// A file as ffmpeg writes it into a pipe: the RIFF and data sizes left at 0xFFFFFFFF.
+Bytes pipedFile(const Bytes& samples)
+{
+    Bytes b = wave::writePcm(kMono, samples.data(), samples.size());
+    for (size_t at : {size_t(4), b.size() - samples.size() - 4})
+        for (size_t i = 0; i < 4; ++i) b[at + i] = 0xFF;
+    return b;
+}
+
+// Files of today's tools, and sample sizes the device does not take, used to load without a word
+// and then be refused by the device: what the format allows is made playable at load.
+TEST(CWaveFile, PlaysWhatTheFormatAllowsConvertingWideSamplesAndDroppingAPartialFrame)
+{
+    const Bytes stereo24 = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC};
+    const Bytes mono32 = {1, 2, 3, 4, 5, 6, 7, 8};
+    const struct {
+        const char* what;
+        Bytes file;
+        uint16_t channels;
+        Bytes samples;  ///< as held: 16-bit (or 8-bit) little-endian
+    } cases[] = {
+        {"24-bit stereo, plain header", wave::writePcm(WaveFormat::pcm(2, 22050, 24), stereo24.data(), stereo24.size()), 2,
+         {0x22, 0x33, 0x55, 0x66, 0x88, 0x99, 0xBB, 0xCC}},
+        {"32-bit mono", wave::writePcm(WaveFormat::pcm(1, 22050, 32), mono32.data(), mono32.size()), 1, {3, 4, 7, 8}},
+        {"16-bit, a byte short of a whole frame", wave::writePcm(kMono, kSamples.data(), 5), 1, {1, 2, 3, 4}},
+        {"24-bit with half a frame left over",
+         wave::writePcm(WaveFormat::pcm(2, 22050, 24), stereo24.data(), 9), 2, {0x22, 0x33, 0x55, 0x66}},
+        {"extensible header holding 16-bit PCM", wave::writeRiff({extensibleFormat(1, 22050, 16, 1), dataChunk()}), 1,
+         kSamples},
+        {"extensible header holding 24-bit PCM",
+         wave::writeRiff({extensibleFormat(2, 22050, 24, 1), dataChunk(stereo24)}), 2, {0x22, 0x33, 0x55, 0x66, 0x88, 0x99, 0xBB, 0xCC}},
+        {"piped output with unknown sizes", pipedFile(kSamples), 1, kSamples},
+    };
+    auto device = audio::openLoopbackDevice(22050, 2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        CWaveFile w;
+        ASSERT_TRUE(w.loadFromMemory(c.file.data(), c.file.size(), "x.wav")) << log.text();
+        EXPECT_EQ(log.total(), 0u);
+        EXPECT_EQ(w.getFormat().formatTag, WaveFormat::PCM);
+        EXPECT_EQ(w.getFormat().channels, c.channels);
+        EXPECT_EQ(w.getFormat().bitsPerSample, 16);
+        EXPECT_EQ(w.getFormat().blockAlign, c.channels * 2);
+        EXPECT_EQ(w.getFormat().avgBytesPerSec, 22050u * c.channels * 2);
+        EXPECT_EQ(Bytes(w.getData(), w.getData() + w.getSize()), c.samples);
+        if (device) {
+            // The device takes what loaded.
+            const audio::PcmFormat f{w.getFormat().channels, w.getFormat().samplesPerSec, w.getFormat().bitsPerSample};
+            EXPECT_NE(device->createBuffer(f, w.getData(), w.getSize()), nullptr);
+        }
+    }
+}
+
+TEST(CWaveFile, RefusesSampleLayoutsTheDeviceCannotPlayWithOneErrorNamingTheFileAndFormat)
+{
+    WaveFormat three = WaveFormat::pcm(3, 22050, 16);
+    WaveFormat twelve = WaveFormat::pcm(1, 22050, 16);
+    twelve.bitsPerSample = 12;
+    WaveFormat misaligned = kMono;
+    misaligned.blockAlign = 3;
+    const struct {
+        const char* what;
+        Bytes file;
+        const char* logged;
+    } cases[] = {
+        {"three channels", wave::writeRiff({fmtChunk(three), dataChunk()}), "3 channels, 16 bits"},
+        {"12-bit samples", wave::writeRiff({fmtChunk(twelve), dataChunk()}), "12 bits"},
+        {"a frame size that is not the samples'", wave::writeRiff({fmtChunk(misaligned), dataChunk()}), "3 bytes a frame"},
+        {"extensible header holding floats", wave::writeRiff({extensibleFormat(1, 22050, 32, 3), dataChunk()}),
+         "is not PCM (extensible format of sub-format 3)"},
+        {"a single byte of 16-bit samples", wave::writePcm(kMono, kSamples.data(), 1), "m_pWave == NULL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        CWaveFile w;
+        EXPECT_FALSE(w.loadFromMemory(c.file.data(), c.file.size(), "odd.wav"));
+        EXPECT_EQ(log.count("ERROR"), 1u) << log.text();
+        EXPECT_TRUE(log.contains(c.logged, "ERROR")) << log.text();
+        if (std::string(c.logged) != "m_pWave == NULL") {
+            EXPECT_TRUE(log.contains("\"odd.wav\"", "ERROR"));
+        }
     }
 }
 

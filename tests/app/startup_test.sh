@@ -24,8 +24,12 @@ timeout --preserve-status -s TERM 8 "$game" || status=$?
 init=$(awk -F'\t' '$4 ~ /^CBrenmoor::AllGameInit [0-9]+:/ { split($4, w, /[ :]/); printf "%s ", w[4] }' TovanLog.log)
 [ "$init" = "$(seq -s ' ' 1 46) " ] || fail "start-up steps: $init"
 grep -q 'CBrenmoor::AllGameInit 8: engine' TovanLog.log || fail "no engine start-up line"
+# Step 24 sets the start display mode; step 8 of the shut-down ends the levels.
+between() { awk -F'\t' -v a="$1" -v b="$2" -v w="$3" '$4 ~ a { on = 1; next } $4 ~ b { on = 0 } on && $4 ~ w { found = 1 } END { exit !found }' TovanLog.log; }
+between '^CBrenmoor::AllGameInit 24:' '^CBrenmoor::AllGameInit 25:' '^CD3DApplication::changeResolution' || fail "no display mode at step 24"
+between '^8$' '^9$' '^CBrenmoor::DoneLevels' || fail "the levels are not ended at shut-down step 8"
 # The tactical objects' registrations, written at the game-manager step.
-grep -Eq 'tactical objects: 187 of 187 configuration variables registered' TovanLog.log || fail "no tactical variables"
+grep -Eq 'tactical objects: 188 of 188 configuration variables registered' TovanLog.log || fail "no tactical variables"
 grep -q 'tactical objects: unit factory keys Dummy' TovanLog.log || fail "no tactical factory keys"
 grep -q 'tactical objects: script names cmd_attack_house, .*add_arrow_fuel' TovanLog.log || fail "no tactical script names"
 grep -Eq 'CBrenmoor::RunLoop: (1[5-9]|[2-9][0-9]|[1-9][0-9][0-9]+) frames drawn' TovanLog.log || fail "too few frames drawn"

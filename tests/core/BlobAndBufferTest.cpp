@@ -115,6 +115,44 @@ TEST(CompressedBlob, DamagedBlobsAreRefusedAndReported)
     }
 }
 
+// A format that declares its own sizes in its first bytes reads them before the whole is unpacked,
+// and refuses a header that claims more than they allow without unpacking it.
+TEST(CompressedBlob, TheHeadUnpacksAloneAndALimitRefusesLargerClaimsUnpacked)
+{
+    const std::string text(5000, 'x');
+    const std::vector<uint8_t> bytes = blob(0, 0, {});
+    std::vector<uint8_t> packed = zlibOf(text);
+    std::vector<uint8_t> file = blob(uint32_t(packed.size()), uint32_t(text.size()), packed);
+    TextBlobReader reader(file.data(), uint32_t(file.size()), "big.bin");
+    EXPECT_EQ(reader.declaredSize(), 5000u);
+    std::vector<uint8_t> head;
+    ASSERT_TRUE(reader.inflateHead(16, head));
+    EXPECT_EQ(std::string(head.begin(), head.end()), std::string(16, 'x'));
+    EXPECT_EQ(reader.data(), file.data());  // nothing else changed
+    ASSERT_TRUE(reader.inflateHead(100000, head));  // more than the content: the content
+    EXPECT_EQ(head.size(), 5000u);
+    {
+        LogCapture log;
+        EXPECT_FALSE(reader.inflate(4999));
+        EXPECT_EQ(reader.data(), file.data());
+        EXPECT_TRUE(log.contains("more than the 4999", "ERROR"));
+    }
+    ASSERT_TRUE(reader.inflate(5000));
+    EXPECT_EQ(reader.size(), 5000u);
+
+    std::vector<uint8_t> corrupt = packed;
+    corrupt[2] ^= 0xFF;
+    corrupt[3] ^= 0xFF;
+    const std::vector<uint8_t> damaged = blob(uint32_t(corrupt.size()), 5000, corrupt);
+    TextBlobReader bad(damaged.data(), uint32_t(damaged.size()), "bad.bin");
+    LogCapture log;
+    EXPECT_FALSE(bad.inflateHead(16, head));
+    EXPECT_TRUE(head.empty());
+    EXPECT_EQ(log.count("ERROR"), 1u);
+    EXPECT_TRUE(TextBlobReader(bytes.data(), uint32_t(bytes.size())).inflateHead(8, head));  // no content: no head
+    EXPECT_TRUE(head.empty());
+}
+
 TEST(MemoryBuffer, GrowsByItsStepAndAlwaysKeepsASpareByte)
 {
     std::vector<uint8_t> bytes(100000, 7);

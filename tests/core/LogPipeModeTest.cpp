@@ -1,5 +1,7 @@
 /** @file LogPipeModeTest.cpp With a log viewer listening at start-up, entries go only to its socket. */
 #include "core/diag/LogStream.h"
+#include "support/FreshProcess.h"
+#include "support/SocketFolder.h"
 
 #include "platform/Files.h"
 
@@ -19,8 +21,9 @@ namespace fs = std::filesystem;
 
 TEST(LogStream, AViewerListeningAtStartUpGetsEveryEntryAndNoFileIsWritten)
 {
-    fs::path root = fs::absolute("pipe_mode");
-    fs::remove_all(root);
+    testsupport::SocketFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    const fs::path root = folder.path;
     fs::create_directories(root / "tarnvale");
     ::chmod((root / "tarnvale").c_str(), 0700);
     std::string sock = (root / "tarnvale" / "log.sock").string();
@@ -50,7 +53,10 @@ TEST(LogStream, AViewerListeningAtStartUpGetsEveryEntryAndNoFileIsWritten)
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == 77) {
         ::close(server);
-        GTEST_SKIP() << "the log of this process was created before the test";
+        // Earlier tests of this process created the log: the test runs in a process where none did.
+        if (testsupport::inFreshProcess()) GTEST_SKIP() << "the log was created before any test ran";
+        EXPECT_EQ(testsupport::rerunCurrentTestAlone(), 0);
+        return;
     }
     EXPECT_EQ(WEXITSTATUS(status), 0) << "a log file was written although a viewer listened";
     int peer = ::accept(server, nullptr, nullptr);
@@ -62,5 +68,4 @@ TEST(LogStream, AViewerListeningAtStartUpGetsEveryEntryAndNoFileIsWritten)
     ::close(server);
     EXPECT_NE(got.find("\tERROR\tto the viewer\n"), std::string::npos) << got;
     EXPECT_EQ(got.find("to the viewer", got.find("to the viewer") + 1), std::string::npos);  // once: no side file copy
-    fs::remove_all(root);
 }

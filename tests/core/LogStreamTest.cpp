@@ -2,6 +2,7 @@
 #include "core/diag/LogStream.h"
 
 #include "platform/Files.h"
+#include "support/FreshProcess.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -84,16 +85,21 @@ struct LogFolder {
     }
 };
 
+// Entries of earlier tests that found no log open wait for the first open (and their side files
+// for side files to be switched on): they go to a log of their own, so the test's log holds only its own.
+void letEarlierEntriesGo()
+{
+    LogStream::open("earlier.log", false);
+    LogStream::setSideFiles(true);
+    LogStream::setSideFiles(false);
+}
+
 } // namespace
 
 TEST(LogStream, WritesNumberedLinesAndCopiesWarningsAndErrorsToSideFiles)
 {
     LogFolder folder("log_format");
-    // Entries of earlier tests that found no log open wait for the first open (and their side
-    // files for side files to be switched on): let them go to a log of their own.
-    LogStream::open("earlier.log", false);
-    LogStream::setSideFiles(true);
-    LogStream::setSideFiles(false);
+    letEarlierEntriesGo();
     LogStream::open("TovanLog.log", false);
     entry("MESSAGE", "before side files");
     LogStream::setSideFiles(true);
@@ -144,6 +150,7 @@ TEST(LogStream, OpenRestartsTheCounterAndDeletesTheOldFiles)
 TEST(LogStream, SavesTheOldLogUnderADateTimeName)
 {
     LogFolder folder("log_save");
+    letEarlierEntriesGo();
     // No log yet: the folder is made, nothing is copied.
     LogStream::open("TovanLog.log", true);
     EXPECT_TRUE(plat::directoryExists("OldLogs"));
@@ -202,7 +209,12 @@ TEST(LogStream, AnUnwritableFolderIsReportedOnceAndSurvived)
 
 TEST(LogStream, EarlyEntriesAreWrittenWhenTheLogOpens)
 {
-    if (!LogStream::fileName().empty()) GTEST_SKIP() << "needs a process whose log was never opened";
+    if (!LogStream::fileName().empty()) {
+        // Earlier tests of this process opened the log: the test runs in a process whose log never was.
+        if (testsupport::inFreshProcess()) GTEST_SKIP() << "the log was opened before any test ran";
+        EXPECT_EQ(testsupport::rerunCurrentTestAlone(), 0);
+        return;
+    }
     LogFolder folder("log_buffered");
     entry("WARNING", "config problem found during start-up");
     LogStream::open("TovanLog.log", false);
@@ -223,6 +235,7 @@ TEST(LogStream, EarlyEntriesAreWrittenWhenTheLogOpens)
 TEST(LogStream, EntriesOfSeveralThreadsStayWhole)
 {
     LogFolder folder("log_threads");
+    letEarlierEntriesGo();
     LogStream::open("TovanLog.log", false);
     constexpr int kPerThread = 200;
     auto writer = [](int id) {

@@ -206,10 +206,11 @@ TEST(EnumRegistry, ReportsALookupPastTheLastTable)
 {
     // Running out of tables by lookups (names from data) is reported, not fatal.
     LogCapture log;
-    static char names[MaxEnumTables][16];
+    // Room for a name per lookup even when no table exists yet (the test run alone).
+    static char names[MaxEnumTables + 1][24];
     int i = GetEnumTableCount();
     for (int n = 0; i < MaxEnumTables + 1; ++i, ++n) {
-        std::snprintf(names[n], 16, "Lookup%d", n);
+        std::snprintf(names[n], sizeof names[n], "Lookup%d", n);
         GetEnumTable(names[n]);
     }
     EXPECT_EQ(GetEnumTableCount(), MaxEnumTables);

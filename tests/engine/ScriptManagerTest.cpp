@@ -6,6 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <lua.hpp>
+
 using ScriptMgr::ScriptManager;
 
 namespace {
@@ -168,4 +176,99 @@ TEST(ScriptManager, WithoutAnAlertHookErrorsStillGetReportedAndTheStateGoesOn)
     EXPECT_TRUE(log.contains("no hook", "ERROR"));
     EXPECT_EQ(m.doString("z = 5"), 0);
     EXPECT_EQ(m.getGlobal("z").getNumber(), 5);
+}
+
+namespace {
+
+/// A smaller budget for the test's scripts (the game's is far larger); the game's comes back after.
+struct ScopedBudget {
+    uint64_t saved = ScriptManager::instructionBudget();
+    explicit ScopedBudget(uint64_t instructions) { ScriptManager::setInstructionBudget(instructions); }
+    ~ScopedBudget() { ScriptManager::setInstructionBudget(saved); }
+};
+
+}  // namespace
+
+// A script of the data with a loop that never ends used to hang the game: every call into Lua
+// now ends past its instruction budget with an error naming the script, and the state goes on.
+TEST(ScriptManager, ALoopThatNeverEndsStopsAtTheBudgetWithAnErrorNamingTheScript)
+{
+    ScopedBudget budget(200000);
+    ScriptManager m;
+    LogCapture log;
+    testing::internal::CaptureStderr();
+    const struct {
+        const char* what;
+        const char* script;
+    } cases[] = {
+        {"a plain loop", "while true do end"},
+        {"a loop whose own pcall catches the error", "while true do pcall(function() while true do end end) end"},
+        {"a loop in a coroutine", "local c = coroutine.create(function() while true do end end) coroutine.resume(c) while true do end"},
+        {"a loop in a function called by name", "function spin() local n = 0 while true do n = n + 1 end end spin()"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = log.count("ERROR");
+        EXPECT_EQ(m.doString(c.script), ScriptManager::RunError);
+        EXPECT_EQ(log.count("ERROR"), before + 1);
+        EXPECT_TRUE(log.contains("budget of 200000 instructions", "ERROR")) << log.text();
+        EXPECT_TRUE(log.contains("[string \"", "ERROR"));  // the chunk, named by its text
+        EXPECT_EQ(m.doString("ok = 1"), ScriptManager::Ok);
+    }
+    // A file names itself by its path; a long but finite script runs to its end.
+    vfstest::ScratchDir dir;
+    const std::string file = dir.write("budget_loop.lua", "local x = 0\nwhile true do x = x + 1 end\n");
+    EXPECT_EQ(m.doFile(file.c_str()), ScriptManager::RunError);
+    EXPECT_TRUE(log.contains("budget_loop.lua:2:", "ERROR")) << log.text();
+    EXPECT_EQ(m.doString("local n = 0 for i = 1, 10000 do n = n + i end total = n"), ScriptManager::Ok);
+    EXPECT_EQ(m.getGlobal("total").getNumber(), 50005000);
+    // Timeouts run under it too.
+    m.setTimeout("while true do end", 0);
+    m.update(0.1);
+    EXPECT_EQ(m.doString("ok = 2"), ScriptManager::Ok);
+    EXPECT_EQ(m.getGlobal("ok").getNumber(), 2);
+    testing::internal::GetCapturedStderr();
+}
+
+// Each call has the whole budget: many short calls never add up to an error.
+TEST(ScriptManager, TheBudgetIsPerCallAndNestedCallsShareTheOuterOne)
+{
+    ScopedBudget budget(50000);
+    ScriptManager m;
+    LogCapture log;
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(m.doString("local n = 0 for i = 1, 5000 do n = n + 1 end"), ScriptManager::Ok);
+    EXPECT_EQ(log.count("ERROR"), 0u);
+    // Game code called by Lua that calls Lua again counts against the outer call.
+    m.registerFunction("run_inner", [](lua_State* L) {
+        ScriptManager::fromState(L)->doString("for i = 1, 40000 do end");
+        return 0;
+    });
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(m.doString("for i = 1, 4 do run_inner() end"), ScriptManager::RunError);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(log.contains("budget of 50000 instructions", "ERROR"));
+}
+
+// The game calls Lua only through the budgeted call.
+TEST(ScriptManager, NoCodeOfTheGameCallsLuaAroundTheBudget)
+{
+    const std::regex call(R"(\blua_(pcall|call|cpcall|resume)\s*\()");
+    std::vector<std::string> found;
+    const std::filesystem::path sources = std::filesystem::path(TARNVALE_SOURCE_DIR) / "sources";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(sources)) {
+        const std::string ext = entry.path().extension().string();
+        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+        const std::string relative = std::filesystem::relative(entry.path(), sources).generic_string();
+        std::ifstream in(entry.path());
+        std::string line;
+        for (int number = 1; std::getline(in, line); ++number)
+            if (line.find("lua_") != std::string::npos && std::regex_search(line, call))
+                found.push_back(relative + ":" + std::to_string(number));
+    }
+    // The manager's own: the budgeted call itself, and the state's set-up before any script runs.
+    const std::vector<std::string> own = {"engine/script/ScriptManager.cpp"};
+    std::vector<std::string> others;
+    for (const std::string& f : found)
+        if (f.rfind(own[0] + ":", 0) != 0) others.push_back(f);
+    EXPECT_EQ(others, std::vector<std::string>{});
 }

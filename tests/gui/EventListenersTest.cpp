@@ -193,3 +193,64 @@ TEST_F(EventListenersTest, APressableOutlivingItsElementForgetsIt)
     pressable->fireAction(0, 1);
     pressable.reset();
 }
+
+namespace {
+
+/// Notes its number when clicked.
+struct NumberedListener : MouseListener {
+    int number = 0;
+    std::vector<int>* heard = nullptr;
+    void mouseClicked(MouseEvent&) override { heard->push_back(number); }
+    void mouseEntered(MouseEvent&) override {}
+    void mouseExited(MouseEvent&) override {}
+    void mousePressed(MouseEvent&) override {}
+    void mouseReleased(MouseEvent&) override {}
+};
+
+}  // namespace
+
+// Every check box joins the overlay manager's key chain, so a chain can be as long as the widgets
+// of all overlays: calling, searching, collecting and deleting it used to recurse once per member.
+TEST_F(EventListenersTest, ALongChainIsCalledInOrderAndShrinksAnywhereWithoutDeepeningTheStack)
+{
+    constexpr int kCount = 200000;
+    std::vector<NumberedListener> listeners(kCount);
+    std::vector<int> heard;
+    TestElement* e = element("long");
+    for (int i = 0; i < kCount; ++i) {
+        listeners[size_t(i)].number = i;
+        listeners[size_t(i)].heard = &heard;
+        e->addListener(&listeners[size_t(i)]);
+    }
+    e->addListener(&listeners[7]);  // a repeat changes nothing
+    click(e);
+    ASSERT_EQ(heard.size(), size_t(kCount));
+    for (int i = 0; i < kCount; ++i) ASSERT_EQ(heard[size_t(i)], i);
+    std::vector<EventListener*> collected;
+    EventMulticaster::collectListeners(e->mouseListeners().head(), collected);
+    EXPECT_EQ(collected.size(), size_t(kCount));
+    EXPECT_TRUE(e->mouseListeners().contains(&listeners[0]));
+
+    // The first, the last, and every third in between go; the rest keep their order.
+    std::vector<int> kept;
+    for (int i = 0; i < kCount; ++i) {
+        if (i == 0 || i == kCount - 1 || i % 3 == 1)
+            e->removeListener(&listeners[size_t(i)]);
+        else
+            kept.push_back(i);
+    }
+    EXPECT_FALSE(e->mouseListeners().contains(&listeners[0]));
+    heard.clear();
+    click(e);
+    EXPECT_EQ(heard, kept);
+    // Down to one listener and back.
+    for (int i : kept)
+        if (i != kept.back()) e->removeListener(&listeners[size_t(i)]);
+    e->addListener(&listeners[0]);
+    heard.clear();
+    click(e);
+    EXPECT_EQ(heard, (std::vector<int>{kept.back(), 0}));
+    registry->destroyElement(e);
+    registry->flushPendingDeletes();
+    EXPECT_TRUE(listeners[0].getTargets().empty());
+}

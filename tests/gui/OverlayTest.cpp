@@ -5,6 +5,9 @@
 #include "OverlaySupport.h"
 #include "gui/overlays/ModalOverlay.h"
 
+#include <functional>
+#include <map>
+
 using namespace guitest;
 
 namespace {
@@ -293,4 +296,42 @@ TEST_F(OverlayFixture, IncludeNamesAreBareFileNames)
     // Without a file system the disk is read directly: a folder in an include name is refused.
     parse("#include scripts_bare/inner.overlay\n#include ../scripts_bare/inner.overlay\n");
     EXPECT_EQ(overlays->getOverlay("InnerOv"), nullptr);
+}
+
+// An editor's UTF-8 byte-order mark at a script's start used to stand in the first definition's
+// name (the default font "Verdana10" of interface.font was lost; an overlay came out as "\uFEFF…").
+TEST_F(OverlayFixture, AByteOrderMarkBeforeTheFirstDefinitionOfAnyScriptIsSkipped)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    const struct {
+        const char* script;
+        std::function<void(const std::string&)> parse;
+        std::function<bool()> firstDefined;
+    } kinds[] = {
+        {"font",
+         [&](const std::string& text) {
+             DataChunk chunk(text.data(), int(text.size()));
+             fonts->parseFontScript(chunk, "interface.font");
+         },
+         [&] { return fonts->getFont("Verdana10") != nullptr && fonts->getFont("Verdana12") != nullptr; }},
+        {"overlay", [&](const std::string& text) { parse(text, "menu.overlay"); },
+         [&] { return overlays->getOverlay("MarkedMenu") != nullptr && overlays->getOverlay("Second") != nullptr; }},
+        {"material",
+         [&](const std::string& text) {
+             DataChunk chunk(text.data(), int(text.size()));
+             materials->serializer().parseScript(chunk, "marked.mat");
+         },
+         [&] { return materials->getMaterial("marked_first") != nullptr && materials->getMaterial("marked_second") != nullptr; }},
+    };
+    const std::map<std::string, std::string> texts = {
+        {"font", "Verdana10\n{\n  name Verdana\n  size 10\n}\nVerdana12\n{\n  name Verdana\n  size 12\n}\n"},
+        {"overlay", "MarkedMenu\n{\n  zorder 10\n}\nSecond\n{\n}\n"},
+        {"material", "material marked_first\n{\ntechnique\n{\n}\n}\nmaterial marked_second\n{\ntechnique\n{\n}\n}\n"},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.script);
+        k.parse(mark + texts.at(k.script));
+        EXPECT_TRUE(k.firstDefined());
+    }
+    EXPECT_EQ(overlays->getOverlay(mark + "MarkedMenu"), nullptr);
 }

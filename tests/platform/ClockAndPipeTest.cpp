@@ -1,4 +1,5 @@
 /** @file ClockAndPipeTest.cpp Clocks, the log pipe and the headless message box. */
+#include "support/SocketFolder.h"
 #include "platform/Clock.h"
 #include "platform/LogPipe.h"
 #include "platform/MessageBox.h"
@@ -53,10 +54,9 @@ struct Listener {
 
 TEST(LogPipe, ConnectsOnlyToAListenerInAPrivateFolder)
 {
-    namespace fs = std::filesystem;
-    std::string dir = fs::absolute("pipe_dir").string();
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    testsupport::SocketFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    std::string dir = folder.path.string();
     std::string sock = dir + "/log.sock";
 
     plat::LogPipe pipe;
@@ -78,7 +78,6 @@ TEST(LogPipe, ConnectsOnlyToAListenerInAPrivateFolder)
         EXPECT_FALSE(pipe.connect(sock));
     }
     EXPECT_FALSE(pipe.connect(""));
-    fs::remove_all(dir);
 }
 
 TEST(MessageBox, WithoutADisplayReturnsAtOnce)

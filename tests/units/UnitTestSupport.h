@@ -72,6 +72,12 @@ struct Row {
     float rotateSpeed = 90.0f;
     float visibleRange = 400.0f;
     int rounds = 0;
+    int shells = 0;
+    float walkSpeed = 2.0f;
+    float runSpeed = 6.0f;
+    float crawlSpeed = 1.0f;
+    float closeCombatRange = 3.0f;
+    float grenadeRange = 30.0f;
     float precision = 0.5f;
     float lifeTime = 0.0f;
     std::string smu;
@@ -86,11 +92,11 @@ inline std::string rowXml(const Row& r)
     auto s = [](const char* n, const std::string& v) { return "<string name=\"" + std::string(n) + "\" value=\"" + v + "\" />"; };
     return "<object name=\"" + r.name + "\">" + s("TableType", r.tableType) + s("SMU", r.smu) + s("Nation", r.nation) +
            s("Type", r.type) + s("WeaponParams", r.weapon) + f("Visible", r.visible) + s("SelectSndFx", "") +
-           s("ShotSoundFx", "") + f("Speed", r.speed) + f("WalkSpeed", 2) + f("CrawlSpeed", 1) + f("RunSpeed", 6) +
-           i("SquadSize", r.squadSize) + f("GrenadeCombatRange", 30) + f("FireRange", r.fireRange) + f("FireRangeMid", 150) +
-           f("FireRangeMin", r.fireRangeMin) + f("CloseCombatRange", 3) + f("RotateRadius", 0) + f("RotateSpeed", r.rotateSpeed) +
+           s("ShotSoundFx", "") + f("Speed", r.speed) + f("WalkSpeed", r.walkSpeed) + f("CrawlSpeed", r.crawlSpeed) + f("RunSpeed", r.runSpeed) +
+           i("SquadSize", r.squadSize) + f("GrenadeCombatRange", r.grenadeRange) + f("FireRange", r.fireRange) +
+           f("FireRangeMid", 150) + f("FireRangeMin", r.fireRangeMin) + f("CloseCombatRange", r.closeCombatRange) + f("RotateRadius", 0) + f("RotateSpeed", r.rotateSpeed) +
            f("Precision", r.precision) + f("VisibleRange", r.visibleRange) + f("Health", r.health) + f("LifeTime", r.lifeTime) + f("Width", 1) +
-           f("Length", 1) + f("Armor", r.armor) + i("RoundsCount", r.rounds) + i("ShellsCount", 0) + i("Experience", 0) +
+           f("Length", 1) + f("Armor", r.armor) + i("RoundsCount", r.rounds) + i("ShellsCount", r.shells) + i("Experience", 0) +
            "</object>";
 }
 
@@ -230,6 +236,9 @@ protected:
         return "<root><object name=\"" + row.name + "\"><string name=\"Mesh\" value=\"box.bin\" /></object></root>";
     }
 
+    /// More tables of the parameter file beside "Units" (XML objects); none by default.
+    virtual std::string extraTables() const { return std::string(); }
+
     void SetUp() override
     {
         RandomTable::init(1);
@@ -240,7 +249,7 @@ protected:
             registered = true;
         }
         const std::vector<Row> all = rows();
-        loadParams(all);
+        loadParams(all, extraTables());
         for (const Row& row : all) {
             if (row.smu.empty()) continue;
             const std::string text = description(row);

@@ -91,6 +91,7 @@ TEST(ParticleScript, BadScriptsGiveOneErrorNamingTheScriptAndNoEffect)
         const char* what;
         const char* text;  // null: no file at all
         const char* error;
+        const char* reason = nullptr;  // also in the error, when given
     } cases[] = {
         {"no file", nullptr, "getFile is false!!! Bad"},
         {"syntax error", "function ps_init(s", "execString error!!! Bad"},
@@ -100,6 +101,10 @@ TEST(ParticleScript, BadScriptsGiveOneErrorNamingTheScriptAndNoEffect)
         {"unknown class used", "Bad = {} function Bad.init(s) s:createSubSystem():createEmitter('laser'):setVelo(1, 2) end",
          "exception!!! Bad"},
         {"wrong argument type", "Bad = {} function Bad.init(s) s:createSubSystem():setQuota('many') end", "exception!!! Bad"},
+        // A loop that never ends used to hang the game; the script manager's budget ends it.
+        {"a loop that never ends in the chunk", "while true do end", "execString error!!! Bad", "ran past its budget"},
+        {"a loop that never ends in init", "Bad = {} function Bad.init(s) while true do end end", "exception!!! Bad",
+         "Bad.lua:1: the script ran past its budget"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -111,6 +116,9 @@ TEST(ParticleScript, BadScriptsGiveOneErrorNamingTheScriptAndNoEffect)
         EXPECT_EQ(f.manager->createSystem("AdvancedSystem", "Bad"), nullptr);
         EXPECT_EQ(log.count("ERROR"), 1u);
         EXPECT_TRUE(log.contains(c.error));
+        if (c.reason) {
+            EXPECT_TRUE(log.contains(c.reason, "ERROR")) << log.text();
+        }
         EXPECT_EQ(log.count("WARNING"), 1u);
         EXPECT_TRUE(log.contains("cant load effect from file: Bad"));
         EXPECT_TRUE(f.manager->liveSystems().empty());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gfx/Image.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -59,7 +60,9 @@ TEST(TgaImage, ReadsWhatTheGraphicsWriterWrites)
     }
 }
 
-TEST(TgaImage, RefusesFilesItWouldMisread)
+// A height-map import did nothing and a brush list stopped at the first such brush, without a
+// word: the refusal stays, but one WARNING says which file and why.
+TEST(TgaImage, RefusesFilesItWouldMisreadWithAWarningNamingTheFileAndWhy)
 {
     std::vector<uint8_t> good = twoByTwo(24, 0);
     auto changed = [&](size_t at, uint8_t v) {
@@ -67,23 +70,36 @@ TEST(TgaImage, RefusesFilesItWouldMisread)
         f[at] = v;
         return f;
     };
+    std::vector<uint8_t> grey = changed(2, 3);
+    grey[16] = 8;
+    std::vector<uint8_t> mapped = changed(2, 1);
+    mapped[1] = 1;
+    mapped[16] = 8;
     const std::vector<uint8_t> bgra(16, 7);
-    const struct { const char* what; std::vector<uint8_t> bytes; } cases[] = {
-        {"shorter than the header", std::vector<uint8_t>(good.begin(), good.begin() + 10)},
-        {"pixel data cut short", std::vector<uint8_t>(good.begin(), good.end() - 1)},
-        {"16 bits per pixel", changed(16, 16)},
-        {"colour-mapped", changed(1, 1)},
-        {"run-length encoded", gfx::encodeTga(bgra.data(), 2, 2, false, true, false)},
-        {"stored top-down", gfx::encodeTga(bgra.data(), 2, 2, false, false, true)},
+    const struct { const char* what; std::vector<uint8_t> bytes; const char* why; } cases[] = {
+        {"shorter than the header", std::vector<uint8_t>(good.begin(), good.begin() + 10), "is shorter than a TGA header"},
+        {"pixel data cut short", std::vector<uint8_t>(good.begin(), good.end() - 1), "holds 29 bytes, fewer than its 2 x 2 pixels need"},
+        {"16 bits per pixel", changed(16, 16), "has 16-bit pixels"},
+        {"a colour map beside true colour", changed(1, 1), "is colour-mapped"},
+        {"colour-mapped", mapped, "is colour-mapped"},
+        {"greyscale", grey, "is greyscale"},
+        {"run-length encoded", gfx::encodeTga(bgra.data(), 2, 2, false, true, false), "is run-length encoded"},
+        {"stored top-down", gfx::encodeTga(bgra.data(), 2, 2, false, false, true), "is stored top-down"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        LogCapture log;
         TgaImage image;
-        EXPECT_FALSE(image.LoadFromMemory(c.bytes.data(), c.bytes.size()));
+        EXPECT_FALSE(image.LoadFromMemory(c.bytes.data(), c.bytes.size(), "brush.tga"));
         EXPECT_TRUE(image.pixels().empty());
+        EXPECT_EQ(log.count("WARNING"), 1u);
+        EXPECT_TRUE(log.contains("\"brush.tga\" " + std::string(c.why), "WARNING")) << log.text();
     }
+    // A file that is not there is the caller's to report.
+    LogCapture log;
     TgaImage image;
     EXPECT_FALSE(image.Load("no/such/image.tga"));
+    EXPECT_EQ(log.total(), 0u);
 }
 
 TEST(TgaImage, ZeroHeightIsAnEmptyImage)

@@ -3,12 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/MediaConfigs.h"
-#include "app/SoundFiles.h"
-#include "app/media/MediaCenter.h"
-#include "app/media/SoundInstance.h"
+#include <map>
+
 #include "core/config/CVar.h"
-#include "platform/audio/Audio.h"
+#include "world/ambience/WorldSound.h"
 #include "render/RenderTestDevice.h"
 #include "render/SceneTestSupport.h"
 #include "world/WorldTestSupport.h"
@@ -29,18 +27,46 @@ TEST(WeatherManager, TheWindClassFollowsTheStrength)
     EXPECT_EQ(w.windSound(), -1);
 }
 
+namespace {
+
+/// Records what the ambience asks of the sound, as the shell's media centre would play it.
+struct RecordingWorldSound : WorldSoundPlayer {
+    std::map<int, float> playing;  ///< handle -> volume
+    std::vector<std::string> started;
+    int next = 0;
+    std::string soundFile(const AttrHolder& config, const std::string& name) override
+    {
+        return config ? name + ".wav" : std::string();
+    }
+    int playSound(const std::string& file, bool, int, float volume) override
+    {
+        started.push_back(file);
+        playing[next] = volume;
+        return next++;
+    }
+    void stopSound(int handle, bool, int) override { playing.erase(handle); }
+    void setSoundVolume(int handle, float volume) override
+    {
+        if (playing.count(handle)) playing[handle] = volume;
+    }
+};
+
+struct InstalledWorldSound {
+    RecordingWorldSound sound;
+    WorldSoundPlayer* previous = installWorldSound(&sound);
+    ~InstalledWorldSound() { installWorldSound(previous); }
+};
+
+}  // namespace
+
 TEST(WeatherManager, TheWindIsHeardAboveTheMinimumHeightLouderHigherUp)
 {
-    ScratchGameRoot root;
-    ScopedSoundFile wind("world/wind_medium1", toneWave(22050, 1, 22050));
-    MediaCenter media(testMediaConfig(R"(<object name="Wind_Medium"><string name="Path" value="world\wind_medium"/></object>)"),
-                      AttrHolder(), [] { return audio::openLoopbackDevice(22050, 2); });
-    ASSERT_TRUE(media.mDSWrapper) << "no OpenAL loopback device";
-    media.enableSound(true);
+    InstalledWorldSound installed;
+    RecordingWorldSound& sound = installed.sound;
     scenetest::TestScene scene;
     scene.setCamera(new CGameCamera("GameCamera"));
     CBaseCamera* camera = scene.getCamera();
-    WeatherManager w(&scene, testMediaConfig(R"(<object name="Wind_Medium"><string name="Path" value="world\wind_medium"/></object>)"));
+    WeatherManager w(&scene, AttrHolder::createObject("mediacfg"));
     w.setWind(5);
     camera->setPosition({0, 100, 0});  // at the minimum height: silent
     w.update();
@@ -48,14 +74,16 @@ TEST(WeatherManager, TheWindIsHeardAboveTheMinimumHeightLouderHigherUp)
     camera->setPosition({0, 2050, 0});
     w.update();
     ASSERT_GE(w.windSound(), 0);
+    EXPECT_EQ(sound.started, std::vector<std::string>{"Wind_Medium.wav"});
     w.update();
-    EXPECT_NEAR(media.getSoundInstance(w.windSound())->getVolume(), 0.45f * 0.5f, 1e-4f);
+    EXPECT_NEAR(sound.playing[w.windSound()], 0.45f * 0.5f, 1e-4f);
     camera->setPosition({0, 9000, 0});
     w.update();
-    EXPECT_NEAR(media.getSoundInstance(w.windSound())->getVolume(), 0.45f, 1e-4f);
+    EXPECT_NEAR(sound.playing[w.windSound()], 0.45f, 1e-4f);
     CVar_Find("sl_weather_enable")->setFromText("false");
     w.update();
     EXPECT_EQ(w.windSound(), -1);
+    EXPECT_TRUE(sound.playing.empty());
     CVar_Find("sl_weather_enable")->setFromText("true");
 }
 

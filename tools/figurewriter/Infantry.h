@@ -21,10 +21,14 @@ struct Motion {
     AnimationFile::Data data;
 };
 
-/// The soldier figure at the units' scale (about 1.8 m tall).
+/// The soldier figure at the units' scale (about 1.8 m tall), with the right hand's bone "Geom_RightHand".
 SkinnedMeshFile::Data figure();
-/// Every animation the infantry plays, standing and lying.
+/// Every animation the infantry plays, standing, lying and kneeling (in a trench); a second clip of a kind is a variant.
 std::vector<Motion> motions();
+/// Appends the right hand's key (bone "Geom_RightHand", carried by the right arm) to every frame.
+void addRightHand(AnimationFile::Data& motion);
+/// The gas mask worn on the head bone ("gasMask", file "protivogaz1.bin").
+MeshFile::Data gasMask();
 /// The dead body: a figure lying on its back, for the units' dead-mesh slot.
 MeshFile::Data deadBody();
 /// The body's physics twin (a ".phy" parameter tree): a box of the soldier's size and mass.

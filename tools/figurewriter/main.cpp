@@ -6,6 +6,7 @@
 #include "render/files/ByteWriter.h"
 #include "render/files/ChunkFile.h"
 #include "render/model/SampleContent.h"
+#include "Aircraft.h"
 #include "Infantry.h"
 
 #include <cstdio>
@@ -20,7 +21,8 @@ namespace {
 int usage()
 {
     std::fprintf(stderr,
-                 "usage: writefigures content DATA     the soldier, his walk and idle, a patrol curve, the scout car, the infantryman\n"
+                 "usage: writefigures content DATA     the soldier, his walk and idle, a patrol curve, the scout car, the infantryman,\n"
+                 "                                    the aircraft and the observation balloon\n"
                  "       writefigures seeds CORPUS     seed files for the geometry loaders' fuzz targets\n");
     return 2;
 }
@@ -73,12 +75,15 @@ int content(const fs::path& data)
     const std::vector<Infantry::Motion> motions = Infantry::motions();
     for (const Infantry::Motion& m : motions) ok &= save(infantry / m.file, AnimationFile::write(m.data));
     ok &= save(infantry / "infantryman_dead.bin", MeshFile::write(Infantry::deadBody()));
+    ok &= save(infantry / "protivogaz1.bin", MeshFile::write(Infantry::gasMask()));
     const std::string twin = Infantry::physicsTwin();
-    for (const char* row : {"rifleman_ussr", "rifleman_allies"}) {
+    for (const char* row : {"rifleman_ussr", "rifleman_allies", "officer_ussr", "officer_allies", "gunner_ussr", "gunner_allies",
+                            "flamer_ussr", "flamer_allies"}) {
         const std::string text = Infantry::description(row, "infantryman.skin", "infantryman_dead.bin", motions);
         ok &= save(data / "Units" / "Infantry" / (std::string(row) + ".xml"), std::vector<uint8_t>(text.begin(), text.end()));
         ok &= save(data / "Units" / "Infantry" / (std::string(row) + ".phy"), std::vector<uint8_t>(twin.begin(), twin.end()));
     }
+    for (const Aircraft::File& f : Aircraft::files()) ok &= save(data / f.path, f.bytes);
     return ok ? 0 : 1;
 }
 

@@ -11,6 +11,7 @@
 #include "Structures.h"
 #include "core/config/CVar.h"
 #include "core/config/CoreCVars.h"
+#include "core/io/CompressedBlob.h"
 #include "core/memory/MemoryBuffer.h"
 #include "platform/Files.h"
 #include "platform/gfx/DdsFile.h"
@@ -372,8 +373,29 @@ bool writeSeeds(const std::string& folder)
         land.PaintTexture(2, 2, m.tile, 40.0f, 0);
         MemoryBuffer out;
         land.Save(out);
-        ok &= writeBytes(folder + "landscape_block/" + m.file, std::vector<uint8_t>(out.data(), out.data() + out.size()));
+        const std::vector<uint8_t> block(out.data(), out.data() + out.size());
+        ok &= writeBytes(folder + "landscape_block/" + m.file, block);
+        // The same block packed as a landscape file, for the whole reading chain.
+        std::string packed = m.file;
+        packed.replace(packed.find(".block"), 6, ".land");
+        ok &= makeFolders(folder + "landscape_file/" + packed);
+        ok &= WriteCompressedFile(block.data(), static_cast<uint32_t>(block.size()), (folder + "landscape_file/" + packed).c_str());
     }
+    // The landscape's XML lists, as the game's data holds them.
+    ok &= writeText(folder + "land_brush_list/brushes.xml",
+                    "<?xml version=\"1.0\" ?>\n<Brushes>\n  <Brush>\n    <Name value=\"Round\"/>\n"
+                    "    <Tga value=\"round.tga\"/>\n  </Brush>\n  <Brush>\n    <Name value=\"Soft\"/>\n"
+                    "    <Tga value=\"soft.tga\"/>\n  </Brush>\n</Brushes>\n");
+    ok &= writeText(folder + "land_water_list/waterrefl.xml",
+                    "<?xml version=\"1.0\" ?>\n<WaterRefl>\n  <Refl>\n    <Name value=\"Day\"/>\n"
+                    "    <Cubemap value=\"day.dds\"/>\n  </Refl>\n  <Refl>\n    <Name value=\"Dusk\"/>\n"
+                    "    <Cubemap value=\"dusk.dds\"/>\n  </Refl>\n</WaterRefl>\n");
+    ok &= writeText(folder + "land_texture_set/set.xml",
+                    "<?xml version=\"1.0\" ?>\n<TextureSet>\n  <SetName value=\"fuzz\"/>\n  <SetWidth value=\"8\"/>\n"
+                    "  <SetHeight value=\"4\"/>\n  <TileWidth value=\"4\"/>\n  <TileHeight value=\"4\"/>\n"
+                    "  <MipMapCount value=\"1\"/>\n  <TextureTile>\n    <TileName value=\"a\"/>\n"
+                    "    <Texture value=\"Tiles\\a.tga\"/>\n    <TileColor r=\"255\" g=\"128\" b=\"0\" a=\"255\"/>\n"
+                    "  </TextureTile>\n</TextureSet>\n");
     return ok;
 }
 

@@ -45,6 +45,64 @@ double note(double t, double start, double hz, double length)
     return tone(u, hz) * std::min(1.0, u / 0.005) * (1.0 - u / length);
 }
 
+/// Noise of its own for one sound, so that sounds added later change nobody else's bytes.
+struct OwnNoise {
+    uint32_t state;
+    double next()
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return double(state) / 2147483647.5 - 1.0;
+    }
+};
+
+/// A one-pole low-pass over its own noise.
+struct OwnLowNoise {
+    double k;
+    OwnNoise noise;
+    double y = 0;
+    double next() { return y += k * (noise.next() - y); }
+};
+
+/// The aircraft's sounds: engine loops whose tones are whole numbers of periods long (so each loop joins without
+/// a click), the whine of a falling plane and the crack of a wing gun. Each draws only its own noise.
+std::vector<Effect> aircraftSounds()
+{
+    std::vector<Effect> list;
+    const struct {
+        const char* file;
+        double hz, beatHz, level;
+        uint32_t seed;
+    } engines[] = {{"world/engine_fighter1", 90.0, 30.0, 0.3, 11u}, {"world/engine_scout1", 110.0, 20.0, 0.22, 12u}};
+    for (const auto& e : engines) {
+        auto hiss = std::make_shared<OwnLowNoise>(OwnLowNoise{0.2, {e.seed}});
+        const double hz = e.hz, beat = e.beatHz, level = e.level;
+        list.push_back({e.file, 1.0, [hiss, hz, beat, level](double t) {
+                            // The cylinders' buzz, beaten by the propeller's blades, over the wind of the flight.
+                            const double phase = std::fmod(t * hz, 1.0);
+                            const double blades = 0.75 + 0.25 * std::cos(2 * kPi * beat * t);
+                            return level * blades * ((2.0 * phase - 1.0) + 0.4 * tone(t, 2 * hz)) + 0.12 * hiss->next();
+                        }});
+    }
+    auto rumble = std::make_shared<OwnLowNoise>(OwnLowNoise{0.05, {13u}});
+    list.push_back({"world/engine_bomber1", 1.0, [rumble](double t) {
+                        // Two engines a little out of tune: their beat swells twice a second.
+                        const double a = std::fmod(t * 60.0, 1.0), b = std::fmod(t * 62.0, 1.0);
+                        return 0.2 * ((2.0 * a - 1.0) + (2.0 * b - 1.0)) + 0.1 * tone(t, 120) + 0.3 * rumble->next();
+                    }});
+    auto wind = std::make_shared<OwnLowNoise>(OwnLowNoise{0.3, {14u}});
+    list.push_back({"world/dead_plane1", 2.5, [wind](double t) {
+                        // The engine's note falls away while the wind of the dive rises.
+                        const double phase = 2 * kPi * 900.0 * (1.0 - std::exp(-t * 0.6)) / 0.6;
+                        return 0.3 * std::sin(phase) * std::exp(-t * 0.5) +
+                               0.4 * wind->next() * std::min(1.0, t / 2.0) * std::min(1.0, (2.5 - t) / 0.05);
+                    }});
+    auto crack = std::make_shared<OwnLowNoise>(OwnLowNoise{0.8, {15u}});
+    list.push_back({"world/air_gun_shot1", 0.1, [crack](double t) { return 0.7 * crack->next() * envelope(t, 0.0008, 0.018); }});
+    return list;
+}
+
 std::vector<Effect> effects()
 {
     std::vector<Effect> list;
@@ -136,6 +194,29 @@ std::vector<Effect> effects()
                             return 0.3 * std::sin(2 * kPi * hz * t) * envelope(t, 0.002, 0.12) + 0.2 * noise() * envelope(t, 0.0005, 0.008);
                         }});
     }
+    // The infantry's weapons and deaths, after everything else so the earlier sounds keep their bytes.
+    // The machine gun's burst loops: ten cracks a second (its rate of fire), each a short burst of noise.
+    auto rattle = std::make_shared<LowNoise>(LowNoise{0.6});
+    list.push_back({"world/machine_gun_shot1", 1.0, [rattle](double t) {
+                        const double u = std::fmod(t, 0.1);
+                        return 0.75 * rattle->next() * envelope(u, 0.001, 0.018);
+                    }});
+    // The end of a burst: one last crack and its echo dying away.
+    auto tail = std::make_shared<LowNoise>(LowNoise{0.25});
+    list.push_back({"world/machine_gun_shot_end1", 0.6, [tail](double t) {
+                        return 0.7 * tail->next() * (envelope(t, 0.001, 0.03) + 0.25 * envelope(t, 0.05, 0.25));
+                    }});
+    // The flame thrower: a roar of low noise swelling and falling over its jet.
+    auto roar = std::make_shared<LowNoise>(LowNoise{0.08});
+    list.push_back({"world/flamer1", 1.5, [roar](double t) {
+                        return std::clamp(3.5 * roar->next(), -1.0, 1.0) * 0.6 * std::min(1.0, t / 0.15) * std::min(1.0, (1.5 - t) / 0.3);
+                    }});
+    // A man hit: a short low cry falling in pitch.
+    list.push_back({"world/dead_soldier1", 0.45, [](double t) {
+                        const double hz = 220.0 - 120.0 * t;
+                        return 0.4 * (tone(t, hz) + 0.4 * tone(t, 2.0 * hz)) * envelope(t, 0.02, 0.15);
+                    }});
+    for (Effect& e : aircraftSounds()) list.push_back(std::move(e));
     return list;
 }
 
@@ -181,6 +262,23 @@ bool writeSeeds(const std::string& folder)
                                        {"fmt ", wave::formatBytes(WaveFormat::pcm(1, 8000, 8))}}));
     ok &= writeFileIn(folder, "float.wav", wave::writePcm(floats, pcm, sizeof pcm));
     ok &= writeFileIn(folder, "cut.wav", cut);
+    // What today's tools write: 24-bit samples, the extensible header, ffmpeg's piped sizes, a last frame cut short.
+    const uint8_t bytes24[12] = {0, 0, 0, 0, 0x28, 0x23, 0, 0x80, 0x3E, 0, 0x28, 0xDC};
+    ok &= writeFileIn(folder, "stereo24.wav", wave::writePcm(WaveFormat::pcm(2, 8000, 24), bytes24, sizeof bytes24));
+    WaveFormat extensible = mono;
+    extensible.formatTag = 0xFFFE;
+    extensible.extraSize = 22;
+    std::vector<uint8_t> fmt = wave::formatBytes(extensible);
+    fmt.resize(18);
+    const uint8_t tail[22] = {16, 0, 4, 0, 0, 0, 1, 0, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+    fmt.insert(fmt.end(), tail, tail + sizeof tail);
+    const uint8_t* raw = reinterpret_cast<const uint8_t*>(pcm);
+    ok &= writeFileIn(folder, "extensible16.wav", wave::writeRiff({{"fmt ", fmt}, {"data", std::vector<uint8_t>(raw, raw + sizeof pcm)}}));
+    std::vector<uint8_t> piped = plain;
+    for (size_t at : {size_t(4), piped.size() - sizeof pcm - 4})
+        for (size_t i = 0; i < 4; ++i) piped[at + i] = 0xFF;
+    ok &= writeFileIn(folder, "piped.wav", piped);
+    ok &= writeFileIn(folder, "partial_frame.wav", wave::writePcm(mono, pcm, sizeof pcm - 1));
     return ok;
 }
 

@@ -57,16 +57,36 @@ bool writeSeeds(const std::string& folder)
     return ok;
 }
 
+/// The music reader's seeds: one link of each format, and chained files whose links differ.
+bool writeMusicSeeds(const std::string& folder)
+{
+    plat::createDirectory(folder);
+    const std::vector<uint8_t> stereo = Theora::writeVorbisTone(2, 22050, 0.5, 220.0f, -0.1f, 0x101);
+    const std::vector<uint8_t> mono = Theora::writeVorbisTone(1, 11025, 0.5, 330.0f, -0.1f, 0x202);
+    bool ok = write(folder + "/stereo_22k.ogg", stereo);
+    ok = write(folder + "/mono_11k.ogg", mono) && ok;
+    std::vector<uint8_t> chained = stereo;
+    chained.insert(chained.end(), mono.begin(), mono.end());
+    ok = write(folder + "/chained_stereo_then_mono.ogg", chained) && ok;
+    std::vector<uint8_t> back = mono;
+    back.insert(back.end(), stereo.begin(), stereo.end());
+    ok = write(folder + "/chained_mono_then_stereo.ogg", back) && ok;
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 || (std::string(argv[1]) != "data" && std::string(argv[1]) != "seeds")) {
+    const std::string mode = argc == 3 ? argv[1] : "";
+    if (mode != "data" && mode != "seeds" && mode != "music-seeds") {
         std::fprintf(stderr, "usage: videowriter data <folder of the game's data>\n"
-                             "       videowriter seeds <corpus folder of the clip fuzz target>\n");
+                             "       videowriter seeds <corpus folder of the clip fuzz target>\n"
+                             "       videowriter music-seeds <corpus folder of the music fuzz target>\n");
         return 2;
     }
     const std::string folder = argv[2];
-    if (std::string(argv[1]) == "seeds") return writeSeeds(folder) ? 0 : 1;
+    if (mode == "seeds") return writeSeeds(folder) ? 0 : 1;
+    if (mode == "music-seeds") return writeMusicSeeds(folder) ? 0 : 1;
     return writeData(folder) ? 0 : 1;
 }

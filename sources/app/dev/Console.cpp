@@ -10,8 +10,13 @@ extern "C" {
 #include "core/config/CoreCVars.h"
 #include "core/text/StringUtils.h"
 #include "engine/script/ScriptManager.h"
+#include "gui/game/ElementRef.h"
 #include "gui/overlays/Overlay.h"
 #include "gui/overlays/OverlayManager.h"
+#include "gui/widgets/ListBoxGuiElement.h"
+#include "gui/widgets/TextBoxGuiElement.h"
+#include "platform/gfx/Device.h"
+#include "render/device/RenderDevice.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -23,6 +28,10 @@ namespace {
 std::unique_ptr<CConsole> g_devConsole;
 
 constexpr const char* kConsoleOverlayName = "ConsoleOverlay";
+constexpr const char* kBackPanelName = "GameConsole/BackPanel";
+constexpr const char* kInputLineName = "GameConsole/Message";
+constexpr const char* kOutputListName = "GameConsole/ListBox";
+constexpr const char* kHintListName = "GameConsole/CmdsHint";
 constexpr size_t kConsolePrintfChars = 2048;
 
 std::string consoleLogPath() { return cvars::consoleLogFName ? cvars::consoleLogFName->getString() : std::string(); }
@@ -83,12 +92,48 @@ int luaConsoleSetMode(lua_State* L)
 
 namespace devconsole {
 
+struct ConsoleLineList::View {
+    gui_elements::ElementRef<gui_elements::CListBoxGuiElement> box;
+};
+
+ConsoleLineList::ConsoleLineList() : m_view(std::make_unique<View>()) {}
+
+ConsoleLineList::~ConsoleLineList() = default;
+
+gui_elements::CListBoxGuiElement* ConsoleLineList::view() const { return m_view->box.get(); }
+
+void ConsoleLineList::bind(gui_elements::CListBoxGuiElement* view)
+{
+    m_view->box.reset(view);
+    if (!view) return;
+    view->clear();
+    for (const std::wstring& line : m_lines) view->addItem(line);
+    view->selectItem(m_selected);
+    if (m_lastShown >= 0) view->ensureItemVisible(m_lastShown);
+    view->setVisible(m_shown);
+}
+
+void ConsoleLineList::readSelectionFromView()
+{
+    if (const gui_elements::CListBoxGuiElement* box = view()) {
+        const int chosen = box->getSelectedIndex();
+        m_selected = (chosen >= 0 && size_t(chosen) < m_lines.size()) ? chosen : -1;
+    }
+}
+
+void ConsoleLineList::add(const std::wstring& line)
+{
+    m_lines.push_back(line);
+    if (gui_elements::CListBoxGuiElement* box = view()) box->addItem(line);
+}
+
 void ConsoleLineList::removeAt(size_t i)
 {
     if (i >= m_lines.size()) return;
     m_lines.erase(m_lines.begin() + std::ptrdiff_t(i));
     if (m_selected >= int(m_lines.size())) m_selected = -1;
     if (m_lastShown >= int(m_lines.size())) m_lastShown = int(m_lines.size()) - 1;
+    if (gui_elements::CListBoxGuiElement* box = view()) box->removeItem(int(i));
 }
 
 void ConsoleLineList::clear()
@@ -96,14 +141,38 @@ void ConsoleLineList::clear()
     m_lines.clear();
     m_selected = -1;
     m_lastShown = -1;
+    if (gui_elements::CListBoxGuiElement* box = view()) box->clear();
+}
+
+void ConsoleLineList::select(int i)
+{
+    m_selected = (i >= 0 && size_t(i) < m_lines.size()) ? i : -1;
+    if (gui_elements::CListBoxGuiElement* box = view()) box->selectItem(m_selected);
+}
+
+void ConsoleLineList::showLine(int i)
+{
+    m_lastShown = i;
+    if (gui_elements::CListBoxGuiElement* box = view(); box && i >= 0) box->ensureItemVisible(i);
+}
+
+void ConsoleLineList::setShown(bool on)
+{
+    m_shown = on;
+    if (gui_elements::CListBoxGuiElement* box = view()) box->setVisible(on);
 }
 
 }  // namespace devconsole
 
-CConsole::CConsole(bool loadFiles)
+struct CConsole::Views {
+    gui_elements::ElementRef<gui_elements::TextBoxGuiElement> input;
+};
+
+CConsole::CConsole(bool loadFiles) : m_views(std::make_unique<Views>())
 {
     registerLuaFunctions();
     m_commands.reserve(100);
+    bindElements();
     m_hints.setShown(false);
     if (loadFiles) {
         const std::vector<std::wstring> logLines = devconsole::ReadConsoleFile(consoleLogPath());
@@ -119,8 +188,69 @@ CConsole::CConsole(bool loadFiles)
 
 CConsole::~CConsole()
 {
+    // The elements forget the console as one of their listeners (the listener's own tear-down).
     m_commands.clear();
     for (std::wstring& slot : m_history) slot.clear();
+}
+
+void CConsole::bindElements()
+{
+    auto* input = gui_elements::findGameElement<gui_elements::TextBoxGuiElement>(kInputLineName);
+    auto* output = gui_elements::findGameElement<gui_elements::CListBoxGuiElement>(kOutputListName);
+    auto* hints = gui_elements::findGameElement<gui_elements::CListBoxGuiElement>(kHintListName);
+    gui_elements::GuiElement* back = gui_elements::findGameElement<gui_elements::GuiElement>(kBackPanelName);
+    // The device's viewport, and the back panel's share of it, size the input line and the output list.
+    gfx::D3DVIEWPORT9 viewport{0, 0, 0, 0, 0.0f, 1.0f};
+    if (rend::g_device) rend::g_device->GetViewport(&viewport);
+    const float width = float(viewport.Width), height = float(viewport.Height);
+    const float shareW = back ? back->getWidth() : 1.0f, shareH = back ? back->getHeight() : 0.5f;
+    if (input && width > 0 && height > 0) {
+        input->setMetricsMode(gui_elements::GMM_PIXELS);
+        const float lineHeight = input->getHeight();
+        input->setPosition(0.0f, shareH * height - lineHeight);
+        input->setDimensions(shareW * width, lineHeight);
+    }
+    if (output) {
+        if (width > 0 && height > 0) {
+            output->setMetricsMode(gui_elements::GMM_PIXELS);
+            output->setDimensions(shareW * width, shareH * height - 30.0f);
+        }
+        output->setMultipleSelection(false);
+    }
+    m_views->input.reset(input);
+    if (input) input->gui_elements::ActionTarget::addListener(static_cast<gui_elements::ActionListener*>(this));
+    m_output.bind(output);
+    m_hints.bind(hints);
+    for (gui_elements::CListBoxGuiElement* list : {output, hints})
+        if (list) list->addListener(static_cast<gui_elements::MouseListener*>(this));
+}
+
+gui_elements::TextBoxGuiElement* CConsole::inputView() const { return m_views->input.get(); }
+
+void CConsole::readInput()
+{
+    if (const gui_elements::TextBoxGuiElement* box = inputView()) m_input.text = box->getCaption();
+}
+
+void CConsole::showInput()
+{
+    if (gui_elements::TextBoxGuiElement* box = inputView(); box && box->getCaption() != m_input.text) box->setCaption(m_input.text);
+}
+
+void CConsole::actionPerformed(::ActionEvent* event)
+{
+    if (!event || event->source != static_cast<gui_elements::ActionTarget*>(inputView())) return;
+    readInput();
+    onAction();
+    showInput();
+}
+
+void CConsole::mouseClicked(gui_elements::MouseEvent& event)
+{
+    const bool onHints = m_hints.view() && event.source == static_cast<gui_elements::MouseTarget*>(m_hints.view());
+    devconsole::ConsoleLineList& list = onHints ? m_hints : m_output;
+    list.readSelectionFromView();
+    onMouseClicked(onHints, event.button);
 }
 
 void CConsole::registerLuaFunctions()
@@ -232,6 +362,9 @@ void ToggleConsole()
         input.text.clear();
         input.focused = true;
         input.cursorShown = true;
+        console->showInput();
+        // The input line types from now on (without the overlay the console types itself).
+        if (overlays && console->inputView()) overlays->setKeyFocus(console->inputView());
     }
 }
 

@@ -2,41 +2,63 @@
 #pragma once
 
 #include "app/input/InputEvents.h"
+#include "gui/EventListeners.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace gui_elements {
+class CListBoxGuiElement;
+class TextBoxGuiElement;
+}
 
 namespace devconsole {
 
 /**
  * A list of text lines with one selected line and a first visible line: what the console's
- * output list and hint list hold. Drawing reads it; nothing in it draws.
+ * output list and hint list hold. Bound to a list box of the console's overlay, every change
+ * is shown there too (and a selection made there with the mouse is read back); unbound (no
+ * overlay loaded) the list is kept all the same.
  */
 class ConsoleLineList {
 public:
+    ConsoleLineList();
+    ~ConsoleLineList();
+    ConsoleLineList(const ConsoleLineList&) = delete;
+    ConsoleLineList& operator=(const ConsoleLineList&) = delete;
+
     size_t size() const { return m_lines.size(); }
     bool empty() const { return m_lines.empty(); }
     const std::wstring& at(size_t i) const { return m_lines[i]; }
     const std::vector<std::wstring>& lines() const { return m_lines; }
-    void add(const std::wstring& line) { m_lines.push_back(line); }
+    void add(const std::wstring& line);
     void removeAt(size_t i);
     void clear();
     /// −1 for none.
     int selected() const { return m_selected; }
-    void select(int i) { m_selected = (i >= 0 && size_t(i) < m_lines.size()) ? i : -1; }
+    void select(int i);
     /// Scrolls so that line i is the last one shown.
-    void showLine(int i) { m_lastShown = i; }
-    void showLast() { m_lastShown = int(m_lines.size()) - 1; }
+    void showLine(int i);
+    void showLast() { showLine(int(m_lines.size()) - 1); }
     int lastShown() const { return m_lastShown; }
     bool isShown() const { return m_shown; }
-    void setShown(bool on) { m_shown = on; }
+    void setShown(bool on);
+
+    /// Shows the list in this list box from now on (null: none); the box gets every line at once.
+    void bind(gui_elements::CListBoxGuiElement* view);
+    gui_elements::CListBoxGuiElement* view() const;
+    /// The selection as the bound box has it (a click there chose a line).
+    void readSelectionFromView();
 
 private:
+    struct View;
     std::vector<std::wstring> m_lines;
     int m_selected = -1;
     int m_lastShown = -1;
     bool m_shown = true;
+    std::unique_ptr<View> m_view;
 };
 
 /// The one-line input box: its text, its text cursor and whether it has the key focus.
@@ -57,19 +79,22 @@ struct ConsoleInputLine {
  * restart. A line adds only its own bytes to the files; the log is cut back to the lines the
  * output list shows when it is read at start, so it never grows without bound.
  *
- * The console takes key events from the shell's key dispatch and types into its input line
- * itself (characters, Backspace, Enter).
+ * It shows itself in the overlay "ConsoleOverlay" of the game's overlay scripts: the output list
+ * "GameConsole/ListBox", the input line "GameConsole/Message" (a text box) and the hint list
+ * "GameConsole/CmdsHint", sized by "GameConsole/BackPanel". Open, the input line has the key
+ * focus and types; Enter there runs the line. Without that overlay (the scripts not loaded) the
+ * console takes key events from the shell's key dispatch and types into its input line itself.
  *
  * Owns: its lists, the history and the command list. Lifetime: at most one, made by
  * CreateConsole when `showConsole` is set, deleted by DestroyConsole. Main thread only.
  */
-class CConsole {
+class CConsole : public gui_elements::ActionListener, public gui_elements::MouseListener {
 public:
     enum Mode { MODE_HISTORY = 0, MODE_CMD_LIST = 1 };
     static constexpr int kHistorySize = 64;
 
     explicit CConsole(bool loadFiles);
-    ~CConsole();
+    ~CConsole() override;
     CConsole(const CConsole&) = delete;
     CConsole& operator=(const CConsole&) = delete;
 
@@ -95,6 +120,20 @@ public:
     /// Tab: fills and shows the hint list with the names that complete the input text.
     void complete();
 
+    // --- the GUI elements of "ConsoleOverlay" (bound when the overlay scripts define them)
+    /// Enter on the input line "GameConsole/Message".
+    void actionPerformed(::ActionEvent* event) override;
+    /// A click on the output list "GameConsole/ListBox" or the hint list "GameConsole/CmdsHint".
+    void mouseClicked(gui_elements::MouseEvent& event) override;
+    void mouseEntered(gui_elements::MouseEvent&) override {}
+    void mouseExited(gui_elements::MouseEvent&) override {}
+    void mousePressed(gui_elements::MouseEvent&) override {}
+    void mouseReleased(gui_elements::MouseEvent&) override {}
+    /// The input line's text box, or null when the overlay is not loaded.
+    gui_elements::TextBoxGuiElement* inputView() const;
+    /// Puts the input line's text into its text box (after the console changed it).
+    void showInput();
+
     // --- state
     bool isOpen() const { return m_open; }
     void setOpen(bool open) { m_open = open; }
@@ -110,6 +149,11 @@ public:
     const std::array<std::wstring, kHistorySize>& history() const { return m_history; }
 
 private:
+    struct Views;
+    /// Finds the elements of the console's overlay, places them and listens to them.
+    void bindElements();
+    /// The text the text box holds, into the input line (the box types while it has the key focus).
+    void readInput();
     devconsole::ConsoleLineList& activeList() { return m_hintShown ? m_hints : m_output; }
     bool hasCommand(const std::wstring& text) const;
     void typeIntoInputLine(input_events::KeyEvent& event);
@@ -124,6 +168,7 @@ private:
     int m_mode = MODE_HISTORY;
     bool m_open = false;
     bool m_hintShown = false;
+    std::unique_ptr<Views> m_views;
 };
 
 /// Makes the console when `showConsole` is set and none exists; the console, or null.

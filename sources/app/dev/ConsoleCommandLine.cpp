@@ -11,6 +11,7 @@ extern "C" {
 #include "engine/script/ScriptManager.h"
 #include "engine/vfs/VFSManager.h"
 #include "gui/overlays/OverlayManager.h"
+#include "gui/widgets/TextBoxGuiElement.h"
 #include "platform/keycodes.h"
 
 #include <algorithm>
@@ -111,6 +112,12 @@ void CConsole::typeIntoInputLine(input_events::KeyEvent& event)
 void CConsole::onKeyTyped(input_events::KeyEvent& event, bool fromInputLine)
 {
     if (event.id != input_events::KEY_TYPED) return;
+    // With the overlay's input line the text box typed the key already: its text is the line's.
+    readInput();
+    struct ShowInputAfter {
+        CConsole& console;
+        ~ShowInputAfter() { console.showInput(); }
+    } showAfter{*this};
     if (event.keyCode == DIK_GRAVE) {
         event.consumed = true;
         ToggleConsole();
@@ -157,7 +164,7 @@ void CConsole::onKeyTyped(input_events::KeyEvent& event, bool fromInputLine)
     default:
         break;
     }
-    if (fromInputLine) typeIntoInputLine(event);
+    if (fromInputLine && !inputView()) typeIntoInputLine(event);
 }
 
 void CConsole::complete()
@@ -207,7 +214,9 @@ void CConsole::onMouseClicked(bool onHintList, int button)
     devconsole::ConsoleLineList& list = onHintList ? m_hints : m_output;
     if (list.selected() >= 0) m_input.text = list.at(size_t(list.selected()));
     m_input.focused = true;
-    if (gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance()) overlays->setKeyFocus(nullptr);
+    showInput();
+    // The key focus goes back to the input line (to none without the overlay: the console types).
+    if (gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance()) overlays->setKeyFocus(inputView());
 }
 
 void CConsole::removeSelectedCommand(int index)

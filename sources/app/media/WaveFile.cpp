@@ -6,6 +6,7 @@
 #include "engine/vfs/ArchiveBytes.h"
 #include "platform/Files.h"
 
+#include <algorithm>
 #include <cstring>
 
 WaveFormat WaveFormat::pcm(uint16_t channels, uint32_t samplesPerSec, uint16_t bitsPerSample)
@@ -21,6 +22,9 @@ WaveFormat WaveFormat::pcm(uint16_t channels, uint32_t samplesPerSec, uint16_t b
 }
 
 namespace {
+
+constexpr uint16_t kExtensibleTag = 0xFFFE;
+constexpr uint32_t kUnknownSize = 0xFFFFFFFFu;  ///< the size a streaming writer leaves in its headers
 
 /// Where one chunk's data lies in the file.
 struct ChunkSpan {
@@ -127,19 +131,63 @@ bool CWaveFile::loadFromMemory(const uint8_t* bytes, size_t size, const std::str
     f.u16(m_format.bitsPerSample);
     // The extension size belongs to the chunk only when the chunk is long enough to hold it.
     if (fmt.size >= 18) f.u16(m_format.extraSize);
+    // Today's tools write plain PCM in the extensible header too: its sub-format names the kind.
+    if (m_format.formatTag == kExtensibleTag && fmt.size >= 40 && m_format.extraSize >= 22) {
+        static const uint8_t kPcmGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+        const uint8_t* guid = bytes + fmt.offset + 24;
+        const uint16_t subFormat = uint16_t(guid[0] | guid[1] << 8);
+        if (subFormat == WaveFormat::PCM && std::memcmp(guid + 2, kPcmGuidTail, sizeof kPcmGuidTail) == 0) {
+            m_format.formatTag = WaveFormat::PCM;  // held as the plain format it is
+            m_format.extraSize = 0;
+        } else
+            return fail(path, "is not PCM (extensible format of sub-format " + std::to_string(subFormat) + ")");
+    }
     if (m_format.formatTag != WaveFormat::PCM)
         return fail(path, "is not PCM (format tag " + std::to_string(m_format.formatTag) + ")");
     if (m_format.avgBytesPerSec == 0 || m_format.blockAlign == 0)
         return fail(path, "declares no bytes per second or per frame");
+    // What the sound device plays: one or two channels of 8- or 16-bit samples; 24- and 32-bit
+    // samples are made 16-bit here. Anything else is refused now rather than by the device later.
+    const unsigned bits = m_format.bitsPerSample;
+    if (m_format.channels < 1 || m_format.channels > 2 || m_format.samplesPerSec == 0 ||
+        (bits != 8 && bits != 16 && bits != 24 && bits != 32) || m_format.blockAlign != m_format.channels * (bits / 8))
+        return fail(path, "is PCM of " + std::to_string(m_format.channels) + " channels, " + std::to_string(bits) +
+                              " bits, " + std::to_string(m_format.blockAlign) + " bytes a frame at " +
+                              std::to_string(m_format.samplesPerSec) + " Hz, which is not played (1 or 2 channels of 8, "
+                              "16, 24 or 32 bits)");
 
     ChunkSpan data;
     if (!findChunk(bytes, 12, end, "data", data, cut)) return fail("result != MMSYSERR_NOERROR");
+    // A writer that cannot seek back (ffmpeg into a pipe) leaves the data size at its placeholder:
+    // the samples run to the end of the file.
+    if (cut && data.size == kUnknownSize) {
+        data.size = uint32_t(std::min<size_t>(size - data.offset, 0xFFFFFFFEu));
+        cut = false;
+    }
     if (cut)
         return fail(path, "declares " + std::to_string(data.size) + " bytes of samples but holds " +
                               std::to_string(end - data.offset));
-    m_size = data.size;
-    if (m_size == 0) return fail("m_pWave == NULL");  // nothing to hold: refused like an empty block
-    m_pWave.assign(bytes + data.offset, bytes + data.offset + data.size);
+    // A last frame cut short is dropped: the device takes whole frames only.
+    const uint32_t whole = data.size - data.size % m_format.blockAlign;
+    if (whole == 0) return fail("m_pWave == NULL");  // nothing to hold: refused like an empty block
+    const uint8_t* samples = bytes + data.offset;
+    if (bits <= 16) {
+        m_pWave.assign(samples, samples + whole);
+    } else {
+        // The top two bytes of each little-endian sample are its 16-bit value.
+        const size_t width = bits / 8, count = whole / width;
+        m_pWave.resize(count * 2);
+        for (size_t i = 0; i < count; ++i) {
+            m_pWave[2 * i] = samples[i * width + width - 2];
+            m_pWave[2 * i + 1] = samples[i * width + width - 1];
+        }
+        const uint32_t perSecond = m_format.samplesPerSec;
+        m_format.bitsPerSample = 16;
+        m_format.blockAlign = uint16_t(m_format.channels * 2);
+        m_format.avgBytesPerSec = perSecond * m_format.blockAlign;
+        m_format.extraSize = 0;
+    }
+    m_size = uint32_t(m_pWave.size());
     m_loaded = true;
     return true;
 }

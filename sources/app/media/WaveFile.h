@@ -8,7 +8,7 @@
 
 /// The "fmt " chunk of a wave file: the 18 bytes of the Windows format header, field by field.
 struct WaveFormat {
-    uint16_t formatTag = 0;        ///< 1 = integer PCM, the only kind played
+    uint16_t formatTag = 0;        ///< 1 = integer PCM, the only kind played (0xFFFE, extensible, when it holds PCM)
     uint16_t channels = 0;
     uint32_t samplesPerSec = 0;
     uint32_t avgBytesPerSec = 0;
@@ -25,8 +25,12 @@ struct WaveFormat {
  * The sample data and format of one wave file, read whole when the object is made.
  *
  * The file is searched for its "fmt " and "data" chunks inside the RIFF "WAVE" form, in any
- * order. Only PCM is accepted, and every size the file declares is checked against the bytes
- * it holds. A file that fails leaves the object with loaded() false, after one "ERROR" entry.
+ * order. Only PCM is accepted (in the plain or the extensible header), of one or two channels
+ * and 8, 16, 24 or 32 bits; 24- and 32-bit samples are held as 16-bit ones, and a last frame cut
+ * short is dropped, so that the sound device plays what loads. Every size the file declares is
+ * checked against the bytes it holds, but a data size left at 0xFFFFFFFF (a writer into a pipe)
+ * means "to the end of the file". A file that fails leaves the object with loaded() false, after
+ * one "ERROR" entry naming the file and what is wrong with it.
  *
  * Shared through OCC::SmartPtr by the sound cache and every sound playing it.
  */

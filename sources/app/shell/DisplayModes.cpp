@@ -57,8 +57,20 @@ bool IsSupportedResolution(const std::vector<ListedDisplayMode>& modes, int& wid
     return false;
 }
 
+namespace {
+
+/// A window's size made to fit the desktop (when its size is known).
+void fitWindow(DisplayModePlan& plan, const WindowFacts& window)
+{
+    if (window.desktopWidth > 0 && plan.width > window.desktopWidth) plan.width = window.desktopWidth;
+    if (window.desktopHeight > 0 && plan.height > window.desktopHeight) plan.height = window.desktopHeight;
+}
+
+}  // namespace
+
 DisplayModePlan PlanDisplayMode(const DisplayModeRequest& request, bool mainMenuVisible,
-                                const std::wstring* profileMode, const std::vector<ListedDisplayMode>& modes)
+                                const std::wstring* profileMode, const std::vector<ListedDisplayMode>& modes,
+                                const WindowFacts& window)
 {
     DisplayModePlan plan;
     plan.width = request.width;
@@ -68,11 +80,20 @@ DisplayModePlan PlanDisplayMode(const DisplayModeRequest& request, bool mainMenu
     if (mainMenuVisible) {
         plan.width = 1024;
         plan.height = 768;
+        if (window.windowed) fitWindow(plan, window);
         return plan;
     }
     if (plan.resetOnly) return plan;  // the device keeps its present mode: nothing to check or store
     if (plan.width == -1 && plan.height == -1 && profileMode)
         ParseVideoModeText(*profileMode, plan.width, plan.height, plan.refreshRate);
+    if (window.windowed) {
+        if (plan.width == -1 && plan.height == -1 && window.askedWidth > 0 && window.askedHeight > 0) {
+            plan.width = window.askedWidth;
+            plan.height = window.askedHeight;
+        }
+        if (plan.width > 0 && plan.height > 0) fitWindow(plan, window);
+        return plan;
+    }
     // Keeping the size needs no check; checking −1 × −1 would only put the fallback in the profile.
     if (plan.width == -1 && plan.height == -1) return plan;
     if (!IsSupportedResolution(modes, plan.width, plan.height, plan.refreshRate) && profileMode)

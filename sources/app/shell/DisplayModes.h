@@ -46,15 +46,29 @@ struct DisplayModePlan {
     bool storeInProfile = false;  ///< the chosen mode replaces the profile's stored one
 };
 
+/// What the mode would be shown in: full screen, or a window of at most the desktop's size.
+struct WindowFacts {
+    bool windowed = false;
+    int desktopWidth = 0;   ///< 0: not known
+    int desktopHeight = 0;
+    int askedWidth = -1;    ///< the window size asked for (g_wndSizes); -1: none
+    int askedHeight = -1;
+};
+
 /**
  * Decides a request: the main menu always gets 1024 × 768 (the profile untouched); a request that
  * keeps the size takes the profile's stored mode when there is one (`profileMode` null: no
  * profile); a size is checked against the list and an unlisted one is replaced by the last listed
  * mode and stored in the profile. A reset-only request, and one that keeps the size with nothing
  * stored, applies no size at all, so neither is checked nor stored.
+ *
+ * The list is the adapter's full-screen modes: a window is not held to it. A window gets the size
+ * asked for (a request that keeps the size and finds nothing stored takes the asked window size),
+ * made to fit the desktop, and nothing goes into the profile.
  */
 DisplayModePlan PlanDisplayMode(const DisplayModeRequest& request, bool mainMenuVisible,
-                                const std::wstring* profileMode, const std::vector<ListedDisplayMode>& modes);
+                                const std::wstring* profileMode, const std::vector<ListedDisplayMode>& modes,
+                                const WindowFacts& window = WindowFacts());
 
 /// "<folder>/screenshot_<tick>.png", or with a running number 0, 1, … after the tick when taken.
 std::string ScreenshotFileName(const std::string& folder, unsigned tickMs,

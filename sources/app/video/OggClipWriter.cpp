@@ -271,11 +271,11 @@ std::vector<uint8_t> writeClip(const ClipSpec& spec)
     return out;
 }
 
-std::vector<uint8_t> writeVorbisTone(int channels, int rate, double seconds, float baseHz, float quality)
+std::vector<uint8_t> writeVorbisTone(int channels, int rate, double seconds, float baseHz, float quality, int serial)
 {
     std::vector<uint8_t> out;
     if (channels < 1 || channels > 2 || rate <= 0 || seconds <= 0) return out;
-    VorbisTrack track(channels, rate, quality, 0x4D55);
+    VorbisTrack track(channels, rate, quality, serial);
     if (!track.ok()) return out;
     track.headers(out);
     track.flushHeaders(out);

@@ -30,8 +30,10 @@ ClipSpec startUpClipSpec();
 /// The bytes of an Ogg file holding the clip; empty when the encoders refuse the spec.
 std::vector<uint8_t> writeClip(const ClipSpec& spec);
 
-/// An Ogg Vorbis file of a soft chord (music stand-in); empty when the encoder refuses.
-std::vector<uint8_t> writeVorbisTone(int channels, int rate, double seconds, float baseHz, float quality = 0.0f);
+/// An Ogg Vorbis file of a soft chord (music stand-in); empty when the encoder refuses. Files with
+/// other serial numbers can be joined into one chained file (one link after the other).
+std::vector<uint8_t> writeVorbisTone(int channels, int rate, double seconds, float baseHz, float quality = 0.0f,
+                                     int serial = 0x4D55);
 
 /// The colour of the test picture at a pixel of frame n, as Y, Cb, Cr.
 void clipPixel(const ClipSpec& spec, int frame, int x, int y, uint8_t out[3]);

@@ -226,6 +226,12 @@ void Decoder::parseHeaders()
 void Decoder::decode()
 {
     if (m_finished) return;
+    // Neither pictures nor sound to decode (headers too damaged for either): nothing would ever
+    // read on to the end of the data, so the clip is over now instead of never.
+    if (!m_lib->theoraDecoder && !(m_audioWanted && m_lib->vorbisReady)) {
+        m_finished = true;
+        return;
+    }
     bool needData = false;
     if (m_audioWanted && m_lib->vorbisReady) needData = decodeVorbisStream();
     if (m_lib->theoraDecoder) needData = decodeTheoraStream() || needData;

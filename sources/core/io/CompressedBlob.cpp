@@ -62,14 +62,14 @@ TextBlobReader::TextBlobReader(const void* data, uint32_t size, const char* name
 
 TextBlobReader::~TextBlobReader() { release(); }
 
-bool TextBlobReader::inflate()
+bool TextBlobReader::readHeader(uint32_t& c, uint32_t& n) const
 {
     if (!m_data || m_size < 8) {
         logError("TextBlobReader::inflate", m_name, "holds " + std::to_string(m_size) + " bytes, less than its 8-byte header");
         return false;
     }
-    uint32_t c = readU32(m_data);
-    uint32_t n = readU32(m_data + 4);
+    c = readU32(m_data);
+    n = readU32(m_data + 4);
     if (c > m_size - 8) {
         logError("TextBlobReader::inflate", m_name,
                  "claims " + std::to_string(c) + " compressed bytes but holds " + std::to_string(m_size - 8));
@@ -80,6 +80,57 @@ bool TextBlobReader::inflate()
                  "claims " + std::to_string(n) + " bytes of content from " + std::to_string(c) + " compressed bytes");
         return false;
     }
+    return true;
+}
+
+uint32_t TextBlobReader::declaredSize() const { return m_data && m_size >= 8 ? readU32(m_data + 4) : 0; }
+
+bool TextBlobReader::inflateHead(size_t count, std::vector<uint8_t>& head) const
+{
+    head.clear();
+    uint32_t c = 0, n = 0;
+    if (!readHeader(c, n)) return false;
+    head.resize(count < n ? count : n);
+    if (head.empty()) return true;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) {
+        logError("TextBlobReader::inflateHead", m_name, "cannot start unpacking");
+        return false;
+    }
+    z.next_in = const_cast<Bytef*>(m_data + 8);
+    z.avail_in = uInt(c);
+    z.next_out = head.data();
+    z.avail_out = uInt(head.size());
+    int rc = Z_OK;
+    while (rc == Z_OK && z.avail_out > 0) rc = ::inflate(&z, Z_SYNC_FLUSH);
+    const size_t got = head.size() - z.avail_out;
+    inflateEnd(&z);
+    if (rc != Z_OK && rc != Z_STREAM_END && !(rc == Z_BUF_ERROR && z.avail_out == 0)) {
+        head.clear();
+        logError("TextBlobReader::inflateHead", m_name, std::string("is damaged: ") + (zError(rc) ? zError(rc) : "zlib error"));
+        return false;
+    }
+    head.resize(got);
+    return true;
+}
+
+bool TextBlobReader::inflate(uint32_t limit)
+{
+    uint32_t c = 0, n = 0;
+    if (!readHeader(c, n)) return false;
+    if (n > limit) {
+        logError("TextBlobReader::inflate", m_name,
+                 "claims " + std::to_string(n) + " bytes of content, more than the " + std::to_string(limit) +
+                     " its format allows");
+        return false;
+    }
+    return inflate();
+}
+
+bool TextBlobReader::inflate()
+{
+    uint32_t c = 0, n = 0;
+    if (!readHeader(c, n)) return false;
     auto* out = static_cast<uint8_t*>(Mem_Alloc(int(n)));
     if (!out) {
         logError("TextBlobReader::inflate", m_name, "no memory for " + std::to_string(n) + " bytes");

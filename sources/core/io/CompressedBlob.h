@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // File layout: u32 compressed length C, u32 uncompressed length N (little-endian),
 // then C bytes of a zlib stream (RFC 1950) of the N bytes.
@@ -33,6 +34,20 @@ public:
      */
     bool inflate();
     /**
+     * inflate(), but a content larger than `limit` bytes (by the size the header declares) is
+     * refused with an ERROR before anything is unpacked.
+     */
+    bool inflate(uint32_t limit);
+    /**
+     * Unpacks only the first `count` bytes of the content (fewer when the stream ends before) into
+     * `head`, leaving the reader as it was: a format that declares its own sizes in its first bytes
+     * can be checked against what the header claims before the whole is unpacked. False, with an
+     * ERROR in the log, when the header or the start of the stream is damaged.
+     */
+    bool inflateHead(size_t count, std::vector<uint8_t>& head) const;
+    /** The content size the header declares; 0 when the bytes hold no header. */
+    uint32_t declaredSize() const;
+    /**
      * Sets out to the bytes up to the next line feed (a carriage return stays) and
      * returns their count; an empty line returns 0 and leaves out as it was; after the
      * end every call returns -1.
@@ -49,6 +64,9 @@ public:
     uint8_t delimiterCount() const { return m_delimiterCount; }
 
 private:
+    /// The header's compressed and content sizes, checked against the bytes held (ERROR when they disagree).
+    bool readHeader(uint32_t& compressed, uint32_t& content) const;
+
     const uint8_t* m_data;
     uint32_t m_size;
     int m_pos = 0;

@@ -30,6 +30,15 @@ public:
     /** The text of the last raw line read on this thread (zero-terminated). */
     static const char* lineBuffer();
 
+    /** Steps over a UTF-8 byte-order mark at the cursor (editors put one at a file's start); true when there was one. */
+    bool skipByteOrderMark()
+    {
+        if (m_end - m_pos < 3 || static_cast<unsigned char>(m_pos[0]) != 0xEF ||
+            static_cast<unsigned char>(m_pos[1]) != 0xBB || static_cast<unsigned char>(m_pos[2]) != 0xBF)
+            return false;
+        m_pos += 3;
+        return true;
+    }
     bool atEnd() const { return m_pos >= m_end; }
     const char* begin() const { return m_begin; }
     const char* position() const { return m_pos; }

@@ -486,7 +486,31 @@ void Mem_ClearFrameStats()
     g_frameFrees = MemoryStats{0, 0x0FFFFFFF, -1, 0};
 }
 
-void Mem_CollectAllocs() {}
+void Mem_CollectAllocs(const char* fileName)
+{
+    if (!fileName || !*fileName) return;
+    MemoryStats current, allocated;
+    bool managed;
+    {
+        std::lock_guard<std::mutex> hold(g_lock);
+        managed = g_heap != nullptr;
+        current = g_current;
+        allocated = g_allocated;
+    }
+    std::FILE* file = std::fopen(fileName, "w");
+    if (!file) return;
+    if (!managed) {
+        std::fprintf(file, "the C heap serves every block: no allocation statistics\n");
+    } else {
+        auto line = [file](const char* what, const MemoryStats& s) {
+            std::fprintf(file, "%s: %d blocks, %d bytes, smallest %d, largest %d\n", what, int(s.count), int(s.total),
+                         s.count ? int(s.smallest) : 0, s.count ? int(s.largest) : 0);
+        };
+        line("live", current);
+        line("allocated", allocated);
+    }
+    std::fclose(file);
+}
 void Mem_DumpRaw() {}
 void Mem_DumpAllocs(const char*) {}
 void Mem_DumpSorted(const char*) {}

@@ -22,8 +22,13 @@ void Mem_GetStats(MemoryStats& current, MemoryStats& allocated);
 void Mem_GetFrameStats(MemoryStats& allocations, MemoryStats& releases);
 void Mem_ClearFrameStats();
 
+/**
+ * The allocation dump: with a file name, the allocator's statistics (live blocks and everything
+ * allocated so far: count, smallest and largest block, bytes) are written into that file, replaced
+ * (in pass-through mode there are none, and the file says so); without one, nothing happens.
+ */
+void Mem_CollectAllocs(const char* fileName = nullptr);
 // Memory-debug entry points kept for the console and scripts; they do nothing.
-void Mem_CollectAllocs();
 void Mem_DumpRaw();
 void Mem_DumpAllocs(const char* text);
 void Mem_DumpSorted(const char* text);

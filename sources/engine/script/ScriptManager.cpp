@@ -60,6 +60,45 @@ int openLibraries(lua_State* L)
     return 0;
 }
 
+// The budget of the call into Lua now running on this thread (the outermost one when calls nest).
+struct CallBudget {
+    int depth = 0;            ///< calls into Lua now open
+    int64_t left = 0;         ///< instructions the outermost call may still run
+    bool exhausted = false;   ///< the budget ran out: every Lua function still running ends
+};
+thread_local CallBudget t_budget;
+uint64_t s_instructionBudget = ScriptManager::kDefaultInstructionBudget;
+
+void countHook(lua_State* L, lua_Debug*)
+{
+    CallBudget& b = t_budget;
+    const int step = lua_gethookcount(L);
+    if (!b.exhausted) {
+        if (b.depth > 0 && s_instructionBudget != 0) {
+            b.left -= step;
+            if (b.left <= 0) b.exhausted = true;
+        }
+        if (!b.exhausted) {
+            // A thread sped up by an earlier exhausted call goes back to the slow step.
+            if (step != ScriptManager::kBudgetStep) lua_sethook(L, countHook, LUA_MASKCOUNT, ScriptManager::kBudgetStep);
+            return;
+        }
+    }
+    // From now on every instruction raises the error, so a script's own pcall that catches it
+    // cannot go on: each Lua function up the stack ends at its next instruction.
+    lua_sethook(L, countHook, LUA_MASKCOUNT, 1);
+    // In a hook the running function is level 0 (luaL_error would name its caller).
+    lua_Debug where{};
+    if (lua_getstack(L, 0, &where) && lua_getinfo(L, "Sl", &where) && where.currentline > 0)
+        lua_pushfstring(L, "%s:%d: ", where.short_src, where.currentline);
+    else
+        lua_pushliteral(L, "");
+    lua_pushfstring(L, "the script ran past its budget of %d instructions (a loop that never ends?)",
+                    int(s_instructionBudget > 0x7FFFFFFF ? 0x7FFFFFFF : s_instructionBudget));
+    lua_concat(L, 2);
+    lua_error(L);
+}
+
 }  // namespace
 
 ScriptManager::ScriptManager() : link(std::make_shared<LuaPlus::StateLink>())
@@ -76,6 +115,8 @@ ScriptManager::ScriptManager() : link(std::make_shared<LuaPlus::StateLink>())
     lua_pushlightuserdata(state, const_cast<char*>(&kManagerKey));
     lua_pushlightuserdata(state, this);
     lua_rawset(state, LUA_REGISTRYINDEX);
+    // The counting hook stays on: coroutines take it from the state when they are made.
+    lua_sethook(state, countHook, LUA_MASKCOUNT, kBudgetStep);
     link->state = state;
     globals = LuaPlus::LuaObject::fromStack(link, LUA_GLOBALSINDEX);
     registerFunction("set_timeout", luaSetTimeout);
@@ -107,11 +148,35 @@ void ScriptManager::registerFunction(const char* name, int (*function)(lua_State
     lua_rawset(state, LUA_GLOBALSINDEX);  // raw: a script's metatable on the globals cannot interfere
 }
 
+int ScriptManager::protectedCall(lua_State* L, int nargs, int nresults, int errfunc)
+{
+    CallBudget& b = t_budget;
+    const bool outermost = b.depth == 0;
+    if (outermost) {
+        b.left = int64_t(s_instructionBudget);
+        b.exhausted = false;
+        // A state not made by a manager (or a hook some code replaced) counts too.
+        if (lua_gethook(L) != countHook || lua_gethookcount(L) != kBudgetStep) lua_sethook(L, countHook, LUA_MASKCOUNT, kBudgetStep);
+    }
+    ++b.depth;
+    const int status = lua_pcall(L, nargs, nresults, errfunc);
+    --b.depth;
+    if (outermost) {
+        b.exhausted = false;
+        lua_sethook(L, countHook, LUA_MASKCOUNT, kBudgetStep);
+    }
+    return status;
+}
+
+void ScriptManager::setInstructionBudget(uint64_t instructions) { s_instructionBudget = instructions; }
+
+uint64_t ScriptManager::instructionBudget() { return s_instructionBudget; }
+
 int ScriptManager::run(int loadStatus)
 {
     int status = loadStatus;
     const int base = lua_gettop(state) - 1;  // below the loaded chunk (or its error)
-    if (status == 0) status = lua_pcall(state, 0, LUA_MULTRET, 0);
+    if (status == 0) status = protectedCall(state, 0, LUA_MULTRET, 0);
     if (status != 0) {
         const char* text = lua_tostring(state, -1);
         const std::string message = text ? text : "(error object is not a string)";
@@ -156,7 +221,7 @@ void ScriptManager::reportError(const std::string& message)
         lua_rawget(state, LUA_GLOBALSINDEX);
         if (lua_isfunction(state, -1)) {
             lua_pushlstring(state, message.data(), message.size());
-            if (lua_pcall(state, 1, 0, 0) == 0) return;
+            if (protectedCall(state, 1, 0, 0) == 0) return;
             const char* text = lua_tostring(state, -1);
             const std::string failure = text ? text : "?";
             lua_pop(state, 1);

@@ -23,6 +23,10 @@ namespace ScriptMgr {
  * script global "_ALERT" when it is a function, else to the log and stderr.
  * No Lua error and no C++ exception leaves the manager.
  *
+ * Every call into Lua the game makes runs under an instruction budget (protectedCall): a
+ * script that runs past it, such as an endless loop in a data file, ends with a run-time
+ * error naming the script and the line, and the game goes on.
+ *
  * Scripts get "set_timeout" (code, delay) and "get_current_time". The script
  * clock moves only through update(), which also runs the text whose delay has
  * passed; at most kMaxTimeouts texts wait at once.
@@ -34,6 +38,11 @@ class ScriptManager : public OCC::Singleton<ScriptManager> {
 public:
     enum Status { Ok = 0, RunError = 1, FileError = 2, SyntaxError = 3, MemoryError = 4, HandlerError = 5 };
     static constexpr size_t kMaxTimeouts = 4096;
+    /// Instructions one call into Lua may run (far beyond any script of the game's data: a
+    /// loop that never ends is stopped within a fraction of a second).
+    static constexpr uint64_t kDefaultInstructionBudget = 20000000;
+    /// The budget is counted in steps of this many instructions.
+    static constexpr int kBudgetStep = 1000;
 
     ScriptManager();
     ~ScriptManager() override;
@@ -66,6 +75,17 @@ public:
     size_t pendingTimeouts() const { return timeouts.size(); }
     /** Advances the clock by `seconds` and runs every text that was due, earliest first. */
     void update(double seconds);
+
+    /**
+     * lua_pcall under the instruction budget: the call ends with a run-time error once its
+     * instructions (with those of the Lua it calls, coroutines too) pass the budget. A call
+     * made while another runs (Lua calling game code calling Lua) shares the outer one's budget.
+     * Every call of game code into Lua from data goes through here.
+     */
+    static int protectedCall(lua_State* L, int nargs, int nresults, int errfunc = 0);
+    /** The budget of every call from now on (0: none); the process keeps one budget. */
+    static void setInstructionBudget(uint64_t instructions);
+    static uint64_t instructionBudget();
 
     /** Registers a plain Lua C function under a global name. */
     void registerFunction(const char* name, int (*function)(lua_State*));

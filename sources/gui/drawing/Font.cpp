@@ -222,7 +222,7 @@ void FontManager::loadFontScripts(const std::string& extension)
 void FontManager::parseFontScript(DataChunk& chunk, const std::string& fileName)
 {
     std::string text(chunk.position(), chunk.begin() + chunk.length());
-    size_t pos = 0;
+    size_t pos = byteOrderMarkLength(text);
     int lineNumber = 0;
     auto nextLine = [&]() {
         size_t end = text.find('\n', pos);

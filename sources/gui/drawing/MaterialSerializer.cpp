@@ -369,6 +369,7 @@ void MaterialSerializer::parseScript(DataChunk& chunk, const std::string& fileNa
 {
     m_context = MaterialScriptContext();
     m_context.fileName = fileName;
+    chunk.skipByteOrderMark();  // else the mark stands in the first material's name
     while (!chunk.atEnd()) {
         const std::string line = chunk.readLine();
         ++m_context.line;

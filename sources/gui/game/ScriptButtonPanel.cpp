@@ -81,7 +81,7 @@ void SBPScriptState::enter(BaseScriptBtnPanel* target)
     } else {
         lua_pushlstring(L, functionName.data(), functionName.size());
         lua_rawget(L, LUA_GLOBALSINDEX);
-        if (lua_pcall(L, 0, 0, 0) != 0) {
+        if (ScriptMgr::ScriptManager::protectedCall(L, 0, 0, 0) != 0) {
             const char* text = lua_tostring(L, -1);
             failure = text ? text : "error object is not a string";
             lua_pop(L, 1);

@@ -42,7 +42,10 @@ Overlay* Overlay::hide()
         answer = manager->setModalOverlay(previous);
     }
     m_shown = false;
-    m_previousModal = nullptr;
+    if (manager)
+        manager->rememberPreviousModal(this, nullptr);
+    else
+        m_previousModal = nullptr;
     return answer;
 }
 
@@ -50,7 +53,7 @@ void Overlay::showModal()
 {
     OverlayManager* manager = OverlayManager::instance();
     if (!manager || m_previousModal || manager->getModalOverlay() == this) return;
-    m_previousModal = manager->setModalOverlay(this);
+    manager->rememberPreviousModal(this, manager->setModalOverlay(this));
     show();
 }
 

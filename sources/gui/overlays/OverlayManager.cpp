@@ -109,7 +109,7 @@ void OverlayManager::skipBlock(bool includingOpen)
 void OverlayManager::parseScript(const std::string& text, const std::string& fileName)
 {
     m_text = &text;
-    m_pos = 0;
+    m_pos = byteOrderMarkLength(text);  // else the mark stands in the first overlay's name
     Overlay* current = nullptr;
     while (!atEnd()) {
         const std::string line = nextLine();
@@ -253,8 +253,20 @@ void OverlayManager::forgetOverlay(Overlay* overlay)
     auto it = m_overlays.find(overlay->key());
     if (it != m_overlays.end() && it->second == overlay) m_overlays.erase(it);
     if (m_modal == overlay) m_modal = nullptr;
-    for (auto& [key, other] : m_overlays)
+    // Only the overlays shown modal over another remember one: a handful, not every overlay, so
+    // tearing down many overlays stays linear.
+    m_overModal.erase(overlay);
+    for (Overlay* other : m_overModal)
         if (other->m_previousModal == overlay) other->m_previousModal = nullptr;
+}
+
+void OverlayManager::rememberPreviousModal(Overlay* overlay, Overlay* previous)
+{
+    overlay->m_previousModal = previous;
+    if (previous)
+        m_overModal.insert(overlay);
+    else
+        m_overModal.erase(overlay);
 }
 
 void OverlayManager::enterZOrder(uint16_t z, const std::string& key)

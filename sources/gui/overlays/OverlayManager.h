@@ -103,6 +103,8 @@ public:
 private:
     friend class Overlay;
     void forgetOverlay(Overlay* overlay);
+    /// Sets the overlay's previous modal overlay (null: none), keeping the set of those that have one.
+    void rememberPreviousModal(Overlay* overlay, Overlay* previous);
     void enterZOrder(uint16_t z, const std::string& key);
     bool parseChildren(const std::string& line, Overlay* overlay, bool isTemplate, GuiElement* parent);
     void parseNewElement(const std::vector<std::string>& words, Overlay* overlay, bool isTemplate, GuiElement* parent);
@@ -113,6 +115,7 @@ private:
 
     std::unique_ptr<EventDispatcher> m_dispatcher;
     std::map<std::string, Overlay*> m_overlays;  ///< by lower-cased name (the registry's view)
+    std::set<Overlay*> m_overModal;              ///< the overlays shown modal over another, which they remember
     std::vector<std::pair<uint16_t, std::string>> m_zOrderList;
     std::vector<std::string> m_loadedFiles;
     std::set<std::string> m_filesInProgress;

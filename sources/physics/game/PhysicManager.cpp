@@ -174,7 +174,12 @@ bool PhysicManager::isAlive(const PhysicObject* object) const
 void PhysicManager::detachShapes(PhysicObject* object)
 {
     Phisics::Space* space = world->getSpace();
-    for (Phisics::Shape* s : object->shapes) space->removeLater(s);
+    // The shapes leave the space at its next step, the object at once: until then they belong to nobody,
+    // so a query meeting one never reaches the deleted object.
+    for (Phisics::Shape* s : object->shapes) {
+        s->setOwner(nullptr);
+        space->removeLater(s);
+    }
     object->shapes.clear();
     if (object->body) {
         object->body->setUserData(nullptr);

@@ -116,7 +116,7 @@ public:
     /// Runs the affectors for one game step.
     virtual void update(float stepTime);
     virtual void onMouseEvent(gui_elements::MouseEvent& event) {}
-    virtual void onKeyEvent(KeyEvent& event) {}
+    virtual void onKeyEvent(::KeyEvent& event) {}  // the GUI's key event (global), whatever a file using it has brought in
     virtual void moveTo(const Vector3& point) {}
     virtual void orbit(float angle) {}
 

@@ -7,6 +7,7 @@
 #include "core/diag/LogStream.h"
 #include "platform/Text.h"
 #include "render/device/DefaultStates.h"
+#include "render/device/RenderDevice.h"
 
 #include <algorithm>
 #include <cstring>
@@ -525,6 +526,10 @@ HRESULT CMyD3DApplication::createDeviceObjects()
 HRESULT CMyD3DApplication::RestoreDeviceObjects()
 {
     InstallDefaultStates(m_pd3dDevice);
+    // The renderer takes the reset device's back buffer and depth surface again (and its pools
+    // and techniques come back): kept from before the reset, every pass that goes back to "the
+    // back buffer" would draw into the old one, and the frame shown would stay empty.
+    if (m_pd3dDevice && rend::g_device == m_pd3dDevice) rend::Render::onResetDevice();
     return S_OK;
 }
 
@@ -532,6 +537,7 @@ HRESULT CMyD3DApplication::InvalidateDeviceObjects()
 {
     if (m_pd3dDevice)
         for (uint32_t i = 0; i < 8; ++i) m_pd3dDevice->SetTexture(i, nullptr);
+    if (m_pd3dDevice && rend::g_device == m_pd3dDevice) rend::Render::onLostDevice();
     ForgetDefaultStatesDevice();
     return S_OK;
 }

@@ -110,6 +110,9 @@ public:
     virtual void renderScene();
     virtual void endRender();
     virtual void renderDebugInfo();
+    /// The developer overlay is drawn over this scene's frames (on at first; the F12 hot key switches it).
+    bool isDebugOverlayOn() const { return m_debugOverlay; }
+    void setDebugOverlay(bool on) { m_debugOverlay = on; }
     virtual void update(float elapsedSeconds);
     /// Takes the object out of every list; deletes it when asked. False for null or an unknown object.
     virtual bool removeRenderObject(Scene::Renderable* object, bool deleteObject);
@@ -376,6 +379,7 @@ protected:
     int32_t m_shadowMapWidth = 1024;
     bool m_hardwareShadowMaps = false;
     bool m_drawGui = true;
+    bool m_debugOverlay = true;
     bool m_drawCursor = true;
     float m_fadeColour[4] = {0, 0, 0, 1};
     float m_fadeValue = 1.0f;

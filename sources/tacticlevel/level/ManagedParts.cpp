@@ -16,6 +16,7 @@
 #include "map/trees/TreeTypes.h"
 #include "tacticai/path/LandscapePathSource.h"
 #include "tacticai/path/TacticPassabilityMap.h"
+#include "tacticai/units/UnitPathHost.h"
 #include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/level/LevelParts.h"
 #include "tacticlevel/level/LevelShell.h"
@@ -235,6 +236,12 @@ public:
     {
         if (landscape) ground = std::make_unique<AI::Path::LandscapePathSource>(*landscape);
         map.setLandscape(ground.get());
+        // The units ask this map for their routes, cells and footprints, and for their formations.
+        if (!TacticUnitHost::get()) TacticUnitHost::install(&unitHost);
+    }
+    ~ManagedPath() override
+    {
+        if (TacticUnitHost::get() == &unitHost) TacticUnitHost::install(nullptr);
     }
 
     void build() override { map.build(); }
@@ -253,6 +260,7 @@ public:
 private:
     std::unique_ptr<AI::Path::LandscapePathSource> ground;  ///< before the map, which reads it
     CTacticPassabilityMap map;
+    TacticPathUnitHost unitHost{&map};  ///< installed for the units while the level lives (unless another host is)
 };
 
 /** The battle's shots and explosions: both managers live as long as the level. */

@@ -213,6 +213,8 @@ public:
     int getUnitState() const override { return -1; }
     /// Artillery pieces answer whether a crew serves them; every other unit counts as crewed.
     virtual bool hasCrew() const { return true; }
+    /// Artillery pieces: the number of crew places; 0 for every other unit.
+    virtual int getCrewPlaces() const { return 0; }
     /// Tanks: whether the goal point is near the point (their own position when zero).
     virtual bool isNearGoal(const Vector3& point) const { return false; }
     /// Tanks: the point they drive to (zero when none).

@@ -36,3 +36,29 @@ const RecoilRecord* RecoilLookup::find(const std::string& name)
 {
     return recoilLookup() ? recoilLookup()(name) : nullptr;
 }
+
+#include "units/core/UnitShots.h"
+
+namespace {
+UnitShots::Maker& unitShotMaker()
+{
+    static UnitShots::Maker maker;
+    return maker;
+}
+}  // namespace
+
+UnitShots::ImpactReader& unitShotImpactReader()
+{
+    static UnitShots::ImpactReader reader;
+    return reader;
+}
+
+void UnitShots::installImpactReader(ImpactReader reader) { unitShotImpactReader() = std::move(reader); }
+bool UnitShots::readImpact(const void* shot, Vector3& impact, float& radius)
+{
+    return unitShotImpactReader() ? unitShotImpactReader()(shot, impact, radius) : false;
+}
+
+void UnitShots::install(Maker maker) { unitShotMaker() = std::move(maker); }
+bool UnitShots::isInstalled() { return bool(unitShotMaker()); }
+bool UnitShots::fire(const UnitShotRequest& request) { return unitShotMaker() ? unitShotMaker()(request) : false; }

@@ -1,13 +1,16 @@
 /** @file UnitHooks.h What the unit layer asks of the layers above it: path finding, formations, mission entities, unit types. */
 #pragma once
 
+#include "core/maths/Quaternion.h"
 #include "core/maths/Vector.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class AbstractCommand;
+class MovableNode;
 class TLBaseSquad;
 class TLBaseUnit;
 class TLTarget;
@@ -43,8 +46,26 @@ public:
     virtual int getSquadCount() const = 0;
     /// Back to an empty formation for reuse.
     virtual void reset() = 0;
+    /// Forgets the cached leader, so the next question picks one again (a soldier squad got a new goal).
+    virtual void forgetLeader() {}
+    /// Whether the formation lays its squads out the new way (its own flag or the mission's switch).
+    virtual bool isNewType() const { return false; }
 
     bool changed = false;  ///< the formation must re-plan its slots
+};
+
+/**
+ * One visual effect (a particle system) a unit started: a muzzle flash, a flame, a burning body.
+ * The holder places it, may hang it under a scene node, and stops it; dropping the handle leaves
+ * an effect that has not been stopped to play out on its own.
+ */
+class UnitEffect {
+public:
+    virtual ~UnitEffect() = default;
+    virtual void setTransform(const Vector3& position, const Quaternion& rotation) = 0;
+    /// Follows the node from now on (null: stays where it is).
+    virtual void attachTo(MovableNode* node) = 0;
+    virtual void stop() = 0;
 };
 
 /**
@@ -105,6 +126,13 @@ public:
         route.clear();
         return false;
     }
+    /// The bridge whose end cell holds the point (an opaque handle), or null.
+    virtual const void* getBridgeEndAt(const Vector3& point) const { return nullptr; }
+    /// Marks a standing soldier on the path map, or lifts the mark again.
+    virtual void addSoldierFootprint(const Vector3& point) {}
+    virtual void removeSoldierFootprint(const Vector3& point) {}
+    /// A new effect of that name (the level's effect container); null without effects.
+    virtual std::unique_ptr<UnitEffect> createEffect(const std::string& name) { return nullptr; }
 };
 
 /**

@@ -198,6 +198,7 @@ const TacticalCVarEntry kTacticalCVars[] = {
     {"d_needForceBridgeFirstPass", CVAR_BOOL, "false", 1, ""},
     {"ai_tlCaptureGunDistance", CVAR_FLOAT, "150", 32, ""},
     {"d_addSpeedSoldiers", CVAR_FLOAT, "10", 32, ""},
+    {"d_showSoldierRoutes", CVAR_BOOL, "false", 32, "draw the remaining route of every moving soldier"},
     // artillery, cavalry and animals
     {"d_ArtilleryRotateAnimSpeed", CVAR_FLOAT, "3", 32, ""},
     {"ai_tlNumTimesSkipCorrectTransform", CVAR_INT, "3", 32, ""},

@@ -1,6 +1,7 @@
 /** @file TacticalRegistrations.cpp Factory keys, order numbers, script commands and the installer of the unit layer. */
 #include "units/factory/TacticalRegistrations.h"
 #include "units/air/AirSupport.h"
+#include "units/air/AirWeapons.h"
 #include "units/animals/TLAnimalUnit.h"
 #include "units/cavalry/TLCavalryUnit.h"
 #include "units/core/UnitNumbers.h"
@@ -20,6 +21,7 @@ extern "C" {
 #include "units/commands/UnitCommands.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/core/UnitHooks.h"
+#include "units/infantry/InfantryRegistrations.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/nations/CNationsManager.h"
 #include "units/weapons/WeaponRegistrations.h"
@@ -177,6 +179,7 @@ void RegisterTacticalObjects()
     registerCommand<AICUseGasMask>();
     RegisterWeaponObjects();
     RegisterAirObjects();
+    RegisterInfantry();
     RegisterCavalryObjects();
     RegisterAnimalObjects();
     for (size_t i = 0; i < kOrderConstants.size(); ++i) registerOnce<ScriptFuncBase>(kOrderCreators[i], kOrderConstants[i].name);
@@ -226,4 +229,6 @@ void InstallTacticalUnits()
     nations.destroy = [] { g_nations.reset(); };
     AddGameManagerMaker(std::move(nations));
     InstallWeapons();
+    // The aircraft fire through the weapons installed above.
+    InstallAirWeapons();
 }

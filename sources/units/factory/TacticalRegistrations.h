@@ -51,7 +51,8 @@ void RegisterTacticalObjects();
 /**
  * The unit layer's installer, called by the program before the start-up: the registrations
  * above, and the shell's hook of its game managers, which makes the nations manager from the
- * "Nations" table (and deletes it at shut-down) and logs what the tactical objects registered.
+ * "Nations" table (and deletes it at shut-down) and logs what the tactical objects registered,
+ * the weapons' start-up (InstallWeapons) and the aircraft's weapons face (InstallAirWeapons).
  */
 void InstallTacticalUnits();
 

@@ -8,6 +8,7 @@
 #include "render/scene/SceneManager.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/core/UnitEnv.h"
+#include "units/core/UnitShots.h"
 #include "units/manager/UnitCombatFace.h"
 #include "units/weapons/CShot.h"
 #include "units/weapons/GunsManager.h"
@@ -34,13 +35,44 @@ float fireFromHouse(MapUnitFace& shooterFace, const Vector3& start, const Vector
     return params.modifiers.present ? params.modifiers.rateOfFire : 1.0f;
 }
 
+/// A unit fires its squad's weapon (a soldier's shot): scattered by the shooter's precision within the spread.
+bool fireUnitShot(const UnitShotRequest& request)
+{
+    CShotManager* shots = CShotManager::getInstance();
+    if (!request.shooter || !shots) return false;
+    ShotParams params(request.shooter, request.weapon, request.start, request.direction, request.target,
+                      ShotModifiers::ofUnit(request.shooter));
+    if (!params.isValid()) return false;
+    params.applyDispersion(request.precision, request.spread);
+    return shots->createShot(params);
+}
+
+/// Where a shot of this manager ended, and its ammunition's damage radius.
+bool readShotImpact(const void* shot, Vector3& impact, float& radius)
+{
+    const auto* flown = static_cast<const CShot*>(shot);
+    if (!flown) return false;
+    impact = flown->getPosition();
+    radius = flown->getParams().ammo ? flown->getParams().ammo->damageRadius : 0.0f;
+    return true;
+}
+
 }  // namespace
 
-CShotManager::CShotManager() { UnitCombatFace::setShotMaker(&fireFromHouse); }
+CShotManager::CShotManager()
+{
+    UnitCombatFace::setShotMaker(&fireFromHouse);
+    UnitShots::install(&fireUnitShot);
+    UnitShots::installImpactReader(&readShotImpact);
+}
 
 CShotManager::~CShotManager()
 {
-    if (getInstance() == this) UnitCombatFace::setShotMaker(nullptr);
+    if (getInstance() == this) {
+        UnitCombatFace::setShotMaker(nullptr);
+        UnitShots::install(nullptr);
+        UnitShots::installImpactReader(nullptr);
+    }
     clear();
 }
 

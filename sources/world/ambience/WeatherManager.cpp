@@ -3,11 +3,10 @@
 
 #include <algorithm>
 
-#include "app/media/MediaCenter.h"
-#include "app/media/SoundFxFiles.h"
 #include "core/config/CVar.h"
 #include "render/camera/Camera.h"
 #include "render/scene/SceneManager.h"
+#include "world/ambience/WorldSound.h"
 
 namespace {
 
@@ -33,9 +32,9 @@ void WeatherManager::setWind(float strength)
 
 void WeatherManager::stopSounds()
 {
-    MediaCenter* media = MediaCenter::getInstance();
+    WorldSoundPlayer* sound = worldSound();
     for (int* handle : {&m_windSound, &m_otherSounds[0], &m_otherSounds[1], &m_otherSounds[2]}) {
-        if (*handle != -1 && media) media->stopSound(*handle, true, 0);
+        if (*handle != -1 && sound) sound->stopSound(*handle, true, 0);
         *handle = -1;
     }
 }
@@ -50,15 +49,15 @@ void WeatherManager::update()
     if (!camera) return;
     const float h = camera->getPosition().y;
     const float* heights = sl_wind_height->value.f;
-    MediaCenter* media = MediaCenter::getInstance();
+    WorldSoundPlayer* sound = worldSound();
     if (m_windSound == -1) {
-        if (h <= heights[0] || !media) return;
-        const std::string file = GetSoundFxFile(m_mediaConfig, "Wind_" + m_class);
-        if (!file.empty()) m_windSound = media->playSound(file, true, 1, 0.5f);
+        if (h <= heights[0] || !sound) return;
+        const std::string file = sound->soundFile(m_mediaConfig, "Wind_" + m_class);
+        if (!file.empty()) m_windSound = sound->playSound(file, true, 1, 0.5f);
         return;
     }
     if (h <= heights[0]) {
-        if (media) media->stopSound(m_windSound, true, 0);
+        if (sound) sound->stopSound(m_windSound, true, 0);
         m_windSound = -1;
         return;
     }
@@ -66,7 +65,7 @@ void WeatherManager::update()
     const float factor = factors[m_class == "Small" ? 0 : m_class == "Medium" ? 1 : 2];
     const float span = heights[1] - heights[0];
     const float k = span > 0 ? std::clamp((h - heights[0]) / span, 0.0f, 1.0f) : 1.0f;
-    if (media) media->setSoundInstanceVolume(m_windSound, factor * k);
+    if (sound) sound->setSoundVolume(m_windSound, factor * k);
 }
 
 bool CAnimatedTexture::addFrame(const std::string& name)

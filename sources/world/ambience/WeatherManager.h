@@ -16,8 +16,8 @@ class CSceneManager;
  * volume grows with the camera's height between the two heights of `sl_wind_height`.
  * `sl_weather_enable` switches it; turning it off stops the sounds.
  *
- * Owns: its sound instances (through the media centre). Reads the scene's camera and the media
- * configuration that names the sounds "Wind_Small", "Wind_Medium" and "Wind_Big".
+ * Owns: its sound instances (through the installed world sound player, WorldSound.h). Reads the
+ * scene's camera and the media configuration that names the sounds "Wind_Small", "Wind_Medium" and "Wind_Big".
  */
 class WeatherManager : public OCC::Singleton<WeatherManager> {
 public:

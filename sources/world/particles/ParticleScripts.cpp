@@ -93,7 +93,9 @@ bool loadParticleScript(const std::string& name, const LuaObject& object)
     file->close();
     const int top = lua_gettop(L);
     const std::string chunk = "@" + name + ".lua";
-    if (luaL_loadbuffer(L, text.data(), text.size(), chunk.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
+    // The script's own code and its init function run under the script manager's instruction budget.
+    if (luaL_loadbuffer(L, text.data(), text.size(), chunk.c_str()) != 0 ||
+        ScriptMgr::ScriptManager::protectedCall(L, 0, 0, 0) != 0) {
         logError("execString error!!! ", name, popError(L));
         lua_settop(L, top);
         return false;
@@ -120,7 +122,7 @@ bool loadParticleScript(const std::string& name, const LuaObject& object)
     }
     particleSizeFactor() = 1.0f;
     object.push(L);
-    if (lua_pcall(L, 1, 0, 0) != 0) {
+    if (ScriptMgr::ScriptManager::protectedCall(L, 1, 0, 0) != 0) {
         logError("exception!!! ", name, popError(L));
         lua_settop(L, top);
         return false;

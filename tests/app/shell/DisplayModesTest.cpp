@@ -82,6 +82,54 @@ TEST(DisplayModes, RequestTable)
     }
 }
 
+// The mode list is the adapter's full-screen modes. A window of 1024 x 768 asked for on a desktop
+// whose list lacks that size used to become a window of the whole desktop (the list's last mode).
+TEST(DisplayModes, AWindowGetsTheSizeAskedWithinTheDesktopWhateverTheModeList)
+{
+    const std::vector<ListedDisplayMode> wideOnly{{1280, 720, 60}, {1920, 1080, 60}};
+    WindowFacts window;
+    window.windowed = true;
+    window.desktopWidth = 1920;
+    window.desktopHeight = 1080;
+    window.askedWidth = 1024;
+    window.askedHeight = 768;
+    WindowFacts small = window;
+    small.desktopWidth = 800;
+    small.desktopHeight = 600;
+    const std::wstring stored = L"1280 x 1024 , 60 Hz";
+    const struct {
+        const char* what;
+        DisplayModeRequest request;
+        bool menu;
+        const std::wstring* profile;
+        WindowFacts window;
+        int width, height;
+    } cases[] = {
+        {"the size asked, unlisted", {1024, 768, -1, false, false, false}, false, nullptr, window, 1024, 768},
+        {"keep the size: the window size asked", {-1, -1, -1, false, false, false}, false, nullptr, window, 1024, 768},
+        {"keep the size: the profile's mode", {-1, -1, -1, false, false, false}, false, &stored, window, 1280, 1024},
+        {"larger than the desktop", {2560, 1440, -1, false, false, false}, false, nullptr, window, 1920, 1080},
+        {"the main menu on a small desktop", {-1, -1, -1, false, false, false}, true, nullptr, small, 800, 600},
+        {"the asked size on a small desktop", {-1, -1, -1, false, false, false}, false, nullptr, small, 800, 600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        const DisplayModePlan plan = PlanDisplayMode(c.request, c.menu, c.profile, wideOnly, c.window);
+        EXPECT_EQ(plan.width, c.width);
+        EXPECT_EQ(plan.height, c.height);
+        EXPECT_FALSE(plan.storeInProfile);
+        EXPECT_EQ(log.count("WARNING"), 0u) << log.text();
+    }
+    // Full screen still takes a listed mode.
+    LogCapture log;
+    WindowFacts fullScreen = window;
+    fullScreen.windowed = false;
+    const DisplayModePlan plan = PlanDisplayMode({1024, 768, -1, false, false, false}, false, nullptr, wideOnly, fullScreen);
+    EXPECT_EQ(plan.width, 1920);
+    EXPECT_TRUE(log.contains("isSupportedResolution donn't supported resolution 1024x768x-1", "WARNING"));
+}
+
 TEST(DisplayModes, UnsupportedResolutionIsLoggedWithTheWish)
 {
     LogCapture log;

@@ -9,6 +9,7 @@
 #include "support/LogCapture.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -233,6 +234,17 @@ TEST_F(GamePhysics, BadBodiesAreReportedAndNeverCrash)
 
 TEST_F(GamePhysics, FilesAreReadOnceByBareNameAndFailuresAreRemembered)
 {
+    // The game root is a folder inside the scratch folder, so the file placed beside the root
+    // (outside the data tree) still lies in the test's own scratch folder.
+    struct GameRootFolder {
+        std::filesystem::path outer = std::filesystem::current_path();
+        GameRootFolder()
+        {
+            std::filesystem::create_directories("root");
+            std::filesystem::current_path("root");
+        }
+        ~GameRootFolder() { std::filesystem::current_path(outer); }
+    } gameRoot;
     {
         std::ofstream out("crate.phy");
         out << bodyXml("C", "", shapeXml("0", "Box", kMassOne));

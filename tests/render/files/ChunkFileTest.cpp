@@ -159,7 +159,8 @@ TEST(ChunkFile, AnswersMisuseWithItsCodes)
 
 TEST(ChunkFile, WritesToDiskAndOpensByName)
 {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "tarnvale_chunkfile_test.om";
+    // In the test's own working folder: a fixed name in the shared temporary folder would race.
+    const std::filesystem::path path = std::filesystem::current_path() / "chunkfile_test.om";
     static const uint8_t payload[5] = {9, 8, 7, 6, 5};
     {
         ChunkFile w;

@@ -1,6 +1,7 @@
 /** @file RenderObjectTest.cpp Numbers and names, movable and render objects, their state blocks and the helpers. */
 
 #include "render/RenderObjectTestSupport.h"
+#include "support/FreshProcess.h"
 #include "render/RenderTestDevice.h"
 #include "render/SceneTestSupport.h"
 
@@ -480,8 +481,12 @@ TEST(RenderObjectSettings, OwnStatesReachTheDeviceAndKeepEntriesLeaveItAlone)
 
 TEST(RenderObjectSettings, BlockMadeBeforeAnyDeviceKeepsEveryStateItWasNotGiven)
 {
-    if (DefaultStateSet::instance().renderStates[0] == kStateUndefined)
-        GTEST_SKIP() << "the default lists were built earlier in this process";
+    if (DefaultStateSet::instance().renderStates[0] == kStateUndefined) {
+        // Built by earlier tests of this process: the test runs in a process where they are not.
+        if (testsupport::inFreshProcess()) GTEST_SKIP() << "the default lists were built before any test ran";
+        EXPECT_EQ(testsupport::rerunCurrentTestAlone(), 0);
+        return;
+    }
     PlainObject early;
     early.setRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     EXPECT_EQ(early.getRenderState(D3DRS_ZENABLE), CRenderObjectSettings::kStateKeep);

@@ -32,14 +32,8 @@ namespace {
 
 constexpr uint32_t kWidth = 160, kHeight = 120;
 
-/// Until the soldiers' own class is built, the data's "soldier" rows make skinned units.
-void registerSoldierKey()
-{
-    const auto& registry = ObjectFactory<TLBaseUnit>::getRegistry();
-    if (registry.find("soldier") == registry.end())
-        ObjectFactory<TLBaseUnit>::registerClass(&ObjectFactory<TLBaseUnit>::createInstance<TLSkinnedUnit>, "soldier");
-    RegisterTacticalObjects();
-}
+/// The data's "soldier" rows make soldiers (TLManUnit), as the start-up registrations have them.
+void registerSoldierKey() { RegisterTacticalObjects(); }
 
 /// The game's data mounted, its parameters loaded and a unit manager over a scene.
 struct DataBattle {
@@ -152,6 +146,8 @@ TEST(InfantryContent, ASquadOfSoldiersStandsOnThePlateInInstancedDraws)
     rendertest::RendererOnDevice device(kWidth, kHeight);
     if (!device) GTEST_SKIP() << "no OpenGL 3.3 core device";
     const std::string folder = scratchDir(true);
+    // The soldiers look about at random while they stand: the same draws on every run.
+    RandomTable::init(1);
     LogCapture log;
     std::vector<uint8_t> got;
     uint32_t w = 0, h = 0;

@@ -39,8 +39,8 @@ TEST_F(TacticalRegistrations, EveryVariableIsRegisteredWithItsTypeDefaultAndGrou
 {
     int count = 0;
     const TacticalCVarEntry* table = TacticalCVarTable(count);
-    EXPECT_EQ(count, 187);
-    EXPECT_EQ(RegisterTacticalCVars(), 187) << "registering again changes nothing";
+    EXPECT_EQ(count, 188);
+    EXPECT_EQ(RegisterTacticalCVars(), 188) << "registering again changes nothing";
     for (int i = 0; i < count; ++i) {
         SCOPED_TRACE(table[i].name);
         const CVar* v = CVar_Find(table[i].name);

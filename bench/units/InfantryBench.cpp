@@ -1,0 +1,227 @@
+/** @file InfantryBench.cpp One game step of 1,000 soldiers of data/ walking in formation on the path map and firing. */
+#include <benchmark/benchmark.h>
+
+#include "SceneTestSupport.h"
+#include "app/GameParams.h"
+#include "engine/command/EngineLogicStep.h"
+#include "engine/command/GameTimer.h"
+#include "engine/factory/EnumRegistry.h"
+#include "engine/vfs/ArchiveFS.h"
+#include "engine/vfs/VFSManager.h"
+#include "map/TacticHost.h"
+#include "physics/game/PhysicManager.h"
+#include "render/draw/DrawQueue.h"
+#include "render/draw/InstanceBufferContainer.h"
+#include "render/model/Animation.h"
+#include "render/model/MeshContainer.h"
+#include "render/objects/MovableEncodedRO.h"
+#include "tacticai/path/PathMapSources.h"
+#include "tacticai/path/TacticPassabilityMap.h"
+#include "tacticai/units/UnitPathHost.h"
+#include "units/commands/AICommand.h"
+#include "units/core/RecoilRecord.h"
+#include "units/core/TLBaseUnit.h"
+#include "units/core/TLTarget.h"
+#include "units/core/UnitShots.h"
+#include "units/factory/TacticalRegistrations.h"
+#include "units/infantry/TLManSquad.h"
+#include "units/manager/TLUnitManager.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class FightPlayer : public TacticPlayerFace {
+public:
+    explicit FightPlayer(int id) : m_id(id) {}
+    int getId() const override { return m_id; }
+    bool isMyPlayer() const override { return m_id == 0; }
+    bool hasWarAI() const override { return true; }
+
+private:
+    int m_id;
+};
+
+class FightHost : public TacticHost {
+public:
+    TacticPlayerFace* getPlayer(int i) const override { return i == 0 ? &a : i == 1 ? &b : nullptr; }
+    int getPlayerCount() const override { return 2; }
+    CSceneManager* getSceneManager() const override { return scene; }
+    bool isRevealAll() const override { return true; }
+    mutable FightPlayer a{0}, b{1};
+    CSceneManager* scene = nullptr;
+};
+
+/// A flat landscape of 160 × 160 tiles (5,120 a side) for the path map.
+class OpenLand : public AI::Path::PathLandscape {
+public:
+    float getTileSize() const override { return 32.0f; }
+    int getFullWidth() const override { return 160; }
+    int getFullHeight() const override { return 160; }
+    int getInnerWidth() const override { return 160; }
+    int getInnerHeight() const override { return 160; }
+    Vector3 getVertex(int column, int row) const override { return Vector3(float(column) * 32.0f, 100.0f, -float(row) * 32.0f); }
+    bool isInsideInnerArea(int c, int r) const override { return c > 0 && r > 0 && c < 160 && r < 160; }
+};
+
+class NoObjects : public AI::Path::PathMapSources {
+public:
+    void getHouses(std::vector<AI::Path::PathHouse>&) const override {}
+    void getBridges(std::vector<AI::Path::PathBridge*>&) const override {}
+    void getMiscs(std::vector<AI::Path::PathMisc>&) const override {}
+    void getTrees(std::vector<AI::Path::PathTree>&) const override {}
+    const void* ownerBelow(float, float) const override { return nullptr; }
+};
+
+const RecoilRecord* weaponRow(const std::string& name)
+{
+    static std::map<std::string, RecoilRecord> rows;
+    const OIP::IAttribute* row = GetGameParam("Recoils", name);
+    if (!row) return nullptr;
+    RecoilRecord& r = rows[name];
+    r.name = name;
+    r.rounds = int(GetGameParamNumber(row->findChild("Rounds")));
+    r.rateOfFire = GetGameParamNumber(row->findChild("ROF"));
+    return &r;
+}
+
+/**
+ * 125 rifle squads of the game's data (1,000 soldiers): 64 of them march in 32 formations of two
+ * squads across the map, 61 stand in two lines facing each other within fire range, each line
+ * with the other as its target squad. The scene is on the recording device (nothing is drawn;
+ * the figures' animations are sampled); shots are counted and handed nowhere (the shot manager's
+ * own costs are its benchmarks').
+ */
+struct InfantryFight : scenetest::SceneFixture {
+    VFS::VFSManager files;
+    MeshContainer meshes;
+    AnimationContainer animations;
+    rend::InstanceBufferContainer buffers;
+    std::unique_ptr<scenetest::TestScene> scene;
+    FightHost host;
+    std::unique_ptr<GameTimerManager> timers;
+    std::unique_ptr<Physics::PhysicManager> physics;
+    OpenLand land;
+    NoObjects objects;
+    CTacticPassabilityMap paths;
+    TacticPathUnitHost pathHost{&paths};
+    std::unique_ptr<TLUnitManager> manager;
+    long shots = 0;
+
+    InfantryFight()
+    {
+        device.record = false;
+        rend::setLogWatcher([](const char*, const std::string&) {});
+        const std::string instanced = scenetest::effectText("float4 rows[153] : INSTANCEMATRIXARRAY; sampler2D t : MODELTEXTURE;");
+        for (const char* name : {"SkinnedRenderObject2", "SMSkinnedRenderObject2", "SLSimplesRender"})
+            SceneFixture::files.files[std::string("Data\\Shader\\") + name + ".fx"] = instanced;
+        VFS::ArchiveFS::ScanDirectory(files, std::string(TARNVALE_SOURCE_DIR) + "/data", ".svn");
+        RegisterTacticalObjects();
+        LoadGameParams("Data\\XmlFiles\\GameParams.xml");
+        RebindGameParamEnums(GetGameParams());
+        RecoilLookup::install(&weaponRow);
+        UnitShots::install([this](const UnitShotRequest&) {
+            ++shots;
+            return true;
+        });
+        scene = std::make_unique<scenetest::TestScene>();
+        host.scene = scene.get();
+        TacticHost::install(&host);
+        paths.setLandscape(&land);
+        paths.setSources(&objects);
+        paths.build();
+        TacticUnitHost::install(&pathHost);
+        timers = std::make_unique<GameTimerManager>();
+        physics = std::make_unique<Physics::PhysicManager>();
+        manager = std::make_unique<TLUnitManager>();
+        Scene::MovableEncodedRO::stepTime() = 1.0f / 30.0f;
+        std::vector<TLBaseSquad*> marching;
+        for (int s = 0; s < 125; ++s) {
+            const int player = s < 64 ? 0 : (s % 2);
+            TLBaseSquad* squad = manager->createSquad(player ? "rifleman_ussr" : "rifleman_allies", player, false);
+            if (!squad) continue;
+            for (int u = 0; u < squad->getUnitCount(); ++u) {
+                Vector3 at;
+                if (s < 64) {
+                    // Marching squads in a column of formations along the west edge.
+                    at = Vector3(300.0f + float(s % 8) * 140.0f + float(u % 4) * 30.0f, 0, -300.0f - float(s / 8) * 150.0f - float(u / 4) * 30.0f);
+                } else {
+                    // Two lines 200 apart, in the east half.
+                    const int i = (s - 64) / 2 * 8 + u;
+                    at = Vector3(2600.0f + float(i % 40) * 30.0f, 0, (s % 2 ? -1400.0f : -1600.0f) - float(i / 40) * 25.0f);
+                }
+                squad->getUnit(u)->setPosition(at);
+            }
+            if (s < 64) marching.push_back(squad);
+        }
+        for (size_t i = 0; i + 1 < marching.size(); i += 2) {
+            SquadFormation* formation = manager->newFormation();
+            formation->addSquad(marching[i]);
+            formation->addSquad(marching[i + 1]);
+            for (TLBaseSquad* squad : {marching[i], marching[i + 1]}) {
+                TLTarget order;
+                order.setPoint(Vector3(1800.0f + float(i % 8) * 60.0f, 0, -4200.0f + float(i / 8) * 100.0f));
+                squad->giveOrder(order);
+            }
+        }
+        TLBaseSquad* westLine = nullptr;
+        TLBaseSquad* eastLine = nullptr;
+        for (int i = 0; i < manager->getSquadCount(); ++i) {
+            TLBaseSquad* squad = manager->getSquad(i);
+            if (squad->getFormation()) continue;
+            (squad->getPlayerId() == 0 ? westLine : eastLine) = squad;
+        }
+        for (int i = 0; i < manager->getSquadCount(); ++i) {
+            TLBaseSquad* squad = manager->getSquad(i);
+            if (!squad->getFormation()) squad->setTargetSquad(squad->getPlayerId() == 0 ? eastLine : westLine, false);
+        }
+    }
+    ~InfantryFight()
+    {
+        manager.reset();
+        physics.reset();
+        timers.reset();
+        TacticUnitHost::install(nullptr);
+        TacticHost::install(nullptr);
+        UnitShots::install(nullptr);
+        RecoilLookup::install(nullptr);
+        scene.reset();
+        CSceneManager::setInstanceObjectMaker(nullptr);
+        UnloadGameParams();
+        Scene::MovableEncodedRO::stepTime() = 0.0f;
+    }
+    void step()
+    {
+        RunEngineLogicSubSteps(1, false, [this] {
+            manager->update(false);
+            physics->update(1.0f / 30.0f);
+        });
+    }
+};
+
+void BM_Step1000SoldiersMarchingAndFiring(benchmark::State& state)
+{
+    InfantryFight fight;
+    // Into the march and the fight: the first routes asked, the first clips loaded.
+    for (int i = 0; i < 60; ++i) fight.step();
+    const long shotsBefore = fight.shots;
+    for (auto _ : state) fight.step();
+    int moving = 0, firing = 0;
+    for (int i = 0; i < fight.manager->getUnitCount(); ++i) {
+        const TLBaseUnit* unit = fight.manager->getUnit(i);
+        moving += unit->getMainQueue()->findCommandInTree("AICMoveToEx") ? 1 : 0;
+        firing += unit->getMainQueue()->findCommandInTree("AICInAttack") ? 1 : 0;
+    }
+    state.counters["soldiers"] = double(fight.manager->getUnitCount());
+    state.counters["moving"] = moving;
+    state.counters["attacking"] = firing;
+    state.counters["shots/step"] = double(fight.shots - shotsBefore) / double(state.iterations());
+}
+
+}  // namespace
+
+BENCHMARK(BM_Step1000SoldiersMarchingAndFiring)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK_MAIN();

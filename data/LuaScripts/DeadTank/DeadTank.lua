@@ -1,0 +1,27 @@
+-- A wreck going up: the shell burst's flash and fire, then a short burst of black smoke from what burns.
+DeadTank = {}
+
+function DeadTank.init(system)
+    import_psystem("Explosion", system)
+    system:setBoundingRadius(160)
+    local s = system:createSubSystem()
+    s:setTexture("ps_smoke.tga")
+    s:setBlend("SrcAlpha", "InvSrcAlpha")
+    s:setQuota(60)
+    local e = s:createEmitter("box")
+    e:setSize(8, 6, 8)
+    e:setDirection(0, 1, 0)
+    e:setAngle(30)
+    e:setEmissionRate(20, 25)
+    e:setDuration(2.5, 2.5)
+    e:setVelo(6, 10)
+    e:setTimeToLive(3, 4)
+    e:setParticleSize(6, 9)
+    local scale = s:createAffector("scale")
+    scale:setScale(0, 1)
+    scale:setScale(1, 3)
+    local alpha = s:createAffector("alpha")
+    alpha:setColour(0.12, 0.11, 0.1, 1)
+    alpha:setAlpha(0, 0.8)
+    alpha:setAlpha(1, 0)
+end

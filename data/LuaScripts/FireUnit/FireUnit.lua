@@ -1,0 +1,28 @@
+-- A man on fire: flames over a body's height, rising from it while it runs or lies, with their smoke.
+FireUnit = {}
+
+function FireUnit.init(system)
+    system:setDeque(70)
+    system:setBoundingRadius(40)
+    local s = system:createSubSystem()
+    s:setTexture("ps_fire.tga")
+    s:setBlend("SrcAlpha", "One")
+    s:setQuota(80)
+    local e = s:createEmitter("box")
+    e:setSize(5, 20, 5)
+    e:setDirection(0, 1, 0)
+    e:setAngle(15)
+    e:setEmissionRate(35, 45)
+    e:setVelo(8, 14)
+    e:setTimeToLive(0.5, 0.9)
+    e:setParticleSize(3, 5)
+    local scale = s:createAffector("scale")
+    scale:setScale(0, 1.0)
+    scale:setScale(1, 0.3)
+    local alpha = s:createAffector("alpha")
+    alpha:setColour(1, 0.5, 0.12, 1)
+    alpha:setAlpha(0, 0.6)
+    alpha:setAlpha(1, 0)
+    s:setLightMode(false)
+    import_psystem("Smoke", system)
+end

@@ -1,0 +1,27 @@
+-- A flame thrower's jet: flames thrown along the muzzle's x (the barrel) out to some 190 units, widening as they go.
+FlamerFire = {}
+
+function FlamerFire.init(system)
+    system:setDeque(60)
+    system:setBoundingRadius(200)
+    local s = system:createSubSystem()
+    s:setTexture("ps_fire.tga")
+    s:setBlend("SrcAlpha", "One")
+    s:setQuota(160)
+    local e = s:createEmitter("simple")
+    e:setDirection(1, 0, 0)
+    e:setAngle(6)
+    e:setEmissionRate(90, 110)
+    e:setVelo(150, 190)
+    e:setTimeToLive(0.8, 1.0)
+    e:setParticleSize(3, 5)
+    local scale = s:createAffector("scale")
+    scale:setScale(0, 0.6)
+    scale:setScale(1, 4.0)
+    local alpha = s:createAffector("alpha")
+    alpha:setColour(1, 0.55, 0.15, 1)
+    alpha:setAlpha(0, 0.9)
+    alpha:setAlpha(1, 0)
+    s:setLightMode(false)
+    import_psystem("Smoke", system)
+end

@@ -1,0 +1,83 @@
+#include "tacticai/units/UnitPathHost.h"
+
+#include "engine/factory/EnumTables.h"
+#include "tacticai/path/PathFindMap.h"
+#include "tacticai/units/UnitFormation.h"
+#include "units/core/TLBaseUnit.h"
+
+namespace AI::Path {
+
+PathUnitKind pathKindOf(int unitType)
+{
+    if (unitType == UnitType::tank || unitType == UnitType::supply || unitType == UnitType::AAGun) return PathUnitKind::Tank;
+    if (unitType == UnitType::ArtilleryUnit) return PathUnitKind::Artillery;
+    if (unitType == UnitType::cavalry) return PathUnitKind::Cavalry;
+    return PathUnitKind::Soldier;
+}
+
+const CPathFindUnit& requestOf(const TLBaseUnit& unit)
+{
+    if (const auto* holder = dynamic_cast<const UnitPathRequestHolder*>(unit.getPathRequest())) return holder->request;
+    // Units made before any path host was installed carry none: they ask as their kind would.
+    static CPathFindUnit byKind[4];
+    const PathUnitKind kind = pathKindOf(unit.getUnitType());
+    CPathFindUnit& r = byKind[static_cast<int>(kind)];
+    initPathRequest(r, kind);
+    return r;
+}
+
+Vector3 TLUnitPathFace::getPathPosition() const { return m_unit.getPosition(); }
+
+}  // namespace AI::Path
+
+using namespace AI::Path;
+
+unsigned TacticPathUnitHost::getPathCellBits(const Vector3& point) const
+{
+    const CPathFindMap* map = m_paths ? m_paths->getMap() : nullptr;
+    const PFNode* node = map ? map->getCell(point) : nullptr;
+    return node ? map->wordOf(node, 0) : 0u;
+}
+
+bool TacticPathUnitHost::isPassable(const Vector3& point, const TLBaseUnit& unit) const
+{
+    return !m_paths || m_paths->isPassable(requestOf(unit), point);
+}
+
+UnitPathRequest* TacticPathUnitHost::makePathRequest(TLBaseUnit& unit)
+{
+    auto* holder = new UnitPathRequestHolder();
+    initPathRequest(holder->request, pathKindOf(unit.getUnitType()));
+    return holder;
+}
+
+SquadFormation* TacticPathUnitHost::makeFormation() { return new UnitFormation(); }
+
+bool TacticPathUnitHost::findUnitRoute(TLBaseUnit& unit, const Vector3& goal, int tolerance, int budget,
+                                       std::vector<Vector3>& route)
+{
+    route.clear();
+    if (!m_paths || !m_paths->getMap()) return false;
+    // The tolerance and budget hold for this query only; the unit's own request keeps its values.
+    CPathFindUnit request = requestOf(unit);
+    request.tolerance = tolerance;
+    request.budget = budget;
+    return m_paths->findRoute(request, unit.getPosition(), goal, route);
+}
+
+const void* TacticPathUnitHost::getBridgeEndAt(const Vector3& point) const
+{
+    const CPathFindMap* map = m_paths ? m_paths->getMap() : nullptr;
+    const PFNode* node = map ? map->getCell(point) : nullptr;
+    return node && map->isBridgeEnd(node) ? map->getBridge(node) : nullptr;
+}
+
+void TacticPathUnitHost::addSoldierFootprint(const Vector3& point)
+{
+    if (m_paths) m_paths->addSoldierFootprint(point);
+}
+
+void TacticPathUnitHost::removeSoldierFootprint(const Vector3& point)
+{
+    if (m_paths) m_paths->removeSoldierFootprint(point);
+}

@@ -1,0 +1,38 @@
+#include "units/infantry/InfantryRegistrations.h"
+
+#include "engine/factory/ObjectFactory.h"
+#include "units/commands/PlayAnimation.h"
+#include "units/core/TLTarget.h"
+#include "units/core/UnitHooks.h"
+#include "units/infantry/TLManSquad.h"
+#include "units/infantry/TLManUnit.h"
+#include "units/infantry/commands/SoldierCommands.h"
+#include "units/infantry/commands/SoldierMove.h"
+
+namespace {
+
+template <class Base, class Made>
+void registerKey(const char* key)
+{
+    const auto& registry = ObjectFactory<Base>::getRegistry();
+    if (registry.find(key) == registry.end()) ObjectFactory<Base>::registerClass(&ObjectFactory<Base>::template createInstance<Made>, key);
+}
+
+}  // namespace
+
+void RegisterInfantry()
+{
+    registerKey<TLBaseUnit, TLManUnit>("soldier");
+    registerKey<TLBaseSquad, TLManSquad>("soldier");
+    // Saved queues restore a playing animation by its type alone (its fields are not saved).
+    registerKey<AbstractCommand, AICPlayAnimation>("AICPlayAnimation");
+    UnitTypeHooks& hooks = UnitTypeHooks::instance();
+    if (!hooks.makeSoldierMove)
+        hooks.makeSoldierMove = [](const TLTarget& target) -> AbstractCommand* {
+            auto* move = new AISoldierCommands::AICMoveToEx(target, true, 4.0f, 4.0f, true);
+            move->setFlag(AISoldierCommands::AICMoveToEx::MF_FOLLOW_COSTS, true);
+            return move;
+        };
+    if (!hooks.makeSoldierGasMask)
+        hooks.makeSoldierGasMask = [](bool on) -> AbstractCommand* { return new AISoldierCommands::AICSoldierGasMask(on); };
+}

@@ -1,0 +1,165 @@
+/** @file SoldierCombat.h The soldier's fire, single shots, flame, close combat and his attack on a target. */
+#pragma once
+
+#include "core/maths/Vector.h"
+#include "core/memory/Singleton.h"
+#include "units/commands/AICommand.h"
+#include "units/core/TLTarget.h"
+#include "units/core/UnitHooks.h"
+#include "units/infantry/TLManUnit.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace AISoldierCommands {
+
+/**
+ * The base of the soldier's combat commands: a target unit (held by its unique number, so a
+ * unit deleted meanwhile is simply gone) and a target point. Runs its sub-queue; finished when
+ * the sub-queue has nothing left.
+ */
+class AICSoldierCombat : public AIUnitCommand<TLManUnit> {
+public:
+    explicit AICSoldierCombat(TLBaseUnit* target = nullptr, const Vector3& point = Vector3::ZERO);
+    int update() override;
+    /// The target unit, or null (none given, or deleted since).
+    TLBaseUnit* getTarget() const;
+    const Vector3& getTargetPoint() const { return m_point; }
+    /// Turns the soldier at once about the vertical so that he faces the target; never finishes.
+    bool faceTarget();
+
+protected:
+    uint32_t m_target = 0;
+    Vector3 m_point;
+};
+
+/**
+ * The soldier's fire at a target with his squad's weapon: a clip shot by shot, an automatic
+ * weapon in bursts at its rate of fire with pauses of 6 to 9 steps between them and a looping
+ * sound while a burst runs, a flame thrower flame by flame. Ends when the clip is empty or the
+ * target is dead. A new clip is taken from the squad's pool.
+ */
+class AICFire : public AICSoldierCombat {
+public:
+    AICFire(TLBaseUnit* target = nullptr, int shootAnimationParam = -1);
+    /// At a point (a flamer without a target unit).
+    AICFire(const Vector3& point, int shootAnimationParam);
+    const char* getType() const override { return "AICFire"; }
+    int onEvent(int event) override;
+    int update() override;
+
+    int getRoundsLeft() const { return m_roundsLeft; }
+    int getBurstLeft() const { return m_burstLeft; }
+    float getShotsPerSecond() const { return m_shotsPerSecond; }
+    int* roundsLeftField() { return &m_roundsLeft; }
+
+private:
+    void stopSound();
+
+    float m_timeToNextShot = 0.0f;
+    int m_roundsLeft = 0;
+    int m_burstLeft = 0;
+    int m_burstSize = 0;
+    float m_shotsPerSecond = -1.0f;
+    bool m_isFlamer = false;
+    int m_shootAnimationParam;
+    int m_soundHandle = -1;
+};
+
+/** One shot of the squad's weapon, handed to the shot manager; always finished. */
+class AICOneShot : public AIUnitCommand<TLManUnit> {
+public:
+    AICOneShot(TLBaseUnit* target = nullptr, bool automatic = false);
+    const char* getType() const override { return "AICOneShot"; }
+    int update() override;
+
+private:
+    uint32_t m_target = 0;
+    bool m_automatic;
+};
+
+/**
+ * One flame of a flame thrower: 30 to 49 steps of fire in a cone of 10 degrees out to 187.5,
+ * burning every unit of another player it catches with probability 0.5 a step and the target
+ * every step. Without a target unit it flames on while the owning fire command has rounds.
+ */
+class AICFlamerOneShot : public AIUnitCommand<TLManUnit> {
+public:
+    AICFlamerOneShot(TLBaseUnit* target = nullptr, int* roundsLeft = nullptr);
+    const char* getType() const override { return "AICFlamerOneShot"; }
+    int onEvent(int event) override;
+    int update() override;
+    /// The fire of one step of a flame; never finishes.
+    bool flameDamage();
+
+private:
+    void startFlame();
+
+    uint32_t m_target = 0;
+    int* m_roundsLeft;  ///< the owning fire command's count (it outlives its sub-queue)
+    std::unique_ptr<UnitEffect> m_flame;
+};
+
+/** Hand-to-hand fight: 100 steps of the close-combat animation, then the target dies. */
+class AICCloseCombat : public AICSoldierCombat {
+public:
+    explicit AICCloseCombat(TLBaseUnit* target = nullptr) : AICSoldierCombat(target) {}
+    const char* getType() const override { return "AICCloseCombat"; }
+    int onEvent(int event) override;
+    int update() override;
+    bool killTarget();
+};
+
+/**
+ * The soldier's attack on a unit (or a point): each time its sub-queue runs dry it looks at the
+ * target, his weapons and the distance and queues the next step: close combat, a grenade (when a
+ * grenade command is installed), turning and opening fire, walking closer, or waiting. The
+ * target's attacker count is raised while the attack lasts. Ends when no target is left (after
+ * lowering the weapon), a step ends with exit code 1, or the squad changes its target squad.
+ */
+class AICInAttack : public AIUnitCommand<TLManUnit>, public OCC::FlagObject<unsigned> {
+public:
+    enum AttackFlag : unsigned { AF_USER = 1, AF_NO_TARGET = 2, AF_RELOADING = 4, AF_FINISHED = 8, AF_HOUSE = 0x20 };
+    enum ChoiceFlag : unsigned { CH_GRENADE_THROWN = 0x10, CH_RAISED = 0x20, CH_CLOSE = 0x40 };
+
+    explicit AICInAttack(const TLTarget& order = TLTarget());
+    const char* getType() const override { return "AICInAttack"; }
+    void getFullType(std::string& out) const override;
+    int onEvent(int event) override;
+    int update() override;
+
+    TLBaseUnit* getTargetUnit() const;
+    const AttackUnit& getChoice() const { return m_choice; }
+    float getApproachFactor() const { return m_approachFactor; }
+    float getEngageDistSq() const { return m_engageDistSq; }
+    bool setAttackFlags(unsigned mask, bool on);
+
+private:
+    void takeTarget(TLBaseUnit* unit);
+    void releaseTarget();
+    bool gunCheck();
+    bool retarget();
+    void refreshDistance();
+    void chooseAction();
+    void afterAction();
+    bool closeCombat();
+    bool grenade();
+    bool fire();
+    bool flamerFire();
+    bool approach();
+    Vector3 aimPoint() const;
+
+    TLTarget m_order;
+    uint32_t m_targetUnit = 0;
+    std::string m_targetName;
+    AttackUnit m_choice;
+    Vector3 m_attackPoint{0.0f, 0.0f, 0.0f};
+    float m_distSq = 0.0f;
+    float m_engageDistSq = 0.0f;
+    CHouse* m_house = nullptr;
+    float m_approachFactor = 1.0f;
+    bool m_counted = false;  ///< the target's attacker count carries this attack
+};
+
+}  // namespace AISoldierCommands

@@ -1,0 +1,213 @@
+/** @file SoldierLifeTest.cpp Idling and looking around, damage by kind, the fall by what killed him, the gas mask, binoculars, removal. */
+#include "units/infantry/commands/SoldierCommands.h"
+
+#include "units/infantry/InfantryTestSupport.h"
+
+using namespace infantrytest;
+using namespace AISoldierCommands;
+
+namespace {
+
+class SoldierLife : public Infantry {
+protected:
+    void SetUp() override
+    {
+        Infantry::SetUp();
+        for (auto& player : host.players) player->warAI = false;
+    }
+    DamageInfo damage(int kind, float amount, const Vector3& from = {100, 0, 0})
+    {
+        DamageInfo d;
+        d.kind = kind;
+        d.healthDamage = amount;
+        d.source = from;
+        return d;
+    }
+    /// Steps until the soldier has fallen; the steps taken, −1 past the limit.
+    int untilFallen(TLBaseUnit* man, int limit)
+    {
+        for (int i = 1; i <= limit; ++i) {
+            steps(1);
+            if (man->hasFlag(UF_DEAD_AND_FALLED)) return i;
+        }
+        return -1;
+    }
+};
+
+}  // namespace
+
+TEST_F(SoldierLife, IdleMenStandAboutLookAroundAndMarkTheirSquadUntilOneIsGivenWork)
+{
+    TLManSquad* squad = men("riflemen", 0, {100, 0, -100}, 3);
+    steps(2);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(running(man(squad, i)).rfind("AICStayAtPlace", 0), 0u) << i;
+    EXPECT_TRUE(squad->hasFlag(UF_NO_TASKS));
+    EXPECT_TRUE(squad->hasFlag(UF_ROOT_ONLY));
+    EXPECT_GT(routes.footprintsLaid(), 0) << "standing men mark the path map";
+
+    // Over many idle loops about half of them turn the man first; the idle animation follows within half a second.
+    int turns = 0, loops = 0;
+    TLManUnit* idler = man(squad, 0);
+    for (int i = 0; i < 600; ++i) {
+        const Quaternion before = idler->getRotation();
+        steps(1);
+        if (idler->getMainQueue()->isExecuting("AICRotateTo")) {
+            ++turns;
+            while (idler->getMainQueue()->isExecuting("AICRotateTo") && i < 600) steps(1), ++i;
+        }
+        if (running(idler) == "AICStayAtPlace.AICPlayAnimation") ++loops;
+        (void)before;
+    }
+    EXPECT_GT(turns, 3);
+    EXPECT_GT(loops, 10);
+
+    TLTarget order;
+    order.setPoint({100, 0, -500});
+    ASSERT_TRUE(man(squad, 1)->giveOrder(order));
+    EXPECT_FALSE(squad->hasFlag(UF_NO_TASKS)) << "his stay command's removal clears the idle flags";
+}
+
+TEST_F(SoldierLife, EachKindOfDeathHasItsFall)
+{
+    struct Case {
+        const char* what;
+        int kind;
+        float amount;
+        int fall;
+        int frames;  ///< of its clip
+    } cases[] = {
+        {"a bullet", DAMAGE_SHOT, 200.0f, AnimationType::death_by_bullet_stand, 15},
+        {"gas", DAMAGE_GAS, 200.0f, AnimationType::death_by_gas, 15},
+        {"fire", DAMAGE_FIRE, 1.0f, AnimationType::death_by_fire_stand, 15},
+        {"a blast of 10 times his health", DAMAGE_EXPLOSION, 1000.0f, AnimationType::death_by_explo, 20},
+        {"a small blast", DAMAGE_EXPLOSION, 200.0f, AnimationType::death_by_bullet_stand, 15},
+    };
+    float x = 100.0f;
+    for (const Case& c : cases) {
+        TLManUnit* man = soldier("riflemen", 1, {x, 0, -100});
+        x += 100.0f;
+        steps(1);
+        man->hit(damage(c.kind, c.amount));
+        ASSERT_TRUE(man->isDead()) << c.what;
+        std::vector<int> animations;
+        int fell = -1;
+        for (int i = 1; i <= 120 && fell < 0; ++i) {
+            steps(1);
+            if (animations.empty() || animations.back() != playing(man)) animations.push_back(playing(man));
+            if (man->hasFlag(UF_DEAD_AND_FALLED)) fell = i;
+        }
+        if (c.kind == DAMAGE_FIRE && std::find(animations.begin(), animations.end(), AnimationType::run_burning) != animations.end()) {
+            // Half the burning men run first, then fall running.
+            EXPECT_EQ(animations.back(), AnimationType::death_by_fire_run) << c.what;
+        } else {
+            EXPECT_EQ(animations.back(), c.fall) << c.what;
+            EXPECT_NEAR(fell, c.frames, 2) << c.what;
+        }
+    }
+}
+
+TEST_F(SoldierLife, ABlastThrowsTheManAwayForExactlyAsLongAsItsAnimationPlays)
+{
+    TLManUnit* man = soldier("riflemen", 1, {100, 0, -100});
+    steps(1);
+    man->hit(damage(DAMAGE_EXPLOSION, 1000.0f, {0, 0, -100}));
+    std::vector<float> xs{man->getPosition().x};
+    const int fell = untilFallen(man, 100);
+    ASSERT_GT(fell, 0);
+    const float thrown = man->getPosition().x - xs[0];
+    // Two units a step away from the blast while the 20-frame animation plays.
+    EXPECT_NEAR(thrown, 2.0f * 20.0f, 4.0f);
+    steps(30);
+    EXPECT_FLOAT_EQ(man->getPosition().x, xs[0] + thrown) << "no flight after the fall";
+}
+
+TEST_F(SoldierLife, FireKillsAtOnceGasHalfTheTimeAndAMaskSavesFromIt)
+{
+    TLManUnit* burnt = soldier("riflemen", 1, {100, 0, -100});
+    steps(1);
+    burnt->hit(damage(DAMAGE_FIRE, 0.5f));
+    EXPECT_TRUE(burnt->isDead()) << "fire of any amount";
+
+    int killed = 0, masked = 0;
+    for (int i = 0; i < 16; ++i) {
+        TLManUnit* man = soldier("riflemen", 1, {100.0f + 40.0f * float(i), 0, -300});
+        man->hit(damage(DAMAGE_GAS, 1.0f));
+        if (man->isDead()) {
+            ++killed;
+        } else {
+            ++masked;
+            EXPECT_TRUE(man->getMainQueue()->findCommandInTree("AICUseGasMask"));
+            steps(1);
+            EXPECT_TRUE(man->hasFlag(UF_GAS_MASK)) << "the mask counts from its first frame";
+            man->hit(damage(DAMAGE_GAS, 1.0f));
+            EXPECT_FALSE(man->isDead()) << "masked";
+        }
+    }
+    EXPECT_GT(killed, 2);
+    EXPECT_GT(masked, 2);
+}
+
+TEST_F(SoldierLife, TakingTheMaskOffLeavesHimUnprotectedFromTheFirstFrame)
+{
+    TLManUnit* man = soldier("riflemen", 0, {100, 0, -100});
+    man->getMainQueue()->clear(false, false);
+    man->addCommand(new AICSoldierGasMask(true));
+    for (int i = 0; i < 120 && man->getMainQueue()->findCommandInTree("AICUseGasMask"); ++i) steps(1);
+    EXPECT_TRUE(man->hasFlag(UF_GAS_MASK));
+    EXPECT_TRUE(man->getGasMask()->isVisible()) << "the mask is shown after its 88 frames";
+    man->getMainQueue()->clear(false, false);
+    man->addCommand(new AICSoldierGasMask(false));
+    steps(1);
+    EXPECT_FALSE(man->hasFlag(UF_GAS_MASK));
+    EXPECT_TRUE(man->getGasMask()->isVisible()) << "still on his face while the animation plays";
+}
+
+TEST_F(SoldierLife, AFlamerNeverDiesTheGasOrThePlainBlastDeath)
+{
+    for (int i = 0; i < 6; ++i) {
+        TLManUnit* flamer = soldier("flamers", 1, {100.0f + 50.0f * float(i), 0, -100});
+        steps(1);
+        flamer->hit(damage(i % 2 ? DAMAGE_GAS : DAMAGE_EXPLOSION, 200.0f));
+        if (!flamer->isDead()) flamer->kill(false);
+        const int kind = flamer->getLastHit().kind;
+        EXPECT_TRUE(kind == DAMAGE_FIRE || kind == DAMAGE_SHOT) << kind;
+    }
+}
+
+TEST_F(SoldierLife, AnOfficersLookRaisesHisSquadsViewAndADyingOneDoesNotLowerHisBinoculars)
+{
+    TLManSquad* squad = men("officers", 0, {100, 0, -100}, 1);
+    TLManUnit* officer = man(squad, 0);
+    const float radius = squad->getViewRadius();
+    officer->getMainQueue()->clear(false, false);
+    officer->addCommand(new AICOfficerBinocular());
+    steps(15);
+    EXPECT_FLOAT_EQ(squad->getViewRadius(), radius * 1.5f);
+    officer->getMainQueue()->clear(false, false);
+    EXPECT_FLOAT_EQ(squad->getViewRadius(), radius);
+    EXPECT_EQ(queued(officer), (std::vector<std::string>{"AICPlayAnimation"})) << "the binoculars come down";
+
+    officer->getMainQueue()->clear(false, false);
+    officer->addCommand(new AICOfficerBinocular());
+    steps(15);
+    officer->setHealth(0.0f);
+    EXPECT_EQ(officer->getWoundState(), TLManUnit::DYING);
+    EXPECT_EQ(queued(officer), (std::vector<std::string>{"AICFlyOrDie"})) << "his fall, and no binocular_end for the dying";
+}
+
+TEST_F(SoldierLife, TheDeadAreTakenOffTheMapAfterTheirTime)
+{
+    unittest::CVarSet soon(CVar_Find("ai_tlRemoveUnitTimeSoldier"), "1");
+    TLManUnit* man = soldier("riflemen", 1, {100, 0, -100});
+    steps(1);
+    man->hit(damage(DAMAGE_SHOT, 500.0f));
+    ASSERT_TRUE(man->isDead());
+    steps(45);
+    EXPECT_TRUE(man->hasFlag(UF_REMOVED));
+    EXPECT_FALSE(man->hasFlag(UF_VISIBLE));
+    EXPECT_EQ(man->getPhysicsBody(), nullptr);
+    EXPECT_TRUE(man->getSquad()->hasFlag(UF_DEAD)) << "his squad of one is dead";
+    TLTarget order;
+    order.setPoint({300, 0, -100});
+    EXPECT_FALSE(man->getSquad()->giveOrder(order)) << "a dead squad takes no orders";
+}
