@@ -115,6 +115,8 @@ private:
     bool followedLeader = false;
     bool reserved = false;
     int repathCountdown = 2;
+    static constexpr int kTramplePeriod = 10;  ///< frames between trample searches at the gallop
+    int trampleFrames = 0;                      ///< gallop frames since the last search
     Vector3 targetPoint{0.0f, 0.0f, 0.0f};
     uint32_t targetUnit = 0;  ///< the pursued unit's number; 0 none
     float waypointRadiusSq;

@@ -337,6 +337,12 @@ int AICMoveToEx::update()
         if (!stopped) queueTurningCycle();
     }
     sub->update();
+    // The trample period counts frames over the whole gallop, not within one turning cycle: a
+    // gallop clip shorter than the period would otherwise end every cycle before anyone is trampled.
+    if (running && ++trampleFrames >= kTramplePeriod) {
+        trampleFrames = 0;
+        trample();
+    }
     AICJustMove::update();
     return 0;
 }
@@ -358,15 +364,7 @@ void AICMoveToEx::queueTurningCycle()
     legs->addCommand(new AICPlayAnimation(running ? AnimationType::run : AnimationType::walk, false, -1, false));
     auto* both = new CommandBlockAND;
     both->addCommand(turning)->addCommand(legs);
-    AbstractCommand* cycle = both;
-    if (running) {
-        auto* gallop = new CommandBlockOR;
-        auto* hooves = new CommandLoop(new CmdCallFunction0<AICMoveToEx>(&AICMoveToEx::never, this));
-        hooves->addCommand(new AICFrameDelay(10))->addCommand(new CmdCallFunction0<AICMoveToEx>(&AICMoveToEx::trample, this));
-        gallop->addCommand(both)->addCommand(hooves);
-        cycle = gallop;
-    }
-    sub->addCommand(cycle);
+    sub->addCommand(both);
     sub->addCommand(new CmdCallFunction0<AICMoveToEx>(&AICMoveToEx::countCycle, this));
 }
 

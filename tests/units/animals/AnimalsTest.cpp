@@ -90,7 +90,7 @@ TEST_F(Animals, ASavedAnimalGrazesAroundItsSavedCentreAndARecordWithoutOneKeepsI
     TLAnimalUnit* a = cow(Vector3(1000, 0, -1000));
     steps(1);
     a->setPosition(Vector3(1300, 0, -1200));
-    AttrHolder saved = Attr::createAttribute(6, "Saved");
+    AttrHolder saved = AttrHolder::createObject("Saved");
     ASSERT_TRUE(a->save(saved, TLBaseUnit::kSaveNames | TLBaseUnit::kSavePlacement));
     const AttrHolder record = saved.getObjectAttribute("Unit" + a->getName(), false);
     ASSERT_TRUE(record);
@@ -109,7 +109,7 @@ TEST_F(Animals, ASavedAnimalGrazesAroundItsSavedCentreAndARecordWithoutOneKeepsI
     EXPECT_FLOAT_EQ(c->getPosition().x, 1300.0f) << "the saved place";
     steps(1);
     EXPECT_FLOAT_EQ(c->getWalkingCentre().x, 1300.0f) << "taken as centre at the first update";
-    EXPECT_FALSE(c->load(Attr::createAttribute(6, "Empty"))) << "nothing saved";
+    EXPECT_FALSE(c->load(AttrHolder::createObject("Empty"))) << "nothing saved";
 }
 
 TEST_F(Animals, AnAnimalHitRunsThroughFivePointsAndDiesOnlyOnceWithItsFall)
@@ -245,7 +245,7 @@ TEST_F(Animals, AFlightCurvesThroughAMidpointAboveTheGroundAndKeepsClearOfIt)
 {
     for (int n = 0; n < 12; ++n) {
         SCOPED_TRACE(n);
-        const Vector3 from(150 + 20 * float(n), 5, -150);
+        const Vector3 from(1500 + 20 * float(n), 5, -1500);
         TLBirdUnit* b = crow(from);
         b->clearCommands(false);
         const Vector3 to = from + Vector3(300, -5, -200);

@@ -15,6 +15,7 @@ protected:
     TLCavalryUnit* rideAlong(const Vector3& at, const std::vector<Vector3>& route, bool gallop)
     {
         TLCavalryUnit* r = lone(0, at);
+        r->getSquad()->setNoAutoAttack(true);  // rides on past enemies instead of charging them
         routes.nextRoute = route;
         r->clearCommands(false);
         r->addCommand(new AICMoveToEx(route.back(), gallop, false, false, 64.0f, 64.0f, false));

@@ -26,12 +26,12 @@ namespace cavtest {
 
 using namespace unittest;
 
-/// Flat ground at height 0 under the whole field.
+/// Flat ground at height 0 under the whole field: x from 0 to 16352, z from 0 down to −16352.
 struct LevelField : Physics::HeightsProvider {
-    int chunkCountX() const override { return 8; }
-    int chunkCountY() const override { return 8; }
-    int chunkSizeX() const override { return 64; }
-    int chunkSizeY() const override { return 64; }
+    int chunkCountX() const override { return 32; }
+    int chunkCountY() const override { return 32; }
+    int chunkSizeX() const override { return 512; }
+    int chunkSizeY() const override { return 512; }
     float getHeight(float, float) const override { return 0.0f; }
 };
 
@@ -111,7 +111,7 @@ inline int clipFrames(const char* kind)
     return 0;
 }
 
-/** Horsemen ("horse": three riders), grazing animals ("cow") and birds ("crow") beside the test soldiers ("rifle"). */
+/** Horsemen ("horse": three riders, walk 10, gallop 100), grazing animals ("cow": walk 30, run 40) and birds ("crow": 80, 160) beside the test soldiers ("rifle"). */
 class Cavalry : public Battle {
 protected:
     static constexpr float kWalk = 25.0f, kGallop = 100.0f;
@@ -126,6 +126,8 @@ protected:
             r.squadSize = size;
             r.speed = speed;
             r.health = 100.0f;
+            r.walkSpeed = std::string(table) == "animal" ? 30.0f : (std::string(table) == "bird" ? 80.0f : 10.0f);
+            r.runSpeed = std::string(table) == "cavalry" ? kGallop : (std::string(table) == "bird" ? 160.0f : 40.0f);
             r.smu = std::string("Units\\") + name + ".xml";
             return r;
         };
@@ -150,22 +152,6 @@ protected:
     void SetUp() override
     {
         Battle::SetUp();
-        // The rows again with the gait speeds the beasts need (the shared rows walk at 2 and run at 6).
-        std::string xml = "<root><object name=\"GameParams\"><object name=\"Units\">";
-        for (const Row& r : rows()) {
-            std::string text = rowXml(r);
-            if (r.tableType != "test_unit") {
-                replace(text, "<float name=\"RunSpeed\" value=\"6.000000\" />",
-                        "<float name=\"RunSpeed\" value=\"" + std::to_string(r.tableType == "cavalry" ? kGallop : 40.0f) + "\" />");
-                replace(text, "<float name=\"WalkSpeed\" value=\"2.000000\" />", "<float name=\"WalkSpeed\" value=\"10.000000\" />");
-            }
-            xml += text;
-        }
-        xml += "</object>" + extraTables() + "</object></root>";
-        const std::string params = folder + "/GameParams.xml";
-        plat::writeFile(params, xml.data(), xml.size());
-        LoadGameParams(params);
-        RebindGameParamEnums(GetGameParams());
         RegisterTacticalObjects();
         m_savedStep = Scene::MovableEncodedRO::stepTime();
         Scene::MovableEncodedRO::stepTime() = 1.0f / 30.0f;
@@ -183,6 +169,9 @@ protected:
                               "</object></object>");
         ASSERT_TRUE(physics->loadPhysicBytes("test", shapes.data(), shapes.size()));
         physics->rebuildTerrain();
+        // The ground reaches the query octree after a step and the sync that follows it.
+        physics->getWorld()->update(0.0f);
+        physics->getWorld()->sync();
         TacticUnitHost::install(&routes);
     }
     void TearDown() override
@@ -192,25 +181,18 @@ protected:
         Scene::MovableEncodedRO::stepTime() = m_savedStep;
         Battle::TearDown();
     }
-    /// More tables of the parameters (none here).
-    virtual std::string extraTables() const { return ""; }
-
-    static void replace(std::string& text, const std::string& what, const std::string& with)
-    {
-        const size_t at = text.find(what);
-        if (at != std::string::npos) text.replace(at, what.size(), with);
-    }
     void write(const std::string& name, const std::vector<uint8_t>& bytes)
     {
         plat::writeFile(folder + "/" + name, bytes.data(), bytes.size());
     }
 
-    /// Game steps: timers, the unit manager, then the physics (the bodies follow their units).
+    /// Game steps: timers, the unit manager, then the physics and its sync (the bodies follow their units).
     void steps(int n)
     {
         RunEngineLogicSubSteps(n, false, [this] {
             manager->update(false);
             physics->update(1.0f / 30.0f);
+            physics->getWorld()->sync();
         });
     }
 
@@ -234,11 +216,15 @@ protected:
     TLCavalryUnit* rider(TLBaseSquad* squad, int i) const { return dynamic_cast<TLCavalryUnit*>(squad->getUnit(i)); }
     /// One rider alone in a squad of his own.
     TLCavalryUnit* lone(int player, const Vector3& at) { return rider(band("horse", player, at, 1), 0); }
-    /// Test soldiers of the row "rifle" in a line along x (standing unless told otherwise).
+    /// Test soldiers of the row "rifle" in a line along x (standing unless told otherwise), with the row's health and gaits.
     TLBaseSquad* infantry(int player, const Vector3& from, int count, float gap = 30.0f, int state = UnitState::STAND)
     {
         TLBaseSquad* squad = line("rifle", player, from, count, gap);
-        for (int i = 0; i < squad->getUnitCount(); ++i) static_cast<TestUnit*>(squad->getUnit(i))->state = state;
+        for (int i = 0; i < squad->getUnitCount(); ++i) {
+            auto* man = static_cast<TestUnit*>(squad->getUnit(i));
+            man->state = state;
+            man->setParams(GetGameParam("Units", "rifle"));  // his health and gaits from the row
+        }
         return squad;
     }
 
