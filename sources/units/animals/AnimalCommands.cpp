@@ -6,11 +6,12 @@
 #include "core/maths/Quaternion.h"
 #include "core/maths/RandomTable.h"
 #include "engine/factory/EnumTables.h"
-#include "units/commands/MotionHelpers.h"
+#include "physics/game/PhysicManager.h"
 #include "units/commands/PlayAnimation.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/core/UnitEnv.h"
 #include "units/core/UnitHooks.h"
+#include "units/infantry/commands/SoldierMove.h"
 
 #include <cmath>
 
@@ -33,6 +34,15 @@ int heightSkip()
 }
 
 }  // namespace
+
+float groundBelow(const Vector3& point, float above, float fallback)
+{
+    Physics::PhysicManager* physics = Physics::PhysicManager::getInstance();
+    if (!physics) return fallback;
+    bool found = false;
+    const float h = physics->getHeightBelow(Vector3(point.x, point.y + above, point.z), 0x8020, nullptr, &found);
+    return found ? h : fallback;
+}
 
 AICMoveToEx::AICMoveToEx(const Vector3& target, bool running_) : running(running_), targetPoint(target) {}
 
@@ -72,7 +82,7 @@ int AICMoveToEx::update()
 
     // Steer a share of the way toward the point; more when the arc would carry it past the point.
     const Quaternion rotation = unit->getRotation();
-    const Quaternion partial = partOf(motion::rotationTowards(rotation.rotate(Vector3(0.0f, 0.0f, -1.0f)), d), turnBlend);
+    const Quaternion partial = partOf(rotation.rotate(Vector3(0.0f, 0.0f, -1.0f)).getRotationToSafe(d), turnBlend);
     float angle = 0.0f;
     Vector3 axis;
     partial.toAngleAxis(angle, axis);
@@ -84,7 +94,7 @@ int AICMoveToEx::update()
     }
     Quaternion turned = partial * rotation;
     // Right it by a tenth of its tilt.
-    const Quaternion level = motion::rotationTowards(turned.rotate(Vector3(0.0f, 1.0f, 0.0f)), Vector3(0.0f, 1.0f, 0.0f));
+    const Quaternion level = turned.rotate(Vector3(0.0f, 1.0f, 0.0f)).getRotationToSafe(Vector3(0.0f, 1.0f, 0.0f));
     turned = partOf(level, 0.1f) * turned;
     turned.normalize();
     unit->setRotation(turned);
@@ -118,7 +128,7 @@ void AICMoveToEx::buildRoute(const Vector3& point)
 
 void AICMoveToEx::adjustHeight(Vector3& position)
 {
-    const float ground = motion::heightBelow(position, 30.0f, motion::kGroundMask, position.y);
+    const float ground = AISoldierCommands::getHeight(position);
     const float c = running ? 0.5f : 0.95f;
     position.y = ground * (1.0f - c) + c * position.y;
 }
@@ -143,14 +153,14 @@ void AICFlyToEx::buildRoute(const Vector3& point)
     const float r1 = RandomTable::nextFloat();
     const float r2 = RandomTable::nextFloat();
     mid = mid + across * (700.0f * r1 - 350.0f) + side * (700.0f * r2 - 350.0f);
-    const float ground = motion::heightBelow(mid, 10000.0f, motion::kGroundMask, -1.0e9f);
+    const float ground = groundBelow(mid, 10000.0f, -1.0e9f);
     if (ground + 50.0f > mid.y) mid.y = ground + 50.0f;
     route = {mid, point};
 }
 
 void AICFlyToEx::adjustHeight(Vector3& position)
 {
-    const float ground = motion::heightBelow(position, 1000.0f, motion::kGroundMask, -1.0e9f);
+    const float ground = groundBelow(position, 1000.0f, -1.0e9f);
     if (ground + 10.0f > position.y) position.y = 0.7f * position.y + 0.3f * (ground + 10.0f);
 }
 

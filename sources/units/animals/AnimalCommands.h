@@ -9,6 +9,12 @@
 namespace AIAnimalCommands {
 
 /**
+ * The height where a ray cast straight down from `above` over the point first meets the ground
+ * or what units stand on; `fallback` when it meets nothing (off the map, or no physics world).
+ */
+float groundBelow(const Vector3& point, float above, float fallback);
+
+/**
  * Walks or runs an animal along a route of the path finder to a point, steering instead of
  * turning on the spot: each update turns it by a share of the remaining turn toward the next
  * route point (the share doubles while the arc would carry it past the point, up to a full

@@ -12,11 +12,11 @@
 #include "render/scene/SceneManager.h"
 #include "units/animals/AnimalCommands.h"
 #include "units/commands/CmdCallFunction.h"
-#include "units/commands/MotionHelpers.h"
 #include "units/commands/PlayAnimation.h"
 #include "units/commands/UnitCommands.h"
 #include "units/core/UnitEnv.h"
 #include "units/core/UnitHooks.h"
+#include "units/factory/FactoryKeys.h"
 #include "units/core/UnitPoint.h"
 #include "units/core/UnitRows.h"
 #include "world/Landscape.h"
@@ -25,13 +25,6 @@
 
 namespace {
 
-template <class Base, class Made>
-void registerAnimalClass(const char* key)
-{
-    const auto& registry = ObjectFactory<Base>::getRegistry();
-    if (registry.find(key) == registry.end()) ObjectFactory<Base>::registerClass(&ObjectFactory<Base>::template createInstance<Made>, key);
-}
-
 /// The idle look: one "stay" cycle, played from a random start.
 AbstractCommand* stayCycle() { return new AICPlayAnimation(AnimationType::stay, false, -1, false); }
 
@@ -39,8 +32,8 @@ AbstractCommand* stayCycle() { return new AICPlayAnimation(AnimationType::stay, 
 
 void RegisterAnimalObjects()
 {
-    registerAnimalClass<TLBaseUnit, TLAnimalUnit>("animal");
-    registerAnimalClass<TLBaseUnit, TLBirdUnit>("bird");
+    unitfactory::registerKey<TLBaseUnit, TLAnimalUnit>("animal");
+    unitfactory::registerKey<TLBaseUnit, TLBirdUnit>("bird");
 }
 
 // ---- the animal ----
@@ -229,7 +222,7 @@ Vector3 TLBirdUnit::pickGroundPoint() const
 bool TLBirdUnit::flyToGround()
 {
     Vector3 p = pickGroundPoint();
-    p.y = motion::heightBelow(p, 10000.0f, motion::kGroundMask, p.y);
+    p.y = AIAnimalCommands::groundBelow(p, 10000.0f, p.y);
     addCommand(new AIAnimalCommands::AICFlyToEx(p, RandomTable::nextFloat() < 0.5f));
     return true;
 }

@@ -12,13 +12,13 @@
 #include "render/scene/SceneManager.h"
 #include "units/cavalry/TLCavalryUnit.h"
 #include "units/commands/CmdCallFunction.h"
-#include "units/commands/MotionHelpers.h"
 #include "units/commands/PlayAnimation.h"
 #include "units/commands/UnitCommands.h"
 #include "units/core/UnitEnv.h"
 #include "units/core/UnitHooks.h"
 #include "units/core/UnitPoint.h"
 #include "units/core/UnitSelection.h"
+#include "units/infantry/commands/SoldierMove.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/query/UnitFilter.h"
 
@@ -226,7 +226,7 @@ void AICMoveToEx::setWaypoint(int index, bool clearTurn)
     bool snap = minimum > requiredTurnRadius(flatForward(*unit), offset);
     if (!snap)
         if (const TacticUnitHost* host = TacticUnitHost::get()) snap = !host->isAreaPassable(p, 2.0f * minimum, *unit);
-    if (snap) unit->setRotation(motion::headingTowards(offset));
+    if (snap) unit->setRotation(AISoldierCommands::turnTowards(*unit, offset, 0.0f));
 }
 
 bool AICMoveToEx::findRoute(const Vector3& goal, bool adjustGoal)
@@ -275,7 +275,7 @@ bool AICMoveToEx::findRoute(const Vector3& goal, bool adjustGoal)
         placeGoalNear(end, 160.0f, 160.0f);
         route.push_back(targetPoint);
     }
-    for (Vector3& q : route) q.y = motion::heightBelow(q, 30.0f, motion::kGroundMask, q.y);
+    for (Vector3& q : route) q.y = AISoldierCommands::getHeight(q);
     return true;
 }
 
@@ -436,13 +436,19 @@ void AICMoveToEx::updateDebugPath()
         debugScene = scene;
     }
     std::vector<Vector3> points{unit->getPosition()};
+    Physics::PhysicManager* physics = Physics::PhysicManager::getInstance();
+    auto groundUnder = [physics](const Vector3& q) {
+        bool found = false;
+        const float h = physics ? physics->getHeightBelow(Vector3(q.x, q.y + 500.0f, q.z), 0x8020, nullptr, &found) : 0.0f;
+        return found ? h : q.y;
+    };
     // Each route point ahead as a vertical tick 25 high.
     for (size_t i = size_t(std::max(waypointIndex, 0)); i < route.size(); ++i) {
         const Vector3& q = route[i];
-        const float g = motion::heightBelow(q, 500.0f, motion::kGroundMask, q.y) + 5.0f;
+        const float g = groundUnder(q) + 5.0f;
         for (float lift : {0.0f, 0.0f, 25.0f, 25.0f, 0.0f, 0.0f}) points.emplace_back(q.x, g + lift, q.z);
     }
-    points.emplace_back(targetPoint.x, motion::heightBelow(targetPoint, 500.0f, motion::kGroundMask, targetPoint.y) + 5.0f,
+    points.emplace_back(targetPoint.x, groundUnder(targetPoint) + 5.0f,
                         targetPoint.z);
     debugPath->setPoints(&points);
     debugPath->setVisible(true);

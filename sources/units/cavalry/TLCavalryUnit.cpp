@@ -13,6 +13,7 @@
 #include "units/commands/PlayAnimation.h"
 #include "units/core/TLTarget.h"
 #include "units/core/UnitHooks.h"
+#include "units/factory/FactoryKeys.h"
 #include "units/core/UnitRows.h"
 #include "units/query/UnitFilter.h"
 
@@ -21,13 +22,6 @@
 using namespace cavalryflags;
 
 namespace {
-
-template <class Base, class Made>
-void registerCavalryClass(const char* key)
-{
-    const auto& registry = ObjectFactory<Base>::getRegistry();
-    if (registry.find(key) == registry.end()) ObjectFactory<Base>::registerClass(&ObjectFactory<Base>::template createInstance<Made>, key);
-}
 
 float cavalryFloat(const char* name, float fallback)
 {
@@ -54,8 +48,8 @@ CavalryPatrolHooks& CavalryPatrolHooks::instance()
 
 void RegisterCavalryObjects()
 {
-    registerCavalryClass<TLBaseUnit, TLCavalryUnit>("cavalry");
-    registerCavalryClass<TLBaseSquad, TLCavalrySquad>("cavalry");
+    unitfactory::registerKey<TLBaseUnit, TLCavalryUnit>("cavalry");
+    unitfactory::registerKey<TLBaseSquad, TLCavalrySquad>("cavalry");
 }
 
 // ---- the horseman ----

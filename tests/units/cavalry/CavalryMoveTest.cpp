@@ -127,7 +127,9 @@ TEST_F(CavalryMove, ARiderCloseToAPointHeCannotTurnIntoGivesItUpElseHeTurnsAtOnc
         r->setPosition(at + Vector3(0, 0, -400) - c.offset);
         steps(1);
         EXPECT_EQ(move->getWaypointIndex(), c.waypoint);
-        if (c.snapped) EXPECT_NEAR(heading(r), std::atan2(c.offset.x, 0.0f), 0.15f);
+        if (c.snapped) {
+            EXPECT_NEAR(heading(r), std::atan2(c.offset.x, 0.0f), 0.15f);
+        }
     }
 }
 

@@ -84,10 +84,13 @@ TEST_F(CavalryUnit, OrdersBecomeTheHorsemansCommandsOrAreRefused)
         if (!c.taken) continue;
         EXPECT_STREQ(r->getMainQueue()->getCurrentCommand()->getType(), c.queued);
         EXPECT_FLOAT_EQ(r->getLastOrderPoint().x, 300.0f);
-        if (auto* move = dynamic_cast<AICavalryCommands::AICMoveToEx*>(r->getMainQueue()->getCurrentCommand()))
+        if (auto* move = dynamic_cast<AICavalryCommands::AICMoveToEx*>(r->getMainQueue()->getCurrentCommand())) {
             EXPECT_TRUE(move->isRunning()) << "a rider of an always-running squad gallops";
-        if (c.target) EXPECT_EQ(r->getSquad()->getTargetSquad(), c.target);
-        if (c.target) EXPECT_EQ(r->getSquad()->hasFlag(UF_TARGET_BY_ORDER), (c.flags & TGT_USER_ORDER) != 0);
+        }
+        if (c.target) {
+            EXPECT_EQ(r->getSquad()->getTargetSquad(), c.target);
+            EXPECT_EQ(r->getSquad()->hasFlag(UF_TARGET_BY_ORDER), (c.flags & TGT_USER_ORDER) != 0);
+        }
     }
 }
 
