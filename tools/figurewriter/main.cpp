@@ -7,7 +7,9 @@
 #include "render/files/ChunkFile.h"
 #include "render/model/SampleContent.h"
 #include "Aircraft.h"
+#include "Beasts.h"
 #include "Infantry.h"
+#include "Textures.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -22,7 +24,7 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: writefigures content DATA     the soldier, his walk and idle, a patrol curve, the scout car, the infantryman,\n"
-                 "                                    the aircraft and the observation balloon\n"
+                 "                                    the aircraft and the observation balloon, the horseman, the cow and the crow\n"
                  "       writefigures seeds CORPUS     seed files for the geometry loaders' fuzz targets\n");
     return 2;
 }
@@ -36,16 +38,7 @@ bool save(const fs::path& path, const std::vector<uint8_t>& bytes)
     return ok;
 }
 
-/// A 4 × 4 texture of one colour with a lighter corner (BGRA bytes), as a TGA file.
-std::vector<uint8_t> plain(uint32_t colour)
-{
-    std::vector<uint8_t> px;
-    for (int i = 0; i < 16; ++i) {
-        const uint32_t c = i == 0 ? (colour | 0x303030u) : colour;
-        px.insert(px.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), 0xFF});
-    }
-    return gfx::encodeTga(px.data(), 4, 4, false, false, true);
-}
+using figuretextures::plain;
 
 std::vector<uint8_t> cut(std::vector<uint8_t> bytes, size_t keep)
 {
@@ -84,6 +77,7 @@ int content(const fs::path& data)
         ok &= save(data / "Units" / "Infantry" / (std::string(row) + ".phy"), std::vector<uint8_t>(twin.begin(), twin.end()));
     }
     for (const Aircraft::File& f : Aircraft::files()) ok &= save(data / f.path, f.bytes);
+    for (const Beasts::File& f : Beasts::files()) ok &= save(data / f.path, f.bytes);
     return ok ? 0 : 1;
 }
 

@@ -1,6 +1,7 @@
 /** @file CavalryCharge.cpp The cavalry charge with the sabre, and the set of enemies the charges of a battle have claimed. */
 #include "units/cavalry/CavalryCommands.h"
 
+#include "app/media/MediaCenter.h"
 #include "core/diag/Profiler.h"
 #include "engine/command/CommandBlocks.h"
 #include "engine/factory/EnumTables.h"
@@ -259,7 +260,11 @@ bool AICAttack::sabreBlow()
         enemy->setSpeed(enemy->getParam(ParamType::RunSpeed));
         enemy->setFlag(UF_SOLDIER_ALWAYS_RUN | UF_ROOT_ONLY, true);
     }
-    const DamageInfo blow = sabreDamage(getUnit());
+    TLBaseUnit* rider = getUnit();
+    // The cut is heard where it falls: the rider's shot sound.
+    if (MediaCenter* media = MediaCenter::getInstance())
+        if (rider && !rider->getShotSoundFx().main.empty()) media->playSound3D(rider->getShotSoundFx().main, enemy->getPosition(), false, 1, 1.0f);
+    const DamageInfo blow = sabreDamage(rider);
     for (int i = 0; i < 4; ++i) enemy->hit(blow);
     return true;
 }
