@@ -318,3 +318,25 @@ TEST_F(Animals, AWalkSteersByAShareOfTheTurnRightsTheAnimalAndEasesItsHeight)
         EXPECT_EQ(u->getMainQueue()->isEmpty(), c.reached);
     }
 }
+
+TEST_F(Animals, AnAnimalWhoseCentreIsOffTheMapStandsWhereItIsAndGoesOnChoosing)
+{
+    // Off the map there are no path cells: no walk finds a route.
+    routes.blocks.push_back({-6000, -6000, 6000, 6000});
+    const Vector3 home(-800, 0, 500);
+    TLAnimalUnit* a = cow(home);
+    for (int i = 0; i < 900; ++i) steps(1);
+    EXPECT_GE(routes.queries.size(), 3u) << "it keeps choosing walks";
+    EXPECT_LT((a->getPosition() - home).length(), 1e-3f) << "and stands where it is";
+    // Hit, it would flee through five points: none is reachable, so it stands, hurt but alive.
+    DamageInfo d;
+    d.kind = DAMAGE_SHOT;
+    d.healthDamage = 10.0f;
+    const size_t before = routes.queries.size();
+    a->hit(d);
+    steps(10);
+    EXPECT_GE(routes.queries.size(), before + 5);
+    EXPECT_LT((a->getPosition() - home).length(), 1e-3f);
+    EXPECT_FLOAT_EQ(a->getHealth(), 90.0f);
+    EXPECT_FALSE(a->isDying());
+}
