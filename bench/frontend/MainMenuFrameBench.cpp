@@ -10,43 +10,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "GameRoot.h"
+
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 
 namespace {
-
-#ifndef TARNVALE_DATA
-#error "TARNVALE_DATA names the checkout's data folder"
-#endif
-
-/// A game root in a temporary folder: the checkout's data, no start-up clip, one profile made at the start.
-class MenuRoot {
-public:
-    MenuRoot()
-    {
-        char pattern[] = "/tmp/tarnvale_menubench_XXXXXX";
-        m_previous = std::filesystem::current_path();
-        m_root = mkdtemp(pattern);
-        std::filesystem::create_directories(m_root / "data" / "LuaScripts");
-        for (const auto& entry : std::filesystem::directory_iterator(TARNVALE_DATA))
-            if (entry.path().filename() != "LuaScripts")
-                std::filesystem::create_directory_symlink(entry.path(), m_root / "data" / entry.path().filename());
-        std::ofstream(m_root / "data" / "LuaScripts" / "init_common.lua") << "\n";
-        std::ofstream(m_root / "config.cfg") << "wndModeScreen \"true\"\nstartUpVideo \"false\"\n";
-        std::filesystem::current_path(m_root);
-    }
-    ~MenuRoot()
-    {
-        std::filesystem::current_path(m_previous);
-        std::error_code ec;
-        std::filesystem::remove_all(m_root, ec);
-    }
-
-private:
-    std::filesystem::path m_previous, m_root;
-};
 
 double cpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 
@@ -56,10 +27,6 @@ double cpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 void BM_MainMenuFrame(benchmark::State& state)
 {
     MenuRoot root;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    gfx::keepGLDriverLoaded();
-    InstallFrontEnd();
     {
         CBrenmoor app(L"Tarnvale");
         if (!app.AllGameInit(StartupArguments{})) {

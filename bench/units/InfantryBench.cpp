@@ -3,6 +3,7 @@
 
 #include "SceneTestSupport.h"
 #include "app/GameParams.h"
+#include "core/maths/RandomTable.h"
 #include "engine/command/EngineLogicStep.h"
 #include "engine/command/GameTimer.h"
 #include "engine/factory/EnumRegistry.h"
@@ -138,6 +139,8 @@ struct InfantryFight : scenetest::SceneFixture {
         physics = std::make_unique<Physics::PhysicManager>();
         manager = std::make_unique<TLUnitManager>();
         Scene::MovableEncodedRO::stepTime() = 1.0f / 30.0f;
+        // The same draws every run, so that runs compare.
+        RandomTable::init(5);
         std::vector<TLBaseSquad*> marching;
         for (int s = 0; s < 125; ++s) {
             const int player = s < 64 ? 0 : (s % 2);

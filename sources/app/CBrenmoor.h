@@ -125,6 +125,8 @@ public:
 
     void ToggleFlag(int mask);
     void SetMissionInMenu(bool on);
+    /// The main menu shows over a live map.
+    bool GetMissionInMenu() const { return levels.getMissionInMenu(); }
 
     // Pause and game speed.
     void SetGameSpeed(int speed);
@@ -163,6 +165,8 @@ public:
     int GetGameMode() const { return levels.getGameMode(); }
     void SetGameMode(int mode) { levels.setGameMode(mode); }
     const AttrHolder& GetGameParamsTree() const { return gameParams; }
+    /// Replaces the game parameter tree (tools and tests that run no start-up).
+    void SetGameParamsTree(const AttrHolder& tree) { gameParams = tree; }
     const AttrHolder& GetMediaConfig() const { return mediaConfig; }
     const std::string& GetTestParams() const { return testParams; }
     /// The developer debug view (a hot-key toggle): shots draw their paths, squads their debug marks.

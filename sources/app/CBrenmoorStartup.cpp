@@ -121,8 +121,8 @@ std::unique_ptr<CScriptClasses> g_scriptClasses;
 
 /// Creates the particle effects' script classes (every scene manager made from now on uses the
 /// world's particle manager) and the managers the battle libraries hooked in (the nations manager
-/// of "Nations", and the others as their libraries add them). Will also create
-/// `ScriptTimerManager` and `GUIScriptManager`.
+/// of "Nations", the front end's `GUIScriptManager`, and the others as their libraries add them).
+/// Will also create `ScriptTimerManager`.
 void createGameManagers(const AttrHolder& gameParams)
 {
     installWorldParticles();
@@ -192,16 +192,21 @@ void deleteGameMenus() { callFrontEnd(CurrentFrontEndHooks().deleteGameMenus); }
 void deleteMainMenu() { callFrontEnd(CurrentFrontEndHooks().deleteMainMenu); }
 /// The overlay host the cursors draw through: their own overlay of the interface.
 CursorOverlayHost* cursorOverlayHost() { return &appui::cursorHost(); }
-/// Starts the menu's music with the profile's options (the main menu will take this over when it shows).
+/// Starts the menu's music with the profile's options (the main menu will take this over when it shows);
+/// the front end also puts the profile's gamma and brightness on the display.
 void startMusicOptions(MediaCenter& media, const AttrHolder& mediaConfig)
 {
+    if (const auto& hook = CurrentFrontEndHooks().startMusicOptions) {
+        hook(media, mediaConfig);
+        return;
+    }
     if (mediaConfig) PlayMusicList(media, mediaConfig, "BackgroundMusic.Tracks.Menu");
 }
 /// The loading screen counts its quotes ("IDS_SPLASH_QUOTE_" 1, 2, ...) and finds its pictures.
 void prepareSplashQuotes() { callFrontEnd(CurrentFrontEndHooks().prepareSplashQuotes); }
-/// Will create the `SaveLoadPanel`; deleteSaveLoadPanel deletes it with the `ScriptFunctions`.
-void createSaveLoadPanel() {}
-void deleteSaveLoadPanel() {}
+/// The front end creates the `SaveLoadPanel`; deleteSaveLoadPanel deletes it with the `ScriptFunctions`.
+void createSaveLoadPanel() { callFrontEnd(CurrentFrontEndHooks().createSaveLoadPanel); }
+void deleteSaveLoadPanel() { callFrontEnd(CurrentFrontEndHooks().deleteSaveLoadPanel); }
 /// Hands the clip list "StartUpVideo.Clips" to the video player.
 void playStartUpVideos(const AttrHolder& mediaConfig)
 {

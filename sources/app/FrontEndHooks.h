@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+class MediaCenter;
 namespace gui_elements {
 class HyperTextGuiElement;
 }
@@ -28,7 +29,12 @@ struct FrontEndHooks {
     /// Step 34: the last selected profile becomes current and its sound, display and graphics options apply;
     /// false when there is no profile (the shell then applies the media configuration's defaults).
     std::function<bool()> applyProfileOptions;
+    /// Step 34, after the profile's options: the display options the sound options leave (gamma and
+    /// brightness) and the menu's music.
+    std::function<void(MediaCenter& media, const AttrHolder& mediaConfig)> startMusicOptions;
     std::function<void()> prepareSplashQuotes;  ///< step 35: the loading screen's quotes and pictures
+    std::function<void()> createSaveLoadPanel;  ///< step 36: the save and load panel and its Lua object "SAVELOAD"
+    std::function<void()> deleteSaveLoadPanel;  ///< shut-down step 6
     std::function<void()> destroyMessageBox;    ///< shut-down step 14: every message box goes
 
     // The main menu.

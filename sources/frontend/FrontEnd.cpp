@@ -7,10 +7,14 @@ extern "C" {
 }
 
 #include "app/CBrenmoor.h"
+#include "app/Engine.h"
 #include "app/FrontEndHooks.h"
+#include "app/GameManagerHooks.h"
+#include "app/GameSaves.h"
 #include "app/ShellCVars.h"
 #include "app/media/BackgroundMusic.h"
 #include "app/media/MediaCenter.h"
+#include "app/media/SoundFxFiles.h"
 #include "app/ui/InterfaceAll.h"
 #include "core/config/CVar.h"
 #include "core/text/ArgStringTable.h"
@@ -20,13 +24,19 @@ extern "C" {
 #include "frontend/dialogs/MsgBoxHT.h"
 #include "frontend/menus/GameMenu.h"
 #include "frontend/menus/MainMenu.h"
+#include "frontend/menus/OptionsDialog.h"
+#include "frontend/menus/ProfilesDialog.h"
 #include "frontend/profiles/CurrentProfile.h"
 #include "frontend/profiles/ProfileManager.h"
+#include "frontend/saves/SaveLoadPanel.h"
+#include "frontend/saves/TacticSaves.h"
+#include "frontend/scripting/GUIScriptManager.h"
 #include "frontend/screens/SplashScreen.h"
 #include "gui/GuiManager.h"
 #include "gui/hypertext/HyperTextGuiElement.h"
 #include "gui/hypertext/HyperTextWidgets.h"
 #include "platform/Text.h"
+#include "render/device/D3DApplication.h"
 
 #include <memory>
 
@@ -153,6 +163,32 @@ void fadeToBlack()
     SplashScreen::fade(true, 0.001f);
 }
 
+/// The device reads vertical sync when it is reset: a change resets it with new present settings.
+void vsyncChanged(CVar* variable)
+{
+    static int applied = -1;
+    const int wanted = variable && variable->getBool() ? 1 : 0;
+    CMyD3DApplication* application = Engine::getApplication();
+    CBrenmoor* app = CBrenmoor::getInstance();
+    if (!application || !application->m_pd3dDevice || !app) {
+        applied = wanted;
+        return;
+    }
+    if (wanted == applied) return;
+    applied = wanted;
+    application->buildPresentParameters();
+    DisplayModeRequest reset;
+    reset.resetOnly = true;
+    app->SetDisplayMode(reset);
+}
+
+/// Step 34 of the start-up, after the profile's sound options: its display options and the menu's music.
+void startMusicOptions(MediaCenter& media, const AttrHolder& mediaConfig)
+{
+    if (UserProfile* profile = CurrentProfile()) ApplyProfileDisplayOptions(*profile);
+    if (mediaConfig) PlayMusicList(media, mediaConfig, "BackgroundMusic.Tracks.Menu");
+}
+
 }  // namespace
 
 void CreateFrontEndProfiles(const char* folder) { g_profiles = std::make_unique<ProfileManager>(folder); }
@@ -161,6 +197,8 @@ void DestroyFrontEndProfiles() { g_profiles.reset(); }
 
 void CreateFrontEndMenus()
 {
+    SetMenuDialogMakers([] { return std::make_unique<MainMenuOptions>(); }, [] { return std::make_unique<MainMenuProfiles>(); });
+    SetGameMenuOptionsMaker([] { return std::make_unique<MainMenuOptions>(); });
     SplashScreen::setFrameDrawer(drawLoadingFrame);
     g_gameMenu = std::make_unique<CGameMenu>();
     if (!WinScreen::getInstance()) new WinScreen();
@@ -193,6 +231,15 @@ void RegisterFrontEndLuaGlobals()
 void FrontEndEscapeKey(bool consoleOpen)
 {
     if (consoleOpen) return;
+    // An open panel or options dialog is left as its cancel button leaves it.
+    if (SaveLoadPanel* panel = SaveLoadPanel::getInstance(); panel && panel->isVisible() && !MsgBoxOpen) {
+        panel->close("btn_cancel_saveload");
+        return;
+    }
+    if (MainMenuOptions* options = MainMenuOptions::openDialog(); options && !MsgBoxOpen) {
+        options->close("OptionsButtonCancel");
+        return;
+    }
     MainMenu* menu = MainMenu::getInstance();
     if (menu && menu->isShown()) {
         menu->closeCredits();
@@ -207,7 +254,21 @@ void FrontEndEscapeKey(bool consoleOpen)
 void InstallFrontEnd()
 {
     FrontEndHooks hooks;
+    frontendvars::vsyncEnabled->setCallback(vsyncChanged, false);
+    // The saved battles are the tactical level's.
+    static TacticSaves tacticSaves;
+    SetGameSaves(&tacticSaves);
+    // The GUI's script manager is made with the game managers (after the script manager, before any GUI
+    // script runs) and goes at the shut-down's first step, while Lua and the interface still stand.
+    static bool guiScriptsAdded = false;
+    if (!guiScriptsAdded) {
+        guiScriptsAdded = true;
+        AddGameManagerMaker({[](const AttrHolder&) { CreateGUIScriptManager(); }, DestroyGUIScriptManager});
+    }
     hooks.createProfileManager = [] { CreateFrontEndProfiles(".\\save"); };
+    hooks.startMusicOptions = startMusicOptions;
+    hooks.createSaveLoadPanel = CreateSaveLoadPanel;
+    hooks.deleteSaveLoadPanel = DestroySaveLoadPanel;
     hooks.deleteProfileManager = DestroyFrontEndProfiles;
     hooks.createMenus = CreateFrontEndMenus;
     hooks.deleteGameMenus = DestroyGameMenus;

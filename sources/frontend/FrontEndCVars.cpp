@@ -9,4 +9,21 @@ CVar* creditsSpeed = CVar_Register("creditsSpeed", CVAR_FLOAT, "1.f", 1, "speed 
 CVar* g_playMission = CVar_Register("g_playMission", CVAR_STRING, "", 1, "play mission");
 CVar* d_noExitToMainMenu = CVar_Register("d_noExitToMainMenu", CVAR_BOOL, "false", 32, "");
 
+CVar* g_houseTexQuality = CVar_Register("g_houseTexQuality", CVAR_INT, "1", 1, "houses quality texture size coef");
+CVar* g_miscTexQuality = CVar_Register("g_miscTexQuality", CVAR_INT, "1", 1, "miscs quality texture size coef");
+CVar* g_lsTexQuality = CVar_Register("g_lsTexQuality", CVAR_INT, "1", 1, "landscape quality texture size coef");
+CVar* g_unitsTexQuality = CVar_Register("g_unitsTexQuality", CVAR_INT, "1", 1, "units quality texture size coef");
+CVar* w_PhysicsQuality = CVar_Register("w_PhysicsQuality", CVAR_INT, "2", 4, "w_PhysicsQuality");
+CVar* d_PhyParticlesVec = CVar_Register("d_PhyParticlesVec", CVAR_VEC3, "0.1 0.3 0.6", 32, "");
+CVar* d_ProbabilityPhyParticles = CVar_Register("d_ProbabilityPhyParticles", CVAR_FLOAT, "0.3", 32, "");
+CVar* d_PhyDynamicVec = CVar_Register("d_PhyDynamicVec", CVAR_VEC3, "0.1 0.5 0.8", 32, "");
+CVar* d_ProbabilityPhyDynamic = CVar_Register("d_ProbabilityPhyDynamic", CVAR_FLOAT, "0.5", 32, "");
+CVar* d_RemoveSoldierTime = CVar_Register("d_RemoveSoldierTime", CVAR_VEC3, "10 30 120", 32, "");
+CVar* ai_tlRemoveUnitTimeSoldier = CVar_Register("ai_tlRemoveUnitTimeSoldier", CVAR_FLOAT, "120", 32, "");
+CVar* w_useGlobalAttenuation = CVar_Register("w_useGlobalAttenuation", CVAR_BOOL, "true", 4, "w_useGlobalAttenuation");
+CVar* w_shEnable = CVar_Register("w_shEnable", CVAR_BOOL, "true", 1, "is shadow enabled ");
+CVar* w_shMapSize = CVar_Register("w_shMapSize", CVAR_INT, "1024", 1, "shadowmap size");
+CVar* tl_GlowEnabled = CVar_Register("tl_GlowEnabled", CVAR_BOOL, "true", 1, "glow enabled");
+CVar* vsyncEnabled = CVar_Register("vsyncEnabled", CVAR_BOOL, "false", 1, "wait for vertical sync");
+
 }  // namespace frontendvars

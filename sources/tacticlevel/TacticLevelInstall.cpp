@@ -10,6 +10,7 @@
 #include "render/levels/LevelSceneManagers.h"
 #include "tacticlevel/camera/TLCamera.h"
 #include "tacticlevel/level/CTacticLevel.h"
+#include "tacticlevel/level/LevelWarAI.h"
 #include "tacticlevel/level/ManagedParts.h"
 #include "tacticlevel/level/TacticCVars.h"
 
@@ -65,6 +66,7 @@ void InstallTacticLevel(CBrenmoor& app)
     tlvars::registerTacticVariables();
     installTacticCamera();
     InstallManagedLevelParts();
+    InstallLevelWarAI();
     levels::levelHooks().tacticLevelExists = [] { return CTacticLevel::getInstance() != nullptr; };
     app.SetLevelMakers([]() -> std::unique_ptr<GameLevel> { return std::make_unique<CTacticLevel>(""); }, nullptr);
     (void)s_supportUnitName;

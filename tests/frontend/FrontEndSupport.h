@@ -60,14 +60,100 @@ struct StandInLevel : GameLevel {
 };
 
 /**
+ * The GUI's input as the player gives it, on a screen of kW x kH pixels: clicks at the middle of
+ * named elements, typed text, Return and Escape. The game the keys go to is the deriving fixture's.
+ */
+class GuiDriver {
+public:
+    static constexpr int kW = 1024, kH = 768;
+    virtual ~GuiDriver() = default;
+
+protected:
+    virtual CBrenmoor* drivenGame() const = 0;
+
+    gui_elements::GuiElement* element(const std::string& name) const
+    {
+        return gui_elements::GuiManager::instance()->getElement(name);
+    }
+    bool shown(const std::string& overlay) const
+    {
+        gui_elements::Overlay* o = gui_elements::OverlayManager::instance()->getOverlay(overlay);
+        return o && o->isVisible();
+    }
+    void send(const gui_elements::InputRecord& record)
+    {
+        gui_elements::dispatchInput(gui_elements::OverlayManager::instance()->getDispatcher(), record, kW, kH);
+    }
+    /// A left click (press and release) at the middle of the element, in pixels, as the mouse gives it.
+    void click(const std::string& name, int clicks = 1)
+    {
+        gui_elements::GuiElement* e = element(name);
+        ASSERT_NE(e, nullptr) << name;
+        ASSERT_TRUE(e->isVisible()) << name << " is not shown";
+        const float x = e->getDerivedLeft(true) + e->getWidth() * (e->getMetricsMode() == gui_elements::GMM_PIXELS ? 0.5f : kW * 0.5f);
+        const float y = e->getDerivedTop(true) + e->getHeight() * (e->getMetricsMode() == gui_elements::GMM_PIXELS ? 0.5f : kH * 0.5f);
+        gui_elements::InputRecord move;
+        move.id = 503;
+        move.x = x;
+        move.y = y;
+        send(move);
+        for (int id : {501, 502}) {
+            gui_elements::InputRecord r;
+            r.id = id;
+            r.button = 0;
+            r.x = x;
+            r.y = y;
+            r.clickCount = clicks;
+            send(r);
+        }
+    }
+    /// Types the text into the element that has the keyboard focus, then Backspace `erase` times first.
+    void type(const std::wstring& text, int erase = 0)
+    {
+        auto key = [&](int code, int character) {
+            for (int id : {2501, 2502, 2500}) {
+                gui_elements::InputRecord r;
+                r.id = id;
+                r.keyCode = code;
+                r.character = character;
+                send(r);
+            }
+        };
+        for (int i = 0; i < erase; ++i) key(0x0E, 8);
+        for (wchar_t c : text) key(0x1E, int(c));
+    }
+    /// The Return key into the element that has the keyboard focus.
+    void enter()
+    {
+        for (int id : {2501, 2502, 2500}) {
+            gui_elements::InputRecord r;
+            r.id = id;
+            r.keyCode = 0x1C;
+            r.character = 13;
+            send(r);
+        }
+    }
+    /// The Escape key as the keyboard gives it (held, released, typed) through the game's key entry.
+    void escape()
+    {
+        for (int id : {input_events::KEY_PRESSED, input_events::KEY_RELEASED, input_events::KEY_TYPED}) {
+            input_events::KeyEvent k;
+            k.id = id;
+            k.keyCode = 0x01;
+            drivenGame()->OnKey(k);
+        }
+    }
+};
+
+/**
  * The game's data in a scratch game root of the test's own (the checkout's data linked in), its
  * string tables, parameter tables and interface on a 1024 x 768 test device, a script manager
  * with the shell's Lua globals, the application object with the stand-in level (or none) and
  * the front end installed and made as the start-up makes it.
  */
-class FrontEndScreens : public ::testing::Test {
+class FrontEndScreens : public ::testing::Test, public GuiDriver {
 protected:
-    static constexpr int kW = 1024, kH = 768;
+    CBrenmoor* drivenGame() const override { return app.get(); }
 
     void SetUp() override
     {
@@ -141,67 +227,6 @@ protected:
         std::filesystem::remove_all(root, ec);
     }
 
-    gui_elements::GuiElement* element(const std::string& name) const
-    {
-        return gui_elements::GuiManager::instance()->getElement(name);
-    }
-    bool shown(const std::string& overlay) const
-    {
-        gui_elements::Overlay* o = gui_elements::OverlayManager::instance()->getOverlay(overlay);
-        return o && o->isVisible();
-    }
-    void send(const gui_elements::InputRecord& record)
-    {
-        gui_elements::dispatchInput(gui_elements::OverlayManager::instance()->getDispatcher(), record, kW, kH);
-    }
-    /// A left click (press and release) at the middle of the element, in pixels, as the mouse gives it.
-    void click(const std::string& name, int clicks = 1)
-    {
-        gui_elements::GuiElement* e = element(name);
-        ASSERT_NE(e, nullptr) << name;
-        ASSERT_TRUE(e->isVisible()) << name << " is not shown";
-        const float x = e->getDerivedLeft(true) + e->getWidth() * (e->getMetricsMode() == gui_elements::GMM_PIXELS ? 0.5f : kW * 0.5f);
-        const float y = e->getDerivedTop(true) + e->getHeight() * (e->getMetricsMode() == gui_elements::GMM_PIXELS ? 0.5f : kH * 0.5f);
-        gui_elements::InputRecord move;
-        move.id = 503;
-        move.x = x;
-        move.y = y;
-        send(move);
-        for (int id : {501, 502}) {
-            gui_elements::InputRecord r;
-            r.id = id;
-            r.button = 0;
-            r.x = x;
-            r.y = y;
-            r.clickCount = clicks;
-            send(r);
-        }
-    }
-    /// Types the text into the element that has the keyboard focus, then Backspace `erase` times first.
-    void type(const std::wstring& text, int erase = 0)
-    {
-        auto key = [&](int code, int character) {
-            for (int id : {2501, 2502, 2500}) {
-                gui_elements::InputRecord r;
-                r.id = id;
-                r.keyCode = code;
-                r.character = character;
-                send(r);
-            }
-        };
-        for (int i = 0; i < erase; ++i) key(0x0E, 8);
-        for (wchar_t c : text) key(0x1E, int(c));
-    }
-    /// The Escape key as the keyboard gives it (held, released, typed) through the game's key entry.
-    void escape()
-    {
-        for (int id : {input_events::KEY_PRESSED, input_events::KEY_RELEASED, input_events::KEY_TYPED}) {
-            input_events::KeyEvent k;
-            k.id = id;
-            k.keyCode = 0x01;
-            app->OnKey(k);
-        }
-    }
     std::string luaError()
     {
         LuaPlus::LuaObject e = scripts->getGlobal("last_error");

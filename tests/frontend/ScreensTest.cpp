@@ -57,12 +57,15 @@ TEST_F(Screens, TheFirstStartAsksForAProfileAndRefusesBadNamesWithABox)
     EXPECT_EQ(CurrentProfile()->getName(), L"Anna");
     EXPECT_EQ(element("MainMenuSelectedProfileName")->getCaption(), L"Anna");
     EXPECT_TRUE(std::filesystem::exists("save/Anna/proData.xml"));
-    // The profiles button asks again; a taken name is refused.
-    click("MainMenuButProfiles");
+    EXPECT_TRUE(shown("MainMenuProfiles")) << "the profiles dialog shows the new profile";
+    // Its new button asks again; a taken name is refused.
+    click("MainMenuProfileNew");
     makeProfile(L"Anna");
     EXPECT_EQ(GetMsgBoxText(), GetString("IDS_PROFILE_NAME_TAKEN"));
     click("MsgBox/OK");
     EXPECT_FALSE(MsgBoxOpen) << "with a profile there the question is not forced again";
+    click("MainMenuProfileSelect");
+    EXPECT_FALSE(shown("MainMenuProfiles"));
     EXPECT_EQ(luaError(), "");
 }
 
@@ -388,7 +391,11 @@ TEST_F(Screens, TheInGameMenusRulesTheInputBoxAndWhereBoxesSit)
     escape();
     EXPECT_TRUE(element("GameMenuBtnExitMenu")->isEnabled());
     click("GameMenuBtnOptions");
-    EXPECT_TRUE(shown("GameMenu")) << "without an options dialog the menu stays open";
+    EXPECT_TRUE(shown("Options"));
+    EXPECT_TRUE(shown("GameMenu")) << "the options open over the menu";
+    click("OptionsButtonCancel");
+    EXPECT_TRUE(shown("GameMenu")) << "and their cancel goes back to it";
+    EXPECT_FALSE(shown("Options"));
     click("GameMenuBtnContinue");
     EXPECT_FALSE(shown("GameMenu"));
 
@@ -470,7 +477,7 @@ TEST_F(Screens, ADamagedProfileFileIsToldAndTheMenuGoesOn)
     EXPECT_EQ(GetMsgBoxText(), GetString("IDS_PROFILE_DAMAGED"));
     EXPECT_TRUE(std::filesystem::exists("save/Ivo/proData.xml.damaged"));
     click("MsgBox/OK");
-    ASSERT_TRUE(MsgBoxOpen) << "then the question for a profile";
-    EXPECT_EQ(GetMsgBoxText(), GetString("IDS_ENTER_NEW_PROFILE_NAME"));
+    EXPECT_FALSE(MsgBoxOpen);
+    EXPECT_TRUE(shown("MainMenuProfiles")) << "then the choice of a profile";
     EXPECT_EQ(luaError(), "");
 }

@@ -258,7 +258,7 @@ Canvas mainMenuBack()
 {
     Canvas c = vista(512, 384, {0.05f, 0.07f, 0.16f, 1}, {0.75f, 0.45f, 0.22f, 1}, {0.04f, 0.05f, 0.06f, 1}, 0.7f, true);
     // A darker band where the menu's panel sits, so its buttons read well.
-    c.fill(176, 130, 336, 320, [&](int x, int y) { return mix(c.at(x, y), Rgba{0, 0, 0, 1}, 0.35f); });
+    c.fill(176, 105, 336, 321, [&](int x, int y) { return mix(c.at(x, y), Rgba{0, 0, 0, 1}, 0.35f); });
     gildFrame(c, 4);
     return c;
 }

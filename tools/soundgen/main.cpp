@@ -242,6 +242,40 @@ std::vector<Effect> effects()
                         return 0.4 * (tone(t, hz) + 0.4 * tone(t, 2.0 * hz)) * envelope(t, 0.02, 0.15);
                     }});
     for (Effect& e : aircraftSounds()) list.push_back(std::move(e));
+    // The vehicles' sounds, after the infantry's and the aircraft's: everything above keeps its bytes. The
+    // engine loops are whole numbers of their periods long (engine and track clatter alike), so each loop
+    // joins without a click.
+    auto clank = std::make_shared<LowNoise>(LowNoise{0.6});
+    const struct {
+        const char* file;
+        double hz, clatterHz, level;
+    } engines[] = {{"world/engine_tank1", 40.0, 8.0, 0.3}, {"world/engine_tank_dc1", 50.0, 10.0, 0.35}};
+    for (const auto& e : engines) {
+        const double hz = e.hz, clatterHz = e.clatterHz, level = e.level;
+        list.push_back({e.file, 1.0, [clank, hz, clatterHz, level](double t) {
+                            const double phase = std::fmod(t * hz, 1.0);
+                            // The tracks: a short knock of noise on every link that passes the sprocket.
+                            const double link = std::fmod(t * clatterHz, 1.0) / clatterHz;
+                            const double knock = clank->next() * std::exp(-link / 0.01);
+                            return level * ((2.0 * phase - 1.0) + 0.5 * tone(t, 2 * hz)) + 0.25 * knock + 0.03 * noise();
+                        }});
+    }
+    auto heavy = std::make_shared<LowNoise>(LowNoise{0.03});
+    list.push_back({"world/dead_tank1", 1.6, [heavy](double t) {
+                        const double second = t > 0.35 ? envelope(t - 0.35, 0.01, 0.3) : 0.0;
+                        return std::clamp(6.0 * heavy->next() * (envelope(t, 0.003, 0.25) + 0.7 * second), -1.0, 1.0);
+                    }});
+    auto boom = std::make_shared<LowNoise>(LowNoise{0.12});
+    list.push_back({"world/tank_shot1", 0.7, [boom](double t) {
+                        return std::clamp(4.0 * boom->next() * envelope(t, 0.002, 0.12) + 0.2 * tone(t, 70) * envelope(t, 0.002, 0.2),
+                                          -1.0, 1.0);
+                    }});
+    // The anti-aircraft guns' automatic fire as a loop: four rounds in 1 s, each a crack that dies within its slot.
+    auto pom = std::make_shared<LowNoise>(LowNoise{0.3});
+    list.push_back({"world/aa_gun_shot1", 1.0, [pom](double t) {
+                        const double u = std::fmod(t, 0.25);
+                        return std::clamp(2.0 * pom->next() * envelope(u, 0.002, 0.05), -1.0, 1.0);
+                    }});
     for (Effect& e : cavalrySounds()) list.push_back(std::move(e));
     return list;
 }

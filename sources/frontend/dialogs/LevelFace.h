@@ -25,6 +25,8 @@ public:
     virtual void toggleTacticalRightPanel() {}
     /// The tactical scene draws the interface and cursor in its own frame (the final screen over a battle).
     virtual void setTacticalSceneDrawsInterface(bool /*on*/) {}
+    /// The running battle's (or the editor's) fog is switched, and its scene updated (the options' "Fog").
+    virtual void setTacticalFog(bool /*on*/) {}
 };
 
 /// The installed face, or a face that answers "nothing there".

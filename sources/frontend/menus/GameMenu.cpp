@@ -2,6 +2,7 @@
 #include "frontend/menus/GameMenu.h"
 
 #include "app/CBrenmoor.h"
+#include "app/GameSaves.h"
 #include "app/media/MediaCenter.h"
 #include "core/config/CVar.h"
 #include "core/text/StringTable.h"
@@ -9,6 +10,7 @@
 #include "frontend/FrontEndElements.h"
 #include "frontend/dialogs/LevelFace.h"
 #include "frontend/dialogs/MsgBox.h"
+#include "frontend/saves/SaveLoadPanel.h"
 #include "gui/GuiManager.h"
 #include "gui/overlays/Overlay.h"
 #include "gui/overlays/OverlayManager.h"
@@ -56,6 +58,7 @@ void CGameMenu::open()
 {
     if (gui_elements::GuiElement* restart = FrontEndElement("GameMenuBtnRestart")) restart->setEnabled(true);
     if (gui_elements::GuiElement* exit = FrontEndElement("GameMenuBtnExitMenu")) exit->setEnabled(!frontendvars::d_noExitToMainMenu->getBool());
+    if (gui_elements::GuiElement* save = FrontEndElement("GameMenuBtnSave")) save->setEnabled(CurrentGameSaves().canSave());
     for (const char* name : kButtons) registerButton(name);
     CModalOverlay::show(nullptr, true);
 }
@@ -65,6 +68,11 @@ void CGameMenu::close(const std::string& buttonName)
     if (buttonName == "GameMenuBtnOptions") {
         if (!options && gameMenuOptionsMaker()) options = gameMenuOptionsMaker()();
         if (options) options->show(this);
+        return;
+    }
+    if (buttonName == "GameMenuBtnSave" || buttonName == "GameMenuBtnLoad") {
+        // The panel opens over the menu, which stays until the player goes back to the battle.
+        if (SaveLoadPanel* panel = SaveLoadPanel::getInstance()) panel->show(buttonName == "GameMenuBtnLoad", this);
         return;
     }
     unregisterButtons();

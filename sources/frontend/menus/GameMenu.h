@@ -11,7 +11,8 @@
 /**
  * The in-game menu (overlay "GameMenu"): "GameMenuBtnContinue" goes back to the battle,
  * "GameMenuBtnRestart", "GameMenuBtnExitMenu" and "GameMenuBtnExitGame" ask first in a Yes/No box,
- * "GameMenuBtnOptions" opens the options dialog over it. The game's sounds are paused while it shows
+ * "GameMenuBtnOptions" opens the options dialog over it, "GameMenuBtnSave" (enabled while the battle
+ * can be saved) and "GameMenuBtnLoad" the save and load panel. The game's sounds are paused while it shows
  * and resumed when the player goes back to the battle, answers No included.
  *
  * Owns: its options dialog once made. Main thread only.
@@ -26,8 +27,9 @@ public:
     void onDialogClosed(const std::string& buttonName) override;
     gui_elements::Overlay* getOverlay() override;
 
-    static constexpr const char* kButtons[] = {"GameMenuBtnContinue", "GameMenuBtnRestart", "GameMenuBtnOptions",
-                                               "GameMenuBtnExitMenu", "GameMenuBtnExitGame"};
+    static constexpr const char* kButtons[] = {"GameMenuBtnContinue", "GameMenuBtnSave",     "GameMenuBtnLoad",
+                                               "GameMenuBtnRestart",  "GameMenuBtnOptions",  "GameMenuBtnExitMenu",
+                                               "GameMenuBtnExitGame"};
 
 private:
     std::unique_ptr<MenuDialog> options;

@@ -15,6 +15,7 @@
 #include "frontend/menus/MenuDialogs.h"
 #include "frontend/profiles/CurrentProfile.h"
 #include "frontend/profiles/ProfileManager.h"
+#include "frontend/saves/SaveLoadPanel.h"
 #include "gui/GuiEvents.h"
 #include "gui/GuiManager.h"
 #include "gui/drawing/Material.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr const char* kButtons[] = {"BigButtonBack",       "MainMenuButPlay",    "MainMenuButOptions",
+constexpr const char* kButtons[] = {"BigButtonBack",       "MainMenuButPlay",    "MainMenuButLoad", "MainMenuButOptions",
                                     "MainMenuButProfiles", "MainMenuButCredits", "MainMenuButExit"};
 constexpr const char* kBackgroundCopy = "splash_material.MainMenu";
 
@@ -128,8 +129,9 @@ void MainMenu::show(bool show, bool refresh, bool openProfiles)
 
 void MainMenu::showProfileName()
 {
-    if (UserProfile* profile = CurrentProfile())
-        if (gui_elements::GuiElement* name = FrontEndElement("MainMenuSelectedProfileName")) name->setCaption(profile->getName());
+    UserProfile* profile = CurrentProfile();
+    if (gui_elements::GuiElement* name = FrontEndElement("MainMenuSelectedProfileName"))
+        name->setCaption(profile ? profile->getName() : std::wstring());
 }
 
 void MainMenu::setBackgroundShown(bool on)
@@ -157,6 +159,8 @@ void MainMenu::actionPerformed(ActionEvent* event)
     }
     if (source == "MainMenuButPlay") {
         campaign->show(this, true);
+    } else if (source == "MainMenuButLoad") {
+        if (SaveLoadPanel* panel = SaveLoadPanel::getInstance()) panel->show(true, this);
     } else if (source == "MainMenuButOptions") {
         if (options) options->show(this);
     } else if (source == "MainMenuButProfiles") {

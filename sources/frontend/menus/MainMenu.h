@@ -30,7 +30,8 @@ void SetMenuDialogMakers(MenuDialogMaker options, MenuDialogMaker profiles);
 
 /**
  * The main menu (overlay "MainMenu"): "MainMenuPanel" with the buttons "MainMenuButPlay",
- * "MainMenuButOptions", "MainMenuButProfiles", "MainMenuButCredits" and "MainMenuButExit", the
+ * "MainMenuButLoad" (the save and load panel, for loading), "MainMenuButOptions",
+ * "MainMenuButProfiles", "MainMenuButCredits" and "MainMenuButExit", the
  * picture "MainMenuBackground" (its own copy of "splash_material" showing "MainMenuBack.tga"), the
  * current profile's name in "MainMenuSelectedProfileName" and the credits rising in
  * "MainMenuTextCredits". Play leads through the campaign dialog to the mission list, whose start

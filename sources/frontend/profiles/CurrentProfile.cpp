@@ -13,8 +13,9 @@ extern "C" {
 #include "engine/script/ScriptManager.h"
 #include "frontend/dialogs/MsgBox.h"
 #include "frontend/menus/MainMenu.h"
+#include "frontend/menus/OptionsDialog.h"
+#include "frontend/menus/ProfilesDialog.h"
 #include "frontend/profiles/ProfileManager.h"
-#include "render/device/RenderDevice.h"
 
 namespace {
 
@@ -28,7 +29,9 @@ std::string newProfileScript(bool noProfiles)
 
 int luaCreateNewProfile(lua_State*)
 {
-    CreateProfileFromInput(MsgBoxInputText);
+    const std::wstring typed = MsgBoxInputText;
+    if (CreateProfileFromInput(typed) == 0)
+        if (MainMenuProfiles* dialog = MainMenuProfiles::getInstance(); dialog && dialog->isVisible()) dialog->afterProfileCreated(typed);
     return 0;
 }
 
@@ -60,17 +63,23 @@ void SetProfile(UserProfile* profile)
     profiles->setCurrent(profile);
     if (!profile) return;
     CBrenmoor* app = CBrenmoor::getInstance();
-    if (app && MediaCenter::getInstance() && app->GetMediaConfig())
+    // Without a media configuration the options' own defaults stand in for it.
+    if (app && MediaCenter::getInstance())
         ApplyProfileSoundOptions(profile, app->GetMediaConfig(), *MediaCenter::getInstance(), app->DifficultyText());
-    if (CD3DDevice* device = CD3DDevice::getInstance()) {
-        // A profile that never stored them keeps the display as it is.
-        const AttrHolder data = profile->getRoot().getObjectAttribute("UserData", false);
-        if (const Attr::FloatPtr gamma = data.getFloatAttribute("GammaLevel", false)) device->setGammaLevel(float(gamma->getValue()));
-        if (const Attr::FloatPtr light = data.getFloatAttribute("BrightnessLevel", false))
-            device->setBrightnessLevel(float(light->getValue()));
-    }
+    ApplyProfileDisplayOptions(*profile);
+    MainMenuOptions::applyGraphicsOptions();
     profiles->setLastSelected(profile->getName());
     if (MainMenu* menu = MainMenu::getInstance()) menu->showProfileName();
+}
+
+void ApplyProfileDisplayOptions(UserProfile& profile)
+{
+    const AttrHolder data = profile.getRoot().getObjectAttribute("UserData", false);
+    OptionsDisplay& display = CurrentOptionsDisplay();
+    if (const Attr::FloatPtr gamma = data ? data.getFloatAttribute("GammaLevel", false) : Attr::FloatPtr())
+        display.setGamma(float(gamma->getValue()));
+    if (const Attr::FloatPtr light = data ? data.getFloatAttribute("BrightnessLevel", false) : Attr::FloatPtr())
+        display.setBrightness(float(light->getValue()));
 }
 
 void SelectProfileByName(const std::wstring& name)
@@ -111,14 +120,7 @@ int CreateProfileFromInput(const std::wstring& typed)
     ProfileManager* profiles = ProfileManager::getInstance();
     if (!profiles) return -1;
     const ProfileNameCheck check = profiles->checkNewName(typed);
-    const char* reason = nullptr;
-    switch (check) {
-    case ProfileNameCheck::Ok: break;
-    case ProfileNameCheck::Empty: reason = "IDS_PROFILE_NAME_EMPTY"; break;
-    case ProfileNameCheck::TooLong: reason = "IDS_PROFILE_NAME_TOO_LONG"; break;
-    case ProfileNameCheck::BadCharacters: reason = "IDS_PROFILE_NAME_BAD"; break;
-    case ProfileNameCheck::Taken: reason = "IDS_PROFILE_NAME_TAKEN"; break;
-    }
+    const char* reason = NameRefusalKey(check);
     UserProfile* profile = reason ? nullptr : profiles->getProfile(typed, true);
     if (!reason && !profile) reason = "IDS_PROFILE_NOT_CREATED";
     if (reason) {
@@ -137,4 +139,5 @@ void RegisterProfileLuaGlobals()
     scripts->registerFunction("mm_create_new_profile", luaCreateNewProfile);
     scripts->registerFunction("mm_check_no_profiles", luaCheckNoProfiles);
     scripts->registerFunction("mm_ask_new_profile", luaAskNewProfile);
+    RegisterProfilesDialogLuaGlobals();
 }

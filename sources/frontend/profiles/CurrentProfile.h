@@ -8,10 +8,12 @@ class MissionList;
 
 /**
  * Makes the profile current (null: none): the shell sees it, its sound options go to the media
- * centre, its difficulty text to the game, and it becomes the one selected last. The main menu
- * shows its name.
+ * centre, its difficulty text to the game, its gamma and brightness to the display, its graphics
+ * options take effect, and it becomes the one selected last. The main menu shows its name.
  */
 void SetProfile(UserProfile* profile);
+/// The profile's gamma and brightness go to the display (a profile that never stored them keeps the display as it is).
+void ApplyProfileDisplayOptions(UserProfile& profile);
 /// The profile of that name (made when there is none) becomes current.
 void SelectProfileByName(const std::wstring& name);
 /// The current profile when there is none yet is the one selected last; false when there is still none.

@@ -99,12 +99,31 @@ UserProfile* ProfileManager::getProfile(const std::wstring& name, bool create)
     return profiles.back().get();
 }
 
-ProfileNameCheck ProfileManager::checkNewName(const std::wstring& name) const
+ProfileNameCheck CheckNameText(const std::wstring& name, size_t maxLength)
 {
     if (name.find_first_not_of(L' ') == std::wstring::npos) return ProfileNameCheck::Empty;
-    if (name.size() > kMaxProfileNameLength) return ProfileNameCheck::TooLong;
+    if (name.size() > maxLength) return ProfileNameCheck::TooLong;
     if (std::any_of(name.begin(), name.end(), isReservedInFolderName) || name.find_first_not_of(L". ") == std::wstring::npos)
         return ProfileNameCheck::BadCharacters;
+    return ProfileNameCheck::Ok;
+}
+
+const char* NameRefusalKey(ProfileNameCheck check)
+{
+    switch (check) {
+    case ProfileNameCheck::Ok: return nullptr;
+    case ProfileNameCheck::Empty: return "IDS_PROFILE_NAME_EMPTY";
+    case ProfileNameCheck::TooLong: return "IDS_PROFILE_NAME_TOO_LONG";
+    case ProfileNameCheck::BadCharacters: return "IDS_PROFILE_NAME_BAD";
+    case ProfileNameCheck::Taken: return "IDS_PROFILE_NAME_TAKEN";
+    }
+    return nullptr;
+}
+
+ProfileNameCheck ProfileManager::checkNewName(const std::wstring& name) const
+{
+    const ProfileNameCheck text = CheckNameText(name, kMaxProfileNameLength);
+    if (text != ProfileNameCheck::Ok) return text;
     if (findProfile(name) >= 0) return ProfileNameCheck::Taken;
     return ProfileNameCheck::Ok;
 }

@@ -18,6 +18,16 @@ constexpr size_t kMaxProfileFolderBytes = 64;
 enum class ProfileNameCheck { Ok, Empty, TooLong, BadCharacters, Taken };
 
 /**
+ * Whether a typed name can name a thing kept in a file or folder of its own (a profile, a save):
+ * Empty when it holds only blanks, TooLong past `maxLength` characters, BadCharacters when it holds
+ * control characters or / \ : * ? " < > |, or only dots and blanks; Ok otherwise (Taken is the
+ * caller's to decide).
+ */
+ProfileNameCheck CheckNameText(const std::wstring& name, size_t maxLength);
+/// The string-table key of the text that tells the player why a name was refused (null for Ok).
+const char* NameRefusalKey(ProfileNameCheck check);
+
+/**
  * The folder name of a player name: its UTF-8 form made one safe path component. Separators,
  * control characters and the characters folder names cannot hold become "_", leading dots and
  * trailing dots and blanks go, the result is cut to kMaxProfileFolderBytes (never inside a

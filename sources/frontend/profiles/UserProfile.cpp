@@ -8,6 +8,7 @@
 #include "platform/Files.h"
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -21,6 +22,12 @@ void logProfile(const char* level, const std::string& text)
 }
 
 /// Sets a variable from a profile value and lets its change listener know.
+bool variableIsOn(const char* name)
+{
+    const CVar* variable = CVar_Find(name);
+    return variable && variable->getBool();
+}
+
 void copyIntoVariable(const char* name, bool value)
 {
     if (CVar* variable = CVar_Find(name)) variable->setFromText(value ? "true" : "false");
@@ -48,8 +55,10 @@ UserProfile::UserProfile(const std::string& folderPath) : folder(folderPath)
         storeNewProfileValues();
     }
     if (Attr::StringPtr dirPath = root.getStringAttribute("DirPath", true)) dirPath->setValue(folder);
-    copyIntoVariable("vsyncEnabled", getBool("VsyncEnabled", false));
-    copyIntoVariable("wndModeScreen", getBool("WndMode", false));
+    // A profile that never chose them keeps the window and vertical sync the game runs with (the
+    // configuration's), so making a profile never switches the screen.
+    copyIntoVariable("vsyncEnabled", getBool("VsyncEnabled", variableIsOn("vsyncEnabled")));
+    copyIntoVariable("wndModeScreen", getBool("WndMode", variableIsOn("wndModeScreen")));
     playerLevel = getInt("PlayerLevel", 1);
 }
 
@@ -267,6 +276,32 @@ int UserProfile::listSaves(std::vector<std::wstring>& names) const
     }
     for (const auto& [key, name] : ordered) names.push_back(name);
     return int(ordered.size());
+}
+
+void UserProfile::storeSave(const std::wstring& name, const std::string& path, const std::wstring& time, int timeKey)
+{
+    AttrHolder entry = findSave(name);
+    if (!entry) {
+        const AttrHolder saves = root.getObjectAttribute("Saves", true);
+        entry = saves.getObjectAttribute(makeUniqueName(saves, "save"), true);
+        entry.getWideStringAttribute("Name", true)->setValue(name);
+    }
+    entry.getStringAttribute("Path", true)->setValue(path);
+    entry.getWideStringAttribute("Time", true)->setValue(time);
+    entry.getIntAttribute("TimeMini", true)->setValue(timeKey);
+    save();
+}
+
+int UserProfile::lastSaveTimeKey() const
+{
+    int last = 0;
+    const AttrHolder saves = root.getObjectAttribute("Saves", false);
+    if (!saves) return last;
+    for (const auto& [childName, child] : saves) {
+        const Attr::IntPtr key = AttrHolder::fromAttribute(child).getIntAttribute("TimeMini", false);
+        if (key) last = std::max(last, key->getValue());
+    }
+    return last;
 }
 
 void UserProfile::deleteSave(const std::wstring& name, const std::string& savesRoot)

@@ -94,6 +94,13 @@ public:
     /// Appends the names of the saves in ascending "TimeMini" (equal keys in node-name order); returns how many.
     int listSaves(std::vector<std::wstring>& names) const;
     /**
+     * Enters the save in the index ("Saves/<unique>": "Name", "Path", "Time", "TimeMini"), or updates
+     * the entry of that name, and saves the profile.
+     */
+    void storeSave(const std::wstring& name, const std::string& path, const std::wstring& time, int timeKey);
+    /// The largest "TimeMini" of the index (0 without saves).
+    int lastSaveTimeKey() const;
+    /**
      * Removes the save from the index and saves the profile. Its file is deleted only when it lies
      * inside `savesRoot` (the profiles folder); any other "Path" is left alone with a WARNING.
      */

@@ -96,10 +96,12 @@ void CPictTextGuiElement::destroyChildren()
 
 void CPictTextGuiElement::setCaption(const std::wstring& text)
 {
+    // Kept here too: the translation of the overlay's texts sets the caption again from this one.
+    m_caption = text;
     if (m_textPart) m_textPart->setCaption(text);
 }
 
-std::wstring CPictTextGuiElement::getCaption() const { return m_textPart ? m_textPart->getCaption() : m_caption; }
+std::wstring CPictTextGuiElement::getCaption() const { return m_textPart ? m_textPart->getCaption() : std::wstring(); }
 
 void CPictTextGuiElement::setColour(const Colour& colour)
 {

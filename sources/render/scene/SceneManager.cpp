@@ -142,6 +142,7 @@ bool CSceneManager::addRenderObject(int list, Scene::Renderable* object)
         return false;
     }
     m_renderLists[static_cast<size_t>(list)].push_back(object);
+    ++m_listedEntries[object];
     return true;
 }
 
@@ -157,9 +158,7 @@ const std::vector<Scene::Renderable*>& CSceneManager::getVisibleList(int list) c
 
 bool CSceneManager::holdsRenderObject(const Scene::Renderable* object) const
 {
-    for (const auto& list : m_renderLists)
-        if (std::find(list.begin(), list.end(), object) != list.end()) return true;
-    return false;
+    return m_listedEntries.count(object) != 0;
 }
 
 void CSceneManager::setRepaintFunction(int list, RepaintFunction function)
@@ -174,6 +173,7 @@ CSceneManager::RepaintFunction CSceneManager::getRepaintFunction(int list) const
 
 void CSceneManager::forgetObject(Scene::Renderable* object)
 {
+    m_listedEntries.erase(object);
     for (auto& list : m_renderLists) {
         // Constant-time removal: the last entry fills the hole, so list order is not kept.
         for (size_t i = 0; i < list.size();) {
@@ -272,6 +272,11 @@ bool CSceneManager::deleteAllRenderObjects()
         while (!list.empty()) {
             std::vector<Scene::Renderable*> taken;
             taken.swap(list);
+            for (Scene::Renderable* object : taken) {
+                // Still listed while another list holds it, as a destructor running meanwhile may ask.
+                auto entry = m_listedEntries.find(object);
+                if (entry != m_listedEntries.end() && --entry->second == 0) m_listedEntries.erase(entry);
+            }
             for (Scene::Renderable* object : taken) release(object);
         }
     }

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/maths/Colour.h"
@@ -386,6 +387,8 @@ protected:
     rend::EffectManager* m_effectManager = nullptr;
     gfx::Device* m_device = nullptr;
     std::array<std::vector<Scene::Renderable*>, kRenderLists> m_renderLists;
+    /// How many list entries each listed object has: the lists are walked only to draw, never to ask.
+    std::unordered_map<const Scene::Renderable*, uint32_t> m_listedEntries;
     std::map<std::string, Scene::Renderable*> m_instanceObjects;
     std::vector<Scene::Renderable*> m_shadowCasters;
     std::array<std::vector<Scene::Renderable*>, kRenderLists> m_visibleLists;

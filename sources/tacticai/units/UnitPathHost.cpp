@@ -53,7 +53,11 @@ bool TacticPathUnitHost::isAreaPassable(const Vector3& point, float size, const 
 UnitPathRequest* TacticPathUnitHost::makePathRequest(TLBaseUnit& unit)
 {
     auto* holder = new UnitPathRequestHolder();
-    initPathRequest(holder->request, pathKindOf(unit.getUnitType()));
+    const PathUnitKind kind = pathKindOf(unit.getUnitType());
+    initPathRequest(holder->request, kind);
+    // A wheeled vehicle turns on a radius, not on the spot: it also keeps out of the cells the
+    // low byte marks (narrow ground a tracked hull still gets through).
+    if (kind == PathUnitKind::Tank && unit.getParam(ParamType::RotateRadius) != 0.0f) holder->request.mask |= 0xFF;
     return holder;
 }
 
@@ -86,4 +90,14 @@ void TacticPathUnitHost::addSoldierFootprint(const Vector3& point)
 void TacticPathUnitHost::removeSoldierFootprint(const Vector3& point)
 {
     if (m_paths) m_paths->removeSoldierFootprint(point);
+}
+
+void TacticPathUnitHost::addTankFootprint(const Vector3& point)
+{
+    if (m_paths) m_paths->addTankFootprint(point);
+}
+
+void TacticPathUnitHost::removeTankFootprint(const Vector3& point)
+{
+    if (m_paths) m_paths->removeTankFootprint(point);
 }

@@ -37,9 +37,10 @@ private:
 /**
  * The path finding and formation part of the unit layer's host (TacticUnitHost): path requests
  * for new units by their kind, routes from the battle's path map (with a per-query tolerance and
- * budget), the cell words and bridge ends under a point, soldiers' footprints, and formations of
- * squads built on TLFormation. The tactical level derives its host from this one (or installs it
- * while no level runs, as tests and tools do) and keeps the path map it borrows alive.
+ * budget), the cell words and bridge ends under a point, soldiers' and vehicles' footprints,
+ * and formations of squads built on TLFormation. The tactical level derives its host from this
+ * one (or installs it while no level runs, as tests and tools do) and keeps the path map it
+ * borrows alive.
  *
  * Without a path map every route query fails and every cell reads empty.
  */
@@ -59,6 +60,8 @@ public:
     const void* getBridgeEndAt(const Vector3& point) const override;
     void addSoldierFootprint(const Vector3& point) override;
     void removeSoldierFootprint(const Vector3& point) override;
+    void addTankFootprint(const Vector3& point) override;
+    void removeTankFootprint(const Vector3& point) override;
 
 private:
     CTacticPassabilityMap* m_paths;

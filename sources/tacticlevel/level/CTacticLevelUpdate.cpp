@@ -75,6 +75,12 @@ void CTacticLevel::update(float dt)
         for (const auto& player : players)
             if (player) player->update(dt);
     }
+    if (startSetUp && !arrange) {
+        // The computer players think once the battle has started, after every player's own step.
+        trace("war AI");
+        for (const auto& player : players)
+            if (PlayerWarAIPart* ai = player ? player->getWarAI() : nullptr) ai->update(dt);
+    }
     trace("shots");
     parts.shots->update(dt);
     trace("areas");

@@ -14,12 +14,14 @@
 #include "map/roads/SplineObject.h"
 #include "map/trees/TreeContainer.h"
 #include "map/trees/TreeTypes.h"
+#include "tacticai/ai/AIZoneManager.h"
 #include "tacticai/path/LandscapePathSource.h"
 #include "tacticai/path/TacticPassabilityMap.h"
 #include "tacticai/units/UnitPathHost.h"
 #include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/level/LevelParts.h"
 #include "tacticlevel/level/LevelShell.h"
+#include "tacticlevel/level/LevelWarAI.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/core/UnitFlags.h"
 #include "units/manager/TLUnitManager.h"
@@ -27,6 +29,7 @@
 #include "units/squads/TLBaseSquad.h"
 #include "units/weapons/CExploManager.h"
 #include "units/weapons/CShotManager.h"
+#include "world/Landscape.h"
 
 namespace {
 
@@ -228,20 +231,41 @@ private:
 /**
  * The battle's path map over the level's landscape, with the user path tiles of the map
  * description; built when the battle starts. The map objects reach it once their path faces
- * (PathMapSources) exist: until then it knows the ground alone.
+ * (PathMapSources) exist: until then it knows the ground alone. Beside it the war AI's zones
+ * over the playable area, made for each loaded map and weighed when the battle starts, and the
+ * battle the war AI reads while the level lives.
  */
 class ManagedPath : public LevelPathPart {
 public:
-    explicit ManagedPath(CLandscape* landscape)
+    explicit ManagedPath(CLandscape* landscape) : landscape(landscape)
     {
         if (landscape) ground = std::make_unique<AI::Path::LandscapePathSource>(*landscape);
         map.setLandscape(ground.get());
         // The units ask this map for their routes, cells and footprints, and for their formations.
         if (!TacticUnitHost::get()) TacticUnitHost::install(&unitHost);
+        WarAIBattle::install(&warBattle);
     }
     ~ManagedPath() override
     {
+        zones.reset();
+        if (&WarAIBattle::get() == &warBattle) WarAIBattle::install(nullptr);
         if (TacticUnitHost::get() == &unitHost) TacticUnitHost::install(nullptr);
+    }
+
+    void resetZones(bool create) override
+    {
+        zones.reset();
+        if (!create || !landscape || landscape->playWidth() <= 0 || landscape->playHeight() <= 0) return;
+        // The playable area sits in the middle of the landscape's cells.
+        const float tile = landscape->tileSize();
+        const float x0 = tile * float(int((landscape->cellColumns() - landscape->playWidth()) * 0.5));
+        const float z0 = -tile * float(int((landscape->cellRows() - landscape->playHeight()) * 0.5));
+        zones = std::make_unique<TLAIZoneManager>(TLAIZoneManager::kLoaderSize, TLAIZoneManager::kLoaderSize, true, x0, z0,
+                                                  tile * float(landscape->playWidth()), tile * float(landscape->playHeight()));
+    }
+    void startZones() override
+    {
+        if (zones) zones->updateWeights();
     }
 
     void build() override { map.build(); }
@@ -258,9 +282,12 @@ public:
     }
 
 private:
+    CLandscape* landscape = nullptr;  ///< the level's; not owned
     std::unique_ptr<AI::Path::LandscapePathSource> ground;  ///< before the map, which reads it
     CTacticPassabilityMap map;
     TacticPathUnitHost unitHost{&map};  ///< installed for the units while the level lives (unless another host is)
+    LevelWarAIBattle warBattle;
+    std::unique_ptr<TLAIZoneManager> zones;
 };
 
 /** The battle's shots and explosions: both managers live as long as the level. */

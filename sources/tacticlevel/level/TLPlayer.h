@@ -22,6 +22,8 @@ public:
     virtual bool isActive() const { return active; }
     /// The start of the battle.
     virtual void start() {}
+    /// One game step of the battle, with its step time.
+    virtual void update(float /*dt*/) {}
 
 private:
     bool active = false;

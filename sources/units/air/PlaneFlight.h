@@ -3,6 +3,7 @@
 
 #include "core/maths/Quaternion.h"
 #include "core/maths/Vector.h"
+#include "units/core/Turns.h"
 
 class TLBaseUnit;
 
@@ -13,8 +14,8 @@ class TLBaseUnit;
  */
 namespace planeflight {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kTwoPi = 2.0f * kPi;
+using unitturns::kPi;
+using unitturns::kTwoPi;
 constexpr float kTurnRate = 1.0f;                ///< radians per second, roll, pitch and yaw alike
 constexpr float kClimbPitch = 0.61086524f;       ///< 35°, the pitch of climbs and dives
 constexpr float kGravity = 122.5f;               ///< what bombs are aimed for

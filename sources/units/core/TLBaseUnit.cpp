@@ -4,6 +4,7 @@
 
 #include "app/media/MediaCenter.h"
 #include "app/media/SoundFxFiles.h"
+#include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
 #include "core/maths/RandomTable.h"
 #include "engine/factory/EnumTables.h"
@@ -379,6 +380,23 @@ void TLBaseUnit::stopShotSound()
         if (!m_shotSound.end.empty()) media->playSound3D(m_shotSound.end, getPosition(), false, 1, 1.0f);
     }
     m_shotSoundInstance = -1;
+}
+
+void TLBaseUnit::pointFuelArrow()
+{
+    TacticUnitHost* host = TacticUnitHost::get();
+    Vector3 fuel;
+    if (!host || !host->findNearestBonus(getPosition(), "Fuel", 10000.0f, fuel)) return;
+    const CVar* size = CVar_Find("d_arrowSizeTrg1");
+    const CVar* delta = CVar_Find("d_arrowDelta11");
+    UnitRadiusSet* marks = getFireRangeRings();
+    if (!marks) return;
+    marks->removeArrow("fuel_arrow");
+    if (GroundArrow* arrow = marks->addArrow("fuel_arrow", "arrow_fuel.tga", size ? saturatingInt(size->value.f[0]) : 63,
+                                             size ? saturatingInt(size->value.f[1]) : 41)) {
+        arrow->targetPoint = fuel;
+        arrow->offset = delta ? delta->getFloat() : 87.0f;
+    }
 }
 
 void TLBaseUnit::addContact(TLBaseUnit* unit, TLBaseUnit* other)

@@ -223,6 +223,8 @@ public:
     virtual void setPathMoveFlag(bool on) {}
     /// Tanks under direct control: use a bonus of "BonusType" value `bonusType` (−1: none).
     virtual void useBonus(int bonusType) {}
+    /// Under direct control: an arrow on the ground points at the nearest fuel bonus (the base uses its rings).
+    virtual void pointFuelArrow();
     /// Soldiers in a house or trench make their cover transparent to the line of sight while it casts.
     virtual void setCoverIgnoresRays(bool ignore) {}
 

@@ -133,6 +133,22 @@ public:
     virtual void removeSoldierFootprint(const Vector3& point) {}
     /// A new effect of that name (the level's effect container); null without effects.
     virtual std::unique_ptr<UnitEffect> createEffect(const std::string& name) { return nullptr; }
+
+    // ---- vehicles ----
+    // A vehicle's path request (made by makePathRequest for units of type tank, supply and AAGun)
+    // searches layer 2 with the blocking mask 0xFF7F00, 0xFFFFFF for a vehicle with a turning
+    // radius (a non-zero RotateRadius parameter), and an arrival tolerance of 6 cells.
+    /// Marks a standing vehicle on the path map, or lifts the mark again.
+    virtual void addTankFootprint(const Vector3& point) {}
+    virtual void removeTankFootprint(const Vector3& point) {}
+    /// Hands the local player's direct control to the unit (null: nobody is driven any more).
+    virtual void setDirectControlUnit(TLBaseUnit* unit) {}
+    /// Shows or hides the HUD panels.
+    virtual void setInterfaceVisible(bool show, bool second) {}
+    /// Whether a camera flight runs (direct control pauses during one).
+    virtual bool isCameraFlightActive() const { return false; }
+    /// The driven unit turned by `angle` about the vertical: a camera that follows it turns with it.
+    virtual void turnFollowingCamera(float angle) {}
 };
 
 /**

@@ -26,6 +26,7 @@ extern "C" {
 #include "units/nations/CNationsManager.h"
 #include "units/weapons/WeaponRegistrations.h"
 #include "units/squads/TLBaseSquad.h"
+#include "units/vehicles/VehicleRegistrations.h"
 #include "world/decals/GroundRings.h"
 
 #include <memory>
@@ -87,19 +88,7 @@ int luaUseBonus(lua_State* L)
 int luaAddArrowFuel(lua_State*)
 {
     TacticUnitHost* host = TacticUnitHost::get();
-    TLBaseUnit* unit = host ? host->getDirectControlUnit() : nullptr;
-    Vector3 fuel;
-    if (!unit || !host->findNearestBonus(unit->getPosition(), "Fuel", 10000.0f, fuel)) return 0;
-    const CVar* size = CVar_Find("d_arrowSizeTrg1");
-    const CVar* delta = CVar_Find("d_arrowDelta11");
-    UnitRadiusSet* marks = unit->getFireRangeRings();
-    if (!marks) return 0;
-    marks->removeArrow("fuel_arrow");
-    if (GroundArrow* arrow = marks->addArrow("fuel_arrow", "arrow_fuel.tga", size ? saturatingInt(size->value.f[0]) : 63,
-                                             size ? saturatingInt(size->value.f[1]) : 41)) {
-        arrow->targetPoint = fuel;
-        arrow->offset = delta ? delta->getFloat() : 87.0f;
-    }
+    if (TLBaseUnit* unit = host ? host->getDirectControlUnit() : nullptr) unit->pointFuelArrow();
     return 0;
 }
 
@@ -180,6 +169,7 @@ void RegisterTacticalObjects()
     RegisterWeaponObjects();
     RegisterAirObjects();
     RegisterInfantry();
+    RegisterVehicleObjects();
     RegisterCavalryObjects();
     RegisterAnimalObjects();
     for (size_t i = 0; i < kOrderConstants.size(); ++i) registerOnce<ScriptFuncBase>(kOrderCreators[i], kOrderConstants[i].name);

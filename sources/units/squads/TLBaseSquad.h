@@ -135,6 +135,8 @@ public:
     bool hasRounds() const;
     bool hasShells() const;
     int getShellsCount() const;
+    /// The template counts shells ("ShellsCount" given): attacks need some left.
+    bool usesShells() const { return m_hasShells; }
     int getRoundsCount() const { return m_rounds; }
     void setRounds(int rounds) { m_rounds = rounds; }
     void setShells(int shells) { m_shells = shells; }

@@ -4,6 +4,7 @@
 #include "gui/widgets/CheckBoxGuiElement.h"
 #include "gui/widgets/PictTextGuiElement.h"
 #include "gui/widgets/TextAreaGuiElement.h"
+#include "core/text/StringUtils.h"
 
 using namespace guitest;
 
@@ -106,6 +107,27 @@ TEST_F(PictTextTest, ListenersOfTheElementHearBothParts)
     p->removeListener(static_cast<MouseListener*>(&rec));
     EXPECT_FALSE(p->getTextPart()->mouseListeners().contains(&rec));
     EXPECT_FALSE(p->getPicturePart()->mouseListeners().contains(&rec));
+}
+
+TEST_F(PictTextTest, TranslatingTheTextsKeepsTheLabelGivenToTheBox)
+{
+    // As the game's table: a key gives its text, anything else stays as it is.
+    struct Marked : gui_types::StringInterface {
+        std::wstring getLocalizedText(const std::wstring& key) override { return key == L"IDS_SOUND" ? L"Sound" : key; }
+        std::wstring getLocalizedText(const std::string& key) override { return getLocalizedText(StringToWString(key)); }
+        std::wstring getLocalizedTooltip(const std::wstring&) override { return {}; }
+        std::wstring getLocalizedTooltip(const std::string&) override { return {}; }
+    } table;
+    CPictTextGuiElement* p = pictText("CheckBox", "Translated");
+    p->setParameter("caption", "IDS_SOUND");
+    overlays->setTranslator(&table);
+    overlays->setLocalise(true);
+    // The pass an overlay script ends with: the box, then its part.
+    p->localizeTexts();
+    p->getTextPart()->localizeTexts();
+    overlays->setLocalise(false);
+    overlays->setTranslator(nullptr);
+    EXPECT_EQ(p->getCaption(), L"Sound") << "the box's own caption is translated, not emptied";
 }
 
 TEST_F(PictTextTest, MissingTemplatesLeaveThePartsOut)

@@ -77,6 +77,8 @@ TEST(SceneManager, AnObjectInTwoListsIsDeletedOnceAndLeavesEveryList)
     scene.addRenderObject(3, twice);
     scene.addRenderObject(3, other);
     scene.addRenderObject(9, twice);
+    EXPECT_TRUE(scene.holdsRenderObject(twice));
+    EXPECT_TRUE(scene.holdsRenderObject(other));
     scene.findVisibleObjects(scene.getCamera());
     ASSERT_TRUE(contains(scene.getVisibleList(9), twice));
     ASSERT_TRUE(contains(scene.getShadowCasters(), twice));
@@ -90,6 +92,7 @@ TEST(SceneManager, AnObjectInTwoListsIsDeletedOnceAndLeavesEveryList)
 
     EXPECT_FALSE(scene.removeRenderObject(nullptr, true));
     Probe stranger(&scene, "stranger", f.events);
+    EXPECT_FALSE(scene.holdsRenderObject(&stranger));
     EXPECT_FALSE(scene.removeRenderObject(&stranger, true));
 
     // Without delete the caller owns it again and no list keeps it.
@@ -134,6 +137,7 @@ TEST(SceneManager, DeleteAllDeletesEachObjectOnceAndForgetsInstanceObjects)
     EXPECT_EQ(countOf(f.events, "delete tank"), 1);
     Scene::Renderable* fresh = scene.getInstanceRenderObj("tank", "tank.mesh");
     EXPECT_NE(fresh, nullptr);  // a new one: the map does not hand out the deleted object
+    EXPECT_TRUE(scene.holdsRenderObject(fresh));
 
     // Removing an instance object also forgets its name.
     EXPECT_TRUE(scene.removeRenderObject(fresh, true));

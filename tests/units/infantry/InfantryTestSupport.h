@@ -39,7 +39,7 @@ struct FlatGround : Physics::HeightsProvider {
     float getHeight(float, float) const override { return 0.0f; }
 };
 
-/// Routes straight to the goal (the path map's tests cover real searches); a goal beyond `wallX` has none.
+/// Routes straight to the goal, by way of `via` (the path map's tests cover real searches); a goal beyond `wallX` has none.
 class StraightRoutes : public TestUnitHost {
 public:
     bool findUnitRoute(TLBaseUnit& unit, const Vector3& goal, int tolerance, int budget, std::vector<Vector3>& route) override
@@ -47,6 +47,7 @@ public:
         route.clear();
         queries.push_back({goal, tolerance, budget});
         if (goal.x > wallX) return false;
+        route = via;
         route.push_back(goal);
         return true;
     }
@@ -55,6 +56,12 @@ public:
     unsigned getPathCellBits(const Vector3& p) const override
     {
         return p.z < waterFromZ ? 0x10000000u : TestUnitHost::getPathCellBits(p);
+    }
+    const void* getBridgeEndAt(const Vector3& p) const override
+    {
+        for (const Vector3& end : bridgeEnds)
+            if ((end - p).length() < 0.5f) return this;
+        return nullptr;
     }
     static std::string key(const Vector3& p) { return std::to_string(int(p.x)) + "," + std::to_string(int(p.z)); }
     int footprintsLaid() const
@@ -70,6 +77,8 @@ public:
     };
     std::vector<Query> queries;
     std::map<std::string, int> footprints;
+    std::vector<Vector3> via;  ///< corners every route takes before its goal
+    std::vector<Vector3> bridgeEnds;  ///< route points that are a bridge's end
     float wallX = 1.0e9f;
     float waterFromZ = -1.0e9f;  ///< cells with z below this carry the user-tile bits (water)
 };

@@ -146,3 +146,43 @@ TEST_F(PlayAnimation, TheFullTypeNamesTheKindAndTheStartFrame)
     AICPlayAnimation(AnimationType::lie_to_trench, false, 2, false).getFullType(text);
     EXPECT_EQ(text, "AICPlayAnimation: lie_to_trench v 2");
 }
+
+namespace {
+
+/// The riflemen's description names their lie-down by a kind that does not exist.
+class MisnamedClip : public PlayAnimation {
+protected:
+    std::string description(const Row& row) const override
+    {
+        std::string text = PlayAnimation::description(row);
+        const std::string right = "<object name=\"stand_to_lie\">";
+        if (row.name == "riflemen")
+            if (const size_t at = text.find(right); at != std::string::npos) text.replace(at, right.size(), "<object name=\"stand_to_lei\">");
+        return text;
+    }
+};
+
+}  // namespace
+
+TEST_F(MisnamedClip, ASoldierWhoseDescriptionMisnamesHisLieDownLiesDownAtOnceAndTheDataIsNamed)
+{
+    LogCapture log;
+    TLManUnit* man = soldier("riflemen", 0, {100, 0, -100});
+    ASSERT_NE(man, nullptr);
+    EXPECT_TRUE(log.contains("AnimationType: stand_to_lei", "ERROR")) << "the description's unknown kind";
+    man->getMainQueue()->clear(false, false);
+    man->addCommand(new AISoldierCommands::AICChangeState(UnitState::LYING));
+    const int taken = stepsUntilEmpty(man, 10);
+    EXPECT_GE(taken, 1);
+    EXPECT_LE(taken, 2) << "no clip to wait for";
+    EXPECT_EQ(man->getUnitState(), UnitState::LYING);
+    EXPECT_EQ(log.count("WARNING"), 1u);
+    EXPECT_TRUE(log.contains("\"stand_to_lie\" in state STAND", "WARNING"));
+
+    // The other rows lie down with their clip.
+    TLManUnit* gunner = soldier("gunners", 0, {300, 0, -100});
+    gunner->getMainQueue()->clear(false, false);
+    gunner->addCommand(new AISoldierCommands::AICChangeState(UnitState::LYING));
+    EXPECT_GT(stepsUntilEmpty(gunner, 40), 10) << "stand_to_lie lasts 12 frames";
+    EXPECT_EQ(gunner->getUnitState(), UnitState::LYING);
+}

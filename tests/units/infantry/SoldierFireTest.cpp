@@ -166,3 +166,53 @@ TEST_F(SoldierFire, TheAttackFiresWithinRangeClosesInOtherwiseAndEndsWhenTheTarg
     EXPECT_EQ(target->getAttackers(), 0) << "the attack gave its count back";
     EXPECT_FALSE(shooter->hasFlag(UF_IN_ATTACK));
 }
+
+TEST_F(SoldierFire, AFightWhoseTargetIsDeletedEndsAndShootsNoMore)
+{
+    // The enemy taken off the battle by the manager (not killed): every way of fighting him lets go.
+    struct Case {
+        const char* what;
+        const char* command;
+        float distance;
+        int kind;  ///< 0 fire, 1 close combat, 2 the squad's attack on his squad
+    } cases[] = {{"fire", "AICFire", 200.0f, 0}, {"close combat", "AICCloseCombat", 20.0f, 1}, {"attack", "AICInAttack", 200.0f, 2}};
+    float x = 100.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TLManUnit* shooter = soldier("riflemen", 0, {x, 0, -100});
+        TLManUnit* target = soldier("riflemen", 1, {x, 0, -100 - c.distance});
+        x += 600.0f;
+        ASSERT_TRUE(shooter && target);
+        shooter->getMainQueue()->clear(false, false);
+        target->getMainQueue()->clear(false, false);
+        target->setGodMode(true);
+        TLBaseSquad* ours = shooter->getSquad();
+        TLBaseSquad* theirs = target->getSquad();
+        const uint32_t targetNumber = target->getUnikalNumber();
+        if (c.kind == 0) shooter->addCommand(new AICFire(target, -1));
+        if (c.kind == 1) shooter->addCommand(new AICCloseCombat(target));
+        if (c.kind == 2) ours->setTargetSquad(theirs, true);
+        steps(4);
+        ASSERT_TRUE(shooter->getMainQueue()->findCommandInTree(c.command)) << running(shooter);
+        if (c.kind == 2)
+            manager->deleteSquad(theirs);
+        else
+            manager->removeUnit(target, true);
+        EXPECT_EQ(manager->getUnitById(targetNumber), nullptr);
+        const size_t shotsBefore = shotLog.shots.size();
+        // The wrestling runs out its 100 frames with nobody to kill at the end.
+        steps(110);
+        EXPECT_FALSE(shooter->getMainQueue()->findCommandInTree(c.command)) << running(shooter);
+        EXPECT_FALSE(shooter->hasFlag(UF_IN_ATTACK));
+        EXPECT_EQ(shotLog.shots.size(), shotsBefore) << "nobody left to shoot at";
+        EXPECT_EQ(ours->getTargetSquad(), nullptr);
+        EXPECT_FALSE(shooter->isDead());
+        // The soldier still takes orders.
+        TLTarget order;
+        order.setPoint({x - 600.0f, 0, -400});
+        EXPECT_TRUE(shooter->giveOrder(order));
+        steps(2);
+        EXPECT_TRUE(shooter->getMainQueue()->findCommandInTree("AICMoveToEx")) << running(shooter);
+        shooter->getMainQueue()->clear(false, false);
+    }
+}

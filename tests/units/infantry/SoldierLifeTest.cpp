@@ -211,3 +211,78 @@ TEST_F(SoldierLife, TheDeadAreTakenOffTheMapAfterTheirTime)
     order.setPoint({300, 0, -100});
     EXPECT_FALSE(man->getSquad()->giveOrder(order)) << "a dead squad takes no orders";
 }
+
+TEST_F(SoldierLife, ABlastOfMoreThanFifteenTimesHisHealthLeavesNothingToSee)
+{
+    struct Case {
+        float times;  ///< the blast's loss in maxima of his health
+        bool visible;
+        int fall;
+    } cases[] = {{20.0f, false, AnimationType::death_by_bullet_stand}, {15.0f, true, AnimationType::death_by_explo}};
+    float x = 100.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.times);
+        TLManUnit* man = soldier("riflemen", 1, {x, 0, -100});
+        x += 100.0f;
+        steps(1);
+        man->hit(damage(DAMAGE_EXPLOSION, c.times * man->getMaxHealth()));
+        EXPECT_TRUE(man->isDead());
+        EXPECT_EQ(man->hasFlag(UF_VISIBLE), c.visible);
+        EXPECT_FALSE(man->hasExploded()) << "a description without \"Flesh\" has no pieces";
+        steps(1);
+        EXPECT_EQ(playing(man), c.fall);
+        EXPECT_GT(untilFallen(man, 60), 0) << "the fall runs hidden or not";
+        man->setFlag(UF_VISIBLE, true);
+        EXPECT_EQ(man->hasFlag(UF_VISIBLE), c.visible) << "a hidden dead man stays hidden";
+    }
+}
+
+namespace {
+
+/**
+ * The riflemen's bodies come apart into three pieces of the soldier's own body file; the
+ * gunners' piece file is named outside the data folder.
+ */
+class BlownApart : public SoldierLife {
+protected:
+    std::string description(const Row& row) const override
+    {
+        std::string text = SoldierLife::description(row);
+        const char* file = row.name == "riflemen" ? "test\\test.phy" : row.name == "gunners" ? "..\\..\\outside.phy" : nullptr;
+        if (!file) return text;
+        std::string pieces;
+        for (const char* joint : {"Geom_Head", "Geom_Gun", "Geom_RightHand"})
+            pieces += std::string("<object name=\"") + joint + "\"><string name=\"Joint\" value=\"" + joint +
+                      "\" /><string name=\"PhysicBody\" value=\"Soldier\" /></object>";
+        const std::string flesh = std::string("<object name=\"Flesh\"><string name=\"PhyFileName\" value=\"") + file +
+                                  "\" /><object name=\"Pieces\">" + pieces + "</object></object>";
+        text.insert(text.rfind("</object></root>"), flesh);
+        return text;
+    }
+};
+
+}  // namespace
+
+TEST_F(BlownApart, ABodyComesApartOnceAndOnlyFromAFileInsideTheDataFolder)
+{
+    LogCapture log;
+    TLManUnit* torn = soldier("riflemen", 1, {100, 0, -100});
+    TLManUnit* outside = soldier("gunners", 1, {300, 0, -100});
+    ASSERT_TRUE(torn && outside);
+    steps(1);
+    RandomTable::init(3);
+    const size_t bodies = physics->getObjects().size();
+    for (TLManUnit* man : {torn, outside}) man->hit(damage(DAMAGE_EXPLOSION, 20.0f * man->getMaxHealth()));
+    EXPECT_TRUE(torn->hasExploded());
+    const size_t pieces = physics->getObjects().size() - bodies;
+    EXPECT_GE(pieces, 1u) << "each of three kept with a chance of 0.85";
+    EXPECT_LE(pieces, 3u);
+    EXPECT_FALSE(torn->explodeToPieces()) << "once";
+    EXPECT_FALSE(torn->hasFlag(UF_VISIBLE));
+    EXPECT_TRUE(log.contains("\"..\\..\\outside.phy\" of gunners leaves the data folder", "WARNING")) << log.text();
+    EXPECT_FALSE(outside->hasFlag(UF_VISIBLE)) << "hidden all the same";
+    // The pieces lie in the physics until the level's physics goes; the battle runs on.
+    steps(30);
+    EXPECT_TRUE(torn->hasFlag(UF_DEAD_AND_FALLED));
+    EXPECT_TRUE(outside->hasFlag(UF_DEAD_AND_FALLED));
+}

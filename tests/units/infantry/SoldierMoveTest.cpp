@@ -191,5 +191,76 @@ TEST_F(SoldierMoves, ALeaderKilledMidwayLeavesTheFollowersWithANewLeader)
     EXPECT_NE(next, leader);
     EXPECT_FALSE(next->isDead());
     for (int i = 0; i < 3; ++i)
-        if (!man(squad, i)->isDead()) EXPECT_FALSE(man(squad, i)->getMainQueue()->isExecuting("AICMoveToEx")) << i;
+        if (!man(squad, i)->isDead()) {
+            EXPECT_FALSE(man(squad, i)->getMainQueue()->isExecuting("AICMoveToEx")) << i;
+        }
+}
+
+TEST_F(SoldierMoves, ALeaderDeletedMidwayLeavesTheOthersToStopUnderANewLeaderAndTakeTheNextOrder)
+{
+    TLManSquad* squad = men("riflemen", 0, {100, 0, -100}, 3, 30.0f);
+    steps(2);
+    TLTarget order = pointOrder({100, 0, -600});
+    ASSERT_TRUE(squad->giveOrder(order));
+    steps(60);
+    TLBaseUnit* leader = squad->getLeader(false);
+    ASSERT_NE(leader, nullptr);
+    const uint32_t number = leader->getUnikalNumber();
+    manager->removeUnit(leader, true);
+    EXPECT_EQ(manager->getUnitById(number), nullptr);
+    ASSERT_EQ(squad->getUnitCount(), 2);
+    steps(400);
+    TLBaseUnit* newLeader = squad->getLeader(false);
+    ASSERT_NE(newLeader, nullptr);
+    EXPECT_NE(newLeader->getUnikalNumber(), number);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(man(squad, i)->getMainQueue()->isExecuting("AICMoveToEx")) << i;
+        EXPECT_LT(man(squad, i)->getPosition().z, -150.0f) << i << ": they were on their way";
+    }
+    // The squad's next order reaches both men that are left.
+    TLTarget next = pointOrder({400, 0, -600});
+    ASSERT_TRUE(squad->giveOrder(next));
+    steps(3);
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(man(squad, i)->getMainQueue()->findCommandInTree("AICMoveToEx")) << i << " " << running(man(squad, i));
+}
+
+TEST_F(SoldierMoves, ACornerOfTheRouteCountsWithinThirtyABridgesEndWithinFiveAndTheLastPointWithinTwo)
+{
+    struct Case {
+        const char* what;
+        bool bridgeEnd;
+        float reach;
+    } cases[] = {{"a corner", false, 30.0f}, {"a bridge's end", true, 5.0f}};
+    float z = -100.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TLManSquad* squad = men("riflemen", 0, {100, 0, z}, 1);
+        TLManUnit* man = this->man(squad, 0);
+        steps(2);
+        const Vector3 corner(300, 0, z), goal(300, 0, z - 200.0f);
+        routes.via = {corner};
+        routes.bridgeEnds.clear();
+        if (c.bridgeEnd) routes.bridgeEnds.push_back(corner);
+        TLTarget order = pointOrder(goal);
+        ASSERT_TRUE(squad->giveOrder(order));
+        // His distance to the corner where the step that turned him for the goal began, and a step earlier.
+        float start = -1.0f, earlier = -1.0f;
+        float last = 1.0e9f, beforeLast = 1.0e9f;
+        for (int i = 0; i < 600; ++i) {
+            steps(1);
+            auto* move = dynamic_cast<AICMoveToEx*>(man->getMainQueue()->findCommandInTree("AICMoveToEx"));
+            if (!move) break;
+            if (start < 0.0f && move->getRouteIndex() == 1) {
+                start = last;
+                earlier = beforeLast;
+            }
+            beforeLast = last;
+            last = (man->getPosition() - corner).length();
+        }
+        ASSERT_GT(start, 0.0f) << "he made for the goal";
+        EXPECT_LT(start, c.reach) << "inside its radius the corner is reached";
+        EXPECT_GE(earlier, c.reach) << "and not before";
+        EXPECT_LT((man->getPosition() - goal).length(), 2.0f) << "the last point counts within 2";
+        z -= 400.0f;
+    }
 }

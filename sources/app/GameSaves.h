@@ -1,0 +1,46 @@
+/** @file GameSaves.h What the save and load panel asks of the game: a battle written to a file, a save looked at for the list, a battle started from a save. */
+#pragma once
+
+#include <string>
+
+/**
+ * The game's saves as the front end's save and load panel sees them. The panel keeps the names, the
+ * list and the files' places (the current profile's "Saves" index and its folder); what a save file
+ * holds and how a battle comes back from one belong to the level that writes it, which installs its
+ * face at start-up. With none installed nothing can be saved, every listed save reads as one this
+ * game cannot load, and nothing loads.
+ *
+ * Every call runs on the main thread, between frames.
+ */
+class GameSaveFace {
+public:
+    virtual ~GameSaveFace() = default;
+
+    /// A battle runs that the player may save now (not the live map behind the main menu, not the editor).
+    virtual bool canSave() const;
+    /**
+     * Writes the running battle to `path` (a game path whose folder exists). A file already there is
+     * replaced only by a whole new one: when writing fails it stays as it was. False, with the
+     * player's text of why in `error`, when nothing was written.
+     */
+    virtual bool saveGame(const std::string& path, std::wstring& error);
+    /**
+     * Looks at the save at `path` without loading it: true, with the line the list shows beside the
+     * save's name (its map or mission, say), when it is a save this game can load; false, with the
+     * player's text of why (damaged, written by something else, unreadable), otherwise. Reads no more
+     * than the file's head: the list looks at a few hundred saves at once.
+     */
+    virtual bool describeSave(const std::string& path, std::wstring& description, std::wstring& reason) const;
+    /**
+     * Ends what runs (a battle, or the main menu and its live map) and starts the battle the save at
+     * `path` holds; the caller has set the game mode of a mission. A file it cannot load (damaged,
+     * foreign, naming a map or textures that are missing) is refused before anything changes: false
+     * with the player's text of why, and what ran goes on.
+     */
+    virtual bool loadGame(const std::string& path, std::wstring& error);
+};
+
+/// The installed face, or one that can do nothing.
+GameSaveFace& CurrentGameSaves();
+/// Installs the face of the level that writes saves (null: none); the installer keeps ownership.
+void SetGameSaves(GameSaveFace* face);
