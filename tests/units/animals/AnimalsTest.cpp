@@ -9,7 +9,6 @@
 #include <cmath>
 
 using namespace cavtest;
-using AIAnimalCommands::AICFlyToEx;
 
 namespace {
 
@@ -209,7 +208,7 @@ TEST_F(Animals, ABirdTakesOffForAPerchOnATreeOrTheGroundAndLandsOnIt)
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->getUnitType(), UnitType::bird);
     steps(1);
-    auto* flight = dynamic_cast<AICFlyToEx*>(b->getMainQueue()->getCurrentCommand());
+    auto* flight = dynamic_cast<AIAnimalCommands::AICFlyToEx*>(b->getMainQueue()->getCurrentCommand());
     ASSERT_NE(flight, nullptr);
     Vector3 goal = flight->getTargetPoint();
     EXPECT_LE(std::fabs(goal.x - start.x), 1500.0f);
@@ -222,7 +221,7 @@ TEST_F(Animals, ABirdTakesOffForAPerchOnATreeOrTheGroundAndLandsOnIt)
     // Flights and landings: each ends exactly on its goal; some end on the tree's perches.
     int landings = 0, perched = 0;
     for (int i = 0; i < 6000 && landings < 8; ++i) {
-        const auto* now = dynamic_cast<AICFlyToEx*>(b->getMainQueue()->getCurrentCommand());
+        const auto* now = dynamic_cast<AIAnimalCommands::AICFlyToEx*>(b->getMainQueue()->getCurrentCommand());
         if (now) goal = now->getTargetPoint();
         steps(1);
         if (now && b->getMainQueue()->getCurrentCommand() != now) {
@@ -249,7 +248,7 @@ TEST_F(Animals, AFlightCurvesThroughAMidpointAboveTheGroundAndKeepsClearOfIt)
         TLBirdUnit* b = crow(from);
         b->clearCommands(false);
         const Vector3 to = from + Vector3(300, -5, -200);
-        auto* flight = new AICFlyToEx(to, false);
+        auto* flight = new AIAnimalCommands::AICFlyToEx(to, false);
         b->addCommand(flight);
         steps(1);
         ASSERT_EQ(flight->getRoute().size(), 2u);
@@ -313,7 +312,7 @@ TEST_F(Animals, AWalkSteersByAShareOfTheTurnRightsTheAnimalAndEasesItsHeight)
         const Vector3 at(700 + 100 * float(c.bird), 0, -700);
         TLAnimalUnit* u = c.bird ? static_cast<TLAnimalUnit*>(crow(at)) : cow(at);
         u->clearCommands(false);
-        u->addCommand(c.bird ? new AICFlyToEx(at + Vector3(0, 50, 0)) : new AIAnimalCommands::AICMoveToEx(at + Vector3(0, 50, 0)));
+        u->addCommand(c.bird ? new AIAnimalCommands::AICFlyToEx(at + Vector3(0, 50, 0)) : new AIAnimalCommands::AICMoveToEx(at + Vector3(0, 50, 0)));
         steps(2);
         EXPECT_EQ(u->getMainQueue()->isEmpty(), c.reached);
     }

@@ -3,7 +3,6 @@
 
 using namespace cavtest;
 using namespace cavalryflags;
-using AICavalryCommands::AICAttack;
 
 namespace {
 
@@ -18,7 +17,7 @@ protected:
         order.flags |= TGT_USER_ORDER;
         return r->giveOrder(order);
     }
-    AICAttack* attackOf(const TLBaseUnit* r) const { return dynamic_cast<AICAttack*>(r->getMainQueue()->getCurrentCommand()); }
+    AICavalryCommands::AICAttack* attackOf(const TLBaseUnit* r) const { return dynamic_cast<AICavalryCommands::AICAttack*>(r->getMainQueue()->getCurrentCommand()); }
     /// Steps until the rider's charge has ended (at most `limit`); the steps taken.
     int untilChargeEnds(TLBaseUnit* r, int limit = 600)
     {
@@ -38,8 +37,8 @@ TEST_F(CavalryCharge, RidersOnOneSquadChargeDifferentEnemiesAndAThirdFindsNoneLe
     TLBaseSquad* enemy = infantry(1, Vector3(1000, 0, -1500), 2);
     TLBaseSquad* riders = band("horse", 0, Vector3(1000, 0, -500), 3);
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(charge(rider(riders, i), enemy));
-    AICAttack* first = attackOf(rider(riders, 0));
-    AICAttack* second = attackOf(rider(riders, 1));
+    AICavalryCommands::AICAttack* first = attackOf(rider(riders, 0));
+    AICavalryCommands::AICAttack* second = attackOf(rider(riders, 1));
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(first->getTargetUnit(), enemy->getUnit(0));

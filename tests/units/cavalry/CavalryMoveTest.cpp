@@ -5,7 +5,6 @@
 
 using namespace cavtest;
 using namespace cavalryflags;
-using AICavalryCommands::AICMoveToEx;
 
 namespace {
 
@@ -18,7 +17,7 @@ protected:
         r->getSquad()->setNoAutoAttack(true);  // rides on past enemies instead of charging them
         routes.nextRoute = route;
         r->clearCommands(false);
-        r->addCommand(new AICMoveToEx(route.back(), gallop, false, false, 64.0f, 64.0f, false));
+        r->addCommand(new AICavalryCommands::AICMoveToEx(route.back(), gallop, false, false, 64.0f, 64.0f, false));
         return r;
     }
     static float turnOf(float before, float after)
@@ -78,7 +77,7 @@ TEST_F(CavalryMove, ARideableBendIsTurnedAtTheTurningRateAndATightOneSnapsTheHea
         TLCavalryUnit* r = rideAlong(at, {at + c.point}, true);
         const float before = heading(r);
         steps(1);
-        AICMoveToEx* move = moveOf(r);
+        AICavalryCommands::AICMoveToEx* move = moveOf(r);
         ASSERT_NE(move, nullptr);
         EXPECT_NEAR(move->turnRadius(), kGallop / rate, 1e-2f) << "speed over turning rate";
         const float toPoint = std::atan2(c.point.x, -c.point.z);
@@ -120,7 +119,7 @@ TEST_F(CavalryMove, ARiderCloseToAPointHeCannotTurnIntoGivesItUpElseHeTurnsAtOnc
         const Vector3 at(3000, 0, -3000);
         TLCavalryUnit* r = rideAlong(at, {at + Vector3(0, 0, -400), at + Vector3(0, 0, -900)}, true);
         steps(1);
-        AICMoveToEx* move = moveOf(r);
+        AICavalryCommands::AICMoveToEx* move = moveOf(r);
         ASSERT_NE(move, nullptr);
         ASSERT_EQ(move->getWaypointIndex(), 0);
         // Put him beside the first point, heading past it.
@@ -151,7 +150,7 @@ TEST_F(CavalryMove, ArrivedAtTheGallopHeSlowsDownWhileRidingOnUnlessThereIsNoRoo
         Vector3 whereStopped;
         for (int i = 0; i < 200 && runs(r, "AICMoveToEx"); ++i) {
             steps(1);
-            const AICMoveToEx* move = moveOf(r);
+            const AICavalryCommands::AICMoveToEx* move = moveOf(r);
             if (move && move->isStopped() && !stopped) {
                 stopped = true;
                 whereStopped = r->getPosition();
