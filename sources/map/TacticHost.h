@@ -83,6 +83,8 @@ public:
     virtual float getModifier(int index) const { return 1.0f; }
     virtual int getExperienceLevel() const { return 0; }
     virtual bool hasWarAI() const { return false; }
+    /// True when the point lies in fog this player has not seen (no fog: false).
+    virtual bool isPointInOwnFog(const Vector3& point) const { return false; }
     /// The player's flag word (bit 1: its squads may take cover in houses by themselves).
     virtual unsigned getFlags() const { return 0; }
     /// Planes of a support kind (0 bombers, 1 scouts and fighters) the player still has in reserve.

@@ -13,6 +13,9 @@
 #include "tacticlevel/level/LevelWarAI.h"
 #include "tacticlevel/level/ManagedParts.h"
 #include "tacticlevel/level/TacticCVars.h"
+#include "tacticlevel/script/LevelCommands.h"
+#include "tacticlevel/script/LevelScriptFunctions.h"
+#include "tacticlevel/script/MissionScript.h"
 
 namespace {
 
@@ -66,9 +69,12 @@ void InstallTacticLevel(CBrenmoor& app)
     tlvars::registerTacticVariables();
     installTacticCamera();
     InstallManagedLevelParts();
+    LevelParts::makers().script = MakeMissionScript;
     InstallLevelWarAI();
     levels::levelHooks().tacticLevelExists = [] { return CTacticLevel::getInstance() != nullptr; };
     app.SetLevelMakers([]() -> std::unique_ptr<GameLevel> { return std::make_unique<CTacticLevel>(""); }, nullptr);
     (void)s_supportUnitName;
     (void)s_startBattle;
+    (void)LevelCommandsRegistered();
+    (void)LevelScriptFunctionsRegistered();
 }

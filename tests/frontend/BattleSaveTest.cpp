@@ -1,11 +1,13 @@
 /** @file BattleSaveTest.cpp A mission's battle in the real game saved through the in-game menu's panel and loaded back
- * from the main menu's and in the battle, field by field, driven through the GUI's input. */
+ * from the main menu's and in the battle, field by field, and a save of a missing map refused, driven through the GUI's input. */
 #include "FrontEndSupport.h"
 
 #include "app/ShellCVars.h"
 #include "core/config/CVar.h"
 #include "frontend/profiles/CurrentProfile.h"
 #include "frontend/profiles/UserProfile.h"
+#include "frontend/saves/SaveLoadPanel.h"
+#include "gui/widgets/ListBoxGuiElement.h"
 #include "platform/Files.h"
 #include "platform/gfx/Device.h"
 #include "support/FreshProcess.h"
@@ -16,6 +18,7 @@
 #include "tacticlevel/camera/TLCamera.h"
 #include "units/factory/TacticalRegistrations.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -123,7 +126,7 @@ protected:
 
 }  // namespace
 
-TEST_F(BattleSave, AMissionSavedFromTheInGameMenuLoadsFieldByFieldFromTheMainMenuAndInTheBattle)
+TEST_F(BattleSave, AMissionSavedInTheBattleLoadsFieldByFieldFromTheMainMenuAndInTheBattleAndOneOfAMissingMapIsRefused)
 {
     if (!testsupport::inFreshProcess()) {
         EXPECT_EQ(testsupport::rerunCurrentTestAlone(), 0);
@@ -205,4 +208,37 @@ TEST_F(BattleSave, AMissionSavedFromTheInGameMenuLoadsFieldByFieldFromTheMainMen
         expectAsSaved(fieldsOf(*battle()), saved);
     }
     EXPECT_FALSE(app->IsMainMenuVisible());
+
+    // A save whose battle names a map that is not there: from the main menu it is refused with the
+    // reason, and the menu comes back.
+    escape();
+    click("GameMenuBtnExitMenu");
+    click("MsgBox/Yes");
+    ASSERT_TRUE(app->IsMainMenuVisible());
+    ASSERT_FALSE(sections.empty());
+    ASSERT_EQ(sections[0].name, "level");
+    AttrHolder record = gamesave::textToTree(sections[0].bytes);
+    ASSERT_TRUE(record);
+    record.getStringAttribute("LevelName", true)->setValue("Nowhere.mpa");
+    const std::string text = gamesave::treeToText(record);
+    sections[0].bytes.assign(text.begin(), text.end());
+    const std::vector<uint8_t> lost = gamesave::write(sections);
+    const std::string lostPath = SaveLoadPanel::saveFolder(*CurrentProfile()) + "\\lost.sav";
+    ASSERT_TRUE(plat::writeFile(lostPath, lost.data(), lost.size()));
+    CurrentProfile()->storeSave(L"Lost", lostPath, L"2026-12-16 07:00", CurrentProfile()->lastSaveTimeKey() + 1);
+    click("MainMenuButLoad");
+    ASSERT_TRUE(shown("SaveLoad"));
+    auto* rows = dynamic_cast<gui_elements::CListBoxGuiElement*>(element("files_list_saveload"));
+    ASSERT_NE(rows, nullptr);
+    const std::vector<std::wstring>& names = SaveLoadPanel::getInstance()->getRowNames();
+    const auto row = std::find(names.begin(), names.end(), L"Lost");
+    ASSERT_NE(row, names.end()) << "a save of another map is listed as one this game loads";
+    click(rows->getItemElement(int(row - names.begin()))->getName());
+    ASSERT_EQ(element("file_name_saveload")->getCaption(), L"Lost");
+    click("btn_load_saveload");
+    ASSERT_TRUE(MsgBoxOpen);
+    EXPECT_EQ(GetMsgBoxText(), GetSpecString("IDS_MISSION_MAP_MISSING", L"Nowhere.mpa", L"", L""));
+    click("MsgBox/OK");
+    EXPECT_TRUE(app->IsMainMenuVisible());
+    EXPECT_EQ(battle(), nullptr);
 }

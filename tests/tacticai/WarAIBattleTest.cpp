@@ -435,3 +435,23 @@ TEST_F(WarAIFight, EveryEleventhUpdateClearsUpFarDefendersAndTurnsIdleSquadsOnTh
     for (int update = 1; update <= 11; ++update) ai->executeAI(1.0f / 30.0f);
     EXPECT_EQ(tanks->getTargetSquad(), nullptr);
 }
+
+TEST_F(WarAIFight, WithoutScoutPlanesAScoutSquadGoesToTheBestZoneThatIsNotItsOwn)
+{
+    makeZones(300, 900, 300);
+    men("riflemen", 0, {2000, 0, -150}, 1);  // outside the grid: no zone to attack
+    // Six squads against one man: one of them (the first) scouts.
+    TLManSquad* scout = men("riflemen", 1, {420, 0, -150}, 2, 20.0f);
+    std::vector<TLManSquad*> others;
+    for (int i = 0; i < 5; ++i) others.push_back(men("riflemen", 1, {60, 0, -40.0f - 50.0f * float(i)}, 2, 20.0f));
+    zones->getZone(1)->weight = 50;  // the scout's own zone is the best
+    zones->getZone(2)->weight = 20;
+    startAI();
+    play(1);
+    ASSERT_EQ(ai->specifiers->getCount(TLAISquadSpecifier::Scout), 1);
+    const Vector3 othersBefore = others[0]->calcCenter(true);
+    // It heads east into zone 2 (x from 600); once there, that is its own zone and it is sent on.
+    const int steps = playUntil(900, [&] { return scout->calcCenter(true).x > 600.0f; });
+    EXPECT_LT(steps, 900) << "sent to the second best zone, east of its own";
+    EXPECT_LT((others[0]->calcCenter(true) - othersBefore).length(), 40.0f);
+}

@@ -7,6 +7,7 @@
 #include "render/files/ChunkFile.h"
 #include "render/model/SampleContent.h"
 #include "Aircraft.h"
+#include "Artillery.h"
 #include "Beasts.h"
 #include "Infantry.h"
 #include "Textures.h"
@@ -24,7 +25,7 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: writefigures content DATA     the soldier, his walk and idle, a patrol curve, the scout car, the infantryman,\n"
-                 "                                    the aircraft and the observation balloon, the horseman, the cow and the crow\n"
+                 "                                    the guns, the aircraft and the observation balloon, the horseman, the cow and the crow\n"
                  "       writefigures seeds CORPUS     seed files for the geometry loaders' fuzz targets\n");
     return 2;
 }
@@ -76,6 +77,8 @@ int content(const fs::path& data)
         ok &= save(data / "Units" / "Infantry" / (std::string(row) + ".xml"), std::vector<uint8_t>(text.begin(), text.end()));
         ok &= save(data / "Units" / "Infantry" / (std::string(row) + ".phy"), std::vector<uint8_t>(twin.begin(), twin.end()));
     }
+    // The field guns: models, tracks, the gunners' clips and the unit descriptions.
+    for (const Artillery::File& f : Artillery::files()) ok &= save(data / f.path, f.bytes);
     for (const Aircraft::File& f : Aircraft::files()) ok &= save(data / f.path, f.bytes);
     for (const Beasts::File& f : Beasts::files()) ok &= save(data / f.path, f.bytes);
     return ok ? 0 : 1;

@@ -280,6 +280,64 @@ std::vector<Effect> effects()
     return list;
 }
 
+/**
+ * The field guns' sounds. They draw their noise from a generator of their own, so adding them (or
+ * sounds before them) changes no other file's bytes.
+ */
+std::vector<Effect> gunEffects()
+{
+    struct OwnNoise {
+        uint32_t state;
+        double next()
+        {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            return double(state) / 2147483647.5 - 1.0;
+        }
+    };
+    struct Boom {
+        OwnNoise source;
+        double k, y = 0;
+        double next() { return y += k * (source.next() - y); }
+    };
+    std::vector<Effect> list;
+    // The field gun's sharp report: a crack over a falling rumble, two variants.
+    for (int v = 1; v <= 2; ++v) {
+        auto crack = std::make_shared<Boom>(Boom{{0x2545F491u + uint32_t(v)}, 0.6});
+        auto rumble = std::make_shared<Boom>(Boom{{0x9E3779B9u + uint32_t(v)}, 0.04});
+        list.push_back({"world/field_gun_shot" + std::to_string(v), 1.2, [crack, rumble](double t) {
+                            return 0.7 * crack->next() * envelope(t, 0.001, 0.03) + 3.5 * rumble->next() * envelope(t, 0.003, 0.3);
+                        }});
+    }
+    auto deep = std::make_shared<Boom>(Boom{{0x85EBCA6Bu}, 0.02});
+    list.push_back({"world/howitzer_shot1", 1.8, [deep](double t) {
+                        return std::clamp(7.0 * deep->next(), -1.0, 1.0) * envelope(t, 0.004, 0.45) + 0.3 * tone(t, 45) * envelope(t, 0.01, 0.2);
+                    }});
+    // The mortar's hollow thump: a low tone falling in pitch with a puff of noise.
+    auto puff = std::make_shared<Boom>(Boom{{0xC2B2AE35u}, 0.15});
+    list.push_back({"world/mortar_shot1", 0.6, [puff](double t) {
+                        return 0.6 * std::sin(2 * kPi * (110.0 * t - 60.0 * t * t)) * envelope(t, 0.002, 0.12) +
+                               0.5 * puff->next() * envelope(t, 0.001, 0.05);
+                    }});
+    // The machine gun's loop: ten rounds a second, a whole number of them, then the last shot's ring.
+    auto bang = std::make_shared<Boom>(Boom{{0x27D4EB2Fu}, 0.45});
+    list.push_back({"world/heavy_mg_shot1", 1.0, [bang](double t) {
+                        const double u = std::fmod(t, 0.1);
+                        return 0.8 * bang->next() * envelope(u, 0.0005, 0.018);
+                    }});
+    auto ring = std::make_shared<Boom>(Boom{{0x165667B1u}, 0.3});
+    list.push_back({"world/heavy_mg_shot_end1", 0.5,
+                    [ring](double t) { return 0.8 * ring->next() * envelope(t, 0.0005, 0.06); }});
+    // A gun destroyed: a heavy blast with the clatter of metal.
+    auto blast = std::make_shared<Boom>(Boom{{0xD3A2646Cu}, 0.06});
+    list.push_back({"world/dead_artillery1", 1.5, [blast](double t) {
+                        return std::clamp(5.0 * blast->next(), -1.0, 1.0) * envelope(t, 0.003, 0.35) +
+                               0.15 * tone(t, 1730) * tone(t, 7.0) * envelope(t, 0.05, 0.4);
+                    }});
+    return list;
+}
+
 std::vector<uint8_t> render(const Effect& e)
 {
     const size_t frames = static_cast<size_t>(e.seconds * kRate);
@@ -356,5 +414,6 @@ int main(int argc, char** argv)
     RandomGenerator::seed(20261215);
     bool ok = true;
     for (const Effect& e : effects()) ok &= writeFileIn(folder + "/media/sndfx", e.file + ".wav", render(e));
+    for (const Effect& e : gunEffects()) ok &= writeFileIn(folder + "/media/sndfx", e.file + ".wav", render(e));
     return ok ? 0 : 1;
 }

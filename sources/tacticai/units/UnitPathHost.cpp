@@ -101,3 +101,13 @@ void TacticPathUnitHost::removeTankFootprint(const Vector3& point)
 {
     if (m_paths) m_paths->removeTankFootprint(point);
 }
+
+void TacticPathUnitHost::addGunFootprint(const Vector3& point)
+{
+    if (m_paths) m_paths->addGunFootprint(point);
+}
+
+void TacticPathUnitHost::removeGunFootprint(const Vector3& point)
+{
+    if (m_paths) m_paths->removeGunFootprint(point);
+}

@@ -37,7 +37,7 @@ private:
 /**
  * The path finding and formation part of the unit layer's host (TacticUnitHost): path requests
  * for new units by their kind, routes from the battle's path map (with a per-query tolerance and
- * budget), the cell words and bridge ends under a point, soldiers' and vehicles' footprints,
+ * budget), the cell words and bridge ends under a point, soldiers', vehicles' and guns' footprints,
  * and formations of squads built on TLFormation. The tactical level derives its host from this
  * one (or installs it while no level runs, as tests and tools do) and keeps the path map it
  * borrows alive.
@@ -62,6 +62,8 @@ public:
     void removeSoldierFootprint(const Vector3& point) override;
     void addTankFootprint(const Vector3& point) override;
     void removeTankFootprint(const Vector3& point) override;
+    void addGunFootprint(const Vector3& point) override;
+    void removeGunFootprint(const Vector3& point) override;
 
 private:
     CTacticPassabilityMap* m_paths;

@@ -10,6 +10,8 @@
 #include "core/diag/LogStream.h"
 #include "core/text/StringUtils.h"
 #include "engine/command/CmdDebugger.h"
+#include "engine/command/CommonCmdQueueManager.h"
+#include "engine/command/GameTimer.h"
 #include "physics/game/MaterialManager.h"
 #include "physics/game/PhysicManager.h"
 #include "physics/game/PhysicsHosts.h"
@@ -19,6 +21,10 @@
 #include "tacticlevel/level/LevelShell.h"
 #include "tacticlevel/level/TLPlayer.h"
 #include "tacticlevel/level/TacticCVars.h"
+#include "tacticlevel/mission/MissionTaskList.h"
+#include "tacticlevel/mission/TLRandomTask.h"
+#include "tacticlevel/orders/CTLSelect.h"
+#include "tacticlevel/orders/TLLevelOrders.h"
 #include "world/Landscape.h"
 #include "world/camera/CameraFlyer.h"
 #include "world/decals/DecalManager.h"
@@ -132,6 +138,7 @@ CTacticLevel::CTacticLevel(const std::string& name)
     if (!CmdDebugger::getInstance()) profiler = std::make_unique<CmdDebugger>();
     // Step 6.
     setAIStopped(false);
+    TLPlayer::resetFogToken();
     // Step 7: the live menu map shows no fog of war.
     fogOfWar = shell.gameMode() != 5;
     // Step 8: the scene manager and its camera.
@@ -192,16 +199,26 @@ CTacticLevel::CTacticLevel(const std::string& name)
     // Step 13.
     registerLuaGlobals();
     TacticHost::install(this);
+    orders = std::make_unique<TLLevelOrders>(*this);
 }
 
 CTacticLevel::~CTacticLevel()
 {
+    orders.reset();
     if (TacticHost::get() == this) TacticHost::install(nullptr);
     // 1. The fade-out post effect off.
     if (scene) scene->useFadeOutPostEffect(false);
     // 2. The HUD panels show their interface again.
     parts.hud->showInterface();
-    // 3. The random task and its timer belong to the random tasks; the timer overlay goes.
+    // 3. The random task and its timer, the timer overlay; the battle's own queues (their steps
+    // find no level afterwards, but they end with it).
+    randomTask.reset();
+    if (GameTimerManager* timers = GameTimerManager::getInstance(); timers && randomTaskTimer) timers->removeTimer(GameTimerId(randomTaskTimer));
+    randomTaskTimer = 0;
+    if (CommonCmdQueueManager* queues = CommonCmdQueueManager::getInstance()) {
+        queues->removeQueue("fadeoutQueue");
+        queues->removeQueue("FinishCurrentTacticGameQueue");
+    }
     LevelShell::current().hideOverlay("TL_TimerOvl");
     // 4. The post effect back to the fog of war.
     if (scene) scene->setPostEffect("FogOfWarWithBump");
@@ -261,32 +278,6 @@ bool CTacticLevel::loadMap(const std::string& mapName)
 CSceneManager* CTacticLevel::getSceneManager() const { return scene.get(); }
 
 TLCamera* CTacticLevel::getCamera() const { return scene ? dynamic_cast<TLCamera*>(scene->getCamera()) : nullptr; }
-
-void CTacticLevel::setPause(bool pause)
-{
-    if (pause) pausedSpeed = LevelShell::current().gameSpeed();
-}
-
-void CTacticLevel::setSpeed(int speed)
-{
-    const int index = speed <= 0 ? 0 : speed == 1 ? 1 : 2;
-    speedIndex = index;
-}
-
-void CTacticLevel::setAIStopped(bool stopped)
-{
-    aiStopped = stopped;
-    for (size_t i = 0; i < players.size(); ++i)
-        if (players[i] && int(i) != localPlayerId) players[i]->setWarAIActive(!stopped);
-    if (parts.areas) parts.areas->setAIStopped(stopped);
-}
-
-void CTacticLevel::setArrangeMode(bool on)
-{
-    if (endFlag || startPending) return;
-    setAIStopped(on);
-    parts.areas->setArrangeMode(on);
-}
 
 bool CTacticLevel::isArrangeMode() const { return parts.areas && parts.areas->arrangeMode(); }
 
@@ -397,6 +388,7 @@ bool CTacticLevel::removePlayer(int index)
 
 void CTacticLevel::clearPlayers()
 {
+    setDirectControlUnit(0);
     players.clear();
     livePlayerCount = 0;
 }
@@ -463,13 +455,15 @@ void CTacticLevel::clearMapContent()
     clearPlayers();
     if (parts.houses) parts.houses->clear();
     if (parts.units) parts.units->clear();
+    taskList.reset();
     if (parts.splines) parts.splines->clear();
     if (landscape) landscape->clear();
 }
 
 void CTacticLevel::createUnitManagers()
 {
-    // The house types and the unit manager come with their parts; nothing is missing once they exist.
+    // The house types and the unit manager come with their parts; the task list is the map's.
+    if (!taskList) taskList = std::make_unique<MissionTaskList>(parts.hud.get());
 }
 
 // --- life cycle ----------------------------------------------------------------------------------
@@ -526,13 +520,29 @@ void CTacticLevel::activateLevel()
 void CTacticLevel::ActivateTacticLevel()
 {
     if (!scene) logLevel("ERROR", "m_TacticSceneManager == NULL in CTacticLevel::ActivateTacticLevel() name = " + levelName);
+    parts.hud->createTopPanel();
     createHUD();
     LevelShell::current().setGameSpeed(1);
 }
 
-void CTacticLevel::createHUD() { parts.hud->createHud(); }
+// ---- the player's input ----
 
-void CTacticLevel::destroyHUD()
+void CTacticLevel::onKey(input_events::KeyEvent& event)
 {
-    if (parts.hud) parts.hud->destroyHud();
+    if (orders) orders->onKey(event);
 }
+
+void CTacticLevel::onMouseClick(input_events::MouseEvent& event)
+{
+    if (orders) orders->onMouseClick(event);
+}
+
+Vector3 CTacticLevel::getCursorGroundPoint() const { return orders ? orders->getPickedPoint() : Vector3(0, 0, 0); }
+
+bool CTacticLevel::isGuiUnderCursor() const
+{
+    const CTLSelect* selection = orders ? orders->localSelection() : nullptr;
+    return selection && selection->isGuiUnderCursor(true);
+}
+
+CTLSelect* CTacticLevel::getSelection(int playerId) const { return orders ? orders->selectionOf(playerId) : nullptr; }

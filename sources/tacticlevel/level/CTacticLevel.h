@@ -25,7 +25,14 @@ class CmdDebugger;
 class TLCamera;
 class TLCameraHost;
 class TLPlayer;
+class TLRandomTask;
+class MissionTaskList;
+class TLLevelOrders;
+class CTLSelect;
 class TiXmlElement;
+namespace gui_elements {
+class HyperTextGuiElement;
+}
 namespace Physics {
 class PhysicManager;
 class MaterialManager;
@@ -87,6 +94,9 @@ public:
     void lostDevice() override { onLostDevice(); }
     void resetDevice() override { onResetDevice(); }
     virtual bool isArrangeMode() const override;
+    /// The player's keys and mouse (the interface has had them first).
+    void onKey(input_events::KeyEvent& event) override;
+    void onMouseClick(input_events::MouseEvent& event) override;
 
     // --- the host the map objects and units read
     TacticPlayerFace* getPlayer(int i) const override;
@@ -94,6 +104,13 @@ public:
     int getAnimalsPlayerId() const override { return animalsPlayerId; }
     bool isEditor() const override { return false; }
     bool isAIStopped() const override { return aiStopped; }
+    Vector3 getCursorGroundPoint() const override;
+    bool isGuiUnderCursor() const override;
+
+    // --- the player's selections, mouse orders and keys
+    TLLevelOrders* getOrders() const { return orders.get(); }
+    /// The selection of the player of that id, or null.
+    CTLSelect* getSelection(int playerId) const;
 
     // --- players
     TLPlayer* getTLPlayer(int index) const;
@@ -123,13 +140,75 @@ public:
     void onLostDevice();
     void activateLevel();
     void ActivateTacticLevel();
-    void createHUD();
-    void destroyHUD();
+    /// The battle HUD (not on the live menu map); false when it cannot be built (no scene, map or mini-map).
+    bool createHUD();
+    bool destroyHUD();
     void setArrangeMode(bool on);
     /// A camera-path file's spline flight and orbit on the camera, the orbit about its pivot.
     void addCameraAffectors(const std::string& path);
-    /// Ends the level (state 4) with the music fading out.
+
+    // --- pause, speed, interface (PauseAndInterface.cpp)
+    /// The speed index (0 pause, 1 play, 2 fast) of a game speed, by `tl_GameSpeeds`.
+    int getSpeedIndex(int speed) const;
+    /// The game speed of an index (0 to 2), truncated.
+    int getSpeedAt(int index) const;
+    int getSpeedIndexNow() const { return speedIndex; }
+    /// The speed a resume returns to.
+    int getKeptSpeed() const { return pausedSpeed; }
+    /// The left, middle and right panels shown or hidden; with `directOverlay` the direct-control overlay takes their place.
+    void setInterfaceVisible(bool visible, bool directOverlay);
+    /// The tank of that number is driven by the player (0, or any other unit: the current control ends).
+    void setDirectControlUnit(uint32_t unitId);
+    uint32_t getDirectControlUnit() const { return directControlUnit; }
+    void setGlow(bool on);
+    float glowValue = 1.0f;
+    /// The local player's order to its selection at the point (refused in arrange mode, under direct control, while cooling down).
+    void sendOrder(const Vector3& point, unsigned extraFlags);
+    /// The ground point under a screen point (the mouse without one); false when nothing is hit.
+    bool pickGroundPoint(Vector3& out, const Vector3* screen);
+    /// A digit key (codes 2 to 11: groups 0 to 9) on the local player's control groups; whether the group is selected after it.
+    bool selectGroup(int keyCode);
+    /// Closes a pending selection drag (the mouse orders install what does it).
+    void cancelMouseDrag();
+    std::function<void()> dragCanceller;
+    void showSquadMarkers(bool show, bool clearSelected);
+    /// The local player's modifier keys.
+    bool localShiftHeld() const;
+    bool localCtrlHeld() const;
+    bool localAltHeld() const;
+    /// The enemy unit under the cursor (0: none), which an attack order takes as its target.
+    uint32_t attackTargetUnit = 0;
+
+    // --- battle end (BattleEnd.cpp)
+    /// Ends the battle when at most one side still fights; starts the key-point countdown otherwise.
+    void checkForWin();
+    /// The player who holds every key point with nobody else capturing one, −1 otherwise.
+    int getKeyPointOwner();
+    void startFinishCountdown();
+    /// The battle is decided for the winner (−1: nobody wins); a battle already decided stays as it was.
+    void gameOver(int winner);
+    /**
+     * A result the mission script reports for the local player: won, or lost to the first other
+     * player that is not the animals' (nobody wins when there is none). Without a local player
+     * the battle ends with no winner either way.
+     */
+    void endForLocalPlayer(bool localWins);
+    /// The fade-out that shows the result; false when it runs already.
+    bool fadeout1(const std::string& textKey, bool wonBattle);
+    /// Stores the campaign's progress (or asks first) and ends the level (state 4) with the music fading out.
     void finishLevelAndFadeout();
+    /// Tears the levels down and starts the same map again; from inside the level's own step or frame it waits until they return.
+    void restartMission();
+    /// The statistics of the mission into the hyper-text of a message box (MissionStats.cpp).
+    void fillMissionStats(gui_elements::HyperTextGuiElement* text);
+
+    // --- random task (RandomTask.cpp)
+    void startRandomTask();
+    void completeRandomTask();
+    void onRandomTaskTimeout();
+    TLRandomTask* getRandomTask() const { return randomTask.get(); }
+    uint64_t getRandomTaskTimer() const { return randomTaskTimer; }
+    MissionTaskList* getTaskList() const { return taskList.get(); }
 
     // --- the step and the frame
     void startBattle();
@@ -192,6 +271,9 @@ public:
     int getParticleResult() const { return particleResult; }
     const Vector3& getLightDirection() const { return lightDirection; }
     bool isWon() const { return won; }
+    bool isResultDecided() const { return resultDecided; }
+    /// The text key of the result ("IDS_YOU_WIN_THIS_BATTLE" ...), empty before it is known.
+    const std::string& getResultText() const { return resultText; }
     const std::string& getTimerPanelTimer() const { return timerPanelTimer; }
 
     struct Environment {
@@ -217,6 +299,12 @@ public:
     int orderVoiceKey = 0;
 
 private:
+    /// Marks the level's own step, frame or GUI update running (a restart waits for its end).
+    struct Busy {
+        explicit Busy(CTacticLevel& level) : level(level) { ++level.busyDepth; }
+        ~Busy() { --level.busyDepth; }
+        CTacticLevel& level;
+    };
     void trace(const char* step)
     {
         if (stepTrace) stepTrace(step);
@@ -249,6 +337,14 @@ private:
     std::vector<OrderVoice> orderVoices;
     Vector3 lightDirection{0, 0, 0};
     StepTrace stepTrace;
+    uint32_t directControlUnit = 0;
+    int busyDepth = 0;
+    bool restartQueued = false;
+    bool resultDecided = false;  ///< the battle's result is known (the first one stands)
+    std::string resultText;
+    std::unique_ptr<TLRandomTask> randomTask;
+    uint64_t randomTaskTimer = 0;
+    std::unique_ptr<MissionTaskList> taskList;
     const MapSource* source = nullptr;  ///< set while a game save loads
     bool fogOfWar = true;               ///< the fog of war is shown (not on the live menu map)
 
@@ -276,4 +372,5 @@ private:
     CDecalManager* decals = nullptr;   ///< in the scene's render list 3
     std::unique_ptr<CmdDebugger> profiler;
     std::unique_ptr<TLCameraHost> cameraHost;
+    std::unique_ptr<TLLevelOrders> orders;  ///< made last, gone first
 };

@@ -1,5 +1,6 @@
 /** @file CTacticLevelUpdate.cpp The tactical level's game step, rendered-frame update, GUI update and battle set-up. */
 #include "tacticlevel/level/CTacticLevel.h"
+#include "tacticlevel/orders/TLLevelOrders.h"
 
 #include <algorithm>
 
@@ -54,6 +55,7 @@ std::wstring TimerPanelText(float t)
 
 void CTacticLevel::update(float dt)
 {
+    const Busy busy(*this);
     PROFILE_SCOPE("tl_update");
     if (endFlag) return;
     trace("start timer");
@@ -127,6 +129,7 @@ void CTacticLevel::update(float dt)
 
 void CTacticLevel::frameUpdate(float dt)
 {
+    const Busy busy(*this);
     LevelShell& shell = LevelShell::current();
     if (sendCooldown > 0) sendCooldown -= shell.frameTime();
     if (state == STATE_FINISHED) return;
@@ -171,6 +174,7 @@ void CTacticLevel::frameUpdate(float dt)
 
 void CTacticLevel::updateGUI(float)
 {
+    const Busy busy(*this);
     trace("panels");
     parts.hud->updateGUI();
     if (squadMarkers) {
@@ -230,7 +234,7 @@ void CTacticLevel::updateCursor()
         shell.placeCursorAtMouse();
         shell.setCursor("default");
     }
-    // The selection chooses the cursor from what lies under it once the player's selection exists.
+    if (orders) orders->updateCursor();
 }
 
 void CTacticLevel::setTimerPanelTimer(const std::string& name)

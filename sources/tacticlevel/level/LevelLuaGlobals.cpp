@@ -10,6 +10,8 @@
 #include "tacticlevel/camera/TLCamera.h"
 #include "tacticlevel/level/LevelShell.h"
 #include "tacticlevel/level/TLPlayer.h"
+#include "tacticlevel/mission/TLRandomTask.h"
+#include "units/core/UnitNumbers.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ using ScriptMgr::detail::argString;
 // The globals outlive the level that registered them: without a level they do nothing.
 CTacticLevel* level() { return CTacticLevel::getInstance(); }
 
-int argInt(lua_State* L, int index) { return int(argNumber(L, index)); }
+int argInt(lua_State* L, int index) { return saturatingInt(argNumber(L, index)); }
 
 int setStateBody(lua_State* L, void*)
 {
@@ -70,9 +72,9 @@ int addCameraAffectorsBody(lua_State* L, void*)
 }
 int getRandomParamBody(lua_State* L, void*)
 {
-    argString(L, 1);
-    // Without a random task every parameter is unknown.
-    lua_pushnumber(L, -1);
+    const std::string name = argString(L, 1);
+    const TLRandomTask* task = level() ? level()->getRandomTask() : nullptr;
+    lua_pushnumber(L, task ? task->getParam(name) : -1.0f);
     return 1;
 }
 int saveGameBody(lua_State* L, void*)
@@ -130,10 +132,3 @@ void CTacticLevel::addCameraAffectors(const std::string& path)
     rotate->init(params);
 }
 
-void CTacticLevel::finishLevelAndFadeout()
-{
-    // The campaign's progress goes into the player profile with the battle end; the level ends here.
-    LevelShell::current().fadeOutMusic();
-    endFlag = true;
-    state = STATE_FINISHED;
-}

@@ -56,6 +56,12 @@ int LevelUnitsPart::squadCount(int playerId) const
     return int(std::count_if(m_records.begin(), m_records.end(), [&](const Record& r) { return r.playerId == playerId; }));
 }
 
+void LevelUnitsPart::fightingUnits(int playerId, int& count, bool& fighting) const
+{
+    count = squadCount(playerId);
+    fighting = count > 0;
+}
+
 void LevelUnitsPart::removePlayer(int playerId)
 {
     m_records.erase(std::remove_if(m_records.begin(), m_records.end(), [&](const Record& r) { return r.playerId == playerId; }),

@@ -11,8 +11,10 @@
 #include "core/attr/Attr.h"
 #include "core/maths/Vector.h"
 
+class CameraSubject;
 class CDecalManager;
 class CLandscape;
+class CTacticLevel;
 class CPettyManager;
 class CTacticPassabilityMap;
 class CSceneManager;
@@ -71,6 +73,49 @@ public:
     virtual bool loadState(const AttrHolder& /*node*/) { return true; }
     /// Deletes every squad.
     virtual void clear() { m_records.clear(); }
+
+    // --- what the battle end, the players and the level's own operations ask of the units
+    /**
+     * The player's units that still count for the battle: not dead, no planes, no artillery
+     * without a crew (`count`), and whether one of them fights (not a balloon, health of at least
+     * 0.001). The kept records know no health: each of the player's squads counts, and fights.
+     */
+    virtual void fightingUnits(int playerId, int& count, bool& fighting) const;
+    /// Whether a unit of the player (not dead, no sub-unit, no artillery without a crew) stands within the radius of the point.
+    virtual bool unitNear(int /*playerId*/, const Vector3& /*centre*/, float /*radius*/) const { return false; }
+    /// The selected units (any player) are killed: all of them, or only the first with mode 0.
+    virtual void killSelectedUnits(bool /*all*/, int /*how*/) {}
+    /// Every soldier squad of the player tries to occupy a house.
+    virtual void occupyHouses(int /*playerId*/) {}
+    /// Every squad of the player recomputes its centre (after a load).
+    virtual void recalcCentres(int /*playerId*/) {}
+    /// Every squad's screen marker shown or hidden; with `clearSelected` its selected bit goes too.
+    virtual void showSquadMarkers(bool /*show*/, bool /*clearSelected*/) {}
+    /// The unit of that number is a tank / is dead (false for a unit that is gone).
+    virtual bool isTank(uint32_t /*unitId*/) const { return false; }
+    virtual bool isDead(uint32_t /*unitId*/) const { return false; }
+    /// Sets or clears the unit's direct-control bits (0x4000 and 0x10000000) in one flag change.
+    virtual void setDirectControlBits(uint32_t /*unitId*/, bool /*on*/) {}
+    /// What the camera follows of the unit, or null (the part keeps it while the unit lives).
+    virtual CameraSubject* cameraSubject(uint32_t /*unitId*/) { return nullptr; }
+    /**
+     * The local player's order to the squads of `squadIds` (their order of selection): the
+     * formations are rebuilt as the order asks and every squad the player may order gets the
+     * target. `flags` are the order target's bits, `point` its point; the kept records take no orders.
+     */
+    struct Order {
+        int playerId = -1;
+        Vector3 point{0, 0, 0};
+        unsigned flags = 0;
+        bool append = false;
+        bool anySquad = false;      ///< the debug switch or the editor: squads of other players too
+        uint32_t targetUnit = 0;    ///< the enemy unit under the cursor (0: none)
+        bool attackCursor = false;  ///< the cursor is "attack" or "attack_game"
+        bool ctrl = false;          ///< the player's Ctrl key is held
+    };
+    virtual void giveOrder(const Order& /*order*/, const std::vector<uint32_t>& /*squadIds*/) {}
+    /// The squads' right-panel types ("RightPanelType"), for the order voices.
+    virtual void panelTypes(const std::vector<uint32_t>& /*squadIds*/, std::vector<std::string>& /*out*/) const {}
 
 protected:
     struct Record {
@@ -172,6 +217,8 @@ public:
     /// Deletes the AI zones; with `create` makes them anew for the loaded map.
     virtual void resetZones(bool /*create*/) {}
     virtual void startZones() {}
+    /// A point on a bridge's cell moves beyond the bridge end nearer to it; false (unchanged) off bridges.
+    virtual bool snapOffBridge(Vector3& /*point*/) const { return false; }
 
 private:
     std::unique_ptr<TiXmlElement> m_kept;
@@ -185,6 +232,20 @@ public:
     virtual void clear() {}
 };
 
+/** A key area as the battle end and the random task read it. */
+class KeyAreaFace {
+public:
+    virtual ~KeyAreaFace() = default;
+    /// The owning player, −1 for none.
+    virtual int owner() const = 0;
+    /// The player capturing it now, −1 for none.
+    virtual int capturingPlayer() const = 0;
+    virtual Vector3 position() const = 0;
+    /// The random task pointing at the area (−1: none).
+    virtual int randomTaskTag() const = 0;
+    virtual void setRandomTaskTag(int tag) = 0;
+};
+
 /** Deployment and key areas. */
 class LevelAreasPart {
 public:
@@ -196,6 +257,9 @@ public:
     virtual void setAIStopped(bool /*on*/) {}
     /// Reads the area file; false when there is none (default areas are made then).
     virtual bool loadAreas(const std::string& /*fileName*/) { return false; }
+    /// The key areas (war type "key_point") in the container's order.
+    virtual int keyAreaCount() const { return 0; }
+    virtual KeyAreaFace* keyArea(int /*index*/) { return nullptr; }
 };
 
 /** Area affectors (gas clouds). */
@@ -218,13 +282,34 @@ public:
     virtual ~LevelHudPart() = default;
     /// The panels a loaded map shows before activation (left, right, middle, house units).
     virtual void createMapPanels() {}
-    /// The top panel and the rest of the HUD, at activation.
-    virtual void createHud() {}
+    /// The top panel, at activation (before the rest of the HUD).
+    virtual void createTopPanel() {}
+    virtual bool hasTopPanel() const { return false; }
+    /// The top panel lights one of its speed buttons ("tl_up_stop", "tl_up_play", "tl_up_ffwd").
+    virtual void selectSpeedButton(const std::string& /*name*/) {}
+    /// The top panel's balance bar ("tl_up_balance_progr") shows the local player's share.
+    virtual void setBalance(float /*share*/) {}
+    /**
+     * The rest of the HUD, each panel made only when it does not exist: the call-support, left,
+     * right and middle panels and the house units (hidden in the editor); the middle panel
+     * collapses at once and the mini-map takes its place.
+     */
+    virtual void createHud(bool /*editor*/) {}
+    /// Deletes the top panel and the other panels that exist.
     virtual void destroyHud() {}
     /// The panels' per-frame update.
     virtual void updateGUI() {}
-    /// The left, middle and right panels show their interface again (the level's teardown).
+    /// The left, middle and right panels show or hide their interface.
     virtual void showInterface() {}
+    virtual void hideInterface() {}
+    /// The left panel is expanded (not collapsed); its interface alone shown or hidden (the task list window).
+    virtual bool leftPanelExpanded() const { return false; }
+    virtual void showLeftPanel(bool /*shown*/) {}
+    /// The middle panel's height in pixels as it stands, negative without one; the right panel slides out or back.
+    virtual float middlePanelHeight() const { return -1.0f; }
+    virtual void toggleRightPanel() {}
+    /// The right panel's buttons follow the selection (every player's step asks it).
+    virtual void updateRightPanelButtons() {}
     virtual void hideTimerPanel() {}
 };
 

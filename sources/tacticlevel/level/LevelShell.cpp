@@ -13,6 +13,7 @@
 #include "app/media/MediaCenter.h"
 #include "app/media/SoundFxFiles.h"
 #include "app/shell/ScreenMessage.h"
+#include "gui/overlays/OverlayManager.h"
 #include "core/config/CVar.h"
 #include "render/device/D3DApplication.h"
 
@@ -55,6 +56,7 @@ void LevelShell::setGameSpeed(int speed)
 bool LevelShell::paused() const { return app() && app()->isPaused(); }
 bool LevelShell::hackHotkeys() const { return app() && app()->hasFlag(CBrenmoor::FLAG_HACK_HOTKEYS); }
 bool LevelShell::developerStart() const { return cvars::d_existHackHotKey && cvars::d_existHackHotKey->getBool(); }
+bool LevelShell::debugMode() const { return app() && app()->IsDebugMode(); }
 bool LevelShell::modalOverlayActive() const { return app() && app()->IsModalOverlayActive(); }
 int LevelShell::screenWidth() const { return app() ? app()->GetScreenWidth() : 1024; }
 int LevelShell::screenHeight() const { return app() ? app()->GetScreenHeight() : 768; }
@@ -106,6 +108,11 @@ void LevelShell::playSound(const std::string& file, float volume)
     if (MediaCenter* media = MediaCenter::getInstance(); media && !file.empty()) media->playSound(file, false, 0, volume);
 }
 
+void LevelShell::playSoundAt(const std::string& file, const Vector3& at)
+{
+    if (MediaCenter* media = MediaCenter::getInstance(); media && !file.empty()) media->playSound3D(file, at, false, 0, 1.0f);
+}
+
 void LevelShell::fadeOutMusic()
 {
     if (MediaCenter* media = MediaCenter::getInstance(); media && media->mBackground)
@@ -138,15 +145,82 @@ std::string LevelShell::cursorName() const
 {
     const CMouseCursorFactory* cursors = CMouseCursorFactory::getInstance();
     const CMouseCursor* cursor = cursors ? cursors->getCurrentCursor() : nullptr;
-    return cursor ? cursor->getName() : std::string();
+    return cursor ? cursor->getCursorName() : std::string();  // the kind, which the orders compare
 }
 void LevelShell::setCursor(const std::string& name)
 {
     if (CMouseCursorFactory* cursors = CMouseCursorFactory::getInstance()) cursors->setCursor(name);
 }
+Vector3 LevelShell::mousePosition() const
+{
+    const CDirectInput8* input = CDirectInput8::getInstance();
+    return input ? input->mouse().CurPos : Vector3(0, 0, 0);
+}
+
 void LevelShell::placeCursorAtMouse()
 {
     CMouseCursorFactory* cursors = CMouseCursorFactory::getInstance();
     const CDirectInput8* input = CDirectInput8::getInstance();
     if (cursors && input) cursors->setPosition(input->mouse().CurPos);
+}
+
+AttrHolder LevelShell::profileTree() const { return CurrentProfileTree(); }
+bool LevelShell::saveProfile() { return SaveCurrentProfile(); }
+
+int LevelShell::missionCount() const { return app() ? int(app()->Missions().size()) : 0; }
+
+bool LevelShell::mission(int index, MissionRecord& out) const
+{
+    const Mission* record = app() ? app()->GetMission(index) : nullptr;
+    if (!record) return false;
+    out.id = record->id;
+    out.campaign = record->campaignName;
+    return true;
+}
+
+int LevelShell::currentMissionIndex() const { return app() ? app()->Missions().currentMission : -1; }
+int LevelShell::nextMissionInCampaign() const { return app() ? app()->GetNextMissionInCampaign(-1) : -1; }
+
+void LevelShell::stopAllSounds()
+{
+    if (MediaCenter* media = MediaCenter::getInstance()) media->stopAllSounds(true);
+}
+
+void LevelShell::enableMouse()
+{
+    if (CDirectInput8* input = CDirectInput8::getInstance()) input->mouse().enabled = true;
+}
+
+void LevelShell::showMessageBox(const std::wstring& text, int kind, const std::string& script)
+{
+    ShowFrontEndMsgBox(text, kind, script);
+}
+
+gui_elements::HyperTextGuiElement* LevelShell::showRichMessageBox(const std::wstring& text, const std::wstring& caption,
+                                                                 int templateKind, int buttonKind, const std::string& script)
+{
+    return ShowFrontEndMsgBoxHT(text, L"", templateKind, buttonKind, caption, script, "");
+}
+
+bool LevelShell::messageBoxOpen() const
+{
+    const gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
+    return overlays && overlays->getModalOverlay();
+}
+
+void LevelShell::showFinalScreen(const std::string& campaign) { ShowFinalScreenOf(campaign); }
+
+void LevelShell::restartMission()
+{
+    CBrenmoor* application = app();
+    if (!application) return;
+    const std::string map = application->GetCurrentMapName();
+    if (MediaCenter* media = MediaCenter::getInstance()) media->stopAllSounds(true);
+    application->DoneLevels();
+    application->StartTacticLevel(map, false);
+}
+
+void LevelShell::addScreenMessage(const std::wstring& text, const std::string& area)
+{
+    if (ScreenMessage* messages = ScreenMessage::getInstance()) messages->addMessage(text, area);
 }

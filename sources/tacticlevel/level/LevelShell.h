@@ -4,8 +4,12 @@
 #include <string>
 
 #include "core/attr/Attr.h"
+#include "core/maths/Vector.h"
 
 class CSceneManager;
+namespace gui_elements {
+class HyperTextGuiElement;
+}
 namespace gfx {
 class Device;
 class EffectDevice;
@@ -45,6 +49,8 @@ public:
     virtual bool hackHotkeys() const;
     /// The developer start (`d_existHackHotKey`).
     virtual bool developerStart() const;
+    /// The developer debug view (the local player may order every squad).
+    virtual bool debugMode() const;
     virtual bool modalOverlayActive() const;
     virtual int screenWidth() const;
     virtual int screenHeight() const;
@@ -70,6 +76,8 @@ public:
     /// The sound-effect file of a name ("SoundFX." + name), empty when unknown.
     virtual std::string soundFxFile(const std::string& name) const;
     virtual void playSound(const std::string& file, float volume);
+    /// A sound effect file played once at a point of the battlefield.
+    virtual void playSoundAt(const std::string& file, const Vector3& at);
     virtual void fadeOutMusic();
 
     /// Deletes every screen-message area but the engine's own.
@@ -82,4 +90,42 @@ public:
     virtual std::string cursorName() const;
     virtual void setCursor(const std::string& name);
     virtual void placeCursorAtMouse();
+    /// The mouse position in screen pixels.
+    virtual Vector3 mousePosition() const;
+
+    // --- the player profile and the missions
+    /// The current player profile's tree (empty without a profile) and its saving.
+    virtual AttrHolder profileTree() const;
+    virtual bool saveProfile();
+    /// One mission record: its id and its campaign.
+    struct MissionRecord {
+        std::string id;
+        std::string campaign;
+    };
+    virtual int missionCount() const;
+    /// The record at the index (−1: the current mission); false when there is none.
+    virtual bool mission(int index, MissionRecord& out) const;
+    /// The index of the current mission, −1 for none.
+    virtual int currentMissionIndex() const;
+    /// The index of the next mission of the current mission's campaign, −1 for none.
+    virtual int nextMissionInCampaign() const;
+
+    // --- the end of a battle
+    /// Every sound stops (with release).
+    virtual void stopAllSounds();
+    /// The mouse device is enabled again (direct control may have switched it off).
+    virtual void enableMouse();
+    /// A message box: kind 0 OK, 1 Yes/No; the script pairs button names with the Lua text they run.
+    virtual void showMessageBox(const std::wstring& text, int kind, const std::string& script);
+    /// A queued rich-text message box; its text element (null without a front end).
+    virtual gui_elements::HyperTextGuiElement* showRichMessageBox(const std::wstring& text, const std::wstring& caption,
+                                                                 int templateKind, int buttonKind, const std::string& script);
+    /// A message box is open or waiting.
+    virtual bool messageBoxOpen() const;
+    /// The final screen of a campaign.
+    virtual void showFinalScreen(const std::string& campaign);
+    /// Ends the levels and starts the current map again (never called from inside the level's own code).
+    virtual void restartMission();
+    /// A text in a screen-message area (empty: the default area).
+    virtual void addScreenMessage(const std::wstring& text, const std::string& area);
 };

@@ -8,6 +8,8 @@
 #include "app/GameParams.h"
 #include "core/memory/PtrArray.h"
 #include "engine/factory/EnumTables.h"
+#include "map/houses/House.h"
+#include "map/houses/HouseLocators.h"
 #include "map/houses/HouseManager.h"
 #include "map/misc/MiscObjects.h"
 #include "map/objects/MapStream.h"
@@ -22,6 +24,11 @@
 #include "tacticlevel/level/LevelParts.h"
 #include "tacticlevel/level/LevelShell.h"
 #include "tacticlevel/level/LevelWarAI.h"
+#include "tacticlevel/level/VariableLookup.h"
+#include "tacticlevel/players/OrderFlags.h"
+#include "gui/GuiElement.h"
+#include "units/core/TLTarget.h"
+#include "units/core/UnitHooks.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/core/UnitFlags.h"
 #include "units/manager/TLUnitManager.h"
@@ -109,9 +116,173 @@ public:
     }
     void clear() override { manager->clear(); }
 
+    void fightingUnits(int playerId, int& count, bool& fighting) const override
+    {
+        // Dead units, planes and guns without a crew no longer count for the battle.
+        FILTER_UNITS_SQUADS filter = playerFilter(playerId);
+        filter.noFlags = UF_DEAD;
+        filter.setFlag(FILTER_UNITS_SQUADS::ARTILLERY_CREW, true);
+        PtrArray units;
+        manager->getUnits(filter, &units);
+        count = 0;
+        fighting = false;
+        for (int i = 0; i < units.getCount(); ++i) {
+            const TLBaseUnit* unit = units.get<TLBaseUnit>(i);
+            if (unit->getUnitType() == UnitType::plane) continue;
+            ++count;
+            fighting |= unit->getUnitType() != UnitType::ballone && unit->getHealth() >= 0.001f;
+        }
+    }
+    bool unitNear(int playerId, const Vector3& centre, float radius) const override
+    {
+        FILTER_UNITS_SQUADS filter = playerFilter(playerId);
+        filter.noFlags = UF_DEAD | UF_SUB_UNIT;
+        filter.setFlag(FILTER_UNITS_SQUADS::ARTILLERY_CREW, true);
+        filter.setArea(centre, radius, false);
+        return manager->getUnits(filter) > 0;
+    }
+    void killSelectedUnits(bool all, int how) override
+    {
+        FILTER_UNITS_SQUADS filter;
+        filter.allFlags = UF_SELECTED;
+        PtrArray units;
+        manager->getUnits(filter, &units);
+        for (int i = 0; i < units.getCount(); ++i) {
+            TLBaseUnit* unit = units.get<TLBaseUnit>(i);
+            unit->kill(all ? how != 0 : false);
+            if (!all) break;
+        }
+    }
+    void recalcCentres(int playerId) override
+    {
+        FILTER_UNITS_SQUADS filter = playerFilter(playerId);
+        PtrArray squads;
+        manager->getSquads(filter, &squads);
+        for (int i = 0; i < squads.getCount(); ++i) squads.get<TLBaseSquad>(i)->calcCenter(false);
+    }
+    void showSquadMarkers(bool show, bool clearSelected) override
+    {
+        for (int i = 0; i < manager->getSquadCount(); ++i) {
+            TLBaseSquad* squad = manager->getSquad(i);
+            if (gui_elements::GuiElement* panel = squad->getPanel()) {
+                if (show) panel->show();
+                else panel->hide();
+            }
+            if (clearSelected) squad->setFlag(UF_SELECTED | UF_ROOT_ONLY, false);
+        }
+    }
+    bool isTank(uint32_t unitId) const override
+    {
+        const TLBaseUnit* unit = manager->getUnitById(unitId);
+        return unit && unit->getUnitType() == UnitType::tank;
+    }
+    bool isDead(uint32_t unitId) const override
+    {
+        const TLBaseUnit* unit = manager->getUnitById(unitId);
+        return unit && unit->hasFlag(UF_DEAD);
+    }
+    void setDirectControlBits(uint32_t unitId, bool on) override
+    {
+        if (TLBaseUnit* unit = manager->getUnitById(unitId)) unit->setFlag(0x4000u | 0x10000000u, on);
+    }
+    void giveOrder(const Order& order, const std::vector<uint32_t>& squadIds) override;
+
 private:
     std::unique_ptr<TLUnitManager> manager;
 };
+
+void ManagedUnits::giveOrder(const Order& order, const std::vector<uint32_t>& squadIds)
+{
+    std::vector<TLBaseSquad*> selected;
+    for (uint32_t id : squadIds)
+        if (TLBaseSquad* squad = manager->getSquadById(id)) selected.push_back(squad);
+    if (selected.empty()) return;
+    TLTarget target;
+    target.setPoint(order.point);
+    target.setFlag(~0u, false);
+    target.setFlag(order.flags, true);
+    // An attack order takes the squad of the enemy under the cursor, else the ground.
+    if (order.attackCursor) {
+        TLBaseUnit* enemy = order.targetUnit ? manager->getUnitById(order.targetUnit) : nullptr;
+        TLBaseSquad* squad = enemy ? enemy->getSquad() : nullptr;
+        if (squad) {
+            target.squad = squad;
+            target.setFlag(orderflags::kSquad, true);
+        } else {
+            target.setFlag(orderflags::kAttackPoint, true);
+        }
+    }
+    // The house under the cursor is the target; one that another player holds is attacked through
+    // the squad of its first unit inside, unless Ctrl is held.
+    CHouseManager* houses = CHouseManager::getInstance();
+    CHouseSelecter* selecter = houses ? houses->getSelecter() : nullptr;
+    if (CHouse* house = selecter ? selecter->pickHouse(50.0f, false) : nullptr) {
+        target.house = house;
+        target.setFlag(orderflags::kHouse, true);
+        const CHouseUnitsInsideHelper* inside = house->getUnitsInsideHelper(false);
+        const int holder = inside ? inside->GetFirstUnitPlayerId() : -1;
+        if (!order.ctrl && holder != -1 && holder != order.playerId && !inside->getUnits().empty()) {
+            target.setFlag(orderflags::kAttackPoint, false);
+            if (auto* squad = dynamic_cast<TLBaseSquad*>(inside->getUnits().front()->getSquad())) {
+                target.squad = squad;
+                target.setFlag(orderflags::kSquad, true);
+            }
+        }
+    }
+    // The squads keep their formation only when they are exactly one formation and the order is appended.
+    SquadFormation* first = selected.front()->getFormation();
+    bool whole = first && first->getSquadCount() == int(selected.size());
+    for (TLBaseSquad* squad : selected) whole = whole && squad->getFormation() == first;
+    if (!whole || !order.append) {
+        if (!whole)
+            for (TLBaseSquad* squad : selected)
+                for (int u = 0; u < squad->getUnitCount(); ++u)
+                    if (TLBaseUnit* unit = squad->getUnit(u)) unit->clearCommands(false);
+        bool onBridge = target.hasFlag(orderflags::kHouse);
+        for (TLBaseSquad* squad : selected) {
+            if (SquadFormation* formation = squad->getFormation()) {
+                formation->removeSquad(squad);
+                squad->setFormation(nullptr);
+                if (formation->getSquadCount() == 0) manager->releaseFormation(formation);
+            }
+            onBridge = onBridge || squad->isOnBridge();
+        }
+        static CVar* const lengthVar = tlvars::find("d_NewTypeLength");
+        static CVar* const maxVar = tlvars::find("d_formationMaxSquadCount");
+        const float length = tlvars::number(lengthVar, 0, 1000.0f);
+        const int maxCount = maxVar ? maxVar->getInt() : 10;
+        for (bool added = true; added;) {
+            added = false;
+            SquadFormation* formation = manager->newFormation();
+            if (!formation) break;
+            TLBaseUnit* reference = nullptr;
+            for (TLBaseSquad* squad : selected) {
+                if (squad->getFormation()) continue;
+                TLBaseUnit* leader = squad->getLeader(false);
+                if (!leader) continue;
+                if (!reference) reference = leader;
+                if (leader->getPosition().distance(reference->getPosition()) > length) continue;
+                if (formation->getSquadCount() > maxCount) break;
+                formation->addSquad(squad);
+                squad->setFormation(formation);
+                formation->changed = true;
+                added = true;
+                if (onBridge) break;
+            }
+            if (formation->getSquadCount() == 0) manager->releaseFormation(formation);
+        }
+    }
+    for (TLBaseSquad* squad : selected) {
+        if (!order.anySquad && squad->getPlayerId() != order.playerId) continue;
+        squad->setTargetSquad(nullptr, false);
+        Vector3 point = order.point;
+        SquadFormation* formation = squad->getFormation();
+        TLBaseUnit* leader = formation ? formation->getLeader() : nullptr;
+        if ((order.flags & orderflags::kPoint) && leader) point = order.point + squad->calcCenter(true) - leader->getPosition();
+        target.setPoint(point);
+        squad->giveOrder(target);
+    }
+}
 
 /** The map's houses, bridges and trenches in the house manager, with the house types of the game. */
 class ManagedHouses : public LevelHousesPart {

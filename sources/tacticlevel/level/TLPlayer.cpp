@@ -1,11 +1,32 @@
-/** @file TLPlayer.cpp A player's identity, its saved record and its parts. */
+/** @file TLPlayer.cpp A player's identity, its saved record, its parts and its step. */
 #include "tacticlevel/level/TLPlayer.h"
 
+#include "core/config/CVar.h"
+#include "engine/command/GameTimer.h"
+#include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/level/LevelParts.h"
+#include "tacticlevel/level/VariableLookup.h"
 
 namespace {
 
 bool validSupportType(int type) { return type >= 0 && type < TLPlayer::kSupportTypes; }
+
+/// The fog rebuild turn the players' steps share: a rebuild blocks the next player's turn.
+int s_fogToken = 0;
+
+float floatOf(const char* name, int component, float fallback) { return tlvars::number(tlvars::find(name), component, fallback); }
+
+LevelParts* levelParts()
+{
+    CTacticLevel* level = CTacticLevel::getInstance();
+    return level ? &level->getParts() : nullptr;
+}
+
+LevelUnitsPart* levelUnits()
+{
+    LevelParts* parts = levelParts();
+    return parts ? parts->units.get() : nullptr;
+}
 
 }  // namespace
 
@@ -39,8 +60,16 @@ void TLPlayer::setId(int newId, LevelUnitsPart* units)
 
 void TLPlayer::releasePlayerObjects()
 {
+    selection.reset();
     warAI.reset();
     fog.reset();
+    support.reset();
+    // The timer manager may have dropped them already (its clear): by number, a gone timer is no harm.
+    if (GameTimerManager* timers = GameTimerManager::getInstance()) {
+        if (artilleryTimer) timers->removeTimer(GameTimerId(artilleryTimer));
+        if (bomberTimer) timers->removeTimer(GameTimerId(bomberTimer));
+    }
+    artilleryTimer = bomberTimer = 0;
 }
 
 void TLPlayer::createPlayerObjects(bool editor)
@@ -49,8 +78,28 @@ void TLPlayer::createPlayerObjects(bool editor)
     if (nation.empty() || id == -1) return;
     // The animals' player has no selection, fog or support outside the editor.
     if (isAnimal() && !editor) return;
-    if (!isAnimal()) supportCount.fill(0), supportReserve.fill(0), supportDelay.fill(0), supportTimer.fill(0);
+    if (!isAnimal()) {
+        if (GameTimerManager* timers = GameTimerManager::getInstance()) {
+            constexpr unsigned char kRepeatRunning = GTF_REPEAT | GTF_RUNNING;
+            artilleryTimer = timers->addTimer(this, &TLPlayer::artilleryAI, floatOf("ai_tlSupportTimeUpdate", 0, 270.0f), kRepeatRunning)->getId();
+            bomberTimer = timers->addTimer(this, &TLPlayer::bomberAI, floatOf("ai_tlSupportTimeUpdate", 1, 20.0f), kRepeatRunning)->getId();
+        }
+        supportCount.fill(0), supportReserve.fill(0), supportDelay.fill(0), supportTimer.fill(0);
+        if (const auto& maker = partMakers().support) support = maker(*this);
+        if (support) support->reset();
+    }
+    if (const auto& maker = partMakers().selection) selection = maker(*this);
     if (const auto& maker = partMakers().fog) fog = maker(*this);
+}
+
+void TLPlayer::artilleryAI()
+{
+    if (support) support->artilleryAI();
+}
+
+void TLPlayer::bomberAI()
+{
+    if (support) support->bomberAI();
 }
 
 void TLPlayer::createWarAI(bool animalsPlayer, bool localPlayer)
@@ -60,12 +109,64 @@ void TLPlayer::createWarAI(bool animalsPlayer, bool localPlayer)
     if (warAI) warAI->setActive(!localPlayer);
 }
 
-void TLPlayer::setExperience(int xp) { experience = xp; }
+void TLPlayer::resetFogToken() { s_fogToken = 0; }
 
 void TLPlayer::update(float dt)
 {
+    // The animals' player has no fog and does nothing.
     if (!fog) return;
+    if (support) support->update();
+    LevelParts* parts = levelParts();
+    if (parts && parts->hud) parts->hud->updateRightPanelButtons();
+    const CTacticLevel* level = CTacticLevel::getInstance();
+    if (!level || !level->isArrangeMode()) {
+        --s_fogToken;
+        fogCountdown -= dt;
+        if (s_fogToken < 0 && fogCountdown < 0) {
+            fogCountdown = isMyPlayer() ? floatOf("ai_tlTimeUpdateFogOfWarMy", 0, 1.0f) : floatOf("ai_tlTimeUpdateFogOfWarEnemy", 0, 3.0f);
+            fog->rebuild();
+            s_fogToken = 1;
+        }
+    }
     fog->update(dt);
+    if (support) {
+        support->barrageStep();
+        if (hasFlag(FLAG_BOMBER_SIGN)) support->drawSignArrow();
+    }
+}
+
+bool TLPlayer::afterLoad()
+{
+    if (LevelUnitsPart* units = levelUnits()) units->recalcCentres(id);
+    return true;
+}
+
+int TLPlayer::getSelectedCount() const
+{
+    std::vector<uint32_t> squads;
+    if (selection) selection->selectedSquads(squads);
+    return int(squads.size());
+}
+
+int TLPlayer::getOwnSquadCount() const
+{
+    const LevelUnitsPart* units = levelUnits();
+    return units && id >= 0 ? units->squadCount(id) : 0;
+}
+
+void TLPlayer::killSelectedUnits(bool all, int how)
+{
+    if (LevelUnitsPart* units = levelUnits()) units->killSelectedUnits(all, how);
+}
+
+void TLPlayer::occupyHousesWithSoldiers()
+{
+    if (LevelUnitsPart* units = levelUnits(); units && id >= 0) units->occupyHouses(id);
+}
+
+void TLPlayer::pushAttackPoint(const Vector3& point)
+{
+    if (attackPoints.size() <= 10) attackPoints.push_back(point);
 }
 
 bool TLPlayer::save(const AttrHolder& parent, int mask) const

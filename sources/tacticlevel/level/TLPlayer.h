@@ -1,13 +1,15 @@
-/** @file TLPlayer.h One side of a battle: its identity, experience, support counts, and the parts it owns. */
+/** @file TLPlayer.h One side of a battle: its identity, experience, mission result, orders, support counts, and the parts it owns. */
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/attr/Attr.h"
+#include "core/maths/Vector.h"
 #include "core/memory/Singleton.h"
 #include "map/TacticHost.h"
 
@@ -33,8 +35,44 @@ private:
 class PlayerFogPart {
 public:
     virtual ~PlayerFogPart() = default;
+    /// Builds the fog grid and its textures anew (the player's step decides when).
     virtual void rebuild() {}
+    /// The fog's own upkeep in every step of its player.
     virtual void update(float /*dt*/) {}
+};
+
+/** A player's selection of squads and its control groups (digits 1 to 0 give groups 0 to 9). */
+class PlayerSelectionPart {
+public:
+    virtual ~PlayerSelectionPart() = default;
+    /// The selected squads' numbers, in the order they were selected.
+    virtual void selectedSquads(std::vector<uint32_t>& /*out*/) const {}
+    virtual void clear() {}
+    /// The selection becomes group g (cleared first when asked).
+    virtual void assignGroup(int /*g*/, bool /*clearFirst*/) {}
+    /// Every squad of group g is selected (false for an empty group).
+    virtual bool isGroupSelected(int /*g*/) const { return false; }
+    virtual void selectGroup(int /*g*/, bool /*clearFirst*/) {}
+    virtual void deselectGroup(int /*g*/) {}
+    /// The camera centres on group g.
+    virtual void focusGroup(int /*g*/) {}
+};
+
+/** A player's support calls: reloads, a running artillery barrage, the bomber sign, the computer's calls. */
+class PlayerSupportPart {
+public:
+    virtual ~PlayerSupportPart() = default;
+    /// The counts, reserves, delays and reload timers of every support type back to the start.
+    virtual void reset() {}
+    /// Reloads advance (every step of the player).
+    virtual void update() {}
+    /// One step of a running artillery barrage (the next shell when its spacing has run out).
+    virtual void barrageStep() {}
+    /// The bomber direction arrow towards the cursor point (while the bomber sign is placed).
+    virtual void drawSignArrow() {}
+    /// The computer player's artillery and bomber calls (its two support timers).
+    virtual void artilleryAI() {}
+    virtual void bomberAI() {}
 };
 
 /**
@@ -42,12 +80,16 @@ public:
  * "Animal", always last in the level's list). Its id is its index in the level's player list.
  *
  * The player carries its identity (id, name "Player_" + id, nation, deployment side), its
- * experience and level, its parameter modifiers and its support counts, and saves and loads its
- * identity with the map. Its computer AI and its fog of war are parts that their subsystems
- * install (PlayerParts); without them a player has neither, and its step does nothing.
+ * experience, level and the parameter modifiers they and the profile's difficulty give, its
+ * support counts and the attack points its computer AI hands over; it stores its mission result
+ * in the player profile, sends the local player's orders to its selected squads and saves and
+ * loads its identity with the map. Its selection, computer AI, fog of war and support calls are
+ * parts that their subsystems install (PartMakers); without them a player has none of them, and
+ * a player without fog does nothing in its step. A computer player's two support timers run in
+ * the game's timer manager, held by number, so a timer the manager dropped is simply gone.
  *
- * Owns: its war AI and fog parts. Lifetime: made by the level (or the units file's reader) and
- * deleted by the level when it is removed or the level ends.
+ * Owns: its parts. Lifetime: made by the level (or the units file's reader) and deleted by the
+ * level when it is removed or the level ends.
  */
 class TLPlayer : public OCC::FlagObject<uint8_t>, public TacticPlayerFace {
 public:
@@ -63,6 +105,8 @@ public:
     struct PartMakers {
         std::function<std::unique_ptr<PlayerWarAIPart>(TLPlayer&)> warAI;
         std::function<std::unique_ptr<PlayerFogPart>(TLPlayer&)> fog;
+        std::function<std::unique_ptr<PlayerSelectionPart>(TLPlayer&)> selection;
+        std::function<std::unique_ptr<PlayerSupportPart>(TLPlayer&)> support;
     };
     static PartMakers& partMakers();
 
@@ -90,11 +134,63 @@ public:
     }
     PlayerWarAIPart* getWarAI() const { return warAI.get(); }
     PlayerFogPart* getFog() const { return fog.get(); }
+    PlayerSelectionPart* getSelection() const { return selection.get(); }
+    PlayerSupportPart* getSupport() const { return support.get(); }
+
+    /**
+     * Experience and level: the level is the largest n whose rows "1" to "n" of
+     * "ParamLevelModificators" all need at most xp; the modifiers are the product of the row of
+     * the profile's difficulty ("<d>_our" for the local player, "<d>_enemy" for the others) and
+     * the row (level + 1) / 2. A missing row or value counts as 1 (as 0 for "XPPoints").
+     */
     void setExperience(int xp);
+    /// Adds n (negative lowers it), held to the "XPPoints" of level `d_maxPlayerLevel`; the level stays. Returns the cap.
+    int addExperience(int n);
     int getExperience() const { return experience; }
+    /// The experience cap (read once per run of the program).
+    static int experienceCap();
+    /// The player level of an experience value.
+    static int levelOfExperience(int xp);
+    /// The experience a level needs ("XPPoints" of its row, 0 without the value); false without the row.
+    static bool levelPoints(int level, int& points);
+    /**
+     * The current mission's result into the player profile: a tutorial is only passed; any other
+     * mission gets its "XPEnd" and "Passed", the campaign its "Exp_" value, the next mission of
+     * the campaign is opened with this experience and the later ones of the campaign are closed
+     * again; then the profile is saved.
+     */
+    void storeMissionResult();
+
     void update(float dt);
-    /// Recomputes what hangs off the loaded squads (nothing the level holds yet); true.
-    virtual bool afterLoad() { return true; }
+    /// The fog token the players' steps share (0 at the start of a battle).
+    static void resetFogToken();
+    float getFogCountdown() const { return fogCountdown; }
+
+    /// Recomputes every squad's centre after a load; true.
+    virtual bool afterLoad();
+
+    /**
+     * The local player's order to its selection at the point: `append` queues it (Shift),
+     * `alt` makes it the other kind of move (Alt), `extraFlags` are order target bits (the
+     * user-order bit, the run bit of a double click). Nothing for an empty selection.
+     */
+    void sendOrder(const Vector3& point, bool append, bool alt, unsigned extraFlags);
+    int getSelectedCount() const;
+    int getOwnSquadCount() const;
+    void killSelectedUnits(bool all, int how);
+    void occupyHousesWithSoldiers();
+    /// Appends the computer AI's attack point unless more than 10 are held.
+    void pushAttackPoint(const Vector3& point);
+    const std::vector<Vector3>& getAttackPoints() const { return attackPoints; }
+    /// The player did not win the battle (flag 2).
+    void setNotWinner() { setFlag(FLAG_NOT_WINNER, true); }
+    Vector3 pendingSupportTarget{0, 0, 0};  ///< a target the computer AI wants hit next (zero: none)
+    Vector3 supportSign{0, 0, 0};           ///< the start of a bomber run the player placed (zero: none)
+    std::string supportUnitName;            ///< the support squad chosen last
+
+    /// The timers of the computer's support calls (0: none; gone once the timer manager dropped them).
+    uint64_t getArtilleryTimer() const { return artilleryTimer; }
+    uint64_t getBomberTimer() const { return bomberTimer; }
 
     virtual bool save(const AttrHolder& parent, int mask) const;
     virtual bool load(const AttrHolder& node, bool editor);
@@ -111,6 +207,9 @@ public:
     bool isAnimal() const { return nation == "Animal"; }
 
 private:
+    void artilleryAI();
+    void bomberAI();
+
     int id = -1;
     std::string nation;
     std::wstring name;
@@ -122,6 +221,12 @@ private:
     std::array<int, kSupportTypes> supportReserve{};
     std::array<int, kSupportTypes> supportDelay{};
     std::array<int, kSupportTypes> supportTimer{};
+    std::vector<Vector3> attackPoints;
+    float fogCountdown = -1.0f;
+    uint64_t artilleryTimer = 0;
+    uint64_t bomberTimer = 0;
+    std::unique_ptr<PlayerSelectionPart> selection;
     std::unique_ptr<PlayerWarAIPart> warAI;
     std::unique_ptr<PlayerFogPart> fog;
+    std::unique_ptr<PlayerSupportPart> support;
 };

@@ -66,6 +66,10 @@ public:
     /// Follows the node from now on (null: stays where it is).
     virtual void attachTo(MovableNode* node) = 0;
     virtual void stop() = 0;
+    /// Switches the emission of new particles on or off (those alive play out).
+    virtual void setEmitting(bool on) {}
+    /// The two size values of the effect's first particle stream (track marks: width and length).
+    virtual void setFirstSizes(float first, float second) {}
 };
 
 /**
@@ -134,6 +138,15 @@ public:
     /// A new effect of that name (the level's effect container); null without effects.
     virtual std::unique_ptr<UnitEffect> createEffect(const std::string& name) { return nullptr; }
 
+    // ---- field guns ----
+    // A field gun's path request (made by makePathRequest for units of type ArtilleryUnit) searches
+    // layer 1 with the blocking mask 0xFF7FFF and an arrival tolerance of 0 cells.
+    /// Marks a standing gun on the path map, or lifts the mark again.
+    virtual void addGunFootprint(const Vector3& point) {}
+    virtual void removeGunFootprint(const Vector3& point) {}
+    /// The interface stops showing the unit in its unit panel (a soldier leaving his squad to man a gun).
+    virtual void clearPanelUnit(TLBaseUnit* unit) {}
+
     // ---- vehicles ----
     // A vehicle's path request (made by makePathRequest for units of type tank, supply and AAGun)
     // searches layer 2 with the blocking mask 0xFF7F00, 0xFFFFFF for a vehicle with a turning
@@ -183,6 +196,8 @@ struct UnitTypeHooks {
     std::function<AbstractCommand*(const Vector3& point, float tolerance)> makeTankMove;
     /// The soldier's gas-mask command (on or off).
     std::function<AbstractCommand*(bool on)> makeSoldierGasMask;
+    /// The soldier's play-animation command (animation type, looping, keep a running one going).
+    std::function<AbstractCommand*(int animationType, bool loop, bool keepIfPlaying)> makeSoldierAnimation;
 
     /// The process's one set of hooks.
     static UnitTypeHooks& instance();

@@ -18,9 +18,11 @@ extern "C" {
 #include "engine/factory/EnumRegistry.h"
 #include "engine/script/ScriptFunction.h"
 #include "engine/script/ScriptManager.h"
+#include "units/artillery/ArtilleryRegistrations.h"
 #include "units/commands/UnitCommands.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/core/UnitHooks.h"
+#include "units/effects/EffectRegistrations.h"
 #include "units/infantry/InfantryRegistrations.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/nations/CNationsManager.h"
@@ -170,6 +172,8 @@ void RegisterTacticalObjects()
     RegisterAirObjects();
     RegisterInfantry();
     RegisterVehicleObjects();
+    RegisterArtilleryObjects();
+    RegisterEffectObjects();
     RegisterCavalryObjects();
     RegisterAnimalObjects();
     for (size_t i = 0; i < kOrderConstants.size(); ++i) registerOnce<ScriptFuncBase>(kOrderCreators[i], kOrderConstants[i].name);

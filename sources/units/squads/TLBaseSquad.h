@@ -98,6 +98,8 @@ public:
     virtual bool isOnBridge() const;
     /// Soldier squads: adds the value to every living soldier's morale. Other squads have none.
     virtual void changeMorale(float change) {}
+    /// Gun squads: the "AmmoDamageType" of the ammunition their guns fire; −1 (the ammunition's own) for others.
+    virtual int getAmmoDamageType() const { return -1; }
 
     // ---- plain operations ----
     int getPlayerId() const override { return m_playerId != -1 ? m_playerId : m_initialPlayerId; }

@@ -1,6 +1,8 @@
 /** @file TLCannonUnit.cpp The gun mount: limits, aiming error, its own choice of targets, the turn and fire commands. */
 #include "units/vehicles/TLCannonUnit.h"
 
+#include "units/core/TLTarget.h"
+
 #include "core/config/CVar.h"
 #include "engine/factory/EnumTables.h"
 #include "app/GameParams.h"

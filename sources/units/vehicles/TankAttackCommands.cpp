@@ -5,6 +5,8 @@
 #include "engine/factory/EnumTables.h"
 #include "core/diag/Profiler.h"
 #include "core/maths/RandomTable.h"
+#include "core/attr/OIPAttribute.h"
+#include "map/houses/House.h"
 #include "map/houses/HouseManager.h"
 #include "units/commands/UnitCommands.h"
 #include "units/core/UnitHooks.h"

@@ -291,9 +291,13 @@ void CShot::finish(TLBaseUnit* shooter)
         return;
     }
     int type = ammo.damageType;
-    if (shooter && shooter->getUnitType() == UnitType::ArtilleryUnit && shooter->getSquad())
-        if (ShotHooks* hooks = ShotHooks::get())
-            if (const int selected = hooks->selectedDamageType(*shooter->getSquad()); selected >= 0) type = selected;
+    if (shooter && shooter->getUnitType() == UnitType::ArtilleryUnit && shooter->getSquad()) {
+        // The ammunition the gun's squad has chosen, asked of the hooks when some are installed.
+        const TLBaseSquad& squad = *shooter->getSquad();
+        const ShotHooks* hooks = ShotHooks::get();
+        if (const int selected = hooks ? hooks->selectedDamageType(squad) : squad.getAmmoDamageType(); selected >= 0)
+            type = selected;
+    }
     if ((type == AmmoDamageType::Frag || type == AmmoDamageType::ArmourPiersing) && ammo.damageRadius != 0.0f) {
         ExploParams e;
         e.minDamage = ammo.minDamage;

@@ -29,7 +29,8 @@ public:
      * cloud could be made.
      */
     virtual bool startGasCloud(const Vector3& position, float radius, float duration, TLBaseUnit* owner) { return false; }
-    /// The "AmmoDamageType" of the ammunition an artillery squad has selected, −1 when it has none.
-    virtual int selectedDamageType(const TLBaseSquad& squad) const { return -1; }
+    /// The "AmmoDamageType" of the ammunition an artillery squad has selected, −1 when it has none
+    /// (by default the squad's own choice, TLBaseSquad::getAmmoDamageType).
+    virtual int selectedDamageType(const TLBaseSquad& squad) const;
 };
 

@@ -136,7 +136,11 @@ TEST_F(AttackTest, AttackOnALandedBalloonEndsAtOnceAndARaisedOneIsKilled)
     TLPlaneUnitEx* p = plane("fighter", 0, Vector3(0, 700, 0));
     p->addCommand(new AICAttackBallone(down));
     p->addCommand(new AICFlyStraight(Vector3(0, 700, -100000)));
+    // The balloon squad's own look round (one step in 30, by the process's step count and its
+    // number) would raise it on this very step when no plane is near it.
+    air.aiStopped = true;
     steps(1, true);
+    air.aiStopped = false;
     EXPECT_FALSE(p->getMainQueue()->isExecuting("AICAttackBallone"));
 
     TLBalloneUnit* up = balloonAt(1, Vector3(1500, 500, -3000));

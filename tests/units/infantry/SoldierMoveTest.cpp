@@ -1,6 +1,9 @@
 /** @file SoldierMoveTest.cpp The soldier's walk: arriving, getting up and lying down, followers, refused routes, water, prediction. */
 #include "units/infantry/commands/SoldierMove.h"
 
+#include "map/houses/BasicHouse.h"
+#include "map/houses/House.h"
+#include "units/infantry/InfantryMaths.h"
 #include "units/infantry/InfantryTestSupport.h"
 
 using namespace infantrytest;
@@ -263,4 +266,27 @@ TEST_F(SoldierMoves, ACornerOfTheRouteCountsWithinThirtyABridgesEndWithinFiveAnd
         EXPECT_LT((man->getPosition() - goal).length(), 2.0f) << "the last point counts within 2";
         z -= 400.0f;
     }
+}
+
+TEST_F(SoldierMoves, AMoveToATrenchWithoutARouteStillWalksStraightToTheTrenchsPoint)
+{
+    routes.wallX = 200.0f;
+    CBasicHouse trenchType;
+    trenchType.kind = infantry::kTrenchKind;
+    CHouse trench(&trenchType);
+    const Vector3 point(350, 0, -100);
+    trench.setPosition(point);
+    TLManUnit* man = soldier("riflemen", 0, {100, 0, -100});
+    man->getMainQueue()->clear(false, false);
+    TLTarget order;
+    order.setPoint(point);
+    order.house = &trench;
+    man->addCommand(new AICMoveToEx(order, true, 4.0f, 4.0f, true));
+    steps(1);
+    auto* move = dynamic_cast<AICMoveToEx*>(man->getMainQueue()->findCommandInTree("AICMoveToEx"));
+    ASSERT_NE(move, nullptr) << "not refused";
+    EXPECT_EQ(move->getRoute(), std::vector<Vector3>{point}) << "the trench's point is the only waypoint";
+    EXPECT_EQ(move->getTargetObject(), &trench);
+    ASSERT_GT(walk(man, 400), 0);
+    EXPECT_LT((man->getPosition() - point).length(), 2.0f);
 }

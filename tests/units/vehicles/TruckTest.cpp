@@ -2,7 +2,6 @@
 #include "VehicleTestSupport.h"
 
 #include "render/device/MovableNode.h"
-#include "units/core/UnitEnv.h"
 #include "units/vehicles/TLTankSquad.h"
 
 using namespace vehicletest;
@@ -62,11 +61,6 @@ TEST_F(Trucks, TheAntiAircraftTruckFiresAVolleyAheadOfAnAircraftOnAFixedCourse)
     TLAAGunTruck* aa = vehicle<TLAAGunTruck>("aa_truck", 1, {500, 0, -500});
     ASSERT_NE(aa, nullptr);
     EXPECT_EQ(aa->getUnitType(), UnitType::AAGun);
-    // The squads' enemy searches run every d_frameDelayEnemySearch steps of a count that every test before this
-    // one advanced too: start half way between two of the truck's searches, so the ordered volley comes first.
-    ASSERT_NE(aa->getSquad(), nullptr);
-    const unsigned every = unsigned(std::max(1, CVar_Find("d_frameDelayEnemySearch")->getInt()));
-    while ((unitenv::stepCounter() + aa->getSquad()->getUnikalNumber()) % every != every / 2) drive(1);
     // An aircraft flying along +x at 300 high and 150 a second, its nose along its course.
     TestUnit* plane = unit(UnitType::plane, {200, 300, -700}, 0);
     squad("rifle", 0, {plane});

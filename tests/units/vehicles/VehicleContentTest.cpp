@@ -23,8 +23,7 @@ protected:
     {
         RandomTable::init(3);
         RegisterTacticalObjects();
-        if (ObjectFactory<TLBaseUnit>::getRegistry().count("CannonRecoil") == 0)
-            ObjectFactory<TLBaseUnit>::registerClass(&ObjectFactory<TLBaseUnit>::createInstance<TestWeapon>, "CannonRecoil");
+        standInWeapon.install();
         VFS::ArchiveFS::ScanDirectory(files, std::string(TARNVALE_SOURCE_DIR) + "/data", ".svn");
         LoadGameParams("Data\\XmlFiles\\GameParams.xml");
         RebindGameParamEnums(GetGameParams());
@@ -57,6 +56,7 @@ protected:
         return ofs ? ofs->getMeshName() : std::string();
     }
 
+    StandInWeapon standInWeapon;
     scenetest::SceneFixture sceneFixture;
     scenetest::TestScene scene;
     MeshContainer meshes;

@@ -188,6 +188,25 @@ inline Row vehicleRow(const std::string& name, const std::string& tableType, flo
  * soldiers (test units), and a description file per vehicle. The vehicles' bodies come from a
  * physics description of the test's own.
  */
+/// Registers the stand-in weapon under "CannonRecoil" when the weapons layer has not, and takes it
+/// away again at the end of the test: later tests of the process that fire the real weapons must
+/// not get the stand-in.
+class StandInWeapon {
+public:
+    void install()
+    {
+        if (ObjectFactory<TLBaseUnit>::getRegistry().count("CannonRecoil") != 0) return;
+        registered = ObjectFactory<TLBaseUnit>::registerClass(&ObjectFactory<TLBaseUnit>::createInstance<TestWeapon>, "CannonRecoil");
+    }
+    ~StandInWeapon()
+    {
+        if (registered) ObjectFactory<TLBaseUnit>::getRegistry().erase("CannonRecoil");
+    }
+
+private:
+    bool registered = false;
+};
+
 class VehicleBattle : public Battle {
 protected:
     std::vector<Row> rows() const override
@@ -255,8 +274,7 @@ protected:
         Battle::SetUp();
         RegisterTacticalObjects();  // the vehicles with the bare squad they fall back on
         // Weapon sub-units are the weapons layer's; without it the vehicles' tests bring their own.
-        if (ObjectFactory<TLBaseUnit>::getRegistry().count("CannonRecoil") == 0)
-            ObjectFactory<TLBaseUnit>::registerClass(&ObjectFactory<TLBaseUnit>::createInstance<TestWeapon>, "CannonRecoil");
+        standInWeapon.install();
         TacticUnitHost::install(&vehicleHost);
         level.players.push_back(std::make_unique<TestPlayer>(0, true));
         level.players.push_back(std::make_unique<TestPlayer>(1, false));
@@ -284,6 +302,9 @@ protected:
         manager.reset();
         houses.reset();
         physics.reset();
+        // The vehicles looked for physics files of their own names that the test's folder does not
+        // hold: later tests of the process that mount the data must find them.
+        Physics::PhysicManager::forgetFailedFiles();
         VehicleWeapons::install(nullptr);
         Battle::TearDown();
     }
@@ -368,6 +389,7 @@ protected:
         return b;
     }
 
+    StandInWeapon standInWeapon;
     VehicleLevel level;
     VehicleHost vehicleHost;
     RecordingWeapons weapons;

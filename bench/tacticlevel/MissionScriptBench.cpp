@@ -1,0 +1,123 @@
+/** @file MissionScriptBench.cpp The mission script's cost per game step: the Lua call of an empty "update" and the level's bookkeeping with it. */
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "BenchShell.h"
+#include "core/config/CVar.h"
+#include "engine/command/CommonCmdQueueManager.h"
+#include "engine/command/GameTimer.h"
+#include "engine/script/ScriptFunction.h"
+#include "engine/script/ScriptManager.h"
+#include "engine/vfs/ArchiveFS.h"
+#include "engine/vfs/VFSManager.h"
+#include "platform/Files.h"
+#include "tacticlevel/camera/TLCamera.h"
+#include "tacticlevel/level/CTacticLevel.h"
+#include "tacticlevel/level/LevelShell.h"
+#include "tacticlevel/level/TacticCVars.h"
+#include "tacticlevel/script/MissionScript.h"
+
+namespace {
+
+/**
+ * The first map (its files copied under a name of its own into a scratch game root, whose
+ * "Data/Missions" holds the map's empty mission script) loaded into a level whose players both
+ * still fight, with the game's script manager and queues. Made once for the process.
+ */
+struct MissionWorld {
+    std::string root;
+    levelbench::BenchShell shell;
+    std::unique_ptr<VFS::VFSManager> files;
+    std::unique_ptr<GameTimerManager> timers = std::make_unique<GameTimerManager>();
+    std::unique_ptr<CommonCmdQueueManager> queues = std::make_unique<CommonCmdQueueManager>();
+    std::unique_ptr<ScriptMgr::ScriptManager> scripts = std::make_unique<ScriptMgr::ScriptManager>();
+    std::vector<std::unique_ptr<ScriptFuncBase>> functions;
+    std::unique_ptr<CTacticLevel> level;
+    bool ready = false;
+
+    MissionWorld()
+    {
+        root = (std::filesystem::temp_directory_path() / "tarnvale-missionbench-XXXXXX").string();
+        if (!mkdtemp(root.data())) return;
+        std::filesystem::current_path(root);
+        LevelShell::install(&shell);
+        tlvars::g_pathToMaps->setString(root + "/maps/");
+        tlvars::tl_crowsCount->setInt(0);
+        CVar_LoadFile((std::string(TARNVALE_SOURCE_DIR) + "/config.cfg").c_str());
+        installTacticCamera();
+        // The game's data folders are linked one by one, but the missions' folder is the benchmark's
+        // own: it writes only into its root.
+        const std::string data = std::string(TARNVALE_SOURCE_DIR) + "/data";
+        std::error_code ec;
+        std::filesystem::create_directories("data/Missions");
+        for (const auto& entry : std::filesystem::directory_iterator(data, ec))
+            if (entry.is_directory() && entry.path().filename() != "Missions")
+                std::filesystem::create_directory_symlink(entry.path(), "data" / entry.path().filename(), ec);
+        const std::string map = data + "/TacticMaps/Ashford/Ashford";
+        std::filesystem::create_directories("maps");
+        for (const char* ext : {".mpa", ".xml", ".units"})
+            std::filesystem::copy_file(map + ext, root + "/maps/benchmap" + ext, ec);
+        const std::string empty = "benchmap = {}\nfunction benchmap.Init() end\nfunction benchmap.update(t) return 0 end\n";
+        plat::writeFile("data/Missions/benchmap.lua", empty.data(), empty.size());
+        files = std::make_unique<VFS::VFSManager>();
+        VFS::ArchiveFS::ScanDirectory(*files, "data", ".svn");
+        VFS::ArchiveFS::ScanDirectory(*files, "maps", ".svn");
+        LevelParts::makers().script = MakeMissionScript;
+        functions = ScriptMgr::createScriptFunctions();
+        level = std::make_unique<CTacticLevel>("benchmap");
+        if (!level->loadMap("benchmap.mpa")) return;
+        level->afterLoad();
+        // The script loads, "Init" runs, the first "update" runs.
+        level->getParts().script->update(0.1f);
+        ready = level->scriptFlags == 7 && !level->isResultDecided();
+    }
+    ~MissionWorld()
+    {
+        level.reset();
+        functions.clear();
+        LevelShell::install(nullptr);
+        std::error_code ec;
+        std::filesystem::current_path(std::filesystem::temp_directory_path(), ec);
+        std::filesystem::remove_all(root, ec);
+    }
+};
+
+MissionWorld& missionWorld()
+{
+    static MissionWorld world;
+    return world;
+}
+
+/// One game step of 1/30 s: the time gathers, the "update" runs every 61st step, the win check every step.
+void BM_MissionScriptGameStep(benchmark::State& state)
+{
+    MissionWorld& w = missionWorld();
+    if (!w.ready) {
+        state.SkipWithError("the battle map or its mission script could not be loaded");
+        return;
+    }
+    LevelScriptPart& script = *w.level->getParts().script;
+    for (auto _ : state) script.update(1.0f / 30.0f);
+    benchmark::DoNotOptimize(w.level->getState());
+}
+BENCHMARK(BM_MissionScriptGameStep);
+
+/// A step in which the empty "update" is called (the Lua call and its result with the win check).
+void BM_MissionScriptUpdateCall(benchmark::State& state)
+{
+    MissionWorld& w = missionWorld();
+    if (!w.ready) {
+        state.SkipWithError("the battle map or its mission script could not be loaded");
+        return;
+    }
+    LevelScriptPart& script = *w.level->getParts().script;
+    for (auto _ : state) script.update(2.5f);
+    benchmark::DoNotOptimize(w.level->getState());
+}
+BENCHMARK(BM_MissionScriptUpdateCall);
+
+}  // namespace

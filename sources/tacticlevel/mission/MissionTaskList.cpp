@@ -1,0 +1,151 @@
+/** @file MissionTaskList.cpp The mission's tasks, their states and their window. */
+#include "tacticlevel/mission/MissionTaskList.h"
+
+#include "core/maths/Colour.h"
+#include "core/text/StringTable.h"
+#include "gui/GuiElement.h"
+#include "gui/GuiEvents.h"
+#include "gui/GuiManager.h"
+#include "gui/overlays/OverlayManager.h"
+#include "gui/widgets/ListBoxGuiElement.h"
+#include "tacticlevel/level/LevelParts.h"
+#include "tacticlevel/level/LevelShell.h"
+
+namespace {
+
+gui_elements::GuiElement* taskListElement(const char* name)
+{
+    gui_elements::GuiManager* gui = gui_elements::GuiManager::instance();
+    return gui ? gui->getElement(name) : nullptr;
+}
+
+}  // namespace
+
+MissionTaskList::MissionTaskList(LevelHudPart* levelHud) : gui_elements::CModalOverlay(true), hud(levelHud)
+{
+    registerButton("TaskListClose");
+    list = dynamic_cast<gui_elements::CListBoxGuiElement*>(taskListElement("TasksList"));
+    if (list) {
+        list->selectItem(0);
+        list->MouseTarget::addListener(static_cast<gui_elements::MouseListener*>(this));
+    }
+    description = taskListElement("TaskDescription");
+    if (description) {
+        description->setCaption(L"");
+        description->show();
+    }
+}
+
+MissionTaskList::~MissionTaskList()
+{
+    clearTasks();
+    // The list may have gone with the interface before the level.
+    if (list && taskListElement("TasksList") == list) list->MouseTarget::removeListener(static_cast<gui_elements::MouseListener*>(this));
+}
+
+void MissionTaskList::addTask(const std::string& name, const std::string& textKey, int kind)
+{
+    auto task = std::make_unique<MissionTask>();
+    task->name = name;
+    task->title = GetRecordTitle(textKey);
+    task->text = GetRecordText(textKey);
+    task->kind = kind;
+    tasks.push_back(std::move(task));
+}
+
+MissionTask* MissionTaskList::findTask(const std::string& name)
+{
+    for (const auto& task : tasks)
+        if (task->name == name) return task.get();
+    return nullptr;
+}
+
+void MissionTaskList::setTaskCompleted(const std::string& name, int value)
+{
+    if (MissionTask* task = findTask(name)) {
+        task->state = 1;
+        task->value = value;
+    }
+}
+
+void MissionTaskList::setTaskFailed(const std::string& name)
+{
+    if (MissionTask* task = findTask(name)) task->state = 2;
+}
+
+bool MissionTaskList::isTaskCompleted(const std::string& name)
+{
+    const MissionTask* task = findTask(name);
+    return task && task->state == 1;
+}
+
+void MissionTaskList::clearTasks() { tasks.clear(); }
+
+const char* MissionTaskList::pictureOf(int state)
+{
+    switch (state) {
+    case 1: return "tl_sq_p_passed";
+    case 2: return "tl_sq_p_no_passed";
+    default: return "";
+    }
+}
+
+Colour MissionTaskList::colourOf(int state, bool primary)
+{
+    const float full = primary ? 1.0f : 0.7f;
+    switch (state) {
+    case 1: return Colour(0, full, 0, 1);
+    case 2: return Colour(full, 0, 0, 1);
+    default: return Colour(full, full, full, 1);
+    }
+}
+
+void MissionTaskList::refreshList()
+{
+    if (!list) return;
+    list->clear();
+    for (const auto& task : tasks) {
+        const int item = list->addPictureItem(task->title, pictureOf(task->state), -1, task->text);
+        list->setItemColour(item, colourOf(task->state, task->kind == 0));
+    }
+    if (tasks.empty()) return;
+    list->selectItem(0);
+    if (description) description->setCaption(tasks.front()->text);
+}
+
+void MissionTaskList::show(bool on)
+{
+    LevelShell& shell = LevelShell::current();
+    if (on) {
+        leftPanelWasExpanded = hud && hud->leftPanelExpanded();
+        if (hud) hud->showLeftPanel(false);
+        refreshList();
+        if (gui_elements::Overlay* overlay = getOverlay()) overlay->showModal();
+        else shell.showOverlay("TaskList");
+    } else {
+        if (leftPanelWasExpanded && hud) hud->showLeftPanel(true);
+        shell.hideOverlay("TaskList");
+    }
+}
+
+void MissionTaskList::close(const std::string& buttonName)
+{
+    if (leftPanelWasExpanded && hud) hud->showLeftPanel(true);
+    gui_elements::CModalOverlay::close(buttonName);
+}
+
+gui_elements::Overlay* MissionTaskList::getOverlay()
+{
+    gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
+    return overlays ? overlays->getOverlay("TaskList") : nullptr;
+}
+
+void MissionTaskList::mouseClicked(gui_elements::MouseEvent& event)
+{
+    if (event.parameter == 2 && !event.consumed) {
+        close("MainMenuBtnMissionStart");
+        return;
+    }
+    if (!list || !description) return;
+    if (const gui_elements::CListBoxItem* item = list->getItem(list->getSelectedIndex())) description->setCaption(item->toolTip);
+}
