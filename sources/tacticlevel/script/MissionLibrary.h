@@ -1,0 +1,12 @@
+/** @file MissionLibrary.h The mission script function library: which families are registered. */
+#pragma once
+
+/**
+ * Each family of mission script functions registers its functions by name before the main entry
+ * (see ScriptLibrary.h); the start-up binds them. The answers say whether a family is registered;
+ * calling them keeps the families linked into the program.
+ */
+bool UnitScriptFunctionsRegistered();    ///< units and squads (UnitScriptFunctions.cpp)
+bool GroupScriptFunctionsRegistered();   ///< mission groups (GroupScriptFunctions.cpp)
+bool PlayerScriptFunctionsRegistered();  ///< players, experience, support (PlayerScriptFunctions.cpp)
+bool ScriptTimersRegistered();           ///< the script timers (ScriptTimers.cpp)

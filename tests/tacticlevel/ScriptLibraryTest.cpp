@@ -1,0 +1,210 @@
+/** @file ScriptLibraryTest.cpp The mission script functions called from Lua against the first map's battle: results, "not found" answers and argument errors. */
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+
+#include "AshfordBattle.h"
+#include "tacticlevel/level/TLPlayer.h"
+#include "units/core/TLBaseUnit.h"
+#include "units/manager/TLUnitManager.h"
+#include "units/query/UnitFilter.h"
+#include "units/squads/TLBaseSquad.h"
+
+namespace {
+
+using ashfordtest::AshfordBattle;
+
+/// Runs the chunk "return <expression>"; its one result as text ("nil", "true", numbers as %.14g),
+/// or "error: " and the message.
+std::string evalScript(lua_State* L, const std::string& expression)
+{
+    const int top = lua_gettop(L);
+    const std::string chunk = "return " + expression;
+    std::string out;
+    if (luaL_loadstring(L, chunk.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
+        out = std::string("error: ") + (lua_tostring(L, -1) ? lua_tostring(L, -1) : "?");
+    } else if (lua_isboolean(L, -1)) {
+        out = lua_toboolean(L, -1) ? "true" : "false";
+    } else if (lua_isnil(L, -1)) {
+        out = "nil";
+    } else {
+        out = lua_tostring(L, -1);
+    }
+    lua_settop(L, top);
+    return out;
+}
+
+struct ScriptCall {
+    const char* expression;
+    const char* expected;  ///< the result's text, or the start of the error text after "error: "
+};
+
+void checkCalls(lua_State* L, std::initializer_list<ScriptCall> calls)
+{
+    for (const ScriptCall& c : calls) {
+        const std::string got = evalScript(L, c.expression);
+        EXPECT_EQ(got.substr(0, std::strlen(c.expected)), c.expected) << c.expression << " gave " << got;
+    }
+}
+
+/// The first squad of the player in the unit manager's list.
+TLBaseSquad* firstSquadOf(int player)
+{
+    FILTER_UNITS_SQUADS filter;
+    filter.setPlayer(player, false);
+    filter.noFlags = UF_DEAD;
+    PtrArray squads;
+    return TLUnitManager::getInstance()->getSquads(filter, &squads) > 0 ? squads.get<TLBaseSquad>(0) : nullptr;
+}
+
+TEST(ScriptLibrary, UnitAndSquadFunctionsCountFindAndRefuseBadArguments)
+{
+    AshfordBattle b;
+    lua_State* L = b.scripts->getState();
+    TLBaseSquad* squad = firstSquadOf(0);
+    ASSERT_TRUE(squad);
+    const std::string id = std::to_string(squad->getUnikalNumber());
+    const std::string units = std::to_string(squad->getUnitCount());
+    const std::string aliveCall = "get_alive_units_in_squad(" + id + ")";
+    const std::string aliveCallFraction = "get_alive_units_in_squad(" + id + ".9)";
+    checkCalls(L, {
+                      {"get_squads_count(0)", "3"},
+                      {"get_squads_count(1)", "3"},
+                      {"get_squads_count(7)", "0"},
+                      // −1 is no player but every player, as in every squad query.
+                      {"get_squads_count(-1)", "6"},
+                      {"get_squads_count(0, 'ignored')", "3"},
+                      {aliveCall.c_str(), units.c_str()},
+                      {aliveCallFraction.c_str(), units.c_str()},
+                      {"get_alive_units_in_squad(-1)", "0"},
+                      {"get_alive_units_in_squad(123456789)", "0"},
+                      {"get_units_count(5, 0, 0, 0, '')", "0"},
+                      {"get_units_count_by_nameid(0, 'no such template')", "0"},
+                      {"get_units_count_by_nameid(0, '')", "0"},
+                      {"create_squad(0, 9, 'no such template', 0, 0, 0)", "-1"},
+                      // wrong kinds and missing arguments
+                      {"get_squads_count('0')", "error: bad argument #1 to `get_squads_count'"},
+                      {"get_squads_count()", "error: bad argument #1 to `get_squads_count'"},
+                      {"get_squads_count(true)", "error: bad argument #1 to `get_squads_count'"},
+                      {"kill_unit('5')", "error: bad argument #1 to `kill_unit'"},
+                      {"kill_squad(1, 1)", "error: bad argument #2 to `kill_squad'"},
+                      {"get_units_count(0, 0, 0, 0)", "error: bad argument #5 to `get_units_count'"},
+                      {"create_squad(0, 9, {}, 0, 0, 0)", "error: bad argument #3 to `create_squad'"},
+                      {"set_q_last_unit(0, 0, 0)", "error: bad argument #4 to `set_q_last_unit'"},
+                  });
+    // A bad argument stops the body: nothing was killed.
+    EXPECT_EQ(evalScript(L, aliveCall), units);
+    // Every unit the whole map over, then a sphere far above the units that holds none.
+    const int all = b.level->getParts().units->squadCount(0);
+    EXPECT_EQ(all, 3);
+    const Vector3 at = squad->getUnit(0)->getPosition();
+    char near[160], far[160];
+    std::snprintf(near, sizeof near, "get_units_count(0, %.3f, %.3f, 100000, '')", at.x, at.z);
+    std::snprintf(far, sizeof far, "get_units_count(0, %.3f, %.3f, 50, '')", at.x, at.z - 100000.0f);
+    EXPECT_EQ(evalScript(L, near), evalScript(L, "get_units_count(0, 0, 0, 0, '')"));
+    EXPECT_EQ(evalScript(L, far), "0");
+    EXPECT_NE(evalScript(L, "get_units_count(0, 0, 0, 0, '')"), "0");
+}
+
+TEST(ScriptLibrary, AScriptMakesASquadGroupsItAndKillsIt)
+{
+    AshfordBattle b;
+    lua_State* L = b.scripts->getState();
+    TLBaseSquad* model = firstSquadOf(0);
+    ASSERT_TRUE(model);
+    const std::string made = evalScript(L, "create_squad(0, 77, '" + model->getTemplateName() + "', 100, 0, -100)");
+    ASSERT_NE(made, "-1") << made;
+    TLBaseSquad* squad = TLUnitManager::getInstance()->getSquadById(uint32_t(std::stoul(made)));
+    ASSERT_TRUE(squad);
+    const std::string n = std::to_string(squad->getUnitCount());
+    EXPECT_EQ(squad->getPlayerId(), 0);
+    checkCalls(L, {
+                      {"get_squads_count(0)", "4"},
+                      {"get_units_count_by_group(77, false)", n.c_str()},
+                      {"get_units_count_by_group(77, true)", "0"},
+                      {"get_units_count_by_group(78, false)", "0"},
+                      {"get_unit_in_group(77, -1)", "-1"},
+                      {("get_unit_in_group(77, " + n + ")").c_str(), "-1"},
+                      {"get_unit_count_in_attack(77)", "0"},
+                      {"get_units_count_by_group(77)", "error: bad argument #2 to `get_units_count_by_group'"},
+                  });
+    EXPECT_EQ(evalScript(L, "get_unit_in_group(77, 0)"), std::to_string(squad->getUnit(0)->getUnikalNumber()));
+    // The last squad made is the one set_q_last_unit turns; a template that fails leaves it so.
+    EXPECT_EQ(evalScript(L, "create_squad(0, 9, 'no such template', 0, 0, 0)"), "-1");
+    evalScript(L, "set_q_last_unit(0, 1, 0, 0)");
+    EXPECT_NEAR(squad->getUnit(0)->getRotation().y, 1.0f, 1e-5f);
+    // Hold position and god mode reach the group's units only.
+    const bool modelHolds = model->getUnit(0)->hasFlag(UF_HOLD_POSITION);
+    evalScript(L, "set_group_hold_pos(77, true)");
+    evalScript(L, "set_god_mode_for_unit(77, true)");
+    EXPECT_TRUE(squad->getUnit(0)->hasFlag(UF_HOLD_POSITION));
+    EXPECT_TRUE(squad->getUnit(0)->isGodMode());
+    EXPECT_EQ(model->getUnit(0)->hasFlag(UF_HOLD_POSITION), modelHolds);
+    EXPECT_FALSE(model->getUnit(0)->isGodMode());
+    evalScript(L, "change_group_id(77, 78)");
+    EXPECT_EQ(evalScript(L, "get_units_count_by_group(78, false)"), n);
+    evalScript(L, "kill_unit_group(78, true)");
+    EXPECT_EQ(evalScript(L, "get_units_count_by_group(78, false)"), "0");
+    EXPECT_EQ(evalScript(L, "get_units_count_by_group(78, true)"), n);
+    EXPECT_EQ(evalScript(L, "get_squads_count(0)"), "3");
+}
+
+TEST(ScriptLibrary, PlayerExperienceAndSupportFunctions)
+{
+    AshfordBattle b;
+    lua_State* L = b.scripts->getState();
+    TLPlayer* first = b.level->getTLPlayer(0);
+    TLPlayer* second = b.level->getTLPlayer(1);
+    ASSERT_TRUE(first && second);
+    for (int t = 0; t < TLPlayer::kSupportTypes; ++t) {
+        first->setSupportCount(t, 1);
+        first->setSupportReserve(t, 1);
+        second->setSupportCount(t, 5);
+        second->setSupportReserve(t, 5);
+    }
+    evalScript(L, "add_support(-1, 2)");
+    evalScript(L, "add_support(3, 1)");
+    evalScript(L, "add_support(4, 100)");
+    evalScript(L, "set_support_cnt(1, -1, 0)");
+    for (int t = 0; t < 3; ++t) {
+        EXPECT_EQ(first->getSupportCount(t), 3) << t;
+        EXPECT_EQ(first->getSupportReserve(t), 3) << t;
+        EXPECT_EQ(second->getSupportCount(t), 0) << t;
+    }
+    EXPECT_EQ(first->getSupportCount(3), 2);
+    EXPECT_EQ(second->getSupportCount(3), 0);
+    checkCalls(L, {
+                      {"get_my_player_id()", "0"},
+                      {"get_support_cnt(0, 2)", "3"},
+                      {"get_support_cnt(0, 4)", "-1"},
+                      {"get_support_cnt(0, -1)", "-1"},
+                      {"get_support_cnt(9, 0)", "-1"},
+                      {"get_support_cnt(0)", "error: bad argument #2 to `get_support_cnt'"},
+                      {"add_xp_to_player('10')", "error: bad argument #1 to `add_xp_to_player'"},
+                      {"set_support_cnt(0, 0, nil)", "error: bad argument #3 to `set_support_cnt'"},
+                  });
+    evalScript(L, "set_player_xp(0)");
+    evalScript(L, "add_xp_to_player(10)");
+    EXPECT_EQ(first->getExperience(), std::min(10, TLPlayer::experienceCap()));
+    // The counters are held to the int range.
+    evalScript(L, "add_support(0, 2147483647)");
+    EXPECT_EQ(first->getSupportCount(0), 2147483647);
+}
+
+TEST(ScriptLibrary, WithoutALevelEveryFunctionAnswersItsNeutralResult)
+{
+    leveltest::Scratch dir;
+    ScriptMgr::ScriptManager scripts;
+    std::vector<std::unique_ptr<ScriptFuncBase>> functions = ScriptMgr::createScriptFunctions();
+    checkCalls(scripts.getState(), {
+                                       {"get_my_player_id()", "-1"},
+                                       {"get_support_cnt(0, 0)", "-1"},
+                                       {"get_squads_count(0)", "0"},
+                                       {"create_squad(0, 0, 'x', 0, 0, 0)", "-1"},
+                                       {"get_unit_in_group(0, 0)", "-1"},
+                                       {"kill_units(0)", "nil"},
+                                       {"add_support(-1, 1)", "nil"},
+                                   });
+}
+
+}  // namespace
