@@ -5,6 +5,7 @@
 
 #include "AshfordBattle.h"
 #include "tacticlevel/level/TLPlayer.h"
+#include "units/commands/AICommand.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/query/UnitFilter.h"
@@ -147,6 +148,38 @@ TEST(ScriptLibrary, AScriptMakesASquadGroupsItAndKillsIt)
     EXPECT_EQ(evalScript(L, "get_units_count_by_group(78, false)"), "0");
     EXPECT_EQ(evalScript(L, "get_units_count_by_group(78, true)"), n);
     EXPECT_EQ(evalScript(L, "get_squads_count(0)"), "3");
+}
+
+TEST(ScriptLibrary, ScriptInstructionsGoOnTheUnitsScriptQueuesAndTheSupportTypesAreNumbers)
+{
+    AshfordBattle b;
+    lua_State* L = b.scripts->getState();
+    checkCalls(L, {
+                      {"support_bomber", "0"},
+                      {"support_scout", "1"},
+                      {"support_artillery", "2"},
+                      {"q_cmd_squad(3, 1, {})", "error: bad argument #3 to `q_cmd_squad'"},
+                      {"q_cmd_group(3.5)", "error: bad argument #2 to `q_cmd_group'"},
+                  });
+    TLBaseSquad* squad = firstSquadOf(1);
+    ASSERT_TRUE(squad);
+    TLBaseUnit* unit = squad->getUnit(0);
+    const std::string id = std::to_string(squad->getUnikalNumber());
+    LogCapture log;
+    evalScript(L, "q_cmd_squad(99, " + id + ", '0 0 0')");
+    EXPECT_EQ(log.count("WARNING"), 1u) << log.text();
+    EXPECT_FALSE(unit->getSecondQueue()->findCommandInTree("AICScriptCommand", false));
+    evalScript(L, "q_cmd_squad(3, " + id + ", '10 0 -10')");
+    EXPECT_TRUE(unit->getSecondQueue()->findCommandInTree("AICScriptCommand", false));
+    // A group's instruction reaches every unit of the group.
+    evalScript(L, "create_squad(0, 55, '" + firstSquadOf(0)->getTemplateName() + "', 50, 0, -50)");
+    evalScript(L, "q_cmd_group(3, 55, '60 0 -60')");
+    FILTER_UNITS_SQUADS group;
+    group.missionGroup = 55;
+    PtrArray units;
+    ASSERT_GT(TLUnitManager::getInstance()->getUnits(group, &units), 0);
+    for (int i = 0; i < units.getCount(); ++i)
+        EXPECT_TRUE(units.get<TLBaseUnit>(i)->getSecondQueue()->findCommandInTree("AICScriptCommand", false)) << i;
 }
 
 TEST(ScriptLibrary, PlayerExperienceAndSupportFunctions)

@@ -1,5 +1,10 @@
 /** @file GroupScriptFunctions.cpp The mission script functions of mission groups: counting, killing and setting the units of a group. */
+#include <string>
+
+#include "core/diag/LogStream.h"
 #include "core/memory/PtrArray.h"
+#include "tacticlevel/level/CTacticLevel.h"
+#include "units/commands/UnitCommands.h"
 #include "tacticlevel/script/MissionLibrary.h"
 #include "tacticlevel/script/ScriptLibrary.h"
 #include "units/core/TLBaseUnit.h"
@@ -111,8 +116,21 @@ void setGodModeForPlayer(int player, bool on)
     for (int i = 0; i < units.getCount(); ++i) units.get<TLBaseUnit>(i)->setGodMode(on);
 }
 
+void queueGroupCommand(int kind, int group, std::string text)
+{
+    if (!CTacticLevel::getInstance()) return;
+    if (kind < CMD_ATTACK_HOUSE || kind > CMD_CALL_FUNC) {
+        std::ostream& log = OCC::LogStream::beginEntry("WARNING");
+        log << "q_cmd_group: no script instruction of kind " << kind;
+        OCC::LogStream::endl(log);
+        return;
+    }
+    forGroup(group, GroupUnits::All, [&](TLBaseUnit& unit) { QueueUnitScriptCommand(unit, kind, text); });
+}
+
 }  // namespace
 
+MISSION_SCRIPT_FUNCTION(q_cmd_group, queueGroupCommand)
 MISSION_SCRIPT_FUNCTION(set_mission_group_id, setSelectedMissionGroup)
 MISSION_SCRIPT_FUNCTION(change_group_id, changeGroupId)
 MISSION_SCRIPT_FUNCTION(get_units_count_by_group, unitsCountByGroup)

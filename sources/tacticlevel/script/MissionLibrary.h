@@ -1,6 +1,10 @@
 /** @file MissionLibrary.h The mission script function library: which families are registered. */
 #pragma once
 
+#include <string>
+
+class TLBaseUnit;
+
 /**
  * Each family of mission script functions registers its functions by name before the main entry
  * (see ScriptLibrary.h); the start-up binds them. The answers say whether a family is registered;
@@ -10,3 +14,6 @@ bool UnitScriptFunctionsRegistered();    ///< units and squads (UnitScriptFuncti
 bool GroupScriptFunctionsRegistered();   ///< mission groups (GroupScriptFunctions.cpp)
 bool PlayerScriptFunctionsRegistered();  ///< players, experience, support (PlayerScriptFunctions.cpp)
 bool ScriptTimersRegistered();           ///< the script timers (ScriptTimers.cpp)
+
+/// The unit's main queue emptied, then a script instruction of that kind and text put on its script queue.
+void QueueUnitScriptCommand(TLBaseUnit& unit, int kind, const std::string& text);

@@ -7,6 +7,10 @@
 #include "core/memory/PtrArray.h"
 #include "tacticlevel/script/MissionLibrary.h"
 #include "tacticlevel/script/ScriptLibrary.h"
+#include "core/diag/LogStream.h"
+#include "tacticlevel/level/CTacticLevel.h"
+#include "units/commands/AICommand.h"
+#include "units/commands/UnitCommands.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/core/UnitFlags.h"
 #include "units/manager/TLUnitManager.h"
@@ -154,8 +158,33 @@ int unitsCountByTemplate(int player, std::string name)
     return manager->getUnits(filter);
 }
 
+/// A script instruction for the unit's script queue, its main queue emptied first.
+void queueScriptCommand(TLBaseUnit& unit, int kind, const std::string& text)
+{
+    if (AICommandsQueue* main = unit.getMainQueue()) main->clear(false, false);
+    if (AICommandsQueue* second = unit.getSecondQueue()) second->addCommand(new AICScriptCommand(kind, text));
+}
+
+void queueSquadCommand(int kind, int id, std::string text)
+{
+    if (!CTacticLevel::getInstance()) return;
+    if (kind < CMD_ATTACK_HOUSE || kind > CMD_CALL_FUNC) {
+        std::ostream& log = OCC::LogStream::beginEntry("WARNING");
+        log << "q_cmd_squad: no script instruction of kind " << kind;
+        OCC::LogStream::endl(log);
+        return;
+    }
+    if (TLBaseSquad* squad = squadOfScript(id))
+        for (int i = 0; i < squad->getUnitCount(); ++i)
+            if (TLBaseUnit* unit = squad->getUnit(i)) queueScriptCommand(*unit, kind, text);
+}
+
 }  // namespace
 
+/// Shared with the group functions: one instruction for a unit.
+void QueueUnitScriptCommand(TLBaseUnit& unit, int kind, const std::string& text) { queueScriptCommand(unit, kind, text); }
+
+MISSION_SCRIPT_FUNCTION(q_cmd_squad, queueSquadCommand)
 MISSION_SCRIPT_FUNCTION(create_squad, createSquad)
 MISSION_SCRIPT_FUNCTION(set_q_last_unit, setLastUnitRotation)
 MISSION_SCRIPT_FUNCTION(kill_unit, killUnit)
@@ -170,8 +199,28 @@ MISSION_SCRIPT_FUNCTION(get_alive_units_in_squad, aliveUnitsInSquad)
 MISSION_SCRIPT_FUNCTION(get_units_count, unitsCount)
 MISSION_SCRIPT_FUNCTION(get_units_count_by_nameid, unitsCountByTemplate)
 
+
+namespace {
+/// The support types of the call-support panel, as numbers for the scripts.
+template <int Value>
+struct SupportConstant : ScriptFuncBase {
+    static const char* const name;
+    static ScriptFuncBase* create()
+    {
+        scriptlib::bindNumber(name, Value);
+        return new SupportConstant;
+    }
+};
+template <> const char* const SupportConstant<0>::name = "support_bomber";
+template <> const char* const SupportConstant<1>::name = "support_scout";
+template <> const char* const SupportConstant<2>::name = "support_artillery";
+const bool s_supportConstantsRegistered = ObjectFactory<ScriptFuncBase>::registerClass(&SupportConstant<0>::create, "support_bomber") &&
+                                          ObjectFactory<ScriptFuncBase>::registerClass(&SupportConstant<1>::create, "support_scout") &&
+                                          ObjectFactory<ScriptFuncBase>::registerClass(&SupportConstant<2>::create, "support_artillery");
+}  // namespace
+
 bool UnitScriptFunctionsRegistered()
 {
     return ScriptFuncNamespacecreate_squad::registered && ScriptFuncNamespaceget_squads_count::registered &&
-           ScriptFuncNamespaceget_units_count::registered && ScriptFuncNamespacekill_unit::registered;
+           ScriptFuncNamespaceget_units_count::registered && ScriptFuncNamespacekill_unit::registered && s_supportConstantsRegistered;
 }
