@@ -134,6 +134,19 @@ TEST(ScriptLibrary, AScriptMakesASquadGroupsItAndKillsIt)
     EXPECT_EQ(evalScript(L, "create_squad(0, 9, 'no such template', 0, 0, 0)"), "-1");
     evalScript(L, "set_q_last_unit(0, 1, 0, 0)");
     EXPECT_NEAR(squad->getUnit(0)->getRotation().y, 1.0f, 1e-5f);
+    // Turned to face a point east of it, then put together on the ground at a point.
+    TLBaseUnit* unit = squad->getUnit(0);
+    char turn[160];
+    std::snprintf(turn, sizeof turn, "set_squad_dir(%s, %.3f, %.3f)", made.c_str(), unit->getPosition().x + 50.0f, unit->getPosition().z);
+    evalScript(L, turn);
+    Vector3 position, facing;
+    unit->getPositionAndDirection(position, 0.0f, &facing);
+    EXPECT_NEAR(facing.x, 1.0f, 1e-3f);
+    EXPECT_NEAR(facing.z, 0.0f, 1e-3f);
+    evalScript(L, "set_squad_pos(" + made + ", 120, -130)");
+    EXPECT_NEAR(unit->getPosition().x, 120.0f, 1e-3f);
+    EXPECT_NEAR(unit->getPosition().z, -130.0f, 1e-3f);
+    EXPECT_EQ(evalScript(L, "set_squad_pos(" + made + ", 120)"), "error: bad argument #3 to `set_squad_pos' (bad argument)");
     // Hold position and god mode reach the group's units only.
     const bool modelHolds = model->getUnit(0)->hasFlag(UF_HOLD_POSITION);
     evalScript(L, "set_group_hold_pos(77, true)");

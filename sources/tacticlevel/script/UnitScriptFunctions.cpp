@@ -94,6 +94,32 @@ void setUnitPosition(int id, float x, float y, float z)
     if (TLBaseUnit* unit = unitOfScript(id)) unit->setPosition(Vector3(x, y, z));
 }
 
+void setSquadPosition(int id, float x, float z)
+{
+    TLBaseSquad* squad = squadOfScript(id);
+    if (!squad) return;
+    GroundQuery ground;
+    ground.point = Vector3(x, 0.0f, z);
+    const Vector3 point(x, TLBaseUnit::groundHeightAt(ground), z);
+    for (int i = 0; i < squad->getUnitCount(); ++i)
+        if (TLBaseUnit* unit = squad->getUnit(i)) unit->setPosition(point);
+}
+
+void setSquadDirection(int id, float x, float z)
+{
+    TLBaseSquad* squad = squadOfScript(id);
+    if (!squad) return;
+    for (int i = 0; i < squad->getUnitCount(); ++i) {
+        TLBaseUnit* unit = squad->getUnit(i);
+        if (!unit) continue;
+        Vector3 d(x - unit->getPosition().x, 0.0f, z - unit->getPosition().z);
+        // A unit standing on the point has no direction to face: it keeps its own.
+        if (d.length() <= 0.000001f) continue;
+        d.normalize();
+        unit->setRotation(Vector3(0.0f, 0.0f, -1.0f).getRotationToSafe(d));
+    }
+}
+
 void setSquadSpeed(int id, float speed)
 {
     if (TLBaseSquad* squad = squadOfScript(id))
@@ -191,6 +217,8 @@ MISSION_SCRIPT_FUNCTION(kill_unit, killUnit)
 MISSION_SCRIPT_FUNCTION(kill_squad, killSquad)
 MISSION_SCRIPT_FUNCTION(kill_units, killUnitsOfPlayer)
 MISSION_SCRIPT_FUNCTION(tl_set_unit_pos, setUnitPosition)
+MISSION_SCRIPT_FUNCTION(set_squad_pos, setSquadPosition)
+MISSION_SCRIPT_FUNCTION(set_squad_dir, setSquadDirection)
 MISSION_SCRIPT_FUNCTION(set_squad_speed, setSquadSpeed)
 MISSION_SCRIPT_FUNCTION(set_squad_no_attack, setSquadNoAttack)
 MISSION_SCRIPT_FUNCTION(set_clear_script_queue_target, setClearScriptQueueTarget)
