@@ -21,7 +21,6 @@
 #include "tacticlevel/level/TacticCVars.h"
 #include "tacticlevel/script/MissionScript.h"
 #include "units/manager/TLUnitManager.h"
-#include "units/squads/TLBaseSquad.h"
 
 #include <lua.hpp>
 
@@ -131,22 +130,24 @@ int bareNumberFunction(lua_State* L)
     return 1;
 }
 
-/// 1,000 calls of the global `name` with the first squad's number, from one Lua loop.
+/// 1,000 calls of the global `name` with a squad number, from one Lua loop. The level of this
+/// world has no unit manager: an empty one answers, so the figure is the binding's cost (argument
+/// check, conversion, lookup, result) without the squad's own count.
 void runCallLoop(benchmark::State& state, const char* name)
 {
     MissionWorld& w = missionWorld();
-    TLUnitManager* units = TLUnitManager::getInstance();
-    if (!w.ready || !units || units->getSquadCount() == 0) {
-        state.SkipWithError("the battle map could not be loaded");
+    if (!w.ready) {
+        state.SkipWithError("the battle map or its mission script could not be loaded");
         return;
     }
+    static std::unique_ptr<TLUnitManager> emptyUnits;
+    if (!TLUnitManager::getInstance()) emptyUnits = std::make_unique<TLUnitManager>();
     lua_State* L = w.scripts->getState();
     w.scripts->registerFunction("bench_bare_number", bareNumberFunction);
     const std::string chunk = std::string("local id = ...; local f = ") + name + "; for i = 1, 1000 do f(id) end";
-    const double id = units->getSquad(0)->getUnikalNumber();
     for (auto _ : state) {
         luaL_loadstring(L, chunk.c_str());
-        lua_pushnumber(L, id);
+        lua_pushnumber(L, 1);
         lua_call(L, 1, 0);
     }
     state.SetItemsProcessed(state.iterations() * 1000);
