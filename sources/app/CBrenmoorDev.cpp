@@ -83,6 +83,11 @@ public:
         camera->onKeyEvent(key);
         if (key.consumed) event.consumed = true;
     }
+    /// The tactical level answers the keys the camera left.
+    void levelKey(input_events::KeyEvent& event) override
+    {
+        if (GameLevel* level = app.GetTacticLevel()) level->onKey(event);
+    }
 
     int flags() override { return app.flags; }
     void setFlag(int mask, bool on) override { app.setFlag(mask, on); }

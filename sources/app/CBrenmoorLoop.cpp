@@ -77,7 +77,8 @@ void updateScreenMessageFlags(bool shown)
 /// Hands the key event to the GUI first, then the console, the camera, the level and the hotkeys.
 void dispatchKeyEvent(input_events::KeyEvent& event) { DevTools_OnKey(event); }
 /// Hands the mouse event to the GUI, then the camera; a click that lands on an open dialog goes no
-/// further. The tactical level's own mouse handling arrives with the level.
+/// further, every other event reaches the tactical level (also the consumed ones: a drag ending
+/// over a panel still ends).
 void dispatchMouseEvent(input_events::MouseEvent& event)
 {
     CBrenmoor* app = CBrenmoor::getInstance();
@@ -115,6 +116,7 @@ void dispatchMouseEvent(input_events::MouseEvent& event)
             overlays->pickElementAt(input->mouse().CurPos.x / float(width), input->mouse().CurPos.y / float(height), true))
             return;
     }
+    if (GameLevel* level = app->GetTacticLevel()) level->onMouseClick(event);
 }
 /// The tactical level's per-frame and GUI update, then the main menu's while it shows.
 void updateLevelFrame(float step)

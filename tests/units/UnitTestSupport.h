@@ -14,6 +14,7 @@
 #include "engine/vfs/VFSManager.h"
 #include "map/TacticHost.h"
 #include "platform/Files.h"
+#include "render/objects/RenderObject.h"
 #include "render/SceneTestSupport.h"
 #include "units/commands/AICommand.h"
 #include "units/commands/UnitCommands.h"
@@ -247,6 +248,12 @@ protected:
         // Units and squads act on steps picked by the global step counter: every test starts at the
         // phase a fresh process gives, whatever tests ran before it in the same process.
         while (unitenv::stepCounter() % 3600u != 0u) unitenv::advanceStepCounter();
+        // Squads search for enemies (balloons and following soldiers look around, guns skip their
+        // ground alignment) on steps picked by the step counter plus the object's number, and the
+        // numbers come from one counter for the whole process: the objects of this test get numbers
+        // of the same phase as in a fresh process, so what they do on which step does not depend
+        // on how many objects the tests before it made. Numbers stay unique.
+        while (CObjectWithUnikalNumber::currentUnikalCounter() % 3600u != 0u) CObjectWithUnikalNumber::nextUnikalNumber();
         static bool registered = false;
         if (!registered) {
             ObjectFactory<TLBaseUnit>::registerClass(&ObjectFactory<TLBaseUnit>::createInstance<TestUnit>, "test_unit");

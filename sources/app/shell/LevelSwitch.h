@@ -9,6 +9,10 @@
 
 class CSceneManager;
 class PauseAndSpeed;
+namespace input_events {
+struct KeyEvent;
+struct MouseEvent;
+}
 
 /**
  * What the shell asks of the level it runs: a tactical battle, or the map editor (which is one).
@@ -45,6 +49,10 @@ public:
     virtual void setFinished() {}
     virtual void lostDevice() {}
     virtual void resetDevice() {}
+    /// A key event that the interface, the console and the camera left (ids 2500 typed, 2501 pressed, 2502 released).
+    virtual void onKey(input_events::KeyEvent& /*event*/) {}
+    /// Every mouse event after the interface and the camera, positions in screen pixels; `consumed` says an element took it.
+    virtual void onMouseClick(input_events::MouseEvent& /*event*/) {}
 };
 
 /**

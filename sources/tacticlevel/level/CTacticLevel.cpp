@@ -23,6 +23,8 @@
 #include "tacticlevel/level/TacticCVars.h"
 #include "tacticlevel/mission/MissionTaskList.h"
 #include "tacticlevel/mission/TLRandomTask.h"
+#include "tacticlevel/orders/CTLSelect.h"
+#include "tacticlevel/orders/TLLevelOrders.h"
 #include "world/Landscape.h"
 #include "world/camera/CameraFlyer.h"
 #include "world/decals/DecalManager.h"
@@ -197,10 +199,12 @@ CTacticLevel::CTacticLevel(const std::string& name)
     // Step 13.
     registerLuaGlobals();
     TacticHost::install(this);
+    orders = std::make_unique<TLLevelOrders>(*this);
 }
 
 CTacticLevel::~CTacticLevel()
 {
+    orders.reset();
     if (TacticHost::get() == this) TacticHost::install(nullptr);
     // 1. The fade-out post effect off.
     if (scene) scene->useFadeOutPostEffect(false);
@@ -520,3 +524,25 @@ void CTacticLevel::ActivateTacticLevel()
     createHUD();
     LevelShell::current().setGameSpeed(1);
 }
+
+// ---- the player's input ----
+
+void CTacticLevel::onKey(input_events::KeyEvent& event)
+{
+    if (orders) orders->onKey(event);
+}
+
+void CTacticLevel::onMouseClick(input_events::MouseEvent& event)
+{
+    if (orders) orders->onMouseClick(event);
+}
+
+Vector3 CTacticLevel::getCursorGroundPoint() const { return orders ? orders->getPickedPoint() : Vector3(0, 0, 0); }
+
+bool CTacticLevel::isGuiUnderCursor() const
+{
+    const CTLSelect* selection = orders ? orders->localSelection() : nullptr;
+    return selection && selection->isGuiUnderCursor(true);
+}
+
+CTLSelect* CTacticLevel::getSelection(int playerId) const { return orders ? orders->selectionOf(playerId) : nullptr; }

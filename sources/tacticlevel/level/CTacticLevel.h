@@ -27,6 +27,8 @@ class TLCameraHost;
 class TLPlayer;
 class TLRandomTask;
 class MissionTaskList;
+class TLLevelOrders;
+class CTLSelect;
 class TiXmlElement;
 namespace gui_elements {
 class HyperTextGuiElement;
@@ -92,6 +94,9 @@ public:
     void lostDevice() override { onLostDevice(); }
     void resetDevice() override { onResetDevice(); }
     virtual bool isArrangeMode() const override;
+    /// The player's keys and mouse (the interface has had them first).
+    void onKey(input_events::KeyEvent& event) override;
+    void onMouseClick(input_events::MouseEvent& event) override;
 
     // --- the host the map objects and units read
     TacticPlayerFace* getPlayer(int i) const override;
@@ -99,6 +104,13 @@ public:
     int getAnimalsPlayerId() const override { return animalsPlayerId; }
     bool isEditor() const override { return false; }
     bool isAIStopped() const override { return aiStopped; }
+    Vector3 getCursorGroundPoint() const override;
+    bool isGuiUnderCursor() const override;
+
+    // --- the player's selections, mouse orders and keys
+    TLLevelOrders* getOrders() const { return orders.get(); }
+    /// The selection of the player of that id, or null.
+    CTLSelect* getSelection(int playerId) const;
 
     // --- players
     TLPlayer* getTLPlayer(int index) const;
@@ -360,4 +372,5 @@ private:
     CDecalManager* decals = nullptr;   ///< in the scene's render list 3
     std::unique_ptr<CmdDebugger> profiler;
     std::unique_ptr<TLCameraHost> cameraHost;
+    std::unique_ptr<TLLevelOrders> orders;  ///< made last, gone first
 };

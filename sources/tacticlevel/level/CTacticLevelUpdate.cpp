@@ -1,5 +1,6 @@
 /** @file CTacticLevelUpdate.cpp The tactical level's game step, rendered-frame update, GUI update and battle set-up. */
 #include "tacticlevel/level/CTacticLevel.h"
+#include "tacticlevel/orders/TLLevelOrders.h"
 
 #include <algorithm>
 
@@ -233,7 +234,7 @@ void CTacticLevel::updateCursor()
         shell.placeCursorAtMouse();
         shell.setCursor("default");
     }
-    // The selection chooses the cursor from what lies under it once the player's selection exists.
+    if (orders) orders->updateCursor();
 }
 
 void CTacticLevel::setTimerPanelTimer(const std::string& name)

@@ -145,7 +145,7 @@ std::string LevelShell::cursorName() const
 {
     const CMouseCursorFactory* cursors = CMouseCursorFactory::getInstance();
     const CMouseCursor* cursor = cursors ? cursors->getCurrentCursor() : nullptr;
-    return cursor ? cursor->getName() : std::string();
+    return cursor ? cursor->getCursorName() : std::string();  // the kind, which the orders compare
 }
 void LevelShell::setCursor(const std::string& name)
 {

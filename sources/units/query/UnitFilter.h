@@ -46,6 +46,9 @@ public:
     bool matchUnit(const TLBaseUnit* unit) const;
     /// Also stores the squad's centre (the area is tested at its first living unit).
     bool matchSquad(TLBaseSquad* squad) const;
+    /// The unit and squad tests under the names the battle's queries use.
+    bool acceptsUnit(const TLBaseUnit* unit) const { return matchUnit(unit); }
+    bool acceptsSquad(TLBaseSquad* squad) const { return matchSquad(squad); }
 
     int player = -1;
     unsigned anyFlags = 0;

@@ -1,6 +1,7 @@
 /** @file InfantryDataTest.cpp The infantry of data/: every row's soldiers, their weapons, every motion the soldier plays, the rig, the poses drawn. */
 #include "units/infantry/TLManUnit.h"
 
+#include "core/attr/AttrVectors.h"
 #include "engine/factory/EnumRegistry.h"
 #include "platform/gfx/EffectGLDevice.h"
 #include "platform/gfx/Image.h"

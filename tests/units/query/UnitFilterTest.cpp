@@ -105,3 +105,40 @@ TEST_F(UnitFilter, SquadsAreTestedByTheirOwnWordTypeCentreGroupAndFirstUnit)
         EXPECT_EQ(got, k.accepted);
     }
 }
+
+TEST_F(UnitFilter, TheBattleQueriesEdgeCasesOfMasksOwnersAndNames)
+{
+    TestUnit* fallen = unit(UnitType::soldier, {0, 0, 0}, 0);
+    fallen->setFlag(UF_DEAD, true);
+    TestUnit* fallenPart = unit(UnitType::soldier, {0, 0, 0}, 0);
+    fallenPart->setFlag(UF_DEAD | UF_SUB_UNIT, true);
+    FILTER_UNITS_SQUADS notBoth;
+    notBoth.notAllFlags = UF_SUB_UNIT | UF_DEAD;
+    EXPECT_TRUE(notBoth.acceptsUnit(fallen)) << "only dead";
+    EXPECT_FALSE(notBoth.acceptsUnit(fallenPart)) << "a dead sub-unit";
+    EXPECT_FALSE(notBoth.acceptsUnit(nullptr));
+    EXPECT_FALSE(notBoth.acceptsSquad(nullptr));
+
+    // A squad without an owner of its own counts as its first owner's.
+    TLBaseSquad* handed = line("rifle", 1, {300, 0, 0}, 1);
+    ASSERT_EQ(handed->getPlayerIdField(), -1);
+    struct Case {
+        const char* what;
+        std::function<void(FILTER_UNITS_SQUADS&)> setup;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"its first owner", [](auto& f) { f.setPlayer(1, false); }, true},
+        {"another player", [](auto& f) { f.setPlayer(0, false); }, false},
+        {"not player 1", [](auto& f) { f.setPlayer(1, true); }, false},
+        {"its squad type", [](auto& f) { f.squadTypeName = "infantry"; }, true},
+        {"another squad type", [](auto& f) { f.squadTypeName = "armour"; }, false},
+        {"another template", [](auto& f) { f.templateName = "gun"; }, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        FILTER_UNITS_SQUADS filter;
+        k.setup(filter);
+        EXPECT_EQ(filter.acceptsSquad(handed), k.accepted);
+    }
+}

@@ -27,6 +27,8 @@ protected:
             for (const auto& entry : fs::directory_iterator(dataFolder() + dir))
                 fs::copy_file(entry.path(), folder + "/" + entry.path().filename().string(), fs::copy_options::overwrite_existing);
         vfs.rescanArchive(folder);
+        // Earlier tests of the process may have looked for the vehicles' physics files without the data.
+        Physics::PhysicManager::forgetFailedFiles();
     }
 };
 

@@ -302,6 +302,9 @@ protected:
         manager.reset();
         houses.reset();
         physics.reset();
+        // The vehicles looked for physics files of their own names that the test's folder does not
+        // hold: later tests of the process that mount the data must find them.
+        Physics::PhysicManager::forgetFailedFiles();
         VehicleWeapons::install(nullptr);
         Battle::TearDown();
     }

@@ -1,0 +1,25 @@
+/** @file OrderSend.h The player's order to the squads of his selection. */
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/maths/Vector.h"
+
+class CTacticLevel;
+class CTLSelect;
+class TLPlayer;
+
+/**
+ * The plain order of a player to his selection at the point: one order target (the point,
+ * TF_APPEND with `append`, TF_ALT_ORDER with `alt`, the extra bits) aimed at the squad of the
+ * enemy unit under an attack cursor (or at the point, TF_ATTACK_POINT), or at the house under the
+ * cursor (whose occupants are the target when another player holds it and Ctrl is not held);
+ * given to each selected squad of the player (of any player in debug mode and in the editor).
+ * The pending order voice of the level is queued afterwards. Nothing for an empty selection.
+ */
+void SendSelectionOrder(CTacticLevel& level, TLPlayer& player, CTLSelect& selection, const Vector3& point, bool append,
+                        bool alt, unsigned extraFlags);
+
+/// The "RightPanelType" of every selected squad, the order voices' kinds.
+std::vector<std::string> SelectionPanelTypes(const CTLSelect& selection);

@@ -1,0 +1,747 @@
+/** @file PlayerCommandsTest.cpp The whole game: a player on the missions' map selects a squad with the mouse and sends it off. */
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/CBrenmoor.h"
+#include "app/input/CDirectInput8.h"
+#include "app/input/KeyBindings.h"
+#include "core/config/CVar.h"
+#include "core/config/CoreCVars.h"
+#include "platform/input/InputSystem.h"
+#include "platform/keycodes.h"
+#include "render/scene/SceneManager.h"
+#include "support/FreshProcess.h"
+#include "tacticlevel/TacticLevelInstall.h"
+#include "tacticlevel/level/CTacticLevel.h"
+#include "tacticlevel/level/LevelShell.h"
+#include "tacticlevel/orders/CTLSelect.h"
+#include "tacticlevel/orders/TLLevelOrders.h"
+#include "map/houses/House.h"
+#include "map/houses/HouseManager.h"
+#include "units/core/TLBaseUnit.h"
+#include "units/commands/UnitCommands.h"
+#include "units/core/UnitFlags.h"
+#include "units/core/UnitHooks.h"
+#include "world/decals/GroundRings.h"
+#include "units/factory/TacticalRegistrations.h"
+#include "units/manager/TLUnitManager.h"
+#include "units/squads/TLBaseSquad.h"
+
+namespace {
+
+/// A game root of the test's own: the checkout's data and configuration, a start-up script that does nothing.
+class CommandsGameRoot {
+public:
+    CommandsGameRoot()
+    {
+        previous = std::filesystem::current_path();
+        root = previous / ("commands_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "data" / "LuaScripts");
+        const std::filesystem::path data = std::filesystem::path(TARNVALE_SOURCE_DIR) / "data";
+        for (const auto& entry : std::filesystem::directory_iterator(data))
+            if (entry.path().filename() != "LuaScripts")
+                std::filesystem::create_directory_symlink(entry.path(), root / "data" / entry.path().filename());
+        std::ofstream(root / "data" / "LuaScripts" / "init_common.lua") << "-- the test drives the game\n";
+        std::ifstream game(std::filesystem::path(TARNVALE_SOURCE_DIR) / "config.cfg");
+        std::ofstream config(root / "config.cfg");
+        config << game.rdbuf() << "\nwndModeScreen \"true\"\nstartUpVideo \"false\"\n";
+        std::filesystem::current_path(root);
+    }
+    ~CommandsGameRoot()
+    {
+        std::filesystem::current_path(previous);
+        if (::testing::Test::HasFailure()) return;
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+
+private:
+    std::filesystem::path previous, root;
+};
+
+/// The game started as the executable starts it, shut down however the test ends.
+struct Game {
+    std::unique_ptr<CBrenmoor> app = std::make_unique<CBrenmoor>(L"Tarnvale");
+    bool up = false;
+    Game()
+    {
+        InstallTacticalUnits();
+        InstallTacticLevel(*app);
+    }
+    ~Game()
+    {
+        if (up) app->AllGameDone(0);
+    }
+    /// The input reads the test's clock: presses, drags and double clicks follow the frames, not the machine.
+    void takeClock()
+    {
+        CDirectInput8::Hooks hooks;
+        hooks.tickCount = [this] { return clock; };
+        hooks.levelType = [this] { return app->GetLevelType(); };
+        hooks.localPlayerId = [this] { return app->GetMyPlayerId(); };
+        hooks.modalOverlayActive = [this] { return app->IsModalOverlayActive(); };
+        input().setHooks(std::move(hooks));
+    }
+    /// One frame of the game loop: the input polled and handed on, the level's frame and its steps.
+    void frame()
+    {
+        clock += 33;
+        app->Update(33);
+    }
+    /// Time passes without a frame (clicks this far apart are no double click).
+    void wait(uint32_t ms) { clock += ms; }
+    CDirectInput8& input() const { return *CDirectInput8::getInstance(); }
+    plat::input::InputSystem& devices() const { return *input().getInputSystem(); }
+    /// The mouse moved by the player onto the screen point (the device reports movements).
+    void moveMouseTo(const Vector3& screen)
+    {
+        const Vector3 at = input().mouse().CurPos;
+        const float speed = input().mouse().speed;
+        devices().injectMouseMotion(int32_t((screen.x - at.x) / speed), int32_t((screen.y - at.y) / speed), now());
+        frame();
+    }
+    void button(int which, bool down)
+    {
+        devices().injectMouseButton(which, down, now());
+        frame();
+    }
+    void click(int which)
+    {
+        button(which, true);
+        button(which, false);
+    }
+    /// A key held down or let go, as the keyboard reports it.
+    void hold(uint8_t code, bool down)
+    {
+        devices().injectKey(code, down, now());
+        frame();
+    }
+    /// A key pressed and let go (typed).
+    void key(uint8_t code)
+    {
+        hold(code, true);
+        hold(code, false);
+    }
+    uint32_t now() const { return clock; }
+    uint32_t clock = 100000;
+};
+
+
+/**
+ * Each test starts the whole game in a process of its own (the start-up makes what lives for the
+ * process) and a battle on the missions' map, its start's fade-in over.
+ */
+class PlayerCommands : public ::testing::Test {
+protected:
+    /// False when the test ran in a process of its own and its answer is in.
+    bool startBattle()
+    {
+        if (!testsupport::inFreshProcess()) {
+            EXPECT_EQ(testsupport::rerunCurrentTestAlone(), 0);
+            return false;
+        }
+        root = std::make_unique<CommandsGameRoot>();
+        game = std::make_unique<Game>();
+        if (!game->app->AllGameInit(StartupArguments{})) {
+            ADD_FAILURE() << "the game did not start";
+            return false;
+        }
+        game->up = true;
+        cvars::d_grPerf->setFromText("true");  // every frame is taken, whatever the machine's clock says
+        game->takeClock();
+        game->frame();  // the start-up's main menu
+        game->app->SetGameMode(3);
+        if (!game->app->StartTacticLevel("ashford", true)) {
+            ADD_FAILURE() << "the battle did not start";
+            return false;
+        }
+        level = dynamic_cast<CTacticLevel*>(game->app->GetTacticLevel());
+        if (!level) {
+            ADD_FAILURE() << "no tactical level";
+            return false;
+        }
+        for (int i = 0; i < 400 && level->isStartPending(); ++i) game->frame();
+        if (level->isStartPending()) {
+            ADD_FAILURE() << "the start's fade-in never ended";
+            return false;
+        }
+        selection = level->getSelection(level->getMyPlayerId());
+        if (!selection) ADD_FAILURE() << "the local player has no selection";
+        return selection != nullptr;
+    }
+    void TearDown() override
+    {
+        game.reset();
+        root.reset();
+    }
+
+    /// The squads of a player (or of every other player) that have men, in the manager's order.
+    static std::vector<TLBaseSquad*> squadsOf(int player, bool others)
+    {
+        std::vector<TLBaseSquad*> out;
+        TLUnitManager* units = TLUnitManager::getInstance();
+        for (int i = 0; units && i < units->getSquadCount(); ++i) {
+            TLBaseSquad* squad = units->getSquad(i);
+            if (squad->getUnitCount() > 0 && (squad->getPlayerId() == player) != others) out.push_back(squad);
+        }
+        return out;
+    }
+    Vector3 onScreen(const Vector3& world) const { return level->getSceneManager()->worldToScreen(world); }
+    bool isOnScreen(const Vector3& screen) const
+    {
+        Vector3 low, high;
+        game->input().getMouseRange(low, high);
+        return screen.x > low.x + 2 && screen.x < high.x - 2 && screen.y > low.y + 2 && screen.y < high.y - 2;
+    }
+    std::string cursor() const { return LevelShell::current().cursorName(); }
+    std::set<const TLBaseSquad*> selected() const
+    {
+        return std::set<const TLBaseSquad*>(selection->getSelected().begin(), selection->getSelected().end());
+    }
+
+    /**
+     * Two own squads and an enemy squad stand 110 apart round the first house of the map (no
+     * bridge, no trench), idle and spotted, the camera over the house; false without them.
+     */
+    bool arrange()
+    {
+        const std::vector<TLBaseSquad*> own = squadsOf(level->getMyPlayerId(), false);
+        const std::vector<TLBaseSquad*> enemies = squadsOf(level->getMyPlayerId(), true);
+        if (own.size() < 2 || enemies.empty()) return false;
+        a = own[0];
+        b = own[1];
+        enemy = enemies[0];
+        if (!house)
+            for (CHouse* h : CHouseManager::getInstance()->getHouses())
+                if (!h->isDead() && h->getKind() != 4 && h->getKind() != 5) {
+                    house = h;
+                    break;
+                }
+        if (!house) return false;
+        level->setAIStopped(true);  // nobody shoots while the player clicks
+        const Vector3 centre = house->getPosition();
+        a->placeAt(centre + Vector3(110, 0, 0));
+        b->placeAt(centre + Vector3(-110, 0, 0));
+        enemy->placeAt(centre + Vector3(0, 0, 110));
+        selection->clearSelection();
+        for (TLBaseSquad* squad : {a, b}) {
+            squad->stopAll();
+            for (int i = 0; i < squad->getUnitCount(); ++i) squad->getUnit(i)->setFlag(UF_IN_ATTACK, false);
+        }
+        // The own side has spotted the enemy.
+        for (int i = 0; i < enemy->getUnitCount(); ++i) enemy->getUnit(i)->setSeenTimer(true);
+        selection->lookAt(centre);
+        for (int i = 0; i < 20; ++i) game->frame();  // the camera at rest over the house
+        game->wait(500);  // no double click with a click before
+        return true;
+    }
+    /// The screen box round every man of the squads, `margin` pixels wider on each side.
+    std::pair<Vector3, Vector3> boxAround(std::initializer_list<const TLBaseSquad*> squads, float margin) const
+    {
+        Vector3 low(1e9f, 1e9f, 0), high(-1e9f, -1e9f, 0);
+        for (const TLBaseSquad* squad : squads)
+            for (int i = 0; i < squad->getUnitCount(); ++i) {
+                const Vector3 p = onScreen(squad->getUnit(i)->getPosition());
+                low = Vector3(std::min(low.x, p.x - margin), std::min(low.y, p.y - margin), 0);
+                high = Vector3(std::max(high.x, p.x + margin), std::max(high.y, p.y + margin), 0);
+            }
+        return {low, high};
+    }
+    /// A left drag from one screen point to another, held long enough to count as a drag.
+    void drag(const Vector3& from, const Vector3& to)
+    {
+        game->moveMouseTo(from);
+        game->button(0, true);
+        game->wait(150);
+        game->frame();
+        game->moveMouseTo(Vector3((from.x + to.x) / 2, (from.y + to.y) / 2, 0));
+        game->moveMouseTo(to);
+        game->button(0, false);
+    }
+
+    std::unique_ptr<CommandsGameRoot> root;
+    std::unique_ptr<Game> game;
+    TLBaseSquad* a = nullptr;
+    TLBaseSquad* b = nullptr;
+    TLBaseSquad* enemy = nullptr;
+    CHouse* house = nullptr;
+    CTacticLevel* level = nullptr;
+    CTLSelect* selection = nullptr;
+};
+
+}  // namespace
+
+// The player's road into the battle: the mouse's records become the level's events through the
+// shell's dispatch, a left click on a squad of the first map selects it, a right click on open
+// ground sends it there, and its men walk to the point.
+TEST_F(PlayerCommands, ASquadOnTheMissionsMapIsSelectedByAClickAndSentByARightClick)
+{
+    if (!startBattle()) return;
+    const std::vector<TLBaseSquad*> own = squadsOf(level->getMyPlayerId(), false);
+    ASSERT_FALSE(own.empty()) << "no squad of the local player " << level->getMyPlayerId();
+    TLBaseSquad* squad = own.front();
+    TLBaseUnit* leader = squad->getUnit(0);
+    const Vector3 at = onScreen(leader->getPosition());
+    ASSERT_TRUE(isOnScreen(at)) << "the camera does not show the first squad: " << at.x << ", " << at.y;
+
+    game->moveMouseTo(at);
+    EXPECT_NEAR(game->input().mouse().CurPos.x, at.x, 1.5f);
+    game->click(0);
+    ASSERT_TRUE(selection->isSelected(squad)) << "the click did not select the squad";
+    EXPECT_TRUE(squad->hasFlag(UF_SELECTED));
+
+    // Open ground well away on the screen, passable all round for the squad's formation; where the
+    // level picks it is where the men go.
+    auto groundDistanceTo = [&](const Vector3& point) {
+        const Vector3 d = squad->calcCenter(true) - point;
+        return std::sqrt(d.x * d.x + d.z * d.z);
+    };
+    auto openGround = [&](const Vector3& point) {
+        const TacticUnitHost* paths = TacticUnitHost::get();
+        if (!paths || !paths->isPassable(point, *leader)) return false;
+        for (int k = 0; k < 16; ++k) {
+            const float angle = float(k) * 0.3926991f;
+            for (float r : {40.0f, 80.0f})
+                if (!paths->isPassable(point + Vector3(std::cos(angle) * r, 0, std::sin(angle) * r), *leader)) return false;
+        }
+        return true;
+    };
+    Vector3 goal;
+    bool found = false;
+    for (const Vector3 offset : {Vector3(350, 0, 0), Vector3(-350, 0, 0), Vector3(0, 250, 0), Vector3(250, 200, 0),
+                                 Vector3(-250, 200, 0), Vector3(0, -250, 0), Vector3(300, -200, 0), Vector3(-300, -200, 0)}) {
+        const Vector3 there = at + offset;
+        if (!isOnScreen(there)) continue;
+        game->moveMouseTo(there);
+        goal = level->getOrders()->getPickedPoint();
+        if (groundDistanceTo(goal) > 120.0f && openGround(goal)) {
+            found = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(found) << "no open ground in view away from the squad";
+    auto groundDistance = [&] { return groundDistanceTo(goal); };
+    const float away = groundDistance();
+    auto manDistance = [&](int i) {
+        const Vector3 d = squad->getUnit(i)->getPosition() - goal;
+        return std::sqrt(d.x * d.x + d.z * d.z);
+    };
+    EXPECT_EQ(cursor(), "default") << "over open ground with a selection";
+    game->click(1);
+    EXPECT_TRUE(leader->getMainQueue()->isExecuting("AICMoveToEx")) << "the right click gave no move";
+    EXPECT_EQ(cursor(), "default");
+
+    // The squad walks in formation: the man at its head reaches the point, the others follow.
+    auto headDistance = [&] {
+        float nearest = 1e9f;
+        for (int i = 0; i < squad->getUnitCount(); ++i) nearest = std::min(nearest, manDistance(i));
+        return nearest;
+    };
+    int frames = 0;
+    for (; frames < 1800 && headDistance() > 30.0f; ++frames) game->frame();
+    EXPECT_LT(headDistance(), 30.0f) << "the squad did not walk to the point, " << away << " away";
+    EXPECT_GT(frames, 30) << "the men arrived at once";
+    for (int i = 0; i < 150; ++i) game->frame();
+    EXPECT_LT(groundDistance(), away * 2 / 3) << "the men behind the head stayed where they were";
+    EXPECT_TRUE(selection->isSelected(squad)) << "the order keeps the selection";
+}
+
+// What a click does by what lies under it: the selection it leaves, the cursor shown before it
+// and the order it gives. Two own squads, an enemy squad and a house stand apart in the view.
+TEST_F(PlayerCommands, AClickSelectsShowsTheCursorAndOrdersByWhatLiesUnderIt)
+{
+    if (!startBattle()) return;
+    ASSERT_TRUE(arrange()) << "the map has not two own squads, an enemy squad and a house";
+    const Vector3 centre = house->getPosition();
+
+    enum class Aim { Ground, A, B, Enemy, House };
+    enum class Order { None, Move, Attack };
+    struct Case {
+        const char* what;
+        std::set<const TLBaseSquad*> before;
+        const char* armed;  ///< an order cursor armed first (as the orders panel does), or none
+        uint8_t held;       ///< a modifier key held through the click (0: none)
+        Aim aim;
+        int button;
+        std::set<const TLBaseSquad*> after;
+        const char* cursorShown;  ///< the cursor over the aim before the click
+        Order order;              ///< what squad a was given
+        const char* cursorAfter;  ///< the cursor once the click is over
+    };
+    const Case cases[] = {
+        {"empty ground, left", {a}, nullptr, 0, Aim::Ground, 0, {}, "default", Order::None, "default"},
+        {"own unit, left", {a}, nullptr, 0, Aim::B, 0, {b}, "default", Order::None, "default"},
+        {"own unit, Shift and left", {a}, nullptr, DIK_LSHIFT, Aim::B, 0, {a, b}, "default", Order::None, "default"},
+        {"own selection, left", {a, b}, nullptr, 0, Aim::A, 0, {a}, "default", Order::None, "default"},
+        {"enemy, right", {a}, nullptr, 0, Aim::Enemy, 1, {a}, "attack_game", Order::Attack, "attack_game"},
+        {"enemy, Ctrl and right", {a}, nullptr, DIK_LCONTROL, Aim::Enemy, 1, {a}, "attack_game", Order::Attack, "attack_game"},
+        {"house, right", {a}, nullptr, 0, Aim::House, 1, {a}, "default", Order::Move, "default"},
+        {"empty ground, right", {a}, nullptr, 0, Aim::Ground, 1, {a}, "default", Order::Move, "default"},
+        {"empty ground, right, nothing selected", {}, nullptr, 0, Aim::Ground, 1, {}, "default", Order::None, "default"},
+        {"move armed, right cancels", {a}, "move", 0, Aim::Ground, 1, {a}, "move", Order::None, "default"},
+        {"move armed, left orders", {a}, "move", 0, Aim::Ground, 0, {a}, "move", Order::Move, "default"},
+        {"move armed, Alt and right orders, the cursor stays", {a}, "move", DIK_LMENU, Aim::Ground, 1, {a}, "move", Order::Move, "move"},
+        {"attack armed, left on the enemy", {a}, "attack", 0, Aim::Enemy, 0, {a}, "attack", Order::Attack, "attack_game"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ASSERT_TRUE(arrange());
+        for (const TLBaseSquad* squad : k.before) selection->addSquad(const_cast<TLBaseSquad*>(squad));
+        if (k.armed) LevelShell::current().setCursor(k.armed);
+
+        Vector3 aim = centre + Vector3(0, 0, -110);
+        if (k.aim == Aim::A) aim = a->getUnit(0)->getPosition();
+        if (k.aim == Aim::B) aim = b->getUnit(0)->getPosition();
+        if (k.aim == Aim::Enemy) aim = enemy->getUnit(0)->getPosition();
+        if (k.aim == Aim::House) aim = centre;
+        const Vector3 screen = onScreen(aim);
+        ASSERT_TRUE(isOnScreen(screen)) << screen.x << ", " << screen.y;
+        if (k.held) game->hold(k.held, true);
+        game->moveMouseTo(screen);
+        EXPECT_EQ(cursor(), k.cursorShown);
+        const std::string before = a->getUnit(0)->getMainQueue()->isEmpty() ? "" : a->getUnit(0)->getMainQueue()->commands.front()->getType();
+        game->click(k.button);
+        if (k.held) game->hold(k.held, false);
+
+        EXPECT_EQ(selected(), k.after);
+        const TLBaseUnit* leader = a->getUnit(0);
+        const bool moving = leader->getMainQueue()->isExecuting("AICMoveToEx");
+        const bool attacking = leader->hasFlag(UF_IN_ATTACK);
+        EXPECT_EQ(attacking, k.order == Order::Attack) << "before: " << before;
+        if (k.order != Order::Attack) {
+            EXPECT_EQ(moving, k.order == Order::Move);
+        }
+        EXPECT_EQ(leader->getMainQueue()->isExecuting("AICInAttack"), k.order == Order::Attack);
+        EXPECT_EQ(cursor(), k.cursorAfter);
+    }
+
+    // A double click on a man takes every own squad of his kind on the screen.
+    ASSERT_TRUE(arrange());
+    game->moveMouseTo(onScreen(a->getUnit(0)->getPosition()));
+    game->click(0);
+    game->click(0);
+    std::set<const TLBaseSquad*> shown;
+    for (const TLBaseSquad* squad : squadsOf(level->getMyPlayerId(), false))
+        for (int i = 0; i < squad->getUnitCount(); ++i) {
+            const Vector3 p = onScreen(squad->getUnit(i)->getPosition());
+            if (p.x >= 0 && p.x <= game->app->GetScreenWidth() && p.y >= 0 && p.y <= game->app->GetScreenHeight() &&
+                squad->getUnitType() == a->getUnitType())
+                shown.insert(squad);
+        }
+    EXPECT_GE(shown.size(), 2u);
+    EXPECT_EQ(selected(), shown);
+
+    // Paused, the player still selects and orders; the men set off when the game goes on.
+    ASSERT_TRUE(arrange());
+    game->app->setPause(true);
+    game->moveMouseTo(onScreen(a->getUnit(0)->getPosition()));
+    game->click(0);
+    EXPECT_EQ(selected(), std::set<const TLBaseSquad*>{a});
+    const Vector3 standing = a->getUnit(0)->getPosition();
+    game->moveMouseTo(onScreen(centre + Vector3(0, 0, -110)));
+    game->click(1);
+    bool queued = false;
+    for (const AbstractCommand* c : a->getUnit(0)->getMainQueue()->commands) queued = queued || std::string(c->getType()) == "AICMoveToEx";
+    EXPECT_TRUE(queued) << "the move waits in the queue";
+    for (int i = 0; i < 10; ++i) game->frame();
+    EXPECT_LT((a->getUnit(0)->getPosition() - standing).length(), 0.01f) << "nobody walks while the game stands";
+    game->app->setPause(false);
+    for (int i = 0; i < 30; ++i) game->frame();
+    EXPECT_GT((a->getUnit(0)->getPosition() - standing).length(), 5.0f);
+}
+
+// A frame dragged over the battlefield selects the own squads whose men it holds, whichever way it
+// is dragged; with Shift it adds to the selection; a drag shorter than 20 units on the ground stays
+// a click at the press point.
+TEST_F(PlayerCommands, AFrameSelectsTheOwnSquadsInsideWhicheverWayItIsDragged)
+{
+    if (!startBattle()) return;
+    ASSERT_TRUE(arrange());
+    enum class Frame { Both, OnlyB, OnlyA, Short };
+    struct Case {
+        const char* what;
+        std::set<const TLBaseSquad*> before;
+        Frame frame;
+        bool reverse;  ///< from the bottom right to the top left
+        bool shift;
+        std::set<const TLBaseSquad*> after;
+    };
+    const Case cases[] = {
+        {"both squads and the enemy between", {}, Frame::Both, false, false, {a, b}},
+        {"both, dragged back", {}, Frame::Both, true, false, {a, b}},
+        {"one squad replaces the selection", {a, b}, Frame::OnlyB, false, false, {b}},
+        {"one squad with Shift is added", {b}, Frame::OnlyA, true, true, {a, b}},
+        {"a short drag on a man selects his squad", {b}, Frame::Short, false, false, {a}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ASSERT_TRUE(arrange());
+        for (const TLBaseSquad* squad : k.before) selection->addSquad(const_cast<TLBaseSquad*>(squad));
+        std::pair<Vector3, Vector3> box;
+        if (k.frame == Frame::Both) box = boxAround({a, b}, 20);
+        if (k.frame == Frame::OnlyA) box = boxAround({a}, 20);
+        if (k.frame == Frame::OnlyB) box = boxAround({b}, 20);
+        if (k.frame == Frame::Short) {
+            const Vector3 man = onScreen(a->getUnit(0)->getPosition());
+            box = {man, man + Vector3(4, 3, 0)};
+        }
+        ASSERT_TRUE(isOnScreen(box.first) && isOnScreen(box.second));
+        if (k.shift) game->hold(DIK_LSHIFT, true);
+        if (k.reverse) drag(box.second, box.first);
+        else drag(box.first, box.second);
+        if (k.shift) game->hold(DIK_LSHIFT, false);
+        EXPECT_EQ(selected(), k.after);
+        EXPECT_FALSE(level->getOrders()->isDragging());
+        EXPECT_FALSE(selection->isSelected(enemy));
+        for (const TLBaseSquad* squad : {a, b}) EXPECT_EQ(squad->hasFlag(UF_SELECTED), k.after.count(squad) == 1);
+    }
+}
+
+// The battle's keys as the keyboard gives them: control groups made with Ctrl and a digit, called
+// back with the digit, added with Shift and taken away with Shift again; a key bound to a digit in
+// the key-bindings file acts as that digit; Esc disarms an order cursor; Ctrl+A takes the own
+// squads on the screen; the numeric pad changes the speed; a key without a meaning changes nothing;
+// Ctrl+Delete kills the selection, and the dead squads leave it.
+TEST_F(PlayerCommands, TheBattleKeysWorkThroughTheKeyboardAndItsBindings)
+{
+    if (!startBattle()) return;
+    ASSERT_TRUE(arrange());
+    auto clickOn = [&](const TLBaseSquad* squad) {
+        game->moveMouseTo(onScreen(squad->getUnit(0)->getPosition()));
+        game->click(0);
+        game->wait(500);
+    };
+    auto chord = [&](uint8_t modifier, uint8_t key) {
+        game->hold(modifier, true);
+        game->key(key);
+        game->hold(modifier, false);
+        game->wait(500);  // no double tap of the group key
+    };
+    clickOn(a);
+    ASSERT_EQ(selected(), std::set<const TLBaseSquad*>{a});
+    chord(DIK_LCONTROL, DIK_1);
+    EXPECT_EQ(selection->countGroup(1), 1) << "key 1 is group 1";
+    clickOn(b);
+    chord(DIK_LCONTROL, DIK_2);
+    EXPECT_EQ(selection->countGroup(2), 1);
+
+    struct Step {
+        const char* what;
+        uint8_t modifier;  ///< held with the key (0: none)
+        uint8_t key;
+        std::set<const TLBaseSquad*> after;
+    };
+    const Step steps[] = {
+        {"1 selects group 1", 0, DIK_1, {a}},
+        {"Shift+2 adds group 2", DIK_LSHIFT, DIK_2, {a, b}},
+        {"Shift+2 again takes it away", DIK_LSHIFT, DIK_2, {a}},
+        {"2 selects group 2 alone", 0, DIK_2, {b}},
+        {"an empty group clears the selection", 0, DIK_5, {}},
+        {"K means nothing", 0, DIK_K, {}},
+    };
+    for (const Step& k : steps) {
+        SCOPED_TRACE(k.what);
+        if (k.modifier) chord(k.modifier, k.key);
+        else {
+            game->key(k.key);
+            game->wait(500);
+        }
+        EXPECT_EQ(selected(), k.after);
+    }
+
+    // The player binds F to act as the key 2.
+    input_keys::KeyBindingTable bindings{{DIK_F, DIK_2}};
+    ASSERT_TRUE(input_keys::saveKeyBindingsFile("KeyBinds.xml", bindings));
+    game->input().loadKeyBindings("KeyBinds.xml");
+    game->key(DIK_F);
+    game->wait(500);
+    EXPECT_EQ(selected(), std::set<const TLBaseSquad*>{b}) << "F bound to 2 selects group 2";
+
+    LevelShell::current().setCursor("move");
+    game->key(DIK_ESCAPE);
+    EXPECT_EQ(cursor(), "default") << "Esc disarms the order cursor";
+    // Letting go of Shift ends a patrol route given point by point, and nothing else.
+    LevelShell::current().setCursor("move");
+    game->key(DIK_LSHIFT);
+    EXPECT_EQ(cursor(), "move");
+    LevelShell::current().setCursor("patrol");
+    game->key(DIK_LSHIFT);
+    EXPECT_EQ(cursor(), "default");
+
+    // Ctrl also hurries the camera's keys (A pans left, and the pan runs on a little): the squads
+    // well inside the screen when the key is typed are taken, none far outside it.
+    chord(DIK_LCONTROL, DIK_A);
+    const float w = float(game->app->GetScreenWidth()), h = float(game->app->GetScreenHeight());
+    auto within = [&](const TLBaseSquad* squad, float margin, bool every) {
+        int in = 0;
+        for (int i = 0; i < squad->getUnitCount(); ++i) {
+            const Vector3 p = onScreen(squad->getUnit(i)->getPosition());
+            in += p.x >= -margin && p.x <= w + margin && p.y >= -margin && p.y <= h + margin;
+        }
+        return every ? in == squad->getUnitCount() : in > 0;
+    };
+    int inside = 0;
+    for (const TLBaseSquad* squad : squadsOf(level->getMyPlayerId(), false))
+        if (within(squad, -100, true)) {
+            ++inside;
+            EXPECT_TRUE(selection->isSelected(squad)) << "Ctrl+A takes the own squads on the screen";
+        }
+    EXPECT_GT(inside, 0);
+    for (const TLBaseSquad* squad : selection->getSelected()) {
+        EXPECT_EQ(squad->getPlayerId(), level->getMyPlayerId());
+        EXPECT_TRUE(within(squad, 150, false)) << "a squad far off the screen";
+    }
+    EXPECT_FALSE(selection->isSelected(enemy));
+    // Ctrl+E: from one selected squad, the own squads of its kind on the screen.
+    game->key(DIK_2);
+    game->wait(500);
+    ASSERT_EQ(selected(), std::set<const TLBaseSquad*>{b});
+    for (int i = 0; i < 60; ++i) game->frame();  // the camera's pan has come to rest
+    std::set<const TLBaseSquad*> sameKind;
+    for (const TLBaseSquad* squad : squadsOf(level->getMyPlayerId(), false))
+        for (int i = 0; i < squad->getUnitCount(); ++i) {
+            const Vector3 p = onScreen(squad->getUnit(i)->getPosition());
+            if (p.x >= 0 && p.x <= game->app->GetScreenWidth() && p.y >= 0 && p.y <= game->app->GetScreenHeight() &&
+                squad->getUnitType() == b->getUnitType())
+                sameKind.insert(squad);
+        }
+    chord(DIK_LCONTROL, DIK_E);
+    EXPECT_EQ(selected(), sameKind) << "Ctrl+E takes the own squads of the selection's kinds on the screen";
+    EXPECT_FALSE(selection->isSelected(enemy));
+
+    ASSERT_EQ(game->app->GetGameSpeed(), 1);
+    game->key(DIK_ADD);
+    EXPECT_EQ(game->app->GetGameSpeed(), 3);
+    game->key(DIK_SUBTRACT);
+    EXPECT_EQ(game->app->GetGameSpeed(), 1);
+
+    // Held while the game stands, the range-ring key shows the selected men's fire ranges.
+    game->key(DIK_1);
+    game->wait(500);
+    ASSERT_EQ(selected(), std::set<const TLBaseSquad*>{a});
+    const UnitRadiusSet* rings = a->getUnit(0)->getFireRangeRings();
+    ASSERT_TRUE(rings && rings->ringCount() > 0);
+    game->app->setPause(true);
+    game->hold(DIK_R, true);
+    EXPECT_TRUE(rings->getRing(0)->isVisible());
+    game->hold(DIK_R, false);
+    EXPECT_FALSE(rings->getRing(0)->isVisible());
+    game->app->setPause(false);  // running, the men show their rings themselves
+    game->wait(500);
+
+    // Killed by the player's key, the squads leave the selection and nothing of them is kept.
+    game->key(DIK_1);
+    game->wait(500);
+    ASSERT_EQ(selected(), std::set<const TLBaseSquad*>{a});
+    chord(DIK_LCONTROL, DIK_DELETE);
+    for (int i = 0; i < 5; ++i) game->frame();
+    EXPECT_TRUE(a->hasFlag(UF_DEAD));
+    EXPECT_FALSE(selection->hasSelection());
+    game->key(DIK_1);
+    EXPECT_FALSE(selection->hasSelection()) << "a dead squad is no group member to select";
+    game->moveMouseTo(onScreen(house->getPosition()));
+    game->click(1);  // an order to nobody
+    EXPECT_FALSE(selection->hasSelection());
+}
+
+// The selection's own rules: an empty group counts as wholly selected, the hover mark stays off
+// selected squads, the camera steps through the selected men, and a squad that is deleted while
+// selected and hovered leaves the selection and the hover at once.
+TEST_F(PlayerCommands, TheSelectionKeepsItsGroupHoverAndFocusRulesAndLetsGoOfDeletedSquads)
+{
+    if (!startBattle()) return;
+    ASSERT_TRUE(arrange());
+    EXPECT_TRUE(selection->isGroupSelected(7)) << "an empty group";
+    EXPECT_EQ(selection->countGroup(7), 0);
+    EXPECT_FALSE(selection->focusSelectedUnit(nullptr, 1)) << "nothing selected";
+
+    // The hover mark.
+    selection->setHoveredSquad(b);
+    EXPECT_TRUE(b->hasFlag(UF_HIGHLIGHTED));
+    selection->addSquad(a);
+    selection->setHoveredSquad(a);
+    EXPECT_FALSE(b->hasFlag(UF_HIGHLIGHTED)) << "the old squad loses the mark";
+    EXPECT_FALSE(a->hasFlag(UF_HIGHLIGHTED)) << "a selected squad takes none";
+    EXPECT_EQ(selection->getHoveredSquad(), b);
+    selection->setHoveredSquad(nullptr);
+    EXPECT_EQ(selection->getHoveredSquad(), nullptr);
+
+    // The camera through the selected men: the first, the next, back again.
+    EXPECT_TRUE(selection->focusSelectedUnit(nullptr, 0));
+    EXPECT_TRUE(selection->focusSelectedUnit(nullptr, 1));
+    EXPECT_TRUE(selection->focusSelectedUnit(nullptr, 2));
+
+    // Groups.
+    selection->addSquad(b);
+    EXPECT_TRUE(selection->assignGroup(3, true));
+    EXPECT_EQ(selection->countGroup(3), 2);
+    EXPECT_TRUE(selection->isGroupSelected(3));
+    selection->clearGroup(3);
+    EXPECT_EQ(selection->countGroup(3), 0);
+
+    // A squad deleted while selected and hovered.
+    selection->setHoveredSquad(nullptr);
+    selection->removeSquad(b);
+    selection->setHoveredSquad(b);
+    selection->addSquad(b);
+    ASSERT_EQ(selection->getHoveredSquad(), b);
+    ASSERT_TRUE(selection->isSelected(b));
+    const Vector3 where = onScreen(b->getUnit(0)->getPosition());
+    TLUnitManager::getInstance()->deleteSquad(b);
+    EXPECT_EQ(selected(), std::set<const TLBaseSquad*>{a});
+    EXPECT_EQ(selection->getHoveredSquad(), nullptr);
+    // The mouse over where it stood, a click and an order: nothing reaches the deleted squad.
+    game->moveMouseTo(where);
+    game->click(0);
+    game->wait(500);
+    game->click(1);
+    for (int i = 0; i < 5; ++i) game->frame();
+}
+
+// The developer's keys act only while the hack-hotkeys flag is up, and the numeric pad's speed
+// keys only while it is down: Shift+Ctrl+I stops and resumes the battle's AI, F4 kills the local
+// player's men and nobody else's.
+TEST_F(PlayerCommands, TheDevelopersKeysWaitForTheirFlagAndTheSpeedKeysStepAsideForThem)
+{
+    if (!startBattle()) return;
+    auto chord = [&](std::initializer_list<uint8_t> held, uint8_t key) {
+        for (uint8_t k : held) game->hold(k, true);
+        game->key(key);
+        for (uint8_t k : held) game->hold(k, false);
+        game->wait(500);
+    };
+    ASSERT_FALSE(level->isAIStopped());
+    chord({DIK_LSHIFT, DIK_LCONTROL}, DIK_I);
+    EXPECT_FALSE(level->isAIStopped()) << "no developer key without the flag";
+
+    game->app->setFlag(CBrenmoor::FLAG_HACK_HOTKEYS, true);
+    chord({DIK_LSHIFT, DIK_LCONTROL}, DIK_I);
+    EXPECT_TRUE(level->isAIStopped());
+    chord({DIK_LSHIFT, DIK_LCONTROL}, DIK_I);
+    EXPECT_FALSE(level->isAIStopped());
+    ASSERT_EQ(game->app->GetGameSpeed(), 1);
+    game->key(DIK_ADD);
+    EXPECT_EQ(game->app->GetGameSpeed(), 1) << "the speed keys are for the plain game";
+
+    game->key(DIK_F4);
+    for (int i = 0; i < 5; ++i) game->frame();
+    const std::vector<TLBaseSquad*> own = squadsOf(level->getMyPlayerId(), false);
+    const std::vector<TLBaseSquad*> others = squadsOf(level->getMyPlayerId(), true);
+    ASSERT_FALSE(own.empty());
+    ASSERT_FALSE(others.empty());
+    for (const TLBaseSquad* squad : own)
+        for (int i = 0; i < squad->getUnitCount(); ++i) EXPECT_TRUE(squad->getUnit(i)->isDead());
+    for (const TLBaseSquad* squad : others) EXPECT_FALSE(squad->hasFlag(UF_DEAD));
+}
