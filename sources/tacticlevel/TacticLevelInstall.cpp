@@ -84,4 +84,6 @@ void InstallTacticLevel(CBrenmoor& app)
     (void)GroupScriptFunctionsRegistered();
     (void)PlayerScriptFunctionsRegistered();
     (void)ScriptTimersRegistered();
+    (void)ScriptVariablesRegistered();
+    (void)MissionControlScriptFunctionsRegistered();
 }

@@ -4,6 +4,8 @@
 #include <lua.hpp>
 
 #include "AshfordBattle.h"
+#include "core/config/CVar.h"
+#include "tacticlevel/script/MissionLibrary.h"
 #include "tacticlevel/level/TLPlayer.h"
 #include "units/commands/AICommand.h"
 #include "units/core/TLBaseUnit.h"
@@ -235,6 +237,53 @@ TEST(ScriptLibrary, PlayerExperienceAndSupportFunctions)
     // The counters are held to the int range.
     evalScript(L, "add_support(0, 2147483647)");
     EXPECT_EQ(first->getSupportCount(0), 2147483647);
+}
+
+TEST(ScriptLibrary, TheLibrarysVariablesAreRegisteredWithTheirDefaults)
+{
+    for (const char* name : {"d_checkPathForwardPO1", "d_checkPathForwardHeight1", "d_arrowSizeTrg", "d_arrowDelta1",
+                             "d_sndScriptVolUp", "d_timeBetweenQSound", "d_moveNearProc", "d_IndicatorWidth",
+                             "d_IndicatorHeight", "d_timeBlink", "d_LogScriptTimers"}) {
+        const CVar* v = CVar_Find(name);
+        ASSERT_TRUE(v) << name;
+        EXPECT_EQ(v->flags & 32u, 32u) << name;
+    }
+    EXPECT_FLOAT_EQ(CVar_Find("d_moveNearProc")->getFloat(), 0.7f);
+    EXPECT_EQ(CVar_Find("d_IndicatorHeight")->getInt(), 64);
+    EXPECT_FALSE(CVar_Find("d_LogScriptTimers")->getBool());
+    EXPECT_FLOAT_EQ(CVar_Find("d_arrowSizeTrg")->value.f[1], 41.0f);
+}
+
+TEST(ScriptLibrary, ExecScriptRunsFilesOfTheMissionsFolderOnly)
+{
+    struct Case {
+        const char* name;
+        bool allowed;
+    } names[] = {{"extra", true},       {"sub\\more", true}, {"sub/more", true},     {"a..b", true},
+                 {"..\\secret", false}, {"sub/../../secret", false}, {"..", false}, {"/etc/secret", false},
+                 {"\\secret", false},   {"C:secret", false},  {"", false}};
+    for (const Case& c : names) EXPECT_EQ(IsMissionScriptName(c.name), c.allowed) << c.name;
+
+    leveltest::Scratch dir;
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path);
+    std::filesystem::create_directories(dir / "Data/Missions/sub");
+    leveltest::writeText(dir / "Data/Missions/extra.lua", "ran = (ran or '') .. 'e'");
+    leveltest::writeText(dir / "Data/Missions/sub/more.lua", "ran = (ran or '') .. 'm'");
+    leveltest::writeText(dir / "Data/secret.lua", "ran = (ran or '') .. 'SECRET'");
+    {
+        ScriptMgr::ScriptManager scripts;
+        std::vector<std::unique_ptr<ScriptFuncBase>> functions = ScriptMgr::createScriptFunctions();
+        lua_State* L = scripts.getState();
+        LogCapture log;
+        for (const char* call : {"exec_script('extra')", "exec_script('sub\\\\more')", "exec_script('..\\\\secret')",
+                                 "exec_script('missing')"})
+            evalScript(L, call);
+        EXPECT_EQ(evalScript(L, "ran"), "em");
+        EXPECT_EQ(log.count("ERROR"), 2u) << log.text();
+        EXPECT_EQ(evalScript(L, "exec_script()"), "error: bad argument #1 to `exec_script' (bad argument)");
+    }
+    std::filesystem::current_path(previous);
 }
 
 TEST(ScriptLibrary, WithoutALevelEveryFunctionAnswersItsNeutralResult)

@@ -14,6 +14,10 @@ bool UnitScriptFunctionsRegistered();    ///< units and squads (UnitScriptFuncti
 bool GroupScriptFunctionsRegistered();   ///< mission groups (GroupScriptFunctions.cpp)
 bool PlayerScriptFunctionsRegistered();  ///< players, experience, support (PlayerScriptFunctions.cpp)
 bool ScriptTimersRegistered();           ///< the script timers (ScriptTimers.cpp)
+bool MissionControlScriptFunctionsRegistered();  ///< exec_script (MissionControlScriptFunctions.cpp)
+bool ScriptVariablesRegistered();        ///< the library's configuration variables (ScriptVariables.cpp)
 
 /// The unit's main queue emptied, then a script instruction of that kind and text put on its script queue.
 void QueueUnitScriptCommand(TLBaseUnit& unit, int kind, const std::string& text);
+/// A name exec_script may join into "Data\\Missions\\" + name + ".lua": no parent step, no rooted or drive path.
+bool IsMissionScriptName(const std::string& name);
