@@ -15,6 +15,8 @@
 #include "tacticlevel/level/TacticCVars.h"
 #include "tacticlevel/script/LevelCommands.h"
 #include "tacticlevel/script/LevelScriptFunctions.h"
+#include "tacticlevel/script/MissionLibrary.h"
+#include "tacticlevel/script/ScriptTimers.h"
 #include "tacticlevel/script/MissionScript.h"
 
 namespace {
@@ -70,6 +72,7 @@ void InstallTacticLevel(CBrenmoor& app)
     installTacticCamera();
     InstallManagedLevelParts();
     LevelParts::makers().script = MakeMissionScript;
+    LevelParts::makers().timers = MakeScriptTimersPart;
     InstallLevelWarAI();
     levels::levelHooks().tacticLevelExists = [] { return CTacticLevel::getInstance() != nullptr; };
     app.SetLevelMakers([]() -> std::unique_ptr<GameLevel> { return std::make_unique<CTacticLevel>(""); }, nullptr);
@@ -77,4 +80,10 @@ void InstallTacticLevel(CBrenmoor& app)
     (void)s_startBattle;
     (void)LevelCommandsRegistered();
     (void)LevelScriptFunctionsRegistered();
+    (void)UnitScriptFunctionsRegistered();
+    (void)GroupScriptFunctionsRegistered();
+    (void)PlayerScriptFunctionsRegistered();
+    (void)ScriptTimersRegistered();
+    (void)ScriptVariablesRegistered();
+    (void)MissionControlScriptFunctionsRegistered();
 }
