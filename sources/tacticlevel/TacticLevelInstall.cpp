@@ -17,6 +17,8 @@
 #include "tacticlevel/level/TacticCVars.h"
 #include "tacticlevel/script/LevelCommands.h"
 #include "tacticlevel/script/LevelScriptFunctions.h"
+#include "tacticlevel/script/MissionLibrary.h"
+#include "tacticlevel/script/ScriptTimers.h"
 #include "tacticlevel/script/MissionScript.h"
 
 namespace {
@@ -72,6 +74,7 @@ void InstallTacticLevel(CBrenmoor& app)
     installTacticCamera();
     InstallManagedLevelParts();
     LevelParts::makers().script = MakeMissionScript;
+    LevelParts::makers().timers = MakeScriptTimersPart;
     InstallLevelWarAI();
     InstallLevelAreas();
     InstallFogOfWar();
@@ -81,4 +84,10 @@ void InstallTacticLevel(CBrenmoor& app)
     (void)s_startBattle;
     (void)LevelCommandsRegistered();
     (void)LevelScriptFunctionsRegistered();
+    (void)UnitScriptFunctionsRegistered();
+    (void)GroupScriptFunctionsRegistered();
+    (void)PlayerScriptFunctionsRegistered();
+    (void)ScriptTimersRegistered();
+    (void)ScriptVariablesRegistered();
+    (void)MissionControlScriptFunctionsRegistered();
 }
