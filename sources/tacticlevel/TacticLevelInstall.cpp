@@ -8,7 +8,9 @@
 #include "engine/script/ScriptFunction.h"
 #include "engine/script/ScriptManager.h"
 #include "render/levels/LevelSceneManagers.h"
+#include "tacticlevel/areas/ArrangeAreaManager.h"
 #include "tacticlevel/camera/TLCamera.h"
+#include "tacticlevel/fog/FogOfWar.h"
 #include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/level/LevelWarAI.h"
 #include "tacticlevel/level/ManagedParts.h"
@@ -74,6 +76,8 @@ void InstallTacticLevel(CBrenmoor& app)
     LevelParts::makers().script = MakeMissionScript;
     LevelParts::makers().timers = MakeScriptTimersPart;
     InstallLevelWarAI();
+    InstallLevelAreas();
+    InstallFogOfWar();
     levels::levelHooks().tacticLevelExists = [] { return CTacticLevel::getInstance() != nullptr; };
     app.SetLevelMakers([]() -> std::unique_ptr<GameLevel> { return std::make_unique<CTacticLevel>(""); }, nullptr);
     (void)s_supportUnitName;
