@@ -157,6 +157,14 @@ TEST(ScriptLibrary, AScriptMakesASquadGroupsItAndKillsIt)
     EXPECT_TRUE(squad->getUnit(0)->isGodMode());
     EXPECT_EQ(model->getUnit(0)->hasFlag(UF_HOLD_POSITION), modelHolds);
     EXPECT_FALSE(model->getUnit(0)->isGodMode());
+    // No driven tank: no distance.
+    EXPECT_EQ(evalScript(L, "get_dist_from_player(77)"), "0");
+    evalScript(L, "set_group_no_attack(77, true)");
+    EXPECT_TRUE(squad->getNoAutoAttack());
+    evalScript(L, "set_group_player_id(77, 1)");
+    EXPECT_EQ(squad->getPlayerId(), 1);
+    EXPECT_EQ(evalScript(L, "get_squads_count(1)"), "4");
+    evalScript(L, "set_group_player_id(77, 0)");
     evalScript(L, "change_group_id(77, 78)");
     EXPECT_EQ(evalScript(L, "get_units_count_by_group(78, false)"), n);
     evalScript(L, "kill_unit_group(78, true)");
@@ -195,6 +203,10 @@ TEST(ScriptLibrary, ScriptInstructionsGoOnTheUnitsScriptQueuesAndTheSupportTypes
     ASSERT_GT(TLUnitManager::getInstance()->getUnits(group, &units), 0);
     for (int i = 0; i < units.getCount(); ++i)
         EXPECT_TRUE(units.get<TLBaseUnit>(i)->getSecondQueue()->findCommandInTree("AICScriptCommand", false)) << i;
+    // A name that is no unit type kills every unit.
+    evalScript(L, "kill_unit_type('no such type')");
+    EXPECT_EQ(evalScript(L, "get_units_count(0, 0, 0, 0, '')"), "0");
+    EXPECT_EQ(evalScript(L, "get_units_count(1, 0, 0, 0, '')"), "0");
 }
 
 TEST(ScriptLibrary, PlayerExperienceAndSupportFunctions)

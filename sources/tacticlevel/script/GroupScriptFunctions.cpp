@@ -8,6 +8,7 @@
 #include "tacticlevel/script/MissionLibrary.h"
 #include "tacticlevel/script/ScriptLibrary.h"
 #include "units/core/TLBaseUnit.h"
+#include "units/squads/TLBaseSquad.h"
 #include "units/core/UnitFlags.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/query/UnitFilter.h"
@@ -94,6 +95,34 @@ void setGroupHoldPos(int group, bool on)
     forGroup(group, GroupUnits::LivingTop, [on](TLBaseUnit& unit) { unit.setFlag(UF_HOLD_POSITION, on); });
 }
 
+void setGroupNoAttack(int group, bool on)
+{
+    forGroup(group, GroupUnits::LivingTop, [on](TLBaseUnit& unit) {
+        if (TLBaseSquad* squad = unit.getSquad()) squad->setNoAutoAttack(on);
+    });
+}
+
+void setGroupPlayerId(int group, int player)
+{
+    CTacticLevel* level = CTacticLevel::getInstance();
+    const bool local = level && level->getMyPlayerId() == player;
+    forGroup(group, GroupUnits::LivingTop, [player, local](TLBaseUnit& unit) {
+        if (TLBaseSquad* squad = unit.getSquad()) squad->updatePanelIcon(player);
+        if (local) unit.setFlag(UF_VISIBLE, true);
+    });
+}
+
+float distanceFromPlayer(int group)
+{
+    CTacticLevel* level = CTacticLevel::getInstance();
+    TLUnitManager* manager = TLUnitManager::getInstance();
+    if (!level || !manager || level->getDirectControlUnit() == 0) return 0.0f;
+    const TLBaseUnit* driven = manager->getUnitById(level->getDirectControlUnit());
+    const PtrArray units = unitsOfGroup(group, GroupUnits::All);
+    if (!driven || units.getCount() == 0) return 0.0f;
+    return (units.get<TLBaseUnit>(0)->getPosition() - driven->getPosition()).length();
+}
+
 void setUnitHealth(int group, float health)
 {
     forGroup(group, GroupUnits::All, [health](TLBaseUnit& unit) { unit.setHealth(health); });
@@ -139,6 +168,9 @@ MISSION_SCRIPT_FUNCTION(get_unit_count_in_attack, unitCountInAttack)
 MISSION_SCRIPT_FUNCTION(kill_unit_group, killUnitGroup)
 MISSION_SCRIPT_FUNCTION(set_hold_position, setHoldPosition)
 MISSION_SCRIPT_FUNCTION(set_group_hold_pos, setGroupHoldPos)
+MISSION_SCRIPT_FUNCTION(set_group_no_attack, setGroupNoAttack)
+MISSION_SCRIPT_FUNCTION(set_group_player_id, setGroupPlayerId)
+MISSION_SCRIPT_FUNCTION(get_dist_from_player, distanceFromPlayer)
 MISSION_SCRIPT_FUNCTION(set_unit_health, setUnitHealth)
 MISSION_SCRIPT_FUNCTION(set_god_mode_for_unit, setGodModeForGroup)
 MISSION_SCRIPT_FUNCTION(set_god_mode_for_player, setGodModeForPlayer)

@@ -8,6 +8,7 @@
 #include "tacticlevel/script/MissionLibrary.h"
 #include "tacticlevel/script/ScriptLibrary.h"
 #include "core/diag/LogStream.h"
+#include "engine/factory/EnumRegistry.h"
 #include "tacticlevel/level/CTacticLevel.h"
 #include "units/commands/AICommand.h"
 #include "units/commands/UnitCommands.h"
@@ -87,6 +88,19 @@ void killUnitsOfPlayer(int player)
     filter.notAllFlags = UF_DEAD;
     const PtrArray units = unitsOfFilter(filter);
     for (int i = 0; i < units.getCount(); ++i) units.get<TLBaseUnit>(i)->kill(true);
+}
+
+void killUnitType(std::string type)
+{
+    // A name outside the "UnitType" table selects every unit.
+    FILTER_UNITS_SQUADS filter;
+    filter.unitType = GetEnumTable("UnitType").getValue(type.c_str());
+    const PtrArray units = unitsOfFilter(filter);
+    for (int i = 0; i < units.getCount(); ++i)
+        if (TLBaseUnit* unit = units.get<TLBaseUnit>(i); !unit->hasFlag(UF_SUB_UNIT)) unit->kill(false);
+    std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
+    log << "Killed " << units.getCount() << " units";
+    OCC::LogStream::endl(log);
 }
 
 void setUnitPosition(int id, float x, float y, float z)
@@ -216,6 +230,7 @@ MISSION_SCRIPT_FUNCTION(set_q_last_unit, setLastUnitRotation)
 MISSION_SCRIPT_FUNCTION(kill_unit, killUnit)
 MISSION_SCRIPT_FUNCTION(kill_squad, killSquad)
 MISSION_SCRIPT_FUNCTION(kill_units, killUnitsOfPlayer)
+MISSION_SCRIPT_FUNCTION(kill_unit_type, killUnitType)
 MISSION_SCRIPT_FUNCTION(tl_set_unit_pos, setUnitPosition)
 MISSION_SCRIPT_FUNCTION(set_squad_pos, setSquadPosition)
 MISSION_SCRIPT_FUNCTION(set_squad_dir, setSquadDirection)
