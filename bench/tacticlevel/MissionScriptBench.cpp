@@ -20,6 +20,9 @@
 #include "tacticlevel/level/LevelShell.h"
 #include "tacticlevel/level/TacticCVars.h"
 #include "tacticlevel/script/MissionScript.h"
+#include "units/manager/TLUnitManager.h"
+
+#include <lua.hpp>
 
 namespace {
 
@@ -119,5 +122,41 @@ void BM_MissionScriptUpdateCall(benchmark::State& state)
     benchmark::DoNotOptimize(w.level->getState());
 }
 BENCHMARK(BM_MissionScriptUpdateCall);
+
+/// A bare Lua C function of the same shape as a library call: one number in, one number out.
+int bareNumberFunction(lua_State* L)
+{
+    lua_pushnumber(L, lua_tonumber(L, 1) + 1);
+    return 1;
+}
+
+/// 1,000 calls of the global `name` with a squad number, from one Lua loop. The level of this
+/// world has no unit manager: an empty one answers, so the figure is the binding's cost (argument
+/// check, conversion, lookup, result) without the squad's own count.
+void runCallLoop(benchmark::State& state, const char* name)
+{
+    MissionWorld& w = missionWorld();
+    if (!w.ready) {
+        state.SkipWithError("the battle map or its mission script could not be loaded");
+        return;
+    }
+    static std::unique_ptr<TLUnitManager> emptyUnits;
+    if (!TLUnitManager::getInstance()) emptyUnits = std::make_unique<TLUnitManager>();
+    lua_State* L = w.scripts->getState();
+    w.scripts->registerFunction("bench_bare_number", bareNumberFunction);
+    const std::string chunk = std::string("local id = ...; local f = ") + name + "; for i = 1, 1000 do f(id) end";
+    for (auto _ : state) {
+        luaL_loadstring(L, chunk.c_str());
+        lua_pushnumber(L, 1);
+        lua_call(L, 1, 0);
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+
+/// The library's squad count call against a bare Lua C function: their difference is the library's overhead.
+void BM_ScriptCallBareFunction(benchmark::State& state) { runCallLoop(state, "bench_bare_number"); }
+BENCHMARK(BM_ScriptCallBareFunction);
+void BM_ScriptCallAliveUnitsInSquad(benchmark::State& state) { runCallLoop(state, "get_alive_units_in_squad"); }
+BENCHMARK(BM_ScriptCallAliveUnitsInSquad);
 
 }  // namespace

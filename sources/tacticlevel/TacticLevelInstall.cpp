@@ -8,7 +8,9 @@
 #include "engine/script/ScriptFunction.h"
 #include "engine/script/ScriptManager.h"
 #include "render/levels/LevelSceneManagers.h"
+#include "tacticlevel/areas/ArrangeAreaManager.h"
 #include "tacticlevel/camera/TLCamera.h"
+#include "tacticlevel/fog/FogOfWar.h"
 #include "tacticlevel/hud/BattleHud.h"
 #include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/level/LevelWarAI.h"
@@ -16,6 +18,8 @@
 #include "tacticlevel/level/TacticCVars.h"
 #include "tacticlevel/script/LevelCommands.h"
 #include "tacticlevel/script/LevelScriptFunctions.h"
+#include "tacticlevel/script/MissionLibrary.h"
+#include "tacticlevel/script/ScriptTimers.h"
 #include "tacticlevel/script/MissionScript.h"
 
 namespace {
@@ -72,11 +76,20 @@ void InstallTacticLevel(CBrenmoor& app)
     InstallManagedLevelParts();
     InstallBattleHud();
     LevelParts::makers().script = MakeMissionScript;
+    LevelParts::makers().timers = MakeScriptTimersPart;
     InstallLevelWarAI();
+    InstallLevelAreas();
+    InstallFogOfWar();
     levels::levelHooks().tacticLevelExists = [] { return CTacticLevel::getInstance() != nullptr; };
     app.SetLevelMakers([]() -> std::unique_ptr<GameLevel> { return std::make_unique<CTacticLevel>(""); }, nullptr);
     (void)s_supportUnitName;
     (void)s_startBattle;
     (void)LevelCommandsRegistered();
     (void)LevelScriptFunctionsRegistered();
+    (void)UnitScriptFunctionsRegistered();
+    (void)GroupScriptFunctionsRegistered();
+    (void)PlayerScriptFunctionsRegistered();
+    (void)ScriptTimersRegistered();
+    (void)ScriptVariablesRegistered();
+    (void)MissionControlScriptFunctionsRegistered();
 }

@@ -5,7 +5,7 @@ writefigures="$1"
 data="$2"
 rm -rf figures && mkdir -p figures && cd figures
 "$writefigures" content out
-for folder in Objects/Units/Soldier Objects/Units/Infantry Objects/Units/Artillery Objects/Units/Aircraft Objects/Curves Objects/Vehicles Units/Infantry Units/Artillery Units/Aircraft; do
+for folder in Objects/Units/Soldier Objects/Units/Infantry Objects/Units/Artillery Objects/Units/Aircraft Objects/Units/Cavalry Objects/Units/Animals Objects/Curves Objects/Vehicles Units/Infantry Units/Artillery Units/Aircraft Units/Cavalry Units/Animals; do
     test -d "out/$folder"
     for file in out/"$folder"/*; do
         name="${file#out/}"

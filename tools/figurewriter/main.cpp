@@ -8,7 +8,9 @@
 #include "render/model/SampleContent.h"
 #include "Aircraft.h"
 #include "Artillery.h"
+#include "Beasts.h"
 #include "Infantry.h"
+#include "Textures.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -23,7 +25,7 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: writefigures content DATA     the soldier, his walk and idle, a patrol curve, the scout car, the infantryman,\n"
-                 "                                    the guns, the aircraft and the observation balloon\n"
+                 "                                    the guns, the aircraft and the observation balloon, the horseman, the cow and the crow\n"
                  "       writefigures seeds CORPUS     seed files for the geometry loaders' fuzz targets\n");
     return 2;
 }
@@ -37,16 +39,7 @@ bool save(const fs::path& path, const std::vector<uint8_t>& bytes)
     return ok;
 }
 
-/// A 4 × 4 texture of one colour with a lighter corner (BGRA bytes), as a TGA file.
-std::vector<uint8_t> plain(uint32_t colour)
-{
-    std::vector<uint8_t> px;
-    for (int i = 0; i < 16; ++i) {
-        const uint32_t c = i == 0 ? (colour | 0x303030u) : colour;
-        px.insert(px.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), 0xFF});
-    }
-    return gfx::encodeTga(px.data(), 4, 4, false, false, true);
-}
+using figuretextures::plain;
 
 std::vector<uint8_t> cut(std::vector<uint8_t> bytes, size_t keep)
 {
@@ -87,6 +80,7 @@ int content(const fs::path& data)
     // The field guns: models, tracks, the gunners' clips and the unit descriptions.
     for (const Artillery::File& f : Artillery::files()) ok &= save(data / f.path, f.bytes);
     for (const Aircraft::File& f : Aircraft::files()) ok &= save(data / f.path, f.bytes);
+    for (const Beasts::File& f : Beasts::files()) ok &= save(data / f.path, f.bytes);
     return ok ? 0 : 1;
 }
 

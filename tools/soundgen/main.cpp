@@ -103,6 +103,31 @@ std::vector<Effect> aircraftSounds()
     return list;
 }
 
+/// The horseman's sounds: the swish of a sabre's cut ending in the ring of the blade, and a horse's neigh, a
+/// whinny whose pitch rises, wavers and falls. Each draws only its own noise.
+std::vector<Effect> cavalrySounds()
+{
+    std::vector<Effect> list;
+    auto swish = std::make_shared<OwnLowNoise>(OwnLowNoise{0.35, {21u}});
+    list.push_back({"world/sabre_swing1", 0.45, [swish](double t) {
+                        const double rise = std::sin(kPi * std::min(1.0, t / 0.25));
+                        const double ring = t > 0.22 ? 0.25 * tone(t, 2350.0) * envelope(t - 0.22, 0.002, 0.08) : 0.0;
+                        return 0.5 * swish->next() * rise * (t < 0.25 ? 1.0 : 0.0) + ring;
+                    }});
+    auto breath = std::make_shared<OwnLowNoise>(OwnLowNoise{0.1, {22u}});
+    auto phase = std::make_shared<double>(0.0);
+    list.push_back({"world/horse_neigh1", 1.2, [breath, phase](double t) {
+                        // The pitch: up from 500 to 900 Hz, a quick vibrato, then down; its phase summed per sample.
+                        const double hz = 500.0 + 400.0 * std::sin(kPi * std::min(1.0, t / 1.2)) + 40.0 * std::sin(2 * kPi * 9.0 * t);
+                        *phase += 2 * kPi * hz / double(kRate);
+                        const double p = *phase;
+                        const double voice = std::sin(p) + 0.35 * std::sin(2.0 * p) + 0.15 * std::sin(3.0 * p);
+                        const double shape = std::min(1.0, t / 0.05) * std::min(1.0, (1.2 - t) / 0.3);
+                        return 0.3 * voice * shape + 0.08 * breath->next() * shape;
+                    }});
+    return list;
+}
+
 std::vector<Effect> effects()
 {
     std::vector<Effect> list;
@@ -251,6 +276,7 @@ std::vector<Effect> effects()
                         const double u = std::fmod(t, 0.25);
                         return std::clamp(2.0 * pom->next() * envelope(u, 0.002, 0.05), -1.0, 1.0);
                     }});
+    for (Effect& e : cavalrySounds()) list.push_back(std::move(e));
     return list;
 }
 

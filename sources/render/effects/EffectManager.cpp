@@ -35,8 +35,8 @@ bool knownSemantic(const std::string& s)
     };
     for (int i = 0; i < SemanticEffect::kSemanticCount; ++i)
         if (same(s, SemanticEffect::semanticName(i))) return true;
-    // Instanced render objects pass their transforms in this array.
-    return same(s, "INSTANCEMATRIXARRAY");
+    // Instanced render objects pass their transforms in this array, or say that they come with the instance stream.
+    return same(s, "INSTANCEMATRIXARRAY") || same(s, "INSTANCEROWSTREAM");
 }
 } // namespace
 

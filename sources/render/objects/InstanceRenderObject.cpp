@@ -234,9 +234,11 @@ void InstanceRenderObject::render_(Groups& groups, rend::SemanticEffect* effect)
     if (!fx || !device) return;
     const gfx::EffectHandle array = fx->getParameterBySemantic("INSTANCEMATRIXARRAY");
     // An effect without the matrix array reads the rows of single-matrix instances from the instance stream, so
-    // one draw takes every instance of a mesh; it needs a device that steps a stream per instance.
-    const bool rowStream = !array;
-    if (rowStream && !device->instancingSupported()) return;
+    // one draw takes every instance of a mesh; it needs a device that steps a stream per instance. An effect with
+    // both (the array for the parts of one object) says through its switch where this draw's rows are.
+    const gfx::EffectHandle streamSwitch = fx->getParameterBySemantic("INSTANCEROWSTREAM");
+    if (!array && !device->instancingSupported()) return;
+    bool rowStream = (!array || streamSwitch) && device->instancingSupported();
     const gfx::EffectParamDecl* arrayDesc = array ? fx->getParameterDesc(array) : nullptr;
     const int32_t arrayRows = arrayDesc ? std::max(arrayDesc->elements, 1) * arrayDesc->rows * arrayDesc->columns / 4 : 0;
     // With instancing switched off (or not offered) every instance is a draw of its own, through the same copies.
@@ -250,13 +252,17 @@ void InstanceRenderObject::render_(Groups& groups, rend::SemanticEffect* effect)
             rowOffsets.push_back(bytes);
             if (g->rowsPerInstance == 3) bytes += uint32_t(g->rowCount / 3) * kRowStride;
         }
-        if (bytes == 0 || !ensureRowStream(*device, bytes)) return;
-        auto* at = static_cast<uint8_t*>(device->lockBuffer(m_rowBuffer, 0, bytes, rend::kLockDiscard));
-        if (!at) return;
-        for (size_t i = 0; i < groups.size(); ++i)
-            if (groups[i]->rowsPerInstance == 3)
-                std::memcpy(at + rowOffsets[i], groups[i]->rows.data(), size_t(groups[i]->rowCount / 3) * kRowStride);
-        device->unlockBuffer(m_rowBuffer);
+        uint8_t* at = nullptr;
+        if (bytes > 0 && ensureRowStream(*device, bytes))
+            at = static_cast<uint8_t*>(device->lockBuffer(m_rowBuffer, 0, bytes, rend::kLockDiscard));
+        if (!at && !array) return;
+        if (at) {
+            for (size_t i = 0; i < groups.size(); ++i)
+                if (groups[i]->rowsPerInstance == 3)
+                    std::memcpy(at + rowOffsets[i], groups[i]->rows.data(), size_t(groups[i]->rowCount / 3) * kRowStride);
+            device->unlockBuffer(m_rowBuffer);
+        }
+        rowStream = at != nullptr;  // else the array takes every group
     }
 
     if (effect->handle(rend::SemanticEffect::MATDIFFUSE)) effect->setVector(rend::SemanticEffect::MATDIFFUSE, materialDiffuse);
@@ -283,10 +289,13 @@ void InstanceRenderObject::render_(Groups& groups, rend::SemanticEffect* effect)
         if (group.rowCount < group.rowsPerInstance) continue;
 
         const rend::InstanceBatch& b = buffer.getBatches().front();
-        if (rowStream) {
-            if (group.rowsPerInstance == 3) drawRowStream(*device, *effect, group, b, rowOffsets[gi], instancing);
+        if (rowStream && group.rowsPerInstance == 3) {
+            if (streamSwitch) fx->setFloat(streamSwitch, 1.0f);
+            drawRowStream(*device, *effect, group, b, rowOffsets[gi], instancing);
             continue;
         }
+        if (!array) continue;
+        if (streamSwitch) fx->setFloat(streamSwitch, 0.0f);
         // One draw takes what the batch holds and what the effect's array can take, whichever is less.
         const int32_t perDraw = instancing ? std::min<int32_t>(b.capacity, arrayRows / group.rowsPerInstance) : 1;
         if (perDraw < 1) continue;

@@ -40,7 +40,9 @@ struct InstanceGroup {
  * buffer's batch holds nor than the effect's array takes, so a group with more instances
  * is split into more draws. An effect without the array reads the rows of single-matrix
  * instances from the instance stream (TEXCOORD 5 to 7 of stream 1): one draw of the batch's
- * first copy then takes every instance of the group. With the draw queue's instancing switched off, or a device that does
+ * first copy then takes every instance of the group. An effect with the array and the switch
+ * INSTANCEROWSTREAM (the game's, which also draws the parts of one object from the array) does
+ * the same, the switch set to 1; its multi-matrix groups draw from the array, the switch at 0. With the draw queue's instancing switched off, or a device that does
  * not offer it, every instance is drawn by itself.
  *
  * Owns: its groups (their rows and buffer references). The meshes are held by their buffers.

@@ -125,6 +125,10 @@ void OFSIRenderObject::Render(rend::SemanticEffect* effect)
     if (!fx || !device || !m_buffer) return;
     const gfx::EffectHandle array = fx->getParameterBySemantic("INSTANCEMATRIXARRAY");
     if (!array) return;
+    // The effect may also serve single-matrix instances whose rows come with the instance stream: the parts'
+    // matrices are in the array.
+    if (const gfx::EffectHandle streamSwitch = fx->getParameterBySemantic("INSTANCEROWSTREAM"))
+        fx->setFloat(streamSwitch, 0.0f);
     const gfx::EffectParamDecl* desc = fx->getParameterDesc(array);
     const size_t arrayFloats = desc ? size_t(std::max(desc->elements, 1) * desc->rows * desc->columns) : 0;
     if (!m_noTexture) effect->setModelTexture(m_buffer->getTexture().get());

@@ -26,12 +26,12 @@ public:
 };
 
 /// The unit kinds whose requests differ.
-enum class PathUnitKind { Soldier, Cavalry, Artillery, Tank };
+enum class PathUnitKind { Soldier, Cavalry, Artillery, Tank, Animal };
 
 /**
  * Fills a request as the unit kind uses it. None of them is blocked by bridge decks, the user
  * bits or bit 15; tanks drive through trees and misc objects; soldiers ignore trees, trenches and
- * the gentlest slope class. Budget 0.
+ * the gentlest slope class; animals go on layer 1 like guns, blocked by fewer bits. Budget 0.
  */
 inline void initPathRequest(CPathFindUnit& request, PathUnitKind kind)
 {
@@ -41,6 +41,7 @@ inline void initPathRequest(CPathFindUnit& request, PathUnitKind kind)
         {0, 0xFF7FF0, 2, false},  // cavalry
         {1, 0xFF7FFF, 0, false},  // artillery piece
         {2, 0xFF7F00, 6, false},  // tank
+        {1, 0xF7FFF, 0, false},   // animal or bird
     };
     const Row& r = kRows[static_cast<int>(kind)];
     request.layer = r.layer;

@@ -12,6 +12,7 @@ PathUnitKind pathKindOf(int unitType)
     if (unitType == UnitType::tank || unitType == UnitType::supply || unitType == UnitType::AAGun) return PathUnitKind::Tank;
     if (unitType == UnitType::ArtilleryUnit) return PathUnitKind::Artillery;
     if (unitType == UnitType::cavalry) return PathUnitKind::Cavalry;
+    if (unitType == UnitType::animal || unitType == UnitType::bird) return PathUnitKind::Animal;
     return PathUnitKind::Soldier;
 }
 
@@ -19,7 +20,7 @@ const CPathFindUnit& requestOf(const TLBaseUnit& unit)
 {
     if (const auto* holder = dynamic_cast<const UnitPathRequestHolder*>(unit.getPathRequest())) return holder->request;
     // Units made before any path host was installed carry none: they ask as their kind would.
-    static CPathFindUnit byKind[4];
+    static CPathFindUnit byKind[static_cast<int>(PathUnitKind::Animal) + 1];
     const PathUnitKind kind = pathKindOf(unit.getUnitType());
     CPathFindUnit& r = byKind[static_cast<int>(kind)];
     initPathRequest(r, kind);
@@ -42,6 +43,11 @@ unsigned TacticPathUnitHost::getPathCellBits(const Vector3& point) const
 bool TacticPathUnitHost::isPassable(const Vector3& point, const TLBaseUnit& unit) const
 {
     return !m_paths || m_paths->isPassable(requestOf(unit), point);
+}
+
+bool TacticPathUnitHost::isAreaPassable(const Vector3& point, float size, const TLBaseUnit& unit) const
+{
+    return !m_paths || m_paths->isAreaPassable(requestOf(unit), point, size);
 }
 
 UnitPathRequest* TacticPathUnitHost::makePathRequest(TLBaseUnit& unit)

@@ -53,6 +53,7 @@ public:
     /// The layer-0 word of the cell under the point (bridge and user-tile bits included); 0 outside.
     unsigned getPathCellBits(const Vector3& point) const override;
     bool isPassable(const Vector3& point, const TLBaseUnit& unit) const override;
+    bool isAreaPassable(const Vector3& point, float size, const TLBaseUnit& unit) const override;
     UnitPathRequest* makePathRequest(TLBaseUnit& unit) override;
     SquadFormation* makeFormation() override;
     bool findUnitRoute(TLBaseUnit& unit, const Vector3& goal, int tolerance, int budget, std::vector<Vector3>& route) override;

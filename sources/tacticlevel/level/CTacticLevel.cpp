@@ -1,6 +1,8 @@
 /** @file CTacticLevel.cpp The tactical level's construction and teardown, players, activation and shell interface. */
 #include "tacticlevel/level/CTacticLevel.h"
 
+#include "tacticlevel/fog/FogOfWar.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -141,6 +143,7 @@ CTacticLevel::CTacticLevel(const std::string& name)
     TLPlayer::resetFogToken();
     // Step 7: the live menu map shows no fog of war.
     fogOfWar = shell.gameMode() != 5;
+    CFogOfWar::SetFogEnabled(fogOfWar);
     // Step 8: the scene manager and its camera.
     cameraHost = std::make_unique<LevelCameraHost>();
     TLCamera::setHost(cameraHost.get());
@@ -300,6 +303,18 @@ void CTacticLevel::setFinished()
 // --- players -------------------------------------------------------------------------------------
 
 TacticPlayerFace* CTacticLevel::getPlayer(int i) const { return getTLPlayer(i); }
+
+bool CTacticLevel::isPointInFog(const Vector3& point) const
+{
+    const TLPlayer* me = getTLPlayer(localPlayerId);
+    return me && me->isPointInOwnFog(point);
+}
+
+void CTacticLevel::revealFog(int playerId, const Vector3& point, float radius)
+{
+    if (const TLPlayer* player = getTLPlayer(playerId))
+        if (PlayerFogPart* fog = player->getFog()) fog->reveal(point, radius);
+}
 
 TLPlayer* CTacticLevel::getTLPlayer(int index) const
 {

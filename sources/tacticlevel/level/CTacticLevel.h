@@ -100,6 +100,9 @@ public:
 
     // --- the host the map objects and units read
     TacticPlayerFace* getPlayer(int i) const override;
+    /// The local player's fog of war (none: nothing is hidden).
+    bool isPointInFog(const Vector3& point) const override;
+    void revealFog(int playerId, const Vector3& point, float radius) override;
     int getPlayerCount() const override { return int(players.size()); }
     int getAnimalsPlayerId() const override { return animalsPlayerId; }
     bool isEditor() const override { return false; }

@@ -8,6 +8,8 @@
 #include "engine/script/ScriptFunction.h"
 #include "engine/script/ScriptManager.h"
 #include "tacticai/ai/TLWarAI.h"
+#include "tacticlevel/areas/ArrangeAreaManager.h"
+#include "tacticlevel/areas/KeyArea.h"
 #include "tacticlevel/level/LevelShell.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/squads/TLBaseSquad.h"
@@ -29,6 +31,26 @@ void LevelWarAIPart::update(float dt) { m_ai->execute(dt); }
 bool LevelWarAIBattle::isGameplayActive() const { return LevelShell::current().gameplayActive(); }
 
 bool LevelWarAIBattle::isStrategicBattle() const { return LevelShell::current().strategicHost(); }
+
+void LevelWarAIBattle::getKeyPoints(std::vector<WarAIKeyArea*>& out) const
+{
+    const TLArrangeAreaManager* areas = TLArrangeAreaManager::getInstance();
+    if (!areas) return;
+    for (int i = 0; i < areas->keyAreaCount(); ++i)
+        if (TLKeyArea* area = areas->getKeyArea(i)) out.push_back(area);
+}
+
+WarAIKeyArea* LevelWarAIBattle::findKeyPointAt(const Vector3& point) const
+{
+    const TLArrangeAreaManager* areas = TLArrangeAreaManager::getInstance();
+    return areas ? dynamic_cast<TLKeyArea*>(areas->getContainer().findAreaAt(point, "key_point")) : nullptr;
+}
+
+bool LevelWarAIBattle::isInArea(const Vector3& point, const char* type) const
+{
+    const TLArrangeAreaManager* areas = TLArrangeAreaManager::getInstance();
+    return areas && type && areas->getContainer().findAreaAt(point, type) != nullptr;
+}
 
 namespace {
 

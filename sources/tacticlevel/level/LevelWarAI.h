@@ -55,6 +55,10 @@ class LevelWarAIBattle : public WarAIBattle {
 public:
     bool isGameplayActive() const override;
     bool isStrategicBattle() const override;
+    /// The key areas and deployment areas of the level's area manager (none without one).
+    void getKeyPoints(std::vector<WarAIKeyArea*>& out) const override;
+    WarAIKeyArea* findKeyPointAt(const Vector3& point) const override;
+    bool isInArea(const Vector3& point, const char* type) const override;
 };
 
 /// Makes every player's war AI a LevelWarAIPart and registers "print_ai_squad_flags".

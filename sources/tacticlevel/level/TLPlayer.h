@@ -39,6 +39,10 @@ public:
     virtual void rebuild() {}
     /// The fog's own upkeep in every step of its player.
     virtual void update(float /*dt*/) {}
+    /// True when the player has not seen the point (no fog: false).
+    virtual bool isPointInFog(const Vector3& /*point*/) const { return false; }
+    /// The player sees the ground around the point (world radius) until the next rebuild.
+    virtual void reveal(const Vector3& /*point*/, float /*radius*/) {}
 };
 
 /** A player's selection of squads and its control groups (digits 1 to 0 give groups 0 to 9). */
@@ -121,6 +125,7 @@ public:
     float getModifier(int index) const override;
     int getExperienceLevel() const override { return level; }
     bool hasWarAI() const override { return warAI != nullptr; }
+    bool isPointInOwnFog(const Vector3& point) const override { return fog && fog->isPointInFog(point); }
 
     /// Hands the squads of the old id to the new one (units may be null) and renames the player.
     void setId(int newId, LevelUnitsPart* units);

@@ -93,6 +93,8 @@ public:
     virtual unsigned getPathCellBits(const Vector3& point) const { return 0; }
     /// Whether the cell under the point is passable for the unit's path agent; true without a map.
     virtual bool isPassable(const Vector3& point, const TLBaseUnit& unit) const { return true; }
+    /// Whether every cell of the square of side `size` centred on the point is passable for the unit; true without a map.
+    virtual bool isAreaPassable(const Vector3& point, float size, const TLBaseUnit& unit) const { return true; }
     /// Releases the obstacle squares a unit left around the point.
     virtual void releasePathObstacle(const Vector3& point) {}
     /// The index of the war AI's zone holding the point.

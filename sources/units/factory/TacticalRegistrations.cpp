@@ -2,6 +2,8 @@
 #include "units/factory/TacticalRegistrations.h"
 #include "units/air/AirSupport.h"
 #include "units/air/AirWeapons.h"
+#include "units/animals/TLAnimalUnit.h"
+#include "units/cavalry/TLCavalryUnit.h"
 #include "units/core/UnitNumbers.h"
 
 extern "C" {
@@ -172,6 +174,8 @@ void RegisterTacticalObjects()
     RegisterVehicleObjects();
     RegisterArtilleryObjects();
     RegisterEffectObjects();
+    RegisterCavalryObjects();
+    RegisterAnimalObjects();
     for (size_t i = 0; i < kOrderConstants.size(); ++i) registerOnce<ScriptFuncBase>(kOrderCreators[i], kOrderConstants[i].name);
     for (size_t i = 0; i < kScriptCommands.size(); ++i) registerOnce<ScriptFuncBase>(kCommandCreators[i], kScriptCommands[i]);
 }

@@ -26,6 +26,9 @@ void RegisterInfantry()
     registerKey<TLBaseSquad, TLManSquad>("soldier");
     // Saved queues restore a playing animation by its type alone (its fields are not saved).
     registerKey<AbstractCommand, AICPlayAnimation>("AICPlayAnimation");
+    // The idle command most soldiers hold; made by name it stands where the loaded soldier stands.
+    registerKey<AbstractCommand, AISoldierCommands::AICStayAtPlace>("AICStayAtPlace");
+    registerKey<AbstractCommand, AISoldierCommands::AICWaitLeader>("AICWaitLeader");
     UnitTypeHooks& hooks = UnitTypeHooks::instance();
     if (!hooks.makeSoldierMove)
         hooks.makeSoldierMove = [](const TLTarget& target) -> AbstractCommand* {

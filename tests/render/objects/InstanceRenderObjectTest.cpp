@@ -11,6 +11,7 @@
 #include "render/draw/InstanceBufferContainer.h"
 #include "render/effects/EffectManager.h"
 #include "render/objects/InstanceRenderObject.h"
+#include "render/objects/OFSRenderObject.h"
 
 using Scene::InstanceRenderObject;
 
@@ -26,7 +27,11 @@ struct UploadRecorder : rendtest::RecordingDevice {
         RecordingDevice::drawIndexedPrimitive(type, base, minIndex, vertices, start, prims);
         const std::vector<float>* rows = effect ? effect->values(effect->getParameterBySemantic("INSTANCEMATRIXARRAY")) : nullptr;
         draws.emplace_back(rows && rows->size() > 3 ? (*rows)[3] : -1.0f, prims);
+        const gfx::EffectHandle stream = effect ? effect->getParameterBySemantic("INSTANCEROWSTREAM") : 0;
+        const std::vector<float>* from = stream ? effect->values(stream) : nullptr;
+        streamSwitches.push_back(from && !from->empty() ? (*from)[0] : -1.0f);
     }
+    std::vector<float> streamSwitches;  ///< the effect's INSTANCEROWSTREAM at every draw, -1 without one
 };
 
 struct InstanceFixture : scenetest::SceneFixture {
@@ -129,6 +134,46 @@ TEST(InstanceRenderObject, AnEffectWithoutTheArrayDrawsAllInstancesOfAMeshFromTh
         Scene::packInstanceMatrix(at(float(-i)), expected);
         EXPECT_EQ(std::memcmp(stream->bytes.data() + 48 * (3 + i), expected, 48), 0) << "barrel " << i;
     }
+}
+
+// The game's instanced static-mesh effect serves the misc objects (rows with the instance stream) and the parts of
+// one object (a tank's, the debris': rows in the array): each draw sets the effect's switch to where its rows are.
+TEST(InstanceRenderObject, AnEffectWithTheArrayAndTheStreamSwitchServesInstancesAndThePartsOfOneObject)
+{
+    InstanceFixture f;
+    f.files.files["Data\\Shader\\Both.fx"] =
+        scenetest::effectText("float4 rows[153] : INSTANCEMATRIXARRAY; float s : INSTANCEROWSTREAM; sampler2D t : MODELTEXTURE;");
+    const MeshPtr box = f.meshes.box("crate.bin");
+    const MeshPtr soldier(f.meshes.soldier("soldier.skin"));
+    std::vector<Matrix4> bones(8, Matrix4::identity());
+    InstanceRenderObject object(f.scene, false, "Both", "OFSI_ShadowMap");
+    object.prepareVisibility(nullptr);
+    for (int i = 0; i < 45; ++i) ASSERT_TRUE(object.addInstance1(box, TexturePtr(), at(float(i))));
+    ASSERT_TRUE(object.addInstance2(soldier, TexturePtr(), at(7.0f), bones.data(), 8, 0));
+    f.recorder.streamSwitches.clear();
+    f.draw(object, "Both");
+    // The 45 boxes in one draw from the stream, past the forty the array would take; the figure from the array.
+    ASSERT_EQ(f.recorder.draws.size(), 2u);
+    EXPECT_EQ(f.recorder.streamSwitches, (std::vector<float>{1.0f, 0.0f}));
+    EXPECT_EQ(f.recorder.draws[1].first, 7.0f) << "the figure's world matrix is the array's first";
+
+    rend::InstanceBufferDesc desc;
+    desc.name = "wreck_parts";
+    for (int p = 0; p < 3; ++p) desc.meshes.push_back(f.meshes.box("wreck_part.bin", 0.5f));
+    desc.batchSize = 20;
+    desc.instanceCount = 3;
+    const rend::InstanceBufferPtr buffer = rend::InstanceBuffer::acquire(desc);
+    ASSERT_TRUE(buffer);
+    Scene::OFSIRenderObject wreck(f.scene, buffer, 3, true);
+    for (int p = 0; p < 3; ++p) wreck.setPart(p, at(float(p) + 3.0f));
+    rend::SemanticEffect* both = f.effect("Both");
+    f.recorder.effect = both->getEffect();
+    f.recorder.draws.clear();
+    f.recorder.streamSwitches.clear();
+    wreck.Render(both);
+    ASSERT_EQ(f.recorder.draws.size(), 1u) << "every part in one draw";
+    EXPECT_EQ(f.recorder.draws[0], (std::pair<float, uint32_t>{3.0f, 3 * box->getD3DMesh()->GetNumFaces()}));
+    EXPECT_EQ(f.recorder.streamSwitches, (std::vector<float>{0.0f}));
 }
 
 TEST(InstanceRenderObject, ADrawNeverTakesMoreInstancesThanTheEffectArrayHolds)

@@ -1,6 +1,8 @@
 /** @file AircraftContentTest.cpp The aircraft and the balloon of data/: rows, descriptions, ports, weapons, bodies, figures, sounds, effects. */
 #include "units/air/AirDataSupport.h"
 
+#include "units/ShippedData.h"
+
 #include "app/media/SoundFxFiles.h"
 #include "core/attr/AttrXml.h"
 #include "core/config/CVar.h"
@@ -17,29 +19,13 @@
 #include <sstream>
 
 using namespace airtest;
+using shipped::fileText;
+using shipped::soundShipped;
 
 namespace {
 
 class AircraftContent : public AirData {
 protected:
-    static std::string fileText(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    /// Whether a sound of the media configuration has its first variant's file in data/media/sndfx.
-    static bool soundShipped(const AttrHolder& media, const std::string& name)
-    {
-        std::string files[3];
-        if (GetSoundFxFiles(media, name, files) <= 0) return false;
-        std::string path = files[0];
-        while (!path.empty() && std::isdigit(static_cast<unsigned char>(path.back()))) path.pop_back();
-        for (char& c : path)
-            if (c == '\\') c = '/';
-        return std::filesystem::exists(dataFolder() + "media/sndfx/" + path + "1.wav");
-    }
     static std::vector<TLBaseUnit*> subUnitsOf(TLBaseUnit* unit, int type)
     {
         SubUnitsFilter filter;

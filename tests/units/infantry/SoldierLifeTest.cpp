@@ -1,6 +1,9 @@
 /** @file SoldierLifeTest.cpp Idling and looking around, damage by kind, the fall by what killed him, the gas mask, binoculars, removal. */
 #include "units/infantry/commands/SoldierCommands.h"
 
+#include "engine/command/CommandSave.h"
+#include "support/LogCapture.h"
+
 #include "units/infantry/InfantryTestSupport.h"
 
 using namespace infantrytest;
@@ -65,6 +68,27 @@ TEST_F(SoldierLife, IdleMenStandAboutLookAroundAndMarkTheirSquadUntilOneIsGivenW
     order.setPoint({100, 0, -500});
     ASSERT_TRUE(man(squad, 1)->giveOrder(order));
     EXPECT_FALSE(squad->hasFlag(UF_NO_TASKS)) << "his stay command's removal clears the idle flags";
+}
+
+// A saved battle writes each soldier's queue by its commands' type names; loading makes them again by those names.
+TEST_F(SoldierLife, AManStandingAboutStandsAboutAgainWhenHisSavedQueueIsLoaded)
+{
+    TLManSquad* squad = men("riflemen", 0, {100, 0, -100}, 2);
+    TLManUnit* idler = man(squad, 0);
+    steps(2);
+    ASSERT_TRUE(idler->getMainQueue()->isExecuting("AICStayAtPlace"));
+    AttrHolder saved = AttrHolder::createObject("MainQueue");
+    idler->getMainQueue()->save(saved);
+
+    LogCapture log;
+    ASSERT_TRUE(LoadCommandTree(saved, *idler->getMainQueue())) << log.text();
+    EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
+    ASSERT_FALSE(idler->getMainQueue()->isEmpty());
+    EXPECT_EQ(std::string(idler->getMainQueue()->commands.front()->getType()), "AICStayAtPlace");
+    const Vector3 at = idler->getPosition();
+    steps(3);
+    EXPECT_TRUE(idler->getMainQueue()->isExecuting("AICStayAtPlace")) << running(idler);
+    EXPECT_LT((idler->getPosition() - at).length(), 0.01f) << "he stays where he stood";
 }
 
 TEST_F(SoldierLife, EachKindOfDeathHasItsFall)

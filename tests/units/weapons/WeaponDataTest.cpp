@@ -7,6 +7,7 @@
 #include "support/LogCapture.h"
 #include "units/core/UnitRows.h"
 #include "units/weapons/ShotTestSupport.h"
+#include "units/ShippedData.h"
 
 #include <filesystem>
 #include <fstream>
@@ -19,13 +20,7 @@ namespace {
 
 const std::string kData = std::string(TARNVALE_SOURCE_DIR) + "/data/";
 
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using shipped::fileText;
 
 bool hasScript(const std::string& name) { return std::filesystem::exists(kData + "LuaScripts/" + name + "/" + name + ".lua"); }
 
@@ -46,19 +41,10 @@ protected:
         LoadGameParams(folder + "/ShippedGameParams.xml");
         RebindGameParamEnums(GetGameParams());
         guns = std::make_unique<GunsManager>(GetGameParams());
-        media = Attr::parseXmlText(readText(kData + "xmlFiles/mediacfg.xml").c_str());
+        media = Attr::parseXmlText(fileText(kData + "xmlFiles/mediacfg.xml").c_str());
     }
     /// True when the sound is configured and its first variant's file is there.
-    bool hasSound(const std::string& name) const
-    {
-        std::string files[3];
-        if (GetSoundFxFiles(media, name, files) <= 0) return false;
-        std::string path = files[0];
-        while (!path.empty() && std::isdigit(static_cast<unsigned char>(path.back()))) path.pop_back();
-        for (char& c : path)
-            if (c == '\\') c = '/';
-        return std::filesystem::exists(kData + "media/sndfx/" + path + "1.wav");
-    }
+    bool hasSound(const std::string& name) const { return shipped::soundShipped(media, name); }
     AttrHolder media;
 };
 
@@ -129,7 +115,7 @@ TEST_F(ShippedWeapons, TheShippedEffectsBuildTheirSystems)
         const std::string name = entry.path().filename().string();
         const std::string file = entry.path().string() + "/" + name + ".lua";
         if (!std::filesystem::exists(file)) continue;
-        script(name, readText(file));
+        script(name, fileText(file));
         names.push_back(name);
     }
     LogCapture log;

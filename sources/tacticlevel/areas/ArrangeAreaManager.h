@@ -1,0 +1,84 @@
+/** @file ArrangeAreaManager.h The battle's areas: loading with default deployment areas, key-area captures, deployment and arrange mode. */
+#pragma once
+
+#include "core/memory/Singleton.h"
+#include "tacticlevel/areas/ArrangeArea.h"
+#include "tacticlevel/level/LevelParts.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CLandscape;
+class TLBaseSquad;
+class TLKeyArea;
+
+/**
+ * The tactical level's areas. Flag 0x1 lets the key-area captures run (set while the battle AI
+ * runs), flag 0x2 is arrange mode, in which the captures stand still and the ground outside the
+ * local side's deployment areas is shaded.
+ *
+ * The shading is rastered here into `arrangeMask()`: one RGBA texel per landscape cell, alpha
+ * 255 outside the shown areas and 0 inside, cleared to 0 when arrange mode ends. Putting it on
+ * the scene's fog-of-war texture is left to the renderer's side.
+ *
+ * Owns: the area container. Lifetime: made with the tactical level (its areas part).
+ */
+class TLArrangeAreaManager : public LevelAreasPart, public OCC::Singleton<TLArrangeAreaManager> {
+public:
+    enum : uint8_t { FLAG_UPDATES = 0x1, FLAG_ARRANGE = 0x2 };
+
+    TLArrangeAreaManager();
+    ~TLArrangeAreaManager() override;
+
+    // LevelAreasPart
+    void update() override;
+    bool arrangeMode() const override { return (flags & FLAG_ARRANGE) != 0; }
+    void setArrangeMode(bool on) override { setFlags(FLAG_ARRANGE, on); }
+    void setAIStopped(bool stopped) override { setFlags(FLAG_UPDATES, !stopped); }
+    bool loadAreas(const std::string& fileName) override;
+    int keyAreaCount() const override;
+    KeyAreaFace* keyArea(int index) override;
+
+    /// Sets or clears flag bits; a change of arrange mode clears the shading (on leaving) and
+    /// turns the captures the other way.
+    void setFlags(uint8_t mask, bool on);
+    uint8_t getFlags() const { return flags; }
+
+    /// Loads the file; without a landscape that is all, else missing "defend" and "attack" areas
+    /// are made beside the playable area's corner of largest x and smallest y. True only when the
+    /// file loaded and both kinds were in it.
+    bool loadAreas(const std::string& fileName, const CLandscape* landscape);
+    /// The same over the given grid: gridW × gridH cells with the playable playW × playH centred.
+    bool addDefaultAreas(int gridW, int gridH, int playW, int playH);
+
+    /// Shades every cell but those of the war type's areas; false when there is no grid.
+    bool showAreas(const std::string& warType);
+    bool showAreas(const std::string& warType, int gridW, int gridH);
+    const std::vector<uint8_t>& arrangeMask() const { return mask; }
+    int maskWidth() const { return maskW; }
+    int maskHeight() const { return maskH; }
+
+    /**
+     * Puts the squads into the war type's areas, facing the first area of the orientation war
+     * type: grouped by table type (ascending), each group filling rows behind and then before
+     * the area's centre. Areas below 10 cells grow to 10 when asked.
+     */
+    void placeSquads(std::vector<TLBaseSquad*> squads, const std::string& warType, const std::string& orientWarType,
+                     bool raise, bool random);
+    void placeSquadsInArea(TLArrangeArea* area, std::vector<TLBaseSquad*>& squads, TLArrangeArea* orient, bool random);
+
+    TLArrangeAreaContainer& getContainer() { return container; }
+    const TLArrangeAreaContainer& getContainer() const { return container; }
+    TLKeyArea* getKeyArea(int index) const;
+
+private:
+    TLArrangeAreaContainer container;
+    uint8_t flags = 0;
+    bool initialOwnersPending = false;
+    std::vector<uint8_t> mask;
+    int maskW = 0, maskH = 0;
+};
+
+/// Makes the tactical level's areas part a TLArrangeAreaManager.
+void InstallLevelAreas();

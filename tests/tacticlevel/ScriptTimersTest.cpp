@@ -1,0 +1,142 @@
+/** @file ScriptTimersTest.cpp The script timers from Lua: order, repeats, pause, deletion, replacement and the battle's frame. */
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+
+#include "AshfordBattle.h"
+#include "core/config/CVar.h"
+#include "engine/script/ScriptManager.h"
+#include "support/LogCapture.h"
+#include "tacticlevel/script/ScriptTimers.h"
+
+namespace {
+
+/// A script manager with the start-up's script functions (and so the timer manager) and no level.
+struct TimerScripts {
+    leveltest::Scratch dir;
+    ScriptMgr::ScriptManager scripts;
+    std::vector<std::unique_ptr<ScriptFuncBase>> functions = ScriptMgr::createScriptFunctions();
+    ScriptTimerManager& timers() { return *ScriptTimerManager::getInstance(); }
+    void run(const std::string& text) { ASSERT_EQ(scripts.doString(text), ScriptMgr::ScriptManager::Ok) << text; }
+    std::string global(const char* name)
+    {
+        lua_State* L = scripts.getState();
+        lua_getglobal(L, name);
+        const std::string out = lua_isnil(L, -1) ? "nil" : lua_tostring(L, -1);
+        lua_pop(L, 1);
+        return out;
+    }
+    /// `frames` updates of dt seconds.
+    void frames(int frames, float dt, bool paused = false)
+    {
+        for (int i = 0; i < frames; ++i) timers().update(dt, paused);
+    }
+};
+
+TEST(ScriptTimers, RepeatCountsRunTheCodeThatManyTimes)
+{
+    struct Case {
+        const char* repeat;
+        int runs;  ///< within 20 s of a 2 s timer
+    } cases[] = {{"1", 1}, {"3", 3}, {"2.7", 2}, {"-3", 3}, {"0", 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.repeat);
+        TimerScripts t;
+        t.run("n = 0");
+        t.run(std::string("add_timer('n = n + 1', 2, ") + c.repeat + ")");
+        t.frames(80, 0.25f);
+        EXPECT_EQ(t.global("n"), std::to_string(c.runs));
+        EXPECT_EQ(t.timers().getTimers().size(), c.runs == 10 ? 1u : 0u);
+    }
+}
+
+TEST(ScriptTimers, DueTimersRunInTheOrderOfTheirTextsAndPauseTimersAloneRunWhilePaused)
+{
+    TimerScripts t;
+    t.run("seen = ''");
+    t.run("add_timer(\"seen = seen .. 'b'\", 1, 0)");
+    t.run("add_timer(\"seen = seen .. 'a'\", 1, 0)");
+    t.run("add_pause_timer(\"seen = seen .. 'p'\", 1, 0)");
+    t.frames(1, 1.0f);
+    // Byte-wise order of the texts: "... 'a'" before "... 'b'" before "... 'p'".
+    EXPECT_EQ(t.global("seen"), "abp");
+    t.frames(3, 1.0f, true);
+    EXPECT_EQ(t.global("seen"), "abpppp");
+    EXPECT_FLOAT_EQ(t.timers().getRemaining("seen = seen .. 'a'"), 1.0f);
+    EXPECT_EQ(t.timers().getRemaining("no such timer"), 0.0f);
+    t.run("delete_timer(\"seen = seen .. 'p'\")");
+    EXPECT_EQ(t.timers().getTimers().size(), 3u);  // deleted at the end of the next update
+    t.frames(1, 1.0f);
+    EXPECT_EQ(t.global("seen"), "abppppabp");
+    EXPECT_EQ(t.timers().getTimers().size(), 2u);
+}
+
+TEST(ScriptTimers, ATimerMayDeleteOrReplaceItselfAndBadArgumentsAreRefused)
+{
+    TimerScripts t;
+    t.run("n, m = 0, 0");
+    // Stops itself after its second run.
+    t.run("add_timer('n = n + 1; if n == 2 then delete_current_timer() end', 1, 0)");
+    // Adds itself again on its last run: it goes on.
+    t.run("add_timer(\"m = m + 1; add_timer(\\\"m = m + 1; add_timer(\\\\\\\"x\\\\\\\", 9, 1)\\\", 1, 1)\", 1, 1)");
+    t.frames(5, 1.0f);
+    EXPECT_EQ(t.global("n"), "2");
+    EXPECT_EQ(t.global("m"), "2");
+    ASSERT_EQ(t.timers().getTimers().size(), 1u);
+    EXPECT_EQ(t.timers().getTimers().begin()->first, "x");
+    // Outside a timer delete_current_timer does nothing; a negative interval adds nothing.
+    t.run("delete_current_timer()");
+    t.run("add_timer('y', -1, 0)");
+    EXPECT_EQ(t.timers().getTimers().size(), 1u);
+    // A timer of the same text replaces the old one and starts its interval again.
+    t.frames(1, 5.0f);
+    t.run("add_timer('x', 9, 1)");
+    EXPECT_FLOAT_EQ(t.timers().getRemaining("x"), 9.0f);
+    // An error in a timer's code leaves its schedule alone.
+    t.run("add_timer('error(\"broken\")', 1, 0)");
+    t.frames(3, 1.0f);
+    EXPECT_EQ(t.timers().getTimers().count("error(\"broken\")"), 1u);
+    lua_State* L = t.scripts.getState();
+    for (const char* bad : {"add_timer('z', '1', 0)", "add_timer('z', 1)", "add_timer(nil, 1, 0)", "delete_timer()"}) {
+        ASSERT_EQ(luaL_loadstring(L, bad), 0);
+        EXPECT_NE(lua_pcall(L, 0, 0, 0), 0) << bad;
+        EXPECT_NE(std::string(lua_tostring(L, -1)).find("bad argument #"), std::string::npos) << lua_tostring(L, -1);
+        lua_pop(L, 1);
+    }
+    EXPECT_EQ(t.timers().getTimers().count("z"), 0u);
+}
+
+TEST(ScriptTimers, RunsAndRemovalsAreLoggedWhenAsked)
+{
+    TimerScripts t;
+    ASSERT_TRUE(CVar_Find("d_LogScriptTimers"));
+    leveltest::VariableScope logging{CVar_Find("d_LogScriptTimers"), "true"};
+    LogCapture log;
+    t.run("add_timer('k = 1', 1, 1)");
+    t.frames(1, 1.0f);
+    EXPECT_NE(log.text().find("ScriptTimer\tExec:\tk = 1"), std::string::npos) << log.text();
+    EXPECT_NE(log.text().find("ScriptTimer\tRemove:\tk = 1"), std::string::npos) << log.text();
+}
+
+TEST(ScriptTimers, TheBattlesFrameAdvancesThemWithTheGameSpeedAndTheLevelTakesThemAway)
+{
+    ashfordtest::AshfordBattle b;
+    lua_State* L = b.scripts->getState();
+    ASSERT_EQ(luaL_dostring(L, "ticks = 0; add_timer('ticks = ticks + 1', 1, 0)"), 0);
+    b.shell.speed = 2;
+    for (int i = 0; i < 10; ++i) b.level->frameUpdate(0.25f);  // 5 s of game time
+    lua_getglobal(L, "ticks");
+    EXPECT_EQ(lua_tointeger(L, -1), 5);
+    lua_pop(L, 1);
+    b.shell.isPaused = true;
+    for (int i = 0; i < 10; ++i) b.level->frameUpdate(0.25f);
+    lua_getglobal(L, "ticks");
+    EXPECT_EQ(lua_tointeger(L, -1), 5);
+    lua_pop(L, 1);
+    ASSERT_TRUE(ScriptTimerManager::getInstance());
+    EXPECT_EQ(ScriptTimerManager::getInstance()->getTimers().size(), 1u);
+    b.level.reset();
+    EXPECT_TRUE(ScriptTimerManager::getInstance()->getTimers().empty());
+}
+
+}  // namespace
