@@ -17,7 +17,7 @@ TEST(AshfordMission, TheFirstMapsMissionIsWonWhenTheEnemySquadsAreGoneAndLostWhe
         ASSERT_EQ(level.getMyPlayerId(), 0);
         LevelUnitsPart& units = *level.getParts().units;
         ASSERT_EQ(units.squadCount(0), 3);
-        ASSERT_EQ(units.squadCount(1), 3);
+        ASSERT_EQ(units.squadCount(1), 6);
         // Both sides fight: the battle runs, the script's task is set.
         LogCapture log;
         b.play(30);

@@ -1,15 +1,23 @@
-/** @file FirstMapWarAITest.cpp The missions' battle map loaded headless: its computer player's war AI starts, weighs its zones and counts both sides. */
+/** @file FirstMapWarAITest.cpp The missions' battle map loaded headless: its computer player's war AI starts, weighs its zones, counts both sides and attacks a passive player. */
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include "LevelTestSupport.h"
 #include "app/GameParams.h"
+#include "engine/command/CommonCmdQueueManager.h"
 #include "engine/command/GameTimer.h"
 #include "engine/factory/EnumRegistry.h"
 #include "engine/vfs/ArchiveFS.h"
 #include "engine/vfs/VFSManager.h"
 #include "render/model/MeshContainer.h"
 #include "tacticai/ai/AIZoneManager.h"
+#include "tacticai/ai/AttackingGroups.h"
 #include "tacticai/ai/TLWarAI.h"
+#include "tacticai/ai/WarAISquads.h"
+#include "units/squads/TLBaseSquad.h"
+#include "units/weapons/CShotManager.h"
+#include "units/weapons/GunsManager.h"
 #include "tacticlevel/camera/TLCamera.h"
 #include "tacticlevel/level/LevelWarAI.h"
 #include "tacticlevel/level/ManagedParts.h"
@@ -17,54 +25,152 @@
 #include "units/manager/TLUnitManager.h"
 #include "world/WorldTestSupport.h"
 
+namespace {
+
+/** The first map with the game's own parameters and soldiers, its players' war AI installed; nothing else plays. */
+struct FirstMapWithWarAI {
+    leveltest::Scratch dir;
+    leveltest::TestShell shell;
+    leveltest::VariableScope crows{tlvars::tl_crowsCount, "0"};
+    leveltest::GameTileSizeScope tiles;
+    std::unique_ptr<VFS::VFSManager> files;
+    std::unique_ptr<GameTimerManager> timers;
+    std::unique_ptr<CommonCmdQueueManager> queues;
+    std::unique_ptr<MeshContainer> meshes;
+    std::unique_ptr<GunsManager> guns;
+    std::unique_ptr<CTacticLevel> level;
+
+    FirstMapWithWarAI()
+    {
+        std::filesystem::current_path(dir.path);
+        worldtest::linkDataFolder();
+        installTacticCamera();
+        files = std::make_unique<VFS::VFSManager>();
+        VFS::ArchiveFS::ScanDirectory(*files, "data", ".svn");
+        timers = std::make_unique<GameTimerManager>();
+        queues = std::make_unique<CommonCmdQueueManager>();
+        meshes = std::make_unique<MeshContainer>();
+        LoadGameParams("Data\\XmlFiles\\GameParams.xml");
+        RebindGameParamEnums(GetGameParams());
+        guns = std::make_unique<GunsManager>(GetGameParams());
+        RegisterTacticalObjects();
+        InstallManagedLevelParts();
+        InstallLevelWarAI();
+        level = std::make_unique<CTacticLevel>("ashford.mpa");
+    }
+    ~FirstMapWithWarAI()
+    {
+        level.reset();
+        guns.reset();
+        LevelParts::makers() = LevelParts::Makers();
+        TLPlayer::partMakers() = TLPlayer::PartMakers();
+        UnloadGameParams();
+        meshes.reset();
+        queues.reset();
+        timers.reset();
+        files.reset();
+        std::filesystem::current_path(std::filesystem::path(dir.path).parent_path());
+    }
+    bool load()
+    {
+        if (!level->loadMap("ashford.mpa")) return false;
+        level->afterLoad();
+        return true;
+    }
+    int fighters(int player)
+    {
+        int count = 0;
+        bool fighting = false;
+        level->getParts().units->fightingUnits(player, count, fighting);
+        return fighting ? count : 0;
+    }
+};
+
+}  // namespace
+
+namespace {
+
+/// The different squads of the computer player's attacking groups.
+std::set<TLBaseSquad*> squadsInGroups(const TLMainWarAI& ai)
+{
+    std::set<TLBaseSquad*> squads;
+    for (const auto& [zone, groups] : ai.attackingGroups->getGroups())
+        for (const TLAIAttackingGroup& g : groups)
+            for (const TLAISquadSpecifierPtr& m : g.members)
+                if (TLBaseSquad* squad = m ? WarAISquads::squadOf(m->squad) : nullptr) squads.insert(squad);
+    return squads;
+}
+
+}  // namespace
+
 TEST(FirstMapWarAI, TheComputerPlayerOfTheMissionsMapStartsThinkingWithTheBattle)
 {
-    const leveltest::Scratch dir;
-    std::filesystem::current_path(dir.path);
-    worldtest::linkDataFolder();
-    leveltest::TestShell shell;
-    leveltest::VariableScope crows(tlvars::tl_crowsCount, "0");
-    const leveltest::GameTileSizeScope tiles;
-    installTacticCamera();
-    auto files = std::make_unique<VFS::VFSManager>();
-    VFS::ArchiveFS::ScanDirectory(*files, "data", ".svn");
-    auto timers = std::make_unique<GameTimerManager>();
-    auto meshes = std::make_unique<MeshContainer>();
-    LoadGameParams("Data\\XmlFiles\\GameParams.xml");
-    RebindGameParamEnums(GetGameParams());
-    RegisterTacticalObjects();
-    InstallManagedLevelParts();
-    InstallLevelWarAI();
-    {
-        CTacticLevel level("ashford.mpa");
-        ASSERT_TRUE(level.loadMap("ashford.mpa"));
-        level.afterLoad();
-        const TLAIZoneManager* zones = TLAIZoneManager::getInstance();
-        ASSERT_NE(zones, nullptr) << "the map loader made the zones";
-        EXPECT_GE(zones->getZoneCount(), 4);
-        TLMainWarAI* computer = TLMainWarAI::forPlayer(1);
-        ASSERT_NE(computer, nullptr);
-        for (int step = 0; step < 90; ++step) level.update(1.0f / 30);
-        EXPECT_TRUE(computer->enabled) << "the attacker of the map is a computer player";
-        ASSERT_NE(TLMainWarAI::forPlayer(0), nullptr);
-        EXPECT_FALSE(TLMainWarAI::forPlayer(0)->enabled) << "the local player thinks for himself";
-        EXPECT_EQ(computer->ownUnits, 24);
-        EXPECT_EQ(computer->enemyUnits, 24);
-        EXPECT_EQ(computer->mode, 1) << "in a mission the attacker's side attacks";
-        int seen = 0;
-        for (int z = 0; z < zones->getZoneCount(); ++z) seen += zones->getZone(z)->getStats(1).enemyUnits;
-        EXPECT_EQ(seen, 24) << "every defender stands in a zone";
-        // The defenders hold two zones (22 and 2 men): the zone with most of them comes first and
-        // needs twice its 22, more than the attacker has, so no attacking group is made; without
-        // key points to take, the attacker waits.
-        for (int step = 0; step < 300; ++step) level.update(1.0f / 30);
-        EXPECT_TRUE(computer->attackingGroups->getGroups().empty());
+    FirstMapWithWarAI map;
+    ASSERT_TRUE(map.load());
+    CTacticLevel& level = *map.level;
+    const TLAIZoneManager* zones = TLAIZoneManager::getInstance();
+    ASSERT_NE(zones, nullptr) << "the map loader made the zones";
+    EXPECT_GE(zones->getZoneCount(), 4);
+    TLMainWarAI* computer = TLMainWarAI::forPlayer(1);
+    ASSERT_NE(computer, nullptr);
+    for (int step = 0; step < 90; ++step) level.update(1.0f / 30);
+    EXPECT_TRUE(computer->enabled) << "the attacker of the map is a computer player";
+    ASSERT_NE(TLMainWarAI::forPlayer(0), nullptr);
+    EXPECT_FALSE(TLMainWarAI::forPlayer(0)->enabled) << "the local player thinks for himself";
+    EXPECT_EQ(computer->ownUnits, 48);
+    EXPECT_EQ(computer->enemyUnits, 24);
+    EXPECT_EQ(computer->mode, 1) << "in a mission the attacker's side attacks";
+    int seen = 0;
+    TLAIZone* most = nullptr;
+    for (int z = 0; z < zones->getZoneCount(); ++z) {
+        TLAIZone* zone = zones->getZone(z);
+        seen += zone->getStats(1).enemyUnits;
+        if (!most || zone->getStats(1).enemyUnits > most->getStats(1).enemyUnits) most = zone;
     }
-    LevelParts::makers() = LevelParts::Makers();
-    TLPlayer::partMakers() = TLPlayer::PartMakers();
-    UnloadGameParams();
-    meshes.reset();
-    timers.reset();
-    files.reset();
-    std::filesystem::current_path(std::filesystem::path(dir.path).parent_path());
+    EXPECT_EQ(seen, 24) << "every defender stands in a zone";
+    ASSERT_NE(most, nullptr);
+    EXPECT_EQ(most->getStats(1).enemyUnits, 22) << "the trench line holds most of the defenders";
+    // Taking the zone with most defenders needs twice their 22: the attacker's six squads of
+    // eight all join the group for it.
+    for (int step = 0; step < 300; ++step) level.update(1.0f / 30);
+    const auto& groups = computer->attackingGroups->getGroups();
+    ASSERT_EQ(groups.count(most->index), 1u) << "the attacker goes for the trench line first";
+    EXPECT_EQ(squadsInGroups(*computer).size(), 6u);
+}
+
+TEST(FirstMapWarAI, TheComputerPlayerMarchesOnAPassivePlayerAndTheFightBegins)
+{
+    FirstMapWithWarAI map;
+    ASSERT_TRUE(map.load());
+    CTacticLevel& level = *map.level;
+    TLMainWarAI* computer = TLMainWarAI::forPlayer(1);
+    ASSERT_NE(computer, nullptr);
+    ASSERT_NE(TLMainWarAI::forPlayer(0), nullptr);
+    ASSERT_FALSE(TLMainWarAI::forPlayer(0)->enabled) << "the local player gives no orders";
+    int shotsEnded = 0;
+    ASSERT_NE(CShotManager::getInstance(), nullptr);
+    CShotManager::getInstance()->setFinishedObserver([&](const CShot&) { ++shotsEnded; });
+    Vector3 target(0, 0, 0);
+    size_t marching = 0;
+    // Eight minutes of game time in steps of 0.1 s: the march across the map takes about five.
+    for (int step = 0; step < 8 * 60 * 10 && !level.isResultDecided(); ++step) {
+        level.update(0.1f);
+        map.queues->update();
+        for (const auto& [zone, groups] : computer->attackingGroups->getGroups())
+            for (const TLAIAttackingGroup& g : groups)
+                if (g.gathered) {
+                    target = g.target;
+                    marching = std::max(marching, squadsInGroups(*computer).size());
+                }
+    }
+    EXPECT_EQ(marching, 6u) << "the whole attacking group marched";
+    const TLAIZoneManager* zones = TLAIZoneManager::getInstance();
+    ASSERT_NE(zones, nullptr);
+    const float cell = float(zones->getCellWidth());
+    int near = 0;
+    for (TLBaseSquad* squad : squadsInGroups(*computer))
+        if ((squad->calcCenter(true) - target).squaredLength() < 4 * cell * cell) ++near;
+    EXPECT_GT(near, 0) << "the group stands at the zone it attacks";
+    EXPECT_GT(shotsEnded, 0) << "the two sides fired at each other";
+    EXPECT_LT(map.fighters(1), 48) << "the defenders answered the attack";
 }

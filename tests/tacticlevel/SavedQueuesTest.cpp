@@ -136,7 +136,7 @@ TEST(SavedQueues, EveryCommandTheUnitsQueueInAShortBattleIsMadeAgainByItsTypeNam
     // move names are each shared by the commands of several unit kinds, so one creator by name cannot make the
     // right one. A queue holding one of them is still refused whole when loaded.
     const std::set<std::string> notYetRestorable = {"AICInAttack", "AICMoveTo", "AICMoveToEx", "AICSelectLeaderByPos",
-                                                    "CmdCallFunctionGeneral1"};
+                                                    "CmdCallFunctionGeneral1", "CmdCallFunction0"};
     const auto& registry = ObjectFactory<AbstractCommand>::getRegistry();
     for (const std::string& type : types) {
         SCOPED_TRACE(type);

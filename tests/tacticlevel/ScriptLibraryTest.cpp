@@ -72,10 +72,10 @@ TEST(ScriptLibrary, UnitAndSquadFunctionsCountFindAndRefuseBadArguments)
     const std::string aliveCallFraction = "get_alive_units_in_squad(" + id + ".9)";
     checkCalls(L, {
                       {"get_squads_count(0)", "3"},
-                      {"get_squads_count(1)", "3"},
+                      {"get_squads_count(1)", "6"},
                       {"get_squads_count(7)", "0"},
                       // −1 is no player but every player, as in every squad query.
-                      {"get_squads_count(-1)", "6"},
+                      {"get_squads_count(-1)", "9"},
                       {"get_squads_count(0, 'ignored')", "3"},
                       {aliveCall.c_str(), units.c_str()},
                       {aliveCallFraction.c_str(), units.c_str()},
@@ -163,7 +163,7 @@ TEST(ScriptLibrary, AScriptMakesASquadGroupsItAndKillsIt)
     EXPECT_TRUE(squad->getNoAutoAttack());
     evalScript(L, "set_group_player_id(77, 1)");
     EXPECT_EQ(squad->getPlayerId(), 1);
-    EXPECT_EQ(evalScript(L, "get_squads_count(1)"), "4");
+    EXPECT_EQ(evalScript(L, "get_squads_count(1)"), "7");
     evalScript(L, "set_group_player_id(77, 0)");
     evalScript(L, "change_group_id(77, 78)");
     EXPECT_EQ(evalScript(L, "get_units_count_by_group(78, false)"), n);

@@ -211,7 +211,7 @@ Placed place(const CLandscape& land, const BattleMapPlan& plan)
         out.miscs.push_back(p);
     }
     for (int side = 0; side < 2; ++side)
-        for (int s = 0; s < plan.squadsPerSide; ++s) {
+        for (int s = 0; s < plan.squadsPerSide + (side ? plan.extraAttackerSquads : 0); ++s) {
             const float squadGap = kSoldierGap * 6.0f;
             Vector3 centre = bases[side] + Vector3(float(s % 3) * squadGap - squadGap, 0, float(s / 3) * squadGap * (side ? 1 : -1));
             for (int tries = 0; tries < 40 && groundAt(land, centre) < kShore; ++tries)

@@ -15,6 +15,7 @@ struct BattleMapPlan {
     int trenches = 4;  ///< trench pieces in the defenders' line
     bool road = true;  ///< a dirt road from the defenders' corner through the villages
     int squadsPerSide = 3;
+    int extraAttackerSquads = 0;  ///< squads the attacker (the second player) has beyond squadsPerSide
     int unitsPerSquad = 8;
     uint32_t seed = 46;
     /// The least distance between houses in world units (12.5 a metre; a house is about 100 across).

@@ -352,6 +352,9 @@ bool writeMap(const std::string& root)
     buildLand(land, kBattleSide, false);
     BattleMapPlan plan;
     plan.name = kBattleMapName;
+    // The attacker comes with twice the defenders' squads: taking the trench line, where most of
+    // them stand, needs twice their number.
+    plan.extraAttackerSquads = 3;
     const std::string folder = root + "TacticMaps/" + kBattleMapName + "/";
     return ok && makeFolders(folder + kBattleMapName) && WriteBattleMap(land, plan, folder);
 }
