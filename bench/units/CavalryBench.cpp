@@ -15,6 +15,7 @@
 #include "render/model/Animation.h"
 #include "render/model/MeshContainer.h"
 #include "render/objects/MovableEncodedRO.h"
+#include "FlatPathLand.h"
 #include "tacticai/path/PathMapSources.h"
 #include "tacticai/path/TacticPassabilityMap.h"
 #include "tacticai/units/UnitPathHost.h"
@@ -54,27 +55,6 @@ public:
     CSceneManager* scene = nullptr;
 };
 
-/// A flat landscape of 200 × 200 tiles (6,400 a side) for the path map.
-class WideLand : public AI::Path::PathLandscape {
-public:
-    float getTileSize() const override { return 32.0f; }
-    int getFullWidth() const override { return 200; }
-    int getFullHeight() const override { return 200; }
-    int getInnerWidth() const override { return 200; }
-    int getInnerHeight() const override { return 200; }
-    Vector3 getVertex(int column, int row) const override { return Vector3(float(column) * 32.0f, 100.0f, -float(row) * 32.0f); }
-    bool isInsideInnerArea(int c, int r) const override { return c > 0 && r > 0 && c < 200 && r < 200; }
-};
-
-class Empty : public AI::Path::PathMapSources {
-public:
-    void getHouses(std::vector<AI::Path::PathHouse>&) const override {}
-    void getBridges(std::vector<AI::Path::PathBridge*>&) const override {}
-    void getMiscs(std::vector<AI::Path::PathMisc>&) const override {}
-    void getTrees(std::vector<AI::Path::PathTree>&) const override {}
-    const void* ownerBelow(float, float) const override { return nullptr; }
-};
-
 /**
  * 50 cavalry squads of the game's data (300 horsemen, the two nations far apart, no war AI)
  * ride across the map along found routes (horsemen gallop to every order), each squad sent back
@@ -91,8 +71,8 @@ struct CavalryRide : scenetest::SceneFixture {
     RideHost host;
     std::unique_ptr<GameTimerManager> timers;
     std::unique_ptr<Physics::PhysicManager> physics;
-    WideLand land;
-    Empty objects;
+    benchland::FlatLand land{200};  // 200 tiles of 32 a side
+    benchland::NoPathObjects objects;
     CTacticPassabilityMap paths;
     TacticPathUnitHost pathHost{&paths};
     std::unique_ptr<TLUnitManager> manager;

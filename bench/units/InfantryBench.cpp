@@ -16,6 +16,7 @@
 #include "render/model/Animation.h"
 #include "render/model/MeshContainer.h"
 #include "render/objects/MovableEncodedRO.h"
+#include "FlatPathLand.h"
 #include "tacticai/path/PathMapSources.h"
 #include "tacticai/path/TacticPassabilityMap.h"
 #include "tacticai/units/UnitPathHost.h"
@@ -56,27 +57,6 @@ public:
     CSceneManager* scene = nullptr;
 };
 
-/// A flat landscape of 160 × 160 tiles (5,120 a side) for the path map.
-class OpenLand : public AI::Path::PathLandscape {
-public:
-    float getTileSize() const override { return 32.0f; }
-    int getFullWidth() const override { return 160; }
-    int getFullHeight() const override { return 160; }
-    int getInnerWidth() const override { return 160; }
-    int getInnerHeight() const override { return 160; }
-    Vector3 getVertex(int column, int row) const override { return Vector3(float(column) * 32.0f, 100.0f, -float(row) * 32.0f); }
-    bool isInsideInnerArea(int c, int r) const override { return c > 0 && r > 0 && c < 160 && r < 160; }
-};
-
-class NoObjects : public AI::Path::PathMapSources {
-public:
-    void getHouses(std::vector<AI::Path::PathHouse>&) const override {}
-    void getBridges(std::vector<AI::Path::PathBridge*>&) const override {}
-    void getMiscs(std::vector<AI::Path::PathMisc>&) const override {}
-    void getTrees(std::vector<AI::Path::PathTree>&) const override {}
-    const void* ownerBelow(float, float) const override { return nullptr; }
-};
-
 const RecoilRecord* weaponRow(const std::string& name)
 {
     static std::map<std::string, RecoilRecord> rows;
@@ -105,8 +85,8 @@ struct InfantryFight : scenetest::SceneFixture {
     FightHost host;
     std::unique_ptr<GameTimerManager> timers;
     std::unique_ptr<Physics::PhysicManager> physics;
-    OpenLand land;
-    NoObjects objects;
+    benchland::FlatLand land{160};  // 160 tiles of 32 a side
+    benchland::NoPathObjects objects;
     CTacticPassabilityMap paths;
     TacticPathUnitHost pathHost{&paths};
     std::unique_ptr<TLUnitManager> manager;
