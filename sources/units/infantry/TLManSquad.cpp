@@ -206,6 +206,12 @@ bool TLManSquad::tryOccupyHouse(void* onlyWhenFree)
     return true;
 }
 
+void TLManSquad::setMorale(float morale)
+{
+    for (int i = 0; i < getUnitCount(); ++i)
+        if (TLManUnit* m = man(i); m && isAliveMan(m)) m->setMorale(morale);
+}
+
 void TLManSquad::placeInTrench(void* trench)
 {
     // The trench places come from the trench handling, which puts each man into his place.

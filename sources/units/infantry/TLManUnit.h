@@ -135,6 +135,7 @@ public:
     void setHealth(float health) override;
     void updatePhysicsBody() override;
     float getMorale() const override { return m_morale; }
+    void setMorale(float morale) { m_morale = morale; }
     void setUnitState(int state) override;
 
     // ---- operations of the soldier's commands and squad ----
