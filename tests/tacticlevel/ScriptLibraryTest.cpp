@@ -10,7 +10,7 @@
 #include "engine/factory/EnumTables.h"
 #include "tacticai/formations/TLFormation.h"
 #include "tacticlevel/orders/CTLSelect.h"
-#include "tacticlevel/script/MissionEntities.h"
+#include "tacticlevel/level/LevelParts.h"
 #include "tacticlevel/script/MissionLibrary.h"
 #include "units/artillery/TLArtilleryUnit.h"
 #include "units/nations/CNationsManager.h"
@@ -367,7 +367,7 @@ TEST(ScriptLibrary, VehicleAndGunSettingsReachOnlyTheirKindOfUnit)
 }
 
 /// Two zones and two paths for the zone and path functions.
-struct FixtureEntities : MissionEntitiesFace {
+struct FixtureEntities : LevelEntitiesPart {
     std::vector<MissionZone> zones;
     std::vector<MissionPath> paths;
     std::vector<MissionZone> zonesByName(const std::string& part) const override
@@ -392,11 +392,14 @@ struct FixtureEntities : MissionEntitiesFace {
     }
 };
 
-struct EntitiesScope {
-    FixtureEntities entities;
-    EntitiesScope() { MissionEntitiesFace::install(&entities); }
-    ~EntitiesScope() { MissionEntitiesFace::install(nullptr); }
-};
+/// The level's mission entities replaced by the fixture's own.
+FixtureEntities& installEntities(CTacticLevel& level)
+{
+    auto entities = std::make_unique<FixtureEntities>();
+    FixtureEntities& made = *entities;
+    level.getParts().entities = std::move(entities);
+    return made;
+}
 
 /// The support calls a script made, as "type x z" lines.
 struct RecordingSupport : PlayerSupportPart {
@@ -421,7 +424,7 @@ TEST(ScriptLibrary, ZoneFunctionsCountAndRemoveTheGroupsUnitsInEveryMatchingZone
 {
     AshfordBattle b;
     lua_State* L = b.scripts->getState();
-    EntitiesScope scope;
+    FixtureEntities& entities = installEntities(*b.level);
     const std::string made = evalScript(L, "create_squad(0, 71, '" + firstSquadOf(0)->getTemplateName() + "', 300, 0, -300)");
     ASSERT_NE(made, "-1");
     TLBaseSquad* squad = TLUnitManager::getInstance()->getSquadById(uint32_t(std::stoul(made)));
@@ -430,7 +433,7 @@ TEST(ScriptLibrary, ZoneFunctionsCountAndRemoveTheGroupsUnitsInEveryMatchingZone
     const std::string n = std::to_string(squad->getUnitCount());
     const std::string twice = std::to_string(2 * squad->getUnitCount());
     // "zone1" also names "zone10"; both hold the squad. "far" holds nothing.
-    scope.entities.zones = {{"zone1", at, 5.0f}, {"zone10", at, 8.0f}, {"far", at + Vector3(5000.0f, 0.0f, 0.0f), 10.0f}};
+    entities.zones = {{"zone1", at, 5.0f}, {"zone10", at, 8.0f}, {"far", at + Vector3(5000.0f, 0.0f, 0.0f), 10.0f}};
     checkCalls(L, {
                       {"get_units_count_by_zone(71, 'zone10')", n.c_str()},
                       {"get_units_count_by_zone(71, 'zone1')", twice.c_str()},
@@ -446,7 +449,7 @@ TEST(ScriptLibrary, ZoneFunctionsCountAndRemoveTheGroupsUnitsInEveryMatchingZone
     EXPECT_EQ(evalScript(L, "get_units_count_by_group(71, false)"), "0");
     EXPECT_EQ(evalScript(L, "get_units_count_by_group(71, true)"), n);
     // Without a driven tank the path function changes nothing.
-    scope.entities.paths = {{"road", {at, at + Vector3(10.0f, 0.0f, 0.0f)}}};
+    entities.paths = {{"road", {at, at + Vector3(10.0f, 0.0f, 0.0f)}}};
     evalScript(L, "q_cmd_group(3, 71, '1 0 -1')");
     evalScript(L, "move_near_point_from_path(71, 'road', 0)");
     EXPECT_TRUE(squad->getUnit(0)->getSecondQueue()->findCommandInTree("AICScriptCommand", false));
@@ -456,14 +459,14 @@ TEST(ScriptLibrary, SupportCallsGoToThePlayersSupportAlongPathsAndOntoZones)
 {
     AshfordBattle b;
     lua_State* L = b.scripts->getState();
-    EntitiesScope scope;
+    FixtureEntities& entities = installEntities(*b.level);
     std::vector<std::string> calls;
     auto previous = TLPlayer::partMakers().support;
     TLPlayer::partMakers().support = [&calls](TLPlayer&) { return std::make_unique<RecordingSupport>(&calls); };
     b.level->getTLPlayer(1)->createPlayerObjects(false);
     TLPlayer::partMakers().support = previous;
-    scope.entities.zones = {{"drop_a", Vector3(10, 0, -20), 5.0f}, {"drop_b", Vector3(30, 0, -40), 5.0f}};
-    scope.entities.paths = {{"run_short", {Vector3(1, 0, 1)}}, {"run_long", {Vector3(100, 0, -100), Vector3(200, 0, -200)}}};
+    entities.zones = {{"drop_a", Vector3(10, 0, -20), 5.0f}, {"drop_b", Vector3(30, 0, -40), 5.0f}};
+    entities.paths = {{"run_short", {Vector3(1, 0, 1)}}, {"run_long", {Vector3(100, 0, -100), Vector3(200, 0, -200)}}};
     for (const char* call : {"call_support(2, 1, 'drop')", "call_support(0, 1, 'run')", "call_support(0, 1, 'drop')",
                              "call_support(1, 1, 'run')", "call_support(2, 0, 'drop')", "call_support(2, 9, 'drop')",
                              "create_and_add_support(1, 'planes', 2)", "create_and_send_support(1, '', 7, -8)",

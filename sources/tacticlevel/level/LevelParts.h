@@ -325,11 +325,33 @@ public:
     virtual bool load(const AttrHolder& /*node*/) { return true; }
 };
 
-/** Mission entities (zones, paths, camera paths). */
+/// A zone entity: a sphere around its centre.
+struct MissionZone {
+    std::string name;
+    Vector3 centre{0.0f, 0.0f, 0.0f};
+    float radius = 0.0f;
+};
+
+/// A path entity: its points in order.
+struct MissionPath {
+    std::string name;
+    std::vector<Vector3> points;
+};
+
+/**
+ * Mission entities (zones, paths, camera paths) of the map's ".mse" file, as the mission script
+ * functions look them up. Names given to zonesByName and pathsByName are parts of names: every
+ * entity whose name contains the text counts ("zone1" also finds "zone10"), in the entities'
+ * order; pathByName wants the exact name. The default part has none.
+ */
 class LevelEntitiesPart {
 public:
     virtual ~LevelEntitiesPart() = default;
     virtual void load(const AttrHolder& /*tree*/) {}
+    virtual std::vector<MissionZone> zonesByName(const std::string& /*part*/) const { return {}; }
+    virtual std::vector<MissionPath> pathsByName(const std::string& /*part*/) const { return {}; }
+    /// The path of exactly that name; false when there is none.
+    virtual bool pathByName(const std::string& /*name*/, MissionPath& /*out*/) const { return false; }
 };
 
 /** The loading screen (the shell's, which the front end draws). */

@@ -6,7 +6,7 @@
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
 #include "engine/factory/EnumTables.h"
-#include "tacticlevel/script/MissionEntities.h"
+#include "tacticlevel/level/LevelParts.h"
 #include "units/commands/AICommand.h"
 #include "units/vehicles/TLTankUnit.h"
 #include "core/memory/PtrArray.h"
@@ -19,6 +19,12 @@
 #include "units/core/UnitFlags.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/query/UnitFilter.h"
+
+const LevelEntitiesPart* MissionEntitiesOfLevel()
+{
+    CTacticLevel* level = CTacticLevel::getInstance();
+    return level ? level->getParts().entities.get() : nullptr;
+}
 
 namespace {
 
@@ -180,7 +186,7 @@ PtrArray livingUnitsOfGroupIn(int group, const MissionZone& zone)
 
 std::vector<MissionZone> zonesNamed(const std::string& part)
 {
-    const MissionEntitiesFace* entities = MissionEntitiesFace::get();
+    const LevelEntitiesPart* entities = MissionEntitiesOfLevel();
     return entities ? entities->zonesByName(part) : std::vector<MissionZone>{};
 }
 
@@ -225,7 +231,7 @@ void moveNearPointFromPath(int group, std::string path, float /*ignored*/)
 {
     CTacticLevel* level = CTacticLevel::getInstance();
     TLUnitManager* manager = TLUnitManager::getInstance();
-    const MissionEntitiesFace* entities = MissionEntitiesFace::get();
+    const LevelEntitiesPart* entities = MissionEntitiesOfLevel();
     if (!level || !manager || !entities || level->getDirectControlUnit() == 0) return;
     const TLBaseUnit* driven = manager->getUnitById(level->getDirectControlUnit());
     MissionPath found;

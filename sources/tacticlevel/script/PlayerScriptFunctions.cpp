@@ -8,7 +8,7 @@
 #include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/level/TLPlayer.h"
 #include "tacticlevel/script/MissionLibrary.h"
-#include "tacticlevel/script/MissionEntities.h"
+#include "tacticlevel/level/LevelParts.h"
 #include "tacticlevel/script/ScriptLibrary.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/nations/CNationsManager.h"
@@ -103,7 +103,7 @@ PlayerSupportPart* supportOfScript(int index)
 void callSupportOnEntities(int type, int index, std::string name)
 {
     PlayerSupportPart* support = supportOfScript(index);
-    const MissionEntitiesFace* entities = MissionEntitiesFace::get();
+    const LevelEntitiesPart* entities = MissionEntitiesOfLevel();
     if (!support || !entities) return;
     if (type == TLPlayer::SUPPORT_BOMBER) {
         // A bomber flies along a path: in at its first point, its sign at the second.
