@@ -184,6 +184,16 @@ void CmdDebugger::dump(AbstractCmdQueue* queue, std::string& text, int depth)
     }
 }
 
+ScriptFunctions::ScriptFunctions()
+{
+    std::vector<std::string> keys;
+    ObjectFactory<ScriptFuncBase>::getRegisteredKeys(keys);
+    functions.reserve(keys.size());
+    for (const std::string& key : keys) functions.emplace_back(ObjectFactory<ScriptFuncBase>::createObject(key));
+}
+
+ScriptFunctions::~ScriptFunctions() = default;
+
 namespace ScriptMgr {
 
 // Defined beside the debugger's own registrations, so linking a caller of this
