@@ -196,6 +196,11 @@ ScriptFunctions::~ScriptFunctions() = default;
 
 namespace ScriptMgr {
 
+void bindScriptGlobal(const char* name, int (*function)(lua_State*))
+{
+    if (ScriptManager* scripts = ScriptManager::getInstance()) scripts->registerFunction(name, function);
+}
+
 // Defined beside the debugger's own registrations, so linking a caller of this
 // function also links them in from the static library.
 std::vector<std::unique_ptr<ScriptFuncBase>> createScriptFunctions()

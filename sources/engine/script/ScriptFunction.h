@@ -44,9 +44,29 @@ private:
     std::vector<std::unique_ptr<ScriptFuncBase>> functions;
 };
 
+struct lua_State;
+
 namespace ScriptMgr {
+
+/** The global `name` := the Lua C function in the script manager's state (nothing without one). */
+void bindScriptGlobal(const char* name, int (*function)(lua_State*));
 
 /** Runs every registered script-function creator once, in key order; needs the script manager. */
 std::vector<std::unique_ptr<ScriptFuncBase>> createScriptFunctions();
 
 }  // namespace ScriptMgr
+
+/// Registers the Lua C function `function` under its global `luaName` (a bare name, also the
+/// registry key): class ScriptFunc<luaName> in namespace ScriptFuncNamespace<luaName>, whose
+/// creator binds the global when the start-up's ScriptFunctions runs it.
+#define SCRIPT_GLOBAL_FUNCTION(luaName, function)                                                             \
+    namespace ScriptFuncNamespace##luaName {                                                                  \
+    struct ScriptFunc##luaName : ScriptFuncBase {                                                             \
+        static ScriptFuncBase* create()                                                                       \
+        {                                                                                                     \
+            ScriptMgr::bindScriptGlobal(#luaName, function);                                                  \
+            return new ScriptFunc##luaName;                                                                   \
+        }                                                                                                     \
+    };                                                                                                        \
+    const bool registered = ObjectFactory<ScriptFuncBase>::registerClass(&ScriptFunc##luaName::create, #luaName); \
+    }
