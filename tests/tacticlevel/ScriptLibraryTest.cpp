@@ -453,6 +453,33 @@ TEST(ScriptLibrary, ZoneFunctionsCountAndRemoveTheGroupsUnitsInEveryMatchingZone
     evalScript(L, "q_cmd_group(3, 71, '1 0 -1')");
     evalScript(L, "move_near_point_from_path(71, 'road', 0)");
     EXPECT_TRUE(squad->getUnit(0)->getSecondQueue()->findCommandInTree("AICScriptCommand", false));
+    // With a driven tank: a group far from it goes to the path's point nearest the tank, one
+    // closer to the tank than that point stays.
+    const std::string tank = evalScript(L, "create_squad(0, 72, 'tank_medium', 600, 0, -600)");
+    ASSERT_NE(tank, "-1");
+    TLBaseUnit* driven = TLUnitManager::getInstance()->getSquadById(uint32_t(std::stoul(tank)))->getUnit(0);
+    b.level->setDirectControlUnit(driven->getUnikalNumber());
+    ASSERT_EQ(b.level->getDirectControlUnit(), driven->getUnikalNumber());
+    const Vector3 d = driven->getPosition();
+    entities.paths = {{"lane", {d + Vector3(400.0f, 0.0f, 0.0f), d + Vector3(30.0f, 0.0f, 0.0f), d + Vector3(300.0f, 0.0f, 0.0f)}}};
+    const std::string tpl = firstSquadOf(0)->getTemplateName();
+    const std::string farOff = evalScript(L, "create_squad(0, 73, '" + tpl + "', 200, 0, -200)");
+    const std::string near = evalScript(L, "create_squad(0, 73, '" + tpl + "', 0, 0, 0)");
+    ASSERT_NE(farOff, "-1");
+    ASSERT_NE(near, "-1");
+    TLBaseUnit* walker = TLUnitManager::getInstance()->getSquadById(uint32_t(std::stoul(farOff)))->getUnit(0);
+    TLBaseUnit* stayer = TLUnitManager::getInstance()->getSquadById(uint32_t(std::stoul(near)))->getUnit(0);
+    walker->setPosition(d + Vector3(-300.0f, 0.0f, 0.0f));
+    stayer->setPosition(d + Vector3(-20.0f, 0.0f, 0.0f));
+    evalScript(L, "move_near_point_from_path(73, 'lan', 0)");  // a path needs its exact name
+    EXPECT_FALSE(walker->getSecondQueue()->findCommandInTree("AICScriptCommand", false));
+    evalScript(L, "move_near_point_from_path(73, 'lane', 0)");
+    EXPECT_TRUE(walker->getSecondQueue()->findCommandInTree("AICScriptCommand", false));
+    EXPECT_FALSE(stayer->getSecondQueue()->findCommandInTree("AICScriptCommand", false));
+    // The distance to the driven tank is the group's first unit's.
+    const float apart = std::stof(evalScript(L, "get_dist_from_player(72)"));
+    EXPECT_NEAR(apart, 0.0f, 1e-3f);
+    b.level->setDirectControlUnit(0);
 }
 
 TEST(ScriptLibrary, SupportCallsGoToThePlayersSupportAlongPathsAndOntoZones)
