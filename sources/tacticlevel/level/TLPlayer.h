@@ -66,6 +66,16 @@ public:
 class PlayerSupportPart {
 public:
     virtual ~PlayerSupportPart() = default;
+    // The calls of the mission scripts (the default part calls nothing).
+    /// Support of the type onto the point; scripted calls use up no charge. -1 when refused, else the type's count after it.
+    virtual int callSupport(int /*type*/, const Vector3& /*point*/, bool /*scripted*/) { return -1; }
+    /// The start of a bomber run; `keep`: the sign's display stays as it is.
+    virtual void setSupportSign(const Vector3& /*point*/, bool /*keep*/) {}
+    /// n squads of the template made for the player and offered as support squads (stops at the first refused).
+    virtual void addSupportSquads(const std::string& /*templateName*/, int /*n*/) {}
+    /// A squad of the template sent in onto the point (an empty name: artillery). -1 when refused, 0 when none was made.
+    virtual int callSupportWithSquad(const std::string& /*templateName*/, const Vector3& /*point*/) { return -1; }
+
     /// The counts, reserves, delays and reload timers of every support type back to the start.
     virtual void reset() {}
     /// Reloads advance (every step of the player).
@@ -77,16 +87,6 @@ public:
     /// The computer player's artillery and bomber calls (its two support timers).
     virtual void artilleryAI() {}
     virtual void bomberAI() {}
-
-    // What the mission scripts call (without a support part built nothing is called).
-    /// Support of the type onto the point; scripted calls use up no charge. -1 when refused, else the type's count after it.
-    virtual int callSupport(int /*type*/, const Vector3& /*point*/, bool /*scripted*/) { return -1; }
-    /// The start of a bomber run; `keep`: the sign's display stays as it is.
-    virtual void setSupportSign(const Vector3& /*point*/, bool /*keep*/) {}
-    /// n squads of the template made for the player and offered as support squads (stops at the first refused).
-    virtual void addSupportSquads(const std::string& /*templateName*/, int /*n*/) {}
-    /// A squad of the template sent in onto the point (an empty name: artillery). -1 when refused, 0 when none was made.
-    virtual int callSupportWithSquad(const std::string& /*templateName*/, const Vector3& /*point*/) { return -1; }
 };
 
 /**
