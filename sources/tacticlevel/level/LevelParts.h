@@ -346,12 +346,13 @@ struct MissionPath {
  */
 class LevelEntitiesPart {
 public:
-    virtual ~LevelEntitiesPart() = default;
-    virtual void load(const AttrHolder& /*tree*/) {}
     virtual std::vector<MissionZone> zonesByName(const std::string& /*part*/) const { return {}; }
     virtual std::vector<MissionPath> pathsByName(const std::string& /*part*/) const { return {}; }
     /// The path of exactly that name; false when there is none.
     virtual bool pathByName(const std::string& /*name*/, MissionPath& /*out*/) const { return false; }
+
+    virtual ~LevelEntitiesPart() = default;
+    virtual void load(const AttrHolder& /*tree*/) {}
 };
 
 /** The loading screen (the shell's, which the front end draws). */
