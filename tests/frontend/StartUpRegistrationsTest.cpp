@@ -14,7 +14,7 @@
 
 namespace {
 
-struct VariableRow {
+struct StartUpVariableRow {
     const char* name;
     int type;
     const char* defaultText;
@@ -25,7 +25,7 @@ struct VariableRow {
 };
 
 // Front end and editor, then the shell.
-const VariableRow kStartUpVariables[] = {
+const StartUpVariableRow kStartUpVariables[] = {
     {"d_noExitToMainMenu", CVAR_BOOL, "false", 32, ""},
     {"g_playMission", CVAR_STRING, "", 1, "play mission"},
     {"w_ShadowsQuality", CVAR_INT, "4", 4, "w_ShadowsQuality"},
@@ -67,7 +67,7 @@ const VariableRow kStartUpVariables[] = {
 
 TEST(StartUpRegistrations, EveryVariableOfTheShellFrontEndAndEditorHasItsTypeDefaultGroupAndDescription)
 {
-    for (const VariableRow& row : kStartUpVariables) {
+    for (const StartUpVariableRow& row : kStartUpVariables) {
         SCOPED_TRACE(row.name);
         const CVar* v = CVar_Find(row.name);
         ASSERT_TRUE(v);

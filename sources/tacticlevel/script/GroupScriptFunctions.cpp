@@ -215,7 +215,7 @@ int removeUnitsInZone(int group, std::string zone)
 }
 
 /// "x y z" in the shortest text that reads back as the same floats, whatever the locale.
-std::string pointText(const Vector3& p)
+std::string scriptPointText(const Vector3& p)
 {
     std::string text;
     for (float v : {p.x, p.y, p.z}) {
@@ -247,7 +247,7 @@ void moveNearPointFromPath(int group, std::string path, float /*ignored*/)
         }
     static CVar* const moveNearProc = CVar_Find("d_moveNearProc");
     const float share = moveNearProc ? moveNearProc->getFloat() : 0.7f;
-    const std::string text = pointText(nearest);
+    const std::string text = scriptPointText(nearest);
     forGroup(group, GroupUnits::All, [&](TLBaseUnit& unit) {
         if (AICommandsQueue* main = unit.getMainQueue()) main->clear(false, false);
         if ((d - unit.getPosition()).length() * share > (d - nearest).length())
