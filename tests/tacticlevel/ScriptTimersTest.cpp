@@ -183,6 +183,40 @@ TEST(ScriptTimers, SavedTimersComeBackWithTheirTimeLeftRunsAndQueuedRemovals)
     EXPECT_TRUE(t.timers().getTimers().empty());
 }
 
+/// The timers a test saved, for a Lua global that loads them from inside a timer's code.
+AttrHolder* s_timersToLoad = nullptr;
+
+int loadSavedTimers(lua_State*)
+{
+    if (s_timersToLoad) ScriptTimerManager::getInstance()->load(*s_timersToLoad);
+    return 0;
+}
+
+TEST(ScriptTimers, TimersLoadedFromATimersOwnCodeReplaceTheOthersAtTheEndOfThatUpdate)
+{
+    TimerScripts t;
+    t.run("a, b, c = 0, 0, 0");
+    t.run("add_timer('c = c + 1', 1, 0)");
+    AttrHolder saved = AttrHolder::createObject("Timers");
+    t.timers().save(saved);
+    t.timers().removeAll();
+    s_timersToLoad = &saved;
+    lua_register(t.scripts.getState(), "load_saved_timers", loadSavedTimers);
+    // "a" loads the save while "b" still waits its turn in the same update.
+    t.run("add_timer('a = a + 1; load_saved_timers()', 1, 0)");
+    t.run("add_timer('b = b + 1', 1, 0)");
+    t.frames(1, 1.0f);
+    EXPECT_EQ(t.global("a"), "1");
+    EXPECT_EQ(t.global("b"), "1");
+    std::vector<std::string> left;
+    for (const auto& entry : t.timers().getTimers()) left.push_back(entry.first);
+    EXPECT_EQ(left, std::vector<std::string>{"c = c + 1"});
+    t.frames(1, 1.0f);
+    EXPECT_EQ(t.global("c"), "1");
+    EXPECT_EQ(t.global("a"), "1");
+    s_timersToLoad = nullptr;
+}
+
 TEST(ScriptTimers, DamagedTimerRecordsAreLeftOutWithAWarning)
 {
     struct Case {

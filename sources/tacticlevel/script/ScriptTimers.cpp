@@ -158,10 +158,10 @@ void ScriptTimerManager::save(const AttrHolder& node) const
 
 bool ScriptTimerManager::load(const AttrHolder& node)
 {
-    // The saved timers replace the running ones; a save without timers leaves none.
+    // The saved timers replace the running ones; a save without timers leaves none. Loaded from a
+    // timer's own code, the replacement waits for the end of that update like every other change.
     removeAll();
     pendingRemovals.clear();
-    changesDuringUpdate.clear();
     if (!node) return true;
     bool whole = true;
     for (auto it = node.begin(); it != node.end(); ++it) {
@@ -194,7 +194,11 @@ bool ScriptTimerManager::load(const AttrHolder& node)
             whole = false;
             continue;
         }
-        timers[timer.code] = timer;
+        Change change{true, std::move(timer)};
+        if (updating)
+            changesDuringUpdate.push_back(std::move(change));
+        else
+            apply(change);
     }
     return whole;
 }
