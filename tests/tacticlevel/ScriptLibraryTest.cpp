@@ -454,7 +454,8 @@ TEST(ScriptLibrary, ZoneFunctionsCountAndRemoveTheGroupsUnitsInEveryMatchingZone
     evalScript(L, "move_near_point_from_path(71, 'road', 0)");
     EXPECT_TRUE(squad->getUnit(0)->getSecondQueue()->findCommandInTree("AICScriptCommand", false));
     // With a driven tank: a group far from it goes to the path's point nearest the tank, one
-    // closer to the tank than that point stays.
+    // closer to the tank than that point stays. Driving a tank changes the camera's limits.
+    leveltest::VariableScope cameraLimits{tlvars::tl_camLimit, tlvars::tl_camLimit->getValueText()};
     const std::string tank = evalScript(L, "create_squad(0, 72, 'tank_medium', 600, 0, -600)");
     ASSERT_NE(tank, "-1");
     TLBaseUnit* driven = TLUnitManager::getInstance()->getSquadById(uint32_t(std::stoul(tank)))->getUnit(0);
