@@ -95,5 +95,6 @@ void InstallTacticLevel(CBrenmoor& app)
     (void)MissionControlScriptFunctionsRegistered();
     (void)MissionFlowScriptFunctionsRegistered();
     (void)MessageScriptFunctionsRegistered();
+    (void)CameraScriptFunctionsRegistered();
     (void)MapObjectScriptFunctionsRegistered();
 }
