@@ -96,5 +96,6 @@ void InstallTacticLevel(CBrenmoor& app)
     (void)MissionFlowScriptFunctionsRegistered();
     (void)MessageScriptFunctionsRegistered();
     (void)CameraScriptFunctionsRegistered();
+    (void)DebugScriptFunctionsRegistered();
     (void)MapObjectScriptFunctionsRegistered();
 }
