@@ -97,5 +97,6 @@ void InstallTacticLevel(CBrenmoor& app)
     (void)MessageScriptFunctionsRegistered();
     (void)CameraScriptFunctionsRegistered();
     (void)DebugScriptFunctionsRegistered();
+    (void)SoundScriptFunctionsRegistered();
     (void)MapObjectScriptFunctionsRegistered();
 }

@@ -1,4 +1,5 @@
 /** @file DebugScriptFunctions.cpp The mission script functions for mission makers at the console: the error log, lists of squads and map objects, printed units, squads and flags, and a few moves of the selected unit. */
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -88,6 +89,8 @@ void alert(std::string text)
     std::ostream& log = OCC::LogStream::beginEntry("ERROR");
     log << text;
     OCC::LogStream::endl(log);
+    // The script manager's own report shows script errors on the terminal too; this one keeps that.
+    std::cerr << text << "\n";
 }
 
 /// The living squads of a player (−1: all), in the unit manager's order.
