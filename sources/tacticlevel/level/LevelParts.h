@@ -196,6 +196,8 @@ public:
     /// Changed splines rebuild themselves (the level's road upkeep).
     virtual void upkeep() {}
     virtual size_t splineCount() const;
+    /// Every road shows (or hides) a line through its control points.
+    virtual void showControlLines(bool /*on*/) {}
     virtual void clear();
 
 private:
