@@ -122,4 +122,55 @@ TEST(MissionFlowScript, UnlockingOpensAndPassesEveryMissionAndProfilesAreMadeByT
     EXPECT_EQ(made, (std::vector<std::wstring>{L"Hedda \u00f6", L"12"}));
 }
 
+TEST(MissionFlowScript, WithoutABattleEveryStagingFunctionAnswersItsNeutralResult)
+{
+    leveltest::Scratch dir;
+    ScriptMgr::ScriptManager scripts;
+    std::vector<std::unique_ptr<ScriptFuncBase>> functions = ScriptMgr::createScriptFunctions();
+    LogCapture log;
+    scripttest::check(scripts.getState(), {
+                                              {"get_random(3, 9) >= 3", "true"},
+                                              {"test_missions(0, 3, true)", "nil"},
+                                              {"unlock_missions()", "nil"},
+                                              {"add_msg('A')", "nil"},
+                                              {"add_msg_area('a', 0, 0, 1, 2, '', 0)", "nil"},
+                                              {"add_indicator(0, 0, 0, 1)", "-1"},
+                                              {"add_indicator_to_zone('z', 1)", "-1"},
+                                              {"add_indicator_to_unit_group(1)", "nil"},
+                                              {"add_arrow_to_pos(0, 0, 0)", "nil"},
+                                              {"set_tasks_question_blink(true)", "nil"},
+                                              {"show_timers(true)", "nil"},
+                                              {"get_cam_pos_x()", "0"},
+                                              {"get_cam_pos_z()", "0"},
+                                              {"camera_move_to(1, 2)", "nil"},
+                                              {"hide_tl_interface()", "nil"},
+                                              {"set_selection_enable(1, false)", "nil"},
+                                              {"set_direct_control(1)", "nil"},
+                                              {"get_dc_fuel()", "-1"},
+                                              {"set_fog_of_war(true)", "nil"},
+                                              {"set_diff_level(2)", "nil"},
+                                              {"log_squads_all()", "nil"},
+                                              {"log_map_objects()", "nil"},
+                                              {"print_squad_flags(1)", "nil"},
+                                              {"dbg_send_unit(0, 0, 0, 1, 1, 1)", "nil"},
+                                              {"kill_crew_unit()", "nil"},
+                                              {"play_sound_q('a.wav|b.wav', 1)", "nil"},
+                                              {"play_sound_loop('Boom')", "nil"},
+                                              {"clear_mission_sounds()", "nil"},
+                                              {"get_house_at_pos(0, 0)", "-1"},
+                                              {"is_house_dead(1)", "false"},
+                                              {"destroy_houses()", "nil"},
+                                              {"destroy_miscs()", "nil"},
+                                              {"create_explo(0, 0, 0)", "nil"},
+                                              {"set_ford(0, 0, 10, true)", "nil"},
+                                              {"recalcPathMap()", "nil"},
+                                              {"set_key_point_player('k', 1)", "nil"},
+                                              {"show_roads(true)", "nil"},
+                                              {"show_mission_entities(false)", "nil"},
+                                          });
+    // start_cam_path is the one that says what it did not find.
+    scripttest::eval(scripts.getState(), "start_cam_path('opening', true)");
+    EXPECT_NE(log.text().find("start_cam_path:opening not found."), std::string::npos) << log.text();
+}
+
 }  // namespace

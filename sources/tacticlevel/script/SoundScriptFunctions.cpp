@@ -21,6 +21,7 @@ namespace {
 
 constexpr int kScriptSoundPriority = 1000;
 constexpr const char* kVoiceFolder = "voices\\missions\\";
+constexpr const char* kVoiceLanguageKey = "__PathToMissionVoiceOver";
 
 void soundError(const std::string& text)
 {
@@ -39,7 +40,7 @@ float scriptVolume()
 /// that name would lead out of the voices' folder.
 std::string currentVoiceFolder()
 {
-    const std::string language = plat::wideToUtf8(GetString("__PathToMissionVoiceOver"));
+    const std::string language = plat::wideToUtf8(GetString(kVoiceLanguageKey));
     if (!IsMissionScriptName(language)) {
         soundError("play_sound: the voice-over folder \"" + language + "\" leaves the voices' folder");
         return std::string();
@@ -63,17 +64,27 @@ std::string voiceSound(const std::string& folder, const std::string& name, const
     return folder + stem;
 }
 
-/// The two voice folders, each fixed at the first use of its function.
+/// A voice folder fixed at the first use of its function once the string table names the
+/// language; before that (no table loaded) it is worked out again at each use.
+const std::string& fixedVoiceFolder(std::string& kept)
+{
+    static std::string unfixed;
+    if (!kept.empty()) return kept;
+    if (!HasString(kVoiceLanguageKey)) return unfixed = currentVoiceFolder();
+    kept = currentVoiceFolder();
+    return kept;
+}
+
 const std::string& playSoundFolder()
 {
-    static const std::string folder = currentVoiceFolder();
-    return folder;
+    static std::string folder;
+    return fixedVoiceFolder(folder);
 }
 
 const std::string& queueFolder()
 {
-    static const std::string folder = currentVoiceFolder();
-    return folder;
+    static std::string folder;
+    return fixedVoiceFolder(folder);
 }
 
 int playVoice(const std::string& sound)
