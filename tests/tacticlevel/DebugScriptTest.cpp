@@ -4,6 +4,7 @@
 #include "AshfordBattle.h"
 #include "ScriptCallTable.h"
 #include "units/core/TLBaseUnit.h"
+#include "units/core/UnitEnv.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/query/UnitFilter.h"
 
@@ -90,6 +91,28 @@ TEST(DebugScript, TheSelectedUnitIsSentFromAPointToATarget)
     EXPECT_NEAR(unit->getPosition().x, 2000.0f, 1e-3f);
     EXPECT_NEAR(unit->getPosition().z, -2000.0f, 1e-3f);
     EXPECT_TRUE(all.get<TLBaseUnit>(0)->getPosition() == other);
+    // Not a tank: the test ray is not cast.
+    scripttest::eval(L, "ray_cast_unit()");
+}
+
+TEST(DebugScript, TheUnitIdDebugValueIsResetByThatUnitsUpdateOnly)
+{
+    AshfordBattle b;
+    lua_State* L = b.scripts->getState();
+    PtrArray all;
+    TLUnitManager::getInstance()->getUnits(FILTER_UNITS_SQUADS(), &all);
+    ASSERT_GT(all.getCount(), 1);
+    TLBaseUnit* unit = all.get<TLBaseUnit>(0);
+    scripttest::eval(L, "set_unit_id_debug(" + std::to_string(unit->getUnikalNumber()) + ")");
+    EXPECT_EQ(unitenv::debugUnitId(), int(unit->getUnikalNumber()));
+    all.get<TLBaseUnit>(1)->update();
+    EXPECT_EQ(unitenv::debugUnitId(), int(unit->getUnikalNumber())) << "another unit leaves it";
+    unit->update();
+    EXPECT_EQ(unitenv::debugUnitId(), 0);
+    scripttest::eval(L, "set_unit_id_debug(987654)");
+    b.play(3);
+    EXPECT_EQ(unitenv::debugUnitId(), 987654) << "no such unit: it stays";
+    scripttest::eval(L, "set_unit_id_debug(0)");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/dev/Console.h"
+#include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
 #include "core/maths/Quaternion.h"
 #include "core/memory/PtrArray.h"
@@ -13,6 +14,8 @@
 #include "map/houses/House.h"
 #include "map/houses/HouseManager.h"
 #include "map/misc/MiscObjects.h"
+#include "physics/game/PhysicManager.h"
+#include "render/draw/DebugDraw.h"
 #include "render/objects/ObjFileRenderObject.h"
 #include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/map/CTacticMap.h"
@@ -23,10 +26,12 @@
 #include "units/core/DamageInfo.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/core/TLTarget.h"
+#include "units/core/UnitEnv.h"
 #include "units/core/UnitFlags.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/query/UnitFilter.h"
 #include "units/squads/TLBaseSquad.h"
+#include "units/vehicles/TLTankUnit.h"
 
 namespace {
 
@@ -294,6 +299,30 @@ void dbgSendUnit(float x, float y, float z, float tx, float ty, float tz)
     unit->giveOrder(target);
 }
 
+void setUnitIdDebug(int id) { unitenv::debugUnitId() = id; }
+
+float debugVariable(const char* name, float fallback)
+{
+    const CVar* v = CVar_Find(name);
+    return v ? v->getFloat() : fallback;
+}
+
+void rayCastUnit()
+{
+    const TLBaseUnit* tank = firstSelectedUnit();
+    if (!tank || !dynamic_cast<const TLTankUnit*>(tank)) return;
+    // Along the world's z axis through the tank, raised: the line its path check looks along.
+    const Vector3 p = tank->getPosition();
+    const Vector3 forward = Vector3(0.0f, 0.0f, -1.0f) * debugVariable("d_checkPathForwardPO1", 150.0f);
+    const Vector3 up = Vector3(0.0f, 1.0f, 0.0f) * debugVariable("d_checkPathForwardHeight1", 10.0f);
+    const Vector3 a = p + forward + up, b = p - forward + up;
+    if (DebugDraw::initialised()) DebugDraw::addLine(a, b, Colour(1.0f, 0.0f, 0.0f, 1.0f));
+    if (Physics::PhysicManager* physics = Physics::PhysicManager::getInstance()) {
+        Physics::RayCastHit hit;
+        physics->rayCast(a, b, -1, &hit, nullptr);
+    }
+}
+
 /// The soldiers among the unit's sub-units, at any depth.
 PtrArray crewOf(const TLBaseUnit& unit)
 {
@@ -336,6 +365,8 @@ MISSION_SCRIPT_FUNCTION(print_squad_flags, printSquadFlags)
 MISSION_SCRIPT_FUNCTION(print_squad_for, printSquadFor)
 MISSION_SCRIPT_FUNCTION(print_leader_for, printLeaderFor)
 MISSION_SCRIPT_FUNCTION(print_house_no_act, printHouseNoAct)
+MISSION_SCRIPT_FUNCTION(set_unit_id_debug, setUnitIdDebug)
+MISSION_SCRIPT_FUNCTION(ray_cast_unit, rayCastUnit)
 MISSION_SCRIPT_FUNCTION(dbg_send_unit, dbgSendUnit)
 MISSION_SCRIPT_FUNCTION(kill_crew_unit, killCrewUnit)
 
