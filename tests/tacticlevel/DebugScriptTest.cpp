@@ -44,6 +44,8 @@ TEST(DebugScript, SquadsAndMapObjectsAreListedInTheLogAndLuaErrorsReachItThrough
         EXPECT_NE(log.text().find("Current map:"), std::string::npos) << log.text();
         EXPECT_NE(log.text().find("Houses :"), std::string::npos);
         EXPECT_NE(log.text().find("Miscs:"), std::string::npos);
+        EXPECT_NE(log.text().find("Trees:"), std::string::npos);
+        EXPECT_NE(log.text().find("Trees, textures:"), std::string::npos);
         EXPECT_EQ(linesStartingWith(log.text(), std::string(65, '-')), 4u);
         EXPECT_EQ(log.count("ERROR"), 0u);
     }

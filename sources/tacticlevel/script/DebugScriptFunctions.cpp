@@ -14,6 +14,10 @@
 #include "map/houses/House.h"
 #include "map/houses/HouseManager.h"
 #include "map/misc/MiscObjects.h"
+#include "map/trees/TacticTree.h"
+#include "map/trees/TreeContainer.h"
+#include "map/trees/TreeTypes.h"
+#include "render/model/Mesh.h"
 #include "physics/game/PhysicManager.h"
 #include "render/draw/DebugDraw.h"
 #include "render/objects/ObjFileRenderObject.h"
@@ -141,6 +145,21 @@ void logMapObjects()
     CTacticLevel* level = CTacticLevel::getInstance();
     debugLogLine(dashes);
     debugLogLine("Current map:" + (level && level->getTacticMap() ? level->getTacticMap()->getFileName() : std::string()));
+    // The trees of the list the map loads into, by model, then by the texture of each model's part.
+    std::map<std::string, int> trees, treeTextures;
+    if (CTreeContainer* container = CTreeContainer::getInstance())
+        container->forEachTree(
+            [&trees, &treeTextures](const CTacticTree& tree) {
+                const CTreeType* type = tree.getType();
+                ++trees[type ? type->modelBaseName : std::string()];
+                if (type && type->meshes[0])
+                    for (const MeshMaterial& part : type->meshes[0]->getMaterials()) ++treeTextures[part.textureName];
+            },
+            0);
+    debugLogLine("Trees:");
+    logCounts(trees);
+    debugLogLine("Trees, textures:");
+    logCounts(treeTextures);
     std::map<std::string, int> miscs, houses, houseObjects;
     if (MiscsManager* manager = MiscsManager::getInstance())
         for (const CTacticMapMisc* misc : manager->getMiscs()) ++miscs[misc->getType() ? misc->getType()->name : std::string()];
