@@ -308,7 +308,7 @@ void killArrow()
 // ---- the blinking task button and the timer list ----
 
 constexpr const char* kBlinkQueue = "__TasksBlink";
-constexpr const char* kTaskButton = "tl_left_question_btn";
+constexpr const char* kBlinkingTaskButton = "tl_left_question_btn";
 constexpr int kBlinkCycles = 100;
 constexpr const char* kTimerListArea = "__script_timers";
 constexpr const char* kTimerListQueue = "__script_timers_queue";
@@ -316,7 +316,7 @@ constexpr const char* kTimerListQueue = "__script_timers_queue";
 void setTaskButtonMaterial(const std::string& material)
 {
     gui_elements::GuiManager* gui = gui_elements::GuiManager::getInstance();
-    if (gui_elements::GuiElement* button = gui ? gui->getElement(kTaskButton) : nullptr) button->setMaterialName(material);
+    if (gui_elements::GuiElement* button = gui ? gui->getElement(kBlinkingTaskButton) : nullptr) button->setMaterialName(material);
 }
 
 class TaskButtonMaterialStep : public CallFuncLocalOuter {
@@ -346,7 +346,7 @@ void setTasksQuestionBlink(bool on)
     AbstractCmdQueue* queue = queues->getQueue(kBlinkQueue);
     if (!on) {
         if (!queue) return;
-        setTaskButtonMaterial(kTaskButton);
+        setTaskButtonMaterial(kBlinkingTaskButton);
         queues->removeQueue(kBlinkQueue);
         return;
     }
