@@ -311,6 +311,9 @@ void InstallFrontEnd()
         UserProfile* profile = CurrentProfile();
         return profile && profile->save();
     };
+    hooks.createProfile = [](const std::wstring& name) {
+        if (ProfileManager* profiles = ProfileManager::getInstance()) profiles->getProfile(name, true);
+    };
     hooks.levelByExperience = [](int experience) {
         CBrenmoor* app = CBrenmoor::getInstance();
         return GetLevelByExperience(app ? app->GetGameParamsTree() : AttrHolder(), experience);

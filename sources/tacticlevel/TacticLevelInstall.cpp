@@ -19,6 +19,7 @@
 #include "tacticlevel/script/LevelCommands.h"
 #include "tacticlevel/script/LevelScriptFunctions.h"
 #include "tacticlevel/script/MissionLibrary.h"
+#include "tacticlevel/script/ScriptFamilies.h"
 #include "tacticlevel/script/ScriptTimers.h"
 #include "tacticlevel/script/MissionScript.h"
 
@@ -92,4 +93,10 @@ void InstallTacticLevel(CBrenmoor& app)
     (void)ScriptTimersRegistered();
     (void)ScriptVariablesRegistered();
     (void)MissionControlScriptFunctionsRegistered();
+    (void)MissionFlowScriptFunctionsRegistered();
+    (void)MessageScriptFunctionsRegistered();
+    (void)CameraScriptFunctionsRegistered();
+    (void)DebugScriptFunctionsRegistered();
+    (void)SoundScriptFunctionsRegistered();
+    (void)MapObjectScriptFunctionsRegistered();
 }

@@ -196,6 +196,8 @@ public:
     /// Changed splines rebuild themselves (the level's road upkeep).
     virtual void upkeep() {}
     virtual size_t splineCount() const;
+    /// Every road shows (or hides) a line through its control points.
+    virtual void showControlLines(bool /*on*/) {}
     virtual void clear();
 
 private:
@@ -353,6 +355,12 @@ public:
 
     virtual ~LevelEntitiesPart() = default;
     virtual void load(const AttrHolder& /*tree*/) {}
+    /// The zone of exactly that name: its centre and radius; false when no zone bears it.
+    virtual bool findZone(const std::string& /*name*/, Vector3& /*centre*/, float& /*radius*/) const { return false; }
+    /// The camera path of exactly that name in the camera flyer's path form; empty when no camera path bears it.
+    virtual AttrHolder findCameraPath(const std::string& /*name*/) const { return AttrHolder(); }
+    /// Every entity shown or hidden.
+    virtual void setShown(bool /*shown*/) {}
 };
 
 /** The loading screen (the shell's, which the front end draws). */

@@ -180,6 +180,8 @@ public:
     /// The fog token the players' steps share (0 at the start of a battle).
     static void resetFogToken();
     float getFogCountdown() const { return fogCountdown; }
+    /// 0 rebuilds the player's fog at its next update.
+    void setFogCountdown(float seconds) { fogCountdown = seconds; }
 
     /// Recomputes every squad's centre after a load; true.
     virtual bool afterLoad();
