@@ -77,6 +77,8 @@ public:
     /// The computer player's artillery and bomber calls (its two support timers).
     virtual void artilleryAI() {}
     virtual void bomberAI() {}
+    /// A count of the player changed (the call-support panel shows it anew for the local player).
+    virtual void countsChanged() {}
 };
 
 /**
@@ -204,6 +206,11 @@ public:
     void setSupportCount(int type, int count);
     int getSupportReserve(int type) const;
     void setSupportReserve(int type, int count);
+    /// The reload length of the type in update steps (0: ready) and its progress.
+    int getSupportDelay(int type) const;
+    void setSupportDelay(int type, int steps);
+    int getSupportTimer(int type) const;
+    void setSupportTimer(int type, int steps);
 
     const std::string& getNation() const { return nation; }
     const std::wstring& getName() const { return name; }
