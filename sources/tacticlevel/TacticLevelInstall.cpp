@@ -21,6 +21,7 @@
 #include "tacticlevel/script/MissionLibrary.h"
 #include "tacticlevel/script/ScriptTimers.h"
 #include "tacticlevel/script/MissionScript.h"
+#include "tacticlevel/support/PlayerSupport.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ void InstallTacticLevel(CBrenmoor& app)
     LevelParts::makers().script = MakeMissionScript;
     LevelParts::makers().timers = MakeScriptTimersPart;
     InstallLevelWarAI();
+    InstallPlayerSupport();
     InstallLevelAreas();
     InstallFogOfWar();
     levels::levelHooks().tacticLevelExists = [] { return CTacticLevel::getInstance() != nullptr; };

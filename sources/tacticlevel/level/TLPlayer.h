@@ -189,6 +189,11 @@ public:
     /// Appends the computer AI's attack point unless more than 10 are held.
     void pushAttackPoint(const Vector3& point);
     const std::vector<Vector3>& getAttackPoints() const { return attackPoints; }
+    /// The first attack point is dropped (the support target chosen near it).
+    void popAttackPoint()
+    {
+        if (!attackPoints.empty()) attackPoints.erase(attackPoints.begin());
+    }
     /// The player did not win the battle (flag 2).
     void setNotWinner() { setFlag(FLAG_NOT_WINNER, true); }
     Vector3 pendingSupportTarget{0, 0, 0};  ///< a target the computer AI wants hit next (zero: none)

@@ -1,8 +1,10 @@
 /** @file PlayerSupport.h A player's support calls (bombers, scouts, artillery barrage, reinforcements) and the call-support panel's face. */
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/maths/Vector.h"
 #include "tacticlevel/level/TLPlayer.h"
@@ -112,6 +114,28 @@ public:
     float getSpreadRadius() const { return spreadRadius; }
     /// Fires one shell of the barrage now.
     void doCannonAttack();
+    /// Where the last shell was aimed (on the ground).
+    const Vector3& getLastImpact() const { return lastImpact; }
+
+    // --- the bomber sign's arrow
+    /// The arrow from the sign towards the cursor point (hidden within `d_minBomberDirectionLineLength`).
+    void drawSupportArrow(const Vector3& cursor);
+    bool isArrowShown() const { return arrowShown; }
+    const Vector3& getArrowStart() const { return arrowStart; }
+    const Vector3& getArrowEnd() const { return arrowEnd; }
+
+    /// A support squad registered with the player: its name and how many of it.
+    struct SupportSquad {
+        std::string name;
+        int count = 0;
+    };
+    /// The registered support squads of a type, in the order they were first registered.
+    const std::vector<SupportSquad>& getSupportSquads(int type) const
+    {
+        static const std::vector<SupportSquad> none;
+        auto found = supportSquads.find(type);
+        return found != supportSquads.end() ? found->second : none;
+    }
 
     /**
      * Where bombers enter for a run from the sign towards the direction point: on the map area
@@ -130,6 +154,9 @@ public:
     void countsChanged() override;
 
 private:
+    /// The circle of the spread radius around the point is bombed (no overlap test).
+    void markBombed(const Vector3& centre);
+
     struct Impl;
     TLPlayer& player;
     std::unique_ptr<Impl> impl;  ///< the bombed circles
@@ -139,6 +166,11 @@ private:
     bool exactFirstShell = false;
     Vector3 barrageTarget{0, 0, 0};
     float spreadRadius = 0.0f;
+    Vector3 lastImpact{0, 0, 0};
+    bool arrowShown = false;
+    Vector3 arrowStart{0, 0, 0};
+    Vector3 arrowEnd{0, 0, 0};
+    std::map<int, std::vector<SupportSquad>> supportSquads;
 };
 
 /// Gives every player made from now on its support part (once at start-up; again is harmless).
