@@ -1,8 +1,14 @@
 /** @file FogOfWar.cpp The fog grid: circles of sight, the fog test, the rebuild from the squads and the picture. */
 #include "tacticlevel/fog/FogOfWar.h"
 
+#include "app/CBrenmoor.h"
 #include "core/config/CVar.h"
+#include "core/diag/Profiler.h"
 #include "engine/factory/EnumTables.h"
+#include "render/device/Texture.h"
+#include "platform/gfx/Device.h"
+#include "render/effects/SemanticEffect.h"
+#include "render/scene/SceneManager.h"
 #include "tacticlevel/level/CTacticLevel.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/core/UnitFlags.h"
@@ -13,11 +19,52 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
 bool s_fogSwitch = true;
 bool s_fogSwitchBefore = true;
+
+/// The two fog pictures every player's fog shares: the landscape's and the mini-map's.
+const char* const kFogTextureNames[2] = {"FowTexture__", "FowTexture1__"};
+TexturePtr s_fogTextures[2];
+/// Bound instead of the fog picture while there is none: black is full sight.
+const char* const kNoFogTextureName = "FowBlack__";
+
+CVar* minimapRotateAngle()
+{
+    static CVar* v = CVar_Find("d_minimapRotateAngle");
+    return v;
+}
+
+/// A new square picture of the side, every byte `fill`; empty when the container cannot make it.
+TexturePtr makeFogTexture(CTextureContainer& textures, const char* name, int side, uint8_t fill)
+{
+    TexturePtr made = textures.CreateTexture(name, side, side, 1, gfx::D3DFMT_A8R8G8B8, 0, gfx::D3DPOOL_MANAGED);
+    gfx::Texture* t = made ? made->getD3DTexture() : nullptr;
+    gfx::D3DLOCKED_RECT locked{};
+    if (t && !gfx::FAILED(t->LockRect(0, &locked, nullptr, 0)) && locked.pBits) {
+        for (int y = 0; y < side; ++y) std::memset(static_cast<uint8_t*>(locked.pBits) + size_t(y) * size_t(locked.Pitch), fill, size_t(side) * 4);
+        t->UnlockRect(0);
+    }
+    return made;
+}
+
+/// The black picture bound while no fog picture exists.
+TexturePtr noFogTexture()
+{
+    CTextureContainer* textures = CTextureContainer::getInstance();
+    if (!textures) return TexturePtr();
+    if (TexturePtr held = textures->FindTexture(kNoFogTextureName)) return held;
+    return makeFogTexture(*textures, kNoFogTextureName, 1, 0);
+}
+
+bool inEditor()
+{
+    const CBrenmoor* app = CBrenmoor::getInstance();
+    return app && app->GetLevelType() == 3;
+}
 
 int fogCellSize()
 {
@@ -54,6 +101,61 @@ bool levelShowsBattle()
 }  // namespace
 
 CFogOfWar::CFogOfWar(TLPlayer* player) : owner(player) {}
+
+CFogOfWar::~CFogOfWar() { DropFogTextures(); }
+
+void CFogOfWar::createFogTextures()
+{
+    CTextureContainer* textures = CTextureContainer::getInstance();
+    if (!textures) return;
+    if (TexturePtr held = textures->FindTexture(kFogTextureNames[0])) {
+        s_fogTextures[0] = held;
+        if (!s_fogTextures[1]) s_fogTextures[1] = textures->FindTexture(kFogTextureNames[1]);
+        return;
+    }
+    // The editor shows the whole map; a battle starts in full fog.
+    const uint8_t fill = inEditor() ? 0 : 255;
+    s_fogTextures[0] = makeFogTexture(*textures, kFogTextureNames[0], texSize, fill);
+    TexturePtr miniMap = textures->FindTexture(kFogTextureNames[1]);
+    s_fogTextures[1] = miniMap ? miniMap : makeFogTexture(*textures, kFogTextureNames[1], texSize, fill);
+}
+
+TexturePtr CFogOfWar::getFogTexture(int which)
+{
+    if (which < 0 || which > 1) return TexturePtr();
+    const CTextureContainer* textures = CTextureContainer::getInstance();
+    if (!textures || !textures->FindTexture(kFogTextureNames[0])) createFogTextures();
+    if (!s_fogTextures[which] && textures) s_fogTextures[which] = textures->FindTexture(kFogTextureNames[which]);
+    return s_fogTextures[which];
+}
+
+void DropFogTextures()
+{
+    CTextureContainer* textures = CTextureContainer::getInstance();
+    for (int i = 0; i < 2; ++i) {
+        if (s_fogTextures[i] && textures) textures->removeByName(kFogTextureNames[i]);
+        s_fogTextures[i] = TexturePtr();
+    }
+}
+
+void CFogOfWar::bindLandscapeFog(int landWidth, int landHeight) const
+{
+    const TacticHost* host = TacticHost::get();
+    CSceneManager* scene = host ? host->getSceneManager() : nullptr;
+    rend::SemanticEffect* fx = scene ? scene->getCommonEffect() : nullptr;
+    const CTextureContainer* textures = CTextureContainer::getInstance();
+    if (!fx || !textures) return;
+    if (TexturePtr fog = textures->FindTexture(kFogTextureNames[0])) {
+        // World x and z to the picture's texels: one texel a cell, the grid in the picture's corner.
+        const float side = float(fog->getWidth() > 0 ? fog->getWidth() : std::max(landWidth, 1));
+        const float size = float(fogCellSize());
+        const float scaleOffset[4] = {1.0f / (side * size), -1.0f / (float(fog->getHeight() > 0 ? fog->getHeight() : std::max(landHeight, 1)) * size), 0.0f, 0.0f};
+        fx->setFowTexture(fog.get());
+        fx->setFowScaleOffset(scaleOffset);
+    } else if (TexturePtr black = noFogTexture()) {
+        fx->setFowTexture(black.get());
+    }
+}
 
 void CFogOfWar::SetFogEnabled(bool on)
 {
@@ -144,9 +246,11 @@ void CFogOfWar::reveal(const Vector3& point, float radius)
 
 void CFogOfWar::RebuildFog()
 {
+    PROFILE_SCOPE("CFogOfWar::RebuildFog");
     const CTacticLevel* level = CTacticLevel::getInstance();
     const CLandscape* land = level ? level->getLandscape() : nullptr;
     const bool local = owner && owner->isMyPlayer();
+    bindLandscapeFog(land ? land->cellColumns() : width, land ? land->cellRows() : height);
     if (!s_fogSwitch) {
         if (s_fogSwitchBefore && local) {
             s_fogSwitchBefore = false;
@@ -201,6 +305,43 @@ void CFogOfWar::updateFogTextures(bool fill)
     for (int i = 0; i < rows; ++i)
         for (int j = 0; j < cols; ++j) picture[size_t(i) * size_t(texSize) + size_t(j)] = fogTexel(grid[size_t(j) + size_t(i) * size_t(width)]);
     changed = true;
+    uploadTextures();
+}
+
+void CFogOfWar::uploadTextures()
+{
+    if (!CTextureContainer::getInstance()) return;
+    TexturePtr land = getFogTexture(0);
+    if (land && (land->getWidth() != texSize || land->getHeight() != texSize)) {
+        DropFogTextures();
+        land = getFogTexture(0);
+    }
+    const int rows = std::min(texSize, height), cols = std::min(width, texSize);
+    gfx::D3DLOCKED_RECT locked{};
+    gfx::Texture* t = land ? land->getD3DTexture() : nullptr;
+    if (t && !gfx::FAILED(t->LockRect(0, &locked, nullptr, 0)) && locked.pBits) {
+        for (int i = 0; i < rows; ++i)
+            std::memcpy(static_cast<uint8_t*>(locked.pBits) + size_t(i) * size_t(locked.Pitch), &picture[size_t(i) * size_t(texSize)], size_t(cols) * 4);
+        t->UnlockRect(0);
+    }
+    if (!levelShowsBattle()) return;
+    TexturePtr mini = getFogTexture(1);
+    t = mini ? mini->getD3DTexture() : nullptr;
+    if (!t || gfx::FAILED(t->LockRect(0, &locked, nullptr, 0)) || !locked.pBits) return;
+    const bool turned = minimapRotateAngle() && minimapRotateAngle()->getInt() == 1;
+    for (int i = 0; i < rows; ++i) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + size_t(i) * size_t(locked.Pitch));
+        if (!turned) {
+            std::memcpy(row, &picture[size_t(i) * size_t(texSize)], size_t(cols) * 4);
+            continue;
+        }
+        // A quarter turn: texel (i, j) shows the cell in column i of row width - 1 - j (rows past the grid stay).
+        for (int j = 0; j < cols; ++j) {
+            const int z = width - 1 - j;
+            if (i < width && z >= 0 && z < height) row[j] = fogTexel(grid[size_t(i) + size_t(z) * size_t(width)]);
+        }
+    }
+    t->UnlockRect(0);
 }
 
 void InstallFogOfWar()
