@@ -6,6 +6,7 @@
 #include "tacticlevel/level/LevelParts.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,13 @@ class TLKeyArea;
  * runs), flag 0x2 is arrange mode, in which the captures stand still and the ground outside the
  * local side's deployment areas is shaded.
  *
- * The shading is rastered here into `arrangeMask()`: one RGBA texel per landscape cell, alpha
- * 255 outside the shown areas and 0 inside, cleared to 0 when arrange mode ends. Putting it on
- * the scene's fog-of-war texture is left to the renderer's side.
+ * The shading is rastered into `arrangeMask()`: one RGBA texel per landscape cell, every byte
+ * 255 outside the shown areas and 0 inside, and put on the ground through the landscape's fog
+ * picture "FowTexture__" (made anew at the grid's size, so the fog makes its own again at its
+ * next paint); leaving arrange mode clears both.
  *
- * Owns: the area container. Lifetime: made with the tactical level (its areas part).
+ * Owns: the area container; a handle of the shading texture. Lifetime: made with the tactical
+ * level (its areas part).
  */
 class TLArrangeAreaManager : public LevelAreasPart, public OCC::Singleton<TLArrangeAreaManager> {
 public:
@@ -73,7 +76,14 @@ public:
     TLKeyArea* getKeyArea(int index) const;
 
 private:
+    struct ShadingTexture;
+    /// The mask into the shading texture (or every texel clear).
+    void writeShadingTexture(bool clear);
+    /// The mask as the landscape's fog picture, bound to the scene.
+    void uploadShading();
+
     TLArrangeAreaContainer container;
+    std::unique_ptr<ShadingTexture> shading;
     uint8_t flags = 0;
     bool initialOwnersPending = false;
     std::vector<uint8_t> mask;

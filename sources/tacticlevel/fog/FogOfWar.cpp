@@ -138,18 +138,18 @@ void DropFogTextures()
     }
 }
 
-void CFogOfWar::bindLandscapeFog(int landWidth, int landHeight) const
+void BindSceneFogTexture()
 {
     const TacticHost* host = TacticHost::get();
     CSceneManager* scene = host ? host->getSceneManager() : nullptr;
     rend::SemanticEffect* fx = scene ? scene->getCommonEffect() : nullptr;
     const CTextureContainer* textures = CTextureContainer::getInstance();
     if (!fx || !textures) return;
-    if (TexturePtr fog = textures->FindTexture(kFogTextureNames[0])) {
+    const TexturePtr fog = textures->FindTexture(kFogTextureNames[0]);
+    if (fog && fog->getWidth() > 0 && fog->getHeight() > 0) {
         // World x and z to the picture's texels: one texel a cell, the grid in the picture's corner.
-        const float side = float(fog->getWidth() > 0 ? fog->getWidth() : std::max(landWidth, 1));
         const float size = float(fogCellSize());
-        const float scaleOffset[4] = {1.0f / (side * size), -1.0f / (float(fog->getHeight() > 0 ? fog->getHeight() : std::max(landHeight, 1)) * size), 0.0f, 0.0f};
+        const float scaleOffset[4] = {1.0f / (float(fog->getWidth()) * size), -1.0f / (float(fog->getHeight()) * size), 0.0f, 0.0f};
         fx->setFowTexture(fog.get());
         fx->setFowScaleOffset(scaleOffset);
     } else if (TexturePtr black = noFogTexture()) {
@@ -250,7 +250,7 @@ void CFogOfWar::RebuildFog()
     const CTacticLevel* level = CTacticLevel::getInstance();
     const CLandscape* land = level ? level->getLandscape() : nullptr;
     const bool local = owner && owner->isMyPlayer();
-    bindLandscapeFog(land ? land->cellColumns() : width, land ? land->cellRows() : height);
+    BindSceneFogTexture();
     if (!s_fogSwitch) {
         if (s_fogSwitchBefore && local) {
             s_fogSwitchBefore = false;

@@ -71,8 +71,6 @@ public:
     void texelsUploaded() { changed = false; }
 
 private:
-    /// The fog picture (or a black one) and its scale onto the scene's shared effect.
-    void bindLandscapeFog(int landWidth, int landHeight) const;
     /// The picture into both shared textures.
     void uploadTextures();
     /// The cell of a world point (the tile of the battle map).
@@ -88,6 +86,12 @@ private:
 
 /// Removes both shared fog textures from the texture container.
 void DropFogTextures();
+/**
+ * Binds the landscape's fog picture "FowTexture__" (the fog, or the arrange mode's shading)
+ * and its world-to-texel scale to the scene's shared effect; a black picture (nothing hidden)
+ * while there is none. Nothing without a scene or a texture container.
+ */
+void BindSceneFogTexture();
 
 /// Gives every player but the animals' a CFogOfWar.
 void InstallFogOfWar();
