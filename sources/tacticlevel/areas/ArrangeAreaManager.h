@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+class CHouse;
 class CLandscape;
 class TLBaseSquad;
+class TLBaseUnit;
 class TLKeyArea;
 
 /**
@@ -71,6 +73,28 @@ public:
                      bool raise, bool random);
     void placeSquadsInArea(TLArrangeArea* area, std::vector<TLBaseSquad*>& squads, TLArrangeArea* orient, bool random);
 
+    // --- arrange mode's moves of the local player's selection
+    /**
+     * The first point from `from` towards `to`, in steps of 100, that lies in the area and is a
+     * free place for the unit (radius 30); the zero vector when none does.
+     */
+    Vector3 findFreePoint(const TLArrangeArea* area, const Vector3& from, const Vector3& to, TLBaseUnit* unit) const;
+    /// Every unit of the selection turns to face the point along the ground.
+    void turnSelection(const Vector3& point);
+    /**
+     * The selection goes to the point when it lies in an area of its side: units that land
+     * outside the area take a free point inside it on the way to its centre; when one finds
+     * none, that squad and every later one go back where they stood. Commands are cleared and
+     * soldiers leave their houses and trenches.
+     */
+    void moveSelection(const Vector3& point);
+    /// The selection's infantry into the house (null: the one within 50 of the cursor) when it stands in an area of its side.
+    void putSelectionInHouse(CHouse* house);
+    /// The squad leaves its house towards the middle of its side's area around it and stands there.
+    void takeSquadOutOfHouse(TLBaseSquad* squad);
+    /// The local player's selected squads, in selection order.
+    std::vector<TLBaseSquad*> selectedSquads() const;
+
     TLArrangeAreaContainer& getContainer() { return container; }
     const TLArrangeAreaContainer& getContainer() const { return container; }
     TLKeyArea* getKeyArea(int index) const;
@@ -88,6 +112,25 @@ private:
     bool initialOwnersPending = false;
     std::vector<uint8_t> mask;
     int maskW = 0, maskH = 0;
+};
+
+/**
+ * A table of 250 formation slots around a centre, 7 apart: the centre, then rings of radius
+ * 7·k with 8·2^(k−1) slots each (the last slot alone on ring 6). Built for the start set-up.
+ */
+class TLAAStartFormation {
+public:
+    static constexpr size_t kSlots = 250;
+    struct Slot {
+        Vector3 offset{0, 0, 0};
+        std::string name;
+        bool occupied = false;
+    };
+    TLAAStartFormation();
+    const Slot& slot(size_t i) const { return slots[i]; }
+
+private:
+    Slot slots[kSlots];
 };
 
 /// Makes the tactical level's areas part a TLArrangeAreaManager.

@@ -15,4 +15,7 @@ class SupportOrderHooks : public OrderHooks {
 public:
     void setSupportSign(TLPlayer& player, const Vector3& point) override;
     void callSupportAtCursor(TLPlayer& player, int type, const Vector3& point) override;
+    void moveSelection(const Vector3& point) override;
+    void turnSelection(const Vector3& point) override;
+    void putSelectionInHouse(CHouse* house) override;
 };
