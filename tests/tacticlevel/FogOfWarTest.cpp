@@ -1,6 +1,9 @@
 /** @file FogOfWarTest.cpp The fog grid: circles of sight, the fog test, the picture and the switch. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "LevelTestSupport.h"
 #include "core/config/CVar.h"
 #include "platform/gfx/Device.h"
@@ -157,4 +160,30 @@ TEST(FogOfWar, TheLocalPictureGoesIntoTheSharedLandscapeAndMiniMapTextures)
         EXPECT_FALSE(textures.FindTexture("FowTexture__"));
         EXPECT_FALSE(textures.FindTexture("FowTexture1__"));
     }
+}
+
+TEST(FogOfWar, WideCirclesGiveEveryCellTheSameValueAsTheCellByCellRule)
+{
+    // Wide rows are worked out many cells at a time: they must match the rule cell by cell, also
+    // at the grid's edges and where the values pass a byte.
+    const struct {
+        int cx, cz;
+        float r;
+    } circles[] = {{3, 4, 37.5f}, {60, 30, 20.25f}, {99, 0, 17.0f}, {50, 79, 300.0f}, {10, 70, 2.5f}};
+    CFogOfWar fog(nullptr);
+    fog.ensureGrid(100, 80);
+    for (const auto& c : circles) fog.AddCircleToFog(c.cx, c.cz, c.r);
+    int mismatches = 0;
+    for (int z = 0; z < 80; ++z)
+        for (int x = 0; x < 100; ++x) {
+            int want = 0;
+            for (const auto& c : circles) {
+                const int dx = x - c.cx, dz = z - c.cz;
+                if (float(dx * dx + dz * dz) > c.r * c.r) continue;
+                const float v = std::min(255.0f, c.r - std::sqrt(float(dx) * float(dx) + float(dz * dz)));
+                want = std::max(want, v > 0.0f ? int(v) : 0);
+            }
+            if (fog.cell(x, z) != want && ++mismatches < 5) ADD_FAILURE() << x << "," << z << ": " << int(fog.cell(x, z)) << " not " << want;
+        }
+    EXPECT_EQ(mismatches, 0);
 }

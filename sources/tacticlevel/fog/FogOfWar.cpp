@@ -18,8 +18,16 @@
 #include "world/Landscape.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TARNVALE_FOG_AVX2 1
+#endif
 
 namespace {
 
@@ -72,24 +80,95 @@ int fogCellSize()
     return tile && tile->getInt() > 0 ? tile->getInt() : 2;
 }
 
-/// Distances of the cell offsets (|dx|, |dz| below kNearCells) from the centre, read instead of a root per cell.
-constexpr int kNearCells = 128;
-const float* nearDistances()
+/**
+ * One row of a circle's values: out[i] for the cell dx = x0 + i of [x0, x1] is trunc(r − √(dx² + dz²)),
+ * held to 0..255. Sixteen cells at a time with the vector unit every x86-64 has; the remainder
+ * one by one, with the same correctly rounded root, so both give the same bytes.
+ */
+void circleRow(uint8_t* out, int x0, int x1, float dz2, float r)
 {
-    static const std::vector<float> table = [] {
-        std::vector<float> t(size_t(kNearCells) * kNearCells);
-        for (int z = 0; z < kNearCells; ++z)
-            for (int x = 0; x < kNearCells; ++x) t[size_t(z) * kNearCells + size_t(x)] = std::sqrt(float(x * x + z * z));
+    int dx = x0;
+#if defined(__SSE2__)
+    const __m128 vdz2 = _mm_set1_ps(dz2), vr = _mm_set1_ps(r), v255 = _mm_set1_ps(255.0f), vzero = _mm_setzero_ps();
+    const __m128 lanes = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f), four = _mm_set1_ps(4.0f);
+    for (; dx + 15 <= x1; dx += 16) {
+        __m128 x = _mm_add_ps(_mm_set1_ps(float(dx)), lanes);
+        __m128i q[4];
+        for (__m128i& part : q) {
+            const __m128 d = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(x, x), vdz2));
+            part = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_sub_ps(vr, d), vzero), v255));
+            x = _mm_add_ps(x, four);
+        }
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (dx - x0)), bytes);
+    }
+#endif
+    for (; dx <= x1; ++dx) {
+        const float v = std::min(255.0f, r - std::sqrt(float(dx) * float(dx) + dz2));
+        out[dx - x0] = uint8_t(v > 0.0f ? int(v) : 0);
+    }
+}
+
+#if defined(TARNVALE_FOG_AVX2)
+/// circleRow with eight lanes, for processors that have them (the same bytes).
+__attribute__((target("avx2"))) void circleRowWide(uint8_t* out, int x0, int x1, float dz2, float r)
+{
+    int dx = x0;
+    const __m256 vdz2 = _mm256_set1_ps(dz2), vr = _mm256_set1_ps(r), v255 = _mm256_set1_ps(255.0f);
+    const __m256 vzero = _mm256_setzero_ps(), eight = _mm256_set1_ps(8.0f);
+    const __m256 lanes = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
+    for (; dx + 15 <= x1; dx += 16) {
+        __m256 x = _mm256_add_ps(_mm256_set1_ps(float(dx)), lanes);
+        __m256i q[2];
+        for (__m256i& part : q) {
+            const __m256 d = _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(x, x), vdz2));
+            part = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_sub_ps(vr, d), vzero), v255));
+            x = _mm256_add_ps(x, eight);
+        }
+        const __m128i low = _mm_packs_epi32(_mm256_castsi256_si128(q[0]), _mm256_extracti128_si256(q[0], 1));
+        const __m128i high = _mm_packs_epi32(_mm256_castsi256_si128(q[1]), _mm256_extracti128_si256(q[1], 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (dx - x0)), _mm_packus_epi16(low, high));
+    }
+    if (dx <= x1) circleRow(out + (dx - x0), dx, x1, dz2, r);
+}
+#endif
+
+/// The row of values with the widest vector unit the processor has.
+void circleRowBest(uint8_t* out, int x0, int x1, float dz2, float r)
+{
+#if defined(TARNVALE_FOG_AVX2)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) return circleRowWide(out, x0, x1, dz2, r);
+#endif
+    circleRow(out, x0, x1, dz2, r);
+}
+
+/// cells[i] := max(cells[i], values[i]) for i < n.
+void raiseCells(uint8_t* cells, const uint8_t* values, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 15 < n; i += 16) {
+        auto* at = reinterpret_cast<__m128i*>(cells + i);
+        _mm_storeu_si128(at, _mm_max_epu8(_mm_loadu_si128(at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + i))));
+    }
+#endif
+    for (; i < n; ++i) cells[i] = std::max(cells[i], values[i]);
+}
+
+/// The picture's texel of every cell value: white for 0, then 0xC0, 0x80, 0x40, black from 4 up.
+const uint32_t* texelTable()
+{
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        const uint32_t first[4] = {0xFFFFFFFFu, 0xC0C0C0C0u, 0x80808080u, 0x40404040u};
+        for (size_t v = 0; v < t.size(); ++v) t[v] = v < 4 ? first[v] : 0u;
         return t;
     }();
     return table.data();
 }
 
-uint32_t fogTexel(uint8_t v)
-{
-    static const uint32_t colours[4] = {0xFFFFFFFFu, 0xC0C0C0C0u, 0x80808080u, 0x40404040u};
-    return v < 4 ? colours[v] : 0u;
-}
+uint32_t fogTexel(uint8_t v) { return texelTable()[v]; }
 
 /// Whether the level shows the battle now (not before its fade-in ends, not after its end).
 bool levelShowsBattle()
@@ -184,31 +263,21 @@ void CFogOfWar::AddCircleToFog(int cx, int cz, float r)
     const float rr = std::min(r, 4096.0f);
     const int n = int(rr);
     const float r2 = rr * rr;
-    const int z0 = std::max(-n, -cz), z1 = std::min(n, height - 1 - cz);
-    for (int dz = z0; dz <= z1; ++dz) {
-        const float dz2 = float(dz * dz);
+    // Rows dz and −dz hold the same values: each is worked out once and raised into both.
+    uint8_t values[2 * 4096 + 32];
+    for (int adz = 0; adz <= n; ++adz) {
+        const bool below = cz + adz < height, above = adz > 0 && cz - adz >= 0;
+        if (!below && !above) break;
+        const float dz2 = float(adz * adz);
         const float room = r2 - dz2;
-        if (room < 0.0f) continue;
-        // Only the columns inside the circle: the loop below has no test and runs in vector steps.
+        if (room < 0.0f) break;
+        // Only the columns inside the circle.
         const int w = int(std::sqrt(room));
         const int x0 = std::max(-w, -cx), x1 = std::min(w, width - 1 - cx);
-        uint8_t* row = &grid[size_t(cz + dz) * size_t(width) + size_t(cx)];
-        const int adz = dz < 0 ? -dz : dz;
-        if (adz < kNearCells && -x0 < kNearCells && x1 < kNearCells) {
-            const float* dist = nearDistances() + size_t(adz) * kNearCells;
-            for (int dx = x0; dx <= x1; ++dx) {
-                const float v = std::min(255.0f, rr - dist[dx < 0 ? -dx : dx]);
-                const int iv = v > 0.0f ? int(v) : 0;
-                row[dx] = std::max(row[dx], uint8_t(iv));
-            }
-            continue;
-        }
-        for (int dx = x0; dx <= x1; ++dx) {
-            // Deep inside a wide circle the value would pass a byte: it stays at full sight.
-            const float v = std::min(255.0f, rr - std::sqrt(float(dx * dx) + dz2));
-            const int iv = v > 0.0f ? int(v) : 0;
-            row[dx] = std::max(row[dx], uint8_t(iv));
-        }
+        circleRowBest(values, x0, x1, dz2, rr);
+        const int count = x1 - x0 + 1;
+        if (below) raiseCells(&grid[size_t(cz + adz) * size_t(width) + size_t(cx + x0)], values, count);
+        if (above) raiseCells(&grid[size_t(cz - adz) * size_t(width) + size_t(cx + x0)], values, count);
     }
 }
 
@@ -302,8 +371,12 @@ void CFogOfWar::updateFogTextures(bool fill)
     if (fill) std::fill(grid.begin(), grid.end(), uint8_t(255));
     if (picture.size() != size_t(texSize) * size_t(texSize)) picture.assign(size_t(texSize) * size_t(texSize), 0xFFFFFFFFu);
     const int rows = std::min(texSize, height), cols = std::min(width, texSize);
-    for (int i = 0; i < rows; ++i)
-        for (int j = 0; j < cols; ++j) picture[size_t(i) * size_t(texSize) + size_t(j)] = fogTexel(grid[size_t(j) + size_t(i) * size_t(width)]);
+    const uint32_t* colour = texelTable();
+    for (int i = 0; i < rows; ++i) {
+        const uint8_t* cells = &grid[size_t(i) * size_t(width)];
+        uint32_t* texels = &picture[size_t(i) * size_t(texSize)];
+        for (int j = 0; j < cols; ++j) texels[j] = colour[cells[j]];
+    }
     changed = true;
     uploadTextures();
 }
