@@ -406,6 +406,26 @@ TEST(KeyAreas, TheSideAloneInsideTakesTheAreaAfterTheCaptureTime)
     EXPECT_EQ(rig.area->getOwnerId(), 1);
 }
 
+TEST(KeyAreas, AForcedOwnerTakesEveryAreaWhileTheRingKeepsTheRealOwnersColour)
+{
+    CaptureRig rig;
+    rig.area->applyInitialOwner();
+    rig.world.inside[0] = 3;
+    rig.run(31);
+    ASSERT_EQ(rig.area->getOwnerId(), 0);
+    const uint32_t colour = rig.area->getRing()->getColour();
+    {
+        leveltest::VariableScope off(CVar_Find("d_UpdateAreaFlag"), "false");
+        leveltest::VariableScope forced(CVar_Find("kpPlIdVar"), "1");
+        rig.run(1);
+        EXPECT_EQ(rig.area->getOwnerId(), 0) << "without flag updates nothing is forced";
+    }
+    leveltest::VariableScope forced(CVar_Find("kpPlIdVar"), "1");
+    rig.run(1);
+    EXPECT_EQ(rig.area->getOwnerId(), 1);
+    EXPECT_EQ(rig.area->getRing()->getColour(), colour);
+}
+
 TEST(KeyAreas, EmptyAreasTurnNeutralOnlyForTheLocalPlayerAndDepartedCapturersGainNothing)
 {
     CaptureRig rig;
