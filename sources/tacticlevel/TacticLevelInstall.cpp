@@ -8,6 +8,7 @@
 #include "engine/script/ScriptFunction.h"
 #include "engine/script/ScriptManager.h"
 #include "render/levels/LevelSceneManagers.h"
+#include "tacticlevel/areas/AreaAffectors.h"
 #include "tacticlevel/areas/ArrangeAreaManager.h"
 #include "tacticlevel/camera/TLCamera.h"
 #include "tacticlevel/fog/FogOfWar.h"
@@ -80,6 +81,7 @@ void InstallTacticLevel(CBrenmoor& app)
     LevelParts::makers().timers = MakeScriptTimersPart;
     InstallLevelWarAI();
     InstallPlayerSupport();
+    InstallAreaAffectors();
     InstallLevelAreas();
     InstallFogOfWar();
     levels::levelHooks().tacticLevelExists = [] { return CTacticLevel::getInstance() != nullptr; };
