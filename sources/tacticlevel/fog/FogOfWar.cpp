@@ -68,7 +68,7 @@ TexturePtr noFogTexture()
     return makeFogTexture(*textures, kNoFogTextureName, 1, 0);
 }
 
-bool inEditor()
+bool fogInEditor()
 {
     const CBrenmoor* app = CBrenmoor::getInstance();
     return app && app->GetLevelType() == 3;
@@ -193,7 +193,7 @@ void CFogOfWar::createFogTextures()
         return;
     }
     // The editor shows the whole map; a battle starts in full fog.
-    const uint8_t fill = inEditor() ? 0 : 255;
+    const uint8_t fill = fogInEditor() ? 0 : 255;
     s_fogTextures[0] = makeFogTexture(*textures, kFogTextureNames[0], texSize, fill);
     TexturePtr miniMap = textures->FindTexture(kFogTextureNames[1]);
     s_fogTextures[1] = miniMap ? miniMap : makeFogTexture(*textures, kFogTextureNames[1], texSize, fill);
