@@ -8,6 +8,7 @@
 #include "engine/script/ScriptFunction.h"
 #include "engine/script/ScriptManager.h"
 #include "render/levels/LevelSceneManagers.h"
+#include "tacticlevel/areas/AreaAffectors.h"
 #include "tacticlevel/areas/ArrangeAreaManager.h"
 #include "tacticlevel/camera/TLCamera.h"
 #include "tacticlevel/fog/FogOfWar.h"
@@ -22,6 +23,7 @@
 #include "tacticlevel/script/ScriptFamilies.h"
 #include "tacticlevel/script/ScriptTimers.h"
 #include "tacticlevel/script/MissionScript.h"
+#include "tacticlevel/support/PlayerSupport.h"
 
 namespace {
 
@@ -79,6 +81,8 @@ void InstallTacticLevel(CBrenmoor& app)
     LevelParts::makers().script = MakeMissionScript;
     LevelParts::makers().timers = MakeScriptTimersPart;
     InstallLevelWarAI();
+    InstallPlayerSupport();
+    InstallAreaAffectors();
     InstallLevelAreas();
     InstallFogOfWar();
     levels::levelHooks().tacticLevelExists = [] { return CTacticLevel::getInstance() != nullptr; };

@@ -87,6 +87,8 @@ public:
     /// The computer player's artillery and bomber calls (its two support timers).
     virtual void artilleryAI() {}
     virtual void bomberAI() {}
+    /// A count of the player changed (the call-support panel shows it anew for the local player).
+    virtual void countsChanged() {}
 };
 
 /**
@@ -199,6 +201,11 @@ public:
     /// Appends the computer AI's attack point unless more than 10 are held.
     void pushAttackPoint(const Vector3& point);
     const std::vector<Vector3>& getAttackPoints() const { return attackPoints; }
+    /// The first attack point is dropped (the support target chosen near it).
+    void popAttackPoint()
+    {
+        if (!attackPoints.empty()) attackPoints.erase(attackPoints.begin());
+    }
     /// The player did not win the battle (flag 2).
     void setNotWinner() { setFlag(FLAG_NOT_WINNER, true); }
     Vector3 pendingSupportTarget{0, 0, 0};  ///< a target the computer AI wants hit next (zero: none)
@@ -216,6 +223,11 @@ public:
     void setSupportCount(int type, int count);
     int getSupportReserve(int type) const;
     void setSupportReserve(int type, int count);
+    /// The reload length of the type in update steps (0: ready) and its progress.
+    int getSupportDelay(int type) const;
+    void setSupportDelay(int type, int steps);
+    int getSupportTimer(int type) const;
+    void setSupportTimer(int type, int steps);
 
     const std::string& getNation() const { return nation; }
     const std::wstring& getName() const { return name; }
