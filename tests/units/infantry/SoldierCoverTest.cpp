@@ -1,6 +1,8 @@
 /** @file SoldierCoverTest.cpp Grenades, the attack's choice, trenches and houses of the soldier. */
 #include "InfantryTestSupport.h"
 
+#include <algorithm>
+
 #include "core/attr/AttrXml.h"
 #include "core/config/CVar.h"
 #include "map/bridges/Trench.h"
@@ -11,6 +13,8 @@
 #include "units/infantry/InfantryMaths.h"
 #include "units/infantry/commands/SoldierCover.h"
 #include "units/infantry/commands/SoldierGrenade.h"
+#include "units/infantry/commands/SoldierPatrol.h"
+#include "units/artillery/TLArtilleryUnit.h"
 #include "units/weapons/Ballistics.h"
 #include "units/weapons/CShot.h"
 #include "units/weapons/CShotManager.h"
@@ -28,7 +32,31 @@ protected:
     {
         std::vector<Row> all = Infantry::rows();
         for (Row& r : all) r.grenadeRange = 200.0f;
+        Row gun;
+        gun.name = "fieldgun";
+        gun.tableType = "artillery";
+        gun.type = "artillery";
+        gun.squadSize = 1;
+        gun.smu = "Units\\fieldgun.xml";
+        gun.rounds = 20;
+        gun.shells = 20;
+        all.push_back(gun);
         return all;
+    }
+    /// The gun: two crew places for soldiers of the rifle row.
+    std::string description(const Row& row) const override
+    {
+        if (row.name != "fieldgun") return Infantry::description(row);
+        auto member = [](const char* n, const char* at) {
+            return std::string("<object name=\"") + n + "\"><string name=\"UnitType\" value=\"soldier\" />"
+                   "<string name=\"NameID\" value=\"riflemen\" /><fvector name=\"Translate\" value=\"" + at + "\" /></object>";
+        };
+        auto place = [](int i, const char* m) {
+            return "<object name=\"Place" + std::to_string(i) + "\"><string name=\"UnitName\" value=\"SubUnits." + m + "\" /></object>";
+        };
+        return "<root><object name=\"fieldgun\"><object name=\"Crew\">" + place(1, "Gunner1") + place(2, "Gunner2") +
+               "</object><object name=\"SubUnits\">" + member("Gunner1", "-20, 0, 10") + member("Gunner2", "20, 0, 10") +
+               "</object></object></root>";
     }
     std::string extraTables() const override
     {
@@ -47,6 +75,8 @@ protected:
     void SetUp() override
     {
         Infantry::SetUp();
+        // No squad looks for enemies by itself: each test gives its orders.
+        for (auto& player : host.players) player->warAI = false;
         guns = std::make_unique<GunsManager>(GetGameParams());
         houses = std::make_unique<CHouseManager>();
     }
@@ -188,21 +218,26 @@ TEST_F(SoldierCover, TheAttackChoosesByDistanceTargetAmmunitionAndCover)
         bool inTrench;   ///< the attacker sits in a trench
         int shells;
         int rounds;
-        const char* first;  ///< what the attack queues first (its action's last step)
+        const char* step;  ///< the attack step queued (empty: none)
     } cases[] = {
         {"close by: hand to hand", 8.0f, 0, false, 5, 100, "AICCloseCombat"},
+        {"in range: fire", 150.0f, 0, false, 5, 100, "AICFire"},
+        {"a crowd in grenade range: a grenade", 150.0f, 20, false, 5, 100, "AICThrowGrenade"},
+        {"a crowd but no grenades: fire", 150.0f, 20, false, 0, 100, "AICFire"},
         {"out of range: closes in", 500.0f, 0, false, 5, 100, "AICMoveToEx"},
         {"without ammunition: no attack step", 500.0f, 0, false, 0, 0, ""},
         {"out of range from a trench: waits", 500.0f, 0, true, 5, 100, "AICStayAtPlace"},
     };
-    float x = 100.0f;
+    // Every case on the same ground (the test landscape is 512 across); each one's men go after it.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TLManUnit* shooter = soldier("riflemen", 0, {x, 0, -100});
-        TLManUnit* target = soldier("riflemen", 1, {x, 0, -100 - c.distance});
+        const float x = 250.0f;
+        TLManUnit* shooter = soldier("riflemen", 0, {x, 0, -20});
+        TLManUnit* target = soldier("riflemen", 1, {x, 0, -20 - c.distance});
         ASSERT_TRUE(shooter && target);
-        for (int i = 0; i < c.crowd; ++i) soldier("riflemen", 1, {x + 10.0f + 2.0f * float(i), 0, -100 - c.distance - 20.0f});
-        x += 1500.0f;
+        std::vector<TLBaseSquad*> made{shooter->getSquad(), target->getSquad()};
+        for (int i = 0; i < c.crowd; ++i)
+            made.push_back(soldier("riflemen", 1, {x + 10.0f + 2.0f * float(i), 0, -20 - c.distance - 20.0f})->getSquad());
         steps(2);  // the bodies follow their men
         for (TLManUnit* m : {shooter, target}) m->getMainQueue()->clear(false, false);
         shooter->setRoundsInClip(0);
@@ -226,14 +261,16 @@ TEST_F(SoldierCover, TheAttackChoosesByDistanceTargetAmmunitionAndCover)
             for (const AbstractCommand* cmd : q->commands) inside.push_back(cmd->getType());
         std::string list;
         for (const std::string& n : inside) list += n + " ";
-        if (*c.first)
-            EXPECT_TRUE(!inside.empty() && inside.back() == c.first) << path << " | " << list;
-        else
-            EXPECT_TRUE(inside.empty()) << list;
+        // Exactly the expected step among the steps an attack can take.
+        for (const char* kind : {"AICCloseCombat", "AICFire", "AICThrowGrenade", "AICMoveToEx", "AICStayAtPlace"})
+            EXPECT_EQ(std::find(inside.begin(), inside.end(), kind) != inside.end(), std::string(kind) == c.step)
+                << kind << " in " << list;
         shooter->getSquad()->setTargetSquad(nullptr, false);
         shooter->getMainQueue()->clear(false, false);
         shooter->setTrenchField(nullptr);
         EXPECT_EQ(target->getAttackers(), 0);
+        for (TLBaseSquad* squad : made) manager->deleteSquad(squad);
+        steps(1);
     }
 }
 
@@ -381,4 +418,154 @@ TEST_F(SoldierCover, MenTakeTheWindowsOfAHouseTheFarAndTheSurplusStayOutsideAndA
     // His window is free for the next man.
     man(squad, 2)->setHouse(shed);
     EXPECT_EQ(man(squad, 2)->getHouse(), shed);
+}
+
+TEST_F(SoldierCover, APatrolWalksItsPointsRoundAndRoundAndTurnsOnAnEnemyThatComesNear)
+{
+    TLManUnit* walker = soldier("riflemen", 0, {100, 0, -100});
+    ASSERT_NE(walker, nullptr);
+    walker->getMainQueue()->clear(false, false);
+    walker->setSpeed(walker->getOrderSpeed());
+    auto* patrol = new AICPatrol({100, 0, -200});
+    patrol->addPoint({200, 0, -200});
+    walker->getMainQueue()->addCommand(patrol);
+    std::vector<int> visited;
+    for (int i = 0; i < 1500; ++i) {
+        steps(1);
+        if (visited.empty() || visited.back() != patrol->getPointIndex()) visited.push_back(patrol->getPointIndex());
+        if (visited.size() >= 5) break;
+    }
+    EXPECT_EQ(visited, (std::vector<int>{1, 2, 0, 1, 2})) << "out to each point and back to the start";
+    EXPECT_TRUE(walker->getMainQueue()->findCommandInTree("AICPatrol")) << "a patrol never ends by itself";
+    // An enemy within half the squad's view: the patrol attacks him first, once.
+    TLManUnit* enemy = soldier("riflemen", 1, walker->getPosition() + Vector3(0, 0, -120));
+    ASSERT_NE(enemy, nullptr);
+    enemy->getMainQueue()->clear(false, false);
+    enemy->setGodMode(true);
+    walker->getSquad()->setTargetSquad(enemy->getSquad(), false);
+    for (int i = 0; i < 20 && !patrol->isEngaging(); ++i) steps(1);
+    ASSERT_TRUE(patrol->isEngaging());
+    EXPECT_NE(running(walker).find("AICPatrol.AICInAttack"), std::string::npos) << running(walker);
+    patrol->engage(TLTarget());
+    steps(1);
+    int attacks = 0;
+    if (AbstractCmdQueue* q = patrol->getQueue(false))
+        for (const AbstractCommand* c : q->commands) attacks += std::string(c->getType()) == "AICInAttack";
+    EXPECT_EQ(attacks, 1) << "no second attack while one runs";
+}
+
+TEST_F(SoldierCover, AFollowerOnPatrolWaitsAtHisPlaceUntilTheLeaderDragsIt)
+{
+    TLManSquad* squad = men("riflemen", 0, {100, 0, -100}, 2, 30.0f);
+    ASSERT_NE(squad, nullptr);
+    TLManUnit* leader = dynamic_cast<TLManUnit*>(squad->getLeader(true));
+    TLManUnit* follower = man(squad, 0) == leader ? man(squad, 1) : man(squad, 0);
+    ASSERT_TRUE(leader && follower);
+    steps(2);
+    follower->getMainQueue()->clear(false, false);
+    // The leader stands still without looking round, so the follower's place stays where it is.
+    leader->getMainQueue()->clear(false, false);
+    leader->addCommand(new AICFrameDelay(100000));
+    steps(1);
+    // Where the squad puts him is where he stands: he has nowhere to go.
+    Vector3 slot;
+    ASSERT_TRUE(squad->getUnitPosition(follower, 100000.0f, slot));
+    follower->setPosition(slot);
+    // A patrol to where he stands: the walk ends at once, and at his place he waits.
+    auto* patrol = new AICPatrol(slot);
+    follower->getMainQueue()->addCommand(patrol);
+    for (int i = 0; i < 30 && running(follower).find("AICStayAtPlace") == std::string::npos; ++i) steps(1);
+    EXPECT_NE(running(follower).find("AICStayAtPlace"), std::string::npos) << running(follower);
+    EXPECT_FALSE(patrol->isAwayFromSlot());
+    // Dragged 9 from his place (the squad's placement takes him on from there), he no longer waits.
+    follower->setPosition(slot + Vector3(9, 0, 0));
+    EXPECT_TRUE(patrol->isAwayFromSlot());
+    follower->setPosition(slot + Vector3(7, 0, 0));
+    EXPECT_FALSE(patrol->isAwayFromSlot()) << "within 8 he is at his place";
+}
+
+TEST_F(SoldierCover, ASquadTakesAnUnmannedGunManByManUntilItsCrewIsComplete)
+{
+    TLBaseSquad* battery = manager->createSquad("fieldgun", 1, false);
+    ASSERT_TRUE(battery && battery->getUnitCount() == 1);
+    auto* gun = dynamic_cast<TLArtilleryUnit*>(battery->getUnit(0));
+    ASSERT_NE(gun, nullptr);
+    gun->setPosition({300, 0, -300});
+    ASSERT_EQ(gun->getCrewSlots().size(), 2u);
+    ASSERT_NE(gun->detachCrewToSquad(nullptr, true), nullptr);
+    ASSERT_EQ(gun->getCrewCount(), 0);
+    TLManSquad* squad = men("riflemen", 0, {300, 0, 100}, 3, 20.0f);
+    ASSERT_NE(squad, nullptr);
+    TLTarget order;
+    order.addUnit(gun);
+    order.setFlag(TGT_USER_ORDER, true);
+    for (int i = 0; i < 3; ++i) {
+        man(squad, i)->getMainQueue()->clear(false, false);
+        ASSERT_TRUE(man(squad, i)->executeOrder(order)) << i;
+    }
+    EXPECT_EQ(queued(man(squad, 0)), (std::vector<std::string>{"AICCaptureGun"}));
+    std::vector<TLManUnit*> all{man(squad, 0), man(squad, 1), man(squad, 2)};
+    for (int i = 0; i < 600 && gun->getCrewCount() < 2; ++i) steps(1);
+    EXPECT_EQ(gun->getCrewCount(), 2) << "two places, two men";
+    EXPECT_EQ(gun->getPlayerId(), 0) << "the gun is ours";
+    steps(2);
+    std::vector<TLManUnit*> left;
+    for (TLManUnit* m : all)
+        if (m->getParent() != gun) left.push_back(m);
+    ASSERT_EQ(left.size(), 1u) << "one man is left over";
+    TLManUnit* third = left.front();
+    EXPECT_EQ(manager->getUnitById(third->getUnikalNumber()), third);
+    EXPECT_FALSE(third->getMainQueue()->findCommandInTree("AICCaptureGun")) << "his capture ends with the full crew";
+}
+
+TEST_F(SoldierCover, ADodgeEndsLyingAndAFlightStepRunsAwayFromTheThreat)
+{
+    TLManUnit* dodger = soldier("riflemen", 0, {100, 0, -100});
+    TLManUnit* runner = soldier("riflemen", 0, {700, 0, -100});
+    ASSERT_TRUE(dodger && runner);
+    steps(2);
+    for (TLManUnit* m : {dodger, runner}) m->getMainQueue()->clear(false, false);
+    dodger->addCommand(new AICUnderAttack({0, 0, -1}));
+    dodger->addCommand(new AICFrameDelay(1000));
+    const Vector3 start = dodger->getPosition();
+    for (int i = 0; i < 400 && dodger->getMainQueue()->findCommandInTree("AICUnderAttack"); ++i) steps(1);
+    EXPECT_FALSE(dodger->getMainQueue()->findCommandInTree("AICUnderAttack"));
+    EXPECT_EQ(dodger->getUnitState(), UnitState::LYING);
+    EXPECT_FALSE(dodger->getMainQueue()->findCommandInTree("AICFrameDelay")) << "the dodge clears what was queued after it";
+    EXPECT_GT(infantry::flatDistSq(start, dodger->getPosition()), 1.0f);
+    // Lying already: no dodge.
+    dodger->addCommand(new AICUnderAttack({0, 0, -1}));
+    steps(1);
+    EXPECT_FALSE(dodger->getMainQueue()->findCommandInTree("AICUnderAttack"));
+
+    const Vector3 threat = runner->getPosition() + Vector3(0, 0, 200);
+    runner->addCommand(new AICFleeStep(threat));
+    for (int i = 0; i < 600 && runner->getMainQueue()->findCommandInTree("AICFleeStep"); ++i) steps(1);
+    EXPECT_FALSE(runner->getMainQueue()->findCommandInTree("AICFleeStep"));
+    EXPECT_LT(runner->getPosition().z, -100.0f - 90.0f) << "away from the threat";
+    EXPECT_EQ(runner->getUnitState(), UnitState::LYING);
+}
+
+TEST_F(SoldierCover, APanicRunsOnUntilTheQueueIsClearedAndAStanceChangeToTheSameStanceDoesNothing)
+{
+    TLManUnit* man = soldier("riflemen", 0, {100, 0, -100});
+    ASSERT_NE(man, nullptr);
+    steps(2);
+    man->getMainQueue()->clear(false, false);
+    man->addCommand(new AICChangeState(UnitState::STAND));
+    steps(1);
+    EXPECT_FALSE(man->getMainQueue()->findCommandInTree("AICChangeState")) << "already standing";
+    man->addCommand(new AICPanic(false));
+    const Vector3 start = man->getPosition();
+    float farthest = 0.0f;
+    for (int i = 0; i < 400; ++i) {
+        steps(1);
+        farthest = std::max(farthest, infantry::flatDistSq(start, man->getPosition()));
+    }
+    EXPECT_TRUE(man->getMainQueue()->findCommandInTree("AICPanic")) << "a panic never stops on its own";
+    EXPECT_GT(farthest, 100.0f);
+    man->getMainQueue()->clear(false, false);
+    steps(3);
+    EXPECT_FALSE(man->getMainQueue()->findCommandInTree("AICPanic"));
+    EXPECT_EQ(running(man).find("AICMoveToEx"), std::string::npos) << "he calms down where he is: " << running(man);
 }

@@ -4,6 +4,7 @@
 #include "units/infantry/commands/SoldierCombat.h"
 #include "units/infantry/commands/SoldierCover.h"
 #include "units/infantry/commands/SoldierGrenade.h"
+#include "units/infantry/commands/SoldierPatrol.h"
 
 SoldierCommandMakers SoldierCommandMakers::defaultMakers()
 {
@@ -12,5 +13,13 @@ SoldierCommandMakers SoldierCommandMakers::defaultMakers()
     m.attack = [](const TLTarget& target) -> AbstractCommand* { return new AICInAttack(target); };
     m.throwGrenade = [](const Vector3& point, bool vehicle) -> AbstractCommand* { return new AICThrowGrenade(point, vehicle ? 1 : 0); };
     m.houseChangeLocator = []() -> AbstractCommand* { return new AICHouseChangeLocator(nullptr); };
+    m.patrol = [](const Vector3& point) -> AbstractCommand* { return new AICPatrol(point); };
+    m.patrolAddPoint = [](AbstractCommand* patrol, const Vector3& point) {
+        if (auto* p = dynamic_cast<AICPatrol*>(patrol)) p->addPoint(point);
+    };
+    m.patrolEngage = [](AbstractCommand* patrol, const TLTarget& target) {
+        if (auto* p = dynamic_cast<AICPatrol*>(patrol)) p->engage(target);
+    };
+    m.captureGun = [](TLBaseUnit* gun) -> AbstractCommand* { return new AICCaptureGun(gun); };
     return m;
 }
