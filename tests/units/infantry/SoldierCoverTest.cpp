@@ -9,6 +9,7 @@
 #include "map/houses/House.h"
 #include "map/houses/HouseLocators.h"
 #include "map/houses/HouseManager.h"
+#include "map/objects/MapServices.h"
 #include "units/infantry/InfantryCVars.h"
 #include "units/infantry/InfantryMaths.h"
 #include "units/infantry/commands/SoldierCover.h"
@@ -19,6 +20,7 @@
 #include "units/weapons/CShot.h"
 #include "units/weapons/CShotManager.h"
 #include "units/weapons/GunsManager.h"
+#include "units/manager/UnitCombatFace.h"
 
 using namespace infantrytest;
 using namespace AISoldierCommands;
@@ -78,6 +80,11 @@ protected:
         // No squad looks for enemies by itself: each test gives its orders.
         for (auto& player : host.players) player->warAI = false;
         guns = std::make_unique<GunsManager>(GetGameParams());
+        // The squads keep the test's weapons; the guns manager gives only the grenade.
+        RecoilLookup::install([this](const std::string& name) -> const RecoilRecord* {
+            auto it = weapons.find(name);
+            return it == weapons.end() ? nullptr : &it->second;
+        });
         houses = std::make_unique<CHouseManager>();
     }
     void TearDown() override
@@ -568,4 +575,59 @@ TEST_F(SoldierCover, APanicRunsOnUntilTheQueueIsClearedAndAStanceChangeToTheSame
     steps(3);
     EXPECT_FALSE(man->getMainQueue()->findCommandInTree("AICPanic"));
     EXPECT_EQ(running(man).find("AICMoveToEx"), std::string::npos) << "he calms down where he is: " << running(man);
+}
+
+TEST_F(SoldierCover, ASquadOrderedIntoAHouseFillsItsWindowsFiresFromThemAndDiesWhenItFalls)
+{
+    CHouse* shed = house({300, 0, -300}, 4);
+    ASSERT_NE(shed, nullptr);
+    TLManSquad* squad = men("riflemen", 0, {250, 0, -150}, 4, 30.0f);
+    ASSERT_NE(squad, nullptr);
+    steps(2);
+    TLTarget into;
+    into.setPoint(shed->getPosition());
+    into.setHouse(shed);
+    for (int i = 0; i < 4; ++i) {
+        man(squad, i)->getMainQueue()->clear(false, false);
+        ASSERT_TRUE(man(squad, i)->executeOrder(into)) << i;
+    }
+    auto allInside = [&] {
+        for (int i = 0; i < 4; ++i)
+            if (man(squad, i)->getHouse() != shed) return false;
+        return true;
+    };
+    for (int i = 0; i < 600 && !allInside(); ++i) steps(1);
+    ASSERT_TRUE(allInside());
+    std::set<const HouseLocator*> windows;
+    for (int i = 0; i < 4; ++i) windows.insert(man(squad, i)->getHouseLocatorObject());
+    EXPECT_EQ(windows.size(), 4u) << "a window each";
+    EXPECT_EQ(windows.count(nullptr), 0u);
+    EXPECT_FALSE(shed->hasRoomFor(1)) << "the house is full";
+
+    // An enemy in front of the windows is fired at through them.
+    int fired = 0;
+    UnitCombatFace::setShotMaker([&fired](MapUnitFace&, const Vector3&, const Vector3&, MapUnitFace&) {
+        ++fired;
+        return 1.0f;
+    });
+    TLManUnit* enemy = soldier("riflemen", 1, {300, 0, -600});
+    ASSERT_NE(enemy, nullptr);
+    enemy->setGodMode(true);
+    for (int i = 0; i < 60 && fired == 0; ++i) {
+        steps(1);
+        shed->update(1.0f / 30.0f);
+    }
+    UnitCombatFace::setShotMaker(nullptr);
+    EXPECT_GT(fired, 0) << "from the windows";
+
+    // The house falls: the men in it die with it and nobody is left inside.
+    shed->setDestroyed();
+    steps(2);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(man(squad, i)->isDead()) << i;
+        EXPECT_EQ(man(squad, i)->getHouse(), nullptr);
+        EXPECT_FALSE(man(squad, i)->hasFlag(UF_VISIBLE));
+    }
+    EXPECT_TRUE(shed->getUnitsInsideHelper(true)->getUnits().empty());
+    for (const HouseLocator* w : windows) EXPECT_FALSE(w->occupied);
 }
