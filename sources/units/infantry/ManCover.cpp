@@ -42,6 +42,11 @@ using SetTrenchCall = CmdCallFunctionGeneral1<TLManUnit, bool, CHouse*>;
 
 // ---- houses ----
 
+void TLManUnit::setCoverIgnoresRays(bool ignore)
+{
+    if (CHouse* cover = m_house ? m_house : m_trench) cover->setIgnoreRays(ignore);
+}
+
 HouseLocator* TLManUnit::getHouseLocatorObject() const
 {
     const std::list<HouseLocator*>* windows = windowsOf(m_house);

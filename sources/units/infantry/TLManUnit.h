@@ -123,6 +123,8 @@ public:
     void updatePhysicsBody() override;
     float getMorale() const override { return m_morale; }
     void setUnitState(int state) override;
+    /// His house, else his trench, lets rays through while it casts.
+    void setCoverIgnoresRays(bool ignore) override;
 
     // ---- operations of the soldier's commands and squad ----
     /// Fills the record for a target of that "UnitType" (ranges drawn at 0.8 to 1.2 of the table's).
