@@ -2,6 +2,9 @@
 #include "InfantryTestSupport.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "core/attr/AttrXml.h"
 #include "core/config/CVar.h"
@@ -630,4 +633,49 @@ TEST_F(SoldierCover, ASquadOrderedIntoAHouseFillsItsWindowsFiresFromThemAndDiesW
     }
     EXPECT_TRUE(shed->getUnitsInsideHelper(true)->getUnits().empty());
     for (const HouseLocator* w : windows) EXPECT_FALSE(w->occupied);
+}
+
+TEST_F(SoldierCover, AManInAHouseIsSeenThroughItsWallsByTheLineOfSight)
+{
+    // The shipped cottage with its walls in the physics.
+    for (const char* file : {"cottage.xml", "cottage.phy", "cottage.bin", "cottage_Roof.bin", "cottage_WallBack.bin",
+                             "cottage_WallFront.bin", "cottage_WallLeft.bin", "cottage_WallRight.bin"})
+        std::filesystem::copy_file(std::string(TARNVALE_SOURCE_DIR) + "/data/Objects/Houses/" + file, folder + "/" + file,
+                                   std::filesystem::copy_options::overwrite_existing);
+    vfs.rescanArchive(folder);
+    std::ifstream in(folder + "/cottage.phy", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(physics->loadPhysicBytes("cottage", bytes.data(), bytes.size()));
+    const AttrHolder table = Attr::parseXmlText(
+        "<root><object name=\"BasicHouses\"><object name=\"cottage\"><string name=\"Type\" value=\"habitation\" />"
+        "<string name=\"ObjFile\" value=\"cottage.obj\" /></object></object></root>");
+    houses->fillBasicHouses(&table);
+    CHouse* cottage = houses->createHouse("cottage");
+    ASSERT_NE(cottage, nullptr);
+    cottage->setPosition({250, 0, -250});
+    cottage->setRotation(Vector3(0, 0, 0));
+    cottage->applyPlacement();
+    cottage->rebuildCollisionBody();
+    ASSERT_NE(cottage->getCollisionBody(), nullptr);
+
+    TLManUnit* inside = soldier("riflemen", 1, {250, 0, -240});
+    ASSERT_NE(inside, nullptr);
+    inside->getMainQueue()->clear(false, false);
+    inside->setHouse(cottage);
+    ASSERT_EQ(inside->getHouse(), cottage);
+    // He stands in the middle of the house, walls all round him.
+    inside->setPosition(cottage->getPosition() + Vector3(0, 5, 0));
+    steps(2);
+    int seenBy = 0, lookers = 0;
+    for (const Vector3& at : {Vector3(250, 0, -20), Vector3(250, 0, -480), Vector3(20, 0, -250), Vector3(480, 0, -250)}) {
+        TLManUnit* looker = soldier("riflemen", 0, at);
+        ASSERT_NE(looker, nullptr);
+        steps(1);
+        ++lookers;
+        seenBy += looker->isVisibleToMe(inside, Vector3::ZERO, 30.0f) ? 1 : 0;
+        // The house stays solid for everything else afterwards.
+        inside->setCoverIgnoresRays(true);
+        inside->setCoverIgnoresRays(false);
+    }
+    EXPECT_EQ(seenBy, lookers) << "his own house does not hide him from the line of sight";
 }
