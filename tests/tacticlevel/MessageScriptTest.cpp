@@ -6,6 +6,7 @@
 #include "app/shell/ScreenMessage.h"
 #include "core/text/StringTable.h"
 #include "render/objects/IndicatorManager.h"
+#include "render/scene/SceneManager.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/query/UnitFilter.h"
