@@ -533,6 +533,8 @@ TEST(KeyAreas, TheMissionsMapDeploysEachSideInItsAreaHidesTheEnemyAndItsKeyAreaI
             EXPECT_EQ(level.isPointInFog(squad->calcCenter(true)), squad->getPlayerId() != level.getMyPlayerId()) << "squad " << i;
         }
         TLKeyArea* key = areas->getKeyArea(0);
+        ASSERT_TRUE(key->getRing());
+        ASSERT_TRUE(key->getRing()->getRenderObject()) << "the ring is drawn in the battle's scene";
         EXPECT_EQ(level.getKeyPointOwner(), -1);
         EXPECT_EQ(key->getOwnerId(), -1);
         // The defenders' first squad walks into the key area: thirty seconds later it is theirs.

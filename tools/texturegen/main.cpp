@@ -41,6 +41,11 @@ const Lookup kLookups[] = {
          return Texel{f, f, f, 1.0f};
      }},
     {"Texture_for_lines.bmp", 16, 4, true, [](float u, float) { return Texel{1.0f, 1.0f, 1.0f, lineOpacity(u)}; }},
+    // A key area's ring spot: a white disc whose edge fades out; the ring's vertex colours tint it.
+    {"round_keyarea.dds", 32, 32, true, [](float u, float v) {
+         const float r = std::sqrt((u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f));
+         return Texel{1.0f, 1.0f, 1.0f, std::fmin(1.0f, std::fmax(0.0f, (0.45f - r) * 8.0f))};
+     }},
 };
 
 bool write(const std::string& folder, const Lookup& l)
@@ -57,7 +62,19 @@ bool write(const std::string& folder, const Lookup& l)
             p[2] = byte(t.r);
             p[3] = l.alpha ? byte(t.a) : 255;
         }
-    const std::vector<uint8_t> file = gfx::encodeBmp(bgra.data(), l.width, l.height, l.alpha);
+    const std::string name = l.file;
+    std::vector<uint8_t> file;
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dds") == 0) {
+        gfx::Image image;
+        image.info.Width = l.width;
+        image.info.Height = l.height;
+        image.info.Format = gfx::D3DFMT_A8R8G8B8;
+        image.info.ImageFileFormat = gfx::IFF_DDS;
+        image.levels.push_back(bgra);
+        file = gfx::encodeDds(image);
+    } else {
+        file = gfx::encodeBmp(bgra.data(), l.width, l.height, l.alpha);
+    }
     const std::string path = folder + "/Textures/" + l.file;
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));

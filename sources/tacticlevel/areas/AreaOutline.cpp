@@ -1,6 +1,9 @@
 /** @file AreaOutline.cpp The key areas' ground rings: spot geometry and colouring. */
 #include "tacticlevel/areas/AreaOutline.h"
 
+#include "render/scene/SceneManager.h"
+#include "tacticlevel/areas/AreaRenderObject.h"
+
 #include "physics/game/PhysicManager.h"
 
 #include <cmath>
@@ -8,6 +11,23 @@
 void TLAreaObject::colourSpots(uint32_t argb, int first, int end)
 {
     for (int i = first * 6; i < end * 6 && i < int(verts.size()); ++i) verts[size_t(i)].colour = argb;
+}
+
+TLAreaObject::~TLAreaObject()
+{
+    if (!renderObject) return;
+    if (CSceneManager* scene = renderObject->getSceneManager()) scene->removeRenderObject(renderObject, true);
+    else delete renderObject;
+}
+
+void TLAreaObject::attachToScene(CSceneManager* scene)
+{
+    if (!scene || renderObject) return;
+    renderObject = new AreaRenderObject(scene, this);
+    if (!scene->addRenderObject(AreaRenderObject::kRenderList, renderObject)) {
+        delete renderObject;
+        renderObject = nullptr;
+    }
 }
 
 void TLAreaObject::refill()

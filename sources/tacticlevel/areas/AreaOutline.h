@@ -7,6 +7,9 @@
 #include <functional>
 #include <vector>
 
+class AreaRenderObject;
+class CSceneManager;
+
 /** One vertex of a ring: position, ARGB colour, texture coordinates (24 bytes, as the buffer holds them). */
 struct AreaOutlineVertex {
     float x = 0, y = 0, z = 0;
@@ -24,7 +27,8 @@ struct AreaOutlineVertex {
 class TLAreaObject {
 public:
     TLAreaObject() = default;
-    virtual ~TLAreaObject() = default;
+    /// Takes the render object out of its scene (which deletes it).
+    virtual ~TLAreaObject();
     TLAreaObject(const TLAreaObject&) = delete;
     TLAreaObject& operator=(const TLAreaObject&) = delete;
 
@@ -50,6 +54,9 @@ public:
     void uploaded() { pending = false; }
     /// How many times the vertices were handed over for upload.
     int refillCount() const { return refills; }
+    /// Draws the ring in the scene (its list 7) from now on; null or again: nothing.
+    void attachToScene(CSceneManager* scene);
+    AreaRenderObject* getRenderObject() const { return renderObject; }
 
 protected:
     void colourSpots(uint32_t argb, int first, int end);
@@ -64,6 +71,7 @@ protected:
     bool pending = false;
     int refills = 0;
     Vector3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
+    AreaRenderObject* renderObject = nullptr;  ///< owned through its scene manager
 };
 
 /**

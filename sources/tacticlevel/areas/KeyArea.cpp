@@ -1,6 +1,8 @@
 /** @file KeyArea.cpp Key areas: their owner, the capture by the side alone inside, neutralisation and the ring's progress. */
 #include "tacticlevel/areas/KeyArea.h"
 
+#include "map/TacticHost.h"
+
 #include "app/shell/ScreenMessage.h"
 #include "core/config/CVar.h"
 #include "core/text/StringTable.h"
@@ -134,6 +136,7 @@ void TLKeyArea::makeRing()
     const bool shown = !ring || ring->isVisible();
     ring = std::make_unique<TLAreaObjectCircle>(worldPosition, worldRadius(), 100);
     ring->setVisible(shown);
+    if (const TacticHost* host = TacticHost::get()) ring->attachToScene(host->getSceneManager());
 }
 
 void TLKeyArea::setVisible(bool on)
