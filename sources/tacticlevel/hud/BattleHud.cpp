@@ -5,6 +5,7 @@
 #include "tacticlevel/camera/TLCamera.h"
 #include "engine/command/CommonCmdQueueManager.h"
 #include "tacticlevel/hud/MiniMapProjection.h"
+#include "tacticlevel/hud/TacticLevelMiniMap.h"
 #include "tacticlevel/hud/TLLeftPanel.h"
 #include "tacticlevel/hud/TLMiddlePanel.h"
 #include "tacticlevel/hud/TLRightPanel.h"
@@ -13,6 +14,7 @@
 #include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/level/LevelShell.h"
 #include "tacticlevel/level/TLPlayer.h"
+#include "tacticlevel/map/CTacticMap.h"
 #include "tacticlevel/mission/MissionTaskList.h"
 #include "tacticlevel/orders/CTLSelect.h"
 #include "tacticlevel/orders/OrderHooks.h"
@@ -185,14 +187,14 @@ public:
         return true;
     }
 
-    bool miniMapGrid(MiniMapProjection& out) const override
+    HudMiniMap* miniMap() const override
     {
         CTacticLevel* level = CTacticLevel::getInstance();
-        const CLandscape* land = level ? level->getLandscape() : nullptr;
-        if (!land) return false;
-        out.setGrid(land);
-        return true;
+        CTacticMap* map = level ? level->getTacticMap() : nullptr;
+        LevelMiniMapPart* part = map ? map->miniMapPart() : nullptr;
+        return part ? part->hudMiniMap() : nullptr;
     }
+    bool miniMapGrid(MiniMapProjection& out) const override { return levelMiniMapGrid(out); }
     bool arrangeMode() const override
     {
         CTacticLevel* level = CTacticLevel::getInstance();
@@ -304,4 +306,5 @@ std::unique_ptr<HudBattleFace> makeLevelHudBattle() { return std::make_unique<Le
 void InstallBattleHud()
 {
     LevelParts::makers().hud = [] { return std::make_unique<BattleHud>(makeLevelHudBattle()); };
+    InstallTacticMiniMap();
 }
