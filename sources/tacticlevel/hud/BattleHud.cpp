@@ -6,6 +6,13 @@
 #include "engine/command/CommonCmdQueueManager.h"
 #include "tacticlevel/hud/MiniMapProjection.h"
 #include "tacticlevel/hud/TacticLevelMiniMap.h"
+#include "tacticlevel/hud/UnitIconBar.h"
+#include "core/config/CVar.h"
+#include "map/houses/House.h"
+#include "map/houses/HouseLocators.h"
+#include "map/houses/HouseManager.h"
+#include "units/core/TLTarget.h"
+#include "units/core/UnitRows.h"
 #include "tacticlevel/hud/TLLeftPanel.h"
 #include "tacticlevel/hud/TLMiddlePanel.h"
 #include "tacticlevel/hud/TLRightPanel.h"
@@ -36,6 +43,7 @@ void BattleHud::createMapPanels()
     if (!leftPanel) leftPanel = std::make_unique<TLLeftPanel>(*battle);
     if (!rightPanel) rightPanel = std::make_unique<TLRightPanel>(*battle);
     if (!middlePanel) middlePanel = std::make_unique<TLMiddlePanel>(*battle);
+    if (!houseUnits) houseUnits = std::make_unique<CTLHouseUnits>(*battle);
 }
 
 void BattleHud::createTopPanel()
@@ -61,11 +69,20 @@ void BattleHud::createHud(bool editor)
     // The map's panels may already stand; the battle starts with the middle panel collapsed either way.
     if (!middlePanel) middlePanel = std::make_unique<TLMiddlePanel>(*battle);
     if (!middlePanel->hasPanelFlag(CBaseHideShowPanel::HSP_COLLAPSED)) middlePanel->hidePanel(true);
+    if (!houseUnits) houseUnits = std::make_unique<CTLHouseUnits>(*battle);
     leftPanel->miniMapPanel().updatePlacement();
+}
+
+HouseUnitsBar* BattleHud::createHouseUnitsBar(CHouseUnitsInsideHelper* house) { return new CTLHouseUnitsBar(house, *battle); }
+
+void BattleHud::hideHouseUnitsPanel()
+{
+    if (houseUnits) houseUnits->hide();
 }
 
 void BattleHud::destroyHud()
 {
+    houseUnits.reset();
     middlePanel.reset();
     rightPanel.reset();
     leftPanel.reset();
@@ -282,6 +299,45 @@ private:
         TLUnitManager* units = TLUnitManager::getInstance();
         return units ? units->getSquadById(id) : nullptr;
     }
+    int localPlayerId() const override
+    {
+        CTacticLevel* level = CTacticLevel::getInstance();
+        return level ? level->getMyPlayerId() : -1;
+    }
+    bool houseSquad(const MapSquadFace* face, HudSquadInfo& out) const override
+    {
+        auto* squad = dynamic_cast<TLBaseSquad*>(const_cast<MapSquadFace*>(face));
+        if (!squad) return false;
+        out = describe(*squad);
+        return true;
+    }
+    bool houseExitPoint(CHouseUnitsInsideHelper* record, Vector3& out) const override
+    {
+        static CVar* const distance = CVar_Register("d_outPointHouseSquad", CVAR_FLOAT, "100", CVAR_GROUP_DEBUG,
+                                                    "how far in front of its door a squad leaving a house walks");
+        CHouse* house = record ? record->getHouse() : nullptr;
+        CHouseLocators* locators = house ? house->getLocators() : nullptr;
+        const std::list<HouseLocator*>* doors = locators ? locators->getLocators(LocatorEntry) : nullptr;
+        if (!doors || doors->empty()) return false;
+        Vector3 position, direction;
+        doors->front()->getPositionAndDirection(position, direction);
+        out = position + direction * distance->getFloat();
+        return true;
+    }
+    void squadLeavesHouse(uint32_t id, const Vector3& point) override
+    {
+        TLBaseSquad* squad = LevelHudBattle::squad(id);
+        if (!squad) return;
+        TLTarget target;
+        target.setPoint(point);
+        squad->setFlag(UF_HOLD_POSITION, false);
+        squad->giveOrder(target);
+    }
+    void clearHouseSelection() override
+    {
+        CHouseManager* houses = CHouseManager::getInstance();
+        if (CHouseSelecter* selecter = houses ? houses->getSelecter() : nullptr) selecter->clear();
+    }
     static HudSquadInfo describe(TLBaseSquad& squad)
     {
         HudSquadInfo info;
@@ -293,6 +349,8 @@ private:
         info.experience = squad.getAverageExperience();
         info.centre = squad.calcCenter(true);
         info.holding = squad.hasFlag(UF_HOLD_POSITION);
+        info.player = squad.getPlayerId();
+        info.iconName = unitrow::getStringOr(squad.getTemplate(), "IconName");
         return info;
     }
 };

@@ -19,6 +19,8 @@ struct HudSquadInfo {
     float experience = 0.0f;    ///< mean experience of the living units, 0 to 1
     Vector3 centre;
     bool holding = false;       ///< carries the hold-position flag
+    int player = -1;            ///< the squad's player (its first id, else its second)
+    std::string iconName;       ///< the template's "IconName" material; empty when it has none
 };
 
 /** What a panel shows of the unit the player drives directly. */
@@ -31,6 +33,9 @@ struct HudDirectInfo {
 };
 
 /** The battle's mini-map as the HUD places it: its pixel rectangle on the screen, shown or hidden. */
+class MapSquadFace;
+class CHouseUnitsInsideHelper;
+
 class HudMiniMap {
 public:
     virtual ~HudMiniMap() = default;
@@ -93,4 +98,17 @@ public:
     virtual void showTaskList() {}
     /// The blinking of the task-list button, which the mission script starts, stops for good.
     virtual void stopTaskBlink() {}
+
+    // ---- the squads inside houses ----
+    virtual int localPlayerId() const { return -1; }
+    /// What a house's bar shows of a squad inside it; false when it is not a squad of the battle.
+    virtual bool houseSquad(const MapSquadFace* /*squad*/, HudSquadInfo& /*out*/) const { return false; }
+    /// The point in front of the house's first door a squad leaving it walks to; false without a door.
+    virtual bool houseExitPoint(CHouseUnitsInsideHelper* /*house*/, Vector3& /*out*/) const { return false; }
+    /// The squad loses its hold-position flag and is ordered to the point (out of its house).
+    virtual void squadLeavesHouse(uint32_t /*squad*/, const Vector3& /*point*/) {}
+    /// In deployment: the squad is taken out of its house by the deployment areas.
+    virtual void takeSquadOutOfHouse(uint32_t /*squad*/) {}
+    /// The house selection is cleared (the house-units panel closes).
+    virtual void clearHouseSelection() {}
 };

@@ -15,6 +15,8 @@ class CameraSubject;
 class CBaseMap;
 class CBaseMiniMap;
 class HudMiniMap;
+class HouseUnitsBar;
+class CHouseUnitsInsideHelper;
 class CDecalManager;
 class CLandscape;
 class CTacticLevel;
@@ -311,6 +313,9 @@ public:
     /// The middle panel's height in pixels as it stands, negative without one; the right panel slides out or back.
     virtual float middlePanelHeight() const { return -1.0f; }
     virtual void toggleRightPanel() {}
+    /// The bar of squad icons over an occupied house (its record owns it); null: none.
+    virtual HouseUnitsBar* createHouseUnitsBar(CHouseUnitsInsideHelper* /*house*/) { return nullptr; }
+    virtual void hideHouseUnitsPanel() {}
     /// The right panel's buttons follow the selection (every player's step asks it).
     virtual void updateRightPanelButtons() {}
     virtual void hideTimerPanel() {}
