@@ -42,7 +42,7 @@ public:
         MiniMapFogSource* source = MiniMapFogSource::installed();
         return source ? source->fogPicture(width, height) : TexturePtr();
     }
-    bool menuBackdrop() const override { return LevelShell::current().gameMode() == 5 && LevelShell::current().modalOverlayActive(); }
+    bool dialogOver() const override { return LevelShell::current().modalOverlayActive(); }
     void squadLeaders(std::vector<Leader>& out) const override
     {
         CTacticLevel* level = CTacticLevel::getInstance();

@@ -222,7 +222,7 @@ void CTacticLevelMiniMap::Render(rend::SemanticEffect*) { Render_cam(nullptr); }
 void CTacticLevelMiniMap::Render_cam(CBaseCamera* camera)
 {
     PROFILE_SCOPE("CTacticLevelMiniMap::Render");
-    if (m_battle->menuBackdrop()) {
+    if (m_battle->dialogOver()) {
         if (m_outline) m_outline->setVisible(false);
         return;
     }

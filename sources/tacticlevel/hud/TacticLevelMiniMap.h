@@ -51,8 +51,12 @@ public:
      * without fog). In deployment mode the level may give the deployment areas' picture instead.
      */
     virtual TexturePtr fogPicture(int& /*width*/, int& /*height*/) const { return TexturePtr(); }
-    /// The main menu shows one of its dialogs over the battle (the battle is the menu's live background).
-    virtual bool menuBackdrop() const { return false; }
+    /**
+     * A modal dialog stands over the battle (the in-game menu, a question, the main menu over its
+     * live background). The interface under it is dimmed; the mini-map, drawn after the
+     * interface, would lie over the dimming and the dialog, so it is left out meanwhile.
+     */
+    virtual bool dialogOver() const { return false; }
     /// The leaders of the living squads, in the unit manager's order.
     virtual void squadLeaders(std::vector<Leader>& /*out*/) const {}
     virtual void keyPoints(std::vector<KeyPoint>& /*out*/) const {}

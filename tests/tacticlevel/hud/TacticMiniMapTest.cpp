@@ -40,8 +40,10 @@ struct TableBattle : MiniMapBattle {
     }
     void indicators(std::vector<Indicator>& out) const override { out = marks; }
     unsigned gameStep() const override { return step; }
+    bool dialogOver() const override { return dialog; }
 
     int local = 0;
+    bool dialog = false;
     float fogFromX = 1e9f;
     TexturePtr fog;
     std::vector<Leader> leaders;
@@ -213,6 +215,13 @@ TEST_F(TacticMiniMap, ThePictureIsDrawnUnderTheFogAndTheMarksOverIt)
     EXPECT_FALSE(mini->hasFlag(CTacticLevelMiniMap::MMF_FOG_UV_READY));
     mini->RestoreDeviceObjects(nullptr);
     EXPECT_TRUE(mini->hasFlag(CTacticLevelMiniMap::MMF_UNITS_DIRTY));
+
+    // A dialog over the battle: nothing, so the mini-map never lies over the dialog.
+    battle->dialog = true;
+    device.draws.clear();
+    mini->Render_cam(nullptr);
+    EXPECT_TRUE(device.draws.empty());
+    battle->dialog = false;
 
     // Without a local player: the picture alone and no marks.
     battle->local = -1;
