@@ -170,7 +170,8 @@ void CTLUnitIconBar::SelectInRect(const Vector3& a, const Vector3& b)
 
 CTLHouseUnits::CTLHouseUnits(HudBattleFace& battle_) : CSLBasePanel("tl_houseunits_panel"), battle(battle_), bar("tl_houseunits_iconbar1")
 {
-    hide();
+    // Hidden by its own flag, so it stays hidden when its overlay is shown later.
+    if (m_element) m_element->hide();
     for (int i = 0; i < CTLUnitIconBar::kIcons; ++i)
         if (gui_elements::GuiElement* e = bar.icon(i)->getElement()) e->addListener(static_cast<gui_elements::MouseListener*>(this));
     if (gui_elements::GuiElement* close = quietElement("tl_houseunits_panel_close")) close->ActionTarget::addListener(this);
