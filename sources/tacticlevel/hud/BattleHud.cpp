@@ -7,6 +7,7 @@
 #include "tacticlevel/hud/MiniMapProjection.h"
 #include "tacticlevel/hud/TacticLevelMiniMap.h"
 #include "tacticlevel/hud/UnitIconBar.h"
+#include "tacticlevel/hud/TLCallSupportPanel.h"
 #include "core/config/CVar.h"
 #include "map/houses/House.h"
 #include "map/houses/HouseLocators.h"
@@ -70,6 +71,7 @@ void BattleHud::createHud(bool editor)
     if (!middlePanel) middlePanel = std::make_unique<TLMiddlePanel>(*battle);
     if (!middlePanel->hasPanelFlag(CBaseHideShowPanel::HSP_COLLAPSED)) middlePanel->hidePanel(true);
     if (!houseUnits) houseUnits = std::make_unique<CTLHouseUnits>(*battle);
+    if (!callSupport) callSupport = std::make_unique<TLCallSupportPanel>(*battle);
     leftPanel->miniMapPanel().updatePlacement();
 }
 
@@ -82,6 +84,7 @@ void BattleHud::hideHouseUnitsPanel()
 
 void BattleHud::destroyHud()
 {
+    callSupport.reset();
     houseUnits.reset();
     middlePanel.reset();
     rightPanel.reset();
@@ -92,6 +95,8 @@ void BattleHud::destroyHud()
 void BattleHud::updateGUI()
 {
     if (upPanel) upPanel->refreshGroups();
+    // The counters belong to the support calls; reading them every frame keeps the buttons in step whoever changed them.
+    if (callSupport) callSupport->refresh();
     if (leftPanel) leftPanel->update();
     if (middlePanel) middlePanel->update();
     if (rightPanel) rightPanel->update();
@@ -332,6 +337,31 @@ private:
         target.setPoint(point);
         squad->setFlag(UF_HOLD_POSITION, false);
         squad->giveOrder(target);
+    }
+    int supportCount(int kind) const override
+    {
+        TLPlayer* player = localPlayer();
+        return player ? player->getSupportCount(kind) : 0;
+    }
+    int supportDelay(int kind) const override
+    {
+        TLPlayer* player = localPlayer();
+        return player ? player->getSupportDelay(kind) : 0;
+    }
+    int supportTimer(int kind) const override
+    {
+        TLPlayer* player = localPlayer();
+        return player ? player->getSupportTimer(kind) : 0;
+    }
+    void armSupport(int kind) override
+    {
+        TLPlayer* player = localPlayer();
+        if (PlayerSupportPart* support = player ? player->getSupport() : nullptr) support->armSupportCursor(kind);
+    }
+    void callReinforcement() override
+    {
+        TLPlayer* player = localPlayer();
+        if (PlayerSupportPart* support = player ? player->getSupport() : nullptr) support->callReinforcement();
     }
     void clearHouseSelection() override
     {

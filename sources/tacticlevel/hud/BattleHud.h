@@ -12,6 +12,7 @@ class TLMiddlePanel;
 class TLRightPanel;
 class TLUpPanel;
 class CTLHouseUnits;
+class TLCallSupportPanel;
 
 /**
  * The level's HUD part: the top panel (made at activation), the left panel with the mini-map, the middle panel (collapsed at once, so a battle starts with its tab) and
@@ -48,6 +49,7 @@ public:
     TLMiddlePanel* middle() const { return middlePanel.get(); }
     TLRightPanel* right() const { return rightPanel.get(); }
     CTLHouseUnits* houseUnitsPanel() const { return houseUnits.get(); }
+    TLCallSupportPanel* callSupportPanel() const { return callSupport.get(); }
     HudBattleFace& face() const { return *battle; }
 
 private:
@@ -57,6 +59,7 @@ private:
     std::unique_ptr<TLMiddlePanel> middlePanel;
     std::unique_ptr<TLRightPanel> rightPanel;
     std::unique_ptr<CTLHouseUnits> houseUnits;
+    std::unique_ptr<TLCallSupportPanel> callSupport;
 };
 
 /// The face over the running tactical level: its local player, selection, units, camera and cursor.

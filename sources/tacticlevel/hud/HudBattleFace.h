@@ -111,4 +111,14 @@ public:
     virtual void takeSquadOutOfHouse(uint32_t /*squad*/) {}
     /// The house selection is cleared (the house-units panel closes).
     virtual void clearHouseSelection() {}
+
+    // ---- support calls (kinds 0 bomber, 1 scout, 2 artillery, 3 tank reinforcements) ----
+    /// The local player's calls left, reload length (0: ready) and reload progress of a kind.
+    virtual int supportCount(int /*kind*/) const { return 0; }
+    virtual int supportDelay(int /*kind*/) const { return 0; }
+    virtual int supportTimer(int /*kind*/) const { return 0; }
+    /// The kind's support cursor is armed (the next click on the battlefield calls it).
+    virtual void armSupport(int /*kind*/) {}
+    /// The local player's reinforcements are called.
+    virtual void callReinforcement() {}
 };

@@ -77,6 +77,10 @@ public:
     /// The computer player's artillery and bomber calls (its two support timers).
     virtual void artilleryAI() {}
     virtual void bomberAI() {}
+    /// The HUD's support buttons: the support cursor of a kind (0 bomber, 1 scout, 2 artillery) armed
+    /// when calls are left, and the tank reinforcements called.
+    virtual void armSupportCursor(int /*kind*/) {}
+    virtual void callReinforcement() {}
 };
 
 /**
@@ -203,6 +207,9 @@ public:
     int getSupportCount(int type) const;
     void setSupportCount(int type, int count);
     int getSupportReserve(int type) const;
+    /// A kind's reload length (0: ready) and its progress; 0 for a kind out of range.
+    int getSupportDelay(int type) const { return type >= 0 && type < kSupportTypes ? supportDelay[size_t(type)] : 0; }
+    int getSupportTimer(int type) const { return type >= 0 && type < kSupportTypes ? supportTimer[size_t(type)] : 0; }
     void setSupportReserve(int type, int count);
 
     const std::string& getNation() const { return nation; }

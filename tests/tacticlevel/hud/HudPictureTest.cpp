@@ -20,7 +20,7 @@ namespace {
 
 constexpr uint32_t kWidth = 1024, kHeight = 768;
 
-/// Two squads of riflemen selected, the first one holding its ground.
+/// Two squads of riflemen selected, the first one holding its ground; calls of every support kind left, the guns reloading.
 struct PictureBattle : HudBattleFace {
     bool hasLocalPlayer() const override { return true; }
     void selectedSquads(std::vector<HudSquadInfo>& out) const override
@@ -39,6 +39,9 @@ struct PictureBattle : HudBattleFace {
         }
     }
     int groupCount(int g) const override { return g == 0 ? 2 : 0; }
+    int supportCount(int kind) const override { return kind + 1; }
+    int supportDelay(int kind) const override { return kind == 2 ? 90 : 0; }
+    int supportTimer(int kind) const override { return kind == 2 ? 45 : 0; }
 };
 
 class HudPicture : public OverlayFixture {
