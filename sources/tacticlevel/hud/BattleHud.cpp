@@ -363,6 +363,10 @@ private:
         TLPlayer* player = localPlayer();
         if (PlayerSupportPart* support = player ? player->getSupport() : nullptr) support->callReinforcement();
     }
+    void setSquadFlag(uint32_t id, unsigned mask, bool on) override
+    {
+        if (TLBaseSquad* squad = LevelHudBattle::squad(id)) squad->setFlag(mask, on);
+    }
     void clearHouseSelection() override
     {
         CHouseManager* houses = CHouseManager::getInstance();
@@ -380,6 +384,7 @@ private:
         info.centre = squad.calcCenter(true);
         info.holding = squad.hasFlag(UF_HOLD_POSITION);
         info.player = squad.getPlayerId();
+        info.flags = squad.flags;
         info.iconName = unitrow::getStringOr(squad.getTemplate(), "IconName");
         return info;
     }

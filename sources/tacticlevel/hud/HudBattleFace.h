@@ -20,6 +20,7 @@ struct HudSquadInfo {
     Vector3 centre;
     bool holding = false;       ///< carries the hold-position flag
     int player = -1;            ///< the squad's player (its first id, else its second)
+    unsigned flags = 0;         ///< the squad's flag word (UF_* of the unit layer)
     std::string iconName;       ///< the template's "IconName" material; empty when it has none
 };
 
@@ -66,6 +67,16 @@ public:
     virtual void stopSquad(uint32_t /*squad*/) {}
     /// Sets or clears the squad's hold-position flag (passed on to its units).
     virtual void setSquadHold(uint32_t /*squad*/, bool /*on*/) {}
+    /// Sets or clears bits of the squad's flag word (passed on to its units).
+    virtual void setSquadFlag(uint32_t /*squad*/, unsigned /*mask*/, bool /*on*/) {}
+    /// The squad's gait: 1 run, 0 walk (its formation lays itself out again).
+    virtual void setSquadGait(uint32_t /*squad*/, int /*gait*/) {}
+    /// True when a selected squad's leader is on its way; out: where the first squad's leader goes.
+    virtual bool selectionDestination(Vector3& /*out*/) const { return false; }
+    /// The selection's move order given again to the point (a user order), so it goes on at a new gait.
+    virtual void resendMove(const Vector3& /*point*/) {}
+    /// A unit of the selection lies down.
+    virtual bool selectionHasLyingUnit() const { return false; }
     virtual std::string cursorName() const { return std::string(); }
     virtual void setCursor(const std::string& /*name*/) {}
     /// The directly driven unit, false when none.
