@@ -130,10 +130,15 @@ int bareNumberFunction(lua_State* L)
     return 1;
 }
 
+void runCallText(benchmark::State& state, const std::string& call);
+
 /// 1,000 calls of the global `name` with a squad number, from one Lua loop. The level of this
 /// world has no unit manager: an empty one answers, so the figure is the binding's cost (argument
 /// check, conversion, lookup, result) without the squad's own count.
-void runCallLoop(benchmark::State& state, const char* name)
+void runCallLoop(benchmark::State& state, const char* name) { runCallText(state, std::string(name) + "(id)"); }
+
+/// 1,000 runs of a call's text (with the local `id`, 1) from one Lua loop, as runCallLoop.
+void runCallText(benchmark::State& state, const std::string& call)
 {
     MissionWorld& w = missionWorld();
     if (!w.ready) {
@@ -144,7 +149,7 @@ void runCallLoop(benchmark::State& state, const char* name)
     if (!TLUnitManager::getInstance()) emptyUnits = std::make_unique<TLUnitManager>();
     lua_State* L = w.scripts->getState();
     w.scripts->registerFunction("bench_bare_number", bareNumberFunction);
-    const std::string chunk = std::string("local id = ...; local f = ") + name + "; for i = 1, 1000 do f(id) end";
+    const std::string chunk = "local id = ...; for i = 1, 1000 do " + call + " end";
     for (auto _ : state) {
         luaL_loadstring(L, chunk.c_str());
         lua_pushnumber(L, 1);
@@ -158,5 +163,19 @@ void BM_ScriptCallBareFunction(benchmark::State& state) { runCallLoop(state, "be
 BENCHMARK(BM_ScriptCallBareFunction);
 void BM_ScriptCallAliveUnitsInSquad(benchmark::State& state) { runCallLoop(state, "get_alive_units_in_squad"); }
 BENCHMARK(BM_ScriptCallAliveUnitsInSquad);
+
+/// One function of each staging family, each answering its neutral result in this world.
+void BM_ScriptCallRandom(benchmark::State& state) { runCallText(state, "get_random(id, id + 10)"); }
+BENCHMARK(BM_ScriptCallRandom);
+void BM_ScriptCallRemoveIndicator(benchmark::State& state) { runCallText(state, "remove_indicator(id)"); }
+BENCHMARK(BM_ScriptCallRemoveIndicator);
+void BM_ScriptCallCameraX(benchmark::State& state) { runCallText(state, "get_cam_pos_x()"); }
+BENCHMARK(BM_ScriptCallCameraX);
+void BM_ScriptCallPrintSquadFor(benchmark::State& state) { runCallText(state, "print_squad_for(id)"); }
+BENCHMARK(BM_ScriptCallPrintSquadFor);
+void BM_ScriptCallPlaySound(benchmark::State& state) { runCallText(state, "play_sound('ashford_goal.wav')"); }
+BENCHMARK(BM_ScriptCallPlaySound);
+void BM_ScriptCallIsHouseDead(benchmark::State& state) { runCallText(state, "is_house_dead(id)"); }
+BENCHMARK(BM_ScriptCallIsHouseDead);
 
 }  // namespace

@@ -92,7 +92,8 @@ struct InfantryFight : scenetest::SceneFixture {
     std::unique_ptr<TLUnitManager> manager;
     long shots = 0;
 
-    InfantryFight()
+    /// With `lines`, 125 squads of each side stand in two blocks instead, every squad of player 0 attacking one of player 1.
+    explicit InfantryFight(bool lines = false)
     {
         device.record = false;
         rend::setLogWatcher([](const char*, const std::string&) {});
@@ -121,6 +122,10 @@ struct InfantryFight : scenetest::SceneFixture {
         Scene::MovableEncodedRO::stepTime() = 1.0f / 30.0f;
         // The same draws every run, so that runs compare.
         RandomTable::init(5);
+        if (lines) {
+            standInLines();
+            return;
+        }
         std::vector<TLBaseSquad*> marching;
         for (int s = 0; s < 125; ++s) {
             const int player = s < 64 ? 0 : (s % 2);
@@ -161,6 +166,30 @@ struct InfantryFight : scenetest::SceneFixture {
             TLBaseSquad* squad = manager->getSquad(i);
             if (!squad->getFormation()) squad->setTargetSquad(squad->getPlayerId() == 0 ? eastLine : westLine, false);
         }
+    }
+    /// Two blocks 40 men wide, 275 apart at the front: 1,000 attackers facing 1,000 targets.
+    void standInLines()
+    {
+        std::vector<TLBaseSquad*> sides[2];
+        for (int player = 0; player < 2; ++player)
+            for (int s = 0; s < 125; ++s) {
+                TLBaseSquad* squad = manager->createSquad(player ? "rifleman_ussr" : "rifleman_allies", player, false);
+                if (!squad) continue;
+                for (int u = 0; u < squad->getUnitCount(); ++u) {
+                    const int i = s * squad->getUnitCount() + u;
+                    const float row = float(i / 40) * 25.0f;
+                    squad->getUnit(u)->setPosition(
+                        Vector3(1400.0f + float(i % 40) * 30.0f, 0, player ? -1900.0f - row : -1625.0f + row));
+                }
+                sides[player].push_back(squad);
+            }
+        for (size_t i = 0; i < sides[0].size() && !sides[1].empty(); ++i) {
+            sides[0][i]->setTargetSquad(sides[1][i % sides[1].size()], false);
+            // The targets stand: they take the fire without answering it.
+            for (int u = 0; u < sides[1][i % sides[1].size()]->getUnitCount(); ++u)
+                sides[1][i % sides[1].size()]->getUnit(u)->setGodMode(true);
+        }
+        for (TLBaseSquad* target : sides[1]) target->setFlag(UF_USER_TARGET, true);
     }
     ~InfantryFight()
     {
@@ -204,7 +233,23 @@ void BM_Step1000SoldiersMarchingAndFiring(benchmark::State& state)
     state.counters["shots/step"] = double(fight.shots - shotsBefore) / double(state.iterations());
 }
 
+void BM_Step1000SoldiersAttacking1000(benchmark::State& state)
+{
+    InfantryFight fight(true);
+    // Into the attacks: the ranges drawn, the first approaches planned.
+    for (int i = 0; i < 60; ++i) fight.step();
+    const long shotsBefore = fight.shots;
+    for (auto _ : state) fight.step();
+    int attacking = 0;
+    for (int i = 0; i < fight.manager->getUnitCount(); ++i)
+        attacking += fight.manager->getUnit(i)->getMainQueue()->findCommandInTree("AICInAttack") ? 1 : 0;
+    state.counters["soldiers"] = double(fight.manager->getUnitCount());
+    state.counters["attacking"] = attacking;
+    state.counters["shots/step"] = double(fight.shots - shotsBefore) / double(state.iterations());
+}
+
 }  // namespace
 
+BENCHMARK(BM_Step1000SoldiersAttacking1000)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_Step1000SoldiersMarchingAndFiring)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK_MAIN();

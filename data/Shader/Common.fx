@@ -51,12 +51,8 @@ vec4 blur(vec2 step)
 void psHBlur() { tv_FragColor = blur(vec2(gTexel.x, 0.0)); }
 void psVBlur() { tv_FragColor = blur(vec2(0.0, gTexel.y)); }
 void psSumma() { tv_FragColor = vec4(texture(gScene, vUV).rgb + texture(gGlow, vUV).rgb, 1.0); }
-void psFogOfWar()
-{
-    vec3 c = texture(gScene, vUV).rgb;
-    float seen = texture(gFow, vUV).r;
-    tv_FragColor = vec4(c * mix(0.35, 1.0, seen) * gBrightnessFactor, 1.0);
-}
+// The final pass without glow: the fog of war itself is drawn on the ground (the landscape reads FOWTEXTURE).
+void psFogOfWar() { tv_FragColor = vec4(texture(gScene, vUV).rgb * gBrightnessFactor, 1.0); }
 }
 
 technique Scene { pass P0 { VertexShader = vsQuad; PixelShader = psScene; ZEnable = false; ZWriteEnable = false; CullMode = NONE; AlphaBlendEnable = false; } }

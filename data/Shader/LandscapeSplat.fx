@@ -2,7 +2,8 @@
 // water colour with depth. Vertices are packed: only the height is a float; x and z come from the grid column
 // and row (vLandScale.xy), the normal from its x and z, the tiles from four byte indices into an atlas of
 // vLandScale.z tiles a row. Within a tile the texture repeats every 4 cells, kept 20 texels off the tile's
-// edges (vLandTexScale) so the mip levels of neighbouring tiles never bleed in.
+// edges (vLandTexScale) so the mip levels of neighbouring tiles never bleed in. The fog of war (FOWTEXTURE,
+// mapped from world x and z by FOWSCALEOFFSET) darkens the ground the local player does not see.
 #include "Shared.fxh"
 
 float4x4 gWorld : WORLD;
@@ -59,6 +60,9 @@ void psLand()
     float lit = max(dot(normalize(vNormal), -gLightDir.xyz), 0.0) * shadowTerm(vWorld);
     vec3 c = ground * vTint.rgb * vLandDiffuse.rgb * (gLightAmbient.rgb + gLightDiffuse.rgb * lit);
     c = mix(c, vDeepWater.rgb, vTint.a);
+    // The fog of war: white where the local player sees nothing, black in full sight.
+    float unseen = texture(gFow, vWorld.xz * gFowScaleOffset.xy + gFowScaleOffset.zw).r;
+    c *= mix(1.0, 0.3, unseen);
     tv_FragColor = vec4(applyFog(c, length(gCameraPos.xyz - vWorld)), 1.0);
 }
 }

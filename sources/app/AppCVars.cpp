@@ -16,6 +16,7 @@ CVar* wndModeScreen = CVar_Register("wndModeScreen", CVAR_BOOL, "false", 32, "wi
 CVar* start = CVar_Register("start", CVAR_STRING, "editor", 1, "game start mode");
 CVar* d_existHackHotKey = CVar_Register("d_existHackHotKey", CVAR_BOOL, "false", 32, "");
 CVar* startmap = CVar_Register("startmap", CVAR_STRING, "", 1, "map to start from");
+CVar* g_pathToRes = CVar_Register("g_pathToRes", CVAR_STRING, "", 1, "path to resource files");
 CVar* startUpVideo = CVar_Register("startUpVideo", CVAR_BOOL, "true", 1, "need show start up video");
 
 } // namespace cvars

@@ -16,6 +16,7 @@ extern CVar* wndModeScreen;
 extern CVar* start;
 extern CVar* d_existHackHotKey;
 extern CVar* startmap;
+extern CVar* g_pathToRes;  ///< kept in the configuration; nothing reads it
 extern CVar* startUpVideo;
 
 } // namespace cvars

@@ -10,6 +10,7 @@
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
 #include "core/text/StringTable.h"
+#include "engine/script/ScriptFunction.h"
 #include "engine/script/ScriptManager.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -153,6 +154,14 @@ int appLuaCrashApp(lua_State* L)
     return 0;
 }
 
+int appLuaCrash(lua_State* L)
+{
+    // The developer's crash test: the fatal-fault path a real fault takes (report, dump, exit).
+    if (!cvars::d_existHackHotKey->getBool()) return luaL_error(L, "crash(): only in developer mode");
+    std::raise(SIGSEGV);
+    return 0;
+}
+
 // At most this many script entries per second reach the log; a script looping on log_message
 // would otherwise fill the disk.
 constexpr unsigned kScriptLogEntriesPerSecond = 50;
@@ -240,3 +249,6 @@ void RegisterFinishTacticLevel(ScriptMgr::ScriptManager& scripts)
 {
     scripts.registerFunction("FinishTacticLevel", appLuaFinishTacticLevel);
 }
+
+// The shell's script function of the start-up's list.
+SCRIPT_GLOBAL_FUNCTION(crash, appLuaCrash)

@@ -30,6 +30,7 @@ class InstanceBufferContainer;
 }
 class ProfileOptions;
 class ScriptFuncBase;
+class ScriptFunctions;
 struct CVar;
 namespace ScriptMgr {
 class ScriptManager;
@@ -260,7 +261,7 @@ private:
     std::unique_ptr<MediaCenter> mediaCenter;
     std::unique_ptr<CIndicatorManager> indicatorManager;
     std::unique_ptr<ArgStringTable> argStringTable;
-    std::vector<std::unique_ptr<ScriptFuncBase>> scriptFunctions;
+    std::unique_ptr<ScriptFunctions> scriptFunctions;
     std::unique_ptr<AnimationContainer> animationContainer;
     std::unique_ptr<rend::InstanceBufferContainer> instanceBufferContainer;
     std::unique_ptr<CMouseCursorFactory> cursorFactory;

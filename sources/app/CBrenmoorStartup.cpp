@@ -359,7 +359,7 @@ bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
     static WorldSoundOnMedia worldSoundOnMedia;
     installWorldSound(&worldSoundOnMedia);
     mediaCenter->mVideo->setScreen(&appui::videoScreen());
-    scriptFunctions = ScriptMgr::createScriptFunctions();
+    scriptFunctions = std::make_unique<ScriptFunctions>();
     initStep(30, "tool tip (made with the interface at step 27)");
     initStep(31, "menus");
     createMenus();
@@ -443,7 +443,7 @@ bool CBrenmoor::AllGameDone(int)
     deleteConsole();
     doneStep(6);
     deleteSaveLoadPanel();
-    scriptFunctions.clear();
+    scriptFunctions.reset();
     doneStep(7);
     deleteMainMenu();
     doneStep(8);

@@ -33,6 +33,11 @@ bool SaveCurrentProfile()
     return hook && hook();
 }
 
+void CreateFrontEndProfile(const std::wstring& name)
+{
+    if (const auto& hook = CurrentFrontEndHooks().createProfile) hook(name);
+}
+
 int LevelByExperience(int experience)
 {
     const auto& hook = CurrentFrontEndHooks().levelByExperience;

@@ -61,6 +61,7 @@ struct FrontEndHooks {
     // What the layers between the shell and the front end (the tactical level and its HUD) ask of it.
     std::function<AttrHolder()> currentProfileTree;
     std::function<bool()> saveCurrentProfile;
+    std::function<void(const std::wstring& name)> createProfile;  ///< made when missing; the current one stays
     std::function<int(int experience)> levelByExperience;
     std::function<void(bool show)> showGameMenu;
     std::function<void(const std::string& name)> showFinalScreen;
@@ -90,7 +91,8 @@ void LoadingScreenSetProgress(float value, bool add = false, bool allowFull = fa
  * The front end's services for the layers below it (the tactical level, its HUD and mission script
  * functions), each a safe no-op without a front end:
  * - the current profile's tree ("UserProfile" with "UserData", "Missions", ...; empty without a
- *   profile) and its saving after the mission results were written into it;
+ *   profile) and its saving after the mission results were written into it; a profile of a name
+ *   made when there is none (the current one stays);
  * - the level of an experience value ("ParamLevelModificators");
  * - the in-game menu shown or hidden (the HUD's menu button), the final screen of a campaign or a
  *   defeat ("Winscreen_" + name, "IDS_WIN_SCREEN_TEXT_" + name);
@@ -99,6 +101,7 @@ void LoadingScreenSetProgress(float value, bool add = false, bool allowFull = fa
  */
 AttrHolder CurrentProfileTree();
 bool SaveCurrentProfile();
+void CreateFrontEndProfile(const std::wstring& name);
 int LevelByExperience(int experience);
 void ShowGameMenu(bool show);
 void ShowFinalScreenOf(const std::string& name);

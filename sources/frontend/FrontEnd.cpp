@@ -18,6 +18,7 @@ extern "C" {
 #include "app/ui/InterfaceAll.h"
 #include "core/config/CVar.h"
 #include "core/text/ArgStringTable.h"
+#include "engine/script/ScriptFunction.h"
 #include "engine/script/ScriptManager.h"
 #include "frontend/FrontEndCVars.h"
 #include "frontend/dialogs/MsgBox.h"
@@ -329,6 +330,9 @@ void InstallFrontEnd()
         UserProfile* profile = CurrentProfile();
         return profile && profile->save();
     };
+    hooks.createProfile = [](const std::wstring& name) {
+        if (ProfileManager* profiles = ProfileManager::getInstance()) profiles->getProfile(name, true);
+    };
     hooks.levelByExperience = [](int experience) {
         CBrenmoor* app = CBrenmoor::getInstance();
         return GetLevelByExperience(app ? app->GetGameParamsTree() : AttrHolder(), experience);
@@ -346,3 +350,6 @@ void InstallFrontEnd()
     };
     InstallFrontEndHooks(std::move(hooks));
 }
+
+// Bound by the start-up's script functions (and again with the menus).
+SCRIPT_GLOBAL_FUNCTION(show_final_screen, luaShowFinalScreen)

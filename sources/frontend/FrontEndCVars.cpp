@@ -25,5 +25,11 @@ CVar* w_shEnable = CVar_Register("w_shEnable", CVAR_BOOL, "true", 1, "is shadow 
 CVar* w_shMapSize = CVar_Register("w_shMapSize", CVAR_INT, "1024", 1, "shadowmap size");
 CVar* tl_GlowEnabled = CVar_Register("tl_GlowEnabled", CVAR_BOOL, "true", 1, "glow enabled");
 CVar* vsyncEnabled = CVar_Register("vsyncEnabled", CVAR_BOOL, "false", 1, "wait for vertical sync");
+CVar* w_ShadowsQuality = CVar_Register("w_ShadowsQuality", CVAR_INT, "4", 4, "w_ShadowsQuality");
+
+// The map editor's settings; the editor reads them, the configuration files keep them.
+CVar* ed_brushSizes = CVar_Register("ed_brushSizes", CVAR_STRING, "", 1, "brush sizes array");
+CVar* d_HackNearFarClipPlanes = CVar_Register("d_HackNearFarClipPlanes", CVAR_BOOL, "false", 32, "");
+CVar* ed_treeRadius = CVar_Register("ed_treeRadius", CVAR_INT, "10", 1, "tree place radius in editor");
 
 }  // namespace frontendvars

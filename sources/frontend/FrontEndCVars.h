@@ -26,4 +26,8 @@ extern CVar* w_shEnable;
 extern CVar* w_shMapSize;
 extern CVar* tl_GlowEnabled;
 extern CVar* vsyncEnabled;  ///< the device waits for the vertical blank; a change resets the device
+extern CVar* w_ShadowsQuality;  ///< kept by the options; nothing reads it yet
+extern CVar* ed_brushSizes;
+extern CVar* d_HackNearFarClipPlanes;
+extern CVar* ed_treeRadius;
 }  // namespace frontendvars

@@ -8,6 +8,7 @@
 #include "engine/script/ScriptFunction.h"
 #include "engine/script/ScriptManager.h"
 #include "render/levels/LevelSceneManagers.h"
+#include "tacticlevel/areas/AreaAffectors.h"
 #include "tacticlevel/areas/ArrangeAreaManager.h"
 #include "tacticlevel/camera/TLCamera.h"
 #include "tacticlevel/fog/FogOfWar.h"
@@ -19,8 +20,10 @@
 #include "tacticlevel/script/LevelCommands.h"
 #include "tacticlevel/script/LevelScriptFunctions.h"
 #include "tacticlevel/script/MissionLibrary.h"
+#include "tacticlevel/script/ScriptFamilies.h"
 #include "tacticlevel/script/ScriptTimers.h"
 #include "tacticlevel/script/MissionScript.h"
+#include "tacticlevel/support/PlayerSupport.h"
 
 namespace {
 
@@ -78,6 +81,8 @@ void InstallTacticLevel(CBrenmoor& app)
     LevelParts::makers().script = MakeMissionScript;
     LevelParts::makers().timers = MakeScriptTimersPart;
     InstallLevelWarAI();
+    InstallPlayerSupport();
+    InstallAreaAffectors();
     InstallLevelAreas();
     InstallFogOfWar();
     levels::levelHooks().tacticLevelExists = [] { return CTacticLevel::getInstance() != nullptr; };
@@ -92,4 +97,10 @@ void InstallTacticLevel(CBrenmoor& app)
     (void)ScriptTimersRegistered();
     (void)ScriptVariablesRegistered();
     (void)MissionControlScriptFunctionsRegistered();
+    (void)MissionFlowScriptFunctionsRegistered();
+    (void)MessageScriptFunctionsRegistered();
+    (void)CameraScriptFunctionsRegistered();
+    (void)DebugScriptFunctionsRegistered();
+    (void)SoundScriptFunctionsRegistered();
+    (void)MapObjectScriptFunctionsRegistered();
 }

@@ -4,6 +4,7 @@
 
 #include "frontend/saves/TacticSaves.h"
 #include "platform/Files.h"
+#include "platform/Text.h"
 #include "tacticlevel/level/GameSave.h"
 
 namespace {

@@ -7,6 +7,9 @@
 #include "engine/vfs/ArchiveFS.h"
 #include "engine/vfs/VFSManager.h"
 #include "support/LogCapture.h"
+#include "platform/gfx/Device.h"
+#include "render/RenderTestDevice.h"
+#include "render/device/Texture.h"
 #include "tacticlevel/areas/ArrangeAreaManager.h"
 #include "tacticlevel/areas/KeyArea.h"
 #include "tacticlevel/camera/TLCamera.h"
@@ -270,6 +273,40 @@ TEST(Areas, ArrangeModeShadesAllButTheSidesAreasAndHoldsTheCaptures)
     for (uint8_t b : manager.arrangeMask()) ASSERT_EQ(b, 0) << "leaving arrange mode clears the shading";
 }
 
+TEST(Areas, TheArrangeShadingTakesTheLandscapesFogPictureUntilArrangeModeEnds)
+{
+    rendertest::RendererOnDevice r;
+    ASSERT_TRUE(r) << "no OpenGL 3.3 core device";
+    CTextureContainer textures;
+    {
+        TLArrangeAreaManager manager;
+        manager.getContainer().add(makeArea("c", "attack", 0, 10, 10, 3, 0));
+        manager.setArrangeMode(true);
+        ASSERT_TRUE(manager.showAreas("attack", 40, 24));
+        const TexturePtr shading = textures.FindTexture("FowTexture__");
+        ASSERT_TRUE(shading);
+        EXPECT_EQ(shading->getWidth(), 40) << "one texel a cell of the grid";
+        EXPECT_EQ(shading->getHeight(), 24);
+        auto texel = [&](int x, int y) {
+            gfx::Texture* t = shading->getD3DTexture();
+            gfx::D3DLOCKED_RECT lr{};
+            if (!t || gfx::FAILED(t->LockRect(0, &lr, nullptr, 0))) return 0x12345678u;
+            const uint32_t v = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(lr.pBits) + size_t(y) * size_t(lr.Pitch))[x];
+            t->UnlockRect(0);
+            return v;
+        };
+        EXPECT_EQ(texel(10, 10), 0u) << "inside the side's area: clear";
+        EXPECT_EQ(texel(0, 0), 0xFFFFFFFFu) << "outside: shaded";
+        EXPECT_EQ(texel(39, 23), 0xFFFFFFFFu);
+        manager.setArrangeMode(false);
+        EXPECT_EQ(texel(0, 0), 0u) << "leaving arrange mode clears the picture";
+        // The fog paints its own picture again at its size.
+        CFogOfWar fog(nullptr);
+        fog.rebuildFromCircles(40, 24, {}, true);
+        EXPECT_EQ(textures.FindTexture("FowTexture__")->getWidth(), 64);
+    }
+}
+
 namespace {
 struct ArrangedSquad : TLBaseSquad {
     explicit ArrangedSquad(const std::string& tableType) { m_tableType = tableType; }
@@ -367,6 +404,26 @@ TEST(KeyAreas, TheSideAloneInsideTakesTheAreaAfterTheCaptureTime)
     rig.world.inside = {{0, 1}, {1, 2}};
     rig.run(21);
     EXPECT_EQ(rig.area->getOwnerId(), 1);
+}
+
+TEST(KeyAreas, AForcedOwnerTakesEveryAreaWhileTheRingKeepsTheRealOwnersColour)
+{
+    CaptureRig rig;
+    rig.area->applyInitialOwner();
+    rig.world.inside[0] = 3;
+    rig.run(31);
+    ASSERT_EQ(rig.area->getOwnerId(), 0);
+    const uint32_t colour = rig.area->getRing()->getColour();
+    {
+        leveltest::VariableScope off(CVar_Find("d_UpdateAreaFlag"), "false");
+        leveltest::VariableScope forced(CVar_Find("kpPlIdVar"), "1");
+        rig.run(1);
+        EXPECT_EQ(rig.area->getOwnerId(), 0) << "without flag updates nothing is forced";
+    }
+    leveltest::VariableScope forced(CVar_Find("kpPlIdVar"), "1");
+    rig.run(1);
+    EXPECT_EQ(rig.area->getOwnerId(), 1);
+    EXPECT_EQ(rig.area->getRing()->getColour(), colour);
 }
 
 TEST(KeyAreas, EmptyAreasTurnNeutralOnlyForTheLocalPlayerAndDepartedCapturersGainNothing)

@@ -1,7 +1,13 @@
 /** @file FogOfWarTest.cpp The fog grid: circles of sight, the fog test, the picture and the switch. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "LevelTestSupport.h"
+#include "core/config/CVar.h"
+#include "platform/gfx/Device.h"
+#include "render/RenderTestDevice.h"
 #include "tacticlevel/fog/FogOfWar.h"
 
 namespace {
@@ -89,4 +95,95 @@ TEST(FogOfWar, ThePictureIsAPowerOfTwoSquareShadedByTheGridAndClearedWhenTheFogG
     EXPECT_EQ(texel(0, 0), 0u);
     EXPECT_EQ(texel(129, 99), 0u) << "the whole grid clear";
     EXPECT_EQ(texel(200, 200), 0xFFFFFFFFu) << "texels beyond the grid keep what they held";
+}
+
+namespace {
+
+/// The ARGB texels of level 0 of a texture, row by row.
+std::vector<uint32_t> fogTexels(const TexturePtr& texture)
+{
+    std::vector<uint32_t> out;
+    gfx::Texture* t = texture ? texture->getD3DTexture() : nullptr;
+    gfx::D3DLOCKED_RECT lr{};
+    if (!t || gfx::FAILED(t->LockRect(0, &lr, nullptr, 0))) return out;
+    for (int y = 0; y < texture->getHeight(); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(lr.pBits) + size_t(y) * size_t(lr.Pitch));
+        out.insert(out.end(), row, row + texture->getWidth());
+    }
+    t->UnlockRect(0);
+    return out;
+}
+
+}  // namespace
+
+TEST(FogOfWar, TheLocalPictureGoesIntoTheSharedLandscapeAndMiniMapTextures)
+{
+    rendertest::RendererOnDevice r;
+    ASSERT_TRUE(r) << "no OpenGL 3.3 core device";
+    FogSwitchScope restore;
+    CTextureContainer textures;
+    const struct {
+        const char* name;
+        const char* rotate;
+        int miniX, miniZ;  // where the mini-map shows the lit cell (5, 40) of a 64 x 48 grid
+    } cases[] = {
+        {"upright", "0", 5, 40},
+        {"a quarter turn", "1", 64 - 1 - 40, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        leveltest::VariableScope rotate(CVar_Find("d_minimapRotateAngle"), c.rotate);
+        {
+            CFogOfWar fog(nullptr);
+            fog.rebuildFromCircles(64, 48, {{5, 40, 3.5f}}, true);
+            const TexturePtr land = textures.FindTexture("FowTexture__");
+            const TexturePtr mini = textures.FindTexture("FowTexture1__");
+            ASSERT_TRUE(land && mini);
+            EXPECT_EQ(land, fog.getFogTexture(0));
+            EXPECT_EQ(mini, fog.getFogTexture(1));
+            EXPECT_EQ(land->getWidth(), 64);
+            EXPECT_EQ(land->getHeight(), 64);
+            const std::vector<uint32_t> ground = fogTexels(land), map = fogTexels(mini);
+            ASSERT_EQ(ground.size(), 64u * 64u);
+            ASSERT_EQ(map.size(), 64u * 64u);
+            EXPECT_EQ(ground[40 * 64 + 5], 0x40404040u) << "the lit cell";
+            EXPECT_EQ(ground[40 * 64 + 6], 0x80808080u);
+            EXPECT_EQ(ground[0], 0xFFFFFFFFu) << "unseen";
+            EXPECT_EQ(ground[60 * 64 + 5], 0xFFFFFFFFu) << "rows past the grid keep the full fog they were made with";
+            EXPECT_EQ(map[size_t(c.miniZ) * 64 + size_t(c.miniX)], 0x40404040u);
+            // A grid of another size makes the shared textures anew at its own size.
+            CFogOfWar wide(nullptr);
+            wide.rebuildFromCircles(130, 20, {}, true);
+            EXPECT_EQ(textures.FindTexture("FowTexture__")->getWidth(), 256);
+        }
+        // Deleting a fog drops the shared textures; the next request makes them again.
+        EXPECT_FALSE(textures.FindTexture("FowTexture__"));
+        EXPECT_FALSE(textures.FindTexture("FowTexture1__"));
+    }
+}
+
+TEST(FogOfWar, WideCirclesGiveEveryCellTheSameValueAsTheCellByCellRule)
+{
+    // Wide rows are worked out many cells at a time: they must match the rule cell by cell, also
+    // at the grid's edges and where the values pass a byte.
+    const struct {
+        int cx, cz;
+        float r;
+    } circles[] = {{3, 4, 37.5f}, {60, 30, 20.25f}, {99, 0, 17.0f}, {50, 79, 300.0f}, {10, 70, 2.5f}};
+    CFogOfWar fog(nullptr);
+    fog.ensureGrid(100, 80);
+    for (const auto& c : circles) fog.AddCircleToFog(c.cx, c.cz, c.r);
+    int mismatches = 0;
+    for (int z = 0; z < 80; ++z)
+        for (int x = 0; x < 100; ++x) {
+            int want = 0;
+            for (const auto& c : circles) {
+                const int dx = x - c.cx, dz = z - c.cz;
+                if (float(dx * dx + dz * dz) > c.r * c.r) continue;
+                const float v = std::min(255.0f, c.r - std::sqrt(float(dx) * float(dx) + float(dz * dz)));
+                want = std::max(want, v > 0.0f ? int(v) : 0);
+            }
+            if (fog.cell(x, z) != want && ++mismatches < 5) ADD_FAILURE() << x << "," << z << ": " << int(fog.cell(x, z)) << " not " << want;
+        }
+    EXPECT_EQ(mismatches, 0);
 }

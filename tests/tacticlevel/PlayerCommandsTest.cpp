@@ -24,7 +24,11 @@
 #include "support/FreshProcess.h"
 #include "tacticlevel/TacticLevelInstall.h"
 #include "tacticlevel/level/CTacticLevel.h"
+#include "tacticlevel/level/LevelParts.h"
 #include "tacticlevel/level/LevelShell.h"
+#include "tacticlevel/script/ScriptTimers.h"
+#include "engine/script/ScriptManager.h"
+#include <lua.hpp>
 #include "tacticlevel/orders/CTLSelect.h"
 #include "tacticlevel/orders/TLLevelOrders.h"
 #include "map/houses/House.h"
@@ -744,4 +748,72 @@ TEST_F(PlayerCommands, TheDevelopersKeysWaitForTheirFlagAndTheSpeedKeysStepAside
     for (const TLBaseSquad* squad : own)
         for (int i = 0; i < squad->getUnitCount(); ++i) EXPECT_TRUE(squad->getUnit(i)->isDead());
     for (const TLBaseSquad* squad : others) EXPECT_FALSE(squad->hasFlag(UF_DEAD));
+}
+
+namespace {
+/// One zone, "goal", for the mission script's arrival test.
+struct GoalZoneEntities : LevelEntitiesPart {
+    MissionZone goal;
+    std::vector<MissionZone> zonesByName(const std::string& part) const override
+    {
+        return goal.name.find(part) != std::string::npos ? std::vector<MissionZone>{goal} : std::vector<MissionZone>{};
+    }
+};
+}  // namespace
+
+// A mission script makes a squad beside the player's own, sends it with a script instruction to a
+// zone and waits on a timer until the squad stands in it.
+TEST_F(PlayerCommands, AMissionScriptBuildsASquadOrdersItAndWaitsForItsArrival)
+{
+    if (!startBattle()) return;
+    const std::vector<TLBaseSquad*> own = squadsOf(level->getMyPlayerId(), false);
+    ASSERT_FALSE(own.empty());
+    TLBaseUnit* leader = own.front()->getUnit(0);
+    const Vector3 start = leader->getPosition();
+    const TacticUnitHost* paths = TacticUnitHost::get();
+    ASSERT_TRUE(paths);
+    // Open ground about 200 away in some direction.
+    Vector3 goal;
+    bool found = false;
+    for (int k = 0; k < 16 && !found; ++k) {
+        const float angle = float(k) * 0.3926991f;
+        goal = start + Vector3(std::cos(angle) * 200.0f, 0.0f, std::sin(angle) * 200.0f);
+        found = paths->isPassable(goal, *leader);
+        for (int j = 0; j < 8 && found; ++j)
+            found = paths->isPassable(goal + Vector3(std::cos(j * 0.785f) * 40.0f, 0.0f, std::sin(j * 0.785f) * 40.0f), *leader);
+    }
+    ASSERT_TRUE(found) << "no open ground around the first squad";
+    auto entities = std::make_unique<GoalZoneEntities>();
+    entities->goal = {"goal", goal, 60.0f};
+    GroundQuery ground;
+    ground.point = goal;
+    entities->goal.centre.y = TLBaseUnit::groundHeightAt(ground);
+    level->getParts().entities = std::move(entities);
+
+    char script[640];
+    std::snprintf(script, sizeof script,
+                  "made = create_squad(%d, 88, '%s', %.2f, %.2f, %.2f)\n"
+                  "q_cmd_squad(3, made, '%.2f 0 %.2f')\n"
+                  "arrived = false\n"
+                  "add_timer(\"if get_units_count_by_zone(88, 'goal') > 0 then arrived = true; delete_current_timer() end\", 0.25, 0)\n",
+                  level->getMyPlayerId(), own.front()->getTemplateName().c_str(), start.x + 20.0f, start.y, start.z + 20.0f,
+                  goal.x, goal.z);
+    ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
+    ASSERT_TRUE(scripts);
+    ASSERT_EQ(scripts->doString(script), ScriptMgr::ScriptManager::Ok) << script;
+    lua_State* L = scripts->getState();
+    auto global = [L](const char* name) {
+        lua_getglobal(L, name);
+        const std::string out = lua_isboolean(L, -1) ? (lua_toboolean(L, -1) ? "true" : "false")
+                                                     : (lua_isnil(L, -1) ? "nil" : lua_tostring(L, -1));
+        lua_pop(L, 1);
+        return out;
+    };
+    ASSERT_NE(global("made"), "-1");
+    EXPECT_EQ(global("arrived"), "false");
+    int frames = 0;
+    for (; frames < 2400 && global("arrived") != "true"; ++frames) game->frame();
+    EXPECT_EQ(global("arrived"), "true") << "the squad did not reach the zone";
+    EXPECT_GT(frames, 30) << "the squad was there at once";
+    EXPECT_EQ(ScriptTimerManager::getInstance()->getTimers().size(), 0u) << "the waiting timer is still there";
 }

@@ -3,9 +3,18 @@
 
 #include <lua.hpp>
 
+#include <set>
+
 #include "AshfordBattle.h"
 #include "core/config/CVar.h"
+#include "engine/factory/EnumTables.h"
+#include "tacticai/formations/TLFormation.h"
+#include "tacticlevel/orders/CTLSelect.h"
+#include "tacticlevel/level/LevelParts.h"
 #include "tacticlevel/script/MissionLibrary.h"
+#include "units/artillery/TLArtilleryUnit.h"
+#include "units/nations/CNationsManager.h"
+#include "units/vehicles/TLTankUnit.h"
 #include "tacticlevel/level/TLPlayer.h"
 #include "units/commands/AICommand.h"
 #include "units/core/TLBaseUnit.h"
@@ -207,6 +216,340 @@ TEST(ScriptLibrary, ScriptInstructionsGoOnTheUnitsScriptQueuesAndTheSupportTypes
     evalScript(L, "kill_unit_type('no such type')");
     EXPECT_EQ(evalScript(L, "get_units_count(0, 0, 0, 0, '')"), "0");
     EXPECT_EQ(evalScript(L, "get_units_count(1, 0, 0, 0, '')"), "0");
+}
+
+/// The squads of the player that carry the flag (living ones).
+int squadsWithFlag(int player, unsigned flag)
+{
+    FILTER_UNITS_SQUADS filter;
+    filter.setPlayer(player, false);
+    filter.noFlags = UF_DEAD;
+    PtrArray squads;
+    TLUnitManager::getInstance()->getSquads(filter, &squads);
+    int n = 0;
+    for (int i = 0; i < squads.getCount(); ++i) n += squads.get<TLBaseSquad>(i)->hasFlag(flag) ? 1 : 0;
+    return n;
+}
+
+void clearSquadFlag(unsigned flag)
+{
+    PtrArray squads;
+    TLUnitManager::getInstance()->getSquads(FILTER_UNITS_SQUADS(), &squads);
+    for (int i = 0; i < squads.getCount(); ++i) squads.get<TLBaseSquad>(i)->setFlag(flag, false);
+}
+
+/// A selection of fixed squads.
+struct FixedSelection : PlayerSelectionPart {
+    std::vector<uint32_t> squads;
+    explicit FixedSelection(std::vector<uint32_t> ids) : squads(std::move(ids)) {}
+    void selectedSquads(std::vector<uint32_t>& out) const override { out = squads; }
+};
+
+TEST(ScriptLibrary, SquadOrdersFromScriptsReachTheSquadsTheyName)
+{
+    AshfordBattle b;
+    lua_State* L = b.scripts->getState();
+    checkCalls(L, {
+                      {"set_command_squads(1, '0 0 0', '', '100 100', 0)", "error: bad argument #6 to `set_command_squads'"},
+                      {"set_command_squads(1, '0 0 0', '', {}, 0, true)", "error: bad argument #4 to `set_command_squads'"},
+                      {"send_selected_to(1, 2)", "error: bad argument #3 to `send_selected_to'"},
+                      {"set_new_formations(1)", "error: bad argument #1 to `set_new_formations'"},
+                      {"change_units_morale(0, 'x')", "error: bad argument #2 to `change_units_morale'"},
+                      {"set_soldier_trench()", "error: bad argument #1 to `set_soldier_trench'"},
+                      {"set_squad_script_speed_control(1)", "error: bad argument #2 to `set_squad_script_speed_control'"},
+                      // Nothing selected: nothing to send, split or detach.
+                      {"send_selected_to(1, 2, 3)", "nil"},
+                      {"detach_crew()", "nil"},
+                      {"splitFormations()", "nil"},
+                      {"set_soldier_trench(12345)", "nil"},
+                      {"change_units_morale(9, 50)", "nil"},
+                  });
+    // The orders of set_command_squads are the player's own: their squads carry the user-target flag.
+    struct Case {
+        const char* call;
+        int ordered1, ordered0;
+        size_t warnings;
+    } cases[] = {
+        {"set_command_squads(1, '0 0', '', '100 100', 0, false)", 0, 0, 1},   // an area of two numbers
+        {"set_command_squads(1, '0 0 0', '', '100', 0, false)", 0, 0, 1},     // a target of one
+        {"set_command_squads(1, '0 0 0', '', '100 100', 3, false)", 0, 0, 0}, // kind 3 orders only guns
+        {"set_command_squads(1, '0 0 0', '', '100 100', 3, true)", 0, 0, 0},  // and player 1 has none
+        {"set_command_squads(1, '0 0 0', 'no such type', '100 100', 0, false)", 0, 0, 0},
+        {"set_command_squads(1, '0   0  0', '', '100  -100', 1, false)", 6, 0, 0},  // runs of blanks
+        {"set_command_squads(0, '0 0 0', '', '100 100', 0, true)", 0, 3, 0},
+        {"set_command_squads(1, '0 100000 5', '', '100 100', 0, false)", 0, 0, 0},  // an area far off the map
+    };
+    for (const Case& c : cases) {
+        clearSquadFlag(UF_USER_TARGET);
+        LogCapture log;
+        evalScript(L, c.call);
+        EXPECT_EQ(squadsWithFlag(1, UF_USER_TARGET), c.ordered1) << c.call;
+        EXPECT_EQ(squadsWithFlag(0, UF_USER_TARGET), c.ordered0) << c.call;
+        EXPECT_EQ(log.count("WARNING"), c.warnings) << c.call << log.text();
+    }
+    // send_selected_to gives the first selected squad of the first player a plain point order.
+    TLBaseSquad* squad = firstSquadOf(0);
+    TLBaseSquad* second = TLUnitManager::getInstance()->getSquad(1);
+    const std::vector<uint32_t> selected = {squad->getUnikalNumber(), second->getUnikalNumber()};
+    auto previous = TLPlayer::partMakers().selection;
+    TLPlayer::partMakers().selection = [&selected](TLPlayer&) { return std::make_unique<FixedSelection>(selected); };
+    b.level->getTLPlayer(0)->createPlayerObjects(false);
+    TLPlayer::partMakers().selection = previous;
+    clearSquadFlag(UF_USER_TARGET);
+    squad->setFlag(UF_USER_TARGET, true);
+    second->setFlag(UF_USER_TARGET, true);
+    evalScript(L, "send_selected_to(100, 0, -100)");
+    EXPECT_FALSE(squad->hasFlag(UF_USER_TARGET));
+    EXPECT_TRUE(second->hasFlag(UF_USER_TARGET));
+    // The formation switch.
+    evalScript(L, "set_new_formations(true)");
+    EXPECT_TRUE(TLFormation::isNewFormations());
+    evalScript(L, "set_new_formations(false)");
+    EXPECT_FALSE(TLFormation::isNewFormations());
+}
+
+TEST(ScriptLibrary, VehicleAndGunSettingsReachOnlyTheirKindOfUnit)
+{
+    AshfordBattle b;
+    lua_State* L = b.scripts->getState();
+    const std::string tank = evalScript(L, "create_squad(0, 61, 'tank_medium', 100, 0, -100)");
+    const std::string gun = evalScript(L, "create_squad(0, 62, 'fieldgun', 140, 0, -100)");
+    ASSERT_NE(tank, "-1");
+    ASSERT_NE(gun, "-1");
+    TLBaseSquad* tankSquad = TLUnitManager::getInstance()->getSquadById(uint32_t(std::stoul(tank)));
+    TLBaseSquad* gunSquad = TLUnitManager::getInstance()->getSquadById(uint32_t(std::stoul(gun)));
+    auto* tankUnit = dynamic_cast<TLTankUnit*>(tankSquad->getUnit(0));
+    auto* gunUnit = dynamic_cast<TLArtilleryUnit*>(gunSquad->getUnit(0));
+    ASSERT_TRUE(tankUnit && gunUnit);
+    TLBaseUnit* rifleman = firstSquadOf(0)->getUnit(0);
+    const std::string rifles = std::to_string(firstSquadOf(0)->getUnikalNumber());
+    evalScript(L, "set_squad_script_speed_control(" + tank + ", true)");
+    evalScript(L, "set_squad_script_speed_control(" + gun + ", true)");
+    evalScript(L, "set_squad_script_speed_control(" + rifles + ", true)");
+    EXPECT_TRUE(tankUnit->getScriptSpeedControl());
+    EXPECT_FALSE(gunUnit->getScriptSpeedControl());
+    EXPECT_FALSE(rifleman->getScriptSpeedControl());
+    // Fuel goes to tanks only; the forced speed and no-attack-me to every unit of the group.
+    evalScript(L, "set_unit_fuel(61, 0.25)");
+    evalScript(L, "set_unit_fuel(62, 0.25)");
+    EXPECT_FLOAT_EQ(tankUnit->getFuel(), 0.25f);
+    evalScript(L, "set_forced_max_speed(62, 3.5)");
+    EXPECT_FLOAT_EQ(gunUnit->getSpeedOverride(), 3.5f);
+    EXPECT_FLOAT_EQ(tankUnit->getSpeedOverride(), 0.0f);
+    evalScript(L, "set_group_no_attack_me(61, true)");
+    EXPECT_TRUE(tankUnit->isNotToBeAttacked());
+    EXPECT_FALSE(gunUnit->isNotToBeAttacked());
+    // The crew hides with the gun: both flags together, on guns only.
+    evalScript(L, "set_crew_invisible(62, true)");
+    evalScript(L, "set_crew_invisible(61, true)");
+    EXPECT_TRUE(gunUnit->hasFlag(UF_ROOT_ONLY) && gunUnit->hasFlag(UF_IN_HOUSE_NO_ACT));
+    EXPECT_FALSE(tankUnit->hasFlag(UF_IN_HOUSE_NO_ACT));
+    evalScript(L, "set_crew_invisible(62, false)");
+    EXPECT_FALSE(gunUnit->hasFlag(UF_ROOT_ONLY) || gunUnit->hasFlag(UF_IN_HOUSE_NO_ACT));
+    checkCalls(L, {
+                      {"set_unit_fuel(61)", "error: bad argument #2 to `set_unit_fuel'"},
+                      {"set_crew_invisible(62, 0)", "error: bad argument #2 to `set_crew_invisible'"},
+                      {"set_forced_max_speed('62', 1)", "error: bad argument #1 to `set_forced_max_speed'"},
+                      {"set_group_no_attack_me(61, nil)", "error: bad argument #2 to `set_group_no_attack_me'"},
+                  });
+    // With the selected unit a tank, detach_crew leaves it alone; with the gun selected its crew
+    // forms a squad of its own.
+    const int squadsBefore = std::stoi(evalScript(L, "get_squads_count(0)"));
+    tankUnit->setFlag(UF_SELECTED, true);
+    evalScript(L, "detach_crew()");
+    EXPECT_EQ(std::stoi(evalScript(L, "get_squads_count(0)")), squadsBefore);
+    tankUnit->setFlag(UF_SELECTED, false);
+    bool crewed = false;
+    for (TLBaseUnit* sub : gunUnit->getSubUnits()) crewed |= sub->getUnitType() == UnitType::soldier;
+    gunUnit->setFlag(UF_SELECTED, true);
+    evalScript(L, "detach_crew()");
+    EXPECT_EQ(std::stoi(evalScript(L, "get_squads_count(0)")), squadsBefore + (crewed ? 1 : 0));
+}
+
+/// Two zones and two paths for the zone and path functions.
+struct FixtureEntities : LevelEntitiesPart {
+    std::vector<MissionZone> zones;
+    std::vector<MissionPath> paths;
+    std::vector<MissionZone> zonesByName(const std::string& part) const override
+    {
+        std::vector<MissionZone> out;
+        for (const MissionZone& z : zones)
+            if (z.name.find(part) != std::string::npos) out.push_back(z);
+        return out;
+    }
+    std::vector<MissionPath> pathsByName(const std::string& part) const override
+    {
+        std::vector<MissionPath> out;
+        for (const MissionPath& p : paths)
+            if (p.name.find(part) != std::string::npos) out.push_back(p);
+        return out;
+    }
+    bool pathByName(const std::string& name, MissionPath& out) const override
+    {
+        for (const MissionPath& p : paths)
+            if (p.name == name) return out = p, true;
+        return false;
+    }
+};
+
+/// The level's mission entities replaced by the fixture's own.
+FixtureEntities& installEntities(CTacticLevel& level)
+{
+    auto entities = std::make_unique<FixtureEntities>();
+    FixtureEntities& made = *entities;
+    level.getParts().entities = std::move(entities);
+    return made;
+}
+
+/// The support calls a script made, as "type x z" lines.
+struct RecordingSupport : PlayerSupportPart {
+    std::vector<std::string>* calls;
+    explicit RecordingSupport(std::vector<std::string>* out) : calls(out) {}
+    static std::string at(const Vector3& p) { return std::to_string(int(std::lround(p.x))) + " " + std::to_string(int(std::lround(p.z))); }
+    int callSupport(int type, const Vector3& point, bool scripted) override
+    {
+        calls->push_back("call " + std::to_string(type) + " " + at(point) + (scripted ? " scripted" : ""));
+        return 0;
+    }
+    void setSupportSign(const Vector3& point, bool keep) override { calls->push_back("sign " + at(point) + (keep ? " keep" : "")); }
+    void addSupportSquads(const std::string& name, int n) override { calls->push_back("add " + name + " " + std::to_string(n)); }
+    int callSupportWithSquad(const std::string& name, const Vector3& point) override
+    {
+        calls->push_back("send " + name + " " + at(point) + " " + std::to_string(int(point.y)));
+        return 0;
+    }
+};
+
+TEST(ScriptLibrary, ZoneFunctionsCountAndRemoveTheGroupsUnitsInEveryMatchingZone)
+{
+    AshfordBattle b;
+    lua_State* L = b.scripts->getState();
+    FixtureEntities& entities = installEntities(*b.level);
+    const std::string made = evalScript(L, "create_squad(0, 71, '" + firstSquadOf(0)->getTemplateName() + "', 300, 0, -300)");
+    ASSERT_NE(made, "-1");
+    TLBaseSquad* squad = TLUnitManager::getInstance()->getSquadById(uint32_t(std::stoul(made)));
+    evalScript(L, "set_squad_pos(" + made + ", 300, -300)");
+    const Vector3 at = squad->getUnit(0)->getPosition();
+    const std::string n = std::to_string(squad->getUnitCount());
+    const std::string twice = std::to_string(2 * squad->getUnitCount());
+    // "zone1" also names "zone10"; both hold the squad. "far" holds nothing.
+    entities.zones = {{"zone1", at, 5.0f}, {"zone10", at, 8.0f}, {"far", at + Vector3(5000.0f, 0.0f, 0.0f), 10.0f}};
+    checkCalls(L, {
+                      {"get_units_count_by_zone(71, 'zone10')", n.c_str()},
+                      {"get_units_count_by_zone(71, 'zone1')", twice.c_str()},
+                      {"get_units_count_by_zone(71, 'far')", "0"},
+                      {"get_units_count_by_zone(70, 'zone1')", "0"},
+                      {"get_units_count_by_zone(71, 'nowhere')", "0"},
+                      {"get_units_count_by_zone(71)", "error: bad argument #2 to `get_units_count_by_zone'"},
+                      {"remove_units_in_zone(71, 'far')", "0"},
+                      {"move_units_outside_map('zone1', 71, 5, 0)", "error: bad argument #5 to `move_units_outside_map'"},
+                  });
+    // Removal counts the first zone's units; in the second they are dead already.
+    EXPECT_EQ(evalScript(L, "remove_units_in_zone(71, 'zone1')"), n);
+    EXPECT_EQ(evalScript(L, "get_units_count_by_group(71, false)"), "0");
+    EXPECT_EQ(evalScript(L, "get_units_count_by_group(71, true)"), n);
+    // Without a driven tank the path function changes nothing.
+    entities.paths = {{"road", {at, at + Vector3(10.0f, 0.0f, 0.0f)}}};
+    evalScript(L, "q_cmd_group(3, 71, '1 0 -1')");
+    evalScript(L, "move_near_point_from_path(71, 'road', 0)");
+    EXPECT_TRUE(squad->getUnit(0)->getSecondQueue()->findCommandInTree("AICScriptCommand", false));
+    // With a driven tank: a group far from it goes to the path's point nearest the tank, one
+    // closer to the tank than that point stays. Driving a tank changes the camera's limits.
+    leveltest::VariableScope cameraLimits{tlvars::tl_camLimit, tlvars::tl_camLimit->getValueText()};
+    const std::string tank = evalScript(L, "create_squad(0, 72, 'tank_medium', 600, 0, -600)");
+    ASSERT_NE(tank, "-1");
+    TLBaseUnit* driven = TLUnitManager::getInstance()->getSquadById(uint32_t(std::stoul(tank)))->getUnit(0);
+    b.level->setDirectControlUnit(driven->getUnikalNumber());
+    ASSERT_EQ(b.level->getDirectControlUnit(), driven->getUnikalNumber());
+    const Vector3 d = driven->getPosition();
+    entities.paths = {{"lane", {d + Vector3(400.0f, 0.0f, 0.0f), d + Vector3(30.0f, 0.0f, 0.0f), d + Vector3(300.0f, 0.0f, 0.0f)}}};
+    const std::string tpl = firstSquadOf(0)->getTemplateName();
+    const std::string farOff = evalScript(L, "create_squad(0, 73, '" + tpl + "', 200, 0, -200)");
+    const std::string near = evalScript(L, "create_squad(0, 73, '" + tpl + "', 0, 0, 0)");
+    ASSERT_NE(farOff, "-1");
+    ASSERT_NE(near, "-1");
+    TLBaseUnit* walker = TLUnitManager::getInstance()->getSquadById(uint32_t(std::stoul(farOff)))->getUnit(0);
+    TLBaseUnit* stayer = TLUnitManager::getInstance()->getSquadById(uint32_t(std::stoul(near)))->getUnit(0);
+    walker->setPosition(d + Vector3(-300.0f, 0.0f, 0.0f));
+    stayer->setPosition(d + Vector3(-20.0f, 0.0f, 0.0f));
+    evalScript(L, "move_near_point_from_path(73, 'lan', 0)");  // a path needs its exact name
+    EXPECT_FALSE(walker->getSecondQueue()->findCommandInTree("AICScriptCommand", false));
+    evalScript(L, "move_near_point_from_path(73, 'lane', 0)");
+    EXPECT_TRUE(walker->getSecondQueue()->findCommandInTree("AICScriptCommand", false));
+    EXPECT_FALSE(stayer->getSecondQueue()->findCommandInTree("AICScriptCommand", false));
+    // The distance to the driven tank is the group's first unit's.
+    const float apart = std::stof(evalScript(L, "get_dist_from_player(72)"));
+    EXPECT_NEAR(apart, 0.0f, 1e-3f);
+    b.level->setDirectControlUnit(0);
+}
+
+TEST(ScriptLibrary, SupportCallsGoToThePlayersSupportAlongPathsAndOntoZones)
+{
+    AshfordBattle b;
+    lua_State* L = b.scripts->getState();
+    FixtureEntities& entities = installEntities(*b.level);
+    std::vector<std::string> calls;
+    auto previous = TLPlayer::partMakers().support;
+    TLPlayer::partMakers().support = [&calls](TLPlayer&) { return std::make_unique<RecordingSupport>(&calls); };
+    b.level->getTLPlayer(1)->createPlayerObjects(false);
+    TLPlayer::partMakers().support = previous;
+    entities.zones = {{"drop_a", Vector3(10, 0, -20), 5.0f}, {"drop_b", Vector3(30, 0, -40), 5.0f}};
+    entities.paths = {{"run_short", {Vector3(1, 0, 1)}}, {"run_long", {Vector3(100, 0, -100), Vector3(200, 0, -200)}}};
+    for (const char* call : {"call_support(2, 1, 'drop')", "call_support(0, 1, 'run')", "call_support(0, 1, 'drop')",
+                             "call_support(1, 1, 'run')", "call_support(2, 0, 'drop')", "call_support(2, 9, 'drop')",
+                             "create_and_add_support(1, 'planes', 2)", "create_and_send_support(1, '', 7, -8)",
+                             "create_and_add_support(7, 'planes', 2)"})
+        EXPECT_EQ(evalScript(L, call), "nil") << call;
+    const std::vector<std::string> expected = {"call 2 10 -20 scripted", "call 2 30 -40 scripted", "sign 200 -200 keep",
+                                               "call 0 100 -100 scripted", "add planes 2", "send  7 -8 100"};
+    EXPECT_EQ(calls, expected);
+    checkCalls(L, {
+                      {"call_support(2, 1)", "error: bad argument #3 to `call_support'"},
+                      {"create_and_send_support(1, 'x', 7)", "error: bad argument #4 to `create_and_send_support'"},
+                      {"add_reinforcement(1, 'x')", "error: bad argument #3 to `add_reinforcement'"},
+                      {"get_tl_player_id_by_sl_id(3)", "-1"},
+                      {"get_tl_player_id_by_sl_id('3')", "error: bad argument #1 to `get_tl_player_id_by_sl_id'"},
+                      {"get_random_name_squad(9)", ""},
+                      {"get_random_name_squad()", "error: bad argument #1 to `get_random_name_squad'"},
+                  });
+    EXPECT_EQ(evalScript(L, "get_random_name_squad(9)"), "");
+}
+
+TEST(ScriptLibrary, ReinforcementsAndRandomSquadNamesOfAPlayersNation)
+{
+    AshfordBattle b;
+    lua_State* L = b.scripts->getState();
+    const std::string model = firstSquadOf(1)->getTemplateName();
+    const int before = std::stoi(evalScript(L, "get_squads_count(1)"));
+    evalScript(L, "add_reinforcement(1, '" + model + "', 2)");
+    evalScript(L, "add_reinforcement(1, 'no such template', 2)");
+    evalScript(L, "add_reinforcement(9, '" + model + "', 2)");
+    EXPECT_EQ(std::stoi(evalScript(L, "get_squads_count(1)")), before + 2);
+    // The names come from the player's nation; the list's last one is never drawn, and a list of
+    // one name gives that name.
+    const std::string nation = b.level->getTLPlayer(1)->getNation();
+    auto unitsTable = [&nation](int n) {
+        AttrHolder units = AttrHolder::createObject("Units");
+        for (int i = 0; i < n; ++i) {
+            AttrHolder row = units.getObjectAttribute("squad" + std::to_string(i), true);
+            row.getStringAttribute("Nation", true)->setValue(nation);
+            row.getStringAttribute("TableType", true)->setValue("soldier");
+        }
+        return units;
+    };
+    EXPECT_EQ(evalScript(L, "get_random_name_squad(1)"), "");
+    {
+        CNationsManager nations(AttrHolder(), unitsTable(3));
+        const std::vector<std::string> names = nations.getUnitNames(nation);
+        ASSERT_EQ(names.size(), 3u) << "nation " << nation;
+        std::set<std::string> drawn;
+        for (int i = 0; i < 100; ++i) drawn.insert(evalScript(L, "get_random_name_squad(1)"));
+        EXPECT_EQ(drawn, (std::set<std::string>{names[0], names[1]}));
+    }
+    {
+        CNationsManager nations(AttrHolder(), unitsTable(1));
+        EXPECT_EQ(evalScript(L, "get_random_name_squad(1)"), "squad0");
+    }
 }
 
 TEST(ScriptLibrary, PlayerExperienceAndSupportFunctions)

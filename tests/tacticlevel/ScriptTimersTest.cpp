@@ -3,6 +3,9 @@
 
 #include <lua.hpp>
 
+#include <cmath>
+#include <functional>
+
 #include "AshfordBattle.h"
 #include "core/config/CVar.h"
 #include "engine/script/ScriptManager.h"
@@ -137,6 +140,138 @@ TEST(ScriptTimers, TheBattlesFrameAdvancesThemWithTheGameSpeedAndTheLevelTakesTh
     EXPECT_EQ(ScriptTimerManager::getInstance()->getTimers().size(), 1u);
     b.level.reset();
     EXPECT_TRUE(ScriptTimerManager::getInstance()->getTimers().empty());
+}
+
+TEST(ScriptTimers, SavedTimersComeBackWithTheirTimeLeftRunsAndQueuedRemovals)
+{
+    TimerScripts t;
+    t.run("n, p, gone = 0, 0, 0");
+    t.run("add_timer('n = n + 1', 2, 3)");
+    t.run("add_pause_timer('p = p + 1', 1.5, 0)");
+    t.run("add_timer('gone = gone + 1', 0.5, 0)");
+    t.frames(5, 0.5f);  // n ran once; 1.5 s to its next run
+    t.run("delete_timer('gone = gone + 1')");
+    const std::map<std::string, ScriptTimer> before = t.timers().getTimers();
+    AttrHolder node = AttrHolder::createObject("Timers");
+    t.timers().save(node);
+    // Changed after the save, then loaded back.
+    t.run("add_timer('other = 1', 1, 0)");
+    t.timers().removeTimer("n = n + 1", false);
+    ASSERT_TRUE(t.timers().load(node));
+    const std::map<std::string, ScriptTimer>& after = t.timers().getTimers();
+    ASSERT_EQ(after.size(), before.size());
+    for (const auto& [code, timer] : before) {
+        ASSERT_EQ(after.count(code), 1u) << code;
+        const ScriptTimer& loaded = after.at(code);
+        EXPECT_FLOAT_EQ(loaded.period, timer.period) << code;
+        EXPECT_FLOAT_EQ(loaded.remaining, timer.remaining) << code;
+        EXPECT_EQ(loaded.runsLeft, timer.runsLeft) << code;
+        EXPECT_EQ(loaded.whilePaused, timer.whilePaused) << code;
+    }
+    // The queued deletion still happens; n runs its two remaining times, the first after 1.5 s.
+    t.run("n, gone = 0, 0");
+    t.frames(2, 0.5f);
+    EXPECT_EQ(t.global("n"), "0");
+    EXPECT_EQ(t.global("gone"), "1");
+    EXPECT_EQ(t.timers().getTimers().count("gone = gone + 1"), 0u);
+    t.frames(1, 0.5f);
+    EXPECT_EQ(t.global("n"), "1");
+    t.frames(20, 0.5f);
+    EXPECT_EQ(t.global("n"), "2");
+    // An empty node leaves no timer.
+    EXPECT_TRUE(t.timers().load(AttrHolder::createObject("Timers")));
+    EXPECT_TRUE(t.timers().getTimers().empty());
+}
+
+/// The timers a test saved, for a Lua global that loads them from inside a timer's code.
+AttrHolder* s_timersToLoad = nullptr;
+
+int loadSavedTimers(lua_State*)
+{
+    if (s_timersToLoad) ScriptTimerManager::getInstance()->load(*s_timersToLoad);
+    return 0;
+}
+
+TEST(ScriptTimers, TimersLoadedFromATimersOwnCodeReplaceTheOthersAtTheEndOfThatUpdate)
+{
+    TimerScripts t;
+    t.run("a, b, c = 0, 0, 0");
+    t.run("add_timer('c = c + 1', 1, 0)");
+    AttrHolder saved = AttrHolder::createObject("Timers");
+    t.timers().save(saved);
+    t.timers().removeAll();
+    s_timersToLoad = &saved;
+    lua_register(t.scripts.getState(), "load_saved_timers", loadSavedTimers);
+    // "a" loads the save while "b" still waits its turn in the same update.
+    t.run("add_timer('a = a + 1; load_saved_timers()', 1, 0)");
+    t.run("add_timer('b = b + 1', 1, 0)");
+    t.frames(1, 1.0f);
+    EXPECT_EQ(t.global("a"), "1");
+    EXPECT_EQ(t.global("b"), "1");
+    std::vector<std::string> left;
+    for (const auto& entry : t.timers().getTimers()) left.push_back(entry.first);
+    EXPECT_EQ(left, std::vector<std::string>{"c = c + 1"});
+    t.frames(1, 1.0f);
+    EXPECT_EQ(t.global("c"), "1");
+    EXPECT_EQ(t.global("a"), "1");
+    s_timersToLoad = nullptr;
+}
+
+TEST(ScriptTimers, DamagedTimerRecordsAreLeftOutWithAWarning)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const AttrHolder&)> damage;
+    } cases[] = {
+        {"no code", [](const AttrHolder& r) { r.removeAttribute("Code"); }},
+        {"empty code", [](const AttrHolder& r) { r.getStringAttribute("Code", false)->setValue(""); }},
+        {"negative period", [](const AttrHolder& r) { r.getFloatAttribute("Period", false)->setValue(-1.0f); }},
+        {"endless time left", [](const AttrHolder& r) { r.getFloatAttribute("Remaining", false)->setValue(INFINITY); }},
+        {"negative runs", [](const AttrHolder& r) { r.getIntAttribute("RunsLeft", false)->setValue(-2); }},
+        {"no runs", [](const AttrHolder& r) { r.removeAttribute("RunsLeft"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TimerScripts t;
+        t.run("add_timer('a = 1', 1, 0)");
+        t.run("add_timer('b = 1', 1, 0)");
+        AttrHolder node = AttrHolder::createObject("Timers");
+        t.timers().save(node);
+        c.damage(node.getObjectAttribute("Timer000000", false));
+        LogCapture log;
+        EXPECT_FALSE(t.timers().load(node));
+        EXPECT_EQ(log.count("WARNING"), 1u) << log.text();
+        EXPECT_EQ(t.timers().getTimers().size(), 1u);
+        EXPECT_EQ(t.timers().getTimers().count("b = 1"), 1u);
+    }
+}
+
+TEST(ScriptTimers, ATimerSurvivesTheBattlesSaveAndFiresAfterTheLoad)
+{
+    ashfordtest::AshfordBattle b;
+    lua_State* L = b.scripts->getState();
+    auto ticks = [L] {
+        lua_getglobal(L, "ticks");
+        const int n = int(lua_tointeger(L, -1));
+        lua_pop(L, 1);
+        return n;
+    };
+    ASSERT_EQ(luaL_dostring(L, "ticks = 0; add_timer('ticks = ticks + 1', 2, 2)"), 0);
+    for (int i = 0; i < 6; ++i) b.level->frameUpdate(0.25f);  // 1.5 s: 0.5 s to the first run
+    const std::string save = b.dir / "battle.sav";
+    ASSERT_TRUE(b.level->saveGame(save, nullptr));
+    for (int i = 0; i < 20; ++i) b.level->frameUpdate(0.25f);  // both runs happen
+    EXPECT_EQ(ticks(), 2);
+    EXPECT_TRUE(ScriptTimerManager::getInstance()->getTimers().empty());
+    ASSERT_TRUE(b.level->loadGame(save, nullptr));
+    ASSERT_EQ(ScriptTimerManager::getInstance()->getTimers().size(), 1u);
+    ASSERT_EQ(luaL_dostring(L, "ticks = 0"), 0);
+    b.level->frameUpdate(0.25f);
+    EXPECT_EQ(ticks(), 0);
+    b.level->frameUpdate(0.25f);
+    EXPECT_EQ(ticks(), 1);
+    for (int i = 0; i < 20; ++i) b.level->frameUpdate(0.25f);
+    EXPECT_EQ(ticks(), 2);
 }
 
 }  // namespace

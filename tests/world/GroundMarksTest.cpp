@@ -144,3 +144,24 @@ TEST(CPettyManager, LeavesAreCutFromTheirCellFallLandAndFade)
     EXPECT_LT(sky.sprites()[0]->position.y, 100.0f);
     CTextureContainer::setFileReader(nullptr);
 }
+
+TEST(UnitRadiusSet, HidingTwiceDoesNothingMoreButWhatIsAddedMeanwhileIsHiddenToo)
+{
+    MarkFixture f;
+    UnitRadiusSet set(&f.scene);
+    set.addRing("Range", 100, 10, 8, 8, 300, 30, 16, 16, "st_path_point.tga");
+    set.setVisible(false);
+    EXPECT_FALSE(set.findRing("Range")->isVisible());
+    set.setVisible(false);
+    // A ring and an arrow added while hidden are shown as made, until the next hide.
+    set.addRing("Outer", 200, 10, 8, 8, 200, 10, 8, 8, "st_path_point.tga");
+    GroundArrow* arrow = set.addArrow("fuel_arrow", "arrow_fuel.tga", 63, 41);
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_TRUE(set.findRing("Outer")->isVisible());
+    set.setVisible(false);
+    EXPECT_FALSE(set.findRing("Outer")->isVisible());
+    EXPECT_FALSE(arrow->ro->isVisible());
+    set.setVisible(true);
+    EXPECT_TRUE(set.findRing("Range")->isVisible());
+    EXPECT_TRUE(set.findRing("Outer")->isVisible());
+}

@@ -338,6 +338,58 @@ std::vector<Effect> gunEffects()
     return list;
 }
 
+/// A spoken-sounding line for the mission voice-overs: a voice buzz whose pitch glides per syllable, shaped by
+/// the two formants of each syllable's vowel, with a breath of its own noise. Not words: a stand-in cadence.
+Effect voiceLine(const std::string& file, const std::string& vowels, double f0, uint32_t seed)
+{
+    struct Vowel {
+        char name;
+        double f1, f2;
+    };
+    static const Vowel kVowels[] = {{'a', 730, 1090}, {'e', 530, 1840}, {'i', 270, 2290}, {'o', 570, 840}, {'u', 300, 870}};
+    constexpr double kSyllable = 0.24, kGap = 0.06;
+    struct State {
+        std::vector<Vowel> syllables;
+        double phase = 0;
+        OwnLowNoise breath;
+    };
+    auto state = std::make_shared<State>(State{{}, 0.0, OwnLowNoise{0.3, {seed}}});
+    for (const char c : vowels)
+        for (const Vowel& v : kVowels)
+            if (v.name == c) state->syllables.push_back(v);
+    const double seconds = double(state->syllables.size()) * (kSyllable + kGap) + 0.2;
+    return {file, seconds, [state, f0](double t) {
+                const double slot = kSyllable + kGap;
+                const size_t index = size_t(t / slot);
+                const double u = t - double(index) * slot;
+                if (index >= state->syllables.size() || u > kSyllable) {
+                    state->phase = 0;
+                    return 0.0;
+                }
+                const Vowel& v = state->syllables[index];
+                // The pitch falls a little over each syllable and over the line, as a sentence does.
+                const double hz = f0 * (1.06 - 0.12 * u / kSyllable) * (1.0 - 0.1 * t / (slot * double(state->syllables.size())));
+                state->phase += 2 * kPi * hz / double(kRate);
+                double voice = 0;
+                for (int k = 1; k * hz < 3500.0; ++k) {
+                    const double f = k * hz;
+                    const double gain = 1.0 / (1.0 + std::pow((f - v.f1) / 90.0, 2)) + 0.6 / (1.0 + std::pow((f - v.f2) / 120.0, 2));
+                    voice += gain * std::sin(k * state->phase) / std::sqrt(double(k));
+                }
+                const double shape = std::sin(kPi * u / kSyllable);
+                return 0.22 * voice * shape + 0.03 * state->breath.next() * shape;
+            }};
+}
+
+/// The first campaign's voice-overs in the English voices' folder ("__PathToMissionVoiceOver"): the briefing,
+/// the goal, the win and the loss of the first map.
+std::vector<Effect> voiceOvers()
+{
+    const std::string folder = "voices/missions/english/";
+    return {voiceLine(folder + "ashford_briefing", "aeoiauaeoa", 118.0, 31u), voiceLine(folder + "ashford_goal", "oaeiu", 124.0, 32u),
+            voiceLine(folder + "ashford_victory", "aoea", 132.0, 33u), voiceLine(folder + "ashford_defeat", "ouo", 104.0, 34u)};
+}
+
 std::vector<uint8_t> render(const Effect& e)
 {
     const size_t frames = static_cast<size_t>(e.seconds * kRate);
@@ -415,5 +467,6 @@ int main(int argc, char** argv)
     bool ok = true;
     for (const Effect& e : effects()) ok &= writeFileIn(folder + "/media/sndfx", e.file + ".wav", render(e));
     for (const Effect& e : gunEffects()) ok &= writeFileIn(folder + "/media/sndfx", e.file + ".wav", render(e));
+    for (const Effect& e : voiceOvers()) ok &= writeFileIn(folder + "/media/sndfx", e.file + ".wav", render(e));
     return ok ? 0 : 1;
 }

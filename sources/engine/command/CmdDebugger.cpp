@@ -184,7 +184,22 @@ void CmdDebugger::dump(AbstractCmdQueue* queue, std::string& text, int depth)
     }
 }
 
+ScriptFunctions::ScriptFunctions()
+{
+    std::vector<std::string> keys;
+    ObjectFactory<ScriptFuncBase>::getRegisteredKeys(keys);
+    functions.reserve(keys.size());
+    for (const std::string& key : keys) functions.emplace_back(ObjectFactory<ScriptFuncBase>::createObject(key));
+}
+
+ScriptFunctions::~ScriptFunctions() = default;
+
 namespace ScriptMgr {
+
+void bindScriptGlobal(const char* name, int (*function)(lua_State*))
+{
+    if (ScriptManager* scripts = ScriptManager::getInstance()) scripts->registerFunction(name, function);
+}
 
 // Defined beside the debugger's own registrations, so linking a caller of this
 // function also links them in from the static library.

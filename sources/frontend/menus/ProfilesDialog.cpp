@@ -8,6 +8,7 @@ extern "C" {
 
 #include "app/CBrenmoor.h"
 #include "core/text/StringTable.h"
+#include "engine/script/ScriptFunction.h"
 #include "engine/script/ScriptManager.h"
 #include "frontend/FrontEndElements.h"
 #include "frontend/dialogs/MsgBox.h"
@@ -237,3 +238,7 @@ void RegisterProfilesDialogLuaGlobals()
     scripts->registerFunction("mm_remove_selected_profile", luaRemoveSelectedProfile);
     scripts->registerFunction("set_prof_xp", luaSetProfXp);
 }
+
+// Bound by the start-up's script functions (and again with the main menu).
+SCRIPT_GLOBAL_FUNCTION(mm_remove_selected_profile, luaRemoveSelectedProfile)
+SCRIPT_GLOBAL_FUNCTION(set_prof_xp, luaSetProfXp)

@@ -10,6 +10,7 @@ extern "C" {
 #include "app/media/SoundFxFiles.h"
 #include "core/diag/LogStream.h"
 #include "core/text/StringTable.h"
+#include "engine/script/ScriptFunction.h"
 #include "engine/script/ScriptManager.h"
 #include "frontend/dialogs/MsgBox.h"
 #include "frontend/menus/MainMenu.h"
@@ -141,3 +142,6 @@ void RegisterProfileLuaGlobals()
     scripts->registerFunction("mm_ask_new_profile", luaAskNewProfile);
     RegisterProfilesDialogLuaGlobals();
 }
+
+// Bound by the start-up's script functions (and again with the main menu).
+SCRIPT_GLOBAL_FUNCTION(mm_create_new_profile, luaCreateNewProfile)

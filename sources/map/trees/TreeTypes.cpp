@@ -14,7 +14,7 @@
 
 namespace {
 
-CVar* g_DisableAllGrass = CVar_Register("g_DisableAllGrass", CVAR_BOOL, "false", CVAR_GROUP_GENERAL, "no grass");
+CVar* g_DisableAllGrass = CVar_Register("g_DisableAllGrass", CVAR_BOOL, "false", CVAR_GROUP_GENERAL, "");
 
 const char* treeText(const OIP::IAttribute& entry, const char* key)
 {

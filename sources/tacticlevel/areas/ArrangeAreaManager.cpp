@@ -3,7 +3,10 @@
 
 #include "core/diag/LogStream.h"
 #include "core/maths/RandomTable.h"
+#include "platform/gfx/Device.h"
+#include "render/device/Texture.h"
 #include "tacticlevel/areas/KeyArea.h"
+#include "tacticlevel/fog/FogOfWar.h"
 #include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/level/LevelShell.h"
 #include "units/core/TLBaseUnit.h"
@@ -12,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -38,7 +42,40 @@ void faceTowards(TLBaseUnit& unit, const Vector3& target)
 
 TLArrangeAreaManager::TLArrangeAreaManager() { TLArrangeAreaContainer::registerAreaTypes(); }
 
+/// The landscape's fog picture while it shows the arrange shading (shared with the fog of war by name).
+struct TLArrangeAreaManager::ShadingTexture {
+    TexturePtr texture;
+};
+
 TLArrangeAreaManager::~TLArrangeAreaManager() = default;
+
+void TLArrangeAreaManager::writeShadingTexture(bool clear)
+{
+    if (!shading || !shading->texture) return;
+    gfx::Texture* t = shading->texture->getD3DTexture();
+    gfx::D3DLOCKED_RECT locked{};
+    if (!t || gfx::FAILED(t->LockRect(0, &locked, nullptr, 0)) || !locked.pBits) return;
+    const int w = std::min(maskW, shading->texture->getWidth()), h = std::min(maskH, shading->texture->getHeight());
+    for (int y = 0; y < h; ++y) {
+        uint8_t* row = static_cast<uint8_t*>(locked.pBits) + size_t(y) * size_t(locked.Pitch);
+        if (clear) std::memset(row, 0, size_t(w) * 4);
+        else std::memcpy(row, &mask[size_t(y) * size_t(maskW) * 4], size_t(w) * 4);
+    }
+    t->UnlockRect(0);
+}
+
+void TLArrangeAreaManager::uploadShading()
+{
+    CTextureContainer* textures = CTextureContainer::getInstance();
+    if (!textures || maskW <= 0 || maskH <= 0) return;
+    // The shading takes the fog's place on the ground until the fog is painted again.
+    DropFogTextures();
+    textures->removeByName("FowTexture__");
+    if (!shading) shading = std::make_unique<ShadingTexture>();
+    shading->texture = textures->CreateTexture("FowTexture__", maskW, maskH, 1, gfx::D3DFMT_A8R8G8B8, 0, gfx::D3DPOOL_MANAGED);
+    writeShadingTexture(false);
+    BindSceneFogTexture();
+}
 
 void TLArrangeAreaManager::setFlags(uint8_t bits, bool on)
 {
@@ -46,7 +83,14 @@ void TLArrangeAreaManager::setFlags(uint8_t bits, bool on)
     flags = on ? uint8_t(flags | bits) : uint8_t(flags & ~bits);
     if (((before ^ flags) & FLAG_ARRANGE) == 0) return;
     const bool arrange = (flags & FLAG_ARRANGE) != 0;
-    if (!arrange) std::fill(mask.begin(), mask.end(), uint8_t(0));
+    if (!arrange) {
+        std::fill(mask.begin(), mask.end(), uint8_t(0));
+        writeShadingTexture(true);
+    } else if (const CTacticLevel* level = CTacticLevel::getInstance()) {
+        // The local side sees where it may set up: everything else is shaded.
+        const TLPlayer* me = level->getTLPlayer(level->getMyPlayerId());
+        if (me && !me->getArrangeType().empty()) showAreas(me->getArrangeType());
+    }
     flags = arrange ? uint8_t(flags & ~FLAG_UPDATES) : uint8_t(flags | FLAG_UPDATES);
 }
 
@@ -151,6 +195,7 @@ bool TLArrangeAreaManager::showAreas(const std::string& warType, int gridW, int 
                 }
         }
     }
+    uploadShading();
     return true;
 }
 

@@ -35,6 +35,15 @@ bool neutralAreas()
     return v ? v->getBool() : true;
 }
 
+/// The player every key area's owner is forced to (-1: none), while flags are updated.
+int forcedOwner()
+{
+    const CVar* update = keyAreaVariable("d_UpdateAreaFlag");
+    if (update && !update->getBool()) return -1;
+    const CVar* v = keyAreaVariable("kpPlIdVar");
+    return v ? v->getInt() : -1;
+}
+
 constexpr float kPaintStep = 0.5f;
 
 }  // namespace
@@ -203,7 +212,9 @@ void TLKeyArea::update()
             capturer = e;
         }
     }
-    // A forced owner (the variable kpPlIdVar) only changes the flag, which is not drawn yet.
+    // A forced owner (kpPlIdVar) takes the area as it is: the ring keeps the colour of the real one.
+    const int forced = forcedOwner();
+    if (forced != -1 && forced != ownerId) ownerId = forced;
 }
 
 void TLKeyArea::captureStep(int p)

@@ -42,8 +42,9 @@ public:
  * area the local player owns turns neutral after the second value. Its ring shows the owner's
  * colour and the capture's progress in the capturer's, in half-second steps.
  *
- * The owner's flag model at the centre is not drawn yet; `d_UpdateAreaFlag` and `kpPlIdVar`
- * are kept in the owner as they decide.
+ * While `d_UpdateAreaFlag` is on, `kpPlIdVar` (not −1) forces every area's owner to that player
+ * at each update without recolouring the ring. The owner's flag model at the centre is not made
+ * yet (the game has no flag mesh).
  *
  * Owns: its ring, its capture and progress timers (through the timer manager, by id).
  * Lifetime: made by the area factory, owned by the area container.

@@ -1,8 +1,14 @@
 /** @file FogOfWar.cpp The fog grid: circles of sight, the fog test, the rebuild from the squads and the picture. */
 #include "tacticlevel/fog/FogOfWar.h"
 
+#include "app/CBrenmoor.h"
 #include "core/config/CVar.h"
+#include "core/diag/Profiler.h"
 #include "engine/factory/EnumTables.h"
+#include "render/device/Texture.h"
+#include "platform/gfx/Device.h"
+#include "render/effects/SemanticEffect.h"
+#include "render/scene/SceneManager.h"
 #include "tacticlevel/level/CTacticLevel.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/core/UnitFlags.h"
@@ -12,12 +18,61 @@
 #include "world/Landscape.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TARNVALE_FOG_AVX2 1
+#endif
 
 namespace {
 
 bool s_fogSwitch = true;
 bool s_fogSwitchBefore = true;
+
+/// The two fog pictures every player's fog shares: the landscape's and the mini-map's.
+const char* const kFogTextureNames[2] = {"FowTexture__", "FowTexture1__"};
+TexturePtr s_fogTextures[2];
+/// Bound instead of the fog picture while there is none: black is full sight.
+const char* const kNoFogTextureName = "FowBlack__";
+
+CVar* minimapRotateAngle()
+{
+    static CVar* v = CVar_Find("d_minimapRotateAngle");
+    return v;
+}
+
+/// A new square picture of the side, every byte `fill`; empty when the container cannot make it.
+TexturePtr makeFogTexture(CTextureContainer& textures, const char* name, int side, uint8_t fill)
+{
+    TexturePtr made = textures.CreateTexture(name, side, side, 1, gfx::D3DFMT_A8R8G8B8, 0, gfx::D3DPOOL_MANAGED);
+    gfx::Texture* t = made ? made->getD3DTexture() : nullptr;
+    gfx::D3DLOCKED_RECT locked{};
+    if (t && !gfx::FAILED(t->LockRect(0, &locked, nullptr, 0)) && locked.pBits) {
+        for (int y = 0; y < side; ++y) std::memset(static_cast<uint8_t*>(locked.pBits) + size_t(y) * size_t(locked.Pitch), fill, size_t(side) * 4);
+        t->UnlockRect(0);
+    }
+    return made;
+}
+
+/// The black picture bound while no fog picture exists.
+TexturePtr noFogTexture()
+{
+    CTextureContainer* textures = CTextureContainer::getInstance();
+    if (!textures) return TexturePtr();
+    if (TexturePtr held = textures->FindTexture(kNoFogTextureName)) return held;
+    return makeFogTexture(*textures, kNoFogTextureName, 1, 0);
+}
+
+bool fogInEditor()
+{
+    const CBrenmoor* app = CBrenmoor::getInstance();
+    return app && app->GetLevelType() == 3;
+}
 
 int fogCellSize()
 {
@@ -25,24 +80,95 @@ int fogCellSize()
     return tile && tile->getInt() > 0 ? tile->getInt() : 2;
 }
 
-/// Distances of the cell offsets (|dx|, |dz| below kNearCells) from the centre, read instead of a root per cell.
-constexpr int kNearCells = 128;
-const float* nearDistances()
+/**
+ * One row of a circle's values: out[i] for the cell dx = x0 + i of [x0, x1] is trunc(r − √(dx² + dz²)),
+ * held to 0..255. Sixteen cells at a time with the vector unit every x86-64 has; the remainder
+ * one by one, with the same correctly rounded root, so both give the same bytes.
+ */
+void circleRow(uint8_t* out, int x0, int x1, float dz2, float r)
 {
-    static const std::vector<float> table = [] {
-        std::vector<float> t(size_t(kNearCells) * kNearCells);
-        for (int z = 0; z < kNearCells; ++z)
-            for (int x = 0; x < kNearCells; ++x) t[size_t(z) * kNearCells + size_t(x)] = std::sqrt(float(x * x + z * z));
+    int dx = x0;
+#if defined(__SSE2__)
+    const __m128 vdz2 = _mm_set1_ps(dz2), vr = _mm_set1_ps(r), v255 = _mm_set1_ps(255.0f), vzero = _mm_setzero_ps();
+    const __m128 lanes = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f), four = _mm_set1_ps(4.0f);
+    for (; dx + 15 <= x1; dx += 16) {
+        __m128 x = _mm_add_ps(_mm_set1_ps(float(dx)), lanes);
+        __m128i q[4];
+        for (__m128i& part : q) {
+            const __m128 d = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(x, x), vdz2));
+            part = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_sub_ps(vr, d), vzero), v255));
+            x = _mm_add_ps(x, four);
+        }
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (dx - x0)), bytes);
+    }
+#endif
+    for (; dx <= x1; ++dx) {
+        const float v = std::min(255.0f, r - std::sqrt(float(dx) * float(dx) + dz2));
+        out[dx - x0] = uint8_t(v > 0.0f ? int(v) : 0);
+    }
+}
+
+#if defined(TARNVALE_FOG_AVX2)
+/// circleRow with eight lanes, for processors that have them (the same bytes).
+__attribute__((target("avx2"))) void circleRowWide(uint8_t* out, int x0, int x1, float dz2, float r)
+{
+    int dx = x0;
+    const __m256 vdz2 = _mm256_set1_ps(dz2), vr = _mm256_set1_ps(r), v255 = _mm256_set1_ps(255.0f);
+    const __m256 vzero = _mm256_setzero_ps(), eight = _mm256_set1_ps(8.0f);
+    const __m256 lanes = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
+    for (; dx + 15 <= x1; dx += 16) {
+        __m256 x = _mm256_add_ps(_mm256_set1_ps(float(dx)), lanes);
+        __m256i q[2];
+        for (__m256i& part : q) {
+            const __m256 d = _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(x, x), vdz2));
+            part = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_sub_ps(vr, d), vzero), v255));
+            x = _mm256_add_ps(x, eight);
+        }
+        const __m128i low = _mm_packs_epi32(_mm256_castsi256_si128(q[0]), _mm256_extracti128_si256(q[0], 1));
+        const __m128i high = _mm_packs_epi32(_mm256_castsi256_si128(q[1]), _mm256_extracti128_si256(q[1], 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (dx - x0)), _mm_packus_epi16(low, high));
+    }
+    if (dx <= x1) circleRow(out + (dx - x0), dx, x1, dz2, r);
+}
+#endif
+
+/// The row of values with the widest vector unit the processor has.
+void circleRowBest(uint8_t* out, int x0, int x1, float dz2, float r)
+{
+#if defined(TARNVALE_FOG_AVX2)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) return circleRowWide(out, x0, x1, dz2, r);
+#endif
+    circleRow(out, x0, x1, dz2, r);
+}
+
+/// cells[i] := max(cells[i], values[i]) for i < n.
+void raiseCells(uint8_t* cells, const uint8_t* values, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 15 < n; i += 16) {
+        auto* at = reinterpret_cast<__m128i*>(cells + i);
+        _mm_storeu_si128(at, _mm_max_epu8(_mm_loadu_si128(at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + i))));
+    }
+#endif
+    for (; i < n; ++i) cells[i] = std::max(cells[i], values[i]);
+}
+
+/// The picture's texel of every cell value: white for 0, then 0xC0, 0x80, 0x40, black from 4 up.
+const uint32_t* texelTable()
+{
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        const uint32_t first[4] = {0xFFFFFFFFu, 0xC0C0C0C0u, 0x80808080u, 0x40404040u};
+        for (size_t v = 0; v < t.size(); ++v) t[v] = v < 4 ? first[v] : 0u;
         return t;
     }();
     return table.data();
 }
 
-uint32_t fogTexel(uint8_t v)
-{
-    static const uint32_t colours[4] = {0xFFFFFFFFu, 0xC0C0C0C0u, 0x80808080u, 0x40404040u};
-    return v < 4 ? colours[v] : 0u;
-}
+uint32_t fogTexel(uint8_t v) { return texelTable()[v]; }
 
 /// Whether the level shows the battle now (not before its fade-in ends, not after its end).
 bool levelShowsBattle()
@@ -54,6 +180,61 @@ bool levelShowsBattle()
 }  // namespace
 
 CFogOfWar::CFogOfWar(TLPlayer* player) : owner(player) {}
+
+CFogOfWar::~CFogOfWar() { DropFogTextures(); }
+
+void CFogOfWar::createFogTextures()
+{
+    CTextureContainer* textures = CTextureContainer::getInstance();
+    if (!textures) return;
+    if (TexturePtr held = textures->FindTexture(kFogTextureNames[0])) {
+        s_fogTextures[0] = held;
+        if (!s_fogTextures[1]) s_fogTextures[1] = textures->FindTexture(kFogTextureNames[1]);
+        return;
+    }
+    // The editor shows the whole map; a battle starts in full fog.
+    const uint8_t fill = fogInEditor() ? 0 : 255;
+    s_fogTextures[0] = makeFogTexture(*textures, kFogTextureNames[0], texSize, fill);
+    TexturePtr miniMap = textures->FindTexture(kFogTextureNames[1]);
+    s_fogTextures[1] = miniMap ? miniMap : makeFogTexture(*textures, kFogTextureNames[1], texSize, fill);
+}
+
+TexturePtr CFogOfWar::getFogTexture(int which)
+{
+    if (which < 0 || which > 1) return TexturePtr();
+    const CTextureContainer* textures = CTextureContainer::getInstance();
+    if (!textures || !textures->FindTexture(kFogTextureNames[0])) createFogTextures();
+    if (!s_fogTextures[which] && textures) s_fogTextures[which] = textures->FindTexture(kFogTextureNames[which]);
+    return s_fogTextures[which];
+}
+
+void DropFogTextures()
+{
+    CTextureContainer* textures = CTextureContainer::getInstance();
+    for (int i = 0; i < 2; ++i) {
+        if (s_fogTextures[i] && textures) textures->removeByName(kFogTextureNames[i]);
+        s_fogTextures[i] = TexturePtr();
+    }
+}
+
+void BindSceneFogTexture()
+{
+    const TacticHost* host = TacticHost::get();
+    CSceneManager* scene = host ? host->getSceneManager() : nullptr;
+    rend::SemanticEffect* fx = scene ? scene->getCommonEffect() : nullptr;
+    const CTextureContainer* textures = CTextureContainer::getInstance();
+    if (!fx || !textures) return;
+    const TexturePtr fog = textures->FindTexture(kFogTextureNames[0]);
+    if (fog && fog->getWidth() > 0 && fog->getHeight() > 0) {
+        // World x and z to the picture's texels: one texel a cell, the grid in the picture's corner.
+        const float size = float(fogCellSize());
+        const float scaleOffset[4] = {1.0f / (float(fog->getWidth()) * size), -1.0f / (float(fog->getHeight()) * size), 0.0f, 0.0f};
+        fx->setFowTexture(fog.get());
+        fx->setFowScaleOffset(scaleOffset);
+    } else if (TexturePtr black = noFogTexture()) {
+        fx->setFowTexture(black.get());
+    }
+}
 
 void CFogOfWar::SetFogEnabled(bool on)
 {
@@ -82,31 +263,21 @@ void CFogOfWar::AddCircleToFog(int cx, int cz, float r)
     const float rr = std::min(r, 4096.0f);
     const int n = int(rr);
     const float r2 = rr * rr;
-    const int z0 = std::max(-n, -cz), z1 = std::min(n, height - 1 - cz);
-    for (int dz = z0; dz <= z1; ++dz) {
-        const float dz2 = float(dz * dz);
+    // Rows dz and −dz hold the same values: each is worked out once and raised into both.
+    uint8_t values[2 * 4096 + 32];
+    for (int adz = 0; adz <= n; ++adz) {
+        const bool below = cz + adz < height, above = adz > 0 && cz - adz >= 0;
+        if (!below && !above) break;
+        const float dz2 = float(adz * adz);
         const float room = r2 - dz2;
-        if (room < 0.0f) continue;
-        // Only the columns inside the circle: the loop below has no test and runs in vector steps.
+        if (room < 0.0f) break;
+        // Only the columns inside the circle.
         const int w = int(std::sqrt(room));
         const int x0 = std::max(-w, -cx), x1 = std::min(w, width - 1 - cx);
-        uint8_t* row = &grid[size_t(cz + dz) * size_t(width) + size_t(cx)];
-        const int adz = dz < 0 ? -dz : dz;
-        if (adz < kNearCells && -x0 < kNearCells && x1 < kNearCells) {
-            const float* dist = nearDistances() + size_t(adz) * kNearCells;
-            for (int dx = x0; dx <= x1; ++dx) {
-                const float v = std::min(255.0f, rr - dist[dx < 0 ? -dx : dx]);
-                const int iv = v > 0.0f ? int(v) : 0;
-                row[dx] = std::max(row[dx], uint8_t(iv));
-            }
-            continue;
-        }
-        for (int dx = x0; dx <= x1; ++dx) {
-            // Deep inside a wide circle the value would pass a byte: it stays at full sight.
-            const float v = std::min(255.0f, rr - std::sqrt(float(dx * dx) + dz2));
-            const int iv = v > 0.0f ? int(v) : 0;
-            row[dx] = std::max(row[dx], uint8_t(iv));
-        }
+        circleRowBest(values, x0, x1, dz2, rr);
+        const int count = x1 - x0 + 1;
+        if (below) raiseCells(&grid[size_t(cz + adz) * size_t(width) + size_t(cx + x0)], values, count);
+        if (above) raiseCells(&grid[size_t(cz - adz) * size_t(width) + size_t(cx + x0)], values, count);
     }
 }
 
@@ -144,9 +315,11 @@ void CFogOfWar::reveal(const Vector3& point, float radius)
 
 void CFogOfWar::RebuildFog()
 {
+    PROFILE_SCOPE("CFogOfWar::RebuildFog");
     const CTacticLevel* level = CTacticLevel::getInstance();
     const CLandscape* land = level ? level->getLandscape() : nullptr;
     const bool local = owner && owner->isMyPlayer();
+    BindSceneFogTexture();
     if (!s_fogSwitch) {
         if (s_fogSwitchBefore && local) {
             s_fogSwitchBefore = false;
@@ -198,9 +371,50 @@ void CFogOfWar::updateFogTextures(bool fill)
     if (fill) std::fill(grid.begin(), grid.end(), uint8_t(255));
     if (picture.size() != size_t(texSize) * size_t(texSize)) picture.assign(size_t(texSize) * size_t(texSize), 0xFFFFFFFFu);
     const int rows = std::min(texSize, height), cols = std::min(width, texSize);
-    for (int i = 0; i < rows; ++i)
-        for (int j = 0; j < cols; ++j) picture[size_t(i) * size_t(texSize) + size_t(j)] = fogTexel(grid[size_t(j) + size_t(i) * size_t(width)]);
+    const uint32_t* colour = texelTable();
+    for (int i = 0; i < rows; ++i) {
+        const uint8_t* cells = &grid[size_t(i) * size_t(width)];
+        uint32_t* texels = &picture[size_t(i) * size_t(texSize)];
+        for (int j = 0; j < cols; ++j) texels[j] = colour[cells[j]];
+    }
     changed = true;
+    uploadTextures();
+}
+
+void CFogOfWar::uploadTextures()
+{
+    if (!CTextureContainer::getInstance()) return;
+    TexturePtr land = getFogTexture(0);
+    if (land && (land->getWidth() != texSize || land->getHeight() != texSize)) {
+        DropFogTextures();
+        land = getFogTexture(0);
+    }
+    const int rows = std::min(texSize, height), cols = std::min(width, texSize);
+    gfx::D3DLOCKED_RECT locked{};
+    gfx::Texture* t = land ? land->getD3DTexture() : nullptr;
+    if (t && !gfx::FAILED(t->LockRect(0, &locked, nullptr, 0)) && locked.pBits) {
+        for (int i = 0; i < rows; ++i)
+            std::memcpy(static_cast<uint8_t*>(locked.pBits) + size_t(i) * size_t(locked.Pitch), &picture[size_t(i) * size_t(texSize)], size_t(cols) * 4);
+        t->UnlockRect(0);
+    }
+    if (!levelShowsBattle()) return;
+    TexturePtr mini = getFogTexture(1);
+    t = mini ? mini->getD3DTexture() : nullptr;
+    if (!t || gfx::FAILED(t->LockRect(0, &locked, nullptr, 0)) || !locked.pBits) return;
+    const bool turned = minimapRotateAngle() && minimapRotateAngle()->getInt() == 1;
+    for (int i = 0; i < rows; ++i) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + size_t(i) * size_t(locked.Pitch));
+        if (!turned) {
+            std::memcpy(row, &picture[size_t(i) * size_t(texSize)], size_t(cols) * 4);
+            continue;
+        }
+        // A quarter turn: texel (i, j) shows the cell in column i of row width - 1 - j (rows past the grid stay).
+        for (int j = 0; j < cols; ++j) {
+            const int z = width - 1 - j;
+            if (i < width && z >= 0 && z < height) row[j] = fogTexel(grid[size_t(i) + size_t(z) * size_t(width)]);
+        }
+    }
+    t->UnlockRect(0);
 }
 
 void InstallFogOfWar()

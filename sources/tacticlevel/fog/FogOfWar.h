@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/maths/Vector.h"
+#include "render/device/Texture.h"
 #include "tacticlevel/level/TLPlayer.h"
 
 #include <cstdint>
@@ -15,10 +16,13 @@
  *
  * The local player's grid is painted into `texels()`: a square of `textureSize()` texels (the
  * grid width rounded up to a power of two), ARGB with all four channels equal: white for 0, then
- * 0xC0, 0x80, 0x40 and black from 4 up. The picture's upload to the landscape shader and the
- * mini-map is left to the renderer's side (`texelsChanged()` says when it is due).
+ * 0xC0, 0x80, 0x40 and black from 4 up. The picture goes into two textures every player's fog
+ * shares, "FowTexture__" that the landscape draws its fog from and "FowTexture1__" for the
+ * mini-map (turned a quarter when `d_minimapRotateAngle` is 1); each rebuild binds the first
+ * (or a black one while there is none) and its world-to-texel scale to the scene's shared effect.
  *
- * Owns: its grid and picture. Lifetime: the player's fog part, made with the player.
+ * Owns: its grid and picture; shares the two textures with every other fog (deleting any fog
+ * drops them, the next request makes them again). Lifetime: the player's fog part.
  */
 class CFogOfWar : public PlayerFogPart {
 public:
@@ -28,6 +32,14 @@ public:
     };
 
     explicit CFogOfWar(TLPlayer* owner);
+    ~CFogOfWar() override;
+    CFogOfWar(const CFogOfWar&) = delete;
+    CFogOfWar& operator=(const CFogOfWar&) = delete;
+
+    /// The shared fog picture: 0 the landscape's, 1 the mini-map's (made, in full fog, when not held yet).
+    TexturePtr getFogTexture(int which);
+    /// Makes both shared textures at this fog's texture size (or takes those held).
+    void createFogTextures();
 
     // PlayerFogPart
     void rebuild() override { RebuildFog(); }
@@ -59,6 +71,8 @@ public:
     void texelsUploaded() { changed = false; }
 
 private:
+    /// The picture into both shared textures.
+    void uploadTextures();
     /// The cell of a world point (the tile of the battle map).
     void worldToCell(const Vector3& p, int& x, int& z) const;
 
@@ -69,6 +83,15 @@ private:
     std::vector<uint32_t> picture;
     bool changed = false;
 };
+
+/// Removes both shared fog textures from the texture container.
+void DropFogTextures();
+/**
+ * Binds the landscape's fog picture "FowTexture__" (the fog, or the arrange mode's shading)
+ * and its world-to-texel scale to the scene's shared effect; a black picture (nothing hidden)
+ * while there is none. Nothing without a scene or a texture container.
+ */
+void BindSceneFogTexture();
 
 /// Gives every player but the animals' a CFogOfWar.
 void InstallFogOfWar();

@@ -8,6 +8,7 @@
 #include "tacticlevel/hud/TacticLevelMiniMap.h"
 #include "tacticlevel/hud/UnitIconBar.h"
 #include "tacticlevel/hud/TLCallSupportPanel.h"
+#include "tacticlevel/support/PlayerSupport.h"
 #include "core/config/CVar.h"
 #include "map/houses/House.h"
 #include "map/houses/HouseLocators.h"
@@ -95,8 +96,6 @@ void BattleHud::destroyHud()
 void BattleHud::updateGUI()
 {
     if (upPanel) upPanel->refreshGroups();
-    // The counters belong to the support calls; reading them every frame keeps the buttons in step whoever changed them.
-    if (callSupport) callSupport->refresh();
     if (leftPanel) leftPanel->update();
     if (middlePanel) middlePanel->update();
     if (rightPanel) rightPanel->update();
@@ -356,12 +355,12 @@ private:
     void armSupport(int kind) override
     {
         TLPlayer* player = localPlayer();
-        if (PlayerSupportPart* support = player ? player->getSupport() : nullptr) support->armSupportCursor(kind);
+        if (PlayerSupport* support = PlayerSupport::of(player)) support->setSupportCursor(kind);
     }
     void callReinforcement() override
     {
         TLPlayer* player = localPlayer();
-        if (PlayerSupportPart* support = player ? player->getSupport() : nullptr) support->callReinforcement();
+        if (PlayerSupport* support = PlayerSupport::of(player)) support->callReinforcement();
     }
     void setSquadFlag(uint32_t id, unsigned mask, bool on) override
     {

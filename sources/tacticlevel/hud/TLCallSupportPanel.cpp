@@ -33,11 +33,13 @@ TLCallSupportPanel::TLCallSupportPanel(HudBattleFace& battle_) : battle(battle_)
             if (gui_elements::GuiElement* e = supportElement(supportCopy(k, copy))) e->ActionTarget::addListener(this);
         showSupportButton(k, true);
     }
+    SupportPanelFace::install(this);
     refresh();
 }
 
 TLCallSupportPanel::~TLCallSupportPanel()
 {
+    if (SupportPanelFace::get() == this) SupportPanelFace::install(nullptr);
     for (int k = 0; k < kKinds; ++k)
         for (int copy = 0; copy < 2; ++copy)
             if (gui_elements::GuiElement* e = supportElement(supportCopy(k, copy))) e->ActionTarget::removeListener(this);

@@ -113,6 +113,9 @@ public:
     int getAnimalsPlayerId() const override { return animalsPlayerId; }
     bool isEditor() const override { return false; }
     bool isAIStopped() const override { return aiStopped; }
+    /// Every living unit is shown whatever the fog says while this is on (a mission script's choice).
+    bool isRevealAll() const override { return allUnitsVisible; }
+    void setAllUnitsVisible(bool on) { allUnitsVisible = on; }
     Vector3 getCursorGroundPoint() const override;
     bool isGuiUnderCursor() const override;
 
@@ -356,6 +359,7 @@ private:
     std::unique_ptr<MissionTaskList> taskList;
     const MapSource* source = nullptr;  ///< set while a game save loads
     bool fogOfWar = true;               ///< the fog of war is shown (not on the live menu map)
+    bool allUnitsVisible = false;       ///< every unit shown through the fog
 
     // names
     std::string levelName;

@@ -201,6 +201,8 @@ public:
     /// Changed splines rebuild themselves (the level's road upkeep).
     virtual void upkeep() {}
     virtual size_t splineCount() const;
+    /// Every road shows (or hides) a line through its control points.
+    virtual void showControlLines(bool /*on*/) {}
     virtual void clear();
 
 private:
@@ -333,11 +335,40 @@ public:
     virtual bool load(const AttrHolder& /*node*/) { return true; }
 };
 
-/** Mission entities (zones, paths, camera paths). */
+/// A zone entity: a sphere around its centre.
+struct MissionZone {
+    std::string name;
+    Vector3 centre{0.0f, 0.0f, 0.0f};
+    float radius = 0.0f;
+};
+
+/// A path entity: its points in order.
+struct MissionPath {
+    std::string name;
+    std::vector<Vector3> points;
+};
+
+/**
+ * Mission entities (zones, paths, camera paths) of the map's ".mse" file, as the mission script
+ * functions look them up. Names given to zonesByName and pathsByName are parts of names: every
+ * entity whose name contains the text counts ("zone1" also finds "zone10"), in the entities'
+ * order; pathByName wants the exact name. The default part has none.
+ */
 class LevelEntitiesPart {
 public:
+    virtual std::vector<MissionZone> zonesByName(const std::string& /*part*/) const { return {}; }
+    virtual std::vector<MissionPath> pathsByName(const std::string& /*part*/) const { return {}; }
+    /// The path of exactly that name; false when there is none.
+    virtual bool pathByName(const std::string& /*name*/, MissionPath& /*out*/) const { return false; }
+
     virtual ~LevelEntitiesPart() = default;
     virtual void load(const AttrHolder& /*tree*/) {}
+    /// The zone of exactly that name: its centre and radius; false when no zone bears it.
+    virtual bool findZone(const std::string& /*name*/, Vector3& /*centre*/, float& /*radius*/) const { return false; }
+    /// The camera path of exactly that name in the camera flyer's path form; empty when no camera path bears it.
+    virtual AttrHolder findCameraPath(const std::string& /*name*/) const { return AttrHolder(); }
+    /// Every entity shown or hidden.
+    virtual void setShown(bool /*shown*/) {}
 };
 
 /** The loading screen (the shell's, which the front end draws). */

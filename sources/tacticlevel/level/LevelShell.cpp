@@ -166,6 +166,7 @@ void LevelShell::placeCursorAtMouse()
 
 AttrHolder LevelShell::profileTree() const { return CurrentProfileTree(); }
 bool LevelShell::saveProfile() { return SaveCurrentProfile(); }
+void LevelShell::createProfile(const std::wstring& name) { CreateFrontEndProfile(name); }
 
 int LevelShell::missionCount() const { return app() ? int(app()->Missions().size()) : 0; }
 
@@ -175,6 +176,7 @@ bool LevelShell::mission(int index, MissionRecord& out) const
     if (!record) return false;
     out.id = record->id;
     out.campaign = record->campaignName;
+    out.mapName = record->mapName;
     return true;
 }
 

@@ -97,10 +97,13 @@ public:
     /// The current player profile's tree (empty without a profile) and its saving.
     virtual AttrHolder profileTree() const;
     virtual bool saveProfile();
+    /// The profile of that name made (its folder too) when there is none; the current one stays.
+    virtual void createProfile(const std::wstring& name);
     /// One mission record: its id and its campaign.
     struct MissionRecord {
         std::string id;
         std::string campaign;
+        std::string mapName{};  ///< its map file, ".mpa" included
     };
     virtual int missionCount() const;
     /// The record at the index (−1: the current mission); false when there is none.

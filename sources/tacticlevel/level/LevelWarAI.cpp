@@ -11,6 +11,7 @@
 #include "tacticlevel/areas/ArrangeAreaManager.h"
 #include "tacticlevel/areas/KeyArea.h"
 #include "tacticlevel/level/LevelShell.h"
+#include "tacticlevel/support/PlayerSupport.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/squads/TLBaseSquad.h"
 
@@ -50,6 +51,18 @@ bool LevelWarAIBattle::isInArea(const Vector3& point, const char* type) const
 {
     const TLArrangeAreaManager* areas = TLArrangeAreaManager::getInstance();
     return areas && type && areas->getContainer().findAreaAt(point, type) != nullptr;
+}
+
+
+bool LevelWarAIPlayer::callSupportAI(int kind, bool withChanceRoll, bool allowAtomic)
+{
+    PlayerSupport* support = PlayerSupport::of(&m_player);
+    return support && support->callSupportAI(kind, withChanceRoll, allowAtomic);
+}
+
+void LevelWarAIPlayer::callReinforcement()
+{
+    if (PlayerSupport* support = PlayerSupport::of(&m_player)) support->callReinforcement();
 }
 
 namespace {

@@ -11,8 +11,7 @@ class TLMainWarAI;
 /**
  * A tactical player as its war AI sees it: id, local or not, its flag 2 (set on the losers when
  * the battle ends) that stops the AI, its deployment side and its support counts. Support calls,
- * the support target and attack points are the player's own work: until the player serves them
- * they are refused or ignored.
+ * the support target and attack points go to the player and its support part (refused without one).
  */
 class LevelWarAIPlayer : public WarAIPlayer {
 public:
@@ -23,6 +22,10 @@ public:
     std::string getArrangeType() const override { return m_player.getArrangeType(); }
     int getSupportCount(int kind) const override { return m_player.getSupportCount(kind); }
     int getSupportReserve(int kind) const override { return m_player.getSupportReserve(kind); }
+    void setSupportTarget(const Vector3& point) override { m_player.pendingSupportTarget = point; }
+    bool callSupportAI(int kind, bool withChanceRoll, bool allowAtomic) override;
+    void addAttackPoint(const Vector3& point) override { m_player.pushAttackPoint(point); }
+    void callReinforcement() override;
 
 private:
     TLPlayer& m_player;

@@ -394,6 +394,7 @@ public:
     void upkeep() override { manager->update(); }
     void clear() override { manager->deleteAll(); }
     size_t splineCount() const override { return manager->getSplines().size(); }
+    void showControlLines(bool on) override { manager->showControlLines(on); }
 
 private:
     std::unique_ptr<CSplineObjectManager> manager;

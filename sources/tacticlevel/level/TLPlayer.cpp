@@ -220,9 +220,20 @@ int TLPlayer::getSupportCount(int type) const { return validSupportType(type) ? 
 void TLPlayer::setSupportCount(int type, int count)
 {
     if (validSupportType(type)) supportCount[size_t(type)] = count;
+    if (support && isMyPlayer()) support->countsChanged();
 }
 int TLPlayer::getSupportReserve(int type) const { return validSupportType(type) ? supportReserve[size_t(type)] : 0; }
 void TLPlayer::setSupportReserve(int type, int count)
 {
     if (validSupportType(type)) supportReserve[size_t(type)] = count;
+}
+int TLPlayer::getSupportDelay(int type) const { return validSupportType(type) ? supportDelay[size_t(type)] : 0; }
+void TLPlayer::setSupportDelay(int type, int steps)
+{
+    if (validSupportType(type)) supportDelay[size_t(type)] = steps;
+}
+int TLPlayer::getSupportTimer(int type) const { return validSupportType(type) ? supportTimer[size_t(type)] : 0; }
+void TLPlayer::setSupportTimer(int type, int steps)
+{
+    if (validSupportType(type)) supportTimer[size_t(type)] = steps;
 }

@@ -66,6 +66,16 @@ public:
 class PlayerSupportPart {
 public:
     virtual ~PlayerSupportPart() = default;
+    // The calls of the mission scripts (the default part calls nothing).
+    /// Support of the type onto the point; scripted calls use up no charge. -1 when refused, else the type's count after it.
+    virtual int callSupport(int /*type*/, const Vector3& /*point*/, bool /*scripted*/) { return -1; }
+    /// The start of a bomber run; `keep`: the sign's display stays as it is.
+    virtual void setSupportSign(const Vector3& /*point*/, bool /*keep*/) {}
+    /// n squads of the template made for the player and offered as support squads (stops at the first refused).
+    virtual void addSupportSquads(const std::string& /*templateName*/, int /*n*/) {}
+    /// A squad of the template sent in onto the point (an empty name: artillery). -1 when refused, 0 when none was made.
+    virtual int callSupportWithSquad(const std::string& /*templateName*/, const Vector3& /*point*/) { return -1; }
+
     /// The counts, reserves, delays and reload timers of every support type back to the start.
     virtual void reset() {}
     /// Reloads advance (every step of the player).
@@ -77,10 +87,8 @@ public:
     /// The computer player's artillery and bomber calls (its two support timers).
     virtual void artilleryAI() {}
     virtual void bomberAI() {}
-    /// The HUD's support buttons: the support cursor of a kind (0 bomber, 1 scout, 2 artillery) armed
-    /// when calls are left, and the tank reinforcements called.
-    virtual void armSupportCursor(int /*kind*/) {}
-    virtual void callReinforcement() {}
+    /// A count of the player changed (the call-support panel shows it anew for the local player).
+    virtual void countsChanged() {}
 };
 
 /**
@@ -174,6 +182,8 @@ public:
     /// The fog token the players' steps share (0 at the start of a battle).
     static void resetFogToken();
     float getFogCountdown() const { return fogCountdown; }
+    /// 0 rebuilds the player's fog at its next update.
+    void setFogCountdown(float seconds) { fogCountdown = seconds; }
 
     /// Recomputes every squad's centre after a load; true.
     virtual bool afterLoad();
@@ -191,6 +201,11 @@ public:
     /// Appends the computer AI's attack point unless more than 10 are held.
     void pushAttackPoint(const Vector3& point);
     const std::vector<Vector3>& getAttackPoints() const { return attackPoints; }
+    /// The first attack point is dropped (the support target chosen near it).
+    void popAttackPoint()
+    {
+        if (!attackPoints.empty()) attackPoints.erase(attackPoints.begin());
+    }
     /// The player did not win the battle (flag 2).
     void setNotWinner() { setFlag(FLAG_NOT_WINNER, true); }
     Vector3 pendingSupportTarget{0, 0, 0};  ///< a target the computer AI wants hit next (zero: none)
@@ -207,10 +222,12 @@ public:
     int getSupportCount(int type) const;
     void setSupportCount(int type, int count);
     int getSupportReserve(int type) const;
-    /// A kind's reload length (0: ready) and its progress; 0 for a kind out of range.
-    int getSupportDelay(int type) const { return type >= 0 && type < kSupportTypes ? supportDelay[size_t(type)] : 0; }
-    int getSupportTimer(int type) const { return type >= 0 && type < kSupportTypes ? supportTimer[size_t(type)] : 0; }
     void setSupportReserve(int type, int count);
+    /// The reload length of the type in update steps (0: ready) and its progress.
+    int getSupportDelay(int type) const;
+    void setSupportDelay(int type, int steps);
+    int getSupportTimer(int type) const;
+    void setSupportTimer(int type, int steps);
 
     const std::string& getNation() const { return nation; }
     const std::wstring& getName() const { return name; }

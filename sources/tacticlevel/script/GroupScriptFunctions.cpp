@@ -1,7 +1,14 @@
 /** @file GroupScriptFunctions.cpp The mission script functions of mission groups: counting, killing and setting the units of a group. */
+#include <charconv>
+#include <set>
 #include <string>
 
+#include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
+#include "engine/factory/EnumTables.h"
+#include "tacticlevel/level/LevelParts.h"
+#include "units/commands/AICommand.h"
+#include "units/vehicles/TLTankUnit.h"
 #include "core/memory/PtrArray.h"
 #include "tacticlevel/level/CTacticLevel.h"
 #include "units/commands/UnitCommands.h"
@@ -12,6 +19,12 @@
 #include "units/core/UnitFlags.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/query/UnitFilter.h"
+
+const LevelEntitiesPart* MissionEntitiesOfLevel()
+{
+    CTacticLevel* level = CTacticLevel::getInstance();
+    return level ? level->getParts().entities.get() : nullptr;
+}
 
 namespace {
 
@@ -157,6 +170,131 @@ void queueGroupCommand(int kind, int group, std::string text)
     forGroup(group, GroupUnits::All, [&](TLBaseUnit& unit) { QueueUnitScriptCommand(unit, kind, text); });
 }
 
+/// The living units of the group inside the zone.
+PtrArray livingUnitsOfGroupIn(int group, const MissionZone& zone)
+{
+    PtrArray units;
+    TLUnitManager* manager = TLUnitManager::getInstance();
+    if (!manager) return units;
+    FILTER_UNITS_SQUADS filter;
+    filter.missionGroup = group;
+    filter.notAllFlags = UF_DEAD;
+    filter.setArea(zone.centre, zone.radius, false);
+    manager->getUnits(filter, &units);
+    return units;
+}
+
+std::vector<MissionZone> zonesNamed(const std::string& part)
+{
+    const LevelEntitiesPart* entities = MissionEntitiesOfLevel();
+    return entities ? entities->zonesByName(part) : std::vector<MissionZone>{};
+}
+
+int unitsCountByZone(int group, std::string zone)
+{
+    int count = 0;
+    for (const MissionZone& z : zonesNamed(zone)) count += livingUnitsOfGroupIn(group, z).getCount();
+    return count;
+}
+
+int removeUnitsInZone(int group, std::string zone)
+{
+    TLUnitManager* manager = TLUnitManager::getInstance();
+    int count = 0;
+    for (const MissionZone& z : zonesNamed(zone)) {
+        const PtrArray units = livingUnitsOfGroupIn(group, z);
+        count += units.getCount();
+        // Each squad once, by number: killing one may drop what the next unit points at.
+        std::set<uint32_t> squads;
+        for (int i = 0; i < units.getCount(); ++i)
+            if (TLBaseSquad* squad = units.get<TLBaseUnit>(i)->getSquad()) squads.insert(squad->getUnikalNumber());
+        for (uint32_t id : squads)
+            if (TLBaseSquad* squad = manager->getSquadById(id)) squad->killAll(true);
+    }
+    return count;
+}
+
+/// "x y z" in the shortest text that reads back as the same floats, whatever the locale.
+std::string scriptPointText(const Vector3& p)
+{
+    std::string text;
+    for (float v : {p.x, p.y, p.z}) {
+        char buffer[32];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+        if (!text.empty()) text += ' ';
+        text.append(buffer, result.ptr);
+    }
+    return text;
+}
+
+void moveNearPointFromPath(int group, std::string path, float /*ignored*/)
+{
+    CTacticLevel* level = CTacticLevel::getInstance();
+    TLUnitManager* manager = TLUnitManager::getInstance();
+    const LevelEntitiesPart* entities = MissionEntitiesOfLevel();
+    if (!level || !manager || !entities || level->getDirectControlUnit() == 0) return;
+    const TLBaseUnit* driven = manager->getUnitById(level->getDirectControlUnit());
+    MissionPath found;
+    if (!driven || !entities->pathByName(path, found)) return;
+    const Vector3 d = driven->getPosition();
+    // The path's point nearest to the driven tank (the first of equals; the zero point for an empty path).
+    Vector3 nearest(0.0f, 0.0f, 0.0f);
+    float best = -1.0f;
+    for (const Vector3& p : found.points)
+        if (const float squared = (p - d).squaredLength(); best < 0.0f || squared < best) {
+            best = squared;
+            nearest = p;
+        }
+    static CVar* const moveNearProc = CVar_Find("d_moveNearProc");
+    const float share = moveNearProc ? moveNearProc->getFloat() : 0.7f;
+    const std::string text = scriptPointText(nearest);
+    forGroup(group, GroupUnits::All, [&](TLBaseUnit& unit) {
+        if (AICommandsQueue* main = unit.getMainQueue()) main->clear(false, false);
+        if ((d - unit.getPosition()).length() * share > (d - nearest).length())
+            if (AICommandsQueue* second = unit.getSecondQueue()) second->addCommand(new AICScriptCommand(CMD_MOVE, text));
+    });
+}
+
+void moveUnitsOutsideMap(std::string zone, int group, float speed, float x, float z)
+{
+    for (const MissionZone& found : zonesNamed(zone)) {
+        const PtrArray units = livingUnitsOfGroupIn(group, found);
+        for (int i = 0; i < units.getCount(); ++i) {
+            TLBaseUnit* unit = units.get<TLBaseUnit>(i);
+            const int type = unit->getUnitType();
+            if (type != UnitType::tank && type != UnitType::AAGun && type != UnitType::supply) continue;
+            unit->setScriptSpeedControl(true);
+            FaceUnitTowards(*unit, x, z);
+            unit->setSpeed(speed);
+        }
+    }
+}
+
+void setGroupNoAttackMe(int group, bool on)
+{
+    forGroup(group, GroupUnits::LivingTop, [on](TLBaseUnit& unit) { unit.setNotToBeAttacked(on); });
+}
+
+void setCrewInvisible(int group, bool on)
+{
+    forGroup(group, GroupUnits::LivingTop, [on](TLBaseUnit& unit) {
+        if (unit.getUnitType() == UnitType::ArtilleryUnit) unit.setFlag(UF_ROOT_ONLY | UF_IN_HOUSE_NO_ACT, on);
+    });
+}
+
+void setUnitFuel(int group, float fuel)
+{
+    forGroup(group, GroupUnits::All, [fuel](TLBaseUnit& unit) {
+        if (unit.getUnitType() != UnitType::tank) return;
+        if (auto* tank = dynamic_cast<TLTankUnit*>(&unit)) tank->setFuel(fuel);
+    });
+}
+
+void setForcedMaxSpeed(int group, float speed)
+{
+    forGroup(group, GroupUnits::All, [speed](TLBaseUnit& unit) { unit.setSpeedOverride(speed); });
+}
+
 }  // namespace
 
 MISSION_SCRIPT_FUNCTION(q_cmd_group, queueGroupCommand)
@@ -174,6 +312,14 @@ MISSION_SCRIPT_FUNCTION(get_dist_from_player, distanceFromPlayer)
 MISSION_SCRIPT_FUNCTION(set_unit_health, setUnitHealth)
 MISSION_SCRIPT_FUNCTION(set_god_mode_for_unit, setGodModeForGroup)
 MISSION_SCRIPT_FUNCTION(set_god_mode_for_player, setGodModeForPlayer)
+MISSION_SCRIPT_FUNCTION(get_units_count_by_zone, unitsCountByZone)
+MISSION_SCRIPT_FUNCTION(remove_units_in_zone, removeUnitsInZone)
+MISSION_SCRIPT_FUNCTION(move_near_point_from_path, moveNearPointFromPath)
+MISSION_SCRIPT_FUNCTION(move_units_outside_map, moveUnitsOutsideMap)
+MISSION_SCRIPT_FUNCTION(set_group_no_attack_me, setGroupNoAttackMe)
+MISSION_SCRIPT_FUNCTION(set_crew_invisible, setCrewInvisible)
+MISSION_SCRIPT_FUNCTION(set_unit_fuel, setUnitFuel)
+MISSION_SCRIPT_FUNCTION(set_forced_max_speed, setForcedMaxSpeed)
 
 bool GroupScriptFunctionsRegistered()
 {

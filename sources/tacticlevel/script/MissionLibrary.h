@@ -3,6 +3,7 @@
 
 #include <string>
 
+class LevelEntitiesPart;
 class TLBaseUnit;
 
 /**
@@ -19,5 +20,9 @@ bool ScriptVariablesRegistered();        ///< the library's configuration variab
 
 /// The unit's main queue emptied, then a script instruction of that kind and text put on its script queue.
 void QueueUnitScriptCommand(TLBaseUnit& unit, int kind, const std::string& text);
+/// The unit turned so that its forward axis (0, 0, -1) points horizontally at (x, 0, z); a unit on the point keeps its facing.
+void FaceUnitTowards(TLBaseUnit& unit, float x, float z);
+/// The running level's mission entities; null without a level.
+const LevelEntitiesPart* MissionEntitiesOfLevel();
 /// A name exec_script may join into "Data\\Missions\\" + name + ".lua": no parent step, no rooted or drive path.
 bool IsMissionScriptName(const std::string& name);

@@ -1,8 +1,18 @@
 /** @file PlayerScriptFunctions.cpp The mission script functions of players: the local player, experience and the support counters. */
+#include <string>
+#include <vector>
+
+#include "core/diag/LogStream.h"
+#include "core/maths/RandomTable.h"
+#include "tacticlevel/areas/ArrangeAreaManager.h"
 #include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/level/TLPlayer.h"
 #include "tacticlevel/script/MissionLibrary.h"
+#include "tacticlevel/level/LevelParts.h"
 #include "tacticlevel/script/ScriptLibrary.h"
+#include "units/manager/TLUnitManager.h"
+#include "units/nations/CNationsManager.h"
+#include "units/squads/TLBaseSquad.h"
 
 namespace {
 
@@ -77,6 +87,75 @@ void sendAllUnitsInBuilding(int index)
     if (TLPlayer* player = playerOfScript(index)) player->occupyHousesWithSoldiers();
 }
 
+int tacticalIdOfStrategic(int strategicId)
+{
+    CTacticLevel* level = CTacticLevel::getInstance();
+    return level ? level->getPlayerIdByStrategicId(strategicId) : -1;
+}
+
+/// The player's support part (null for a missing player or one without support).
+PlayerSupportPart* supportOfScript(int index)
+{
+    TLPlayer* player = playerOfScript(index);
+    return player ? player->getSupport() : nullptr;
+}
+
+void callSupportOnEntities(int type, int index, std::string name)
+{
+    PlayerSupportPart* support = supportOfScript(index);
+    const LevelEntitiesPart* entities = MissionEntitiesOfLevel();
+    if (!support || !entities) return;
+    if (type == TLPlayer::SUPPORT_BOMBER) {
+        // A bomber flies along a path: in at its first point, its sign at the second.
+        for (const MissionPath& path : entities->pathsByName(name)) {
+            if (path.points.size() < 2) continue;
+            support->setSupportSign(path.points[1], true);
+            support->callSupport(type, path.points[0], true);
+        }
+        return;
+    }
+    for (const MissionZone& zone : entities->zonesByName(name)) support->callSupport(type, zone.centre, true);
+}
+
+void createAndAddSupport(int index, std::string templateName, int count)
+{
+    if (PlayerSupportPart* support = supportOfScript(index)) support->addSupportSquads(templateName, count);
+}
+
+void createAndSendSupport(int index, std::string templateName, float x, float z)
+{
+    if (PlayerSupportPart* support = supportOfScript(index)) support->callSupportWithSquad(templateName, Vector3(x, 100.0f, z));
+}
+
+void addReinforcement(int index, std::string templateName, int count)
+{
+    TLPlayer* player = playerOfScript(index);
+    TLUnitManager* manager = TLUnitManager::getInstance();
+    if (!player || !manager) return;
+    std::vector<TLBaseSquad*> squads;
+    for (int i = 0; i < count; ++i)
+        if (TLBaseSquad* squad = manager->createSquad(templateName, -1, false)) {
+            squad->updatePanelIcon(index);
+            squads.push_back(squad);
+        }
+    TLArrangeAreaManager* areas = TLArrangeAreaManager::getInstance();
+    if (squads.empty() || !areas) return;
+    const bool attacks = player->getArrangeType() == "attack";
+    areas->placeSquads(squads, attacks ? "attack" : "defend", attacks ? "defend" : "attack", false, true);
+}
+
+std::string randomSquadName(int index)
+{
+    TLPlayer* player = playerOfScript(index);
+    CNationsManager* nations = CNationsManager::getInstance();
+    if (!player || !nations) return std::string();
+    const std::vector<std::string>& names = nations->getUnitNames(player->getNation());
+    if (names.empty()) return std::string();
+    // The draw leaves the list's last name out; a list of one name has nothing else to give.
+    if (names.size() == 1) return names.front();
+    return names[size_t(RandomTable::nextInt()) % (names.size() - 1)];
+}
+
 }  // namespace
 
 MISSION_SCRIPT_FUNCTION(get_my_player_id, myPlayerId)
@@ -86,6 +165,12 @@ MISSION_SCRIPT_FUNCTION(get_support_cnt, supportCount)
 MISSION_SCRIPT_FUNCTION(add_support, addSupport)
 MISSION_SCRIPT_FUNCTION(set_support_cnt, setSupportCount)
 MISSION_SCRIPT_FUNCTION(send_all_units_in_building, sendAllUnitsInBuilding)
+MISSION_SCRIPT_FUNCTION(get_tl_player_id_by_sl_id, tacticalIdOfStrategic)
+MISSION_SCRIPT_FUNCTION(call_support, callSupportOnEntities)
+MISSION_SCRIPT_FUNCTION(create_and_add_support, createAndAddSupport)
+MISSION_SCRIPT_FUNCTION(create_and_send_support, createAndSendSupport)
+MISSION_SCRIPT_FUNCTION(add_reinforcement, addReinforcement)
+MISSION_SCRIPT_FUNCTION(get_random_name_squad, randomSquadName)
 
 bool PlayerScriptFunctionsRegistered()
 {

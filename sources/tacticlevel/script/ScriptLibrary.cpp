@@ -28,10 +28,7 @@ int pushValue(lua_State* L, const std::string& v)
     return 1;
 }
 
-void bindGlobal(const char* name, int (*function)(lua_State*))
-{
-    if (ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance()) scripts->registerFunction(name, function);
-}
+void bindGlobal(const char* name, int (*function)(lua_State*)) { ScriptMgr::bindScriptGlobal(name, function); }
 
 void bindNumber(const char* name, double value)
 {

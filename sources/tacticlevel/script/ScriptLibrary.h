@@ -100,14 +100,4 @@ private:
 
 /// Registers the function `fn` as the Lua global `luaName` (a bare name, also the factory key):
 /// class ScriptFunc<luaName> in namespace ScriptFuncNamespace<luaName>, whose creator binds it.
-#define MISSION_SCRIPT_FUNCTION(luaName, fn)                                                                 \
-    namespace ScriptFuncNamespace##luaName {                                                                 \
-    struct ScriptFunc##luaName : ScriptFuncBase {                                                            \
-        static ScriptFuncBase* create()                                                                      \
-        {                                                                                                    \
-            scriptlib::bindGlobal(#luaName, &scriptlib::Dispatch<fn>::lua);                                  \
-            return new ScriptFunc##luaName;                                                                  \
-        }                                                                                                    \
-    };                                                                                                       \
-    const bool registered = ObjectFactory<ScriptFuncBase>::registerClass(&ScriptFunc##luaName::create, #luaName); \
-    }
+#define MISSION_SCRIPT_FUNCTION(luaName, fn) SCRIPT_GLOBAL_FUNCTION(luaName, &scriptlib::Dispatch<fn>::lua)

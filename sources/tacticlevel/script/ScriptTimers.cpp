@@ -2,6 +2,7 @@
 #include "tacticlevel/script/ScriptTimers.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include <lua.hpp>
@@ -133,6 +134,75 @@ void ScriptTimerManager::update(float dt, bool paused)
     pendingRemovals.clear();
 }
 
+void ScriptTimerManager::save(const AttrHolder& node) const
+{
+    if (!node) return;
+    int index = 0;
+    char name[32];
+    for (const auto& [code, timer] : timers) {
+        std::snprintf(name, sizeof name, "Timer%06d", index++);
+        const AttrHolder record = node.getObjectAttribute(name, true);
+        record.getStringAttribute("Code", true)->setValue(code);
+        record.getFloatAttribute("Period", true)->setValue(timer.period);
+        record.getFloatAttribute("Remaining", true)->setValue(timer.remaining);
+        record.getIntAttribute("RunsLeft", true)->setValue(timer.runsLeft);
+        record.getIntAttribute("WhilePaused", true)->setValue(timer.whilePaused ? 1 : 0);
+    }
+    // Removals a script asked for since the last update still happen after the load.
+    index = 0;
+    for (const std::string& code : pendingRemovals) {
+        std::snprintf(name, sizeof name, "Remove%06d", index++);
+        node.getStringAttribute(name, true)->setValue(code);
+    }
+}
+
+bool ScriptTimerManager::load(const AttrHolder& node)
+{
+    // The saved timers replace the running ones; a save without timers leaves none. Loaded from a
+    // timer's own code, the replacement waits for the end of that update like every other change.
+    removeAll();
+    pendingRemovals.clear();
+    if (!node) return true;
+    bool whole = true;
+    for (auto it = node.begin(); it != node.end(); ++it) {
+        const std::string& key = it->first;
+        if (key.rfind("Remove", 0) == 0) {
+            const Attr::StringPtr code = node.getStringAttribute(key, false);
+            if (code) pendingRemovals.push_back(Attr::getStringValue(code, ""));
+            continue;
+        }
+        const AttrHolder record = node.getObjectAttribute(key, false);
+        const Attr::StringPtr code = record ? record.getStringAttribute("Code", false) : Attr::StringPtr();
+        const Attr::FloatPtr period = record ? record.getFloatAttribute("Period", false) : Attr::FloatPtr();
+        const Attr::FloatPtr remaining = record ? record.getFloatAttribute("Remaining", false) : Attr::FloatPtr();
+        const Attr::IntPtr runsLeft = record ? record.getIntAttribute("RunsLeft", false) : Attr::IntPtr();
+        const Attr::IntPtr whilePaused = record ? record.getIntAttribute("WhilePaused", false) : Attr::IntPtr();
+        ScriptTimer timer;
+        if (code && period && remaining && runsLeft) {
+            timer.code = Attr::getStringValue(code, "");
+            timer.period = float(period->getValue());
+            timer.remaining = float(remaining->getValue());
+            timer.runsLeft = int(runsLeft->getValue());
+            timer.whilePaused = whilePaused && whilePaused->getValue() != 0;
+        }
+        // A record that no timer could have written is left out.
+        if (timer.code.empty() || !std::isfinite(timer.period) || timer.period < 0.0f || !std::isfinite(timer.remaining) ||
+            timer.runsLeft < 0) {
+            std::ostream& log = OCC::LogStream::beginEntry("WARNING");
+            log << "ScriptTimerManager::load: the timer record \"" << key << "\" is damaged and left out";
+            OCC::LogStream::endl(log);
+            whole = false;
+            continue;
+        }
+        Change change{true, std::move(timer)};
+        if (updating)
+            changesDuringUpdate.push_back(std::move(change));
+        else
+            apply(change);
+    }
+    return whole;
+}
+
 namespace {
 
 /// The level's view of the timers: they all go when the battle's level goes.
@@ -154,6 +224,15 @@ public:
     void remove(const std::string& name) override
     {
         if (ScriptTimerManager* manager = ScriptTimerManager::getInstance()) manager->removeTimer(name, false);
+    }
+    void save(const AttrHolder& node) const override
+    {
+        if (const ScriptTimerManager* manager = ScriptTimerManager::getInstance()) manager->save(node);
+    }
+    bool load(const AttrHolder& node) override
+    {
+        ScriptTimerManager* manager = ScriptTimerManager::getInstance();
+        return manager ? manager->load(node) : true;
     }
 };
 

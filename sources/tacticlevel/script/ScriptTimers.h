@@ -8,6 +8,7 @@
 
 #include "core/memory/Singleton.h"
 
+class AttrHolder;
 class LevelTimersPart;
 
 /// One timer; its code is its key.
@@ -50,6 +51,10 @@ public:
     const std::string* currentCode() const { return current; }
     /// One frame: dt seconds of game time; while paused only the pause timers advance.
     void update(float dt, bool paused);
+    /// Every timer (code, period, time left, runs left, pause flag) and the removals still queued, into the node.
+    void save(const AttrHolder& node) const;
+    /// The node's timers replace every running one (none for an empty node); false when a damaged record was left out.
+    bool load(const AttrHolder& node);
 
 private:
     struct Change {

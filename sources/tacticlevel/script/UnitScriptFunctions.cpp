@@ -1,6 +1,8 @@
 /** @file UnitScriptFunctions.cpp The mission script functions of units and squads: making, placing, killing and counting them. */
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "core/maths/Quaternion.h"
 #include "core/maths/Vector.h"
@@ -9,6 +11,15 @@
 #include "tacticlevel/script/ScriptLibrary.h"
 #include "core/diag/LogStream.h"
 #include "engine/factory/EnumRegistry.h"
+#include "engine/factory/EnumTables.h"
+#include "map/houses/House.h"
+#include "map/houses/HouseManager.h"
+#include "tacticai/formations/TLFormation.h"
+#include "tacticlevel/level/TLPlayer.h"
+#include "units/artillery/TLArtilleryUnit.h"
+#include "units/core/TLTarget.h"
+#include "units/infantry/InfantryMaths.h"
+#include "units/infantry/TLManSquad.h"
 #include "tacticlevel/level/CTacticLevel.h"
 #include "units/commands/AICommand.h"
 #include "units/commands/UnitCommands.h"
@@ -123,15 +134,8 @@ void setSquadDirection(int id, float x, float z)
 {
     TLBaseSquad* squad = squadOfScript(id);
     if (!squad) return;
-    for (int i = 0; i < squad->getUnitCount(); ++i) {
-        TLBaseUnit* unit = squad->getUnit(i);
-        if (!unit) continue;
-        Vector3 d(x - unit->getPosition().x, 0.0f, z - unit->getPosition().z);
-        // A unit standing on the point has no direction to face: it keeps its own.
-        if (d.length() <= 0.000001f) continue;
-        d.normalize();
-        unit->setRotation(Vector3(0.0f, 0.0f, -1.0f).getRotationToSafe(d));
-    }
+    for (int i = 0; i < squad->getUnitCount(); ++i)
+        if (TLBaseUnit* unit = squad->getUnit(i)) FaceUnitTowards(*unit, x, z);
 }
 
 void setSquadSpeed(int id, float speed)
@@ -219,7 +223,142 @@ void queueSquadCommand(int kind, int id, std::string text)
             if (TLBaseUnit* unit = squad->getUnit(i)) queueScriptCommand(*unit, kind, text);
 }
 
+void setSquadScriptSpeedControl(int id, bool on)
+{
+    TLBaseSquad* squad = squadOfScript(id);
+    // Only tanks and AA guns drive at a speed a script holds.
+    if (!squad || (squad->getUnitType() != UnitType::tank && squad->getUnitType() != UnitType::AAGun)) return;
+    for (int i = 0; i < squad->getUnitCount(); ++i)
+        if (TLBaseUnit* unit = squad->getUnit(i)) unit->setScriptSpeedControl(on);
+}
+
+void sendSelectedTo(float x, float y, float z)
+{
+    CTacticLevel* level = CTacticLevel::getInstance();
+    TLPlayer* first = level ? level->getTLPlayer(0) : nullptr;
+    if (!first || !first->getSelection()) return;
+    std::vector<uint32_t> selected;
+    first->getSelection()->selectedSquads(selected);
+    TLBaseSquad* squad = selected.empty() ? nullptr : squadOfScript(int(selected.front()));
+    if (!squad) return;
+    TLTarget target;
+    target.setPoint(Vector3(x, y, z));
+    squad->giveOrder(target);
+}
+
+/// The blank-separated numbers of the text (atof each; runs of blanks are one separator).
+std::vector<float> numbersOfText(const std::string& text)
+{
+    std::vector<float> numbers;
+    size_t at = 0;
+    while ((at = text.find_first_not_of(' ', at)) != std::string::npos) {
+        const size_t end = text.find(' ', at);
+        numbers.push_back(float(std::atof(text.substr(at, end - at).c_str())));
+        at = end;
+    }
+    return numbers;
+}
+
+/// The squad flag the support calls set on a squad they sent in.
+constexpr unsigned kSquadSentBySupportCall = 0x200000u;
+
+void setCommandSquads(int player, std::string area, std::string squadType, std::string target, int kind, bool artillery)
+{
+    TLUnitManager* manager = unitManager();
+    if (!manager) return;
+    const std::vector<float> where = numbersOfText(area), to = numbersOfText(target);
+    if (where.size() < 3 || to.size() < 2) {
+        std::ostream& log = OCC::LogStream::beginEntry("WARNING");
+        log << "set_command_squads: the area needs \"x z radius\" and the target \"x z\" (got \"" << area << "\", \""
+            << target << "\")";
+        OCC::LogStream::endl(log);
+        return;
+    }
+    FILTER_UNITS_SQUADS filter;
+    filter.setPlayer(player, false);
+    filter.noFlags = UF_DEAD | UF_SUB_UNIT;
+    // The area's z is written as the map shows it: the world's z runs the other way.
+    if (where[2] > 0.0f) filter.setArea(Vector3(where[0], 100.0f, -where[1]), where[2], false);
+    filter.squadTypeName = squadType;
+    PtrArray squads;
+    if (manager->getSquads(filter, &squads) == 0) return;
+    const Vector3 point(to[0], 300.0f, -to[1]);
+    for (int i = 0; i < squads.getCount(); ++i) {
+        TLBaseSquad* squad = squads.get<TLBaseSquad>(i);
+        TLTarget order;
+        order.setPoint(point);
+        if (squad->getUnitType() != UnitType::ArtilleryUnit || squad->hasFlag(kSquadSentBySupportCall)) {
+            if (kind == 3) continue;
+            order.setFlag(TF_ALT_ORDER, kind == 1);
+            order.setFlag(TF_USER_ORDER, true);
+        } else {
+            if (!artillery) continue;
+            order.setFlag(TF_ATTACK_POINT | TF_GUN_SQUAD, true);
+        }
+        squad->giveOrder(order);
+    }
+}
+
+void changeUnitsMorale(int player, int morale)
+{
+    if (TLUnitManager* manager = unitManager()) manager->setSoldierSquadsMorale(player, float(morale));
+}
+
+void setSoldierTrench(int group)
+{
+    TLUnitManager* manager = unitManager();
+    CHouseManager* houses = CHouseManager::getInstance();
+    if (!manager || !houses) return;
+    FILTER_UNITS_SQUADS filter;
+    filter.missionGroup = group;
+    filter.unitType = UnitType::soldier;
+    filter.noFlags = UF_DEAD;
+    PtrArray squads;
+    manager->getSquads(filter, &squads);
+    for (int i = 0; i < squads.getCount(); ++i) {
+        auto* squad = dynamic_cast<TLManSquad*>(squads.get<TLBaseSquad>(i));
+        TLBaseUnit* first = squad ? squad->getUnit(0) : nullptr;
+        if (!first) continue;
+        CHouse* house = houses->findHouse(first->getPosition(), 20.0f, Vector3(0.0f, 0.0f, 0.0f));
+        if (house && house->getKind() == infantry::kTrenchKind) squad->placeInTrench(house);
+    }
+}
+
+/// The first unit of any player that carries the selection flag.
+TLBaseUnit* firstUnitWithSelectionFlag()
+{
+    FILTER_UNITS_SQUADS filter;
+    filter.anyFlags = UF_SELECTED;
+    const PtrArray units = unitsOfFilter(filter);
+    return units.getCount() > 0 ? units.get<TLBaseUnit>(0) : nullptr;
+}
+
+void detachCrew()
+{
+    TLBaseUnit* unit = firstUnitWithSelectionFlag();
+    if (!unit || unit->getUnitType() != UnitType::ArtilleryUnit) return;
+    if (auto* gun = dynamic_cast<TLArtilleryUnit*>(unit)) gun->detachCrewToSquad(nullptr, true);
+}
+
+void splitFormations()
+{
+    TLBaseUnit* unit = firstUnitWithSelectionFlag();
+    TLBaseSquad* squad = unit ? unit->getSquad() : nullptr;
+    if (squad && squad->getFormation()) unitManager()->splitFormation(squad->getFormation());
+}
+
+void setNewFormations(bool on) { TLFormation::setNewFormations(on); }
+
 }  // namespace
+
+void FaceUnitTowards(TLBaseUnit& unit, float x, float z)
+{
+    Vector3 d(x - unit.getPosition().x, 0.0f, z - unit.getPosition().z);
+    // A unit standing on the point has no direction to face: it keeps its own.
+    if (d.length() <= 0.000001f) return;
+    d.normalize();
+    unit.setRotation(Vector3(0.0f, 0.0f, -1.0f).getRotationToSafe(d));
+}
 
 /// Shared with the group functions: one instruction for a unit.
 void QueueUnitScriptCommand(TLBaseUnit& unit, int kind, const std::string& text) { queueScriptCommand(unit, kind, text); }
@@ -241,6 +380,14 @@ MISSION_SCRIPT_FUNCTION(get_squads_count, squadsCount)
 MISSION_SCRIPT_FUNCTION(get_alive_units_in_squad, aliveUnitsInSquad)
 MISSION_SCRIPT_FUNCTION(get_units_count, unitsCount)
 MISSION_SCRIPT_FUNCTION(get_units_count_by_nameid, unitsCountByTemplate)
+MISSION_SCRIPT_FUNCTION(set_squad_script_speed_control, setSquadScriptSpeedControl)
+MISSION_SCRIPT_FUNCTION(send_selected_to, sendSelectedTo)
+MISSION_SCRIPT_FUNCTION(set_command_squads, setCommandSquads)
+MISSION_SCRIPT_FUNCTION(change_units_morale, changeUnitsMorale)
+MISSION_SCRIPT_FUNCTION(set_soldier_trench, setSoldierTrench)
+MISSION_SCRIPT_FUNCTION(detach_crew, detachCrew)
+MISSION_SCRIPT_FUNCTION(splitFormations, splitFormations)
+MISSION_SCRIPT_FUNCTION(set_new_formations, setNewFormations)
 
 
 namespace {

@@ -320,6 +320,9 @@ public:
     void setNotToBeAttacked(bool on) { m_notToBeAttacked = on; }
     float getSpeedOverride() const { return m_speedOverride; }
     void setSpeedOverride(float speed) { m_speedOverride = speed; }
+    /// Tanks, AA guns and supply trucks: while set the unit keeps the speed a mission script gave it.
+    bool getScriptSpeedControl() const { return m_scriptSpeedControl; }
+    void setScriptSpeedControl(bool on) { m_scriptSpeedControl = on; }
     int getAttackers() const { return m_attackers; }
     void changeAttackers(int delta) { m_attackers += delta; }
     const Vector3& getTurningVelocity() const { return m_turningVelocity; }
@@ -396,6 +399,7 @@ protected:
     std::unique_ptr<UnitRadiusSet> m_rings;
     int m_ownPlayerId = -1;
     float m_speedOverride = 0.0f;
+    bool m_scriptSpeedControl = false;
     bool m_notToBeAttacked = false;
     Vector3 m_movementDirection{0.0f, 0.0f, 0.0f};
     std::set<TLBaseUnit*> m_contacts;

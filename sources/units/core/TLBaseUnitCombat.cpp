@@ -108,6 +108,7 @@ std::string deadTextureName(const std::string& name)
 bool TLBaseUnit::update()
 {
     PROFILE_SCOPE("TLBaseUnit::update");
+    if (unitenv::debugUnitId() != 0 && uint32_t(unitenv::debugUnitId()) == getUnikalNumber()) unitenv::debugUnitId() = 0;
     const float dt = unitenv::stepTime();
     if (m_unitType != UnitType::animal && m_unitType != UnitType::bird && !m_parent) {
         // Other players' units show while someone of the local side saw them lately; without a

@@ -75,6 +75,12 @@ bool isAIStopped()
     return host && host->isAIStopped();
 }
 
+int& debugUnitId()
+{
+    static int value = 0;
+    return value;
+}
+
 bool isRevealAll()
 {
     TacticHost* host = TacticHost::get();

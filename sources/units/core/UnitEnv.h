@@ -37,6 +37,9 @@ TacticPlayerFace* player(int id);
 int animalsPlayerId();
 bool isAIStopped();
 bool isRevealAll();
+/// The unit-id debug value (0: none): the unit of that number sets it back to 0 at its next update,
+/// which gives a developer a place to stop when that unit updates.
+int& debugUnitId();
 bool isEditor();
 
 /// The media configuration ("SoundFX" entries), or null without an application.

@@ -46,6 +46,8 @@ CVar* d_showSoldierRoutes = tactical("d_showSoldierRoutes");
 CVar* ai_tlCloseCombatSquaredDistance = tactical("ai_tlCloseCombatSquaredDistance");
 CVar* ai_tlNoCheckToGrenadeAreas = tactical("ai_tlNoCheckToGrenadeAreas");
 CVar* ai_tlHouseThrowGrenadeProb = tactical("ai_tlHouseThrowGrenadeProb");
+CVar* tlThrowGrenadeCadr = tactical("tlThrowGrenadeCadr");
+CVar* ai_tlCaptureGunDistance = tactical("ai_tlCaptureGunDistance");
 
 CVar* pathVariable(const char* name) { return CVar_Find(name); }
 

@@ -45,6 +45,9 @@ extern CVar* d_showSoldierRoutes;
 extern CVar* ai_tlCloseCombatSquaredDistance;
 extern CVar* ai_tlNoCheckToGrenadeAreas;
 extern CVar* ai_tlHouseThrowGrenadeProb;
+// the grenade throw and the gun capture
+extern CVar* tlThrowGrenadeCadr;
+extern CVar* ai_tlCaptureGunDistance;
 
 /// A variable of the path finder by name, or null when it is not linked into the program.
 CVar* pathVariable(const char* name);

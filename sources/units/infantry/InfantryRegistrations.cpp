@@ -1,6 +1,7 @@
 #include "units/infantry/InfantryRegistrations.h"
 
 #include "engine/factory/ObjectFactory.h"
+#include "units/cavalry/TLCavalryUnit.h"
 #include "units/commands/PlayAnimation.h"
 #include "units/core/TLTarget.h"
 #include "units/core/UnitHooks.h"
@@ -8,6 +9,7 @@
 #include "units/infantry/TLManUnit.h"
 #include "units/infantry/commands/SoldierCommands.h"
 #include "units/infantry/commands/SoldierMove.h"
+#include "units/infantry/commands/SoldierPatrol.h"
 
 namespace {
 
@@ -38,4 +40,11 @@ void RegisterInfantry()
         };
     if (!hooks.makeSoldierGasMask)
         hooks.makeSoldierGasMask = [](bool on) -> AbstractCommand* { return new AISoldierCommands::AICSoldierGasMask(on); };
+    // Horsemen patrol with the soldiers' patrol, which rides and charges as horsemen do.
+    CavalryPatrolHooks& cavalry = CavalryPatrolHooks::instance();
+    if (!cavalry.patrol) cavalry.patrol = [](const Vector3& point) -> AbstractCommand* { return new AISoldierCommands::AICPatrol(point); };
+    if (!cavalry.addPoint)
+        cavalry.addPoint = [](AbstractCommand* patrol, const Vector3& point) {
+            if (auto* p = dynamic_cast<AISoldierCommands::AICPatrol*>(patrol)) p->addPoint(point);
+        };
 }

@@ -206,11 +206,16 @@ bool TLManSquad::tryOccupyHouse(void* onlyWhenFree)
     return true;
 }
 
+void TLManSquad::setMorale(float morale)
+{
+    for (int i = 0; i < getUnitCount(); ++i)
+        if (TLManUnit* m = man(i); m && isAliveMan(m)) m->setMorale(morale);
+}
+
 void TLManSquad::placeInTrench(void* trench)
 {
-    // The trench places come from the trench handling, which puts each man into his place.
-    const SoldierCoverHooks& cover = SoldierCoverHooks::instance();
-    if (!trench || !cover.setTrench) return;
+    // Each man joins the trench; those it has no room for go on to a neighbouring piece.
+    if (!trench) return;
     for (int i = 0; i < getUnitCount(); ++i)
         if (TLManUnit* m = man(i); m && isAliveMan(m)) m->setTrench(static_cast<CHouse*>(trench));
 }

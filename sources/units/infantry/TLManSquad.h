@@ -64,6 +64,7 @@ public:
     float getMaxSpeed() const override;
     void onUnderAttack(TLBaseUnit* attacker) override;
     float getAverageMorale() const override;
+    void setMorale(float morale) override;
     void setTargetSquad(TLBaseSquad* squad, bool byUser) override;
 
     /// A new move point: the formation forgets its leader, the first unit leads, the facing may mirror.

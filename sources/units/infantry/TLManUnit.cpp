@@ -54,15 +54,9 @@ TLBaseUnit* infantry::unitById(uint32_t number)
     return number && manager ? manager->getUnitById(number) : nullptr;
 }
 
-SoldierCoverHooks& SoldierCoverHooks::instance()
-{
-    static SoldierCoverHooks hooks;
-    return hooks;
-}
-
 SoldierCommandMakers& SoldierCommandMakers::instance()
 {
-    static SoldierCommandMakers makers;
+    static SoldierCommandMakers makers = defaultMakers();
     return makers;
 }
 
@@ -427,6 +421,8 @@ bool TLManUnit::update()
             }
         }
     }
+    // A trench piece destroyed under him lets him go: he stands on open ground again.
+    if (m_trench && m_trench->isDead()) setTrench(nullptr);
     if (hasFlag(UF_IN_HOUSE_NO_ACT)) {
         // A soldier taken into a house is its business while it stands; a house that falls kills him.
         if (m_house && m_house->isDead()) kill(false);
@@ -529,9 +525,8 @@ std::unique_ptr<UnitEffect> TLManUnit::getFirePoint(Vector3& point, Vector3& dir
     if (m_house) {
         Vector3 position;
         Quaternion q = getRotation();
-        const SoldierCoverHooks& cover = SoldierCoverHooks::instance();
         // Without a place of his own in the house he fires from the house's position.
-        if (!cover.houseLocator || !cover.houseLocator(*this, position, q)) position = m_house->getPosition();
+        if (!getHouseLocator(position, q)) position = m_house->getPosition();
         rotation = q;
         point = position + q.rotate(Vector3(0.0f, 0.0f, -20.0f));
         direction = q.rotate(Vector3(0.0f, 0.0f, -1.0f));
@@ -558,36 +553,6 @@ std::unique_ptr<UnitEffect> TLManUnit::getFirePoint(Vector3& point, Vector3& dir
     std::unique_ptr<UnitEffect> effect = host ? host->createEffect(effectName) : nullptr;
     if (effect) effect->setTransform(point, rotation);
     return effect;
-}
-
-// ---- houses and trenches (their handling is installed apart) ----
-
-bool TLManUnit::setHouse(CHouse* house)
-{
-    const SoldierCoverHooks& cover = SoldierCoverHooks::instance();
-    if (cover.setHouse) return cover.setHouse(*this, house) || true;
-    if (!house) m_house = nullptr;
-    return true;
-}
-
-bool TLManUnit::setTrench(CHouse* trench)
-{
-    const SoldierCoverHooks& cover = SoldierCoverHooks::instance();
-    if (cover.setTrench) return cover.setTrench(*this, trench) || true;
-    if (!trench) m_trench = nullptr;
-    return true;
-}
-
-bool TLManUnit::orderInHouse(TLTarget& target)
-{
-    const SoldierCoverHooks& cover = SoldierCoverHooks::instance();
-    return cover.orderInHouse ? cover.orderInHouse(*this, target) : false;
-}
-
-bool TLManUnit::orderInTrench(TLTarget& target)
-{
-    const SoldierCoverHooks& cover = SoldierCoverHooks::instance();
-    return cover.orderInTrench ? cover.orderInTrench(*this, target) : false;
 }
 
 // ---- debug text ----

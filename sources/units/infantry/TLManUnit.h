@@ -49,25 +49,10 @@ private:
 };
 
 /**
- * What the soldier asks of the house and trench handling, which is built apart from him: going
- * in and out, and orders given while inside. Installed by that handling; with nothing installed a
- * soldier never gets into a house or a trench, and leaving only forgets where he was.
- */
-struct SoldierCoverHooks {
-    std::function<bool(class TLManUnit& man, CHouse* house)> setHouse;
-    /// The trench is the trench object of the house list (a house of kind 5).
-    std::function<bool(class TLManUnit& man, CHouse* trench)> setTrench;
-    std::function<bool(class TLManUnit& man, TLTarget& target)> orderInHouse;
-    std::function<bool(class TLManUnit& man, TLTarget& target)> orderInTrench;
-    /// The soldier's place in his house: position and rotation; false when the house gives none.
-    std::function<bool(const class TLManUnit& man, Vector3& position, Quaternion& rotation)> houseLocator;
-    static SoldierCoverHooks& instance();
-};
-
-/**
- * The commands of the soldier's command set that are built apart from him (attack, patrol, gun
- * capture, the house locator change); his orders queue them through these makers. An empty maker
- * refuses the order (or skips the step) that needs it.
+ * The makers of the soldier's commands that his orders and squad queue without knowing them
+ * (attack, patrol, gun capture, the window change in a house, the grenade throw). They start
+ * with the soldier's own commands (defaultMakers); a test or a later unit kind may replace one.
+ * An empty maker refuses the order (or skips the step) that needs it.
  */
 struct SoldierCommandMakers {
     std::function<AbstractCommand*(const TLTarget& target)> attack;
@@ -80,6 +65,8 @@ struct SoldierCommandMakers {
     std::function<AbstractCommand*()> houseChangeLocator;
     std::function<AbstractCommand*(const Vector3& point, bool vehicle)> throwGrenade;
     static SoldierCommandMakers& instance();
+    /// The soldier's own commands (commands/SoldierMakers.cpp).
+    static SoldierCommandMakers defaultMakers();
 };
 
 /**
@@ -135,7 +122,10 @@ public:
     void setHealth(float health) override;
     void updatePhysicsBody() override;
     float getMorale() const override { return m_morale; }
+    void setMorale(float morale) { m_morale = morale; }
     void setUnitState(int state) override;
+    /// His house, else his trench, lets rays through while it casts.
+    void setCoverIgnoresRays(bool ignore) override;
 
     // ---- operations of the soldier's commands and squad ----
     /// Fills the record for a target of that "UnitType" (ranges drawn at 0.8 to 1.2 of the table's).
@@ -156,11 +146,26 @@ public:
      */
     std::unique_ptr<UnitEffect> getFirePoint(Vector3& point, Vector3& direction, Quaternion& rotation,
                                              const std::string& effectName) const;
-    /// Goes into the house (null: leaves it); true once the call has run.
+    /**
+     * Goes into the house (null: leaves it); true once the call has run. Refused (too far, the
+     * house destroyed or full) he stays outside as he was, his house field empty.
+     */
     bool setHouse(CHouse* house);
+    /**
+     * Joins the trench (null: leaves it): a trench takes one man more than its firing places; a
+     * full one sends him to the nearest connected piece with room, or aside to lie down.
+     */
     bool setTrench(CHouse* trench);
+    /// The order of a soldier in a house: attack from it, ignore a trench, else leave and go.
     bool orderInHouse(TLTarget& target);
+    /// The order of a soldier in a trench (false when he is in none): walk inside the trenches or climb out.
     bool orderInTrench(TLTarget& target);
+    /// His window place in his house (position and rotation); false when he holds none.
+    bool getHouseLocator(Vector3& position, Quaternion& rotation) const;
+    /// The firing locator of his house he stands at, or null.
+    class HouseLocator* getHouseLocatorObject() const;
+    /// Takes that firing locator of his house (null: gives his up); false when it is not one of his house's.
+    bool occupyHouseLocator(class HouseLocator* locator);
     /// The start of his fall (not in a house, visible): the turn, the death kind, the fall command.
     void startDeath();
     /// Blows the body into pieces once; false without a "Flesh" node or when its physics file fails.
@@ -202,6 +207,7 @@ private:
     int m_roundsInClip = 0;
     CHouse* m_trench = nullptr;
     CHouse* m_house = nullptr;
+    int m_houseLocator = -1;  ///< index of his place in his house's firing locators; −1 none
     int m_role = ROLE_NONE;
     int m_moveMode = MOVE_STAND;
     int m_previousMoveMode = MOVE_STAND;

@@ -353,6 +353,14 @@ void TLUnitManager::changeUnitsMorale(int player, float change)
     }
 }
 
+void TLUnitManager::setSoldierSquadsMorale(int player, float morale)
+{
+    for (int i = 0; i < m_squads.getCount(); ++i) {
+        TLBaseSquad* squad = getSquad(i);
+        if (squad->getPlayerId() == player && squad->getUnitType() == UnitType::soldier) squad->setMorale(morale);
+    }
+}
+
 void TLUnitManager::realignUnits()
 {
     for (int i = 0; i < m_units.getCount(); ++i)

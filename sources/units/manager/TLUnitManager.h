@@ -104,6 +104,8 @@ public:
     void deletePlayerForces(int player);
     /// The morale change of every soldier squad of the player (the soldier squads define it).
     void changeUnitsMorale(int player, float change);
+    /// The morale of every soldier squad of the player becomes the value.
+    void setSoldierSquadsMorale(int player, float morale);
     void realignUnits();
     void moveSelectedUnits(const Vector3& offset);
     void rotateSelectedUnits(float angle);

@@ -98,6 +98,8 @@ public:
     virtual bool isOnBridge() const;
     /// Soldier squads: adds the value to every living soldier's morale. Other squads have none.
     virtual void changeMorale(float change) {}
+    /// Soldier squads: every living soldier's morale becomes the value. Other squads have none.
+    virtual void setMorale(float morale) {}
     /// Gun squads: the "AmmoDamageType" of the ammunition their guns fire; −1 (the ammunition's own) for others.
     virtual int getAmmoDamageType() const { return -1; }
 

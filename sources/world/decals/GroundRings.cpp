@@ -185,6 +185,7 @@ void UnitRadiusSet::clear()
 {
     m_rings.clear();
     m_arrows.clear();
+    m_shown = -1;
 }
 
 int UnitRadiusSet::addRing(const std::string& name, float minR, int minC, float minW, float minH, float maxR, int maxC,
@@ -194,6 +195,7 @@ int UnitRadiusSet::addRing(const std::string& name, float minR, int minC, float 
     ring->init(minR, minC, minW, minH, maxR, maxC, maxW, maxH, texture, m_scene);
     ring->setPosition(m_position);
     m_rings.emplace_back(name, std::move(ring));
+    m_shown = -1;
     return int(m_rings.size()) - 1;
 }
 
@@ -243,6 +245,8 @@ void UnitRadiusSet::setPosition(const Vector3& p)
 
 void UnitRadiusSet::setVisible(bool visible)
 {
+    if (m_shown == int(visible)) return;
+    m_shown = int(visible);
     for (auto& r : m_rings) r.second->setVisible(visible);
     for (auto& a : m_arrows)
         if (a.second->ro) a.second->ro->setVisible(visible);
@@ -255,6 +259,7 @@ GroundArrow* UnitRadiusSet::addArrow(const std::string& name, const std::string&
     arrow->ro = makeRenderObject(m_scene, kArrowList, false);
     arrow->ro->setQuad(float(width), float(height), texture);
     m_arrows.emplace_back(name, std::move(arrow));
+    m_shown = -1;
     return m_arrows.back().second.get();
 }
 

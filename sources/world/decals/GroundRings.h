@@ -116,6 +116,7 @@ public:
     void removeRing(int index);
     void removeRing(const std::string& name) { removeRing(indexOfRing(name)); }
     void setPosition(const Vector3& p);
+    /// Shows or hides every ring and arrow; asked again for the same state it does nothing (units ask each step).
     void setVisible(bool visible);
     GroundArrow* addArrow(const std::string& name, const std::string& texture, int width, int height);
     GroundArrow* findArrow(const std::string& name) const;
@@ -137,4 +138,5 @@ private:
     std::vector<std::pair<std::string, std::unique_ptr<SLUnitRadius>>> m_rings;
     std::vector<std::pair<std::string, std::unique_ptr<GroundArrow>>> m_arrows;
     Vector3 m_position = Vector3::ZERO;
+    int m_shown = -1;  ///< the state setVisible gave everything (−1: unknown, something was added since)
 };

@@ -101,11 +101,13 @@ TEST_F(CavalryUnit, APatrolOrderNeedsTheInfantrysPatrolAndAppendsToARunningOne)
     TLTarget patrol;
     patrol.cursorName = "patrol";
     patrol.setPoint(Vector3(500, 0, -100));
+    CavalryPatrolHooks& hooks = CavalryPatrolHooks::instance();
+    const CavalryPatrolHooks installed = hooks;
+    hooks = CavalryPatrolHooks();
     EXPECT_FALSE(r->executeOrder(patrol)) << "no patrol without the infantry's makers";
     EXPECT_TRUE(r->getMainQueue()->isEmpty());
 
     std::vector<Vector3> added;
-    CavalryPatrolHooks& hooks = CavalryPatrolHooks::instance();
     hooks.patrol = [](const Vector3& p) {
         auto* made = new RecordedPatrol;
         made->points.push_back(p);
@@ -122,7 +124,7 @@ TEST_F(CavalryUnit, APatrolOrderNeedsTheInfantrysPatrolAndAppendsToARunningOne)
     ASSERT_EQ(added.size(), 1u) << "the point goes to the running patrol";
     EXPECT_FLOAT_EQ(added[0].z, -500.0f);
     EXPECT_EQ(r->getMainQueue()->size(), 1u);
-    hooks = CavalryPatrolHooks();
+    hooks = installed;
 }
 
 TEST_F(CavalryUnit, DeathPlaysTheFallOfHowTheRiderDiedAndHeIsDeadOnlyWhenItHasEnded)

@@ -95,7 +95,7 @@ inline const std::vector<Clip>& clips()
     static const std::vector<Clip> all = {
         {"stay", "STAND", 10},          {"walk", "STAND", 10},           {"run", "STAND", 10},
         {"shoot_start", "STAND", 4},    {"shoot", "STAND", 6},           {"shoot_end", "STAND", 4},
-        {"reload", "STAND", 8},         {"close_combat", "STAND", 10},   {"stand_to_lie", "STAND", 12},
+        {"reload", "STAND", 8},         {"close_combat", "STAND", 10},   {"throw_grenade", "STAND", 90},   {"stand_to_lie", "STAND", 12},
         {"death_by_bullet_stand", "STAND", 15}, {"death_by_bullet_run", "STAND", 15}, {"death_by_explo", "STAND", 20},
         {"death_by_gas", "STAND", 15},  {"death_by_fire_stand", "STAND", 15}, {"death_by_fire_run", "STAND", 15},
         {"run_burning", "STAND", 10},   {"gas_mask_on", "STAND", 20},     {"gas_mask_off", "STAND", 20},

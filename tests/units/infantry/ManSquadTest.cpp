@@ -137,3 +137,17 @@ TEST_F(InfantrySquads, MoraleAndStaminaAreTheMensMeansAndTheTopSpeedIsTheRunSpee
     EXPECT_FLOAT_EQ(squad->getMaxSpeed(), 60.0f);
     EXPECT_FALSE(squad->isInHouseOrTrench());
 }
+
+TEST_F(InfantrySquads, TheManagerSetsTheMoraleOfThePlayersSoldierSquadsOnTheLivingMen)
+{
+    TLManSquad* mine = men("riflemen", 0, {100, 0, -100}, 3);
+    TLManSquad* theirs = men("riflemen", 1, {300, 0, -100}, 2);
+    ASSERT_TRUE(mine && theirs);
+    mine->getUnit(2)->kill(true);
+    manager->setSoldierSquadsMorale(0, 40.0f);
+    EXPECT_FLOAT_EQ(man(mine, 0)->getMorale(), 40.0f);
+    EXPECT_FLOAT_EQ(man(mine, 1)->getMorale(), 40.0f);
+    EXPECT_FLOAT_EQ(man(mine, 2)->getMorale(), 100.0f) << "the dead keep theirs";
+    EXPECT_FLOAT_EQ(theirs->getAverageMorale(), 100.0f) << "another player's squads";
+    EXPECT_FLOAT_EQ(mine->getAverageMorale(), 40.0f);
+}

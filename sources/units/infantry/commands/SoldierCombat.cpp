@@ -592,8 +592,18 @@ bool AICInAttack::grenade()
     if (!infantrycvars::ai_tlNoCheckToGrenadeAreas->getBool() && !squad->getGrenadeAreas().isFree(aim, 100.0f, vehicle ? 1 : 0))
         return false;
     const bool intactHouse = hasFlag(AF_HOUSE) && m_house && !m_house->isDead();
-    if (!intactHouse && !man->isVisibleToMe(target, target ? Vector3::ZERO : m_attackPoint, 30.0f)) return false;
     auto* targetMan = dynamic_cast<TLManUnit*>(target);
+    if (!intactHouse) {
+        // His own cover and the house the target is in do not stop the look.
+        CHouse* own = man->getHouse() ? man->getHouse() : man->getTrench();
+        CHouse* theirs = targetMan ? targetMan->getHouse() : nullptr;
+        if (own) own->setIgnoreRays(true);
+        if (theirs && theirs != own) theirs->setIgnoreRays(true);
+        const bool seen = man->isVisibleToMe(target, target ? Vector3::ZERO : m_attackPoint, 30.0f);
+        if (own) own->setIgnoreRays(false);
+        if (theirs && theirs != own) theirs->setIgnoreRays(false);
+        if (!seen) return false;
+    }
     if (targetMan && !targetMan->getHouse() && !targetMan->getTrench()) {
         FILTER_UNITS_SQUADS crowd;
         crowd.setPlayer(man->getPlayerId(), true);

@@ -1,0 +1,105 @@
+/** @file MapObjectScriptTest.cpp Houses, demolition, explosions, fords and zones driven from Lua against the first map's battle. */
+#include <gtest/gtest.h>
+
+#include "AshfordBattle.h"
+#include "ScriptCallTable.h"
+#include "map/houses/House.h"
+#include "map/houses/HouseManager.h"
+#include "tacticai/path/TacticPassabilityMap.h"
+#include "tacticlevel/level/LevelParts.h"
+#include "units/weapons/CShotManager.h"
+#include "units/weapons/GunsManager.h"
+
+namespace {
+
+using ashfordtest::AshfordBattle;
+
+/// A zone around a point, as a map's mission entities would give it.
+class ZoneAroundPoint : public LevelEntitiesPart {
+public:
+    ZoneAroundPoint(const Vector3& centre, float radius) : centre(centre), radius(radius) {}
+    bool findZone(const std::string& name, Vector3& c, float& r) const override
+    {
+        if (name != "village") return false;
+        c = centre;
+        r = radius;
+        return true;
+    }
+
+private:
+    Vector3 centre;
+    float radius;
+};
+
+TEST(MapObjectScript, HousesAreFoundByPointAndChangedByNumberOrZone)
+{
+    AshfordBattle b;
+    lua_State* L = b.scripts->getState();
+    CHouseManager* houses = CHouseManager::getInstance();
+    ASSERT_TRUE(houses);
+    ASSERT_FALSE(houses->getHouses().empty()) << "the first map has houses and trenches";
+    CHouse* house = houses->getHouses().front();
+    const std::string id = std::to_string(house->getObjectNumber());
+    char at[96];
+    std::snprintf(at, sizeof at, "get_house_at_pos(%.3f, %.3f)", house->getPosition().x, house->getPosition().z);
+    scripttest::check(L, {
+                             {at, id},
+                             {"get_house_at_pos(-99999, 99999)", "-1"},
+                             {"is_house_dead(-7)", "false"},
+                             {"is_house_dead(" + id + ")", "false"},
+                             {"get_house_at_pos(1)", "error: bad argument #2 to `get_house_at_pos' (bad argument)"},
+                             {"set_house_instant_kill(" + id + ", 1)", "error: bad argument #2 to `set_house_instant_kill'"},
+                             {"set_ford(1, 2, 3)", "error: bad argument #4 to `set_ford'"},
+                             {"set_houses_health('no such zone', 0.5)", "nil"},
+                             {"set_bridge_impassable(-99999, 99999, true)", "nil"},
+                             {"set_key_point_player('no such point', 1)", "nil"},
+                             {"remove_miscs('no such zone', '')", "nil"},
+                             {"show_roads(true)", "nil"},
+                             {"show_roads(false)", "nil"},
+                             {"show_mission_entities(true)", "nil"},
+                         });
+    scripttest::eval(L, "set_house_instant_kill(" + id + ", true)");
+    EXPECT_TRUE(house->isInstantKill());
+    scripttest::eval(L, "set_house_health(" + id + ", 0.25)");
+    EXPECT_FLOAT_EQ(house->getHealth(), house->getCollisionBody() ? 0.25f : 0.0f);
+    // Every house within the zone's sphere.
+    b.level->getParts().entities = std::make_unique<ZoneAroundPoint>(house->getPosition(), 1.0f);
+    scripttest::eval(L, "set_houses_health('village', 0.75)");
+    EXPECT_FLOAT_EQ(house->getHealth(), house->getCollisionBody() ? 0.75f : 0.0f);
+}
+
+TEST(MapObjectScript, DemolitionShotsFallOnEveryHouseAndFordsAreUserTilesOfThePathMap)
+{
+    // The weapons outlive the battle, whose shots point at them.
+    std::unique_ptr<GunsManager> guns;
+    AshfordBattle b;
+    lua_State* L = b.scripts->getState();
+    CShotManager* shots = CShotManager::getInstance();
+    ASSERT_TRUE(shots);
+    // No weapons, no shots.
+    scripttest::eval(L, "destroy_houses()");
+    EXPECT_EQ(shots->getShotCount(), 0u);
+    guns = std::make_unique<GunsManager>(GetGameParams());
+    ASSERT_TRUE(guns->hasRecoil("TestExplosion"));
+    const size_t before = shots->getShotCount();
+    scripttest::eval(L, "destroy_houses()");
+    EXPECT_EQ(shots->getShotCount() - before, CHouseManager::getInstance()->getHouses().size());
+    scripttest::eval(L, "create_explo(2000, 0, -2000)");
+
+    CTacticPassabilityMap* path = b.level->getParts().path ? b.level->getParts().path->passability() : nullptr;
+    ASSERT_TRUE(path);
+    scripttest::eval(L, "recalcPathMap()");
+    const size_t tiles = path->getUserTiles().size();
+    scripttest::eval(L, "set_ford(2000, -2000, 64, true)");
+    const size_t withFord = path->getUserTiles().size();
+    EXPECT_GT(withFord, tiles);
+    // The closing operations cancel the opening ones in the map's record.
+    scripttest::eval(L, "set_ford(2000, -2000, 64, false)");
+    EXPECT_EQ(path->getUserTiles().size(), tiles);
+    b.level->getParts().entities = std::make_unique<ZoneAroundPoint>(Vector3(3000, 0, -3000), 48.0f);
+    const size_t beforeZone = path->getUserTiles().size();
+    scripttest::eval(L, "set_zone_passable('village')");
+    EXPECT_GE(path->getUserTiles().size(), beforeZone);
+}
+
+}  // namespace

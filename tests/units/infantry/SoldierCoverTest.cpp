@@ -1,0 +1,681 @@
+/** @file SoldierCoverTest.cpp Grenades, the attack's choice, trenches and houses of the soldier. */
+#include "InfantryTestSupport.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/attr/AttrXml.h"
+#include "core/config/CVar.h"
+#include "map/bridges/Trench.h"
+#include "map/houses/House.h"
+#include "map/houses/HouseLocators.h"
+#include "map/houses/HouseManager.h"
+#include "map/objects/MapServices.h"
+#include "units/infantry/InfantryCVars.h"
+#include "units/infantry/InfantryMaths.h"
+#include "units/infantry/commands/SoldierCover.h"
+#include "units/infantry/commands/SoldierGrenade.h"
+#include "units/infantry/commands/SoldierPatrol.h"
+#include "units/artillery/TLArtilleryUnit.h"
+#include "units/weapons/Ballistics.h"
+#include "units/weapons/CShot.h"
+#include "units/weapons/CShotManager.h"
+#include "units/weapons/GunsManager.h"
+#include "units/manager/UnitCombatFace.h"
+
+using namespace infantrytest;
+using namespace AISoldierCommands;
+
+namespace {
+
+/// Soldiers with real grenades (the guns manager's "soldier_grenade" and its ammunition) and a house manager.
+class SoldierCover : public Infantry {
+protected:
+    std::vector<Row> rows() const override
+    {
+        std::vector<Row> all = Infantry::rows();
+        for (Row& r : all) r.grenadeRange = 200.0f;
+        Row gun;
+        gun.name = "fieldgun";
+        gun.tableType = "artillery";
+        gun.type = "artillery";
+        gun.squadSize = 1;
+        gun.smu = "Units\\fieldgun.xml";
+        gun.rounds = 20;
+        gun.shells = 20;
+        all.push_back(gun);
+        return all;
+    }
+    /// The gun: two crew places for soldiers of the rifle row.
+    std::string description(const Row& row) const override
+    {
+        if (row.name != "fieldgun") return Infantry::description(row);
+        auto member = [](const char* n, const char* at) {
+            return std::string("<object name=\"") + n + "\"><string name=\"UnitType\" value=\"soldier\" />"
+                   "<string name=\"NameID\" value=\"riflemen\" /><fvector name=\"Translate\" value=\"" + at + "\" /></object>";
+        };
+        auto place = [](int i, const char* m) {
+            return "<object name=\"Place" + std::to_string(i) + "\"><string name=\"UnitName\" value=\"SubUnits." + m + "\" /></object>";
+        };
+        return "<root><object name=\"fieldgun\"><object name=\"Crew\">" + place(1, "Gunner1") + place(2, "Gunner2") +
+               "</object><object name=\"SubUnits\">" + member("Gunner1", "-20, 0, 10") + member("Gunner2", "20, 0, 10") +
+               "</object></object></root>";
+    }
+    std::string extraTables() const override
+    {
+        std::string tables = Infantry::extraTables();
+        const std::string grenade =
+            "<object name=\"soldier_grenade\"><string name=\"Ammo\" value=\"grenade\" /><float name=\"ROF\" value=\"6\" />"
+            "<integer name=\"Rounds\" value=\"1\" /><integer name=\"RoundsPerBurst\" value=\"1\" />"
+            "<float name=\"Precision\" value=\"0.3\" /><float name=\"MaxYAngle\" value=\"80\" /></object>";
+        tables.insert(tables.rfind("</object>"), grenade);
+        return tables + "<object name=\"Ammos\"><object name=\"grenade\"><string name=\"ExploFxName\" value=\"\" />"
+                        "<float name=\"DamageRadius\" value=\"60\" /><string name=\"DamageType\" value=\"Frag\" />"
+                        "<string name=\"Type\" value=\"Shell\" /><float name=\"VeloMin\" value=\"40\" />"
+                        "<float name=\"VeloMax\" value=\"150\" /><float name=\"MinDamage\" value=\"30\" />"
+                        "<float name=\"MaxDamage\" value=\"120\" /></object></object>";
+    }
+    void SetUp() override
+    {
+        Infantry::SetUp();
+        // No squad looks for enemies by itself: each test gives its orders.
+        for (auto& player : host.players) player->warAI = false;
+        guns = std::make_unique<GunsManager>(GetGameParams());
+        // The squads keep the test's weapons; the guns manager gives only the grenade.
+        RecoilLookup::install([this](const std::string& name) -> const RecoilRecord* {
+            auto it = weapons.find(name);
+            return it == weapons.end() ? nullptr : &it->second;
+        });
+        houses = std::make_unique<CHouseManager>();
+    }
+    void TearDown() override
+    {
+        shots.reset();
+        manager.reset();
+        houses.reset();
+        guns.reset();
+        Infantry::TearDown();
+    }
+    /// A trench piece whose two nodes lie `length` apart along −z from the point.
+    TLTrench* trench(const std::string& name, const Vector3& at, float length)
+    {
+        auto type = std::make_unique<CBasicHouse>();
+        type->name = name;
+        type->kind = Trench;
+        const Vector3 zero(0, 0, 0), one(1, 1, 1);
+        auto* a = new HouseLocator("HPort_A", LocatorBridge, zero, zero, one, "magnet");
+        auto* b = new HouseLocator("HPort_B", LocatorBridge, Vector3(0, 0, -length), zero, one, "magnet");
+        a->links = {"hport_b"};
+        b->links = {"hport_a"};
+        type->locators[LocatorBridge] = {a, b};
+        type->loaded = true;
+        houses->addType(std::move(type));
+        auto* t = dynamic_cast<TLTrench*>(houses->createHouse(name));
+        EXPECT_NE(t, nullptr);
+        if (!t) return nullptr;
+        t->setPosition(at);
+        t->applyPlacement();
+        t->update(0.0f);
+        return t;
+    }
+    /// A house with a door and `windows` firing places facing −z, 20 apart, at the point.
+    CHouse* house(const Vector3& at, int windows)
+    {
+        std::string all = "<All><Object><Name value=\"HPort_Entry\" /><LocatorType value=\"entry\" /><Translate x=\"0\" y=\"0\" z=\"30\" /></Object>";
+        for (int i = 0; i < windows; ++i)
+            all += "<Object><Name value=\"HPort_Fire" + std::to_string(i) + "\" /><LocatorType value=\"fire\" /><Translate x=\"" +
+                   std::to_string(20 * i) + "\" y=\"10\" z=\"-20\" /></Object>";
+        all += "</All>";
+        const std::string name = "shed" + std::to_string(windows);
+        plat::writeFile(folder + "/" + name + ".xml", all.data(), all.size());
+        vfs.rescanArchive(folder);
+        const AttrHolder table = Attr::parseXmlText((std::string("<root><object name=\"BasicHouses\"><object name=\"") + name +
+                                                    "\"><string name=\"Type\" value=\"habitation\" /><string name=\"ObjFile\" value=\"" +
+                                                    name + ".obj\" /></object></object></root>").c_str());
+        houses->fillBasicHouses(&table);
+        CHouse* h = houses->createHouse(name);
+        EXPECT_NE(h, nullptr);
+        if (!h) return nullptr;
+        h->setPosition(at);
+        h->applyPlacement();
+        return h;
+    }
+    static int capacity(const TLTrench& t) { return t.getLocators() ? t.getLocators()->count(LocatorFire) : 0; }
+
+    std::unique_ptr<GunsManager> guns;
+    std::unique_ptr<CHouseManager> houses;
+    std::unique_ptr<CShotManager> shots;
+};
+
+}  // namespace
+
+TEST_F(SoldierCover, AGrenadeLeavesTheHandAtItsFrameOfTheThrowAndReservesItsAreaTillThen)
+{
+    shots = std::make_unique<CShotManager>();
+    struct Case {
+        int state;
+        int releaseFrame;
+    } cases[] = {{UnitState::STAND, 68}, {UnitState::LYING, 77}};
+    float x = 100.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        EXPECT_EQ(AICThrowGrenade::releaseFrame(c.state), c.releaseFrame);
+        TLManUnit* thrower = soldier("riflemen", 0, {x, 0, -100});
+        ASSERT_NE(thrower, nullptr);
+        x += 600.0f;
+        thrower->getMainQueue()->clear(false, false);
+        thrower->TLSkinnedUnit::setUnitState(c.state);
+        TLManSquad* squad = thrower->getManSquad();
+        const int grenades = squad->getGrenadeCount();
+        const Vector3 aim = thrower->getPosition() + Vector3(0, 0, -150);
+        thrower->getMainQueue()->addCommand(new AICThrowGrenade(aim, 0));
+        ASSERT_EQ(squad->getGrenadeAreas().getAreas().size(), 1u) << "the aim is reserved at once";
+        EXPECT_FALSE(squad->getGrenadeAreas().isFree(aim, 100.0f, 0));
+        int frames = 0;
+        while (shots->getShotCount() == 0 && frames < 200) {
+            steps(1);
+            ++frames;
+        }
+        // The step that starts the command counts as the first of the delay.
+        EXPECT_NEAR(frames, c.releaseFrame, 1);
+        ASSERT_EQ(shots->getShotCount(), 1u);
+        const ShotParams flying = shots->getShots().front()->getParams();
+        EXPECT_GT(flying.velocity.y, 0.0f) << "thrown upwards";
+        EXPECT_EQ(squad->getGrenadeCount(), grenades - 1);
+        // A high arc: it rises well above the hand and comes down through the aim point.
+        Vector3 horizontal = flying.velocity;
+        horizontal.y = 0.0f;
+        const float reach = std::sqrt(infantry::flatDistSq(flying.start, aim)) / horizontal.length();
+        const Vector3 there = ShotPositionAt(flying.start, flying.velocity, reach);
+        EXPECT_NEAR(there.x, aim.x, 0.5f);
+        EXPECT_NEAR(there.y, aim.y, 0.5f);
+        EXPECT_NEAR(there.z, aim.z, 0.5f);
+        EXPECT_GT(ShotPositionAt(flying.start, flying.velocity, reach * 0.5f).y, flying.start.y + 10.0f);
+        shots->clear();
+        squad->getGrenadeAreas().clear();
+    }
+}
+
+TEST_F(SoldierCover, AThrowWithoutGrenadesIsRefusedAndLeavesNoArea)
+{
+    TLManUnit* thrower = soldier("riflemen", 0, {100, 0, -100});
+    ASSERT_NE(thrower, nullptr);
+    thrower->getMainQueue()->clear(false, false);
+    thrower->getManSquad()->setShells(0);
+    thrower->getMainQueue()->addCommand(new AICThrowGrenade({100, 0, -300}, 1));
+    EXPECT_TRUE(thrower->getMainQueue()->isEmpty());
+    EXPECT_TRUE(thrower->getManSquad()->getGrenadeAreas().getAreas().empty());
+    // A throw removed before the grenade leaves the hand gives its area back.
+    thrower->getManSquad()->setShells(3);
+    thrower->getMainQueue()->addCommand(new AICThrowGrenade({100, 0, -300}, 1));
+    EXPECT_EQ(thrower->getManSquad()->getGrenadeAreas().getAreas().size(), 1u);
+    steps(5);
+    thrower->getMainQueue()->clear(false, false);
+    EXPECT_TRUE(thrower->getManSquad()->getGrenadeAreas().getAreas().empty());
+}
+
+TEST_F(SoldierCover, TheAttackChoosesByDistanceTargetAmmunitionAndCover)
+{
+    shots = std::make_unique<CShotManager>();
+    TLTrench* dug = trench("dug", {5000, 0, -100}, 100);
+    ASSERT_NE(dug, nullptr);
+    struct Case {
+        const char* what;
+        float distance;
+        int crowd;       ///< more enemies beside the target
+        bool inTrench;   ///< the attacker sits in a trench
+        int shells;
+        int rounds;
+        const char* step;  ///< the attack step queued (empty: none)
+    } cases[] = {
+        {"close by: hand to hand", 8.0f, 0, false, 5, 100, "AICCloseCombat"},
+        {"in range: fire", 150.0f, 0, false, 5, 100, "AICFire"},
+        {"a crowd in grenade range: a grenade", 150.0f, 20, false, 5, 100, "AICThrowGrenade"},
+        {"a crowd but no grenades: fire", 150.0f, 20, false, 0, 100, "AICFire"},
+        {"out of range: closes in", 500.0f, 0, false, 5, 100, "AICMoveToEx"},
+        {"without ammunition: no attack step", 500.0f, 0, false, 0, 0, ""},
+        {"out of range from a trench: waits", 500.0f, 0, true, 5, 100, "AICStayAtPlace"},
+    };
+    // Every case on the same ground (the test landscape is 512 across); each one's men go after it.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float x = 250.0f;
+        TLManUnit* shooter = soldier("riflemen", 0, {x, 0, -20});
+        TLManUnit* target = soldier("riflemen", 1, {x, 0, -20 - c.distance});
+        ASSERT_TRUE(shooter && target);
+        std::vector<TLBaseSquad*> made{shooter->getSquad(), target->getSquad()};
+        for (int i = 0; i < c.crowd; ++i)
+            made.push_back(soldier("riflemen", 1, {x + 10.0f + 2.0f * float(i), 0, -20 - c.distance - 20.0f})->getSquad());
+        steps(2);  // the bodies follow their men
+        for (TLManUnit* m : {shooter, target}) m->getMainQueue()->clear(false, false);
+        shooter->setRoundsInClip(0);
+        shooter->getManSquad()->setShells(c.shells);
+        shooter->getManSquad()->setRounds(c.rounds);
+        shooter->setFlag(UF_SOLDIER_CAN_USE_GRENADE | UF_SOLDIER_USE_GRENADE, true);
+        if (c.inTrench) {
+            shooter->setTrenchField(dug);
+            shooter->TLSkinnedUnit::setUnitState(UnitState::TRENCH);
+        }
+        TLTarget order;
+        order.addUnit(target);
+        shooter->getSquad()->setTargetSquad(target->getSquad(), false);
+        shooter->getMainQueue()->addCommand(new AICInAttack(order));
+        steps(1);
+        const std::string path = running(shooter);
+        std::vector<std::string> inside;
+        auto* attack = dynamic_cast<AICInAttack*>(shooter->getMainQueue()->findCommandInTree("AICInAttack"));
+        ASSERT_NE(attack, nullptr) << path;
+        if (AbstractCmdQueue* q = attack->getQueue(false))
+            for (const AbstractCommand* cmd : q->commands) inside.push_back(cmd->getType());
+        std::string list;
+        for (const std::string& n : inside) list += n + " ";
+        // Exactly the expected step among the steps an attack can take.
+        for (const char* kind : {"AICCloseCombat", "AICFire", "AICThrowGrenade", "AICMoveToEx", "AICStayAtPlace"})
+            EXPECT_EQ(std::find(inside.begin(), inside.end(), kind) != inside.end(), std::string(kind) == c.step)
+                << kind << " in " << list;
+        shooter->getSquad()->setTargetSquad(nullptr, false);
+        shooter->getMainQueue()->clear(false, false);
+        shooter->setTrenchField(nullptr);
+        EXPECT_EQ(target->getAttackers(), 0);
+        for (TLBaseSquad* squad : made) manager->deleteSquad(squad);
+        steps(1);
+    }
+}
+
+TEST_F(SoldierCover, ATrenchTakesOneManMoreThanItsPlacesAndSendsTheNextAsideToLieDown)
+{
+    TLTrench* dug = trench("dug", {300, 0, -100}, 100);
+    ASSERT_NE(dug, nullptr);
+    const int places = capacity(*dug);
+    ASSERT_GT(places, 0);
+    std::vector<TLManUnit*> squad;
+    for (int i = 0; i < places + 2; ++i) squad.push_back(soldier("riflemen", 0, {300.0f + 5.0f * float(i), 0, -120}));
+    auto man = [&squad](int i) { return squad[size_t(i)]; };
+    for (int i = 0; i < places + 1; ++i) {
+        man(i)->getMainQueue()->clear(false, false);
+        man(i)->setTrench(dug);
+        EXPECT_EQ(man(i)->getTrench(), dug) << i;
+        EXPECT_EQ(man(i)->getUnitState(), UnitState::TRENCH);
+    }
+    EXPECT_EQ(dug->getOccupants(), places + 1);
+    TLManUnit* last = man(places + 1);
+    last->getMainQueue()->clear(false, false);
+    last->setTrench(dug);
+    EXPECT_EQ(last->getTrench(), nullptr);
+    EXPECT_EQ(last->getUnitState(), UnitState::STAND);
+    EXPECT_EQ(queued(last), (std::vector<std::string>{"AICMoveToEx", "AICChangeState"})) << "aside, then down";
+    EXPECT_EQ(dug->getOccupants(), places + 1);
+    // Leaving gives the place back and stands him up.
+    man(0)->setTrench(nullptr);
+    EXPECT_EQ(dug->getOccupants(), places);
+    EXPECT_EQ(man(0)->getUnitState(), UnitState::STAND);
+    // A piece destroyed under a man lets him go.
+    dug->setDestroyed();
+    steps(1);
+    EXPECT_EQ(man(1)->getTrench(), nullptr);
+}
+
+TEST_F(SoldierCover, AnOrderAlongTheTrenchWalksInsideItAndAnyOtherTakesHimOut)
+{
+    TLTrench* dug = trench("dug", {300, 0, -100}, 100);
+    ASSERT_NE(dug, nullptr);
+    TLManUnit* man = soldier("riflemen", 0, {300, 0, -100});
+    ASSERT_NE(man, nullptr);
+    man->getMainQueue()->clear(false, false);
+    man->setTrench(dug);
+    TLTarget along;
+    along.setPoint({300, 0, -200});
+    along.setHouse(dug);
+    along.setFlag(TGT_USER_ORDER, true);
+    ASSERT_TRUE(man->executeOrder(along));
+    ASSERT_EQ(queued(man), (std::vector<std::string>{"AICMoveInTrench"}));
+    for (int i = 0; i < 300 && !man->getMainQueue()->isEmpty() && running(man).find("AICMoveInTrench") != std::string::npos; ++i) steps(1);
+    EXPECT_LT(infantry::flatDistSq(man->getPosition(), {300, 0, -200}), 8.0f + 1.0f) << "at the far node";
+    EXPECT_EQ(man->getTrench(), dug) << "still in it";
+    EXPECT_EQ(man->getUnitState(), UnitState::TRENCH);
+
+    man->getMainQueue()->clear(false, false);
+    TLTarget away;
+    away.setPoint({600, 0, -200});
+    away.setFlag(TGT_USER_ORDER, true);
+    ASSERT_TRUE(man->executeOrder(away));
+    EXPECT_EQ(queued(man), (std::vector<std::string>{"CmdCallFunctionGeneral1", "AICChangeState", "AICMoveToEx"}));
+    steps(2);
+    EXPECT_EQ(man->getTrench(), nullptr) << "out first";
+    EXPECT_EQ(dug->getOccupants(), 0);
+}
+
+TEST_F(SoldierCover, RemovingATrenchWalkLeavesHimInTheTrenchOfTheWaypointHeWalkedTo)
+{
+    TLTrench* dug = trench("dug", {300, 0, -100}, 100);
+    ASSERT_NE(dug, nullptr);
+    TLManUnit* man = soldier("riflemen", 0, {300, 0, -100});
+    ASSERT_NE(man, nullptr);
+    man->getMainQueue()->clear(false, false);
+    man->getMainQueue()->addCommand(new AICMoveInTrench({{dug, {300, 0, -200}, {0, 0, -1}}}, false, 8.0f));
+    steps(3);
+    man->getMainQueue()->clear(false, false);
+    EXPECT_EQ(man->getTrench(), dug);
+    EXPECT_EQ(dug->getOccupants(), 1);
+    // A walk with no waypoints ends at once and leaves his trench as it was.
+    man->getMainQueue()->addCommand(new AICMoveInTrench({}, false, 8.0f));
+    steps(1);
+    EXPECT_TRUE(queued(man).empty() || queued(man).front() != "AICMoveInTrench");
+    man->getMainQueue()->addCommand(new AICMoveInTrench({}, false, 8.0f));
+    man->getMainQueue()->clear(false, false);
+    EXPECT_EQ(man->getTrench(), dug);
+    EXPECT_EQ(dug->getOccupants(), 1);
+}
+
+TEST_F(SoldierCover, MenTakeTheWindowsOfAHouseTheFarAndTheSurplusStayOutsideAndAnOrderTakesThemOut)
+{
+    CHouse* shed = house({300, 0, -300}, 2);
+    ASSERT_NE(shed, nullptr);
+    TLManSquad* squad = men("riflemen", 0, {300, 0, -250}, 3, 10.0f);
+    TLManUnit* far = soldier("riflemen", 0, {300, 0, 200});
+    ASSERT_TRUE(squad && far);
+    for (TLManUnit* m : {man(squad, 0), man(squad, 1), man(squad, 2), far}) m->getMainQueue()->clear(false, false);
+
+    // Too far: he stays outside untouched, and his queues keep running.
+    far->setHouse(shed);
+    EXPECT_EQ(far->getHouse(), nullptr);
+    EXPECT_FALSE(far->hasFlag(UF_IN_HOUSE_NO_ACT)) << "a refused soldier is not frozen";
+    EXPECT_TRUE(far->hasFlag(UF_VISIBLE));
+
+    for (int i = 0; i < 2; ++i) {
+        TLManUnit* m = man(squad, i);
+        m->setHouse(shed);
+        EXPECT_EQ(m->getHouse(), shed) << i;
+        EXPECT_EQ(m->getUnitState(), UnitState::HOUSE);
+        EXPECT_FALSE(m->hasFlag(UF_VISIBLE));
+        Vector3 at;
+        Quaternion facing;
+        ASSERT_TRUE(m->getHouseLocator(at, facing)) << "each man has a window";
+        EXPECT_NEAR(m->getPosition().x, at.x, 1e-3f);
+    }
+    EXPECT_NE(man(squad, 0)->getHouseLocatorObject(), man(squad, 1)->getHouseLocatorObject());
+    // Both windows taken: the third is refused and stays as he was.
+    man(squad, 2)->setHouse(shed);
+    EXPECT_EQ(man(squad, 2)->getHouse(), nullptr);
+    EXPECT_FALSE(man(squad, 2)->hasFlag(UF_IN_HOUSE_NO_ACT));
+    EXPECT_EQ(shed->getUnitsInsideHelper(true)->getUnits().size(), 2u);
+    // A soldier in a house fires from his window: the muzzle lies 20 in front of it.
+    Vector3 muzzle, direction, window;
+    Quaternion rotation, facing;
+    man(squad, 0)->getFirePoint(muzzle, direction, rotation, "");
+    man(squad, 0)->getHouseLocator(window, facing);
+    EXPECT_NEAR((muzzle - window).length(), 20.0f, 1e-3f);
+
+    // A move to a trench is ignored inside; a plain order takes him out by the door.
+    TLTrench* dug = trench("dug", {600, 0, -100}, 100);
+    TLTarget toTrench;
+    toTrench.setPoint({600, 0, -150});
+    toTrench.setHouse(dug);
+    EXPECT_TRUE(man(squad, 0)->executeOrder(toTrench));
+    EXPECT_EQ(man(squad, 0)->getHouse(), shed);
+    TLTarget out;
+    out.setPoint({300, 0, 0});
+    ASSERT_TRUE(man(squad, 0)->executeOrder(out));
+    EXPECT_EQ(man(squad, 0)->getHouse(), nullptr);
+    EXPECT_TRUE(man(squad, 0)->hasFlag(UF_VISIBLE));
+    EXPECT_EQ(man(squad, 0)->getUnitState(), UnitState::STAND);
+    const HouseLocator* door = shed->getLocator(LocatorEntry, nullptr);
+    ASSERT_NE(door, nullptr);
+    EXPECT_NEAR(man(squad, 0)->getPosition().z, door->position.z, 1e-3f) << "at the door";
+    EXPECT_EQ(shed->getUnitsInsideHelper(true)->getUnits().size(), 1u);
+    // His window is free for the next man.
+    man(squad, 2)->setHouse(shed);
+    EXPECT_EQ(man(squad, 2)->getHouse(), shed);
+}
+
+TEST_F(SoldierCover, APatrolWalksItsPointsRoundAndRoundAndTurnsOnAnEnemyThatComesNear)
+{
+    TLManUnit* walker = soldier("riflemen", 0, {100, 0, -100});
+    ASSERT_NE(walker, nullptr);
+    walker->getMainQueue()->clear(false, false);
+    walker->setSpeed(walker->getOrderSpeed());
+    auto* patrol = new AICPatrol({100, 0, -200});
+    patrol->addPoint({200, 0, -200});
+    walker->getMainQueue()->addCommand(patrol);
+    std::vector<int> visited;
+    for (int i = 0; i < 1500; ++i) {
+        steps(1);
+        if (visited.empty() || visited.back() != patrol->getPointIndex()) visited.push_back(patrol->getPointIndex());
+        if (visited.size() >= 5) break;
+    }
+    EXPECT_EQ(visited, (std::vector<int>{1, 2, 0, 1, 2})) << "out to each point and back to the start";
+    EXPECT_TRUE(walker->getMainQueue()->findCommandInTree("AICPatrol")) << "a patrol never ends by itself";
+    // An enemy within half the squad's view: the patrol attacks him first, once.
+    TLManUnit* enemy = soldier("riflemen", 1, walker->getPosition() + Vector3(0, 0, -120));
+    ASSERT_NE(enemy, nullptr);
+    enemy->getMainQueue()->clear(false, false);
+    enemy->setGodMode(true);
+    walker->getSquad()->setTargetSquad(enemy->getSquad(), false);
+    for (int i = 0; i < 20 && !patrol->isEngaging(); ++i) steps(1);
+    ASSERT_TRUE(patrol->isEngaging());
+    EXPECT_NE(running(walker).find("AICPatrol.AICInAttack"), std::string::npos) << running(walker);
+    patrol->engage(TLTarget());
+    steps(1);
+    int attacks = 0;
+    if (AbstractCmdQueue* q = patrol->getQueue(false))
+        for (const AbstractCommand* c : q->commands) attacks += std::string(c->getType()) == "AICInAttack";
+    EXPECT_EQ(attacks, 1) << "no second attack while one runs";
+}
+
+TEST_F(SoldierCover, AFollowerOnPatrolWaitsAtHisPlaceUntilTheLeaderDragsIt)
+{
+    TLManSquad* squad = men("riflemen", 0, {100, 0, -100}, 2, 30.0f);
+    ASSERT_NE(squad, nullptr);
+    TLManUnit* leader = dynamic_cast<TLManUnit*>(squad->getLeader(true));
+    TLManUnit* follower = man(squad, 0) == leader ? man(squad, 1) : man(squad, 0);
+    ASSERT_TRUE(leader && follower);
+    steps(2);
+    follower->getMainQueue()->clear(false, false);
+    // The leader stands still without looking round, so the follower's place stays where it is.
+    leader->getMainQueue()->clear(false, false);
+    leader->addCommand(new AICFrameDelay(100000));
+    steps(1);
+    // Where the squad puts him is where he stands: he has nowhere to go.
+    Vector3 slot;
+    ASSERT_TRUE(squad->getUnitPosition(follower, 100000.0f, slot));
+    follower->setPosition(slot);
+    // A patrol to where he stands: the walk ends at once, and at his place he waits.
+    auto* patrol = new AICPatrol(slot);
+    follower->getMainQueue()->addCommand(patrol);
+    for (int i = 0; i < 30 && running(follower).find("AICStayAtPlace") == std::string::npos; ++i) steps(1);
+    EXPECT_NE(running(follower).find("AICStayAtPlace"), std::string::npos) << running(follower);
+    EXPECT_FALSE(patrol->isAwayFromSlot());
+    // Dragged 9 from his place (the squad's placement takes him on from there), he no longer waits.
+    follower->setPosition(slot + Vector3(9, 0, 0));
+    EXPECT_TRUE(patrol->isAwayFromSlot());
+    follower->setPosition(slot + Vector3(7, 0, 0));
+    EXPECT_FALSE(patrol->isAwayFromSlot()) << "within 8 he is at his place";
+}
+
+TEST_F(SoldierCover, ASquadTakesAnUnmannedGunManByManUntilItsCrewIsComplete)
+{
+    TLBaseSquad* battery = manager->createSquad("fieldgun", 1, false);
+    ASSERT_TRUE(battery && battery->getUnitCount() == 1);
+    auto* gun = dynamic_cast<TLArtilleryUnit*>(battery->getUnit(0));
+    ASSERT_NE(gun, nullptr);
+    gun->setPosition({300, 0, -300});
+    ASSERT_EQ(gun->getCrewSlots().size(), 2u);
+    ASSERT_NE(gun->detachCrewToSquad(nullptr, true), nullptr);
+    ASSERT_EQ(gun->getCrewCount(), 0);
+    TLManSquad* squad = men("riflemen", 0, {300, 0, 100}, 3, 20.0f);
+    ASSERT_NE(squad, nullptr);
+    TLTarget order;
+    order.addUnit(gun);
+    order.setFlag(TGT_USER_ORDER, true);
+    for (int i = 0; i < 3; ++i) {
+        man(squad, i)->getMainQueue()->clear(false, false);
+        ASSERT_TRUE(man(squad, i)->executeOrder(order)) << i;
+    }
+    EXPECT_EQ(queued(man(squad, 0)), (std::vector<std::string>{"AICCaptureGun"}));
+    std::vector<TLManUnit*> all{man(squad, 0), man(squad, 1), man(squad, 2)};
+    for (int i = 0; i < 600 && gun->getCrewCount() < 2; ++i) steps(1);
+    EXPECT_EQ(gun->getCrewCount(), 2) << "two places, two men";
+    EXPECT_EQ(gun->getPlayerId(), 0) << "the gun is ours";
+    steps(2);
+    std::vector<TLManUnit*> left;
+    for (TLManUnit* m : all)
+        if (m->getParent() != gun) left.push_back(m);
+    ASSERT_EQ(left.size(), 1u) << "one man is left over";
+    TLManUnit* third = left.front();
+    EXPECT_EQ(manager->getUnitById(third->getUnikalNumber()), third);
+    EXPECT_FALSE(third->getMainQueue()->findCommandInTree("AICCaptureGun")) << "his capture ends with the full crew";
+}
+
+TEST_F(SoldierCover, ADodgeEndsLyingAndAFlightStepRunsAwayFromTheThreat)
+{
+    TLManUnit* dodger = soldier("riflemen", 0, {100, 0, -100});
+    TLManUnit* runner = soldier("riflemen", 0, {700, 0, -100});
+    ASSERT_TRUE(dodger && runner);
+    steps(2);
+    for (TLManUnit* m : {dodger, runner}) m->getMainQueue()->clear(false, false);
+    dodger->addCommand(new AICUnderAttack({0, 0, -1}));
+    dodger->addCommand(new AICFrameDelay(1000));
+    const Vector3 start = dodger->getPosition();
+    for (int i = 0; i < 400 && dodger->getMainQueue()->findCommandInTree("AICUnderAttack"); ++i) steps(1);
+    EXPECT_FALSE(dodger->getMainQueue()->findCommandInTree("AICUnderAttack"));
+    EXPECT_EQ(dodger->getUnitState(), UnitState::LYING);
+    EXPECT_FALSE(dodger->getMainQueue()->findCommandInTree("AICFrameDelay")) << "the dodge clears what was queued after it";
+    EXPECT_GT(infantry::flatDistSq(start, dodger->getPosition()), 1.0f);
+    // Lying already: no dodge.
+    dodger->addCommand(new AICUnderAttack({0, 0, -1}));
+    steps(1);
+    EXPECT_FALSE(dodger->getMainQueue()->findCommandInTree("AICUnderAttack"));
+
+    const Vector3 threat = runner->getPosition() + Vector3(0, 0, 200);
+    runner->addCommand(new AICFleeStep(threat));
+    for (int i = 0; i < 600 && runner->getMainQueue()->findCommandInTree("AICFleeStep"); ++i) steps(1);
+    EXPECT_FALSE(runner->getMainQueue()->findCommandInTree("AICFleeStep"));
+    EXPECT_LT(runner->getPosition().z, -100.0f - 90.0f) << "away from the threat";
+    EXPECT_EQ(runner->getUnitState(), UnitState::LYING);
+}
+
+TEST_F(SoldierCover, APanicRunsOnUntilTheQueueIsClearedAndAStanceChangeToTheSameStanceDoesNothing)
+{
+    TLManUnit* man = soldier("riflemen", 0, {100, 0, -100});
+    ASSERT_NE(man, nullptr);
+    steps(2);
+    man->getMainQueue()->clear(false, false);
+    man->addCommand(new AICChangeState(UnitState::STAND));
+    steps(1);
+    EXPECT_FALSE(man->getMainQueue()->findCommandInTree("AICChangeState")) << "already standing";
+    man->addCommand(new AICPanic(false));
+    const Vector3 start = man->getPosition();
+    float farthest = 0.0f;
+    for (int i = 0; i < 400; ++i) {
+        steps(1);
+        farthest = std::max(farthest, infantry::flatDistSq(start, man->getPosition()));
+    }
+    EXPECT_TRUE(man->getMainQueue()->findCommandInTree("AICPanic")) << "a panic never stops on its own";
+    EXPECT_GT(farthest, 100.0f);
+    man->getMainQueue()->clear(false, false);
+    steps(3);
+    EXPECT_FALSE(man->getMainQueue()->findCommandInTree("AICPanic"));
+    EXPECT_EQ(running(man).find("AICMoveToEx"), std::string::npos) << "he calms down where he is: " << running(man);
+}
+
+TEST_F(SoldierCover, ASquadOrderedIntoAHouseFillsItsWindowsFiresFromThemAndDiesWhenItFalls)
+{
+    CHouse* shed = house({300, 0, -300}, 4);
+    ASSERT_NE(shed, nullptr);
+    TLManSquad* squad = men("riflemen", 0, {250, 0, -150}, 4, 30.0f);
+    ASSERT_NE(squad, nullptr);
+    steps(2);
+    TLTarget into;
+    into.setPoint(shed->getPosition());
+    into.setHouse(shed);
+    for (int i = 0; i < 4; ++i) {
+        man(squad, i)->getMainQueue()->clear(false, false);
+        ASSERT_TRUE(man(squad, i)->executeOrder(into)) << i;
+    }
+    auto allInside = [&] {
+        for (int i = 0; i < 4; ++i)
+            if (man(squad, i)->getHouse() != shed) return false;
+        return true;
+    };
+    for (int i = 0; i < 600 && !allInside(); ++i) steps(1);
+    ASSERT_TRUE(allInside());
+    std::set<const HouseLocator*> windows;
+    for (int i = 0; i < 4; ++i) windows.insert(man(squad, i)->getHouseLocatorObject());
+    EXPECT_EQ(windows.size(), 4u) << "a window each";
+    EXPECT_EQ(windows.count(nullptr), 0u);
+    EXPECT_FALSE(shed->hasRoomFor(1)) << "the house is full";
+
+    // An enemy in front of the windows is fired at through them.
+    int fired = 0;
+    UnitCombatFace::setShotMaker([&fired](MapUnitFace&, const Vector3&, const Vector3&, MapUnitFace&) {
+        ++fired;
+        return 1.0f;
+    });
+    TLManUnit* enemy = soldier("riflemen", 1, {300, 0, -600});
+    ASSERT_NE(enemy, nullptr);
+    enemy->setGodMode(true);
+    for (int i = 0; i < 60 && fired == 0; ++i) {
+        steps(1);
+        shed->update(1.0f / 30.0f);
+    }
+    UnitCombatFace::setShotMaker(nullptr);
+    EXPECT_GT(fired, 0) << "from the windows";
+
+    // The house falls: the men in it die with it and nobody is left inside.
+    shed->setDestroyed();
+    steps(2);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(man(squad, i)->isDead()) << i;
+        EXPECT_EQ(man(squad, i)->getHouse(), nullptr);
+        EXPECT_FALSE(man(squad, i)->hasFlag(UF_VISIBLE));
+    }
+    EXPECT_TRUE(shed->getUnitsInsideHelper(true)->getUnits().empty());
+    for (const HouseLocator* w : windows) EXPECT_FALSE(w->occupied);
+}
+
+TEST_F(SoldierCover, AManInAHouseIsSeenThroughItsWallsByTheLineOfSight)
+{
+    // The shipped cottage with its walls in the physics.
+    for (const char* file : {"cottage.xml", "cottage.phy", "cottage.bin", "cottage_Roof.bin", "cottage_WallBack.bin",
+                             "cottage_WallFront.bin", "cottage_WallLeft.bin", "cottage_WallRight.bin"})
+        std::filesystem::copy_file(std::string(TARNVALE_SOURCE_DIR) + "/data/Objects/Houses/" + file, folder + "/" + file,
+                                   std::filesystem::copy_options::overwrite_existing);
+    vfs.rescanArchive(folder);
+    std::ifstream in(folder + "/cottage.phy", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(physics->loadPhysicBytes("cottage", bytes.data(), bytes.size()));
+    const AttrHolder table = Attr::parseXmlText(
+        "<root><object name=\"BasicHouses\"><object name=\"cottage\"><string name=\"Type\" value=\"habitation\" />"
+        "<string name=\"ObjFile\" value=\"cottage.obj\" /></object></object></root>");
+    houses->fillBasicHouses(&table);
+    CHouse* cottage = houses->createHouse("cottage");
+    ASSERT_NE(cottage, nullptr);
+    cottage->setPosition({250, 0, -250});
+    cottage->setRotation(Vector3(0, 0, 0));
+    cottage->applyPlacement();
+    cottage->rebuildCollisionBody();
+    ASSERT_NE(cottage->getCollisionBody(), nullptr);
+
+    TLManUnit* inside = soldier("riflemen", 1, {250, 0, -240});
+    ASSERT_NE(inside, nullptr);
+    inside->getMainQueue()->clear(false, false);
+    inside->setHouse(cottage);
+    ASSERT_EQ(inside->getHouse(), cottage);
+    // He stands in the middle of the house, walls all round him.
+    inside->setPosition(cottage->getPosition() + Vector3(0, 5, 0));
+    steps(2);
+    int seenBy = 0, lookers = 0;
+    for (const Vector3& at : {Vector3(250, 0, -20), Vector3(250, 0, -480), Vector3(20, 0, -250), Vector3(480, 0, -250)}) {
+        TLManUnit* looker = soldier("riflemen", 0, at);
+        ASSERT_NE(looker, nullptr);
+        steps(1);
+        ++lookers;
+        seenBy += looker->isVisibleToMe(inside, Vector3::ZERO, 30.0f) ? 1 : 0;
+        // The house stays solid for everything else afterwards.
+        inside->setCoverIgnoresRays(true);
+        inside->setCoverIgnoresRays(false);
+    }
+    EXPECT_EQ(seenBy, lookers) << "his own house does not hide him from the line of sight";
+}
