@@ -1,7 +1,7 @@
 /** @file LevelMiniMap.cpp The battle's mini-map over the running level: its face and the level's mini-map part. */
 #include "tacticlevel/hud/TacticLevelMiniMap.h"
 
-#include "tacticlevel/hud/MiniMapFogSource.h"
+#include "tacticlevel/fog/FogOfWar.h"
 
 #include "engine/factory/EnumTables.h"
 #include "render/scene/SceneManager.h"
@@ -39,8 +39,12 @@ public:
     }
     TexturePtr fogPicture(int& width, int& height) const override
     {
-        MiniMapFogSource* source = MiniMapFogSource::installed();
-        return source ? source->fogPicture(width, height) : TexturePtr();
+        CTacticLevel* level = CTacticLevel::getInstance();
+        TLPlayer* local = level ? level->getTLPlayer(level->getMyPlayerId()) : nullptr;
+        auto* fog = local ? dynamic_cast<CFogOfWar*>(local->getFog()) : nullptr;
+        if (!fog || !CFogOfWar::IsFogEnabled()) return TexturePtr();
+        width = height = fog->textureSize();
+        return fog->getFogTexture(1);
     }
     bool dialogOver() const override { return LevelShell::current().modalOverlayActive(); }
     void squadLeaders(std::vector<Leader>& out) const override
@@ -119,17 +123,7 @@ private:
     CTacticLevelMiniMap* miniMap = nullptr;
 };
 
-MiniMapFogSource*& installedFogSource()
-{
-    static MiniMapFogSource* source = nullptr;
-    return source;
-}
-
 }  // namespace
-
-MiniMapFogSource* MiniMapFogSource::installed() { return installedFogSource(); }
-
-void MiniMapFogSource::install(MiniMapFogSource* source) { installedFogSource() = source; }
 
 bool levelMiniMapGrid(MiniMapProjection& out)
 {

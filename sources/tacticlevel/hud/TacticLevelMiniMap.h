@@ -47,8 +47,8 @@ public:
     virtual bool isPointInFog(const Vector3& /*point*/) const { return false; }
     /**
      * The local fog's picture on the device, white where the player has seen nothing, with its
-     * size in texels; empty while the fog has no picture on the device (the map is then drawn
-     * without fog). In deployment mode the level may give the deployment areas' picture instead.
+     * size in texels; empty while the fog is off or has no picture (the map is then drawn
+     * without fog).
      */
     virtual TexturePtr fogPicture(int& /*width*/, int& /*height*/) const { return TexturePtr(); }
     /**

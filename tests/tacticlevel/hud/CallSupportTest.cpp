@@ -38,6 +38,11 @@ protected:
 
 TEST_F(CallSupportTest, ButtonsShowCallsLeftAndReloads)
 {
+    {
+        TLCallSupportPanel shortLived(battle);
+        EXPECT_EQ(SupportPanelFace::get(), &shortLived) << "the support calls reach the panel while it lives";
+    }
+    EXPECT_EQ(SupportPanelFace::get(), nullptr);
     TLCallSupportPanel panel(battle);
     const struct {
         const char* button;
