@@ -8,7 +8,7 @@ using namespace guitest;
 
 namespace {
 
-struct SupportBattle : HudBattleFace {
+struct SupportButtonsBattle : HudBattleFace {
     bool hasLocalPlayer() const override { return local; }
     int supportCount(int k) const override { return count[size_t(k)]; }
     int supportDelay(int k) const override { return delay[size_t(k)]; }
@@ -31,7 +31,7 @@ protected:
         auto* bar = dynamic_cast<gui_elements::ProgressBarGuiElement*>(el(button + "/tl_support_progress_reload"));
         return bar ? bar->getProgress() : -1.0f;
     }
-    SupportBattle battle;
+    SupportButtonsBattle battle;
 };
 
 }  // namespace

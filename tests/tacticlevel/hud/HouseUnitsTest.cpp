@@ -31,7 +31,7 @@ struct HouseBattle : HudBattleFace {
     std::vector<std::string> log;
 };
 
-HudSquadInfo squad(uint32_t id, int player, float health, const char* templateName = "rifleman_allies")
+HudSquadInfo insideSquad(uint32_t id, int player, float health, const char* templateName = "rifleman_allies")
 {
     HudSquadInfo s;
     s.id = id;
@@ -114,7 +114,7 @@ TEST_F(HouseUnitsTest, AHouseBarShowsItsSquadsAndSendsTheFirstOut)
 
         bar.show();
         std::vector<HudSquadInfo> inside;
-        for (uint32_t i = 1; i <= 12; ++i) inside.push_back(squad(i, 0, 0.25f));
+        for (uint32_t i = 1; i <= 12; ++i) inside.push_back(insideSquad(i, 0, 0.25f));
         bar.fillSquads(inside);
         const auto slot = [&](int i) { return registry->getElement(name + "/tl_houseunits_bars_bar" + std::to_string(i)); };
         for (int i = 1; i <= 10; ++i) EXPECT_TRUE(slot(i)->isVisible()) << i;
@@ -125,7 +125,7 @@ TEST_F(HouseUnitsTest, AHouseBarShowsItsSquadsAndSendsTheFirstOut)
         EXPECT_EQ(slot(1)->getToolTip(), GetString("IDS_rifleman"));
 
         // The enemy's squads, two of them: the enemy badge, slots 3 to 10 hidden.
-        bar.fillSquads({squad(7, 1, 1.0f), squad(8, 1, 1.0f)});
+        bar.fillSquads({insideSquad(7, 1, 1.0f), insideSquad(8, 1, 1.0f)});
         EXPECT_EQ(registry->getElement(name + "/tl_houseunits_bars_up_icon")->getMaterialName(), "tl_sq_p_icon_soldier_enemy");
         EXPECT_TRUE(slot(2)->isVisible());
         EXPECT_FALSE(slot(3)->isVisible());
@@ -150,7 +150,7 @@ TEST_F(HouseUnitsTest, TheHouseUnitsPanelOpensOnlyWhenAskedForAndSendsSquadsOut)
     gui_elements::GuiElement* element = registry->getElement("tl_houseunits_panel");
     ASSERT_NE(element, nullptr);
     EXPECT_FALSE(element->isVisible());
-    const std::vector<HudSquadInfo> inside = {squad(3, 0, 1.0f), squad(4, 0, 0.5f)};
+    const std::vector<HudSquadInfo> inside = {insideSquad(3, 0, 1.0f), insideSquad(4, 0, 0.5f)};
     panel.showHouse(0, inside);
     EXPECT_FALSE(element->isVisible());  // the variable is off by default
 

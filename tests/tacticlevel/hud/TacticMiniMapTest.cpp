@@ -90,7 +90,7 @@ protected:
     std::unique_ptr<CTacticLevelMiniMap> mini;
 };
 
-MiniMapBattle::Leader leader(float x, int player, bool visible)
+MiniMapBattle::Leader miniLeader(float x, int player, bool visible)
 {
     MiniMapBattle::Leader l;
     l.position = Vector3(x, 0, -128);
@@ -109,17 +109,17 @@ TEST_F(TacticMiniMap, SquadMarksFollowOwnerSightAndFog)
         MiniMapBattle::Leader leader;
         const char* material;  ///< null: no mark
     } cases[] = {
-        {"own, seen", leader(64, 0, true), "icon_darkblue"},
-        {"enemy, seen", leader(64, 1, true), "icon_red"},
-        {"enemy in the fog", leader(260, 1, true), nullptr},
-        {"own in the fog", leader(260, 0, true), "icon_darkblue"},
-        {"enemy, hidden", leader(64, 1, false), nullptr},
-        {"own soldier in a house, hidden", [] { auto l = leader(64, 0, false); l.sheltered = true; return l; }(), "icon_darkblue"},
-        {"enemy soldier in a house, hidden", [] { auto l = leader(64, 1, false); l.sheltered = true; return l; }(), nullptr},
-        {"animals", [] { auto l = leader(64, 2, true); l.animals = true; return l; }(), nullptr},
-        {"plane off the landscape", [] { auto l = leader(64, 1, true); l.offLandscape = true; return l; }(), nullptr},
-        {"own gun without crew", [] { auto l = leader(64, 0, true); l.crewless = true; return l; }(), "icon_gray"},
-        {"enemy gun without crew", [] { auto l = leader(64, 1, true); l.crewless = true; return l; }(), "icon_gray"},
+        {"own, seen", miniLeader(64, 0, true), "icon_darkblue"},
+        {"enemy, seen", miniLeader(64, 1, true), "icon_red"},
+        {"enemy in the fog", miniLeader(260, 1, true), nullptr},
+        {"own in the fog", miniLeader(260, 0, true), "icon_darkblue"},
+        {"enemy, hidden", miniLeader(64, 1, false), nullptr},
+        {"own soldier in a house, hidden", [] { auto l = miniLeader(64, 0, false); l.sheltered = true; return l; }(), "icon_darkblue"},
+        {"enemy soldier in a house, hidden", [] { auto l = miniLeader(64, 1, false); l.sheltered = true; return l; }(), nullptr},
+        {"animals", [] { auto l = miniLeader(64, 2, true); l.animals = true; return l; }(), nullptr},
+        {"plane off the landscape", [] { auto l = miniLeader(64, 1, true); l.offLandscape = true; return l; }(), nullptr},
+        {"own gun without crew", [] { auto l = miniLeader(64, 0, true); l.crewless = true; return l; }(), "icon_gray"},
+        {"enemy gun without crew", [] { auto l = miniLeader(64, 1, true); l.crewless = true; return l; }(), "icon_gray"},
     };
     for (const auto& c : cases) {
         battle->leaders = {c.leader};
@@ -180,7 +180,7 @@ TEST_F(TacticMiniMap, IndicatorsShowOnlyWithTheirFlagAndTheTargetPulses)
 TEST_F(TacticMiniMap, ThePictureIsDrawnUnderTheFogAndTheMarksOverIt)
 {
     rendtest::ImmediateRecorder device;
-    battle->leaders = {leader(64, 0, true)};
+    battle->leaders = {miniLeader(64, 0, true)};
     battle->points = {{Vector3(160, 0, -160), -1, -1, false}};
 
     // No fog picture on the device yet: the picture alone, then the marks; the squads wait for their rebuild.
