@@ -1,4 +1,4 @@
-/** @file HudBench.cpp One frame of the battle HUD with 20 squads of 200 units selected: the panels' update, layout and draw records. */
+/** @file HudBench.cpp One frame of the battle HUD with 20 squads of 200 units selected (the panels' update, layout and draw records), and the mini-map's squad layer for 1,000 squads. */
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -21,6 +21,7 @@
 #include "gui/widgets/WidgetFactories.h"
 #include "tacticlevel/hud/BattleHud.h"
 #include "tacticlevel/hud/TLMiddlePanel.h"
+#include "tacticlevel/hud/TacticLevelMiniMap.h"
 
 using namespace guitest;
 
@@ -77,7 +78,8 @@ struct HudScreen {
         Font* font = fonts->create("Verdana10").get();
         font->m_faceName = "Verdana";
         font->m_pointSize = 10;
-        for (const char* file : {"data/Interface/Materials/interface.mat", "data/Interface/Materials/hud.mat"}) {
+        for (const char* file : {"data/Interface/Materials/interface.mat", "data/Interface/Materials/hud.mat",
+                                 "data/Interface/Materials/minimap.mat"}) {
             const std::string text = readHudSource(file);
             DataChunk chunk(text.data(), int(text.size()));
             materials->serializer().parseScript(chunk, file);
@@ -120,5 +122,52 @@ void BM_HudFrame(benchmark::State& state)
 }
 BENCHMARK(BM_HudFrame)->Unit(benchmark::kMicrosecond);
 
+/// A thousand squad leaders on a 64 × 64 tile grid, half of them the local player's, a few in the fog.
+struct CrowdedMap : MiniMapBattle {
+    CrowdedMap()
+    {
+        for (int i = 0; i < 1000; ++i) {
+            Leader l;
+            l.position = Vector3(float(i % 40) * 50.0f + 40.0f, 0.0f, -(float(i / 40) * 80.0f + 40.0f));
+            l.player = i % 2;
+            l.visible = i % 7 != 0;
+            l.sheltered = i % 11 == 0;
+            l.crewless = i % 97 == 0;
+            leaders.push_back(l);
+        }
+    }
+    bool localPlayer(int& id) const override
+    {
+        id = 0;
+        return true;
+    }
+    bool grid(MiniMapProjection& out) const override
+    {
+        out.totalX = out.totalZ = 64;
+        out.playX = out.playZ = 60;
+        out.tileWidth = out.tileDepth = 32;
+        return true;
+    }
+    bool isPointInFog(const Vector3& p) const override { return p.x > 1800.0f; }
+    void squadLeaders(std::vector<Leader>& out) const override { out = leaders; }
+    std::vector<Leader> leaders;
+};
+
+/// The mini-map's squad layer rebuilt for a thousand squads (the level asks for it every 30th step).
+void BM_MiniMapUnits(benchmark::State& state)
+{
+    HudScreen screen;
+    CTacticLevelMiniMap mini(nullptr, nullptr, std::make_unique<CrowdedMap>());
+    mini.setScreenRect(8, 591, 171, 171);
+    mini.updateUnitMarkers();
+    for (auto _ : state) {
+        mini.updateUnitMarkers();
+        benchmark::DoNotOptimize(mini.getLayer(1).data());
+    }
+    state.counters["marks"] = double(mini.getLayer(1).size() / 6);
+}
+BENCHMARK(BM_MiniMapUnits)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
+
 BENCHMARK_MAIN();

@@ -317,6 +317,25 @@ void CBrenmoor::countPresentedFrame()
     }
 }
 
+namespace {
+
+/// Which layers of the interface the scene drew in the current frame.
+struct InterfaceDrawnByScene {
+    bool windows = false;
+    bool cursor = false;
+};
+InterfaceDrawnByScene g_interfaceDrawnByScene;
+
+/// The scene draws the interface windows at its interface list, so the screen-space objects of the
+/// later lists (the battle's mini-map and its camera outline) lie over them, and the cursor last.
+void repaintInterfaceInScene(CSceneManager* scene, bool cursorLayer, void*)
+{
+    if (CInterfaceAll* ui = CInterfaceAll::instance()) ui->RepaintWindows(scene, cursorLayer, nullptr);
+    (cursorLayer ? g_interfaceDrawnByScene.cursor : g_interfaceDrawnByScene.windows) = true;
+}
+
+}  // namespace
+
 bool CBrenmoor::Render()
 {
     CSceneManager* scene = nullptr;
@@ -325,13 +344,15 @@ bool CBrenmoor::Render()
     if (GetLevelType() == LEVEL_MENU && IsMainMenuVisible() && !levels.getMissionInMenu()) scene = nullptr;
     // Until a level brings a scene manager, the frame shows the interface alone.
     if (!scene) return RenderInterfaceFrame();
+    CSceneManager::setInterfaceRepaint(&repaintInterfaceInScene);
+    g_interfaceDrawnByScene = InterfaceDrawnByScene();
     scene->beginRender(true);
     scene->renderScene();
     if (scene->isDebugOverlayOn()) drawDebugOverlay();
-    // The interface over the scene, then the cursor over everything.
+    // The interface over the scene, then the cursor over everything, where the scene did not draw them.
     if (CInterfaceAll* ui = CInterfaceAll::instance()) {
-        ui->RepaintWindows(scene, false, nullptr);
-        ui->RepaintWindows(scene, true, nullptr);
+        if (!g_interfaceDrawnByScene.windows) ui->RepaintWindows(scene, false, nullptr);
+        if (!g_interfaceDrawnByScene.cursor) ui->RepaintWindows(scene, true, nullptr);
     }
     if (gfx::Device* device = Engine::getApplication() ? Engine::getApplication()->m_pd3dDevice : nullptr) {
         device->SetTexture(0, nullptr);

@@ -34,6 +34,7 @@ extern "C" {
 #include "frontend/scripting/GUIScriptManager.h"
 #include "frontend/screens/SplashScreen.h"
 #include "gui/GuiManager.h"
+#include "tacticlevel/hud/BattleHud.h"
 #include "gui/hypertext/HyperTextGuiElement.h"
 #include "gui/hypertext/HyperTextWidgets.h"
 #include "platform/Text.h"
@@ -252,8 +253,26 @@ void FrontEndEscapeKey(bool consoleOpen)
     gameMenu->showMenu(!gameMenu->isVisible());
 }
 
+namespace {
+
+/// The battle HUD's menu buttons: the in-game menu opens (toggle: opens or closes in turn), under the rules of Escape.
+void openGameMenuFromHud(bool toggle)
+{
+    CBrenmoor* app = CBrenmoor::getInstance();
+    CGameMenu* gameMenu = CGameMenu::getInstance();
+    if (!app || !gameMenu || !app->GetCurrentLevel() || MsgBoxOpen) return;
+    if (gameMenu->isVisible()) {
+        if (toggle) gameMenu->showMenu(false);
+        return;
+    }
+    gameMenu->showMenu(true);
+}
+
+}  // namespace
+
 void InstallFrontEnd()
 {
+    SetHudGameMenu(openGameMenuFromHud);
     FrontEndHooks hooks;
     frontendvars::vsyncEnabled->setCallback(vsyncChanged, false);
     // The saved battles are the tactical level's.

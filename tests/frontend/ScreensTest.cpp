@@ -6,6 +6,7 @@
 #include "frontend/FrontEndCVars.h"
 #include "frontend/dialogs/LevelFace.h"
 #include "frontend/menus/GameMenu.h"
+#include "tacticlevel/hud/BattleHud.h"
 #include "frontend/menus/MainMenu.h"
 #include "frontend/menus/MenuDialogs.h"
 #include "frontend/profiles/CurrentProfile.h"
@@ -122,6 +123,18 @@ TEST_F(Screens, PlayLeadsThroughTheCampaignAndMissionListToTheLoadingScreenAndBa
     if (heard) {
         EXPECT_TRUE(media->isSoundPlaying(loop)) << "resumed with the menu closed";
     }
+    // The battle HUD's menu buttons reach the same menu: the top panel's opens it, the left panel's opens and closes it.
+    const std::unique_ptr<HudBattleFace> hud = makeLevelHudBattle();
+    hud->gameMenu(false);
+    EXPECT_TRUE(shown("GameMenu"));
+    hud->gameMenu(false);
+    EXPECT_TRUE(shown("GameMenu")) << "the top panel's button only opens";
+    hud->gameMenu(true);
+    EXPECT_FALSE(shown("GameMenu"));
+    hud->gameMenu(true);
+    EXPECT_TRUE(shown("GameMenu"));
+    escape();
+    EXPECT_FALSE(shown("GameMenu"));
     escape();
     click("GameMenuBtnExitMenu");
     ASSERT_TRUE(MsgBoxOpen);

@@ -9,8 +9,8 @@ using namespace maptest;
 namespace {
 
 struct SquareMap : CBaseMap {
-    float getWorldWidth() const override { return 12800.0f; }
-    float getWorldHeight() const override { return 12800.0f; }
+    float getSizeX() const override { return 12800.0f; }
+    float getSizeZ() const override { return 12800.0f; }
 };
 
 }  // namespace
@@ -41,8 +41,8 @@ TEST(MiniMap, PointsConvertBothWaysAndClampToThePicture)
     EXPECT_FALSE(mini.isInsidePicture(257, 0));
 
     struct EmptyMap : CBaseMap {
-        float getWorldWidth() const override { return 0; }
-        float getWorldHeight() const override { return 0; }
+        float getSizeX() const override { return 0; }
+        float getSizeZ() const override { return 0; }
     } none;
     CBaseMiniMap flat(nullptr, &none);
     Vector3 p(5, 6, 7);

@@ -68,7 +68,7 @@ struct ProbeMiniMap : LevelMiniMapPart {
     static inline std::vector<std::string> tried;
     static inline std::string accepted;
     bool made = false;
-    bool create(CSceneManager*) override { return made = true; }
+    bool create(CSceneManager*, CBaseMap*) override { return made = true; }
     bool exists() const override { return made; }
     bool loadPicture(const std::string& name) override
     {

@@ -331,6 +331,75 @@ Canvas hudUnits()
     return c;
 }
 
+/// A five-pointed star filling the cell's middle (u, v in 0..1).
+bool inStar(float u, float v)
+{
+    const float x = u - 0.5f, y = v - 0.52f;
+    const float r = std::sqrt(x * x + y * y), a = std::atan2(y, x) + 1.5707963f;
+    const float k = std::fmod(a + 6.2831853f * 2, 1.2566371f) / 1.2566371f;  // 0..1 across one point
+    const float edge = 0.20f + 0.26f * std::fabs(1.0f - 2.0f * k);
+    return r < (0.46f - edge * 0.55f);
+}
+
+/// The mini-map's marks (512 x 32, cells of 32): stars green, red, gold and half taken, the squad
+/// marks dark blue, red and gray, firing artillery, an engagement, and the target ring.
+Canvas miniMapMarks()
+{
+    Canvas c(512, 32);
+    auto cell = [&](int n, const std::function<Rgba(float u, float v)>& f) {
+        c.fill(n * 32, 0, n * 32 + 32, 32, [&](int x, int y) { return f((float(x - n * 32) + 0.5f) / 32.0f, (float(y) + 0.5f) / 32.0f); });
+    };
+    const Rgba clear{0, 0, 0, 0}, dark{0.08f, 0.08f, 0.06f, 1};
+    const Rgba green{0.36f, 0.86f, 0.30f, 1}, red{0.92f, 0.24f, 0.18f, 1}, gold{0.98f, 0.80f, 0.24f, 1};
+    auto star = [&](Rgba left, Rgba right) {
+        return [=](float u, float v) {
+            if (inStar(u, v)) return u < 0.5f ? left : right;
+            // A dark rim one ring outside, so the stars read on any ground.
+            for (float du : {-0.06f, 0.06f})
+                for (float dv : {-0.06f, 0.06f})
+                    if (inStar(u + du, v + dv)) return dark;
+            return clear;
+        };
+    };
+    cell(0, star(green, green));
+    cell(1, star(red, red));
+    cell(2, star(gold, gold));
+    cell(3, star(gold, red));
+    auto mark = [&](Rgba ink) {
+        return [=](float u, float v) { return inBox(u, v, 0.08f, 0.08f, 0.92f, 0.92f) ? (inBox(u, v, 0.2f, 0.2f, 0.8f, 0.8f) ? ink : dark) : clear; };
+    };
+    cell(4, mark(Rgba{0.22f, 0.36f, 0.95f, 1}));
+    cell(5, mark(red));
+    cell(6, mark(Rgba{0.62f, 0.62f, 0.60f, 1}));
+    cell(7, [&](float u, float v) {  // a gun firing: barrel and a flash
+        const bool barrel = std::fabs((v - 0.66f) + (u - 0.2f) * 0.5f) < 0.06f && u > 0.15f && u < 0.7f;
+        const bool wheel = inDisc(u, v, 0.32f, 0.74f, 0.14f);
+        const bool flash = inDisc(u, v, 0.78f, 0.36f, 0.16f);
+        return barrel || wheel ? dark : flash ? gold : clear;
+    });
+    cell(8, [&](float u, float v) {  // an engagement: two crossed strokes in a burst
+        const bool cross = std::fabs(u - v) < 0.09f || std::fabs(u + v - 1.0f) < 0.09f;
+        const bool burst = inDisc(u, v, 0.5f, 0.5f, 0.42f);
+        return cross && burst ? dark : burst ? Rgba{0.98f, 0.56f, 0.16f, 0.85f} : clear;
+    });
+    cell(9, [&](float u, float v) {  // the target ring
+        const bool ring = inDisc(u, v, 0.5f, 0.5f, 0.46f) && !inDisc(u, v, 0.5f, 0.5f, 0.32f);
+        return ring || inDisc(u, v, 0.5f, 0.5f, 0.1f) ? red : clear;
+    });
+    return c;
+}
+
+/// The mini-map's picture for a map without its own: a plain field in the 171-pixel corner of 256.
+Canvas miniMapDefault()
+{
+    Canvas c(256, 256);
+    c.fill(0, 0, 256, 256, [](int x, int y) {
+        const bool grid = x < 171 && y < 171 && (x % 32 == 0 || y % 32 == 0);
+        return grid ? Rgba{0.30f, 0.36f, 0.24f, 1} : Rgba{0.24f, 0.30f, 0.19f, 1};
+    });
+    return c;
+}
+
 struct Picture {
     const char* name;
     Canvas (*draw)();
@@ -340,6 +409,7 @@ const Picture kPictures[] = {
     {"gui_panel.tga", panel}, {"gui_border.tga", border}, {"gui_button.tga", buttons}, {"gui_scroll.tga", scroll},
     {"gui_row.tga", row},     {"gui_tooltip.tga", tooltip}, {"gui_check.tga", check},   {"gui_field.tga", field},
     {"gui_progress.tga", progress}, {"gui_video.tga", videoBlack}, {"hud_units.tga", hudUnits},
+    {"minimap_marks.tga", miniMapMarks}, {"minimap_def.tga", miniMapDefault},
 };
 
 bool writeGuiArtFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)

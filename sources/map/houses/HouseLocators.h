@@ -75,6 +75,7 @@ public:
     const std::set<MapSquadFace*>& getSquads() const { return m_squads; }
     int getBusyLocators() const { return m_busyLocators; }
     HouseUnitsBar* getBar() const { return m_bar.get(); }
+    CHouse* getHouse() const { return m_house; }
     bool hasUnit(const MapUnitFace* unit) const;
 
 private:

@@ -109,22 +109,22 @@ bool CBaseMiniMap::isInsidePicture(float x, float y) const
 Vector3 CBaseMiniMap::GetMapPointByCursorOnMiniMap(float x, float y) const
 {
     if (!m_map || m_pictureWidth == 0 || m_pictureHeight == 0) return Vector3(0, 0, 0);
-    return Vector3(x * m_map->getWorldWidth() / float(m_pictureWidth), 0.0f,
-                   -(y * m_map->getWorldHeight() / float(m_pictureHeight)));
+    return Vector3(x * m_map->getSizeX() / float(m_pictureWidth), 0.0f,
+                   -(y * m_map->getSizeZ() / float(m_pictureHeight)));
 }
 
 Vector3 CBaseMiniMap::worldToPicture(const Vector3& w) const
 {
-    if (!m_map || m_map->getWorldWidth() == 0.0f || m_map->getWorldHeight() == 0.0f) return w;
-    return Vector3(w.x * float(m_pictureWidth) / m_map->getWorldWidth(),
-                   -(w.z * float(m_pictureHeight) / m_map->getWorldHeight()), w.z);
+    if (!m_map || m_map->getSizeX() == 0.0f || m_map->getSizeZ() == 0.0f) return w;
+    return Vector3(w.x * float(m_pictureWidth) / m_map->getSizeX(),
+                   -(w.z * float(m_pictureHeight) / m_map->getSizeZ()), w.z);
 }
 
 void CBaseMiniMap::worldToScreen(Vector3& p) const
 {
     if (!m_map || m_pictureWidth == 0 || m_pictureHeight == 0) return;
-    const float sx = m_map->getWorldWidth() / float(m_pictureWidth);
-    const float sz = m_map->getWorldHeight() / float(m_pictureHeight);
+    const float sx = m_map->getSizeX() / float(m_pictureWidth);
+    const float sz = m_map->getSizeZ() / float(m_pictureHeight);
     if (sx == 0.0f || sz == 0.0f) return;
     p.x = std::clamp(p.x / sx, 0.0f, float(m_pictureWidth)) + m_placement.x;
     p.y = std::clamp(-p.z / sz, 0.0f, float(m_pictureHeight)) + m_placement.y;
@@ -211,7 +211,8 @@ void CBaseMiniMap::clearMarkers(int layer)
     for (int k = 0; k < kLayers; ++k)
         if (layer == -1 || layer == k) m_layers[k].clear();
     m_dirty = true;
-    if (getVertexCount() == 0) InvalidateDeviceObjects();
+    // Only the buffer goes: a derived mini-map's own device objects stay.
+    if (getVertexCount() == 0) CBaseMiniMap::InvalidateDeviceObjects();
 }
 
 bool CBaseMiniMap::updateBuffer()

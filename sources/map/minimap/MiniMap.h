@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/maths/Vector.h"
+#include "map/minimap/BaseMap.h"
 #include "render/device/Texture.h"
 #include "render/objects/RenderObject.h"
 
@@ -9,26 +10,8 @@
 #include <string>
 #include <vector>
 
-class CBaseMiniMap;
 class CPolyLineScreenRenderObject;
 class CSceneManager;
-
-/** A level's map: its world extent and its mini-map. */
-class CBaseMap {
-public:
-    CBaseMap() = default;
-    virtual ~CBaseMap() = default;
-    virtual float getWorldWidth() const = 0;
-    virtual float getWorldHeight() const = 0;
-
-    void showMiniMap();
-    void hideMiniMap();
-    void toggleMiniMap();
-    void refreshMiniMap();
-
-    uint16_t outlineHeight = 0;  ///< the plane on which the camera outline is taken (the tactical map: 100)
-    CBaseMiniMap* miniMap = nullptr;
-};
 
 /**
  * The mini-map render object both levels share: converts between world points, picture points and

@@ -5,6 +5,16 @@
 #include "tacticlevel/camera/TLCamera.h"
 #include "engine/command/CommonCmdQueueManager.h"
 #include "tacticlevel/hud/MiniMapProjection.h"
+#include "tacticlevel/hud/TacticLevelMiniMap.h"
+#include "tacticlevel/hud/UnitIconBar.h"
+#include "tacticlevel/hud/TLCallSupportPanel.h"
+#include "tacticlevel/support/PlayerSupport.h"
+#include "core/config/CVar.h"
+#include "map/houses/House.h"
+#include "map/houses/HouseLocators.h"
+#include "map/houses/HouseManager.h"
+#include "units/core/TLTarget.h"
+#include "units/core/UnitRows.h"
 #include "tacticlevel/hud/TLLeftPanel.h"
 #include "tacticlevel/hud/TLMiddlePanel.h"
 #include "tacticlevel/hud/TLRightPanel.h"
@@ -13,6 +23,7 @@
 #include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/level/LevelShell.h"
 #include "tacticlevel/level/TLPlayer.h"
+#include "tacticlevel/map/CTacticMap.h"
 #include "tacticlevel/mission/MissionTaskList.h"
 #include "tacticlevel/orders/CTLSelect.h"
 #include "tacticlevel/orders/OrderHooks.h"
@@ -34,6 +45,7 @@ void BattleHud::createMapPanels()
     if (!leftPanel) leftPanel = std::make_unique<TLLeftPanel>(*battle);
     if (!rightPanel) rightPanel = std::make_unique<TLRightPanel>(*battle);
     if (!middlePanel) middlePanel = std::make_unique<TLMiddlePanel>(*battle);
+    if (!houseUnits) houseUnits = std::make_unique<CTLHouseUnits>(*battle);
 }
 
 void BattleHud::createTopPanel()
@@ -59,11 +71,22 @@ void BattleHud::createHud(bool editor)
     // The map's panels may already stand; the battle starts with the middle panel collapsed either way.
     if (!middlePanel) middlePanel = std::make_unique<TLMiddlePanel>(*battle);
     if (!middlePanel->hasPanelFlag(CBaseHideShowPanel::HSP_COLLAPSED)) middlePanel->hidePanel(true);
+    if (!houseUnits) houseUnits = std::make_unique<CTLHouseUnits>(*battle);
+    if (!callSupport) callSupport = std::make_unique<TLCallSupportPanel>(*battle);
     leftPanel->miniMapPanel().updatePlacement();
+}
+
+HouseUnitsBar* BattleHud::createHouseUnitsBar(CHouseUnitsInsideHelper* house) { return new CTLHouseUnitsBar(house, *battle); }
+
+void BattleHud::hideHouseUnitsPanel()
+{
+    if (houseUnits) houseUnits->hide();
 }
 
 void BattleHud::destroyHud()
 {
+    callSupport.reset();
+    houseUnits.reset();
     middlePanel.reset();
     rightPanel.reset();
     leftPanel.reset();
@@ -185,14 +208,14 @@ public:
         return true;
     }
 
-    bool miniMapGrid(MiniMapProjection& out) const override
+    HudMiniMap* miniMap() const override
     {
         CTacticLevel* level = CTacticLevel::getInstance();
-        const CLandscape* land = level ? level->getLandscape() : nullptr;
-        if (!land) return false;
-        out.setGrid(land);
-        return true;
+        CTacticMap* map = level ? level->getTacticMap() : nullptr;
+        LevelMiniMapPart* part = map ? map->miniMapPart() : nullptr;
+        return part ? part->hudMiniMap() : nullptr;
     }
+    bool miniMapGrid(MiniMapProjection& out) const override { return levelMiniMapGrid(out); }
     bool arrangeMode() const override
     {
         CTacticLevel* level = CTacticLevel::getInstance();
@@ -280,6 +303,74 @@ private:
         TLUnitManager* units = TLUnitManager::getInstance();
         return units ? units->getSquadById(id) : nullptr;
     }
+    int localPlayerId() const override
+    {
+        CTacticLevel* level = CTacticLevel::getInstance();
+        return level ? level->getMyPlayerId() : -1;
+    }
+    bool houseSquad(const MapSquadFace* face, HudSquadInfo& out) const override
+    {
+        auto* squad = dynamic_cast<TLBaseSquad*>(const_cast<MapSquadFace*>(face));
+        if (!squad) return false;
+        out = describe(*squad);
+        return true;
+    }
+    bool houseExitPoint(CHouseUnitsInsideHelper* record, Vector3& out) const override
+    {
+        static CVar* const distance = CVar_Register("d_outPointHouseSquad", CVAR_FLOAT, "100", CVAR_GROUP_DEBUG,
+                                                    "how far in front of its door a squad leaving a house walks");
+        CHouse* house = record ? record->getHouse() : nullptr;
+        CHouseLocators* locators = house ? house->getLocators() : nullptr;
+        const std::list<HouseLocator*>* doors = locators ? locators->getLocators(LocatorEntry) : nullptr;
+        if (!doors || doors->empty()) return false;
+        Vector3 position, direction;
+        doors->front()->getPositionAndDirection(position, direction);
+        out = position + direction * distance->getFloat();
+        return true;
+    }
+    void squadLeavesHouse(uint32_t id, const Vector3& point) override
+    {
+        TLBaseSquad* squad = LevelHudBattle::squad(id);
+        if (!squad) return;
+        TLTarget target;
+        target.setPoint(point);
+        squad->setFlag(UF_HOLD_POSITION, false);
+        squad->giveOrder(target);
+    }
+    int supportCount(int kind) const override
+    {
+        TLPlayer* player = localPlayer();
+        return player ? player->getSupportCount(kind) : 0;
+    }
+    int supportDelay(int kind) const override
+    {
+        TLPlayer* player = localPlayer();
+        return player ? player->getSupportDelay(kind) : 0;
+    }
+    int supportTimer(int kind) const override
+    {
+        TLPlayer* player = localPlayer();
+        return player ? player->getSupportTimer(kind) : 0;
+    }
+    void armSupport(int kind) override
+    {
+        TLPlayer* player = localPlayer();
+        if (PlayerSupport* support = PlayerSupport::of(player)) support->setSupportCursor(kind);
+    }
+    void callReinforcement() override
+    {
+        TLPlayer* player = localPlayer();
+        if (PlayerSupport* support = PlayerSupport::of(player)) support->callReinforcement();
+    }
+    void setSquadFlag(uint32_t id, unsigned mask, bool on) override
+    {
+        if (TLBaseSquad* squad = LevelHudBattle::squad(id)) squad->setFlag(mask, on);
+    }
+    void clearHouseSelection() override
+    {
+        CHouseManager* houses = CHouseManager::getInstance();
+        if (CHouseSelecter* selecter = houses ? houses->getSelecter() : nullptr) selecter->clear();
+    }
     static HudSquadInfo describe(TLBaseSquad& squad)
     {
         HudSquadInfo info;
@@ -291,6 +382,9 @@ private:
         info.experience = squad.getAverageExperience();
         info.centre = squad.calcCenter(true);
         info.holding = squad.hasFlag(UF_HOLD_POSITION);
+        info.player = squad.getPlayerId();
+        info.flags = squad.flags;
+        info.iconName = unitrow::getStringOr(squad.getTemplate(), "IconName");
         return info;
     }
 };
@@ -304,4 +398,5 @@ std::unique_ptr<HudBattleFace> makeLevelHudBattle() { return std::make_unique<Le
 void InstallBattleHud()
 {
     LevelParts::makers().hud = [] { return std::make_unique<BattleHud>(makeLevelHudBattle()); };
+    InstallTacticMiniMap();
 }

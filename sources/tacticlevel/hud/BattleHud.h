@@ -11,6 +11,8 @@ class TLLeftPanel;
 class TLMiddlePanel;
 class TLRightPanel;
 class TLUpPanel;
+class CTLHouseUnits;
+class TLCallSupportPanel;
 
 /**
  * The level's HUD part: the top panel (made at activation), the left panel with the mini-map, the middle panel (collapsed at once, so a battle starts with its tab) and
@@ -39,11 +41,15 @@ public:
     bool leftPanelExpanded() const override;
     void showLeftPanel(bool shown) override;
     void updateRightPanelButtons() override;
+    HouseUnitsBar* createHouseUnitsBar(CHouseUnitsInsideHelper* house) override;
+    void hideHouseUnitsPanel() override;
 
     TLUpPanel* top() const { return upPanel.get(); }
     TLLeftPanel* left() const { return leftPanel.get(); }
     TLMiddlePanel* middle() const { return middlePanel.get(); }
     TLRightPanel* right() const { return rightPanel.get(); }
+    CTLHouseUnits* houseUnitsPanel() const { return houseUnits.get(); }
+    TLCallSupportPanel* callSupportPanel() const { return callSupport.get(); }
     HudBattleFace& face() const { return *battle; }
 
 private:
@@ -52,6 +58,8 @@ private:
     std::unique_ptr<TLLeftPanel> leftPanel;
     std::unique_ptr<TLMiddlePanel> middlePanel;
     std::unique_ptr<TLRightPanel> rightPanel;
+    std::unique_ptr<CTLHouseUnits> houseUnits;
+    std::unique_ptr<TLCallSupportPanel> callSupport;
 };
 
 /// The face over the running tactical level: its local player, selection, units, camera and cursor.

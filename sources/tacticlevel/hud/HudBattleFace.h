@@ -19,6 +19,9 @@ struct HudSquadInfo {
     float experience = 0.0f;    ///< mean experience of the living units, 0 to 1
     Vector3 centre;
     bool holding = false;       ///< carries the hold-position flag
+    int player = -1;            ///< the squad's player (its first id, else its second)
+    unsigned flags = 0;         ///< the squad's flag word (UF_* of the unit layer)
+    std::string iconName;       ///< the template's "IconName" material; empty when it has none
 };
 
 /** What a panel shows of the unit the player drives directly. */
@@ -31,6 +34,9 @@ struct HudDirectInfo {
 };
 
 /** The battle's mini-map as the HUD places it: its pixel rectangle on the screen, shown or hidden. */
+class MapSquadFace;
+class CHouseUnitsInsideHelper;
+
 class HudMiniMap {
 public:
     virtual ~HudMiniMap() = default;
@@ -61,6 +67,16 @@ public:
     virtual void stopSquad(uint32_t /*squad*/) {}
     /// Sets or clears the squad's hold-position flag (passed on to its units).
     virtual void setSquadHold(uint32_t /*squad*/, bool /*on*/) {}
+    /// Sets or clears bits of the squad's flag word (passed on to its units).
+    virtual void setSquadFlag(uint32_t /*squad*/, unsigned /*mask*/, bool /*on*/) {}
+    /// The squad's gait: 1 run, 0 walk (its formation lays itself out again).
+    virtual void setSquadGait(uint32_t /*squad*/, int /*gait*/) {}
+    /// True when a selected squad's leader is on its way; out: where the first squad's leader goes.
+    virtual bool selectionDestination(Vector3& /*out*/) const { return false; }
+    /// The selection's move order given again to the point (a user order), so it goes on at a new gait.
+    virtual void resendMove(const Vector3& /*point*/) {}
+    /// A unit of the selection lies down.
+    virtual bool selectionHasLyingUnit() const { return false; }
     virtual std::string cursorName() const { return std::string(); }
     virtual void setCursor(const std::string& /*name*/) {}
     /// The directly driven unit, false when none.
@@ -93,4 +109,27 @@ public:
     virtual void showTaskList() {}
     /// The blinking of the task-list button, which the mission script starts, stops for good.
     virtual void stopTaskBlink() {}
+
+    // ---- the squads inside houses ----
+    virtual int localPlayerId() const { return -1; }
+    /// What a house's bar shows of a squad inside it; false when it is not a squad of the battle.
+    virtual bool houseSquad(const MapSquadFace* /*squad*/, HudSquadInfo& /*out*/) const { return false; }
+    /// The point in front of the house's first door a squad leaving it walks to; false without a door.
+    virtual bool houseExitPoint(CHouseUnitsInsideHelper* /*house*/, Vector3& /*out*/) const { return false; }
+    /// The squad loses its hold-position flag and is ordered to the point (out of its house).
+    virtual void squadLeavesHouse(uint32_t /*squad*/, const Vector3& /*point*/) {}
+    /// In deployment: the squad is taken out of its house by the deployment areas.
+    virtual void takeSquadOutOfHouse(uint32_t /*squad*/) {}
+    /// The house selection is cleared (the house-units panel closes).
+    virtual void clearHouseSelection() {}
+
+    // ---- support calls (kinds 0 bomber, 1 scout, 2 artillery, 3 tank reinforcements) ----
+    /// The local player's calls left, reload length (0: ready) and reload progress of a kind.
+    virtual int supportCount(int /*kind*/) const { return 0; }
+    virtual int supportDelay(int /*kind*/) const { return 0; }
+    virtual int supportTimer(int /*kind*/) const { return 0; }
+    /// The kind's support cursor is armed (the next click on the battlefield calls it).
+    virtual void armSupport(int /*kind*/) {}
+    /// The local player's reinforcements are called.
+    virtual void callReinforcement() {}
 };

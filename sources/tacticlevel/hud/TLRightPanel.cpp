@@ -6,6 +6,7 @@
 #include "gui/GuiEvents.h"
 #include "gui/widgets/ButtonGuiElement.h"
 #include "tacticlevel/hud/TLMiddlePanel.h"
+#include "units/core/UnitFlags.h"
 
 namespace {
 
@@ -109,6 +110,147 @@ void TLRPCommonState::setButtonPressed(const std::string& command, bool pressed)
     if (button) pressByPanel(button->element.get(), pressed);
 }
 
+namespace {
+
+int buttonIndex(const BaseScriptBtnPanel* panel, const std::string& command)
+{
+    if (!panel) return -1;
+    for (int i = 0; i < panel->getButtonCount(); ++i)
+        if (panel->getButton(i).command == command) return i;
+    return -1;
+}
+
+bool anyWith(const std::vector<HudSquadInfo>& squads, unsigned mask)
+{
+    for (const HudSquadInfo& s : squads)
+        if (s.flags & mask) return true;
+    return false;
+}
+
+void flagSelection(HudBattleFace& battle, const std::vector<HudSquadInfo>& squads, unsigned mask, bool on)
+{
+    for (const HudSquadInfo& s : squads) battle.setSquadFlag(s.id, mask, on);
+}
+
+}  // namespace
+
+void TLRPCommonState::setButtonEnabled(const std::string& command, bool enabled)
+{
+    if (const int i = buttonIndex(panel, command); i >= 0) panel->setButtonEnabled(i, enabled);
+}
+
+void TLRPCommonState::setButtonShown(const std::string& command, bool shown)
+{
+    if (const int i = buttonIndex(panel, command); i >= 0) panel->setButtonVisible(i, shown);
+}
+
+// ---- infantry ----
+
+bool TLRPCommonSoldierState::handleOrder(const std::string& order)
+{
+    if (TLRPCommonPatrolState::handleOrder(order)) return true;
+    if (!battle.hasLocalPlayer()) return true;
+    std::vector<HudSquadInfo> squads;
+    battle.selectedSquads(squads);
+    Vector3 destination;
+    const bool moving = battle.selectionDestination(destination);
+    if (order == "supressive_fire") {
+        const bool on = !isButtonPressed(order);
+        flagSelection(battle, squads, UF_SOLDIER_ALWAYS_RUN, false);
+        flagSelection(battle, squads, UF_SOLDIER_ALWAYS_LIE, on);
+        voice = on ? order : "march";
+    } else if (order == "run") {
+        const bool on = !isButtonPressed(order);
+        flagSelection(battle, squads, UF_SOLDIER_ALWAYS_RUN, on);
+        flagSelection(battle, squads, UF_SOLDIER_ALWAYS_LIE, false);
+        for (const HudSquadInfo& s : squads) battle.setSquadGait(s.id, 1);
+        voice = on ? order : "march";
+        if (moving) battle.resendMove(destination);
+    } else if (order == "march") {
+        const bool lying = battle.selectionHasLyingUnit();
+        flagSelection(battle, squads, UF_SOLDIER_ALWAYS_RUN, false);
+        if (lying) flagSelection(battle, squads, UF_SOLDIER_ALWAYS_LIE, false);
+        for (const HudSquadInfo& s : squads) battle.setSquadGait(s.id, 0);
+        voice = "march";
+        if (moving) battle.resendMove(destination);
+    } else if (order == "ambush") {
+        const bool on = !isButtonPressed(order);
+        flagSelection(battle, squads, UF_AMBUSH, on);
+        if (!on) {
+            // Setting and clearing the run flag puts the squads' movement flags on their units again.
+            flagSelection(battle, squads, UF_SOLDIER_ALWAYS_RUN, true);
+            flagSelection(battle, squads, UF_SOLDIER_ALWAYS_RUN, false);
+        }
+        voice = on ? order : "march";
+    } else {
+        return false;
+    }
+    refresh();
+    return true;
+}
+
+void TLRPCommonSoldierState::refresh()
+{
+    TLRPCommonPatrolState::refresh();
+    if (!battle.hasLocalPlayer()) return;
+    std::vector<HudSquadInfo> squads;
+    battle.selectedSquads(squads);
+    setButtonPressed("supressive_fire", anyWith(squads, UF_SOLDIER_ALWAYS_LIE));
+    setButtonPressed("run", anyWith(squads, UF_SOLDIER_ALWAYS_RUN));
+    bool marching = false;
+    for (const HudSquadInfo& s : squads) marching = marching || !(s.flags & (UF_SOLDIER_ALWAYS_RUN | UF_SOLDIER_ALWAYS_LIE));
+    setButtonPressed("march", marching);
+    setButtonPressed("ambush", anyWith(squads, UF_AMBUSH));
+}
+
+bool TLRPSoldierState::handleOrder(const std::string& order)
+{
+    if (TLRPCommonSoldierState::handleOrder(order)) return true;
+    if (order != "grenades") return false;
+    std::vector<HudSquadInfo> squads;
+    battle.selectedSquads(squads);
+    const bool on = !isButtonPressed(order);
+    flagSelection(battle, squads, UF_SOLDIER_CAN_USE_GRENADE, on);
+    voice = on ? "grenades_conf_" : "grenades_den_";
+    refresh();
+    return true;
+}
+
+void TLRPSoldierState::refresh()
+{
+    TLRPCommonSoldierState::refresh();
+    if (!battle.hasLocalPlayer()) return;
+    std::vector<HudSquadInfo> squads;
+    battle.selectedSquads(squads);
+    setButtonPressed("grenades", anyWith(squads, UF_SOLDIER_CAN_USE_GRENADE));
+    bool recruits = false;
+    for (const HudSquadInfo& s : squads) recruits = recruits || s.templateName.find("Recruit") != std::string::npos;
+    setButtonShown("grenades", !recruits);
+}
+
+// ---- machine guns ----
+
+bool TLRPMachinegunState::handleOrder(const std::string& order)
+{
+    if (TLRPCommonState::handleOrder(order)) return true;
+    if (order != "ambush") return false;
+    std::vector<HudSquadInfo> squads;
+    battle.selectedSquads(squads);
+    flagSelection(battle, squads, UF_AMBUSH, !isButtonPressed(order));
+    refresh();
+    return true;
+}
+
+void TLRPMachinegunState::refresh()
+{
+    TLRPCommonState::refresh();
+    if (!battle.hasLocalPlayer()) return;
+    std::vector<HudSquadInfo> squads;
+    battle.selectedSquads(squads);
+    setButtonPressed("ambush", anyWith(squads, UF_AMBUSH));
+    for (const char* fixed : {"move", "attack", "rotate"}) setButtonEnabled(fixed, false);
+}
+
 bool TLRPCommonState::isButtonPressed(const std::string& command) const
 {
     const BaseScriptBtnPanel::Button* button = panel ? panel->findButton(command) : nullptr;
@@ -127,6 +269,11 @@ TLRightPanel::TLRightPanel(HudBattleFace& battle_)
     states["empty"] = std::make_unique<TLRPEmptyState>();
     states["common"] = std::make_unique<TLRPCommonState>(battle, "activate_common");
     states["common_patrol"] = std::make_unique<TLRPCommonPatrolState>(battle, "activate_common_patrol");
+    states["common_soldier"] = std::make_unique<TLRPCommonSoldierState>(battle, "activate_soldier_common");
+    states["flamer"] = std::make_unique<TLRPCommonSoldierState>(battle, "activate_soldier_common");
+    states["soldier"] = std::make_unique<TLRPSoldierState>(battle, "activate_soldier");
+    states["special"] = std::make_unique<TLRPSoldierState>(battle, "activate_soldier");
+    states["machine_gun"] = std::make_unique<TLRPMachinegunState>(battle, "activate_machinegun");
     setState(states[""].get());
     for (const char* name : kOrderButtons)
         if (gui_elements::ButtonGuiElement* button = orderButton(name)) button->ActionTarget::addListener(this);

@@ -39,6 +39,8 @@ public:
 protected:
     /// Sets a numbered button's pressed state by its command name; a missing button is skipped.
     void setButtonPressed(const std::string& command, bool pressed);
+    void setButtonEnabled(const std::string& command, bool enabled);
+    void setButtonShown(const std::string& command, bool shown);
     bool isButtonPressed(const std::string& command) const;
     HudBattleFace& battle;
     int voiceKind;
@@ -49,6 +51,33 @@ protected:
 class TLRPCommonPatrolState : public TLRPCommonState {
 public:
     using TLRPCommonState::TLRPCommonState;
+};
+
+/**
+ * Infantry: besides the common orders, suppressive fire (the squads lie), run, march and ambush.
+ * Run and march send a moving selection on again at its new gait.
+ */
+class TLRPCommonSoldierState : public TLRPCommonPatrolState {
+public:
+    TLRPCommonSoldierState(HudBattleFace& battle, const std::string& activation) : TLRPCommonPatrolState(battle, activation, 1) {}
+    bool handleOrder(const std::string& order) override;
+    void refresh() override;
+};
+
+/** Riflemen: the infantry's orders and the grenades switch, which recruits do not have. */
+class TLRPSoldierState : public TLRPCommonSoldierState {
+public:
+    using TLRPCommonSoldierState::TLRPCommonSoldierState;
+    bool handleOrder(const std::string& order) override;
+    void refresh() override;
+};
+
+/** Machine guns: the common orders and ambush; they neither move, attack a point nor turn by order. */
+class TLRPMachinegunState : public TLRPCommonState {
+public:
+    TLRPMachinegunState(HudBattleFace& battle, const std::string& activation) : TLRPCommonState(battle, activation, 3) {}
+    bool handleOrder(const std::string& order) override;
+    void refresh() override;
 };
 
 /**

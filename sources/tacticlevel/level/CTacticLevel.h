@@ -103,6 +103,12 @@ public:
     /// The local player's fog of war (none: nothing is hidden).
     bool isPointInFog(const Vector3& point) const override;
     void revealFog(int playerId, const Vector3& point, float radius) override;
+    /// The HUD's bar over an occupied house.
+    HouseUnitsBar* createHouseUnitsBar(CHouseUnitsInsideHelper* house) override { return parts.hud ? parts.hud->createHouseUnitsBar(house) : nullptr; }
+    void hideHouseUnitsPanel() override
+    {
+        if (parts.hud) parts.hud->hideHouseUnitsPanel();
+    }
     int getPlayerCount() const override { return int(players.size()); }
     int getAnimalsPlayerId() const override { return animalsPlayerId; }
     bool isEditor() const override { return false; }

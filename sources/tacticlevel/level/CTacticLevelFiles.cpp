@@ -314,7 +314,7 @@ bool CTacticLevel::readDescription(const TiXmlElement* all, const std::string& p
 
     parts.loading->nextStep("IDS_SS_PROGRESS_CREATE_MINIMAP");
     mapPath = tacticMap->getFileName();
-    if (tacticMap->miniMap) {
+    if (tacticMap->miniMapPart()) {
         std::string picture = baseNameOf(mapPath);
         if (picture.size() > 4) {
             std::string ending = picture.substr(picture.size() - 4);
@@ -322,8 +322,8 @@ bool CTacticLevel::readDescription(const TiXmlElement* all, const std::string& p
             if (ending == "fort") picture.resize(picture.size() - 4);
         }
         picture += "_mm.tga";
-        if (!tacticMap->miniMap->loadPicture(picture)) {
-            tacticMap->miniMap->loadPicture("minimap_def.tga");
+        if (!tacticMap->miniMapPart()->loadPicture(picture)) {
+            tacticMap->miniMapPart()->loadPicture("minimap_def.tga");
             logFiles("MESSAGE", "donn't load minimap texture: " + picture);
         }
     }

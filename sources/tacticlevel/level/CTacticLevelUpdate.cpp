@@ -165,9 +165,9 @@ void CTacticLevel::frameUpdate(float dt)
     parts.timers->update(float(shell.gameSpeed()) * dt, shell.paused());
     trace("houses");
     parts.houses->frameUpdate(dt);
-    if (tacticMap && tacticMap->miniMap) {
+    if (tacticMap && tacticMap->miniMapPart()) {
         trace("mini-map");
-        tacticMap->miniMap->update();
+        tacticMap->miniMapPart()->update();
     }
     upkeep();
 }
@@ -187,7 +187,7 @@ void CTacticLevel::upkeep()
 {
     if (++upkeepCounter > 30) {
         upkeepCounter = 1;
-        if (tacticMap && tacticMap->miniMap) tacticMap->miniMap->updateUnitMarkers();
+        if (tacticMap && tacticMap->miniMapPart()) tacticMap->miniMapPart()->updateUnitMarkers();
     }
     if (LevelShell::current().levelType() != 1) parts.splines->upkeep();
 }

@@ -12,6 +12,11 @@
 #include "core/maths/Vector.h"
 
 class CameraSubject;
+class CBaseMap;
+class CBaseMiniMap;
+class HudMiniMap;
+class HouseUnitsBar;
+class CHouseUnitsInsideHelper;
 class CDecalManager;
 class CLandscape;
 class CTacticLevel;
@@ -310,6 +315,9 @@ public:
     /// The middle panel's height in pixels as it stands, negative without one; the right panel slides out or back.
     virtual float middlePanelHeight() const { return -1.0f; }
     virtual void toggleRightPanel() {}
+    /// The bar of squad icons over an occupied house (its record owns it); null: none.
+    virtual HouseUnitsBar* createHouseUnitsBar(CHouseUnitsInsideHelper* /*house*/) { return nullptr; }
+    virtual void hideHouseUnitsPanel() {}
     /// The right panel's buttons follow the selection (every player's step asks it).
     virtual void updateRightPanelButtons() {}
     virtual void hideTimerPanel() {}
@@ -376,14 +384,18 @@ public:
 class LevelMiniMapPart {
 public:
     virtual ~LevelMiniMapPart() = default;
-    /// Makes the mini-map on the scene; false when there is none.
-    virtual bool create(CSceneManager* /*scene*/) { return false; }
+    /// Makes the mini-map of the map on the scene; false when there is none.
+    virtual bool create(CSceneManager* /*scene*/, CBaseMap* /*map*/) { return false; }
     virtual bool exists() const { return false; }
     /// Loads the map's picture; false when it cannot be read.
     virtual bool loadPicture(const std::string& /*name*/) { return false; }
     virtual void update() {}
     virtual void updateUnitMarkers() {}
+    /// Takes the mini-map off the scene and deletes it (the map's scene objects go).
     virtual void destroy() {}
+    /// The mini-map's render object and the face the HUD places it through; null when there is none.
+    virtual CBaseMiniMap* renderObject() const { return nullptr; }
+    virtual HudMiniMap* hudMiniMap() const { return nullptr; }
 };
 
 /** One set of parts, and the makers the subsystems install. */

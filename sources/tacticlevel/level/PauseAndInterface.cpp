@@ -104,7 +104,7 @@ bool CTacticLevel::createHUD()
     // The unit debugger belongs to the developer tools; the level makes none of its own.
     static CVar* const guiEnabled = tlvars::find("tl_guiEnabled");
     if (guiEnabled && !guiEnabled->getBool()) return true;
-    if (!scene || !tacticMap || !tacticMap->miniMap || !tacticMap->miniMap->exists()) return false;
+    if (!scene || !tacticMap || !tacticMap->miniMapPart() || !tacticMap->miniMapPart()->exists()) return false;
     shell.showOverlay("TL_RightPanelOvl");
     shell.showOverlay("TL_HouseUnitsOvl");
     parts.hud->createHud(isEditor());

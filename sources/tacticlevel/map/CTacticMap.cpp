@@ -60,7 +60,7 @@ void MapTiles::readVariable() { mapTiles() = tilesOfTheVariable(); }
 CTacticMap::CTacticMap(CLandscape* land, CSceneManager* sceneManager, Parts mapParts, Owner* mapOwner)
     : landscape(land), scene(sceneManager), parts(mapParts), owner(mapOwner)
 {
-    baseField = 100;
+    outlineHeight = 100;
     MapTiles::readVariable();
     const float maximum = tlvars::ed_mapMinMaxH ? tlvars::ed_mapMinMaxH->value.f[1] : 500.0f;
     maxHeight = uint16_t(std::clamp(maximum, 0.0f, 65535.0f));
@@ -72,6 +72,10 @@ CTacticMap::~CTacticMap()
     if (parts.trees) parts.trees->clear();
     if (parts.path) parts.path->resetZones(false);
     detachTrees(scene);
+    // The mini-map is one of the map's scene objects: it leaves the scene with the map.
+    if (miniMapHolder) miniMapHolder->destroy();
+    miniMapHolder = nullptr;
+    miniMap = nullptr;
     if (owner) owner->clearMapContent();
     loaded = false;
     fileName.clear();
@@ -238,7 +242,10 @@ bool CTacticMap::attachToScene(CSceneManager* target)
 {
     if (!target) return false;
     const bool showMiniMap = tlvars::tl_showMinimap->getBool() && LevelShell::current().gameMode() != 5;
-    if (showMiniMap && !miniMap && parts.miniMap && parts.miniMap->create(target)) miniMap = parts.miniMap;
+    if (showMiniMap && !miniMapHolder && parts.miniMap && parts.miniMap->create(target, this)) {
+        miniMapHolder = parts.miniMap;
+        miniMap = parts.miniMap->renderObject();
+    }
     if (!treesRender) {
         treesRender = parts.trees ? parts.trees->renderObject() : nullptr;
         ownsTreesRender = !treesRender;

@@ -9,6 +9,7 @@
 
 #include "core/maths/Vector.h"
 #include "core/memory/Singleton.h"
+#include "map/minimap/BaseMap.h"
 
 class CSceneManager;
 class CLandscape;
@@ -21,18 +22,6 @@ class LevelPathPart;
 class LevelLoadingPart;
 class LevelMiniMapPart;
 class TLCamera;
-
-/** The base of the battle map (and of the strategic map, which does not exist yet). */
-class CBaseMap {
-public:
-    virtual ~CBaseMap() = default;
-    /// The map's extent along x and along z in world units.
-    virtual float getSizeX() const = 0;
-    virtual float getSizeZ() const = 0;
-
-    uint16_t baseField = 0;               ///< 100 for the tactical map; nothing reads it
-    LevelMiniMapPart* miniMap = nullptr;  ///< the mini-map while the map is attached to a scene (not owned)
-};
 
 /**
  * The tile grid of the maps: cells of `w_tileSize` world units, read when a map is made (the
@@ -87,6 +76,10 @@ public:
     float getSizeX() const override;
     float getSizeZ() const override;
 
+    /// The mini-map part while the map is attached to a scene and the part made its mini-map (not owned);
+    /// the base's `miniMap` is that part's render object.
+    LevelMiniMapPart* miniMapPart() const { return miniMapHolder; }
+
     /// Reads a map data file through the file system; false for an empty name, a missing file or a landscape it refuses.
     bool load(const std::string& path);
     /// Reads map data handed over as bytes (a game save carries them); `name` labels the map.
@@ -136,6 +129,7 @@ private:
     void stage(const char* key);
     void step();
 
+    LevelMiniMapPart* miniMapHolder = nullptr;
     std::array<float, 4> treeDiffuse{1, 1, 1, 1};
     std::array<float, 4> treeAmbient{1, 1, 1, 1};
     Scene::TreesRenderObject* treesRender = nullptr;

@@ -370,7 +370,8 @@ TEST_F(BattleHudTest, TheHudStartsWithTheMiddlePanelCollapsedAndMakesNothingInTh
     ASSERT_NE(editorHud.middle(), nullptr);
     EXPECT_TRUE(el("tl_middle_panel_minimized")->isVisible());
     EXPECT_FALSE(el("tl_middle_panel")->isVisible());
-    EXPECT_EQ(editorHud.middlePanelHeight(), 14.0f);
+    EXPECT_EQ(editorHud.middlePanelHeight(), el("tl_middle_panel_minimized")->getHeight());  // the collapsed tab's
+    EXPECT_GT(editorHud.middlePanelHeight(), 0.0f);
     editorHud.destroyHud();
     EXPECT_EQ(TLMiddlePanel::getInstance(), nullptr);
     EXPECT_EQ(TLRightPanel::getInstance(), nullptr);

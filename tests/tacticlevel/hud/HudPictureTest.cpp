@@ -1,0 +1,118 @@
+/** @file HudPictureTest.cpp The battle HUD drawn on the real device (offscreen) with two squads selected, against its stored picture. */
+#include <gtest/gtest.h>
+
+#include "../../gui/OverlaySupport.h"
+#include "app/ui/InterfaceAll.h"
+#include "app/ui/InterfaceStartup.h"
+#include "engine/factory/EnumTables.h"
+#include "engine/script/ScriptManager.h"
+#include "engine/vfs/VFSManager.h"
+#include "gui/widgets/WidgetFactories.h"
+#include "platform/gfx/Image.h"
+#include "render/RenderTestDevice.h"
+#include "render/device/Texture.h"
+#include "support/PictureCompare.h"
+#include "tacticlevel/hud/BattleHud.h"
+
+using namespace guitest;
+
+namespace {
+
+constexpr uint32_t kWidth = 1024, kHeight = 768;
+
+/// Two squads of riflemen selected, the first one holding its ground; calls of every support kind left, the guns reloading.
+struct PictureBattle : HudBattleFace {
+    bool hasLocalPlayer() const override { return true; }
+    void selectedSquads(std::vector<HudSquadInfo>& out) const override
+    {
+        out.clear();
+        for (uint32_t id : {1u, 2u}) {
+            HudSquadInfo s;
+            s.id = id;
+            s.unitType = UnitType::soldier;
+            s.unitCount = 6;
+            s.templateName = "rifleman_allies";
+            s.health = id == 1 ? 1.0f : 0.5f;
+            s.experience = 0.3f;
+            s.holding = id == 1;
+            out.push_back(s);
+        }
+    }
+    int groupCount(int g) const override { return g == 0 ? 2 : 0; }
+    int supportCount(int kind) const override { return kind + 1; }
+    int supportDelay(int kind) const override { return kind == 2 ? 90 : 0; }
+    int supportTimer(int kind) const override { return kind == 2 ? 45 : 0; }
+};
+
+class HudPicture : public OverlayFixture {
+protected:
+    void SetUp() override
+    {
+        device = std::make_unique<rendertest::RendererOnDevice>(kWidth, kHeight);
+        if (!*device) GTEST_SKIP() << "no OpenGL 3.3 core device";
+        OverlayFixture::SetUp();
+        widgetFactories = makeWidgetFactories();
+        for (auto& f : widgetFactories) registry->registerFactory(f.get());
+        vfs = std::make_unique<VFS::VFSManager>();
+        const std::string data = std::string(TARNVALE_SOURCE_DIR) + "/data/";
+        for (const char* folder : {"Interface/Materials", "Interface/Fonts", "Interface/Overlays", "Textures/Interface"})
+            ASSERT_TRUE(vfs->mount("filesystem", data + folder)) << folder;
+        textures = std::make_unique<CTextureContainer>();
+        scripts = std::make_unique<ScriptMgr::ScriptManager>();
+        appui::InterfaceSettings settings;
+        ASSERT_TRUE(appui::InitInterface(settings));
+    }
+    void TearDown() override
+    {
+        if (!device || !*device) return;
+        hud.reset();
+        appui::ShutdownInterface();
+        painter.reset();
+        OverlayFixture::TearDown();
+        scripts.reset();
+        textures.reset();
+        vfs.reset();
+        device.reset();
+    }
+
+    std::unique_ptr<rendertest::RendererOnDevice> device;
+    std::unique_ptr<VFS::VFSManager> vfs;
+    std::unique_ptr<CTextureContainer> textures;
+    std::unique_ptr<ScriptMgr::ScriptManager> scripts;
+    std::unique_ptr<CInterfaceAll> painter;
+    std::unique_ptr<BattleHud> hud;
+    std::vector<std::unique_ptr<GuiElementFactory>> widgetFactories;
+};
+
+}  // namespace
+
+TEST_F(HudPicture, TheBattleHudMatchesItsStoredPicture)
+{
+    hud = std::make_unique<BattleHud>(std::make_unique<PictureBattle>());
+    hud->createTopPanel();
+    hud->createMapPanels();
+    hud->createHud(false);
+    for (const char* name : {"TL_Up_Panel_Overlay", "TL_LeftPanelOvl", "TL_MiddlePanelOvl", "TL_RightPanelOvl", "TL_HouseUnitsOvl"})
+        if (Overlay* overlay = overlays->getOverlay(name)) overlay->show();
+    hud->showInterface();
+    for (int frame = 0; frame < 60; ++frame) hud->updateGUI();  // the panels slide to their places
+
+    painter = std::make_unique<CInterfaceAll>();
+    painter->RepaintWindows(nullptr, false, nullptr);
+    std::vector<uint8_t> got;
+    uint32_t w = 0, h = 0;
+    ASSERT_TRUE(rend::g_device->readRenderTarget(got, w, h));
+    ASSERT_EQ(w, kWidth);
+    ASSERT_EQ(h, kHeight);
+    ASSERT_TRUE(gfx::writePng("hud.png", kWidth, kHeight, got.data()));
+
+    // Whatever the stored file says: the top strip's slate panel across the top, the left panel's black mini-map
+    // plate at the bottom left, and the clear colour in the middle of the screen.
+    const auto at = [&](uint32_t x, uint32_t y) {
+        const uint8_t* p = &got[(size_t(y) * kWidth + x) * 4];
+        return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    };
+    EXPECT_NE(at(600, 30), at(512, 384)) << "no top strip; see hud.png in the test's folder";
+    EXPECT_LT((at(90, 700) >> 16) & 0xFF, 0x30u) << "the mini-map's plate is black while the map draws over it";
+    testsupport::expectMatchesStoredPicture(got, kWidth, kHeight, "tacticlevel", "hud_layout.png", 100, "hud.png");
+}
