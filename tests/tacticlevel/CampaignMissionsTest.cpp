@@ -61,11 +61,11 @@ const std::vector<CampaignMission>& firstCampaign()
         {"02_ussr_river", "Tollbridge",
          {{{0, "rifleman_ussr"}, 48}, {{0, "fieldgun"}, 2}, {{0, "tank_medium"}, 1}, {{1, "rifleman_allies"}, 24},
           {{1, "hmg"}, 1}, {{1, "mortar"}, 2}},
-         "attack", {{"tollbridge_take", 0}, {"tollbridge_mg", 1}}, "key_bridge", "bridgeEnd", "IDS_BRIEFING_TOLLBRIDGE"},
+         "attack", {{"tollbridge_take", 0}, {"tollbridge_mg", 1}}, "key_bridge", "place", "IDS_BRIEFING_TOLLBRIDGE"},
         {"05_ussr_village", "Harrowby",
          {{{0, "rifleman_ussr"}, 48}, {{0, "fieldgun"}, 2}, {{0, "tank_medium"}, 1}, {{1, "rifleman_allies"}, 24},
           {{1, "hmg"}, 1}, {{1, "mortar"}, 2}, {{1, "tank_medium"}, 1}},
-         "attack", {{"harrowby_take", 0}, {"harrowby_tank", 1}}, "key_village", "village", "IDS_BRIEFING_HARROWBY"},
+         "attack", {{"harrowby_take", 0}, {"harrowby_tank", 1}}, "key_village", "place", "IDS_BRIEFING_HARROWBY"},
     };
     return missions;
 }
@@ -289,9 +289,6 @@ TEST_P(CampaignMissions, TheMissionLoadsWithItsForcesAreasAndGoalsAndBothWarAIsF
         EXPECT_NEAR(b.luaNumber(mission.map, mission.place, "x"), key.x, 2.0);
         EXPECT_NEAR(b.luaNumber(mission.map, mission.place, "z"), key.z, 2.0);
     }
-    lua_getglobal(b.lua(), "briefing_shown");
-    EXPECT_EQ(lua_isstring(b.lua(), -1) ? std::string(lua_tostring(b.lua(), -1)) : std::string(), mission.briefing ? mission.briefing : "");
-    lua_pop(b.lua(), 1);
 
     // Both sides' war AI on: the local player's too, as if nobody sat at the game. The local player's men hold
     // their ground until he orders them on (his orders lift that); his war AI's orders do not, so it is lifted here.
@@ -316,6 +313,10 @@ TEST_P(CampaignMissions, TheMissionLoadsWithItsForcesAreasAndGoalsAndBothWarAIsF
             if (!TLMainWarAI::forPlayer(player)->attackingGroups->getGroups().empty()) grouped.insert(player);
     }
     CShotManager::getInstance()->setFinishedObserver(nullptr);
+    // The briefing came once the battlefield had faded in.
+    lua_getglobal(b.lua(), "briefing_shown");
+    EXPECT_EQ(lua_isstring(b.lua(), -1) ? std::string(lua_tostring(b.lua(), -1)) : std::string(), mission.briefing ? mission.briefing : "");
+    lua_pop(b.lua(), 1);
     for (int player = 0; player < 2; ++player) EXPECT_TRUE(TLMainWarAI::forPlayer(player)->enabled) << player;
     EXPECT_EQ(grouped.count(std::string(mission.localSide) == "attack" ? 0 : 1), 1u) << "the attacking side's war AI gathered a group";
     EXPECT_GT(shots, 0) << "the sides fought";

@@ -250,6 +250,8 @@ Placed place(const CLandscape& land, const BattleMapPlan& plan)
         const Vector3& h = out.houses[size_t(i) % out.houses.size()];
         Vector3 p(h.x + rnd.range(-kHouseGap, kHouseGap) * 0.6f, 0, h.z + rnd.range(-kHouseGap, kHouseGap) * 0.6f);
         if (!farFrom(out.houses, p, kHouseGap * 0.5f)) p = Vector3(h.x + kHouseGap * 0.5f, 0, h.z + kHouseGap * 0.5f);
+        // Nothing to climb on where the squads start.
+        if (!farFrom(squadGround, p, squadClearance)) continue;
         p.y = groundAt(land, p);
         out.miscs.push_back(p);
     }
