@@ -42,19 +42,7 @@ TLArrangeArea* makeArea(const std::string& name, const std::string& warType, int
     return area;
 }
 
-/// "res://" names read through the mounted files, as the running game reads them.
-void readResourcesThroughFiles()
-{
-    Attr::setResourceReader([](const std::string& name, std::string& bytes) {
-        VFS::VFSManager* vfs = VFS::VFSManager::getInstance();
-        VFS::FileHandle file = vfs ? vfs->getFile(name, VFS::VFSManager::ByNameOrPath) : VFS::FileHandle();
-        if (!file) return false;
-        const uint8_t* data = file->getSize() ? file->getData(0, 0) : nullptr;
-        bytes.assign(data ? reinterpret_cast<const char*>(data) : "", data ? file->getSize() : 0);
-        file->close();
-        return true;
-    });
-}
+using leveltest::readResourcesThroughFiles;
 
 /// The scratch folder mounted as the game's files, so "res://" names find what a test writes there.
 struct MountedScratch {

@@ -15,6 +15,7 @@
 #include "tacticlevel/script/MissionScript.h"
 #include "tacticlevel/script/ScriptTimers.h"
 #include "units/factory/TacticalRegistrations.h"
+#include "units/weapons/GunsManager.h"
 #include "world/WorldTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,7 @@ struct AshfordBattle {
     std::unique_ptr<CommonCmdQueueManager> queues = std::make_unique<CommonCmdQueueManager>();
     std::unique_ptr<ScriptMgr::ScriptManager> scripts = std::make_unique<ScriptMgr::ScriptManager>();
     std::unique_ptr<MeshContainer> meshes = std::make_unique<MeshContainer>();
+    std::unique_ptr<GunsManager> guns;  ///< the weapons of the tank and the field guns the mission brings
     std::vector<std::unique_ptr<ScriptFuncBase>> functions;
     std::unique_ptr<VFS::VFSManager> vfs;
     std::unique_ptr<CTacticLevel> level;
@@ -74,6 +76,7 @@ struct AshfordBattle {
         RebindGameParamEnums(GetGameParams());
         shell.params = Attr::parseXmlText(params.c_str()).getObjectAttribute("GameParams", false);
         if (!shell.params) shell.params = Attr::parseXmlText(params.c_str());
+        guns = std::make_unique<GunsManager>(GetGameParams());
         functions = ScriptMgr::createScriptFunctions();
         vfs = std::make_unique<VFS::VFSManager>();
         vfs->mount("filesystem", dir.path);
@@ -85,6 +88,7 @@ struct AshfordBattle {
     ~AshfordBattle()
     {
         level.reset();
+        guns.reset();
         functions.clear();
         vfs.reset();
         meshes.reset();

@@ -16,16 +16,19 @@ TEST(AshfordMission, TheFirstMapsMissionIsWonWhenTheEnemySquadsAreGoneAndLostWhe
         ASSERT_EQ(level.getBaseName(), "Ashford");
         ASSERT_EQ(level.getMyPlayerId(), 0);
         LevelUnitsPart& units = *level.getParts().units;
-        ASSERT_EQ(units.squadCount(0), 3);
-        ASSERT_EQ(units.squadCount(1), 6);
+        // Three rifle squads and a battery of field guns against six rifle squads and a tank.
+        ASSERT_EQ(units.squadCount(0), 4);
+        ASSERT_EQ(units.squadCount(1), 7);
         // Both sides fight: the battle runs, the script's task is set.
         LogCapture log;
         b.play(30);
         EXPECT_FALSE(level.isResultDecided());
-        EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
+        for (const LogCapture::Entry& e : log.entries()) EXPECT_TRUE(e.level != "ERROR" || leveltest::headlessBattleReport(e.text)) << e.text;
         ASSERT_TRUE(level.getTaskList());
-        ASSERT_EQ(level.getTaskList()->getTasks().size(), 1u);
+        ASSERT_EQ(level.getTaskList()->getTasks().size(), 2u);
         EXPECT_EQ(level.getTaskList()->getTasks()[0]->name, "ashford_hold");
+        EXPECT_EQ(level.getTaskList()->getTasks()[1]->name, "ashford_tank");
+        EXPECT_FALSE(level.getTaskList()->isTaskCompleted("ashford_tank"));
         units.removePlayer(enemyGone ? 1 : 0);
         b.play(600);
         EXPECT_TRUE(level.isResultDecided());
@@ -34,6 +37,7 @@ TEST(AshfordMission, TheFirstMapsMissionIsWonWhenTheEnemySquadsAreGoneAndLostWhe
         EXPECT_TRUE(level.isFinished());
         // The script itself ended it: its task is done when won, failed when lost.
         EXPECT_EQ(level.getTaskList()->isTaskCompleted("ashford_hold"), enemyGone);
+        EXPECT_EQ(level.getTaskList()->isTaskCompleted("ashford_tank"), enemyGone) << "the tank went with its side";
         EXPECT_EQ(level.continueCampaign(), enemyGone);
     }
 }

@@ -117,8 +117,9 @@ TEST(FirstMapWarAI, TheComputerPlayerOfTheMissionsMapStartsThinkingWithTheBattle
     EXPECT_TRUE(computer->enabled) << "the attacker of the map is a computer player";
     ASSERT_NE(TLMainWarAI::forPlayer(0), nullptr);
     EXPECT_FALSE(TLMainWarAI::forPlayer(0)->enabled) << "the local player thinks for himself";
-    EXPECT_EQ(computer->ownUnits, 48);
-    EXPECT_EQ(computer->enemyUnits, 24);
+    // Six rifle squads of eight and a tank against three of eight and two field guns.
+    EXPECT_EQ(computer->ownUnits, 49);
+    EXPECT_EQ(computer->enemyUnits, 26);
     EXPECT_EQ(computer->mode, 1) << "in a mission the attacker's side attacks";
     int seen = 0;
     TLAIZone* most = nullptr;
@@ -127,7 +128,7 @@ TEST(FirstMapWarAI, TheComputerPlayerOfTheMissionsMapStartsThinkingWithTheBattle
         seen += zone->getStats(1).enemyUnits;
         if (!most || zone->getStats(1).enemyUnits > most->getStats(1).enemyUnits) most = zone;
     }
-    EXPECT_EQ(seen, 24) << "every defender stands in a zone";
+    EXPECT_EQ(seen, 26) << "every defender stands in a zone";
     ASSERT_NE(most, nullptr);
     EXPECT_EQ(most->getStats(1).enemyUnits, 22) << "the trench line holds most of the defenders";
     // Taking the zone with most defenders needs twice their 22: the attacker's six squads of

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/attr/AttrXml.h"
 #include "core/config/CVar.h"
 #include "core/config/CoreCVars.h"
 #include "core/memory/MemoryBuffer.h"
@@ -21,6 +22,31 @@
 #include "world/Landscape.h"
 
 namespace leveltest {
+
+/// What the renderer, the squads' panels and the sounds report when a battle runs without a drawing device, an
+/// interface or sounds, as the level's headless fixtures do: not a fault of the battle.
+inline bool headlessBattleReport(const std::string& text)
+{
+    for (const char* head : {"Failed to load effect file", "EffectManager::getEffect", "Scene::Renderable::setTexture: no texture container",
+                             "SHADOWMAP::", "CPettyManager::CPettyManager() Error: There is no texture", "CLandWater::Create not find",
+                             "not find ShotSoundFx", "TLBaseSquad::update: mSquadPanel == NULL"})
+        if (text.rfind(head, 0) == 0) return true;
+    return false;
+}
+
+/// "res://" names read through the mounted files, as the running game reads them (undone by `setResourceReader(nullptr)`).
+inline void readResourcesThroughFiles()
+{
+    Attr::setResourceReader([](const std::string& name, std::string& bytes) {
+        VFS::VFSManager* vfs = VFS::VFSManager::getInstance();
+        VFS::FileHandle file = vfs ? vfs->getFile(name, VFS::VFSManager::ByNameOrPath) : VFS::FileHandle();
+        if (!file) return false;
+        const uint8_t* data = file->getSize() ? file->getData(0, 0) : nullptr;
+        bytes.assign(data ? reinterpret_cast<const char*>(data) : "", data ? file->getSize() : 0);
+        file->close();
+        return true;
+    });
+}
 
 /** A fresh folder named after the running test, removed afterwards unless the test failed. */
 class Scratch {

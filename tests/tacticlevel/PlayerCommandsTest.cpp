@@ -192,12 +192,14 @@ protected:
     }
 
     /// The squads of a player (or of every other player) that have men, in the manager's order.
-    static std::vector<TLBaseSquad*> squadsOf(int player, bool others)
+    /// The squads of the player (or of everyone else) holding units; only the riflemen when asked.
+    static std::vector<TLBaseSquad*> squadsOf(int player, bool others, bool riflemenOnly = false)
     {
         std::vector<TLBaseSquad*> out;
         TLUnitManager* units = TLUnitManager::getInstance();
         for (int i = 0; units && i < units->getSquadCount(); ++i) {
             TLBaseSquad* squad = units->getSquad(i);
+            if (riflemenOnly && squad->getTableType() != "soldier") continue;
             if (squad->getUnitCount() > 0 && (squad->getPlayerId() == player) != others) out.push_back(squad);
         }
         return out;
@@ -221,8 +223,9 @@ protected:
      */
     bool arrange()
     {
-        const std::vector<TLBaseSquad*> own = squadsOf(level->getMyPlayerId(), false);
-        const std::vector<TLBaseSquad*> enemies = squadsOf(level->getMyPlayerId(), true);
+        // The map's tanks and guns stay where they are: the clicks are on riflemen.
+        const std::vector<TLBaseSquad*> own = squadsOf(level->getMyPlayerId(), false, true);
+        const std::vector<TLBaseSquad*> enemies = squadsOf(level->getMyPlayerId(), true, true);
         if (own.size() < 2 || enemies.empty()) return false;
         a = own[0];
         b = own[1];

@@ -59,14 +59,17 @@ void checkCalls(lua_State* L, std::initializer_list<ScriptCall> calls)
     }
 }
 
-/// The first squad of the player in the unit manager's list.
+/// The first rifle squad of the player in the unit manager's list (the map's guns and tanks are passed over).
 TLBaseSquad* firstSquadOf(int player)
 {
     FILTER_UNITS_SQUADS filter;
     filter.setPlayer(player, false);
     filter.noFlags = UF_DEAD;
     PtrArray squads;
-    return TLUnitManager::getInstance()->getSquads(filter, &squads) > 0 ? squads.get<TLBaseSquad>(0) : nullptr;
+    const int count = TLUnitManager::getInstance()->getSquads(filter, &squads);
+    for (int i = 0; i < count; ++i)
+        if (squads.get<TLBaseSquad>(i)->getTemplateName().rfind("rifleman", 0) == 0) return squads.get<TLBaseSquad>(i);
+    return nullptr;
 }
 
 TEST(ScriptLibrary, UnitAndSquadFunctionsCountFindAndRefuseBadArguments)
@@ -80,12 +83,12 @@ TEST(ScriptLibrary, UnitAndSquadFunctionsCountFindAndRefuseBadArguments)
     const std::string aliveCall = "get_alive_units_in_squad(" + id + ")";
     const std::string aliveCallFraction = "get_alive_units_in_squad(" + id + ".9)";
     checkCalls(L, {
-                      {"get_squads_count(0)", "3"},
-                      {"get_squads_count(1)", "6"},
+                      {"get_squads_count(0)", "4"},
+                      {"get_squads_count(1)", "7"},
                       {"get_squads_count(7)", "0"},
                       // −1 is no player but every player, as in every squad query.
-                      {"get_squads_count(-1)", "9"},
-                      {"get_squads_count(0, 'ignored')", "3"},
+                      {"get_squads_count(-1)", "11"},
+                      {"get_squads_count(0, 'ignored')", "4"},
                       {aliveCall.c_str(), units.c_str()},
                       {aliveCallFraction.c_str(), units.c_str()},
                       {"get_alive_units_in_squad(-1)", "0"},
@@ -108,7 +111,7 @@ TEST(ScriptLibrary, UnitAndSquadFunctionsCountFindAndRefuseBadArguments)
     EXPECT_EQ(evalScript(L, aliveCall), units);
     // Every unit the whole map over, then a sphere far above the units that holds none.
     const int all = b.level->getParts().units->squadCount(0);
-    EXPECT_EQ(all, 3);
+    EXPECT_EQ(all, 4);
     const Vector3 at = squad->getUnit(0)->getPosition();
     char near[160], far[160];
     std::snprintf(near, sizeof near, "get_units_count(0, %.3f, %.3f, 100000, '')", at.x, at.z);
@@ -131,7 +134,7 @@ TEST(ScriptLibrary, AScriptMakesASquadGroupsItAndKillsIt)
     const std::string n = std::to_string(squad->getUnitCount());
     EXPECT_EQ(squad->getPlayerId(), 0);
     checkCalls(L, {
-                      {"get_squads_count(0)", "4"},
+                      {"get_squads_count(0)", "5"},
                       {"get_units_count_by_group(77, false)", n.c_str()},
                       {"get_units_count_by_group(77, true)", "0"},
                       {"get_units_count_by_group(78, false)", "0"},
@@ -172,14 +175,14 @@ TEST(ScriptLibrary, AScriptMakesASquadGroupsItAndKillsIt)
     EXPECT_TRUE(squad->getNoAutoAttack());
     evalScript(L, "set_group_player_id(77, 1)");
     EXPECT_EQ(squad->getPlayerId(), 1);
-    EXPECT_EQ(evalScript(L, "get_squads_count(1)"), "7");
+    EXPECT_EQ(evalScript(L, "get_squads_count(1)"), "8");
     evalScript(L, "set_group_player_id(77, 0)");
     evalScript(L, "change_group_id(77, 78)");
     EXPECT_EQ(evalScript(L, "get_units_count_by_group(78, false)"), n);
     evalScript(L, "kill_unit_group(78, true)");
     EXPECT_EQ(evalScript(L, "get_units_count_by_group(78, false)"), "0");
     EXPECT_EQ(evalScript(L, "get_units_count_by_group(78, true)"), n);
-    EXPECT_EQ(evalScript(L, "get_squads_count(0)"), "3");
+    EXPECT_EQ(evalScript(L, "get_squads_count(0)"), "4");
 }
 
 TEST(ScriptLibrary, ScriptInstructionsGoOnTheUnitsScriptQueuesAndTheSupportTypesAreNumbers)

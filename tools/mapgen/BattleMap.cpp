@@ -29,9 +29,10 @@ constexpr float kLevelStep = 5.0f;  ///< the most the ground may rise over forty
 const char* const kHouseTypes[] = {"barn", "cottage"};
 constexpr const char* kTrenchType = "trench_straight";
 constexpr float kTrenchLength = 100.0f;  ///< one trench piece, end to end along its z
+constexpr const char* kBridgeType = "bridge_span";
+constexpr float kSpan = 100.0f;           ///< one bridge span, end to end along its length
 constexpr float kRoadClearance = 40.0f;  ///< trees keep this far from the road's centre line
-// Each side's rifle squad (the game's "Units" rows), by player.
-const char* const kSquadTemplates[2] = {"rifleman_ussr", "rifleman_allies"};
+constexpr float kMachineGap = 80.0f;     ///< tanks and guns of one detachment stand this far apart
 // The game's tree types ("TreesTypes"): pine and birch, the bush, the grass; a record's state is shown and standing.
 constexpr uint16_t kPine = 1, kBirch = 2, kBush = 3, kGrass = 4;
 constexpr uint8_t kTreeShownStanding = 3;
@@ -121,6 +122,8 @@ bool writeTree(const std::string& path, const AttrHolder& root)
 }
 
 struct Placed {
+    BridgePlacement bridge;
+    std::vector<Vector3> bridgeSpans;  ///< the spans' centres, their length along x
     std::vector<Vector3> houses;
     std::vector<float> houseTurns;
     std::vector<Vector3> trenches;  ///< pieces end to end along z
@@ -129,7 +132,29 @@ struct Placed {
     std::vector<uint16_t> treeTypes;
     std::vector<Vector3> miscs;
     std::vector<std::vector<Vector3>> squads[2];
+    std::vector<std::vector<Vector3>> detachments;  ///< the units of each of the plan's detachments
 };
+
+/// The bridge over the widest run of water across the map at depth v: false when no water runs there.
+bool placeBridge(const CLandscape& land, const Area& area, float v, Placed& out)
+{
+    const float z = area.at(0, v).z;
+    float bestFrom = 0, bestTo = 0, from = 0;
+    bool inWater = false;
+    for (float x = area.x0; x <= area.x0 + area.width; x += 4.0f) {
+        const bool wet = groundAt(land, Vector3(x, 0, z)) < kWaterLevel;
+        if (wet && !inWater) from = x;
+        if (!wet && inWater && x - from > bestTo - bestFrom) bestFrom = from, bestTo = x;
+        inWater = wet;
+    }
+    if (bestTo <= bestFrom || bestTo - bestFrom > 2.0f * kSpan) return false;
+    const float x = (bestFrom + bestTo) * 0.5f;
+    // The deck lies level with the higher bank; a span's origin is four units below its deck.
+    const float bank = std::max(groundAt(land, Vector3(x - kSpan, 0, z)), groundAt(land, Vector3(x + kSpan, 0, z)));
+    for (const float dx : {-kSpan * 0.5f, kSpan * 0.5f}) out.bridgeSpans.push_back(Vector3(x + dx, bank - 4.0f, z));
+    out.bridge = {true, x, z, x - kSpan - 4.0f, x + kSpan + 4.0f};
+    return true;
+}
 
 Placed place(const CLandscape& land, const BattleMapPlan& plan)
 {
@@ -138,12 +163,22 @@ Placed place(const CLandscape& land, const BattleMapPlan& plan)
     Placed out;
     const float kHouseGap = plan.houseGap;
     // Villages: a centre on dry level ground, houses around it at least ten units apart.
+    if (plan.bridgeAt >= 0.0f && !placeBridge(land, area, plan.bridgeAt, out))
+        std::fprintf(stderr, "genmap: no water to bridge across %s at depth %g\n", plan.name.c_str(), plan.bridgeAt);
+    std::vector<Vector3> crossing;
+    if (out.bridge.built)
+        for (const float x : {out.bridge.westEnd, out.bridge.x, out.bridge.eastEnd}) crossing.push_back(Vector3(x, 0, out.bridge.z));
     std::vector<Vector3> villages;
-    for (int tries = 0; villages.size() < 3 && tries < 2000; ++tries) {
+    for (const MapSpot& spot : plan.villageSpots) villages.push_back(area.at(spot.u, spot.v));
+    for (int tries = 0; plan.villageSpots.empty() && int(villages.size()) < plan.villages && tries < 2000; ++tries) {
         Vector3 c = area.at(rnd.range(0.15f, 0.85f), rnd.range(0.15f, 0.85f));
         if (dryAndLevel(land, c, kLevelStep) && farFrom(villages, c, area.width * 0.3f)) villages.push_back(c);
     }
     if (villages.empty()) villages.push_back(area.at(0.5f, 0.5f));
+    // Houses leave the ground where the riflemen start free.
+    std::vector<Vector3> squadGround = {area.at(plan.starts[0].u, plan.starts[0].v), area.at(plan.starts[1].u, plan.starts[1].v)};
+    for (const BattleDetachment& d : plan.detachments) squadGround.push_back(area.at(d.at.u, d.at.v));
+    const float squadClearance = std::min(kSoldierGap * 8.0f, area.width * 0.1f);
     for (int tries = 0; int(out.houses.size()) < plan.houses && tries < plan.houses * 1000; ++tries) {
         const Vector3& c = villages[size_t(tries) % villages.size()];
         // Villages grow outwards as they fill; a crowded map runs them into each other.
@@ -153,16 +188,19 @@ Placed place(const CLandscape& land, const BattleMapPlan& plan)
         if (p.x < area.x0 + margin || p.x > area.x0 + area.width - margin || p.z > -area.z0 - margin ||
             p.z < -(area.z0 + area.depth) + margin)
             continue;
-        if (!dryAndLevel(land, p, kLevelStep * 2) || !farFrom(out.houses, p, kHouseGap)) continue;
+        if (!dryAndLevel(land, p, kLevelStep * 2) || !farFrom(out.houses, p, kHouseGap) || !farFrom(crossing, p, kHouseGap) ||
+            !farFrom(squadGround, p, squadClearance))
+            continue;
         p.y = groundAt(land, p);
         out.houses.push_back(p);
         out.houseTurns.push_back(float(rnd.next() % 4) * 1.5707963f);
     }
     // The two sides start in opposite corners; each squad stands in rows two metres apart.
-    const Vector3 bases[2] = {area.at(0.22f, 0.2f), area.at(0.78f, 0.78f)};
+    const Vector3 bases[2] = {area.at(plan.starts[0].u, plan.starts[0].v), area.at(plan.starts[1].u, plan.starts[1].v)};
     // The defenders' trench line, across the way the attackers come, and the road from their corner
-    // through the villages nearest first.
-    const Vector3 line = bases[0] + Vector3(kSoldierGap * 16.0f, 0, -kSoldierGap * 16.0f);
+    // over the bridge and through the villages nearest first.
+    const Vector3 line = plan.trenchLine.u >= 0.0f ? area.at(plan.trenchLine.u, plan.trenchLine.v)
+                                                   : bases[0] + Vector3(kSoldierGap * 16.0f, 0, -kSoldierGap * 16.0f);
     for (int i = 0; i < plan.trenches; ++i) {
         Vector3 p = line + Vector3(0, 0, (float(i) - float(plan.trenches - 1) * 0.5f) * kTrenchLength);
         p.y = groundAt(land, p);
@@ -170,6 +208,11 @@ Placed place(const CLandscape& land, const BattleMapPlan& plan)
     }
     if (plan.road) {
         out.road.push_back(bases[0]);
+        if (out.bridge.built) {
+            const bool westFirst = std::fabs(bases[0].x - out.bridge.westEnd) < std::fabs(bases[0].x - out.bridge.eastEnd);
+            out.road.push_back(crossing[westFirst ? 0 : 2]);
+            out.road.push_back(crossing[westFirst ? 2 : 0]);
+        }
         std::vector<Vector3> left = villages;
         while (!left.empty()) {
             const Vector3 from = out.road.back();
@@ -197,7 +240,7 @@ Placed place(const CLandscape& land, const BattleMapPlan& plan)
         if (p.x < area.x0 || p.x > area.x0 + area.width || p.z > -area.z0 || p.z < -(area.z0 + area.depth)) continue;
         if (groundAt(land, p) < kShore || !farFrom(out.houses, p, kHouseGap * 0.7f) ||
             !farFrom(out.trenches, p, kTrenchLength) || !clearOfRoad(out.road, p, kRoadClearance) ||
-            !farFrom(starts, p, startClearance))
+            !farFrom(starts, p, startClearance) || !farFrom(crossing, p, kSpan))
             continue;
         p.y = groundAt(land, p);
         out.trees.push_back(p);
@@ -207,11 +250,13 @@ Placed place(const CLandscape& land, const BattleMapPlan& plan)
         const Vector3& h = out.houses[size_t(i) % out.houses.size()];
         Vector3 p(h.x + rnd.range(-kHouseGap, kHouseGap) * 0.6f, 0, h.z + rnd.range(-kHouseGap, kHouseGap) * 0.6f);
         if (!farFrom(out.houses, p, kHouseGap * 0.5f)) p = Vector3(h.x + kHouseGap * 0.5f, 0, h.z + kHouseGap * 0.5f);
+        // Nothing to climb on where the squads start.
+        if (!farFrom(squadGround, p, squadClearance)) continue;
         p.y = groundAt(land, p);
         out.miscs.push_back(p);
     }
     for (int side = 0; side < 2; ++side)
-        for (int s = 0; s < plan.squadsPerSide + (side ? plan.extraAttackerSquads : 0); ++s) {
+        for (int s = 0; s < plan.squadsPerSide + (side ? plan.extraAttackerSquads : plan.extraFirstSquads); ++s) {
             const float squadGap = kSoldierGap * 6.0f;
             Vector3 centre = bases[side] + Vector3(float(s % 3) * squadGap - squadGap, 0, float(s / 3) * squadGap * (side ? 1 : -1));
             for (int tries = 0; tries < 40 && groundAt(land, centre) < kShore; ++tries)
@@ -221,6 +266,19 @@ Placed place(const CLandscape& land, const BattleMapPlan& plan)
                 units.push_back(centre + Vector3((float(u % 4) - 1.5f) * kSoldierGap, 0, (float(u / 4) - 0.5f) * kSoldierGap));
             out.squads[side].push_back(units);
         }
+    for (const BattleDetachment& d : plan.detachments) {
+        // Machines stand in a row across the way to the other side, on dry ground.
+        Vector3 centre = area.at(d.at.u, d.at.v);
+        const int side = d.player == 0 ? 0 : 1;
+        for (int tries = 0; tries < 40 && groundAt(land, centre) < kShore; ++tries)
+            centre = centre + (bases[side] - centre).normalizedCopy() * kSoldierGap;
+        std::vector<Vector3> units;
+        for (int u = 0; u < d.units; ++u)
+            units.push_back(d.commonType == "soldier"
+                                ? centre + Vector3((float(u % 4) - 1.5f) * kSoldierGap, 0, (float(u / 4) - 0.5f) * kSoldierGap)
+                                : centre + Vector3((float(u) - float(d.units - 1) * 0.5f) * kMachineGap, 0, 0));
+        out.detachments.push_back(units);
+    }
     return out;
 }
 
@@ -278,6 +336,8 @@ bool writeDescription(const BattleMapPlan& plan, const Placed& placed, const std
     };
     for (size_t i = 0; i < placed.houses.size(); ++i) addHouse(kHouseTypes[i % 2], placed.houses[i], placed.houseTurns[i], long(i));
     for (size_t i = 0; i < placed.trenches.size(); ++i) addHouse(kTrenchType, placed.trenches[i], 0.0f, long(placed.houses.size() + i));
+    for (size_t i = 0; i < placed.bridgeSpans.size(); ++i)
+        addHouse(kBridgeType, placed.bridgeSpans[i], 1.5707964f, long(placed.houses.size() + placed.trenches.size() + i));
     TiXmlElement* splines = AddXmlElement("SplineManager", all);
     SaveLongToXml(splines, "SplinesCount", placed.road.size() > 1 ? 1 : 0, false, true);
     if (placed.road.size() > 1) {
@@ -338,32 +398,29 @@ bool writeUnits(const BattleMapPlan& plan, const Placed& placed, const std::stri
 {
     AttrHolder root = AttrHolder::createObject("Root");
     const AttrHolder players = root.getObjectAttribute("Players", true);
-    const char* nations[2] = {"USSR", "Allies"};
-    const char* sides[2] = {"defend", "attack"};
     for (int p = 0; p < 2; ++p) {
         const AttrHolder player = players.getObjectAttribute("Player" + std::to_string(p), true);
         player.getIntAttribute("Saved", true)->setValue(-1);
         player.getIntAttribute("Id", true)->setValue(p);
         player.getWideStringAttribute("Name", true)->setValue(L"Player_" + std::to_wstring(p));
-        player.getStringAttribute("Nation", true)->setValue(nations[p]);
-        player.getStringAttribute("ArrangeType", true)->setValue(sides[p]);
+        player.getStringAttribute("Nation", true)->setValue(plan.nations[p]);
+        player.getStringAttribute("ArrangeType", true)->setValue(plan.arrangeTypes[p]);
     }
     players.getIntAttribute("MyPlayerId", true)->setValue(0);
     const AttrHolder squads = root.getObjectAttribute("Squads", true);
     int serial = 0;
-    for (int p = 0; p < 2; ++p)
-        for (const std::vector<Vector3>& units : placed.squads[p]) {
-            const char* templateName = kSquadTemplates[p];
-            const std::string name = std::string(templateName) + "_" + std::to_string(++serial);
+    auto addSquad = [&](int p, const std::string& templateName, const std::string& commonType, const std::vector<Vector3>& units) {
+        {
+            const std::string name = templateName + "_" + std::to_string(++serial);
             const AttrHolder squad = squads.getObjectAttribute("Squad" + name, true);
             squad.getIntAttribute("Saved", true)->setValue(3);
             squad.getStringAttribute("NameId", true)->setValue(templateName);
-            squad.getStringAttribute("CommonType", true)->setValue("soldier");
+            squad.getStringAttribute("CommonType", true)->setValue(commonType);
             squad.getStringAttribute("Named", true)->setValue(name);
             squad.getIntAttribute("PlayerId", true)->setValue(p);
             const AttrHolder list = squad.getObjectAttribute("Units", true);
             Quaternion facing;
-            facing.fromAngleAxis(p == 0 ? 0.785f : 3.927f, Vector3(0, 1, 0));
+            facing.fromAngleAxis(plan.headings[p == 0 ? 0 : 1], Vector3(0, 1, 0));
             for (size_t u = 0; u < units.size(); ++u) {
                 const std::string unitName = name + "_" + std::to_string(u + 1);
                 const AttrHolder unit = list.getObjectAttribute("Unit" + unitName, true);
@@ -377,6 +434,11 @@ bool writeUnits(const BattleMapPlan& plan, const Placed& placed, const std::stri
                 unit.addAttribute(MakeQuaternionAttribute(facing, "Rot"));
             }
         }
+    };
+    for (int p = 0; p < 2; ++p)
+        for (const std::vector<Vector3>& units : placed.squads[p]) addSquad(p, plan.riflemen[p], "soldier", units);
+    for (size_t i = 0; i < plan.detachments.size(); ++i)
+        addSquad(plan.detachments[i].player, plan.detachments[i].templateName, plan.detachments[i].commonType, placed.detachments[i]);
     return writeTree(path, root);
 }
 
@@ -395,29 +457,41 @@ bool writeCamera(const CLandscape& land, const Placed& placed, const std::string
     return writeTree(path, root);
 }
 
-bool writeAreas(const CLandscape& land, const Placed& placed, const std::string& path)
+bool writeAreas(const CLandscape& land, const BattleMapPlan& plan, const Placed& placed, const std::string& path)
 {
     const float tile = land.tileSize();
+    const Area play = playArea(land);
     auto cellText = [&](const Vector3& p) { return Vector3ToString(Vector3(p.x / tile, -p.z / tile, 0)); };
     AttrHolder root = AttrHolder::createObject("Arrange");
     const AttrHolder areas = root.getObjectAttribute("Areas", true);
-    const struct {
-        const char* name;
-        const char* warType;
+    struct Circle {
+        std::string name, warType;
         Vector3 centre;
         float radius;
-    } list[] = {
-        {"defend_1", "defend", placed.squads[0].empty() ? playArea(land).at(0.25f, 0.25f) : placed.squads[0].front().front(), 80},
-        {"attack_1", "attack", placed.squads[1].empty() ? playArea(land).at(0.75f, 0.75f) : placed.squads[1].front().front(), 80},
-        {"key_centre", "key_point", playArea(land).at(0.5f, 0.5f), 40},
+        int attribute;
     };
-    for (const auto& a : list) {
+    std::vector<Circle> list;
+    for (const BattleArea& a : plan.areas) {
+        Vector3 centre = play.at(a.at.u, a.at.v);
+        if (a.bridgeEnd >= 0 && placed.bridge.built)
+            centre = Vector3(a.bridgeEnd == 0 ? placed.bridge.westEnd : placed.bridge.eastEnd, 0, placed.bridge.z);
+        list.push_back({a.name, a.warType, centre, a.radius, a.attribute});
+    }
+    if (list.empty())
+        list = {
+            {plan.arrangeTypes[0] + "_1", plan.arrangeTypes[0],
+             placed.squads[0].empty() ? play.at(0.25f, 0.25f) : placed.squads[0].front().front(), 80, 0},
+            {plan.arrangeTypes[1] + "_1", plan.arrangeTypes[1],
+             placed.squads[1].empty() ? play.at(0.75f, 0.75f) : placed.squads[1].front().front(), 80, 0},
+            {"key_centre", "key_point", play.at(0.5f, 0.5f), 40, 2},
+        };
+    for (const Circle& a : list) {
         const AttrHolder area = areas.getObjectAttribute(a.name, true);
         area.getIntAttribute("Type", true)->setValue(0);
         area.getStringAttribute("WarType", true)->setValue(a.warType);
         area.getStringAttribute("Position", true)->setValue(cellText(a.centre));
         area.getStringAttribute("Dimensions", true)->setValue(Vector3ToString(Vector3(a.radius, 0, 0)));
-        if (std::string(a.warType) == "key_point") area.getIntAttribute("Attribute", true)->setValue(2);
+        if (a.attribute != 0) area.getIntAttribute("Attribute", true)->setValue(a.attribute);
     }
     return writeTree(path, root);
 }
@@ -459,20 +533,36 @@ bool writeMiniMap(const CLandscape& land, const Placed& placed, const std::strin
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx) set(x + dx, y + dy, 120, 40, 30);
     }
+    if (placed.bridge.built) {
+        int x0, x1, y;
+        toPixel(Vector3(placed.bridge.westEnd, 0, placed.bridge.z), x0, y);
+        toPixel(Vector3(placed.bridge.eastEnd, 0, placed.bridge.z), x1, y);
+        for (int x = x0; x <= x1; ++x)
+            for (int dy = -1; dy <= 1; ++dy) set(x, y + dy, 96, 72, 48);
+    }
     return writeBytes(path, gfx::encodeTga(px.data(), kSide, kSide, false, false, true));
 }
 
 }  // namespace
 
-bool WriteBattleMap(const CLandscape& land, const BattleMapPlan& plan, const std::string& folder)
+void BattleMapWorldPoint(const CLandscape& land, const MapSpot& spot, float& x, float& z)
+{
+    const Vector3 p = playArea(land).at(spot.u, spot.v);
+    x = p.x;
+    z = p.z;
+}
+
+bool WriteBattleMap(const CLandscape& land, const BattleMapPlan& plan, const std::string& folder, BridgePlacement* bridge)
 {
     const Placed placed = place(land, plan);
+    if (bridge) *bridge = placed.bridge;
+    if (plan.bridgeAt >= 0.0f && !placed.bridge.built) return false;
     const std::string stem = folder + plan.name;
     bool ok = writeMapData(land, placed, stem + ".mpa");
     ok &= writeDescription(plan, placed, stem + ".xml");
     ok &= writeUnits(plan, placed, stem + ".units");
     ok &= writeCamera(land, placed, stem + ".camera");
-    ok &= writeAreas(land, placed, stem + ".arr");
+    ok &= writeAreas(land, plan, placed, stem + ".arr");
     ok &= writeMiniMap(land, placed, stem + "_mm.tga");
     return ok;
 }

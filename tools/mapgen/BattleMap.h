@@ -3,8 +3,32 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CLandscape;
+
+/// A point of the play area as fractions of its width (u, from the west edge) and depth (v, from the northern edge).
+struct MapSpot {
+    float u = 0.5f, v = 0.5f;
+};
+
+/// A squad of machines or men beside each side's riflemen: tanks, field guns and their crews, machine guns, mortars.
+struct BattleDetachment {
+    int player = 0;
+    std::string templateName;  ///< the game's "Units" row
+    std::string commonType;    ///< the row's table type, as the squad record names it
+    int units = 1;             ///< at most the row's squad size
+    MapSpot at;
+};
+
+/// An area of the area file: a circle of a war type ("defend", "attack", "key_point", ...); its radius in cells.
+struct BattleArea {
+    std::string name, warType;
+    MapSpot at;
+    float radius = 10.0f;
+    int attribute = 0;  ///< key points: 2
+    int bridgeEnd = -1;  ///< 0 or 1: the area lies at the bridge's western or eastern end instead of `at`
+};
 
 /** How many of each thing the map holds; everything is placed from the seed, the same on every run. */
 struct BattleMapPlan {
@@ -13,23 +37,51 @@ struct BattleMapPlan {
     int trees = 900;
     int miscs = 20;
     int trenches = 4;  ///< trench pieces in the defenders' line
-    bool road = true;  ///< a dirt road from the defenders' corner through the villages
+    bool road = true;  ///< a dirt road from the first side's start through the crossing and the villages
     int squadsPerSide = 3;
-    int extraAttackerSquads = 0;  ///< squads the attacker (the second player) has beyond squadsPerSide
+    int extraAttackerSquads = 0;  ///< squads the second player has beyond squadsPerSide
+    int extraFirstSquads = 0;     ///< squads the first (local) player has beyond squadsPerSide
     int unitsPerSquad = 8;
     uint32_t seed = 46;
     /// The least distance between houses in world units (12.5 a metre; a house is about 100 across).
     float houseGap = 130.0f;
+    int villages = 3;
+    /// Where the villages stand; when empty their centres are drawn from the seed on dry level ground.
+    std::vector<MapSpot> villageSpots;
+    /// Where each side's riflemen start (the first player's, then the second's).
+    MapSpot starts[2] = {{0.22f, 0.2f}, {0.78f, 0.78f}};
+    /// Each side's heading about y in radians (0 faces east, along x; a quarter turn faces north).
+    float headings[2] = {0.785f, 3.927f};
+    std::string nations[2] = {"USSR", "Allies"};
+    std::string arrangeTypes[2] = {"defend", "attack"};
+    /// Each side's rifle squad (the game's "Units" rows).
+    std::string riflemen[2] = {"rifleman_ussr", "rifleman_allies"};
+    /// The middle of the trench line; when unset (u below 0) it lies across the way from the second side's start.
+    MapSpot trenchLine{-1.0f, 0.0f};
+    /// A bridge of two spans across the water that runs from north to south, at this depth (v); none below 0.
+    float bridgeAt = -1.0f;
+    std::vector<BattleDetachment> detachments;
+    /// The area file; when empty: a deployment area round each side's start and a key point in the middle.
+    std::vector<BattleArea> areas;
+};
+
+/// Where the writer put the bridge: the middle of its deck and its two ends on the banks, in world units.
+struct BridgePlacement {
+    bool built = false;
+    float x = 0, z = 0, westEnd = 0, eastEnd = 0;
 };
 
 /**
  * Writes into `folder` (a folder path ending in '/') the map's files: B.mpa (the landscape's block,
  * trees of the game's tree types and misc objects of its misc types), B.xml (houses in villages on
- * dry level ground, the defenders' trench line, a road, the lighting, water),
- * B.units (two players, "USSR" defending in the south-west and "Allies" attacking from the
- * north-east, with their squads), B.camera (looking at the local player's first squad), B.arr
- * (a deployment area per side and a key point between them) and B_mm.tga (the play area from
- * above in the top-left 171 × 171 pixels of a 256 × 256 picture). The landscape must be built.
- * False when a file cannot be written.
+ * dry level ground, the defenders' trench line, the bridge spans, a road, the lighting, water),
+ * B.units (two players, by default "USSR" defending in the south-west and "Allies" attacking from the
+ * north-east, with their squads and detachments), B.camera (looking at the local player's first
+ * squad), B.arr (the plan's areas) and B_mm.tga (the play area from above in the top-left 171 × 171
+ * pixels of a 256 × 256 picture). The landscape must be built. False when a file cannot be written
+ * or a bridge was asked for where no water runs.
  */
-bool WriteBattleMap(const CLandscape& land, const BattleMapPlan& plan, const std::string& folder);
+bool WriteBattleMap(const CLandscape& land, const BattleMapPlan& plan, const std::string& folder, BridgePlacement* bridge = nullptr);
+
+/// A spot of the plan in world units (y 0).
+void BattleMapWorldPoint(const CLandscape& land, const MapSpot& spot, float& x, float& z);

@@ -27,7 +27,7 @@ namespace {
 constexpr const char* kMapName = "Meadow";
 constexpr int kPlaySide = 100;         ///< vertices; the grid becomes 257 with its margin
 constexpr const char* kBattleMapName = "Ashford";
-constexpr int kBattleSide = 190;       ///< the battle map's play area; its grid becomes 257
+constexpr int kBattleSide = 190;       ///< the trench line's play area; its grid becomes 257
 constexpr int kTileImageSide = 128;    ///< the tile images; the atlas scales them to its tile size
 
 // --- deterministic noise ---------------------------------------------------------------------------
@@ -228,17 +228,40 @@ bool writeSky(const std::string& root)
 
 // --- the map ---------------------------------------------------------------------------------------
 
-/// Height of grid vertex (col, row): rolling fields with a lake in the south-west and a ridge in the north-east,
-/// and the first map's river when asked.
-float heightAt(int col, int row, int side, bool river)
+/// The lie of a map's land: rolling fields, a lake, a ridge, a river from north to south.
+struct Terrain {
+    float roll = 22.0f;          ///< how far the fields rise and fall about 58
+    uint32_t seed = 5;           ///< of the fields' noise
+    bool lake = true;            ///< in the south-west
+    bool ridge = true;           ///< in the north-east
+    bool meadowRiver = false;    ///< the first map's river (tile size 2)
+    float riverAt = -1.0f;       ///< a river's middle as a fraction of the grid's width; none below 0
+    float riverHalfWidth = 2.2f; ///< grid vertices from its middle to the banks
+};
+
+/// The ground under a river of the battle maps: the same profile as the first map's, in the terrain's width.
+float cutRiver(float col, float row, float side, const Terrain& t, float h)
+{
+    const float centre = side * t.riverAt + 3.0f * std::sin(row * 0.03f);
+    const float d = std::fabs(col - centre) / t.riverHalfWidth;  // 0 mid-stream, 1 at the banks
+    if (d >= 1.6f) return h;
+    const float bed = 42.0f + 6.0f * d * d;
+    if (d < 1.0f) return std::min(h, bed);
+    const float s = (d - 1.0f) / 0.6f;
+    return std::min(h, bed + (h - bed) * s * s * (3 - 2 * s));
+}
+
+/// Height of grid vertex (col, row) of the terrain.
+float heightAt(int col, int row, int side, const Terrain& t)
 {
     const float x = static_cast<float>(col), y = static_cast<float>(row), s = static_cast<float>(side);
-    float h = 58.0f + 22.0f * (fractal(x, y, 64.0f, 4, 5) - 0.5f) * 2.0f;
+    float h = 58.0f + t.roll * (fractal(x, y, 64.0f, 4, t.seed) - 0.5f) * 2.0f;
     const float lake = std::hypot(x - s * 0.36f, y - s * 0.62f) / (s * 0.16f);
-    if (lake < 1.0f) h -= 18.0f * (1 - lake * lake);
+    if (t.lake && lake < 1.0f) h -= 18.0f * (1 - lake * lake);
     const float ridge = std::hypot(x - s * 0.70f, y - s * 0.30f) / (s * 0.22f);
-    if (ridge < 1.0f) h += 26.0f * (1 - ridge) * (1 - ridge);
-    return river ? mapstructures::carveRiver(col, row, side, h) : h;
+    if (t.ridge && ridge < 1.0f) h += 26.0f * (1 - ridge) * (1 - ridge);
+    if (t.riverAt >= 0.0f) h = cutRiver(x, y, s, t, h);
+    return t.meadowRiver ? mapstructures::carveRiver(col, row, side, h) : h;
 }
 
 /// How much of each tile the ground at a vertex shows (they sum to 1).
@@ -302,14 +325,14 @@ void paintCells(CLandscape& land)
 }
 
 /// A landscape of the first map's terrain over a play area of that many cells a side, built.
-void buildLand(CLandscape& land, int playSide, bool river)
+void buildLand(CLandscape& land, int playSide, const Terrain& terrain)
 {
     land.Create(playSide, playSide, 60.0f);
     land.setSetName(std::string("Data\\LandTextures\\") + kMapName + ".xml");
     const int side = land.heights().width();
     std::vector<float> heights(size_t(side) * side);
     for (int r = 0; r < side; ++r)
-        for (int c = 0; c < side; ++c) heights[size_t(r) * side + c] = heightAt(c, r, side, river);
+        for (int c = 0; c < side; ++c) heights[size_t(r) * side + c] = heightAt(c, r, side, terrain);
     land.SetHeights(heights);
     paintCells(land);
     land.BuildGeometry();
@@ -334,29 +357,148 @@ private:
     std::string before;
 };
 
+/// A battle map: its play area's side in tiles, the lie of its land and the plan of what stands on it.
+struct BattleMapMaker {
+    int playSide;
+    Terrain terrain;
+    BattleMapPlan (*plan)();
+};
+
+/// The trench line: the defenders ("USSR", the local player) hold a line of trenches in the south-west with a
+/// battery of field guns behind it; the attackers come from the north-east with twice their squads and a tank.
+BattleMapPlan ashfordPlan()
+{
+    BattleMapPlan plan;
+    plan.name = kBattleMapName;
+    // Taking the trench line, where most of the defenders stand, needs twice their number.
+    plan.extraAttackerSquads = 3;
+    plan.detachments = {{0, "fieldgun", "artillery", 2, {0.2f, 0.27f}}, {1, "tank_medium", "tank", 1, {0.72f, 0.84f}}};
+    return plan;
+}
+
+/// The river crossing: the local player ("USSR") attacks from the west bank over the one bridge; the
+/// defenders hold the village on the east bank, a squad and a machine gun at the bridge, mortars behind.
+BattleMapPlan tollbridgePlan()
+{
+    BattleMapPlan plan;
+    plan.name = "Tollbridge";
+    plan.seed = 61;
+    plan.houses = 12;
+    plan.trees = 700;
+    plan.miscs = 12;
+    plan.trenches = 0;
+    plan.villages = 1;
+    plan.villageSpots = {{0.74f, 0.4f}};
+    plan.bridgeAt = 0.5f;
+    plan.starts[0] = {0.14f, 0.5f};
+    plan.starts[1] = {0.8f, 0.46f};
+    plan.arrangeTypes[0] = "attack";
+    plan.arrangeTypes[1] = "defend";
+    plan.headings[0] = 0.0f;          // east, over the river
+    plan.headings[1] = 3.1415927f;    // west
+    // The computer player attacks a place only with twice the men that hold it: the attacker brings six
+    // squads against the village's two.
+    plan.squadsPerSide = 2;
+    plan.extraFirstSquads = 4;
+    plan.detachments = {{0, "tank_medium", "tank", 1, {0.12f, 0.36f}},
+                        {0, "fieldgun", "artillery", 2, {0.2f, 0.64f}},
+                        {1, "rifleman_allies", "soldier", 8, {0.58f, 0.56f}},
+                        {1, "hmg", "machinegun", 1, {0.56f, 0.47f}},
+                        {1, "mortar", "mortar", 2, {0.88f, 0.56f}}};
+    plan.areas = {{"attack_1", "attack", {0.14f, 0.5f}, 22.0f, 0, -1},
+                  {"defend_1", "defend", {0.78f, 0.5f}, 22.0f, 0, -1},
+                  {"key_bridge", "key_point", {0.5f, 0.5f}, 8.0f, 2, 1}};
+    return plan;
+}
+
+/// The village in the open field: the local player ("USSR") comes over the fields from the south-west with a
+/// tank and field guns; the defenders hold the village with a machine gun and a tank, with a squad and mortars
+/// on the farm to the north-east.
+BattleMapPlan harrowbyPlan()
+{
+    BattleMapPlan plan;
+    plan.name = "Harrowby";
+    plan.seed = 17;
+    plan.houses = 16;
+    plan.trees = 450;
+    plan.miscs = 16;
+    plan.trenches = 0;
+    plan.villages = 1;
+    plan.villageSpots = {{0.52f, 0.48f}};
+    plan.houseGap = 120.0f;
+    plan.starts[0] = {0.16f, 0.84f};
+    plan.starts[1] = {0.54f, 0.46f};
+    plan.arrangeTypes[0] = "attack";
+    plan.arrangeTypes[1] = "defend";
+    plan.headings[0] = -0.7853982f;  // north-east, at the village
+    plan.headings[1] = 2.3561945f;   // south-west
+    plan.squadsPerSide = 2;
+    plan.extraFirstSquads = 4;
+    plan.detachments = {{0, "tank_medium", "tank", 1, {0.26f, 0.88f}},
+                        {0, "fieldgun", "artillery", 2, {0.1f, 0.74f}},
+                        {1, "hmg", "machinegun", 1, {0.42f, 0.56f}},
+                        {1, "tank_medium", "tank", 1, {0.6f, 0.42f}},
+                        {1, "rifleman_allies", "soldier", 8, {0.82f, 0.2f}},
+                        {1, "mortar", "mortar", 2, {0.86f, 0.16f}}};
+    plan.areas = {{"attack_1", "attack", {0.16f, 0.84f}, 20.0f, 0, -1},
+                  {"defend_1", "defend", {0.54f, 0.46f}, 20.0f, 0, -1},
+                  {"key_village", "key_point", {0.52f, 0.48f}, 10.0f, 2, -1}};
+    return plan;
+}
+
+/// The maps of the first campaign, largest first.
+std::vector<BattleMapMaker> battleMaps()
+{
+    Terrain trenchLine;  // the first map's fields, lake and ridge
+    Terrain river;
+    river.seed = 23;
+    river.roll = 9.0f;
+    river.lake = false;
+    river.riverAt = 0.5f;
+    Terrain field;
+    field.seed = 41;
+    field.roll = 9.0f;
+    field.lake = false;
+    field.ridge = false;
+    return {{kBattleSide, trenchLine, &ashfordPlan}, {160, river, &tollbridgePlan}, {144, field, &harrowbyPlan}};
+}
+
 bool writeMap(const std::string& root)
 {
     bool ok = true;
     {
         // The first map's landscape and what stands on it, at the registered tile size.
         CLandscape land(nullptr);
-        buildLand(land, kPlaySide, true);
+        Terrain meadow;
+        meadow.meadowRiver = true;
+        buildLand(land, kPlaySide, meadow);
         const std::string path = root + "TacticMaps/" + kMapName + "/" + kMapName + kLandscapeFileExtension;
         ok = makeFolders(path) && writeLandscapeFile(land, path);
         if (!ok) std::fprintf(stderr, "genmap: cannot write %s\n", path.c_str());
         ok = ok && mapstructures::writeStructures(land, root, kMapName);
     }
-    // The battle map the missions play: the same fields, lake and ridge at the tile size the game plays with.
+    // The battle maps the missions play, at the tile size the game plays with.
     const GameTileSize tile(root);
-    CLandscape land(nullptr);
-    buildLand(land, kBattleSide, false);
-    BattleMapPlan plan;
-    plan.name = kBattleMapName;
-    // The attacker comes with twice the defenders' squads: taking the trench line, where most of
-    // them stand, needs twice their number.
-    plan.extraAttackerSquads = 3;
-    const std::string folder = root + "TacticMaps/" + kBattleMapName + "/";
-    return ok && makeFolders(folder + kBattleMapName) && WriteBattleMap(land, plan, folder);
+    for (const BattleMapMaker& map : battleMaps()) {
+        CLandscape land(nullptr);
+        buildLand(land, map.playSide, map.terrain);
+        const BattleMapPlan plan = map.plan();
+        const std::string folder = root + "TacticMaps/" + plan.name + "/";
+        BridgePlacement bridge;
+        ok = ok && makeFolders(folder + plan.name) && WriteBattleMap(land, plan, folder, &bridge);
+        if (!ok) break;
+        // The mission scripts name the places their goals are about in world units.
+        std::printf("genmap: %s, %d tiles a side", plan.name.c_str(), map.playSide);
+        for (const BattleArea& area : plan.areas)
+            if (area.warType == "key_point" && area.bridgeEnd < 0) {
+                float x, z;
+                BattleMapWorldPoint(land, area.at, x, z);
+                std::printf(", %s at x %.0f z %.0f", area.name.c_str(), x, z);
+            }
+        if (bridge.built) std::printf(", bridge from x %.0f to %.0f at z %.0f", bridge.westEnd, bridge.eastEnd, bridge.z);
+        std::printf("\n");
+    }
+    return ok;
 }
 
 /// Seeds of the world fuzz targets: TGA files of both depths and small landscape blocks naming "fuzzset.xml".
@@ -458,6 +600,6 @@ int main(int argc, char** argv)
     if (root.back() != '/') root += '/';
     const bool ok = writeTiles(root) && writeBrushes(root) && writeWater(root) && writeSky(root) && writeMap(root);
     if (!ok) return 1;
-    std::printf("genmap: wrote the maps \"%s\" and \"%s\" and their land data under %s\n", kMapName, kBattleMapName, root.c_str());
+    std::printf("genmap: wrote the map \"%s\", the battle maps and their land data under %s\n", kMapName, root.c_str());
     return 0;
 }

@@ -1,0 +1,56 @@
+-- The rules of the missions whose goal is a place to take (run by their scripts with exec_script). Such a
+-- mission is won when the local player's men stand at the place with no enemy near it, or when the enemy's
+-- squads are gone; lost when the local player's squads are gone or the time allowed has passed. A secondary
+-- task is done once the enemy has no unit of a given row left. The briefing shows once the battlefield has
+-- faded in, where the game has message boxes.
+TakePlace = {}
+
+-- Makes the mission table `m` such a mission and returns it. Its fields: name (the table's global name, the
+-- map's base name), place {x, z, radius} in world units, clearRadius (no enemy within it; the place's radius
+-- when absent), timeLimit (seconds of game time), take {task name, text key}, secondary {task name, text key,
+-- "Units" row}, briefing (the argument-string record).
+function TakePlace.make(m)
+    m.clock, m.late = 0, false
+    m.clearRadius = m.clearRadius or m.place.radius
+    local lateCode = m.name .. ".late = true"
+
+    function m.Init()
+        add_mission_task(m.take[1], m.take[2], 0)
+        add_mission_task(m.secondary[1], m.secondary[2], 1)
+        -- The time left shows in the timer panel.
+        add_timer(lateCode, m.timeLimit, 1)
+        set_mission_timer(lateCode)
+        add_timer(m.name .. ".brief()", 4, 1)
+    end
+
+    function m.brief()
+        if show_msg_box_ht and get_string then
+            show_msg_box_ht({ids = m.briefing, title = get_string("IDS_BRIEFING")})
+        end
+    end
+
+    function m.taken()
+        local p = m.place
+        return get_units_count(0, p.x, p.z, p.radius, "") > 0 and get_units_count(1, p.x, p.z, m.clearRadius, "") == 0
+    end
+
+    function m.update(elapsed)
+        -- The first call after loading brings a time far beyond the game's: it is not counted.
+        if elapsed < 1000 then m.clock = m.clock + elapsed end
+        local second = m.secondary
+        if not is_mission_task_completed(second[1]) and get_units_count_by_nameid(1, second[3]) == 0 then
+            set_mission_task_completed(second[1], 100)
+        end
+        if get_squads_count(1) == 0 or m.taken() then
+            set_mission_task_completed(m.take[1], 100)
+            return 1
+        end
+        if get_squads_count(0) == 0 or m.late or m.clock >= m.timeLimit then
+            set_mission_task_failed(m.take[1])
+            return 2
+        end
+        return 0
+    end
+
+    return m
+end

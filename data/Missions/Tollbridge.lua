@@ -1,0 +1,14 @@
+-- The mission on the Tollbridge map: the west bank's squads cross the river by the one bridge and take its
+-- eastern end (the map's key point) within half an hour; silencing the machine gun that covers the bridge is
+-- a secondary task.
+exec_script("TakePlace")
+
+Tollbridge = TakePlace.make({
+    name = "Tollbridge",
+    place = {x = 4158, z = -4096, radius = 256},  -- the bridge's eastern end
+    clearRadius = 768,
+    timeLimit = 1800,
+    take = {"tollbridge_take", "IDS_TASK_TOLLBRIDGE_TAKE"},
+    secondary = {"tollbridge_mg", "IDS_TASK_TOLLBRIDGE_MG", "hmg"},
+    briefing = "IDS_BRIEFING_TOLLBRIDGE",
+})

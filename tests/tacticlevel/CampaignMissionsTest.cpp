@@ -1,0 +1,327 @@
+/** @file CampaignMissionsTest.cpp The first campaign's missions, each loaded headless from data/ with its script: forces, areas, goals, and a while of battle with both sides' war AI. */
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+
+#include <map>
+#include <set>
+
+#include "BattleTestSupport.h"
+#include "app/GameParams.h"
+#include "app/Missions.h"
+#include "engine/factory/EnumRegistry.h"
+#include "engine/vfs/ArchiveFS.h"
+#include "engine/vfs/VFSManager.h"
+#include "render/effects/EffectFile.h"
+#include "render/effects/EffectSystem.h"
+#include "render/model/Animation.h"
+#include "render/model/MeshContainer.h"
+#include "render/objects/MovableEncodedRO.h"
+#include "support/LogCapture.h"
+#include "tacticai/ai/AttackingGroups.h"
+#include "tacticai/ai/TLWarAI.h"
+#include "tacticlevel/areas/ArrangeArea.h"
+#include "tacticlevel/areas/ArrangeAreaManager.h"
+#include "tacticlevel/camera/TLCamera.h"
+#include "tacticlevel/level/LevelWarAI.h"
+#include "tacticlevel/level/ManagedParts.h"
+#include "tacticlevel/mission/MissionTaskList.h"
+#include "tacticlevel/script/MissionScript.h"
+#include "tacticlevel/script/ScriptTimers.h"
+#include "units/artillery/TLArtilleryUnit.h"
+#include "units/factory/TacticalRegistrations.h"
+#include "units/manager/TLUnitManager.h"
+#include "units/squads/TLBaseSquad.h"
+#include "units/weapons/CShotManager.h"
+#include "units/weapons/GunsManager.h"
+#include "world/Landscape.h"
+#include "world/WorldTestSupport.h"
+
+namespace {
+
+/** What one mission of the first campaign holds, as its map, area file and script give it. */
+struct CampaignMission {
+    const char* id;    ///< its row in "Missions"
+    const char* map;   ///< the map's base name, which is also its script's table
+    /// Units (crews not counted) by player and "Units" row.
+    std::map<std::pair<int, std::string>, int> forces;
+    const char* localSide;  ///< the local player's arrange type; the other side has the other one
+    std::vector<std::pair<std::string, int>> tasks;  ///< name and kind (0 primary), in the order the script adds them
+    const char* keyArea;
+    const char* place;  ///< the script's table field naming the key area's place in world units; null when none
+    const char* briefing;  ///< the argument-string record of the briefing; null when the mission has none
+};
+
+const std::vector<CampaignMission>& firstCampaign()
+{
+    static const std::vector<CampaignMission> missions = {
+        {"01_ussr_border", "Ashford",
+         {{{0, "rifleman_ussr"}, 24}, {{0, "fieldgun"}, 2}, {{1, "rifleman_allies"}, 48}, {{1, "tank_medium"}, 1}},
+         "defend", {{"ashford_hold", 0}, {"ashford_tank", 1}}, "key_centre", nullptr, nullptr},
+        {"02_ussr_river", "Tollbridge",
+         {{{0, "rifleman_ussr"}, 48}, {{0, "fieldgun"}, 2}, {{0, "tank_medium"}, 1}, {{1, "rifleman_allies"}, 24},
+          {{1, "hmg"}, 1}, {{1, "mortar"}, 2}},
+         "attack", {{"tollbridge_take", 0}, {"tollbridge_mg", 1}}, "key_bridge", "place", "IDS_BRIEFING_TOLLBRIDGE"},
+        {"05_ussr_village", "Harrowby",
+         {{{0, "rifleman_ussr"}, 48}, {{0, "fieldgun"}, 2}, {{0, "tank_medium"}, 1}, {{1, "rifleman_allies"}, 24},
+          {{1, "hmg"}, 1}, {{1, "mortar"}, 2}, {{1, "tank_medium"}, 1}},
+         "attack", {{"harrowby_take", 0}, {"harrowby_tank", 1}}, "key_village", "place", "IDS_BRIEFING_HARROWBY"},
+    };
+    return missions;
+}
+
+constexpr float kStep = 0.1f;  ///< one game step of the tests, in seconds
+
+/** A mission's map loaded from data/ with the game's parameters, units, weapons, areas, war AI, script and timers. */
+struct CampaignBattle {
+    leveltest::Scratch dir;
+    std::filesystem::path previousFolder = std::filesystem::current_path();
+    battletest::BattleShell shell;
+    battletest::MakersScope makers;
+    leveltest::GameTileSizeScope tiles;
+    leveltest::VariableScope crows{tlvars::tl_crowsCount, "0"};
+    std::unique_ptr<GameTimerManager> timers = std::make_unique<GameTimerManager>();
+    std::unique_ptr<CommonCmdQueueManager> queues = std::make_unique<CommonCmdQueueManager>();
+    std::unique_ptr<ScriptMgr::ScriptManager> scripts = std::make_unique<ScriptMgr::ScriptManager>();
+    std::unique_ptr<MeshContainer> meshes = std::make_unique<MeshContainer>();
+    std::unique_ptr<AnimationContainer> animations = std::make_unique<AnimationContainer>();
+    float previousStep = Scene::MovableEncodedRO::stepTime();
+    std::unique_ptr<VFS::VFSManager> files;
+    std::unique_ptr<GunsManager> guns;
+    std::vector<std::unique_ptr<ScriptFuncBase>> functions;
+    std::unique_ptr<CTacticLevel> level;
+
+    explicit CampaignBattle(const std::string& map)
+    {
+        std::filesystem::current_path(dir.path);
+        worldtest::linkDataFolder();
+        // The figures' clips advance by the game's step, as the game loop sets it.
+        Scene::MovableEncodedRO::stepTime() = kStep;
+        files = std::make_unique<VFS::VFSManager>();
+        files->mount("filesystem", dir.path);
+        VFS::ArchiveFS::ScanDirectory(*files, "data", ".svn");
+        leveltest::readResourcesThroughFiles();
+        // The units' shaders come from the data, as the running game reads them.
+        rend::Effect::setFileReader(&rend::EffectSystem::readFile);
+        LoadGameParams("Data\\XmlFiles\\GameParams.xml");
+        RebindGameParamEnums(GetGameParams());
+        std::string params;
+        plat::readFile(std::string(TARNVALE_SOURCE_DIR) + "/data/xmlFiles/GameParams.xml", params);
+        shell.params = Attr::parseXmlText(params.c_str()).getObjectAttribute("GameParams", false);
+        if (!shell.params) shell.params = Attr::parseXmlText(params.c_str());
+        guns = std::make_unique<GunsManager>(GetGameParams());
+        RegisterTacticalObjects();
+        installTacticCamera();
+        InstallManagedLevelParts();
+        InstallLevelWarAI();
+        InstallLevelAreas();
+        LevelParts::makers().script = MakeMissionScript;
+        LevelParts::makers().timers = MakeScriptTimersPart;
+        functions = ScriptMgr::createScriptFunctions();
+        level = std::make_unique<CTacticLevel>(map);
+        EXPECT_TRUE(level->loadMap(map + ".mpa"));
+        level->afterLoad();
+    }
+    ~CampaignBattle()
+    {
+        level.reset();
+        functions.clear();
+        guns.reset();
+        TLPlayer::partMakers() = TLPlayer::PartMakers();
+        UnloadGameParams();
+        Attr::setResourceReader(nullptr);
+        rend::Effect::setFileReader(nullptr);
+        files.reset();
+        animations.reset();
+        meshes.reset();
+        Scene::MovableEncodedRO::stepTime() = previousStep;
+        std::filesystem::current_path(previousFolder);
+    }
+    /// Game steps of 0.1 s as the game runs them (the scene's step with the figures' animations, the level's step
+    /// and frame, the queues of the logic step), the message boxes answered at once.
+    void play(int steps)
+    {
+        for (int i = 0; i < steps && !level->isFinished(); ++i) {
+            if (CSceneManager* scene = level->getSceneManager()) scene->update(kStep);
+            level->update(kStep);
+            level->frameUpdate(kStep);
+            queues->update();
+            shell.boxOpen = false;
+        }
+    }
+    lua_State* lua() const { return scripts->getState(); }
+    /// The number at `table.field.key` of the game's Lua state; NaN when there is none.
+    double luaNumber(const std::string& table, const std::string& field, const char* key) const
+    {
+        lua_State* L = lua();
+        lua_getglobal(L, table.c_str());
+        double value = std::nan("");
+        if (lua_istable(L, -1)) {
+            lua_getfield(L, -1, field.c_str());
+            if (lua_istable(L, -1)) {
+                lua_getfield(L, -1, key);
+                if (lua_isnumber(L, -1)) value = lua_tonumber(L, -1);
+                lua_pop(L, 1);
+            }
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+        return value;
+    }
+};
+
+/// The units of each player by their squad's row, crews and other sub-units left out.
+std::map<std::pair<int, std::string>, int> forcesOf(TLUnitManager& units)
+{
+    std::map<std::pair<int, std::string>, int> out;
+    for (int i = 0; i < units.getUnitCount(); ++i) {
+        TLBaseUnit* unit = units.getUnit(i);
+        if (!unit || unit->hasFlag(UF_SUB_UNIT) || !unit->getSquad()) continue;
+        ++out[{unit->getOwnPlayerId(), unit->getSquad()->getTemplateName()}];
+    }
+    return out;
+}
+
+/// The briefing shown through the front end's rich message box, recorded by a stand-in of that function.
+int recordBriefing(lua_State* L)
+{
+    if (lua_istable(L, 1)) {
+        lua_getfield(L, 1, "ids");
+        lua_setglobal(L, "briefing_shown");
+    }
+    return 0;
+}
+/// A stand-in of the shell's string lookup: the key itself.
+int keyAsString(lua_State* L)
+{
+    lua_pushvalue(L, 1);
+    return 1;
+}
+
+void PrintTo(const CampaignMission& mission, std::ostream* out) { *out << mission.id << " on " << mission.map; }
+
+class CampaignMissions : public ::testing::TestWithParam<CampaignMission> {};
+
+}  // namespace
+
+TEST(CampaignMissionList, TheFirstCampaignOffersItsThreeMapsInOrder)
+{
+    const leveltest::Scratch dir;
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path);
+    worldtest::linkDataFolder();
+    {
+        VFS::VFSManager files;
+        VFS::ArchiveFS::ScanDirectory(files, "data", ".svn");
+        LoadGameParams("Data\\XmlFiles\\GameParams.xml");
+        MissionList list;
+        std::vector<std::pair<std::string, std::string>> campaign;
+        for (const auto& mission : list.getMissions())
+            if (mission->campaignName == "USSR") campaign.emplace_back(mission->id, mission->mapName);
+        std::vector<std::pair<std::string, std::string>> expected;
+        for (const CampaignMission& m : firstCampaign()) expected.emplace_back(m.id, std::string(m.map) + ".mpa");
+        EXPECT_EQ(campaign, expected);
+        // Each map's files and its script are in the data, by the map's base name.
+        for (const CampaignMission& m : firstCampaign()) {
+            const std::string stem = std::string("data/TacticMaps/") + m.map + "/" + m.map;
+            for (const char* extension : {".mpa", ".xml", ".units", ".camera", ".arr", "_mm.tga"})
+                EXPECT_TRUE(std::filesystem::exists(stem + extension)) << stem << extension;
+            EXPECT_TRUE(std::filesystem::exists(std::string("data/Missions/") + m.map + ".lua")) << m.map;
+        }
+        UnloadGameParams();
+    }
+    std::filesystem::current_path(previous);
+}
+
+TEST_P(CampaignMissions, TheMissionLoadsWithItsForcesAreasAndGoalsAndBothWarAIsFight)
+{
+    const CampaignMission& mission = GetParam();
+    LogCapture log;
+    CampaignBattle b(mission.map);
+    CTacticLevel& level = *b.level;
+    ASSERT_EQ(level.getBaseName(), mission.map);
+    ASSERT_EQ(level.getMyPlayerId(), 0);
+    TLUnitManager* units = TLUnitManager::getInstance();
+    ASSERT_NE(units, nullptr);
+
+    ASSERT_NE(level.getTLPlayer(1), nullptr);
+    EXPECT_EQ(level.getTLPlayer(0)->getArrangeType(), mission.localSide);
+    const std::string otherSide = std::string(mission.localSide) == "attack" ? "defend" : "attack";
+    EXPECT_EQ(level.getTLPlayer(1)->getArrangeType(), otherSide);
+
+    // A deployment area for each side, and the key area.
+    TLArrangeAreaManager* areas = TLArrangeAreaManager::getInstance();
+    ASSERT_NE(areas, nullptr);
+    EXPECT_EQ(areas->getContainer().getAreas("attack").size(), 1u);
+    EXPECT_EQ(areas->getContainer().getAreas("defend").size(), 1u);
+    ASSERT_EQ(areas->keyAreaCount(), 1);
+    ASSERT_NE(areas->getContainer().findAreaByName(mission.keyArea, "key_point"), nullptr) << mission.keyArea;
+
+    // A stand-in of the front end's rich message box records the briefing.
+    lua_register(b.lua(), "show_msg_box_ht", recordBriefing);
+    lua_register(b.lua(), "get_string", keyAsString);
+
+    // The script sets its goals and brings up what it adds on its first run; its place is the key area's.
+    b.play(20);
+    EXPECT_FALSE(level.isResultDecided());
+    ASSERT_TRUE(level.getTaskList());
+    std::vector<std::pair<std::string, int>> tasks;
+    for (const auto& task : level.getTaskList()->getTasks()) tasks.emplace_back(task->name, task->kind);
+    EXPECT_EQ(tasks, mission.tasks);
+    for (const auto& [name, kind] : mission.tasks) EXPECT_FALSE(level.getTaskList()->isTaskCompleted(name)) << name << " done at the start";
+
+    // Both sides' forces as the map's units file and the script's start give them, each unit on the ground; every
+    // gun has its crew.
+    EXPECT_EQ(forcesOf(*units), mission.forces);
+    const CLandscape* land = level.getLandscape();
+    ASSERT_NE(land, nullptr);
+    for (int i = 0; i < units->getUnitCount(); ++i) {
+        TLBaseUnit* unit = units->getUnit(i);
+        if (!unit || unit->hasFlag(UF_SUB_UNIT)) continue;
+        EXPECT_NEAR(unit->getPosition().y, land->GetHeight(unit->getPosition()), 12.0f) << unit->getName();
+        EXPECT_GE(land->GetHeight(unit->getPosition()), 50.0f) << unit->getName() << " stands in the water";
+        if (const auto* gun = dynamic_cast<TLArtilleryUnit*>(unit)) {
+            EXPECT_GT(gun->getCrewCount(), 0) << gun->getName();
+        }
+    }
+    if (mission.place) {
+        const Vector3 key = areas->keyArea(0)->position();
+        EXPECT_NEAR(b.luaNumber(mission.map, mission.place, "x"), key.x, 2.0);
+        EXPECT_NEAR(b.luaNumber(mission.map, mission.place, "z"), key.z, 2.0);
+    }
+
+    // Both sides' war AI on: the local player's too, as if nobody sat at the game. The local player's men hold
+    // their ground until he orders them on (his orders lift that); his war AI's orders do not, so it is lifted here.
+    for (int player = 0; player < 2; ++player) {
+        ASSERT_NE(TLMainWarAI::forPlayer(player), nullptr);
+        level.getTLPlayer(player)->setWarAIActive(true);
+    }
+    for (int i = 0; i < units->getSquadCount(); ++i) {
+        TLBaseSquad* squad = units->getSquad(i);
+        if (squad->getPlayerId() != 0) continue;
+        squad->setFlag(UF_HOLD_POSITION, false);
+        for (int u = 0; u < squad->getUnitCount(); ++u) squad->getUnit(u)->setFlag(UF_HOLD_POSITION, false);
+    }
+    int shots = 0;
+    ASSERT_NE(CShotManager::getInstance(), nullptr);
+    CShotManager::getInstance()->setFinishedObserver([&](const CShot&) { ++shots; });
+    std::set<int> grouped;
+    // Eight minutes of game time, steps of 0.1 s: the attackers gather, march and meet the defenders.
+    for (int step = 0; step < 4800 && !level.isFinished(); ++step) {
+        b.play(1);
+        for (int player = 0; player < 2; ++player)
+            if (!TLMainWarAI::forPlayer(player)->attackingGroups->getGroups().empty()) grouped.insert(player);
+    }
+    CShotManager::getInstance()->setFinishedObserver(nullptr);
+    // The briefing came once the battlefield had faded in.
+    lua_getglobal(b.lua(), "briefing_shown");
+    EXPECT_EQ(lua_isstring(b.lua(), -1) ? std::string(lua_tostring(b.lua(), -1)) : std::string(), mission.briefing ? mission.briefing : "");
+    lua_pop(b.lua(), 1);
+    for (int player = 0; player < 2; ++player) EXPECT_TRUE(TLMainWarAI::forPlayer(player)->enabled) << player;
+    EXPECT_EQ(grouped.count(std::string(mission.localSide) == "attack" ? 0 : 1), 1u) << "the attacking side's war AI gathered a group";
+    EXPECT_GT(shots, 0) << "the sides fought";
+    for (const LogCapture::Entry& e : log.entries()) EXPECT_TRUE(e.level != "ERROR" || leveltest::headlessBattleReport(e.text)) << e.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstCampaign, CampaignMissions, ::testing::ValuesIn(firstCampaign()),
+                         [](const ::testing::TestParamInfo<CampaignMission>& info) { return std::string(info.param.map); });
