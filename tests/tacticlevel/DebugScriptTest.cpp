@@ -26,9 +26,9 @@ TEST(DebugScript, SquadsAndMapObjectsAreListedInTheLogAndLuaErrorsReachItThrough
     {
         LogCapture log;
         scripttest::eval(L, "log_squads_all()");
-        EXPECT_NE(log.text().find("Squads count (alive): 9"), std::string::npos) << log.text();
-        EXPECT_EQ(linesStartingWith(log.text(), "Squad "), 9u);
-        EXPECT_EQ(linesStartingWith(log.text(), ", playerID:1"), 6u);
+        EXPECT_NE(log.text().find("Squads count (alive): 11"), std::string::npos) << log.text();
+        EXPECT_EQ(linesStartingWith(log.text(), "Squad "), 11u);
+        EXPECT_EQ(linesStartingWith(log.text(), ", playerID:1"), 7u);
     }
     {
         LogCapture log;
@@ -36,7 +36,7 @@ TEST(DebugScript, SquadsAndMapObjectsAreListedInTheLogAndLuaErrorsReachItThrough
         EXPECT_NE(log.text().find("Squads count for player 7: 0"), std::string::npos) << log.text();
         EXPECT_EQ(linesStartingWith(log.text(), "Squad "), 0u);
         scripttest::eval(L, "log_squads_for_player(0)");
-        EXPECT_NE(log.text().find("Squads count for player 0: 3"), std::string::npos) << log.text();
+        EXPECT_NE(log.text().find("Squads count for player 0: 4"), std::string::npos) << log.text();
     }
     {
         LogCapture log;

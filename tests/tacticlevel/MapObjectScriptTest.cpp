@@ -70,17 +70,12 @@ TEST(MapObjectScript, HousesAreFoundByPointAndChangedByNumberOrZone)
 
 TEST(MapObjectScript, DemolitionShotsFallOnEveryHouseAndFordsAreUserTilesOfThePathMap)
 {
-    // The weapons outlive the battle, whose shots point at them.
-    std::unique_ptr<GunsManager> guns;
     AshfordBattle b;
     lua_State* L = b.scripts->getState();
     CShotManager* shots = CShotManager::getInstance();
     ASSERT_TRUE(shots);
-    // No weapons, no shots.
-    scripttest::eval(L, "destroy_houses()");
-    EXPECT_EQ(shots->getShotCount(), 0u);
-    guns = std::make_unique<GunsManager>(GetGameParams());
-    ASSERT_TRUE(guns->hasRecoil("TestExplosion"));
+    // The battle's weapons (its tank and field guns bring them) hold the demolition shell.
+    ASSERT_TRUE(b.guns && b.guns->hasRecoil("TestExplosion"));
     const size_t before = shots->getShotCount();
     scripttest::eval(L, "destroy_houses()");
     EXPECT_EQ(shots->getShotCount() - before, CHouseManager::getInstance()->getHouses().size());

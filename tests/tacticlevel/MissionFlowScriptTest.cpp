@@ -88,8 +88,8 @@ TEST(MissionFlowScript, TheTestRunReloadsTheBattleFromItsMapAndTheMenuMapsAbsenc
     for (int i = 0; i < steps && b.queues->getQueue("MissionTestQueue"); ++i) b.queues->update();
     EXPECT_FALSE(b.queues->getQueue("MissionTestQueue"));
     EXPECT_NE(log.text().find("Loading mission 0"), std::string::npos) << log.text();
-    EXPECT_EQ(scripttest::eval(L, "get_squads_count(0)"), "3");
-    EXPECT_EQ(scripttest::eval(L, "get_squads_count(1)"), "6");
+    EXPECT_EQ(scripttest::eval(L, "get_squads_count(0)"), "4");
+    EXPECT_EQ(scripttest::eval(L, "get_squads_count(1)"), "7");
     EXPECT_NE(scripttest::eval(L, "get_units_count(0, 0, 0, 0, '')"), "0");
     ASSERT_TRUE(messages.getEngineDefaultArea());
     ASSERT_FALSE(messages.getEngineDefaultArea()->lines.empty());

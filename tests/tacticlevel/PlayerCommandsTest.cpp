@@ -769,7 +769,7 @@ struct GoalZoneEntities : LevelEntitiesPart {
 TEST_F(PlayerCommands, AMissionScriptBuildsASquadOrdersItAndWaitsForItsArrival)
 {
     if (!startBattle()) return;
-    const std::vector<TLBaseSquad*> own = squadsOf(level->getMyPlayerId(), false);
+    const std::vector<TLBaseSquad*> own = squadsOf(level->getMyPlayerId(), false, true);
     ASSERT_FALSE(own.empty());
     TLBaseUnit* leader = own.front()->getUnit(0);
     const Vector3 start = leader->getPosition();

@@ -278,7 +278,7 @@ TEST(ScriptLibrary, SquadOrdersFromScriptsReachTheSquadsTheyName)
         {"set_command_squads(1, '0 0 0', '', '100 100', 3, false)", 0, 0, 0}, // kind 3 orders only guns
         {"set_command_squads(1, '0 0 0', '', '100 100', 3, true)", 0, 0, 0},  // and player 1 has none
         {"set_command_squads(1, '0 0 0', 'no such type', '100 100', 0, false)", 0, 0, 0},
-        {"set_command_squads(1, '0   0  0', '', '100  -100', 1, false)", 6, 0, 0},  // runs of blanks
+        {"set_command_squads(1, '0   0  0', '', '100  -100', 1, false)", 7, 0, 0},  // runs of blanks
         {"set_command_squads(0, '0 0 0', '', '100 100', 0, true)", 0, 3, 0},
         {"set_command_squads(1, '0 100000 5', '', '100 100', 0, false)", 0, 0, 0},  // an area far off the map
     };
