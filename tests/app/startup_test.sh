@@ -7,6 +7,7 @@ set -eu
 game="$1"
 data="$2"
 fail() { echo "FAILED: $*"; exit 1; }
+. "$(cd "$(dirname "$0")" && pwd)/close_after_frames.sh"
 
 rm -rf run && mkdir -p run/data/LuaScripts && cd run
 # The checkout's data, except for a start-up script of our own (its timer would end a run that shows no menu).
@@ -17,8 +18,7 @@ printf 'set_timeout("quit()", 0.5)\n' > data/LuaScripts/init_common.lua
 printf 'g_needSaveOldLogs 1\nno_such_variable 1\nw_tileSize 4\nwndModeScreen "true"\n' > config.cfg
 printf 'an old log\n' > TovanLog.log
 
-status=0
-timeout --preserve-status -s TERM 8 "$game" || status=$?
+run_until_frames "$game"
 [ "$status" -eq 0 ] || fail "the game ended with $status"
 # Every start-up step in its order, 1 to 46.
 init=$(awk -F'\t' '$4 ~ /^CBrenmoor::AllGameInit [0-9]+:/ { split($4, w, /[ :]/); printf "%s ", w[4] }' TovanLog.log)
@@ -32,7 +32,7 @@ between '^8$' '^9$' '^CBrenmoor::DoneLevels' || fail "the levels are not ended a
 grep -Eq 'tactical objects: 188 of 188 configuration variables registered' TovanLog.log || fail "no tactical variables"
 grep -q 'tactical objects: unit factory keys Dummy' TovanLog.log || fail "no tactical factory keys"
 grep -q 'tactical objects: script names cmd_attack_house, .*add_arrow_fuel' TovanLog.log || fail "no tactical script names"
-grep -Eq 'CBrenmoor::RunLoop: (1[5-9]|[2-9][0-9]|[1-9][0-9][0-9]+) frames drawn' TovanLog.log || fail "too few frames drawn"
+grep -Eq 'CBrenmoor::RunLoop: ([2-9]|[1-9][0-9]+) frames drawn' TovanLog.log || fail "too few frames drawn"
 # The shut-down's steps in order, then its last line.
 steps=$(awk -F'\t' '$3 == "WARNING" && $4 ~ /^[0-9]+$/ { printf "%s ", $4 }' TovanLog.log)
 [ "$steps" = "1 2 3 4 5 6 7 8 9 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 " ] || fail "shut-down steps: $steps"

@@ -7,6 +7,7 @@ set -eu
 game="$1"
 data="$2"
 fail() { echo "FAILED: $*"; exit 1; }
+. "$(cd "$(dirname "$0")/.." && pwd)/close_after_frames.sh"
 
 rm -rf run AutoTests && mkdir -p run/data/LuaScripts && cd run
 for entry in "$data"/*; do
@@ -45,8 +46,8 @@ grep -q '^OK (0 tests\{0,1\})' ../AutoTests/all.log || fail "the lower-case name
 # Without the developer start the test name is kept but nothing runs: the game opens its main menu (whose
 # script timers wait for the player) and shuts down when it is asked to close.
 rm config.own
-status=0
-timeout --preserve-status -s TERM 8 "$game" --testName Plain < /dev/null > plain.txt 2>&1 || status=$?
+rm -f TovanLog.log
+run_until_frames "$game" --testName Plain < /dev/null > plain.txt 2>&1
 [ "$status" -eq 0 ] || fail "a normal start with a test name ended with $status"
 test ! -e ../AutoTests/Plain.log || fail "tests ran without the developer start"
 grep -Eq 'CBrenmoor::RunLoop: [0-9]+ frames drawn' TovanLog.log || fail "the game did not run its loop"
