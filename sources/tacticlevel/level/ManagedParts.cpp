@@ -25,6 +25,7 @@
 #include "tacticlevel/level/LevelShell.h"
 #include "tacticlevel/level/LevelWarAI.h"
 #include "tacticlevel/level/VariableLookup.h"
+#include "tacticlevel/mission/MissionEntities.h"
 #include "tacticlevel/players/OrderFlags.h"
 #include "gui/GuiElement.h"
 #include "units/core/TLTarget.h"
@@ -497,4 +498,5 @@ void InstallManagedLevelParts()
     };
     LevelParts::makers().path = [](CLandscape* landscape) { return std::make_unique<ManagedPath>(landscape); };
     LevelParts::makers().shots = [] { return std::make_unique<ManagedShots>(); };
+    LevelParts::makers().entities = MakeMissionEntitiesPart;
 }
