@@ -11,6 +11,7 @@
 #include "tacticlevel/level/LevelParts.h"
 #include "tacticlevel/mission/MissionEntities.h"
 #include "units/core/UnitFlags.h"
+#include "units/core/UnitHooks.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/query/UnitFilter.h"
 
@@ -321,6 +322,16 @@ TEST(MissionEntitiesScript, TheFirstMapsZonesAndPathsReachItsMissionScript)
     MissionPath road;
     ASSERT_TRUE(b.level->getParts().entities->pathByName("path_road", road));
     EXPECT_GE(road.points.size(), 2u);
+    // The units' script instructions find them through their host.
+    ASSERT_TRUE(TacticUnitHost::get());
+    Vector3 unitsCentre;
+    std::vector<Vector3> unitsRoad;
+    EXPECT_TRUE(TacticUnitHost::get()->findMissionZone("zone_key_centre", unitsCentre));
+    EXPECT_EQ(unitsCentre, centre);
+    EXPECT_FALSE(TacticUnitHost::get()->findMissionZone("path_road", unitsCentre));
+    EXPECT_TRUE(TacticUnitHost::get()->findMissionPath("path_road", unitsRoad));
+    EXPECT_EQ(unitsRoad, road.points);
+    EXPECT_FALSE(TacticUnitHost::get()->findMissionPath("zone_key", unitsRoad));
     ASSERT_TRUE(MissionsEntityManager::getInstance());
     for (size_t i = 0; i < MissionsEntityManager::getInstance()->size(); ++i)
         EXPECT_TRUE(MissionsEntityManager::getInstance()->entity(i)->isShown());

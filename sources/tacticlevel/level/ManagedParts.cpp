@@ -26,6 +26,7 @@
 #include "tacticlevel/level/LevelWarAI.h"
 #include "tacticlevel/level/VariableLookup.h"
 #include "tacticlevel/mission/MissionEntities.h"
+#include "tacticlevel/mission/MissionPathHost.h"
 #include "tacticlevel/players/OrderFlags.h"
 #include "gui/GuiElement.h"
 #include "units/core/TLTarget.h"
@@ -458,7 +459,7 @@ private:
     CLandscape* landscape = nullptr;  ///< the level's; not owned
     std::unique_ptr<AI::Path::LandscapePathSource> ground;  ///< before the map, which reads it
     CTacticPassabilityMap map;
-    TacticPathUnitHost unitHost{&map};  ///< installed for the units while the level lives (unless another host is)
+    MissionAwarePathHost unitHost{&map};  ///< installed for the units while the level lives (unless another host is)
     LevelWarAIBattle warBattle;
     std::unique_ptr<TLAIZoneManager> zones;
 };

@@ -136,3 +136,8 @@ void LoadMissionEntities(MissionsEntityManager& manager, const AttrHolder& tree,
 class LevelEntitiesPart;
 /// The level's mission-entities part over a MissionsEntityManager of its own.
 std::unique_ptr<LevelEntitiesPart> MakeMissionEntitiesPart();
+
+/// The current level's zone of exactly that name (its centre), for the units' script instructions; false without one.
+bool FindLevelMissionZone(const std::string& name, Vector3& centre);
+/// The current level's path of exactly that name (its points); false without one.
+bool FindLevelMissionPath(const std::string& name, std::vector<Vector3>& points);

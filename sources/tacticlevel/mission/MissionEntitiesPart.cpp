@@ -1,4 +1,5 @@
 /** @file MissionEntitiesPart.cpp The level's mission entities as the mission script functions look them up. */
+#include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/level/LevelParts.h"
 #include "tacticlevel/mission/MissionEntities.h"
 
@@ -58,3 +59,29 @@ private:
 }  // namespace
 
 std::unique_ptr<LevelEntitiesPart> MakeMissionEntitiesPart() { return std::make_unique<ManagedMissionEntities>(); }
+
+namespace {
+
+const LevelEntitiesPart* levelMissionEntities()
+{
+    CTacticLevel* level = CTacticLevel::getInstance();
+    return level ? level->getParts().entities.get() : nullptr;
+}
+
+}  // namespace
+
+bool FindLevelMissionZone(const std::string& name, Vector3& centre)
+{
+    const LevelEntitiesPart* entities = levelMissionEntities();
+    float radius = 0.0f;
+    return entities && entities->findZone(name, centre, radius);
+}
+
+bool FindLevelMissionPath(const std::string& name, std::vector<Vector3>& points)
+{
+    const LevelEntitiesPart* entities = levelMissionEntities();
+    MissionPath path;
+    if (!entities || !entities->pathByName(name, path)) return false;
+    points = std::move(path.points);
+    return true;
+}
