@@ -8,6 +8,7 @@
 #include "ScriptCallTable.h"
 #include "core/attr/AttrXml.h"
 #include "support/LogCapture.h"
+#include "render/objects/PolylineRenderObject.h"
 #include "tacticlevel/level/LevelParts.h"
 #include "tacticlevel/mission/MissionEntities.h"
 #include "units/core/UnitFlags.h"
@@ -332,11 +333,21 @@ TEST(MissionEntitiesScript, TheFirstMapsZonesAndPathsReachItsMissionScript)
     EXPECT_TRUE(TacticUnitHost::get()->findMissionPath("path_road", unitsRoad));
     EXPECT_EQ(unitsRoad, road.points);
     EXPECT_FALSE(TacticUnitHost::get()->findMissionPath("zone_key", unitsRoad));
-    ASSERT_TRUE(MissionsEntityManager::getInstance());
-    for (size_t i = 0; i < MissionsEntityManager::getInstance()->size(); ++i)
-        EXPECT_TRUE(MissionsEntityManager::getInstance()->entity(i)->isShown());
+    // Shown, the zones and paths draw their lines in the battle's scene, red, yellow while selected.
+    MissionsEntityManager* manager = MissionsEntityManager::getInstance();
+    ASSERT_TRUE(manager);
+    for (size_t i = 0; i < manager->size(); ++i) {
+        const auto* drawn = dynamic_cast<const MissionEntityLine*>(manager->entity(i));
+        ASSERT_TRUE(drawn && drawn->isShown() && drawn->line()) << manager->entity(i)->getName();
+        EXPECT_TRUE(const_cast<CPolyLineRenderObject*>(drawn->line())->isVisible());
+        EXPECT_EQ(drawn->line()->getOutlineColour(), 0x88FF0000u);
+    }
+    MissionEntity* zone = manager->getEntityByName("zone_key_centre");
+    zone->setFlag(MissionEntity::FLAG_SELECTED, true);
+    EXPECT_EQ(dynamic_cast<const MissionEntityLine*>(zone)->line()->getOutlineColour(), 0x88FFFF00u);
     scripttest::eval(L, "me_show(0)");
-    EXPECT_FALSE(MissionsEntityManager::getInstance()->entity(0)->isShown());
+    EXPECT_FALSE(zone->isShown());
+    EXPECT_FALSE(const_cast<CPolyLineRenderObject*>(dynamic_cast<const MissionEntityLine*>(zone)->line())->isVisible());
     // The level's manager goes with the level.
     b.level.reset();
     EXPECT_FALSE(MissionsEntityManager::getInstance());

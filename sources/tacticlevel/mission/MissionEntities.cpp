@@ -6,6 +6,9 @@
 #include "core/attr/AttrXml.h"
 #include "core/attr/XmlValues.h"
 #include "core/diag/LogStream.h"
+#include "physics/game/PhysicManager.h"
+#include "render/objects/PolylineRenderObject.h"
+#include "render/scene/SceneManager.h"
 #include "world/camera/CameraFlyer.h"
 
 namespace {
@@ -16,6 +19,12 @@ void warnOfEntities(const std::string& text)
     log << text;
     OCC::LogStream::endl(log);
 }
+
+constexpr int kEntityLineList = 9;
+constexpr uint32_t kEntityLineColour = 0x88FF0000u;
+constexpr uint32_t kSelectedEntityLineColour = 0x88FFFF00u;
+constexpr int kZoneRingPoints = 20;
+constexpr unsigned kGroundBelowMask = 0x8020;
 
 bool finitePoint(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -39,6 +48,41 @@ Vector3 readEntityPoint(const AttrHolder& node, const std::string& name, std::st
 
 // --- the kinds -----------------------------------------------------------------------------------
 
+MissionEntityLine::~MissionEntityLine()
+{
+    if (m_line && m_scene) m_scene->removeRenderObject(m_line, true);
+}
+
+void MissionEntityLine::setScene(CSceneManager* scene)
+{
+    if (scene == m_scene) return;
+    // A line stays in the scene it was made in; the next showing makes one in the new scene.
+    if (m_line && m_scene) m_scene->removeRenderObject(m_line, true);
+    m_line = nullptr;
+    m_scene = scene;
+}
+
+void MissionEntityLine::onFlagChanged(unsigned bits, bool on)
+{
+    if ((bits & FLAG_SELECTED) && m_line) m_line->setOutlineColour(on ? kSelectedEntityLineColour : kEntityLineColour);
+    if (!(bits & FLAG_SHOWN)) return;
+    if (!on) {
+        if (m_line) m_line->setVisible(false);
+        return;
+    }
+    if (!m_scene) return;
+    if (!m_line) {
+        m_line = new CPolyLineRenderObject(m_scene);
+        m_line->setFill(false);
+        m_line->setOutlineColour(hasFlag(FLAG_SELECTED) ? kSelectedEntityLineColour : kEntityLineColour);
+        m_scene->addRenderObject(kEntityLineList, m_line);
+    }
+    const std::vector<Vector3> lines = segments();
+    m_line->setPoints(&lines);
+    m_line->dropRepeatedEndPoint();
+    m_line->setVisible(true);
+}
+
 void MEPath::load(const AttrHolder& node, std::string* warn)
 {
     points.clear();
@@ -58,6 +102,24 @@ void MEPath::save(const AttrHolder& node) const
     const AttrHolder path = node.getObjectAttribute("Path", true);
     for (size_t i = 0; i < points.size(); ++i)
         if (Attr::StringPtr s = path.getStringAttribute(std::to_string(i), true)) s->setValue(Vector3ToString(points[i]));
+}
+
+std::vector<Vector3> MEPath::segments() const
+{
+    Physics::PhysicManager* physics = Physics::PhysicManager::getInstance();
+    std::vector<Vector3> ground;
+    for (const Vector3& p : points) {
+        bool found = false;
+        float below = physics ? physics->getHeightBelow(p + Vector3(0.0f, 500.0f, 0.0f), int(kGroundBelowMask), nullptr, &found) : 0.0f;
+        if (!found) below = p.y;  // nothing below: the point's own height
+        ground.push_back(Vector3(p.x, below + 5.0f, p.z));
+    }
+    std::vector<Vector3> lines;
+    for (size_t i = 1; i < ground.size(); ++i) {
+        lines.push_back(ground[i - 1]);
+        lines.push_back(ground[i]);
+    }
+    return lines;
 }
 
 Vector3 MEPath::nearestPoint(const Vector3& to) const
@@ -81,6 +143,19 @@ void MEZone::load(const AttrHolder& node, std::string* warn)
         if (warn) *warn = "\"Radius\" is not a number";
         radius = 0.0f;
     }
+}
+
+std::vector<Vector3> MEZone::segments() const
+{
+    std::vector<Vector3> ring;
+    for (int k = 0; k < kZoneRingPoints; ++k)
+        ring.push_back(Vector3(centre.x + std::sin(0.314f * float(k)) * radius, centre.y, centre.z + std::cos(0.314f * float(k)) * radius));
+    std::vector<Vector3> lines;
+    for (int k = 0; k < kZoneRingPoints; ++k) {
+        lines.push_back(ring[size_t(k)]);
+        lines.push_back(ring[size_t((k + 1) % kZoneRingPoints)]);
+    }
+    return lines;
 }
 
 void MEZone::save(const AttrHolder& node) const
@@ -149,6 +224,7 @@ int MissionsEntityManager::getEntitiesByName(const std::string& text, std::vecto
 void MissionsEntityManager::add(std::unique_ptr<MissionEntity> entity)
 {
     if (!entity) return;
+    entity->setScene(m_scene);
     if (entity->getName().empty()) entity->setName("ME_" + std::to_string(m_entities.size()));
     m_entities.push_back(std::move(entity));
 }
@@ -164,6 +240,12 @@ bool MissionsEntityManager::remove(const std::string& name)
 void MissionsEntityManager::setAllShown(bool on)
 {
     for (const auto& entity : m_entities) entity->setFlag(MissionEntity::FLAG_SHOWN, on);
+}
+
+void MissionsEntityManager::setScene(CSceneManager* scene)
+{
+    m_scene = scene;
+    for (const auto& entity : m_entities) entity->setScene(scene);
 }
 
 void MissionsEntityManager::saveTo(const AttrHolder& root) const
@@ -195,6 +277,7 @@ void MissionsEntityManager::loadFrom(const AttrHolder& root, const std::string& 
         entity->load(node, &fault);
         if (!fault.empty()) warnOfEntities("mission entities \"" + fileName + "\": \"" + name + "\": " + fault);
         entity->setName(name);
+        entity->setScene(m_scene);
         m_entities.push_back(std::move(entity));
     }
 }

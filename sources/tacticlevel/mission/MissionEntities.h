@@ -12,6 +12,8 @@
 #include "engine/factory/ObjectFactory.h"
 
 class CameraFlyer;
+class CPolyLineRenderObject;
+class CSceneManager;
 
 /**
  * A named shape a map maker places for the mission script. The flag word holds "shown" (1) and
@@ -31,6 +33,9 @@ public:
     /// Writes "Type" and the entity's values into its object.
     virtual void save(const AttrHolder& node) const = 0;
 
+    /// The scene the entity draws its line in while shown (null: none); set before it is first shown.
+    virtual void setScene(CSceneManager* /*scene*/) {}
+
     uint32_t getKind() const { return m_kind; }
     const std::string& getName() const { return m_name; }
     void setName(const std::string& name) { m_name = name; }
@@ -46,27 +51,57 @@ private:
 
 OBJECT_FACTORY_BASE_NAME(MissionEntity, "class MissionEntity");
 
-/** A path: its points in order. */
-class MEPath : public MissionEntity {
+/**
+ * A zone or path drawn while shown: a red line (yellow while selected) in the scene's list 9,
+ * made at its first showing and taken out of the scene with the entity.
+ */
+class MissionEntityLine : public MissionEntity {
 public:
-    MEPath() : MissionEntity(KIND_PATH) {}
+    ~MissionEntityLine() override;
+    void setScene(CSceneManager* scene) override;
+    void onFlagChanged(unsigned bits, bool on) override;
+    /// The line as drawn, or null before it is first shown.
+    const CPolyLineRenderObject* line() const { return m_line; }
+
+protected:
+    using MissionEntity::MissionEntity;
+    /// The line's segments as point pairs.
+    virtual std::vector<Vector3> segments() const = 0;
+
+private:
+    CSceneManager* m_scene = nullptr;
+    CPolyLineRenderObject* m_line = nullptr;  ///< owned through the scene
+};
+
+/** A path: its points in order. */
+class MEPath : public MissionEntityLine {
+public:
+    MEPath() : MissionEntityLine(KIND_PATH) {}
     void load(const AttrHolder& node, std::string* warn) override;
     void save(const AttrHolder& node) const override;
     /// The point nearest to `to` (the first of equals); the zero vector for a path without points.
     Vector3 nearestPoint(const Vector3& to) const;
 
     std::vector<Vector3> points;
+
+protected:
+    /// Each leg on the ground (5 above what lies below the point), from point to point.
+    std::vector<Vector3> segments() const override;
 };
 
 /** A zone: a circle around its centre. */
-class MEZone : public MissionEntity {
+class MEZone : public MissionEntityLine {
 public:
-    MEZone() : MissionEntity(KIND_ZONE) {}
+    MEZone() : MissionEntityLine(KIND_ZONE) {}
     void load(const AttrHolder& node, std::string* warn) override;
     void save(const AttrHolder& node) const override;
 
     Vector3 centre{0.0f, 0.0f, 0.0f};
     float radius = 0.0f;
+
+protected:
+    /// A closed ring of twenty legs at the centre's height.
+    std::vector<Vector3> segments() const override;
 };
 
 /** A stored camera flight, kept as the camera flyer writes it ("CamPathProps"). */
@@ -104,6 +139,8 @@ public:
     bool remove(const std::string& name);
     void clear() { m_entities.clear(); }
     void setAllShown(bool on);
+    /// Where the entities draw while shown, those there now and those added later.
+    void setScene(CSceneManager* scene);
     size_t size() const { return m_entities.size(); }
     MissionEntity* entity(size_t index) const { return index < m_entities.size() ? m_entities[index].get() : nullptr; }
 
@@ -118,6 +155,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<MissionEntity>> m_entities;
+    CSceneManager* m_scene = nullptr;
 };
 
 /// Registers the three kinds in ObjectFactory<MissionEntity> (once; later calls do nothing).

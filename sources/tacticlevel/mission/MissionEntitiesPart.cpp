@@ -29,7 +29,11 @@ public:
         out = {path->getName(), path->points};
         return true;
     }
-    void load(const AttrHolder& tree, const std::string& fileName) override { LoadMissionEntities(m_manager, tree, fileName); }
+    void load(const AttrHolder& tree, const std::string& fileName) override
+    {
+        m_manager.setScene(levelScene());
+        LoadMissionEntities(m_manager, tree, fileName);
+    }
     bool findZone(const std::string& name, Vector3& centre, float& radius) const override
     {
         const auto* zone = dynamic_cast<const MEZone*>(m_manager.getEntityByName(name));
@@ -43,9 +47,19 @@ public:
         const auto* path = dynamic_cast<const MECamPath*>(m_manager.getEntityByName(name));
         return path ? path->properties : AttrHolder();
     }
-    void setShown(bool shown) override { m_manager.setAllShown(shown); }
+    void setShown(bool shown) override
+    {
+        m_manager.setScene(levelScene());
+        m_manager.setAllShown(shown);
+    }
 
 private:
+    /// The level's scene, where the entities draw while shown.
+    static CSceneManager* levelScene()
+    {
+        CTacticLevel* level = CTacticLevel::getInstance();
+        return level ? level->getSceneManager() : nullptr;
+    }
     std::vector<MissionEntity*> containing(const std::string& part) const
     {
         std::vector<MissionEntity*> found;
