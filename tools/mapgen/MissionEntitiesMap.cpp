@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "core/attr/AttrXml.h"
+#include "core/attr/XmlParsing.h"
 #include "core/attr/XmlValues.h"
+#include "platform/Files.h"
 #include "tacticlevel/mission/MissionEntities.h"
 #include "world/Landscape.h"
 
@@ -52,8 +54,9 @@ bool WriteMapMissionEntities(const CLandscape& land, const std::string& folder, 
     }
 
     // The road's points are kept relative to its position.
+    std::string text;
     TiXmlDocument description;
-    if (!description.LoadFile((stem + ".xml").c_str())) {
+    if (!plat::readFile(stem + ".xml", text) || !core::parseXml(description, text.c_str(), nullptr)) {
         std::fprintf(stderr, "genmap: cannot read %s.xml\n", stem.c_str());
         return false;
     }
