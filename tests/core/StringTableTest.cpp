@@ -2,6 +2,7 @@
 #include "core/text/StringTable.h"
 
 #include "core/io/TextLineFile.h"
+#include "core/text/MonthNames.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "support/LogCapture.h"
@@ -261,4 +262,14 @@ TEST(GameTexts, GeneratedFilesMatchTheirSourcesAndLoadAtStartUp)
     globalStrings().load(nullptr);
     globalSpecStrings().load(nullptr);
     globalTextRecords().clear();
+}
+
+TEST(MonthNames, EachMonthHasItsKeyAndOtherNumbersTheEmptyOne)
+{
+    const struct {
+        int month;
+        const char* key;
+    } cases[] = {{1, "IDS_JANUARY"}, {2, "IDS_FEBRUARY"}, {6, "IDS_JUNE"}, {7, "IDS_JULE"}, {8, "IDS_AUGUST"},
+                 {12, "IDS_DECEMBER"}, {0, "EMPTY"}, {13, "EMPTY"}, {-1, "EMPTY"}, {1 << 30, "EMPTY"}};
+    for (const auto& c : cases) EXPECT_STREQ(core::MonthNameKey(c.month), c.key) << c.month;
 }

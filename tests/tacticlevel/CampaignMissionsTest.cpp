@@ -224,7 +224,7 @@ TEST(CampaignMissionList, TheFirstCampaignOffersItsThreeMapsInOrder)
         // Each map's files and its script are in the data, by the map's base name.
         for (const CampaignMission& m : firstCampaign()) {
             const std::string stem = std::string("data/TacticMaps/") + m.map + "/" + m.map;
-            for (const char* extension : {".mpa", ".xml", ".units", ".camera", ".arr", "_mm.tga"})
+            for (const char* extension : {".mpa", ".xml", ".units", ".camera", ".arr", ".mse", "_mm.tga"})
                 EXPECT_TRUE(std::filesystem::exists(stem + extension)) << stem << extension;
             EXPECT_TRUE(std::filesystem::exists(std::string("data/Missions/") + m.map + ".lua")) << m.map;
         }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BattleMap.h"
+#include "MissionEntitiesMap.h"
 #include "Structures.h"
 #include "core/config/CVar.h"
 #include "core/config/CoreCVars.h"
@@ -486,6 +487,7 @@ bool writeMap(const std::string& root)
         const std::string folder = root + "TacticMaps/" + plan.name + "/";
         BridgePlacement bridge;
         ok = ok && makeFolders(folder + plan.name) && WriteBattleMap(land, plan, folder, &bridge);
+        ok = ok && WriteMapMissionEntities(land, folder, plan.name);
         if (!ok) break;
         // The mission scripts name the places their goals are about in world units.
         std::printf("genmap: %s, %d tiles a side", plan.name.c_str(), map.playSide);

@@ -331,7 +331,8 @@ bool CTacticLevel::readDescription(const TiXmlElement* all, const std::string& p
     const std::string base = baseNameOf(path);
     parts.loading->nextStep("IDS_SS_PROGRESS_INIT_PLAYERS");
     loadUnits(base + ".units");
-    parts.entities->load(readTreeFile(base + ".mse"));
+    const std::string entitiesFile = "res://" + base + ".mse";
+    parts.entities->load(Attr::loadFromFile(entitiesFile, ""), entitiesFile);
 
     createAnimalsPlayer();
     countPlayers();

@@ -362,7 +362,8 @@ public:
     virtual bool pathByName(const std::string& /*name*/, MissionPath& /*out*/) const { return false; }
 
     virtual ~LevelEntitiesPart() = default;
-    virtual void load(const AttrHolder& /*tree*/) {}
+    /// Takes the entities of the map's ".mse" tree (empty when the file is missing or damaged), read from `fileName`.
+    virtual void load(const AttrHolder& /*tree*/, const std::string& /*fileName*/) {}
     /// The zone of exactly that name: its centre and radius; false when no zone bears it.
     virtual bool findZone(const std::string& /*name*/, Vector3& /*centre*/, float& /*radius*/) const { return false; }
     /// The camera path of exactly that name in the camera flyer's path form; empty when no camera path bears it.

@@ -25,6 +25,8 @@
 #include "tacticlevel/level/LevelShell.h"
 #include "tacticlevel/level/LevelWarAI.h"
 #include "tacticlevel/level/VariableLookup.h"
+#include "tacticlevel/mission/MissionEntities.h"
+#include "tacticlevel/mission/MissionPathHost.h"
 #include "tacticlevel/players/OrderFlags.h"
 #include "gui/GuiElement.h"
 #include "units/core/TLTarget.h"
@@ -457,7 +459,7 @@ private:
     CLandscape* landscape = nullptr;  ///< the level's; not owned
     std::unique_ptr<AI::Path::LandscapePathSource> ground;  ///< before the map, which reads it
     CTacticPassabilityMap map;
-    TacticPathUnitHost unitHost{&map};  ///< installed for the units while the level lives (unless another host is)
+    MissionAwarePathHost unitHost{&map};  ///< installed for the units while the level lives (unless another host is)
     LevelWarAIBattle warBattle;
     std::unique_ptr<TLAIZoneManager> zones;
 };
@@ -497,4 +499,5 @@ void InstallManagedLevelParts()
     };
     LevelParts::makers().path = [](CLandscape* landscape) { return std::make_unique<ManagedPath>(landscape); };
     LevelParts::makers().shots = [] { return std::make_unique<ManagedShots>(); };
+    LevelParts::makers().entities = MakeMissionEntitiesPart;
 }

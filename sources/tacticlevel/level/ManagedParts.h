@@ -7,7 +7,7 @@
  * parameter "BasicHouses"), the trees part over `CTreeManager` ("TreesTypes") and
  * `CTreeContainer`, the misc objects part over `MiscsManager`, the roads part over
  * `CSplineObjectManager` and `RoadTypeLibrary`, and the path part over `CTacticPassabilityMap`
- * on the level's landscape. Levels made afterwards drive them; the other parts keep their
+ * on the level's landscape, and the mission-entities part over its own `MissionsEntityManager`. Levels made afterwards drive them; the other parts keep their
  * defaults until their subsystems install theirs.
  */
 void InstallManagedLevelParts();

@@ -15,6 +15,7 @@
 #include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/level/LevelShell.h"
 #include "tacticlevel/level/TLPlayer.h"
+#include "tacticlevel/mission/MissionPathHost.h"
 #include "tacticlevel/orders/CTLSelect.h"
 #include "tacticlevel/orders/OrderHooks.h"
 #include "tacticlevel/orders/OrderSend.h"
@@ -63,7 +64,7 @@ int GroupOfDigitKey(int keyCode)
  * routes, cells, footprints and formations by the level's path map of the moment (read at every
  * call, so a map loaded again or torn down is never reached through a stale pointer).
  */
-struct TLLevelOrders::Host : TacticPathUnitHost {
+struct TLLevelOrders::Host : MissionAwarePathHost {
     Host(TLLevelOrders& orders, CTacticLevel& level) : orders(orders), level(level) { TacticUnitHost::install(this); }
     ~Host() override
     {

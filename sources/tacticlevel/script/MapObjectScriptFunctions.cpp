@@ -198,6 +198,9 @@ void showMissionEntities(bool on)
     if (level && level->getParts().entities) level->getParts().entities->setShown(on);
 }
 
+/// The editor's name of the same switch, with a number: 1 shows, 0 hides.
+void showMissionEntitiesFlag(int flag) { showMissionEntities(flag != 0); }
+
 }  // namespace
 
 int FireDemolitionShots(bool houses, bool miscs, bool units)
@@ -238,10 +241,12 @@ MISSION_SCRIPT_FUNCTION(recalcPathMap, recalcPathMap)
 MISSION_SCRIPT_FUNCTION(set_key_point_player, setKeyPointPlayer)
 MISSION_SCRIPT_FUNCTION(show_roads, showRoads)
 MISSION_SCRIPT_FUNCTION(show_mission_entities, showMissionEntities)
+MISSION_SCRIPT_FUNCTION(me_show, showMissionEntitiesFlag)
 
 bool MapObjectScriptFunctionsRegistered()
 {
     return ScriptFuncNamespacedestroy_houses::registered && ScriptFuncNamespacedestroy_miscs::registered &&
            ScriptFuncNamespaceget_house_at_pos::registered && ScriptFuncNamespaceset_ford::registered &&
-           ScriptFuncNamespaceset_key_point_player::registered;
+           ScriptFuncNamespaceset_key_point_player::registered &&
+           ScriptFuncNamespaceme_show::registered;
 }
