@@ -29,6 +29,7 @@
 #include "tacticai/ai/TLWarAI.h"
 #include "tacticlevel/areas/ArrangeArea.h"
 #include "tacticlevel/areas/ArrangeAreaManager.h"
+#include "tacticlevel/areas/KeyArea.h"
 #include "tacticlevel/camera/TLCamera.h"
 #include "tacticlevel/level/LevelWarAI.h"
 #include "tacticlevel/level/ManagedParts.h"
@@ -416,6 +417,14 @@ TEST_P(CampaignMissions, TheBriefingIsSaidAndShownOverTheGoalAndTheResultHasTheL
     EXPECT_FALSE(indicators.getIndicator(markId));
     b.play(1);
     EXPECT_LT(timers->getRemaining(goalVoice), 0.001f) << "the goal's line is no longer due";
+    // The key point by its whole name passes to the player named; a part of the name finds nothing.
+    auto* keyPoint = dynamic_cast<TLKeyArea*>(TLArrangeAreaManager::getInstance()->getContainer().findAreaByName(mission.keyArea, "key_point"));
+    ASSERT_TRUE(keyPoint);
+    scripttest::eval(L, std::string("set_key_point_player('") + mission.keyArea + "', 1)");
+    EXPECT_EQ(keyPoint->getOwnerId(), 1);
+    scripttest::eval(L, std::string("set_key_point_player('") + std::string(mission.keyArea).substr(1) + "', 0)");
+    EXPECT_EQ(keyPoint->getOwnerId(), 1);
+    EXPECT_EQ(scripttest::eval(L, std::string("set_key_point_player('") + mission.keyArea + "')").substr(0, 25), "error: bad argument #2 to");
     media.stopAllSounds(true);
     timers->removeAll();
     for (const LogCapture::Entry& e : log.entries()) EXPECT_TRUE(e.level != "ERROR" || leveltest::headlessBattleReport(e.text)) << e.text;

@@ -5,6 +5,8 @@
 
 #include "AshfordBattle.h"
 #include "ScriptCallTable.h"
+#include "map/bridges/Bridge.h"
+#include "map/houses/BasicHouse.h"
 #include "map/houses/House.h"
 #include "map/houses/HouseManager.h"
 #include "map/misc/MiscObjects.h"
@@ -99,6 +101,28 @@ TEST(MapObjectScript, DemolitionShotsFallOnEveryHouseAndFordsAreUserTilesOfThePa
     const size_t beforeZone = path->getUserTiles().size();
     scripttest::eval(L, "set_zone_passable('village')");
     EXPECT_GE(path->getUserTiles().size(), beforeZone);
+}
+
+TEST(MapObjectScript, ATrenchIsNoBridge)
+{
+    AshfordBattle b;
+    lua_State* L = b.scripts->getState();
+    TLBridge* trench = nullptr;
+    for (CHouse* house : CHouseManager::getInstance()->getHouses())
+        if (auto* piece = dynamic_cast<TLBridge*>(house); piece && piece->getKind() == Trench) trench = piece;
+    ASSERT_TRUE(trench) << "the first map's trench line";
+    char call[128];
+    std::snprintf(call, sizeof call, "set_bridge_impassable(%.3f, %.3f, true)", trench->getPosition().x, trench->getPosition().z);
+    ASSERT_EQ(scripttest::eval(L, "get_house_at_pos(" + std::to_string(trench->getPosition().x) + ", " + std::to_string(trench->getPosition().z) + ")"),
+              std::to_string(trench->getObjectNumber()));
+    scripttest::eval(L, call);
+    EXPECT_FALSE(trench->isImpassable()) << "trench pieces join as bridge spans do, but are no bridge";
+    scripttest::check(L, {
+                             {"set_bridge_destructible(1, 2)", "error: bad argument #3 to `set_bridge_destructible' (bad argument)"},
+                             {"set_bridge_destructible('1', 2, true)", "error: bad argument #1 to `set_bridge_destructible'"},
+                             {"set_bridge_destructible(-99999, 99999, false)", "nil"},
+                         });
+
 }
 
 TEST(MapObjectScript, MiscHealthReachesEveryMiscWhoseTypeNameHoldsTheText)

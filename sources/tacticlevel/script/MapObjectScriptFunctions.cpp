@@ -6,6 +6,7 @@
 #include "core/diag/LogStream.h"
 #include "core/memory/PtrArray.h"
 #include "map/bridges/Bridge.h"
+#include "map/houses/BasicHouse.h"
 #include "map/houses/House.h"
 #include "map/houses/HouseManager.h"
 #include "map/misc/MiscObjects.h"
@@ -114,7 +115,9 @@ void setHouseInstantKill(int id, bool on)
 std::vector<TLBridge*> bridgeAt(float x, float z)
 {
     std::vector<TLBridge*> pieces;
-    if (auto* bridge = dynamic_cast<TLBridge*>(houseAtGround(x, z))) bridge->collectConnected(pieces);
+    // Trench pieces join like bridge spans but are no bridge.
+    auto* bridge = dynamic_cast<TLBridge*>(houseAtGround(x, z));
+    if (bridge && bridge->getKind() == Bridge) bridge->collectConnected(pieces);
     return pieces;
 }
 
