@@ -9,4 +9,5 @@ Harrowby = TakePlace.make({
     take = {"harrowby_take", "IDS_TASK_HARROWBY_TAKE"},
     secondary = {"harrowby_tank", "IDS_TASK_HARROWBY_TANK", "tank_medium"},
     briefing = "IDS_BRIEFING_HARROWBY",
+    ground = 61,  -- the height of the ground at the place
 })

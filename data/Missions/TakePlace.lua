@@ -2,17 +2,22 @@
 -- mission is won when the local player's men stand at the place with no enemy near it, or when the enemy's
 -- squads are gone; lost when the local player's squads are gone or the time allowed has passed. A secondary
 -- task is done once the enemy has no unit of a given row left. The briefing shows once the battlefield has
--- faded in, where the game has message boxes.
+-- faded in: its box, where the game has message boxes, and its lines and voices with a mark over the place
+-- (Briefing.lua).
+exec_script("Briefing")
+
 TakePlace = {}
 
 -- Makes the mission table `m` such a mission and returns it. Its fields: name (the table's global name, the
 -- map's base name), place {x, z, radius} in world units, clearRadius (no enemy within it; the place's radius
 -- when absent), timeLimit (seconds of game time), take {task name, text key}, secondary {task name, text key,
--- "Units" row}, briefing (the argument-string record).
+-- "Units" row}, briefing (the argument-string record), ground (the ground's height at the place). Its lines and
+-- voices are those Briefing.of names after the map, their goal the place.
 function TakePlace.make(m)
     m.clock, m.late = 0, false
     m.clearRadius = m.clearRadius or m.place.radius
     local lateCode = m.name .. ".late = true"
+    m.talk = Briefing.of(m.name, {x = m.place.x, y = m.ground, z = m.place.z})
 
     function m.Init()
         add_mission_task(m.take[1], m.take[2], 0)
@@ -27,6 +32,7 @@ function TakePlace.make(m)
         if show_msg_box_ht and get_string then
             show_msg_box_ht({ids = m.briefing, title = get_string("IDS_BRIEFING")})
         end
+        m.talk.start()
     end
 
     function m.taken()
@@ -37,16 +43,19 @@ function TakePlace.make(m)
     function m.update(elapsed)
         -- The first call after loading brings a time far beyond the game's: it is not counted.
         if elapsed < 1000 then m.clock = m.clock + elapsed end
+        m.talk.update()
         local second = m.secondary
         if not is_mission_task_completed(second[1]) and get_units_count_by_nameid(1, second[3]) == 0 then
             set_mission_task_completed(second[1], 100)
         end
         if get_squads_count(1) == 0 or m.taken() then
             set_mission_task_completed(m.take[1], 100)
+            m.talk.finish(true)
             return 1
         end
         if get_squads_count(0) == 0 or m.late or m.clock >= m.timeLimit then
             set_mission_task_failed(m.take[1])
+            m.talk.finish(false)
             return 2
         end
         return 0

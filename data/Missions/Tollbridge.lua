@@ -11,4 +11,5 @@ Tollbridge = TakePlace.make({
     take = {"tollbridge_take", "IDS_TASK_TOLLBRIDGE_TAKE"},
     secondary = {"tollbridge_mg", "IDS_TASK_TOLLBRIDGE_MG", "hmg"},
     briefing = "IDS_BRIEFING_TOLLBRIDGE",
+    ground = 57,  -- the height of the ground at the place
 })

@@ -1,6 +1,8 @@
 /** @file BattleTestSupport.h A shell, parts and a fixture for the battle's players, script, end, pause and HUD set-up. */
 #pragma once
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -99,7 +101,13 @@ struct BattleShell : leveltest::TestShell {
         if (frontEnd) return LevelShell::showFinalScreen(campaign);
         finalScreens.push_back(campaign);
     }
-    void restartMission() override { ++restarts; }
+    /// What a restart does besides being counted (the game ends the levels and starts the map again).
+    std::function<void()> onRestart;
+    void restartMission() override
+    {
+        ++restarts;
+        if (onRestart) onRestart();
+    }
     void addScreenMessage(const std::wstring& text, const std::string& area) override
     {
         if (area.empty()) messages.push_back(text);

@@ -7,11 +7,18 @@
 #include <set>
 
 #include "BattleTestSupport.h"
+#include "ScriptCallTable.h"
 #include "app/GameParams.h"
 #include "app/Missions.h"
+#include "app/media/DSWrapper.h"
+#include "app/media/MediaCenter.h"
+#include "app/shell/ScreenMessage.h"
+#include "core/text/StringTable.h"
 #include "engine/factory/EnumRegistry.h"
 #include "engine/vfs/ArchiveFS.h"
 #include "engine/vfs/VFSManager.h"
+#include "platform/audio/Audio.h"
+#include "render/objects/IndicatorManager.h"
 #include "render/effects/EffectFile.h"
 #include "render/effects/EffectSystem.h"
 #include "render/model/Animation.h"
@@ -22,6 +29,7 @@
 #include "tacticai/ai/TLWarAI.h"
 #include "tacticlevel/areas/ArrangeArea.h"
 #include "tacticlevel/areas/ArrangeAreaManager.h"
+#include "tacticlevel/areas/KeyArea.h"
 #include "tacticlevel/camera/TLCamera.h"
 #include "tacticlevel/level/LevelWarAI.h"
 #include "tacticlevel/level/ManagedParts.h"
@@ -32,6 +40,7 @@
 #include "units/factory/TacticalRegistrations.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/squads/TLBaseSquad.h"
+#include "units/vehicles/TLTankUnit.h"
 #include "units/weapons/CShotManager.h"
 #include "units/weapons/GunsManager.h"
 #include "world/Landscape.h"
@@ -320,6 +329,165 @@ TEST_P(CampaignMissions, TheMissionLoadsWithItsForcesAreasAndGoalsAndBothWarAIsF
     for (int player = 0; player < 2; ++player) EXPECT_TRUE(TLMainWarAI::forPlayer(player)->enabled) << player;
     EXPECT_EQ(grouped.count(std::string(mission.localSide) == "attack" ? 0 : 1), 1u) << "the attacking side's war AI gathered a group";
     EXPECT_GT(shots, 0) << "the sides fought";
+    for (const LogCapture::Entry& e : log.entries()) EXPECT_TRUE(e.level != "ERROR" || leveltest::headlessBattleReport(e.text)) << e.text;
+}
+
+TEST_P(CampaignMissions, TheBriefingIsSaidAndShownOverTheGoalAndTheResultHasTheLastWord)
+{
+    const CampaignMission& mission = GetParam();
+    std::string prefix = mission.map;
+    for (char& c : prefix) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const std::string upper = [&] {
+        std::string u = mission.map;
+        for (char& c : u) c = char(std::toupper(static_cast<unsigned char>(c)));
+        return u;
+    }();
+    const std::string voices = "voices\\missions\\english\\" + prefix;
+    LogCapture log;
+    // The voices' language as the game's string table names it (the folder is fixed at its first use).
+    globalStrings().setText("__PathToMissionVoiceOver", L"english", false);
+    CampaignBattle b(mission.map);
+    ScreenMessage messages;
+    CIndicatorManager indicators;
+    indicators.init(b.level->getSceneManager(), 32, 64);
+    MediaCenter media(AttrHolder(), AttrHolder(), [] { return audio::openLoopbackDevice(22050, 2); });
+    ASSERT_TRUE(media.mDSWrapper) << "no OpenAL loopback device";
+    media.enableSound(true);
+    ScriptTimerManager* timers = ScriptTimerManager::getInstance();
+    ASSERT_TRUE(timers);
+    lua_State* L = b.lua();
+
+    // Before the battlefield has faded in nothing is said.
+    b.play(20);
+    EXPECT_FALSE(messages.findMessageArea("mission"));
+    b.play(30);
+    ScreenMessage::MessageArea* area = messages.findMessageArea("mission");
+    ASSERT_TRUE(area);
+    EXPECT_EQ(messages.getScriptDefaultArea(), area);
+    ASSERT_EQ(area->lines.size(), 2u);
+    EXPECT_EQ(area->lines[1]->text, GetString("IDS_" + upper + "_BRIEFING"));
+    EXPECT_EQ(area->lines[0]->text, GetString("IDS_" + upper + "_GOAL"));
+    // The briefing's voice at once, the goal's once it has been said.
+    EXPECT_TRUE(media.findPlayingSound(voices + "_briefing"));
+    const std::string goalVoice = "play_sound(\"" + prefix + "_goal.wav\")";
+    EXPECT_GT(timers->getRemaining(goalVoice), 1.0f);
+    EXPECT_TRUE(b.queues->getQueue("__TasksBlink")) << "the new tasks' button blinks";
+
+    // The mark stands over the key area on the ground, a gold star on the mini-map.
+    const Vector3 key = TLArrangeAreaManager::getInstance()->getContainer().findAreaByName(mission.keyArea, "key_point")->getWorldPosition();
+    const std::string table = mission.map;
+    const int markId = std::atoi(scripttest::eval(L, table + ".talk.mark").c_str());
+    const CIndicatorManager::CIndicator* mark = indicators.getIndicator(markId);
+    ASSERT_TRUE(mark) << markId;
+    EXPECT_TRUE(mark->hasFlag(1) && mark->hasFlag(2));
+    EXPECT_NEAR(mark->basePosition.x, key.x, 2.0f);
+    EXPECT_NEAR(mark->basePosition.z, key.z, 2.0f);
+    EXPECT_NEAR(mark->basePosition.y, b.level->getLandscape()->GetHeight(key), 4.0f)
+        << "key " << key.x << " " << key.z << " ground " << b.level->getLandscape()->GetHeight(key);
+
+    // A tank the player drives points its arrow at the mark, and loses it when he leaves it.
+    TLUnitManager* units = TLUnitManager::getInstance();
+    TLTankUnit* tank = nullptr;
+    for (int i = 0; i < units->getUnitCount() && !tank; ++i)
+        if (auto* t = dynamic_cast<TLTankUnit*>(units->getUnit(i)); t && t->getOwnPlayerId() == 0) tank = t;
+    if (tank) {
+        tank->setMissionGroupId(90);
+        scripttest::eval(L, "set_direct_control(90)");
+        ASSERT_EQ(b.level->getDirectControlUnit(), tank->getUnikalNumber());
+        b.play(25);
+        const GroundArrow* arrow = tank->getDirectControlRing()->findArrow("strelochka1");
+        ASSERT_TRUE(arrow);
+        EXPECT_NEAR(arrow->targetPoint.x, key.x, 2.0f);
+        EXPECT_NEAR(arrow->targetPoint.z, key.z, 2.0f);
+        scripttest::eval(L, "set_direct_control(999)");
+        ASSERT_EQ(b.level->getDirectControlUnit(), 0u);
+        b.play(25);
+        EXPECT_EQ(scripttest::eval(L, table + ".talk.arrow"), "false");
+    }
+
+    // The result: the voices stop, the closing line and its voice, the mark and the blinking gone; only once.
+    scripttest::eval(L, std::string(mission.map) + ".talk.finish(true)");
+    scripttest::eval(L, std::string(mission.map) + ".talk.finish(false)");
+    EXPECT_FALSE(media.findPlayingSound(voices + "_briefing"));
+    EXPECT_TRUE(media.findPlayingSound(voices + "_victory"));
+    EXPECT_FALSE(media.findPlayingSound(voices + "_defeat"));
+    EXPECT_EQ(area->lines.front()->text, GetString("IDS_" + upper + "_VICTORY"));
+    EXPECT_EQ(area->lines.size(), 3u);
+    EXPECT_FALSE(b.queues->getQueue("__TasksBlink"));
+    EXPECT_FALSE(indicators.getIndicator(markId));
+    b.play(1);
+    EXPECT_LT(timers->getRemaining(goalVoice), 0.001f) << "the goal's line is no longer due";
+    // The key point by its whole name passes to the player named; a part of the name finds nothing.
+    auto* keyPoint = dynamic_cast<TLKeyArea*>(TLArrangeAreaManager::getInstance()->getContainer().findAreaByName(mission.keyArea, "key_point"));
+    ASSERT_TRUE(keyPoint);
+    scripttest::eval(L, std::string("set_key_point_player('") + mission.keyArea + "', 1)");
+    EXPECT_EQ(keyPoint->getOwnerId(), 1);
+    scripttest::eval(L, std::string("set_key_point_player('") + std::string(mission.keyArea).substr(1) + "', 0)");
+    EXPECT_EQ(keyPoint->getOwnerId(), 1);
+    EXPECT_EQ(scripttest::eval(L, std::string("set_key_point_player('") + mission.keyArea + "')").substr(0, 25), "error: bad argument #2 to");
+    media.stopAllSounds(true);
+    timers->removeAll();
+    for (const LogCapture::Entry& e : log.entries()) EXPECT_TRUE(e.level != "ERROR" || leveltest::headlessBattleReport(e.text)) << e.text;
+}
+
+TEST(CampaignMissionRestart, AMissionRestartedFromItsScriptStartsAgainFromItsMapWithNothingOfTheOldRunLeft)
+{
+    LogCapture log;
+    globalStrings().setText("__PathToMissionVoiceOver", L"english", false);
+    CampaignBattle b("Ashford");
+    ScreenMessage messages;
+    CIndicatorManager indicators;
+    indicators.init(b.level->getSceneManager(), 32, 64);
+    ScriptTimerManager* timers = ScriptTimerManager::getInstance();
+    ASSERT_TRUE(timers);
+    lua_State* L = b.lua();
+    // The game's restart: the levels end (their marks, queues, the level and its screen lines go), then the same
+    // map starts again.
+    bool reloaded = false;
+    b.shell.onRestart = [&] {
+        indicators.clear();
+        b.queues->clear();
+        b.level.reset();
+        messages.clear(false);
+        b.level = std::make_unique<CTacticLevel>("Ashford");
+        reloaded = b.level->loadMap("Ashford.mpa");
+        b.level->afterLoad();
+        indicators.init(b.level->getSceneManager(), 32, 64);
+    };
+    const auto taskNames = [&] {
+        std::vector<std::string> names;
+        if (b.level->getTaskList())
+            for (const auto& task : b.level->getTaskList()->getTasks()) names.push_back(task->name);
+        return names;
+    };
+    const std::vector<std::string> tasks = {"ashford_hold", "ashford_tank"};
+    const auto saysTheBriefingOnce = [&](const char* run) {
+        ScreenMessage::MessageArea* area = messages.findMessageArea("mission");
+        ASSERT_TRUE(area) << run;
+        EXPECT_EQ(area->lines.size(), 2u) << run;
+        EXPECT_TRUE(indicators.getIndicator(std::atoi(scripttest::eval(L, "Ashford.talk.mark").c_str()))) << run;
+        EXPECT_TRUE(b.queues->getQueue("__TasksBlink")) << run;
+        EXPECT_EQ(taskNames(), tasks) << run;
+        EXPECT_EQ(scripttest::eval(L, "get_squads_count(0)"), "4") << run;
+        EXPECT_EQ(scripttest::eval(L, "get_squads_count(1)"), "7") << run;
+    };
+    b.play(50);
+    saysTheBriefingOnce("the first run");
+    scripttest::eval(L, "add_timer('old_run = true', 30, 1)");
+
+    // From a message box's button, outside the level's own step.
+    scripttest::eval(L, "restart_mission()");
+    ASSERT_EQ(b.shell.restarts, 1);
+    ASSERT_TRUE(reloaded);
+    EXPECT_FALSE(messages.findMessageArea("mission"));
+    EXPECT_TRUE(b.queues->getQueues().empty());
+    for (const auto& [code, timer] : timers->getTimers()) EXPECT_EQ(code.find("old_run"), std::string::npos) << code;
+    b.play(50);
+    saysTheBriefingOnce("the run after the restart");
+    b.play(400);
+    EXPECT_EQ(scripttest::eval(L, "old_run"), "nil") << "the old run's timer is gone";
+    EXPECT_FALSE(b.level->isResultDecided());
+    timers->removeAll();
     for (const LogCapture::Entry& e : log.entries()) EXPECT_TRUE(e.level != "ERROR" || leveltest::headlessBattleReport(e.text)) << e.text;
 }
 

@@ -1,10 +1,16 @@
 /** @file MapObjectScriptTest.cpp Houses, demolition, explosions, fords and zones driven from Lua against the first map's battle. */
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "AshfordBattle.h"
 #include "ScriptCallTable.h"
+#include "map/bridges/Bridge.h"
+#include "map/houses/BasicHouse.h"
 #include "map/houses/House.h"
 #include "map/houses/HouseManager.h"
+#include "map/misc/MiscObjects.h"
+#include "physics/game/DestructionState.h"
 #include "tacticai/path/TacticPassabilityMap.h"
 #include "tacticlevel/level/LevelParts.h"
 #include "units/weapons/CShotManager.h"
@@ -95,6 +101,62 @@ TEST(MapObjectScript, DemolitionShotsFallOnEveryHouseAndFordsAreUserTilesOfThePa
     const size_t beforeZone = path->getUserTiles().size();
     scripttest::eval(L, "set_zone_passable('village')");
     EXPECT_GE(path->getUserTiles().size(), beforeZone);
+}
+
+TEST(MapObjectScript, ATrenchIsNoBridge)
+{
+    AshfordBattle b;
+    lua_State* L = b.scripts->getState();
+    TLBridge* trench = nullptr;
+    for (CHouse* house : CHouseManager::getInstance()->getHouses())
+        if (auto* piece = dynamic_cast<TLBridge*>(house); piece && piece->getKind() == Trench) trench = piece;
+    ASSERT_TRUE(trench) << "the first map's trench line";
+    char call[128];
+    std::snprintf(call, sizeof call, "set_bridge_impassable(%.3f, %.3f, true)", trench->getPosition().x, trench->getPosition().z);
+    ASSERT_EQ(scripttest::eval(L, "get_house_at_pos(" + std::to_string(trench->getPosition().x) + ", " + std::to_string(trench->getPosition().z) + ")"),
+              std::to_string(trench->getObjectNumber()));
+    scripttest::eval(L, call);
+    EXPECT_FALSE(trench->isImpassable()) << "trench pieces join as bridge spans do, but are no bridge";
+    scripttest::check(L, {
+                             {"set_bridge_destructible(1, 2)", "error: bad argument #3 to `set_bridge_destructible' (bad argument)"},
+                             {"set_bridge_destructible('1', 2, true)", "error: bad argument #1 to `set_bridge_destructible'"},
+                             {"set_bridge_destructible(-99999, 99999, false)", "nil"},
+                         });
+
+}
+
+TEST(MapObjectScript, MiscHealthReachesEveryMiscWhoseTypeNameHoldsTheText)
+{
+    AshfordBattle b;
+    lua_State* L = b.scripts->getState();
+    MiscsManager* miscs = MiscsManager::getInstance();
+    ASSERT_TRUE(miscs);
+    std::vector<CTacticMapMisc*> bodied;
+    for (CTacticMapMisc* misc : miscs->getMiscs())
+        if (misc->getBody() && misc->getType()) bodied.push_back(misc);
+    ASSERT_GE(bodied.size(), 2u) << "the first map stands crates and barrels about";
+    const auto healthOf = [](const CTacticMapMisc* m) { return m->getBody()->getHealth(); };
+    const auto named = [](const CTacticMapMisc* m, const std::string& part) { return m->getType()->name.find(part) != std::string::npos; };
+    scripttest::check(L, {
+                             {"set_misc_health('', 40)", "nil"},
+                             {"set_misc_health('no such kind', 5)", "nil"},
+                             {"set_misc_health('')", "error: bad argument #2 to `set_misc_health' (bad argument)"},
+                             {"set_misc_health(nil, 1)", "error: bad argument #1 to `set_misc_health'"},
+                             {"set_misc_health('', '1')", "error: bad argument #2 to `set_misc_health'"},
+                         });
+    // The empty text is in every type's name.
+    for (const CTacticMapMisc* misc : bodied) EXPECT_FLOAT_EQ(healthOf(misc), 40.0f) << misc->getType()->name;
+    // A number is its text: every type whose name holds the digit.
+    scripttest::eval(L, "set_misc_health(3, 7)");
+    for (const CTacticMapMisc* misc : bodied) EXPECT_FLOAT_EQ(healthOf(misc), named(misc, "3") ? 7.0f : 40.0f) << misc->getType()->name;
+    // One type's whole name changes the miscs of that type (and of types whose names hold it) only.
+    const std::string name = bodied.back()->getType()->name;
+    scripttest::eval(L, "set_misc_health('" + name + "', 12.5)");
+    for (const CTacticMapMisc* misc : bodied)
+        EXPECT_FLOAT_EQ(healthOf(misc), named(misc, name) ? 12.5f : (named(misc, "3") ? 7.0f : 40.0f)) << misc->getType()->name;
+    std::set<std::string> kinds;
+    for (const CTacticMapMisc* misc : bodied) kinds.insert(misc->getType()->name);
+    EXPECT_GE(kinds.size(), 2u) << "more than one kind, so the texts pick among them";
 }
 
 }  // namespace

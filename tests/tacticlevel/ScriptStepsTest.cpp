@@ -51,6 +51,37 @@ TEST(ScriptSteps, StepsRunInOrderOnceOrUntilDoneAndTheQueueGoesWhenEmpty)
     EXPECT_EQ(log, "x~");
 }
 
+TEST(ScriptSteps, AFreshQueueReplacesTheOldOneAndAnExistingOneIsTakenOnlyWhenThere)
+{
+    leveltest::Scratch dir;
+    CommonCmdQueueManager queues;
+    std::string log;
+    // Only a queue that is there takes steps through existing(); the steps of none are deleted unrun.
+    ScriptSteps missing = ScriptSteps::existing("run");
+    EXPECT_FALSE(missing.valid());
+    missing.once(new NotingStep(&log, 'm', 1));
+    EXPECT_EQ(log, "~");
+    EXPECT_FALSE(ScriptSteps::running("run"));
+    ScriptSteps("run").once(new NotingStep(&log, 'a', 1)).wait(1.0f);
+    EXPECT_TRUE(ScriptSteps::running("run"));
+    ScriptSteps::existing("run").once(new NotingStep(&log, 'b', 1));
+    EXPECT_EQ(queues.getQueue("run")->size(), 3u);
+    // A fresh queue drops what the old one still held.
+    log.clear();
+    ScriptSteps::afresh("run").once(new NotingStep(&log, 'c', 1));
+    EXPECT_EQ(log, "~~");
+    for (int i = 0; i < 3; ++i) queues.update();
+    EXPECT_EQ(log, "~~c~");
+    EXPECT_FALSE(ScriptSteps::running("run"));
+    // Removing deletes the steps left; removing what is not there is nothing.
+    log.clear();
+    ScriptSteps("gone").untilDone(new NotingStep(&log, 'g', 100));
+    ScriptSteps::remove("gone");
+    ScriptSteps::remove("gone");
+    EXPECT_EQ(log, "~");
+    EXPECT_FALSE(ScriptSteps::running("gone"));
+}
+
 TEST(ScriptSteps, WithoutAQueueManagerTheStepsAreDeletedUnrun)
 {
     std::string log;
@@ -58,6 +89,10 @@ TEST(ScriptSteps, WithoutAQueueManagerTheStepsAreDeletedUnrun)
     EXPECT_FALSE(steps.valid());
     steps.once(new NotingStep(&log, 'a', 1)).untilDone(new NotingStep(&log, 'b', 1)).wait(2.0f);
     EXPECT_EQ(log, "~~");
+    ScriptSteps::afresh("nowhere").once(new NotingStep(&log, 'c', 1));
+    ScriptSteps::remove("nowhere");
+    EXPECT_FALSE(ScriptSteps::running("nowhere"));
+    EXPECT_EQ(log, "~~~");
 }
 
 TEST(ScriptFunctions, TheStartUpsObjectBindsEveryRegisteredFunctionInKeyOrder)

@@ -92,7 +92,7 @@ const Art kArt[] = {
          const float c = cloud(u, v, 53);
          return Rgba{0.08f, 0.07f, 0.06f, disc(u, v, 0.7f) * (0.5f + 0.5f * c)};
      }},
-    // Ground rings: one dot each; ground arrow to the fuel.
+    // Ground rings: one dot each; ground arrows to the fuel and to a mission's target.
     {"Textures/Rings/st_path_point.tga", 16, 16, [](float u, float v, uint32_t, uint32_t) {
          return Rgba{1.0f, 1.0f, 0.85f, std::min(1.0f, disc(u, v, 0.6f) * 1.6f)};
      }},
@@ -104,6 +104,16 @@ const Art kArt[] = {
          const float head = v < 0.4f && std::fabs(u - 0.5f) < v * 1.1f ? 1.0f : 0.0f;
          const float shaft = v >= 0.4f && std::fabs(u - 0.5f) < 0.14f ? 1.0f : 0.0f;
          return Rgba{1.0f, 0.75f, 0.1f, std::max(head, shaft)};
+     }},
+    // Ground arrow to a mission's target: a broad head and shaft in red with a pale rim, pointing to -z.
+    {"Textures/Rings/arrow_target.tga", 64, 64, [](float u, float v, uint32_t, uint32_t) {
+         const float x = std::fabs(u - 0.5f);
+         const float head = v < 0.5f ? v * 0.9f - x : -1.0f;     // inside where positive
+         const float shaft = v >= 0.5f && v < 0.96f ? 0.17f - x : -1.0f;
+         const float inside = std::max(head, shaft);
+         if (inside < 0.0f) return Rgba{0, 0, 0, 0};
+         const float rim = inside < 0.05f ? 1.0f : 0.0f;
+         return Rgba{1.0f, 0.15f + 0.8f * rim, 0.1f + 0.8f * rim, 1.0f};
      }},
     // Leaves: a 256 x 256 atlas of 16 x 16 cells, each a small leaf in autumn colours.
     {"Textures/Leaves.tga", 256, 256, [](float, float, uint32_t x, uint32_t y) {

@@ -382,12 +382,17 @@ Effect voiceLine(const std::string& file, const std::string& vowels, double f0, 
 }
 
 /// The first campaign's voice-overs in the English voices' folder ("__PathToMissionVoiceOver"): the briefing,
-/// the goal, the win and the loss of the first map.
+/// the goal, the win and the loss of each of its maps (Ashford, Tollbridge, Harrowby). Each line has a seed of its
+/// own, so a line added later changes no earlier one.
 std::vector<Effect> voiceOvers()
 {
     const std::string folder = "voices/missions/english/";
     return {voiceLine(folder + "ashford_briefing", "aeoiauaeoa", 118.0, 31u), voiceLine(folder + "ashford_goal", "oaeiu", 124.0, 32u),
-            voiceLine(folder + "ashford_victory", "aoea", 132.0, 33u), voiceLine(folder + "ashford_defeat", "ouo", 104.0, 34u)};
+            voiceLine(folder + "ashford_victory", "aoea", 132.0, 33u), voiceLine(folder + "ashford_defeat", "ouo", 104.0, 34u),
+            voiceLine(folder + "tollbridge_briefing", "oieaoaieo", 121.0, 35u), voiceLine(folder + "tollbridge_goal", "eaoaie", 126.0, 36u),
+            voiceLine(folder + "tollbridge_victory", "eioa", 134.0, 37u), voiceLine(folder + "tollbridge_defeat", "uoa", 102.0, 38u),
+            voiceLine(folder + "harrowby_briefing", "aoieauoea", 116.0, 39u), voiceLine(folder + "harrowby_goal", "iaoe", 128.0, 40u),
+            voiceLine(folder + "harrowby_victory", "oaie", 130.0, 41u), voiceLine(folder + "harrowby_defeat", "aou", 106.0, 42u)};
 }
 
 std::vector<uint8_t> render(const Effect& e)

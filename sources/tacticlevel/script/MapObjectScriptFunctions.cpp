@@ -1,13 +1,16 @@
 /** @file MapObjectScriptFunctions.cpp The mission script functions of the map's objects: houses, bridges, miscs, explosions, fords and key points. */
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/diag/LogStream.h"
 #include "core/memory/PtrArray.h"
 #include "map/bridges/Bridge.h"
+#include "map/houses/BasicHouse.h"
 #include "map/houses/House.h"
 #include "map/houses/HouseManager.h"
 #include "map/misc/MiscObjects.h"
+#include "physics/game/DestructionState.h"
 #include "tacticai/path/TacticPassabilityMap.h"
 #include "tacticlevel/areas/ArrangeAreaManager.h"
 #include "tacticlevel/areas/KeyArea.h"
@@ -112,7 +115,9 @@ void setHouseInstantKill(int id, bool on)
 std::vector<TLBridge*> bridgeAt(float x, float z)
 {
     std::vector<TLBridge*> pieces;
-    if (auto* bridge = dynamic_cast<TLBridge*>(houseAtGround(x, z))) bridge->collectConnected(pieces);
+    // Trench pieces join like bridge spans but are no bridge.
+    auto* bridge = dynamic_cast<TLBridge*>(houseAtGround(x, z));
+    if (bridge && bridge->getKind() == Bridge) bridge->collectConnected(pieces);
     return pieces;
 }
 
@@ -126,16 +131,33 @@ void setBridgeImpassable(float x, float z, bool on)
     for (TLBridge* piece : bridgeAt(x, z)) piece->setImpassable(on);
 }
 
+/// The ids of the misc types whose name holds the text (every type for an empty text).
+std::vector<int> miscTypesNamed(const MiscsManager& miscs, const std::string& typePart)
+{
+    std::vector<int> types;
+    for (const auto& [id, type] : miscs.types())
+        if (type && type->name.find(typePart) != std::string::npos) types.push_back(id);
+    return types;
+}
+
+void setMiscHealth(std::string typePart, float health)
+{
+    MiscsManager* miscs = MiscsManager::getInstance();
+    if (!miscs) return;
+    const std::vector<int> types = miscTypesNamed(*miscs, typePart);
+    for (CTacticMapMisc* misc : miscs->getMiscs()) {
+        Physics::DestructionState* body = misc->getBody();
+        if (body && std::find(types.begin(), types.end(), int(misc->getTypeId())) != types.end()) body->setHealth(health);
+    }
+}
+
 void removeMiscs(std::string zone, std::string typePart)
 {
     Vector3 centre;
     float radius = 0.0f;
     MiscsManager* miscs = MiscsManager::getInstance();
     if (!miscs || !mapObjectZone(zone, centre, radius)) return;
-    std::vector<int> types;
-    for (const auto& [id, type] : miscs->types())
-        if (type && type->name.find(typePart) != std::string::npos) types.push_back(id);
-    for (const int id : types) miscs->removeMiscsInRadius(centre, radius, id);
+    for (const int id : miscTypesNamed(*miscs, typePart)) miscs->removeMiscsInRadius(centre, radius, id);
 }
 
 void createExplo(float x, float y, float z)
@@ -232,6 +254,7 @@ MISSION_SCRIPT_FUNCTION(set_house_instant_kill, setHouseInstantKill)
 MISSION_SCRIPT_FUNCTION(destroy_houses, destroyHouses)
 MISSION_SCRIPT_FUNCTION(set_bridge_destructible, setBridgeDestructible)
 MISSION_SCRIPT_FUNCTION(set_bridge_impassable, setBridgeImpassable)
+MISSION_SCRIPT_FUNCTION(set_misc_health, setMiscHealth)
 MISSION_SCRIPT_FUNCTION(remove_miscs, removeMiscs)
 MISSION_SCRIPT_FUNCTION(destroy_miscs, destroyMiscs)
 MISSION_SCRIPT_FUNCTION(create_explo, createExplo)

@@ -9,7 +9,6 @@
 #include "core/config/CVar.h"
 #include "core/memory/PtrArray.h"
 #include "core/text/StringTable.h"
-#include "engine/command/CommonCmdQueueManager.h"
 #include "engine/command/CallFunctionCommands.h"
 #include "gui/GuiElement.h"
 #include "gui/GuiManager.h"
@@ -18,9 +17,8 @@
 #include "tacticlevel/level/LevelParts.h"
 #include "tacticlevel/script/ScriptFamilies.h"
 #include "tacticlevel/script/ScriptLibrary.h"
+#include "tacticlevel/script/ScriptSteps.h"
 #include "tacticlevel/script/ScriptTimers.h"
-#include "units/commands/CmdCallFunction.h"
-#include "units/commands/UnitCommands.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/core/UnitFlags.h"
 #include "units/manager/TLUnitManager.h"
@@ -332,34 +330,24 @@ private:
     const char* material;
 };
 
-void addOwnedStep(AbstractCmdQueue& queue, CallFuncLocalOuter* step)
-{
-    auto* command = new CmdCallFunctionGeneral0<CallFuncLocalOuter, bool>(&CallFuncLocalOuter::call, step);
-    command->setOwnsObject(true);
-    queue.addCommand(command);
-}
-
 void setTasksQuestionBlink(bool on)
 {
-    CommonCmdQueueManager* queues = CommonCmdQueueManager::getInstance();
-    if (!queues) return;
-    AbstractCmdQueue* queue = queues->getQueue(kBlinkQueue);
     if (!on) {
-        if (!queue) return;
+        if (!ScriptSteps::running(kBlinkQueue)) return;
         setTaskButtonMaterial(kBlinkingTaskButton);
-        queues->removeQueue(kBlinkQueue);
+        ScriptSteps::remove(kBlinkQueue);
         return;
     }
-    if (!queue) queue = queues->createQueue(kBlinkQueue);
-    if (!queue) return;
+    // Cycles already queued stay: these follow them.
+    ScriptSteps steps(kBlinkQueue);
+    if (!steps.valid()) return;
     const CVar* blink = CVar_Find("d_timeBlink");
     const float seconds = blink ? blink->getFloat() : 0.5f;
-    for (int i = 0; i < kBlinkCycles; ++i) {
-        addOwnedStep(*queue, new TaskButtonMaterialStep("tl_left_question_btn_hl"));
-        queue->addCommand(new AICTimeDelay(seconds));
-        addOwnedStep(*queue, new TaskButtonMaterialStep("tl_left_question_btn_dn"));
-        queue->addCommand(new AICTimeDelay(seconds));
-    }
+    for (int i = 0; i < kBlinkCycles; ++i)
+        steps.once(new TaskButtonMaterialStep("tl_left_question_btn_hl"))
+            .wait(seconds)
+            .once(new TaskButtonMaterialStep("tl_left_question_btn_dn"))
+            .wait(seconds);
 }
 
 /// The timer list refreshed: never done, so it runs every update until it is removed.
@@ -383,23 +371,19 @@ public:
 
 void showTimers(bool on)
 {
-    CommonCmdQueueManager* queues = CommonCmdQueueManager::getInstance();
     ScreenMessage* messages = screenMessages();
     if (!on) {
         if (messages) messages->removeMessageArea(kTimerListArea);
-        if (queues) queues->removeQueue(kTimerListQueue);
+        ScriptSteps::remove(kTimerListQueue);
         return;
     }
-    if (!queues || !messages || queues->getQueue(kTimerListQueue)) return;
+    if (!messages || ScriptSteps::running(kTimerListQueue)) return;
+    ScriptSteps steps(kTimerListQueue);
+    if (!steps.valid()) return;
     ScreenMessage::MessageArea* area = messages->addMessageArea(kTimerListArea, 0.1f, 0.9f);
     area->lineLimit = 1000;
     area->lifetime = 0.0f;
-    AbstractCmdQueue* queue = queues->createQueue(kTimerListQueue);
-    if (!queue)
-        return;
-    queue->addCommand(new CmdCallFunctionGeneral0Ret<CallFuncLocalOuter>(
-        &CallFuncLocalOuter::call, new TimerListStep,
-        CmdCallFunctionGeneral0Ret<CallFuncLocalOuter>::REPEAT_UNTIL_TRUE | CmdCallFunctionGeneral0Ret<CallFuncLocalOuter>::OWNS_OBJECT));
+    steps.untilDone(new TimerListStep);
 }
 
 }  // namespace

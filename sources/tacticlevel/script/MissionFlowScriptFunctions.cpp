@@ -6,15 +6,13 @@
 #include "core/diag/LogStream.h"
 #include "core/maths/RandomTable.h"
 #include "platform/Text.h"
-#include "engine/command/CommonCmdQueueManager.h"
 #include "engine/command/CallFunctionCommands.h"
 #include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/level/LevelShell.h"
 #include "tacticlevel/level/TacticCVars.h"
 #include "tacticlevel/script/ScriptFamilies.h"
 #include "tacticlevel/script/ScriptLibrary.h"
-#include "units/commands/CmdCallFunction.h"
-#include "units/commands/UnitCommands.h"
+#include "tacticlevel/script/ScriptSteps.h"
 
 void AddDefaultAreaLine(const std::wstring& text)
 {
@@ -94,41 +92,23 @@ public:
     }
 };
 
-void addStep(AbstractCmdQueue& queue, CallFuncLocalOuter* step)
-{
-    auto* command = new CmdCallFunctionGeneral0<CallFuncLocalOuter, bool>(&CallFuncLocalOuter::call, step);
-    command->setOwnsObject(true);
-    queue.addCommand(command);
-}
-
-void addDelay(AbstractCmdQueue& queue, float seconds) { queue.addCommand(new AICTimeDelay(seconds)); }
-
 void testMissions(int first, int last, bool full)
 {
-    CommonCmdQueueManager* queues = CommonCmdQueueManager::getInstance();
-    if (!queues) return;
-    AbstractCmdQueue* queue = queues->createQueue(kMissionTestQueue);
-    if (!queue) return;
+    // A run already queued is dropped for the new one.
+    ScriptSteps steps = ScriptSteps::afresh(kMissionTestQueue);
+    if (!steps.valid()) return;
     LevelShell& shell = LevelShell::current();
     const unsigned count = unsigned(shell.missionCount() > 0 ? shell.missionCount() : 0);
     // Compared as unsigned: a negative bound counts as very large and is held to the list too.
     unsigned from = unsigned(first), to = unsigned(last);
     if (from > count) from = count;
     if (to > count) to = count;
-    addDelay(*queue, 1.0f);
-    addStep(*queue, new LoadMapStep(kMissionTestMenuMap));
-    addDelay(*queue, 1.0f);
+    steps.wait(1.0f).once(new LoadMapStep(kMissionTestMenuMap)).wait(1.0f);
     for (unsigned i = from; i < to; ++i) {
         LevelShell::MissionRecord mission;
         if (!shell.mission(int(i), mission)) continue;
-        addStep(*queue, new LogMissionStep(int(i)));
-        addStep(*queue, new LoadMapStep(mission.mapName));
-        addStep(*queue, new MapLineStep(mission.mapName));
-        addDelay(*queue, 5.0f);
-        if (full) {
-            addStep(*queue, new DemolitionStep);
-            addDelay(*queue, 15.0f);
-        }
+        steps.once(new LogMissionStep(int(i))).once(new LoadMapStep(mission.mapName)).once(new MapLineStep(mission.mapName)).wait(5.0f);
+        if (full) steps.once(new DemolitionStep).wait(15.0f);
     }
 }
 

@@ -14,6 +14,29 @@ ScriptSteps::ScriptSteps(const std::string& queueName)
     }
 }
 
+ScriptSteps ScriptSteps::afresh(const std::string& queueName)
+{
+    CommonCmdQueueManager* manager = CommonCmdQueueManager::getInstance();
+    return ScriptSteps(manager ? manager->createQueue(queueName) : nullptr);
+}
+
+ScriptSteps ScriptSteps::existing(const std::string& queueName)
+{
+    CommonCmdQueueManager* manager = CommonCmdQueueManager::getInstance();
+    return ScriptSteps(manager ? manager->getQueue(queueName) : nullptr);
+}
+
+bool ScriptSteps::running(const std::string& queueName)
+{
+    CommonCmdQueueManager* manager = CommonCmdQueueManager::getInstance();
+    return manager && manager->getQueue(queueName);
+}
+
+void ScriptSteps::remove(const std::string& queueName)
+{
+    if (CommonCmdQueueManager* manager = CommonCmdQueueManager::getInstance()) manager->removeQueue(queueName);
+}
+
 ScriptSteps& ScriptSteps::once(CallFuncLocalOuter* step)
 {
     if (!queue) {

@@ -15,12 +15,22 @@ class CallFuncLocalOuter;
  * game-speed step of the frame and drops it once it runs empty.
  *
  * The queue of that name is used when it exists, so a second build appends behind the first;
- * without a command-queue manager nothing is queued and the steps given are deleted at once.
- * Main thread only.
+ * afresh() starts a new queue in its place instead, and existing() takes it only when it is
+ * there. Without a command-queue manager (or a queue, for existing()) nothing is queued and the
+ * steps given are deleted at once. Main thread only.
  */
 class ScriptSteps {
 public:
     explicit ScriptSteps(const std::string& queueName);
+    /// The steps of a new empty queue of that name; one already there is deleted first.
+    static ScriptSteps afresh(const std::string& queueName);
+    /// The steps of the queue of that name only when it exists (not valid() otherwise).
+    static ScriptSteps existing(const std::string& queueName);
+    /// Whether a queue of that name exists.
+    static bool running(const std::string& queueName);
+    /// Deletes the queue of that name with the steps it holds still, if any.
+    static void remove(const std::string& queueName);
+
     /// Whether the steps go anywhere (a command-queue manager exists).
     bool valid() const { return queue != nullptr; }
     ScriptSteps& once(CallFuncLocalOuter* step);
@@ -28,5 +38,6 @@ public:
     ScriptSteps& wait(float seconds);
 
 private:
+    explicit ScriptSteps(AbstractCmdQueue* queue) : queue(queue) {}
     AbstractCmdQueue* queue = nullptr;
 };

@@ -1,0 +1,65 @@
+-- What the first campaign's missions tell and show the player (run by their scripts with exec_script): the
+-- briefing's lines in the mission's own message area with their voice-overs one after another, a mark over the
+-- goal (a gold star on the mini-map), the task button blinking while the tasks are new, an arrow from a tank the
+-- player drives to the goal, and the closing line and voice of a battle won or lost.
+Briefing = {}
+
+-- Makes the table `talk` a mission's briefing and returns it. Its fields: lines (text keys, in order), voices
+-- (voice-over file names, in order), won and lost ({text key, voice-over file name} each), goal ({x, y, z} in
+-- world units, y the ground's height there; none when absent).
+function Briefing.make(talk)
+    talk.told, talk.over, talk.mark, talk.arrow = false, false, -1, false
+
+    -- The lines, the voices, the mark and the blinking button; once.
+    function talk.start()
+        if talk.told then return end
+        talk.told = true
+        add_msg_area("mission", 0.03, 0.14, 20, 6, "", 0xFFF2E6B4)
+        set_ex_params_for_msg_area("mission", true, 1, 0, false, 0)
+        set_def_msg_area("mission")
+        for _, key in ipairs(talk.lines) do add_msg(key) end
+        play_sound_q(table.concat(talk.voices, "|"), 0)
+        local g = talk.goal
+        if g then talk.mark = add_indicator(g.x, g.y, g.z, 2) end
+        set_tasks_question_blink(true)
+    end
+
+    -- Every update: the arrow to the goal while the player drives a tank, gone when he leaves it.
+    function talk.update()
+        local g = talk.goal
+        if not g or talk.over then return end
+        local driving = get_dc_fuel() >= 0
+        if driving and not talk.arrow then add_arrow_to_pos(g.x, g.y, g.z) end
+        if not driving and talk.arrow then kill_arrow() end
+        talk.arrow = driving
+    end
+
+    -- The battle's result (true: won): the mission's voices stop and the closing line is said; once.
+    function talk.finish(won)
+        if talk.over then return end
+        talk.over = true
+        set_tasks_question_blink(false)
+        if talk.mark >= 0 then remove_indicator(talk.mark) end
+        if talk.arrow then kill_arrow() end
+        clear_mission_sounds()
+        local closing = won and talk.won or talk.lost
+        add_msg(closing[1])
+        play_sound(closing[2])
+    end
+
+    return talk
+end
+
+-- The briefing of the map `name` as the first campaign words it: the text keys "IDS_<NAME>_BRIEFING" and
+-- "IDS_<NAME>_GOAL" with the voice-overs "<name>_briefing.wav" and "<name>_goal.wav", and "_VICTORY" and
+-- "_DEFEAT" for the result; goal as Briefing.make takes it.
+function Briefing.of(name, goal)
+    local key, file = "IDS_" .. string.upper(name) .. "_", string.lower(name) .. "_"
+    return Briefing.make({
+        lines = {key .. "BRIEFING", key .. "GOAL"},
+        voices = {file .. "briefing.wav", file .. "goal.wav"},
+        won = {key .. "VICTORY", file .. "victory.wav"},
+        lost = {key .. "DEFEAT", file .. "defeat.wav"},
+        goal = goal,
+    })
+end
