@@ -9,6 +9,7 @@
 #include "tacticlevel/hud/TacticLevelMiniMap.h"
 #include "tacticlevel/hud/UnitIconBar.h"
 #include "tacticlevel/hud/TLCallSupportPanel.h"
+#include "tacticlevel/hud/TLPersAbilPanel.h"
 #include "tacticlevel/support/PlayerSupport.h"
 #include "core/config/CVar.h"
 #include "map/houses/House.h"
@@ -44,6 +45,18 @@
 #include <iterator>
 
 // ---- the HUD part ----
+
+namespace {
+
+std::function<PersonAbilitiesFace*()>& installedAbilities()
+{
+    static std::function<PersonAbilitiesFace*()> finder;
+    return finder;
+}
+
+}  // namespace
+
+void SetHudPersonAbilities(std::function<PersonAbilitiesFace*()> finder) { installedAbilities() = std::move(finder); }
 
 BattleHud::BattleHud(std::unique_ptr<HudBattleFace> face) : battle(face ? std::move(face) : std::make_unique<HudBattleFace>()) {}
 
@@ -82,6 +95,12 @@ void BattleHud::createHud(bool editor)
     if (!middlePanel->hasPanelFlag(CBaseHideShowPanel::HSP_COLLAPSED)) middlePanel->hidePanel(true);
     if (!houseUnits) houseUnits = std::make_unique<CTLHouseUnits>(*battle);
     if (!callSupport) callSupport = std::make_unique<TLCallSupportPanel>(*battle);
+    // Only a battle a campaign hosts has a general whose skills the player may use.
+    if (!abilities && installedAbilities()) {
+        abilities = std::make_unique<TLPersAbilPanel>(battle->skillTable(), installedAbilities()());
+        abilitiesHeld = battle->aiStopped();
+        if (!abilitiesHeld) abilities->showPanel();
+    }
     leftPanel->miniMapPanel().updatePlacement();
 }
 
@@ -94,6 +113,7 @@ void BattleHud::hideHouseUnitsPanel()
 
 void BattleHud::destroyHud()
 {
+    abilities.reset();
     callSupport.reset();
     houseUnits.reset();
     middlePanel.reset();
@@ -108,6 +128,15 @@ void BattleHud::updateGUI()
     if (leftPanel) leftPanel->update();
     if (middlePanel) middlePanel->update();
     if (rightPanel) rightPanel->update();
+    if (abilities) {
+        // The skills wait while the battle's AI stands still, and come back with it.
+        if (battle->aiStopped() != abilitiesHeld) {
+            abilitiesHeld = !abilitiesHeld;
+            if (abilitiesHeld) abilities->hidePanel();
+            else abilities->showPanel();
+        }
+        abilities->refresh();
+    }
 }
 
 void BattleHud::showInterface()
@@ -225,6 +254,12 @@ public:
         return part ? part->hudMiniMap() : nullptr;
     }
     bool miniMapGrid(MiniMapProjection& out) const override { return levelMiniMapGrid(out); }
+    bool aiStopped() const override
+    {
+        CTacticLevel* level = CTacticLevel::getInstance();
+        return level && level->isAIStopped();
+    }
+    AttrHolder skillTable() const override { return LevelShell::current().gameParams().getObjectAttribute("PersonSkills", false); }
     bool arrangeMode() const override
     {
         CTacticLevel* level = CTacticLevel::getInstance();
@@ -336,7 +371,7 @@ public:
     void squadAirFire(uint32_t id) override
     {
         TLBaseSquad* s = squad(id);
-        auto* truck = s ? dynamic_cast<AAGunCommands::TLAAGunTruck*>(s->getUnit(0)) : nullptr;
+        auto* truck = s ? dynamic_cast<TLAAGunTruck*>(s->getUnit(0)) : nullptr;
         if (!truck || truck->isDead()) return;
         truck->clearCommands(false);
         truck->addCommand(new AAGunCommands::AICJustFire());
@@ -355,7 +390,7 @@ public:
             first = false;
             out = leader->getPosition();
             if (!walking) continue;
-            auto* move = dynamic_cast<AICMoveToEx*>(queue->findCommandInTree("AICMoveToEx"));
+            auto* move = dynamic_cast<AISoldierCommands::AICMoveToEx*>(queue->findCommandInTree("AICMoveToEx"));
             if (move && !move->getRoute().empty()) out = move->getRoute().back();
             else if (move) out = move->getTarget();
         }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/attr/Attr.h"
 #include "core/maths/Vector.h"
 
 struct MiniMapProjection;
@@ -104,6 +105,10 @@ public:
     virtual HudMiniMap* miniMap() const { return nullptr; }
     /// The landscape's tile grid for the mini-map; false without a landscape.
     virtual bool miniMapGrid(MiniMapProjection& /*out*/) const { return false; }
+    /// The battle's AI stands still (deployment): the general's skills wait.
+    virtual bool aiStopped() const { return false; }
+    /// The game's skill table ("PersonSkills" of the game parameters); empty without one.
+    virtual AttrHolder skillTable() const { return AttrHolder(); }
     /// The deployment mode is on: a right press on the mini-map moves the deployment selection.
     virtual bool arrangeMode() const { return false; }
     virtual void moveArrangeSelection(const Vector3& /*point*/) {}

@@ -597,9 +597,10 @@ void TLRightPanel::followSelection()
     ids.reserve(squads.size());
     for (const HudSquadInfo& s : squads) ids.push_back(s.id);
     // A new selection enters its state afresh, so its buttons are laid out and follow its squads.
-    if (ids == pickedFor) return;
+    std::string key = stateKeyFor(squads);
+    if (ids == pickedFor && key == picked) return;
     pickedFor = std::move(ids);
-    picked = stateKeyFor(squads);
+    picked = std::move(key);
     setStateByName(picked);
 }
 
