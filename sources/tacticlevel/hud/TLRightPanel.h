@@ -116,7 +116,6 @@ public:
 class TLRPBalloonState : public SBPScriptState {
 public:
     TLRPBalloonState(HudBattleFace& battle, const std::string& activation);
-    void enter(BaseScriptBtnPanel* panel) override { SBPScriptState::enter(panel); }
     void onButton(const std::string& elementName, int index, const std::string& command) override;
 
 private:
