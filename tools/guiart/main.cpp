@@ -331,6 +331,69 @@ Canvas hudUnits()
     return c;
 }
 
+/// The unit orders of the right panel's states (1024 x 64, one cell each): suppressive fire, run, march,
+/// ambush, patrol, rotate, grenades, binoculars, fire into the air, fragmentation, smoke, gas and
+/// armour-piercing shells, hold fire, and the balloon's up and down.
+Canvas hudOrders()
+{
+    Canvas c(1024, 64);
+    const Rgba ink{0.86f, 0.80f, 0.58f, 1}, red{0.86f, 0.32f, 0.24f, 1}, green{0.50f, 0.82f, 0.40f, 1},
+        grey{0.70f, 0.72f, 0.70f, 1}, yellow{0.90f, 0.82f, 0.30f, 1};
+    auto arrow = [](float u, float v, float x0, float x1, float cv) {  // a right-pointing arrow
+        const float head = x1 - 0.18f;
+        return inBox(u, v, x0, cv - 0.05f, head, cv + 0.05f) || (u >= head && u < x1 && std::fabs(v - cv) < (x1 - u) * 0.9f);
+    };
+    auto shell = [](float u, float v) {  // a shell standing upright
+        return inBox(u, v, 0.40f, 0.40f, 0.60f, 0.82f) || (inDisc(u, v, 0.5f, 0.40f, 0.10f) && v < 0.40f) ||
+               (v >= 0.22f && v < 0.40f && std::fabs(u - 0.5f) < (v - 0.22f) * 0.6f);
+    };
+    hudCell(c, 0, [](float u, float v) {  // suppressive fire: a lying rifleman and his shots
+        return inBox(u, v, 0.14f, 0.62f, 0.62f, 0.72f) || inDisc(u, v, 0.16f, 0.58f, 0.07f) || inBox(u, v, 0.40f, 0.56f, 0.80f, 0.60f) ||
+               inDisc(u, v, 0.86f, 0.42f, 0.03f) || inDisc(u, v, 0.78f, 0.32f, 0.03f) || inDisc(u, v, 0.88f, 0.24f, 0.03f);
+    }, red);
+    hudCell(c, 1, [&](float u, float v) { return arrow(u, v, 0.12f, 0.56f, 0.5f) || arrow(u, v, 0.44f, 0.88f, 0.5f); }, green);  // run
+    hudCell(c, 2, [&](float u, float v) { return arrow(u, v, 0.22f, 0.80f, 0.5f); }, ink);  // march
+    hudCell(c, 3, [](float u, float v) {  // ambush: an eye in the grass
+        const bool eye = (u - 0.5f) * (u - 0.5f) / 0.09f + (v - 0.42f) * (v - 0.42f) / 0.02f < 1.0f && !inDisc(u, v, 0.5f, 0.42f, 0.06f);
+        const bool grass = v > 0.62f && v < 0.86f && std::fmod(u * 10.0f, 1.0f) < 0.4f && v > 0.86f - std::fmod(u * 10.0f, 1.0f) * 0.6f;
+        return eye || grass || inBox(u, v, 0.12f, 0.82f, 0.88f, 0.86f);
+    }, green);
+    hudCell(c, 4, [&](float u, float v) {  // patrol: arrows there and back
+        const bool back = inBox(u, v, 0.30f, 0.62f, 0.80f, 0.70f) || (u >= 0.12f && u < 0.30f && std::fabs(v - 0.66f) < (u - 0.12f) * 0.9f);
+        return arrow(u, v, 0.20f, 0.88f, 0.34f) || back;
+    }, ink);
+    hudCell(c, 5, [](float u, float v) {  // rotate: a ring with a gap and a head
+        const float d = std::sqrt((u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f));
+        return (d > 0.22f && d < 0.30f && !(u > 0.5f && v < 0.5f)) || (inBox(u, v, 0.50f, 0.14f, 0.66f, 0.30f) && u - 0.5f < (0.30f - v) * 1.2f);
+    }, ink);
+    hudCell(c, 6, [](float u, float v) {  // grenades: a stick grenade
+        return inDisc(u, v, 0.40f, 0.36f, 0.14f) || (std::fabs((v - 0.36f) - (u - 0.40f) * 1.6f) < 0.05f && u > 0.40f && u < 0.66f);
+    }, ink);
+    hudCell(c, 7, [](float u, float v) {  // binoculars
+        return inDisc(u, v, 0.32f, 0.58f, 0.14f) || inDisc(u, v, 0.68f, 0.58f, 0.14f) || inBox(u, v, 0.26f, 0.30f, 0.38f, 0.50f) ||
+               inBox(u, v, 0.62f, 0.30f, 0.74f, 0.50f) || inBox(u, v, 0.38f, 0.36f, 0.62f, 0.44f);
+    }, ink);
+    hudCell(c, 8, [](float u, float v) {  // fire into the air: a barrel pointing up at bursts
+        return (std::fabs((u - 0.30f) + (v - 0.86f) * 0.5f) < 0.04f && v > 0.40f && v < 0.86f) || inDisc(u, v, 0.62f, 0.24f, 0.07f) ||
+               inDisc(u, v, 0.80f, 0.36f, 0.05f) || inDisc(u, v, 0.46f, 0.16f, 0.05f);
+    }, yellow);
+    hudCell(c, 9, shell, ink);                                             // fragmentation shells
+    hudCell(c, 10, [&](float u, float v) { return shell(u, v) || inDisc(u, v, 0.26f, 0.30f, 0.12f) || inDisc(u, v, 0.74f, 0.26f, 0.10f); },
+            grey);                                                         // smoke
+    hudCell(c, 11, shell, green);                                          // gas
+    hudCell(c, 12, [&](float u, float v) { return shell(u, v) && !(v > 0.56f && v < 0.62f); }, red);  // armour-piercing
+    hudCell(c, 13, [](float u, float v) {  // hold fire: a crossed sight
+        const bool ring = inDisc(u, v, 0.5f, 0.5f, 0.30f) && !inDisc(u, v, 0.5f, 0.5f, 0.24f);
+        return ring || std::fabs(u - v) < 0.05f;
+    }, red);
+    hudCell(c, 14, [](float u, float v) {  // the balloon, up or down
+        return inDisc(u, v, 0.5f, 0.34f, 0.20f) || inBox(u, v, 0.44f, 0.70f, 0.56f, 0.80f) ||
+               (std::fabs(u - 0.5f) < 0.015f + (0.70f - v) * 0.3f && v > 0.52f && v < 0.70f && std::fabs(u - 0.5f) > (0.70f - v) * 0.3f - 0.015f);
+    }, ink);
+    hudCell(c, 15, [](float, float) { return false; }, ink);
+    return c;
+}
+
 /// A five-pointed star filling the cell's middle (u, v in 0..1).
 bool inStar(float u, float v)
 {
@@ -408,7 +471,7 @@ struct Picture {
 const Picture kPictures[] = {
     {"gui_panel.tga", panel}, {"gui_border.tga", border}, {"gui_button.tga", buttons}, {"gui_scroll.tga", scroll},
     {"gui_row.tga", row},     {"gui_tooltip.tga", tooltip}, {"gui_check.tga", check},   {"gui_field.tga", field},
-    {"gui_progress.tga", progress}, {"gui_video.tga", videoBlack}, {"hud_units.tga", hudUnits},
+    {"gui_progress.tga", progress}, {"gui_video.tga", videoBlack}, {"hud_units.tga", hudUnits}, {"hud_orders.tga", hudOrders},
     {"minimap_marks.tga", miniMapMarks}, {"minimap_def.tga", miniMapDefault},
 };
 

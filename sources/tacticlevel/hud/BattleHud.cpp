@@ -4,10 +4,12 @@
 #include "gui/GuiElement.h"
 #include "tacticlevel/camera/TLCamera.h"
 #include "engine/command/CommonCmdQueueManager.h"
+#include "engine/factory/EnumTables.h"
 #include "tacticlevel/hud/MiniMapProjection.h"
 #include "tacticlevel/hud/TacticLevelMiniMap.h"
 #include "tacticlevel/hud/UnitIconBar.h"
 #include "tacticlevel/hud/TLCallSupportPanel.h"
+#include "tacticlevel/hud/TLPersAbilPanel.h"
 #include "tacticlevel/support/PlayerSupport.h"
 #include "core/config/CVar.h"
 #include "map/houses/House.h"
@@ -33,8 +35,28 @@
 #include "units/manager/TLUnitManager.h"
 #include "units/squads/TLBaseSquad.h"
 #include "units/vehicles/TLTankUnit.h"
+#include "units/vehicles/TLTruckUnits.h"
+#include "units/air/TLBalloneUnit.h"
+#include "units/artillery/TLArtillerySquad.h"
+#include "units/infantry/commands/SoldierCommands.h"
+#include "units/infantry/commands/SoldierMove.h"
+#include "tacticlevel/orders/OrderSend.h"
+
+#include <iterator>
 
 // ---- the HUD part ----
+
+namespace {
+
+std::function<PersonAbilitiesFace*()>& installedAbilities()
+{
+    static std::function<PersonAbilitiesFace*()> finder;
+    return finder;
+}
+
+}  // namespace
+
+void SetHudPersonAbilities(std::function<PersonAbilitiesFace*()> finder) { installedAbilities() = std::move(finder); }
 
 BattleHud::BattleHud(std::unique_ptr<HudBattleFace> face) : battle(face ? std::move(face) : std::make_unique<HudBattleFace>()) {}
 
@@ -73,6 +95,12 @@ void BattleHud::createHud(bool editor)
     if (!middlePanel->hasPanelFlag(CBaseHideShowPanel::HSP_COLLAPSED)) middlePanel->hidePanel(true);
     if (!houseUnits) houseUnits = std::make_unique<CTLHouseUnits>(*battle);
     if (!callSupport) callSupport = std::make_unique<TLCallSupportPanel>(*battle);
+    // Only a battle a campaign hosts has a general whose skills the player may use.
+    if (!abilities && installedAbilities()) {
+        abilities = std::make_unique<TLPersAbilPanel>(battle->skillTable(), installedAbilities()());
+        abilitiesHeld = battle->aiStopped();
+        if (!abilitiesHeld) abilities->showPanel();
+    }
     leftPanel->miniMapPanel().updatePlacement();
 }
 
@@ -85,6 +113,7 @@ void BattleHud::hideHouseUnitsPanel()
 
 void BattleHud::destroyHud()
 {
+    abilities.reset();
     callSupport.reset();
     houseUnits.reset();
     middlePanel.reset();
@@ -99,6 +128,15 @@ void BattleHud::updateGUI()
     if (leftPanel) leftPanel->update();
     if (middlePanel) middlePanel->update();
     if (rightPanel) rightPanel->update();
+    if (abilities) {
+        // The skills wait while the battle's AI stands still, and come back with it.
+        if (battle->aiStopped() != abilitiesHeld) {
+            abilitiesHeld = !abilitiesHeld;
+            if (abilitiesHeld) abilities->hidePanel();
+            else abilities->showPanel();
+        }
+        abilities->refresh();
+    }
 }
 
 void BattleHud::showInterface()
@@ -216,6 +254,12 @@ public:
         return part ? part->hudMiniMap() : nullptr;
     }
     bool miniMapGrid(MiniMapProjection& out) const override { return levelMiniMapGrid(out); }
+    bool aiStopped() const override
+    {
+        CTacticLevel* level = CTacticLevel::getInstance();
+        return level && level->isAIStopped();
+    }
+    AttrHolder skillTable() const override { return LevelShell::current().gameParams().getObjectAttribute("PersonSkills", false); }
     bool arrangeMode() const override
     {
         CTacticLevel* level = CTacticLevel::getInstance();
@@ -287,7 +331,95 @@ public:
 
     void moveArrangeSelection(const Vector3& point) override { OrderHooks::current().moveSelection(point); }
 
+    // ---- the unit panels' orders ----
+    void sayOrder(const std::string& name, int kind) override
+    {
+        CTacticLevel* level = CTacticLevel::getInstance();
+        TLPlayer* player = localPlayer();
+        CTLSelect* chosen = selection();
+        if (!level || !player || name.empty()) return;
+        if (kind < 0) {
+            if (chosen) level->sayOrderForSelection(name, SelectionPanelTypes(*chosen), *player);
+            return;
+        }
+        static const char* const kCategories[] = {"", "soldier", "tank", "artil", "plane", "officer"};
+        if (kind >= int(std::size(kCategories))) return;
+        // A name ending in "_" carries its own separator ("grenades_conf_" + "soldier").
+        const char* separator = name.back() == '_' ? "" : "_";
+        level->queueOrderVoice(1, player->getNation() + "_" + name + separator + kCategories[kind], kind);
+    }
+    void officerBinocular() override
+    {
+        forSelectedUnits([](TLBaseSquad& squad, TLBaseUnit& unit) {
+            if (squad.getTypeName() != "officer" || !unit.hasFlag(UF_SELECTED)) return;
+            unit.clearCommands(false);
+            unit.addCommand(new AISoldierCommands::AICOfficerBinocular());
+        });
+    }
+    void moveBalloons() override
+    {
+        const int me = localPlayerId();
+        forSelectedUnits([me](TLBaseSquad& squad, TLBaseUnit& unit) {
+            auto* balloon = dynamic_cast<TLBalloneUnit*>(&unit);
+            if (balloon && squad.getPlayerId() == me && unit.hasFlag(UF_SELECTED)) balloon->toggleHeight();
+        });
+    }
+    void setSquadAmmo(uint32_t id, int type) override
+    {
+        if (auto* guns = dynamic_cast<TLArtillerySquad*>(squad(id))) guns->setAmmoDamageType(type);
+    }
+    void squadAirFire(uint32_t id) override
+    {
+        TLBaseSquad* s = squad(id);
+        auto* truck = s ? dynamic_cast<TLAAGunTruck*>(s->getUnit(0)) : nullptr;
+        if (!truck || truck->isDead()) return;
+        truck->clearCommands(false);
+        truck->addCommand(new AAGunCommands::AICJustFire());
+    }
+    bool selectionDestination(Vector3& out) const override
+    {
+        CTLSelect* chosen = selection();
+        if (!chosen) return false;
+        bool moving = false, first = true;
+        for (TLBaseSquad* s : chosen->getSelected()) {
+            TLBaseUnit* leader = s ? s->getLeader(true) : nullptr;
+            AICommandsQueue* queue = leader ? leader->getMainQueue() : nullptr;
+            const bool walking = queue && queue->isExecuting("AICMoveToEx");
+            moving = moving || walking;
+            if (!first || !leader) continue;
+            first = false;
+            out = leader->getPosition();
+            if (!walking) continue;
+            auto* move = dynamic_cast<AISoldierCommands::AICMoveToEx*>(queue->findCommandInTree("AICMoveToEx"));
+            if (move && !move->getRoute().empty()) out = move->getRoute().back();
+            else if (move) out = move->getTarget();
+        }
+        return moving;
+    }
+    void resendMove(const Vector3& point) override
+    {
+        if (TLPlayer* player = localPlayer()) player->sendOrder(point, false, false, TF_USER_ORDER);
+    }
+    bool selectionHasLyingUnit() const override
+    {
+        CTLSelect* chosen = selection();
+        if (!chosen) return false;
+        for (TLBaseSquad* s : chosen->getSelected())
+            if (s && s->hasUnitWithFlags(UF_SOLDIER_ALWAYS_LIE)) return true;
+        return false;
+    }
+
 private:
+    /// Every living unit of every selected squad.
+    template <typename Visit>
+    static void forSelectedUnits(Visit visit)
+    {
+        CTLSelect* chosen = selection();
+        if (!chosen) return;
+        for (TLBaseSquad* s : chosen->getSelected())
+            for (int i = 0; s && i < s->getUnitCount(); ++i)
+                if (TLBaseUnit* unit = s->getUnit(i); unit && !unit->isDead()) visit(*s, *unit);
+    }
     static CTLSelect* selection()
     {
         CTacticLevel* level = CTacticLevel::getInstance();
@@ -385,6 +517,12 @@ private:
         info.player = squad.getPlayerId();
         info.flags = squad.flags;
         info.iconName = unitrow::getStringOr(squad.getTemplate(), "IconName");
+        info.panelType = unitrow::getStringOr(squad.getTemplate(), "RightPanelType");
+        info.typeName = squad.getTypeName();
+        for (int i = 0; i < squad.getUnitCount(); ++i)
+            if (const TLBaseUnit* unit = squad.getUnit(i); unit && !unit->isDead()) info.unitFlags |= unit->flags;
+        info.ammoType = squad.getAmmoDamageType();
+        info.rotateRadius = squad.getParam(ParamType::RotateRadius);
         return info;
     }
 };

@@ -13,10 +13,12 @@ class TLRightPanel;
 class TLUpPanel;
 class CTLHouseUnits;
 class TLCallSupportPanel;
+class TLPersAbilPanel;
+class PersonAbilitiesFace;
 
 /**
- * The level's HUD part: the top panel (made at activation), the left panel with the mini-map, the middle panel (collapsed at once, so a battle starts with its tab) and
- * the right orders panel, each made only when it does not exist and only outside the editor.
+ * The level's HUD part: the top panel (made at activation), the left panel with the mini-map, the middle panel (collapsed at once, so a battle starts with its tab),
+ * the right orders panel and, in a battle a campaign hosts, the general's skills, each made only when it does not exist and only outside the editor.
  * The panels read the battle through the face it is given (the level's adapter in a battle).
  *
  * Owns: the panels and the face.
@@ -50,6 +52,7 @@ public:
     TLRightPanel* right() const { return rightPanel.get(); }
     CTLHouseUnits* houseUnitsPanel() const { return houseUnits.get(); }
     TLCallSupportPanel* callSupportPanel() const { return callSupport.get(); }
+    TLPersAbilPanel* abilitiesPanel() const { return abilities.get(); }
     HudBattleFace& face() const { return *battle; }
 
 private:
@@ -60,6 +63,8 @@ private:
     std::unique_ptr<TLRightPanel> rightPanel;
     std::unique_ptr<CTLHouseUnits> houseUnits;
     std::unique_ptr<TLCallSupportPanel> callSupport;
+    std::unique_ptr<TLPersAbilPanel> abilities;
+    bool abilitiesHeld = false;  ///< the panel is hidden while the battle's AI stands still
 };
 
 /// The face over the running tactical level: its local player, selection, units, camera and cursor.
@@ -67,5 +72,8 @@ std::unique_ptr<HudBattleFace> makeLevelHudBattle();
 /// What the menu buttons call: the front end installs the in-game menu (toggle true: open or close in turn,
 /// false: open); with none installed the buttons do nothing.
 void SetHudGameMenu(std::function<void(bool toggle)> menu);
+/// What a campaign hosting battles installs: the abilities of the general of the local player's battle,
+/// null when the local player fights none. With nothing installed (no campaign) the HUD has no abilities panel.
+void SetHudPersonAbilities(std::function<PersonAbilitiesFace*()> finder);
 /// Installs the battle HUD as the level's HUD part (at start-up).
 void InstallBattleHud();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/attr/Attr.h"
 #include "core/maths/Vector.h"
 
 struct MiniMapProjection;
@@ -22,6 +23,11 @@ struct HudSquadInfo {
     int player = -1;            ///< the squad's player (its first id, else its second)
     unsigned flags = 0;         ///< the squad's flag word (UF_* of the unit layer)
     std::string iconName;       ///< the template's "IconName" material; empty when it has none
+    std::string panelType;      ///< the template's "RightPanelType": the key of the orders panel's state
+    std::string typeName;       ///< the template's "Type" ("officer", …)
+    unsigned unitFlags = 0;     ///< the flag words of its living units, or'ed
+    int ammoType = -1;          ///< gun squads: the AmmoDamageType their guns fire; −1 for others
+    float rotateRadius = 0.0f;  ///< the template's "RotateRadius" (0 when it has none)
 };
 
 /** What a panel shows of the unit the player drives directly. */
@@ -77,6 +83,19 @@ public:
     virtual void resendMove(const Vector3& /*point*/) {}
     /// A unit of the selection lies down.
     virtual bool selectionHasLyingUnit() const { return false; }
+    /// The order said back: `kind` −1 lets the level choose the voice from the selection; otherwise the
+    /// voice is the local player's nation, "_", the name and the kind's category ("soldier", "tank", …).
+    virtual void sayOrder(const std::string& /*name*/, int /*kind*/) {}
+    /// The selected officers' units start looking through their binoculars.
+    virtual void officerBinocular() {}
+    /// Every living selected balloon of the local player goes up, or down when it is up.
+    virtual void moveBalloons() {}
+    /// A gun squad's guns fire that AmmoDamageType from now on.
+    virtual void setSquadAmmo(uint32_t /*squad*/, int /*type*/) {}
+    /// An anti-aircraft truck squad's first unit drops its commands and fires into the air.
+    virtual void squadAirFire(uint32_t /*squad*/) {}
+    /// False when the campaign's technology withholds gas shells (a battle of its own always has them).
+    virtual bool gasShellsAvailable() const { return true; }
     virtual std::string cursorName() const { return std::string(); }
     virtual void setCursor(const std::string& /*name*/) {}
     /// The directly driven unit, false when none.
@@ -86,6 +105,10 @@ public:
     virtual HudMiniMap* miniMap() const { return nullptr; }
     /// The landscape's tile grid for the mini-map; false without a landscape.
     virtual bool miniMapGrid(MiniMapProjection& /*out*/) const { return false; }
+    /// The battle's AI stands still (deployment): the general's skills wait.
+    virtual bool aiStopped() const { return false; }
+    /// The game's skill table ("PersonSkills" of the game parameters); empty without one.
+    virtual AttrHolder skillTable() const { return AttrHolder(); }
     /// The deployment mode is on: a right press on the mini-map moves the deployment selection.
     virtual bool arrangeMode() const { return false; }
     virtual void moveArrangeSelection(const Vector3& /*point*/) {}

@@ -93,7 +93,13 @@ bool TLRPCommonState::handleOrder(const std::string& order)
         return false;
     }
     refresh();
+    sayOrder(voice);
     return true;
+}
+
+void TLRPCommonState::sayOrder(const std::string& text)
+{
+    if (!text.empty()) battle.sayOrder(text, voiceKind);
 }
 
 void TLRPCommonState::refresh()
@@ -185,6 +191,7 @@ bool TLRPCommonSoldierState::handleOrder(const std::string& order)
     } else {
         return false;
     }
+    sayOrder(voice);
     refresh();
     return true;
 }
@@ -212,6 +219,7 @@ bool TLRPSoldierState::handleOrder(const std::string& order)
     const bool on = !isButtonPressed(order);
     flagSelection(battle, squads, UF_SOLDIER_CAN_USE_GRENADE, on);
     voice = on ? "grenades_conf_" : "grenades_den_";
+    sayOrder(voice);
     refresh();
     return true;
 }
@@ -226,6 +234,246 @@ void TLRPSoldierState::refresh()
     bool recruits = false;
     for (const HudSquadInfo& s : squads) recruits = recruits || s.templateName.find("Recruit") != std::string::npos;
     setButtonShown("grenades", !recruits);
+}
+
+// ---- officers, special soldiers ----
+
+bool TLRPOfficerState::handleOrder(const std::string& order)
+{
+    if (TLRPCommonSoldierState::handleOrder(order)) return true;
+    if (order != "binocular") return false;
+    battle.officerBinocular();
+    voice = "binocular";
+    sayOrder(voice);
+    refresh();
+    return true;
+}
+
+bool TLRPSpecialSoldierState::handleOrder(const std::string& order)
+{
+    if (TLRPSoldierState::handleOrder(order)) return true;
+    return order == "antipersonnel";
+}
+
+// ---- vehicles ----
+
+void TLRPArmoredCarState::refresh()
+{
+    TLRPCommonPatrolState::refresh();
+    if (!battle.hasLocalPlayer()) return;
+    std::vector<HudSquadInfo> squads;
+    battle.selectedSquads(squads);
+    // Only a vehicle that turns on the spot can be turned by order.
+    bool turnsOnTheSpot = false;
+    for (const HudSquadInfo& s : squads) turnsOnTheSpot = turnsOnTheSpot || s.rotateRadius == 0.0f;
+    setButtonEnabled("rotate", turnsOnTheSpot);
+}
+
+TLRPBalloonState::TLRPBalloonState(HudBattleFace& battle_, const std::string& activation) : battle(battle_)
+{
+    functionName = activation;
+}
+
+void TLRPBalloonState::onButton(const std::string&, int, const std::string& command)
+{
+    if (command == "balloon" && battle.hasLocalPlayer()) battle.moveBalloons();
+}
+
+// ---- cavalry ----
+
+void TLRPCavalryState::onButton(const std::string&, int, const std::string& command)
+{
+    if (handleOrder(command)) return;
+    if (command != "run" && command != "march") return;
+    std::vector<HudSquadInfo> squads;
+    battle.selectedSquads(squads);
+    // The always-lie bit is the gallop of horsemen.
+    bool changed = false;
+    for (const HudSquadInfo& s : squads) {
+        const bool galloping = (s.flags & UF_SOLDIER_ALWAYS_LIE) != 0;
+        if (command == "run") {
+            battle.setSquadFlag(s.id, UF_SOLDIER_ALWAYS_LIE, true);
+            changed = changed || !galloping;
+        } else {
+            battle.setSquadFlag(s.id, UF_SOLDIER_ALWAYS_LIE | UF_SOLDIER_USE_GRENADE, false);
+            changed = changed || galloping;
+        }
+    }
+    Vector3 destination;
+    if (changed && battle.selectionDestination(destination)) battle.resendMove(destination);
+    refresh();
+}
+
+void TLRPCavalryState::refresh()
+{
+    TLRPCommonState::refresh();
+    if (!battle.hasLocalPlayer()) return;
+    std::vector<HudSquadInfo> squads;
+    battle.selectedSquads(squads);
+    bool galloping = false;
+    for (const HudSquadInfo& s : squads) galloping = galloping || (s.unitFlags & UF_SOLDIER_ALWAYS_LIE);
+    setButtonPressed("run", galloping);
+    setButtonPressed("march", !galloping);
+}
+
+// ---- guns ----
+
+namespace {
+
+// The kinds of ammunition, as AmmoDamageType numbers them.
+constexpr int kFrag = 0, kArmourPiercing = 1, kSmoke = 2, kGas = 3;
+// On a gun squad this bit means hold fire; it stays on the squad.
+constexpr unsigned kHoldFire = UF_DEAD_AND_FALLED | UF_ROOT_ONLY;
+
+bool anyAmmo(const std::vector<HudSquadInfo>& squads, int type)
+{
+    for (const HudSquadInfo& s : squads)
+        if (s.ammoType == type) return true;
+    return false;
+}
+
+}  // namespace
+
+void TLRPGunState::switchAmmo(const std::string& order, int type, bool compare, bool say)
+{
+    std::vector<HudSquadInfo> squads;
+    battle.selectedSquads(squads);
+    for (const HudSquadInfo& s : squads)
+        if (!compare || s.ammoType != type) battle.setSquadAmmo(s.id, type);
+    if (say) {
+        voice = order;
+        sayOrder(voice);
+    }
+}
+
+void TLRPGunState::toggleHoldFire()
+{
+    std::vector<HudSquadInfo> squads;
+    battle.selectedSquads(squads);
+    for (const HudSquadInfo& s : squads) {
+        const bool holding = (s.flags & UF_DEAD_AND_FALLED) != 0;
+        if ((s.flags & UF_IN_ATTACK) && !holding) battle.stopSquad(s.id);
+        battle.setSquadFlag(s.id, kHoldFire, !holding);
+    }
+}
+
+void TLRPGunState::refreshAmmo(bool armourPiercing)
+{
+    std::vector<HudSquadInfo> squads;
+    battle.selectedSquads(squads);
+    setButtonPressed("ammo_ofg", anyAmmo(squads, kFrag));
+    if (armourPiercing) setButtonPressed("ammo_bb", anyAmmo(squads, kArmourPiercing));
+    else setButtonPressed("ammo_gas", anyAmmo(squads, kGas));
+}
+
+void TLRPGunState::refreshHoldFire()
+{
+    std::vector<HudSquadInfo> squads;
+    battle.selectedSquads(squads);
+    bool freeToFire = false;
+    for (const HudSquadInfo& s : squads) freeToFire = freeToFire || !(s.flags & UF_DEAD_AND_FALLED);
+    setButtonPressed("noattack", !freeToFire);
+}
+
+void TLRPGunState::disable(std::initializer_list<const char*> commands)
+{
+    for (const char* command : commands) setButtonEnabled(command, false);
+}
+
+bool TLRPAntiTankState::handleOrder(const std::string& order)
+{
+    if (TLRPGunState::handleOrder(order)) return true;
+    if (order == "ammo_ofg") switchAmmo(order, kFrag, true, true);
+    else if (order == "ammo_bb") switchAmmo(order, kArmourPiercing, true, true);
+    else return false;
+    refresh();
+    return true;
+}
+
+void TLRPAntiTankState::refresh()
+{
+    TLRPGunState::refresh();
+    if (!battle.hasLocalPlayer()) return;
+    refreshAmmo(true);
+    disable({"move", "attack", "rotate"});
+}
+
+bool TLRPCannonState::handleOrder(const std::string& order)
+{
+    if (TLRPGunState::handleOrder(order)) return true;
+    if (order != "ammo_ofg" && order != "ammo_smoke" && order != "zeroin") return false;
+    refresh();
+    return true;
+}
+
+void TLRPCannonState::refresh()
+{
+    TLRPGunState::refresh();
+    if (battle.hasLocalPlayer()) disable({"move", "attack", "rotate"});
+}
+
+bool TLRPHowitzerState::handleOrder(const std::string& order)
+{
+    if (TLRPGunState::handleOrder(order)) return true;
+    if (order == "ammo_ofg") switchAmmo(order, kFrag, true, true);
+    else if (order == "ammo_smoke") switchAmmo(order, kSmoke, true, true);
+    else if (order == "ammo_gas") switchAmmo(order, kGas, true, true);
+    else if (order == "noattack") toggleHoldFire();
+    else if (order != "zeroin") return false;
+    refresh();
+    return true;
+}
+
+void TLRPHowitzerState::refresh()
+{
+    TLRPGunState::refresh();
+    if (!battle.hasLocalPlayer()) return;
+    refreshAmmo(false);
+    refreshHoldFire();
+    setButtonShown("ammo_gas", battle.gasShellsAvailable());
+    disable({"attack", "rotate"});
+}
+
+bool TLRPJetVolleyCannonState::handleOrder(const std::string& order)
+{
+    if (TLRPGunState::handleOrder(order)) return true;
+    if (order != "ammo_ofg" && order != "ammo_smoke") return false;
+    refresh();
+    return true;
+}
+
+bool TLRPMortarState::handleOrder(const std::string& order)
+{
+    if (TLRPGunState::handleOrder(order)) return true;
+    if (order == "ammo_ofg") switchAmmo(order, kFrag, false, false);
+    else if (order == "ammo_gas") switchAmmo(order, kGas, false, false);
+    else if (order == "noattack") toggleHoldFire();
+    else return false;
+    refresh();
+    return true;
+}
+
+void TLRPMortarState::refresh()
+{
+    TLRPGunState::refresh();
+    if (!battle.hasLocalPlayer()) return;
+    refreshAmmo(false);
+    refreshHoldFire();
+    setButtonShown("ammo_gas", battle.gasShellsAvailable());
+    disable({"move", "attack", "rotate"});
+}
+
+bool TLRPTruckAAGunState::handleOrder(const std::string& order)
+{
+    if (TLRPGunState::handleOrder(order)) return true;
+    if (order != "airfire") return false;
+    std::vector<HudSquadInfo> squads;
+    battle.selectedSquads(squads);
+    for (const HudSquadInfo& s : squads) battle.squadAirFire(s.id);
+    voice = order;
+    sayOrder(voice);
+    refresh();
+    return true;
 }
 
 // ---- machine guns ----
@@ -259,10 +507,12 @@ bool TLRPCommonState::isButtonPressed(const std::string& command) const
 
 // ---- panel ----
 
+const int TLRightPanel::kStateButtons;
+
 TLRightPanel::TLRightPanel(HudBattleFace& battle_)
     : BaseScriptBtnPanel("tl_right_panel", "tl_right_panel_minimized", "tl_right_panel_minimized_maximize",
                          "tl_right_empty_minimize", "TL_RightPanelOvl", "Data\\LuaScripts\\TacticLevel\\tl_right_panel.lua",
-                         "tl_right_btn", 0),
+                         "tl_right_btn", kStateButtons),
       battle(battle_)
 {
     states[""] = std::make_unique<TLRPEmptyState>();
@@ -271,9 +521,19 @@ TLRightPanel::TLRightPanel(HudBattleFace& battle_)
     states["common_patrol"] = std::make_unique<TLRPCommonPatrolState>(battle, "activate_common_patrol");
     states["common_soldier"] = std::make_unique<TLRPCommonSoldierState>(battle, "activate_soldier_common");
     states["flamer"] = std::make_unique<TLRPCommonSoldierState>(battle, "activate_soldier_common");
+    states["officer"] = std::make_unique<TLRPOfficerState>(battle, "activate_officer");
     states["soldier"] = std::make_unique<TLRPSoldierState>(battle, "activate_soldier");
     states["special"] = std::make_unique<TLRPSoldierState>(battle, "activate_soldier");
+    states["tank"] = std::make_unique<TLRPTankState>(battle, "activate_tank");
+    states["antiair"] = std::make_unique<TLRPTruckAAGunState>(battle, "activate_truck_aagun");
+    states["reactiv"] = std::make_unique<TLRPJetVolleyCannonState>(battle, "activate_jet_cannon");
     states["machine_gun"] = std::make_unique<TLRPMachinegunState>(battle, "activate_machinegun");
+    states["mortar"] = std::make_unique<TLRPMortarState>(battle, "activate_mortar");
+    states["howitzer"] = std::make_unique<TLRPHowitzerState>(battle, "activate_howitzer");
+    states["anti_tank_cannon"] = std::make_unique<TLRPAntiTankState>(battle, "activate_antitank_cannon");
+    states["cannon"] = std::make_unique<TLRPCannonState>(battle, "activate_cannon");
+    states["cavalry"] = std::make_unique<TLRPCavalryState>(battle, "activate_cavalry");
+    states["ballone"] = std::make_unique<TLRPBalloonState>(battle, "activate_balloon");
     setState(states[""].get());
     for (const char* name : kOrderButtons)
         if (gui_elements::ButtonGuiElement* button = orderButton(name)) button->ActionTarget::addListener(this);
@@ -302,7 +562,46 @@ void TLRightPanel::setStateByName(const std::string& key)
 void TLRightPanel::update()
 {
     refreshOrderButtons();
+    followSelection();
     step(false);
+}
+
+namespace {
+
+bool footSoldierKey(const std::string& key)
+{
+    return key == "common_soldier" || key == "flamer" || key == "soldier" || key == "special" || key == "officer";
+}
+
+}  // namespace
+
+std::string TLRightPanel::stateKeyFor(const std::vector<HudSquadInfo>& squads) const
+{
+    if (squads.empty()) return std::string();
+    const std::string& first = squads.front().panelType;
+    bool same = true, foot = true;
+    for (const HudSquadInfo& s : squads) {
+        same = same && s.panelType == first;
+        foot = foot && footSoldierKey(s.panelType);
+    }
+    if (same && !first.empty() && findState(first)) return first;
+    return foot ? "common_soldier" : "common";
+}
+
+void TLRightPanel::followSelection()
+{
+    if (!battle.hasLocalPlayer()) return;
+    std::vector<HudSquadInfo> squads;
+    battle.selectedSquads(squads);
+    std::vector<uint32_t> ids;
+    ids.reserve(squads.size());
+    for (const HudSquadInfo& s : squads) ids.push_back(s.id);
+    // A new selection enters its state afresh, so its buttons are laid out and follow its squads.
+    std::string key = stateKeyFor(squads);
+    if (ids == pickedFor && key == picked) return;
+    pickedFor = std::move(ids);
+    picked = std::move(key);
+    setStateByName(picked);
 }
 
 void TLRightPanel::refreshOrderButtons()

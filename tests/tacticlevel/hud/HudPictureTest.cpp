@@ -1,6 +1,9 @@
 /** @file HudPictureTest.cpp The battle HUD drawn on the real device (offscreen) with two squads selected, against its stored picture. */
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "../../gui/OverlaySupport.h"
 #include "app/ui/InterfaceAll.h"
 #include "app/ui/InterfaceStartup.h"
@@ -20,7 +23,8 @@ namespace {
 
 constexpr uint32_t kWidth = 1024, kHeight = 768;
 
-/// Two squads of riflemen selected, the first one holding its ground; calls of every support kind left, the guns reloading.
+/// Two squads of riflemen selected, the first one holding its ground (the orders panel shows the riflemen's
+/// orders); calls of every support kind left, the guns reloading.
 struct PictureBattle : HudBattleFace {
     bool hasLocalPlayer() const override { return true; }
     void selectedSquads(std::vector<HudSquadInfo>& out) const override
@@ -35,6 +39,7 @@ struct PictureBattle : HudBattleFace {
             s.health = id == 1 ? 1.0f : 0.5f;
             s.experience = 0.3f;
             s.holding = id == 1;
+            s.panelType = "soldier";
             out.push_back(s);
         }
     }
@@ -92,6 +97,9 @@ TEST_F(HudPicture, TheBattleHudMatchesItsStoredPicture)
     hud->createTopPanel();
     hud->createMapPanels();
     hud->createHud(false);
+    // The unit states' script, which the panel runs from the game's folder.
+    std::ifstream script(std::string(TARNVALE_SOURCE_DIR) + "/data/LuaScripts/TacticLevel/tl_right_panel.lua");
+    scripts->doString(std::string(std::istreambuf_iterator<char>(script), std::istreambuf_iterator<char>()));
     for (const char* name : {"TL_Up_Panel_Overlay", "TL_LeftPanelOvl", "TL_MiddlePanelOvl", "TL_RightPanelOvl", "TL_HouseUnitsOvl"})
         if (Overlay* overlay = overlays->getOverlay(name)) overlay->show();
     hud->showInterface();
