@@ -127,7 +127,7 @@ public:
     void drawSupportArrow(const Vector3& cursor);
     bool isArrowShown() const { return arrowShown; }
     /// The arrow's render object (null without a scene when the player was made).
-    const SLPathRO* getArrowObject() const { return arrow; }
+    SLPathRO* getArrowObject() const { return arrow; }
     static constexpr int kArrowRenderList = 9;
     static constexpr const char* kArrowTexture = "st_path_point_red_bright.tga";
     const Vector3& getArrowStart() const { return arrowStart; }
