@@ -18,7 +18,10 @@
 #include "tacticlevel/level/ManagedParts.h"
 #include "app/GameParams.h"
 #include "engine/factory/EnumRegistry.h"
+#include "render/model/Animation.h"
 #include "render/model/MeshContainer.h"
+#include "render/objects/SkinnedRenderObject.h"
+#include "render/scene/SceneManager.h"
 #include "units/factory/TacticalRegistrations.h"
 #include "units/manager/TLUnitManager.h"
 #include "world/WorldTestSupport.h"
@@ -443,6 +446,107 @@ TEST(KeyAreas, EmptyAreasTurnNeutralOnlyForTheLocalPlayerAndDepartedCapturersGai
     EXPECT_EQ(rig.area->getOwnerId(), 0);
 }
 
+/// The flags in the scene's list 7 (where the soldiers' figures are too).
+std::vector<Scene::SkinnedContainerRO*> flagsInScene(const CSceneManager& scene)
+{
+    std::vector<Scene::SkinnedContainerRO*> found;
+    for (Scene::Renderable* r : scene.getRenderList(TLAreaFlag::kRenderList))
+        if (auto* figures = dynamic_cast<Scene::SkinnedContainerRO*>(r); figures && figures->findByName("flag"))
+            found.push_back(figures);
+    return found;
+}
+
+/// A battle of two nations drawn in a scene without a device: "USSR" has its own cloth, "Atlantis" none.
+struct FlagWorld : ScriptedWorld {
+    CSceneManager* scene = nullptr;
+    std::string nation(int p) const override { return p == 0 ? "USSR" : p == 1 ? "Atlantis" : ""; }
+    CSceneManager* sceneManager() const override { return scene; }
+};
+
+TEST(KeyAreas, TheOwnersFlagStandsAtTheCentreInHisNationsClothAndFollowsEveryChangeOfOwner)
+{
+    const leveltest::Scratch dir;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path);
+    worldtest::linkDataFolder();
+    LogCapture log;
+    {
+        auto files = std::make_unique<VFS::VFSManager>();
+        VFS::ArchiveFS::ScanDirectory(*files, "data", ".svn");
+        MeshContainer meshes;
+        AnimationContainer animations;
+        CSceneManager scene(nullptr);
+        GameTimerManager timers;
+        FlagWorld world;
+        world.scene = &scene;
+        tlvars::registerTacticVariables();
+        auto area = std::unique_ptr<TLKeyArea>(static_cast<TLKeyArea*>(makeArea("K", "key_point", 0, 10, 10, 5, 0)));
+        area->makeRing();
+        area->applyInitialOwner();
+        EXPECT_EQ(area->getFlag(), nullptr) << "nobody owns the area: no flag";
+        EXPECT_TRUE(flagsInScene(scene).empty());
+
+        // Each owner in turn: his nation's cloth (or the plain one), one flag in the scene, none for nobody.
+        const struct {
+            int owner;
+            const char* cloth;
+        } owners[] = {{0, "USSR_flag.dds"}, {1, TLAreaFlag::kNoTexture}, {0, "USSR_flag.dds"}, {-1, nullptr}, {1, TLAreaFlag::kNoTexture}};
+        for (const auto& o : owners) {
+            area->setOwner(o.owner, false);
+            if (!o.cloth) {
+                EXPECT_EQ(area->getFlag(), nullptr) << "owner " << o.owner;
+                EXPECT_TRUE(flagsInScene(scene).empty()) << "owner " << o.owner;
+                continue;
+            }
+            const TLAreaFlag* flag = area->getFlag();
+            ASSERT_NE(flag, nullptr) << "owner " << o.owner;
+            EXPECT_EQ(flag->getCloth(), o.cloth) << "owner " << o.owner;
+            const std::vector<Scene::SkinnedContainerRO*> inScene = flagsInScene(scene);
+            ASSERT_EQ(inScene.size(), 1u) << "the flag of the owner before went, owner " << o.owner;
+            EXPECT_EQ(inScene[0], flag->getRenderObject());
+            EXPECT_FLOAT_EQ(flag->getPosition().x, area->getWorldPosition().x);
+            EXPECT_FLOAT_EQ(flag->getPosition().z, area->getWorldPosition().z);
+        }
+
+        // The figure is ours: the mesh and its wave load and the wave runs on with the area's checks.
+        Scene::SkinnedRenderObject* figure = area->getFlag()->getRenderObject()->findByName("flag");
+        ASSERT_NE(figure, nullptr);
+        ASSERT_TRUE(figure->getCurrentMesh());
+        EXPECT_EQ(figure->getCurrentMesh()->getBoneCount(), 5);
+        ASSERT_TRUE(figure->getAnimation());
+        EXPECT_GT(figure->getFrameCount(), 1);
+        const float savedStep = Scene::MovableEncodedRO::stepTime();
+        Scene::MovableEncodedRO::stepTime() = 1.0f / 30.0f;
+        for (int i = 0; i < 10; ++i) area->update();
+        EXPECT_GT(figure->getFrame(), 0) << "the cloth waves";
+        Scene::MovableEncodedRO::stepTime() = savedStep;
+
+        // A forced owner carries his flag while the ring keeps the real owner's colour.
+        {
+            const uint32_t ring = area->getRing()->getColour();
+            leveltest::VariableScope forced(CVar_Find("kpPlIdVar"), "0");
+            area->update();
+            ASSERT_NE(area->getFlag(), nullptr);
+            EXPECT_EQ(area->getFlag()->getCloth(), "USSR_flag.dds");
+            EXPECT_EQ(area->getRing()->getColour(), ring);
+        }
+        // Without flag updates a new owner gets no flag.
+        area->setOwner(-1, false);
+        {
+            leveltest::VariableScope off(CVar_Find("d_UpdateAreaFlag"), "false");
+            area->setOwner(1, false);
+            EXPECT_EQ(area->getFlag(), nullptr);
+        }
+        area->update();
+        ASSERT_NE(area->getFlag(), nullptr) << "an owner without a flag gets one at the next check";
+        area.reset();
+        EXPECT_TRUE(flagsInScene(scene).empty()) << "the flag goes with its area";
+    }
+    for (const LogCapture::Entry& e : log.entries())
+        EXPECT_TRUE(e.text.find("Cannot find") == std::string::npos && e.text.find("Null animation") == std::string::npos) << e.text;
+    std::filesystem::current_path(before);
+}
+
 TEST(KeyAreas, TheManagerChecksTheAreasOnlyWhileUpdatesRunAndTheWarAISeesThem)
 {
     GameTimerManager timers;
@@ -472,27 +576,49 @@ TEST(KeyAreas, TheManagerChecksTheAreasOnlyWhileUpdatesRunAndTheWarAISeesThem)
     EXPECT_FALSE(battle.isInArea(TLArrangeArea::cellToWorld(52, 48), "defend"));
 }
 
-TEST(KeyAreas, TheMissionsMapDeploysEachSideInItsAreaHidesTheEnemyAndItsKeyAreaIsTakenByTheSideAloneInIt)
-{
+/// The game's data mounted and its level parts installed, as the game has them when a battle loads.
+struct DataLevels {
     const leveltest::Scratch dir;
     const std::filesystem::path before = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path);
-    worldtest::linkDataFolder();
+    bool linked = (std::filesystem::current_path(dir.path), worldtest::linkDataFolder(), true);
     leveltest::TestShell shell;
-    leveltest::VariableScope crows(tlvars::tl_crowsCount, "0");
+    leveltest::VariableScope crows{tlvars::tl_crowsCount, "0"};
     const leveltest::GameTileSizeScope tiles;
-    installTacticCamera();
-    auto files = std::make_unique<VFS::VFSManager>();
-    VFS::ArchiveFS::ScanDirectory(*files, "data", ".svn");
-    readResourcesThroughFiles();
-    auto timers = std::make_unique<GameTimerManager>();
-    auto meshes = std::make_unique<MeshContainer>();
-    LoadGameParams("Data\\XmlFiles\\GameParams.xml");
-    RebindGameParamEnums(GetGameParams());
-    RegisterTacticalObjects();
-    InstallManagedLevelParts();
-    InstallLevelAreas();
-    InstallFogOfWar();
+    std::unique_ptr<VFS::VFSManager> files;
+    std::unique_ptr<GameTimerManager> timers = std::make_unique<GameTimerManager>();
+    std::unique_ptr<MeshContainer> meshes = std::make_unique<MeshContainer>();
+    std::unique_ptr<AnimationContainer> animations = std::make_unique<AnimationContainer>();
+    DataLevels()
+    {
+        installTacticCamera();
+        files = std::make_unique<VFS::VFSManager>();
+        VFS::ArchiveFS::ScanDirectory(*files, "data", ".svn");
+        readResourcesThroughFiles();
+        LoadGameParams("Data\\XmlFiles\\GameParams.xml");
+        RebindGameParamEnums(GetGameParams());
+        RegisterTacticalObjects();
+        InstallManagedLevelParts();
+        InstallLevelAreas();
+        InstallFogOfWar();
+    }
+    ~DataLevels()
+    {
+        LevelParts::makers() = LevelParts::Makers();
+        TLPlayer::partMakers() = TLPlayer::PartMakers();
+        Attr::setResourceReader(nullptr);
+        UnloadGameParams();
+        animations.reset();
+        meshes.reset();
+        timers.reset();
+        files.reset();
+        std::filesystem::current_path(before);
+    }
+};
+
+TEST(KeyAreas, TheMissionsMapDeploysEachSideInItsAreaHidesTheEnemyAndItsKeyAreaIsTakenByTheSideAloneInIt)
+{
+    DataLevels data;
+    GameTimerManager* timers = data.timers.get();
     {
         CTacticLevel level("ashford.mpa");
         ASSERT_TRUE(level.loadMap("ashford.mpa"));
@@ -537,13 +663,41 @@ TEST(KeyAreas, TheMissionsMapDeploysEachSideInItsAreaHidesTheEnemyAndItsKeyAreaI
         }
         EXPECT_EQ(key->getOwnerId(), defender);
         EXPECT_EQ(level.getKeyPointOwner(), defender);
+        ASSERT_NE(key->getFlag(), nullptr) << "the new owner's flag stands in the area";
+        EXPECT_EQ(key->getFlag()->getCloth(), level.getTLPlayer(defender)->getNation() + "_flag.dds");
+        EXPECT_EQ(key->getFlag()->getSceneManager(), level.getSceneManager());
     }
-    LevelParts::makers() = LevelParts::Makers();
-    TLPlayer::partMakers() = TLPlayer::PartMakers();
-    Attr::setResourceReader(nullptr);
-    UnloadGameParams();
-    meshes.reset();
-    timers.reset();
-    files.reset();
-    std::filesystem::current_path(before);
+}
+
+TEST(KeyAreas, EveryMapsKeyAreaCarriesTheFlagOfItsOwnersNationOnTheGround)
+{
+    DataLevels data;
+    for (const char* map : {"ashford.mpa", "tollbridge.mpa", "harrowby.mpa"}) {
+        CTacticLevel level(map);
+        ASSERT_TRUE(level.loadMap(map)) << map;
+        level.afterLoad();
+        level.update(1.0f / 30);
+        TLArrangeAreaManager* areas = TLArrangeAreaManager::getInstance();
+        ASSERT_TRUE(areas && areas->keyAreaCount() > 0) << map;
+        CSceneManager* scene = level.getSceneManager();
+        ASSERT_NE(scene, nullptr);
+        int attacker = -1, defender = -1;
+        level.getAttackerAndDefenderIds(attacker, defender);
+        for (const int owner : {defender, attacker}) {
+            const std::string cloth = level.getTLPlayer(owner)->getNation() + "_flag.dds";
+            for (int i = 0; i < areas->keyAreaCount(); ++i) {
+                TLKeyArea* key = areas->getKeyArea(i);
+                key->setOwner(owner, false);
+                const TLAreaFlag* flag = key->getFlag();
+                ASSERT_NE(flag, nullptr) << map << " area " << i;
+                EXPECT_EQ(flag->getCloth(), cloth) << map << ": each nation has a cloth of its own";
+                ASSERT_TRUE(flag->getRenderObject()->findByName("flag")->getCurrentMesh()) << map;
+                // Standing on the ground: about where the ring's spots lie, 5 above it, near the centre.
+                const float ground = key->getRing()->vertices()[0].y - 5.0f;
+                EXPECT_NEAR(flag->getPosition().y, ground, 40.0f) << map;
+                EXPECT_GT(flag->getPosition().y, -1.0f) << map << ": the ground was found below the centre";
+            }
+            EXPECT_EQ(flagsInScene(*scene).size(), size_t(areas->keyAreaCount())) << map << ": one flag an area";
+        }
+    }
 }

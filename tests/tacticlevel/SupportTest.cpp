@@ -1,6 +1,7 @@
 /** @file SupportTest.cpp A player's support calls: refusals, charges and reloads, the artillery barrage, the bombers' entry, the computer's target. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "BattleTestSupport.h"
@@ -8,7 +9,9 @@
 #include "tacticlevel/level/VariableLookup.h"
 #include "tacticlevel/orders/OrderHooks.h"
 #include "tacticlevel/support/PlayerSupport.h"
+#include "render/scene/SceneManager.h"
 #include "world/Landscape.h"
+#include "world/decals/GroundPath.h"
 
 namespace {
 
@@ -245,9 +248,30 @@ TEST(Support, ChargesAndTheSign)
     EXPECT_TRUE(s.support().isArrowShown());
     EXPECT_EQ(s.support().getArrowStart(), Vector3(5, 0, -5));
     EXPECT_NEAR(s.support().getArrowEnd().x, 805.0f, 1e-3f);
+    // It is drawn in the battle's scene: a point every 16 from the sign, 800 long.
+    SLPathRO* arrow = s.support().getArrowObject();
+    ASSERT_NE(arrow, nullptr);
+    const auto& list = s.b.level->getSceneManager()->getRenderList(PlayerSupport::kArrowRenderList);
+    EXPECT_NE(std::find(list.begin(), list.end(), arrow), list.end());
+    EXPECT_TRUE(arrow->isVisible());
+    ASSERT_EQ(arrow->pointCount(), 50u);
+    EXPECT_FLOAT_EQ(arrow->pointCentre(0).x, 5.0f);
+    EXPECT_FLOAT_EQ(arrow->pointCentre(0).z, -5.0f);
+    EXPECT_FLOAT_EQ(arrow->pointCentre(49).x, 5.0f + 49 * 16.0f);
+    // The cursor back near the sign hides it; a turn lays it out along the new direction.
+    s.support().drawSupportArrow(Vector3(5, 0, -45));
+    EXPECT_FALSE(arrow->isVisible());
+    s.support().drawSupportArrow(Vector3(5, 0, 195));
+    EXPECT_TRUE(arrow->isVisible());
+    EXPECT_FLOAT_EQ(arrow->pointCentre(49).z, -5.0f + 49 * 16.0f);
+    EXPECT_FLOAT_EQ(arrow->pointCentre(49).x, 5.0f);
     s.support().setSupportSign(Vector3(0, 0, 0), false);
     EXPECT_FALSE(p.hasFlag(TLPlayer::FLAG_BOMBER_SIGN));
     EXPECT_FALSE(s.support().isArrowShown());
+    EXPECT_FALSE(arrow->isVisible());
+    // Every player's arrow leaves the scene with its player.
+    s.b.level->clearPlayers();
+    EXPECT_TRUE(s.b.level->getSceneManager()->getRenderList(PlayerSupport::kArrowRenderList).empty());
 }
 
 TEST(Support, TheMouseOrdersPlaceTheSignAndCallSupport)

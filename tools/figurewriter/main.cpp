@@ -9,6 +9,7 @@
 #include "Aircraft.h"
 #include "Artillery.h"
 #include "Beasts.h"
+#include "Flag.h"
 #include "Infantry.h"
 #include "Textures.h"
 
@@ -25,7 +26,8 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: writefigures content DATA     the soldier, his walk and idle, a patrol curve, the scout car, the infantryman,\n"
-                 "                                    the guns, the aircraft and the observation balloon, the horseman, the cow and the crow\n"
+                 "                                    the guns, the aircraft and the observation balloon, the horseman, the cow and the crow,\n"
+                 "                                    the key areas' flag and its cloths\n"
                  "       writefigures seeds CORPUS     seed files for the geometry loaders' fuzz targets\n");
     return 2;
 }
@@ -81,6 +83,7 @@ int content(const fs::path& data)
     for (const Artillery::File& f : Artillery::files()) ok &= save(data / f.path, f.bytes);
     for (const Aircraft::File& f : Aircraft::files()) ok &= save(data / f.path, f.bytes);
     for (const Beasts::File& f : Beasts::files()) ok &= save(data / f.path, f.bytes);
+    for (const KeyAreaFlag::File& f : KeyAreaFlag::files()) ok &= save(data / f.path, f.bytes);
     return ok ? 0 : 1;
 }
 

@@ -78,16 +78,18 @@ TLAreaObjectCircle::TLAreaObjectCircle(const Vector3& c, float r, int segments, 
     segmentCount = segments > 0 ? segments : 0;
     verts.assign(size_t(segmentCount) * 6, AreaOutlineVertex{});
     centre = c;
-    if (!ground)
-        ground = [](const Vector3& from, float& height) {
-            Physics::PhysicManager* physics = Physics::PhysicManager::getInstance();
-            if (!physics) return false;
-            bool found = false;
-            height = physics->getHeightBelow(from, 0x8020, nullptr, &found);
-            return found;
-        };
+    if (!ground) ground = &TLAreaObjectCircle::physicsGround;
     rebuild(true);
     setColour(0xFFFF0000u);
+}
+
+bool TLAreaObjectCircle::physicsGround(const Vector3& from, float& height)
+{
+    Physics::PhysicManager* physics = Physics::PhysicManager::getInstance();
+    if (!physics) return false;
+    bool found = false;
+    height = physics->getHeightBelow(from, 0x8020, nullptr, &found);
+    return found;
 }
 
 void TLAreaObjectCircle::getBounds(Vector3& min, Vector3& max) const

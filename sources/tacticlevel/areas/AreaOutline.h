@@ -85,6 +85,8 @@ public:
     using GroundQuery = std::function<bool(const Vector3& from, float& height)>;
 
     TLAreaObjectCircle(const Vector3& centre, float radius, int segmentCount, GroundQuery ground = {});
+    /// The physics world's ground below a point, in the groups of the landscape and houses.
+    static bool physicsGround(const Vector3& from, float& height);
     void getBounds(Vector3& min, Vector3& max) const override;
     void rebuild(bool regenerate) override;
     float getRadius() const { return radius; }

@@ -37,11 +37,17 @@ bool neutralAreas()
     return v ? v->getBool() : true;
 }
 
+/// Whether flags are made and wave (`d_UpdateAreaFlag`).
+bool flagUpdates()
+{
+    const CVar* update = keyAreaVariable("d_UpdateAreaFlag");
+    return !update || update->getBool();
+}
+
 /// The player every key area's owner is forced to (-1: none), while flags are updated.
 int forcedOwner()
 {
-    const CVar* update = keyAreaVariable("d_UpdateAreaFlag");
-    if (update && !update->getBool()) return -1;
+    if (!flagUpdates()) return -1;
     const CVar* v = keyAreaVariable("kpPlIdVar");
     return v ? v->getInt() : -1;
 }
@@ -76,6 +82,19 @@ bool KeyAreaWorld::hasPlayer(int playerId) const
 {
     const CTacticLevel* level = CTacticLevel::getInstance();
     return level && level->getTLPlayer(playerId) != nullptr;
+}
+
+std::string KeyAreaWorld::nation(int playerId) const
+{
+    const CTacticLevel* level = CTacticLevel::getInstance();
+    const TLPlayer* player = level ? level->getTLPlayer(playerId) : nullptr;
+    return player ? player->getNation() : std::string();
+}
+
+CSceneManager* KeyAreaWorld::sceneManager() const
+{
+    const TacticHost* host = TacticHost::get();
+    return host ? host->getSceneManager() : nullptr;
 }
 
 int KeyAreaWorld::countUnits(const TLKeyArea& area, int playerId) const
@@ -136,7 +155,7 @@ void TLKeyArea::makeRing()
     const bool shown = !ring || ring->isVisible();
     ring = std::make_unique<TLAreaObjectCircle>(worldPosition, worldRadius(), 100);
     ring->setVisible(shown);
-    if (const TacticHost* host = TacticHost::get()) ring->attachToScene(host->getSceneManager());
+    ring->attachToScene(KeyAreaWorld::get().sceneManager());
 }
 
 void TLKeyArea::setVisible(bool on)
@@ -167,6 +186,7 @@ void TLKeyArea::applyInitialOwner()
     } else {
         if (ring) ring->setColour(ownerColour(-1));
         ownerId = -1;
+        if (flagUpdates()) updateFlag();
         if (taskTag != -1 && ownerId == KeyAreaWorld::get().localPlayer()) {
             taskTag = -1;
             KeyAreaWorld::get().randomTaskTaken();
@@ -188,6 +208,7 @@ void TLKeyArea::setOwner(int p, bool announce)
         }
     }
     ownerId = p;
+    if (flagUpdates()) updateFlag();
     if (taskTag != -1 && ownerId == local) {
         taskTag = -1;
         world.randomTaskTaken();
@@ -215,9 +236,26 @@ void TLKeyArea::update()
             capturer = e;
         }
     }
+    if (!flagUpdates()) return;
     // A forced owner (kpPlIdVar) takes the area as it is: the ring keeps the colour of the real one.
     const int forced = forcedOwner();
-    if (forced != -1 && forced != ownerId) ownerId = forced;
+    if (forced != -1 && forced != ownerId) {
+        ownerId = forced;
+        updateFlag();
+    } else if (ownerId != -1 && !flag) {
+        updateFlag();
+    }
+    if (flag) flag->update();
+}
+
+void TLKeyArea::updateFlag()
+{
+    flag.reset();
+    KeyAreaWorld& world = KeyAreaWorld::get();
+    if (ownerId == -1 || !world.hasPlayer(ownerId)) return;
+    CSceneManager* scene = world.sceneManager();
+    if (!scene) return;
+    flag = std::make_unique<TLAreaFlag>(scene, TLAreaFlag::clothFor(world.nation(ownerId)), worldPosition);
 }
 
 void TLKeyArea::captureStep(int p)

@@ -3,6 +3,7 @@
 
 #include "engine/command/GameTimer.h"
 #include "tacticai/ai/WarAIFaces.h"
+#include "tacticlevel/areas/AreaFlag.h"
 #include "tacticlevel/areas/AreaOutline.h"
 #include "tacticlevel/areas/ArrangeArea.h"
 #include "tacticlevel/level/LevelParts.h"
@@ -10,11 +11,13 @@
 #include <memory>
 #include <string>
 
+class CSceneManager;
 class TLKeyArea;
 
 /**
  * What a key area asks of the running battle: the two sides, the local player, the units of a
- * side inside it, the players that exist, the message line and the random task. The level's own
+ * side inside it, the players that exist and their nations, the scene its ring and flag are drawn
+ * in, the message line and the random task. The level's own
  * answer (over the tactical level and the unit manager) serves when nothing else is installed.
  */
 class KeyAreaWorld {
@@ -27,6 +30,10 @@ public:
     virtual void getAttackerAndDefender(int& attacker, int& defender) const;
     virtual int localPlayer() const;
     virtual bool hasPlayer(int playerId) const;
+    /// The nation of the player; empty when there is no such player.
+    virtual std::string nation(int playerId) const;
+    /// The battle's scene, or null (nothing is drawn then).
+    virtual CSceneManager* sceneManager() const;
     /// Living units of the player inside the area (measured on the ground), without sub-units,
     /// unmanned guns, planes and balloons.
     virtual int countUnits(const TLKeyArea& area, int playerId) const;
@@ -43,10 +50,11 @@ public:
  * colour and the capture's progress in the capturer's, in half-second steps.
  *
  * While `d_UpdateAreaFlag` is on, `kpPlIdVar` (not −1) forces every area's owner to that player
- * at each update without recolouring the ring. The owner's flag model at the centre is not made
- * yet (the game has no flag mesh).
+ * at each update without recolouring the ring. While it is on, the owner's flag (TLAreaFlag) stands
+ * at the centre in the cloth of the owner's nation, made anew at every change of owner, none while
+ * nobody owns the area; its wave moves on at each update.
  *
- * Owns: its ring, its capture and progress timers (through the timer manager, by id).
+ * Owns: its ring, its flag, its capture and progress timers (through the timer manager, by id).
  * Lifetime: made by the area factory, owned by the area container.
  */
 class TLKeyArea : public TLArrangeArea, public KeyAreaFace, public WarAIKeyArea {
@@ -68,6 +76,8 @@ public:
     void captureStep(int playerId);
     void onCaptureTime();
     void onPaintProgress();
+    /// The flag made anew for the owner (none for nobody, or a player that does not exist).
+    void updateFlag();
     static uint32_t ownerColour(int playerId);
 
     int getOwnerId() const { return ownerId; }
@@ -76,6 +86,8 @@ public:
     void setInitialOwnerRule(int rule) { initialOwnerRule = rule; }
     bool captureRunning() const;
     const TLAreaObjectCircle* getRing() const { return ring.get(); }
+    /// The owner's flag, or null.
+    const TLAreaFlag* getFlag() const { return flag.get(); }
     /// The radius in world units.
     float worldRadius() const { return getDimension(0) * cellSize(); }
 
@@ -105,4 +117,5 @@ private:
     float paintTotal = 0.0f;
     float paintElapsed = 0.0f;
     std::unique_ptr<TLAreaObjectCircle> ring;
+    std::unique_ptr<TLAreaFlag> flag;
 };

@@ -17,8 +17,10 @@
 #include "engine/factory/EnumTables.h"
 #include "engine/script/ScriptManager.h"
 #include "render/device/MovableNode.h"
+#include "platform/gfx/GfxTypes.h"
 #include "render/scene/SceneManager.h"
 #include "tacticai/path/UncrossedRadiusContainer.h"
+#include "tacticlevel/areas/AreaOutline.h"
 #include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/level/VariableLookup.h"
 #include "tacticlevel/script/MissionLua.h"
@@ -35,6 +37,7 @@
 #include "units/weapons/GunsManager.h"
 #include "units/weapons/ShotParams.h"
 #include "world/Landscape.h"
+#include "world/decals/GroundPath.h"
 #include "world/particles/ParticleSystem.h"
 
 namespace {
@@ -141,9 +144,26 @@ struct PlayerSupport::Impl {
 PlayerSupport::PlayerSupport(TLPlayer& owner) : player(owner), impl(std::make_unique<Impl>())
 {
     spreadRadius = supportNumber("ai_tlArtSupportParams", 0, 0.0f) * 12.5f;
+    const TacticHost* host = TacticHost::get();
+    if (CSceneManager* scene = host ? host->getSceneManager() : nullptr) {
+        arrow = new SLPathRO(scene, &TLAreaObjectCircle::physicsGround);
+        arrow->setRenderState(gfx::D3DRS_ALPHABLENDENABLE, 1);
+        arrow->setRenderState(gfx::D3DRS_SRCBLEND, gfx::D3DBLEND_SRCALPHA);
+        arrow->setRenderState(gfx::D3DRS_DESTBLEND, gfx::D3DBLEND_INVSRCALPHA);
+        arrow->setVisible(false);
+        if (!scene->addRenderObject(kArrowRenderList, arrow)) {
+            delete arrow;
+            arrow = nullptr;
+        }
+    }
 }
 
-PlayerSupport::~PlayerSupport() = default;
+PlayerSupport::~PlayerSupport()
+{
+    if (!arrow) return;
+    if (CSceneManager* scene = arrow->getSceneManager()) scene->removeRenderObject(arrow, true);
+    else delete arrow;
+}
 
 PlayerSupport* PlayerSupport::of(TLPlayer* player)
 {
@@ -413,6 +433,7 @@ void PlayerSupport::setSupportSign(const Vector3& point, bool keep)
     if (keep) return;
     player.setFlag(TLPlayer::FLAG_BOMBER_SIGN, !(point == Vector3::ZERO));
     arrowShown = player.hasFlag(TLPlayer::FLAG_BOMBER_SIGN) && arrowShown;
+    if (arrow) arrow->setVisible(arrowShown);
 }
 
 void PlayerSupport::drawSignArrow()
@@ -428,11 +449,18 @@ void PlayerSupport::drawSupportArrow(const Vector3& cursor)
     const Vector3 toCursor = cursor - sign;
     if (toCursor.length() <= supportNumber("d_minBomberDirectionLineLength", 0, 50.0f)) {
         arrowShown = false;
+        if (arrow) arrow->setVisible(false);
         return;
     }
+    const Vector3 end = sign + toCursor.normalizedCopy() * supportNumber("d_bomberDirectionLineLength", 0, 800.0f);
+    // The points are laid anew only when the arrow turns or moves: the cursor often rests.
+    const bool moved = !(arrowStart == sign) || !(arrowEnd == end) || (arrow && arrow->pointCount() == 0);
     arrowShown = true;
     arrowStart = sign;
-    arrowEnd = sign + toCursor.normalizedCopy() * supportNumber("d_bomberDirectionLineLength", 0, 800.0f);
+    arrowEnd = end;
+    if (!arrow) return;
+    if (moved) arrow->setLine(8.0f, 8.0f, 16.0f, arrowStart, arrowEnd, kArrowTexture);
+    arrow->setVisible(true);
 }
 
 bool PlayerSupport::callReinforcement()

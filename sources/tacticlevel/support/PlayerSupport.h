@@ -9,6 +9,7 @@
 #include "core/maths/Vector.h"
 #include "tacticlevel/level/TLPlayer.h"
 
+class SLPathRO;
 class TLBaseSquad;
 
 /**
@@ -43,7 +44,11 @@ public:
  * Reach it with PlayerSupport::of(player): null for a player without support (the animals'
  * player, a player before createPlayerObjects, or no installer run).
  *
- * Owns: its barrage state. Borrows: its player (which owns this part). Main thread only.
+ * While the bomber's sign is placed, its direction arrow (a row of red points on the ground from
+ * the sign towards the cursor) is drawn in the battle's scene, list 9.
+ *
+ * Owns: its barrage state, the arrow (through the scene, which deletes it when it is taken out).
+ * Borrows: its player (which owns this part and goes before the battle's scene). Main thread only.
  */
 class PlayerSupport : public PlayerSupportPart {
 public:
@@ -121,6 +126,10 @@ public:
     /// The arrow from the sign towards the cursor point (hidden within `d_minBomberDirectionLineLength`).
     void drawSupportArrow(const Vector3& cursor);
     bool isArrowShown() const { return arrowShown; }
+    /// The arrow's render object (null without a scene when the player was made).
+    SLPathRO* getArrowObject() const { return arrow; }
+    static constexpr int kArrowRenderList = 9;
+    static constexpr const char* kArrowTexture = "st_path_point_red_bright.tga";
     const Vector3& getArrowStart() const { return arrowStart; }
     const Vector3& getArrowEnd() const { return arrowEnd; }
 
@@ -170,6 +179,7 @@ private:
     bool arrowShown = false;
     Vector3 arrowStart{0, 0, 0};
     Vector3 arrowEnd{0, 0, 0};
+    SLPathRO* arrow = nullptr;
     std::map<int, std::vector<SupportSquad>> supportSquads;
 };
 

@@ -102,6 +102,12 @@ void CSLRadiusRO::setQuad(float w, float h, const std::string& name)
     m_dirty = true;
 }
 
+void CSLRadiusRO::replaceVertices(DecalVertexList vertices)
+{
+    m_vertices = std::move(vertices);
+    m_dirty = true;
+}
+
 void CSLRadiusRO::Render(rend::SemanticEffect* effect)
 {
     rend::DrawDevice* dev = rend::DrawDevice::current();

@@ -37,6 +37,10 @@ public:
     gfx::HRESULT InvalidateDeviceObjects() override;
     bool isInFrustum(CBaseCamera*) override { return true; }
 
+protected:
+    /// The quads drawn from now on, six vertices each (uploaded at the next draw).
+    void replaceVertices(DecalVertexList vertices);
+
 private:
     void addQuad(const Vector3& centre, float w, float h, float angle);
 

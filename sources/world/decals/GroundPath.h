@@ -1,0 +1,46 @@
+/** @file GroundPath.h A route shown on the ground as a row of flat textured points. */
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "world/decals/GroundRings.h"
+
+/**
+ * A row of flat square points along a route, each lying 3 above the ground below it, drawn with
+ * the ground marks' effect ("SLSimplesRender") in world coordinates. The bomber's direction arrow
+ * is one; so is any planned route.
+ *
+ * The ground is asked of the query given (a downward look from 500 above the point); without one,
+ * or where it finds nothing, the ground is at -1.
+ *
+ * Owns: its points (through the ring object's vertices and buffer).
+ */
+class SLPathRO : public CSLRadiusRO {
+public:
+    /// The ground height below a point, false when nothing is hit.
+    using GroundQuery = std::function<bool(const Vector3& from, float& height)>;
+
+    explicit SLPathRO(CSceneManager* scene, GroundQuery ground = {});
+
+    /**
+     * Points every `spacing` along each leg of start → route…, from each leg's start; a leg shorter
+     * than the spacing adds none. Each point is a square of side `size`, the very first `firstSize`.
+     */
+    void setPath(float size, float firstSize, float spacing, const Vector3& start, const std::vector<Vector3>& route,
+                 const std::string& texture);
+    /// setPath with a route of the one end point.
+    void setLine(float size, float firstSize, float spacing, const Vector3& start, const Vector3& end, const std::string& texture);
+    /// No points any more.
+    void clear();
+
+    size_t pointCount() const { return vertices().size() / 6; }
+    float getSpacing() const { return spacing; }
+    /// The centre of point i (on its square's plane); zero for a point that does not exist.
+    Vector3 pointCentre(size_t i) const;
+
+private:
+    GroundQuery ground;
+    float spacing = 0.0f;
+};
