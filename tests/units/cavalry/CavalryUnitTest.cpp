@@ -127,6 +127,50 @@ TEST_F(CavalryUnit, APatrolOrderNeedsTheInfantrysPatrolAndAppendsToARunningOne)
     hooks = installed;
 }
 
+TEST_F(CavalryUnit, APatrolRidesToAndFroWithTheHorsemansMoveAndChargesAnEnemyThatComesNear)
+{
+    TLCavalryUnit* r = lone(0, Vector3(100, 0, -100));
+    r->setFlag(UF_SELECTED, true);
+    TLTarget patrol;
+    patrol.cursorName = "patrol";
+    patrol.setPoint(Vector3(400, 0, -100));
+    ASSERT_TRUE(r->executeOrder(patrol));
+    // Out to the far point and back to where he started, more than once, riding the horseman's move.
+    int turns = 0, taken = 0;
+    bool outwards = true, ownMove = true;
+    for (; taken < 4000 && turns < 3; ++taken) {
+        steps(1);
+        AbstractCommand* move = r->getMainQueue()->findCommandInTree("AICMoveToEx");
+        if (move && !dynamic_cast<AICavalryCommands::AICMoveToEx*>(move)) ownMove = false;
+        const float x = r->getPosition().x;
+        if (outwards ? x > 400.0f - 10.0f : x < 100.0f + 10.0f) {
+            outwards = !outwards;
+            ++turns;
+        }
+        ASSERT_TRUE(runs(r, "AICPatrol")) << "step " << taken;
+    }
+    EXPECT_EQ(turns, 3) << "there, back and there again";
+    EXPECT_TRUE(ownMove);
+    EXPECT_NEAR(r->getPosition().z, -100.0f, 5.0f) << "along the line between the points";
+
+    // An enemy squad within half his squad's view: he charges it and patrols on once it is gone.
+    TLBaseSquad* enemy = infantry(1, Vector3(r->getPosition().x, 0, -250), 1);
+    bool charged = false;
+    for (int i = 0; i < 60 && !charged; ++i) {
+        steps(1);
+        charged = runs(r, "AICAttack");
+    }
+    ASSERT_TRUE(charged);
+    EXPECT_TRUE(runs(r, "AICPatrol")) << "the charge runs inside the patrol";
+    enemy->getUnit(0)->kill(false);
+    bool patrolling = false;
+    for (int i = 0; i < 600 && !patrolling; ++i) {
+        steps(1);
+        patrolling = !runs(r, "AICAttack") && runs(r, "AICPatrol") && r->getMainQueue()->findCommandInTree("AICMoveToEx");
+    }
+    EXPECT_TRUE(patrolling) << running(r);
+}
+
 TEST_F(CavalryUnit, DeathPlaysTheFallOfHowTheRiderDiedAndHeIsDeadOnlyWhenItHasEnded)
 {
     struct Case {
