@@ -10,7 +10,18 @@ using namespace cavalryflags;
 
 namespace {
 
-class CavalryUnit : public Cavalry {};
+class CavalryUnit : public Cavalry {
+protected:
+    /// The player's patrol order to the point, as the mouse gives it to a selected rider.
+    static TLTarget patrolTo(TLCavalryUnit* r, const Vector3& point)
+    {
+        r->setFlag(UF_SELECTED, true);
+        TLTarget patrol;
+        patrol.cursorName = "patrol";
+        patrol.setPoint(point);
+        return patrol;
+    }
+};
 
 /// A patrol the test installs as the infantry's: it only records where it was sent.
 class RecordedPatrol : public AICommand {
@@ -97,10 +108,7 @@ TEST_F(CavalryUnit, OrdersBecomeTheHorsemansCommandsOrAreRefused)
 TEST_F(CavalryUnit, APatrolOrderNeedsTheInfantrysPatrolAndAppendsToARunningOne)
 {
     TLCavalryUnit* r = lone(0, Vector3(100, 0, -100));
-    r->setFlag(UF_SELECTED, true);
-    TLTarget patrol;
-    patrol.cursorName = "patrol";
-    patrol.setPoint(Vector3(500, 0, -100));
+    TLTarget patrol = patrolTo(r, Vector3(500, 0, -100));
     CavalryPatrolHooks& hooks = CavalryPatrolHooks::instance();
     const CavalryPatrolHooks installed = hooks;
     hooks = CavalryPatrolHooks();
@@ -130,10 +138,7 @@ TEST_F(CavalryUnit, APatrolOrderNeedsTheInfantrysPatrolAndAppendsToARunningOne)
 TEST_F(CavalryUnit, APatrolRidesToAndFroWithTheHorsemansMoveAndChargesAnEnemyThatComesNear)
 {
     TLCavalryUnit* r = lone(0, Vector3(100, 0, -100));
-    r->setFlag(UF_SELECTED, true);
-    TLTarget patrol;
-    patrol.cursorName = "patrol";
-    patrol.setPoint(Vector3(400, 0, -100));
+    TLTarget patrol = patrolTo(r, Vector3(400, 0, -100));
     ASSERT_TRUE(r->executeOrder(patrol));
     // Out to the far point and back to where he started, more than once, riding the horseman's move.
     int turns = 0, taken = 0;
