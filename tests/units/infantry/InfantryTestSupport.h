@@ -30,13 +30,14 @@ namespace infantrytest {
 
 using namespace unittest;
 
-/// Flat ground at height 0.
+/// Flat ground 512 across (x from 0, z from 0 down), at height 0 unless a test raises it (the water lies at 50).
 struct FlatGround : Physics::HeightsProvider {
     int chunkCountX() const override { return 8; }
     int chunkCountY() const override { return 8; }
     int chunkSizeX() const override { return 64; }
     int chunkSizeY() const override { return 64; }
-    float getHeight(float, float) const override { return 0.0f; }
+    float getHeight(float, float) const override { return height; }
+    float height = 0.0f;
 };
 
 /// Routes straight to the goal, by way of `via` (the path map's tests cover real searches); a goal beyond `wallX` has none.

@@ -20,6 +20,7 @@
 #include "units/infantry/commands/SoldierPatrol.h"
 #include "units/artillery/TLArtilleryUnit.h"
 #include "units/weapons/Ballistics.h"
+#include "units/weapons/CExploManager.h"
 #include "units/weapons/CShot.h"
 #include "units/weapons/CShotManager.h"
 #include "units/weapons/GunsManager.h"
@@ -143,10 +144,38 @@ protected:
         return h;
     }
     static int capacity(const TLTrench& t) { return t.getLocators() ? t.getLocators()->count(LocatorFire) : 0; }
+    /// The shipped cottage at the point, with its walls and hit points in the physics.
+    CHouse* shippedCottage(const Vector3& at)
+    {
+        if (!cottageLoaded) {
+            for (const char* file : {"cottage.xml", "cottage.phy", "cottage.bin", "cottage_Roof.bin", "cottage_WallBack.bin",
+                                     "cottage_WallFront.bin", "cottage_WallLeft.bin", "cottage_WallRight.bin"})
+                std::filesystem::copy_file(std::string(TARNVALE_SOURCE_DIR) + "/data/Objects/Houses/" + file, folder + "/" + file,
+                                           std::filesystem::copy_options::overwrite_existing);
+            vfs.rescanArchive(folder);
+            std::ifstream in(folder + "/cottage.phy", std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_TRUE(physics->loadPhysicBytes("cottage", bytes.data(), bytes.size()));
+            const AttrHolder table = Attr::parseXmlText(
+                "<root><object name=\"BasicHouses\"><object name=\"cottage\"><string name=\"Type\" value=\"habitation\" />"
+                "<string name=\"ObjFile\" value=\"cottage.obj\" /></object></object></root>");
+            houses->fillBasicHouses(&table);
+            cottageLoaded = true;
+        }
+        CHouse* made = houses->createHouse("cottage");
+        EXPECT_NE(made, nullptr);
+        if (!made) return nullptr;
+        made->setPosition(at);
+        made->setRotation(Vector3(0, 0, 0));
+        made->applyPlacement();
+        made->rebuildCollisionBody();
+        return made;
+    }
 
     std::unique_ptr<GunsManager> guns;
     std::unique_ptr<CHouseManager> houses;
     std::unique_ptr<CShotManager> shots;
+    bool cottageLoaded = false;
 };
 
 }  // namespace
@@ -637,25 +666,8 @@ TEST_F(SoldierCover, ASquadOrderedIntoAHouseFillsItsWindowsFiresFromThemAndDiesW
 
 TEST_F(SoldierCover, AManInAHouseIsSeenThroughItsWallsByTheLineOfSight)
 {
-    // The shipped cottage with its walls in the physics.
-    for (const char* file : {"cottage.xml", "cottage.phy", "cottage.bin", "cottage_Roof.bin", "cottage_WallBack.bin",
-                             "cottage_WallFront.bin", "cottage_WallLeft.bin", "cottage_WallRight.bin"})
-        std::filesystem::copy_file(std::string(TARNVALE_SOURCE_DIR) + "/data/Objects/Houses/" + file, folder + "/" + file,
-                                   std::filesystem::copy_options::overwrite_existing);
-    vfs.rescanArchive(folder);
-    std::ifstream in(folder + "/cottage.phy", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_TRUE(physics->loadPhysicBytes("cottage", bytes.data(), bytes.size()));
-    const AttrHolder table = Attr::parseXmlText(
-        "<root><object name=\"BasicHouses\"><object name=\"cottage\"><string name=\"Type\" value=\"habitation\" />"
-        "<string name=\"ObjFile\" value=\"cottage.obj\" /></object></object></root>");
-    houses->fillBasicHouses(&table);
-    CHouse* cottage = houses->createHouse("cottage");
+    CHouse* cottage = shippedCottage({250, 0, -250});
     ASSERT_NE(cottage, nullptr);
-    cottage->setPosition({250, 0, -250});
-    cottage->setRotation(Vector3(0, 0, 0));
-    cottage->applyPlacement();
-    cottage->rebuildCollisionBody();
     ASSERT_NE(cottage->getCollisionBody(), nullptr);
 
     TLManUnit* inside = soldier("riflemen", 1, {250, 0, -240});
@@ -678,4 +690,94 @@ TEST_F(SoldierCover, AManInAHouseIsSeenThroughItsWallsByTheLineOfSight)
         inside->setCoverIgnoresRays(false);
     }
     EXPECT_EQ(seenBy, lookers) << "his own house does not hide him from the line of sight";
+}
+
+namespace {
+
+/// Fights over cover on dry ground: the field raised to 100, above the water at 50 that slows whatever flies into it.
+class CoverFight : public SoldierCover {
+protected:
+    static constexpr float kGround = 100.0f;
+    void SetUp() override
+    {
+        ground.height = kGround;
+        SoldierCover::SetUp();
+        shots = std::make_unique<CShotManager>();
+        explosions = std::make_unique<CExploManager>();
+    }
+    void TearDown() override
+    {
+        explosions.reset();
+        SoldierCover::TearDown();
+    }
+    /// Game steps with the shots in flight and the houses.
+    void fight(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            steps(1);
+            shots->update(1.0f / 30.0f);
+            houses->update(1.0f / 30.0f);
+        }
+    }
+    static Vector3 at(float x, float z) { return Vector3(x, kGround, z); }
+
+    std::unique_ptr<CExploManager> explosions;
+};
+
+}  // namespace
+
+TEST_F(CoverFight, ASquadClearsAnOccupiedHouseWithGrenades)
+{
+    CHouse* cottage = shippedCottage(at(300, -350));
+    ASSERT_NE(cottage, nullptr);
+    Vector3 low, high;
+    ASSERT_TRUE(cottage->getBounds(low, high));
+    TLManSquad* held = men("riflemen", 1, at(300, -300), 2);
+    ASSERT_NE(held, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        man(held, i)->getMainQueue()->clear(false, false);
+        man(held, i)->setHouse(cottage);
+        ASSERT_EQ(man(held, i)->getHouse(), cottage) << i;
+    }
+    // Four grenadiers within throwing range of the house, told to attack it.
+    TLManSquad* squad = men("riflemen", 0, at(240, -200), 4);
+    ASSERT_NE(squad, nullptr);
+    for (int i = 0; i < 4; ++i) man(squad, i)->setFlag(UF_SOLDIER_CAN_USE_GRENADE | UF_SOLDIER_USE_GRENADE, true);
+    const int grenades = squad->getGrenadeCount();
+    steps(2);
+    struct Landing {
+        Vector3 aim, end;
+        int state;
+    };
+    std::vector<Landing> landed;
+    shots->setFinishedObserver([&landed](const CShot& shot) {
+        landed.push_back({shot.getParams().target, shot.getPosition(), int(shot.getState())});
+    });
+    TLTarget order;
+    order.setPoint(cottage->getPosition());
+    order.setFlag(TGT_ATTACK_POINT, true);
+    ASSERT_TRUE(squad->giveOrder(order));
+    for (int i = 0; i < 1800 && !cottage->isDead(); ++i) fight(1);
+
+    ASSERT_TRUE(cottage->isDead()) << "the house falls";
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(man(held, i)->isDead()) << "with the men inside " << i;
+        EXPECT_EQ(man(held, i)->getHouse(), nullptr);
+    }
+    ASSERT_FALSE(landed.empty());
+    EXPECT_LT(squad->getGrenadeCount(), grenades);
+    for (const Landing& l : landed) {
+        EXPECT_NEAR(l.aim.x, 300.0f, 0.5f);
+        EXPECT_NEAR(l.aim.z, -350.0f, 0.5f);
+        // Each flies all the way and bursts on the house's walls.
+        EXPECT_EQ(l.state, int(CShot::Hit));
+        EXPECT_TRUE(l.end.x > low.x - 1.0f && l.end.x < high.x + 1.0f && l.end.z > low.z - 1.0f && l.end.z < high.z + 1.0f)
+            << l.end.x << ", " << l.end.z;
+    }
+    // The attack on the fallen house ends; its own grenades hurt none of the attackers.
+    fight(120);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(man(squad, i)->getMainQueue()->findCommandInTree("AICInAttack")) << i;
+        EXPECT_FALSE(man(squad, i)->isDead()) << i;
+    }
 }
