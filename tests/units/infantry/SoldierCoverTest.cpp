@@ -698,6 +698,14 @@ namespace {
 class CoverFight : public SoldierCover {
 protected:
     static constexpr float kGround = 100.0f;
+    /// The machine guns outrange the rifles.
+    std::vector<Row> rows() const override
+    {
+        std::vector<Row> all = SoldierCover::rows();
+        for (Row& r : all)
+            if (r.name == "gunners") r.fireRange = 450.0f;
+        return all;
+    }
     void SetUp() override
     {
         ground.height = kGround;
@@ -780,4 +788,55 @@ TEST_F(CoverFight, ASquadClearsAnOccupiedHouseWithGrenades)
         EXPECT_FALSE(man(squad, i)->getMainQueue()->findCommandInTree("AICInAttack")) << i;
         EXPECT_FALSE(man(squad, i)->isDead()) << i;
     }
+}
+
+TEST_F(CoverFight, ASquadInATrenchHoldsItAgainstASquadAttackingAcrossTheOpen)
+{
+    // The test's shots know the trench's cover: one in three finds a man in the open, one in twenty a man in a trench.
+    logShots();
+    shotLog.hits = true;
+    shotLog.hitChance = 0.3f;
+    shotLog.trenchHitChance = 0.05f;
+    TLTrench* dug = trench("dug", at(400, -200), 100);
+    ASSERT_NE(dug, nullptr);
+    ASSERT_GE(capacity(*dug), 2);
+    // A machine-gun post of two in the trench; four riflemen 300 to the west of it.
+    TLManSquad* post = men("gunners", 1, at(400, -230), 2, 40.0f);
+    ASSERT_NE(post, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        man(post, i)->getMainQueue()->clear(false, false);
+        man(post, i)->setTrench(dug);
+        ASSERT_EQ(man(post, i)->getTrench(), dug);
+    }
+    TLManSquad* attackers = men("riflemen", 0, at(40, -260), 4);
+    ASSERT_NE(attackers, nullptr);
+    steps(2);
+    post->setTargetSquad(attackers, false);
+    TLTarget attack;
+    attack.squad = post;
+    attack.setFlag(TGT_ATTACK_FLAG_800, true);
+    ASSERT_TRUE(attackers->giveOrder(attack));
+    auto alive = [this](TLManSquad* s) {
+        int n = 0;
+        for (int i = 0; i < s->getUnitCount(); ++i) n += man(s, i)->isDead() ? 0 : 1;
+        return n;
+    };
+    int fromTrench = 0, fromElsewhere = 0, outOfTrench = 0;
+    float closest = 1.0e9f;
+    for (int step = 0; step < 3000 && alive(attackers) > 0 && alive(post) > 0; ++step) {
+        const size_t before = shotLog.shots.size();
+        fight(1);
+        for (size_t s = before; s < shotLog.shots.size(); ++s)
+            if (const TLBaseUnit* shooter = shotLog.shots[s].shooter; shooter && shooter->getSquad() == post)
+                ++(shooter->getUnitState() == UnitState::TRENCH ? fromTrench : fromElsewhere);
+        for (int i = 0; i < 2; ++i) outOfTrench += !man(post, i)->isDead() && man(post, i)->getTrench() != dug ? 1 : 0;
+        for (int i = 0; i < 4; ++i)
+            if (!man(attackers, i)->isDead()) closest = std::min(closest, 400.0f - man(attackers, i)->getPosition().x);
+    }
+    EXPECT_EQ(alive(attackers), 0) << "the attack breaks down";
+    EXPECT_GT(alive(post), 0) << "the post holds";
+    EXPECT_GT(fromTrench, 0) << "firing from the trench";
+    EXPECT_EQ(fromElsewhere, 0);
+    EXPECT_EQ(outOfTrench, 0) << "nobody leaves it to close in";
+    EXPECT_LT(closest, 280.0f) << "the riflemen came on across the open";
 }
