@@ -840,3 +840,62 @@ TEST_F(CoverFight, ASquadInATrenchHoldsItAgainstASquadAttackingAcrossTheOpen)
     EXPECT_EQ(outOfTrench, 0) << "nobody leaves it to close in";
     EXPECT_LT(closest, 280.0f) << "the riflemen came on across the open";
 }
+
+TEST_F(CoverFight, FromAHouseHeMovesToAWindowFacingHisTargetFiresThroughItAndThrowsAtOneFarEnough)
+{
+    logShots();
+    CHouse* cottage = shippedCottage(at(300, -300));
+    ASSERT_NE(cottage, nullptr);
+    cottage->setVisible(true);
+    TLManUnit* inside = soldier("riflemen", 1, at(300, -260));
+    ASSERT_NE(inside, nullptr);
+    inside->getMainQueue()->clear(false, false);
+    inside->setHouse(cottage);
+    ASSERT_EQ(inside->getHouse(), cottage);
+    const HouseLocator* first = inside->getHouseLocatorObject();
+    ASSERT_NE(first, nullptr);
+    // An enemy 250 behind his window's back.
+    const Vector3 back = first->getRotation().rotate(Vector3(0, 0, 1));
+    TLManUnit* enemy = soldier("riflemen", 0, cottage->getPosition() + Vector3(back.x, 0, back.z).normalizedCopy() * 250.0f);
+    ASSERT_NE(enemy, nullptr);
+    enemy->getMainQueue()->clear(false, false);
+    enemy->getSquad()->setNoAutoAttack(true);
+    ASSERT_FALSE(HouseLocator::faces(enemy, first));
+    steps(2);
+
+    TLTarget attack;
+    attack.addUnit(enemy);
+    attack.setFlag(TGT_ATTACK_FLAG_800, true);
+    ASSERT_TRUE(inside->executeOrder(attack));
+    ASSERT_EQ(queued(inside), (std::vector<std::string>{"AICInHouseAttack"}));
+    // His own update leaves him to the house while he is in it: the test plays the house's part and runs the rest of it.
+    bool changed = false;
+    int fired = 0, thrown = 0;
+    Vector3 thrownFrom;
+    for (int i = 0; i < 2400 && (fired == 0 || thrown == 0); ++i) {
+        const size_t before = shotLog.shots.size(), flying = shots->getShotCount();
+        fight(1);
+        inside->TLSkinnedUnit::update();
+        changed = changed || running(inside).find("AICHouseChangeLocator") != std::string::npos;
+        for (size_t s = before; s < shotLog.shots.size(); ++s) fired += shotLog.shots[s].shooter == inside ? 1 : 0;
+        if (shots->getShotCount() > flying) {
+            ++thrown;
+            thrownFrom = shots->getShots().back()->getParams().start;
+        }
+    }
+    EXPECT_TRUE(changed) << "to another window first";
+    const HouseLocator* window = inside->getHouseLocatorObject();
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(window, first);
+    EXPECT_TRUE(HouseLocator::faces(enemy, window)) << "one that looks his way";
+    EXPECT_LT((inside->getPosition() - window->position).length(), 1.0f);
+    EXPECT_GT(fired, 0) << "through it";
+    ASSERT_GT(thrown, 0) << "and a grenade at an enemy 250 away";
+    const Vector3 hand = window->position + window->getRotation().rotate(Vector3(0, 0, -20));
+    EXPECT_LT((thrownFrom - hand).length(), 0.5f) << "out of the window, 20 in front of it";
+    EXPECT_TRUE(inside->getMainQueue()->findCommandInTree("AICInHouseAttack")) << "the fight goes on while the enemy lives";
+    enemy->kill(false);
+    fight(1);
+    inside->TLSkinnedUnit::update();
+    EXPECT_FALSE(inside->getMainQueue()->findCommandInTree("AICInHouseAttack")) << "and ends with him";
+}
