@@ -112,7 +112,10 @@ float GameTimerManager::getStepLength()
 {
     // The shell registers the variable; before it does, and for nonsense values, the default 30.
     int ticks = 30;
-    if (const CVar* variable = CVar_Find("g_ticksBySec")) {
+    // Variables are never unregistered: once found, the variable is kept (its value is still read every time).
+    static const CVar* found = nullptr;
+    if (!found) found = CVar_Find("g_ticksBySec");
+    if (const CVar* variable = found) {
         if (variable->type == CVAR_INT)
             ticks = variable->getInt();
         else if (variable->type == CVAR_FLOAT)

@@ -202,11 +202,14 @@ void TLBaseUnit::updateEnemyList(PtrArray* list)
         if (list) list->add(enemy);
         accepted.emplace_back((enemy->getPosition() - here).squaredLength(), enemy);
     }
-    std::sort(accepted.begin(), accepted.end(), [](const auto& a, const auto& b) {
+    // Only the nearest few are kept: only they are put in order (the order is total, so they are the same few).
+    constexpr size_t kNearest = 4;
+    const size_t kept = std::min(accepted.size(), kNearest);
+    std::partial_sort(accepted.begin(), accepted.begin() + std::ptrdiff_t(kept), accepted.end(), [](const auto& a, const auto& b) {
         return a.first < b.first || (a.first == b.first && a.second->managerIndex < b.second->managerIndex);
     });
     int n = 0;
-    for (size_t i = 0; i < accepted.size() && n < 4; ++i)
+    for (size_t i = 0; i < kept && n < int(kNearest); ++i)
         if (n == 0 || m_nearest[n - 1] != accepted[i].second) m_nearest[n++] = accepted[i].second;
 }
 

@@ -10,7 +10,8 @@ namespace unitrow {
 const char* paramName(int type)
 {
     if (type < 0) return nullptr;
-    const EnumTable& table = GetEnumTable("ParamType");
+    // The registry's tables keep their places: the table is looked up by name once.
+    static const EnumTable& table = GetEnumTable("ParamType");
     const EnumEntry* entry = FindEnumEntry(table.begin(), table.end(), nullptr, type);
     return entry != table.end() ? entry->name : nullptr;
 }

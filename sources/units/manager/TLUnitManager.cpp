@@ -105,14 +105,16 @@ int TLUnitManager::getUnits(const FILTER_UNITS_SQUADS& filter, PtrArray* out)
         m_candidates.clear();
         const float radius = std::sqrt(filter.radiusSquared);
         if (m_grid.candidates(filter.centre, radius, m_candidates, kMaxGridCells)) {
+            // Only the units that match are kept, and only a list asked for is put in order.
+            m_candidates.erase(std::remove_if(m_candidates.begin(), m_candidates.end(),
+                                              [&filter](const TLBaseUnit* unit) { return !filter.matchUnit(unit); }),
+                               m_candidates.end());
+            count = int(m_candidates.size());
+            if (!out) return count;
             // The answer keeps list order, as a scan would give it.
             std::sort(m_candidates.begin(), m_candidates.end(),
                       [](const TLBaseUnit* a, const TLBaseUnit* b) { return a->managerIndex < b->managerIndex; });
-            for (TLBaseUnit* unit : m_candidates)
-                if (filter.matchUnit(unit)) {
-                    if (out) out->add(unit);
-                    ++count;
-                }
+            for (TLBaseUnit* unit : m_candidates) out->add(unit);
             return count;
         }
     }

@@ -10,7 +10,18 @@ using namespace cavalryflags;
 
 namespace {
 
-class CavalryUnit : public Cavalry {};
+class CavalryUnit : public Cavalry {
+protected:
+    /// The player's patrol order to the point, as the mouse gives it to a selected rider.
+    static TLTarget patrolTo(TLCavalryUnit* r, const Vector3& point)
+    {
+        r->setFlag(UF_SELECTED, true);
+        TLTarget patrol;
+        patrol.cursorName = "patrol";
+        patrol.setPoint(point);
+        return patrol;
+    }
+};
 
 /// A patrol the test installs as the infantry's: it only records where it was sent.
 class RecordedPatrol : public AICommand {
@@ -97,10 +108,7 @@ TEST_F(CavalryUnit, OrdersBecomeTheHorsemansCommandsOrAreRefused)
 TEST_F(CavalryUnit, APatrolOrderNeedsTheInfantrysPatrolAndAppendsToARunningOne)
 {
     TLCavalryUnit* r = lone(0, Vector3(100, 0, -100));
-    r->setFlag(UF_SELECTED, true);
-    TLTarget patrol;
-    patrol.cursorName = "patrol";
-    patrol.setPoint(Vector3(500, 0, -100));
+    TLTarget patrol = patrolTo(r, Vector3(500, 0, -100));
     CavalryPatrolHooks& hooks = CavalryPatrolHooks::instance();
     const CavalryPatrolHooks installed = hooks;
     hooks = CavalryPatrolHooks();
@@ -125,6 +133,47 @@ TEST_F(CavalryUnit, APatrolOrderNeedsTheInfantrysPatrolAndAppendsToARunningOne)
     EXPECT_FLOAT_EQ(added[0].z, -500.0f);
     EXPECT_EQ(r->getMainQueue()->size(), 1u);
     hooks = installed;
+}
+
+TEST_F(CavalryUnit, APatrolRidesToAndFroWithTheHorsemansMoveAndChargesAnEnemyThatComesNear)
+{
+    TLCavalryUnit* r = lone(0, Vector3(100, 0, -100));
+    TLTarget patrol = patrolTo(r, Vector3(400, 0, -100));
+    ASSERT_TRUE(r->executeOrder(patrol));
+    // Out to the far point and back to where he started, more than once, riding the horseman's move.
+    int turns = 0, taken = 0;
+    bool outwards = true, ownMove = true;
+    for (; taken < 4000 && turns < 3; ++taken) {
+        steps(1);
+        AbstractCommand* move = r->getMainQueue()->findCommandInTree("AICMoveToEx");
+        if (move && !dynamic_cast<AICavalryCommands::AICMoveToEx*>(move)) ownMove = false;
+        const float x = r->getPosition().x;
+        if (outwards ? x > 400.0f - 10.0f : x < 100.0f + 10.0f) {
+            outwards = !outwards;
+            ++turns;
+        }
+        ASSERT_TRUE(runs(r, "AICPatrol")) << "step " << taken;
+    }
+    EXPECT_EQ(turns, 3) << "there, back and there again";
+    EXPECT_TRUE(ownMove);
+    EXPECT_NEAR(r->getPosition().z, -100.0f, 5.0f) << "along the line between the points";
+
+    // An enemy squad within half his squad's view: he charges it and patrols on once it is gone.
+    TLBaseSquad* enemy = infantry(1, Vector3(r->getPosition().x, 0, -250), 1);
+    bool charged = false;
+    for (int i = 0; i < 60 && !charged; ++i) {
+        steps(1);
+        charged = runs(r, "AICAttack");
+    }
+    ASSERT_TRUE(charged);
+    EXPECT_TRUE(runs(r, "AICPatrol")) << "the charge runs inside the patrol";
+    enemy->getUnit(0)->kill(false);
+    bool patrolling = false;
+    for (int i = 0; i < 600 && !patrolling; ++i) {
+        steps(1);
+        patrolling = !runs(r, "AICAttack") && runs(r, "AICPatrol") && r->getMainQueue()->findCommandInTree("AICMoveToEx");
+    }
+    EXPECT_TRUE(patrolling) << running(r);
 }
 
 TEST_F(CavalryUnit, DeathPlaysTheFallOfHowTheRiderDiedAndHeIsDeadOnlyWhenItHasEnded)

@@ -30,13 +30,14 @@ namespace infantrytest {
 
 using namespace unittest;
 
-/// Flat ground at height 0.
+/// Flat ground 512 across (x from 0, z from 0 down), at height 0 unless a test raises it (the water lies at 50).
 struct FlatGround : Physics::HeightsProvider {
     int chunkCountX() const override { return 8; }
     int chunkCountY() const override { return 8; }
     int chunkSizeX() const override { return 64; }
     int chunkSizeY() const override { return 64; }
-    float getHeight(float, float) const override { return 0.0f; }
+    float getHeight(float, float) const override { return height; }
+    float height = 0.0f;
 };
 
 /// Routes straight to the goal, by way of `via` (the path map's tests cover real searches); a goal beyond `wallX` has none.
@@ -127,6 +128,7 @@ struct ShotLog {
     std::vector<unsigned> steps;  ///< the game step of each shot
     bool hits = false;            ///< shots hit their target unit for `damage`
     float hitChance = 1.0f;       ///< ... each with this chance (a draw of the random table)
+    float trenchHitChance = -1.0f;  ///< ... and a man in a trench with this one, when not negative (the cover the test's shots know)
     float damage = 40.0f;
     int hitCount = 0;
 };
@@ -195,20 +197,7 @@ protected:
             auto it = weapons.find(name);
             return it == weapons.end() ? nullptr : &it->second;
         });
-        UnitShots::install([this](const UnitShotRequest& shot) {
-            shotLog.shots.push_back(shot);
-            shotLog.steps.push_back(unitenv::stepCounter());
-            if (shotLog.hits && shot.targetUnit && RandomTable::nextFloat() < shotLog.hitChance) {
-                ++shotLog.hitCount;
-                DamageInfo d;
-                d.attacker = shot.shooter;
-                d.healthDamage = shotLog.damage;
-                d.source = shot.start;
-                d.kind = DAMAGE_SHOT;
-                shot.targetUnit->hit(d);
-            }
-            return true;
-        });
+        logShots();
         physics = std::make_unique<Physics::PhysicManager>(&physicsScene, &ground);
         const std::string man = GamePhysicsTest::bodyXml(
             "Soldier", "", GamePhysicsTest::shapeXml("0", "Box", "<fvector name=\"Size\" value=\"0.5, 1.8, 0.4\" />"
@@ -237,6 +226,25 @@ protected:
     void write(const std::string& name, const std::vector<uint8_t>& bytes)
     {
         plat::writeFile(folder + "/" + name, bytes.data(), bytes.size());
+    }
+    /// The soldiers' shots go to the shot log (again, after a shot manager took them over).
+    void logShots()
+    {
+        UnitShots::install([this](const UnitShotRequest& shot) {
+            shotLog.shots.push_back(shot);
+            shotLog.steps.push_back(unitenv::stepCounter());
+            const bool covered = shot.targetUnit && shot.targetUnit->getUnitState() == UnitState::TRENCH && shotLog.trenchHitChance >= 0.0f;
+            if (shotLog.hits && shot.targetUnit && RandomTable::nextFloat() < (covered ? shotLog.trenchHitChance : shotLog.hitChance)) {
+                ++shotLog.hitCount;
+                DamageInfo d;
+                d.attacker = shot.shooter;
+                d.healthDamage = shotLog.damage;
+                d.source = shot.start;
+                d.kind = DAMAGE_SHOT;
+                shot.targetUnit->hit(d);
+            }
+            return true;
+        });
     }
 
     /// A squad of the row for the player, its men in a row along x from the point, `gap` apart.

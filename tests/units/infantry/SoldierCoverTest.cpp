@@ -20,6 +20,7 @@
 #include "units/infantry/commands/SoldierPatrol.h"
 #include "units/artillery/TLArtilleryUnit.h"
 #include "units/weapons/Ballistics.h"
+#include "units/weapons/CExploManager.h"
 #include "units/weapons/CShot.h"
 #include "units/weapons/CShotManager.h"
 #include "units/weapons/GunsManager.h"
@@ -143,10 +144,38 @@ protected:
         return h;
     }
     static int capacity(const TLTrench& t) { return t.getLocators() ? t.getLocators()->count(LocatorFire) : 0; }
+    /// The shipped cottage at the point, with its walls and hit points in the physics.
+    CHouse* shippedCottage(const Vector3& at)
+    {
+        if (!cottageLoaded) {
+            for (const char* file : {"cottage.xml", "cottage.phy", "cottage.bin", "cottage_Roof.bin", "cottage_WallBack.bin",
+                                     "cottage_WallFront.bin", "cottage_WallLeft.bin", "cottage_WallRight.bin"})
+                std::filesystem::copy_file(std::string(TARNVALE_SOURCE_DIR) + "/data/Objects/Houses/" + file, folder + "/" + file,
+                                           std::filesystem::copy_options::overwrite_existing);
+            vfs.rescanArchive(folder);
+            std::ifstream in(folder + "/cottage.phy", std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_TRUE(physics->loadPhysicBytes("cottage", bytes.data(), bytes.size()));
+            const AttrHolder table = Attr::parseXmlText(
+                "<root><object name=\"BasicHouses\"><object name=\"cottage\"><string name=\"Type\" value=\"habitation\" />"
+                "<string name=\"ObjFile\" value=\"cottage.obj\" /></object></object></root>");
+            houses->fillBasicHouses(&table);
+            cottageLoaded = true;
+        }
+        CHouse* made = houses->createHouse("cottage");
+        EXPECT_NE(made, nullptr);
+        if (!made) return nullptr;
+        made->setPosition(at);
+        made->setRotation(Vector3(0, 0, 0));
+        made->applyPlacement();
+        made->rebuildCollisionBody();
+        return made;
+    }
 
     std::unique_ptr<GunsManager> guns;
     std::unique_ptr<CHouseManager> houses;
     std::unique_ptr<CShotManager> shots;
+    bool cottageLoaded = false;
 };
 
 }  // namespace
@@ -637,25 +666,8 @@ TEST_F(SoldierCover, ASquadOrderedIntoAHouseFillsItsWindowsFiresFromThemAndDiesW
 
 TEST_F(SoldierCover, AManInAHouseIsSeenThroughItsWallsByTheLineOfSight)
 {
-    // The shipped cottage with its walls in the physics.
-    for (const char* file : {"cottage.xml", "cottage.phy", "cottage.bin", "cottage_Roof.bin", "cottage_WallBack.bin",
-                             "cottage_WallFront.bin", "cottage_WallLeft.bin", "cottage_WallRight.bin"})
-        std::filesystem::copy_file(std::string(TARNVALE_SOURCE_DIR) + "/data/Objects/Houses/" + file, folder + "/" + file,
-                                   std::filesystem::copy_options::overwrite_existing);
-    vfs.rescanArchive(folder);
-    std::ifstream in(folder + "/cottage.phy", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_TRUE(physics->loadPhysicBytes("cottage", bytes.data(), bytes.size()));
-    const AttrHolder table = Attr::parseXmlText(
-        "<root><object name=\"BasicHouses\"><object name=\"cottage\"><string name=\"Type\" value=\"habitation\" />"
-        "<string name=\"ObjFile\" value=\"cottage.obj\" /></object></object></root>");
-    houses->fillBasicHouses(&table);
-    CHouse* cottage = houses->createHouse("cottage");
+    CHouse* cottage = shippedCottage({250, 0, -250});
     ASSERT_NE(cottage, nullptr);
-    cottage->setPosition({250, 0, -250});
-    cottage->setRotation(Vector3(0, 0, 0));
-    cottage->applyPlacement();
-    cottage->rebuildCollisionBody();
     ASSERT_NE(cottage->getCollisionBody(), nullptr);
 
     TLManUnit* inside = soldier("riflemen", 1, {250, 0, -240});
@@ -678,4 +690,212 @@ TEST_F(SoldierCover, AManInAHouseIsSeenThroughItsWallsByTheLineOfSight)
         inside->setCoverIgnoresRays(false);
     }
     EXPECT_EQ(seenBy, lookers) << "his own house does not hide him from the line of sight";
+}
+
+namespace {
+
+/// Fights over cover on dry ground: the field raised to 100, above the water at 50 that slows whatever flies into it.
+class CoverFight : public SoldierCover {
+protected:
+    static constexpr float kGround = 100.0f;
+    /// The machine guns outrange the rifles.
+    std::vector<Row> rows() const override
+    {
+        std::vector<Row> all = SoldierCover::rows();
+        for (Row& r : all)
+            if (r.name == "gunners") r.fireRange = 450.0f;
+        return all;
+    }
+    void SetUp() override
+    {
+        ground.height = kGround;
+        SoldierCover::SetUp();
+        shots = std::make_unique<CShotManager>();
+        explosions = std::make_unique<CExploManager>();
+    }
+    void TearDown() override
+    {
+        explosions.reset();
+        SoldierCover::TearDown();
+    }
+    /// Game steps with the shots in flight and the houses.
+    void fight(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            steps(1);
+            shots->update(1.0f / 30.0f);
+            houses->update(1.0f / 30.0f);
+        }
+    }
+    static Vector3 at(float x, float z) { return Vector3(x, kGround, z); }
+
+    std::unique_ptr<CExploManager> explosions;
+};
+
+}  // namespace
+
+TEST_F(CoverFight, ASquadClearsAnOccupiedHouseWithGrenades)
+{
+    CHouse* cottage = shippedCottage(at(300, -350));
+    ASSERT_NE(cottage, nullptr);
+    Vector3 low, high;
+    ASSERT_TRUE(cottage->getBounds(low, high));
+    TLManSquad* held = men("riflemen", 1, at(300, -300), 2);
+    ASSERT_NE(held, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        man(held, i)->getMainQueue()->clear(false, false);
+        man(held, i)->setHouse(cottage);
+        ASSERT_EQ(man(held, i)->getHouse(), cottage) << i;
+    }
+    // Four grenadiers within throwing range of the house, told to attack it.
+    TLManSquad* squad = men("riflemen", 0, at(240, -200), 4);
+    ASSERT_NE(squad, nullptr);
+    for (int i = 0; i < 4; ++i) man(squad, i)->setFlag(UF_SOLDIER_CAN_USE_GRENADE | UF_SOLDIER_USE_GRENADE, true);
+    const int grenades = squad->getGrenadeCount();
+    steps(2);
+    struct Landing {
+        Vector3 aim, end;
+        int state;
+    };
+    std::vector<Landing> landed;
+    shots->setFinishedObserver([&landed](const CShot& shot) {
+        landed.push_back({shot.getParams().target, shot.getPosition(), int(shot.getState())});
+    });
+    TLTarget order;
+    order.setPoint(cottage->getPosition());
+    order.setFlag(TGT_ATTACK_POINT, true);
+    ASSERT_TRUE(squad->giveOrder(order));
+    for (int i = 0; i < 1800 && !cottage->isDead(); ++i) fight(1);
+
+    ASSERT_TRUE(cottage->isDead()) << "the house falls";
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(man(held, i)->isDead()) << "with the men inside " << i;
+        EXPECT_EQ(man(held, i)->getHouse(), nullptr);
+    }
+    ASSERT_FALSE(landed.empty());
+    EXPECT_LT(squad->getGrenadeCount(), grenades);
+    for (const Landing& l : landed) {
+        EXPECT_NEAR(l.aim.x, 300.0f, 0.5f);
+        EXPECT_NEAR(l.aim.z, -350.0f, 0.5f);
+        // Each flies all the way and bursts on the house's walls.
+        EXPECT_EQ(l.state, int(CShot::Hit));
+        EXPECT_TRUE(l.end.x > low.x - 1.0f && l.end.x < high.x + 1.0f && l.end.z > low.z - 1.0f && l.end.z < high.z + 1.0f)
+            << l.end.x << ", " << l.end.z;
+    }
+    // The attack on the fallen house ends; its own grenades hurt none of the attackers.
+    fight(120);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(man(squad, i)->getMainQueue()->findCommandInTree("AICInAttack")) << i;
+        EXPECT_FALSE(man(squad, i)->isDead()) << i;
+    }
+}
+
+TEST_F(CoverFight, ASquadInATrenchHoldsItAgainstASquadAttackingAcrossTheOpen)
+{
+    // The test's shots know the trench's cover: one in three finds a man in the open, one in twenty a man in a trench.
+    logShots();
+    shotLog.hits = true;
+    shotLog.hitChance = 0.3f;
+    shotLog.trenchHitChance = 0.05f;
+    TLTrench* dug = trench("dug", at(400, -200), 100);
+    ASSERT_NE(dug, nullptr);
+    ASSERT_GE(capacity(*dug), 2);
+    // A machine-gun post of two in the trench; four riflemen 300 to the west of it.
+    TLManSquad* post = men("gunners", 1, at(400, -230), 2, 40.0f);
+    ASSERT_NE(post, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        man(post, i)->getMainQueue()->clear(false, false);
+        man(post, i)->setTrench(dug);
+        ASSERT_EQ(man(post, i)->getTrench(), dug);
+    }
+    TLManSquad* attackers = men("riflemen", 0, at(40, -260), 4);
+    ASSERT_NE(attackers, nullptr);
+    steps(2);
+    post->setTargetSquad(attackers, false);
+    TLTarget attack;
+    attack.squad = post;
+    attack.setFlag(TGT_ATTACK_FLAG_800, true);
+    ASSERT_TRUE(attackers->giveOrder(attack));
+    auto alive = [this](TLManSquad* s) {
+        int n = 0;
+        for (int i = 0; i < s->getUnitCount(); ++i) n += man(s, i)->isDead() ? 0 : 1;
+        return n;
+    };
+    int fromTrench = 0, fromElsewhere = 0, outOfTrench = 0;
+    float closest = 1.0e9f;
+    for (int step = 0; step < 3000 && alive(attackers) > 0 && alive(post) > 0; ++step) {
+        const size_t before = shotLog.shots.size();
+        fight(1);
+        for (size_t s = before; s < shotLog.shots.size(); ++s)
+            if (const TLBaseUnit* shooter = shotLog.shots[s].shooter; shooter && shooter->getSquad() == post)
+                ++(shooter->getUnitState() == UnitState::TRENCH ? fromTrench : fromElsewhere);
+        for (int i = 0; i < 2; ++i) outOfTrench += !man(post, i)->isDead() && man(post, i)->getTrench() != dug ? 1 : 0;
+        for (int i = 0; i < 4; ++i)
+            if (!man(attackers, i)->isDead()) closest = std::min(closest, 400.0f - man(attackers, i)->getPosition().x);
+    }
+    EXPECT_EQ(alive(attackers), 0) << "the attack breaks down";
+    EXPECT_GT(alive(post), 0) << "the post holds";
+    EXPECT_GT(fromTrench, 0) << "firing from the trench";
+    EXPECT_EQ(fromElsewhere, 0);
+    EXPECT_EQ(outOfTrench, 0) << "nobody leaves it to close in";
+    EXPECT_LT(closest, 280.0f) << "the riflemen came on across the open";
+}
+
+TEST_F(CoverFight, FromAHouseHeMovesToAWindowFacingHisTargetFiresThroughItAndThrowsAtOneFarEnough)
+{
+    logShots();
+    CHouse* cottage = shippedCottage(at(300, -300));
+    ASSERT_NE(cottage, nullptr);
+    cottage->setVisible(true);
+    TLManUnit* inside = soldier("riflemen", 1, at(300, -260));
+    ASSERT_NE(inside, nullptr);
+    inside->getMainQueue()->clear(false, false);
+    inside->setHouse(cottage);
+    ASSERT_EQ(inside->getHouse(), cottage);
+    const HouseLocator* first = inside->getHouseLocatorObject();
+    ASSERT_NE(first, nullptr);
+    // An enemy 250 behind his window's back.
+    const Vector3 back = first->getRotation().rotate(Vector3(0, 0, 1));
+    TLManUnit* enemy = soldier("riflemen", 0, cottage->getPosition() + Vector3(back.x, 0, back.z).normalizedCopy() * 250.0f);
+    ASSERT_NE(enemy, nullptr);
+    enemy->getMainQueue()->clear(false, false);
+    enemy->getSquad()->setNoAutoAttack(true);
+    ASSERT_FALSE(HouseLocator::faces(enemy, first));
+    steps(2);
+
+    TLTarget attack;
+    attack.addUnit(enemy);
+    attack.setFlag(TGT_ATTACK_FLAG_800, true);
+    ASSERT_TRUE(inside->executeOrder(attack));
+    ASSERT_EQ(queued(inside), (std::vector<std::string>{"AICInHouseAttack"}));
+    // His own update leaves him to the house while he is in it: the test plays the house's part and runs the rest of it.
+    bool changed = false;
+    int fired = 0, thrown = 0;
+    Vector3 thrownFrom;
+    for (int i = 0; i < 2400 && (fired == 0 || thrown == 0); ++i) {
+        const size_t before = shotLog.shots.size(), flying = shots->getShotCount();
+        fight(1);
+        inside->TLSkinnedUnit::update();
+        changed = changed || running(inside).find("AICHouseChangeLocator") != std::string::npos;
+        for (size_t s = before; s < shotLog.shots.size(); ++s) fired += shotLog.shots[s].shooter == inside ? 1 : 0;
+        if (shots->getShotCount() > flying) {
+            ++thrown;
+            thrownFrom = shots->getShots().back()->getParams().start;
+        }
+    }
+    EXPECT_TRUE(changed) << "to another window first";
+    const HouseLocator* window = inside->getHouseLocatorObject();
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(window, first);
+    EXPECT_TRUE(HouseLocator::faces(enemy, window)) << "one that looks his way";
+    EXPECT_LT((inside->getPosition() - window->position).length(), 1.0f);
+    EXPECT_GT(fired, 0) << "through it";
+    ASSERT_GT(thrown, 0) << "and a grenade at an enemy 250 away";
+    const Vector3 hand = window->position + window->getRotation().rotate(Vector3(0, 0, -20));
+    EXPECT_LT((thrownFrom - hand).length(), 0.5f) << "out of the window, 20 in front of it";
+    EXPECT_TRUE(inside->getMainQueue()->findCommandInTree("AICInHouseAttack")) << "the fight goes on while the enemy lives";
+    enemy->kill(false);
+    fight(1);
+    inside->TLSkinnedUnit::update();
+    EXPECT_FALSE(inside->getMainQueue()->findCommandInTree("AICInHouseAttack")) << "and ends with him";
 }

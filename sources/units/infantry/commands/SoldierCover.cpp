@@ -160,8 +160,11 @@ int AICInHouseAttack::update()
             q->addCommand(new AICHouseChangeLocator(target));
         }
     }
+    // The fight goes on while the target lives: a step that ends the window change or the volley
+    // leaves the next choice to the next step; only a step with nothing to do ends it.
+    const bool busy = !infantry::isIdle(q);
     q->update();
-    return infantry::isIdle(q) ? 1 : 0;
+    return busy ? 0 : 1;
 }
 
 bool AICInHouseAttack::fireFromWindow(TLManUnit& man, TLBaseUnit& target, int variant)
