@@ -57,7 +57,9 @@ struct AshfordBattle {
     std::unique_ptr<VFS::VFSManager> vfs;
     std::unique_ptr<CTacticLevel> level;
 
-    AshfordBattle()
+    AshfordBattle() : AshfordBattle("0") {}
+    /// The battle with that many crows scattered over the map when it loads.
+    explicit AshfordBattle(const char* crowCount) : crows{tlvars::tl_crowsCount, crowCount}
     {
         // The game's data read (never written) from the test's own folder, where the mission scripts' folder is found.
         std::filesystem::current_path(dir.path);
