@@ -173,34 +173,36 @@ TEST(FirstMapWarAI, TheComputerPlayerMarchesOnAPassivePlayerAndTheFightBegins)
     int shotsEnded = 0;
     ASSERT_NE(CShotManager::getInstance(), nullptr);
     CShotManager::getInstance()->setFinishedObserver([&](const CShot&) { ++shotsEnded; });
-    Vector3 target(0, 0, 0);
+    const TLAIZoneManager* zones = TLAIZoneManager::getInstance();
+    ASSERT_NE(zones, nullptr);
+    const float cell = float(zones->getCellWidth());
     size_t marching = 0;
-    // Eight minutes of game time in steps of 0.1 s: the march across the map takes about five.
+    int near = 0;
+    // Eight minutes of game time in steps of 0.1 s: the march across the map takes about five. The squads that
+    // reach the zone they attack are counted as they get there: the fight may cost the group its men afterwards.
     for (int step = 0; step < 8 * 60 * 10 && !level.isResultDecided(); ++step) {
         map.play(0.1f);
         for (const auto& [zone, groups] : computer->attackingGroups->getGroups())
             for (const TLAIAttackingGroup& g : groups)
                 if (g.gathered) {
-                    target = g.target;
                     marching = std::max(marching, squadsInGroups(*computer).size());
+                    int there = 0;
+                    for (TLBaseSquad* squad : squadsInGroups(*computer))
+                        if ((squad->calcCenter(true) - g.target).squaredLength() < 4 * cell * cell) ++there;
+                    near = std::max(near, there);
                 }
     }
     EXPECT_EQ(marching, 6u) << "the whole attacking group marched";
-    const TLAIZoneManager* zones = TLAIZoneManager::getInstance();
-    ASSERT_NE(zones, nullptr);
-    const float cell = float(zones->getCellWidth());
-    int near = 0;
-    for (TLBaseSquad* squad : squadsInGroups(*computer))
-        if ((squad->calcCenter(true) - target).squaredLength() < 4 * cell * cell) ++near;
-    EXPECT_GT(near, 0) << "the group stands at the zone it attacks";
+    EXPECT_GT(near, 0) << "the group stood at the zone it attacks";
     EXPECT_GT(shotsEnded, 0) << "the two sides fired at each other";
     EXPECT_LT(map.fighters(1), 48) << "the defenders answered the attack";
 }
 
 // The attack does not carry the day yet: the defenders' two field guns stand in front of their riflemen, the
 // attackers' rifle squads take them as the nearest target and about half their shots end on the guns' steel,
-// which a rifle cannot hurt (the crews lie beside the guns), while the guns' shells and the defenders' rifles cut
-// the standing attackers down; the attacker's tank stays out of the attacking group and never fires.
+// which a rifle cannot hurt (the guns' body also encloses two of their three crew places), while the guns' shells
+// and the defenders' rifles cut the standing attackers down; the attacker's tank stays out of the attacking group
+// and never fires. Run it with --gtest_also_run_disabled_tests.
 TEST(FirstMapWarAI, DISABLED_TheComputerPlayerTakesTheFirstMapFromAPassivePlayer)
 {
     FirstMapWithWarAI map;
