@@ -8,6 +8,7 @@
 #include "map/trees/TreeTypes.h"
 #include "physics/game/PhysicObject.h"
 #include "support/LogCapture.h"
+#include "world/Landscape.h"
 
 #include <cmath>
 #include <cstring>
@@ -131,6 +132,34 @@ TEST_F(Trees, RecordsOfEveryVersionLoadStandingAndWriteBack)
     EXPECT_EQ(copy.readSection(back), 4);
     EXPECT_EQ(out.size(), 4u + 4u * CTacticTree::kRecordBytes);
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(copy.getList(0)[i]->getPosition(), container->getList(0)[i]->getPosition());
+}
+
+TEST_F(Trees, AnExportWritesOnlyTheTreesInsideItsRectangleAndCountsJustThose)
+{
+    CLandscape land(nullptr);
+    land.Create(100, 100, 100);
+    land.selection() = {10, 10, 20, 20};
+    land.SetSelection(false);
+    const CLandscape::GridRect e = land.exportRect();
+    const Vector3 corner(2.0f * float(e[0]), 0.0f, -2.0f * float(e[1]));
+    plant({30, 0, -30});
+    plant({150, 0, -150});  // outside the rectangle
+    plant({34, 0, -28}, 2);
+    MemoryBuffer out;
+    container->writeSection(out);
+    // What follows the section in a map file: the reader must stop before it.
+    const uint32_t next = 0x5EC7104Eu;
+    map::append(out, next);
+    map::ByteStream back{out.data(), out.size(), 0};
+    CTreeContainer copy(nullptr);
+    EXPECT_EQ(copy.readSection(back), 2);
+    uint32_t after = 0;
+    ASSERT_TRUE(back.field(after));
+    EXPECT_EQ(after, next);
+    EXPECT_EQ(back.remaining(), 0u);
+    ASSERT_EQ(copy.getTreeCount(-1), 2);
+    // The trees kept are made relative to the exported rectangle.
+    EXPECT_EQ(copy.getList(0)[0]->getPosition(), Vector3(30, 0, -30) - corner);
 }
 
 TEST_F(Trees, ADamagedCountIsNotTrustedBeyondTheBytesAndUnknownTypesAreLeftOut)

@@ -57,7 +57,9 @@ struct AshfordBattle {
     std::unique_ptr<VFS::VFSManager> vfs;
     std::unique_ptr<CTacticLevel> level;
 
-    AshfordBattle()
+    AshfordBattle() : AshfordBattle("0") {}
+    /// The battle with that many crows scattered over the map when it loads.
+    explicit AshfordBattle(const char* crowCount) : crows{tlvars::tl_crowsCount, crowCount}
     {
         // The game's data read (never written) from the test's own folder, where the mission scripts' folder is found.
         std::filesystem::current_path(dir.path);
@@ -70,7 +72,17 @@ struct AshfordBattle {
         leveltest::writeText(dir / "probe.xml",
                              "<root><object name=\"probe\"><string name=\"Mesh\" value=\"Data\\Objects\\TestModels\\box.bin\" />"
                              "</object></root>");
-        const std::string params = gameParamsWithBareRiflemen("probe.xml");
+        std::string params = gameParamsWithBareRiflemen("probe.xml");
+        if (std::string(crowCount) != "0") {
+            // The crows' squads are made from the row the map's loader names; the game's rows call it "crow".
+            const size_t from = params.find("<object name=\"crow\">");
+            const size_t to = from == std::string::npos ? from : params.find("</object>", from);
+            if (to != std::string::npos) {
+                std::string row = params.substr(from, to + std::strlen("</object>") - from);
+                row.replace(0, std::strlen("<object name=\"crow\">"), "<object name=\"IDS_ANIMAL_CROW\">");
+                params.insert(from, row);
+            }
+        }
         leveltest::writeText(dir / "GameParams.xml", params);
         LoadGameParams(dir / "GameParams.xml");
         RebindGameParamEnums(GetGameParams());

@@ -3,6 +3,12 @@
 
 #include "AshfordBattle.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "units/manager/TLUnitManager.h"
+#include "units/squads/TLBaseSquad.h"
+
 namespace {
 
 using ashfordtest::AshfordBattle;
@@ -39,6 +45,38 @@ TEST(AshfordMission, TheFirstMapsMissionIsWonWhenTheEnemySquadsAreGoneAndLostWhe
         EXPECT_EQ(level.getTaskList()->isTaskCompleted("ashford_hold"), enemyGone);
         EXPECT_EQ(level.getTaskList()->isTaskCompleted("ashford_tank"), enemyGone) << "the tank went with its side";
         EXPECT_EQ(level.continueCampaign(), enemyGone);
+    }
+}
+
+/// Where the crows are, in no particular order.
+std::vector<Vector3> crowPlaces()
+{
+    std::vector<Vector3> out;
+    TLUnitManager* units = TLUnitManager::getInstance();
+    for (int i = 0; units && i < units->getUnitCount(); ++i) {
+        TLBaseUnit* unit = units->getUnit(i);
+        if (unit->getSquad() && unit->getSquad()->getTemplateName() == "IDS_ANIMAL_CROW") out.push_back(unit->getPosition());
+    }
+    return out;
+}
+
+TEST(AshfordMission, ASavedBattleBringsItsCrowsBackWhereTheyWereInsteadOfScatteringNewOnes)
+{
+    AshfordBattle b("4");
+    b.play(5);
+    const std::vector<Vector3> saved = crowPlaces();
+    ASSERT_FALSE(saved.empty()) << "the map's crows are scattered when the battle loads";
+    const std::string save = b.dir / "battle.sav";
+    ASSERT_TRUE(b.level->saveGame(save, nullptr));
+    b.play(20);
+    ASSERT_TRUE(b.level->loadGame(save, nullptr));
+    // The same crows at the same places; the squads may come back in another order.
+    std::vector<Vector3> loaded = crowPlaces();
+    ASSERT_EQ(loaded.size(), saved.size());
+    for (const Vector3& p : saved) {
+        const auto match = std::find_if(loaded.begin(), loaded.end(), [&](const Vector3& q) { return (p - q).length() < 0.01f; });
+        ASSERT_NE(match, loaded.end()) << "no crow at " << p.x << ", " << p.y << ", " << p.z;
+        loaded.erase(match);
     }
 }
 

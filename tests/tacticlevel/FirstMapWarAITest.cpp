@@ -8,14 +8,20 @@
 #include "engine/command/CommonCmdQueueManager.h"
 #include "engine/command/GameTimer.h"
 #include "engine/factory/EnumRegistry.h"
+#include "engine/factory/EnumTables.h"
 #include "engine/vfs/ArchiveFS.h"
 #include "engine/vfs/VFSManager.h"
+#include "render/model/Animation.h"
 #include "render/model/MeshContainer.h"
+#include "render/objects/MovableEncodedRO.h"
+#include "render/scene/SceneManager.h"
+#include "physics/game/PhysicObject.h"
 #include "tacticai/ai/AIZoneManager.h"
 #include "tacticai/ai/AttackingGroups.h"
 #include "tacticai/ai/TLWarAI.h"
 #include "tacticai/ai/WarAISquads.h"
 #include "units/squads/TLBaseSquad.h"
+#include "units/weapons/CShot.h"
 #include "units/weapons/CShotManager.h"
 #include "units/weapons/GunsManager.h"
 #include "tacticlevel/camera/TLCamera.h"
@@ -37,6 +43,10 @@ struct FirstMapWithWarAI {
     std::unique_ptr<GameTimerManager> timers;
     std::unique_ptr<CommonCmdQueueManager> queues;
     std::unique_ptr<MeshContainer> meshes;
+    // The soldiers' clips, as the game holds them: the play-animation commands of their shots and stance
+    // changes run on them, stepped by the game's step.
+    std::unique_ptr<AnimationContainer> animations;
+    float previousStep = Scene::MovableEncodedRO::stepTime();
     std::unique_ptr<GunsManager> guns;
     std::unique_ptr<CTacticLevel> level;
 
@@ -50,6 +60,7 @@ struct FirstMapWithWarAI {
         timers = std::make_unique<GameTimerManager>();
         queues = std::make_unique<CommonCmdQueueManager>();
         meshes = std::make_unique<MeshContainer>();
+        animations = std::make_unique<AnimationContainer>();
         LoadGameParams("Data\\XmlFiles\\GameParams.xml");
         RebindGameParamEnums(GetGameParams());
         guns = std::make_unique<GunsManager>(GetGameParams());
@@ -65,7 +76,9 @@ struct FirstMapWithWarAI {
         LevelParts::makers() = LevelParts::Makers();
         TLPlayer::partMakers() = TLPlayer::PartMakers();
         UnloadGameParams();
+        animations.reset();
         meshes.reset();
+        Scene::MovableEncodedRO::stepTime() = previousStep;
         queues.reset();
         timers.reset();
         files.reset();
@@ -76,6 +89,15 @@ struct FirstMapWithWarAI {
         if (!level->loadMap("ashford.mpa")) return false;
         level->afterLoad();
         return true;
+    }
+    /// One game step as the game runs it: the scene's figures, the level's step and frame, the queues of the logic step.
+    void play(float step)
+    {
+        Scene::MovableEncodedRO::stepTime() = step;
+        if (CSceneManager* scene = level->getSceneManager()) scene->update(step);
+        level->update(step);
+        level->frameUpdate(step);
+        queues->update();
     }
     int fighters(int player)
     {
@@ -151,27 +173,61 @@ TEST(FirstMapWarAI, TheComputerPlayerMarchesOnAPassivePlayerAndTheFightBegins)
     int shotsEnded = 0;
     ASSERT_NE(CShotManager::getInstance(), nullptr);
     CShotManager::getInstance()->setFinishedObserver([&](const CShot&) { ++shotsEnded; });
-    Vector3 target(0, 0, 0);
-    size_t marching = 0;
-    // Eight minutes of game time in steps of 0.1 s: the march across the map takes about five.
-    for (int step = 0; step < 8 * 60 * 10 && !level.isResultDecided(); ++step) {
-        level.update(0.1f);
-        map.queues->update();
-        for (const auto& [zone, groups] : computer->attackingGroups->getGroups())
-            for (const TLAIAttackingGroup& g : groups)
-                if (g.gathered) {
-                    target = g.target;
-                    marching = std::max(marching, squadsInGroups(*computer).size());
-                }
-    }
-    EXPECT_EQ(marching, 6u) << "the whole attacking group marched";
     const TLAIZoneManager* zones = TLAIZoneManager::getInstance();
     ASSERT_NE(zones, nullptr);
     const float cell = float(zones->getCellWidth());
+    size_t marching = 0;
     int near = 0;
-    for (TLBaseSquad* squad : squadsInGroups(*computer))
-        if ((squad->calcCenter(true) - target).squaredLength() < 4 * cell * cell) ++near;
-    EXPECT_GT(near, 0) << "the group stands at the zone it attacks";
+    // Eight minutes of game time in steps of 0.1 s: the march across the map takes about five. The squads that
+    // reach the zone they attack are counted as they get there: the fight may cost the group its men afterwards.
+    for (int step = 0; step < 8 * 60 * 10 && !level.isResultDecided(); ++step) {
+        map.play(0.1f);
+        for (const auto& [zone, groups] : computer->attackingGroups->getGroups())
+            for (const TLAIAttackingGroup& g : groups)
+                if (g.gathered) {
+                    marching = std::max(marching, squadsInGroups(*computer).size());
+                    int there = 0;
+                    for (TLBaseSquad* squad : squadsInGroups(*computer))
+                        if ((squad->calcCenter(true) - g.target).squaredLength() < 4 * cell * cell) ++there;
+                    near = std::max(near, there);
+                }
+    }
+    EXPECT_EQ(marching, 6u) << "the whole attacking group marched";
+    EXPECT_GT(near, 0) << "the group stood at the zone it attacks";
     EXPECT_GT(shotsEnded, 0) << "the two sides fired at each other";
     EXPECT_LT(map.fighters(1), 48) << "the defenders answered the attack";
+}
+
+// The attack does not carry the day yet: the defenders' two field guns stand in front of their riflemen, the
+// attackers' rifle squads take them as the nearest target and about half their shots end on the guns' steel,
+// which a rifle cannot hurt (the guns' body also encloses two of their three crew places), while the guns' shells
+// and the defenders' rifles cut the standing attackers down; the attacker's tank stays out of the attacking group
+// and never fires. Run it with --gtest_also_run_disabled_tests.
+TEST(FirstMapWarAI, DISABLED_TheComputerPlayerTakesTheFirstMapFromAPassivePlayer)
+{
+    FirstMapWithWarAI map;
+    ASSERT_TRUE(map.load());
+    CTacticLevel& level = *map.level;
+    ASSERT_NE(TLMainWarAI::forPlayer(1), nullptr);
+    ASSERT_NE(TLMainWarAI::forPlayer(0), nullptr);
+    ASSERT_FALSE(TLMainWarAI::forPlayer(0)->enabled) << "the local player gives no orders";
+    ASSERT_NE(CShotManager::getInstance(), nullptr);
+    // A rifle shot of the attacker that a soldier's body stopped hit a defender: a side's own men let its
+    // shots through, and only a tank's shots stop on anyone.
+    int hits = 0;
+    CShotManager::getInstance()->setFinishedObserver([&](const CShot& shot) {
+        const TLBaseUnit* shooter = shot.getParams().getShooter();
+        if (shot.getLastHitKind() == Physics::OwnerSoldier && shooter && shooter->getPlayerId() == 1 &&
+            shooter->getUnitType() == UnitType::soldier)
+            ++hits;
+    });
+    // Up to twenty minutes of game time in steps of 0.2 s, until the battle is decided.
+    for (int step = 0; step < 20 * 60 * 5 && !level.isResultDecided(); ++step) map.play(0.2f);
+    CShotManager::getInstance()->setFinishedObserver(nullptr);
+    EXPECT_GE(hits, 24) << "the attackers' rifles struck the men in the trench line";
+    ASSERT_TRUE(level.isResultDecided()) << "defenders left: " << map.fighters(0) << ", attackers left: " << map.fighters(1);
+    EXPECT_FALSE(level.isWon());
+    EXPECT_EQ(level.getResultText(), "IDS_YOU_LOSE_THIS_BATTLE");
+    EXPECT_EQ(map.fighters(0), 0) << "no defender is left to fight";
+    EXPECT_GT(map.fighters(1), 0) << "the attacker won with men of his own left";
 }

@@ -411,6 +411,8 @@ MeshFile::Data deadBody()
 
 std::string physicsTwin()
 {
+    // The soldier places his body 0.8 m above his feet (TLManUnit::updatePhysicsBody): the 1.8 m box is
+    // lifted by 0.1 m so that it covers him from his feet to the top of his head, where shots aimed at him go.
     return "<?xml version=\"1.0\" standalone=\"yes\" ?>\n"
            "<!-- The infantryman's body: written by writefigures (tools/figurewriter); rerun it, do not edit. -->\n"
            "<root>\n    <object name=\"Physics\">\n        <object name=\"Bodies\">\n            <object name=\"Soldier\">\n"
@@ -419,7 +421,7 @@ std::string physicsTwin()
            "                <object name=\"Shapes\">\n                    <object name=\"0\">\n"
            "                        <string name=\"Type\" value=\"Box\" />\n"
            "                        <fvector name=\"Size\" value=\"0.5, 1.8, 0.4\" />\n"
-           "                        <fvector name=\"Translate\" value=\"0, 0.9, 0\" />\n"
+           "                        <fvector name=\"Translate\" value=\"0, 0.1, 0\" />\n"
            "                        <float name=\"Mass\" value=\"80\" />\n"
            "                    </object>\n                </object>\n            </object>\n        </object>\n    </object>\n</root>\n";
 }

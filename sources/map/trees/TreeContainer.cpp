@@ -282,12 +282,20 @@ int CTreeContainer::readSection(map::ByteStream& s, const std::string& mapName)
 void CTreeContainer::writeSection(MemoryBuffer& out) const
 {
     const CLandscape* land = CLandscape::getInstance();
-    const uint32_t count = uint32_t(getTreeCount(-1));
+    // The count is of the records written: a count of every tree would make the reader take the
+    // next section's bytes for the trees left out.
+    const uint32_t countAt = out.position();
+    uint32_t count = 0;
     map::append(out, count);
     for (const auto& list : m_lists)
         for (const CTacticTree* t : list) {
             Vector3 p = t->getPosition();
             if (land && !land->IsInsideBounds(false, p, true, 0.0f)) continue;
             t->writeRecordAt(out, p);
+            ++count;
         }
+    const uint32_t end = out.position();
+    out.setPosition(countAt);
+    map::append(out, count);
+    out.setPosition(end);
 }

@@ -349,7 +349,8 @@ bool CTacticLevel::readDescription(const TiXmlElement* all, const std::string& p
                           Vector3(x0 + landscape->worldWidth() - d, 0, -(z0 + landscape->worldDepth() - d)));
         camera->resetView();
     }
-    if (tlvars::tl_ExistAnimal->getBool()) tacticMap->spawnCrows(*parts.units, animalsPlayerId);
+    // A loaded save brings its crows back with the other squads: scattering new ones would double them.
+    if (tlvars::tl_ExistAnimal->getBool() && !source) tacticMap->spawnCrows(*parts.units, animalsPlayerId);
     return true;
 }
 
