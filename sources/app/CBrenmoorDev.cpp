@@ -178,11 +178,10 @@ public:
         if (app.IsQuitRequested()) return false;
         // The frame limiter's wait, as the run loop gives it back.
         for (int waited = 0; !app.Update(1); ++waited) {
-            if (waited > 1000) { fprintf(stderr, "DBG refused\n"); return false; }
+            if (waited > 1000) return false;
             plat::sleepMs(1);
         }
         const bool drawn = app.Render();
-        fprintf(stderr, "DBG drawn %d quit %d\n", int(drawn), int(app.IsQuitRequested()));
         Profiler_EndFrame();
         return drawn && !app.IsQuitRequested();
     }

@@ -16,7 +16,7 @@ for entry in "$data"/*; do
     [ "$(basename "$entry")" = LuaScripts ] || ln -s "$entry" "data/$(basename "$entry")"
 done
 printf -- '-- the in-game suite drives the game\n' > data/LuaScripts/init_common.lua
-printf 'd_existHackHotKey "true"\nstartUpVideo "false"\n' > config.own
+printf 'd_existHackHotKey "true"\nshowConsole "true"\nstartUpVideo "false"\n' > config.own
 printf 'wndModeScreen "true"\n' > config.cfg
 
 status=0
@@ -25,7 +25,7 @@ if [ "$status" -ne 0 ]; then
     cat battle.txt ../AutoTests/Battle.log 2>/dev/null
     fail "the battle run ended with $status"
 fi
-grep -q '^OK (1 test)' ../AutoTests/Battle.log || { cat ../AutoTests/Battle.log; fail "no passing report"; }
+grep -q '^OK (1 tests)' ../AutoTests/Battle.log || { cat ../AutoTests/Battle.log; fail "no passing report"; }
 # The milestones in their order.
 got=$(awk -F'\t' '$4 ~ /^Battle test: / { sub(/^Battle test: /, "", $4); sub(/:.*/, "", $4); if ($4 !~ /^picture/) printf "%s|", $4 }' TovanLog.log)
 want="main menu shown|profile made|mission loaded|battle started|orders given|battle ended|main menu after the battle|quit|"

@@ -1,5 +1,6 @@
 /** @file BattleAutoTests.cpp The in-game suite "Battle": a player's first battle from the main menu back to it, through the input devices. */
 #include "app/CBrenmoor.h"
+#include "app/dev/Console.h"
 #include "app/dev/AutoTests.h"
 #include "app/input/CDirectInput8.h"
 #include "core/diag/LogStream.h"
@@ -55,7 +56,11 @@ void milestone(const std::string& text)
     OCC::LogStream::endl(log);
 }
 
-void frame() { CPPUNIT_ASSERT_MESSAGE("a frame was not drawn", host().runFrame()); }
+/// One frame; none is drawn once the game was asked to close, which the caller checks.
+void frame()
+{
+    if (!host().runFrame()) CPPUNIT_ASSERT_MESSAGE("a frame was not drawn", game().IsQuitRequested());
+}
 
 void frames(int n)
 {
@@ -97,6 +102,23 @@ void tap(SDL_Scancode key, std::initializer_list<SDL_Scancode> held = {})
     keyEvent(key, true);
     keyEvent(key, false);
     for (SDL_Scancode m : held) keyEvent(m, false);
+}
+
+/// Types the text key by key as a keyboard gives it: letters, digits, space and the few signs a Lua line needs.
+void typeText(const std::string& text)
+{
+    for (const char c : text) {
+        const bool upper = c >= 'A' && c <= 'Z';
+        if (c >= 'a' && c <= 'z') tap(SDL_Scancode(SDL_SCANCODE_A + (c - 'a')));
+        else if (upper) tap(SDL_Scancode(SDL_SCANCODE_A + (c - 'A')), {SDL_SCANCODE_LSHIFT});
+        else if (c >= '1' && c <= '9') tap(SDL_Scancode(SDL_SCANCODE_1 + (c - '1')));
+        else if (c == '0') tap(SDL_SCANCODE_0);
+        else if (c == ' ') tap(SDL_SCANCODE_SPACE);
+        else if (c == '_') tap(SDL_SCANCODE_MINUS, {SDL_SCANCODE_LSHIFT});
+        else if (c == '(') tap(SDL_SCANCODE_9, {SDL_SCANCODE_LSHIFT});
+        else if (c == ')') tap(SDL_SCANCODE_0, {SDL_SCANCODE_LSHIFT});
+        else CPPUNIT_FAIL(std::string("no key types '") + c + "'");
+    }
 }
 
 Vector3 mousePosition() { return CDirectInput8::getInstance()->mouse().CurPos; }
@@ -249,7 +271,7 @@ public:
         CPPUNIT_ASSERT_MESSAGE("Escape ended the game at the name question", !game().IsQuitRequested());
         CPPUNIT_ASSERT_MESSAGE("no question for a name after Escape", framesUntil([] { return shown("MsgBox"); }, 50));
         for (int i = 0; i < 16; ++i) tap(SDL_SCANCODE_BACKSPACE);
-        for (SDL_Scancode letter : {SDL_SCANCODE_T, SDL_SCANCODE_A, SDL_SCANCODE_R, SDL_SCANCODE_N}) tap(letter);
+        typeText("tarn");
         click("MsgBox/Yes");
         CPPUNIT_ASSERT_MESSAGE("no profile was made", CurrentProfile() != nullptr);
         CPPUNIT_ASSERT(CurrentProfile()->getName() == L"tarn");
@@ -284,8 +306,16 @@ public:
         frames(20);
         comparePicture("battle");
 
+        // The fight itself takes minutes: the console's Lua line takes the attackers' men off the field, and
+        // the mission's own rules see that the defenders won.
+        tap(SDL_SCANCODE_GRAVE);
+        CPPUNIT_ASSERT_MESSAGE("no console", IsConsoleVisible());
+        typeText("tl_kill_all_units(1)");
+        tap(SDL_SCANCODE_RETURN);
+        tap(SDL_SCANCODE_GRAVE);
+        CPPUNIT_ASSERT_MESSAGE("the console stays open", !IsConsoleVisible());
         CPPUNIT_ASSERT_MESSAGE("the battle does not end",
-                               framesUntil([] { return battle() && battle()->getState() == CTacticLevel::STATE_RESULT; }, 6000));
+                               framesUntil([] { return battle() && battle()->getState() == CTacticLevel::STATE_RESULT; }, 600));
         frames(5);
         milestone("battle ended");
         comparePicture("result");
@@ -296,6 +326,10 @@ public:
         frames(3);
         strayKeys("main menu after the battle", [] { return shown("MainMenu"); });
 
+        // A won mission opens the campaign's next one in the mission list: its Cancel leads back to the menu's buttons.
+        CPPUNIT_ASSERT_MESSAGE("the next mission is not offered", shown("MainMenuMissions"));
+        click("MainMenuBtnMissionCancel");
+        if (shown("MainMenuCampaign")) click("MainMenuButCancel");
         click("MainMenuButExit");
         frames(2);
         click("MsgBox/Yes");
