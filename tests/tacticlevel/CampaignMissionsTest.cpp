@@ -9,6 +9,7 @@
 #include "BattleTestSupport.h"
 #include "app/GameParams.h"
 #include "app/Missions.h"
+#include "core/maths/RandomTable.h"
 #include "engine/factory/EnumRegistry.h"
 #include "engine/vfs/ArchiveFS.h"
 #include "engine/vfs/VFSManager.h"
@@ -325,3 +326,65 @@ TEST_P(CampaignMissions, TheMissionLoadsWithItsForcesAreasAndGoalsAndBothWarAIsF
 
 INSTANTIATE_TEST_SUITE_P(FirstCampaign, CampaignMissions, ::testing::ValuesIn(firstCampaign()),
                          [](const ::testing::TestParamInfo<CampaignMission>& info) { return std::string(info.param.map); });
+
+namespace {
+
+/// FNV-1a over every unit's owner, squad row, position and health, in the manager's order.
+uint64_t battleStateHash(TLUnitManager& units)
+{
+    uint64_t hash = 1469598103934665603ull;
+    auto mix = [&](const void* data, size_t size) {
+        for (size_t i = 0; i < size; ++i) hash = (hash ^ static_cast<const uint8_t*>(data)[i]) * 1099511628211ull;
+    };
+    for (int i = 0; i < units.getUnitCount(); ++i) {
+        TLBaseUnit* unit = units.getUnit(i);
+        if (!unit) continue;
+        const int player = unit->getOwnPlayerId();
+        const Vector3 at = unit->getPosition();
+        const float health = unit->getHealth();
+        const bool dead = unit->isDead();
+        mix(&player, sizeof player);
+        if (unit->getSquad()) mix(unit->getSquad()->getTemplateName().data(), unit->getSquad()->getTemplateName().size());
+        mix(&at.x, sizeof at.x);
+        mix(&at.y, sizeof at.y);
+        mix(&at.z, sizeof at.z);
+        mix(&health, sizeof health);
+        mix(&dead, sizeof dead);
+    }
+    return hash;
+}
+
+/// Loads the map with the random table seeded, lets both sides' war AI fight for the given steps; the end state's hash and the shots fired.
+std::pair<uint64_t, int> foughtBattle(const std::string& map, uint32_t seed, int steps)
+{
+    RandomTable::init(seed);
+    CampaignBattle b(map);
+    TLUnitManager* units = TLUnitManager::getInstance();
+    for (int player = 0; player < 2; ++player) b.level->getTLPlayer(player)->setWarAIActive(true);
+    for (int i = 0; i < units->getSquadCount(); ++i) {
+        TLBaseSquad* squad = units->getSquad(i);
+        if (squad->getPlayerId() != 0) continue;
+        squad->setFlag(UF_HOLD_POSITION, false);
+        for (int u = 0; u < squad->getUnitCount(); ++u) squad->getUnit(u)->setFlag(UF_HOLD_POSITION, false);
+    }
+    int shots = 0;
+    CShotManager::getInstance()->setFinishedObserver([&](const CShot&) { ++shots; });
+    b.play(steps);
+    CShotManager::getInstance()->setFinishedObserver(nullptr);
+    return {battleStateHash(*units), shots};
+}
+
+}  // namespace
+
+// The same battle from the same start and seed reaches the same state, shot for shot: a game step depends only on
+// what came before it, not on the machine, the clock or the order things happen to lie in memory.
+TEST(CampaignBattleReplay, TheSameBattleFromTheSameStartAndSeedEndsTheSame)
+{
+    LogCapture log;
+    // Three minutes of game time: the attackers march and the first shots fall.
+    const std::pair<uint64_t, int> first = foughtBattle("Tollbridge", 20261216, 1800);
+    const std::pair<uint64_t, int> second = foughtBattle("Tollbridge", 20261216, 1800);
+    EXPECT_GT(first.second, 0) << "no shot fell: the replay compares nothing but a march";
+    EXPECT_EQ(first.second, second.second) << "shots fired";
+    EXPECT_EQ(first.first, second.first) << "units, positions and health";
+}

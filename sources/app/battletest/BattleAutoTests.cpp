@@ -246,6 +246,36 @@ void strayKeys(const std::string& screen, const std::function<bool()>& stillTher
     CPPUNIT_ASSERT_MESSAGE("Alt+Enter ended the game at the " + screen, !game().IsQuitRequested());
 }
 
+/// The main menu as a new player meets it: the name of the first profile asked, typed and taken.
+void firstProfileInTheMainMenu()
+{
+    // A test start leaves the first screen to the suite: the main menu, as a player's start opens it.
+    game().ShowMainMenu(false);
+    CPPUNIT_ASSERT_MESSAGE("no main menu", framesUntil([] { return shown("MainMenu"); }, 100));
+    milestone("main menu shown");
+    // No profile yet: the name of the first is asked.
+    CPPUNIT_ASSERT_MESSAGE("no question for a name", framesUntil([] { return shown("MsgBox"); }, 50));
+    tap(SDL_SCANCODE_ESCAPE);
+    CPPUNIT_ASSERT_MESSAGE("Escape ended the game at the name question", !game().IsQuitRequested());
+    CPPUNIT_ASSERT_MESSAGE("no question for a name after Escape", framesUntil([] { return shown("MsgBox"); }, 50));
+    for (int i = 0; i < 16; ++i) tap(SDL_SCANCODE_BACKSPACE);
+    typeText("tarn");
+    click("MsgBox/Yes");
+    CPPUNIT_ASSERT_MESSAGE("no profile was made", CurrentProfile() != nullptr);
+    CPPUNIT_ASSERT(CurrentProfile()->getName() == L"tarn");
+    milestone("profile made");
+    if (shown("MainMenuProfiles")) click("MainMenuProfileSelect");
+    frames(3);
+}
+
+/// Play, the first campaign, its first mission.
+void startTheFirstMission()
+{
+    click("MainMenuButPlay");
+    click("MainMenuButUSSRCampaign");
+    click("MainMenuBtnMissionStart");
+}
+
 }  // namespace
 
 /**
@@ -261,29 +291,11 @@ class BattleTest : public CppUnit::TestFixture {
 public:
     void theFirstBattleFromTheMainMenuBackToIt()
     {
-        // A test start leaves the first screen to the suite: the main menu, as a player's start opens it.
-        game().ShowMainMenu(false);
-        CPPUNIT_ASSERT_MESSAGE("no main menu", framesUntil([] { return shown("MainMenu"); }, 100));
-        milestone("main menu shown");
-        // No profile yet: the name of the first is asked.
-        CPPUNIT_ASSERT_MESSAGE("no question for a name", framesUntil([] { return shown("MsgBox"); }, 50));
-        tap(SDL_SCANCODE_ESCAPE);
-        CPPUNIT_ASSERT_MESSAGE("Escape ended the game at the name question", !game().IsQuitRequested());
-        CPPUNIT_ASSERT_MESSAGE("no question for a name after Escape", framesUntil([] { return shown("MsgBox"); }, 50));
-        for (int i = 0; i < 16; ++i) tap(SDL_SCANCODE_BACKSPACE);
-        typeText("tarn");
-        click("MsgBox/Yes");
-        CPPUNIT_ASSERT_MESSAGE("no profile was made", CurrentProfile() != nullptr);
-        CPPUNIT_ASSERT(CurrentProfile()->getName() == L"tarn");
-        milestone("profile made");
-        if (shown("MainMenuProfiles")) click("MainMenuProfileSelect");
-        frames(3);
+        firstProfileInTheMainMenu();
         strayKeys("main menu", [] { return shown("MainMenu"); });
         comparePicture("mainmenu");
 
-        click("MainMenuButPlay");
-        click("MainMenuButUSSRCampaign");
-        click("MainMenuBtnMissionStart");
+        startTheFirstMission();
         CPPUNIT_ASSERT_MESSAGE("no battle", battle() != nullptr);
         milestone("mission loaded: " + battle()->getLevelName());
         // The battlefield fades in (a mission of its own has no deployment: the battle runs from the start).
@@ -339,3 +351,35 @@ public:
 };
 
 CPPUNIT_TEST_SUITE_NAMED_REGISTRATION(BattleTest, "Battle");
+
+/**
+ * The first mission's map damaged on disk (the test's game root holds a cut copy): the loading ends, the
+ * player is told, the main menu stays and answers, and the game ends as asked.
+ */
+class DamagedMissionTest : public CppUnit::TestFixture {
+    CPPUNIT_TEST_SUITE(DamagedMissionTest);
+    CPPUNIT_TEST(aMissionWhoseMapIsDamagedLeavesTheMainMenuUp);
+    CPPUNIT_TEST_SUITE_END();
+
+public:
+    void aMissionWhoseMapIsDamagedLeavesTheMainMenuUp()
+    {
+        firstProfileInTheMainMenu();
+        startTheFirstMission();
+        frames(5);
+        CPPUNIT_ASSERT_MESSAGE("a battle runs on a damaged map", battle() == nullptr);
+        milestone("damaged map refused");
+        comparePicture("damagedmap");
+        if (shown("MsgBox")) click("MsgBox/OK");
+        CPPUNIT_ASSERT_MESSAGE("no main menu after the damaged map", framesUntil([] { return shown("MainMenu"); }, 100));
+        if (shown("MainMenuMissions")) click("MainMenuBtnMissionCancel");
+        if (shown("MainMenuCampaign")) click("MainMenuButCancel");
+        click("MainMenuButExit");
+        frames(2);
+        click("MsgBox/Yes");
+        CPPUNIT_ASSERT_MESSAGE("the exit question did not end the game", game().IsQuitRequested());
+        milestone("quit");
+    }
+};
+
+CPPUNIT_TEST_SUITE_NAMED_REGISTRATION(DamagedMissionTest, "DamagedMission");
