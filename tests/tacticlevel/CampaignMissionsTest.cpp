@@ -329,33 +329,35 @@ INSTANTIATE_TEST_SUITE_P(FirstCampaign, CampaignMissions, ::testing::ValuesIn(fi
 
 namespace {
 
-/// FNV-1a over every unit's owner, squad row, position and health, in the manager's order.
-uint64_t battleStateHash(TLUnitManager& units)
+/// What a unit is at the end of a battle: its owner, squad row, position and health.
+struct UnitState {
+    int player = 0;
+    std::string squad;
+    Vector3 at;
+    float health = 0;
+    bool dead = false;
+    bool operator==(const UnitState& o) const
+    {
+        return player == o.player && squad == o.squad && at.x == o.at.x && at.y == o.at.y && at.z == o.at.z && health == o.health &&
+               dead == o.dead;
+    }
+};
+
+/// Every unit's state in the manager's order.
+std::vector<UnitState> battleState(TLUnitManager& units)
 {
-    uint64_t hash = 1469598103934665603ull;
-    auto mix = [&](const void* data, size_t size) {
-        for (size_t i = 0; i < size; ++i) hash = (hash ^ static_cast<const uint8_t*>(data)[i]) * 1099511628211ull;
-    };
+    std::vector<UnitState> out;
     for (int i = 0; i < units.getUnitCount(); ++i) {
         TLBaseUnit* unit = units.getUnit(i);
         if (!unit) continue;
-        const int player = unit->getOwnPlayerId();
-        const Vector3 at = unit->getPosition();
-        const float health = unit->getHealth();
-        const bool dead = unit->isDead();
-        mix(&player, sizeof player);
-        if (unit->getSquad()) mix(unit->getSquad()->getTemplateName().data(), unit->getSquad()->getTemplateName().size());
-        mix(&at.x, sizeof at.x);
-        mix(&at.y, sizeof at.y);
-        mix(&at.z, sizeof at.z);
-        mix(&health, sizeof health);
-        mix(&dead, sizeof dead);
+        out.push_back({unit->getOwnPlayerId(), unit->getSquad() ? unit->getSquad()->getTemplateName() : std::string(),
+                       unit->getPosition(), unit->getHealth(), unit->isDead()});
     }
-    return hash;
+    return out;
 }
 
-/// Loads the map with the random table seeded, lets both sides' war AI fight for the given steps; the end state's hash and the shots fired.
-std::pair<uint64_t, int> foughtBattle(const std::string& map, uint32_t seed, int steps)
+/// Loads the map with the random table seeded, lets both sides' war AI fight for the given steps; the end state and the shots fired.
+std::pair<std::vector<UnitState>, int> foughtBattle(const std::string& map, uint32_t seed, int steps)
 {
     RandomTable::init(seed);
     CampaignBattle b(map);
@@ -371,7 +373,7 @@ std::pair<uint64_t, int> foughtBattle(const std::string& map, uint32_t seed, int
     CShotManager::getInstance()->setFinishedObserver([&](const CShot&) { ++shots; });
     b.play(steps);
     CShotManager::getInstance()->setFinishedObserver(nullptr);
-    return {battleStateHash(*units), shots};
+    return {battleState(*units), shots};
 }
 
 }  // namespace
@@ -382,9 +384,20 @@ TEST(CampaignBattleReplay, TheSameBattleFromTheSameStartAndSeedEndsTheSame)
 {
     LogCapture log;
     // Three minutes of game time: the attackers march and the first shots fall.
-    const std::pair<uint64_t, int> first = foughtBattle("Tollbridge", 20261216, 1800);
-    const std::pair<uint64_t, int> second = foughtBattle("Tollbridge", 20261216, 1800);
+    const auto first = foughtBattle("Tollbridge", 20261216, 1800);
+    const auto second = foughtBattle("Tollbridge", 20261216, 1800);
     EXPECT_GT(first.second, 0) << "no shot fell: the replay compares nothing but a march";
     EXPECT_EQ(first.second, second.second) << "shots fired";
-    EXPECT_EQ(first.first, second.first) << "units, positions and health";
+    ASSERT_EQ(first.first.size(), second.first.size()) << "units";
+    int differing = 0;
+    for (size_t i = 0; i < first.first.size(); ++i) {
+        const UnitState& a = first.first[i];
+        const UnitState& b = second.first[i];
+        if (a == b) continue;
+        if (++differing <= 3)
+            ADD_FAILURE() << "unit " << i << " (player " << a.player << ", " << a.squad << "): at " << a.at.x << ", " << a.at.y << ", "
+                          << a.at.z << " health " << a.health << " against at " << b.at.x << ", " << b.at.y << ", " << b.at.z
+                          << " health " << b.health << " (player " << b.player << ", " << b.squad << ")";
+    }
+    EXPECT_EQ(differing, 0) << "units whose position or health differ in the replay";
 }

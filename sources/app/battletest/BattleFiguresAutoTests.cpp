@@ -6,6 +6,7 @@
 #include "core/diag/LogStream.h"
 #include "tacticlevel/areas/ArrangeAreaManager.h"
 #include "tacticlevel/level/CTacticLevel.h"
+#include "tacticlevel/level/TLPlayer.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/squads/TLBaseSquad.h"

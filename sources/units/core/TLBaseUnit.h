@@ -233,6 +233,10 @@ public:
     int getPlayerId() const override;
     void setOwnPlayerId(int id) { m_ownPlayerId = id; }
     int getOwnPlayerId() const { return m_ownPlayerId; }
+    /// The unit's place in the battle's order of arrival (the unit manager numbers them from 0 in each battle):
+    /// what staggers its periodic work over the steps, the same in every replay of the battle.
+    uint32_t getStepSlot() const { return m_stepSlot; }
+    void setStepSlot(uint32_t slot) { m_stepSlot = slot; }
     /// The top of the parent chain; null with `asNull` (callers treating a sub-unit as none).
     TLBaseUnit* getRootUnit(bool asNull = false);
     TLBaseUnit* getParent() const { return m_parent; }
@@ -398,6 +402,7 @@ protected:
     bool m_shotSoundResolved = false;
     std::unique_ptr<UnitRadiusSet> m_rings;
     int m_ownPlayerId = -1;
+    uint32_t m_stepSlot = 0;
     float m_speedOverride = 0.0f;
     bool m_scriptSpeedControl = false;
     bool m_notToBeAttacked = false;

@@ -39,6 +39,8 @@ int luaKillAllUnits(lua_State* L)
 TLUnitManager::TLUnitManager()
 {
     m_squads.reserve(200);
+    // Each battle counts its steps from 0: the periodic work of its units falls on the same steps in every replay.
+    unitenv::resetStepCounter();
     MapCombatFace::install(&m_combatFace);
     if (ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance())
         scripts->registerFunction("tl_kill_all_units", luaKillAllUnits);
@@ -196,6 +198,7 @@ void TLUnitManager::addUnit(TLBaseUnit* unit)
 {
     if (!unit || unit->managerIndex >= 0) return;
     unit->managerIndex = m_units.getCount();
+    unit->setStepSlot(m_nextStepSlot++);
     m_units.add(unit);
     m_unitsById[unit->getUnikalNumber()] = unit;
     m_grid.insert(unit);
@@ -233,6 +236,7 @@ void TLUnitManager::addSquad(TLBaseSquad* squad)
     if (!squad) return;
     for (int i = 0; i < m_squads.getCount(); ++i)
         if (getSquad(i) == squad) return;
+    squad->setStepSlot(m_nextStepSlot++);
     m_squads.add(squad);
 }
 

@@ -201,6 +201,7 @@ private:
     PtrArray m_units;
     PtrArray m_squads;
     std::unordered_map<uint32_t, TLBaseUnit*> m_unitsById;
+    uint32_t m_nextStepSlot = 0;  ///< the step slot of the next unit or squad listed
     std::list<ReservedPlace> m_reserved;
     std::set<SquadFormation*> m_activeFormations;
     std::vector<SquadFormation*> m_freeFormations;
