@@ -90,6 +90,11 @@ struct MarkerValue {
     int frame = 0;
 };
 
+/// Units in the order they were made (their numbers), the same in every replay, unlike their addresses.
+struct UnitsByNumber {
+    bool operator()(const TLBaseUnit* a, const TLBaseUnit* b) const;
+};
+
 /**
  * The base of every object that fights or moves on the battlefield.
  *
@@ -280,7 +285,7 @@ public:
     void setShotSoundInstance(int instance) { m_shotSoundInstance = instance; }
     /// Each unit enters the other's contact set (sub-units count as none).
     static void addContact(TLBaseUnit* unit, TLBaseUnit* other);
-    const std::set<TLBaseUnit*>& getContacts() const { return m_contacts; }
+    const std::set<TLBaseUnit*, UnitsByNumber>& getContacts() const { return m_contacts; }
     void clearContacts() { m_contacts.clear(); }
     /// The height under the query point: a house's floor when the asked house lists hold one, else the ground.
     static float groundHeightAt(GroundQuery& query);
@@ -407,7 +412,7 @@ protected:
     bool m_scriptSpeedControl = false;
     bool m_notToBeAttacked = false;
     Vector3 m_movementDirection{0.0f, 0.0f, 0.0f};
-    std::set<TLBaseUnit*> m_contacts;
+    std::set<TLBaseUnit*, UnitsByNumber> m_contacts;
     float m_seenTimer = 0.0f;
     TLBaseUnit* m_nearest[5] = {};
     GameTimerId m_removalTimer = 0;  ///< the pending removeFromMap call; 0 when none

@@ -407,13 +407,17 @@ SquadFormation* TLUnitManager::newFormation()
     } else if (TacticUnitHost* host = TacticUnitHost::get()) {
         formation = host->makeFormation();
     }
-    if (formation) m_activeFormations.insert(formation);
+    if (formation) {
+        m_activeFormations.insert(formation);
+        m_formationOrder.push_back(formation);
+    }
     return formation;
 }
 
 void TLUnitManager::releaseFormation(SquadFormation* formation)
 {
     if (!formation || !m_activeFormations.erase(formation)) return;
+    m_formationOrder.erase(std::find(m_formationOrder.begin(), m_formationOrder.end(), formation));
     m_freeFormations.push_back(formation);
 }
 
@@ -443,8 +447,9 @@ void TLUnitManager::clear()
     for (int i = 0; i < m_squads.getCount(); ++i) squads.push_back(getSquad(i));
     deleteSquads(squads);
     m_unitFiles.clear();
-    for (SquadFormation* formation : m_activeFormations) m_freeFormations.push_back(formation);
+    for (SquadFormation* formation : m_formationOrder) m_freeFormations.push_back(formation);
     m_activeFormations.clear();
+    m_formationOrder.clear();
 }
 
 void TLUnitManager::reindex()
@@ -460,7 +465,8 @@ void TLUnitManager::update(bool skipOverlaps)
     reindex();
     {
         PROFILE_SCOPE("formations update");
-        std::vector<SquadFormation*> formations(m_activeFormations.begin(), m_activeFormations.end());
+        // In the order they became active, never by where they lie in memory: a replay updates them alike.
+        const std::vector<SquadFormation*> formations = m_formationOrder;
         for (SquadFormation* formation : formations)
             if (m_activeFormations.count(formation)) formation->update();
     }
