@@ -330,13 +330,13 @@ INSTANTIATE_TEST_SUITE_P(FirstCampaign, CampaignMissions, ::testing::ValuesIn(fi
 namespace {
 
 /// What a unit is at the end of a battle: its owner, squad row, position and health.
-struct UnitState {
+struct ReplayUnit {
     int player = 0;
     std::string squad;
     Vector3 at;
     float health = 0;
     bool dead = false;
-    bool operator==(const UnitState& o) const
+    bool operator==(const ReplayUnit& o) const
     {
         return player == o.player && squad == o.squad && at.x == o.at.x && at.y == o.at.y && at.z == o.at.z && health == o.health &&
                dead == o.dead;
@@ -344,9 +344,9 @@ struct UnitState {
 };
 
 /// Every unit's state in the manager's order.
-std::vector<UnitState> battleState(TLUnitManager& units)
+std::vector<ReplayUnit> battleState(TLUnitManager& units)
 {
-    std::vector<UnitState> out;
+    std::vector<ReplayUnit> out;
     for (int i = 0; i < units.getUnitCount(); ++i) {
         TLBaseUnit* unit = units.getUnit(i);
         if (!unit) continue;
@@ -357,7 +357,7 @@ std::vector<UnitState> battleState(TLUnitManager& units)
 }
 
 /// Loads the map with the random table seeded, lets both sides' war AI fight for the given steps; the end state and the shots fired.
-std::pair<std::vector<UnitState>, int> foughtBattle(const std::string& map, uint32_t seed, int steps)
+std::pair<std::vector<ReplayUnit>, int> foughtBattle(const std::string& map, uint32_t seed, int steps)
 {
     RandomTable::init(seed);
     CampaignBattle b(map);
@@ -391,8 +391,8 @@ TEST(CampaignBattleReplay, TheSameBattleFromTheSameStartAndSeedEndsTheSame)
     ASSERT_EQ(first.first.size(), second.first.size()) << "units";
     int differing = 0;
     for (size_t i = 0; i < first.first.size(); ++i) {
-        const UnitState& a = first.first[i];
-        const UnitState& b = second.first[i];
+        const ReplayUnit& a = first.first[i];
+        const ReplayUnit& b = second.first[i];
         if (a == b) continue;
         if (++differing <= 3)
             ADD_FAILURE() << "unit " << i << " (player " << a.player << ", " << a.squad << "): at " << a.at.x << ", " << a.at.y << ", "

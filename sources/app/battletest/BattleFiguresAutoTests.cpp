@@ -103,9 +103,9 @@ public:
         const int steps = stepsText ? std::max(1, std::atoi(stepsText)) : 300;
 
         app->SetGameMode(3);
-        const double loadStart = wallMs();
+        const double loadStart = wallMs(), loadCpuStart = cpuMs();
         CPPUNIT_ASSERT_MESSAGE("the map did not load", app->StartTacticLevel("Ashford.mpa", true));
-        const double load = wallMs() - loadStart;
+        const double load = wallMs() - loadStart, loadCpu = cpuMs() - loadCpuStart;
         auto* level = dynamic_cast<CTacticLevel*>(app->GetTacticLevel());
         CPPUNIT_ASSERT(level != nullptr);
         // Every frame counts, without the frame limiter's wait.
@@ -140,7 +140,7 @@ public:
         }
         cvars::d_grPerf->setInt(perf ? 1 : 0);
         report("map Ashford, " + std::to_string(manager->getUnitCount()) + " units, " + std::to_string(steps) + " steps");
-        report("mission load " + ms(load));
+        report("mission load " + ms(load) + " (CPU " + ms(loadCpu) + ")");
         report("game step (frame update with one step, less the frame update alone) mean " +
                ms(update.mean() - frameOnly.mean()) + ", worst frame update with its step " + ms(update.worst()));
         report("frame CPU (update and draw) mean " + ms(update.mean() + draw.mean()) + ", draw mean " + ms(draw.mean()) +
