@@ -183,6 +183,17 @@ std::map<std::pair<int, std::string>, int> forcesOf(TLUnitManager& units)
     return out;
 }
 
+/// The local player's men hold their ground until he orders them on: lifted, as his orders would.
+void liftLocalHoldPosition(TLUnitManager& units)
+{
+    for (int i = 0; i < units.getSquadCount(); ++i) {
+        TLBaseSquad* squad = units.getSquad(i);
+        if (squad->getPlayerId() != 0) continue;
+        squad->setFlag(UF_HOLD_POSITION, false);
+        for (int u = 0; u < squad->getUnitCount(); ++u) squad->getUnit(u)->setFlag(UF_HOLD_POSITION, false);
+    }
+}
+
 /// The briefing shown through the front end's rich message box, recorded by a stand-in of that function.
 int recordBriefing(lua_State* L)
 {
@@ -297,12 +308,7 @@ TEST_P(CampaignMissions, TheMissionLoadsWithItsForcesAreasAndGoalsAndBothWarAIsF
         ASSERT_NE(TLMainWarAI::forPlayer(player), nullptr);
         level.getTLPlayer(player)->setWarAIActive(true);
     }
-    for (int i = 0; i < units->getSquadCount(); ++i) {
-        TLBaseSquad* squad = units->getSquad(i);
-        if (squad->getPlayerId() != 0) continue;
-        squad->setFlag(UF_HOLD_POSITION, false);
-        for (int u = 0; u < squad->getUnitCount(); ++u) squad->getUnit(u)->setFlag(UF_HOLD_POSITION, false);
-    }
+    liftLocalHoldPosition(*units);
     int shots = 0;
     ASSERT_NE(CShotManager::getInstance(), nullptr);
     CShotManager::getInstance()->setFinishedObserver([&](const CShot&) { ++shots; });
@@ -364,12 +370,7 @@ std::pair<std::vector<ReplayUnit>, int> foughtBattle(const std::string& map, uin
     CampaignBattle b(map);
     TLUnitManager* units = TLUnitManager::getInstance();
     for (int player = 0; player < 2; ++player) b.level->getTLPlayer(player)->setWarAIActive(true);
-    for (int i = 0; i < units->getSquadCount(); ++i) {
-        TLBaseSquad* squad = units->getSquad(i);
-        if (squad->getPlayerId() != 0) continue;
-        squad->setFlag(UF_HOLD_POSITION, false);
-        for (int u = 0; u < squad->getUnitCount(); ++u) squad->getUnit(u)->setFlag(UF_HOLD_POSITION, false);
-    }
+    liftLocalHoldPosition(*units);
     int shots = 0;
     CShotManager::getInstance()->setFinishedObserver([&](const CShot&) { ++shots; });
     b.play(steps);

@@ -276,6 +276,18 @@ void startTheFirstMission()
     click("MainMenuBtnMissionStart");
 }
 
+/// From the main menu's dialogs back to its buttons, then Quit and Yes: the game is asked to close.
+void leaveByTheExitQuestion()
+{
+    if (shown("MainMenuMissions")) click("MainMenuBtnMissionCancel");
+    if (shown("MainMenuCampaign")) click("MainMenuButCancel");
+    click("MainMenuButExit");
+    frames(2);
+    click("MsgBox/Yes");
+    CPPUNIT_ASSERT_MESSAGE("the exit question did not end the game", game().IsQuitRequested());
+    milestone("quit");
+}
+
 }  // namespace
 
 /**
@@ -340,13 +352,7 @@ public:
 
         // A won mission opens the campaign's next one in the mission list: its Cancel leads back to the menu's buttons.
         CPPUNIT_ASSERT_MESSAGE("the next mission is not offered", shown("MainMenuMissions"));
-        click("MainMenuBtnMissionCancel");
-        if (shown("MainMenuCampaign")) click("MainMenuButCancel");
-        click("MainMenuButExit");
-        frames(2);
-        click("MsgBox/Yes");
-        CPPUNIT_ASSERT_MESSAGE("the exit question did not end the game", game().IsQuitRequested());
-        milestone("quit");
+        leaveByTheExitQuestion();
     }
 };
 
@@ -372,13 +378,7 @@ public:
         comparePicture("damagedmap");
         if (shown("MsgBox")) click("MsgBox/OK");
         CPPUNIT_ASSERT_MESSAGE("no main menu after the damaged map", framesUntil([] { return shown("MainMenu"); }, 100));
-        if (shown("MainMenuMissions")) click("MainMenuBtnMissionCancel");
-        if (shown("MainMenuCampaign")) click("MainMenuButCancel");
-        click("MainMenuButExit");
-        frames(2);
-        click("MsgBox/Yes");
-        CPPUNIT_ASSERT_MESSAGE("the exit question did not end the game", game().IsQuitRequested());
-        milestone("quit");
+        leaveByTheExitQuestion();
     }
 };
 
