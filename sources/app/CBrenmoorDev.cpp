@@ -23,6 +23,9 @@
 #include "gui/GuiManager.h"
 #include "gui/overlays/OverlayManager.h"
 #include "platform/Clipboard.h"
+#include "platform/Clock.h"
+#include "platform/WindowEvents.h"
+#include "platform/input/InputSystem.h"
 #include "platform/gfx/Device.h"
 #include "render/camera/Camera.h"
 #include "render/device/D3DApplication.h"
@@ -166,6 +169,28 @@ public:
         return app.Render();
     }
     uint64_t framesDrawn() override { return app.GetFramesRendered(); }
+    bool runFrame() override
+    {
+        CDirectInput8* input = CDirectInput8::getInstance();
+        plat::input::InputSystem* devices = input ? input->getInputSystem() : nullptr;
+        plat::WindowMessage message;
+        while (!app.IsQuitRequested() && plat::nextWindowMessage(message, false, devices)) app.WindowProc(message);
+        if (app.IsQuitRequested()) return false;
+        // The frame limiter's wait, as the run loop gives it back.
+        for (int waited = 0; !app.Update(1); ++waited) {
+            if (waited > 1000) return false;
+            plat::sleepMs(1);
+        }
+        const bool drawn = app.Render();
+        Profiler_EndFrame();
+        return drawn && !app.IsQuitRequested();
+    }
+    bool presentedPicture(std::vector<uint8_t>& bgra, uint32_t& width, uint32_t& height) override
+    {
+        CMyD3DApplication* application = Engine::getApplication();
+        return application && application->m_pd3dDevice && application->m_pd3dDevice->readPresented(bgra, width, height) &&
+               width > 0 && height > 0;
+    }
 
     devoverlay::OverlayFacts overlayFacts()
     {

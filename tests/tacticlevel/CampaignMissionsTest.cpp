@@ -14,6 +14,7 @@
 #include "app/media/MediaCenter.h"
 #include "app/shell/ScreenMessage.h"
 #include "core/text/StringTable.h"
+#include "core/maths/RandomTable.h"
 #include "engine/factory/EnumRegistry.h"
 #include "engine/vfs/ArchiveFS.h"
 #include "engine/vfs/VFSManager.h"
@@ -191,6 +192,17 @@ std::map<std::pair<int, std::string>, int> forcesOf(TLUnitManager& units)
     return out;
 }
 
+/// The local player's men hold their ground until he orders them on: lifted, as his orders would.
+void liftLocalHoldPosition(TLUnitManager& units)
+{
+    for (int i = 0; i < units.getSquadCount(); ++i) {
+        TLBaseSquad* squad = units.getSquad(i);
+        if (squad->getPlayerId() != 0) continue;
+        squad->setFlag(UF_HOLD_POSITION, false);
+        for (int u = 0; u < squad->getUnitCount(); ++u) squad->getUnit(u)->setFlag(UF_HOLD_POSITION, false);
+    }
+}
+
 /// The briefing shown through the front end's rich message box, recorded by a stand-in of that function.
 int recordBriefing(lua_State* L)
 {
@@ -305,12 +317,7 @@ TEST_P(CampaignMissions, TheMissionLoadsWithItsForcesAreasAndGoalsAndBothWarAIsF
         ASSERT_NE(TLMainWarAI::forPlayer(player), nullptr);
         level.getTLPlayer(player)->setWarAIActive(true);
     }
-    for (int i = 0; i < units->getSquadCount(); ++i) {
-        TLBaseSquad* squad = units->getSquad(i);
-        if (squad->getPlayerId() != 0) continue;
-        squad->setFlag(UF_HOLD_POSITION, false);
-        for (int u = 0; u < squad->getUnitCount(); ++u) squad->getUnit(u)->setFlag(UF_HOLD_POSITION, false);
-    }
+    liftLocalHoldPosition(*units);
     int shots = 0;
     ASSERT_NE(CShotManager::getInstance(), nullptr);
     CShotManager::getInstance()->setFinishedObserver([&](const CShot&) { ++shots; });
@@ -493,3 +500,74 @@ TEST(CampaignMissionRestart, AMissionRestartedFromItsScriptStartsAgainFromItsMap
 
 INSTANTIATE_TEST_SUITE_P(FirstCampaign, CampaignMissions, ::testing::ValuesIn(firstCampaign()),
                          [](const ::testing::TestParamInfo<CampaignMission>& info) { return std::string(info.param.map); });
+
+namespace {
+
+/// What a unit is at the end of a battle: its owner, squad row, position and health.
+struct ReplayUnit {
+    int player = 0;
+    std::string squad;
+    Vector3 at;
+    float health = 0;
+    bool dead = false;
+    /// The same unit in the same state: owner, row and health exactly, the position within a twentieth of a unit
+    /// (the guns' bodies settle on the ground by the physics, whose second run in a process drifts by a hair).
+    bool sameAs(const ReplayUnit& o) const
+    {
+        return player == o.player && squad == o.squad && (at - o.at).length() < 0.05f && health == o.health && dead == o.dead;
+    }
+};
+
+/// Every unit's state in the manager's order.
+std::vector<ReplayUnit> battleState(TLUnitManager& units)
+{
+    std::vector<ReplayUnit> out;
+    for (int i = 0; i < units.getUnitCount(); ++i) {
+        TLBaseUnit* unit = units.getUnit(i);
+        if (!unit) continue;
+        out.push_back({unit->getOwnPlayerId(), unit->getSquad() ? unit->getSquad()->getTemplateName() : std::string(),
+                       unit->getPosition(), unit->getHealth(), unit->isDead()});
+    }
+    return out;
+}
+
+/// Loads the map with the random table seeded, lets both sides' war AI fight for the given steps; the end state and the shots fired.
+std::pair<std::vector<ReplayUnit>, int> foughtBattle(const std::string& map, uint32_t seed, int steps)
+{
+    RandomTable::init(seed);
+    CampaignBattle b(map);
+    TLUnitManager* units = TLUnitManager::getInstance();
+    for (int player = 0; player < 2; ++player) b.level->getTLPlayer(player)->setWarAIActive(true);
+    liftLocalHoldPosition(*units);
+    int shots = 0;
+    CShotManager::getInstance()->setFinishedObserver([&](const CShot&) { ++shots; });
+    b.play(steps);
+    CShotManager::getInstance()->setFinishedObserver(nullptr);
+    return {battleState(*units), shots};
+}
+
+}  // namespace
+
+// The same battle from the same start and seed reaches the same state, shot for shot: a game step depends only on
+// what came before it, not on the machine, the clock or the order things happen to lie in memory.
+TEST(CampaignBattleReplay, TheSameBattleFromTheSameStartAndSeedEndsTheSame)
+{
+    LogCapture log;
+    // Three minutes of game time: the attackers march and the first shots fall.
+    const auto first = foughtBattle("Tollbridge", 20261216, 1800);
+    const auto second = foughtBattle("Tollbridge", 20261216, 1800);
+    EXPECT_GT(first.second, 0) << "no shot fell: the replay compares nothing but a march";
+    EXPECT_EQ(first.second, second.second) << "shots fired";
+    ASSERT_EQ(first.first.size(), second.first.size()) << "units";
+    int differing = 0;
+    for (size_t i = 0; i < first.first.size(); ++i) {
+        const ReplayUnit& a = first.first[i];
+        const ReplayUnit& b = second.first[i];
+        if (a.sameAs(b)) continue;
+        if (++differing <= 3)
+            ADD_FAILURE() << "unit " << i << " (player " << a.player << ", " << a.squad << "): at " << a.at.x << ", " << a.at.y << ", "
+                          << a.at.z << " health " << a.health << " against at " << b.at.x << ", " << b.at.y << ", " << b.at.z
+                          << " health " << b.health << " (player " << b.player << ", " << b.squad << ")";
+    }
+    EXPECT_EQ(differing, 0) << "units whose position or health differ in the replay";
+}

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace devtests {
 
@@ -13,6 +14,14 @@ public:
     /// Updates and draws one frame; false when nothing could be drawn.
     virtual bool drawFrame() = 0;
     virtual uint64_t framesDrawn() = 0;
+    /**
+     * Runs one whole frame as the run loop does: the window's waiting messages (a close request
+     * among them), the frame's update with its game steps, and the draw. False when nothing was
+     * drawn or the game was asked to close.
+     */
+    virtual bool runFrame() { return drawFrame(); }
+    /// The picture presented last, 32-bit pixels (bytes B, G, R, A), top row first; false when none.
+    virtual bool presentedPicture(std::vector<uint8_t>& /*bgra*/, uint32_t& /*width*/, uint32_t& /*height*/) { return false; }
 };
 
 /// The CppUnit registry a test name selects: "All Tests" for exactly "All", else the name itself.

@@ -328,7 +328,8 @@ void CTacticMap::spawnCrows(LevelUnitsPart& units, int animalsPlayer)
     boundsRectangle(x0, z0, bw, bd);
     for (int i = 0; i < count; ++i) {
         const int squad = units.createSquad("IDS_ANIMAL_CROW", -1);
-        if (squad < 0) continue;
+        // A game without the crows' row says so once; every further try would fail the same way.
+        if (squad < 0) break;
         const float r1 = RandomTable::nextFloat();
         const float r2 = RandomTable::nextFloat();
         units.placeSquad(squad, Vector3(x0 + bw * r1, 0.0f, -(z0 + bd * r2)));

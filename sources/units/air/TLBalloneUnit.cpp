@@ -175,7 +175,7 @@ bool TLBalloneSquad::update()
 void TLBalloneSquad::findEnemyAndAttack()
 {
     const unsigned step = unitenv::stepCounter();
-    if ((step + getUnikalNumber()) % 30u != 0u || step == m_lastCheck) return;
+    if ((step + getStepSlot()) % 30u != 0u || step == m_lastCheck) return;
     m_lastCheck = step;
     for (int i = 0; i < getUnitCount(); ++i) getUnit(i)->updateEnemyList(nullptr);
     if (getPlayerId() == unitenv::myPlayerId()) {

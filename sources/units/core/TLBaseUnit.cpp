@@ -491,6 +491,8 @@ std::string TLBaseUnit::getDescriptionName() const
 
 void TLBaseUnit::setPathRequest(std::unique_ptr<UnitPathRequest> request) { m_pathRequest = std::move(request); }
 
+bool UnitsByNumber::operator()(const TLBaseUnit* a, const TLBaseUnit* b) const { return a->getUnikalNumber() < b->getUnikalNumber(); }
+
 void TLBaseUnit::forgetUnits(const std::unordered_set<const TLBaseUnit*>& gone)
 {
     auto isGone = [&gone](const TLBaseUnit* unit) { return unit && gone.count(unit) != 0; };

@@ -90,6 +90,11 @@ struct MarkerValue {
     int frame = 0;
 };
 
+/// Units in the order they were made (their numbers), the same in every replay, unlike their addresses.
+struct UnitsByNumber {
+    bool operator()(const TLBaseUnit* a, const TLBaseUnit* b) const;
+};
+
 /**
  * The base of every object that fights or moves on the battlefield.
  *
@@ -233,6 +238,10 @@ public:
     int getPlayerId() const override;
     void setOwnPlayerId(int id) { m_ownPlayerId = id; }
     int getOwnPlayerId() const { return m_ownPlayerId; }
+    /// The unit's place in the battle's order of arrival (the unit manager numbers them from 0 in each battle):
+    /// what staggers its periodic work over the steps, the same in every replay of the battle.
+    uint32_t getStepSlot() const { return m_stepSlot; }
+    void setStepSlot(uint32_t slot) { m_stepSlot = slot; }
     /// The top of the parent chain; null with `asNull` (callers treating a sub-unit as none).
     TLBaseUnit* getRootUnit(bool asNull = false);
     TLBaseUnit* getParent() const { return m_parent; }
@@ -276,7 +285,7 @@ public:
     void setShotSoundInstance(int instance) { m_shotSoundInstance = instance; }
     /// Each unit enters the other's contact set (sub-units count as none).
     static void addContact(TLBaseUnit* unit, TLBaseUnit* other);
-    const std::set<TLBaseUnit*>& getContacts() const { return m_contacts; }
+    const std::set<TLBaseUnit*, UnitsByNumber>& getContacts() const { return m_contacts; }
     void clearContacts() { m_contacts.clear(); }
     /// The height under the query point: a house's floor when the asked house lists hold one, else the ground.
     static float groundHeightAt(GroundQuery& query);
@@ -398,11 +407,12 @@ protected:
     bool m_shotSoundResolved = false;
     std::unique_ptr<UnitRadiusSet> m_rings;
     int m_ownPlayerId = -1;
+    uint32_t m_stepSlot = 0;
     float m_speedOverride = 0.0f;
     bool m_scriptSpeedControl = false;
     bool m_notToBeAttacked = false;
     Vector3 m_movementDirection{0.0f, 0.0f, 0.0f};
-    std::set<TLBaseUnit*> m_contacts;
+    std::set<TLBaseUnit*, UnitsByNumber> m_contacts;
     float m_seenTimer = 0.0f;
     TLBaseUnit* m_nearest[5] = {};
     GameTimerId m_removalTimer = 0;  ///< the pending removeFromMap call; 0 when none

@@ -26,6 +26,7 @@ float stepTime()
 
 unsigned stepCounter() { return g_stepCounter; }
 void advanceStepCounter() { ++g_stepCounter; }
+void resetStepCounter() { g_stepCounter = 0; }
 
 bool isPaused()
 {

@@ -23,6 +23,8 @@ float stepTime();
 /// Game steps counted by the unit manager.
 unsigned stepCounter();
 void advanceStepCounter();
+/// Back to step 0, as a new battle starts.
+void resetStepCounter();
 bool isPaused();
 /// The application's game mode (5: the live map behind the main menu).
 int gameMode();

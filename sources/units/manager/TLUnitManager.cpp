@@ -39,6 +39,8 @@ int luaKillAllUnits(lua_State* L)
 TLUnitManager::TLUnitManager()
 {
     m_squads.reserve(200);
+    // Each battle counts its steps from 0: the periodic work of its units falls on the same steps in every replay.
+    unitenv::resetStepCounter();
     MapCombatFace::install(&m_combatFace);
     if (ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance())
         scripts->registerFunction("tl_kill_all_units", luaKillAllUnits);
@@ -198,6 +200,7 @@ void TLUnitManager::addUnit(TLBaseUnit* unit)
 {
     if (!unit || unit->managerIndex >= 0) return;
     unit->managerIndex = m_units.getCount();
+    unit->setStepSlot(m_nextStepSlot++);
     m_units.add(unit);
     m_unitsById[unit->getUnikalNumber()] = unit;
     m_grid.insert(unit);
@@ -235,6 +238,7 @@ void TLUnitManager::addSquad(TLBaseSquad* squad)
     if (!squad) return;
     for (int i = 0; i < m_squads.getCount(); ++i)
         if (getSquad(i) == squad) return;
+    squad->setStepSlot(m_nextStepSlot++);
     m_squads.add(squad);
 }
 
@@ -405,13 +409,17 @@ SquadFormation* TLUnitManager::newFormation()
     } else if (TacticUnitHost* host = TacticUnitHost::get()) {
         formation = host->makeFormation();
     }
-    if (formation) m_activeFormations.insert(formation);
+    if (formation) {
+        m_activeFormations.insert(formation);
+        m_formationOrder.push_back(formation);
+    }
     return formation;
 }
 
 void TLUnitManager::releaseFormation(SquadFormation* formation)
 {
     if (!formation || !m_activeFormations.erase(formation)) return;
+    m_formationOrder.erase(std::find(m_formationOrder.begin(), m_formationOrder.end(), formation));
     m_freeFormations.push_back(formation);
 }
 
@@ -441,8 +449,9 @@ void TLUnitManager::clear()
     for (int i = 0; i < m_squads.getCount(); ++i) squads.push_back(getSquad(i));
     deleteSquads(squads);
     m_unitFiles.clear();
-    for (SquadFormation* formation : m_activeFormations) m_freeFormations.push_back(formation);
+    for (SquadFormation* formation : m_formationOrder) m_freeFormations.push_back(formation);
     m_activeFormations.clear();
+    m_formationOrder.clear();
 }
 
 void TLUnitManager::reindex()
@@ -458,7 +467,8 @@ void TLUnitManager::update(bool skipOverlaps)
     reindex();
     {
         PROFILE_SCOPE("formations update");
-        std::vector<SquadFormation*> formations(m_activeFormations.begin(), m_activeFormations.end());
+        // In the order they became active, never by where they lie in memory: a replay updates them alike.
+        const std::vector<SquadFormation*> formations = m_formationOrder;
         for (SquadFormation* formation : formations)
             if (m_activeFormations.count(formation)) formation->update();
     }

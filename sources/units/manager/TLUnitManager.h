@@ -201,8 +201,10 @@ private:
     PtrArray m_units;
     PtrArray m_squads;
     std::unordered_map<uint32_t, TLBaseUnit*> m_unitsById;
+    uint32_t m_nextStepSlot = 0;  ///< the step slot of the next unit or squad listed
     std::list<ReservedPlace> m_reserved;
     std::set<SquadFormation*> m_activeFormations;
+    std::vector<SquadFormation*> m_formationOrder;  ///< the active formations in the order they became active
     std::vector<SquadFormation*> m_freeFormations;
     UnitGrid m_grid;
     int m_updateDepth = 0;

@@ -62,7 +62,9 @@ void TLUnitManager::updateIntersections()
             const float speed = u->getSpeed(true);
             u->overlapVelocity = forward * (speed > 0.0f ? 1.0f : (speed < 0.0f ? -1.0f : 0.0f));
             m_participants.push_back(u);
-            for (TLBaseUnit* w : u->getContacts()) m_pairs.emplace_back(std::min(u, w), std::max(u, w));
+            // Each pair the same way round in every replay: by the units' numbers, not their addresses.
+            for (TLBaseUnit* w : u->getContacts())
+                m_pairs.emplace_back(u->getUnikalNumber() < w->getUnikalNumber() ? std::make_pair(u, w) : std::make_pair(w, u));
         }
         // Each unordered pair once, in a fixed order.
         std::sort(m_pairs.begin(), m_pairs.end(), [](const auto& a, const auto& b) {

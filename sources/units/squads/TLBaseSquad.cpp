@@ -430,7 +430,7 @@ bool TLBaseSquad::update()
         return false;
     }
     const int every = std::max(1, unitcvars::d_frameDelayEnemySearch->getInt());
-    if ((unitenv::stepCounter() + getUnikalNumber()) % unsigned(every) == 0 && !unitenv::isAIStopped() && !unitenv::isPaused())
+    if ((unitenv::stepCounter() + getStepSlot()) % unsigned(every) == 0 && !unitenv::isAIStopped() && !unitenv::isPaused())
         findEnemyAndAttack();
 
     const int first = getUnitType();

@@ -106,6 +106,9 @@ public:
     // ---- plain operations ----
     int getPlayerId() const override { return m_playerId != -1 ? m_playerId : m_initialPlayerId; }
     int getPlayerIdField() const { return m_playerId; }
+    /// The squad's place in the battle's order of arrival (see TLBaseUnit::getStepSlot).
+    uint32_t getStepSlot() const { return m_stepSlot; }
+    void setStepSlot(uint32_t slot) { m_stepSlot = slot; }
     void setInitialPlayerId(int id) { m_initialPlayerId = id; }
     int getInitialPlayerId() const { return m_initialPlayerId; }
     TLBaseUnit* getUnit(int index) const;
@@ -195,6 +198,7 @@ protected:
 
     const OIP::IAttribute* m_template = nullptr;
     int m_playerId = -1;
+    uint32_t m_stepSlot = 0;
     int m_initialPlayerId = -1;
     Vector3 m_center{0.0f, 0.0f, 0.0f};
     std::string m_templateName;

@@ -121,8 +121,8 @@ TEST_F(SquadBase, SquadsSearchForEnemiesOnStaggeredSteps)
     ASSERT_EQ(searchedA.size(), 2u);
     ASSERT_EQ(searchedB.size(), 2u);
     EXPECT_EQ(searchedA[1] - searchedA[0], every);
-    EXPECT_EQ((searchedA[0] + a->getUnikalNumber()) % every, 0u);
-    EXPECT_EQ((searchedB[0] + b->getUnikalNumber()) % every, 0u);
+    EXPECT_EQ((searchedA[0] + a->getStepSlot()) % every, 0u);
+    EXPECT_EQ((searchedB[0] + b->getStepSlot()) % every, 0u);
     EXPECT_EQ(a->getTargetSquad(), nullptr);
 }
 

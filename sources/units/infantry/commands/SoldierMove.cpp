@@ -381,7 +381,7 @@ int AICMoveToEx::update()
         // 4: a followed unit that moved on.
         PROFILE_SCOPE("1");
         TLBaseUnit* followed = getTargetUnit();
-        if (followed && (man->getUnikalNumber() + unitenv::stepCounter()) % 30 == 0) {
+        if (followed && (man->getStepSlot() + unitenv::stepCounter()) % 30 == 0) {
             const float reach = hasFlag(MF_PRECISE_FOLLOW) ? 10.0f : 500.0f;
             if ((followed->getPosition() - m_target).length() > reach) {
                 m_target = followed->getPosition() + m_followOffset;
