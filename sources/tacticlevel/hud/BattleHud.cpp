@@ -38,6 +38,7 @@
 #include "units/vehicles/TLTruckUnits.h"
 #include "units/air/TLBalloneUnit.h"
 #include "units/artillery/TLArtillerySquad.h"
+#include "units/infantry/TLManUnit.h"
 #include "units/infantry/commands/SoldierCommands.h"
 #include "units/infantry/commands/SoldierMove.h"
 #include "tacticlevel/orders/OrderSend.h"
