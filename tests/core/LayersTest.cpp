@@ -51,8 +51,10 @@ std::vector<std::string> includesAbove(const std::filesystem::path& sources)
         const std::string ext = entry.path().extension().string();
         if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h" && ext != ".c")) continue;
         const std::filesystem::path relative = std::filesystem::relative(entry.path(), sources);
-        // The program's entry stands above every library: it links the top ones and installs their hooks.
-        if (relative.generic_string() == "app/main.cpp") continue;
+        // The program's entry and its in-game battle tests (linked into the program alone) stand above every
+        // library: they link the top ones and install their hooks.
+        const std::string name = relative.generic_string();
+        if (name == "app/main.cpp" || name.rfind("app/battletest/", 0) == 0) continue;
         const auto rule = table.find(relative.begin()->string());
         if (rule == table.end()) continue;
         std::ifstream in(entry.path());
