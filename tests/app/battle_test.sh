@@ -20,8 +20,7 @@ for entry in "$data"/LuaScripts/*; do
     [ "$(basename "$entry")" = init_common.lua ] || ln -s "$entry" "data/LuaScripts/$(basename "$entry")"
 done
 printf -- '-- the in-game suite drives the game\n' > data/LuaScripts/init_common.lua
-# No crows: the data has no crow yet (the level would say so in its log).
-printf 'd_existHackHotKey "true"\nshowConsole "true"\nstartUpVideo "false"\ntl_crowsCount 0\n' > config.own
+printf 'd_existHackHotKey "true"\nshowConsole "true"\nstartUpVideo "false"\n' > config.own
 printf 'wndModeScreen "true"\n' > config.cfg
 
 status=0
@@ -33,7 +32,9 @@ fi
 grep -q '^OK (1 tests)' ../AutoTests/Battle.log || { cat ../AutoTests/Battle.log; fail "no passing report"; }
 # The milestones in their order.
 got=$(awk -F'\t' '$4 ~ /^Battle test: / { sub(/^Battle test: /, "", $4); sub(/:.*/, "", $4); if ($4 !~ /^picture/) printf "%s|", $4 }' TovanLog.log)
-want="main menu shown|profile made|mission loaded|battle started|orders given|battle ended|main menu after the battle|quit|"
+want="main menu shown|profile made|mission loaded|battle started|battle saved|orders given|battle ended|main menu after the battle|"
+want="${want}mission loaded|battle ended|mission loaded|battle ended|final screen|main menu after the campaign|"
+want="${want}damaged saves refused|mission loaded|window closed at the battle|"
 [ "$got" = "$want" ] || fail "milestones: $got"
 grep -q 'CBrenmoor::AllGameDone return true' TovanLog.log || fail "no shut-down"
 if awk -F'\t' '$3 == "ERROR"' TovanLog.log | grep -q .; then
@@ -60,5 +61,8 @@ if [ "$status" -ne 0 ]; then
 fi
 grep -q '^OK (1 tests)' ../AutoTests/DamagedMission.log || { cat ../AutoTests/DamagedMission.log; fail "no passing report for the damaged map"; }
 grep -q 'Battle test: damaged map refused' TovanLog.log || fail "the damaged map was not refused"
+grep -q 'Battle test: window closed at the main menu' TovanLog.log || fail "the window was not closed at the main menu"
+grep -q 'CBrenmoor::AllGameDone return true' TovanLog.log || fail "no shut-down after the window closed"
+
 test -z "$(ls crash 2>/dev/null)" || fail "a crash report was written for the damaged map"
 echo "the battle from the main menu back to it, and a damaged map, passed"

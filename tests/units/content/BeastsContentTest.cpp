@@ -66,7 +66,7 @@ TEST_F(BeastsContent, EveryRowMakesItsSquadFromItsDescriptionWithItsBodyEveryMot
         {"cavalry_ussr", UnitType::cavalry, 6, &riding, true},
         {"cavalry_allies", UnitType::cavalry, 6, &riding, true},
         {"cow", UnitType::animal, 4, &grazing, false},
-        {"crow", UnitType::bird, 5, &grazing, false},
+        {"IDS_ANIMAL_CROW", UnitType::bird, 5, &grazing, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
