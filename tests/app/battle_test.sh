@@ -1,9 +1,11 @@
 #!/bin/sh
-# Plays the first battle with the real game, headless, from a scratch game root: the in-game suite
+# Plays the first campaign with the real game, headless, from a scratch game root: the in-game suite
 # "Battle" drives the mouse and keys from the main menu through a new profile, the first mission's
-# loading and fade-in, orders and result back to the main menu and its exit. Its pictures are compared
-# loosely with the stored ones in tests/app/data/battle/ (refresh them: TARNVALE_TEST_PICTURES_REFRESH=1
-# and this test). Then a mission whose map is damaged: the game says so and stays in the main menu.
+# loading and fade-in, three saves, orders and result back to the main menu, the campaign's other two
+# missions and its final screen, two saves damaged on disk and refused, the third loaded, and the window
+# closed in its battle; Escape and Alt+Enter on every screen. Its pictures are compared loosely with the
+# stored ones in tests/app/data/battle/ (refresh them: TARNVALE_TEST_PICTURES_REFRESH=1 and this test).
+# Then a mission whose map is damaged: the game says so and stays in the main menu, whose window is closed.
 # Arguments: the game program, the checkout's data folder, the stored pictures' folder.
 set -eu
 game="$1"
@@ -37,8 +39,11 @@ want="${want}mission loaded|battle ended|mission loaded|battle ended|final scree
 want="${want}damaged saves refused|mission loaded|window closed at the battle|"
 [ "$got" = "$want" ] || fail "milestones: $got"
 grep -q 'CBrenmoor::AllGameDone return true' TovanLog.log || fail "no shut-down"
-if awk -F'\t' '$3 == "ERROR"' TovanLog.log | grep -q .; then
-    awk -F'\t' '$3 == "ERROR"' TovanLog.log
+# A save does not hold every unit command yet (the read-me says which): the loaded battle reports each
+# one it could not restore, and nothing else may be an error.
+errors() { awk -F'\t' '$3 == "ERROR" && $4 !~ /^LoadCommandTree: "[A-Za-z]+" at "[^"]*" names no registered command type$/' TovanLog.log; }
+if errors | grep -q .; then
+    errors
     fail "the log holds errors"
 fi
 test -z "$(ls crash 2>/dev/null)" || fail "a crash report was written"
@@ -65,4 +70,4 @@ grep -q 'Battle test: window closed at the main menu' TovanLog.log || fail "the 
 grep -q 'CBrenmoor::AllGameDone return true' TovanLog.log || fail "no shut-down after the window closed"
 
 test -z "$(ls crash 2>/dev/null)" || fail "a crash report was written for the damaged map"
-echo "the battle from the main menu back to it, and a damaged map, passed"
+echo "the first campaign from the main menu to its final screen, damaged saves, and a damaged map, passed"

@@ -433,7 +433,11 @@ void loadFromTheMainMenu(const std::string& name)
     for (int i = 0; i < list->getItemCount(); ++i)
         if (list->getItemCaption(i).rfind(plat::utf8ToWide(name + " "), 0) == 0) row = i;
     CPPUNIT_ASSERT_MESSAGE("the save " + name + " is not listed", row >= 0);
+    // A click this soon after the menu's would be a double click, which loads whatever row it hits.
+    const uint32_t calm = SDL_GetTicks() + 600;
+    while (SDL_GetTicks() < calm) frame();
     click(list->getItemElement(row), "the row of " + name);
+    CPPUNIT_ASSERT_MESSAGE("the row of " + name + " is not chosen", list->isItemSelected(row));
     click("btn_load_saveload");
 }
 
