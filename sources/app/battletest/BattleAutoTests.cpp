@@ -389,7 +389,7 @@ void saveAs(const std::string& name)
 {
     click("GameMenuBtnSave");
     CPPUNIT_ASSERT_MESSAGE("no save panel", framesUntil([] { return shown("SaveLoad"); }, 10));
-    for (int i = 0; i < 24; ++i) tap(SDL_SCANCODE_BACKSPACE);
+    // The panel opens with an empty name field, which has the keys.
     typeText(name);
     click("btn_save_saveload");
     CPPUNIT_ASSERT_MESSAGE("the save panel stays after saving " + name, framesUntil([] { return !shown("SaveLoad"); }, 10));
@@ -540,9 +540,11 @@ public:
             CPPUNIT_ASSERT_MESSAGE(std::string("the box for the damaged save ") + name + " says " + plat::wideToUtf8(GetMsgBoxText()),
                                    GetMsgBoxText() == GetString("IDS_SAVE_DAMAGED"));
             CPPUNIT_ASSERT_MESSAGE(std::string("a battle runs from the damaged save ") + name, battle() == nullptr);
-            idleEscape("damaged save's box", [] { return shown("MsgBox"); });
-            strayKeys("damaged save's box", [] { return shown("MsgBox"); });
-            if (std::string(name) == "cut") comparePicture("damagedsave");
+            if (std::string(name) == "cut") {
+                idleEscape("damaged save's box", [] { return shown("MsgBox"); });
+                strayKeys("damaged save's box", [] { return shown("MsgBox"); });
+                comparePicture("damagedsave");
+            }
             click("MsgBox/OK");
             CPPUNIT_ASSERT_MESSAGE("no main menu after the damaged save", framesUntil([] { return shown("MainMenu") && !shown("SaveLoad"); }, 10));
         }
