@@ -269,7 +269,7 @@ bool windowed() { return Engine::getApplication()->windowed; }
  * Alt+Enter where a player might press it: the game goes to full screen and, at the second press,
  * back to its window of the size it had, and the screen stays what it was all along.
  */
-void strayKeys(const std::string& screen, const std::function<bool()>& stillThere)
+void fullScreenAndBack(const std::string& screen, const std::function<bool()>& stillThere)
 {
     const CMyD3DApplication* window = Engine::getApplication();
     const int width = window->clientWidth, height = window->clientHeight;
@@ -331,7 +331,7 @@ void firstProfileInTheMainMenu()
     // No profile yet: the name of the first is asked.
     CPPUNIT_ASSERT_MESSAGE("no question for a name", framesUntil([] { return shown("MsgBox"); }, 50));
     idleEscape("name question", [] { return shown("MsgBox"); });
-    strayKeys("name question", [] { return shown("MsgBox"); });
+    fullScreenAndBack("name question", [] { return shown("MsgBox"); });
     for (int i = 0; i < 16; ++i) tap(SDL_SCANCODE_BACKSPACE);
     typeText("tarn");
     click("MsgBox/Yes");
@@ -348,12 +348,12 @@ void startTheFirstMission(bool strayKeysOnTheWay)
     click("MainMenuButPlay");
     if (strayKeysOnTheWay) {
         idleEscape("campaign choice", [] { return shown("MainMenuCampaign"); });
-        strayKeys("campaign choice", [] { return shown("MainMenuCampaign"); });
+        fullScreenAndBack("campaign choice", [] { return shown("MainMenuCampaign"); });
     }
     click("MainMenuButUSSRCampaign");
     if (strayKeysOnTheWay) {
         idleEscape("mission list", [] { return shown("MainMenuMissions"); });
-        strayKeys("mission list", [] { return shown("MainMenuMissions"); });
+        fullScreenAndBack("mission list", [] { return shown("MainMenuMissions"); });
     }
     click("MainMenuBtnMissionStart");
 }
@@ -464,22 +464,22 @@ public:
     {
         firstProfileInTheMainMenu();
         idleEscape("main menu", [] { return shown("MainMenu"); });
-        strayKeys("main menu", [] { return shown("MainMenu"); });
+        fullScreenAndBack("main menu", [] { return shown("MainMenu"); });
         comparePicture("mainmenu");
 
         startTheFirstMission(true);
         untilTheBattleRuns();
         escapeOpensTheGameMenu("battle", [] { return battle() != nullptr; });
-        strayKeys("battle", [] { return battle() && !shown("GameMenu"); });
+        fullScreenAndBack("battle", [] { return battle() && !shown("GameMenu"); });
         milestone("battle started");
 
         // Saved from the in-game menu; Escape leaves the save panel for the menu, and the menu for the battle.
         windowKey(SDL_SCANCODE_ESCAPE);
         CPPUNIT_ASSERT_MESSAGE("Escape brings no in-game menu", framesUntil([] { return shown("GameMenu"); }, 10));
-        strayKeys("in-game menu", [] { return shown("GameMenu"); });
+        fullScreenAndBack("in-game menu", [] { return shown("GameMenu"); });
         click("GameMenuBtnSave");
         CPPUNIT_ASSERT_MESSAGE("no save panel", framesUntil([] { return shown("SaveLoad"); }, 10));
-        strayKeys("save panel", [] { return shown("SaveLoad"); });
+        fullScreenAndBack("save panel", [] { return shown("SaveLoad"); });
         windowKey(SDL_SCANCODE_ESCAPE);
         CPPUNIT_ASSERT_MESSAGE("Escape does not close the save panel", framesUntil([] { return !shown("SaveLoad"); }, 10));
         CPPUNIT_ASSERT_MESSAGE("Escape at the save panel closed the in-game menu", shown("GameMenu"));
@@ -503,13 +503,13 @@ public:
         milestone("battle ended");
         CPPUNIT_ASSERT_MESSAGE("the result shows no OK", resultButton() != nullptr);
         escapeOpensTheGameMenu("result", [] { return resultButton() != nullptr; });
-        strayKeys("result", [] { return resultButton() != nullptr; });
+        fullScreenAndBack("result", [] { return resultButton() != nullptr; });
         comparePicture("result");
         click(resultButton(), "the result's OK");
         CPPUNIT_ASSERT_MESSAGE("no main menu after the battle", framesUntil([] { return shown("MainMenu"); }, 600));
         milestone("main menu after the battle");
         frames(3);
-        strayKeys("main menu after the battle", [] { return shown("MainMenu"); });
+        fullScreenAndBack("main menu after the battle", [] { return shown("MainMenu"); });
 
         // The campaign's next two missions, each offered by the mission list after the one before.
         playTheOfferedMission();
@@ -520,7 +520,7 @@ public:
         frames(3);
         milestone("final screen");
         escapeOpensTheGameMenu("final screen", [] { return shown("FinalScreen"); });
-        strayKeys("final screen", [] { return shown("FinalScreen"); });
+        fullScreenAndBack("final screen", [] { return shown("FinalScreen"); });
         comparePicture("final");
         click("FinalButton");
         CPPUNIT_ASSERT_MESSAGE("no main menu after the final screen", framesUntil([] { return shown("MainMenu"); }, 600));
@@ -542,7 +542,7 @@ public:
             CPPUNIT_ASSERT_MESSAGE(std::string("a battle runs from the damaged save ") + name, battle() == nullptr);
             if (std::string(name) == "cut") {
                 idleEscape("damaged save's box", [] { return shown("MsgBox"); });
-                strayKeys("damaged save's box", [] { return shown("MsgBox"); });
+                fullScreenAndBack("damaged save's box", [] { return shown("MsgBox"); });
                 comparePicture("damagedsave");
             }
             click("MsgBox/OK");
