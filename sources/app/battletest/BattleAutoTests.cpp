@@ -397,12 +397,13 @@ void saveAs(const std::string& name)
     CPPUNIT_ASSERT_MESSAGE("the battle was not saved as " + name, CurrentProfile()->hasSave(plat::utf8ToWide(name)));
 }
 
-/// The campaign's next mission, offered by the mission list after a won one, played to its result and its OK.
+/// The campaign's next mission, offered by the mission list after a won one, played at the faster speed to its result and its OK.
 void playTheOfferedMission()
 {
     CPPUNIT_ASSERT_MESSAGE("the next mission is not offered", shown("MainMenuMissions"));
     click("MainMenuBtnMissionStart");
     untilTheBattleRuns();
+    tap(SDL_SCANCODE_KP_PLUS);
     // The mission's briefing comes a few seconds into the battle; the player reads it and closes it.
     CPPUNIT_ASSERT_MESSAGE("no briefing", framesUntil([] { return resultButton() != nullptr; }, 300));
     click(resultButton(), "the briefing's OK");
