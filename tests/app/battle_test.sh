@@ -5,7 +5,8 @@
 # missions and its final screen, two saves damaged on disk and refused, the third loaded, and the window
 # closed in its battle; Escape and Alt+Enter on every screen. Its pictures are compared loosely with the
 # stored ones in tests/app/data/battle/ (refresh them: TARNVALE_TEST_PICTURES_REFRESH=1 and this test).
-# Then a mission whose map is damaged: the game says so and stays in the main menu, whose window is closed.
+# Then a mission whose map is damaged, its window closed while it loads: the game says so, and the close
+# ends it at the main menu.
 # Arguments: the game program, the checkout's data folder, the stored pictures' folder.
 set -eu
 game="$1"
@@ -66,7 +67,7 @@ if [ "$status" -ne 0 ]; then
 fi
 grep -q '^OK (1 tests)' ../AutoTests/DamagedMission.log || { cat ../AutoTests/DamagedMission.log; fail "no passing report for the damaged map"; }
 grep -q 'Battle test: damaged map refused' TovanLog.log || fail "the damaged map was not refused"
-grep -q 'Battle test: window closed at the main menu' TovanLog.log || fail "the window was not closed at the main menu"
+grep -q 'Battle test: window closed at the loading screen' TovanLog.log || fail "the window was not closed at the loading screen"
 grep -q 'CBrenmoor::AllGameDone return true' TovanLog.log || fail "no shut-down after the window closed"
 
 test -z "$(ls crash 2>/dev/null)" || fail "a crash report was written for the damaged map"

@@ -1,5 +1,6 @@
 /** @file BattleAutoTests.cpp The in-game suite "Battle": a player's first battle from the main menu back to it, through the input devices. */
 #include "app/CBrenmoor.h"
+#include "app/FrontEndHooks.h"
 #include "app/dev/Console.h"
 #include "app/dev/AutoTests.h"
 #include "app/input/CDirectInput8.h"
@@ -306,15 +307,11 @@ void escapeOpensTheGameMenu(const std::string& screen, const std::function<bool(
 }
 
 /// The window closed as its frame's close button closes it: the next frame ends the game, with no question.
-void closeTheWindow(const std::string& screen, bool asQuit)
+void closeTheWindow(const std::string& screen)
 {
     SDL_Event e{};
-    if (asQuit) {
-        e.type = SDL_QUIT;
-    } else {
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = SDL_WINDOWEVENT_CLOSE;
-    }
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
     queue(e);
     host().runFrame();
     CPPUNIT_ASSERT_MESSAGE("closing the window did not end the game at the " + screen, game().IsQuitRequested());
@@ -557,16 +554,16 @@ public:
         CPPUNIT_ASSERT_MESSAGE("the saved battle is not the first mission's", battle()->getLevelName().find("Ashford") != std::string::npos);
         CPPUNIT_ASSERT_MESSAGE("a box over the loaded battle: " + plat::wideToUtf8(GetMsgBoxText()), !MsgBoxOpen);
         frames(10);
-        closeTheWindow("battle", false);
+        closeTheWindow("battle");
     }
 };
 
 CPPUNIT_TEST_SUITE_NAMED_REGISTRATION(BattleTest, "Battle");
 
 /**
- * The first mission's map damaged on disk (the test's game root holds a cut copy): the loading ends, the
- * player is told, the main menu stays and answers, its exit question answered No leaves it up, and
- * closing the window ends the game.
+ * The first mission's map damaged on disk (the test's game root holds a cut copy): the main menu's exit
+ * question answered No keeps the menu up; the window is closed while the mission loads, the loading
+ * ends, the player is told, and the close, kept waiting by the load, ends the game at the menu.
  */
 class DamagedMissionTest : public CppUnit::TestFixture {
     CPPUNIT_TEST_SUITE(DamagedMissionTest);
@@ -577,21 +574,34 @@ public:
     void aMissionWhoseMapIsDamagedLeavesTheMainMenuUp()
     {
         firstProfileInTheMainMenu();
-        startTheFirstMission(false);
-        frames(5);
-        CPPUNIT_ASSERT_MESSAGE("a battle runs on a damaged map", battle() == nullptr);
-        milestone("damaged map refused");
-        comparePicture("damagedmap");
-        if (shown("MsgBox")) click("MsgBox/OK");
-        CPPUNIT_ASSERT_MESSAGE("no main menu after the damaged map", framesUntil([] { return shown("MainMenu"); }, 100));
-        if (shown("MainMenuMissions")) click("MainMenuBtnMissionCancel");
-        if (shown("MainMenuCampaign")) click("MainMenuButCancel");
         click("MainMenuButExit");
         frames(2);
         click("MsgBox/No");
         CPPUNIT_ASSERT_MESSAGE("No to the exit question ended the game", !game().IsQuitRequested());
         CPPUNIT_ASSERT_MESSAGE("No to the exit question left the main menu", framesUntil([] { return shown("MainMenu") && !shown("MsgBox"); }, 10));
-        closeTheWindow("main menu", true);
+
+        // The window's close comes while the loading screen shows; the load holds the game until it ends.
+        FrontEndHooks& hooks = CurrentFrontEndHooks();
+        const auto loadingScreen = hooks.showLoadingScreen;
+        bool closedWhileLoading = false;
+        hooks.showLoadingScreen = [&](const std::string& textKey, int kind, const std::string& steps) {
+            if (loadingScreen) loadingScreen(textKey, kind, steps);
+            if (closedWhileLoading) return;
+            closedWhileLoading = true;
+            SDL_Event e{};
+            e.type = SDL_QUIT;
+            queue(e);
+        };
+        startTheFirstMission(false);
+        hooks.showLoadingScreen = loadingScreen;
+        CPPUNIT_ASSERT_MESSAGE("no loading screen", closedWhileLoading);
+        CPPUNIT_ASSERT_MESSAGE("a battle runs on a damaged map", battle() == nullptr);
+        CPPUNIT_ASSERT_MESSAGE("the damaged map is not told", shown("MsgBox") && shown("MainMenu"));
+        milestone("damaged map refused");
+        comparePicture("damagedmap");
+        host().runFrame();
+        CPPUNIT_ASSERT_MESSAGE("the close during the loading did not end the game", game().IsQuitRequested());
+        milestone("window closed at the loading screen");
     }
 };
 
