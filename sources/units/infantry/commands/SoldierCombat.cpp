@@ -10,6 +10,7 @@
 #include "engine/factory/EnumTables.h"
 #include "map/houses/House.h"
 #include "map/houses/HouseManager.h"
+#include "render/device/MovableNode.h"
 #include "units/commands/CmdCallFunction.h"
 #include "units/commands/PlayAnimation.h"
 #include "units/commands/UnitCommands.h"
