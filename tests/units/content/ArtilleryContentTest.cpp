@@ -58,6 +58,17 @@ const GunRow kGunRows[] = {
     {"hmg", TLArtilleryUnit::auMachineGun, 1, 2, "hmg_gun", false},
 };
 
+/// The game's guns on a stand of their own: a scene, the meshes and clips, the battle and the weapons' lookup.
+struct GunStand {
+    scenetest::SceneFixture sceneFixture;
+    scenetest::TestScene scene;
+    MeshContainer meshes;
+    AnimationContainer animations;
+    GunDataBattle battle{&scene};
+    GunStand() { RecoilLookup::install(&gunRecoilRow); }
+    ~GunStand() { RecoilLookup::install(nullptr); }
+};
+
 int animation(const char* name) { return GetEnumTable("AnimationType").getValue(name); }
 
 TEST(ArtilleryContent, EveryGunRowMakesItsBatteryWithCrewPartsTracksAndClips)
@@ -142,12 +153,8 @@ TEST(ArtilleryContent, EveryGunRowMakesItsBatteryWithCrewPartsTracksAndClips)
 
 TEST(ArtilleryContent, AFieldGunTurnsOnTheSpotWithItsTracksAndKeepsItsCrewAround)
 {
-    scenetest::SceneFixture sceneFixture;
-    scenetest::TestScene scene;
-    MeshContainer meshes;
-    AnimationContainer animations;
-    GunDataBattle battle(&scene);
-    RecoilLookup::install(&gunRecoilRow);
+    GunStand stand;
+    GunDataBattle& battle = stand.battle;
     TLBaseSquad* squad = battle.manager->createSquad("fieldgun", 0, false);
     ASSERT_NE(squad, nullptr);
     auto* gun = static_cast<TLArtilleryUnit*>(squad->getUnit(0));
@@ -173,17 +180,12 @@ TEST(ArtilleryContent, AFieldGunTurnsOnTheSpotWithItsTracksAndKeepsItsCrewAround
             EXPECT_NEAR(part->getPosition().z, crewAt[k].z, 1e-3f);
             ++k;
         }
-    RecoilLookup::install(nullptr);
 }
 
 TEST(ArtilleryContent, AShotFromAheadOrBehindAWheeledGunMeetsItsGunnersBesideItNotItsSteel)
 {
-    scenetest::SceneFixture sceneFixture;
-    scenetest::TestScene scene;
-    MeshContainer meshes;
-    AnimationContainer animations;
-    GunDataBattle battle(&scene);
-    RecoilLookup::install(&gunRecoilRow);
+    GunStand stand;
+    GunDataBattle& battle = stand.battle;
     float x = 0.0f;
     for (const char* row : {"fieldgun", "howitzer"}) {
         SCOPED_TRACE(row);
@@ -213,7 +215,6 @@ TEST(ArtilleryContent, AShotFromAheadOrBehindAWheeledGunMeetsItsGunnersBesideItN
         }
         EXPECT_EQ(beside, 2);
     }
-    RecoilLookup::install(nullptr);
 }
 
 }  // namespace
