@@ -198,12 +198,10 @@ TEST(FirstMapWarAI, TheComputerPlayerMarchesOnAPassivePlayerAndTheFightBegins)
     EXPECT_LT(map.fighters(1), 48) << "the defenders answered the attack";
 }
 
-// The attack does not carry the day yet: the defenders' two field guns stand in front of their riflemen, the
-// attackers' rifle squads take them as the nearest target and about half their shots end on the guns' steel,
-// which a rifle cannot hurt (the guns' body also encloses two of their three crew places), while the guns' shells
-// and the defenders' rifles cut the standing attackers down; the attacker's tank stays out of the attacking group
-// and never fires. Run it with --gtest_also_run_disabled_tests.
-TEST(FirstMapWarAI, DISABLED_TheComputerPlayerTakesTheFirstMapFromAPassivePlayer)
+// The attack carries the day: the attackers' riflemen fight the defenders' field guns through their crews, whose
+// men hand the hits on to their guns, and then take the trench line. The level's win check runs after every step,
+// as the mission script runs it in the game.
+TEST(FirstMapWarAI, TheComputerPlayerTakesTheFirstMapFromAPassivePlayer)
 {
     FirstMapWithWarAI map;
     ASSERT_TRUE(map.load());
@@ -222,7 +220,10 @@ TEST(FirstMapWarAI, DISABLED_TheComputerPlayerTakesTheFirstMapFromAPassivePlayer
             ++hits;
     });
     // Up to twenty minutes of game time in steps of 0.2 s, until the battle is decided.
-    for (int step = 0; step < 20 * 60 * 5 && !level.isResultDecided(); ++step) map.play(0.2f);
+    for (int step = 0; step < 20 * 60 * 5 && !level.isResultDecided(); ++step) {
+        map.play(0.2f);
+        level.checkForWin();
+    }
     CShotManager::getInstance()->setFinishedObserver(nullptr);
     EXPECT_GE(hits, 24) << "the attackers' rifles struck the men in the trench line";
     ASSERT_TRUE(level.isResultDecided()) << "defenders left: " << map.fighters(0) << ", attackers left: " << map.fighters(1);

@@ -286,6 +286,8 @@ std::string clipFile(const Clip& c)
 
 // ---- the guns ----
 
+/// Where a gunner stands: the wheeled guns' gunners stand clear of the gun's body ("test\Artillery", 1.8 m wide), so that
+/// the shots at a crewman meet him and not the steel beside him.
 struct CrewPlace {
     Vector3 at;      ///< metres, forward +z
     float heading;   ///< degrees about the vertical
@@ -317,7 +319,7 @@ std::vector<GunModel> guns()
           {{0.25f, 0.35f, -1.1f}, {0.07f, 0.07f, 1.0f}}},
          {{{0, 0, 0.9f}, {0.06f, 0.06f, 1.1f}}, {{0, 0, -0.3f}, {0.14f, 0.12f, 0.25f}}, {{0, -0.08f, 0.2f}, {0.12f, 0.06f, 0.5f}}},
          {0, 0.85f, 0.1f}, 25.0f, 2.0f, "barrel_recoil.crv", "fieldgun_cannon", true, true,
-         {{{-0.7f, 0, -0.9f}, 20.0f}, {{0.7f, 0, -0.9f}, -20.0f}, {{0.0f, 0, -2.4f}, 0.0f}}, false},
+         {{{-1.25f, 0, -0.9f}, 20.0f}, {{1.25f, 0, -0.9f}, -20.0f}, {{0.0f, 0, -2.4f}, 0.0f}}, false},
         {"howitzer",
          {{{0, 0.6f, 0}, {0.95f, 0.15f, 0.3f}},
           {{0, 0.9f, -0.1f}, {0.25f, 0.2f, 0.6f}},
@@ -325,7 +327,7 @@ std::vector<GunModel> guns()
           {{0.3f, 0.35f, -1.5f}, {0.09f, 0.09f, 1.4f}}},
          {{{0, 0, 0.7f}, {0.11f, 0.11f, 0.9f}}, {{0, 0, -0.35f}, {0.21f, 0.19f, 0.3f}}, {{0, 0.14f, 0.1f}, {0.08f, 0.06f, 0.6f}}},
          {0, 1.05f, 0.2f}, 20.0f, 1.6f, "barrel_recoil.crv", "howitzer_cannon", true, true,
-         {{{-0.8f, 0, -1.0f}, 25.0f}, {{0.8f, 0, -1.0f}, -25.0f}, {{0.0f, 0, -3.0f}, 0.0f}}, false},
+         {{{-1.25f, 0, -1.0f}, 25.0f}, {{1.25f, 0, -1.0f}, -25.0f}, {{0.0f, 0, -3.0f}, 0.0f}}, false},
         {"mortar",
          {{{0, 0.05f, 0}, {0.35f, 0.05f, 0.35f}},
           {{-0.2f, 0.3f, 0.45f}, {0.02f, 0.3f, 0.02f}, rotation(12.0f, kFront)},

@@ -246,15 +246,17 @@ void TLManUnit::setPosition(const Vector3& position)
 void TLManUnit::updatePhysicsBody()
 {
     if (!m_physicsBody || !m_node) return;
-    const Quaternion rotation = m_node->getOrientation();
+    // In the world's frame: a gun's crewman stands relative to his gun, and his body must be where he is seen.
+    const Quaternion rotation = m_node->getWorldOrientation();
+    const Vector3 position = m_node->getWorldPosition();
     if (getUnitState() == UnitState::LYING) {
         // Lying, the body's long axis (its z) lies along the ground.
         const Quaternion flat = Vector3(0.0f, 0.0f, 1.0f).getRotationTo(Vector3(0.0f, 1.0f, 0.0f));
         m_physicsBody->setOrientation(rotation * flat);
-        m_physicsBody->setPosition(m_node->getPosition() + Vector3(0.0f, 5.0f, 0.0f));
+        m_physicsBody->setPosition(position + Vector3(0.0f, 5.0f, 0.0f));
     } else {
         m_physicsBody->setOrientation(rotation);
-        m_physicsBody->setPosition(m_node->getPosition() + Vector3(0.0f, 10.0f, 0.0f));
+        m_physicsBody->setPosition(position + Vector3(0.0f, 10.0f, 0.0f));
     }
 }
 

@@ -5,6 +5,9 @@
 #include "engine/vfs/ArchiveFS.h"
 #include "engine/vfs/VFSManager.h"
 #include "physics/game/GamePhysicsFixture.h"
+#include "physics/game/PhysicManager.h"
+#include "physics/game/PhysicObject.h"
+#include "render/device/MovableNode.h"
 #include "render/model/Animation.h"
 #include "render/model/MeshContainer.h"
 #include "render/objects/MovableEncodedRO.h"
@@ -17,6 +20,8 @@
 #include "units/factory/TacticalRegistrations.h"
 #include "units/graphics/TLSkinnedUnit.h"
 #include "units/weapons/GunsManager.h"
+
+#include <cmath>
 
 using namespace unittest;
 using gundata::GunDataBattle;
@@ -51,6 +56,17 @@ const GunRow kGunRows[] = {
     {"howitzer", TLArtilleryUnit::auHowitzer, 2, 3, "howitzer_cannon", true},
     {"mortar", TLArtilleryUnit::auMortar, 2, 2, "mortar_tube", false},
     {"hmg", TLArtilleryUnit::auMachineGun, 1, 2, "hmg_gun", false},
+};
+
+/// The game's guns on a stand of their own: a scene, the meshes and clips, the battle and the weapons' lookup.
+struct GunStand {
+    scenetest::SceneFixture sceneFixture;
+    scenetest::TestScene scene;
+    MeshContainer meshes;
+    AnimationContainer animations;
+    GunDataBattle battle{&scene};
+    GunStand() { RecoilLookup::install(&gunRecoilRow); }
+    ~GunStand() { RecoilLookup::install(nullptr); }
 };
 
 int animation(const char* name) { return GetEnumTable("AnimationType").getValue(name); }
@@ -137,12 +153,8 @@ TEST(ArtilleryContent, EveryGunRowMakesItsBatteryWithCrewPartsTracksAndClips)
 
 TEST(ArtilleryContent, AFieldGunTurnsOnTheSpotWithItsTracksAndKeepsItsCrewAround)
 {
-    scenetest::SceneFixture sceneFixture;
-    scenetest::TestScene scene;
-    MeshContainer meshes;
-    AnimationContainer animations;
-    GunDataBattle battle(&scene);
-    RecoilLookup::install(&gunRecoilRow);
+    GunStand stand;
+    GunDataBattle& battle = stand.battle;
     TLBaseSquad* squad = battle.manager->createSquad("fieldgun", 0, false);
     ASSERT_NE(squad, nullptr);
     auto* gun = static_cast<TLArtilleryUnit*>(squad->getUnit(0));
@@ -168,7 +180,41 @@ TEST(ArtilleryContent, AFieldGunTurnsOnTheSpotWithItsTracksAndKeepsItsCrewAround
             EXPECT_NEAR(part->getPosition().z, crewAt[k].z, 1e-3f);
             ++k;
         }
-    RecoilLookup::install(nullptr);
+}
+
+TEST(ArtilleryContent, AShotFromAheadOrBehindAWheeledGunMeetsItsGunnersBesideItNotItsSteel)
+{
+    GunStand stand;
+    GunDataBattle& battle = stand.battle;
+    float x = 0.0f;
+    for (const char* row : {"fieldgun", "howitzer"}) {
+        SCOPED_TRACE(row);
+        TLBaseSquad* squad = battle.manager->createSquad(row, 0, false);
+        ASSERT_NE(squad, nullptr);
+        auto* gun = static_cast<TLArtilleryUnit*>(squad->getUnit(0));
+        x += 600.0f;
+        gun->setPosition(Vector3(x, 0, -500));
+        for (int i = 1; i < squad->getUnitCount(); ++i) squad->getUnit(i)->setPosition(Vector3(x, 0, -1500));
+        for (int i = 0; i < 5; ++i) battle.manager->update(true);
+        gun->updatePhysicsBody();
+        battle.physics->getWorld()->update(1.0f / 30.0f);
+        battle.physics->getWorld()->sync();
+        int beside = 0;
+        for (TLBaseUnit* part : gun->getSubUnits()) {
+            // The gunners at the breech stand to either side; the one on the gun's axis is left out.
+            if (part->getUnitType() != UnitType::soldier || std::fabs(part->getSceneNode()->getPosition().x) < 1.0f) continue;
+            ++beside;
+            const Vector3 chest = part->getSceneNode()->getWorldPosition() + Vector3(0, 12, 0);
+            for (float side : {-1.0f, 1.0f}) {
+                Physics::RayCastHit hit;
+                const Physics::PhysicObject* met =
+                    battle.physics->rayCast(chest + Vector3(0, 0, 800 * side), chest - Vector3(0, 0, 800 * side), 0x9867, &hit, nullptr);
+                ASSERT_NE(met, nullptr);
+                EXPECT_EQ(met->owner, static_cast<void*>(part)) << "the shot along the gun at " << part->getName() << " from " << side;
+            }
+        }
+        EXPECT_EQ(beside, 2);
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "map/houses/HouseLocators.h"
 #include "map/houses/HouseManager.h"
 #include "map/objects/MapServices.h"
+#include "render/device/MovableNode.h"
 #include "units/infantry/InfantryCVars.h"
 #include "units/infantry/InfantryMaths.h"
 #include "units/infantry/commands/SoldierCover.h"
@@ -555,6 +556,57 @@ TEST_F(SoldierCover, ASquadTakesAnUnmannedGunManByManUntilItsCrewIsComplete)
     TLManUnit* third = left.front();
     EXPECT_EQ(manager->getUnitById(third->getUnikalNumber()), third);
     EXPECT_FALSE(third->getMainQueue()->findCommandInTree("AICCaptureGun")) << "his capture ends with the full crew";
+}
+
+TEST_F(SoldierCover, AGunIsShotAtThroughTheCrewmanNearestTheRiflemanWhoseBodyStandsWhereHeStands)
+{
+    TLBaseSquad* battery = manager->createSquad("fieldgun", 1, false);
+    ASSERT_TRUE(battery && battery->getUnitCount() == 1);
+    auto* gun = dynamic_cast<TLArtilleryUnit*>(battery->getUnit(0));
+    ASSERT_NE(gun, nullptr);
+    gun->setPosition({300, 0, -300});
+    Quaternion quarter;
+    quarter.fromAngleAxis(1.5707964f, Vector3::UNIT_Y);
+    gun->setRotation(quarter);
+    steps(2);
+    std::vector<TLManUnit*> crew;
+    for (TLBaseUnit* part : gun->getSubUnits())
+        if (auto* m = dynamic_cast<TLManUnit*>(part)) crew.push_back(m);
+    ASSERT_EQ(crew.size(), 2u);
+    for (TLManUnit* m : crew) {
+        ASSERT_NE(m->getPhysicsBody(), nullptr);
+        const Vector3 at = m->getSceneNode()->getWorldPosition();
+        const Vector3 body = m->getPhysicsBody()->nodePosition();
+        EXPECT_NEAR(body.x, at.x, 0.01f) << "the crewman's body follows him beside his gun, not his place's offset";
+        EXPECT_NEAR(body.z, at.z, 0.01f);
+        EXPECT_LT((at - gun->getPosition()).length(), 300.0f) << "his place lies 20 m (12.5 a metre) or less from the gun";
+    }
+    // Turned a quarter, the gun has one crewman to the north and one to the south of it.
+    std::sort(crew.begin(), crew.end(),
+              [](TLManUnit* a, TLManUnit* b) { return a->getSceneNode()->getWorldPosition().z < b->getSceneNode()->getWorldPosition().z; });
+    ASSERT_GT(crew[1]->getSceneNode()->getWorldPosition().z - crew[0]->getSceneNode()->getWorldPosition().z, 300.0f);
+    const struct {
+        Vector3 from;
+        TLBaseUnit* expected;
+    } cases[] = {{{300, 0, -900}, crew[0]}, {{300, 0, 300}, crew[1]}, {{900, 0, -300}, nullptr}};
+    for (const auto& c : cases) {
+        const Vector3 aim = AICOneShot::aimPointOf(*gun, c.from);
+        if (!c.expected) {
+            // Both stand as near: one of them, never the steel between them.
+            EXPECT_TRUE((aim - crew[0]->getSceneNode()->getWorldPosition()).length() < 0.01f ||
+                        (aim - crew[1]->getSceneNode()->getWorldPosition()).length() < 0.01f);
+            continue;
+        }
+        EXPECT_LT((aim - c.expected->getSceneNode()->getWorldPosition()).length(), 0.01f) << c.from;
+    }
+    // The dead are passed over; a gun without crew, and any other unit, are aimed at where they stand.
+    crew[0]->setHealth(0.0f);
+    EXPECT_LT((AICOneShot::aimPointOf(*gun, {300, 0, -900}) - crew[1]->getSceneNode()->getWorldPosition()).length(), 0.01f);
+    ASSERT_NE(gun->detachCrewToSquad(nullptr, true), nullptr);
+    EXPECT_LT((AICOneShot::aimPointOf(*gun, {300, 0, -900}) - gun->getPosition()).length(), 0.01f);
+    TLManSquad* squad = men("riflemen", 0, {300, 0, 100}, 1);
+    ASSERT_NE(squad, nullptr);
+    EXPECT_LT((AICOneShot::aimPointOf(*man(squad, 0), {0, 0, 0}) - man(squad, 0)->getPosition()).length(), 0.01f);
 }
 
 TEST_F(SoldierCover, ADodgeEndsLyingAndAFlightStepRunsAwayFromTheThreat)

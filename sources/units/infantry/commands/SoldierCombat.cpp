@@ -10,6 +10,7 @@
 #include "engine/factory/EnumTables.h"
 #include "map/houses/House.h"
 #include "map/houses/HouseManager.h"
+#include "render/device/MovableNode.h"
 #include "units/commands/CmdCallFunction.h"
 #include "units/commands/PlayAnimation.h"
 #include "units/commands/UnitCommands.h"
@@ -219,6 +220,26 @@ AICOneShot::AICOneShot(TLBaseUnit* target, bool automatic) : m_automatic(automat
     m_target = target ? target->getUnikalNumber() : 0;
 }
 
+/// Where a shot at the unit goes: a gun is fought through its crew, whose men take the hits that their gun's
+/// steel would shrug off (a crew member hands his damage on to the gun); any other unit is aimed at where it stands.
+Vector3 AICOneShot::aimPointOf(TLBaseUnit& target, const Vector3& from)
+{
+    if (target.getUnitType() != UnitType::ArtilleryUnit) return target.getPosition();
+    // The crewman nearest the shooter: the gun stands least in the way of the shot at him.
+    Vector3 best = target.getPosition();
+    float bestSq = -1.0f;
+    for (TLBaseUnit* part : target.getSubUnits()) {
+        if (part->getUnitType() != UnitType::soldier || part->isDead() || !part->getSceneNode()) continue;
+        const Vector3 at = part->getSceneNode()->getWorldPosition();
+        const float d = (at - from).squaredLength();
+        if (bestSq < 0.0f || d < bestSq) {
+            best = at;
+            bestSq = d;
+        }
+    }
+    return best;
+}
+
 int AICOneShot::update()
 {
     PROFILE_SCOPE("soldier AICOneShot::update");
@@ -243,7 +264,7 @@ int AICOneShot::update()
         shot.weapon = weapon;
         shot.start = muzzle;
         shot.direction = direction;
-        shot.target = target->getPosition();
+        shot.target = aimPointOf(*target, muzzle);
         shot.targetUnit = target;
         shot.precision = man->getParam(ParamType::Precision);
         shot.spread = Vector3(20.0f, 20.0f, 20.0f);

@@ -73,6 +73,9 @@ public:
     AICOneShot(TLBaseUnit* target = nullptr, bool automatic = false);
     const char* getType() const override { return "AICOneShot"; }
     int update() override;
+    /// The point a shot from `from` at the unit is aimed at: a crewed gun's living crewman nearest to `from`,
+    /// else the unit's position.
+    static Vector3 aimPointOf(TLBaseUnit& target, const Vector3& from);
 
 private:
     uint32_t m_target = 0;
