@@ -3,6 +3,7 @@
 #include "units/infantry/commands/SoldierCommands.h"
 #include "units/infantry/commands/SoldierMove.h"
 
+#include "engine/command/CommandSave.h"
 #include "units/infantry/InfantryTestSupport.h"
 
 #include <functional>
@@ -184,4 +185,23 @@ TEST_F(SoldierSave, ALoadedCommandWhoseManIsGoneEndsAtItsStart)
             manager->clear();
         }
     }
+}
+
+// A save written before the move-point command kept its point names only its type: loaded, it ends and gives the
+// squad no point (the origin) to move to.
+TEST_F(SoldierSave, AnOlderMovePointRecordEndsWithoutMovingTheSquad)
+{
+    TLManSquad* ours = men("riflemen", 0, {100, 0, -100}, 2);
+    TLManUnit* soldier = man(ours, 0);
+    steps(1);
+    ours->setMovePoint({300, 0, -300});
+    const Vector3 before = ours->getMovePoint();
+    AttrHolder queue = AttrHolder::createObject("MainQueue");
+    AttrHolder command = queue.getObjectAttribute("AbstractCmdQueue", true).getObjectAttribute("Commands", true).getObjectAttribute("0", true);
+    command.getStringAttribute("CmdType", true)->setValue("AICSelectLeaderByPos");
+    ASSERT_TRUE(LoadCommandTree(queue, *soldier->getMainQueue()));
+    ASSERT_NE(soldier->getMainQueue()->findCommand("AICSelectLeaderByPos"), nullptr);
+    steps(2);
+    EXPECT_EQ(soldier->getMainQueue()->findCommand("AICSelectLeaderByPos"), nullptr) << running(soldier);
+    EXPECT_NEAR((ours->getMovePoint() - before).length(), 0.0f, 1e-4f);
 }

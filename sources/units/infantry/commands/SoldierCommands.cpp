@@ -183,7 +183,8 @@ bool AICSelectLeaderByPos::load(const AttrHolder& attr)
 {
     if (!AICommand::load(attr)) return false;
     m_point = unitsave::takePoint(attr, "Point");
-    m_done = unitsave::takeBool(attr, "Done", false);
+    // A record of a save written before the point was kept has no "Done": it ends without giving the origin as the point.
+    m_done = unitsave::takeBool(attr, "Done", true);
     return true;
 }
 

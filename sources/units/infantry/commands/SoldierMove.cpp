@@ -191,6 +191,9 @@ AICommand* AICMoveToEx::clone() const
 {
     auto* copy = new AICMoveToEx(m_target, m_run != 0, m_finalEpsSq, m_stopDistSq, true);
     copy->m_targetUnit = m_targetUnit;
+    // A loaded walk not started yet knows its man only by the saved number.
+    copy->m_loadedFollowed = m_loadPending ? m_loadedFollowed : 0;
+    copy->m_loadPending = m_loadPending && m_loadedFollowed;
     copy->m_followOffset = m_followOffset;
     if (!copy->IsNotImportant) copy->IsImportant = IsImportant;
     copy->setFlag(MF_OWN_GOAL, hasFlag(MF_OWN_GOAL));
