@@ -1,8 +1,9 @@
 // Decals: textured patches laid on the terrain, lit like the ground; the vertex alpha carries the fade.
+// A road's texture repeats along the road (u runs on past 1 from piece to piece), so u wraps; v spans one patch.
 #include "Shared.fxh"
 
 float4x4 gWorld : WORLD;
-sampler2D gTexture : MODELTEXTURE { MinFilter = LINEAR; MagFilter = LINEAR; MipFilter = NONE; AddressU = CLAMP; AddressV = CLAMP; };
+sampler2D gTexture : MODELTEXTURE { MinFilter = LINEAR; MagFilter = LINEAR; MipFilter = NONE; AddressU = WRAP; AddressV = CLAMP; };
 
 glsl {
 VARYING vec2 vUV;

@@ -28,13 +28,20 @@
 
 namespace {
 
-/// Every type name in a queue, its commands' sub-queues included.
+/// The factory key a save writes for the command.
+std::string savedType(const AbstractCommand* command)
+{
+    const auto* unitCommand = dynamic_cast<const AICommand*>(command);
+    return unitCommand ? unitCommand->getSavedType() : command->getType();
+}
+
+/// Every saved type in a queue, its commands' sub-queues included.
 void collectQueuedTypes(const AbstractCmdQueue* queue, std::set<std::string>& types)
 {
     if (!queue) return;
     for (const AbstractCommand* command : queue->commands) {
         if (!command) continue;
-        types.insert(command->getType());
+        types.insert(savedType(command));
         collectQueuedTypes(command->subQueue, types);
     }
 }
@@ -132,11 +139,10 @@ TEST(SavedQueues, EveryCommandTheUnitsQueueInAShortBattleIsMadeAgainByItsTypeNam
     }
     EXPECT_TRUE(types.count("AICStayAtPlace")) << "the men stand about";
     EXPECT_TRUE(types.count("AICInAttack")) << "the battle is fought";
-    // Not made again yet: their targets (and the called function) are not written into a save, and the attack and
-    // move names are each shared by the commands of several unit kinds, so one creator by name cannot make the
-    // right one. A queue holding one of them is still refused whole when loaded.
-    const std::set<std::string> notYetRestorable = {"AICInAttack", "AICMoveTo", "AICMoveToEx", "AICSelectLeaderByPos",
-                                                    "CmdCallFunctionGeneral1", "CmdCallFunction0"};
+    EXPECT_TRUE(types.count("AISoldierCommands::AICMoveToEx")) << "the men walk";
+    // Not made again yet: the tank's and the gun's attacks and moves (their targets are not written into a save).
+    // A queue holding one of them is still refused whole when loaded.
+    const std::set<std::string> notYetRestorable = {"AICInAttack", "AICMoveTo", "AICMoveToEx"};
     const auto& registry = ObjectFactory<AbstractCommand>::getRegistry();
     for (const std::string& type : types) {
         SCOPED_TRACE(type);
@@ -146,7 +152,7 @@ TEST(SavedQueues, EveryCommandTheUnitsQueueInAShortBattleIsMadeAgainByItsTypeNam
             continue;
         }
         std::unique_ptr<AbstractCommand> made(ObjectFactory<AbstractCommand>::createObject(type));
-        EXPECT_TRUE(made && std::string(made->getType()) == type);
+        EXPECT_TRUE(made && savedType(made.get()) == type);
     }
     LevelParts::makers() = LevelParts::Makers();
     TLPlayer::partMakers() = TLPlayer::PartMakers();

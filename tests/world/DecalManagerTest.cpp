@@ -120,6 +120,28 @@ TEST(DecalManager, BadInputsMakeNoGeometry)
     EXPECT_NEAR(area(out), 40.0f, 0.05f);
 }
 
+// A road piece is wider than the few cells of margin its projection asks for: all of it is laid, whatever the margin.
+TEST(DecalManager, AProjectedPolygonIsLaidWholeWhateverItsMargin)
+{
+    DecalFixture f;
+    const struct {
+        const char* what;
+        std::vector<Vector3> polygon;
+        int margin;
+        float area;
+    } cases[] = {
+        {"a strip inside its margin", {{20, 60, -20}, {20, 60, -24}, {30, 60, -24}, {30, 60, -20}}, 8, 40.0f},
+        {"a road piece wider than its margin", {{20, 60, -20}, {20, 60, -44}, {36, 60, -44}, {36, 60, -20}}, 2, 384.0f},
+        {"a slanted piece without margin", {{20, 60, -30}, {32, 60, -42}, {44, 60, -30}, {32, 60, -18}}, 0, 288.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DecalVertexList out;
+        ASSERT_TRUE(f.decals->projectPolygon(c.polygon, {0, -1, 0}, out, 0, c.margin));
+        EXPECT_NEAR(area(out), c.area, 0.05f);
+    }
+}
+
 TEST(DecalManager, DecalsFadeInFadeOutAndExpire)
 {
     DecalFixture f;

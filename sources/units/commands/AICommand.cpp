@@ -2,10 +2,14 @@
 
 #include "core/diag/Profiler.h"
 #include "engine/factory/EnumTables.h"
+#include "map/houses/House.h"
+#include "map/houses/HouseManager.h"
 #include "physics/game/PhysicManager.h"
 #include "render/device/MovableNode.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/core/UnitEnv.h"
+#include "units/commands/SavedFields.h"
+#include "units/manager/TLUnitManager.h"
 
 #include <cstring>
 #include <typeinfo>
@@ -81,6 +85,7 @@ void AICommand::getObjectType(std::string& out) const
 void AICommand::save(const AttrHolder& attr)
 {
     AbstractCommand::save(attr);
+    if (std::strcmp(getSavedType(), getType()) != 0) attr.getStringAttribute("CmdType", true)->setValue(getSavedType());
     const bool running = queue && queue->started && queue->getCurrentCommand() == this;
     attr.getBoolAttribute("Started", true)->setValue(running);
 }
@@ -91,6 +96,20 @@ bool AICommand::load(const AttrHolder& attr)
     const Attr::BoolPtr started = attr.getBoolAttribute("Started", false);
     m_resumed = started && started->getValue();
     return true;
+}
+
+TLBaseUnit* unitsave::loadedUnit(uint32_t savedNumber)
+{
+    TLUnitManager* manager = TLUnitManager::getInstance();
+    return savedNumber && manager ? manager->getUnitBySavedNumber(savedNumber) : nullptr;
+}
+
+int unitsave::houseNumber(const CHouse* house) { return house ? house->getObjectNumber() : -1; }
+
+CHouse* unitsave::houseByNumber(int number)
+{
+    CHouseManager* houses = CHouseManager::getInstance();
+    return number >= 0 && houses ? houses->findByNumber(number) : nullptr;
 }
 
 void AICommand::createQueue() { subQueue = new AICommandsQueue(this, getUnit()); }

@@ -90,6 +90,11 @@ public:
     /// The direction routine on the command's own unit.
     UnitDirections& calcDirections(unsigned flags, const Vector3& point) const;
 
+    /**
+     * The factory key a save writes as "CmdType": the type name, unless several unit kinds share
+     * that name (their moves and attacks do), when each kind's command is saved under a key of its own.
+     */
+    virtual const char* getSavedType() const { return getType(); }
     /// Adds "Started" (the command was running) to the protocol's save.
     void save(const AttrHolder& attr) override;
     bool load(const AttrHolder& attr) override;

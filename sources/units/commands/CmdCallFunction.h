@@ -91,3 +91,22 @@ template <class T, class R>
 using CmdCallFunctionGeneral0 = CmdCallFunctionGeneralN<T, R>;
 template <class T, class R, class A>
 using CmdCallFunctionGeneral1 = CmdCallFunctionGeneralN<T, R, A>;
+
+/**
+ * What a saved call-function step becomes when a save is loaded: the function and the object it
+ * was bound to cannot be written into a save, so the step does nothing and ends at its first
+ * update. The command that queued it carries on without the call (the loaded moves and attacks
+ * drop such steps and queue their own). Kind: 0..2 for CmdCallFunction0..2, 3 and 4 for
+ * CmdCallFunctionGeneral0 and 1.
+ */
+template <int Kind>
+class CmdLoadedCall : public AICommand {
+public:
+    const char* getType() const override
+    {
+        static const char* const names[] = {"CmdCallFunction0", "CmdCallFunction1", "CmdCallFunction2",
+                                            "CmdCallFunctionGeneral0", "CmdCallFunctionGeneral1"};
+        return names[Kind];
+    }
+    int update() override { return 1; }
+};

@@ -8,6 +8,7 @@
 #include "engine/factory/EnumTables.h"
 #include "engine/script/ScriptManager.h"
 #include "units/commands/CmdCallFunction.h"
+#include "units/commands/SavedFields.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/core/TLTarget.h"
 #include "units/core/UnitCVars.h"
@@ -23,42 +24,7 @@
 
 // ---- the saved fields ----
 
-namespace {
-
-void putFloat(const AttrHolder& attr, const char* name, float value) { attr.getFloatAttribute(name, true)->setValue(double(value)); }
-void putInt(const AttrHolder& attr, const char* name, int value) { attr.getIntAttribute(name, true)->setValue(value); }
-void putBool(const AttrHolder& attr, const char* name, bool value) { attr.getBoolAttribute(name, true)->setValue(value); }
-void putText(const AttrHolder& attr, const char* name, const std::string& value) { attr.getStringAttribute(name, true)->setValue(value); }
-void putPoint(const AttrHolder& attr, const char* name, const Vector3& p)
-{
-    AttrHolder point = attr.getObjectAttribute(name, true);
-    putFloat(point, "X", p.x);
-    putFloat(point, "Y", p.y);
-    putFloat(point, "Z", p.z);
-}
-float takeFloat(const AttrHolder& attr, const char* name, float fallback)
-{
-    const Attr::FloatPtr v = attr.getFloatAttribute(name, false);
-    return v ? float(v->getValue()) : fallback;
-}
-int takeInt(const AttrHolder& attr, const char* name, int fallback)
-{
-    const Attr::IntPtr v = attr.getIntAttribute(name, false);
-    return v ? v->getValue() : fallback;
-}
-bool takeBool(const AttrHolder& attr, const char* name, bool fallback)
-{
-    const Attr::BoolPtr v = attr.getBoolAttribute(name, false);
-    return v ? v->getValue() : fallback;
-}
-std::string takeText(const AttrHolder& attr, const char* name) { return Attr::getStringValue(attr.getStringAttribute(name, false), ""); }
-Vector3 takePoint(const AttrHolder& attr, const char* name)
-{
-    const AttrHolder point = attr.getObjectAttribute(name, false);
-    return Vector3(takeFloat(point, "X", 0.0f), takeFloat(point, "Y", 0.0f), takeFloat(point, "Z", 0.0f));
-}
-
-}  // namespace
+using namespace unitsave;
 
 // ---- delays ----
 

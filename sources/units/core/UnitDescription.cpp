@@ -12,6 +12,7 @@
 #include "physics/game/PhysicManager.h"
 #include "render/objects/IndicatorManager.h"
 #include "units/core/UnitRows.h"
+#include "units/manager/TLUnitManager.h"
 #include "units/squads/TLBaseSquad.h"
 #include "world/Landscape.h"
 
@@ -128,6 +129,9 @@ bool TLBaseUnit::save(const AttrHolder& parent, int bits)
         writeState(state, "Speed", m_speed);
         state.getBoolAttribute("Dead", true)->setValue(hasFlag(UF_DEAD));
         state.getBoolAttribute("Removed", true)->setValue(hasFlag(UF_REMOVED));
+        // Commands name the units they aim at or follow by number; a loaded battle makes its units
+        // again under new numbers, so the record tells which one this was.
+        state.getIntAttribute("Number", true)->setValue(int(getUnikalNumber()));
         m_mainQueue->save(state.getObjectAttribute("MainQueue", true));
         m_secondQueue->save(state.getObjectAttribute("SecondQueue", true));
     }
@@ -168,6 +172,8 @@ bool TLBaseUnit::load(const AttrHolder& record)
         float health = m_health;
         readNumber(state, "Health", health);
         setHealth(health);
+        if (const Attr::IntPtr number = state.getIntAttribute("Number", false))
+            if (TLUnitManager* manager = TLUnitManager::getInstance()) manager->noteSavedNumber(uint32_t(number->getValue()), this);
         // A damaged command tree is reported by the checked loader and leaves that queue empty.
         if (const AttrHolder main = state.getObjectAttribute("MainQueue", false)) LoadCommandTree(main, *m_mainQueue);
         if (const AttrHolder second = state.getObjectAttribute("SecondQueue", false)) LoadCommandTree(second, *m_secondQueue);

@@ -19,6 +19,7 @@ extern "C" {
 #include "engine/script/ScriptFunction.h"
 #include "engine/script/ScriptManager.h"
 #include "units/artillery/ArtilleryRegistrations.h"
+#include "units/commands/CmdCallFunction.h"
 #include "units/commands/UnitCommands.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/core/UnitHooks.h"
@@ -168,6 +169,11 @@ void RegisterTacticalObjects()
     registerCommand<AICDelayRotateTo>();
     registerCommand<AICScriptCommand>();
     registerCommand<AICUseGasMask>();
+    registerCommand<CmdLoadedCall<0>>();
+    registerCommand<CmdLoadedCall<1>>();
+    registerCommand<CmdLoadedCall<2>>();
+    registerCommand<CmdLoadedCall<3>>();
+    registerCommand<CmdLoadedCall<4>>();
     RegisterWeaponObjects();
     RegisterAirObjects();
     RegisterInfantry();

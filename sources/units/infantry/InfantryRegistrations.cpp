@@ -7,6 +7,7 @@
 #include "units/core/UnitHooks.h"
 #include "units/infantry/TLManSquad.h"
 #include "units/infantry/TLManUnit.h"
+#include "units/infantry/commands/SoldierCombat.h"
 #include "units/infantry/commands/SoldierCommands.h"
 #include "units/infantry/commands/SoldierMove.h"
 #include "units/infantry/commands/SoldierPatrol.h"
@@ -31,6 +32,10 @@ void RegisterInfantry()
     // The idle command most soldiers hold; made by name it stands where the loaded soldier stands.
     registerKey<AbstractCommand, AISoldierCommands::AICStayAtPlace>("AICStayAtPlace");
     registerKey<AbstractCommand, AISoldierCommands::AICWaitLeader>("AICWaitLeader");
+    registerKey<AbstractCommand, AISoldierCommands::AICSelectLeaderByPos>("AICSelectLeaderByPos");
+    // The walk and the attack share their type names with other unit kinds' commands: saved under keys of their own.
+    registerKey<AbstractCommand, AISoldierCommands::AICMoveToEx>("AISoldierCommands::AICMoveToEx");
+    registerKey<AbstractCommand, AISoldierCommands::AICInAttack>("AISoldierCommands::AICInAttack");
     UnitTypeHooks& hooks = UnitTypeHooks::instance();
     if (!hooks.makeSoldierMove)
         hooks.makeSoldierMove = [](const TLTarget& target) -> AbstractCommand* {

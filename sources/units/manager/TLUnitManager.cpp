@@ -84,6 +84,17 @@ TLBaseUnit* TLUnitManager::getUnitById(uint32_t number) const
     return it == m_unitsById.end() ? nullptr : it->second;
 }
 
+void TLUnitManager::noteSavedNumber(uint32_t savedNumber, const TLBaseUnit* unit)
+{
+    if (savedNumber && unit) m_numbersFromSave[savedNumber] = unit->getUnikalNumber();
+}
+
+TLBaseUnit* TLUnitManager::getUnitBySavedNumber(uint32_t savedNumber) const
+{
+    auto it = m_numbersFromSave.find(savedNumber);
+    return it == m_numbersFromSave.end() ? nullptr : getUnitById(it->second);
+}
+
 TLBaseSquad* TLUnitManager::getSquadById(uint32_t number) const
 {
     for (int i = 0; i < m_squads.getCount(); ++i)
@@ -449,6 +460,7 @@ void TLUnitManager::clear()
     for (int i = 0; i < m_squads.getCount(); ++i) squads.push_back(getSquad(i));
     deleteSquads(squads);
     m_unitFiles.clear();
+    m_numbersFromSave.clear();
     for (SquadFormation* formation : m_formationOrder) m_freeFormations.push_back(formation);
     m_activeFormations.clear();
     m_formationOrder.clear();

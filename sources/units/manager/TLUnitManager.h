@@ -71,6 +71,13 @@ public:
     TLBaseUnit* getUnitById(uint32_t number) const;
     TLBaseSquad* getSquadById(uint32_t number) const;
     TLBaseUnit* getUnitByName(const std::string& name) const;
+    /**
+     * A loaded unit tells the number it had in the saved battle; commands loaded with it find the
+     * units they name by those numbers. The record lasts until the next clear.
+     */
+    void noteSavedNumber(uint32_t savedNumber, const TLBaseUnit* unit);
+    /// The unit loaded under that saved number, null when none was or it is gone.
+    TLBaseUnit* getUnitBySavedNumber(uint32_t savedNumber) const;
     /// Every unit the filter accepts, appended to `out` when given; the count.
     int getUnits(const FILTER_UNITS_SQUADS& filter, PtrArray* out = nullptr);
     /// The same into a caller-sized array (at most `capacity`); the count written.
@@ -201,6 +208,7 @@ private:
     PtrArray m_units;
     PtrArray m_squads;
     std::unordered_map<uint32_t, TLBaseUnit*> m_unitsById;
+    std::unordered_map<uint32_t, uint32_t> m_numbersFromSave;  ///< saved number -> the loaded unit's number
     uint32_t m_nextStepSlot = 0;  ///< the step slot of the next unit or squad listed
     std::list<ReservedPlace> m_reserved;
     std::set<SquadFormation*> m_activeFormations;

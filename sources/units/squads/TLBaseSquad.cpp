@@ -520,6 +520,11 @@ bool TLBaseSquad::save(const AttrHolder& parent, int saveFlags, int unitArgument
         // The owner as the squad knows it: a squad made for a player keeps that player in saves.
         record.getIntAttribute("PlayerId", true)->setValue(getPlayerId());
     }
+    if (saveFlags & TLBaseUnit::kSaveState) {
+        // A game save keeps whether the squad holds its position: loading gives the player's squads the hold of a
+        // battle's start again, which would keep a squad sent forward from closing in on its target.
+        record.getBoolAttribute("HoldPosition", true)->setValue(hasFlag(UF_HOLD_POSITION));
+    }
     if (saveFlags & 1) {
         AttrHolder units = record.getObjectAttribute("Units", true);
         for (int i = 0; i < m_units.getCount(); ++i) m_units.get<TLBaseUnit>(i)->save(units, unitArgument);
@@ -551,6 +556,7 @@ bool TLBaseSquad::load(const AttrHolder& record)
         const Attr::IntPtr player = record.getIntAttribute("PlayerId", false);
         updatePanelIcon(player ? player->getValue() : 0);
     }
+    if (const Attr::BoolPtr hold = record.getBoolAttribute("HoldPosition", false)) setFlag(UF_HOLD_POSITION, hold->getValue());
     return true;
 }
 

@@ -251,7 +251,15 @@ bool CDecalManager::projectPolygon(const std::vector<Vector3>& polygon, const Ve
         sum += a;
     }
     const Vector3 centroid = sum * (1.0f / static_cast<float>(polygon.size()));
-    if (!gatherTerrain(centroid, cellMargin)) return false;
+    // The terrain gathered must reach every corner: the margin is counted beyond the polygon, not from its middle,
+    // or a polygon wider than the margin (a road piece) is cut down to the cells around its centre.
+    float reach = 0.0f;
+    for (const Vector3& corner : polygon) reach = std::max(reach, Vector3(corner.x - centroid.x, 0.0f, corner.z - centroid.z).length());
+    const CLandscape* land = CLandscape::getInstance();
+    const float cell = land && land->tileSize() > 0.0f ? land->tileSize() : 2.0f;
+    const float cells = std::ceil(reach / cell);
+    if (!std::isfinite(cells) || cells > 4096.0f) return false;
+    if (!gatherTerrain(centroid, int(cells) + std::max(cellMargin, 0))) return false;
     CreateGeometry(m_terrain, D, planes, out);
     for (DecalVertex& v : out) {
         v.normal.normalize();

@@ -73,6 +73,11 @@ public:
     virtual CDecal* addDecal(const Vector3& centre, const Vector3& direction, const Vector3& tangent, float width,
                              float height, const std::string& texture, float lifetime, float fadeIn, int cellRadius,
                              float normalOffset);
+    /**
+     * The landscape triangles under a convex polygon (seen along `direction`) clipped to it, raised by
+     * normalOffset along their normals, into `out`; the terrain is gathered over the polygon and
+     * `cellMargin` cells beyond it. False for an empty polygon or one off the landscape.
+     */
     bool projectPolygon(const std::vector<Vector3>& polygon, const Vector3& direction, DecalVertexList& out,
                         float normalOffset, int cellMargin);
     CDecal* createDecal(std::unique_ptr<DecalVertexList> vertices, const std::string& texture, float lifetime, float fadeIn);

@@ -5,6 +5,9 @@
 #include "units/core/UnitEnv.h"
 #include "engine/script/ScriptManager.h"
 #include "units/commands/CmdCallFunction.h"
+#include "engine/command/CommandSave.h"
+#include "support/LogCapture.h"
+#include "units/factory/TacticalRegistrations.h"
 
 #include <cmath>
 
@@ -285,6 +288,44 @@ TEST_F(UnitCommands, CallFunctionStepsRepeatUntilTrueOrRunOnceAndOwnTheirObject)
     u->addCommand(once);
     EXPECT_EQ(runQueue(*u->getMainQueue()), 1);
     EXPECT_EQ(destroyed, 1) << "the object belonged to the command";
+}
+
+// The function and object a call step is bound to are not in a save: a loaded queue keeps the step in its place,
+// and there it does nothing and ends, so the commands around it load and run.
+TEST_F(UnitCommands, ALoadedCallFunctionStepIsKeptInItsPlaceAndDoesNothing)
+{
+    RegisterTacticalObjects();
+    struct Counter {
+        int calls = 0;
+        bool tick() { return ++calls > 100; }
+        bool tickBy(int n) { return (calls += n) > 100; }
+        bool tickTwo(int a, int b) { return (calls += a + b) > 100; }
+        void touch() { ++calls; }
+        void touchBy(int n) { calls += n; }
+    };
+    TestUnit* u = unit(UnitType::soldier, {0, 0, 0}, 0);
+    Counter counter;
+    AbstractCmdQueue& queue = *u->getMainQueue();
+    queue.addCommand(new CmdCallFunctionN<Counter>(&Counter::tick, &counter));
+    queue.addCommand(new CmdCallFunctionN<Counter, int>(&Counter::tickBy, &counter, 1));
+    queue.addCommand(new CmdCallFunctionN<Counter, int, int>(&Counter::tickTwo, &counter, 1, 1));
+    queue.addCommand(new CmdCallFunctionGeneral0<Counter, void>(&Counter::touch, &counter));
+    queue.addCommand(new CmdCallFunctionGeneral1<Counter, void, int>(&Counter::touchBy, &counter, 1));
+    queue.addCommand(new AICFrameDelay(2));
+    std::vector<std::string> types;
+    for (const AbstractCommand* c : queue.commands) types.push_back(c->getType());
+    AttrHolder saved = AttrHolder::createObject("MainQueue");
+    queue.save(saved);
+
+    LogCapture log;
+    ASSERT_TRUE(LoadCommandTree(saved, queue)) << log.text();
+    EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
+    std::vector<std::string> loaded;
+    for (const AbstractCommand* c : queue.commands) loaded.push_back(c->getType());
+    EXPECT_EQ(loaded, types);
+    EXPECT_LE(runQueue(queue), 5);
+    EXPECT_TRUE(queue.isEmpty());
+    EXPECT_EQ(counter.calls, 0) << "no loaded step calls anything";
 }
 
 TEST_F(UnitCommands, AUnitRunsItsQueuesToTheEndThroughTheGameStep)

@@ -12,6 +12,7 @@
 #include "map/houses/HouseManager.h"
 #include "render/device/MovableNode.h"
 #include "units/commands/CmdCallFunction.h"
+#include "units/commands/SavedFields.h"
 #include "units/commands/PlayAnimation.h"
 #include "units/commands/UnitCommands.h"
 #include "units/core/DamageInfo.h"
@@ -458,9 +459,112 @@ bool AICInAttack::setAttackFlags(unsigned mask, bool on)
     return true;
 }
 
+void AICInAttack::save(const AttrHolder& attr)
+{
+    using namespace unitsave;
+    AICommand::save(attr);
+    // A reload waits for a call in the sub-queue, which a loaded attack does not get back: it is not kept.
+    putInt(attr, "AttackFlags", int(FlagObject<unsigned>::flags & ~unsigned(AF_RELOADING)));
+    putUnit(attr, "TargetUnit", m_targetUnit);
+    putBool(attr, "Counted", m_counted);
+    putPoint(attr, "AttackPoint", m_attackPoint);
+    putFloat(attr, "EngageDistSq", m_engageDistSq);
+    putFloat(attr, "ApproachFactor", m_approachFactor);
+    putInt(attr, "House", houseNumber(m_house));
+    // The attack goes on only while the squad keeps the target's squad as its target: say whether it did.
+    const TLManUnit* man = getTypedUnit();
+    const TLBaseUnit* target = getTargetUnit();
+    const TLBaseSquad* own = man ? man->getSquad() : nullptr;
+    const bool squadsTarget = own && target && target->getSquad() && own->getTargetSquad() == target->getSquad();
+    putBool(attr, "SquadsTarget", squadsTarget);
+    putBool(attr, "SquadsTargetByOrder", squadsTarget && own->hasFlag(UF_TARGET_BY_ORDER));
+    putInt(attr, "Choice", int(m_choice.flags));
+    putFloat(attr, "CloseRangeSq", m_choice.closeRangeSq);
+    putFloat(attr, "FireRangeSq", m_choice.fireRangeSq);
+    putFloat(attr, "GrenadeRangeSq", m_choice.grenadeRangeSq);
+    const AttrHolder order = attr.getObjectAttribute("Order", true);
+    putInt(order, "Flags", int(m_order.flags));
+    putPoint(order, "Point", m_order.point);
+    putInt(order, "Number", m_order.number);
+    putInt(order, "House", houseNumber(m_order.house));
+    // The squad by one of its men: squads too are made again under new numbers.
+    const TLBaseSquad* squad = m_order.squad;
+    putUnit(order, "SquadUnit", squad && squad->getUnitCount() > 0 ? squad->getUnit(0)->getUnikalNumber() : 0);
+    const AttrHolder units = order.getObjectAttribute("Units", true);
+    for (int i = 0; i < m_order.getUnitCount(); ++i)
+        if (const TLBaseUnit* unit = m_order.getUnit(i)) putUnit(units, std::to_string(i).c_str(), unit->getUnikalNumber());
+}
+
+bool AICInAttack::load(const AttrHolder& attr)
+{
+    using namespace unitsave;
+    if (!AICommand::load(attr)) return false;
+    releaseTarget();
+    FlagObject<unsigned>::flags = unsigned(takeInt(attr, "AttackFlags", 0)) & ~unsigned(AF_RELOADING);
+    m_targetUnit = 0;
+    m_targetName.clear();
+    m_attackPoint = takePoint(attr, "AttackPoint");
+    m_engageDistSq = takeFloat(attr, "EngageDistSq", 0.0f);
+    m_approachFactor = takeFloat(attr, "ApproachFactor", 1.0f);
+    m_house = nullptr;
+    m_choice = AttackUnit();
+    m_choice.flags = unsigned(takeInt(attr, "Choice", int(AttackUnit::UNFILLED)));
+    m_choice.closeRangeSq = takeFloat(attr, "CloseRangeSq", 0.0f);
+    m_choice.fireRangeSq = takeFloat(attr, "FireRangeSq", 0.0f);
+    m_choice.grenadeRangeSq = takeFloat(attr, "GrenadeRangeSq", 0.0f);
+    m_loaded = Loaded();
+    m_loaded.pending = true;
+    m_loaded.target = takeUnit(attr, "TargetUnit");
+    m_loaded.counted = takeBool(attr, "Counted", false);
+    m_loaded.house = takeInt(attr, "House", -1);
+    m_loaded.squadsTarget = takeBool(attr, "SquadsTarget", false);
+    m_loaded.squadsTargetByOrder = takeBool(attr, "SquadsTargetByOrder", false);
+    const AttrHolder order = attr.getObjectAttribute("Order", false);
+    m_order = TLTarget();
+    m_order.cursorName.clear();
+    m_order.flags = unsigned(takeInt(order, "Flags", 0));
+    m_order.point = takePoint(order, "Point");
+    m_order.number = takeInt(order, "Number", 0);
+    m_loaded.orderHouse = takeInt(order, "House", -1);
+    m_loaded.orderSquadUnit = takeUnit(order, "SquadUnit");
+    if (const AttrHolder units = order.getObjectAttribute("Units", false))
+        for (int i = 0; i < units.getAttributeCount(); ++i)
+            if (const uint32_t number = takeUnit(units, std::to_string(i).c_str())) m_loaded.orderUnits.push_back(number);
+    return true;
+}
+
+bool AICInAttack::resolveLoaded()
+{
+    using namespace unitsave;
+    const Loaded loaded = m_loaded;
+    m_loaded = Loaded();
+    const unsigned orderFlags = m_order.flags;
+    for (uint32_t number : loaded.orderUnits)
+        if (TLBaseUnit* unit = loadedUnit(number)) m_order.addUnit(unit);
+    if (TLBaseUnit* member = loadedUnit(loaded.orderSquadUnit)) m_order.squad = member->getSquad();
+    m_order.house = houseByNumber(loaded.orderHouse);
+    // addUnit marks the list as the target; the saved word says whether it was.
+    m_order.flags = orderFlags;
+    if (loaded.house >= 0 && !(m_house = houseByNumber(loaded.house))) return false;
+    if (loaded.target) {
+        TLBaseUnit* target = loadedUnit(loaded.target);
+        if (!isAliveUnit(target)) return false;
+        m_targetUnit = target->getUnikalNumber();
+        m_targetName = target->getName();
+        m_counted = loaded.counted;
+        if (m_counted) target->changeAttackers(1);
+        TLManUnit* man = getTypedUnit();
+        TLBaseSquad* own = man ? man->getSquad() : nullptr;
+        if (loaded.squadsTarget && own && !own->getTargetSquad() && target->getSquad())
+            own->setTargetSquad(target->getSquad(), loaded.squadsTargetByOrder);
+    }
+    return true;
+}
+
 int AICInAttack::onEvent(int event)
 {
     TLManUnit* man = getTypedUnit();
+    if (event == CmdEventStarted && m_loaded.pending && !resolveLoaded()) return CmdResultDone;
     if (event == CmdEventRemoving) {
         releaseTarget();
         if (man) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace AISoldierCommands {
 
@@ -128,9 +129,14 @@ public:
 
     explicit AICInAttack(const TLTarget& order = TLTarget());
     const char* getType() const override { return "AICInAttack"; }
+    const char* getSavedType() const override { return "AISoldierCommands::AICInAttack"; }
     void getFullType(std::string& out) const override;
     int onEvent(int event) override;
     int update() override;
+    /// The order, the target and its house by number, the attack flags, the choice and the distances.
+    void save(const AttrHolder& attr) override;
+    /// The units and houses named are looked up when the command starts; one that is gone ends it.
+    bool load(const AttrHolder& attr) override;
 
     TLBaseUnit* getTargetUnit() const;
     const AttackUnit& getChoice() const { return m_choice; }
@@ -152,6 +158,8 @@ private:
     bool flamerFire();
     bool approach();
     Vector3 aimPoint() const;
+    /// Finds what a loaded command names; false when its target or house is gone.
+    bool resolveLoaded();
 
     TLTarget m_order;
     uint32_t m_targetUnit = 0;
@@ -163,6 +171,19 @@ private:
     CHouse* m_house = nullptr;
     float m_approachFactor = 1.0f;
     bool m_counted = false;  ///< the target's attacker count carries this attack
+
+    /// What a loaded command names, by the numbers of the saved battle, until it starts.
+    struct Loaded {
+        bool pending = false;
+        uint32_t target = 0;
+        bool counted = false;
+        int house = -1;
+        bool squadsTarget = false;  ///< the squad had the target's squad as its target
+        bool squadsTargetByOrder = false;
+        std::vector<uint32_t> orderUnits;
+        uint32_t orderSquadUnit = 0;
+        int orderHouse = -1;
+    } m_loaded;
 };
 
 }  // namespace AISoldierCommands

@@ -10,6 +10,7 @@
 #include "engine/factory/EnumTables.h"
 #include "render/objects/SkinnedRenderObject.h"
 #include "units/commands/CmdCallFunction.h"
+#include "units/commands/SavedFields.h"
 #include "units/commands/PlayAnimation.h"
 #include "units/commands/UnitCommands.h"
 #include "units/core/UnitEnv.h"
@@ -169,6 +170,22 @@ int AICWaitLeader::onEvent(int event)
     block->addCommand(new AICStayAtPlace(Vector3::ZERO, true, false));
     getQueue(true)->addCommand(block);
     return CmdResultRunning;
+}
+
+void AICSelectLeaderByPos::save(const AttrHolder& attr)
+{
+    AICommand::save(attr);
+    unitsave::putPoint(attr, "Point", m_point);
+    unitsave::putBool(attr, "Done", m_done);
+}
+
+bool AICSelectLeaderByPos::load(const AttrHolder& attr)
+{
+    if (!AICommand::load(attr)) return false;
+    m_point = unitsave::takePoint(attr, "Point");
+    // A record of a save written before the point was kept has no "Done": it ends without giving the origin as the point.
+    m_done = unitsave::takeBool(attr, "Done", true);
+    return true;
 }
 
 int AICSelectLeaderByPos::update()

@@ -86,6 +86,11 @@ public:
     explicit AICSelectLeaderByPos(const Vector3& point = Vector3::ZERO) : m_point(point) {}
     const char* getType() const override { return "AICSelectLeaderByPos"; }
     int update() override;
+    /// The move point and whether it was given.
+    void save(const AttrHolder& attr) override;
+    bool load(const AttrHolder& attr) override;
+    const Vector3& getPoint() const { return m_point; }
+    bool isDone() const { return m_done; }
 
 private:
     Vector3 m_point;

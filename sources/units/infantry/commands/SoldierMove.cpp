@@ -13,6 +13,7 @@
 #include "render/objects/PolylineRenderObject.h"
 #include "render/scene/SceneManager.h"
 #include "units/commands/CmdCallFunction.h"
+#include "units/commands/SavedFields.h"
 #include "units/commands/PlayAnimation.h"
 #include "units/commands/UnitCommands.h"
 #include "units/core/TLTarget.h"
@@ -190,6 +191,9 @@ AICommand* AICMoveToEx::clone() const
 {
     auto* copy = new AICMoveToEx(m_target, m_run != 0, m_finalEpsSq, m_stopDistSq, true);
     copy->m_targetUnit = m_targetUnit;
+    // A loaded walk not started yet knows its man only by the saved number.
+    copy->m_loadedFollowed = m_loadPending ? m_loadedFollowed : 0;
+    copy->m_loadPending = m_loadPending && m_loadedFollowed;
     copy->m_followOffset = m_followOffset;
     if (!copy->IsNotImportant) copy->IsImportant = IsImportant;
     copy->setFlag(MF_OWN_GOAL, hasFlag(MF_OWN_GOAL));
@@ -284,11 +288,72 @@ bool AICMoveToEx::findPath(const Vector3& goal, int minimumBudget)
     return !m_route.empty();
 }
 
+// ---- saves ----
+
+namespace {
+
+/// The move flags a walk keeps through a save; the others belong to a step in progress (a stance
+/// animation, a jump, the lie-down at the end) that the loaded walk's fresh start does again.
+constexpr unsigned kLastingMoveFlags = AICMoveToEx::MF_STOP | AICMoveToEx::MF_TRENCH_TARGET | AICMoveToEx::MF_OWN_GOAL |
+                                       AICMoveToEx::MF_PRECISE_FOLLOW | AICMoveToEx::MF_FOLLOW_COSTS |
+                                       AICMoveToEx::MF_FORCE_BRIDGE_PASS;
+
+}  // namespace
+
+void AICMoveToEx::save(const AttrHolder& attr)
+{
+    using namespace unitsave;
+    AICommand::save(attr);
+    putPoint(attr, "Target", m_target);
+    putUnit(attr, "FollowedUnit", m_targetUnit);
+    putPoint(attr, "FollowOffset", m_followOffset);
+    putInt(attr, "TargetHouse", houseNumber(m_targetObject));
+    putInt(attr, "MoveFlags", int(flags & kLastingMoveFlags));
+    putFloat(attr, "FinalEpsSq", m_finalEpsSq);
+    putFloat(attr, "StopDistSq", m_stopDistSq);
+    putInt(attr, "Run", m_run);
+    putBool(attr, "PlayMoveAnimation", m_playMoveAnimation);
+    putInt(attr, "SearchBudget", m_searchBudget);
+}
+
+bool AICMoveToEx::load(const AttrHolder& attr)
+{
+    using namespace unitsave;
+    if (!AICommand::load(attr)) return false;
+    m_target = takePoint(attr, "Target");
+    m_targetUnit = 0;
+    m_loadedFollowed = takeUnit(attr, "FollowedUnit");
+    m_followOffset = takePoint(attr, "FollowOffset");
+    m_targetObject = nullptr;
+    m_loadedHouse = takeInt(attr, "TargetHouse", -1);
+    flags = unsigned(takeInt(attr, "MoveFlags", 0)) & kLastingMoveFlags;
+    m_finalEpsSq = takeFloat(attr, "FinalEpsSq", 4.0f);
+    m_stopDistSq = takeFloat(attr, "StopDistSq", 4.0f);
+    m_run = takeInt(attr, "Run", 0);
+    m_playMoveAnimation = takeBool(attr, "PlayMoveAnimation", true);
+    m_searchBudget = takeInt(attr, "SearchBudget", 10000);
+    m_route.clear();
+    m_routeIndex = -1;
+    m_loadPending = true;
+    return true;
+}
+
 // ---- events ----
 
 int AICMoveToEx::onEvent(int event)
 {
     TLManUnit* man = getTypedUnit();
+    if (event == CmdEventStarted && m_loadPending) {
+        m_loadPending = false;
+        // The stance steps of the saved sub-queue lost the calls that ended them; the start queues its own.
+        if (AbstractCmdQueue* sub = getQueue(false)) sub->clear(false, false);
+        if (m_loadedFollowed) {
+            TLBaseUnit* followed = unitsave::loadedUnit(m_loadedFollowed);
+            if (!followed) return CmdResultDone;
+            m_targetUnit = followed->getUnikalNumber();
+        }
+        if (m_loadedHouse >= 0 && !(m_targetObject = unitsave::houseByNumber(m_loadedHouse))) return CmdResultDone;
+    }
     switch (event) {
     case CmdEventAdded:
         if (CVar* v = infantrycvars::pathVariable("d_soldiersSetForceBridgePath"); v && v->getBool()) setFlag(MF_FORCE_BRIDGE_PASS, true);

@@ -85,9 +85,16 @@ public:
                 const Vector3& offset);
     /// To a point.
     AICMoveToEx(const Vector3& point, bool run, float finalEpsSq, float stopDistSq, bool playMoveAnimation);
+    /// A walk to the origin that a loaded save fills in.
+    AICMoveToEx() : AICMoveToEx(Vector3::ZERO, false, 4.0f, 4.0f, true) {}
     ~AICMoveToEx() override;
 
     const char* getType() const override { return "AICMoveToEx"; }
+    const char* getSavedType() const override { return "AISoldierCommands::AICMoveToEx"; }
+    /// The goal, the followed unit and the house or trench by number, the distances, run and the lasting move flags.
+    void save(const AttrHolder& attr) override;
+    /// The route is found again when the loaded walk starts; a followed unit or a house that is gone ends it then.
+    bool load(const AttrHolder& attr) override;
     /// Type name, "i: ", the waypoint index, " : Points count: ", the route size, "\n", the goal.
     void getFullType(std::string& out) const override;
     int onEvent(int event) override;
@@ -154,6 +161,9 @@ private:
     float m_jumpSpeed = 0.0f;
     float m_speedBeforeJump = 0.0f;
     bool m_finishQueued = false;
+    bool m_loadPending = false;  ///< loaded, and what it names is not looked up yet
+    uint32_t m_loadedFollowed = 0;  ///< the followed unit's number in the saved battle
+    int m_loadedHouse = -1;
 };
 
 }  // namespace AISoldierCommands
