@@ -60,7 +60,8 @@ public:
         std::ofstream(root / "data" / "LuaScripts" / "init_common.lua") << "-- the test drives the game\n";
         std::ifstream game(std::filesystem::path(TARNVALE_SOURCE_DIR) / "config.cfg");
         std::ofstream config(root / "config.cfg");
-        config << game.rdbuf() << "\nwndModeScreen \"true\"\nstartUpVideo \"false\"\n";
+        // No crows: a bird flying between the camera and the unit a case points at would take its click.
+        config << game.rdbuf() << "\nwndModeScreen \"true\"\nstartUpVideo \"false\"\ntl_crowsCount 0\n";
         std::filesystem::current_path(root);
     }
     ~CommandsGameRoot()
