@@ -262,6 +262,39 @@ TEST(GfxPixels, PresentAppliesTheGammaRampAndFlipsOnce)
     ASSERT_EQ(d->Present(), D3D_OK);
 }
 
+TEST(GfxPixels, PresentShowsTheBackBufferOpaqueThroughEveryRampThatChangesNothing)
+{
+    GFX_TEST_DEVICE(t, 4, 4);
+    Device* d = t->device.get();
+    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x00010203, 1.0f, 0);  // alpha 0 below the quads
+    t->drawQuad(0, 0, 4, 1, 0x80C07F01);
+    t->drawQuad(0, 3, 2, 4, 0xFFFEFD80);
+    t->read();
+    const std::vector<uint8_t> drawn = t->pixels;
+    // The ramps the game sets: exact, and its own brightness-free ramp whose entries fall short by the truncation.
+    const struct { const char* name; uint16_t (*entry)(int); int changed; } ramps[] = {
+        {"exact", [](int i) { return uint16_t(i * 257); }, -1},
+        {"truncated", [](int i) { return uint16_t(float(i) * (1.0f / 255.0f) * 65535.0f); }, -1},
+        {"one value moved", [](int i) { return uint16_t(i == 0x7F ? 0x80 * 257 : i * 257); }, 0x7F},
+    };
+    for (const auto& r : ramps) {
+        SCOPED_TRACE(r.name);
+        D3DGAMMARAMP ramp{};
+        for (int i = 0; i < 256; ++i) ramp.red[i] = ramp.green[i] = ramp.blue[i] = r.entry(i);
+        d->SetGammaRamp(0, D3DSGR_CALIBRATE, &ramp);
+        std::vector<uint8_t> shown;
+        uint32_t w = 0, h = 0;
+        ASSERT_TRUE(d->readPresented(shown, w, h));
+        ASSERT_EQ(shown.size(), drawn.size());
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const bool alpha = i % 4 == 3;
+            const uint8_t want = alpha ? 0xFF : (drawn[i] == r.changed ? 0x80 : drawn[i]);
+            ASSERT_EQ(int(shown[i]), int(want)) << "byte " << i;
+        }
+        ASSERT_EQ(d->Present(), D3D_OK);
+    }
+}
+
 TEST(GfxDevice, LostDeviceReportsUntilResetRecreatesTheBackBuffer)
 {
     GFX_TEST_DEVICE(t, 8, 8);

@@ -60,10 +60,9 @@ TEST(PostEffectChain, EachTechniqueRunsItsStepsInOrder)
 {
     const std::vector<std::string> glowChain = {
         "copy back buffer to GlowRT", "target TempRT", "depth none", "clear 00000000 flags 1",
-        "quad Common.fx/ToneMap/0", "stretch TempRT 512x512 to GlowRT",
-        "quad Common.fx/HBlur/0", "stretch TempRT 512x512 to GlowRT",
-        "quad Common.fx/VBlur/0", "stretch TempRT 512x512 to GlowRT",
-        "target back buffer", "depth back buffer"};
+        "quad Common.fx/ToneMap/0", "target GlowRT", "clear 00000000 flags 1",
+        "quad Common.fx/HBlur/0", "target TempRT", "clear 00000000 flags 1",
+        "quad Common.fx/VBlur/0", "target back buffer", "depth back buffer"};
     auto with = [&](std::vector<std::string> head, std::initializer_list<std::string> tail) {
         head.insert(head.end(), tail);
         return head;
