@@ -793,6 +793,28 @@ HRESULT Device::StretchRect(Surface* src, const RECT* srcRect, Surface* dst, con
     return glGetError() == GL_NO_ERROR ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
+HRESULT Device::exchangeBackBuffer(Texture* texture)
+{
+    Impl& m = *impl_;
+    Texture* back = m.backBuffer ? m.backBuffer->texture() : nullptr;
+    if (!back || !texture || texture == back || texture->device() != this || texture->isCube() || texture->levels_ != 1 ||
+        !(texture->usage() & D3DUSAGE_RENDERTARGET) || texture->width() != back->width() || texture->height() != back->height())
+        return D3DERR_INVALIDCALL;
+    const GLFormat mine = glFormatOf(back->format()), theirs = glFormatOf(texture->format());
+    if (!mine.internal || mine.internal != theirs.internal || mine.depth || theirs.depth) return D3DERR_INVALIDCALL;
+    std::swap(back->name_, texture->name_);
+    // The swizzle belongs to the format, not to the pixels: each texture keeps its own.
+    glActiveTexture(GL_TEXTURE0 + kMaxStages);  // a unit no stage uses
+    for (const auto& [t, g] : {std::pair<Texture*, const GLFormat*>{back, &mine}, {texture, &theirs}}) {
+        glBindTexture(GL_TEXTURE_2D, t->name_);
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, g->swizzle);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    m.fboDirty = true;
+    for (auto& d : m.samplerDirty) d = true;
+    return glGetError() == GL_NO_ERROR ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
 HRESULT Device::GetRenderTargetData(Surface* rt, Surface* dst)
 {
     if (!rt || !dst || rt->width() != dst->width() || rt->height() != dst->height()) return D3DERR_INVALIDCALL;

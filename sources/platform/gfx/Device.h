@@ -306,6 +306,13 @@ public:
     HRESULT SetDepthStencilSurface(Surface* surface);
     HRESULT StretchRect(Surface* src, const RECT* srcRect, Surface* dst, const RECT* dstRect, D3DTEXTUREFILTERTYPE filter);
     HRESULT GetRenderTargetData(Surface* renderTarget, Surface* destination);
+    /**
+     * Exchanges the back buffer's pixels with those of a one-level 2-D render-target texture of the same size and
+     * storage, with no copy: the texture then holds the back buffer's picture and the back buffer what the texture
+     * held. Each keeps its own format's reading (an X8 format still reads alpha 1). D3DERR_INVALIDCALL, nothing
+     * changed, when the two do not match.
+     */
+    HRESULT exchangeBackBuffer(Texture* texture);
     HRESULT SetViewport(const D3DVIEWPORT9* vp);
     HRESULT GetViewport(D3DVIEWPORT9* vp) const;
     HRESULT SetScissorRect(const RECT* r);

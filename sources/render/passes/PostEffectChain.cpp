@@ -116,10 +116,19 @@ void runPostProcessing(SemanticEffect* common, float fadeValue, const float fade
         device.setDepthTarget(Render::BackBufferTarget());
     }
     const TexturePtr screen = findTarget(kScreenTarget);
-    if (!isTechnique(fx, t, kSummaTechnique)) device.copyBackBuffer(screen.get());
+    bool exchanged = false;
+    if (!isTechnique(fx, t, kSummaTechnique)) {
+        // The final quad draws over the whole back buffer, so the scene can move into "fsRT0" rather than be copied.
+        exchanged = device.exchangeBackBuffer(screen.get());
+        if (!exchanged) device.copyBackBuffer(screen.get());
+    }
     common->setModelTexture(screen.get());
     common->setSpecularTexture(glow.get());
-    drawScreenQuad(fx, quad, immediateDraws);
+    int drawn = 0;
+    const HRESULT result = drawScreenQuad(fx, quad, &drawn);
+    if (immediateDraws) *immediateDraws += drawn;
+    // Nothing drew over the back buffer: the scene goes back into it.
+    if (exchanged && (drawn == 0 || FAILED(result))) device.exchangeBackBuffer(screen.get());
 }
 
 } // namespace rend

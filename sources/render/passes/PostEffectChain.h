@@ -48,8 +48,10 @@ void runPostStep(SemanticEffect* common, const char* technique, const ScreenQuad
  * The frame's post-processing over the finished back buffer, by the current
  * technique: fade parameters for "FadeOut"; the glow chain (ToneMap, HBlur,
  * VBlur at 512 × 512, each step drawing into the target the last one did not) for "AddGlow", "AddGlow2" and
- * "ToneMap", the final quad reading the last step's target; the scene copied
- * into "fsRT0" except for "Summa"; then the final quad over the back buffer.
+ * "ToneMap", the final quad reading the last step's target; the scene moved
+ * into "fsRT0" (exchanged with the back buffer, or copied where the two cannot
+ * exchange) except for "Summa"; then the final quad over the back buffer, which
+ * gets the scene back when that quad drew nothing.
  * Nothing without a scene effect.
  */
 void runPostProcessing(SemanticEffect* common, float fadeValue, const float fadeColour[4], const ScreenQuadVertex quad[4],
