@@ -508,6 +508,8 @@ HRESULT Device::Present(const RECT*, const RECT*, void*, const void*)
     SDL_GL_GetDrawableSize(w, &width, &height);
     if (!m.presentByCopy(0, width, height, m.windowHasAlpha())) m.presentPass(0, width, height, true);
     SDL_GL_SwapWindow(w);
+    // A swap that does not flush (an offscreen window's) would leave the copy queued for whatever comes next.
+    glFlush();
     return D3D_OK;
 }
 
@@ -792,6 +794,8 @@ HRESULT Device::StretchRect(Surface* src, const RECT* srcRect, Surface* dst, con
     m.statesDirty = true;
     return glGetError() == GL_NO_ERROR ? D3D_OK : D3DERR_INVALIDCALL;
 }
+
+void Device::flush() { glFlush(); }
 
 HRESULT Device::exchangeBackBuffer(Texture* texture)
 {

@@ -352,6 +352,8 @@ public:
     // Outside the Direct3D shape.
     Window* window() const { return window_; }
     const D3DPRESENT_PARAMETERS& presentParameters() const { return params_; }
+    /// Hands the drawing queued so far to the renderer now, so the frame that queued it is the one that pays for it.
+    void flush();
     /// Reads the current colour target (top row first, bytes B, G, R, A per pixel).
     bool readRenderTarget(std::vector<uint8_t>& bgra, uint32_t& width, uint32_t& height);
     /// Runs the present pass (flip and gamma) into memory: what the window would show, top row first.
