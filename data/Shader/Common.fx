@@ -2,7 +2,7 @@
 // over full-screen quads (position and one texture coordinate).
 #include "Shared.fxh"
 
-sampler2D gScene : MODELTEXTURE { MinFilter = LINEAR; MagFilter = LINEAR; MipFilter = NONE; AddressU = CLAMP; AddressV = CLAMP; };
+sampler2D gScene : MODELTEXTURE { MinFilter = POINT; MagFilter = POINT; MipFilter = NONE; AddressU = CLAMP; AddressV = CLAMP; };
 sampler2D gGlow : SPECULARTEXTURE { MinFilter = LINEAR; MagFilter = LINEAR; MipFilter = NONE; AddressU = CLAMP; AddressV = CLAMP; };
 float gFadeOutValue = 0;
 float4 gFadeOutColor = {0, 0, 0, 1};

@@ -357,6 +357,7 @@ TEST_F(Houses, RoomIsCountedByFreeFiringLocatorsAndEntries)
     const int fire = house->getLocators()->count(LocatorFire);
     EXPECT_TRUE(house->hasRoomFor(fire));
     EXPECT_FALSE(house->hasRoomFor(fire + 1));
+    EXPECT_EQ(house->getUnitsInsideHelper(false), nullptr) << "asking about room made the house's helper and its bar";
     house->getLocators()->getLocators(LocatorEntry)->front()->occupied = true;
     EXPECT_EQ(house->getUnitsInsideHelper(true)->getFreePlaces(), 0);
     EXPECT_FALSE(house->hasRoomFor(1));

@@ -262,6 +262,39 @@ TEST(GfxPixels, PresentAppliesTheGammaRampAndFlipsOnce)
     ASSERT_EQ(d->Present(), D3D_OK);
 }
 
+TEST(GfxPixels, PresentShowsTheBackBufferOpaqueThroughEveryRampThatChangesNothing)
+{
+    GFX_TEST_DEVICE(t, 4, 4);
+    Device* d = t->device.get();
+    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x00010203, 1.0f, 0);  // alpha 0 below the quads
+    t->drawQuad(0, 0, 4, 1, 0x80C07F01);
+    t->drawQuad(0, 3, 2, 4, 0xFFFEFD80);
+    t->read();
+    const std::vector<uint8_t> drawn = t->pixels;
+    // The ramps the game sets: exact, and its own brightness-free ramp whose entries fall short by the truncation.
+    const struct { const char* name; uint16_t (*entry)(int); int changed; } ramps[] = {
+        {"exact", [](int i) { return uint16_t(i * 257); }, -1},
+        {"truncated", [](int i) { return uint16_t(float(i) * (1.0f / 255.0f) * 65535.0f); }, -1},
+        {"one value moved", [](int i) { return uint16_t(i == 0x7F ? 0x80 * 257 : i * 257); }, 0x7F},
+    };
+    for (const auto& r : ramps) {
+        SCOPED_TRACE(r.name);
+        D3DGAMMARAMP ramp{};
+        for (int i = 0; i < 256; ++i) ramp.red[i] = ramp.green[i] = ramp.blue[i] = r.entry(i);
+        d->SetGammaRamp(0, D3DSGR_CALIBRATE, &ramp);
+        std::vector<uint8_t> shown;
+        uint32_t w = 0, h = 0;
+        ASSERT_TRUE(d->readPresented(shown, w, h));
+        ASSERT_EQ(shown.size(), drawn.size());
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const bool alpha = i % 4 == 3;
+            const uint8_t want = alpha ? 0xFF : (drawn[i] == r.changed ? 0x80 : drawn[i]);
+            ASSERT_EQ(int(shown[i]), int(want)) << "byte " << i;
+        }
+        ASSERT_EQ(d->Present(), D3D_OK);
+    }
+}
+
 TEST(GfxDevice, LostDeviceReportsUntilResetRecreatesTheBackBuffer)
 {
     GFX_TEST_DEVICE(t, 8, 8);
@@ -317,6 +350,67 @@ TEST(GfxDevice, CopiesAndLocksKeepTheTopRowFirst)
     EXPECT_NE(d->StretchRect(back.get(), &top, back.get(), nullptr, D3DTEXF_POINT), D3D_OK);  // same surface
     const RECT outside{0, 0, 5, 2};
     EXPECT_NE(d->StretchRect(back.get(), &outside, dst.get(), nullptr, D3DTEXF_POINT), D3D_OK);
+}
+
+TEST(GfxPixels, ExchangingTheBackBufferMovesBothPicturesAndRefusesWhatDoesNotMatch)
+{
+    GFX_TEST_DEVICE(t, 4, 4);
+    Device* d = t->device.get();
+    Ref<Surface> back;
+    ASSERT_EQ(d->GetBackBuffer(0, 0, 0, back.out()), D3D_OK);
+    const auto make = [&](uint32_t w, uint32_t h, uint32_t levels, uint32_t usage, D3DFORMAT f) {
+        Ref<Texture> texture;
+        EXPECT_EQ(d->CreateTexture(w, h, levels, usage, f, D3DPOOL_DEFAULT, texture.out()), D3D_OK);
+        return texture;
+    };
+    const auto picture = [&](Texture* texture) {  // the texture's pixels, or the back buffer's for null
+        Ref<Surface> level;
+        if (texture) texture->GetSurfaceLevel(0, level.out());
+        d->SetRenderTarget(0, texture ? level.get() : back.get());
+        t->read();
+        d->SetRenderTarget(0, back.get());
+        return t->pixels;
+    };
+    const auto fill = [&](Texture* texture, D3DCOLOR c) {
+        Ref<Surface> level;
+        if (texture) texture->GetSurfaceLevel(0, level.out());
+        d->SetRenderTarget(0, texture ? level.get() : back.get());
+        d->Clear(0, nullptr, D3DCLEAR_TARGET, c, 1.0f, 0);
+        d->SetRenderTarget(0, back.get());
+    };
+
+    Ref<Texture> screen = make(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8);
+    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kRed, 1.0f, 0);
+    t->drawQuad(0, 0, 2, 2, kGreen);
+    const std::vector<uint8_t> scene = picture(nullptr);
+    fill(screen.get(), kBlue);
+    const std::vector<uint8_t> blue = picture(screen.get());
+    ASSERT_EQ(d->exchangeBackBuffer(screen.get()), D3D_OK);
+    EXPECT_EQ(picture(screen.get()), scene);
+    EXPECT_EQ(picture(nullptr), blue);
+    t->drawQuad(2, 2, 4, 4, kWhite);  // the back buffer draws on as before
+    t->read();
+    EXPECT_EQ(t->at(3, 3), kWhite);
+    EXPECT_EQ(t->at(0, 0), kBlue);
+    ASSERT_EQ(d->exchangeBackBuffer(screen.get()), D3D_OK);  // and back
+    EXPECT_EQ(picture(nullptr), scene);
+
+    Ref<Texture> cube;
+    ASSERT_EQ(d->CreateCubeTexture(4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, cube.out()), D3D_OK);
+    const struct { const char* name; Ref<Texture> texture; } refused[] = {
+        {"other size", make(4, 2, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8)},
+        {"not a target", make(4, 4, 1, 0, D3DFMT_A8R8G8B8)},
+        {"two levels", make(4, 4, 2, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8)},
+        {"other storage", make(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R5G6B5)},
+        {"cube", cube},
+        {"the back buffer's own", [&] { back->texture()->AddRef(); return Ref<Texture>(back->texture()); }()},
+        {"none", Ref<Texture>()},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(d->exchangeBackBuffer(r.texture.get()), D3DERR_INVALIDCALL);
+        EXPECT_EQ(picture(nullptr), scene);
+    }
 }
 
 TEST(GfxPixels, WritesAScreenshotOfATexturedScene)

@@ -63,6 +63,12 @@ struct RecordingScreen : rend::ScreenPassDevice {
         calls.push_back(line);
     }
     void copyBackBuffer(CTexture* t) override { calls.push_back("copy back buffer to " + name(t)); }
+    bool refuseExchange = false;
+    bool exchangeBackBuffer(CTexture* t) override
+    {
+        calls.push_back(std::string(refuseExchange ? "refused " : "") + "exchange back buffer with " + name(t));
+        return !refuseExchange;
+    }
     void stretchRect(CTexture* s, const gfx::RECT& r, CTexture* d) override
     {
         calls.push_back("stretch " + name(s) + " " + std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) + " to " + name(d));

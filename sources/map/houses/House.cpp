@@ -355,7 +355,10 @@ bool CHouse::hasRoomFor(int n)
 {
     if (m_body && m_body->isBroken()) return false;
     if (!m_locators || m_locators->countFreeLocators(LocatorFire, nullptr) < n) return false;
-    return getUnitsInsideHelper(true)->getFreePlaces() != 0;
+    // A question about room makes nothing: a house no one has entered has no helper yet (nor its bar in the HUD,
+    // which war AIs asking about every house at once would otherwise build in one step).
+    const CHouseUnitsInsideHelper* helper = getUnitsInsideHelper(false);
+    return CHouseUnitsInsideHelper::freePlaces(*this, helper ? int(helper->getUnits().size()) : 0) != 0;
 }
 
 void CHouse::applyExplosion(const Vector3& point, float radius, float damage, const MapUnitFace* source)

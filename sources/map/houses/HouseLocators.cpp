@@ -139,11 +139,13 @@ bool CHouseUnitsInsideHelper::hasUnit(const MapUnitFace* unit) const
     return std::find(m_units.begin(), m_units.end(), unit) != m_units.end();
 }
 
-int CHouseUnitsInsideHelper::getFreePlaces() const
+int CHouseUnitsInsideHelper::getFreePlaces() const { return freePlaces(*m_house, int(m_units.size())); }
+
+int CHouseUnitsInsideHelper::freePlaces(CHouse& house, int unitsInside)
 {
-    if (m_house->getKind() != Trench && !m_house->getLocator(LocatorEntry, nullptr)) return 0;
-    const int capacity = m_house->getType() ? m_house->getType()->capacity : 100;
-    return std::max(0, capacity - int(m_units.size()));
+    if (house.getKind() != Trench && !house.getLocator(LocatorEntry, nullptr)) return 0;
+    const int capacity = house.getType() ? house.getType()->capacity : 100;
+    return std::max(0, capacity - unitsInside);
 }
 
 bool CHouseUnitsInsideHelper::addUnit(MapUnitFace* unit)

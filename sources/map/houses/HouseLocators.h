@@ -61,6 +61,8 @@ public:
 
     /// How many more units may enter.
     int getFreePlaces() const;
+    /// How many more units may enter the house with that many inside.
+    static int freePlaces(CHouse& house, int unitsInside);
     bool addUnit(MapUnitFace* unit);
     bool removeUnit(MapUnitFace* unit);
     void removeUnitsOfSquad(MapSquadFace* squad);

@@ -395,9 +395,62 @@ HRESULT Device::EndScene()
     return D3D_OK;
 }
 
+namespace {
+
+/// The ramp leaves every 8-bit value as it is, once its 16-bit entries are read back at 8 bits as the present pass does.
+bool identityRamp(const D3DGAMMARAMP& ramp)
+{
+    const auto same = [](int i, uint16_t entry) { return (int(entry) * 255 + 32767) / 65535 == i; };
+    for (int i = 0; i < 256; ++i)
+        if (!same(i, ramp.red[i]) || !same(i, ramp.green[i]) || !same(i, ramp.blue[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+bool Device::Impl::presentByCopy(GLuint targetFbo, int width, int height, bool targetHasAlpha)
+{
+    if (gammaDirty) gammaIdentity = identityRamp(gamma);
+    if (!gammaIdentity || int(backBuffer->width()) != width || int(backBuffer->height()) != height) return false;
+    // Without a gamma to apply the present is a flipped copy, which costs a software renderer far less than the pass.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
+    glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backBuffer->texture()->glName(), 0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, targetFbo);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (targetHasAlpha) {
+        // The pass shows every pixel opaque, whatever alpha the back buffer holds.
+        glViewport(0, 0, width, height);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+    fboDirty = true;
+    statesDirty = true;
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool Device::Impl::windowHasAlpha()
+{
+    if (windowAlphaBits < 0) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        GLint bits = 8;  // taken as there when the window cannot tell
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &bits);
+        windowAlphaBits = glGetError() == GL_NO_ERROR ? bits : 8;
+        fboDirty = true;
+    }
+    return windowAlphaBits != 0;
+}
+
 void Device::Impl::presentPass(GLuint targetFbo, int width, int height, bool flip)
 {
     if (gammaDirty) {
+        gammaIdentity = identityRamp(gamma);
         uint16_t texels[256 * 3];
         for (int i = 0; i < 256; ++i) {
             texels[i * 3] = gamma.red[i];
@@ -453,8 +506,10 @@ HRESULT Device::Present(const RECT*, const RECT*, void*, const void*)
     SDL_Window* w = static_cast<SDL_Window*>(window_->sdlWindow());
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(w, &width, &height);
-    m.presentPass(0, width, height, true);
+    if (!m.presentByCopy(0, width, height, m.windowHasAlpha())) m.presentPass(0, width, height, true);
     SDL_GL_SwapWindow(w);
+    // A swap that does not flush (an offscreen window's) would leave the copy queued for whatever comes next.
+    glFlush();
     return D3D_OK;
 }
 
@@ -470,7 +525,7 @@ bool Device::readPresented(std::vector<uint8_t>& bgra, uint32_t& width, uint32_t
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
-    m.presentPass(fbo, int(width), int(height), true);
+    if (!m.presentByCopy(fbo, int(width), int(height), true)) m.presentPass(fbo, int(width), int(height), true);
     std::vector<uint8_t> rows(size_t(width) * height * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -737,6 +792,30 @@ HRESULT Device::StretchRect(Surface* src, const RECT* srcRect, Surface* dst, con
     glBlitFramebuffer(s.left, s.top, s.right, s.bottom, d.left, d.top, d.right, d.bottom, mask, f);
     m.fboDirty = true;
     m.statesDirty = true;
+    return glGetError() == GL_NO_ERROR ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+void Device::flush() { glFlush(); }
+
+HRESULT Device::exchangeBackBuffer(Texture* texture)
+{
+    Impl& m = *impl_;
+    Texture* back = m.backBuffer ? m.backBuffer->texture() : nullptr;
+    if (!back || !texture || texture == back || texture->device() != this || texture->isCube() || texture->levels_ != 1 ||
+        !(texture->usage() & D3DUSAGE_RENDERTARGET) || texture->width() != back->width() || texture->height() != back->height())
+        return D3DERR_INVALIDCALL;
+    const GLFormat mine = glFormatOf(back->format()), theirs = glFormatOf(texture->format());
+    if (!mine.internal || mine.internal != theirs.internal || mine.depth || theirs.depth) return D3DERR_INVALIDCALL;
+    std::swap(back->name_, texture->name_);
+    // The swizzle belongs to the format, not to the pixels: each texture keeps its own.
+    glActiveTexture(GL_TEXTURE0 + kMaxStages);  // a unit no stage uses
+    for (const auto& [t, g] : {std::pair<Texture*, const GLFormat*>{back, &mine}, {texture, &theirs}}) {
+        glBindTexture(GL_TEXTURE_2D, t->name_);
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, g->swizzle);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    m.fboDirty = true;
+    for (auto& d : m.samplerDirty) d = true;
     return glGetError() == GL_NO_ERROR ? D3D_OK : D3DERR_INVALIDCALL;
 }
 

@@ -306,6 +306,13 @@ public:
     HRESULT SetDepthStencilSurface(Surface* surface);
     HRESULT StretchRect(Surface* src, const RECT* srcRect, Surface* dst, const RECT* dstRect, D3DTEXTUREFILTERTYPE filter);
     HRESULT GetRenderTargetData(Surface* renderTarget, Surface* destination);
+    /**
+     * Exchanges the back buffer's pixels with those of a one-level 2-D render-target texture of the same size and
+     * storage, with no copy: the texture then holds the back buffer's picture and the back buffer what the texture
+     * held. Each keeps its own format's reading (an X8 format still reads alpha 1). D3DERR_INVALIDCALL, nothing
+     * changed, when the two do not match.
+     */
+    HRESULT exchangeBackBuffer(Texture* texture);
     HRESULT SetViewport(const D3DVIEWPORT9* vp);
     HRESULT GetViewport(D3DVIEWPORT9* vp) const;
     HRESULT SetScissorRect(const RECT* r);
@@ -345,6 +352,8 @@ public:
     // Outside the Direct3D shape.
     Window* window() const { return window_; }
     const D3DPRESENT_PARAMETERS& presentParameters() const { return params_; }
+    /// Hands the drawing queued so far to the renderer now, so the frame that queued it is the one that pays for it.
+    void flush();
     /// Reads the current colour target (top row first, bytes B, G, R, A per pixel).
     bool readRenderTarget(std::vector<uint8_t>& bgra, uint32_t& width, uint32_t& height);
     /// Runs the present pass (flip and gamma) into memory: what the window would show, top row first.

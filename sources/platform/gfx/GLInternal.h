@@ -62,6 +62,8 @@ struct Device::Impl {
     RECT scissor{};
     D3DGAMMARAMP gamma{};
     bool gammaDirty = true;
+    bool gammaIdentity = false;  ///< the ramp changes no 8-bit value; known once the ramp is no longer dirty
+    int windowAlphaBits = -1;    ///< the window's alpha bits, -1 until windowHasAlpha asks
 
     Surface* backBuffer = nullptr;  ///< counted; its texture is the back-buffer colour
     Surface* autoDepth = nullptr;   ///< counted, or null without an automatic depth buffer
@@ -92,6 +94,12 @@ struct Device::Impl {
     FixedProgram* fixedProgramFor(const std::vector<D3DVERTEXELEMENT9>& elements);
     void setBuiltins(const Program::Builtins& b) const;
     void presentPass(GLuint targetFbo, int width, int height, bool flip);
+    /**
+     * The present pass as a flipped copy into `targetFbo` when the ramp changes no value and nothing is scaled (the
+     * same pixels, alpha made opaque on a target that has alpha); false, nothing done, when it cannot.
+     */
+    bool presentByCopy(GLuint targetFbo, int width, int height, bool targetHasAlpha);
+    bool windowHasAlpha();
 };
 
 }  // namespace gfx

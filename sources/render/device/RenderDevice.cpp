@@ -249,6 +249,27 @@ void copyBackBuffer(CTexture* texture)
     if (dst) dst->Release();
 }
 
+bool exchangeBackBuffer(CTexture* texture)
+{
+    // Whoever draws over the back buffer next must be able to reach all of it: the bound target, a full
+    // viewport, no scissor.
+    Surface* bound = nullptr;
+    if (!g_device || FAILED(g_device->GetRenderTarget(0, &bound))) return false;
+    const bool backBound = bound == state().backBuffer;
+    if (bound) bound->Release();
+    D3DVIEWPORT9 vp{};
+    uint32_t scissor = 0;
+    g_device->GetViewport(&vp);
+    g_device->GetRenderState(D3DRS_SCISSORTESTENABLE, &scissor);
+    if (!backBound || scissor || vp.X != 0 || vp.Y != 0 || vp.Width != state().backBuffer->width() ||
+        vp.Height != state().backBuffer->height())
+        return false;
+    Surface* level = levelZero(texture);
+    const bool moved = level && g_device && SUCCEEDED(g_device->exchangeBackBuffer(level->texture()));
+    if (level) level->Release();
+    return moved;
+}
+
 void acquireSurfaces()
 {
     State& s = state();

@@ -74,6 +74,8 @@ bool setDepthTarget(CTexture* target);
 gfx::Surface* getDepthSurfaceFor(gfx::Surface* surface);
 bool ensureDepthSurfaceFor(CTexture* texture);
 void copyBackBuffer(CTexture* texture);
+/** The back buffer's picture moves into a texture of its size and storage and the texture's into the back buffer, with no copy; false, nothing moved, when they do not match. */
+bool exchangeBackBuffer(CTexture* texture);
 /// The level-0 surface of a 2-D texture handle (one reference for the caller); null for none or a cube.
 gfx::Surface* levelZero(CTexture* texture);
 void acquireSurfaces();

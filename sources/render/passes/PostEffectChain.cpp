@@ -5,6 +5,8 @@
 #include "render/device/RenderDevice.h"
 #include "render/effects/SemanticEffect.h"
 
+#include <utility>
+
 namespace rend {
 
 using namespace gfx;
@@ -61,14 +63,23 @@ HRESULT drawScreenQuad(gfx::Effect* effect, const ScreenQuadVertex quad[4], int*
     return result;
 }
 
-void runPostStep(SemanticEffect* common, const char* technique, const ScreenQuadVertex quad[4], int* immediateDraws)
+namespace {
+
+/// Draws the quad with the named technique (the current one when there is no such name), then puts the current one back.
+void drawStep(gfx::Effect* fx, const char* technique, const ScreenQuadVertex quad[4], int* immediateDraws)
 {
-    if (!common) return;
-    gfx::Effect* fx = common->getEffect();
     const EffectHandle saved = fx->getCurrentTechnique();
     if (const EffectHandle t = fx->getTechniqueByName(technique)) fx->setTechnique(t);
     drawScreenQuad(fx, quad, immediateDraws);
     if (saved) fx->setTechnique(saved);
+}
+
+} // namespace
+
+void runPostStep(SemanticEffect* common, const char* technique, const ScreenQuadVertex quad[4], int* immediateDraws)
+{
+    if (!common) return;
+    drawStep(common->getEffect(), technique, quad, immediateDraws);
     const RECT glowRect{0, 0, kGlowTargetSize, kGlowTargetSize};
     ScreenPassDevice::current().stretchRect(findTarget(kTempTarget).get(), glowRect, findTarget(kGlowTarget).get());
 }
@@ -84,22 +95,40 @@ void runPostProcessing(SemanticEffect* common, float fadeValue, const float fade
         fx->setFloat(fx->getParameterByName("gFadeOutValue"), fadeValue);
         fx->setVector(fx->getParameterByName("gFadeOutColor"), fadeColour);
     }
-    const TexturePtr glow = findTarget(kGlowTarget);
+    TexturePtr glow = findTarget(kGlowTarget);
     if (isTechnique(fx, t, "AddGlow") || isTechnique(fx, t, "AddGlow2") || isTechnique(fx, t, "ToneMap")) {
-        common->setSpecularTexture(glow.get());
+        // The steps take turns between the two 512 x 512 targets, each reading what the last one drew, so no
+        // step's picture is copied back. Each target is cleared before it is drawn: what a step's quad leaves
+        // uncovered is black, as in a target of its own.
+        TexturePtr other = findTarget(kTempTarget);
         device.copyBackBuffer(glow.get());
-        device.setRenderTarget(findTarget(kTempTarget).get());
-        device.setDepthTarget(nullptr);
-        device.clear(0, D3DCLEAR_TARGET);
-        for (const char* step : {"ToneMap", "HBlur", "VBlur"}) runPostStep(common, step, quad, immediateDraws);
+        bool first = true;
+        for (const char* step : {"ToneMap", "HBlur", "VBlur"}) {
+            common->setSpecularTexture(glow.get());
+            device.setRenderTarget(other.get());
+            if (first) device.setDepthTarget(nullptr);
+            first = false;
+            device.clear(0, D3DCLEAR_TARGET);
+            drawStep(fx, step, quad, immediateDraws);
+            std::swap(glow, other);
+        }
         device.setRenderTarget(Render::BackBufferTarget());
         device.setDepthTarget(Render::BackBufferTarget());
     }
     const TexturePtr screen = findTarget(kScreenTarget);
-    if (!isTechnique(fx, t, kSummaTechnique)) device.copyBackBuffer(screen.get());
+    bool exchanged = false;
+    if (!isTechnique(fx, t, kSummaTechnique)) {
+        // The final quad draws over the whole back buffer, so the scene can move into "fsRT0" rather than be copied.
+        exchanged = device.exchangeBackBuffer(screen.get());
+        if (!exchanged) device.copyBackBuffer(screen.get());
+    }
     common->setModelTexture(screen.get());
     common->setSpecularTexture(glow.get());
-    drawScreenQuad(fx, quad, immediateDraws);
+    int drawn = 0;
+    const HRESULT result = drawScreenQuad(fx, quad, &drawn);
+    if (immediateDraws) *immediateDraws += drawn;
+    // Nothing drew over the back buffer: the scene goes back into it.
+    if (exchanged && (drawn == 0 || FAILED(result))) device.exchangeBackBuffer(screen.get());
 }
 
 } // namespace rend

@@ -39,15 +39,19 @@ gfx::HRESULT drawScreenQuad(gfx::Effect* effect, const ScreenQuadVertex quad[4],
 /**
  * One step of the glow chain: draws the quad with the named technique (or the
  * current one when there is no such name) into the bound target, then copies
- * the 512 × 512 "TempRT" back into "GlowRT" for the next step.
+ * the 512 × 512 "TempRT" back into "GlowRT" for the next step (the frame's chain takes turns between
+ * the two targets instead, with no copy).
  */
 void runPostStep(SemanticEffect* common, const char* technique, const ScreenQuadVertex quad[4], int* immediateDraws = nullptr);
 
 /**
  * The frame's post-processing over the finished back buffer, by the current
  * technique: fade parameters for "FadeOut"; the glow chain (ToneMap, HBlur,
- * VBlur at 512 × 512) for "AddGlow", "AddGlow2" and "ToneMap"; the scene copied
- * into "fsRT0" except for "Summa"; then the final quad over the back buffer.
+ * VBlur at 512 × 512, each step drawing into the target the last one did not) for "AddGlow", "AddGlow2" and
+ * "ToneMap", the final quad reading the last step's target; the scene moved
+ * into "fsRT0" (exchanged with the back buffer, or copied where the two cannot
+ * exchange) except for "Summa"; then the final quad over the back buffer, which
+ * gets the scene back when that quad drew nothing.
  * Nothing without a scene effect.
  */
 void runPostProcessing(SemanticEffect* common, float fadeValue, const float fadeColour[4], const ScreenQuadVertex quad[4],

@@ -76,6 +76,7 @@ void ScreenPassDevice::setRenderTarget(CTexture* target) { Render::setRenderTarg
 void ScreenPassDevice::setDepthTarget(CTexture* target) { Render::setDepthTarget(target); }
 void ScreenPassDevice::clear(D3DCOLOR colour, uint32_t flags) { Render::clearTargets(colour, flags); }
 void ScreenPassDevice::copyBackBuffer(CTexture* target) { Render::copyBackBuffer(target); }
+bool ScreenPassDevice::exchangeBackBuffer(CTexture* target) { return Render::exchangeBackBuffer(target); }
 
 void ScreenPassDevice::stretchRect(CTexture* source, const RECT& sourceRect, CTexture* destination)
 {

@@ -56,6 +56,9 @@ public:
     virtual void clear(gfx::D3DCOLOR colour, uint32_t flags);
     /// Back buffer → whole texture, linear filter.
     virtual void copyBackBuffer(CTexture* target);
+    /// The back buffer's picture moved into a texture of its size, the back buffer left holding the texture's
+    /// (to be drawn over whole); false, nothing moved, when the two do not match.
+    virtual bool exchangeBackBuffer(CTexture* target);
     /// Source rectangle → whole destination, linear filter.
     virtual void stretchRect(CTexture* source, const gfx::RECT& sourceRect, CTexture* destination);
     /// One triangle fan of two triangles over the quad (position + one texture coordinate); false when it failed.

@@ -317,6 +317,9 @@ void CSceneManager::renderOverlayList(int list)
 void CSceneManager::endRender()
 {
     SCENE_PHASE("end render");
+    // The frame's drawing is done now, not when the next step of the game happens to read a texture back (a
+    // software renderer draws when it is flushed, and that step would pay for the frame).
+    if (gfx::Device* device = m_device ? m_device : rend::g_device) device->flush();
     if (m_fullListThisFrame || rend::DrawQueue::fullFlushes() != m_drawQueueFlushesAtBegin) ++m_fullListFrames;
     m_fullListThisFrame = false;
     m_drawQueueFlushesAtBegin = rend::DrawQueue::fullFlushes();

@@ -60,27 +60,33 @@ TEST(PostEffectChain, EachTechniqueRunsItsStepsInOrder)
 {
     const std::vector<std::string> glowChain = {
         "copy back buffer to GlowRT", "target TempRT", "depth none", "clear 00000000 flags 1",
-        "quad Common.fx/ToneMap/0", "stretch TempRT 512x512 to GlowRT",
-        "quad Common.fx/HBlur/0", "stretch TempRT 512x512 to GlowRT",
-        "quad Common.fx/VBlur/0", "stretch TempRT 512x512 to GlowRT",
-        "target back buffer", "depth back buffer"};
+        "quad Common.fx/ToneMap/0", "target GlowRT", "clear 00000000 flags 1",
+        "quad Common.fx/HBlur/0", "target TempRT", "clear 00000000 flags 1",
+        "quad Common.fx/VBlur/0", "target back buffer", "depth back buffer"};
     auto with = [&](std::vector<std::string> head, std::initializer_list<std::string> tail) {
         head.insert(head.end(), tail);
         return head;
     };
-    const struct { const char* technique; std::vector<std::string> steps; } cases[] = {
-        {"FadeOut", {"copy back buffer to fsRT0", "quad Common.fx/FadeOut/0"}},
-        {"FogOfWarWithBump", {"copy back buffer to fsRT0", "quad Common.fx/FogOfWarWithBump/0"}},
-        {"Summa", {"quad Common.fx/Summa/0"}},  // keeps what the scene drew into fsRT0
-        {"AddGlow", with(glowChain, {"copy back buffer to fsRT0", "quad Common.fx/AddGlow/0"})},
-        {"AddGlow2", with(glowChain, {"copy back buffer to fsRT0", "quad Common.fx/AddGlow2/0"})},
-        {"ToneMap", with(glowChain, {"copy back buffer to fsRT0", "quad Common.fx/ToneMap/0"})},
+    const std::string exchange = "exchange back buffer with fsRT0";
+    // A device that cannot exchange gets the copy; a final quad that fails gives the scene back.
+    enum Device { kExchanges, kRefuses, kDrawsFail };
+    const struct { const char* technique; Device device; std::vector<std::string> steps; } cases[] = {
+        {"FadeOut", kExchanges, {exchange, "quad Common.fx/FadeOut/0"}},
+        {"FadeOut", kRefuses, {"refused " + exchange, "copy back buffer to fsRT0", "quad Common.fx/FadeOut/0"}},
+        {"FadeOut", kDrawsFail, {exchange, "quad Common.fx/FadeOut/0", exchange}},
+        {"FogOfWarWithBump", kExchanges, {exchange, "quad Common.fx/FogOfWarWithBump/0"}},
+        {"Summa", kExchanges, {"quad Common.fx/Summa/0"}},  // keeps what the scene drew into fsRT0
+        {"AddGlow", kExchanges, with(glowChain, {exchange, "quad Common.fx/AddGlow/0"})},
+        {"AddGlow2", kExchanges, with(glowChain, {exchange, "quad Common.fx/AddGlow2/0"})},
+        {"ToneMap", kExchanges, with(glowChain, {exchange, "quad Common.fx/ToneMap/0"})},
     };
     ChainFixture f;
     ASSERT_NE(f.common, f.effects->getDefaultEffect()) << "the shipped Common effect did not build";
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.technique);
+        SCOPED_TRACE(std::string(c.technique) + " on device " + std::to_string(int(c.device)));
         ASSERT_TRUE(f.set(c.technique));
+        f.screen.refuseExchange = c.device == kRefuses;
+        f.screen.failDraws = c.device == kDrawsFail;
         f.screen.calls.clear();
         int draws = 0;
         f.run(&draws);

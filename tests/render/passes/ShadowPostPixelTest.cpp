@@ -1,10 +1,11 @@
-/** @file ShadowPostPixelTest.cpp On the real device: the final post pass copies the scene exactly; a caster's shadow lands on the ground along the light. */
+/** @file ShadowPostPixelTest.cpp On the real device: the final post pass copies the scene exactly, the glow chain draws what its steps draw; a caster's shadow lands on the ground along the light. */
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 
 #include "render/PostTestSupport.h"
 #include "render/RenderTestDevice.h"
@@ -44,26 +45,51 @@ struct ShaderFiles {
     }
 };
 
+/// A real device of the given size with the post targets, the quad and the shipped scene effect.
+struct PostOnDevice {
+    rendertest::RendererOnDevice r;
+    CTextureContainer textures;
+    std::vector<TexturePtr> targets;
+    ScreenQuadVertex quad[4];
+    ShaderFiles files;
+    std::unique_ptr<gfx::EffectGLDevice> effects;
+    std::unique_ptr<EffectManager> manager;
+    SemanticEffect* common = nullptr;
+
+    PostOnDevice(int width, int height) : r(width, height)
+    {
+        if (!r) return;
+        Render::acquireSurfaces();
+        createScreenTargets(targets, quad);
+        createTempTarget(targets);
+        effects = std::make_unique<gfx::EffectGLDevice>(r.t->device.get());
+        manager = std::make_unique<EffectManager>(effects.get(), true);
+        common = manager->getEffect("Common");
+    }
+    ~PostOnDevice()
+    {
+        manager.reset();
+        effects.reset();
+    }
+    bool use(const char* technique)
+    {
+        std::string name, lastRequested;
+        return common && setPostEffect(common, technique, name, lastRequested);
+    }
+};
+
 } // namespace
 
 TEST(PostPixels, TheFinalPassCopiesTheSceneWithoutShift)
 {
-    rendertest::RendererOnDevice r(8, 8);
-    ASSERT_TRUE(r);
+    PostOnDevice p(8, 8);
+    ASSERT_TRUE(p.r);
+    auto& r = p.r;
     gfx::Device* d = r.t->device.get();
-    Render::acquireSurfaces();
-    CTextureContainer textures;
-    std::vector<TexturePtr> targets;
-    ScreenQuadVertex quad[4];
-    createScreenTargets(targets, quad);
-    createTempTarget(targets);
-    ShaderFiles files;
-    gfx::EffectGLDevice effects(d);
+    const ScreenQuadVertex* quad = p.quad;
+    SemanticEffect* common = p.common;
     {
-        EffectManager m(&effects, true);
-        SemanticEffect* common = m.getEffect("Common");
-        std::string name, lastRequested;
-        ASSERT_TRUE(setPostEffect(common, "Scene", name, lastRequested));  // a plain copy of "fsRT0"
+        ASSERT_TRUE(p.use("Scene"));  // a plain copy of "fsRT0"
 
         // A different colour in every row and column.
         d->Clear(0, nullptr, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
@@ -83,6 +109,65 @@ TEST(PostPixels, TheFinalPassCopiesTheSceneWithoutShift)
                 std::memcpy(&b, &before[(y * 8 + x) * 4], 4);
                 EXPECT_EQ(r.t->at(x, y), b) << x << "," << y;
             }
+    }
+}
+
+namespace {
+
+/// The glow technique's picture of two bright squares: by the frame's chain, or by its steps with a copy after each.
+std::vector<uint8_t> glowPicture(const char* technique, bool bySteps)
+{
+    // Wider than the glow targets, so the steps' quad is off their pixel grid and every tap filters.
+    PostOnDevice p(40, 24);
+    if (!p.r || !p.use(technique)) return {};
+    auto& r = p.r;
+    gfx::Device* d = r.t->device.get();
+    const ScreenQuadVertex* quad = p.quad;
+    SemanticEffect* common = p.common;
+    d->Clear(0, nullptr, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, 0xFF101010, 1.0f, 0);
+    r.t->drawQuad(6, 4, 18, 14, 0xFFFFFFF0);  // bright enough to glow
+    r.t->drawQuad(24, 10, 34, 20, 0xFFF0C040);
+    if (!bySteps) {
+        const float black[4] = {0, 0, 0, 1};
+        runPostProcessing(common, 1.0f, black, quad);
+    } else {
+        ScreenPassDevice& device = ScreenPassDevice::current();
+        const TexturePtr glow = findTarget(kGlowTarget);
+        common->setSpecularTexture(glow.get());
+        device.copyBackBuffer(glow.get());
+        device.setRenderTarget(findTarget(kTempTarget).get());
+        device.setDepthTarget(nullptr);
+        device.clear(0, gfx::D3DCLEAR_TARGET);
+        for (const char* step : {"ToneMap", "HBlur", "VBlur"}) runPostStep(common, step, quad);
+        device.setRenderTarget(Render::BackBufferTarget());
+        device.setDepthTarget(Render::BackBufferTarget());
+        const TexturePtr screen = findTarget(kScreenTarget);
+        device.copyBackBuffer(screen.get());
+        common->setModelTexture(screen.get());
+        common->setSpecularTexture(glow.get());
+        drawScreenQuad(common->getEffect(), quad);
+    }
+    d->SetProgram(nullptr);
+    r.t->read();
+    return r.t->pixels;
+}
+
+} // namespace
+
+TEST(PostPixels, TheGlowChainDrawsWhatItsStepsDrawWithACopyAfterEach)
+{
+    for (const char* technique : {"AddGlow2", "AddGlow", "ToneMap"}) {
+        SCOPED_TRACE(technique);
+        const std::vector<uint8_t> chained = glowPicture(technique, false);
+        const std::vector<uint8_t> bySteps = glowPicture(technique, true);
+        ASSERT_FALSE(chained.empty());
+        ASSERT_EQ(chained.size(), bySteps.size());
+        int glowing = 0;
+        for (size_t i = 0; i < chained.size(); ++i) {
+            ASSERT_EQ(int(chained[i]), int(bySteps[i])) << "byte " << i;
+            glowing += i % 4 == 2 && chained[i] != 0x10 && chained[i] != 0xFF && chained[i] != 0xF0;  // red
+        }
+        EXPECT_GT(glowing, 0) << "no glow reached the picture";
     }
 }
 
