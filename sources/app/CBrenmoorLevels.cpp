@@ -71,7 +71,9 @@ public:
     }
     void deleteIndicators() override
     {
-        if (CIndicatorManager* indicators = CIndicatorManager::getInstance()) indicators->clear();
+        // The indicators go with the level, and so does the level's scene they were drawn in: the next
+        // level's first indicator takes that level's scene.
+        if (CIndicatorManager* indicators = CIndicatorManager::getInstance()) indicators->detachScene();
     }
     void deleteCommandQueues() override
     {

@@ -1,9 +1,12 @@
 #!/bin/sh
-# Plays the first battle with the real game, headless, from a scratch game root: the in-game suite
+# Plays the first campaign with the real game, headless, from a scratch game root: the in-game suite
 # "Battle" drives the mouse and keys from the main menu through a new profile, the first mission's
-# loading and fade-in, orders and result back to the main menu and its exit. Its pictures are compared
-# loosely with the stored ones in tests/app/data/battle/ (refresh them: TARNVALE_TEST_PICTURES_REFRESH=1
-# and this test). Then a mission whose map is damaged: the game says so and stays in the main menu.
+# loading and fade-in, three saves, orders and result back to the main menu, the campaign's other two
+# missions and its final screen, two saves damaged on disk and refused, the third loaded, and the window
+# closed in its battle; Escape and Alt+Enter on every screen. Its pictures are compared loosely with the
+# stored ones in tests/app/data/battle/ (refresh them: TARNVALE_TEST_PICTURES_REFRESH=1 and this test).
+# Then a mission whose map is damaged, its window closed while it loads: the game says so, and the close
+# ends it at the main menu.
 # Arguments: the game program, the checkout's data folder, the stored pictures' folder.
 set -eu
 game="$1"
@@ -20,8 +23,7 @@ for entry in "$data"/LuaScripts/*; do
     [ "$(basename "$entry")" = init_common.lua ] || ln -s "$entry" "data/LuaScripts/$(basename "$entry")"
 done
 printf -- '-- the in-game suite drives the game\n' > data/LuaScripts/init_common.lua
-# No crows: the data has no crow yet (the level would say so in its log).
-printf 'd_existHackHotKey "true"\nshowConsole "true"\nstartUpVideo "false"\ntl_crowsCount 0\n' > config.own
+printf 'd_existHackHotKey "true"\nshowConsole "true"\nstartUpVideo "false"\n' > config.own
 printf 'wndModeScreen "true"\n' > config.cfg
 
 status=0
@@ -33,11 +35,16 @@ fi
 grep -q '^OK (1 tests)' ../AutoTests/Battle.log || { cat ../AutoTests/Battle.log; fail "no passing report"; }
 # The milestones in their order.
 got=$(awk -F'\t' '$4 ~ /^Battle test: / { sub(/^Battle test: /, "", $4); sub(/:.*/, "", $4); if ($4 !~ /^picture/) printf "%s|", $4 }' TovanLog.log)
-want="main menu shown|profile made|mission loaded|battle started|orders given|battle ended|main menu after the battle|quit|"
+want="main menu shown|profile made|mission loaded|battle started|battle saved|orders given|battle ended|main menu after the battle|"
+want="${want}mission loaded|battle ended|mission loaded|battle ended|final screen|main menu after the campaign|"
+want="${want}damaged saves refused|mission loaded|window closed at the battle|"
 [ "$got" = "$want" ] || fail "milestones: $got"
 grep -q 'CBrenmoor::AllGameDone return true' TovanLog.log || fail "no shut-down"
-if awk -F'\t' '$3 == "ERROR"' TovanLog.log | grep -q .; then
-    awk -F'\t' '$3 == "ERROR"' TovanLog.log
+# A save does not hold every unit command yet (the read-me says which): the loaded battle reports each
+# one it could not restore, and nothing else may be an error.
+errors() { awk -F'\t' '$3 == "ERROR" && $4 !~ /^LoadCommandTree: "[A-Za-z]+" at "[^"]*" names no registered command type$/' TovanLog.log; }
+if errors | grep -q .; then
+    errors
     fail "the log holds errors"
 fi
 test -z "$(ls crash 2>/dev/null)" || fail "a crash report was written"
@@ -60,5 +67,8 @@ if [ "$status" -ne 0 ]; then
 fi
 grep -q '^OK (1 tests)' ../AutoTests/DamagedMission.log || { cat ../AutoTests/DamagedMission.log; fail "no passing report for the damaged map"; }
 grep -q 'Battle test: damaged map refused' TovanLog.log || fail "the damaged map was not refused"
+grep -q 'Battle test: window closed at the loading screen' TovanLog.log || fail "the window was not closed at the loading screen"
+grep -q 'CBrenmoor::AllGameDone return true' TovanLog.log || fail "no shut-down after the window closed"
+
 test -z "$(ls crash 2>/dev/null)" || fail "a crash report was written for the damaged map"
-echo "the battle from the main menu back to it, and a damaged map, passed"
+echo "the first campaign from the main menu to its final screen, damaged saves, and a damaged map, passed"

@@ -72,17 +72,7 @@ struct AshfordBattle {
         leveltest::writeText(dir / "probe.xml",
                              "<root><object name=\"probe\"><string name=\"Mesh\" value=\"Data\\Objects\\TestModels\\box.bin\" />"
                              "</object></root>");
-        std::string params = gameParamsWithBareRiflemen("probe.xml");
-        if (std::string(crowCount) != "0") {
-            // The crows' squads are made from the row the map's loader names; the game's rows call it "crow".
-            const size_t from = params.find("<object name=\"crow\">");
-            const size_t to = from == std::string::npos ? from : params.find("</object>", from);
-            if (to != std::string::npos) {
-                std::string row = params.substr(from, to + std::strlen("</object>") - from);
-                row.replace(0, std::strlen("<object name=\"crow\">"), "<object name=\"IDS_ANIMAL_CROW\">");
-                params.insert(from, row);
-            }
-        }
+        const std::string params = gameParamsWithBareRiflemen("probe.xml");
         leveltest::writeText(dir / "GameParams.xml", params);
         LoadGameParams(dir / "GameParams.xml");
         RebindGameParamEnums(GetGameParams());

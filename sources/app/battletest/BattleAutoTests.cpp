@@ -1,15 +1,20 @@
 /** @file BattleAutoTests.cpp The in-game suite "Battle": a player's first battle from the main menu back to it, through the input devices. */
 #include "app/CBrenmoor.h"
+#include "app/FrontEndHooks.h"
 #include "app/dev/Console.h"
 #include "app/dev/AutoTests.h"
 #include "app/input/CDirectInput8.h"
 #include "core/diag/LogStream.h"
+#include "core/text/StringTable.h"
+#include "frontend/dialogs/MsgBox.h"
 #include "frontend/profiles/CurrentProfile.h"
 #include "frontend/profiles/UserProfile.h"
 #include "gui/GuiElement.h"
 #include "gui/GuiManager.h"
 #include "gui/overlays/OverlayManager.h"
+#include "gui/widgets/ListBoxGuiElement.h"
 #include "platform/Files.h"
+#include "platform/Text.h"
 #include "platform/gfx/Image.h"
 #include "platform/input/InputSystem.h"
 #include "render/device/D3DApplication.h"
@@ -237,13 +242,80 @@ void comparePicture(const std::string& name)
                            differing * 10 <= blocks);
 }
 
-/// Escape and Alt+Enter where a player might press them: the screen stays what it was.
-void strayKeys(const std::string& screen, const std::function<bool()>& stillThere)
+/// An event put into the window's queue, where the run loop's next frame takes it as the system's would.
+void queue(SDL_Event e)
 {
-    tap(SDL_SCANCODE_RETURN, {SDL_SCANCODE_LALT});
+    e.common.timestamp = SDL_GetTicks();
+    CPPUNIT_ASSERT_MESSAGE(std::string("the event was not queued: ") + SDL_GetError(), SDL_PushEvent(&e) == 1);
+}
+
+/// A key pressed and released through the window's queue (so the window sees it as well as the input devices), a frame after each.
+void windowKey(SDL_Scancode key, uint16_t modifiers = KMOD_NONE)
+{
+    for (const uint32_t type : {uint32_t(SDL_KEYDOWN), uint32_t(SDL_KEYUP)}) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.scancode = key;
+        e.key.keysym.sym = SDL_GetKeyFromScancode(key);
+        e.key.keysym.mod = modifiers;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        queue(e);
+        frame();
+    }
+}
+
+bool windowed() { return Engine::getApplication()->windowed; }
+
+/**
+ * Alt+Enter where a player might press it: the game goes to full screen and, at the second press,
+ * back to its window of the size it had, and the screen stays what it was all along.
+ */
+void fullScreenAndBack(const std::string& screen, const std::function<bool()>& stillThere)
+{
+    const CMyD3DApplication* window = Engine::getApplication();
+    const int width = window->clientWidth, height = window->clientHeight;
+    CPPUNIT_ASSERT_MESSAGE("the game is not in its window at the " + screen, windowed());
+    for (const bool full : {true, false}) {
+        windowKey(SDL_SCANCODE_RETURN, KMOD_LALT);
+        frames(2);
+        CPPUNIT_ASSERT_MESSAGE("Alt+Enter did not switch the screen mode at the " + screen, windowed() != full);
+        CPPUNIT_ASSERT_MESSAGE("Alt+Enter left the " + screen, stillThere());
+        CPPUNIT_ASSERT_MESSAGE("Alt+Enter ended the game at the " + screen, !game().IsQuitRequested());
+    }
+    CPPUNIT_ASSERT_EQUAL_MESSAGE("the window's width after Alt+Enter at the " + screen, width, window->clientWidth);
+    CPPUNIT_ASSERT_EQUAL_MESSAGE("the window's height after Alt+Enter at the " + screen, height, window->clientHeight);
+}
+
+/// Escape where it changes nothing (the main menu's screens, a question): the screen stays what it was.
+void idleEscape(const std::string& screen, const std::function<bool()>& stillThere)
+{
+    windowKey(SDL_SCANCODE_ESCAPE);
     frames(2);
-    CPPUNIT_ASSERT_MESSAGE("Alt+Enter left the " + screen, stillThere());
-    CPPUNIT_ASSERT_MESSAGE("Alt+Enter ended the game at the " + screen, !game().IsQuitRequested());
+    CPPUNIT_ASSERT_MESSAGE("Escape ended the game at the " + screen, !game().IsQuitRequested());
+    CPPUNIT_ASSERT_MESSAGE("Escape left the " + screen, stillThere());
+}
+
+/// Escape over a battle's screen: the in-game menu opens over it, a second Escape closes it, and the screen is still there.
+void escapeOpensTheGameMenu(const std::string& screen, const std::function<bool()>& stillThere)
+{
+    windowKey(SDL_SCANCODE_ESCAPE);
+    CPPUNIT_ASSERT_MESSAGE("Escape brings no in-game menu at the " + screen, framesUntil([] { return shown("GameMenu"); }, 10));
+    windowKey(SDL_SCANCODE_ESCAPE);
+    CPPUNIT_ASSERT_MESSAGE("Escape does not close the in-game menu at the " + screen, framesUntil([] { return !shown("GameMenu"); }, 10));
+    CPPUNIT_ASSERT_MESSAGE("Escape left the " + screen, stillThere());
+    CPPUNIT_ASSERT_MESSAGE("Escape ended the game at the " + screen, !game().IsQuitRequested());
+}
+
+/// The window closed as its frame's close button closes it: the next frame ends the game, with no question.
+void closeTheWindow(const std::string& screen)
+{
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    queue(e);
+    host().runFrame();
+    CPPUNIT_ASSERT_MESSAGE("closing the window did not end the game at the " + screen, game().IsQuitRequested());
+    milestone("window closed at the " + screen);
 }
 
 /// The main menu as a new player meets it: the name of the first profile asked, typed and taken.
@@ -255,9 +327,8 @@ void firstProfileInTheMainMenu()
     milestone("main menu shown");
     // No profile yet: the name of the first is asked.
     CPPUNIT_ASSERT_MESSAGE("no question for a name", framesUntil([] { return shown("MsgBox"); }, 50));
-    tap(SDL_SCANCODE_ESCAPE);
-    CPPUNIT_ASSERT_MESSAGE("Escape ended the game at the name question", !game().IsQuitRequested());
-    CPPUNIT_ASSERT_MESSAGE("no question for a name after Escape", framesUntil([] { return shown("MsgBox"); }, 50));
+    idleEscape("name question", [] { return shown("MsgBox"); });
+    fullScreenAndBack("name question", [] { return shown("MsgBox"); });
     for (int i = 0; i < 16; ++i) tap(SDL_SCANCODE_BACKSPACE);
     typeText("tarn");
     click("MsgBox/Yes");
@@ -268,57 +339,153 @@ void firstProfileInTheMainMenu()
     frames(3);
 }
 
-/// Play, the first campaign, its first mission.
-void startTheFirstMission()
+/// Play, the first campaign, its first mission; Escape and Alt+Enter leave each dialog as it is.
+void startTheFirstMission(bool strayKeysOnTheWay)
 {
     click("MainMenuButPlay");
+    if (strayKeysOnTheWay) {
+        idleEscape("campaign choice", [] { return shown("MainMenuCampaign"); });
+        fullScreenAndBack("campaign choice", [] { return shown("MainMenuCampaign"); });
+    }
     click("MainMenuButUSSRCampaign");
+    if (strayKeysOnTheWay) {
+        idleEscape("mission list", [] { return shown("MainMenuMissions"); });
+        fullScreenAndBack("mission list", [] { return shown("MainMenuMissions"); });
+    }
     click("MainMenuBtnMissionStart");
 }
 
-/// From the main menu's dialogs back to its buttons, then Quit and Yes: the game is asked to close.
-void leaveByTheExitQuestion()
+/// The battle that loaded fades in and runs (a mission of its own has no deployment: the battle runs from the start).
+void untilTheBattleRuns()
 {
-    if (shown("MainMenuMissions")) click("MainMenuBtnMissionCancel");
-    if (shown("MainMenuCampaign")) click("MainMenuButCancel");
-    click("MainMenuButExit");
-    frames(2);
-    click("MsgBox/Yes");
-    CPPUNIT_ASSERT_MESSAGE("the exit question did not end the game", game().IsQuitRequested());
-    milestone("quit");
+    CPPUNIT_ASSERT_MESSAGE("no battle", battle() != nullptr);
+    milestone("mission loaded: " + battle()->getLevelName());
+    CPPUNIT_ASSERT_MESSAGE("the battle does not start", framesUntil([] { return battle() && !battle()->isStartPending(); }, 600));
+    CPPUNIT_ASSERT_MESSAGE("a deployment in a mission of its own", !battle()->isArrangeMode());
+}
+
+/// The fight itself takes minutes: the console's Lua line takes the enemy's men off the field, and the mission's own rules see that the player won.
+void endTheFightFromTheConsole()
+{
+    tap(SDL_SCANCODE_GRAVE);
+    CPPUNIT_ASSERT_MESSAGE("no console", IsConsoleVisible());
+    typeText("tl_kill_all_units(1)");
+    tap(SDL_SCANCODE_RETURN);
+    tap(SDL_SCANCODE_GRAVE);
+    CPPUNIT_ASSERT_MESSAGE("the console stays open", !IsConsoleVisible());
+    CPPUNIT_ASSERT_MESSAGE("the battle does not end",
+                           framesUntil([] { return battle() && battle()->getState() == CTacticLevel::STATE_RESULT; }, 600));
+    frames(5);
+}
+
+/// The result's box: its OK.
+gui_elements::GuiElement* resultButton() { return shownButtonEndingWith("/OK"); }
+
+/// In the in-game menu: the running battle saved under the name, through the save panel.
+void saveAs(const std::string& name)
+{
+    click("GameMenuBtnSave");
+    CPPUNIT_ASSERT_MESSAGE("no save panel", framesUntil([] { return shown("SaveLoad"); }, 10));
+    // The panel opens with an empty name field, which has the keys.
+    typeText(name);
+    click("btn_save_saveload");
+    CPPUNIT_ASSERT_MESSAGE("the save panel stays after saving " + name, framesUntil([] { return !shown("SaveLoad"); }, 10));
+    CPPUNIT_ASSERT_MESSAGE("a box after saving " + name + ": " + plat::wideToUtf8(GetMsgBoxText()), !MsgBoxOpen);
+    CPPUNIT_ASSERT_MESSAGE("the battle was not saved as " + name, CurrentProfile()->hasSave(plat::utf8ToWide(name)));
+}
+
+/// The campaign's next mission, offered by the mission list after a won one, played at the faster speed to its result and its OK.
+void playTheOfferedMission()
+{
+    CPPUNIT_ASSERT_MESSAGE("the next mission is not offered", shown("MainMenuMissions"));
+    click("MainMenuBtnMissionStart");
+    untilTheBattleRuns();
+    tap(SDL_SCANCODE_KP_PLUS);
+    // The mission's briefing comes a few seconds into the battle; the player reads it and closes it.
+    CPPUNIT_ASSERT_MESSAGE("no briefing", framesUntil([] { return resultButton() != nullptr; }, 300));
+    click(resultButton(), "the briefing's OK");
+    endTheFightFromTheConsole();
+    milestone("battle ended: " + battle()->getLevelName());
+    click(resultButton(), "the result's OK");
+}
+
+/// The save file of the current profile's save of that name, changed as a failing disk or a hand would change it.
+void damageSave(const std::string& name, const std::function<void(std::vector<uint8_t>&)>& change)
+{
+    const std::string path = CurrentProfile()->getSavePath(plat::utf8ToWide(name));
+    std::vector<uint8_t> bytes;
+    CPPUNIT_ASSERT_MESSAGE("the save " + name + " cannot be read at " + path, plat::readFile(path, bytes) && bytes.size() > 1000);
+    change(bytes);
+    CPPUNIT_ASSERT(plat::writeFile(path, bytes.data(), bytes.size()));
+}
+
+/// In the main menu's load panel: the row of the save's name chosen and loaded.
+void loadFromTheMainMenu(const std::string& name)
+{
+    CPPUNIT_ASSERT_MESSAGE("no main menu to load from", shown("MainMenu"));
+    click("MainMenuButLoad");
+    CPPUNIT_ASSERT_MESSAGE("no load panel", framesUntil([] { return shown("SaveLoad"); }, 10));
+    auto* list = dynamic_cast<gui_elements::CListBoxGuiElement*>(element("files_list_saveload"));
+    CPPUNIT_ASSERT_MESSAGE("no list of saves", list != nullptr);
+    int row = -1;
+    for (int i = 0; i < list->getItemCount(); ++i)
+        if (list->getItemCaption(i).rfind(plat::utf8ToWide(name + " "), 0) == 0) row = i;
+    CPPUNIT_ASSERT_MESSAGE("the save " + name + " is not listed", row >= 0);
+    // A click this soon after the menu's would be a double click, which loads whatever row it hits.
+    const uint32_t calm = SDL_GetTicks() + 600;
+    while (SDL_GetTicks() < calm) frame();
+    click(list->getItemElement(row), "the row of " + name);
+    CPPUNIT_ASSERT_MESSAGE("the row of " + name + " is not chosen", list->isItemSelected(row));
+    click("btn_load_saveload");
 }
 
 }  // namespace
 
 /**
- * A new player's first battle as the player plays it, each step through the mouse and keys: the main
- * menu asks for a profile's name, the first campaign's first mission loads, the battlefield fades in, every squad is sent at the enemy at the faster speed, the battle's
- * result shows, and its button leads back to the main menu, whose exit question ends the game.
+ * A new player's campaign as the player plays it, each step through the mouse and keys: the main menu
+ * asks for a profile's name, the first campaign's first mission loads, the battlefield fades in, the
+ * battle is saved three times, every squad is sent at the enemy at the faster speed, the battle's
+ * result shows, and its button leads back to the main menu, which offers the next mission; the
+ * campaign's other two missions are won in turn, and the last one's result leads to the campaign's
+ * final screen, whose button leads back to the main menu. Two of the saves are then damaged on disk:
+ * loading either from the main menu is refused with a box, the menu goes on, and the third save still
+ * loads into its battle, which ends when the window is closed. Escape and Alt+Enter are pressed on
+ * every screen on the way.
  */
 class BattleTest : public CppUnit::TestFixture {
     CPPUNIT_TEST_SUITE(BattleTest);
-    CPPUNIT_TEST(theFirstBattleFromTheMainMenuBackToIt);
+    CPPUNIT_TEST(theFirstCampaignFromTheMainMenuToItsFinalScreen);
     CPPUNIT_TEST_SUITE_END();
 
 public:
-    void theFirstBattleFromTheMainMenuBackToIt()
+    void theFirstCampaignFromTheMainMenuToItsFinalScreen()
     {
         firstProfileInTheMainMenu();
-        strayKeys("main menu", [] { return shown("MainMenu"); });
+        idleEscape("main menu", [] { return shown("MainMenu"); });
+        fullScreenAndBack("main menu", [] { return shown("MainMenu"); });
         comparePicture("mainmenu");
 
-        startTheFirstMission();
-        CPPUNIT_ASSERT_MESSAGE("no battle", battle() != nullptr);
-        milestone("mission loaded: " + battle()->getLevelName());
-        // The battlefield fades in (a mission of its own has no deployment: the battle runs from the start).
-        CPPUNIT_ASSERT_MESSAGE("the battle does not start", framesUntil([] { return battle() && !battle()->isStartPending(); }, 600));
-        CPPUNIT_ASSERT_MESSAGE("a deployment in a mission of its own", !battle()->isArrangeMode());
-        tap(SDL_SCANCODE_ESCAPE);
-        CPPUNIT_ASSERT_MESSAGE("Escape brings no in-game menu", framesUntil([] { return shown("GameMenu"); }, 10));
-        tap(SDL_SCANCODE_ESCAPE);
-        CPPUNIT_ASSERT_MESSAGE("Escape does not close the in-game menu", framesUntil([] { return !shown("GameMenu"); }, 10));
-        strayKeys("battle", [] { return battle() && !shown("GameMenu"); });
+        startTheFirstMission(true);
+        untilTheBattleRuns();
+        escapeOpensTheGameMenu("battle", [] { return battle() != nullptr; });
+        fullScreenAndBack("battle", [] { return battle() && !shown("GameMenu"); });
         milestone("battle started");
+
+        // Saved from the in-game menu; Escape leaves the save panel for the menu, and the menu for the battle.
+        windowKey(SDL_SCANCODE_ESCAPE);
+        CPPUNIT_ASSERT_MESSAGE("Escape brings no in-game menu", framesUntil([] { return shown("GameMenu"); }, 10));
+        fullScreenAndBack("in-game menu", [] { return shown("GameMenu"); });
+        click("GameMenuBtnSave");
+        CPPUNIT_ASSERT_MESSAGE("no save panel", framesUntil([] { return shown("SaveLoad"); }, 10));
+        fullScreenAndBack("save panel", [] { return shown("SaveLoad"); });
+        windowKey(SDL_SCANCODE_ESCAPE);
+        CPPUNIT_ASSERT_MESSAGE("Escape does not close the save panel", framesUntil([] { return !shown("SaveLoad"); }, 10));
+        CPPUNIT_ASSERT_MESSAGE("Escape at the save panel closed the in-game menu", shown("GameMenu"));
+        for (const char* name : {"kept", "cut", "spoilt"}) saveAs(name);
+        windowKey(SDL_SCANCODE_ESCAPE);
+        CPPUNIT_ASSERT_MESSAGE("Escape does not close the in-game menu", framesUntil([] { return !shown("GameMenu"); }, 10));
+        milestone("battle saved");
+
         // Every squad at once (Ctrl+A twice), sent at the far side of the screen, at the faster speed.
         tap(SDL_SCANCODE_A, {SDL_SCANCODE_LCTRL});
         tap(SDL_SCANCODE_A, {SDL_SCANCODE_LCTRL});
@@ -330,37 +497,73 @@ public:
         frames(20);
         comparePicture("battle");
 
-        // The fight itself takes minutes: the console's Lua line takes the attackers' men off the field, and
-        // the mission's own rules see that the defenders won.
-        tap(SDL_SCANCODE_GRAVE);
-        CPPUNIT_ASSERT_MESSAGE("no console", IsConsoleVisible());
-        typeText("tl_kill_all_units(1)");
-        tap(SDL_SCANCODE_RETURN);
-        tap(SDL_SCANCODE_GRAVE);
-        CPPUNIT_ASSERT_MESSAGE("the console stays open", !IsConsoleVisible());
-        CPPUNIT_ASSERT_MESSAGE("the battle does not end",
-                               framesUntil([] { return battle() && battle()->getState() == CTacticLevel::STATE_RESULT; }, 600));
-        frames(5);
+        endTheFightFromTheConsole();
         milestone("battle ended");
+        CPPUNIT_ASSERT_MESSAGE("the result shows no OK", resultButton() != nullptr);
+        escapeOpensTheGameMenu("result", [] { return resultButton() != nullptr; });
+        fullScreenAndBack("result", [] { return resultButton() != nullptr; });
         comparePicture("result");
-        gui_elements::GuiElement* ok = shownButtonEndingWith("/OK");
-        click(ok, "the result's OK");
+        click(resultButton(), "the result's OK");
         CPPUNIT_ASSERT_MESSAGE("no main menu after the battle", framesUntil([] { return shown("MainMenu"); }, 600));
         milestone("main menu after the battle");
         frames(3);
-        strayKeys("main menu after the battle", [] { return shown("MainMenu"); });
+        fullScreenAndBack("main menu after the battle", [] { return shown("MainMenu"); });
 
-        // A won mission opens the campaign's next one in the mission list: its Cancel leads back to the menu's buttons.
-        CPPUNIT_ASSERT_MESSAGE("the next mission is not offered", shown("MainMenuMissions"));
-        leaveByTheExitQuestion();
+        // The campaign's next two missions, each offered by the mission list after the one before.
+        playTheOfferedMission();
+        CPPUNIT_ASSERT_MESSAGE("no main menu after the second battle", framesUntil([] { return shown("MainMenu"); }, 600));
+        playTheOfferedMission();
+        // The last mission's result leads to the campaign's final screen instead of the menu.
+        CPPUNIT_ASSERT_MESSAGE("no final screen", framesUntil([] { return shown("FinalScreen"); }, 600));
+        frames(3);
+        milestone("final screen");
+        escapeOpensTheGameMenu("final screen", [] { return shown("FinalScreen"); });
+        fullScreenAndBack("final screen", [] { return shown("FinalScreen"); });
+        comparePicture("final");
+        click("FinalButton");
+        CPPUNIT_ASSERT_MESSAGE("no main menu after the final screen", framesUntil([] { return shown("MainMenu"); }, 600));
+        CPPUNIT_ASSERT_MESSAGE("a battle stays behind the final screen", battle() == nullptr);
+        if (shown("MainMenuMissions")) click("MainMenuBtnMissionCancel");
+        if (shown("MainMenuCampaign")) click("MainMenuButCancel");
+        milestone("main menu after the campaign");
+
+        // Two saves damaged on disk: one cut short, one with bytes changed deep inside; each is refused with a box.
+        damageSave("cut", [](std::vector<uint8_t>& bytes) { bytes.resize(bytes.size() / 2); });
+        damageSave("spoilt", [](std::vector<uint8_t>& bytes) {
+            for (size_t i = bytes.size() * 3 / 4; i < bytes.size() * 3 / 4 + 16; ++i) bytes[i] ^= 0x5A;
+        });
+        for (const char* name : {"cut", "spoilt"}) {
+            loadFromTheMainMenu(name);
+            CPPUNIT_ASSERT_MESSAGE(std::string("no box for the damaged save ") + name, framesUntil([] { return shown("MsgBox"); }, 10));
+            CPPUNIT_ASSERT_MESSAGE(std::string("the box for the damaged save ") + name + " says " + plat::wideToUtf8(GetMsgBoxText()),
+                                   GetMsgBoxText() == GetString("IDS_SAVE_DAMAGED"));
+            CPPUNIT_ASSERT_MESSAGE(std::string("a battle runs from the damaged save ") + name, battle() == nullptr);
+            if (std::string(name) == "cut") {
+                idleEscape("damaged save's box", [] { return shown("MsgBox"); });
+                fullScreenAndBack("damaged save's box", [] { return shown("MsgBox"); });
+                comparePicture("damagedsave");
+            }
+            click("MsgBox/OK");
+            CPPUNIT_ASSERT_MESSAGE("no main menu after the damaged save", framesUntil([] { return shown("MainMenu") && !shown("SaveLoad"); }, 10));
+        }
+        milestone("damaged saves refused");
+
+        // The save left whole still loads, into its battle; closing the window there ends the game.
+        loadFromTheMainMenu("kept");
+        untilTheBattleRuns();
+        CPPUNIT_ASSERT_MESSAGE("the saved battle is not the first mission's", battle()->getLevelName().find("Ashford") != std::string::npos);
+        CPPUNIT_ASSERT_MESSAGE("a box over the loaded battle: " + plat::wideToUtf8(GetMsgBoxText()), !MsgBoxOpen);
+        frames(10);
+        closeTheWindow("battle");
     }
 };
 
 CPPUNIT_TEST_SUITE_NAMED_REGISTRATION(BattleTest, "Battle");
 
 /**
- * The first mission's map damaged on disk (the test's game root holds a cut copy): the loading ends, the
- * player is told, the main menu stays and answers, and the game ends as asked.
+ * The first mission's map damaged on disk (the test's game root holds a cut copy): the main menu's exit
+ * question answered No keeps the menu up; the window is closed while the mission loads, the loading
+ * ends, the player is told, and the close, kept waiting by the load, ends the game at the menu.
  */
 class DamagedMissionTest : public CppUnit::TestFixture {
     CPPUNIT_TEST_SUITE(DamagedMissionTest);
@@ -371,14 +574,34 @@ public:
     void aMissionWhoseMapIsDamagedLeavesTheMainMenuUp()
     {
         firstProfileInTheMainMenu();
-        startTheFirstMission();
-        frames(5);
+        click("MainMenuButExit");
+        frames(2);
+        click("MsgBox/No");
+        CPPUNIT_ASSERT_MESSAGE("No to the exit question ended the game", !game().IsQuitRequested());
+        CPPUNIT_ASSERT_MESSAGE("No to the exit question left the main menu", framesUntil([] { return shown("MainMenu") && !shown("MsgBox"); }, 10));
+
+        // The window's close comes while the loading screen shows; the load holds the game until it ends.
+        FrontEndHooks& hooks = CurrentFrontEndHooks();
+        const auto loadingScreen = hooks.showLoadingScreen;
+        bool closedWhileLoading = false;
+        hooks.showLoadingScreen = [&](const std::string& textKey, int kind, const std::string& steps) {
+            if (loadingScreen) loadingScreen(textKey, kind, steps);
+            if (closedWhileLoading) return;
+            closedWhileLoading = true;
+            SDL_Event e{};
+            e.type = SDL_QUIT;
+            queue(e);
+        };
+        startTheFirstMission(false);
+        hooks.showLoadingScreen = loadingScreen;
+        CPPUNIT_ASSERT_MESSAGE("no loading screen", closedWhileLoading);
         CPPUNIT_ASSERT_MESSAGE("a battle runs on a damaged map", battle() == nullptr);
+        CPPUNIT_ASSERT_MESSAGE("the damaged map is not told", shown("MsgBox") && shown("MainMenu"));
         milestone("damaged map refused");
         comparePicture("damagedmap");
-        if (shown("MsgBox")) click("MsgBox/OK");
-        CPPUNIT_ASSERT_MESSAGE("no main menu after the damaged map", framesUntil([] { return shown("MainMenu"); }, 100));
-        leaveByTheExitQuestion();
+        host().runFrame();
+        CPPUNIT_ASSERT_MESSAGE("the close during the loading did not end the game", game().IsQuitRequested());
+        milestone("window closed at the loading screen");
     }
 };
 

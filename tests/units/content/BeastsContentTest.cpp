@@ -62,11 +62,12 @@ TEST_F(BeastsContent, EveryRowMakesItsSquadFromItsDescriptionWithItsBodyEveryMot
         int unitType, squadSize;
         const std::vector<const char*>* motions;
         bool sounds;
+        const char* description;  ///< the description's root and its twin's key: the row's name but for the crow, whose row the map loader names
     } cases[] = {
-        {"cavalry_ussr", UnitType::cavalry, 6, &riding, true},
-        {"cavalry_allies", UnitType::cavalry, 6, &riding, true},
-        {"cow", UnitType::animal, 4, &grazing, false},
-        {"crow", UnitType::bird, 5, &grazing, false},
+        {"cavalry_ussr", UnitType::cavalry, 6, &riding, true, "cavalry_ussr"},
+        {"cavalry_allies", UnitType::cavalry, 6, &riding, true, "cavalry_allies"},
+        {"cow", UnitType::animal, 4, &grazing, false, "cow"},
+        {"IDS_ANIMAL_CROW", UnitType::bird, 5, &grazing, false, "crow"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
@@ -75,9 +76,9 @@ TEST_F(BeastsContent, EveryRowMakesItsSquadFromItsDescriptionWithItsBodyEveryMot
         EXPECT_EQ(squad->getUnitCount(), c.squadSize);
         TLBaseUnit* unit = squad->getUnit(0);
         EXPECT_EQ(unit->getUnitType(), c.unitType);
-        EXPECT_EQ(unit->getDescriptionName(), c.row) << "the description's root is named like its row";
+        EXPECT_EQ(unit->getDescriptionName(), c.description) << "the description's root";
         EXPECT_NE(unit->getPhysicsBody(), nullptr) << "the twin's body";
-        EXPECT_NE(physics->getDescription(c.row), nullptr) << "the twin beside the description";
+        EXPECT_NE(physics->getDescription(c.description), nullptr) << "the twin beside the description";
         for (const char* kind : *c.motions)
             EXPECT_TRUE(AICPlayAnimation::hasAnimation(*unit, UnitState::STAND, GetEnumTable("AnimationType").getValue(kind))) << kind;
         if (c.sounds) {
