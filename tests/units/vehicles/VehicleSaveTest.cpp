@@ -28,6 +28,11 @@ protected:
     }
 };
 
+}  // namespace
+
+// Named rather than unnamed: the unit tests are also compiled as one file, beside other save tables.
+namespace vehiclesave {
+
 /// One command of the table: what the vehicle is given, and what of it must come back.
 struct Case {
     const char* key;  ///< the key it is saved under
@@ -100,13 +105,13 @@ const std::vector<Case>& cases()
     return all;
 }
 
-}  // namespace
+}  // namespace vehiclesave
 
 // Each command comes back from the save under its own key with its target, its point and the unit it aims at,
 // and goes on at its start: the attack hands its target to the mounts again, the move finds its route again.
 TEST_F(VehicleSave, ALoadedVehicleCommandComesBackWithWhatItAimsAtAndGoesOn)
 {
-    for (const Case& c : cases()) {
+    for (const vehiclesave::Case& c : vehiclesave::cases()) {
         SCOPED_TRACE(c.key);
         TLTankUnit* vehicle = this->vehicle(c.row, 1, {500, 0, -500});
         TestUnit* enemy = soldier({500, 0, -800}, 0);
@@ -139,7 +144,7 @@ TEST_F(VehicleSave, ALoadedAttackWhoseTargetIsGoneEndsAtItsStart)
     TLTankUnit* tank = vehicle("tank", 1, {500, 0, -500});
     TestUnit* enemy = soldier({500, 0, -800}, 0);
     ASSERT_TRUE(tank && enemy);
-    TLTarget order = attackOn(enemy);
+    TLTarget order = vehiclesave::attackOn(enemy);
     ASSERT_TRUE(tank->giveOrder(order));
     drive(2);
     ASSERT_TRUE(tank->getMainQueue()->isExecuting("AICInAttack"));
