@@ -40,9 +40,8 @@ want="${want}mission loaded|battle ended|mission loaded|battle ended|final scree
 want="${want}damaged saves refused|mission loaded|window closed at the battle|"
 [ "$got" = "$want" ] || fail "milestones: $got"
 grep -q 'CBrenmoor::AllGameDone return true' TovanLog.log || fail "no shut-down"
-# A save does not hold every unit command yet (the read-me says which): the loaded battle reports each
-# one it could not restore, and nothing else may be an error.
-errors() { awk -F'\t' '$3 == "ERROR" && $4 !~ /^LoadCommandTree: "[A-Za-z]+" at "[^"]*" names no registered command type$/' TovanLog.log; }
+# The loaded battle restores every command its units hold: nothing may be an error.
+errors() { awk -F'\t' '$3 == "ERROR"' TovanLog.log; }
 if errors | grep -q .; then
     errors
     fail "the log holds errors"

@@ -1,4 +1,4 @@
-/** @file SavedQueuesTest.cpp The commands the units of a short battle queue, each made again by its type name as a loaded save does. */
+/** @file SavedQueuesTest.cpp The commands a save of a short battle writes, each made again by its key as a loaded save does. */
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -35,15 +35,25 @@ std::string savedType(const AbstractCommand* command)
     return unitCommand ? unitCommand->getSavedType() : command->getType();
 }
 
-/// Every saved type in a queue, its commands' sub-queues included.
-void collectQueuedTypes(const AbstractCmdQueue* queue, std::set<std::string>& types)
+/// Every "CmdType" a saved tree holds, at any depth (sub-queues, blocks, branches).
+void collectSavedTypes(const AttrHolder& saved, std::set<std::string>& types)
+{
+    for (const auto& [name, attribute] : saved) {
+        if (!attribute) continue;
+        if (name == "CmdType" && attribute->getType() == Attr::TYPE_STRING)
+            types.insert(Attr::getStringValue(saved.getStringAttribute("CmdType", false), ""));
+        else if (attribute->getType() == Attr::TYPE_OBJECT)
+            collectSavedTypes(AttrHolder::fromAttribute(attribute), types);
+    }
+}
+
+/// Every type a save of the queue writes: the steps a command plans again at its start are not written.
+void collectQueuedTypes(AbstractCmdQueue* queue, std::set<std::string>& types)
 {
     if (!queue) return;
-    for (const AbstractCommand* command : queue->commands) {
-        if (!command) continue;
-        types.insert(savedType(command));
-        collectQueuedTypes(command->subQueue, types);
-    }
+    const AttrHolder saved = AttrHolder::createObject("Queue");
+    queue->save(saved);
+    collectSavedTypes(saved, types);
 }
 
 }  // namespace
@@ -51,7 +61,7 @@ void collectQueuedTypes(const AbstractCmdQueue* queue, std::set<std::string>& ty
 // The missions' map with a tank and a field gun beside each side's men: what the soldiers, the tank, the gun and
 // their crews hold in their queues during a short battle is what a save writes, and a save whose queues name a
 // type the factory cannot make loses the whole queue.
-TEST(SavedQueues, EveryCommandTheUnitsQueueInAShortBattleIsMadeAgainByItsTypeName)
+TEST(SavedQueues, EveryCommandASaveOfAShortBattleWritesIsMadeAgainByItsKey)
 {
     const leveltest::Scratch dir;
     std::filesystem::current_path(dir.path);
@@ -138,15 +148,11 @@ TEST(SavedQueues, EveryCommandTheUnitsQueueInAShortBattleIsMadeAgainByItsTypeNam
         }
     }
     EXPECT_TRUE(types.count("AICStayAtPlace")) << "the men stand about";
-    EXPECT_TRUE(types.count("AICInAttack")) << "the battle is fought";
+    EXPECT_TRUE(types.count("AITankCommands::AICInAttack")) << "the battle is fought";
     EXPECT_TRUE(types.count("AISoldierCommands::AICMoveToEx")) << "the men walk";
-    // Not made again yet: the tank's and the gun's attacks and moves (their targets are not written into a save).
-    // A queue holding one of them is still refused whole when loaded.
-    const std::set<std::string> notYetRestorable = {"AICInAttack", "AICMoveTo", "AICMoveToEx"};
     const auto& registry = ObjectFactory<AbstractCommand>::getRegistry();
     for (const std::string& type : types) {
         SCOPED_TRACE(type);
-        if (notYetRestorable.count(type)) continue;
         if (registry.find(type) == registry.end()) {
             ADD_FAILURE() << "no command type of that name is registered";
             continue;

@@ -8,12 +8,14 @@
 #include "engine/factory/EnumTables.h"
 #include "physics/game/PhysicManager.h"
 #include "units/commands/PlayAnimation.h"
+#include "units/commands/SavedFields.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/core/UnitEnv.h"
 #include "units/core/UnitHooks.h"
 #include "units/infantry/commands/SoldierMove.h"
 
 #include <cmath>
+#include <string>
 
 namespace AIAnimalCommands {
 
@@ -53,6 +55,8 @@ int AICMoveToEx::onEvent(int event)
     if (event == CmdEventStarted) {
         getQueue(true);
         unit->setSpeed(unit->getParam(running ? ParamType::RunSpeed : ParamType::WalkSpeed));
+        // A walk or flight loaded while it ran goes on along the route it had (a flight's curve is random).
+        if (takeResume() && nextPoint < route.size()) return CmdResultRunning;
         buildRoute(targetPoint);
         nextPoint = 0;
     } else if (event == CmdEventRemoving) {
@@ -109,6 +113,39 @@ int AICMoveToEx::update()
     if (sub->isEmpty()) sub->addCommand(new AICPlayAnimation(running ? AnimationType::run : AnimationType::walk, false, -1, true));
     sub->update();
     return 0;
+}
+
+void AICMoveToEx::save(const AttrHolder& attr)
+{
+    using namespace unitsave;
+    AICommand::save(attr);
+    putPoint(attr, "Target", targetPoint);
+    putBool(attr, "Running", running);
+    putFloat(attr, "TurnBlend", turnBlend);
+    putInt(attr, "NextPoint", int(nextPoint));
+    const AttrHolder points = attr.getObjectAttribute("Route", true);
+    for (size_t i = 0; i < route.size(); ++i) putPoint(points, std::to_string(i).c_str(), route[i]);
+}
+
+bool AICMoveToEx::load(const AttrHolder& attr)
+{
+    using namespace unitsave;
+    if (!AICommand::load(attr)) return false;
+    targetPoint = takePoint(attr, "Target");
+    running = takeBool(attr, "Running", false);
+    turnBlend = takeFloat(attr, "TurnBlend", 0.1f);
+    route.clear();
+    if (const AttrHolder points = attr.getObjectAttribute("Route", false))
+        for (int i = 0; i < points.getAttributeCount(); ++i) {
+            const std::string name = std::to_string(i);
+            if (!points.getObjectAttribute(name.c_str(), false)) break;
+            route.push_back(takePoint(points, name.c_str()));
+        }
+    const int next = takeInt(attr, "NextPoint", 0);
+    nextPoint = next < 0 ? route.size() : size_t(next);
+    // The ground is looked at again at the first step.
+    heightCountdown = 0;
+    return true;
 }
 
 void AICMoveToEx::buildRoute(const Vector3& point)

@@ -27,6 +27,11 @@ class AICMoveToEx : public ::AICJustMove {
 public:
     AICMoveToEx(const Vector3& target = Vector3::ZERO, bool running = false);
     const char* getType() const override { return "AICMoveToEx"; }
+    const char* getSavedType() const override { return "AIAnimalCommands::AICMoveToEx"; }
+    /// The point, walk or run, the route and how far along it the animal is, and the turn share.
+    void save(const AttrHolder& attr) override;
+    /// A command saved while it ran goes on along its saved route; one not started finds its route when it starts.
+    bool load(const AttrHolder& attr) override;
     int onEvent(int event) override;
     int update() override;
 
@@ -63,6 +68,7 @@ class AICFlyToEx : public AICMoveToEx {
 public:
     AICFlyToEx(const Vector3& target = Vector3::ZERO, bool running = false);
     const char* getType() const override { return "AICFlyToEx"; }
+    const char* getSavedType() const override { return "AICFlyToEx"; }
 
 protected:
     void buildRoute(const Vector3& point) override;

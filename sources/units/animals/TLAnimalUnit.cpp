@@ -34,6 +34,9 @@ void RegisterAnimalObjects()
 {
     unitfactory::registerKey<TLBaseUnit, TLAnimalUnit>("animal");
     unitfactory::registerKey<TLBaseUnit, TLBirdUnit>("bird");
+    // The walk shares its type name with other unit kinds' moves: saved under a key of its own.
+    unitfactory::registerKey<AbstractCommand, AIAnimalCommands::AICMoveToEx>("AIAnimalCommands::AICMoveToEx");
+    unitfactory::registerKey<AbstractCommand, AIAnimalCommands::AICFlyToEx>("AICFlyToEx");
 }
 
 // ---- the animal ----

@@ -100,6 +100,11 @@ public:
     {
     }
     const char* getType() const override { return "AICMoveToEx"; }
+    const char* getSavedType() const override { return "AIArtilleryCommands::AICMoveToEx"; }
+    /// The target and the arrival distance; not the steps, which the start plans again.
+    void save(const AttrHolder& attr) override;
+    /// A loaded move takes a free place again and plans its steps from where the gun stands when it starts.
+    bool load(const AttrHolder& attr) override;
     int onEvent(int event) override;
     const Vector3& getTarget() const { return m_target; }
     float getArrivalDistance() const { return m_arrivalDistance; }
@@ -144,6 +149,10 @@ public:
     {
     }
     const char* getType() const override { return "AICMoveTo"; }
+    const char* getSavedType() const override { return "AIArtilleryCommands::AICMoveTo"; }
+    /// The point and the radius; the turn and the drive are given again when the loaded command starts.
+    void save(const AttrHolder& attr) override;
+    bool load(const AttrHolder& attr) override;
     int onEvent(int event) override;
     int update() override;
     const Vector3& getTarget() const { return m_target; }

@@ -11,6 +11,7 @@
 #include "units/artillery/ArtilleryCVars.h"
 #include "units/artillery/TLArtilleryUnit.h"
 #include "units/commands/CmdCallFunction.h"
+#include "units/commands/SavedFields.h"
 #include "units/commands/UnitCommands.h"
 #include "units/core/UnitEnv.h"
 #include "units/core/UnitPoint.h"
@@ -67,6 +68,26 @@ bool AICMoveToEx::isArrived()
 {
     const TLArtilleryUnit* gun = getTypedUnit();
     return !gun || (gun->getPosition() - m_target).squaredLength() < m_arrivalDistance * m_arrivalDistance;
+}
+
+void AICMoveToEx::save(const AttrHolder& attr)
+{
+    AICommand::save(attr);
+    unitsave::dropSteps(attr);
+    unitsave::putPoint(attr, "Target", m_target);
+    unitsave::putFloat(attr, "ArrivalDistance", m_arrivalDistance);
+    unitsave::putBool(attr, "Queued", m_queued);
+}
+
+bool AICMoveToEx::load(const AttrHolder& attr)
+{
+    if (!AICommand::load(attr)) return false;
+    m_target = unitsave::takePoint(attr, "Target");
+    m_arrivalDistance = unitsave::takeFloat(attr, "ArrivalDistance", 5.0f);
+    m_queued = unitsave::takeBool(attr, "Queued", true);
+    // The place it had taken is not kept by a save: the start takes one again.
+    m_reserved = false;
+    return true;
 }
 
 int AICMoveToEx::onEvent(int event)
@@ -199,6 +220,22 @@ int AICMoveByPath::update()
 }
 
 // ---- AICMoveTo ----
+
+void AICMoveTo::save(const AttrHolder& attr)
+{
+    AICommand::save(attr);
+    unitsave::dropSteps(attr);
+    unitsave::putPoint(attr, "Target", m_target);
+    unitsave::putFloat(attr, "ArrivalRadius", m_arrivalRadius);
+}
+
+bool AICMoveTo::load(const AttrHolder& attr)
+{
+    if (!AICommand::load(attr)) return false;
+    m_target = unitsave::takePoint(attr, "Target");
+    m_arrivalRadius = unitsave::takeFloat(attr, "ArrivalRadius", 25.0f);
+    return true;
+}
 
 int AICMoveTo::onEvent(int event)
 {

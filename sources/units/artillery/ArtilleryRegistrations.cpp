@@ -1,5 +1,6 @@
 #include "units/artillery/ArtilleryRegistrations.h"
 
+#include "units/artillery/ArtilleryCommands.h"
 #include "units/artillery/GunVariants.h"
 #include "units/artillery/TLArtillerySquad.h"
 #include "units/artillery/TLArtilleryUnit.h"
@@ -23,5 +24,8 @@ void RegisterArtilleryObjects()
     registerGunObject<TLBaseUnit, TLHowitzerUnit>("howitzer");
     registerGunObject<TLBaseUnit, TLMachineGunUnit>("machinegun");
     registerGunObject<TLBaseUnit, TLMortarUnit>("mortar");
+    // The moves share their type names with other unit kinds' commands: saved under keys of their own.
+    registerGunObject<AbstractCommand, AIArtilleryCommands::AICMoveToEx>("AIArtilleryCommands::AICMoveToEx");
+    registerGunObject<AbstractCommand, AIArtilleryCommands::AICMoveTo>("AIArtilleryCommands::AICMoveTo");
     for (const char* key : {"artillery", "howitzer", "machinegun", "mortar"}) registerGunObject<TLBaseSquad, TLArtillerySquad>(key);
 }

@@ -4,6 +4,7 @@
 #include "engine/factory/EnumRegistry.h"
 #include "engine/factory/EnumTables.h"
 #include "render/objects/MovableEncodedRO.h"
+#include "units/commands/SavedFields.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/core/UnitHooks.h"
 #include "units/core/UnitRows.h"
@@ -69,6 +70,30 @@ void AICPlayAnimationKF::getFullType(std::string& out) const
     out += kindName(m_animationType);
 }
 
+void AICPlayAnimationKF::save(const AttrHolder& attr)
+{
+    using namespace unitsave;
+    AICommand::save(attr);
+    putInt(attr, "AnimationType", m_animationType);
+    putBool(attr, "WithSubUnits", m_withSubUnits);
+    putBool(attr, "Loop", m_loop);
+    putInt(attr, "StopFrame", m_stopFrame);
+    putBool(attr, "KeepIfPlaying", m_keepIfPlaying);
+}
+
+bool AICPlayAnimationKF::load(const AttrHolder& attr)
+{
+    using namespace unitsave;
+    if (!AICommand::load(attr)) return false;
+    m_animationType = takeInt(attr, "AnimationType", -1);
+    m_withSubUnits = takeBool(attr, "WithSubUnits", false);
+    m_loop = takeBool(attr, "Loop", false);
+    m_stopFrame = takeInt(attr, "StopFrame", -1);
+    m_keepIfPlaying = takeBool(attr, "KeepIfPlaying", false);
+    m_unitState = -1;
+    return true;
+}
+
 bool AICPlayAnimationKF::takesPart(TLBaseUnit& part, TLBaseUnit& root, int type)
 {
     const std::string& name = part.getName();
@@ -126,6 +151,9 @@ int AICPlayAnimationKF::onEvent(int event)
         return CmdResultRunning;
     }
     if (event != CmdEventStarted) return CmdResultRunning;
+    // One loaded while it ran brings back its wait for the parts from the save: the start queues it again.
+    if (takeResume())
+        if (AbstractCmdQueue* children = getQueue(false)) children->clear(false, false);
     if (m_animationType < 0 || kindName(m_animationType).empty()) return CmdResultDone;
     TLBaseUnit* unit = getUnit();
     TLBaseUnit* root = unit ? unit->getRootUnit() : nullptr;

@@ -32,6 +32,10 @@ public:
     void getFullType(std::string& out) const override;
     int onEvent(int event) override;
     int update() override;
+    /// The kind, the loop, the stop frame and whether the parts play along.
+    void save(const AttrHolder& attr) override;
+    /// A loaded animation starts again from its first frame; a kind that is no longer known ends it at its start.
+    bool load(const AttrHolder& attr) override;
 
     // ---- what the gun mount changes before it queues the command ----
     int getAnimationType() const override { return m_animationType; }

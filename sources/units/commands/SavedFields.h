@@ -48,6 +48,12 @@ inline Vector3 takePoint(const AttrHolder& attr, const char* name)
     return Vector3(takeFloat(point, "X", 0.0f), takeFloat(point, "Y", 0.0f), takeFloat(point, "Z", 0.0f));
 }
 
+/**
+ * Leaves out the steps the command saved in its sub-queue: for a command whose start plans its steps
+ * afresh, since they hold calls bound to the command that a save cannot carry.
+ */
+inline void dropSteps(const AttrHolder& attr) { attr.removeAttribute("CmdQueue"); }
+
 /// A unit's number as a save writes it (0 for none): the number the unit had when the battle was saved.
 inline void putUnit(const AttrHolder& attr, const char* name, uint32_t number) { putInt(attr, name, int(number)); }
 inline uint32_t takeUnit(const AttrHolder& attr, const char* name) { return uint32_t(takeInt(attr, name, 0)); }

@@ -20,6 +20,7 @@ extern "C" {
 #include "engine/script/ScriptManager.h"
 #include "units/artillery/ArtilleryRegistrations.h"
 #include "units/commands/CmdCallFunction.h"
+#include "units/commands/PlayAnimationKF.h"
 #include "units/commands/UnitCommands.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/core/UnitHooks.h"
@@ -174,6 +175,8 @@ void RegisterTacticalObjects()
     registerCommand<CmdLoadedCall<2>>();
     registerCommand<CmdLoadedCall<3>>();
     registerCommand<CmdLoadedCall<4>>();
+    registerCommand<AICPlayAnimationKF>();
+    registerCommand<AIArtilleryCommands::AICWaitSubunitsQueue>();
     RegisterWeaponObjects();
     RegisterAirObjects();
     RegisterInfantry();

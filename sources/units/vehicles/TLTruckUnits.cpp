@@ -5,6 +5,7 @@
 #include "engine/factory/EnumTables.h"
 #include "core/diag/Profiler.h"
 #include "render/device/MovableNode.h"
+#include "units/commands/SavedFields.h"
 #include "units/core/UnitPoint.h"
 #include "units/squads/TLBaseSquad.h"
 #include "units/vehicles/TLCannonUnit.h"
@@ -81,6 +82,20 @@ AICInAttack::AICInAttack(const TLTarget& target)
         const Vector3 nose = s->getRotation().rotate(Vector3(0.0f, 0.0f, -1.0f));
         m_aimPoint = s->getPosition() + nose * vehiclecvars::d_advAAFire->getFloat();
     }
+}
+
+void AICInAttack::save(const AttrHolder& attr)
+{
+    AICommand::save(attr);
+    unitsave::dropSteps(attr);
+    unitsave::putPoint(attr, "AimPoint", m_aimPoint);
+}
+
+bool AICInAttack::load(const AttrHolder& attr)
+{
+    if (!AICommand::load(attr)) return false;
+    m_aimPoint = unitsave::takePoint(attr, "AimPoint");
+    return true;
 }
 
 int AICInAttack::onEvent(int event)

@@ -45,7 +45,13 @@ namespace AAGunCommands {
 class AICInAttack : public AIUnitCommand<TLAAGunTruck> {
 public:
     explicit AICInAttack(const TLTarget& target);
+    /// A volley at the origin that a loaded save fills in.
+    AICInAttack() = default;
     const char* getType() const override { return "AICInAttack"; }
+    const char* getSavedType() const override { return "AAGunCommands::AICInAttack"; }
+    /// The aim point; the volley is given again when the loaded command starts.
+    void save(const AttrHolder& attr) override;
+    bool load(const AttrHolder& attr) override;
     int onEvent(int event) override;
     int update() override;
     const Vector3& getAimPoint() const { return m_aimPoint; }

@@ -8,6 +8,7 @@
 #include "core/attr/OIPAttribute.h"
 #include "map/houses/House.h"
 #include "map/houses/HouseManager.h"
+#include "units/commands/SavedFields.h"
 #include "units/commands/UnitCommands.h"
 #include "units/core/UnitHooks.h"
 #include "units/core/UnitPoint.h"
@@ -72,10 +73,42 @@ void AICInAttack::getFullType(std::string& out) const
     out += vehicles::pointText(m_targetPoint);
 }
 
+void AICInAttack::save(const AttrHolder& attr)
+{
+    using namespace unitsave;
+    AICommand::save(attr);
+    // The hull's plan is made again whenever the sub-queue is empty.
+    dropSteps(attr);
+    putUnit(attr, "TargetUnit", m_targetUnit.number());
+    putBool(attr, "HadUnit", m_hadUnit);
+    putPoint(attr, "TargetPoint", m_targetPoint);
+    putBool(attr, "PlayerOrder", m_playerOrder);
+    putBool(attr, "AttackHouse", m_attackHouse);
+    putInt(attr, "House", m_houseNumber);
+}
+
+bool AICInAttack::load(const AttrHolder& attr)
+{
+    using namespace unitsave;
+    if (!AICommand::load(attr)) return false;
+    m_targetUnit.clear();
+    m_loadedTarget = takeUnit(attr, "TargetUnit");
+    m_hadUnit = takeBool(attr, "HadUnit", m_loadedTarget != 0);
+    m_targetPoint = takePoint(attr, "TargetPoint");
+    m_playerOrder = takeBool(attr, "PlayerOrder", false);
+    m_attackHouse = takeBool(attr, "AttackHouse", false);
+    m_houseNumber = takeInt(attr, "House", -1);
+    return true;
+}
+
 int AICInAttack::onEvent(int event)
 {
     TLTankUnit* tank = getTypedUnit();
     if (event == CmdEventStarted) {
+        if (m_loadedTarget) {
+            m_targetUnit.set(unitsave::loadedUnit(m_loadedTarget));
+            m_loadedTarget = 0;
+        }
         if (!tank) return CmdResultDone;
         TLBaseUnit* target = m_targetUnit.get();
         if (m_hadUnit && (!target || target->hasFlag(UF_DEAD))) return CmdResultDone;

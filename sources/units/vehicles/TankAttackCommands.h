@@ -26,7 +26,14 @@ namespace AITankCommands {
 class AICInAttack : public AIUnitCommand<TLTankUnit> {
 public:
     explicit AICInAttack(const TLTarget& target);
+    /// An attack of nothing that a loaded save fills in.
+    AICInAttack() = default;
     const char* getType() const override { return "AICInAttack"; }
+    const char* getSavedType() const override { return "AITankCommands::AICInAttack"; }
+    /// The target unit by number, the point, the house by number and whose order it was; not the hull's plan.
+    void save(const AttrHolder& attr) override;
+    /// The unit named is looked up when the attack starts; one that is gone or dead ends it then, as a gone house does.
+    bool load(const AttrHolder& attr) override;
     int onEvent(int event) override;
     int update() override;
     /// "AICInAttack: " and the target unit's name, or the target point.
@@ -48,6 +55,7 @@ private:
     bool m_playerOrder = false;
     bool m_attackHouse = false;
     int m_houseNumber = -1;  ///< the house's object number, −1 none
+    uint32_t m_loadedTarget = 0;  ///< the target's number in the saved battle, until the start
 };
 
 /** Drives between its points for ever: from the start position to the first point, and round. */

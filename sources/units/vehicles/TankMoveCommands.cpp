@@ -16,6 +16,7 @@
 #include "render/objects/PolylineRenderObject.h"
 #include "render/scene/SceneManager.h"
 #include "units/commands/CmdCallFunction.h"
+#include "units/commands/SavedFields.h"
 #include "units/commands/UnitCommands.h"
 #include "units/core/UnitEnv.h"
 #include "units/core/UnitHooks.h"
@@ -76,6 +77,22 @@ private:
 namespace AITankCommands {
 
 // ---- the leg ----
+
+void AICMoveTo::save(const AttrHolder& attr)
+{
+    AICommand::save(attr);
+    unitsave::putPoint(attr, "Point", m_point);
+    unitsave::putFloat(attr, "Radius", m_radius);
+}
+
+bool AICMoveTo::load(const AttrHolder& attr)
+{
+    if (!AICommand::load(attr)) return false;
+    m_point = unitsave::takePoint(attr, "Point");
+    m_radius = unitsave::takeFloat(attr, "Radius", 25.0f);
+    m_started = false;
+    return true;
+}
 
 int AICMoveTo::onEvent(int event)
 {
@@ -149,9 +166,49 @@ void AICMoveToEx::fadeEngineSound()
     m_engineSound = -1;
 }
 
+void AICMoveToEx::save(const AttrHolder& attr)
+{
+    using namespace unitsave;
+    AICommand::save(attr);
+    dropSteps(attr);
+    putPoint(attr, "Target", m_target);
+    putFloat(attr, "ArrivalRadius", m_arrivalRadius);
+    putInt(attr, "SearchBudget", m_searchBudget);
+    putBool(attr, "Queued", m_queued);
+    putBool(attr, "FromOrder", fromOrder);
+    putBool(attr, "ForceBridgeCost", forceBridgeCost);
+    putInt(attr, "MoveFlags", int(flags));
+    putUnit(attr, "WatchTarget", m_watchTarget.number());
+}
+
+bool AICMoveToEx::load(const AttrHolder& attr)
+{
+    using namespace unitsave;
+    if (!AICommand::load(attr)) return false;
+    m_target = takePoint(attr, "Target");
+    m_arrivalRadius = takeFloat(attr, "ArrivalRadius", 25.0f);
+    m_searchBudget = takeInt(attr, "SearchBudget", 10000);
+    m_queued = takeBool(attr, "Queued", true);
+    fromOrder = takeBool(attr, "FromOrder", false);
+    forceBridgeCost = takeBool(attr, "ForceBridgeCost", false);
+    flags = unsigned(takeInt(attr, "MoveFlags", 0)) & kOverlapMove;
+    m_watchTarget.clear();
+    m_loadedWatch = takeUnit(attr, "WatchTarget");
+    m_route.clear();
+    m_currentWaypoint = 0;
+    m_retryCount = m_retrySeries = 0;
+    // The place it had taken is not kept by a save: the loaded move takes one again.
+    m_firstStart = true;
+    return true;
+}
+
 int AICMoveToEx::onEvent(int event)
 {
     TLTankUnit* tank = getTypedUnit();
+    if (event == CmdEventStarted && m_loadedWatch) {
+        m_watchTarget.set(unitsave::loadedUnit(m_loadedWatch));
+        m_loadedWatch = 0;
+    }
     if (event == CmdEventAdded) {
         if (!tank || tank->hasFlag(UF_DEAD)) return CmdResultDone;
         if (!m_queued)

@@ -20,8 +20,12 @@ namespace AITankCommands {
  */
 class AICMoveTo : public AIUnitCommand<TLTankUnit> {
 public:
-    AICMoveTo(const Vector3& point, float radius) : m_point(point), m_radius(radius) {}
+    AICMoveTo(const Vector3& point = Vector3::ZERO, float radius = 25.0f) : m_point(point), m_radius(radius) {}
     const char* getType() const override { return "AICMoveTo"; }
+    const char* getSavedType() const override { return "AITankCommands::AICMoveTo"; }
+    /// The point and the radius; a loaded leg turns and drives again when it starts.
+    void save(const AttrHolder& attr) override;
+    bool load(const AttrHolder& attr) override;
     int onEvent(int event) override;
     int update() override;
     /// "AICMoveTo, V3{x, y, z}".
@@ -54,9 +58,15 @@ public:
     /// The move was made by the unit manager to push overlapping vehicles apart.
     static constexpr unsigned kOverlapMove = 0x1;
 
-    AICMoveToEx(const Vector3& target, float arrivalRadius, int searchBudget, bool queued);
+    AICMoveToEx(const Vector3& target = Vector3::ZERO, float arrivalRadius = 25.0f, int searchBudget = 10000,
+                bool queued = true);
     ~AICMoveToEx() override;
     const char* getType() const override { return "AICMoveToEx"; }
+    const char* getSavedType() const override { return "AITankCommands::AICMoveToEx"; }
+    /// The target, the radius, the search budget, the order marks and the watched unit by number; not the legs.
+    void save(const AttrHolder& attr) override;
+    /// A loaded move takes a free place and finds its route and legs again when it starts; a watched unit that is gone is no longer watched.
+    bool load(const AttrHolder& attr) override;
     int onEvent(int event) override;
     int update() override;
     /// "AICMoveToEx <waypoint> V3{target}".
@@ -118,6 +128,7 @@ private:
     bool m_reserved = false;
     mutable bool m_cloned = false;
     bool m_goAgain = false;
+    uint32_t m_loadedWatch = 0;  ///< the watched unit's number in the saved battle, until the start
 };
 
 }  // namespace AITankCommands

@@ -9,6 +9,7 @@
 #include "units/vehicles/TLTankSquad.h"
 #include "units/vehicles/TLTankUnit.h"
 #include "units/vehicles/TLTruckUnits.h"
+#include "units/vehicles/TankAttackCommands.h"
 #include "units/vehicles/TankMoveCommands.h"
 
 namespace {
@@ -29,6 +30,11 @@ void RegisterVehicleObjects()
     registerVehicleClass<TLBaseUnit, TLAAGunTruck>("aa_gun");
     registerVehicleClass<TLBaseUnit, TLCannonUnit>("Cannon");
     registerVehicleClass<TLBaseSquad, TLTankSquad>("tank");
+    // The moves and attacks share their type names with other unit kinds' commands: saved under keys of their own.
+    registerVehicleClass<AbstractCommand, AITankCommands::AICMoveTo>("AITankCommands::AICMoveTo");
+    registerVehicleClass<AbstractCommand, AITankCommands::AICMoveToEx>("AITankCommands::AICMoveToEx");
+    registerVehicleClass<AbstractCommand, AITankCommands::AICInAttack>("AITankCommands::AICInAttack");
+    registerVehicleClass<AbstractCommand, AAGunCommands::AICInAttack>("AAGunCommands::AICInAttack");
     UnitTypeHooks& hooks = UnitTypeHooks::instance();
     if (!hooks.makeTankMove)
         hooks.makeTankMove = [](const Vector3& point, float tolerance) -> AbstractCommand* {

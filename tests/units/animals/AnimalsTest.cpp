@@ -2,6 +2,7 @@
 #include "units/cavalry/CavalryTestSupport.h"
 
 #include "core/attr/AttrVectors.h"
+#include "engine/command/CommandSave.h"
 #include "map/trees/TacticTree.h"
 #include "map/trees/TreeContainer.h"
 #include "map/trees/TreeTypes.h"
@@ -109,6 +110,48 @@ TEST_F(Animals, ASavedAnimalGrazesAroundItsSavedCentreAndARecordWithoutOneKeepsI
     steps(1);
     EXPECT_FLOAT_EQ(c->getWalkingCentre().x, 1300.0f) << "taken as centre at the first update";
     EXPECT_FALSE(c->load(AttrHolder::createObject("Empty"))) << "nothing saved";
+}
+
+// A flight or walk saved while it runs comes back on the same route, at the same point of it, and goes on to
+// land or stop exactly on its goal; the flight's random curve is not drawn again.
+TEST_F(Animals, ASavedFlightOrWalkGoesOnAlongItsRouteToItsGoal)
+{
+    struct Case {
+        const char* key;
+        bool bird;
+    } cases[] = {{"AICFlyToEx", true}, {"AIAnimalCommands::AICMoveToEx", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const Vector3 at(2500 + 200 * float(c.bird), 0, -2500);
+        TLAnimalUnit* u = c.bird ? static_cast<TLAnimalUnit*>(crow(at)) : cow(at);
+        u->clearCommands(false);
+        const Vector3 goal = at + Vector3(400, 0, -300);
+        u->addCommand(c.bird ? new AIAnimalCommands::AICFlyToEx(goal, true) : new AIAnimalCommands::AICMoveToEx(goal, true));
+        steps(40);
+        auto* before = dynamic_cast<AIAnimalCommands::AICMoveToEx*>(u->getMainQueue()->getCurrentCommand());
+        ASSERT_NE(before, nullptr);
+        EXPECT_EQ(std::string(before->getSavedType()), c.key);
+        const std::vector<Vector3> route = before->getRoute();
+        ASSERT_FALSE(route.empty());
+        AttrHolder saved = AttrHolder::createObject("MainQueue");
+        u->getMainQueue()->save(saved);
+        u->clearCommands(false);
+        LogCapture log;
+        ASSERT_TRUE(LoadCommandTree(saved, *u->getMainQueue())) << log.text();
+        const Vector3 from = u->getPosition();
+        steps(1);
+        auto* after = dynamic_cast<AIAnimalCommands::AICMoveToEx*>(u->getMainQueue()->getCurrentCommand());
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(after->getTargetPoint(), goal);
+        EXPECT_EQ(after->getRoute(), route) << "the same route";
+        EXPECT_TRUE(after->isRunning());
+        EXPECT_GT((u->getPosition() - from).length(), 0.0f) << "on its way at once";
+        for (int i = 0; i < 3000 && u->getMainQueue()->getCurrentCommand() == after; ++i) steps(1);
+        EXPECT_NE(u->getMainQueue()->getCurrentCommand(), after) << "it arrives";
+        if (c.bird) EXPECT_NEAR((u->getPosition() - goal).length(), 0.0f, 1e-3f) << "set exactly on its goal";
+        EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
+        u->clearCommands(false);
+    }
 }
 
 TEST_F(Animals, AnAnimalHitRunsThroughFivePointsAndDiesOnlyOnceWithItsFall)

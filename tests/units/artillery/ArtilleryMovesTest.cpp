@@ -1,8 +1,13 @@
 /** @file ArtilleryMovesTest.cpp The crew moving its gun: route legs, the stand-up and lie-down, short moves, no route. */
 #include "units/artillery/ArtilleryTestSupport.h"
 
+#include "engine/command/CommandSave.h"
+#include "support/LogCapture.h"
 #include "units/artillery/ArtilleryCVars.h"
 #include "units/core/TLTarget.h"
+
+#include <cstring>
+#include <functional>
 
 using namespace arttest;
 
@@ -150,3 +155,48 @@ TEST_F(GunMoves, AMoveEndedEarlyStopsTheGunAndFreesItsPlace)
 }
 
 }  // namespace
+
+// A move saved on the way comes back under its own key with its goal, and the gun goes on to it from where it stands.
+TEST_F(GunMoves, ASavedMoveGoesOnToItsGoalWhenLoaded)
+{
+    const Vector3 goal(400, 0, -1000);
+    struct Case {
+        const char* key;
+        float within;
+        std::function<void(TLArtilleryUnit&)> give;
+    } cases[] = {{"AIArtilleryCommands::AICMoveToEx", 6.0f,
+                  [&](TLArtilleryUnit& g) {
+                      TLTarget t;
+                      t.setPoint(goal);
+                      ASSERT_TRUE(g.executeOrder(t));
+                  }},
+                 {"AIArtilleryCommands::AICMoveTo", 26.0f,
+                  [&](TLArtilleryUnit& g) {
+                      g.getMainQueue()->clear(false, false);
+                      g.addCommand(new AIArtilleryCommands::AICMoveTo(goal, 25.0f));
+                  }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        routes.fixedRoute = {Vector3(100, 0, -400), goal};
+        TLArtilleryUnit* g = readyGun("fieldgun", Vector3(100, 0, -100));
+        c.give(*g);
+        const char* type = std::strchr(c.key, ':') + 2;
+        for (int i = 0; i < 400 && (g->getPosition() - Vector3(100, 0, -100)).length() < 50.0f; ++i) steps(1);
+        ASSERT_GE((g->getPosition() - Vector3(100, 0, -100)).length(), 50.0f) << "saved on the way";
+        const auto* before = dynamic_cast<const AICommand*>(g->getMainQueue()->findCommandInTree(type, false));
+        ASSERT_NE(before, nullptr);
+        EXPECT_STREQ(before->getSavedType(), c.key);
+        AttrHolder saved = AttrHolder::createObject("MainQueue");
+        g->getMainQueue()->save(saved);
+        g->getMainQueue()->clear(false, false);
+        LogCapture log;
+        ASSERT_TRUE(LoadCommandTree(saved, *g->getMainQueue())) << log.text();
+        ASSERT_TRUE(g->getMainQueue()->findCommandInTree(type, false));
+        int stepsTaken = 0;
+        for (; stepsTaken < 4000 && g->getMainQueue()->findCommandInTree(type, false); ++stepsTaken) steps(1);
+        EXPECT_LT(stepsTaken, 4000);
+        EXPECT_LT((g->getPosition() - goal).length(), c.within);
+        EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
+        g->clearAllQueues(true);
+    }
+}

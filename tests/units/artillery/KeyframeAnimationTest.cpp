@@ -1,6 +1,9 @@
 /** @file KeyframeAnimationTest.cpp The keyframe animation of a gun with its parts: ports shown and hidden, refusals, loops. */
 #include "units/commands/PlayAnimationKF.h"
 
+#include "engine/command/CommandSave.h"
+#include "support/LogCapture.h"
+
 #include "units/artillery/ArtilleryTestSupport.h"
 
 using namespace arttest;
@@ -132,6 +135,48 @@ TEST_F(GunAnimation, AGunsAnimationLastsUntilItsPartsHaveFinishedAndNamesItsKind
     for (int i = 0; i < 30 && !g->getMainQueue()->isEmpty(); ++i) steps(1);
     EXPECT_TRUE(g->getMainQueue()->isEmpty());
     EXPECT_TRUE(model(*g)->isFinished());
+}
+
+// An animation saved while it plays comes back with its kind, loop and parts: a loop plays on, a single one plays
+// and ends with its parts, and one of a kind no longer known ends at its start, letting the next command run.
+TEST_F(GunAnimation, ASavedAnimationPlaysOnOrEndsCleanlyWhenLoaded)
+{
+    struct Case {
+        const char* name;
+        int animation;
+        bool loop;
+        bool endsOnItsOwn;
+    } cases[] = {{"a looping stay", AnimationType::stay, true, false},
+                 {"a single shoot", AnimationType::shoot, false, true},
+                 {"an unknown kind", 9999, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLArtilleryUnit* g = quietGun();
+        g->addCommand(new AICPlayAnimationKF(c.animation, true, c.loop));
+        g->addCommand(new AICFrameDelay(100000));
+        steps(2);
+        AttrHolder saved = AttrHolder::createObject("MainQueue");
+        g->getMainQueue()->save(saved);
+        g->getMainQueue()->clear(false, false);
+        LogCapture log;
+        ASSERT_TRUE(LoadCommandTree(saved, *g->getMainQueue())) << log.text();
+        if (c.animation != 9999) {
+            const auto* loaded = dynamic_cast<const AICPlayAnimationKF*>(g->getMainQueue()->getCurrentCommand());
+            ASSERT_NE(loaded, nullptr);
+            EXPECT_EQ(loaded->getAnimationType(), c.animation);
+            EXPECT_EQ(loaded->isLooping(), c.loop);
+            EXPECT_TRUE(loaded->isWithSubUnits());
+            steps(1);
+            EXPECT_EQ(model(*g)->getTypeKey(), c.animation);
+            EXPECT_FALSE(mountOf(*g)->getMainQueue()->isEmpty()) << "the parts play along";
+        }
+        for (int i = 0; i < 60 && g->getMainQueue()->isExecuting("AICPlayAnimationKF"); ++i) steps(1);
+        EXPECT_EQ(!g->getMainQueue()->isExecuting("AICPlayAnimationKF"), c.endsOnItsOwn);
+        if (c.endsOnItsOwn) EXPECT_STREQ(g->getMainQueue()->getCurrentCommand()->getType(), "AICFrameDelay");
+        if (c.loop) EXPECT_FALSE(model(*g)->isPaused());
+        EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
+        g->clearAllQueues(true);
+    }
 }
 
 }  // namespace
