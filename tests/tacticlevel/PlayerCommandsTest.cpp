@@ -31,12 +31,19 @@
 #include <lua.hpp>
 #include "tacticlevel/orders/CTLSelect.h"
 #include "tacticlevel/camera/TLCamera.h"
+#include "tacticlevel/hud/TLUpPanel.h"
+#include "tacticlevel/level/TacticCVars.h"
+#include "gui/widgets/CheckBoxGuiElement.h"
 #include "tacticlevel/orders/TLLevelOrders.h"
 #include "map/houses/House.h"
 #include "map/houses/HouseManager.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/commands/UnitCommands.h"
 #include "units/core/UnitFlags.h"
+#include "units/core/UnitSelection.h"
+#include "render/device/Texture.h"
+#include "render/levels/LevelSceneManagers.h"
+#include "render/objects/BillBoardRenderObject.h"
 #include "units/core/UnitHooks.h"
 #include "world/decals/GroundRings.h"
 #include "units/factory/TacticalRegistrations.h"
@@ -366,8 +373,9 @@ TEST_F(PlayerCommands, ASquadOnTheMissionsMapIsSelectedByAClickAndSentByARightCl
     EXPECT_LT(groundDistance(), away * 2 / 3) << "the men behind the head stayed where they were";
     EXPECT_TRUE(selection->isSelected(squad)) << "the order keeps the selection";
 
-    // Low over the field, under the plane of the camera's pivot, a right click on the ground still
-    // gives its order: the ground under the ray is what counts.
+    // Low over the field, under the plane of the camera's pivot (here put high above the ground), a
+    // right click on the ground still gives its order: the ground under the ray is what counts.
+    tlvars::tl_camLimit->setFromText("200 500 300");
     const Vector3 centre = squad->calcCenter(true);
     const float low = std::min(TLCamera::getPivotHeight(), centre.y + 200.0f) - 20.0f;
     level->getCamera()->lookFrom(Vector3(centre.x - 400.0f, low, centre.z), centre + Vector3(300, 0, 0), Vector3(0, 1, 0), false);

@@ -5,6 +5,8 @@
 
 #include "LevelTestSupport.h"
 #include "core/attr/Attr.h"
+#include "core/attr/AttrXml.h"
+#include "platform/Files.h"
 #include "gui/GuiEvents.h"
 #include "tacticlevel/camera/TLCamera.h"
 #include "tacticlevel/level/TacticCVars.h"
@@ -239,6 +241,66 @@ TEST_F(CameraTest, TheOrbitNeverComesWithinAFifthOfAHundredthRadianOfTheVertical
     EXPECT_TRUE(tlvars::g_needCheckValidZ->getBool());
     EXPECT_EQ(host.zMin, 200);
     EXPECT_EQ(host.zMax, 300);
+}
+
+TEST_F(CameraTest, AnEyeUnderThePivotPlaneMovesAndTurnsWithoutTippingTheViewToTheSky)
+{
+    // The pivot plane (300) above the eye, the view down at the ground in front: the plane meets the
+    // view line behind the eye, so there is no pivot to turn about or to bring over a point.
+    const Vector3 ground(1000, 64, -1000);
+    view(ground + Vector3(40, 210, 150), ground);
+    Vector3 pivot;
+    EXPECT_FALSE(camera->getPivotPoint(pivot));
+    const Vector3 before = camera->getDirection();
+    camera->centreOn(Vector3(1500, 0, -1500));
+    EXPECT_NEAR(camera->getDirection().dotProduct(before), 1.0f, 1e-4);
+    EXPECT_NEAR((camera->getPosition() + camera->getDirection() * camera->distance - Vector3(1500, 64, -1500)).length(), 0, 0.5f);
+    camera->yaw(0.5f);
+    EXPECT_LT(camera->getDirection().y, -0.5f);
+    camera->setDistance(200);
+    EXPECT_LT(camera->getDirection().y, -0.5f);
+    EXPECT_TRUE(finite(camera->getPosition()));
+}
+
+TEST_F(CameraTest, TheGamesCameraSettingsKeepTheFirstMapsGroundInViewAtEveryZoom)
+{
+    // The limits and planes as the game's configuration sets them, the view the first map's camera file holds.
+    leveltest::ConfiguredScope limits(tlvars::tl_camLimit), planes(tlvars::tl_camProj);
+    TLCamera shipped("TacticCamera");
+    shipped.setBounds(Vector3(1106, 0, -1106), Vector3(7086, 0, -7086));
+    std::string text;
+    ASSERT_TRUE(plat::readFile(std::string(TARNVALE_SOURCE_DIR) + "/data/TacticMaps/Ashford/Ashford.camera", text));
+    AttrHolder file = Attr::parseXmlText(text.c_str());
+    AttrHolder pose = file.getObjectAttribute("Camera", false);
+    ASSERT_TRUE(pose || file.getStringAttribute("EyePos", false));
+    shipped.loadState(pose ? pose : file);
+    const float* limit = tlvars::tl_camLimit->value.f;
+    const float farPlane = tlvars::tl_camProj->value.f[1];
+    // The maps' ground lies about 58 units up; the middle of the screen must show it, nearer than the far plane.
+    auto groundAhead = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const Vector3 eye = shipped.getPosition(), dir = shipped.getDirection();
+        ASSERT_LT(dir.y, -0.05f);
+        const float along = (58.0f - eye.y) / dir.y;
+        EXPECT_GT(along, 0.0f);
+        EXPECT_LT(along, farPlane * 0.9f);
+    };
+    groundAhead("as loaded");
+    for (float wheel = limit[1]; wheel >= limit[0]; wheel -= 20.0f) {
+        shipped.setDistance(wheel);
+        groundAhead("zoomed out");
+    }
+    // A click on the mini-map brings the ground it names to the middle of the screen.
+    shipped.centreOn(Vector3(4000, 0, -4000));
+    groundAhead("centred on a mini-map point");
+    const Vector3 eye = shipped.getPosition(), dir = shipped.getDirection();
+    const Vector3 middle = eye + dir * ((58.0f - eye.y) / dir.y);
+    EXPECT_NEAR(middle.x, 4000, 40);
+    EXPECT_NEAR(middle.z, -4000, 40);
+    shipped.resetView();
+    groundAhead("from straight above");
+    shipped.setDistance(limit[0]);
+    groundAhead("zoomed out from straight above");
 }
 
 TEST_F(CameraTest, ModesCycleZeroOneTwo)

@@ -89,7 +89,8 @@ public:
     // --- placement
     void setBounds(const Vector3& a, const Vector3& b);
     static float getPivotHeight();
-    /// The view line's point on the pivot plane; false (out unchanged) when the line is parallel to it.
+    /// The view line's point on the pivot plane ahead of the eye; false (out unchanged) when the line is
+    /// parallel to the plane or meets it behind the eye.
     bool getPivotPoint(Vector3& out) const;
     void setMode(int mode);
     void clampToBounds(Vector3& point) const;
@@ -131,6 +132,8 @@ public:
     bool inputEnabled = true;
 
 private:
+    /// The pivot point, or without one the point the view looks at (the distance along the view).
+    Vector3 pivotOrAhead() const;
     /// The speed factor of the modifier bits (Ctrl fast, Shift slow).
     static int speedFactor(uint32_t modifiers);
 };
