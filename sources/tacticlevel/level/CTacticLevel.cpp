@@ -513,6 +513,7 @@ void CTacticLevel::releaseLandscapeBuffer()
 void CTacticLevel::onResetDevice()
 {
     if (scene) scene->RestoreDeviceObjects(LevelShell::current().device());
+    if (parts.hud) parts.hud->onResetDevice();
 }
 
 void CTacticLevel::onLostDevice()

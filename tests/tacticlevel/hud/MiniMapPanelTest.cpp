@@ -174,6 +174,23 @@ TEST_F(MiniMapPanelTest, TheMiniMapSitsOverItsElementAndFollowsTheLeftPanel)
     EXPECT_FALSE(hud->leftPanelExpanded());
 }
 
+TEST_F(MiniMapPanelTest, ANewScreenSizeBringsTheMiniMapOverItsElementAndTheTopStripAcrossTheScreen)
+{
+    hud->createTopPanel();
+    const int width = GuiHost::current().getViewportWidth(), height = GuiHost::current().getViewportHeight();
+    // Full screen on a larger display: the panels anchored to the bottom move, the mini-map goes with them.
+    overlays->setViewportSize(width + 256, height + 256);
+    hud->onResetDevice();
+    EXPECT_FLOAT_EQ(map.left, minimap()->getDerivedLeft(true));
+    EXPECT_FLOAT_EQ(map.top, minimap()->getDerivedTop(true));
+    EXPECT_GT(map.top, 256.0f);
+    GuiElement* strip = registry->getElement("tl_up_panel");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_FLOAT_EQ(strip->getWidth(), float(width + 256));
+    EXPECT_NEAR(strip->getDerivedLeft(true), 0.0f, 0.5f);
+    overlays->setViewportSize(width, height);
+}
+
 TEST_F(MiniMapPanelTest, PressesAndDragsOnTheMiniMapMoveTheCameraOrGiveMoveOrders)
 {
     struct Case {
