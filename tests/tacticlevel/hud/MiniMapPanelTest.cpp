@@ -4,6 +4,8 @@
 #include "tacticlevel/hud/BattleHud.h"
 #include "tacticlevel/hud/MiniMapProjection.h"
 #include "tacticlevel/hud/TLLeftPanel.h"
+#include "tacticlevel/mission/MissionTaskList.h"
+#include "gui/widgets/ListBoxGuiElement.h"
 
 using namespace guitest;
 
@@ -234,4 +236,30 @@ TEST_F(MiniMapPanelTest, TheMenuAndTaskButtonsReachTheBattle)
     MouseEvent enter(GE_MOUSE_ENTERED, -1);
     registry->getElement("tl_left_question_btn")->processEvent(enter);
     EXPECT_EQ(battle->log, (std::vector<std::string>{"menu toggle", "tasks", "blink off"}));
+}
+
+TEST_F(MiniMapPanelTest, TheTaskWindowListsTheTasksAndItsCloseButtonBringsTheLeftPanelBack)
+{
+    Overlay* leftOverlay = overlays->getOverlay("TL_LeftPanelOvl");
+    ASSERT_NE(leftOverlay, nullptr);
+    ASSERT_TRUE(leftOverlay->isVisible());
+    MissionTaskList tasks(hud.get());
+    tasks.addTask("hold", "IDS_NONE", 0);
+    tasks.addTask("tank", "IDS_NONE", 1);
+    const_cast<MissionTask&>(*tasks.getTasks()[0]).title = L"Hold the line";
+    const_cast<MissionTask&>(*tasks.getTasks()[0]).text = L"Keep the trench until the attack breaks.";
+    const_cast<MissionTask&>(*tasks.getTasks()[1]).title = L"Stop their tank";
+
+    tasks.show(true);
+    ASSERT_TRUE(tasks.isVisible());
+    EXPECT_FALSE(leftOverlay->isVisible());
+    auto* list = dynamic_cast<CListBoxGuiElement*>(registry->getElement("TasksList"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->getItemCount(), 2);
+    EXPECT_EQ(registry->getElement("TaskDescription")->getCaption(), L"Keep the trench until the attack breaks.");
+
+    click(registry->getElement("TaskListClose"));
+    EXPECT_FALSE(tasks.isVisible());
+    EXPECT_TRUE(leftOverlay->isVisible());
+    EXPECT_TRUE(map.isVisible());
 }
