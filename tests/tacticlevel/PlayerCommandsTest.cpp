@@ -358,6 +358,13 @@ TEST_F(PlayerCommands, ASquadOnTheMissionsMapIsSelectedByAClickAndSentByARightCl
     game->click(1);
     EXPECT_TRUE(leader->getMainQueue()->isExecuting("AICMoveToEx")) << "the right click gave no move";
     EXPECT_EQ(cursor(), "default");
+    // The squad's leader shows where the squad goes: the blue flag on the ground at the point.
+    const TLBaseUnit* head = squad->getLeader(false);
+    ASSERT_TRUE(head && head->getSelection() && head->getSelection()->getFlag());
+    EXPECT_TRUE(head->getSelection()->isFlagVisible()) << "no flag at the destination";
+    const Vector3 flag = head->getSelection()->getFlag()->getPosition();
+    EXPECT_LT(std::hypot(flag.x - goal.x, flag.z - goal.z), 60.0f);
+    EXPECT_TRUE(CTextureContainer::getInstance()->GetTexture("icon_flagBlue.tga")) << "the flag has no picture";
 
     // The squad walks in formation: the man at its head reaches the point, the others follow.
     auto headDistance = [&] {
@@ -539,6 +546,30 @@ TEST_F(PlayerCommands, AFrameSelectsTheOwnSquadsInsideWhicheverWayItIsDragged)
         EXPECT_FALSE(selection->isSelected(enemy));
         for (const TLBaseSquad* squad : {a, b}) EXPECT_EQ(squad->hasFlag(UF_SELECTED), k.after.count(squad) == 1);
     }
+
+    // While the button is held the frame shows from the press to the cursor, drawn after the scene in
+    // four lines; a drag of a few pixels shows none, nor does the drag once let go.
+    ASSERT_TRUE(arrange());
+    const std::pair<Vector3, Vector3> box = boxAround({a, b}, 20);
+    TLLevelOrders& orders = *level->getOrders();
+    Vector3 corner, cursorAt;
+    game->moveMouseTo(box.first);
+    game->button(0, true);
+    game->wait(150);
+    game->moveMouseTo(box.first + Vector3(3, 2, 0));
+    EXPECT_FALSE(orders.selectionFrame(corner, cursorAt)) << "a frame for a few pixels";
+    game->moveMouseTo(box.second);
+    ASSERT_TRUE(orders.selectionFrame(corner, cursorAt)) << "no frame while dragging";
+    EXPECT_NEAR(corner.x, box.first.x, 3.0f);
+    EXPECT_NEAR(corner.y, box.first.y, 3.0f);
+    EXPECT_NEAR(cursorAt.x, box.second.x, 1.5f);
+    EXPECT_NEAR(cursorAt.y, box.second.y, 1.5f);
+    ASSERT_TRUE(levels::levelHooks().preDraw);
+    const int drawsBefore = CSceneManager::immediateDrawCalls();
+    levels::levelHooks().preDraw();
+    EXPECT_EQ(CSceneManager::immediateDrawCalls() - drawsBefore, 4) << "the frame's four lines";
+    game->button(0, false);
+    EXPECT_FALSE(orders.selectionFrame(corner, cursorAt));
 }
 
 // The battle's keys as the keyboard gives them: control groups made with Ctrl and a digit, called
@@ -564,10 +595,16 @@ TEST_F(PlayerCommands, TheBattleKeysWorkThroughTheKeyboardAndItsBindings)
     clickOn(a);
     ASSERT_EQ(selected(), std::set<const TLBaseSquad*>{a});
     chord(DIK_LCONTROL, DIK_1);
-    EXPECT_EQ(selection->countGroup(1), 1) << "key 1 is group 1";
+    EXPECT_EQ(selection->countGroup(0), 1) << "key 1 is the first group";
+    // The top strip counts it in its first box, the leftmost.
+    const TLUpPanel* strip = TLUpPanel::getInstance();
+    ASSERT_TRUE(strip && strip->groupCaption(0) && strip->groupCaption(1));
+    EXPECT_EQ(strip->groupCaption(0)->getCaption(), L"1");
+    EXPECT_EQ(strip->groupCaption(1)->getCaption(), L"");
+    EXPECT_LT(strip->groupBox(0)->getDerivedLeft(true), strip->groupBox(1)->getDerivedLeft(true));
     clickOn(b);
     chord(DIK_LCONTROL, DIK_2);
-    EXPECT_EQ(selection->countGroup(2), 1);
+    EXPECT_EQ(selection->countGroup(1), 1);
 
     struct Step {
         const char* what;
@@ -576,10 +613,10 @@ TEST_F(PlayerCommands, TheBattleKeysWorkThroughTheKeyboardAndItsBindings)
         std::set<const TLBaseSquad*> after;
     };
     const Step steps[] = {
-        {"1 selects group 1", 0, DIK_1, {a}},
-        {"Shift+2 adds group 2", DIK_LSHIFT, DIK_2, {a, b}},
+        {"1 selects the first group", 0, DIK_1, {a}},
+        {"Shift+2 adds the second group", DIK_LSHIFT, DIK_2, {a, b}},
         {"Shift+2 again takes it away", DIK_LSHIFT, DIK_2, {a}},
-        {"2 selects group 2 alone", 0, DIK_2, {b}},
+        {"2 selects the second group alone", 0, DIK_2, {b}},
         {"an empty group clears the selection", 0, DIK_5, {}},
         {"K means nothing", 0, DIK_K, {}},
     };
@@ -599,7 +636,7 @@ TEST_F(PlayerCommands, TheBattleKeysWorkThroughTheKeyboardAndItsBindings)
     game->input().loadKeyBindings("KeyBinds.xml");
     game->key(DIK_F);
     game->wait(500);
-    EXPECT_EQ(selected(), std::set<const TLBaseSquad*>{b}) << "F bound to 2 selects group 2";
+    EXPECT_EQ(selected(), std::set<const TLBaseSquad*>{b}) << "F bound to 2 selects the second group";
 
     LevelShell::current().setCursor("move");
     game->key(DIK_ESCAPE);

@@ -553,6 +553,8 @@ void CTacticLevel::onMouseClick(input_events::MouseEvent& event)
     if (orders) orders->onMouseClick(event);
 }
 
+bool CTacticLevel::drawSelectionRectangle() const { return orders && orders->drawSelectionRectangle(); }
+
 Vector3 CTacticLevel::getCursorGroundPoint() const { return orders ? orders->getPickedPoint() : Vector3(0, 0, 0); }
 
 bool CTacticLevel::isGuiUnderCursor() const
