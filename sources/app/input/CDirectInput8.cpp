@@ -113,6 +113,7 @@ void CDirectInput8::resetStates()
 {
     std::fill(std::begin(m_keyboard.keyStates), std::end(m_keyboard.keyStates), kUp);
     std::fill(std::begin(m_keyboard.lastEventTimes), std::end(m_keyboard.lastEventTimes), 0u);
+    std::fill(std::begin(m_keyboard.pressModifiers), std::end(m_keyboard.pressModifiers), 0);
     std::fill(std::begin(m_mouse.dragging), std::end(m_mouse.dragging), false);
     std::fill(std::begin(m_mouse.pressTimes), std::end(m_mouse.pressTimes), 0u);
 }
@@ -148,6 +149,9 @@ void CDirectInput8::pollKeyboard()
         if (key < 0 || key >= plat::kKeyCodeCount) continue;
         uint8_t& state = m_keyboard.keyStates[key];
         if (records[i].data & plat::input::kButtonDown) {
+            // A chord counts by the modifiers held as its key goes down: Ctrl let go a moment before
+            // the Space of Ctrl+Space still makes Ctrl+Space.
+            if (state != kDown) m_keyboard.pressModifiers[key] = modifiers();
             state = kDown;
             pressKey(key);
             told[key] = true;
@@ -187,7 +191,7 @@ void CDirectInput8::releaseKey(int32_t key)
     const int32_t mods = updateModifierFlags();
     if (!m_keyboard.keyCallback) return;
     sendKey(KEY_RELEASED, key, now() - m_keyboard.lastEventTimes[key], mods);
-    sendKey(KEY_TYPED, key, now() - m_keyboard.lastEventTimes[key], mods);
+    sendKey(KEY_TYPED, key, now() - m_keyboard.lastEventTimes[key], m_keyboard.pressModifiers[key]);
 }
 
 void CDirectInput8::sendKey(int32_t id, int32_t keyCode, uint32_t time, int32_t mods)
