@@ -40,6 +40,9 @@ public:
     virtual Vector3 cursorPosition() const { return Vector3(0, 0, 0); }
     /// The mouse movement of this frame in pixels (x, y).
     virtual Vector3 mouseMovement() const { return Vector3(0, 0, 0); }
+    /// The system's pointer is over the game's window: a cursor resting at the edge because the pointer
+    /// went elsewhere (another window, another screen) does not scroll the view.
+    virtual bool pointerInWindow() const { return true; }
     /// The first hit of the segment on collision group 32 (the ground and what stands on it).
     virtual bool rayCastGround(const Vector3& /*from*/, const Vector3& /*to*/, Vector3& /*hit*/) const { return false; }
     /// The position of the first unit carrying the selected flag; false when there is none.

@@ -9,6 +9,7 @@
 #include "app/input/CDirectInput8.h"
 #include "app/input/TLModifierFlags.h"
 #include "app/input/MouseCursor.h"
+#include "platform/input/InputSystem.h"
 #include "core/diag/LogStream.h"
 #include "core/text/StringUtils.h"
 #include "engine/command/CmdDebugger.h"
@@ -101,6 +102,12 @@ public:
     {
         const CDirectInput8* input = CDirectInput8::getInstance();
         return input ? input->mouse().DeltaPos : Vector3(0, 0, 0);
+    }
+    bool pointerInWindow() const override
+    {
+        const CDirectInput8* input = CDirectInput8::getInstance();
+        const plat::input::InputSystem* system = input ? input->getInputSystem() : nullptr;
+        return !system || !system->pointerOutside();
     }
     bool rayCastGround(const Vector3& from, const Vector3& to, Vector3& hit) const override
     {
