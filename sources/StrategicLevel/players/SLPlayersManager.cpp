@@ -24,13 +24,6 @@ const char* const kPlayerGlobals[] = {
     "sl_get_my_player_id",     "sl_get_player_id",            "sl_make_all_players_dead",
 };
 
-void managerLog(const char* level, const std::string& text)
-{
-    std::ostream& log = OCC::LogStream::beginEntry(level);
-    log << text;
-    OCC::LogStream::endl(log);
-}
-
 // --- the Lua globals: each answers nil, −1 or nothing once the manager is gone.
 
 using ScriptMgr::detail::argBoolean;
@@ -155,9 +148,10 @@ std::string joinDays(const std::vector<int>& days)
 
 SLPlayersManager::SLPlayersManager(const std::string& suffix, const OIP::IAttribute* gameParams)
 {
+    SLPlayersFace::install(this);
     const OIP::IAttribute* table = gameParams ? gameParams->findChild(("Players" + suffix).c_str()) : nullptr;
     if (!table) {
-        managerLog("ERROR", "Invalid name of players params table: Players" + suffix);
+        OCC::LogStream::writeLine("ERROR", "Invalid name of players params table: Players" + suffix);
         return;
     }
     SLRelationsFace& relations = SLRelationsFace::get();
@@ -175,6 +169,7 @@ SLPlayersManager::SLPlayersManager(const std::string& suffix, const OIP::IAttrib
 
 SLPlayersManager::~SLPlayersManager()
 {
+    if (&SLPlayersFace::get() == this) SLPlayersFace::install(nullptr);
     removeLuaGlobals();
     if (CStrategicPlayerSC* scripts = CStrategicPlayerSC::getInstance())
         for (const auto& player : m_players) scripts->forgetObject(player.get());
@@ -190,6 +185,12 @@ int SLPlayersManager::getPlayerIdByName(const std::string& name) const
     for (const auto& player : m_players)
         if (player->getNationKey() == name) return player->getId();
     return -1;
+}
+
+std::string SLPlayersManager::getPlayerKey(int id) const
+{
+    const SLPlayer* player = getPlayer(id);
+    return player ? player->getNationKey() : std::string();
 }
 
 SLPlayer* SLPlayersManager::getPlayerByName(const std::string& name) const { return getPlayer(getPlayerIdByName(name)); }
@@ -274,7 +275,7 @@ bool SLPlayersManager::load(const AttrHolder& parent)
     if (const Attr::IntPtr v = node.getIntAttribute("MyPlayerId", false)) myPlayerId = v->getValue();
     if (const Attr::IntPtr v = node.getIntAttribute("CurrentPlayerId", false)) m_currentPlayerId = v->getValue();
     for (const auto& player : m_players)
-        if (!player->load(node)) managerLog("ERROR", "SLPlayersManager::load() : SLPlayer loading failed!!!");
+        if (!player->load(node)) OCC::LogStream::writeLine("ERROR", "SLPlayersManager::load() : SLPlayer loading failed!!!");
     const Attr::StringPtr days = node.getStringAttribute("LastDailyUpdates", false);
     const std::string text = days ? days->getValue() : std::string();
     if (!text.empty()) {
@@ -284,20 +285,20 @@ bool SLPlayersManager::load(const AttrHolder& parent)
 
     const int count = getPlayerCount();
     if (!m_lastDailyUpdates.empty() && int(m_lastDailyUpdates.size()) != count) {
-        managerLog("WARNING", "SLPlayersManager::load: \"LastDailyUpdates\" holds " +
+        OCC::LogStream::writeLine("WARNING", "SLPlayersManager::load: \"LastDailyUpdates\" holds " +
                                   std::to_string(m_lastDailyUpdates.size()) + " days for " + std::to_string(count) +
                                   " players; missing days count as 0");
         m_lastDailyUpdates.resize(size_t(count), 0);
     }
     if (m_currentPlayerId < 0 || (count > 0 && m_currentPlayerId >= count) || (count == 0 && m_currentPlayerId != 0)) {
-        managerLog("WARNING", "SLPlayersManager::load: \"CurrentPlayerId\" " + std::to_string(m_currentPlayerId) +
+        OCC::LogStream::writeLine("WARNING", "SLPlayersManager::load: \"CurrentPlayerId\" " + std::to_string(m_currentPlayerId) +
                                   " names no player; the day rotation starts again at 0");
         m_currentPlayerId = 0;
     }
     if (myPlayerId == -1) {
         m_myPlayerId = -1;
     } else if (!setMyPlayerId(myPlayerId)) {
-        managerLog("ERROR", "SLPlayersManager::load: \"MyPlayerId\" " + std::to_string(myPlayerId) +
+        OCC::LogStream::writeLine("ERROR", "SLPlayersManager::load: \"MyPlayerId\" " + std::to_string(myPlayerId) +
                                 " names no player; the game has no local player");
         m_myPlayerId = -1;
     }

@@ -1,6 +1,7 @@
 /** @file SLPlayersManager.h The strategic players of a campaign: creation from the parameter tables, lookups, the day rotation, saves and Lua globals. */
 #pragma once
 
+#include "StrategicLevel/map/faces/PlayersFace.h"
 #include "core/attr/Attr.h"
 #include "core/memory/Singleton.h"
 
@@ -30,9 +31,13 @@ class CStrategicPlayerSC;
  * sl_get_player_id, sl_make_all_players_dead), registered by the constructor when the players table
  * exists and removed by the destructor. Players cross into Lua as objects of CStrategicPlayerSC.
  *
+ * While it lives it is the players face of the map and the level shell (SLPlayersFace).
+ *
  * Owns: the players; the player script class when none existed before it. Main thread only.
  */
-class SLPlayersManager : public OCC::Singleton<SLPlayersManager>, public OCC::FlagObject<uint8_t> {
+class SLPlayersManager : public OCC::Singleton<SLPlayersManager>,
+                         public OCC::FlagObject<uint8_t>,
+                         public SLPlayersFace {
 public:
     /// Flag bit: the computer plays the local player too.
     static constexpr uint8_t kMyPlayerAIFlag = 1;
@@ -47,15 +52,16 @@ public:
     SLPlayersManager(const SLPlayersManager&) = delete;
     SLPlayersManager& operator=(const SLPlayersManager&) = delete;
 
-    int getPlayerCount() const { return int(m_players.size()); }
+    int getPlayerCount() const override { return int(m_players.size()); }
     /// The player of that id; null for an id out of range (callers with an outside id test it).
-    SLPlayer* getPlayer(int id) const;
+    SLPlayer* getPlayer(int id) const override;
+    std::string getPlayerKey(int id) const override;
     bool isValidPlayerId(int id) const { return id >= 0 && id < getPlayerCount(); }
     /// The id of the first player whose name key equals `name` exactly; −1 when none.
-    int getPlayerIdByName(const std::string& name) const;
+    int getPlayerIdByName(const std::string& name) const override;
     SLPlayer* getPlayerByName(const std::string& name) const;
 
-    int getMyPlayerId() const { return m_myPlayerId; }
+    int getMyPlayerId() const override { return m_myPlayerId; }
     /**
      * Names the local player. An id that names no player is refused (false, nothing changed);
      * otherwise every city is told to build by itself unless it belongs to the new local player.

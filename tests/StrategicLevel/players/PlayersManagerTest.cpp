@@ -31,8 +31,8 @@ private:
     std::vector<SLPlayer*> m_players;
 };
 
-/// Three cities owned by players 0, 2 and 2, recording the building switch.
-class ThreeCities : public SLCityFace {
+/// Three cities owned by players 0, 2 and 2, recording the building switch; other questions answer "none".
+class ThreeCities : public SLNullCities {
 public:
     ThreeCities() { install(this); }
     ~ThreeCities() override { install(nullptr); }

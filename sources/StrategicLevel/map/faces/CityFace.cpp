@@ -29,3 +29,39 @@ void SLNullCities::setCityAutoBuilding(int cityId, bool on)
 {
     record.add("setCityAutoBuilding " + std::to_string(cityId) + (on ? " true" : " false"));
 }
+
+int SLNullCities::getCityIdByName(const std::string& name) const
+{
+    record.add("getCityIdByName " + name);
+    return -1;
+}
+
+std::string SLNullCities::getCityName(int cityId) const
+{
+    record.add("getCityName " + std::to_string(cityId));
+    return {};
+}
+
+Vector3 SLNullCities::getCityPos(int cityId) const
+{
+    record.add("getCityPos " + std::to_string(cityId));
+    return {0, 0, 0};
+}
+
+std::string SLNullCities::getCityNationKey(int cityId) const
+{
+    record.add("getCityNationKey " + std::to_string(cityId));
+    return {};
+}
+
+std::string SLNullCities::getCityZoneId(int cityId) const
+{
+    record.add("getCityZoneId " + std::to_string(cityId));
+    return {};
+}
+
+bool SLNullCities::isCityPort(int cityId) const
+{
+    record.add("isCityPort " + std::to_string(cityId));
+    return false;
+}
