@@ -275,6 +275,56 @@ TEST_F(Screens, MessageBoxesAnswerThroughTheirButtonsAndLuaTexts)
     EXPECT_EQ(luaError(), "");
 }
 
+TEST_F(Screens, ReturnAnswersTheDialogOnTopAsItsDefaultButton)
+{
+    // The name question: Return in its line takes the name typed, as Yes does.
+    app->ShowMainMenu(false);
+    ASSERT_TRUE(MsgBoxOpen);
+    click("MsgBox/InputBox");
+    type(L"Ada", int(element("MsgBox/InputBox")->getCaption().size()));
+    returnKey();
+    EXPECT_FALSE(MsgBoxOpen);
+    ASSERT_NE(CurrentProfile(), nullptr);
+    EXPECT_EQ(CurrentProfile()->getName(), L"Ada");
+    click("MainMenuProfileSelect");
+    // A question, a notice and a long question: Return is their Yes or OK.
+    const struct {
+        std::wstring text;
+        int kind;
+        const char* script;
+        const char* ran;
+    } boxes[] = {
+        {L"Sure?", MSGBOX_YES_NO, "MsgBox/Yes|ran='yes'|MsgBox/No|ran='no'", "yes"},
+        {L"Done.", MSGBOX_OK, "MsgBox/OK|ran='ok'", "ok"},
+        {std::wstring(750, L'a'), MSGBOX_YES_NO, "MsgBox/No|ran='no'|MsgBox/Yes|ran='big'", "big"},
+    };
+    for (const auto& b : boxes) {
+        scripts->doString("ran = ''");
+        ShowMsgBox(b.text, b.kind, b.script);
+        returnKey();
+        EXPECT_FALSE(MsgBoxOpen) << b.script;
+        EXPECT_EQ(scripts->getGlobal("ran").getString(), b.ran);
+    }
+    // Screens without a default button stay; the mission list starts its mission.
+    returnKey();
+    EXPECT_TRUE(app->IsMainMenuVisible());
+    click("MainMenuButPlay");
+    returnKey();
+    ASSERT_TRUE(shown("MainMenuCampaign"));
+    click("MainMenuButUSSRCampaign");
+    returnKey();
+    ASSERT_EQ(app->GetLevelType(), LEVEL_TACTIC);
+    // Over the battle the in-game menu stays; its question, on top of it, answers Yes.
+    escape();
+    returnKey();
+    EXPECT_TRUE(shown("GameMenu"));
+    click("GameMenuBtnExitMenu");
+    ASSERT_TRUE(MsgBoxOpen);
+    returnKey();
+    EXPECT_TRUE(app->IsMainMenuVisible());
+    EXPECT_EQ(luaError(), "");
+}
+
 TEST_F(Screens, HyperTextBoxesQueueAndAnswerInTurn)
 {
     scripts->doString("order = ''");
