@@ -11,6 +11,7 @@
 #include "frontend/menus/MenuDialogs.h"
 #include "frontend/profiles/CurrentProfile.h"
 #include "frontend/profiles/ProfileManager.h"
+#include "gui/drawing/Material.h"
 #include "gui/widgets/ComboBoxGuiElement.h"
 #include "gui/widgets/ListBoxGuiElement.h"
 
@@ -323,6 +324,23 @@ TEST_F(Screens, ReturnAnswersTheDialogOnTopAsItsDefaultButton)
     returnKey();
     EXPECT_TRUE(app->IsMainMenuVisible());
     EXPECT_EQ(luaError(), "");
+}
+
+TEST_F(Screens, ModalDialogsHideTheScreenBehindThem)
+{
+    // Drawn without blending, a dialog's panel shows nothing of the buttons of the screen it covers.
+    for (const char* panel : {"MainMenuCampaignPanel", "MainMenuMissionsPanel", "MainMenuProfilesPanel", "OptionsMainPanel",
+                              "SaveLoadPanel", "GameMenuPanel", "FinalScreenFrame", "MsgBox/BackPanel", "MsgBoxBig/BackPanel"}) {
+        SCOPED_TRACE(panel);
+        gui_elements::GuiElement* e = element(panel);
+        ASSERT_NE(e, nullptr);
+        const gui_elements::Material* material = e->getMaterial();
+        ASSERT_NE(material, nullptr);
+        const gui_elements::Pass* pass = material->getTechnique(0) ? material->getTechnique(0)->getPass(0) : nullptr;
+        ASSERT_NE(pass, nullptr);
+        EXPECT_EQ(pass->m_srcBlend, gui_elements::d3dv::BLEND_ONE);
+        EXPECT_EQ(pass->m_destBlend, gui_elements::d3dv::BLEND_ZERO);
+    }
 }
 
 TEST_F(Screens, HyperTextBoxesQueueAndAnswerInTurn)
