@@ -326,6 +326,17 @@ TEST_F(Screens, ReturnAnswersTheDialogOnTopAsItsDefaultButton)
     EXPECT_EQ(luaError(), "");
 }
 
+TEST_F(Screens, TheWayBackToTheMainMenuReadsTheStoredDisplayModeAsItIsKept)
+{
+    SelectProfileByName(L"Vi");
+    CurrentProfile()->setVideoMode("", L"1280 x 1024 , 60 Hz");
+    ASSERT_TRUE(app->StartTacticLevel("Meadow.mpa", true));
+    const LogCapture log;
+    app->ShowMainMenu(false);
+    EXPECT_FALSE(log.contains("_VideoMode")) << "read as the wide text it is stored as";
+    EXPECT_EQ(CurrentProfile()->getVideoMode(""), L"1280 x 1024 , 60 Hz");
+}
+
 TEST_F(Screens, ModalDialogsHideTheScreenBehindThem)
 {
     // Drawn without blending, a dialog's panel shows nothing of the buttons of the screen it covers.
