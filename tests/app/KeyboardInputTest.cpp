@@ -39,14 +39,6 @@ TEST_F(InputFixture, KeyEventsFollowTheKeyStatesFrameByFrame)
          {"2501:46", "2502:46 2500:46 2501:46", "2502:46 2500:46"}},
         {"released without being down", {{{DIK_D, false}}}, {""}},
         {"two keys, reported in the order they went down", {{{DIK_RCONTROL, true}, {DIK_ESCAPE, true}}}, {"2501:157 2501:1"}},
-        // Alt+Enter switches the window to full screen and back; its Return would also answer a dialog.
-        {"Alt+Enter: the window's, not the game's",
-         {{{DIK_LMENU, true}, {DIK_RETURN, true}}, {{DIK_RETURN, false}}, {{DIK_LMENU, false}}},
-         {"2501:56", "2501:56", "2502:56 2500:56"}},
-        {"Alt let go before the Return of Alt+Enter",
-         {{{DIK_LMENU, true}, {DIK_RETURN, true}}, {{DIK_LMENU, false}}, {{DIK_RETURN, false}}},
-         {"2501:56", "2502:56 2500:56", ""}},
-        {"Return alone is the game's", {{{DIK_RETURN, true}, {DIK_RETURN, false}}}, {"2501:28 2502:28 2500:28"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,7 +86,7 @@ TEST_F(InputFixture, ModifiersAndCharactersFollowTheHeldKeys)
         {{DIK_LSHIFT, DIK_LCONTROL}, DIK_A, MOD_SHIFT | MOD_CTRL, u'A'},
         {{DIK_RCONTROL}, DIK_A, MOD_CTRL, u'a'},
         {{DIK_RMENU}, DIK_X, MOD_ALT, u'x'},
-        {{DIK_LMENU}, DIK_ESCAPE, MOD_ALT, kNoCharacter},  // (Alt+Enter is the window's own)
+        {{DIK_LMENU}, DIK_RETURN, MOD_ALT, kNoCharacter},
         {{DIK_LSHIFT}, DIK_NUMPAD7, MOD_SHIFT, 0},
     };
     for (const auto& c : cases) {

@@ -148,9 +148,6 @@ void CDirectInput8::pollKeyboard()
         if (key < 0 || key >= plat::kKeyCodeCount) continue;
         uint8_t& state = m_keyboard.keyStates[key];
         if (records[i].data & plat::input::kButtonDown) {
-            // Alt+Enter is the window's own switch to full screen and back: that Return is no key of
-            // the game's (nor is its release), or it would also answer the dialog it was pressed over.
-            if (records[i].offset == DIK_RETURN && (modifiers() & MOD_ALT)) continue;
             state = kDown;
             pressKey(key);
             told[key] = true;
