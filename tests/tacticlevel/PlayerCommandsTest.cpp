@@ -32,6 +32,8 @@
 #include "tacticlevel/orders/CTLSelect.h"
 #include "tacticlevel/camera/TLCamera.h"
 #include "tacticlevel/hud/TLUpPanel.h"
+#include "tacticlevel/hud/TacticLevelMiniMap.h"
+#include "tacticlevel/map/CTacticMap.h"
 #include "tacticlevel/level/TacticCVars.h"
 #include "gui/widgets/CheckBoxGuiElement.h"
 #include "tacticlevel/orders/TLLevelOrders.h"
@@ -395,6 +397,47 @@ TEST_F(PlayerCommands, ASquadOnTheMissionsMapIsSelectedByAClickAndSentByARightCl
     game->wait(500);
     game->click(1);
     EXPECT_TRUE(leader->getMainQueue()->isExecuting("AICMoveToEx")) << "a right click from a low camera gave no move";
+}
+
+// The mini-map as the player uses it: a left click on a squad's mark, own or the enemy's, brings
+// the view over that squad, wherever the view was.
+TEST_F(PlayerCommands, ALeftClickOnASquadsMarkOnTheMiniMapBringsTheViewOverThatSquad)
+{
+    if (!startBattle()) return;
+    CTacticMap* map = level->getTacticMap();
+    LevelMiniMapPart* part = map ? map->miniMapPart() : nullptr;
+    auto* miniMap = dynamic_cast<CTacticLevelMiniMap*>(part ? part->renderObject() : nullptr);
+    ASSERT_TRUE(miniMap) << "the battle has no mini-map";
+    const std::vector<TLBaseSquad*> own = squadsOf(level->getMyPlayerId(), false, true);
+    const std::vector<TLBaseSquad*> enemies = squadsOf(level->getMyPlayerId(), true, true);
+    ASSERT_TRUE(!own.empty() && !enemies.empty());
+    Vector3 low, high;
+    game->input().getMouseRange(low, high);
+    const Vector3 middle((low.x + high.x) / 2, (low.y + high.y) / 2, 0);
+    const struct {
+        const char* what;
+        TLBaseSquad* squad;
+        TLBaseSquad* away;  ///< the view starts over this squad
+    } cases[] = {{"an own squad seen from the enemy", own.front(), enemies.front()},
+                 {"an enemy squad seen from our own", enemies.front(), own.front()},
+                 {"an own squad seen from itself", own.front(), own.front()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        level->getCamera()->centreOn(c.away->getLeader(false)->getPosition());
+        for (int i = 0; i < 5; ++i) game->frame();
+        const Vector3 leader = c.squad->getLeader(false)->getPosition();
+        // The mark is drawn at the leader's place on the map's picture, which lies on the screen.
+        const Vector3 mark = miniMap->worldToMiniMap(leader);
+        game->moveMouseTo(mark);
+        game->wait(500);  // no double click
+        game->click(0);
+        for (int i = 0; i < 5; ++i) game->frame();
+        const Vector3 seen = onScreen(leader);
+        ASSERT_TRUE(isOnScreen(seen)) << "the squad is off the screen at " << seen.x << ", " << seen.y;
+        // The map's picture is a few pixels for a hundred units: the leader lands near the middle.
+        EXPECT_LT(std::hypot(seen.x - middle.x, seen.y - middle.y), (high.y - low.y) / 4)
+            << "the view is not over the squad: it shows at " << seen.x << ", " << seen.y;
+    }
 }
 
 // What a click does by what lies under it: the selection it leaves, the cursor shown before it

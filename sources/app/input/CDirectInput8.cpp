@@ -2,6 +2,8 @@
 
 #include "app/input/CDirectInput8.h"
 
+#include <algorithm>
+
 #include "app/input/MouseCursor.h"
 #include "app/input/TLModifierFlags.h"
 #include "core/config/CVar.h"
@@ -343,6 +345,18 @@ void CDirectInput8::fitMouseToScreen(float width, float height)
     float fx = 0.5f, fy = 0.5f;
     if (m_system) m_system->pointerPlace(fx, fy);
     m_mouse.CurPos = Vector3(lo.x + fx * (hi.x - lo.x), lo.y + fy * (hi.y - lo.y), (hi.z - lo.z) / 2);
+}
+
+void CDirectInput8::fitMouseToNewScreen(float width, float height)
+{
+    const Vector3 lo = m_mouse.PosRangeMin, hi = m_mouse.PosRangeMax;
+    float fx = hi.x > lo.x ? (m_mouse.CurPos.x - lo.x) / (hi.x - lo.x) : 0.5f;
+    float fy = hi.y > lo.y ? (m_mouse.CurPos.y - lo.y) / (hi.y - lo.y) : 0.5f;
+    if (m_system) m_system->pointerPlace(fx, fy);
+    m_mouse.PosRangeMin = Vector3(0, 0, lo.z);
+    m_mouse.PosRangeMax = Vector3(width, height, hi.z);
+    // The depth is the wheel's (the battle camera's distance): a new screen size leaves it alone.
+    m_mouse.CurPos = Vector3(std::clamp(fx, 0.0f, 1.0f) * width, std::clamp(fy, 0.0f, 1.0f) * height, m_mouse.CurPos.z);
 }
 
 void CDirectInput8::setMouseRange(const Vector3& minimum, const Vector3& maximum)

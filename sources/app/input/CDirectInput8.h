@@ -91,9 +91,12 @@ public:
     /// Forgets keys and buttons (on every change of the window's activation).
     void resetStates();
 
-    /// The end of start-up and every new screen size: the box becomes the screen (depth limits kept) and the
-    /// mouse goes to the system's pointer when it is over the window, else to the middle.
+    /// The end of start-up: the box becomes the screen (depth limits kept) and the mouse goes to the
+    /// system's pointer when it is over the window, else to the middle.
     void fitMouseToScreen(float width, float height);
+    /// A new screen size: the box becomes the new screen (depth limits kept) and the mouse keeps its place in
+    /// it and its depth, or goes to the system's pointer when that is over the window.
+    void fitMouseToNewScreen(float width, float height);
     void setMouseRange(const Vector3& minimum, const Vector3& maximum);
     void getMouseRange(Vector3& minimum, Vector3& maximum) const;
     void setMousePosition(const Vector3& position, bool clamp);
