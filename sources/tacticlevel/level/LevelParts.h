@@ -23,6 +23,7 @@ class CTacticLevel;
 class CPettyManager;
 class CTacticPassabilityMap;
 class CSceneManager;
+class CSplineObjectManager;
 class MemoryBuffer;
 class TiXmlElement;
 namespace Scene {
@@ -204,6 +205,8 @@ public:
     /// Every road shows (or hides) a line through its control points.
     virtual void showControlLines(bool /*on*/) {}
     virtual void clear();
+    /// The road manager the map editor draws roads with, or null.
+    virtual CSplineObjectManager* manager() { return nullptr; }
 
 private:
     std::unique_ptr<TiXmlElement> m_kept;
