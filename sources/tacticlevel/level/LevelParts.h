@@ -373,6 +373,8 @@ public:
     virtual AttrHolder findCameraPath(const std::string& /*name*/) const { return AttrHolder(); }
     /// Every entity shown or hidden.
     virtual void setShown(bool /*shown*/) {}
+    /// The entities as the ".mse" file holds them (the root "MissionEntities"); empty when the part keeps none.
+    virtual AttrHolder makeTree() const { return AttrHolder(); }
 };
 
 /** The loading screen (the shell's, which the front end draws). */
