@@ -223,6 +223,8 @@ int SelectedTrees::selectInRect(CSceneManager* scene, const Vector3& a, const Ve
     const CTreeContainer* container = CTreeContainer::getInstance();
     if (!container || !scene) return 0;
     const float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+    // A frame over a wood takes thousands of trees: what is selected already is looked up in a set, not in the list.
+    std::unordered_set<const CTacticTree*> held(trees.begin(), trees.end());
     int n = 0;
     for (int kind = 0; kind < 3; ++kind)
         for (CTacticTree* t : container->getList(kind)) {
@@ -231,7 +233,7 @@ int SelectedTrees::selectInRect(CSceneManager* scene, const Vector3& a, const Ve
             // Points behind the eye project mirrored into the rectangle.
             if (projected.z < 0.0f || projected.z > 1.0f) continue;
             if (s.x > x0 && s.x < x1 && s.y > y0 && s.y < y1) {
-                addUnique(t);
+                if (held.insert(t).second) trees.push_back(t);
                 ++n;
             }
         }
