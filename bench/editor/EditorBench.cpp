@@ -1,4 +1,4 @@
-/** @file EditorBench.cpp The map editor: a selection frame over a wooded map with its villages, and one editor frame on the first map. */
+/** @file EditorBench.cpp The map editor: a selection frame over a wooded map with its villages, one editor frame and one save of the first map, and a heights stroke on the largest map. */
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,10 +12,13 @@
 #include "core/attr/AttrXml.h"
 #include "core/config/CVar.h"
 #include "editor/level/CEditor.h"
+#include "editor/panels/ToolPanels.h"
+#include "editor/tools/ObjectCtrls.h"
 #include "engine/command/GameTimer.h"
 #include "engine/factory/EnumRegistry.h"
 #include "engine/vfs/ArchiveFS.h"
 #include "engine/vfs/VFSManager.h"
+#include "frontend/FrontEndCVars.h"
 #include "map/houses/HouseManager.h"
 #include "map/trees/TreeContainer.h"
 #include "platform/gfx/Device.h"
@@ -108,20 +111,22 @@ void BM_SelectionFrameAmongFiveThousandTreesAndFiveHundredHouses(benchmark::Stat
     if (!world().ready) return state.SkipWithError(world().why.c_str());
     std::unique_ptr<CEditor> editor = openEditor("wooded");
     if (!editor) return state.SkipWithError("the map did not load");
-    // The whole map in view from high above, as a map maker looks over a wood before a frame.
+    // The whole map in view, as a map maker looks over a wood before a frame; the frame is the whole view.
     CLandscape& land = *editor->getLandscape();
-    TLCamera* camera = editor->getCamera();
     const Vector3 middle(land.cellColumns() * land.tileSize() / 2, 0, -land.cellRows() * land.tileSize() / 2);
-    camera->lookFrom(middle + Vector3(0, 6000, -3000), middle, Vector3(0, 1, 0), false);
+    const float side = land.cellColumns() * land.tileSize();
+    // The far plane of the whole-map view, the eye high enough to see the play area.
+    editor->getCamera()->showWholeMap(land.cellColumns(), land.cellRows(), land.tileSize(), land.tileSize());
+    editor->getCamera()->lookFrom(middle + Vector3(5, side * 0.9f, 0), middle, Vector3(0, 1, 0), false);
     editor->update(1.0f / 30);
     editor->frameUpdate(1.0f / 30);
     input_events::MouseEvent event;
     size_t trees = 0, houses = 0;
     for (auto _ : state) {
-        event.position = Vector3(100, 80, 0);
+        event.position = Vector3(0, 0, 0);
         editor->setCursorPoint(middle - Vector3(2000, 0, 0));
         editor->selectAtPoint(event, true);
-        event.position = Vector3(900, 700, 0);
+        event.position = Vector3(1024, 768, 0);
         editor->setCursorPoint(middle);
         editor->selectInRect(event, true, true);
         trees = editor->getSelectedTrees().getTrees().size();
@@ -151,3 +156,53 @@ BENCHMARK(BM_EditorFrameOnTheFirstMap)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();
+
+void BM_HeightsStrokeOfRadiusSixteenOnA512Map(benchmark::State& state)
+{
+    if (!world().ready) return state.SkipWithError(world().why.c_str());
+    // The first brush level 15 tiles and a bit: the stroke's circle has a radius of 16 cells.
+    const CVar* tileSize = CVar_Find("w_tileSize");
+    const int tile = tileSize && tileSize->getInt() > 0 ? tileSize->getInt() : 2;
+    frontendvars::ed_brushSizes->setString(std::to_string(15 * tile + 1));
+    auto editor = std::make_unique<CEditor>("Editor");
+    // The largest new map: 448 tiles of play area in a grid of 512 x 512 cells.
+    if (!editor->createNewMap(CEditor::kMaxMapSide, CEditor::kMaxMapSide, "large.mpa", CEditor::kDefaultTextureSet))
+        return state.SkipWithError("the map could not be made");
+    editor->afterLoad();
+    editor->openHeightsPanel();
+    editor->getGizmo()->setBrushLevel(1);
+    CLandscape& land = *editor->getLandscape();
+    const float cell = land.tileSize();
+    const int radius = int(float(editor->getBrush()->getSize()) / cell) + 1;
+    const Vector3 middle(land.cellColumns() * cell / 2 + cell / 2, 100, -(land.cellRows() * cell / 2 + cell / 2));
+    editor->setCursorPoint(middle);
+    editor->getBrush()->updateIfVisible();
+    editor->leftHeld = true;
+    input_events::MouseEvent event;
+    event.id = input_events::MOUSE_DRAGGED;
+    uint16_t height = 120;
+    for (auto _ : state) {
+        // Each stroke sets another height, so every one changes the ground and rebuilds its chunks.
+        height = height == 120 ? 140 : 120;
+        editor->getBrush()->setToolValue(height, 2);
+        editor->applyLandStroke(event);
+    }
+    editor->leftHeld = false;
+    state.counters["radius_cells"] = double(radius);
+    state.counters["grid_cells"] = double(land.cellColumns());
+    frontendvars::ed_brushSizes->setString("");
+}
+BENCHMARK(BM_HeightsStrokeOfRadiusSixteenOnA512Map)->Unit(benchmark::kMillisecond);
+
+void BM_SavingTheFirstMap(benchmark::State& state)
+{
+    if (!world().ready) return state.SkipWithError(world().why.c_str());
+    std::unique_ptr<CEditor> editor = openEditor("Ashford");
+    if (!editor) return state.SkipWithError("the map did not load");
+    bool saved = true;
+    for (auto _ : state) saved = editor->saveMap("AshfordCopy") && saved;
+    if (!saved) state.SkipWithError("a save failed");
+    std::error_code ec;
+    state.counters["mpa_bytes"] = double(std::filesystem::file_size(world().game.root + "/maps/AshfordCopy.mpa", ec));
+}
+BENCHMARK(BM_SavingTheFirstMap)->Unit(benchmark::kMillisecond);

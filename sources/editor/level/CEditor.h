@@ -162,6 +162,8 @@ public:
     // --- the map as a whole
     /// The map with every file beside it, written to the maps' folder; false (and a message) when it could not be written whole.
     bool saveMap(const std::string& name);
+    /// The mini-map picture of the map as it stands (a 256 x 256 TGA, the play area in its top-left 171 texels).
+    std::vector<uint8_t> miniMapPicture() const;
     /// The map saved under its current name (F6), with a screen message saying how it went.
     bool quickSave();
     /// The smallest and largest play side (tiles) of a new map: the landscape keeps a margin of 60 inside its largest grid.
@@ -171,6 +173,10 @@ public:
     static constexpr const char* kDefaultTextureSet = "Data\\LandTextures\\Meadow.xml";
     /// A new flat map of that many tiles on the texture set, named `file`; false (nothing changed) for a size outside the limits.
     bool createNewMap(int width, int height, const std::string& file, const std::string& textureSet);
+    /// The heights from a picture of one grey per grid vertex (the heights panel's range, else the map's); false, the heights kept, for another picture.
+    bool loadHeightsPicture(const std::string& path);
+    /// The files of the maps' folder found by name from now on (those written or put there while the game runs too).
+    static void rescanMapsFolder();
     /// Puts every tree back on the ground (after the heights changed).
     void fitTreesToGround();
 
@@ -265,7 +271,6 @@ private:
     void mouseRelease(input_events::MouseEvent& event);
     void mouseDrag(input_events::MouseEvent& event);
     void rebuildGuideLine();
-    void loadHeightsPicture(const std::string& path);
     void unitsToGround();
     void setSelectionHeights(bool all, bool toWater);
 

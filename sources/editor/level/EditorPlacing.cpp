@@ -26,6 +26,7 @@
 #include "platform/Files.h"
 #include "engine/vfs/VFSManager.h"
 #include "render/model/Mesh.h"
+#include "tacticlevel/areas/ArrangeAreaManager.h"
 #include "tacticlevel/camera/TLCamera.h"
 #include "tacticlevel/level/LevelShell.h"
 #include "tacticlevel/level/TacticCVars.h"
@@ -33,7 +34,10 @@
 #include "units/core/UnitFlags.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/query/UnitFilter.h"
+#include "physics/game/PhysicManager.h"
+#include "tacticai/path/TacticPassabilityMap.h"
 #include "world/Landscape.h"
+#include "world/TgaImage.h"
 
 namespace {
 
@@ -331,31 +335,31 @@ void CEditor::askFileName(const std::string& filter, EditorFileChooser::Answer a
 
 void CEditor::setFileChooser(std::unique_ptr<EditorFileChooser> replacement) { chooser = std::move(replacement); }
 
-void CEditor::loadHeightsPicture(const std::string& path)
+bool CEditor::loadHeightsPicture(const std::string& path)
 {
     CLandscape* land = getLandscape();
-    if (!land) return;
-    const float black = panels.heights ? panels.heights->readLoadMin() : 0.0f;
+    if (!land) return false;
+    // The picture gives one height per vertex of the grid: a picture of another size or kind changes nothing.
+    TgaImage picture;
+    // A picture put into the maps' folder after the game started is read too.
+    if (VFS::VFSManager* vfs = VFS::VFSManager::getInstance(); vfs && !vfs->getFile(path)) rescanMapsFolder();
+    const int columns = land->heights().width(), rows = land->heights().height();
+    if (!picture.Load(path) || picture.width() != columns || picture.height() != rows) {
+        editorLog("WARNING", "CEditor::loadHeightsPicture: \"" + path + "\" is no " + std::to_string(columns) + " x " +
+                                 std::to_string(rows) + " uncompressed 24- or 32-bit TGA picture of the map's heights; the heights stay");
+        LevelShell::current().addScreenMessage(GetString("IDS_EDITOR_BAD_HEIGHTS_PICTURE"), "");
+        return false;
+    }
+    const float black = panels.heights ? panels.heights->readLoadMin() : float(minHeight);
     const float white = panels.heights ? panels.heights->readLoadMax() : float(maxHeight);
     land->ImportHeightMap(path, black, white - black);
-    // Trees stand on the new ground, and physics takes the new heights through the landscape's listener.
+    // Trees stand on the new ground, and the physical ground follows the heights.
     fitTreesToGround();
+    if (Physics::PhysicManager* physics = Physics::PhysicManager::getInstance()) physics->rebuildTerrain();
+    return true;
 }
 
 // --- the map as a whole --------------------------------------------------------------------------
-
-bool CEditor::saveMap(const std::string& name)
-{
-    if (!save(name, nullptr)) return false;
-    // The files of the map just written are found by name from now on, as if the game had started with them.
-    if (VFS::VFSManager* files = VFS::VFSManager::getInstance()) {
-        std::string folder = plat::nativePath(tlvars::g_pathToMaps->getString());
-        while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
-        if (files->getArchive(folder)) files->rescanArchive(folder);
-        else files->mount("filesystem", folder);
-    }
-    return true;
-}
 
 bool CEditor::createNewMap(int width, int height, const std::string& file, const std::string& textureSet)
 {
@@ -375,6 +379,12 @@ bool CEditor::createNewMap(int width, int height, const std::string& file, const
     land->setSetName(textureSet);
     land->textureSet().Load(textureSet, nullptr);
     land->BuildGeometry();
+    // What the map before had besides its ground goes with it: the path tiles laid by hand, the misc
+    // objects, the areas and the mission entities.
+    if (CTacticPassabilityMap* passability = getParts().path ? getParts().path->passability() : nullptr) passability->clearUserTiles();
+    if (MiscsManager* miscs = MiscsManager::getInstance()) miscs->clear();
+    if (TLArrangeAreaManager* areas = TLArrangeAreaManager::getInstance()) areas->getContainer().clear();
+    if (getParts().entities) getParts().entities->load(AttrHolder(), std::string());
     // The map maker looks at the new map from the camera's usual height, not from the ground.
     if (TLCamera* camera = getCamera()) camera->resetView();
     return true;
