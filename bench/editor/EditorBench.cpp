@@ -153,10 +153,6 @@ void BM_EditorFrameOnTheFirstMap(benchmark::State& state)
 }
 BENCHMARK(BM_EditorFrameOnTheFirstMap)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
-
-BENCHMARK_MAIN();
-
 void BM_HeightsStrokeOfRadiusSixteenOnA512Map(benchmark::State& state)
 {
     if (!world().ready) return state.SkipWithError(world().why.c_str());
@@ -206,3 +202,7 @@ void BM_SavingTheFirstMap(benchmark::State& state)
     state.counters["mpa_bytes"] = double(std::filesystem::file_size(world().game.root + "/maps/AshfordCopy.mpa", ec));
 }
 BENCHMARK(BM_SavingTheFirstMap)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

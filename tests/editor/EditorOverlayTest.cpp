@@ -170,6 +170,10 @@ TEST(EditorOverlays, EveryToolPanelShowsItsOverlayWithItsListsFilledAndHidesItWh
     EXPECT_FALSE(editor.getPanels().newMap) << "the panel closes once the map is made";
     EXPECT_EQ(world.land().playWidth(), 40);
     EXPECT_EQ(world.land().playHeight(), 32);
+    // Its save starts with its own name, not with the first map of the list.
+    editor.openSaveLoadPanel(1);
+    EXPECT_EQ(EditorPanel::captionOf("EditorSLFileName"), L"Panel");
+    editor.closeToolPanels();
 
     // The players' list: a row per player with its slot.
     editor.openSettingsPanel();

@@ -4,6 +4,10 @@
 #include <functional>
 
 #include "editor/panels/ToolPanels.h"
+#include "physics/game/PhysicManager.h"
+#include "units/core/TLBaseUnit.h"
+#include "units/manager/TLUnitManager.h"
+#include "units/squads/TLBaseSquad.h"
 
 using edtest::EditorWorld;
 using edtest::Ground;
@@ -194,6 +198,25 @@ TEST(LandTools, TheHeightsPanelHoldsItsHeightToTheBarAndTheTreesFollowTheGround)
     editor.getPanels().heights->scrollToHeight(10);
     world.mouse(input_events::MOUSE_RELEASED, 2, at, edtest::kCtrl);
     EXPECT_EQ(editor.getBrush()->getToolValue(2), 150);
+}
+
+TEST(LandTools, UnitsStandOnTheGroundTheHeightsPanelLeaves)
+{
+    EditorWorld world;
+    CEditor& editor = *world.editor;
+    ASSERT_TRUE(Physics::PhysicManager::getInstance()) << "the level has its physical world";
+    const int player = editor.createPlayer("USSR");
+    TLBaseSquad* squad = TLUnitManager::getInstance()->createSquad("rifleman_ussr", player, false);
+    ASSERT_TRUE(squad);
+    squad->placeAt(world.tileCentre(kCellX, kCellZ));
+    openHeights(world, 0, 160);
+    editor.getGizmo()->setBrushLevel(9);
+    stroke(world, 0, 0, 1);
+    editor.closeToolPanels();
+    for (int i = 0; i < squad->getUnitCount(); ++i) {
+        const Vector3 p = squad->getUnit(i)->getPosition();
+        EXPECT_NEAR(p.y, world.land().GetHeight(p), 1.0f) << i;
+    }
 }
 
 TEST(LandTools, TheTexturePanelCyclesItsEightModesAndClampsItsColour)

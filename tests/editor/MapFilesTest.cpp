@@ -340,6 +340,10 @@ TEST(MapFiles, ANewMapOfASizeOutsideTheLimitsIsRefusedWithAMessage)
             EXPECT_EQ(world.shell.messages.back(), GetString("IDS_EDITOR_BAD_MAP_SIZE"));
         }
     }
+    // The map made is painted with the set's first texture all over, and bears its own name.
+    for (const LandCell& cell : world.land().cells()->cells())
+        for (int corner = 0; corner < 4; ++corner) ASSERT_NEAR(cell.cornerSum(corner), 1.0f, 1e-4f);
+    EXPECT_EQ(editor.currentMapName(), "Sized");
     // The map made keeps no player but its animals, and nothing of the map before.
     EXPECT_TRUE(CTreeContainer::getInstance()->getTreeCount(-1) == 0);
     for (int slot = 0; slot < editor.getPlayerCount(); ++slot)

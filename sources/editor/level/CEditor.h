@@ -164,6 +164,8 @@ public:
     bool saveMap(const std::string& name);
     /// The mini-map picture of the map as it stands (a 256 x 256 TGA, the play area in its top-left 171 texels).
     std::vector<uint8_t> miniMapPicture() const;
+    /// The map's name without its extension: its base name, or before its first save the name it was made with.
+    std::string currentMapName() const;
     /// The map saved under its current name (F6), with a screen message saying how it went.
     bool quickSave();
     /// The smallest and largest play side (tiles) of a new map: the landscape keeps a margin of 60 inside its largest grid.
@@ -177,6 +179,8 @@ public:
     bool loadHeightsPicture(const std::string& path);
     /// The files of the maps' folder found by name from now on (those written or put there while the game runs too).
     static void rescanMapsFolder();
+    /// The selected units (or all but aircraft) put on the physical ground.
+    void unitsToGround(bool all);
     /// Puts every tree back on the ground (after the heights changed).
     void fitTreesToGround();
 
@@ -271,7 +275,7 @@ private:
     void mouseRelease(input_events::MouseEvent& event);
     void mouseDrag(input_events::MouseEvent& event);
     void rebuildGuideLine();
-    void unitsToGround();
+
     void setSelectionHeights(bool all, bool toWater);
 
     std::unique_ptr<CEditorSC> script;

@@ -373,18 +373,20 @@ void CEditor::setSelectionHeights(bool all, bool toWater)
     }
 }
 
-void CEditor::unitsToGround()
+void CEditor::unitsToGround(bool all)
 {
     TLUnitManager* units = TLUnitManager::getInstance();
     Physics::PhysicManager* physics = Physics::PhysicManager::getInstance();
     if (!units) return;
     FILTER_UNITS_SQUADS filter;
-    filter.allFlags = UF_SELECTED;
+    if (!all) filter.allFlags = UF_SELECTED;
     PtrArray selected;
     units->getUnits(filter, &selected);
     constexpr int kCorrections = 10;
     for (int i = 0; i < selected.getCount(); ++i) {
         TLBaseUnit* unit = selected.get<TLBaseUnit>(i);
+        // Aircraft keep their height over the ground.
+        if (all && unit->getSquad() && unit->getSquad()->getUnitType() == UnitType::plane) continue;
         Vector3 p = unit->getPosition();
         if (physics) p.y = physics->getGroundHeight(p);
         unit->setPosition(p);
@@ -451,7 +453,7 @@ void CEditor::keyStroke(input_events::KeyEvent& event)
             regionStep = (regionStep + 1) % 3;
         }
         break;
-    case DIK_K: unitsToGround(); break;
+    case DIK_K: unitsToGround(false); break;
     case DIK_Z:
         if (mods.all() && !panels.arrange) {
             openArrangePanel();

@@ -36,6 +36,7 @@
 #include "units/query/UnitFilter.h"
 #include "physics/game/PhysicManager.h"
 #include "tacticai/path/TacticPassabilityMap.h"
+#include "world/LandGrid.h"
 #include "world/Landscape.h"
 #include "world/TgaImage.h"
 
@@ -353,9 +354,10 @@ bool CEditor::loadHeightsPicture(const std::string& path)
     const float black = panels.heights ? panels.heights->readLoadMin() : float(minHeight);
     const float white = panels.heights ? panels.heights->readLoadMax() : float(maxHeight);
     land->ImportHeightMap(path, black, white - black);
-    // Trees stand on the new ground, and the physical ground follows the heights.
+    // Trees and units stand on the new ground, and the physical ground follows the heights.
     fitTreesToGround();
     if (Physics::PhysicManager* physics = Physics::PhysicManager::getInstance()) physics->rebuildTerrain();
+    unitsToGround(true);
     return true;
 }
 
@@ -374,31 +376,51 @@ bool CEditor::createNewMap(int width, int height, const std::string& file, const
     if (!map || !land) return false;
     objectSelection.clear();
     selectedTrees.clear();
+    Physics::PhysicManager* physics = Physics::PhysicManager::getInstance();
+    if (physics) physics->clearLevel();
     map->createEmpty(width, height, file);
+    // The map is the new one by name too: a save or quick save never writes over the map that was open.
+    setMapFile(file);
     // The map names its texture set, so it loads again as it was made.
     land->setSetName(textureSet);
     land->textureSet().Load(textureSet, nullptr);
+    // The ground is the set's first texture all over: a grid without painted layers draws nothing.
+    if (LandCellGrid* cells = land->cells()) cells->FillBaseLayer(0);
     land->BuildGeometry();
     // What the map before had besides its ground goes with it: the path tiles laid by hand, the misc
     // objects, the areas and the mission entities.
     if (CTacticPassabilityMap* passability = getParts().path ? getParts().path->passability() : nullptr) passability->clearUserTiles();
     if (MiscsManager* miscs = MiscsManager::getInstance()) miscs->clear();
     if (TLArrangeAreaManager* areas = TLArrangeAreaManager::getInstance()) areas->getContainer().clear();
-    if (getParts().entities) getParts().entities->load(AttrHolder(), std::string());
+    if (getParts().entities) getParts().entities->load(AttrHolder::createObject("MissionEntities"), getTacticMap()->getFileName());
+    // As after a load: the physical ground, the path map and the mini-map are the new map's, so units
+    // placed on it stand on its ground.
+    if (physics) {
+        physics->rebuildTerrain();
+        physics->update(0.0f);
+    }
+    if (getParts().path) getParts().path->build();
+    if (map->miniMapPart()) map->miniMapPart()->loadPicture("minimap_def.tga");
     // The map maker looks at the new map from the camera's usual height, not from the ground.
     if (TLCamera* camera = getCamera()) camera->resetView();
     return true;
 }
 
+std::string CEditor::currentMapName() const
+{
+    if (!getBaseName().empty()) return getBaseName();
+    // A map made here has no base name before its first save: the map's file name stands in.
+    std::string file = getTacticMap() ? getTacticMap()->getFileName() : std::string();
+    const size_t slash = file.find_last_of("/\\");
+    if (slash != std::string::npos) file.erase(0, slash + 1);
+    if (file.size() > 4 && file.compare(file.size() - 4, 4, ".mpa") == 0) file.resize(file.size() - 4);
+    return file;
+}
+
 bool CEditor::quickSave()
 {
-    // A map made here has no base name before its first save: the map's file name stands in.
-    std::string name = getBaseName().empty() ? std::string() : getBaseName() + ".mpa";
-    if (name.empty() && getTacticMap()) {
-        const std::string& file = getTacticMap()->getFileName();
-        name = file.substr(file.find_last_of("/\\") == std::string::npos ? 0 : file.find_last_of("/\\") + 1);
-    }
-    const bool saved = !name.empty() && saveMap(name);
+    const std::string name = currentMapName();
+    const bool saved = !name.empty() && saveMap(name + ".mpa");
     LevelShell::current().addScreenMessage(GetString(saved ? "IDS_EDITOR_QUICK_SAVE_SUCCESS" : "IDS_EDITOR_QUICK_SAVE_FAILED"), "");
     return saved;
 }

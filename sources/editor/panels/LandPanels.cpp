@@ -258,8 +258,9 @@ CEditorHeightsListener::CEditorHeightsListener(CEditor& owner) : EditorPanel(own
 
 CEditorHeightsListener::~CEditorHeightsListener()
 {
-    // The physical ground takes the heights the tool left.
+    // The physical ground takes the heights the tool left, and the units stand on it.
     if (Physics::PhysicManager* physics = Physics::PhysicManager::getInstance()) physics->rebuildTerrain();
+    editor.unitsToGround(true);
 }
 
 void CEditorHeightsListener::actionPerformed(ActionEvent* event)

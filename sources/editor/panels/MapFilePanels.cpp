@@ -96,6 +96,11 @@ CSaveLoadMapListener::CSaveLoadMapListener(CEditor& owner, const std::string& ex
     }
     nameField = elementAs<gui_elements::TextBoxGuiElement>(kMapsFileName);
     fillList();
+    // A save starts with the map's own name, not with the first map of the list (which it would overwrite).
+    if (saveMode) {
+        const std::string own = editor.currentMapName();
+        if (!own.empty()) setName(plat::utf8ToWide(own));
+    }
 }
 
 CSaveLoadMapListener::~CSaveLoadMapListener() = default;
