@@ -4,6 +4,7 @@
 #include "app/StartupCommandLine.h"
 #include "core/diag/CrashHandler.h"
 #include "core/diag/LogStream.h"
+#include "StrategicLevel/session/StrategicLevelInstall.h"
 #include "editor/EditorInstall.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/dialogs/TacticalLevelFace.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     InstallTacticLevel(*app);
     InstallEditor(*app);
     InstallTacticalLevelFace();
+    InstallStrategicLevel(*app);
     // No dump and no message box: the report is written under the crash folder start-up creates.
     CrashHandler_Install("Crash\\Crash_", "crash", 0, 0, "", kCrashFatalErrorText);
 

@@ -272,6 +272,18 @@ TEST_F(OptionsDialogs, InTheBattleOkAppliesTheModeAndAModeTheDisplayRefusesKeeps
     EXPECT_EQ(luaError(), "");
 }
 
+TEST_F(OptionsDialogs, ACommanderWhoNeverChoseFogAndGlowFightsWithBoth)
+{
+    UserProfile* profile = CurrentProfile();
+    ASSERT_TRUE(profile);
+    ASSERT_TRUE(app->StartTacticLevel("Meadow.mpa", true));
+    frontendvars::tl_GlowEnabled->setInt(1);
+    MainMenuOptions::applyGraphicsOptions();  // as choosing the profile does
+    EXPECT_TRUE(profile->getBool("Fog", false)) << "the stored default";
+    EXPECT_TRUE(profile->getBool("Glow", false));
+    EXPECT_EQ(frontendvars::tl_GlowEnabled->getInt(), 1);
+}
+
 TEST_F(OptionsDialogs, TheQualityOptionSetsTheGraphicsVariablesAndAnyStoredNumberIsBroughtIntoRange)
 {
     const struct {

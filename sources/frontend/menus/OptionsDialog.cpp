@@ -487,8 +487,11 @@ void MainMenuOptions::applyGraphicsOptions()
         request.toggleFullScreen = true;
         display.applyMode(request);
     }
-    const bool fog = profile->getBool("Fog", false);
-    const bool glow = profile->getBool("Glow", false);
+    // A profile that never chose them has both on, as the battle's map loader reads them: reading
+    // them here stores the default, so a default of off would take fog of war and glow from every
+    // battle of a new commander.
+    const bool fog = profile->getBool("Fog", true);
+    const bool glow = profile->getBool("Glow", true);
     if (!inMenu) {
         frontendvars::tl_GlowEnabled->setInt(glow ? 1 : 0);
         const int levelType = app ? app->GetLevelType() : 0;
