@@ -2,6 +2,9 @@
 #include "EditorTestSupport.h"
 
 #include "map/houses/House.h"
+#include "render/model/Mesh.h"
+#include "render/objects/ObjFileRenderObject.h"
+#include "render/scene/SceneManager.h"
 #include "render/objects/LandscapePathRO.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/core/UnitFlags.h"
@@ -162,4 +165,35 @@ TEST(Gizmo, MovesAndTurnsEverySelectedKind)
     const std::vector<Vector3> rest = things.positions();
     gizmo.applyDrag(Vector3(10, 0, 0));
     EXPECT_EQ(things.positions()[0].x, rest[0].x) << "no control: a drag moves nothing";
+}
+
+TEST(Gizmo, EverySelectedMiscHouseAndTreeShowsItsOutlineWhereItStands)
+{
+    EditorWorld world;
+    SelectedThings things(world);
+    CEditor& editor = *world.editor;
+    editor.frameUpdate(1.0f / 30);
+    MapObjectSelection& selection = editor.getObjectSelection();
+    ASSERT_EQ(selection.shownOutlines(), 3) << "a misc object, a house and a tree";
+    // The outlines are the render objects of the outline model among the list's others.
+    std::vector<CObjFileRenderObject*> outlines;
+    for (Scene::Renderable* r : editor.getSceneManager()->getRenderList(MapObjectSelection::kOutlineList))
+        if (auto* o = dynamic_cast<CObjFileRenderObject*>(r); o && o->getMesh() &&
+                                                              o->getMesh()->getName().find("EditorSelection") != std::string::npos)
+            outlines.push_back(o);
+    const Vector3 at[] = {things.misc->getPosition(), things.house->getPosition(), things.tree->getPosition()};
+    for (const Vector3& p : at) {
+        SCOPED_TRACE(p.x);
+        const bool shown = std::any_of(outlines.begin(), outlines.end(), [&](CObjFileRenderObject* o) {
+            return o->isVisible() && o->getPosition().distance(p) < 50.0f;
+        });
+        EXPECT_TRUE(shown) << "an outline of its own model stands at the selected thing";
+    }
+    // Nothing selected, nothing outlined.
+    selection.clear();
+    editor.getSelectedTrees().clear();
+    CHouseManager::getInstance()->getSelecter()->clear();
+    editor.frameUpdate(1.0f / 30);
+    EXPECT_EQ(selection.shownOutlines(), 0);
+    for (CObjFileRenderObject* o : outlines) EXPECT_FALSE(o->isVisible());
 }
