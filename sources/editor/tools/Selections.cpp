@@ -121,6 +121,8 @@ CObjFileRenderObject* MapObjectSelection::outline(CSceneManager* scene, size_t i
     }
     while (outlines.size() <= index) {
         auto* made = new CObjFileRenderObject(scene, kOutlineModel, "", "", false, -1.0f);
+        // Its list draws only objects with an effect: without one the outline is never seen.
+        made->setEffect(kOutlineEffect);
         made->setRenderState(gfx::D3DRS_CULLMODE, gfx::D3DCULL_CW);
         made->setRenderState(gfx::D3DRS_ZWRITEENABLE, 1);
         made->setVisible(false);

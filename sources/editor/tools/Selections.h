@@ -23,6 +23,7 @@ class MapObjectSelection {
 public:
     static constexpr int kOutlineList = 8;
     static constexpr const char* kOutlineModel = "Data\\Misc\\EditorSelection.obj";
+    static constexpr const char* kOutlineEffect = "ObjFileRenderObject";
 
     MapObjectSelection() = default;
     ~MapObjectSelection();
