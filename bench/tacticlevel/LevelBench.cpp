@@ -45,36 +45,15 @@ namespace {
  * house, tree, misc object, road and path map managers. Made once for the process.
  */
 struct World {
-    std::string root;
     levelbench::BenchShell shell;
-    std::unique_ptr<VFS::VFSManager> files;
-    std::unique_ptr<GameTimerManager> timers;
-    std::unique_ptr<MeshContainer> meshes;
+    levelbench::GameRoot game{"tarnvale-levelbench", shell};
+    const std::string& root = game.root;
     bool ready = false;
     std::string why = "the scratch folder could not be made";
 
     World()
     {
-        root = (std::filesystem::temp_directory_path() / "tarnvale-levelbench-XXXXXX").string();
-        if (!mkdtemp(root.data())) return;
-        std::filesystem::current_path(root);
-        std::error_code ec;
-        std::filesystem::create_directory_symlink(std::string(TARNVALE_SOURCE_DIR) + "/data", "data", ec);
-        std::filesystem::create_directory("maps");
-        LevelShell::install(&shell);
-        tlvars::g_pathToMaps->setString(root + "/maps/");
-        tlvars::tl_crowsCount->setInt(0);
-        // The game's configuration: the tile size the battle maps are laid out for.
-        CVar_LoadFile((std::string(TARNVALE_SOURCE_DIR) + "/config.cfg").c_str());
-        installTacticCamera();
-        files = std::make_unique<VFS::VFSManager>();
-        VFS::ArchiveFS::ScanDirectory(*files, "data", ".svn");
-        timers = std::make_unique<GameTimerManager>();
-        meshes = std::make_unique<MeshContainer>();
-        LoadGameParams("Data\\XmlFiles\\GameParams.xml");
-        RebindGameParamEnums(GetGameParams());
-        shell.params = Attr::loadFromFile("Data\\XmlFiles\\GameParams.xml", "");
-        RegisterTacticalObjects();
+        if (!game.made) return;
         // Until the soldiers' own class is built, the rifle squads' "soldier" rows make skinned units.
         if (ObjectFactory<TLBaseUnit>::getRegistry().count("soldier") == 0)
             ObjectFactory<TLBaseUnit>::registerClass(&ObjectFactory<TLBaseUnit>::createInstance<TLSkinnedUnit>, "soldier");
@@ -82,13 +61,7 @@ struct World {
         {
             CLandscape land(nullptr);
             why = "the battle map's landscape could not be read";
-            std::vector<uint8_t> file;
-            if (!VFS::readGameFile("Data\\TacticMaps\\Ashford\\Ashford.mpa", file)) return;
-            const std::vector<uint8_t> content = mapdata::unpack(file.data(), file.size());
-            size_t pos = 0;
-            const int version = mapdata::readVersion(content.data(), content.size(), pos);
-            if (!land.Load(content.data(), content.size(), pos, version, nullptr, 1.0f)) return;
-            land.BuildGeometry();
+            if (!levelbench::GameRoot::readFirstMapLandscape(land)) return;
             BattleMapPlan plan;
             plan.name = "crowded";
             plan.houses = 200;
@@ -108,20 +81,8 @@ struct World {
             thronged.unitsPerSquad = 8;
             if (!WriteBattleMap(land, thronged, root + "/maps/")) return;
         }
-        VFS::ArchiveFS::ScanDirectory(*files, "maps", ".svn");
+        VFS::ArchiveFS::ScanDirectory(*game.files, "maps", ".svn");
         ready = true;
-    }
-    ~World()
-    {
-        LevelParts::makers() = LevelParts::Makers();
-        UnloadGameParams();
-        meshes.reset();
-        timers.reset();
-        files.reset();
-        LevelShell::install(nullptr);
-        std::error_code ec;
-        std::filesystem::current_path("/", ec);
-        std::filesystem::remove_all(root, ec);
     }
 };
 

@@ -193,6 +193,8 @@ public:
     using LevelMaker = std::function<std::unique_ptr<GameLevel>()>;
     /// What makes the tactical level and the editor (their subsystems install these).
     void SetLevelMakers(LevelMaker tacticLevel, LevelMaker editor);
+    /// The editor's maker alone (the editor installs it after the tactical level's).
+    void SetEditorMaker(LevelMaker editor);
 
     // Display modes and screenshots (CBrenmoorDisplay.cpp).
     void SetDisplayMode(DisplayModeRequest request);

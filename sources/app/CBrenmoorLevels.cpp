@@ -137,6 +137,8 @@ void CBrenmoor::SetLevelMakers(LevelMaker tacticLevel, LevelMaker editor)
     host->editorMaker = std::move(editor);
 }
 
+void CBrenmoor::SetEditorMaker(LevelMaker editor) { static_cast<ShellLevelHost*>(levelHost.get())->editorMaker = std::move(editor); }
+
 void CBrenmoor::ShowMainMenu(bool showNextMission)
 {
     levels.ShowMainMenu(showNextMission);

@@ -180,21 +180,32 @@ bool EventDispatcher::processKeyEvent(GuiEvent& event)
     }
     bool result = false;
     EventTarget* focus = m_keyFocus;
+    const bool focused = focus && focus->acceptsKeyFocus();
     if (deliver) {
-        if (focus && focus->acceptsKeyFocus()) focus->processEvent(event);
+        if (focused) focus->processEvent(event);
         result = event.consumed;
         m_keyTimes[k] = now;
         m_keyStates[k] = m_keyStates[k] == 0 ? 1 : 2;
-    } else if (event.id == GE_KEY_TYPED && focus && focus->acceptsKeyFocus()) {
+        if (event.id == GE_KEY_PRESSED) m_keyTaken[k] = focused && event.consumed;
+    } else if (event.id == GE_KEY_TYPED && focused) {
         focus->processEvent(event);
+    } else if (m_keyTaken[k] && focused) {
+        // A key the focus took stays with it while held and when let go: the presses between its
+        // repeats and its release reach nothing behind the interface (typing a name never pans the map).
+        event.consumed = true;
     }
-    if (event.id == GE_KEY_TYPED || event.id == GE_KEY_RELEASED) m_keyStates[k] = 0;
+    if (event.id == GE_KEY_TYPED || event.id == GE_KEY_RELEASED) {
+        m_keyStates[k] = 0;
+        m_keyTaken[k] = false;
+    }
     return result;
 }
 
 void EventDispatcher::setKeyFocus(EventTarget* target)
 {
     if (target == m_keyFocus) return;
+    // The keys the old focus took are not the new focus's.
+    std::fill(std::begin(m_keyTaken), std::end(m_keyTaken), false);
     RoutingScope scope;
     std::vector<EventTarget*> oldChain;
     for (EventTarget* t = m_keyFocus; t && oldChain.size() < kMaxChain; t = t->getParentTarget()) oldChain.push_back(t);

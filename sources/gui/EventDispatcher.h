@@ -60,6 +60,7 @@ private:
     bool m_pressHeld = false;
     uint32_t m_keyTimes[256] = {};
     uint8_t m_keyStates[256] = {};  ///< 0 idle, 1 delivered once, 2 repeating
+    bool m_keyTaken[256] = {};      ///< the focus consumed this key's last delivered press
 };
 
 }  // namespace gui_elements

@@ -5,6 +5,7 @@
 #include "core/diag/CrashHandler.h"
 #include "core/diag/LogStream.h"
 #include "StrategicLevel/session/StrategicLevelInstall.h"
+#include "editor/EditorInstall.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/dialogs/TacticalLevelFace.h"
 #include "tacticlevel/TacticLevelInstall.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     auto app = std::make_unique<CBrenmoor>(L"Tarnvale");
     // The battle libraries reach the shell through what they install here, before the start-up.
     InstallTacticLevel(*app);
+    InstallEditor(*app);
     InstallTacticalLevelFace();
     InstallStrategicLevel(*app);
     // No dump and no message box: the report is written under the crash folder start-up creates.

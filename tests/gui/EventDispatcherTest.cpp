@@ -155,11 +155,12 @@ public:
     {
         if (KeyEvent* k = event.asKey()) {
             m_log.push_back(getName() + ":key" + std::to_string(k->id) + "@" + std::to_string(event.time));
-            event.consumed = true;
+            event.consumed = takes;
         }
         TestPanel::processEvent(event);
     }
     bool accepts = true;
+    bool takes = true;
 
 private:
     std::vector<std::string>& m_log;
@@ -283,6 +284,44 @@ TEST_F(EventDispatcherTest, TheShellsStreamMakesClicksDragsAndDoubleClicks)
     for (const auto& s : drag) dispatchInput(*dispatcher, mouseRecord(s.id, s.x, s.clicks), 1024, 768);
     EXPECT_EQ(heard(), "A:pressed A:moved A:exited A:dragged16 A:dragged16 B:entered A:released");
     EXPECT_FALSE(pressable.isPressed());
+}
+
+TEST_F(EventDispatcherTest, AKeyTheFocusTookStaysWithItBetweenRepeatsAndWhenLetGo)
+{
+    FocusPanel focus("F", log);
+    dispatcher->setKeyFocus(&focus);
+    const uint32_t start = host.now;
+    // Per focus: whether it takes the key, and so whether the held frames and the release are
+    // kept from what lies behind the interface (the map's camera pans on them).
+    for (const bool takes : {true, false}) {
+        focus.takes = takes;
+        for (uint32_t t = 0; t <= 200; t += 33) {
+            host.now = start + t;
+            KeyEvent held(GE_KEY_PRESSED, 32);
+            dispatcher->dispatchEvent(held);
+            EXPECT_EQ(held.consumed, takes) << takes << " at " << t;
+        }
+        KeyEvent released(GE_KEY_RELEASED, 32);
+        EXPECT_FALSE(dispatcher->dispatchEvent(released));
+        EXPECT_EQ(released.consumed, takes) << takes;
+        KeyEvent typed(GE_KEY_TYPED, 32);
+        dispatcher->dispatchEvent(typed);
+        // Once let go the key is nobody's: a release with no press before it goes on.
+        KeyEvent stray(GE_KEY_RELEASED, 32);
+        dispatcher->dispatchEvent(stray);
+        EXPECT_FALSE(stray.consumed) << takes;
+    }
+    // A press the old focus took is not kept by the next one.
+    focus.takes = true;
+    KeyEvent pressed(GE_KEY_PRESSED, 33);
+    dispatcher->dispatchEvent(pressed);
+    FocusPanel other("G", log);
+    other.takes = false;
+    dispatcher->setKeyFocus(&other);
+    KeyEvent released(GE_KEY_RELEASED, 33);
+    dispatcher->dispatchEvent(released);
+    EXPECT_FALSE(released.consumed);
+    dispatcher->setKeyFocus(nullptr);
 }
 
 TEST_F(EventDispatcherTest, AKeyHeldOverFramesRepeatsAsTheShellStreamsIt)

@@ -244,6 +244,10 @@ TEST_F(ScreenFixture, AListWithItsBarAndAnOpenComboBoxMatchTheirStoredPicture)
     ASSERT_NE(units->getScrollBar(), nullptr);
     EXPECT_TRUE(units->getScrollBar()->isVisible()) << "ten rows of 18 do not fit 120";
     EXPECT_TRUE(speed->isListShown());
+    // Open, the combo box is in front of its siblings: its list covers what lies below it.
+    ASSERT_NE(find("Lists/Notes"), nullptr);
+    EXPECT_GT(speed->getZValue(), find("Lists/Notes")->getZValue());
+    EXPECT_GT(speed->getZValue(), units->getZValue());
 
     // Whatever the stored file says: the selected row's highlight differs from the plain row under it, the
     // scroll bar sits at the list's right edge, and the open combo list covers the panel below the combo box.

@@ -1,4 +1,4 @@
-/** @file main.cpp Draws the interface's textures (panels, frames, button states, scroll, check-box, text-box and progress parts) the title picture and the front end's pictures: guiartwriter <data folder>. */
+/** @file main.cpp Draws the interface's textures (panels, frames, button states, scroll, check-box, text-box and progress parts) the title picture, the front end's pictures and the map editor's: guiartwriter <data folder>. */
 
 #include "platform/gfx/Image.h"
 
@@ -468,11 +468,138 @@ struct Picture {
     Canvas (*draw)();
 };
 
+/// One 32 × 32 cell of the editor's tool strip: a bevelled key, raised (row 0) or pressed in (row 1), with its sign.
+void toolCell(Canvas& c, int cell, const std::function<bool(float u, float v)>& sign)
+{
+    for (int row = 0; row < 2; ++row) {
+        const int x0 = cell * 32, y0 = row * 32;
+        const bool down = row == 1;
+        bevel(c, x0, y0, x0 + 32, y0 + 32, down ? Rgba{0.36f, 0.30f, 0.14f, 1} : Rgba{0.22f, 0.27f, 0.36f, 1},
+              down ? Rgba{0.52f, 0.42f, 0.18f, 1} : Rgba{0.12f, 0.15f, 0.21f, 1}, !down);
+        const Rgba ink = down ? Rgba{1.0f, 0.92f, 0.62f, 1} : Rgba{0.86f, 0.86f, 0.80f, 1};
+        c.fill(x0 + 3, y0 + 3, x0 + 29, y0 + 29, [&](int x, int y) {
+            const float u = (float(x - x0) + 0.5f) / 32.0f, v = (float(y - y0) + 0.5f) / 32.0f;
+            return sign(u, v) ? ink : c.at(x, y);
+        });
+    }
+}
+
+bool inLetter(char letter, float u, float v)
+{
+    // Letters of three strokes on a 0.3 .. 0.7 square.
+    const bool left = inBox(u, v, 0.30f, 0.25f, 0.37f, 0.75f), right = inBox(u, v, 0.63f, 0.25f, 0.70f, 0.75f);
+    const float d1 = std::fabs((u - 0.3f) - (v - 0.25f)), d2 = std::fabs((u - 0.3f) + (v - 0.75f));
+    const bool inSquare = inBox(u, v, 0.28f, 0.25f, 0.72f, 0.75f);
+    switch (letter) {
+    case 'X': return inSquare && (d1 < 0.05f || d2 < 0.05f);
+    case 'Y': return (inBox(u, v, 0.28f, 0.25f, 0.72f, 0.5f) && (d1 < 0.05f || d2 < 0.05f)) || inBox(u, v, 0.47f, 0.48f, 0.53f, 0.75f);
+    case 'Z': return inBox(u, v, 0.30f, 0.25f, 0.70f, 0.31f) || inBox(u, v, 0.30f, 0.69f, 0.70f, 0.75f) || (inSquare && d2 < 0.05f);
+    case '1': return inBox(u, v, 0.47f, 0.25f, 0.54f, 0.75f);
+    case '2': return inBox(u, v, 0.30f, 0.25f, 0.70f, 0.31f) || inBox(u, v, 0.63f, 0.25f, 0.70f, 0.5f) ||
+                     inBox(u, v, 0.30f, 0.47f, 0.70f, 0.53f) || inBox(u, v, 0.30f, 0.5f, 0.37f, 0.75f) || inBox(u, v, 0.30f, 0.69f, 0.70f, 0.75f);
+    case '3': return inBox(u, v, 0.30f, 0.25f, 0.70f, 0.31f) || right || inBox(u, v, 0.36f, 0.47f, 0.70f, 0.53f) || inBox(u, v, 0.30f, 0.69f, 0.70f, 0.75f);
+    default: return left;
+    }
+}
+
+/// The editor's object-control strip (512 × 64): 14 keys, raised above and pressed below: move, X, Y, Z,
+/// misc objects, houses, trees, rotate, path layer 1, roads, magnet, path layers 2 and 3, and the fold key.
+Canvas editorTools()
+{
+    Canvas c(512, 64);
+    toolCell(c, 0, [](float u, float v) {  // move: a cross of arrows
+        const bool bars = inBox(u, v, 0.2f, 0.46f, 0.8f, 0.54f) || inBox(u, v, 0.46f, 0.2f, 0.54f, 0.8f);
+        const bool heads = std::fabs(u - 0.5f) < 0.2f - std::fabs(v - 0.18f) * 1.3f || std::fabs(u - 0.5f) < 0.2f - std::fabs(v - 0.82f) * 1.3f ||
+                           std::fabs(v - 0.5f) < 0.2f - std::fabs(u - 0.18f) * 1.3f || std::fabs(v - 0.5f) < 0.2f - std::fabs(u - 0.82f) * 1.3f;
+        return bars || heads;
+    });
+    toolCell(c, 1, [](float u, float v) { return inLetter('X', u, v); });
+    toolCell(c, 2, [](float u, float v) { return inLetter('Y', u, v); });
+    toolCell(c, 3, [](float u, float v) { return inLetter('Z', u, v); });
+    toolCell(c, 4, [](float u, float v) {  // misc objects: a crate
+        return (inBox(u, v, 0.25f, 0.3f, 0.75f, 0.75f) && !inBox(u, v, 0.31f, 0.36f, 0.69f, 0.69f)) ||
+               std::fabs((u - 0.25f) - (v - 0.3f)) < 0.04f * (inBox(u, v, 0.25f, 0.3f, 0.75f, 0.75f) ? 1.0f : 0.0f);
+    });
+    toolCell(c, 5, [](float u, float v) {  // houses: a gable
+        return inBox(u, v, 0.28f, 0.5f, 0.72f, 0.78f) || (v >= 0.22f && v < 0.5f && std::fabs(u - 0.5f) < (v - 0.22f) * 1.0f);
+    });
+    toolCell(c, 6, [](float u, float v) {  // trees: a fir
+        return inBox(u, v, 0.46f, 0.66f, 0.54f, 0.8f) || (v >= 0.2f && v < 0.66f && std::fabs(u - 0.5f) < (v - 0.2f) * 0.55f);
+    });
+    toolCell(c, 7, [](float u, float v) {  // rotate: a ring with a gap
+        return inDisc(u, v, 0.5f, 0.5f, 0.28f) && !inDisc(u, v, 0.5f, 0.5f, 0.19f) && !inBox(u, v, 0.5f, 0.2f, 0.8f, 0.5f);
+    });
+    toolCell(c, 8, [](float u, float v) { return inLetter('1', u, v) || inBox(u, v, 0.2f, 0.78f, 0.8f, 0.82f); });
+    toolCell(c, 9, [](float u, float v) {  // roads: a winding band
+        const float centre = 0.5f + 0.18f * std::sin((v - 0.2f) * 9.0f);
+        return v > 0.2f && v < 0.8f && std::fabs(u - centre) < 0.08f;
+    });
+    toolCell(c, 10, [](float u, float v) {  // magnet: a horseshoe
+        return (inDisc(u, v, 0.5f, 0.45f, 0.24f) && !inDisc(u, v, 0.5f, 0.45f, 0.12f) && v < 0.45f) ||
+               inBox(u, v, 0.26f, 0.45f, 0.38f, 0.75f) || inBox(u, v, 0.62f, 0.45f, 0.74f, 0.75f);
+    });
+    toolCell(c, 11, [](float u, float v) { return inLetter('2', u, v) || inBox(u, v, 0.2f, 0.78f, 0.8f, 0.82f); });
+    toolCell(c, 12, [](float u, float v) { return inLetter('3', u, v) || inBox(u, v, 0.2f, 0.78f, 0.8f, 0.82f); });
+    toolCell(c, 13, [](float u, float v) {  // fold: a chevron
+        return v > 0.25f && v < 0.75f && std::fabs((u - 0.45f) - std::fabs(v - 0.5f)) < 0.07f;
+    });
+    return c;
+}
+
+/// The colour picker's swatches (256 × 64): 16 hues and shades in 32 cells of 16 × 32.
+Canvas editorPalette()
+{
+    Canvas c(256, 64);
+    for (int cell = 0; cell < 32; ++cell) {
+        const int column = cell % 16, row = cell / 16;
+        const float hue = float(column) / 16.0f * 6.0f;
+        const float f = hue - std::floor(hue);
+        const int sector = int(hue) % 6;
+        Rgba colour{0, 0, 0, 1};
+        const float q = 1 - f;
+        switch (sector) {
+        case 0: colour = {1, f, 0, 1}; break;
+        case 1: colour = {q, 1, 0, 1}; break;
+        case 2: colour = {0, 1, f, 1}; break;
+        case 3: colour = {0, q, 1, 1}; break;
+        case 4: colour = {f, 0, 1, 1}; break;
+        default: colour = {1, 0, q, 1}; break;
+        }
+        // The lower row: greys from black to white.
+        if (row == 1) colour = Rgba{float(column) / 15.0f, float(column) / 15.0f, float(column) / 15.0f, 1};
+        c.fill(column * 16, row * 32, column * 16 + 16, row * 32 + 32, [&](int, int) { return colour; });
+    }
+    return c;
+}
+
+/// The brush's square (picture mode): a bright frame, lightly filled, to lay over the tiles it paints.
+Canvas brushSquare()
+{
+    Canvas c(32, 32);
+    c.fill(0, 0, 32, 32, [](int x, int y) {
+        const bool edge = x < 2 || y < 2 || x > 29 || y > 29;
+        return edge ? Rgba{1.0f, 0.85f, 0.2f, 1.0f} : Rgba{1.0f, 0.9f, 0.4f, 0.25f};
+    });
+    return c;
+}
+
+/// A dot of the brush's ring: a round yellow spot.
+Canvas brushDot()
+{
+    Canvas c(8, 8);
+    c.fill(0, 0, 8, 8, [](int x, int y) {
+        const float d = std::hypot(float(x) - 3.5f, float(y) - 3.5f);
+        return d < 3.6f ? Rgba{1.0f, 0.9f, 0.2f, 1.0f} : Rgba{0, 0, 0, 0};
+    });
+    return c;
+}
+
 const Picture kPictures[] = {
     {"gui_panel.tga", panel}, {"gui_border.tga", border}, {"gui_button.tga", buttons}, {"gui_scroll.tga", scroll},
     {"gui_row.tga", row},     {"gui_tooltip.tga", tooltip}, {"gui_check.tga", check},   {"gui_field.tga", field},
     {"gui_progress.tga", progress}, {"gui_video.tga", videoBlack}, {"hud_units.tga", hudUnits}, {"hud_orders.tga", hudOrders},
-    {"minimap_marks.tga", miniMapMarks}, {"minimap_def.tga", miniMapDefault},
+    {"minimap_marks.tga", miniMapMarks}, {"minimap_def.tga", miniMapDefault}, {"editor_tools.tga", editorTools},
+    {"editor_palette.tga", editorPalette},
 };
 
 bool writeGuiArtFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
@@ -529,5 +656,12 @@ int main(int argc, char** argv)
     }
     const char* finals[] = {"Winscreen_USSR.tga", "Winscreen_Allies.tga", "Winscreen_Defeat.tga"};
     for (int n = 0; n < 3; ++n) ok = writeTga(finals[n], finalPicture(n)) && ok;
+    // The map editor's brush: the square of the land-texture tool and the dot of the ring (the names it draws by).
+    const std::filesystem::path editor = std::filesystem::path(argv[1]) / "Textures" / "Editor";
+    std::filesystem::create_directories(editor);
+    const Canvas square = brushSquare(), dot = brushDot();
+    const std::vector<uint8_t> squarePixels = square.bgra(), dotPixels = dot.bgra();
+    ok = writeGuiArtFile(editor / "Brush.tga", gfx::encodeTga(squarePixels.data(), 32, 32, true, true, true)) && ok;
+    ok = writeGuiArtFile(editor / "Brush.bmp", gfx::encodeBmp(dotPixels.data(), 8, 8, true)) && ok;
     return ok ? 0 : 1;
 }

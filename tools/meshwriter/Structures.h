@@ -16,3 +16,6 @@ int writeMiscs(const std::filesystem::path& folder);
 
 /// Writes the houses (and later kinds) under DATA/Objects/...; 0 on success.
 int writeStructures(const std::filesystem::path& data);
+
+/// Writes the map editor's models under DATA/Misc (the selection outline); 0 on success.
+int writeEditorModels(const std::filesystem::path& data);

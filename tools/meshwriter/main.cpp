@@ -29,6 +29,7 @@ int usage()
                  "       writemesh trees FOLDER      the tree meshes and their foliage textures\n"
                  "       writemesh miscs FOLDER      the misc map objects and their textures\n"
                  "       writemesh structures DATA   the houses, bridges and trenches with their descriptions\n"
+                 "       writemesh editor DATA       the map editor's selection outline\n"
                  "       writemesh vehicles DATA     the tank and the trucks: models, descriptions, physics twins\n"
                  "       writemesh seeds FOLDER      seed files for the mesh loader's fuzz target\n"
                  "       writemesh check FILE        loads a mesh file as the game does and describes it\n");
@@ -160,6 +161,7 @@ int main(int argc, char** argv)
     if (kind == "miscs") return miscs(out);
     if (kind == "seeds") return seeds(out);
     if (kind == "structures") return writeStructures(out);
+    if (kind == "editor") return writeEditorModels(out);
     if (kind == "vehicles") return writeVehicles(out);
     if (kind == "check") return check(out.c_str());
     if (kind == "box") {

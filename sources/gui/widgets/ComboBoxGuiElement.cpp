@@ -219,11 +219,9 @@ void CComboBoxGuiElement::showList(bool open)
         const int k = m_list->getTopIndex();
         if (k == m_list->getLastIndex() && k > 0) m_list->ensureItemVisible(k - 1);
         m_list->show();
-        // Added again, the combo box is drawn and picked with its open list in its new place.
-        if (GuiContainer* parent = m_parent) {
-            parent->removeChild(getName());
-            parent->addChild(this);
-        }
+        // Raised to the front of its siblings (the first child is drawn on top and picked first), the
+        // combo box's open list lies over the elements below it instead of under them.
+        if (GuiContainer* parent = m_parent) parent->raiseChild(this);
     } else if (m_listPart) {
         m_listPart->hide();
     }

@@ -134,6 +134,13 @@ void CTacticTree::composeWorld(bool withSway)
 
 void CTacticTree::turnBase(const Vector3& axis, float angle) { m_base = axisRotation(axis, angle) * m_base; }
 
+void CTacticTree::turn(const Vector3& angles)
+{
+    m_base = Matrix3::rotationZ(angles.z) * Matrix3::rotationY(angles.y) * Matrix3::rotationX(angles.x) * m_base;
+    m_yAngle += angles.y;
+    composeWorld(false);
+}
+
 void CTacticTree::endFall()
 {
     setFlag(Shown, false);

@@ -55,6 +55,8 @@ public:
     void fall(const Vector3& axis);
     Vector3 getRandomBirdPoint() const;
     void transform(const Matrix4& m) { m_world = m * m_world; }
+    /// Turns the standing tree about x, y and z in turn (the editor's gizmo); its yaw takes the turn about y.
+    void turn(const Vector3& angles);
     /// Appends the version-6 record.
     void writeRecord(MemoryBuffer& out) const;
     /// The record with another position (relative to the export rectangle).

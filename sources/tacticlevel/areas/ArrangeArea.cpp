@@ -12,8 +12,6 @@
 #include <algorithm>
 #include <cmath>
 
-OBJECT_FACTORY_BASE_NAME(TLArrangeArea, "class TLArrangeArea");
-
 namespace {
 
 TLArrangeArea* createDeploymentArea() { return new TLArrangeArea; }
@@ -237,7 +235,13 @@ bool TLArrangeAreaContainer::load(const std::string& fileName)
 
 bool TLArrangeAreaContainer::save(const std::string& path) const
 {
-    if (byType.empty()) return false;
+    const AttrHolder root = makeTree();
+    return root && Attr::saveToXmlFile(path.c_str(), root, false, true);
+}
+
+AttrHolder TLArrangeAreaContainer::makeTree() const
+{
+    if (byType.empty()) return AttrHolder();
     const AttrHolder root = AttrHolder::createObject("Arrange");
     const AttrHolder areas = root.getObjectAttribute("Areas", true);
     for (const auto& [type, list] : byType)
@@ -246,9 +250,9 @@ bool TLArrangeAreaContainer::save(const std::string& path) const
                 std::ostream& log = OCC::LogStream::beginEntry("ERROR");
                 log << "TLArrangeAreaContainer::save attempt again save area with name " << area->getName();
                 OCC::LogStream::endl(log);
-                return false;
+                return AttrHolder();
             }
             area->save(areas.getObjectAttribute(area->getName(), true));
         }
-    return Attr::saveToXmlFile(path.c_str(), root, false, true);
+    return root;
 }

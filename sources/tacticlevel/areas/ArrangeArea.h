@@ -3,6 +3,7 @@
 
 #include "core/attr/Attr.h"
 #include "core/maths/Vector.h"
+#include "engine/factory/ObjectFactory.h"
 
 #include <map>
 #include <string>
@@ -67,6 +68,8 @@ protected:
     Vector3 worldPosition{0.0f, 0.0f, 0.0f};
 };
 
+OBJECT_FACTORY_BASE_NAME(TLArrangeArea, "class TLArrangeArea");
+
 /**
  * Every area of a map by war type (ascending), each war type's areas in the order they were
  * added; loads and writes the map's area file, an attribute tree "Arrange" / "Areas" / one object
@@ -101,6 +104,8 @@ public:
     bool load(const std::string& fileName);
     /// Writes the areas to the path; false when there is nothing to write, two areas share a name, or the file was not written.
     bool save(const std::string& path) const;
+    /// The file's tree ("Arrange" / "Areas" / one object per area); empty when two areas share a name or there is none.
+    AttrHolder makeTree() const;
 
     /// Registers the area makers by war type ("attack", "defend", "key_point") once.
     static void registerAreaTypes();

@@ -276,6 +276,8 @@ public:
     const std::string& getLevelName() const { return levelName; }
     const std::string& getMapPath() const { return mapPath; }
     const std::string& getBaseName() const { return baseName; }
+    /// The map's file name and base name after it was written elsewhere (the map editor's save).
+    void setMapFile(const std::string& path);
     LevelParts& getParts() { return parts; }
     CTacticMap* getTacticMap() const { return tacticMap.get(); }
     CLandscape* getLandscape() const { return landscape.get(); }

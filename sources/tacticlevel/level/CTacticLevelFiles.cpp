@@ -435,6 +435,12 @@ bool CTacticLevel::save(const std::string& path, std::wstring* error)
     return saveUnits(stem + ".units");
 }
 
+void CTacticLevel::setMapFile(const std::string& path)
+{
+    mapPath = path;
+    baseName = baseNameOf(path);
+}
+
 bool CTacticLevel::load(const std::string& path, std::wstring* error)
 {
     const bool dumpAllocs = tlvars::dumpAllocsLoad->getBool();

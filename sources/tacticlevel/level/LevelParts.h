@@ -23,6 +23,7 @@ class CTacticLevel;
 class CPettyManager;
 class CTacticPassabilityMap;
 class CSceneManager;
+class CSplineObjectManager;
 class MemoryBuffer;
 class TiXmlElement;
 namespace Scene {
@@ -204,6 +205,8 @@ public:
     /// Every road shows (or hides) a line through its control points.
     virtual void showControlLines(bool /*on*/) {}
     virtual void clear();
+    /// The road manager the map editor draws roads with, or null.
+    virtual CSplineObjectManager* manager() { return nullptr; }
 
 private:
     std::unique_ptr<TiXmlElement> m_kept;
@@ -372,6 +375,8 @@ public:
     virtual AttrHolder findCameraPath(const std::string& /*name*/) const { return AttrHolder(); }
     /// Every entity shown or hidden.
     virtual void setShown(bool /*shown*/) {}
+    /// The entities as the ".mse" file holds them (the root "MissionEntities"); empty when the part keeps none.
+    virtual AttrHolder makeTree() const { return AttrHolder(); }
 };
 
 /** The loading screen (the shell's, which the front end draws). */

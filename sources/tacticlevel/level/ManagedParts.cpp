@@ -381,25 +381,26 @@ private:
 /** The road types (SplineObjects.xml) and the map's roads in the spline object manager. */
 class ManagedSplines : public LevelSplinesPart {
 public:
-    ManagedSplines(CSceneManager* scene, CDecalManager* decals) : manager(std::make_unique<CSplineObjectManager>(scene, decals)) {}
+    ManagedSplines(CSceneManager* scene, CDecalManager* decals) : roads(std::make_unique<CSplineObjectManager>(scene, decals)) {}
 
     void loadTypes() override { RoadTypeLibrary::instance().load(); }
     bool loadFromXml(const TiXmlElement* element) override
     {
         const CTacticLevel* level = CTacticLevel::getInstance();
-        manager->load(element, level ? level->getBaseName() : std::string());
-        manager->rebuildAll();
+        roads->load(element, level ? level->getBaseName() : std::string());
+        roads->rebuildAll();
         return true;
     }
-    void saveToXml(TiXmlElement* element) const override { manager->save(element); }
-    void finishLoad() override { manager->rebuildAll(); }
-    void upkeep() override { manager->update(); }
-    void clear() override { manager->deleteAll(); }
-    size_t splineCount() const override { return manager->getSplines().size(); }
-    void showControlLines(bool on) override { manager->showControlLines(on); }
+    void saveToXml(TiXmlElement* element) const override { roads->save(element); }
+    void finishLoad() override { roads->rebuildAll(); }
+    void upkeep() override { roads->update(); }
+    void clear() override { roads->deleteAll(); }
+    size_t splineCount() const override { return roads->getSplines().size(); }
+    void showControlLines(bool on) override { roads->showControlLines(on); }
+    CSplineObjectManager* manager() override { return roads.get(); }
 
 private:
-    std::unique_ptr<CSplineObjectManager> manager;
+    std::unique_ptr<CSplineObjectManager> roads;
 };
 
 /**

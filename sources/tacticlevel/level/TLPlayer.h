@@ -231,6 +231,7 @@ public:
 
     const std::string& getNation() const { return nation; }
     const std::wstring& getName() const { return name; }
+    void setName(const std::wstring& text) { name = text; }
     const std::string& getArrangeType() const { return arrangeType; }
     void setArrangeType(const std::string& type) { arrangeType = type; }
     bool isAnimal() const { return nation == "Animal"; }

@@ -116,6 +116,7 @@ public:
 
     bool isLoaded() const { return loaded; }
     const std::string& getFileName() const { return fileName; }
+    void setFileName(const std::string& name) { fileName = name; }
     Scene::TreesRenderObject* getTreesRender() const { return treesRender; }
     uint16_t getMaxHeight() const { return maxHeight; }
     uint16_t getMinHeight() const { return minHeight; }

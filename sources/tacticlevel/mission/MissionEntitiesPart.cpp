@@ -52,6 +52,7 @@ public:
         m_manager.setScene(levelScene());
         m_manager.setAllShown(shown);
     }
+    AttrHolder makeTree() const override { return MakeMissionEntitiesTree(m_manager); }
 
 private:
     /// The level's scene, where the entities draw while shown.
