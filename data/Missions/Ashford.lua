@@ -1,12 +1,12 @@
--- The mission on the Ashford map: the defenders hold the trench line (the map's key point) until the relief
--- column arrives, or until the attackers' squads are gone. The line is lost when the enemy stands in it with
--- none of ours left there; bringing both field guns through is a secondary task. The script owns the result:
+-- The mission on the Ashford map: the defenders man the trench line (the map's key point) and hold it until the
+-- relief column arrives, or until the attackers' squads are gone. The line is lost when the enemy stands in it with
+-- none of ours left there, and the battle is lost too when the relief finds nobody of ours in the line; bringing both field guns through is a secondary task. The script owns the result:
 -- a line held by the defenders is not yet a battle won.
 exec_script("Briefing")
 
 Ashford = {}
 Ashford.line = {x = 2880, z = -2941, radius = 320}  -- the trench line's middle and how far it reaches
-Ashford.relief = 540  -- seconds of game time until the relief column arrives
+Ashford.relief = 420  -- seconds of game time until the relief column arrives
 Ashford.talk = Briefing.of("Ashford", {x = Ashford.line.x, y = 63, z = Ashford.line.z})
 Ashford.talk.alarm = {x = Ashford.line.x, z = Ashford.line.z, radius = 900, text = "IDS_ASHFORD_ALARM"}
 Ashford.relieved, Ashford.lost = false, 0
@@ -40,13 +40,15 @@ function Ashford.update(elapsed)
     if guns < 2 then set_mission_task_failed("ashford_guns") end
     local ours, theirs = get_squads_count(0), get_squads_count(1)
     local lost = Ashford.lineLost()
-    if theirs == 0 or (Ashford.relieved and ours > 0 and Ashford.lost == 0) then
+    local l = Ashford.line
+    local manned = get_units_count(0, l.x, l.z, l.radius, "") > 0
+    if theirs == 0 or (Ashford.relieved and manned) then
         set_mission_task_completed("ashford_hold", 100)
         if guns >= 2 then set_mission_task_completed("ashford_guns", 100) end
         Ashford.talk.finish(true)
         return 1
     end
-    if ours == 0 or lost then
+    if ours == 0 or lost or Ashford.relieved then
         set_mission_task_failed("ashford_hold")
         Ashford.talk.finish(false)
         return 2

@@ -230,3 +230,18 @@ TEST_P(CommanderPlays, TheMissionIsWonByOrdersAlone)
 
 INSTANTIATE_TEST_SUITE_P(Campaigns, CommanderPlays, ::testing::ValuesIn(plans()),
                          [](const ::testing::TestParamInfo<CommandPlan>& info) { return std::string(info.param.map); });
+
+// A player who gives no orders loses the first mission: his men stay behind the trench line, the attackers walk into
+// it, or the relief finds it empty.
+TEST(CommanderIdle, TheFirstMissionIsLostByAPlayerWhoGivesNoOrders)
+{
+    LogCapture log;
+    RandomTable::init(20261216);
+    CampaignBattle b("Ashford");
+    float t = 0;
+    for (; t < 480 && !b.level->isResultDecided(); t += campaigntest::kStep) b.play(1);
+    std::printf("[ commander] Ashford without orders: %s after %.0f s of game time\n",
+                b.level->isResultDecided() ? (b.level->isWon() ? "won" : "lost") : "undecided", t);
+    ASSERT_TRUE(b.level->isResultDecided());
+    EXPECT_FALSE(b.level->isWon());
+}
