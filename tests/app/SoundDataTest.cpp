@@ -47,7 +47,10 @@ TEST(SoundData, EveryGunBarrelNamesAShotSoundTheMediaConfigurationHolds)
     const AttrHolder params = Attr::loadFromFile(root + "xmlFiles/GameParams.xml", "");
     ASSERT_TRUE(cfg && params);
     const AttrHolder sounds = cfg.getObjectAttribute("SoundFX", false);
-    const AttrHolder parts = params.getObjectAttribute("GameParams", false).getObjectAttribute("SubUnits", false);
+    // The file's root object is the parameters' own ("GameParams") or holds it.
+    AttrHolder game = params.getObjectAttribute("GameParams", false);
+    if (!game) game = params;
+    const AttrHolder parts = game.getObjectAttribute("SubUnits", false);
     ASSERT_TRUE(sounds && parts);
     int barrels = 0;
     for (const auto& [name, attr] : parts) {

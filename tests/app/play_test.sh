@@ -168,7 +168,7 @@ errors_in_log() {
 # === the battle won with orders alone ===========================================================================
 new_root won
 to_first_battle won
-check briefing '[ "$(count_colour now 700x90+10+90 "#F2E6B4")" -gt 40 ]' 30 "no briefing on the screen" && keep_shot won-briefing
+check briefing '[ "$(count_colour now 700x90+10+90 "#F2E6B4")" -gt 40 ]' 15 "no briefing on the screen" && keep_shot won-briefing
 fast
 # A frame round the first squad: its men are marked and the orders panel shows its buttons.
 drag 180 310 640 560
@@ -193,14 +193,14 @@ wait_screen panel_shows_orders 20 "Ctrl+A twice selected nobody"
 # The mini-map: a click moves the camera over the trench line (a fifth of the way from the left, a third down).
 shot before_minimap
 click 59 644
-check minimap-camera '[ "$(changed before_minimap now "$view")" -gt 20000 ] && [ "$(count_colour now 1024x300+0+240 "#56782E" 15)" -gt 60000 ]' 20 \
+check minimap-camera '[ "$(changed before_minimap now "$view")" -gt 20000 ] && [ "$(count_colour now 1024x300+0+240 "#56782E" 15)" -gt 60000 ]' 10 \
     "the mini-map click did not bring the camera over the ground there" && keep_shot won-trench-line
 # A right click on the mini-map's trench line sends them all there; the attack breaks on the line.
 # Our squads' blue marks leave their start on the mini-map.
 shot before_order
 marks=$(count_colour before_order 40x30+20+645 '#385CF2')
 right_click 59 644
-if check minimap-order '[ "$(count_colour now 40x30+20+645 "#385CF2")" -lt $((marks / 2)) ]' 40 "the selection did not move after a right click on the mini-map"; then
+if check minimap-order '[ "$(count_colour now 40x30+20+645 "#385CF2")" -lt $((marks / 2)) ]' 25 "the selection did not move after a right click on the mini-map"; then
     wait_log "Set posteffect: FadeOut" 2 900
     wait_screen box_shown 60 "no result box after the won battle"
     keep_shot won-result
