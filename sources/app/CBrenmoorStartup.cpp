@@ -92,6 +92,7 @@ public:
     bool getBool(const std::string&, bool defaultValue) const override { return defaultValue; }
     float getFloat(const std::string&, float defaultValue) const override { return defaultValue; }
     std::string getString(const std::string&, const std::string& defaultValue) const override { return defaultValue; }
+    std::wstring getWString(const std::string&, const std::wstring& defaultValue) const override { return defaultValue; }
 };
 
 int luaQuit(lua_State*)
