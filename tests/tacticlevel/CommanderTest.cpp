@@ -183,7 +183,9 @@ TEST_P(CommanderPlays, TheMissionIsWonByOrdersAlone)
     CampaignBattle b(plan.map);
     b.play(1);  // the script runs with the first step
     Commander commander{b, plan, Vector3(float(b.luaNumber(plan.map, plan.goalField, "x")), 0,
-                                         float(b.luaNumber(plan.map, plan.goalField, "z")))};
+                                         float(b.luaNumber(plan.map, plan.goalField, "z"))),
+                        {},
+                        {}};
     ASSERT_FALSE(std::isnan(commander.goal.x)) << plan.goalField;
     std::map<std::string, int> shotsBy;
     if (std::getenv("COMMANDER_TRACE"))
