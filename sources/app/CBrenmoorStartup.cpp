@@ -393,7 +393,9 @@ bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
             doneLevels();
             startEditor(map);
         } else if (startMode.mode == 2) {
-            SetGameMode(1);  // the strategic layer has no host yet
+            SetGameMode(1);
+            // A campaign that cannot start leaves the main menu.
+            if (!StartStrategicGame(L"")) setFlag(FLAG_SHOW_MAIN_MENU, true);
         }
     } else {
         // Here the main menu shows; until it exists, its cursor does: the default kind, centred.
