@@ -124,16 +124,18 @@ press() { click "$1" "$2"; sleep 0.3; settle 10; }
 orders_panel=200x130+815+630     # the right orders panel: empty without a selection
 view=1024x500+0+40               # the battlefield between the top bar and the lower panels
 panel_shows_orders() { [ "$(count_colour now "$orders_panel" '#DB523D')" -gt 20 ]; }
-# The question after a lost battle and the result after a won one, both a box in the middle of the screen.
-box_shown() { [ "$(count_colour now 120x30+382+432 '#465D88' 6)" -gt 1500 ] || [ "$(count_colour now 400x200+312+268 '#29354B' 4)" -gt 30000 ]; }
-
+# The result box in the middle of the screen, its OK button, and its tasks' lines: green done, red failed.
+box_shown() { [ "$(count_colour now 110x26+456+547 '#465D88' 8)" -gt 800 ]; }
+tasks_done() { count_colour now 620x200+200+340 '#08A70E' 20; }
+tasks_failed() { count_colour now 620x200+200+340 '#D01818' 25; }
 # A run from a new game root: the data, the game's own start-up script, no start-up clip.
 new_root() {
     stop_all
     cd "$here" && rm -rf "$1" && mkdir -p "$1/data" && cd "$1"
     for entry in "$data"/*; do ln -s "$entry" "data/$(basename "$entry")"; done
     cp "$data/../config.cfg" config.cfg
-    printf 'startUpVideo "false"\n' >config.own
+    # The fast speed runs 12 game steps a frame instead of 3: the battle lasts as long in game time, the test less.
+    printf 'startUpVideo "false"\ntl_GameSpeeds "0 1 12"\n' >config.own
     start_game
 }
 
@@ -144,12 +146,13 @@ to_first_battle() {
     press 441 461   # the new commander's name: Yes
     press 750 563   # the commanders: Choose
     press 511 289   # Play
-    press 511 355   # the eastern campaign
+    press 511 330   # the eastern campaign
     wait_screen '[ "$(count_colour now 260x14+228+234 "#887F5A")" -gt 1500 ]' 20 "the mission list shows no mission chosen"
     keep_shot "$1-missions"
     press 575 543   # Start
     wait_log "init script Ashford" 1 180
-    wait_log "Set posteffect: FogOfWarWithBump" 1 180
+    # The fade-in's end sets the battle's own post effect: the third since the load (the load's, the fade's).
+    wait_log "Set posteffect: " 3 180
     settle 10
 }
 # The fast speed from the top bar's button.
@@ -169,8 +172,14 @@ errors_in_log() {
 new_root won
 to_first_battle won
 check briefing '[ "$(count_colour now 700x90+10+90 "#F2E6B4")" -gt 40 ]' 15 "no briefing on the screen" && keep_shot won-briefing
-fast
-# A frame round the first squad: its men are marked and the orders panel shows its buttons.
+# A click on a man of the first squad selects it: the orders panel shows its buttons; a click on empty ground
+# clears the selection again.
+click 423 380
+wait_screen panel_shows_orders 20 "a click on a man of the first squad selected nobody"
+keep_shot won-click
+click 880 150
+wait_screen '! panel_shows_orders' 20 "a click on empty ground kept the selection"
+# A frame round the first squad selects it again.
 drag 180 310 640 560
 wait_screen panel_shows_orders 20 "a frame round the first squad selected nobody"
 keep_shot won-frame
@@ -184,10 +193,15 @@ click 899 733
 shot before_go
 click 330 300
 wait_screen '[ "$(changed before_go now "$view")" -gt 800 ]' 30 "the squad did not move after the Go button"
-# A click on empty ground clears the selection.
+# The orders panel: Attack, then a click on the ground ahead: the squad goes there ready to fire.
+click 851 733
+shot before_attack
+click 470 230
+wait_screen '[ "$(changed before_attack now "$view")" -gt 800 ]' 30 "the squad did not move after the Attack button"
+keep_shot won-attack
+# Every squad: Ctrl+A twice, Ctrl held as a player holds it.
 click 880 150
 wait_screen '! panel_shows_orders' 20 "a click on empty ground kept the selection"
-# Every squad: Ctrl+A twice, Ctrl held as a player holds it.
 xdotool keydown Control_L sleep 0.2 key a sleep 0.15 key a sleep 0.2 keyup Control_L
 wait_screen panel_shows_orders 20 "Ctrl+A twice selected nobody"
 # The mini-map: a click moves the camera over the trench line (a fifth of the way from the left, a third down).
@@ -195,19 +209,20 @@ shot before_minimap
 click 59 644
 check minimap-camera '[ "$(changed before_minimap now "$view")" -gt 20000 ] && [ "$(count_colour now 1024x300+0+240 "#56782E" 15)" -gt 60000 ]' 10 \
     "the mini-map click did not bring the camera over the ground there" && keep_shot won-trench-line
-# A right click on the mini-map's trench line sends them all there; the attack breaks on the line.
-# Our squads' blue marks leave their start on the mini-map.
+# A right click on the mini-map's trench line sends them all there; our squads' blue marks leave their start.
 shot before_order
 marks=$(count_colour before_order 40x30+20+645 '#385CF2')
 right_click 59 644
-if check minimap-order '[ "$(count_colour now 40x30+20+645 "#385CF2")" -lt $((marks / 2)) ]' 25 "the selection did not move after a right click on the mini-map"; then
-    wait_log "Set posteffect: FadeOut" 2 900
-    wait_screen box_shown 60 "no result box after the won battle"
-    keep_shot won-result
-    press 512 446   # the result's button
-    wait_screen '[ "$(count_colour now 260x14+228+252 "#887F5A")" -gt 1500 ]' 60 "the next mission is not offered after the victory"
-    keep_shot won-next-mission
-fi
+check minimap-order '[ "$(count_colour now 40x30+20+645 "#385CF2")" -lt $((marks / 2)) ]' 25 "the selection did not move after a right click on the mini-map"
+# The battle at the fast speed until its result: the attack breaks on the line.
+fast
+wait_log "Set posteffect: FadeOut" 2 900
+wait_screen box_shown 60 "no result box after the battle"
+keep_shot won-result
+[ "$(tasks_done)" -gt 300 ] || fail "the battle was not won: the result shows no task done"
+press 512 560   # the result's OK
+wait_screen '[ "$(count_colour now 260x14+228+252 "#887F5A")" -gt 1500 ]' 60 "the next mission is not offered after the victory"
+keep_shot won-next-mission
 errors_in_log "the won battle"
 stop_all
 cd "$here"
