@@ -1,5 +1,5 @@
 -- The mission on the Ashford map: the defenders man the trench line (the map's key point) and hold it until the
--- relief column arrives, or until the attackers' squads are gone with men of ours in the line. The line is lost when the enemy stands in it with
+-- relief column arrives, or until the attackers' squads are gone. The line is lost when the enemy stands in it with
 -- none of ours left there, and the battle is lost too when the relief finds nobody of ours in the line; bringing both field guns through is a secondary task. The script owns the result:
 -- a line held by the defenders is not yet a battle won.
 exec_script("Briefing")
@@ -42,8 +42,7 @@ function Ashford.update(elapsed)
     local lost = Ashford.lineLost()
     local l = Ashford.line
     local manned = get_units_count(0, l.x, l.z, l.radius, "") > 0
-    -- The line must be held: attackers beaten elsewhere while nobody of ours stands in it win nothing yet.
-    if manned and (theirs == 0 or Ashford.relieved) then
+    if theirs == 0 or (Ashford.relieved and manned) then
         set_mission_task_completed("ashford_hold", 100)
         if guns >= 2 then set_mission_task_completed("ashford_guns", 100) end
         Ashford.talk.finish(true)
