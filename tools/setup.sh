@@ -11,7 +11,7 @@ PACKAGES=(
   libtinyxml-dev liblua5.1-0-dev libluajit-5.1-dev libcppunit-dev
   libogg-dev libtheora-dev libvorbis-dev
   libgl1 libegl1 libegl-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0 mesa-utils
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core openbox xdotool imagemagick
   libbackward-cpp-dev libdw-dev libbullet-dev
 )
 

@@ -1,30 +1,54 @@
--- The mission on the Ashford map: the defenders hold their line until the attackers' squads are gone.
--- The script counts the squads of both sides, marks its tasks and ends the battle itself; knocking out the
--- attackers' tank is a secondary task. The briefing (Briefing.lua) marks the trench line's key point.
+-- The mission on the Ashford map: the defenders man the trench line (the map's key point) and hold it until the
+-- relief column arrives, or until the attackers' squads are gone. The line is lost when the enemy stands in it with
+-- none of ours left there, and the battle is lost too when the relief finds nobody of ours in the line; bringing both field guns through is a secondary task. The script owns the result:
+-- a line held by the defenders is not yet a battle won.
 exec_script("Briefing")
 
 Ashford = {}
-Ashford.talk = Briefing.of("Ashford", {x = 4096, y = 67, z = -4096})  -- the trench line's key point, on the ground
+Ashford.line = {x = 2880, z = -2941, radius = 320}  -- the trench line's middle and how far it reaches
+Ashford.relief = 420  -- seconds of game time until the relief column arrives
+Ashford.talk = Briefing.of("Ashford", {x = Ashford.line.x, y = 63, z = Ashford.line.z})
+Ashford.talk.alarm = {x = Ashford.line.x, z = Ashford.line.z, radius = 900, text = "IDS_ASHFORD_ALARM"}
+Ashford.relieved, Ashford.lost = false, 0
 
 function Ashford.Init()
+    set_auto_check_for_win(false)
     add_mission_task("ashford_hold", "IDS_TASK_ASHFORD_HOLD", 0)
-    add_mission_task("ashford_tank", "IDS_TASK_ASHFORD_TANK", 1)
+    add_mission_task("ashford_guns", "IDS_TASK_ASHFORD_GUNS", 1)
+    -- The time left until the relief shows in the timer panel.
+    add_timer("Ashford.relieved = true", Ashford.relief, 1)
+    set_mission_timer("Ashford.relieved = true")
     -- Once the battlefield has faded in.
     add_timer("Ashford.talk.start()", 4, 1)
 end
 
-function Ashford.update(elapsed)
-    Ashford.talk.update()
-    if not is_mission_task_completed("ashford_tank") and get_units_count_by_nameid(1, "tank_medium") == 0 then
-        set_mission_task_completed("ashford_tank", 100)
+-- The line is lost after five updates (10 s) with theirs in it and none of ours: long enough for men on their way
+-- in to count.
+function Ashford.lineLost()
+    local l = Ashford.line
+    if get_units_count(1, l.x, l.z, l.radius, "") > 0 and get_units_count(0, l.x, l.z, l.radius, "") == 0 then
+        Ashford.lost = Ashford.lost + 1
+    else
+        Ashford.lost = 0
     end
+    return Ashford.lost >= 5
+end
+
+function Ashford.update(elapsed)
+    Ashford.talk.update(elapsed)
+    local guns = get_units_count_by_nameid(0, "fieldgun")
+    if guns < 2 then set_mission_task_failed("ashford_guns") end
     local ours, theirs = get_squads_count(0), get_squads_count(1)
-    if theirs == 0 then
+    local lost = Ashford.lineLost()
+    local l = Ashford.line
+    local manned = get_units_count(0, l.x, l.z, l.radius, "") > 0
+    if theirs == 0 or (Ashford.relieved and manned) then
         set_mission_task_completed("ashford_hold", 100)
+        if guns >= 2 then set_mission_task_completed("ashford_guns", 100) end
         Ashford.talk.finish(true)
         return 1
     end
-    if ours == 0 then
+    if ours == 0 or lost or Ashford.relieved then
         set_mission_task_failed("ashford_hold")
         Ashford.talk.finish(false)
         return 2

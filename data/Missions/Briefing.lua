@@ -1,14 +1,18 @@
--- What the first campaign's missions tell and show the player (run by their scripts with exec_script): the
--- briefing's lines in the mission's own message area with their voice-overs one after another, a mark over the
--- goal (a gold star on the mini-map), the task button blinking while the tasks are new, an arrow from a tank the
--- player drives to the goal, and the closing line and voice of a battle won or lost.
+-- What the campaigns' missions tell and show the player (run by their scripts with exec_script): the briefing's
+-- lines in the mission's own message area with their voice-overs one after another, a mark over the goal (a gold
+-- star on the mini-map), the task button blinking while the tasks are new, an arrow from a tank the player drives
+-- to the goal, a warning line when our men come under fire or the enemy nears the place the mission names, and
+-- the closing line and voice of a battle won or lost.
 Briefing = {}
+Briefing.quietTime = 45  -- seconds of game time between two warnings
 
 -- Makes the table `talk` a mission's briefing and returns it. Its fields: lines (text keys, in order), voices
 -- (voice-over file names, in order), won and lost ({text key, voice-over file name} each), goal ({x, y, z} in
--- world units, y the ground's height there; none when absent).
+-- world units, y the ground's height there; none when absent), alarm ({x, z, radius, text}: the place whose
+-- nearing enemy the player is warned of, with the text key of that warning; none when absent).
 function Briefing.make(talk)
     talk.told, talk.over, talk.mark, talk.arrow = false, false, -1, false
+    talk.men, talk.quiet = -1, 0
 
     -- The lines, the voices, the mark and the blinking button; once.
     function talk.start()
@@ -24,10 +28,28 @@ function Briefing.make(talk)
         set_tasks_question_blink(true)
     end
 
-    -- Every update: the arrow to the goal while the player drives a tank, gone when he leaves it.
-    function talk.update()
+    -- A warning in the mission's area, at most one in Briefing.quietTime seconds of game time.
+    function talk.warn(key)
+        if talk.quiet > 0 then return end
+        talk.quiet = Briefing.quietTime
+        add_msg(key)
+    end
+
+    -- Every update (elapsed: the game time since the last, in seconds): the warnings once the briefing is told,
+    -- and the arrow to the goal while the player drives a tank, gone when he leaves it.
+    function talk.update(elapsed)
+        if talk.over then return end
+        -- The first call after loading brings a time far beyond the game's: it is not counted.
+        if elapsed and elapsed < 1000 then talk.quiet = talk.quiet - elapsed end
+        local men = get_units_count(0, 0, 0, 0, "")
+        if talk.told then
+            if talk.men >= 0 and men < talk.men then talk.warn("IDS_UNDER_FIRE") end
+            local a = talk.alarm
+            if a and get_units_count(1, a.x, a.z, a.radius, "") > 0 then talk.warn(a.text) end
+        end
+        talk.men = men
         local g = talk.goal
-        if not g or talk.over then return end
+        if not g then return end
         local driving = get_dc_fuel() >= 0
         if driving and not talk.arrow then add_arrow_to_pos(g.x, g.y, g.z) end
         if not driving and talk.arrow then kill_arrow() end

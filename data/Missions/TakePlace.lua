@@ -1,6 +1,7 @@
 -- The rules of the missions whose goal is a place to take (run by their scripts with exec_script). Such a
--- mission is won when the local player's men stand at the place with no enemy near it, or when the enemy's
--- squads are gone; lost when the local player's squads are gone or the time allowed has passed. A secondary
+-- mission is won when the local player's men stand at the place with no enemy near it (for as long as the mission
+-- asks them to hold it), or when the enemy's squads are gone; lost when the local player's squads are gone or the
+-- time allowed has passed. A secondary
 -- task is done once the enemy has no unit of a given row left. The briefing shows once the battlefield has
 -- faded in: its box, where the game has message boxes, and its lines and voices with a mark over the place
 -- (Briefing.lua).
@@ -10,11 +11,12 @@ TakePlace = {}
 
 -- Makes the mission table `m` such a mission and returns it. Its fields: name (the table's global name, the
 -- map's base name), place {x, z, radius} in world units, clearRadius (no enemy within it; the place's radius
--- when absent), timeLimit (seconds of game time), take {task name, text key}, secondary {task name, text key,
+-- when absent), holdFor (seconds of game time the place must be held; none when absent), timeLimit (seconds of
+-- game time), take {task name, text key}, secondary {task name, text key,
 -- "Units" row}, briefing (the argument-string record), ground (the ground's height at the place). Its lines and
 -- voices are those Briefing.of names after the map, their goal the place.
 function TakePlace.make(m)
-    m.clock, m.late = 0, false
+    m.clock, m.late, m.held = 0, false, 0
     m.clearRadius = m.clearRadius or m.place.radius
     local lateCode = m.name .. ".late = true"
     m.talk = Briefing.of(m.name, {x = m.place.x, y = m.ground, z = m.place.z})
@@ -42,13 +44,15 @@ function TakePlace.make(m)
 
     function m.update(elapsed)
         -- The first call after loading brings a time far beyond the game's: it is not counted.
-        if elapsed < 1000 then m.clock = m.clock + elapsed end
-        m.talk.update()
+        if elapsed >= 1000 then elapsed = 0 end
+        m.clock = m.clock + elapsed
+        m.talk.update(elapsed)
         local second = m.secondary
         if not is_mission_task_completed(second[1]) and get_units_count_by_nameid(1, second[3]) == 0 then
             set_mission_task_completed(second[1], 100)
         end
-        if get_squads_count(1) == 0 or m.taken() then
+        if m.taken() then m.held = m.held + elapsed else m.held = 0 end
+        if get_squads_count(1) == 0 or (m.held > 0 and m.held >= (m.holdFor or 0)) then
             set_mission_task_completed(m.take[1], 100)
             m.talk.finish(true)
             return 1

@@ -38,4 +38,31 @@ TEST(SoundData, EverySoundTheMediaConfigurationNamesIsAPlayableMonoWave)
     EXPECT_GE(files, 12);
 }
 
+// A gun's barrel fires as a weapon part of its own and plays the sound its own row names: a row without one fires
+// silently (and the game reports it once per barrel).
+TEST(SoundData, EveryGunBarrelNamesAShotSoundTheMediaConfigurationHolds)
+{
+    const std::string root = TARNVALE_SOURCE_DIR "/data/";
+    const AttrHolder cfg = Attr::loadFromFile(root + "xmlFiles/mediacfg.xml", "");
+    const AttrHolder params = Attr::loadFromFile(root + "xmlFiles/GameParams.xml", "");
+    ASSERT_TRUE(cfg && params);
+    const AttrHolder sounds = cfg.getObjectAttribute("SoundFX", false);
+    // The file's root object is the parameters' own ("GameParams") or holds it.
+    AttrHolder game = params.getObjectAttribute("GameParams", false);
+    if (!game) game = params;
+    const AttrHolder parts = game.getObjectAttribute("SubUnits", false);
+    ASSERT_TRUE(sounds && parts);
+    int barrels = 0;
+    for (const auto& [name, attr] : parts) {
+        const AttrHolder row = AttrHolder::fromAttribute(attr);
+        if (!row || Attr::getStringValue(row.getStringAttribute("TableType", false), "") != "CannonRecoil") continue;
+        SCOPED_TRACE(name);
+        const std::string sound = Attr::getStringValue(row.getStringAttribute("ShotSoundFx", false), "");
+        EXPECT_FALSE(sound.empty());
+        EXPECT_TRUE(sound.empty() || sounds.getObjectAttribute(sound, false)) << sound;
+        ++barrels;
+    }
+    EXPECT_GE(barrels, 4);
+}
+
 }  // namespace

@@ -22,7 +22,7 @@ TEST(AshfordMission, TheFirstMapsMissionIsWonWhenTheEnemySquadsAreGoneAndLostWhe
         ASSERT_EQ(level.getBaseName(), "Ashford");
         ASSERT_EQ(level.getMyPlayerId(), 0);
         LevelUnitsPart& units = *level.getParts().units;
-        // Three rifle squads and a battery of field guns against six rifle squads and a tank.
+        // Three rifle squads and a battery of field guns against seven rifle squads.
         ASSERT_EQ(units.squadCount(0), 4);
         ASSERT_EQ(units.squadCount(1), 7);
         // Both sides fight: the battle runs, the script's task is set.
@@ -33,8 +33,8 @@ TEST(AshfordMission, TheFirstMapsMissionIsWonWhenTheEnemySquadsAreGoneAndLostWhe
         ASSERT_TRUE(level.getTaskList());
         ASSERT_EQ(level.getTaskList()->getTasks().size(), 2u);
         EXPECT_EQ(level.getTaskList()->getTasks()[0]->name, "ashford_hold");
-        EXPECT_EQ(level.getTaskList()->getTasks()[1]->name, "ashford_tank");
-        EXPECT_FALSE(level.getTaskList()->isTaskCompleted("ashford_tank"));
+        EXPECT_EQ(level.getTaskList()->getTasks()[1]->name, "ashford_guns");
+        EXPECT_FALSE(level.getTaskList()->isTaskCompleted("ashford_guns"));
         units.removePlayer(enemyGone ? 1 : 0);
         b.play(600);
         EXPECT_TRUE(level.isResultDecided());
@@ -43,7 +43,7 @@ TEST(AshfordMission, TheFirstMapsMissionIsWonWhenTheEnemySquadsAreGoneAndLostWhe
         EXPECT_TRUE(level.isFinished());
         // The script itself ended it: its task is done when won, failed when lost.
         EXPECT_EQ(level.getTaskList()->isTaskCompleted("ashford_hold"), enemyGone);
-        EXPECT_EQ(level.getTaskList()->isTaskCompleted("ashford_tank"), enemyGone) << "the tank went with its side";
+        EXPECT_EQ(level.getTaskList()->isTaskCompleted("ashford_guns"), enemyGone) << "the battery came through only with its side";
         EXPECT_EQ(level.continueCampaign(), enemyGone);
     }
 }

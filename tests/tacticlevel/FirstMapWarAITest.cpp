@@ -164,8 +164,8 @@ TEST(FirstMapWarAI, TheComputerPlayerOfTheMissionsMapStartsThinkingWithTheBattle
     EXPECT_TRUE(computer->enabled) << "the attacker of the map is a computer player";
     ASSERT_NE(TLMainWarAI::forPlayer(0), nullptr);
     EXPECT_FALSE(TLMainWarAI::forPlayer(0)->enabled) << "the local player thinks for himself";
-    // Six rifle squads of eight and a tank against three of eight and two field guns.
-    EXPECT_EQ(computer->ownUnits, 49);
+    // Seven rifle squads of eight against three of eight and two field guns.
+    EXPECT_EQ(computer->ownUnits, 56);
     EXPECT_EQ(computer->enemyUnits, 26);
     EXPECT_EQ(computer->mode, 1) << "in a mission the attacker's side attacks";
     int seen = 0;
@@ -177,13 +177,13 @@ TEST(FirstMapWarAI, TheComputerPlayerOfTheMissionsMapStartsThinkingWithTheBattle
     }
     EXPECT_EQ(seen, 26) << "every defender stands in a zone";
     ASSERT_NE(most, nullptr);
-    EXPECT_EQ(most->getStats(1).enemyUnits, 22) << "the trench line holds most of the defenders";
-    // Taking the zone with most defenders needs twice their 22: the attacker's six squads of
+    EXPECT_EQ(most->getStats(1).enemyUnits, 26) << "the defenders stand together behind the trench line";
+    // Taking the zone with most defenders needs twice their 26: the attacker's seven squads of
     // eight all join the group for it.
     for (int step = 0; step < 300; ++step) level.update(1.0f / 30);
     const auto& groups = computer->attackingGroups->getGroups();
-    ASSERT_EQ(groups.count(most->index), 1u) << "the attacker goes for the trench line first";
-    EXPECT_EQ(squadsInGroups(*computer).size(), 6u);
+    ASSERT_EQ(groups.count(most->index), 1u) << "the attacker goes for the riflemen first";
+    EXPECT_EQ(squadsInGroups(*computer).size(), 7u);
 }
 
 TEST(FirstMapWarAI, TheComputerPlayerMarchesOnAPassivePlayerAndTheFightBegins)
@@ -217,17 +217,17 @@ TEST(FirstMapWarAI, TheComputerPlayerMarchesOnAPassivePlayerAndTheFightBegins)
                     near = std::max(near, there);
                 }
     }
-    EXPECT_EQ(marching, 6u) << "the whole attacking group marched";
+    EXPECT_EQ(marching, 7u) << "the whole attacking group marched";
     EXPECT_GT(near, 0) << "the group stood at the zone it attacks";
     EXPECT_GT(shotsEnded, 0) << "the two sides fired at each other";
-    EXPECT_LT(map.fighters(1), 48) << "the defenders answered the attack";
+    EXPECT_LT(map.fighters(1), 56) << "the defenders answered the attack";
 }
 
-// The attack carries the day: the attackers' riflemen fight the defenders' field guns through their crews, whose
-// men hand the hits on to their guns, and then take the trench line. The level's win check runs after every step,
-// as the mission script runs it in the game. From other random draws the battle can end otherwise: a gun of the
-// battery that walks out of sight of every squad after the trench line falls lives on, since the squads stay members
-// of the group that took the trench line and none is free for a new attack.
+// The attack carries the day: the attackers' riflemen overrun the defenders, who stayed where they stood behind the
+// trench line, and fight the field guns through their crews, whose men hand the hits on to their guns. The level's
+// win check runs after every step, as the mission script runs it in the game. From other random draws the battle can
+// end otherwise: a gun of the battery that walks out of sight of every squad lives on, since the squads stay members
+// of the group that took the riflemen's ground and none is free for a new attack.
 TEST(FirstMapWarAI, TheComputerPlayerTakesTheFirstMapFromAPassivePlayer)
 {
     FirstMapWithWarAI map;
@@ -252,7 +252,7 @@ TEST(FirstMapWarAI, TheComputerPlayerTakesTheFirstMapFromAPassivePlayer)
         level.checkForWin();
     }
     CShotManager::getInstance()->setFinishedObserver(nullptr);
-    EXPECT_GE(hits, 24) << "the attackers' rifles struck the men in the trench line";
+    EXPECT_GE(hits, 24) << "the attackers' rifles struck the defenders";
     ASSERT_TRUE(level.isResultDecided()) << "defenders left: " << map.fighters(0) << ", attackers left: " << map.fighters(1) << map.who(0) << "\nattackers:" << map.who(1);
     EXPECT_FALSE(level.isWon());
     EXPECT_EQ(level.getResultText(), "IDS_YOU_LOSE_THIS_BATTLE");

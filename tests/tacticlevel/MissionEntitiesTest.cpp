@@ -318,7 +318,7 @@ TEST(MissionEntitiesScript, TheFirstMapsZonesAndPathsReachItsMissionScript)
                          });
     Vector3 centre;
     float radius = 0;
-    ASSERT_TRUE(b.level->getParts().entities->findZone("zone_key_centre", centre, radius));
+    ASSERT_TRUE(b.level->getParts().entities->findZone("zone_key_trench", centre, radius));
     EXPECT_GT(radius, 0.0f);
     MissionPath road;
     ASSERT_TRUE(b.level->getParts().entities->pathByName("path_road", road));
@@ -327,7 +327,7 @@ TEST(MissionEntitiesScript, TheFirstMapsZonesAndPathsReachItsMissionScript)
     ASSERT_TRUE(TacticUnitHost::get());
     Vector3 unitsCentre;
     std::vector<Vector3> unitsRoad;
-    EXPECT_TRUE(TacticUnitHost::get()->findMissionZone("zone_key_centre", unitsCentre));
+    EXPECT_TRUE(TacticUnitHost::get()->findMissionZone("zone_key_trench", unitsCentre));
     EXPECT_EQ(unitsCentre, centre);
     EXPECT_FALSE(TacticUnitHost::get()->findMissionZone("path_road", unitsCentre));
     EXPECT_TRUE(TacticUnitHost::get()->findMissionPath("path_road", unitsRoad));
@@ -342,7 +342,7 @@ TEST(MissionEntitiesScript, TheFirstMapsZonesAndPathsReachItsMissionScript)
         EXPECT_TRUE(const_cast<CPolyLineRenderObject*>(drawn->line())->isVisible());
         EXPECT_EQ(drawn->line()->getOutlineColour(), 0x88FF0000u);
     }
-    MissionEntity* zone = manager->getEntityByName("zone_key_centre");
+    MissionEntity* zone = manager->getEntityByName("zone_key_trench");
     zone->setFlag(MissionEntity::FLAG_SELECTED, true);
     EXPECT_EQ(dynamic_cast<const MissionEntityLine*>(zone)->line()->getOutlineColour(), 0x88FFFF00u);
     scripttest::eval(L, "me_show(0)");

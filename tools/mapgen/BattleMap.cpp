@@ -527,6 +527,24 @@ bool writeMiniMap(const CLandscape& land, const Placed& placed, const std::strin
         toPixel(t, x, y);
         set(x, y, 30, 70, 30);
     }
+    // The road as a pale track, drawn in short steps along each leg.
+    for (size_t i = 1; i < placed.road.size(); ++i) {
+        const Vector3 a = placed.road[i - 1], b = placed.road[i];
+        const int steps = std::max(1, int((b - a).length() / 8.0f));
+        for (int k = 0; k <= steps; ++k) {
+            int x, y;
+            toPixel(a + (b - a) * (float(k) / float(steps)), x, y);
+            set(x, y, 150, 128, 88);
+        }
+    }
+    // The trench line as a dark cut, each piece along its length (z).
+    for (const Vector3& t : placed.trenches) {
+        int x, y0, y1;
+        toPixel(t + Vector3(0, 0, kTrenchLength * 0.5f), x, y0);
+        toPixel(t - Vector3(0, 0, kTrenchLength * 0.5f), x, y1);
+        for (int y = std::min(y0, y1); y <= std::max(y0, y1); ++y)
+            for (int dx = 0; dx <= 1; ++dx) set(x + dx, y, 60, 42, 24);
+    }
     for (const Vector3& h : placed.houses) {
         int x, y;
         toPixel(h, x, y);

@@ -238,6 +238,10 @@ struct Terrain {
     bool meadowRiver = false;    ///< the first map's river (tile size 2)
     float riverAt = -1.0f;       ///< a river's middle as a fraction of the grid's width; none below 0
     float riverHalfWidth = 2.2f; ///< grid vertices from its middle to the banks
+    /// A vale from west to east: hills rise north and south of this depth (fraction of the grid); none below 0.
+    float valeAt = -1.0f;
+    /// A ridge from north to south across the vale's end at this width (fraction of the grid); none below 0.
+    float farRidgeAt = -1.0f;
 };
 
 /// The ground under a river of the battle maps: the same profile as the first map's, in the terrain's width.
@@ -261,6 +265,14 @@ float heightAt(int col, int row, int side, const Terrain& t)
     if (t.lake && lake < 1.0f) h -= 18.0f * (1 - lake * lake);
     const float ridge = std::hypot(x - s * 0.70f, y - s * 0.30f) / (s * 0.22f);
     if (t.ridge && ridge < 1.0f) h += 26.0f * (1 - ridge) * (1 - ridge);
+    if (t.valeAt >= 0.0f) {
+        const float off = std::min(1.0f, std::fabs(y / s - t.valeAt) / 0.36f);  // 0 along the vale's floor
+        h += 24.0f * off * off * (3 - 2 * off);
+    }
+    if (t.farRidgeAt >= 0.0f) {
+        const float d = std::fabs(x / s - t.farRidgeAt) / 0.1f;
+        if (d < 1.0f) h += 14.0f * (1 - d * d);
+    }
     if (t.riverAt >= 0.0f) h = cutRiver(x, y, s, t, h);
     return t.meadowRiver ? mapstructures::carveRiver(col, row, side, h) : h;
 }
@@ -365,15 +377,24 @@ struct BattleMapMaker {
     BattleMapPlan (*plan)();
 };
 
-/// The trench line: the defenders ("USSR", the local player) hold a line of trenches in the south-west with a
-/// battery of field guns behind it; the attackers come from the north-east with twice their squads and a tank.
+/// The trench line: the defenders ("USSR", the local player) start behind a line of trenches west of the ridge
+/// with a battery of field guns; the attackers come over the ridge from the north-east with twice their squads
+/// and a tank. The line is the map's key point: whoever stands in it holds it.
 BattleMapPlan ashfordPlan()
 {
     BattleMapPlan plan;
     plan.name = kBattleMapName;
-    // Taking the trench line, where most of the defenders stand, needs twice their number.
-    plan.extraAttackerSquads = 3;
-    plan.detachments = {{0, "fieldgun", "artillery", 2, {0.2f, 0.27f}}, {1, "tank_medium", "tank", 1, {0.72f, 0.84f}}};
+    plan.trenches = 5;
+    plan.starts[0] = {0.14f, 0.36f};
+    plan.starts[1] = {0.9f, 0.12f};
+    plan.headings[0] = 0.0f;        // east, at the ridge
+    plan.headings[1] = 3.3f;        // west, a little south
+    plan.trenchLine = {0.3f, 0.31f};
+    plan.extraAttackerSquads = 4;
+    plan.detachments = {{0, "fieldgun", "artillery", 2, {0.15f, 0.42f}}};
+    plan.areas = {{"defend_1", "defend", {0.16f, 0.36f}, 26.0f, 0, -1},
+                  {"attack_1", "attack", {0.9f, 0.12f}, 20.0f, 0, -1},
+                  {"key_trench", "key_point", {0.3f, 0.31f}, 10.0f, 2, -1}};
     return plan;
 }
 
@@ -447,7 +468,117 @@ BattleMapPlan harrowbyPlan()
     return plan;
 }
 
-/// The maps of the first campaign, largest first.
+/// The western campaign's sides: the local player is "Allies" with its riflemen, the computer player "USSR".
+void westernCampaignSides(BattleMapPlan& plan)
+{
+    plan.nations[0] = "Allies";
+    plan.nations[1] = "USSR";
+    plan.riflemen[0] = "rifleman_allies";
+    plan.riflemen[1] = "rifleman_ussr";
+}
+
+/// The landing ground: the western campaign's men ("Allies", the local player) come down from the north-east to
+/// the lake shore, where two squads with a machine gun and mortars hold the landing ground by a hamlet.
+BattleMapPlan marlmerePlan()
+{
+    BattleMapPlan plan;
+    plan.name = "Marlmere";
+    plan.seed = 29;
+    plan.houses = 8;
+    plan.trees = 600;
+    plan.miscs = 10;
+    plan.trenches = 0;
+    plan.villages = 1;
+    plan.villageSpots = {{0.4f, 0.38f}};
+    westernCampaignSides(plan);
+    plan.starts[0] = {0.8f, 0.2f};
+    plan.starts[1] = {0.5f, 0.44f};
+    plan.arrangeTypes[0] = "attack";
+    plan.arrangeTypes[1] = "defend";
+    plan.headings[0] = 3.93f;   // south-west, down to the shore
+    plan.headings[1] = 0.79f;   // north-east
+    plan.squadsPerSide = 2;
+    plan.extraFirstSquads = 3;
+    plan.detachments = {{0, "tank_medium", "tank", 1, {0.86f, 0.26f}},
+                        {0, "fieldgun", "artillery", 2, {0.88f, 0.14f}},
+                        {1, "hmg", "machinegun", 1, {0.56f, 0.4f}},
+                        {1, "mortar", "mortar", 2, {0.34f, 0.34f}}};
+    plan.areas = {{"attack_1", "attack", {0.8f, 0.2f}, 18.0f, 0, -1},
+                  {"defend_1", "defend", {0.5f, 0.44f}, 14.0f, 0, -1},
+                  {"key_shore", "key_point", {0.52f, 0.47f}, 8.0f, 2, -1}};
+    return plan;
+}
+
+/// The bridge road: the western campaign's vanguard ("Allies") has come over the river by the road's bridge and
+/// pushes inland along the road to the meadow, held by a squad and a machine gun, with a village and mortars behind;
+/// it holds the meadow while the column comes over behind it.
+BattleMapPlan kingsfordPlan()
+{
+    BattleMapPlan plan;
+    plan.name = "Kingsford";
+    plan.seed = 37;
+    plan.houses = 10;
+    plan.trees = 650;
+    plan.miscs = 12;
+    plan.trenches = 0;
+    plan.villages = 1;
+    plan.villageSpots = {{0.88f, 0.4f}};
+    plan.bridgeAt = 0.5f;
+    westernCampaignSides(plan);
+    plan.starts[0] = {0.52f, 0.5f};
+    plan.starts[1] = {0.8f, 0.46f};
+    plan.arrangeTypes[0] = "attack";
+    plan.arrangeTypes[1] = "defend";
+    plan.headings[0] = 0.0f;
+    plan.headings[1] = 3.1415927f;
+    plan.squadsPerSide = 2;
+    plan.extraFirstSquads = 4;
+    plan.detachments = {{0, "tank_medium", "tank", 1, {0.5f, 0.4f}},
+                        {0, "fieldgun", "artillery", 2, {0.5f, 0.62f}},
+                        {1, "rifleman_ussr", "soldier", 8, {0.72f, 0.56f}},
+                        {1, "hmg", "machinegun", 1, {0.7f, 0.46f}},
+                        {1, "mortar", "mortar", 2, {0.92f, 0.56f}}};
+    plan.areas = {{"attack_1", "attack", {0.52f, 0.5f}, 12.0f, 0, -1},
+                  {"defend_1", "defend", {0.8f, 0.46f}, 14.0f, 0, -1},
+                  {"key_meadow", "key_point", {0.72f, 0.5f}, 10.0f, 2, -1}};
+    return plan;
+}
+
+/// The vale: the western campaign's last battle. Its men ("Allies") drive from the vale's mouth in the west between
+/// the hills to the far ridge across its end, held by two squads with mortars; a village with a machine gun bars
+/// the vale on the way.
+BattleMapPlan hollowdalePlan()
+{
+    BattleMapPlan plan;
+    plan.name = "Hollowdale";
+    plan.seed = 53;
+    plan.houses = 12;
+    plan.trees = 700;
+    plan.miscs = 12;
+    plan.trenches = 0;
+    plan.villages = 1;
+    plan.villageSpots = {{0.52f, 0.48f}};
+    plan.houseGap = 120.0f;
+    westernCampaignSides(plan);
+    plan.starts[0] = {0.1f, 0.5f};
+    plan.starts[1] = {0.82f, 0.48f};
+    plan.arrangeTypes[0] = "attack";
+    plan.arrangeTypes[1] = "defend";
+    plan.headings[0] = 0.0f;
+    plan.headings[1] = 3.1415927f;
+    plan.squadsPerSide = 2;
+    plan.extraFirstSquads = 4;
+    plan.detachments = {{0, "tank_medium", "tank", 1, {0.08f, 0.4f}},
+                        {0, "fieldgun", "artillery", 2, {0.14f, 0.6f}},
+                        {1, "hmg", "machinegun", 1, {0.5f, 0.5f}},
+                        {1, "mortar", "mortar", 2, {0.9f, 0.44f}}};
+    plan.areas = {{"attack_1", "attack", {0.1f, 0.5f}, 18.0f, 0, -1},
+                  {"defend_1", "defend", {0.82f, 0.48f}, 14.0f, 0, -1},
+                  {"key_ridge", "key_point", {0.82f, 0.5f}, 8.0f, 2, -1}};
+    return plan;
+}
+
+/// The maps of both campaigns: the eastern campaign's three, then the western campaign's three.
 std::vector<BattleMapMaker> battleMaps()
 {
     Terrain trenchLine;  // the first map's fields, lake and ridge
@@ -461,7 +592,24 @@ std::vector<BattleMapMaker> battleMaps()
     field.roll = 9.0f;
     field.lake = false;
     field.ridge = false;
-    return {{kBattleSide, trenchLine, &ashfordPlan}, {160, river, &tollbridgePlan}, {144, field, &harrowbyPlan}};
+    Terrain shore;  // a lake in the south-west, no ridge
+    shore.seed = 29;
+    shore.roll = 12.0f;
+    shore.ridge = false;
+    Terrain bridgeRoad;
+    bridgeRoad.seed = 37;
+    bridgeRoad.roll = 10.0f;
+    bridgeRoad.lake = false;
+    bridgeRoad.riverAt = 0.34f;
+    Terrain vale;
+    vale.seed = 53;
+    vale.roll = 6.0f;
+    vale.lake = false;
+    vale.ridge = false;
+    vale.valeAt = 0.5f;
+    vale.farRidgeAt = 0.84f;
+    return {{kBattleSide, trenchLine, &ashfordPlan}, {160, river, &tollbridgePlan}, {144, field, &harrowbyPlan},
+            {150, shore, &marlmerePlan}, {160, bridgeRoad, &kingsfordPlan}, {160, vale, &hollowdalePlan}};
 }
 
 bool writeMap(const std::string& root)
@@ -495,7 +643,7 @@ bool writeMap(const std::string& root)
             if (area.warType == "key_point" && area.bridgeEnd < 0) {
                 float x, z;
                 BattleMapWorldPoint(land, area.at, x, z);
-                std::printf(", %s at x %.0f z %.0f", area.name.c_str(), x, z);
+                std::printf(", %s at x %.0f z %.0f ground %.0f", area.name.c_str(), x, z, land.GetHeight(Vector3(x, 0, z)));
             }
         if (bridge.built) std::printf(", bridge from x %.0f to %.0f at z %.0f", bridge.westEnd, bridge.eastEnd, bridge.z);
         std::printf("\n");

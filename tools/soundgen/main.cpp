@@ -381,8 +381,8 @@ Effect voiceLine(const std::string& file, const std::string& vowels, double f0, 
             }};
 }
 
-/// The first campaign's voice-overs in the English voices' folder ("__PathToMissionVoiceOver"): the briefing,
-/// the goal, the win and the loss of each of its maps (Ashford, Tollbridge, Harrowby). Each line has a seed of its
+/// The campaigns' voice-overs in the English voices' folder ("__PathToMissionVoiceOver"): the briefing, the goal,
+/// the win and the loss of each of their maps (Ashford, Tollbridge, Harrowby; Marlmere, Kingsford, Hollowdale). Each line has a seed of its
 /// own, so a line added later changes no earlier one.
 std::vector<Effect> voiceOvers()
 {
@@ -392,7 +392,13 @@ std::vector<Effect> voiceOvers()
             voiceLine(folder + "tollbridge_briefing", "oieaoaieo", 121.0, 35u), voiceLine(folder + "tollbridge_goal", "eaoaie", 126.0, 36u),
             voiceLine(folder + "tollbridge_victory", "eioa", 134.0, 37u), voiceLine(folder + "tollbridge_defeat", "uoa", 102.0, 38u),
             voiceLine(folder + "harrowby_briefing", "aoieauoea", 116.0, 39u), voiceLine(folder + "harrowby_goal", "iaoe", 128.0, 40u),
-            voiceLine(folder + "harrowby_victory", "oaie", 130.0, 41u), voiceLine(folder + "harrowby_defeat", "aou", 106.0, 42u)};
+            voiceLine(folder + "harrowby_victory", "oaie", 130.0, 41u), voiceLine(folder + "harrowby_defeat", "aou", 106.0, 42u),
+            voiceLine(folder + "marlmere_briefing", "eaoiaeou", 119.0, 43u), voiceLine(folder + "marlmere_goal", "oiae", 125.0, 44u),
+            voiceLine(folder + "marlmere_victory", "aeio", 133.0, 45u), voiceLine(folder + "marlmere_defeat", "oua", 103.0, 46u),
+            voiceLine(folder + "kingsford_briefing", "iaoeaiou", 122.0, 47u), voiceLine(folder + "kingsford_goal", "aoeia", 127.0, 48u),
+            voiceLine(folder + "kingsford_victory", "eaoi", 131.0, 49u), voiceLine(folder + "kingsford_defeat", "uao", 105.0, 50u),
+            voiceLine(folder + "hollowdale_briefing", "oaeiouae", 117.0, 51u), voiceLine(folder + "hollowdale_goal", "eoai", 129.0, 52u),
+            voiceLine(folder + "hollowdale_victory", "iaeo", 135.0, 53u), voiceLine(folder + "hollowdale_defeat", "aoo", 101.0, 54u)};
 }
 
 std::vector<uint8_t> render(const Effect& e)

@@ -3,21 +3,21 @@
     <object name="Arrange">
         <object name="Areas">
             <object name="attack_1">
-                <string name="Dimensions" value="80 0 0" />
-                <string name="Position" value="175.341 181.591 0" />
+                <string name="Dimensions" value="20 0 0" />
+                <string name="Position" value="204 55.8 0" />
                 <integer name="Type" value="0" />
                 <string name="WarType" value="attack" />
             </object>
             <object name="defend_1">
-                <string name="Dimensions" value="80 0 0" />
-                <string name="Position" value="68.9406 71.3906 0" />
+                <string name="Dimensions" value="26 0 0" />
+                <string name="Position" value="63.4 101.4 0" />
                 <integer name="Type" value="0" />
                 <string name="WarType" value="defend" />
             </object>
-            <object name="key_centre">
+            <object name="key_trench">
                 <integer name="Attribute" value="2" />
-                <string name="Dimensions" value="40 0 0" />
-                <string name="Position" value="128 128 0" />
+                <string name="Dimensions" value="10 0 0" />
+                <string name="Position" value="90 91.9 0" />
                 <integer name="Type" value="0" />
                 <string name="WarType" value="key_point" />
             </object>

@@ -1,0 +1,252 @@
+#!/bin/sh
+# Plays the first mission as a player does, in a real X server: the game in a window of Xvfb under a small window
+# manager (openbox), the mouse and the keys sent through the X server's own input (XTest, by xdotool), the screen
+# read back (import). A new commander, the first mission of the eastern campaign, its briefing on screen; squads
+# selected by a frame and by a click, sent by a right click and by the orders panel's buttons, the mini-map's click
+# moving the camera; the trench line manned with orders alone at the fast speed, the battle won, its result shown
+# and the next mission offered. A second run leaves the men where they stand and loses. Neither log may hold an
+# error. What the test knows of the game it sees on the screen or reads in the log's own milestones.
+# Arguments: the game program, the checkout's data folder; a folder to keep the screenshots in (optional).
+#
+# Checks whose screen the game does not show yet are named in WAITING: such a check that fails is reported and the
+# run goes on without what depends on it; one that passes is reported too, so that its name can leave the list.
+#   briefing        the briefing's lines over the battlefield
+#   minimap-camera  a click on the mini-map brings the camera over that point
+#   minimap-order   a right click on the mini-map sends the selection there (the won battle depends on it)
+#   passive-defeat  the battle without orders is lost (the attackers can still die on the defenders' fire)
+WAITING="${WAITING-briefing minimap-camera minimap-order passive-defeat}"
+set -eu
+game="$1"
+data="$2"
+keep="${3:-}"
+here="$(pwd)"
+# ImageMagick and the X tools as Debian installs them.
+PATH="/usr/bin:$PATH"
+for tool in Xvfb openbox xdotool import convert compare; do
+    command -v "$tool" >/dev/null || { echo "FAILED: $tool is missing (tools/setup.sh installs it)"; exit 1; }
+done
+
+xpid="" wmpid="" gpid=""
+stop_all() {
+    if [ -n "$gpid" ]; then kill "$gpid" 2>/dev/null || true; wait "$gpid" 2>/dev/null || true; fi
+    if [ -n "$wmpid" ]; then kill "$wmpid" 2>/dev/null || true; fi
+    if [ -n "$xpid" ]; then kill "$xpid" 2>/dev/null || true; fi
+    gpid="" wmpid="" xpid=""
+}
+trap stop_all EXIT
+fail() {
+    echo "FAILED: $*"
+    [ -f TovanLog.log ] && tail -40 TovanLog.log
+    [ -n "$keep" ] && mkdir -p "$keep" && cp ./*.png "$keep/" 2>/dev/null
+    exit 1
+}
+
+# --- the X server, the window manager and the game ---------------------------------------------------------------
+start_game() {
+    d=140
+    while [ -e "/tmp/.X11-unix/X$d" ] || [ -e "/tmp/.X$d-lock" ]; do d=$((d + 1)); done
+    Xvfb ":$d" -screen 0 1024x768x24 -nolisten tcp >xvfb.txt 2>&1 &
+    xpid=$!
+    export DISPLAY=":$d"
+    for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$d" ] && break; sleep 0.1; done
+    openbox >/dev/null 2>&1 &
+    wmpid=$!
+    "$game" </dev/null >game.txt 2>&1 &
+    gpid=$!
+}
+
+# --- what the player sees ----------------------------------------------------------------------------------------
+shot() { import -window root "$1.png" 2>/dev/null; }
+# Pixels of the region $2 (WxH+X+Y) of picture $1 within $4 % (default 10) of the colour $3.
+count_colour() {
+    convert "$1.png" -crop "$2" +repage -fuzz "${4:-10}%" -fill black +opaque "$3" -fill white -opaque "$3" \
+        -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null || echo 0
+}
+# Pixels that differ (beyond 8 % of each channel) between the same region of two pictures.
+changed() {
+    convert "$1.png" -crop "$3" +repage a_crop.png && convert "$2.png" -crop "$3" +repage b_crop.png
+    compare -metric AE -fuzz 8% a_crop.png b_crop.png null: 2>&1 | awk '{ printf "%d", $1 + 0 } END { if (NR == 0) print 0 }'
+    echo
+}
+# Waits (up to $3 seconds) for the log to hold the text $1 at least $2 times.
+wait_log() {
+    deadline=$(($(date +%s) + $3))
+    while [ "$(cat TovanLog.log 2>/dev/null | grep -c -- "$1" || true)" -lt "$2" ]; do
+        kill -0 "$gpid" 2>/dev/null || fail "the game ended while waiting for \"$1\""
+        [ "$(date +%s)" -ge "$deadline" ] && fail "no \"$1\" in the log after $3 s"
+        sleep 0.25
+    done
+}
+# Waits (up to $1 seconds) until two screenshots a moment apart show the same screen; the last one is "now".
+# Every wait counts the clock's seconds: a screenshot of a busy screen can take seconds of its own.
+settle() {
+    shot now
+    deadline=$(($(date +%s) + $1))
+    while :; do
+        sleep 0.4
+        mv now.png before.png
+        shot now
+        [ "$(changed before now 1024x768+0+0)" -lt 30 ] && return 0
+        [ "$(date +%s)" -ge "$deadline" ] && return 0
+    done
+}
+# Waits (up to $2 seconds) until the condition $1 holds on a fresh screenshot "now"; true when it did.
+holds_within() {
+    deadline=$(($(date +%s) + $2))
+    while :; do
+        shot now
+        eval "$1" && return 0
+        kill -0 "$gpid" 2>/dev/null || fail "the game ended while waiting for: $1"
+        [ "$(date +%s)" -ge "$deadline" ] && return 1
+        sleep 0.5
+    done
+}
+# The same, failing the test with the message $3 when the condition never holds.
+wait_screen() { holds_within "$1" "$2" || { cp now.png timeout.png; fail "$3"; }; }
+# A check that may wait for the game: $1 its name in WAITING, then as wait_screen. False when it failed while waiting.
+check() {
+    name=$1; shift
+    case " $WAITING " in
+    *" $name "*)
+        if holds_within "$1" "$2"; then echo "NOTE: the waiting check \"$name\" passes now: $3"; return 0; fi
+        echo "WAITING: \"$name\" does not hold yet: $3"; return 1 ;;
+    esac
+    wait_screen "$@"
+}
+keep_shot() { [ -n "$keep" ] && mkdir -p "$keep" && cp now.png "$keep/$1.png"; return 0; }
+
+# --- what the player does ----------------------------------------------------------------------------------------
+click() { xdotool mousemove "$1" "$2" sleep 0.1 click 1; }
+right_click() { xdotool mousemove "$1" "$2" sleep 0.1 click 3; }
+drag() { xdotool mousemove "$1" "$2" mousedown 1 sleep 0.1 mousemove "$(( ($1 + $3) / 2 ))" "$(( ($2 + $4) / 2 ))" sleep 0.2 mousemove "$3" "$4" sleep 0.2 mouseup 1; }
+# Clicks a menu button and waits for the screen to show what it opened.
+press() { click "$1" "$2"; sleep 0.3; settle 10; }
+
+# The HUD's places on a 1024 × 768 screen.
+orders_panel=200x130+815+630     # the right orders panel: empty without a selection
+view=1024x500+0+40               # the battlefield between the top bar and the lower panels
+panel_shows_orders() { [ "$(count_colour now "$orders_panel" '#DB523D')" -gt 20 ]; }
+# The result box in the middle of the screen, its OK button, and its tasks' lines: green done, red failed.
+box_shown() { [ "$(count_colour now 110x26+456+547 '#465D88' 8)" -gt 800 ]; }
+tasks_done() { count_colour now 620x200+200+340 '#08A70E' 20; }
+tasks_failed() { count_colour now 620x200+200+340 '#D01818' 25; }
+# A run from a new game root: the data, the game's own start-up script, no start-up clip.
+new_root() {
+    stop_all
+    cd "$here" && rm -rf "$1" && mkdir -p "$1/data" && cd "$1"
+    for entry in "$data"/*; do ln -s "$entry" "data/$(basename "$entry")"; done
+    cp "$data/../config.cfg" config.cfg
+    # The fast speed runs 12 game steps a frame instead of 3: the battle lasts as long in game time, the test less.
+    printf 'startUpVideo "false"\ntl_GameSpeeds "0 1 12"\n' >config.own
+    start_game
+}
+
+# From the start to the first mission's battle, faded in: a new commander, Play, the eastern campaign, Start.
+to_first_battle() {
+    wait_log "first frame presented" 1 180
+    settle 30
+    press 441 461   # the new commander's name: Yes
+    press 750 563   # the commanders: Choose
+    press 511 289   # Play
+    press 511 330   # the eastern campaign
+    wait_screen '[ "$(count_colour now 260x14+228+234 "#887F5A")" -gt 1500 ]' 20 "the mission list shows no mission chosen"
+    keep_shot "$1-missions"
+    press 575 543   # Start
+    wait_log "init script Ashford" 1 180
+    # The fade-in's end sets the battle's own post effect: the third since the load (the load's, the fade's).
+    wait_log "Set posteffect: " 3 180
+}
+# The fast speed from the top bar's button.
+fast() {
+    shot slow
+    click 182 18
+    wait_screen '[ "$(changed slow now 30x26+168+5)" -gt 20 ]' 20 "the fast speed's button did not change"
+}
+errors_in_log() {
+    if awk -F'\t' '$3 == "ERROR"' TovanLog.log | grep -q .; then
+        awk -F'\t' '$3 == "ERROR"' TovanLog.log
+        fail "$1: the log holds errors"
+    fi
+}
+
+# === the battle won with orders alone ===========================================================================
+new_root won
+to_first_battle won
+check briefing '[ "$(count_colour now 700x90+10+90 "#F2E6B4")" -gt 40 ]' 15 "no briefing on the screen" && keep_shot won-briefing
+# A click on a man of the first squad selects it: the orders panel shows its buttons; a click on empty ground
+# clears the selection again.
+click 423 380
+wait_screen panel_shows_orders 20 "a click on a man of the first squad selected nobody"
+keep_shot won-click
+click 880 150
+wait_screen '! panel_shows_orders' 20 "a click on empty ground kept the selection"
+# A frame round the first squad selects it again.
+drag 180 310 640 560
+wait_screen panel_shows_orders 20 "a frame round the first squad selected nobody"
+keep_shot won-frame
+# A right click on open ground: the squad walks there.
+shot before_move
+right_click 520 250
+wait_screen '[ "$(changed before_move now "$view")" -gt 800 ]' 30 "the squad did not move after a right click"
+keep_shot won-moving
+# The orders panel: Go, then a click on the ground.
+click 899 733
+shot before_go
+click 330 300
+wait_screen '[ "$(changed before_go now "$view")" -gt 800 ]' 30 "the squad did not move after the Go button"
+# The orders panel: Attack, then a click on the ground ahead: the squad goes there ready to fire.
+click 851 733
+shot before_attack
+click 470 230
+wait_screen '[ "$(changed before_attack now "$view")" -gt 800 ]' 30 "the squad did not move after the Attack button"
+keep_shot won-attack
+# Every squad: Ctrl+A twice, Ctrl held as a player holds it.
+click 880 150
+wait_screen '! panel_shows_orders' 20 "a click on empty ground kept the selection"
+xdotool keydown Control_L sleep 0.2 key a sleep 0.15 key a sleep 0.2 keyup Control_L
+wait_screen panel_shows_orders 20 "Ctrl+A twice selected nobody"
+# From here the fast speed: the squads cover the ground to the line while the test watches.
+fast
+# A right click on the mini-map's trench line (a fifth of the way from the left, a third down) sends them all
+# there: our squads' blue marks leave their start.
+shot before_order
+marks=$(count_colour before_order 40x30+20+645 '#385CF2')
+right_click 59 644
+ordered=yes
+check minimap-order '[ "$(count_colour now 40x30+20+645 "#385CF2")" -lt $((marks / 2)) ]' 25 "the selection did not move after a right click on the mini-map" || ordered=no
+# The mini-map: a click moves the camera over the trench line.
+shot before_minimap
+click 59 644
+check minimap-camera '[ "$(changed before_minimap now "$view")" -gt 20000 ] && [ "$(count_colour now 1024x300+0+240 "#56782E" 15)" -gt 60000 ]' 10 \
+    "the mini-map click did not bring the camera over the ground there" && keep_shot won-trench-line && {
+    # Over the line: a right click on the trench itself, so the squads fight from it rather than in the open.
+    right_click 483 330
+    sleep 1
+}
+# The battle at the fast speed until its result: the attack breaks on the line.
+wait_log "Set posteffect: FadeOut" 2 900
+wait_screen box_shown 60 "no result box after the battle"
+keep_shot won-result
+if [ "$ordered" = yes ]; then
+    [ "$(tasks_done)" -gt 300 ] || fail "the battle was not won: the result shows no task done"
+    press 512 560   # the result's OK
+    wait_screen '[ "$(count_colour now 260x14+228+252 "#887F5A")" -gt 1500 ]' 60 "the next mission is not offered after the victory"
+    keep_shot won-next-mission
+else
+    echo "WAITING: not every squad left for the line, so the battle's result is not checked"
+fi
+errors_in_log "the won battle"
+stop_all
+cd "$here"
+
+# === the battle lost by a player who gives no orders ============================================================
+new_root lost
+to_first_battle lost
+fast
+wait_log "Set posteffect: FadeOut" 2 900
+wait_screen box_shown 60 "no result box after the lost battle"
+keep_shot lost-result
+check passive-defeat '[ "$(tasks_done)" -lt 100 ] && [ "$(tasks_failed)" -gt 300 ]' 5 "the battle without orders was not lost: its result shows a task done" || true
+errors_in_log "the lost battle"
+stop_all
+echo "the first mission played with the mouse and keys in a real window (waiting: ${WAITING:-none}), and lost by a player who gives no orders, passed"

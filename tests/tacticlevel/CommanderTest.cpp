@@ -1,0 +1,249 @@
+/** @file CommanderTest.cpp Each campaign mission fought to its end headless by a commander who gives his squads the orders a player gives: won on Normal. */
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include "CampaignBattle.h"
+#include "core/maths/RandomTable.h"
+#include "map/houses/House.h"
+#include "map/houses/HouseManager.h"
+#include "support/LogCapture.h"
+#include "units/core/TLBaseUnit.h"
+#include "units/core/TLTarget.h"
+#include "units/core/UnitFlags.h"
+#include "engine/factory/EnumTables.h"
+#include "units/infantry/InfantryMaths.h"
+#include "units/weapons/CShot.h"
+#include "units/weapons/CShotManager.h"
+#include "physics/game/PhysicObject.h"
+
+namespace {
+
+using campaigntest::CampaignBattle;
+
+/** How the commander fights one mission: where his riflemen go, when, and how long the battle may last. */
+struct CommandPlan {
+    const char* map;
+    const char* goalField;  ///< the script table's field with the place the battle is about ({x, z})
+    bool defend;            ///< the riflemen man the trench pieces near the goal and hold them
+    float advanceAt;        ///< attack: seconds of game time the guns work before the riflemen go in
+    float staging;          ///< attack: the riflemen first stand this fraction of the way to the goal
+    float limit;            ///< seconds of game time before the test gives up
+};
+
+void PrintTo(const CommandPlan& plan, std::ostream* out) { *out << plan.map; }
+
+/// The campaigns' missions and the commander's plan for each.
+const std::vector<CommandPlan>& plans()
+{
+    static const std::vector<CommandPlan> all = {
+        {"Ashford", "line", true, 0, 0, 900},
+        {"Tollbridge", "place", false, 120, 0.45f, 1900},
+        {"Harrowby", "place", false, 200, 0.45f, 1900},
+        {"Marlmere", "place", false, 120, 0.45f, 1300},
+        {"Kingsford", "place", false, 120, 0.45f, 1900},
+        {"Hollowdale", "place", false, 200, 0.45f, 1900},
+    };
+    return all;
+}
+
+bool alive(const TLBaseSquad* squad) { return squad && !squad->hasFlag(UF_DEAD) && squad->getUnitCount() > 0; }
+
+/// The row of a squad, read as the kind of squad the commander sees: riflemen, guns or a tank.
+bool isRow(const TLBaseSquad* squad, const char* part) { return squad->getTemplateName().find(part) != std::string::npos; }
+
+/**
+ * The orders a player gives with the mouse, given to his squads as the selection's order gives them (the
+ * player's own order flag), and what he sees: the enemy squads whose men are in his sight.
+ */
+struct Commander {
+    CampaignBattle& battle;
+    const CommandPlan& plan;
+    Vector3 goal;
+    std::map<TLBaseSquad*, TLBaseSquad*> targets;  ///< the enemy squad each of ours was last sent at
+    std::set<TLBaseSquad*> sent;                    ///< riflemen sent on their way
+
+    std::vector<TLBaseSquad*> squadsOf(int player) const
+    {
+        std::vector<TLBaseSquad*> out;
+        TLUnitManager* units = TLUnitManager::getInstance();
+        for (int i = 0; i < units->getSquadCount(); ++i)
+            if (TLBaseSquad* s = units->getSquad(i); alive(s) && s->getPlayerId() == player && !s->getUnit(0)->hasFlag(UF_SUB_UNIT))
+                out.push_back(s);
+        return out;
+    }
+    static bool seen(const TLBaseSquad* squad)
+    {
+        for (int u = 0; u < squad->getUnitCount(); ++u)
+            if (!squad->getUnit(u)->hasFlag(UF_DEAD) && squad->getUnit(u)->hasFlag(UF_VISIBLE)) return true;
+        return false;
+    }
+    static Vector3 centre(TLBaseSquad* squad) { return squad->calcCenter(true); }
+    static float ground(const Vector3& a, const Vector3& b) { return Vector3(a.x - b.x, 0, a.z - b.z).length(); }
+
+    void move(TLBaseSquad* squad, const Vector3& point, CHouse* cover = nullptr)
+    {
+        TLTarget order;
+        order.setPoint(point);
+        order.setFlag(TF_USER_ORDER | TF_RUN, true);
+        if (cover) order.setHouse(cover);
+        squad->setTargetSquad(nullptr, false);
+        squad->giveOrder(order);
+        targets.erase(squad);
+    }
+    void attack(TLBaseSquad* squad, TLBaseSquad* enemy)
+    {
+        if (targets[squad] == enemy && alive(enemy)) return;
+        TLTarget order;
+        order.setPoint(centre(enemy));
+        order.setFlag(TF_USER_ORDER, true);
+        order.setSquad(enemy);
+        squad->setTargetSquad(nullptr, false);
+        squad->giveOrder(order);
+        targets[squad] = enemy;
+    }
+    /// The nearest enemy squad in sight within the range, those of the preferred row first; null when none.
+    TLBaseSquad* nearestEnemy(TLBaseSquad* from, float range, const char* preferred) const
+    {
+        TLBaseSquad* best = nullptr;
+        float bestScore = 1e30f;
+        for (TLBaseSquad* e : squadsOf(1)) {
+            if (!seen(e)) continue;
+            const float d = ground(centre(e), centre(from));
+            if (d > range) continue;
+            const float score = d - (preferred && isRow(e, preferred) ? 1e6f : 0.0f);
+            if (score < bestScore) bestScore = score, best = e;
+        }
+        return best;
+    }
+    std::vector<CHouse*> trenchesNearGoal() const
+    {
+        std::vector<CHouse*> out;
+        if (CHouseManager* houses = CHouseManager::getInstance())
+            for (CHouse* h : houses->getHouses())
+                if (h->getKind() == infantry::kTrenchKind && ground(h->getPosition(), goal) < 600) out.push_back(h);
+        return out;
+    }
+
+    /// One look at the battle and the orders it asks for; `t` is the game time in seconds.
+    void think(float t)
+    {
+        const std::vector<TLBaseSquad*> own = squadsOf(0);
+        int rifle = 0;
+        const std::vector<CHouse*> trenches = plan.defend ? trenchesNearGoal() : std::vector<CHouse*>();
+        for (TLBaseSquad* s : own) {
+            if (isRow(s, "fieldgun")) {
+                // The guns fire at the tank first, else at whatever they see.
+                if (TLBaseSquad* e = nearestEnemy(s, 2500, "tank")) {
+                    if (std::getenv("COMMANDER_TRACE") && targets[s] != e)
+                        std::printf("  t %4.0f %s at %s, %.0f away\n", t, s->getName().c_str(), e->getName().c_str(), ground(centre(s), centre(e)));
+                    attack(s, e);
+                }
+            } else if (isRow(s, "tank")) {
+                if (TLBaseSquad* e = nearestEnemy(s, 1400, "hmg")) attack(s, e);
+                else if (!plan.defend && t >= plan.advanceAt && ground(centre(s), goal) > 200) move(s, goal);
+            } else if (plan.defend) {
+                // Each squad takes a trench piece of the line and fights from it.
+                if (!sent.count(s)) {
+                    CHouse* piece = trenches.empty() ? nullptr : trenches[size_t(rifle) % trenches.size()];
+                    move(s, piece ? piece->getPosition() : goal, piece);
+                    sent.insert(s);
+                }
+                ++rifle;
+            } else {
+                const Vector3 start = centre(s);
+                if (t < plan.advanceAt) {
+                    if (!sent.count(s)) move(s, start + (goal - start) * plan.staging);
+                    sent.insert(s);
+                } else if (TLBaseSquad* e = nearestEnemy(s, 1000, "hmg")) {
+                    attack(s, e);
+                } else if (ground(start, goal) > 150 && (targets.count(s) || int(t) % 20 < 5)) {
+                    move(s, goal);
+                }
+            }
+        }
+    }
+};
+
+class CommanderPlays : public ::testing::TestWithParam<CommandPlan> {};
+
+}  // namespace
+
+// A commander who plays each mission as its briefing tells him wins it on Normal, the profile's default difficulty:
+// the defenders man the trench line and their guns fire at the tank; the attackers let their guns and tank work, then
+// take the place with their riflemen. The game time each took is printed.
+TEST_P(CommanderPlays, TheMissionIsWonByOrdersAlone)
+{
+    const CommandPlan& plan = GetParam();
+    LogCapture log;
+    RandomTable::init(20261216);
+    CampaignBattle b(plan.map);
+    b.play(1);  // the script runs with the first step
+    Commander commander{b, plan, Vector3(float(b.luaNumber(plan.map, plan.goalField, "x")), 0,
+                                         float(b.luaNumber(plan.map, plan.goalField, "z"))),
+                        {},
+                        {}};
+    ASSERT_FALSE(std::isnan(commander.goal.x)) << plan.goalField;
+    std::map<std::string, int> shotsBy;
+    if (std::getenv("COMMANDER_TRACE"))
+        CShotManager::getInstance()->setFinishedObserver([&](const CShot& shot) {
+            const TLBaseUnit* shooter = shot.getParams().getShooter();
+            if (shooter) ++shotsBy[std::to_string(shooter->getPlayerId()) + ":" + std::to_string(int(shooter->getUnitType())) +
+                                   (shot.getLastHitKind() == Physics::OwnerSoldier ? " hit" : "")];
+        });
+    float t = campaigntest::kStep;
+    while (t < plan.limit && !b.level->isResultDecided()) {
+        if (int(t * 10) % 50 == 0) commander.think(t);
+        if (std::getenv("COMMANDER_TRACE") && int(t * 10) % 300 == 0) {
+            int n[2] = {0, 0}, trench = 0;
+            TLUnitManager* units = TLUnitManager::getInstance();
+            for (int i = 0; i < units->getUnitCount(); ++i) {
+                TLBaseUnit* u = units->getUnit(i);
+                if (!u || u->hasFlag(UF_DEAD) || u->hasFlag(UF_SUB_UNIT) || u->getPlayerId() > 1) continue;
+                ++n[u->getPlayerId()];
+                trench += u->getPlayerId() == 0 && u->getUnitState() == UnitState::TRENCH;
+            }
+            std::printf("  t %4.0f ours %d (%d in trenches) theirs %d;", t, n[0], trench, n[1]);
+            for (const auto& [k, v] : shotsBy) std::printf(" %s=%d", k.c_str(), v);
+            std::printf("\n");
+        }
+        b.play(1);
+        t += campaigntest::kStep;
+    }
+    if (CShotManager* shots = CShotManager::getInstance()) shots->setFinishedObserver(nullptr);
+    if (std::getenv("COMMANDER_TRACE"))
+        for (TLBaseSquad* e : commander.squadsOf(0))
+            std::printf("  ours: %s with %d at %.0f from the goal\n", e->getName().c_str(), e->getUnitCount(),
+                        Commander::ground(Commander::centre(e), commander.goal));
+    if (std::getenv("COMMANDER_TRACE"))
+        for (TLBaseSquad* e : commander.squadsOf(1))
+            std::printf("  left: %s with %d at %.0f from the goal, %s\n", e->getName().c_str(), e->getUnitCount(),
+                        Commander::ground(Commander::centre(e), commander.goal), Commander::seen(e) ? "seen" : "unseen");
+    std::printf("[ commander] %s: %s after %.0f s of game time; ours %d squads, theirs %d\n", plan.map,
+                b.level->isResultDecided() ? (b.level->isWon() ? "won" : "lost") : "undecided", t, int(commander.squadsOf(0).size()),
+                int(commander.squadsOf(1).size()));
+    ASSERT_TRUE(b.level->isResultDecided());
+    EXPECT_TRUE(b.level->isWon());
+    for (const LogCapture::Entry& e : log.entries()) EXPECT_TRUE(e.level != "ERROR" || leveltest::headlessBattleReport(e.text)) << e.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Campaigns, CommanderPlays, ::testing::ValuesIn(plans()),
+                         [](const ::testing::TestParamInfo<CommandPlan>& info) { return std::string(info.param.map); });
+
+// A player who gives no orders loses the first mission: his men stay behind the trench line, the attackers walk into
+// it, or the relief finds it empty.
+TEST(CommanderIdle, TheFirstMissionIsLostByAPlayerWhoGivesNoOrders)
+{
+    LogCapture log;
+    RandomTable::init(20261216);
+    CampaignBattle b("Ashford");
+    float t = 0;
+    for (; t < 480 && !b.level->isResultDecided(); t += campaigntest::kStep) b.play(1);
+    std::printf("[ commander] Ashford without orders: %s after %.0f s of game time\n",
+                b.level->isResultDecided() ? (b.level->isWon() ? "won" : "lost") : "undecided", t);
+    ASSERT_TRUE(b.level->isResultDecided());
+    EXPECT_FALSE(b.level->isWon());
+}
