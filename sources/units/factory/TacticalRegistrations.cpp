@@ -164,12 +164,14 @@ void RegisterTacticalObjects()
     RegisterTacticalCVars();
     registerOnce<TLBaseUnit>(&ObjectFactory<TLBaseUnit>::createInstance<TLBaseUnit>, "Dummy");
     registerOnce<TLBaseSquad>(&ObjectFactory<TLBaseSquad>::createInstance<TLBaseSquad>, "unknown_squad");
+    registerCommand<AICJustMove>();
     registerCommand<AICTimeDelay>();
     registerCommand<AICFrameDelay>();
     registerCommand<AICRotateTo>();
     registerCommand<AICDelayRotateTo>();
     registerCommand<AICScriptCommand>();
     registerCommand<AICUseGasMask>();
+    registerCommand<AICUnitStep>();
     registerCommand<CmdLoadedCall<0>>();
     registerCommand<CmdLoadedCall<1>>();
     registerCommand<CmdLoadedCall<2>>();
