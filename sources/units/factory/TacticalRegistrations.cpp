@@ -17,6 +17,7 @@ extern "C" {
 #include "core/diag/LogStream.h"
 #include "engine/factory/EnumRegistry.h"
 #include "engine/script/ScriptFunction.h"
+#include "engine/script/LuaGuard.h"
 #include "engine/script/ScriptManager.h"
 #include "units/artillery/ArtilleryRegistrations.h"
 #include "units/commands/CmdCallFunction.h"
@@ -52,7 +53,7 @@ ScriptFuncBase* installOrderConstant()
     if (ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance()) {
         lua_State* L = scripts->getState();
         lua_pushnumber(L, kOrderConstants[Index].value);
-        lua_setglobal(L, kOrderConstants[Index].name);
+        ScriptMgr::setRawGlobal(L, kOrderConstants[Index].name);
     }
     return new ScriptFuncBase;
 }

@@ -18,6 +18,7 @@ extern "C" {
 #include "units/core/UnitHooks.h"
 #include "units/query/UnitFilter.h"
 #include "units/squads/TLBaseSquad.h"
+#include "engine/script/LuaGuard.h"
 
 #include <algorithm>
 
@@ -64,7 +65,7 @@ TLUnitManager::~TLUnitManager()
     if (ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance()) {
         lua_State* L = scripts->getState();
         lua_pushnil(L);
-        lua_setglobal(L, "tl_kill_all_units");
+        ScriptMgr::setRawGlobal(L, "tl_kill_all_units");
     }
     if (MapCombatFace::get() == &m_combatFace) MapCombatFace::install(nullptr);
 }
