@@ -337,9 +337,11 @@ bool CTacticLevel::loadGame(const std::string& path, std::wstring* error)
             return refuse("holds a damaged map description");
     }
     bool inflated = false;
-    const std::vector<uint8_t> content = mapdata::unpack(mapSection->bytes.data(), mapSection->bytes.size(), &inflated);
+    std::string failure;
+    const std::vector<uint8_t> content = mapdata::unpack(mapSection->bytes.data(), mapSection->bytes.size(), &inflated, &failure);
     std::string setName;
     std::vector<uint8_t> setBytes;
+    if (!failure.empty()) return refuse("holds map data that " + failure);
     if (!inflated || !textureSetName(content, setName)) return refuse("holds damaged map data");
     if (!VFS::readGameFile(setName, setBytes)) return refuse("needs the land textures \"" + setName + "\", which are missing");
 
