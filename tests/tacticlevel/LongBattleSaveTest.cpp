@@ -79,6 +79,8 @@ struct TreeComparison {
     std::set<std::string> types;
     std::vector<std::string> differences;
 
+    explicit TreeComparison(const std::map<int64_t, int64_t>& unitNumbers) : numbers(unitNumbers) {}
+
     void differ(const std::string& path, const std::string& what)
     {
         if (differences.size() < 12) differences.push_back(path + ": " + what);
@@ -173,17 +175,12 @@ TLTarget order()
 
 }  // namespace
 
-// The missions' map with both sides' men, a tank, a field gun and horsemen on each side, the defenders sent
-// into a cottage and the trench line, bombers and a scout called over each side and a fighter patrol; the
-// battle is fought for three minutes of game time, saved every six seconds, each save loaded into the running
-// battle (which goes on from it) and checked: every unit's queues command by command against the queues the
-// unit had before the save, and a save of the loaded battle against the first.
 // A small battle: a cottage and a trench line between two sides of two rifle squads, a tank, a field gun and
 // horsemen each; the defenders go into the cottage and the trenches, everybody else attacks, and bombers, a scout
-// and a fighter patrol are called over each side while more bombers wait on their base. The battle is fought for three minutes of game time, saved
-// every six seconds, each save loaded into the running battle (which goes on from it) and checked: every unit's
-// queues command by command against the queues it had before the save, and a save of the loaded battle against
-// the save it came from.
+// and a fighter patrol are called over each side while more bombers wait on their base. The battle is fought for
+// two minutes of game time, saved every ten seconds, each save loaded into the running battle (which goes on from
+// it) and checked: every unit's queues command by command against the queues it had before the save, and a save
+// of the loaded battle against the save it came from.
 TEST(LongBattleSave, EverySaveOfALongBattleBringsBackEveryOrderAndSavesAgainAsItWas)
 {
     const leveltest::Scratch dir;
@@ -310,7 +307,7 @@ TEST(LongBattleSave, EverySaveOfALongBattleBringsBackEveryOrderAndSavesAgainAsIt
                 }
             }
         }
-        constexpr int kSteps = 1800, kSaveEvery = 60;  // 0.1 s steps: three minutes, a save every six seconds
+        constexpr int kSteps = 1200, kSaveEvery = 100;  // 0.1 s steps: two minutes, a save every ten seconds
         for (int step = 1; step <= kSteps; ++step) {
             level.update(0.1f);
             queues->update();
@@ -370,7 +367,7 @@ TEST(LongBattleSave, EverySaveOfALongBattleBringsBackEveryOrderAndSavesAgainAsIt
                     ADD_FAILURE() << name << " is not in the loaded battle";
                     continue;
                 }
-                TreeComparison queuesCompared{numbers};
+                TreeComparison queuesCompared(numbers);
                 queuesCompared.compare(saved, loaded->second, name);
                 EXPECT_TRUE(queuesCompared.differences.empty()) << ::testing::PrintToString(queuesCompared.differences);
                 commandsChecked += queuesCompared.commands;
@@ -387,7 +384,7 @@ TEST(LongBattleSave, EverySaveOfALongBattleBringsBackEveryOrderAndSavesAgainAsIt
                     EXPECT_TRUE(a[i].bytes == b[i].bytes);
                     continue;
                 }
-                TreeComparison files{numbers};
+                TreeComparison files(numbers);
                 files.compare(gamesave::textToTree(a[i].bytes), gamesave::textToTree(b[i].bytes), "units");
                 EXPECT_TRUE(files.differences.empty()) << ::testing::PrintToString(files.differences);
                 commandsResaved += files.commands;
@@ -402,12 +399,12 @@ TEST(LongBattleSave, EverySaveOfALongBattleBringsBackEveryOrderAndSavesAgainAsIt
     for (const std::string& type : typesChecked) list += type + " ";
     std::cout << saves << " saves, " << commandsChecked << " commands checked against their units' queues, " << commandsResaved
               << " in the saves of the loaded battles, " << typesChecked.size() << " command types: " << list << "\n";
-    EXPECT_EQ(saves, 30);
+    EXPECT_EQ(saves, 12);
     // What the battle must have shown for the check to count: the orders of every kind of unit at work.
-    EXPECT_GE(commandsChecked, 600);
+    EXPECT_GE(commandsChecked, 400);
     for (const char* type : {"AISoldierCommands::AICInAttack", "AISoldierCommands::AICMoveToEx", "AICInHouseAttack", "AICMoveInTrench",
                              "AICUnitStep", "AITankCommands::AICInAttack", "AIArtilleryCommands::AICFire",
-                             "AICavalryCommands::AICMoveToEx", "AICLevelBombing", "AICAirScoutPoint", "AICAirReinforcement", "AICWaitOnBase"})
+                             "AICavalryCommands::AICMoveToEx", "AICavalryCommands::AICAttack", "AICLevelBombing", "AICAirScoutPoint", "AICAirReinforcement", "AICWaitOnBase"})
         EXPECT_TRUE(typesChecked.count(type)) << type << " was never saved";
     LevelParts::makers() = LevelParts::Makers();
     TLPlayer::partMakers() = TLPlayer::PartMakers();

@@ -125,7 +125,8 @@ void AICAttack::savedFields(unitsave::Fields& f)
 {
     if (f.pass() == unitsave::Fields::Save && !isLoadPending()) {
         const TLBaseSquad* squad = getTargetSquad();
-        loadedSquadUnit = squad && squad->getUnitCount() > 0 ? squad->getUnit(0)->getUnikalNumber() : 0;
+        // A target squad that is gone (or out of the save) is written as gone, as it was loaded: not as none.
+        loadedSquadUnit = squad && squad->getUnitCount() > 0 ? squad->getUnit(0)->getUnikalNumber() : targetSquad ? unitsave::kGoneUnit : 0;
     }
     f.unit("TargetUnit", targetUnit).unit("TargetSquadUnit", loadedSquadUnit).dropSteps();
 }
@@ -136,7 +137,8 @@ void AICAttack::afterBattleLoaded()
     TLUnitManager* manager = TLUnitManager::getInstance();
     const TLBaseUnit* member = manager && loadedSquadUnit ? manager->getUnitById(loadedSquadUnit) : nullptr;
     const TLBaseSquad* squad = member ? member->getSquad() : nullptr;
-    targetSquad = squad ? squad->getUnikalNumber() : 0;
+    // A squad the save no longer held stays gone (no squad has that number), so the next save writes it so again.
+    targetSquad = squad ? squad->getUnikalNumber() : loadedSquadUnit ? unitsave::kGoneUnit : 0;
     // The loaded charge claims its enemy again; one that is gone (or claimed by now) ends the charge at its start.
     if (TLBaseUnit* enemy = getTargetUnit(); enemy && !cavalrytargets::claim(enemy)) targetUnit = 0;
 }
