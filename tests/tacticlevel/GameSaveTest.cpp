@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include "LevelTestSupport.h"
+#include "app/GameParams.h"
 #include "core/text/StringTable.h"
 #include "support/LogCapture.h"
 #include "tacticlevel/level/GameSave.h"
@@ -280,7 +281,14 @@ TEST_F(GameSaveTest, ADamagedOrForeignSaveIsRefusedAndTheBattleAndTheOldSaveStay
         {"a mission table that is code", edited("level", "name=\"MissionTable\" value=\"\"", "name=\"MissionTable\" value=\"os.exit()\""),
          "mission table"},
         {"a squad of no player", edited("units", "name=\"PlayerId\" value=\"1\"", "name=\"PlayerId\" value=\"9\""), "of no player"},
+        {"a squad of an unknown kind", edited("units", "name=\"NameId\" value=\"Riflemen\"", "name=\"NameId\" value=\"Dragoons\""),
+         "of the unknown kind \"Dragoons\""},
     };
+    // The game's parameters know the battle's riflemen (and nothing else).
+    file("params.xml", R"(<?xml version="1.0"?><root><object name="GameParams"><object name="Units">
+        <object name="Riflemen"><string name="SMU" value="Data\Units\riflemen.xml"/></object></object></object></root>)");
+    LoadGameParams(dir / "params.xml");
+    ASSERT_TRUE(GetGameParam("Units", "Riflemen"));
     for (const auto& c : fields) {
         SCOPED_TRACE(c.what);
         leveltest::writeBytes(dir / "bad.sav", c.bytes);
@@ -292,6 +300,7 @@ TEST_F(GameSaveTest, ADamagedOrForeignSaveIsRefusedAndTheBattleAndTheOldSaveStay
         EXPECT_EQ(snapshot(), before);
         EXPECT_FALSE(level->isFinished());
     }
+    UnloadGameParams();
 
     // A save that cannot be written leaves the old file whole and loadable.
     std::filesystem::create_directory(dir / "good.sav.tmp");
