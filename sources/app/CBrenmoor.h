@@ -222,8 +222,15 @@ public:
     void SetTestName(const std::string& name) { testName = name; }
     void SetTestAdditionalName(const std::string& name) { testAdditionalName = name; }
     void SetTestParams(const std::string& params) { testParams = params; }
-    /// The strategic layer has no host here: nothing starts.
-    bool StartStrategicGame(const std::wstring&) { return false; }
+    /// Makes the strategic level of a campaign (empty name: the default one) for the strategic scene;
+    /// null when it cannot start. The strategic layer installs it.
+    using StrategicStarter = std::function<std::unique_ptr<GameLevel>(const std::wstring& campaign, CSceneManager* scene)>;
+    void SetStrategicStarter(StrategicStarter starter) { strategicStarter = std::move(starter); }
+    /// Ends what runs and starts the strategic campaign; false (nothing changed) when it cannot start.
+    bool StartStrategicGame(const std::wstring& campaign);
+    GameLevel* GetStrategicLevel() const { return levels.getStrategicLevel(); }
+    /// The level the game steps, clicks and frames go to: the tactical level (or editor), else the strategic level.
+    GameLevel* GetPlayedLevel() const { return levels.getTacticLevel() ? levels.getTacticLevel() : levels.getStrategicLevel(); }
     /// The memory report in the log; later reports may add the differences from the first. The first
     /// report also decides whether a machine this small draws grass.
     void LogMemoryStatus(const std::string& title, bool compareWithFirst);
@@ -284,6 +291,7 @@ private:
     MissionList missions;
     PauseAndSpeed pauseAndSpeed;  ///< paused flag and game speed
     std::unique_ptr<LevelSwitchHost> levelHost;  ///< what level switching does to the game
+    StrategicStarter strategicStarter;
     LevelSwitch levels;  ///< level type, current level, game mode, map name, live menu map
     bool active = true;
     StartMode startMode;

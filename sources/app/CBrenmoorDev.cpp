@@ -19,6 +19,7 @@
 #include "core/text/StringTable.h"
 #include "core/text/StringUtils.h"
 #include "gui/GuiElement.h"
+#include "gui/GuiHost.h"
 #include "gui/GuiInput.h"
 #include "gui/GuiManager.h"
 #include "gui/overlays/OverlayManager.h"
@@ -65,11 +66,17 @@ public:
     void guiKeyInput(input_events::KeyEvent& event) override
     {
         gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
+        if (!overlays) return;
+        // The interface without a window (a menu drawn offscreen) has its viewport's size.
         const CMyD3DApplication* window = Engine::getApplication();
-        if (!overlays || !window) return;
-        const gui_elements::InputRecord record = inputRecord(event);
-        if (gui_elements::dispatchInput(overlays->getDispatcher(), record, window->clientWidth, window->clientHeight))
-            event.consumed = true;
+        const gui_elements::GuiHost& host = gui_elements::GuiHost::current();
+        const int width = window ? window->clientWidth : host.getViewportWidth();
+        const int height = window ? window->clientHeight : host.getViewportHeight();
+        // Through the overlay manager: what the focused element leaves goes to the buttons' keys
+        // (a dialog's OK answers Enter).
+        KeyEvent key = gui_elements::makeKeyEvent(inputRecord(event), width, height);
+        overlays->processEvent(key);
+        if (key.consumed) event.consumed = true;
     }
     int gameMode() override { return app.GetGameMode(); }
     int levelType() override { return app.GetLevelType(); }

@@ -48,7 +48,7 @@ void CBrenmoor::SetDisplayMode(DisplayModeRequest request)
     CMyD3DApplication* application = Engine::getApplication();
     ReleaseDeviceObjects();
     std::wstring storedMode;
-    if (activeProfile) storedMode = plat::utf8ToWide(activeProfile->getString("_VideoMode", ""));
+    if (activeProfile) storedMode = activeProfile->getWString("_VideoMode", L"");
     // A window is held to the desktop, not to the full-screen mode list.
     displaymodes::WindowFacts window;
     window.windowed = !application || (request.toggleFullScreen ? !application->windowed : application->windowed) ||

@@ -11,6 +11,7 @@
 #include "render/levels/LevelSceneManagers.h"
 #include "app/shell/ScreenMessage.h"
 #include "core/config/CVar.h"
+#include "core/diag/LogStream.h"
 #include "engine/command/CommonCmdQueueManager.h"
 #include "render/objects/IndicatorManager.h"
 
@@ -140,6 +141,20 @@ void CBrenmoor::ShowMainMenu(bool showNextMission)
 {
     levels.ShowMainMenu(showNextMission);
     setFlag(FLAG_SHOW_MAIN_MENU, false);
+}
+
+bool CBrenmoor::StartStrategicGame(const std::wstring& campaign)
+{
+    if (!strategicStarter) {
+        std::ostream& log = OCC::LogStream::beginEntry("ERROR");
+        log << "CBrenmoor::StartStrategicGame: this game has no strategic layer";
+        OCC::LogStream::endl(log);
+        return false;
+    }
+    levels.DoneStrategicLevel();
+    levelHost->ensureStrategicSceneManager();
+    std::unique_ptr<GameLevel> level = strategicStarter(campaign, levelHost->strategicSceneManager());
+    return level && levels.StartStrategicLevel(std::move(level));
 }
 
 bool CBrenmoor::StartTacticLevel(const std::string& mapName, bool forMenu)

@@ -116,13 +116,13 @@ void dispatchMouseEvent(input_events::MouseEvent& event)
             overlays->pickElementAt(input->mouse().CurPos.x / float(width), input->mouse().CurPos.y / float(height), true))
             return;
     }
-    if (GameLevel* level = app->GetTacticLevel()) level->onMouseClick(event);
+    if (GameLevel* level = app->GetPlayedLevel()) level->onMouseClick(event);
 }
 /// The tactical level's per-frame and GUI update, then the main menu's while it shows.
 void updateLevelFrame(float step)
 {
     const CBrenmoor* app = CBrenmoor::getInstance();
-    if (GameLevel* level = app ? app->GetTacticLevel() : nullptr) {
+    if (GameLevel* level = app ? app->GetPlayedLevel() : nullptr) {
         level->frameUpdate(step);
         level->updateGUI(step);
     }
@@ -140,7 +140,7 @@ bool isArrangeModeOn()
 bool updateTacticLevel(float step)
 {
     CBrenmoor* app = CBrenmoor::getInstance();
-    GameLevel* level = app ? app->GetTacticLevel() : nullptr;
+    GameLevel* level = app ? app->GetPlayedLevel() : nullptr;
     if (!level) return false;
     level->update(step);
     if (!level->isFinished() || !app->IsGameplayActive()) return false;
@@ -227,8 +227,12 @@ void CBrenmoor::WindowProc(plat::WindowMessage message)
         break;
     }
     case plat::WindowMessage::Escape:
-        // Escape goes on to the next queued clip (or ends the video); until the main menu exists there is nothing else to go back to, so it leaves.
-        if (!skipVideo() && !IsMainMenuVisible() && GetLevelType() != LEVEL_TACTIC && GetLevelType() != LEVEL_EDITOR)
+        // Escape goes on to the next queued clip (or ends the video); the strategic map goes back to the main
+        // menu; until the main menu exists there is nothing else to go back to, so it leaves.
+        if (skipVideo() || IsMainMenuVisible() || GetLevelType() == LEVEL_TACTIC || GetLevelType() == LEVEL_EDITOR) break;
+        if (GetStrategicLevel())
+            setFlag(FLAG_SHOW_MAIN_MENU, true);
+        else
             quitRequested = true;
         break;
     case plat::WindowMessage::ToggleFullscreen:

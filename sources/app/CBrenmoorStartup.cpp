@@ -92,6 +92,7 @@ public:
     bool getBool(const std::string&, bool defaultValue) const override { return defaultValue; }
     float getFloat(const std::string&, float defaultValue) const override { return defaultValue; }
     std::string getString(const std::string&, const std::string& defaultValue) const override { return defaultValue; }
+    std::wstring getWString(const std::string&, const std::wstring& defaultValue) const override { return defaultValue; }
 };
 
 int luaQuit(lua_State*)
@@ -396,7 +397,9 @@ bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
             doneLevels();
             startEditor(map);
         } else if (startMode.mode == 2) {
-            SetGameMode(1);  // the strategic layer has no host yet
+            SetGameMode(1);
+            // A campaign that cannot start leaves the main menu.
+            if (!StartStrategicGame(L"")) setFlag(FLAG_SHOW_MAIN_MENU, true);
         }
     } else {
         // Here the main menu shows; until it exists, its cursor does: the default kind, centred.

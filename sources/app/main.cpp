@@ -4,6 +4,7 @@
 #include "app/StartupCommandLine.h"
 #include "core/diag/CrashHandler.h"
 #include "core/diag/LogStream.h"
+#include "StrategicLevel/session/StrategicLevelInstall.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/dialogs/TacticalLevelFace.h"
 #include "tacticlevel/TacticLevelInstall.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     // The battle libraries reach the shell through what they install here, before the start-up.
     InstallTacticLevel(*app);
     InstallTacticalLevelFace();
+    InstallStrategicLevel(*app);
     // No dump and no message box: the report is written under the crash folder start-up creates.
     CrashHandler_Install("Crash\\Crash_", "crash", 0, 0, "", kCrashFatalErrorText);
 

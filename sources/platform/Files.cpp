@@ -270,6 +270,19 @@ bool readInto(std::string_view path, Bytes& out)
 }
 } // namespace
 
+bool isRelativeGamePath(std::string_view path)
+{
+    if (path.empty() || path[0] == '/' || path[0] == '\\' || path.find(':') != std::string_view::npos) return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t end = path.find_first_of("/\\", start);
+        if (path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start) == "..") return false;
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return true;
+}
+
 bool readFile(std::string_view path, std::string& out) { return readInto(path, out); }
 bool readFile(std::string_view path, std::vector<uint8_t>& out) { return readInto(path, out); }
 

@@ -21,6 +21,12 @@ namespace plat {
  */
 std::string nativePath(std::string_view gamePath);
 
+/**
+ * Whether a path named by data or a script stays inside the game's root: relative, with no drive,
+ * no leading separator and no ".." step. False for the empty path.
+ */
+bool isRelativeGamePath(std::string_view path);
+
 // Every function below takes a game path and resolves it with nativePath().
 
 bool fileExists(std::string_view path);        ///< a regular file is there

@@ -13,7 +13,12 @@ bool nextWindowMessage(WindowMessage& message, bool wait, input::InputSystem* in
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return false;
     SDL_Event event;
     if (!(wait ? SDL_WaitEvent(&event) : SDL_PollEvent(&event))) return false;
-    if (input) input->handleSdlEvent(event);
+    // The window's accelerator takes its keystroke: the Return of Alt+Enter is no key of the game's
+    // (its release is then that of a key the devices never saw go down), or it would also answer the
+    // dialog or type into the line the switch was made over.
+    const bool accelerator = event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_RETURN &&
+                             (event.key.keysym.mod & KMOD_ALT);
+    if (input && !accelerator) input->handleSdlEvent(event);
     switch (event.type) {
     case SDL_QUIT:
         message = WindowMessage::Close;

@@ -21,7 +21,8 @@ enum class WindowMessage {
 /**
  * Takes the next event off the queue (`wait`: blocks until there is one; else false when the
  * queue is empty). Keyboard, mouse and focus events also go to `input`, when given, so the
- * devices see them in order; the answer is the message the event means to the window.
+ * devices see them in order, but for the Return of Alt+Enter, which the window's switch takes;
+ * the answer is the message the event means to the window.
  */
 bool nextWindowMessage(WindowMessage& message, bool wait, input::InputSystem* input);
 

@@ -1,6 +1,8 @@
 /** @file Landscape.cpp The landscape's life: create, load, save, queries and chunk building. */
 #include "world/Landscape.h"
 
+#include "platform/Files.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -53,16 +55,7 @@ constexpr float kMaxStoredHeight = 1.0e6f;
 bool isGamePath(const std::string& path)
 {
     if (path.empty()) return true;  // the set loader reports a missing name itself
-    if (path[0] == '/' || path[0] == '\\' || path.find(':') != std::string::npos) return false;
-    size_t start = 0;
-    while (start <= path.size()) {
-        const size_t end = path.find_first_of("/\\", start);
-        const std::string part = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (part == "..") return false;
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return true;
+    return plat::isRelativeGamePath(path);
 }
 
 } // namespace

@@ -29,12 +29,16 @@ TEST_F(InputFixture, KeyEventsFollowTheKeyStatesFrameByFrame)
         {"held for five frames, then released",
          {{{DIK_A, true}}, {}, {}, {}, {}, {{DIK_A, false}}, {}},
          {"2501:30", "2501:30", "2501:30", "2501:30", "2501:30", "2502:30 2500:30", ""}},
-        {"pressed and released within one poll", {{{DIK_B, true}, {DIK_B, false}}, {}}, {"2502:48 2500:48", ""}},
+        // A tap faster than a frame is still a press: a text field hears every quick Backspace.
+        {"pressed and released within one poll", {{{DIK_B, true}, {DIK_B, false}}, {}}, {"2501:48 2502:48 2500:48", ""}},
+        {"tapped twice within one poll",
+         {{{DIK_B, true}, {DIK_B, false}, {DIK_B, true}, {DIK_B, false}}},
+         {"2501:48 2502:48 2500:48 2501:48 2502:48 2500:48"}},
         {"released and pressed again within one poll",
          {{{DIK_C, true}}, {{DIK_C, false}, {DIK_C, true}}, {{DIK_C, false}}},
-         {"2501:46", "2501:46", "2502:46 2500:46"}},
+         {"2501:46", "2502:46 2500:46 2501:46", "2502:46 2500:46"}},
         {"released without being down", {{{DIK_D, false}}}, {""}},
-        {"two keys, reported in code order", {{{DIK_RCONTROL, true}, {DIK_ESCAPE, true}}}, {"2501:1 2501:157"}},
+        {"two keys, reported in the order they went down", {{{DIK_RCONTROL, true}, {DIK_ESCAPE, true}}}, {"2501:157 2501:1"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,10 +98,10 @@ TEST_F(InputFixture, ModifiersAndCharactersFollowTheHeldKeys)
         frame();
         bool seen = false;
         for (const input_events::KeyEvent& e : keys) {
-            EXPECT_EQ(e.modifiers, c.modifiers);
             EXPECT_EQ(e.position.x, 12.0f);
             if (e.keyCode != c.key) continue;
             seen = true;
+            EXPECT_EQ(e.modifiers, c.modifiers);
             EXPECT_EQ(e.character, c.character);
         }
         EXPECT_TRUE(seen);

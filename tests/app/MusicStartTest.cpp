@@ -22,6 +22,7 @@ public:
     bool getBool(const std::string&, bool d) const override { return d; }
     float getFloat(const std::string&, float d) const override { return d; }
     std::string getString(const std::string&, const std::string& d) const override { return d; }
+    std::wstring getWString(const std::string&, const std::wstring& d) const override { return d; }
 };
 
 /// The checkout is the game root for the length of a test (the configuration names "data\..." paths).

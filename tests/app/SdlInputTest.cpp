@@ -94,7 +94,7 @@ TEST_F(SdlInput, EventSequencesGiveTheFrameEvents)
          {"2501:30 | 503/-1/-1", "2501:30 | 503/-1/-1", "2501:30 | 503/-1/-1", "2502:30 2500:30 | 503/-1/-1"}},
         {"an extended key pressed and released in one frame",
          {{keyEvent(SDL_SCANCODE_KP_ENTER, true), keyEvent(SDL_SCANCODE_KP_ENTER, false)}},
-         {"2502:156 2500:156 | 503/-1/-1"}},
+         {"2501:156 2502:156 2500:156 | 503/-1/-1"}},
         {"a quick double click, then movement",
          {{buttonEvent(SDL_BUTTON_LEFT, true), buttonEvent(SDL_BUTTON_LEFT, false), buttonEvent(SDL_BUTTON_LEFT, true),
            buttonEvent(SDL_BUTTON_LEFT, false)},
@@ -116,4 +116,68 @@ TEST_F(SdlInput, EventSequencesGiveTheFrameEvents)
         clock += 1000;  // no double click across cases
         for (size_t f = 0; f < c.frames.size(); ++f) EXPECT_EQ(runFrame(c.frames[f]), c.expected[f]) << "frame " << f;
     }
+}
+
+// A window's pointer is absolute (an X server's test input, a tablet, a remote desktop): the cursor is
+// where the pointer is, and a click lands where it was made, whatever moved before it in the frame.
+TEST_F(SdlInput, TheCursorIsWhereTheWindowsPointerIsAndClicksLandThere)
+{
+    SDL_Window* window = SDL_CreateWindow("pointer", 0, 0, 400, 300, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    const uint32_t id = SDL_GetWindowID(window);
+    // The game's screen is twice the window's size: the pointer's place scales to it.
+    input.setMouseRange(Vector3(0, 0, 0), Vector3(800, 600, 1000));
+    const auto motion = [id](int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = id;
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.xrel = 1;  // what SDL's own sum says means nothing once the place is known
+        return e;
+    };
+    const auto button = [id](int x, int y, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = id;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        return e;
+    };
+    const auto pressedAt = [this]() {
+        for (const input_events::MouseEvent& e : mice)
+            if (e.id == input_events::MOUSE_PRESSED) return e.position;
+        return Vector3(-1, -1, -1);
+    };
+
+    runFrame({motion(100, 50)});
+    EXPECT_NEAR(input.mouse().CurPos.x, 201, 1);
+    EXPECT_NEAR(input.mouse().CurPos.y, 101, 1);
+    EXPECT_NEAR(cursorAt.x, 201, 1);
+
+    // Moved and clicked within one frame: the press is at the new place.
+    mice.clear();
+    for (const SDL_Event& e : {motion(300, 200), button(300, 200, true)}) push(e);
+    devices().pumpSdlEvents();
+    frame();
+    EXPECT_NEAR(pressedAt().x, 601, 1);
+    EXPECT_NEAR(pressedAt().y, 401, 1);
+    runFrame({button(300, 200, false)});
+
+    // A click with no motion before it (the pointer was already there when the game started).
+    clock += 1000;
+    mice.clear();
+    push(button(10, 290, true));
+    devices().pumpSdlEvents();
+    frame();
+    EXPECT_NEAR(pressedAt().x, 21, 1);
+    EXPECT_NEAR(pressedAt().y, 581, 1);
+    runFrame({button(10, 290, false)});
+
+    // Past the window's edge the cursor stays at the edge.
+    runFrame({motion(-40, 900)});
+    EXPECT_NEAR(input.mouse().CurPos.x, 1, 1);
+    EXPECT_NEAR(input.mouse().CurPos.y, 599, 1);
+    SDL_DestroyWindow(window);
 }

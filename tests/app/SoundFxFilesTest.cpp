@@ -85,6 +85,7 @@ public:
         const auto it = values.find(n);
         return it == values.end() ? d : it->second;
     }
+    std::wstring getWString(const std::string&, const std::wstring& d) const override { return d; }
 };
 
 TEST(ProfileSoundOptions, ProfileValuesWinAndTheConfigurationGivesTheDefaults)

@@ -133,16 +133,20 @@ protected:
             send(r);
         }
     }
-    /// The Escape key as the keyboard gives it (held, released, typed) through the game's key entry.
-    void escape()
+    /// A key as the keyboard gives it (held, released, typed) through the game's key entry.
+    void keyToGame(int code, int32_t modifiers = 0)
     {
         for (int id : {input_events::KEY_PRESSED, input_events::KEY_RELEASED, input_events::KEY_TYPED}) {
             input_events::KeyEvent k;
             k.id = id;
-            k.keyCode = 0x01;
+            k.keyCode = code;
+            k.modifiers = modifiers;
             drivenGame()->OnKey(k);
         }
     }
+    void escape() { keyToGame(0x01); }
+    /// The Return key through the game's key entry.
+    void returnKey() { keyToGame(0x1C); }
 };
 
 /**

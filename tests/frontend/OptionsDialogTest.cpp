@@ -22,11 +22,13 @@ namespace {
 /// A display whose modes the test chooses; it keeps what it is asked and can refuse a change.
 struct ChosenDisplay : OptionsDisplay {
     std::vector<ListedDisplayMode> modes;
+    ListedDisplayMode current{1024, 768, 60};
     bool windowed = false;
     bool refuse = false;
     float gamma = 1.0f, brightness = 0.0f;
     std::vector<DisplayModeRequest> requests;
     std::vector<ListedDisplayMode> listModes() const override { return modes; }
+    ListedDisplayMode currentMode() const override { return current; }
     bool isWindowed() const override { return windowed; }
     float getGamma() const override { return gamma; }
     void setGamma(float g) override { gamma = g; }
@@ -161,6 +163,39 @@ TEST_F(OptionsDialogs, OverTheMainMenuTheDialogListsModesOnceAndOkStoresWithoutC
     EXPECT_EQ(luaError(), "");
 }
 
+TEST_F(OptionsDialogs, TheModeInUseIsShownWhenNoneIsStoredAndAWindowOffersItsOwnSize)
+{
+    const struct {
+        const char* what;
+        bool windowed;
+        std::vector<ListedDisplayMode> modes;
+        ListedDisplayMode current;
+        std::vector<std::wstring> offered;
+        const wchar_t* shown;
+    } cases[] = {
+        {"a window on a virtual screen that lists one mode and no rate", true, {{1280, 1024, 0}}, {1024, 768, 0},
+         {L"1024 x 768", L"1280 x 1024"}, L"1024 x 768"},
+        {"full screen at one of two rates", false, {{1024, 768, 60}, {1024, 768, 75}, {1280, 1024, 75}}, {1024, 768, 75},
+         {L"1024 x 768 , 60 Hz", L"1024 x 768 , 75 Hz", L"1280 x 1024 , 75 Hz"}, L"1024 x 768 , 75 Hz"},
+        {"a window of a listed size", true, {{800, 600, 60}, {1024, 768, 60}}, {1024, 768, 60},
+         {L"800 x 600 , 60 Hz", L"1024 x 768 , 60 Hz"}, L"1024 x 768 , 60 Hz"},
+    };
+    app->ShowMainMenu(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        display.windowed = c.windowed;
+        display.modes = c.modes;
+        display.current = c.current;
+        click("MainMenuButOptions");
+        gui_elements::CComboBoxGuiElement* modes = combo("OptionsResolutionsCombo");
+        std::vector<std::wstring> offered;
+        for (int i = 0; i < modes->getItemCount(); ++i) offered.push_back(modes->getItemCaption(i));
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(modes->getSelectedCaption(), c.shown);
+        click("OptionsButtonCancel");
+    }
+}
+
 TEST_F(OptionsDialogs, SlidersAndBoxesActAtOnceAndCancelUndoesThemWritingNothing)
 {
     app->ShowMainMenu(false);
@@ -235,6 +270,18 @@ TEST_F(OptionsDialogs, InTheBattleOkAppliesTheModeAndAModeTheDisplayRefusesKeeps
     EXPECT_EQ(display.requests[1].width, 800) << "and the screen goes back to it";
     click("MsgBox/OK");
     EXPECT_EQ(luaError(), "");
+}
+
+TEST_F(OptionsDialogs, ACommanderWhoNeverChoseFogAndGlowFightsWithBoth)
+{
+    UserProfile* profile = CurrentProfile();
+    ASSERT_TRUE(profile);
+    ASSERT_TRUE(app->StartTacticLevel("Meadow.mpa", true));
+    frontendvars::tl_GlowEnabled->setInt(1);
+    MainMenuOptions::applyGraphicsOptions();  // as choosing the profile does
+    EXPECT_TRUE(profile->getBool("Fog", false)) << "the stored default";
+    EXPECT_TRUE(profile->getBool("Glow", false));
+    EXPECT_EQ(frontendvars::tl_GlowEnabled->getInt(), 1);
 }
 
 TEST_F(OptionsDialogs, TheQualityOptionSetsTheGraphicsVariablesAndAnyStoredNumberIsBroughtIntoRange)

@@ -11,6 +11,7 @@
 #include "frontend/menus/MenuDialogs.h"
 #include "frontend/profiles/CurrentProfile.h"
 #include "frontend/profiles/ProfileManager.h"
+#include "gui/drawing/Material.h"
 #include "gui/widgets/ComboBoxGuiElement.h"
 #include "gui/widgets/ListBoxGuiElement.h"
 
@@ -273,6 +274,84 @@ TEST_F(Screens, MessageBoxesAnswerThroughTheirButtonsAndLuaTexts)
     PressMsgBoxButton("MsgBox/OK");
     EXPECT_EQ(scripts->getGlobal("ran").getString(), "pressed");
     EXPECT_EQ(luaError(), "");
+}
+
+TEST_F(Screens, ReturnAnswersTheDialogOnTopAsItsDefaultButton)
+{
+    // The name question: Return in its line takes the name typed, as Yes does.
+    app->ShowMainMenu(false);
+    ASSERT_TRUE(MsgBoxOpen);
+    click("MsgBox/InputBox");
+    type(L"Ada", int(element("MsgBox/InputBox")->getCaption().size()));
+    returnKey();
+    EXPECT_FALSE(MsgBoxOpen);
+    ASSERT_NE(CurrentProfile(), nullptr);
+    EXPECT_EQ(CurrentProfile()->getName(), L"Ada");
+    click("MainMenuProfileSelect");
+    // A question, a notice and a long question: Return is their Yes or OK.
+    const struct {
+        std::wstring text;
+        int kind;
+        const char* script;
+        const char* ran;
+    } boxes[] = {
+        {L"Sure?", MSGBOX_YES_NO, "MsgBox/Yes|ran='yes'|MsgBox/No|ran='no'", "yes"},
+        {L"Done.", MSGBOX_OK, "MsgBox/OK|ran='ok'", "ok"},
+        {std::wstring(750, L'a'), MSGBOX_YES_NO, "MsgBox/No|ran='no'|MsgBox/Yes|ran='big'", "big"},
+    };
+    for (const auto& b : boxes) {
+        scripts->doString("ran = ''");
+        ShowMsgBox(b.text, b.kind, b.script);
+        returnKey();
+        EXPECT_FALSE(MsgBoxOpen) << b.script;
+        EXPECT_EQ(scripts->getGlobal("ran").getString(), b.ran);
+    }
+    // Screens without a default button stay; the mission list starts its mission.
+    returnKey();
+    EXPECT_TRUE(app->IsMainMenuVisible());
+    click("MainMenuButPlay");
+    returnKey();
+    ASSERT_TRUE(shown("MainMenuCampaign"));
+    click("MainMenuButUSSRCampaign");
+    returnKey();
+    ASSERT_EQ(app->GetLevelType(), LEVEL_TACTIC);
+    // Over the battle the in-game menu stays; its question, on top of it, answers Yes.
+    escape();
+    returnKey();
+    EXPECT_TRUE(shown("GameMenu"));
+    click("GameMenuBtnExitMenu");
+    ASSERT_TRUE(MsgBoxOpen);
+    returnKey();
+    EXPECT_TRUE(app->IsMainMenuVisible());
+    EXPECT_EQ(luaError(), "");
+}
+
+TEST_F(Screens, TheWayBackToTheMainMenuReadsTheStoredDisplayModeAsItIsKept)
+{
+    SelectProfileByName(L"Vi");
+    CurrentProfile()->setVideoMode("", L"1280 x 1024 , 60 Hz");
+    ASSERT_TRUE(app->StartTacticLevel("Meadow.mpa", true));
+    const LogCapture log;
+    app->ShowMainMenu(false);
+    EXPECT_FALSE(log.contains("_VideoMode")) << "read as the wide text it is stored as";
+    EXPECT_EQ(CurrentProfile()->getVideoMode(""), L"1280 x 1024 , 60 Hz");
+}
+
+TEST_F(Screens, ModalDialogsHideTheScreenBehindThem)
+{
+    // Drawn without blending, a dialog's panel shows nothing of the buttons of the screen it covers.
+    for (const char* panel : {"MainMenuCampaignPanel", "MainMenuMissionsPanel", "MainMenuProfilesPanel", "OptionsMainPanel",
+                              "SaveLoadPanel", "GameMenuPanel", "FinalScreenFrame", "MsgBox/BackPanel", "MsgBoxBig/BackPanel"}) {
+        SCOPED_TRACE(panel);
+        gui_elements::GuiElement* e = element(panel);
+        ASSERT_NE(e, nullptr);
+        const gui_elements::Material* material = e->getMaterial();
+        ASSERT_NE(material, nullptr);
+        const gui_elements::Pass* pass = material->getTechnique(0) ? material->getTechnique(0)->getPass(0) : nullptr;
+        ASSERT_NE(pass, nullptr);
+        EXPECT_EQ(pass->m_srcBlend, gui_elements::d3dv::BLEND_ONE);
+        EXPECT_EQ(pass->m_destBlend, gui_elements::d3dv::BLEND_ZERO);
+    }
 }
 
 TEST_F(Screens, HyperTextBoxesQueueAndAnswerInTurn)

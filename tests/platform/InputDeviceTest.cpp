@@ -1,11 +1,13 @@
 /** @file InputDeviceTest.cpp Key codes, the buffered devices, and SDL events turned into records. */
 
 #include "platform/input/InputSystem.h"
+#include "platform/WindowEvents.h"
 #include "platform/keycodes.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace plat::input;
@@ -217,6 +219,35 @@ TEST_F(SdlInputEvents, KeysBecomeRecordsWithoutTheKeyboardsRepeats)
     EXPECT_EQ(got[1].offset, uint32_t(DIK_RCONTROL));
     EXPECT_EQ(got[2].offset, uint32_t(DIK_A));
     EXPECT_EQ(got[2].data, 0u);
+}
+
+TEST_F(SdlInputEvents, AltEnterIsTheWindowsSwitchAndItsReturnNoKeyOfTheDevices)
+{
+    InputSystem input;
+    ASSERT_EQ(input.keyboard().acquire(), DI_OK);
+    auto push = [](SDL_Scancode scancode, bool down, uint16_t mod) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = scancode;
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+    };
+    push(SDL_SCANCODE_LALT, true, KMOD_LALT);
+    push(SDL_SCANCODE_RETURN, true, KMOD_LALT);
+    push(SDL_SCANCODE_RETURN, false, KMOD_LALT);
+    push(SDL_SCANCODE_LALT, false, KMOD_NONE);
+    push(SDL_SCANCODE_RETURN, true, KMOD_NONE);  // Return alone is a key like any
+    std::vector<plat::WindowMessage> messages;
+    for (plat::WindowMessage m; plat::nextWindowMessage(m, false, &input);) messages.push_back(m);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), plat::WindowMessage::ToggleFullscreen), 1);
+    int32_t result = 0;
+    const std::vector<DeviceRecord> got = readAll(input.keyboard(), result);
+    std::vector<std::pair<uint32_t, uint32_t>> keys;
+    for (const DeviceRecord& r : got) keys.push_back({r.offset, r.data});
+    const std::vector<std::pair<uint32_t, uint32_t>> expected = {
+        {DIK_LMENU, kButtonDown}, {DIK_RETURN, 0u}, {DIK_LMENU, 0u}, {DIK_RETURN, kButtonDown}};
+    EXPECT_EQ(keys, expected) << "the switch's Return never went down for the devices";
 }
 
 TEST_F(SdlInputEvents, MouseMotionWheelAndButtonsBecomeRecords)

@@ -166,7 +166,7 @@ TEST(BattleEnd, TheLastMissionOfACampaignEndsInItsFinalScreen)
     EXPECT_TRUE(passed->getValue());
 }
 
-TEST(BattleEnd, ALostBattleAsksToRestartAndEndsWithoutStoringAnything)
+TEST(BattleEnd, ALostBattleShowsItsResultAsksToRestartAndEndsWithoutStoringAnything)
 {
     Battle b;
     b.shell.missions = {{"01_north_border", "North"}, {"02_north_river", "North"}};
@@ -174,6 +174,12 @@ TEST(BattleEnd, ALostBattleAsksToRestartAndEndsWithoutStoringAnything)
     b.units->sides = {{1, {3, true}}};
     b.level->checkForWin();
     EXPECT_EQ(b.shell.sounds.back(), "LoseHorn.wav");
+    // The result first, as a victory's is shown; the question waits until it is read.
+    for (int i = 0; i < 200 && b.shell.richBoxes.empty(); ++i) b.runQueues();
+    ASSERT_EQ(b.shell.richBoxes, std::vector<std::wstring>{GetString("IDS_YOU_LOSE_THIS_BATTLE")});
+    b.runQueues(5);
+    EXPECT_TRUE(b.shell.boxes.empty());
+    b.shell.boxOpen = false;
     for (int i = 0; i < 200 && b.shell.boxes.empty(); ++i) b.runQueues();
     ASSERT_EQ(b.shell.boxes.size(), 1u);
     EXPECT_EQ(b.shell.boxes[0].kind, 1);
@@ -335,7 +341,7 @@ TEST(BattleEnd, TheResultReachesTheFrontEndsBoxesFinalScreenAndProfile)
          CTacticLevel::STATE_FINISHED},
         {"won, the campaign's last mission", 2, {{0, {5, true}}}, GetString("IDS_YOU_WIN_THIS_BATTLE"), L"", "", {"North"}, 1,
          CTacticLevel::STATE_RESULT},
-        {"lost", 0, {{1, {3, true}}}, L"", GetString("IDS_MISSION_LOSE_RESTART"),
+        {"lost", 0, {{1, {3, true}}}, GetString("IDS_YOU_LOSE_THIS_BATTLE"), GetString("IDS_MISSION_LOSE_RESTART"),
          "MsgBox/No|fade_out()|MsgBox/Yes|restart_mission()", {}, 0, CTacticLevel::STATE_FINISHED},
     };
     const FrontEndHooks saved = CurrentFrontEndHooks();

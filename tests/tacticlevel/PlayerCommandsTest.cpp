@@ -30,6 +30,7 @@
 #include "engine/script/ScriptManager.h"
 #include <lua.hpp>
 #include "tacticlevel/orders/CTLSelect.h"
+#include "tacticlevel/camera/TLCamera.h"
 #include "tacticlevel/orders/TLLevelOrders.h"
 #include "map/houses/House.h"
 #include "map/houses/HouseManager.h"
@@ -364,6 +365,21 @@ TEST_F(PlayerCommands, ASquadOnTheMissionsMapIsSelectedByAClickAndSentByARightCl
     for (int i = 0; i < 150; ++i) game->frame();
     EXPECT_LT(groundDistance(), away * 2 / 3) << "the men behind the head stayed where they were";
     EXPECT_TRUE(selection->isSelected(squad)) << "the order keeps the selection";
+
+    // Low over the field, under the plane of the camera's pivot, a right click on the ground still
+    // gives its order: the ground under the ray is what counts.
+    const Vector3 centre = squad->calcCenter(true);
+    const float low = std::min(TLCamera::getPivotHeight(), centre.y + 200.0f) - 20.0f;
+    level->getCamera()->lookFrom(Vector3(centre.x - 400.0f, low, centre.z), centre + Vector3(300, 0, 0), Vector3(0, 1, 0), false);
+    game->frame();
+    ASSERT_LT(level->getSceneManager()->getCamera()->getPosition().y, TLCamera::getPivotHeight());
+    const Vector3 ahead = onScreen(centre + Vector3(150, 0, 0));
+    ASSERT_TRUE(isOnScreen(ahead));
+    game->moveMouseTo(ahead);
+    squad->stopAll();
+    game->wait(500);
+    game->click(1);
+    EXPECT_TRUE(leader->getMainQueue()->isExecuting("AICMoveToEx")) << "a right click from a low camera gave no move";
 }
 
 // What a click does by what lies under it: the selection it leaves, the cursor shown before it

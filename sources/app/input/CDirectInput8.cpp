@@ -140,39 +140,54 @@ void CDirectInput8::pollKeyboard()
         }
         return;
     }
+    // Each record is told in its order, so a key tapped faster than a frame is pressed and released,
+    // and two taps of one key in a frame are two.
+    bool told[plat::kKeyCodeCount] = {};
     for (uint32_t i = 0; i < count; ++i) {
         const int32_t key = getBoundKey(static_cast<int32_t>(records[i].offset));
         if (key < 0 || key >= plat::kKeyCodeCount) continue;
         uint8_t& state = m_keyboard.keyStates[key];
-        if (records[i].data & plat::input::kButtonDown)
+        if (records[i].data & plat::input::kButtonDown) {
             state = kDown;
-        else if (state == kDown)
+            pressKey(key);
+            told[key] = true;
+        } else if (state == kDown) {
             state = kReleased;
+            releaseKey(key);
+        }
     }
-    dispatchKeys();
+    // Held keys are pressed again every frame.
+    for (int32_t key = 0; key < plat::kKeyCodeCount; ++key)
+        if (m_keyboard.keyStates[key] == kDown && !told[key]) pressKey(key);
 }
 
-void CDirectInput8::dispatchKeys()
+int32_t CDirectInput8::updateModifierFlags()
 {
-    if (!m_keyboard.keyCallback) return;
     const int32_t mods = modifiers();
     TLModifierFlags& flags = TLModifierFlags::instance();
     const bool shift = mods & MOD_SHIFT, ctrl = mods & MOD_CTRL, alt = mods & MOD_ALT;
     flags.set(m_hooks.localPlayerId ? m_hooks.localPlayerId() : 0, shift, ctrl, alt);
     if (m_hooks.levelType && m_hooks.levelType() == kEditorLevel) flags.set(0, shift, ctrl, alt);
+    return mods;
+}
 
-    for (int32_t key = 0; key < plat::kKeyCodeCount; ++key) {
-        uint8_t& state = m_keyboard.keyStates[key];
-        if (state == kDown) {
-            const uint32_t t = now();
-            sendKey(KEY_PRESSED, key, t - m_keyboard.lastEventTimes[key], mods);
-            m_keyboard.lastEventTimes[key] = t;
-        } else if (state == kReleased) {
-            sendKey(KEY_RELEASED, key, now() - m_keyboard.lastEventTimes[key], mods);
-            sendKey(KEY_TYPED, key, now() - m_keyboard.lastEventTimes[key], mods);
-            state = kUp;
-        }
-    }
+void CDirectInput8::pressKey(int32_t key)
+{
+    const int32_t mods = updateModifierFlags();
+    if (!m_keyboard.keyCallback) return;
+    const uint32_t t = now();
+    sendKey(KEY_PRESSED, key, t - m_keyboard.lastEventTimes[key], mods);
+    m_keyboard.lastEventTimes[key] = t;
+}
+
+void CDirectInput8::releaseKey(int32_t key)
+{
+    // The released key is up for the modifiers its own events carry.
+    m_keyboard.keyStates[key] = kUp;
+    const int32_t mods = updateModifierFlags();
+    if (!m_keyboard.keyCallback) return;
+    sendKey(KEY_RELEASED, key, now() - m_keyboard.lastEventTimes[key], mods);
+    sendKey(KEY_TYPED, key, now() - m_keyboard.lastEventTimes[key], mods);
 }
 
 void CDirectInput8::sendKey(int32_t id, int32_t keyCode, uint32_t time, int32_t mods)
@@ -225,6 +240,22 @@ void CDirectInput8::handleMouseRecord(const DeviceRecord& r, int32_t mods, const
     }
 }
 
+void CDirectInput8::moveMouseBy(int axis, float value)
+{
+    MouseDevice& m = m_mouse;
+    (axis == 0 ? m.DeltaPos.x : axis == 1 ? m.DeltaPos.y : m.DeltaPos.z) += value;
+    (axis == 0 ? m.CurPos.x : axis == 1 ? m.CurPos.y : m.CurPos.z) += value;
+    clampMousePosition();
+}
+
+void CDirectInput8::movePointerTo(int axis, uint32_t value)
+{
+    MouseDevice& m = m_mouse;
+    const float f = float(value) / float(plat::input::kPointerScale);
+    const float lo = axis == 0 ? m.PosRangeMin.x : m.PosRangeMin.y, hi = axis == 0 ? m.PosRangeMax.x : m.PosRangeMax.y;
+    moveMouseBy(axis, lo + f * (hi - lo) - (axis == 0 ? m.CurPos.x : m.CurPos.y));
+}
+
 void CDirectInput8::pollMouse()
 {
     plat::input::BufferedDevice& device = m_system->mouse();
@@ -232,6 +263,7 @@ void CDirectInput8::pollMouse()
     m.DeltaPos = Vector3();
     bool wheelTurned = false;
     const int32_t mods = modifiers();
+    const float oldZ = m.CurPos.z;
 
     const uint32_t start = now();
     for (int b = 0; b < 8; ++b)
@@ -251,25 +283,26 @@ void CDirectInput8::pollMouse()
             break;
         }
         if ((result != plat::input::DI_OK && result != plat::input::DI_BUFFEROVERFLOW) || count == 0) break;
+        // The cursor moves record by record, so a button pressed after a movement of the same frame is
+        // pressed where that movement ended.
         for (uint32_t i = 0; i < count; ++i) {
             const DeviceRecord& r = records[i];
             const float value = static_cast<float>(static_cast<int32_t>(r.data)) * m.speed;
             switch (r.offset) {
-            case plat::input::DIMOFS_X: m.DeltaPos.x += value; break;
-            case plat::input::DIMOFS_Y: m.DeltaPos.y += value; break;
+            case plat::input::DIMOFS_X: moveMouseBy(0, value); break;
+            case plat::input::DIMOFS_Y: moveMouseBy(1, value); break;
             case plat::input::DIMOFS_Z:
-                m.DeltaPos.z += value;
+                moveMouseBy(2, value);
                 wheelTurned = true;
                 break;
+            case plat::input::DIMOFS_POINTER_X: movePointerTo(0, r.data); break;
+            case plat::input::DIMOFS_POINTER_Y: movePointerTo(1, r.data); break;
             default: handleMouseRecord(r, mods, m.DeltaPos); break;
             }
         }
     }
 
     if (!isZero(m.DeltaPos)) {
-        const float oldZ = m.CurPos.z;
-        m.CurPos = m.CurPos + m.DeltaPos;
-        clampMousePosition();
         bool dragged = false;
         for (int b = 0; b < 3; ++b) {
             if (!m.dragging[b]) continue;
@@ -301,7 +334,11 @@ void CDirectInput8::fitMouseToScreen(float width, float height)
     m_mouse.PosRangeMax = Vector3(width, height, m_mouse.PosRangeMax.z);
     const Vector3& lo = m_mouse.PosRangeMin;
     const Vector3& hi = m_mouse.PosRangeMax;
-    setMousePosition(Vector3((hi.x - lo.x) / 2, (hi.y - lo.y) / 2, (hi.z - lo.z) / 2), false);
+    // The cursor starts where the system's pointer is when it is over the window (a new screen size
+    // or a start with the pointer already there), else in the middle.
+    float fx = 0.5f, fy = 0.5f;
+    if (m_system) m_system->pointerPlace(fx, fy);
+    m_mouse.CurPos = Vector3(lo.x + fx * (hi.x - lo.x), lo.y + fy * (hi.y - lo.y), (hi.z - lo.z) / 2);
 }
 
 void CDirectInput8::setMouseRange(const Vector3& minimum, const Vector3& maximum)
@@ -320,6 +357,11 @@ void CDirectInput8::setMousePosition(const Vector3& position, bool clamp)
 {
     m_mouse.CurPos = position;
     if (clamp) clampMousePosition();
+    // The system's pointer follows, so the next pointer record does not take the cursor back.
+    const Vector3& lo = m_mouse.PosRangeMin;
+    const Vector3& hi = m_mouse.PosRangeMax;
+    if (m_system && hi.x > lo.x && hi.y > lo.y)
+        m_system->warpPointer((m_mouse.CurPos.x - lo.x) / (hi.x - lo.x), (m_mouse.CurPos.y - lo.y) / (hi.y - lo.y));
 }
 
 void CDirectInput8::clampMousePosition()

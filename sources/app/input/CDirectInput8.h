@@ -90,7 +90,8 @@ public:
     /// Forgets keys and buttons (on every change of the window's activation).
     void resetStates();
 
-    /// The end of start-up: the box becomes the screen (depth limits kept) and the mouse goes to its middle.
+    /// The end of start-up and every new screen size: the box becomes the screen (depth limits kept) and the
+    /// mouse goes to the system's pointer when it is over the window, else to the middle.
     void fitMouseToScreen(float width, float height);
     void setMouseRange(const Vector3& minimum, const Vector3& maximum);
     void getMouseRange(Vector3& minimum, Vector3& maximum) const;
@@ -122,9 +123,16 @@ private:
     uint32_t now() const;
     int32_t modifiers() const;
     void pollKeyboard();
-    void dispatchKeys();
+    /// Sets the local player's modifier flags from the keys held now; returns them.
+    int32_t updateModifierFlags();
+    void pressKey(int32_t key);
+    void releaseKey(int32_t key);
     void sendKey(int32_t id, int32_t keyCode, uint32_t time, int32_t modifiers);
     void pollMouse();
+    /// Moves the cursor on one axis (0 x, 1 y, 2 the wheel's depth) within the box.
+    void moveMouseBy(int axis, float value);
+    /// Puts the cursor on one axis where a pointer record says (a fraction of the box, kPointerScale units).
+    void movePointerTo(int axis, uint32_t value);
     void handleMouseRecord(const plat::input::DeviceRecord& record, int32_t modifiers, const Vector3& movement);
     /// True when the receiver consumed the event.
     bool sendMouse(int32_t id, int32_t button, int32_t clickCount, int32_t modifiers, const Vector3& movement);

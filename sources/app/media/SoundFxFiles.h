@@ -32,6 +32,8 @@ public:
     virtual bool getBool(const std::string& name, bool defaultValue) const = 0;
     virtual float getFloat(const std::string& name, float defaultValue) const = 0;
     virtual std::string getString(const std::string& name, const std::string& defaultValue) const = 0;
+    /// A wide-text option ("_VideoMode", the display mode the player chose).
+    virtual std::wstring getWString(const std::string& name, const std::wstring& defaultValue) const = 0;
 };
 
 /**

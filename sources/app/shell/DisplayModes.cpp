@@ -10,7 +10,10 @@ namespace displaymodes {
 
 std::wstring VideoModeText(int width, int height, int refreshRate)
 {
-    return std::to_wstring(width) + L" x " + std::to_wstring(height) + L" , " + std::to_wstring(refreshRate) + L" Hz";
+    const std::wstring size = std::to_wstring(width) + L" x " + std::to_wstring(height);
+    // A window or a virtual screen may not tell its rate: "0 Hz" would be shown as if it were one.
+    if (refreshRate <= 0) return size;
+    return size + L" , " + std::to_wstring(refreshRate) + L" Hz";
 }
 
 namespace {

@@ -24,7 +24,7 @@ struct ListedDisplayMode {
 
 namespace displaymodes {
 
-/// The profile's text of a mode: "1024 x 768 , 60 Hz".
+/// The profile's text of a mode: "1024 x 768 , 60 Hz"; "1024 x 768" when the rate is not known (0).
 std::wstring VideoModeText(int width, int height, int refreshRate);
 /// Reads that text back (tokens at blanks: 1st width, 3rd height, 5th refresh or 0); false for
 /// fewer than three tokens or a size that is not a positive number.

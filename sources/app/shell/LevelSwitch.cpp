@@ -21,13 +21,14 @@ const char* const LevelSwitch::kTacticLoadSteps =
 LevelSwitch::~LevelSwitch()
 {
     currentLevel = nullptr;
+    strategicLevel.reset();
     tacticLevel.reset();
 }
 
 bool LevelSwitch::SwitchSceneManager(int type)
 {
     if (type == 1) {
-        currentLevel = nullptr;
+        currentLevel = strategicLevel.get();
         levelType = 1;
         return true;
     }
@@ -169,6 +170,34 @@ bool LevelSwitch::DoneLevels()
     host.setCursor("");
     host.deleteCommandQueues();
     DoneTacticLevel();
+    DoneStrategicLevel();
+    return true;
+}
+
+bool LevelSwitch::StartStrategicLevel(std::unique_ptr<GameLevel> level)
+{
+    if (!level) return false;
+    DoneLevels();
+    host.ensureStrategicSceneManager();
+    strategicLevel = std::move(level);
+    currentLevel = strategicLevel.get();
+    levelType = 1;
+    gameMode = 6;
+    host.setCursor("default");
+    host.centreCursor();
+    strategicLevel->activate();
+    pause.setPause(false);
+    pause.setGameSpeed(1);
+    logLevelSwitch("MESSAGE", "CBrenmoor::StartStrategicLevel");
+    return true;
+}
+
+bool LevelSwitch::DoneStrategicLevel()
+{
+    if (!strategicLevel) return false;
+    logLevelSwitch("MESSAGE", "CBrenmoor::DoneStrategicLevel");
+    if (currentLevel == strategicLevel.get()) currentLevel = nullptr;
+    strategicLevel.reset();
     return true;
 }
 

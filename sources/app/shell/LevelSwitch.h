@@ -105,7 +105,7 @@ public:
  * A map that cannot be loaded never leaves a half-made level: the failed level is deleted, the
  * loading screen hidden, the map name and the level type put back, and the failure logged.
  *
- * Owns: the tactical (or editor) level. Main thread only.
+ * Owns: the tactical (or editor) level and the strategic level. Main thread only.
  */
 class LevelSwitch {
 public:
@@ -126,6 +126,10 @@ public:
     bool DoneLevels();
     GameLevel* StartEditor(const std::string& mapName);
     bool CreateEditor(const std::string& mapName);
+    /// Ends whatever runs and makes `level` the running strategic level (level type 1, game mode 6).
+    bool StartStrategicLevel(std::unique_ptr<GameLevel> level);
+    /// Ends the strategic level, when one runs.
+    bool DoneStrategicLevel();
     bool IsGameplayActive() const;
     int GetMyPlayerId() const { return currentLevel ? currentLevel->getMyPlayerId() : 0; }
 
@@ -135,6 +139,7 @@ public:
     void setGameMode(int mode) { gameMode = mode; }
     GameLevel* getCurrentLevel() const { return currentLevel; }
     GameLevel* getTacticLevel() const { return tacticLevel.get(); }
+    GameLevel* getStrategicLevel() const { return strategicLevel.get(); }
     const std::string& getCurrentMapName() const { return currentMapName; }
     bool getMissionInMenu() const { return missionInMenu; }
     void setMissionInMenu(bool on) { missionInMenu = on; }
@@ -146,6 +151,7 @@ private:
     LevelSwitchHost& host;
     PauseAndSpeed& pause;
     std::unique_ptr<GameLevel> tacticLevel;
+    std::unique_ptr<GameLevel> strategicLevel;
     GameLevel* currentLevel = nullptr;
     int levelType = 0;
     int gameMode = 0;

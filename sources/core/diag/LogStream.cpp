@@ -192,6 +192,11 @@ bool LogStream::endl(std::ostream& stream)
     return true;
 }
 
+void LogStream::writeLine(const std::string& level, const std::string& text)
+{
+    endl(beginEntry(level) << text);
+}
+
 void LogStream::endEntry(std::ostream&)
 {
     endEntry();

@@ -60,6 +60,8 @@ public:
     static std::ostream& beginEntry(const std::string& level);
     /** Writes "\n" and finishes the calling thread's entry; always true. */
     static bool endl(std::ostream& stream);
+    /** Writes a whole entry of `level`: `text` and "\n". */
+    static void writeLine(const std::string& level, const std::string& text);
     /** Finishes the calling thread's entry as written (the caller wrote its own "\n"). */
     static void endEntry();
     static void endEntry(std::ostream& stream);

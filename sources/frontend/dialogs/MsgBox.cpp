@@ -24,6 +24,7 @@ std::wstring MsgBoxInputText;
 namespace {
 
 constexpr size_t kBigTextLength = 750;
+constexpr const char* kInputBoxName = "MsgBox/InputBox";
 
 std::shared_ptr<MsgBox::MsgBoxListener> currentListener;
 std::string currentTemplate = "MsgBox";
@@ -102,6 +103,8 @@ MsgBox::MsgBox(const std::wstring& text, int boxKind, const std::string& caption
                 if (kind == MSGBOX_INPUT) {
                     child->show();
                     child->setCaption(MsgBoxInputText);
+                    // Return in the line (the box's one action) answers as Yes does.
+                    registerButton(child->getName());
                     if (gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance())
                         overlays->getDispatcher().setKeyFocus(child);
                 } else {
@@ -154,13 +157,14 @@ void MsgBox::MsgBoxListener::onDialogClosed(const std::string& buttonName)
     MsgBoxOpen = false;
     if (fields.size() >= 2 && !buttonName.empty()) {
         std::string name = buttonName;
+        if (box->getKind() == MSGBOX_INPUT && name == kInputBoxName) name = box->getTemplate() + "/Yes";
         for (const char* button : {"OK", "No", "Yes"})
             if (name == std::string("MsgBoxBig/") + button) name = std::string("MsgBox/") + button;
         for (size_t i = 0; i < fields.size(); i += 2) {
             if (fields[i] != name) continue;
             if (box->getKind() == MSGBOX_INPUT) {
                 auto* back = dynamic_cast<gui_elements::GuiContainer*>(FrontEndElement(box->getTemplate() + "/BackPanel"));
-                if (gui_elements::GuiElement* input = back ? back->getChild("MsgBox/InputBox") : nullptr)
+                if (gui_elements::GuiElement* input = back ? back->getChild(kInputBoxName) : nullptr)
                     MsgBoxInputText = input->getCaption();
             }
             if (i + 1 < fields.size()) runLua(fields[i + 1]);

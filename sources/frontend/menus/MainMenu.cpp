@@ -180,6 +180,20 @@ void MainMenu::onDialogClosed(const std::string& buttonName)
         missions->show(this);
     } else if (buttonName == "MainMenuBtnMissionStart") {
         startMission();
+    } else if (buttonName == "MainMenuButStrategicCampaign") {
+        startStrategicCampaign();
+    }
+}
+
+void MainMenu::startStrategicCampaign()
+{
+    CBrenmoor* app = CBrenmoor::getInstance();
+    if (!app) return;
+    show(false, true, false);
+    // The campaign's files are checked as it starts; one that cannot start says so and the menu comes back.
+    if (!app->StartStrategicGame(L"")) {
+        show(true, true, false);
+        ShowMsgBox(GetString("IDS_STRATEGIC_START_FAILED"), MSGBOX_OK, "");
     }
 }
 

@@ -35,8 +35,8 @@ void SetMenuDialogMakers(MenuDialogMaker options, MenuDialogMaker profiles);
  * picture "MainMenuBackground" (its own copy of "splash_material" showing "MainMenuBack.tga"), the
  * current profile's name in "MainMenuSelectedProfileName" and the credits rising in
  * "MainMenuTextCredits". Play leads through the campaign dialog to the mission list, whose start
- * hides the menu and starts the mission's map; a start that fails says so in a box and the menu
- * comes back.
+ * hides the menu and starts the mission's map, or (its "MainMenuButStrategicCampaign") to the
+ * strategic campaign; a start that fails says so in a box and the menu comes back.
  *
  * Without an options dialog its button does nothing; without a profiles dialog the profiles button
  * (and a start without any profile) asks for a new profile's name.
@@ -74,6 +74,7 @@ private:
     };
     void openCredits();
     void startMission();
+    void startStrategicCampaign();
 
     bool shown = false;
     gui_elements::GuiElement* panel = nullptr;

@@ -16,7 +16,8 @@
 
 MainMenuCampaign::MainMenuCampaign() : gui_elements::CModalOverlay(false)
 {
-    for (const char* name : {"MainMenuButUSSRCampaign", "MainMenuButAlliesCampaign", "MainMenuButCancel"}) registerButton(name);
+    for (const char* name : {"MainMenuButUSSRCampaign", "MainMenuButAlliesCampaign", "MainMenuButStrategicCampaign", "MainMenuButCancel"})
+        registerButton(name);
 }
 
 void MainMenuCampaign::actionPerformed(ActionEvent* event)

@@ -113,6 +113,14 @@ std::vector<ListedDisplayMode> OptionsDisplay::listModes() const
     return modes;
 }
 
+ListedDisplayMode OptionsDisplay::currentMode() const
+{
+    const CMyD3DApplication* application = Engine::getApplication();
+    if (!application) return ListedDisplayMode{};
+    const DeviceSettings& settings = application->windowed ? application->windowedSettings : application->fullscreenSettings;
+    return {application->clientWidth, application->clientHeight, int(settings.displayMode.RefreshRate)};
+}
+
 bool OptionsDisplay::isWindowed() const
 {
     const CMyD3DApplication* application = Engine::getApplication();
@@ -149,6 +157,18 @@ bool OptionsDisplay::applyMode(const DisplayModeRequest& request)
     const CMyD3DApplication* application = Engine::getApplication();
     if (!application || request.width <= 0 || request.height <= 0) return true;
     return application->clientWidth == request.width && application->clientHeight == request.height;
+}
+
+std::vector<ListedDisplayMode> OfferedDisplayModes(const OptionsDisplay& display)
+{
+    std::vector<ListedDisplayMode> modes = display.listModes();
+    // A window may have a size no full-screen mode has (a virtual screen lists only its own): it is offered too.
+    const ListedDisplayMode now = display.currentMode();
+    const bool listed = std::any_of(modes.begin(), modes.end(), [&](const ListedDisplayMode& m) {
+        return m.width == now.width && m.height == now.height;
+    });
+    if (display.isWindowed() && !listed && now.width > 0 && now.height > 0) modes.push_back(now);
+    return modes;
 }
 
 OptionsDisplay& CurrentOptionsDisplay()
@@ -236,7 +256,7 @@ void MainMenuOptions::fillModes()
     if (!combo) return;
     combo->clear();
     std::set<std::wstring, CompareVideoModeTexts> texts;
-    for (const ListedDisplayMode& mode : CurrentOptionsDisplay().listModes())
+    for (const ListedDisplayMode& mode : OfferedDisplayModes(CurrentOptionsDisplay()))
         texts.insert(displaymodes::VideoModeText(mode.width, mode.height, mode.refreshRate));
     for (const std::wstring& text : texts) combo->addItem(text);
     if (combo->getSelectedIndex() < 0 && combo->getItemCount() > 0) combo->selectItem(0);
@@ -384,7 +404,7 @@ void MainMenuOptions::applyChosenMode(const std::wstring& previousMode)
     int width = -1, height = -1, refresh = 0;
     if (!displaymodes::ParseVideoModeText(chosen, width, height, refresh)) return;
     OptionsDisplay& display = CurrentOptionsDisplay();
-    const std::vector<ListedDisplayMode> modes = display.listModes();
+    const std::vector<ListedDisplayMode> modes = OfferedDisplayModes(display);
     const bool listed = std::any_of(modes.begin(), modes.end(), [&](const ListedDisplayMode& m) {
         return m.width == width && m.height == height && (refresh <= 0 || m.refreshRate == refresh);
     });
@@ -422,6 +442,15 @@ void MainMenuOptions::syncGraphicsOptions(bool toControls)
             int match = -1;
             for (int i = 0; i < modes->getItemCount(); ++i)
                 if (modes->getItemCaption(i) == stored) match = i;
+            // Nothing chosen yet (or a mode no longer offered): the mode the screen is in, at its rate when listed.
+            const ListedDisplayMode now = CurrentOptionsDisplay().currentMode();
+            for (const bool sameRate : {true, false})
+                for (int i = 0; match < 0 && i < modes->getItemCount(); ++i) {
+                    int width = 0, height = 0, refresh = 0;
+                    if (displaymodes::ParseVideoModeText(modes->getItemCaption(i), width, height, refresh) &&
+                        width == now.width && height == now.height && (!sameRate || refresh == now.refreshRate))
+                        match = i;
+                }
             if (match >= 0) modes->selectItem(match);
         }
         return;
@@ -458,8 +487,11 @@ void MainMenuOptions::applyGraphicsOptions()
         request.toggleFullScreen = true;
         display.applyMode(request);
     }
-    const bool fog = profile->getBool("Fog", false);
-    const bool glow = profile->getBool("Glow", false);
+    // A profile that never chose them has both on, as the battle's map loader reads them: reading
+    // them here stores the default, so a default of off would take fog of war and glow from every
+    // battle of a new commander.
+    const bool fog = profile->getBool("Fog", true);
+    const bool glow = profile->getBool("Glow", true);
     if (!inMenu) {
         frontendvars::tl_GlowEnabled->setInt(glow ? 1 : 0);
         const int levelType = app ? app->GetLevelType() : 0;

@@ -26,6 +26,8 @@ public:
     virtual ~OptionsDisplay() = default;
     /// The modes the adapter lists for the device in use (a mode may come twice, once per format).
     virtual std::vector<ListedDisplayMode> listModes() const;
+    /// The screen as it is now: the window's inner size (or the full-screen mode) and the refresh rate, 0 when the display does not tell it.
+    virtual ListedDisplayMode currentMode() const;
     virtual bool isWindowed() const;
     virtual float getGamma() const;
     virtual void setGamma(float gamma);
@@ -40,6 +42,8 @@ public:
 
 /// The installed display, or the game's own.
 OptionsDisplay& CurrentOptionsDisplay();
+/// The modes the dialog offers: the listed ones and, in a window, the window's own size when no mode has it.
+std::vector<ListedDisplayMode> OfferedDisplayModes(const OptionsDisplay& display);
 /// Installs a display (null: the game's own again); the installer keeps ownership.
 void SetOptionsDisplay(OptionsDisplay* display);
 

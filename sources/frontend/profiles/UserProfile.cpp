@@ -6,7 +6,6 @@
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
 #include "platform/Files.h"
-#include "platform/Text.h"
 
 #include <algorithm>
 #include <map>
@@ -174,11 +173,13 @@ float UserProfile::getFloat(const std::string& key, float defaultValue) const
 }
 std::string UserProfile::getString(const std::string& key, const std::string& defaultValue) const
 {
-    const AttrHolder data = userData(false);
-    if (const Attr::StringPtr a = data.getStringAttribute(key, false)) return a->getValue();
-    // The display mode is kept as wide text; the shell reads it as UTF-8.
-    if (const Attr::WideStringPtr w = data.getWideStringAttribute(key, false)) return plat::wideToUtf8(w->getValue());
-    return defaultValue;
+    const Attr::StringPtr a = userData(false).getStringAttribute(key, false);
+    return a ? a->getValue() : defaultValue;
+}
+std::wstring UserProfile::getWString(const std::string& key, const std::wstring& defaultValue) const
+{
+    const Attr::WideStringPtr a = userData(false).getWideStringAttribute(key, false);
+    return a ? a->getValue() : defaultValue;
 }
 
 bool UserProfile::parseVideoMode(int& width, int& height, int& refresh)

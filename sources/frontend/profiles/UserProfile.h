@@ -64,6 +64,7 @@ public:
     bool getBool(const std::string& key, bool defaultValue) const override;
     float getFloat(const std::string& key, float defaultValue) const override;
     std::string getString(const std::string& key, const std::string& defaultValue) const override;
+    std::wstring getWString(const std::string& key, const std::wstring& defaultValue) const override;
 
     void setVideoMode(const std::string& prefix, const std::wstring& text) { setWString(prefix + "_VideoMode", text); }
     std::wstring getVideoMode(const std::string& prefix) { return getWString(prefix + "_VideoMode", L""); }

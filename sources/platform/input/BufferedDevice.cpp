@@ -82,13 +82,27 @@ void BufferedDevice::post(uint32_t offset, uint32_t data, uint32_t timeStamp)
 void BufferedDevice::postMotion(uint32_t axisOffset, int32_t delta, uint32_t timeStamp)
 {
     if (!m_acquired) return;
-    for (auto it = m_records.rbegin(); it != m_records.rend() && it->offset <= DIMOFS_Z; ++it) {
+    for (auto it = m_records.rbegin(); it != m_records.rend() && (it->offset <= DIMOFS_Z || it->offset >= DIMOFS_POINTER_X);
+         ++it) {
         if (it->offset != axisOffset) continue;
         it->data += static_cast<uint32_t>(delta);  // two's complement: the signed sum, wrapping instead of overflowing
         it->timeStamp = timeStamp;
         return;
     }
     post(axisOffset, static_cast<uint32_t>(delta), timeStamp);
+}
+
+void BufferedDevice::postPointer(uint32_t axisOffset, uint32_t value, uint32_t timeStamp)
+{
+    if (!m_acquired) return;
+    const auto isAxis = [](uint32_t offset) { return offset <= DIMOFS_Z || offset >= DIMOFS_POINTER_X; };
+    for (auto it = m_records.rbegin(); it != m_records.rend() && isAxis(it->offset); ++it) {
+        if (it->offset != axisOffset) continue;
+        it->data = value;
+        it->timeStamp = timeStamp;
+        return;
+    }
+    post(axisOffset, value, timeStamp);
 }
 
 void BufferedDevice::setFocus(bool focused)

@@ -15,14 +15,21 @@ enum DeviceResult : int32_t {
     DIERR_INPUTLOST = static_cast<int32_t>(0x8007001Eu),    ///< the window lost the foreground
 };
 
-/// Record offsets of the mouse: three relative axes, then one byte per button.
+/// Record offsets of the mouse: three relative axes, one byte per button, then the pointer's place.
 enum MouseOffset : uint32_t {
     DIMOFS_X = 0,
     DIMOFS_Y = 4,
     DIMOFS_Z = 8,        ///< the wheel, 120 per notch
     DIMOFS_BUTTON0 = 12, ///< left; 13 right, 14 middle, 15..19 the others
     DIMOFS_BUTTON7 = 19,
+    /// Where the system's pointer is in the window, as a fraction of its width (height) in units of
+    /// 1/kPointerScale: a window's pointer is absolute (a tablet, a remote desktop, a test's X input),
+    /// so its place is reported rather than summed from movements.
+    DIMOFS_POINTER_X = 20,
+    DIMOFS_POINTER_Y = 24,
 };
+
+inline constexpr uint32_t kPointerScale = 65536;  ///< the pointer records' value of the window's far edge
 
 inline constexpr uint32_t kButtonDown = 0x80;  ///< data of a key or button record that went down
 inline constexpr int32_t kWheelDelta = 120;    ///< wheel movement of one notch
@@ -79,6 +86,12 @@ public:
      * so this changes nothing they see, and a fast mouse does not fill the buffer.
      */
     void postMotion(uint32_t axisOffset, int32_t delta, uint32_t timeStamp);
+    /**
+     * The pointer's place on one axis (DIMOFS_POINTER_X or _Y): replaces the newest record of the
+     * same axis when no button record came after it, else posted. A button record always follows
+     * the place it was pressed at.
+     */
+    void postPointer(uint32_t axisOffset, uint32_t value, uint32_t timeStamp);
     /// The window gained or lost the focus.
     void setFocus(bool focused);
     bool hasFocus() const { return m_focused; }

@@ -13,12 +13,14 @@ namespace plat::input {
  * The two input devices of the game's window and what fills them.
  *
  * The window's event loop hands every SDL event to handleSdlEvent: key presses and releases
- * (never the keyboard's own repeats), relative mouse motion, wheel notches and buttons become
- * records in the devices, and focus changes reach both devices. Tests call the inject
- * functions instead, which make exactly the records the SDL events would make.
+ * (never the keyboard's own repeats), the pointer's place in the window, wheel notches and
+ * buttons become records in the devices, and focus changes reach both devices. Mouse events of
+ * no window (made up by tests) report relative motion instead. Tests call the inject functions,
+ * which make exactly the records the SDL events would make.
  *
- * While the mouse is acquired the system cursor is hidden and the mouse reports relative
- * motion without limits (SDL's relative mode); the game draws its own cursor.
+ * While the mouse is acquired the system cursor is hidden; the game draws its own where the
+ * system's pointer is, so absolute pointers (tablets, remote desktops, X test input) work as a
+ * mouse does.
  *
  * Owns: both devices. Main thread only.
  */
@@ -44,6 +46,8 @@ public:
     // --- injection: the records a real device would produce ------------------------------------
     void injectKey(uint8_t keyCode, bool down, uint32_t timeMs);
     void injectMouseMotion(int32_t dx, int32_t dy, uint32_t timeMs);
+    /// The pointer's place as fractions of the window's width and height (0 to 1).
+    void injectPointer(float fx, float fy, uint32_t timeMs);
     /// Notches forward (positive) or back; each is kWheelDelta.
     void injectMouseWheel(int32_t notches, uint32_t timeMs);
     /// Button 0 left, 1 right, 2 middle, 3..7 the others.
@@ -51,8 +55,16 @@ public:
     void setFocus(bool focused);
     bool hasFocus() const { return m_keyboard.hasFocus(); }
 
+    /// Where the system's pointer is in the game's window (fractions of its size); false when it is outside.
+    bool pointerPlace(float& fx, float& fy) const;
+    /// Moves the system's pointer to the place (fractions of the window's size) when it is in the window,
+    /// so it stays under the cursor the game moved (camera turns hold the cursor still).
+    void warpPointer(float fx, float fy);
+
 private:
     void onMouseAcquired(bool acquired);
+    /// Pointer records for an event of the window; false when the event belongs to no window.
+    bool postPointer(uint32_t windowId, int x, int y, uint32_t timeMs);
 
     BufferedDevice m_keyboard;
     BufferedDevice m_mouse;

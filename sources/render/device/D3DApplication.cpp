@@ -415,7 +415,7 @@ HRESULT CD3DApplication::changeResolution(int width, int height, int refreshRate
         std::ostringstream s;
         s << "CD3DApplication::changeResolution" << " fsSizes->getVec3().x = " << (fs ? fs[0] : 1024.0f)
           << " fsSizes->getVec3().y = " << (fs ? fs[1] : 768.0f);
-        logLine("WARNING", s.str());
+        logLine("MESSAGE", s.str());
         const CVar* sizes = wantWindowed ? cvars::g_wndSizes : cvars::g_fsSizes;
         width = sizes ? int(sizes->value.f[0]) : 1024;
         height = sizes ? int(sizes->value.f[1]) : 768;
@@ -424,7 +424,8 @@ HRESULT CD3DApplication::changeResolution(int width, int height, int refreshRate
     {
         std::ostringstream s;
         s << "CD3DApplication::changeResolution" << ' ' << width << ' ' << height << ' ' << refreshRate << ' ' << (toggle ? "true" : "false");
-        logLine("WARNING", s.str());
+        // The mode chosen is a milestone, not a fault.
+        logLine("MESSAGE", s.str());
     }
     if (skipWhenUnchanged && !toggle && uint32_t(width) == current.Width && uint32_t(height) == current.Height &&
         (refreshRate < 0 || uint32_t(refreshRate) == current.RefreshRate))

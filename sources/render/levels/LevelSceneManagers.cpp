@@ -39,6 +39,7 @@ const std::vector<std::string>& tacticPreloadEffects()
 namespace {
 
 CStrategicSceneManager* g_liveStrategic = nullptr;
+CTacticSceneManager* g_liveTactic = nullptr;
 
 // The levels' pre-draw notice; the two arguments of the list callback are not passed on.
 void forwardLevelPreDraw(CSceneManager*, CBaseCamera*)
@@ -61,6 +62,12 @@ void preloadLevelEffects(CSceneManager& scene, const std::vector<std::string>& n
 void relightStrategicScene(CVar*)
 {
     if (CStrategicSceneManager* scene = CStrategicSceneManager::getLive()) scene->applyLighting();
+}
+
+// The glow was switched (the options, a key, the console): the battle on screen shows it from its next frame.
+void reselectTacticPostEffect(CVar*)
+{
+    if (CTacticSceneManager* scene = CTacticSceneManager::getLive()) scene->refreshPostEffect();
 }
 
 }  // namespace
@@ -126,14 +133,28 @@ CTacticSceneManager::CTacticSceneManager(gfx::Device* device, gfx::EffectDevice*
     applyLighting();
     setShadowsEnabled(levels::shadowsEnabledVariable()->getBool());
     preloadLevelEffects(*this, levels::tacticPreloadEffects());
+    g_liveTactic = this;
+    levels::glowEnabledVariable()->setCallback(&reselectTacticPostEffect, false);
 }
 
-CTacticSceneManager::~CTacticSceneManager() = default;
+CTacticSceneManager::~CTacticSceneManager()
+{
+    if (g_liveTactic == this) g_liveTactic = nullptr;
+}
+
+CTacticSceneManager* CTacticSceneManager::getLive() { return g_liveTactic; }
+
+void CTacticSceneManager::refreshPostEffect()
+{
+    // A running fade keeps its effect; the choice is made again when it ends.
+    if (!m_fading) useFadeOutPostEffect(false);
+}
 
 const CLevelSceneManager::CameraMaker& CTacticSceneManager::cameraMaker() const { return levels::levelHooks().tacticCamera; }
 
 void CTacticSceneManager::useFadeOutPostEffect(bool fading)
 {
+    m_fading = fading;
     if (!getCommonEffect()) return;
     if (fading) {
         setPostEffect(rend::kFadeOutTechnique);

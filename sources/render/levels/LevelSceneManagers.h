@@ -83,7 +83,10 @@ protected:
  * whenever the tactical map loads (applyLighting), with the sun from a fixed direction; it loads
  * the effects of the tactical objects up front, sees the battle through the tactical camera (TLCamera), and
  * ends each frame with the fade-out while a fade runs, else with the glow (when a tactical level
- * exists and glow is enabled) or the fog of war.
+ * exists and glow is enabled) or the fog of war. Switching the glow (`tl_GlowEnabled`) changes the
+ * live manager's effect at once, unless a fade runs: its end chooses again.
+ *
+ * getLive answers the one made last while it lives (the battle's, or the editor's).
  */
 class CTacticSceneManager : public CLevelSceneManager {
 public:
@@ -95,7 +98,15 @@ public:
 
     /// Material and sun from the tactical variables.
     void applyLighting();
+    /// The final post effect chosen again from the glow switch (nothing while a fade runs).
+    void refreshPostEffect();
+
+    /// The tactical scene manager alive now, or null.
+    static CTacticSceneManager* getLive();
 
 protected:
     const CameraMaker& cameraMaker() const override;
+
+private:
+    bool m_fading = false;  ///< the fade-out effect was chosen last
 };

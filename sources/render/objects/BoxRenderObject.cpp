@@ -89,20 +89,7 @@ void CBoxRenderObject::Render(rend::SemanticEffect* effect)
     if (m_sceneManager) m_sceneManager->addPrimitives(12);
 }
 
-void CBoxRenderObject::Render_cam(CBaseCamera*)
-{
-    rend::SemanticEffect* effect = getEffect();
-    if (!effect) return;
-    gfx::Effect* fx = effect->getEffect();
-    unsigned passes = 0;
-    if (!fx->begin(&passes, 0)) return;
-    for (unsigned p = 0; p < passes; ++p) {
-        if (!fx->beginPass(p)) continue;
-        Render(effect);
-        fx->endPass();
-    }
-    fx->end();
-}
+void CBoxRenderObject::Render_cam(CBaseCamera*) { renderInOwnEffect(); }
 
 gfx::HRESULT CBoxRenderObject::RestoreDeviceObjects(gfx::Device*) { return 0; }
 gfx::HRESULT CBoxRenderObject::InvalidateDeviceObjects() { return 0; }

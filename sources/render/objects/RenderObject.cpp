@@ -10,6 +10,8 @@
 #include "render/camera/Camera.h"
 #include "render/device/MovableNode.h"
 #include "render/device/Texture.h"
+#include "platform/gfx/Effect.h"
+#include "render/effects/SemanticEffect.h"
 
 namespace {
 
@@ -278,4 +280,19 @@ uint32_t nextPowerOfTwoAbove(uint32_t n)
     uint32_t p = 1;
     while (p <= n) p <<= 1;
     return p;
+}
+
+void CRenderObject::renderInOwnEffect()
+{
+    rend::SemanticEffect* effect = getEffect();
+    if (!effect) return;
+    gfx::Effect* fx = effect->getEffect();
+    unsigned passes = 0;
+    if (!fx->begin(&passes, 0)) return;
+    for (unsigned p = 0; p < passes; ++p) {
+        if (!fx->beginPass(p)) continue;
+        Render(effect);
+        fx->endPass();
+    }
+    fx->end();
 }

@@ -185,6 +185,10 @@ public:
     void setTextureCreated(bool created) { m_textureCreated = created; }
 
 protected:
+    /// Runs every pass of the object's own effect around Render: the plain draw of an object that has no
+    /// fixed-function look of its own.
+    void renderInOwnEffect();
+
     int32_t m_renderKind;
     bool m_enabled = true;
     bool m_objectVisible = true;

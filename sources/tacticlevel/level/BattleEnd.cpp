@@ -253,6 +253,14 @@ bool CTacticLevel::fadeout1(const std::string& textKey, bool wonBattle)
             }));
         }
     } else {
+        // A defeat is shown as a victory is, with the tasks done and failed; then the question whether
+        // to fight it again. The battle runs on behind both (it is not decided for the script).
+        queue->addCommand(fadeStep(false, [textKey](CTacticLevel& level) {
+            drawInterface(level, true);
+            level.fillMissionStats(LevelShell::current().showRichMessageBox(GetString(textKey), L"\n", 2, 0, ""));
+            return true;
+        }));
+        queue->addCommand(fadeStep(true, boxClosed));
         queue->addCommand(fadeStep(false, [](CTacticLevel& level) {
             drawInterface(level, true);
             LevelShell::current().showMessageBox(GetString("IDS_MISSION_LOSE_RESTART"), 1,

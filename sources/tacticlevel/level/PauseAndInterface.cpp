@@ -193,7 +193,7 @@ void CTacticLevel::setArrangeMode(bool on)
 
 void CTacticLevel::setGlow(bool on)
 {
-    // The scene chooses its glow from the variable every frame, with the glow values of the map.
+    // The battle's scene follows the variable at once (its change listener), with the glow values of the map.
     if (CVar* glow = levels::glowEnabledVariable()) glow->setInt(on ? 1 : 0);
     glowSwitch = on;
 }

@@ -80,9 +80,11 @@ void CTacticLevel::fillMissionStats(gui_elements::HyperTextGuiElement* text)
     LevelShell& shell = LevelShell::current();
     TLPlayer* local = getTLPlayer(localPlayerId);
     const int initial = shell.initialExperience();
-    // Completed tasks credit their reward to the local player (a second filling credits again).
+    // Completed tasks credit their reward to the local player (a second filling credits again); a lost
+    // battle stores nothing, so its statistics show the rank as it stays.
     const auto* tasks = taskList ? &taskList->getTasks() : nullptr;
-    if (local && tasks)
+    const bool lost = resultDecided && !won;
+    if (local && tasks && !lost)
         for (const auto& task : *tasks)
             if (task->state == 1) local->addExperience(task->value);
     if (!text) return;

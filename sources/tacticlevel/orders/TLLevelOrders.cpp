@@ -220,6 +220,8 @@ void TLLevelOrders::onMouseClick(input_events::MouseEvent& event)
         return;
     }
     // A click into the sky (no ground under the ray) keeps the old point, but gives no order there.
+    // The pivot's plane is only a first guess: a camera below it (low over the field) meets the
+    // ground without ever crossing that plane, and the ground is what counts.
     pickMissed = true;
     if (CSceneManager* scene = level.getSceneManager(); scene && scene->getCamera()) {
         Vector3 onPlane;
@@ -228,7 +230,7 @@ void TLLevelOrders::onMouseClick(input_events::MouseEvent& event)
             pickedPoint = onPlane;
             pickMissed = false;
         }
-        pickGroundPoint(pickedPoint, nullptr);
+        if (pickGroundPoint(pickedPoint, &event.position)) pickMissed = false;
     }
     const bool direct = OrderHooks::current().directControlUnit() != nullptr;
     switch (event.id) {

@@ -18,6 +18,7 @@ const std::vector<ListedDisplayMode> kUpTo1024{{640, 480, 60}, {800, 600, 60}, {
 TEST(DisplayModes, VideoModeTextBothWays)
 {
     EXPECT_EQ(VideoModeText(1280, 1024, 60), L"1280 x 1024 , 60 Hz");
+    EXPECT_EQ(VideoModeText(1024, 768, 0), L"1024 x 768") << "a rate the display does not tell is not shown as 0 Hz";
     const struct {
         const wchar_t* text;
         bool ok;

@@ -251,6 +251,8 @@ TEST(D3DApplication, CreatesTheDeviceAndChangesResolution)
     LogCapture log;
     ASSERT_EQ(app.changeResolution(80, 40, -1, false, true), S_OK);
     EXPECT_TRUE(log.contains("CD3DApplication::changeResolution 80 40 false", "WARNING"));
+    EXPECT_TRUE(log.contains("CD3DApplication::changeResolution 80 40 -1 false", "MESSAGE")) << "the mode chosen is no fault";
+    EXPECT_EQ(log.count("WARNING"), 1u);
     EXPECT_EQ(app.backBufferDesc.Width, 80u);
     EXPECT_EQ(app.backBufferDesc.Height, 40u);
     EXPECT_TRUE(app.deviceObjectsRestored);

@@ -284,3 +284,31 @@ TEST(LevelSceneManagers, TheTacticalFrameEndsWithFadeGlowOrFogOfWar)
         EXPECT_EQ(scene.getPostEffect(), c.expected);
     }
 }
+
+TEST(LevelSceneManagers, SwitchingTheGlowChangesTheLiveBattleAtOnceButNotItsFade)
+{
+    HooksKeeper hooks;
+    VariableKeeper keep({"tl_GlowEnabled"});
+    LevelFixture f;
+    levels::levelHooks().tacticLevelExists = [] { return true; };
+    CVar* glow = CVar_Find("tl_GlowEnabled");
+    {
+        CTacticSceneManager scene(nullptr, &f.effects);
+        EXPECT_EQ(CTacticSceneManager::getLive(), &scene);
+        glow->setInt(1);
+        scene.useFadeOutPostEffect(false);
+        EXPECT_EQ(scene.getPostEffect(), "AddGlow2");
+        glow->setInt(0);
+        EXPECT_EQ(scene.getPostEffect(), "FogOfWarWithBump") << "off at once";
+        glow->setInt(1);
+        EXPECT_EQ(scene.getPostEffect(), "AddGlow2") << "and on again";
+        // A fade keeps its effect; its end chooses by the switch as it is then.
+        scene.useFadeOutPostEffect(true);
+        glow->setInt(0);
+        EXPECT_EQ(scene.getPostEffect(), "FadeOut");
+        scene.useFadeOutPostEffect(false);
+        EXPECT_EQ(scene.getPostEffect(), "FogOfWarWithBump");
+    }
+    EXPECT_EQ(CTacticSceneManager::getLive(), nullptr);
+    glow->setInt(1);  // no battle: nothing to change
+}

@@ -1,0 +1,67 @@
+/** @file CityFace.cpp The installed cities and the null object that stands in for them. */
+#include "StrategicLevel/map/faces/CityFace.h"
+
+#include <string>
+
+namespace {
+
+SLCityFace* g_cities = nullptr;
+
+SLNullCities& nullCities()
+{
+    static SLNullCities cities;
+    return cities;
+}
+
+}  // namespace
+
+SLCityFace& SLCityFace::get() { return g_cities ? *g_cities : nullCities(); }
+
+void SLCityFace::install(SLCityFace* cities) { g_cities = cities; }
+
+int SLNullCities::getCityOwner(int cityId) const
+{
+    record.add("getCityOwner " + std::to_string(cityId));
+    return -1;
+}
+
+void SLNullCities::setCityAutoBuilding(int cityId, bool on)
+{
+    record.add("setCityAutoBuilding " + std::to_string(cityId) + (on ? " true" : " false"));
+}
+
+int SLNullCities::getCityIdByName(const std::string& name) const
+{
+    record.add("getCityIdByName " + name);
+    return -1;
+}
+
+std::string SLNullCities::getCityName(int cityId) const
+{
+    record.add("getCityName " + std::to_string(cityId));
+    return {};
+}
+
+Vector3 SLNullCities::getCityPos(int cityId) const
+{
+    record.add("getCityPos " + std::to_string(cityId));
+    return {0, 0, 0};
+}
+
+std::string SLNullCities::getCityNationKey(int cityId) const
+{
+    record.add("getCityNationKey " + std::to_string(cityId));
+    return {};
+}
+
+std::string SLNullCities::getCityZoneId(int cityId) const
+{
+    record.add("getCityZoneId " + std::to_string(cityId));
+    return {};
+}
+
+bool SLNullCities::isCityPort(int cityId) const
+{
+    record.add("isCityPort " + std::to_string(cityId));
+    return false;
+}

@@ -1,0 +1,61 @@
+/** @file CityFace.h What the strategic map and players ask of the cities, answered by the city manager once it exists. */
+#pragma once
+
+#include "StrategicLevel/map/faces/FaceRecord.h"
+#include "core/maths/Vector.h"
+
+#include <string>
+
+/**
+ * The cities as the lower strategic libraries see them: how many there are (a city's id is its
+ * index), their names, places, zones and owners, and the automatic-building switch the players
+ * manager sets when the local player changes. The city manager implements it and installs itself;
+ * until one is installed `get()` answers with the null object, which knows no city and records
+ * what it was asked.
+ *
+ * Methods added later keep a default body. Owns: nothing.
+ */
+class SLCityFace {
+public:
+    virtual ~SLCityFace() = default;
+
+    /// Number of cities; ids are 0 .. count − 1.
+    virtual int getCityCount() const = 0;
+    /// The owner's player id of a city; −1 for a city without owner or an id that names none.
+    virtual int getCityOwner(int cityId) const = 0;
+    /// The city builds by itself (true) or waits for its owner's orders (the city saves it as "IsAutoBuilding").
+    virtual void setCityAutoBuilding(int cityId, bool on) = 0;
+    /// The id of the city of that name (its key, exact); −1 for none (an empty name too).
+    virtual int getCityIdByName(const std::string& name) const = 0;
+    /// The city's name (key); empty for an id that names none.
+    virtual std::string getCityName(int cityId) const = 0;
+    /// Where the city stands on the map; the origin for an id that names none.
+    virtual Vector3 getCityPos(int cityId) const = 0;
+    /// The nation key of the city's owner (its borders' look); empty without owner.
+    virtual std::string getCityNationKey(int cityId) const = 0;
+    /// The name of the city's zone ("ZoneId" of its start parameters); empty when it has none.
+    virtual std::string getCityZoneId(int cityId) const = 0;
+    /// The city has a harbour ("IsPort").
+    virtual bool isCityPort(int cityId) const = 0;
+
+    /// The installed cities, or the null object.
+    static SLCityFace& get();
+    /// Installs the cities (null: none); the installer keeps ownership and uninstalls before it dies.
+    static void install(SLCityFace* cities);
+};
+
+/** No city: every question answers "none", every order is recorded and changes nothing. */
+class SLNullCities : public SLCityFace {
+public:
+    int getCityCount() const override { return 0; }
+    int getCityOwner(int cityId) const override;
+    void setCityAutoBuilding(int cityId, bool on) override;
+    int getCityIdByName(const std::string& name) const override;
+    std::string getCityName(int cityId) const override;
+    Vector3 getCityPos(int cityId) const override;
+    std::string getCityNationKey(int cityId) const override;
+    std::string getCityZoneId(int cityId) const override;
+    bool isCityPort(int cityId) const override;
+
+    mutable FaceRecord record;
+};

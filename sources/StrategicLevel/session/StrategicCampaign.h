@@ -1,0 +1,36 @@
+/** @file StrategicCampaign.h A strategic campaign's description: its tables, start date, local nation and map files. */
+#pragma once
+
+#include "StrategicLevel/map/calendar/GameDate.h"
+
+#include <cstdint>
+#include <string>
+
+namespace OIP {
+class IAttribute;
+}
+
+/**
+ * What starts a campaign, read from the game parameters' "StrategicCampaign" table, one child per
+ * campaign: "TableSuffix" (the suffix of its "Players", "Relations" and "NotFormalRelations_"
+ * tables), "StartDate" ("d.m.yyyy"), "LocalNation" (the player's nation key), "Seed" (its random
+ * numbers), and its map files: "HeightMap" with "HeightScale", "ZoneGrid", "ZonePicture",
+ * "LandLayer", "SeaLayer", "Borders" and "MapObjects" (game paths under the data folder).
+ */
+struct StrategicCampaign {
+    std::string name;
+    std::string tableSuffix;
+    GameDate startDate;
+    std::string localNation;
+    uint32_t seed = 1;
+    std::string heightMap;
+    float heightScale = 1.0f;
+    std::string zoneGrid, zonePicture, landLayer, seaLayer, borders, mapObjects;
+
+    /**
+     * Reads the campaign `name` from the parameter tree's root. False with `why` when there is no
+     * such campaign, a file name is missing or leaves the game's folders ("..", an absolute path),
+     * the start date is no calendar date, the scale is not above 0, or there is no local nation.
+     */
+    bool read(const OIP::IAttribute* gameParams, const std::string& name, std::string& why);
+};

@@ -1,0 +1,310 @@
+/** @file StrategicSession.cpp Starting a campaign in order, its steps and days, its saves. */
+#include "StrategicLevel/session/StrategicSession.h"
+
+#include "StrategicLevel/map/config/StrategicCVars.h"
+#include "StrategicLevel/map/files/MapObjectFiles.h"
+#include "StrategicLevel/map/files/ParamTables.h"
+#include "StrategicLevel/map/map/CStrategicMap.h"
+#include "StrategicLevel/map/passability/CStrategicPassabilityMap.h"
+#include "StrategicLevel/map/routes/SLFastPathFinder.h"
+#include "StrategicLevel/map/zones/SLZoneBorders.h"
+#include "StrategicLevel/map/zones/SLZoneMap.h"
+#include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/session/SLMapCities.h"
+#include "StrategicLevel/session/SLMapView.h"
+#include "app/Engine.h"
+#include "core/attr/OIPAttribute.h"
+#include "core/config/CVar.h"
+#include "core/diag/LogStream.h"
+#include "core/maths/Colour.h"
+#include "platform/Files.h"
+#include "render/device/D3DApplication.h"
+#include "render/scene/SceneManager.h"
+#include "world/TgaImage.h"
+#include "world/camera/SLCamera.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool readText(const std::string& path, std::string& text)
+{
+    std::vector<uint8_t> bytes;
+    if (!slfiles::readGameFile(path, bytes)) return false;
+    text.assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+// Every folder on the way to `folder`, each made when missing.
+void makeFolders(const std::string& folder)
+{
+    for (size_t cut = folder.find('/', 1);; cut = folder.find('/', cut + 1)) {
+        plat::createDirectory(folder.substr(0, cut));
+        if (cut == std::string::npos) break;
+    }
+}
+
+// FNV-1a over what the sea routes depend on: a table kept for other cities or other waters is not read.
+uint64_t seaRoutesKey(const SLCityFace& cities, const CStrategicPassabilityMap& passability)
+{
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, size_t size) {
+        const auto* p = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    };
+    const int n = cities.getCityCount();
+    mix(&n, sizeof n);
+    for (int i = 0; i < n; ++i) {
+        const Vector3 p = cities.getCityPos(i);
+        const float xyz[3] = {p.x, p.y, p.z};
+        mix(xyz, sizeof xyz);
+    }
+    const std::vector<uint8_t>& sea = passability.layer(CStrategicPassabilityMap::Sea).cells();
+    mix(sea.data(), sea.size());
+    return h;
+}
+
+uint32_t colourOfRow(const OIP::IAttribute* row)
+{
+    float c[4] = {1, 1, 1, 1};
+    const std::string text = slparams::getString(row, "Color", "1 1 1");
+    std::sscanf(text.c_str(), "%f %f %f %f", &c[0], &c[1], &c[2], &c[3]);
+    auto byte = [](float v) { return uint32_t((v < 0 ? 0 : v > 1 ? 1 : v) * 255.0f + 0.5f); };
+    return 0xFF000000u | byte(c[0]) << 16 | byte(c[1]) << 8 | byte(c[2]);
+}
+
+}  // namespace
+
+StrategicSession::StrategicSession(CStrategicLevel& level, CSceneManager* scene) : m_level(level), m_scene(scene) {}
+
+StrategicSession::~StrategicSession() { teardown(); }
+
+void StrategicSession::teardown()
+{
+    if (m_routes) m_routes->setRouteDrawer(nullptr);
+    m_routeLines.reset();
+    if (m_ground && m_scene) m_scene->removeRenderObject(m_ground, true);
+    m_ground = nullptr;
+    m_routes.reset();
+    m_players.reset();
+    m_borders.reset();
+    m_map.reset();
+    m_cities.reset();
+    if (&StrategicRandom::current() == &m_random) StrategicRandom::setCurrent(nullptr);
+}
+
+bool StrategicSession::fail(const std::string& text, std::string& why)
+{
+    why = text;
+    OCC::LogStream::writeLine("ERROR", "StrategicSession::start: " + text + "; the campaign does not start");
+    teardown();
+    return false;
+}
+
+bool StrategicSession::checkLayerFile(const std::string& file, std::string& why) const
+{
+    if (!plat::fileExists(file)) return true;  // a missing layer is derived from the heights
+    std::vector<uint8_t> bytes;
+    slfiles::ByteGrid grid;
+    std::string reason;
+    if (!slfiles::readGameFile(file, bytes) || !slfiles::readByteGrid(bytes.data(), bytes.size(), grid, reason)) {
+        why = "the passability layer \"" + file + "\" " + (reason.empty() ? "cannot be read" : reason);
+        return false;
+    }
+    const CStrategicHeightMap& heights = m_map->getHeightMap();
+    if (grid.width != heights.getColumns() || grid.height != heights.getRows()) {
+        why = "the passability layer \"" + file + "\" is " + std::to_string(grid.width) + " x " + std::to_string(grid.height) +
+              " cells, the height map " + std::to_string(heights.getColumns()) + " x " + std::to_string(heights.getRows());
+        return false;
+    }
+    return true;
+}
+
+bool StrategicSession::loadBorders(std::string& why)
+{
+    std::string text, reason;
+    std::vector<slfiles::BorderRecord> records;
+    if (!readText(m_campaign.borders, text)) {
+        why = "the zone borders \"" + m_campaign.borders + "\" cannot be read";
+        return false;
+    }
+    if (!slfiles::readBorders(text, records, reason)) {
+        why = "the zone borders \"" + m_campaign.borders + "\" " + reason;
+        return false;
+    }
+    for (slfiles::BorderRecord& r : records)
+        m_borders->addBorder(SLZoneBorders::Kind(r.kind), r.zoneA, r.zoneB,
+                             std::make_unique<SLBorderLine>(m_scene, r.points, &m_borderLooks));
+    return true;
+}
+
+bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::string& campaignName,
+                             const std::string& cacheFolder, std::string& why)
+{
+    StrategicCVars_Register();
+    std::string reason;
+    if (!m_campaign.read(gameParams, campaignName, reason)) return fail(reason, why);
+    m_random.setState(m_campaign.seed);
+    StrategicRandom::setCurrent(&m_random);
+
+    const OIP::IAttribute* startParams = slparams::child(gameParams, "StrategicCitiesStartParams");
+    std::string objectsText;
+    std::vector<slfiles::MapObject> objects;
+    if (!readText(m_campaign.mapObjects, objectsText))
+        return fail("the map objects \"" + m_campaign.mapObjects + "\" cannot be read", why);
+    if (!slfiles::readMapObjects(objectsText, objects, reason))
+        return fail("the map objects \"" + m_campaign.mapObjects + "\" " + reason, why);
+    m_cities = std::make_unique<SLMapCities>();
+    if (!m_cities->build(startParams, objects, reason)) return fail(reason, why);
+
+    // The nations' colours, for the ground and the borders.
+    if (const OIP::IAttribute* table = slparams::child(gameParams, "Players" + m_campaign.tableSuffix))
+        for (uint32_t i = 0; i < table->childCount(); ++i) m_nationColours[table->childAt(i)->name().c_str()] = colourOfRow(table->childAt(i));
+    m_borderLooks = BorderLooks(m_nationColours);
+
+    slcvars::ai_slZoneMap->setString(m_campaign.zoneGrid);
+    slcvars::ai_slZoneMapTex->setString(m_campaign.zonePicture);
+    m_map = std::make_unique<CStrategicMap>(0, startParams);
+    SLZoneMap& zones = m_map->getZoneMap();
+    if (zones.getWidth() <= 0)
+        return fail("neither the zone grid \"" + m_campaign.zoneGrid + "\" nor the zone picture \"" + m_campaign.zonePicture +
+                        "\" gives the zones",
+                    why);
+    TgaImage picture;
+    if (plat::fileExists(m_campaign.zonePicture) && picture.Load(m_campaign.zonePicture) &&
+        (picture.width() != zones.getWidth() || picture.height() != zones.getHeight()))
+        return fail("the zone picture \"" + m_campaign.zonePicture + "\" is " + std::to_string(picture.width()) + " x " +
+                        std::to_string(picture.height()) + " pixels, the zone grid " + std::to_string(zones.getWidth()) + " x " +
+                        std::to_string(zones.getHeight()) + " cells",
+                    why);
+    if (!m_map->loadHeightMap(m_campaign.heightMap, m_campaign.heightScale))
+        return fail("the height map \"" + m_campaign.heightMap + "\" does not load", why);
+    if (!checkLayerFile(m_campaign.landLayer, reason) || !checkLayerFile(m_campaign.seaLayer, reason)) return fail(reason, why);
+    const CStrategicHeightMap& heights = m_map->getHeightMap();
+    auto passability = std::make_unique<CStrategicPassabilityMap>();
+    if (!passability->init(&heights, m_campaign.landLayer, m_campaign.seaLayer, heights.getMinCorner(), heights.getMaxCorner(), 0.0f))
+        return fail("the height map \"" + m_campaign.heightMap + "\" does not put the map's north-west corner at the origin", why);
+    m_map->setPassabilityMap(std::move(passability));
+
+    m_borders = std::make_unique<SLZoneBorders>();
+    if (!loadBorders(reason)) return fail(reason, why);
+
+    char key[20];
+    std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(seaRoutesKey(*m_cities, *m_map->getPassabilityMap())));
+    const std::string folder = cacheFolder + "/StrategicMap/" + m_campaign.name;
+    makeFolders(folder);
+    m_seaCache = folder + "/SeaPathTable_" + key + ".spt";
+    m_map->initSeaPathTable(m_seaCache);
+
+    m_players = std::make_unique<SLPlayersManager>(m_campaign.tableSuffix, gameParams);
+    if (m_players->getPlayerCount() == 0)
+        return fail("the campaign's players table \"Players" + m_campaign.tableSuffix + "\" holds no player", why);
+    m_cities->resolveOwners();
+    m_borders->init(startParams);
+    for (int city = 0; city < m_cities->getCityCount(); ++city) m_borders->updateZoneBorders(city);
+    m_borders->requestHighlight();
+
+    m_routes = std::make_unique<SLFastPathFinder>();
+    m_routes->ensureBuilt();
+
+    m_players->preparePlayers(false);
+    if (!m_players->setMyPlayerId(m_players->getPlayerIdByName(m_campaign.localNation)))
+        return fail("the local nation \"" + m_campaign.localNation + "\" is none of the campaign's players", why);
+    m_level.setDate(m_campaign.startDate);
+    m_level.setDayNumber(1);
+    if (m_scene) buildView();
+    OCC::LogStream::writeLine("MESSAGE", "StrategicSession::start: the campaign \"" + m_campaign.name + "\" runs with " +
+                              std::to_string(m_cities->getCityCount()) + " cities and " +
+                              std::to_string(m_players->getPlayerCount()) + " players");
+    return true;
+}
+
+void StrategicSession::buildView()
+{
+    auto* ground = new SLGroundRenderObject(m_scene, *m_map, m_nationColours);
+    m_scene->addRenderObject(SLGroundRenderObject::kList, ground);
+    m_ground = ground;
+    m_routeLines = std::make_unique<SLRouteLines>(m_scene);
+    m_routes->setRouteDrawer(m_routeLines.get());
+    if (auto* camera = dynamic_cast<SLCamera*>(m_scene->getCamera())) {
+        camera->resetLimits();
+        const CStrategicHeightMap& heights = m_map->getHeightMap();
+        camera->minX = heights.getMinCorner().x;
+        camera->maxX = heights.getMaxCorner().x;
+        camera->minZ = heights.getMinCorner().z;
+        camera->maxZ = heights.getMaxCorner().z;
+        // The campaign opens over the middle of the map: the player sees the nations around it first.
+        m_level.moveCameraTo((heights.getMinCorner() + heights.getMaxCorner()) * 0.5f);
+    }
+}
+
+void StrategicSession::updateStep(float)
+{
+    if (!m_players) return;
+    m_players->update();
+    m_players->dailyUpdate(m_level.getDayNumber());
+}
+
+void StrategicSession::dayPassed(int day)
+{
+    if (m_map) m_map->dailyUpdate(day);
+    if (m_borders) m_borders->updateHighlight();
+}
+
+bool StrategicSession::getScreenSize(int& width, int& height) const
+{
+    if (m_screenWidth > 0 && m_screenHeight > 0) {
+        width = m_screenWidth;
+        height = m_screenHeight;
+        return true;
+    }
+    const CMyD3DApplication* application = Engine::getApplication();
+    if (!application || application->clientWidth <= 0 || application->clientHeight <= 0) return false;
+    width = application->clientWidth;
+    height = application->clientHeight;
+    return true;
+}
+
+bool StrategicSession::saveGame(const AttrHolder& root)
+{
+    if (!root || !m_players) return false;
+    store(root);
+    return true;
+}
+
+void StrategicSession::store(const AttrHolder& root) const
+{
+    const AttrHolder node = root.getObjectAttribute("StrategicSession", true);
+    node.getStringAttribute("Campaign", true)->setValue(m_campaign.name);
+    m_level.store(node);
+    m_random.store(node);
+    if (m_players) m_players->store(node);
+    if (m_map) m_map->getZoneMap().store(node);
+}
+
+bool StrategicSession::load(const AttrHolder& root)
+{
+    const AttrHolder node = root.getObjectAttribute("StrategicSession", false);
+    const Attr::StringPtr campaign = node ? node.getStringAttribute("Campaign", false) : Attr::StringPtr();
+    if (!campaign || campaign->getValue() != m_campaign.name || !m_players) {
+        OCC::LogStream::writeLine("ERROR", "StrategicSession::load: the save holds no game of the campaign \"" + m_campaign.name + "\"");
+        return false;
+    }
+    if (!m_level.load(node)) OCC::LogStream::writeLine("ERROR", "StrategicSession::load: the save has no \"StrategicLevel\"; the date stays");
+    m_random.load(node);
+    if (!m_players->load(node)) OCC::LogStream::writeLine("ERROR", "StrategicSession::load: the save has no \"SLPlayersManager\"");
+    if (!m_map->getZoneMap().load(node)) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no zone history");
+    m_cities->resolveOwners();
+    return true;
+}
+
+std::unique_ptr<CStrategicLevel> StartStrategicCampaign(const OIP::IAttribute* gameParams, const std::string& campaignName,
+                                                        CSceneManager* scene, const std::string& cacheFolder, std::string& why)
+{
+    auto level = std::make_unique<CStrategicLevel>(nullptr, scene);
+    auto session = std::make_unique<StrategicSession>(*level, scene);
+    if (!session->start(gameParams, campaignName, cacheFolder, why)) return nullptr;
+    level->adoptHost(std::move(session));
+    return level;
+}

@@ -1,0 +1,111 @@
+/** @file StrategicSession.h A running strategic campaign: its managers built in order, its days, its saves. */
+#pragma once
+
+#include "StrategicLevel/map/session/StrategicRandom.h"
+#include "StrategicLevel/map/shell/CStrategicLevel.h"
+#include "StrategicLevel/session/StrategicCampaign.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace OIP {
+class IAttribute;
+}
+class CSceneManager;
+class CStrategicMap;
+class SLFastPathFinder;
+class SLGroundRenderObject;
+class SLMapCities;
+class SLPlayersManager;
+class SLRouteLines;
+class SLZoneBorders;
+
+/**
+ * Builds and runs one strategic campaign for its level. Start, in this order: the session's random
+ * numbers; the cities of the map objects and start parameters; the strategic map (zone grid and
+ * picture, height map, passability layers), the zone borders, the sea path table (kept under
+ * cache/, searched when missing); the players manager; the route graph; the players prepared and
+ * the local player named. Any file missing or damaged, or the local nation missing among the
+ * players, fails the start with one ERROR naming it and leaves nothing behind.
+ *
+ * While it runs, as the level's host: every game step the players' update and the day rotation;
+ * every new day the map's and the borders' daily work. Saves keep the level's date and day number,
+ * the random numbers, the players and the zones' history.
+ *
+ * Without a scene (headless runs, tests) the map is not drawn; everything else runs the same.
+ *
+ * Owns: every manager it built, and the map's scene objects (through the scene's lists).
+ */
+class StrategicSession : public SLLevelHost {
+public:
+    StrategicSession(CStrategicLevel& level, CSceneManager* scene);
+    ~StrategicSession() override;
+    StrategicSession(const StrategicSession&) = delete;
+    StrategicSession& operator=(const StrategicSession&) = delete;
+
+    /**
+     * Builds the campaign `campaignName` from the parameter tree `gameParams`. `cacheFolder` is
+     * where the sea routes are kept (a writable folder). False with `why` (also logged as one
+     * ERROR) when the campaign cannot start; the session then holds nothing.
+     */
+    bool start(const OIP::IAttribute* gameParams, const std::string& campaignName, const std::string& cacheFolder,
+               std::string& why);
+
+    // SLLevelHost
+    void updateStep(float seconds) override;
+    void dayPassed(int day) override;
+    bool getScreenSize(int& width, int& height) const override;
+    bool saveGame(const AttrHolder& root) override;
+
+    /// Adds the session's parts to a save's root ("StrategicSession" with the campaign, the level, the
+    /// random numbers, the players, the zones' history).
+    void store(const AttrHolder& root) const;
+    /// Restores what store wrote into this running session (made from the same campaign); false when
+    /// the root is not a save of this campaign.
+    bool load(const AttrHolder& root);
+
+    const StrategicCampaign& getCampaign() const { return m_campaign; }
+    CStrategicLevel& getLevel() { return m_level; }
+    SLPlayersManager* getPlayers() const { return m_players.get(); }
+    CStrategicMap* getMap() const { return m_map.get(); }
+    SLMapCities* getCities() const { return m_cities.get(); }
+    SLZoneBorders* getBorders() const { return m_borders.get(); }
+    SLFastPathFinder* getRoutes() const { return m_routes.get(); }
+    SLGroundRenderObject* getGround() const { return m_ground; }
+    const std::string& getSeaPathCacheFile() const { return m_seaCache; }
+    /// Screen size the session reports for picking when no window exists (tests).
+    void setScreenSize(int width, int height) { m_screenWidth = width, m_screenHeight = height; }
+
+private:
+    bool fail(const std::string& text, std::string& why);
+    bool loadBorders(std::string& why);
+    bool checkLayerFile(const std::string& file, std::string& why) const;
+    void buildView();
+    void teardown();
+
+    CStrategicLevel& m_level;
+    CSceneManager* m_scene;
+    StrategicCampaign m_campaign;
+    StrategicRandom m_random;
+    std::unique_ptr<SLMapCities> m_cities;
+    std::unique_ptr<CStrategicMap> m_map;
+    std::unique_ptr<SLZoneBorders> m_borders;
+    std::unique_ptr<SLPlayersManager> m_players;
+    std::unique_ptr<SLFastPathFinder> m_routes;
+    std::unique_ptr<SLRouteLines> m_routeLines;
+    SLGroundRenderObject* m_ground = nullptr;  ///< owned by the scene
+    std::map<std::string, uint32_t> m_nationColours;
+    std::map<std::string, uint32_t> m_borderLooks;
+    std::string m_seaCache;
+    int m_screenWidth = 0;
+    int m_screenHeight = 0;
+};
+
+/**
+ * Makes the strategic level of a campaign with its session: the level the shell runs, or null with
+ * `why` when the campaign cannot start.
+ */
+std::unique_ptr<CStrategicLevel> StartStrategicCampaign(const OIP::IAttribute* gameParams, const std::string& campaignName,
+                                                        CSceneManager* scene, const std::string& cacheFolder, std::string& why);

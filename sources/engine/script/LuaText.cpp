@@ -1,0 +1,45 @@
+/** @file LuaText.cpp Escaping of texts and writing of numbers for Lua source built by the game. */
+#include "engine/script/LuaText.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace ScriptMgr {
+
+std::string LuaQuote(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    for (const char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (byte < 0x20 || byte == 0x7F) {
+                // Three digits always: a digit that follows in the text cannot join the escape.
+                const char digits[] = {'\\', char('0' + byte / 100), char('0' + byte / 10 % 10), char('0' + byte % 10)};
+                out.append(digits, sizeof digits);
+            } else {
+                out += c;  // UTF-8 and every printable byte stand for themselves
+            }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+std::string LuaNumber(double value)
+{
+    if (std::isnan(value)) return "(0/0)";
+    if (std::isinf(value)) return value > 0 ? "(1/0)" : "(-1/0)";
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+}  // namespace ScriptMgr

@@ -1,0 +1,278 @@
+// A strategic campaign started headless: the shipped campaign, a made one, and every damaged or missing file refused.
+#include "StrategicLevel/ParamsTree.h"
+#include "StrategicLevel/map/faces/CityFace.h"
+#include "StrategicLevel/map/faces/PlayersFace.h"
+#include "StrategicLevel/map/map/CStrategicMap.h"
+#include "StrategicLevel/map/routes/SLFastPathFinder.h"
+#include "StrategicLevel/map/zones/SLZoneMap.h"
+#include "StrategicLevel/players/SLPlayer.h"
+#include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/session/SLMapCities.h"
+#include "StrategicLevel/session/StrategicSession.h"
+#include "StrategicMapMaker.h"
+#include "app/GameParams.h"
+#include "core/config/CVar.h"
+#include "support/CVarOverride.h"
+#include "platform/Files.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// The test's own game root: the checkout's data folder, linked, and a writable cache; entered for the test.
+class GameRoot {
+public:
+    GameRoot()
+    {
+        m_previous = fs::current_path();
+        const fs::path root = m_previous / "strategic_game";
+        fs::remove_all(root);
+        fs::create_directories(root);
+        fs::create_directory_symlink(fs::path(TARNVALE_SOURCE_DIR) / "data", root / "data");
+        fs::current_path(root);
+    }
+    ~GameRoot() { fs::current_path(m_previous); }
+
+private:
+    fs::path m_previous;
+};
+
+/// Steps the level through whole days (two steps a day).
+void runDays(CStrategicLevel& level, int days)
+{
+    CVarOverride dayLength("sl_secondsPerDay", "1");
+    for (int i = 0; i < days * 2; ++i) level.update(0.5f);
+}
+
+/// Nothing of a session is left installed.
+void expectNothingLeft()
+{
+    EXPECT_EQ(CStrategicMap::getInstance(), nullptr);
+    EXPECT_EQ(SLPlayersManager::getInstance(), nullptr);
+    EXPECT_EQ(SLFastPathFinder::getInstance(), nullptr);
+    EXPECT_EQ(SLCityFace::get().getCityCount(), 0);
+    EXPECT_EQ(SLPlayersFace::get().getPlayerCount(), 0);
+}
+
+}  // namespace
+
+TEST(StrategicSession, TheShippedCampaignStartsRunsItsDaysSavesAndStopsWithoutAnError)
+{
+    GameRoot root;
+    LoadGameParams("data/xmlFiles/GameParams.xml");
+    ASSERT_NE(GetGameParams(), nullptr);
+    LogCapture log;
+    std::string why;
+    std::unique_ptr<CStrategicLevel> level = StartStrategicCampaign(GetGameParams(), "Northmark", nullptr, "cache", why);
+    ASSERT_NE(level, nullptr) << why;
+    SLPlayersManager& players = *SLPlayersManager::getInstance();
+    EXPECT_EQ(players.getPlayerCount(), 6);
+    ASSERT_NE(level->getMyPlayer(), nullptr);  // named before the first frame
+    EXPECT_EQ(level->getMyPlayerNation(), "Alvenia");
+    EXPECT_EQ(level->getCurrentDate().toSaveText(), "1910 5 1 0 0 0 0 0");
+
+    // The map: every city stands in its own zone, every port can be sailed to from another.
+    const SLCityFace& cities = SLCityFace::get();
+    ASSERT_EQ(cities.getCityCount(), 20);
+    const CStrategicMap& map = *CStrategicMap::getInstance();
+    int ports = 0, sailed = 0;
+    for (int id = 0; id < cities.getCityCount(); ++id) {
+        EXPECT_EQ(map.getZoneMap().getCityId(cities.getCityPos(id)), id) << cities.getCityName(id);
+        EXPECT_GE(cities.getCityOwner(id), 0) << cities.getCityName(id);
+        if (!cities.isCityPort(id)) continue;
+        ++ports;
+        for (int other = 0; other < cities.getCityCount(); ++other)
+            if (map.getSeaPath(id, other)) ++sailed, other = cities.getCityCount();
+    }
+    EXPECT_GE(ports, 4);
+    EXPECT_EQ(sailed, ports);
+    // Four nations, each reachable from the local player's first city over land and sea.
+    SLFastPathFinder& routes = *SLFastPathFinder::getInstance();
+    for (int id = 0; id < cities.getCityCount(); ++id)
+        EXPECT_TRUE(routes.findCityPath(cities.getCityIdByName("Alvmark"), id, nullptr, SLFastPathFinder::All)) << cities.getCityName(id);
+    auto* session = dynamic_cast<StrategicSession*>(level->getHost());
+    ASSERT_NE(session, nullptr);
+    EXPECT_TRUE(fs::exists(session->getSeaPathCacheFile()));
+    EXPECT_EQ(session->getSeaPathCacheFile().rfind("cache/StrategicMap/Northmark/SeaPathTable_", 0), 0u);
+
+    // Ten days: each player had each day once.
+    runDays(*level, 10);
+    EXPECT_EQ(level->getDayNumber(), 11);
+    for (int id = 0; id < players.getPlayerCount(); ++id) level->update(0.0f);  // the last day's rotation ends
+    EXPECT_EQ(players.getLastDailyUpdates(), std::vector<int>(6, 11));
+    players.getPlayer(1)->addTimer("truce", 30, "", LuaPlus::LuaObject());
+
+    const AttrHolder save = AttrHolder::createObject("BrenmoorSave");
+    ASSERT_TRUE(level->saveGame(save));
+    level.reset();
+    expectNothingLeft();
+
+    // A fresh session of the same campaign (its sea routes read from the cache) takes the save and
+    // writes the same tree again.
+    std::unique_ptr<CStrategicLevel> again = StartStrategicCampaign(GetGameParams(), "Northmark", nullptr, "cache", why);
+    ASSERT_NE(again, nullptr) << why;
+    auto* loaded = dynamic_cast<StrategicSession*>(again->getHost());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(again->getDayNumber(), 1);
+    ASSERT_TRUE(loaded->load(save));
+    EXPECT_EQ(again->getDayNumber(), 11);
+    ASSERT_NE(SLPlayersManager::getInstance()->getPlayer(1)->getTimer("truce"), nullptr);
+    const AttrHolder reread = AttrHolder::createObject("BrenmoorSave");
+    ASSERT_TRUE(again->saveGame(reread));
+    EXPECT_EQ(reread.asAttribute()->getText(), save.asAttribute()->getText());
+    // The game goes on from the save as it would have.
+    runDays(*again, 1);
+    EXPECT_EQ(again->getDayNumber(), 12);
+    again.reset();
+    expectNothingLeft();
+    EXPECT_EQ(log.count("ERROR"), 0u);
+    UnloadGameParams();
+}
+
+namespace {
+
+slmaker::MapPlan testPlan()
+{
+    slmaker::MapPlan plan;
+    plan.size = 2000.0f;
+    plan.heightCells = 32;
+    plan.zoneCells = 64;
+    plan.waters = {{1000, -1000, 1400, 260, 0.0f}};
+    plan.cities = {{"Northa", "Red", 300, -300, false, false, "Ashford"},
+                   {"Porta", "Red", 600, -700, true, false, "Ashford"},
+                   {"Portb", "Blue", 1300, -1300, true, false, "Ashford"},
+                   {"Southa", "Blue", 500, -1700, false, false, "Ashford"}};
+    return plan;
+}
+
+/// The parameters of a campaign "Test" on the made map in `folder`.
+std::string testParams(const std::string& folder, const slmaker::MadeMap& made, const std::string& localNation = "Red")
+{
+    const slmaker::MapFileNames names;
+    auto file = [&](const char* key, const std::string& name) {
+        return std::string("<string name=\"") + key + "\" value=\"" + folder + "\\" + name + "\"/>";
+    };
+    std::string text = "<object name=\"StrategicCampaign\"><object name=\"Test\">"
+                       "<string name=\"TableSuffix\" value=\"_Test\"/><string name=\"StartDate\" value=\"1.6.1912\"/>"
+                       "<string name=\"LocalNation\" value=\"" + localNation + "\"/><integer name=\"Seed\" value=\"3\"/>" +
+                       file("HeightMap", names.heights) + file("ZoneGrid", names.zones) + file("ZonePicture", names.picture) +
+                       file("LandLayer", names.land) + file("SeaLayer", names.sea) + file("Borders", names.borders) +
+                       file("MapObjects", names.objects) + "</object></object>";
+    text += "<object name=\"Players_Test\">";
+    for (const char* nation : {"Blue", "Neutral", "Red"})
+        text += std::string("<object name=\"") + nation + "\"><string name=\"Color\" value=\"0.5 0.5 0.5\"/></object>";
+    text += "</object><object name=\"StrategicCitiesStartParams\">" + slmaker::startParamsXml(made) + "</object>";
+    return text;
+}
+
+void cutFile(const std::string& path, size_t keep)
+{
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(plat::readFile(path, bytes));
+    bytes.resize(std::min(keep, bytes.size()));
+    ASSERT_TRUE(plat::writeFile(path, bytes.data(), bytes.size()));
+}
+
+void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) { ASSERT_TRUE(plat::writeFile(path, bytes.data(), bytes.size())); }
+
+}  // namespace
+
+TEST(StrategicSession, AMadeCampaignStartsAndEveryDamagedOrMissingFileStopsIt)
+{
+    const slmaker::MadeMap made = slmaker::makeMap(testPlan());
+    const slmaker::MapFileNames n;
+    const struct {
+        const char* what;
+        const char* named;  ///< a text the ERROR must hold; null: the start succeeds
+        std::function<void(const std::string& folder)> damage;
+        std::string localNation = "Red";
+    } cases[] = {
+        {"the map as made", nullptr, [](const std::string&) {}},
+        {"height map cut short", "HeightMap.shm", [&](const std::string& f) { cutFile(f + "/" + n.heights, 40); }},
+        {"height map missing", "HeightMap.shm", [&](const std::string& f) { fs::remove(f + "/" + n.heights); }},
+        {"height map of size 0", "HeightMap.shm",
+         [&](const std::string& f) {
+             slfiles::HeightMapData h = made.heights;
+             h.width = 0;
+             writeBytes(f + "/" + n.heights, slfiles::writeHeightMap(h));
+         }},
+        {"zone grid cut short and no picture", "ZoneGrid.zmp",
+         [&](const std::string& f) {
+             cutFile(f + "/" + n.zones, 100);
+             fs::remove(f + "/" + n.picture);
+         }},
+        {"zone grid missing: the picture gives the zones", nullptr, [&](const std::string& f) { fs::remove(f + "/" + n.zones); }},
+        {"zone picture of another size", "ZoneMap.tga",
+         [&](const std::string& f) {
+             const slmaker::MadeMap remade = slmaker::makeMap([] {
+                 slmaker::MapPlan p = testPlan();
+                 p.zoneCells = 16;
+                 return p;
+             }());
+             writeBytes(f + "/" + n.picture, remade.zonePicture);
+         }},
+        {"land layer cut short", "Land.pas", [&](const std::string& f) { cutFile(f + "/" + n.land, 500); }},
+        {"sea layer of another size", "Sea.pas",
+         [&](const std::string& f) { writeBytes(f + "/" + n.sea, slfiles::writeByteGrid({8, 8, std::vector<uint8_t>(64, 0)})); }},
+        {"land layer missing: derived from the heights", nullptr, [&](const std::string& f) { fs::remove(f + "/" + n.land); }},
+        {"borders cut short", "ZoneBorders.xml", [&](const std::string& f) { cutFile(f + "/" + n.borders, 300); }},
+        {"borders missing", "ZoneBorders.xml", [&](const std::string& f) { fs::remove(f + "/" + n.borders); }},
+        {"map objects missing", "StrategicCities.xml", [&](const std::string& f) { fs::remove(f + "/" + n.objects); }},
+        {"a city without its map object", "CITY_Southa",
+         [&](const std::string& f) {
+             std::vector<slfiles::MapObject> objects = made.objects;
+             objects.pop_back();
+             const std::string text = slfiles::writeMapObjects(objects);
+             writeBytes(f + "/" + n.objects, std::vector<uint8_t>(text.begin(), text.end()));
+         }},
+        {"a local nation of no player", "Green", [](const std::string&) {}, "Green"},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = "made_" + std::to_string(index++);
+        ASSERT_TRUE(slmaker::writeMap(made, folder));
+        c.damage(folder);
+        const ParamsTree params(testParams(folder, made, c.localNation));
+        LogCapture log;
+        std::string why;
+        std::unique_ptr<CStrategicLevel> level = StartStrategicCampaign(params.root(), "Test", nullptr, "cache", why);
+        if (!c.named) {
+            ASSERT_NE(level, nullptr) << why;
+            EXPECT_EQ(log.count("ERROR"), 0u);
+            EXPECT_EQ(SLCityFace::get().getCityCount(), 4);
+            runDays(*level, 2);
+            level.reset();
+        } else {
+            EXPECT_EQ(level, nullptr);
+            EXPECT_TRUE(log.contains(c.named, "ERROR")) << why;
+            EXPECT_TRUE(log.contains("the campaign does not start", "ERROR"));
+            EXPECT_NE(why.find(c.named), std::string::npos) << why;
+        }
+        expectNothingLeft();
+    }
+    // No such campaign, or no players table.
+    const ParamsTree params(testParams("made_0", made));
+    for (const char* name : {"Elsewhere", ""}) {
+        LogCapture log;
+        std::string why;
+        EXPECT_EQ(StartStrategicCampaign(params.root(), name, nullptr, "cache", why), nullptr);
+        EXPECT_NE(why.find("no campaign"), std::string::npos);
+        EXPECT_EQ(log.count("ERROR"), 1u);
+    }
+    std::string text = testParams("made_0", made);
+    text.replace(text.find("Players_Test"), 12, "Players_Else");
+    const ParamsTree noPlayers(text);
+    LogCapture log;
+    std::string why;
+    EXPECT_EQ(StartStrategicCampaign(noPlayers.root(), "Test", nullptr, "cache", why), nullptr);
+    EXPECT_TRUE(log.contains("Invalid name of players params table: Players_Test", "ERROR"));
+    expectNothingLeft();
+}

@@ -1,0 +1,346 @@
+/** @file StrategicMapMaker.cpp Heights from water shapes and waves, zones by nearest city, borders from the zone grid. */
+#include "StrategicMapMaker.h"
+
+#include "platform/Files.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <queue>
+#include <sstream>
+
+namespace slmaker {
+
+namespace {
+
+/// A smooth field in 0..1: a few plane waves whose directions and phases come from the seed.
+struct Waves {
+    float kx[6], kz[6], phase[6];
+    explicit Waves(uint32_t seed)
+    {
+        uint32_t s = seed * 2654435761u + 12345u;
+        auto next = [&s] {
+            s = s * 1103515245u + 12345u;
+            return float((s >> 8) & 0xFFFF) / 65535.0f;
+        };
+        for (int i = 0; i < 6; ++i) {
+            const float angle = next() * 6.2831853f, wavelength = 700.0f + 2200.0f * next();
+            kx[i] = std::cos(angle) * 6.2831853f / wavelength;
+            kz[i] = std::sin(angle) * 6.2831853f / wavelength;
+            phase[i] = next() * 6.2831853f;
+        }
+    }
+    float at(float x, float z) const
+    {
+        float sum = 0.0f;
+        for (int i = 0; i < 6; ++i) sum += std::cos(kx[i] * x + kz[i] * z + phase[i]);
+        return 0.5f + sum / 12.0f;
+    }
+};
+
+struct Ground {
+    int n;
+    float cell;
+    std::vector<float> heights;  // per cell centre
+    std::vector<int> landmass;   // per cell: component id, −1 for water
+    bool water(int c, int r) const { return heights[size_t(c) + size_t(r) * size_t(n)] < 0.0f; }
+    Vector3 centre(int c, int r) const { return {(float(c) + 0.5f) * cell, 0.0f, -(float(r) + 0.5f) * cell}; }
+    bool inside(int c, int r) const { return c >= 0 && r >= 0 && c < n && r < n; }
+    void cellOf(float x, float z, int& c, int& r) const
+    {
+        c = std::clamp(int(x / cell), 0, n - 1);
+        r = std::clamp(int(-z / cell), 0, n - 1);
+    }
+};
+
+Ground makeGround(const MapPlan& plan)
+{
+    Ground g{plan.heightCells, plan.size / float(plan.heightCells), {}, {}};
+    const Waves terrain(plan.seed), edges(plan.seed + 7);
+    g.heights.resize(size_t(g.n) * size_t(g.n));
+    for (int r = 0; r < g.n; ++r)
+        for (int c = 0; c < g.n; ++c) {
+            const Vector3 p = g.centre(c, r);
+            float depth = 0.0f;  // > 0 under water: how far inside
+            for (const Water& w : plan.waters) {
+                const float dx = (p.x - w.x) / w.rx, dz = (p.z - w.z) / w.rz;
+                const float edge = 1.0f + w.ragged * (edges.at(p.x, p.z) - 0.5f) * 2.0f;
+                depth = std::max(depth, edge - std::sqrt(dx * dx + dz * dz));
+            }
+            for (const Island& i : plan.islands) {
+                const float d = (Vector3(p.x, 0, p.z) - Vector3(i.x, 0, i.z)).length();
+                if (d < i.radius * (0.85f + 0.3f * edges.at(p.x * 2.0f, p.z * 2.0f))) depth = 0.0f;
+            }
+            float& h = g.heights[size_t(c) + size_t(r) * size_t(g.n)];
+            if (depth > 0.0f)
+                h = -20.0f - 180.0f * std::min(1.0f, depth * 3.0f);
+            else
+                h = 15.0f + 260.0f * terrain.at(p.x, p.z) * terrain.at(p.z * 1.7f, p.x * 1.3f);
+        }
+    // Landmasses: land cells joined side by side.
+    g.landmass.assign(g.heights.size(), -1);
+    int next = 0;
+    for (int start = 0; start < int(g.heights.size()); ++start) {
+        if (g.landmass[size_t(start)] >= 0 || g.heights[size_t(start)] < 0.0f) continue;
+        std::queue<int> open;
+        open.push(start);
+        g.landmass[size_t(start)] = next;
+        while (!open.empty()) {
+            const int at = open.front();
+            open.pop();
+            const int c = at % g.n, r = at / g.n;
+            const int dc[] = {1, -1, 0, 0}, dr[] = {0, 0, 1, -1};
+            for (int k = 0; k < 4; ++k) {
+                const int nc = c + dc[k], nr = r + dr[k];
+                if (!g.inside(nc, nr) || g.water(nc, nr)) continue;
+                int& mark = g.landmass[size_t(nc) + size_t(nr) * size_t(g.n)];
+                if (mark >= 0) continue;
+                mark = next;
+                open.push(nc + nr * g.n);
+            }
+        }
+        ++next;
+    }
+    return g;
+}
+
+// A land cell with water beside it (not only at a corner: a ship cannot squeeze past two corners).
+bool coastal(const Ground& g, int c, int r)
+{
+    if (g.water(c, r)) return false;
+    const int dc[] = {1, -1, 0, 0}, dr[] = {0, 0, 1, -1};
+    for (int k = 0; k < 4; ++k)
+        if (g.inside(c + dc[k], r + dr[k]) && g.water(c + dc[k], r + dr[k])) return true;
+    return false;
+}
+
+// The cell a city stands on: ports on the nearest coast, others on the nearest land.
+void placeCity(const Ground& g, MadeCity& city, int& cellC, int& cellR)
+{
+    int best = -1;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (int r = 0; r < g.n; ++r)
+        for (int c = 0; c < g.n; ++c) {
+            if (g.water(c, r) || (city.plan.port && !coastal(g, c, r))) continue;
+            const Vector3 p = g.centre(c, r);
+            const float d = std::hypot(p.x - city.plan.x, p.z - city.plan.z);
+            if (d < bestDistance) bestDistance = d, best = c + r * g.n;
+        }
+    cellC = best % g.n;
+    cellR = best / g.n;
+    const Vector3 p = g.centre(cellC, cellR);
+    city.x = p.x;
+    city.z = p.z;
+    city.y = g.heights[size_t(best)];
+}
+
+std::vector<uint8_t> zonePictureOf(const slfiles::ByteGrid& zones)
+{
+    std::vector<uint8_t> tga(18, 0);
+    tga[2] = 2;  // uncompressed true colour
+    tga[12] = uint8_t(zones.width), tga[13] = uint8_t(zones.width >> 8);
+    tga[14] = uint8_t(zones.height), tga[15] = uint8_t(zones.height >> 8);
+    tga[16] = 24;
+    for (int row = zones.height - 1; row >= 0; --row)  // bottom-up
+        for (int x = 0; x < zones.width; ++x) {
+            const uint8_t value = zones.cells[size_t(x) + size_t(row) * size_t(zones.width)];
+            tga.push_back(value ? 60 : 200);                  // blue: the sea shows
+            tga.push_back(value ? uint8_t(40 + value * 9) : 0);  // green: neighbouring zones differ to the eye
+            tga.push_back(value);                             // red: the zone value the game reads
+        }
+    return tga;
+}
+
+void addSegment(std::vector<slfiles::BorderRecord>& list, std::map<std::pair<int, std::string>, size_t>& index, int kind,
+                const std::string& a, const std::string& b, const Vector3& p, const Vector3& q)
+{
+    const auto key = std::make_pair(kind, a + "|" + b);
+    auto it = index.find(key);
+    if (it == index.end()) {
+        it = index.emplace(key, list.size()).first;
+        list.push_back({kind, a, b, {}});
+    }
+    list[it->second].points.push_back(p);
+    list[it->second].points.push_back(q);
+}
+
+}  // namespace
+
+MadeMap makeMap(const MapPlan& plan)
+{
+    MadeMap map;
+    const Ground g = makeGround(plan);
+    const int n = g.n;
+    map.heights.width = map.heights.height = n;
+    map.heights.x0 = 0, map.heights.y0 = -200, map.heights.z0 = -plan.size;
+    map.heights.x1 = plan.size, map.heights.y1 = 400, map.heights.z1 = 0;
+    map.heights.heights = g.heights;
+
+    // Cities, and the landmass each stands on.
+    std::vector<int> cityLandmass;
+    std::vector<int> portCells;
+    for (size_t i = 0; i < plan.cities.size(); ++i) {
+        MadeCity city;
+        city.plan = plan.cities[i];
+        int c = 0, r = 0;
+        placeCity(g, city, c, r);
+        city.zoneValue = int(i) + 1;
+        city.zoneId = "Zone" + city.plan.name;
+        cityLandmass.push_back(g.landmass[size_t(c) + size_t(r) * size_t(n)]);
+        if (city.plan.port) portCells.push_back(c + r * n);
+        map.cities.push_back(city);
+    }
+
+    // Zones: each land cell to the nearest city of its landmass, the distance stretched a little by the waves.
+    const Waves wobble(plan.seed + 3);
+    const int zn = plan.zoneCells;
+    const float zoneCell = plan.size / float(zn);
+    map.zones.width = map.zones.height = zn;
+    map.zones.cells.assign(size_t(zn) * size_t(zn), 0);
+    for (int y = 0; y < zn; ++y)
+        for (int x = 0; x < zn; ++x) {
+            const float px = (float(x) + 0.5f) * zoneCell, pz = -(float(y) + 0.5f) * zoneCell;
+            int c = 0, r = 0;
+            g.cellOf(px, pz, c, r);
+            const int mass = g.landmass[size_t(c) + size_t(r) * size_t(n)];
+            if (mass < 0) continue;
+            float best = std::numeric_limits<float>::max();
+            for (size_t i = 0; i < map.cities.size(); ++i) {
+                if (cityLandmass[i] != mass) continue;
+                const float d = std::hypot(px - map.cities[i].x, pz - map.cities[i].z) *
+                                (0.8f + 0.4f * wobble.at(px + float(i) * 977.0f, pz));
+                if (d < best) best = d, map.zones.cells[size_t(x) + size_t(y) * size_t(zn)] = uint8_t(map.cities[i].zoneValue);
+            }
+        }
+    map.zonePicture = zonePictureOf(map.zones);
+
+    // Passability: the land layer blocks water, the sea layer land, save the ports' own cells.
+    map.land.width = map.land.height = map.sea.width = map.sea.height = n;
+    map.land.cells.resize(size_t(n) * size_t(n));
+    map.sea.cells.resize(size_t(n) * size_t(n));
+    for (size_t i = 0; i < g.heights.size(); ++i) {
+        const bool wet = g.heights[i] < 0.0f;
+        map.land.cells[i] = wet ? 1 : 0;
+        map.sea.cells[i] = wet ? 0 : 1;
+    }
+    for (int cell : portCells) map.sea.cells[size_t(cell)] = 0;
+
+    // Borders along the zone cells' edges: each side of a border between two city zones drawn a little
+    // inside its own zone, the merged line on the edge itself, and the coasts one-sided.
+    std::map<std::pair<int, std::string>, size_t> index;
+    const float inset = zoneCell * 0.3f;
+    auto zoneName = [&](int value) { return value > 0 ? map.cities[size_t(value - 1)].zoneId : std::string("Sea"); };
+    for (int y = 0; y < zn; ++y)
+        for (int x = 0; x < zn; ++x) {
+            const int a = map.zones.cells[size_t(x) + size_t(y) * size_t(zn)];
+            for (int side = 0; side < 2; ++side) {
+                const int nx = x + (side == 0), ny = y + (side == 1);
+                if (nx >= zn || ny >= zn) continue;
+                const int b = map.zones.cells[size_t(nx) + size_t(ny) * size_t(zn)];
+                if (a == b) continue;
+                // The edge between the cells, and the direction from a's cell into b's.
+                Vector3 p, q, towardsB;
+                if (side == 0) {
+                    p = {float(nx) * zoneCell, 0, -float(y) * zoneCell};
+                    q = {float(nx) * zoneCell, 0, -float(y + 1) * zoneCell};
+                    towardsB = {1, 0, 0};
+                } else {
+                    p = {float(x) * zoneCell, 0, -float(ny) * zoneCell};
+                    q = {float(x + 1) * zoneCell, 0, -float(ny) * zoneCell};
+                    towardsB = {0, 0, -1};
+                }
+                const Vector3 intoA = towardsB * -inset, intoB = towardsB * inset;
+                if (a > 0 && b > 0) {
+                    addSegment(map.borders, index, slfiles::BorderRecord::Shared, zoneName(a), zoneName(b), p + intoA, q + intoA);
+                    addSegment(map.borders, index, slfiles::BorderRecord::Shared, zoneName(b), zoneName(a), p + intoB, q + intoB);
+                    addSegment(map.borders, index, slfiles::BorderRecord::Merged, zoneName(a), zoneName(b), p, q);
+                    addSegment(map.borders, index, slfiles::BorderRecord::Merged, zoneName(b), zoneName(a), p, q);
+                } else if (a > 0) {
+                    addSegment(map.borders, index, slfiles::BorderRecord::OneSided, zoneName(a), "Sea", p + intoA, q + intoA);
+                } else {
+                    addSegment(map.borders, index, slfiles::BorderRecord::OneSided, zoneName(b), "Sea", p + intoB, q + intoB);
+                }
+            }
+        }
+
+    for (const MadeCity& city : map.cities) {
+        map.objects.push_back({slfiles::MapObject::City, "CITY_" + city.plan.name, "city.om", {city.x, city.y, city.z}});
+        if (city.plan.fortification)
+            map.objects.push_back({slfiles::MapObject::Fortification, "FORT_OF_ZONE_" + city.plan.name, "fort.om",
+                                   {city.x + g.cell * 0.5f, city.y, city.z - g.cell * 0.5f}});
+    }
+    return map;
+}
+
+bool writeMap(const MadeMap& map, const std::string& folder, const MapFileNames& names)
+{
+    // Every folder on the way, each made when missing.
+    for (size_t cut = folder.find('/', 1); ; cut = folder.find('/', cut + 1)) {
+        plat::createDirectory(folder.substr(0, cut));
+        if (cut == std::string::npos) break;
+    }
+    auto bytes = [&](const std::string& name, const std::vector<uint8_t>& data) {
+        return plat::writeFile(folder + "/" + name, data.data(), data.size());
+    };
+    auto text = [&](const std::string& name, const std::string& data) {
+        return plat::writeFile(folder + "/" + name, data.data(), data.size());
+    };
+    return bytes(names.heights, slfiles::writeHeightMap(map.heights)) && bytes(names.zones, slfiles::writeByteGrid(map.zones)) &&
+           bytes(names.picture, map.zonePicture) && bytes(names.land, slfiles::writeByteGrid(map.land)) &&
+           bytes(names.sea, slfiles::writeByteGrid(map.sea)) && text(names.borders, slfiles::writeBorders(map.borders)) &&
+           text(names.objects, slfiles::writeMapObjects(map.objects));
+}
+
+std::string startParamsXml(const MadeMap& map)
+{
+    std::ostringstream out;
+    for (const MadeCity& city : map.cities) {
+        out << "            <object name=\"" << city.plan.name << "\">\n"
+            << "                <integer name=\"ZoneColour\" value=\"" << city.zoneValue << "\" />\n"
+            << "                <string name=\"ZoneId\" value=\"" << city.zoneId << "\" />\n"
+            << "                <string name=\"TacticMap\" value=\"" << city.plan.tacticMap << "\" />\n"
+            << "                <string name=\"Nation\" value=\"" << city.plan.nation << "\" />\n"
+            << "                <boolean name=\"IsPort\" value=\"" << (city.plan.port ? "true" : "false") << "\" />\n"
+            << "                <boolean name=\"Fortification\" value=\"" << (city.plan.fortification ? "true" : "false")
+            << "\" />\n"
+            << "            </object>\n";
+    }
+    return out.str();
+}
+
+MapPlan northmarkPlan()
+{
+    MapPlan plan;
+    plan.seed = 1910;
+    // An inland sea in the middle, opening south through a strait into the ocean along the south coast.
+    plan.waters = {{4300, -4300, 1750, 1250, 0.12f}, {5650, -6200, 330, 1300, 0.10f}, {4000, -8300, 5200, 1050, 0.08f}};
+    plan.islands = {{4200, -4250, 420}};
+    const char* ashford = "Ashford";
+    plan.cities = {
+        {"Alvmark", "Alvenia", 1200, -1100, false, true, ashford},
+        {"Stennford", "Alvenia", 2600, -900, false, false, ashford},
+        {"Harrowgate", "Alvenia", 2900, -3300, true, false, ashford},
+        {"Kelby", "Alvenia", 900, -2700, false, false, ashford},
+        {"Borsk", "Borovia", 6800, -1000, false, true, ashford},
+        {"Ulmgrad", "Borovia", 5200, -1300, false, false, ashford},
+        {"Veshka", "Borovia", 5600, -3200, true, false, ashford},
+        {"Zarin", "Borovia", 7300, -2600, false, false, ashford},
+        {"Carsholm", "Carsland", 1100, -5100, false, true, ashford},
+        {"Tideport", "Carsland", 2300, -7000, true, false, ashford},
+        {"Merrow", "Carsland", 2900, -5400, true, false, ashford},
+        {"Ashgrove", "Carsland", 700, -6700, false, false, ashford},
+        {"Draven", "Dravenna", 7000, -5000, false, true, ashford},
+        {"Saltreach", "Dravenna", 6000, -5300, true, false, ashford},
+        {"Quellin", "Dravenna", 7400, -6600, false, false, ashford},
+        {"Orvane", "Dravenna", 6500, -7000, true, false, ashford},
+        {"Isleholm", "Neutral", 4200, -4250, true, false, ashford},
+        {"Midfield", "Neutral", 4100, -1800, false, false, ashford},
+        {"Greymoor", "Neutral", 3900, -6300, false, false, ashford},
+        {"Fenwick", "Neutral", 4700, -7000, true, false, ashford},
+    };
+    return plan;
+}
+
+}  // namespace slmaker

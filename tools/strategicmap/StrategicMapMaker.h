@@ -1,0 +1,76 @@
+/** @file StrategicMapMaker.h Makes a strategic map from a plan: heights, zones, passability, borders, city places. */
+#pragma once
+
+#include "StrategicLevel/map/files/MapObjectFiles.h"
+#include "StrategicLevel/map/files/StrategicMapFiles.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace slmaker {
+
+/** A piece of water: an ellipse whose edge the noise makes ragged. */
+struct Water {
+    float x, z;        ///< centre (z negative southwards)
+    float rx, rz;      ///< radii
+    float ragged = 0;  ///< how far the noise moves the edge, as a fraction of the radius
+};
+/** Land raised inside the water (an island). */
+struct Island {
+    float x, z, radius;
+};
+struct CityPlan {
+    std::string name;    ///< key, no "_"
+    std::string nation;  ///< the owner's nation key at the start ("Neutral" for none)
+    float x, z;          ///< wished place; a port moves to the nearest coast
+    bool port = false;
+    bool fortification = false;
+    std::string tacticMap;
+};
+struct MapPlan {
+    float size = 8000.0f;  ///< the map is size × size, x 0..size, z −size..0
+    int heightCells = 128; ///< height and passability grid side
+    int zoneCells = 256;   ///< zone grid side
+    uint32_t seed = 1;
+    std::vector<Water> waters;
+    std::vector<Island> islands;
+    std::vector<CityPlan> cities;
+};
+
+/** A city as made: where it ended up, its zone value and zone name. */
+struct MadeCity {
+    CityPlan plan;
+    float x = 0, y = 0, z = 0;
+    int zoneValue = 0;  ///< 1 + its index
+    std::string zoneId; ///< "Zone" + name
+};
+
+struct MadeMap {
+    slfiles::HeightMapData heights;
+    slfiles::ByteGrid zones;
+    slfiles::ByteGrid land;  ///< land layer: water blocked
+    slfiles::ByteGrid sea;   ///< sea layer: land blocked, ports open
+    std::vector<slfiles::MapObject> objects;
+    std::vector<slfiles::BorderRecord> borders;
+    std::vector<MadeCity> cities;
+    /// The zone picture: 24-bit TGA bytes, red = zone value.
+    std::vector<uint8_t> zonePicture;
+};
+
+/// The same plan always gives the same map.
+MadeMap makeMap(const MapPlan& plan);
+/// The file names of a made map inside its folder.
+struct MapFileNames {
+    std::string heights = "HeightMap.shm", zones = "ZoneGrid.zmp", picture = "ZoneMap.tga", land = "Land.pas",
+                sea = "Sea.pas", borders = "ZoneBorders.xml", objects = "StrategicCities.xml";
+};
+/// Writes every file into `folder` (created when missing); false on the first that cannot be written.
+bool writeMap(const MadeMap& map, const std::string& folder, const MapFileNames& names = {});
+/// The cities' "StrategicCitiesStartParams" children as parameter-tree XML (one object per city).
+std::string startParamsXml(const MadeMap& map);
+
+/// The first campaign's plan: four nations and neutral lands around an inland sea, with an island.
+MapPlan northmarkPlan();
+
+}  // namespace slmaker
