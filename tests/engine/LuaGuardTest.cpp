@@ -77,7 +77,6 @@ TEST(LuaGuard, ScriptsGetNoProxyWithAFinalizerAndCannotReachTheLibrariesMetatabl
 
 TEST(LuaGuardDeathTest, APanicWritesTheCrashReportAndEndsTheProgramAtOnce)
 {
-    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     const std::filesystem::path folder = std::filesystem::absolute("panic_reports");
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);

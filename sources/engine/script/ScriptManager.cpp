@@ -194,7 +194,8 @@ int ScriptManager::protectedCall(lua_State* L, int nargs, int nresults, int errf
     }
     // What the function is, for a "not enough memory" that would otherwise name nothing.
     char source[LUA_IDSIZE] = "?";
-    if (lua_gettop(L) > nargs) {
+    // (Lua asks no more of a value that is no function: the call itself says what it is.)
+    if (lua_gettop(L) > nargs && lua_isfunction(L, -(nargs + 1))) {
         lua_Debug what{};
         lua_pushvalue(L, -(nargs + 1));
         if (lua_getinfo(L, ">S", &what)) std::snprintf(source, sizeof source, "%s", what.short_src);
