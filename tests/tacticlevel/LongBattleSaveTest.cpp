@@ -11,6 +11,7 @@
 #include "BattleMap.h"
 #include "LevelTestSupport.h"
 #include "app/GameParams.h"
+#include "core/maths/RandomTable.h"
 #include "engine/command/AbstractCommand.h"
 #include "engine/command/CommonCmdQueueManager.h"
 #include "engine/command/GameTimer.h"
@@ -183,6 +184,8 @@ TLTarget order()
 // of the loaded battle against the save it came from.
 TEST(LongBattleSave, EverySaveOfALongBattleBringsBackEveryOrderAndSavesAgainAsItWas)
 {
+    // The same battle every run: what it must show below is what this table's battle shows.
+    RandomTable::init(3);
     const leveltest::Scratch dir;
     std::filesystem::current_path(dir.path);
     worldtest::linkDataFolder();
@@ -308,23 +311,28 @@ TEST(LongBattleSave, EverySaveOfALongBattleBringsBackEveryOrderAndSavesAgainAsIt
             }
         }
         constexpr int kSteps = 1200, kSaveEvery = 100;  // 0.1 s steps: two minutes, a save every ten seconds
+        bool houseOrdered = false, trenchOrdered = false;
         for (int step = 1; step <= kSteps; ++step) {
             level.update(0.1f);
             queues->update();
-            if (step == 300) {
-                // The men in the cottage fire at the enemy from its windows; those in the trench line move along
-                // it to its other piece. (The battle's units are the loaded ones now.)
+            // From thirty seconds on, the men in the cottage (once they are at its windows) fire at the enemy; those
+            // in the trench line move along it to its other piece. A battle saved right then holds those orders.
+            // (The battle's units are the loaded ones by now.)
+            bool orderedNow = false;
+            if (step >= 300 && !(houseOrdered && trenchOrdered)) {
                 TLBaseUnit* enemy = firstUnitOf(1);
                 for (int i = 0; i < units->getSquadCount(); ++i) {
                     TLBaseSquad* squad = units->getSquad(i);
                     auto* man = dynamic_cast<TLManUnit*>(squad->getUnit(0));
                     if (!man || squad->getPlayerId() != 0 || !enemy) continue;
-                    TLTarget t = order();
-                    if (man->getHouse()) {
+                    if (man->getHouse() && !houseOrdered) {
+                        TLTarget t = order();
                         TLBaseSquad* enemies = enemy->getSquad();
                         t.setSquad(enemies);
                         for (int j = 0; j < enemies->getUnitCount(); ++j) t.addUnit(enemies->getUnit(j));
-                    } else if (man->getTrench()) {
+                        EXPECT_TRUE(squad->giveOrder(t)) << squad->getName();
+                        houseOrdered = orderedNow = true;
+                    } else if (man->getTrench() && !trenchOrdered) {
                         // Along the piece they are in to its other end (the data's trench pieces name no nodes the
                         // orders' trench routes could follow: the walk is given as such).
                         auto* piece = dynamic_cast<TLTrench*>(man->getTrench());
@@ -335,14 +343,11 @@ TEST(LongBattleSave, EverySaveOfALongBattleBringsBackEveryOrderAndSavesAgainAsIt
                             m->addCommand(new AISoldierCommands::AICMoveInTrench(
                                 {{piece, (m->getPosition() + end) * 0.5f, Vector3(0, 0, 1)}, {piece, end, Vector3(0, 0, 1)}}, false, 8.0f));
                         }
-                        continue;
-                    } else {
-                        continue;
+                        trenchOrdered = orderedNow = true;
                     }
-                    EXPECT_TRUE(squad->giveOrder(t)) << squad->getName();
                 }
             }
-            if (step % kSaveEvery != 0) continue;
+            if (step % kSaveEvery != 0 && !orderedNow) continue;
             SCOPED_TRACE("the save after " + std::to_string(step / 10) + " s");
             const std::string first = dir / "first.sav", again = dir / "again.sav";
             const std::map<std::string, AttrHolder> before = everyUnitsQueues();
@@ -399,7 +404,9 @@ TEST(LongBattleSave, EverySaveOfALongBattleBringsBackEveryOrderAndSavesAgainAsIt
     for (const std::string& type : typesChecked) list += type + " ";
     std::cout << saves << " saves, " << commandsChecked << " commands checked against their units' queues, " << commandsResaved
               << " in the saves of the loaded battles, " << typesChecked.size() << " command types: " << list << "\n";
-    EXPECT_EQ(saves, 12);
+    // A save every ten seconds, and one at each of the two orders when it falls between them.
+    EXPECT_GE(saves, 12);
+    EXPECT_LE(saves, 14);
     // What the battle must have shown for the check to count: the orders of every kind of unit at work.
     EXPECT_GE(commandsChecked, 400);
     for (const char* type : {"AISoldierCommands::AICInAttack", "AISoldierCommands::AICMoveToEx", "AICInHouseAttack", "AICMoveInTrench",
