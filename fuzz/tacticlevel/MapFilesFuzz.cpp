@@ -6,20 +6,14 @@
 #include <memory>
 #include <string>
 
-#include "../world/FuzzTextureSet.h"
+#include "FuzzLevel.h"
 #include "core/attr/AttrXml.h"
 #include "core/attr/XmlParsing.h"
 #include "tacticlevel/level/CTacticLevel.h"
-#include "tacticlevel/level/TacticCVars.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzzing::writeFuzzTextureSet();
-    static const bool quiet = [] {
-        tlvars::tl_crowsCount->setInt(0);
-        return true;
-    }();
-    (void)quiet;
+    fuzzing::prepareLevel();
     // One level for every input: made once, its players and map content cleared after each.
     static CTacticLevel* level = new CTacticLevel("fuzz");
     std::string text(reinterpret_cast<const char*>(data), size);

@@ -1,33 +1,42 @@
-/** @file MissionScriptFuzz.cpp Arbitrary bytes as a mission script: run confined and under the budget, its "Init" and "update" called. */
+/** @file MissionScriptFuzz.cpp Arbitrary bytes as a mission script with the game's own script functions bound and a level to answer them: run confined, under the budget and the memory bound, its "Init" and "update" called. */
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <lua.hpp>
 
+#include "FuzzLevel.h"
+#include "engine/script/LuaGuard.h"
+#include "engine/script/ScriptFunction.h"
 #include "engine/script/ScriptManager.h"
+#include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/script/MissionLua.h"
 
 namespace {
 
-// A script that grows without end is stopped by the budget before it can take much memory.
+// A script that grows without end is stopped by the budget or the memory bound before it can take much.
 constexpr uint64_t kBudget = 200000;
 
-ScriptMgr::ScriptManager& manager()
-{
-    static ScriptMgr::ScriptManager scripts;
-    static const bool confined = [] {
+/// The script state with every function of the game bound, a level's among them, confined as a mission's is.
+struct Bound {
+    ScriptMgr::ScriptManager scripts;
+    std::vector<std::unique_ptr<ScriptFuncBase>> functions = ScriptMgr::createScriptFunctions();
+    std::unique_ptr<CTacticLevel> level;
+    Bound()
+    {
+        fuzzing::prepareLevel();
         ScriptMgr::ScriptManager::setInstructionBudget(kBudget);
+        ScriptMgr::scriptMemoryLimitVariable()->setFromText("32");
+        level = std::make_unique<CTacticLevel>("fuzz");
         missionlua::confineState(scripts.getState());
-        return true;
-    }();
-    (void)confined;
-    return scripts;
-}
+    }
+};
 
 void callField(lua_State* L, const char* name, int args)
 {
-    lua_getfield(L, LUA_GLOBALSINDEX, "mission");
+    ScriptMgr::pushRawGlobal(L, "mission");
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
         return;
@@ -48,8 +57,8 @@ void callField(lua_State* L, const char* name, int args)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    ScriptMgr::ScriptManager& scripts = manager();
-    lua_State* L = scripts.getState();
+    static Bound* bound = new Bound;
+    lua_State* L = bound->scripts.getState();
     const int top = lua_gettop(L);
     if (luaL_loadbuffer(L, reinterpret_cast<const char*>(data), size, "@Data\\Missions\\mission.lua") == 0) {
         std::string error;
@@ -59,13 +68,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     callField(L, "Init", 0);
     callField(L, "update", 1);
-    // Whatever the script did, the state goes on and reaches no file, process or native code.
+    // Whatever the script and the game's functions did, the state goes on, confined again as a save's timers
+    // confine it, and reaches no file, process or native code.
     lua_settop(L, top);
-    lua_getfield(L, LUA_GLOBALSINDEX, "io");
-    const bool leaked = !lua_isnil(L, -1);
+    missionlua::confineState(L);
+    for (const char* name : {"io", "debug", "package", "require", "dofile", "loadfile", "newproxy"}) {
+        ScriptMgr::pushRawGlobal(L, name);
+        const bool leaked = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+        if (leaked) __builtin_trap();
+    }
+    // The next input starts from a fresh table, and with the globals' own metatable gone.
+    lua_pushnil(L);
+    ScriptMgr::setRawGlobal(L, "mission");
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    lua_pushnil(L);
+    lua_setmetatable(L, -2);
     lua_pop(L, 1);
-    if (leaked) __builtin_trap();
-    // The next input starts from a fresh table and globals the script may have broken are back.
-    scripts.doString("mission = nil");
     return 0;
 }

@@ -297,6 +297,10 @@ bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
     initStep(14, "game managers");
     createGameManagers(gameParams);
     indicatorManager = std::make_unique<CIndicatorManager>();
+    // A marker asked for at the default size (a negative width or height) is the red arrow's 32 x 32; the scene
+    // manager is the application's current one, taken when the first marker is made.
+    constexpr int32_t kIndicatorDefaultSide = 32;
+    indicatorManager->init(nullptr, kIndicatorDefaultSide, kIndicatorDefaultSide);
     CIndicatorManager::setSceneSource([] { return Engine::getSceneManager(); });
     argStringTable = std::make_unique<ArgStringTable>();
     gameTimerManager = std::make_unique<GameTimerManager>();

@@ -70,7 +70,9 @@ int luaShowMsgBox(lua_State* L)
 
 std::string tableString(lua_State* L, const char* key)
 {
-    lua_getfield(L, 1, key);
+    // Raw: a table's __index of the script's cannot raise through this frame.
+    lua_pushstring(L, key);
+    lua_rawget(L, 1);
     std::string value = lua_type(L, -1) == LUA_TSTRING ? std::string(lua_tostring(L, -1)) : std::string();
     lua_pop(L, 1);
     return value;

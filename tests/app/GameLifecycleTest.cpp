@@ -166,6 +166,9 @@ TEST(GameLifecycle, TheShutDownEndsTheLevelWhileTheDeviceLivesAndALostDeviceRese
     const int32_t marker = indicators->addIndicator(Vector3(0, 0, 0), "", 16, 16, 1.0f);
     ASSERT_GE(marker, 0);
     indicators->setLifetime(marker, 2);
+    const int32_t defaultSize = indicators->addIndicator(Vector3(0, 0, 0), "", -1, -1, 1.0f);
+    EXPECT_GE(defaultSize, 0) << "the shell gives the markers a default size";
+    indicators->removeIndicator(defaultSize);
     app->setPause(true);
     app->FrameUpdate();
     app->FrameUpdate();

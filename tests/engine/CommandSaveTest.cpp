@@ -177,8 +177,9 @@ TEST(CommandSave, LoadingReaddsCommandsUnstartedAndSkipsUnknownOnes)
     EXPECT_EQ(trace.take(), "Old- Old~");  // load clears first
     ASSERT_EQ(queue.size(), 1u);
     EXPECT_FALSE(queue.started);
-    EXPECT_EQ(log.count("ERROR"), 1u);
-    EXPECT_TRUE(log.contains("ObjectFactory<class AbstractCommand>::createObject class:Vanished")) << log.text();
+    EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
+    EXPECT_EQ(log.count("WARNING"), 1u) << log.text();
+    EXPECT_TRUE(log.contains("\"Vanished\" names no command type", "WARNING")) << log.text();
 
     AttrHolder empty = AttrHolder::createObject("root");
     queue.addCommand(step(1));
@@ -263,9 +264,6 @@ AttrHolder cmd(const AttrHolder& root, const char* path)
 }
 
 const Damage kDamage[] = {
-    {"an unknown command type", [](AttrHolder& r) {
-         cmd(r, "AbstractCmdQueue/Commands/0/CmdQueue/AbstractCmdQueue/Commands/1").getStringAttribute("CmdType", false)->setValue("Teleport");
-     }, "\"Teleport\""},
     {"a missing command type", [](AttrHolder& r) {
          cmd(r, "AbstractCmdQueue/Commands/1").removeAttribute("CmdType");
      }, "CmdType"},
@@ -329,6 +327,26 @@ TEST_P(DamagedTree, LoadsAsAClearFailureWithNothingHalfBuilt)
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandSave, DamagedTree, ::testing::ValuesIn(kDamage));
+
+TEST(CommandSave, ACommandOfAnUnknownTypeIsLeftOutWithAWarningAndTheOthersLoad)
+{
+    AttrHolder root = savedQueue({block<CommandBlockSerial>({step(2), step(3), step(4)}), step(5), step(6)});
+    cmd(root, "AbstractCmdQueue/Commands/0/CmdQueue/AbstractCmdQueue/Commands/1").getStringAttribute("CmdType", false)->setValue("Teleport");
+    cmd(root, "AbstractCmdQueue/Commands/1").getStringAttribute("CmdType", false)->setValue("Levitate");
+    AbstractCmdQueue queue;
+    LogCapture log;
+    ASSERT_TRUE(LoadCommandTree(root, queue));
+    EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
+    EXPECT_EQ(log.count("WARNING"), 2u) << log.text();
+    EXPECT_TRUE(log.contains("\"Teleport\"", "WARNING")) << log.text();
+    EXPECT_TRUE(log.contains("\"Levitate\"", "WARNING")) << log.text();
+    // The block keeps its two known steps, the queue the block and the last step.
+    ASSERT_EQ(queue.size(), 2u);
+    EXPECT_STREQ(queue.commands.front()->getType(), "CommandBlockSerial");
+    EXPECT_EQ(queue.commands.front()->subQueue->size(), 2u);
+    EXPECT_EQ(static_cast<TestStep*>(queue.commands.back())->steps, 6);
+    EXPECT_EQ(static_cast<TestStep*>(queue.commands.front()->subQueue->commands.back())->steps, 4);
+}
 
 TEST(CommandSave, RefusesTreesNestedBeyondReason)
 {

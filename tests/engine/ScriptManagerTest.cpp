@@ -250,9 +250,11 @@ TEST(ScriptManager, TheBudgetIsPerCallAndNestedCallsShareTheOuterOne)
 }
 
 // The game calls Lua only through the budgeted call.
-TEST(ScriptManager, NoCodeOfTheGameCallsLuaAroundTheBudget)
+namespace {
+
+/// "file:line" (relative to sources/) of every line of the game's code that calls a Lua function the pattern matches.
+std::vector<std::string> luaCallsInTheSources(const std::regex& pattern)
 {
-    const std::regex call(R"(\blua_(pcall|call|cpcall|resume)\s*\()");
     std::vector<std::string> found;
     const std::filesystem::path sources = std::filesystem::path(TARNVALE_SOURCE_DIR) / "sources";
     for (const auto& entry : std::filesystem::recursive_directory_iterator(sources)) {
@@ -262,13 +264,34 @@ TEST(ScriptManager, NoCodeOfTheGameCallsLuaAroundTheBudget)
         std::ifstream in(entry.path());
         std::string line;
         for (int number = 1; std::getline(in, line); ++number)
-            if (line.find("lua_") != std::string::npos && std::regex_search(line, call))
+            if (line.find("lua_") != std::string::npos && std::regex_search(line, pattern))
                 found.push_back(relative + ":" + std::to_string(number));
     }
+    return found;
+}
+
+}  // namespace
+
+TEST(ScriptManager, NoCodeOfTheGameCallsLuaAroundTheBudget)
+{
+    const std::vector<std::string> found = luaCallsInTheSources(std::regex(R"(\blua_(pcall|call|cpcall|resume)\s*\()"));
     // The manager's own: the budgeted call itself, and the state's set-up before any script runs.
     const std::vector<std::string> own = {"engine/script/ScriptManager.cpp"};
     std::vector<std::string> others;
     for (const std::string& f : found)
         if (f.rfind(own[0] + ":", 0) != 0) others.push_back(f);
+    EXPECT_EQ(others, std::vector<std::string>{});
+}
+
+// A table's metatable runs a script's code, which can raise: outside a protected call that is a Lua panic. The
+// game reads and writes the globals and the scripts' tables raw (or inside a protected call of its own).
+TEST(ScriptManager, NoCodeOfTheGameReadsOrWritesTablesThroughTheirMetatables)
+{
+    const std::vector<std::string> found =
+        luaCallsInTheSources(std::regex(R"(\blua_(getfield|setfield|gettable|settable|getglobal|setglobal)\s*\()"));
+    // The attribute conversion fills a table it has just made, which has no metatable.
+    std::vector<std::string> others;
+    for (const std::string& f : found)
+        if (f.rfind("app/shell/LuaAttrConversions.cpp:", 0) != 0) others.push_back(f);
     EXPECT_EQ(others, std::vector<std::string>{});
 }

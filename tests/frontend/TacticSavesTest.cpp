@@ -41,6 +41,10 @@ TEST_F(TacticSavesTest, TheListReadsASavesHeadAndSaysWhyAFileIsNoSaveItCanLoad)
     version[4] = 9;
     std::vector<uint8_t> tail = good;
     tail[tail.size() - 100] ^= 1;  // in the map, after the head
+    // A first section whose name claims 255 bytes: read into the 26-byte head it would overrun it.
+    std::vector<uint8_t> longName(good.begin(), good.begin() + 12);
+    longName.push_back(255);
+    longName.insert(longName.end(), 300, 'n');
     std::vector<uint8_t> huge = good;
     const uint32_t claim = 0x7FFFFFFF;
     for (int i = 0; i < 4; ++i) huge[18 + i] = uint8_t(claim >> (8 * i));
@@ -58,6 +62,7 @@ TEST_F(TacticSavesTest, TheListReadsASavesHeadAndSaysWhyAFileIsNoSaveItCanLoad)
         {"empty.sav", {}, "IDS_SAVE_FOREIGN", nullptr},
         {"cut.sav", std::vector<uint8_t>(good.begin(), good.begin() + 30), "IDS_SAVE_DAMAGED", nullptr},
         {"huge.sav", huge, "IDS_SAVE_DAMAGED", nullptr},
+        {"long_name.sav", longName, "IDS_SAVE_DAMAGED", nullptr},
         {"format.sav", saveFile(levelRecord("Ashford.mpa", "SomethingElse")), "IDS_SAVE_FOREIGN", nullptr},
         {"first_section.sav", gamesave::write({{"map", bytesOf("x")}, {"level", levelRecord("Ashford.mpa")}}), "IDS_SAVE_DAMAGED", nullptr},
         {"tail.sav", tail, nullptr, nullptr},  // only its head is read for the list

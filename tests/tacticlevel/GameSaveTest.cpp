@@ -6,6 +6,8 @@
 #include <zlib.h>
 
 #include "LevelTestSupport.h"
+#include "app/GameParams.h"
+#include "core/text/StringTable.h"
 #include "support/LogCapture.h"
 #include "tacticlevel/level/GameSave.h"
 #include "tacticlevel/level/TLPlayer.h"
@@ -251,6 +253,54 @@ TEST_F(GameSaveTest, ADamagedOrForeignSaveIsRefusedAndTheBattleAndTheOldSaveStay
         EXPECT_FALSE(level->isFinished());
     }
     EXPECT_FALSE(level->loadGame(dir / "missing.sav", nullptr));
+
+    // Whole files whose records hold what no battle writes: refused as damaged, the battle untouched.
+    std::vector<gamesave::Section> sections;
+    std::string reason;
+    ASSERT_TRUE(gamesave::read(saved.data(), saved.size(), sections, reason)) << reason;
+    auto edited = [&](const char* sectionName, const std::string& from, const std::string& to) {
+        std::vector<gamesave::Section> copy = sections;
+        for (gamesave::Section& section : copy) {
+            if (section.name != sectionName) continue;
+            std::string text(section.bytes.begin(), section.bytes.end());
+            const size_t at = text.find(from);
+            EXPECT_NE(at, std::string::npos) << from;
+            if (at != std::string::npos) text.replace(at, from.size(), to);
+            section.bytes.assign(text.begin(), text.end());
+        }
+        return gamesave::write(copy);
+    };
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* mention;
+    } fields[] = {
+        {"an unknown state", edited("level", "name=\"State\" value=\"2\"", "name=\"State\" value=\"99\""), "level state 99"},
+        {"unknown script marks", edited("level", "name=\"ScriptFlags\" value=\"0\"", "name=\"ScriptFlags\" value=\"256\""), "script marks"},
+        {"a local player it lists not", edited("level", "name=\"MyPlayerId\" value=\"0\"", "name=\"MyPlayerId\" value=\"7\""), "local player 7"},
+        {"a mission table that is code", edited("level", "name=\"MissionTable\" value=\"\"", "name=\"MissionTable\" value=\"os.exit()\""),
+         "mission table"},
+        {"a squad of no player", edited("units", "name=\"PlayerId\" value=\"1\"", "name=\"PlayerId\" value=\"9\""), "of no player"},
+        {"a squad of an unknown kind", edited("units", "name=\"NameId\" value=\"Riflemen\"", "name=\"NameId\" value=\"Dragoons\""),
+         "of the unknown kind \"Dragoons\""},
+    };
+    // The game's parameters know the battle's riflemen (and nothing else).
+    file("params.xml", R"(<?xml version="1.0"?><root><object name="GameParams"><object name="Units">
+        <object name="Riflemen"><string name="SMU" value="Data\Units\riflemen.xml"/></object></object></object></root>)");
+    LoadGameParams(dir / "params.xml");
+    ASSERT_TRUE(GetGameParam("Units", "Riflemen"));
+    for (const auto& c : fields) {
+        SCOPED_TRACE(c.what);
+        leveltest::writeBytes(dir / "bad.sav", c.bytes);
+        LogCapture log;
+        std::wstring error;
+        EXPECT_FALSE(level->loadGame(dir / "bad.sav", &error));
+        EXPECT_EQ(error, GetString("IDS_SAVE_DAMAGED"));
+        EXPECT_TRUE(log.contains(c.mention, "ERROR")) << log.text();
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_FALSE(level->isFinished());
+    }
+    UnloadGameParams();
 
     // A save that cannot be written leaves the old file whole and loadable.
     std::filesystem::create_directory(dir / "good.sav.tmp");

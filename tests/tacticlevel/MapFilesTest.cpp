@@ -369,6 +369,58 @@ TEST_F(MapFilesTest, OldMapDataWithoutVersionOrCompressionStillLoads)
     EXPECT_TRUE(log.contains("\"cut.mpa\" ends inside its trees or objects", "WARNING"));
 }
 
+TEST_F(MapFilesTest, MapDataThatDoesNotInflateOrClaimsTooMuchIsRefusedWithWhatFailed)
+{
+    const std::vector<uint8_t> block = leveltest::landscapeBlock(set, 20);
+    const std::vector<uint8_t> content = leveltest::mapContent(block, 4, 2, 7);
+    std::vector<uint8_t> damaged;
+    mapdata::pack(content.data(), content.size(), damaged);
+    for (size_t i = damaged.size() / 2; i < damaged.size() / 2 + 16; ++i) damaged[i] ^= 0x5A;
+    // A small file that inflates to far more than its landscape and any trees and objects could hold.
+    std::vector<uint8_t> bloated = leveltest::mapContent(block, 0, 0, 7);
+    bloated.resize(bloated.size() + (96u << 20), 0);
+    std::vector<uint8_t> bomb;
+    mapdata::pack(bloated.data(), bloated.size(), bomb);
+    bloated.clear();
+    bloated.shrink_to_fit();
+    EXPECT_LT(bomb.size(), size_t(1) << 20);
+    const struct {
+        const char* base;
+        const std::vector<uint8_t>& bytes;
+        const char* logged;
+    } cases[] = {
+        {"damaged", damaged, "\"damaged.mpa\" does not inflate"},
+        {"bomb", bomb, "but the landscape its head describes holds with its trees and objects at most"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.base);
+        file(std::string(c.base) + ".mpa", c.bytes);
+        CTacticLevel& level = make();
+        LogCapture log;
+        EXPECT_FALSE(level.getTacticMap()->load(std::string(c.base) + ".mpa"));
+        EXPECT_TRUE(log.contains(c.logged, "ERROR")) << log.text();
+        EXPECT_FALSE(log.contains("ends inside")) << "no old uncompressed map read from the packed bytes";
+    }
+}
+
+TEST_F(MapFilesTest, ALandscapeWhoseFirstFieldsDisagreeWithItsHeightsKeepsItsTreesAndObjectsWithAWarning)
+{
+    std::vector<uint8_t> content = leveltest::mapContent(leveltest::landscapeBlock(set, 20), 4, 2, 7);
+    // The block's first two numbers (its cells along x and z, behind the version byte) say 3 x 2.
+    for (int i = 0; i < 8; ++i) content[1 + size_t(i)] = 0;
+    content[1] = 3;
+    content[5] = 2;
+    std::vector<uint8_t> packed;
+    mapdata::pack(content.data(), content.size(), packed);
+    file("odd.mpa", packed);
+    CTacticLevel& level = make();
+    LogCapture log;
+    ASSERT_TRUE(level.getTacticMap()->load("odd.mpa"));
+    EXPECT_EQ(level.getParts().trees->treeCount(), 4u);
+    EXPECT_EQ(level.getParts().miscs->objectCount(), 2u);
+    EXPECT_TRUE(log.contains("\"odd.mpa\" gives its landscape 6 cells in its first fields", "WARNING")) << log.text();
+}
+
 TEST_F(MapFilesTest, TilesAndWorldPointsConvertByTheTileSize)
 {
     mapData("tiles", 20, 0, 0);

@@ -274,4 +274,27 @@ TEST(ScriptTimers, ATimerSurvivesTheBattlesSaveAndFiresAfterTheLoad)
     EXPECT_EQ(ticks(), 2);
 }
 
+// A save's timers are code from a file: loaded from the main menu, before any mission script has confined the
+// script state, they still run confined and reach no file.
+TEST(ScriptTimers, ASavesTimersRunConfinedAlsoWhenNoMissionScriptRanBefore)
+{
+    ashfordtest::AshfordBattle b;
+    ASSERT_EQ(luaL_dostring(b.scripts->getState(),
+                            "add_timer([[escaped = io ~= nil if io then local f = io.open('escaped.txt', 'w') f:write('x') f:close() end]], 0.5, 0)"),
+              0);
+    const std::string save = b.dir / "battle.sav";
+    ASSERT_TRUE(b.level->saveGame(save, nullptr));
+    // The main menu's state: fresh, nothing confined it yet.
+    b.scripts.reset();
+    b.scripts = std::make_unique<ScriptMgr::ScriptManager>();
+    lua_State* L = b.scripts->getState();
+    ASSERT_TRUE(b.level->loadGame(save, nullptr));
+    for (int i = 0; i < 6; ++i) b.level->frameUpdate(0.25f);
+    lua_getglobal(L, "escaped");
+    EXPECT_TRUE(lua_isboolean(L, -1)) << "the timer ran";
+    EXPECT_FALSE(lua_toboolean(L, -1)) << "without io";
+    lua_pop(L, 1);
+    EXPECT_FALSE(std::filesystem::exists(b.dir / "escaped.txt"));
+}
+
 }  // namespace

@@ -13,6 +13,7 @@ extern "C" {
 #include "gui/overlays/OverlayManager.h"
 #include "gui/widgets/TextBoxGuiElement.h"
 #include "platform/keycodes.h"
+#include "engine/script/LuaGuard.h"
 
 #include <algorithm>
 #include <set>
@@ -37,13 +38,14 @@ int runConsoleChunk(ScriptMgr::ScriptManager& scripts, const std::string& text)
 {
     lua_State* L = scripts.getState();
     if (!L) return scripts.doString(text);
-    lua_getglobal(L, "_ALERT");
+    // Raw: a globals metatable of the scripts' cannot raise outside a protected call.
+    ScriptMgr::pushRawGlobal(L, "_ALERT");
     const int previous = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_pushcfunction(L, luaConsoleErrorToOutput);
-    lua_setglobal(L, "_ALERT");
+    ScriptMgr::setRawGlobal(L, "_ALERT");
     const int status = scripts.doString(text);
     lua_rawgeti(L, LUA_REGISTRYINDEX, previous);
-    lua_setglobal(L, "_ALERT");
+    ScriptMgr::setRawGlobal(L, "_ALERT");
     luaL_unref(L, LUA_REGISTRYINDEX, previous);
     return status;
 }

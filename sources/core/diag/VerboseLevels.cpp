@@ -260,9 +260,11 @@ int setAreaTypePassable(lua_State* L)
 
 void registerOne(lua_State* L, VerboseRegistry& r, const std::string& suffix, lua_CFunction f)
 {
+    // Raw: a globals metatable of the scripts' cannot raise outside a protected call.
+    lua_pushstring(L, (r.className() + suffix).c_str());
     lua_pushlightuserdata(L, &r);
     lua_pushcclosure(L, f, 1);
-    lua_setglobal(L, (r.className() + suffix).c_str());
+    lua_rawset(L, LUA_GLOBALSINDEX);
 }
 
 }  // namespace

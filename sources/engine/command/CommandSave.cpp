@@ -195,6 +195,14 @@ AbstractCommand* AbstractCommand::createFromAttribute(const AttrHolder& attr)
     std::string type = readString(attr, "CmdType", "");
     if (type.empty())
         return nullptr;
+    const auto& registry = ObjectFactory<AbstractCommand>::getRegistry();
+    if (registry.find(type) == registry.end()) {
+        // A save of another build may hold commands this one does not know: the rest of the queue still loads.
+        std::ostream& log = OCC::LogStream::beginEntry("WARNING");
+        log << "AbstractCommand::createFromAttribute: \"" << type << "\" names no command type; it is left out";
+        OCC::LogStream::endl(log);
+        return nullptr;
+    }
     AbstractCommand* command = ObjectFactory<AbstractCommand>::createObject(type);
     if (!command)
         return nullptr;
@@ -343,9 +351,11 @@ struct Checker {
         if (!hasChildOfType(c, "CmdType", T_STRING))
             return fail(path, "", "has no \"CmdType\" text");
         const std::string type = readString(c, "CmdType", "");
+        // A type this build does not know is left out when the queue loads (with a warning); its own
+        // fields are its own business.
         const auto& registry = ObjectFactory<AbstractCommand>::getRegistry();
         if (registry.find(type) == registry.end())
-            return fail(path, type, "names no registered command type");
+            return true;
         if (hasChild(c, "AbstractCmd")) {
             std::vector<uint8_t> bytes;
             uint8_t flags[4];

@@ -1,5 +1,7 @@
 #include "engine/script/ScriptClass.h"
 
+#include "engine/script/LuaGuard.h"
+
 #include "core/diag/LogStream.h"
 #include "engine/script/ScriptManager.h"
 #include "platform/Text.h"
@@ -74,6 +76,8 @@ int guardedCall(lua_State* L, int (*body)(lua_State*, void*), void* context)
     char message[512];
     int badArgument = 0;
     try {
+        // What the game's function allocates in the state is the game's, never refused for a script's greed.
+        const GameCodeScope game;
         return body(L, context);
     } catch (const ArgumentError& e) {
         badArgument = e.index;

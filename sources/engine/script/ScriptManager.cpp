@@ -3,6 +3,7 @@
 #include "core/diag/LogStream.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "engine/script/LuaGuard.h"
 #include "engine/script/ScriptClass.h"
 
 #include <lua.hpp>
@@ -54,9 +55,42 @@ int luaGetCurrentTime(lua_State* L)
     return 1;
 }
 
+/// 3 when the text starts with a UTF-8 byte-order mark, else 0.
+size_t byteOrderMarkLength(const std::string& text)
+{
+    return text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
+                   static_cast<unsigned char>(text[2]) == 0xBF
+               ? 3
+               : 0;
+}
+
+/// Seals a metatable: getmetatable answers a placeholder for it, setmetatable refuses to replace it.
+void sealMetatable(lua_State* L)
+{
+    if (!lua_istable(L, -1)) return;
+    lua_pushstring(L, "__metatable");
+    lua_pushstring(L, "sealed");
+    lua_rawset(L, -3);
+}
+
 int openLibraries(lua_State* L)
 {
     luaL_openlibs(L);
+    // A proxy with a finalizer of its own: Lua runs finalizers with the instruction count off, so one that
+    // never ends would stop the game (at the latest when the state is closed). Scripts have no use for it.
+    lua_pushnil(L);
+    setRawGlobal(L, "newproxy");
+    // The libraries' own metatables (of the file handles and of strings) are the game's: a script cannot give a
+    // file handle a finalizer that never ends, nor strings methods that raise.
+    luaL_getmetatable(L, "FILE*");
+    sealMetatable(L);
+    lua_pop(L, 1);
+    lua_pushliteral(L, "");
+    if (lua_getmetatable(L, -1)) {
+        sealMetatable(L);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
     return 0;
 }
 
@@ -103,12 +137,12 @@ void countHook(lua_State* L, lua_Debug*)
 
 ScriptManager::ScriptManager() : link(std::make_shared<LuaPlus::StateLink>())
 {
-    state = luaL_newstate();
+    state = newGuardedState();
     if (!state || lua_cpcall(state, openLibraries, nullptr) != 0) {
         std::ostream& log = OCC::LogStream::beginEntry("ERROR");
         log << "ScriptMgr::ScriptManager: cannot create the Lua state";
         OCC::LogStream::endl(log);
-        if (state) lua_close(state);
+        closeGuardedState(state);
         state = nullptr;
         return;
     }
@@ -128,7 +162,7 @@ ScriptManager::~ScriptManager()
     while (!timeouts.empty()) timeouts.pop();
     globals = LuaPlus::LuaObject();
     link->state = nullptr;  // objects still held elsewhere now read as nil
-    if (state) lua_close(state);
+    closeGuardedState(state);
 }
 
 ScriptManager* ScriptManager::fromState(lua_State* L)
@@ -158,9 +192,26 @@ int ScriptManager::protectedCall(lua_State* L, int nargs, int nresults, int errf
         // A state not made by a manager (or a hook some code replaced) counts too.
         if (lua_gethook(L) != countHook || lua_gethookcount(L) != kBudgetStep) lua_sethook(L, countHook, LUA_MASKCOUNT, kBudgetStep);
     }
+    // What the function is, for a "not enough memory" that would otherwise name nothing.
+    char source[LUA_IDSIZE] = "?";
+    // (Lua asks no more of a value that is no function: the call itself says what it is.)
+    if (lua_gettop(L) > nargs && lua_isfunction(L, -(nargs + 1))) {
+        lua_Debug what{};
+        lua_pushvalue(L, -(nargs + 1));
+        if (lua_getinfo(L, ">S", &what)) std::snprintf(source, sizeof source, "%s", what.short_src);
+    }
     ++b.depth;
-    const int status = lua_pcall(L, nargs, nresults, errfunc);
+    int status;
+    {
+        const ScriptCodeScope bounded;
+        status = lua_pcall(L, nargs, nresults, errfunc);
+    }
     --b.depth;
+    if (status == LUA_ERRMEM) {
+        lua_pop(L, 1);
+        lua_pushfstring(L, "%s: not enough memory (the scripts may take %d MB, g_scriptMemoryLimit)", source,
+                        int(scriptMemoryLimit() >> 20));
+    }
     if (outermost) {
         b.exhausted = false;
         lua_sethook(L, countHook, LUA_MASKCOUNT, kBudgetStep);
@@ -205,9 +256,10 @@ int ScriptManager::doFile(const char* path)
         return FileError;
     }
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_t start = 0;
-    if (!text.empty() && text[0] == '#') {  // a "#!" first line is not Lua
-        start = text.find('\n');
+    // An editor's UTF-8 byte-order mark and a "#!" first line are no Lua.
+    size_t start = byteOrderMarkLength(text);
+    if (start < text.size() && text[start] == '#') {
+        start = text.find('\n', start);
         if (start == std::string::npos) start = text.size();
     }
     const std::string chunk = "@" + given;

@@ -25,7 +25,10 @@ namespace ScriptMgr {
  *
  * Every call into Lua the game makes runs under an instruction budget (protectedCall): a
  * script that runs past it, such as an endless loop in a data file, ends with a run-time
- * error naming the script and the line, and the game goes on.
+ * error naming the script and the line, and the game goes on. The state bounds what its
+ * scripts' code allocates (LuaGuard.h): a script past `g_scriptMemoryLimit` ends with a
+ * "not enough memory" error naming it. Scripts get no `newproxy` (a finalizer runs with the
+ * budget off) and read the libraries' own metatables as sealed.
  *
  * Scripts get "set_timeout" (code, delay) and "get_current_time". The script
  * clock moves only through update(), which also runs the text whose delay has

@@ -83,9 +83,15 @@ bool TacticSaves::readHead(const std::string& path, AttrHolder& levelTree, std::
         reason = GetString("IDS_SAVE_OTHER_VERSION");
         return false;
     }
+    // The first section is the level record, named "level": any other length is refused before anything of
+    // it is read into the head.
     const size_t nameLength = head[12];
+    if (nameLength != 5) {
+        reason = GetString("IDS_SAVE_DAMAGED");
+        return false;
+    }
     in.read(reinterpret_cast<char*>(head + 13), std::streamsize(nameLength + 8));
-    if (nameLength != 5 || in.gcount() != std::streamsize(nameLength + 8) || std::memcmp(head + 13, "level", 5) != 0) {
+    if (in.gcount() != std::streamsize(nameLength + 8) || std::memcmp(head + 13, "level", 5) != 0) {
         reason = GetString("IDS_SAVE_DAMAGED");
         return false;
     }

@@ -158,6 +158,11 @@ public:
     void setArrangeMode(bool on);
     /// A camera-path file's spline flight and orbit on the camera, the orbit about its pivot.
     void addCameraAffectors(const std::string& path);
+    /// The folder under the game root that the scripts' saves ("tl_save_game", "tl_load_game") go to.
+    static constexpr const char* kScriptSaveFolder = "save";
+    /// The file in that folder a script's save name stands for ("name" or "name.sav"); a name that is no plain
+    /// file name throws the script error `function` reports.
+    static std::string scriptSavePath(const std::string& name, const char* function);
 
     // --- pause, speed, interface (PauseAndInterface.cpp)
     /// The speed index (0 pause, 1 play, 2 fast) of a game speed, by `tl_GameSpeeds`.

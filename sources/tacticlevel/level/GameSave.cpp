@@ -4,8 +4,11 @@
 #include <tinyxml.h>
 #include <zlib.h>
 
+#include <cctype>
 #include <cstring>
+#include <set>
 
+#include "app/GameParams.h"
 #include "core/attr/AttrXml.h"
 #include "core/attr/XmlParsing.h"
 #include "core/diag/LogStream.h"
@@ -198,6 +201,48 @@ bool textureSetName(const std::vector<uint8_t>& content, std::string& name)
     return true;
 }
 
+/// A plain name a mission table (a Lua global) can have.
+bool isTableName(const std::string& name)
+{
+    if (name.size() > 64 || (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0])))) return false;
+    for (const char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    return true;
+}
+
+/**
+ * What of a save's level record and units record no battle could have written (empty when nothing):
+ * a state the level does not know, script marks beyond its own, a local player or a squad owner that
+ * is none of the save's players, a mission table that is no plain name, a squad of no unit kind the
+ * game knows (once the game's parameters are there to ask).
+ */
+std::string damagedFields(const AttrHolder& levelTree, const AttrHolder& unitsTree)
+{
+    std::set<int> players;
+    const AttrHolder playerList = unitsTree.getObjectAttribute("Players", false);
+    for (const auto& [name, attribute] : playerList)
+        if (const AttrHolder player = AttrHolder::fromAttribute(attribute))
+            if (const Attr::IntPtr id = player.getIntAttribute("Id", false)) players.insert(int(id->getValue()));
+    if (players.empty()) return "lists no players";
+    const int state = getInt(levelTree, "State", CTacticLevel::STATE_RUNNING);
+    if (state < 0 || state > CTacticLevel::STATE_FINISHED) return "holds the level state " + std::to_string(state);
+    const int flags = getInt(levelTree, "ScriptFlags", 0);
+    if (flags < 0 || flags > 0xF) return "holds the script marks " + std::to_string(flags);
+    if (const Attr::IntPtr local = levelTree.getIntAttribute("MyPlayerId", false); local && !players.count(int(local->getValue())))
+        return "names the local player " + std::to_string(local->getValue()) + ", which it does not list";
+    if (!isTableName(getString(levelTree, "MissionTable"))) return "names a mission table that is no plain name";
+    const AttrHolder squads = unitsTree.getObjectAttribute("Squads", false);
+    for (const auto& [name, attribute] : squads) {
+        const AttrHolder squad = AttrHolder::fromAttribute(attribute);
+        if (!squad) continue;
+        const Attr::IntPtr owner = squad.getIntAttribute("PlayerId", false);
+        if (!owner || !players.count(int(owner->getValue()))) return "holds the squad \"" + name + "\" of no player it lists";
+        const std::string kind = getString(squad, "NameId");
+        if (GetGameParams() && !GetGameParam("Units", kind)) return "holds the squad \"" + name + "\" of the unknown kind \"" + kind + "\"";
+    }
+    return std::string();
+}
+
 }  // namespace
 
 bool CTacticLevel::saveGame(const std::string& path, std::wstring* error)
@@ -278,6 +323,11 @@ bool CTacticLevel::loadGame(const std::string& path, std::wstring* error)
     const AttrHolder stateTree = gamesave::textToTree(stateSection->bytes);
     if (!unitsTree || !unitsTree.getObjectAttribute("Players", false) || !cameraTree || !stateTree)
         return refuse("holds a damaged units, camera or state record");
+    if (const std::string damage = damagedFields(levelTree, unitsTree); !damage.empty()) {
+        logSave("ERROR", "CTacticLevel::loadGame: \"" + path + "\" " + damage + "; the battle goes on unchanged");
+        if (error) *error = GetString("IDS_SAVE_DAMAGED");
+        return false;
+    }
     const std::string description(descriptionSection->bytes.begin(), descriptionSection->bytes.end());
     {
         TiXmlDocument doc;
@@ -287,9 +337,11 @@ bool CTacticLevel::loadGame(const std::string& path, std::wstring* error)
             return refuse("holds a damaged map description");
     }
     bool inflated = false;
-    const std::vector<uint8_t> content = mapdata::unpack(mapSection->bytes.data(), mapSection->bytes.size(), &inflated);
+    std::string failure;
+    const std::vector<uint8_t> content = mapdata::unpack(mapSection->bytes.data(), mapSection->bytes.size(), &inflated, &failure);
     std::string setName;
     std::vector<uint8_t> setBytes;
+    if (!failure.empty()) return refuse("holds map data that " + failure);
     if (!inflated || !textureSetName(content, setName)) return refuse("holds damaged map data");
     if (!VFS::readGameFile(setName, setBytes)) return refuse("needs the land textures \"" + setName + "\", which are missing");
 

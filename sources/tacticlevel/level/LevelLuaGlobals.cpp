@@ -4,6 +4,7 @@
 #include <lua.hpp>
 
 #include "core/text/StringUtils.h"
+#include "platform/Files.h"
 #include "engine/script/ScriptClass.h"
 #include "engine/script/ScriptManager.h"
 #include "render/camera/CameraAffectors.h"
@@ -79,13 +80,14 @@ int getRandomParamBody(lua_State* L, void*)
 }
 int saveGameBody(lua_State* L, void*)
 {
-    const std::string path = argString(L, 1);
+    const std::string path = CTacticLevel::scriptSavePath(argString(L, 1), "tl_save_game");
+    plat::createDirectory(CTacticLevel::kScriptSaveFolder);
     lua_pushboolean(L, level() && level()->saveGame(path, nullptr));
     return 1;
 }
 int loadGameBody(lua_State* L, void*)
 {
-    const std::string path = argString(L, 1);
+    const std::string path = CTacticLevel::scriptSavePath(argString(L, 1), "tl_load_game");
     lua_pushboolean(L, level() && level()->loadGame(path, nullptr));
     return 1;
 }
@@ -112,6 +114,21 @@ void CTacticLevel::registerLuaGlobals()
     scripts->registerFunction("tl_get_random_param", guarded<getRandomParamBody>);
     scripts->registerFunction("tl_save_game", guarded<saveGameBody>);
     scripts->registerFunction("tl_load_game", guarded<loadGameBody>);
+}
+
+std::string CTacticLevel::scriptSavePath(const std::string& name, const char* function)
+{
+    // Scripts come with maps, and a map's script must not write (or read) anything but a save: the name is
+    // a plain file name of letters, digits, spaces, '_', '-' and '.', not starting with a point.
+    constexpr size_t kMaxName = 64;
+    const bool plain = !name.empty() && name.size() <= kMaxName && name[0] != '.' &&
+                       name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 _-.") ==
+                           std::string::npos;
+    if (!plain)
+        throw ScriptMgr::ScriptError(std::string(function) + ": \"" + name.substr(0, kMaxName) +
+                                     "\" is no save name (a plain file name in the save folder, at most 64 letters, digits, spaces, '_', '-' and '.')");
+    const bool hasExtension = name.size() > 4 && name.compare(name.size() - 4, 4, ".sav") == 0;
+    return std::string(kScriptSaveFolder) + "\\" + name + (hasExtension ? "" : ".sav");
 }
 
 void CTacticLevel::addCameraAffectors(const std::string& path)

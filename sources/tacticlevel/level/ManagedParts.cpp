@@ -89,11 +89,13 @@ public:
         // Squads out of play are left out; each squad writes its names and units, each unit its
         // names, placement and running state (health, commands in progress).
         constexpr int kSquadAndUnitBits = 11;
-        for (int i = 0; i < manager->getSquadCount(); ++i) {
-            TLBaseSquad* squad = manager->getSquad(i);
-            if (squad->hasFlag(UF_DEAD)) continue;
-            squad->save(squads, kSquadAndUnitBits, kSquadAndUnitBits);
-        }
+        manager->saveSquads(squads, kSquadAndUnitBits);
+    }
+    /// The squads are made again: the commands find the loaded units they name.
+    bool loadState(const AttrHolder&) override
+    {
+        manager->afterBattleLoaded();
+        return true;
     }
     bool createSquadFromRecord(const AttrHolder& record, int playerId) override
     {

@@ -104,7 +104,13 @@ bool CTacticMap::load(const std::string& path)
 
 bool CTacticMap::loadBytes(const std::string& name, const uint8_t* file, size_t size)
 {
-    return loadContent(name, mapdata::unpack(file, size));
+    std::string failure;
+    const std::vector<uint8_t> content = mapdata::unpack(file, size, nullptr, &failure);
+    if (!failure.empty()) {
+        logMap("ERROR", "CTacticMap::load: \"" + name + "\" " + failure);
+        return false;
+    }
+    return loadContent(name, content);
 }
 
 bool CTacticMap::loadContent(const std::string& name, const std::vector<uint8_t>& content)
@@ -136,7 +142,13 @@ bool CTacticMap::readContent(const std::string& name, const std::vector<uint8_t>
     prepareScene();
     fileName = name;
 
-    const uint64_t filler = mapdata::fillerCount(data, size, blockStart) * 2;
+    // One filler value per cell of the landscape as it loaded (the cells its heights make): a block whose first
+    // fields say otherwise would put the trees and objects where they are not.
+    const uint64_t cells = uint64_t(landscape->cellColumns()) * uint64_t(landscape->cellRows());
+    if (const uint64_t declared = mapdata::fillerCount(data, size, blockStart); declared != cells)
+        logMap("WARNING", "CTacticMap::load: \"" + name + "\" gives its landscape " + std::to_string(declared) +
+                              " cells in its first fields, its heights make " + std::to_string(cells) + "; the heights' count is taken");
+    const uint64_t filler = cells * 2;
     pos = filler > size - pos ? size : pos + size_t(filler);
 
     stage("IDS_SS_PROGRESS_LOAD_TREES");

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 /**
@@ -24,8 +25,13 @@ inline constexpr uint8_t kHighestVersionByte = 10;
 
 /// The file of a content; false when zlib refuses it.
 bool pack(const uint8_t* content, size_t size, std::vector<uint8_t>& file);
-/// The content of a file: the inflated bytes, or the bytes as they stand when they do not inflate.
-std::vector<uint8_t> unpack(const uint8_t* file, size_t size, bool* inflated = nullptr);
+/**
+ * The content of a file: the inflated bytes, or the bytes as they stand for the old uncompressed
+ * form (no zlib stream behind the header). A zlib stream that does not inflate, or that claims more
+ * than the landscape its head describes can hold with its trees and objects, gives nothing and says
+ * why in `failure`.
+ */
+std::vector<uint8_t> unpack(const uint8_t* file, size_t size, bool* inflated = nullptr, std::string* failure = nullptr);
 /// The content's version; `pos` is set to where the landscape block begins.
 int readVersion(const uint8_t* content, size_t size, size_t& pos);
 /// The count of filler values behind a landscape block that starts at `blockStart`.

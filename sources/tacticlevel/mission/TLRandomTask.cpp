@@ -13,6 +13,7 @@
 #include "tacticlevel/level/LevelShell.h"
 #include "tacticlevel/level/VariableLookup.h"
 #include "tacticlevel/script/MissionLua.h"
+#include "engine/script/LuaGuard.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ bool TLRandomTask::callScript() const
     lua_State* L = scripts ? scripts->getState() : nullptr;
     if (!L) return false;
     const std::string name = "tl_random_task_" + std::to_string(taskIndex);
-    lua_getfield(L, LUA_GLOBALSINDEX, name.c_str());
+    ScriptMgr::pushRawGlobal(L, name.c_str());
     if (!lua_isfunction(L, -1)) {
         lua_pop(L, 1);
         return false;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/script/LuaGuard.h"
 #include "engine/script/ScriptManager.h"
 
 namespace missionlua {
@@ -13,7 +14,22 @@ namespace {
 void clearGlobal(lua_State* L, const char* name)
 {
     lua_pushnil(L);
-    lua_setfield(L, LUA_GLOBALSINDEX, name);
+    ScriptMgr::setRawGlobal(L, name);
+}
+
+/// The field of the table at `table` (an absolute index), read without its metatable.
+void pushRawField(lua_State* L, int table, const char* name)
+{
+    lua_pushstring(L, name);
+    lua_rawget(L, table);
+}
+
+/// Pops the top value into the field of the table at `table` (an absolute index) without its metatable.
+void setRawField(lua_State* L, int table, const char* name)
+{
+    lua_pushstring(L, name);
+    lua_insert(L, -2);
+    lua_rawset(L, table);
 }
 
 /// loadstring for text only: a compiled chunk can be made to break the interpreter, so it is refused.
@@ -52,41 +68,47 @@ bool isCompiledChunk(const char* bytes, size_t size) { return size > 0 && bytes[
 void confineState(lua_State* L)
 {
     if (!L) return;
-    for (const char* name : {"io", "debug", "package", "require", "module", "dofile", "loadfile"}) clearGlobal(L, name);
+    // Every access is raw: the scripts that ran before may have given the globals or the library tables
+    // metatables, whose methods must not run (nor raise) here, outside any protected call.
+    for (const char* name : {"io", "debug", "package", "require", "module", "dofile", "loadfile", "newproxy"}) clearGlobal(L, name);
     // The loaded-library records would give the removed libraries back.
-    lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
-    if (lua_istable(L, -1))
+    pushRawField(L, LUA_REGISTRYINDEX, "_LOADED");
+    if (lua_istable(L, -1)) {
+        const int loaded = lua_gettop(L);
         for (const char* name : {"io", "debug", "package"}) {
             lua_pushnil(L);
-            lua_setfield(L, -2, name);
+            setRawField(L, loaded, name);
         }
+    }
     lua_pop(L, 1);
-    lua_getfield(L, LUA_GLOBALSINDEX, "os");
+    ScriptMgr::pushRawGlobal(L, "os");
     if (lua_istable(L, -1)) {
+        const int os = lua_gettop(L);
         lua_newtable(L);
+        const int kept = lua_gettop(L);
         for (const char* name : {"time", "clock", "date", "difftime"}) {
-            lua_getfield(L, -2, name);
-            lua_setfield(L, -2, name);
+            pushRawField(L, os, name);
+            setRawField(L, kept, name);
         }
-        lua_setfield(L, LUA_GLOBALSINDEX, "os");
+        ScriptMgr::setRawGlobal(L, "os");
     }
     lua_pop(L, 1);
     // Compiled chunks are refused: text only comes in through loadstring and load.
-    lua_getfield(L, LUA_REGISTRYINDEX, "tarnvale.textOnlyLoad");
+    pushRawField(L, LUA_REGISTRYINDEX, "tarnvale.textOnlyLoad");
     const bool done = lua_toboolean(L, -1);
     lua_pop(L, 1);
     if (done) return;
     lua_pushcfunction(L, textOnlyLoadstring);
-    lua_setfield(L, LUA_GLOBALSINDEX, "loadstring");
+    ScriptMgr::setRawGlobal(L, "loadstring");
     std::string error;
     if (luaL_loadstring(L, kTextOnlyLoad) == 0) {
         lua_pushcfunction(L, textOnlyLoadstring);
-        if (call(L, 1, 1, error) == 0) lua_setfield(L, LUA_GLOBALSINDEX, "load");
+        if (call(L, 1, 1, error) == 0) ScriptMgr::setRawGlobal(L, "load");
     } else {
         lua_pop(L, 1);
     }
     lua_pushboolean(L, 1);
-    lua_setfield(L, LUA_REGISTRYINDEX, "tarnvale.textOnlyLoad");
+    setRawField(L, LUA_REGISTRYINDEX, "tarnvale.textOnlyLoad");
 }
 
 int call(lua_State* L, int nargs, int nresults, std::string& error)

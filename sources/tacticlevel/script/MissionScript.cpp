@@ -9,6 +9,7 @@
 #include "core/attr/AttrXml.h"
 #include "core/diag/LogStream.h"
 #include "core/diag/Profiler.h"
+#include "engine/script/LuaGuard.h"
 #include "engine/script/ScriptManager.h"
 #include "platform/Files.h"
 #include "tacticlevel/camera/TLCamera.h"
@@ -55,10 +56,13 @@ void MissionScript::load()
     const std::string path = scriptPath(level.missionTableName);
     ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
     bool ran = false;
-    // The script manager steps over a first line beginning with "#": what follows it counts.
+    // The script manager steps over a byte-order mark and a first line beginning with "#": what follows counts.
     std::string text;
     size_t start = 0;
-    if (plat::readFile(path, text) && !text.empty() && text[0] == '#') start = std::min(text.find('\n'), text.size());
+    if (plat::readFile(path, text)) {
+        if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) start = 3;
+        if (start < text.size() && text[start] == '#') start = std::min(text.find('\n', start), text.size());
+    }
     const bool compiled = missionlua::isCompiledChunk(text.data() + start, text.size() - start);
     if (compiled) {
         logMission("ERROR", "CTacticLevel::GameMove: " + path + " is a compiled chunk; mission scripts are run from their text only");
@@ -93,7 +97,8 @@ bool MissionScript::runScript()
     ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
     lua_State* L = scripts ? scripts->getState() : nullptr;
     const std::string& name = level.missionTableName;
-    if (L) lua_getfield(L, LUA_GLOBALSINDEX, name.c_str());
+    // Raw: a globals metatable of the script's cannot raise outside a protected call.
+    if (L) ScriptMgr::pushRawGlobal(L, name.c_str());
     if (!L || !lua_istable(L, -1)) {
         if (L) lua_pop(L, 1);
         logMission("ERROR", "CTacticLevel::GameMove: Cant get the mission " + name);

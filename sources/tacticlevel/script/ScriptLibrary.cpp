@@ -4,6 +4,7 @@
 #include <lua.hpp>
 
 #include "engine/script/ScriptManager.h"
+#include "engine/script/LuaGuard.h"
 
 namespace scriptlib {
 
@@ -36,7 +37,7 @@ void bindNumber(const char* name, double value)
     if (!scripts || !scripts->getState()) return;
     lua_State* L = scripts->getState();
     lua_pushnumber(L, value);
-    lua_setfield(L, LUA_GLOBALSINDEX, name);
+    ScriptMgr::setRawGlobal(L, name);
 }
 
 }  // namespace scriptlib

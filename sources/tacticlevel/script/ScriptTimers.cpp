@@ -13,6 +13,7 @@
 #include "engine/script/ScriptManager.h"
 #include "tacticlevel/level/LevelParts.h"
 #include "tacticlevel/script/MissionLibrary.h"
+#include "tacticlevel/script/MissionLua.h"
 #include "tacticlevel/script/ScriptLibrary.h"
 
 namespace {
@@ -231,6 +232,9 @@ public:
     }
     bool load(const AttrHolder& node) override
     {
+        // A save's timers are code from a file: they run in the confined state, also when the save is loaded
+        // before any mission script has confined it (from the main menu).
+        if (ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance()) missionlua::confineState(scripts->getState());
         ScriptTimerManager* manager = ScriptTimerManager::getInstance();
         return manager ? manager->load(node) : true;
     }

@@ -39,6 +39,7 @@
 #include "world/Landscape.h"
 #include "world/decals/GroundPath.h"
 #include "world/particles/ParticleSystem.h"
+#include "engine/script/LuaGuard.h"
 
 namespace {
 
@@ -470,10 +471,12 @@ bool PlayerSupport::callReinforcement()
     const CTacticLevel* level = CTacticLevel::getInstance();
     if (!L || !level || level->missionTableName.empty()) return false;
     const int top = lua_gettop(L);
-    lua_getfield(L, LUA_GLOBALSINDEX, level->missionTableName.c_str());
+    // Raw reads: a metatable of the script's cannot raise outside a protected call.
+    ScriptMgr::pushRawGlobal(L, level->missionTableName.c_str());
     bool answered = false;
     if (lua_istable(L, -1)) {
-        lua_getfield(L, -1, "__AddReinforcement");
+        lua_pushstring(L, "__AddReinforcement");
+        lua_rawget(L, -2);
         if (lua_isfunction(L, -1)) {
             logLine("MESSAGE", "Call reinforcement");
             std::string error;

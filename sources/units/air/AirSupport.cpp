@@ -4,9 +4,11 @@
 #include "core/diag/LogStream.h"
 #include "engine/factory/ObjectFactory.h"
 #include "units/air/AirHooks.h"
+#include "units/air/AirWeapons.h"
 #include "units/air/PlaneCommands.h"
 #include "units/air/TLBalloneUnit.h"
 #include "units/air/TLPlaneUnitEx.h"
+#include "units/commands/SavedFields.h"
 #include "world/Landscape.h"
 
 #include <algorithm>
@@ -34,6 +36,40 @@ void RegisterAirObjects()
     registerAirClass<TLBaseUnit, TLBalloneUnit>("ballone");
     registerAirClass<TLBaseSquad, TLPlaneSquad>("plane");
     registerAirClass<TLBaseSquad, TLBalloneSquad>("ballone");
+    // Every command of the aircraft and balloons under the key its saves write (several type names are
+    // other unit kinds' too). Saves carry these keys: never rename one.
+    using namespace AIPlaneCommands;
+    using unitsave::registerCommand;
+    registerCommand<AIPlaneCommands::AICPitchTo>("AICPitchTo");
+    registerCommand<AICFlyPitchTo>("AICFlyPitchTo");
+    registerCommand<AICRollTo>("AICRollTo");
+    registerCommand<AICFlyRollTo>("AICFlyRollTo");
+    registerCommand<AICFlyStraight>("AICFlyStraight");
+    registerCommand<AICJustFlyDistance>("AICJustFlyDistance");
+    registerCommand<AICDiveClimb>("AICDiveClimb");
+    registerCommand<AICFlatRotateToPoint>("AICFlatRotateToPoint");
+    registerCommand<AICFlatRotateFromPoint>("AICFlatRotateFromPoint");
+    registerCommand<AICFlyAtDistanceToRotate>("AICFlyAtDistanceToRotate");
+    registerCommand<AICMoveToMoving>("AICMoveToMoving");
+    registerCommand<AIPlaneCommands::AICMoveTo>("AIPlaneCommands::AICMoveTo");
+    registerCommand<AICFireMachineGun>("AICFireMachineGun");
+    registerCommand<AICAttackPlane>("AICAttackPlane");
+    registerCommand<AICAttackSoldier>("AICAttackSoldier");
+    registerCommand<AICAttackBallone>("AICAttackBallone");
+    registerCommand<AICDropBomb>("AICDropBomb");
+    registerCommand<AICDiveBombing>("AICDiveBombing");
+    registerCommand<AICDiveBombingMoving>("AICDiveBombingMoving");
+    registerCommand<AICLevelBombing>("AICLevelBombing");
+    registerCommand<AICWaitOnBase>("AICWaitOnBase");
+    registerCommand<AICReturnToBase>("AICReturnToBase");
+    registerCommand<AIPlaneCommands::AICStayAtPlace>("AIPlaneCommands::AICStayAtPlace");
+    registerCommand<AICAirScoutPoint>("AICAirScoutPoint");
+    registerCommand<AICAirReinforcement>("AICAirReinforcement");
+    registerCommand<AICDeadFall>("AICDeadFall");
+    registerCommand<AICCreateEffect>("AICCreateEffect");
+    registerCommand<AICFireGuns>("AICFireGuns");
+    registerCommand<AICBalloneMove>("AICBalloneMove");
+    registerCommand<AICBalloneLook>("AICBalloneLook");
 }
 
 namespace airsupport {

@@ -14,6 +14,12 @@ class TLPlaneUnitEx;
  * moves the plane by the flight model of planeflight: at most one step of the turn rate about
  * one axis and one step forward along the nose per update. Target units are held by unique
  * number, so a target deleted meanwhile counts as gone (the attack ends) instead of dangling.
+ *
+ * Saves (savedFields, PlaneSaves.cpp): the manoeuvres (attitude, straight flight, climbs, turns,
+ * pursuit, the bomb drop) go on where they were; the move to a point goes on with its manoeuvres;
+ * the attacks, bombing runs, circling, scouting, patrols, the base and the fall start again from
+ * their first step (their steps call back into them, which a save cannot carry), a patrol or a
+ * scout's time over its point counting afresh.
  */
 namespace AIPlaneCommands {
 
@@ -24,6 +30,7 @@ class AICPitchTo : public AICommand {
 public:
     explicit AICPitchTo(float angle = 0.0f, bool absolute = true) { m_part.target = angle, m_part.absolute = absolute; }
     const char* getType() const override { return "AICPitchTo"; }
+    void savedFields(unitsave::Fields& fields) override;
     int onEvent(int event) override;
     int update() override;
 
@@ -36,6 +43,7 @@ class AICFlyPitchTo : public AICPitchTo {
 public:
     explicit AICFlyPitchTo(float angle = 0.0f) : AICPitchTo(angle, true) {}
     const char* getType() const override { return "AICFlyPitchTo"; }
+    void savedFields(unitsave::Fields& fields) override;
     int update() override;
 };
 
@@ -44,6 +52,7 @@ class AICRollTo : public AICommand {
 public:
     explicit AICRollTo(float angle = 0.0f) { m_part.target = angle; }
     const char* getType() const override { return "AICRollTo"; }
+    void savedFields(unitsave::Fields& fields) override;
     int onEvent(int event) override;
     int update() override;
 
@@ -56,6 +65,7 @@ class AICFlyRollTo : public AICRollTo {
 public:
     explicit AICFlyRollTo(float angle = 0.0f) : AICRollTo(angle) {}
     const char* getType() const override { return "AICFlyRollTo"; }
+    void savedFields(unitsave::Fields& fields) override;
     int update() override;
 };
 
@@ -64,6 +74,7 @@ class AICFlyStraight : public AICommand {
 public:
     explicit AICFlyStraight(const Vector3& point = Vector3::ZERO) : m_point(point) {}
     const char* getType() const override { return "AICFlyStraight"; }
+    void savedFields(unitsave::Fields& fields) override;
     int update() override;
 
 private:
@@ -75,6 +86,7 @@ class AICJustFlyDistance : public AICommand {
 public:
     explicit AICJustFlyDistance(float distance = 0.0f) : m_distance(distance) {}
     const char* getType() const override { return "AICJustFlyDistance"; }
+    void savedFields(unitsave::Fields& fields) override;
     int onEvent(int event) override;
     int update() override;
 
@@ -88,6 +100,7 @@ class AICDiveClimb : public AICommand {
 public:
     explicit AICDiveClimb(float altitude = 0.0f, bool absolute = true) : m_target(altitude), m_absolute(absolute) {}
     const char* getType() const override { return "AICDiveClimb"; }
+    void savedFields(unitsave::Fields& fields) override;
     int onEvent(int event) override;
     int update() override;
 
@@ -108,6 +121,7 @@ class AICFlatRotateToPoint : public AICommand {
 public:
     explicit AICFlatRotateToPoint(const Vector3& point = Vector3::ZERO) { m_part.target = point; }
     const char* getType() const override { return "AICFlatRotateToPoint"; }
+    void savedFields(unitsave::Fields& fields) override;
     int onEvent(int event) override;
     int update() override;
 
@@ -120,6 +134,7 @@ class AICFlatRotateFromPoint : public AICommand {
 public:
     explicit AICFlatRotateFromPoint(const Vector3& point = Vector3::ZERO, float factor = 1.5f) : m_point(point), m_factor(factor) {}
     const char* getType() const override { return "AICFlatRotateFromPoint"; }
+    void savedFields(unitsave::Fields& fields) override;
     int onEvent(int event) override;
     int update() override;
 
@@ -134,6 +149,7 @@ class AICFlyAtDistanceToRotate : public AICommand {
 public:
     explicit AICFlyAtDistanceToRotate(const Vector3& point = Vector3::ZERO, float runIn = 0.0f) : m_point(point), m_runIn(runIn) {}
     const char* getType() const override { return "AICFlyAtDistanceToRotate"; }
+    void savedFields(unitsave::Fields& fields) override;
     int update() override;
 
 private:
@@ -146,6 +162,7 @@ class AICMoveToMoving : public AICommand {
 public:
     explicit AICMoveToMoving(TLBaseUnit* target = nullptr);
     const char* getType() const override { return "AICMoveToMoving"; }
+    void savedFields(unitsave::Fields& fields) override;
     int onEvent(int event) override;
     int update() override;
 
@@ -161,6 +178,7 @@ class AICMoveTo : public AICommand {
 public:
     explicit AICMoveTo(const Vector3& point = Vector3::ZERO) : m_point(point) {}
     const char* getType() const override { return "AICMoveTo"; }
+    void savedFields(unitsave::Fields& fields) override;
     int onEvent(int event) override;
 
 private:
@@ -174,6 +192,7 @@ class AICFireMachineGun : public AICommand {
 public:
     explicit AICFireMachineGun(TLBaseUnit* target = nullptr);
     const char* getType() const override { return "AICFireMachineGun"; }
+    void savedFields(unitsave::Fields& fields) override;
     int onEvent(int event) override;
     int update() override { return 0; }
 
@@ -186,6 +205,7 @@ class AICAttackPlane : public AICommand {
 public:
     explicit AICAttackPlane(TLBaseUnit* target = nullptr);
     const char* getType() const override { return "AICAttackPlane"; }
+    void savedFields(unitsave::Fields& fields) override;
     int onEvent(int event) override;
     int update() override;
     bool isAimed();
@@ -204,6 +224,7 @@ class AICAttackSoldier : public AICommand {
 public:
     explicit AICAttackSoldier(TLBaseUnit* target = nullptr);
     const char* getType() const override { return "AICAttackSoldier"; }
+    void savedFields(unitsave::Fields& fields) override;
     int onEvent(int event) override;
     int update() override;
     bool setReplan(bool allowed);
@@ -227,6 +248,7 @@ class AICAttackBallone : public AICommand {
 public:
     explicit AICAttackBallone(TLBaseUnit* target = nullptr);
     const char* getType() const override { return "AICAttackBallone"; }
+    void savedFields(unitsave::Fields& fields) override;
     int onEvent(int event) override;
     int update() override;
     bool killBalloon();
@@ -244,6 +266,7 @@ class AICDropBomb : public AICommand {
 public:
     explicit AICDropBomb(int count = 1, int interval = 1) : m_left(count), m_interval(interval) {}
     const char* getType() const override { return "AICDropBomb"; }
+    void savedFields(unitsave::Fields& fields) override;
     int onEvent(int event) override;
     int update() override;
 
@@ -258,6 +281,7 @@ class AICDiveBombing : public AICommand {
 public:
     explicit AICDiveBombing(const Vector3& point = Vector3::ZERO) : m_point(point) {}
     const char* getType() const override { return "AICDiveBombing"; }
+    void savedFields(unitsave::Fields& fields) override;
     int onEvent(int event) override;
     bool diveStart();
 
@@ -270,6 +294,7 @@ class AICDiveBombingMoving : public AICDiveBombing {
 public:
     explicit AICDiveBombingMoving(TLBaseUnit* target = nullptr);
     const char* getType() const override { return "AICDiveBombingMoving"; }
+    void savedFields(unitsave::Fields& fields) override;
     int onEvent(int event) override;
     int update() override;
     bool setReplan(bool allowed);
@@ -290,6 +315,7 @@ class AICLevelBombing : public AICommand {
 public:
     explicit AICLevelBombing(const Vector3& point = Vector3::ZERO) : m_aim(point), m_called(point) {}
     const char* getType() const override { return "AICLevelBombing"; }
+    void savedFields(unitsave::Fields& fields) override;
     int onEvent(int event) override;
     bool releaseDistance(float distance);
     const Vector3& getAimPoint() const { return m_aim; }
@@ -306,6 +332,7 @@ private:
 class AICWaitOnBase : public AICommand {
 public:
     const char* getType() const override { return "AICWaitOnBase"; }
+    void savedFields(unitsave::Fields& fields) override;
     int onEvent(int event) override;
     int update() override;
     bool nothing() { return true; }
@@ -315,6 +342,7 @@ public:
 class AICReturnToBase : public AICommand {
 public:
     const char* getType() const override { return "AICReturnToBase"; }
+    void savedFields(unitsave::Fields& fields) override;
     int onEvent(int event) override;
 };
 
@@ -323,6 +351,7 @@ class AICStayAtPlace : public AICommand {
 public:
     explicit AICStayAtPlace(const Vector3& centre = Vector3::ZERO) : m_centre(centre) {}
     const char* getType() const override { return "AICStayAtPlace"; }
+    void savedFields(unitsave::Fields& fields) override;
     int onEvent(int event) override;
     int update() override;
     const Vector3& getCentre() const { return m_centre; }
@@ -338,6 +367,7 @@ class AICAirScoutPoint : public AICommand {
 public:
     explicit AICAirScoutPoint(const Vector3& point = Vector3::ZERO) : m_point(point) {}
     const char* getType() const override { return "AICAirScoutPoint"; }
+    void savedFields(unitsave::Fields& fields) override;
     int onEvent(int event) override;
     bool markStart();
     bool lifeTimeOver();
@@ -352,6 +382,7 @@ class AICAirReinforcement : public AICommand {
 public:
     explicit AICAirReinforcement(const Vector3& point = Vector3::ZERO) : m_point(point) {}
     const char* getType() const override { return "AICAirReinforcement"; }
+    void savedFields(unitsave::Fields& fields) override;
     int onEvent(int event) override;
     bool lifeTimeOver();
     bool searchTarget();
@@ -367,6 +398,7 @@ private:
 class AICDeadFall : public AICommand {
 public:
     const char* getType() const override { return "AICDeadFall"; }
+    void savedFields(unitsave::Fields& fields) override;
     int onEvent(int event) override;
     bool groundContact();
     bool markDead();
@@ -378,6 +410,7 @@ class AICCreateEffect : public AICommand {
 public:
     explicit AICCreateEffect(int kind = 0, bool attach = false) : m_kind(kind), m_attach(attach) {}
     const char* getType() const override { return "AICCreateEffect"; }
+    void savedFields(unitsave::Fields& fields) override;
     int onEvent(int event) override;
     int update() override;
     /// The particle script of kinds 0 and 2.

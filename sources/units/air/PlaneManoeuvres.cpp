@@ -38,7 +38,8 @@ Vector3 reachable(const TLBaseUnit& plane, Vector3 point)
 int AICPitchTo::onEvent(int event)
 {
     TLBaseUnit* plane = getUnit();
-    if (event != CmdEventStarted || !plane) return CmdResultRunning;
+    // Loaded under way, the change has its goal and its direction already.
+    if (event != CmdEventStarted || !plane || takeResume()) return CmdResultRunning;
     return m_part.start(*plane);
 }
 
@@ -59,7 +60,7 @@ int AICFlyPitchTo::update()
 int AICRollTo::onEvent(int event)
 {
     TLBaseUnit* plane = getUnit();
-    if (event != CmdEventStarted || !plane) return CmdResultRunning;
+    if (event != CmdEventStarted || !plane || takeResume()) return CmdResultRunning;
     return m_part.start(*plane);
 }
 
@@ -124,7 +125,7 @@ int AICJustFlyDistance::update()
 int AICDiveClimb::onEvent(int event)
 {
     TLBaseUnit* plane = getUnit();
-    if (event != CmdEventStarted || !plane) return CmdResultRunning;
+    if (event != CmdEventStarted || !plane || takeResume()) return CmdResultRunning;
     m_band = 1.0e6f;
     const Vector3 p = plane->getPosition();
     m_start = p.y;
@@ -174,7 +175,7 @@ int AICDiveClimb::update()
 
 int AICFlatRotateToPoint::onEvent(int event)
 {
-    if (event == CmdEventStarted)
+    if (event == CmdEventStarted && !takeResume())
         if (TLBaseUnit* plane = getUnit()) m_part.start(*plane);
     return CmdResultRunning;
 }
@@ -189,7 +190,7 @@ int AICFlatRotateToPoint::update()
 int AICFlatRotateFromPoint::onEvent(int event)
 {
     TLBaseUnit* plane = getUnit();
-    if (event != CmdEventStarted || !plane) return CmdResultRunning;
+    if (event != CmdEventStarted || !plane || takeResume()) return CmdResultRunning;
     plane->setSpeed(300.0f);
     const Frame fr = frameOf(*plane);
     m_point.y = fr.p.y;
@@ -234,7 +235,7 @@ AICMoveToMoving::AICMoveToMoving(TLBaseUnit* target) : m_target(target ? target-
 int AICMoveToMoving::onEvent(int event)
 {
     TLBaseUnit* plane = getUnit();
-    if (event != CmdEventStarted || !plane) return CmdResultRunning;
+    if (event != CmdEventStarted || !plane || takeResume()) return CmdResultRunning;
     m_turn.keptAltitude = plane->getPosition().y;
     if (TLBaseUnit* target = unitById(m_target)) m_turn.target = target->getPosition();
     return CmdResultRunning;
@@ -269,7 +270,8 @@ int AICMoveToMoving::update()
 
 int AICMoveTo::onEvent(int event)
 {
-    if (event == CmdEventAdded) {
+    // A loaded move brings its manoeuvres with it.
+    if (event == CmdEventAdded && !isLoadPending()) {
         AbstractCmdQueue* q = getQueue(true);
         q->addCommand(new AICFlatRotateFromPoint(m_point, 1.5f));
         q->addCommand(new AICFlyRollTo(0.0f));

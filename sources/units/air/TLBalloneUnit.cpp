@@ -1,6 +1,8 @@
 /** @file TLBalloneUnit.cpp Observation balloons: rise and descent, the automatic decision, spotting for the artillery, body and death. */
 #include "units/air/TLBalloneUnit.h"
 
+#include "units/commands/SavedFields.h"
+
 #include "core/config/CVar.h"
 #include "core/diag/Profiler.h"
 #include "core/maths/RandomTable.h"
@@ -189,6 +191,13 @@ void TLBalloneSquad::findEnemyAndAttack()
 
 // ---- rise and descent ----
 
+void AICBalloneMove::savedFields(unitsave::Fields& f)
+{
+    f("Up", up)("TargetHeight", targetHeight)("FactorRate", factorRate)("ClimbRate", climbRate);
+}
+
+void AICBalloneLook::savedFields(unitsave::Fields& f) { f("Animation", m_animation); }
+
 int AICBalloneMove::onEvent(int event)
 {
     TLBalloneUnit* balloon = getTypedUnit();
@@ -199,7 +208,8 @@ int AICBalloneMove::onEvent(int event)
         if (!balloon->hasFlag(UF_DEAD)) balloon->addCommand(new AICBalloneLook(up ? "binocular" : "stay"));
         return CmdResultRunning;
     }
-    if (event != CmdEventStarted) return CmdResultRunning;
+    // Loaded under way, it knows where it goes already (and the balloon is no longer marked landed).
+    if (event != CmdEventStarted || takeResume()) return CmdResultRunning;
     const Vector3 p = balloon->getPosition();
     up = balloon->isLanded();
     targetHeight = up ? TLBalloneUnit::kRaisedHeight : groundUnder(p);

@@ -63,6 +63,8 @@ public:
     const char* getType() const override { return "AICBalloneMove"; }
     int onEvent(int event) override;
     int update() override;
+    /// Up or down, the goal and the rates; a loaded move goes on.
+    void savedFields(unitsave::Fields& fields) override;
 
     bool up = false;
     float targetHeight = -1.0f;
@@ -80,6 +82,9 @@ public:
     const char* getType() const override { return "AICBalloneLook"; }
     int onEvent(int event) override;
     int update() override { return 0; }
+    /// The animation; a loaded look plays it again.
+    void savedFields(unitsave::Fields& fields) override;
+
     const std::string& getAnimation() const { return m_animation; }
 
 private:

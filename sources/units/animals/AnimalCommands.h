@@ -27,7 +27,6 @@ class AICMoveToEx : public ::AICJustMove {
 public:
     AICMoveToEx(const Vector3& target = Vector3::ZERO, bool running = false);
     const char* getType() const override { return "AICMoveToEx"; }
-    const char* getSavedType() const override { return "AIAnimalCommands::AICMoveToEx"; }
     /// The point, walk or run, the route and how far along it the animal is, and the turn share.
     void save(const AttrHolder& attr) override;
     /// A command saved while it ran goes on along its saved route; one not started finds its route when it starts.
@@ -68,7 +67,6 @@ class AICFlyToEx : public AICMoveToEx {
 public:
     AICFlyToEx(const Vector3& target = Vector3::ZERO, bool running = false);
     const char* getType() const override { return "AICFlyToEx"; }
-    const char* getSavedType() const override { return "AICFlyToEx"; }
 
 protected:
     void buildRoute(const Vector3& point) override;

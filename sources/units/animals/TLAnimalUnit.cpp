@@ -13,6 +13,7 @@
 #include "units/animals/AnimalCommands.h"
 #include "units/commands/CmdCallFunction.h"
 #include "units/commands/PlayAnimation.h"
+#include "units/commands/SavedFields.h"
 #include "units/commands/UnitCommands.h"
 #include "units/core/UnitEnv.h"
 #include "units/core/UnitHooks.h"
@@ -35,8 +36,8 @@ void RegisterAnimalObjects()
     unitfactory::registerKey<TLBaseUnit, TLAnimalUnit>("animal");
     unitfactory::registerKey<TLBaseUnit, TLBirdUnit>("bird");
     // The walk shares its type name with other unit kinds' moves: saved under a key of its own.
-    unitfactory::registerKey<AbstractCommand, AIAnimalCommands::AICMoveToEx>("AIAnimalCommands::AICMoveToEx");
-    unitfactory::registerKey<AbstractCommand, AIAnimalCommands::AICFlyToEx>("AICFlyToEx");
+    unitsave::registerCommand<AIAnimalCommands::AICMoveToEx>("AIAnimalCommands::AICMoveToEx");
+    unitsave::registerCommand<AIAnimalCommands::AICFlyToEx>("AICFlyToEx");
 }
 
 // ---- the animal ----
@@ -111,8 +112,7 @@ bool TLAnimalUnit::die(bool)
         }
         m_mainQueue->clear(false, false);
         addCommand(new AICPlayAnimation(AnimationType::death_by_bullet_stand, false, -1, false));
-        addCommand(new CmdCallFunctionGeneralN<OCC::FlagObject<unsigned>, void, unsigned, bool>(
-            &OCC::FlagObject<unsigned>::setFlag, this, UF_DEAD, true));
+        addCommand(new AICUnitStep("SetFlags", int(UF_DEAD), true));
     }
     if (m_mainQueue->isEmpty()) setFlag(UF_DEAD, true);
     return true;

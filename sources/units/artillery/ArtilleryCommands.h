@@ -29,7 +29,12 @@ class AICFire : public AIUnitCommand<TLArtilleryUnit> {
 public:
     AICFire(const Vector3& point, int shots);
     AICFire(TLBaseUnit* unit, int shots);
+    /// A fire at nothing that a loaded save fills in.
+    AICFire() : AICFire(Vector3::ZERO, 0) {}
     const char* getType() const override { return "AICFire"; }
+    /// The target (a crew member by his gun), the point and the shots; a loaded fire starts its cycle again.
+    void savedFields(unitsave::Fields& fields) override;
+
     /// The type name, then ", trgID:" and the target's number, or ", trgPos:" and the point.
     void getFullType(std::string& out) const override;
     int onEvent(int event) override;
@@ -69,6 +74,9 @@ public:
     const char* getType() const override { return "AICRotateAtPlace"; }
     int onEvent(int event) override;
     int update() override;
+    /// The point and whether it is turning; a loaded turn starts again.
+    void savedFields(unitsave::Fields& fields) override;
+
     const Vector3& getTargetPoint() const { return m_targetPoint; }
 
 private:
@@ -85,6 +93,9 @@ public:
     const char* getType() const override { return "AICStayAtPlace"; }
     int onEvent(int event) override;
     int update() override;
+    /// Nothing of its own; a loaded idle starts again.
+    void savedFields(unitsave::Fields& fields) override;
+
 };
 
 /**
@@ -100,7 +111,6 @@ public:
     {
     }
     const char* getType() const override { return "AICMoveToEx"; }
-    const char* getSavedType() const override { return "AIArtilleryCommands::AICMoveToEx"; }
     /// The target and the arrival distance; not the steps, which the start plans again.
     void save(const AttrHolder& attr) override;
     /// A loaded move takes a free place again and plans its steps from where the gun stands when it starts.
@@ -130,6 +140,9 @@ public:
     const char* getType() const override { return "AICMoveByPath"; }
     int onEvent(int event) override;
     int update() override;
+    /// The target and the arrival distance; a loaded walk finds its route again.
+    void savedFields(unitsave::Fields& fields) override;
+
     const std::vector<Vector3>& getRoute() const { return m_route; }
 
 private:
@@ -149,7 +162,6 @@ public:
     {
     }
     const char* getType() const override { return "AICMoveTo"; }
-    const char* getSavedType() const override { return "AIArtilleryCommands::AICMoveTo"; }
     /// The point and the radius; the turn and the drive are given again when the loaded command starts.
     void save(const AttrHolder& attr) override;
     bool load(const AttrHolder& attr) override;
@@ -173,6 +185,9 @@ public:
     const char* getType() const override { return "AICMoveStraight"; }
     int onEvent(int event) override;
     int update() override;
+    /// The point; a loaded drive goes on.
+    void savedFields(unitsave::Fields& fields) override;
+
 
 private:
     Vector3 m_target;

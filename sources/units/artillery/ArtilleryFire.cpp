@@ -11,6 +11,7 @@
 #include "units/artillery/ArtilleryCVars.h"
 #include "units/artillery/TLArtilleryUnit.h"
 #include "units/commands/CmdCallFunction.h"
+#include "units/commands/SavedFields.h"
 #include "units/core/TLTarget.h"
 #include "units/squads/TLBaseSquad.h"
 
@@ -66,6 +67,16 @@ AICFire::AICFire(TLBaseUnit* unit, int shots) : m_targetPoint(unit ? worldPositi
 {
     m_targetUnit.set(unit);
     m_hadTarget = unit != nullptr;
+}
+
+void AICFire::savedFields(unitsave::Fields& f)
+{
+    // A crew member has no record of his own in a save: his gun is named, and the loaded fire takes its crew again.
+    uint32_t target = m_targetUnit.rootNumber();
+    f.unit("TargetUnit", target);
+    if (f.pass() != unitsave::Fields::Save) m_targetUnit.setNumber(target);
+    f("TargetPoint", m_targetPoint)("HadTarget", m_hadTarget)("Finished", m_finished);
+    f("ShotsFired", m_shotsFired)("ShotsWanted", m_shotsWanted).dropSteps();
 }
 
 void AICFire::getFullType(std::string& out) const
@@ -250,6 +261,10 @@ int AICRotateAtPlace::onEvent(int event)
     }
     return CmdResultRunning;
 }
+
+void AICRotateAtPlace::savedFields(unitsave::Fields& f) { f("TargetPoint", m_targetPoint)("Turning", m_turning).dropSteps(); }
+
+void AICStayAtPlace::savedFields(unitsave::Fields& f) { f.dropSteps(); }
 
 bool AICRotateAtPlace::markDone()
 {

@@ -169,6 +169,14 @@ AICMoveByPath::AICMoveByPath(const Vector3& target, float arrivalDistance)
 
 AICMoveByPath::~AICMoveByPath() = default;
 
+void AICMoveByPath::savedFields(unitsave::Fields& f) { f("Target", m_target)("ArrivalDistance", m_arrivalDistance).dropSteps(); }
+
+void AICMoveStraight::savedFields(unitsave::Fields& f)
+{
+    AICJustMove::savedFields(f);
+    f("Target", m_target);
+}
+
 int AICMoveByPath::onEvent(int event)
 {
     TLArtilleryUnit* gun = getTypedUnit();

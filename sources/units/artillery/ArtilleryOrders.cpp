@@ -15,6 +15,7 @@
 #include "units/manager/TLUnitManager.h"
 #include "units/query/UnitFilter.h"
 #include "units/squads/TLBaseSquad.h"
+#include "units/commands/UnitCommands.h"
 
 #include <cmath>
 #include <cstring>
@@ -105,15 +106,12 @@ void TLArtilleryUnit::queueAnimation(AbstractCmdQueue* queue, int animationType,
 
 void TLArtilleryUnit::queueFlags(AbstractCmdQueue* queue, unsigned bits, bool on, bool rootOnly)
 {
-    using SetFlags = CmdCallFunctionGeneralN<TLArtilleryUnit, void, unsigned, bool>;
-    (queue ? queue : m_mainQueue.get())
-        ->addCommand(new SetFlags(&TLArtilleryUnit::changeFlags, this, rootOnly ? bits | UF_ROOT_ONLY : bits, on));
+    (queue ? queue : m_mainQueue.get())->addCommand(new AICUnitStep("SetFlags", int(rootOnly ? bits | UF_ROOT_ONLY : bits), on));
 }
 
 void TLArtilleryUnit::queueCrewStance(AbstractCmdQueue* queue, int state)
 {
-    using SetStance = CmdCallFunctionGeneral1<TLArtilleryUnit, void, int>;
-    (queue ? queue : m_mainQueue.get())->addCommand(new SetStance(&TLArtilleryUnit::setCrewStance, this, state));
+    (queue ? queue : m_mainQueue.get())->addCommand(new AICUnitStep("CrewStance", state));
 }
 
 void TLArtilleryUnit::abortFire()

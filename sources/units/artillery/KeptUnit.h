@@ -21,6 +21,10 @@ public:
     TLBaseUnit* get() const;
     bool isSet() const { return m_number != 0; }
     uint32_t number() const { return m_number; }
+    /// The listed unit it hangs under (itself for a listed unit).
+    uint32_t rootNumber() const { return m_rootNumber; }
+    /// Keeps a listed unit's number as it is (a loaded command's, whose unit the loaded battle finds by it).
+    void setNumber(uint32_t number) { m_number = m_rootNumber = number; }
 
 private:
     uint32_t m_number = 0;

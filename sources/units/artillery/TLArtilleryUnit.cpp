@@ -24,6 +24,7 @@
 #include "units/manager/TLUnitManager.h"
 #include "units/query/UnitFilter.h"
 #include "units/squads/TLBaseSquad.h"
+#include "units/commands/UnitCommands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -382,7 +383,7 @@ bool TLArtilleryUnit::onDamage(const DamageInfo& damage)
     if (getHealth() < 0.001f && !hasFlag(auDie)) {
         setGunFlag(auDie, true);
         clearAllQueues(true);
-        addCommand(new CmdCallFunctionGeneral1<TLBaseUnit, void, bool>(&TLBaseUnit::kill, this, false));
+        addCommand(new AICUnitStep("Kill", 0, false));
     }
     return true;
 }

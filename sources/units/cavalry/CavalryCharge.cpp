@@ -8,6 +8,7 @@
 #include "units/cavalry/TLCavalryUnit.h"
 #include "units/commands/CmdCallFunction.h"
 #include "units/commands/PlayAnimation.h"
+#include "units/commands/SavedFields.h"
 #include "units/commands/UnitCommands.h"
 #include "units/core/UnitHooks.h"
 #include "units/core/UnitSelection.h"
@@ -120,6 +121,28 @@ AICAttack::AICAttack(TLBaseSquad* squad) : targetSquad(squad ? squad->getUnikalN
 
 AICAttack::~AICAttack() { releaseTarget(); }
 
+void AICAttack::savedFields(unitsave::Fields& f)
+{
+    if (f.pass() == unitsave::Fields::Save && !isLoadPending()) {
+        const TLBaseSquad* squad = getTargetSquad();
+        // A target squad that is gone (or out of the save) is written as gone, as it was loaded: not as none.
+        loadedSquadUnit = squad && squad->getUnitCount() > 0 ? squad->getUnit(0)->getUnikalNumber() : targetSquad ? unitsave::kGoneUnit : 0;
+    }
+    f.unit("TargetUnit", targetUnit).unit("TargetSquadUnit", loadedSquadUnit).dropSteps();
+}
+
+void AICAttack::afterBattleLoaded()
+{
+    AICommand::afterBattleLoaded();
+    TLUnitManager* manager = TLUnitManager::getInstance();
+    const TLBaseUnit* member = manager && loadedSquadUnit ? manager->getUnitById(loadedSquadUnit) : nullptr;
+    const TLBaseSquad* squad = member ? member->getSquad() : nullptr;
+    // A squad the save no longer held stays gone (no squad has that number), so the next save writes it so again.
+    targetSquad = squad ? squad->getUnikalNumber() : loadedSquadUnit ? unitsave::kGoneUnit : 0;
+    // The loaded charge claims its enemy again; one that is gone (or claimed by now) ends the charge at its start.
+    if (TLBaseUnit* enemy = getTargetUnit(); enemy && !cavalrytargets::claim(enemy)) targetUnit = 0;
+}
+
 TLBaseSquad* AICAttack::getTargetSquad() const
 {
     TLUnitManager* manager = TLUnitManager::getInstance();
@@ -140,6 +163,8 @@ void AICAttack::releaseTarget()
 int AICAttack::onEvent(int event)
 {
     TLSkinnedUnit* rider = getTypedUnit();
+    // A loaded charge names the saved battle's units until the battle is loaded, and claims its enemy then.
+    if (event == CmdEventAdded && isLoadPending()) return CmdResultRunning;
     if (event == CmdEventAdded) {
         TLBaseSquad* squad = getTargetSquad();
         TLBaseUnit* enemy = cavalrytargets::firstUnclaimed(squad);

@@ -24,6 +24,8 @@ class AICStayAtPlace : public AIUnitCommand<TLSkinnedUnit> {
 public:
     const char* getType() const override { return "AICStayAtPlace"; }
     int onEvent(int event) override;
+    /// Nothing of its own; a loaded cycle starts again.
+    void savedFields(unitsave::Fields& fields) override;
 };
 
 /** The horse's forward step along its heading at the command's speed (0: the unit's own), on the ground; never finishes. */
@@ -62,7 +64,13 @@ public:
                 float arriveRadiusSq, bool noMarker);
     /// A gallop after a unit.
     AICMoveToEx(TLBaseUnit* targetUnit, bool noStartAnimation, float waypointRadiusSq, float arriveRadiusSq, bool noMarker);
+    /// A walk to the origin that a loaded save fills in.
+    AICMoveToEx() : AICMoveToEx(Vector3::ZERO, false, false, false, 64.0f, 64.0f, true) {}
     ~AICMoveToEx() override;
+    /// The goal or the pursued unit, walk or gallop, the radii and the marks; a loaded move takes a free place
+    /// and finds its route again.
+    void savedFields(unitsave::Fields& fields) override;
+
 
     const char* getType() const override { return "AICMoveToEx"; }
     int onEvent(int event) override;
@@ -135,6 +143,9 @@ public:
     const char* getType() const override { return "AICRotate"; }
     int onEvent(int event) override;
     int update() override;
+    /// The point and whether it walks; a loaded turn starts again.
+    void savedFields(unitsave::Fields& fields) override;
+
 
 private:
     /// True when the point lies on the unit's negative side (and not straight ahead).
@@ -167,6 +178,10 @@ public:
     const char* getType() const override { return "AICAttack"; }
     int onEvent(int event) override;
     int update() override;
+    /// The enemy and its squad (by one of its men); a loaded charge claims its enemy again once the battle is
+    /// loaded and starts again from the approach.
+    void savedFields(unitsave::Fields& fields) override;
+    void afterBattleLoaded() override;
 
     /// The enemy this charge claims, or null (none, or gone).
     TLBaseUnit* getTargetUnit() const;
@@ -187,6 +202,7 @@ private:
     uint32_t targetSquad = 0;
     uint32_t targetUnit = 0;
     bool restart = false;
+    uint32_t loadedSquadUnit = 0;  ///< a man of the target squad, by his number in the saved battle, until it is loaded
 };
 
 }  // namespace AICavalryCommands

@@ -13,6 +13,7 @@
 #include "units/cavalry/TLCavalryUnit.h"
 #include "units/commands/CmdCallFunction.h"
 #include "units/commands/PlayAnimation.h"
+#include "units/commands/SavedFields.h"
 #include "units/commands/UnitCommands.h"
 #include "units/core/UnitEnv.h"
 #include "units/core/UnitHooks.h"
@@ -111,6 +112,15 @@ AICMoveToEx::AICMoveToEx(TLBaseUnit* unit, bool noStart, float waypointSq, float
 }
 
 AICMoveToEx::~AICMoveToEx() { dropDebugPath(); }
+
+void AICMoveToEx::savedFields(unitsave::Fields& f)
+{
+    f("TargetPoint", targetPoint).unit("TargetUnit", targetUnit)("Running", running)("NoStartAnimation", noStartAnimation);
+    f("Pursuit", pursuit)("NoMarker", noMarker)("WaypointRadiusSq", waypointRadiusSq)("ArriveRadiusSq", arriveRadiusSq);
+    f.dropSteps();
+}
+
+void AICRotate::savedFields(unitsave::Fields& f) { f("TargetPoint", targetPoint)("Moving", moving).dropSteps(); }
 
 float AICMoveToEx::turnRate() const
 {

@@ -11,11 +11,13 @@
 #include "units/cavalry/CavalryCommands.h"
 #include "units/commands/CmdCallFunction.h"
 #include "units/commands/PlayAnimation.h"
+#include "units/commands/SavedFields.h"
 #include "units/core/TLTarget.h"
 #include "units/core/UnitHooks.h"
 #include "units/factory/FactoryKeys.h"
 #include "units/core/UnitRows.h"
 #include "units/query/UnitFilter.h"
+#include "units/commands/UnitCommands.h"
 
 #include <algorithm>
 
@@ -50,6 +52,13 @@ void RegisterCavalryObjects()
 {
     unitfactory::registerKey<TLBaseUnit, TLCavalryUnit>("cavalry");
     unitfactory::registerKey<TLBaseSquad, TLCavalrySquad>("cavalry");
+    // The horsemen's commands under the keys their saves write (their type names are other unit kinds' too).
+    // Saves carry these keys: never rename one.
+    unitsave::registerCommand<AICavalryCommands::AICStayAtPlace>("AICavalryCommands::AICStayAtPlace");
+    unitsave::registerCommand<AICavalryCommands::AICJustMove>("AICavalryCommands::AICJustMove");
+    unitsave::registerCommand<AICavalryCommands::AICMoveToEx>("AICavalryCommands::AICMoveToEx");
+    unitsave::registerCommand<AICavalryCommands::AICRotate>("AICRotate");
+    unitsave::registerCommand<AICavalryCommands::AICAttack>("AICavalryCommands::AICAttack");
 }
 
 // ---- the horseman ----
@@ -152,8 +161,7 @@ bool TLCavalryUnit::die(bool)
         fall = AnimationType::death_by_bullet_run;
     addCommand(new AICPlayAnimation(fall, false, -1, false));
     // Dead only once the fall has been played.
-    addCommand(new CmdCallFunctionGeneralN<OCC::FlagObject<unsigned>, void, unsigned, bool>(&OCC::FlagObject<unsigned>::setFlag,
-                                                                                          this, UF_DEAD, true));
+    addCommand(new AICUnitStep("SetFlags", int(UF_DEAD), true));
     return true;
 }
 
@@ -239,6 +247,8 @@ void countIdle(const TLBaseSquad& squad, int& living, int& idle)
 }
 
 }  // namespace
+
+void AICStayAtPlace::savedFields(unitsave::Fields& f) { f.dropSteps(); }
 
 int AICStayAtPlace::onEvent(int event)
 {

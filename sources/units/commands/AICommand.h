@@ -7,6 +7,9 @@
 #include <string>
 
 class TLBaseUnit;
+namespace unitsave {
+class Fields;
+}
 
 /**
  * The queue class of every unit (each unit owns two: its main queue of orders and AI steps,
@@ -68,13 +71,25 @@ public:
     UnitDirections& calcDirections(unsigned flags, const Vector3& point) const;
 
     /**
-     * The factory key a save writes as "CmdType": the type name, unless several unit kinds share
-     * that name (their moves and attacks do), when each kind's command is saved under a key of its own.
+     * The factory key a save writes as "CmdType": the key the command's class is registered under
+     * (unitsave::registerCommand), else the type name. Several unit kinds share type names (their
+     * moves, attacks, turns and idling do), and each kind's command is saved under a key of its own.
      */
-    virtual const char* getSavedType() const { return getType(); }
-    /// Adds "Started" (the command was running) to the protocol's save.
+    virtual const char* getSavedType() const;
+    /// Adds "Started" (the command was running) and the command's own fields to the protocol's save.
     void save(const AttrHolder& attr) override;
     bool load(const AttrHolder& attr) override;
+    /**
+     * The command's own fields, one list for its save and its load (units by number through
+     * Fields::unit). Commands with a save and load of their own leave it empty.
+     */
+    virtual void savedFields(unitsave::Fields& /*fields*/) {}
+    /**
+     * Told once the whole battle of a save is loaded, before anything runs: the units the command
+     * names by their numbers in the saved battle become the units loaded for them (savedFields'
+     * units; unitsave::kGoneUnit for one not loaded).
+     */
+    virtual void afterBattleLoaded();
 
 protected:
     /// True once, at the start event of a command loaded while it was running: it goes on where it
@@ -85,9 +100,13 @@ protected:
         m_resumed = false;
         return was;
     }
+    /// Loaded from a save, and the battle's other units are not all loaded yet: what the command
+    /// names by number is still the saved battle's (an Added handler must not look it up).
+    bool isLoadPending() const { return m_loadPending; }
 
 private:
     bool m_resumed = false;
+    bool m_loadPending = false;
 };
 
 /** A command with typed access to its unit as a T (a run-time checked cast). */
@@ -110,6 +129,8 @@ public:
     int update() override;
     /// Position + forward × speed × step time (speed: the command's, else the unit's).
     void getNextPosition(Vector3& out) const;
+    /// The speed; a loaded step goes on.
+    void savedFields(unitsave::Fields& fields) override;
 
     float speed = 0.0f;  ///< 0: the unit's own speed
 };

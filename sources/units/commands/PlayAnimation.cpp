@@ -4,6 +4,7 @@
 #include "engine/factory/EnumRegistry.h"
 #include "engine/factory/EnumTables.h"
 #include "render/objects/SkinnedRenderObject.h"
+#include "units/commands/SavedFields.h"
 #include "units/core/UnitRows.h"
 #include "units/graphics/TLSkinnedUnit.h"
 
@@ -33,6 +34,11 @@ void warnMissing(const TLBaseUnit& unit, int state, int type)
 }
 
 }  // namespace
+
+void AICPlayAnimation::savedFields(unitsave::Fields& f)
+{
+    f("AnimationType", animationType)("Loop", loop)("StartFrame", startFrame)("KeepIfPlaying", keepIfPlaying);
+}
 
 AICPlayAnimation::AICPlayAnimation(int type, bool loop_, int start, bool keep)
     : animationType(type), startFrame(start), loop(loop_), keepIfPlaying(keep)

@@ -23,8 +23,7 @@ class TLSkinnedUnit;
  * unit never waits for a clip that does not exist.
  *
  * The start frame is handed to the figures as their variant: −1 lets them pick one, so that a
- * group of identical units does not move in step. Saved as its type only (the fields are not
- * written).
+ * group of identical units does not move in step.
  */
 class AICPlayAnimation : public AIUnitCommand<TLSkinnedUnit> {
 public:
@@ -42,6 +41,9 @@ public:
 
     /// Whether the unit's figures have the animation in the posture (or the standing fallback).
     static bool hasAnimation(const TLBaseUnit& unit, int state, int animationType);
+    /// The kind, the loop, the start frame and keep-if-playing; a loaded animation starts again.
+    void savedFields(unitsave::Fields& fields) override;
+
 
 private:
     bool m_missing = false;  ///< the start found no clip: finished at the next update

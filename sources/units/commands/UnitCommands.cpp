@@ -18,13 +18,54 @@
 #include "units/query/UnitFilter.h"
 #include "units/squads/TLBaseSquad.h"
 
+#include "units/graphics/TLSkinnedUnit.h"
+
 #include <cmath>
+#include <map>
 #include <cstdio>
 #include <sstream>
 
 // ---- the saved fields ----
 
 using namespace unitsave;
+
+// ---- a unit's own operations as steps ----
+
+namespace {
+
+std::map<std::string, AICUnitStep::Operation>& unitOperations()
+{
+    static std::map<std::string, AICUnitStep::Operation> operations = {
+        {"SetFlags", [](TLBaseUnit& unit, int number, bool on, CHouse*) { unit.setFlag(unsigned(number), on); }},
+        {"Kill", [](TLBaseUnit& unit, int, bool instant, CHouse*) { unit.kill(instant); }},
+        {"PathMoveFlag", [](TLBaseUnit& unit, int, bool on, CHouse*) { unit.setPathMoveFlag(on); }},
+        {"UnitState",
+         [](TLBaseUnit& unit, int state, bool, CHouse*) {
+             if (auto* skinned = dynamic_cast<TLSkinnedUnit*>(&unit)) skinned->setUnitState(state);
+         }},
+    };
+    return operations;
+}
+
+}  // namespace
+
+void AICUnitStep::define(const char* name, Operation operation) { unitOperations()[name] = operation; }
+
+int AICUnitStep::update()
+{
+    TLBaseUnit* unit = getUnit();
+    const auto it = unitOperations().find(m_operation);
+    if (unit && it != unitOperations().end()) it->second(*unit, m_number, m_flag, m_house);
+    return 1;
+}
+
+void AICUnitStep::getFullType(std::string& out) const
+{
+    out += getType();
+    out += ": " + m_operation;
+}
+
+void AICUnitStep::savedFields(Fields& f) { f("Operation", m_operation)("Number", m_number)("Flag", m_flag).house("House", m_house); }
 
 // ---- delays ----
 
@@ -414,8 +455,7 @@ void AICScriptCommand::execute()
         // The flag is cleared when the delay ends; a unit without speed waits for nothing.
         AICommandsQueue* second = unit->getSecondQueue();
         if (vehicle) {
-            auto* clearFlag = new CmdCallFunctionGeneral1<TLBaseUnit, void, bool>(&TLBaseUnit::setPathMoveFlag, unit, false);
-            second->addCommand(clearFlag, this);
+            second->addCommand(new AICUnitStep("PathMoveFlag", 0, false), this);
         }
         const float delay = speed > 0.0f ? (p0 - p1).length() / speed - 0.3f : 0.0f;
         second->addCommand(new AICTimeDelay(delay), this);

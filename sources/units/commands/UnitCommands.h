@@ -6,6 +6,8 @@
 
 #include <string>
 
+class CHouse;
+
 /** Waits a time in seconds; a time of 0 or less is refused when added (never runs). */
 class AICTimeDelay : public AICommand {
 public:
@@ -137,6 +139,36 @@ private:
     int m_type;
     bool m_pending = false;
     Vector3 m_point{0.0f, 0.0f, 0.0f};
+};
+
+/**
+ * One call of an operation of the unit itself, as a step of a queue between its commands (enter
+ * the house, take the stance, set the flags once the fall has played), named so a save keeps it:
+ * a loaded battle makes the call where the saved one would have. The operations are defined by
+ * name (define); each takes the step's number, flag and house. An unknown name does nothing.
+ */
+class AICUnitStep : public AICommand {
+public:
+    using Operation = void (*)(TLBaseUnit& unit, int number, bool flag, CHouse* house);
+    explicit AICUnitStep(const char* operation = "", int number = 0, bool flag = false, CHouse* house = nullptr)
+        : m_operation(operation), m_number(number), m_flag(flag), m_house(house)
+    {
+    }
+    const char* getType() const override { return "AICUnitStep"; }
+    /// Calls the operation once and finishes.
+    int update() override;
+    void getFullType(std::string& out) const override;
+    /// The operation's name and its arguments.
+    void savedFields(unitsave::Fields& fields) override;
+    /// Makes `name` call `operation` (the generic ones: "SetFlags" number as the bits and flag as on,
+    /// "Kill" flag as instant, "PathMoveFlag" flag, "UnitState" number).
+    static void define(const char* name, Operation operation);
+
+private:
+    std::string m_operation;
+    int m_number;
+    bool m_flag;
+    CHouse* m_house;
 };
 
 /** Relays the gas mask to a soldier's own command; other units just finish. */

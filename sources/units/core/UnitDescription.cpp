@@ -149,7 +149,9 @@ bool TLBaseUnit::load(const AttrHolder& record)
     }
     if (bits & 2) {
         Vector3 position = ReadVectorAttribute(record, "Pos", false, Vector3::ZERO);
-        if (position.y < 0.0f) {
+        // A map places a unit on the ground with a height below 0; a game save holds where the unit was, whatever
+        // its height (a wreck sunk below the ground stays there).
+        if (position.y < 0.0f && !(bits & kSaveState)) {
             // A position without height: the unit stands on whatever is below.
             bool found = false;
             float h = 0.0f;
@@ -165,24 +167,32 @@ bool TLBaseUnit::load(const AttrHolder& record)
     if (const Attr::IntPtr group = record.getIntAttribute("MissionGroupID", false)) m_missionGroupId = group->getValue();
     if (bits & kSaveState) {
         const AttrHolder state = record.getObjectAttribute("State", false);
+        // As the save put it: a health of 0 below starts a unit type's death, which may turn it.
+        const Quaternion lying = getRotation();
         readNumber(state, "MaxHealth", m_maxHealth);
         readNumber(state, "Armour", m_armour);
         readNumber(state, "Experience", m_experience);
-        readNumber(state, "Speed", m_speed);
         float health = m_health;
         readNumber(state, "Health", health);
         setHealth(health);
+        // After the health: a wound's slower pace is in the saved speed already, and is not taken off twice.
+        readNumber(state, "Speed", m_speed);
         if (const Attr::IntPtr number = state.getIntAttribute("Number", false))
             if (TLUnitManager* manager = TLUnitManager::getInstance()) manager->noteSavedNumber(uint32_t(number->getValue()), this);
+        // Dead or off the map as it was, lying as it lay; then its commands (a fall under way) come back.
+        const Attr::BoolPtr dead = state.getBoolAttribute("Dead", false);
+        const Attr::BoolPtr removed = state.getBoolAttribute("Removed", false);
+        if (removed && removed->getValue()) {
+            removeFromMap();
+        } else if (dead && dead->getValue()) {
+            // Dead at once, whatever a unit type's death would still play first.
+            kill(true);
+            setFlag(UF_DEAD, true);
+            setRotation(lying);
+        }
         // A damaged command tree is reported by the checked loader and leaves that queue empty.
         if (const AttrHolder main = state.getObjectAttribute("MainQueue", false)) LoadCommandTree(main, *m_mainQueue);
         if (const AttrHolder second = state.getObjectAttribute("SecondQueue", false)) LoadCommandTree(second, *m_secondQueue);
-        const Attr::BoolPtr dead = state.getBoolAttribute("Dead", false);
-        const Attr::BoolPtr removed = state.getBoolAttribute("Removed", false);
-        if (removed && removed->getValue())
-            removeFromMap();
-        else if (dead && dead->getValue())
-            kill(true);
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "units/effects/TLEffectUnit.h"
 #include "units/effects/TLRotateUnit.h"
+#include "units/commands/SavedFields.h"
 
 namespace {
 
@@ -18,4 +19,6 @@ void RegisterEffectObjects()
 {
     registerPart<TLEffectUnit>("EffectUnit");
     registerPart<TLRotateUnit>("RotateUnit");
+    // Saves carry this key: never rename it.
+    unitsave::registerCommand<AIRotateUnitCommands::AIFrontWheelUpdate>("AIFrontWheelUpdate");
 }

@@ -17,6 +17,7 @@ extern "C" {
 #include "core/diag/LogStream.h"
 #include "engine/factory/EnumRegistry.h"
 #include "engine/script/ScriptFunction.h"
+#include "engine/script/LuaGuard.h"
 #include "engine/script/ScriptManager.h"
 #include "units/artillery/ArtilleryRegistrations.h"
 #include "units/commands/CmdCallFunction.h"
@@ -52,7 +53,7 @@ ScriptFuncBase* installOrderConstant()
     if (ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance()) {
         lua_State* L = scripts->getState();
         lua_pushnumber(L, kOrderConstants[Index].value);
-        lua_setglobal(L, kOrderConstants[Index].name);
+        ScriptMgr::setRawGlobal(L, kOrderConstants[Index].name);
     }
     return new ScriptFuncBase;
 }
@@ -164,12 +165,14 @@ void RegisterTacticalObjects()
     RegisterTacticalCVars();
     registerOnce<TLBaseUnit>(&ObjectFactory<TLBaseUnit>::createInstance<TLBaseUnit>, "Dummy");
     registerOnce<TLBaseSquad>(&ObjectFactory<TLBaseSquad>::createInstance<TLBaseSquad>, "unknown_squad");
+    registerCommand<AICJustMove>();
     registerCommand<AICTimeDelay>();
     registerCommand<AICFrameDelay>();
     registerCommand<AICRotateTo>();
     registerCommand<AICDelayRotateTo>();
     registerCommand<AICScriptCommand>();
     registerCommand<AICUseGasMask>();
+    registerCommand<AICUnitStep>();
     registerCommand<CmdLoadedCall<0>>();
     registerCommand<CmdLoadedCall<1>>();
     registerCommand<CmdLoadedCall<2>>();

@@ -15,6 +15,7 @@
 #include "units/infantry/commands/SoldierCommands.h"
 #include "units/infantry/commands/SoldierCover.h"
 #include "units/infantry/commands/SoldierMove.h"
+#include "units/commands/UnitCommands.h"
 
 #include <iterator>
 
@@ -36,7 +37,6 @@ int capacityOf(const TLTrench& trench)
     return locators ? locators->count(LocatorFire) : 0;
 }
 
-using SetTrenchCall = CmdCallFunctionGeneral1<TLManUnit, bool, CHouse*>;
 
 }  // namespace
 
@@ -177,7 +177,7 @@ bool TLManUnit::setTrench(CHouse* object)
     const bool run = hasFlag(UF_SOLDIER_ALWAYS_RUN);
     if (HouseLocator* place = trench->findPieceWithRoom(other); place && other) {
         addCommand(new AISoldierCommands::AICMoveToEx(place->position, run, 2.0f, 4.0f, true));
-        addCommand(new SetTrenchCall(&TLManUnit::setTrench, this, other));
+        addCommand(new AICUnitStep("EnterTrench", 0, false, other));
         return true;
     }
     // No room anywhere along the network: step aside and get down.
@@ -203,9 +203,9 @@ bool TLManUnit::orderInTrench(TLTarget& target)
             return true;
         }
     }
-    addCommand(new SetTrenchCall(&TLManUnit::setTrench, this, nullptr));
+    addCommand(new AICUnitStep("EnterTrench", 0, false, nullptr));
     addCommand(new AISoldierCommands::AICChangeState(UnitState::STAND));
     addCommand(new AISoldierCommands::AICMoveToEx(target, alwaysRun, 4.0f, 4.0f, true));
-    if (goal) addCommand(new SetTrenchCall(&TLManUnit::setTrench, this, goal));
+    if (goal) addCommand(new AICUnitStep("EnterTrench", 0, false, goal));
     return true;
 }

@@ -146,7 +146,7 @@ bool TLManUnit::executePlainOrder(TLTarget& target, bool wasRunning)
         if (m_trench) return true;
         queueRandomDelay(*this, 0.0f, 10.0f);
         addCommand(new AISoldierCommands::AICMoveToEx(target, run, 4.0f, 4.0f, true));
-        addCommand(new CmdCallFunctionGeneral1<TLManUnit, bool, CHouse*>(&TLManUnit::setTrench, this, target.house));
+        addCommand(new AICUnitStep("EnterTrench", 0, false, target.house));
         return true;
     }
 
@@ -158,7 +158,7 @@ bool TLManUnit::executePlainOrder(TLTarget& target, bool wasRunning)
         entry.setFlag(TGT_HOUSE, false);
         addCommand(new AISoldierCommands::AICMoveToEx(entry, run, 4.0f, 4.0f, true));
         addCommand(new AISoldierCommands::AICMoveToEx(target, run, 4.0f, 4.0f, true));
-        addCommand(new CmdCallFunctionGeneral1<TLManUnit, bool, CHouse*>(&TLManUnit::setHouse, this, target.house));
+        addCommand(new AICUnitStep("EnterHouse", 0, false, target.house));
         return true;
     }
 

@@ -1,6 +1,7 @@
 /** @file TLManUnit.cpp The soldier: creation, stances, speeds, flags, the step, attack ranges, the fire port, debug text. */
 #include "units/infantry/TLManUnit.h"
 
+
 #include "core/attr/AttrVectors.h"
 #include "core/attr/OIPAttribute.h"
 #include "core/config/CVar.h"
@@ -10,6 +11,7 @@
 #include "core/maths/RandomTable.h"
 #include "engine/factory/EnumTables.h"
 #include "map/houses/House.h"
+#include "map/houses/HouseLocators.h"
 #include "physics/game/PhysicManager.h"
 #include "physics/game/PhysicObject.h"
 #include "render/device/MovableNode.h"
@@ -17,6 +19,7 @@
 #include "render/objects/SkinnedRenderObject.h"
 #include "render/scene/SceneManager.h"
 #include "units/commands/AICommand.h"
+#include "units/commands/SavedFields.h"
 #include "units/core/TLTarget.h"
 #include "units/core/UnitEnv.h"
 #include "units/core/UnitPoint.h"
@@ -174,9 +177,40 @@ bool TLManUnit::setSquad(TLBaseSquad* squad)
 
 // ---- saves ----
 
+bool TLManUnit::save(const AttrHolder& parent, int bits)
+{
+    if (!TLSkinnedUnit::save(parent, bits)) return false;
+    if (!(bits & kSaveState)) return true;
+    const AttrHolder state = parent.getObjectAttribute("Unit" + getName(), false).getObjectAttribute("State", false);
+    if (!state) return true;
+    state.getIntAttribute("House", true)->setValue(unitsave::houseNumber(m_house));
+    state.getIntAttribute("HouseLocator", true)->setValue(m_houseLocator);
+    state.getIntAttribute("Trench", true)->setValue(unitsave::houseNumber(m_trench));
+    return true;
+}
+
 bool TLManUnit::load(const AttrHolder& record)
 {
     TLSkinnedUnit::load(record);
+    const AttrHolder state = record.getObjectAttribute("State", false);
+    if (!state) return true;
+    // Where the save put him, not on the ground the load finds below him (a man at an upper window, on a
+    // trench's step, or a cast that lands a rounding step away).
+    const Vector3 position = ReadVectorAttribute(record, "Pos", false, getPosition());
+    const Quaternion rotation = getRotation();
+    if (record.getStringAttribute("Pos", false)) TLSkinnedUnit::setPosition(position);
+    if (hasFlag(UF_DEAD)) return true;
+    if (CHouse* house = unitsave::houseByNumber(unitsave::takeInt(state, "House", -1))) {
+        setHouse(house);
+        // The window he had, where he stood at it.
+        const int window = unitsave::takeInt(state, "HouseLocator", -1);
+        const CHouseLocators* locators = m_house ? m_house->getLocators() : nullptr;
+        const std::list<HouseLocator*>* windows = locators ? locators->getLocators(LocatorFire) : nullptr;
+        if (windows && window >= 0 && window < int(windows->size())) occupyHouseLocator(*std::next(windows->begin(), window));
+        TLSkinnedUnit::setPosition(position);
+        setRotation(rotation);
+    }
+    if (CHouse* trench = unitsave::houseByNumber(unitsave::takeInt(state, "Trench", -1))) setTrench(trench);
     return true;
 }
 

@@ -104,6 +104,9 @@ public:
     void init(const OIP::IAttribute* description) override;
     void createPhysics(const OIP::IAttribute* description) override;
     bool setSquad(TLBaseSquad* squad) override;
+    /// A game save also writes the house (and his window) or the trench he is in.
+    bool save(const AttrHolder& parent, int bits) override;
+    /// A game save's man goes back into his house, at his window, or into his trench.
     bool load(const AttrHolder& record) override;
     bool saveToAttribute() override;
     bool loadFromAttribute(const AttrHolder& node) override;

@@ -12,11 +12,13 @@ extern "C" {
 #include "engine/script/ScriptManager.h"
 #include "map/houses/HouseManager.h"
 #include "units/commands/AICommand.h"
+#include "units/commands/SavedFields.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/core/UnitEnv.h"
 #include "units/core/UnitHooks.h"
 #include "units/query/UnitFilter.h"
 #include "units/squads/TLBaseSquad.h"
+#include "engine/script/LuaGuard.h"
 
 #include <algorithm>
 
@@ -63,7 +65,7 @@ TLUnitManager::~TLUnitManager()
     if (ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance()) {
         lua_State* L = scripts->getState();
         lua_pushnil(L);
-        lua_setglobal(L, "tl_kill_all_units");
+        ScriptMgr::setRawGlobal(L, "tl_kill_all_units");
     }
     if (MapCombatFace::get() == &m_combatFace) MapCombatFace::install(nullptr);
 }
@@ -87,6 +89,58 @@ TLBaseUnit* TLUnitManager::getUnitById(uint32_t number) const
 void TLUnitManager::noteSavedNumber(uint32_t savedNumber, const TLBaseUnit* unit)
 {
     if (savedNumber && unit) m_numbersFromSave[savedNumber] = unit->getUnikalNumber();
+    m_loadedCommandsPending = true;
+}
+
+uint32_t TLUnitManager::loadedNumber(uint32_t savedNumber) const
+{
+    auto it = m_numbersFromSave.find(savedNumber);
+    return it == m_numbersFromSave.end() ? 0 : it->second;
+}
+
+namespace {
+
+void commandsLoaded(AbstractCmdQueue* queue)
+{
+    if (!queue) return;
+    for (AbstractCommand* command : queue->commands) {
+        if (auto* unitCommand = dynamic_cast<AICommand*>(command)) unitCommand->afterBattleLoaded();
+        commandsLoaded(command->subQueue);
+    }
+}
+
+void unitLoaded(TLBaseUnit* unit, std::unordered_set<TLBaseUnit*>& done)
+{
+    if (!unit || !done.insert(unit).second) return;
+    commandsLoaded(unit->getMainQueue());
+    commandsLoaded(unit->getSecondQueue());
+    for (TLBaseUnit* sub : unit->getSubUnits()) unitLoaded(sub, done);
+}
+
+}  // namespace
+
+void TLUnitManager::saveSquads(const AttrHolder& squads, int bits)
+{
+    std::vector<TLBaseSquad*> written;
+    std::vector<uint32_t> units;
+    for (int i = 0; i < m_squads.getCount(); ++i) {
+        TLBaseSquad* squad = getSquad(i);
+        if (squad->hasFlag(UF_DEAD)) continue;
+        written.push_back(squad);
+        for (int j = 0; j < squad->getUnitCount(); ++j) units.push_back(squad->getUnit(j)->getUnikalNumber());
+    }
+    const unitsave::SavedUnitsScope scope(units);
+    for (TLBaseSquad* squad : written) squad->save(squads, bits, bits);
+}
+
+void TLUnitManager::afterBattleLoaded()
+{
+    m_loadedCommandsPending = false;
+    std::unordered_set<TLBaseUnit*> done;
+    // Units the squads keep off the lists (taken off the map) carry commands too.
+    for (int i = 0; i < m_squads.getCount(); ++i)
+        for (int j = 0; j < getSquad(i)->getUnitCount(); ++j) unitLoaded(getSquad(i)->getUnit(j), done);
+    for (int i = 0; i < m_units.getCount(); ++i) unitLoaded(getUnit(i), done);
 }
 
 TLBaseUnit* TLUnitManager::getUnitBySavedNumber(uint32_t savedNumber) const
@@ -461,6 +515,7 @@ void TLUnitManager::clear()
     deleteSquads(squads);
     m_unitFiles.clear();
     m_numbersFromSave.clear();
+    m_loadedCommandsPending = false;
     for (SquadFormation* formation : m_formationOrder) m_freeFormations.push_back(formation);
     m_activeFormations.clear();
     m_formationOrder.clear();
@@ -474,6 +529,7 @@ void TLUnitManager::reindex()
 void TLUnitManager::update(bool skipOverlaps)
 {
     PROFILE_SCOPE("TLUnitManager::update");
+    if (m_loadedCommandsPending) afterBattleLoaded();
     unitenv::advanceStepCounter();
     ++m_updateDepth;
     reindex();

@@ -78,6 +78,19 @@ public:
     void noteSavedNumber(uint32_t savedNumber, const TLBaseUnit* unit);
     /// The unit loaded under that saved number, null when none was or it is gone.
     TLBaseUnit* getUnitBySavedNumber(uint32_t savedNumber) const;
+    /// The number of the unit loaded under that saved number (listed or a sub-unit), 0 when none was.
+    uint32_t loadedNumber(uint32_t savedNumber) const;
+    /**
+     * Once every squad of a save is made again: each command of every unit's queues (sub-units' too)
+     * takes the loaded units for the saved numbers it holds (AICommand::afterBattleLoaded). The
+     * battle's first step does it when the loader did not.
+     */
+    void afterBattleLoaded();
+    /**
+     * Writes the record of every squad in play (not dead) with `bits` for the squad and its units into
+     * `squads`; a command naming a unit of no written record writes it as gone.
+     */
+    void saveSquads(const AttrHolder& squads, int bits);
     /// Every unit the filter accepts, appended to `out` when given; the count.
     int getUnits(const FILTER_UNITS_SQUADS& filter, PtrArray* out = nullptr);
     /// The same into a caller-sized array (at most `capacity`); the count written.
@@ -209,6 +222,7 @@ private:
     PtrArray m_squads;
     std::unordered_map<uint32_t, TLBaseUnit*> m_unitsById;
     std::unordered_map<uint32_t, uint32_t> m_numbersFromSave;  ///< saved number -> the loaded unit's number
+    bool m_loadedCommandsPending = false;  ///< units were loaded since the last afterBattleLoaded
     uint32_t m_nextStepSlot = 0;  ///< the step slot of the next unit or squad listed
     std::list<ReservedPlace> m_reserved;
     std::set<SquadFormation*> m_activeFormations;

@@ -505,12 +505,19 @@ void TLBaseSquad::findEnemyAndAttack()
 
 // ---- saves ----
 
+bool TLBaseSquad::isOnTheMap()
+{
+    const CLandscape* land = CLandscape::getInstance();
+    if (!land) return true;
+    Vector3 c1 = calcCenter(true), c2 = c1;
+    return land->IsInsideBounds(true, c1, false, 0.0f) && land->IsInsideBounds(false, c2, false, 0.0f);
+}
+
 bool TLBaseSquad::save(const AttrHolder& parent, int saveFlags, int unitArgument)
 {
-    if (const CLandscape* land = CLandscape::getInstance()) {
-        Vector3 c1 = calcCenter(true), c2 = c1;
-        if (!land->IsInsideBounds(true, c1, false, 0.0f) || !land->IsInsideBounds(false, c2, false, 0.0f)) return false;
-    }
+    // A map's part writes the squads on it; a game save every squad, those waiting off the map (planes on
+    // their base) among them.
+    if (!(saveFlags & TLBaseUnit::kSaveState) && !isOnTheMap()) return false;
     AttrHolder record = parent.getObjectAttribute("Squad" + getName(), true);
     record.getIntAttribute("Saved", true)->setValue(saveFlags);
     if (saveFlags & 2) {
@@ -551,6 +558,10 @@ bool TLBaseSquad::load(const AttrHolder& record)
             if (!unit || !addUnit(unit)) break;
             unit->load(child);
         }
+        // A dead man loaded before the living ones has marked the squad dead: it lives while one of them does.
+        FILTER_UNITS_SQUADS alive;
+        alive.noFlags = UF_DEAD;
+        if (hasFlag(UF_DEAD) && findUnits(alive)) setFlag(UF_DEAD | UF_ROOT_ONLY, false);
     }
     if (bits & 2) {
         const Attr::IntPtr player = record.getIntAttribute("PlayerId", false);

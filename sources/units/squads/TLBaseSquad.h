@@ -69,6 +69,8 @@ public:
     virtual int refill(int requested);
     /// Writes "Squad" + name into `parent` (flags 1 units, 2 names); false when outside the export.
     virtual bool save(const AttrHolder& parent, int flags, int unitArgument);
+    /// Whether its centre lies on the map (inside the landscape, and its playable part): a map's save writes it then.
+    bool isOnTheMap();
     virtual bool load(const AttrHolder& record);
     /// Places the units on a grid at the point.
     virtual void placeAt(const Vector3& point);

@@ -14,6 +14,7 @@
 #include "engine/command/CommandBlocks.h"
 #include "engine/factory/EnumRegistry.h"
 #include "render/device/MovableNode.h"
+#include "units/commands/SavedFields.h"
 #include "units/commands/UnitCommands.h"
 #include "units/core/UnitEnv.h"
 #include "units/core/UnitPoint.h"
@@ -360,6 +361,17 @@ int AICRotateTo::update()
     }
     mount->rotateYaw(-c * Sign(delta) * kMountTurnStep);
     return 0;
+}
+
+void AICRotateTo::savedFields(unitsave::Fields& f)
+{
+    f("TargetPoint", m_targetPoint).unitRef("TargetUnit", m_targetUnit)("ToRest", m_toRest);
+}
+
+void AICFire::savedFields(unitsave::Fields& f)
+{
+    f("TargetPoint", m_targetPoint).unitRef("TargetUnit", m_targetUnit)("HadTarget", m_hadTarget)("Fired", m_fired);
+    f("WithScatter", m_withScatter);
 }
 
 AICFire::AICFire(TLBaseUnit* unit, bool fired, bool withScatter)

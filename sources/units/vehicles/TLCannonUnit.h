@@ -120,6 +120,9 @@ public:
     const char* getType() const override { return "AICRotateTo"; }
     int update() override;
     bool isToRest() const { return m_toRest; }
+    /// The point, the unit or the rest; a loaded turn goes on.
+    void savedFields(unitsave::Fields& fields) override;
+
 
 private:
     Vector3 m_targetPoint{0.0f, 0.0f, 0.0f};
@@ -137,9 +140,14 @@ class AICFire : public AIUnitCommand<TLCannonUnit> {
 public:
     AICFire(TLBaseUnit* unit, bool fired, bool withScatter);
     AICFire(const Vector3& point, bool fired, bool withScatter);
+    /// A fire at nothing that a loaded save fills in.
+    AICFire() = default;
     const char* getType() const override { return "AICFire"; }
     int onEvent(int event) override;
     int update() override;
+    /// The target, whether it had a unit, fired and scatter; a loaded fire goes on with its turn.
+    void savedFields(unitsave::Fields& fields) override;
+
     TLBaseUnit* getTargetUnit() const { return m_targetUnit.get(); }
     const Vector3& getTargetPoint() const { return m_targetPoint; }
     bool hasFired() const { return m_fired; }

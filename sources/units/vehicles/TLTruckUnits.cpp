@@ -116,6 +116,8 @@ int AICInAttack::update()
     return volley->isEmpty() ? 1 : 0;
 }
 
+void AICJustFire::savedFields(unitsave::Fields& f) { f("AimPoint", m_aimPoint); }
+
 int AICJustFire::onEvent(int event)
 {
     if (event != CmdEventStarted) return CmdResultRunning;

@@ -48,7 +48,6 @@ public:
     /// A volley at the origin that a loaded save fills in.
     AICInAttack() = default;
     const char* getType() const override { return "AICInAttack"; }
-    const char* getSavedType() const override { return "AAGunCommands::AICInAttack"; }
     /// The aim point; the volley is given again when the loaded command starts.
     void save(const AttrHolder& attr) override;
     bool load(const AttrHolder& attr) override;
@@ -71,6 +70,9 @@ public:
     const char* getType() const override { return "AICJustFire"; }
     int onEvent(int event) override;
     int update() override;
+    /// The aim; a loaded volley is given again.
+    void savedFields(unitsave::Fields& fields) override;
+
     const Vector3& getAimPoint() const { return m_aimPoint; }
 
 private:

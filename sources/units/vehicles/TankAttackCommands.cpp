@@ -79,7 +79,8 @@ void AICInAttack::save(const AttrHolder& attr)
     AICommand::save(attr);
     // The hull's plan is made again whenever the sub-queue is empty.
     dropSteps(attr);
-    putUnit(attr, "TargetUnit", m_targetUnit.number());
+    // Not looked up yet: as the save it came from held it.
+    putUnit(attr, "TargetUnit", m_loadedTarget ? m_loadedTarget : m_targetUnit.number());
     putBool(attr, "HadUnit", m_hadUnit);
     putPoint(attr, "TargetPoint", m_targetPoint);
     putBool(attr, "PlayerOrder", m_playerOrder);
@@ -99,6 +100,17 @@ bool AICInAttack::load(const AttrHolder& attr)
     m_attackHouse = takeBool(attr, "AttackHouse", false);
     m_houseNumber = takeInt(attr, "House", -1);
     return true;
+}
+
+void AICInAttack::afterBattleLoaded()
+{
+    AICommand::afterBattleLoaded();
+    if (!m_loadedTarget) return;
+    TLBaseUnit* target = unitsave::loadedUnit(m_loadedTarget);
+    // One that is gone stays named as it was, for a save of the loaded battle; the start ends the attack.
+    if (!target) return;
+    m_targetUnit.set(target);
+    m_loadedTarget = 0;
 }
 
 int AICInAttack::onEvent(int event)
@@ -223,8 +235,12 @@ bool AICInAttack::think()
 
 AICPatrol::AICPatrol(const Vector3& point) : m_points{Vector3::ZERO, point} {}
 
+void AICPatrol::savedFields(unitsave::Fields& f) { f("Points", m_points)("Index", m_index); }
+
 int AICPatrol::onEvent(int event)
 {
+    // A loaded patrol keeps its round: it goes on with the move it was making.
+    if (event == CmdEventStarted && takeResume()) return CmdResultRunning;
     if (event == CmdEventStarted && !m_points.empty())
         if (const TLBaseUnit* unit = getUnit()) m_points.front() = unit->getPosition();
     return CmdResultRunning;

@@ -29,11 +29,12 @@ public:
     /// An attack of nothing that a loaded save fills in.
     AICInAttack() = default;
     const char* getType() const override { return "AICInAttack"; }
-    const char* getSavedType() const override { return "AITankCommands::AICInAttack"; }
     /// The target unit by number, the point, the house by number and whose order it was; not the hull's plan.
     void save(const AttrHolder& attr) override;
-    /// The unit named is looked up when the attack starts; one that is gone or dead ends it then, as a gone house does.
+    /// The unit named is looked up once the battle is loaded; one that is gone or dead ends it at its start, as a
+    /// gone house does.
     bool load(const AttrHolder& attr) override;
+    void afterBattleLoaded() override;
     int onEvent(int event) override;
     int update() override;
     /// "AICInAttack: " and the target unit's name, or the target point.
@@ -61,10 +62,13 @@ private:
 /** Drives between its points for ever: from the start position to the first point, and round. */
 class AICPatrol : public AIUnitCommand<TLTankUnit> {
 public:
-    explicit AICPatrol(const Vector3& point);
+    explicit AICPatrol(const Vector3& point = Vector3::ZERO);
     const char* getType() const override { return "AICPatrol"; }
     int onEvent(int event) override;
     int update() override;
+    /// The points and the one it drives to; a loaded patrol goes on with its move.
+    void savedFields(unitsave::Fields& fields) override;
+
     /// A copy that drives again to the point this patrol was driving to; importance copied.
     AICommand* clone() const override;
     /// Patrols between the unit's position and the point from now on.

@@ -177,8 +177,19 @@ void AICMoveToEx::save(const AttrHolder& attr)
     putBool(attr, "Queued", m_queued);
     putBool(attr, "FromOrder", fromOrder);
     putBool(attr, "ForceBridgeCost", forceBridgeCost);
-    putInt(attr, "MoveFlags", int(flags));
-    putUnit(attr, "WatchTarget", m_watchTarget.number());
+    putInt(attr, "MoveFlags", int(flags & kOverlapMove));
+    // Not looked up yet: as the save it came from held it.
+    putUnit(attr, "WatchTarget", m_loadedWatch ? m_loadedWatch : m_watchTarget.number());
+}
+
+void AICMoveToEx::afterBattleLoaded()
+{
+    AICommand::afterBattleLoaded();
+    // A watched unit that is gone stays named as it was until the start, which then watches nothing.
+    if (TLBaseUnit* watched = m_loadedWatch ? unitsave::loadedUnit(m_loadedWatch) : nullptr) {
+        m_watchTarget.set(watched);
+        m_loadedWatch = 0;
+    }
 }
 
 bool AICMoveToEx::load(const AttrHolder& attr)

@@ -22,7 +22,6 @@ class AICMoveTo : public AIUnitCommand<TLTankUnit> {
 public:
     AICMoveTo(const Vector3& point = Vector3::ZERO, float radius = 25.0f) : m_point(point), m_radius(radius) {}
     const char* getType() const override { return "AICMoveTo"; }
-    const char* getSavedType() const override { return "AITankCommands::AICMoveTo"; }
     /// The point and the radius; a loaded leg turns and drives again when it starts.
     void save(const AttrHolder& attr) override;
     bool load(const AttrHolder& attr) override;
@@ -62,11 +61,11 @@ public:
                 bool queued = true);
     ~AICMoveToEx() override;
     const char* getType() const override { return "AICMoveToEx"; }
-    const char* getSavedType() const override { return "AITankCommands::AICMoveToEx"; }
     /// The target, the radius, the search budget, the order marks and the watched unit by number; not the legs.
     void save(const AttrHolder& attr) override;
     /// A loaded move takes a free place and finds its route and legs again when it starts; a watched unit that is gone is no longer watched.
     bool load(const AttrHolder& attr) override;
+    void afterBattleLoaded() override;
     int onEvent(int event) override;
     int update() override;
     /// "AICMoveToEx <waypoint> V3{target}".

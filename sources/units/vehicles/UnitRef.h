@@ -16,6 +16,8 @@ public:
     explicit UnitRef(TLBaseUnit* unit) { set(unit); }
     void set(TLBaseUnit* unit);
     void clear() { m_number = 0; }
+    /// Keeps a number as it is (a loaded command's, whose unit the loaded battle finds by it).
+    void setNumber(uint32_t number) { m_number = number; }
     /// The unit, or null (never set, deleted, or not listed with the manager).
     TLBaseUnit* get() const;
     bool isSet() const { return m_number != 0; }

@@ -4,6 +4,7 @@
 #include "core/config/CVar.h"
 #include "engine/factory/EnumTables.h"
 #include "engine/factory/ObjectFactory.h"
+#include "units/commands/SavedFields.h"
 #include "units/core/UnitHooks.h"
 #include "units/vehicles/TLCannonUnit.h"
 #include "units/vehicles/TLTankSquad.h"
@@ -30,11 +31,16 @@ void RegisterVehicleObjects()
     registerVehicleClass<TLBaseUnit, TLAAGunTruck>("aa_gun");
     registerVehicleClass<TLBaseUnit, TLCannonUnit>("Cannon");
     registerVehicleClass<TLBaseSquad, TLTankSquad>("tank");
-    // The moves and attacks share their type names with other unit kinds' commands: saved under keys of their own.
-    registerVehicleClass<AbstractCommand, AITankCommands::AICMoveTo>("AITankCommands::AICMoveTo");
-    registerVehicleClass<AbstractCommand, AITankCommands::AICMoveToEx>("AITankCommands::AICMoveToEx");
-    registerVehicleClass<AbstractCommand, AITankCommands::AICInAttack>("AITankCommands::AICInAttack");
-    registerVehicleClass<AbstractCommand, AAGunCommands::AICInAttack>("AAGunCommands::AICInAttack");
+    // Every command of the vehicles and their mounts, under the key its saves write (their type names are
+    // other unit kinds' too). Saves carry these keys: never rename one.
+    unitsave::registerCommand<AITankCommands::AICMoveTo>("AITankCommands::AICMoveTo");
+    unitsave::registerCommand<AITankCommands::AICMoveToEx>("AITankCommands::AICMoveToEx");
+    unitsave::registerCommand<AITankCommands::AICInAttack>("AITankCommands::AICInAttack");
+    unitsave::registerCommand<AITankCommands::AICPatrol>("AITankCommands::AICPatrol");
+    unitsave::registerCommand<AAGunCommands::AICInAttack>("AAGunCommands::AICInAttack");
+    unitsave::registerCommand<AAGunCommands::AICJustFire>("AAGunCommands::AICJustFire");
+    unitsave::registerCommand<AICannonCommands::AICRotateTo>("AICannonCommands::AICRotateTo");
+    unitsave::registerCommand<AICannonCommands::AICFire>("AICannonCommands::AICFire");
     UnitTypeHooks& hooks = UnitTypeHooks::instance();
     if (!hooks.makeTankMove)
         hooks.makeTankMove = [](const Vector3& point, float tolerance) -> AbstractCommand* {

@@ -6,6 +6,7 @@
 #include "core/diag/LogStream.h"
 #include "engine/script/ScriptManager.h"
 #include "engine/vfs/VFSManager.h"
+#include "engine/script/LuaGuard.h"
 
 namespace {
 
@@ -100,10 +101,12 @@ bool loadParticleScript(const std::string& name, const LuaObject& object)
         lua_settop(L, top);
         return false;
     }
-    lua_getfield(L, LUA_GLOBALSINDEX, name.c_str());
+    // Raw reads: a metatable of the script's cannot raise outside a protected call.
+    ScriptMgr::pushRawGlobal(L, name.c_str());
     if (!lua_isnil(L, -1)) {
         if (lua_istable(L, -1)) {
-            lua_getfield(L, -1, "init");
+            lua_pushstring(L, "init");
+            lua_rawget(L, -2);
             lua_remove(L, -2);
         }
         if (!lua_isfunction(L, -1)) {
@@ -113,7 +116,7 @@ bool loadParticleScript(const std::string& name, const LuaObject& object)
         }
     } else {
         lua_pop(L, 1);
-        lua_getfield(L, LUA_GLOBALSINDEX, "ps_init");
+        ScriptMgr::pushRawGlobal(L, "ps_init");
         if (lua_isnil(L, -1)) {
             lua_settop(L, top);
             logError("ps_init is null!!! ", name);

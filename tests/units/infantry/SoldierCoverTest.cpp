@@ -371,7 +371,7 @@ TEST_F(SoldierCover, AnOrderAlongTheTrenchWalksInsideItAndAnyOtherTakesHimOut)
     away.setPoint({600, 0, -200});
     away.setFlag(TGT_USER_ORDER, true);
     ASSERT_TRUE(man->executeOrder(away));
-    EXPECT_EQ(queued(man), (std::vector<std::string>{"CmdCallFunctionGeneral1", "AICChangeState", "AICMoveToEx"}));
+    EXPECT_EQ(queued(man), (std::vector<std::string>{"AICUnitStep", "AICChangeState", "AICMoveToEx"}));
     steps(2);
     EXPECT_EQ(man->getTrench(), nullptr) << "out first";
     EXPECT_EQ(dug->getOccupants(), 0);

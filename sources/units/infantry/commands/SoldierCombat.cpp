@@ -69,6 +69,8 @@ AICSoldierCombat::AICSoldierCombat(TLBaseUnit* target, const Vector3& point) : m
 
 TLBaseUnit* AICSoldierCombat::getTarget() const { return infantry::unitById(m_target); }
 
+void AICSoldierCombat::savedFields(unitsave::Fields& f) { f.unit("Target", m_target)("Point", m_point).dropSteps(); }
+
 int AICSoldierCombat::update()
 {
     PROFILE_SCOPE("soldier AICSoldierCombat::update");
@@ -100,6 +102,12 @@ AICFire::AICFire(TLBaseUnit* target, int shootAnimationParam) : AICSoldierCombat
 AICFire::AICFire(const Vector3& point, int shootAnimationParam)
     : AICSoldierCombat(nullptr, point), m_shootAnimationParam(shootAnimationParam)
 {
+}
+
+void AICFire::savedFields(unitsave::Fields& f)
+{
+    AICSoldierCombat::savedFields(f);
+    f("ShootAnimationParam", m_shootAnimationParam);
 }
 
 void AICFire::stopSound()
@@ -221,6 +229,8 @@ AICOneShot::AICOneShot(TLBaseUnit* target, bool automatic) : m_automatic(automat
     m_target = target ? target->getUnikalNumber() : 0;
 }
 
+void AICOneShot::savedFields(unitsave::Fields& f) { f.unit("Target", m_target)("Automatic", m_automatic); }
+
 /// Where a shot at the unit goes: a gun is fought through its crew, whose men take the hits that their gun's
 /// steel would shrug off (a crew member hands his damage on to the gun); any other unit is aimed at where it stands.
 Vector3 AICOneShot::aimPointOf(TLBaseUnit& target, const Vector3& from)
@@ -283,6 +293,8 @@ AICFlamerOneShot::AICFlamerOneShot(TLBaseUnit* target, int* roundsLeft) : m_roun
 {
     m_target = target ? target->getUnikalNumber() : 0;
 }
+
+void AICFlamerOneShot::savedFields(unitsave::Fields& f) { f.unit("Target", m_target).dropSteps(); }
 
 void AICFlamerOneShot::startFlame()
 {
@@ -463,6 +475,8 @@ void AICInAttack::save(const AttrHolder& attr)
 {
     using namespace unitsave;
     AICommand::save(attr);
+    // The start clears the steps and chooses the next action again.
+    dropSteps(attr);
     // A reload waits for a call in the sub-queue, which a loaded attack does not get back: it is not kept.
     putInt(attr, "AttackFlags", int(FlagObject<unsigned>::flags & ~unsigned(AF_RELOADING)));
     putUnit(attr, "TargetUnit", m_targetUnit);
@@ -493,6 +507,35 @@ void AICInAttack::save(const AttrHolder& attr)
     const AttrHolder units = order.getObjectAttribute("Units", true);
     for (int i = 0; i < m_order.getUnitCount(); ++i)
         if (const TLBaseUnit* unit = m_order.getUnit(i)) putUnit(units, std::to_string(i).c_str(), unit->getUnikalNumber());
+    if (m_loaded.pending) saveLoaded(attr);
+}
+
+void AICInAttack::saveLoaded(const AttrHolder& attr) const
+{
+    using namespace unitsave;
+    putUnit(attr, "TargetUnit", m_loaded.target);
+    putBool(attr, "Counted", m_loaded.counted);
+    putInt(attr, "House", m_loaded.house);
+    putBool(attr, "SquadsTarget", m_loaded.squadsTarget);
+    putBool(attr, "SquadsTargetByOrder", m_loaded.squadsTargetByOrder);
+    const AttrHolder order = attr.getObjectAttribute("Order", true);
+    putInt(order, "House", m_loaded.orderHouse);
+    putUnit(order, "SquadUnit", m_loaded.orderSquadUnit);
+    order.removeAttribute("Units");
+    const AttrHolder units = order.getObjectAttribute("Units", true);
+    for (size_t i = 0; i < m_loaded.orderUnits.size(); ++i) putUnit(units, std::to_string(i).c_str(), m_loaded.orderUnits[i]);
+}
+
+void AICInAttack::afterBattleLoaded()
+{
+    AICommand::afterBattleLoaded();
+    if (!m_loaded.pending) return;
+    // A loaded attack whose target is gone keeps what it named, so a save of the loaded battle holds it as it was.
+    const Loaded named = m_loaded;
+    if (!resolveLoaded()) {
+        m_loaded = named;
+        m_lostOnLoad = true;
+    }
 }
 
 bool AICInAttack::load(const AttrHolder& attr)
@@ -513,6 +556,7 @@ bool AICInAttack::load(const AttrHolder& attr)
     m_choice.fireRangeSq = takeFloat(attr, "FireRangeSq", 0.0f);
     m_choice.grenadeRangeSq = takeFloat(attr, "GrenadeRangeSq", 0.0f);
     m_loaded = Loaded();
+    m_lostOnLoad = false;
     m_loaded.pending = true;
     m_loaded.target = takeUnit(attr, "TargetUnit");
     m_loaded.counted = takeBool(attr, "Counted", false);
@@ -564,7 +608,7 @@ bool AICInAttack::resolveLoaded()
 int AICInAttack::onEvent(int event)
 {
     TLManUnit* man = getTypedUnit();
-    if (event == CmdEventStarted && m_loaded.pending && !resolveLoaded()) return CmdResultDone;
+    if (event == CmdEventStarted && (m_lostOnLoad || (m_loaded.pending && !resolveLoaded()))) return CmdResultDone;
     if (event == CmdEventRemoving) {
         releaseTarget();
         if (man) {

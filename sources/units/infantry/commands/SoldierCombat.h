@@ -29,6 +29,8 @@ public:
     const Vector3& getTargetPoint() const { return m_point; }
     /// Turns the soldier at once about the vertical so that he faces the target; never finishes.
     bool faceTarget();
+    /// The target unit and point; the steps are not kept, a loaded fight starts its current action again.
+    void savedFields(unitsave::Fields& fields) override;
 
 protected:
     uint32_t m_target = 0;
@@ -49,6 +51,9 @@ public:
     const char* getType() const override { return "AICFire"; }
     int onEvent(int event) override;
     int update() override;
+
+    /// The target and the animation variant; a loaded fire starts again with the rounds of his clip.
+    void savedFields(unitsave::Fields& fields) override;
 
     int getRoundsLeft() const { return m_roundsLeft; }
     int getBurstLeft() const { return m_burstLeft; }
@@ -74,6 +79,9 @@ public:
     AICOneShot(TLBaseUnit* target = nullptr, bool automatic = false);
     const char* getType() const override { return "AICOneShot"; }
     int update() override;
+    /// The target and whether the weapon fires bursts; a loaded shot is fired.
+    void savedFields(unitsave::Fields& fields) override;
+
     /// The point a shot from `from` at the unit is aimed at: a crewed gun's living crewman nearest to `from`,
     /// else the unit's position.
     static Vector3 aimPointOf(TLBaseUnit& target, const Vector3& from);
@@ -94,6 +102,9 @@ public:
     const char* getType() const override { return "AICFlamerOneShot"; }
     int onEvent(int event) override;
     int update() override;
+    /// The target; a loaded flame starts again (its fire command's rounds are not its own then).
+    void savedFields(unitsave::Fields& fields) override;
+
     /// The fire of one step of a flame; never finishes.
     bool flameDamage();
 
@@ -129,14 +140,15 @@ public:
 
     explicit AICInAttack(const TLTarget& order = TLTarget());
     const char* getType() const override { return "AICInAttack"; }
-    const char* getSavedType() const override { return "AISoldierCommands::AICInAttack"; }
     void getFullType(std::string& out) const override;
     int onEvent(int event) override;
     int update() override;
-    /// The order, the target and its house by number, the attack flags, the choice and the distances.
+    /// The order, the target and its house by number, the attack flags, the choice and the distances; not its
+    /// steps, which its start chooses again.
     void save(const AttrHolder& attr) override;
-    /// The units and houses named are looked up when the command starts; one that is gone ends it.
+    /// The units and houses named are looked up once the battle is loaded; one that is gone ends it at its start.
     bool load(const AttrHolder& attr) override;
+    void afterBattleLoaded() override;
 
     TLBaseUnit* getTargetUnit() const;
     const AttackUnit& getChoice() const { return m_choice; }
@@ -160,6 +172,8 @@ private:
     Vector3 aimPoint() const;
     /// Finds what a loaded command names; false when its target or house is gone.
     bool resolveLoaded();
+    /// Writes what a loaded command names that is not looked up yet, as the save it came from held it.
+    void saveLoaded(const AttrHolder& attr) const;
 
     TLTarget m_order;
     uint32_t m_targetUnit = 0;
@@ -184,6 +198,7 @@ private:
         uint32_t orderSquadUnit = 0;
         int orderHouse = -1;
     } m_loaded;
+    bool m_lostOnLoad = false;  ///< what the loaded command named is gone: it ends at its start
 };
 
 }  // namespace AISoldierCommands

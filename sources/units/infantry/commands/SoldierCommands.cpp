@@ -553,6 +553,49 @@ bool ReservedStandPoints::isTaken(const Vector3& point) const
     return false;
 }
 
+// ---- saves ----
+
+void CmdBool::save(const AttrHolder& attr)
+{
+    AbstractCommand::save(attr);
+    unitsave::putBool(attr, "Value", m_value);
+}
+
+bool CmdBool::load(const AttrHolder& attr)
+{
+    if (!AbstractCommand::load(attr)) return false;
+    m_value = unitsave::takeBool(attr, "Value", m_value);
+    return true;
+}
+
+void AICChangeState::savedFields(unitsave::Fields& f) { f("State", m_state).dropSteps(); }
+
+void AICRotateTo::savedFields(unitsave::Fields& f)
+{
+    f("LookPoint", m_lookPoint)("TurnStep", m_turnStep)("Done", m_done).unit("LookUnit", m_lookUnit);
+}
+
+void AICWaitLeader::savedFields(unitsave::Fields& f) { f.dropSteps(); }
+
+void AICPanic::savedFields(unitsave::Fields& f) { f("Burning", m_burning); }
+
+void AICStayAtPlace::savedFields(unitsave::Fields& f)
+{
+    f("Point", m_point)("Flag", m_flag)("FollowLeader", m_followLeader).dropSteps();
+}
+
+void AICFlyOrDie::savedFields(unitsave::Fields& f) { f("Kind", m_kind)("Flight", m_flight).dropSteps(); }
+
+void AICSoldierGasMask::savedFields(unitsave::Fields& f) { f("On", m_on).dropSteps(); }
+
+void AICOfficerBinocular::savedFields(unitsave::Fields& f) { f.dropSteps(); }
+
+void AICKnockOut::savedFields(unitsave::Fields& f) { f.unit("Attacker", m_attacker).dropSteps(); }
+
+void AICAnimationDemo::savedFields(unitsave::Fields& f) { f.dropSteps(); }
+
+void AICDigIn::savedFields(unitsave::Fields& f) { f.dropSteps(); }
+
 Vector3 ReservedStandPoints::findFree(const Vector3& centre) const
 {
     float distance = 30.0f;

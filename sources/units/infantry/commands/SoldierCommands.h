@@ -21,6 +21,8 @@ public:
     explicit CmdBool(bool value = true) : m_value(value) {}
     const char* getType() const override { return "CmdBool"; }
     int update() override { return m_value ? 1 : 0; }
+    void save(const AttrHolder& attr) override;
+    bool load(const AttrHolder& attr) override;
 
 private:
     bool m_value;
@@ -41,6 +43,8 @@ public:
     /// The transition animation from one stance to another (−1: none).
     static int transition(int from, int to);
     int getState() const { return m_state; }
+    /// The stance; a loaded change starts again.
+    void savedFields(unitsave::Fields& fields) override;
 
 private:
     int m_state;
@@ -61,6 +65,8 @@ public:
     /// The signed horizontal angle from his facing to the point (negative on his side axis' side).
     float signedAngle();
     bool isDone() const { return m_done; }
+    /// The point or unit and the turn step; a loaded turn goes on.
+    void savedFields(unitsave::Fields& fields) override;
 
 private:
     Vector3 m_lookPoint;
@@ -75,6 +81,8 @@ public:
     const char* getType() const override { return "AICWaitLeader"; }
     int onEvent(int event) override;
     bool leaderMovedOn();
+    /// Nothing of its own; a loaded wait starts again.
+    void savedFields(unitsave::Fields& fields) override;
 
 private:
     Vector3 m_point{0.0f, 0.0f, 0.0f};
@@ -104,6 +112,8 @@ public:
     const char* getType() const override { return "AICPanic"; }
     int onEvent(int) override { return CmdResultRunning; }
     int update() override;
+    /// Whether he burns; a loaded dash goes on.
+    void savedFields(unitsave::Fields& fields) override;
 
 private:
     void planDash();
@@ -127,6 +137,8 @@ public:
     int onEvent(int event) override;
     int update() override;
     const Vector3& getPoint() const { return m_point; }
+    /// The place and whether he follows his leader; a loaded stand starts its look round again.
+    void savedFields(unitsave::Fields& fields) override;
 
 private:
     Vector3 m_point;
@@ -151,6 +163,8 @@ public:
     /// The death animation for the kind (standing or running variant as his last move was).
     static int deathAnimation(const TLManUnit& man, int kind);
     int getKind() const { return m_kind; }
+    /// What killed him; a loaded fall starts again.
+    void savedFields(unitsave::Fields& fields) override;
 
 private:
     int m_kind;
@@ -165,6 +179,8 @@ public:
     const char* getType() const override { return "AICUseGasMask"; }
     int onEvent(int event) override;
     bool switchMask();
+    /// On or off; a loaded change starts again.
+    void savedFields(unitsave::Fields& fields) override;
 
 private:
     bool m_on;
@@ -175,6 +191,8 @@ class AICOfficerBinocular : public AIUnitCommand<TLManUnit> {
 public:
     const char* getType() const override { return "AICOfficerBinocular"; }
     int onEvent(int event) override;
+    /// Nothing of its own; a loaded look starts again.
+    void savedFields(unitsave::Fields& fields) override;
 };
 
 /** A knock-out by an attacker (nothing in the game makes one). Refused without an attacker. */
@@ -184,6 +202,8 @@ public:
     const char* getType() const override { return "AICKnockOut"; }
     int onEvent(int event) override;
     bool knockOut();
+    /// The attacker; a loaded knock-out starts again.
+    void savedFields(unitsave::Fields& fields) override;
 
 private:
     uint32_t m_attacker = 0;
@@ -194,6 +214,8 @@ class AICAnimationDemo : public AIUnitCommand<TLManUnit> {
 public:
     const char* getType() const override { return "AICAnimationDemo"; }
     int onEvent(int event) override;
+    /// Nothing of its own; a loaded demo starts again.
+    void savedFields(unitsave::Fields& fields) override;
     bool wait(int) { return false; }
     bool logAnimation(int type, int);
 };
@@ -203,6 +225,8 @@ class AICDigIn : public AIUnitCommand<TLManUnit> {
 public:
     const char* getType() const override { return ""; }
     int onEvent(int event) override;
+    /// Nothing of its own; loaded, the digging starts again.
+    void savedFields(unitsave::Fields& fields) override;
 };
 
 /** Lets the current animation play to its end (nothing in the game makes one). */

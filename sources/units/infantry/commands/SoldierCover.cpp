@@ -10,6 +10,7 @@
 #include "physics/game/PhysicManager.h"
 #include "units/commands/CmdCallFunction.h"
 #include "units/commands/PlayAnimation.h"
+#include "units/commands/SavedFields.h"
 #include "units/commands/UnitCommands.h"
 #include "units/core/UnitEnv.h"
 #include "units/infantry/InfantryCVars.h"
@@ -78,9 +79,45 @@ int windowVariant(const HouseLocator* locator) { return locator && locator->data
 AICMoveInTrench::AICMoveInTrench(const std::vector<TrenchWaypoint>& route, bool run, float reachSq)
     : m_reachSq(reachSq), m_run(run), m_waypoints(route)
 {
+    for (const TrenchWaypoint& w : route) m_trenchNumbers.push_back(unitsave::houseNumber(w.trench));
+}
+
+TLTrench* AICMoveInTrench::trenchAt(size_t index) const
+{
+    return index < m_trenchNumbers.size() ? dynamic_cast<TLTrench*>(unitsave::houseByNumber(m_trenchNumbers[index])) : nullptr;
 }
 
 AICMoveInTrench::~AICMoveInTrench() = default;
+
+void AICMoveInTrench::savedFields(unitsave::Fields& f)
+{
+    f("ReachSq", m_reachSq)("Run", m_run)("WaypointIndex", m_waypointIndex);
+    const AttrHolder& record = f.record();
+    if (f.pass() == unitsave::Fields::Save) {
+        const AttrHolder route = record.getObjectAttribute("Route", true);
+        for (size_t i = 0; i < m_waypoints.size(); ++i) {
+            const AttrHolder point = route.getObjectAttribute(std::to_string(i), true);
+            unitsave::putInt(point, "Trench", i < m_trenchNumbers.size() ? m_trenchNumbers[i] : -1);
+            unitsave::putPoint(point, "Position", m_waypoints[i].position);
+            unitsave::putPoint(point, "Direction", m_waypoints[i].direction);
+        }
+    } else if (f.pass() == unitsave::Fields::Load) {
+        if (const AttrHolder route = record.getObjectAttribute("Route", false)) {
+            m_waypoints.clear();
+            m_trenchNumbers.clear();
+            for (int i = 0;; ++i) {
+                const AttrHolder point = route.getObjectAttribute(std::to_string(i), false);
+                if (!point) break;
+                m_trenchNumbers.push_back(unitsave::takeInt(point, "Trench", -1));
+                TrenchWaypoint w;
+                w.trench = trenchAt(m_trenchNumbers.size() - 1);
+                w.position = unitsave::takePoint(point, "Position");
+                w.direction = unitsave::takePoint(point, "Direction");
+                m_waypoints.push_back(w);
+            }
+        }
+    }
+}
 
 int AICMoveInTrench::onEvent(int event)
 {
@@ -88,7 +125,7 @@ int AICMoveInTrench::onEvent(int event)
     if (event == CmdEventRemoving && !m_waypoints.empty())
         if (TLManUnit* man = getTypedUnit()) {
             const size_t i = std::min(size_t(std::max(m_waypointIndex, 0)), m_waypoints.size() - 1);
-            TLTrench* trench = m_waypoints[i].trench;
+            TLTrench* trench = trenchAt(i);
             // A piece destroyed meanwhile takes nobody in.
             if (trench && !trench->isDead()) man->setTrench(trench);
         }
@@ -101,7 +138,7 @@ int AICMoveInTrench::update()
     TLManUnit* man = getTypedUnit();
     if (!man || m_waypoints.empty() || m_waypointIndex >= int(m_waypoints.size())) return 1;
     const TrenchWaypoint& point = m_waypoints[size_t(m_waypointIndex)];
-    if (point.trench && point.trench->isDead()) return 1;
+    if (TLTrench* piece = trenchAt(size_t(m_waypointIndex)); piece && piece->isDead()) return 1;
     const Vector3 position = man->getPosition();
     if (infantry::flatDistSq(position, point.position) < m_reachSq) {
         if (++m_waypointIndex >= int(m_waypoints.size())) return 1;
@@ -128,6 +165,8 @@ AICInHouseAttack::AICInHouseAttack(const TLTarget& order) : m_order(order)
 }
 
 TLBaseUnit* AICInHouseAttack::getTargetUnit() const { return infantry::unitById(m_targetUnit); }
+
+void AICInHouseAttack::savedFields(unitsave::Fields& f) { f.unit("TargetUnit", m_targetUnit)("OrderFlags", m_order.flags); }
 
 int AICInHouseAttack::onEvent(int event)
 {
@@ -204,6 +243,8 @@ bool AICInHouseAttack::grenadeFromHouse(TLManUnit& man, TLBaseUnit& target)
 // ---- the change of window ----
 
 AICHouseChangeLocator::AICHouseChangeLocator(TLBaseUnit* faceUnit) : m_faceUnit(faceUnit ? faceUnit->getUnikalNumber() : 0) {}
+
+void AICHouseChangeLocator::savedFields(unitsave::Fields& f) { f.unit("FaceUnit", m_faceUnit).dropSteps(); }
 
 int AICHouseChangeLocator::onEvent(int event)
 {

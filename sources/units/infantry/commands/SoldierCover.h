@@ -26,7 +26,8 @@ struct TrenchWaypoint {
  * with the walk (or run) animation looping. A waypoint counts as reached within sqrt(reachSq)
  * horizontally. Removing the walk leaves him a member of the trench of the waypoint he was
  * walking to (of the last one once past the end; with no waypoints his trench stays as it was).
- * The trench pieces are borrowed: a piece that is destroyed under the walk ends it.
+ * The trench pieces are kept by their object numbers: a piece that is destroyed under the walk ends it,
+ * and one the map has let go of (a battle loaded meanwhile) is simply no longer there.
  */
 class AICMoveInTrench : public AICJustMove, public OCC::FlagObject<unsigned> {
 public:
@@ -37,11 +38,18 @@ public:
     int update() override;
     const std::vector<TrenchWaypoint>& getWaypoints() const { return m_waypoints; }
     int getWaypointIndex() const { return m_waypointIndex; }
+    /// The route (its trench pieces by number) and how far along it he is; a loaded walk goes on.
+    void savedFields(unitsave::Fields& fields) override;
+
 
 private:
+    /// The trench piece of the waypoint, looked up by its number; null when the map has none of it.
+    TLTrench* trenchAt(size_t index) const;
+
     float m_reachSq;
     bool m_run;
     std::vector<TrenchWaypoint> m_waypoints;
+    std::vector<int> m_trenchNumbers;  ///< of each waypoint's piece, −1 none
     int m_waypointIndex = 0;
 };
 
@@ -58,6 +66,9 @@ public:
     int onEvent(int event) override;
     int update() override;
     TLBaseUnit* getTargetUnit() const;
+    /// The target and the order's marks; a loaded attack goes on with its steps.
+    void savedFields(unitsave::Fields& fields) override;
+
 
 private:
     bool fireFromWindow(TLManUnit& man, TLBaseUnit& target, int variant);
@@ -80,6 +91,9 @@ public:
     int update() override;
     /// One try; false: try again next step.
     bool changeLocator();
+    /// The unit to face; a loaded change starts again.
+    void savedFields(unitsave::Fields& fields) override;
+
 
 private:
     uint32_t m_faceUnit = 0;

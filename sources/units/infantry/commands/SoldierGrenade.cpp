@@ -9,6 +9,7 @@
 #include "render/objects/SkinnedRenderObject.h"
 #include "units/commands/CmdCallFunction.h"
 #include "units/commands/PlayAnimation.h"
+#include "units/commands/SavedFields.h"
 #include "units/commands/UnitCommands.h"
 #include "units/core/UnitPoint.h"
 #include "units/factory/TacticalRegistrations.h"
@@ -47,6 +48,12 @@ AICThrowGrenade::AICThrowGrenade(const Vector3& aim, int vehicle) : AICSoldierCo
 
 void AICThrowGrenade::setTargetUnit(TLBaseUnit* unit) { m_target = unit ? unit->getUnikalNumber() : 0; }
 
+void AICThrowGrenade::savedFields(unitsave::Fields& f)
+{
+    AICSoldierCombat::savedFields(f);
+    f("Vehicle", m_vehicle)("Thrown", m_thrown);
+}
+
 int AICThrowGrenade::releaseFrame(int unitState)
 {
     const CVar* frames = infantrycvars::tlThrowGrenadeCadr;
@@ -58,6 +65,8 @@ int AICThrowGrenade::onEvent(int event)
 {
     TLManUnit* man = getTypedUnit();
     TLManSquad* squad = man ? man->getManSquad() : nullptr;
+    // A grenade already on its way when the battle was saved is not thrown again: the loaded command only ends.
+    if (event == CmdEventAdded && m_thrown && isLoadPending()) return CmdResultRunning;
     if (event == CmdEventAdded) {
         if (!man || !squad) return CmdResultDone;
         squad->getGrenadeAreas().addArea(m_point, kAreaRadius, man, m_vehicle);

@@ -26,6 +26,10 @@ public:
     /// Sets the unit whose position is the aim when the grenade leaves the hand.
     void setTargetUnit(TLBaseUnit* unit);
     bool isThrown() const { return m_thrown; }
+    /// The aim, the target unit, the vehicle flag and whether the grenade left the hand; a loaded throw
+    /// starts again, one thrown already only ends.
+    void savedFields(unitsave::Fields& fields) override;
+
     int getVehicle() const { return m_vehicle; }
     /// The frame of the throw at which the grenade leaves the hand, for a soldier in that stance.
     static int releaseFrame(int unitState);

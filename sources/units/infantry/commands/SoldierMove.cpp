@@ -304,10 +304,13 @@ void AICMoveToEx::save(const AttrHolder& attr)
 {
     using namespace unitsave;
     AICommand::save(attr);
+    // The start finds the route again and queues its own stance steps.
+    dropSteps(attr);
     putPoint(attr, "Target", m_target);
-    putUnit(attr, "FollowedUnit", m_targetUnit);
+    // Not looked up yet (or gone): as the save it came from held them.
+    putUnit(attr, "FollowedUnit", m_loadPending ? m_loadedFollowed : m_targetUnit);
     putPoint(attr, "FollowOffset", m_followOffset);
-    putInt(attr, "TargetHouse", houseNumber(m_targetObject));
+    putInt(attr, "TargetHouse", m_loadPending ? m_loadedHouse : houseNumber(m_targetObject));
     putInt(attr, "MoveFlags", int(flags & kLastingMoveFlags));
     putFloat(attr, "FinalEpsSq", m_finalEpsSq);
     putFloat(attr, "StopDistSq", m_stopDistSq);
@@ -335,7 +338,24 @@ bool AICMoveToEx::load(const AttrHolder& attr)
     m_route.clear();
     m_routeIndex = -1;
     m_loadPending = true;
+    m_lostOnLoad = false;
     return true;
+}
+
+void AICMoveToEx::afterBattleLoaded()
+{
+    AICommand::afterBattleLoaded();
+    if (!m_loadPending) return;
+    TLBaseUnit* followed = m_loadedFollowed ? unitsave::loadedUnit(m_loadedFollowed) : nullptr;
+    CHouse* house = m_loadedHouse >= 0 ? unitsave::houseByNumber(m_loadedHouse) : nullptr;
+    // A walk after a unit or to a house that is gone keeps what it named, for a save of the loaded battle.
+    if ((m_loadedFollowed && !followed) || (m_loadedHouse >= 0 && !house)) {
+        m_lostOnLoad = true;
+        return;
+    }
+    m_loadPending = false;
+    m_targetUnit = followed ? followed->getUnikalNumber() : 0;
+    m_targetObject = house;
 }
 
 // ---- events ----
@@ -343,6 +363,7 @@ bool AICMoveToEx::load(const AttrHolder& attr)
 int AICMoveToEx::onEvent(int event)
 {
     TLManUnit* man = getTypedUnit();
+    if (event == CmdEventStarted && m_lostOnLoad) return CmdResultDone;
     if (event == CmdEventStarted && m_loadPending) {
         m_loadPending = false;
         // The stance steps of the saved sub-queue lost the calls that ended them; the start queues its own.

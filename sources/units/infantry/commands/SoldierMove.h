@@ -90,11 +90,12 @@ public:
     ~AICMoveToEx() override;
 
     const char* getType() const override { return "AICMoveToEx"; }
-    const char* getSavedType() const override { return "AISoldierCommands::AICMoveToEx"; }
-    /// The goal, the followed unit and the house or trench by number, the distances, run and the lasting move flags.
+    /// The goal, the followed unit and the house or trench by number, the distances, run and the lasting move
+    /// flags; not the route and the stance steps, which the start makes again.
     void save(const AttrHolder& attr) override;
     /// The route is found again when the loaded walk starts; a followed unit or a house that is gone ends it then.
     bool load(const AttrHolder& attr) override;
+    void afterBattleLoaded() override;
     /// Type name, "i: ", the waypoint index, " : Points count: ", the route size, "\n", the goal.
     void getFullType(std::string& out) const override;
     int onEvent(int event) override;
@@ -162,6 +163,7 @@ private:
     float m_speedBeforeJump = 0.0f;
     bool m_finishQueued = false;
     bool m_loadPending = false;  ///< loaded, and what it names is not looked up yet
+    bool m_lostOnLoad = false;   ///< what the loaded walk named is gone: it ends at its start
     uint32_t m_loadedFollowed = 0;  ///< the followed unit's number in the saved battle
     int m_loadedHouse = -1;
 };

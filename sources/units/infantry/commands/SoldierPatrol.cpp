@@ -9,6 +9,7 @@
 #include "units/cavalry/CavalryCommands.h"
 #include "units/commands/CmdCallFunction.h"
 #include "units/commands/PlayAnimation.h"
+#include "units/commands/SavedFields.h"
 #include "core/memory/PtrArray.h"
 #include "units/infantry/InfantryCVars.h"
 #include "units/infantry/InfantryMaths.h"
@@ -40,12 +41,21 @@ AICPatrol::AICPatrol(const Vector3& point) : m_points{Vector3::ZERO, point} {}
 
 AICPatrol::~AICPatrol() = default;
 
+void AICPatrol::savedFields(unitsave::Fields& f) { f("Points", m_points)("PointIndex", m_pointIndex).dropSteps(); }
+
 int AICPatrol::onEvent(int event)
 {
     if (event != CmdEventStarted) return CmdResultRunning;
     TLSkinnedUnit* unit = getTypedUnit();
-    if (!unit) return CmdResultDone;
+    // A patrol is its start and at least one point (a damaged save may hold fewer).
+    if (!unit || m_points.size() < 2) return CmdResultDone;
     m_isCavalry = unit->getUnitType() == UnitType::cavalry;
+    m_engaging = false;
+    // A loaded patrol goes on to the point it was bound for, round the points it had.
+    if (takeResume() && m_pointIndex >= 0 && m_pointIndex < int(m_points.size())) {
+        goToPoint(m_pointIndex);
+        return CmdResultRunning;
+    }
     m_points[0] = unit->getPosition();
     IsImportant = !IsNotImportant;
     m_pointIndex = 1;
@@ -163,6 +173,12 @@ void AICPatrol::engage(const TLTarget& target)
 // ---- the gun capture ----
 
 AICCaptureGun::AICCaptureGun(TLBaseUnit* gun) : m_gun(gun ? gun->getUnikalNumber() : 0) {}
+
+void AICCaptureGun::savedFields(unitsave::Fields& f) { f.unit("Gun", m_gun).dropSteps(); }
+
+void AICUnderAttack::savedFields(unitsave::Fields& f) { f("Direction", m_direction).dropSteps(); }
+
+void AICFleeStep::savedFields(unitsave::Fields& f) { f("Threat", m_threat).dropSteps(); }
 
 TLBaseUnit* AICCaptureGun::getGun() const { return m_gun ? infantry::unitById(m_gun) : nullptr; }
 

@@ -37,6 +37,9 @@ public:
     const std::vector<Vector3>& getPoints() const { return m_points; }
     int getPointIndex() const { return m_pointIndex; }
     bool isEngaging() const { return m_engaging; }
+    /// The points and the one he is bound for; a loaded patrol goes on there (an engagement under way is not kept).
+    void savedFields(unitsave::Fields& fields) override;
+
 
 private:
     void goToPoint(int index);
@@ -63,6 +66,9 @@ public:
     bool gunDoneOrComplete();
     bool isNear();
     bool joinCrew();
+    /// The gun; a loaded capture starts again.
+    void savedFields(unitsave::Fields& fields) override;
+
 
 private:
     uint32_t m_gun = 0;
@@ -80,6 +86,9 @@ public:
     int onEvent(int event) override;
     int update() override;
     bool clearMainQueue();
+    /// The threat's direction; a loaded dodge starts again.
+    void savedFields(unitsave::Fields& fields) override;
+
 
 private:
     Vector3 m_direction;
@@ -94,6 +103,9 @@ public:
     explicit AICFleeStep(const Vector3& threat = Vector3::ZERO) : m_threat(threat) {}
     const char* getType() const override { return "AICFleeStep"; }
     int onEvent(int event) override;
+    /// The threat; a loaded run starts again.
+    void savedFields(unitsave::Fields& fields) override;
+
 
 private:
     Vector3 m_threat;
