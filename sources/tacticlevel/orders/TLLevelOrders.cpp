@@ -52,6 +52,28 @@ constexpr float kDragThresholdSquared = 400.0f;
 OrderHooks& OrderHooks::current() { return g_hooks ? *g_hooks : g_noHooks; }
 void OrderHooks::install(OrderHooks* hooks) { g_hooks = hooks; }
 
+namespace {
+/// The running level's developer windows, or null.
+LevelDebugPart* levelDebugPart()
+{
+    CTacticLevel* level = CTacticLevel::getInstance();
+    return level ? level->getParts().debug.get() : nullptr;
+}
+}  // namespace
+
+void OrderHooks::refreshSelectedList()
+{
+    if (LevelDebugPart* part = levelDebugPart()) part->refreshSelectedList();
+}
+void OrderHooks::toggleUnitDebugger(int mode)
+{
+    if (LevelDebugPart* part = levelDebugPart()) part->toggleUnitDebugger(mode);
+}
+void OrderHooks::openTestRunner()
+{
+    if (LevelDebugPart* part = levelDebugPart()) part->openTestRunner();
+}
+
 int GroupOfDigitKey(int keyCode)
 {
     // Keys 1 to 9 have the codes 2 to 10, key 0 the code 11.
