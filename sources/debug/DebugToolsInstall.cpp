@@ -3,11 +3,12 @@
 
 #include "app/DebugToolHooks.h"
 #include "debug/autotest/DebugAutoTests.h"
+#include "debug/panels/Panels.h"
 #include "debug/unitdebugger/UnitDebuggerPart.h"
 #include "debug/visualisers/DebugManager.h"
 #include "debug/visualisers/Watchers.h"
 
-bool DebugVisualizersRegistered() { return WatchersRegistered(); }
+bool DebugVisualizersRegistered() { return WatchersRegistered() && PanelsRegistered(); }
 
 void InstallDebugTools()
 {

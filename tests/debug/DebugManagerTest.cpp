@@ -10,6 +10,7 @@
 
 #include <lua.hpp>
 
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,21 +57,28 @@ TEST_F(ManagerFixture, HoldsOneDisabledInstanceOfEveryRegisteredNameInByteOrder)
 {
     std::vector<std::string> registered;
     ObjectFactory<DebugVisualizer>::getRegisteredKeys(registered);
-    const std::vector<std::string> names = {"CheckTargets", "CommonCmdQueueWatch", "EmptyQueueListener", "LogAllCommands",
-                                               "ManAttackListener", "SoundBuffersWatcher", "UnitCommandsVis", "WatchFormation",
-                                               "WatchFormationMoveTo"};
+    // The watchers start with every bit clear, the panels with flag value 2 but three.
+    const std::map<std::string, unsigned> names = {
+        {"BridgeLocators", 2},   {"CheckTargets", 0},       {"CommonCmdQueueWatch", 0},  {"DistanceIndicator", 2},
+        {"EmptyQueueListener", 0}, {"HouseLocators", 2},    {"HousePanel", 2},           {"KeyAreasParams", 2},
+        {"LogAllCommands", 0},   {"ManAnimationPanel", 0},  {"ManAttackListener", 0},    {"MiscPanel", 2},
+        {"SoundBuffersWatcher", 0}, {"SplinePanel", 2},     {"TankCurGoPos", 2},         {"UnitCommandsVis", 0},
+        {"UnitDeltaAngle", 0},   {"UnitPanel", 2},          {"WatchFormation", 0},       {"WatchFormationMoveTo", 0},
+        {"WatchFormationMoveToPanel", 0}};
     std::vector<std::string> held;
     for (const auto& entry : manager->visualizers()) {
         held.push_back(entry.first);
         ASSERT_NE(entry.second, nullptr) << entry.first;
         EXPECT_EQ(entry.second->getName(), entry.first);
     }
-    EXPECT_EQ(registered, names);
+    std::vector<std::string> want;
+    for (const auto& entry : names) want.push_back(entry.first);
+    EXPECT_EQ(registered, want);
     EXPECT_EQ(held, registered);
-    for (const std::string& name : names) {
-        const DebugVisualizer* watcher = manager->find(name);
-        ASSERT_NE(watcher, nullptr) << name;
-        EXPECT_EQ(watcher->flags, 0u) << name << " starts with every bit clear";
+    for (const auto& entry : names) {
+        const DebugVisualizer* visualizer = manager->find(entry.first);
+        ASSERT_NE(visualizer, nullptr) << entry.first;
+        EXPECT_EQ(visualizer->flags, entry.second) << entry.first;
     }
     // A second registration of a name is refused and the first creator stays.
     LogCapture log;

@@ -4,6 +4,7 @@
 #include "core/config/CoreCVars.h"
 #include "core/diag/LogStream.h"
 #include "core/text/StringUtils.h"
+#include "debug/autotest/AutoTestBattle.h"
 #include "debug/autotest/DebugAutoTests.h"
 #include "debug/unitdebugger/TLDebugUnit.h"
 #include "engine/command/AbstractCommand.h"
@@ -23,38 +24,11 @@
 
 namespace {
 
-void milestone(const std::string& text)
-{
-    std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
-    log << "Unit debugger test: " << text;
-    OCC::LogStream::endl(log);
-}
+void unitMilestone(const std::string& text) { debugtests::milestone("Unit debugger", text); }
 
 gui_elements::CListBoxGuiElement* list(const char* name)
 {
     return gui_elements::findGameElement<gui_elements::CListBoxGuiElement>(name);
-}
-
-/// A battle of the first campaign, started as the level switch starts it and run to its start.
-CTacticLevel* startBattle(CBrenmoor& app)
-{
-    app.SetGameMode(3);
-    CPPUNIT_ASSERT_MESSAGE("the map did not load", app.StartTacticLevel("Harrowby.mpa", true));
-    auto* level = dynamic_cast<CTacticLevel*>(app.GetTacticLevel());
-    CPPUNIT_ASSERT(level != nullptr);
-    for (int i = 0; i < 600 && level->isStartPending(); ++i) {
-        app.Update(1);
-        app.Render();
-    }
-    CPPUNIT_ASSERT_MESSAGE("the battle did not start", !level->isStartPending());
-    return level;
-}
-
-/// The mission's briefing and other boxes pause the battle: the test reads them away as a player would close them.
-void closeBoxes(CBrenmoor& app)
-{
-    if (!app.IsModalOverlayActive()) return;
-    if (MsgBoxHT* boxes = MsgBoxHT::getInstance()) boxes->clear();
 }
 
 }  // namespace
@@ -78,9 +52,8 @@ public:
         CPPUNIT_ASSERT(app != nullptr);
         const bool perf = cvars::d_grPerf->getBool();
         cvars::d_grPerf->setInt(1);
-        CTacticLevel* level = startBattle(*app);
-        milestone("battle started");
-        app->SetGameSpeed(1);
+        CTacticLevel* level = debugtests::startBattle(*app);
+        unitMilestone("battle started");
 
         TLDebugUnit* debugger = TLDebugUnit::getInstance();
         CPPUNIT_ASSERT_MESSAGE("the battle's HUD made no unit debugger", debugger != nullptr);
@@ -125,7 +98,7 @@ public:
                 const int budget = 200 + int(entries) * 300;
                 int steps = 0;
                 for (; steps < budget && queue->findCommand("AICPlayAllAnimations"); ++steps) {
-                    closeBoxes(*app);
+                    debugtests::closeBoxes(*app);
                     app->Update(1);
                     if (steps % 20 == 0) app->Render();
                     CPPUNIT_ASSERT_MESSAGE("the unit of " + name + " went while it played", debugger->getCreatedUnit() == unit);
@@ -137,11 +110,11 @@ public:
                 CPPUNIT_ASSERT_EQUAL_MESSAGE("the list did not follow to the last animation of " + name, int(entries) - 1,
                                              animations->getSelectedIndex());
                 played += int(entries);
-                milestone(name + ": " + std::to_string(entries) + " animations in " + std::to_string(steps) + " steps");
+                unitMilestone(name + ": " + std::to_string(entries) + " animations in " + std::to_string(steps) + " steps");
             }
         }
         CPPUNIT_ASSERT_MESSAGE("no template had animations", withAnimations > 0);
-        milestone("units made: " + std::to_string(made) + ", animations played: " + std::to_string(played));
+        unitMilestone("units made: " + std::to_string(made) + ", animations played: " + std::to_string(played));
         // Closing removes the last unit and gives the camera its clip distances back.
         const uint32_t last = debugger->getCreatedUnit()->getUnikalNumber();
         level->getParts().debug->toggleUnitDebugger(TLDebugUnit::MODE_CREATOR);
@@ -155,7 +128,7 @@ public:
         }
         cvars::d_grPerf->setInt(perf ? 1 : 0);
         app->ShowMainMenu(false);
-        milestone("main menu again");
+        unitMilestone("main menu again");
     }
 };
 
