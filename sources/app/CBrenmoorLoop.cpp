@@ -4,6 +4,7 @@
 
 #include "app/AppCVars.h"
 #include "app/CBrenmoorDev.h"
+#include "app/DebugToolHooks.h"
 #include "app/Engine.h"
 #include "app/ShellLog.h"
 #include "app/input/CDirectInput8.h"
@@ -65,10 +66,16 @@ void refreshMainToolTip()
     if (!overlays) return;
     if (auto* tip = dynamic_cast<gui_elements::CTooltipGuiElement*>(overlays->getTooltip())) tip->refreshToolTip();
 }
-/// Will run the Lua text that arrived on the debug pipe.
-void runDebugPipeText() {}
-/// Will update the debug visualisers.
-void updateDebugVisualizers() {}
+/// Runs the Lua text that arrived on the debug pipe.
+void runDebugPipeText()
+{
+    if (const auto& hook = CurrentDebugToolHooks().runPendingText) hook();
+}
+/// Draws the enabled debug visualisers.
+void updateDebugVisualizers()
+{
+    if (const auto& hook = CurrentDebugToolHooks().updateVisualizers) hook();
+}
 /// The on-screen messages show except while a modal overlay is open outside the main menu.
 void updateScreenMessageFlags(bool shown)
 {

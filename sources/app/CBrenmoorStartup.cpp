@@ -8,6 +8,7 @@ extern "C" {
 #include "app/AppCVars.h"
 #include "app/AppLuaGlobals.h"
 #include "app/CBrenmoorDev.h"
+#include "app/DebugToolHooks.h"
 #include "app/dev/Console.h"
 #include "app/Engine.h"
 #include "app/FrontEndHooks.h"
@@ -135,8 +136,16 @@ void createGameManagers(const AttrHolder& gameParams)
 void deleteNationsManager() { DestroyHookedGameManagers(); }
 /// The script classes go after the engine, with the script timers and the string table.
 void deleteScriptClasses() { g_scriptClasses.reset(); }
-/// Will start the debug pipe server thread: a private per-user socket, only from the game root's configuration.
-void startDebugPipe() {}
+/// The debug pipe: a private per-user socket, only from the game root's configuration (read before this step).
+void startDebugPipe()
+{
+    if (const auto& hook = CurrentDebugToolHooks().startPipe) hook();
+}
+/// The debug visualisers and the pipe end while the interface and the script manager they use still live.
+void shutdownDebugTools()
+{
+    if (const auto& hook = CurrentDebugToolHooks().shutdown) hook();
+}
 /// Registers the rest of the application's Lua globals (show_overlay ... sl_on_skill_success; FinishTacticLevel at step 39).
 void registerApplicationLuaGlobals(ScriptMgr::ScriptManager& scripts) { RegisterApplicationLuaGlobals(scripts); }
 /// The start display mode: full screen at the desktop's size when that is wished (wndModeScreen
@@ -437,6 +446,7 @@ void CBrenmoor::CreateResourceContainers()
 bool CBrenmoor::AllGameDone(int)
 {
     if (CD3DDevice* device = CD3DDevice::getInstance()) device->restoreGammaRamp();
+    shutdownDebugTools();
     doneStep(1);
     deleteNationsManager();
     doneStep(2);

@@ -5,6 +5,7 @@
 #include "core/diag/CrashHandler.h"
 #include "core/diag/LogStream.h"
 #include "StrategicLevel/session/StrategicLevelInstall.h"
+#include "debug/DebugToolsInstall.h"
 #include "editor/EditorInstall.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/dialogs/TacticalLevelFace.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     // and put their hooks in place before the start-up runs them.
     InstallTacticalUnits();
     InstallFrontEnd();
+    InstallDebugTools();
     StartupArguments arguments;
     arguments.commandLine = JoinCommandLine(argc, argv);
     auto app = std::make_unique<CBrenmoor>(L"Tarnvale");

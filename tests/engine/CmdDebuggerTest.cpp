@@ -163,3 +163,23 @@ TEST(CmdDebugger, ScriptFunctionsResetAndReport)
     EXPECT_EQ(m.doString("reset_profiler_info()"), 0);
     EXPECT_EQ(d.entryCount, 0u);
 }
+
+TEST(CmdDebugger, ADeletedCommandIsNoLongerSelectedNorInTheLastDump)
+{
+    CmdDebugger d;
+    AbstractCmdQueue q;
+    auto* kept = new Probe("Stay");
+    auto* gone = new Probe("Go");
+    q.addCommand(kept);
+    q.addCommand(gone);
+    std::string text;
+    d.dumpQueue(&q, text);
+    ASSERT_EQ(d.dumpedCommands.size(), 2u);
+    d.selectedCommand = gone;
+    q.removeCommand(gone);
+    // The places stay the dump's lines; the deleted one's is empty.
+    EXPECT_EQ(d.selectedCommand, nullptr);
+    ASSERT_EQ(d.dumpedCommands.size(), 2u);
+    EXPECT_EQ(d.dumpedCommands[0], kept);
+    EXPECT_EQ(d.dumpedCommands[1], nullptr);
+}

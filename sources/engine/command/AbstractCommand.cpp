@@ -1,6 +1,8 @@
 /** @file AbstractCommand.cpp The command protocol: events, results, running, clearing and searching queues. */
 #include "engine/command/AbstractCommand.h"
 
+#include "engine/command/CmdDebugger.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -20,6 +22,8 @@ AbstractCommand::~AbstractCommand()
 {
     delete subQueue;
     subQueue = nullptr;
+    // The debug tools hold commands they show by pointer only through the command debugger.
+    if (CmdDebugger* debugger = CmdDebugger::getInstance()) debugger->forgetCommand(this);
 }
 
 int AbstractCommand::onEvent(int)

@@ -171,6 +171,14 @@ void CmdDebugger::logReport()
             [](const CmdMeasureEntry* a, const CmdMeasureEntry* b) { return a->commandType < b->commandType; });
 }
 
+void CmdDebugger::forgetCommand(const AbstractCommand* command)
+{
+    if (selectedCommand == command) selectedCommand = nullptr;
+    // Nulled in place: the list's places stay the lines of the dump they came from.
+    for (AbstractCommand*& dumped : dumpedCommands)
+        if (dumped == command) dumped = nullptr;
+}
+
 void CmdDebugger::dump(AbstractCmdQueue* queue, std::string& text, int depth)
 {
     if (!queue) return;

@@ -54,6 +54,8 @@ public:
 
     /** Appends the command tree of `queue` (five spaces per level) and lists its commands in dumpedCommands. */
     void dumpQueue(AbstractCmdQueue* queue, std::string& text) { dump(queue, text, 0); }
+    /** A command is deleted: it stops being the selected command and leaves the list of the last dump. */
+    void forgetCommand(const AbstractCommand* command);
     /** Writes the four sorted sections of the measures as "MESSAGE" entries. */
     void logReport();
     void reset();
@@ -62,8 +64,8 @@ public:
     static CmdMeasureEntry& entry(uint32_t i);
     static bool measuring();
 
-    AbstractCommand* selectedCommand = nullptr;     ///< picked in a debug panel; not owned
-    std::vector<AbstractCommand*> dumpedCommands;   ///< one per line of the last top-level dump
+    AbstractCommand* selectedCommand = nullptr;     ///< picked in a debug panel; not owned; null once deleted
+    std::vector<AbstractCommand*> dumpedCommands;   ///< one per line of the last top-level dump; a deleted one is null
     uint32_t entryCount = 0;
     int32_t currentEntry = 0;
     uint32_t frameCounter = 0;

@@ -66,6 +66,8 @@ public:
     float getSpeed() const { return m_speed; }
     /// Slot j of member i (old type: leader coordinates; new type: the squad's frame).
     Vector3 getSlot(int member, int j) const;
+    /// Every slot of the last layout, member by member (empty before the first).
+    const std::vector<Vector3>& getSlots() const { return m_slots; }
     /// The new-type offset of member i from the first.
     Vector3 getSquadOffset(int member) const;
     /// Where the last layout put member i (its footprint's anchor, at height 0).

@@ -198,6 +198,7 @@ CTacticLevel::CTacticLevel(const std::string& name)
     parts.script = makeLevelPart(makers.script);
     parts.hud = makeLevelPart(makers.hud);
     parts.timers = makeLevelPart(makers.timers);
+    parts.debug = makeLevelPart(makers.debug);
     // Step 10.
     levelName = name;
     const Vector3 light(1, 0, -1);

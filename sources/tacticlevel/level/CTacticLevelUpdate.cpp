@@ -96,6 +96,7 @@ void CTacticLevel::update(float dt)
         parts.script->update(dt);
     }
     trace("debug panel");
+    if (parts.debug) parts.debug->update();
     trace("particles");
     particleResult = 0;
     if (scene)

@@ -328,6 +328,27 @@ public:
     virtual void onResetDevice() {}
 };
 
+/**
+ * The developer windows of the battle: the unit debugger (made with the HUD, gone with it,
+ * refreshed every game step after the mission script) and the test runners. The level's keys
+ * and selection reach them through the order hooks' defaults.
+ */
+class LevelDebugPart {
+public:
+    virtual ~LevelDebugPart() = default;
+    /// The HUD was made (the unit debugger is made with it) / is about to go (and the debugger with it).
+    virtual void hudCreated() {}
+    virtual void hudDestroyed() {}
+    /// Every game step, after the mission script.
+    virtual void update() {}
+    /// F9 (mode 0) and Ctrl+F10 (mode 2): the unit debugger opened or closed.
+    virtual void toggleUnitDebugger(int /*mode*/) {}
+    /// The selection changed (a click or a box).
+    virtual void refreshSelectedList() {}
+    /// Ctrl+F11: a test runner window.
+    virtual void openTestRunner() {}
+};
+
 /** Script timers, advanced once per drawn frame. */
 class LevelTimersPart {
 public:
@@ -423,6 +444,7 @@ struct LevelParts {
     std::unique_ptr<LevelEntitiesPart> entities;
     std::unique_ptr<LevelLoadingPart> loading;
     std::unique_ptr<LevelMiniMapPart> miniMap;
+    std::unique_ptr<LevelDebugPart> debug;
 
     /** Makers; an empty one gives the default part. */
     struct Makers {
@@ -441,6 +463,7 @@ struct LevelParts {
         std::function<std::unique_ptr<LevelEntitiesPart>()> entities;
         std::function<std::unique_ptr<LevelLoadingPart>()> loading;
         std::function<std::unique_ptr<LevelMiniMapPart>()> miniMap;
+        std::function<std::unique_ptr<LevelDebugPart>()> debug;
     };
     /// The process's makers (main thread only).
     static Makers& makers();

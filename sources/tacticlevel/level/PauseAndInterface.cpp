@@ -101,18 +101,20 @@ bool CTacticLevel::createHUD()
 {
     LevelShell& shell = LevelShell::current();
     if (shell.gameMode() == 5) return true;
-    // The unit debugger belongs to the developer tools; the level makes none of its own.
     static CVar* const guiEnabled = tlvars::find("tl_guiEnabled");
     if (guiEnabled && !guiEnabled->getBool()) return true;
     if (!scene || !tacticMap || !tacticMap->miniMapPart() || !tacticMap->miniMapPart()->exists()) return false;
     shell.showOverlay("TL_RightPanelOvl");
     shell.showOverlay("TL_HouseUnitsOvl");
     parts.hud->createHud(isEditor());
+    // The unit debugger belongs to the developer tools, made with the HUD (and gone with it).
+    if (parts.debug) parts.debug->hudCreated();
     return true;
 }
 
 bool CTacticLevel::destroyHUD()
 {
+    if (parts.debug) parts.debug->hudDestroyed();
     if (!parts.hud) return true;
     parts.hud->destroyHud();
     // Every game timer goes with the HUD; their owners hold them by number.

@@ -37,11 +37,12 @@ public:
     /// A selection gesture ended.
     virtual void selectionChanged() {}
 
-    // --- the unit debugger and the in-game test runner (developer windows)
-    virtual void refreshSelectedList() {}
+    // --- the unit debugger and the in-game test runner (developer windows); by default the
+    // running level's debug part answers (LevelDebugPart)
+    virtual void refreshSelectedList();
     /// F9 (mode 0) and Ctrl+F10 (mode 2): the unit debugger shown or hidden.
-    virtual void toggleUnitDebugger(int /*mode*/) {}
-    virtual void openTestRunner() {}
+    virtual void toggleUnitDebugger(int mode);
+    virtual void openTestRunner();
 
     // --- the front end
     virtual bool gameMenuShown() const { return false; }

@@ -55,6 +55,28 @@ constexpr uint32_t kSelectionFrameColour = 0xFFA6A6FFu;
 OrderHooks& OrderHooks::current() { return g_hooks ? *g_hooks : g_noHooks; }
 void OrderHooks::install(OrderHooks* hooks) { g_hooks = hooks; }
 
+namespace {
+/// The running level's developer windows, or null.
+LevelDebugPart* levelDebugPart()
+{
+    CTacticLevel* level = CTacticLevel::getInstance();
+    return level ? level->getParts().debug.get() : nullptr;
+}
+}  // namespace
+
+void OrderHooks::refreshSelectedList()
+{
+    if (LevelDebugPart* part = levelDebugPart()) part->refreshSelectedList();
+}
+void OrderHooks::toggleUnitDebugger(int mode)
+{
+    if (LevelDebugPart* part = levelDebugPart()) part->toggleUnitDebugger(mode);
+}
+void OrderHooks::openTestRunner()
+{
+    if (LevelDebugPart* part = levelDebugPart()) part->openTestRunner();
+}
+
 int GroupOfDigitKey(int keyCode)
 {
     // Keys 1 to 9 and 0 have the codes 2 to 11 and the groups 0 to 9: the digits in the order of the

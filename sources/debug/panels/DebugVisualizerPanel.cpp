@@ -1,0 +1,153 @@
+/** @file DebugVisualizerPanel.cpp The panels' fields and switches, their Lua globals, and their bars' and lines' elements. */
+#include "debug/panels/DebugVisualizerPanel.h"
+
+#include <lua.hpp>
+
+#include "engine/script/ScriptClass.h"
+#include "engine/script/ScriptManager.h"
+#include "gui/GuiManager.h"
+#include "gui/overlays/Overlay.h"
+#include "gui/overlays/OverlayManager.h"
+#include "render/scene/SceneManager.h"
+#include "tacticlevel/level/CTacticLevel.h"
+
+namespace debugvis {
+
+namespace {
+
+DebugPanelFields* panelOf(lua_State* L) { return static_cast<DebugPanelFields*>(lua_touserdata(L, lua_upvalueindex(1))); }
+
+int setPanelEnabledBody(lua_State* L, void* context)
+{
+    const std::string field = ScriptMgr::detail::argString(L, 1);
+    const bool on = ScriptMgr::detail::argBoolean(L, 2);
+    static_cast<DebugPanelFields*>(context)->setPanelEnabled(field, on);
+    return 0;
+}
+
+int setFontBody(lua_State* L, void* context)
+{
+    static_cast<DebugPanelFields*>(context)->setFont(ScriptMgr::detail::argString(L, 1));
+    return 0;
+}
+
+int luaSetPanelEnabled(lua_State* L) { return ScriptMgr::guardedCall(L, setPanelEnabledBody, panelOf(L)); }
+int luaSetFont(lua_State* L) { return ScriptMgr::guardedCall(L, setFontBody, panelOf(L)); }
+
+const char* const kSuffixes[] = {"_setPanelEnabled", "_setFont"};
+
+}  // namespace
+
+DebugPanelFields::DebugPanelFields(const std::string& name) : DebugVisualizer(name) { registerScriptFunctions(); }
+
+DebugPanelFields::~DebugPanelFields() { unregisterScriptFunctions(); }
+
+void DebugPanelFields::registerScriptFunctions()
+{
+    ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
+    lua_State* L = scripts ? scripts->getState() : nullptr;
+    if (!L) return;
+    lua_CFunction bodies[] = {luaSetPanelEnabled, luaSetFont};
+    for (int i = 0; i < 2; ++i) {
+        lua_pushlightuserdata(L, this);
+        lua_pushcclosure(L, bodies[i], 1);
+        lua_setglobal(L, (getName() + kSuffixes[i]).c_str());
+    }
+    m_luaState = L;
+}
+
+void DebugPanelFields::unregisterScriptFunctions()
+{
+    // Only while the state they went into lives: a script must not reach a panel that is gone.
+    ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
+    if (!m_luaState || !scripts || scripts->getState() != m_luaState) return;
+    for (const char* suffix : kSuffixes) {
+        lua_pushnil(m_luaState);
+        lua_setglobal(m_luaState, (getName() + suffix).c_str());
+    }
+    m_luaState = nullptr;
+}
+
+bool DebugPanelFields::isFieldEnabled(const std::string& field) const
+{
+    for (const FieldSetting& setting : m_fields)
+        if (setting.name == field) return setting.enabled;
+    return false;
+}
+
+void DebugPanelFields::setPanelEnabled(const std::string& field, bool enabled)
+{
+    for (FieldSetting& setting : m_fields)
+        if (setting.name == field) {
+            setting.enabled = enabled;
+            applyFieldVisibility();
+            return;
+        }
+    m_pending.push_back({field, enabled});
+}
+
+void DebugPanelFields::declareField(const std::string& field)
+{
+    for (const FieldSetting& setting : m_fields)
+        if (setting.name == field) return;
+    bool enabled = true;
+    for (const FieldSetting& waiting : m_pending)
+        if (waiting.name == field) {
+            enabled = waiting.enabled;
+            break;
+        }
+    m_fields.push_back({field, enabled});
+}
+
+std::ostringstream& DebugPanelFields::freshText()
+{
+    m_text.str(std::string());
+    m_text.clear();
+    return m_text;
+}
+
+// --- the elements ------------------------------------------------------------------------------
+
+gui_elements::GuiContainer* PanelElements::makeBar()
+{
+    gui_elements::GuiManager* gui = gui_elements::GuiManager::instance();
+    gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
+    gui_elements::Overlay* overlay = overlays ? overlays->getOverlay(kOverlay) : nullptr;
+    if (!gui || !overlay) return nullptr;
+    auto* bar = dynamic_cast<gui_elements::GuiContainer*>(
+        gui->createElementFromTemplate(kBarTemplate, std::string(), "UnitNameBar_" + MakeUniqueName(-1), false));
+    if (!bar) return nullptr;
+    // The mouse passes through to the battle.
+    bar->setFlag(gui_elements::GEF_EVENT_TRANSPARENT, true);
+    overlay->addElement(bar);
+    return bar;
+}
+
+gui_elements::TextAreaGuiElement* PanelElements::makeLine(const std::string& font)
+{
+    gui_elements::GuiManager* gui = gui_elements::GuiManager::instance();
+    if (!gui) return nullptr;
+    gui_elements::GuiElement* made =
+        gui->createElementFromTemplate(kLineTemplate, std::string(), "UnitNamePanel_" + MakeUniqueName(-1), false);
+    auto* line = dynamic_cast<gui_elements::TextAreaGuiElement*>(made);
+    if (!line) {
+        if (made) gui->destroyElement(made);
+        return nullptr;
+    }
+    line->setFontName(font);
+    line->setFlag(gui_elements::GEF_EVENT_TRANSPARENT, true);
+    return line;
+}
+
+bool PanelElements::project(const Vector3& world, float& x, float& y)
+{
+    CTacticLevel* level = CTacticLevel::getInstance();
+    const CSceneManager* scene = level ? level->getSceneManager() : nullptr;
+    if (!scene) return false;
+    const Vector3 screen = scene->worldToScreen(world);
+    x = screen.x;
+    y = screen.y;
+    return true;
+}
+
+}  // namespace debugvis

@@ -1,0 +1,226 @@
+/** @file DebugVisualizerPanel.h The panel visualisers' template: a bar of text lines next to each watched object. */
+#pragma once
+
+#include "core/maths/Vector.h"
+#include "core/text/StringUtils.h"
+#include "debug/visualisers/DebugVisualizer.h"
+#include "gui/GuiContainer.h"
+#include "gui/GuiElement.h"
+#include "gui/game/ElementRef.h"
+#include "gui/widgets/TextAreaGuiElement.h"
+
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+struct lua_State;
+
+namespace debugvis {
+
+/**
+ * What every panel visualiser shares whatever it watches: its declared fields with their on/off
+ * switches (in declaration order), the switches a script set for fields not declared yet, the
+ * font of new lines, the text stream lines are written with, and its two Lua globals,
+ * "<name>_setPanelEnabled" (field, on) and "<name>_setFont" (font), which exist while the
+ * panel does.
+ *
+ * Field names match exactly, byte for byte. A switch for an undeclared field waits; the first
+ * waiting switch of a name decides the field's start when it is declared (else it starts on).
+ */
+class DebugPanelFields : public DebugVisualizer {
+public:
+    struct FieldSetting {
+        std::string name;
+        bool enabled = true;
+    };
+
+    explicit DebugPanelFields(const std::string& name);
+    ~DebugPanelFields() override;
+
+    /// The declared field's switch; false for an undeclared name.
+    bool isFieldEnabled(const std::string& field) const;
+    /// Sets a declared field's switch and lays the bars out again, or keeps the switch waiting.
+    void setPanelEnabled(const std::string& field, bool enabled);
+    /// Gives every existing line the font (new bars keep "Verdana8Thin").
+    void setFont(const std::string& font) { applyFont(font); }
+    /// Stacks each bar's enabled lines at a 10-pixel pitch in declaration order, hides the others.
+    virtual void applyFieldVisibility() = 0;
+
+    const std::vector<FieldSetting>& getFields() const { return m_fields; }
+    const std::vector<FieldSetting>& getPendingFieldSettings() const { return m_pending; }
+    const std::string& getFontName() const { return m_fontName; }
+
+protected:
+    /// Declares the field when it is new: its start switch from the first waiting one of its name.
+    void declareField(const std::string& field);
+    virtual void applyFont(const std::string& font) = 0;
+    /// The panel's text stream, emptied.
+    std::ostringstream& freshText();
+
+private:
+    void registerScriptFunctions();
+    void unregisterScriptFunctions();
+
+    std::vector<FieldSetting> m_fields;
+    std::vector<FieldSetting> m_pending;
+    std::string m_fontName = "Verdana8Thin";
+    std::ostringstream m_text;
+    lua_State* m_luaState = nullptr;  ///< where the globals went
+};
+
+/// The bar and line templates and the overlay the bars live on (from the overlay scripts).
+struct PanelElements {
+    static constexpr const char* kOverlay = "DebugUnitOverlay";
+    static constexpr const char* kBarTemplate = "debugex_bar";
+    static constexpr const char* kLineTemplate = "debugex_panel";
+    static constexpr float kLinePitch = 10.0f;
+    /// A new bar on the overlay, or null when the overlay or the template is missing.
+    static gui_elements::GuiContainer* makeBar();
+    /// A new line in the font, or null when the template is missing.
+    static gui_elements::TextAreaGuiElement* makeLine(const std::string& font);
+    /// The screen pixel of a world point (the tactical level's camera); false without a level.
+    static bool project(const Vector3& world, float& x, float& y);
+};
+
+/**
+ * A panel visualiser over keys of type T (unit, squad, house pointers, integers, text keys): one
+ * bar per key met, with one line per declared field. A concrete panel supplies draw: it walks
+ * its objects, gives a new key its bar (ensurePanel), writes the enabled fields (writeField) and
+ * puts the bar at the object's screen point (place).
+ *
+ * Bars and lines belong to the GUI manager and the overlay; the panel holds them as element
+ * references, so a bar the interface destroyed (a level's teardown) is simply made again at the
+ * key's next draw. Entries are never removed: a bar of an object that is gone keeps its last
+ * place and text, shown and hidden with the others when the panel is switched.
+ *
+ * Main thread only.
+ */
+template <class T>
+class DebugVisualizerPanel : public DebugPanelFields {
+public:
+    struct PanelEntry {
+        std::unique_ptr<gui_elements::ElementRef<gui_elements::GuiContainer>> bar;
+        std::map<std::string, std::unique_ptr<gui_elements::ElementRef<gui_elements::TextAreaGuiElement>>> lines;
+    };
+
+    using DebugPanelFields::DebugPanelFields;
+
+    /// Makes the key current and gives it a bar when it has none (or its bar is gone).
+    void createPanel(const T& key)
+    {
+        current = key;
+        auto it = panels.find(key);
+        if (it != panels.end() && it->second.bar && it->second.bar->get()) return;
+        gui_elements::GuiContainer* bar = PanelElements::makeBar();
+        if (!bar) return;
+        PanelEntry& entry = panels[key];
+        entry.lines.clear();
+        entry.bar = std::make_unique<gui_elements::ElementRef<gui_elements::GuiContainer>>(bar);
+        bar->show();
+    }
+    /// Gives the key's bar a line for the field, and declares the field.
+    void addField(const T& key, const std::string& field)
+    {
+        gui_elements::GuiContainer* bar = getPanel(key);
+        if (!bar) return;
+        gui_elements::TextAreaGuiElement* line = PanelElements::makeLine(getFontName());
+        if (!line) return;
+        bar->addChild(line);
+        panels[key].lines[field] = std::make_unique<gui_elements::ElementRef<gui_elements::TextAreaGuiElement>>(line);
+        declareField(field);
+    }
+    /// The key's line of the field shows the text, as wide as the text.
+    void setLineText(const T& key, const std::string& field, const std::wstring& text)
+    {
+        gui_elements::TextAreaGuiElement* line = lineOf(key, field);
+        if (!line) return;
+        float width = 0.0f, height = 0.0f;
+        line->measureText(text, width, height);
+        line->setWidth(width);
+        line->setCaption(text);
+    }
+    /// The key's bar, or null (no entry, or its bar is gone).
+    gui_elements::GuiContainer* getPanel(const T& key) const
+    {
+        const auto it = panels.find(key);
+        return it != panels.end() && it->second.bar ? it->second.bar->get() : nullptr;
+    }
+    gui_elements::TextAreaGuiElement* lineOf(const T& key, const std::string& field) const
+    {
+        const auto it = panels.find(key);
+        if (it == panels.end()) return nullptr;
+        const auto line = it->second.lines.find(field);
+        return line != it->second.lines.end() && line->second ? line->second->get() : nullptr;
+    }
+
+    void applyFieldVisibility() override
+    {
+        for (auto& entry : panels) {
+            int k = 0;
+            for (const FieldSetting& setting : getFields()) {
+                gui_elements::TextAreaGuiElement* line = lineOf(entry.first, setting.name);
+                if (!line) continue;
+                if (setting.enabled) {
+                    line->show();
+                    line->setTop(PanelElements::kLinePitch * float(k++));
+                } else {
+                    line->hide();
+                }
+            }
+        }
+    }
+    /// Flag value 1 shows or hides every bar at once.
+    void onFlagChanged(unsigned mask, bool on) override
+    {
+        if (!(mask & FLAG_ENABLED)) return;
+        for (auto& entry : panels)
+            if (gui_elements::GuiContainer* bar = entry.second.bar ? entry.second.bar->get() : nullptr) bar->setVisible(on);
+    }
+
+    const std::map<T, PanelEntry>& getPanels() const { return panels; }
+    const T& getCurrent() const { return current; }
+
+protected:
+    /// The common start of a key's draw: a bar with the fields (laid out) when it has none; false when none can be made.
+    bool ensurePanel(const T& key, std::initializer_list<const char*> fields)
+    {
+        if (!getPanel(key)) {
+            createPanel(key);
+            if (!getPanel(key)) return false;
+            for (const char* field : fields) addField(key, field);
+            applyFieldVisibility();
+        }
+        current = key;
+        return true;
+    }
+    /// Writes the current key's line of the field when it is enabled; write puts the text into the stream.
+    template <class Write>
+    void writeField(const char* field, Write&& write)
+    {
+        if (!isFieldEnabled(field)) return;
+        std::ostringstream& text = freshText();
+        write(text);
+        setLineText(current, field, StringToWString(text.str()));
+    }
+    /// The bar's top-left corner at the world point's screen pixel.
+    void place(const T& key, const Vector3& world)
+    {
+        gui_elements::GuiContainer* bar = getPanel(key);
+        float x = 0.0f, y = 0.0f;
+        if (bar && PanelElements::project(world, x, y)) bar->setPosition(x, y);
+    }
+    void applyFont(const std::string& font) override
+    {
+        for (auto& entry : panels)
+            for (const FieldSetting& setting : getFields())
+                if (gui_elements::TextAreaGuiElement* line = lineOf(entry.first, setting.name)) line->setFontName(font);
+    }
+
+    std::map<T, PanelEntry> panels;
+    T current{};
+};
+
+}  // namespace debugvis

@@ -1,0 +1,236 @@
+/** @file UnitPanels.cpp The unit panels: every unit's fields, its turns, the soldiers' animations, the selected unit's goal. */
+#include "debug/panels/Panels.h"
+
+#include "engine/command/AbstractCommand.h"
+#include "engine/factory/EnumTables.h"
+#include "physics/game/PhysicManager.h"
+#include "physics/game/PhysicObject.h"
+#include "render/objects/MovableEncodedRO.h"
+#include "tacticai/formations/TLFormation.h"
+#include "tacticai/units/UnitFormation.h"
+#include "tacticlevel/level/CTacticLevel.h"
+#include "tacticlevel/level/TLPlayer.h"
+#include "units/core/TLBaseUnit.h"
+#include "units/core/UnitFlags.h"
+#include "units/infantry/TLManSquad.h"
+#include "units/infantry/TLManUnit.h"
+#include "units/manager/TLUnitManager.h"
+#include "units/query/UnitFilter.h"
+#include "units/squads/TLBaseSquad.h"
+#include "units/vehicles/TLTankUnit.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr unsigned kNeedDelayCollision = 0x01000000u;
+constexpr unsigned kHoldsBridgeLock = 0x02000000u;
+constexpr unsigned kWaitsAtBridge = 0x04000000u;
+
+/// The first unit with the selection flag, or null.
+TLBaseUnit* firstSelectedUnit()
+{
+    TLUnitManager* units = TLUnitManager::getInstance();
+    if (!units) return nullptr;
+    FILTER_UNITS_SQUADS filter;
+    filter.anyFlags = UF_SELECTED;
+    PtrArray selected;
+    units->getUnits(filter, &selected);
+    return selected.getCount() > 0 ? selected.get<TLBaseUnit>(0) : nullptr;
+}
+
+/// The angle in radians between two directions; 0 when either is too short to have one.
+float angleBetween(const Vector3& a, const Vector3& b)
+{
+    const float la = a.length(), lb = b.length();
+    if (la < 1e-6f || lb < 1e-6f) return 0.0f;
+    float cosine = a.dotProduct(b) / (la * lb);
+    if (cosine > 1.0f) cosine = 1.0f;
+    if (cosine < -1.0f) cosine = -1.0f;
+    return std::acos(cosine);
+}
+
+/// The unit leads its squad's formation.
+bool leadsFormation(TLBaseUnit* unit, TLBaseSquad* squad)
+{
+    auto* formation = squad ? dynamic_cast<UnitFormation*>(squad->getFormation()) : nullptr;
+    return formation && formation->formation().getLeader() == dynamic_cast<FormationUnitFace*>(unit);
+}
+
+}  // namespace
+
+namespace DbxVisUnitPanelnmspc {
+
+UnitPanel::UnitPanel() : DebugVisualizerPanel("UnitPanel") { setFlag(FLAG_DRAW_PAUSED, true); }
+
+void UnitPanel::draw()
+{
+    TLUnitManager* units = TLUnitManager::getInstance();
+    if (!units) return;
+    CTacticLevel* level = CTacticLevel::getInstance();
+    const int count = units->getUnitCount();
+    for (int i = 0; i < count; ++i) {
+        TLBaseUnit* unit = units->getUnit(i);
+        if (!unit || !ensurePanel(unit, {"ID", "MissionGroupID", "Name", "Command", "Health", "LeaderSquad", "LeaderFormation",
+                                         "FormationType", "Rounds", "MoveState", "Position", "Physics", "AccumImpulse", "Speed",
+                                         "TankTargetPos", "TankBridgeFlags", "InteractionAgentsCount", "SquadType", "SquadID",
+                                         "SquadRounds", "SquadTarget", "SquadGrenades", "SquadAIFlags", "UnitLevel",
+                                         "TankSpeedScriptControl", "CannonPrevAngle", "NeedDelayCollision", "Fuel", "TankOnBridge",
+                                         "Trench"}))
+            continue;
+        const bool soldier = unit->getUnitType() == UnitType::soldier;
+        const bool tank = unit->getUnitType() == UnitType::tank;
+        auto* man = dynamic_cast<TLManUnit*>(unit);
+        auto* vehicle = dynamic_cast<TLTankUnit*>(unit);
+        TLBaseSquad* squad = unit->getSquad();
+        const bool firstOfSquad = squad && squad->getUnitCount() > 0 && squad->getUnit(0) == unit;
+        const unsigned flags = unit->getFlags();
+
+        writeField("ID", [&](std::ostream& o) { o << "ID: " << unit->getUnikalNumber(); });
+        writeField("Name", [&](std::ostream& o) { o << unit->getName(); });
+        writeField("Command", [&](std::ostream& o) {
+            if (AbstractCmdQueue* queue = unit->getMainQueue()) o << queue->getCurrentCommandPath();
+        });
+        writeField("Health", [&](std::ostream& o) { o << "h:" << unit->getHealth(); });
+        writeField("Position", [&](std::ostream& o) { o << unit->getPosition(); });
+        writeField("Speed", [&](std::ostream& o) { o << "speed: real:" << unit->getSpeed(true) << ", not real:" << unit->getSpeed(false); });
+        if (level && unit->getPlayerId() == level->getMyPlayerId())
+            writeField("UnitLevel", [&](std::ostream& o) {
+                const TLPlayer* player = level->getTLPlayer(level->getMyPlayerId());
+                o << (player ? player->getExperienceLevel() : 0);
+            });
+        writeField("MissionGroupID", [&](std::ostream& o) {
+            if (unit->getMissionGroupId() >= 0) o << "MisGrID: " << unit->getMissionGroupId();
+        });
+        writeField("Physics", [&](std::ostream& o) {
+            Physics::PhysicObject* body = unit->getPhysicsBody();
+            Vector3 low(0.0f, 0.0f, 0.0f), high(0.0f, 0.0f, 0.0f);
+            if (!body) {
+                o << "No physics !";
+                return;
+            }
+            body->getBoundingBox(low, high);
+            o << "aabb, min:" << (low - unit->getPosition()) << ", max:" << (high - unit->getPosition());
+        });
+        if (soldier && man) {
+            writeField("Rounds", [&](std::ostream& o) { o << "rd:" << man->getRoundsInClip(); });
+            writeField("MoveState", [&](std::ostream& o) { o << "mvSt:" << man->getMoveMode(); });
+            writeField("Trench", [&](std::ostream& o) { o << "trench:" << (man->getTrench() ? "1" : "0"); });
+        }
+        if (tank) {
+            writeField("TankBridgeFlags", [&](std::ostream& o) {
+                o << "br_flgs:" << ((flags & kHoldsBridgeLock) ? " lk " : "") << ((flags & kWaitsAtBridge) ? " wt " : "");
+            });
+            writeField("NeedDelayCollision", [&](std::ostream& o) { o << ((flags & kNeedDelayCollision) ? "DelayCollision" : ""); });
+            if (vehicle) writeField("Fuel", [&](std::ostream& o) { o << "fuel:" << vehicle->getFuel(); });
+        }
+        writeField("LeaderSquad", [&](std::ostream& o) { o << (squad && squad->getLeader(false) == unit ? "LeaderSquad" : ""); });
+        const bool formationLeader = leadsFormation(unit, squad);
+        writeField("LeaderFormation", [&](std::ostream& o) { o << (formationLeader ? "LeaderFormation" : ""); });
+        if (formationLeader)
+            writeField("FormationType", [&](std::ostream& o) {
+                o << "frmNewType: " << dynamic_cast<UnitFormation*>(squad->getFormation())->formation().isNewType();
+            });
+        if (firstOfSquad) {
+            writeField("SquadType", [&](std::ostream& o) { o << squad->getTypeName(); });
+            writeField("SquadID", [&](std::ostream& o) { o << "sqID:" << squad->getUnikalNumber(); });
+            writeField("SquadRounds", [&](std::ostream& o) { o << "sqRounds:" << squad->getRoundsCount(); });
+            writeField("SquadTarget", [&](std::ostream& o) {
+                if (const TLBaseSquad* target = squad->getTargetSquad()) o << "sqTarget:" << target->getUnikalNumber();
+            });
+            if (soldier)
+                if (auto* men = dynamic_cast<TLManSquad*>(squad))
+                    writeField("SquadGrenades", [&](std::ostream& o) { o << "sqGrenadesRad:" << men->getGrenadeAreas().getAreas().size(); });
+        }
+        place(unit, unit->getPosition());
+    }
+}
+
+}  // namespace DbxVisUnitPanelnmspc
+
+namespace DbxVisUnitDeltaAnglenmspc {
+
+UnitDeltaAngle::UnitDeltaAngle() : DebugVisualizerPanel("UnitDeltaAngle") {}
+
+void UnitDeltaAngle::draw()
+{
+    TLUnitManager* units = TLUnitManager::getInstance();
+    if (!units) return;
+    const int count = units->getUnitCount();
+    for (int i = 0; i < count; ++i) {
+        TLBaseUnit* unit = units->getUnit(i);
+        if (!unit) continue;
+        const Vector3 forward = unit->getRotation().rotate(Vector3(0.0f, 0.0f, -1.0f));
+        const bool fresh = !getPanel(unit);
+        if (!ensurePanel(unit, {"DeltaAngle", "MaxDelta"})) continue;
+        Turn& turn = m_turns[unit];
+        if (fresh) turn = Turn{forward, 0.0f, 0.0f};
+        float d = angleBetween(turn.forward, forward);
+        if (d != 0.0f) {
+            turn.forward = forward;
+            turn.last = d;
+        } else {
+            d = turn.last;  // a unit that stopped turning shows its last turn
+        }
+        if (d > turn.largest) turn.largest = d;
+        writeField("DeltaAngle", [&](std::ostream& o) { o << d; });
+        writeField("MaxDelta", [&](std::ostream& o) { o << turn.largest; });
+        place(unit, unit->getPosition());
+    }
+}
+
+}  // namespace DbxVisUnitDeltaAnglenmspc
+
+namespace DbxVisManAnimationPanelnmspc {
+
+ManAnimationPanel::ManAnimationPanel() : DebugVisualizerPanel("ManAnimationPanel") {}
+
+void ManAnimationPanel::draw()
+{
+    TLUnitManager* units = TLUnitManager::getInstance();
+    if (!units) return;
+    const int count = units->getUnitCount();
+    for (int i = 0; i < count; ++i) {
+        TLBaseUnit* unit = units->getUnit(i);
+        auto* man = unit && unit->getUnitType() == UnitType::soldier ? dynamic_cast<TLManUnit*>(unit) : nullptr;
+        if (!man || !ensurePanel(man, {"CurAnimation", "CurFrame", "CurState"})) continue;
+        const auto* figures = dynamic_cast<const Scene::MovableEncodedRO*>(man->getRenderObject());
+        writeField("CurAnimation", [&](std::ostream& o) { o << "a:" << (figures ? figures->getTypeKey() : 0); });
+        writeField("CurFrame", [&](std::ostream& o) { o << "f:" << (figures ? figures->getFrame() : 0); });
+        writeField("CurState", [&](std::ostream& o) { o << "s:" << (figures ? figures->getStateKey() : 0); });
+        place(man, man->getPosition());
+    }
+}
+
+}  // namespace DbxVisManAnimationPanelnmspc
+
+namespace DbxVisTankCurGoPosnmspc {
+
+TankCurGoPos::TankCurGoPos() : DebugVisualizerPanel("TankCurGoPos") { setFlag(FLAG_DRAW_PAUSED, true); }
+
+void TankCurGoPos::draw()
+{
+    if (!ensurePanel(0, {"CurGoPos", "DistToPos"})) return;
+    TLBaseUnit* unit = firstSelectedUnit();
+    if (!unit) {
+        writeField("CurGoPos", [](std::ostream&) {});
+        writeField("DistToPos", [](std::ostream&) {});
+        return;
+    }
+    Vector3 goal = unit->getTargetPoint();
+    if (Physics::PhysicManager* physics = Physics::PhysicManager::getInstance()) goal.y = physics->getGroundHeight(goal);
+    writeField("CurGoPos", [&](std::ostream& o) { o << "curGoPos: " << goal; });
+    writeField("DistToPos", [&](std::ostream& o) { o << "dist: " << (goal - unit->getPosition()).length(); });
+    place(0, goal);
+}
+
+}  // namespace DbxVisTankCurGoPosnmspc
+
+namespace {
+REGISTER_DEBUG_VISUALIZER(s_unitPanel, DbxVisUnitPanelnmspc::UnitPanel, "UnitPanel");
+REGISTER_DEBUG_VISUALIZER(s_unitDeltaAngle, DbxVisUnitDeltaAnglenmspc::UnitDeltaAngle, "UnitDeltaAngle");
+REGISTER_DEBUG_VISUALIZER(s_manAnimationPanel, DbxVisManAnimationPanelnmspc::ManAnimationPanel, "ManAnimationPanel");
+REGISTER_DEBUG_VISUALIZER(s_tankCurGoPos, DbxVisTankCurGoPosnmspc::TankCurGoPos, "TankCurGoPos");
+}  // namespace
+
+bool UnitPanelsRegistered() { return s_unitPanel && s_unitDeltaAngle && s_manAnimationPanel && s_tankCurGoPos; }
