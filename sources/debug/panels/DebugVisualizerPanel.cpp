@@ -3,6 +3,7 @@
 
 #include <lua.hpp>
 
+#include "engine/script/LuaGuard.h"
 #include "engine/script/ScriptClass.h"
 #include "engine/script/ScriptManager.h"
 #include "gui/GuiManager.h"
@@ -51,7 +52,7 @@ void DebugPanelFields::registerScriptFunctions()
     for (int i = 0; i < 2; ++i) {
         lua_pushlightuserdata(L, this);
         lua_pushcclosure(L, bodies[i], 1);
-        lua_setglobal(L, (getName() + kSuffixes[i]).c_str());
+        ScriptMgr::setRawGlobal(L, (getName() + kSuffixes[i]).c_str());
     }
     m_luaState = L;
 }
@@ -63,7 +64,7 @@ void DebugPanelFields::unregisterScriptFunctions()
     if (!m_luaState || !scripts || scripts->getState() != m_luaState) return;
     for (const char* suffix : kSuffixes) {
         lua_pushnil(m_luaState);
-        lua_setglobal(m_luaState, (getName() + suffix).c_str());
+        ScriptMgr::setRawGlobal(m_luaState, (getName() + suffix).c_str());
     }
     m_luaState = nullptr;
 }

@@ -4,6 +4,7 @@
 #include <lua.hpp>
 
 #include "core/diag/LogStream.h"
+#include "engine/script/LuaGuard.h"
 #include "engine/script/ScriptClass.h"
 #include "engine/script/ScriptManager.h"
 #include "units/core/UnitEnv.h"
@@ -98,7 +99,7 @@ void DebugManager::registerLuaGlobal()
     if (!L) return;
     lua_pushlightuserdata(L, this);
     lua_pushcclosure(L, luaEnableDebugVisualizer, 1);
-    lua_setglobal(L, kEnableGlobal);
+    ScriptMgr::setRawGlobal(L, kEnableGlobal);
     m_luaState = L;
 }
 
@@ -108,7 +109,7 @@ void DebugManager::unregisterLuaGlobal()
     ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
     if (!m_luaState || !scripts || scripts->getState() != m_luaState) return;
     lua_pushnil(m_luaState);
-    lua_setglobal(m_luaState, kEnableGlobal);
+    ScriptMgr::setRawGlobal(m_luaState, kEnableGlobal);
     m_luaState = nullptr;
 }
 
