@@ -14,6 +14,8 @@
 #include "StrategicLevel/map/zones/SLZoneMap.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/players/persons/SLPerson.h"
+#include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "StrategicLevel/session/SLMapCities.h"
 #include "StrategicLevel/session/SLMapView.h"
 #include "app/Engine.h"
@@ -92,6 +94,7 @@ void StrategicSession::teardown()
     m_routeLines.reset();
     if (m_ground && m_scene) m_scene->removeRenderObject(m_ground, true);
     m_ground = nullptr;
+    m_persons.reset();
     m_panels.reset();
     m_tokens.reset();
     m_cityTokens.clear();
@@ -227,6 +230,10 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     m_players->preparePlayers(false);
     if (!m_players->setMyPlayerId(m_players->getPlayerIdByName(m_campaign.localNation)))
         return fail("the local nation \"" + m_campaign.localNation + "\" is none of the campaign's players", why);
+    // The persons' path dots and rings are drawn in the session's scene.
+    SLMovableGameObject::setScene(m_scene);
+    m_persons = std::make_unique<SLPersonManager>(gameParams);
+    startPersons();
     m_level.setDate(m_campaign.startDate);
     m_level.setDayNumber(1);
     if (m_scene) buildView();
@@ -245,6 +252,22 @@ void StrategicSession::makeCityTokens()
     }
 }
 
+void StrategicSession::startPersons()
+{
+    for (SLPerson* person : m_persons->getPersons()) {
+        if (!slparams::getBool(person->getParams(), "StartInPlay", false)) continue;
+        SLPlayer* nation = m_players->getPlayerByName(person->getNation());
+        const std::vector<int> cities = nation ? nation->getCities() : std::vector<int>();
+        if (cities.empty()) continue;
+        nation->persons().push_back(person->getId());
+        if (nation->getMainPerson() < 0 && person->isLeader()) nation->setMainPerson(person->getId());
+        person->setPlayer(nation);
+        person->createFish();
+        person->addToScene();
+        person->placeAt(m_cities->getCityPos(cities.front()));
+    }
+}
+
 void StrategicSession::paintCityTokens()
 {
     for (size_t city = 0; city < m_cityTokens.size(); ++city) {
@@ -258,7 +281,6 @@ void StrategicSession::paintCityTokens()
 
 void StrategicSession::buildView()
 {
-    SLMovableGameObject::setScene(m_scene);
     // A city's token: a disc of its picking radius, lying just above the ground, in its owner's colour.
     for (int slot : m_cityTokens) {
         SLFish* token = m_tokens->getFish(slot);
@@ -275,6 +297,20 @@ void StrategicSession::buildView()
         token->attachModel(disc, m_scene);
     }
     paintCityTokens();
+    // A person's token: a diamond in its nation's colour, above the city discs.
+    for (SLPerson* person : m_persons->getPersons()) {
+        SLFish* token = person->getFish();
+        if (!token) continue;
+        const float r = token->getRadius() > 0.0f ? token->getRadius() * 0.6f : 24.0f;
+        const std::vector<Vector3> outline = {{0, 14, -r}, {r, 14, 0}, {0, 14, r}, {-r, 14, 0}};
+        auto* diamond = new CPolyLineRenderObject(m_scene, &outline);
+        diamond->setFill(true);
+        const auto colour = m_nationColours.find(person->getNation());
+        diamond->setFillColour(colour != m_nationColours.end() ? colour->second : 0xFFFFFFFFu);
+        diamond->setOutlineColour(0xFFFFFFFFu);
+        m_scene->addRenderObject(4, diamond);
+        token->attachModel(diamond, m_scene);
+    }
     auto* ground = new SLGroundRenderObject(m_scene, *m_map, m_nationColours);
     m_scene->addRenderObject(SLGroundRenderObject::kList, ground);
     m_ground = ground;
@@ -297,6 +333,7 @@ void StrategicSession::updateStep(float)
     if (!m_players) return;
     m_players->update();
     m_players->dailyUpdate(m_level.getDayNumber());
+    m_persons->update();
     m_tokens->update();
     m_panels->update();
     m_panels->updatePosition();
@@ -307,6 +344,7 @@ void StrategicSession::dayPassed(int day)
     if (m_map) m_map->dailyUpdate(day);
     if (m_borders) m_borders->updateHighlight();
     if (m_tokens) paintCityTokens();
+    if (m_persons) m_persons->checkPersonsDeath(m_level.getCurrentDate());
 }
 
 bool StrategicSession::getScreenSize(int& width, int& height) const
@@ -337,6 +375,7 @@ void StrategicSession::store(const AttrHolder& root) const
     m_level.store(node);
     m_random.store(node);
     if (m_players) m_players->store(node);
+    if (m_persons) m_persons->store(node);
     if (m_map) m_map->getZoneMap().store(node);
 }
 
@@ -351,6 +390,7 @@ bool StrategicSession::load(const AttrHolder& root)
     if (!m_level.load(node)) OCC::LogStream::writeLine("ERROR", "StrategicSession::load: the save has no \"StrategicLevel\"; the date stays");
     m_random.load(node);
     if (!m_players->load(node)) OCC::LogStream::writeLine("ERROR", "StrategicSession::load: the save has no \"SLPlayersManager\"");
+    if (m_persons && !m_persons->load(node)) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no persons; they keep their start");
     if (!m_map->getZoneMap().load(node)) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no zone history");
     m_cities->resolveOwners();
     return true;

@@ -20,6 +20,7 @@ class SLFishInfoPanelManager;
 class SLFishManager;
 class SLGroundRenderObject;
 class SLMapCities;
+class SLPersonManager;
 class SLPlayersManager;
 class SLRouteLines;
 class SLZoneBorders;
@@ -30,13 +31,14 @@ class SLZoneBorders;
  * picture, height map, passability layers), the zone borders, the sea path table (kept under
  * cache/, searched when missing); the players manager; the route graph; the players prepared and
  * the local player named, each player given its cities, the map tokens and their info panels (a
- * token for every city, drawn as a disc in its owner's colour). Any file missing or damaged, or the local nation missing among the
+ * token for every city, drawn as a disc in its owner's colour), the persons (those marked
+ * "StartInPlay" serve their nation from its first city). Any file missing or damaged, or the local nation missing among the
  * players, fails the start with one ERROR naming it and leaves nothing behind.
  *
  * While it runs, as the level's host: every game step the players' update and the day rotation,
- * the tokens' and the info panels' frame; every new day the map's and the borders' daily work and
- * the city tokens' colours. Saves keep the level's date and day number, the random numbers, the
- * players and the zones' history.
+ * the persons' step, the tokens' and the info panels' frame; every new day the map's and the
+ * borders' daily work, the persons' natural deaths and the city tokens' colours. Saves keep the level's date and day number, the random numbers, the
+ * players, the persons and the zones' history.
  *
  * Without a scene (headless runs, tests) the map is not drawn; everything else runs the same.
  *
@@ -78,6 +80,7 @@ public:
     SLZoneBorders* getBorders() const { return m_borders.get(); }
     SLFastPathFinder* getRoutes() const { return m_routes.get(); }
     SLFishManager* getTokens() const { return m_tokens.get(); }
+    SLPersonManager* getPersons() const { return m_persons.get(); }
     /// The token slot of each city, by city id.
     const std::vector<int>& getCityTokens() const { return m_cityTokens; }
     SLGroundRenderObject* getGround() const { return m_ground; }
@@ -91,6 +94,7 @@ private:
     bool checkLayerFile(const std::string& file, std::string& why) const;
     void buildView();
     void makeCityTokens();
+    void startPersons();
     void paintCityTokens();
     void teardown();
 
@@ -106,6 +110,7 @@ private:
     std::unique_ptr<SLRouteLines> m_routeLines;
     std::unique_ptr<SLFishManager> m_tokens;
     std::unique_ptr<SLFishInfoPanelManager> m_panels;
+    std::unique_ptr<SLPersonManager> m_persons;
     std::vector<int> m_cityTokens;
     SLGroundRenderObject* m_ground = nullptr;  ///< owned by the scene
     std::map<std::string, uint32_t> m_nationColours;

@@ -64,3 +64,10 @@ void SLNullArmies::dailyUpdate(int playerId, bool replenish)
 {
     record.add(line("dailyUpdate", playerId) + (replenish ? " true" : " false"));
 }
+
+void SLNullPlayerAI::onForeignPerson(int playerId, int personId) { record.add(line("onForeignPerson", playerId, personId)); }
+void SLNullPlayerGui::showMessageBox(const std::string& textKey, const std::string& scripts)
+{
+    record.add("showMessageBox " + textKey + (scripts.empty() ? "" : " " + scripts));
+}
+void SLNullPlayerGui::setPause(bool on) { record.add(std::string("setPause ") + (on ? "true" : "false")); }

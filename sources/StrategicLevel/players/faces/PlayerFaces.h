@@ -23,6 +23,8 @@ public:
     virtual void developSkills(int playerId, int personId) = 0;
     /// The war part's landing step (every living player, AI or not).
     virtual void landingStep(int playerId) = 0;
+    /// A person of another player stands in the territory of this one (its war AI may order an attack).
+    virtual void onForeignPerson(int playerId, int personId) = 0;
     /// The AI also spends by budget items for the local player.
     virtual bool usesBudgetItems(int playerId) const = 0;
     /// Into the player's node ("PlayerAI").
@@ -60,6 +62,8 @@ public:
     virtual void clearConstruction(int playerId) = 0;
     /// The average dissent of the player's cities (0 without cities).
     virtual float averageDissent(int playerId) const = 0;
+    /// The hiring price factor of the player's political system for a person's political type (1 when it lists none).
+    virtual float politicalCoefficient(int playerId, int politicType) const = 0;
     /// A city's population factor.
     virtual float cityPopulation(int cityId) const = 0;
     /// The city has the building.
@@ -129,6 +133,12 @@ public:
     virtual void clearSelection(int playerId) = 0;
     /// A tutorial quest runs.
     virtual bool isTutorial() const = 0;
+    /**
+     * A message box of the string-table text `textKey`: an OK box (scripts empty) or a Yes/No box
+     * whose buttons run the Lua texts of `scripts` ("MsgBox/Yes|…|MsgBox/No|…").
+     */
+    virtual void showMessageBox(const std::string& textKey, const std::string& scripts) = 0;
+    virtual void setPause(bool on) = 0;
 
     static SLPlayerGuiFace& get();
     static void install(SLPlayerGuiFace* face);
@@ -139,6 +149,7 @@ public:
     void dailyUpdate(int playerId) override;
     void developSkills(int playerId, int personId) override;
     void landingStep(int playerId) override;
+    void onForeignPerson(int playerId, int personId) override;
     bool usesBudgetItems(int) const override { return false; }
     void store(int, const AttrHolder&) const override {}
     bool load(int, const AttrHolder&) override { return true; }
@@ -162,6 +173,7 @@ public:
     void processConstruction(int playerId) override;
     void clearConstruction(int playerId) override;
     float averageDissent(int) const override { return 0.0f; }
+    float politicalCoefficient(int, int) const override { return 1.0f; }
     float cityPopulation(int) const override { return 0.0f; }
     bool cityHasBuilding(int, const std::string&) const override { return false; }
     void store(int, const AttrHolder&) const override {}
@@ -205,5 +217,7 @@ public:
     void showDefeatWindow(int playerId) override;
     void clearSelection(int playerId) override;
     bool isTutorial() const override { return false; }
+    void showMessageBox(const std::string& textKey, const std::string& scripts) override;
+    void setPause(bool on) override;
     mutable FaceRecord record;
 };
