@@ -15,7 +15,6 @@
 #include "StrategicLevel/players/faces/PlayerFaces.h"
 #include "StrategicLevel/players/persons/SLPersonAbilities.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
-#include "app/GameParams.h"
 #include "core/attr/OIPAttribute.h"
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
@@ -72,7 +71,7 @@ void loadError(const char* text) { OCC::LogStream::writeLine("ERROR", text); }
 
 float difficultyCoef(const char* table)
 {
-    const OIP::IAttribute* node = slparams::child(slparams::child(GetGameParams(), "DifficultyCoef"), table);
+    const OIP::IAttribute* node = slparams::child(slparams::child(SLPersonManager::gameParams(), "DifficultyCoef"), table);
     return slparams::getFloat(node, SLPersonManager::getDifficulty(), 1.0f);
 }
 
@@ -266,7 +265,7 @@ float SLPerson::getLevelRating() const
 int SLPerson::getMaxArmyRadius(std::string* profession) const
 {
     float best = -1.0f;
-    const OIP::IAttribute* professions = slparams::child(GetGameParams(), "PersonProfessions");
+    const OIP::IAttribute* professions = slparams::child(SLPersonManager::gameParams(), "PersonProfessions");
     UnitRadiusSet& rings = const_cast<SLPerson*>(this)->getGroundRings();
     // The rings are those of the professions, named after them.
     for (const SLProfession& p : m_abilities->getProfessions()) {

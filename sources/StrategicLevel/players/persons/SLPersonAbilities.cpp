@@ -3,9 +3,10 @@
 
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/files/ParamTables.h"
+#include "StrategicLevel/map/session/StrategicRandom.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
-#include "app/GameParams.h"
+#include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "core/attr/OIPAttribute.h"
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
@@ -24,13 +25,13 @@ namespace {
 
 const OIP::IAttribute* levelRow(int level)
 {
-    const OIP::IAttribute* levels = slparams::child(GetGameParams(), "ProfessionLevels");
+    const OIP::IAttribute* levels = slparams::child(SLPersonManager::gameParams(), "ProfessionLevels");
     return levels ? slparams::child(levels, std::to_string(level)) : nullptr;
 }
 
 const OIP::IAttribute* professionRow(const std::string& name)
 {
-    return slparams::child(slparams::child(GetGameParams(), "PersonProfessions"), name);
+    return slparams::child(slparams::child(SLPersonManager::gameParams(), "PersonProfessions"), name);
 }
 
 int maxProfessions() { return slcvars::ai_slPersonMaxProfessions->getInt(); }
@@ -178,7 +179,7 @@ void SLPersonAbilities::addProfessionRadius(const std::string& name)
 {
     UnitRadiusSet& rings = m_person.getGroundRings();
     if (rings.findRing(name)) return;
-    if (const OIP::IAttribute* look = slparams::child(slparams::child(GetGameParams(), "Radiuses"), name)) {
+    if (const OIP::IAttribute* look = slparams::child(slparams::child(SLPersonManager::gameParams(), "Radiuses"), name)) {
         auto number = [look](const char* key) { return slparams::getFloat(look, key, 10.0f); };
         rings.addRing(name, number("MinRadius"), int(number("MinRadiusUC")), number("MinRadiusUW"), number("MinRadiusUH"),
                       number("MaxRadius"), int(number("MaxRadiusUC")), number("MaxRadiusUW"), number("MaxRadiusUH"),
@@ -230,7 +231,7 @@ void SLPersonAbilities::afterExperienceChange() { m_person.updateCitiesInRadiuse
 void SLPersonAbilities::addExperience(float amount, const std::string& name)
 {
     if (amount < 0.0f) return removeExperience(-amount, name);
-    if (!slparams::child(GetGameParams(), "ProfessionLevels") || getTotalLevel() >= getMaxLevel()) return;
+    if (!slparams::child(SLPersonManager::gameParams(), "ProfessionLevels") || getTotalLevel() >= getMaxLevel()) return;
     std::vector<std::string> receivers;
     for (const SLProfession& p : m_professions)
         if (name.empty() ? p.expEnabled : p.name == name) receivers.push_back(p.name);
@@ -297,7 +298,7 @@ void SLPersonAbilities::setProfessionLevel(const std::string& name, int level)
     if (!p) return;
     p->skillSlots = 0;
     m_person.updateCitiesInRadiuses();
-    if (slparams::child(GetGameParams(), "ProfessionLevels")) {
+    if (slparams::child(SLPersonManager::gameParams(), "ProfessionLevels")) {
         float before = float(int(p->experience)), after = 0.0f;
         for (int n = 1; n <= p->level; ++n) before += float(getLevelExperience(n));
         int slots = 0;
@@ -361,6 +362,14 @@ void SLPersonAbilities::resetAbilities(const std::string& name)
         p.level = 0, p.experience = 0.0f, p.skillSlots = 0, p.skillsAdded = 0;
         updateProfessionRadius(p.name);
     }
+}
+
+std::string SLPersonAbilities::getRandomProfessionName()
+{
+    const OIP::IAttribute* table = slparams::child(SLPersonManager::gameParams(), "PersonProfessions");
+    if (!table || table->childCount() == 0) return {};
+    // The session's seeded numbers, not the C library's: a campaign replays the same.
+    return table->childAt(uint32_t(StrategicRandom::current().nextBelow(int(table->childCount()))))->name().c_str();
 }
 
 void SLPersonAbilities::store(const AttrHolder& parent) const

@@ -70,6 +70,8 @@ public:
     std::string getMainProfessionName(bool storedOnly) const;
     void setMainProfession(const std::string& name);
     void resetAbilities(const std::string& name);
+    /// A profession of the "PersonProfessions" table drawn by the session's random numbers, each as likely; empty without the table.
+    static std::string getRandomProfessionName();
     void removeAllProfessions() { m_professions.clear(); }
     int getExperience() const { return m_experience; }
     float getMaxRadius() const { return m_maxRadius; }

@@ -25,6 +25,12 @@ std::string& difficultyKey()
 
 }  // namespace
 
+const OIP::IAttribute* SLPersonManager::gameParams()
+{
+    const SLPersonManager* manager = getInstance();
+    return manager ? manager->m_params : nullptr;
+}
+
 void SLPersonManager::setDifficulty(const std::string& key) { difficultyKey() = key; }
 const std::string& SLPersonManager::getDifficulty() { return difficultyKey(); }
 

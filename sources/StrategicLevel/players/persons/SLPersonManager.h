@@ -72,6 +72,8 @@ public:
     void detachPerson(int id) override;
     void removePersonFromGame(int id) override;
 
+    /// The parameter tree the persons read their tables from: the manager's (null while none lives).
+    static const OIP::IAttribute* gameParams();
     /// The difficulty key the price and experience coefficients are read for ("OptionsDifficulty_Easy" ...).
     static void setDifficulty(const std::string& key);
     static const std::string& getDifficulty();
