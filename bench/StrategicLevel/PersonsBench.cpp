@@ -1,6 +1,7 @@
-/** @file PersonsBench.cpp The persons' cost per game step: 200 persons in play on the shipped campaign's map, walking. */
+/** @file PersonsBench.cpp The persons' cost per game step: 200 persons in play around the shipped campaign's cities, walking. */
 #include "StrategicLevel/ParamsTree.h"
 #include "StrategicLevel/map/faces/CityFace.h"
+#include "StrategicLevel/map/faces/RelationsFace.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
@@ -10,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -33,6 +35,15 @@ std::string personsTables()
     return body + "</object>";
 }
 
+/// Relations as a relations table answers them: every pair at peace, nothing recorded.
+struct PeaceEverywhere : SLRelationsFace {
+    void registerPlayer(int) override {}
+    void readInitialRelations(const OIP::IAttribute*, const OIP::IAttribute*) override {}
+    int getRelationType(int, int) const override { return Neutral; }
+    std::vector<int> getPlayersWithRelation(int, int) const override { return {}; }
+    void addRelationValueWithAll(int, float) override {}
+};
+
 void BM_PersonManagerStep200(benchmark::State& state)
 {
     LoadGameParams("data/xmlFiles/GameParams.xml");
@@ -45,6 +56,9 @@ void BM_PersonManagerStep200(benchmark::State& state)
     static ParamsTree params(personsTables());
     SLPlayersManager& players = *SLPlayersManager::getInstance();
     const SLCityFace& cities = SLCityFace::get();
+    // The null relations record every question for debugging; a relations table answers without that.
+    PeaceEverywhere relations;
+    SLRelationsFace::install(&relations);
     auto persons = std::make_unique<SLPersonManager>(params.root());  // in place of the campaign's own few
     for (SLPerson* person : persons->getPersons()) {
         SLPlayer* nation = players.getPlayerByName(person->getNation());
@@ -52,7 +66,13 @@ void BM_PersonManagerStep200(benchmark::State& state)
         nation->persons().push_back(person->getId());
         person->setPlayer(nation);
         person->createFish();
-        person->placeAt(cities.getCityPos(owned[size_t(person->getId()) % owned.size()]));
+        // Around its city, as persons stand apart on a campaign's map (a stack of them would make every
+        // token search the rings around it for a free spot each step).
+        const float angle = float(person->getId()) * 2.39996f, ring = 60.0f + float(person->getId() % 5) * 45.0f;
+        person->placeAt(cities.getCityPos(owned[size_t(person->getId()) % owned.size()]) +
+                        Vector3(ring * std::cos(angle), 0, ring * std::sin(angle)));
+        // Slow walkers: every person is still on its way when the measurement ends.
+        person->setSpeedFactor(0.02f);
         person->findPath(cities.getCityPos(owned[size_t(person->getId() + 1) % owned.size()]), true);
     }
     for (auto _ : state) persons->update();
@@ -62,6 +82,7 @@ void BM_PersonManagerStep200(benchmark::State& state)
                              players.getPlayerByName("Carsland"), players.getPlayerByName("Dravenna")})
         nation->persons().clear();
     persons.reset();
+    SLRelationsFace::install(nullptr);
     level.reset();
 }
 BENCHMARK(BM_PersonManagerStep200)->Unit(benchmark::kMicrosecond);

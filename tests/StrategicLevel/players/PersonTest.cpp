@@ -13,6 +13,7 @@
 #include "StrategicLevel/map/SmallWorld.h"
 #include "core/io/DataChunk.h"
 #include "engine/script/ScriptManager.h"
+#include "world/decals/GroundRings.h"
 #include "support/CVarOverride.h"
 #include "support/LogCapture.h"
 
@@ -287,6 +288,17 @@ TEST(SLPerson, LoadsTheKeyedFormAndWarnsAboutWhatDoesNotFit)
     EXPECT_TRUE(marshal.isInGame());
     EXPECT_TRUE(log.contains("SLPersonAbilities loading failed", "ERROR"));  // no abilities node: the table's stay
     EXPECT_EQ(marshal.getAbilities().getTotalLevel(), 2);
+    EXPECT_EQ(marshal.getMaxArmyRadius(), -1);  // "General" has no ring look in this table, so no army ring
+
+    // A profession list with a child out of place keeps the ones that read and leaves out the gap.
+    const AttrHolder abilities = AttrHolder::createObject("Person_5");
+    w.person("Envoy").getAbilities().store(abilities);
+    const AttrHolder list = abilities.getObjectAttribute("SLPersonAbilities", false).getObjectAttribute("Professions", true);
+    list.getObjectAttribute("7", true).getStringAttribute("Id", true)->setValue("Spy");
+    EXPECT_TRUE(w.person("Envoy").getAbilities().load(abilities));
+    ASSERT_EQ(w.person("Envoy").getAbilities().getProfessions().size(), 1u);
+    EXPECT_EQ(w.person("Envoy").getAbilities().getProfessions()[0].name, "Leader");
+    EXPECT_TRUE(log.contains("profession 1 of person 5 does not read", "WARNING")) << log.text();
 
     // A base-data record whose effect name claims more bytes than the record holds reads nothing past them.
     const AttrHolder bad = AttrHolder::createObject("Person_7");
@@ -404,7 +416,8 @@ TEST(SLPerson, RadiusListsFollowThePositionAndCallTheirHooks)
                      "function sl_skills_on_city_entry_in_radius(p, c, prof) entered = entered + 1 end "
                      "function sl_skills_on_city_going_out_from_radius(p, c, prof) left = left + 1 end");
     PersonWorld w;
-    SLPerson& scout = w.person("Scout");  // a Spy of level 1: radius 60
+    SLPerson& scout = w.person("Scout");  // a Spy of level 1: radius 60, drawn as its "Spy" ring
+    ASSERT_NE(scout.getGroundRings().findRing("Spy"), nullptr);
     scout.placeAt(w.cityPos("Northa"));
     EXPECT_TRUE(scout.getCitiesInRadiuses().empty());  // no owner: no lists, no hooks
     EXPECT_EQ(scripts.getGlobal("entered").getNumber(), 0);

@@ -9,6 +9,8 @@
 #include "StrategicLevel/map/zones/SLZoneMap.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/players/persons/SLPerson.h"
+#include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "StrategicLevel/session/SLMapCities.h"
 #include "StrategicLevel/session/StrategicSession.h"
 #include "StrategicMapMaker.h"
@@ -116,6 +118,16 @@ TEST(StrategicSession, TheShippedCampaignStartsRunsItsDaysSavesAndStopsWithoutAn
         const Vector3 above = cities.getCityPos(id) + Vector3(token->getRadius() * 0.5f, 5000, 0);
         EXPECT_EQ(session->getTokens()->pick(CRay(above, Vector3(0, -1, 0))), token) << cities.getCityName(id);
     }
+    // The persons marked to start serve their nations from their first cities, on their own land.
+    int serving = 0;
+    for (const SLPerson* person : session->getPersons()->getPersons()) {
+        if (!person->isInGame()) continue;
+        ++serving;
+        EXPECT_EQ(person->getPlayer()->getNationKey(), person->getNation()) << person->getKey();
+        EXPECT_EQ(map.getPlayerOfTerritory(person->getPos()), person->getPlayer()) << person->getKey();
+        EXPECT_NE(person->getFish(), nullptr);
+    }
+    EXPECT_EQ(serving, 8);
     EXPECT_TRUE(fs::exists(session->getSeaPathCacheFile()));
     EXPECT_EQ(session->getSeaPathCacheFile().rfind("cache/StrategicMap/Northmark/SeaPathTable_", 0), 0u);
 

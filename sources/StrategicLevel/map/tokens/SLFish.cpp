@@ -76,6 +76,13 @@ void SLFish::setPosition(const Vector3& position)
 {
     m_position = position;
     if (m_model) m_model->setPosition(position);
+    syncSphere();
+}
+
+void SLFish::syncSphere() const
+{
+    if (SLFishManager* manager = SLFishManager::getInstance(); manager && manager->getFish(m_slot) == this)
+        manager->setSphere(m_slot, {m_position, m_radius, m_visible});
 }
 
 void SLFish::attachModel(CRenderObject* model, CSceneManager* scene)
@@ -127,7 +134,7 @@ void SLMovableFish::attachLinkPoints(CSceneManager* scene)
 void SLMovableFish::setVisible(bool visible)
 {
     if (visible == m_visible) return;
-    m_visible = visible;
+    setShown(visible);
     showModel(visible);
     if (m_linkPoints) m_linkPoints->setVisible(visible && m_displaced);
     if (visible) placeAt(m_targetPosition);
@@ -177,8 +184,16 @@ SLFish* SLMovableFish::findOverlapping(const Vector3& point, const SLFish* exclu
 {
     const SLFishManager* manager = SLFishManager::getInstance();
     if (!manager) return nullptr;
-    for (SLFish* token : manager->getTokens())
+    // The packed spheres first (each person scans every token each step), the token itself only for a hit.
+    const std::vector<SLFishManager::Sphere>& spheres = manager->getSpheres();
+    for (size_t slot = 0; slot < spheres.size(); ++slot) {
+        const SLFishManager::Sphere& s = spheres[slot];
+        if (!s.counts || int(slot) == m_slot) continue;
+        const float reach = s.radius + m_radius;
+        if ((s.centre - point).squaredLength() >= reach * reach) continue;
+        SLFish* token = manager->getTokens()[slot];
         if (token && token != excluded && overlapsToken(point, token)) return token;
+    }
     return nullptr;
 }
 
@@ -294,6 +309,8 @@ SLFish* SLFishManager::createFish(int kind)
                     : kind == SLFish::KindCity ? static_cast<SLFish*>(new SLCityFish(slot))
                                                : new SLFish(slot);
     m_tokens[size_t(slot)] = token;
+    if (m_spheres.size() < m_tokens.size()) m_spheres.resize(m_tokens.size());
+    m_spheres[size_t(slot)] = {token->getPosition(), token->getRadius(), token->isVisible()};
     return token;
 }
 
@@ -308,6 +325,7 @@ void SLFishManager::removeFish(int slot)
     if (!getFish(slot)) return;
     delete m_tokens[size_t(slot)];
     m_tokens[size_t(slot)] = nullptr;
+    m_spheres[size_t(slot)] = {};
     m_freeSlots.push_back(slot);
 }
 
@@ -322,6 +340,7 @@ void SLFishManager::clear()
 {
     for (SLFish* token : m_tokens) delete token;
     m_tokens.clear();
+    m_spheres.clear();
     m_freeSlots.clear();
 }
 

@@ -34,9 +34,9 @@ public:
     SLFish(const SLFish&) = delete;
     SLFish& operator=(const SLFish&) = delete;
 
-    virtual void setVisible(bool visible) { m_visible = visible; }
-    virtual void show() { m_visible = true; }
-    virtual void hide() { m_visible = false; }
+    virtual void setVisible(bool visible) { setShown(visible); }
+    virtual void show() { setShown(true); }
+    virtual void hide() { setShown(false); }
     /// Once a frame; nothing for plain and city tokens.
     virtual void update() {}
     /// Where the token is drawn (the model follows).
@@ -45,7 +45,11 @@ public:
     int getSlot() const { return m_slot; }
     const Vector3& getPosition() const { return m_position; }
     float getRadius() const { return m_radius; }
-    void setRadius(float radius) { m_radius = radius; }
+    void setRadius(float radius)
+    {
+        m_radius = radius;
+        syncSphere();
+    }
     bool isVisible() const { return m_visible; }
 
     /// The token's model (drawn in `scene`; the token owns it from now on, the previous one is dropped).
@@ -54,6 +58,13 @@ public:
 
 protected:
     void showModel(bool on);
+    void setShown(bool visible)
+    {
+        m_visible = visible;
+        syncSphere();
+    }
+    /// Tells the manager's table of spheres where the token is and whether it counts.
+    void syncSphere() const;
 
     int m_slot;
     Vector3 m_position{0, 0, 0};
@@ -162,7 +173,21 @@ public:
      */
     SLFish* pick(const CRay& ray, bool (*filter)(const SLFish&) = nullptr) const;
 
+    /// Where each slot's token stands and how far it reaches; a free slot or a hidden token does not count.
+    struct Sphere {
+        Vector3 centre{0, 0, 0};
+        float radius = 0.0f;
+        bool counts = false;
+    };
+    /// The spheres by slot, kept by the tokens as they move: the overlap tests scan this packed table.
+    const std::vector<Sphere>& getSpheres() const { return m_spheres; }
+    void setSphere(int slot, const Sphere& sphere)
+    {
+        if (slot >= 0 && size_t(slot) < m_spheres.size()) m_spheres[size_t(slot)] = sphere;
+    }
+
 private:
     std::vector<SLFish*> m_tokens;  ///< owned; null: a free slot
+    std::vector<Sphere> m_spheres;  ///< by slot
     std::vector<int> m_freeSlots;
 };

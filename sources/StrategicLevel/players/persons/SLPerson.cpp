@@ -3,6 +3,7 @@
 
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/faces/CityFace.h"
+#include "StrategicLevel/map/faces/PlayersFace.h"
 #include "StrategicLevel/map/faces/RelationsFace.h"
 #include "StrategicLevel/map/files/ParamTables.h"
 #include "StrategicLevel/map/map/CStrategicMap.h"
@@ -47,6 +48,13 @@ SLPlayer* playerOfTerritory(const Vector3& point)
 {
     const CStrategicMap* map = CStrategicMap::getInstance();
     return map ? map->getPlayerOfTerritory(point) : nullptr;
+}
+
+// The owner of the zone the person stands in, from the zone city its last position change found.
+SLPlayer* playerOfZone(int zoneCity)
+{
+    const int owner = zoneCity >= 0 ? SLCityFace::get().getCityOwner(zoneCity) : -1;
+    return owner >= 0 ? SLPlayersFace::get().getPlayer(owner) : nullptr;
 }
 
 bool myPlayerAI()
@@ -380,7 +388,7 @@ float SLPerson::getSpeedFactor() const
     if (m_player && m_abilities->hasProfession("General")) bonus = m_player->getFactors().get(ftGeneralSpeed);
     else if (m_player && m_abilities->hasProfession("Leader")) bonus = m_player->getFactors().get(ftLeaderSpeed);
     float speed = (bonus + 1.0f) * SLMovableGameObject::getSpeedFactor();
-    if (m_player && playerOfTerritory(getPos()) == m_player) speed *= m_player->getFactors().get(ftPersonCountrySpeed);
+    if (m_player && playerOfZone(getZoneCityId()) == m_player) speed *= m_player->getFactors().get(ftPersonCountrySpeed);
     return speed;
 }
 
@@ -426,7 +434,7 @@ SLPerson::BorderAnswer SLPerson::checkBorder(const Vector3& point)
         return Refuse;
     }
     if (hasFlag(FlagNeutralCrossing)) return Accept;
-    const SLPlayer* here = playerOfTerritory(getPos());
+    const SLPlayer* here = playerOfZone(getZoneCityId());
     if (!here || here->isNeutral()) return Accept;
     setFlag(FlagNeutralCrossing, true);
     const float value = slcvars::ai_slRelationDValueOnCrossing->getFloat();
@@ -589,19 +597,22 @@ bool SLPerson::isVisibleForPlayer(const SLPlayer* viewer, bool ignoreRevealAll) 
     if (hasFlag(FlagWatch) && findTimer("WatchMode", viewer->getId())) return true;
     // A spy without squads shows only to whoever watches it; spying joins with the spy ability.
     if (!hasSquads() && m_abilities->hasSpyAbility()) return false;
-    if (const SLPlayer* land = playerOfTerritory(getPos()))
+    if (const SLPlayer* land = playerOfZone(getZoneCityId()))
         if (land == viewer || relation(viewer, land) == SLRelationsFace::Allies) return true;
     const SLPersonManager* manager = SLPersonManager::getInstance();
     const SLPlayersManager* players = SLPlayersManager::getInstance();
     if (!manager || !players) return false;
     std::vector<int> watchers = SLRelationsFace::get().getPlayersWithRelation(viewer->getId(), SLRelationsFace::Allies);
     watchers.push_back(viewer->getId());
+    const Vector3& here = getPos();
     for (int watcher : watchers) {
         const SLPlayer* player = players->getPlayer(watcher);
         if (!player) continue;
         for (int id : player->getPersons()) {
             const SLPerson* other = manager->getPerson(id);
-            if (other && other != this && (other->getPos() - getPos()).length() < other->getAbilities().getMaxRadius()) return true;
+            if (!other || other == this) continue;
+            const float reach = other->getAbilities().getMaxRadius();
+            if (reach > 0.0f && (other->getPos() - here).squaredLength() < reach * reach) return true;
         }
     }
     return false;
@@ -615,12 +626,15 @@ void SLPerson::updateCitiesInRadiuses()
     // A hook may move, kill or re-level the person: the work runs on a copy of the professions and
     // stops as soon as the person has left the game.
     const std::vector<SLProfession> professions = m_abilities->getProfessions();
+    std::vector<std::vector<int>*> lists;
+    for (const SLProfession& p : professions) lists.push_back(&m_citiesInRadiuses[p.name]);  // map nodes stay put
     const int count = cities.getCityCount();
     for (int city = 0; city < count; ++city) {
         const float d = (cities.getCityPos(city) - getPos()).length();
-        for (const SLProfession& p : professions) {
-            if (!m_player || m_isDead) return;
-            std::vector<int>& list = m_citiesInRadiuses[p.name];
+        for (size_t i = 0; i < professions.size(); ++i) {
+            const SLProfession& p = professions[i];
+            if (!m_player || m_isDead || m_citiesInRadiuses.empty()) return;
+            std::vector<int>& list = *lists[i];
             const auto it = std::find(list.begin(), list.end(), city);
             if (p.radius >= d && it == list.end()) {
                 list.push_back(city);
@@ -827,6 +841,8 @@ bool SLPerson::load(const AttrHolder& node)
         }
     }
     if (!m_abilities->load(node)) loadError("SLPerson::load() : SLPersonAbilities loading failed!!!");
+    // The movable part's load cleared the ground rings: every profession draws its ring again.
+    for (const SLProfession& p : std::vector<SLProfession>(m_abilities->getProfessions())) m_abilities->addProfessionRadius(p.name);
     if (!m_dailyProcesses->load(node)) loadError("SLPerson::load() : SLDailyProcessesQueue loading failed!!!");
     m_loading = false;
     return true;

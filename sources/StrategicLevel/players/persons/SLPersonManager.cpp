@@ -73,6 +73,7 @@ bool SLPersonManager::createPersons()
         m_persons.push_back(new SLPerson(id, entry));
     }
     std::sort(m_persons.begin(), m_persons.end(), [](const SLPerson* a, const SLPerson* b) { return a->getId() < b->getId(); });
+    indexById();
     return true;
 }
 
@@ -80,6 +81,17 @@ void SLPersonManager::removeAll()
 {
     for (SLPerson* person : m_persons) delete person;
     m_persons.clear();
+    m_byId.clear();
+}
+
+void SLPersonManager::indexById()
+{
+    m_byId.clear();
+    const int top = m_persons.empty() ? -1 : m_persons.back()->getId();
+    if (top < 0 || top >= kIndexedIds) return;  // ids beyond it are found by the binary search
+    m_byId.assign(size_t(top) + 1, nullptr);
+    for (SLPerson* person : m_persons)
+        if (person->getId() >= 0) m_byId[size_t(person->getId())] = person;
 }
 
 void SLPersonManager::removePerson(SLPerson* person)
@@ -93,10 +105,13 @@ void SLPersonManager::removePerson(SLPerson* person)
     }
     delete person;
     m_persons.erase(it);
+    indexById();
 }
 
 SLPerson* SLPersonManager::getPerson(int id) const
 {
+    // Every person of a player's list is looked up each step: ids of a table are small, so mostly by index.
+    if (id >= 0 && size_t(id) < m_byId.size()) return m_byId[size_t(id)];
     const auto it = std::lower_bound(m_persons.begin(), m_persons.end(), id, [](const SLPerson* p, int v) { return p->getId() < v; });
     return it != m_persons.end() && (*it)->getId() == id ? *it : nullptr;
 }

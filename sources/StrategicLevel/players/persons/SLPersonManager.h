@@ -79,8 +79,12 @@ public:
     static const std::string& getDifficulty();
 
 private:
+    static constexpr int kIndexedIds = 65536;
+    void indexById();
+
     const OIP::IAttribute* m_params;
     std::vector<SLPerson*> m_persons;  ///< owned, sorted by id
+    std::vector<SLPerson*> m_byId;     ///< the same persons by id, while the ids are below kIndexedIds
     std::map<std::string, std::vector<std::string>> m_skillsOfProfessions;
     int m_weeklyExperience = 0;
     int m_step = 0;
