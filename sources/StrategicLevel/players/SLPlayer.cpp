@@ -4,6 +4,7 @@
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/faces/CityFace.h"
 #include "StrategicLevel/map/faces/RelationsFace.h"
+#include "StrategicLevel/map/files/ParamTables.h"
 #include "StrategicLevel/map/map/CStrategicMap.h"
 #include "StrategicLevel/map/session/StrategicRandom.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
@@ -15,7 +16,6 @@
 #include "core/diag/Profiler.h"
 #include "core/text/StringTable.h"
 #include "core/text/StringUtils.h"
-#include "units/nations/CNationsManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,11 +120,14 @@ SLPlayer::~SLPlayer()
 
 std::string SLPlayer::getPersonChip() const
 {
-    const CNationsManager* nations = CNationsManager::getInstance();
-    const NationRecord* nation = nations ? nations->getNation(m_nation) : nullptr;
-    if (!nation) return "no_chip";
-    const Attr::AttributePtr& chip = nation->node.getAttribute("PersonChip");
-    return chip && chip->getType() == Attr::TYPE_STRING ? chip->getText() : "no_chip";
+    // The nation's row of the "Nations" table: the one whose "Nation" names this player's key.
+    const SLPlayersManager* players = SLPlayersManager::getInstance();
+    const OIP::IAttribute* nations = players ? slparams::child(players->getGameParams(), "Nations") : nullptr;
+    for (uint32_t i = 0; nations && i < nations->childCount(); ++i) {
+        const OIP::IAttribute* nation = nations->childAt(i);
+        if (slparams::getString(nation, "Nation") == m_nation) return slparams::getString(nation, "PersonChip", "no_chip");
+    }
+    return "no_chip";
 }
 
 void SLPlayer::removeCity(const std::string& name)

@@ -471,3 +471,26 @@ TEST(SLPerson, NamesAndHiringCost)
     EXPECT_EQ(a, draws(77));
     EXPECT_EQ(std::set<std::string>(a.begin(), a.end()), (std::set<std::string>{"General", "Leader", "Spy"}));
 }
+
+TEST(SLPerson, AlarmsTheLandsOwnerEveryFortiethStepAndGainsExperienceEverySeventhDay)
+{
+    CVarOverride weekly("ai_slPersonWeeklyExpo", "10");
+    PersonWorld w;
+    SLNullPlayerAI ai;
+    SLPlayerAIFace::install(&ai);
+    SLPerson& scout = w.put("Scout", 0, w.cityPos("Porta"));  // Amber's spy in Blue's land
+    SLPerson& envoy = w.put("Envoy", 0, w.cityPos("Northa"));  // at home
+    for (int step = 0; step < 80; ++step) w.persons->update();
+    EXPECT_EQ(ai.record.total(), 2u);
+    EXPECT_TRUE(ai.record.has("onForeignPerson 1 " + std::to_string(scout.getId())));
+    SLPlayerAIFace::install(nullptr);
+
+    const int before = envoy.getAbilities().getExperience();
+    for (int day = 1; day <= 14; ++day) envoy.dailyUpdate(day);
+    EXPECT_EQ(envoy.getAbilities().getExperience(), before + 20);
+    // Out of play nothing happens by day.
+    envoy.removeFromGame();
+    envoy.dailyUpdate(21);
+    EXPECT_EQ(envoy.getAbilities().getExperience(), before + 20);
+    EXPECT_EQ(envoy.getFish(), nullptr);
+}

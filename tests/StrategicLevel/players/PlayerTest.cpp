@@ -101,7 +101,9 @@ void addLoggingTimer(SLPlayer& player, int days) { player.addTimer("t", days, ""
 TEST(SLPlayer, IsMadeFromItsRowWithTheDefaultsOfANewGame)
 {
     ParamsTree params("<object name=\"Players\"><object name=\"Alba\"><string name=\"Color\" value=\"0.5 0.25 1\"/></object>"
-                      "<object name=\"Borea\"/><object name=\"C\"/><object name=\"D\"/></object>");
+                      "<object name=\"Borea\"/><object name=\"C\"/><object name=\"D\"/></object>"
+                      "<object name=\"Nations\"><object name=\"1\"><string name=\"Nation\" value=\"Alba\"/>"
+                      "<string name=\"PersonChip\" value=\"chip_alba\"/></object></object>");
     StrategicRandom random(5);
     StrategicRandom::setCurrent(&random);
     SLPlayersManager players("", params.root());
@@ -118,6 +120,7 @@ TEST(SLPlayer, IsMadeFromItsRowWithTheDefaultsOfANewGame)
     EXPECT_EQ(p.getColour(), Colour(1, 1, 1, 1));
     EXPECT_EQ(players.getPlayer(0)->getColour(), Colour(0.5f, 0.25f, 1, 1));
     EXPECT_EQ(p.getPersonChip(), "no_chip");
+    EXPECT_EQ(players.getPlayer(0)->getPersonChip(), "chip_alba");
     EXPECT_EQ(p.getNearestCity(Vector3(0, 0, 0), false), -1);
 }
 
