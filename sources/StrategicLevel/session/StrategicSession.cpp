@@ -18,6 +18,7 @@
 #include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "StrategicLevel/session/SLMapCities.h"
 #include "StrategicLevel/session/SLMapView.h"
+#include "app/CBrenmoor.h"
 #include "app/Engine.h"
 #include "core/attr/OIPAttribute.h"
 #include "core/config/CVar.h"
@@ -232,6 +233,8 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
         return fail("the local nation \"" + m_campaign.localNation + "\" is none of the campaign's players", why);
     // The persons' path dots and rings are drawn in the session's scene.
     SLMovableGameObject::setScene(m_scene);
+    // The price and experience coefficients of the persons follow the game's difficulty.
+    if (CBrenmoor* app = CBrenmoor::getInstance()) SLPersonManager::setDifficulty(app->DifficultyText());
     m_persons = std::make_unique<SLPersonManager>(gameParams);
     startPersons();
     m_level.setDate(m_campaign.startDate);

@@ -260,6 +260,7 @@ TEST(SLPerson, SaveAndLoadGiveBackThePersonInPlayAndFree)
     EXPECT_TRUE(scout.hasFlag(SLPerson::FlagWatch));
     EXPECT_FLOAT_EQ(scout.getAntiKillerFactor(), 2.5f);
     EXPECT_EQ(scout.getSelectedEffect(), "PersonHilite");
+    EXPECT_NE(scout.getGroundRings().findRing("Spy"), nullptr);  // the movable part's load cleared the rings; they are back
     EXPECT_FALSE(w.person("Marshal").isInGame());  // saved free: no "PlayerId"
     const AttrHolder again = AttrHolder::createObject("save");
     w.persons->store(again);
