@@ -4,9 +4,12 @@
 #include "StrategicLevel/players/days/SLDailyProcesses.h"
 #include "StrategicLevel/players/economy/SLBudget.h"
 #include "StrategicLevel/players/economy/SLFactors.h"
+#include "core/maths/Colour.h"
+#include "core/maths/Vector.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace OIP {
 class IAttribute;
@@ -20,10 +23,15 @@ using SLPlayerCommand = ObjectCommand<SLPlayer>;
  * A strategic player, made by the players manager from one row of the "Players" table; its id is
  * its index there, and its name key is the row's key (a nation key, "Rebel" or "Neutral").
  *
- * What it holds so far: its budget and factors, its day-process queue with its timers, the phase
- * shifts of its weekly, monthly and yearly work, and whether it lives. Its persons, cities, AI,
- * diplomacy, science and politics join it with the subsystems that own them; the day chain runs
- * the steps that exist (the day-process queue) in their place among the others.
+ * It holds its budget and factors, its day-process queue with its timers, the phase shifts of its
+ * weekly, monthly and yearly work, its persons (by id, the main person first) and prisoners, its
+ * cities (by name), its colour and rating, and whether it lives. Its AI, diplomacy, science,
+ * politics, construction stacks and armies are reached through their faces (players/faces/), which
+ * also keep their parts of the player's save.
+ *
+ * The day chain of a living player, in this order: rating, diplomacy, AI (AI-controlled only),
+ * science, every person's day (with the AI's skill step), the day-process queue, the armies, the
+ * local player's resource-balance check, the war AI's landing step.
  *
  * Lifecycle: constructed with the manager, loaded after construction when a game is loaded,
  * prepared once, destroyed with the manager. Owns: budget, factors, day-process queue.
@@ -50,6 +58,68 @@ public:
     bool isMyPlayer() const;
     /// The computer plays it: any other player, or the local one while its AI is switched on.
     bool isAIControlled() const;
+
+    /// The name of the map-token picture of this player's persons: the nation's "PersonChip"; "no_chip" without one.
+    std::string getPersonChip() const;
+    const Colour& getColour() const { return m_colour; }
+    int getRating() const { return m_rating; }
+
+    // Persons and prisoners, by id; the main person stands first.
+    const std::vector<int>& getPersons() const { return m_persons; }
+    std::vector<int>& persons() { return m_persons; }
+    const std::vector<int>& getCaptives() const { return m_captives; }
+    std::vector<int>& captives() { return m_captives; }
+
+    // Cities, by name (the cities themselves belong to the city manager).
+    const std::vector<std::string>& getCityNames() const { return m_cities; }
+    void addCity(const std::string& name) { m_cities.push_back(name); }
+    /// Removes every entry of that name.
+    void removeCity(const std::string& name);
+    /// The ids of the player's cities that the cities know, in list order.
+    std::vector<int> getCities() const;
+    /// The nearest city to the point (by the length of the land route, else by straight distance; ties: the first); −1 without cities.
+    int getNearestCity(const Vector3& point, bool byPath) const;
+    int countCitiesWithBuilding(const std::string& building) const;
+    /// The sum of the population factors of the cities the player owns, each truncated first.
+    int getPopulation() const;
+
+    /**
+     * The player's "Player" node of a battle's hand-over tree (made when missing, kept): "Nation",
+     * "MyPlayer" (whether it is the level's player for the battle), "SLId".
+     */
+    void writeBattleInfo(const AttrHolder& node, bool myPlayer);
+    const AttrHolder& getBattleNode() const { return m_battleNode; }
+
+    // Resources (resource 0 industry, 1 science; item 0 the total).
+    /// The item, or 0 for the local player playing by hand while its AI does not spend by items.
+    int effectiveBudgetItem(int item) const;
+    float getResource(int resource, int item) const;
+    void addResource(int resource, float amount, int item);
+    /// The fortification item (or the total, by the rule above) pays a fortification's industry cost.
+    bool canAffordFortification() const;
+    /**
+     * For the local player: 0 when it has no city with a "Shipyard" (rich and poor 0); otherwise the
+     * exchange factor for its shipyard count (at most 4), with its richer resource and the amounts.
+     */
+    float getExchangeFactor(float& rich, float& poor, bool& industryIsRicher) const;
+    /// The main bar's balance button for the local player, whatever player it is asked of.
+    void checkResourcesDisbalance() const;
+
+    // Relations of this player towards another.
+    bool isEnemy(int other) const;
+    bool isAlly(int other) const;
+    bool isNeutralTo(int other) const;
+    bool hasEnemies() const;
+    /// The rating minus the ratings of every player whose relation towards this one is Opponents.
+    int getRatingBalance() const;
+
+    void updateRating();
+    /// Every army's day.
+    void updateArmies(bool replenish);
+    /// A living player without cities dies; answers whether it lives.
+    bool checkAlive();
+    int getMainPerson() const { return MainPersonId; }
+    void setMainPerson(int personId);
 
     SLBudget& getBudget() { return m_budget; }
     const SLBudget& getBudget() const { return m_budget; }
@@ -79,6 +149,7 @@ public:
     /// Reads "Player_<id>"; false when that node is missing. A part that fails is logged and loading goes on.
     bool load(const AttrHolder& managerNode);
 
+    int MainPersonId = -1;
     bool IsAlive = true;
     int CurrentDay = 0;       ///< construction signal for the global construction stack; saved
     int WeekRndShift = 0;     ///< phase of the weekly work: the id
@@ -87,8 +158,9 @@ public:
     int ArmySquadsLimit = 50;
 
 protected:
-    /// What a player's death does beyond the flag; nothing of it exists yet.
-    virtual void onDeath() {}
+    /// Construction cleared, persons out of the game, the local player's selection dropped or the
+    /// others' defeat announced, the defeat window while the local AI is off. Not for "Rebel" and "Neutral".
+    virtual void onDeath();
 
 private:
     int m_id;
@@ -96,6 +168,12 @@ private:
     std::string m_nation;
     std::wstring m_name;
     bool m_prepared = false;
+    Colour m_colour{1, 1, 1, 1};
+    int m_rating = 0;
+    std::vector<int> m_persons;
+    std::vector<int> m_captives;
+    std::vector<std::string> m_cities;
+    AttrHolder m_battleNode;
     SLBudget m_budget;
     SLPlayerFactors m_factors;
     std::unique_ptr<SLDailyProcessesQueue<SLPlayer, SLPlayerCommand>> m_dailyProcesses;

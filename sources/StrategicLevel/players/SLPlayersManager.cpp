@@ -146,7 +146,7 @@ std::string joinDays(const std::vector<int>& days)
 
 }  // namespace
 
-SLPlayersManager::SLPlayersManager(const std::string& suffix, const OIP::IAttribute* gameParams)
+SLPlayersManager::SLPlayersManager(const std::string& suffix, const OIP::IAttribute* gameParams) : m_gameParams(gameParams)
 {
     SLPlayersFace::install(this);
     const OIP::IAttribute* table = gameParams ? gameParams->findChild(("Players" + suffix).c_str()) : nullptr;

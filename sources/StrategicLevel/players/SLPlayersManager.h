@@ -53,6 +53,8 @@ public:
     SLPlayersManager& operator=(const SLPlayersManager&) = delete;
 
     int getPlayerCount() const override { return int(m_players.size()); }
+    /// The root of the game parameter tree the players were made from (the nations' table lives there too).
+    const OIP::IAttribute* getGameParams() const { return m_gameParams; }
     /// The player of that id; null for an id out of range (callers with an outside id test it).
     SLPlayer* getPlayer(int id) const override;
     std::string getPlayerKey(int id) const override;
@@ -100,6 +102,7 @@ private:
     void registerLuaGlobals();
     void removeLuaGlobals();
 
+    const OIP::IAttribute* m_gameParams;
     std::vector<std::unique_ptr<SLPlayer>> m_players;
     int m_myPlayerId = -1;
     int m_currentPlayerId = 0;

@@ -5,13 +5,20 @@
 #include "StrategicLevel/map/files/MapObjectFiles.h"
 #include "StrategicLevel/map/files/ParamTables.h"
 #include "StrategicLevel/map/map/CStrategicMap.h"
+#include "StrategicLevel/map/objects/SLMovableGameObject.h"
+#include "StrategicLevel/map/tokens/SLFish.h"
+#include "StrategicLevel/map/tokens/SLFishInfoPanel.h"
 #include "StrategicLevel/map/passability/CStrategicPassabilityMap.h"
 #include "StrategicLevel/map/routes/SLFastPathFinder.h"
 #include "StrategicLevel/map/zones/SLZoneBorders.h"
 #include "StrategicLevel/map/zones/SLZoneMap.h"
+#include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/players/persons/SLPerson.h"
+#include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "StrategicLevel/session/SLMapCities.h"
 #include "StrategicLevel/session/SLMapView.h"
+#include "app/CBrenmoor.h"
 #include "app/Engine.h"
 #include "core/attr/OIPAttribute.h"
 #include "core/config/CVar.h"
@@ -19,10 +26,12 @@
 #include "core/maths/Colour.h"
 #include "platform/Files.h"
 #include "render/device/D3DApplication.h"
+#include "render/objects/PolylineRenderObject.h"
 #include "render/scene/SceneManager.h"
 #include "world/TgaImage.h"
 #include "world/camera/SLCamera.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -86,6 +95,11 @@ void StrategicSession::teardown()
     m_routeLines.reset();
     if (m_ground && m_scene) m_scene->removeRenderObject(m_ground, true);
     m_ground = nullptr;
+    m_persons.reset();
+    m_panels.reset();
+    m_tokens.reset();
+    m_cityTokens.clear();
+    if (SLMovableGameObject::getScene() == m_scene) SLMovableGameObject::setScene(nullptr);
     m_routes.reset();
     m_players.reset();
     m_borders.reset();
@@ -201,6 +215,12 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     if (m_players->getPlayerCount() == 0)
         return fail("the campaign's players table \"Players" + m_campaign.tableSuffix + "\" holds no player", why);
     m_cities->resolveOwners();
+    // A new game: each player starts with the cities it owns, in city order.
+    for (int city = 0; city < m_cities->getCityCount(); ++city)
+        if (SLPlayer* owner = m_players->getPlayer(m_cities->getCityOwner(city))) owner->addCity(m_cities->getCityName(city));
+    m_tokens = std::make_unique<SLFishManager>();
+    m_panels = std::make_unique<SLFishInfoPanelManager>();
+    makeCityTokens();
     m_borders->init(startParams);
     for (int city = 0; city < m_cities->getCityCount(); ++city) m_borders->updateZoneBorders(city);
     m_borders->requestHighlight();
@@ -211,6 +231,12 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     m_players->preparePlayers(false);
     if (!m_players->setMyPlayerId(m_players->getPlayerIdByName(m_campaign.localNation)))
         return fail("the local nation \"" + m_campaign.localNation + "\" is none of the campaign's players", why);
+    // The persons' path dots and rings are drawn in the session's scene.
+    SLMovableGameObject::setScene(m_scene);
+    // The price and experience coefficients of the persons follow the game's difficulty.
+    if (CBrenmoor* app = CBrenmoor::getInstance()) SLPersonManager::setDifficulty(app->DifficultyText());
+    m_persons = std::make_unique<SLPersonManager>(gameParams);
+    startPersons();
     m_level.setDate(m_campaign.startDate);
     m_level.setDayNumber(1);
     if (m_scene) buildView();
@@ -220,8 +246,74 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     return true;
 }
 
+void StrategicSession::makeCityTokens()
+{
+    for (int city = 0; city < m_cities->getCityCount(); ++city) {
+        SLFish* token = m_tokens->createFish(SLFish::KindCity);
+        token->setPosition(m_cities->getCityPos(city));
+        m_cityTokens.push_back(token->getSlot());
+    }
+}
+
+void StrategicSession::startPersons()
+{
+    for (SLPerson* person : m_persons->getPersons()) {
+        if (!slparams::getBool(person->getParams(), "StartInPlay", false)) continue;
+        SLPlayer* nation = m_players->getPlayerByName(person->getNation());
+        const std::vector<int> cities = nation ? nation->getCities() : std::vector<int>();
+        if (cities.empty()) continue;
+        nation->persons().push_back(person->getId());
+        if (nation->getMainPerson() < 0 && person->isLeader()) nation->setMainPerson(person->getId());
+        person->setPlayer(nation);
+        person->createFish();
+        person->addToScene();
+        person->placeAt(m_cities->getCityPos(cities.front()));
+    }
+}
+
+void StrategicSession::paintCityTokens()
+{
+    for (size_t city = 0; city < m_cityTokens.size(); ++city) {
+        const SLFish* token = m_tokens->getFish(m_cityTokens[city]);
+        auto* disc = token ? dynamic_cast<CPolyLineRenderObject*>(token->getModel()) : nullptr;
+        if (!disc) continue;
+        const auto colour = m_nationColours.find(m_cities->getCityNationKey(int(city)));
+        disc->setFillColour(colour != m_nationColours.end() ? colour->second : 0xFFB0B0B0u);
+    }
+}
+
 void StrategicSession::buildView()
 {
+    // A city's token: a disc of its picking radius, lying just above the ground, in its owner's colour.
+    for (int slot : m_cityTokens) {
+        SLFish* token = m_tokens->getFish(slot);
+        const float radius = token->getRadius() > 0.0f ? token->getRadius() : 40.0f;
+        std::vector<Vector3> outline;
+        for (int i = 0; i < 24; ++i) {
+            const float a = float(i) * 6.2831853f / 24.0f;
+            outline.emplace_back(radius * std::cos(a), 6.0f, radius * std::sin(a));
+        }
+        auto* disc = new CPolyLineRenderObject(m_scene, &outline);
+        disc->setFill(true);
+        disc->setOutlineColour(0xFF101010u);
+        m_scene->addRenderObject(4, disc);
+        token->attachModel(disc, m_scene);
+    }
+    paintCityTokens();
+    // A person's token: a diamond in its nation's colour, above the city discs.
+    for (SLPerson* person : m_persons->getPersons()) {
+        SLFish* token = person->getFish();
+        if (!token) continue;
+        const float r = token->getRadius() > 0.0f ? token->getRadius() * 0.6f : 24.0f;
+        const std::vector<Vector3> outline = {{0, 14, -r}, {r, 14, 0}, {0, 14, r}, {-r, 14, 0}};
+        auto* diamond = new CPolyLineRenderObject(m_scene, &outline);
+        diamond->setFill(true);
+        const auto colour = m_nationColours.find(person->getNation());
+        diamond->setFillColour(colour != m_nationColours.end() ? colour->second : 0xFFFFFFFFu);
+        diamond->setOutlineColour(0xFFFFFFFFu);
+        m_scene->addRenderObject(4, diamond);
+        token->attachModel(diamond, m_scene);
+    }
     auto* ground = new SLGroundRenderObject(m_scene, *m_map, m_nationColours);
     m_scene->addRenderObject(SLGroundRenderObject::kList, ground);
     m_ground = ground;
@@ -244,12 +336,18 @@ void StrategicSession::updateStep(float)
     if (!m_players) return;
     m_players->update();
     m_players->dailyUpdate(m_level.getDayNumber());
+    m_persons->update();
+    m_tokens->update();
+    m_panels->update();
+    m_panels->updatePosition();
 }
 
 void StrategicSession::dayPassed(int day)
 {
     if (m_map) m_map->dailyUpdate(day);
     if (m_borders) m_borders->updateHighlight();
+    if (m_tokens) paintCityTokens();
+    if (m_persons) m_persons->checkPersonsDeath(m_level.getCurrentDate());
 }
 
 bool StrategicSession::getScreenSize(int& width, int& height) const
@@ -280,6 +378,7 @@ void StrategicSession::store(const AttrHolder& root) const
     m_level.store(node);
     m_random.store(node);
     if (m_players) m_players->store(node);
+    if (m_persons) m_persons->store(node);
     if (m_map) m_map->getZoneMap().store(node);
 }
 
@@ -294,6 +393,7 @@ bool StrategicSession::load(const AttrHolder& root)
     if (!m_level.load(node)) OCC::LogStream::writeLine("ERROR", "StrategicSession::load: the save has no \"StrategicLevel\"; the date stays");
     m_random.load(node);
     if (!m_players->load(node)) OCC::LogStream::writeLine("ERROR", "StrategicSession::load: the save has no \"SLPlayersManager\"");
+    if (m_persons && !m_persons->load(node)) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no persons; they keep their start");
     if (!m_map->getZoneMap().load(node)) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no zone history");
     m_cities->resolveOwners();
     return true;

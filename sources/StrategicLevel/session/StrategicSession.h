@@ -16,8 +16,11 @@ class IAttribute;
 class CSceneManager;
 class CStrategicMap;
 class SLFastPathFinder;
+class SLFishInfoPanelManager;
+class SLFishManager;
 class SLGroundRenderObject;
 class SLMapCities;
+class SLPersonManager;
 class SLPlayersManager;
 class SLRouteLines;
 class SLZoneBorders;
@@ -27,12 +30,15 @@ class SLZoneBorders;
  * numbers; the cities of the map objects and start parameters; the strategic map (zone grid and
  * picture, height map, passability layers), the zone borders, the sea path table (kept under
  * cache/, searched when missing); the players manager; the route graph; the players prepared and
- * the local player named. Any file missing or damaged, or the local nation missing among the
+ * the local player named, each player given its cities, the map tokens and their info panels (a
+ * token for every city, drawn as a disc in its owner's colour), the persons (those marked
+ * "StartInPlay" serve their nation from its first city). Any file missing or damaged, or the local nation missing among the
  * players, fails the start with one ERROR naming it and leaves nothing behind.
  *
- * While it runs, as the level's host: every game step the players' update and the day rotation;
- * every new day the map's and the borders' daily work. Saves keep the level's date and day number,
- * the random numbers, the players and the zones' history.
+ * While it runs, as the level's host: every game step the players' update and the day rotation,
+ * the persons' step, the tokens' and the info panels' frame; every new day the map's and the
+ * borders' daily work, the persons' natural deaths and the city tokens' colours. Saves keep the level's date and day number, the random numbers, the
+ * players, the persons and the zones' history.
  *
  * Without a scene (headless runs, tests) the map is not drawn; everything else runs the same.
  *
@@ -73,6 +79,10 @@ public:
     SLMapCities* getCities() const { return m_cities.get(); }
     SLZoneBorders* getBorders() const { return m_borders.get(); }
     SLFastPathFinder* getRoutes() const { return m_routes.get(); }
+    SLFishManager* getTokens() const { return m_tokens.get(); }
+    SLPersonManager* getPersons() const { return m_persons.get(); }
+    /// The token slot of each city, by city id.
+    const std::vector<int>& getCityTokens() const { return m_cityTokens; }
     SLGroundRenderObject* getGround() const { return m_ground; }
     const std::string& getSeaPathCacheFile() const { return m_seaCache; }
     /// Screen size the session reports for picking when no window exists (tests).
@@ -83,6 +93,9 @@ private:
     bool loadBorders(std::string& why);
     bool checkLayerFile(const std::string& file, std::string& why) const;
     void buildView();
+    void makeCityTokens();
+    void startPersons();
+    void paintCityTokens();
     void teardown();
 
     CStrategicLevel& m_level;
@@ -95,6 +108,10 @@ private:
     std::unique_ptr<SLPlayersManager> m_players;
     std::unique_ptr<SLFastPathFinder> m_routes;
     std::unique_ptr<SLRouteLines> m_routeLines;
+    std::unique_ptr<SLFishManager> m_tokens;
+    std::unique_ptr<SLFishInfoPanelManager> m_panels;
+    std::unique_ptr<SLPersonManager> m_persons;
+    std::vector<int> m_cityTokens;
     SLGroundRenderObject* m_ground = nullptr;  ///< owned by the scene
     std::map<std::string, uint32_t> m_nationColours;
     std::map<std::string, uint32_t> m_borderLooks;

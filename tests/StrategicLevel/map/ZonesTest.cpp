@@ -191,6 +191,7 @@ public:
     int getMyPlayerId() const override { return me; }
     void registerPlayer(int) override {}
     void readInitialRelations(const OIP::IAttribute*, const OIP::IAttribute*) override {}
+    void addRelationValueWithAll(int, float) override {}
     int getRelationType(int a, int b) const override { return (a == 1 && b == 0) || (a == 0 && b == 1) ? Opponents : Neutral; }
     std::vector<int> getPlayersWithRelation(int player, int type) const override
     {

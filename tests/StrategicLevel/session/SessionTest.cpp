@@ -1,12 +1,16 @@
 // A strategic campaign started headless: the shipped campaign, a made one, and every damaged or missing file refused.
 #include "StrategicLevel/ParamsTree.h"
+#include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/faces/CityFace.h"
 #include "StrategicLevel/map/faces/PlayersFace.h"
 #include "StrategicLevel/map/map/CStrategicMap.h"
 #include "StrategicLevel/map/routes/SLFastPathFinder.h"
+#include "StrategicLevel/map/tokens/SLFish.h"
 #include "StrategicLevel/map/zones/SLZoneMap.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/players/persons/SLPerson.h"
+#include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "StrategicLevel/session/SLMapCities.h"
 #include "StrategicLevel/session/StrategicSession.h"
 #include "StrategicMapMaker.h"
@@ -18,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -57,6 +62,7 @@ void expectNothingLeft()
     EXPECT_EQ(CStrategicMap::getInstance(), nullptr);
     EXPECT_EQ(SLPlayersManager::getInstance(), nullptr);
     EXPECT_EQ(SLFastPathFinder::getInstance(), nullptr);
+    EXPECT_EQ(SLFishManager::getInstance(), nullptr);
     EXPECT_EQ(SLCityFace::get().getCityCount(), 0);
     EXPECT_EQ(SLPlayersFace::get().getPlayerCount(), 0);
 }
@@ -70,6 +76,8 @@ TEST(StrategicSession, TheShippedCampaignStartsRunsItsDaysSavesAndStopsWithoutAn
     ASSERT_NE(GetGameParams(), nullptr);
     LogCapture log;
     std::string why;
+    StrategicCVars_Register();
+    CVarOverride cityRadius("ai_slCityFishRad", "60");  // as the shipped configuration has it
     std::unique_ptr<CStrategicLevel> level = StartStrategicCampaign(GetGameParams(), "Northmark", nullptr, "cache", why);
     ASSERT_NE(level, nullptr) << why;
     SLPlayersManager& players = *SLPlayersManager::getInstance();
@@ -99,6 +107,27 @@ TEST(StrategicSession, TheShippedCampaignStartsRunsItsDaysSavesAndStopsWithoutAn
         EXPECT_TRUE(routes.findCityPath(cities.getCityIdByName("Alvmark"), id, nullptr, SLFastPathFinder::All)) << cities.getCityName(id);
     auto* session = dynamic_cast<StrategicSession*>(level->getHost());
     ASSERT_NE(session, nullptr);
+    // Each player holds the cities it owns; each city has its token where it stands, found by a ray from above.
+    ASSERT_EQ(session->getCityTokens().size(), 20u);
+    for (int id = 0; id < cities.getCityCount(); ++id) {
+        const std::vector<std::string>& owned = players.getPlayer(cities.getCityOwner(id))->getCityNames();
+        EXPECT_NE(std::find(owned.begin(), owned.end(), cities.getCityName(id)), owned.end()) << cities.getCityName(id);
+        const SLFish* token = session->getTokens()->getFish(session->getCityTokens()[size_t(id)]);
+        ASSERT_NE(token, nullptr);
+        EXPECT_EQ(token->getPosition(), cities.getCityPos(id));
+        const Vector3 above = cities.getCityPos(id) + Vector3(token->getRadius() * 0.5f, 5000, 0);
+        EXPECT_EQ(session->getTokens()->pick(CRay(above, Vector3(0, -1, 0))), token) << cities.getCityName(id);
+    }
+    // The persons marked to start serve their nations from their first cities, on their own land.
+    int serving = 0;
+    for (const SLPerson* person : session->getPersons()->getPersons()) {
+        if (!person->isInGame()) continue;
+        ++serving;
+        EXPECT_EQ(person->getPlayer()->getNationKey(), person->getNation()) << person->getKey();
+        EXPECT_EQ(map.getPlayerOfTerritory(person->getPos()), person->getPlayer()) << person->getKey();
+        EXPECT_NE(person->getFish(), nullptr);
+    }
+    EXPECT_EQ(serving, 8);
     EXPECT_TRUE(fs::exists(session->getSeaPathCacheFile()));
     EXPECT_EQ(session->getSeaPathCacheFile().rfind("cache/StrategicMap/Northmark/SeaPathTable_", 0), 0u);
 

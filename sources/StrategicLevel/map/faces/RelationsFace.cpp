@@ -41,3 +41,8 @@ std::vector<int> SLNullRelations::getPlayersWithRelation(int player, int type) c
     record.add("getPlayersWithRelation " + std::to_string(player) + " " + std::to_string(type));
     return {};
 }
+
+void SLNullRelations::addRelationValueWithAll(int playerId, float value)
+{
+    record.add("addRelationValueWithAll " + std::to_string(playerId) + " " + std::to_string(value));
+}

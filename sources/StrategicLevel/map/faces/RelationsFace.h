@@ -34,6 +34,9 @@ public:
     /// The living players other than "Neutral" and "Rebel" that stand in relation `type` with `player`.
     virtual std::vector<int> getPlayersWithRelation(int player, int type) const = 0;
 
+    /// Adds the value to the relation between the player and every player but "Neutral" and "Rebel", both ways.
+    virtual void addRelationValueWithAll(int playerId, float value) = 0;
+
     /// The installed relations, or the null object.
     static SLRelationsFace& get();
     /// Installs the relations (null: none); the installer keeps ownership and uninstalls before it dies.
@@ -47,6 +50,7 @@ public:
     void readInitialRelations(const OIP::IAttribute* relations, const OIP::IAttribute* notFormalRelations) override;
     int getRelationType(int a, int b) const override;
     std::vector<int> getPlayersWithRelation(int player, int type) const override;
+    void addRelationValueWithAll(int playerId, float value) override;
 
     mutable FaceRecord record;
 };

@@ -1,11 +1,14 @@
 /** @file CStrategicLevel.cpp The strategic level's clock, control state, picking and the host's defaults. */
 #include "StrategicLevel/map/shell/CStrategicLevel.h"
 
+#include "StrategicLevel/map/tokens/SLFish.h"
+
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/faces/PlayersFace.h"
 #include "StrategicLevel/map/map/CStrategicMap.h"
 #include "StrategicLevel/map/session/StrategicRandom.h"
 #include "StrategicLevel/map/shell/SLControlState.h"
+#include "StrategicLevel/map/tokens/SLFish.h"
 #include "app/input/InputEvents.h"
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
@@ -200,20 +203,33 @@ void CStrategicLevel::onSelectionCleared() { host().onSelectionCleared(); }
 void CStrategicLevel::onBattleLaunch() { host().onBattleLaunch(); }
 void CStrategicLevel::beforeBattleHandOver() { host().beforeBattleHandOver(); }
 
-bool CStrategicLevel::pickMapPoint(float screenX, float screenY, Vector3& out) const
+bool CStrategicLevel::makePickRay(float screenX, float screenY, CRay& ray) const
 {
     int width = 0, height = 0;
     const CGameCamera* camera = m_scene ? m_scene->getCamera() : nullptr;
     if (!camera || !host().getScreenSize(width, height) || width <= 0 || height <= 0) return false;
-    CRay ray;
     camera->makePickRay(ray, screenX / float(width) - 0.5f, 0.5f - screenY / float(height));
+    return true;
+}
+
+SLFish* CStrategicLevel::pickFish(float screenX, float screenY) const
+{
+    CRay ray;
+    const SLFishManager* tokens = SLFishManager::getInstance();
+    return tokens && makePickRay(screenX, screenY, ray) ? tokens->pick(ray) : nullptr;
+}
+
+bool CStrategicLevel::pickMapPoint(float screenX, float screenY, Vector3& out) const
+{
+    CRay ray;
+    if (!makePickRay(screenX, screenY, ray)) return false;
     const CStrategicMap* map = CStrategicMap::getInstance();
     const float length = ray.direction.length();
     if (!(length > 0.0f)) return false;
     const Vector3 dir = ray.direction * (1.0f / length);
     // March along the ray until it is below the ground, then narrow the crossing down.
     const float step = map && map->getHeightMap().isLoaded() ? map->getHeightMap().getCellWidth() * 0.5f : 50.0f;
-    const float reach = camera->getFar() * 2.0f;
+    const float reach = m_scene->getCamera()->getFar() * 2.0f;
     auto below = [&](float t) {
         const Vector3 p = ray.origin + dir * t;
         float ground = 0.0f;

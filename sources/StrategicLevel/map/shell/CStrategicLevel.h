@@ -7,10 +7,12 @@
 #include "core/attr/Attr.h"
 #include "core/maths/Vector.h"
 #include "core/memory/Singleton.h"
+#include "render/camera/Ray.h"
 
 #include <memory>
 #include <string>
 
+class SLFish;
 class SLControlState;
 class SLPlayer;
 class CSceneManager;
@@ -130,6 +132,13 @@ public:
 
     /// The map point under a screen point (pixels); false when the ray meets no ground.
     bool pickMapPoint(float screenX, float screenY, Vector3& out) const;
+    /// The camera's ray through a screen point (pixels); false without a camera or a screen.
+    bool makePickRay(float screenX, float screenY, CRay& out) const;
+    /**
+     * The token under a screen point: the visible token nearest to the eye whose sphere the ray
+     * meets; null when none. Asked afresh each time, so no answer outlives its token.
+     */
+    SLFish* pickFish(float screenX, float screenY) const;
     /// The map point under the cursor as of the last mouse event.
     const Vector3& getCursorMapPoint() const { return m_cursorPoint; }
 

@@ -1,0 +1,223 @@
+/** @file PlayerFaces.h What a player's day and save reach of the subsystems not built yet: AI, diplomacy, politics, science, persons, interface. */
+#pragma once
+
+#include "StrategicLevel/map/faces/FaceRecord.h"
+#include "core/attr/Attr.h"
+
+#include <string>
+
+/**
+ * Each face below stands for a subsystem that a strategic player calls into; the subsystem
+ * implements it and installs itself when it is built. Until then `get()` answers with its null
+ * object, which records every call (the player id first), answers "nothing" and saves nothing, so
+ * a loaded game gives back what the null object wrote: nothing. Installers keep ownership and
+ * uninstall before they die. Main thread only.
+ */
+
+/// The computer player and its war part.
+class SLPlayerAIFace {
+public:
+    virtual ~SLPlayerAIFace() = default;
+    virtual void dailyUpdate(int playerId) = 0;
+    /// The AI's skill step for one of its persons.
+    virtual void developSkills(int playerId, int personId) = 0;
+    /// The war part's landing step (every living player, AI or not).
+    virtual void landingStep(int playerId) = 0;
+    /// A person of another player stands in the territory of this one (its war AI may order an attack).
+    virtual void onForeignPerson(int playerId, int personId) = 0;
+    /// The AI also spends by budget items for the local player.
+    virtual bool usesBudgetItems(int playerId) const = 0;
+    /// Into the player's node ("PlayerAI").
+    virtual void store(int playerId, const AttrHolder& playerNode) const = 0;
+    virtual bool load(int playerId, const AttrHolder& playerNode) = 0;
+
+    static SLPlayerAIFace& get();
+    static void install(SLPlayerAIFace* face);
+};
+
+/// A player's diplomacy and the world policy's rating.
+class SLDiplomacyFace {
+public:
+    virtual ~SLDiplomacyFace() = default;
+    virtual void dailyUpdate(int playerId) = 0;
+    virtual void prepare(int playerId) = 0;
+    /// The world policy's rating of a player from its army strength, weekly industry increase,
+    /// science progress (percent), population and average dissent.
+    virtual float rating(float armyStrength, float weeklyIndustry, float progress, int population, float dissent) const = 0;
+    virtual void store(int playerId, const AttrHolder& playerNode) const = 0;
+    virtual bool load(int playerId, const AttrHolder& playerNode) = 0;
+
+    static SLDiplomacyFace& get();
+    static void install(SLDiplomacyFace* face);
+};
+
+/// A player's political system, its construction stacks and what its cities yield.
+class SLPoliticsFace {
+public:
+    virtual ~SLPoliticsFace() = default;
+    /// The political system applies the bonus of its current type (its Lua hook).
+    virtual void applyPoliticalBonus(int playerId) = 0;
+    /// The global construction stack hands its waiting queries to their stacks.
+    virtual void processConstruction(int playerId) = 0;
+    virtual void clearConstruction(int playerId) = 0;
+    /// The average dissent of the player's cities (0 without cities).
+    virtual float averageDissent(int playerId) const = 0;
+    /// The hiring price factor of the player's political system for a person's political type (1 when it lists none).
+    virtual float politicalCoefficient(int playerId, int politicType) const = 0;
+    /// A city's population factor.
+    virtual float cityPopulation(int cityId) const = 0;
+    /// The city has the building.
+    virtual bool cityHasBuilding(int cityId, const std::string& building) const = 0;
+    /// Into the player's node ("GlobalConstructionStack", "CPoliticSystem").
+    virtual void store(int playerId, const AttrHolder& playerNode) const = 0;
+    virtual bool load(int playerId, const AttrHolder& playerNode) = 0;
+
+    static SLPoliticsFace& get();
+    static void install(SLPoliticsFace* face);
+};
+
+/// A player's science.
+class SLScienceFace {
+public:
+    virtual ~SLScienceFace() = default;
+    virtual void dailyUpdate(int playerId, int day) = 0;
+    /// Researched technologies in percent of all.
+    virtual float progressPercent(int playerId) const = 0;
+    virtual void store(int playerId, const AttrHolder& playerNode) const = 0;
+    virtual bool load(int playerId, const AttrHolder& playerNode) = 0;
+
+    static SLScienceFace& get();
+    static void install(SLScienceFace* face);
+};
+
+/// The persons as a player's day reaches them (the person manager implements it).
+class SLPersonsFace {
+public:
+    virtual ~SLPersonsFace() = default;
+    /// Whether the person manager knows the id.
+    virtual bool hasPerson(int personId) const = 0;
+    virtual void dailyUpdatePerson(int personId, int day) = 0;
+    /// The person's owner and AI task are cleared (its player goes).
+    virtual void detachPerson(int personId) = 0;
+    /// Army disbanded, person taken out of the game (its player died).
+    virtual void removePersonFromGame(int personId) = 0;
+
+    static SLPersonsFace& get();
+    static void install(SLPersonsFace* face);
+};
+
+/// The armies of a player's persons, cities and fortifications.
+class SLArmiesFace {
+public:
+    virtual ~SLArmiesFace() = default;
+    /// Every army's day (replenish squads, drop those over the limit).
+    virtual void dailyUpdate(int playerId, bool replenish) = 0;
+    /// The number of squads of all the player's armies; `power` gets the sum of their strengths.
+    virtual int armiesSize(int playerId, float& power) const = 0;
+
+    static SLArmiesFace& get();
+    static void install(SLArmiesFace* face);
+};
+
+/// What the strategic interface, the messages and the quests show of a player.
+class SLPlayerGuiFace {
+public:
+    virtual ~SLPlayerGuiFace() = default;
+    /// The main bar's resource-balance button on or off.
+    virtual void setBalanceButton(bool on) = 0;
+    /// Another player died: its defeat sound and message.
+    virtual void announceDefeat(int playerId) = 0;
+    /// The defeat window for the player.
+    virtual void showDefeatWindow(int playerId) = 0;
+    /// The local player's selection is dropped.
+    virtual void clearSelection(int playerId) = 0;
+    /// A tutorial quest runs.
+    virtual bool isTutorial() const = 0;
+    /**
+     * A message box of the string-table text `textKey`: an OK box (scripts empty) or a Yes/No box
+     * whose buttons run the Lua texts of `scripts` ("MsgBox/Yes|…|MsgBox/No|…").
+     */
+    virtual void showMessageBox(const std::string& textKey, const std::string& scripts) = 0;
+    virtual void setPause(bool on) = 0;
+
+    static SLPlayerGuiFace& get();
+    static void install(SLPlayerGuiFace* face);
+};
+
+class SLNullPlayerAI : public SLPlayerAIFace {
+public:
+    void dailyUpdate(int playerId) override;
+    void developSkills(int playerId, int personId) override;
+    void landingStep(int playerId) override;
+    void onForeignPerson(int playerId, int personId) override;
+    bool usesBudgetItems(int) const override { return false; }
+    void store(int, const AttrHolder&) const override {}
+    bool load(int, const AttrHolder&) override { return true; }
+    mutable FaceRecord record;
+};
+
+class SLNullDiplomacy : public SLDiplomacyFace {
+public:
+    void dailyUpdate(int playerId) override;
+    void prepare(int playerId) override;
+    /// No world policy: the rating counts the armies alone (army strength + 1).
+    float rating(float armyStrength, float, float, int, float) const override { return armyStrength + 1.0f; }
+    void store(int, const AttrHolder&) const override {}
+    bool load(int, const AttrHolder&) override { return true; }
+    mutable FaceRecord record;
+};
+
+class SLNullPolitics : public SLPoliticsFace {
+public:
+    void applyPoliticalBonus(int playerId) override;
+    void processConstruction(int playerId) override;
+    void clearConstruction(int playerId) override;
+    float averageDissent(int) const override { return 0.0f; }
+    float politicalCoefficient(int, int) const override { return 1.0f; }
+    float cityPopulation(int) const override { return 0.0f; }
+    bool cityHasBuilding(int, const std::string&) const override { return false; }
+    void store(int, const AttrHolder&) const override {}
+    bool load(int, const AttrHolder&) override { return true; }
+    mutable FaceRecord record;
+};
+
+class SLNullScience : public SLScienceFace {
+public:
+    void dailyUpdate(int playerId, int day) override;
+    float progressPercent(int) const override { return 0.0f; }
+    void store(int, const AttrHolder&) const override {}
+    bool load(int, const AttrHolder&) override { return true; }
+    mutable FaceRecord record;
+};
+
+class SLNullPersons : public SLPersonsFace {
+public:
+    bool hasPerson(int) const override { return false; }
+    void dailyUpdatePerson(int personId, int day) override;
+    void detachPerson(int personId) override;
+    void removePersonFromGame(int personId) override;
+    mutable FaceRecord record;
+};
+
+class SLNullArmies : public SLArmiesFace {
+public:
+    void dailyUpdate(int playerId, bool replenish) override;
+    int armiesSize(int, float& power) const override
+    {
+        power = 0.0f;
+        return 0;
+    }
+    mutable FaceRecord record;
+};
+
+class SLNullPlayerGui : public SLPlayerGuiFace {
+public:
+    void setBalanceButton(bool on) override;
+    void announceDefeat(int playerId) override;
+    void showDefeatWindow(int playerId) override;
+    void clearSelection(int playerId) override;
+    bool isTutorial() const override { return false; }
+    void showMessageBox(const std::string& textKey, const std::string& scripts) override;
+    void setPause(bool on) override;
+    mutable FaceRecord record;
+};

@@ -1,0 +1,849 @@
+/** @file SLPerson.cpp A person's states, queries, names and price, its update, border rules, sea travel and save tree. */
+#include "StrategicLevel/players/persons/SLPerson.h"
+
+#include "StrategicLevel/map/config/StrategicCVars.h"
+#include "StrategicLevel/map/faces/CityFace.h"
+#include "StrategicLevel/map/faces/PlayersFace.h"
+#include "StrategicLevel/map/faces/RelationsFace.h"
+#include "StrategicLevel/map/files/ParamTables.h"
+#include "StrategicLevel/map/map/CStrategicMap.h"
+#include "StrategicLevel/map/passability/CStrategicPassabilityMap.h"
+#include "StrategicLevel/map/routes/SLFastPathFinder.h"
+#include "StrategicLevel/map/tokens/SLFish.h"
+#include "StrategicLevel/map/tokens/SLFishInfoPanel.h"
+#include "StrategicLevel/players/SLPlayer.h"
+#include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/players/faces/PlayerFaces.h"
+#include "StrategicLevel/players/persons/SLPersonAbilities.h"
+#include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "core/attr/OIPAttribute.h"
+#include "core/config/CVar.h"
+#include "core/diag/LogStream.h"
+#include "core/diag/Profiler.h"
+#include "core/io/DataChunk.h"
+#include "core/io/Storeable.h"
+#include "core/text/StringTable.h"
+#include "core/text/StringUtils.h"
+#include "engine/script/LuaCall.h"
+#include "engine/script/LuaText.h"
+#include "world/decals/GroundPath.h"
+#include "world/decals/GroundRings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+bool SLPerson::s_revealAll = false;
+
+namespace {
+
+bool hasChildOfType(const AttrHolder& node, const char* name, int type)
+{
+    const Attr::AttributePtr& child = node.getAttribute(name);
+    return child && child->getType() == type;
+}
+
+SLPlayer* playerOfTerritory(const Vector3& point)
+{
+    const CStrategicMap* map = CStrategicMap::getInstance();
+    return map ? map->getPlayerOfTerritory(point) : nullptr;
+}
+
+// The owner of the zone the person stands in, from the zone city its last position change found.
+SLPlayer* playerOfZone(int zoneCity)
+{
+    const int owner = zoneCity >= 0 ? SLCityFace::get().getCityOwner(zoneCity) : -1;
+    return owner >= 0 ? SLPlayersFace::get().getPlayer(owner) : nullptr;
+}
+
+bool myPlayerAI()
+{
+    const SLPlayersManager* players = SLPlayersManager::getInstance();
+    return players && players->isMyPlayerAIEnabled();
+}
+
+int relation(const SLPlayer* a, const SLPlayer* b)
+{
+    return a && b ? SLRelationsFace::get().getRelationType(a->getId(), b->getId()) : -1;
+}
+
+void aiLogLine(const std::string& operation, const std::string& key)
+{
+    std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
+    log << "Level#SL\tDay#0\tSubType#Common\tSLOperations#" << operation << "\tSLPerson#" << (key.empty() ? "Rebel" : key);
+    OCC::LogStream::endl(log);
+}
+
+void loadError(const char* text) { OCC::LogStream::writeLine("ERROR", text); }
+
+float difficultyCoef(const char* table)
+{
+    const OIP::IAttribute* node = slparams::child(slparams::child(SLPersonManager::gameParams(), "DifficultyCoef"), table);
+    return slparams::getFloat(node, SLPersonManager::getDifficulty(), 1.0f);
+}
+
+}  // namespace
+
+// --- sea travel
+
+SLSeaTravel::SLSeaTravel(SLPerson& person) : m_person(person), m_line(std::make_unique<SLPathRO>(SLMovableGameObject::getScene()))
+{
+    m_line->setVisible(false);
+}
+
+SLSeaTravel::~SLSeaTravel() = default;
+
+bool SLSeaTravel::buildSeaPath(int departureCity, int landingCity)
+{
+    m_points.clear();
+    const CStrategicMap* map = CStrategicMap::getInstance();
+    const std::vector<Vector3>* path = map ? map->getSeaPath(departureCity, landingCity) : nullptr;
+    if (!path) return false;
+    m_points = *path;
+    m_line->setPath(20.0f, 20.0f, 32.0f, SLCityFace::get().getCityPos(departureCity), m_points, "st_path_point_blue.tga");
+    return true;
+}
+
+bool SLSeaTravel::enterSeaMode(int departureCity, int landingCity)
+{
+    if (!buildSeaPath(departureCity, landingCity)) return false;
+    m_seaMode = true;
+    m_departure = departureCity;
+    m_landing = landingCity;
+    m_boat = SLCityFace::get().getCityPos(departureCity);
+    const SLPlayer* owner = m_person.getPlayer();
+    m_line->setVisible(SLPerson::s_revealAll || (owner && owner->isMyPlayer()));
+    return true;
+}
+
+void SLSeaTravel::leaveSeaMode()
+{
+    m_seaMode = false;
+    m_line->setVisible(false);
+    m_line->clear();
+    m_points.clear();
+    m_departure = m_landing = -1;
+}
+
+void SLSeaTravel::setVisible(bool visible) { m_line->setVisible(visible && m_seaMode); }
+
+void SLSeaTravel::update()
+{
+    if (!m_seaMode) return;
+    if (!m_points.empty()) {
+        Vector3 v(m_points.front().x - m_boat.x, 0, m_points.front().z - m_boat.z);
+        if (v.length() < 1.0f) m_points.erase(m_points.begin());
+        if (!m_points.empty()) {
+            v = Vector3(m_points.front().x - m_boat.x, 0, m_points.front().z - m_boat.z);
+            if (v.squaredLength() > 0.0f) v = v.normalizedCopy();
+            const float speed = std::max(0.0f, m_person.SLMovableGameObject::getSpeedFactor());
+            const SLPlayer* owner = m_person.getPlayer();
+            const float seaFactor = owner ? owner->getFactors().get(ftPersonSeaModeSpeed) : 1.0f;
+            m_boat = m_boat + v * (speed * seaFactor);
+        }
+        return;
+    }
+    if (m_landing < 0) return leaveSeaMode();
+    const int landing = m_landing;
+    m_person.setPos(SLCityFace::get().getCityPos(landing));
+    const SLPlayer* owner = m_person.getPlayer();
+    if (owner && owner->isMyPlayer() && !myPlayerAI() && m_person.getZoneCityId() != landing) return;  // asked; tried again
+    if (!m_person.canMoveOnTerritory(m_person.getPos(), true)) {
+        leaveSeaMode();
+        m_person.stop();
+        if (owner) {
+            const int home = owner->getNearestCity(m_person.getPos(), false);
+            if (home >= 0) m_person.placeAt(SLCityFace::get().getCityPos(home));
+        }
+        return;
+    }
+    if (!m_seaMode) return;
+    leaveSeaMode();
+}
+
+int SLSeaTravel::findLandingPort(const Vector3& point) const
+{
+    SLFastPathFinder* routes = SLFastPathFinder::getInstance();
+    if (!routes) return -1;
+    const bool changed = m_person.setupTerritoryPassability();
+    std::vector<int> nodes;
+    const bool found = routes->findPath(m_person.getPos(), point, &nodes, SLFastPathFinder::All);
+    if (changed) CStrategicMap::getInstance()->prepareTerritoryRules(false, m_person.getPlayerId(), false);
+    if (!found || nodes.size() < 2) return -1;
+    for (size_t i = nodes.size() - 1; i > 0; --i) {
+        const SLFastPathFinder::Edge* edge = routes->findEdge(nodes[i - 1], nodes[i]);
+        if (edge && edge->kind == SLFastPathFinder::Sea) return routes->getNode(nodes[i])->city;
+    }
+    return -1;
+}
+
+// --- the person
+
+SLPerson::SLPerson(int id, const OIP::IAttribute* entry)
+    : SLMovableGameObject(CStrategicPassabilityMap::Land), m_id(id), m_params(entry)
+{
+    m_key = entry ? entry->name().c_str() : "";
+    m_actions = std::make_unique<ObjectCmdQueue<SLPerson>>(nullptr, this);
+    m_dailyProcesses = std::make_unique<SLDailyProcessesQueue<SLPerson, SLPersonCommand>>(this);
+    m_sea = std::make_unique<SLSeaTravel>(*this);
+    m_birth = GameDate(0, 1, 1);
+    m_death = GameDate(0, 1, 1);
+    if (entry) {
+        m_birth = GameDate::parse(slparams::getString(entry, "tmBirth", "0.0.0"), "%d.%d.%d");
+        m_death = GameDate::parse(slparams::getString(entry, "tmDead", "0.0.0"), "%d.%d.%d");
+        m_politicType = slparams::getInt(entry, "dwPoliticType", 0);
+        m_portrait = slparams::getString(entry, "strFilePhoto", "portrait");
+        m_nation = slparams::getString(entry, "Nation", "");
+        setFlag(FlagQuestPerson, slparams::getBool(entry, "ForQuest", false));
+        setFlag(FlagScienceFactor, true);
+        setFlag(FlagCanUpgrade, false);
+        m_expGrowingCoef = difficultyCoef("PersonExpGrowing");
+    }
+    m_abilities = std::make_unique<SLPersonAbilities>(*this);
+    m_constructed = true;
+}
+
+SLPerson::~SLPerson()
+{
+    // The queues go first: their commands may still ask their person.
+    m_actions.reset();
+    m_dailyProcesses.reset();
+}
+
+int SLPerson::getPlayerId() const { return m_player ? m_player->getId() : -1; }
+
+void SLPerson::setPlayer(SLPlayer* player)
+{
+    m_inGame = player != nullptr;
+    m_player = player;
+    SLFishInfoPanelManager* panels = SLFishInfoPanelManager::getInstance();
+    if (!getInfoPanel()) {
+        if (panels && m_params) setInfoPanel(panels->createInfo(SLFishInfoPanel::KindPerson, this));
+    } else if (!player) {
+        if (panels) panels->removeInfo(getInfoPanel());
+        setInfoPanel(nullptr);
+    }
+}
+
+void SLPerson::removeFromGame()
+{
+    if (!m_inGame) return;
+    if (!m_loading) ScriptMgr::CallLuaGlobal("sl_skills_on_person_remove_from_game", {m_id});
+    m_factors.reset();
+    setFlag(FlagFortBuilding, false);
+    m_inGame = false;
+    setPlayer(nullptr);
+    removeFromScene();
+    if (SLFishInfoPanel* panel = getInfoPanel()) panel->hide();
+    destroyFish();
+    clearCitiesInRadiuses();
+}
+
+void SLPerson::setPersonDead()
+{
+    removeFromGame();
+    m_isDead = true;
+    aiLogLine("setPersonDead", m_key);
+}
+
+void SLPerson::killSelf()
+{
+    if (m_player) {
+        std::vector<int>& persons = m_player->persons();
+        persons.erase(std::remove(persons.begin(), persons.end(), m_id), persons.end());
+    }
+    setPersonDead();
+}
+
+bool SLPerson::isMainPerson() const { return m_player && m_player->getMainPerson() == m_id; }
+
+bool SLPerson::isArmedOrSpy() const { return hasSquads() || m_abilities->hasSpyAbility(); }
+
+bool SLPerson::isLeader() const { return m_abilities->hasProfession("Leader"); }
+
+float SLPerson::getLevelRating() const
+{
+    const int maxLevel = SLPersonAbilities::getMaxLevel();
+    // A configuration without a top level would divide by zero: the rating of level 0 then.
+    if (maxLevel <= 0) return 0.5f;
+    return float(m_abilities->getTotalLevel()) / float(maxLevel) * 2.0f + 0.5f;
+}
+
+int SLPerson::getMaxArmyRadius(std::string* profession) const
+{
+    float best = -1.0f;
+    const OIP::IAttribute* professions = slparams::child(SLPersonManager::gameParams(), "PersonProfessions");
+    UnitRadiusSet& rings = const_cast<SLPerson*>(this)->getGroundRings();
+    // The rings are those of the professions, named after them.
+    for (const SLProfession& p : m_abilities->getProfessions()) {
+        const SLUnitRadius* ring = rings.findRing(p.name);
+        if (!ring || !slparams::getBool(slparams::child(professions, p.name), "IsArmy", false)) continue;
+        if (ring->currentRadius > best) {
+            best = ring->currentRadius;
+            if (profession) *profession = p.name;
+        }
+    }
+    return best < 0.0f ? -1 : int(best);
+}
+
+AbstractCommand* SLPerson::findTimer(const std::string& name, int playerId) const
+{
+    (void)playerId;  // the person's timers carry no player until the skills give them one
+    for (SLPersonCommand* process : m_dailyProcesses->findProcesses("SLPersonTimerCmd"))
+        if (auto* timer = dynamic_cast<SLTimerCmd*>(process); timer && timer->Name == name) return process;
+    return nullptr;
+}
+
+std::wstring SLPerson::getLocalizedName(bool biography) const
+{
+    if (m_id == -1) return GetString("IDS_FaithfulForces");
+    return biography ? GetRecordTitle("IDS_ShortBio_" + m_key) : GetString("IDS_Fullname_" + m_key);
+}
+
+std::wstring SLPerson::getFullName() const
+{
+    if (m_id == -1) return GetString("IDS_FaithfulForces");
+    return GetString(slparams::getString(m_params, "strFirstName")) + L" " + GetString(slparams::getString(m_params, "strLastName"));
+}
+
+std::wstring SLPerson::getName() const
+{
+    if (m_id == -1) return GetString("IDS_FaithfulForces");
+    const std::string first = slparams::getString(m_params, "strFirstName");
+    const std::wstring firstText = first.empty() ? std::wstring() : GetString(first);
+    const std::wstring last = GetString(slparams::getString(m_params, "strLastName"));
+    return firstText.empty() ? last : firstText.substr(0, 1) + L". " + last;
+}
+
+float SLPerson::getHiringCost(const SLPlayer* player) const
+{
+    if (!player) return 0.0f;
+    float base = slcvars::ai_slPersonCostBase->getFloat();
+    if (m_wantsArmy || m_abilities->hasSpyAbility()) base += slcvars::ai_slPersonCostProfession->getFloat();
+    // A person without any profession pays no negative share for the professions it lacks.
+    const int extra = std::max(int(m_abilities->getProfessions().size()) - 1, 0);
+    float cost = base + float(extra) * slcvars::ai_slPersonCostExProfession->getFloat() +
+                 float(m_abilities->getTotalLevel()) * slcvars::ai_slPersonCostLevel->getFloat();
+    if (m_nation != player->getNationKey()) cost *= 2.0f;
+    cost *= SLPoliticsFace::get().politicalCoefficient(player->getId(), m_politicType);
+    cost *= 1.0f + player->getFactors().get(ftSpyHiringCost);
+    if (player->isMyPlayer()) cost *= difficultyCoef("PersonCost");
+    return cost;
+}
+
+void SLPerson::update(int step)
+{
+    PROFILE_SCOPE("SLPerson::update");
+    m_lastStep = step;
+    if (!m_inGame || m_isDead) return;
+    SLMovableGameObject::update();
+    if (step % 3 == 0) {
+        m_updatingActions = true;
+        m_actions->update();
+        m_updatingActions = false;
+        if (m_clearActionsPending) {
+            m_actions->clear(false, false);
+            m_clearActionsPending = false;
+        }
+    }
+    if (!m_inGame || m_isDead) return stop();
+    if (step % 40 == 0) {
+        const int city = getZoneCityId();
+        const int owner = city >= 0 ? SLCityFace::get().getCityOwner(city) : -1;
+        if (city >= 0 && owner >= 0 && owner != getPlayerId()) SLPlayerAIFace::get().onForeignPerson(owner, m_id);
+    }
+    m_sea->update();
+}
+
+void SLPerson::dailyUpdate(int day)
+{
+    if (!m_inGame || m_isDead) return;
+    const bool tutorial = SLPlayerGuiFace::get().isTutorial();
+    const bool mine = m_player && m_player->isMyPlayer();
+    if (!mine && tutorial) return;
+    if (day % 7 == 0 && !tutorial) {
+        const SLPersonManager* manager = SLPersonManager::getInstance();
+        const int weekly = manager ? manager->getWeeklyExperience() : 0;
+        const float coef = mine ? m_expGrowingCoef : 1.0f;
+        const int amount = int(coef * float(weekly));
+        if (amount != 0) m_abilities->addExperience(float(amount), "");
+    }
+    m_dailyProcesses->dailyUpdate();
+}
+
+void SLPerson::stop()
+{
+    m_sea->leaveSeaMode();
+    m_pendingVoyage = m_pendingDeparture = -1;
+    if (m_updatingActions && m_actions->getCurrentCommand()) m_clearActionsPending = true;
+    else m_actions->clear(false, false);
+    SLMovableGameObject::stop();
+    setFlag(FlagNeutralCrossing, false);
+}
+
+float SLPerson::getSpeedFactor() const
+{
+    float bonus = 1.0f;
+    if (m_player && m_abilities->hasProfession("General")) bonus = m_player->getFactors().get(ftGeneralSpeed);
+    else if (m_player && m_abilities->hasProfession("Leader")) bonus = m_player->getFactors().get(ftLeaderSpeed);
+    float speed = (bonus + 1.0f) * SLMovableGameObject::getSpeedFactor();
+    if (m_player && playerOfZone(getZoneCityId()) == m_player) speed *= m_player->getFactors().get(ftPersonCountrySpeed);
+    return speed;
+}
+
+void SLPerson::onStop()
+{
+    if (m_pendingVoyage >= 0) return startPendingVoyage();
+    if (!isSeaMode() && m_inGame && !m_isDead && !m_loading) ScriptMgr::CallLuaGlobal("sl_skills_on_person_stop", {m_id});
+}
+
+SLFish* SLPerson::createFish()
+{
+    SLFishManager* tokens = SLFishManager::getInstance();
+    if (!tokens) return nullptr;
+    destroyFish();
+    auto* token = static_cast<SLPersonFish*>(tokens->createFish(SLFish::KindPerson));
+    token->setPathSource(this);
+    setFish(token);
+    return token;
+}
+
+void SLPerson::setTokenVisible(bool visible)
+{
+    if (SLFish* token = getFish()) token->setVisible(visible);
+}
+
+SLPerson::BorderAnswer SLPerson::checkBorder(const Vector3& point)
+{
+    SLPlayer* owner = m_player;
+    SLPlayer* land = playerOfTerritory(point);
+    if (!land || land == owner || (owner && owner->isRebel())) return Accept;
+    if (!owner) return Accept;
+    const bool enemy = relation(owner, land) == SLRelationsFace::Opponents;
+    const bool ally = relation(owner, land) == SLRelationsFace::Allies;
+    if (enemy) {
+        if (!land->isRebel() && !isArmedOrSpy()) return Stop;
+    } else if (!(land->isNeutral() || ally || (isForQuest() && owner->isNeutral()))) {
+        if (!(isArmedOrProtected() && (owner->isMyPlayer() || !hasSquads()))) return Stop;
+    }
+    if (!(owner->isMyPlayer() && !myPlayerAI() && !ally && !enemy && hasSquads())) return Accept;
+    if (!land->isNeutral()) {
+        // The war declaration's question belongs to the interface helpers; until then the step is refused.
+        SLPlayerGuiFace::get().showMessageBox("IDS_MSG_WarDeclarationConfirmation", "");
+        return Refuse;
+    }
+    if (hasFlag(FlagNeutralCrossing)) return Accept;
+    const SLPlayer* here = playerOfZone(getZoneCityId());
+    if (!here || here->isNeutral()) return Accept;
+    setFlag(FlagNeutralCrossing, true);
+    const float value = slcvars::ai_slRelationDValueOnCrossing->getFloat();
+    if (isSeaMode()) {
+        SLRelationsFace::get().addRelationValueWithAll(owner->getId(), value);
+        SLPlayerGuiFace::get().showMessageBox("IDS_MSG_OnNeutralCrossing", "");
+        return Accept;
+    }
+    // On its way to attack a neutral city the person needs no question (the attack programs bring the check).
+    if (m_actions->findCommand("SLCheckCityPlayerCmd")) return Accept;
+    const std::string yes = "sl_add_relation_value_with_all(" + ScriptMgr::LuaQuote(owner->getNationKey()) + ", " +
+                            ScriptMgr::LuaNumber(double(value)) + ") set_pause(false)";
+    const std::string no = "SLPersMan:get_person(" + std::to_string(m_id) + "):stop() set_pause(false)";
+    SLPlayerGuiFace::get().setPause(true);
+    SLPlayerGuiFace::get().showMessageBox("IDS_MSG_OnNeutralCrossingConfirmation", "MsgBox/Yes|" + yes + "|MsgBox/No|" + no);
+    return Refuse;
+}
+
+void SLPerson::setPos(const Vector3& point)
+{
+    switch (checkBorder(point)) {
+    case Accept: return changePosition(point);
+    case Stop: return stop();
+    case Refuse: return;
+    }
+}
+
+void SLPerson::changePosition(const Vector3& point)
+{
+    PROFILE_SCOPE("SLPerson::setPos");
+    setFlag(FlagNeutralCrossing, false);
+    SLMovableGameObject::setPos(point);
+    updateCitiesInRadiuses();
+    if (m_player && !m_player->isMyPlayer() && getFish()) {
+        const SLPlayersManager* players = SLPlayersManager::getInstance();
+        const SLPlayer* me = players ? players->getPlayer(players->getMyPlayerId()) : nullptr;
+        const bool visible = me ? isVisibleForPlayer(me, false) : true;
+        if (!visible && isSelected()) deselect();
+        setTokenVisible(visible);
+    }
+}
+
+void SLPerson::placeAt(const Vector3& point)
+{
+    SLMovableGameObject::setPos(point);
+    updateCitiesInRadiuses();
+}
+
+bool SLPerson::canMoveOnTerritory(const Vector3& point, bool quiet) const
+{
+    if (!m_player) {
+        OCC::LogStream::writeLine("ERROR", "SLPerson::canMoveOnTerritory: person " + std::to_string(m_id) + " has no owner");
+        return false;
+    }
+    const SLPlayer* land = playerOfTerritory(point);
+    if (!land) return false;
+    // A person may always go about its own owner's land (the border rules accept it there too).
+    if (land == m_player || land->isRebel()) return true;
+    const bool tell = !quiet && m_player->isMyPlayer() && !myPlayerAI();
+    if (relation(land, m_player) == SLRelationsFace::Opponents) {
+        if (isArmedOrSpy()) return true;
+        if (tell) SLPlayerGuiFace::get().showMessageBox("IDS_MSG_OnMovementOnEnemyRefusal", "");
+        return false;
+    }
+    if (relation(land, m_player) == SLRelationsFace::Allies || isArmedOrProtected()) return true;
+    if (tell) SLPlayerGuiFace::get().showMessageBox("IDS_MSG_OnMovementOnNeutralRefusal", "");
+    return false;
+}
+
+bool SLPerson::setupTerritoryPassability() const
+{
+    CStrategicMap* map = CStrategicMap::getInstance();
+    if (!map || !m_player) return false;
+    const int id = m_player->getId();
+    map->prepareTerritoryRules(false, id, false);
+    bool changed = false;
+    const bool ai = m_player->isAIControlled();
+    const bool spyWithoutSquads = m_abilities->hasSpyAbility() && !hasSquads();
+    auto forbidNeutralAllowEnemies = [&] {
+        map->setRelationTerritoryAllowed(SLRelationsFace::Neutral, true, id);
+        map->setEnemyTerritoryCost(id);
+        changed = true;
+    };
+    if (ai && !spyWithoutSquads) forbidNeutralAllowEnemies();
+    if (!isArmedOrProtected()) forbidNeutralAllowEnemies();
+    else if (ai) {
+        const int neutral = SLPlayersManager::getInstance() ? SLPlayersManager::getInstance()->getPlayerIdByName("Neutral") : -1;
+        if (neutral >= 0) map->setTerritoryAllowed(false, neutral);
+    }
+    if (!hasSquads() && !m_abilities->hasSpyAbility()) {
+        map->setRelationTerritoryAllowed(SLRelationsFace::Opponents, true, id);
+        changed = true;
+    }
+    if (!ai && hasFlag(FlagOrder) && hasSquads()) {
+        map->setRelationTerritoryAllowed(SLRelationsFace::Neutral, true, id);
+        changed = true;
+    }
+    if (const int here = map->getPlayerIdOfTerritory(getPos()); here >= 0) map->setTerritoryAllowed(false, here);
+    return changed;
+}
+
+bool SLPerson::findRoute(const Vector3& from, const Vector3& to, std::vector<Vector3>* route, bool quiet) const
+{
+    if (!canMoveOnTerritory(to, quiet)) return false;
+    CStrategicMap* map = CStrategicMap::getInstance();
+    CStrategicPassabilityMap* passability = map ? map->getPassabilityMap() : nullptr;
+    if (!passability) return false;
+    const bool changed = setupTerritoryPassability();
+    std::vector<Vector3> scratch;
+    const bool found = passability->findPath(getLayer(), &map->getHeightMap(), from, to, route ? *route : scratch);
+    if (changed) map->prepareTerritoryRules(false, getPlayerId(), false);
+    return found;
+}
+
+bool SLPerson::checkPathTo(const Vector3& to, int mode) const
+{
+    SLFastPathFinder* routes = SLFastPathFinder::getInstance();
+    if (!routes) return false;
+    const bool changed = setupTerritoryPassability();
+    const bool found = routes->checkPath(getPos(), to, mode);
+    if (changed) CStrategicMap::getInstance()->prepareTerritoryRules(false, getPlayerId(), false);
+    return found;
+}
+
+bool SLPerson::findPath(const Vector3& to, bool quiet)
+{
+    std::vector<Vector3> route;
+    if (!findRoute(getPos(), to, &route, quiet)) return false;
+    setPath(route);
+    if (!quiet) onMove();
+    return true;
+}
+
+void SLPerson::onMove()
+{
+    if (!m_loading) ScriptMgr::CallLuaGlobal("sl_skills_on_person_move", {m_id});
+    setFlag(FlagFortBuilding, false);
+}
+
+void SLPerson::select()
+{
+    if (isSelected()) return;
+    m_sea->setVisible(true);
+    SLMovableGameObject::select();
+}
+
+void SLPerson::deselect()
+{
+    if (!isSelected()) return;
+    m_sea->setVisible(false);
+    SLMovableGameObject::deselect();
+}
+
+bool SLPerson::isVisibleForPlayer(const SLPlayer* viewer, bool ignoreRevealAll) const
+{
+    PROFILE_SCOPE("SLPerson::isVisibleForPlayer");
+    if (!viewer || viewer == m_player) return viewer != nullptr;
+    if (!ignoreRevealAll && s_revealAll) return true;
+    if (relation(m_player, viewer) == SLRelationsFace::Allies) return true;
+    if (hasFlag(FlagWatch) && findTimer("WatchMode", viewer->getId())) return true;
+    // A spy without squads shows only to whoever watches it; spying joins with the spy ability.
+    if (!hasSquads() && m_abilities->hasSpyAbility()) return false;
+    if (const SLPlayer* land = playerOfZone(getZoneCityId()))
+        if (land == viewer || relation(viewer, land) == SLRelationsFace::Allies) return true;
+    const SLPersonManager* manager = SLPersonManager::getInstance();
+    const SLPlayersManager* players = SLPlayersManager::getInstance();
+    if (!manager || !players) return false;
+    std::vector<int> watchers = SLRelationsFace::get().getPlayersWithRelation(viewer->getId(), SLRelationsFace::Allies);
+    watchers.push_back(viewer->getId());
+    const Vector3& here = getPos();
+    for (int watcher : watchers) {
+        const SLPlayer* player = players->getPlayer(watcher);
+        if (!player) continue;
+        for (int id : player->getPersons()) {
+            const SLPerson* other = manager->getPerson(id);
+            if (!other || other == this) continue;
+            const float reach = other->getAbilities().getMaxRadius();
+            if (reach > 0.0f && (other->getPos() - here).squaredLength() < reach * reach) return true;
+        }
+    }
+    return false;
+}
+
+void SLPerson::updateCitiesInRadiuses()
+{
+    PROFILE_SCOPE("SLPerson::updateCitiesInRadiuses");
+    if (!m_player) return;
+    const SLCityFace& cities = SLCityFace::get();
+    // A hook may move, kill or re-level the person: the work runs on a copy of the professions and
+    // stops as soon as the person has left the game.
+    const std::vector<SLProfession> professions = m_abilities->getProfessions();
+    std::vector<std::vector<int>*> lists;
+    for (const SLProfession& p : professions) lists.push_back(&m_citiesInRadiuses[p.name]);  // map nodes stay put
+    const int count = cities.getCityCount();
+    for (int city = 0; city < count; ++city) {
+        const float d = (cities.getCityPos(city) - getPos()).length();
+        for (size_t i = 0; i < professions.size(); ++i) {
+            const SLProfession& p = professions[i];
+            if (!m_player || m_isDead || m_citiesInRadiuses.empty()) return;
+            std::vector<int>& list = *lists[i];
+            const auto it = std::find(list.begin(), list.end(), city);
+            if (p.radius >= d && it == list.end()) {
+                list.push_back(city);
+                if (!m_loading) ScriptMgr::CallLuaGlobal("sl_skills_on_city_entry_in_radius", {m_id, city, p.name});
+            } else if (p.radius < d && it != list.end()) {
+                *it = list.back();
+                list.pop_back();
+                if (!m_loading) ScriptMgr::CallLuaGlobal("sl_skills_on_city_going_out_from_radius", {m_id, city, p.name});
+            }
+        }
+    }
+}
+
+bool SLPerson::isCityInRadius(int city, const std::string& profession) const
+{
+    const auto it = m_citiesInRadiuses.find(profession);
+    return it != m_citiesInRadiuses.end() && std::find(it->second.begin(), it->second.end(), city) != it->second.end();
+}
+
+bool SLPerson::isPointInRing(const std::string& ring, const Vector3& point) const
+{
+    const SLUnitRadius* r = const_cast<SLPerson*>(this)->getGroundRings().findRing(ring);
+    return r && (point - getPos()).length() < r->currentRadius;
+}
+
+bool SLPerson::isPointInMaxRadius(const Vector3& point) const { return (point - getPos()).length() < m_abilities->getMaxRadius(); }
+
+void SLPerson::onLevelUp(const std::string&) {}
+
+bool SLPerson::moveToCityBySea(int landingCity)
+{
+    if (landingCity < 0 || !m_player) return false;
+    const ScriptMgr::LuaCallResult asked = ScriptMgr::CallLuaGlobal("sl_quest_on_person_move_to_city_by_sea", {m_id, landingCity});
+    if (asked.called && !asked.isTrue()) return false;
+    SLFastPathFinder* routes = SLFastPathFinder::getInstance();
+    if (!routes) return false;
+    const bool changed = setupTerritoryPassability();
+    std::vector<int> nodes;
+    const bool found = routes->findPath(getPos(), SLCityFace::get().getCityPos(landingCity), &nodes, SLFastPathFinder::All);
+    if (changed) CStrategicMap::getInstance()->prepareTerritoryRules(false, getPlayerId(), false);
+    if (!found || nodes.size() < 2) return false;
+    int departure = -1;
+    for (size_t i = 0; i + 1 < nodes.size() && departure < 0; ++i) {
+        const SLFastPathFinder::Edge* edge = routes->findEdge(nodes[i], nodes[i + 1]);
+        if (edge && edge->kind == SLFastPathFinder::Sea) {
+            departure = routes->getNode(nodes[i])->city;
+            if (departure < 0) return false;
+        }
+    }
+    if (departure < 0 || !m_sea->buildSeaPath(departure, landingCity)) return false;
+    // The walk to the departure port, then the voyage once there, unless the landing port changed
+    // hands on the way (the person's movement commands take this program over when they exist).
+    m_pendingVoyage = landingCity;
+    m_pendingDeparture = departure;
+    m_pendingOwner = SLCityFace::get().getCityOwner(landingCity);
+    if (!findPath(SLCityFace::get().getCityPos(departure), true) || getPath().empty()) startPendingVoyage();
+    if (m_player->isMyPlayer() && !myPlayerAI()) m_sea->setVisible(true);
+    return true;
+}
+
+void SLPerson::startPendingVoyage()
+{
+    const int landing = m_pendingVoyage, departure = m_pendingDeparture;
+    m_pendingVoyage = m_pendingDeparture = -1;
+    if (landing < 0 || SLCityFace::get().getCityOwner(landing) != m_pendingOwner) return;
+    const float tolerance = float(int(getSpeedFactor() + 0.5f) + 5);
+    const Vector3 port = SLCityFace::get().getCityPos(departure);
+    if (Vector3(port.x - getPos().x, 0, port.z - getPos().z).length() > tolerance) return;  // the walk gave up short of the port
+    m_sea->enterSeaMode(departure, landing);
+}
+
+bool SLPerson::canReachCity(int city)
+{
+    if (city < 0) return false;
+    if (checkPathTo(SLCityFace::get().getCityPos(city), SLFastPathFinder::LandOnly)) return true;
+    return moveToCityBySea(m_sea->findLandingPort(SLCityFace::get().getCityPos(city)));
+}
+
+void SLPerson::store(const AttrHolder& parent) const
+{
+    const AttrHolder node = parent.getObjectAttribute("Person_" + std::to_string(m_id), true);
+    node.getIntAttribute("Id", true)->setValue(m_id);
+    NetDataChunk chunk;
+    uint8_t* at = chunk.begin();
+    at = chunk.write(at, &m_politicType, 4);
+    const uint8_t states[2] = {uint8_t(m_inGame), uint8_t(m_isDead)};
+    at = chunk.write(at, states, 2);
+    at = chunk.writeString(at, m_effectSel);
+    at = chunk.writeString(at, m_effectUnsel);
+    at = chunk.write(at, &m_antiKiller, 4);
+    chunk.length = uint16_t(at - chunk.begin());
+    auto* bytes = new OCC::DataChunk(int(chunk.getStoredSize()));
+    chunk.store(bytes->data());
+    node.getBinaryAttribute("SLPersonBinary", true)->setValue(Attr::DataChunkPtr(bytes));
+    SLGameObject::store(node);
+    SLMovableGameObject::store(node);
+    m_factors.store(node, "PersonFactors");
+    node.getStringAttribute("Name", true)->setValue(m_key);
+    if (m_inGame && m_player) node.getIntAttribute("PlayerId", true)->setValue(m_player->getId());
+    node.getStringAttribute("Flags", true)->setValue(std::to_string(m_flags));
+    bool anyCities = false;
+    for (const auto& entry : m_citiesInRadiuses) anyCities = anyCities || !entry.second.empty();
+    if (anyCities) {
+        const AttrHolder radiuses = node.getObjectAttribute("CitiesInRadiuses", true);
+        for (const auto& [profession, cities] : m_citiesInRadiuses) {
+            if (cities.empty()) continue;
+            std::string text;
+            for (int city : cities) text += std::to_string(city) + " ";
+            radiuses.getStringAttribute(profession, true)->setValue(text);
+        }
+    }
+    m_abilities->store(node);
+    m_actions->save(node.getObjectAttribute("ActionCmdQueue", true));
+    m_dailyProcesses->store(node);
+}
+
+namespace {
+
+// The base-data chunk, each field read only while it lies inside the chunk's stored bytes.
+void readPersonChunk(const Attr::DataChunkPtr& bytes, int& politic, bool& inGame, bool& dead, std::string& sel,
+                     std::string& unsel, float& antiKiller)
+{
+    static NetDataChunk chunk;
+    if (!bytes || bytes->size() < int(NetDataChunk::HEADER_SIZE) || !chunk.load(bytes->data(), bytes->data() + bytes->size())) {
+        OCC::LogStream::writeLine("WARNING", "SLPerson::load() : \"SLPersonBinary\" is not a whole record; its fields keep their values");
+        return;
+    }
+    const uint8_t* at = chunk.begin();
+    const uint8_t* end = chunk.begin() + chunk.length;
+    auto fits = [&](size_t n) { return at && at + n <= end; };
+    if (!fits(4)) return;
+    std::memcpy(&politic, at, 4), at += 4;
+    if (!fits(2)) return;
+    inGame = at[0] != 0, dead = at[1] != 0, at += 2;
+    for (std::string* text : {&sel, &unsel}) {
+        if (!fits(2)) return;
+        uint16_t n = 0;
+        std::memcpy(&n, at, 2);
+        if (!fits(2u + n)) return;
+        text->assign(reinterpret_cast<const char*>(at + 2), n);
+        at += 2 + n;
+    }
+    if (fits(4)) std::memcpy(&antiKiller, at, 4);
+}
+
+}  // namespace
+
+bool SLPerson::load(const AttrHolder& node)
+{
+    if (m_inGame) removeFromGame();
+    m_sea->leaveSeaMode();
+    m_pendingVoyage = m_pendingDeparture = -1;
+    m_loading = true;
+    if (hasChildOfType(node, "Id", Attr::TYPE_INTEGER) && node.getIntAttribute("Id", false)->getValue() != m_id)
+        OCC::LogStream::writeLine("WARNING", "SLPerson::load() : the save of person " + std::to_string(m_id) + " names another id");
+    bool inGame = false;
+    if (hasChildOfType(node, "SLPersonBinary", Attr::TYPE_BINARY)) {
+        readPersonChunk(node.getBinaryAttribute("SLPersonBinary", false)->getValue(), m_politicType, inGame, m_isDead, m_effectSel,
+                        m_effectUnsel, m_antiKiller);
+    } else {
+        m_politicType = hasChildOfType(node, "PoliticType", Attr::TYPE_INTEGER) ? node.getIntAttribute("PoliticType", false)->getValue() : 0;
+        m_isDead = hasChildOfType(node, "IsDead", Attr::TYPE_BOOLEAN) && node.getBoolAttribute("IsDead", false)->getValue();
+        m_effectSel = Attr::getStringValue(node.getStringAttribute("EffectNameSel", false), "");
+        m_effectUnsel = Attr::getStringValue(node.getStringAttribute("EffectNameUnsel", false), "");
+        m_antiKiller = hasChildOfType(node, "AntiKillerFactor", Attr::TYPE_FLOAT) ? node.getFloatAttribute("AntiKillerFactor", false)->getValue() : 0.0f;
+    }
+    m_factors.load(node, "PersonFactors");
+    if (!m_actions->load(node.getObjectAttribute("ActionCmdQueue", false))) loadError("SLPerson::load() : ActionsCmdQueue loading failed!!!");
+    const int playerId = hasChildOfType(node, "PlayerId", Attr::TYPE_INTEGER) ? node.getIntAttribute("PlayerId", false)->getValue() : -1;
+    SLPlayersManager* players = SLPlayersManager::getInstance();
+    SLPlayer* owner = players && playerId >= 0 ? players->getPlayer(playerId) : nullptr;
+    if (playerId >= 0 && !owner)
+        OCC::LogStream::writeLine("WARNING", "SLPerson::load() : person " + std::to_string(m_id) + " names the unknown player " +
+                                                 std::to_string(playerId) + "; it stays free");
+    setPlayer(owner);
+    SLGameObject::load(node);
+    SLMovableGameObject::load(node);
+    const std::string flags = Attr::getStringValue(node.getStringAttribute("Flags", false), "");
+    if (!flags.empty()) {
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(flags.c_str(), &end, 10);
+        if (end && *end == '\0') m_flags = unsigned(value);
+        else OCC::LogStream::writeLine("WARNING", "SLPerson::load() : \"Flags\" of person " + std::to_string(m_id) + " is no number");
+    }
+    if (m_inGame) {
+        if (!getFish()) createFish();
+        addToScene();
+        SLMovableGameObject::setPos(getPos());
+        if (SLFishInfoPanel* panel = getInfoPanel(); panel && m_player->isMyPlayer()) panel->show();
+    }
+    clearCitiesInRadiuses();
+    if (const AttrHolder radiuses = node.getObjectAttribute("CitiesInRadiuses", false)) {
+        const int cityCount = SLCityFace::get().getCityCount();
+        for (const auto& [profession, child] : radiuses) {
+            if (!child || child->getType() != Attr::TYPE_STRING) continue;
+            const std::string text = child->getText();
+            if (text.empty()) continue;
+            std::vector<int>& list = m_citiesInRadiuses[profession];
+            for (const std::string& token : SplitString(text, " ")) {
+                char* end = nullptr;
+                const long city = std::strtol(token.c_str(), &end, 10);
+                if (end && *end == '\0' && city >= 0 && city < cityCount) list.push_back(int(city));
+            }
+        }
+    }
+    if (!m_abilities->load(node)) loadError("SLPerson::load() : SLPersonAbilities loading failed!!!");
+    // The movable part's load cleared the ground rings: every profession draws its ring again.
+    for (const SLProfession& p : std::vector<SLProfession>(m_abilities->getProfessions())) m_abilities->addProfessionRadius(p.name);
+    if (!m_dailyProcesses->load(node)) loadError("SLPerson::load() : SLDailyProcessesQueue loading failed!!!");
+    m_loading = false;
+    return true;
+}

@@ -1,0 +1,430 @@
+/** @file SLPersonAbilities.cpp Professions: levels from experience, radiuses and rings, the save tree. */
+#include "StrategicLevel/players/persons/SLPersonAbilities.h"
+
+#include "StrategicLevel/map/config/StrategicCVars.h"
+#include "StrategicLevel/map/files/ParamTables.h"
+#include "StrategicLevel/map/session/StrategicRandom.h"
+#include "StrategicLevel/players/SLPlayer.h"
+#include "StrategicLevel/players/persons/SLPerson.h"
+#include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "core/attr/OIPAttribute.h"
+#include "core/config/CVar.h"
+#include "core/diag/LogStream.h"
+#include "core/diag/Profiler.h"
+#include "core/io/DataChunk.h"
+#include "core/io/Storeable.h"
+#include "core/text/StringUtils.h"
+#include "engine/script/LuaCall.h"
+#include "world/decals/GroundRings.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const OIP::IAttribute* levelRow(int level)
+{
+    const OIP::IAttribute* levels = slparams::child(SLPersonManager::gameParams(), "ProfessionLevels");
+    return levels ? slparams::child(levels, std::to_string(level)) : nullptr;
+}
+
+const OIP::IAttribute* professionRow(const std::string& name)
+{
+    return slparams::child(slparams::child(SLPersonManager::gameParams(), "PersonProfessions"), name);
+}
+
+int maxProfessions() { return slcvars::ai_slPersonMaxProfessions->getInt(); }
+int skillMax() { return slcvars::ai_slPersonSkillMax->getInt(); }
+
+bool hasChildOfType(const AttrHolder& node, const std::string& name, int type)
+{
+    const Attr::AttributePtr& child = node.getAttribute(name);
+    return child && child->getType() == type;
+}
+
+std::vector<uint8_t> packProfession(const SLProfession& p)
+{
+    NetDataChunk chunk;
+    uint8_t* at = chunk.begin();
+    at = chunk.write(at, &p.level, 4);
+    at = chunk.writeString(at, p.name);
+    at = chunk.write(at, &p.skillSlots, 4);
+    const uint8_t enabled = p.expEnabled ? 1 : 0;
+    at = chunk.write(at, &enabled, 1);
+    at = chunk.write(at, &p.experience, 4);
+    at = chunk.write(at, &p.skillsAdded, 4);
+    chunk.length = uint16_t(at - chunk.begin());
+    std::vector<uint8_t> bytes(chunk.getStoredSize());
+    chunk.store(bytes.data());
+    return bytes;
+}
+
+// The record of a stored chunk; false when the bytes are not one whole chunk. Every read is bounded by
+// the chunk's stored length, so a damaged name length cannot reach past the bytes that are there.
+bool unpackProfession(const Attr::DataChunkPtr& bytes, SLProfession& p)
+{
+    static NetDataChunk chunk;
+    if (!bytes || bytes->size() < int(NetDataChunk::HEADER_SIZE) || !chunk.load(bytes->data(), bytes->data() + bytes->size()))
+        return false;
+    const uint8_t* at = chunk.begin();
+    const uint8_t* end = chunk.begin() + chunk.length;
+    auto take = [&](void* out, uint32_t n) {
+        if (!at || at + n > end) return at = nullptr, false;
+        at = chunk.read(at, out, n);
+        return at != nullptr;
+    };
+    if (!take(&p.level, 4)) return false;
+    uint16_t length = 0;
+    if (at + 2 > end) return false;
+    std::memcpy(&length, at, 2);
+    if (at + 2 + length > end) return false;
+    p.name.assign(reinterpret_cast<const char*>(at + 2), length);
+    at += 2 + length;
+    uint8_t enabled = 0;
+    if (!take(&p.skillSlots, 4) || !take(&enabled, 1) || !take(&p.experience, 4) || !take(&p.skillsAdded, 4)) return false;
+    p.expEnabled = enabled != 0;
+    return true;
+}
+
+}  // namespace
+
+SLPersonAbilities::SLPersonAbilities(SLPerson& person) : m_person(person)
+{
+    if (person.getId() < 0) return;
+    const std::vector<std::string> tokens = SplitString(slparams::getString(person.getParams(), "Professions"), ";");
+    for (size_t i = 0; i < tokens.size(); i += 2) {
+        const std::string& name = tokens[i];
+        const int level = i + 1 < tokens.size() ? std::atoi(tokens[i + 1].c_str()) : 0;
+        addProfession(name);
+        float experience = 0.0f;
+        for (int n = 1; n <= level; ++n) experience += float(getLevelExperience(n));
+        if (experience > 0.0f) addExperience(experience, name);
+    }
+}
+
+SLProfession* SLPersonAbilities::getProfession(const std::string& name)
+{
+    for (SLProfession& p : m_professions)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+const SLProfession* SLPersonAbilities::getProfession(const std::string& name) const
+{
+    return const_cast<SLPersonAbilities*>(this)->getProfession(name);
+}
+
+std::string SLPersonAbilities::getProfessionNameByIndex(int index) const
+{
+    return index >= 0 && size_t(index) < m_professions.size() ? m_professions[size_t(index)].name : std::string();
+}
+
+int SLPersonAbilities::getTotalLevel() const
+{
+    int total = 0;
+    for (const SLProfession& p : m_professions) total += p.level;
+    return total;
+}
+
+int SLPersonAbilities::getMaxLevel() { return slcvars::ai_slPersonMaxLevel->getInt(); }
+
+bool SLPersonAbilities::canAddProfession(const std::string& name) const
+{
+    return int(m_professions.size()) < maxProfessions() && !hasProfession(name);
+}
+
+void SLPersonAbilities::addProfession(const std::string& name)
+{
+    if (!canAddProfession(name)) return;
+    SLProfession profession;
+    profession.name = name;
+    // Until the main profession's key skill is learnt the others gather no shared experience;
+    // skills do not exist yet, so a set main profession always lacks it.
+    if (!m_mainProfession.empty()) profession.expEnabled = false;
+    m_professions.push_back(profession);
+    if (slparams::getBool(professionRow(name), "IsArmy", false)) m_person.onArmyProfession();
+    addProfessionRadius(name);
+    if (name == "Spy") m_spy = true;
+}
+
+float SLPersonAbilities::getProfessionRadius(const std::string& name) const
+{
+    PROFILE_SCOPE("SLPersonAbilities::getProfessionRadius");
+    const SLProfession* p = getProfession(name);
+    return p ? p->radius : -1.0f;
+}
+
+bool SLPersonAbilities::isPointInProfessionRadius(const std::string& name, const Vector3& point) const
+{
+    const float radius = getProfessionRadius(name);
+    return radius >= 0.0f && (m_person.getPos() - point).length() <= radius;
+}
+
+void SLPersonAbilities::updateProfessionRadius(const std::string& name)
+{
+    SLProfession* p = getProfession(name);
+    if (!p) return;
+    float radius = float(slcvars::ai_slPersonProfessionZeroRad->getInt() + slcvars::ai_slPersonProfessionKRad->getInt() * p->level);
+    if (name == "General") {
+        radius *= 1.0f + m_person.getFactors().get(0);
+        if (const SLPlayer* owner = m_person.getPlayer()) radius *= 1.0f + owner->getFactors().get(ftGeneralRadius);
+    }
+    p->radius = radius;
+    if (SLUnitRadius* ring = m_person.getGroundRings().findRing(name)) ring->setRadius(radius);
+    m_maxRadius = std::max(m_maxRadius, radius);
+}
+
+void SLPersonAbilities::addProfessionRadius(const std::string& name)
+{
+    UnitRadiusSet& rings = m_person.getGroundRings();
+    if (rings.findRing(name)) return;
+    if (const OIP::IAttribute* look = slparams::child(slparams::child(SLPersonManager::gameParams(), "Radiuses"), name)) {
+        auto number = [look](const char* key) { return slparams::getFloat(look, key, 10.0f); };
+        rings.addRing(name, number("MinRadius"), int(number("MinRadiusUC")), number("MinRadiusUW"), number("MinRadiusUH"),
+                      number("MaxRadius"), int(number("MaxRadiusUC")), number("MaxRadiusUW"), number("MaxRadiusUH"),
+                      slparams::getString(look, "TextureName"));
+        if (SLUnitRadius* ring = rings.findRing(name)) ring->setRadius(10.0f);
+    }
+    updateProfessionRadius(name);
+    if (!m_person.isSelected()) rings.setVisible(false);
+}
+
+int SLPersonAbilities::getLevelExperience(int level) { return slparams::getInt(levelRow(level), "DExp", 0); }
+
+float SLPersonAbilities::getProfessionExperience(const SLProfession& profession)
+{
+    float total = profession.experience;
+    for (int n = 1; n <= profession.level; ++n) total += float(getLevelExperience(n));
+    return total;
+}
+
+void SLPersonAbilities::callLevelHook(const char* hook, const std::string& profession) const
+{
+    if (m_person.isConstructed() && !m_person.isLoading()) ScriptMgr::CallLuaGlobal(hook, {m_person.getId(), profession});
+}
+
+void SLPersonAbilities::raiseLevels(SLProfession& p)
+{
+    const int maxLevel = getMaxLevel();
+    while (p.level != maxLevel && getTotalLevel() < maxLevel) {
+        const OIP::IAttribute* row = levelRow(p.level + 1);
+        if (!row) break;
+        const float threshold = float(slparams::getInt(row, "DExp", 0));
+        if (p.experience < threshold) break;
+        const std::string name = p.name;  // hooks may change the list
+        callLevelHook("sl_skills_on_before_change_prof_level", name);
+        SLProfession* q = getProfession(name);
+        if (!q) return;
+        ++q->level;
+        q->experience -= threshold;
+        updateProfessionRadius(name);
+        if (slparams::getBool(row, "IsNewSkill", false) && q->skillsAdded < skillMax()) ++q->skillSlots;
+        m_person.onLevelUp(name);
+        callLevelHook("sl_skills_on_after_change_prof_level", name);
+        if (!getProfession(name)) return;
+    }
+}
+
+void SLPersonAbilities::afterExperienceChange() { m_person.updateCitiesInRadiuses(); }
+
+void SLPersonAbilities::addExperience(float amount, const std::string& name)
+{
+    if (amount < 0.0f) return removeExperience(-amount, name);
+    if (!slparams::child(SLPersonManager::gameParams(), "ProfessionLevels") || getTotalLevel() >= getMaxLevel()) return;
+    std::vector<std::string> receivers;
+    for (const SLProfession& p : m_professions)
+        if (name.empty() ? p.expEnabled : p.name == name) receivers.push_back(p.name);
+    if (name.empty() == false && receivers.size() > 1) receivers.resize(1);
+    if (receivers.empty()) return;
+    m_experience += int(amount);
+    const float share = amount / float(receivers.size());
+    for (const std::string& receiver : receivers) {
+        SLProfession* p = getProfession(receiver);
+        if (!p) continue;
+        p->experience += share;
+        raiseLevels(*p);
+    }
+    afterExperienceChange();
+}
+
+void SLPersonAbilities::getLevelsForExperience(float amount, int& levels, float& remainder, int& slots)
+{
+    levels = slots = 0;
+    for (int n = 1; n <= getMaxLevel(); ++n) {
+        const OIP::IAttribute* row = levelRow(n);
+        const float cost = float(slparams::getInt(row, "DExp", 0));
+        if (!row || amount < cost) break;
+        ++levels;
+        if (slparams::getBool(row, "IsNewSkill", false)) ++slots;
+        amount -= cost;
+    }
+    remainder = amount;
+}
+
+void SLPersonAbilities::removeExperience(float amount, const std::string& name)
+{
+    if (amount < 0.0f) return addExperience(-amount, name);
+    if (m_experience <= 0) return;
+    std::vector<std::pair<float, std::string>> affected;
+    for (const SLProfession& p : m_professions) {
+        if (!name.empty() && p.name != name) continue;
+        affected.emplace_back(getProfessionExperience(p), p.name);
+        if (!name.empty()) break;
+    }
+    std::stable_sort(affected.begin(), affected.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    m_experience = std::max(0, m_experience - int(amount));
+    float left = amount;
+    size_t remaining = affected.size();
+    for (const auto& [gathered, profession] : affected) {
+        const float wanted = remaining ? left / float(remaining) : 0.0f;
+        const float now = std::max(0.0f, gathered - wanted);
+        callLevelHook("sl_skills_on_before_change_prof_level", profession);
+        if (SLProfession* p = getProfession(profession)) {
+            getLevelsForExperience(now, p->level, p->experience, p->skillSlots);
+            updateProfessionRadius(profession);
+        }
+        callLevelHook("sl_skills_on_after_change_prof_level", profession);
+        --remaining;
+        left -= gathered - now;
+    }
+    afterExperienceChange();
+}
+
+void SLPersonAbilities::setProfessionLevel(const std::string& name, int level)
+{
+    if (level < 0 || level > getMaxLevel()) return;
+    SLProfession* p = getProfession(name);
+    if (!p) return;
+    p->skillSlots = 0;
+    m_person.updateCitiesInRadiuses();
+    if (slparams::child(SLPersonManager::gameParams(), "ProfessionLevels")) {
+        float before = float(int(p->experience)), after = 0.0f;
+        for (int n = 1; n <= p->level; ++n) before += float(getLevelExperience(n));
+        int slots = 0;
+        bool counting = true;
+        for (int n = 1; n <= level; ++n) {
+            after += float(getLevelExperience(n));
+            const OIP::IAttribute* row = levelRow(n);
+            if (!row) counting = false;
+            if (counting && slots < skillMax() && slparams::getBool(row, "IsNewSkill", false)) ++slots;
+        }
+        m_experience = std::max(0, m_experience - int(before) + int(after));
+        p->experience = 0.0f;
+        p->level = level;
+        p->skillSlots = slots;
+    }
+    updateProfessionRadius(name);
+}
+
+void SLPersonAbilities::addProfessionLevels(const std::string& name, int count)
+{
+    callLevelHook("sl_skills_on_before_change_prof_level", name);
+    count = std::max(0, std::min(count, getMaxLevel() - getTotalLevel()));
+    if (const SLProfession* p = getProfession(name)) setProfessionLevel(name, p->level + count);
+    callLevelHook("sl_skills_on_after_change_prof_level", name);
+}
+
+void SLPersonAbilities::setProfessionExpEnabled(const std::string& name, bool on)
+{
+    if (SLProfession* p = getProfession(name)) p->expEnabled = on;
+}
+
+bool SLPersonAbilities::isProfessionExpEnabled(const std::string& name) const
+{
+    const SLProfession* p = getProfession(name);
+    return p && p->expEnabled;
+}
+
+std::string SLPersonAbilities::getMainProfessionName(bool storedOnly) const
+{
+    if (storedOnly || !m_mainProfession.empty()) return m_mainProfession;
+    const SLProfession* best = nullptr;
+    for (const SLProfession& p : m_professions)
+        if (p.level > 0 && (!best || p.level > best->level)) best = &p;
+    return best ? best->name : std::string();
+}
+
+void SLPersonAbilities::setMainProfession(const std::string& name)
+{
+    if (!name.empty() && !hasProfession(name)) return;
+    // No skills yet: a named main profession always lacks its key skill.
+    const bool keySkillMissing = !name.empty();
+    for (SLProfession& p : m_professions)
+        if (p.name != name) p.expEnabled = !keySkillMissing;
+    if (!name.empty()) m_mainProfession = name;
+}
+
+void SLPersonAbilities::resetAbilities(const std::string& name)
+{
+    for (SLProfession& p : m_professions) {
+        if (!name.empty() && p.name != name) continue;
+        p.level = 0, p.experience = 0.0f, p.skillSlots = 0, p.skillsAdded = 0;
+        updateProfessionRadius(p.name);
+    }
+}
+
+std::string SLPersonAbilities::getRandomProfessionName()
+{
+    const OIP::IAttribute* table = slparams::child(SLPersonManager::gameParams(), "PersonProfessions");
+    if (!table || table->childCount() == 0) return {};
+    // The session's seeded numbers, not the C library's: a campaign replays the same.
+    return table->childAt(uint32_t(StrategicRandom::current().nextBelow(int(table->childCount()))))->name().c_str();
+}
+
+void SLPersonAbilities::store(const AttrHolder& parent) const
+{
+    const AttrHolder node = parent.getObjectAttribute("SLPersonAbilities", true);
+    node.getIntAttribute("Experience", true)->setValue(m_experience);
+    node.getStringAttribute("SpecId", true)->setValue(m_mainProfession);
+    if (!m_professions.empty()) {
+        const AttrHolder list = node.getObjectAttribute("Professions", true);
+        for (size_t i = 0; i < m_professions.size(); ++i) {
+            const std::vector<uint8_t> bytes = packProfession(m_professions[i]);
+            auto* chunk = new OCC::DataChunk(int(bytes.size()));
+            std::memcpy(chunk->data(), bytes.data(), bytes.size());
+            list.getObjectAttribute(std::to_string(i), true).getBinaryAttribute("SLProfession", true)->setValue(Attr::DataChunkPtr(chunk));
+        }
+    }
+    if (m_spy) node.getObjectAttribute("SpyAbility", true);
+}
+
+bool SLPersonAbilities::load(const AttrHolder& parent)
+{
+    const AttrHolder node = parent.getObjectAttribute("SLPersonAbilities", false);
+    if (!node) return false;
+    if (hasChildOfType(node, "Experience", Attr::TYPE_INTEGER)) m_experience = node.getIntAttribute("Experience", false)->getValue();
+    m_mainProfession = Attr::getStringValue(node.getStringAttribute("SpecId", false), "");
+    m_professions.clear();
+    if (const AttrHolder list = node.getObjectAttribute("Professions", false)) {
+        const int count = list.getAttributeCount();
+        for (int i = 0; i < count; ++i) {
+            const AttrHolder child = list.getObjectAttribute(std::to_string(i), false);
+            SLProfession p;
+            bool read = false;
+            if (child && hasChildOfType(child, "SLProfession", Attr::TYPE_BINARY)) {
+                read = unpackProfession(child.getBinaryAttribute("SLProfession", false)->getValue(), p);
+            } else if (child) {
+                p.name = Attr::getStringValue(child.getStringAttribute("Id", false), "");
+                if (hasChildOfType(child, "Level", Attr::TYPE_INTEGER)) p.level = child.getIntAttribute("Level", false)->getValue();
+                if (hasChildOfType(child, "SkillsCount", Attr::TYPE_INTEGER)) p.skillSlots = child.getIntAttribute("SkillsCount", false)->getValue();
+                if (hasChildOfType(child, "IsExpEnabled", Attr::TYPE_BOOLEAN)) p.expEnabled = child.getBoolAttribute("IsExpEnabled", false)->getValue();
+                if (hasChildOfType(child, "DExp", Attr::TYPE_FLOAT)) p.experience = child.getFloatAttribute("DExp", false)->getValue();
+                if (hasChildOfType(child, "SkillsAdded", Attr::TYPE_INTEGER)) p.skillsAdded = child.getIntAttribute("SkillsAdded", false)->getValue();
+                read = !p.name.empty();
+            }
+            // A gap (no child of that index, or one that does not read) would stand as a nameless
+            // profession of level −1 that every sum and search then meets: it is left out.
+            if (!read || p.name.empty() || p.level < 0) {
+                std::ostream& log = OCC::LogStream::beginEntry("WARNING");
+                log << "SLPersonAbilities::load() : profession " << i << " of person " << m_person.getId() << " does not read; left out";
+                OCC::LogStream::endl(log);
+                continue;
+            }
+            m_professions.push_back(p);
+            addProfessionRadius(p.name);
+        }
+    }
+    m_spy = bool(node.getObjectAttribute("SpyAbility", false)) || hasProfession("Spy");
+    return true;
+}

@@ -1,0 +1,497 @@
+// Persons: the manager's set and rules, professions and levels, saves, walks over borders, voyages, visibility, names and price.
+#include "StrategicLevel/map/config/StrategicCVars.h"
+#include "StrategicLevel/map/faces/RelationsFace.h"
+#include "StrategicLevel/map/routes/SLFastPathFinder.h"
+#include "StrategicLevel/map/session/StrategicRandom.h"
+#include "StrategicLevel/map/tokens/SLFish.h"
+#include "StrategicLevel/map/zones/SLZoneBorders.h"
+#include "StrategicLevel/players/SLPlayer.h"
+#include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/players/persons/SLPerson.h"
+#include "StrategicLevel/players/persons/SLPersonAbilities.h"
+#include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "StrategicLevel/map/SmallWorld.h"
+#include "core/io/DataChunk.h"
+#include "engine/script/ScriptManager.h"
+#include "world/decals/GroundRings.h"
+#include "support/CVarOverride.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace {
+
+std::string personRow(const std::string& key, int id, const std::string& nation, const std::string& professions,
+                      const std::string& extra = "")
+{
+    return "<object name=\"" + key + "\"><integer name=\"Key\" value=\"" + std::to_string(id) + "\"/><string name=\"Nation\" value=\"" +
+           nation + "\"/><string name=\"Professions\" value=\"" + professions + "\"/><string name=\"strFirstName\" value=\"F_" + key +
+           "\"/><string name=\"strLastName\" value=\"L_" + key + "\"/>" + extra + "</object>";
+}
+
+std::string tables()
+{
+    std::string levels = "<object name=\"ProfessionLevels\">";
+    for (int n = 1; n <= 10; ++n)
+        levels += "<object name=\"" + std::to_string(n) + "\"><integer name=\"DExp\" value=\"" + std::to_string(10 * n) +
+                  "\"/><boolean name=\"IsNewSkill\" value=\"" + (n % 2 ? "true" : "false") + "\"/></object>";
+    levels += "</object>";
+    // Children are held in name order: Amber 0, Blue 1, Neutral 2, as the small map's city owners number them.
+    return "<object name=\"Players\"><object name=\"Amber\"/><object name=\"Blue\"/><object name=\"Neutral\"/></object>"
+           "<object name=\"PersonProfessions\"><object name=\"General\"><boolean name=\"IsArmy\" value=\"true\"/></object>"
+           "<object name=\"Leader\"><boolean name=\"IsArmy\" value=\"true\"/></object><object name=\"Spy\"/></object>"
+           "<object name=\"Radiuses\"><object name=\"Spy\"><integer name=\"MinRadius\" value=\"10\"/><integer name=\"MaxRadius\" value=\"1000\"/></object></object>"
+           "<object name=\"PersonSkills\"><object name=\"Watch\"><string name=\"Profession\" value=\"Spy\"/></object></object>" +
+           levels +
+           "<object name=\"StrategicPerson\">" + personRow("Scout", 7, "Amber", "Spy;1") + personRow("Marshal", 2, "Amber", "General;2") +
+           personRow("Envoy", 5, "Amber", "Leader;1") + personRow("Watcher", 9, "Blue", "Spy;2") +
+           personRow("Old", 11, "Blue", "Leader;1", "<string name=\"tmDead\" value=\"1.1.1900\"/>") +
+           personRow("Kid", 12, "Blue", "Leader;0", "<string name=\"tmBirth\" value=\"1.6.1775\"/>") +
+           personRow("Late", 13, "Blue", "Leader;0", "<integer name=\"AppearanceInGame\" value=\"1805\"/>") +
+           personRow("Quest", 14, "Blue", "Leader;0", "<boolean name=\"ForQuest\" value=\"true\"/>") +
+           personRow("Twin", 2, "Blue", "Leader;0") + "</object>";
+}
+
+/// Relations by a table the test sets; unknown pairs are Neutral.
+struct TableRelations : SLNullRelations {
+    std::map<std::pair<int, int>, int> types;
+    TableRelations() { install(this); }
+    ~TableRelations() override { install(nullptr); }
+    int getRelationType(int a, int b) const override
+    {
+        const auto it = types.find({a, b});
+        return it == types.end() ? Neutral : it->second;
+    }
+    std::vector<int> getPlayersWithRelation(int player, int type) const override
+    {
+        std::vector<int> out;
+        for (int other = 0; other < 2; ++other)
+            if (other != player && getRelationType(player, other) == type) out.push_back(other);
+        return out;
+    }
+    void both(int a, int b, int type) { types[{a, b}] = types[{b, a}] = type; }
+};
+
+struct QuietBorder : SLBorderObject {
+    void setTexture(const std::string&, int, int) override {}
+    void setVisible(bool) override {}
+    void setRenderEffect(const std::string&) override {}
+};
+
+/// The small map with its routes, three players (Amber 0 owning the small map's "Red" cities, Blue 1, Neutral 2) and the persons of the table.
+struct PersonWorld {
+    CVarOverride professions{"ai_slPersonMaxProfessions", "3"};
+    CVarOverride maxLevel{"ai_slPersonMaxLevel", "10"};
+    CVarOverride skills{"ai_slPersonSkillMax", "6"};
+    CVarOverride tokenRadius{"ai_slPersonFishBradius", "20"};
+    SmallWorld world{"persons_world"};
+    std::unique_ptr<CStrategicMap> map = world.makeMap();
+    ParamsTree params{tables()};
+    TableRelations relations;
+    SLZoneBorders borders;
+    std::unique_ptr<SLFastPathFinder> routes;
+    SLPlayersManager players{"", params.root()};
+    SLFishManager tokens;
+    std::unique_ptr<SLPersonManager> persons;
+
+    PersonWorld()
+    {
+        map->computeSeaPathTable();
+        for (const slfiles::BorderRecord& r : world.made.borders)
+            borders.addBorder(SLZoneBorders::Kind(r.kind), r.zoneA, r.zoneB, std::make_unique<QuietBorder>());
+        borders.init(world.startParams());
+        routes = std::make_unique<SLFastPathFinder>();
+        persons = std::make_unique<SLPersonManager>(params.root());
+        players.setMyPlayerId(0);
+    }
+    SLPerson& person(const char* key) { return *persons->getPersonByName(key); }
+    int city(const char* name) const { return world.cities.getCityIdByName(name); }
+    Vector3 cityPos(const char* name) const { return world.cities.getCityPos(city(name)); }
+    /// The person serves the player from the point on.
+    SLPerson& put(const char* key, int player, const Vector3& at)
+    {
+        SLPerson& p = person(key);
+        players.getPlayer(player)->persons().push_back(p.getId());
+        p.setPlayer(players.getPlayer(player));
+        p.createFish();
+        p.placeAt(at);
+        return p;
+    }
+    /// Game steps until the person stops (at most `limit`).
+    int walk(SLPerson& p, int limit)
+    {
+        int steps = 0;
+        while ((p.isMoving() || p.isSeaMode()) && steps < limit) persons->update(), ++steps;
+        return steps;
+    }
+};
+
+}  // namespace
+
+TEST(SLPersonManager, HoldsThePersonsByIdAndFindsThem)
+{
+    LogCapture log;
+    PersonWorld w;
+    // "Twin" has the id of "Marshal": left out, the first kept.
+    EXPECT_TRUE(log.contains("\"Twin\"", "ERROR"));
+    std::vector<int> ids;
+    for (const SLPerson* p : w.persons->getPersons()) ids.push_back(p->getId());
+    EXPECT_EQ(ids, (std::vector<int>{2, 5, 7, 9, 11, 12, 13, 14}));
+    EXPECT_EQ(w.persons->getPerson(5)->getKey(), "Envoy");
+    EXPECT_EQ(w.persons->getPerson(6), nullptr);
+    EXPECT_EQ(w.persons->getPersonByName("Marshal")->getId(), 2);
+    ASSERT_NE(w.persons->getSkillsOfProfession("Spy"), nullptr);
+    EXPECT_EQ(w.persons->getSkillsOfProfession("General"), nullptr);
+
+    w.put("Scout", 0, w.cityPos("Northa"));
+    w.persons->getPerson(2)->placeAt(w.cityPos("Northa"));  // not in game: not found by place
+    EXPECT_EQ(w.persons->getPersonNear(w.cityPos("Northa") + Vector3(10, 0, 0), 30), &w.person("Scout"));
+    EXPECT_EQ(w.persons->getPersonNear(w.cityPos("Northb"), 30), nullptr);
+    std::vector<SLPerson*> near;
+    w.persons->getPersonsInRadius(w.cityPos("Northa"), 30, near);
+    EXPECT_EQ(near, (std::vector<SLPerson*>{&w.person("Scout")}));
+}
+
+TEST(SLPersonManager, OffersForHireByAgeAppearanceAndStateAndLetsFreePersonsDieOfAge)
+{
+    PersonWorld w;
+    w.put("Envoy", 0, w.cityPos("Northa"));
+    struct Row {
+        const char* key;
+        GameDate today;
+        bool rules, available;
+    } rows[] = {
+        {"Kid", GameDate(1805, 5, 24), true, false},   // thirty years of 365 days after 1 June 1775 is 25 May 1805
+        {"Kid", GameDate(1805, 5, 25), true, true},
+        {"Kid", GameDate(1790, 1, 1), false, true},    // a tutorial: no age rule
+        {"Late", GameDate(1804, 12, 31), true, false},
+        {"Late", GameDate(1805, 1, 1), true, true},
+        {"Marshal", GameDate(1805, 1, 1), true, true},  // no birth date: counts as grown up
+        {"Envoy", GameDate(1805, 1, 1), true, false},   // in play
+        {"Quest", GameDate(1805, 1, 1), true, false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(w.persons->isPersonAvailableForHire(w.person(row.key).getId(), row.today, row.rules), row.available)
+            << row.key << " " << row.today.toSaveText();
+
+    // "Old" died on paper in 1900: free, it dies at the next check; in play the same date would not matter.
+    w.put("Watcher", 1, w.cityPos("Porta"));
+    LogCapture log;
+    w.persons->checkPersonsDeath(GameDate(1910, 5, 1));
+    EXPECT_TRUE(w.person("Old").isDead());
+    EXPECT_FALSE(w.person("Marshal").isDead());  // no death date: never dies of age
+    EXPECT_FALSE(w.person("Watcher").isDead());
+    EXPECT_EQ(w.persons->takeDeathMessages().size(), 1u);
+    EXPECT_TRUE(log.contains("SLOperations#setPersonDead\tSLPerson#Old", "MESSAGE"));
+    EXPECT_TRUE(log.contains("SLOperations#setPersonDeadSelf\tSLPerson#Old", "MESSAGE"));
+    w.person("Old").backToLife();
+    EXPECT_FALSE(w.person("Old").isDead());
+    EXPECT_FALSE(w.person("Old").isInGame());
+}
+
+TEST(SLPersonAbilities, LevelsRadiusesAndExperienceFollowTheTables)
+{
+    ScriptMgr::ScriptManager scripts;
+    scripts.doString("levels = 0 function sl_skills_on_after_change_prof_level(p, prof) levels = levels + 1 end");
+    PersonWorld w;
+    // Made silently from the table: "Marshal" is a General of level 2 (10 + 20 experience).
+    SLPerson& marshal = w.person("Marshal");
+    EXPECT_EQ(scripts.getGlobal("levels").getNumber(), 0);
+    EXPECT_EQ(marshal.getAbilities().getTotalLevel(), 2);
+    EXPECT_EQ(marshal.getAbilities().getProfessionRadius("General"), 70.0f);
+    EXPECT_TRUE(marshal.wantsArmy());
+    EXPECT_EQ(marshal.getAbilities().getProfessionRadius("Spy"), -1.0f);
+
+    // One gift that pays two thresholds raises two levels, each with its hook.
+    marshal.getAbilities().addExperience(30 + 40, "");
+    EXPECT_EQ(marshal.getAbilities().getTotalLevel(), 4);
+    EXPECT_EQ(scripts.getGlobal("levels").getNumber(), 2);
+    // A General's radius grows with its own and its player's radius factors.
+    w.put("Marshal", 0, w.cityPos("Northa"));
+    marshal.getFactors().add(0, 0.5f);
+    w.players.getPlayer(0)->getFactors().add(ftGeneralRadius, 0.2f);
+    marshal.getAbilities().setProfessionLevel("General", 3);
+    EXPECT_NEAR(marshal.getAbilities().getProfessionRadius("General"), 80 * 1.5f * 1.2f, 1e-3);
+
+    // Shared experience is split over the enabled professions; the total takes it whole.
+    SLPerson& envoy = w.person("Envoy");
+    envoy.getAbilities().addProfession("General");
+    envoy.getAbilities().addProfession("Spy");
+    const int before = envoy.getAbilities().getExperience();
+    envoy.getAbilities().addExperience(9, "");
+    EXPECT_EQ(envoy.getAbilities().getExperience(), before + 9);
+    EXPECT_NEAR(envoy.getAbilities().getProfession("Spy")->experience, 3.0f, 1e-4);
+    EXPECT_FALSE(envoy.getAbilities().canAddProfession("Leader"));  // held already, and three is the most
+
+    // At the top level nothing more is gained, not even in the total.
+    envoy.getAbilities().setProfessionLevel("Leader", 10);
+    const int top = envoy.getAbilities().getExperience();
+    envoy.getAbilities().addExperience(50, "");
+    EXPECT_EQ(envoy.getAbilities().getExperience(), top);
+    EXPECT_FLOAT_EQ(envoy.getLevelRating(), 10.0f / 10.0f * 2.0f + 0.5f);
+}
+
+TEST(SLPerson, SaveAndLoadGiveBackThePersonInPlayAndFree)
+{
+    ScriptMgr::ScriptManager scripts;
+    const AttrHolder save = AttrHolder::createObject("save");
+    std::string first;
+    {
+        PersonWorld w;
+        SLPerson& scout = w.put("Scout", 0, w.cityPos("Northa"));
+        scout.setFlag(SLPerson::FlagWatch | SLPerson::FlagImmunity, true);
+        scout.setAntiKillerFactor(2.5f);
+        scout.getFactors().add(0, 0.25f);
+        scout.getAbilities().addExperience(7, "Spy");
+        scout.addSkillInfluence("watch", 1, -1, true);
+        ASSERT_FALSE(scout.getCitiesInRadiuses().empty());
+        w.persons->store(save);
+        first = save.asAttribute()->getText();
+    }
+    PersonWorld w;
+    ASSERT_TRUE(w.persons->load(save));
+    SLPerson& scout = w.person("Scout");
+    EXPECT_TRUE(scout.isInGame());
+    EXPECT_EQ(scout.getPlayerId(), 0);
+    EXPECT_NE(scout.getFish(), nullptr);
+    EXPECT_TRUE(scout.hasFlag(SLPerson::FlagWatch));
+    EXPECT_FLOAT_EQ(scout.getAntiKillerFactor(), 2.5f);
+    EXPECT_EQ(scout.getSelectedEffect(), "PersonHilite");
+    EXPECT_NE(scout.getGroundRings().findRing("Spy"), nullptr);  // the movable part's load cleared the rings; they are back
+    EXPECT_FALSE(w.person("Marshal").isInGame());  // saved free: no "PlayerId"
+    const AttrHolder again = AttrHolder::createObject("save");
+    w.persons->store(again);
+    EXPECT_EQ(again.asAttribute()->getText(), first);
+}
+
+TEST(SLPerson, LoadsTheKeyedFormAndWarnsAboutWhatDoesNotFit)
+{
+    PersonWorld w;
+    const AttrHolder node = AttrHolder::createObject("Person_2");
+    node.getIntAttribute("Id", true)->setValue(2);
+    node.getIntAttribute("PoliticType", true)->setValue(4);
+    node.getStringAttribute("EffectNameSel", true)->setValue("Glow");
+    node.getFloatAttribute("AntiKillerFactor", true)->setValue(3.0f);
+    node.getStringAttribute("Flags", true)->setValue("6144");
+    node.getIntAttribute("PlayerId", true)->setValue(0);
+    node.getObjectAttribute("CitiesInRadiuses", true).getStringAttribute("General", true)->setValue("3 4 99 x ");
+    SLPerson& marshal = w.person("Marshal");
+    LogCapture log;
+    EXPECT_TRUE(marshal.load(node));
+    EXPECT_EQ(marshal.getPoliticType(), 4);
+    EXPECT_EQ(marshal.getSelectedEffect(), "Glow");
+    EXPECT_FLOAT_EQ(marshal.getAntiKillerFactor(), 3.0f);
+    EXPECT_EQ(marshal.getFlags(), unsigned(SLPerson::FlagWatch | SLPerson::FlagCanUpgrade));
+    EXPECT_EQ(marshal.getCitiesInRadiuses().at("General"), (std::vector<int>{3, 4}));  // 99 names no city, x no number
+    EXPECT_TRUE(marshal.isInGame());
+    EXPECT_TRUE(log.contains("SLPersonAbilities loading failed", "ERROR"));  // no abilities node: the table's stay
+    EXPECT_EQ(marshal.getAbilities().getTotalLevel(), 2);
+    EXPECT_EQ(marshal.getMaxArmyRadius(), -1);  // "General" has no ring look in this table, so no army ring
+
+    // A profession list with a child out of place keeps the ones that read and leaves out the gap.
+    const AttrHolder abilities = AttrHolder::createObject("Person_5");
+    w.person("Envoy").getAbilities().store(abilities);
+    const AttrHolder list = abilities.getObjectAttribute("SLPersonAbilities", false).getObjectAttribute("Professions", true);
+    list.getObjectAttribute("7", true).getStringAttribute("Id", true)->setValue("Spy");
+    EXPECT_TRUE(w.person("Envoy").getAbilities().load(abilities));
+    ASSERT_EQ(w.person("Envoy").getAbilities().getProfessions().size(), 1u);
+    EXPECT_EQ(w.person("Envoy").getAbilities().getProfessions()[0].name, "Leader");
+    EXPECT_TRUE(log.contains("profession 1 of person 5 does not read", "WARNING")) << log.text();
+
+    // A base-data record whose effect name claims more bytes than the record holds reads nothing past them.
+    const AttrHolder bad = AttrHolder::createObject("Person_7");
+    w.person("Scout").store(bad);
+    const AttrHolder stored = bad.getObjectAttribute("Person_7", false);
+    const Attr::DataChunkPtr bytes = stored.getBinaryAttribute("SLPersonBinary", false)->getValue();
+    bytes->data()[3 + 6] = 0xFF;  // the first name's length, low byte
+    bytes->data()[3 + 7] = 0x7F;
+    stored.getIntAttribute("PlayerId", true)->setValue(42);
+    SLPerson& scout = w.person("Scout");
+    EXPECT_TRUE(scout.load(stored));
+    EXPECT_EQ(scout.getSelectedEffect(), "PersonHilite");
+    EXPECT_FALSE(scout.isInGame());  // the unknown player leaves it free
+    EXPECT_TRUE(log.contains("unknown player 42", "WARNING"));
+}
+
+TEST(SLPerson, ASpyWalksIntoEnemyLandWhileAnEnvoyStopsAtTheBorder)
+{
+    PersonWorld w;
+    w.relations.both(0, 1, SLRelationsFace::Opponents);
+    const Vector3 target = w.cityPos("Porta");
+    SLPerson& scout = w.put("Scout", 0, w.cityPos("Northa"));
+    std::vector<Vector3> route{scout.getPos()};
+    ASSERT_TRUE(scout.findRoute(scout.getPos(), target, &route, true));
+    const float length = CStrategicMap::getRouteLength(route);
+    ASSERT_TRUE(scout.findPath(target, true));
+    EXPECT_FLOAT_EQ(scout.getSpeedFactor(), 2.0f);  // neither General nor Leader: twice the step, as the rules have it
+    const int steps = w.walk(scout, 2000);
+    EXPECT_EQ(scout.getZoneCityId(), w.city("Porta"));
+    EXPECT_LT((scout.getPos() - Vector3(target.x, scout.getPos().y, target.z)).length(), 2.0f);
+    EXPECT_NEAR(float(steps), length / 2.0f, 3.0f);
+
+    // Unarmed and unprotected, a leader is refused enemy land and stops at the first step over the border.
+    SLPerson& envoy = w.put("Envoy", 0, w.cityPos("Northa"));
+    EXPECT_FALSE(envoy.canMoveOnTerritory(target, true));
+    EXPECT_TRUE(envoy.canMoveOnTerritory(w.cityPos("Northb"), true));  // its own land: always
+    envoy.setPath(route);
+    w.walk(envoy, 2000);
+    EXPECT_FALSE(envoy.isMoving());
+    EXPECT_NE(envoy.getZoneCityId(), w.city("Porta"));
+    const SLPlayer* land = w.map->getPlayerOfTerritory(envoy.getPos());
+    EXPECT_EQ(land, w.players.getPlayer(0));
+}
+
+TEST(SLPerson, AVoyageBySeaLandsInThePortOverTheWater)
+{
+    PersonWorld w;
+    w.relations.both(0, 1, SLRelationsFace::Opponents);
+    SLPerson& scout = w.put("Scout", 0, w.cityPos("Northb"));
+    const int portb = w.city("Portb");
+    EXPECT_FALSE(scout.checkPathTo(w.cityPos("Portb"), SLFastPathFinder::LandOnly));
+    EXPECT_EQ(scout.getSeaTravel().findLandingPort(w.cityPos("Portb")), portb);
+    ASSERT_TRUE(scout.canReachCity(portb));
+    const float sea = CStrategicMap::getRouteLength(*w.map->getSeaPath(w.city("Porta"), portb));
+    EXPECT_TRUE(scout.isMoving());  // first the walk to the departure port
+    int steps = 0;
+    bool sailed = false;
+    while ((scout.isMoving() || scout.isSeaMode()) && steps < 4000) {
+        w.persons->update();
+        ++steps;
+        sailed = sailed || scout.isSeaMode();
+    }
+    EXPECT_TRUE(sailed);
+    EXPECT_FALSE(scout.isSeaMode());
+    EXPECT_EQ(scout.getZoneCityId(), portb);
+    EXPECT_GT(float(steps), sea);  // one unit of sea a step (the speed factor), plus the walk
+    EXPECT_LT(float(steps), sea + 1000.0f);
+    // Without a sea route between the ports the voyage is refused and nothing starts.
+    SLPerson& marshal = w.put("Marshal", 0, w.cityPos("Northb"));
+    EXPECT_FALSE(marshal.moveToCityBySea(w.city("Southa")));
+}
+
+TEST(SLPerson, IsSeenByItsOwnerAlliesTheLandsOwnerAndPersonsInReach)
+{
+    PersonWorld w;
+    SLPlayer* red = w.players.getPlayer(0);
+    SLPlayer* blue = w.players.getPlayer(1);
+    SLPerson& envoy = w.put("Envoy", 0, w.cityPos("Northb"));
+    struct Row {
+        const char* what;
+        int relation;
+        bool reveal;
+        Vector3 watcherAt;
+        bool seen;
+    } rows[] = {
+        {"stranger far away", SLRelationsFace::Neutral, false, w.cityPos("Southa"), false},
+        {"ally", SLRelationsFace::Allies, false, w.cityPos("Southa"), true},
+        {"everything shown", SLRelationsFace::Neutral, true, w.cityPos("Southa"), true},
+        {"a watcher within its reach", SLRelationsFace::Opponents, false, w.cityPos("Northb") + Vector3(40, 0, 0), true},
+    };
+    SLPerson& watcher = w.put("Watcher", 1, w.cityPos("Southa"));
+    for (const Row& row : rows) {
+        w.relations.both(0, 1, row.relation);
+        SLPerson::s_revealAll = row.reveal;
+        watcher.placeAt(row.watcherAt);
+        EXPECT_EQ(envoy.isVisibleForPlayer(blue, false), row.seen) << row.what;
+    }
+    SLPerson::s_revealAll = false;
+    EXPECT_TRUE(envoy.isVisibleForPlayer(red, false));
+    // A person in another's land is seen by that land's owner.
+    w.relations.both(0, 1, SLRelationsFace::Neutral);
+    watcher.placeAt(w.cityPos("Southa"));
+    envoy.placeAt(w.cityPos("Porta"));
+    EXPECT_TRUE(envoy.isVisibleForPlayer(blue, false));
+    // The local player's view: Red's own persons stay shown, Blue's far watcher is hidden.
+    w.persons->updateVisibilityForMyPlayer();
+    EXPECT_TRUE(envoy.getFish()->isVisible());
+    EXPECT_FALSE(watcher.getFish()->isVisible());
+}
+
+TEST(SLPerson, RadiusListsFollowThePositionAndCallTheirHooks)
+{
+    ScriptMgr::ScriptManager scripts;
+    scripts.doString("entered, left = 0, 0 "
+                     "function sl_skills_on_city_entry_in_radius(p, c, prof) entered = entered + 1 end "
+                     "function sl_skills_on_city_going_out_from_radius(p, c, prof) left = left + 1 end");
+    PersonWorld w;
+    SLPerson& scout = w.person("Scout");  // a Spy of level 1: radius 60, drawn as its "Spy" ring
+    ASSERT_NE(scout.getGroundRings().findRing("Spy"), nullptr);
+    scout.placeAt(w.cityPos("Northa"));
+    EXPECT_TRUE(scout.getCitiesInRadiuses().empty());  // no owner: no lists, no hooks
+    EXPECT_EQ(scripts.getGlobal("entered").getNumber(), 0);
+    w.put("Scout", 0, w.cityPos("Northa"));
+    EXPECT_TRUE(scout.isCityInRadius(w.city("Northa"), "Spy"));
+    EXPECT_EQ(scripts.getGlobal("entered").getNumber(), 1);
+    scout.placeAt(w.cityPos("Northa") + Vector3(50, 0, 0));
+    EXPECT_TRUE(scout.isCityInRadius(w.city("Northa"), "Spy"));
+    EXPECT_EQ(scripts.getGlobal("entered").getNumber(), 1);  // still inside: no second call
+    scout.placeAt(w.cityPos("Northb"));
+    EXPECT_FALSE(scout.isCityInRadius(w.city("Northa"), "Spy"));
+    EXPECT_EQ(scripts.getGlobal("left").getNumber(), 1);
+    EXPECT_EQ(scripts.getGlobal("entered").getNumber(), 2);
+    EXPECT_TRUE(scout.isPointInMaxRadius(w.cityPos("Northb") + Vector3(59, 0, 0)));
+    EXPECT_FALSE(scout.isPointInMaxRadius(w.cityPos("Northb") + Vector3(60, 0, 0)));
+}
+
+TEST(SLPerson, NamesAndHiringCost)
+{
+    PersonWorld w;
+    CVarOverride cost("ai_slPersonCostBase", "50");
+    const SLPlayer* red = w.players.getPlayer(0);
+    const SLPlayer* blue = w.players.getPlayer(1);
+    // "Marshal": one profession at level 2 with an army → 50 + 50 + 0 × 50 + 2 × 100; a foreign nation pays double.
+    w.players.setMyPlayerId(2);  // no difficulty coefficient for either buyer
+    ASSERT_EQ(w.person("Marshal").getNation(), red->getNationKey());
+    EXPECT_FLOAT_EQ(w.person("Marshal").getHiringCost(red), 300.0f);
+    EXPECT_FLOAT_EQ(w.person("Marshal").getHiringCost(blue), 600.0f);
+    EXPECT_FLOAT_EQ(w.person("Scout").getHiringCost(red), 50 + 50 + 100.0f);
+    EXPECT_FLOAT_EQ(w.person("Marshal").getHiringCost(nullptr), 0.0f);
+    w.players.getPlayer(0)->getFactors().add(ftSpyHiringCost, 0.5f);
+    EXPECT_FLOAT_EQ(w.person("Marshal").getHiringCost(red), 450.0f);
+
+    EXPECT_EQ(w.person("Marshal").getFullName(), L"F_Marshal L_Marshal");  // keys without texts come back as the keys
+    EXPECT_EQ(w.person("Marshal").getName(), L"F. L_Marshal");
+    EXPECT_EQ(w.person("Marshal").getLocalizedName(false), L"IDS_Fullname_Marshal");
+    SLPerson faithful(-1, nullptr);
+    EXPECT_EQ(faithful.getName(), L"IDS_FaithfulForces");
+    EXPECT_EQ(faithful.getFullName(), L"IDS_FaithfulForces");
+
+    // Random professions come from the session's seeded numbers: a seed gives the same draws, each profession comes up.
+    auto draws = [](uint32_t seed) {
+        StrategicRandom random(seed);
+        StrategicRandom::setCurrent(&random);
+        std::vector<std::string> names;
+        for (int i = 0; i < 30; ++i) names.push_back(SLPersonAbilities::getRandomProfessionName());
+        StrategicRandom::setCurrent(nullptr);
+        return names;
+    };
+    const std::vector<std::string> a = draws(77);
+    EXPECT_EQ(a, draws(77));
+    EXPECT_EQ(std::set<std::string>(a.begin(), a.end()), (std::set<std::string>{"General", "Leader", "Spy"}));
+}
+
+TEST(SLPerson, AlarmsTheLandsOwnerEveryFortiethStepAndGainsExperienceEverySeventhDay)
+{
+    CVarOverride weekly("ai_slPersonWeeklyExpo", "10");
+    PersonWorld w;
+    SLNullPlayerAI ai;
+    SLPlayerAIFace::install(&ai);
+    SLPerson& scout = w.put("Scout", 0, w.cityPos("Porta"));  // Amber's spy in Blue's land
+    SLPerson& envoy = w.put("Envoy", 0, w.cityPos("Northa"));  // at home
+    for (int step = 0; step < 80; ++step) w.persons->update();
+    EXPECT_EQ(ai.record.total(), 2u);
+    EXPECT_TRUE(ai.record.has("onForeignPerson 1 " + std::to_string(scout.getId())));
+    SLPlayerAIFace::install(nullptr);
+
+    const int before = envoy.getAbilities().getExperience();
+    for (int day = 1; day <= 14; ++day) envoy.dailyUpdate(day);
+    EXPECT_EQ(envoy.getAbilities().getExperience(), before + 20);
+    // Out of play nothing happens by day.
+    envoy.removeFromGame();
+    envoy.dailyUpdate(21);
+    EXPECT_EQ(envoy.getAbilities().getExperience(), before + 20);
+    EXPECT_EQ(envoy.getFish(), nullptr);
+}
