@@ -5,6 +5,7 @@
 #include "app/Engine.h"
 #include "app/ShellCVars.h"
 #include "app/ShellLog.h"
+#include "app/input/CDirectInput8.h"
 #include "app/media/SoundFxFiles.h"
 #include "app/shell/ScreenMessage.h"
 #include "core/config/CVar.h"
@@ -103,6 +104,8 @@ void CBrenmoor::RestoreDeviceObjects()
     application->refreshClientSize();
     const int width = application->clientWidth;
     const int height = application->clientHeight;
+    // The cursor reaches the whole of the new screen, and only it.
+    if (CDirectInput8* input = CDirectInput8::getInstance()) input->fitMouseToNewScreen(float(width), float(height));
     if (gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance())
         overlays->setViewportSize(width, height);
     if (CSceneManager* scene = GetCurrentSceneManager(); scene && scene->getCamera() && height > 0)

@@ -100,7 +100,7 @@ void dispatchMouseEvent(input_events::MouseEvent& event)
     const int width = window->clientWidth;
     const int height = window->clientHeight;
     if (gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance())
-        if (gui_elements::dispatchInput(overlays->getDispatcher(), record, width, height)) event.consumed = true;
+        if (gui_elements::dispatchInput(*overlays, record, width, height)) event.consumed = true;
 
     if (IsConsoleVisible() || app->GetGameMode() == 5) return;
     if (CSceneManager* scene = app->GetCurrentSceneManager())

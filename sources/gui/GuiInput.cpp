@@ -2,6 +2,7 @@
 #include "gui/GuiInput.h"
 
 #include "gui/EventDispatcher.h"
+#include "gui/overlays/OverlayManager.h"
 
 namespace gui_elements {
 
@@ -48,6 +49,16 @@ bool dispatchInput(EventDispatcher& dispatcher, const InputRecord& record, int s
         return dispatcher.dispatchEvent(event);
     }
     return false;
+}
+
+bool dispatchInput(OverlayManager& overlays, const InputRecord& record, int screenWidth, int screenHeight)
+{
+    if (record.id >= GE_MOUSE_FIRST && record.id <= GE_MOUSE_LAST) {
+        MouseEvent event = makeMouseEvent(record, screenWidth, screenHeight);
+        overlays.tellToolTip(event);
+        return overlays.getDispatcher().dispatchEvent(event);
+    }
+    return dispatchInput(overlays.getDispatcher(), record, screenWidth, screenHeight);
 }
 
 }  // namespace gui_elements

@@ -8,6 +8,7 @@
 namespace gui_elements {
 
 class EventDispatcher;
+class OverlayManager;
 
 /**
  * One record of the keyboard or mouse stream, in the device's terms: the cursor in
@@ -34,5 +35,8 @@ KeyEvent makeKeyEvent(const InputRecord& record, int screenWidth, int screenHeig
 /// Routes one record through the dispatcher; true when the GUI consumed it (the camera and
 /// the level then do not see it). Ids that are neither mouse nor key ids answer false.
 bool dispatchInput(EventDispatcher& dispatcher, const InputRecord& record, int screenWidth, int screenHeight);
+/// The same through the overlays' dispatcher, the main tool tip hearing the mouse first (so it shows
+/// once the mouse rests over an element with a tip).
+bool dispatchInput(OverlayManager& overlays, const InputRecord& record, int screenWidth, int screenHeight);
 
 }  // namespace gui_elements

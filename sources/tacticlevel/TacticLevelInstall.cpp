@@ -86,6 +86,10 @@ void InstallTacticLevel(CBrenmoor& app)
     InstallLevelAreas();
     InstallFogOfWar();
     levels::levelHooks().tacticLevelExists = [] { return CTacticLevel::getInstance() != nullptr; };
+    // The tactical scene's pass after the scene draws the frame of a selection being dragged.
+    levels::levelHooks().preDraw = [] {
+        if (const CTacticLevel* level = CTacticLevel::getInstance()) level->drawSelectionRectangle();
+    };
     app.SetLevelMakers([]() -> std::unique_ptr<GameLevel> { return std::make_unique<CTacticLevel>(""); }, nullptr);
     (void)s_supportUnitName;
     (void)s_startBattle;

@@ -108,6 +108,36 @@ TEST_F(InputFixture, ModifiersAndCharactersFollowTheHeldKeys)
     }
 }
 
+// A quick chord whose Ctrl comes up before its key (as a hand often lets go, and as an X server's test
+// input sends Ctrl+Space) is typed with Ctrl: the typed key carries what was held as it went down.
+TEST_F(InputFixture, AChordIsTypedWithTheModifiersHeldAsItsKeyWentDown)
+{
+    input.resetStates();
+    key(DIK_LCONTROL, true);
+    key(DIK_SPACE, true);
+    key(DIK_LCONTROL, false);
+    key(DIK_SPACE, false);
+    keys.clear();
+    frame();
+    bool typed = false;
+    for (const input_events::KeyEvent& e : keys) {
+        if (e.keyCode != DIK_SPACE) continue;
+        if (e.id == KEY_PRESSED) EXPECT_EQ(e.modifiers, MOD_CTRL);
+        if (e.id == KEY_RELEASED) EXPECT_EQ(e.modifiers, 0) << "the release tells the keys as they are";
+        if (e.id == KEY_TYPED) {
+            typed = true;
+            EXPECT_EQ(e.modifiers, MOD_CTRL);
+        }
+    }
+    EXPECT_TRUE(typed);
+    // The next plain tap is plain again.
+    keys.clear();
+    key(DIK_SPACE, true);
+    key(DIK_SPACE, false);
+    frame();
+    for (const input_events::KeyEvent& e : keys) EXPECT_EQ(e.modifiers, 0);
+}
+
 TEST_F(InputFixture, ModifierFlagsGoToTheLocalPlayerWhenItsIdIsInRange)
 {
     TLModifierFlags& flags = TLModifierFlags::instance();

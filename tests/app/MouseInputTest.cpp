@@ -91,6 +91,27 @@ TEST_F(InputFixture, StartUpPutsTheMouseInTheMiddleOfTheScreen)
     EXPECT_EQ(input.mouse().PosRangeMax.z, 1000.0f);
 }
 
+// A switch to a larger full screen: the cursor reaches the whole new screen, keeps its place in it
+// and the wheel's depth (the battle camera's distance).
+TEST_F(InputFixture, ANewScreenSizeStretchesTheBoxAndKeepsTheCursorsPlaceAndDepth)
+{
+    input.setMouseRange(Vector3(0, 0, 100), Vector3(1024, 768, 1000));
+    input.setMousePosition(Vector3(256, 576, 620), false);
+    input.fitMouseToNewScreen(1280, 1024);
+    EXPECT_EQ(input.mouse().CurPos.x, 320.0f);
+    EXPECT_EQ(input.mouse().CurPos.y, 768.0f);
+    EXPECT_EQ(input.mouse().CurPos.z, 620.0f);
+    EXPECT_EQ(input.mouse().PosRangeMin.z, 100.0f);
+    EXPECT_EQ(input.mouse().PosRangeMax.x, 1280.0f);
+    EXPECT_EQ(input.mouse().PosRangeMax.y, 1024.0f);
+    EXPECT_EQ(input.mouse().PosRangeMax.z, 1000.0f);
+    // The system's pointer at the window's far corner is the new screen's corner.
+    devices().injectPointer(1.0f, 1.0f, clock);
+    frame();
+    EXPECT_EQ(input.mouse().CurPos.x, 1280.0f);
+    EXPECT_EQ(input.mouse().CurPos.y, 1024.0f);
+}
+
 TEST_F(InputFixture, DraggedEventsCarryTheMovementOnlyForTheMiddleButton)
 {
     for (int b = 0; b < 3; ++b) devices().injectMouseButton(b, true, 100 + 1000 * b);

@@ -319,3 +319,17 @@ TEST_F(SdlInputEvents, FocusLossDropsWhatArrivesUntilTheDeviceIsAcquiredAgain)
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].offset, uint32_t(DIK_C));
 }
+
+TEST_F(SdlInputEvents, ThePointerLeavingAndEnteringTheWindowIsKept)
+{
+    InputSystem input;
+    EXPECT_FALSE(input.pointerOutside()) << "a window that never saw the pointer leave has it inside";
+    for (const bool leave : {true, false, true}) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = leave ? SDL_WINDOWEVENT_LEAVE : SDL_WINDOWEVENT_ENTER;
+        SDL_PushEvent(&e);
+        input.pumpSdlEvents();
+        EXPECT_EQ(input.pointerOutside(), leave);
+    }
+}

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -161,24 +162,39 @@ private:
 };
 
 /**
- * For the test's lifetime, `w_tileSize` as the game's configuration (config.cfg of the checkout)
- * sets it: the shipped battle maps are laid out for it.
+ * For the test's lifetime, a variable as the game's configuration (config.cfg of the checkout)
+ * sets it (its value as it is when the file does not name it).
  */
-class GameTileSizeScope {
+class ConfiguredScope {
 public:
-    GameTileSizeScope() : scope(cvars::w_tileSize, configuredTileSize()) {}
+    explicit ConfiguredScope(CVar* variable) : scope(variable, configured(variable)) {}
 
 private:
-    static std::string configuredTileSize()
+    static std::string configured(CVar* variable)
     {
         std::string text;
         plat::readFile(std::string(TARNVALE_SOURCE_DIR) + "/config.cfg", text);
-        const size_t at = text.find("w_tileSize");
-        if (at == std::string::npos) return cvars::w_tileSize->getValueText();
-        const size_t value = text.find_first_not_of(" \t\"", at + std::strlen("w_tileSize"));
-        return text.substr(value, text.find_first_of(" \t\"\r\n", value) - value);
+        const std::string name = variable->name;
+        for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+            // A line that starts with the name, the name followed by a blank.
+            if ((at > 0 && text[at - 1] != '\n') || text.find_first_of(" \t", at) != at + name.size()) continue;
+            const size_t value = text.find_first_not_of(" \t\"", at + name.size());
+            const size_t end = std::min(text.find("//", value), text.find_first_of("\"\r\n", value));
+            const size_t last = text.find_last_not_of(" \t", end - 1);
+            return text.substr(value, last + 1 - value);
+        }
+        return variable->getValueText();
     }
     VariableScope scope;
+};
+
+/** `w_tileSize` as the game's configuration sets it: the shipped battle maps are laid out for it. */
+class GameTileSizeScope {
+public:
+    GameTileSizeScope() : scope(cvars::w_tileSize) {}
+
+private:
+    ConfiguredScope scope;
 };
 
 /** A texture set of two tiles in the folder, named by its bare file name (so the file system finds it). */

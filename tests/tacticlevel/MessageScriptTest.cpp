@@ -1,10 +1,15 @@
 /** @file MessageScriptTest.cpp Message areas, indicators, arrows and the timer list driven from Lua against the first map's battle. */
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
+#include <string>
+
 #include "AshfordBattle.h"
 #include "ScriptCallTable.h"
 #include "app/shell/ScreenMessage.h"
 #include "core/text/StringTable.h"
+#include "platform/Files.h"
 #include "render/objects/IndicatorManager.h"
 #include "render/scene/SceneManager.h"
 #include "units/core/TLBaseUnit.h"
@@ -14,6 +19,21 @@
 namespace {
 
 using ashfordtest::AshfordBattle;
+
+/// The names of the fonts the interface defines (the unindented words of its font script).
+std::set<std::string> interfaceFonts()
+{
+    std::string text;
+    plat::readFile(std::string(TARNVALE_SOURCE_DIR) + "/data/Interface/Fonts/interface.font", text);
+    std::set<std::string> names;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == ' ' || line[0] == '\t' || line[0] == '{' || line[0] == '}' || line.rfind("//", 0) == 0) continue;
+        names.insert(line);
+    }
+    return names;
+}
 
 std::wstring newestLine(const ScreenMessage::MessageArea* area)
 {
@@ -52,6 +72,8 @@ TEST(MessageScript, LinesGoToTheNamedAreaOrTheDefaultsAndAreasTakeTheirLook)
     EXPECT_EQ(a->lineLimit, 4);
     EXPECT_EQ(a->colour, 0xFFFFFFFFu) << "an unsigned keeps the low 32 bits of -1";
     EXPECT_EQ(a->fontName, "ArialUnicodeMS10");
+    // An area's lines are drawn only in a font the interface defines: the missions' briefings take the default.
+    EXPECT_EQ(interfaceFonts().count(a->fontName), 1u) << "the default font of the message areas is not defined";
     scripttest::eval(L, "add_msg_to_area('K2', 'a')");
     scripttest::eval(L, "add_msg_area('a', 0.25, 0.125, 0, 6, 'Courier12', 4278190335)");
     EXPECT_EQ(messages.findMessageArea("a"), a) << "the same area moved";

@@ -31,12 +31,21 @@
 #include <lua.hpp>
 #include "tacticlevel/orders/CTLSelect.h"
 #include "tacticlevel/camera/TLCamera.h"
+#include "tacticlevel/hud/TLUpPanel.h"
+#include "tacticlevel/hud/TacticLevelMiniMap.h"
+#include "tacticlevel/map/CTacticMap.h"
+#include "tacticlevel/level/TacticCVars.h"
+#include "gui/widgets/CheckBoxGuiElement.h"
 #include "tacticlevel/orders/TLLevelOrders.h"
 #include "map/houses/House.h"
 #include "map/houses/HouseManager.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/commands/UnitCommands.h"
 #include "units/core/UnitFlags.h"
+#include "units/core/UnitSelection.h"
+#include "render/device/Texture.h"
+#include "render/levels/LevelSceneManagers.h"
+#include "render/objects/BillBoardRenderObject.h"
 #include "units/core/UnitHooks.h"
 #include "world/decals/GroundRings.h"
 #include "units/factory/TacticalRegistrations.h"
@@ -351,6 +360,13 @@ TEST_F(PlayerCommands, ASquadOnTheMissionsMapIsSelectedByAClickAndSentByARightCl
     game->click(1);
     EXPECT_TRUE(leader->getMainQueue()->isExecuting("AICMoveToEx")) << "the right click gave no move";
     EXPECT_EQ(cursor(), "default");
+    // The squad's leader shows where the squad goes: the blue flag on the ground at the point.
+    const TLBaseUnit* head = squad->getLeader(false);
+    ASSERT_TRUE(head && head->getSelection() && head->getSelection()->getFlag());
+    EXPECT_TRUE(head->getSelection()->isFlagVisible()) << "no flag at the destination";
+    const Vector3 flag = head->getSelection()->getFlag()->getPosition();
+    EXPECT_LT(std::hypot(flag.x - goal.x, flag.z - goal.z), 60.0f);
+    EXPECT_TRUE(CTextureContainer::getInstance()->GetTexture("icon_flagBlue.tga")) << "the flag has no picture";
 
     // The squad walks in formation: the man at its head reaches the point, the others follow.
     auto headDistance = [&] {
@@ -366,8 +382,9 @@ TEST_F(PlayerCommands, ASquadOnTheMissionsMapIsSelectedByAClickAndSentByARightCl
     EXPECT_LT(groundDistance(), away * 2 / 3) << "the men behind the head stayed where they were";
     EXPECT_TRUE(selection->isSelected(squad)) << "the order keeps the selection";
 
-    // Low over the field, under the plane of the camera's pivot, a right click on the ground still
-    // gives its order: the ground under the ray is what counts.
+    // Low over the field, under the plane of the camera's pivot (here put high above the ground), a
+    // right click on the ground still gives its order: the ground under the ray is what counts.
+    tlvars::tl_camLimit->setFromText("200 500 300");
     const Vector3 centre = squad->calcCenter(true);
     const float low = std::min(TLCamera::getPivotHeight(), centre.y + 200.0f) - 20.0f;
     level->getCamera()->lookFrom(Vector3(centre.x - 400.0f, low, centre.z), centre + Vector3(300, 0, 0), Vector3(0, 1, 0), false);
@@ -380,6 +397,47 @@ TEST_F(PlayerCommands, ASquadOnTheMissionsMapIsSelectedByAClickAndSentByARightCl
     game->wait(500);
     game->click(1);
     EXPECT_TRUE(leader->getMainQueue()->isExecuting("AICMoveToEx")) << "a right click from a low camera gave no move";
+}
+
+// The mini-map as the player uses it: a left click on a squad's mark, own or the enemy's, brings
+// the view over that squad, wherever the view was.
+TEST_F(PlayerCommands, ALeftClickOnASquadsMarkOnTheMiniMapBringsTheViewOverThatSquad)
+{
+    if (!startBattle()) return;
+    CTacticMap* map = level->getTacticMap();
+    LevelMiniMapPart* part = map ? map->miniMapPart() : nullptr;
+    auto* miniMap = dynamic_cast<CTacticLevelMiniMap*>(part ? part->renderObject() : nullptr);
+    ASSERT_TRUE(miniMap) << "the battle has no mini-map";
+    const std::vector<TLBaseSquad*> own = squadsOf(level->getMyPlayerId(), false, true);
+    const std::vector<TLBaseSquad*> enemies = squadsOf(level->getMyPlayerId(), true, true);
+    ASSERT_TRUE(!own.empty() && !enemies.empty());
+    Vector3 low, high;
+    game->input().getMouseRange(low, high);
+    const Vector3 middle((low.x + high.x) / 2, (low.y + high.y) / 2, 0);
+    const struct {
+        const char* what;
+        TLBaseSquad* squad;
+        TLBaseSquad* away;  ///< the view starts over this squad
+    } cases[] = {{"an own squad seen from the enemy", own.front(), enemies.front()},
+                 {"an enemy squad seen from our own", enemies.front(), own.front()},
+                 {"an own squad seen from itself", own.front(), own.front()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        level->getCamera()->centreOn(c.away->getLeader(false)->getPosition());
+        for (int i = 0; i < 5; ++i) game->frame();
+        const Vector3 leader = c.squad->getLeader(false)->getPosition();
+        // The mark is drawn at the leader's place on the map's picture, which lies on the screen.
+        const Vector3 mark = miniMap->worldToMiniMap(leader);
+        game->moveMouseTo(mark);
+        game->wait(500);  // no double click
+        game->click(0);
+        for (int i = 0; i < 5; ++i) game->frame();
+        const Vector3 seen = onScreen(leader);
+        ASSERT_TRUE(isOnScreen(seen)) << "the squad is off the screen at " << seen.x << ", " << seen.y;
+        // The map's picture is a few pixels for a hundred units: the leader lands near the middle.
+        EXPECT_LT(std::hypot(seen.x - middle.x, seen.y - middle.y), (high.y - low.y) / 4)
+            << "the view is not over the squad: it shows at " << seen.x << ", " << seen.y;
+    }
 }
 
 // What a click does by what lies under it: the selection it leaves, the cursor shown before it
@@ -531,6 +589,30 @@ TEST_F(PlayerCommands, AFrameSelectsTheOwnSquadsInsideWhicheverWayItIsDragged)
         EXPECT_FALSE(selection->isSelected(enemy));
         for (const TLBaseSquad* squad : {a, b}) EXPECT_EQ(squad->hasFlag(UF_SELECTED), k.after.count(squad) == 1);
     }
+
+    // While the button is held the frame shows from the press to the cursor, drawn after the scene in
+    // four lines; a drag of a few pixels shows none, nor does the drag once let go.
+    ASSERT_TRUE(arrange());
+    const std::pair<Vector3, Vector3> box = boxAround({a, b}, 20);
+    TLLevelOrders& orders = *level->getOrders();
+    Vector3 corner, cursorAt;
+    game->moveMouseTo(box.first);
+    game->button(0, true);
+    game->wait(150);
+    game->moveMouseTo(box.first + Vector3(3, 2, 0));
+    EXPECT_FALSE(orders.selectionFrame(corner, cursorAt)) << "a frame for a few pixels";
+    game->moveMouseTo(box.second);
+    ASSERT_TRUE(orders.selectionFrame(corner, cursorAt)) << "no frame while dragging";
+    EXPECT_NEAR(corner.x, box.first.x, 3.0f);
+    EXPECT_NEAR(corner.y, box.first.y, 3.0f);
+    EXPECT_NEAR(cursorAt.x, box.second.x, 1.5f);
+    EXPECT_NEAR(cursorAt.y, box.second.y, 1.5f);
+    ASSERT_TRUE(levels::levelHooks().preDraw);
+    const int drawsBefore = CSceneManager::immediateDrawCalls();
+    levels::levelHooks().preDraw();
+    EXPECT_EQ(CSceneManager::immediateDrawCalls() - drawsBefore, 4) << "the frame's four lines";
+    game->button(0, false);
+    EXPECT_FALSE(orders.selectionFrame(corner, cursorAt));
 }
 
 // The battle's keys as the keyboard gives them: control groups made with Ctrl and a digit, called
@@ -556,10 +638,16 @@ TEST_F(PlayerCommands, TheBattleKeysWorkThroughTheKeyboardAndItsBindings)
     clickOn(a);
     ASSERT_EQ(selected(), std::set<const TLBaseSquad*>{a});
     chord(DIK_LCONTROL, DIK_1);
-    EXPECT_EQ(selection->countGroup(1), 1) << "key 1 is group 1";
+    EXPECT_EQ(selection->countGroup(0), 1) << "key 1 is the first group";
+    // The top strip counts it in its first box, the leftmost.
+    const TLUpPanel* strip = TLUpPanel::getInstance();
+    ASSERT_TRUE(strip && strip->groupCaption(0) && strip->groupCaption(1));
+    EXPECT_EQ(strip->groupCaption(0)->getCaption(), L"1");
+    EXPECT_EQ(strip->groupCaption(1)->getCaption(), L"");
+    EXPECT_LT(strip->groupBox(0)->getDerivedLeft(true), strip->groupBox(1)->getDerivedLeft(true));
     clickOn(b);
     chord(DIK_LCONTROL, DIK_2);
-    EXPECT_EQ(selection->countGroup(2), 1);
+    EXPECT_EQ(selection->countGroup(1), 1);
 
     struct Step {
         const char* what;
@@ -568,10 +656,10 @@ TEST_F(PlayerCommands, TheBattleKeysWorkThroughTheKeyboardAndItsBindings)
         std::set<const TLBaseSquad*> after;
     };
     const Step steps[] = {
-        {"1 selects group 1", 0, DIK_1, {a}},
-        {"Shift+2 adds group 2", DIK_LSHIFT, DIK_2, {a, b}},
+        {"1 selects the first group", 0, DIK_1, {a}},
+        {"Shift+2 adds the second group", DIK_LSHIFT, DIK_2, {a, b}},
         {"Shift+2 again takes it away", DIK_LSHIFT, DIK_2, {a}},
-        {"2 selects group 2 alone", 0, DIK_2, {b}},
+        {"2 selects the second group alone", 0, DIK_2, {b}},
         {"an empty group clears the selection", 0, DIK_5, {}},
         {"K means nothing", 0, DIK_K, {}},
     };
@@ -591,7 +679,7 @@ TEST_F(PlayerCommands, TheBattleKeysWorkThroughTheKeyboardAndItsBindings)
     game->input().loadKeyBindings("KeyBinds.xml");
     game->key(DIK_F);
     game->wait(500);
-    EXPECT_EQ(selected(), std::set<const TLBaseSquad*>{b}) << "F bound to 2 selects group 2";
+    EXPECT_EQ(selected(), std::set<const TLBaseSquad*>{b}) << "F bound to 2 selects the second group";
 
     LevelShell::current().setCursor("move");
     game->key(DIK_ESCAPE);

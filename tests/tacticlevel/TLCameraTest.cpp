@@ -5,6 +5,8 @@
 
 #include "LevelTestSupport.h"
 #include "core/attr/Attr.h"
+#include "core/attr/AttrXml.h"
+#include "platform/Files.h"
 #include "gui/GuiEvents.h"
 #include "tacticlevel/camera/TLCamera.h"
 #include "tacticlevel/level/TacticCVars.h"
@@ -22,7 +24,9 @@ struct CameraHost : TLCameraHost {
     Vector3 mouse{0, 0, 250};
     Vector3 lastSet{-1, -1, -1};
     float zMin = 0, zMax = 0;
+    bool inWindow = true;
     float frameTime() const override { return frame; }
+    bool pointerInWindow() const override { return inWindow; }
     int screenWidth() const override { return 800; }
     int screenHeight() const override { return 600; }
     bool directControl() const override { return direct; }
@@ -143,7 +147,7 @@ TEST_F(CameraTest, PitchStopsATenthOfADegreeInsideItsLimits)
     }
 }
 
-TEST_F(CameraTest, EdgeScrollingMovesByWholeStepsOfTheSpeedFactorAndStopsUnderDirectControl)
+TEST_F(CameraTest, EdgeScrollingMovesByWholeStepsOfTheSpeedFactorAndStopsUnderDirectControlOrWithThePointerAway)
 {
     // At 0.05 s a frame: trunc(300 x factor x 0.05): 45 plain, 15 with Shift, 90 with Ctrl.
     const struct {
@@ -151,10 +155,13 @@ TEST_F(CameraTest, EdgeScrollingMovesByWholeStepsOfTheSpeedFactorAndStopsUnderDi
         uint32_t modifiers;
         bool direct;
         float moved;
-    } cases[] = {{"plain", 0, false, 45}, {"shift", 1, false, 15}, {"ctrl", 2, false, 90}, {"direct control", 0, true, 0}};
+        bool outside = false;  ///< the system's pointer has left the window (the cursor rests at its edge)
+    } cases[] = {{"plain", 0, false, 45}, {"shift", 1, false, 15}, {"ctrl", 2, false, 90}, {"direct control", 0, true, 0},
+                 {"the pointer gone from the window", 0, false, 0, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         host.direct = c.direct;
+        host.inWindow = !c.outside;
         camera->lookFrom(Vector3(1000, 600, -1300), Vector3(1000, 300, -1000), Vector3(0, 1, 0), true);
         const Vector3 before = camera->getPosition();
         gui_elements::MouseEvent e = mouseEvent(503, 1, 300, -1, c.modifiers);
@@ -239,6 +246,66 @@ TEST_F(CameraTest, TheOrbitNeverComesWithinAFifthOfAHundredthRadianOfTheVertical
     EXPECT_TRUE(tlvars::g_needCheckValidZ->getBool());
     EXPECT_EQ(host.zMin, 200);
     EXPECT_EQ(host.zMax, 300);
+}
+
+TEST_F(CameraTest, AnEyeUnderThePivotPlaneMovesAndTurnsWithoutTippingTheViewToTheSky)
+{
+    // The pivot plane (300) above the eye, the view down at the ground in front: the plane meets the
+    // view line behind the eye, so there is no pivot to turn about or to bring over a point.
+    const Vector3 ground(1000, 64, -1000);
+    view(ground + Vector3(40, 210, 150), ground);
+    Vector3 pivot;
+    EXPECT_FALSE(camera->getPivotPoint(pivot));
+    const Vector3 before = camera->getDirection();
+    camera->centreOn(Vector3(1500, 0, -1500));
+    EXPECT_NEAR(camera->getDirection().dotProduct(before), 1.0f, 1e-4);
+    EXPECT_NEAR((camera->getPosition() + camera->getDirection() * camera->distance - Vector3(1500, 64, -1500)).length(), 0, 0.5f);
+    camera->yaw(0.5f);
+    EXPECT_LT(camera->getDirection().y, -0.5f);
+    camera->setDistance(200);
+    EXPECT_LT(camera->getDirection().y, -0.5f);
+    EXPECT_TRUE(finite(camera->getPosition()));
+}
+
+TEST_F(CameraTest, TheGamesCameraSettingsKeepTheFirstMapsGroundInViewAtEveryZoom)
+{
+    // The limits and planes as the game's configuration sets them, the view the first map's camera file holds.
+    leveltest::ConfiguredScope limits(tlvars::tl_camLimit), planes(tlvars::tl_camProj);
+    TLCamera shipped("TacticCamera");
+    shipped.setBounds(Vector3(1106, 0, -1106), Vector3(7086, 0, -7086));
+    std::string text;
+    ASSERT_TRUE(plat::readFile(std::string(TARNVALE_SOURCE_DIR) + "/data/TacticMaps/Ashford/Ashford.camera", text));
+    AttrHolder file = Attr::parseXmlText(text.c_str());
+    AttrHolder pose = file.getObjectAttribute("Camera", false);
+    ASSERT_TRUE(pose || file.getStringAttribute("EyePos", false));
+    shipped.loadState(pose ? pose : file);
+    const float* limit = tlvars::tl_camLimit->value.f;
+    const float farPlane = tlvars::tl_camProj->value.f[1];
+    // The maps' ground lies about 58 units up; the middle of the screen must show it, nearer than the far plane.
+    auto groundAhead = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const Vector3 eye = shipped.getPosition(), dir = shipped.getDirection();
+        ASSERT_LT(dir.y, -0.05f);
+        const float along = (58.0f - eye.y) / dir.y;
+        EXPECT_GT(along, 0.0f);
+        EXPECT_LT(along, farPlane * 0.9f);
+    };
+    groundAhead("as loaded");
+    for (float wheel = limit[1]; wheel >= limit[0]; wheel -= 20.0f) {
+        shipped.setDistance(wheel);
+        groundAhead("zoomed out");
+    }
+    // A click on the mini-map brings the ground it names to the middle of the screen.
+    shipped.centreOn(Vector3(4000, 0, -4000));
+    groundAhead("centred on a mini-map point");
+    const Vector3 eye = shipped.getPosition(), dir = shipped.getDirection();
+    const Vector3 middle = eye + dir * ((58.0f - eye.y) / dir.y);
+    EXPECT_NEAR(middle.x, 4000, 40);
+    EXPECT_NEAR(middle.z, -4000, 40);
+    shipped.resetView();
+    groundAhead("from straight above");
+    shipped.setDistance(limit[0]);
+    groundAhead("zoomed out from straight above");
 }
 
 TEST_F(CameraTest, ModesCycleZeroOneTwo)

@@ -119,6 +119,16 @@ const Art kArt[] = {
          const float rim = inside < 0.05f ? 1.0f : 0.0f;
          return Rgba{1.0f, 0.15f + 0.8f * rim, 0.1f + 0.8f * rim, 1.0f};
      }},
+    // The flag on a selected squad's move target: a dark pole along the left edge, a blue pennant at its top,
+    // its foot at the bottom of the image (the billboard stands on its lower edge).
+    {"Textures/Rings/icon_flagBlue.tga", 16, 32, [](float u, float v, uint32_t, uint32_t) {
+         if (u < 0.22f) return Rgba{0.25f, 0.2f, 0.15f, 1.0f};
+         const float flutter = 0.03f * std::sin(u * 9.0f);
+         const bool cloth = v > 0.04f + flutter && v < 0.42f + flutter - (u - 0.22f) * 0.35f;
+         if (!cloth) return Rgba{0, 0, 0, 0};
+         const float shade = 0.75f + 0.25f * std::cos(u * 12.0f);
+         return Rgba{0.15f * shade, 0.4f * shade, 1.0f * shade, 1.0f};
+     }},
     // Leaves: a 256 x 256 atlas of 16 x 16 cells, each a small leaf in autumn colours.
     {"Textures/Leaves.tga", 256, 256, [](float, float, uint32_t x, uint32_t y) {
          const int cell = int(y / 16) * 16 + int(x / 16);

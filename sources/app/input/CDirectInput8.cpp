@@ -2,6 +2,8 @@
 
 #include "app/input/CDirectInput8.h"
 
+#include <algorithm>
+
 #include "app/input/MouseCursor.h"
 #include "app/input/TLModifierFlags.h"
 #include "core/config/CVar.h"
@@ -113,6 +115,7 @@ void CDirectInput8::resetStates()
 {
     std::fill(std::begin(m_keyboard.keyStates), std::end(m_keyboard.keyStates), kUp);
     std::fill(std::begin(m_keyboard.lastEventTimes), std::end(m_keyboard.lastEventTimes), 0u);
+    std::fill(std::begin(m_keyboard.pressModifiers), std::end(m_keyboard.pressModifiers), 0);
     std::fill(std::begin(m_mouse.dragging), std::end(m_mouse.dragging), false);
     std::fill(std::begin(m_mouse.pressTimes), std::end(m_mouse.pressTimes), 0u);
 }
@@ -148,6 +151,9 @@ void CDirectInput8::pollKeyboard()
         if (key < 0 || key >= plat::kKeyCodeCount) continue;
         uint8_t& state = m_keyboard.keyStates[key];
         if (records[i].data & plat::input::kButtonDown) {
+            // A chord counts by the modifiers held as its key goes down: Ctrl let go a moment before
+            // the Space of Ctrl+Space still makes Ctrl+Space.
+            if (state != kDown) m_keyboard.pressModifiers[key] = modifiers();
             state = kDown;
             pressKey(key);
             told[key] = true;
@@ -187,7 +193,7 @@ void CDirectInput8::releaseKey(int32_t key)
     const int32_t mods = updateModifierFlags();
     if (!m_keyboard.keyCallback) return;
     sendKey(KEY_RELEASED, key, now() - m_keyboard.lastEventTimes[key], mods);
-    sendKey(KEY_TYPED, key, now() - m_keyboard.lastEventTimes[key], mods);
+    sendKey(KEY_TYPED, key, now() - m_keyboard.lastEventTimes[key], m_keyboard.pressModifiers[key]);
 }
 
 void CDirectInput8::sendKey(int32_t id, int32_t keyCode, uint32_t time, int32_t mods)
@@ -339,6 +345,18 @@ void CDirectInput8::fitMouseToScreen(float width, float height)
     float fx = 0.5f, fy = 0.5f;
     if (m_system) m_system->pointerPlace(fx, fy);
     m_mouse.CurPos = Vector3(lo.x + fx * (hi.x - lo.x), lo.y + fy * (hi.y - lo.y), (hi.z - lo.z) / 2);
+}
+
+void CDirectInput8::fitMouseToNewScreen(float width, float height)
+{
+    const Vector3 lo = m_mouse.PosRangeMin, hi = m_mouse.PosRangeMax;
+    float fx = hi.x > lo.x ? (m_mouse.CurPos.x - lo.x) / (hi.x - lo.x) : 0.5f;
+    float fy = hi.y > lo.y ? (m_mouse.CurPos.y - lo.y) / (hi.y - lo.y) : 0.5f;
+    if (m_system) m_system->pointerPlace(fx, fy);
+    m_mouse.PosRangeMin = Vector3(0, 0, lo.z);
+    m_mouse.PosRangeMax = Vector3(width, height, hi.z);
+    // The depth is the wheel's (the battle camera's distance): a new screen size leaves it alone.
+    m_mouse.CurPos = Vector3(std::clamp(fx, 0.0f, 1.0f) * width, std::clamp(fy, 0.0f, 1.0f) * height, m_mouse.CurPos.z);
 }
 
 void CDirectInput8::setMouseRange(const Vector3& minimum, const Vector3& maximum)

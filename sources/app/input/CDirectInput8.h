@@ -45,6 +45,7 @@ public:
         bool created = false;
         uint8_t keyStates[256] = {};     ///< 0 up, 1 down, 2 released and not yet reported
         uint32_t lastEventTimes[256] = {};
+        int32_t pressModifiers[256] = {};  ///< the modifiers held when the key went down (its typed event carries them)
         input_events::KeyCallback keyCallback;
         input_keys::KeyBindingTable bindings;
     };
@@ -90,9 +91,12 @@ public:
     /// Forgets keys and buttons (on every change of the window's activation).
     void resetStates();
 
-    /// The end of start-up and every new screen size: the box becomes the screen (depth limits kept) and the
-    /// mouse goes to the system's pointer when it is over the window, else to the middle.
+    /// The end of start-up: the box becomes the screen (depth limits kept) and the mouse goes to the
+    /// system's pointer when it is over the window, else to the middle.
     void fitMouseToScreen(float width, float height);
+    /// A new screen size: the box becomes the new screen (depth limits kept) and the mouse keeps its place in
+    /// it and its depth, or goes to the system's pointer when that is over the window.
+    void fitMouseToNewScreen(float width, float height);
     void setMouseRange(const Vector3& minimum, const Vector3& maximum);
     void getMouseRange(Vector3& minimum, Vector3& maximum) const;
     void setMousePosition(const Vector3& position, bool clamp);

@@ -316,19 +316,22 @@ EventTarget* OverlayManager::getTargetAt(float x, float y, bool respectTranspare
     return element ? static_cast<MouseTarget*>(element) : nullptr;
 }
 
+void OverlayManager::tellToolTip(MouseEvent& m)
+{
+    const int32_t id = m.id;
+    if (m_tooltipMotion && (id == GE_MOUSE_MOVED || id == GE_MOUSE_DRAGGED)) m_tooltipMotion->mouseMoved(m);
+    if (m_tooltipMouse) {
+        if (id == GE_MOUSE_CLICKED) m_tooltipMouse->mouseClicked(m);
+        else if (id == GE_MOUSE_PRESSED) m_tooltipMouse->mousePressed(m);
+        else if (id == GE_MOUSE_RELEASED) m_tooltipMouse->mouseReleased(m);
+    }
+}
+
 void OverlayManager::processEvent(GuiEvent& event)
 {
     const int32_t id = event.id;
     const bool mouse = id >= GE_MOUSE_FIRST && id <= GE_MOUSE_LAST;
-    if (mouse) {
-        auto& m = static_cast<MouseEvent&>(event);
-        if (m_tooltipMotion && (id == GE_MOUSE_MOVED || id == GE_MOUSE_DRAGGED)) m_tooltipMotion->mouseMoved(m);
-        if (m_tooltipMouse) {
-            if (id == GE_MOUSE_CLICKED) m_tooltipMouse->mouseClicked(m);
-            else if (id == GE_MOUSE_PRESSED) m_tooltipMouse->mousePressed(m);
-            else if (id == GE_MOUSE_RELEASED) m_tooltipMouse->mouseReleased(m);
-        }
-    }
+    if (mouse) tellToolTip(static_cast<MouseEvent&>(event));
     if (m_dispatcher->dispatchEvent(event)) return;
     if (mouse) {
         auto& m = static_cast<MouseEvent&>(event);

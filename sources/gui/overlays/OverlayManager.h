@@ -64,6 +64,8 @@ public:
     GuiElement* pickElementAt(float x, float y, bool respectTransparency);
     EventTarget* getTargetAt(float x, float y, bool respectTransparency) override;
     void processEvent(GuiEvent& event) override;
+    /// The main tool tip hears the mouse's moves, presses and releases (it waits for the mouse to rest).
+    void tellToolTip(MouseEvent& event);
     void forgetListener(EventListener* listener) override;
     EventDispatcher& getDispatcher() { return *m_dispatcher; }
     void setKeyFocus(GuiElement* element);

@@ -169,6 +169,10 @@ bool InputSystem::handleSdlEvent(const SDL_Event& e)
             setFocus(false);
             return true;
         }
+        if (e.window.event == SDL_WINDOWEVENT_ENTER || e.window.event == SDL_WINDOWEVENT_LEAVE) {
+            m_pointerOutside = e.window.event == SDL_WINDOWEVENT_LEAVE;
+            return true;
+        }
         return false;
     default:
         return false;

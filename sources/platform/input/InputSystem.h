@@ -57,6 +57,10 @@ public:
 
     /// Where the system's pointer is in the game's window (fractions of its size); false when it is outside.
     bool pointerPlace(float& fx, float& fy) const;
+    /// The system's pointer has left the game's window (a window that never saw it leave has it inside);
+    /// the cursor then rests at the window's edge without being pushed against it.
+    bool pointerOutside() const { return m_pointerOutside; }
+    void setPointerOutside(bool outside) { m_pointerOutside = outside; }
     /// Moves the system's pointer to the place (fractions of the window's size) when it is in the window,
     /// so it stays under the cursor the game moved (camera turns hold the cursor still).
     void warpPointer(float fx, float fy);
@@ -68,6 +72,7 @@ private:
 
     BufferedDevice m_keyboard;
     BufferedDevice m_mouse;
+    bool m_pointerOutside = false;
 };
 
 } // namespace plat::input

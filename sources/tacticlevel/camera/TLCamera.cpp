@@ -84,8 +84,19 @@ bool TLCamera::getPivotPoint(Vector3& out) const
 {
     const Vector3 eye = getPosition(), dir = getDirection();
     if (std::fabs(dir.y) < 1e-6f) return false;
-    out = eye + dir * ((getPivotHeight() - eye.y) / dir.y);
+    const float along = (getPivotHeight() - eye.y) / dir.y;
+    // Only a point ahead of the eye: behind it (an eye under the plane looking down, or above it looking
+    // up) the view turns about a point the player does not see, and centring on it tips the view to the sky.
+    if (along < 0.0f) return false;
+    out = eye + dir * along;
     return true;
+}
+
+Vector3 TLCamera::pivotOrAhead() const
+{
+    Vector3 p = getPosition() + getDirection() * distance;
+    getPivotPoint(p);
+    return p;
 }
 
 void TLCamera::setMode(int newMode)
@@ -142,8 +153,7 @@ void TLCamera::setDistance(float z)
         lookFrom(target - dir * z, target, kUp, false);
         return;
     }
-    Vector3 p = eye + dir * distance;
-    getPivotPoint(p);
+    const Vector3 p = pivotOrAhead();
     const float m = std::max(10.0f, camLimit()[1] + camLimit()[0] - z);
     const Vector3 newEye = eye + dir.normalizedCopy() * ((p - eye).length() - m);
     lookFrom(newEye, p, kUp, true);
@@ -189,11 +199,7 @@ void TLCamera::pitch(float a)
 {
     if (std::fabs(a) < 0.001f) return;
     const Vector3 eye = getPosition();
-    Vector3 p = eye + getDirection() * distance;
-    if (followed && !host().paused())
-        p = followed->getSubjectPosition();
-    else
-        getPivotPoint(p);
+    const Vector3 p = followed && !host().paused() ? followed->getSubjectPosition() : pivotOrAhead();
     const Vector3 v = p - eye;
     const Vector3 axis = getUp().crossProduct(v);
     const float k = angleToUp(v);
@@ -215,7 +221,9 @@ void TLCamera::yaw(float a)
     Vector3 d = getDirection();
     if (std::fabs(d.y) < 0.0001f) d.y = 0.0001f;
     const Vector3 eye = getPosition();
-    const Vector3 p = eye + d * ((getPivotHeight() - eye.y) / d.y);
+    // The point of the view line at pivot height, when it lies ahead; else the point the view looks at.
+    const float along = (getPivotHeight() - eye.y) / d.y;
+    const Vector3 p = along >= 0.0f ? eye + d * along : eye + getDirection() * distance;
     const float radius = (p - eye).length();
     const Vector3 h = d.normalizedCopy();
     const float s = std::sin(a), c = std::cos(a);
@@ -237,11 +245,10 @@ void TLCamera::pitchAndTurn(const Vector3& v)
 
 void TLCamera::centreOn(const Vector3& q)
 {
-    const Vector3 eye = getPosition();
-    Vector3 p = eye + getDirection() * distance;
-    getPivotPoint(p);
+    // The view moves sideways as a whole: the point it turns about comes over the point, tilt and distance stay.
+    const Vector3 eye = getPosition(), p = pivotOrAhead();
     const Vector3 newEye(eye.x + q.x - p.x, eye.y, eye.z + q.z - p.z);
-    lookFrom(newEye, Vector3(q.x, getPivotHeight(), q.z), kUp, true);
+    lookFrom(newEye, newEye + (p - eye), kUp, true);
 }
 
 void TLCamera::resetView()
@@ -311,7 +318,7 @@ void TLCamera::onMouseEvent(gui_elements::MouseEvent& e)
     const float x = e.position[0], y = e.position[1];
     switch (mode) {
     case 0:
-        if (e.id == 503 && !h.directControl()) {
+        if (e.id == 503 && !h.directControl() && h.pointerInWindow()) {
             const int k = int(300.0f * s * dt);
             if (x < 4) pan(-k, 0);
             if (y < 4) pan(0, k);

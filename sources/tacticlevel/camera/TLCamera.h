@@ -40,6 +40,9 @@ public:
     virtual Vector3 cursorPosition() const { return Vector3(0, 0, 0); }
     /// The mouse movement of this frame in pixels (x, y).
     virtual Vector3 mouseMovement() const { return Vector3(0, 0, 0); }
+    /// The system's pointer is over the game's window: a cursor resting at the edge because the pointer
+    /// went elsewhere (another window, another screen) does not scroll the view.
+    virtual bool pointerInWindow() const { return true; }
     /// The first hit of the segment on collision group 32 (the ground and what stands on it).
     virtual bool rayCastGround(const Vector3& /*from*/, const Vector3& /*to*/, Vector3& /*hit*/) const { return false; }
     /// The position of the first unit carrying the selected flag; false when there is none.
@@ -89,7 +92,8 @@ public:
     // --- placement
     void setBounds(const Vector3& a, const Vector3& b);
     static float getPivotHeight();
-    /// The view line's point on the pivot plane; false (out unchanged) when the line is parallel to it.
+    /// The view line's point on the pivot plane ahead of the eye; false (out unchanged) when the line is
+    /// parallel to the plane or meets it behind the eye.
     bool getPivotPoint(Vector3& out) const;
     void setMode(int mode);
     void clampToBounds(Vector3& point) const;
@@ -131,6 +135,8 @@ public:
     bool inputEnabled = true;
 
 private:
+    /// The pivot point, or without one the point the view looks at (the distance along the view).
+    Vector3 pivotOrAhead() const;
     /// The speed factor of the modifier bits (Ctrl fast, Shift slow).
     static int speedFactor(uint32_t modifiers);
 };

@@ -74,6 +74,7 @@ void BattleHud::createMapPanels()
 void BattleHud::createTopPanel()
 {
     if (!upPanel) upPanel = std::make_unique<TLUpPanel>(*battle);
+    upPanel->fitToScreen();
 }
 
 void BattleHud::selectSpeedButton(const std::string& name)
@@ -106,6 +107,12 @@ void BattleHud::createHud(bool editor)
 }
 
 HouseUnitsBar* BattleHud::createHouseUnitsBar(CHouseUnitsInsideHelper* house) { return new CTLHouseUnitsBar(house, *battle); }
+
+void BattleHud::onResetDevice()
+{
+    if (upPanel) upPanel->fitToScreen();
+    if (leftPanel) leftPanel->miniMapPanel().updatePlacement();
+}
 
 void BattleHud::hideHouseUnitsPanel()
 {

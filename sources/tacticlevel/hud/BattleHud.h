@@ -45,6 +45,7 @@ public:
     void updateRightPanelButtons() override;
     HouseUnitsBar* createHouseUnitsBar(CHouseUnitsInsideHelper* house) override;
     void hideHouseUnitsPanel() override;
+    void onResetDevice() override;
 
     TLUpPanel* top() const { return upPanel.get(); }
     TLLeftPanel* left() const { return leftPanel.get(); }

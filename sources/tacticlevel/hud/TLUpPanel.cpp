@@ -5,6 +5,7 @@
 
 #include "gui/GuiContainer.h"
 #include "gui/GuiEvents.h"
+#include "gui/GuiHost.h"
 #include "gui/GuiManager.h"
 #include "gui/game/ControlGroups.h"
 #include "gui/widgets/CheckBoxGuiElement.h"
@@ -138,6 +139,17 @@ void TLUpPanel::refreshGroups()
 void TLUpPanel::selectSpeedButton(const std::string& name)
 {
     if (speedButtons) speedButtons->select(name);
+}
+
+void TLUpPanel::fitToScreen()
+{
+    gui_elements::GuiElement* strip = gui_elements::findGameElement("tl_up_panel");
+    const int width = gui_elements::GuiHost::current().getViewportWidth();
+    if (!strip || strip->getMetricsMode() != gui_elements::GMM_PIXELS || width <= 0) return;
+    strip->setWidth(float(width));
+    // A centred strip starts half its width left of the screen's middle, a right-aligned one a whole width.
+    const gui_elements::GuiHorizontalAlignment align = strip->getHorizontalAlignment();
+    strip->setLeft(align == gui_elements::GHA_CENTER ? -float(width) / 2.0f : align == gui_elements::GHA_RIGHT ? -float(width) : 0.0f);
 }
 
 void TLUpPanel::setBalance(float share) { hudpanels::setBar("tl_up_balance_progr", share); }

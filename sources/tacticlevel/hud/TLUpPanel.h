@@ -41,6 +41,8 @@ public:
     /// Presses one speed button and releases the others, firing nothing.
     void selectSpeedButton(const std::string& name);
     void setBalance(float share);
+    /// The strip spans the screen's width (its buttons keep their places from its left end).
+    void fitToScreen();
 
     gui_elements::CCheckBoxGuiElement* groupBox(int g) const { return groups[size_t(g)].box.get(); }
     gui_elements::GuiElement* groupCaption(int g) const { return groups[size_t(g)].caption.get(); }

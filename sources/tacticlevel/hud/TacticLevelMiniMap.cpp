@@ -178,26 +178,28 @@ void CTacticLevelMiniMap::drawPicture(bool withFog)
     states.renderState(gfx::D3DRS_ALPHABLENDENABLE, 0);
     states.renderState(gfx::D3DRS_ALPHATESTENABLE, 0);
     states.renderState(gfx::D3DRS_FOGENABLE, 0);
-    // Stage 0 the picture (white without one), stage 1 darkens it where the fog's picture is white.
-    states.stageState(0, gfx::D3DTSS_COLOROP, gfx::D3DTOP_SELECTARG1);
-    states.stageState(0, gfx::D3DTSS_COLORARG1, gfx::D3DTA_TEXTURE);
-    states.stageState(0, gfx::D3DTSS_ALPHAOP, gfx::D3DTOP_SELECTARG1);
-    states.stageState(0, gfx::D3DTSS_ALPHAARG1, gfx::D3DTA_TEXTURE);
-    states.stageState(0, gfx::D3DTSS_TEXCOORDINDEX, 0);
-    states.samplerState(0, gfx::D3DSAMP_ADDRESSU, gfx::D3DTADDRESS_CLAMP);
-    states.samplerState(0, gfx::D3DSAMP_ADDRESSU + 1, gfx::D3DTADDRESS_CLAMP);
-    device->setTexture(0, hasFlag(MMF_PICTURE) ? m_picture : TexturePtr());
+    // One stage: its colour from two arguments, its alpha from the first of its own, a clamped texture.
+    auto stage = [&](uint32_t n, uint32_t op, uint32_t arg1, uint32_t arg2, uint32_t alpha, uint32_t coords, const TexturePtr& texture) {
+        states.stageState(n, gfx::D3DTSS_COLOROP, op);
+        states.stageState(n, gfx::D3DTSS_COLORARG1, arg1);
+        states.stageState(n, gfx::D3DTSS_COLORARG2, arg2);
+        states.stageState(n, gfx::D3DTSS_ALPHAOP, gfx::D3DTOP_SELECTARG1);
+        states.stageState(n, gfx::D3DTSS_ALPHAARG1, alpha);
+        states.stageState(n, gfx::D3DTSS_TEXCOORDINDEX, coords);
+        states.samplerState(n, gfx::D3DSAMP_ADDRESSU, gfx::D3DTADDRESS_CLAMP);
+        states.samplerState(n, gfx::D3DSAMP_ADDRESSU + 1, gfx::D3DTADDRESS_CLAMP);
+        device->setTexture(n, texture);
+    };
+    const TexturePtr picture = hasFlag(MMF_PICTURE) ? m_picture : TexturePtr();
     if (withFog) {
-        states.stageState(1, gfx::D3DTSS_COLOROP, gfx::D3DTOP_MODULATE);
-        states.stageState(1, gfx::D3DTSS_COLORARG1, gfx::D3DTA_TEXTURE | gfx::D3DTA_COMPLEMENT);
-        states.stageState(1, gfx::D3DTSS_COLORARG2, gfx::D3DTA_CURRENT);
-        states.stageState(1, gfx::D3DTSS_ALPHAOP, gfx::D3DTOP_SELECTARG1);
-        states.stageState(1, gfx::D3DTSS_ALPHAARG1, gfx::D3DTA_CURRENT);
-        states.stageState(1, gfx::D3DTSS_TEXCOORDINDEX, 1);
-        states.samplerState(1, gfx::D3DSAMP_ADDRESSU, gfx::D3DTADDRESS_CLAMP);
-        states.samplerState(1, gfx::D3DSAMP_ADDRESSU + 1, gfx::D3DTADDRESS_CLAMP);
-        device->setTexture(1, m_fog);
+        // Stage 0 the fog's shade: 1 where the player sees, kFogShade under the fog (white there in
+        // the fog's picture), so the lie of the land still shows where he has not been; stage 1 the
+        // picture (white without one) in that shade.
+        states.renderState(gfx::D3DRS_TEXTUREFACTOR, uint32_t(std::lround((1.0f - kFogShade) * 255.0f)) << 24 | 0xFFFFFFu);
+        stage(0, gfx::D3DTOP_BLENDFACTORALPHA, gfx::D3DTA_TEXTURE | gfx::D3DTA_COMPLEMENT, gfx::D3DTA_TFACTOR, gfx::D3DTA_TFACTOR, 1, m_fog);
+        stage(1, gfx::D3DTOP_MODULATE, gfx::D3DTA_TEXTURE, gfx::D3DTA_CURRENT, gfx::D3DTA_TEXTURE, 0, picture);
     } else {
+        stage(0, gfx::D3DTOP_SELECTARG1, gfx::D3DTA_TEXTURE, gfx::D3DTA_CURRENT, gfx::D3DTA_TEXTURE, 0, picture);
         states.stageState(1, gfx::D3DTSS_COLOROP, gfx::D3DTOP_DISABLE);
     }
     const uint32_t fvf = device->getFVF();

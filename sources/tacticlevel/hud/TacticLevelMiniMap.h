@@ -69,7 +69,7 @@ public:
 
 /**
  * The battle's mini-map render object (list 16 of the scene, over the interface windows): the
- * map's 171-pixel picture cut from a 256-pixel texture, darkened where the local fog hides the
+ * map's 171-pixel picture cut from a 256-pixel texture, dimmed where the local fog hides the
  * ground, then the marks of the base's layers: 0 key points, 1 squads, 2 the opponent's firing
  * artillery and engagements, 3 map indicators. Layers 0, 2 and 3 are rebuilt every drawn frame;
  * the squads' layer only when asked (updateUnitMarkers, or the next frame after markUnitsDirty and
@@ -91,6 +91,8 @@ public:
     static constexpr int kQuad = 171;        ///< the drawn picture's side in pixels
     static constexpr int kPictureSide = 256;  ///< the picture texture's side the quad samples
     static constexpr int kSceneList = 16;
+    /// How bright the picture stays under the fog (a share of its colours): dim, never black.
+    static constexpr float kFogShade = 0.45f;
 
     /// The picture with two texture-coordinate pairs: the map picture's, then the fog's.
     struct QuadVertex {

@@ -9,6 +9,7 @@
 #include "app/input/CDirectInput8.h"
 #include "app/input/TLModifierFlags.h"
 #include "app/input/MouseCursor.h"
+#include "platform/input/InputSystem.h"
 #include "core/diag/LogStream.h"
 #include "core/text/StringUtils.h"
 #include "engine/command/CmdDebugger.h"
@@ -101,6 +102,12 @@ public:
     {
         const CDirectInput8* input = CDirectInput8::getInstance();
         return input ? input->mouse().DeltaPos : Vector3(0, 0, 0);
+    }
+    bool pointerInWindow() const override
+    {
+        const CDirectInput8* input = CDirectInput8::getInstance();
+        const plat::input::InputSystem* system = input ? input->getInputSystem() : nullptr;
+        return !system || !system->pointerOutside();
     }
     bool rayCastGround(const Vector3& from, const Vector3& to, Vector3& hit) const override
     {
@@ -520,6 +527,7 @@ void CTacticLevel::releaseLandscapeBuffer()
 void CTacticLevel::onResetDevice()
 {
     if (scene) scene->RestoreDeviceObjects(LevelShell::current().device());
+    if (parts.hud) parts.hud->onResetDevice();
 }
 
 void CTacticLevel::onLostDevice()
@@ -558,6 +566,8 @@ void CTacticLevel::onMouseClick(input_events::MouseEvent& event)
 {
     if (orders) orders->onMouseClick(event);
 }
+
+bool CTacticLevel::drawSelectionRectangle() const { return orders && orders->drawSelectionRectangle(); }
 
 Vector3 CTacticLevel::getCursorGroundPoint() const { return orders ? orders->getPickedPoint() : Vector3(0, 0, 0); }
 

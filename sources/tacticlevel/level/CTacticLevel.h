@@ -185,6 +185,8 @@ public:
     /// Closes a pending selection drag (the mouse orders install what does it).
     void cancelMouseDrag();
     std::function<void()> dragCanceller;
+    /// The frame of a selection being dragged, drawn after the scene; whether one was drawn.
+    bool drawSelectionRectangle() const;
     void showSquadMarkers(bool show, bool clearSelected);
     /// The local player's modifier keys.
     bool localShiftHeld() const;

@@ -321,6 +321,8 @@ public:
     /// The right panel's buttons follow the selection (every player's step asks it).
     virtual void updateRightPanelButtons() {}
     virtual void hideTimerPanel() {}
+    /// The screen may have a new size (a device reset): the panels that follow it take their places again.
+    virtual void onResetDevice() {}
 };
 
 /** Script timers, advanced once per drawn frame. */

@@ -115,16 +115,16 @@ void MissionTaskList::refreshList()
 
 void MissionTaskList::show(bool on)
 {
-    LevelShell& shell = LevelShell::current();
     if (on) {
+        // Without its window there is nothing to open, and the left panel must not go for it.
+        if (!getOverlay() || isVisible()) return;
         leftPanelWasExpanded = hud && hud->leftPanelExpanded();
         if (hud) hud->showLeftPanel(false);
         refreshList();
-        if (gui_elements::Overlay* overlay = getOverlay()) overlay->showModal();
-        else shell.showOverlay("TaskList");
+        CModalOverlay::show(nullptr, true);
     } else {
         if (leftPanelWasExpanded && hud) hud->showLeftPanel(true);
-        shell.hideOverlay("TaskList");
+        LevelShell::current().hideOverlay("TaskList");
     }
 }
 

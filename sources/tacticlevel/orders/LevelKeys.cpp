@@ -90,8 +90,9 @@ bool TLLevelOrders::selectGroup(input_events::KeyEvent& event)
     event.consumed = true;
     CTLSelect* selection = localSelection();
     if (!selection || group < 0) return false;
-    const bool shift = localShift();
-    if (localCtrl()) selection->assignGroup(group, !shift);
+    // The chord's own modifiers: those held as the digit went down.
+    const bool shift = (event.modifiers & kModShift) != 0;
+    if (event.modifiers & kModCtrl) selection->assignGroup(group, !shift);
     else if (!selection->isGroupSelected(group)) selection->selectGroup(group, !shift);
     else if (shift) selection->deselectGroup(group);
     else selection->selectGroup(group, true);

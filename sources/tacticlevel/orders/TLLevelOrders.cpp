@@ -46,6 +46,9 @@ constexpr int kLeft = 0;
 constexpr int kRight = 1;
 /// Below this squared distance (20 world units) between press and drag points a drag stays a point selection.
 constexpr float kDragThresholdSquared = 400.0f;
+/// The dragged selection's frame: two-pixel lines in the light blue of the own units' selection marks.
+constexpr float kSelectionFrameWidth = 2.0f;
+constexpr uint32_t kSelectionFrameColour = 0xFFA6A6FFu;
 
 }  // namespace
 
@@ -54,9 +57,10 @@ void OrderHooks::install(OrderHooks* hooks) { g_hooks = hooks; }
 
 int GroupOfDigitKey(int keyCode)
 {
-    // Keys 1 to 9 have the codes 2 to 10, key 0 the code 11.
+    // Keys 1 to 9 and 0 have the codes 2 to 11 and the groups 0 to 9: the digits in the order of the
+    // keyboard's row, as the top strip shows the groups from its left.
     if (keyCode < 2 || keyCode > 11) return -1;
-    return keyCode == 11 ? 0 : keyCode - 1;
+    return keyCode - 2;
 }
 
 /**
@@ -284,6 +288,32 @@ void TLLevelOrders::onMouseReleased(input_events::MouseEvent& event, bool replac
     if (!dragFlag) return;
     onMouseDragged(event, true, replace);
     OrderHooks::current().selectionChanged();
+}
+
+bool TLLevelOrders::selectionFrame(Vector3& corner, Vector3& cursor) const
+{
+    if (!dragFlag || LevelShell::current().modalOverlayActive()) return false;
+    const float dx = pickedPoint.x - pressPoint.x, dz = pickedPoint.z - pressPoint.z;
+    if (dx * dx + dz * dz < kDragThresholdSquared) return false;
+    const CSceneManager* scene = level.getSceneManager();
+    const CDirectInput8* input = CDirectInput8::getInstance();
+    if (!scene || !scene->getCamera() || !input) return false;
+    // The start stays on the ground where it was pressed, so the frame's corner follows it when the view moves.
+    corner = scene->worldToScreen(pressPoint);
+    cursor = input->mouse().CurPos;
+    return true;
+}
+
+bool TLLevelOrders::drawSelectionRectangle() const
+{
+    Vector3 s, c;
+    if (!selectionFrame(s, c)) return false;
+    CSceneManager* scene = level.getSceneManager();
+    CSceneManager::drawScreenLine(scene, s.x, s.y, c.x, s.y, kSelectionFrameWidth, kSelectionFrameColour);
+    CSceneManager::drawScreenLine(scene, c.x, s.y, c.x, c.y, kSelectionFrameWidth, kSelectionFrameColour);
+    CSceneManager::drawScreenLine(scene, c.x, c.y, s.x, c.y, kSelectionFrameWidth, kSelectionFrameColour);
+    CSceneManager::drawScreenLine(scene, s.x, s.y, s.x, c.y, kSelectionFrameWidth, kSelectionFrameColour);
+    return true;
 }
 
 void TLLevelOrders::cancelMouseDrag()

@@ -19,7 +19,7 @@ struct KeyEvent;
 struct MouseEvent;
 }
 
-/// The control group of a digit key: keys 1 to 9 give groups 1 to 9, key 0 gives group 0; -1 for other keys.
+/// The control group of a digit key: keys 1 to 9 give groups 0 to 8, key 0 gives group 9; -1 for other keys.
 int GroupOfDigitKey(int keyCode);
 
 /**
@@ -66,6 +66,14 @@ public:
     void cancelMouseDrag();
     bool isDragging() const { return dragFlag; }
     const Vector3& getPressPoint() const { return pressPoint; }
+    /**
+     * The frame of the selection being dragged, in screen pixels: from where the drag started on the
+     * ground to the cursor. False while no frame shows: no drag, a dialog open, or the ground under
+     * the cursor less than 20 units (across the ground) from the start.
+     */
+    bool selectionFrame(Vector3& corner, Vector3& cursor) const;
+    /// Draws that frame over the scene (the level's render pass, after the scene); whether it drew.
+    bool drawSelectionRectangle() const;
 
     // --- the keys
     void onKey(input_events::KeyEvent& event);

@@ -1,6 +1,7 @@
 /** @file ToolTipTest.cpp The tool tip: its timing on the GUI clock, its owner, its size and where it goes on screen. */
 #include "WidgetSupport.h"
 
+#include "gui/GuiInput.h"
 #include "gui/widgets/ButtonGuiElement.h"
 #include "gui/widgets/TextAreaGuiElement.h"
 #include "gui/widgets/ToolTipGuiElement.h"
@@ -110,6 +111,25 @@ TEST_F(ToolTipTest, ShowsAfterTheMouseRestsAndButtonsKeepItAway)
     moveTo(700, 500);
     frameAt(30000);
     EXPECT_FALSE(tipShown());
+}
+
+// The game hands the mouse to the interface as the device's records: the tip hears those moves too.
+TEST_F(ToolTipTest, TheShellsInputRecordsReachTheTip)
+{
+    auto* owner = root<PanelGuiElement>("Panel", "Owner", 100, 100, 200, 100);
+    owner->setToolTip(L"Hello");
+    InputRecord move;
+    move.id = GE_MOUSE_MOVED;
+    move.x = 150, move.y = 150, move.moveX = 3;
+    dispatchInput(*overlays, move, 800, 600);  // at 1000 ms
+    frameAt(4000);
+    EXPECT_TRUE(tipShown());
+    EXPECT_EQ(tip->getOwnerName(), "Owner");
+    InputRecord press;
+    press.id = GE_MOUSE_PRESSED;
+    press.button = 0, press.clickCount = 1, press.x = 150, press.y = 150;
+    dispatchInput(*overlays, press, 800, 600);
+    EXPECT_FALSE(tipShown()) << "a press hides the tip";
 }
 
 TEST_F(ToolTipTest, TheOwnerIsTheNearestParentWithATipUnlessABarBlocksIt)

@@ -4,6 +4,8 @@
 #include "tacticlevel/hud/BattleHud.h"
 #include "tacticlevel/hud/MiniMapProjection.h"
 #include "tacticlevel/hud/TLLeftPanel.h"
+#include "tacticlevel/mission/MissionTaskList.h"
+#include "gui/widgets/ListBoxGuiElement.h"
 
 using namespace guitest;
 
@@ -174,6 +176,23 @@ TEST_F(MiniMapPanelTest, TheMiniMapSitsOverItsElementAndFollowsTheLeftPanel)
     EXPECT_FALSE(hud->leftPanelExpanded());
 }
 
+TEST_F(MiniMapPanelTest, ANewScreenSizeBringsTheMiniMapOverItsElementAndTheTopStripAcrossTheScreen)
+{
+    hud->createTopPanel();
+    const int width = GuiHost::current().getViewportWidth(), height = GuiHost::current().getViewportHeight();
+    // Full screen on a larger display: the panels anchored to the bottom move, the mini-map goes with them.
+    overlays->setViewportSize(width + 256, height + 256);
+    hud->onResetDevice();
+    EXPECT_FLOAT_EQ(map.left, minimap()->getDerivedLeft(true));
+    EXPECT_FLOAT_EQ(map.top, minimap()->getDerivedTop(true));
+    EXPECT_GT(map.top, 256.0f);
+    GuiElement* strip = registry->getElement("tl_up_panel");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_FLOAT_EQ(strip->getWidth(), float(width + 256));
+    EXPECT_NEAR(strip->getDerivedLeft(true), 0.0f, 0.5f);
+    overlays->setViewportSize(width, height);
+}
+
 TEST_F(MiniMapPanelTest, PressesAndDragsOnTheMiniMapMoveTheCameraOrGiveMoveOrders)
 {
     struct Case {
@@ -217,4 +236,30 @@ TEST_F(MiniMapPanelTest, TheMenuAndTaskButtonsReachTheBattle)
     MouseEvent enter(GE_MOUSE_ENTERED, -1);
     registry->getElement("tl_left_question_btn")->processEvent(enter);
     EXPECT_EQ(battle->log, (std::vector<std::string>{"menu toggle", "tasks", "blink off"}));
+}
+
+TEST_F(MiniMapPanelTest, TheTaskWindowListsTheTasksAndItsCloseButtonBringsTheLeftPanelBack)
+{
+    Overlay* leftOverlay = overlays->getOverlay("TL_LeftPanelOvl");
+    ASSERT_NE(leftOverlay, nullptr);
+    ASSERT_TRUE(leftOverlay->isVisible());
+    MissionTaskList tasks(hud.get());
+    tasks.addTask("hold", "IDS_NONE", 0);
+    tasks.addTask("tank", "IDS_NONE", 1);
+    const_cast<MissionTask&>(*tasks.getTasks()[0]).title = L"Hold the line";
+    const_cast<MissionTask&>(*tasks.getTasks()[0]).text = L"Keep the trench until the attack breaks.";
+    const_cast<MissionTask&>(*tasks.getTasks()[1]).title = L"Stop their tank";
+
+    tasks.show(true);
+    ASSERT_TRUE(tasks.isVisible());
+    EXPECT_FALSE(leftOverlay->isVisible());
+    auto* list = dynamic_cast<CListBoxGuiElement*>(registry->getElement("TasksList"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->getItemCount(), 2);
+    EXPECT_EQ(registry->getElement("TaskDescription")->getCaption(), L"Keep the trench until the attack breaks.");
+
+    click(registry->getElement("TaskListClose"));
+    EXPECT_FALSE(tasks.isVisible());
+    EXPECT_TRUE(leftOverlay->isVisible());
+    EXPECT_TRUE(map.isVisible());
 }

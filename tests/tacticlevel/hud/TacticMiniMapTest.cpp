@@ -90,6 +90,34 @@ protected:
     std::unique_ptr<CTacticLevelMiniMap> mini;
 };
 
+/**
+ * The grey a draw's first two texture stages give a white picture where the fog's picture reads
+ * `fog` (1 under the fog, 0 in sight), as the device combines them.
+ */
+float shadeOfWhitePicture(const rendtest::ImmediateRecorder::Draw& d, float fog)
+{
+    const float factor = float(d.rs(gfx::D3DRS_TEXTUREFACTOR) >> 24) / 255.0f;
+    float current = 1.0f;
+    for (uint32_t stage = 0; stage < 2; ++stage) {
+        const uint32_t op = d.tss(stage, gfx::D3DTSS_COLOROP);
+        if (op == gfx::D3DTOP_DISABLE) break;
+        const auto it = d.textures.find(stage);
+        const float texel = it != d.textures.end() && it->second == "fog" ? fog : 1.0f;
+        auto arg = [&](uint32_t which) {
+            const uint32_t a = d.tss(stage, which);
+            const uint32_t source = a & gfx::D3DTA_SELECTMASK;
+            const float v = source == gfx::D3DTA_TEXTURE ? texel : source == gfx::D3DTA_TFACTOR ? 1.0f : current;
+            return (a & gfx::D3DTA_COMPLEMENT) ? 1.0f - v : v;
+        };
+        const float a1 = arg(gfx::D3DTSS_COLORARG1), a2 = arg(gfx::D3DTSS_COLORARG2);
+        if (op == gfx::D3DTOP_SELECTARG1) current = a1;
+        else if (op == gfx::D3DTOP_MODULATE) current = a1 * a2;
+        else if (op == gfx::D3DTOP_BLENDFACTORALPHA) current = a2 + (a1 - a2) * factor;
+        else ADD_FAILURE() << "stage " << stage << " combines by " << op;
+    }
+    return current;
+}
+
 MiniMapBattle::Leader miniLeader(float x, int player, bool visible)
 {
     MiniMapBattle::Leader l;
@@ -205,7 +233,11 @@ TEST_F(TacticMiniMap, ThePictureIsDrawnUnderTheFogAndTheMarksOverIt)
     mini->Render_cam(nullptr);
     ASSERT_EQ(device.draws.size(), 2u);
     EXPECT_EQ(device.draws[0].fvf, uint32_t(gfx::D3DFVF_XYZRHW | gfx::D3DFVF_TEX2));
-    EXPECT_EQ(device.draws[0].tss(1, gfx::D3DTSS_COLOROP), uint32_t(gfx::D3DTOP_MODULATE));
+    // Where the player sees the picture is whole; under the fog it is dimmed, never black.
+    EXPECT_NEAR(shadeOfWhitePicture(device.draws[0], 0.0f), 1.0f, 0.01f);
+    const float fogged = shadeOfWhitePicture(device.draws[0], 1.0f);
+    EXPECT_GT(fogged, 0.3f);
+    EXPECT_LT(fogged, 0.7f);
     EXPECT_FLOAT_EQ(mini->quad()[0].u1, 0.25f);
     EXPECT_FLOAT_EQ(mini->quad()[2].v1, 0.75f);
 

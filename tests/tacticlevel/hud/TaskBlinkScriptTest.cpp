@@ -60,6 +60,9 @@ TEST_F(TaskBlinkScriptTest, TheButtonBlinksUntilItIsStoppedAndQueuedCyclesAddUp)
     scripttest::eval(L, "set_tasks_question_blink(false)");
     EXPECT_EQ(material(), "tl_left_question_btn");
     EXPECT_FALSE(queues->getQueue("__TasksBlink"));
+    // Every look of the blinking button is one the HUD's materials draw (a missing one leaves the button blank).
+    for (const char* look : {"tl_left_question_btn", "tl_left_question_btn_hl", "tl_left_question_btn_dn"})
+        EXPECT_NE(materials->getMaterial(look), nullptr) << look;
 }
 
 }  // namespace
