@@ -178,19 +178,34 @@ public:
     uint64_t framesDrawn() override { return app.GetFramesRendered(); }
     bool runFrame() override
     {
-        CDirectInput8* input = CDirectInput8::getInstance();
-        plat::input::InputSystem* devices = input ? input->getInputSystem() : nullptr;
-        plat::WindowMessage message;
-        while (!app.IsQuitRequested() && plat::nextWindowMessage(message, false, devices)) app.WindowProc(message);
-        if (app.IsQuitRequested()) return false;
+        if (!pumpMessages() || !updateFrame()) return false;
+        return drawAndEndFrame() && !app.IsQuitRequested();
+    }
+    bool updateFrame() override
+    {
         // The frame limiter's wait, as the run loop gives it back.
         for (int waited = 0; !app.Update(1); ++waited) {
             if (waited > 1000) return false;
             plat::sleepMs(1);
         }
+        return !app.IsQuitRequested();
+    }
+    bool pumpAndRender() override { return pumpMessages() && drawAndEndFrame(); }
+    /// The window's waiting messages (a close request among them), never waiting for one nor for
+    /// the window to be active: a headless run has no focus to wait for. False when asked to close.
+    bool pumpMessages()
+    {
+        CDirectInput8* input = CDirectInput8::getInstance();
+        plat::input::InputSystem* devices = input ? input->getInputSystem() : nullptr;
+        plat::WindowMessage message;
+        while (!app.IsQuitRequested() && plat::nextWindowMessage(message, false, devices)) app.WindowProc(message);
+        return !app.IsQuitRequested();
+    }
+    bool drawAndEndFrame()
+    {
         const bool drawn = app.Render();
         Profiler_EndFrame();
-        return drawn && !app.IsQuitRequested();
+        return drawn;
     }
     bool presentedPicture(std::vector<uint8_t>& bgra, uint32_t& width, uint32_t& height) override
     {

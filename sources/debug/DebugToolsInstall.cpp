@@ -2,7 +2,7 @@
 #include "debug/DebugToolsInstall.h"
 
 #include "app/DebugToolHooks.h"
-#include "debug/autotest/DebugAutoTests.h"
+#include "debug/suites/DebugAutoTests.h"
 #include "debug/panels/Panels.h"
 #include "debug/unitdebugger/UnitDebuggerPart.h"
 #include "debug/visualisers/DebugManager.h"

@@ -4,6 +4,7 @@
 #include "app/StartupCommandLine.h"
 #include "core/diag/CrashHandler.h"
 #include "core/diag/LogStream.h"
+#include "debug/autotest/AutoTestInstall.h"
 #include "StrategicLevel/session/StrategicLevelInstall.h"
 #include "debug/DebugToolsInstall.h"
 #include "editor/EditorInstall.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv)
     InstallEditor(*app);
     InstallTacticalLevelFace();
     InstallStrategicLevel(*app);
+    // After the tactical level's: the test runner's key keeps the support calls' order answers.
+    InstallAutoTests();
     // No dump and no message box: the report is written under the crash folder start-up creates.
     CrashHandler_Install("Crash\\Crash_", "crash", 0, 0, "", kCrashFatalErrorText);
 

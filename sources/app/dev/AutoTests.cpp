@@ -12,6 +12,7 @@
 #include <cppunit/extensions/TestFactoryRegistry.h>
 #include <cppunit/ui/text/TextTestRunner.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <unistd.h>
@@ -21,6 +22,12 @@ namespace devtests {
 namespace {
 
 AutoTestHost* g_autoTestHost = nullptr;
+
+AutoTestMaker& autoTestMaker()
+{
+    static AutoTestMaker maker;
+    return maker;
+}
 
 constexpr const char* kAutoTestFolder = "../AutoTests/";
 
@@ -88,10 +95,17 @@ std::string RegistryNameOf(const std::string& testName) { return testName == "Al
 
 std::string LogFileOf(const std::string& testName, const std::string& additionalName)
 {
-    return std::string(kAutoTestFolder) + testName + additionalName + ".log";
+    // The names come from the command line: a separator in them (a scenario's path) must not lead
+    // the report out of its folder.
+    std::string name = testName + additionalName;
+    for (char& c : name)
+        if (c == '/' || c == '\\') c = '_';
+    return std::string(kAutoTestFolder) + name + ".log";
 }
 
 AutoTestHost* CurrentAutoTestHost() { return g_autoTestHost; }
+
+void SetAutoTestMaker(AutoTestMaker maker) { autoTestMaker() = std::move(maker); }
 
 // Defined beside the interface's suite: calling it keeps that file's registrations in the linked game.
 void linkInterfaceAutoTests();
@@ -100,12 +114,23 @@ int RunAutoTests(const std::string& testName, const std::string& additionalName,
 {
     const AutoTestHostScope scope(host);
     linkInterfaceAutoTests();
-    CppUnit::Test* test = CppUnit::TestFactoryRegistry::getRegistry(RegistryNameOf(testName)).makeTest();
-    CppUnit::TextTestRunner runner(nullptr);
-    runner.addTest(test);
+    CppUnit::Test* test = autoTestMaker() ? autoTestMaker()(testName) : nullptr;
+    if (!test) test = CppUnit::TestFactoryRegistry::getRegistry(RegistryNameOf(testName)).makeTest();
     if (!plat::directoryExists(kAutoTestFolder)) plat::createDirectory(kAutoTestFolder);
     // The exact name, not one matched without case: "All" and "all" are different runs.
     std::ofstream log(LogFileOf(testName, additionalName), std::ios::out | std::ios::trunc);
+    if (test->countTestCases() == 0) {
+        delete test;
+        const std::string text = "CBrenmoor::RunAutoTests: no test is named \"" + testName + "\"";
+        std::ostream& entry = OCC::LogStream::beginEntry("ERROR");
+        entry << text;
+        OCC::LogStream::endl(entry);
+        log << text << "\n";
+        std::printf("%s\n", text.c_str());
+        return 1;
+    }
+    CppUnit::TextTestRunner runner(nullptr);
+    runner.addTest(test);
     runner.setOutputter(new CppUnit::TextOutputter(&runner.result(), log));
     const bool waitForKey = ::isatty(STDIN_FILENO) == 1;
     const bool passed = runner.run("", waitForKey, true, true);

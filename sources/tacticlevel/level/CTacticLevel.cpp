@@ -129,6 +129,12 @@ std::function<bool(const std::string&)>& CTacticLevel::nationKnown()
     return known;
 }
 
+std::function<void()>& CTacticLevel::destroyedHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 CTacticLevel::CTacticLevel(const std::string& name)
 {
     tlvars::registerTacticVariables();
@@ -215,6 +221,7 @@ CTacticLevel::CTacticLevel(const std::string& name)
 
 CTacticLevel::~CTacticLevel()
 {
+    if (const auto& hook = destroyedHook()) hook();
     orders.reset();
     if (TacticHost::get() == this) TacticHost::install(nullptr);
     // 1. The fade-out post effect off.

@@ -140,6 +140,8 @@ public:
     int getLivePlayerCount() const { return livePlayerCount; }
     /// The nations the level accepts (the nations manager's list; until it exists, any name).
     static std::function<bool(const std::string&)>& nationKnown();
+    /// Called first when a level is destroyed, while its HUD and units are still there (the developer windows it opened go).
+    static std::function<void()>& destroyedHook();
 
     // --- map content (the tactical map's owner)
     void clearMapContent() override;

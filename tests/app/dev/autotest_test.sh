@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs the game's automatic tests as a whole process, headless, from a scratch game root: a passing
-# suite exits 0 with its report in ../AutoTests/, a failing one exits non-zero with the failure in
-# the report; without the developer start variable no test runs and the game starts as usual.
+# suite exits 0 with its report in ../AutoTests/, a failing one (or a name that selects no test)
+# exits non-zero with the failure in the report; without the developer start variable no test runs
+# and the game starts as usual.
 # Arguments: the game program, the checkout's data folder.
 set -eu
 game="$1"
@@ -37,11 +38,12 @@ timeout 120 "$game" --testName EngineRunning --testAdditionalName _blocked < /de
 grep -q 'RunAutoTests: the report "../AutoTests/EngineRunning_blocked.log" could not be written' TovanLog.log ||
     fail "the lost report was not logged"
 
-# The name is case-sensitive: "all" is a registry of its own, which holds no test.
+# The name is case-sensitive: "all" is a registry of its own, which holds no test, and a name that
+# selects no test fails (a mistyped name must not pass for a green run).
 status=0
 timeout 120 "$game" --testName all < /dev/null > lower.txt 2>&1 || status=$?
-[ "$status" -eq 0 ] || fail "an empty registry ended with $status"
-grep -q '^OK (0 tests\{0,1\})' ../AutoTests/all.log || fail "the lower-case name ran tests"
+[ "$status" -ne 0 ] || fail "a name that selects no test ended with 0"
+grep -q 'no test is named "all"' ../AutoTests/all.log || { cat ../AutoTests/all.log; fail "the report does not name the missing test"; }
 
 # Without the developer start the test name is kept but nothing runs: the game opens its main menu (whose
 # script timers wait for the player) and shuts down when it is asked to close.

@@ -1,0 +1,46 @@
+/** @file AutoTestInstall.cpp The in-game tests' place in the game. */
+#include "debug/autotest/AutoTestInstall.h"
+
+#include "app/dev/AutoTests.h"
+#include "debug/autotest/AuditFixtures.h"
+#include "debug/autotest/GUITestRunner.h"
+#include "debug/autotest/ObjectRepository.h"
+#include "debug/autotest/SuiteCommandLine.h"
+#include "tacticlevel/level/CTacticLevel.h"
+#include "tacticlevel/support/SupportOrderHooks.h"
+
+namespace autotests {
+void RegisterFileSystemAudit();
+void RegisterTextureAudit();
+void RegisterUnitAudit();
+
+void RegisterAuditFixtures()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterFileSystemAudit();
+    RegisterTextureAudit();
+    RegisterUnitAudit();
+}
+}  // namespace autotests
+
+namespace {
+
+/// The support calls' answers, and a runner window for Ctrl+F11.
+class TestRunnerOrderHooks : public SupportOrderHooks {
+public:
+    void openTestRunner() override { OpenTestRunner(); }
+};
+
+}  // namespace
+
+void InstallAutoTests()
+{
+    autotests::RegisterAuditFixtures();
+    devtests::SetAutoTestMaker(&autotests::MakeSuiteTest);
+    InstallRepositoryCleaners();
+    static TestRunnerOrderHooks hooks;
+    OrderHooks::install(&hooks);
+    CTacticLevel::destroyedHook() = &ReleaseTestRunners;
+}
