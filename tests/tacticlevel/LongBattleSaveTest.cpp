@@ -16,6 +16,7 @@
 #include "engine/command/CommonCmdQueueManager.h"
 #include "engine/command/GameTimer.h"
 #include "engine/factory/EnumRegistry.h"
+#include "engine/factory/EnumTables.h"
 #include "engine/vfs/ArchiveFS.h"
 #include "engine/vfs/VFSManager.h"
 #include "map/houses/House.h"

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 /** The cities of a made map as the city face: owners by a table the test sets. */
 class MadeCities : public SLCityFace {
@@ -85,7 +86,10 @@ inline slmaker::MapPlan smallPlan()
 /** The small map's files in a folder of the test, the zone variables pointing at them, and its cities. */
 class SmallWorld {
 public:
-    explicit SmallWorld(const std::string& folder = "smallworld", slmaker::MapPlan plan = smallPlan())
+    /// The shards of one test binary share a working folder and run at once: each writes its maps apart.
+    static std::string processFolder(const std::string& name) { return name + "-" + std::to_string(::getpid()); }
+
+    explicit SmallWorld(const std::string& folder = processFolder("smallworld"), slmaker::MapPlan plan = smallPlan())
         : made(slmaker::makeMap(plan)),
           folder(folder),
           cities(made),
