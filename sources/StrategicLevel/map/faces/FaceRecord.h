@@ -40,3 +40,27 @@ private:
     std::deque<std::string> m_lines;
     size_t m_total = 0;
 };
+
+/**
+ * Where a face keeps what is installed in it: the installed object, or the face's null object
+ * (one per face, made on first use) while nothing is installed.
+ */
+template <class Face, class Null>
+struct FaceSlot {
+    static Face*& installed()
+    {
+        static Face* face = nullptr;
+        return face;
+    }
+    static Face& get()
+    {
+        static Null null;
+        Face* face = installed();
+        return face ? *face : null;
+    }
+};
+
+/// Defines Face::get and Face::install over the face's slot (in the face's source file).
+#define SL_DEFINE_FACE_SLOT(Face, Null)                           \
+    Face& Face::get() { return FaceSlot<Face, Null>::get(); }    \
+    void Face::install(Face* face) { FaceSlot<Face, Null>::installed() = face; }

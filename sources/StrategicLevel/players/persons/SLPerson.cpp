@@ -13,6 +13,8 @@
 #include "StrategicLevel/map/tokens/SLFishInfoPanel.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/players/commands/SLMovementCommands.h"
+#include "StrategicLevel/players/faces/CommandFaces.h"
 #include "StrategicLevel/players/faces/PlayerFaces.h"
 #include "StrategicLevel/players/persons/SLPersonAbilities.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
@@ -162,6 +164,19 @@ void SLSeaTravel::update()
     leaveSeaMode();
 }
 
+void SLSeaTravel::resumeAt(const Vector3& boat)
+{
+    if (!m_seaMode || m_points.empty()) return;
+    size_t nearest = 0;
+    float best = -1.0f;
+    for (size_t i = 0; i < m_points.size(); ++i) {
+        const float d = (m_points[i] - boat).squaredLength();
+        if (best < 0.0f || d < best) best = d, nearest = i;
+    }
+    m_points.erase(m_points.begin(), m_points.begin() + long(nearest));
+    m_boat = boat;
+}
+
 int SLSeaTravel::findLandingPort(const Vector3& point) const
 {
     SLFastPathFinder* routes = SLFastPathFinder::getInstance();
@@ -206,7 +221,8 @@ SLPerson::SLPerson(int id, const OIP::IAttribute* entry)
 
 SLPerson::~SLPerson()
 {
-    // The queues go first: their commands may still ask their person.
+    // The queues go first: their commands may still ask their person, and leave it alone.
+    m_destroying = true;
     m_actions.reset();
     m_dailyProcesses.reset();
 }
@@ -231,7 +247,11 @@ void SLPerson::removeFromGame()
     if (!m_inGame) return;
     if (!m_loading) ScriptMgr::CallLuaGlobal("sl_skills_on_person_remove_from_game", {m_id});
     m_factors.reset();
-    setFlag(FlagFortBuilding, false);
+    cancelFortification();
+    // Orders end with the person's part in the game: a person hired again starts without them.
+    m_sea->leaveSeaMode();
+    if (m_updatingActions && m_actions->getCurrentCommand()) m_clearActionsPending = true;
+    else m_actions->clear(false, false);
     m_inGame = false;
     setPlayer(nullptr);
     removeFromScene();
@@ -257,6 +277,8 @@ void SLPerson::killSelf()
 }
 
 bool SLPerson::isMainPerson() const { return m_player && m_player->getMainPerson() == m_id; }
+
+bool SLPerson::hasSquads() const { return SLForcesFace::get().getSquadCount(SLArmyRef::person(m_id)) > 0; }
 
 bool SLPerson::isArmedOrSpy() const { return hasSquads() || m_abilities->hasSpyAbility(); }
 
@@ -370,12 +392,12 @@ void SLPerson::dailyUpdate(int day)
         if (amount != 0) m_abilities->addExperience(float(amount), "");
     }
     m_dailyProcesses->dailyUpdate();
+    if (!mine) goToHome();
 }
 
 void SLPerson::stop()
 {
     m_sea->leaveSeaMode();
-    m_pendingVoyage = m_pendingDeparture = -1;
     if (m_updatingActions && m_actions->getCurrentCommand()) m_clearActionsPending = true;
     else m_actions->clear(false, false);
     SLMovableGameObject::stop();
@@ -394,7 +416,6 @@ float SLPerson::getSpeedFactor() const
 
 void SLPerson::onStop()
 {
-    if (m_pendingVoyage >= 0) return startPendingVoyage();
     if (!isSeaMode() && m_inGame && !m_isDead && !m_loading) ScriptMgr::CallLuaGlobal("sl_skills_on_person_stop", {m_id});
 }
 
@@ -444,7 +465,10 @@ SLPerson::BorderAnswer SLPerson::checkBorder(const Vector3& point)
         return Accept;
     }
     // On its way to attack a neutral city the person needs no question (the attack programs bring the check).
-    if (m_actions->findCommand("SLCheckCityPlayerCmd")) return Accept;
+    if (const auto* watch = dynamic_cast<const SLCheckCityPlayerCmd*>(m_actions->findCommandInTree("SLCheckCityPlayerCmd"))) {
+        const SLPlayer* city = SLPlayersFace::get().getPlayer(SLCityFace::get().getCityOwner(watch->City));
+        if (city && city->isNeutral()) return Accept;
+    }
     const std::string yes = "sl_add_relation_value_with_all(" + ScriptMgr::LuaQuote(owner->getNationKey()) + ", " +
                             ScriptMgr::LuaNumber(double(value)) + ") set_pause(false)";
     const std::string no = "SLPersMan:get_person(" + std::to_string(m_id) + "):stop() set_pause(false)";
@@ -571,7 +595,7 @@ bool SLPerson::findPath(const Vector3& to, bool quiet)
 void SLPerson::onMove()
 {
     if (!m_loading) ScriptMgr::CallLuaGlobal("sl_skills_on_person_move", {m_id});
-    setFlag(FlagFortBuilding, false);
+    cancelFortification();
 }
 
 void SLPerson::select()
@@ -664,7 +688,7 @@ bool SLPerson::isPointInMaxRadius(const Vector3& point) const { return (point - 
 
 void SLPerson::onLevelUp(const std::string&) {}
 
-bool SLPerson::moveToCityBySea(int landingCity)
+bool SLPerson::moveToCityBySea(int landingCity, AbstractCmdQueue* queue)
 {
     if (landingCity < 0 || !m_player) return false;
     const ScriptMgr::LuaCallResult asked = ScriptMgr::CallLuaGlobal("sl_quest_on_person_move_to_city_by_sea", {m_id, landingCity});
@@ -686,24 +710,19 @@ bool SLPerson::moveToCityBySea(int landingCity)
     }
     if (departure < 0 || !m_sea->buildSeaPath(departure, landingCity)) return false;
     // The walk to the departure port, then the voyage once there, unless the landing port changed
-    // hands on the way (the person's movement commands take this program over when they exist).
-    m_pendingVoyage = landingCity;
-    m_pendingDeparture = departure;
-    m_pendingOwner = SLCityFace::get().getCityOwner(landingCity);
-    if (!findPath(SLCityFace::get().getCityPos(departure), true) || getPath().empty()) startPendingVoyage();
+    // hands on the way.
+    AbstractCmdQueue& into = queue ? *queue : *m_actions;
+    const int tolerance = int(getSpeedFactor() + 0.5f) + 5;
+    auto* walk = new SLGoToPointActionCmd(this, SLCityFace::get().getCityPos(departure), tolerance, "SLPerson::moveToCityBySea");
+    queueProgram(walk, landingCity, SLCityFace::get().getCityOwner(landingCity), new SLSeaModeActionCmd(this, landingCity), into);
+    if (!queue) m_actions->update();
     if (m_player->isMyPlayer() && !myPlayerAI()) m_sea->setVisible(true);
     return true;
 }
 
-void SLPerson::startPendingVoyage()
+bool SLPerson::moveToPointBySea(const Vector3& point, AbstractCmdQueue& queue)
 {
-    const int landing = m_pendingVoyage, departure = m_pendingDeparture;
-    m_pendingVoyage = m_pendingDeparture = -1;
-    if (landing < 0 || SLCityFace::get().getCityOwner(landing) != m_pendingOwner) return;
-    const float tolerance = float(int(getSpeedFactor() + 0.5f) + 5);
-    const Vector3 port = SLCityFace::get().getCityPos(departure);
-    if (Vector3(port.x - getPos().x, 0, port.z - getPos().z).length() > tolerance) return;  // the walk gave up short of the port
-    m_sea->enterSeaMode(departure, landing);
+    return moveToCityBySea(m_sea->findLandingPort(point), &queue);
 }
 
 bool SLPerson::canReachCity(int city)
@@ -786,7 +805,6 @@ bool SLPerson::load(const AttrHolder& node)
 {
     if (m_inGame) removeFromGame();
     m_sea->leaveSeaMode();
-    m_pendingVoyage = m_pendingDeparture = -1;
     m_loading = true;
     if (hasChildOfType(node, "Id", Attr::TYPE_INTEGER) && node.getIntAttribute("Id", false)->getValue() != m_id)
         OCC::LogStream::writeLine("WARNING", "SLPerson::load() : the save of person " + std::to_string(m_id) + " names another id");

@@ -16,9 +16,11 @@
 namespace OIP {
 class IAttribute;
 }
+class SLAttackPersonActionCmd;
 class SLPerson;
 class SLPersonAbilities;
 class SLPlayer;
+struct SLTaskAI;
 using SLPersonCommand = ObjectCommand<SLPerson>;
 
 /**
@@ -42,6 +44,10 @@ public:
     /// One voyage step (nothing when not at sea).
     void update();
     void setVisible(bool visible);
+    /// The port a voyage about to be ordered will land in (until the voyage starts or ends).
+    void setLandingPort(int city) { m_landing = city; }
+    /// A voyage resumed from a save: the boat is put back and the points it had passed are dropped.
+    void resumeAt(const Vector3& boat);
     /// The port where the last sea crossing of the route to the point ends; −1 when the route has no sea leg.
     int findLandingPort(const Vector3& point) const;
 
@@ -125,12 +131,16 @@ public:
     void killSelf();
     /// Clears only the dead bit: the person stays out of play.
     void backToLife() { m_isDead = false; }
-    void clearOwnerAndTask() { m_player = nullptr; }
+    void clearOwnerAndTask()
+    {
+        m_player = nullptr;
+        m_task = nullptr;
+    }
 
     // Queries.
     bool isMainPerson() const;
-    /// Squads join with the armies: until then no person has any.
-    bool hasSquads() const { return false; }
+    /// Its army holds a squad (the armies answer through their face).
+    bool hasSquads() const;
     bool isArmedOrSpy() const;
     bool isArmedOrProtected() const { return isArmedOrSpy() || hasFlag(FlagImmunity); }
     bool canMove() const { return !hasFlag(FlagMoveDisabled); }
@@ -151,7 +161,33 @@ public:
     std::wstring getName() const override;
     float getHiringCost(const SLPlayer* player) const;
 
+    // The AI task (the war AI owns it).
+    SLTaskAI* getTaskAI() const { return m_task; }
+    /// Drops the old task at the war AI and takes the new one, with their AI log lines.
+    void setTaskAI(SLTaskAI* task);
+
+    // Programs of commands in the action queue.
+    /// The owner turns hostile to the player before an attack (alliances end, Neutral's relations suffer).
+    void declareWar(int playerId);
+    /// Walk to the city, then attack it unless it changed hands; a computer player's war AI builds its own. False: no army profession or no way there.
+    bool addAttackCityAction(int cityId);
+    /// As the attack on a city, aimed at its fortification (no AI branch).
+    bool addAttackFortAction(int cityId);
+    /// Follow the target and attack it on contact; null when refused (at sea, no army profession, or nothing runs for the local player).
+    SLAttackPersonActionCmd* addAttackPersonAction(SLPerson* target);
+    /// Walk to the person, or to the city (its fortification when `fortification`), then exchange squads there.
+    void addForcesExchangeActions(SLPerson* target, int cityId, bool fortification, int tolerance);
+    /// An idle computer person in enemy land walks to its owner's nearest city.
+    void goToHome();
+    /// Placed at once in the city (−1: the owner's nearest).
+    void returnToCity(int cityId);
+    bool canStartFortification() const;
+    bool startFortification();
+    void cancelFortification();
+
     // Per frame and per day.
+    /// The game-step counter of the last update (commands throttle themselves by it).
+    int getStep() const { return m_lastStep; }
     /// `step`: the game-step counter (the action queue every third step, the territory alarm every fortieth).
     void update(int step);
     void update() override { update(m_lastStep + 1); }
@@ -191,8 +227,14 @@ public:
     bool isVisibleForPlayer(const SLPlayer* viewer, bool ignoreRevealAll) const;
 
     // Sea.
-    /// Walks to the departure port of the last sea crossing towards the city and sails from there.
-    bool moveToCityBySea(int landingCity);
+    /**
+     * Walks to the departure port of the first sea crossing towards the city and sails from there,
+     * unless the landing port changed hands on the way: a program in `queue` (null: the action
+     * queue, which then runs once). False when there is no such voyage.
+     */
+    bool moveToCityBySea(int landingCity, AbstractCmdQueue* queue = nullptr);
+    /// The voyage towards the port where the route to the point lands.
+    bool moveToPointBySea(const Vector3& point, AbstractCmdQueue& queue);
     /// A land route to the city, else the voyage; false when neither exists.
     bool canReachCity(int city);
 
@@ -205,10 +247,13 @@ public:
 
     /// Shown on the map to everyone whatever the rules (the developer's view).
     static bool s_revealAll;
+    /// While its destructor runs (commands leave it alone then).
+    bool isBeingDestroyed() const { return m_destroying; }
 
 private:
     void changePosition(const Vector3& point);
-    void startPendingVoyage();
+    /// Appends the common shape: walk (or stop when the city changes hands), then the action unless the walk gave up.
+    void queueProgram(class SLGoToPointActionCmd* go, int watchedCity, int watchedOwner, AbstractCommand* action, AbstractCmdQueue& queue);
 
     int m_id;
     bool m_constructed = false;
@@ -238,7 +283,6 @@ private:
     std::string m_portrait;
     bool m_wantsArmy = false;
     int m_lastStep = 0;
-    int m_pendingVoyage = -1;   ///< the landing port of a voyage whose walk to its departure port runs
-    int m_pendingDeparture = -1;
-    int m_pendingOwner = -1;    ///< the landing port's owner when the voyage was planned
+    SLTaskAI* m_task = nullptr;  ///< not owned
+    bool m_destroying = false;
 };

@@ -1,0 +1,318 @@
+/** @file SLMovementCommands.cpp Walks to points and after persons, voyages, and the computer players' planned variants. */
+#include "StrategicLevel/players/commands/SLMovementCommands.h"
+
+#include "StrategicLevel/map/faces/CityFace.h"
+#include "StrategicLevel/map/map/CStrategicMap.h"
+#include "StrategicLevel/map/passability/CStrategicPassabilityMap.h"
+#include "StrategicLevel/map/routes/SLFastPathFinder.h"
+#include "StrategicLevel/players/SLPlayer.h"
+#include "app/shell/ShellText.h"
+#include "core/attr/XmlValues.h"
+#include "core/diag/LogStream.h"
+#include "core/io/DataChunk.h"
+#include "core/io/Storeable.h"
+
+#include <cstring>
+
+bool SLIsWithin(float squaredDistance, int tolerance) { return squaredDistance < float(tolerance * tolerance); }
+
+float SLDistance2DSquared(const Vector3& a, const Vector3& b)
+{
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return dx * dx + dz * dz;
+}
+
+bool SLIsWalkablePoint(const SLPerson& person, const Vector3& point, const char* command)
+{
+    CStrategicMap* map = CStrategicMap::getInstance();
+    CStrategicPassabilityMap* ground = map ? map->getPassabilityMap() : nullptr;
+    if (!ground) return true;  // nothing to judge by: the route search decides
+    int column = -1, row = -1;
+    ground->worldToCell(person.getLayer(), point, column, row);
+    const char* refusal = nullptr;
+    if (column < 0 || row < 0) refusal = "off the map";
+    else if (ground->layer(person.getLayer()).isCellBlocked(column, row)) refusal = person.getLayer() == CStrategicPassabilityMap::Land ? "into the sea or onto ground no walk reaches" : "onto land";
+    if (!refusal) return true;
+    if (command) {
+        std::ostream& log = OCC::LogStream::beginEntry("WARNING");
+        log << command << ": person " << person.getKey() << " was sent to (" << point.x << ", " << point.z << "), " << refusal << "; the walk is refused";
+        OCC::LogStream::endl(log);
+    }
+    return false;
+}
+
+namespace {
+
+float distance3DSquared(const Vector3& a, const Vector3& b) { return (a - b).squaredLength(); }
+
+void saveGoToPointChunk(const AttrHolder& attr, int tolerance, const Vector3& point)
+{
+    NetDataChunk chunk;
+    uint8_t* at = chunk.begin();
+    at = chunk.write(at, &tolerance, 4);
+    for (float v : {point.x, point.y, point.z}) at = chunk.write(at, &v, 4);
+    chunk.length = uint16_t(at - chunk.begin());
+    auto* bytes = new OCC::DataChunk(int(chunk.getStoredSize()));
+    chunk.store(bytes->data());
+    attr.getBinaryAttribute("SLGoToPointActionCmd", true)->setValue(Attr::DataChunkPtr(bytes));
+}
+
+// The chunk form when present (each field only while it lies inside the stored bytes), else the older keys.
+void loadGoToPoint(const AttrHolder& attr, int& tolerance, Vector3& point)
+{
+    const Attr::AttributePtr& child = attr.getAttribute("SLGoToPointActionCmd");
+    if (child && child->getType() == Attr::TYPE_BINARY) {
+        const Attr::DataChunkPtr bytes = attr.getBinaryAttribute("SLGoToPointActionCmd", false)->getValue();
+        NetDataChunk chunk;
+        if (bytes && bytes->size() >= int(NetDataChunk::HEADER_SIZE) && chunk.load(bytes->data(), bytes->data() + bytes->size())) {
+            const uint8_t* at = chunk.begin();
+            const uint8_t* end = chunk.begin() + chunk.length;
+            auto next = [&](void* target) {
+                if (at + 4 > end) return;
+                std::memcpy(target, at, 4);
+                at += 4;
+            };
+            next(&tolerance);
+            next(&point.x);
+            next(&point.y);
+            next(&point.z);
+            return;
+        }
+        OCC::LogStream::writeLine("WARNING", "SLGoToPointActionCmd::load: \"SLGoToPointActionCmd\" is not a whole record; the older keys are read");
+    }
+    point = Vector3(slcmd::readFloat(attr, "PosX", 0.0f), slcmd::readFloat(attr, "PosY", 0.0f), slcmd::readFloat(attr, "PosZ", 0.0f));
+    tolerance = slcmd::readInt(attr, "Tolerance", 0);
+}
+
+}  // namespace
+
+// --- to a point
+
+SLGoToPointActionCmd::~SLGoToPointActionCmd()
+{
+    if (SLPerson* actor = actorToCleanUp()) actor->clearPath();
+}
+
+bool SLGoToPointActionCmd::arrived() const { return SLIsWithin(SLDistance2DSquared(m_actor->getPos(), Point), Tolerance); }
+
+int SLGoToPointActionCmd::onStart()
+{
+    // A person already standing there has arrived; it needs no route.
+    if (arrived() || (SLIsWalkablePoint(*m_actor, Point, getType()) && m_actor->findPath(Point, false))) return CmdResultRunning;
+    exitCode = 1;
+    return CmdResultDone;
+}
+
+int SLGoToPointActionCmd::step()
+{
+    if (arrived()) {
+        m_actor->clearPath();
+        return 1;
+    }
+    // The walk ends short of the last point of its route, and a route may end short of the point:
+    // a person that stopped outside the tolerance would otherwise wait here for ever.
+    if (!m_actor->isMoving() && !m_actor->isSeaMode()) return giveUp();
+    return 0;
+}
+
+void SLGoToPointActionCmd::save(const AttrHolder& attr)
+{
+    SLPersonActionCmd::save(attr);
+    saveGoToPointChunk(attr, Tolerance, Point);
+}
+
+bool SLGoToPointActionCmd::load(const AttrHolder& attr)
+{
+    if (!attr) return false;
+    const bool actor = SLPersonActionCmd::load(attr);
+    loadGoToPoint(attr, Tolerance, Point);
+    Label.clear();
+    return actor;
+}
+
+SLGoToPointForAIActionCmd::~SLGoToPointForAIActionCmd() = default;
+
+int SLGoToPointForAIActionCmd::onStart()
+{
+    if (m_actor->checkPathTo(Point, SLFastPathFinder::All)) return CmdResultRunning;
+    exitCode = 1;
+    return CmdResultDone;
+}
+
+int SLGoToPointForAIActionCmd::step()
+{
+    AbstractCmdQueue* route = getQueue(true);
+    if (route->isEmpty()) {
+        if (!m_actor->checkPathTo(Point, SLFastPathFinder::LandOnly) && !m_actor->moveToPointBySea(Point, *route)) return giveUp();
+        route->addCommand(new SLGoToPointActionCmd(m_actor, Point, Tolerance, Label));
+    }
+    if (route->update()) return 0;
+    // The walk (or the voyage before it) gave up: so does the plan.
+    exitCode = route->LastCmdExitCode;
+    return 1;
+}
+
+// --- after a person
+
+SLGoToPersonActionCmd::~SLGoToPersonActionCmd()
+{
+    if (SLPerson* actor = actorToCleanUp()) actor->clearPath();
+}
+
+SLPerson* SLGoToPersonActionCmd::getValidTarget() const
+{
+    SLPerson* target = slcmd::person(TargetId);
+    if (!target || !target->isInGame()) return nullptr;
+    if (AccessibleTerritories.empty()) return target;
+    const CStrategicMap* map = CStrategicMap::getInstance();
+    const int land = map ? map->getPlayerIdOfTerritory(target->getPos()) : -1;
+    for (int id : AccessibleTerritories)
+        if (land >= 0 && id == land) return target;
+    return nullptr;
+}
+
+bool SLGoToPersonActionCmd::isReaimStep() const { return m_actor->getStep() % 50 == 0; }
+
+void SLGoToPersonActionCmd::reaim(const Vector3& targetPos)
+{
+    const Vector3 old = OldTargetPos;
+    OldTargetPos = targetPos;
+    const Vector3 ahead = targetPos + (targetPos - old);
+    m_actor->findPath(SLIsWalkablePoint(*m_actor, ahead, nullptr) ? ahead : targetPos, false);
+}
+
+int SLGoToPersonActionCmd::onStart()
+{
+    const SLPerson* target = slcmd::person(TargetId);
+    if (target && m_actor->findPath(target->getPos(), false)) {
+        OldTargetPos = target->getPos();
+        return CmdResultRunning;
+    }
+    exitCode = 1;
+    return CmdResultDone;
+}
+
+int SLGoToPersonActionCmd::step()
+{
+    const SLPerson* target = getValidTarget();
+    if (!target) return giveUp();
+    const Vector3 p = target->getPos();
+    if (isReaimStep()) reaim(p);
+    if (SLIsWithin(distance3DSquared(m_actor->getPos(), p), Tolerance)) {
+        m_actor->clearPath();
+        return 1;
+    }
+    return 0;
+}
+
+void SLGoToPersonActionCmd::save(const AttrHolder& attr)
+{
+    SLPersonActionCmd::save(attr);
+    slcmd::setInt(attr, "TargetId", TargetId);
+    slcmd::setInt(attr, "Tolerance", Tolerance);
+    slcmd::setString(attr, "OldTargetPos", Vector3ToString(OldTargetPos));
+    slcmd::setString(attr, "AccessibledTerritories", shelltext::IntsToString(AccessibleTerritories, " "));
+}
+
+bool SLGoToPersonActionCmd::load(const AttrHolder& attr)
+{
+    if (!attr) return false;
+    const bool actor = SLPersonActionCmd::load(attr);
+    TargetId = slcmd::readInt(attr, "TargetId", 0);
+    Tolerance = slcmd::readInt(attr, "Tolerance", 0);
+    const std::string old = slcmd::readString(attr, "OldTargetPos", "");
+    if (!old.empty()) OldTargetPos = StringToVector3(old);
+    AccessibleTerritories.clear();
+    const std::string lands = slcmd::readString(attr, "AccessibledTerritories", "");
+    if (!lands.empty()) shelltext::ParseInts(lands, AccessibleTerritories, " ");
+    if (!slcmd::person(TargetId))
+        OCC::LogStream::writeLine("WARNING", std::string("SLGoToPersonActionCmd::load: \"") + getType() + "\" follows the missing person " +
+                                                 std::to_string(TargetId) + "; it gives up when it runs");
+    return actor;
+}
+
+int SLGoToPersonForAIActionCmd::onStart()
+{
+    const SLPerson* target = slcmd::person(TargetId);
+    if (target && m_actor->checkPathTo(target->getPos(), SLFastPathFinder::All)) {
+        OldTargetPos = target->getPos();
+        return CmdResultRunning;
+    }
+    exitCode = 1;
+    return CmdResultDone;
+}
+
+int SLGoToPersonForAIActionCmd::step()
+{
+    SLPerson* target = getValidTarget();
+    if (!target) return giveUp();
+    Vector3 p = target->getPos();
+    if (!m_actor->isSeaMode() && (!subQueue || isReaimStep())) {
+        const Vector3 old = OldTargetPos;
+        OldTargetPos = p;
+        AbstractCmdQueue* plan = getQueue(true);
+        plan->clear(false, false);
+        // A target at sea is met where it lands.
+        const Vector3 ahead = p + (p - old);
+        if (target->isSeaMode()) p = SLCityFace::get().getCityPos(target->getSeaTravel().getLandingPort());
+        else if (SLIsWalkablePoint(*m_actor, ahead, nullptr)) p = ahead;  // a course that leads into the sea: its position
+        plan->addCommand(new SLGoToPointForAIActionCmd(m_actor, p, Tolerance, "SLGoToPersonForAIActionCmd::update"));
+    }
+    if (!subQueue || subQueue->isEmpty() || subQueue->update()) return 0;
+    // The plan has just run out: done when near enough, else the next re-plan sends the person on.
+    return SLIsWithin(SLDistance2DSquared(m_actor->getPos(), p), Tolerance) ? 1 : 0;
+}
+
+// --- across the sea
+
+SLSeaModeActionCmd::SLSeaModeActionCmd(SLPerson* actor, int destinationCity) : SLPersonActionCmd(actor)
+{
+    City = destinationCity;
+    if (actor) actor->getSeaTravel().setLandingPort(destinationCity);
+}
+
+SLSeaModeActionCmd::~SLSeaModeActionCmd()
+{
+    if (SLPerson* actor = actorToCleanUp()) actor->getSeaTravel().leaveSeaMode();
+}
+
+int SLSeaModeActionCmd::onStart()
+{
+    SLSeaTravel& sea = m_actor->getSeaTravel();
+    if (m_resumeDeparture >= 0) {
+        // A voyage under way when the game was saved sails on from where its boat was.
+        const int departure = m_resumeDeparture;
+        m_resumeDeparture = -1;
+        if (sea.enterSeaMode(departure, City)) {
+            sea.resumeAt(m_resumeBoat);
+            return CmdResultRunning;
+        }
+    } else if (const int departure = m_actor->getZoneCityId(); departure >= 0 && sea.enterSeaMode(departure, City)) {
+        return CmdResultRunning;
+    }
+    // Outside every zone there is no port to embark in.
+    exitCode = 1;
+    return CmdResultDone;
+}
+
+int SLSeaModeActionCmd::step() { return m_actor->isSeaMode() ? 0 : 1; }
+
+void SLSeaModeActionCmd::save(const AttrHolder& attr)
+{
+    SLPersonActionCmd::save(attr);
+    SLCmdCityProperty::save(attr);
+    if (m_actor && m_actor->isSeaMode() && m_actor->getSeaTravel().getLandingPort() == City) {
+        slcmd::setInt(attr, "Departure", m_actor->getSeaTravel().getDeparturePort());
+        slcmd::setString(attr, "BoatPos", Vector3ToString(m_actor->getSeaTravel().getBoatPos()));
+    }
+}
+
+bool SLSeaModeActionCmd::load(const AttrHolder& attr)
+{
+    if (!attr) return false;
+    const bool actor = SLPersonActionCmd::load(attr);
+    SLCmdCityProperty::load(attr);
+    m_resumeDeparture = slcmd::readInt(attr, "Departure", -1);
+    m_resumeBoat = StringToVector3(slcmd::readString(attr, "BoatPos", ""));
+    return actor;
+}

@@ -1,0 +1,208 @@
+/** @file CommandFaces.h What the persons' commands reach of the battles, the war AI, the armies, the fortifications, diplomacy and the interface before they exist. */
+#pragma once
+
+#include "StrategicLevel/map/faces/FaceRecord.h"
+#include "core/maths/Vector.h"
+
+#include <string>
+#include <vector>
+
+/**
+ * The faces below stand for the subsystems a person's commands call into once the person has
+ * arrived: the battle manager, the war AI with its forces provider, the armies, the fortifications,
+ * the diplomacy that declares wars, and the windows. Each subsystem implements its face and
+ * installs itself when it is built; until then `get()` answers with the null object, which records
+ * every call, answers "none" and changes nothing. Installers keep ownership and uninstall before
+ * they die. Main thread only.
+ */
+
+/// The type of a war AI's task: 0 "ttAttackCity" .. 8 "ttMinister".
+enum SLTaskType {
+    ttAttackCity = 0, ttAttackPerson, ttDissentChange, ttFort, ttApplySkill, ttForcesRedeployment, ttReinforcement,
+    ttAgitation, ttMinister,
+};
+/// The name of a task type; "ttInvalid" for any other number.
+const char* GetTaskTypeName(int type);
+
+/// A task of a player's war AI that a person carries out. The war AI owns it; persons point at it.
+struct SLTaskAI {
+    std::string name;
+    int type = -1;
+};
+
+/// An army as the commands name it: a person's, a city's garrison, or a city's fortification's.
+struct SLArmyRef {
+    enum Kind { None, Person, Garrison, Fortification };
+    Kind kind = None;
+    int id = -1;  ///< the person's id, or the city's
+
+    static SLArmyRef person(int personId) { return {Person, personId}; }
+    static SLArmyRef garrison(int cityId) { return {Garrison, cityId}; }
+    static SLArmyRef fortification(int cityId) { return {Fortification, cityId}; }
+    bool isNone() const { return kind == None; }
+    bool operator==(const SLArmyRef& o) const { return kind == o.kind && id == o.id; }
+    /// "person 3", "garrison 2", "fortification 2", "none": how the null objects record it.
+    std::string text() const;
+};
+
+/// The battle manager: a clash the commands start.
+class SLBattlesFace {
+public:
+    virtual ~SLBattlesFace() = default;
+    /// The person attacks the city (the three flags are false for an attack ordered on the map).
+    virtual void attackCity(int cityId, int personId, bool first, bool second, bool third) = 0;
+    virtual void attackPerson(int attackerId, int targetId) = 0;
+    /// The battle window is open (an attacker waits until it closes).
+    virtual bool isBattleWindowShown() const = 0;
+
+    static SLBattlesFace& get();
+    static void install(SLBattlesFace* face);
+};
+
+/// A player's war AI and its forces provider.
+class SLWarAIFace {
+public:
+    virtual ~SLWarAIFace() = default;
+    /// The war AI queues its own attack program for the person; false when it does not.
+    virtual bool attackCity(int playerId, int personId, int cityId) = 0;
+    /// A new task (the war AI keeps it); null when it holds one of that name and type already.
+    virtual SLTaskAI* addTask(int playerId, const std::string& name, int type) = 0;
+    virtual void removeTask(int playerId, SLTaskAI* task) = 0;
+    /// Our army is strong enough against theirs (with the squads in reach of ours when asked).
+    virtual bool hasSuperiority(int playerId, const SLArmyRef& ours, const SLArmyRef& theirs, bool squadsInReach) const = 0;
+    /// The player's cities, least threatened first.
+    virtual std::vector<int> getCitiesByThreat(int playerId) const = 0;
+    /// The player's persons free for a task of that type, best first.
+    virtual std::vector<int> getPersonsForTask(int playerId, int type) const = 0;
+    /// The squads an army can spare as the player sees it.
+    virtual int getSpareSquads(int playerId, const SLArmyRef& army) const = 0;
+    /// Moves squads from the person's army into another (at most `maxSquads`; negative: no limit), then balances them.
+    virtual void giveSquads(int playerId, int personId, const SLArmyRef& to, int maxSquads) = 0;
+    /// Moves squads from an army into the person's (at most `maxSquads`; negative: no limit), then balances them.
+    virtual void takeSquads(int playerId, const SLArmyRef& from, int personId, int maxSquads) = 0;
+
+    static SLWarAIFace& get();
+    static void install(SLWarAIFace* face);
+};
+
+/// The armies of persons, garrisons and fortifications as the commands ask about them.
+class SLForcesFace {
+public:
+    virtual ~SLForcesFace() = default;
+    virtual bool hasArmy(const SLArmyRef& army) const = 0;
+    virtual int getSquadCount(const SLArmyRef& army) const = 0;
+    virtual int getSquadLimit(const SLArmyRef& army) const = 0;
+    /// The id of the player the army fights for; −1 for none.
+    virtual int getArmyPlayer(const SLArmyRef& army) const = 0;
+
+    /// The army has room for one more squad: min(limit, 50) − squads > 0.
+    bool hasRoom(const SLArmyRef& army) const;
+
+    static SLForcesFace& get();
+    static void install(SLForcesFace* face);
+};
+
+/// The cities' fortifications.
+class SLFortificationsFace {
+public:
+    virtual ~SLFortificationsFace() = default;
+    virtual bool hasFortification(int cityId) const = 0;
+    /// Days of building left: negative when neither built nor being built, 0 when built.
+    virtual int getDaysLeft(int cityId) const = 0;
+    /// The days the building takes in all (its builder's level shortens it).
+    virtual int getTotalDays(int cityId) const = 0;
+    virtual Vector3 getPos(int cityId) const = 0;
+    /// The fortification shows on the map.
+    virtual bool isVisible(int cityId) const = 0;
+    virtual void startBuilding(int cityId, int builderId) = 0;
+    /// No builder, not built, not being built.
+    virtual void resetBuilding(int cityId) = 0;
+
+    bool isBuilt(int cityId) const { return hasFortification(cityId) && getDaysLeft(cityId) == 0; }
+
+    static SLFortificationsFace& get();
+    static void install(SLFortificationsFace* face);
+};
+
+/// The diplomacy that starts wars and ends alliances.
+class SLWarDiplomacyFace {
+public:
+    virtual ~SLWarDiplomacyFace() = default;
+    /// Both directions of the relation between a and b become `type`, the value changing by `valueChange`.
+    virtual void setMutualRelationType(int a, int b, int type, float valueChange) = 0;
+    /// The player's diplomacy applies a war relation towards the target: with the diplomacy window's
+    /// current offer record, or with an empty one.
+    virtual void declareWar(int playerId, int targetId, bool withCurrentOffer) = 0;
+
+    static SLWarDiplomacyFace& get();
+    static void install(SLWarDiplomacyFace* face);
+};
+
+/// The windows the commands open.
+class SLCommandGuiFace {
+public:
+    virtual ~SLCommandGuiFace() = default;
+    /// The swap-armies window: the left army with its title first, the right army second.
+    virtual void openArmiesSwap(int playerId, const SLArmyRef& left, const SLArmyRef& right) = 0;
+    /// The Lua text that plays the war-start video for the local player; empty for none.
+    virtual std::string getWarStartVideoCommand() const = 0;
+
+    static SLCommandGuiFace& get();
+    static void install(SLCommandGuiFace* face);
+};
+
+class SLNullBattles : public SLBattlesFace {
+public:
+    void attackCity(int cityId, int personId, bool first, bool second, bool third) override;
+    void attackPerson(int attackerId, int targetId) override;
+    bool isBattleWindowShown() const override { return false; }
+    mutable FaceRecord record;
+};
+
+class SLNullWarAI : public SLWarAIFace {
+public:
+    bool attackCity(int playerId, int personId, int cityId) override;
+    SLTaskAI* addTask(int playerId, const std::string& name, int type) override;
+    void removeTask(int playerId, SLTaskAI* task) override;
+    bool hasSuperiority(int, const SLArmyRef&, const SLArmyRef&, bool) const override { return false; }
+    std::vector<int> getCitiesByThreat(int) const override { return {}; }
+    std::vector<int> getPersonsForTask(int, int) const override { return {}; }
+    int getSpareSquads(int, const SLArmyRef&) const override { return 0; }
+    void giveSquads(int playerId, int personId, const SLArmyRef& to, int maxSquads) override;
+    void takeSquads(int playerId, const SLArmyRef& from, int personId, int maxSquads) override;
+    mutable FaceRecord record;
+};
+
+class SLNullForces : public SLForcesFace {
+public:
+    bool hasArmy(const SLArmyRef&) const override { return false; }
+    int getSquadCount(const SLArmyRef&) const override { return 0; }
+    int getSquadLimit(const SLArmyRef&) const override { return 0; }
+    int getArmyPlayer(const SLArmyRef&) const override { return -1; }
+};
+
+class SLNullFortifications : public SLFortificationsFace {
+public:
+    bool hasFortification(int) const override { return false; }
+    int getDaysLeft(int) const override { return -1; }
+    int getTotalDays(int) const override { return 0; }
+    Vector3 getPos(int) const override { return Vector3(0, 0, 0); }
+    bool isVisible(int) const override { return false; }
+    void startBuilding(int cityId, int builderId) override;
+    void resetBuilding(int cityId) override;
+    mutable FaceRecord record;
+};
+
+class SLNullWarDiplomacy : public SLWarDiplomacyFace {
+public:
+    void setMutualRelationType(int a, int b, int type, float valueChange) override;
+    void declareWar(int playerId, int targetId, bool withCurrentOffer) override;
+    mutable FaceRecord record;
+};
+
+class SLNullCommandGui : public SLCommandGuiFace {
+public:
+    void openArmiesSwap(int playerId, const SLArmyRef& left, const SLArmyRef& right) override;
+    std::string getWarStartVideoCommand() const override { return std::string(); }
+    mutable FaceRecord record;
+};
