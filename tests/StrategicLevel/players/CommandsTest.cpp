@@ -247,6 +247,15 @@ TEST(SLPersonCommands, WalksByLandAndSeaArriveOnTheirDaysAndBlockedOnesAreRefuse
     EXPECT_EQ(scout.getZoneCityId(), w.city("Portb"));
     EXPECT_EQ(landed - start, 20);
 
+    // A voyage ordered where no port's zone is (out at sea) has no port to embark in.
+    SLPerson& stranded = w.put("Watcher", 0, Vector3(1000, 0, -1000));
+    ASSERT_LT(stranded.getZoneCityId(), 0);
+    stranded.getActions().addCommand(new SLSeaModeActionCmd(&stranded, w.city("Portb")));
+    stranded.getActions().update();
+    EXPECT_TRUE(stranded.getActions().isEmpty());
+    EXPECT_EQ(stranded.getActions().LastCmdExitCode, 1);
+    EXPECT_FALSE(stranded.isSeaMode());
+
     // Blocked: enemy land for an unarmed envoy, a point in the sea, a point off the map.
     struct Blocked {
         const char* what;
@@ -579,6 +588,14 @@ TEST(SLPersonCommands, ExchangesOpenTheSwapWindowOrWalkOnAndOnlyArmiesExchange)
     EXPECT_EQ(shape(scout.getActions()), "CommandBlockOR(SLGoToPointActionCmd SLCheckCityPlayerCmd)");
     marshal.addForcesExchangeActions(nullptr, northb, false, 50);
     EXPECT_EQ(shape(marshal.getActions()), "CommandBlockOR(SLGoToPointActionCmd SLCheckCityPlayerCmd) CommandIF(SLForcesExchangeActionCmd)");
+    // A walk refused at its start ends the program: the exchange after it never runs.
+    marshal.stop();
+    gui.record.clear();
+    forts.forts[northb].pos = Vector3(1000, 0, -1000);  // out in the sea
+    marshal.addForcesExchangeActions(nullptr, northb, true, 50);
+    marshal.getActions().update();
+    EXPECT_TRUE(marshal.getActions().isEmpty());
+    EXPECT_EQ(gui.record.total(), 0u);
     // No exchange with another player's person.
     LogCapture log;
     marshal.stop();
