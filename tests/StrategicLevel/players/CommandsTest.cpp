@@ -367,6 +367,67 @@ TEST(SLPersonCommands, AnAttackProgramWalksToTheCityAndHandsTheClashToTheBattleF
     EXPECT_TRUE(other.getActions().isEmpty());
 }
 
+TEST(SLPersonCommands, AnAttackOnACityIsFoughtAtWarOrAgainstTheNeutralLandsOnly)
+{
+    AtWar war;
+    RecordingBattles battles;
+    LogCapture log;
+    struct Row {
+        const char* what;
+        int relation;
+        const char* city;
+        bool fought;
+    } rows[] = {
+        {"at war", SLRelationsFace::Opponents, "Porta", true},
+        {"allied", SLRelationsFace::Allies, "Porta", false},
+        {"at peace", SLRelationsFace::Neutral, "Porta", false},
+        {"the neutral lands at peace", SLRelationsFace::Neutral, "Isle", true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        battles.record.clear();
+        const size_t lines = log.count("MESSAGE");
+        war.w.relations.both(0, 1, r.relation);
+        war.marshal.getActions().addCommand(new SLAttackCityActionCmd(&war.marshal, war.w.city(r.city)));
+        war.marshal.getActions().update();
+        EXPECT_TRUE(war.marshal.getActions().isEmpty());
+        EXPECT_EQ(battles.record.has("attackCity " + std::to_string(war.w.city(r.city))), r.fought);
+        EXPECT_EQ(log.count("MESSAGE") > lines, r.fought);  // the AI log line only with the battle
+    }
+}
+
+TEST(SLPersonCommands, ComputerPersonsInEnemyLandGoHomeAndChaseATargetAtSeaToItsPort)
+{
+    AtWar war;
+    PersonWorld& w = war.w;
+    w.players.getPlayer(1)->addCity("Porta");
+    w.players.getPlayer(1)->addCity("Southa");
+    SLPerson& late = w.put("Late", 1, w.cityPos("Northb"));
+    SLPerson& watcher = w.put("Watcher", 1, w.cityPos("Northb"));
+    late.dailyUpdate(1);
+    watcher.dailyUpdate(1);
+    const auto* home = dynamic_cast<const SLGoToPointActionCmd*>(late.getActions().getCurrentCommand());
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->Label, "SLPerson::goToHome");
+    EXPECT_EQ(home->Tolerance, 50);
+    EXPECT_EQ(home->Point, w.cityPos("Porta"));
+    EXPECT_TRUE(watcher.getActions().isEmpty());  // a spy without squads stays where it spies
+
+    // The marshal sails for Portb; a chase by a computer person heads for the landing port.
+    war.marshal.placeAt(w.cityPos("Northb"));
+    ASSERT_TRUE(war.marshal.canReachCity(w.city("Portb")));
+    ASSERT_GT(war.clock.runUntil([&] { return war.marshal.isSeaMode(); }), 0);
+    late.stop();
+    auto* chase = new SLGoToPersonForAIActionCmd(&late, war.marshal.getId(), 10);
+    late.getActions().addCommand(chase);
+    late.getActions().update();
+    ASSERT_FALSE(late.getActions().isEmpty());
+    ASSERT_NE(chase->subQueue, nullptr);
+    const auto* planned = dynamic_cast<const SLGoToPointForAIActionCmd*>(chase->subQueue->getCurrentCommand());
+    ASSERT_NE(planned, nullptr);
+    EXPECT_EQ(planned->Point, w.cityPos("Portb"));
+}
+
 TEST(SLPersonCommands, WarDeclarationsBeforeAnAttack)
 {
     PersonWorld w(kGeneralRing);

@@ -311,9 +311,8 @@ int SLPerson::getMaxArmyRadius(std::string* profession) const
 
 AbstractCommand* SLPerson::findTimer(const std::string& name, int playerId) const
 {
-    (void)playerId;  // the person's timers carry no player until the skills give them one
     for (SLPersonCommand* process : m_dailyProcesses->findProcesses("SLPersonTimerCmd"))
-        if (auto* timer = dynamic_cast<SLTimerCmd*>(process); timer && timer->Name == name) return process;
+        if (auto* timer = dynamic_cast<SLPersonTimerCmd*>(process); timer && timer->Name == name && timer->PlayerId == playerId) return process;
     return nullptr;
 }
 
