@@ -537,10 +537,11 @@ TEST(SLPersonCommands, SavedCommandsNamingMissingPersonsOrCitiesEndWithAWarning)
     ObjectCmdQueue<SLPerson> loaded(nullptr, &marshal);
     ASSERT_TRUE(loaded.load(saved));
     EXPECT_TRUE(log.contains("the missing person 77", "WARNING")) << log.text();
-    EXPECT_TRUE(log.contains("\"SLEscortActionCmd\" did not load", "ERROR"));
+    EXPECT_TRUE(log.contains("\"SLEscortActionCmd\" names no person", "WARNING"));
     EXPECT_TRUE(log.contains("\"Atlantis\" is unknown", "WARNING"));
-    ASSERT_EQ(loaded.size(), 2u);
-    // The walk without its person ends at its start with exit code 1; the attack on no city attacks nothing.
+    EXPECT_EQ(log.count("ERROR"), 0u);
+    ASSERT_EQ(loaded.size(), 3u);
+    // The walk and the guard without their persons end at their starts with exit code 1; the attack on no city attacks nothing.
     RecordingBattles battles;
     EXPECT_FALSE(loaded.update());
     EXPECT_EQ(battles.record.total(), 0u);

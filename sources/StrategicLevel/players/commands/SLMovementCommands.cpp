@@ -268,7 +268,8 @@ int SLGoToPersonForAIActionCmd::step()
 SLSeaModeActionCmd::SLSeaModeActionCmd(SLPerson* actor, int destinationCity) : SLPersonActionCmd(actor)
 {
     City = destinationCity;
-    if (actor) actor->getSeaTravel().setLandingPort(destinationCity);
+    // A voyage under way keeps the port it sails for; the new one tells its own when it starts.
+    if (actor && !actor->isSeaMode()) actor->getSeaTravel().setLandingPort(destinationCity);
 }
 
 SLSeaModeActionCmd::~SLSeaModeActionCmd()

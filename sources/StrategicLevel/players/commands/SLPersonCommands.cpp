@@ -144,7 +144,8 @@ bool SLPersonActionCmd::load(const AttrHolder& attr)
             << (id < 0 ? std::string() : std::to_string(id)) << "; it ends when it starts";
         OCC::LogStream::endl(log);
     }
-    return id >= 0;
+    // Kept all the same, as the rest of the queue around it: without its person it ends at its start.
+    return true;
 }
 
 void SLPersonActionCmd::writeAILog(const std::string& tail) const

@@ -22,8 +22,8 @@
  * - its destructor does its clean-up (stop the walk, end the voyage, release the AI task) also
  *   when it is removed unfinished, but leaves a person alone that is being destroyed.
  *
- * Saves: "ActorId" after the base command's keys; a load without a valid "ActorId" answers false
- * (the queue drops such a command with an ERROR).
+ * Saves: "ActorId" after the base command's keys. A load that finds no valid "ActorId", or one
+ * naming no person, warns and keeps the command, which ends at its start.
  */
 class SLPersonActionCmd : public SLPersonCommand {
 public:

@@ -129,7 +129,8 @@ SLAttackPersonActionCmd* SLPerson::addAttackPersonAction(SLPerson* target)
     if (m_player->isMyPlayer() && !m_player->isAIControlled()) {
         m_actions->update();
         // The attack may already have ended (caught or lost at once): the caller gets nothing to hold.
-        if (m_actions->isEmpty() || !m_actions->findCommandInTree("SLAttackPersonActionCmd")) return nullptr;
+        const auto& running = m_actions->commands;
+        if (std::find(running.begin(), running.end(), attack) == running.end()) return nullptr;
     }
     return attack;
 }
