@@ -177,7 +177,9 @@ TEST(SLPersonCommands, EveryTypeNameMakesItsClassAndASavedQueueLoadsBackTheSame)
     size_t i = 0;
     for (const AbstractCommand* c : loaded.commands) {
         EXPECT_STREQ(c->getType(), names[i++]);
-        if (const auto* acting = dynamic_cast<const SLPersonActionCmd*>(c)) EXPECT_EQ(acting->getActor(), &marshal) << c->getType();
+        if (const auto* acting = dynamic_cast<const SLPersonActionCmd*>(c)) {
+            EXPECT_EQ(acting->getActor(), &marshal) << c->getType();
+        }
     }
 
     // Each family keeps its own values.
@@ -274,7 +276,9 @@ TEST(SLPersonCommands, WalksByLandAndSeaArriveOnTheirDaysAndBlockedOnesAreRefuse
         EXPECT_TRUE(idle(envoy));
         EXPECT_EQ(envoy.getActions().LastCmdExitCode, 1);
         EXPECT_EQ(envoy.getPos(), before);
-        if (b.warning) EXPECT_TRUE(log.contains(b.warning, "WARNING")) << log.text();
+        if (b.warning) {
+            EXPECT_TRUE(log.contains(b.warning, "WARNING")) << log.text();
+        }
     }
 }
 
@@ -294,8 +298,11 @@ TEST(SLPersonCommands, AWalkAndAVoyageSavedOnTheWayArriveOnTheSameDayAfterTheLoa
             w.relations.both(0, 1, SLRelationsFace::Opponents);
             DayClock clock(*w.persons);
             SLPerson& scout = w.put("Scout", 0, w.cityPos("Northb"));
-            if (c.bySea) ASSERT_TRUE(scout.canReachCity(w.city("Portb")));
-            else scout.getActions().addCommand(new SLGoToPointActionCmd(&scout, w.cityPos("Northa"), 5, "test"));
+            if (c.bySea) {
+                ASSERT_TRUE(scout.canReachCity(w.city("Portb")));
+            } else {
+                scout.getActions().addCommand(new SLGoToPointActionCmd(&scout, w.cityPos("Northa"), 5, "test"));
+            }
             // Saved on the way: in the middle of the voyage, or of the walk.
             clock.runUntil([&] { return c.bySea ? scout.isSeaMode() && scout.getSeaTravel().getSeaPoints().size() < 6 : clock.level.getDayNumber() == 4; });
             ASSERT_FALSE(idle(scout));
