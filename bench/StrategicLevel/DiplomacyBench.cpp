@@ -1,5 +1,6 @@
 /** @file DiplomacyBench.cpp The relations' cost where it is paid often: the mini-map's diplomacy layer and a strategic day of every player's diplomacy. */
 #include "StrategicLevel/ParamsTree.h"
+#include "StrategicLevel/diplomacy/DiplomacyStack.h"
 #include "StrategicLevel/diplomacy/CRelationsManager.h"
 #include "StrategicLevel/diplomacy/SLDiplomacyManager.h"
 #include "StrategicLevel/diplomacy/SLWorldPolicy.h"
@@ -16,27 +17,13 @@ namespace {
 
 /// Twelve nations and the pseudo players, some allied, some at war.
 struct Nations {
-    Nations() : params(table())
+    Nations() : params(table()), stack(params.root()), relations(stack.relations), players(stack.players)
     {
-        StrategicCVars_Register();
-        relations = std::make_unique<CRelationsManager>();
-        world = std::make_unique<SLWorldPolicy>();
-        players = std::make_unique<SLPlayersManager>("", params.root());
-        diplomacy = std::make_unique<SLDiplomacyManager>();
-        diplomacy->setRunsInitiatives(false);
-        players->preparePlayers(true);
         for (int a = 0; a < 12; ++a)
             for (int b = a + 1; b < 12; ++b)
                 relations->setMutualRelationType(a, b, (a + b) % 5 == 0 ? SLRelationsFace::Opponents : (a + b) % 7 == 0 ? SLRelationsFace::Allies
                                                                                                                      : SLRelationsFace::Neutral,
                                                  float(a - b));
-    }
-    ~Nations()
-    {
-        diplomacy.reset();
-        players.reset();
-        world.reset();
-        relations.reset();
     }
     static std::string table()
     {
@@ -46,10 +33,9 @@ struct Nations {
     }
 
     ParamsTree params;
-    std::unique_ptr<CRelationsManager> relations;
-    std::unique_ptr<SLWorldPolicy> world;
-    std::unique_ptr<SLPlayersManager> players;
-    std::unique_ptr<SLDiplomacyManager> diplomacy;
+    DiplomacyStack stack;
+    std::unique_ptr<CRelationsManager>& relations;
+    std::unique_ptr<SLPlayersManager>& players;
 };
 
 /// One repaint of the mini-map's 172 × 172 diplomacy layer: a colour per texel, the owners changing every few texels.
@@ -71,8 +57,8 @@ void BM_DiplomacyDay(benchmark::State& state)
     Nations nations;
     for (auto _ : state) {
         nations.relations->dailyUpdate();
-        nations.world->dailyUpdate();
-        for (int id = 0; id < nations.players->getPlayerCount(); ++id) nations.diplomacy->dailyUpdate(id);
+        nations.stack.world->dailyUpdate();
+        for (int id = 0; id < nations.players->getPlayerCount(); ++id) nations.stack.diplomacy->dailyUpdate(id);
     }
 }
 BENCHMARK(BM_DiplomacyDay)->Unit(benchmark::kMicrosecond);

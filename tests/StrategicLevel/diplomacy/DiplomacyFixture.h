@@ -2,6 +2,7 @@
 #pragma once
 
 #include "StrategicLevel/ParamsTree.h"
+#include "DiplomacyStack.h"
 #include "StrategicLevel/diplomacy/CRelationsManager.h"
 #include "StrategicLevel/diplomacy/DiplomacyFaces.h"
 #include "StrategicLevel/diplomacy/SLDiplomacyManager.h"
@@ -121,32 +122,16 @@ inline std::string diplomacyRelationTypes()
 
 /**
  * The world of a diplomacy test: a script manager, the session's random numbers (seed 86), the
- * relations, the world policy, the players Alba, Borea, Corva, Dunmar, Neutral and Rebel with their
- * diplomacies, prepared, and the faces above installed. `extra` adds parameter tables (start
- * relations). Nobody is the local player until a test names one.
+ * faces above installed, and the stack of the players Alba, Borea, Corva, Dunmar, Neutral and Rebel
+ * (prepared, the computer's initiatives off). `extra` adds parameter tables (start relations).
+ * Nobody is the local player until a test names one.
  */
 class DiplomacyWorld {
 public:
     explicit DiplomacyWorld(const std::string& extra = "")
-        : params(diplomacyPlayersTable() + diplomacyRelationTypes() + extra), random(86)
+        : params(diplomacyPlayersTable() + diplomacyRelationTypes() + extra), random(86), current(&random), stack(params.root()),
+          relations(stack.relations), world(stack.world), players(stack.players), diplomacy(stack.diplomacy)
     {
-        StrategicCVars_Register();
-        StrategicRandom::setCurrent(&random);
-        relations = std::make_unique<CRelationsManager>();
-        world = std::make_unique<SLWorldPolicy>();
-        players = std::make_unique<SLPlayersManager>("", params.root());
-        diplomacy = std::make_unique<SLDiplomacyManager>();
-        // The computer's initiatives wait until a test asks for them.
-        diplomacy->setRunsInitiatives(false);
-        players->preparePlayers(true);
-    }
-    ~DiplomacyWorld()
-    {
-        diplomacy.reset();
-        players.reset();
-        world.reset();
-        relations.reset();
-        StrategicRandom::setCurrent(nullptr);
     }
 
     SLDiplomacy& of(int id) { return *diplomacy->getDiplomacy(id); }
@@ -179,12 +164,18 @@ public:
     ScriptMgr::ScriptManager scripts;
     ParamsTree params;
     StrategicRandom random;
+    /// The session's random numbers are these while the world lives.
+    struct CurrentRandom {
+        explicit CurrentRandom(StrategicRandom* engine) { StrategicRandom::setCurrent(engine); }
+        ~CurrentRandom() { StrategicRandom::setCurrent(nullptr); }
+    } current;
     TestCities cities;
     TestWorld worldFace;
     TestArmies armies;
     RecordingGui gui;
-    std::unique_ptr<CRelationsManager> relations;
-    std::unique_ptr<SLWorldPolicy> world;
-    std::unique_ptr<SLPlayersManager> players;
-    std::unique_ptr<SLDiplomacyManager> diplomacy;
+    DiplomacyStack stack;
+    std::unique_ptr<CRelationsManager>& relations;
+    std::unique_ptr<SLWorldPolicy>& world;
+    std::unique_ptr<SLPlayersManager>& players;
+    std::unique_ptr<SLDiplomacyManager>& diplomacy;
 };
