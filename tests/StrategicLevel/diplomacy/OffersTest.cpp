@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 /// Gives the diplomacy these random factors ("key value key value …"), as a save would.
@@ -132,4 +134,20 @@ TEST(SLDiplomacyOffers, AnAllyOfTheLocalPlayerIsAskedAboutPeace)
     EXPECT_EQ(w.type(kBorea, kCorva), SLRelationsFace::Neutral);
     EXPECT_EQ(w.type(kAlba, kCorva), SLRelationsFace::Opponents);
     EXPECT_EQ(w.type(kAlba, kBorea), SLRelationsFace::Neutral);
+}
+
+TEST(SLDiplomacyOffers, PlayersNobodyHasMeasuredYetWeighNothingAndAreRefused)
+{
+    // Before the world policy's first recalculation no player has a record: every side is 0.
+    DiplomacyWorld w;
+    ASSERT_EQ(w.world->getPlayerInfo(kAlba), nullptr);
+    w.relations->setMutualRelationType(kAlba, kBorea, SLRelationsFace::Opponents, 0);
+    setFactors(w.of(kAlba), "PeaceOffer_1 0.000000 AllianceOffer_2 0.000000 ");
+    EXPECT_EQ(w.of(kAlba).getPowerRatio(kBorea), 0.0f);
+    EXPECT_EQ(w.of(kAlba).getWarScore(kBorea), 0.0f);
+    EXPECT_FALSE(w.of(kAlba).acceptsPeace(kBorea));
+    EXPECT_FALSE(w.of(kAlba).acceptsAlliance(kCorva));
+    const float support = w.of(kAlba).getWarSupport(kCorva, kBorea);
+    EXPECT_TRUE(support >= 0.0f && support <= 1.0f) << support;
+    EXPECT_TRUE(std::isfinite(w.of(kAlba).getBreakupSupport(kBorea, 1)));
 }
