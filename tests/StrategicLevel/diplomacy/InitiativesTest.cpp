@@ -88,7 +88,9 @@ TEST(SLDiplomacyInitiatives, EachComputerNationTakesItsInitiativesOnItsForeignPo
         w.day();
         war = log.contains("Player#Alba\tSLObjects#Diplomacy\tSLOperations#warDeclarationInitiative\tBorea");
         // Before its day comes, nothing.
-        if (!war) EXPECT_NE((w.worldFace.day + w.player(kAlba).MonthRndShift) % 30, 0);
+        if (!war) {
+            EXPECT_NE((w.worldFace.day + w.player(kAlba).MonthRndShift) % 30, 0);
+        }
     }
     EXPECT_TRUE(war);
     // The local player's nation takes none while he plays it himself.
