@@ -1,6 +1,10 @@
 /** @file StrategicSession.cpp Starting a campaign in order, its steps and days, its saves. */
 #include "StrategicLevel/session/StrategicSession.h"
 
+#include "StrategicLevel/diplomacy/CRelationsManager.h"
+#include "StrategicLevel/diplomacy/DiplomacyFaces.h"
+#include "StrategicLevel/diplomacy/SLDiplomacyManager.h"
+#include "StrategicLevel/diplomacy/SLWorldPolicy.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/files/MapObjectFiles.h"
 #include "StrategicLevel/map/files/ParamTables.h"
@@ -20,6 +24,7 @@
 #include "StrategicLevel/session/SLMapView.h"
 #include "app/CBrenmoor.h"
 #include "app/Engine.h"
+#include "app/FrontEndHooks.h"
 #include "core/attr/OIPAttribute.h"
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
@@ -83,6 +88,20 @@ uint32_t colourOfRow(const OIP::IAttribute* row)
     return 0xFF000000u | byte(c[0]) << 16 | byte(c[1]) << 8 | byte(c[2]);
 }
 
+// The diplomacy's questions and notices in the game's own message boxes; the rest is recorded until
+// the diplomacy page and the message log exist.
+class FrontEndDiplomacyGui : public SLNullDiplomacyGui {
+public:
+    void showMessageBox(const std::wstring& text, int kind, const std::string& script) override
+    {
+        SLNullDiplomacyGui::showMessageBox(text, kind, script);
+        // While the computer plays the local player too, nobody is there to close an OK box.
+        const SLPlayersManager* players = SLPlayersManager::getInstance();
+        if (kind == 0 && players && players->isMyPlayerAIEnabled()) return;
+        ShowFrontEndMsgBox(text, kind, script);
+    }
+};
+
 }  // namespace
 
 StrategicSession::StrategicSession(CStrategicLevel& level, CSceneManager* scene) : m_level(level), m_scene(scene) {}
@@ -101,7 +120,12 @@ void StrategicSession::teardown()
     m_cityTokens.clear();
     if (SLMovableGameObject::getScene() == m_scene) SLMovableGameObject::setScene(nullptr);
     m_routes.reset();
+    m_diplomacy.reset();
     m_players.reset();
+    m_worldPolicy.reset();
+    m_relations.reset();
+    if (m_diplomacyGui && &SLDiplomacyGuiFace::get() == m_diplomacyGui.get()) SLDiplomacyGuiFace::install(nullptr);
+    m_diplomacyGui.reset();
     m_borders.reset();
     m_map.reset();
     m_cities.reset();
@@ -211,9 +235,15 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     m_seaCache = folder + "/SeaPathTable_" + key + ".spt";
     m_map->initSeaPathTable(m_seaCache);
 
+    // The relations take the players as the players manager makes them; each player's diplomacy follows.
+    m_relations = std::make_unique<CRelationsManager>();
+    m_worldPolicy = std::make_unique<SLWorldPolicy>();
+    m_diplomacyGui = std::make_unique<FrontEndDiplomacyGui>();
+    SLDiplomacyGuiFace::install(m_diplomacyGui.get());
     m_players = std::make_unique<SLPlayersManager>(m_campaign.tableSuffix, gameParams);
     if (m_players->getPlayerCount() == 0)
         return fail("the campaign's players table \"Players" + m_campaign.tableSuffix + "\" holds no player", why);
+    m_diplomacy = std::make_unique<SLDiplomacyManager>();
     m_cities->resolveOwners();
     // A new game: each player starts with the cities it owns, in city order.
     for (int city = 0; city < m_cities->getCityCount(); ++city)
@@ -229,6 +259,8 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     m_routes->ensureBuilt();
 
     m_players->preparePlayers(false);
+    m_worldPolicy->rebuildBorders();
+    m_worldPolicy->recalculate();
     if (!m_players->setMyPlayerId(m_players->getPlayerIdByName(m_campaign.localNation)))
         return fail("the local nation \"" + m_campaign.localNation + "\" is none of the campaign's players", why);
     // The persons' path dots and rings are drawn in the session's scene.
@@ -345,6 +377,8 @@ void StrategicSession::updateStep(float)
 void StrategicSession::dayPassed(int day)
 {
     if (m_map) m_map->dailyUpdate(day);
+    if (m_relations) m_relations->dailyUpdate();
+    if (m_worldPolicy) m_worldPolicy->dailyUpdate();
     if (m_borders) m_borders->updateHighlight();
     if (m_tokens) paintCityTokens();
     if (m_persons) m_persons->checkPersonsDeath(m_level.getCurrentDate());
@@ -377,6 +411,7 @@ void StrategicSession::store(const AttrHolder& root) const
     node.getStringAttribute("Campaign", true)->setValue(m_campaign.name);
     m_level.store(node);
     m_random.store(node);
+    if (m_relations) m_relations->save(node);
     if (m_players) m_players->store(node);
     if (m_persons) m_persons->store(node);
     if (m_map) m_map->getZoneMap().store(node);
@@ -392,10 +427,16 @@ bool StrategicSession::load(const AttrHolder& root)
     }
     if (!m_level.load(node)) OCC::LogStream::writeLine("ERROR", "StrategicSession::load: the save has no \"StrategicLevel\"; the date stays");
     m_random.load(node);
+    if (m_relations && !m_relations->load(node))
+        OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no \"CRelationsManager\"; the relations keep their start");
     if (!m_players->load(node)) OCC::LogStream::writeLine("ERROR", "StrategicSession::load: the save has no \"SLPlayersManager\"");
     if (m_persons && !m_persons->load(node)) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no persons; they keep their start");
     if (!m_map->getZoneMap().load(node)) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no zone history");
     m_cities->resolveOwners();
+    if (m_worldPolicy) {
+        m_worldPolicy->rebuildBorders();
+        m_worldPolicy->recalculate();
+    }
     return true;
 }
 

@@ -13,8 +13,11 @@
 namespace OIP {
 class IAttribute;
 }
+class CRelationsManager;
 class CSceneManager;
 class CStrategicMap;
+class SLDiplomacyGuiFace;
+class SLDiplomacyManager;
 class SLFastPathFinder;
 class SLFishInfoPanelManager;
 class SLFishManager;
@@ -23,13 +26,15 @@ class SLMapCities;
 class SLPersonManager;
 class SLPlayersManager;
 class SLRouteLines;
+class SLWorldPolicy;
 class SLZoneBorders;
 
 /**
  * Builds and runs one strategic campaign for its level. Start, in this order: the session's random
  * numbers; the cities of the map objects and start parameters; the strategic map (zone grid and
  * picture, height map, passability layers), the zone borders, the sea path table (kept under
- * cache/, searched when missing); the players manager; the route graph; the players prepared and
+ * cache/, searched when missing); the relations and the world policy; the players manager with
+ * every player's diplomacy; the route graph; the players prepared and
  * the local player named, each player given its cities, the map tokens and their info panels (a
  * token for every city, drawn as a disc in its owner's colour), the persons (those marked
  * "StartInPlay" serve their nation from its first city). Any file missing or damaged, or the local nation missing among the
@@ -37,8 +42,8 @@ class SLZoneBorders;
  *
  * While it runs, as the level's host: every game step the players' update and the day rotation,
  * the persons' step, the tokens' and the info panels' frame; every new day the map's and the
- * borders' daily work, the persons' natural deaths and the city tokens' colours. Saves keep the level's date and day number, the random numbers, the
- * players, the persons and the zones' history.
+ * borders' daily work, the relations' and the world policy's day, the persons' natural deaths and the city tokens' colours. Saves keep the level's date and day number, the random numbers, the
+ * relations, the players (with their diplomacy), the persons and the zones' history.
  *
  * Without a scene (headless runs, tests) the map is not drawn; everything else runs the same.
  *
@@ -81,6 +86,9 @@ public:
     SLFastPathFinder* getRoutes() const { return m_routes.get(); }
     SLFishManager* getTokens() const { return m_tokens.get(); }
     SLPersonManager* getPersons() const { return m_persons.get(); }
+    CRelationsManager* getRelations() const { return m_relations.get(); }
+    SLWorldPolicy* getWorldPolicy() const { return m_worldPolicy.get(); }
+    SLDiplomacyManager* getDiplomacy() const { return m_diplomacy.get(); }
     /// The token slot of each city, by city id.
     const std::vector<int>& getCityTokens() const { return m_cityTokens; }
     SLGroundRenderObject* getGround() const { return m_ground; }
@@ -105,7 +113,11 @@ private:
     std::unique_ptr<SLMapCities> m_cities;
     std::unique_ptr<CStrategicMap> m_map;
     std::unique_ptr<SLZoneBorders> m_borders;
+    std::unique_ptr<CRelationsManager> m_relations;
+    std::unique_ptr<SLWorldPolicy> m_worldPolicy;
+    std::unique_ptr<SLDiplomacyGuiFace> m_diplomacyGui;
     std::unique_ptr<SLPlayersManager> m_players;
+    std::unique_ptr<SLDiplomacyManager> m_diplomacy;
     std::unique_ptr<SLFastPathFinder> m_routes;
     std::unique_ptr<SLRouteLines> m_routeLines;
     std::unique_ptr<SLFishManager> m_tokens;

@@ -1,5 +1,8 @@
 // A strategic campaign started headless: the shipped campaign, a made one, and every damaged or missing file refused.
 #include "StrategicLevel/ParamsTree.h"
+#include "StrategicLevel/diplomacy/CRelationsManager.h"
+#include "StrategicLevel/diplomacy/SLDiplomacyManager.h"
+#include "StrategicLevel/diplomacy/SLWorldPolicy.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/faces/CityFace.h"
 #include "StrategicLevel/map/faces/PlayersFace.h"
@@ -130,6 +133,19 @@ TEST(StrategicSession, TheShippedCampaignStartsRunsItsDaysSavesAndStopsWithoutAn
     EXPECT_EQ(serving, 8);
     EXPECT_TRUE(fs::exists(session->getSeaPathCacheFile()));
     EXPECT_EQ(session->getSeaPathCacheFile().rfind("cache/StrategicMap/Northmark/SeaPathTable_", 0), 0u);
+    // The nations start in the relations of the campaign's tables, measured by the world policy.
+    const int alvenia = players.getPlayerIdByName("Alvenia"), borovia = players.getPlayerIdByName("Borovia");
+    const int carsland = players.getPlayerIdByName("Carsland"), dravenna = players.getPlayerIdByName("Dravenna");
+    CRelationsManager& relations = *session->getRelations();
+    EXPECT_EQ(relations.getRelationType(alvenia, carsland), SLRelationsFace::Allies);
+    EXPECT_EQ(relations.getRelationType(carsland, alvenia), SLRelationsFace::Allies);
+    EXPECT_EQ(relations.getRelationType(alvenia, borovia), SLRelationsFace::Neutral);
+    EXPECT_FLOAT_EQ(relations.getRelation(borovia, alvenia)->Value, -25);
+    ASSERT_NE(session->getWorldPolicy()->getPlayerInfo(alvenia), nullptr);
+    EXPECT_GT(session->getWorldPolicy()->getPlayerInfo(alvenia)->rating, 0);
+    // Borovia goes to war with Dravenna, Carsland trades with Dravenna: the save keeps both.
+    session->getDiplomacy()->getDiplomacy(borovia)->signPact(dravenna, SLRelationsFace::Opponents, {}, {});
+    session->getDiplomacy()->getDiplomacy(carsland)->signTradeAgreement(dravenna, true);
 
     // Ten days: each player had each day once.
     runDays(*level, 10);
@@ -153,6 +169,8 @@ TEST(StrategicSession, TheShippedCampaignStartsRunsItsDaysSavesAndStopsWithoutAn
     ASSERT_TRUE(loaded->load(save));
     EXPECT_EQ(again->getDayNumber(), 11);
     ASSERT_NE(SLPlayersManager::getInstance()->getPlayer(1)->getTimer("truce"), nullptr);
+    EXPECT_EQ(loaded->getRelations()->getRelationType(dravenna, borovia), SLRelationsFace::Opponents);
+    EXPECT_TRUE(loaded->getDiplomacy()->getDiplomacy(carsland)->isTradeAgreementActive(dravenna));
     const AttrHolder reread = AttrHolder::createObject("BrenmoorSave");
     ASSERT_TRUE(again->saveGame(reread));
     EXPECT_EQ(reread.asAttribute()->getText(), save.asAttribute()->getText());

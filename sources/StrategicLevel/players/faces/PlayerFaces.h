@@ -46,6 +46,20 @@ public:
     virtual float rating(float armyStrength, float weeklyIndustry, float progress, int population, float dissent) const = 0;
     virtual void store(int playerId, const AttrHolder& playerNode) const = 0;
     virtual bool load(int playerId, const AttrHolder& playerNode) = 0;
+    /// A city changed hands (the cities call it for every capture but by "Rebel" or "Neutral").
+    virtual void onCityCaptured(int cityId, int previousOwner, int captor) {}
+    /// The percent of the player's active trade agreement with the partner; 0 without one.
+    virtual float tradeAgreementPercent(int playerId, int partnerId) const { return 0.0f; }
+    /**
+     * What is left of a city's income after its trade losses (the sum of its negative percents):
+     * 1 + losses × 0.01, never below 0, so losses past −100 % cost the city its income and never
+     * take resources from the partners.
+     */
+    static float tradeIncomeFactor(float lossPercent)
+    {
+        const float factor = 1.0f + lossPercent * 0.01f;
+        return factor > 0.0f ? factor : 0.0f;
+    }
 
     static SLDiplomacyFace& get();
     static void install(SLDiplomacyFace* face);

@@ -1,0 +1,117 @@
+/** @file SLDiplomacyManager.cpp The players' diplomacies, their days and saves, and the local player's answer global. */
+#include "StrategicLevel/diplomacy/SLDiplomacyManager.h"
+
+#include "StrategicLevel/diplomacy/DiplomacyFaces.h"
+#include "StrategicLevel/diplomacy/DiplomacyLua.h"
+#include "StrategicLevel/diplomacy/SLWorldPolicy.h"
+#include "StrategicLevel/map/config/StrategicCVars.h"
+#include "StrategicLevel/players/SLPlayer.h"
+#include "StrategicLevel/players/SLPlayersManager.h"
+#include "core/config/CVar.h"
+#include "engine/script/ScriptClass.h"
+#include "engine/script/ScriptManager.h"
+
+#include <lua.hpp>
+
+namespace {
+
+const char kReplyGlobal[] = "sl_diplomacy_reply_on_offer";
+
+int replyOnOfferBody(lua_State* L, void*)
+{
+    const int player = int(ScriptMgr::detail::argNumber(L, 1));
+    const bool useOutgoing = ScriptMgr::detail::argBoolean(L, 2);
+    const bool consent = ScriptMgr::detail::argBoolean(L, 3);
+    const double serial = lua_gettop(L) >= 4 ? ScriptMgr::detail::argNumber(L, 4) : 0.0;
+    const SLDiplomacyManager* manager = SLDiplomacyManager::getInstance();
+    if (SLDiplomacy* diplomacy = manager ? manager->getDiplomacy(player) : nullptr)
+        diplomacy->processMyPlayerReply(consent, useOutgoing, serial > 0 ? unsigned(serial) : 0u);
+    return 0;
+}
+
+int replyOnOffer(lua_State* L) { return ScriptMgr::guardedCall(L, replyOnOfferBody, nullptr); }
+
+const char* const kReplyGlobals[] = {kReplyGlobal};
+const sldiplomacy::LuaGlobalBody kReplyBodies[] = {replyOnOffer};
+
+}  // namespace
+
+SLDiplomacyManager::SLDiplomacyManager()
+{
+    SLDiplomacyFace::install(this);
+    registerLuaGlobal();
+}
+
+SLDiplomacyManager::~SLDiplomacyManager()
+{
+    if (&SLDiplomacyFace::get() == this) SLDiplomacyFace::install(nullptr);
+    removeLuaGlobal();
+}
+
+void SLDiplomacyManager::registerLuaGlobal() { m_globalRegistered = sldiplomacy::RegisterLuaGlobals(kReplyGlobals, kReplyBodies, 1); }
+
+void SLDiplomacyManager::removeLuaGlobal()
+{
+    if (m_globalRegistered) sldiplomacy::RemoveLuaGlobals(kReplyGlobals, 1);
+    m_globalRegistered = false;
+}
+
+SLDiplomacy* SLDiplomacyManager::getDiplomacy(int playerId) const
+{
+    const SLPlayersManager* players = SLPlayersManager::getInstance();
+    SLPlayer* player = players ? players->getPlayer(playerId) : nullptr;
+    if (!player) return nullptr;
+    if (m_diplomacies.size() < size_t(players->getPlayerCount())) m_diplomacies.resize(size_t(players->getPlayerCount()));
+    std::unique_ptr<SLDiplomacy>& slot = m_diplomacies[size_t(playerId)];
+    if (!slot || slot->getOwner() != player) slot = std::make_unique<SLDiplomacy>(player);
+    return slot.get();
+}
+
+void SLDiplomacyManager::dailyUpdate(int playerId)
+{
+    SLDiplomacy* diplomacy = getDiplomacy(playerId);
+    if (!diplomacy) return;
+    const int day = SLDiplomacyWorldFace::get().dayNumber();
+    diplomacy->dailyUpdate(day);
+    const SLPlayer* player = diplomacy->getOwner();
+    if (!m_runsInitiatives || !player->isAlive() || player->isRebel() || player->isNeutral() || !player->isAIControlled()) return;
+    const int period = int(slcvars::PositiveValue(slcvars::sl_foreignPolicyUpdatePeriod, 30.0f));
+    if (period > 0 && (day + player->MonthRndShift) % period == 0) diplomacy->updateAI(otNoOffer);
+}
+
+void SLDiplomacyManager::prepare(int playerId)
+{
+    if (SLDiplomacy* diplomacy = getDiplomacy(playerId)) diplomacy->resizeTradeAgreements();
+}
+
+float SLDiplomacyManager::rating(float armyStrength, float weeklyIndustry, float progress, int population, float dissent) const
+{
+    if (const SLWorldPolicy* world = SLWorldPolicy::getInstance()) return world->computePower(armyStrength, weeklyIndustry, progress, population, dissent);
+    return armyStrength + 1.0f;
+}
+
+void SLDiplomacyManager::store(int playerId, const AttrHolder& playerNode) const
+{
+    if (const SLDiplomacy* diplomacy = getDiplomacy(playerId)) diplomacy->store(playerNode);
+}
+
+bool SLDiplomacyManager::load(int playerId, const AttrHolder& playerNode)
+{
+    SLDiplomacy* diplomacy = getDiplomacy(playerId);
+    return diplomacy && diplomacy->load(playerNode);
+}
+
+void SLDiplomacyManager::onCityCaptured(int cityId, int previousOwner, int captor)
+{
+    const SLPlayersManager* players = SLPlayersManager::getInstance();
+    const SLPlayer* taker = players ? players->getPlayer(captor) : nullptr;
+    if (!taker || taker->isRebel() || taker->isNeutral()) return;
+    for (int id = 0; id < players->getPlayerCount(); ++id)
+        if (SLDiplomacy* diplomacy = getDiplomacy(id)) diplomacy->onCityCaptured(cityId, previousOwner, captor);
+}
+
+float SLDiplomacyManager::tradeAgreementPercent(int playerId, int partnerId) const
+{
+    const SLDiplomacy* diplomacy = getDiplomacy(playerId);
+    return diplomacy ? diplomacy->getTradeAgreementPercent(partnerId) : 0.0f;
+}
