@@ -1,6 +1,7 @@
 /** @file StrategicSession.cpp Starting a campaign in order, its steps and days, its saves. */
 #include "StrategicLevel/session/StrategicSession.h"
 
+#include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/files/MapObjectFiles.h"
 #include "StrategicLevel/map/files/ParamTables.h"
@@ -16,7 +17,6 @@
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
-#include "StrategicLevel/session/SLMapCities.h"
 #include "StrategicLevel/session/SLMapView.h"
 #include "app/CBrenmoor.h"
 #include "app/Engine.h"
@@ -169,7 +169,7 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
         return fail("the map objects \"" + m_campaign.mapObjects + "\" cannot be read", why);
     if (!slfiles::readMapObjects(objectsText, objects, reason))
         return fail("the map objects \"" + m_campaign.mapObjects + "\" " + reason, why);
-    m_cities = std::make_unique<SLMapCities>();
+    m_cities = std::make_unique<SLCityManager>();
     if (!m_cities->build(startParams, objects, reason)) return fail(reason, why);
 
     // The nations' colours, for the ground and the borders.
@@ -214,10 +214,8 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     m_players = std::make_unique<SLPlayersManager>(m_campaign.tableSuffix, gameParams);
     if (m_players->getPlayerCount() == 0)
         return fail("the campaign's players table \"Players" + m_campaign.tableSuffix + "\" holds no player", why);
-    m_cities->resolveOwners();
-    // A new game: each player starts with the cities it owns, in city order.
-    for (int city = 0; city < m_cities->getCityCount(); ++city)
-        if (SLPlayer* owner = m_players->getPlayer(m_cities->getCityOwner(city))) owner->addCity(m_cities->getCityName(city));
+    // A new game: each city takes its start owner (whose list it joins, in city order) and buildings.
+    m_cities->initCities();
     m_tokens = std::make_unique<SLFishManager>();
     m_panels = std::make_unique<SLFishInfoPanelManager>();
     makeCityTokens();
@@ -344,6 +342,7 @@ void StrategicSession::updateStep(float)
 
 void StrategicSession::dayPassed(int day)
 {
+    if (m_cities) m_cities->dailyUpdate(day);
     if (m_map) m_map->dailyUpdate(day);
     if (m_borders) m_borders->updateHighlight();
     if (m_tokens) paintCityTokens();
@@ -378,6 +377,7 @@ void StrategicSession::store(const AttrHolder& root) const
     m_level.store(node);
     m_random.store(node);
     if (m_players) m_players->store(node);
+    if (m_cities) m_cities->store(node);
     if (m_persons) m_persons->store(node);
     if (m_map) m_map->getZoneMap().store(node);
 }
@@ -393,9 +393,9 @@ bool StrategicSession::load(const AttrHolder& root)
     if (!m_level.load(node)) OCC::LogStream::writeLine("ERROR", "StrategicSession::load: the save has no \"StrategicLevel\"; the date stays");
     m_random.load(node);
     if (!m_players->load(node)) OCC::LogStream::writeLine("ERROR", "StrategicSession::load: the save has no \"SLPlayersManager\"");
+    if (!m_cities->load(node)) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no cities; they keep their start");
     if (m_persons && !m_persons->load(node)) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no persons; they keep their start");
     if (!m_map->getZoneMap().load(node)) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no zone history");
-    m_cities->resolveOwners();
     return true;
 }
 

@@ -15,11 +15,11 @@ class IAttribute;
 }
 class CSceneManager;
 class CStrategicMap;
+class SLCityManager;
 class SLFastPathFinder;
 class SLFishInfoPanelManager;
 class SLFishManager;
 class SLGroundRenderObject;
-class SLMapCities;
 class SLPersonManager;
 class SLPlayersManager;
 class SLRouteLines;
@@ -37,8 +37,9 @@ class SLZoneBorders;
  *
  * While it runs, as the level's host: every game step the players' update and the day rotation,
  * the persons' step, the tokens' and the info panels' frame; every new day the map's and the
- * borders' daily work, the persons' natural deaths and the city tokens' colours. Saves keep the level's date and day number, the random numbers, the
- * players, the persons and the zones' history.
+ * borders' daily work, the cities' day (before the players' days of that day begin), the persons' natural
+ * deaths and the city tokens' colours. Saves keep the level's date and day number, the random numbers, the
+ * players, the cities, the persons and the zones' history.
  *
  * Without a scene (headless runs, tests) the map is not drawn; everything else runs the same.
  *
@@ -76,7 +77,7 @@ public:
     CStrategicLevel& getLevel() { return m_level; }
     SLPlayersManager* getPlayers() const { return m_players.get(); }
     CStrategicMap* getMap() const { return m_map.get(); }
-    SLMapCities* getCities() const { return m_cities.get(); }
+    SLCityManager* getCities() const { return m_cities.get(); }
     SLZoneBorders* getBorders() const { return m_borders.get(); }
     SLFastPathFinder* getRoutes() const { return m_routes.get(); }
     SLFishManager* getTokens() const { return m_tokens.get(); }
@@ -102,7 +103,7 @@ private:
     CSceneManager* m_scene;
     StrategicCampaign m_campaign;
     StrategicRandom m_random;
-    std::unique_ptr<SLMapCities> m_cities;
+    std::unique_ptr<SLCityManager> m_cities;
     std::unique_ptr<CStrategicMap> m_map;
     std::unique_ptr<SLZoneBorders> m_borders;
     std::unique_ptr<SLPlayersManager> m_players;

@@ -11,7 +11,7 @@
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
-#include "StrategicLevel/session/SLMapCities.h"
+#include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/session/StrategicSession.h"
 #include "StrategicMapMaker.h"
 #include "app/GameParams.h"

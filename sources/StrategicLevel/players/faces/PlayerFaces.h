@@ -44,6 +44,8 @@ public:
     /// The world policy's rating of a player from its army strength, weekly industry increase,
     /// science progress (percent), population and average dissent.
     virtual float rating(float armyStrength, float weeklyIndustry, float progress, int population, float dissent) const = 0;
+    /// The percent of a trade agreement of the player with a partner (a city's income share); 0 without one.
+    virtual float tradeAgreementPercent(int /*playerId*/, int /*partnerId*/) const { return 0.0f; }
     virtual void store(int playerId, const AttrHolder& playerNode) const = 0;
     virtual bool load(int playerId, const AttrHolder& playerNode) = 0;
 
@@ -60,6 +62,8 @@ public:
     /// The global construction stack hands its waiting queries to their stacks.
     virtual void processConstruction(int playerId) = 0;
     virtual void clearConstruction(int playerId) = 0;
+    /// The player's current political system (1 Communism … 7 Democracy; 0 none).
+    virtual int currentSystem(int /*playerId*/) const { return 0; }
     /// The average dissent of the player's cities (0 without cities).
     virtual float averageDissent(int playerId) const = 0;
     /// The hiring price factor of the player's political system for a person's political type (1 when it lists none).
