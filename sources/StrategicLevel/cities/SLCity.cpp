@@ -1,6 +1,7 @@
 /** @file SLCity.cpp A city: construction from its start entry, its queries, agents and timers, its save. */
 #include "StrategicLevel/cities/SLCity.h"
 
+#include "StrategicLevel/cities/SCCityFactors.h"
 #include "StrategicLevel/cities/SLCitySC.h"
 #include "StrategicLevel/cities/faces/SLCityPartsFace.h"
 #include "StrategicLevel/map/files/ParamTables.h"
@@ -38,6 +39,11 @@ SLCity::SLCity(int id, const OIP::IAttribute* params, const Vector3& position)
     Name = params ? params->name().c_str() : "";
     LocalizedName = GetString("IDS_" + Name);
     DailyQueue = std::make_unique<SLDailyProcessesQueue<SLCity, SLCityCommand>>(this);
+    // An absent number overrides the factor's default with 0: the entry is told about, it is not guessed at.
+    for (const char* key : {"Nation", "Population", "ProductionSpeed"})
+        if (params && !params->findChild(key))
+            OCC::LogStream::writeLine("WARNING", "SLCity: the city \"" + Name + "\" has no start \"" + key + "\"" +
+                                                     (std::string(key) == "Nation" ? "; it starts without owner" : "; it starts with 0"));
     const int population = slparams::getInt(params, "Population", 0);
     if (population < 0)
         OCC::LogStream::writeLine("WARNING", "SLCity: the city \"" + Name + "\" starts with the population " +
@@ -55,6 +61,8 @@ SLCity::~SLCity()
     DailyQueue.reset();
     if (m_hasScriptObject)
         if (SLCitySC* scripts = SLCitySC::getInstance()) scripts->forgetObject(this);
+    if (m_factorsShown)
+        if (SCCityFactors* scripts = SCCityFactors::getInstance()) scripts->forgetObject(&Factors);
 }
 
 void SLCity::initFromStartData()
@@ -63,7 +71,7 @@ void SLCity::initFromStartData()
     parts.refreshDissent(Id);
     const std::string nation = slparams::getString(ParamsNode, "Nation");
     const int owner = SLPlayersFace::get().getPlayerIdByName(nation);
-    if (owner < 0)
+    if (owner < 0 && !nation.empty())
         OCC::LogStream::writeLine("WARNING", "SLCity: the city \"" + Name + "\" names the nation \"" + nation +
                                                  "\", which is no player; it starts without owner");
     setStartOwner(owner);
@@ -99,6 +107,14 @@ LuaPlus::LuaObject SLCity::getScriptObject()
         }
     }
     return ScriptObject;
+}
+
+LuaPlus::LuaObject SLCity::getFactorsScriptObject()
+{
+    SCCityFactors* scripts = SCCityFactors::getInstance();
+    if (!scripts) return LuaPlus::LuaObject();
+    m_factorsShown = true;
+    return scripts->createObject(&Factors);
 }
 
 float SLCity::getRealLifeQuality() const

@@ -64,6 +64,8 @@ public:
     const CCityFactors& getFactors() const { return Factors; }
     SLPlayer* getPlayer() const;
     LuaPlus::LuaObject getScriptObject();
+    /// The factor record as Lua sees it (SCCityFactors); nil without the script class.
+    LuaPlus::LuaObject getFactorsScriptObject();
 
     /// LifeQuality × clamp(BonusLifeQuality, 0, 200) × 0.01.
     float getRealLifeQuality() const;
@@ -169,4 +171,5 @@ private:
     std::unique_ptr<SLDailyProcessesQueue<SLCity, SLCityCommand>> DailyQueue;
     LuaPlus::LuaObject ScriptObject;
     bool m_hasScriptObject = false;
+    bool m_factorsShown = false;  ///< a factor object was handed out: forgotten with the city
 };

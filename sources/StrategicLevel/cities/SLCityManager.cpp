@@ -2,6 +2,7 @@
 #include "StrategicLevel/cities/SLCityManager.h"
 
 #include "StrategicLevel/cities/SLCity.h"
+#include "StrategicLevel/cities/SCCityFactors.h"
 #include "StrategicLevel/cities/SLCitySC.h"
 #include "StrategicLevel/cities/faces/SLCityPartsFace.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
@@ -128,6 +129,7 @@ SLCityManager::~SLCityManager()
     m_cities.clear();
     m_ids.clear();
     m_ownScriptClass.reset();
+    m_ownFactorsClass.reset();
 }
 
 const slfiles::MapObject* SLCityManager::findMapObject(const std::vector<slfiles::MapObject>& objects, int type,
@@ -369,6 +371,7 @@ void SLCityManager::registerLuaGlobals()
     ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
     if (!scripts || !scripts->getState()) return;
     if (!SLCitySC::getInstance()) m_ownScriptClass = std::make_unique<SLCitySC>();
+    if (!SCCityFactors::getInstance()) m_ownFactorsClass = std::make_unique<SCCityFactors>();
     for (size_t i = 0; i < std::size(kCityGlobals); ++i) scripts->registerFunction(kCityGlobals[i], kCityGlobalBodies[i]);
     m_globalsRegistered = true;
 }

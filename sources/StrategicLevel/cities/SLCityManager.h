@@ -16,6 +16,7 @@ class IAttribute;
 }
 class SLCity;
 class SLCitySC;
+class SCCityFactors;
 
 /**
  * Owns every city: one per child of "StrategicCitiesStartParams", in name order (a city's id is its
@@ -32,7 +33,7 @@ class SLCitySC;
  * While it lives it is the city face of the map and the players (SLCityFace), and the Lua globals
  * sl_get_city, sl_get_city_names, sl_get_city_count and sl_get_selected_city answer from it.
  *
- * Owns: the cities; the city script class when none existed before it. Main thread only.
+ * Owns: the cities; the city and factor script classes when none existed before it. Main thread only.
  */
 class SLCityManager : public OCC::Singleton<SLCityManager>, public SLCityFace {
 public:
@@ -102,4 +103,5 @@ private:
     bool m_visible = true;
     bool m_globalsRegistered = false;
     std::unique_ptr<SLCitySC> m_ownScriptClass;
+    std::unique_ptr<SCCityFactors> m_ownFactorsClass;
 };

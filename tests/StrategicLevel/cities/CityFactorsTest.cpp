@@ -1,5 +1,7 @@
 // A city's factors: the share clamps, the base incomes, and the save form with its keyed fallback and gaps.
 #include "StrategicLevel/cities/CCityFactors.h"
+#include "StrategicLevel/cities/SCCityFactors.h"
+#include "engine/script/ScriptManager.h"
 #include "core/io/DataChunk.h"
 #include "support/LogCapture.h"
 
@@ -89,4 +91,37 @@ TEST(CCityFactors, AKeyedNodeOrAShortValueLoadsWhatItHoldsAndNamesEachGap)
     }
     CCityFactors f;
     EXPECT_FALSE(f.load(AttrHolder(), "none"));
+}
+
+TEST(SCCityFactors, ScriptsReadAndSetTheRecordWithTheSetterClampsAndAnEmptyObjectDoesNothing)
+{
+    ScriptMgr::ScriptManager scripts;
+    SCCityFactors binding;
+    CCityFactors f;
+    scripts.getGlobals().setObject("f", binding.createObject(&f));
+    ASSERT_EQ(scripts.doString("f:set_epidemic_bonus(250)\n"
+                               "f:set_industry_bonus(500)\n"
+                               "f:set_population(12000)\n"
+                               "f:set_minimal_dissent(7)\n"
+                               "t = f:get_table()\n"
+                               "low = f.get_population({})\n"
+                               "empty = f.get_table({})\n"
+                               "ok, message = pcall(f.set_population, f, true)\n"),
+              0);
+    EXPECT_EQ(f.BonusEpidemic, 100);
+    EXPECT_EQ(f.BonusIndustry, 500);
+    EXPECT_EQ(f.Population, 10000);
+    EXPECT_EQ(f.MinimalDissent, 7);
+    const LuaPlus::LuaObject t = scripts.getGlobal("t");
+    EXPECT_EQ(t["population"].getNumber(), 10000);
+    EXPECT_EQ(t["bonus_industry"].getNumber(), 500);
+    EXPECT_EQ(t["humanist_agitation"].getNumber(), 1);
+    EXPECT_TRUE(t["bonus_epidemic"].isNil());  // never in the table
+    EXPECT_EQ(scripts.getGlobal("low").getNumber(), 0);
+    EXPECT_TRUE(scripts.getGlobal("empty").isTable());
+    EXPECT_TRUE(scripts.getGlobal("empty")["population"].isNil());
+    EXPECT_FALSE(scripts.getGlobal("ok").getBoolean());
+    EXPECT_NE(scripts.getGlobal("message").getString().find("bad argument"), std::string::npos);
+    ASSERT_EQ(scripts.doString("f:set_defaults()"), 0);
+    EXPECT_EQ(f.Population, 1000);
 }

@@ -125,6 +125,26 @@ TEST(SLCityManager, RefusesATableWithoutCitiesOrACityWithoutItsMapObject)
     cities.dailyUpdate(1);  // no cities: nothing to do, nothing to divide by
 }
 
+TEST(SLCityManager, ACityEntryWithoutItsNumbersStartsEmptyAndSaysSo)
+{
+    ParamsTree params("<object name=\"StrategicCitiesStartParams\"><object name=\"Bare\"/></object>");
+    slfiles::MapObject place = object(slfiles::MapObject::City, "CITY_Bare");
+    LogCapture log;
+    SLCityManager cities;
+    std::string why;
+    ASSERT_TRUE(cities.build(slparams::child(params.root(), "StrategicCitiesStartParams"), {place}, why)) << why;
+    cities.initCities();
+    const SLCity& bare = *cities.getCity("Bare");
+    EXPECT_EQ(bare.getFactors().Population, 0);  // not the record's default
+    EXPECT_EQ(bare.getFactors().ProductionSpeed, 0);
+    EXPECT_EQ(bare.PlayerId, -1);
+    EXPECT_EQ(log.count("WARNING"), 3u);
+    for (const char* key : {"Nation", "Population", "ProductionSpeed"})
+        EXPECT_TRUE(log.contains("\"Bare\" has no start \"" + std::string(key) + "\"", "WARNING")) << key;
+    cities.dailyUpdate(1);  // a city without owner: no income, no growth, nothing to break
+    EXPECT_EQ(bare.getFactors().Population, 0);
+}
+
 TEST(SLCityManager, AnswersTheLuaGlobalsAndHandsOutEachCitysOwnObject)
 {
     ScriptMgr::ScriptManager scripts;
