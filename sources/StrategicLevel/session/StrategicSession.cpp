@@ -24,6 +24,7 @@
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
 #include "core/maths/Colour.h"
+#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "render/device/D3DApplication.h"
 #include "render/objects/PolylineRenderObject.h"
@@ -333,6 +334,7 @@ void StrategicSession::updateStep(float)
 {
     if (!m_players) return;
     m_players->update();
+    m_cities->update(plat::processMs());  // the cities' tokens flash on the wall clock, not the game's
     m_players->dailyUpdate(m_level.getDayNumber());
     m_persons->update();
     m_tokens->update();

@@ -35,7 +35,7 @@ class SLZoneBorders;
  * "StartInPlay" serve their nation from its first city). Any file missing or damaged, or the local nation missing among the
  * players, fails the start with one ERROR naming it and leaves nothing behind.
  *
- * While it runs, as the level's host: every game step the players' update and the day rotation,
+ * While it runs, as the level's host: every game step the players' update and the day rotation, the cities' flashing,
  * the persons' step, the tokens' and the info panels' frame; every new day the map's and the
  * borders' daily work, the cities' day (before the players' days of that day begin), the persons' natural
  * deaths and the city tokens' colours. Saves keep the level's date and day number, the random numbers, the
