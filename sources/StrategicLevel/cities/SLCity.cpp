@@ -343,6 +343,7 @@ void SLCity::checkOwnerIds()
 void SLCity::store(const AttrHolder& node) const
 {
     serializeStateStore(node);
+    SLGameObject::store(node);
     Factors.store(node);
     SLCityPartsFace::get().store(Id, node);
     node.getStringAttribute("Flags", true)->setValue(std::to_string(Flags));
@@ -355,6 +356,7 @@ bool SLCity::load(const AttrHolder& node)
     IsSelected = false;
     serializeStateLoad(node);
     checkOwnerIds();
+    SLGameObject::load(node);
     if (!Factors.load(node, Name)) OCC::LogStream::writeLine("ERROR", "SLCity::load() : CityFactors loading failed!!!");
     if (!SLCityPartsFace::get().load(Id, node)) OCC::LogStream::writeLine("ERROR", "SLCity::load() : the city's parts loading failed!!!");
     const std::string flags = Attr::getStringValue(node.getStringAttribute("Flags", false), "");

@@ -3,6 +3,7 @@
 
 #include "StrategicLevel/cities/CCityFactors.h"
 #include "StrategicLevel/cities/SLCityCommands.h"
+#include "StrategicLevel/map/objects/SLGameObject.h"
 #include "core/maths/Vector.h"
 #include "engine/script/LuaObject.h"
 
@@ -20,7 +21,7 @@ class SLPlayer;
  * A city, made by the city manager from its entry under "StrategicCitiesStartParams" (its name is
  * the entry's key, its id its index among the entries) and placed where its map object stands.
  *
- * It holds its factors, its owner (a player id, −1 for none) and the owner before a rebellion, its
+ * It holds its skills influences (SLGameObject), its factors, its owner (a player id, −1 for none) and the owner before a rebellion, its
  * epidemic, its automatic-building switch, its hilite and flashing, and its day-process queue of
  * agents and timers. Its construction stack, politics, buildings and fortification are reached
  * through SLCityPartsFace, which also keeps their parts of the save.
@@ -33,7 +34,7 @@ class SLPlayer;
  *
  * Owns: its factors and its day-process queue; its script object (made once, forgotten with it).
  */
-class SLCity {
+class SLCity : public SLGameObject {
 public:
     /// Flag bit of `Flags`: the city's token is hilited.
     static constexpr uint32_t kHiliteFlag = 2;
@@ -44,7 +45,7 @@ public:
      * population is taken as 0 with a WARNING naming the city.
      */
     SLCity(int id, const OIP::IAttribute* params, const Vector3& position);
-    ~SLCity();
+    ~SLCity() override;
     SLCity(const SLCity&) = delete;
     SLCity& operator=(const SLCity&) = delete;
 
@@ -113,7 +114,7 @@ public:
     /// Appends the timer (null: nothing); the city takes it.
     void addTimer(SLCityTimerCmd* timer);
     /// The first timer of that name of the player (of anyone for −1).
-    SLCityTimerCmd* findTimer(const std::string& name, int playerId) const;
+    SLCityTimerCmd* findTimer(const std::string& name, int playerId) const override;
     std::vector<SLCityTimerCmd*> getTimers() const;
     void removeTimer(const std::string& name, int playerId);
     SLDailyProcessesQueue<SLCity, SLCityCommand>& getDailyQueue() { return *DailyQueue; }
@@ -123,14 +124,14 @@ public:
     /// The select script: a TAB, then SL:get_my_player():select_city("<Name>",false).
     std::string getSelectScript() const;
 
-    /// Writes the city's node: "SLCity", "CityFactors", the parts, "Flags", "SLDailyProcessesQueue".
-    void store(const AttrHolder& node) const;
+    /// Writes the city's node: "SLCity", "SkillsInfluences", "CityFactors", the parts, "Flags", "SLDailyProcessesQueue".
+    void store(const AttrHolder& node) const override;
     /**
      * Reads what store wrote (or the keyed form of "SLCity"). A part that fails is logged and the
      * rest loads; an owner id that names no player becomes −1 (WARNING naming the city and field).
      * False only for a null node.
      */
-    bool load(const AttrHolder& node);
+    bool load(const AttrHolder& node) override;
 
     // The city's state, by its save keys.
     int PlayerId = -1;

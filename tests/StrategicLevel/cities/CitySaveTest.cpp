@@ -33,6 +33,7 @@ TEST(SLCityManagerSave, SaveLoadSaveGivesTheSameTreeAndTheGameGoesOnAlike)
         CityWorld world(fourCities(), 5);
         world.runDays(1, 9);
         world.city("Beta").addAgent(0);
+        world.city("Beta").addSkillInfluence("Spy", 0, -1, true);
         world.city("Gamma").addTimer(new SLCityTimerCmd("Purge", 1, 12, "", LuaPlus::LuaObject()));
         world.city("Alpha").startEpidemic(9);
         world.city("Alpha").mBuildingForAIBuilding = "Hospital";
@@ -56,6 +57,7 @@ TEST(SLCityManagerSave, SaveLoadSaveGivesTheSameTreeAndTheGameGoesOnAlike)
     EXPECT_TRUE(again.city("Alpha").isEpidemic());
     EXPECT_EQ(again.city("Alpha").getEpidemicStartTime(), 9);
     EXPECT_TRUE(again.city("Beta").hasAgent(0));
+    EXPECT_TRUE(again.city("Beta").hasSkillInfluence("Spy", 0, -1));
     ASSERT_NE(again.city("Gamma").findTimer("Purge", 1), nullptr);
     EXPECT_EQ(again.city("Gamma").findTimer("Purge", 1)->Duration, 12);
     EXPECT_TRUE(again.city("Delta").isHilited());
