@@ -3,6 +3,7 @@
 #include "CitiesFixture.h"
 
 #include "StrategicLevel/cities/faces/SLCityPartsFace.h"
+#include "StrategicLevel/map/faces/CityFace.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/files/MapObjectFiles.h"
 #include "StrategicLevel/players/faces/PlayerFaces.h"
@@ -287,4 +288,71 @@ TEST(SLCityDay, EpidemicsFromASeededEngineComeAgainTheSameWay)
     EXPECT_EQ(history(11), first);
     EXPECT_NE(first.find('1'), std::string::npos);  // some city fell ill
     EXPECT_NE(first.rfind("0000"), std::string::npos);  // and a day came when none was
+}
+
+namespace {
+
+/// City parts in open rebellion everywhere, with a residence in one city.
+class Unrest : public SLNullCityParts {
+public:
+    Unrest() { install(this); }
+    ~Unrest() override { install(nullptr); }
+    int dissentState(int) const override { return kDissentRebellion; }
+    bool hasBuilding(int cityId, const std::string& building) const override { return building == "Residence" && cityId == residence; }
+    int residence = -1;
+};
+
+}  // namespace
+
+TEST(SLCityDay, ARebelliousCityRisesOnItsWeeklyDayAndACapitalIsFoundByItsResidence)
+{
+    Unrest parts;
+    CityWorld world({{"Alpha", "A", 1000, 0, 0}, {"Beta", "B", 1000, 500, -200}, {"Gamma", "Rebel", 1000, 900, 0}});
+    world.city("Alpha").updateRebellion();  // the local player's city: without the gameplay option, at once
+    world.city("Beta").updateRebellion();
+    world.city("Gamma").updateRebellion();  // already the rebels'
+    world.city("Beta").GameState = 1;       // already in rebellion
+    world.city("Beta").updateRebellion();
+    std::string risen;
+    for (const std::string& line : parts.record.lines())
+        if (line.rfind("startRebellion", 0) == 0) risen += line + "; ";
+    EXPECT_EQ(risen, "startRebellion 0 true; startRebellion 1 true; ");
+    // A rebel city whose former owner is known is put down by it, and is on its way to the Neutral player.
+    parts.record.clear();
+    world.city("Gamma").OldPlayerId = 1;
+    world.city("Gamma").dailyUpdate(3);
+    EXPECT_TRUE(parts.record.has("putDownRebellion 1 2"));
+    EXPECT_TRUE(parts.record.has("convertRebelToNeutral 2"));
+
+    Vector3 capital(1, 2, 3);
+    EXPECT_FALSE(SLCityFace::get().getCapitalPos(1, capital));
+    EXPECT_EQ(capital, Vector3(1, 2, 3));
+    parts.residence = world.city("Beta").getId();
+    EXPECT_EQ(SLCityFace::get().getResidenceCity(1), world.city("Beta").getId());
+    EXPECT_EQ(SLCityFace::get().getResidenceCity(0), -1);
+    ASSERT_TRUE(SLCityFace::get().getCapitalPos(1, capital));
+    EXPECT_EQ(capital, Vector3(500, 0, -200));
+}
+
+TEST(SLCityDay, AFlashingTokenTogglesEveryHalfSecondUnlessSelectedOrUnderTheCursor)
+{
+    CityWorld world({{"Alpha", "A", 1000, 0, 0}});
+    SLCity& city = world.city("Alpha");
+    city.setFlashing(true, 1000);
+    const struct {
+        uint32_t now;
+        bool underCursor, hilited;
+    } frames[] = {{1200, false, false}, {1500, false, true}, {1700, false, true}, {2000, false, false},
+                  {2600, true, false},  {2601, false, true}};
+    for (const auto& f : frames) {
+        city.updateFlashing(f.now, f.underCursor);
+        EXPECT_EQ(city.isHilited(), f.hilited) << f.now;
+    }
+    city.select();
+    city.updateFlashing(4000, false);
+    EXPECT_TRUE(city.isHilited());  // a selected city stays lit
+    city.deselect();
+    city.setFlashing(false, 4100);
+    EXPECT_FALSE(city.isFlashing());
+    EXPECT_FALSE(city.isHilited());
 }
