@@ -1,4 +1,5 @@
 /** @file PersonsBench.cpp The persons' cost per game step: 200 persons in play around the shipped campaign's cities, walking. */
+#include "PeaceEverywhere.h"
 #include "StrategicLevel/ParamsTree.h"
 #include "StrategicLevel/map/faces/CityFace.h"
 #include "StrategicLevel/map/faces/RelationsFace.h"
@@ -34,15 +35,6 @@ std::string personsTables()
                 professions[(i / 4) % 4] + "\"/></object>";
     return body + "</object>";
 }
-
-/// Relations as a relations table answers them: every pair at peace, nothing recorded.
-struct PeaceEverywhere : SLRelationsFace {
-    void registerPlayer(int) override {}
-    void readInitialRelations(const OIP::IAttribute*, const OIP::IAttribute*) override {}
-    int getRelationType(int, int) const override { return Neutral; }
-    std::vector<int> getPlayersWithRelation(int, int) const override { return {}; }
-    void addRelationValueWithAll(int, float) override {}
-};
 
 void BM_PersonManagerStep200(benchmark::State& state)
 {

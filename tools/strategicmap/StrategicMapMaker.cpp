@@ -305,7 +305,11 @@ std::string startParamsXml(const MadeMap& map)
             << "                <boolean name=\"IsPort\" value=\"" << (city.plan.port ? "true" : "false") << "\" />\n"
             << "                <boolean name=\"Fortification\" value=\"" << (city.plan.fortification ? "true" : "false")
             << "\" />\n"
-            << "            </object>\n";
+            << "                <integer name=\"Population\" value=\"" << city.plan.population << "\" />\n"
+            << "                <integer name=\"ProductionSpeed\" value=\"100\" />\n";
+        if (!city.plan.buildings.empty())
+            out << "                <string name=\"Buildings\" value=\"" << city.plan.buildings << "\" />\n";
+        out << "            </object>\n";
     }
     return out.str();
 }
@@ -340,6 +344,19 @@ MapPlan northmarkPlan()
         {"Greymoor", "Neutral", 3900, -6300, false, false, ashford},
         {"Fenwick", "Neutral", 4700, -7000, true, false, ashford},
     };
+    // The capitals are the great cities; the neutral towns are small.
+    const struct {
+        const char* name;
+        int population;
+    } sizes[] = {{"Alvmark", 4200}, {"Stennford", 1800}, {"Harrowgate", 2400}, {"Kelby", 1300}, {"Borsk", 3900},
+                 {"Ulmgrad", 2100}, {"Veshka", 1700}, {"Zarin", 1200}, {"Carsholm", 3600}, {"Tideport", 2200},
+                 {"Merrow", 1500}, {"Ashgrove", 1100}, {"Draven", 3400}, {"Saltreach", 1900}, {"Quellin", 1400},
+                 {"Orvane", 1600}, {"Isleholm", 700}, {"Midfield", 900}, {"Greymoor", 800}, {"Fenwick", 600}};
+    for (CityPlan& city : plan.cities) {
+        for (const auto& size : sizes)
+            if (city.name == size.name) city.population = size.population;
+        if (city.fortification) city.buildings = "Residence";
+    }
     return plan;
 }
 

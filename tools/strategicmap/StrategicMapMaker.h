@@ -27,6 +27,8 @@ struct CityPlan {
     bool port = false;
     bool fortification = false;
     std::string tacticMap;
+    int population = 1000;  ///< inhabitants at the start
+    std::string buildings{};  ///< built at the start, separated by blanks ("Residence" for a capital)
 };
 struct MapPlan {
     float size = 8000.0f;  ///< the map is size × size, x 0..size, z −size..0

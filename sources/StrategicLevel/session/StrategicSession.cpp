@@ -5,6 +5,7 @@
 #include "StrategicLevel/diplomacy/DiplomacyFaces.h"
 #include "StrategicLevel/diplomacy/SLDiplomacyManager.h"
 #include "StrategicLevel/diplomacy/SLWorldPolicy.h"
+#include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/files/MapObjectFiles.h"
 #include "StrategicLevel/map/files/ParamTables.h"
@@ -20,7 +21,6 @@
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
-#include "StrategicLevel/session/SLMapCities.h"
 #include "StrategicLevel/session/SLMapView.h"
 #include "app/CBrenmoor.h"
 #include "app/Engine.h"
@@ -29,6 +29,7 @@
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
 #include "core/maths/Colour.h"
+#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "render/device/D3DApplication.h"
 #include "render/objects/PolylineRenderObject.h"
@@ -193,7 +194,7 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
         return fail("the map objects \"" + m_campaign.mapObjects + "\" cannot be read", why);
     if (!slfiles::readMapObjects(objectsText, objects, reason))
         return fail("the map objects \"" + m_campaign.mapObjects + "\" " + reason, why);
-    m_cities = std::make_unique<SLMapCities>();
+    m_cities = std::make_unique<SLCityManager>();
     if (!m_cities->build(startParams, objects, reason)) return fail(reason, why);
 
     // The nations' colours, for the ground and the borders.
@@ -244,10 +245,8 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     if (m_players->getPlayerCount() == 0)
         return fail("the campaign's players table \"Players" + m_campaign.tableSuffix + "\" holds no player", why);
     m_diplomacy = std::make_unique<SLDiplomacyManager>();
-    m_cities->resolveOwners();
-    // A new game: each player starts with the cities it owns, in city order.
-    for (int city = 0; city < m_cities->getCityCount(); ++city)
-        if (SLPlayer* owner = m_players->getPlayer(m_cities->getCityOwner(city))) owner->addCity(m_cities->getCityName(city));
+    // A new game: each city takes its start owner (whose list it joins, in city order) and buildings.
+    m_cities->initCities();
     m_tokens = std::make_unique<SLFishManager>();
     m_panels = std::make_unique<SLFishInfoPanelManager>();
     makeCityTokens();
@@ -367,6 +366,7 @@ void StrategicSession::updateStep(float)
 {
     if (!m_players) return;
     m_players->update();
+    m_cities->update(plat::processMs());  // the cities' tokens flash on the wall clock, not the game's
     m_players->dailyUpdate(m_level.getDayNumber());
     m_persons->update();
     m_tokens->update();
@@ -376,6 +376,7 @@ void StrategicSession::updateStep(float)
 
 void StrategicSession::dayPassed(int day)
 {
+    if (m_cities) m_cities->dailyUpdate(day);
     if (m_map) m_map->dailyUpdate(day);
     if (m_relations) m_relations->dailyUpdate();
     if (m_worldPolicy) m_worldPolicy->dailyUpdate();
@@ -413,6 +414,7 @@ void StrategicSession::store(const AttrHolder& root) const
     m_random.store(node);
     if (m_relations) m_relations->save(node);
     if (m_players) m_players->store(node);
+    if (m_cities) m_cities->store(node);
     if (m_persons) m_persons->store(node);
     if (m_map) m_map->getZoneMap().store(node);
 }
@@ -430,9 +432,9 @@ bool StrategicSession::load(const AttrHolder& root)
     if (m_relations && !m_relations->load(node))
         OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no \"CRelationsManager\"; the relations keep their start");
     if (!m_players->load(node)) OCC::LogStream::writeLine("ERROR", "StrategicSession::load: the save has no \"SLPlayersManager\"");
+    if (!m_cities->load(node)) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no cities; they keep their start");
     if (m_persons && !m_persons->load(node)) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no persons; they keep their start");
     if (!m_map->getZoneMap().load(node)) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no zone history");
-    m_cities->resolveOwners();
     if (m_worldPolicy) {
         m_worldPolicy->rebuildBorders();
         m_worldPolicy->recalculate();

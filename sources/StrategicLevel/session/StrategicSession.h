@@ -18,11 +18,11 @@ class CSceneManager;
 class CStrategicMap;
 class SLDiplomacyGuiFace;
 class SLDiplomacyManager;
+class SLCityManager;
 class SLFastPathFinder;
 class SLFishInfoPanelManager;
 class SLFishManager;
 class SLGroundRenderObject;
-class SLMapCities;
 class SLPersonManager;
 class SLPlayersManager;
 class SLRouteLines;
@@ -40,10 +40,11 @@ class SLZoneBorders;
  * "StartInPlay" serve their nation from its first city). Any file missing or damaged, or the local nation missing among the
  * players, fails the start with one ERROR naming it and leaves nothing behind.
  *
- * While it runs, as the level's host: every game step the players' update and the day rotation,
+ * While it runs, as the level's host: every game step the players' update and the day rotation, the cities' flashing,
  * the persons' step, the tokens' and the info panels' frame; every new day the map's and the
- * borders' daily work, the relations' and the world policy's day, the persons' natural deaths and the city tokens' colours. Saves keep the level's date and day number, the random numbers, the
- * relations, the players (with their diplomacy), the persons and the zones' history.
+ * borders' daily work, the cities' day (before the players' days of that day begin), the relations' and the world
+ * policy's day, the persons' natural deaths and the city tokens' colours. Saves keep the level's date and day number,
+ * the random numbers, the relations, the players (with their diplomacy), the cities, the persons and the zones' history.
  *
  * Without a scene (headless runs, tests) the map is not drawn; everything else runs the same.
  *
@@ -81,7 +82,7 @@ public:
     CStrategicLevel& getLevel() { return m_level; }
     SLPlayersManager* getPlayers() const { return m_players.get(); }
     CStrategicMap* getMap() const { return m_map.get(); }
-    SLMapCities* getCities() const { return m_cities.get(); }
+    SLCityManager* getCities() const { return m_cities.get(); }
     SLZoneBorders* getBorders() const { return m_borders.get(); }
     SLFastPathFinder* getRoutes() const { return m_routes.get(); }
     SLFishManager* getTokens() const { return m_tokens.get(); }
@@ -110,7 +111,7 @@ private:
     CSceneManager* m_scene;
     StrategicCampaign m_campaign;
     StrategicRandom m_random;
-    std::unique_ptr<SLMapCities> m_cities;
+    std::unique_ptr<SLCityManager> m_cities;
     std::unique_ptr<CStrategicMap> m_map;
     std::unique_ptr<SLZoneBorders> m_borders;
     std::unique_ptr<CRelationsManager> m_relations;

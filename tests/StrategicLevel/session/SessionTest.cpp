@@ -14,7 +14,8 @@
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
-#include "StrategicLevel/session/SLMapCities.h"
+#include "StrategicLevel/cities/SLCity.h"
+#include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/session/StrategicSession.h"
 #include "StrategicMapMaker.h"
 #include "app/GameParams.h"
@@ -147,9 +148,12 @@ TEST(StrategicSession, TheShippedCampaignStartsRunsItsDaysSavesAndStopsWithoutAn
     session->getDiplomacy()->getDiplomacy(borovia)->signPact(dravenna, SLRelationsFace::Opponents, {}, {});
     session->getDiplomacy()->getDiplomacy(carsland)->signTradeAgreement(dravenna, true);
 
-    // Ten days: each player had each day once.
+    // Ten days: each player had each day once, and the cities grew and paid day by day.
+    const SLCity& alvmark = *SLCityManager::getInstance()->getCity("Alvmark");
     runDays(*level, 10);
     EXPECT_EQ(level->getDayNumber(), 11);
+    EXPECT_NEAR(alvmark.getFactors().Population, 4200.0f + 10 * 0.12f, 0.01f);
+    EXPECT_EQ(alvmark.getFactors().StateSeparatism, 4);
     for (int id = 0; id < players.getPlayerCount(); ++id) level->update(0.0f);  // the last day's rotation ends
     EXPECT_EQ(players.getLastDailyUpdates(), std::vector<int>(6, 11));
     players.getPlayer(1)->addTimer("truce", 30, "", LuaPlus::LuaObject());

@@ -126,9 +126,9 @@ struct CVar;
     X(sl_IndustryBonusMax, CVAR_FLOAT, "300", 256, "") \
     X(sl_EducationBonusMax, CVAR_FLOAT, "300", 256, "") \
     X(sl_PopulationBonusMax, CVAR_FLOAT, "300", 256, "") \
-    X(ai_slEpidemicBase, CVAR_INT, "0", 2, "ai_slEpidemicDT base") \
+    X(ai_slEpidemicBase, CVAR_INT, "30", 2, "ai_slEpidemicDT base") \
     X(ai_slEpidemicShift, CVAR_INT, "0", 2, "") \
-    X(ai_slEpidemicRecoverChance, CVAR_INT, "0", 2, "") \
+    X(ai_slEpidemicRecoverChance, CVAR_INT, "7", 2, "") \
     X(ai_slCityPopulationMin, CVAR_INT, "10", 2, "") \
     X(ai_slCitySubPlaceW, CVAR_VEC3, "128 128 128", 2, "levels 0,1,2") \
     X(ai_slCitySubPlaceH, CVAR_VEC3, "128 128 128", 2, "levels 0,1,2") \

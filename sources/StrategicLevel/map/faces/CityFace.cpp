@@ -65,3 +65,21 @@ bool SLNullCities::isCityPort(int cityId) const
     record.add("isCityPort " + std::to_string(cityId));
     return false;
 }
+
+int SLNullCities::getResidenceCity(int playerId) const
+{
+    record.add("getResidenceCity " + std::to_string(playerId));
+    return -1;
+}
+
+bool SLNullCities::getCapitalPos(int playerId, Vector3&) const
+{
+    record.add("getCapitalPos " + std::to_string(playerId));
+    return false;
+}
+
+void SLNullCities::getCitiesWeekTotals(int playerId, float& industry, float& education) const
+{
+    record.add("getCitiesWeekTotals " + std::to_string(playerId));
+    industry = education = 0.0f;
+}

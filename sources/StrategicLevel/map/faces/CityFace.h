@@ -38,6 +38,13 @@ public:
     /// The city has a harbour ("IsPort").
     virtual bool isCityPort(int cityId) const = 0;
 
+    /// The player's city with a "Residence" (its capital); −1 without one.
+    virtual int getResidenceCity(int /*playerId*/) const { return -1; }
+    /// Where the player's capital stands; false (the point untouched) when it has none.
+    virtual bool getCapitalPos(int /*playerId*/, Vector3& /*pos*/) const { return false; }
+    /// The weekly industry and education income of all the player's cities (0 without cities).
+    virtual void getCitiesWeekTotals(int /*playerId*/, float& industry, float& education) const { industry = education = 0.0f; }
+
     /// The installed cities, or the null object.
     static SLCityFace& get();
     /// Installs the cities (null: none); the installer keeps ownership and uninstalls before it dies.
@@ -56,6 +63,9 @@ public:
     std::string getCityNationKey(int cityId) const override;
     std::string getCityZoneId(int cityId) const override;
     bool isCityPort(int cityId) const override;
+    int getResidenceCity(int playerId) const override;
+    bool getCapitalPos(int playerId, Vector3& pos) const override;
+    void getCitiesWeekTotals(int playerId, float& industry, float& education) const override;
 
     mutable FaceRecord record;
 };

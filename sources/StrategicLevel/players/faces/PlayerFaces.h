@@ -74,6 +74,8 @@ public:
     /// The global construction stack hands its waiting queries to their stacks.
     virtual void processConstruction(int playerId) = 0;
     virtual void clearConstruction(int playerId) = 0;
+    /// The player's current political system (1 Communism … 7 Democracy; 0 none).
+    virtual int currentSystem(int /*playerId*/) const { return 0; }
     /// The average dissent of the player's cities (0 without cities).
     virtual float averageDissent(int playerId) const = 0;
     /// The hiring price factor of the player's political system for a person's political type (1 when it lists none).

@@ -1,0 +1,24 @@
+/** @file CityRecordFuzz.cpp Feeds arbitrary bytes to a city's saved records: its state record and its factors. */
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "StrategicLevel/cities/SLCity.h"
+#include "core/io/DataChunk.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static SLCity city(0, nullptr, Vector3(0, 0, 0));
+    auto bytes = [&] {
+        auto* chunk = new OCC::DataChunk(int(size));
+        if (size) std::memcpy(chunk->data(), data, size);
+        return Attr::DataChunkPtr(chunk);
+    };
+    const AttrHolder node = AttrHolder::createObject("0");
+    node.getBinaryAttribute("SLCity", true)->setValue(bytes());
+    node.getBinaryAttribute("CityFactors", true)->setValue(bytes());
+    city.load(node);
+    // No player exists here, so whatever the record says, the city has no owner.
+    if (city.PlayerId != -1 || city.OldPlayerId != -1) __builtin_trap();
+    return 0;
+}

@@ -1,0 +1,376 @@
+/** @file SLCity.cpp A city: construction from its start entry, its queries, agents and timers, its save. */
+#include "StrategicLevel/cities/SLCity.h"
+
+#include "StrategicLevel/cities/SCCityFactors.h"
+#include "StrategicLevel/cities/SLCitySC.h"
+#include "StrategicLevel/cities/faces/SLCityPartsFace.h"
+#include "StrategicLevel/map/files/ParamTables.h"
+#include "StrategicLevel/players/SLPlayer.h"
+#include "StrategicLevel/players/SLPlayersManager.h"
+#include "core/attr/OIPAttribute.h"
+#include "core/diag/LogStream.h"
+#include "core/io/DataChunk.h"
+#include "core/io/Storeable.h"
+#include "core/text/StringTable.h"
+#include "core/text/StringUtils.h"
+#include "engine/script/LuaText.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+using ScriptMgr::LuaQuote;
+
+namespace {
+
+float clampTo(float value, float low, float high) { return value < low ? low : value > high ? high : value; }
+
+bool hasChildOfType(const AttrHolder& node, const char* name, int type)
+{
+    const Attr::AttributePtr& child = node.getAttribute(name);
+    return child && child->getType() == type;
+}
+
+}  // namespace
+
+SLCity::SLCity(int id, const OIP::IAttribute* params, const Vector3& position)
+    : Id(id), ParamsNode(params), m_position(position)
+{
+    Name = params ? params->name().c_str() : "";
+    LocalizedName = GetString("IDS_" + Name);
+    DailyQueue = std::make_unique<SLDailyProcessesQueue<SLCity, SLCityCommand>>(this);
+    // An absent number overrides the factor's default with 0: the entry is told about, it is not guessed at.
+    for (const char* key : {"Nation", "Population", "ProductionSpeed"})
+        if (params && !params->findChild(key))
+            OCC::LogStream::writeLine("WARNING", "SLCity: the city \"" + Name + "\" has no start \"" + key + "\"" +
+                                                     (std::string(key) == "Nation" ? "; it starts without owner" : "; it starts with 0"));
+    const int population = slparams::getInt(params, "Population", 0);
+    if (population < 0)
+        OCC::LogStream::writeLine("WARNING", "SLCity: the city \"" + Name + "\" starts with the population " +
+                                                 std::to_string(population) + "; it starts with 0");
+    Factors.Population = clampTo(float(population), 0.0f, 10000.0f);
+    Factors.ProductionSpeed = float(slparams::getInt(params, "ProductionSpeed", 0));
+    Factors.Separatism = clampTo(float(slparams::getInt(params, "Separatism", 0)), 0.0f, 100.0f);
+    CityType = slparams::getString(params, "CityType");
+    ZoneId = slparams::getString(params, "ZoneId");
+    m_port = slparams::getBool(params, "IsPort", false);
+}
+
+SLCity::~SLCity()
+{
+    DailyQueue.reset();
+    if (m_hasScriptObject)
+        if (SLCitySC* scripts = SLCitySC::getInstance()) scripts->forgetObject(this);
+    if (m_factorsShown)
+        if (SCCityFactors* scripts = SCCityFactors::getInstance()) scripts->forgetObject(&Factors);
+}
+
+void SLCity::initFromStartData()
+{
+    SLCityPartsFace& parts = SLCityPartsFace::get();
+    parts.refreshDissent(Id);
+    const std::string nation = slparams::getString(ParamsNode, "Nation");
+    const int owner = SLPlayersFace::get().getPlayerIdByName(nation);
+    if (owner < 0 && !nation.empty())
+        OCC::LogStream::writeLine("WARNING", "SLCity: the city \"" + Name + "\" names the nation \"" + nation +
+                                                 "\", which is no player; it starts without owner");
+    setStartOwner(owner);
+    for (const std::string& building : SplitString(slparams::getString(ParamsNode, "Buildings"), " "))
+        if (!building.empty()) parts.addBuilding(Id, building);
+    IsPlaced = true;
+}
+
+void SLCity::setStartOwner(int playerId)
+{
+    SLPlayer* player = SLPlayersFace::get().getPlayer(playerId);
+    if (!player || playerId == PlayerId) return;
+    if (SLPlayer* old = getPlayer()) old->removeCity(Name);
+    PlayerId = playerId;
+    Nation = player->getNationKey();
+    PlayerChangingDay = 0;
+    OldPlayerId = -1;
+    GameState = 0;
+    player->addCity(Name);
+    IsAutoBuilding = !player->isMyPlayer();
+}
+
+std::string SLCity::getTacticMap() const { return slparams::getString(ParamsNode, "TacticMap"); }
+
+SLPlayer* SLCity::getPlayer() const { return SLPlayersFace::get().getPlayer(PlayerId); }
+
+LuaPlus::LuaObject SLCity::getScriptObject()
+{
+    if (!m_hasScriptObject) {
+        if (SLCitySC* scripts = SLCitySC::getInstance()) {
+            ScriptObject = scripts->createObject(this);
+            m_hasScriptObject = true;
+        }
+    }
+    return ScriptObject;
+}
+
+LuaPlus::LuaObject SLCity::getFactorsScriptObject()
+{
+    SCCityFactors* scripts = SCCityFactors::getInstance();
+    if (!scripts) return LuaPlus::LuaObject();
+    m_factorsShown = true;
+    return scripts->createObject(&Factors);
+}
+
+float SLCity::getRealLifeQuality() const
+{
+    return Factors.LifeQuality * clampTo(Factors.BonusLifeQuality, 0.0f, 200.0f) * 0.01f;
+}
+
+float SLCity::getGrowthRate(bool bare) const
+{
+    float rate = Factors.Population * 0.0004f;
+    if (!IsEpidemic && rate < 0.05f) rate = 0.05f;
+    return bare ? rate : rate * Factors.LifeQuality * 0.01f;
+}
+
+float SLCity::getEpidemicChance() const
+{
+    return std::max(0.0f, Factors.BonusEpidemic - Factors.BonusLifeQuality * Factors.LifeQuality * 0.01f) * 0.01f;
+}
+
+// --- agents and timers
+
+void SLCity::addAgent(int playerId)
+{
+    if (findTimer("Purge", -1)) {
+        if (SLPlayer* player = SLPlayersFace::get().getPlayer(playerId); player && player->isMyPlayer())
+            SLCityPartsFace::get().showCityBox(GetString("IDS_MSG_OnAgentHiringFailed"), "");
+        return;
+    }
+    if (!hasAgent(playerId)) DailyQueue->addProcess(new SLCityAgent(playerId));
+}
+
+bool SLCity::hasAgent(int playerId) const
+{
+    // Every agent is asked, not only the first: a city holds at most one agent of each player.
+    for (SLCityCommand* agent : DailyQueue->findProcesses("SLCityAgent"))
+        if (playerId == -1 || static_cast<SLCityAgent*>(agent)->PlayerId == playerId) return true;
+    return false;
+}
+
+void SLCity::removeAgent(int playerId)
+{
+    for (SLCityCommand* agent : DailyQueue->findProcesses("SLCityAgent"))
+        if (static_cast<SLCityAgent*>(agent)->PlayerId == playerId) {
+            DailyQueue->removeCommand(agent);
+            return;
+        }
+}
+
+void SLCity::removeAllAgents()
+{
+    for (SLCityCommand* agent : DailyQueue->findProcesses("SLCityAgent")) DailyQueue->removeCommand(agent);
+}
+
+void SLCity::addTimer(SLCityTimerCmd* timer)
+{
+    if (!timer) return;
+    timer->setCity(this);
+    DailyQueue->addProcess(timer);
+}
+
+SLCityTimerCmd* SLCity::findTimer(const std::string& name, int playerId) const
+{
+    for (SLCityCommand* process : DailyQueue->findProcesses("SLCityTimerCmd")) {
+        auto* timer = static_cast<SLCityTimerCmd*>(process);
+        if ((playerId == -1 || timer->PlayerId == playerId) && timer->Name == name) return timer;
+    }
+    return nullptr;
+}
+
+std::vector<SLCityTimerCmd*> SLCity::getTimers() const
+{
+    std::vector<SLCityTimerCmd*> timers;
+    for (SLCityCommand* process : DailyQueue->findProcesses("SLCityTimerCmd")) timers.push_back(static_cast<SLCityTimerCmd*>(process));
+    return timers;
+}
+
+void SLCity::removeTimer(const std::string& name, int playerId)
+{
+    if (SLCityTimerCmd* timer = findTimer(name, playerId)) DailyQueue->removeCommand(timer);
+}
+
+// --- hilite and flashing
+
+void SLCity::setHilite(bool on)
+{
+    if (IsSelected) on = true;
+    Flags = on ? Flags | kHiliteFlag : Flags & ~kHiliteFlag;
+}
+
+void SLCity::select()
+{
+    IsSelected = true;
+    setHilite(true);
+}
+
+void SLCity::deselect()
+{
+    IsSelected = false;
+    setHilite(false);
+}
+
+void SLCity::setFlashing(bool on, uint32_t now)
+{
+    IsFlashing = on;
+    if (!on) {
+        setHilite(false);
+        return;
+    }
+    FlashDuration = 0;
+    FlashPeriod = 500;
+    FlashStart = FlashLastToggle = now;
+}
+
+void SLCity::updateFlashing(uint32_t now, bool underCursor)
+{
+    if (!IsFlashing) return;
+    if (FlashDuration != 0 && now - FlashStart >= uint32_t(FlashDuration)) {
+        setHilite(false);
+        return;
+    }
+    if (!IsSelected && now - FlashLastToggle >= uint32_t(FlashPeriod) && !underCursor) {
+        FlashLastToggle = now;
+        setHilite(!isHilited());
+    }
+}
+
+std::string SLCity::getClickScript() const { return "sl_game_msg_log_on_city_name_click(" + LuaQuote(Name) + ")"; }
+
+std::string SLCity::getSelectScript() const { return "\tSL:get_my_player():select_city(" + LuaQuote(Name) + ",false)"; }
+
+// --- save and load
+
+void SLCity::serializeStateStore(const AttrHolder& node) const
+{
+    NetDataChunk chunk;
+    uint8_t* at = chunk.begin();
+    at = chunk.write(at, &PlayerId, 4);
+    at = chunk.write(at, &OldPlayerId, 4);
+    at = chunk.write(at, &PlayerChangingDay, 4);
+    at = chunk.write(at, &GameState, 4);
+    at = chunk.writeString(at, Nation);
+    const uint8_t epidemic = IsEpidemic ? 1 : 0, autoBuilding = IsAutoBuilding ? 1 : 0;
+    at = chunk.write(at, &epidemic, 1);
+    at = chunk.write(at, &EpidemicStartTime, 4);
+    at = chunk.write(at, &autoBuilding, 1);
+    chunk.writeString(at, mBuildingForAIBuilding);
+    auto* bytes = new OCC::DataChunk(int(chunk.getStoredSize()));
+    chunk.store(bytes->data());
+    node.getBinaryAttribute("SLCity", true)->setValue(Attr::DataChunkPtr(bytes));
+}
+
+void SLCity::serializeStateLoad(const AttrHolder& node)
+{
+    auto gap = [this](const char* field) {
+        OCC::LogStream::writeLine("WARNING", "SLCity::load() : the city \"" + Name + "\" has no saved \"" + field +
+                                                 "\"; it keeps its value");
+    };
+    // The fields in the order of the binary value; the keyed form names them the same way.
+    enum Kind { Int, Bool, Text };
+    const struct {
+        const char* key;
+        Kind kind;
+        void* field;
+    } fields[] = {{"PlayerId", Int, &PlayerId},         {"OldPlayerId", Int, &OldPlayerId},
+                  {"PlayerChangingDay", Int, &PlayerChangingDay}, {"GameState", Int, &GameState},
+                  {"Nation", Text, &Nation},             {"IsEpidemic", Bool, &IsEpidemic},
+                  {"EpidemicStartTime", Int, &EpidemicStartTime}, {"IsAutoBuilding", Bool, &IsAutoBuilding},
+                  {"mBuildingForAIBuilding", Text, &mBuildingForAIBuilding}};
+    if (!hasChildOfType(node, "SLCity", Attr::TYPE_BINARY)) {
+        // The keyed form: each key present sets its field.
+        const int types[] = {Attr::TYPE_INTEGER, Attr::TYPE_BOOLEAN, Attr::TYPE_STRING};
+        for (const auto& f : fields) {
+            if (!hasChildOfType(node, f.key, types[f.kind])) {
+                gap(f.key);
+                continue;
+            }
+            if (f.kind == Int) *static_cast<int*>(f.field) = node.getIntAttribute(f.key, false)->getValue();
+            if (f.kind == Bool) *static_cast<bool*>(f.field) = node.getBoolAttribute(f.key, false)->getValue();
+            if (f.kind == Text) *static_cast<std::string*>(f.field) = node.getStringAttribute(f.key, false)->getValue();
+        }
+        return;
+    }
+    const Attr::DataChunkPtr bytes = node.getBinaryAttribute("SLCity", false)->getValue();
+    NetDataChunk chunk;
+    const bool whole = bytes && bytes->size() >= int(NetDataChunk::HEADER_SIZE) && chunk.load(bytes->data(), bytes->data() + bytes->size());
+    // Each field is read only while it lies inside the bytes the value holds; the rest keep their values.
+    const uint8_t* at = chunk.begin();
+    const uint8_t* end = chunk.begin() + (whole ? chunk.length : 0);
+    for (const auto& f : fields) {
+        uint16_t n = 0;
+        if (f.kind == Text && at + 2 <= end) std::memcpy(&n, at, 2);
+        const size_t size = f.kind == Int ? 4 : f.kind == Bool ? 1 : 2u + n;
+        if (at + size > end) {
+            gap(f.key);
+            continue;
+        }
+        if (f.kind == Int) std::memcpy(f.field, at, 4);
+        if (f.kind == Bool) *static_cast<bool*>(f.field) = *at != 0;
+        if (f.kind == Text) static_cast<std::string*>(f.field)->assign(reinterpret_cast<const char*>(at + 2), n);
+        at += size;
+    }
+}
+
+void SLCity::checkOwnerIds()
+{
+    // Every caller of getPlayer trusts these ids, so a save naming no player loses them.
+    const SLPlayersFace& players = SLPlayersFace::get();
+    if (PlayerId != -1 && !players.getPlayer(PlayerId)) {
+        OCC::LogStream::writeLine("WARNING", "SLCity::load() : the city \"" + Name + "\" has the saved \"PlayerId\" " +
+                                                 std::to_string(PlayerId) + ", which names no player; it has no owner");
+        PlayerId = -1;
+    }
+    if (OldPlayerId != -1 && !players.getPlayer(OldPlayerId)) {
+        OCC::LogStream::writeLine("WARNING", "SLCity::load() : the city \"" + Name + "\" has the saved \"OldPlayerId\" " +
+                                                 std::to_string(OldPlayerId) + ", which names no player; it becomes -1");
+        OldPlayerId = -1;
+    }
+    const std::string key = players.getPlayerKey(PlayerId);
+    if (PlayerId != -1 && Nation != key) {
+        OCC::LogStream::writeLine("WARNING", "SLCity::load() : the city \"" + Name + "\" has the saved \"Nation\" \"" + Nation +
+                                                 "\", not its owner's \"" + key + "\"; it takes its owner's");
+        Nation = key;
+    }
+}
+
+void SLCity::store(const AttrHolder& node) const
+{
+    serializeStateStore(node);
+    SLGameObject::store(node);
+    Factors.store(node);
+    SLCityPartsFace::get().store(Id, node);
+    node.getStringAttribute("Flags", true)->setValue(std::to_string(Flags));
+    DailyQueue->store(node);
+}
+
+bool SLCity::load(const AttrHolder& node)
+{
+    if (!node) return false;
+    IsSelected = false;
+    serializeStateLoad(node);
+    checkOwnerIds();
+    SLGameObject::load(node);
+    if (!Factors.load(node, Name)) OCC::LogStream::writeLine("ERROR", "SLCity::load() : CityFactors loading failed!!!");
+    if (!SLCityPartsFace::get().load(Id, node)) OCC::LogStream::writeLine("ERROR", "SLCity::load() : the city's parts loading failed!!!");
+    const std::string flags = Attr::getStringValue(node.getStringAttribute("Flags", false), "");
+    if (!flags.empty()) {
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(flags.c_str(), &end, 10);
+        if (end && *end == '\0')
+            Flags = uint32_t(value);
+        else
+            OCC::LogStream::writeLine("WARNING", "SLCity::load() : the city \"" + Name + "\" has the saved \"Flags\" \"" + flags +
+                                                     "\", which is no number; they keep their value");
+    }
+    if (!DailyQueue->load(node)) OCC::LogStream::writeLine("ERROR", "SLCity::load() : SLDailyProcessesQueue loading failed!!!");
+    for (SLCityCommand* process : DailyQueue->findProcesses("SLCityAgent")) static_cast<SLCitySkillInfluenceCmd*>(process)->setCity(this);
+    for (SLCityTimerCmd* timer : getTimers()) timer->setCity(this);
+    return true;
+}

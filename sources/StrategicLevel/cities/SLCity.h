@@ -1,0 +1,176 @@
+/** @file SLCity.h One city of the strategic map: its factors, owner, day-based commands, its day and its save. */
+#pragma once
+
+#include "StrategicLevel/cities/CCityFactors.h"
+#include "StrategicLevel/cities/SLCityCommands.h"
+#include "StrategicLevel/map/objects/SLGameObject.h"
+#include "core/maths/Vector.h"
+#include "engine/script/LuaObject.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace OIP {
+class IAttribute;
+}
+class SLPlayer;
+
+/**
+ * A city, made by the city manager from its entry under "StrategicCitiesStartParams" (its name is
+ * the entry's key, its id its index among the entries) and placed where its map object stands.
+ *
+ * It holds its skills influences (SLGameObject), its factors, its owner (a player id, −1 for none) and the owner before a rebellion, its
+ * epidemic, its automatic-building switch, its hilite and flashing, and its day-process queue of
+ * agents and timers. Its construction stack, politics, buildings and fortification are reached
+ * through SLCityPartsFace, which also keeps their parts of the save.
+ *
+ * The day (dailyUpdate) with the strategic day number: construction, the day's income, the day's
+ * population change, on the city's weekly day its politics, rebellion check, separatism and the
+ * local player's automatic building, the rebel checks, the fortification and the day-process
+ * queue. A city without owner (its start nation names no player) runs only its fortification and
+ * its queue: nobody earns from it and its population stays.
+ *
+ * Owns: its factors and its day-process queue; its script object (made once, forgotten with it).
+ */
+class SLCity : public SLGameObject {
+public:
+    /// Flag bit of `Flags`: the city's token is hilited.
+    static constexpr uint32_t kHiliteFlag = 2;
+
+    /**
+     * Start "Population" (clamped to [0, 10000]), "ProductionSpeed" (as given) and "Separatism"
+     * (clamped to [0, 100]) override the factor defaults; an absent one counts as 0. A negative
+     * population is taken as 0 with a WARNING naming the city.
+     */
+    SLCity(int id, const OIP::IAttribute* params, const Vector3& position);
+    ~SLCity() override;
+    SLCity(const SLCity&) = delete;
+    SLCity& operator=(const SLCity&) = delete;
+
+    /// A new game: the start owner (the player whose key is "Nation") and the start "Buildings".
+    void initFromStartData();
+
+    int getId() const { return Id; }
+    const std::string& getKeyName() const { return Name; }
+    const std::wstring& getName() const { return LocalizedName; }
+    const OIP::IAttribute* getParams() const { return ParamsNode; }
+    const Vector3& getPos() const { return m_position; }
+    const std::string& getZoneId() const { return ZoneId; }
+    const std::string& getCityType() const { return CityType; }
+    bool isPort() const { return m_port; }
+    std::string getTacticMap() const;
+    CCityFactors& getFactors() { return Factors; }
+    const CCityFactors& getFactors() const { return Factors; }
+    SLPlayer* getPlayer() const;
+    LuaPlus::LuaObject getScriptObject();
+    /// The factor record as Lua sees it (SCCityFactors); nil without the script class.
+    LuaPlus::LuaObject getFactorsScriptObject();
+
+    /// LifeQuality × clamp(BonusLifeQuality, 0, 200) × 0.01.
+    float getRealLifeQuality() const;
+    /// Population × 0.0004, raised to 0.05 without an epidemic; times LifeQuality × 0.01 unless bare.
+    float getGrowthRate(bool bare) const;
+    /// max(0, BonusEpidemic − BonusLifeQuality × LifeQuality × 0.01) × 0.01.
+    float getEpidemicChance() const;
+
+    /// A new owner at the start of a game: the player's city list and the owner fields, nothing else.
+    void setStartOwner(int playerId);
+
+    // The day.
+    void dailyUpdate(int day);
+    void updateResources();
+    void updatePopulation();
+    float calcDeltaPopulation();
+    void updateFactors();
+    void updateRebellion();
+    float getRealWeekIndustry() const;
+    float getRealWeekEducation() const;
+    /// The bonus a Communist player's main person with a "Leader" level above 5 gives its cities.
+    static int GetLeaderBonus(const SLPlayer* player);
+    void startEpidemic(int day);
+    void stopEpidemic();
+    bool isEpidemic() const { return IsEpidemic; }
+    int getEpidemicStartTime() const { return EpidemicStartTime; }
+
+    // Hilite and flashing; `now` is a millisecond tick.
+    void setHilite(bool on);
+    bool isHilited() const { return (Flags & kHiliteFlag) != 0; }
+    void select();
+    void deselect();
+    bool isSelected() const { return IsSelected; }
+    void setFlashing(bool on, uint32_t now);
+    void updateFlashing(uint32_t now, bool underCursor);
+    bool isFlashing() const { return IsFlashing; }
+
+    // Agents and timers of the day-process queue.
+    /// A player's agent, unless a "Purge" timer runs or the city holds one of that player already.
+    void addAgent(int playerId);
+    /// Whether the city holds an agent of the player (of anyone for −1).
+    bool hasAgent(int playerId) const;
+    void removeAgent(int playerId);
+    void removeAllAgents();
+    /// Appends the timer (null: nothing); the city takes it.
+    void addTimer(SLCityTimerCmd* timer);
+    /// The first timer of that name of the player (of anyone for −1).
+    SLCityTimerCmd* findTimer(const std::string& name, int playerId) const override;
+    std::vector<SLCityTimerCmd*> getTimers() const;
+    void removeTimer(const std::string& name, int playerId);
+    SLDailyProcessesQueue<SLCity, SLCityCommand>& getDailyQueue() { return *DailyQueue; }
+
+    /// The city click script of game messages: sl_game_msg_log_on_city_name_click("<Name>").
+    std::string getClickScript() const;
+    /// The select script: a TAB, then SL:get_my_player():select_city("<Name>",false).
+    std::string getSelectScript() const;
+
+    /// Writes the city's node: "SLCity", "SkillsInfluences", "CityFactors", the parts, "Flags", "SLDailyProcessesQueue".
+    void store(const AttrHolder& node) const override;
+    /**
+     * Reads what store wrote (or the keyed form of "SLCity"). A part that fails is logged and the
+     * rest loads; an owner id that names no player becomes −1 (WARNING naming the city and field).
+     * False only for a null node.
+     */
+    bool load(const AttrHolder& node) override;
+
+    // The city's state, by its save keys.
+    int PlayerId = -1;
+    int OldPlayerId = -1;
+    int PlayerChangingDay = -1;  ///< 0 at an owner change, one less each day: −value is the days since
+    int GameState = 0;           ///< 1 while in rebellion
+    std::string Nation;
+    bool IsEpidemic = false;
+    int EpidemicStartTime = 0;
+    bool IsAutoBuilding = true;
+    std::string mBuildingForAIBuilding;
+    uint32_t Flags = 0;
+
+private:
+    void serializeStateStore(const AttrHolder& node) const;
+    void serializeStateLoad(const AttrHolder& node);
+    void checkOwnerIds();
+    void distributeIncome(float industry, float education);
+    void tellEpidemic(bool start);
+    float weekIncome(float base, float cityBonus, int factor, float bonusMax) const;
+
+    int Id;
+    bool IsPlaced = false;
+    const OIP::IAttribute* ParamsNode;
+    CCityFactors Factors;
+    std::string Name;
+    std::wstring LocalizedName;
+    std::string CityType;
+    std::string ZoneId;
+    Vector3 m_position;
+    bool m_port = false;
+    bool IsSelected = false;
+    bool IsFlashing = false;
+    int FlashPeriod = 0;
+    uint32_t FlashLastToggle = 0;
+    int FlashDuration = 0;
+    uint32_t FlashStart = 0;
+    std::unique_ptr<SLDailyProcessesQueue<SLCity, SLCityCommand>> DailyQueue;
+    LuaPlus::LuaObject ScriptObject;
+    bool m_hasScriptObject = false;
+    bool m_factorsShown = false;  ///< a factor object was handed out: forgotten with the city
+};

@@ -1,0 +1,62 @@
+/** @file SLCityPartsFace.cpp The installed city parts and the null object that stands in for them. */
+#include "StrategicLevel/cities/faces/SLCityPartsFace.h"
+
+namespace {
+
+SLCityPartsFace* g_parts = nullptr;
+
+SLNullCityParts& nullParts()
+{
+    static SLNullCityParts parts;
+    return parts;
+}
+
+std::string id(int value) { return std::to_string(value); }
+
+}  // namespace
+
+SLCityPartsFace& SLCityPartsFace::get() { return g_parts ? *g_parts : nullParts(); }
+
+void SLCityPartsFace::install(SLCityPartsFace* face) { g_parts = face; }
+
+void SLNullCityParts::constructionDay(int cityId) { record.add("constructionDay " + id(cityId)); }
+void SLNullCityParts::politicsWeek(int cityId) { record.add("politicsWeek " + id(cityId)); }
+void SLNullCityParts::refreshDissent(int cityId) { record.add("refreshDissent " + id(cityId)); }
+
+int SLNullCityParts::dissentState(int cityId) const
+{
+    record.add("dissentState " + id(cityId));
+    return 0;
+}
+
+bool SLNullCityParts::hasBuilding(int cityId, const std::string& building) const
+{
+    record.add("hasBuilding " + id(cityId) + " " + building);
+    return false;
+}
+
+void SLNullCityParts::addBuilding(int cityId, const std::string& building) { record.add("addBuilding " + id(cityId) + " " + building); }
+void SLNullCityParts::fortificationDay(int cityId) { record.add("fortificationDay " + id(cityId)); }
+
+void SLNullCityParts::startRebellion(int cityId, bool withBattle)
+{
+    record.add("startRebellion " + id(cityId) + (withBattle ? " true" : " false"));
+}
+
+void SLNullCityParts::convertRebelToNeutral(int cityId) { record.add("convertRebelToNeutral " + id(cityId)); }
+void SLNullCityParts::putDownRebellion(int playerId, int cityId) { record.add("putDownRebellion " + id(playerId) + " " + id(cityId)); }
+void SLNullCityParts::constructBuildings(int playerId, int cityId) { record.add("constructBuildings " + id(playerId) + " " + id(cityId)); }
+
+void SLNullCityParts::postCityMessage(int playerId, int type, const std::string& textKey, int cityId, const std::string&)
+{
+    record.add("postCityMessage " + id(playerId) + " " + id(type) + " " + textKey + " " + id(cityId));
+}
+
+void SLNullCityParts::showCityBox(const std::wstring&, const std::string& scripts) { record.add("showCityBox " + scripts); }
+void SLNullCityParts::store(int cityId, const AttrHolder&) const { record.add("store " + id(cityId)); }
+
+bool SLNullCityParts::load(int cityId, const AttrHolder&)
+{
+    record.add("load " + id(cityId));
+    return true;
+}

@@ -1,0 +1,91 @@
+/** @file CitiesFixture.h A small strategic world of cities written in the test: players, start entries, map objects. */
+#pragma once
+
+#include "StrategicLevel/ParamsTree.h"
+#include "StrategicLevel/cities/SLCity.h"
+#include "StrategicLevel/cities/SLCityManager.h"
+#include "StrategicLevel/map/config/StrategicCVars.h"
+#include "StrategicLevel/map/files/ParamTables.h"
+#include "StrategicLevel/map/session/StrategicRandom.h"
+#include "StrategicLevel/players/SLPlayer.h"
+#include "StrategicLevel/players/SLPlayersManager.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+/// One city of the world: its key, start nation and population, its place, and any further start entries.
+struct CityRow {
+    std::string name;
+    std::string nation;
+    int population;
+    float x, z;
+    std::string extra{};
+};
+
+/**
+ * Players "A" (the local one), "B", "Neutral" and "Rebel" with empty budgets, and the cities of the
+ * rows, started as a new game, with a random engine of the world's own. The world is the city face
+ * and the players face while it lives.
+ */
+class CityWorld {
+public:
+    explicit CityWorld(const std::vector<CityRow>& rows, uint32_t seed = 7) : m_random(seed), m_params(tables(rows))
+    {
+        StrategicCVars_Register();
+        StrategicRandom::setCurrent(&m_random);
+        for (const CityRow& row : rows) {
+            slfiles::MapObject object;
+            object.name = "CITY_" + row.name;
+            object.position = Vector3(row.x, 0, row.z);
+            m_objects.push_back(object);
+        }
+        cities = std::make_unique<SLCityManager>();
+        std::string why;
+        built = cities->build(slparams::child(m_params.root(), "StrategicCitiesStartParams"), m_objects, why);
+        players = std::make_unique<SLPlayersManager>("_T", m_params.root());
+        cities->initCities();
+        players->setMyPlayerId(0);
+    }
+    ~CityWorld()
+    {
+        players.reset();
+        cities.reset();
+        StrategicRandom::setCurrent(nullptr);
+    }
+
+    SLCity& city(const std::string& name) const { return *cities->getCity(name); }
+    SLPlayer& player(int id) const { return *players->getPlayer(id); }
+    /// The player's total of a resource (0 industry, 1 science).
+    float treasury(int id, int resource) const { return players->getPlayer(id)->getBudget().getAmount(resource, 0); }
+    void runDays(int first, int last)
+    {
+        for (int day = first; day <= last; ++day) cities->dailyUpdate(day);
+    }
+    const std::vector<slfiles::MapObject>& objects() const { return m_objects; }
+    const OIP::IAttribute* params() const { return m_params.root(); }
+
+    bool built = false;
+    std::unique_ptr<SLCityManager> cities;
+    std::unique_ptr<SLPlayersManager> players;
+
+private:
+    static std::string tables(const std::vector<CityRow>& rows)
+    {
+        std::string text = "<object name=\"Players_T\">";
+        for (const char* name : {"A", "B", "Neutral", "Rebel"})
+            text += std::string("<object name=\"") + name +
+                    "\"><integer name=\"Industry\" value=\"0\"/><integer name=\"Science\" value=\"0\"/></object>";
+        text += "</object><object name=\"StrategicCitiesStartParams\">";
+        for (const CityRow& row : rows)
+            text += "<object name=\"" + row.name + "\"><string name=\"Nation\" value=\"" + row.nation +
+                    "\"/><integer name=\"Population\" value=\"" + std::to_string(row.population) +
+                    "\"/>" + (row.extra.find("ProductionSpeed") == std::string::npos ? "<integer name=\"ProductionSpeed\" value=\"100\"/>" : "") + "<string name=\"ZoneId\" value=\"Zone" + row.name + "\"/>" +
+                    row.extra + "</object>";
+        return text + "</object>";
+    }
+
+    StrategicRandom m_random;
+    ParamsTree m_params;
+    std::vector<slfiles::MapObject> m_objects;
+};
