@@ -16,6 +16,7 @@
 #include "core/config/CoreCVars.h"
 #include "core/memory/MemoryBuffer.h"
 #include "engine/vfs/VFSManager.h"
+#include "physics/game/PhysicManager.h"
 #include "platform/Files.h"
 #include "platform/gfx/Image.h"
 #include "tacticlevel/level/LevelShell.h"
@@ -48,6 +49,20 @@ inline void readResourcesThroughFiles()
         return true;
     });
 }
+
+/**
+ * The physics files that failed to load are forgotten when the test's own files come and when they go. The physics
+ * manager keeps the names it could not find for the rest of the process, as the game's files never change under it;
+ * a test's files do: a level made over a folder without the game's data marks "test.phy" missing, and a battle on the
+ * game's data after it would play without it. Every fixture that mounts files of its own holds one.
+ */
+class PhysicsFilesScope {
+public:
+    PhysicsFilesScope() { Physics::PhysicManager::forgetFailedFiles(); }
+    ~PhysicsFilesScope() { Physics::PhysicManager::forgetFailedFiles(); }
+    PhysicsFilesScope(const PhysicsFilesScope&) = delete;
+    PhysicsFilesScope& operator=(const PhysicsFilesScope&) = delete;
+};
 
 /** A fresh folder named after the running test, removed afterwards unless the test failed. */
 class Scratch {
@@ -281,6 +296,7 @@ inline std::vector<uint8_t> mapContent(const std::vector<uint8_t>& block, int tr
 struct LevelFixture {
     Scratch dir;
     TestShell shell;
+    PhysicsFilesScope physicsFiles;
     VFS::VFSManager vfs;
     VariableScope maps{tlvars::g_pathToMaps, dir.path + "/"};
     VariableScope crows{tlvars::tl_crowsCount, "0"};
