@@ -25,13 +25,13 @@
 
 namespace leveltest {
 
-/// What the renderer, the squads' panels and the sounds report when a battle runs without a drawing device, an
-/// interface or sounds, as the level's headless fixtures do: not a fault of the battle.
+/// What the renderer and the sounds report when a battle runs without a drawing device or sounds, as the level's
+/// headless fixtures do: not a fault of the battle.
 inline bool headlessBattleReport(const std::string& text)
 {
     for (const char* head : {"Failed to load effect file", "EffectManager::getEffect", "Scene::Renderable::setTexture: no texture container",
                              "SHADOWMAP::", "CPettyManager::CPettyManager() Error: There is no texture", "CLandWater::Create not find",
-                             "not find ShotSoundFx", "TLBaseSquad::update: mSquadPanel == NULL"})
+                             "not find ShotSoundFx"})
         if (text.rfind(head, 0) == 0) return true;
     return false;
 }
