@@ -54,7 +54,7 @@ inline void readResourcesThroughFiles()
  * The physics files that failed to load are forgotten when the test's own files come and when they go. The physics
  * manager keeps the names it could not find for the rest of the process, as the game's files never change under it;
  * a test's files do: a level made over a folder without the game's data marks "test.phy" missing, and a battle on the
- * game's data after it would play without it. Every fixture that mounts files of its own holds one.
+ * game's data after it would play without it. Every fixture here that makes a level over files of its own holds one.
  */
 class PhysicsFilesScope {
 public:

@@ -164,8 +164,8 @@ void TLBaseSquad::appendReloadHint()
         panel->setToolTip(panel->getToolTip() + L"\n" + GetString("IDS_Reload_Ammos_Hint"));
         return;
     }
-    // A squad that has no panel by its kind (an aircraft, animals), one made behind the main menu, or one in an interface
-    // without squads' panels reloads as any other; only a panel that should be there and is not is a fault.
+    // A squad with no panel by its kind (an aircraft, animals), one made behind the main menu, or one in an
+    // interface without squads' panels reloads as any other; only a panel that should be there and is not is a fault.
     if (!m_panelWanted) return;
     std::ostream& log = OCC::LogStream::beginEntry("ERROR");
     log << "TLBaseSquad::update" << ": mSquadPanel == NULL";
