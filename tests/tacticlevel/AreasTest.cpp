@@ -51,6 +51,7 @@ using leveltest::readResourcesThroughFiles;
 struct MountedScratch {
     std::filesystem::path before = std::filesystem::current_path();
     leveltest::Scratch dir;
+    leveltest::PhysicsFilesScope physicsFiles;
     std::unique_ptr<VFS::VFSManager> files;
     MountedScratch()
     {
@@ -471,6 +472,7 @@ TEST(KeyAreas, TheOwnersFlagStandsAtTheCentreInHisNationsClothAndFollowsEveryCha
     worldtest::linkDataFolder();
     LogCapture log;
     {
+        const leveltest::PhysicsFilesScope physicsFiles;
         auto files = std::make_unique<VFS::VFSManager>();
         VFS::ArchiveFS::ScanDirectory(*files, "data", ".svn");
         MeshContainer meshes;
@@ -584,6 +586,7 @@ struct DataLevels {
     leveltest::TestShell shell;
     leveltest::VariableScope crows{tlvars::tl_crowsCount, "0"};
     const leveltest::GameTileSizeScope tiles;
+    leveltest::PhysicsFilesScope physicsFiles;
     std::unique_ptr<VFS::VFSManager> files;
     std::unique_ptr<GameTimerManager> timers = std::make_unique<GameTimerManager>();
     std::unique_ptr<MeshContainer> meshes = std::make_unique<MeshContainer>();

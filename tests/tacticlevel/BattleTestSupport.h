@@ -263,6 +263,7 @@ inline std::string unitsFile(int myPlayerId)
 struct Battle {
     leveltest::Scratch dir;
     BattleShell shell;
+    leveltest::PhysicsFilesScope physicsFiles;
     VFS::VFSManager vfs;
     leveltest::VariableScope maps{tlvars::g_pathToMaps, dir.path + "/"};
     leveltest::VariableScope crows{tlvars::tl_crowsCount, "0"};

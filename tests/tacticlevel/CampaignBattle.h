@@ -44,6 +44,7 @@ struct CampaignBattle {
     battletest::BattleShell shell;
     battletest::MakersScope makers;
     leveltest::GameTileSizeScope tiles;
+    leveltest::PhysicsFilesScope physicsFiles;
     leveltest::VariableScope crows{tlvars::tl_crowsCount, "0"};
     std::unique_ptr<GameTimerManager> timers = std::make_unique<GameTimerManager>();
     std::unique_ptr<CommonCmdQueueManager> queues = std::make_unique<CommonCmdQueueManager>();

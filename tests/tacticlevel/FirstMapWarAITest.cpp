@@ -42,6 +42,7 @@ struct FirstMapWithWarAI {
     leveltest::TestShell shell;
     leveltest::VariableScope crows{tlvars::tl_crowsCount, "0"};
     leveltest::GameTileSizeScope tiles;
+    leveltest::PhysicsFilesScope physicsFiles;
     std::unique_ptr<VFS::VFSManager> files;
     std::unique_ptr<GameTimerManager> timers;
     std::unique_ptr<CommonCmdQueueManager> queues;

@@ -16,6 +16,7 @@
 #include "core/config/CoreCVars.h"
 #include "core/memory/MemoryBuffer.h"
 #include "engine/vfs/VFSManager.h"
+#include "physics/game/PhysicManager.h"
 #include "platform/Files.h"
 #include "platform/gfx/Image.h"
 #include "tacticlevel/level/LevelShell.h"
@@ -24,13 +25,13 @@
 
 namespace leveltest {
 
-/// What the renderer, the squads' panels and the sounds report when a battle runs without a drawing device, an
-/// interface or sounds, as the level's headless fixtures do: not a fault of the battle.
+/// What the renderer and the sounds report when a battle runs without a drawing device or sounds, as the level's
+/// headless fixtures do: not a fault of the battle.
 inline bool headlessBattleReport(const std::string& text)
 {
     for (const char* head : {"Failed to load effect file", "EffectManager::getEffect", "Scene::Renderable::setTexture: no texture container",
                              "SHADOWMAP::", "CPettyManager::CPettyManager() Error: There is no texture", "CLandWater::Create not find",
-                             "not find ShotSoundFx", "TLBaseSquad::update: mSquadPanel == NULL"})
+                             "not find ShotSoundFx"})
         if (text.rfind(head, 0) == 0) return true;
     return false;
 }
@@ -48,6 +49,20 @@ inline void readResourcesThroughFiles()
         return true;
     });
 }
+
+/**
+ * The physics files that failed to load are forgotten when the test's own files come and when they go. The physics
+ * manager keeps the names it could not find for the rest of the process, as the game's files never change under it;
+ * a test's files do: a level made over a folder without the game's data marks "test.phy" missing, and a battle on the
+ * game's data after it would play without it. Every fixture here that makes a level over files of its own holds one.
+ */
+class PhysicsFilesScope {
+public:
+    PhysicsFilesScope() { Physics::PhysicManager::forgetFailedFiles(); }
+    ~PhysicsFilesScope() { Physics::PhysicManager::forgetFailedFiles(); }
+    PhysicsFilesScope(const PhysicsFilesScope&) = delete;
+    PhysicsFilesScope& operator=(const PhysicsFilesScope&) = delete;
+};
 
 /** A fresh folder named after the running test, removed afterwards unless the test failed. */
 class Scratch {
@@ -281,6 +296,7 @@ inline std::vector<uint8_t> mapContent(const std::vector<uint8_t>& block, int tr
 struct LevelFixture {
     Scratch dir;
     TestShell shell;
+    PhysicsFilesScope physicsFiles;
     VFS::VFSManager vfs;
     VariableScope maps{tlvars::g_pathToMaps, dir.path + "/"};
     VariableScope crows{tlvars::tl_crowsCount, "0"};

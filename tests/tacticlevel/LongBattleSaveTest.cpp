@@ -200,6 +200,7 @@ TEST(LongBattleSave, EverySaveOfALongBattleBringsBackEveryOrderAndSavesAgainAsIt
     leveltest::VariableScope crows(tlvars::tl_crowsCount, "0");
     leveltest::VariableScope maps(tlvars::g_pathToMaps, dir.path + "/");
     const leveltest::GameTileSizeScope tiles;
+    const leveltest::PhysicsFilesScope physicsFiles;
     installTacticCamera();
     {
         BattleMapPlan plan;

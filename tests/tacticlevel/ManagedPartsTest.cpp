@@ -90,6 +90,7 @@ struct ParamsShell : leveltest::TestShell {
 struct ManagedPartsTest : ::testing::Test {
     leveltest::Scratch dir;
     ParamsShell shell;
+    leveltest::PhysicsFilesScope physicsFiles;
     VFS::VFSManager vfs;
     leveltest::VariableScope maps{tlvars::g_pathToMaps, dir.path + "/"};
     leveltest::VariableScope crows{tlvars::tl_crowsCount, "0"};

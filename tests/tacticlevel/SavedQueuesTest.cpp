@@ -69,6 +69,7 @@ TEST(SavedQueues, EveryCommandASaveOfAShortBattleWritesIsMadeAgainByItsKey)
     leveltest::TestShell shell;
     leveltest::VariableScope crows(tlvars::tl_crowsCount, "0");
     const leveltest::GameTileSizeScope tiles;
+    const leveltest::PhysicsFilesScope physicsFiles;
     installTacticCamera();
     auto files = std::make_unique<VFS::VFSManager>();
     VFS::ArchiveFS::ScanDirectory(*files, "data", ".svn");

@@ -56,7 +56,9 @@ void TLBaseSquad::createPanel()
     if (getPanel() || getUnitType() == UnitType::plane || unitenv::isMainMenuVisible() || unitenv::gameMode() == 5) return;
     gui_elements::GuiManager* gui = gui_elements::GuiManager::instance();
     gui_elements::Overlay* overlay = squadOverlay();
+    // Without an interface, or one that shows no squads' panels, there is no panel to keep up.
     if (!gui || !overlay) return;
+    m_panelWanted = true;
     overlay->show();
     const std::string name = std::string(kTemplate) + "_" + MakeUniqueName();
     gui_elements::GuiElement* root = gui->createElementFromTemplate(kTemplate, "", name, false);
@@ -95,6 +97,7 @@ void TLBaseSquad::destroyPanel()
         if (gui_elements::GuiManager* gui = gui_elements::GuiManager::instance()) gui->destroyElement(root);
     }
     m_panel.reset();
+    m_panelWanted = false;
 }
 
 void TLBaseSquad::onCreate()
@@ -161,6 +164,9 @@ void TLBaseSquad::appendReloadHint()
         panel->setToolTip(panel->getToolTip() + L"\n" + GetString("IDS_Reload_Ammos_Hint"));
         return;
     }
+    // A squad with no panel by its kind (an aircraft, animals), one made behind the main menu, or one in an
+    // interface without squads' panels reloads as any other; only a panel that should be there and is not is a fault.
+    if (!m_panelWanted) return;
     std::ostream& log = OCC::LogStream::beginEntry("ERROR");
     log << "TLBaseSquad::update" << ": mSquadPanel == NULL";
     OCC::LogStream::endl(log);

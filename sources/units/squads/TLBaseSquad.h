@@ -224,6 +224,7 @@ protected:
     GameTimerId m_reloadTimer = 0;
     struct Panel;
     std::unique_ptr<Panel> m_panel;  ///< the panel's elements, held so they turn null when the interface deletes them
+    bool m_panelWanted = false;      ///< the interface shows squads' panels and this squad was to have one
     PtrArray m_rejectedTargets;
     int m_rejectedCountdown = 0;
 };

@@ -1,9 +1,11 @@
-/** @file SquadPanelTest.cpp The panel over a squad: made from its template, icon and level, placed over the leader, tooltips. */
+/** @file SquadPanelTest.cpp The panel over a squad: made from its template, icon and level, placed over the leader, tooltips, the reload's hint. */
 #include "units/squads/TLBaseSquad.h"
 
 #include "core/text/StringTable.h"
+#include "engine/command/GameTimer.h"
 #include "gui/widgets/ProgressBarGuiElement.h"
 #include "gui/widgets/WidgetSupport.h"
+#include "support/LogCapture.h"
 #include "units/UnitTestSupport.h"
 #include "units/core/UnitCVars.h"
 
@@ -31,7 +33,10 @@ protected:
         }
         unittest::Row row;
         row.name = "rifle_guard";
-        unittest::loadParams({row});
+        unittest::Row armed = row;  // with a pool of rounds, so that it reloads
+        armed.name = "rifle_armed";
+        armed.rounds = 2;
+        unittest::loadParams({row, armed});
         host.players.push_back(std::make_unique<unittest::TestPlayer>(0, true));
         host.players.push_back(std::make_unique<unittest::TestPlayer>(1, false));
         host.scene = &scene;
@@ -46,13 +51,13 @@ protected:
         panels = OCC::SmartPtr<Overlay>();
         WidgetFixture::TearDown();
     }
-    TLBaseSquad* squadOf(int player, int units)
+    TLBaseSquad* squadOf(int player, int units, const char* row = "rifle_guard", int unitType = UnitType::soldier)
     {
         auto* s = new TLBaseSquad();
         s->setInitialPlayerId(player);
-        s->initFromTemplate(GetGameParam("Units", "rifle_guard"));
+        s->initFromTemplate(GetGameParam("Units", row));
         for (int i = 0; i < units; ++i) {
-            auto* u = new TestUnit(UnitType::soldier);
+            auto* u = new TestUnit(unitType);
             u->setMaxHealth(100.0f);
             u->setHealth(100.0f);
             u->setPosition({float(i) * 30.0f, 0, -100});
@@ -127,4 +132,45 @@ TEST_F(SquadPanel, TheLevelMarkStaysHiddenWhenSwitchedOff)
     EXPECT_FALSE(mine->getPanelLevel()->isVisible());
     mine->updatePanelIcon(0);
     EXPECT_FALSE(mine->getPanelLevel()->isVisible());
+}
+
+// A squad whose pool runs dry starts its reload with or without a panel; the panel's tooltip gets the reload's hint,
+// and only a squad that was to have a panel and has none logs it as an error.
+TEST_F(SquadPanel, AReloadWithoutAPanelIsAnErrorOnlyWhereThePanelShouldBe)
+{
+    GameTimerManager timers;
+    const struct {
+        const char* what;
+        int unitType;
+        bool overlayShown, panelDeleted;
+        bool panel, error;
+    } cases[] = {
+        {"a squad with its panel", UnitType::soldier, true, false, true, false},
+        {"an aircraft has no panel", UnitType::plane, true, false, false, false},
+        {"a panel the interface deleted", UnitType::soldier, true, true, false, true},
+        {"an interface without squads' panels", UnitType::soldier, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.overlayShown) {
+            panels = OCC::SmartPtr<Overlay>();
+            overlays->removeByName("TL_SquadsSelectPanels");
+            ASSERT_EQ(overlays->getOverlay("TL_SquadsSelectPanels"), nullptr);
+        }
+        TLBaseSquad* s = squadOf(1, 2, "rifle_armed", c.unitType);
+        if (c.panelDeleted) {
+            ASSERT_NE(s->getPanel(), nullptr);
+            registry->destroyElement(s->getPanel());
+            registry->flushPendingDeletes();
+        }
+        ASSERT_EQ(s->getPanel() != nullptr, c.panel);
+        LogCapture log;
+        s->setRounds(0);
+        s->update();
+        EXPECT_TRUE(s->isReloading());
+        EXPECT_EQ(log.contains("TLBaseSquad::update: mSquadPanel == NULL", "ERROR"), c.error) << log.text();
+        if (c.panel) EXPECT_NE(s->getPanel()->getToolTip().find(GetString("IDS_Reload_Ammos_Hint")), std::wstring::npos);
+        manager->deleteSquad(s);
+        registry->flushPendingDeletes();
+    }
 }

@@ -95,8 +95,10 @@ TEST_F(SquadBase, AnEmptyPoolReloadsAfterItsTime)
 {
     TLBaseSquad* s = line("rifle", 0, {0, 0, 0}, 2);
     s->setRounds(0);
+    LogCapture log;
     steps(1);
     EXPECT_TRUE(s->isReloading());
+    EXPECT_EQ(log.count("ERROR"), 0u) << "a battle without an interface has no squads' panels: " << log.text();
     EXPECT_FALSE(s->hasRounds());
     steps(int(std::ceil(unitcvars::tl_TimeReloadAmmos->getFloat() / unitenv::stepTime())) + 2);
     EXPECT_FALSE(s->isReloading());
