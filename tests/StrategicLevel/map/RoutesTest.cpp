@@ -3,6 +3,7 @@
 #include "SmallWorld.h"
 #include "StrategicLevel/map/routes/SLFastPathFinder.h"
 #include "StrategicLevel/map/zones/SLZoneBorders.h"
+#include "core/maths/RandomTable.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -138,10 +139,14 @@ TEST(CStrategicPassabilityMap, TerritoryRulesForbidOrMakeDetoursCostly)
     const Vector3 from = world.cities.getCityPos(northa), to = world.cities.getCityPos(porta);
     std::vector<Vector3> open;
     ASSERT_TRUE(grid.findPath(CStrategicPassabilityMap::Land, &map->getHeightMap(), from, to, open));
-    // The target's owner forbidden: no route.
+    // The target's owner forbidden: no route, whatever free cell near the target the search's random
+    // walk would find (the random table is the game's, filled from the clock).
     grid.setRule(2, 0, false);
-    std::vector<Vector3> none;
-    EXPECT_FALSE(grid.findPath(CStrategicPassabilityMap::Land, &map->getHeightMap(), from, to, none));
+    for (uint32_t seed = 1; seed <= 64; ++seed) {
+        RandomTable::init(seed);
+        std::vector<Vector3> none;
+        EXPECT_FALSE(grid.findPath(CStrategicPassabilityMap::Land, &map->getHeightMap(), from, to, none)) << "seed " << seed;
+    }
     grid.resetRules(0, true);
     EXPECT_TRUE(grid.getRule(7).allowed);  // an id the table does not hold is allowed
     // Player 1's land dear: the route keeps off it where it can and is never cheaper.

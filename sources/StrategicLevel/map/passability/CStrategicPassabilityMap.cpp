@@ -167,9 +167,19 @@ int SLPFSubscriber::ownerAt(const AI::Path::CPathFindMap& map, const AI::Path::P
 
 bool SLPFSubscriber::passable(const AI::Path::CPathFindMap& map, const AI::Path::PFNode& node, const AI::Path::CPathFindUnit&)
 {
-    const int owner = ownerAt(map, node);
+    return allowedFor(ownerAt(map, node));
+}
+
+bool SLPFSubscriber::allowedFor(int owner) const
+{
     if (owner < 0) return m_layer == CStrategicPassabilityMap::Sea;
     return m_rules.getRule(owner).allowed;
+}
+
+bool SLPFSubscriber::enterable(const AI::Path::CPathFindMap& map, int column, int row) const
+{
+    const AI::Path::PFNode* node = map.getNode(column, row);
+    return node && allowedFor(ownerAt(map, *node));
 }
 
 int SLPFSubscriber::cost(const AI::Path::CPathFindMap& map, const AI::Path::PFNode& node, const AI::Path::CPathFindUnit&)
@@ -248,6 +258,10 @@ bool CStrategicPassabilityMap::findPath(int layerNumber, const CStrategicHeightM
     if (c0 == c1 && r0 == r1) return true;
     CPassabilityMap& l = layer(layerNumber);
     if (l.isCellBlocked(c1, r1)) return false;
+    // The search ends on a free cell near a goal it may not enter (and finds that cell by a random
+    // walk): a route that ends at `to` must not be promised into land the territory rules forbid.
+    const AI::Path::CPathFindMap& cells = l.pathMap();
+    if (!SLPFSubscriber(*this, layerNumber).enterable(cells, c1, r1)) return false;
     m_route.clear();
     const AI::Path::CPathFindUnit request = strategicRequest();
     if (l.pathMap().find(request, from, to, m_route, true) != AI::Path::FIND_OK || m_route.empty()) return false;

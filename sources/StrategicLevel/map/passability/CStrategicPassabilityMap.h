@@ -97,8 +97,11 @@ public:
     SLPFSubscriber(const CStrategicPassabilityMap& rules, int layer) : m_rules(rules), m_layer(layer) {}
     bool passable(const AI::Path::CPathFindMap& map, const AI::Path::PFNode& node, const AI::Path::CPathFindUnit& request) override;
     int cost(const AI::Path::CPathFindMap& map, const AI::Path::PFNode& node, const AI::Path::CPathFindUnit& request) override;
+    /// Whether the territory rules let a route end in the cell.
+    bool enterable(const AI::Path::CPathFindMap& map, int column, int row) const;
 
 private:
+    bool allowedFor(int owner) const;
     int ownerAt(const AI::Path::CPathFindMap& map, const AI::Path::PFNode& node) const;
     const CStrategicPassabilityMap& m_rules;
     int m_layer;
@@ -139,7 +142,8 @@ public:
     /**
      * A route on a layer: true with the points (heights from the height map, the last point exactly
      * `to`) appended to `out`, or true with nothing appended when both points share a cell. False for
-     * another layer, a point outside the grid, a blocked target cell or no route.
+     * another layer, a point outside the grid, a blocked target cell, a target in land the territory rules
+     * forbid, or no route.
      */
     bool findPath(int layer, const CStrategicHeightMap* heights, const Vector3& from, const Vector3& to,
                   std::vector<Vector3>& out);
