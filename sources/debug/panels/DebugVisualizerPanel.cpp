@@ -140,6 +140,13 @@ gui_elements::TextAreaGuiElement* PanelElements::makeLine(const std::string& fon
     return line;
 }
 
+void PanelElements::destroyBars(const std::vector<gui_elements::GuiContainer*>& bars)
+{
+    gui_elements::GuiManager* gui = gui_elements::GuiManager::instance();
+    if (!gui) return;
+    for (gui_elements::GuiContainer* bar : bars) gui->destroyElement(bar);
+}
+
 bool PanelElements::project(const Vector3& world, float& x, float& y)
 {
     CTacticLevel* level = CTacticLevel::getInstance();

@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,24 @@ public:
             CPPUNIT_ASSERT(!entry.second.bar->get() || !entry.second.bar->get()->isVisible());
         lua("dbx_enable_dbgvis('UnitPanel', true)");
         CPPUNIT_ASSERT(panel.getPanel(unit) && panel.getPanel(unit)->isVisible());
+
+        // A level change: the bars go with their battle, and the next battle's units get bars of their own.
+        app->ShowMainMenu(false);
+        frames(*app, 2);
+        CPPUNIT_ASSERT_MESSAGE("the bars outlived their battle", panel.getPanels().empty());
+        CPPUNIT_ASSERT_MESSAGE("the house bars outlived their battle", houses->getPanels().empty());
+        startBattle(*app);
+        panelMilestone("battle started again");
+        frames(*app, 3);
+        units = TLUnitManager::getInstance();
+        CPPUNIT_ASSERT(units && units->getUnitCount() > 0);
+        std::set<TLBaseUnit*> present;
+        for (int i = 0; i < units->getUnitCount(); ++i) present.insert(units->getUnit(i));
+        for (TLBaseUnit* now : present) CPPUNIT_ASSERT_MESSAGE("a unit has no bar", panel.getPanel(now) && panel.getPanel(now)->isVisible());
+        for (const auto& entry : panel.getPanels())
+            CPPUNIT_ASSERT_MESSAGE("a bar of the last battle's unit", present.count(entry.first) == 1);
+        CPPUNIT_ASSERT(panel.lineOf(units->getUnit(0), "ID")->getCaption() == L"ID: " + std::to_wstring(units->getUnit(0)->getUnikalNumber()));
+        panelMilestone("panels across a level change");
 
         lua("for name in pairs({UnitPanel=1, UnitDeltaAngle=1, ManAnimationPanel=1, TankCurGoPos=1, WatchFormationMoveToPanel=1, "
             "DistanceIndicator=1, HousePanel=1, MiscPanel=1, KeyAreasParams=1, BridgeLocators=1, HouseLocators=1, SplinePanel=1}) do "
