@@ -31,6 +31,8 @@ errors() { awk -F'\t' -v map="$1" '$3 == "ERROR" && $4 !~ ("^(cannot open|CTacti
 # start NAME MAP [NO_SCRIPT]: the game started with "--mission NAME" plays the battle on MAP until it is closed; the map
 # NO_SCRIPT may lack its mission script.
 start() {
+    # The last run's log would say its first frame was drawn before this run has drawn one.
+    rm -f TovanLog.log
     run_until_frames timeout 600 "$game" --mission "$1"
     [ "$status" -eq 0 ] || { tail -40 TovanLog.log; fail "the run of --mission $1 ended with $status"; }
     grep -q "CBrenmoor::StartCommandLineMission: \"$1\" starts the map \"$2\"" TovanLog.log || fail "--mission $1 did not start $2"
@@ -47,6 +49,7 @@ start 0 'Ashford.mpa" of the mission "01_ussr_border' -
 start Copse Copse.mpa Copse
 
 for bad in Nowhere ../TacticMaps/Copse/Copse; do
+    rm -f TovanLog.log
     run_until_frames timeout 600 "$game" --mission "$bad"
     [ "$status" -eq 0 ] || fail "the run of --mission $bad ended with $status"
     grep -q "CBrenmoor::StartCommandLineMission: .*$(basename "$bad")" TovanLog.log || fail "--mission $bad was not reported"

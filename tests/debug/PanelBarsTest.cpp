@@ -79,6 +79,8 @@ TEST_F(PanelBars, ABarTheInterfaceDestroyedIsMadeAgainAtTheNextDraw)
 
     // The interface takes the bar and its lines away and frees them: the panel's references see it.
     const std::string gone = first->getName();
+    registry->destroyElement(panel->lineOf(1, "A"));
+    registry->destroyElement(panel->lineOf(1, "B"));
     registry->destroyElement(first);
     registry->flushPendingDeletes();
     EXPECT_EQ(panel->getPanel(1), nullptr);
@@ -105,12 +107,16 @@ TEST_F(PanelBars, ALevelsEndTakesEveryBarAndTheNextLevelsObjectsGetTheirOwn)
     panel->draw();
     const std::set<std::string> before = barsOnTheOverlay();
     ASSERT_EQ(before.size(), 3u);
+    std::vector<std::string> lines;
+    for (int key : panel->keys)
+        for (const char* field : {"A", "B"}) lines.push_back(panel->lineOf(key, field)->getName());
 
     panel->levelEnded();
     EXPECT_TRUE(panel->getPanels().empty());
     EXPECT_TRUE(barsOnTheOverlay().empty()) << "the last level's bars would stand over the next one";
     registry->flushPendingDeletes();
     for (const std::string& name : before) EXPECT_EQ(registry->getElement(name), nullptr) << name;
+    for (const std::string& name : lines) EXPECT_EQ(registry->getElement(name), nullptr) << "a line outlived its bar: " << name;
     panel->levelEnded();  // a second end finds nothing to take
 
     // The next level's objects: a key of the last level (a unit at a reused address) gets a fresh bar too.

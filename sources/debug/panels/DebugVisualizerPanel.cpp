@@ -140,11 +140,11 @@ gui_elements::TextAreaGuiElement* PanelElements::makeLine(const std::string& fon
     return line;
 }
 
-void PanelElements::destroyBars(const std::vector<gui_elements::GuiContainer*>& bars)
+void PanelElements::destroyElements(const std::vector<gui_elements::GuiElement*>& elements)
 {
     gui_elements::GuiManager* gui = gui_elements::GuiManager::instance();
     if (!gui) return;
-    for (gui_elements::GuiContainer* bar : bars) gui->destroyElement(bar);
+    for (gui_elements::GuiElement* element : elements) gui->destroyElement(element);
 }
 
 bool PanelElements::project(const Vector3& world, float& x, float& y)

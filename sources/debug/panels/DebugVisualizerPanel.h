@@ -81,8 +81,8 @@ struct PanelElements {
     static gui_elements::GuiContainer* makeBar();
     /// A new line in the font, or null when the template is missing.
     static gui_elements::TextAreaGuiElement* makeLine(const std::string& font);
-    /// Destroys the bars with their lines (nothing without the GUI manager).
-    static void destroyBars(const std::vector<gui_elements::GuiContainer*>& bars);
+    /// Destroys the elements, lines before their bars (nothing without the GUI manager).
+    static void destroyElements(const std::vector<gui_elements::GuiElement*>& elements);
     /// The screen pixel of a world point (the tactical level's camera); false without a level.
     static bool project(const Vector3& world, float& x, float& y);
 };
@@ -187,13 +187,17 @@ public:
 
     void levelEnded() override
     {
-        std::vector<gui_elements::GuiContainer*> bars;
-        for (auto& entry : panels)
-            if (gui_elements::GuiContainer* bar = entry.second.bar ? entry.second.bar->get() : nullptr) bars.push_back(bar);
+        // A bar's lines were added to it, not made with it: they outlive it unless destroyed themselves.
+        std::vector<gui_elements::GuiElement*> elements;
+        for (auto& entry : panels) {
+            for (auto& line : entry.second.lines)
+                if (line.second && line.second->get()) elements.push_back(line.second->get());
+            if (gui_elements::GuiContainer* bar = entry.second.bar ? entry.second.bar->get() : nullptr) elements.push_back(bar);
+        }
         // The references let go of the elements while they still live; the manager destroys them after.
         panels.clear();
         current = T{};
-        PanelElements::destroyBars(bars);
+        PanelElements::destroyElements(elements);
     }
 
     const std::map<T, PanelEntry>& getPanels() const { return panels; }

@@ -147,13 +147,20 @@ public:
         lua("dbx_enable_dbgvis('UnitPanel', true)");
         CPPUNIT_ASSERT(panel.getPanel(unit) && panel.getPanel(unit)->isVisible());
 
-        // A level change: the bars go with their battle, and the next battle's units get bars of their own.
+        lua("for name in pairs({UnitPanel=1, UnitDeltaAngle=1, ManAnimationPanel=1, TankCurGoPos=1, WatchFormationMoveToPanel=1, "
+            "DistanceIndicator=1, HousePanel=1, MiscPanel=1, KeyAreasParams=1, BridgeLocators=1, HouseLocators=1, SplinePanel=1}) do "
+            "dbx_enable_dbgvis(name, false) end");
+
+        // A level change: the bars go with their battle (switched off or not), and the next battle's units get bars
+        // of their own. Only the unit panel draws there: every panel on over a loading battle is slow to draw.
+        CPPUNIT_ASSERT(!panel.getPanels().empty() && !houses->getPanels().empty());
         app->ShowMainMenu(false);
         frames(*app, 2);
         CPPUNIT_ASSERT_MESSAGE("the bars outlived their battle", panel.getPanels().empty());
         CPPUNIT_ASSERT_MESSAGE("the house bars outlived their battle", houses->getPanels().empty());
         startBattle(*app);
         panelMilestone("battle started again");
+        lua("dbx_enable_dbgvis('UnitPanel', true)");
         frames(*app, 3);
         units = TLUnitManager::getInstance();
         CPPUNIT_ASSERT(units && units->getUnitCount() > 0);
@@ -163,11 +170,9 @@ public:
         for (const auto& entry : panel.getPanels())
             CPPUNIT_ASSERT_MESSAGE("a bar of the last battle's unit", present.count(entry.first) == 1);
         CPPUNIT_ASSERT(panel.lineOf(units->getUnit(0), "ID")->getCaption() == L"ID: " + std::to_wstring(units->getUnit(0)->getUnikalNumber()));
+        lua("dbx_enable_dbgvis('UnitPanel', false)");
         panelMilestone("panels across a level change");
 
-        lua("for name in pairs({UnitPanel=1, UnitDeltaAngle=1, ManAnimationPanel=1, TankCurGoPos=1, WatchFormationMoveToPanel=1, "
-            "DistanceIndicator=1, HousePanel=1, MiscPanel=1, KeyAreasParams=1, BridgeLocators=1, HouseLocators=1, SplinePanel=1}) do "
-            "dbx_enable_dbgvis(name, false) end");
         cvars::d_grPerf->setInt(perf ? 1 : 0);
         app->ShowMainMenu(false);
         panelMilestone("main menu again");
