@@ -153,13 +153,12 @@ public:
 
         // A level change: the bars go with their battle (switched off or not), and the next battle's units get bars
         // of their own. Only the unit panel draws there: every panel on over a loading battle is slow to draw.
+        // The next battle starts as the menu starts one: the level switch ends this one first.
         CPPUNIT_ASSERT(!panel.getPanels().empty() && !houses->getPanels().empty());
-        app->ShowMainMenu(false);
-        frames(*app, 2);
-        CPPUNIT_ASSERT_MESSAGE("the bars outlived their battle", panel.getPanels().empty());
-        CPPUNIT_ASSERT_MESSAGE("the house bars outlived their battle", houses->getPanels().empty());
         startBattle(*app);
         panelMilestone("battle started again");
+        CPPUNIT_ASSERT_MESSAGE("the bars outlived their battle", panel.getPanels().empty());
+        CPPUNIT_ASSERT_MESSAGE("the house bars outlived their battle", houses->getPanels().empty());
         lua("dbx_enable_dbgvis('UnitPanel', true)");
         frames(*app, 3);
         units = TLUnitManager::getInstance();
