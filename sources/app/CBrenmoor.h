@@ -52,7 +52,7 @@ struct StartupArguments {
 /// The level kind that runs: 0 none, 1 main menu or strategic scene, 2 tactical level, 3 editor.
 enum CURRENT_LEVEL_TYPE { LEVEL_NONE = 0, LEVEL_MENU = 1, LEVEL_TACTIC = 2, LEVEL_EDITOR = 3 };
 
-/// How the game starts: 0 nothing (a script starts a level), 1 editor, 2 strategic, 3 the main menu.
+/// How the game starts: 0 the battle the command line names ("mission"), 1 editor, 2 strategic, 3 the main menu.
 struct StartMode {
     int mode = 3;
     bool carriedOut = true;  ///< false when the automatic tests replace the start
@@ -178,6 +178,12 @@ public:
     // Level switching: the main menu, tactical levels and the editor (CBrenmoorLevels.cpp).
     void ShowMainMenu(bool showNextMission);
     bool StartTacticLevel(const std::string& mapName, bool forMenu);
+    /**
+     * The battle the developer start's "mission" option names (MissionList::findStartMission):
+     * started as the main menu starts a mission, the named mission made current. False, with an
+     * "ERROR" entry, when the text names nothing or the map does not load.
+     */
+    bool StartCommandLineMission(const std::string& text);
     bool DoneTacticLevel() { return levels.DoneTacticLevel(); }
     bool EndTacticLevel() { return levels.EndTacticLevel(); }
     bool DoneLevels() { return levels.DoneLevels(); }

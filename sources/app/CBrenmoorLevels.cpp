@@ -4,6 +4,7 @@
 #include "app/Engine.h"
 #include "app/FrontEndHooks.h"
 #include "app/ShellCVars.h"
+#include "app/ShellLog.h"
 #include "app/input/CDirectInput8.h"
 #include "app/input/MouseCursor.h"
 #include "app/media/MediaCenter.h"
@@ -141,6 +142,7 @@ void CBrenmoor::SetEditorMaker(LevelMaker editor) { static_cast<ShellLevelHost*>
 
 void CBrenmoor::ShowMainMenu(bool showNextMission)
 {
+    shell::logLine("MESSAGE", "CBrenmoor::ShowMainMenu");
     levels.ShowMainMenu(showNextMission);
     setFlag(FLAG_SHOW_MAIN_MENU, false);
 }
@@ -162,4 +164,22 @@ bool CBrenmoor::StartStrategicGame(const std::wstring& campaign)
 bool CBrenmoor::StartTacticLevel(const std::string& mapName, bool forMenu)
 {
     return levels.StartTacticLevel(mapName, forMenu);
+}
+
+bool CBrenmoor::StartCommandLineMission(const std::string& text)
+{
+    int index = -1;
+    std::string map;
+    if (!missions.findStartMission(text, index, map)) {
+        shell::logLine("ERROR", "CBrenmoor::StartCommandLineMission: \"" + text + "\" names no mission of the table and no map of the maps' folder");
+        return false;
+    }
+    shell::logLine("MESSAGE", "CBrenmoor::StartCommandLineMission: \"" + text + "\" starts the map \"" + map + "\"" +
+                            (index >= 0 ? " of the mission \"" + missions.getMission(index)->id + "\"" : std::string()));
+    missions.currentMission = index;
+    SetGameMode(3);
+    if (StartTacticLevel(map, true)) return true;
+    missions.currentMission = -1;
+    shell::logLine("ERROR", "CBrenmoor::StartCommandLineMission: the map \"" + map + "\" does not start");
+    return false;
 }

@@ -409,6 +409,10 @@ bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
             SetGameMode(1);
             // A campaign that cannot start leaves the main menu.
             if (!StartStrategicGame(L"")) setFlag(FLAG_SHOW_MAIN_MENU, true);
+        } else if (startMode.mode == 0) {
+            // The named battle starts here: with no level at all the first frame would have no scene to
+            // draw and the window would close. One that cannot start leaves the main menu.
+            if (!StartCommandLineMission(options.mission)) setFlag(FLAG_SHOW_MAIN_MENU, true);
         }
     } else {
         // Here the main menu shows; until it exists, its cursor does: the default kind, centred.

@@ -3,6 +3,7 @@
 
 #include "app/GameParams.h"
 #include "core/attr/OIPAttribute.h"
+#include "platform/Files.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ bool boolOf(const OIP::IAttribute& row, const char* name)
     return child && child->type() == OIP::TYPE_BOOLEAN &&
            static_cast<const OIP::Attribute<OIP::TYPE_BOOLEAN>*>(child)->value != 0;
 }
+
+bool endsWithMpa(const std::string& name) { return name.size() > 4 && name.compare(name.size() - 4, 4, ".mpa") == 0; }
 
 } // namespace
 
@@ -65,4 +68,30 @@ Mission* MissionList::findMissionByScript(const std::string& scriptName)
     for (const auto& mission : getMissions())
         if (mission->scriptName == scriptName) return mission.get();
     return nullptr;
+}
+
+bool MissionList::findStartMission(const std::string& text, int& index, std::string& mapName)
+{
+    index = -1;
+    mapName.clear();
+    if (!plat::isPlainFileName(text)) return false;
+    const auto& missions = getMissions();
+    if (text.find_first_not_of("0123456789") == std::string::npos) {
+        // Digits only: the row of the table; a number past its end names nothing (not a map called "7").
+        const unsigned long row = text.size() > 9 ? missions.size() : std::stoul(text);
+        if (row >= missions.size()) return false;
+        index = int(row);
+        mapName = missions[row]->mapName;
+        return !mapName.empty();
+    }
+    const std::string base = endsWithMpa(text) ? text.substr(0, text.size() - 4) : text;
+    for (const bool byId : {true, false})
+        for (size_t i = 0; i < missions.size(); ++i)
+            if (byId ? missions[i]->id == text : missions[i]->scriptName == base) {
+                index = int(i);
+                mapName = missions[i]->mapName;
+                return true;
+            }
+    mapName = base + ".mpa";
+    return true;
 }

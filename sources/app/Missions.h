@@ -31,6 +31,16 @@ public:
     int getNextMissionInCampaign(int index) const;
     /// The first record whose script name equals `scriptName` exactly (loads the table when empty); null when none.
     Mission* findMissionByScript(const std::string& scriptName);
+    /**
+     * The battle a start-up's "mission" names (loads the table when empty): a whole number is the
+     * table's index, counted from 0; any other text is a mission's id, then a mission's script name
+     * (a trailing ".mpa" left off), then a map of the maps' folder by its file name (".mpa" added
+     * when missing), so that a map made in the editor starts without a row of its own. `index` is
+     * the mission's, −1 for a bare map. A text with a path, "..", or anything but letters, digits,
+     * blanks, '_', '-' and '.' names nothing: a map outside the maps' folder is never opened.
+     * Returns false when the text names nothing (`mapName` empty).
+     */
+    bool findStartMission(const std::string& text, int& index, std::string& mapName);
     void clear() { m_missions.clear(); }
     size_t size() const { return m_missions.size(); }
 

@@ -1,6 +1,7 @@
 /** @file Files.cpp Paths and files on POSIX calls. */
 #include "platform/Files.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <algorithm>
@@ -269,6 +270,14 @@ bool readInto(std::string_view path, Bytes& out)
     return ok;
 }
 } // namespace
+
+bool isPlainFileName(std::string_view name)
+{
+    if (name.empty() || name.find("..") != std::string_view::npos) return false;
+    for (unsigned char c : name)
+        if (!(std::isalnum(c) || c == ' ' || c == '_' || c == '-' || c == '.')) return false;
+    return name.front() != ' ' && name.front() != '.';
+}
 
 bool isRelativeGamePath(std::string_view path)
 {

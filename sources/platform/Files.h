@@ -27,6 +27,13 @@ std::string nativePath(std::string_view gamePath);
  */
 bool isRelativeGamePath(std::string_view path);
 
+/**
+ * Whether a name given from outside (a map name typed or passed on the command line) is one plain
+ * file name: letters, digits, blanks, '_', '-' and '.', no "..", not starting with a blank or a
+ * dot. Such a name, put after a folder, stays inside it.
+ */
+bool isPlainFileName(std::string_view name);
+
 // Every function below takes a game path and resolves it with nativePath().
 
 bool fileExists(std::string_view path);        ///< a regular file is there

@@ -26,7 +26,7 @@ TEST(CBrenmoor, StartModeTable)
         {"developer, empty start, editor switch", false, "", false, true, true, false, 1, true},
         {"developer, strategic wins over editor", false, "", true, true, true, false, 2, true},
         {"developer, start value strateg", false, "strateg", false, false, true, false, 2, true},
-        {"developer, a mission starts nothing", true, "editor", false, false, true, false, 0, true},
+        {"developer, a mission starts its battle", true, "editor", false, false, true, false, 0, true},
         {"developer with tests: no start", false, "", false, false, true, true, 3, false},
     };
     for (const auto& c : cases) {

@@ -170,6 +170,47 @@ TEST_F(GameParamsFile, MissionsAndCampaigns)
     EXPECT_EQ(missions.findMissionByScript("meadow.mpa"), nullptr);
 }
 
+TEST_F(GameParamsFile, TheCommandLinesMissionIsARowAnIdAScriptOrAPlainMapName)
+{
+    load("<object name=\"Missions\">"
+         "<object name=\"1_a\"><string name=\"MapName\" value=\"meadow\"/></object>"
+         "<object name=\"2_b\"><string name=\"MapName\" value=\"hill\"/><string name=\"ScriptName\" value=\"hill_s\"/></object>"
+         "<object name=\"hill\"><string name=\"MapName\" value=\"river\"/></object>"
+         "</object>");
+    const struct {
+        const char* text;
+        int index;
+        const char* map;  ///< null: the text names nothing
+    } cases[] = {
+        {"0", 0, "meadow.mpa"},
+        {"2", 2, "river.mpa"},
+        {"3", -1, nullptr},  // past the table: no map called "3" either
+        {"99999999999999999999", -1, nullptr},
+        {"2_b", 1, "hill.mpa"},
+        {"hill", 2, "river.mpa"},     // an id before a script name
+        {"hill_s.mpa", 1, "hill.mpa"},  // a script name with the map's extension
+        {"meadow", 0, "meadow.mpa"},  // the script name a row without one takes from its map
+        {"Field", -1, "Field.mpa"},   // a map of the folder with no row of its own
+        {"My Field.mpa", -1, "My Field.mpa"},
+        {"HILL_S", -1, "HILL_S.mpa"},  // names match exactly
+        {"../Field", -1, nullptr},
+        {"maps/Field", -1, nullptr},
+        {"C:\\Field", -1, nullptr},
+        {".hidden", -1, nullptr},
+        {"Field\"; quit() --", -1, nullptr},
+        {"", -1, nullptr},
+    };
+    MissionList missions;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        int index = 7;
+        std::string map = "stale";
+        EXPECT_EQ(missions.findStartMission(c.text, index, map), c.map != nullptr);
+        EXPECT_EQ(index, c.index);
+        EXPECT_EQ(map, c.map ? c.map : "");
+    }
+}
+
 TEST_F(GameParamsFile, MissingMissionTableIsLoggedAndRetried)
 {
     MissionList missions;

@@ -130,6 +130,8 @@ TEST(KeyBindingsFile, TheShippedFileLoadsWithoutComplaint)
     LogCapture log;
     EXPECT_TRUE(input_keys::parseKeyBindings(text, path, table));
     EXPECT_EQ(log.total(), 0u) << log.text();
+    // It ships empty: a binding left in it (Z acting as X) took the editor's Ctrl+Shift+Alt+Z from every player.
+    EXPECT_TRUE(table.empty());
 }
 
 TEST_F(InputFixture, TheGamesOwnPathFindsTheFileWhateverItsCase)

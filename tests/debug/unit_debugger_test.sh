@@ -2,7 +2,7 @@
 # The real game, headless, in developer mode, runs the debug tools' in-game suites, each in a scratch game
 # root of its own: "UnitDebugger" makes every unit template of the unit table with the unit debugger's
 # creator on a battle and plays the animations of one of each unit type to their end; "DebugPanels" drives
-# the debug panels from Lua on a battle. Each report must pass and the log hold
+# the debug panels from Lua on a battle and across a level change. Each report must pass and the log hold
 # no error.
 # Arguments: the game program, the checkout's data folder, the suites' names.
 set -eu

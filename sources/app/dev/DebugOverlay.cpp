@@ -98,8 +98,9 @@ std::vector<OverlayText> BuildConsoleTexts(const CConsole& console, int width, i
     std::vector<OverlayText> out;
     const int bottom = int(float(height) * heightShare);
     const int rows = std::max(0, (bottom - 2 * kLineHeight) / kLineHeight);
+    // What the console's overlay shows in its own list and text boxes is not written over them a second time.
     const devconsole::ConsoleLineList& output = console.outputList();
-    if (!output.empty() && rows > 0) {
+    if (!output.view() && !output.empty() && rows > 0) {
         const int last = output.lastShown() >= 0 ? std::min(output.lastShown(), int(output.size()) - 1) : int(output.size()) - 1;
         const int first = std::max(0, last - rows + 1);
         for (int i = first; i <= last; ++i)
@@ -107,9 +108,10 @@ std::vector<OverlayText> BuildConsoleTexts(const CConsole& console, int width, i
                            i == output.selected() ? kOverlayYellow : kOverlayWhite});
     }
     const devconsole::ConsoleInputLine& input = console.inputLine();
-    out.push_back({kArial, kMargin, bottom - kLineHeight, L"> " + input.text + (input.cursorShown ? L"_" : L""),
-                   kOverlayWhite});
-    if (console.isHintShown()) {
+    if (!console.inputView())
+        out.push_back({kArial, kMargin, bottom - kLineHeight, L"> " + input.text + (input.cursorShown ? L"_" : L""),
+                       kOverlayWhite});
+    if (console.isHintShown() && !console.hintList().view()) {
         const devconsole::ConsoleLineList& hints = console.hintList();
         for (size_t i = 0; i < hints.size() && int(i) < rows; ++i)
             out.push_back({kArial, width / 2, kMargin + int(i) * kLineHeight, hints.at(i),

@@ -48,7 +48,8 @@ std::vector<OverlayText> BuildOverlayTexts(const OverlayFacts& facts);
 /**
  * The open console's texts over the top part of a screen of this size (heightShare of its height):
  * the output lines that fit, ending at the line the list shows last (the selected one in yellow),
- * the input line with its text cursor at the bottom, and the hint list on the right half.
+ * the input line with its text cursor at the bottom, and the hint list on the right half. Each of
+ * the three only while the console has no element of its overlay for it (those draw themselves).
  */
 std::vector<OverlayText> BuildConsoleTexts(const CConsole& console, int width, int height, float heightShare);
 /// Draws them with the interface's screen text.

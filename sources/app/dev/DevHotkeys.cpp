@@ -122,7 +122,8 @@ int CheatToggleMask(bool developerStart, int appFlags)
 void RouteKey(input_events::KeyEvent& event, DevShellHost& host, HotkeyMemory& memory)
 {
     if (host.isInputLocked()) return;
-    host.guiKeyInput(event);
+    // The console's key opens and closes it from anywhere: the text box that has the focus does not type it on the way.
+    if (!(GetConsole() && event.keyCode == DIK_GRAVE)) host.guiKeyInput(event);
     // The console listens to the interface's keys: it opens and closes from anywhere.
     if (CConsole* console = GetConsole(); console && event.id == input_events::KEY_TYPED)
         console->onKeyTyped(event, console->isOpen());

@@ -140,6 +140,13 @@ gui_elements::TextAreaGuiElement* PanelElements::makeLine(const std::string& fon
     return line;
 }
 
+void PanelElements::destroyElements(const std::vector<gui_elements::GuiElement*>& elements)
+{
+    gui_elements::GuiManager* gui = gui_elements::GuiManager::instance();
+    if (!gui) return;
+    for (gui_elements::GuiElement* element : elements) gui->destroyElement(element);
+}
+
 bool PanelElements::project(const Vector3& world, float& x, float& y)
 {
     CTacticLevel* level = CTacticLevel::getInstance();

@@ -81,6 +81,8 @@ struct PanelElements {
     static gui_elements::GuiContainer* makeBar();
     /// A new line in the font, or null when the template is missing.
     static gui_elements::TextAreaGuiElement* makeLine(const std::string& font);
+    /// Destroys the elements, lines before their bars (nothing without the GUI manager).
+    static void destroyElements(const std::vector<gui_elements::GuiElement*>& elements);
     /// The screen pixel of a world point (the tactical level's camera); false without a level.
     static bool project(const Vector3& world, float& x, float& y);
 };
@@ -92,9 +94,11 @@ struct PanelElements {
  * puts the bar at the object's screen point (place).
  *
  * Bars and lines belong to the GUI manager and the overlay; the panel holds them as element
- * references, so a bar the interface destroyed (a level's teardown) is simply made again at the
- * key's next draw. Entries are never removed: a bar of an object that is gone keeps its last
- * place and text, shown and hidden with the others when the panel is switched.
+ * references, so a bar the interface destroyed is simply made again at the key's next draw.
+ * Within a level entries are never removed: a bar of an object that is gone keeps its last
+ * place and text, shown and hidden with the others when the panel is switched. When the level
+ * ends every bar is destroyed and every entry dropped: the keys name objects of that level
+ * only, and its bars would stand over the next battle.
  *
  * Main thread only.
  */
@@ -136,7 +140,8 @@ public:
     void setLineText(const T& key, const std::string& field, const std::wstring& text)
     {
         gui_elements::TextAreaGuiElement* line = lineOf(key, field);
-        if (!line) return;
+        // Most lines say the same from frame to frame: measuring the text again is the costly part.
+        if (!line || line->getCaption() == text) return;
         float width = 0.0f, height = 0.0f;
         line->measureText(text, width, height);
         line->setWidth(width);
@@ -178,6 +183,21 @@ public:
         if (!(mask & FLAG_ENABLED)) return;
         for (auto& entry : panels)
             if (gui_elements::GuiContainer* bar = entry.second.bar ? entry.second.bar->get() : nullptr) bar->setVisible(on);
+    }
+
+    void levelEnded() override
+    {
+        // A bar's lines were added to it, not made with it: they outlive it unless destroyed themselves.
+        std::vector<gui_elements::GuiElement*> elements;
+        for (auto& entry : panels) {
+            for (auto& line : entry.second.lines)
+                if (line.second && line.second->get()) elements.push_back(line.second->get());
+            if (gui_elements::GuiContainer* bar = entry.second.bar ? entry.second.bar->get() : nullptr) elements.push_back(bar);
+        }
+        // The references let go of the elements while they still live; the manager destroys them after.
+        panels.clear();
+        current = T{};
+        PanelElements::destroyElements(elements);
     }
 
     const std::map<T, PanelEntry>& getPanels() const { return panels; }

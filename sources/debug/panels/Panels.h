@@ -36,6 +36,12 @@ class UnitDeltaAngle : public debugvis::DebugVisualizerPanel<TLBaseUnit*> {
 public:
     UnitDeltaAngle();
     void draw() override;
+    /// The turns were of the level's units: a unit of the next one starts from nothing.
+    void levelEnded() override
+    {
+        m_turns.clear();
+        DebugVisualizerPanel::levelEnded();
+    }
 
 private:
     struct Turn {

@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,28 @@ public:
         lua("for name in pairs({UnitPanel=1, UnitDeltaAngle=1, ManAnimationPanel=1, TankCurGoPos=1, WatchFormationMoveToPanel=1, "
             "DistanceIndicator=1, HousePanel=1, MiscPanel=1, KeyAreasParams=1, BridgeLocators=1, HouseLocators=1, SplinePanel=1}) do "
             "dbx_enable_dbgvis(name, false) end");
+
+        // A level change: the bars go with their battle (switched off or not), and the next battle's units get bars
+        // of their own. Only the unit panel draws there: every panel on over a loading battle is slow to draw.
+        // The next battle starts as the menu starts one: the level switch ends this one first.
+        CPPUNIT_ASSERT(!panel.getPanels().empty() && !houses->getPanels().empty());
+        startBattle(*app);
+        panelMilestone("battle started again");
+        CPPUNIT_ASSERT_MESSAGE("the bars outlived their battle", panel.getPanels().empty());
+        CPPUNIT_ASSERT_MESSAGE("the house bars outlived their battle", houses->getPanels().empty());
+        lua("dbx_enable_dbgvis('UnitPanel', true)");
+        frames(*app, 3);
+        units = TLUnitManager::getInstance();
+        CPPUNIT_ASSERT(units && units->getUnitCount() > 0);
+        std::set<TLBaseUnit*> present;
+        for (int i = 0; i < units->getUnitCount(); ++i) present.insert(units->getUnit(i));
+        for (TLBaseUnit* now : present) CPPUNIT_ASSERT_MESSAGE("a unit has no bar", panel.getPanel(now) && panel.getPanel(now)->isVisible());
+        for (const auto& entry : panel.getPanels())
+            CPPUNIT_ASSERT_MESSAGE("a bar of the last battle's unit", present.count(entry.first) == 1);
+        CPPUNIT_ASSERT(panel.lineOf(units->getUnit(0), "ID")->getCaption() == L"ID: " + std::to_wstring(units->getUnit(0)->getUnikalNumber()));
+        lua("dbx_enable_dbgvis('UnitPanel', false)");
+        panelMilestone("panels across a level change");
+
         cvars::d_grPerf->setInt(perf ? 1 : 0);
         app->ShowMainMenu(false);
         panelMilestone("main menu again");

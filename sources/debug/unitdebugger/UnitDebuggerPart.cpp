@@ -2,10 +2,17 @@
 #include "debug/unitdebugger/UnitDebuggerPart.h"
 
 #include "debug/unitdebugger/TLDebugUnit.h"
+#include "debug/visualisers/DebugManager.h"
 
 UnitDebuggerPart::UnitDebuggerPart() = default;
 
-UnitDebuggerPart::~UnitDebuggerPart() { hudDestroyed(); }
+UnitDebuggerPart::~UnitDebuggerPart()
+{
+    hudDestroyed();
+    // The level goes with this part: the panels drop the bars over its objects (a shut-down that
+    // already destroyed the visualisers is not asked to build them again).
+    if (debugvis::DebugManager* manager = debugvis::DebugManager::existing()) manager->levelEnded();
+}
 
 void UnitDebuggerPart::hudCreated()
 {

@@ -11,7 +11,8 @@ class TLDebugUnit;
  * The level's debug part: makes the unit debugger when the HUD is made and deletes it (closed
  * first) when the HUD goes, refreshes it every game step, and opens and closes it for the
  * level's developer keys (F9: information; Ctrl+F10: the creator, with its camera) and after
- * each selection change. A live menu map has no HUD, so no debugger either.
+ * each selection change. A live menu map has no HUD, so no debugger either. When it goes with
+ * its level it tells the debug visualisers so (DebugManager::levelEnded).
  *
  * Owns: the unit debugger. Main thread only.
  */

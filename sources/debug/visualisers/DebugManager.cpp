@@ -207,6 +207,12 @@ void DebugManager::updateVisualizers()
     }
 }
 
+void DebugManager::levelEnded()
+{
+    for (auto& entry : m_visualizers)
+        if (entry.second) entry.second->levelEnded();
+}
+
 void DebugManager::enableDebugVisualizer(const std::string& name, bool on)
 {
     if (DebugVisualizer* visualizer = find(name)) visualizer->setFlag(DebugVisualizer::FLAG_ENABLED, on);

@@ -63,6 +63,8 @@ public:
     void runPendingConsoleText();
     /// Draws every enabled visualiser in name order; while paused, only those with flag value 2.
     void updateVisualizers();
+    /// Tells every visualiser that the level went (its units, houses and the bars over them).
+    void levelEnded();
     /// Sets or clears flag value 1 of the visualiser of exactly that name; nothing for another name.
     void enableDebugVisualizer(const std::string& name, bool on);
 

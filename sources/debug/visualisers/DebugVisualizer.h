@@ -36,6 +36,8 @@ public:
     virtual void draw() = 0;
     /// The flag word changed through setFlag (mask and on as given).
     virtual void onFlagChanged(unsigned mask, bool on) {}
+    /// The level whose objects it watched is gone: it lets go of whatever it kept of them.
+    virtual void levelEnded() {}
 
 private:
     std::string m_name;

@@ -7,6 +7,7 @@
 #include "app/ShellOverlays.h"
 #include "gui/GuiElement.h"
 #include "gui/widgets/ComboBoxGuiElement.h"
+#include "platform/Files.h"
 #include "gui/GuiEvents.h"
 #include "gui/GuiManager.h"
 
@@ -30,13 +31,7 @@ bool EditorPanel::belongsTo(const ActionEvent& event, const std::string& name)
     return !name.empty() && event.command.compare(0, name.size(), name) == 0;
 }
 
-bool EditorPanel::isPlainName(const std::string& name)
-{
-    if (name.empty() || name.find("..") != std::string::npos) return false;
-    for (unsigned char c : name)
-        if (!(std::isalnum(c) || c == ' ' || c == '_' || c == '-' || c == '.')) return false;
-    return name.front() != ' ' && name.front() != '.';
-}
+bool EditorPanel::isPlainName(const std::string& name) { return plat::isPlainFileName(name); }
 
 int EditorPanel::intOf(const std::wstring& text)
 {

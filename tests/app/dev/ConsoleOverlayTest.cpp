@@ -1,5 +1,6 @@
 /** @file ConsoleOverlayTest.cpp The developer console in its overlay of the game's data: the list boxes, the text box, placement, typing and clicks. */
 #include "app/dev/Console.h"
+#include "app/dev/DebugOverlay.h"
 
 #include "core/config/CVar.h"
 #include "core/config/CoreCVars.h"
@@ -112,4 +113,24 @@ TEST_F(ConsoleOverlayTest, ShowsItsLinesAndInputInTheOverlaysElementsPlacedByThe
     ToggleConsole();
     EXPECT_FALSE(overlays->getOverlay("ConsoleOverlay")->isVisible());
     EXPECT_FALSE(IsConsoleVisible());
+}
+
+// The open console's lines were drawn twice in a window, once by its list box and once more by the developer
+// overlay over it: with its overlay's elements the overlay writes none of them.
+TEST_F(ConsoleOverlayTest, TheDeveloperOverlayLeavesWhatTheElementsShowToThem)
+{
+    CConsole* console = CreateConsole(false);
+    ASSERT_NE(console, nullptr);
+    ASSERT_TRUE(console->outputList().view() && console->inputView());
+    for (const wchar_t* line : {L"print(7)", L"7.000000"}) console->addLine(line, false);
+    ToggleConsole();
+    console->inputLine().text = L"pri";
+    EXPECT_TRUE(devoverlay::BuildConsoleTexts(*console, 1024, 768, 0.5f).empty());
+    // Without the overlay's elements (no overlay scripts) the developer overlay is where the console shows.
+    console->outputList().bind(nullptr);
+    console->hintList().bind(nullptr);
+    const auto texts = devoverlay::BuildConsoleTexts(*console, 1024, 768, 0.5f);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts.front().text, L"print(7)");
+    EXPECT_EQ(texts[1].text, L"7.000000");
 }

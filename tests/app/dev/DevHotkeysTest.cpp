@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -189,9 +190,19 @@ TEST(DevHotkeys, AnOpenConsoleKeepsKeysFromTheGame)
     devkeys::RouteKey(event, host, memory);
     // The interface and the profiler digits still see it; the camera, the level and the hot keys do not.
     EXPECT_EQ(host.seen, (std::vector<std::string>{"gui", "profiler 2"}));
+    // The console's key reaches no text box of the interface (one typed a grave accent as the console opened),
+    // pressed or let go, whether it opens the console or closes it.
+    host.seen.clear();
+    event = typed(DIK_GRAVE);
+    event.id = input_events::KEY_PRESSED;
+    devkeys::RouteKey(event, host, memory);
     event = typed(DIK_GRAVE);
     devkeys::RouteKey(event, host, memory);
     EXPECT_FALSE(IsConsoleVisible());
+    event = typed(DIK_GRAVE);
+    devkeys::RouteKey(event, host, memory);
+    EXPECT_TRUE(IsConsoleVisible());
+    EXPECT_EQ(std::count(host.seen.begin(), host.seen.end(), "gui"), 0);
     DestroyConsole();
     cvars::showConsole->setFromText(text);
 }
