@@ -1,6 +1,7 @@
 /** @file StrategicSession.cpp Starting a campaign in order, its steps and days, its saves. */
 #include "StrategicLevel/session/StrategicSession.h"
 
+#include "StrategicLevel/armies/SLArmiesManager.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/files/MapObjectFiles.h"
 #include "StrategicLevel/map/files/ParamTables.h"
@@ -95,6 +96,7 @@ void StrategicSession::teardown()
     m_routeLines.reset();
     if (m_ground && m_scene) m_scene->removeRenderObject(m_ground, true);
     m_ground = nullptr;
+    m_armies.reset();
     m_persons.reset();
     m_panels.reset();
     m_tokens.reset();
@@ -236,6 +238,7 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     // The price and experience coefficients of the persons follow the game's difficulty.
     if (CBrenmoor* app = CBrenmoor::getInstance()) SLPersonManager::setDifficulty(app->DifficultyText());
     m_persons = std::make_unique<SLPersonManager>(gameParams);
+    m_armies = std::make_unique<SLArmiesManager>(gameParams);
     startPersons();
     m_level.setDate(m_campaign.startDate);
     m_level.setDayNumber(1);
@@ -379,6 +382,7 @@ void StrategicSession::store(const AttrHolder& root) const
     m_random.store(node);
     if (m_players) m_players->store(node);
     if (m_persons) m_persons->store(node);
+    if (m_armies) m_armies->store(node);
     if (m_map) m_map->getZoneMap().store(node);
 }
 
@@ -394,6 +398,7 @@ bool StrategicSession::load(const AttrHolder& root)
     m_random.load(node);
     if (!m_players->load(node)) OCC::LogStream::writeLine("ERROR", "StrategicSession::load: the save has no \"SLPlayersManager\"");
     if (m_persons && !m_persons->load(node)) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no persons; they keep their start");
+    if (m_armies && !m_armies->load(node)) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no armies; they keep their start");
     if (!m_map->getZoneMap().load(node)) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no zone history");
     m_cities->resolveOwners();
     return true;

@@ -20,6 +20,7 @@ class SLFishInfoPanelManager;
 class SLFishManager;
 class SLGroundRenderObject;
 class SLMapCities;
+class SLArmiesManager;
 class SLPersonManager;
 class SLPlayersManager;
 class SLRouteLines;
@@ -81,6 +82,7 @@ public:
     SLFastPathFinder* getRoutes() const { return m_routes.get(); }
     SLFishManager* getTokens() const { return m_tokens.get(); }
     SLPersonManager* getPersons() const { return m_persons.get(); }
+    SLArmiesManager* getArmies() const { return m_armies.get(); }
     /// The token slot of each city, by city id.
     const std::vector<int>& getCityTokens() const { return m_cityTokens; }
     SLGroundRenderObject* getGround() const { return m_ground; }
@@ -111,6 +113,7 @@ private:
     std::unique_ptr<SLFishManager> m_tokens;
     std::unique_ptr<SLFishInfoPanelManager> m_panels;
     std::unique_ptr<SLPersonManager> m_persons;
+    std::unique_ptr<SLArmiesManager> m_armies;
     std::vector<int> m_cityTokens;
     SLGroundRenderObject* m_ground = nullptr;  ///< owned by the scene
     std::map<std::string, uint32_t> m_nationColours;
