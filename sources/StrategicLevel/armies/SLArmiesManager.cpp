@@ -9,6 +9,7 @@
 #include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "core/attr/Attr.h"
 #include "core/diag/LogStream.h"
+#include "engine/script/ScriptManager.h"
 
 namespace {
 
@@ -40,7 +41,9 @@ SLArmyRef refOfName(const std::string& name)
 SLArmiesManager::SLArmiesManager(const OIP::IAttribute* gameParams) : m_squads(std::make_unique<SLSquadManager>(gameParams))
 {
     m_squads->loadTemplates();
-    if (!SLArmySC::getInstance()) m_ownScriptClass = std::make_unique<SLArmySC>();
+    // Armies reach Lua only when there is a Lua: a campaign run without scripts has no army objects.
+    ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
+    if (!SLArmySC::getInstance() && scripts && scripts->getState()) m_ownScriptClass = std::make_unique<SLArmySC>();
     SLForcesFace::install(this);
     SLArmiesFace::install(this);
     SLArmyLookup::install(this);
