@@ -1,11 +1,12 @@
 /** @file StrategicSession.cpp Starting a campaign in order, its steps and days, its saves. */
 #include "StrategicLevel/session/StrategicSession.h"
 
+#include "StrategicLevel/armies/SLArmiesManager.h"
+#include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/diplomacy/CRelationsManager.h"
 #include "StrategicLevel/diplomacy/DiplomacyFaces.h"
 #include "StrategicLevel/diplomacy/SLDiplomacyManager.h"
 #include "StrategicLevel/diplomacy/SLWorldPolicy.h"
-#include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/files/MapObjectFiles.h"
 #include "StrategicLevel/map/files/ParamTables.h"
@@ -115,6 +116,7 @@ void StrategicSession::teardown()
     m_routeLines.reset();
     if (m_ground && m_scene) m_scene->removeRenderObject(m_ground, true);
     m_ground = nullptr;
+    m_armies.reset();
     m_persons.reset();
     m_panels.reset();
     m_tokens.reset();
@@ -267,6 +269,7 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     // The price and experience coefficients of the persons follow the game's difficulty.
     if (CBrenmoor* app = CBrenmoor::getInstance()) SLPersonManager::setDifficulty(app->DifficultyText());
     m_persons = std::make_unique<SLPersonManager>(gameParams);
+    m_armies = std::make_unique<SLArmiesManager>(gameParams);
     startPersons();
     m_level.setDate(m_campaign.startDate);
     m_level.setDayNumber(1);
@@ -416,6 +419,7 @@ void StrategicSession::store(const AttrHolder& root) const
     if (m_players) m_players->store(node);
     if (m_cities) m_cities->store(node);
     if (m_persons) m_persons->store(node);
+    if (m_armies) m_armies->store(node);
     if (m_map) m_map->getZoneMap().store(node);
 }
 
@@ -434,6 +438,7 @@ bool StrategicSession::load(const AttrHolder& root)
     if (!m_players->load(node)) OCC::LogStream::writeLine("ERROR", "StrategicSession::load: the save has no \"SLPlayersManager\"");
     if (!m_cities->load(node)) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no cities; they keep their start");
     if (m_persons && !m_persons->load(node)) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no persons; they keep their start");
+    if (m_armies && !m_armies->load(node)) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no armies; they keep their start");
     if (!m_map->getZoneMap().load(node)) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no zone history");
     if (m_worldPolicy) {
         m_worldPolicy->rebuildBorders();

@@ -23,6 +23,7 @@ class SLFastPathFinder;
 class SLFishInfoPanelManager;
 class SLFishManager;
 class SLGroundRenderObject;
+class SLArmiesManager;
 class SLPersonManager;
 class SLPlayersManager;
 class SLRouteLines;
@@ -90,6 +91,7 @@ public:
     CRelationsManager* getRelations() const { return m_relations.get(); }
     SLWorldPolicy* getWorldPolicy() const { return m_worldPolicy.get(); }
     SLDiplomacyManager* getDiplomacy() const { return m_diplomacy.get(); }
+    SLArmiesManager* getArmies() const { return m_armies.get(); }
     /// The token slot of each city, by city id.
     const std::vector<int>& getCityTokens() const { return m_cityTokens; }
     SLGroundRenderObject* getGround() const { return m_ground; }
@@ -124,6 +126,7 @@ private:
     std::unique_ptr<SLFishManager> m_tokens;
     std::unique_ptr<SLFishInfoPanelManager> m_panels;
     std::unique_ptr<SLPersonManager> m_persons;
+    std::unique_ptr<SLArmiesManager> m_armies;
     std::vector<int> m_cityTokens;
     SLGroundRenderObject* m_ground = nullptr;  ///< owned by the scene
     std::map<std::string, uint32_t> m_nationColours;

@@ -45,15 +45,15 @@ TEST(SLCityManagerSave, SaveLoadSaveGivesTheSameTreeAndTheGameGoesOnAlike)
         world.cities->store(later);
         after = textOf(later);
     }
-    LogCapture log;
     CityWorld again(fourCities(), 99);
+    LogCapture log;  // the load's own words: the world's players tell of their unset budget shares
     ASSERT_TRUE(again.cities->load(save));
     StrategicRandom::current().setState(state);  // the session saves the random numbers
     const AttrHolder reread = AttrHolder::createObject("BrenmoorSave");
     again.cities->store(reread);
     EXPECT_EQ(textOf(reread), textOf(save));
-    EXPECT_EQ(log.count("WARNING"), 0u);
-    EXPECT_EQ(log.count("ERROR"), 0u);
+    EXPECT_EQ(log.count("WARNING"), 0u) << log.text();
+    EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
     EXPECT_TRUE(again.city("Alpha").isEpidemic());
     EXPECT_EQ(again.city("Alpha").getEpidemicStartTime(), 9);
     EXPECT_TRUE(again.city("Beta").hasAgent(0));

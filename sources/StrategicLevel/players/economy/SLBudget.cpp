@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
-#include <set>
 #include <utility>
 
 namespace {
@@ -225,13 +224,12 @@ void SLBudget::setPercentages(int resource, const std::string& text)
     bool good = tokens.size() == 12;
     for (size_t pair = 0; good && pair < 6; ++pair) good = ReadFiniteFloat(tokens[pair * 2 + 1], percents[pair]);
     if (!good) {
-        static std::set<std::string> warned;
-        if (warned.insert(text).second) {
-            std::ostream& log = OCC::LogStream::beginEntry("WARNING");
-            log << "SLBudget::setPercentages: \"" << text
-                << "\" is not six pairs of a budget item and a percent; the shares stay as they are";
-            OCC::LogStream::endl(log);
-        }
+        // Every refusal is told: a text remembered for the whole process would go unreported in
+        // the next campaign started by the same game, and in every budget after the first.
+        std::ostream& log = OCC::LogStream::beginEntry("WARNING");
+        log << "SLBudget::setPercentages: \"" << text
+            << "\" is not six pairs of a budget item and a percent; the shares stay as they are";
+        OCC::LogStream::endl(log);
         return;
     }
     for (size_t pair = 0; pair < 6; ++pair)

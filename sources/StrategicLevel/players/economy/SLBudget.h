@@ -74,7 +74,7 @@ public:
      * The shares of one resource from a configuration text of six pairs of an item name and a
      * percent, separated by commas and blanks ("Science 10, Buildings 40, Squads 30, Persons 10,
      * Skills 5, Fort 5"). Any other number of pieces, or a percent that is not a finite number,
-     * changes nothing (a WARNING, once per text).
+     * changes nothing (a WARNING each time).
      */
     void setPercentages(int resource, const std::string& text);
     /// Moves the whole amount of fromItem to toItem when it exceeds threshold (toItem 0: spread by the shares).

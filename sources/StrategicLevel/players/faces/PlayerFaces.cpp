@@ -48,8 +48,23 @@ void SLNullDiplomacy::prepare(int playerId) { record.add(line("prepare", playerI
 void SLNullPolitics::applyPoliticalBonus(int playerId) { record.add(line("applyPoliticalBonus", playerId)); }
 void SLNullPolitics::processConstruction(int playerId) { record.add(line("processConstruction", playerId)); }
 void SLNullPolitics::clearConstruction(int playerId) { record.add(line("clearConstruction", playerId)); }
+float SLNullPolitics::addCityPopulation(int cityId, float amount)
+{
+    record.add(line("addCityPopulation", cityId) + " " + std::to_string(amount));
+    return 0.0f;
+}
 
 void SLNullScience::dailyUpdate(int playerId, int day) { record.add(line("dailyUpdate", playerId, day)); }
+bool SLNullScience::hasTechnology(int playerId, const std::string& technology) const
+{
+    record.add(line("hasTechnology", playerId) + " " + technology);
+    return false;
+}
+int SLNullScience::reachedAge(int playerId) const
+{
+    record.add(line("reachedAge", playerId));
+    return -1;
+}
 
 void SLNullPersons::dailyUpdatePerson(int personId, int day) { record.add(line("dailyUpdatePerson", personId, day)); }
 void SLNullPersons::detachPerson(int personId) { record.add(line("detachPerson", personId)); }

@@ -84,6 +84,8 @@ public:
     virtual float cityPopulation(int cityId) const = 0;
     /// The city has the building.
     virtual bool cityHasBuilding(int cityId, const std::string& building) const = 0;
+    /// The city's population changes by `amount`, held to 0 .. 10000; returns the change made.
+    virtual float addCityPopulation(int cityId, float amount) = 0;
     /// Into the player's node ("GlobalConstructionStack", "CPoliticSystem").
     virtual void store(int playerId, const AttrHolder& playerNode) const = 0;
     virtual bool load(int playerId, const AttrHolder& playerNode) = 0;
@@ -99,6 +101,10 @@ public:
     virtual void dailyUpdate(int playerId, int day) = 0;
     /// Researched technologies in percent of all.
     virtual float progressPercent(int playerId) const = 0;
+    /// The player's technology of that name is developed.
+    virtual bool hasTechnology(int playerId, const std::string& technology) const = 0;
+    /// The smaller of the current and the last age the player's science has reached; −1 for none.
+    virtual int reachedAge(int playerId) const = 0;
     virtual void store(int playerId, const AttrHolder& playerNode) const = 0;
     virtual bool load(int playerId, const AttrHolder& playerNode) = 0;
 
@@ -192,6 +198,7 @@ public:
     float politicalCoefficient(int, int) const override { return 1.0f; }
     float cityPopulation(int) const override { return 0.0f; }
     bool cityHasBuilding(int, const std::string&) const override { return false; }
+    float addCityPopulation(int cityId, float amount) override;
     void store(int, const AttrHolder&) const override {}
     bool load(int, const AttrHolder&) override { return true; }
     mutable FaceRecord record;
@@ -201,6 +208,8 @@ class SLNullScience : public SLScienceFace {
 public:
     void dailyUpdate(int playerId, int day) override;
     float progressPercent(int) const override { return 0.0f; }
+    bool hasTechnology(int playerId, const std::string& technology) const override;
+    int reachedAge(int playerId) const override;
     void store(int, const AttrHolder&) const override {}
     bool load(int, const AttrHolder&) override { return true; }
     mutable FaceRecord record;

@@ -1,0 +1,165 @@
+/** @file SLArmiesManager.cpp The armies of persons and garrisons: made on demand, updated with their players' days, saved. */
+#include "StrategicLevel/armies/SLArmiesManager.h"
+
+#include "StrategicLevel/armies/SLArmySC.h"
+#include "StrategicLevel/armies/SLSquadParams.h"
+#include "StrategicLevel/map/faces/CityFace.h"
+#include "StrategicLevel/players/SLPlayer.h"
+#include "StrategicLevel/players/persons/SLPerson.h"
+#include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "core/attr/Attr.h"
+#include "core/diag/LogStream.h"
+#include "engine/script/ScriptManager.h"
+
+namespace {
+
+const char* kindName(SLArmyRef::Kind kind)
+{
+    switch (kind) {
+    case SLArmyRef::Person: return "Person_";
+    case SLArmyRef::Garrison: return "Garrison_";
+    case SLArmyRef::Fortification: return "Fortification_";
+    default: return "";
+    }
+}
+
+// "Person_3" → person 3; none for any other name.
+SLArmyRef refOfName(const std::string& name)
+{
+    for (SLArmyRef::Kind kind : {SLArmyRef::Person, SLArmyRef::Garrison, SLArmyRef::Fortification}) {
+        const std::string prefix = kindName(kind);
+        if (name.compare(0, prefix.size(), prefix) != 0 || name.size() == prefix.size()) continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos) return {};
+        return {kind, std::stoi(digits)};
+    }
+    return {};
+}
+
+}  // namespace
+
+SLArmiesManager::SLArmiesManager(const OIP::IAttribute* gameParams) : m_squads(std::make_unique<SLSquadManager>(gameParams))
+{
+    m_squads->loadTemplates();
+    // Armies reach Lua only when there is a Lua: a campaign run without scripts has no army objects.
+    ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
+    if (!SLArmySC::getInstance() && scripts && scripts->getState()) m_ownScriptClass = std::make_unique<SLArmySC>();
+    SLForcesFace::install(this);
+    SLArmiesFace::install(this);
+    SLArmyLookup::install(this);
+}
+
+SLArmiesManager::~SLArmiesManager()
+{
+    if (&SLForcesFace::get() == this) SLForcesFace::install(nullptr);
+    if (&SLArmiesFace::get() == this) SLArmiesFace::install(nullptr);
+    if (SLArmyLookup::get() == this) SLArmyLookup::install(nullptr);
+    m_armies.clear();  // before the templates the squads point at
+    m_ownScriptClass.reset();
+    m_squads.reset();
+}
+
+SLArmy* SLArmiesManager::findArmy(const SLArmyRef& ref, bool create)
+{
+    const auto found = m_armies.find(keyOf(ref));
+    if (found != m_armies.end()) return found->second.get();
+    if (!create || ref.isNone()) return nullptr;
+    int player = -1;
+    if (ref.kind == SLArmyRef::Person) {
+        SLPersonManager* persons = SLPersonManager::getInstance();
+        const SLPerson* person = persons ? persons->getPerson(ref.id) : nullptr;
+        if (!person || person->isDead()) {
+            OCC::LogStream::writeLine("WARNING", "SLArmiesManager: no army is raised for " + ref.text() +
+                                                     (person ? ", who is dead" : ", who does not exist"));
+            return nullptr;
+        }
+        player = person->getPlayer() ? person->getPlayer()->getId() : -1;
+    } else {
+        if (ref.id < 0 || ref.id >= SLCityFace::get().getCityCount()) {
+            OCC::LogStream::writeLine("WARNING", "SLArmiesManager: no army is raised for " + ref.text() + ", which names no city");
+            return nullptr;
+        }
+        player = SLCityFace::get().getCityOwner(ref.id);
+    }
+    auto army = std::make_unique<SLArmy>(ref);
+    army->setPlayer(player);
+    return (m_armies[keyOf(ref)] = std::move(army)).get();
+}
+
+void SLArmiesManager::removeArmy(const SLArmyRef& ref) { m_armies.erase(keyOf(ref)); }
+
+const SLArmy* SLArmiesManager::find(const SLArmyRef& ref) const
+{
+    const auto found = m_armies.find(keyOf(ref));
+    return found == m_armies.end() ? nullptr : found->second.get();
+}
+
+bool SLArmiesManager::hasArmy(const SLArmyRef& army) const { return find(army) != nullptr; }
+
+int SLArmiesManager::getSquadCount(const SLArmyRef& army) const
+{
+    const SLArmy* a = find(army);
+    return a ? a->getSquadCount() : 0;
+}
+
+int SLArmiesManager::getSquadLimit(const SLArmyRef& army) const
+{
+    const SLArmy* a = find(army);
+    return a ? a->SquadsLimit : 0;
+}
+
+int SLArmiesManager::getArmyPlayer(const SLArmyRef& army) const
+{
+    const SLArmy* a = find(army);
+    return a ? a->getPlayerId() : -1;
+}
+
+void SLArmiesManager::dailyUpdate(int playerId, bool replenish)
+{
+    if (!replenish) return;
+    for (auto& [key, army] : m_armies)
+        if (army->getPlayerId() == playerId) army->dailyUpdate(1);
+}
+
+int SLArmiesManager::armiesSize(int playerId, float& power) const
+{
+    power = 0.0f;
+    int squads = 0;
+    for (const auto& [key, army] : m_armies) {
+        if (army->getPlayerId() != playerId) continue;
+        float value = 0.0f;
+        squads += army->getSquads().getValue(&value);
+        power += value;
+    }
+    return squads;
+}
+
+void SLArmiesManager::store(const AttrHolder& parent) const
+{
+    m_squads->storeParams(parent);
+    const AttrHolder node = parent.getObjectAttribute("SLArmies", true);
+    for (const auto& [key, army] : m_armies)
+        army->store(node.getObjectAttribute(kindName(army->getHolder().kind) + std::to_string(army->getHolder().id), true), true);
+}
+
+bool SLArmiesManager::load(const AttrHolder& parent)
+{
+    const AttrHolder node = parent ? parent.getObjectAttribute("SLArmies", false) : AttrHolder();
+    if (!node) return false;
+    m_armies.clear();
+    m_squads->loadParams(parent);
+    for (const auto& [childName, child] : node) {
+        if (!child) continue;
+        const SLArmyRef ref = refOfName(childName);
+        const AttrHolder entry = AttrHolder::fromAttribute(child);
+        SLArmy* army = ref.isNone() || !entry ? nullptr : findArmy(ref, true);
+        if (!army) {
+            OCC::LogStream::writeLine("WARNING", "SLArmiesManager::load: \"SLArmies\" / \"" + childName +
+                                                     "\" names no army holder; its squads are left out");
+            continue;
+        }
+        if (!army->load(entry, true))
+            OCC::LogStream::writeLine("WARNING", "SLArmiesManager::load: \"SLArmies\" / \"" + childName + "\" holds no \"Army\"");
+    }
+    return true;
+}

@@ -1,0 +1,60 @@
+/** @file SLArmiesManager.h The campaign's armies: the persons' and the garrisons', found by reference, updated daily, saved. */
+#pragma once
+
+#include "StrategicLevel/armies/SLArmy.h"
+#include "StrategicLevel/players/faces/CommandFaces.h"
+#include "StrategicLevel/players/faces/PlayerFaces.h"
+#include "core/memory/Singleton.h"
+
+#include <map>
+#include <memory>
+#include <utility>
+
+class AttrHolder;
+class SLArmySC;
+class SLSquadManager;
+namespace OIP {
+class IAttribute;
+}
+
+/**
+ * Owns the squad manager (its templates read from the game parameters' "Units"), the army
+ * script class and every army, and fills the faces through which players and persons' commands
+ * reach armies. A person's army is made when it is first asked for, never for a dead person.
+ * Saved as "SLArmies" (with the templates' costs in "SLSquadParams") under the session node.
+ */
+class SLArmiesManager : public OCC::Singleton<SLArmiesManager>,
+                        public SLForcesFace,
+                        public SLArmiesFace,
+                        public SLArmyLookup {
+public:
+    explicit SLArmiesManager(const OIP::IAttribute* gameParams);
+    ~SLArmiesManager() override;
+
+    SLSquadManager& getSquadManager() { return *m_squads; }
+    /// The army, made for a living person or a city the first time when `create`; null otherwise.
+    SLArmy* findArmy(const SLArmyRef& ref, bool create) override;
+    /// The army goes with its holder; its squads are deleted, its script objects answer neutrally.
+    void removeArmy(const SLArmyRef& ref);
+
+    bool hasArmy(const SLArmyRef& army) const override;
+    int getSquadCount(const SLArmyRef& army) const override;
+    int getSquadLimit(const SLArmyRef& army) const override;
+    int getArmyPlayer(const SLArmyRef& army) const override;
+
+    void dailyUpdate(int playerId, bool replenish) override;
+    int armiesSize(int playerId, float& power) const override;
+
+    void store(const AttrHolder& parent) const;
+    /// False when the save has no "SLArmies"; a bad entry is named in a WARNING and left out.
+    bool load(const AttrHolder& parent);
+
+private:
+    using Key = std::pair<int, int>;
+    static Key keyOf(const SLArmyRef& ref) { return {int(ref.kind), ref.id}; }
+    const SLArmy* find(const SLArmyRef& ref) const;
+
+    std::unique_ptr<SLSquadManager> m_squads;
+    std::unique_ptr<SLArmySC> m_ownScriptClass;
+    std::map<Key, std::unique_ptr<SLArmy>> m_armies;
+};

@@ -1,0 +1,326 @@
+/** @file SLSquadParams.cpp Squad templates read from the "Units" table, and the manager that finds, prices and saves them. */
+#include "StrategicLevel/armies/SLSquadParams.h"
+
+#include "StrategicLevel/armies/SLSquad.h"
+#include "StrategicLevel/map/files/ParamTables.h"
+#include "StrategicLevel/players/SLPlayer.h"
+#include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/players/faces/PlayerFaces.h"
+#include "StrategicLevel/map/faces/CityFace.h"
+#include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "core/attr/Attr.h"
+#include "core/attr/OIPAttribute.h"
+#include "core/diag/LogStream.h"
+#include "core/text/StringTable.h"
+
+#include <algorithm>
+
+namespace {
+
+// The children of a node in name order (byte-wise), whatever order the table was written in.
+std::vector<const OIP::IAttribute*> childrenByName(const OIP::IAttribute* node)
+{
+    std::vector<const OIP::IAttribute*> out;
+    if (!node) return out;
+    for (uint32_t i = 0; i < node->childCount(); ++i)
+        if (const OIP::IAttribute* c = node->childAt(i)) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const OIP::IAttribute* a, const OIP::IAttribute* b) { return std::string(a->name().c_str()) < b->name().c_str(); });
+    return out;
+}
+
+SLPlayer* playerById(int id)
+{
+    SLPlayersManager* players = SLPlayersManager::getInstance();
+    return players && id >= 0 ? players->getPlayer(id) : nullptr;
+}
+
+float costCoefficient(const SLPlayer* player)
+{
+    float c = (player ? player->getFactors().get(ftSquadsCost) : 0.0f) + 1.0f;
+    const SLSquadManager* manager = SLSquadManager::getInstance();
+    if (player && player->isMyPlayer() && manager) c *= manager->getUnitCostCoefficient();
+    return c;
+}
+
+// A value of the saved entry, created with 0 when the entry lacks it.
+template <class T>
+T readSaved(const AttrHolder& node, const char* key)
+{
+    if constexpr (std::is_same_v<T, float>) return node.getFloatAttribute(key, true)->getValue();
+    else return node.getIntAttribute(key, true)->getValue();
+}
+
+}  // namespace
+
+SLSquadParams::SLSquadParams(const OIP::IAttribute* tableNode) : node(tableNode) { readFromTable(); }
+
+void SLSquadParams::readFromTable()
+{
+    name = node ? node->name().c_str() : "";
+    SquadSize = slparams::getInt(node, "SquadSize", -1);
+    Nation = slparams::getString(node, "Nation");
+    SLType = slparams::getString(node, "SLType");
+    TableType = slparams::getString(node, "TableType");
+    IconName = slparams::getString(node, "IconName");
+    if (IconName.empty()) IconName = name;
+    CostFactor = 1.0f;
+    PopulationCost = slparams::getInt(node, "PopulationCost", 0);
+    IndustryCost = slparams::getInt(node, "IndustryCost", 0);
+    ScienceCost = slparams::getInt(node, "ScienceCost", 0);
+    computeTotals();
+    ProductionTime = slparams::getInt(node, "ProductionTime", 0);
+    DeltaDissent = slparams::getInt(node, "DeltaDissent", 0);
+    Health = slparams::getFloat(node, "Health", 0.0f);
+    DCombatProbability = slparams::getFloat(node, "DCombatProbability", 0.0f);
+    TechStage = slparams::getInt(node, "TechStage", 0);
+    visibleName = GetString(name);
+    description = GetString(SLType + "_desc");
+    DisabledForAI = slparams::getBool(node, "DisabledForAI", false);
+    const size_t cut = name.rfind('_');
+    baseName = cut == std::string::npos ? name : name.substr(0, cut);
+}
+
+void SLSquadParams::computeTotals()
+{
+    totalPopulationCost = SquadSize * PopulationCost;
+    totalIndustryCost = SquadSize * IndustryCost;
+    totalScienceCost = SquadSize * ScienceCost;
+}
+
+void SLSquadParams::serializeCosts(const AttrHolder& entry, bool load)
+{
+    if (!load) {
+        entry.getIntAttribute("PopulationCost", true)->setValue(PopulationCost);
+        entry.getIntAttribute("IndustryCost", true)->setValue(IndustryCost);
+        entry.getIntAttribute("ScienceCost", true)->setValue(ScienceCost);
+        entry.getIntAttribute("ProductionTime", true)->setValue(ProductionTime);
+        entry.getFloatAttribute("CostFactor", true)->setValue(CostFactor);
+        return;
+    }
+    PopulationCost = readSaved<int>(entry, "PopulationCost");
+    IndustryCost = readSaved<int>(entry, "IndustryCost");
+    ScienceCost = readSaved<int>(entry, "ScienceCost");
+    ProductionTime = readSaved<int>(entry, "ProductionTime");
+    CostFactor = readSaved<float>(entry, "CostFactor");
+    computeTotals();
+}
+
+std::string SLSquadParams::getNeededTechnology() const { return slparams::getString(node, "NeededTechnology"); }
+std::string SLSquadParams::getNeededBuilding() const { return slparams::getString(node, "NeededBuilding"); }
+
+SLSquadManager::SLSquadManager(const OIP::IAttribute* gameParams) : params(gameParams)
+{
+    for (const OIP::IAttribute* type : childrenByName(slparams::child(gameParams, "SquadsConstructionTemplates")))
+        constructionTypes.push_back(type->name().c_str());
+    const OIP::IAttribute* difficulty = slparams::child(slparams::child(gameParams, "DifficultyCoef"), "UnitCost");
+    unitCostCoefficient = slparams::getFloat(difficulty, SLPersonManager::getDifficulty(), 1.0f);
+}
+
+SLSquadManager::~SLSquadManager() = default;
+
+bool SLSquadManager::reset()
+{
+    // Squads point at their templates: deleting these under living squads would leave them dangling.
+    if (SLSquad::getLiveCount() > 0) {
+        OCC::LogStream::writeLine("ERROR", "SLSquadManager::reset: " + std::to_string(SLSquad::getLiveCount()) +
+                                               " squads still exist; the templates stay");
+        return false;
+    }
+    templates.clear();
+    typeLists.clear();
+    nextSquadId = -1;
+    refusedEmpty.clear();
+    return true;
+}
+
+void SLSquadManager::noteLoadedId(int id) { nextSquadId = std::max(nextSquadId, id); }
+
+bool SLSquadManager::loadTemplates()
+{
+    if (!reset()) return false;
+    unitsNode = slparams::child(params, "Units");
+    for (const OIP::IAttribute* row : childrenByName(unitsNode)) {
+        auto made = std::make_unique<SLSquadParams>(row);
+        const std::string type = made->SLType;
+        const std::string name = made->name;
+        templates[name] = std::move(made);
+        auto list = std::find_if(typeLists.begin(), typeLists.end(), [&](const auto& entry) { return entry.first == type; });
+        if (list == typeLists.end()) list = typeLists.insert(typeLists.end(), {type, {}});
+        list->second.push_back(name);
+    }
+    return true;
+}
+
+SLSquadParams* SLSquadManager::getSquadParams(const std::string& name)
+{
+    const auto found = templates.find(name);
+    if (found != templates.end()) return found->second.get();
+    if (const OIP::IAttribute* row = unitsNode ? unitsNode->findChild(name.c_str()) : nullptr)
+        return (templates[name] = std::make_unique<SLSquadParams>(row)).get();
+    OCC::LogStream::writeLine("ERROR", "Cannot find union params for: name=" + name);
+    return nullptr;
+}
+
+SLSquad* SLSquadManager::createSquad(const std::string& name)
+{
+    SLSquadParams* params = getSquadParams(name);
+    if (!params) return nullptr;
+    return new SLSquad(++nextSquadId, params);
+}
+
+SLSquadParams* SLSquadManager::chooseTemplate(const std::string& type, const std::string& nation, bool byTechnology)
+{
+    if (!byTechnology) {
+        for (const auto& [name, params] : templates)
+            if (params->SLType == type && params->Nation == nation) return params.get();
+        return nullptr;
+    }
+    // The ages a nation has reached come from its science; without a science (not built yet)
+    // the nation has reached none, and nothing is chosen by technology.
+    SLPlayersManager* players = SLPlayersManager::getInstance();
+    const SLPlayer* player = players ? players->getPlayerByName(nation) : nullptr;
+    const int limit = player ? SLScienceFace::get().reachedAge(player->getId()) : -1;
+    std::map<int, SLSquadParams*> byStage;
+    for (const auto& [name, params] : templates)
+        if (params->SLType == type && params->Nation == nation && params->TableType != "ballone" && params->TechStage <= limit)
+            byStage[params->TechStage] = params.get();
+    return byStage.empty() ? nullptr : byStage.begin()->second;
+}
+
+SLSquad* SLSquadManager::createSquadOfType(const std::string& type, const std::string& nation, bool byTechnology)
+{
+    SLSquadParams* params = chooseTemplate(type, nation, byTechnology);
+    return params ? createSquad(params->name) : nullptr;
+}
+
+const std::vector<std::string>* SLSquadManager::getTemplatesOfType(const std::string& type) const
+{
+    for (const auto& entry : typeLists)
+        if (entry.first == type) return &entry.second;
+    return nullptr;
+}
+
+std::string SLSquadManager::getTypeOfTemplate(const std::string& name) const
+{
+    for (const auto& entry : typeLists)
+        if (std::find(entry.second.begin(), entry.second.end(), name) != entry.second.end()) return entry.first;
+    return {};
+}
+
+int SLSquadManager::getTemplatesOfNation(const std::string& nation, std::vector<SLSquadParams*>& out) const
+{
+    out.clear();
+    for (const auto& [name, params] : templates)
+        if (nation.empty() || params->Nation == nation) out.push_back(params.get());
+    return int(out.size());
+}
+
+void SLSquadManager::getTemplatesOfTypeForNation(const std::string& type, const std::string& nation, std::vector<std::string>& names) const
+{
+    const std::vector<std::string>* list = getTemplatesOfType(type);
+    if (!list) return;
+    for (const std::string& name : *list) {
+        const auto found = templates.find(name);
+        if (found != templates.end() && found->second->Nation == nation) names.push_back(name);
+    }
+}
+
+bool SLSquadManager::canPlayerBuild(const std::string& name, int playerId)
+{
+    const SLSquadParams* params = getSquadParams(name);
+    if (!params) return false;
+    // A template without units has negative totals: building it would pay the player.
+    if (params->SquadSize <= 0) {
+        if (refusedEmpty.insert(name).second)
+            OCC::LogStream::writeLine("ERROR", "SLSquadManager::canPlayerBuild: the union \"" + name + "\" has no \"SquadSize\"; nobody may build it");
+        return false;
+    }
+    SLPlayersManager* players = SLPlayersManager::getInstance();
+    if (playerId == -1 && players) playerId = players->getMyPlayerId();
+    const SLPlayer* player = playerById(playerId);
+    if (!player) return false;
+    if (!player->isMyPlayer() && params->DisabledForAI) return false;
+    if (player->getNationKey() != params->Nation) return false;
+    const std::string technology = params->getNeededTechnology();
+    if (technology.empty()) return true;
+    if (technology == "ConstructionDisabled") return player->isMyPlayer() && !players->isMyPlayerAIEnabled();
+    return SLScienceFace::get().hasTechnology(player->getId(), technology);
+}
+
+bool SLSquadManager::canBuildInCity(int cityId, const std::string& name)
+{
+    if (cityId < 0 || cityId >= SLCityFace::get().getCityCount()) return false;
+    const SLSquadParams* params = getSquadParams(name);
+    if (!params) return false;
+    const std::string building = params->getNeededBuilding();
+    if (!building.empty() && !SLPoliticsFace::get().cityHasBuilding(cityId, building)) return false;
+    return canPlayerBuild(name, SLCityFace::get().getCityOwner(cityId));
+}
+
+int SLSquadManager::getBuildableTemplates(int cityId, std::vector<SLSquadParams*>& out)
+{
+    out.clear();
+    const SLPlayer* owner = playerById(SLCityFace::get().getCityOwner(cityId));
+    if (!owner) return 0;
+    std::vector<SLSquadParams*> ofNation;
+    getTemplatesOfNation(owner->getNationKey(), ofNation);
+    for (SLSquadParams* params : ofNation)
+        if (canBuildInCity(cityId, params->name)) out.push_back(params);
+    return int(out.size());
+}
+
+void SLSquadManager::getBuildableTypesSortedByCost(std::vector<std::pair<int, std::string>>& out, const SLPlayer& player,
+                                                   const std::string& type)
+{
+    if (const std::vector<std::string>* list = getTemplatesOfType(type))
+        for (const std::string& name : *list) {
+            const auto found = templates.find(name);
+            if (found == templates.end() || found->second->Nation != player.getNationKey()) continue;
+            out.emplace_back(GetSquadIndustryCost(*found->second, &player) + GetSquadScienceCost(*found->second, &player), name);
+        }
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+bool SLSquadManager::storeParams(const AttrHolder& save) const
+{
+    if (!save) return false;
+    const AttrHolder node = save.getObjectAttribute("SLSquadParams", true);
+    for (const auto& [name, params] : templates) params->serializeCosts(node.getObjectAttribute(name, true), false);
+    return true;
+}
+
+bool SLSquadManager::loadParams(const AttrHolder& save)
+{
+    if (!save) return false;
+    const AttrHolder node = save.getObjectAttribute("SLSquadParams", false);
+    if (!node || !loadTemplates()) return false;
+    for (const auto& [childName, child] : node) {
+        if (!child) continue;
+        const auto found = templates.find(childName);
+        if (found == templates.end()) continue;  // a template the game no longer has
+        const AttrHolder entry = AttrHolder::fromAttribute(child);
+        if (entry) found->second->serializeCosts(entry, true);
+    }
+    return true;
+}
+
+int GetSquadIndustryCost(const SLSquadParams& params, const SLPlayer* player)
+{
+    return int(costCoefficient(player) * float(int(float(params.totalIndustryCost) * params.CostFactor)));
+}
+
+int GetSquadScienceCost(const SLSquadParams& params, const SLPlayer* player)
+{
+    return int(costCoefficient(player) * float(int(float(params.totalScienceCost) * params.CostFactor)));
+}
+
+float GetSquadPopulationCost(const SLSquadParams& params, const SLPlayer* player)
+{
+    return costCoefficient(player) * (float(params.totalPopulationCost) * params.CostFactor) * 0.001f;
+}
+
+int GetSquadTotalCost(const SLSquadParams& params, const SLPlayer* player)
+{
+    return GetSquadIndustryCost(params, player) + GetSquadScienceCost(params, player);
+}
