@@ -478,7 +478,7 @@ TEST_F(PlayerCommands, ARightClickOnTheMiniMapSendsEverySelectedSquadThere)
         game->moveMouseTo(mark);
         game->wait(500);  // no double click
         game->click(1);
-        for (int i = 0; i < 600; ++i) game->frame();
+        for (int i = 0; i < 900; ++i) game->frame();
         const std::vector<Vector3> after = centres();
         // Each squad walks to its own place beside the point (the squads keep their places beside each other):
         // together they come nearer to it.
@@ -486,8 +486,9 @@ TEST_F(PlayerCommands, ARightClickOnTheMiniMapSendsEverySelectedSquadThere)
         for (size_t s = 0; s < own.size(); ++s) {
             SCOPED_TRACE(own[s]->getName());
             const float moved = ground(before[s], after[s]);
-            if (selected) EXPECT_GT(moved, 100.0f) << "the squad did not set off";
-            else EXPECT_LT(moved, 30.0f) << "a squad nobody chose moved";
+            // The battery's crews haul their guns slowly; the riflemen walk.
+            if (selected) EXPECT_GT(moved, 50.0f) << "the squad did not set off";
+            else EXPECT_LT(moved, 20.0f) << "a squad nobody chose moved";
             middleBefore = middleBefore + before[s] * (1.0f / float(own.size()));
             middleAfter = middleAfter + after[s] * (1.0f / float(own.size()));
         }
