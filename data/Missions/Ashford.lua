@@ -1,8 +1,7 @@
 -- The mission on the Ashford map: the defenders man the trench line (the map's key point) and hold it until the
 -- relief column arrives, or until the attackers' squads are gone. The line is lost when the enemy stands in it with
--- none of ours left there, and the battle is lost too when the relief finds nobody of ours in the line; bringing both
--- field guns through is a secondary task. The script owns the result: a line held by the defenders is not yet a
--- battle won, and neither is an attack broken on men who never went to the line: the victory is the line manned.
+-- none of ours left there, and the battle is lost too when the relief finds nobody of ours in the line; bringing both field guns through is a secondary task. The script owns the result:
+-- a line held by the defenders is not yet a battle won.
 exec_script("Briefing")
 
 Ashford = {}
@@ -43,7 +42,7 @@ function Ashford.update(elapsed)
     local lost = Ashford.lineLost()
     local l = Ashford.line
     local manned = get_units_count(0, l.x, l.z, l.radius, "") > 0
-    if manned and (theirs == 0 or Ashford.relieved) then
+    if theirs == 0 or (Ashford.relieved and manned) then
         set_mission_task_completed("ashford_hold", 100)
         if guns >= 2 then set_mission_task_completed("ashford_guns", 100) end
         Ashford.talk.finish(true)

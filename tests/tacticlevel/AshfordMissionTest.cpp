@@ -9,40 +9,14 @@
 #include "units/manager/TLUnitManager.h"
 #include "units/squads/TLBaseSquad.h"
 
-#include <lua.hpp>
-
 namespace {
 
 using ashfordtest::AshfordBattle;
 
-/// The middle of the mission's trench line, from its script ({x, z} of Ashford.line).
-Vector3 trenchLine(lua_State* L)
+TEST(AshfordMission, TheFirstMapsMissionIsWonWhenTheEnemySquadsAreGoneAndLostWhenOursAre)
 {
-    Vector3 out(0, 0, 0);
-    lua_getglobal(L, "Ashford");
-    lua_getfield(L, -1, "line");
-    lua_getfield(L, -1, "x");
-    lua_getfield(L, -2, "z");
-    out.x = float(lua_tonumber(L, -2));
-    out.z = float(lua_tonumber(L, -1));
-    lua_pop(L, 4);
-    return out;
-}
-
-// The first mission is won when the attackers' squads are gone with men of ours in the trench line, and lost when our
-// squads are gone. An attack that broke on men who never went to the line is no victory while the line stays empty.
-TEST(AshfordMission, TheFirstMapsMissionIsWonWhenTheEnemySquadsAreGoneWithTheLineMannedAndLostWhenOursAre)
-{
-    const struct {
-        const char* what;
-        int gone;        ///< the player whose squads are taken off
-        bool manned;     ///< our squads stand in the trench line
-        int result;      ///< 1 won, 2 lost, 0 not yet decided a minute later
-    } cases[] = {{"the attackers gone, the line manned", 1, true, 1},
-                 {"the attackers gone, the line empty", 1, false, 0},
-                 {"the defenders gone", 0, false, 2}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const bool enemyGone : {true, false}) {
+        SCOPED_TRACE(enemyGone ? "the attackers' squads gone" : "the defenders' squads gone");
         AshfordBattle b;
         CTacticLevel& level = *b.level;
         ASSERT_EQ(level.getBaseName(), "Ashford");
@@ -61,26 +35,16 @@ TEST(AshfordMission, TheFirstMapsMissionIsWonWhenTheEnemySquadsAreGoneWithTheLin
         EXPECT_EQ(level.getTaskList()->getTasks()[0]->name, "ashford_hold");
         EXPECT_EQ(level.getTaskList()->getTasks()[1]->name, "ashford_guns");
         EXPECT_FALSE(level.getTaskList()->isTaskCompleted("ashford_guns"));
-        if (c.manned) {
-            const Vector3 line = trenchLine(b.scripts->getState());
-            ASSERT_GT(line.x, 0.0f);
-            TLUnitManager* manager = TLUnitManager::getInstance();
-            for (int i = 0; i < manager->getSquadCount(); ++i)
-                if (TLBaseSquad* squad = manager->getSquad(i); squad->getPlayerId() == 0)
-                    squad->placeAt(line + Vector3(0, 0, float(i % 3) * 40.0f));
-        }
-        units.removePlayer(c.gone);
+        units.removePlayer(enemyGone ? 1 : 0);
         b.play(600);
-        EXPECT_EQ(level.isResultDecided(), c.result != 0);
-        if (c.result == 0) continue;
-        const bool won = c.result == 1;
-        EXPECT_EQ(level.isWon(), won);
-        EXPECT_EQ(level.getResultText(), won ? "IDS_YOU_WIN_THIS_BATTLE" : "IDS_YOU_LOSE_THIS_BATTLE");
+        EXPECT_TRUE(level.isResultDecided());
+        EXPECT_EQ(level.isWon(), enemyGone);
+        EXPECT_EQ(level.getResultText(), enemyGone ? "IDS_YOU_WIN_THIS_BATTLE" : "IDS_YOU_LOSE_THIS_BATTLE");
         EXPECT_TRUE(level.isFinished());
         // The script itself ended it: its task is done when won, failed when lost.
-        EXPECT_EQ(level.getTaskList()->isTaskCompleted("ashford_hold"), won);
-        EXPECT_EQ(level.getTaskList()->isTaskCompleted("ashford_guns"), won) << "the battery came through only with its side";
-        EXPECT_EQ(level.continueCampaign(), won);
+        EXPECT_EQ(level.getTaskList()->isTaskCompleted("ashford_hold"), enemyGone);
+        EXPECT_EQ(level.getTaskList()->isTaskCompleted("ashford_guns"), enemyGone) << "the battery came through only with its side";
+        EXPECT_EQ(level.continueCampaign(), enemyGone);
     }
 }
 

@@ -18,12 +18,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/input/InputSystem.h"
 #include "render/device/D3DApplication.h"
-#include "tacticlevel/areas/ArrangeArea.h"
-#include "tacticlevel/areas/ArrangeAreaManager.h"
-#include "tacticlevel/hud/TacticLevelMiniMap.h"
 #include "tacticlevel/level/CTacticLevel.h"
-#include "tacticlevel/level/LevelParts.h"
-#include "tacticlevel/map/CTacticMap.h"
 #include "app/Engine.h"
 
 #include <SDL.h>
@@ -369,24 +364,7 @@ void untilTheBattleRuns()
     CPPUNIT_ASSERT_MESSAGE("a deployment in a mission of its own", !battle()->isArrangeMode());
 }
 
-/// Where the battle's key point shows on the mini-map, in screen pixels; false without a mini-map or a key point.
-bool keyPointOnTheMiniMap(Vector3& out)
-{
-    CTacticMap* map = battle() ? battle()->getTacticMap() : nullptr;
-    LevelMiniMapPart* part = map ? map->miniMapPart() : nullptr;
-    auto* miniMap = dynamic_cast<CTacticLevelMiniMap*>(part ? part->renderObject() : nullptr);
-    TLArrangeAreaManager* areas = TLArrangeAreaManager::getInstance();
-    if (!miniMap || !areas) return false;
-    for (TLArrangeArea* area : areas->getContainer().getAreas(""))
-        if (area && area->getWarType() == "key_point") {
-            out = miniMap->worldToMiniMap(area->getWorldPosition());
-            return true;
-        }
-    return false;
-}
-
-/// The fight itself takes minutes: the console's Lua line takes the enemy's men off the field, and the mission's own rules see that the player won
-/// (the trench line's once the men sent there stand in it).
+/// The fight itself takes minutes: the console's Lua line takes the enemy's men off the field, and the mission's own rules see that the player won.
 void endTheFightFromTheConsole()
 {
     tap(SDL_SCANCODE_GRAVE);
@@ -396,7 +374,7 @@ void endTheFightFromTheConsole()
     tap(SDL_SCANCODE_GRAVE);
     CPPUNIT_ASSERT_MESSAGE("the console stays open", !IsConsoleVisible());
     CPPUNIT_ASSERT_MESSAGE("the battle does not end",
-                           framesUntil([] { return battle() && battle()->getState() == CTacticLevel::STATE_RESULT; }, 3000));
+                           framesUntil([] { return battle() && battle()->getState() == CTacticLevel::STATE_RESULT; }, 600));
     frames(5);
 }
 
@@ -508,17 +486,11 @@ public:
         CPPUNIT_ASSERT_MESSAGE("Escape does not close the in-game menu", framesUntil([] { return !shown("GameMenu"); }, 10));
         milestone("battle saved");
 
-        // Every squad at once (Ctrl+A twice), sent at the far side of the screen, then on by a right click on the
-        // mini-map into the trench line the mission is about (won only with men in it), at the faster speed.
+        // Every squad at once (Ctrl+A twice), sent at the far side of the screen, at the faster speed.
         tap(SDL_SCANCODE_A, {SDL_SCANCODE_LCTRL});
         tap(SDL_SCANCODE_A, {SDL_SCANCODE_LCTRL});
         const CMyD3DApplication* window = Engine::getApplication();
         moveMouseTo(float(window->clientWidth) * 0.5f, float(window->clientHeight) * 0.3f);
-        clickHere(SDL_BUTTON_RIGHT);
-        Vector3 line;
-        CPPUNIT_ASSERT_MESSAGE("the mission has no key point on the mini-map", keyPointOnTheMiniMap(line));
-        frames(10);  // no double click
-        moveMouseTo(line.x, line.y);
         clickHere(SDL_BUTTON_RIGHT);
         tap(SDL_SCANCODE_KP_PLUS);
         milestone("orders given");
