@@ -487,12 +487,17 @@ TEST_F(PlayerCommands, ARightClickOnTheMiniMapSendsEverySelectedSquadThere)
             SCOPED_TRACE(own[s]->getName());
             const float moved = ground(before[s], after[s]);
             // The battery's crews haul their guns slowly; the riflemen walk.
-            if (selected) EXPECT_GT(moved, 50.0f) << "the squad did not set off";
-            else EXPECT_LT(moved, 20.0f) << "a squad nobody chose moved";
+            if (selected) {
+                EXPECT_GT(moved, 50.0f) << "the squad did not set off";
+            } else {
+                EXPECT_LT(moved, 20.0f) << "a squad nobody chose moved";
+            }
             middleBefore = middleBefore + before[s] * (1.0f / float(own.size()));
             middleAfter = middleAfter + after[s] * (1.0f / float(own.size()));
         }
-        if (selected) EXPECT_LT(ground(middleAfter, goal), ground(middleBefore, goal) - 100.0f) << "the squads did not make for the point";
+        if (selected) {
+            EXPECT_LT(ground(middleAfter, goal), ground(middleBefore, goal) - 100.0f) << "the squads did not make for the point";
+        }
     }
 }
 
