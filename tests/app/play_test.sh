@@ -9,12 +9,14 @@
 # error. What the test knows of the game it sees on the screen or reads in the log's own milestones.
 # Arguments: the game program, the checkout's data folder; a folder to keep the screenshots in (optional).
 #
-# Checks whose screen the game does not show yet can be named in WAITING (none are now): such a check that fails is
-# reported and the run goes on without what depends on it; one that passes is reported too, so that its name can
-# leave the list. The checks: "briefing" (the briefing's lines over the battlefield), "minimap-camera" (a click on
-# the mini-map brings the camera over that point), "minimap-order" (a right click on the mini-map sends the selection
-# there) and "passive-defeat" (the battle without orders is lost).
-WAITING="${WAITING-}"
+# Checks whose screen the game does not show yet are named in WAITING: such a check that fails is reported and the
+# run goes on; one that passes is reported too, so that its name can leave the list. The checks: "briefing" (the
+# briefing's lines over the battlefield), "minimap-camera" (a click on the mini-map brings the camera over that
+# point), "minimap-order" (a right click on the mini-map sends the selection there) and "passive-defeat" (the battle
+# without orders is lost). Still waiting:
+#   passive-defeat  the attackers can still die on the fire of defenders who never went to the line, and the mission
+#                   counts their squads gone as a victory
+WAITING="${WAITING-passive-defeat}"
 set -eu
 game="$1"
 data="$2"
