@@ -17,6 +17,7 @@
 #include "tacticlevel/level/LevelWarAI.h"
 #include "tacticlevel/level/ManagedParts.h"
 #include "tacticlevel/level/TacticCVars.h"
+#include "tacticlevel/orders/CTLSelect.h"
 #include "tacticlevel/script/LevelCommands.h"
 #include "tacticlevel/script/LevelScriptFunctions.h"
 #include "tacticlevel/script/MissionLibrary.h"
@@ -85,6 +86,7 @@ void InstallTacticLevel(CBrenmoor& app)
     InstallAreaAffectors();
     InstallLevelAreas();
     InstallFogOfWar();
+    InstallPlayerSelection();
     levels::levelHooks().tacticLevelExists = [] { return CTacticLevel::getInstance() != nullptr; };
     // The tactical scene's pass after the scene draws the frame of a selection being dragged.
     levels::levelHooks().preDraw = [] {

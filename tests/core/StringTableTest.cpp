@@ -258,6 +258,9 @@ TEST(GameTexts, GeneratedFilesMatchTheirSourcesAndLoadAtStartUp)
     EXPECT_EQ(GetString("OK"), L"OK");
     EXPECT_EQ(GetSpecString("loading_map", L"Hill 112", L"", L""), L"Loading Hill 112...");
     EXPECT_EQ(GetRecordTitle("about"), L"Tarnvale");
+    // The key point's announcements in a battle, shown on the screen as their texts rather than their keys.
+    for (const char* key : {"IDS_KeyArea", "IDS_CAPTURED_PLAYER", "IDS_CAPTURED_ENEMY", "IDS_KEY_AREA_LOST_PLAYER"})
+        EXPECT_TRUE(HasString(key)) << key;
     EXPECT_EQ(log.count("ERROR"), 0u);
     globalStrings().load(nullptr);
     globalSpecStrings().load(nullptr);

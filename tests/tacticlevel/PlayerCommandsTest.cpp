@@ -440,6 +440,67 @@ TEST_F(PlayerCommands, ALeftClickOnASquadsMarkOnTheMiniMapBringsTheViewOverThatS
     }
 }
 
+// The mini-map's right click is an order like the battlefield's: every squad of the selection (riflemen and guns,
+// made by Ctrl+A twice) sets off for the point clicked, each keeping its place beside the others; with nothing
+// selected nobody moves.
+TEST_F(PlayerCommands, ARightClickOnTheMiniMapSendsEverySelectedSquadThere)
+{
+    if (!startBattle()) return;
+    CTacticMap* map = level->getTacticMap();
+    LevelMiniMapPart* part = map ? map->miniMapPart() : nullptr;
+    auto* miniMap = dynamic_cast<CTacticLevelMiniMap*>(part ? part->renderObject() : nullptr);
+    ASSERT_TRUE(miniMap) << "the battle has no mini-map";
+    level->setAIStopped(true);  // nobody shoots while the squads walk
+    auto selectEverySquad = [&] {
+        game->hold(DIK_LCONTROL, true);
+        game->key(DIK_A);
+        game->key(DIK_A);
+        game->hold(DIK_LCONTROL, false);
+    };
+    selectEverySquad();
+    const std::vector<TLBaseSquad*> own = selection->getSelected();
+    ASSERT_EQ(own.size(), 4u) << "Ctrl+A twice did not select the three rifle squads and the battery";
+    // A point of open ground a few hundred units ahead of the first squad.
+    const Vector3 goal = own.front()->getLeader(false)->getPosition() + Vector3(600, 0, 0);
+    const Vector3 mark = miniMap->worldToMiniMap(goal);
+    auto centres = [&] {
+        std::vector<Vector3> out;
+        for (TLBaseSquad* squad : own) out.push_back(squad->calcCenter(true));
+        return out;
+    };
+    auto ground = [](const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); };
+    for (const bool selected : {false, true}) {
+        SCOPED_TRACE(selected ? "every squad selected" : "nothing selected");
+        selection->clearSelection();
+        if (selected) selectEverySquad();
+        ASSERT_EQ(selection->getSelected().size(), selected ? own.size() : 0u);
+        const std::vector<Vector3> before = centres();
+        game->moveMouseTo(mark);
+        game->wait(500);  // no double click
+        game->click(1);
+        for (int i = 0; i < 900; ++i) game->frame();
+        const std::vector<Vector3> after = centres();
+        // Each squad walks to its own place beside the point (the squads keep their places beside each other):
+        // together they come nearer to it.
+        Vector3 middleBefore(0, 0, 0), middleAfter(0, 0, 0);
+        for (size_t s = 0; s < own.size(); ++s) {
+            SCOPED_TRACE(own[s]->getName());
+            const float moved = ground(before[s], after[s]);
+            // The battery's crews haul their guns slowly; the riflemen walk.
+            if (selected) {
+                EXPECT_GT(moved, 50.0f) << "the squad did not set off";
+            } else {
+                EXPECT_LT(moved, 20.0f) << "a squad nobody chose moved";
+            }
+            middleBefore = middleBefore + before[s] * (1.0f / float(own.size()));
+            middleAfter = middleAfter + after[s] * (1.0f / float(own.size()));
+        }
+        if (selected) {
+            EXPECT_LT(ground(middleAfter, goal), ground(middleBefore, goal) - 100.0f) << "the squads did not make for the point";
+        }
+    }
+}
+
 // What a click does by what lies under it: the selection it leaves, the cursor shown before it
 // and the order it gives. Two own squads, an enemy squad and a house stand apart in the view.
 TEST_F(PlayerCommands, AClickSelectsShowsTheCursorAndOrdersByWhatLiesUnderIt)

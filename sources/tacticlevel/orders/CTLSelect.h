@@ -125,3 +125,6 @@ void findUnitsNearScreenPoint(const Vector3& screenPoint, PtrArray& out);
 /// A decal lying on the ground at the position, turned by the angle; null without a decal manager.
 void* placeGroundDecal(CDecalManager* decals, const Vector3& position, float angle, float width, float height,
                        const std::string& texture);
+
+/// Every player of the running level answers for his selection with the level's selection of his (TLPlayer's part).
+void InstallPlayerSelection();
