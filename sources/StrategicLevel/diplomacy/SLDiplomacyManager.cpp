@@ -55,6 +55,9 @@ SLDiplomacyManager::SLDiplomacyManager()
 {
     SLDiplomacyFace::install(this);
     registerLuaGlobal();
+    // Scripts reach diplomacies only where there are scripts, like the players themselves.
+    const ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
+    if (!scripts || !scripts->getState()) return;
     if (!SLDiplomacySC::getInstance()) m_ownScriptClass = std::make_unique<SLDiplomacySC>();
     // The players' binding lives as long as the players manager; a later manager must not add the method twice.
     if (CStrategicPlayerSC* players = CStrategicPlayerSC::getInstance()) {
