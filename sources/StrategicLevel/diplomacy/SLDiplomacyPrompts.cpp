@@ -46,10 +46,15 @@ std::vector<int> playersWithRelation(int player, int type, const std::vector<int
 
 }  // namespace
 
-SLDiplomacyPrompts::SLDiplomacyPrompts() : m_next(&SLDiplomacyGuiFace::get()), m_installedBefore(m_next) { install(this); }
+SLDiplomacyPrompts::SLDiplomacyPrompts() : m_next(&SLDiplomacyGuiFace::get()), m_installedBefore(m_next)
+{
+    install(this);
+    registerLuaGlobals();
+}
 
 SLDiplomacyPrompts::~SLDiplomacyPrompts()
 {
+    removeLuaGlobals();
     if (&SLDiplomacyGuiFace::get() == this) install(m_installedBefore);
 }
 

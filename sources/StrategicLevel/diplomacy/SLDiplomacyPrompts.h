@@ -24,6 +24,13 @@
  * object), so the checks are real whether or not a window is on screen. Blocking boxes go to that
  * face's showBlockingBox.
  *
+ * Lua: the confirmations sl_diplomacy_peace_suggestion_action_conf, …_alliance_suggestion_…,
+ * …_war_declaration_…, …_alliance_breakup_…, sl_diplomacy_trade_agreement_conf and …_breakup_conf,
+ * each taking a nation key, and what their boxes run: sl_diplomacy_sign_pact(nation, 0 peace | 1
+ * war | 2 alliance; any other number does nothing), sl_diplomacy_alliance_breakup_action,
+ * sl_diplomacy_sign_trade_agreement and sl_diplomacy_breakup_trade_agreement. A key that names no
+ * player does nothing. The boxes' commands quote the keys, so a key can never run code.
+ *
  * The host makes it with the diplomacy manager and destroys it before the manager. Owns: the pact
  * lists. Main thread only.
  */
@@ -68,6 +75,19 @@ public:
         m_ownSideRefusers = ownSide;
     }
 
+    // The page's confirmations (each opens its box, or the box saying why not) and what their Yes runs.
+    void confirmPeace(const std::string& nation);
+    void confirmAlliance(const std::string& nation);
+    void confirmWar(const std::string& nation);
+    void confirmAllianceBreakup(const std::string& nation);
+    void confirmTradeAgreement(const std::string& nation);
+    void confirmTradeAgreementBreakup(const std::string& nation);
+    /// Peace (0), war (1) or alliance (2) with the nation, with the pact lists of the last confirmation.
+    void signPact(const std::string& nation, int relationType);
+    void breakupAlliance(const std::string& nation);
+    void signTradeAgreement(const std::string& nation);
+    void breakupTradeAgreement(const std::string& nation);
+
     // SLDiplomacyGuiFace
     void showMessageBox(const std::wstring& text, int kind, const std::string& script) override;
     void addGameMessage(int type, const std::string& key, const std::wstring& nation1, const std::wstring& nation2) override;
@@ -81,9 +101,16 @@ public:
 
 private:
     SLDiplomacyGuiFace& next() const { return *m_next; }
+    void registerLuaGlobals();
+    void removeLuaGlobals();
+    void confirm(const std::wstring& text, const std::string& command);
+    void inform(const std::wstring& text);
+    void confirmPeaceOrAlliance(const std::string& nation, int offerType);
+    void setTradeAgreement(const std::string& nation, bool on);
 
     SLDiplomacyGuiFace* m_next;
     SLDiplomacyGuiFace* m_installedBefore;
     std::vector<int> m_targetSideRefusers;
     std::vector<int> m_ownSideRefusers;
+    bool m_globalsRegistered = false;
 };

@@ -149,3 +149,70 @@ TEST(SLDiplomacyPrompts, TradeAgreementsAreAskedWithTheirDurationAndAnnounced)
     EXPECT_TRUE(w.gui.record.has("addGameMessage 8 IDS_MSG_OnTradeAgreement " + names));
     EXPECT_TRUE(w.gui.record.has("addGameMessage 8 IDS_MSG_OnTradeAgreementBreakUp " + names));
 }
+
+TEST(SLDiplomacyPrompts, TheConfirmationsOpenTheirBoxesAndTheirYesCarriesTheActionOut)
+{
+    PromptsWorld w;
+    w.setStrengths({10, 10, 10, 10});
+    const auto lastBox = [&w]() -> std::string {
+        for (auto it = w.gui.record.lines().rbegin(); it != w.gui.record.lines().rend(); ++it)
+            if (it->rfind("showMessageBox", 0) == 0) return *it;
+        return {};
+    };
+    const auto yesOf = [](const std::string& box) {
+        const size_t at = box.find("MsgBox/Yes|");
+        return at == std::string::npos ? std::string() : box.substr(at + 11);
+    };
+
+    ASSERT_EQ(w.scripts.doString("sl_diplomacy_war_declaration_action_conf('Borea')"), 0);
+    const std::string war = lastBox();
+    EXPECT_EQ(war.rfind("showMessageBox 1 IDS_MSG_OnMyPlayerWarDeclarationConfirmation_1_1", 0), 0u) << war;
+    EXPECT_EQ(yesOf(war), "sl_diplomacy_sign_pact(\"Borea\", 1)");
+    ASSERT_EQ(w.scripts.doString(yesOf(war).c_str()), 0);
+    EXPECT_EQ(w.type(kAlba, kBorea), SLRelationsFace::Opponents);
+
+    // Only peace, war and alliance are pacts; unknown keys do nothing.
+    const size_t before = w.gui.record.total();
+    ASSERT_EQ(w.scripts.doString("sl_diplomacy_sign_pact('Corva', 3)\n"
+                                 "sl_diplomacy_sign_pact('Corva', 1.5)\n"
+                                 "sl_diplomacy_sign_pact('Nowhere', 1)\n"
+                                 "sl_diplomacy_peace_suggestion_action_conf('Nowhere')\n"
+                                 "sl_diplomacy_alliance_breakup_action('Nowhere')\n"
+                                 "sl_diplomacy_breakup_trade_agreement('Nowhere')\n"
+                                 "sl_diplomacy_sign_trade_agreement('Alba')\n"),
+              0);
+    EXPECT_EQ(w.type(kAlba, kCorva), SLRelationsFace::Neutral);
+    EXPECT_EQ(w.gui.record.total(), before);
+    EXPECT_NE(w.scripts.doString("sl_diplomacy_sign_pact('Corva', 'war')"), 0);
+
+    // The box names the nation by its quoted key; its Yes ends the agreement on both sides and costs relation points.
+    ASSERT_EQ(w.scripts.doString("sl_diplomacy_trade_agreement_breakup_conf('Corva')"), 0);
+    EXPECT_EQ(yesOf(lastBox()), "sl_diplomacy_breakup_trade_agreement(\"Corva\")");
+    w.of(kAlba).signTradeAgreement(kCorva, true);
+    w.of(kCorva).signTradeAgreement(kAlba, true);
+    const float value = w.value(kAlba, kCorva);
+    ASSERT_EQ(w.scripts.doString(yesOf(lastBox()).c_str()), 0);
+    EXPECT_FALSE(w.of(kAlba).isTradeAgreementActive(kCorva));
+    EXPECT_FALSE(w.of(kCorva).isTradeAgreementActive(kAlba));
+    EXPECT_FLOAT_EQ(w.value(kAlba, kCorva), value - 10);
+    EXPECT_TRUE(w.gui.record.has("addGameMessage 8 IDS_MSG_OnTradeAgreementBreakUp"));
+
+    // A blocked peace shows the blocking's box and asks nothing.
+    w.of(kAlba).addBlocking(kBorea, otPeace, 4, GameDate(), false);
+    const size_t boxes = w.gui.record.total();
+    ASSERT_EQ(w.scripts.doString("sl_diplomacy_peace_suggestion_action_conf('Borea')"), 0);
+    EXPECT_EQ(w.gui.record.total(), boxes + 1);
+    EXPECT_TRUE(w.gui.record.has("showBlockingBox IDS_MSG_OnPeaceBlocking"));
+}
+
+TEST(SLDiplomacyPrompts, TheConfirmationGlobalsLeaveWithThePrompts)
+{
+    DiplomacyWorld w;
+    {
+        SLDiplomacyPrompts prompts;
+        EXPECT_TRUE(w.scripts.getGlobal("sl_diplomacy_sign_pact").isFunction());
+        EXPECT_EQ(&SLDiplomacyGuiFace::get(), &prompts);
+    }
+    EXPECT_TRUE(w.scripts.getGlobal("sl_diplomacy_sign_pact").isNil());
+    EXPECT_EQ(&SLDiplomacyGuiFace::get(), &w.gui);
+}
