@@ -9,6 +9,7 @@
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "core/config/CVar.h"
 #include "core/text/StringTable.h"
+#include "engine/script/LuaCall.h"
 #include "engine/script/LuaText.h"
 #include "engine/script/ScriptClass.h"
 
@@ -110,13 +111,18 @@ void SLDiplomacyPrompts::confirmPeaceOrAlliance(const std::string& nation, int o
     const int t = target->getId();
     const bool peace = offerType == otPeace;
     const std::string kind = peace ? "Peace" : "Alliance";
-    if (checkIndirectBlocking(me, t, offerType, "IDS_MSG_On" + kind + "IndirectBlocking") ||
-        checkDirectBlocking(t, offerType, "IDS_MSG_On" + kind + "Blocking"))
+    // The tutorial leads the player to the alliances its quest names, and those are always accepted.
+    const bool tutorialAlliance = !peace && SLDiplomacyWorldFace::get().isTutorial();
+    if (tutorialAlliance) {
+        if (!ScriptMgr::CallLuaGlobal("sl_active_quest_tmp_script_param_exists", {nation}).isTrue()) return;
+    } else if (checkIndirectBlocking(me, t, offerType, "IDS_MSG_On" + kind + "IndirectBlocking") ||
+               checkDirectBlocking(t, offerType, "IDS_MSG_On" + kind + "Blocking")) {
         return;
+    }
     SLDiplomacy::OfferReply theirs;
     if (SLDiplomacy* d = diplomacyOf(t)) d->considerOffer(offerType, me, theirs);
     const std::string keys = "IDS_MSG_OnMyPlayerSign" + kind + "Pact";
-    if (!theirs.accepted) {
+    if (!theirs.accepted && !tutorialAlliance) {
         inform(GetSpecString(keys + "Failed", target->getName(), L"", L""));
         return;
     }

@@ -216,3 +216,19 @@ TEST(SLDiplomacyPrompts, TheConfirmationGlobalsLeaveWithThePrompts)
     EXPECT_TRUE(w.scripts.getGlobal("sl_diplomacy_sign_pact").isNil());
     EXPECT_EQ(&SLDiplomacyGuiFace::get(), &w.gui);
 }
+
+TEST(SLDiplomacyPrompts, InTheTutorialOnlyTheAllianceTheQuestNamesIsAskedAndItIsAccepted)
+{
+    PromptsWorld w;
+    w.worldFace.tutorial = true;
+    ASSERT_EQ(w.scripts.doString("sl_diplomacy_alliance_suggestion_action_conf('Borea')"), 0);
+    EXPECT_EQ(w.gui.record.total(), 0u);  // no quest names Borea: nothing at all
+    ASSERT_EQ(w.scripts.doString("function sl_active_quest_tmp_script_param_exists(name) return name == 'Corva' end\n"
+                                 "sl_diplomacy_alliance_suggestion_action_conf('Borea')\n"
+                                 "sl_diplomacy_alliance_suggestion_action_conf('Corva')\n"),
+              0);
+    ASSERT_EQ(w.gui.record.lines().size(), 1u);
+    const std::string& box = w.gui.record.lines()[0];
+    EXPECT_EQ(box.rfind("showMessageBox 1 ", 0), 0u) << box;
+    EXPECT_EQ(box.substr(box.find("MsgBox/Yes|")), "MsgBox/Yes|sl_diplomacy_sign_pact(\"Corva\", 2)");
+}
