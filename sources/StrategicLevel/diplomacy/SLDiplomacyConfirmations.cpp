@@ -23,18 +23,6 @@ const SLPlayer* nationPlayer(const std::string& nation)
     return players ? players->getPlayerByName(nation) : nullptr;
 }
 
-SLDiplomacy* diplomacyOf(int player)
-{
-    const SLDiplomacyManager* manager = SLDiplomacyManager::getInstance();
-    return manager ? manager->getDiplomacy(player) : nullptr;
-}
-
-int myPlayer()
-{
-    const SLPlayersManager* players = SLPlayersManager::getInstance();
-    return players ? players->getMyPlayerId() : -1;
-}
-
 /// A call of `function` with the nation's key as a quoted Lua string (and a number): a key can never run code.
 std::string callText(const char* function, const std::string& nation)
 {

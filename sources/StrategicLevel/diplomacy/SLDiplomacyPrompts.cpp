@@ -13,12 +13,6 @@
 
 namespace {
 
-SLDiplomacy* diplomacyOf(int player)
-{
-    const SLDiplomacyManager* manager = SLDiplomacyManager::getInstance();
-    return manager ? manager->getDiplomacy(player) : nullptr;
-}
-
 const SLPlayer* playerOf(int id)
 {
     const SLPlayersManager* players = SLPlayersManager::getInstance();
@@ -31,12 +25,6 @@ std::wstring nameOf(int id)
     return p ? p->getName() : std::wstring();
 }
 
-int myPlayer()
-{
-    const SLPlayersManager* players = SLPlayersManager::getInstance();
-    return players ? players->getMyPlayerId() : -1;
-}
-
 std::vector<int> playersWithRelation(int player, int type, const std::vector<int>* exclusions = nullptr)
 {
     std::vector<int> out;
@@ -45,6 +33,18 @@ std::vector<int> playersWithRelation(int player, int type, const std::vector<int
 }
 
 }  // namespace
+
+SLDiplomacy* SLDiplomacyPrompts::diplomacyOf(int player)
+{
+    const SLDiplomacyManager* manager = SLDiplomacyManager::getInstance();
+    return manager ? manager->getDiplomacy(player) : nullptr;
+}
+
+int SLDiplomacyPrompts::myPlayer()
+{
+    const SLPlayersManager* players = SLPlayersManager::getInstance();
+    return players ? players->getMyPlayerId() : -1;
+}
 
 SLDiplomacyPrompts::SLDiplomacyPrompts() : m_next(&SLDiplomacyGuiFace::get()), m_installedBefore(m_next)
 {

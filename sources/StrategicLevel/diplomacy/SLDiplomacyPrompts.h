@@ -101,6 +101,9 @@ public:
 
 private:
     SLDiplomacyGuiFace& next() const { return *m_next; }
+    static SLDiplomacy* diplomacyOf(int player);
+    /// The local player's id; −1 without players.
+    static int myPlayer();
     void registerLuaGlobals();
     void removeLuaGlobals();
     void confirm(const std::wstring& text, const std::string& command);
