@@ -49,6 +49,13 @@ void SLNullDiplomacyGui::askMyPlayerTradeAgreement(int proposer)
     record.add("askMyPlayerTradeAgreement " + std::to_string(proposer));
 }
 
+void SLNullDiplomacyGui::showBlockingBox(const std::string& key, const std::wstring& country, const std::wstring& ally, const std::wstring& date)
+{
+    record.add("showBlockingBox " + key + " " + WStringToString(country) + " / " + WStringToString(ally) + " / " + WStringToString(date));
+}
+
+void SLNullDiplomacyGui::requestLargeMessageBox() { record.add("requestLargeMessageBox"); }
+
 void SLNullDiplomacyGui::postTradeAgreementMessage(int a, int b, bool signedNow)
 {
     record.add("postTradeAgreementMessage " + std::to_string(a) + " " + std::to_string(b) + (signedNow ? " signed" : " broken"));

@@ -33,6 +33,10 @@ public:
     virtual void postTradeAgreementMessage(int a, int b, bool signedNow) = 0;
     /// The Lua text that starts the war video after the war message; empty for none.
     virtual std::string getWarStartVideoCommand() const = 0;
+    /// The hyper-text box of a blocking: the key's record with its "country", "ally" and "date" widgets filled.
+    virtual void showBlockingBox(const std::string& key, const std::wstring& country, const std::wstring& ally, const std::wstring& date) {}
+    /// The next box is the large one (a long text: the trade agreement's).
+    virtual void requestLargeMessageBox() {}
 
     static SLDiplomacyGuiFace& get();
     /// Installs the interface (null: none); the installer keeps ownership and uninstalls before it dies.
@@ -49,6 +53,8 @@ public:
     void askMyPlayerTradeAgreement(int proposer) override;
     void postTradeAgreementMessage(int a, int b, bool signedNow) override;
     std::string getWarStartVideoCommand() const override { return {}; }
+    void showBlockingBox(const std::string& key, const std::wstring& country, const std::wstring& ally, const std::wstring& date) override;
+    void requestLargeMessageBox() override;
 
     mutable FaceRecord record;
 };

@@ -3,7 +3,9 @@
 
 #include "StrategicLevel/diplomacy/DiplomacyFaces.h"
 #include "StrategicLevel/diplomacy/DiplomacyLua.h"
+#include "StrategicLevel/diplomacy/SLDiplomacySC.h"
 #include "StrategicLevel/diplomacy/SLWorldPolicy.h"
+#include "StrategicLevel/players/CStrategicPlayerSC.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
@@ -12,6 +14,8 @@
 #include "engine/script/ScriptManager.h"
 
 #include <lua.hpp>
+
+#include <algorithm>
 
 namespace {
 
@@ -34,18 +38,43 @@ int replyOnOffer(lua_State* L) { return ScriptMgr::guardedCall(L, replyOnOfferBo
 const char* const kReplyGlobals[] = {kReplyGlobal};
 const sldiplomacy::LuaGlobalBody kReplyBodies[] = {replyOnOffer};
 
+/// The callee of the player method get_diplomacy: it outlives every binding, and finds the
+/// diplomacy's script class and manager at call time, so the method answers nil once they are gone.
+struct PlayerDiplomacyMethod {
+    LuaPlus::LuaObject get(LuaPlus::LuaObject player) { return SLDiplomacySC::diplomacyOfPlayer(player); }
+} s_playerDiplomacyMethod;
+
+void forgetScriptObject(const SLDiplomacy* diplomacy)
+{
+    if (SLDiplomacySC* binding = SLDiplomacySC::getInstance()) binding->forgetObject(const_cast<SLDiplomacy*>(diplomacy));
+}
+
 }  // namespace
 
 SLDiplomacyManager::SLDiplomacyManager()
 {
     SLDiplomacyFace::install(this);
     registerLuaGlobal();
+    // Scripts reach diplomacies only where there are scripts, like the players themselves.
+    const ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
+    if (!scripts || !scripts->getState()) return;
+    if (!SLDiplomacySC::getInstance()) m_ownScriptClass = std::make_unique<SLDiplomacySC>();
+    // The players' binding lives as long as the players manager; a later manager must not add the method twice.
+    if (CStrategicPlayerSC* players = CStrategicPlayerSC::getInstance()) {
+        const auto& names = players->getMethodNames();
+        if (std::find(names.begin(), names.end(), "get_diplomacy") == names.end())
+            players->registerMethod("get_diplomacy", &s_playerDiplomacyMethod, &PlayerDiplomacyMethod::get);
+    }
 }
 
 SLDiplomacyManager::~SLDiplomacyManager()
 {
     if (&SLDiplomacyFace::get() == this) SLDiplomacyFace::install(nullptr);
     removeLuaGlobal();
+    for (const auto& diplomacy : m_diplomacies)
+        if (diplomacy) forgetScriptObject(diplomacy.get());
+    m_diplomacies.clear();
+    m_ownScriptClass.reset();
 }
 
 void SLDiplomacyManager::registerLuaGlobal() { m_globalRegistered = sldiplomacy::RegisterLuaGlobals(kReplyGlobals, kReplyBodies, 1); }
@@ -63,7 +92,10 @@ SLDiplomacy* SLDiplomacyManager::getDiplomacy(int playerId) const
     if (!player) return nullptr;
     if (m_diplomacies.size() < size_t(players->getPlayerCount())) m_diplomacies.resize(size_t(players->getPlayerCount()));
     std::unique_ptr<SLDiplomacy>& slot = m_diplomacies[size_t(playerId)];
-    if (!slot || slot->getOwner() != player) slot = std::make_unique<SLDiplomacy>(player);
+    if (!slot || slot->getOwner() != player) {
+        if (slot) forgetScriptObject(slot.get());
+        slot = std::make_unique<SLDiplomacy>(player);
+    }
     return slot.get();
 }
 

@@ -6,6 +6,8 @@
 #include "core/memory/Singleton.h"
 
 #include <memory>
+
+class SLDiplomacySC;
 #include <vector>
 
 /**
@@ -18,7 +20,8 @@
  *
  * Lua: sl_diplomacy_reply_on_offer(player id, use outgoing reply, consent[, question number]),
  * the buttons of the questions to the local player; an answer without a number applies to the
- * current question.
+ * current question. Scripts reach a player's diplomacy through the player method get_diplomacy,
+ * which the manager adds to the players' script class (see SLDiplomacySC).
  *
  * The host makes it after the players manager and before the players are prepared, and destroys
  * it before the players. Owns: the diplomacies. Main thread only.
@@ -49,6 +52,8 @@ private:
     void removeLuaGlobal();
 
     mutable std::vector<std::unique_ptr<SLDiplomacy>> m_diplomacies;
+    /// The diplomacy's script class when no host made one.
+    std::unique_ptr<SLDiplomacySC> m_ownScriptClass;
     bool m_runsInitiatives = true;
     bool m_globalRegistered = false;
 };

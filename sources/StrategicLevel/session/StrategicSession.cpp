@@ -6,6 +6,7 @@
 #include "StrategicLevel/diplomacy/CRelationsManager.h"
 #include "StrategicLevel/diplomacy/DiplomacyFaces.h"
 #include "StrategicLevel/diplomacy/SLDiplomacyManager.h"
+#include "StrategicLevel/diplomacy/SLDiplomacyPrompts.h"
 #include "StrategicLevel/diplomacy/SLWorldPolicy.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/files/MapObjectFiles.h"
@@ -123,6 +124,7 @@ void StrategicSession::teardown()
     m_cityTokens.clear();
     if (SLMovableGameObject::getScene() == m_scene) SLMovableGameObject::setScene(nullptr);
     m_routes.reset();
+    m_diplomacyPrompts.reset();
     m_diplomacy.reset();
     m_players.reset();
     m_worldPolicy.reset();
@@ -247,6 +249,8 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     if (m_players->getPlayerCount() == 0)
         return fail("the campaign's players table \"Players" + m_campaign.tableSuffix + "\" holds no player", why);
     m_diplomacy = std::make_unique<SLDiplomacyManager>();
+    // The page's checks and prompts stand before the boxes, which they use.
+    m_diplomacyPrompts = std::make_unique<SLDiplomacyPrompts>();
     // A new game: each city takes its start owner (whose list it joins, in city order) and buildings.
     m_cities->initCities();
     m_tokens = std::make_unique<SLFishManager>();

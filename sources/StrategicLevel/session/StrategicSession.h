@@ -18,6 +18,7 @@ class CSceneManager;
 class CStrategicMap;
 class SLDiplomacyGuiFace;
 class SLDiplomacyManager;
+class SLDiplomacyPrompts;
 class SLCityManager;
 class SLFastPathFinder;
 class SLFishInfoPanelManager;
@@ -121,6 +122,7 @@ private:
     std::unique_ptr<SLDiplomacyGuiFace> m_diplomacyGui;
     std::unique_ptr<SLPlayersManager> m_players;
     std::unique_ptr<SLDiplomacyManager> m_diplomacy;
+    std::unique_ptr<SLDiplomacyPrompts> m_diplomacyPrompts;
     std::unique_ptr<SLFastPathFinder> m_routes;
     std::unique_ptr<SLRouteLines> m_routeLines;
     std::unique_ptr<SLFishManager> m_tokens;

@@ -183,6 +183,9 @@ TEST(StrategicSession, TheShippedCampaignStartsRunsItsDaysSavesAndStopsWithoutAn
     EXPECT_EQ(again->getDayNumber(), 12);
     again.reset();
     expectNothingLeft();
+    for (const auto& e : log.entries()) {
+        if (e.level == "ERROR") ADD_FAILURE() << e.text;
+    }
     EXPECT_EQ(log.count("ERROR"), 0u);
     UnloadGameParams();
 }
