@@ -235,9 +235,15 @@ shot before_panel
 click 512 745
 wait_screen '[ "$(changed before_panel now 480x120+272+630)" -gt 2000 ]' 20 "the middle panel's arrow did not open it"
 # Every squad: Ctrl+A twice, Ctrl held as a player holds it; the middle panel shows an icon for each.
+# The game times the double tap by its frames: on a slow machine a frame can fall between the two taps, and the
+# player then taps twice again.
 select_every_squad() {
-    xdotool keydown Control_L sleep 0.2 key a sleep 0.05 key a sleep 0.2 keyup Control_L
-    wait_screen 'panel_shows_orders && squad_icons 4' 20 "Ctrl+A twice did not select the battery and the three rifle squads"
+    for _ in 1 2 3; do
+        xdotool keydown Control_L sleep 0.2 key a sleep 0.05 key a sleep 0.2 keyup Control_L
+        holds_within 'panel_shows_orders && squad_icons 4' 10 && return 0
+    done
+    cp now.png timeout.png
+    fail "Ctrl+A twice did not select the battery and the three rifle squads"
 }
 select_every_squad
 keep_shot won-every-squad
