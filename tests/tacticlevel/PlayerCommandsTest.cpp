@@ -18,6 +18,7 @@
 #include "app/input/KeyBindings.h"
 #include "core/config/CVar.h"
 #include "core/config/CoreCVars.h"
+#include "core/maths/RandomTable.h"
 #include "platform/input/InputSystem.h"
 #include "platform/keycodes.h"
 #include "render/scene/SceneManager.h"
@@ -167,6 +168,9 @@ protected:
             EXPECT_EQ(testsupport::rerunCurrentTestAlone(), 0);
             return false;
         }
+        // The game fills its random table from the clock; a battle of these tests plays from a fixed one, as a
+        // replay does, so that one second's draw cannot decide what the view shows.
+        RandomTable::init(20261217u);
         root = std::make_unique<CommandsGameRoot>();
         game = std::make_unique<Game>();
         if (!game->app->AllGameInit(StartupArguments{})) {
