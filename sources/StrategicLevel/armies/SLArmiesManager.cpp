@@ -88,6 +88,11 @@ SLArmy* SLArmiesManager::findArmy(const SLArmyRef& ref, bool create)
 
 void SLArmiesManager::removeArmy(const SLArmyRef& ref) { m_armies.erase(keyOf(ref)); }
 
+void SLArmiesManager::disbandPersonArmy(int personId)
+{
+    if (SLArmy* army = findArmy(SLArmyRef::person(personId), false)) army->disband();
+}
+
 const SLArmy* SLArmiesManager::find(const SLArmyRef& ref) const
 {
     const auto found = m_armies.find(keyOf(ref));

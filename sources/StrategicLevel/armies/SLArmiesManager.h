@@ -44,6 +44,8 @@ public:
 
     void dailyUpdate(int playerId, bool replenish) override;
     int armiesSize(int playerId, float& power) const override;
+    void removePersonArmy(int personId) override { removeArmy(SLArmyRef::person(personId)); }
+    void disbandPersonArmy(int personId) override;
 
     void store(const AttrHolder& parent) const;
     /// False when the save has no "SLArmies"; a bad entry is named in a WARNING and left out.

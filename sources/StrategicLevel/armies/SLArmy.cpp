@@ -161,6 +161,13 @@ int SLArmySquads::getValue(float* value) const
     return size();
 }
 
+void SLArmySquads::collectArmies(int group, std::vector<SLArmy*>& out) const
+{
+    out.clear();
+    for (const SLSquad* squad : getGroup(group))
+        if (SLArmy* owner = squad->getArmy(); owner && std::find(out.begin(), out.end(), owner) == out.end()) out.push_back(owner);
+}
+
 float SLArmySquads::getLostHeavyCost() const
 {
     float sum = 0.0f;

@@ -43,6 +43,8 @@ public:
     int countLivingSquads(int group, unsigned char mask) const;
     /// The number of squads; `value` gets the sum of their units' costs.
     int getValue(float* value = nullptr) const;
+    /// Fills `out` (emptied first) with the distinct armies that have squads of the list in the group.
+    void collectArmies(int group, std::vector<SLArmy*>& out) const;
     float getLostHeavyCost() const;
     float getLossExperienceValue() const;
 

@@ -11,7 +11,10 @@
 #include "core/attr/Attr.h"
 #include "core/attr/OIPAttribute.h"
 #include "core/diag/LogStream.h"
+#include "core/attr/XmlValues.h"
 #include "core/text/StringTable.h"
+#include "core/text/StringUtils.h"
+#include "engine/script/LuaCall.h"
 
 #include <algorithm>
 
@@ -55,9 +58,18 @@ T readSaved(const AttrHolder& node, const char* key)
 
 SLSquadParams::SLSquadParams(const OIP::IAttribute* tableNode) : node(tableNode) { readFromTable(); }
 
+// Templates are the rows of "Units": a name looked up anywhere else would meet some other table.
+SLSquadParams::SLSquadParams(const std::string& templateName, const OIP::IAttribute* gameParams) : name(templateName)
+{
+    if (!gameParams)
+        if (const SLSquadManager* manager = SLSquadManager::getInstance()) gameParams = manager->getGameParams();
+    node = slparams::child(slparams::child(gameParams, "Units"), templateName);
+    readFromTable();
+}
+
 void SLSquadParams::readFromTable()
 {
-    name = node ? node->name().c_str() : "";
+    if (node) name = node->name().c_str();  // a template without a row keeps the name it was asked for
     SquadSize = slparams::getInt(node, "SquadSize", -1);
     Nation = slparams::getString(node, "Nation");
     SLType = slparams::getString(node, "SLType");
@@ -171,19 +183,21 @@ SLSquad* SLSquadManager::createSquad(const std::string& name)
 
 SLSquadParams* SLSquadManager::chooseTemplate(const std::string& type, const std::string& nation, bool byTechnology)
 {
+    // A campaign's nation builds the templates of the battles' nation it fields.
+    SLPlayersManager* players = SLPlayersManager::getInstance();
+    const SLPlayer* player = players ? players->getPlayerByName(nation) : nullptr;
+    const std::string units = player ? player->getUnitsNation() : nation;
     if (!byTechnology) {
         for (const auto& [name, params] : templates)
-            if (params->SLType == type && params->Nation == nation) return params.get();
+            if (params->SLType == type && params->Nation == units) return params.get();
         return nullptr;
     }
     // The ages a nation has reached come from its science; without a science (not built yet)
     // the nation has reached none, and nothing is chosen by technology.
-    SLPlayersManager* players = SLPlayersManager::getInstance();
-    const SLPlayer* player = players ? players->getPlayerByName(nation) : nullptr;
     const int limit = player ? SLScienceFace::get().reachedAge(player->getId()) : -1;
     std::map<int, SLSquadParams*> byStage;
     for (const auto& [name, params] : templates)
-        if (params->SLType == type && params->Nation == nation && params->TableType != "ballone" && params->TechStage <= limit)
+        if (params->SLType == type && params->Nation == units && params->TableType != "ballone" && params->TechStage <= limit)
             byStage[params->TechStage] = params.get();
     return byStage.empty() ? nullptr : byStage.begin()->second;
 }
@@ -241,7 +255,7 @@ bool SLSquadManager::canPlayerBuild(const std::string& name, int playerId)
     const SLPlayer* player = playerById(playerId);
     if (!player) return false;
     if (!player->isMyPlayer() && params->DisabledForAI) return false;
-    if (player->getNationKey() != params->Nation) return false;
+    if (player->getUnitsNation() != params->Nation) return false;
     const std::string technology = params->getNeededTechnology();
     if (technology.empty()) return true;
     if (technology == "ConstructionDisabled") return player->isMyPlayer() && !players->isMyPlayerAIEnabled();
@@ -264,7 +278,7 @@ int SLSquadManager::getBuildableTemplates(int cityId, std::vector<SLSquadParams*
     const SLPlayer* owner = playerById(SLCityFace::get().getCityOwner(cityId));
     if (!owner) return 0;
     std::vector<SLSquadParams*> ofNation;
-    getTemplatesOfNation(owner->getNationKey(), ofNation);
+    getTemplatesOfNation(owner->getUnitsNation(), ofNation);
     for (SLSquadParams* params : ofNation)
         if (canBuildInCity(cityId, params->name)) out.push_back(params);
     return int(out.size());
@@ -276,7 +290,7 @@ void SLSquadManager::getBuildableTypesSortedByCost(std::vector<std::pair<int, st
     if (const std::vector<std::string>* list = getTemplatesOfType(type))
         for (const std::string& name : *list) {
             const auto found = templates.find(name);
-            if (found == templates.end() || found->second->Nation != player.getNationKey()) continue;
+            if (found == templates.end() || found->second->Nation != player.getUnitsNation()) continue;
             out.emplace_back(GetSquadIndustryCost(*found->second, &player) + GetSquadScienceCost(*found->second, &player), name);
         }
     std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -323,4 +337,31 @@ float GetSquadPopulationCost(const SLSquadParams& params, const SLPlayer* player
 int GetSquadTotalCost(const SLSquadParams& params, const SLPlayer* player)
 {
     return GetSquadIndustryCost(params, player) + GetSquadScienceCost(params, player);
+}
+
+bool SLUnionInfo::readFromXml(const TiXmlNode* element)
+{
+    auto read = [element](const char* tag) {
+        std::string text = element ? LoadStringFromXml(element, tag, "") : std::string();
+        return StringToLower(text);
+    };
+    Name_ID = read("Name_ID");
+    VisibleName = read("VisibleName");
+    Nation = read("Nation");
+    visibleText = GetString(VisibleName);
+    return !Name_ID.empty();
+}
+
+int GetSquadProductionTime(const SLSquadParams& params, int cityId)
+{
+    SLCityFace& cities = SLCityFace::get();
+    float speed = 100.0f;
+    cities.getCityFactor(cityId, "ProductionSpeed", speed);
+    float d = 2.0f - 0.01f * speed;
+    if (const SLPlayer* owner = playerById(cities.getCityOwner(cityId))) d += owner->getFactors().get(ftSquadsProdTime);
+    // A script that fails here is named in the log by the call and changes nothing.
+    const ScriptMgr::LuaCallResult hook =
+        ScriptMgr::CallLuaGlobal("sl_special_political_get_production_time_dfactor", {cities.getCityScriptObject(cityId)});
+    if (hook.called && hook.ok()) d += float(hook.numberOr(0.0));
+    return int(float(params.ProductionTime) * d);
 }

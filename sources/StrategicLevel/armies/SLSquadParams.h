@@ -13,6 +13,7 @@
 class AttrHolder;
 class SLPlayer;
 class SLSquad;
+class TiXmlNode;
 namespace OIP {
 class IAttribute;
 }
@@ -25,6 +26,12 @@ class IAttribute;
 class SLSquadParams {
 public:
     explicit SLSquadParams(const OIP::IAttribute* node);
+    /**
+     * The template of that name, read from the "Units" row of the game parameters (`gameParams`,
+     * or the squad manager's tree when null); a name no row has gives a template of the defaults,
+     * named so.
+     */
+    SLSquadParams(const std::string& templateName, const OIP::IAttribute* gameParams);
 
     void readFromTable();
     /// Stores (load false) or loads the per-unit costs, the production time and the cost factor; loading recomputes the totals.
@@ -82,6 +89,7 @@ public:
     void getBuildableTypesSortedByCost(std::vector<std::pair<int, std::string>>& out, const SLPlayer& player, const std::string& type);
     const std::vector<std::string>& getConstructionTypes() const { return constructionTypes; }
     float getUnitCostCoefficient() const { return unitCostCoefficient; }
+    const OIP::IAttribute* getGameParams() const { return params; }
 
     bool storeParams(const AttrHolder& save) const;
     bool loadParams(const AttrHolder& save);
@@ -96,6 +104,25 @@ private:
     float unitCostCoefficient = 1.0f;
     std::set<std::string> refusedEmpty;  ///< templates without size already named in the log
 };
+
+/**
+ * A union described in XML: the "value" of its child elements "Name_ID", "VisibleName" and
+ * "Nation", lower-cased, and the string-table text of the visible name.
+ */
+struct SLUnionInfo {
+    std::string Nation, Name_ID, VisibleName;
+    std::wstring visibleText;
+    /// False when the element names no "Name_ID" (or there is no element).
+    bool readFromXml(const TiXmlNode* element);
+};
+
+/**
+ * The days a city takes to build one squad of the template: ProductionTime × (2 − 0.01 × the
+ * city's ProductionSpeed + the owner's ftSquadsProdTime + what "sl_special_political_get_production_time_dfactor"
+ * (the city's object) adds), truncated. A city the cities do not know builds at the normal speed
+ * (100); a hook that fails adds nothing.
+ */
+int GetSquadProductionTime(const SLSquadParams& params, int cityId);
 
 /// A squad's price for a player: the player's squad cost factor, and for the local player the difficulty's coefficient.
 int GetSquadIndustryCost(const SLSquadParams& params, const SLPlayer* player);

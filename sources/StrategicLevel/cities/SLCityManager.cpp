@@ -389,3 +389,21 @@ void SLCityManager::removeLuaGlobals()
     }
     m_globalsRegistered = false;
 }
+
+bool SLCityManager::getCityFactor(int cityId, const std::string& key, float& value) const
+{
+    SLCity* city = getCityById(cityId);
+    if (!city) return false;
+    for (int i = 0; i < CCityFactors::kSaved; ++i)
+        if (key == CCityFactors::savedKey(i)) {
+            value = city->getFactors().saved(i);
+            return true;
+        }
+    return false;
+}
+
+LuaPlus::LuaObject SLCityManager::getCityScriptObject(int cityId)
+{
+    SLCity* city = getCityById(cityId);
+    return city ? city->getScriptObject() : LuaPlus::LuaObject();
+}

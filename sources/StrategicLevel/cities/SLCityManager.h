@@ -93,6 +93,8 @@ public:
     int getResidenceCity(int playerId) const override;
     bool getCapitalPos(int playerId, Vector3& pos) const override;
     void getCitiesWeekTotals(int playerId, float& industry, float& education) const override;
+    bool getCityFactor(int cityId, const std::string& key, float& value) const override;
+    LuaPlus::LuaObject getCityScriptObject(int cityId) override;
 
 private:
     void registerLuaGlobals();

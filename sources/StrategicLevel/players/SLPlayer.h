@@ -15,6 +15,8 @@ namespace OIP {
 class IAttribute;
 }
 
+class SLMovableGameObject;
+class SLPerson;
 class SLPlayer;
 /// Every command a player runs in its own queues.
 using SLPlayerCommand = ObjectCommand<SLPlayer>;
@@ -51,6 +53,11 @@ public:
     /// The display name: the string-table text of "IDS_NATION_" + the nation key.
     const std::wstring& getName() const { return m_name; }
     const OIP::IAttribute* getParams() const { return m_row; }
+    /**
+     * The nation whose squad templates (the "Nation" of the "Units" rows, the battles' nations)
+     * this player builds: the row's "UnitsNation", or the nation key when the row names none.
+     */
+    std::string getUnitsNation() const;
     bool isRebel() const { return m_nation == "Rebel"; }
     bool isNeutral() const { return m_nation == "Neutral"; }
     bool isAlive() const { return IsAlive; }
@@ -119,7 +126,50 @@ public:
     /// A living player without cities dies; answers whether it lives.
     bool checkAlive();
     int getMainPerson() const { return MainPersonId; }
+    /// Names the main person by id without any rule (a new game's start, tests): it moves to the front.
     void setMainPerson(int personId);
+
+    // Hiring, the main person and prisoners (SLPlayerPersons.cpp). Persons are looked up by id in
+    // the person manager; an id it does not know is passed over.
+    /// The person with id MainPersonId; null when there is none.
+    SLPerson* findMainPerson() const;
+    /// The person of that key when it is in play and in this player's list; null otherwise.
+    SLPerson* getPerson(const std::string& key) const;
+    /// The row's "IsPersonHiring" (true when missing) and room below `ai_slMaxHiredPersons`.
+    bool canHirePerson() const;
+    /// Not a dissident of the political system, a price that is not negative, no other nation's person only.
+    bool canHire(const SLPerson* person) const;
+    /// The person serves this player from the position on; other players' pending hires of it are withdrawn.
+    void hirePerson(SLPerson* person, const Vector3& position);
+    /// The person leaves the list; the main person's leaving asks for a new one, or ends in Anarchism.
+    void removePerson(int personId);
+    /// The person leaves the list and the game; not the main person while the change is blocked.
+    void dischargePerson(SLPerson* person);
+    /// A "Leader" of the list becomes the main person, first in the list; its political type becomes the system's.
+    void setMainPerson(SLPerson* person);
+    /// The timer "MainPersonChangeBlocking" runs and there is a main person (the local player is told until when).
+    bool isMainPersonChangeBlocked() const;
+    /// The person stops and becomes this player's prisoner; false when it was one already.
+    bool addCaptive(SLPerson* person);
+    void removeCaptive(int personId);
+    /**
+     * The city a person freed near the object goes to: the city of the object's zone, then its
+     * neighbours (last first); the first this player or an ally owns. With `person`, a city nearer
+     * to it than its largest army radius is passed over. −1 for none.
+     */
+    int findRefugeCity(const SLMovableGameObject& object, const SLPerson* person) const;
+    /// The captive escapes to a refuge city of its owner, by a chance of its total level × 0.04.
+    bool tryRunAwayFromFate(SLPerson* captive);
+    void executeCaptive(SLPerson* captive);
+    void pardonCaptive(SLPerson* captive);
+    void setWatchByPerson(SLPerson* captive);
+    void hireCaptive(SLPerson* captive);
+    /// The computer decides every captive's fate by chance; the local player's window opens for its choice.
+    void processCaptives();
+    /// A message about the person to the local player, when it or the person's owner is concerned and its AI is off.
+    void showPersonMessage(const std::string& textKey, const SLPerson& person) const;
+    /// The strategic AI log's line "0", TAB, the nation key, TAB, the text.
+    void writeAILog(const std::string& text) const;
 
     SLBudget& getBudget() { return m_budget; }
     const SLBudget& getBudget() const { return m_budget; }

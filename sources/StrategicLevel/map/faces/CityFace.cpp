@@ -83,3 +83,9 @@ void SLNullCities::getCitiesWeekTotals(int playerId, float& industry, float& edu
     record.add("getCitiesWeekTotals " + std::to_string(playerId));
     industry = education = 0.0f;
 }
+
+bool SLNullCities::getCityFactor(int cityId, const std::string& key, float&) const
+{
+    record.add("getCityFactor " + std::to_string(cityId) + " " + key);
+    return false;
+}

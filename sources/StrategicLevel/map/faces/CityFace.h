@@ -3,6 +3,7 @@
 
 #include "StrategicLevel/map/faces/FaceRecord.h"
 #include "core/maths/Vector.h"
+#include "engine/script/LuaObject.h"
 
 #include <string>
 
@@ -44,6 +45,15 @@ public:
     virtual bool getCapitalPos(int /*playerId*/, Vector3& /*pos*/) const { return false; }
     /// The weekly industry and education income of all the player's cities (0 without cities).
     virtual void getCitiesWeekTotals(int /*playerId*/, float& industry, float& education) const { industry = education = 0.0f; }
+    /**
+     * A factor of the city by its saved key ("ProductionSpeed", "MainPersonDefence", ...); false
+     * (the value untouched) for an unknown city or key.
+     */
+    virtual bool getCityFactor(int /*cityId*/, const std::string& /*key*/, float& /*value*/) const { return false; }
+    /// The city's Lua object; nil for an id that names none.
+    virtual LuaPlus::LuaObject getCityScriptObject(int /*cityId*/) { return LuaPlus::LuaObject(); }
+    /// A script made the city immune to the persons' skills.
+    virtual bool isCityImmuneToInfluences(int /*cityId*/) const { return false; }
 
     /// The installed cities, or the null object.
     static SLCityFace& get();
@@ -66,6 +76,7 @@ public:
     int getResidenceCity(int playerId) const override;
     bool getCapitalPos(int playerId, Vector3& pos) const override;
     void getCitiesWeekTotals(int playerId, float& industry, float& education) const override;
+    bool getCityFactor(int cityId, const std::string& key, float& value) const override;
 
     mutable FaceRecord record;
 };

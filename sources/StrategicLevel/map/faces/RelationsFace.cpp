@@ -46,3 +46,8 @@ void SLNullRelations::addRelationValueWithAll(int playerId, float value)
 {
     record.add("addRelationValueWithAll " + std::to_string(playerId) + " " + std::to_string(value));
 }
+
+void SLNullRelations::addMutualRelationValue(int a, int b, float value)
+{
+    record.add("addMutualRelationValue " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(value));
+}

@@ -36,6 +36,8 @@ public:
 
     /// Adds the value to the relation between the player and every player but "Neutral" and "Rebel", both ways.
     virtual void addRelationValueWithAll(int playerId, float value) = 0;
+    /// Adds the value to the relation of a towards b and of b towards a.
+    virtual void addMutualRelationValue(int /*a*/, int /*b*/, float /*value*/) {}
 
     /// The installed relations, or the null object.
     static SLRelationsFace& get();
@@ -51,6 +53,7 @@ public:
     int getRelationType(int a, int b) const override;
     std::vector<int> getPlayersWithRelation(int player, int type) const override;
     void addRelationValueWithAll(int playerId, float value) override;
+    void addMutualRelationValue(int a, int b, float value) override;
 
     mutable FaceRecord record;
 };

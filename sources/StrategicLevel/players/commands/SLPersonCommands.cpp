@@ -4,6 +4,7 @@
 #include "StrategicLevel/map/faces/CityFace.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/players/commands/SLSkillBonusCommands.h"
 #include "StrategicLevel/players/commands/SLSquadCommandsAI.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "core/diag/LogStream.h"
@@ -26,7 +27,8 @@ bool registerPersonCommands()
                     SL_REGISTER_PERSON_COMMAND(SLCollectSquadsForAIActionCmd), SL_REGISTER_PERSON_COMMAND(SLGetReinforcementForAIActionCmd),
                     SL_REGISTER_PERSON_COMMAND(SLEscortActionCmd), SL_REGISTER_PERSON_COMMAND(SLRemoveEscortActionCmd),
                     SL_REGISTER_PERSON_COMMAND(SLGoToPointForAIActionCmd), SL_REGISTER_PERSON_COMMAND(SLGoToPersonForAIActionCmd),
-                    SL_REGISTER_PERSON_COMMAND(SLPersonTimerCmd), SL_REGISTER_PERSON_COMMAND(SLCheckCityPlayerCmd)})
+                    SL_REGISTER_PERSON_COMMAND(SLPersonTimerCmd), SL_REGISTER_PERSON_COMMAND(SLCheckCityPlayerCmd),
+                    SL_REGISTER_PERSON_COMMAND(SLApplySkillBonusToCityActionCmd), SL_REGISTER_PERSON_COMMAND(SLApplySkillBonusToPersonActionCmd)})
         all = all && ok;
     return all;
 }

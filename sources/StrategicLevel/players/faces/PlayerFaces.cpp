@@ -1,6 +1,8 @@
 /** @file PlayerFaces.cpp The installed subsystems of a player's faces and their recording null objects. */
 #include "StrategicLevel/players/faces/PlayerFaces.h"
 
+#include "core/text/StringUtils.h"
+
 #include <string>
 
 namespace {
@@ -22,6 +24,14 @@ Slot<Face, Null>& slot()
 
 std::string line(const char* what, int a) { return std::string(what) + " " + std::to_string(a); }
 std::string line(const char* what, int a, int b) { return line(what, a) + " " + std::to_string(b); }
+
+// " name=text" for each argument, so a test reads what the message would have said.
+std::string argumentsText(const std::vector<SLPlayerGuiFace::Argument>& args)
+{
+    std::string out;
+    for (const SLPlayerGuiFace::Argument& a : args) out += " " + a.name + "=" + WideToNarrow(a.text);
+    return out;
+}
 
 }  // namespace
 
@@ -86,3 +96,29 @@ void SLNullPlayerGui::showMessageBox(const std::string& textKey, const std::stri
     record.add("showMessageBox " + textKey + (scripts.empty() ? "" : " " + scripts));
 }
 void SLNullPlayerGui::setPause(bool on) { record.add(std::string("setPause ") + (on ? "true" : "false")); }
+
+void SLNullPlayerAI::provideMainPerson(int playerId) { record.add(line("provideMainPerson", playerId)); }
+void SLNullPolitics::setPoliticalSystem(int playerId, int type) { record.add(line("setPoliticalSystem", playerId, type)); }
+bool SLNullPolitics::withdrawPersonQuery(int playerId, int personId)
+{
+    record.add(line("withdrawPersonQuery", playerId, personId));
+    return false;
+}
+void SLNullPlayerGui::postGameMessage(int type, const std::string& textKey, const std::vector<Argument>& args, const std::wstring& source)
+{
+    record.add(line("postGameMessage", type) + " " + textKey + argumentsText(args) + " from=" + WideToNarrow(source));
+}
+void SLNullPlayerGui::showHyperTextBox(const std::string& titleKey, const std::string& textKey, const std::vector<Argument>& args,
+                                       const std::string& buttons)
+{
+    record.add("showHyperTextBox " + (titleKey.empty() ? std::string("-") : titleKey) + " " + textKey + argumentsText(args) +
+               (buttons.empty() ? "" : " buttons=" + buttons));
+}
+void SLNullPlayerGui::openCaptivesDialog(int playerId) { record.add(line("openCaptivesDialog", playerId)); }
+void SLNullPlayerGui::playEventSound(const std::string& key, bool success)
+{
+    record.add("playEventSound " + key + (success ? " success" : " failure"));
+}
+void SLNullPlayerGui::onPersonLeftPlayer(int playerId, int personId) { record.add(line("onPersonLeftPlayer", playerId, personId)); }
+void SLNullArmies::removePersonArmy(int personId) { record.add(line("removePersonArmy", personId)); }
+void SLNullArmies::disbandPersonArmy(int personId) { record.add(line("disbandPersonArmy", personId)); }

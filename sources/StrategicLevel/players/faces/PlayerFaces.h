@@ -5,6 +5,7 @@
 #include "core/attr/Attr.h"
 
 #include <string>
+#include <vector>
 
 /**
  * Each face below stands for a subsystem that a strategic player calls into; the subsystem
@@ -27,6 +28,8 @@ public:
     virtual void onForeignPerson(int playerId, int personId) = 0;
     /// The AI also spends by budget items for the local player.
     virtual bool usesBudgetItems(int playerId) const = 0;
+    /// The main person left: the AI names a new one among the player's persons (making one a "Leader" where it must).
+    virtual void provideMainPerson(int /*playerId*/) {}
     /// Into the player's node ("PlayerAI").
     virtual void store(int playerId, const AttrHolder& playerNode) const = 0;
     virtual bool load(int playerId, const AttrHolder& playerNode) = 0;
@@ -80,6 +83,13 @@ public:
     virtual float averageDissent(int playerId) const = 0;
     /// The hiring price factor of the player's political system for a person's political type (1 when it lists none).
     virtual float politicalCoefficient(int playerId, int politicType) const = 0;
+    /// The player's current political system counts persons of that political type as Dissidents.
+    virtual bool isDissident(int /*playerId*/, int /*politicType*/) const { return false; }
+    /// The player's political system changes to the type (5 Anarchism) unless it is of that type already.
+    virtual void setPoliticalSystem(int /*playerId*/, int /*type*/) {}
+    /// The first "person" query of the player's global construction stack naming the person is
+    /// withdrawn; false when it had none.
+    virtual bool withdrawPersonQuery(int /*playerId*/, int /*personId*/) { return false; }
     /// A city's population factor.
     virtual float cityPopulation(int cityId) const = 0;
     /// The city has the building.
@@ -136,6 +146,10 @@ public:
     virtual void dailyUpdate(int playerId, bool replenish) = 0;
     /// The number of squads of all the player's armies; `power` gets the sum of their strengths.
     virtual int armiesSize(int playerId, float& power) const = 0;
+    /// The person left the game or died: its army goes with its squads.
+    virtual void removePersonArmy(int /*personId*/) {}
+    /// The person's army is disbanded (its squads to the nearest garrisons, the rest to the population).
+    virtual void disbandPersonArmy(int /*personId*/) {}
 
     static SLArmiesFace& get();
     static void install(SLArmiesFace* face);
@@ -162,6 +176,34 @@ public:
     virtual void showMessageBox(const std::string& textKey, const std::string& scripts) = 0;
     virtual void setPause(bool on) = 0;
 
+    /// One argument of a message text: its name, its text and the Lua a click on it runs (empty: none).
+    struct Argument {
+        std::string name;
+        std::wstring text;
+        std::string clickScript;
+    };
+    /// A message of the game's message log: its type, the string key of its text, the arguments and the sender's name.
+    virtual void postGameMessage(int /*type*/, const std::string& /*textKey*/, const std::vector<Argument>& /*args*/,
+                                 const std::wstring& /*source*/) {}
+    /**
+     * A hyper-text message box of the text `textKey` with its arguments, titled by the text of
+     * `titleKey` (empty: none), with the button text `buttons` ("OK|<Lua>"; empty: a plain OK).
+     */
+    virtual void showHyperTextBox(const std::string& /*titleKey*/, const std::string& /*textKey*/,
+                                  const std::vector<Argument>& /*args*/, const std::string& /*buttons*/) {}
+    /// Some message box is open now.
+    virtual bool isMessageBoxShown() const { return false; }
+    /// The prisoners window for the player's choice of its captives' fates.
+    virtual void openCaptivesDialog(int /*playerId*/) {}
+    /// The sound configured for the event, its success or failure form.
+    virtual void playEventSound(const std::string& /*key*/, bool /*success*/) {}
+    /// The person window, when open, shows the person's skills anew.
+    virtual void refreshPersonWindow(int /*personId*/) {}
+    /// Quests run (the quest manager exists).
+    virtual bool hasQuests() const { return false; }
+    /// The quests hear that a person left its player.
+    virtual void onPersonLeftPlayer(int /*playerId*/, int /*personId*/) {}
+
     static SLPlayerGuiFace& get();
     static void install(SLPlayerGuiFace* face);
 };
@@ -173,6 +215,7 @@ public:
     void landingStep(int playerId) override;
     void onForeignPerson(int playerId, int personId) override;
     bool usesBudgetItems(int) const override { return false; }
+    void provideMainPerson(int playerId) override;
     void store(int, const AttrHolder&) const override {}
     bool load(int, const AttrHolder&) override { return true; }
     mutable FaceRecord record;
@@ -196,6 +239,8 @@ public:
     void clearConstruction(int playerId) override;
     float averageDissent(int) const override { return 0.0f; }
     float politicalCoefficient(int, int) const override { return 1.0f; }
+    void setPoliticalSystem(int playerId, int type) override;
+    bool withdrawPersonQuery(int playerId, int personId) override;
     float cityPopulation(int) const override { return 0.0f; }
     bool cityHasBuilding(int, const std::string&) const override { return false; }
     float addCityPopulation(int cityId, float amount) override;
@@ -232,6 +277,8 @@ public:
         power = 0.0f;
         return 0;
     }
+    void removePersonArmy(int personId) override;
+    void disbandPersonArmy(int personId) override;
     mutable FaceRecord record;
 };
 
@@ -244,5 +291,11 @@ public:
     bool isTutorial() const override { return false; }
     void showMessageBox(const std::string& textKey, const std::string& scripts) override;
     void setPause(bool on) override;
+    void postGameMessage(int type, const std::string& textKey, const std::vector<Argument>& args, const std::wstring& source) override;
+    void showHyperTextBox(const std::string& titleKey, const std::string& textKey, const std::vector<Argument>& args,
+                          const std::string& buttons) override;
+    void openCaptivesDialog(int playerId) override;
+    void playEventSound(const std::string& key, bool success) override;
+    void onPersonLeftPlayer(int playerId, int personId) override;
     mutable FaceRecord record;
 };

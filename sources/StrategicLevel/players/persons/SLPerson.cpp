@@ -17,6 +17,7 @@
 #include "StrategicLevel/players/faces/CommandFaces.h"
 #include "StrategicLevel/players/faces/PlayerFaces.h"
 #include "StrategicLevel/players/persons/SLPersonAbilities.h"
+#include "StrategicLevel/players/persons/SLSpyAbility.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "core/attr/OIPAttribute.h"
 #include "core/config/CVar.h"
@@ -231,6 +232,8 @@ int SLPerson::getPlayerId() const { return m_player ? m_player->getId() : -1; }
 
 void SLPerson::setPlayer(SLPlayer* player)
 {
+    // A person given to a player starts without the choices it made for another.
+    if (!m_player && m_abilities && !m_loading) m_abilities->cancelSelectedSkills(true);
     m_inGame = player != nullptr;
     m_player = player;
     SLFishInfoPanelManager* panels = SLFishInfoPanelManager::getInstance();
@@ -246,6 +249,7 @@ void SLPerson::removeFromGame()
 {
     if (!m_inGame) return;
     if (!m_loading) ScriptMgr::CallLuaGlobal("sl_skills_on_person_remove_from_game", {m_id});
+    if (!m_loading) m_abilities->cancelSelectedSkills(true);
     m_factors.reset();
     cancelFortification();
     // Orders end with the person's part in the game: a person hired again starts without them.
@@ -257,12 +261,15 @@ void SLPerson::removeFromGame()
     removeFromScene();
     if (SLFishInfoPanel* panel = getInfoPanel()) panel->hide();
     destroyFish();
+    // The army goes with the person's part in the game; a person hired again raises a new one.
+    SLArmiesFace::get().removePersonArmy(m_id);
     clearCitiesInRadiuses();
 }
 
 void SLPerson::setPersonDead()
 {
     removeFromGame();
+    SLArmiesFace::get().removePersonArmy(m_id);
     m_isDead = true;
     aiLogLine("setPersonDead", m_key);
 }
@@ -367,6 +374,8 @@ void SLPerson::update(int step)
             m_actions->clear(false, false);
             m_clearActionsPending = false;
         }
+        if (m_inGame && !m_isDead)
+            if (SLSpyAbility* spy = m_abilities->getSpyAbility()) spy->updateAntiSpyWatchers();
     }
     if (!m_inGame || m_isDead) return stop();
     if (step % 40 == 0) {
@@ -390,6 +399,9 @@ void SLPerson::dailyUpdate(int day)
         const int amount = int(coef * float(weekly));
         if (amount != 0) m_abilities->addExperience(float(amount), "");
     }
+    m_abilities->updateSkillsReloading();
+    if (SLSpyAbility* spy = m_abilities->getSpyAbility()) spy->dailyUpdate();
+    if (!m_inGame || m_isDead) return;  // the search may have cost the person its freedom
     m_dailyProcesses->dailyUpdate();
     if (!mine) goToHome();
 }
@@ -582,6 +594,22 @@ bool SLPerson::checkPathTo(const Vector3& to, int mode) const
     return found;
 }
 
+float SLPerson::getPathLengthTo(const Vector3& to, int mode) const
+{
+    SLFastPathFinder* routes = SLFastPathFinder::getInstance();
+    if (!routes) return -1.0f;
+    const bool changed = setupTerritoryPassability();
+    const float length = routes->getPathLength(getPos(), to, mode);
+    if (changed) CStrategicMap::getInstance()->prepareTerritoryRules(false, getPlayerId(), false);
+    return length;
+}
+
+void SLPerson::clearActionsForProgram()
+{
+    // Deleting the command the queue is running would pull it from under its own update.
+    m_actions->clear(m_updatingActions && m_actions->getCurrentCommand(), false);
+}
+
 bool SLPerson::findPath(const Vector3& to, bool quiet)
 {
     std::vector<Vector3> route;
@@ -618,8 +646,8 @@ bool SLPerson::isVisibleForPlayer(const SLPlayer* viewer, bool ignoreRevealAll) 
     if (!ignoreRevealAll && s_revealAll) return true;
     if (relation(m_player, viewer) == SLRelationsFace::Allies) return true;
     if (hasFlag(FlagWatch) && findTimer("WatchMode", viewer->getId())) return true;
-    // A spy without squads shows only to whoever watches it; spying joins with the spy ability.
-    if (!hasSquads() && m_abilities->hasSpyAbility()) return false;
+    // A spy without squads shows only to whoever watches it, and to the watchers' allies.
+    if (!hasSquads() && m_abilities->hasSpyAbility()) return m_abilities->getSpyAbility()->isWatchedBy(viewer, true);
     if (const SLPlayer* land = playerOfZone(getZoneCityId()))
         if (land == viewer || relation(viewer, land) == SLRelationsFace::Allies) return true;
     const SLPersonManager* manager = SLPersonManager::getInstance();

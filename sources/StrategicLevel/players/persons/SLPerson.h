@@ -224,6 +224,10 @@ public:
     bool setupTerritoryPassability() const;
     bool findRoute(const Vector3& from, const Vector3& to, std::vector<Vector3>* route, bool quiet) const;
     bool checkPathTo(const Vector3& to, int mode) const;
+    /// The length of the route the city-route search takes to the point under this person's territory rules; −1 for none.
+    float getPathLengthTo(const Vector3& to, int mode) const;
+    /// Clears the action queue for a new program; a command running now is left to finish its update.
+    void clearActionsForProgram();
     bool isVisibleForPlayer(const SLPlayer* viewer, bool ignoreRevealAll) const;
 
     // Sea.

@@ -7,6 +7,7 @@
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "StrategicLevel/players/persons/SLSpyAbility.h"
 #include "core/attr/OIPAttribute.h"
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
@@ -101,7 +102,14 @@ SLPersonAbilities::SLPersonAbilities(SLPerson& person) : m_person(person)
         for (int n = 1; n <= level; ++n) experience += float(getLevelExperience(n));
         if (experience > 0.0f) addExperience(experience, name);
     }
+    const OIP::IAttribute* skills = slparams::child(SLPersonManager::gameParams(), "PersonSkills");
+    const std::string learnt = slparams::getString(person.getParams(), "Skills");
+    if (!skills || learnt.empty()) return;
+    for (const std::string& skill : SplitString(learnt, ";"))
+        if (const OIP::IAttribute* row = slparams::child(skills, skill)) addSkill(slparams::getString(row, "Profession"), skill);
 }
+
+SLPersonAbilities::~SLPersonAbilities() = default;
 
 SLProfession* SLPersonAbilities::getProfession(const std::string& name)
 {
@@ -139,13 +147,12 @@ void SLPersonAbilities::addProfession(const std::string& name)
     if (!canAddProfession(name)) return;
     SLProfession profession;
     profession.name = name;
-    // Until the main profession's key skill is learnt the others gather no shared experience;
-    // skills do not exist yet, so a set main profession always lacks it.
-    if (!m_mainProfession.empty()) profession.expEnabled = false;
+    // Until the main profession's key skill is learnt the others gather no shared experience.
+    if (!m_mainProfession.empty() && !getKeySkill(m_mainProfession)) profession.expEnabled = false;
     m_professions.push_back(profession);
     if (slparams::getBool(professionRow(name), "IsArmy", false)) m_person.onArmyProfession();
     addProfessionRadius(name);
-    if (name == "Spy") m_spy = true;
+    if (name == "Spy" && !m_spy) m_spy = std::make_unique<SLSpyAbility>(m_person);
 }
 
 float SLPersonAbilities::getProfessionRadius(const std::string& name) const
@@ -348,8 +355,7 @@ std::string SLPersonAbilities::getMainProfessionName(bool storedOnly) const
 void SLPersonAbilities::setMainProfession(const std::string& name)
 {
     if (!name.empty() && !hasProfession(name)) return;
-    // No skills yet: a named main profession always lacks its key skill.
-    const bool keySkillMissing = !name.empty();
+    const bool keySkillMissing = !name.empty() && !getKeySkill(name);
     for (SLProfession& p : m_professions)
         if (p.name != name) p.expEnabled = !keySkillMissing;
     if (!name.empty()) m_mainProfession = name;
@@ -360,8 +366,17 @@ void SLPersonAbilities::resetAbilities(const std::string& name)
     for (SLProfession& p : m_professions) {
         if (!name.empty() && p.name != name) continue;
         p.level = 0, p.experience = 0.0f, p.skillSlots = 0, p.skillsAdded = 0;
+        // The profession starts again from nothing: the skills learnt under it go with its levels,
+        // and no other profession's skill does.
+        std::erase_if(m_skills, [&](const std::unique_ptr<SLSkill>& skill) { return skill->profession == p.name; });
         updateProfessionRadius(p.name);
     }
+}
+
+void SLPersonAbilities::removeAllProfessions()
+{
+    m_skills.clear();
+    m_professions.clear();
 }
 
 std::string SLPersonAbilities::getRandomProfessionName()
@@ -386,7 +401,8 @@ void SLPersonAbilities::store(const AttrHolder& parent) const
             list.getObjectAttribute(std::to_string(i), true).getBinaryAttribute("SLProfession", true)->setValue(Attr::DataChunkPtr(chunk));
         }
     }
-    if (m_spy) node.getObjectAttribute("SpyAbility", true);
+    storeSkills(node);
+    if (m_spy) m_spy->store(node);
 }
 
 bool SLPersonAbilities::load(const AttrHolder& parent)
@@ -425,6 +441,14 @@ bool SLPersonAbilities::load(const AttrHolder& parent)
             addProfessionRadius(p.name);
         }
     }
-    m_spy = bool(node.getObjectAttribute("SpyAbility", false)) || hasProfession("Spy");
+    loadSkills(node);
+    m_spy.reset();
+    if (node.getObjectAttribute("SpyAbility", false)) {
+        m_spy = std::make_unique<SLSpyAbility>(m_person);
+        if (!m_spy->load(node)) OCC::LogStream::writeLine("ERROR", "SLPersonAbilities::load() : SLSpyAbility loading failed!!!");
+    } else if (hasProfession("Spy")) {
+        // A spy saved without its node still spies, with a new ability's values.
+        m_spy = std::make_unique<SLSpyAbility>(m_person);
+    }
     return true;
 }
