@@ -34,12 +34,14 @@ inline std::string tables(const std::string& moreRadiuses = "")
         levels += "<object name=\"" + std::to_string(n) + "\"><integer name=\"DExp\" value=\"" + std::to_string(10 * n) +
                   "\"/><boolean name=\"IsNewSkill\" value=\"" + (n % 2 ? "true" : "false") + "\"/></object>";
     levels += "</object>";
-    // Children are held in name order: Amber 0, Blue 1, Neutral 2, as the small map's city owners number them.
-    return "<object name=\"Players\"><object name=\"Amber\"/><object name=\"Blue\"/><object name=\"Neutral\"/></object>"
+    // Children are held in name order: Amber 0, Blue 1, Neutral 2, as the small map's city owners number them; Rebel 3 owns none.
+    return "<object name=\"Players\"><object name=\"Amber\"/><object name=\"Blue\"/><object name=\"Neutral\"/><object name=\"Rebel\"/></object>"
            "<object name=\"PersonProfessions\"><object name=\"General\"><boolean name=\"IsArmy\" value=\"true\"/></object>"
            "<object name=\"Leader\"><boolean name=\"IsArmy\" value=\"true\"/></object><object name=\"Spy\"/></object>"
            "<object name=\"Radiuses\"><object name=\"Spy\"><integer name=\"MinRadius\" value=\"10\"/><integer name=\"MaxRadius\" value=\"1000\"/></object>" + moreRadiuses + "</object>"
-           "<object name=\"PersonSkills\"><object name=\"Watch\"><string name=\"Profession\" value=\"Spy\"/></object></object>" +
+           "<object name=\"PersonSkills\"><object name=\"Watch\"><string name=\"Profession\" value=\"Spy\"/></object>"
+           "<object name=\"AllRoundDefense\"><string name=\"Profession\" value=\"Spy\"/></object>"
+           "<object name=\"Rally\"><string name=\"Profession\" value=\"Leader\"/><boolean name=\"IsKey\" value=\"true\"/></object></object>" +
            levels +
            "<object name=\"StrategicPerson\">" + personRow("Scout", 7, "Amber", "Spy;1") + personRow("Marshal", 2, "Amber", "General;2") +
            personRow("Envoy", 5, "Amber", "Leader;1") + personRow("Watcher", 9, "Blue", "Spy;2") +
@@ -76,7 +78,7 @@ struct QuietBorder : SLBorderObject {
     void setRenderEffect(const std::string&) override {}
 };
 
-/// The small map with its routes, three players (Amber 0 owning the small map's "Red" cities, Blue 1, Neutral 2) and the persons of the table.
+/// The small map with its routes, four players (Amber 0 owning the small map's "Red" cities, Blue 1, Neutral 2, Rebel 3) and the persons of the table.
 struct PersonWorld {
     CVarOverride professions{"ai_slPersonMaxProfessions", "3"};
     CVarOverride maxLevel{"ai_slPersonMaxLevel", "10"};

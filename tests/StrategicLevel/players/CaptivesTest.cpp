@@ -1,0 +1,298 @@
+// A player's persons and prisoners: hiring, the main person and its blocking, discharges, and what becomes of captives.
+#include "StrategicLevel/map/session/StrategicRandom.h"
+#include "StrategicLevel/players/PersonWorld.h"
+#include "StrategicLevel/players/faces/PlayerFaces.h"
+#include "StrategicLevel/players/persons/SLPersonAbilities.h"
+#include "support/CVarOverride.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace personworld;
+
+namespace {
+
+/// The interface's null object, with a message box the test may open.
+struct Gui : SLNullPlayerGui {
+    bool boxOpen = false;
+    Gui() { install(this); }
+    ~Gui() override { install(nullptr); }
+    bool isMessageBoxShown() const override { return boxOpen; }
+};
+
+/// Politics that keep the political system they were told.
+struct Politics : SLNullPolitics {
+    int system = 0;
+    Politics() { install(this); }
+    ~Politics() override { install(nullptr); }
+    int currentSystem(int) const override { return system; }
+    void setPoliticalSystem(int playerId, int type) override
+    {
+        SLNullPolitics::setPoliticalSystem(playerId, type);
+        system = type;
+    }
+};
+
+struct Ai : SLNullPlayerAI {
+    Ai() { install(this); }
+    ~Ai() override { install(nullptr); }
+};
+
+/// The session's numbers, seeded, for the life of the object.
+struct Seeded {
+    StrategicRandom random;
+    explicit Seeded(uint32_t seed) : random(seed) { StrategicRandom::setCurrent(&random); }
+    ~Seeded() { StrategicRandom::setCurrent(nullptr); }
+};
+
+bool holds(const std::vector<int>& list, int id) { return std::find(list.begin(), list.end(), id) != list.end(); }
+
+}  // namespace
+
+TEST(SLPlayerPersons, HiresAPersonOnceAndARebelHiresWithoutAMessage)
+{
+    PersonWorld w;
+    Gui gui;
+    Politics politics;
+    SLPlayer& amber = *w.players.getPlayer(0);
+    SLPerson& envoy = w.person("Envoy");
+    amber.hirePerson(&envoy, w.cityPos("Northa"));
+    amber.hirePerson(&envoy, w.cityPos("Northa"));
+    EXPECT_EQ(amber.getPersons(), std::vector<int>{5});
+    EXPECT_EQ(envoy.getPlayer(), &amber);
+    EXPECT_TRUE(envoy.isInGame());
+    EXPECT_NE(envoy.getFish(), nullptr);
+    // The others' pending hires of the person are withdrawn; this player's own is not asked for.
+    EXPECT_TRUE(politics.record.has("withdrawPersonQuery 1 5"));
+    EXPECT_FALSE(politics.record.has("withdrawPersonQuery 0 5"));
+    EXPECT_TRUE(gui.record.has("postGameMessage 8 IDS_PERSON_HIRE_MSG person="));
+    EXPECT_EQ(amber.getPerson("Envoy"), &envoy);
+    EXPECT_EQ(amber.getPerson("Marshal"), nullptr);
+
+    gui.record.clear();
+    SLPlayer& rebel = *w.players.getPlayerByName("Rebel");
+    rebel.hirePerson(&w.person("Marshal"), w.cityPos("Northa"));
+    EXPECT_TRUE(holds(rebel.getPersons(), 2));
+    EXPECT_FALSE(gui.record.has("postGameMessage"));
+}
+
+TEST(SLPlayerPersons, LosingTheMainPersonAsksTheAIOrEndsInAnarchy)
+{
+    PersonWorld w;
+    Gui gui;
+    Politics politics;
+    Ai ai;
+    SLPlayer& amber = *w.players.getPlayer(0);
+    SLPerson& envoy = w.put("Envoy", 0, w.cityPos("Northa"));
+    SLPerson& marshal = w.put("Marshal", 0, w.cityPos("Northa"));
+    amber.setMainPerson(&envoy);
+    ASSERT_EQ(amber.MainPersonId, 5);
+    EXPECT_EQ(amber.getPersons().front(), 5);
+    EXPECT_EQ(amber.findMainPerson(), &envoy);
+
+    amber.removePerson(marshal.getId());
+    EXPECT_EQ(amber.MainPersonId, 5);
+    EXPECT_FALSE(gui.record.has("showMessageBox"));
+
+    amber.removePerson(envoy.getId());
+    EXPECT_EQ(amber.MainPersonId, -1);
+    EXPECT_EQ(politics.system, 5);
+    EXPECT_TRUE(gui.record.has("showMessageBox IDS_MSG_OnRemoveMainPerson"));
+    EXPECT_FALSE(ai.record.has("provideMainPerson 0"));  // the local player plays by hand
+
+    // A computer player asks its AI first; a system already in Anarchism is not switched again.
+    SLPlayer& blue = *w.players.getPlayer(1);
+    SLPerson& old = w.put("Old", 1, w.cityPos("Porta"));
+    blue.setMainPerson(&old);
+    politics.system = 5;
+    politics.record.clear();
+    gui.record.clear();
+    blue.removePerson(old.getId());
+    EXPECT_TRUE(ai.record.has("provideMainPerson 1"));
+    EXPECT_FALSE(politics.record.has("setPoliticalSystem"));
+    EXPECT_FALSE(gui.record.has("showMessageBox"));
+}
+
+TEST(SLPlayerPersons, RefusesAMainPersonThatIsNoLeaderOfItsOwn)
+{
+    PersonWorld w;
+    Gui gui;
+    SLPlayer& amber = *w.players.getPlayer(0);
+    w.put("Marshal", 0, w.cityPos("Northa"));
+    const struct {
+        const char* what;
+        SLPerson* person;
+    } rows[] = {
+        {"no person", nullptr},
+        {"not a leader", &w.person("Marshal")},
+        {"a leader of nobody's list", &w.person("Envoy")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        LogCapture log;
+        amber.setMainPerson(row.person);
+        EXPECT_EQ(amber.MainPersonId, -1);
+        EXPECT_FALSE(log.contains("setMainPerson"));
+        EXPECT_FALSE(gui.record.has("postGameMessage"));
+    }
+}
+
+TEST(SLPlayerPersons, BlocksTheChangeOfALivingMainPersonUntilItsTimerRunsOut)
+{
+    PersonWorld w;
+    Gui gui;
+    SLPlayer& amber = *w.players.getPlayer(0);
+    SLPerson& envoy = w.put("Envoy", 0, w.cityPos("Northa"));
+    SLPerson& kid = w.put("Kid", 0, w.cityPos("Northa"));
+
+    // Without a main person there is nothing to block: the timer goes.
+    amber.addTimer("MainPersonChangeBlocking", 5, "", LuaPlus::LuaObject());
+    EXPECT_FALSE(amber.isMainPersonChangeBlocked());
+    EXPECT_EQ(amber.getTimer("MainPersonChangeBlocking"), nullptr);
+
+    amber.setMainPerson(&envoy);
+    amber.addTimer("MainPersonChangeBlocking", 5, "", LuaPlus::LuaObject());
+    EXPECT_TRUE(amber.isMainPersonChangeBlocked());
+    EXPECT_TRUE(gui.record.has("showHyperTextBox - IDS_MSG_OnMainPersonChangeBlocking date="));
+    amber.setMainPerson(&kid);
+    EXPECT_EQ(amber.MainPersonId, envoy.getId());
+    amber.dischargePerson(&envoy);
+    EXPECT_TRUE(envoy.isInGame());
+    EXPECT_TRUE(holds(amber.getPersons(), envoy.getId()));
+
+    // Anyone else may go; the person leaves the game with a message.
+    gui.record.clear();
+    amber.dischargePerson(&kid);
+    EXPECT_FALSE(kid.isInGame());
+    EXPECT_FALSE(holds(amber.getPersons(), kid.getId()));
+    EXPECT_TRUE(gui.record.has("postGameMessage 8 IDS_MSG_DischargePerson nation="));
+    // A person of another player is not this one's to discharge.
+    SLPerson& watcher = w.put("Watcher", 1, w.cityPos("Porta"));
+    amber.dischargePerson(&watcher);
+    EXPECT_TRUE(watcher.isInGame());
+}
+
+TEST(SLPlayerPersons, ComputerCaptorsHireExecuteOrPardonByTheDraw)
+{
+    // Level-0 captives never escape, so each fate takes one draw and an execution one more.
+    const struct {
+        const char* what;
+        const char* maxHired;
+        int seed;
+    } rows[] = {
+        {"room for persons", "10", 3}, {"room for persons", "10", 11}, {"room for persons", "10", 2026},
+        {"no room: nobody is hired", "0", 3}, {"no room: nobody is hired", "0", 11},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.what) + ", seed " + std::to_string(row.seed));
+        PersonWorld w;
+        Gui gui;
+        CVarOverride room("ai_slMaxHiredPersons", row.maxHired);
+        SLPlayer& amber = *w.players.getPlayer(0);
+        SLPlayer& blue = *w.players.getPlayer(1);
+        const char* keys[] = {"Kid", "Late", "Quest"};
+        for (const char* key : keys) ASSERT_TRUE(blue.addCaptive(&w.put(key, 0, w.cityPos("Northa"))));
+        EXPECT_FALSE(blue.addCaptive(&w.person("Kid")));
+
+        StrategicRandom predict(uint32_t(row.seed));
+        Seeded seeded(uint32_t(row.seed));
+        const int x = std::string(row.maxHired) == "0" ? 1 : 0;
+        std::vector<int> fates;
+        for (size_t i = 0; i < 3; ++i) {
+            const int c = int(float(x) + predict.nextUnit() * float(4 - x));
+            if (c == 1 || c == 2) predict.nextUnit();  // the escape that cannot succeed
+            fates.push_back(c);
+        }
+        blue.processCaptives();
+        EXPECT_TRUE(blue.getCaptives().empty());
+        for (size_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(keys[i]);
+            const SLPerson& p = w.person(keys[i]);
+            if (fates[i] == 0) {
+                EXPECT_EQ(p.getPlayer(), &blue);
+                EXPECT_TRUE(holds(blue.getPersons(), p.getId()));
+                EXPECT_FALSE(holds(amber.getPersons(), p.getId()));
+            } else if (fates[i] == 3) {
+                EXPECT_EQ(p.getPlayer(), &amber);
+                EXPECT_TRUE(p.isInGame());
+            } else {
+                EXPECT_TRUE(p.isDead());
+                EXPECT_FALSE(holds(amber.getPersons(), p.getId()));
+            }
+            if (x == 1) {
+                EXPECT_NE(fates[i], 0);
+            }
+        }
+        EXPECT_EQ(seeded.random.getState(), predict.getState());
+    }
+}
+
+TEST(SLPlayerPersons, TheLocalPlayerChoosesInItsWindowWhenNoBoxIsOpen)
+{
+    PersonWorld w;
+    Gui gui;
+    SLPlayer& amber = *w.players.getPlayer(0);
+    ASSERT_TRUE(amber.addCaptive(&w.put("Watcher", 1, w.cityPos("Porta"))));
+    gui.boxOpen = true;
+    amber.processCaptives();
+    EXPECT_FALSE(gui.record.has("openCaptivesDialog"));
+    gui.boxOpen = false;
+    amber.processCaptives();
+    EXPECT_TRUE(gui.record.has("openCaptivesDialog 0"));
+    EXPECT_EQ(amber.getCaptives(), std::vector<int>{9});
+}
+
+TEST(SLPlayerPersons, ACaptiveEscapesByItsLevelToACityOfItsSide)
+{
+    PersonWorld w;
+    Gui gui;
+    SLPlayer& blue = *w.players.getPlayer(1);
+    SLPerson& marshal = w.put("Marshal", 0, w.cityPos("Northb"));  // total level 2: a chance of 0.08
+    ASSERT_EQ(marshal.getAbilities().getTotalLevel(), 2);
+    // The first seed whose first draw lies below the chance.
+    uint32_t seed = 1;
+    while (StrategicRandom(seed).nextUnit() >= 0.08f) ++seed;
+    {
+        Seeded seeded(seed);
+        blue.addCaptive(&marshal);
+        EXPECT_TRUE(blue.tryRunAwayFromFate(&marshal));
+    }
+    EXPECT_TRUE(blue.getCaptives().empty());
+    EXPECT_EQ((marshal.getPos() - w.cityPos("Northb")).length(), 0.0f);
+    EXPECT_TRUE(gui.record.has("showHyperTextBox - IDS_MSG_OnCaptiveRunAway person="));
+
+    // The same draw saves neither a captive nobody serves nor one without levels.
+    SLPerson& old = w.person("Old");
+    old.placeAt(w.cityPos("Porta"));
+    SLPerson& kid = w.put("Kid", 0, w.cityPos("Northa"));
+    for (SLPerson* captive : {&old, &kid}) {
+        Seeded seeded(seed);
+        blue.addCaptive(captive);
+        EXPECT_FALSE(blue.tryRunAwayFromFate(captive)) << captive->getKey();
+        EXPECT_TRUE(holds(blue.getCaptives(), captive->getId()));
+    }
+}
+
+TEST(SLPlayerPersons, PardonedAndExecutedCaptivesOfAFreePersonChangeNoRelation)
+{
+    PersonWorld w;
+    Gui gui;
+    SLPlayer& blue = *w.players.getPlayer(1);
+    SLPerson& kid = w.person("Kid");  // served nobody
+    blue.addCaptive(&kid);
+    blue.pardonCaptive(&kid);
+    EXPECT_TRUE(blue.getCaptives().empty());
+    EXPECT_FALSE(w.relations.record.has("addMutualRelationValue"));
+
+    SLPerson& late = w.put("Late", 0, w.cityPos("Northa"));
+    blue.addCaptive(&late);
+    {
+        Seeded seeded(5);
+        blue.executeCaptive(&late);
+    }
+    EXPECT_TRUE(late.isDead());
+    EXPECT_TRUE(w.relations.record.has("addMutualRelationValue 1 0"));
+    EXPECT_TRUE(gui.record.has("showHyperTextBox - IDS_MSG_OnCaptiveExecute person="));
+}
