@@ -1,4 +1,4 @@
-/** @file PersonRecordFuzz.cpp Feeds arbitrary bytes to a person's saved records: its base-data record and a profession's. */
+/** @file PersonRecordFuzz.cpp Feeds arbitrary bytes to a person's saved records: its base-data record, a profession's and a skill's. */
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,10 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     };
     const AttrHolder node = AttrHolder::createObject("Person_0");
     node.getBinaryAttribute("SLPersonBinary", true)->setValue(bytes());
-    const AttrHolder professions = node.getObjectAttribute("SLPersonAbilities", true).getObjectAttribute("Professions", true);
-    professions.getObjectAttribute("0", true).getBinaryAttribute("SLProfession", true)->setValue(bytes());
+    const AttrHolder abilities = node.getObjectAttribute("SLPersonAbilities", true);
+    abilities.getObjectAttribute("Professions", true).getObjectAttribute("0", true).getBinaryAttribute("SLProfession", true)->setValue(bytes());
+    abilities.getObjectAttribute("SpecSkills", true).getObjectAttribute("0", true).getBinaryAttribute("SLSkill", true)->setValue(bytes());
     person.load(node);
     for (const SLProfession& p : person.getAbilities().getProfessions())
         if (p.name.empty() || p.level < 0) __builtin_trap();  // a record that does not read is left out
+    for (const auto& skill : person.getAbilities().getSkills())
+        if (!skill || skill->name.empty()) __builtin_trap();
     return 0;
 }

@@ -263,9 +263,20 @@ int SLArmy::getSizeClass() const
     return n == 0 ? 0 : n <= 15 ? 1 : n <= 30 ? 2 : 3;
 }
 
+void SLArmy::warnFull(const char* method) const
+{
+    OCC::LogStream::writeLine("WARNING", std::string("SLArmy::") + method + ": the army of " + holder.text() + " is full (" +
+                                             std::to_string(getSquadCount()) + " of " + std::to_string(getEffectiveLimit()) +
+                                             " squads); the squad stays where it was");
+}
+
 bool SLArmy::addSquad(SLSquad* squad)
 {
-    if (!canAddSquads(1) || !squads.addSquad(squad)) return false;
+    if (squad && !canAddSquads(1)) {
+        warnFull("addSquad");
+        return false;
+    }
+    if (!squads.addSquad(squad)) return false;
     squad->setArmy(this);
     return true;
 }
@@ -293,7 +304,11 @@ SLSquad* SLArmy::adopt(SLSquad* squad)
 SLSquad* SLArmy::createSquad(const std::string& templateName)
 {
     SLSquadManager* manager = SLSquadManager::getInstance();
-    if (!canAddSquads(1) || !manager) return nullptr;
+    if (!canAddSquads(1)) {
+        warnFull("createSquad");
+        return nullptr;
+    }
+    if (!manager) return nullptr;
     return adopt(manager->createSquad(templateName));
 }
 

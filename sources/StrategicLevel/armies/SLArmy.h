@@ -128,6 +128,8 @@ public:
     std::string SLUniq;
 
 private:
+    /// The WARNING of a squad refused by a full army.
+    void warnFull(const char* method) const;
     /// A new squad joins with its units, or is deleted when the army refuses it.
     SLSquad* adopt(SLSquad* squad);
     void storePlaneSupport(const AttrHolder& node, const std::string& type) const;

@@ -71,6 +71,7 @@ TEST(SLArmy, HoldsSquadsToItsLimitAndTrimsOnlyToItsOwnLimit)
     SLSquad* outside = world.squads().createSquad("alba_rifles_1");
     EXPECT_FALSE(army.addSquad(outside));  // refused: it stays with its caller
     EXPECT_EQ(outside->getArmy(), nullptr);
+    EXPECT_EQ(log.count("WARNING"), 2u);  // each refusal named once
     delete outside;
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(army.getSquads().addSquad(world.squads().createSquad("alba_tanks")));
     army.dailyUpdate(1);

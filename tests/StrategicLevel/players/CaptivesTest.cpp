@@ -14,14 +14,6 @@ using namespace personworld;
 
 namespace {
 
-/// The interface's null object, with a message box the test may open.
-struct Gui : SLNullPlayerGui {
-    bool boxOpen = false;
-    Gui() { install(this); }
-    ~Gui() override { install(nullptr); }
-    bool isMessageBoxShown() const override { return boxOpen; }
-};
-
 /// Politics that keep the political system they were told.
 struct Politics : SLNullPolitics {
     int system = 0;
@@ -38,13 +30,6 @@ struct Politics : SLNullPolitics {
 struct Ai : SLNullPlayerAI {
     Ai() { install(this); }
     ~Ai() override { install(nullptr); }
-};
-
-/// The session's numbers, seeded, for the life of the object.
-struct Seeded {
-    StrategicRandom random;
-    explicit Seeded(uint32_t seed) : random(seed) { StrategicRandom::setCurrent(&random); }
-    ~Seeded() { StrategicRandom::setCurrent(nullptr); }
 };
 
 bool holds(const std::vector<int>& list, int id) { return std::find(list.begin(), list.end(), id) != list.end(); }

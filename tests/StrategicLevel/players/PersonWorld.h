@@ -4,10 +4,12 @@
 #include "StrategicLevel/map/SmallWorld.h"
 #include "StrategicLevel/map/faces/RelationsFace.h"
 #include "StrategicLevel/map/routes/SLFastPathFinder.h"
+#include "StrategicLevel/map/session/StrategicRandom.h"
 #include "StrategicLevel/map/tokens/SLFish.h"
 #include "StrategicLevel/map/zones/SLZoneBorders.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/players/faces/PlayerFaces.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "support/CVarOverride.h"
@@ -70,6 +72,21 @@ struct TableRelations : SLNullRelations {
         return out;
     }
     void both(int a, int b, int type) { types[{a, b}] = types[{b, a}] = type; }
+};
+
+/// The interface's null object installed for a test, with a message box the test may open.
+struct Gui : SLNullPlayerGui {
+    bool boxOpen = false;
+    Gui() { install(this); }
+    ~Gui() override { install(nullptr); }
+    bool isMessageBoxShown() const override { return boxOpen; }
+};
+
+/// The session's numbers, seeded, for the life of the object.
+struct Seeded {
+    StrategicRandom random;
+    explicit Seeded(uint32_t seed) : random(seed) { StrategicRandom::setCurrent(&random); }
+    ~Seeded() { StrategicRandom::setCurrent(nullptr); }
 };
 
 struct QuietBorder : SLBorderObject {

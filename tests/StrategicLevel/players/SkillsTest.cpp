@@ -256,3 +256,18 @@ TEST(SLSkillBonusCommands, ACityOutOfReachOrImmuneKeepsTheOldOrders)
     EXPECT_TRUE(a.createApplySkillBonusActionForCity(w.city("Northb"), "Watch", "f"));
     EXPECT_EQ(queueTypes(scout), (std::vector<std::string>{"SLGoToPointActionCmd", "CommandIF"}));
 }
+
+TEST(SLSkillBonusCommands, APendingApplyCommandCallsNoScriptWhileItsPersonIsDestroyed)
+{
+    ScriptMgr::ScriptManager scripts;
+    ASSERT_EQ(scripts.doString("cancels = 0 function sl_on_cancel_person_skill_Watch(p) cancels = cancels + 1 end"), 0);
+    {
+        PersonWorld w;
+        SLPerson& scout = w.put("Scout", 0, w.cityPos("Northa"));
+        SLPerson& target = w.put("Envoy", 0, w.cityPos("Northa"));
+        scout.getAbilities().addSkill("Spy", "Watch");
+        scout.getAbilities().selectSkillByName("Watch", true, false);
+        ASSERT_TRUE(scout.getAbilities().createApplySkillBonusActionForPerson(&target, "Watch", "apply_watch"));
+    }
+    EXPECT_EQ(scripts.getGlobal("cancels").getNumber(), 0);
+}

@@ -15,17 +15,6 @@ using namespace personworld;
 
 namespace {
 
-struct Gui : SLNullPlayerGui {
-    Gui() { install(this); }
-    ~Gui() override { install(nullptr); }
-};
-
-struct Seeded {
-    StrategicRandom random;
-    explicit Seeded(uint32_t seed) : random(seed) { StrategicRandom::setCurrent(&random); }
-    ~Seeded() { StrategicRandom::setCurrent(nullptr); }
-};
-
 bool holds(const std::vector<int>& list, int id) { return std::find(list.begin(), list.end(), id) != list.end(); }
 
 }  // namespace
