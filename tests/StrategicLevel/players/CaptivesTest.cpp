@@ -281,3 +281,42 @@ TEST(SLPlayerPersons, PardonedAndExecutedCaptivesOfAFreePersonChangeNoRelation)
     EXPECT_TRUE(w.relations.record.has("addMutualRelationValue 1 0"));
     EXPECT_TRUE(gui.record.has("showHyperTextBox - IDS_MSG_OnCaptiveExecute person="));
 }
+
+TEST(SLPlayerPersons, HiresNoDissidentNorAPersonPricedBelowNothingNorBeyondItsRoom)
+{
+    struct PickyPolitics : Politics {
+        bool dissident = false;
+        float coefficient = 1.0f;
+        bool isDissident(int, int) const override { return dissident; }
+        float politicalCoefficient(int, int) const override { return coefficient; }
+    };
+    PersonWorld w;
+    PickyPolitics politics;
+    const SLPlayer& amber = *w.players.getPlayer(0);
+    const SLPerson& envoy = w.person("Envoy");
+    const struct {
+        const char* what;
+        bool dissident;
+        float coefficient;
+        bool hires;
+    } rows[] = {
+        {"a welcome person", false, 1.0f, true},
+        {"a dissident of the political system", true, 1.0f, false},
+        {"a price below nothing", false, -1.0f, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        politics.dissident = row.dissident;
+        politics.coefficient = row.coefficient;
+        EXPECT_EQ(amber.canHire(&envoy), row.hires);
+    }
+    EXPECT_FALSE(amber.canHire(nullptr));
+    EXPECT_TRUE(amber.canHirePerson());
+    {
+        CVarOverride room("ai_slMaxHiredPersons", "0");
+        EXPECT_FALSE(amber.canHirePerson());
+    }
+    // A campaign without a top level rates every person as one of level 0.
+    CVarOverride top("ai_slPersonMaxLevel", "0");
+    EXPECT_FLOAT_EQ(envoy.getLevelRating(), 0.5f);
+}

@@ -35,6 +35,13 @@ TEST(SLSpyAbility, IsFoundByADrawBelowTheSearchersLevelsLessItsOwnCover)
     } rows[] = {{0.0f, true}, {0.339f, true}, {0.341f, false}, {0.9f, false}};
     for (const auto& row : rows) EXPECT_EQ(spy.isFoundBy(watcher, row.draw), row.found) << row.draw;
 
+    // In the searcher's own land its player's spy efficiency weighs the spy's levels: o = 0.02 × (1 + 1).
+    scout.placeAt(w.cityPos("Southa"));
+    w.players.getPlayer(1)->getFactors().values[ftEnemySpyEfficiency] = 1.0f;
+    EXPECT_TRUE(spy.isFoundBy(watcher, 0.319f));
+    EXPECT_FALSE(spy.isFoundBy(watcher, 0.321f));
+    scout.placeAt(w.cityPos("Northa"));
+
     // Enough cover and nobody finds it; cover never drops below nothing.
     spy.addSecretiveness(20.0f);
     EXPECT_FALSE(spy.isFoundBy(watcher, 0.0f));
