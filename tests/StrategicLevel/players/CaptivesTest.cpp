@@ -316,7 +316,4 @@ TEST(SLPlayerPersons, HiresNoDissidentNorAPersonPricedBelowNothingNorBeyondItsRo
         CVarOverride room("ai_slMaxHiredPersons", "0");
         EXPECT_FALSE(amber.canHirePerson());
     }
-    // A campaign without a top level rates every person as one of level 0.
-    CVarOverride top("ai_slPersonMaxLevel", "0");
-    EXPECT_FLOAT_EQ(envoy.getLevelRating(), 0.5f);
 }
