@@ -276,6 +276,42 @@ TEST_F(UnitManager, FreePlacesGrowInRingsAndNeverLandOnTheMapCorner)
     for (int i = 0; i < 4; ++i) EXPECT_NE(s->getUnit(i)->getPosition().x, 0.0f);
 }
 
+TEST_F(UnitManager, FreePlacesInACrowdAnswerAsAFullScanWould)
+{
+    // A crowd four apart, some of it dead, asked about circles from a man's size to beyond the
+    // reach of the fine index, before and after the crowd moves and thins.
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> spot(-120.0f, 120.0f), far(-4000.0f, 4000.0f);
+    for (int i = 0; i < 900; ++i) {
+        TestUnit* u = unit(UnitType::soldier, {float(i % 30) * 4.0f - 60.0f, 0.0f, float(i / 30) * 4.0f - 60.0f}, i % 2);
+        if (i % 17 == 0) u->setFlag(UF_DEAD, true);
+    }
+    TestUnit* asker = unit(UnitType::soldier, {500, 0, 500}, 0);
+    auto scan = [&](const Vector3& p, float radius) {
+        for (int i = 0; i < manager->getUnitCount(); ++i) {
+            const TLBaseUnit* other = manager->getUnit(i);
+            if (other->hasFlag(UF_DEAD)) continue;
+            const Vector3 q = other->getPosition();
+            if (radius * radius > (q.x - p.x) * (q.x - p.x) + (q.z - p.z) * (q.z - p.z)) return false;
+        }
+        return true;
+    };
+    const float radii[] = {0.5f, 2.9f, 8.4f, 30.0f, 130.0f, 700.0f};
+    for (int round = 0; round < 3; ++round) {
+        for (float radius : radii)
+            for (int k = 0; k < 60; ++k) {
+                const Vector3 p(spot(rng), 0.0f, spot(rng));
+                SCOPED_TRACE(::testing::Message() << "round " << round << ", radius " << radius << " at " << p.x << "," << p.z);
+                EXPECT_EQ(manager->isFreePlace(asker, p, radius), scan(p, radius));
+            }
+        // Small steps that cross fine cells, jumps far off and back, and removals.
+        for (int i = 0; i < manager->getUnitCount(); i += 3) manager->getUnit(i)->move({spot(rng) * 0.05f, 0.0f, spot(rng) * 0.05f});
+        for (int i = 1; i < manager->getUnitCount(); i += 50) manager->getUnit(i)->setPosition({far(rng), 0.0f, far(rng)});
+        for (int i = 0; i < 20; ++i) manager->removeUnit(manager->getUnit(i * 13 + round), true);
+        manager->update(true);
+    }
+}
+
 TEST_F(UnitManager, PointOrdersSpreadOverAGridFiftyApart)
 {
     std::vector<Vector3> p;
