@@ -312,6 +312,64 @@ TEST_F(UnitManager, FreePlacesInACrowdAnswerAsAFullScanWould)
     }
 }
 
+namespace {
+
+/// A test unit with a footprint: the free-place search asks about circles of its size.
+class SizedUnit : public TestUnit {
+public:
+    Vector3 getSize() const override { return Vector3(6.0f, 10.0f, 8.0f); }  // a radius of 10
+};
+
+}  // namespace
+
+TEST_F(UnitManager, PlacesInACrowdAreTheFirstFreePointsOfTheirRings)
+{
+    // Men three apart with gaps here and there; the search must skip exactly the taken points.
+    std::mt19937 rng(5);
+    for (int i = 0; i < 1600; ++i) {
+        if (rng() % 9 == 0) continue;
+        unit(UnitType::soldier, {float(i % 40) * 3.0f - 60.0f, 0.0f, float(i / 40) * 3.0f - 60.0f}, i % 2);
+    }
+    auto* asker = new SizedUnit;
+    asker->setPosition({900, 0, 900});
+    manager->addUnit(asker);
+    const float radius = std::sqrt(6.0f * 6.0f + 8.0f * 8.0f);
+    auto takenAt = [&](const Vector3& p) {
+        for (int i = 0; i < manager->getUnitCount(); ++i) {
+            const Vector3 q = manager->getUnit(i)->getPosition();
+            if (radius * radius > (q.x - p.x) * (q.x - p.x) + (q.z - p.z) * (q.z - p.z)) return true;
+        }
+        return false;
+    };
+    // The rings' order: ring j at step × (j / 2), its four edges in turn, j points along each.
+    auto firstFree = [&](const Vector3& target, float step) {
+        if (!takenAt(target)) return target;
+        for (int j = 1; j <= 101; ++j) {
+            const float f = step * float(j / 2);
+            for (int edge = 0; edge < 4; ++edge)
+                for (int i = 0; i < j; ++i) {
+                    const float along = -f + float(i) * step;
+                    const float dx = edge == 0 ? along : edge == 1 ? f : edge == 2 ? along : -f;
+                    const float dz = edge == 0 ? -f : edge == 1 ? along : edge == 2 ? f : along;
+                    const Vector3 p(target.x + dx, target.y, target.z + dz);
+                    if (!takenAt(p)) return p;
+                }
+        }
+        return Vector3::ZERO;
+    };
+    const struct {
+        Vector3 target;
+        float step;
+    } cases[] = {{{0, 0, 0}, 4.0f}, {{-30, 0, 25}, 3.0f}, {{10, 0, -55}, 7.5f}, {{61, 0, 0}, 2.0f}, {{500, 0, 500}, 4.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.target.x << "," << c.target.z << " step " << c.step);
+        const Vector3 expected = firstFree(c.target, c.step);
+        const Vector3 found = manager->findFreePlace(asker, c.target, c.step, false);
+        EXPECT_EQ(found.x, expected.x);
+        EXPECT_EQ(found.z, expected.z);
+    }
+}
+
 TEST_F(UnitManager, PointOrdersSpreadOverAGridFiftyApart)
 {
     std::vector<Vector3> p;
