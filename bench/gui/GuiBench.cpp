@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "../SideBySide.h"
 #include "GuiTestElements.h"
 #include "gui/EventDispatcher.h"
 #include "gui/overlays/OverlayManager.h"
@@ -136,6 +137,64 @@ void BM_OverlayTearDown(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_OverlayTearDown)->Arg(8192)->Arg(16384)->Arg(32768)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+/// N bars of 30 lines on one overlay, made and destroyed again.
+struct PanelBars {
+    static constexpr int kLines = 30;
+    Toolkit& kit;
+    Overlay& overlay;
+    std::vector<std::string> names;
+    std::vector<GuiElement*> made;
+
+    /// Each bar onto the overlay before its lines (as the debug panels make them), or after them.
+    template <bool LinesFirst>
+    void build()
+    {
+        GuiElement* last = nullptr;
+        for (const std::string& name : names) {
+            auto* bar = static_cast<TestPanel*>(kit.registry->createElement("TestPanel", name, false));
+            made.push_back(bar);
+            if (!LinesFirst) overlay.addElement(bar);
+            for (int l = 0; l < kLines; ++l) {
+                last = kit.registry->createElement("TestElement", name + "/" + std::to_string(l), false);
+                made.push_back(last);
+                bar->addChild(last);
+            }
+            if (LinesFirst) overlay.addElement(bar);
+        }
+        // The draw reads the numbers.
+        benchmark::DoNotOptimize(last ? last->getZValue() : 0u);
+    }
+    void tearDown()
+    {
+        for (auto it = made.rbegin(); it != made.rend(); ++it) kit.registry->destroyElement(*it);
+        kit.registry->flushPendingDeletes();
+        made.clear();
+    }
+};
+
+/**
+ * A debug panel's first frame over N units (argument): N bars of 30 lines on one overlay, each
+ * bar put on the overlay first and its lines added one by one (as the panel makes them), side by
+ * side with the same elements built with each bar's lines added before the bar goes onto the
+ * overlay; both end with one element's z value read, as the draw reads them. The elements are
+ * destroyed between the calls, untimed.
+ */
+void BM_PanelBarsBuild(benchmark::State& state)
+{
+    const int bars = int(state.range(0));
+    Toolkit kit;
+    auto overlays = std::make_unique<OverlayManager>();
+    OCC::SmartPtr<Overlay> overlay = overlays->createOverlay("bars");
+    overlay->show();
+    PanelBars panel{kit, *overlay, {}, {}};
+    for (int b = 0; b < bars; ++b) panel.names.push_back("bar" + std::to_string(b));
+    bench::sideBySide(
+        state, [&] { panel.build<false>(); }, [&] { panel.build<true>(); }, double(bars), [&] { panel.tearDown(); });
+    panel.tearDown();
+    state.SetLabel(std::to_string(bars) + " bars of " + std::to_string(PanelBars::kLines) + " lines");
+}
+BENCHMARK(BM_PanelBarsBuild)->Arg(150)->Arg(605)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 }  // namespace
 

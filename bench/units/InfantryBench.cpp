@@ -29,6 +29,8 @@
 #include "units/infantry/TLManSquad.h"
 #include "units/manager/TLUnitManager.h"
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -92,8 +94,17 @@ struct InfantryFight : scenetest::SceneFixture {
     std::unique_ptr<TLUnitManager> manager;
     long shots = 0;
 
+    /// How many men the crowded field holds (see fillTheField).
+    struct Field {
+        int units;
+    };
+
     /// With `lines`, 125 squads of each side stand in two blocks instead, every squad of player 0 attacking one of player 1.
-    explicit InfantryFight(bool lines = false)
+    explicit InfantryFight(bool lines = false) : InfantryFight(lines ? 1 : 0, 0) {}
+    explicit InfantryFight(Field field) : InfantryFight(2, field.units) {}
+
+    /// layout 0: marching and lines; 1: two blocks; 2: the crowded field of `fieldUnits` men.
+    InfantryFight(int layout, int fieldUnits)
     {
         device.record = false;
         rend::setLogWatcher([](const char*, const std::string&) {});
@@ -122,8 +133,12 @@ struct InfantryFight : scenetest::SceneFixture {
         Scene::MovableEncodedRO::stepTime() = 1.0f / 30.0f;
         // The same draws every run, so that runs compare.
         RandomTable::init(5);
-        if (lines) {
+        if (layout == 1) {
             standInLines();
+            return;
+        }
+        if (layout == 2) {
+            fillTheField(fieldUnits);
             return;
         }
         std::vector<TLBaseSquad*> marching;
@@ -191,6 +206,30 @@ struct InfantryFight : scenetest::SceneFixture {
         }
         for (TLBaseSquad* target : sides[1]) target->setFlag(UF_USER_TARGET, true);
     }
+    /**
+     * Rifle squads of both sides in two crowds facing each other across the map's middle, placed
+     * as a mission places them (each man on the first free place near his squad's grid point, 4
+     * apart), rows of ten squads 40 apart, until the field holds `units` men; every squad attacks
+     * the squad opposite.
+     */
+    void fillTheField(int units)
+    {
+        const Vector3 centre(2560.0f, 0.0f, -2560.0f);
+        std::vector<TLBaseSquad*> sides[2];
+        for (int row = 0; manager->getUnitCount() < units && row < 2000; ++row) {
+            const int player = row % 2;
+            TLBaseSquad* squad = manager->createSquad(player == 0 ? "rifleman_ussr" : "rifleman_allies", player, false);
+            if (!squad) continue;
+            const float side = player == 0 ? -1.0f : 1.0f;
+            const int column = row / 2;
+            manager->placeSquadUnits(
+                squad, centre + Vector3(float(column % 10) * 40.0f - 200.0f, 0.0f, side * (60.0f + float(column / 10) * 30.0f)), 4.0f);
+            sides[player].push_back(squad);
+        }
+        for (int player = 0; player < 2; ++player)
+            for (size_t i = 0; i < sides[player].size() && !sides[1 - player].empty(); ++i)
+                sides[player][i]->setTargetSquad(sides[1 - player][i % sides[1 - player].size()], false);
+    }
     ~InfantryFight()
     {
         manager.reset();
@@ -248,8 +287,73 @@ void BM_Step1000SoldiersAttacking1000(benchmark::State& state)
     state.counters["shots/step"] = double(fight.shots - shotsBefore) / double(state.iterations());
 }
 
+/// The median of `rounds` game steps of the fight, in ns.
+double medianStep(InfantryFight& fight, int rounds)
+{
+    std::vector<double> times;
+    for (int i = 0; i < rounds; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        fight.step();
+        times.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return times[times.size() / 2];
+}
+
+/**
+ * The game step of a crowded field of N men (argument) against the step of 600 men scaled to N
+ * linearly (ratio 1 is a step that grows with its units alone). The two fields cannot exist at
+ * once (one unit manager), so each round builds the 600-man field and the N-man one in turn,
+ * steps each 60 times to settle and takes the median of the next 40 steps; the counters are the
+ * medians over the rounds: project_ns the N-man step, reference_ns 600-man step × N / 600.
+ */
+void BM_CrowdedFieldStepAgainstLinear(benchmark::State& state)
+{
+    const int units = int(state.range(0));
+    constexpr int kBase = 600;
+    std::vector<double> project, reference;
+    int fieldUnits = 0, baseUnits = 0;
+    bool projectFirst = true;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool big = (turn == 0) == projectFirst;
+            InfantryFight fight(InfantryFight::Field{big ? units : kBase});
+            for (int i = 0; i < 60; ++i) fight.step();
+            const double t = medianStep(fight, 40);
+            (big ? fieldUnits : baseUnits) = fight.manager->getUnitCount();
+            if (big)
+                project.push_back(t);
+            else
+                reference.push_back(t);
+        }
+        projectFirst = !projectFirst;
+    }
+    if (project.empty()) return;
+    std::nth_element(project.begin(), project.begin() + project.size() / 2, project.end());
+    std::nth_element(reference.begin(), reference.begin() + reference.size() / 2, reference.end());
+    const double p = project[project.size() / 2];
+    const double r = reference[reference.size() / 2] * double(fieldUnits) / double(std::max(1, baseUnits));
+    state.SetLabel("flat 160 x 160 tiles, " + std::to_string(fieldUnits) + " men against " + std::to_string(baseUnits) + " scaled");
+    state.counters["project_ns"] = p;
+    state.counters["reference_ns"] = r;
+    state.counters["ratio"] = r > 0 ? p / r : 0.0;
+}
+
+/// One crowded field's making alone: every man's free place found (argument: men).
+void BM_CrowdedFieldPlacement(benchmark::State& state)
+{
+    int placed = 0;
+    for (auto _ : state) {
+        InfantryFight fight(InfantryFight::Field{int(state.range(0))});
+        placed = fight.manager->getUnitCount();
+    }
+    state.counters["men"] = placed;
+}
+
 }  // namespace
 
+BENCHMARK(BM_CrowdedFieldStepAgainstLinear)->Arg(1200)->Arg(2400)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CrowdedFieldPlacement)->Arg(600)->Arg(1200)->Arg(2400)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Step1000SoldiersAttacking1000)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_Step1000SoldiersMarchingAndFiring)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK_MAIN();

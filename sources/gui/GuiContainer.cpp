@@ -97,11 +97,9 @@ void GuiContainer::removeChild(const std::string& name)
     m_childrenByName.erase(child->getName());
     eraseValue(m_children, child);
     eraseValue(m_childContainers, child);
-    // Without this the child would keep a pointer to a parent that may be deleted first.
-    if (child->m_parent == this) {
-        child->m_parent = nullptr;
-        child->addFlag(GEF_POSITION_DIRTY);
-    }
+    // Without this the child would keep a pointer to a parent that may be deleted first, and its
+    // subtree one to an overlay it is no longer on (and which may go first too).
+    if (child->m_parent == this) child->setParent(nullptr, nullptr);
     if (m_overlay) m_overlay->renumber();
 }
 
@@ -157,7 +155,7 @@ bool GuiContainer::raiseChild(GuiElement* child)
     else if (m_overlay)
         moved = m_overlay->moveRootToFront(this);
     if (moved) return true;
-    uint16_t counter = static_cast<uint16_t>((m_zValue & 0xFFFFu) - 1u);
+    uint16_t counter = static_cast<uint16_t>((getZValue() & 0xFFFFu) - 1u);
     assignZOrder(counter);
     return true;
 }

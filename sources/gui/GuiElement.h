@@ -156,7 +156,12 @@ public:
     const std::string& getName() const { return m_name; }
     GuiContainer* getParent() const { return m_parent; }
     ElementOverlay* getOverlay() const { return m_overlay; }
-    uint32_t getZValue() const { return m_zValue; }
+    /// The draw and pick order within the overlay (the overlay's z-order in the high 16 bits).
+    uint32_t getZValue() const
+    {
+        if (m_overlay) m_overlay->numberIfStale();
+        return m_zValue;
+    }
 
     Material* getMaterial() const { return m_material; }
     TextureUnit* getTextureUnit() const { return m_textureUnit; }

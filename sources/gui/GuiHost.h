@@ -41,6 +41,11 @@ public:
     virtual bool isShown() const = 0;
     /// Numbers every element again from the overlay's z-order (after children changed).
     virtual void renumber() = 0;
+    /**
+     * Brings the numbers up to date where an overlay numbers only when asked: every reader of an
+     * element's z value calls it first. Nothing for an overlay that numbers at once.
+     */
+    virtual void numberIfStale() {}
     /// Moves a root to the front of the root list; false when it is absent or already first.
     virtual bool moveRootToFront(GuiElement* root) = 0;
     /// Drops a root from the root list (the element is going away); nothing when absent.

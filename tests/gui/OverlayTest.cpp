@@ -176,6 +176,57 @@ TEST_F(OverlayFixture, RootsNumberInOrderAndLaterRootsWin)
     EXPECT_EQ(a->getZValue() >> 16, 4464u);
 }
 
+TEST_F(OverlayFixture, EveryChangeShowsInTheNumbersAsAFreshNumberingWould)
+{
+    OCC::SmartPtr<Overlay> ov = overlays->createOverlay("Changes");
+    std::vector<TestPanel*> panels;
+    std::vector<GuiElement*> all;
+    // The numbering the overlay promises: roots in order, each container before its children, the last child first.
+    auto expected = [&] {
+        std::map<const GuiElement*, uint32_t> z;
+        uint16_t counter = 0;
+        std::function<void(const GuiElement*)> walk = [&](const GuiElement* e) {
+            z[e] = (uint32_t(ov->getZOrder()) << 16) + counter++;
+            if (const auto* c = dynamic_cast<const GuiContainer*>(e))
+                for (size_t i = c->getChildCount(); i-- > 0;) walk(c->getChildAt(i));
+        };
+        for (const GuiElement* root : ov->getRoots()) walk(root);
+        return z;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"a root", [&] { panels.push_back(panel("P0")); ov->addElement(panels.back()); }},
+        {"a second root", [&] { panels.push_back(panel("P1")); ov->addElement(panels.back()); }},
+        {"lines into the first root", [&] {
+             for (int i = 0; i < 3; ++i) {
+                 all.push_back(element("P0/l" + std::to_string(i)));
+                 panels[0]->addChild(all.back());
+             }
+         }},
+        {"a bar into the second root", [&] { panels.push_back(panel("P1/bar")); panels[1]->addChild(panels.back()); }},
+        {"a line into the nested bar", [&] { all.push_back(element("P1/bar/l")); panels[2]->addChild(all.back()); }},
+        {"the second root to the front", [&] { ov->moveElementToFront(panels[1]); }},
+        {"a line raised, its root with it", [&] { panels[0]->raiseChild(all[2]); }},
+        {"a line taken out", [&] { panels[0]->removeChild(all[1]->getName()); }},
+        {"a third root", [&] { panels.push_back(panel("P3")); ov->addElement(panels.back()); }},
+        {"another z-order", [&] { ov->setZOrder(250); }},
+        {"the first root gone", [&] { ov->removeElement(panels[0]); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        for (const auto& [element, z] : expected()) EXPECT_EQ(element->getZValue(), z) << element->getName();
+    }
+    // Read once after many changes: the same numbers as read after each.
+    for (int i = 0; i < 50; ++i) {
+        all.push_back(element("P3/m" + std::to_string(i)));
+        panels[3]->addChild(all.back());
+    }
+    for (const auto& [element, z] : expected()) EXPECT_EQ(element->getZValue(), z) << element->getName();
+}
+
 TEST_F(OverlayFixture, ViewportChangesReachHiddenRoots)
 {
     OCC::SmartPtr<Overlay> ov = overlays->createOverlay("Vp");

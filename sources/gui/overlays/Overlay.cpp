@@ -21,6 +21,13 @@ Overlay::~Overlay()
 void Overlay::setZOrder(uint32_t z)
 {
     m_zOrder = static_cast<uint16_t>(z);
+    m_numbersStale = true;
+}
+
+void Overlay::numberIfStale()
+{
+    if (!m_numbersStale) return;
+    m_numbersStale = false;
     uint16_t counter = 0;
     for (GuiElement* root : m_roots) root->assignZOrder(counter);
 }
@@ -62,7 +69,7 @@ void Overlay::addElement(GuiElement* element)
     if (!element) return;
     m_roots.push_back(element);
     element->setParent(nullptr, this);
-    setZOrder(m_zOrder);
+    m_numbersStale = true;
     element->notifyViewportChanged();
 }
 
@@ -71,7 +78,9 @@ void Overlay::removeElement(GuiElement* element)
     auto it = std::find(m_roots.begin(), m_roots.end(), element);
     if (it == m_roots.end()) return;
     m_roots.erase(it);
-    setZOrder(m_zOrder);
+    // The element is on no overlay now: it must not reach this one after it is gone.
+    if (element->getOverlay() == this) element->setParent(element->getParent(), nullptr);
+    m_numbersStale = true;
 }
 
 bool Overlay::moveElementToFront(GuiElement* element)
@@ -80,7 +89,7 @@ bool Overlay::moveElementToFront(GuiElement* element)
     if (it == m_roots.end() || it == m_roots.begin()) return false;
     m_roots.erase(it);
     m_roots.insert(m_roots.begin(), element);
-    setZOrder(m_zOrder);
+    m_numbersStale = true;
     return true;
 }
 
@@ -92,6 +101,7 @@ void Overlay::localizeAll()
 GuiElement* Overlay::findElementAt(float x, float y, bool respectTransparency, bool deep)
 {
     if (respectTransparency && m_eventTransparent) return nullptr;
+    numberIfStale();
     GuiElement* answer = nullptr;
     uint32_t best = 0;
     for (GuiElement* root : m_roots) {
@@ -109,6 +119,7 @@ GuiElement* Overlay::findElementAt(float x, float y, bool respectTransparency, b
 void Overlay::queueForRendering(GuiRenderQueue* queue)
 {
     if (!m_shown) return;
+    numberIfStale();
     const bool changed = GuiHost::current().isViewportChanged();
     if (changed)
         for (GuiElement* root : m_roots) root->notifyViewportChanged();

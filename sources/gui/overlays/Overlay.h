@@ -15,6 +15,10 @@ namespace gui_elements {
  * first; every root (and its subtree) is numbered below it in root order, so later roots
  * draw over earlier ones. Loading only sets the loaded flag.
  *
+ * PERF: numbering walks every element of the overlay, and a panel of hundreds of bars adds its
+ * elements one at a time; so a change only marks the numbers stale, and they are made again
+ * when something reads an element's z value (drawing, picking), once for all the changes.
+ *
  * Owns nothing: the roots belong to the element registry. An overlay that goes away detaches
  * its roots; a root that goes away leaves through removeRoot.
  */
@@ -28,11 +32,12 @@ public:
     // ElementOverlay
     uint16_t getZOrder() const override { return m_zOrder; }
     bool isShown() const override { return m_shown; }
-    void renumber() override { setZOrder(m_zOrder); }
+    void renumber() override { m_numbersStale = true; }
+    void numberIfStale() override;
     bool moveRootToFront(GuiElement* root) override { return moveElementToFront(root); }
     void removeRoot(GuiElement* root) override { removeElement(root); }
 
-    /// Stores z (modulo 65536) and numbers every root's subtree from 0 in root order.
+    /// Stores z (modulo 65536); every root's subtree is numbered from 0 in root order.
     void setZOrder(uint32_t z);
     bool isVisible() const { return m_shown; }
     void show();
@@ -62,6 +67,7 @@ private:
     uint16_t m_zOrder = 100;
     bool m_shown = false;
     bool m_eventTransparent = false;
+    bool m_numbersStale = false;  ///< roots or their subtrees changed since the elements were numbered
     Overlay* m_previousModal = nullptr;
     std::vector<GuiElement*> m_roots;
 };

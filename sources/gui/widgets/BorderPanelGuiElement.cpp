@@ -174,7 +174,7 @@ void BorderPanelGuiElement::updateRenderQueue(GuiRenderQueue& queue)
     PanelGuiElement::updateRenderQueue(queue);
     if (m_borderEnabled && !m_borderMaterial.empty()) {
         m_borderOp.textureFrame = m_currentFrame;
-        m_borderOp.zOrder = m_zValue + 1;
+        m_borderOp.zOrder = getZValue() + 1;
         queue.push_back(&m_borderOp);
     }
 }

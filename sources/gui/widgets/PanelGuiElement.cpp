@@ -178,7 +178,7 @@ void PanelGuiElement::updateRenderQueue(GuiRenderQueue& queue)
     if (!hasFlag(GEF_VISIBLE)) return;
     if (!m_transparent && !m_materialName.empty()) {
         m_renderOp.textureFrame = m_currentFrame;
-        m_renderOp.zOrder = m_zValue;
+        m_renderOp.zOrder = getZValue();
         queue.push_back(&m_renderOp);
     }
     GuiContainer::updateRenderQueue(queue);

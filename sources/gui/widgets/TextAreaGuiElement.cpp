@@ -145,7 +145,7 @@ void TextAreaGuiElement::updateRenderQueue(GuiRenderQueue& queue)
     PanelGuiElement::updateRenderQueue(queue);
     if (!hasFlag(GEF_VISIBLE)) return;
     m_textOp.textureFrame = m_currentFrame;
-    m_textOp.zOrder = m_zValue;
+    m_textOp.zOrder = getZValue();
     queue.push_back(&m_textOp);
 }
 

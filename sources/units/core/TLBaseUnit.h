@@ -355,6 +355,8 @@ public:
     int managerIndex = -1;                      ///< position in the manager's unit list, −1 when not listed
     int64_t gridKey = 0;                        ///< the spatial index's cell holding the unit
     int gridSlot = -1;                          ///< the unit's place in that cell, −1 when not indexed
+    int64_t placeGridKey = 0;                   ///< the same for the fine index of the free-place search
+    int placeGridSlot = -1;
     /// Forgets every pointer to the units of `gone` (enemy list, nearest enemies, target, contacts, last hit).
     void forgetUnits(const std::unordered_set<const TLBaseUnit*>& gone);
     void forgetUnit(const TLBaseUnit* gone) { forgetUnits({gone}); }

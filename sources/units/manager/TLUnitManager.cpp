@@ -269,6 +269,7 @@ void TLUnitManager::addUnit(TLBaseUnit* unit)
     m_units.add(unit);
     m_unitsById[unit->getUnikalNumber()] = unit;
     m_grid.insert(unit);
+    m_placeGrid.insert(unit);
 }
 
 void TLUnitManager::unlistUnit(TLBaseUnit* unit)
@@ -281,6 +282,7 @@ void TLUnitManager::unlistUnit(TLBaseUnit* unit)
     unit->managerIndex = -1;
     m_unitsById.erase(unit->getUnikalNumber());
     m_grid.remove(unit);
+    m_placeGrid.remove(unit);
 }
 
 void TLUnitManager::removeUnit(TLBaseUnit* unit, bool deleteIt)
@@ -521,9 +523,16 @@ void TLUnitManager::clear()
     m_formationOrder.clear();
 }
 
+void TLUnitManager::onUnitMoved(TLBaseUnit* unit)
+{
+    const Vector3 position = unit->getPosition();
+    m_grid.update(unit, position);
+    m_placeGrid.update(unit, position);
+}
+
 void TLUnitManager::reindex()
 {
-    for (int i = 0; i < m_units.getCount(); ++i) m_grid.update(getUnit(i));
+    for (int i = 0; i < m_units.getCount(); ++i) onUnitMoved(getUnit(i));
 }
 
 void TLUnitManager::update(bool skipOverlaps)

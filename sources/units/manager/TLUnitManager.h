@@ -192,7 +192,7 @@ public:
     void removeUnitGoneListener(int number);
 
     /// Told by TLBaseUnit::setPosition.
-    void onUnitMoved(TLBaseUnit* unit) { m_grid.update(unit); }
+    void onUnitMoved(TLBaseUnit* unit);
     const UnitGrid& getGrid() const { return m_grid; }
 
 private:
@@ -212,6 +212,8 @@ private:
     void deleteSquads(const std::vector<TLBaseSquad*>& squads);
     void flushPending();
     void reindex();
+    /// isFreePlace, naming in `blocker` the unit that took the place when one did (else null).
+    bool isFreePlaceFor(TLBaseUnit* unit, const Vector3& point, float radius, const TLBaseUnit*& blocker);
     /// The playable rectangle in world units: left, right (x), near, far (−z).
     bool playRect(float& left, float& right, float& nearZ, float& farZ) const;
 
@@ -229,6 +231,12 @@ private:
     std::vector<SquadFormation*> m_formationOrder;  ///< the active formations in the order they became active
     std::vector<SquadFormation*> m_freeFormations;
     UnitGrid m_grid;
+    /**
+     * PERF: the free-place search asks about circles of a unit's size, a few world units across,
+     * many times for one place in a crowd; the main grid's cells are sized for fire ranges and
+     * hold hundreds of men each in a crowd. Both grids index every listed unit.
+     */
+    UnitGrid m_placeGrid{32.0f, UnitGrid::Fields::Places};
     int m_updateDepth = 0;
     std::vector<TLBaseUnit*> m_pendingUnits;
     std::vector<TLBaseSquad*> m_pendingSquads;

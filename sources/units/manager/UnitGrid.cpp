@@ -16,39 +16,48 @@ int32_t cellOf(float v, float inverse)
 
 int32_t UnitGrid::cellOfValue(float v) const { return cellOf(v, m_inverse); }
 
+int64_t& UnitGrid::keyField(TLBaseUnit* unit) const
+{
+    return m_fields == Fields::Main ? unit->gridKey : unit->placeGridKey;
+}
+
+int& UnitGrid::slotField(TLBaseUnit* unit) const { return m_fields == Fields::Main ? unit->gridSlot : unit->placeGridSlot; }
+
 int64_t UnitGrid::keyOf(const Vector3& p) const { return keyOf(cellOf(p.x, m_inverse), cellOf(p.z, m_inverse)); }
 
 void UnitGrid::insert(TLBaseUnit* unit)
 {
-    if (unit->gridSlot >= 0) return;
+    if (slotField(unit) >= 0) return;
     const int64_t key = keyOf(unit->getPosition());
     std::vector<TLBaseUnit*>& bucket = m_cells[key];
-    unit->gridKey = key;
-    unit->gridSlot = int(bucket.size());
+    keyField(unit) = key;
+    slotField(unit) = int(bucket.size());
     bucket.push_back(unit);
 }
 
 void UnitGrid::remove(TLBaseUnit* unit)
 {
-    if (unit->gridSlot < 0) return;
-    auto it = m_cells.find(unit->gridKey);
+    if (slotField(unit) < 0) return;
+    auto it = m_cells.find(keyField(unit));
     if (it != m_cells.end()) {
         std::vector<TLBaseUnit*>& bucket = it->second;
-        const int slot = unit->gridSlot;
+        const int slot = slotField(unit);
         if (slot < int(bucket.size()) && bucket[slot] == unit) {
             bucket[slot] = bucket.back();
-            bucket[slot]->gridSlot = slot;
+            slotField(bucket[slot]) = slot;
             bucket.pop_back();
             if (bucket.empty()) m_cells.erase(it);
         }
     }
-    unit->gridSlot = -1;
+    slotField(unit) = -1;
 }
 
-void UnitGrid::update(TLBaseUnit* unit)
+void UnitGrid::update(TLBaseUnit* unit) { update(unit, unit->getPosition()); }
+
+void UnitGrid::update(TLBaseUnit* unit, const Vector3& position)
 {
-    if (unit->gridSlot < 0) return;
-    if (keyOf(unit->getPosition()) == unit->gridKey) return;
+    if (slotField(unit) < 0) return;
+    if (keyOf(position) == keyField(unit)) return;
     remove(unit);
     insert(unit);
 }

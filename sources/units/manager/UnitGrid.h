@@ -19,18 +19,27 @@ class TLBaseUnit;
  *
  * The unit manager keeps it exact: every listed unit is indexed at its current position
  * (TLBaseUnit::setPosition reports moves) and the manager re-indexes everything once per step.
- * A unit's cell and slot are kept in the unit (gridKey, gridSlot).
+ * A unit's cell and slot are kept in the unit: gridKey and gridSlot for the main index,
+ * placeGridKey and placeGridSlot for the fine one, so a unit can sit in one grid of each kind.
  *
  * Owns: the buckets (of borrowed unit pointers).
  */
 class UnitGrid {
 public:
-    explicit UnitGrid(float cellSize = 256.0f) : m_cell(cellSize), m_inverse(1.0f / cellSize) {}
+    /// Which pair of the unit's fields holds its cell and slot in this grid.
+    enum class Fields { Main, Places };
+
+    explicit UnitGrid(float cellSize = 256.0f, Fields fields = Fields::Main)
+        : m_cell(cellSize), m_inverse(1.0f / cellSize), m_fields(fields)
+    {
+    }
 
     void insert(TLBaseUnit* unit);
     void remove(TLBaseUnit* unit);
     /// Moves the unit to the cell of its current position when that changed.
     void update(TLBaseUnit* unit);
+    /// The same with the unit's position already at hand.
+    void update(TLBaseUnit* unit, const Vector3& position);
     void clear();
 
     /**
@@ -72,8 +81,11 @@ private:
     int32_t cellOfValue(float v) const;
     int64_t keyOf(const Vector3& p) const;
     static int64_t keyOf(int32_t cx, int32_t cz) { return (int64_t(cx) << 32) ^ int64_t(uint32_t(cz)); }
+    int64_t& keyField(TLBaseUnit* unit) const;
+    int& slotField(TLBaseUnit* unit) const;
 
     float m_cell;
     float m_inverse;
+    Fields m_fields;
     std::unordered_map<int64_t, std::vector<TLBaseUnit*>> m_cells;
 };

@@ -49,6 +49,26 @@ bool TLUnitManager::playRect(float& left, float& right, float& nearZ, float& far
 
 bool TLUnitManager::isFreePlace(TLBaseUnit* unit, const Vector3& point, float radius)
 {
+    const TLBaseUnit* blocker = nullptr;
+    return isFreePlaceFor(unit, point, radius, blocker);
+}
+
+namespace {
+
+/// A living unit standing within the radius of the point (on the ground plane) takes the place.
+bool takesPlace(const TLBaseUnit& other, const Vector3& point, float radiusSquared)
+{
+    if (other.hasFlag(UF_DEAD)) return false;
+    const Vector3 p = other.getPosition();
+    const float dx = p.x - point.x, dz = p.z - point.z;
+    return radiusSquared > dx * dx + dz * dz;
+}
+
+}  // namespace
+
+bool TLUnitManager::isFreePlaceFor(TLBaseUnit* unit, const Vector3& point, float radius, const TLBaseUnit*& blocker)
+{
+    blocker = nullptr;
     if (!unit) return true;
     float left, right, nearZ, farZ;
     if (playRect(left, right, nearZ, farZ)) {
@@ -56,22 +76,16 @@ bool TLUnitManager::isFreePlace(TLBaseUnit* unit, const Vector3& point, float ra
         if (point.x < left || point.x > right || depth < nearZ || depth > farZ) return false;
     }
     const float r2 = radius * radius;
-    auto blocks = [&](const TLBaseUnit* other) {
-        if (other->hasFlag(UF_DEAD)) return false;
-        const Vector3 p = other->getPosition();
-        const float dx = p.x - point.x, dz = p.z - point.z;
-        return r2 > dx * dx + dz * dz;
-    };
     m_candidates.clear();
-    if (m_grid.candidates(point, radius, m_candidates, 64)) {
+    if (m_placeGrid.candidates(point, radius, m_candidates, 64) || m_grid.candidates(point, radius, m_candidates, 64)) {
         for (const TLBaseUnit* other : m_candidates)
-            if (blocks(other)) return false;
+            if (takesPlace(*other, point, r2)) return blocker = other, false;
     } else {
         for (int i = 0; i < m_units.getCount(); ++i)
-            if (blocks(getUnit(i))) return false;
+            if (takesPlace(*getUnit(i), point, r2)) return blocker = getUnit(i), false;
     }
     // The asking unit counts even when it is not listed.
-    if (unit->managerIndex < 0 && blocks(unit)) return false;
+    if (unit->managerIndex < 0 && takesPlace(*unit, point, r2)) return blocker = unit, false;
     const TacticUnitHost* host = TacticUnitHost::get();
     return !host || host->isPassable(point, *unit);
 }
@@ -103,8 +117,16 @@ Vector3 TLUnitManager::findFreePlace(TLBaseUnit* unit, const Vector3& target, fl
 {
     const Vector3 size = unit ? unit->getSize() : Vector3::ZERO;
     const float radius = std::sqrt(size.x * size.x + size.z * size.z);
+    // PERF: in a crowd the rings pass thousands of taken points before a free one, and the unit
+    // that took one point mostly takes the next few along the ring too: it is asked first, and
+    // the grids only when it leaves the point free. Nobody moves during the search.
+    const TLBaseUnit* lastBlocker = nullptr;
     auto free = [&](const Vector3& p) {
-        return isFreePlace(unit, p, radius) && !(useReservations && isPlaceReserved(p, radius));
+        if (lastBlocker && takesPlace(*lastBlocker, p, radius * radius)) return false;
+        const TLBaseUnit* blocker = nullptr;
+        const bool open = isFreePlaceFor(unit, p, radius, blocker);
+        if (blocker) lastBlocker = blocker;
+        return open && !(useReservations && isPlaceReserved(p, radius));
     };
     if (free(target)) return target;
     for (int j = 1; j <= 101; ++j) {

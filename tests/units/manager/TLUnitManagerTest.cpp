@@ -276,6 +276,100 @@ TEST_F(UnitManager, FreePlacesGrowInRingsAndNeverLandOnTheMapCorner)
     for (int i = 0; i < 4; ++i) EXPECT_NE(s->getUnit(i)->getPosition().x, 0.0f);
 }
 
+TEST_F(UnitManager, FreePlacesInACrowdAnswerAsAFullScanWould)
+{
+    // A crowd four apart, some of it dead, asked about circles from a man's size to beyond the
+    // reach of the fine index, before and after the crowd moves and thins.
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> spot(-120.0f, 120.0f), far(-4000.0f, 4000.0f);
+    for (int i = 0; i < 900; ++i) {
+        TestUnit* u = unit(UnitType::soldier, {float(i % 30) * 4.0f - 60.0f, 0.0f, float(i / 30) * 4.0f - 60.0f}, i % 2);
+        if (i % 17 == 0) u->setFlag(UF_DEAD, true);
+    }
+    TestUnit* asker = unit(UnitType::soldier, {500, 0, 500}, 0);
+    auto scan = [&](const Vector3& p, float radius) {
+        for (int i = 0; i < manager->getUnitCount(); ++i) {
+            const TLBaseUnit* other = manager->getUnit(i);
+            if (other->hasFlag(UF_DEAD)) continue;
+            const Vector3 q = other->getPosition();
+            if (radius * radius > (q.x - p.x) * (q.x - p.x) + (q.z - p.z) * (q.z - p.z)) return false;
+        }
+        return true;
+    };
+    const float radii[] = {0.5f, 2.9f, 8.4f, 30.0f, 130.0f, 700.0f};
+    for (int round = 0; round < 3; ++round) {
+        for (float radius : radii)
+            for (int k = 0; k < 60; ++k) {
+                const Vector3 p(spot(rng), 0.0f, spot(rng));
+                SCOPED_TRACE(::testing::Message() << "round " << round << ", radius " << radius << " at " << p.x << "," << p.z);
+                EXPECT_EQ(manager->isFreePlace(asker, p, radius), scan(p, radius));
+            }
+        // Small steps that cross fine cells, jumps far off and back, and removals.
+        for (int i = 0; i < manager->getUnitCount(); i += 3) manager->getUnit(i)->move({spot(rng) * 0.05f, 0.0f, spot(rng) * 0.05f});
+        for (int i = 1; i < manager->getUnitCount(); i += 50) manager->getUnit(i)->setPosition({far(rng), 0.0f, far(rng)});
+        for (int i = 0; i < 20; ++i) manager->removeUnit(manager->getUnit(i * 13 + round), true);
+        manager->update(true);
+    }
+}
+
+namespace {
+
+/// A test unit with a footprint: the free-place search asks about circles of its size.
+class SizedUnit : public TestUnit {
+public:
+    Vector3 getSize() const override { return Vector3(6.0f, 10.0f, 8.0f); }  // a radius of 10
+};
+
+}  // namespace
+
+TEST_F(UnitManager, PlacesInACrowdAreTheFirstFreePointsOfTheirRings)
+{
+    // Men three apart with gaps here and there; the search must skip exactly the taken points.
+    std::mt19937 rng(5);
+    for (int i = 0; i < 1600; ++i) {
+        if (rng() % 9 == 0) continue;
+        unit(UnitType::soldier, {float(i % 40) * 3.0f - 60.0f, 0.0f, float(i / 40) * 3.0f - 60.0f}, i % 2);
+    }
+    auto* asker = new SizedUnit;
+    asker->setPosition({900, 0, 900});
+    manager->addUnit(asker);
+    const float radius = std::sqrt(6.0f * 6.0f + 8.0f * 8.0f);
+    auto takenAt = [&](const Vector3& p) {
+        for (int i = 0; i < manager->getUnitCount(); ++i) {
+            const Vector3 q = manager->getUnit(i)->getPosition();
+            if (radius * radius > (q.x - p.x) * (q.x - p.x) + (q.z - p.z) * (q.z - p.z)) return true;
+        }
+        return false;
+    };
+    // The rings' order: ring j at step × (j / 2), its four edges in turn, j points along each.
+    auto firstFree = [&](const Vector3& target, float step) {
+        if (!takenAt(target)) return target;
+        for (int j = 1; j <= 101; ++j) {
+            const float f = step * float(j / 2);
+            for (int edge = 0; edge < 4; ++edge)
+                for (int i = 0; i < j; ++i) {
+                    const float along = -f + float(i) * step;
+                    const float dx = edge == 0 ? along : edge == 1 ? f : edge == 2 ? along : -f;
+                    const float dz = edge == 0 ? -f : edge == 1 ? along : edge == 2 ? f : along;
+                    const Vector3 p(target.x + dx, target.y, target.z + dz);
+                    if (!takenAt(p)) return p;
+                }
+        }
+        return Vector3::ZERO;
+    };
+    const struct {
+        Vector3 target;
+        float step;
+    } cases[] = {{{0, 0, 0}, 4.0f}, {{-30, 0, 25}, 3.0f}, {{10, 0, -55}, 7.5f}, {{61, 0, 0}, 2.0f}, {{500, 0, 500}, 4.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.target.x << "," << c.target.z << " step " << c.step);
+        const Vector3 expected = firstFree(c.target, c.step);
+        const Vector3 found = manager->findFreePlace(asker, c.target, c.step, false);
+        EXPECT_EQ(found.x, expected.x);
+        EXPECT_EQ(found.z, expected.z);
+    }
+}
+
 TEST_F(UnitManager, PointOrdersSpreadOverAGridFiftyApart)
 {
     std::vector<Vector3> p;
