@@ -1,7 +1,8 @@
 -- The mission on the Ashford map: the defenders man the trench line (the map's key point) and hold it until the
--- relief column arrives, or until the attackers' squads are gone. The line is lost when the enemy stands in it with
--- none of ours left there, and the battle is lost too when the relief finds nobody of ours in the line; bringing both field guns through is a secondary task. The script owns the result:
--- a line held by the defenders is not yet a battle won.
+-- relief column arrives, or until the attackers' squads are gone while men of ours hold it. The line is lost when the
+-- enemy stands in it with none of ours left there, and the battle is lost too when the relief finds nobody of ours in
+-- the line; bringing both field guns through is a secondary task. The script owns the result: the attack beaten off
+-- from behind the line, with the line left empty, is not yet a battle won (the men may still go in before the relief).
 exec_script("Briefing")
 
 Ashford = {}
@@ -42,7 +43,7 @@ function Ashford.update(elapsed)
     local lost = Ashford.lineLost()
     local l = Ashford.line
     local manned = get_units_count(0, l.x, l.z, l.radius, "") > 0
-    if theirs == 0 or (Ashford.relieved and manned) then
+    if manned and (theirs == 0 or Ashford.relieved) then
         set_mission_task_completed("ashford_hold", 100)
         if guns >= 2 then set_mission_task_completed("ashford_guns", 100) end
         Ashford.talk.finish(true)

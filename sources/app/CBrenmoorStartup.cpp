@@ -132,8 +132,8 @@ void createGameManagers(const AttrHolder& gameParams)
     g_scriptClasses = std::make_unique<CScriptClasses>();
     CreateHookedGameManagers(gameParams);
 }
-/// Deletes the hooked managers, `CNationsManager` among them (the shut-down's first step).
-void deleteNationsManager() { DestroyHookedGameManagers(); }
+/// Deletes the hooked managers of the shut-down's first step, `CNationsManager` among them.
+void deleteNationsManager() { DestroyHookedGameManagers(1); }
 /// The script classes go after the engine, with the script timers and the string table.
 void deleteScriptClasses() { g_scriptClasses.reset(); }
 /// The debug pipe: a private per-user socket, only from the game root's configuration (read before this step).
@@ -480,6 +480,8 @@ bool CBrenmoor::AllGameDone(int)
     animationContainer.reset();
     instanceBufferContainer.reset();
     doneStep(13);
+    // The guns' tables: the levels' shots read their ammunition until the levels are gone.
+    DestroyHookedGameManagers(13);
     doneStep(14);
     destroyMessageBox();
     doneStep(15);

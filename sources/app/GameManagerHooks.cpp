@@ -27,9 +27,10 @@ void CreateHookedGameManagers(const AttrHolder& gameParams)
     }
 }
 
-void DestroyHookedGameManagers()
+void DestroyHookedGameManagers(int doneStep)
 {
     for (auto it = makers().rbegin(); it != makers().rend(); ++it) {
+        if (it->maker.doneStep != doneStep) continue;
         if (it->created && it->maker.destroy) it->maker.destroy();
         it->created = false;
     }

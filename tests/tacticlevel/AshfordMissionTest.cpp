@@ -4,6 +4,7 @@
 #include "AshfordBattle.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "units/manager/TLUnitManager.h"
@@ -13,10 +14,24 @@ namespace {
 
 using ashfordtest::AshfordBattle;
 
-TEST(AshfordMission, TheFirstMapsMissionIsWonWhenTheEnemySquadsAreGoneAndLostWhenOursAre)
+// The battle is about the trench line: beating the attack off wins only with men of ours in the line; with the line
+// left empty the battle goes on, and the relief that then finds nobody there loses it, as it does when our squads
+// are gone.
+TEST(AshfordMission, TheFirstMapsMissionIsWonOnlyWithTheLineHeldWhenTheAttackIsGoneAndLostWhenOursAre)
 {
-    for (const bool enemyGone : {true, false}) {
-        SCOPED_TRACE(enemyGone ? "the attackers' squads gone" : "the defenders' squads gone");
+    const struct {
+        const char* what;
+        int gone;        ///< the player whose squads are taken off the field
+        bool manned;     ///< a squad of ours is put in the trench line first
+        bool undecided;  ///< the battle goes on until the relief comes
+        bool won;
+    } cases[] = {
+        {"the attackers' squads gone, ours in the line", 1, true, false, true},
+        {"the attackers' squads gone, the line left empty", 1, false, true, false},
+        {"the defenders' squads gone", 0, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         AshfordBattle b;
         CTacticLevel& level = *b.level;
         ASSERT_EQ(level.getBaseName(), "Ashford");
@@ -35,16 +50,39 @@ TEST(AshfordMission, TheFirstMapsMissionIsWonWhenTheEnemySquadsAreGoneAndLostWhe
         EXPECT_EQ(level.getTaskList()->getTasks()[0]->name, "ashford_hold");
         EXPECT_EQ(level.getTaskList()->getTasks()[1]->name, "ashford_guns");
         EXPECT_FALSE(level.getTaskList()->isTaskCompleted("ashford_guns"));
-        units.removePlayer(enemyGone ? 1 : 0);
-        b.play(600);
+        auto number = [&](const std::string& expression) {
+            b.scripts->doString("probe_value = " + expression);
+            return float(b.scripts->getGlobal("probe_value").getNumber());
+        };
+        const Vector3 line(number("Ashford.line.x"), 0, number("Ashford.line.z"));
+        const float reach = number("Ashford.line.radius");
+        if (c.manned) {
+            TLBaseSquad* riflemen = nullptr;
+            TLUnitManager* manager = TLUnitManager::getInstance();
+            for (int i = 0; i < manager->getSquadCount() && !riflemen; ++i)
+                if (TLBaseSquad* s = manager->getSquad(i); s->getPlayerId() == 0 && s->getTemplateName().find("fieldgun") == std::string::npos)
+                    riflemen = s;
+            ASSERT_TRUE(riflemen);
+            riflemen->placeAt(line);
+            const Vector3 d = riflemen->calcCenter(true) - line;
+            ASSERT_LT(std::hypot(d.x, d.z), reach) << "the squad did not reach the line";
+        }
+        units.removePlayer(c.gone);
+        b.play(100);
+        EXPECT_EQ(level.isResultDecided(), !c.undecided);
+        if (c.undecided) {
+            // The relief comes (its timer brought forward) and finds the line as it is.
+            b.scripts->doString("Ashford.relieved = true");
+            b.play(100);
+        }
         EXPECT_TRUE(level.isResultDecided());
-        EXPECT_EQ(level.isWon(), enemyGone);
-        EXPECT_EQ(level.getResultText(), enemyGone ? "IDS_YOU_WIN_THIS_BATTLE" : "IDS_YOU_LOSE_THIS_BATTLE");
+        EXPECT_EQ(level.isWon(), c.won);
+        EXPECT_EQ(level.getResultText(), c.won ? "IDS_YOU_WIN_THIS_BATTLE" : "IDS_YOU_LOSE_THIS_BATTLE");
         EXPECT_TRUE(level.isFinished());
         // The script itself ended it: its task is done when won, failed when lost.
-        EXPECT_EQ(level.getTaskList()->isTaskCompleted("ashford_hold"), enemyGone);
-        EXPECT_EQ(level.getTaskList()->isTaskCompleted("ashford_guns"), enemyGone) << "the battery came through only with its side";
-        EXPECT_EQ(level.continueCampaign(), enemyGone);
+        EXPECT_EQ(level.getTaskList()->isTaskCompleted("ashford_hold"), c.won);
+        EXPECT_EQ(level.getTaskList()->isTaskCompleted("ashford_guns"), c.won) << "the battery came through only with its side";
+        EXPECT_EQ(level.continueCampaign(), c.won);
     }
 }
 

@@ -168,9 +168,9 @@ protected:
             EXPECT_EQ(testsupport::rerunCurrentTestAlone(), 0);
             return false;
         }
-        // The game fills its random table from the clock; a battle of these tests plays from a fixed one, as a
-        // replay does, so that one second's draw cannot decide what the view shows.
-        RandomTable::init(20261217u);
+        // The game fills its random table from the clock; a battle of these tests plays from a table of its own, as
+        // a replay does, so that the second a test starts in cannot decide what the view shows.
+        RandomTable::init(draws);
         root = std::make_unique<CommandsGameRoot>();
         game = std::make_unique<Game>();
         if (!game->app->AllGameInit(StartupArguments{})) {
@@ -254,6 +254,10 @@ protected:
         if (!house) return false;
         level->setAIStopped(true);  // nobody shoots while the player clicks
         const Vector3 centre = house->getPosition();
+        // A squad placed again over the places its own men hold finds them taken and ends further off, by the
+        // house or inside its walls, under the roof that then takes the cursor: each man leaves his place first.
+        for (TLBaseSquad* squad : {a, b, enemy})
+            for (int i = 0; i < squad->getUnitCount(); ++i) squad->getUnit(i)->setPosition(Vector3(0, -1000, 0));
         a->placeAt(centre + Vector3(110, 0, 0));
         b->placeAt(centre + Vector3(-110, 0, 0));
         enemy->placeAt(centre + Vector3(0, 0, 110));
@@ -266,6 +270,13 @@ protected:
         for (int i = 0; i < enemy->getUnitCount(); ++i) enemy->getUnit(i)->setSeenTimer(true);
         selection->lookAt(centre);
         for (int i = 0; i < 20; ++i) game->frame();  // the camera at rest over the house
+        // Nobody stands inside the house's walls, under its roof: the player clicks men he sees.
+        for (const TLBaseSquad* squad : {a, b, enemy})
+            for (int i = 0; i < squad->getUnitCount(); ++i)
+                if (CHouseManager::getInstance()->findHouseContaining(squad->getUnit(i)->getPosition(), CHouseManager::PlainHouses)) {
+                    ADD_FAILURE() << squad->getName() << "'s man " << i << " was placed inside a house";
+                    return false;
+                }
         game->wait(500);  // no double click with a click before
         return true;
     }
@@ -301,6 +312,13 @@ protected:
     CHouse* house = nullptr;
     CTacticLevel* level = nullptr;
     CTLSelect* selection = nullptr;
+    uint32_t draws = 20261217u;  ///< the seed of the battle's random table
+};
+
+/// The same battle over several random tables: what the player's click does may not hang on one draw.
+class PlayerCommandsOverDraws : public PlayerCommands, public ::testing::WithParamInterface<uint32_t> {
+protected:
+    void SetUp() override { draws = GetParam(); }
 };
 
 }  // namespace
@@ -507,7 +525,7 @@ TEST_F(PlayerCommands, ARightClickOnTheMiniMapSendsEverySelectedSquadThere)
 
 // What a click does by what lies under it: the selection it leaves, the cursor shown before it
 // and the order it gives. Two own squads, an enemy squad and a house stand apart in the view.
-TEST_F(PlayerCommands, AClickSelectsShowsTheCursorAndOrdersByWhatLiesUnderIt)
+TEST_P(PlayerCommandsOverDraws, AClickSelectsShowsTheCursorAndOrdersByWhatLiesUnderIt)
 {
     if (!startBattle()) return;
     ASSERT_TRUE(arrange()) << "the map has not two own squads, an enemy squad and a house";
@@ -608,6 +626,11 @@ TEST_F(PlayerCommands, AClickSelectsShowsTheCursorAndOrdersByWhatLiesUnderIt)
     for (int i = 0; i < 30; ++i) game->frame();
     EXPECT_GT((a->getUnit(0)->getPosition() - standing).length(), 5.0f);
 }
+
+// The tables include draws under which the enemy squad, placed again and again over its own men, once ended in
+// the house's walls, and one under which a shot still in flight outlived the guns' tables at the game's end.
+INSTANTIATE_TEST_SUITE_P(Draws, PlayerCommandsOverDraws, ::testing::Values(20261217u, 4u, 1797400004u, 1797400011u),
+                         [](const ::testing::TestParamInfo<uint32_t>& info) { return "Seed" + std::to_string(info.param); });
 
 // A frame dragged over the battlefield selects the own squads whose men it holds, whichever way it
 // is dragged; with Shift it adds to the selection; a drag shorter than 20 units on the ground stays

@@ -190,6 +190,32 @@ TEST_F(CameraTest, KeysPanInNormalModeAndHomeWaitsForItsRepeatTime)
     EXPECT_NE(camera->getPosition(), moved);
 }
 
+// The letter keys pan only on their own or with Shift: with Ctrl or Alt they are the level's chords
+// (Ctrl+A selects the squads on the screen), and the view stays; the arrows pan with every modifier,
+// Ctrl being their fast speed.
+TEST_F(CameraTest, LetterKeysHeldWithCtrlOrAltAreChordsAndLeaveTheViewWhereItWas)
+{
+    constexpr int kA = 30, kW = 17, kLeft = 203;
+    const struct {
+        const char* what;
+        int code;
+        uint32_t modifiers;
+        float moved;  ///< trunc(0.05 x factor x 300)
+    } cases[] = {
+        {"A", kA, 0, 45},          {"Shift+A", kA, 1, 15},          {"Ctrl+A", kA, 2, 0},
+        {"Ctrl+Shift+A", kA, 3, 0}, {"Alt+A", kA, 8, 0},             {"Ctrl+W", kW, 2, 0},
+        {"Left", kLeft, 0, 45},    {"Ctrl+Left", kLeft, 2, 90},     {"Alt+Left", kLeft, 8, 45},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        camera->lookFrom(Vector3(1000, 600, -1300), Vector3(1000, 300, -1000), Vector3(0, 1, 0), true);
+        const Vector3 before = camera->getPosition();
+        KeyEvent key(2501, c.code);
+        key.modifiers = c.modifiers;
+        camera->onKeyEvent(key);
+        EXPECT_NEAR((camera->getPosition() - before).length(), c.moved, 0.05f);
+    }
+}
 TEST_F(CameraTest, ResetViewLooksDownAtTheMiddleOfTheBoundsOnThePivotPlaneAlsoWithTheDefaultLimits)
 {
     camera->setBounds(Vector3(0, 0, -800), Vector3(800, 0, 0));

@@ -402,10 +402,13 @@ void TLCamera::onKeyEvent(KeyEvent& e)
     switch (mode) {
     case 0: {
         const int k = int(step);
-        if (code == kW || code == kUpArrow) pan(0, k);
-        if (code == kA || code == kLeftArrow) pan(-k, 0);
-        if (code == kS || code == kDownArrow) pan(0, -k);
-        if (code == kD || code == kRightArrow) pan(k, 0);
+        // A letter held with Ctrl or Alt is a chord of the level's (Ctrl+A selects, Ctrl+S, Alt+F ...), not a
+        // pan; the arrows keep Ctrl as their fast speed.
+        const bool letters = !(mods & (kCtrl | kAlt));
+        if ((letters && code == kW) || code == kUpArrow) pan(0, k);
+        if ((letters && code == kA) || code == kLeftArrow) pan(-k, 0);
+        if ((letters && code == kS) || code == kDownArrow) pan(0, -k);
+        if ((letters && code == kD) || code == kRightArrow) pan(k, 0);
         if (code == kHome && e.time > 200) resetView();
         keepAboveGround();
         break;

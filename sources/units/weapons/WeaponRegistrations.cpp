@@ -37,5 +37,6 @@ void InstallWeapons()
     GameManagerMaker guns;
     guns.create = [](const AttrHolder&) { g_gunsManager = std::make_unique<GunsManager>(GetGameParams()); };
     guns.destroy = [] { g_gunsManager.reset(); };
+    guns.doneStep = 13;
     AddGameManagerMaker(std::move(guns));
 }
