@@ -24,7 +24,19 @@ CBattleManager::CBattleManager(SLBattleWorld& w, const OIP::IAttribute* gamePara
     reset();
 }
 
-CBattleManager::~CBattleManager() { reset(); }
+CBattleManager::~CBattleManager()
+{
+    if (&SLBattlesFace::get() == this) SLBattlesFace::install(nullptr);
+    reset();
+}
+
+bool CBattleManager::refuseWhilePending(const char* what) const
+{
+    if (!isPending()) return false;
+    OCC::LogStream::writeLine("WARNING", std::string("CBattleManager::") + what + ": battle " + std::to_string(battleNumber) +
+                                             " is under way; the attack waits for its end");
+    return true;
+}
 
 void CBattleManager::loadTables(const OIP::IAttribute* gameParams)
 {
@@ -92,7 +104,7 @@ void CBattleManager::autoSaveBefore(int a, int b)
 
 void CBattleManager::attackCity(int cityId, int personId, bool fortAttacks, bool forced, bool quiet)
 {
-    if (!world.hasCity(cityId) || !world.hasPerson(personId)) return;
+    if (!world.hasCity(cityId) || !world.hasPerson(personId) || refuseWhilePending("attackCity")) return;
     reset();
     const int owner = world.getCityOwner(cityId);
     const int attacker = world.getPersonPlayer(personId);
@@ -160,7 +172,7 @@ void CBattleManager::attackCity(int cityId, int personId, bool fortAttacks, bool
 
 void CBattleManager::attackPerson(int attackerId, int targetId)
 {
-    if (!world.hasPerson(attackerId) || !world.hasPerson(targetId)) return;
+    if (!world.hasPerson(attackerId) || !world.hasPerson(targetId) || refuseWhilePending("attackPerson")) return;
     reset();
     const int a = world.getPersonPlayer(attackerId);
     const int b = world.getPersonPlayer(targetId);

@@ -3,6 +3,7 @@
 
 #include "StrategicLevel/armies/SLArmy.h"
 #include "StrategicLevel/battles/SLBattleResult.h"
+#include "StrategicLevel/players/faces/CommandFaces.h"
 #include "core/attr/Attr.h"
 #include "core/maths/Vector.h"
 #include "core/memory/Singleton.h"
@@ -33,13 +34,15 @@ class SLSquad;
  * "IsKeyAreasCaptured", and readResults brings them back. The automatic resolution goes the same
  * road, so both kinds of battle end alike (retreat, losses, trophies, experience, deaths, capture).
  *
- * A battle set up but not finished (state 1, a tactical battle under way) is dropped by the next
- * attack; the host therefore holds the campaign's days while one is pending.
+ * While a battle waits for the player's answer or is fought on the tactical level, further attacks
+ * are refused (WARNING): they would drop the battle under way with its armies' squads.
+ *
+ * It is the persons' battles face while it lives.
  *
  * Owns: the reinforcement lists of the set-up battle, the result record, the hand-over tree.
  * Main thread only.
  */
-class CBattleManager : public OCC::Singleton<CBattleManager> {
+class CBattleManager : public OCC::Singleton<CBattleManager>, public SLBattlesFace {
 public:
     enum State { Idle = 0, TacticalPrepared = 1, Over = 4 };
     /// The reason a captured city gives its new owner.
@@ -54,8 +57,11 @@ public:
     CBattleManager& operator=(const CBattleManager&) = delete;
 
     // Starting a battle.
-    void attackCity(int cityId, int personId, bool fortificationAttacks, bool forcedAutomatic, bool quiet);
-    void attackPerson(int attackerId, int targetId);
+    void attackPerson(int attackerId, int targetId) override;
+    void attackCity(int cityId, int personId, bool fortificationAttacks, bool forcedAutomatic, bool quiet) override;
+    bool isBattleWindowShown() const override { return awaitingAnswer; }
+    /// A battle waits for the player or for the tactical level.
+    bool isPending() const { return awaitingAnswer || state == TacticalPrepared; }
     /// The player chose the tactical battle: war between the two, the map, state 1.
     void startTacticalBattle();
     void retreat(int playerId);
@@ -133,6 +139,7 @@ private:
     SLArmySquads sideList(int side) const;
     SLBattleResult::Battle battleView() const;
     bool checkSetUp() const;
+    bool refuseWhilePending(const char* what) const;
     void autoSaveBefore(int a, int b);
     void askPlayer();
     void checkGeneralRush();

@@ -215,3 +215,25 @@ TEST(BattleSetUp, AGeneralRushMakesTheMostDissentingCitiesRebel)
     EXPECT_TRUE(w.happened("rebels 1"));
     EXPECT_FALSE(w.happened("rebels 0")) << "30 percent of three cities is one city";
 }
+
+TEST(BattleSetUp, AnAttackWaitsWhileABattleIsUnderWay)
+{
+    CVarOverride noSave("sl_AutoSaveBeforeBattle", "false");
+    World w;
+    const int city = w.addCity(1, "rifles 2");
+    const int other = w.addCity(1, "rifles 1");
+    const int attacker = w.addPerson(0, Vector3(500, 0, 0), "rifles 3");
+    const int second = w.addPerson(0, Vector3(900, 0, 0), "tanks 3");
+    w.manager->attackCity(city, attacker, false, false, false);
+    ASSERT_TRUE(w.manager->isBattleWindowShown());
+    LogCapture log;
+    w.manager->attackCity(other, second, false, false, false);
+    EXPECT_TRUE(log.contains("under way", "WARNING"));
+    EXPECT_EQ(w.manager->getBattleCity(), city) << "the battle waiting for the player is kept";
+    w.manager->answer("sl_battle_start_btn");
+    w.manager->attackCity(other, second, false, false, false);
+    EXPECT_EQ(w.manager->getBattleCity(), city) << "and so is the one on the tactical level";
+    w.manager->readResults();
+    w.manager->attackCity(other, second, false, false, false);
+    EXPECT_EQ(w.manager->getBattleCity(), other) << "once it is over the next attack goes ahead";
+}
