@@ -4,6 +4,7 @@
 #include "StrategicLevel/armies/SLSquad.h"
 #include "StrategicLevel/armies/SLSquadParams.h"
 #include "StrategicLevel/battles/SLBattleWorld.h"
+#include "StrategicLevel/battles/SLTacticalBattleFace.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/session/StrategicRandom.h"
 #include "StrategicLevel/players/faces/CommandFaces.h"
@@ -23,6 +24,8 @@ CBattleManager::CBattleManager(SLBattleWorld& w, const OIP::IAttribute* gamePara
     loadTables(gameParams);
     reset();
 }
+
+SL_DEFINE_FACE_SLOT(SLTacticalBattleFace, SLNoTacticalBattles)
 
 CBattleManager::~CBattleManager()
 {
@@ -263,6 +266,15 @@ void CBattleManager::startTacticalBattle()
     tacticMapBase = city >= 0 ? world.getTacticMap(city) : std::string();
     fortificationFlag = city >= 0 && world.getFortificationArmy(city) && world.isFortificationVisible(city);
     prepareBattle();
+    writeHandOverTree();
+    state = TacticalPrepared;
+    const std::string map = getTacticMapName();
+    if (SLTacticalBattleFace::get().startBattle(map, interModuleData)) return;
+    // The battle cannot be fought on its map: it is decided here instead, and the player is told.
+    OCC::LogStream::writeLine("WARNING", "CBattleManager::startTacticalBattle: no tactical battle on \"" + map +
+                                             "\"; the battle is resolved automatically");
+    world.showMessage("IDS_MSG_TacticalBattleUnavailable");
+    runAutoBattle();
 }
 
 std::string CBattleManager::getTacticMapName() const

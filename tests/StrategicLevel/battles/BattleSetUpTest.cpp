@@ -237,3 +237,17 @@ TEST(BattleSetUp, AnAttackWaitsWhileABattleIsUnderWay)
     w.manager->attackCity(other, second, false, false, false);
     EXPECT_EQ(w.manager->getBattleCity(), other) << "once it is over the next attack goes ahead";
 }
+
+TEST(BattleSetUp, ABattleThatCannotBeFoughtOnItsMapIsResolvedAutomatically)
+{
+    CVarOverride noSave("sl_AutoSaveBeforeBattle", "false");
+    World w;
+    w.tactical.accepts = false;
+    const int city = w.addCity(1, "rifles 2");
+    w.manager->attackCity(city, w.addPerson(0, Vector3(500, 0, 0), "tanks 5"), false, false, false);
+    w.manager->answer("sl_battle_start_btn");
+    EXPECT_EQ(w.tactical.maps, std::vector<std::string>{"maps/city0.mpa"});
+    EXPECT_TRUE(w.happened("message IDS_MSG_TacticalBattleUnavailable"));
+    EXPECT_TRUE(w.happened("capture 0 by 0 reason 6")) << "the campaign goes on with the battle decided";
+    EXPECT_EQ(w.manager->getState(), CBattleManager::Idle);
+}

@@ -7,6 +7,7 @@
 #include "StrategicLevel/armies/SLSquadParams.h"
 #include "StrategicLevel/battles/CBattleManager.h"
 #include "StrategicLevel/battles/SLBattleWorld.h"
+#include "StrategicLevel/battles/SLTacticalBattleFace.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/faces/CityFace.h"
 #include "StrategicLevel/map/session/StrategicRandom.h"
@@ -62,6 +63,19 @@ public:
     std::vector<int> owners;
 };
 
+/// A tactical level that takes every battle it is handed and keeps the map's name.
+struct TacticalLevel : SLTacticalBattleFace {
+    TacticalLevel() { install(this); }
+    ~TacticalLevel() override { install(nullptr); }
+    bool startBattle(const std::string& mapName, const AttrHolder&) override
+    {
+        maps.push_back(mapName);
+        return accepts;
+    }
+    std::vector<std::string> maps;
+    bool accepts = true;
+};
+
 /**
  * The campaign of a battle test: players Alba (0, the local one unless a test says otherwise),
  * Borea (1) and Rebel (2); the squad templates and combat tables above; persons with armies the
@@ -79,7 +93,8 @@ public:
         int experience = 0;
     };
 
-    explicit World(uint32_t seed = 5) : params(tables()), random(seed)
+    /// `body`: the parameter tables (players Alba, Borea and Rebel first; the squad templates; the combat tables).
+    explicit World(uint32_t seed = 5, const std::string& body = tables()) : params(body), random(seed)
     {
         StrategicCVars_Register();
         StrategicRandom::setCurrent(&random);
@@ -222,6 +237,7 @@ public:
     ParamsTree params;
     StrategicRandom random;
     Cities cities;
+    TacticalLevel tactical;
     std::unique_ptr<SLPlayersManager> players;
     std::unique_ptr<SLArmiesManager> armies;
     std::map<int, Person> people;
