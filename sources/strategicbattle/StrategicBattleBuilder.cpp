@@ -3,6 +3,7 @@
 
 #include "core/diag/LogStream.h"
 #include "core/memory/PtrArray.h"
+#include "tacticlevel/areas/ArrangeAreaManager.h"
 #include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/level/LevelShell.h"
 #include "tacticlevel/level/TLPlayer.h"
@@ -86,8 +87,19 @@ bool StrategicBattleBuilder::build(CTacticLevel& level, std::string& why)
             OCC::LogStream::writeLine("ERROR", "StrategicBattleBuilder::build: " + why);
             return false;
         }
-        const AttrHolder info = sides[side].getObjectAttribute("Player", false);
         TLPlayer* p = level.getTLPlayer(tl);
+        // The armies deploy in their side's areas, facing the other side's.
+        if (TLArrangeAreaManager* areas = TLArrangeAreaManager::getInstance()) {
+            std::vector<TLBaseSquad*> list;
+            FILTER_UNITS_SQUADS filter;
+            filter.setPlayer(tl, false);
+            PtrArray found;
+            units->getSquads(filter, &found);
+            for (int i = 0; i < found.getCount(); ++i) list.push_back(found.get<TLBaseSquad>(i));
+            const TLPlayer* other = level.getTLPlayer(tl == attacker ? defender : attacker);
+            areas->placeSquads(list, p->getArrangeType(), other ? other->getArrangeType() : std::string(), true, false);
+        }
+        const AttrHolder info = sides[side].getObjectAttribute("Player", false);
         p->setStrategicId(intOf(info, "SLId", -1));
         if (boolOf(info, "MyPlayer")) level.setMyPlayer(tl);
     }

@@ -96,6 +96,8 @@ TEST(StrategicBattle, TheArmiesFightOnTheCitysMapAndTheOutcomeComesBack)
     for (int i = 0; i < attackers[2]->getUnitCount(); ++i) attackers[2]->getUnit(i)->kill(true);
     level.gameOver(ours);
     builder.writeBack(level);
+    const AttrHolder players = w.manager->getInterModuleData().getObjectAttribute("Players", false);
+    EXPECT_TRUE(players.getObjectAttribute("Player0", false).getObjectAttribute("Player", false).getBoolAttribute("IsWin", false)->getValue());
     EXPECT_FALSE(LevelShell::current().strategicHost());
 
     LogCapture log;
