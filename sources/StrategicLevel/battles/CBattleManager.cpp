@@ -21,6 +21,7 @@ CBattleManager::CBattleManager(SLBattleWorld& w, const OIP::IAttribute* gamePara
     : world(w), interModuleData(AttrHolder::createObject("InterModuleData"))
 {
     StrategicCVars_Register();
+    registerLuaGlobals();
     loadTables(gameParams);
     reset();
 }
@@ -30,6 +31,7 @@ SL_DEFINE_FACE_SLOT(SLTacticalBattleFace, SLNoTacticalBattles)
 CBattleManager::~CBattleManager()
 {
     if (&SLBattlesFace::get() == this) SLBattlesFace::install(nullptr);
+    removeLuaGlobals();
     reset();
 }
 

@@ -37,7 +37,10 @@ class SLSquad;
  * While a battle waits for the player's answer or is fought on the tactical level, further attacks
  * are refused (WARNING): they would drop the battle under way with its armies' squads.
  *
- * It is the persons' battles face while it lives.
+ * It is the persons' battles face while it lives. Scripts set a taking-part player's battle flags
+ * ("Fortification", "ReinforcementDisabled", "ArtReinforcementDisabled") with the Lua global
+ * sl_battle_mgr_set_flag_state(player, name, on) and give its army temporary squads with
+ * sl_battle_mgr_add_squads(player, "Template count|…"); wrong argument types raise "bad argument".
  *
  * Owns: the reinforcement lists of the set-up battle, the result record, the hand-over tree.
  * Main thread only.
@@ -147,6 +150,8 @@ private:
     bool sideCanAct(bool offensive, float ratio) const;
     void loadTables(const OIP::IAttribute* gameParams);
     static void killSquad(SLSquad* squad, SLArmySquads& list);
+    void registerLuaGlobals();
+    void removeLuaGlobals();
 
     SLBattleWorld& world;
     int state = Idle;
@@ -174,4 +179,5 @@ private:
     std::set<SLSquad*> temporarySquads;
     AttrHolder interModuleData;
     std::string dumpFolder;
+    bool globalsRegistered = false;
 };

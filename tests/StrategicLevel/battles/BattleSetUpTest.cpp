@@ -2,6 +2,7 @@
 #include "BattleWorld.h"
 #include "support/CVarOverride.h"
 #include "support/LogCapture.h"
+#include "engine/script/ScriptManager.h"
 
 #include <gtest/gtest.h>
 
@@ -250,4 +251,22 @@ TEST(BattleSetUp, ABattleThatCannotBeFoughtOnItsMapIsResolvedAutomatically)
     EXPECT_TRUE(w.happened("message IDS_MSG_TacticalBattleUnavailable"));
     EXPECT_TRUE(w.happened("capture 0 by 0 reason 6")) << "the campaign goes on with the battle decided";
     EXPECT_EQ(w.manager->getState(), CBattleManager::Idle);
+}
+
+TEST(BattleSetUp, ScriptsSetFlagsAndAddSquads)
+{
+    CVarOverride noSave("sl_AutoSaveBeforeBattle", "false");
+    ScriptMgr::ScriptManager scripts;
+    World w;
+    const int city = w.addCity(1, "rifles 2");
+    const int attacker = w.addPerson(0, Vector3(500, 0, 0), "rifles 3");
+    w.manager->attackCity(city, attacker, false, false, false);
+    w.manager->answer("sl_battle_start_btn");
+    EXPECT_EQ(scripts.doString("sl_battle_mgr_set_flag_state(0, 'Fortification', true)"), 0);
+    EXPECT_EQ(w.manager->getTacticMapName(), "maps/city0fort.mpa");
+    EXPECT_EQ(scripts.doString("sl_battle_mgr_add_squads(0, 'tanks 2|rifles 1')"), 0);
+    EXPECT_EQ(w.people[attacker].army->getSquadCount(), 6);
+    LogCapture log;
+    EXPECT_NE(scripts.doString("sl_battle_mgr_set_flag_state('zero', 'Fortification', true)"), 0);
+    EXPECT_TRUE(log.contains("bad argument"));
 }

@@ -6,6 +6,7 @@
 #include "StrategicLevel/armies/SLSquad.h"
 #include "StrategicLevel/armies/SLSquadParams.h"
 #include "StrategicLevel/battles/CBattleManager.h"
+#include "StrategicLevel/battles/SLBattlePowerView.h"
 #include "StrategicLevel/battles/SLBattleWorld.h"
 #include "StrategicLevel/battles/SLTacticalBattleFace.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"

@@ -228,3 +228,38 @@ TEST(BattleResult, TheLastOutcomeOutlivesTheBattle)
     EXPECT_EQ(last.getSide(1)->totalDead, 2) << "the counts are kept for the statistics after the reset";
     EXPECT_TRUE(w.happened("industry 1 0")) << "rifles are no trophies";
 }
+
+TEST(BattlePowerView, WhatThePlayerIsShownBeforeABattle)
+{
+    const struct {
+        const char* name;
+        int nA, nB;
+        float ratio;
+        float bar0, bar1;
+        int p0, p1;
+        const char *hint0, *hint1;
+        float victory;
+        bool factorLine;
+        float factor;
+    } table[] = {
+        {"a defender without squads", 4, 0, 1.0f, 1.0f, 0.0f, 100, 0, "IDS_HINT_RelBattlePower1", "IDS_HINT_RelBattlePower2", 100.0f, false, 0.0f},
+        {"equal sides", 4, 4, 1.0f, 1.0f, 1.0f / 1.001f, 100, 100, "IDS_HINT_RelBattlePower3", "IDS_HINT_RelBattlePower3", 50.0f, true, 1.001f},
+        {"a defender that cannot hurt", 4, 4, -1.0f, 1.0f, 0.0f, 100, 0, "IDS_HINT_RelBattlePower1", "IDS_HINT_RelBattlePower2", 100.0f, false, 0.0f},
+        {"an attacker without squads", 0, 4, 1.0f, 0.0f, 1.0f, 0, 100, "IDS_HINT_RelBattlePower2", "IDS_HINT_RelBattlePower1", 0.0f, false, 0.0f},
+        {"a weaker attacker", 2, 6, 0.249f, 0.25f, 1.0f, 25, 100, "IDS_HINT_RelBattlePower2", "IDS_HINT_RelBattlePower1", 20.0f, true, 4.0f},
+    };
+    for (const auto& row : table) {
+        const SLBattlePowerView v = SLBattlePowerView::make(row.nA, row.nB, row.ratio);
+        EXPECT_NEAR(v.bar[0], row.bar0, 1e-4f) << row.name;
+        EXPECT_NEAR(v.bar[1], row.bar1, 1e-4f) << row.name;
+        EXPECT_EQ(v.percent[0], row.p0) << row.name;
+        EXPECT_EQ(v.percent[1], row.p1) << row.name;
+        EXPECT_EQ(v.hint[0], row.hint0) << row.name;
+        EXPECT_EQ(v.hint[1], row.hint1) << row.name;
+        EXPECT_NEAR(v.victory, row.victory, 0.05f) << row.name;
+        EXPECT_EQ(v.hasFactor, row.factorLine) << row.name;
+        if (row.factorLine) {
+            EXPECT_NEAR(v.factor, row.factor, 1e-3f) << row.name;
+        }
+    }
+}
