@@ -237,6 +237,13 @@ public:
     /// Ends what runs and starts the strategic campaign; false (nothing changed) when it cannot start.
     bool StartStrategicGame(const std::wstring& campaign);
     GameLevel* GetStrategicLevel() const { return levels.getStrategicLevel(); }
+    /// Takes a finished tactical battle back to the campaign that handed it over (true) instead of the main menu.
+    using StrategicBattleEnd = std::function<bool()>;
+    void SetStrategicBattleEnd(StrategicBattleEnd hook) { strategicBattleEnd = std::move(hook); }
+    /// A finished battle goes back to its campaign; false when no campaign takes it.
+    bool EndStrategicBattle() { return strategicBattleEnd && GetStrategicLevel() && strategicBattleEnd(); }
+    /// Back to the suspended strategic level after its battle: the tactical level goes, the campaign runs on.
+    bool ResumeStrategicLevel();
     /// The level the game steps, clicks and frames go to: the tactical level (or editor), else the strategic level.
     GameLevel* GetPlayedLevel() const { return levels.getTacticLevel() ? levels.getTacticLevel() : levels.getStrategicLevel(); }
     /// The memory report in the log; later reports may add the differences from the first. The first
@@ -300,6 +307,7 @@ private:
     PauseAndSpeed pauseAndSpeed;  ///< paused flag and game speed
     std::unique_ptr<LevelSwitchHost> levelHost;  ///< what level switching does to the game
     StrategicStarter strategicStarter;
+    StrategicBattleEnd strategicBattleEnd;
     LevelSwitch levels;  ///< level type, current level, game mode, map name, live menu map
     bool active = true;
     StartMode startMode;

@@ -161,6 +161,16 @@ bool CBrenmoor::StartStrategicGame(const std::wstring& campaign)
     return level && levels.StartStrategicLevel(std::move(level));
 }
 
+bool CBrenmoor::ResumeStrategicLevel()
+{
+    if (!levels.getStrategicLevel()) return false;
+    levels.EndTacticLevel();
+    levels.setLevelType(1);
+    levels.setGameMode(6);
+    shell::logLine("MESSAGE", "CBrenmoor::ResumeStrategicLevel");
+    return true;
+}
+
 bool CBrenmoor::StartTacticLevel(const std::string& mapName, bool forMenu)
 {
     return levels.StartTacticLevel(mapName, forMenu);

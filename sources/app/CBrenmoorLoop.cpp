@@ -151,6 +151,7 @@ bool updateTacticLevel(float step)
     if (!level) return false;
     level->update(step);
     if (!level->isFinished() || !app->IsGameplayActive()) return false;
+    if (app->EndStrategicBattle()) return true;
     app->ShowMainMenu(level->continueCampaign());
     return true;
 }

@@ -10,6 +10,7 @@
 #include "editor/EditorInstall.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/dialogs/TacticalLevelFace.h"
+#include "strategicbattle/StrategicBattleHost.h"
 #include "tacticlevel/TacticLevelInstall.h"
 #include "units/factory/TacticalRegistrations.h"
 
@@ -30,6 +31,8 @@ int main(int argc, char** argv)
     InstallEditor(*app);
     InstallTacticalLevelFace();
     InstallStrategicLevel(*app);
+    // A battle of the campaign that the player fights is handed to the tactical level and back.
+    InstallStrategicBattles(*app);
     // After the tactical level's: the test runner's key keeps the support calls' order answers.
     InstallAutoTests();
     // No dump and no message box: the report is written under the crash folder start-up creates.

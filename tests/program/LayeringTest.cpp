@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 // From the bottom up: the order the libraries link in.
 const std::vector<std::string> kLayers = {
     "platform", "core",        "engine",         "render",   "gui",    "physics", "world",  "app",    "map",
-    "units",    "tacticai",    "tacticlevel",    "StrategicLevel", "frontend", "editor", "debug", "program"};
+    "units",    "tacticai",    "tacticlevel",    "StrategicLevel", "strategicbattle", "frontend", "editor", "debug", "program"};
 
 // Beyond the order: the strategic layer reaches the battle only through a face of its own.
 const std::map<std::string, std::set<std::string>> kBarred = {{"StrategicLevel", {"tacticlevel", "units"}}};

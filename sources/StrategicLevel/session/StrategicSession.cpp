@@ -2,6 +2,9 @@
 #include "StrategicLevel/session/StrategicSession.h"
 
 #include "StrategicLevel/armies/SLArmiesManager.h"
+#include "StrategicLevel/battles/CBattleManager.h"
+#include "StrategicLevel/battles/SLFortification.h"
+#include "StrategicLevel/battles/SLLiveBattleWorld.h"
 #include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/diplomacy/CRelationsManager.h"
 #include "StrategicLevel/diplomacy/DiplomacyFaces.h"
@@ -117,6 +120,8 @@ void StrategicSession::teardown()
     m_routeLines.reset();
     if (m_ground && m_scene) m_scene->removeRenderObject(m_ground, true);
     m_ground = nullptr;
+    m_battles.reset();
+    m_battleWorld.reset();
     m_armies.reset();
     m_persons.reset();
     m_panels.reset();
@@ -133,6 +138,7 @@ void StrategicSession::teardown()
     m_diplomacyGui.reset();
     m_borders.reset();
     m_map.reset();
+    m_forts.reset();
     m_cities.reset();
     if (&StrategicRandom::current() == &m_random) StrategicRandom::setCurrent(nullptr);
 }
@@ -200,6 +206,7 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
         return fail("the map objects \"" + m_campaign.mapObjects + "\" " + reason, why);
     m_cities = std::make_unique<SLCityManager>();
     if (!m_cities->build(startParams, objects, reason)) return fail(reason, why);
+    m_forts = std::make_unique<SLFortificationManager>(startParams, objects);
 
     // The nations' colours, for the ground and the borders.
     if (const OIP::IAttribute* table = slparams::child(gameParams, "Players" + m_campaign.tableSuffix))
@@ -274,6 +281,9 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     if (CBrenmoor* app = CBrenmoor::getInstance()) SLPersonManager::setDifficulty(app->DifficultyText());
     m_persons = std::make_unique<SLPersonManager>(gameParams);
     m_armies = std::make_unique<SLArmiesManager>(gameParams);
+    m_battleWorld = std::make_unique<SLLiveBattleWorld>(&m_level);
+    m_battles = std::make_unique<CBattleManager>(*m_battleWorld, gameParams);
+    SLBattlesFace::install(m_battles.get());
     startPersons();
     m_level.setDate(m_campaign.startDate);
     m_level.setDayNumber(1);

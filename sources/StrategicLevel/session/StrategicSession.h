@@ -13,6 +13,7 @@
 namespace OIP {
 class IAttribute;
 }
+class CBattleManager;
 class CRelationsManager;
 class CSceneManager;
 class CStrategicMap;
@@ -25,6 +26,8 @@ class SLFishInfoPanelManager;
 class SLFishManager;
 class SLGroundRenderObject;
 class SLArmiesManager;
+class SLFortificationManager;
+class SLLiveBattleWorld;
 class SLPersonManager;
 class SLPlayersManager;
 class SLRouteLines;
@@ -93,6 +96,8 @@ public:
     SLWorldPolicy* getWorldPolicy() const { return m_worldPolicy.get(); }
     SLDiplomacyManager* getDiplomacy() const { return m_diplomacy.get(); }
     SLArmiesManager* getArmies() const { return m_armies.get(); }
+    CBattleManager* getBattles() const { return m_battles.get(); }
+    SLFortificationManager* getFortifications() const { return m_forts.get(); }
     /// The token slot of each city, by city id.
     const std::vector<int>& getCityTokens() const { return m_cityTokens; }
     SLGroundRenderObject* getGround() const { return m_ground; }
@@ -129,6 +134,9 @@ private:
     std::unique_ptr<SLFishInfoPanelManager> m_panels;
     std::unique_ptr<SLPersonManager> m_persons;
     std::unique_ptr<SLArmiesManager> m_armies;
+    std::unique_ptr<SLFortificationManager> m_forts;
+    std::unique_ptr<SLLiveBattleWorld> m_battleWorld;
+    std::unique_ptr<CBattleManager> m_battles;
     std::vector<int> m_cityTokens;
     SLGroundRenderObject* m_ground = nullptr;  ///< owned by the scene
     std::map<std::string, uint32_t> m_nationColours;

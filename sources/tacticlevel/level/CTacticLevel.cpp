@@ -457,9 +457,12 @@ void CTacticLevel::getAttackerAndDefenderIds(int& attacker, int& defender) const
     defender = d ? d->getId() : -1;
 }
 
-int CTacticLevel::getPlayerIdByStrategicId(int) const
+int CTacticLevel::getPlayerIdByStrategicId(int id) const
 {
-    // Strategic ids come with a strategic host; no player carries one without it.
+    // Strategic ids come with a strategic host; without it no player carries one.
+    if (id < 0) return -1;
+    for (size_t i = 0; i < players.size(); ++i)
+        if (players[i] && players[i]->getStrategicId() == id) return int(i);
     return -1;
 }
 

@@ -1,5 +1,6 @@
 /** @file CTacticLevelUpdate.cpp The tactical level's game step, rendered-frame update, GUI update and battle set-up. */
 #include "tacticlevel/level/CTacticLevel.h"
+#include "core/text/StringTable.h"
 #include "tacticlevel/orders/TLLevelOrders.h"
 
 #include <algorithm>
@@ -155,7 +156,10 @@ void CTacticLevel::frameUpdate(float dt)
             scene->useFadeOutPostEffect(false);
             scene->setDrawGui(true);
             scene->setDrawCursor(true);
-            setArrangeMode(false);
+            // A campaign's battle opens with its sides deploying; any other battle starts at once.
+            const bool deploy = shell.strategicHost();
+            setArrangeMode(deploy);
+            if (deploy) shell.showMessageBox(GetString("IDS_ArrangeMode") + L"\n" + GetRecordText("IDS_ARRANGEMODE_MSG"), 0, "");
         } else {
             scene->setFadeOutValue(std::min(1.0f, fade + 0.01f));
         }
@@ -225,7 +229,8 @@ void CTacticLevel::watchForGameTarget()
     const LevelShell& shell = LevelShell::current();
     if (state == STATE_FINISHED || shell.gameMode() == 5 || (shell.developerStart() && shell.hackHotkeys())) return;
     if (!startSetUp || isArrangeMode()) return;
-    // The check acts only for a strategic host, which asks for the win check itself.
+    // A campaign's battle ends when one side is left: the campaign takes the result back.
+    if (shell.strategicHost()) checkForWin();
 }
 
 void CTacticLevel::updateCursor()

@@ -44,6 +44,12 @@ void makeArea(ScreenMessage& messages, const char* name, float x, float y, uint3
 LevelShell& LevelShell::current() { return g_shell ? *g_shell : g_gameShell; }
 void LevelShell::install(LevelShell* shell) { g_shell = shell; }
 
+bool& LevelShell::strategicBattle()
+{
+    static bool on = false;
+    return on;
+}
+
 int LevelShell::gameMode() const { return app() ? app()->GetGameMode() : 0; }
 int LevelShell::levelType() const { return app() ? app()->GetLevelType() : 0; }
 bool LevelShell::gameplayActive() const { return app() && app()->IsGameplayActive(); }

@@ -39,8 +39,9 @@ public:
     virtual int levelType() const;
     /// Not in the editor and the game mode is 2, 3 or 5.
     virtual bool gameplayActive() const;
-    /// A strategic game hosts the battle (no start-up path makes one).
-    virtual bool strategicHost() const { return false; }
+    /// A strategic game hosts the battle: set by the host for the battle it hands over, cleared after it.
+    virtual bool strategicHost() const { return strategicBattle(); }
+    static bool& strategicBattle();
     virtual float frameTime() const;
     virtual int gameSpeed() const;
     virtual void setGameSpeed(int speed);

@@ -235,6 +235,9 @@ public:
     const std::string& getArrangeType() const { return arrangeType; }
     void setArrangeType(const std::string& type) { arrangeType = type; }
     bool isAnimal() const { return nation == "Animal"; }
+    /// The id of the strategic player this player fights for; −1 outside a strategic battle.
+    int getStrategicId() const { return strategicId; }
+    void setStrategicId(int value) { strategicId = value; }
 
 private:
     void artilleryAI();
@@ -244,6 +247,7 @@ private:
     std::string nation;
     std::wstring name;
     std::string arrangeType;
+    int strategicId = -1;
     int level = 0;
     int experience = 0;
     std::vector<float> modifiers;

@@ -1,0 +1,222 @@
+/** @file SLBattleHandOver.cpp A battle handed over as the tree "InterModuleData" and read back; the end every battle shares. */
+#include "StrategicLevel/armies/SLSquad.h"
+#include "StrategicLevel/armies/SLSquadParams.h"
+#include "StrategicLevel/battles/CBattleManager.h"
+#include "StrategicLevel/battles/SLBattleWorld.h"
+#include "StrategicLevel/map/config/StrategicCVars.h"
+#include "core/attr/AttrXml.h"
+#include "core/config/CVar.h"
+#include "core/diag/LogStream.h"
+#include "platform/Files.h"
+
+#include <cmath>
+
+namespace {
+
+int intOf(const AttrHolder& node, const std::string& key, int fallback)
+{
+    const Attr::AttributePtr& a = node.getAttribute(key);
+    return a && a->getType() == Attr::TYPE_INTEGER ? node.getIntAttribute(key, false)->getValue() : fallback;
+}
+
+bool boolAt(const AttrHolder& node, const char* path)
+{
+    const Attr::AttributePtr& a = node.getAttributeByPath(path);
+    return a && a->getType() == Attr::TYPE_BOOLEAN && Attr::getBoolByPath(node, path, false)->getValue();
+}
+
+}  // namespace
+
+SLBattleResult::Battle CBattleManager::battleView() const
+{
+    SLBattleResult::Battle b;
+    for (int i = 0; i < 2; ++i) {
+        b.armies[i] = armyAt(i);
+        b.reinforcements[i] = getReinforcements(i);
+    }
+    b.forcedWinner = forcedWinner;
+    b.keyAreasCaptured = keyAreasCaptured;
+    b.localPlayer = world.getLocalPlayer();
+    return b;
+}
+
+void CBattleManager::writeHandOverTree()
+{
+    interModuleData.removeAttribute("Players");
+    const AttrHolder players = interModuleData.getObjectAttribute("Players", true);
+    bool local = false;
+    for (size_t i = 0; i < armies.size(); ++i) {
+        SLArmy* army = armies[i];
+        if (!army || army->getPlayerId() < 0) continue;
+        const int player = army->getPlayerId();
+        const bool mine = player == world.getLocalPlayer();
+        local = local || mine;
+        const AttrHolder node = players.getObjectAttribute("Player" + std::to_string(i), true);
+        const AttrHolder info = node.getObjectAttribute("Player", true);
+        info.getStringAttribute("Nation", true)->setValue(world.getPlayerKey(player));
+        info.getBoolAttribute("MyPlayer", true)->setValue(mine);
+        info.getIntAttribute("SLId", true)->setValue(player);
+        if (isFlagSet(player, "Fortification")) fortificationFlag = true;
+        army->store(node, false);
+        const AttrHolder extra = node.getObjectAttribute("Reinforcement", true);
+        if (i < reinforcements.size() && reinforcements[i]) {
+            if (isFlagSet(player, "ReinforcementDisabled")) reinforcements[i]->clear();
+            reinforcements[i]->store(extra, false);
+        }
+        if (isFlagSet(player, "ArtReinforcementDisabled"))
+            for (const char* path : {"Army.SupportArt", "Army.ArtSupportBonus"}) {
+                const Attr::AttributePtr& a = node.getAttributeByPath(path);
+                if (a && a->getType() == Attr::TYPE_INTEGER) Attr::getIntByPath(node, path, false)->setValue(0);
+            }
+        node.getBoolAttribute("Offensive", true)->setValue(int(i) == offensiveIndex);
+    }
+    if (local) state = TacticalPrepared;
+    if (slcvars::d_NeedSaveInterModuleInfo->getBool()) {
+        // A record for whoever looks into a battle; it belongs with the player's own files, never among the game's data.
+        const std::string folder = dumpFolder.empty() ? std::string("debug") : dumpFolder;
+        plat::createDirectory(folder);
+        if (!Attr::saveToXmlFile((folder + "/InterModule.xml").c_str(), interModuleData, false, true))
+            OCC::LogStream::writeLine("WARNING", "CBattleManager::writeHandOverTree: \"" + folder + "/InterModule.xml\" could not be written");
+    }
+}
+
+void CBattleManager::readResults()
+{
+    const AttrHolder players = interModuleData.getObjectAttribute("Players", false);
+    if (!players) {
+        finishBattle();
+        return;
+    }
+    keyAreasCaptured = boolAt(interModuleData, "IsKeyAreasCaptured");
+    for (const auto& entry : players) {
+        const AttrHolder node = AttrHolder::fromAttribute(entry.second);
+        if (!node) continue;
+        const AttrHolder armyNode = node.getObjectAttribute("Army", false);
+        if (armyNode) {
+            const std::string uniq = Attr::getStringValue(armyNode.getStringAttribute("SLUniq", false), "");
+            for (SLArmy* army : armies) {
+                if (!army || army->SLUniq != uniq) continue;
+                const int kept = army->getArtSupport();
+                const bool keep = army->getHolder().kind == SLArmyRef::Person && isFlagSet(army->getPlayerId(), "ArtReinforcementDisabled");
+                // The squads stay the ones the campaign knows; only their units' states come back.
+                army->load(node, false);
+                if (keep) army->ArtSupportBonus = std::max(kept, 0);
+                if (!forcedWinner && boolAt(node, "Player.IsWin")) forcedWinner = army;
+                break;
+            }
+        }
+        const AttrHolder extra = node.getObjectAttribute("Reinforcement", false);
+        for (const auto& squadEntry : extra) {
+            const AttrHolder squadNode = AttrHolder::fromAttribute(squadEntry.second);
+            const int id = squadNode ? intOf(squadNode, "Id", -1) : -1;
+            if (id == -1) continue;
+            SLSquad* found = nullptr;
+            for (const auto& list : reinforcements)
+                for (SLSquad* s : list ? list->getGroup(0) : SLArmySquads::List())
+                    if (!found && s->getId() == id) found = s;
+            if (found) found->load(squadNode, false);
+        }
+    }
+    finishBattle();
+}
+
+void CBattleManager::finishBattle()
+{
+    const SLBattleResult::Battle view = battleView();
+    // A hand-over tree lost on the way still leaves the armies as they stand: they decide the battle.
+    if (interModuleData.getObjectAttribute("Players", false) || armies.size() == 2) result.compute(view);
+    const int winnerPlayer = result.getWinnerPlayer();
+    if (winnerPlayer >= 0) {
+        for (size_t i = 0; i < armies.size(); ++i) {
+            SLArmy* army = armies[i];
+            if (!army || army == result.getWinnerSide()->army) continue;
+            const int before = army->getSquadCount();
+            army->distributeSquads(army->getSquads().getGroup(0));
+            result.addRetreated(int(i), before - army->getSquadCount());
+            for (SLSquad* s : army->getSquads().getGroup(0)) s->killAllUnits();
+        }
+    }
+    result.updateAllLosses(view);
+    if (winnerPlayer >= 0 && result.getLoserSide()) world.addIndustry(winnerPlayer, float(result.getLoserSide()->trophyValue));
+    for (int person : persons) world.callPersonHook("sl_apply_skills_after_battle", person);
+    for (int side = 0; side < 2 && armies.size() == 2; ++side) {
+        SLArmy* army = armies[size_t(side)];
+        const SLBattleSideResult* other = result.getSide(1 - side);
+        if (!army || !other) continue;
+        army->addExperience(other->experienceValue);
+        if (army->getHolder().kind == SLArmyRef::Person)
+            world.addPersonExperience(army->getHolder().id, int(std::lround(other->experienceValue)));
+    }
+    // The statistics are read after the battle's objects are gone: they keep a copy of their own.
+    lastResult = result;
+    afterBattle();
+    if (!afterBattleScript.empty()) {
+        const std::string script = afterBattleScript;
+        afterBattleScript.clear();
+        world.runScript(script);
+    }
+    setState(Over);
+}
+
+void CBattleManager::afterBattle()
+{
+    cleanUpArmies();
+    const int w = result.getWinner();
+    if (w >= 0 && armies.size() == 2) {
+        SLArmy* winner = armies[size_t(w)];
+        SLArmy* loser = armies[size_t(1 - w)];
+        const SLArmyRef holder = loser ? loser->getHolder() : SLArmyRef();
+        if (holder.kind == SLArmyRef::Person) {
+            const int person = holder.id;
+            const bool tutorialLoss = false;
+            if (keyAreasCaptured || tutorialLoss) {
+                world.returnPersonToCity(person, -1);
+            } else {
+                if (person >= 0) world.postPersonDeath(person);
+                world.killPerson(person);
+            }
+        } else if (holder.kind == SLArmyRef::Garrison && winner) {
+            const int city = holder.id;
+            const bool rebelOwned = world.getPlayerKey(world.getCityOwner(city)) == "Rebel";
+            const int winnerPerson = winner->getHolder().kind == SLArmyRef::Person ? winner->getHolder().id : -1;
+            if (forcedAutomatic || rebelOwned) world.stopRebellion(city, winnerPerson);
+            else world.captureCity(city, winner->getPlayerId(), kCaptureInBattle);
+        }
+    } else if (w < 0) {
+        for (SLArmy* army : armies)
+            if (army && army->getHolder().kind == SLArmyRef::Person) world.returnPersonToCity(army->getHolder().id, -1);
+    }
+    interModuleData.removeAttribute("Players");
+}
+
+void CBattleManager::cleanUpArmies()
+{
+    for (SLArmy* army : armies) {
+        if (!army) continue;
+        for (SLSquad* s : SLArmySquads::List(army->getSquads().getGroup(0)))
+            if (temporarySquads.count(s)) {
+                army->removeSquad(s);
+                delete s;
+            }
+        army->getSquads().removeDeadSquads();
+    }
+    temporarySquads.clear();
+    std::vector<SLArmy*> touched;
+    for (const auto& list : reinforcements) {
+        if (!list) continue;
+        for (SLSquad* s : list->getGroup(0)) {
+            SLArmy* own = s->getArmy();
+            if (!own) continue;
+            if (s->hasFlag(SLSquad::Tactic)) own->addSquad(s);
+            if (std::find(touched.begin(), touched.end(), own) == touched.end()) touched.push_back(own);
+        }
+        // The squads belong to their armies; the list only pointed at them.
+        list->clear();
+    }
+    for (SLArmy* army : touched) {
+        army->getSquads().removeDeadSquads();
+        const SLArmyRef holder = army->getHolder();
+        if (army->isEmpty() && holder.kind == SLArmyRef::Person && !world.isSpy(holder.id) && army != getArmy(0) && army != getArmy(1))
+            world.returnPersonToCity(holder.id, -1);
+    }
+}

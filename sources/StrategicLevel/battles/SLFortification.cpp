@@ -1,0 +1,253 @@
+/** @file SLFortification.cpp Building, reloading and saving the cities' fortifications. */
+#include "StrategicLevel/battles/SLFortification.h"
+
+#include "StrategicLevel/map/config/StrategicCVars.h"
+#include "StrategicLevel/map/faces/CityFace.h"
+#include "StrategicLevel/map/files/MapObjectFiles.h"
+#include "StrategicLevel/map/files/ParamTables.h"
+#include "StrategicLevel/map/session/StrategicRandom.h"
+#include "StrategicLevel/players/faces/PlayerFaces.h"
+#include "StrategicLevel/players/persons/SLPerson.h"
+#include "StrategicLevel/players/persons/SLPersonAbilities.h"
+#include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "core/attr/OIPAttribute.h"
+#include "core/config/CVar.h"
+#include "core/diag/LogStream.h"
+#include "core/io/Storeable.h"
+#include "core/io/DataChunk.h"
+#include "engine/script/LuaText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The packed record: builder, timer, timer maximum, strength, picture, guard mode.
+constexpr uint32_t kRecordBytes = 21;
+
+}  // namespace
+
+SLFortification::SLFortification(int city, const OIP::IAttribute* startParams, const Vector3& at) : cityId(city), position(at)
+{
+    PictNum = StrategicRandom::current().next() % 10 + 1;
+    if (slparams::getBool(startParams, "Fortification", false)) {
+        BuildingTimer = 0;
+        strength = slcvars::ai_slFortStrikeMax->getFloat();
+        visible = true;
+    }
+}
+
+void SLFortification::beginBuilding(int personId, int generalLevel)
+{
+    // A general of a high level would otherwise start with no days or fewer: the building still takes a day.
+    BuildingTimer = BuildingTimeMax = std::max(1, 35 - 2 * generalLevel);
+    BuilderId = personId;
+}
+
+void SLFortification::cancelBuilding() { BuildingTimer = BuildingTimeMax = BuilderId = -1; }
+
+void SLFortification::completeBuilding()
+{
+    BuildingTimer = 0;
+    visible = true;
+}
+
+bool SLFortification::dailyUpdate(int cityOwner, bool builderPresent, int builderOwner)
+{
+    bool completed = false;
+    if (BuildingTimer > 0 && BuilderId >= 0) {
+        if (!builderPresent || builderOwner != cityOwner) {
+            cancelBuilding();
+            return false;
+        }
+        if (--BuildingTimer > 0) return false;
+        completeBuilding();
+        completed = true;
+    }
+    const float maximum = slcvars::ai_slFortStrikeMax->getFloat();
+    const float days = slcvars::ai_slFortArtStrikeReloadDays->getFloat();
+    // Without a positive reload time the strikes do not come back (a division would make them endless).
+    if (strength < maximum && (BuildingTimer == 0 || visible) && days > 0.0f) strength += 1.0f / days;
+    return completed;
+}
+
+float SLFortification::getBuildProgress() const
+{
+    if (BuildingTimer == 0) return 100.0f;
+    if (BuildingTimeMax <= 0) return 0.0f;
+    return (1.0f - float(BuildingTimer) / float(BuildingTimeMax)) * 100.0f;
+}
+
+void SLFortification::setStrength(float value) { strength = std::min(std::max(value, 0.0f), slcvars::ai_slFortStrikeMax->getFloat()); }
+
+void SLFortification::store(const AttrHolder& parent) const
+{
+    const AttrHolder node = parent.getObjectAttribute("SLFortification", true);
+    NetDataChunk chunk;
+    uint8_t* at = chunk.begin();
+    const uint8_t guard = IsGuardModeOn ? 1 : 0;
+    at = chunk.write(at, &BuilderId, 4);
+    at = chunk.write(at, &BuildingTimer, 4);
+    at = chunk.write(at, &BuildingTimeMax, 4);
+    at = chunk.write(at, &strength, 4);
+    at = chunk.write(at, &PictNum, 4);
+    at = chunk.write(at, &guard, 1);
+    chunk.length = uint16_t(at - chunk.begin());
+    auto* bytes = new OCC::DataChunk(int(chunk.getStoredSize()));
+    chunk.store(bytes->data());
+    node.getBinaryAttribute("SLFortification", true)->setValue(Attr::DataChunkPtr(bytes));
+    node.getStringAttribute("Flags", true)->setValue(std::to_string(Flags));
+    node.getBoolAttribute("IsVisible", true)->setValue(visible);
+}
+
+bool SLFortification::load(const AttrHolder& parent)
+{
+    const AttrHolder node = parent ? parent.getObjectAttribute("SLFortification", false) : AttrHolder();
+    if (!node) return false;
+    const Attr::AttributePtr& packed = node.getAttribute("SLFortification");
+    if (packed && packed->getType() == Attr::TYPE_BINARY) {
+        const Attr::DataChunkPtr bytes = node.getBinaryAttribute("SLFortification", false)->getValue();
+        NetDataChunk chunk;
+        if (bytes && bytes->size() >= int(NetDataChunk::HEADER_SIZE) && chunk.load(bytes->data(), bytes->data() + bytes->size())) {
+            // Only what the record holds is read: a short record leaves the fields past its end as they are.
+            if (chunk.length < kRecordBytes)
+                OCC::LogStream::writeLine("ERROR", "SLFortification::load: the record holds " + std::to_string(chunk.length) +
+                                                       " bytes of " + std::to_string(kRecordBytes) + "; the rest keep their values");
+            const uint8_t* p = chunk.begin();
+            const uint32_t n = chunk.length;
+            if (n >= 4) std::memcpy(&BuilderId, p, 4);
+            if (n >= 8) std::memcpy(&BuildingTimer, p + 4, 4);
+            if (n >= 12) std::memcpy(&BuildingTimeMax, p + 8, 4);
+            if (n >= 16) std::memcpy(&strength, p + 12, 4);
+            if (n >= 20) std::memcpy(&PictNum, p + 16, 4);
+            if (n >= 21) IsGuardModeOn = p[20] != 0;
+        } else {
+            OCC::LogStream::writeLine("ERROR", "SLFortification::load: the record is damaged; the fortification keeps its state");
+        }
+    } else {
+        const auto intOf = [&](const char* key, int& field) {
+            const Attr::AttributePtr& a = node.getAttribute(key);
+            if (a && a->getType() == Attr::TYPE_INTEGER) field = node.getIntAttribute(key, false)->getValue();
+        };
+        intOf("BuilderId", BuilderId);
+        intOf("BuildingTimer", BuildingTimer);
+        intOf("BuildingTimeMax", BuildingTimeMax);
+        intOf("PictNum", PictNum);
+        const Attr::AttributePtr& s = node.getAttribute("ArtStrikesCount");
+        if (s && s->getType() == Attr::TYPE_FLOAT) strength = node.getFloatAttribute("ArtStrikesCount", false)->getValue();
+        const Attr::AttributePtr& g = node.getAttribute("IsGuardModeOn");
+        if (g && g->getType() == Attr::TYPE_BOOLEAN) IsGuardModeOn = node.getBoolAttribute("IsGuardModeOn", false)->getValue();
+    }
+    if (!std::isfinite(strength) || strength < 0.0f) strength = 0.0f;
+    const std::string flags = Attr::getStringValue(node.getStringAttribute("Flags", false), "");
+    if (!flags.empty()) Flags = unsigned(std::strtoul(flags.c_str(), nullptr, 10));
+    const Attr::AttributePtr& v = node.getAttribute("IsVisible");
+    visible = v && v->getType() == Attr::TYPE_BOOLEAN && node.getBoolAttribute("IsVisible", false)->getValue();
+    return true;
+}
+
+// ---- the manager
+
+SLFortificationManager::SLFortificationManager(const OIP::IAttribute* startParams, const std::vector<slfiles::MapObject>& objects)
+    : inner(&SLCityPartsFace::get())
+{
+    for (uint32_t i = 0; startParams && i < startParams->childCount(); ++i) {
+        const OIP::IAttribute* entry = startParams->childAt(i);
+        const std::string zone = slparams::getString(entry, "ZoneId");
+        const std::string key = zone.size() > 4 ? zone.substr(4) : zone;
+        Vector3 at(0, 0, 0);
+        for (const slfiles::MapObject& o : objects)
+            if (o.type == slfiles::MapObject::Fortification && slfiles::nameToken(o.name, 3) == key) at = o.position;
+        forts[int(i)] = std::make_unique<SLFortification>(int(i), entry, at);
+    }
+    SLFortificationsFace::install(this);
+    SLCityPartsFace::install(this);
+}
+
+SLFortificationManager::~SLFortificationManager()
+{
+    if (&SLFortificationsFace::get() == this) SLFortificationsFace::install(nullptr);
+    if (&SLCityPartsFace::get() == this) SLCityPartsFace::install(inner);
+}
+
+SLFortification* SLFortificationManager::get(int cityId) const
+{
+    const auto found = forts.find(cityId);
+    return found == forts.end() ? nullptr : found->second.get();
+}
+
+int SLFortificationManager::getDaysLeft(int cityId) const
+{
+    const SLFortification* f = get(cityId);
+    return f ? f->BuildingTimer : -1;
+}
+
+int SLFortificationManager::getTotalDays(int cityId) const
+{
+    const SLFortification* f = get(cityId);
+    return f ? f->BuildingTimeMax : 0;
+}
+
+Vector3 SLFortificationManager::getPos(int cityId) const
+{
+    const SLFortification* f = get(cityId);
+    return f ? f->getPos() : Vector3(0, 0, 0);
+}
+
+bool SLFortificationManager::isVisible(int cityId) const
+{
+    const SLFortification* f = get(cityId);
+    return f && f->isVisible();
+}
+
+void SLFortificationManager::startBuilding(int cityId, int builderId)
+{
+    SLFortification* f = get(cityId);
+    const SLPersonManager* persons = SLPersonManager::getInstance();
+    SLPerson* builder = persons ? persons->getPerson(builderId) : nullptr;
+    const SLProfession* general = builder ? builder->getAbilities().getProfession("General") : nullptr;
+    if (f && general) f->beginBuilding(builderId, general->level);
+}
+
+void SLFortificationManager::resetBuilding(int cityId)
+{
+    if (SLFortification* f = get(cityId)) f->cancelBuilding();
+}
+
+void SLFortificationManager::fortificationDay(int cityId)
+{
+    SLFortification* f = get(cityId);
+    if (!f) return;
+    const SLPersonManager* persons = SLPersonManager::getInstance();
+    SLPerson* builder = persons && f->BuilderId >= 0 ? persons->getPerson(f->BuilderId) : nullptr;
+    const bool present = builder && builder->isInGame() && !builder->isDead();
+    const int owner = SLCityFace::get().getCityOwner(cityId);
+    const bool wasBuilding = f->BuildingTimer > 0;
+    const bool completed = f->dailyUpdate(owner, present, present ? builder->getPlayerId() : -1);
+    if (wasBuilding && f->BuildingTimer < 0 && builder) builder->setFlag(SLPerson::FlagFortBuilding, false);
+    if (!completed) return;
+    if (builder) {
+        builder->setFlag(SLPerson::FlagFortBuilding, false);
+        if (builder->getTaskAI() && builder->getTaskAI()->type == ttFort) builder->setTaskAI(nullptr);
+    }
+    inner->postCityMessage(owner, 5, "IDS_MSG_OnFortificationDone", cityId,
+                           "sl_game_msg_log_on_city_name_click(" + ScriptMgr::LuaQuote(SLCityFace::get().getCityName(cityId)) + ")");
+}
+
+void SLFortificationManager::store(int cityId, const AttrHolder& cityNode) const
+{
+    inner->store(cityId, cityNode);
+    if (const SLFortification* f = get(cityId)) f->store(cityNode);
+}
+
+bool SLFortificationManager::load(int cityId, const AttrHolder& cityNode)
+{
+    const bool others = inner->load(cityId, cityNode);
+    SLFortification* f = get(cityId);
+    if (f && !f->load(cityNode))
+        OCC::LogStream::writeLine("WARNING", "SLFortificationManager::load: city " + std::to_string(cityId) +
+                                                 " has no saved fortification; it keeps its start");
+    return others;
+}

@@ -1,0 +1,112 @@
+/** @file SLFortification.h A city's fortification: built by a general over days, reloading its artillery strikes, saved with the city. */
+#pragma once
+
+#include "StrategicLevel/cities/faces/SLCityPartsFace.h"
+#include "StrategicLevel/players/faces/CommandFaces.h"
+#include "core/attr/Attr.h"
+#include "core/maths/Vector.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace OIP {
+class IAttribute;
+}
+namespace slfiles {
+struct MapObject;
+}
+
+/**
+ * The fortified position beside a city: its builder and building days, its store of artillery
+ * strikes (the whole part ready, the fraction the next one's reload), its picture and guard mode.
+ * It stands on the map once built, or from the start when the city's start data says
+ * "Fortification". Its army is the armies' fortification army of the city.
+ */
+class SLFortification {
+public:
+    /// `startParams`: the city's start entry; `position`: where its map object stands.
+    SLFortification(int cityId, const OIP::IAttribute* startParams, const Vector3& position);
+
+    int getCityId() const { return cityId; }
+    /// Building starts with a general: 35 − 2 × its level days, one day at least.
+    void beginBuilding(int personId, int generalLevel);
+    void cancelBuilding();
+    void completeBuilding();
+    /// The day: the builder's work (or its loss), the completion, the reload; true on the day the building is done.
+    bool dailyUpdate(int cityOwner, bool builderPresent, int builderOwner);
+    void setVisible(bool on) { visible = on; }
+    bool isVisible() const { return visible; }
+    const Vector3& getPos() const { return position; }
+    float getBuildProgress() const;
+    void setStrength(float value);
+    float getStrength() const { return strength; }
+
+    /// Writes "SLFortification" (a 24-byte record) and the visible flag under the city's node.
+    void store(const AttrHolder& parent) const;
+    /// Reads what store wrote, or the named fields; false without "SLFortification".
+    bool load(const AttrHolder& parent);
+
+    int BuilderId = -1;
+    int BuildingTimer = -1;
+    int BuildingTimeMax = -1;
+    int PictNum = 1;
+    bool IsGuardModeOn = true;
+    unsigned Flags = 0;
+
+private:
+    int cityId;
+    Vector3 position;
+    float strength = 0.0f;
+    bool visible = false;
+};
+
+/**
+ * Every city's fortification, made from the cities' start entries and the map's fortification
+ * objects ("FORT_OF_ZONE_<zone key>"). While it lives it is the persons' fortification face, and
+ * it takes the fortification's day and save from the cities' parts face it wraps (everything else
+ * passes to that face unchanged).
+ */
+class SLFortificationManager : public SLFortificationsFace, public SLCityPartsFace {
+public:
+    /// One fortification per city id; `startParams`: "StrategicCitiesStartParams" (children in city id order).
+    SLFortificationManager(const OIP::IAttribute* startParams, const std::vector<slfiles::MapObject>& objects);
+    ~SLFortificationManager() override;
+    SLFortificationManager(const SLFortificationManager&) = delete;
+    SLFortificationManager& operator=(const SLFortificationManager&) = delete;
+
+    SLFortification* get(int cityId) const;
+
+    // SLFortificationsFace
+    bool hasFortification(int cityId) const override { return get(cityId) != nullptr; }
+    int getDaysLeft(int cityId) const override;
+    int getTotalDays(int cityId) const override;
+    Vector3 getPos(int cityId) const override;
+    bool isVisible(int cityId) const override;
+    void startBuilding(int cityId, int builderId) override;
+    void resetBuilding(int cityId) override;
+
+    // SLCityPartsFace: the fortification's day and save; the rest goes on to the wrapped face.
+    void fortificationDay(int cityId) override;
+    void store(int cityId, const AttrHolder& cityNode) const override;
+    bool load(int cityId, const AttrHolder& cityNode) override;
+    void constructionDay(int cityId) override { inner->constructionDay(cityId); }
+    void politicsWeek(int cityId) override { inner->politicsWeek(cityId); }
+    void refreshDissent(int cityId) override { inner->refreshDissent(cityId); }
+    int dissentState(int cityId) const override { return inner->dissentState(cityId); }
+    bool hasBuilding(int cityId, const std::string& b) const override { return inner->hasBuilding(cityId, b); }
+    void addBuilding(int cityId, const std::string& b) override { inner->addBuilding(cityId, b); }
+    void startRebellion(int cityId, bool withBattle) override { inner->startRebellion(cityId, withBattle); }
+    void convertRebelToNeutral(int cityId) override { inner->convertRebelToNeutral(cityId); }
+    void putDownRebellion(int playerId, int cityId) override { inner->putDownRebellion(playerId, cityId); }
+    void constructBuildings(int playerId, int cityId) override { inner->constructBuildings(playerId, cityId); }
+    void postCityMessage(int playerId, int type, const std::string& key, int cityId, const std::string& script) override
+    {
+        inner->postCityMessage(playerId, type, key, cityId, script);
+    }
+    void showCityBox(const std::wstring& text, const std::string& scripts) override { inner->showCityBox(text, scripts); }
+
+private:
+    std::map<int, std::unique_ptr<SLFortification>> forts;
+    SLCityPartsFace* inner;
+};

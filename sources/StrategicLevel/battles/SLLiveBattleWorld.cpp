@@ -1,0 +1,282 @@
+/** @file SLLiveBattleWorld.cpp What a battle reads and changes of the running campaign. */
+#include "StrategicLevel/battles/SLLiveBattleWorld.h"
+
+#include "StrategicLevel/armies/SLArmy.h"
+#include "StrategicLevel/cities/SLCity.h"
+#include "StrategicLevel/cities/SLCityManager.h"
+#include "StrategicLevel/cities/faces/SLCityPartsFace.h"
+#include "StrategicLevel/map/config/StrategicCVars.h"
+#include "StrategicLevel/map/map/CStrategicMap.h"
+#include "StrategicLevel/map/shell/CStrategicLevel.h"
+#include "StrategicLevel/map/zones/SLZoneMap.h"
+#include "StrategicLevel/players/SLPlayer.h"
+#include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/players/faces/CommandFaces.h"
+#include "StrategicLevel/players/faces/PlayerFaces.h"
+#include "StrategicLevel/players/persons/SLPerson.h"
+#include "StrategicLevel/players/persons/SLPersonAbilities.h"
+#include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "core/config/CVar.h"
+#include "core/diag/LogStream.h"
+#include "core/text/StringTable.h"
+#include "engine/script/LuaCall.h"
+#include "engine/script/ScriptManager.h"
+
+namespace {
+
+SLPlayer* livePlayer(int id)
+{
+    const SLPlayersManager* players = SLPlayersManager::getInstance();
+    return players && id >= 0 ? players->getPlayer(id) : nullptr;
+}
+
+SLPerson* livePerson(int id)
+{
+    const SLPersonManager* persons = SLPersonManager::getInstance();
+    SLPerson* p = persons ? persons->getPerson(id) : nullptr;
+    return p && p->isInGame() && !p->isDead() ? p : nullptr;
+}
+
+SLCity* liveCity(int id)
+{
+    const SLCityManager* cities = SLCityManager::getInstance();
+    return cities ? cities->getCityById(id) : nullptr;
+}
+
+SLArmy* liveArmy(const SLArmyRef& ref, bool create)
+{
+    SLArmyLookup* lookup = SLArmyLookup::get();
+    return lookup ? lookup->findArmy(ref, create) : nullptr;
+}
+
+float distanceOf(const Vector3& a, const Vector3& b)
+{
+    const Vector3 d = a - b;
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+}  // namespace
+
+int SLLiveBattleWorld::getLocalPlayer() const
+{
+    const SLPlayersManager* players = SLPlayersManager::getInstance();
+    return players ? players->getMyPlayerId() : -1;
+}
+
+bool SLLiveBattleWorld::isLocalPlayerAI() const
+{
+    const SLPlayer* me = livePlayer(getLocalPlayer());
+    return !me || me->isAIControlled();
+}
+
+std::string SLLiveBattleWorld::getPlayerKey(int playerId) const
+{
+    const SLPlayer* p = livePlayer(playerId);
+    return p ? p->getNationKey() : std::string();
+}
+
+void SLLiveBattleWorld::addIndustry(int playerId, float amount)
+{
+    if (SLPlayer* p = livePlayer(playerId)) p->addResource(0, amount, 0);
+}
+
+bool SLLiveBattleWorld::hasPerson(int personId) const { return livePerson(personId) != nullptr; }
+
+int SLLiveBattleWorld::getPersonPlayer(int personId) const
+{
+    const SLPerson* p = livePerson(personId);
+    return p ? p->getPlayerId() : -1;
+}
+
+SLArmy* SLLiveBattleWorld::getPersonArmy(int personId)
+{
+    if (!livePerson(personId)) return nullptr;
+    SLArmy* a = liveArmy(SLArmyRef::person(personId), false);
+    return a && !a->isEmpty() ? a : nullptr;
+}
+
+Vector3 SLLiveBattleWorld::getPersonPos(int personId) const
+{
+    const SLPerson* p = livePerson(personId);
+    return p ? p->getPos() : Vector3(0, 0, 0);
+}
+
+void SLLiveBattleWorld::addPersonsInReach(int playerId, const Vector3& point, float radius, SLArmySquads& out, int self)
+{
+    const SLPlayer* owner = livePlayer(playerId);
+    if (!owner) return;
+    for (int id : owner->getPersons()) {
+        const SLPerson* p = livePerson(id);
+        if (!p || id == self || p->isSeaMode()) continue;
+        const SLArmy* a = liveArmy(SLArmyRef::person(id), false);
+        if (!a) continue;
+        const float d = distanceOf(p->getPos(), point);
+        if (d <= float(p->getMaxArmyRadius()) || d <= radius) out.addAll(a->getSquads());
+    }
+}
+
+void SLLiveBattleWorld::collectSquadsInReachOfPerson(int personId, SLArmySquads& out)
+{
+    const SLPerson* p = livePerson(personId);
+    if (!p) return;
+    if (const SLArmy* own = liveArmy(SLArmyRef::person(personId), false)) out.addAll(own->getSquads());
+    addPersonsInReach(p->getPlayerId(), p->getPos(), float(p->getMaxArmyRadius()), out, personId);
+}
+
+bool SLLiveBattleWorld::isSpy(int personId) const
+{
+    const SLPersonManager* persons = SLPersonManager::getInstance();
+    const SLPerson* p = persons ? persons->getPerson(personId) : nullptr;
+    return p && p->getAbilities().hasSpyAbility();
+}
+
+void SLLiveBattleWorld::killPerson(int personId)
+{
+    const SLPersonManager* persons = SLPersonManager::getInstance();
+    if (SLPerson* p = persons ? persons->getPerson(personId) : nullptr) p->killSelf();
+}
+
+void SLLiveBattleWorld::returnPersonToCity(int personId, int cityId)
+{
+    if (SLPerson* p = livePerson(personId)) p->returnToCity(cityId);
+}
+
+void SLLiveBattleWorld::addPersonExperience(int personId, int amount)
+{
+    if (SLPerson* p = livePerson(personId)) p->getAbilities().addExperience(float(amount), std::string());
+}
+
+bool SLLiveBattleWorld::hasCity(int cityId) const { return liveCity(cityId) != nullptr; }
+
+int SLLiveBattleWorld::getCityOwner(int cityId) const
+{
+    const SLCity* c = liveCity(cityId);
+    return c ? c->PlayerId : -1;
+}
+
+std::string SLLiveBattleWorld::getCityKey(int cityId) const
+{
+    const SLCity* c = liveCity(cityId);
+    return c ? c->getKeyName() : std::string();
+}
+
+Vector3 SLLiveBattleWorld::getCityPos(int cityId) const
+{
+    const SLCity* c = liveCity(cityId);
+    return c ? c->getPos() : Vector3(0, 0, 0);
+}
+
+SLArmy* SLLiveBattleWorld::getGarrison(int cityId) { return liveCity(cityId) ? liveArmy(SLArmyRef::garrison(cityId), true) : nullptr; }
+
+SLArmy* SLLiveBattleWorld::getFortificationArmy(int cityId)
+{
+    if (!liveCity(cityId) || !SLFortificationsFace::get().isBuilt(cityId)) return nullptr;
+    return liveArmy(SLArmyRef::fortification(cityId), true);
+}
+
+bool SLLiveBattleWorld::isFortificationVisible(int cityId) const { return SLFortificationsFace::get().isVisible(cityId); }
+
+void SLLiveBattleWorld::collectSquadsInReachOfCity(int cityId, bool fortification, SLArmySquads& out)
+{
+    const SLCity* c = liveCity(cityId);
+    if (!c) return;
+    SLArmy* own = fortification ? getFortificationArmy(cityId) : getGarrison(cityId);
+    if (own) out.addAll(own->getSquads());
+    const Vector3 at = fortification ? SLFortificationsFace::get().getPos(cityId) : c->getPos();
+    addPersonsInReach(c->PlayerId, at, slcvars::ai_slFortBattleRad->getFloat(), out, -1);
+}
+
+int SLLiveBattleWorld::getCityAt(const Vector3& point) const
+{
+    const CStrategicMap* map = CStrategicMap::getInstance();
+    const SLCityManager* cities = SLCityManager::getInstance();
+    if (!cities) return -1;
+    if (map) {
+        const SLCity* c = cities->getCity(map->getZoneMap().getCityName(point));
+        if (c) return c->getId();
+    }
+    // Without zones the city standing on the point answers.
+    for (int id = 0; id < cities->getCityCount(); ++id)
+        if (distanceOf(cities->getCityPos(id), point) < 1.0f) return id;
+    return -1;
+}
+
+std::string SLLiveBattleWorld::getTacticMap(int cityId) const
+{
+    const SLCity* c = liveCity(cityId);
+    return c ? c->getTacticMap() : std::string();
+}
+
+bool SLLiveBattleWorld::isInRebellion(int cityId) const
+{
+    const SLCity* c = liveCity(cityId);
+    return c && c->GameState == 1;
+}
+
+void SLLiveBattleWorld::stopRebellion(int cityId, int personId)
+{
+    SLCity* c = liveCity(cityId);
+    if (!c) return;
+    c->GameState = 0;
+    const int winner = getPersonPlayer(personId);
+    if (winner >= 0 && winner != c->PlayerId) captureCity(cityId, winner, 6);
+}
+
+std::vector<int> SLLiveBattleWorld::getCitiesOfPlayer(int playerId) const
+{
+    const SLPlayer* p = livePlayer(playerId);
+    return p ? p->getCities() : std::vector<int>();
+}
+
+int SLLiveBattleWorld::getDissent(int cityId) const { return SLCityPartsFace::get().dissentState(cityId); }
+
+void SLLiveBattleWorld::startRebellion(int cityId) { SLCityPartsFace::get().startRebellion(cityId, true); }
+
+void SLLiveBattleWorld::captureCity(int cityId, int playerId, int reason)
+{
+    SLCity* c = liveCity(cityId);
+    SLPlayer* captor = livePlayer(playerId);
+    if (!c || !captor || c->PlayerId == playerId) return;
+    const int previous = c->PlayerId;
+    if (SLPlayer* old = c->getPlayer()) old->removeCity(c->getKeyName());
+    c->OldPlayerId = previous;
+    c->PlayerId = playerId;
+    c->Nation = captor->getNationKey();
+    c->PlayerChangingDay = 0;
+    c->GameState = 0;
+    captor->addCity(c->getKeyName());
+    c->IsAutoBuilding = !captor->isMyPlayer();
+    if (SLArmy* garrison = liveArmy(SLArmyRef::garrison(cityId), false)) garrison->setPlayer(playerId);
+    SLDiplomacyFace::get().onCityCaptured(cityId, previous, playerId);
+    OCC::LogStream::writeLine("MESSAGE", "The city \"" + c->getKeyName() + "\" passes to \"" + captor->getNationKey() +
+                                             "\" (reason " + std::to_string(reason) + ")");
+}
+
+void SLLiveBattleWorld::showMessage(const std::string& textKey) { SLPlayerGuiFace::get().showMessageBox(textKey, ""); }
+
+void SLLiveBattleWorld::postPersonDeath(int personId)
+{
+    const SLPerson* p = livePerson(personId);
+    if (!p) return;
+    OCC::LogStream::writeLine("MESSAGE", "IDS_MSG_OnPersonDeadInBattle: \"" + p->getKey() + "\" of \"" + getPlayerKey(p->getPlayerId()) + "\"");
+}
+
+void SLLiveBattleWorld::showYieldBox(int cityId, const std::string& yesScript, const std::string& noScript)
+{
+    const SLCity* c = liveCity(cityId);
+    const std::wstring name = c ? c->getName() : std::wstring();
+    SLCityPartsFace::get().showCityBox(name + L"\n" + GetString("IDS_MSG_CityYieldWithoutCombat"),
+                                       "MsgBox/Yes|" + yesScript + "|MsgBox/No|" + noScript);
+}
+
+void SLLiveBattleWorld::autoSave(const std::string& nameKey)
+{
+    if (level) level->autoSave(GetString(nameKey));
+}
+
+void SLLiveBattleWorld::callPersonHook(const std::string& function, int personId) { ScriptMgr::CallLuaGlobal(function, {personId}); }
+
+void SLLiveBattleWorld::runScript(const std::string& text)
+{
+    if (ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance()) scripts->doString(text);
+}

@@ -1,0 +1,62 @@
+/** @file StrategicBattleHost.cpp Suspending the campaign for its battle and taking the result back. */
+#include "strategicbattle/StrategicBattleHost.h"
+
+#include "StrategicLevel/battles/CBattleManager.h"
+#include "app/CBrenmoor.h"
+#include "core/diag/LogStream.h"
+#include "tacticlevel/level/CTacticLevel.h"
+
+StrategicBattleHost::StrategicBattleHost(CBrenmoor& a) : app(a)
+{
+    SLTacticalBattleFace::install(this);
+    app.SetStrategicBattleEnd([this] { return finishBattle(); });
+}
+
+StrategicBattleHost::~StrategicBattleHost()
+{
+    app.SetStrategicBattleEnd(nullptr);
+    if (&SLTacticalBattleFace::get() == this) SLTacticalBattleFace::install(nullptr);
+}
+
+void StrategicBattleHost::backToCampaign()
+{
+    builder.reset();
+    app.ResumeStrategicLevel();
+}
+
+bool StrategicBattleHost::startBattle(const std::string& mapName, const AttrHolder& interModuleData)
+{
+    if (!app.GetStrategicLevel() || builder) return false;
+    // The battle is a mission while it lasts: the tactical level plays it as one.
+    app.SetGameMode(2);
+    if (!app.StartTacticLevel(mapName, false)) {
+        OCC::LogStream::writeLine("WARNING", "StrategicBattleHost: the map \"" + mapName + "\" does not start");
+        backToCampaign();
+        return false;
+    }
+    CTacticLevel* level = CTacticLevel::getInstance();
+    builder = std::make_unique<StrategicBattleBuilder>(interModuleData);
+    std::string why;
+    if (!level || !builder->build(*level, why)) {
+        OCC::LogStream::writeLine("WARNING", "StrategicBattleHost: no battle on \"" + mapName + "\": " + why);
+        backToCampaign();
+        return false;
+    }
+    return true;
+}
+
+bool StrategicBattleHost::finishBattle()
+{
+    if (!builder) return false;
+    if (CTacticLevel* level = CTacticLevel::getInstance()) builder->writeBack(*level);
+    backToCampaign();
+    if (CBattleManager* battles = CBattleManager::getInstance()) battles->readResults();
+    return true;
+}
+
+void InstallStrategicBattles(CBrenmoor& app)
+{
+    // Made once with the program and kept for its whole run, as the shell it serves.
+    static StrategicBattleHost* host = nullptr;
+    if (!host) host = new StrategicBattleHost(app);
+}

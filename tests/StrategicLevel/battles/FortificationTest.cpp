@@ -1,0 +1,175 @@
+// A city's fortification: building by a general, losing the builder, reloading strikes, and its saved record.
+#include "StrategicLevel/ParamsTree.h"
+#include "StrategicLevel/battles/SLFortification.h"
+#include "StrategicLevel/map/config/StrategicCVars.h"
+#include "StrategicLevel/map/files/MapObjectFiles.h"
+#include "core/attr/OIPAttribute.h"
+#include "core/io/DataChunk.h"
+#include "core/io/Storeable.h"
+#include "support/CVarOverride.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+// The reload time refuses values of 0 and below from files and the console; a configuration that
+// never names it leaves its default of 0, which the test sets and puts back directly.
+struct ReloadDays {
+    explicit ReloadDays(float days) : old(slcvars::ai_slFortArtStrikeReloadDays->value.f[0])
+    {
+        slcvars::ai_slFortArtStrikeReloadDays->value.f[0] = days;
+    }
+    ~ReloadDays() { slcvars::ai_slFortArtStrikeReloadDays->value.f[0] = old; }
+    float old;
+};
+
+const char* const kCities =
+    "<object name=\"StrategicCitiesStartParams\">"
+    "<object name=\"Alby\"><string name=\"ZoneId\" value=\"ZoneAlby\"/><boolean name=\"Fortification\" value=\"true\"/></object>"
+    "<object name=\"Brim\"><string name=\"ZoneId\" value=\"ZoneBrim\"/></object></object>";
+
+const OIP::IAttribute* cities(const ParamsTree& t) { return t.root()->findChild("StrategicCitiesStartParams"); }
+
+}  // namespace
+
+TEST(Fortification, BuildingDaysAndTheBuilder)
+{
+    StrategicCVars_Register();
+    CVarOverride max("ai_slFortStrikeMax", "3");
+    const struct {
+        const char* name;
+        int level;
+        int days;  // days the building takes
+    } table[] = {{"a young general", 0, 35}, {"a seasoned general", 5, 25}, {"a general beyond level 17 still needs a day", 20, 1}};
+    ParamsTree params(kCities);
+    for (const auto& row : table) {
+        SLFortification fort(1, cities(params)->findChild("Brim"), Vector3(5, 0, 5));
+        EXPECT_EQ(fort.BuildingTimer, -1) << row.name << ": none at the start";
+        EXPECT_FALSE(fort.isVisible());
+        fort.beginBuilding(7, row.level);
+        EXPECT_EQ(fort.BuildingTimer, row.days) << row.name;
+        for (int day = 1; day < row.days; ++day) ASSERT_FALSE(fort.dailyUpdate(0, true, 0)) << row.name << " day " << day;
+        EXPECT_TRUE(fort.dailyUpdate(0, true, 0)) << row.name << ": built on the last day";
+        EXPECT_EQ(fort.BuildingTimer, 0);
+        EXPECT_TRUE(fort.isVisible());
+        EXPECT_FLOAT_EQ(fort.getBuildProgress(), 100.0f);
+    }
+
+    const struct {
+        const char* name;
+        bool present;
+        int builderOwner;
+    } losses[] = {{"the builder is gone", false, 0}, {"the builder changed sides", true, 1}};
+    for (const auto& row : losses) {
+        SLFortification fort(1, cities(params)->findChild("Brim"), Vector3(5, 0, 5));
+        fort.beginBuilding(7, 0);
+        fort.dailyUpdate(0, true, 0);
+        EXPECT_FALSE(fort.dailyUpdate(0, row.present, row.builderOwner)) << row.name;
+        EXPECT_EQ(fort.BuildingTimer, -1) << row.name;
+        EXPECT_EQ(fort.BuilderId, -1) << row.name;
+        EXPECT_FLOAT_EQ(fort.getBuildProgress(), 0.0f) << row.name;
+    }
+}
+
+TEST(Fortification, StrikesReloadOnlyWithAReloadTime)
+{
+    StrategicCVars_Register();
+    CVarOverride max("ai_slFortStrikeMax", "3");
+    ParamsTree params(kCities);
+    const struct {
+        float days;
+        float after4;
+    } table[] = {{2.0f, 2.0f}, {0.0f, 0.0f}, {-1.0f, 0.0f}};
+    for (const auto& row : table) {
+        ReloadDays reload(row.days);
+        SLFortification fort(0, cities(params)->findChild("Alby"), Vector3(0, 0, 0));
+        EXPECT_FLOAT_EQ(fort.getStrength(), 3.0f) << "a fortification of the start is full";
+        fort.setStrength(0.0f);
+        for (int day = 0; day < 4; ++day) fort.dailyUpdate(0, false, -1);
+        EXPECT_FLOAT_EQ(fort.getStrength(), row.after4) << "reload days " << row.days;
+        fort.setStrength(99.0f);
+        EXPECT_FLOAT_EQ(fort.getStrength(), 3.0f);
+    }
+}
+
+TEST(Fortification, TheSavedRecord)
+{
+    StrategicCVars_Register();
+    ParamsTree params(kCities);
+    SLFortification fort(1, cities(params)->findChild("Brim"), Vector3(0, 0, 0));
+    fort.beginBuilding(9, 2);
+    fort.IsGuardModeOn = false;
+    fort.PictNum = 7;
+    fort.Flags = 4;
+    const AttrHolder city = AttrHolder::createObject("City");
+    fort.store(city);
+    const AttrHolder node = city.getObjectAttribute("SLFortification", false);
+    ASSERT_TRUE(node);
+    const Attr::DataChunkPtr bytes = node.getBinaryAttribute("SLFortification", false)->getValue();
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->size(), 24) << "three bytes of head and 21 of data";
+
+    SLFortification back(1, cities(params)->findChild("Brim"), Vector3(0, 0, 0));
+    ASSERT_TRUE(back.load(city));
+    EXPECT_EQ(back.BuilderId, 9);
+    EXPECT_EQ(back.BuildingTimer, 31);
+    EXPECT_EQ(back.BuildingTimeMax, 31);
+    EXPECT_EQ(back.PictNum, 7);
+    EXPECT_FALSE(back.IsGuardModeOn);
+    EXPECT_EQ(back.Flags, 4u);
+
+    // The named form of older saves.
+    const AttrHolder named = AttrHolder::createObject("City");
+    const AttrHolder f = named.getObjectAttribute("SLFortification", true);
+    f.getIntAttribute("BuildingTimer", true)->setValue(0);
+    f.getFloatAttribute("ArtStrikesCount", true)->setValue(2.5f);
+    f.getBoolAttribute("IsVisible", true)->setValue(true);
+    SLFortification old(1, cities(params)->findChild("Brim"), Vector3(0, 0, 0));
+    ASSERT_TRUE(old.load(named));
+    EXPECT_EQ(old.BuildingTimer, 0);
+    EXPECT_FLOAT_EQ(old.getStrength(), 2.5f);
+    EXPECT_TRUE(old.isVisible());
+
+    // A record cut short: what it holds is read, the rest stays and the damage is named.
+    NetDataChunk chunk;
+    const int builder = 4, timer = 12;
+    uint8_t* at = chunk.write(chunk.begin(), &builder, 4);
+    at = chunk.write(at, &timer, 4);
+    chunk.length = uint16_t(at - chunk.begin());
+    auto* shortBytes = new OCC::DataChunk(int(chunk.getStoredSize()));
+    chunk.store(shortBytes->data());
+    const AttrHolder cut = AttrHolder::createObject("City");
+    cut.getObjectAttribute("SLFortification", true).getBinaryAttribute("SLFortification", true)->setValue(Attr::DataChunkPtr(shortBytes));
+    SLFortification partial(1, cities(params)->findChild("Brim"), Vector3(0, 0, 0));
+    const int picture = partial.PictNum;
+    LogCapture log;
+    ASSERT_TRUE(partial.load(cut));
+    EXPECT_EQ(log.count("ERROR"), 1u);
+    EXPECT_EQ(partial.BuilderId, 4);
+    EXPECT_EQ(partial.BuildingTimer, 12);
+    EXPECT_EQ(partial.BuildingTimeMax, -1);
+    EXPECT_EQ(partial.PictNum, picture);
+    EXPECT_FALSE(SLFortification(1, nullptr, Vector3(0, 0, 0)).load(AttrHolder::createObject("Empty")));
+}
+
+TEST(Fortification, TheManagerPlacesFortificationsAndAnswersThePersons)
+{
+    StrategicCVars_Register();
+    ParamsTree params(kCities);
+    std::vector<slfiles::MapObject> objects(1);
+    objects[0].type = slfiles::MapObject::Fortification;
+    objects[0].name = "FORT_OF_ZONE_Brim";
+    objects[0].position = Vector3(40, 0, 2);
+    SLFortificationManager forts(cities(params), objects);
+    EXPECT_EQ(&SLFortificationsFace::get(), &forts);
+    EXPECT_TRUE(forts.isBuilt(0));
+    EXPECT_FALSE(forts.isBuilt(1));
+    EXPECT_EQ(forts.getDaysLeft(1), -1);
+    EXPECT_FLOAT_EQ(forts.getPos(1).x, 40.0f);
+    EXPECT_FALSE(forts.hasFortification(2));
+    forts.startBuilding(1, 3);  // nobody of that id is a general
+    EXPECT_EQ(forts.getDaysLeft(1), -1);
+}
