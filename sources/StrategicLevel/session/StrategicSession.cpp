@@ -3,6 +3,7 @@
 
 #include "StrategicLevel/armies/SLArmiesManager.h"
 #include "StrategicLevel/cities/SLCityManager.h"
+#include "StrategicLevel/cities/politics/SLPoliticsManager.h"
 #include "StrategicLevel/diplomacy/CRelationsManager.h"
 #include "StrategicLevel/diplomacy/DiplomacyFaces.h"
 #include "StrategicLevel/diplomacy/SLDiplomacyManager.h"
@@ -126,6 +127,7 @@ void StrategicSession::teardown()
     m_routes.reset();
     m_diplomacyPrompts.reset();
     m_diplomacy.reset();
+    m_politics.reset();
     m_players.reset();
     m_worldPolicy.reset();
     m_relations.reset();
@@ -248,6 +250,9 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     m_players = std::make_unique<SLPlayersManager>(m_campaign.tableSuffix, gameParams);
     if (m_players->getPlayerCount() == 0)
         return fail("the campaign's players table \"Players" + m_campaign.tableSuffix + "\" holds no player", why);
+    // Each player's political system, before the players start and take its bonus.
+    m_politics = std::make_unique<SLPoliticsManager>(gameParams);
+    m_politics->createSystems();
     m_diplomacy = std::make_unique<SLDiplomacyManager>();
     // The page's checks and prompts stand before the boxes, which they use.
     m_diplomacyPrompts = std::make_unique<SLDiplomacyPrompts>();
