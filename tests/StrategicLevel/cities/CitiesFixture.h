@@ -85,7 +85,8 @@ private:
         for (const NationRow& nation : nations)
             text += "<object name=\"" + nation.name + "\"><integer name=\"Industry\" value=\"0\"/><integer name=\"Science\" value=\"0\"/>" +
                     nation.extra + "</object>";
-        text += "</object><object name=\"StrategicCitiesStartParams\">";
+        // One skill, so that timers named after it count as a skill's.
+        text += "</object><object name=\"PersonSkills\"><object name=\"Spy\"/></object><object name=\"StrategicCitiesStartParams\">";
         for (const CityRow& row : rows)
             text += "<object name=\"" + row.name + "\"><string name=\"Nation\" value=\"" + row.nation +
                     "\"/><integer name=\"Population\" value=\"" + std::to_string(row.population) +
