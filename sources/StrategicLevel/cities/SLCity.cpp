@@ -3,6 +3,7 @@
 
 #include "StrategicLevel/cities/SCCityFactors.h"
 #include "StrategicLevel/cities/SLCitySC.h"
+#include "StrategicLevel/armies/SLArmy.h"
 #include "StrategicLevel/cities/faces/SLCityPartsFace.h"
 #include "StrategicLevel/map/faces/CityFace.h"
 #include "StrategicLevel/map/files/ParamTables.h"
@@ -11,11 +12,12 @@
 #include "StrategicLevel/players/faces/CommandFaces.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
-#include "core/diag/Profiler.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "core/attr/OIPAttribute.h"
+#include "app/media/MediaCenter.h"
 #include "core/diag/LogStream.h"
+#include "core/diag/Profiler.h"
 #include "core/io/DataChunk.h"
 #include "core/io/Storeable.h"
 #include "core/text/StringTable.h"
@@ -29,6 +31,22 @@
 using ScriptMgr::LuaQuote;
 
 namespace {
+
+// The select sound all cities share: one plays at a time, while a city is selected.
+int g_selectSound = -1;
+
+void playSelectSound()
+{
+    MediaCenter* media = MediaCenter::getInstance();
+    if (g_selectSound == -1 && media) g_selectSound = media->playGuiSound("SelectCity", 1, 1.0f);
+}
+
+void stopSelectSound()
+{
+    MediaCenter* media = MediaCenter::getInstance();
+    if (g_selectSound != -1 && media) media->stopSound(g_selectSound, true, 0);
+    g_selectSound = -1;
+}
 
 float clampTo(float value, float low, float high) { return value < low ? low : value > high ? high : value; }
 
@@ -180,6 +198,28 @@ bool SLCity::hasBordersOn(int playerId) const
     return false;
 }
 
+void SLCity::collectSquadsInReach(std::vector<SLSquad*>& out) const
+{
+    SLArmyLookup* armies = SLArmyLookup::get();
+    if (!armies) return;
+    auto addAll = [&out](const SLArmy* army) {
+        if (army)
+            for (SLSquad* squad : army->getSquads().getGroup(0)) out.push_back(squad);
+    };
+    if (SLFortificationsFace::get().isBuilt(Id)) addAll(armies->findArmy(SLArmyRef::fortification(Id), false));
+    const SLPlayer* owner = getPlayer();
+    const SLPersonManager* persons = SLPersonManager::getInstance();
+    if (!owner || !persons) return;
+    for (int id : owner->getPersons()) {
+        const SLPerson* person = persons->getPerson(id);
+        if (!person || !person->isInGame() || person->isSeaMode()) continue;
+        SLArmy* army = armies->findArmy(SLArmyRef::person(id), false);
+        if (!army) continue;
+        // Exactly at the radius is out of reach.
+        if ((person->getPos() - m_position).length() < float(person->getMaxArmyRadius())) addAll(army);
+    }
+}
+
 bool SLCity::isSeaCity() const
 {
     const SLFastPathFinder* routes = SLFastPathFinder::getInstance();
@@ -262,12 +302,14 @@ void SLCity::setHilite(bool on)
 
 void SLCity::select()
 {
+    playSelectSound();
     IsSelected = true;
     setHilite(true);
 }
 
 void SLCity::deselect()
 {
+    stopSelectSound();
     IsSelected = false;
     setHilite(false);
 }

@@ -91,6 +91,17 @@ public:
     /// The city's node in the route graph has a sea edge (false without a node).
     bool isSeaCity() const;
 
+    /**
+     * Appends the squads in the city's reach: its finished fortification's, then those of every
+     * person of the owner in the game, with an army and not at sea, standing closer than its army
+     * radius (none for a city without owner).
+     */
+    void collectSquadsInReach(std::vector<class SLSquad*>& out) const;
+
+    /// The city's map token (a slot of the token manager); −1 while it has none.
+    int getTokenSlot() const { return m_tokenSlot; }
+    void setTokenSlot(int slot) { m_tokenSlot = slot; }
+
     /// A new owner at the start of a game: the player's city list and the owner fields, nothing else.
     void setStartOwner(int playerId);
 
@@ -179,6 +190,7 @@ private:
     std::string ZoneId;
     Vector3 m_position;
     bool m_port = false;
+    int m_tokenSlot = -1;
     bool IsSelected = false;
     bool IsFlashing = false;
     int FlashPeriod = 0;

@@ -2,6 +2,7 @@
 #include "StrategicLevel/session/StrategicSession.h"
 
 #include "StrategicLevel/armies/SLArmiesManager.h"
+#include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/cities/politics/SLPoliticsManager.h"
 #include "StrategicLevel/diplomacy/CRelationsManager.h"
@@ -295,6 +296,7 @@ void StrategicSession::makeCityTokens()
         SLFish* token = m_tokens->createFish(SLFish::KindCity);
         token->setPosition(m_cities->getCityPos(city));
         m_cityTokens.push_back(token->getSlot());
+        m_cities->getCityById(city)->setTokenSlot(token->getSlot());
     }
 }
 
