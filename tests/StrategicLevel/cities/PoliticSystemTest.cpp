@@ -2,10 +2,13 @@
 #include "PoliticsFixture.h"
 
 #include "core/attr/Attr.h"
+#include "core/text/StringTable.h"
 #include "engine/script/ScriptManager.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 TEST(PoliticalRelations, ReadsEachRowsListsLaterListsWinningAndUnnamedPairsCountingAsConformists)
 {
@@ -215,4 +218,19 @@ TEST(CPoliticSystem, ThePlayersFaceAnswersTheSystemTheAverageDissentAndTheHiring
     EXPECT_FLOAT_EQ(face.politicalCoefficient(0, politics::kDemocracy), 1.0f);
     EXPECT_FLOAT_EQ(face.addCityPopulation(0, 9500.0f), 9000.0f);
     EXPECT_FLOAT_EQ(face.cityPopulation(0), 10000.0f);
+}
+
+TEST(CPoliticSystem, EverySystemAndEveryPoliticsNoticeHasItsTextInTheGame)
+{
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(TARNVALE_SOURCE_DIR);
+    loadGlobalStringTables();
+    std::filesystem::current_path(here);
+    for (int system = 0; system <= politics::kSystemCount; ++system)
+        EXPECT_TRUE(HasString("IDS_" + CPoliticSystem::getSystemName(system))) << system;
+    for (const char* key : {"IDS_MSG_OnSetPoliticSystem", "IDS_MSG_DissentLevelMore", "IDS_HighDissentLevelMsg", "IDS_PROCEED", "IDS_CLOSE"})
+        EXPECT_TRUE(HasString(key)) << key;
+    globalStrings().load(nullptr);
+    globalSpecStrings().load(nullptr);
+    globalTextRecords().clear();
 }
