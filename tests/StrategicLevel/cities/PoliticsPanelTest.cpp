@@ -8,6 +8,7 @@
 #include "gui/game/GameProgressBars.h"
 #include "gui/hypertext/HyperTextWidgets.h"
 #include "gui/hypertext/HyperTextGuiElement.h"
+#include "support/LogCapture.h"
 
 #include <filesystem>
 
@@ -15,33 +16,20 @@ using namespace guitest;
 
 namespace {
 
-/// The city window's politics page, the left panel's politics icons and the hint panel, made as the overlay makes them.
+/// The city window's politics page and the left panel's politics icons from the game's overlay, and the hint panel.
 class PoliticsPanelTest : public GameFixture {
 protected:
     void SetUp() override
     {
         GameFixture::SetUp();
-        std::string bars;
-        for (const char* name : {"sl_politics_FactionBar_01", "sl_politics_FactionBar_02", "sl_politics_FactionBar_03",
-                                 "sl_politics_FactionBar_04", "sl_politics_FactionBar_05", "sl_politics_FactionBar_06",
-                                 "sl_politics_FactionBar_07", "sl_politics_FactionBar_08", "sl_politics_trend_up", "sl_politics_trend_down"})
-            bars += std::string("material ") + name + "\n{\ntechnique\n{\npass\n{\ntexture_unit\n{\n}\n}\n}\n}\n";
-        parseMaterials(bars);
-        for (const char* name : {"sl_middle_city_politics_faction_hint_bar_tmpl", "sl_middle_city_politics_faction_bar_tmpl",
-                                 "sl_middle_city_politics_faction_small_icon_tmpl"}) {
-            auto* t = make<PanelGuiElement>("Panel", name, true);
-            t->setMetricsMode(GMM_PIXELS);
-            t->setDimensions(100, 20);
-        }
-        page = root<PanelGuiElement>("Panel", "sl_middle_panel_city_politics", 0, 0, 460, 200);
-        for (const char* name : {"sl_middle_dissent_termometr", "sl_middle_dissent_termometr_bar", "sl_middle_dissent_trend"})
-            root<PanelGuiElement>("Panel", name, 500, 0, 20, 100);
-        auto* left = root<PanelGuiElement>("Panel", "sl_left_panel_politics", 0, 300, 200, 40);
-        for (const char* icon : {"icon_current", "icon_Conformists_0", "icon_Opportunists_0", "icon_Opportunists_1", "icon_Dissidents_0",
-                                 "icon_Dissidents_1", "icon_Dissidents_2", "star"}) {
-            auto* e = make<PanelGuiElement>("Panel", std::string("sl_left_panel_politics/") + icon);
-            left->addChild(e);
-        }
+        // The game's own page and icons, their templates and materials; the hint panel is the battle HUD's.
+        parseMaterials(readSourceFile("data/Interface/Materials/politics.mat"));
+        parseMaterials("material gui_panel\n{\ntechnique\n{\npass\n{\ntexture_unit\n{\n}\n}\n}\n}\n");
+        LogCapture log;
+        overlays->parseScript(readSourceFile("data/Interface/Overlays/00_templates.overlay"), "00_templates.overlay");
+        overlays->parseScript(readSourceFile("data/Interface/Overlays/sl_politics.overlay"), "sl_politics.overlay");
+        EXPECT_EQ(log.count("ERROR") + log.count("WARNING"), 0u);
+        overlays->getOverlay("StrategicPolitics")->show();
         root<PanelGuiElement>("Panel", "sl_hyper_text_hint_panel", 0, 400, 100, 100);
         root<HyperTextGuiElement>("HyperTextPanel", "sl_hyper_text_hint_ht", 0, 400, 100, 100);
         // The game's own texts.
@@ -61,7 +49,6 @@ protected:
     }
     static std::string material(const char* name) { return findGameElement<>(name)->getMaterialName(); }
 
-    PanelGuiElement* page = nullptr;
     std::unique_ptr<ArgStringTable> records;
 };
 
@@ -92,6 +79,8 @@ TEST_F(PoliticsPanelTest, ShowsTheSelectedCitysFactionsInBlocOrderWithTheLargest
     PoliticsWorld w({{"Alpha", "A", 1000, 0, 0, Shares("Communism 40 Socialism 10 Fascism 10 Democracy 20", 79.9f)}},
                     {Nation("A", "Communism")});
     SLPoliticsPanel panel;
+    panel.update();  // hidden: nothing changes
+    panel.show();
     panel.update();  // no city selected: nothing changes
     EXPECT_EQ(material("sl_politics_faction_small_icon_2"), "sl_politics_pict_02");
     w.world.city("Alpha").select();
@@ -106,7 +95,7 @@ TEST_F(PoliticsPanelTest, ShowsTheSelectedCitysFactionsInBlocOrderWithTheLargest
         const std::string n = std::to_string(row + 1);
         EXPECT_EQ(material(("sl_politics_faction_small_icon_" + n).c_str()), "sl_politics_pict_0" + std::to_string(rows[row].faction));
         GuiElement* bar = findGameElement<>("sl_politics_faction_bar_" + n);
-        EXPECT_FLOAT_EQ(bar->getWidth(), 100 * rows[row].share / 40);
+        EXPECT_NEAR(bar->getWidth(), 110 * rows[row].share / 40, 0.5f);  // the template's 110 pixels are 100 %, in whole pixels
         const std::wstring hint = bar->getToolTip();
         EXPECT_EQ(hint.rfind(CPoliticSystem::getLocalizedName(rows[row].faction), 0), 0u) << std::string(hint.begin(), hint.end());
         EXPECT_EQ(findGameElement<>("sl_politics_faction_hint_" + n)->getToolTip(), hint);
@@ -120,7 +109,7 @@ TEST_F(PoliticsPanelTest, ShowsTheSelectedCitysFactionsInBlocOrderWithTheLargest
     EXPECT_EQ(findGameElement<>("sl_middle_dissent_termometr")->getToolTip(), L"Dissent: 79\nThe city rises at 80");
     const float change = w.city("Alpha").getDeltaDissent();
     EXPECT_EQ(material("sl_middle_dissent_trend"), change < 0 ? "sl_politics_trend_down" : "sl_politics_trend_up");
-    EXPECT_NEAR(findGameElement<>("sl_middle_dissent_trend")->getHeight(), SLPoliticsPanel::getTrendValue(change), 0.5f);  // whole pixels
+    EXPECT_NEAR(findGameElement<>("sl_middle_dissent_trend")->getHeight(), 160 * SLPoliticsPanel::getTrendValue(change) / 100, 0.5f);
 }
 
 TEST_F(PoliticsPanelTest, TheLeftPanelShowsTheLocalSystemAndItsBlocsAndHintsAtEach)
