@@ -1,4 +1,4 @@
-/** @file CityRecordFuzz.cpp Feeds arbitrary bytes to a city's saved records: its state record and its factors. */
+/** @file CityRecordFuzz.cpp Feeds arbitrary bytes to a city's saved records: its state record, its factors and its politics' shares. */
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,7 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const AttrHolder node = AttrHolder::createObject("0");
     node.getBinaryAttribute("SLCity", true)->setValue(bytes());
     node.getBinaryAttribute("CityFactors", true)->setValue(bytes());
+    const std::string words(reinterpret_cast<const char*>(data), size);
+    node.getObjectAttribute("SLCityPolitics", true).getStringAttribute("FactionPercent", true)->setValue(words);
     city.load(node);
+    // The politics read their shares by system: the vector never changes its length.
+    if (city.getPolitics().getFactionPercents().size() != size_t(SLCityPolitics::kFactions)) __builtin_trap();
     // No player exists here, so whatever the record says, the city has no owner.
     if (city.PlayerId != -1 || city.OldPlayerId != -1) __builtin_trap();
     return 0;

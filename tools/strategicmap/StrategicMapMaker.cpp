@@ -295,8 +295,13 @@ bool writeMap(const MadeMap& map, const std::string& folder, const MapFileNames&
 
 std::string startParamsXml(const MadeMap& map)
 {
+    // Calm cities at the start, a little apart, so their first crises do not all come in one week.
+    const int kStartDissent[4] = {10, 15, 20, 25};
+    const std::pair<const char*, int> kStartFactions[] = {{"Communism", 10}, {"Fascism", 5},    {"Monarchism", 10}, {"Oligarchism", 10},
+                                                          {"Anarchism", 10}, {"Socialism", 10}, {"Democracy", 15}};
     std::ostringstream out;
-    for (const MadeCity& city : map.cities) {
+    for (size_t index = 0; index < map.cities.size(); ++index) {
+        const MadeCity& city = map.cities[index];
         out << "            <object name=\"" << city.plan.name << "\">\n"
             << "                <integer name=\"ZoneColour\" value=\"" << city.zoneValue << "\" />\n"
             << "                <string name=\"ZoneId\" value=\"" << city.zoneId << "\" />\n"
@@ -306,7 +311,11 @@ std::string startParamsXml(const MadeMap& map)
             << "                <boolean name=\"Fortification\" value=\"" << (city.plan.fortification ? "true" : "false")
             << "\" />\n"
             << "                <integer name=\"Population\" value=\"" << city.plan.population << "\" />\n"
-            << "                <integer name=\"ProductionSpeed\" value=\"100\" />\n";
+            << "                <integer name=\"ProductionSpeed\" value=\"100\" />\n"
+            << "                <float name=\"DissentLevel\" value=\"" << kStartDissent[index % 4] << "\" />\n";
+        // The start supporters of each political system, in percent; the rest of the people are neutral.
+        for (const auto& [system, percent] : kStartFactions)
+            out << "                <integer name=\"" << system << "\" value=\"" << percent << "\" />\n";
         if (!city.plan.buildings.empty())
             out << "                <string name=\"Buildings\" value=\"" << city.plan.buildings << "\" />\n";
         out << "            </object>\n";

@@ -3,12 +3,21 @@
 
 #include "StrategicLevel/cities/SCCityFactors.h"
 #include "StrategicLevel/cities/SLCitySC.h"
+#include "StrategicLevel/armies/SLArmy.h"
 #include "StrategicLevel/cities/faces/SLCityPartsFace.h"
+#include "StrategicLevel/map/faces/CityFace.h"
 #include "StrategicLevel/map/files/ParamTables.h"
+#include "StrategicLevel/map/routes/SLFastPathFinder.h"
+#include "StrategicLevel/map/zones/SLZoneBorders.h"
+#include "StrategicLevel/players/faces/CommandFaces.h"
+#include "StrategicLevel/players/persons/SLPerson.h"
+#include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "core/attr/OIPAttribute.h"
+#include "app/media/MediaCenter.h"
 #include "core/diag/LogStream.h"
+#include "core/diag/Profiler.h"
 #include "core/io/DataChunk.h"
 #include "core/io/Storeable.h"
 #include "core/text/StringTable.h"
@@ -22,6 +31,22 @@
 using ScriptMgr::LuaQuote;
 
 namespace {
+
+// The select sound all cities share: one plays at a time, while a city is selected.
+int g_selectSound = -1;
+
+void playSelectSound()
+{
+    MediaCenter* media = MediaCenter::getInstance();
+    if (g_selectSound == -1 && media) g_selectSound = media->playGuiSound("SelectCity", 1, 1.0f);
+}
+
+void stopSelectSound()
+{
+    MediaCenter* media = MediaCenter::getInstance();
+    if (g_selectSound != -1 && media) media->stopSound(g_selectSound, true, 0);
+    g_selectSound = -1;
+}
 
 float clampTo(float value, float low, float high) { return value < low ? low : value > high ? high : value; }
 
@@ -54,11 +79,13 @@ SLCity::SLCity(int id, const OIP::IAttribute* params, const Vector3& position)
     CityType = slparams::getString(params, "CityType");
     ZoneId = slparams::getString(params, "ZoneId");
     m_port = slparams::getBool(params, "IsPort", false);
+    Politics = std::make_unique<SLCityPolitics>(*this);
 }
 
 SLCity::~SLCity()
 {
     DailyQueue.reset();
+    Politics.reset();
     if (m_hasScriptObject)
         if (SLCitySC* scripts = SLCitySC::getInstance()) scripts->forgetObject(this);
     if (m_factorsShown)
@@ -68,13 +95,14 @@ SLCity::~SLCity()
 void SLCity::initFromStartData()
 {
     SLCityPartsFace& parts = SLCityPartsFace::get();
-    parts.refreshDissent(Id);
     const std::string nation = slparams::getString(ParamsNode, "Nation");
     const int owner = SLPlayersFace::get().getPlayerIdByName(nation);
     if (owner < 0 && !nation.empty())
         OCC::LogStream::writeLine("WARNING", "SLCity: the city \"" + Name + "\" names the nation \"" + nation +
                                                  "\", which is no player; it starts without owner");
     setStartOwner(owner);
+    // Once the owner is known, so that the start level is classified under its system.
+    Politics->refreshDissentLevel();
     for (const std::string& building : SplitString(slparams::getString(ParamsNode, "Buildings"), " "))
         if (!building.empty()) parts.addBuilding(Id, building);
     IsPlaced = true;
@@ -132,6 +160,74 @@ float SLCity::getGrowthRate(bool bare) const
 float SLCity::getEpidemicChance() const
 {
     return std::max(0.0f, Factors.BonusEpidemic - Factors.BonusLifeQuality * Factors.LifeQuality * 0.01f) * 0.01f;
+}
+
+std::vector<SLPerson*> SLCity::getPersonsInZone(int playerId) const
+{
+    PROFILE_SCOPE("SLCity::getPersonsInZone");
+    std::vector<SLPerson*> found;
+    found.reserve(10);
+    const SLPlayersManager* players = SLPlayersManager::getInstance();
+    const SLPersonManager* persons = SLPersonManager::getInstance();
+    if (!players || !persons) return found;
+    for (int p = 0; p < players->getPlayerCount(); ++p) {
+        if (playerId >= 0 && p != playerId) continue;
+        for (int id : players->getPlayer(p)->getPersons())
+            if (SLPerson* person = persons->getPerson(id); person && person->isInGame() && person->getZoneCityId() == Id)
+                found.push_back(person);
+    }
+    return found;
+}
+
+int SLCity::getFreeGarrisonPlaces() const
+{
+    const SLForcesFace& forces = SLForcesFace::get();
+    const SLArmyRef garrison = SLArmyRef::garrison(Id);
+    return std::min(forces.getSquadLimit(garrison), 50) - forces.getSquadCount(garrison);
+}
+
+bool SLCity::hasBordersOn(int playerId) const
+{
+    const SLZoneBorders* borders = SLZoneBorders::getInstance();
+    if (!borders) return false;
+    std::vector<int> neighbours;
+    borders->getNeighbourCities(Id, neighbours);
+    const SLCityFace& cities = SLCityFace::get();
+    for (int city : neighbours)
+        if (cities.getCityOwner(city) == playerId) return true;
+    return false;
+}
+
+void SLCity::collectSquadsInReach(std::vector<SLSquad*>& out) const
+{
+    SLArmyLookup* armies = SLArmyLookup::get();
+    if (!armies) return;
+    auto addAll = [&out](const SLArmy* army) {
+        if (army)
+            for (SLSquad* squad : army->getSquads().getGroup(0)) out.push_back(squad);
+    };
+    if (SLFortificationsFace::get().isBuilt(Id)) addAll(armies->findArmy(SLArmyRef::fortification(Id), false));
+    const SLPlayer* owner = getPlayer();
+    const SLPersonManager* persons = SLPersonManager::getInstance();
+    if (!owner || !persons) return;
+    for (int id : owner->getPersons()) {
+        const SLPerson* person = persons->getPerson(id);
+        if (!person || !person->isInGame() || person->isSeaMode()) continue;
+        SLArmy* army = armies->findArmy(SLArmyRef::person(id), false);
+        if (!army) continue;
+        // Exactly at the radius is out of reach.
+        if ((person->getPos() - m_position).length() < float(person->getMaxArmyRadius())) addAll(army);
+    }
+}
+
+bool SLCity::isSeaCity() const
+{
+    const SLFastPathFinder* routes = SLFastPathFinder::getInstance();
+    const SLFastPathFinder::Node* node = routes ? routes->getNode(Id) : nullptr;
+    if (!node) return false;
+    for (const SLFastPathFinder::Edge& edge : node->edges)
+        if (edge.kind == SLFastPathFinder::Sea) return true;
+    return false;
 }
 
 // --- agents and timers
@@ -206,12 +302,14 @@ void SLCity::setHilite(bool on)
 
 void SLCity::select()
 {
+    playSelectSound();
     IsSelected = true;
     setHilite(true);
 }
 
 void SLCity::deselect()
 {
+    stopSelectSound();
     IsSelected = false;
     setHilite(false);
 }
@@ -346,6 +444,7 @@ void SLCity::store(const AttrHolder& node) const
     SLGameObject::store(node);
     Factors.store(node);
     SLCityPartsFace::get().store(Id, node);
+    Politics->store(node);
     node.getStringAttribute("Flags", true)->setValue(std::to_string(Flags));
     DailyQueue->store(node);
 }
@@ -359,6 +458,7 @@ bool SLCity::load(const AttrHolder& node)
     SLGameObject::load(node);
     if (!Factors.load(node, Name)) OCC::LogStream::writeLine("ERROR", "SLCity::load() : CityFactors loading failed!!!");
     if (!SLCityPartsFace::get().load(Id, node)) OCC::LogStream::writeLine("ERROR", "SLCity::load() : the city's parts loading failed!!!");
+    if (!Politics->load(node)) OCC::LogStream::writeLine("ERROR", "SLCity::load() : SLCityPolitics loading failed!!!");
     const std::string flags = Attr::getStringValue(node.getStringAttribute("Flags", false), "");
     if (!flags.empty()) {
         char* end = nullptr;

@@ -3,6 +3,7 @@
 
 #include "StrategicLevel/cities/CCityFactors.h"
 #include "StrategicLevel/cities/SLCityCommands.h"
+#include "StrategicLevel/cities/politics/SLCityPolitics.h"
 #include "StrategicLevel/map/objects/SLGameObject.h"
 #include "core/maths/Vector.h"
 #include "engine/script/LuaObject.h"
@@ -15,6 +16,7 @@
 namespace OIP {
 class IAttribute;
 }
+class SLPerson;
 class SLPlayer;
 
 /**
@@ -23,8 +25,8 @@ class SLPlayer;
  *
  * It holds its skills influences (SLGameObject), its factors, its owner (a player id, −1 for none) and the owner before a rebellion, its
  * epidemic, its automatic-building switch, its hilite and flashing, and its day-process queue of
- * agents and timers. Its construction stack, politics, buildings and fortification are reached
- * through SLCityPartsFace, which also keeps their parts of the save.
+ * agents and timers, and its politics (SLCityPolitics). Its construction stack, buildings and
+ * fortification are reached through SLCityPartsFace, which also keeps their parts of the save.
  *
  * The day (dailyUpdate) with the strategic day number: construction, the day's income, the day's
  * population change, on the city's weekly day its politics, rebellion check, separatism and the
@@ -32,7 +34,7 @@ class SLPlayer;
  * queue. A city without owner (its start nation names no player) runs only its fortification and
  * its queue: nobody earns from it and its population stays.
  *
- * Owns: its factors and its day-process queue; its script object (made once, forgotten with it).
+ * Owns: its factors, its politics and its day-process queue; its script object (made once, forgotten with it).
  */
 class SLCity : public SLGameObject {
 public:
@@ -62,6 +64,8 @@ public:
     bool isPort() const { return m_port; }
     std::string getTacticMap() const;
     CCityFactors& getFactors() { return Factors; }
+    SLCityPolitics& getPolitics() { return *Politics; }
+    const SLCityPolitics& getPolitics() const { return *Politics; }
     const CCityFactors& getFactors() const { return Factors; }
     SLPlayer* getPlayer() const;
     LuaPlus::LuaObject getScriptObject();
@@ -74,6 +78,29 @@ public:
     float getGrowthRate(bool bare) const;
     /// max(0, BonusEpidemic − BonusLifeQuality × LifeQuality × 0.01) × 0.01.
     float getEpidemicChance() const;
+
+    /**
+     * The persons in the game whose zone city is this one: the player's (every player's when
+     * negative), players in their order, each one's persons in its order.
+     */
+    std::vector<SLPerson*> getPersonsInZone(int playerId) const;
+    /// min(garrison limit, 50) − the garrison's squads; may be negative.
+    int getFreeGarrisonPlaces() const;
+    /// A city whose zone borders this one's belongs to the player.
+    bool hasBordersOn(int playerId) const;
+    /// The city's node in the route graph has a sea edge (false without a node).
+    bool isSeaCity() const;
+
+    /**
+     * Appends the squads in the city's reach: its finished fortification's, then those of every
+     * person of the owner in the game, with an army and not at sea, standing closer than its army
+     * radius (none for a city without owner).
+     */
+    void collectSquadsInReach(std::vector<class SLSquad*>& out) const;
+
+    /// The city's map token (a slot of the token manager); −1 while it has none.
+    int getTokenSlot() const { return m_tokenSlot; }
+    void setTokenSlot(int slot) { m_tokenSlot = slot; }
 
     /// A new owner at the start of a game: the player's city list and the owner fields, nothing else.
     void setStartOwner(int playerId);
@@ -163,12 +190,14 @@ private:
     std::string ZoneId;
     Vector3 m_position;
     bool m_port = false;
+    int m_tokenSlot = -1;
     bool IsSelected = false;
     bool IsFlashing = false;
     int FlashPeriod = 0;
     uint32_t FlashLastToggle = 0;
     int FlashDuration = 0;
     uint32_t FlashStart = 0;
+    std::unique_ptr<SLCityPolitics> Politics;
     std::unique_ptr<SLDailyProcessesQueue<SLCity, SLCityCommand>> DailyQueue;
     LuaPlus::LuaObject ScriptObject;
     bool m_hasScriptObject = false;

@@ -53,7 +53,7 @@ void SLCity::dailyUpdate(int day)
         updateResources();
         updatePopulation();
         if (day == 1 || (day + owner->getId()) % 7 == 0) {
-            parts.politicsWeek(Id);
+            Politics->update();
             updateRebellion();
             updateFactors();
             if (owner->isMyPlayer() && IsAutoBuilding) parts.constructBuildings(owner->getId(), Id);
@@ -180,7 +180,7 @@ void SLCity::updateRebellion()
     const SLPlayer* owner = getPlayer();
     if (!owner || owner->isRebel() || GameState == 1) return;
     SLCityPartsFace& parts = SLCityPartsFace::get();
-    if (parts.dissentState(Id) != SLCityPartsFace::kDissentRebellion) return;
+    if (Politics->getDissentState() != dsRebelion) return;
     if (!owner->isMyPlayer() || myPlayerAI() || !CStrategicLevel::isGameplayOptionChecked("OptionsGameplay_Rebellions_Check")) {
         parts.startRebellion(Id, true);
         return;

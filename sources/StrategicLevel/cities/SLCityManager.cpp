@@ -8,6 +8,7 @@
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/faces/PlayersFace.h"
 #include "StrategicLevel/map/session/StrategicRandom.h"
+#include "StrategicLevel/map/tokens/SLFish.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "core/attr/OIPAttribute.h"
 #include "core/config/CVar.h"
@@ -406,4 +407,39 @@ LuaPlus::LuaObject SLCityManager::getCityScriptObject(int cityId)
 {
     SLCity* city = getCityById(cityId);
     return city ? city->getScriptObject() : LuaPlus::LuaObject();
+}
+
+void SLCityManager::setCitiesVisible(bool on)
+{
+    if (on == m_visible) return;
+    m_visible = on;
+    const SLFishManager* tokens = SLFishManager::getInstance();
+    if (!tokens) return;
+    for (const auto& city : m_cities)
+        if (SLFish* token = tokens->getFish(city->getTokenSlot())) on ? token->show() : token->hide();
+}
+
+SLCity* SLCityManager::getCityAt(const Vector3& point) const
+{
+    const SLFishManager* tokens = SLFishManager::getInstance();
+    if (!tokens) return nullptr;
+    for (const auto& city : m_cities) {
+        const SLFish* token = tokens->getFish(city->getTokenSlot());
+        if (token && token->getRadius() * token->getRadius() >= (point - city->getPos()).squaredLength()) return city.get();
+    }
+    return nullptr;
+}
+
+void SLCityManager::fillCityLabels(std::vector<CityLabel>& labels) const
+{
+    // Above the token, so the name never hides under the city's own disc.
+    constexpr float kLabelHeight = 50.0f;
+    labels.clear();
+    labels.reserve(m_cities.size());
+    for (const auto& city : m_cities) {
+        const SLPlayer* owner = city->getPlayer();
+        Vector3 position = city->getPos();
+        position.y += kLabelHeight;
+        labels.push_back({city->getName(), owner ? owner->getColour().getAsARGB() : 0u, position});
+    }
 }

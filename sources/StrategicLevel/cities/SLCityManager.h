@@ -70,8 +70,19 @@ public:
     void updateEpidemic(int day);
     /// Per frame (`now` a millisecond tick): the cities' flashing while they are shown.
     void update(uint32_t now);
-    void setCitiesVisible(bool on) { m_visible = on; }
+    /// Shows or hides every city's map token once; the value the cities have already changes nothing.
+    void setCitiesVisible(bool on);
     bool areCitiesVisible() const { return m_visible; }
+    /// The first city, in id order, whose map token's pick radius reaches the point; null when none.
+    SLCity* getCityAt(const Vector3& point) const;
+    /// A city's name as the map writes it: the display name in its owner's colour above the city.
+    struct CityLabel {
+        std::wstring name;
+        uint32_t colour = 0;  ///< ARGB
+        Vector3 position;
+    };
+    /// One label per city, in id order; the list is emptied first.
+    void fillCityLabels(std::vector<CityLabel>& labels) const;
     /// Deletes every city; the names go with them.
     void clear();
 

@@ -5,7 +5,9 @@
 #include "StrategicLevel/battles/CBattleManager.h"
 #include "StrategicLevel/battles/SLFortification.h"
 #include "StrategicLevel/battles/SLLiveBattleWorld.h"
+#include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/SLCityManager.h"
+#include "StrategicLevel/cities/politics/SLPoliticsManager.h"
 #include "StrategicLevel/diplomacy/CRelationsManager.h"
 #include "StrategicLevel/diplomacy/DiplomacyFaces.h"
 #include "StrategicLevel/diplomacy/SLDiplomacyManager.h"
@@ -131,6 +133,7 @@ void StrategicSession::teardown()
     m_routes.reset();
     m_diplomacyPrompts.reset();
     m_diplomacy.reset();
+    m_politics.reset();
     m_players.reset();
     m_worldPolicy.reset();
     m_relations.reset();
@@ -255,6 +258,9 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     m_players = std::make_unique<SLPlayersManager>(m_campaign.tableSuffix, gameParams);
     if (m_players->getPlayerCount() == 0)
         return fail("the campaign's players table \"Players" + m_campaign.tableSuffix + "\" holds no player", why);
+    // Each player's political system, before the players start and take its bonus.
+    m_politics = std::make_unique<SLPoliticsManager>(gameParams);
+    m_politics->createSystems();
     m_diplomacy = std::make_unique<SLDiplomacyManager>();
     // The page's checks and prompts stand before the boxes, which they use.
     m_diplomacyPrompts = std::make_unique<SLDiplomacyPrompts>();
@@ -300,6 +306,7 @@ void StrategicSession::makeCityTokens()
         SLFish* token = m_tokens->createFish(SLFish::KindCity);
         token->setPosition(m_cities->getCityPos(city));
         m_cityTokens.push_back(token->getSlot());
+        m_cities->getCityById(city)->setTokenSlot(token->getSlot());
     }
 }
 

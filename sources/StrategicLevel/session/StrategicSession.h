@@ -21,6 +21,7 @@ class SLDiplomacyGuiFace;
 class SLDiplomacyManager;
 class SLDiplomacyPrompts;
 class SLCityManager;
+class SLPoliticsManager;
 class SLFastPathFinder;
 class SLFishInfoPanelManager;
 class SLFishManager;
@@ -126,6 +127,7 @@ private:
     std::unique_ptr<SLWorldPolicy> m_worldPolicy;
     std::unique_ptr<SLDiplomacyGuiFace> m_diplomacyGui;
     std::unique_ptr<SLPlayersManager> m_players;
+    std::unique_ptr<SLPoliticsManager> m_politics;
     std::unique_ptr<SLDiplomacyManager> m_diplomacy;
     std::unique_ptr<SLDiplomacyPrompts> m_diplomacyPrompts;
     std::unique_ptr<SLFastPathFinder> m_routes;

@@ -23,14 +23,21 @@ struct CityRow {
     std::string extra{};
 };
 
+/// One nation of the world: its key and any further entries of its row (a "PoliticalSystem").
+struct NationRow {
+    std::string name;
+    std::string extra{};
+};
+
 /**
- * Players "A" (the local one), "B", "Neutral" and "Rebel" with empty budgets, and the cities of the
+ * Players "A" (the local one), "B" (or the nations given), "Neutral" and "Rebel" with empty budgets, and the cities of the
  * rows, started as a new game, with a random engine of the world's own. The world is the city face
  * and the players face while it lives.
  */
 class CityWorld {
 public:
-    explicit CityWorld(const std::vector<CityRow>& rows, uint32_t seed = 7) : m_random(seed), m_params(tables(rows))
+    explicit CityWorld(const std::vector<CityRow>& rows, uint32_t seed = 7, const std::vector<NationRow>& nations = {{"A"}, {"B"}})
+        : m_random(seed), m_params(tables(rows, nations))
     {
         StrategicCVars_Register();
         StrategicRandom::setCurrent(&m_random);
@@ -70,13 +77,16 @@ public:
     std::unique_ptr<SLPlayersManager> players;
 
 private:
-    static std::string tables(const std::vector<CityRow>& rows)
+    static std::string tables(const std::vector<CityRow>& rows, std::vector<NationRow> nations)
     {
         std::string text = "<object name=\"Players_T\">";
-        for (const char* name : {"A", "B", "Neutral", "Rebel"})
-            text += std::string("<object name=\"") + name +
-                    "\"><integer name=\"Industry\" value=\"0\"/><integer name=\"Science\" value=\"0\"/></object>";
-        text += "</object><object name=\"StrategicCitiesStartParams\">";
+        nations.push_back({"Neutral"});
+        nations.push_back({"Rebel"});
+        for (const NationRow& nation : nations)
+            text += "<object name=\"" + nation.name + "\"><integer name=\"Industry\" value=\"0\"/><integer name=\"Science\" value=\"0\"/>" +
+                    nation.extra + "</object>";
+        // One skill, so that timers named after it count as a skill's.
+        text += "</object><object name=\"PersonSkills\"><object name=\"Spy\"/></object><object name=\"StrategicCitiesStartParams\">";
         for (const CityRow& row : rows)
             text += "<object name=\"" + row.name + "\"><string name=\"Nation\" value=\"" + row.nation +
                     "\"/><integer name=\"Population\" value=\"" + std::to_string(row.population) +

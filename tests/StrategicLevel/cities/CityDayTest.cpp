@@ -178,13 +178,19 @@ TEST(SLCityDay, ARebelCitysIncomeGoesToTheAnarchistsInEqualShares)
 TEST(SLCityDay, TheWeeklyBlockRunsOnDayOneAndOnTheOwnersDayOfTheWeek)
 {
     CityWorld world({{"Alpha", "A", 1000, 0, 0}, {"Beta", "B", 1000, 500, 0}});
-    auto& parts = static_cast<SLNullCityParts&>(SLCityPartsFace::get());
+    // A script's weekly push on the dissent shows on which days the politics step runs.
+    for (const char* name : {"Alpha", "Beta"}) {
+        world.city(name).getPolitics().setDissentLevel(10.0f);
+        world.city(name).getPolitics().setDeltaDissentConstant(10.0f);
+    }
     std::string weeks;
     for (int day = 1; day <= 14; ++day) {
-        parts.record.clear();
+        float before[2];
+        for (int city = 0; city < 2; ++city) before[city] = world.cities->getCityById(city)->getPolitics().getDissentLevel();
         world.cities->dailyUpdate(day);
         for (int city = 0; city < 2; ++city)
-            if (parts.record.has("politicsWeek " + std::to_string(city))) weeks += std::to_string(day) + "/" + std::to_string(city) + " ";
+            if (world.cities->getCityById(city)->getPolitics().getDissentLevel() != before[city])
+                weeks += std::to_string(day) + "/" + std::to_string(city) + " ";
     }
     // Player 0 on days that are multiples of 7, player 1 one day earlier; both on day 1.
     EXPECT_EQ(weeks, "1/0 1/1 6/1 7/0 13/1 14/0 ");
@@ -292,12 +298,11 @@ TEST(SLCityDay, EpidemicsFromASeededEngineComeAgainTheSameWay)
 
 namespace {
 
-/// City parts in open rebellion everywhere, with a residence in one city.
+/// City parts with a residence in one city.
 class Unrest : public SLNullCityParts {
 public:
     Unrest() { install(this); }
     ~Unrest() override { install(nullptr); }
-    int dissentState(int) const override { return kDissentRebellion; }
     bool hasBuilding(int cityId, const std::string& building) const override { return building == "Residence" && cityId == residence; }
     int residence = -1;
 };
@@ -308,6 +313,9 @@ TEST(SLCityDay, ARebelliousCityRisesOnItsWeeklyDayAndACapitalIsFoundByItsResiden
 {
     Unrest parts;
     CityWorld world({{"Alpha", "A", 1000, 0, 0}, {"Beta", "B", 1000, 500, -200}, {"Gamma", "Rebel", 1000, 900, 0}});
+    // Open rebellion everywhere: the level's own rebellion checks are not the ones looked at here.
+    for (const char* name : {"Alpha", "Beta", "Gamma"}) world.city(name).getPolitics().setDissentLevel(100.0f);
+    parts.record.clear();
     world.city("Alpha").updateRebellion();  // the local player's city: without the gameplay option, at once
     world.city("Beta").updateRebellion();
     world.city("Gamma").updateRebellion();  // already the rebels'

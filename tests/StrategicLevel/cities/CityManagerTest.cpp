@@ -3,6 +3,8 @@
 
 #include "StrategicLevel/cities/faces/SLCityPartsFace.h"
 #include "StrategicLevel/map/faces/CityFace.h"
+#include "StrategicLevel/map/tokens/SLFish.h"
+#include "StrategicLevel/players/faces/CommandFaces.h"
 #include "engine/script/ScriptManager.h"
 #include "support/LogCapture.h"
 
@@ -173,4 +175,71 @@ TEST(SLCityManager, AnswersTheLuaGlobalsAndHandsOutEachCitysOwnObject)
     }
     // The manager is gone: so are its globals.
     EXPECT_TRUE(scripts.getGlobal("sl_get_city").isNil());
+}
+
+namespace {
+
+/// Garrisons with a limit and a number of squads per city.
+class Garrisons : public SLNullForces {
+public:
+    Garrisons() { install(this); }
+    ~Garrisons() override { install(nullptr); }
+    int getSquadCount(const SLArmyRef& army) const override { return army.kind == SLArmyRef::Garrison ? squads[army.id] : 0; }
+    int getSquadLimit(const SLArmyRef& army) const override { return army.kind == SLArmyRef::Garrison ? limits[army.id] : 0; }
+    int squads[3] = {}, limits[3] = {};
+};
+
+}  // namespace
+
+TEST(SLCityManager, FindsACityByItsTokenShowsAndHidesTheTokensAndLabelsTheCities)
+{
+    CityWorld world({{"Alpha", "A", 1000, 0, 0}, {"Beta", "B", 1000, 100, 0}, {"Gamma", "A", 1000, 300, 0}});
+    SLFishManager tokens;
+    for (int id : {0, 1}) {  // Gamma has no token
+        SLFish* token = tokens.createFish(SLFish::KindCity);
+        token->setRadius(60.0f);
+        token->setPosition(world.cities->getCityPos(id));
+        world.cities->getCityById(id)->setTokenSlot(token->getSlot());
+    }
+    const struct {
+        float x;
+        const char* city;  ///< null: none
+    } picks[] = {{10, "Alpha"}, {60, "Alpha"}, {61, "Beta"}, {160, "Beta"}, {161, nullptr}, {300, nullptr}};
+    for (const auto& p : picks) {
+        const SLCity* found = world.cities->getCityAt(Vector3(p.x, 0, 0));
+        EXPECT_EQ(found ? found->getKeyName() : std::string("none"), p.city ? p.city : "none") << p.x;
+    }
+    world.cities->setCitiesVisible(false);
+    EXPECT_FALSE(tokens.getFish(0)->isVisible());
+    EXPECT_FALSE(tokens.getFish(1)->isVisible());
+    world.cities->setCitiesVisible(true);
+    EXPECT_TRUE(tokens.getFish(1)->isVisible());
+
+    std::vector<SLCityManager::CityLabel> labels(5);
+    world.cities->fillCityLabels(labels);
+    ASSERT_EQ(labels.size(), 3u);
+    EXPECT_EQ(labels[1].name, world.city("Beta").getName());
+    EXPECT_EQ(labels[1].colour, world.player(1).getColour().getAsARGB());
+    EXPECT_EQ(labels[2].position, Vector3(300, 50, 0));
+}
+
+TEST(SLCityManager, AGarrisonsFreePlacesAreItsCappedLimitLessItsSquads)
+{
+    Garrisons garrisons;
+    CityWorld world({{"Alpha", "A", 1000, 0, 0}, {"Beta", "B", 1000, 100, 0}, {"Gamma", "A", 1000, 300, 0}});
+    const struct {
+        int limit, squads, free;
+    } cases[] = {{10, 3, 7}, {80, 20, 30}, {5, 8, -3}};
+    for (int i = 0; i < 3; ++i) {
+        garrisons.limits[i] = cases[i].limit;
+        garrisons.squads[i] = cases[i].squads;
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(world.cities->getCityById(i)->getFreeGarrisonPlaces(), cases[i].free) << i;
+    // No persons, no armies, no borders or routes in this world: nothing in reach, no neighbour, no sea.
+    std::vector<SLSquad*> reach;
+    world.city("Alpha").collectSquadsInReach(reach);
+    EXPECT_TRUE(reach.empty());
+    EXPECT_TRUE(world.city("Alpha").getPersonsInZone(-1).empty());
+    EXPECT_FALSE(world.city("Alpha").hasBordersOn(1));
+    EXPECT_FALSE(world.city("Alpha").isSeaCity());
 }

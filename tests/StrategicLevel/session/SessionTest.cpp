@@ -240,6 +240,7 @@ void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) { AS
 
 TEST(StrategicSession, AMadeCampaignStartsAndEveryDamagedOrMissingFileStopsIt)
 {
+    GameRoot root;  // the game's own data (the political relations) beside the made map
     const slmaker::MadeMap made = slmaker::makeMap(testPlan());
     const slmaker::MapFileNames n;
     const struct {

@@ -20,14 +20,6 @@ SLCityPartsFace& SLCityPartsFace::get() { return g_parts ? *g_parts : nullParts(
 void SLCityPartsFace::install(SLCityPartsFace* face) { g_parts = face; }
 
 void SLNullCityParts::constructionDay(int cityId) { record.add("constructionDay " + id(cityId)); }
-void SLNullCityParts::politicsWeek(int cityId) { record.add("politicsWeek " + id(cityId)); }
-void SLNullCityParts::refreshDissent(int cityId) { record.add("refreshDissent " + id(cityId)); }
-
-int SLNullCityParts::dissentState(int cityId) const
-{
-    record.add("dissentState " + id(cityId));
-    return 0;
-}
 
 bool SLNullCityParts::hasBuilding(int cityId, const std::string& building) const
 {
@@ -59,4 +51,62 @@ bool SLNullCityParts::load(int cityId, const AttrHolder&)
 {
     record.add("load " + id(cityId));
     return true;
+}
+
+void SLNullCityParts::captureCity(int cityId, int playerId, int kind)
+{
+    record.add("captureCity " + id(cityId) + " " + id(playerId) + " " + id(kind));
+}
+
+bool SLNullCityParts::migrateCapitalTo(int cityId, int targetCityId)
+{
+    record.add("migrateCapitalTo " + id(cityId) + " " + id(targetCityId));
+    return false;
+}
+
+void SLNullCityParts::addPersonQuery(int cityId, int personId) { record.add("addPersonQuery " + id(cityId) + " " + id(personId)); }
+
+int SLNullCityParts::countSquadQueries(int cityId, const std::string& type) const
+{
+    record.add("countSquadQueries " + id(cityId) + " " + type);
+    return 0;
+}
+
+bool SLNullCityParts::isBuildingInProduction(int cityId, const std::string& building) const
+{
+    record.add("isBuildingInProduction " + id(cityId) + " " + building);
+    return false;
+}
+
+void SLNullCityParts::addBuildingNow(int cityId, const std::string& building) { record.add("addBuildingNow " + id(cityId) + " " + building); }
+void SLNullCityParts::cancelBuilding(int cityId, const std::string& building) { record.add("cancelBuilding " + id(cityId) + " " + building); }
+void SLNullCityParts::removeBuilding(int cityId, const std::string& building) { record.add("removeBuilding " + id(cityId) + " " + building); }
+
+std::vector<std::string> SLNullCityParts::getBuiltBuildings(int cityId) const
+{
+    record.add("getBuiltBuildings " + id(cityId));
+    return {};
+}
+
+bool SLNullCityParts::canBuild(int cityId, const std::string& building) const
+{
+    record.add("canBuild " + id(cityId) + " " + building);
+    return false;
+}
+
+void SLNullCityParts::setFortificationVisible(int cityId, bool on)
+{
+    record.add("setFortificationVisible " + id(cityId) + (on ? " true" : " false"));
+}
+
+void SLNullCityParts::setFortificationStrength(int cityId, float strikes)
+{
+    record.add("setFortificationStrength " + id(cityId) + " " + std::to_string(strikes));
+}
+
+void SLNullCityParts::completeFortification(int cityId) { record.add("completeFortification " + id(cityId)); }
+
+void SLNullCityParts::selectFortification(int cityId, bool keepRightPanel)
+{
+    record.add("selectFortification " + id(cityId) + (keepRightPanel ? " true" : " false"));
 }
