@@ -237,7 +237,7 @@ private:
     std::string chosen;
 };
 
-/** Trees and misc objects ("EditorObjects"): the brush, trees or objects, the type, the scatter radius, winter. */
+/** Trees, misc objects and forests ("EditorObjects"): the brush, the kind, the type, the scatter radius, winter. */
 class CEditorObjectsListener : public EditorPanel, public gui_elements::ActionListener, public gui_elements::ScrollListener {
 public:
     static constexpr const char* kOverlay = "EditorObjects";
@@ -245,7 +245,7 @@ public:
     explicit CEditorObjectsListener(CEditor& editor);
     void actionPerformed(ActionEvent* event) override;
     void scrollChanged(ScrollEvent& event) override;
-    /// Trees (0) or misc objects (1) in the types list.
+    /// Trees (0), misc objects (1) or forests from the templates (2) in the types list.
     void chooseKind(int kind);
     void chooseType(int index);
     /// The types the list shows: a caption and the value placed (tree type id, misc type id).
