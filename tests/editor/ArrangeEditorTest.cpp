@@ -114,7 +114,12 @@ TEST(ArrangeEditor, TheAreasSavedAreTheAreasTheMapLoadsAgain)
     EditorWorld world;
     CEditor& editor = *world.editor;
     ASSERT_TRUE(editor.saveMap("Zones"));
+    // A map saved without areas loads without any: the stand-ins a battle takes for it are not the map's own.
+    ASSERT_TRUE(editor.load("Zones.mpa", nullptr));
+    editor.afterLoad();
+    EXPECT_TRUE(areas().getAreas("").empty());
     editor.openArrangePanel();
+    EXPECT_TRUE(editor.getPanels().arrange->zoneNames().empty());
     EditorArrangeListener& panel = *editor.getPanels().arrange;
     draw(world, world.tileCentre(30, 30), world.tileCentre(33, 30));
     ASSERT_TRUE(panel.ok({0, "defend", "home", false}));
