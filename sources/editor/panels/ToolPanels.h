@@ -274,7 +274,8 @@ public:
  * circle) or corner (a rectangle, twice the distance across), then OK makes the area — or, after
  * a double click on its name, changes the area picked. Names stay unique: an unnamed area takes
  * its war type and the first free number, a name that is taken is refused with a message.
- * The areas are shown on the ground while the panel is open.
+ * The areas are shown on the ground while the panel is open. OK makes no new area where none was drawn (a
+ * press and release the panels over the map took, or a click without a drag): that is said on screen.
  */
 class EditorArrangeListener : public EditorPanel, public gui_elements::ActionListener, public gui_elements::MouseListener {
 public:
