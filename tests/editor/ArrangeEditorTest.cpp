@@ -1,6 +1,8 @@
 /** @file ArrangeEditorTest.cpp Deployment areas drawn, named, picked and changed, deleted and saved with the map. */
 #include "EditorTestSupport.h"
 
+#include <functional>
+
 #include "core/text/StringTable.h"
 #include "editor/panels/ToolPanels.h"
 #include "gui/widgets/ListBoxGuiElement.h"
@@ -114,7 +116,12 @@ TEST(ArrangeEditor, TheAreasSavedAreTheAreasTheMapLoadsAgain)
     EditorWorld world;
     CEditor& editor = *world.editor;
     ASSERT_TRUE(editor.saveMap("Zones"));
+    // A map saved without areas loads without any: the stand-ins a battle takes for it are not the map's own.
+    ASSERT_TRUE(editor.load("Zones.mpa", nullptr));
+    editor.afterLoad();
+    EXPECT_TRUE(areas().getAreas("").empty());
     editor.openArrangePanel();
+    EXPECT_TRUE(editor.getPanels().arrange->zoneNames().empty());
     EditorArrangeListener& panel = *editor.getPanels().arrange;
     draw(world, world.tileCentre(30, 30), world.tileCentre(33, 30));
     ASSERT_TRUE(panel.ok({0, "defend", "home", false}));
@@ -160,6 +167,54 @@ TEST(ArrangeEditor, TheAreasSavedAreTheAreasTheMapLoadsAgain)
         EXPECT_EQ(log.count("ERROR"), 1);
     }
     EXPECT_EQ(world.shell.messages.back(), GetString("IDS_EDITOR_AREAS_NOT_SAVED"));
+}
+
+TEST(ArrangeEditor, OkMakesNoNewAreaWhereNoneWasDrawn)
+{
+    EditorWorld world;
+    CEditor& editor = *world.editor;
+    editor.openArrangePanel();
+    EditorArrangeListener& panel = *editor.getPanels().arrange;
+    const Vector3 centre = world.tileCentre(30, 30);
+    auto overPanel = [&](int id, const Vector3& at) {
+        // A press or release over a panel that lies on the map: the panel takes it.
+        editor.setCursorPoint(at);
+        input_events::MouseEvent event;
+        event.id = id;
+        event.button = 0;
+        event.consumed = true;
+        editor.onMouseClick(event);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> draw;
+    } cases[] = {
+        {"nothing drawn since the panel opened", [] {}},
+        {"a click without a drag", [&] { world.click(0, centre); }},
+        {"a press and release the panels over the map took", [&] {
+             overPanel(input_events::MOUSE_PRESSED, centre);
+             overPanel(input_events::MOUSE_RELEASED, centre + Vector3(200, 0, 0));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.draw();
+        LogCapture log;
+        EXPECT_FALSE(panel.ok({0, "defend", "", false}));
+        EXPECT_EQ(log.count("WARNING"), 1u);
+        EXPECT_TRUE(areas().getAreas("").empty());
+        EXPECT_EQ(world.shell.messages.back(), GetString("IDS_EDITOR_AREA_NOT_DRAWN"));
+    }
+    // Drawn, it is made; OK again without a new drawing makes no second one on top of it.
+    draw(world, centre, centre + Vector3(200, 0, 0));
+    ASSERT_TRUE(panel.ok({0, "defend", "", false}));
+    EXPECT_FALSE(panel.ok({0, "defend", "", false}));
+    EXPECT_EQ(areas().getAreas("").size(), 1u);
+    // A picked area is changed without a new drawing: it keeps its size.
+    ASSERT_TRUE(panel.pick("defend0"));
+    TLArrangeArea* renamed = panel.ok({0, "defend", "home", false});
+    ASSERT_TRUE(renamed);
+    EXPECT_NEAR(renamed->getDimension(0), 200.0f / TLArrangeArea::cellSize(), 1e-3f);
 }
 
 TEST(ArrangeEditor, TheUnitTypeListsMoveTheirEntriesBackAndForthByDoubleClick)

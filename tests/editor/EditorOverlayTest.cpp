@@ -4,6 +4,7 @@
 #include "core/text/StringTable.h"
 #include "editor/panels/ColourPicker.h"
 #include "editor/panels/FileChooser.h"
+#include "editor/panels/MissionPanels.h"
 #include "editor/panels/ToolPanels.h"
 #include "gui/GuiEvents.h"
 #include "gui/widgets/ComboBoxGuiElement.h"
@@ -28,8 +29,15 @@ TEST(EditorOverlays, HoldEveryElementTheEditorLooksUp)
     for (const char* n : {CEditorObjectCtrlsListener::kRow, CEditorObjectCtrlsListener::kClose, FileChooserPanel::kList,
                           FileChooserPanel::kName, FileChooserPanel::kOk, FileChooserPanel::kCancel, FileChooserPanel::kTitle})
         names.push_back(n);
+    names.insert(names.end(), std::begin(EditorMissionListener::kButtons), std::end(EditorMissionListener::kButtons));
+    names.insert(names.end(), {EditorMissionListener::kNames, EditorMissionListener::kNameField});
+    names.insert(names.end(), std::begin(EditorCameraListener::kButtons), std::end(EditorCameraListener::kButtons));
+    names.insert(names.end(), std::begin(EditorCameraListener::kFields), std::end(EditorCameraListener::kFields));
+    names.insert(names.end(), {EditorCameraListener::kPoints, EditorCameraListener::kAutoTime, EditorCameraListener::kLoop,
+                               EditorCameraListener::kViewPoints, EditorCameraListener::kCameraType, EditorCameraListener::kPathName});
     for (const std::string& name : names) EXPECT_TRUE(gui_elements::GuiManager::instance()->getElement(name)) << name;
-    for (const char* overlay : {CEditor::kMenuOverlay, CEditorObjectCtrlsListener::kOverlay, FileChooserPanel::kOverlay})
+    for (const char* overlay : {CEditor::kMenuOverlay, CEditorObjectCtrlsListener::kOverlay, FileChooserPanel::kOverlay,
+                                EditorMissionListener::kOverlay, EditorCameraListener::kOverlay})
         EXPECT_TRUE(gui_elements::OverlayManager::instance()->getOverlay(overlay)) << overlay;
     EXPECT_TRUE(dynamic_cast<gui_elements::CCheckBoxGuiElement*>(gui_elements::GuiManager::instance()->getElement("EditorButtonCrtlsMove")))
         << "the row's keys stay down while pressed";
@@ -199,4 +207,49 @@ TEST(EditorOverlays, EveryToolPanelShowsItsOverlayWithItsListsFilledAndHidesItWh
     ASSERT_TRUE(list("EditorObjectsTypes"));
     EXPECT_EQ(size_t(list("EditorObjectsTypes")->getItemCount()), editor.getPanels().objects->getTypes().size());
     editor.closeToolPanels();
+}
+
+TEST(EditorOverlays, TheMissionAndCameraPanelsShowTheirEntitiesAndPointsOnTheirOverlays)
+{
+    EditorInterface gui;
+    EditorWorld world;
+    CEditor& editor = *world.editor;
+    editor.toggleMissionPanel();
+    EditorMissionListener& mission = *editor.getMissionPanel();
+    EXPECT_TRUE(gui_elements::OverlayManager::instance()->getOverlay(EditorMissionListener::kOverlay)->isVisible());
+    mission.changeMode();
+    EXPECT_EQ(EditorPanel::captionOf("MEChangeMode"), L"Zone");
+    world.click(0, world.tileCentre(20, 20));
+    world.click(0, world.tileCentre(24, 20));
+    auto* names = dynamic_cast<gui_elements::CListBoxGuiElement*>(EditorPanel::element(EditorMissionListener::kNames));
+    ASSERT_TRUE(names);
+    ASSERT_EQ(names->getItemCount(), 1);
+    EXPECT_EQ(names->getItemCaption(0), L"ME_0");
+    // The name typed into the field and its action rename the entity chosen in the list.
+    names->selectItem(0);
+    EditorPanel::setCaption(EditorMissionListener::kNameField, L"Ford");
+    ActionEvent rename;
+    rename.command = EditorMissionListener::kNameField;
+    mission.actionPerformed(&rename);
+    EXPECT_TRUE(rename.consumed);
+    EXPECT_EQ(names->getItemCaption(0), L"Ford");
+    editor.toggleMissionPanel();
+    EXPECT_FALSE(gui_elements::OverlayManager::instance()->getOverlay(EditorMissionListener::kOverlay)->isVisible());
+
+    editor.toggleCameraPanel();
+    EditorCameraListener& camera = *editor.getCameraPanel();
+    for (int i = 0; i < 3; ++i) {
+        ActionEvent add;
+        add.command = "EditorCameraAddPoint";
+        camera.actionPerformed(&add);
+    }
+    auto* points = dynamic_cast<gui_elements::CListBoxGuiElement*>(EditorPanel::element(EditorCameraListener::kPoints));
+    ASSERT_TRUE(points);
+    ASSERT_EQ(points->getItemCount(), 3);
+    EXPECT_EQ(points->getItemCaption(2), L"Point003");
+    EXPECT_EQ(points->getSelectedIndex(), 2);
+    EXPECT_FALSE(EditorPanel::captionOf("EditorCameraPointPosX").empty()) << "the chosen point shows in the fields";
+    EXPECT_EQ(EditorPanel::captionOf(EditorCameraListener::kCameraType), GetString("IDS_CAMERA_NORMAL"));
+    editor.toggleCameraPanel();
+    EXPECT_FALSE(gui_elements::OverlayManager::instance()->getOverlay(EditorCameraListener::kOverlay)->isVisible());
 }

@@ -48,6 +48,29 @@ struct EditorInterface {
     }
 };
 
+/**
+ * The game's data folder as the test's game root sees it: every entry a link to the checkout's,
+ * but the missions' folder a folder of the test's own (its files linked), so that the scripts
+ * and camera flights the editor writes there stay in the test's folder.
+ */
+inline void linkDataFolderWithOwnMissions()
+{
+    namespace fs = std::filesystem;
+    const fs::path source = fs::path(TARNVALE_SOURCE_DIR) / "data";
+    std::error_code error;
+    fs::create_directory("data", error);
+    for (const fs::directory_entry& entry : fs::directory_iterator(source)) {
+        const fs::path target = fs::path("data") / entry.path().filename();
+        if (entry.path().filename() != "Missions") {
+            fs::create_directory_symlink(entry.path(), target, error);
+            continue;
+        }
+        fs::create_directory(target, error);
+        for (const fs::directory_entry& file : fs::directory_iterator(entry.path()))
+            fs::create_symlink(file.path(), target / file.path().filename(), error);
+    }
+}
+
 /** A chooser whose answers the test gives before the question comes. */
 struct ScriptedChooser : EditorFileChooser {
     std::vector<std::optional<std::string>> answers;
@@ -93,7 +116,7 @@ struct EditorWorld {
     explicit EditorWorld(const char* mapName = nullptr, int newMapTiles = 64) : tilesOfNewMap(newMapTiles)
     {
         std::filesystem::current_path(dir.path);
-        worldtest::linkDataFolder();
+        linkDataFolderWithOwnMissions();
         std::filesystem::create_directory("maps");
         RegisterTacticalObjects();
         installTacticCamera();

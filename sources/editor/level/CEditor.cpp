@@ -12,7 +12,9 @@
 #include "core/diag/Profiler.h"
 #include "core/text/StringTable.h"
 #include "editor/panels/FileChooser.h"
+#include "editor/panels/MissionPanels.h"
 #include "editor/panels/ToolPanels.h"
+#include "editor/tools/ForestTemplates.h"
 #include "editor/tools/ObjectCtrls.h"
 #include "engine/command/GameTimer.h"
 #include "engine/script/ScriptManager.h"
@@ -26,6 +28,7 @@
 #include "map/trees/TacticTree.h"
 #include "map/trees/TreeContainer.h"
 #include "platform/Files.h"
+#include "platform/Text.h"
 #include "render/objects/LandscapePathRO.h"
 #include "render/objects/PolylineRenderObject.h"
 #include "render/scene/SceneManager.h"
@@ -36,7 +39,9 @@
 #include "tacticlevel/level/LevelShell.h"
 #include "tacticlevel/level/TacticCVars.h"
 #include "tacticlevel/orders/CTLSelect.h"
+#include "tacticlevel/mission/MissionEntities.h"
 #include "tacticlevel/orders/TLLevelOrders.h"
+#include "world/camera/CameraFlyer.h"
 #include "world/Landscape.h"
 #include "world/LandscapePathTerrain.h"
 
@@ -97,12 +102,18 @@ CEditor::CEditor(const std::string& name) : CTacticLevel(name)
         scene->addRenderObject(kPathOverlayList, pathOverlay);
     }
     chooser = std::make_unique<FileChooserPanel>();
+    // The forests the objects tool offers: the editor's own file, read once.
+    forests = std::make_unique<CTreeTemplate>(CTreeTemplate::kDefaultFile);
     for (const char* name : kMenuButtons)
         if (gui_elements::GuiElement* button = EditorPanel::element(name)) button->ActionTarget::addListener(this);
 }
 
 CEditor::~CEditor()
 {
+    // The mission and camera panels listen to elements and hold the level's entities and flyer:
+    // they go before any of those.
+    missionPanel.reset();
+    cameraPanel.reset();
     closeToolPanels();
     for (const char* name : kMenuButtons)
         if (gui_elements::GuiElement* button = EditorPanel::element(name)) button->ActionTarget::removeListener(this);
@@ -195,6 +206,10 @@ void CEditor::update(float seconds)
         if (mouseMoved && brush) brush->updateIfVisible();
     }
     mouseMoved = false;
+    if (missionPanelClosing) {
+        missionPanelClosing = false;
+        missionPanel.reset();
+    }
     const bool setUpBefore = isStartSetUp();
     CTacticLevel::update(seconds);
     // The battle's set-up wakes the computer players: in the editor they stay asleep.
@@ -330,6 +345,37 @@ void CEditor::openObjectsPanel()
     closeToolPanels();
     panels.objects = std::make_unique<CEditorObjectsListener>(*this);
     toolMode = TOOL_OBJECTS;
+}
+
+void CEditor::toggleMissionPanel()
+{
+    if (missionPanel) {
+        missionPanel.reset();
+        return;
+    }
+    missionPanelClosing = false;
+    missionPanel = std::make_unique<EditorMissionListener>(*this);
+}
+
+void CEditor::toggleCameraPanel()
+{
+    if (cameraPanel) {
+        cameraPanel.reset();
+        return;
+    }
+    cameraPanel = std::make_unique<EditorCameraListener>(*this);
+}
+
+void CEditor::openCameraPathOf(const std::string& name)
+{
+    const MissionsEntityManager* entities = MissionsEntityManager::getInstance();
+    const auto* path = entities ? dynamic_cast<const MECamPath*>(entities->getEntityByName(name)) : nullptr;
+    if (!path) return;
+    if (CameraFlyer* flyer = getCameraFlyer()) path->applyToCameraFlyer(*flyer, false);
+    if (!cameraPanel) cameraPanel = std::make_unique<EditorCameraListener>(*this);
+    cameraPanel->setPathName(plat::utf8ToWide(name));
+    // The mission panel is in its own event handler now: it goes at the next step.
+    missionPanelClosing = missionPanel != nullptr;
 }
 
 void CEditor::openWaterPanel()

@@ -38,6 +38,9 @@ class CEditorUnitsListener;
 class CEditorObjectsListener;
 class CEditorSettingsListener;
 class CEditorWaterListener;
+class EditorMissionListener;
+class EditorCameraListener;
+class CTreeTemplate;
 class CSplineObjectManager;
 namespace Scene {
 class PathOverlayCells;
@@ -159,9 +162,44 @@ public:
     void askFileName(const std::string& filter, EditorFileChooser::Answer answer);
     void setFileChooser(std::unique_ptr<EditorFileChooser> chooser);
 
+    // --- camera flights recorded from the live camera (CameraSplines.cpp)
+    /// The file a recorded flight is saved as under that number.
+    static std::string cameraSplineFile(int number);
+    /// Where a flight is written to be played at once.
+    static constexpr const char* kSplinePreviewFile = "tmp.xml";
+    /// Ctrl+Shift+S: the camera's eye and the point it looks at become the recording's next point.
+    void addCameraSplinePoint();
+    /// Ctrl+Shift+Alt+S: the recording written under the first free number; its path, empty when nothing was recorded or written.
+    std::string saveCameraSpline();
+    /// Shift+Alt+S: the recording flown at once, or the flight running stopped; true when a flight starts.
+    bool previewCameraSpline();
+    /// Ctrl+Alt+S: the camera turns about the point it looks at.
+    bool previewCameraRotate();
+    /// The flight being recorded ("CameraAffector"), or empty.
+    const AttrHolder& getCameraSpline() const { return cameraSpline; }
+
+    // --- the mission entities and the camera flyer's flight
+    /// Ctrl+Shift+Alt+M and N: the panel opened, or closed when it is open.
+    void toggleMissionPanel();
+    void toggleCameraPanel();
+    /// The camera path of that name given to the camera flyer and its panel; the mission panel closes after the event.
+    void openCameraPathOf(const std::string& name);
+    EditorMissionListener* getMissionPanel() const { return missionPanel.get(); }
+    EditorCameraListener* getCameraPanel() const { return cameraPanel.get(); }
+    /// The map's mission entities written beside it (".mse"); false, and a message, when they could not be.
+    bool saveMissionEntities();
+
+    // --- forests
+    /// The forest templates the objects tool offers (the editor's own file), or null when none could be read.
+    const CTreeTemplate* getForests() const { return forests.get(); }
+    /// The forest of that name planted about the point; the trees planted (none for an unknown forest).
+    int plantForest(const std::string& name, const Vector3& at);
+
     // --- the map as a whole
     /// The map with every file beside it, written to the maps' folder; false (and a message) when it could not be written whole.
     bool saveMap(const std::string& name);
+    /// The mission script a map saved here gets when it has none: the battle ends when one side has no squads left.
+    static std::string defaultMissionScript(const std::string& base);
     /// The mini-map picture of the map as it stands (a 256 x 256 TGA, the play area in its top-left 171 texels).
     std::vector<uint8_t> miniMapPicture() const;
     /// The map's name without its extension: its base name, or before its first save the name it was made with.
@@ -277,6 +315,8 @@ private:
     void rebuildGuideLine();
 
     void setSelectionHeights(bool all, bool toWater);
+    /// The camera's eye and the point it looks at on its ground plane; false without a camera.
+    bool cameraLookAt(Vector3& eye, Vector3& lookAt) const;
 
     std::unique_ptr<CEditorSC> script;
     SelectedTrees selectedTrees;
@@ -293,6 +333,11 @@ private:
     float rowSpacing = kDefaultRowSpacing;
     CopyBuffer copyBuffer;
     AttrHolder cameraSpline;
+    std::unique_ptr<CTreeTemplate> forests;
+    std::unique_ptr<EditorMissionListener> missionPanel;
+    std::unique_ptr<EditorCameraListener> cameraPanel;
+    /// The mission panel handed over to the camera panel during its own event: it goes at the next step.
+    bool missionPanelClosing = false;
     bool menuSlid = false;
     std::unique_ptr<EditorFileChooser> chooser;
     std::unique_ptr<LandscapePathTerrain> pathTerrain;

@@ -9,6 +9,7 @@
 #include "core/maths/RandomTable.h"
 #include "core/text/StringTable.h"
 #include "engine/factory/EnumTables.h"
+#include "editor/panels/MissionPanels.h"
 #include "editor/panels/ToolPanels.h"
 #include "editor/tools/ObjectCtrls.h"
 #include "map/houses/House.h"
@@ -150,6 +151,10 @@ void CEditor::mousePress(input_events::MouseEvent& event)
         panels.arrange->press(cursorPoint);
         return;
     }
+    if (missionPanel) {
+        missionPanel->mapClick(cursorPoint);
+        return;
+    }
     switch (toolMode) {
     case TOOL_LAND_TEXTURES: {
         intensity = 0.0f;
@@ -276,7 +281,8 @@ void CEditor::mouseDrag(input_events::MouseEvent& event)
     if (toolMode == TOOL_OBJECTS) {
         if (mods.alt) selectInRect(event, false, replaceSelection(event));
         else if (control) gizmo->applyDrag(cursorPoint - previousCursorPoint);
-        else if (!isGuideLineShown()) placeObjects();
+        // A forest drops in one click: dragging on plants no second one over it.
+        else if (!isGuideLineShown() && gizmo->objectKind != CEditorObjectCtrls::KIND_FOREST) placeObjects();
         return;
     }
     if (control && !mods.alt) gizmo->applyDrag(cursorPoint - previousCursorPoint);
@@ -458,6 +464,28 @@ void CEditor::keyStroke(input_events::KeyEvent& event)
         if (mods.all() && !panels.arrange) {
             openArrangePanel();
             event.consumed = true;
+        }
+        break;
+    case DIK_S:
+        // Camera flights: none while the camera follows a unit under direct control.
+        if (direct) break;
+        if (mods.ctrl && mods.shift && !mods.alt) addCameraSplinePoint();
+        else if (mods.all()) saveCameraSpline();
+        else if (mods.shift && mods.alt && !mods.ctrl) previewCameraSpline();
+        else if (mods.ctrl && mods.alt && !mods.shift) previewCameraRotate();
+        break;
+    case DIK_N:
+        if (mods.all()) {
+            const bool opening = !cameraPanel;
+            toggleCameraPanel();
+            if (opening) event.consumed = true;
+        }
+        break;
+    case DIK_M:
+        if (mods.all()) {
+            const bool opening = !missionPanel;
+            toggleMissionPanel();
+            if (opening) event.consumed = true;
         }
         break;
     case DIK_C:

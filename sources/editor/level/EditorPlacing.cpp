@@ -14,6 +14,7 @@
 #include "core/maths/RandomTable.h"
 #include "core/text/StringTable.h"
 #include "editor/panels/ToolPanels.h"
+#include "editor/tools/ForestTemplates.h"
 #include "editor/tools/ObjectCtrls.h"
 #include "map/houses/House.h"
 #include "map/houses/HouseManager.h"
@@ -176,7 +177,20 @@ void CEditor::placeMiscAlongLine()
 
 void CEditor::placeForestTemplate()
 {
-    // No forest template set is made for the editor: the objects tool plants trees and misc objects.
+    if (brush) plantForest(brush->getObjectName(), brush->getPosition());
+}
+
+int CEditor::plantForest(const std::string& name, const Vector3& at)
+{
+    const TreeTemplate* forest = forests ? forests->findForest(name) : nullptr;
+    if (!forest) return 0;
+    int planted = 0;
+    for (const Vector3& offset : forest->positions) {
+        // Each tree stands on the ground where it falls; the template's heights are not used.
+        const Vector3 p(at.x + offset.x, 0.0f, at.z + offset.z);
+        if (plantTree(forest->drawType(0), p)) ++planted;
+    }
+    return planted;
 }
 
 bool CEditor::placeHouse(const std::string& typeName, const Vector3& point)

@@ -8,6 +8,7 @@
 #include "core/text/StringTable.h"
 #include "editor/EditorLog.h"
 #include "editor/panels/EditorPanel.h"
+#include "engine/script/LuaText.h"
 #include "engine/vfs/VFSManager.h"
 #include "map/houses/House.h"
 #include "map/houses/HouseManager.h"
@@ -19,6 +20,8 @@
 #include "tacticlevel/level/LevelShell.h"
 #include "tacticlevel/level/TacticCVars.h"
 #include "tacticlevel/map/SafeFile.h"
+#include "tacticlevel/mission/MissionEntities.h"
+#include "tacticlevel/script/MissionScript.h"
 #include "world/Landscape.h"
 
 namespace {
@@ -149,6 +152,38 @@ std::vector<uint8_t> CEditor::miniMapPicture() const
     return gfx::encodeTga(px.data(), kPictureSide, kPictureSide, true, true, true);
 }
 
+std::string CEditor::defaultMissionScript(const std::string& base)
+{
+    // The table goes in by its quoted name: a map's name need not be a Lua name.
+    return "-- The mission of the map \"" + base + "\": no tasks of its own; the battle ends when one side has no squads\n"
+           "-- left. The map editor wrote it when the map was first saved; a script of the map's own replaces it.\n"
+           "local mission = {}\n"
+           "_G[" + ScriptMgr::LuaQuote(base) + "] = mission\n"
+           "function mission.Init()\nend\n"
+           "function mission.update(elapsed)\n    return 0\nend\n";
+}
+
+bool CEditor::saveMissionEntities()
+{
+    const std::string name = currentMapName();
+    const std::string path = tlvars::g_pathToMaps->getString() + name + ".mse";
+    const MissionsEntityManager* entities = MissionsEntityManager::getInstance();
+    if (entities && !name.empty()) {
+        // The file keeps one entity per name: any other of a name is said, not lost in silence.
+        for (size_t i = 0; i < entities->size(); ++i)
+            if (entities->indexOf(entities->entity(i)->getName()) != int(i))
+                editorLog("WARNING", "CEditor::saveMissionEntities: a second entity \"" + entities->entity(i)->getName() +
+                                         "\" is not written to \"" + path + "\"; rename it to keep it");
+        if (SaveTreeReplacing(path, MakeMissionEntitiesTree(*entities))) {
+            rescanMapsFolder();
+            return true;
+        }
+    }
+    editorLog("ERROR", "CEditor::saveMissionEntities: the mission entities cannot be written to \"" + path + "\"");
+    LevelShell::current().addScreenMessage(GetString("IDS_EDITOR_ENTITIES_NOT_SAVED"), "");
+    return false;
+}
+
 void CEditor::rescanMapsFolder()
 {
     VFS::VFSManager* vfs = VFS::VFSManager::getInstance();
@@ -193,7 +228,10 @@ bool CEditor::saveMap(const std::string& requested)
                          files.add(stem + ".units", makeUnitsTree()) && files.add(stem + ".camera", makeCameraTree()) &&
                          files.add(stem + ".arr", areaTree) && files.add(stem + ".mse", entities) &&
                          files.add(stem + "_mm.tga", picture.data(), picture.size());
-    if (!written) {
+    // A map the editor made has no mission script: without one its battle would never end.
+    const std::string script = MissionScript::scriptPath(base);
+    const bool scripted = !written || plat::fileExists(plat::nativePath(script)) || files.add(script, defaultMissionScript(base));
+    if (!written || !scripted) {
         files.discard();
         return failed("\"" + files.failed() + "\" cannot be written (" + plat::lastErrorText() + "); the files on disk are as they were");
     }

@@ -173,6 +173,15 @@ TLArrangeArea* EditorArrangeListener::ok(const Choice& choice)
     }
     TLArrangeArea* area = edited;
     const bool made = area == nullptr;
+    // A new area needs one drawn on the map: a press and a release that the panels over the map did not take.
+    // Without them it would lie at the map's corner with no size, where no squad can stand.
+    const bool drawn = pressPoint.squaredLength() > 0.0f || releasePoint.squaredLength() > 0.0f;
+    if (made && (!drawn || first <= 0.0f)) {
+        editorLog("WARNING", "EditorArrangeListener::ok: no " + choice.warType +
+                                 " area is made: none was drawn on the map (press at its centre, let go at its rim or corner)");
+        LevelShell::current().addScreenMessage(GetString("IDS_EDITOR_AREA_NOT_DRAWN"), "");
+        return nullptr;
+    }
     if (made) {
         area = ObjectFactory<TLArrangeArea>::createObject(choice.warType);
         if (!area) return nullptr;
@@ -190,7 +199,6 @@ TLArrangeArea* EditorArrangeListener::ok(const Choice& choice)
     area->setShape(choice.shape);
     if (made) area->setPosition(pressPoint.x / tile, -pressPoint.z / tile);
     // A picked area changed without a new press and release keeps its size.
-    const bool drawn = pressPoint.squaredLength() > 0.0f || releasePoint.squaredLength() > 0.0f;
     if (made || drawn) area->setDimensions(first, second);
     if (!made && area->getWarType() != choice.warType) {
         container.remove(area);

@@ -6,6 +6,7 @@
 #include "core/attr/Attr.h"
 #include "core/text/StringTable.h"
 #include "editor/level/CEditor.h"
+#include "editor/tools/ForestTemplates.h"
 #include "editor/tools/ObjectCtrls.h"
 #include "gui/GuiEvents.h"
 #include "gui/widgets/CheckBoxGuiElement.h"
@@ -202,7 +203,7 @@ CEditorObjectsListener::CEditorObjectsListener(CEditor& owner) : EditorPanel(own
     }
     if (auto* combo = elementAs<gui_elements::CComboBoxGuiElement>(kObjectsKind)) {
         if (combo->getItemCount() == 0)
-            for (const char* key : {"IDS_ADD_TREES", "IDS_ADD_MISCS"}) combo->addItem(GetString(key));
+            for (const char* key : {"IDS_ADD_TREES", "IDS_ADD_MISCS", "IDS_ADD_FOREST"}) combo->addItem(GetString(key));
         combo->selectItem(0);
     }
     if (auto* bar = elementAs<gui_elements::ScrollBarGuiElement>(kObjectsRadius)) {
@@ -221,6 +222,10 @@ void CEditorObjectsListener::fillTypes()
     if (kind == 0) {
         if (const CTreeManager* trees = CTreeManager::getInstance())
             for (const auto& [id, type] : trees->types()) types.emplace_back(plat::utf8ToWide(type->name), id);
+    } else if (kind == 2) {
+        // The forests by name, in the order of their file; the brush's object name chooses the one planted.
+        if (const CTreeTemplate* forests = editor.getForests())
+            for (size_t i = 0; i < forests->names().size(); ++i) types.emplace_back(plat::utf8ToWide(forests->names()[i]), int(i));
     } else if (MiscsManager* miscs = MiscsManager::getInstance()) {
         // Every misc type is offered (the game's types carry no icons): by the text of its name.
         for (const auto& [id, type] : miscs->types()) types.emplace_back(GetString(type->name), id);
@@ -235,8 +240,9 @@ void CEditorObjectsListener::fillTypes()
 
 void CEditorObjectsListener::chooseKind(int k)
 {
-    kind = k == 1 ? 1 : 0;
-    editor.getGizmo()->objectKind = kind == 0 ? CEditorObjectCtrls::KIND_TREES : CEditorObjectCtrls::KIND_MISCS;
+    kind = k == 1 || k == 2 ? k : 0;
+    static constexpr int kKinds[3] = {CEditorObjectCtrls::KIND_TREES, CEditorObjectCtrls::KIND_MISCS, CEditorObjectCtrls::KIND_FOREST};
+    editor.getGizmo()->objectKind = kKinds[kind];
     fillTypes();
 }
 

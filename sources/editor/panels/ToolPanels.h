@@ -237,7 +237,7 @@ private:
     std::string chosen;
 };
 
-/** Trees and misc objects ("EditorObjects"): the brush, trees or objects, the type, the scatter radius, winter. */
+/** Trees, misc objects and forests ("EditorObjects"): the brush, the kind, the type, the scatter radius, winter. */
 class CEditorObjectsListener : public EditorPanel, public gui_elements::ActionListener, public gui_elements::ScrollListener {
 public:
     static constexpr const char* kOverlay = "EditorObjects";
@@ -245,7 +245,7 @@ public:
     explicit CEditorObjectsListener(CEditor& editor);
     void actionPerformed(ActionEvent* event) override;
     void scrollChanged(ScrollEvent& event) override;
-    /// Trees (0) or misc objects (1) in the types list.
+    /// Trees (0), misc objects (1) or forests from the templates (2) in the types list.
     void chooseKind(int kind);
     void chooseType(int index);
     /// The types the list shows: a caption and the value placed (tree type id, misc type id).
@@ -274,7 +274,8 @@ public:
  * circle) or corner (a rectangle, twice the distance across), then OK makes the area — or, after
  * a double click on its name, changes the area picked. Names stay unique: an unnamed area takes
  * its war type and the first free number, a name that is taken is refused with a message.
- * The areas are shown on the ground while the panel is open.
+ * The areas are shown on the ground while the panel is open. OK makes no new area where none was drawn (a
+ * press and release the panels over the map took, or a click without a drag): that is said on screen.
  */
 class EditorArrangeListener : public EditorPanel, public gui_elements::ActionListener, public gui_elements::MouseListener {
 public:

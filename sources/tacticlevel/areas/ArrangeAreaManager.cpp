@@ -108,7 +108,9 @@ void TLArrangeAreaManager::update()
 bool TLArrangeAreaManager::loadAreas(const std::string& fileName)
 {
     const CTacticLevel* level = CTacticLevel::getInstance();
-    return loadAreas(fileName, level ? level->getLandscape() : nullptr);
+    // The map editor shows the areas a map holds: the stand-ins a battle takes for a map without any are not the map's,
+    // and saved with it they would pass for areas drawn there.
+    return loadAreas(fileName, level && !level->isEditor() ? level->getLandscape() : nullptr);
 }
 
 bool TLArrangeAreaManager::loadAreas(const std::string& fileName, const CLandscape* landscape)

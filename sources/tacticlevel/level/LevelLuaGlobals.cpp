@@ -3,6 +3,7 @@
 
 #include <lua.hpp>
 
+#include "core/diag/LogStream.h"
 #include "core/text/StringUtils.h"
 #include "platform/Files.h"
 #include "engine/script/ScriptClass.h"
@@ -135,11 +136,21 @@ void CTacticLevel::addCameraAffectors(const std::string& path)
 {
     TLCamera* camera = getCamera();
     if (!camera) return;
-    if (CameraAffector* spline = camera->createAffector("CameraSpline"))
-        if (!spline->load(path, *camera)) camera->removeAffector(spline);
+    bool flown = false;
+    if (CameraAffector* spline = camera->createAffector("CameraSpline")) {
+        flown = spline->load(path, *camera);
+        if (!flown) camera->removeAffector(spline);
+    }
     CameraAffector* rotate = camera->createAffector("CameraRotate");
+    const bool turned = rotate && rotate->load(path, *camera);
+    if (!flown && !turned) {
+        // A missing, damaged or empty file is said once; the camera stays as it was.
+        std::ostream& log = OCC::LogStream::beginEntry("WARNING");
+        log << "CTacticLevel::addCameraAffectors: \"" << path << "\" holds no camera flight with points nor a turn";
+        OCC::LogStream::endl(log);
+    }
     if (!rotate) return;
-    if (!rotate->load(path, *camera)) {
+    if (!turned) {
         camera->removeAffector(rotate);
         return;
     }
