@@ -76,6 +76,8 @@ public:
     virtual void clearConstruction(int playerId) = 0;
     /// The player's current political system (1 Communism … 7 Democracy; 0 none).
     virtual int currentSystem(int /*playerId*/) const { return 0; }
+    /// The faction name of a political type; "NeutralFaction" for a type that names none.
+    virtual std::string factionName(int /*politicType*/) const { return "NeutralFaction"; }
     /// The average dissent of the player's cities (0 without cities).
     virtual float averageDissent(int playerId) const = 0;
     /// The hiring price factor of the player's political system for a person's political type (1 when it lists none).
@@ -153,6 +155,8 @@ public:
     virtual void showDefeatWindow(int playerId) = 0;
     /// The local player's selection is dropped.
     virtual void clearSelection(int playerId) = 0;
+    /// The id of the first person the player has selected; −1 for none.
+    virtual int selectedPerson(int /*playerId*/) const { return -1; }
     /// A tutorial quest runs.
     virtual bool isTutorial() const = 0;
     /**
