@@ -291,7 +291,7 @@ void SLPlayer::setMainPerson(int personId)
 void SLPlayer::onDeath()
 {
     if (isRebel() || isNeutral()) return;
-    SLPoliticsFace::get().clearConstruction(m_id);
+    m_globalStack->clear();
     const std::vector<int> persons = m_persons;
     for (int id : persons) SLPersonsFace::get().removePersonFromGame(id);
     m_persons.clear();
@@ -341,7 +341,7 @@ void SLPlayer::update()
 {
     PROFILE_SCOPE("SLPlayer update");
     if (!IsAlive) return;
-    if (CurrentDay != 0) SLPoliticsFace::get().processConstruction(m_id);
+    if (CurrentDay != 0) m_globalStack->process();
     CurrentDay = 0;
 }
 

@@ -27,8 +27,9 @@ using SLPlayerCommand = ObjectCommand<SLPlayer>;
  *
  * It holds its budget and factors, its day-process queue with its timers, the phase shifts of its
  * weekly, monthly and yearly work, its persons (by id, the main person first) and prisoners, its
- * cities (by name), its colour and rating, and whether it lives. Its AI, diplomacy, science,
- * politics, construction stacks and armies are reached through their faces (players/faces/), which
+ * cities (by name), its colour and rating, whether it lives, and its construction stacks (the
+ * CurrentDay signal has the global one offer its waiting queries at the next update). Its AI,
+ * diplomacy, science, politics and armies are reached through their faces (players/faces/), which
  * also keep their parts of the player's save.
  *
  * The day chain of a living player, in this order: rating, diplomacy, AI (AI-controlled only),

@@ -23,7 +23,9 @@
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "StrategicLevel/players/science/SLScience.h"
 #include "StrategicLevel/session/SLMapView.h"
+#include "StrategicLevel/session/SLSessionWindows.h"
 #include "app/CBrenmoor.h"
 #include "app/Engine.h"
 #include "app/FrontEndHooks.h"
@@ -126,6 +128,8 @@ void StrategicSession::teardown()
     m_routes.reset();
     m_diplomacyPrompts.reset();
     m_diplomacy.reset();
+    m_windows.reset();
+    m_sciences.reset();
     m_players.reset();
     m_worldPolicy.reset();
     m_relations.reset();
@@ -248,6 +252,12 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     m_players = std::make_unique<SLPlayersManager>(m_campaign.tableSuffix, gameParams);
     if (m_players->getPlayerCount() == 0)
         return fail("the campaign's players table \"Players" + m_campaign.tableSuffix + "\" holds no player", why);
+    // The price coefficients of science and of the persons follow the game's difficulty.
+    if (CBrenmoor* app = CBrenmoor::getInstance()) SLPersonManager::setDifficulty(app->DifficultyText());
+    std::vector<SLPlayer*> players;
+    for (int id = 0; id < m_players->getPlayerCount(); ++id) players.push_back(m_players->getPlayer(id));
+    m_sciences = std::make_unique<SLSciences>(players, gameParams);
+    m_windows = std::make_unique<SLSessionWindows>();
     m_diplomacy = std::make_unique<SLDiplomacyManager>();
     // The page's checks and prompts stand before the boxes, which they use.
     m_diplomacyPrompts = std::make_unique<SLDiplomacyPrompts>();
@@ -270,8 +280,6 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
         return fail("the local nation \"" + m_campaign.localNation + "\" is none of the campaign's players", why);
     // The persons' path dots and rings are drawn in the session's scene.
     SLMovableGameObject::setScene(m_scene);
-    // The price and experience coefficients of the persons follow the game's difficulty.
-    if (CBrenmoor* app = CBrenmoor::getInstance()) SLPersonManager::setDifficulty(app->DifficultyText());
     m_persons = std::make_unique<SLPersonManager>(gameParams);
     m_armies = std::make_unique<SLArmiesManager>(gameParams);
     startPersons();

@@ -146,3 +146,29 @@ TEST(SLConstructionStacks, AnUnknownTypeIsReportedAndQueuesNothing)
     EXPECT_TRUE(log.contains("the type \"scripted\" has a prototype already"));
     EXPECT_TRUE(log.contains("no query of the type \"tower\""));
 }
+
+TEST(SLConstructionStacks, APlayersSignalOffersItsQueueOnceAndItsDeathDropsTheQueue)
+{
+    ParamsTree params("<object name=\"Players\"><object name=\"Alba\"/><object name=\"Borea\"/></object>");
+    SLNullRelations relations;
+    SLRelationsFace::install(&relations);
+    SLPlayersManager players("", params.root());
+    SLPlayer& alba = *players.getPlayer(0);
+    ScriptedQuery prototype;
+    alba.getGlobalConstructionStack().registerPrototype("scripted", &prototype);
+    std::vector<std::string> log;
+    auto* query = static_cast<ScriptedQuery*>(alba.getGlobalConstructionStack().addQuery("scripted", &alba.getLocalConstructionStack(), 0, 1));
+    query->IconName = "a";
+    query->log = &log;
+    alba.update();
+    EXPECT_TRUE(log.empty());
+    alba.CurrentDay = 3;
+    alba.update();
+    alba.update();
+    EXPECT_EQ(log, (std::vector<std::string>{"offer a"}));
+    EXPECT_EQ(alba.CurrentDay, 0);
+    alba.makeDead();
+    EXPECT_EQ(alba.getGlobalConstructionStack().size(), 0u);
+    EXPECT_EQ(log.size(), 1u);
+    SLRelationsFace::install(nullptr);
+}

@@ -65,15 +65,12 @@ public:
     static void install(SLDiplomacyFace* face);
 };
 
-/// A player's political system, its construction stacks and what its cities yield.
+/// A player's political system and what its cities yield.
 class SLPoliticsFace {
 public:
     virtual ~SLPoliticsFace() = default;
     /// The political system applies the bonus of its current type (its Lua hook).
     virtual void applyPoliticalBonus(int playerId) = 0;
-    /// The global construction stack hands its waiting queries to their stacks.
-    virtual void processConstruction(int playerId) = 0;
-    virtual void clearConstruction(int playerId) = 0;
     /// The player's current political system (1 Communism … 7 Democracy; 0 none).
     virtual int currentSystem(int /*playerId*/) const { return 0; }
     /// The faction name of a political type; "NeutralFaction" for a type that names none.
@@ -196,8 +193,6 @@ public:
 class SLNullPolitics : public SLPoliticsFace {
 public:
     void applyPoliticalBonus(int playerId) override;
-    void processConstruction(int playerId) override;
-    void clearConstruction(int playerId) override;
     float averageDissent(int) const override { return 0.0f; }
     float politicalCoefficient(int, int) const override { return 1.0f; }
     float cityPopulation(int) const override { return 0.0f; }

@@ -36,7 +36,7 @@ void SLPersonManager::setDifficulty(const std::string& key) { difficultyKey() = 
 const std::string& SLPersonManager::getDifficulty() { return difficultyKey(); }
 
 SLPersonManager::SLPersonManager(const OIP::IAttribute* gameParams)
-    : m_params(gameParams), m_scriptClass(std::make_unique<SLPersonManagerSC>(*this))
+    : m_params(gameParams), m_scriptClass(SLPersonManagerSC::createFor(*this))
 {
     SLPersonsFace::install(this);
     m_weeklyExperience = slcvars::ai_slPersonWeeklyExpo->getInt();

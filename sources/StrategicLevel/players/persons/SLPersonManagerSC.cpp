@@ -44,8 +44,14 @@ SLPersonManagerSC::SLPersonManagerSC(SLPersonManager& published) : m_personClass
     registerMethod("reinit_manager", this, &SLPersonManagerSC::reinit_manager);
     registerMethod("kill_person", this, &SLPersonManagerSC::kill_person);
     registerMethod("get_person_name_for_hire", this, &SLPersonManagerSC::get_person_name_for_hire);
-    if (ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance(); scripts && scripts->getState())
-        scripts->setGlobal(kPersonManagerGlobal, createObject(&published));
+    if (ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance()) scripts->setGlobal(kPersonManagerGlobal, createObject(&published));
+}
+
+std::unique_ptr<SLPersonManagerSC> SLPersonManagerSC::createFor(SLPersonManager& manager)
+{
+    const ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
+    if (!scripts || !scripts->getState()) return nullptr;
+    return std::make_unique<SLPersonManagerSC>(manager);
 }
 
 SLPersonManagerSC::~SLPersonManagerSC()

@@ -20,8 +20,10 @@ class SLPersonSC;
  */
 class SLPersonManagerSC : public ScriptMgr::ScriptClass<SLPersonManager>, public OCC::Singleton<SLPersonManagerSC> {
 public:
-    /// Publishes the manager's script object as "SLPersMan" (nothing without a script manager).
+    /// Publishes the manager's script object as "SLPersMan".
     explicit SLPersonManagerSC(SLPersonManager& manager);
+    /// The script class of the manager when a script manager runs; none otherwise (a headless manager has no Lua).
+    static std::unique_ptr<SLPersonManagerSC> createFor(SLPersonManager& manager);
     /// "SLPersMan" becomes nil.
     ~SLPersonManagerSC() override;
 
