@@ -9,6 +9,7 @@
 #include "app/CBrenmoor.h"
 #include "app/FrontEndHooks.h"
 #include "app/media/MediaCenter.h"
+#include "app/media/SoundFxFiles.h"
 #include "core/attr/Attr.h"
 #include "core/text/ArgStringTable.h"
 #include "core/text/StringUtils.h"
@@ -40,6 +41,11 @@ public:
     void playGuiSound(const std::string& name) override
     {
         if (MediaCenter* media = MediaCenter::getInstance()) media->playGuiSound(name, 0, 1.0f);
+    }
+    std::string soundFxFile(const std::string& name) const override
+    {
+        const CBrenmoor* app = CBrenmoor::getInstance();
+        return app ? GetSoundFxFile(app->GetMediaConfig(), name) : std::string();
     }
     void showMessageBoxHT(const std::string& key, const std::string& arguments) override
     {

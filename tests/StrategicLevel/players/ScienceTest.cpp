@@ -204,7 +204,6 @@ TEST_F(ScienceWorld, StartingResearchAnswersByWhatTheTechnologyAndTheMoneyAllow)
     EXPECT_FLOAT_EQ(money(borea, biAll), 0);
     ASSERT_EQ(s.getResearchList().size(), 1u);
     EXPECT_EQ(s.getResearchList().front()->name, "A1");
-    EXPECT_TRUE(shell.record.has("updateMainBar"));
 
     // Cancelled, it gives its price back to the same account and is available again.
     s.cancelResearch("A1");

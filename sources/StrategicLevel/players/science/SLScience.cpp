@@ -3,6 +3,7 @@
 
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/files/ParamTables.h"
+#include "StrategicLevel/map/shell/CStrategicLevel.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/construction/SLConstructionQueries.h"
@@ -35,6 +36,12 @@ void scienceWarning(const std::string& method, const std::string& text)
 
 /// The technology's title of the text records.
 std::wstring scienceTechTitle(const std::string& name) { return GetRecordTitle(name); }
+
+/// The main bar shows the local player's Science anew.
+void scienceUpdateMainBar()
+{
+    if (CStrategicLevel* level = CStrategicLevel::getInstance()) level->updateMainBar();
+}
 
 }  // namespace
 
@@ -185,7 +192,7 @@ int SLScience::addToResearch(const std::string& name, float startPercent, bool p
         tech->Status = SLTech::kInResearch;
     }
     tech->CurrentTime = float(tech->Time) * startPercent * 0.01f;
-    SLShellFace::get().updateMainBar();
+    scienceUpdateMainBar();
     return kStarted;
 }
 
@@ -196,7 +203,7 @@ void SLScience::cancelResearch(const std::string& name)
         if (tech->name != name || tech->Status != SLTech::kInResearch) continue;
         m_research.erase(it);
         m_owner.addResource(resScience, float(tech->PaidCost), biScience);
-        SLShellFace::get().updateMainBar();
+        scienceUpdateMainBar();
         tech->CurrentTime = 0.0f;
         tech->Status = SLTech::kAvailable;
         tech->SpeedFactor = 1.0f;

@@ -8,6 +8,7 @@
 #include "StrategicLevel/players/faces/PlayerFaces.h"
 #include "StrategicLevel/players/science/SLScience.h"
 #include "StrategicLevel/players/windows/SLResearchDoneGUI.h"
+#include "StrategicLevel/players/windows/SLShellFace.h"
 #include "core/config/CVar.h"
 #include "core/text/StringTable.h"
 #include "core/text/StringUtils.h"
@@ -106,7 +107,7 @@ SLSciencePanel::SLSciencePanel()
       m_listListener(*this),
       m_boxesListener(*this)
 {
-    setSoundName("Technology");
+    setSoundName(SLShellFace::get().soundFxFile("Technology"));
     for (const char* name : {kScienceClose, kSciencePrevAge, kScienceNextAge, kScienceAdd})
         if (GuiElement* button = scienceElement(name)) button->ActionTarget::addListener(this);
     if (GuiElement* list = scienceElement(kScienceList)) list->ActionTarget::addListener(&m_listListener);

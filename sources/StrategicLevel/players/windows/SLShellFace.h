@@ -7,8 +7,8 @@
 
 /**
  * The game's shell (main menu, media configuration, videos, interface sounds, hyper-text message
- * boxes) and the parts of the strategic interface not built yet (game messages, the main bar, the
- * middle panel), as science and its windows call them. The strategic session installs the real
+ * boxes) and the parts of the strategic interface not built yet (game messages, the middle panel),
+ * as science and its windows call them. The strategic session installs the real
  * one; until then the null object records every call and answers "nothing".
  */
 class SLShellFace {
@@ -21,12 +21,12 @@ public:
     virtual void playVideo(const std::string& file) = 0;
     /// The interface sound "SoundFX." + name, once, at full volume.
     virtual void playGuiSound(const std::string& name) = 0;
+    /// The file of the sound effect "SoundFX." + name (a panel plays it while shown); empty when none.
+    virtual std::string soundFxFile(const std::string& name) const = 0;
     /// A hyper-text message box of an argument-string key with its argument pairs ("tech|Steam|").
     virtual void showMessageBoxHT(const std::string& key, const std::string& arguments) = 0;
     /// A game message of a kind with its text key and the nation and technology it names.
     virtual void addGameMessage(int kind, const std::string& key, const std::wstring& nation, const std::wstring& tech) = 0;
-    /// The main bar shows the local player's resources anew.
-    virtual void updateMainBar() = 0;
     /// The middle panel is refreshed when the local player has a city or a person selected.
     virtual void refreshSelectionPanel() = 0;
 
@@ -44,12 +44,16 @@ public:
     }
     void playVideo(const std::string& file) override { record.add("playVideo " + file); }
     void playGuiSound(const std::string& name) override { record.add("playGuiSound " + name); }
+    std::string soundFxFile(const std::string& name) const override
+    {
+        record.add("soundFxFile " + name);
+        return {};
+    }
     void showMessageBoxHT(const std::string& key, const std::string& arguments) override
     {
         record.add("showMessageBoxHT " + key + " " + arguments);
     }
     void addGameMessage(int kind, const std::string& key, const std::wstring& nation, const std::wstring& tech) override;
-    void updateMainBar() override { record.add("updateMainBar"); }
     void refreshSelectionPanel() override { record.add("refreshSelectionPanel"); }
     mutable FaceRecord record;
 };
