@@ -594,12 +594,144 @@ Canvas brushDot()
     return c;
 }
 
+/// One 64 x 64 cell of the science sheet at column `col`, row `row`: a raised parchment plate and its sign.
+void scienceCell(Canvas& c, int col, int row, const std::function<bool(float u, float v)>& sign, Rgba ink)
+{
+    const int x0 = col * 64, y0 = row * 64;
+    bevel(c, x0, y0, x0 + 64, y0 + 64, Rgba{0.86f, 0.80f, 0.62f, 1}, Rgba{0.66f, 0.58f, 0.40f, 1}, true);
+    c.fill(x0 + 4, y0 + 4, x0 + 60, y0 + 60, [&](int x, int y) {
+        const float u = (float(x - x0) + 0.5f) / 64.0f, v = (float(y - y0) + 0.5f) / 64.0f;
+        return sign(u, v) ? ink : c.at(x, y);
+    });
+}
+
+bool inRing(float u, float v, float cu, float cv, float r, float w) { return inDisc(u, v, cu, cv, r) && !inDisc(u, v, cu, cv, r - w); }
+bool nearLine(float u, float v, float u0, float v0, float u1, float v1, float w)
+{
+    const float du = u1 - u0, dv = v1 - v0, len2 = du * du + dv * dv;
+    const float t = std::clamp(((u - u0) * du + (v - v0) * dv) / len2, 0.0f, 1.0f);
+    const float pu = u0 + t * du - u, pv = v0 + t * dv - v;
+    return pu * pu + pv * pv < w * w;
+}
+
+/**
+ * The technology window's sheet (512 x 192): two rows of technology signs (gears, flask, book, ship,
+ * cannon, engine, rails, mast, cross, bomb, bolt, plane, tank, gas mask, atom, rocket), then the row
+ * of states and details: not enough Science, the sandglass of a technology waiting for it, the info,
+ * plus, minus and time signs of the details list, the green fill of a box's progress bar and the
+ * parchment behind the details.
+ */
+Canvas scienceSheet()
+{
+    Canvas c(512, 192);
+    const Rgba ink{0.22f, 0.16f, 0.10f, 1}, red{0.72f, 0.16f, 0.12f, 1}, green{0.20f, 0.52f, 0.18f, 1}, blue{0.16f, 0.28f, 0.62f, 1};
+    const std::function<bool(float, float)> signs[16] = {
+        [](float u, float v) {  // gears
+            const float a = std::atan2(v - 0.5f, u - 0.5f);
+            const float r = 0.26f + (std::fmod(a + 7.0f, 0.785f) < 0.39f ? 0.06f : 0.0f);
+            return inDisc(u, v, 0.5f, 0.5f, r) && !inDisc(u, v, 0.5f, 0.5f, 0.10f);
+        },
+        [](float u, float v) {  // flask
+            return inBox(u, v, 0.42f, 0.16f, 0.58f, 0.44f) || (v >= 0.44f && v < 0.84f && std::fabs(u - 0.5f) < 0.08f + (v - 0.44f) * 0.7f);
+        },
+        [](float u, float v) {  // book
+            return (inBox(u, v, 0.16f, 0.26f, 0.84f, 0.76f) && !inBox(u, v, 0.48f, 0.26f, 0.52f, 0.76f)) ||
+                   inBox(u, v, 0.16f, 0.76f, 0.84f, 0.80f);
+        },
+        [](float u, float v) {  // ship: hull and a sail
+            return (v >= 0.62f && v < 0.78f && u > 0.14f + (v - 0.62f) && u < 0.86f - (v - 0.62f)) ||
+                   (u >= 0.48f && u < 0.52f && v > 0.16f && v < 0.62f) || (v > 0.22f && v < 0.56f && u > 0.54f && u < 0.54f + (v - 0.22f));
+        },
+        [](float u, float v) { return nearLine(u, v, 0.22f, 0.66f, 0.82f, 0.34f, 0.06f) || inRing(u, v, 0.34f, 0.70f, 0.14f, 0.05f); },  // cannon
+        [](float u, float v) {  // engine: boiler and chimney
+            return inBox(u, v, 0.18f, 0.44f, 0.82f, 0.74f) || inBox(u, v, 0.26f, 0.20f, 0.38f, 0.44f) || inRing(u, v, 0.70f, 0.78f, 0.08f, 0.04f);
+        },
+        [](float u, float v) {  // rails
+            return inBox(u, v, 0.30f, 0.14f, 0.36f, 0.86f) || inBox(u, v, 0.64f, 0.14f, 0.70f, 0.86f) ||
+                   (std::fmod(v, 0.16f) < 0.05f && inBox(u, v, 0.22f, 0.14f, 0.78f, 0.86f));
+        },
+        [](float u, float v) {  // a mast with its waves
+            return inBox(u, v, 0.47f, 0.30f, 0.53f, 0.86f) || inRing(u, v, 0.5f, 0.30f, 0.16f, 0.04f) || inRing(u, v, 0.5f, 0.30f, 0.28f, 0.04f);
+        },
+        [](float u, float v) { return inBox(u, v, 0.40f, 0.16f, 0.60f, 0.84f) || inBox(u, v, 0.16f, 0.40f, 0.84f, 0.60f); },  // cross
+        [](float u, float v) { return inDisc(u, v, 0.46f, 0.56f, 0.24f) || nearLine(u, v, 0.60f, 0.36f, 0.74f, 0.18f, 0.04f); },  // bomb
+        [](float u, float v) {  // bolt
+            return nearLine(u, v, 0.60f, 0.14f, 0.38f, 0.52f, 0.06f) || nearLine(u, v, 0.38f, 0.52f, 0.62f, 0.48f, 0.06f) ||
+                   nearLine(u, v, 0.62f, 0.48f, 0.40f, 0.86f, 0.06f);
+        },
+        [](float u, float v) {  // plane
+            return nearLine(u, v, 0.16f, 0.50f, 0.84f, 0.50f, 0.06f) || nearLine(u, v, 0.56f, 0.18f, 0.56f, 0.82f, 0.06f) ||
+                   nearLine(u, v, 0.22f, 0.36f, 0.22f, 0.64f, 0.04f);
+        },
+        [](float u, float v) {  // tank
+            return inBox(u, v, 0.14f, 0.52f, 0.86f, 0.74f) || inBox(u, v, 0.32f, 0.36f, 0.62f, 0.52f) || inBox(u, v, 0.62f, 0.41f, 0.90f, 0.46f);
+        },
+        [](float u, float v) {  // gas mask: face, eyes, filter
+            return (inDisc(u, v, 0.5f, 0.44f, 0.28f) && !inDisc(u, v, 0.38f, 0.40f, 0.07f) && !inDisc(u, v, 0.62f, 0.40f, 0.07f)) ||
+                   inDisc(u, v, 0.5f, 0.76f, 0.12f);
+        },
+        [](float u, float v) {  // atom
+            const float du = u - 0.5f, dv = v - 0.5f;
+            auto orbit = [&](float a) {
+                const float x = du * std::cos(a) + dv * std::sin(a), y = -du * std::sin(a) + dv * std::cos(a);
+                const float e = (x * x) / (0.36f * 0.36f) + (y * y) / (0.12f * 0.12f);
+                return e > 0.75f && e < 1.0f;
+            };
+            return inDisc(u, v, 0.5f, 0.5f, 0.07f) || orbit(0.0f) || orbit(1.047f) || orbit(2.094f);
+        },
+        [](float u, float v) {  // rocket
+            return (v > 0.16f && v < 0.70f && std::fabs(u - 0.5f) < std::min(0.10f, (v - 0.16f) * 0.6f)) ||
+                   (v >= 0.58f && v < 0.84f && std::fabs(u - 0.5f) < 0.10f + (v - 0.58f) * 0.6f && std::fabs(u - 0.5f) > 0.08f);
+        },
+    };
+    const Rgba inks[16] = {ink, green, ink, blue, ink, ink, ink, blue, red, ink, blue, blue, ink, green, red, red};
+    for (int i = 0; i < 16; ++i) scienceCell(c, i % 8, i / 8, signs[i], inks[i]);
+    // The states and the details' icons are drawn bare and bold: they are shown small, over a technology's picture
+    // or beside a line of text. Not enough Science (a coin struck through), the sandglass of one waiting for it,
+    // then info, plus, minus and time.
+    const auto bare = [&](int col, const std::function<bool(float u, float v)>& sign, Rgba fill) {
+        const int x0 = col * 64, y0 = 128;
+        const Rgba rim{0.08f, 0.06f, 0.04f, 1};
+        c.fill(x0, y0, x0 + 64, y0 + 64, [&](int x, int y) {
+            const float u = (float(x - x0) + 0.5f) / 64.0f, v = (float(y - y0) + 0.5f) / 64.0f;
+            if (sign(u, v)) return fill;
+            // A dark rim around the sign keeps it readable over any picture.
+            for (const float d : {0.05f, -0.05f})
+                if (sign(u + d, v) || sign(u, v + d)) return rim;
+            return Rgba{0, 0, 0, 0};
+        });
+    };
+    bare(0, [](float u, float v) {
+        return inRing(u, v, 0.5f, 0.5f, 0.34f, 0.12f) || nearLine(u, v, 0.24f, 0.76f, 0.76f, 0.24f, 0.08f);
+    }, Rgba{0.95f, 0.25f, 0.18f, 1});
+    bare(1, [](float u, float v) {
+        const float d = std::fabs(v - 0.5f);
+        return inBox(u, v, 0.20f, 0.10f, 0.80f, 0.22f) || inBox(u, v, 0.20f, 0.78f, 0.80f, 0.90f) ||
+               (v >= 0.22f && v < 0.78f && std::fabs(u - 0.5f) < 0.06f + d * 0.8f);
+    }, Rgba{0.98f, 0.82f, 0.30f, 1});
+    bare(2, [](float u, float v) { return inDisc(u, v, 0.5f, 0.22f, 0.10f) || inBox(u, v, 0.40f, 0.38f, 0.60f, 0.88f); },
+         Rgba{0.30f, 0.50f, 0.95f, 1});
+    bare(3, [](float u, float v) { return inBox(u, v, 0.38f, 0.12f, 0.62f, 0.88f) || inBox(u, v, 0.12f, 0.38f, 0.88f, 0.62f); },
+         Rgba{0.30f, 0.80f, 0.30f, 1});
+    bare(4, [](float u, float v) { return inBox(u, v, 0.12f, 0.38f, 0.88f, 0.62f); }, Rgba{0.95f, 0.25f, 0.18f, 1});
+    bare(5, [](float u, float v) {
+        return inRing(u, v, 0.5f, 0.5f, 0.40f, 0.12f) || inBox(u, v, 0.44f, 0.20f, 0.56f, 0.54f) || inBox(u, v, 0.44f, 0.44f, 0.76f, 0.56f);
+    }, Rgba{0.25f, 0.20f, 0.12f, 1});
+    // The progress fill and the parchment.
+    c.fill(384, 128, 448, 192, [](int, int y) { return mix(Rgba{0.45f, 0.85f, 0.40f, 1}, Rgba{0.16f, 0.48f, 0.14f, 1}, float(y - 128) / 63.f); });
+    c.fill(448, 128, 512, 192, [](int x, int y) {
+        const float grain = ((x * 7 + y * 13) % 5) * 0.01f;
+        return Rgba{0.93f - grain, 0.88f - grain, 0.74f - grain, 1};
+    });
+    return c;
+}
+
 const Picture kPictures[] = {
     {"gui_panel.tga", panel}, {"gui_border.tga", border}, {"gui_button.tga", buttons}, {"gui_scroll.tga", scroll},
     {"gui_row.tga", row},     {"gui_tooltip.tga", tooltip}, {"gui_check.tga", check},   {"gui_field.tga", field},
     {"gui_progress.tga", progress}, {"gui_video.tga", videoBlack}, {"hud_units.tga", hudUnits}, {"hud_orders.tga", hudOrders},
     {"minimap_marks.tga", miniMapMarks}, {"minimap_def.tga", miniMapDefault}, {"editor_tools.tga", editorTools},
-    {"editor_palette.tga", editorPalette},
+    {"editor_palette.tga", editorPalette}, {"sl_science.tga", scienceSheet},
 };
 
 bool writeGuiArtFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)

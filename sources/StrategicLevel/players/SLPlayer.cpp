@@ -8,6 +8,8 @@
 #include "StrategicLevel/map/map/CStrategicMap.h"
 #include "StrategicLevel/map/session/StrategicRandom.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/players/construction/SLConstructionQueries.h"
+#include "StrategicLevel/players/construction/SLConstructionStacks.h"
 #include "StrategicLevel/players/faces/PlayerFaces.h"
 #include "core/attr/OIPAttribute.h"
 #include "core/attr/XmlValues.h"
@@ -95,9 +97,16 @@ bool childIsText(const AttrHolder& node, const char* key)
 }  // namespace
 
 SLPlayer::SLPlayer(int id, const OIP::IAttribute* row)
-    : m_id(id), m_row(row), m_dailyProcesses(std::make_unique<SLDailyProcessesQueue<SLPlayer, SLPlayerCommand>>(this))
+    : m_id(id),
+      m_row(row),
+      m_dailyProcesses(std::make_unique<SLDailyProcessesQueue<SLPlayer, SLPlayerCommand>>(this)),
+      m_globalStack(std::make_unique<SLGlobalConstructionStack>()),
+      m_localStack(std::make_unique<SLPlayerConstructionStack>(id))
 {
     (void)kPlayerTimerRegistered;
+    const SLConstructionPrototypes::Entry* prototypes = SLConstructionPrototypes::entries();
+    for (int i = 0; i < SLConstructionPrototypes::kCount; ++i)
+        m_globalStack->registerPrototype(prototypes[i].type, prototypes[i].prototype);
     StrategicRandom& random = StrategicRandom::current();
     WeekRndShift = id;
     MonthRndShift = random.nextBelow(30);
@@ -282,7 +291,7 @@ void SLPlayer::setMainPerson(int personId)
 void SLPlayer::onDeath()
 {
     if (isRebel() || isNeutral()) return;
-    SLPoliticsFace::get().clearConstruction(m_id);
+    m_globalStack->clear();
     const std::vector<int> persons = m_persons;
     for (int id : persons) SLPersonsFace::get().removePersonFromGame(id);
     m_persons.clear();
@@ -332,7 +341,7 @@ void SLPlayer::update()
 {
     PROFILE_SCOPE("SLPlayer update");
     if (!IsAlive) return;
-    if (CurrentDay != 0) SLPoliticsFace::get().processConstruction(m_id);
+    if (CurrentDay != 0) m_globalStack->process();
     CurrentDay = 0;
 }
 

@@ -18,6 +18,8 @@ class IAttribute;
 class SLMovableGameObject;
 class SLPerson;
 class SLPlayer;
+class SLGlobalConstructionStack;
+class SLPlayerConstructionStack;
 /// Every command a player runs in its own queues.
 using SLPlayerCommand = ObjectCommand<SLPlayer>;
 
@@ -27,8 +29,9 @@ using SLPlayerCommand = ObjectCommand<SLPlayer>;
  *
  * It holds its budget and factors, its day-process queue with its timers, the phase shifts of its
  * weekly, monthly and yearly work, its persons (by id, the main person first) and prisoners, its
- * cities (by name), its colour and rating, and whether it lives. Its AI, diplomacy, science,
- * politics, construction stacks and armies are reached through their faces (players/faces/), which
+ * cities (by name), its colour and rating, whether it lives, and its construction stacks (the
+ * CurrentDay signal has the global one offer its waiting queries at the next update). Its AI,
+ * diplomacy, science, politics and armies are reached through their faces (players/faces/), which
  * also keep their parts of the player's save.
  *
  * The day chain of a living player, in this order: rating, diplomacy, AI (AI-controlled only),
@@ -36,7 +39,8 @@ using SLPlayerCommand = ObjectCommand<SLPlayer>;
  * local player's resource-balance check, the war AI's landing step.
  *
  * Lifecycle: constructed with the manager, loaded after construction when a game is loaded,
- * prepared once, destroyed with the manager. Owns: budget, factors, day-process queue.
+ * prepared once, destroyed with the manager. Owns: budget, factors, day-process queue, its two
+ * construction stacks (the global one knows the four query kinds from construction on).
  */
 class SLPlayer {
 public:
@@ -176,6 +180,10 @@ public:
     SLPlayerFactors& getFactors() { return m_factors; }
     const SLPlayerFactors& getFactors() const { return m_factors; }
     SLDailyProcessesQueue<SLPlayer, SLPlayerCommand>& getDailyProcesses() { return *m_dailyProcesses; }
+    /// The registry of query prototypes and the queue of the player's pending queries (a technology waiting for money).
+    SLGlobalConstructionStack& getGlobalConstructionStack() { return *m_globalStack; }
+    /// The player's own stack that its queries belong to.
+    SLPlayerConstructionStack& getLocalConstructionStack() { return *m_localStack; }
 
     /// The first timer of the day-process queue with that name; null when none.
     class SLPlayerTimerCmd* getTimer(const std::string& name) const;
@@ -227,6 +235,8 @@ private:
     SLBudget m_budget;
     SLPlayerFactors m_factors;
     std::unique_ptr<SLDailyProcessesQueue<SLPlayer, SLPlayerCommand>> m_dailyProcesses;
+    std::unique_ptr<SLGlobalConstructionStack> m_globalStack;
+    std::unique_ptr<SLPlayerConstructionStack> m_localStack;
 };
 
 /** A player's day timer ("SLPlayerTimerCmd"): one step per day of its player; re-created from saves by its type name. */

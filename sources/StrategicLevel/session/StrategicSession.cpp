@@ -28,7 +28,9 @@
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "StrategicLevel/players/science/SLScience.h"
 #include "StrategicLevel/session/SLMapView.h"
+#include "StrategicLevel/session/SLSessionWindows.h"
 #include "app/CBrenmoor.h"
 #include "app/Engine.h"
 #include "app/FrontEndHooks.h"
@@ -134,6 +136,8 @@ void StrategicSession::teardown()
     m_diplomacyPrompts.reset();
     m_diplomacy.reset();
     m_politics.reset();
+    m_windows.reset();
+    m_sciences.reset();
     m_players.reset();
     m_worldPolicy.reset();
     m_relations.reset();
@@ -261,6 +265,12 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     // Each player's political system, before the players start and take its bonus.
     m_politics = std::make_unique<SLPoliticsManager>(gameParams);
     m_politics->createSystems();
+    // The price coefficients of science and of the persons follow the game's difficulty.
+    if (CBrenmoor* app = CBrenmoor::getInstance()) SLPersonManager::setDifficulty(app->DifficultyText());
+    std::vector<SLPlayer*> players;
+    for (int id = 0; id < m_players->getPlayerCount(); ++id) players.push_back(m_players->getPlayer(id));
+    m_sciences = std::make_unique<SLSciences>(players, gameParams);
+    m_windows = std::make_unique<SLSessionWindows>();
     m_diplomacy = std::make_unique<SLDiplomacyManager>();
     // The page's checks and prompts stand before the boxes, which they use.
     m_diplomacyPrompts = std::make_unique<SLDiplomacyPrompts>();
@@ -283,8 +293,6 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
         return fail("the local nation \"" + m_campaign.localNation + "\" is none of the campaign's players", why);
     // The persons' path dots and rings are drawn in the session's scene.
     SLMovableGameObject::setScene(m_scene);
-    // The price and experience coefficients of the persons follow the game's difficulty.
-    if (CBrenmoor* app = CBrenmoor::getInstance()) SLPersonManager::setDifficulty(app->DifficultyText());
     m_persons = std::make_unique<SLPersonManager>(gameParams);
     m_armies = std::make_unique<SLArmiesManager>(gameParams);
     m_battleWorld = std::make_unique<SLLiveBattleWorld>(&m_level);

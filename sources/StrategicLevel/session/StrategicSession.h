@@ -29,6 +29,8 @@ class SLGroundRenderObject;
 class SLArmiesManager;
 class SLFortificationManager;
 class SLLiveBattleWorld;
+class SLSciences;
+class SLSessionWindows;
 class SLPersonManager;
 class SLPlayersManager;
 class SLRouteLines;
@@ -40,7 +42,8 @@ class SLZoneBorders;
  * numbers; the cities of the map objects and start parameters; the strategic map (zone grid and
  * picture, height map, passability layers), the zone borders, the sea path table (kept under
  * cache/, searched when missing); the relations and the world policy; the players manager with
- * every player's diplomacy; the route graph; the players prepared and
+ * every player's science and diplomacy, and the strategic windows (the defeat window and the
+ * technology window, when the interface has their overlays); the route graph; the players prepared and
  * the local player named, each player given its cities, the map tokens and their info panels (a
  * token for every city, drawn as a disc in its owner's colour), the persons (those marked
  * "StartInPlay" serve their nation from its first city). Any file missing or damaged, or the local nation missing among the
@@ -50,7 +53,7 @@ class SLZoneBorders;
  * the persons' step, the tokens' and the info panels' frame; every new day the map's and the
  * borders' daily work, the cities' day (before the players' days of that day begin), the relations' and the world
  * policy's day, the persons' natural deaths and the city tokens' colours. Saves keep the level's date and day number,
- * the random numbers, the relations, the players (with their diplomacy), the cities, the persons and the zones' history.
+ * the random numbers, the relations, the players (with their science and diplomacy), the cities, the persons and the zones' history.
  *
  * Without a scene (headless runs, tests) the map is not drawn; everything else runs the same.
  *
@@ -99,6 +102,8 @@ public:
     SLArmiesManager* getArmies() const { return m_armies.get(); }
     CBattleManager* getBattles() const { return m_battles.get(); }
     SLFortificationManager* getFortifications() const { return m_forts.get(); }
+    SLSciences* getSciences() const { return m_sciences.get(); }
+    SLSessionWindows* getWindows() const { return m_windows.get(); }
     /// The token slot of each city, by city id.
     const std::vector<int>& getCityTokens() const { return m_cityTokens; }
     SLGroundRenderObject* getGround() const { return m_ground; }
@@ -128,6 +133,8 @@ private:
     std::unique_ptr<SLDiplomacyGuiFace> m_diplomacyGui;
     std::unique_ptr<SLPlayersManager> m_players;
     std::unique_ptr<SLPoliticsManager> m_politics;
+    std::unique_ptr<SLSciences> m_sciences;
+    std::unique_ptr<SLSessionWindows> m_windows;
     std::unique_ptr<SLDiplomacyManager> m_diplomacy;
     std::unique_ptr<SLDiplomacyPrompts> m_diplomacyPrompts;
     std::unique_ptr<SLFastPathFinder> m_routes;

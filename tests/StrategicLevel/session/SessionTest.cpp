@@ -14,6 +14,7 @@
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "StrategicLevel/players/science/SLScience.h"
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/session/StrategicSession.h"
@@ -82,6 +83,7 @@ TEST(StrategicSession, TheShippedCampaignStartsRunsItsDaysSavesAndStopsWithoutAn
     std::string why;
     StrategicCVars_Register();
     CVarOverride cityRadius("ai_slCityFishRad", "60");  // as the shipped configuration has it
+    CVarOverride scienceSlots("ai_slScienceAgeTechAmount", "6");
     std::unique_ptr<CStrategicLevel> level = StartStrategicCampaign(GetGameParams(), "Northmark", nullptr, "cache", why);
     ASSERT_NE(level, nullptr) << why;
     SLPlayersManager& players = *SLPlayersManager::getInstance();
@@ -147,6 +149,12 @@ TEST(StrategicSession, TheShippedCampaignStartsRunsItsDaysSavesAndStopsWithoutAn
     // Borovia goes to war with Dravenna, Carsland trades with Dravenna: the save keeps both.
     session->getDiplomacy()->getDiplomacy(borovia)->signPact(dravenna, SLRelationsFace::Opponents, {}, {});
     session->getDiplomacy()->getDiplomacy(carsland)->signTradeAgreement(dravenna, true);
+    // Every nation knows the shipped technologies; the local one researches the first, which the save keeps.
+    SLScience& science = *session->getSciences()->getScience(alvenia);
+    EXPECT_EQ(science.getTechCount(), 24);
+    EXPECT_EQ(session->getSciences()->getScience(dravenna)->getTechCount(), 24);
+    EXPECT_EQ(science.getKeyTech()->name, "Tech_SteamEngine");
+    ASSERT_EQ(science.addToResearch("Tech_Metallurgy", 0, true, false), SLScience::kStarted);
 
     // Ten days: each player had each day once, and the cities grew and paid day by day.
     const SLCity& alvmark = *SLCityManager::getInstance()->getCity("Alvmark");
@@ -157,6 +165,11 @@ TEST(StrategicSession, TheShippedCampaignStartsRunsItsDaysSavesAndStopsWithoutAn
     for (int id = 0; id < players.getPlayerCount(); ++id) level->update(0.0f);  // the last day's rotation ends
     EXPECT_EQ(players.getLastDailyUpdates(), std::vector<int>(6, 11));
     players.getPlayer(1)->addTimer("truce", 30, "", LuaPlus::LuaObject());
+
+    // Researched on each of its player's days since, and not done.
+    const float researchedDays = science.getTech("Tech_Metallurgy")->CurrentTime;
+    EXPECT_GT(researchedDays, 0.0f);
+    EXPECT_LT(researchedDays, 21.0f);
 
     const AttrHolder save = AttrHolder::createObject("BrenmoorSave");
     ASSERT_TRUE(level->saveGame(save));
@@ -175,6 +188,9 @@ TEST(StrategicSession, TheShippedCampaignStartsRunsItsDaysSavesAndStopsWithoutAn
     ASSERT_NE(SLPlayersManager::getInstance()->getPlayer(1)->getTimer("truce"), nullptr);
     EXPECT_EQ(loaded->getRelations()->getRelationType(dravenna, borovia), SLRelationsFace::Opponents);
     EXPECT_TRUE(loaded->getDiplomacy()->getDiplomacy(carsland)->isTradeAgreementActive(dravenna));
+    const SLTech& researched = *loaded->getSciences()->getScience(alvenia)->getTech("Tech_Metallurgy");
+    EXPECT_EQ(researched.Status, SLTech::kInResearch);
+    EXPECT_FLOAT_EQ(researched.CurrentTime, researchedDays);
     const AttrHolder reread = AttrHolder::createObject("BrenmoorSave");
     ASSERT_TRUE(again->saveGame(reread));
     EXPECT_EQ(reread.asAttribute()->getText(), save.asAttribute()->getText());

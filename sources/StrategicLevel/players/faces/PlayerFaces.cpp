@@ -56,8 +56,6 @@ void SLNullDiplomacy::dailyUpdate(int playerId) { record.add(line("dailyUpdate",
 void SLNullDiplomacy::prepare(int playerId) { record.add(line("prepare", playerId)); }
 
 void SLNullPolitics::applyPoliticalBonus(int playerId) { record.add(line("applyPoliticalBonus", playerId)); }
-void SLNullPolitics::processConstruction(int playerId) { record.add(line("processConstruction", playerId)); }
-void SLNullPolitics::clearConstruction(int playerId) { record.add(line("clearConstruction", playerId)); }
 float SLNullPolitics::addCityPopulation(int cityId, float amount)
 {
     record.add(line("addCityPopulation", cityId) + " " + std::to_string(amount));

@@ -68,17 +68,16 @@ public:
     static void install(SLDiplomacyFace* face);
 };
 
-/// A player's political system, its construction stacks and what its cities yield.
+/// A player's political system and what its cities yield.
 class SLPoliticsFace {
 public:
     virtual ~SLPoliticsFace() = default;
     /// The political system applies the bonus of its current type (its Lua hook).
     virtual void applyPoliticalBonus(int playerId) = 0;
-    /// The global construction stack hands its waiting queries to their stacks.
-    virtual void processConstruction(int playerId) = 0;
-    virtual void clearConstruction(int playerId) = 0;
     /// The player's current political system (1 Communism … 7 Democracy; 0 none).
     virtual int currentSystem(int /*playerId*/) const { return 0; }
+    /// The faction name of a political type; "NeutralFaction" for a type that names none.
+    virtual std::string factionName(int /*politicType*/) const { return "NeutralFaction"; }
     /// The average dissent of the player's cities (0 without cities).
     virtual float averageDissent(int playerId) const = 0;
     /// The hiring price factor of the player's political system for a person's political type (1 when it lists none).
@@ -167,6 +166,8 @@ public:
     virtual void showDefeatWindow(int playerId) = 0;
     /// The local player's selection is dropped.
     virtual void clearSelection(int playerId) = 0;
+    /// The id of the first person the player has selected; −1 for none.
+    virtual int selectedPerson(int /*playerId*/) const { return -1; }
     /// A tutorial quest runs.
     virtual bool isTutorial() const = 0;
     /**
@@ -235,8 +236,6 @@ public:
 class SLNullPolitics : public SLPoliticsFace {
 public:
     void applyPoliticalBonus(int playerId) override;
-    void processConstruction(int playerId) override;
-    void clearConstruction(int playerId) override;
     float averageDissent(int) const override { return 0.0f; }
     float politicalCoefficient(int, int) const override { return 1.0f; }
     void setPoliticalSystem(int playerId, int type) override;

@@ -7,6 +7,7 @@
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
+#include "StrategicLevel/players/persons/SLPersonManagerSC.h"
 #include "core/attr/OIPAttribute.h"
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
@@ -34,7 +35,8 @@ const OIP::IAttribute* SLPersonManager::gameParams()
 void SLPersonManager::setDifficulty(const std::string& key) { difficultyKey() = key; }
 const std::string& SLPersonManager::getDifficulty() { return difficultyKey(); }
 
-SLPersonManager::SLPersonManager(const OIP::IAttribute* gameParams) : m_params(gameParams)
+SLPersonManager::SLPersonManager(const OIP::IAttribute* gameParams)
+    : m_params(gameParams), m_scriptClass(SLPersonManagerSC::createFor(*this))
 {
     SLPersonsFace::install(this);
     m_weeklyExperience = slcvars::ai_slPersonWeeklyExpo->getInt();

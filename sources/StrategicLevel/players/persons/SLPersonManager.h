@@ -16,6 +16,7 @@ class IAttribute;
 }
 class GameDate;
 class SLPerson;
+class SLPersonManagerSC;
 
 /**
  * Owns every person of the campaign, made at once from the "StrategicPerson" table (one child per
@@ -83,6 +84,7 @@ private:
     void indexById();
 
     const OIP::IAttribute* m_params;
+    std::unique_ptr<SLPersonManagerSC> m_scriptClass;  ///< publishes the manager to Lua as "SLPersMan"; none without Lua
     std::vector<SLPerson*> m_persons;  ///< owned, sorted by id
     std::vector<SLPerson*> m_byId;     ///< the same persons by id, while the ids are below kIndexedIds
     std::map<std::string, std::vector<std::string>> m_skillsOfProfessions;

@@ -1,0 +1,101 @@
+/** @file SLSessionWindows.cpp The shell behind the strategic windows, the defeat window's opening, and the windows made. */
+#include "StrategicLevel/session/SLSessionWindows.h"
+
+#include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/players/faces/PlayerFaces.h"
+#include "StrategicLevel/players/windows/SLPlayerDefeatGUI.h"
+#include "StrategicLevel/players/windows/SLSciencePanel.h"
+#include "StrategicLevel/players/windows/SLShellFace.h"
+#include "app/CBrenmoor.h"
+#include "app/FrontEndHooks.h"
+#include "app/media/MediaCenter.h"
+#include "app/media/SoundFxFiles.h"
+#include "core/attr/Attr.h"
+#include "core/text/ArgStringTable.h"
+#include "core/text/StringUtils.h"
+#include "gui/hypertext/HyperTextGuiElement.h"
+#include "gui/overlays/OverlayManager.h"
+
+namespace {
+
+/// The game's shell; game messages, the main bar and the middle panel are recorded until they exist.
+class SessionShell : public SLNullShell {
+public:
+    void requestMainMenu() override
+    {
+        SLNullShell::requestMainMenu();
+        if (CBrenmoor* app = CBrenmoor::getInstance()) app->addFlag(CBrenmoor::FLAG_SHOW_MAIN_MENU);
+    }
+    std::string mediaString(const std::string& path) const override
+    {
+        const CBrenmoor* app = CBrenmoor::getInstance();
+        if (!app || !app->GetMediaConfig()) return {};
+        const Attr::AttrPath steps(path);
+        return Attr::getStringValue(Attr::getStringByPath(app->GetMediaConfig(), steps, false), "");
+    }
+    void playVideo(const std::string& file) override
+    {
+        SLNullShell::playVideo(file);
+        if (MediaCenter* media = MediaCenter::getInstance()) media->playVideo(file);
+    }
+    void playGuiSound(const std::string& name) override
+    {
+        if (MediaCenter* media = MediaCenter::getInstance()) media->playGuiSound(name, 0, 1.0f);
+    }
+    std::string soundFxFile(const std::string& name) const override
+    {
+        const CBrenmoor* app = CBrenmoor::getInstance();
+        return app ? GetSoundFxFile(app->GetMediaConfig(), name) : std::string();
+    }
+    void showMessageBoxHT(const std::string& key, const std::string& arguments) override
+    {
+        SLNullShell::showMessageBoxHT(key, arguments);
+        gui_elements::HyperTextGuiElement* text = ShowFrontEndMsgBoxHT(L"", L"", 1, 0, L"", "", "");
+        if (!text) return;
+        if (const ArgStringTable* records = ArgStringTable::getInstance()) {
+            const ArgStringRecord& record = records->findRecord(key);
+            FillHyperTextFromRecord(*text, record.markup, record.attributes, true, Colour(1, 1, 1, 1));
+        }
+        // "name|value|name|value|": each named text of the record gets its value.
+        const std::vector<std::string> pairs = SplitString(arguments, "|");
+        for (size_t i = 0; i + 1 < pairs.size(); i += 2) text->setWidgetText(pairs[i], StringToWString(pairs[i + 1]), "", false);
+        text->updateLayout(true);
+    }
+};
+
+/// A dying player's defeat window; the rest of the interface is recorded until it exists.
+class SessionPlayerGui : public SLNullPlayerGui {
+public:
+    void showDefeatWindow(int playerId) override
+    {
+        SLNullPlayerGui::showDefeatWindow(playerId);
+        const SLPlayersManager* players = SLPlayersManager::getInstance();
+        SLPlayerDefeatGUI* window = SLPlayerDefeatGUI::getInstance();
+        if (players && window) window->show(players->getPlayer(playerId));
+    }
+};
+
+bool hasOverlay(const char* name)
+{
+    const gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
+    return overlays && overlays->getOverlay(name);
+}
+
+}  // namespace
+
+SLSessionWindows::SLSessionWindows()
+    : m_shell(std::make_unique<SessionShell>()), m_playerGui(std::make_unique<SessionPlayerGui>())
+{
+    SLShellFace::install(m_shell.get());
+    SLPlayerGuiFace::install(m_playerGui.get());
+    if (hasOverlay(SLPlayerDefeatGUI::kOverlay)) m_defeat = std::make_unique<SLPlayerDefeatGUI>();
+    if (hasOverlay(SLSciencePanel::kOverlay)) m_science = std::make_unique<SLSciencePanel>();
+}
+
+SLSessionWindows::~SLSessionWindows()
+{
+    m_science.reset();
+    m_defeat.reset();
+    if (&SLPlayerGuiFace::get() == m_playerGui.get()) SLPlayerGuiFace::install(nullptr);
+    if (&SLShellFace::get() == m_shell.get()) SLShellFace::install(nullptr);
+}

@@ -1,0 +1,162 @@
+// The technology window drawn on the real device (offscreen), against its stored picture.
+#include <gtest/gtest.h>
+
+#include "../../../gui/OverlaySupport.h"
+#include "StrategicLevel/ParamsTree.h"
+#include "StrategicLevel/map/faces/RelationsFace.h"
+#include "StrategicLevel/map/session/StrategicRandom.h"
+#include "StrategicLevel/players/SLPlayer.h"
+#include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/players/economy/SLBudget.h"
+#include "StrategicLevel/players/science/SLScience.h"
+#include "StrategicLevel/players/windows/SLResearchDoneGUI.h"
+#include "StrategicLevel/players/windows/SLSciencePanel.h"
+#include "StrategicLevel/players/windows/SLShellFace.h"
+#include "WindowsSupport.h"
+#include "app/ui/InterfaceAll.h"
+#include "app/ui/InterfaceStartup.h"
+#include "engine/vfs/VFSManager.h"
+#include "gui/widgets/WidgetFactories.h"
+#include "platform/gfx/Image.h"
+#include "render/RenderTestDevice.h"
+#include "render/device/Texture.h"
+#include "core/text/StringTable.h"
+#include "support/CVarOverride.h"
+#include "support/PictureCompare.h"
+
+using namespace guitest;
+
+namespace {
+
+constexpr uint32_t kWidth = 800, kHeight = 600;
+
+/// The game's own string tables and text records while it lives; the tables the process had before come back after.
+struct GameTexts {
+    GameTexts()
+    {
+        strings.assign(globalStrings());
+        specStrings.assign(globalSpecStrings());
+        records = globalTextRecords();
+        const std::string folder = std::string(TARNVALE_SOURCE_DIR) + "/data/Texts/";
+        loaded = globalStrings().load((folder + "strings.st").c_str()) && globalSpecStrings().load((folder + "SpecStrings.st").c_str()) &&
+                 globalTextRecords().load((folder + "texts.stt").c_str());
+    }
+    ~GameTexts()
+    {
+        globalStrings().assign(strings);
+        globalSpecStrings().assign(specStrings);
+        globalTextRecords() = records;
+    }
+    CStringTable strings, specStrings;
+    TextRecordTable records;
+    bool loaded = false;
+};
+
+/// The first age of the shipped technologies with their texts, and one of the second.
+std::string pictureTables()
+{
+    using slwindows::techRow;
+    return "<object name=\"Players\"><object name=\"Alvenia\"/><object name=\"Borovia\"/></object><object name=\"Science\">" +
+           techRow("Tech_Metallurgy", 1, 0, 100, 14, false, "gears") + techRow("Tech_Chemistry", 1, 1, 110, 14, false, "flask") +
+           techRow("Tech_Printing", 1, 2, 120, 14, false, "book") + techRow("Tech_Steamships", 1, 3, 130, 14, false, "ship") +
+           techRow("Tech_RifledGuns", 1, 4, 140, 14, false, "cannon") + techRow("Tech_SteamEngine", 1, 5, 300, 21, true, "engine") +
+           techRow("Tech_Railways", 2, 0, 200, 28, false, "rails") + "</object>";
+}
+
+/// The interface's data mounted and read as the game reads it at start-up, on the real device.
+class SciencePicture : public OverlayFixture {
+protected:
+    void SetUp() override
+    {
+        device = std::make_unique<rendertest::RendererOnDevice>(kWidth, kHeight);
+        texts = std::make_unique<GameTexts>();  // before the scripts are read: their captions take the game's texts
+        ASSERT_TRUE(texts->loaded);
+        if (!*device) GTEST_SKIP() << "no OpenGL 3.3 core device";
+        OverlayFixture::SetUp();
+        widgetFactories = makeWidgetFactories();
+        for (auto& f : widgetFactories) registry->registerFactory(f.get());
+        vfs = std::make_unique<VFS::VFSManager>();
+        const std::string data = std::string(TARNVALE_SOURCE_DIR) + "/data/";
+        for (const char* folder : {"Interface/Materials", "Interface/Fonts", "Interface/Overlays", "Textures/Interface"})
+            ASSERT_TRUE(vfs->mount("filesystem", data + folder)) << folder;
+        textures = std::make_unique<CTextureContainer>();
+        appui::InterfaceSettings settings;
+        settings.viewportWidth = int(kWidth);
+        settings.viewportHeight = int(kHeight);
+        settings.translator = &globalStrings();  // the captions the scripts name by key, in the game's words
+        ASSERT_TRUE(appui::InitInterface(settings));
+        world = std::make_unique<slwindows::WindowsWorld>(pictureTables());
+    }
+    void TearDown() override
+    {
+        if (!device || !*device) return;
+        panel.reset();
+        world.reset();
+        appui::ShutdownInterface();
+        painter.reset();
+        OverlayFixture::TearDown();
+        textures.reset();
+        vfs.reset();
+        device.reset();
+        texts.reset();
+    }
+
+    std::unique_ptr<GameTexts> texts;
+    std::unique_ptr<rendertest::RendererOnDevice> device;
+    std::unique_ptr<VFS::VFSManager> vfs;
+    std::unique_ptr<CTextureContainer> textures;
+    std::unique_ptr<CInterfaceAll> painter;
+    std::vector<std::unique_ptr<GuiElementFactory>> widgetFactories;
+    std::unique_ptr<slwindows::WindowsWorld> world;
+    std::unique_ptr<SLSciencePanel> panel;
+};
+
+}  // namespace
+
+TEST_F(SciencePicture, TheTechnologyWindowMatchesItsStoredPicture)
+{
+    SLScience& science = world->science(0);
+    world->player(0).getBudget().add(resScience, 115, biScience);
+    panel = std::make_unique<SLSciencePanel>();
+    // One developed, one in research a third of the way, one waiting for Science; the message of the developed one closed.
+    science.fastDevelop("Tech_Steamships");
+    panel->getResearchDone().close();
+    ASSERT_EQ(science.addToResearch("Tech_RifledGuns", 0, false, false), SLScience::kStarted);
+    science.getTech("Tech_RifledGuns")->CurrentTime = 14.0f / 3.0f;
+    ASSERT_EQ(science.addToResearch("Tech_Printing", 0, true, true), SLScience::kQueuedForMoney);
+    panel->show();
+    // The first technology of the row selected: its details listed.
+    GuiElement* first = registry->getElement(SLSciencePanel::slotBoxName(0));
+    ASSERT_NE(first, nullptr);
+    for (int32_t id : {GE_MOUSE_PRESSED, GE_MOUSE_RELEASED, GE_MOUSE_CLICKED}) {
+        MouseEvent m(id, 0);
+        m.parameter = 1;
+        first->processEvent(m);
+    }
+    ASSERT_EQ(panel->getSelectedTech(), "Tech_Metallurgy");
+
+    painter = std::make_unique<CInterfaceAll>();
+    painter->RepaintWindows(nullptr, false, nullptr);
+    std::vector<uint8_t> got;
+    uint32_t w = 0, h = 0;
+    ASSERT_TRUE(rend::g_device->readRenderTarget(got, w, h));
+    ASSERT_EQ(w, kWidth);
+    ASSERT_EQ(h, kHeight);
+    ASSERT_TRUE(gfx::writePng("science_window.png", kWidth, kHeight, got.data()));
+
+    // Whatever the stored file says: the window's slate panel, the parchment of the details list, and the
+    // parchment plate of the first technology's picture.
+    const auto at = [&](uint32_t x, uint32_t y) {
+        const uint8_t* p = &got[(size_t(y) * kWidth + x) * 4];
+        return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    };
+    const uint32_t left = (kWidth - 640) / 2, top = (kHeight - 480) / 2;
+    const uint32_t slate = at(left + 320, top + 400);
+    EXPECT_GT(slate & 0xFF, (slate >> 16) & 0xFF) << "no slate panel; see science_window.png in the test's folder";
+    const uint32_t paper = at(left + 600, top + 400);
+    EXPECT_GT((paper >> 16) & 0xFF, 0xB0u) << "no parchment under the details";
+    const uint32_t plate = at(left + 16 + 5, top + 48 + 5);
+    EXPECT_GT((plate >> 16) & 0xFF, 0x90u) << "no technology picture in the first slot";
+    testsupport::expectMatchesStoredPicture(got, kWidth, kHeight, "StrategicLevel/players", "science_window.png", 100,
+                                            "science_window.png");
+}

@@ -1,0 +1,86 @@
+// The session's windows: a player's death opens the defeat window, and the local player's ends the campaign.
+#include "../../gui/game/GameSupport.h"
+
+#include "StrategicLevel/ParamsTree.h"
+#include "StrategicLevel/map/faces/RelationsFace.h"
+#include "StrategicLevel/map/session/StrategicRandom.h"
+#include "StrategicLevel/players/SLPlayer.h"
+#include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/players/windows/SLPlayerDefeatGUI.h"
+#include "StrategicLevel/players/windows/SLSciencePanel.h"
+#include "StrategicLevel/players/windows/SLShellFace.h"
+#include "StrategicLevel/session/SLSessionWindows.h"
+
+#include <memory>
+
+using namespace guitest;
+
+namespace {
+
+/// The game's windows overlay read, and three players of whom Alvenia sits at this computer.
+class SessionWindows : public GameFixture {
+protected:
+    void SetUp() override
+    {
+        GameFixture::SetUp();
+        overlays->parseScript(readSourceFile("data/Interface/Overlays/00_templates.overlay"), "00_templates.overlay");
+        overlays->parseScript(readSourceFile("data/Interface/Overlays/01_panels.overlay"), "01_panels.overlay");
+        overlays->parseScript(readSourceFile("data/Interface/Overlays/sl_windows.overlay"), "sl_windows.overlay");
+        StrategicRandom::setCurrent(&random);
+        SLRelationsFace::install(&relations);
+        players = std::make_unique<SLPlayersManager>("", params.root());
+        players->setMyPlayerId(0);
+    }
+    void TearDown() override
+    {
+        players.reset();
+        SLRelationsFace::install(nullptr);
+        StrategicRandom::setCurrent(nullptr);
+        GameFixture::TearDown();
+    }
+    bool defeatShown() const { return overlays->getOverlay(SLPlayerDefeatGUI::kOverlay)->isVisible(); }
+
+    StrategicRandom random{2};
+    SLNullRelations relations;
+    ParamsTree params{"<object name=\"Players\"><object name=\"Alvenia\"/><object name=\"Borovia\"/><object name=\"Rebel\"/></object>"};
+    std::unique_ptr<SLPlayersManager> players;
+};
+
+}  // namespace
+
+TEST_F(SessionWindows, APlayersDeathOpensTheDefeatWindowAndTheLocalPlayersEndsTheCampaign)
+{
+    SLSessionWindows windows;
+    ASSERT_NE(windows.getDefeatWindow(), nullptr);
+    ASSERT_NE(windows.getSciencePanel(), nullptr);
+    auto* shell = dynamic_cast<SLNullShell*>(&SLShellFace::get());
+    ASSERT_NE(shell, nullptr);
+
+    // Another nation falls: its window, closed, only hides.
+    players->getPlayer(1)->makeDead();
+    ASSERT_TRUE(defeatShown());
+    EXPECT_EQ(windows.getDefeatWindow()->getPlayer(), players->getPlayer(1));
+    click(registry->getElement("sl_defeat_panel_close_btn_1"));
+    EXPECT_FALSE(defeatShown());
+    EXPECT_FALSE(shell->record.has("requestMainMenu"));
+
+    // The local player falls: closing its window returns to the main menu.
+    players->getPlayer(0)->makeDead();
+    ASSERT_TRUE(defeatShown());
+    click(registry->getElement("sl_defeat_panel_close_btn_2"));
+    EXPECT_FALSE(defeatShown());
+    EXPECT_TRUE(shell->record.has("requestMainMenu"));
+}
+
+TEST(SLSessionWindows, AHeadlessSessionMakesNoWindowsAndItsFacesGoWithIt)
+{
+    const SLShellFace* installed = nullptr;
+    {
+        SLSessionWindows windows;
+        EXPECT_EQ(windows.getDefeatWindow(), nullptr);
+        EXPECT_EQ(windows.getSciencePanel(), nullptr);
+        installed = &SLShellFace::get();
+        EXPECT_NE(dynamic_cast<const SLNullShell*>(installed), nullptr);
+    }
+    EXPECT_NE(&SLShellFace::get(), installed);
+}
