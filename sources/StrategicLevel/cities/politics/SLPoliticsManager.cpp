@@ -1,6 +1,10 @@
 /** @file SLPoliticsManager.cpp The players' politics and the part of the players' face they answer. */
 #include "StrategicLevel/cities/politics/SLPoliticsManager.h"
 
+#include "StrategicLevel/players/SLPlayer.h"
+#include "StrategicLevel/players/construction/SLConstructionQueries.h"
+#include "StrategicLevel/players/construction/SLConstructionStacks.h"
+
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/cities/faces/SLCityPartsFace.h"
@@ -64,9 +68,30 @@ void SLPoliticsManager::applyPoliticalBonus(int playerId)
     if (CPoliticSystem* system = getSystem(playerId)) system->applyCurrentBonus();
 }
 
-void SLPoliticsManager::processConstruction(int playerId) { record.add("processConstruction " + std::to_string(playerId)); }
+std::string SLPoliticsManager::factionName(int politicType) const { return CPoliticSystem::getSystemName(politicType); }
 
-void SLPoliticsManager::clearConstruction(int playerId) { record.add("clearConstruction " + std::to_string(playerId)); }
+bool SLPoliticsManager::isDissident(int playerId, int politicType) const
+{
+    const CPoliticSystem* system = getSystem(playerId);
+    return system && system->isInFaction(politics::kDissidents, politicType);
+}
+
+void SLPoliticsManager::setPoliticalSystem(int playerId, int type)
+{
+    if (CPoliticSystem* system = getSystem(playerId)) system->setCurrentPolitics(type, true);
+}
+
+bool SLPoliticsManager::withdrawPersonQuery(int playerId, int personId)
+{
+    SLPlayer* player = SLPlayersFace::get().getPlayer(playerId);
+    if (!player) return false;
+    std::vector<CSLBaseConstructionQuery*> queries;
+    player->getGlobalConstructionStack().getQueriesByType("person", queries);
+    for (CSLBaseConstructionQuery* query : queries)
+        if (static_cast<CSLPersonQuery*>(query)->PersonId == personId)
+            return player->getGlobalConstructionStack().removeQuery(query);
+    return false;
+}
 
 int SLPoliticsManager::currentSystem(int playerId) const
 {

@@ -18,9 +18,9 @@ class IAttribute;
  * or handed in by the caller) and one CPoliticSystem per player, made when the players are known
  * (createSystems) or when a player is first asked for, under the system its row of the players
  * table names ("PoliticalSystem"), Anarchism when it names none. While it lives it answers the
- * players' politics face: the start bonus, the current system, the average dissent, the hiring
- * factors and the "CPoliticSystem" save. The construction stacks the face also names are not built
- * yet: those calls are recorded and change nothing.
+ * players' politics face: the start bonus, the current system and its changes, the factions, the
+ * average dissent, the hiring factors, the withdrawal of a person's pending hire from the player's
+ * global construction stack and the "CPoliticSystem" save.
  *
  * Lifetime: made after the players manager and before the players are started; a save loads the
  * players' systems through the players' own load. Owns: the table and the systems. Main thread only.
@@ -44,9 +44,11 @@ public:
 
     // SLPoliticsFace
     void applyPoliticalBonus(int playerId) override;
-    void processConstruction(int playerId) override;
-    void clearConstruction(int playerId) override;
     int currentSystem(int playerId) const override;
+    std::string factionName(int politicType) const override;
+    bool isDissident(int playerId, int politicType) const override;
+    void setPoliticalSystem(int playerId, int type) override;
+    bool withdrawPersonQuery(int playerId, int personId) override;
     float averageDissent(int playerId) const override;
     float politicalCoefficient(int playerId, int politicType) const override;
     float cityPopulation(int cityId) const override;
@@ -55,8 +57,6 @@ public:
     void store(int playerId, const AttrHolder& playerNode) const override;
     bool load(int playerId, const AttrHolder& playerNode) override;
 
-    /// The construction calls made while construction is not built.
-    mutable FaceRecord record;
 
 private:
     PoliticalRelations m_relations;
