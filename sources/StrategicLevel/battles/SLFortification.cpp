@@ -236,6 +236,24 @@ void SLFortificationManager::fortificationDay(int cityId)
                            "sl_game_msg_log_on_city_name_click(" + ScriptMgr::LuaQuote(SLCityFace::get().getCityName(cityId)) + ")");
 }
 
+void SLFortificationManager::setFortificationVisible(int cityId, bool on)
+{
+    if (SLFortification* fort = get(cityId)) fort->setVisible(on);
+    else inner->setFortificationVisible(cityId, on);
+}
+
+void SLFortificationManager::setFortificationStrength(int cityId, float strikes)
+{
+    if (SLFortification* fort = get(cityId)) fort->setStrength(strikes);
+    else inner->setFortificationStrength(cityId, strikes);
+}
+
+void SLFortificationManager::completeFortification(int cityId)
+{
+    if (SLFortification* fort = get(cityId)) fort->completeBuilding();
+    else inner->completeFortification(cityId);
+}
+
 void SLFortificationManager::store(int cityId, const AttrHolder& cityNode) const
 {
     inner->store(cityId, cityNode);

@@ -91,9 +91,6 @@ public:
     void store(int cityId, const AttrHolder& cityNode) const override;
     bool load(int cityId, const AttrHolder& cityNode) override;
     void constructionDay(int cityId) override { inner->constructionDay(cityId); }
-    void politicsWeek(int cityId) override { inner->politicsWeek(cityId); }
-    void refreshDissent(int cityId) override { inner->refreshDissent(cityId); }
-    int dissentState(int cityId) const override { return inner->dissentState(cityId); }
     bool hasBuilding(int cityId, const std::string& b) const override { return inner->hasBuilding(cityId, b); }
     void addBuilding(int cityId, const std::string& b) override { inner->addBuilding(cityId, b); }
     void startRebellion(int cityId, bool withBattle) override { inner->startRebellion(cityId, withBattle); }
@@ -105,6 +102,21 @@ public:
         inner->postCityMessage(playerId, type, key, cityId, script);
     }
     void showCityBox(const std::wstring& text, const std::string& scripts) override { inner->showCityBox(text, scripts); }
+    void captureCity(int cityId, int playerId, int kind) override { inner->captureCity(cityId, playerId, kind); }
+    bool migrateCapitalTo(int cityId, int targetCityId) override { return inner->migrateCapitalTo(cityId, targetCityId); }
+    void addPersonQuery(int cityId, int personId) override { inner->addPersonQuery(cityId, personId); }
+    int countSquadQueries(int cityId, const std::string& type) const override { return inner->countSquadQueries(cityId, type); }
+    bool isBuildingInProduction(int cityId, const std::string& b) const override { return inner->isBuildingInProduction(cityId, b); }
+    void addBuildingNow(int cityId, const std::string& b) override { inner->addBuildingNow(cityId, b); }
+    void cancelBuilding(int cityId, const std::string& b) override { inner->cancelBuilding(cityId, b); }
+    void removeBuilding(int cityId, const std::string& b) override { inner->removeBuilding(cityId, b); }
+    std::vector<std::string> getBuiltBuildings(int cityId) const override { return inner->getBuiltBuildings(cityId); }
+    bool canBuild(int cityId, const std::string& b) const override { return inner->canBuild(cityId, b); }
+    void selectFortification(int cityId, bool keepRightPanel) override { inner->selectFortification(cityId, keepRightPanel); }
+    // The city's fortification itself; a city without one passes the call on.
+    void setFortificationVisible(int cityId, bool on) override;
+    void setFortificationStrength(int cityId, float strikes) override;
+    void completeFortification(int cityId) override;
 
 private:
     std::map<int, std::unique_ptr<SLFortification>> forts;
