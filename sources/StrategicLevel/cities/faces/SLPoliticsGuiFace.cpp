@@ -4,27 +4,27 @@
 SL_DEFINE_FACE_SLOT(SLPoliticsGuiFace, SLNullPoliticsGui)
 
 namespace {
-std::string id(int value) { return std::to_string(value); }
+std::string number(int value) { return std::to_string(value); }
 }  // namespace
 
 void SLNullPoliticsGui::postSystemMessage(int playerId, const std::wstring&, const std::wstring&)
 {
-    record.add("postSystemMessage " + id(playerId));
+    record.add("postSystemMessage " + number(playerId));
 }
 
 void SLNullPoliticsGui::postDissentMessage(int playerId, int cityId, int threshold, const std::string&)
 {
-    record.add("postDissentMessage " + id(playerId) + " " + id(cityId) + " " + id(threshold));
+    record.add("postDissentMessage " + number(playerId) + " " + number(cityId) + " " + number(threshold));
 }
 
 void SLNullPoliticsGui::showCriticalDissentBox(int cityId, const std::wstring&, const std::string& script)
 {
-    record.add("showCriticalDissentBox " + id(cityId) + " " + script);
+    record.add("showCriticalDissentBox " + number(cityId) + " " + script);
 }
 
 void SLNullPoliticsGui::politicalSystemChanged(int playerId, int oldSystem, int newSystem)
 {
-    record.add("politicalSystemChanged " + id(playerId) + " " + id(oldSystem) + " " + id(newSystem));
+    record.add("politicalSystemChanged " + number(playerId) + " " + number(oldSystem) + " " + number(newSystem));
 }
 
 void SLNullPoliticsGui::updateLeftPanel() { record.add("updateLeftPanel"); }
