@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/attr/XmlParsing.h"
+
 #include <tinyxml.h>
 
 #include "StrategicLevel/cities/politics/CPoliticSystem.h"
@@ -11,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
     TiXmlDocument document;
-    document.Parse(text.c_str());
+    core::parseXml(document, text.c_str(), nullptr);
     PoliticalRelations table;
     table.load(document.FirstChildElement("All"), "fuzz.xml");
     // Whatever the file says, every pair of systems is in one of the three blocs, or the table is empty.

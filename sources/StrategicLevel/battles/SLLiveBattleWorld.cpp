@@ -5,6 +5,7 @@
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/cities/faces/SLCityPartsFace.h"
+#include "StrategicLevel/cities/politics/SLCityPolitics.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/map/CStrategicMap.h"
 #include "StrategicLevel/map/shell/CStrategicLevel.h"
@@ -228,7 +229,12 @@ std::vector<int> SLLiveBattleWorld::getCitiesOfPlayer(int playerId) const
     return p ? p->getCities() : std::vector<int>();
 }
 
-int SLLiveBattleWorld::getDissent(int cityId) const { return SLCityPartsFace::get().dissentState(cityId); }
+int SLLiveBattleWorld::getDissent(int cityId) const
+{
+    const SLCityManager* cities = SLCityManager::getInstance();
+    const SLCity* city = cities ? cities->getCityById(cityId) : nullptr;
+    return city ? int(city->getPolitics().getDissentState()) : 0;
+}
 
 void SLLiveBattleWorld::startRebellion(int cityId) { SLCityPartsFace::get().startRebellion(cityId, true); }
 

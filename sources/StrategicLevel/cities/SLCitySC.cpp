@@ -20,6 +20,8 @@
 #include "engine/script/ScriptManager.h"
 #include "platform/Clock.h"
 
+#include <algorithm>
+
 namespace {
 
 // Flag bits of a city that scripts set; saves keep the word: never renumber.
@@ -265,12 +267,18 @@ void SLCitySC::remove_all_skills_influences(Self self)
     const SLPlayersManager* players = SLPlayersManager::getInstance();
     if (!c) return;
     const OIP::IAttribute* skills = slparams::child(players ? players->getGameParams() : nullptr, "PersonSkills");
+    // A timer's function may remove timers itself: each one is looked for again before it is touched.
+    auto stillThere = [c](SLCityTimerCmd* timer) {
+        const std::vector<SLCityTimerCmd*> now = c->getTimers();
+        return std::find(now.begin(), now.end(), timer) != now.end();
+    };
     for (SLCityTimerCmd* timer : c->getTimers()) {
+        if (!stillThere(timer)) continue;
         const std::vector<std::string> pieces = SplitString(timer->Name, "_");
         // A timer that names no skill is a script's own: it keeps running.
         if (pieces.empty() || !slparams::child(skills, pieces.front())) continue;
         timer->onTimeOut();
-        c->getDailyQueue().removeCommand(timer);
+        if (stillThere(timer)) c->getDailyQueue().removeCommand(timer);
     }
 }
 

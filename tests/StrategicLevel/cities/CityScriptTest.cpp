@@ -243,4 +243,13 @@ TEST(SLCitySC, ARandomBuildingIsNeverTheResidenceAndSkillTimersFireWhenTheInflue
     EXPECT_EQ(scripts.getGlobal("fired").getString(), "spy ");
     EXPECT_EQ(run(scripts, "return a:has_timer('Spy_3', -1)"), "false");
     EXPECT_EQ(run(scripts, "return a:has_timer('Ghost_1', -1) and a:has_timer('Purge', -1)"), "true");
+    // A skill timer's function that removes the other skill timers: each goes once, none is reached after it went.
+    ASSERT_EQ(scripts.doString("fired = ''\n"
+                               "function on_sweep(city, params) fired = fired .. params.tag .. ' ' city:remove_timer(params.other, -1) end\n"
+                               "a:add_timer('Spy_1', 0, 10, 'on_sweep', {tag = 'one', other = 'Spy_2'})\n"
+                               "a:add_timer('Spy_2', 0, 10, 'on_sweep', {tag = 'two', other = 'Spy_1'})\n"
+                               "a:remove_all_skills_influences()\n"),
+              0);
+    EXPECT_EQ(scripts.getGlobal("fired").getString(), "one ");
+    EXPECT_EQ(run(scripts, "return a:has_timer('Spy_1', -1) or a:has_timer('Spy_2', -1)"), "false");
 }

@@ -165,9 +165,13 @@ TEST(CPoliticSystem, ASwitchCallsTheHooksInOrderChangesTheRelationsAndIsAnnounce
     EXPECT_FALSE(w.gui().record.has("postSystemMessage"));
 }
 
-TEST(CPoliticSystem, SavesItsSystemAndCostFactorsAndALoadRestoresThemWithoutANotice)
+TEST(CPoliticSystem, SavesItsSystemAndCostFactorsAndALoadRestoresThemWithoutANoticeOrAHook)
 {
+    ScriptMgr::ScriptManager scripts;
+    ASSERT_EQ(scripts.doString(kBonusHooks), 0);
     PoliticsWorld w({{"Alpha", "A", 1000, 0, 0}}, {Nation("A", "Democracy"), Nation("B", "Communism")});
+    w.start();
+    ASSERT_EQ(scripts.doString("calls = ''"), 0);
     CPoliticSystem& a = w.system(0);
     a.setPersonCostFactor(2, 1.5f);
     AttrHolder node = AttrHolder::createObject("Player");
@@ -187,6 +191,8 @@ TEST(CPoliticSystem, SavesItsSystemAndCostFactorsAndALoadRestoresThemWithoutANot
     EXPECT_FLOAT_EQ(b.getPersonCostFactor(2), 1.5f);
     EXPECT_FALSE(w.gui().record.has("postSystemMessage"));
     EXPECT_FLOAT_EQ(w.relations->getRelation(0, 1)->Value, relationBefore);
+    // The saved factors of a started player already hold the bonus its system gave.
+    EXPECT_EQ(scripts.getGlobal("calls").getString(), "");
 
     // The factor text: pairs only; an odd count of pieces changes nothing.
     const struct {

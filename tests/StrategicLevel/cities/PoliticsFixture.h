@@ -10,6 +10,8 @@
 
 #include "core/text/StringUtils.h"
 
+#include "core/attr/XmlParsing.h"
+
 #include <tinyxml.h>
 
 #include <memory>
@@ -20,7 +22,7 @@ inline PoliticalRelations RelationsFromText(const std::string& xml)
 {
     PoliticalRelations relations;
     TiXmlDocument document;
-    document.Parse(xml.c_str());
+    core::parseXml(document, xml.c_str(), nullptr);
     relations.load(document.FirstChildElement("All"), "test.xml");
     return relations;
 }

@@ -4,27 +4,27 @@
 SL_DEFINE_FACE_SLOT(SLPoliticsGuiFace, SLNullPoliticsGui)
 
 namespace {
-std::string idText(int value) { return std::to_string(value); }
+std::string number(int value) { return std::to_string(value); }
 }  // namespace
 
 void SLNullPoliticsGui::postSystemMessage(int playerId, const std::wstring&, const std::wstring&)
 {
-    record.add("postSystemMessage " + idText(playerId));
+    record.add("postSystemMessage " + number(playerId));
 }
 
 void SLNullPoliticsGui::postDissentMessage(int playerId, int cityId, int threshold, const std::string&)
 {
-    record.add("postDissentMessage " + idText(playerId) + " " + idText(cityId) + " " + idText(threshold));
+    record.add("postDissentMessage " + number(playerId) + " " + number(cityId) + " " + number(threshold));
 }
 
 void SLNullPoliticsGui::showCriticalDissentBox(int cityId, const std::wstring&, const std::string& script)
 {
-    record.add("showCriticalDissentBox " + idText(cityId) + " " + script);
+    record.add("showCriticalDissentBox " + number(cityId) + " " + script);
 }
 
 void SLNullPoliticsGui::politicalSystemChanged(int playerId, int oldSystem, int newSystem)
 {
-    record.add("politicalSystemChanged " + idText(playerId) + " " + idText(oldSystem) + " " + idText(newSystem));
+    record.add("politicalSystemChanged " + number(playerId) + " " + number(oldSystem) + " " + number(newSystem));
 }
 
 void SLNullPoliticsGui::updateLeftPanel() { record.add("updateLeftPanel"); }

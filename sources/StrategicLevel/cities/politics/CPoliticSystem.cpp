@@ -163,7 +163,8 @@ void CPoliticSystem::callBonusHook(int system, bool taking) const
 void CPoliticSystem::setCurrentPolitics(int system, bool notify)
 {
     if (!isSystem(system) || system == m_current) return;
-    const bool started = isStarted();
+    // A loaded player's factors already hold its system's bonus: the hooks would give it twice.
+    const bool started = isStarted() && !m_loading;
     const int old = m_current;
     if (started) callBonusHook(old, false);
     if (started) SLPoliticsGuiFace::get().politicalSystemChanged(m_playerId, old, system);

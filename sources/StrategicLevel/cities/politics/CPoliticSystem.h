@@ -97,7 +97,7 @@ public:
     void attach() { m_attached = true; }
 
     void store(const AttrHolder& playerNode) const;
-    /// False without "CPoliticSystem"; the saved system is taken without announcing it.
+    /// False without "CPoliticSystem"; the saved system is taken without announcing it and without its hooks.
     bool load(const AttrHolder& playerNode);
 
 private:

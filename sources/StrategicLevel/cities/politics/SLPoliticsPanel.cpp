@@ -252,6 +252,6 @@ void SLPoliticsPanel::fillSystemHint(gui_elements::HyperTextGuiElement& text, in
         if (record.empty()) continue;
         for (const wchar_t* c = part.prefix; *c; ++c) text.addLineBreak();
         text.addPicture(std::string(part.key) + "_pict", part.picture, "", 14, 12);
-        text.addText(part.key, L" " + ReplacePlaceholders(GetRecordText(record), values), "Verdana8", "", 0xFFFFFFFFu, 17, "");
+        text.addText(part.key, L" " + ReplacePlaceholders(GetRecordText(record), values), "Verdana8Thin", "", 0xFFFFFFFFu, 17, "");
     }
 }
