@@ -215,6 +215,16 @@ TEST(SLPlayerPersons, ComputerCaptorsHireExecuteOrPardonByTheDraw)
     }
 }
 
+TEST(SLPlayerPersons, ACaptiveIdNoPersonHoldsIsLetGo)
+{
+    PersonWorld w;
+    Gui gui;
+    SLPlayer& blue = *w.players.getPlayer(1);
+    blue.captives() = {404};  // as a damaged save may name it
+    blue.processCaptives();
+    EXPECT_TRUE(blue.getCaptives().empty());
+}
+
 TEST(SLPlayerPersons, TheLocalPlayerChoosesInItsWindowWhenNoBoxIsOpen)
 {
     PersonWorld w;
