@@ -14,5 +14,8 @@ class SLPlayer;
  */
 class CStrategicPlayerSC : public ScriptMgr::ScriptClass<SLPlayer>, public OCC::Singleton<CStrategicPlayerSC> {
 public:
-    CStrategicPlayerSC() { trackObjects(true); }
+    CStrategicPlayerSC();
+
+    /// The player decides its prisoners' fates (its window for the local player); nothing for a player that is gone.
+    void process_captives(LuaPlus::LuaObject self);
 };

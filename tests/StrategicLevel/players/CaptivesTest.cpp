@@ -4,6 +4,7 @@
 #include "StrategicLevel/players/faces/PlayerFaces.h"
 #include "StrategicLevel/players/persons/SLPersonAbilities.h"
 #include "support/CVarOverride.h"
+#include "engine/script/ScriptManager.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -214,6 +215,16 @@ TEST(SLPlayerPersons, ComputerCaptorsHireExecuteOrPardonByTheDraw)
     }
 }
 
+TEST(SLPlayerPersons, ACaptiveIdNoPersonHoldsIsLetGo)
+{
+    PersonWorld w;
+    Gui gui;
+    SLPlayer& blue = *w.players.getPlayer(1);
+    blue.captives() = {404};  // as a damaged save may name it
+    blue.processCaptives();
+    EXPECT_TRUE(blue.getCaptives().empty());
+}
+
 TEST(SLPlayerPersons, TheLocalPlayerChoosesInItsWindowWhenNoBoxIsOpen)
 {
     PersonWorld w;
@@ -316,4 +327,21 @@ TEST(SLPlayerPersons, HiresNoDissidentNorAPersonPricedBelowNothingNorBeyondItsRo
         CVarOverride room("ai_slMaxHiredPersons", "0");
         EXPECT_FALSE(amber.canHirePerson());
     }
+}
+
+TEST(SLPlayerPersons, ScriptsHandAPlayersPrisonersToItsChoice)
+{
+    ScriptMgr::ScriptManager scripts;
+    {
+        PersonWorld w;
+        Gui gui;
+        SLPlayer& amber = *w.players.getPlayer(0);
+        ASSERT_TRUE(amber.addCaptive(&w.put("Watcher", 1, w.cityPos("Porta"))));
+        // The text a caught spy's message box runs on its button.
+        ASSERT_EQ(scripts.doString("kept = sl_get_player(0) kept:process_captives()"), 0);
+        EXPECT_TRUE(gui.record.has("openCaptivesDialog 0"));
+    }
+    // A player object kept past its game reaches nothing.
+    LogCapture log;
+    EXPECT_NE(scripts.doString("kept:process_captives()"), 0);
 }

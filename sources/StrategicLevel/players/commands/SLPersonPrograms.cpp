@@ -1,6 +1,7 @@
 /** @file SLPersonPrograms.cpp A person's programs of commands: attacks, exchanges, the way home; war declarations, fortifications, the AI task. */
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/faces/CityFace.h"
+#include "StrategicLevel/map/faces/PlayersFace.h"
 #include "StrategicLevel/map/faces/RelationsFace.h"
 #include "StrategicLevel/map/map/CStrategicMap.h"
 #include "StrategicLevel/players/SLPlayer.h"

@@ -38,7 +38,7 @@ const OIP::IAttribute* professionRow(const std::string& name)
 int maxProfessions() { return slcvars::ai_slPersonMaxProfessions->getInt(); }
 int skillMax() { return slcvars::ai_slPersonSkillMax->getInt(); }
 
-bool hasChildOfType(const AttrHolder& node, const std::string& name, int type)
+bool abilitiesChildIs(const AttrHolder& node, const std::string& name, int type)
 {
     const Attr::AttributePtr& child = node.getAttribute(name);
     return child && child->getType() == type;
@@ -409,7 +409,7 @@ bool SLPersonAbilities::load(const AttrHolder& parent)
 {
     const AttrHolder node = parent.getObjectAttribute("SLPersonAbilities", false);
     if (!node) return false;
-    if (hasChildOfType(node, "Experience", Attr::TYPE_INTEGER)) m_experience = node.getIntAttribute("Experience", false)->getValue();
+    if (abilitiesChildIs(node, "Experience", Attr::TYPE_INTEGER)) m_experience = node.getIntAttribute("Experience", false)->getValue();
     m_mainProfession = Attr::getStringValue(node.getStringAttribute("SpecId", false), "");
     m_professions.clear();
     if (const AttrHolder list = node.getObjectAttribute("Professions", false)) {
@@ -418,15 +418,15 @@ bool SLPersonAbilities::load(const AttrHolder& parent)
             const AttrHolder child = list.getObjectAttribute(std::to_string(i), false);
             SLProfession p;
             bool read = false;
-            if (child && hasChildOfType(child, "SLProfession", Attr::TYPE_BINARY)) {
+            if (child && abilitiesChildIs(child, "SLProfession", Attr::TYPE_BINARY)) {
                 read = unpackProfession(child.getBinaryAttribute("SLProfession", false)->getValue(), p);
             } else if (child) {
                 p.name = Attr::getStringValue(child.getStringAttribute("Id", false), "");
-                if (hasChildOfType(child, "Level", Attr::TYPE_INTEGER)) p.level = child.getIntAttribute("Level", false)->getValue();
-                if (hasChildOfType(child, "SkillsCount", Attr::TYPE_INTEGER)) p.skillSlots = child.getIntAttribute("SkillsCount", false)->getValue();
-                if (hasChildOfType(child, "IsExpEnabled", Attr::TYPE_BOOLEAN)) p.expEnabled = child.getBoolAttribute("IsExpEnabled", false)->getValue();
-                if (hasChildOfType(child, "DExp", Attr::TYPE_FLOAT)) p.experience = child.getFloatAttribute("DExp", false)->getValue();
-                if (hasChildOfType(child, "SkillsAdded", Attr::TYPE_INTEGER)) p.skillsAdded = child.getIntAttribute("SkillsAdded", false)->getValue();
+                if (abilitiesChildIs(child, "Level", Attr::TYPE_INTEGER)) p.level = child.getIntAttribute("Level", false)->getValue();
+                if (abilitiesChildIs(child, "SkillsCount", Attr::TYPE_INTEGER)) p.skillSlots = child.getIntAttribute("SkillsCount", false)->getValue();
+                if (abilitiesChildIs(child, "IsExpEnabled", Attr::TYPE_BOOLEAN)) p.expEnabled = child.getBoolAttribute("IsExpEnabled", false)->getValue();
+                if (abilitiesChildIs(child, "DExp", Attr::TYPE_FLOAT)) p.experience = child.getFloatAttribute("DExp", false)->getValue();
+                if (abilitiesChildIs(child, "SkillsAdded", Attr::TYPE_INTEGER)) p.skillsAdded = child.getIntAttribute("SkillsAdded", false)->getValue();
                 read = !p.name.empty();
             }
             // A gap (no child of that index, or one that does not read) would stand as a nameless
