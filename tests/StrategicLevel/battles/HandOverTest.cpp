@@ -38,13 +38,13 @@ void setHealth(const AttrHolder& armySquads, float health)
 
 struct TacticalBattle {
     World w;
-    int city, attacker, helper;
+    int city, attacker, comrade;
     explicit TacticalBattle(const char* garrison = "rifles 3")
     {
         city = w.addCity(1, garrison);
         w.addCity(1);  // somewhere for survivors to go
         attacker = w.addPerson(0, Vector3(500, 0, 0), "rifles 2 tanks 1");
-        helper = w.addPerson(0, Vector3(510, 0, 0), "rifles 1");
+        comrade = w.addPerson(0, Vector3(510, 0, 0), "rifles 1");
         w.manager->attackCity(city, attacker, false, false, false);
         w.manager->answer("sl_battle_start_btn");
     }
@@ -140,7 +140,7 @@ TEST(HandOver, ReinforcementsCanBeKeptOutAndSquadsNamedWrongAreSkipped)
     b.w.manager->setFlagState(0, "ReinforcementDisabled", true);
     b.w.manager->writeHandOverTree();
     EXPECT_EQ(child(b.players(), "Player0/Reinforcement").getAttributeCount(), 0);
-    EXPECT_EQ(b.w.people[b.helper].army->getSquadCount(), 1) << "the squads stay with their own army";
+    EXPECT_EQ(b.w.people[b.comrade].army->getSquadCount(), 1) << "the squads stay with their own army";
 
     // A tree that names squads and armies the campaign does not know.
     child(b.players(), "Player0/Army").getStringAttribute("SLUniq", true)->setValue("nobody");
