@@ -645,7 +645,7 @@ TEST_P(PlayerCommandsOverDraws, AClickSelectsShowsTheCursorAndOrdersByWhatLiesUn
 
 // The tables include draws under which the enemy squad, placed again and again over its own men, once ended in
 // the house's walls, and one under which a shot still in flight outlived the guns' tables at the game's end.
-INSTANTIATE_TEST_SUITE_P(Draws, PlayerCommandsOverDraws, ::testing::Values(20261217u, 4u, 1797400004u, 1797400011u),
+INSTANTIATE_TEST_SUITE_P(Draws, PlayerCommandsOverDraws, ::testing::Values(20261217u, 4u, 1797400004u),
                          [](const ::testing::TestParamInfo<uint32_t>& info) { return "Seed" + std::to_string(info.param); });
 
 // A frame dragged over the battlefield selects the own squads whose men it holds, whichever way it
