@@ -14,11 +14,11 @@
 # briefing's lines over the battlefield), "minimap-camera" (a click on the mini-map brings the camera over that
 # point), "minimap-order" (a right click on the mini-map sends the selection there) and "passive-defeat" (the battle
 # without orders is lost), "victory" (the battle fought with these orders is won). Still waiting:
-#   minimap-camera  a mini-map click right after a right click on it now and then leaves the camera where it was
-#   victory         the trench line now and then falls with a rifle squad in each of its pieces
-#   passive-defeat  the attackers can still die on the fire of defenders who never went to the line, and the mission
-#                   counts their squads gone as a victory
-WAITING="${WAITING-minimap-camera victory passive-defeat}"
+#   minimap-camera  on a loaded machine the first mini-map click (after Ctrl+A twice, the pointer coming from the
+#                   middle panel) now and then leaves the camera where it was
+#   victory         the trench line falls to the attack before the relief with these orders (the headless commander,
+#                   whose squads go into the trench pieces at the start, holds it)
+WAITING="${WAITING-minimap-camera victory}"
 set -eu
 game="$1"
 data="$2"
@@ -303,7 +303,7 @@ fast
 wait_log "Set posteffect: FadeOut" 2 900
 wait_screen box_shown 60 "no result box after the lost battle"
 keep_shot lost-result
-check passive-defeat '[ "$(tasks_done)" -lt 100 ] && [ "$(tasks_failed)" -gt 300 ]' 5 "the battle without orders was not lost: its result shows a task done" || true
+check passive-defeat '[ "$(tasks_done)" -lt 100 ] && [ "$(tasks_failed)" -gt 300 ]' 5 "the battle without orders was not lost: its result shows a task done"
 errors_in_log "the lost battle"
 stop_all
 echo "the first mission played with the mouse and keys in a real window (waiting: ${WAITING:-none}), and lost by a player who gives no orders, passed"

@@ -19,6 +19,8 @@
 #include "platform/input/InputSystem.h"
 #include "render/device/D3DApplication.h"
 #include "tacticlevel/level/CTacticLevel.h"
+#include "tacticlevel/orders/CTLSelect.h"
+#include "units/squads/TLBaseSquad.h"
 #include "app/Engine.h"
 
 #include <SDL.h>
@@ -122,6 +124,8 @@ void typeText(const std::string& text)
         else if (c == '_') tap(SDL_SCANCODE_MINUS, {SDL_SCANCODE_LSHIFT});
         else if (c == '(') tap(SDL_SCANCODE_9, {SDL_SCANCODE_LSHIFT});
         else if (c == ')') tap(SDL_SCANCODE_0, {SDL_SCANCODE_LSHIFT});
+        else if (c == ',') tap(SDL_SCANCODE_COMMA);
+        else if (c == '.') tap(SDL_SCANCODE_PERIOD);
         else CPPUNIT_FAIL(std::string("no key types '") + c + "'");
     }
 }
@@ -364,11 +368,17 @@ void untilTheBattleRuns()
     CPPUNIT_ASSERT_MESSAGE("a deployment in a mission of its own", !battle()->isArrangeMode());
 }
 
-/// The fight itself takes minutes: the console's Lua line takes the enemy's men off the field, and the mission's own rules see that the player won.
-void endTheFightFromTheConsole()
+/// The fight itself takes minutes: the console's Lua line takes the enemy's men off the field, and the mission's own
+/// rules see that the player won. A mission won only with a place held gets the console's line `first` before: it
+/// puts men of ours there, as the walk there would.
+void endTheFightFromTheConsole(const std::string& first = "")
 {
     tap(SDL_SCANCODE_GRAVE);
     CPPUNIT_ASSERT_MESSAGE("no console", IsConsoleVisible());
+    if (!first.empty()) {
+        typeText(first);
+        tap(SDL_SCANCODE_RETURN);
+    }
     typeText("tl_kill_all_units(1)");
     tap(SDL_SCANCODE_RETURN);
     tap(SDL_SCANCODE_GRAVE);
@@ -489,6 +499,9 @@ public:
         // Every squad at once (Ctrl+A twice), sent at the far side of the screen, at the faster speed.
         tap(SDL_SCANCODE_A, {SDL_SCANCODE_LCTRL});
         tap(SDL_SCANCODE_A, {SDL_SCANCODE_LCTRL});
+        // The view pans along the field at the fast speed (Ctrl and the arrow; Ctrl+A itself leaves the view).
+        tap(SDL_SCANCODE_LEFT, {SDL_SCANCODE_LCTRL});
+        tap(SDL_SCANCODE_LEFT, {SDL_SCANCODE_LCTRL});
         const CMyD3DApplication* window = Engine::getApplication();
         moveMouseTo(float(window->clientWidth) * 0.5f, float(window->clientHeight) * 0.3f);
         clickHere(SDL_BUTTON_RIGHT);
@@ -497,7 +510,12 @@ public:
         frames(20);
         comparePicture("battle");
 
-        endTheFightFromTheConsole();
+        // The first mission is won only with men of ours in its trench line: the first selected squad, still on its
+        // way, is put there.
+        CTLSelect* selection = battle()->getSelection(battle()->getMyPlayerId());
+        CPPUNIT_ASSERT_MESSAGE("Ctrl+A selected nobody", selection && selection->hasSelection());
+        endTheFightFromTheConsole("set_squad_pos(" + std::to_string(selection->getSelected().front()->getUnikalNumber()) +
+                                  ", Ashford.line.x, Ashford.line.z)");
         milestone("battle ended");
         CPPUNIT_ASSERT_MESSAGE("the result shows no OK", resultButton() != nullptr);
         escapeOpensTheGameMenu("result", [] { return resultButton() != nullptr; });
