@@ -266,7 +266,9 @@ TEST_F(ScienceWorld, ResearchProgressesDayByDayAtItsPeriodAndSpeeds)
         }
         EXPECT_EQ(developed, c.developedOnDay);
         // A stopped technology keeps its place in the queue.
-        if (developed < 0) EXPECT_EQ(s.getResearchList().size(), 1u);
+        if (developed < 0) {
+            EXPECT_EQ(s.getResearchList().size(), 1u);
+        }
     }
 }
 

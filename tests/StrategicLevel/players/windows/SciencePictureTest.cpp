@@ -22,6 +22,7 @@
 #include "render/device/Texture.h"
 #include "core/text/StringTable.h"
 #include "support/CVarOverride.h"
+#include "support/LogCapture.h"
 #include "support/PictureCompare.h"
 
 using namespace guitest;
@@ -84,7 +85,11 @@ protected:
         settings.viewportWidth = int(kWidth);
         settings.viewportHeight = int(kHeight);
         settings.translator = &globalStrings();  // the captions the scripts name by key, in the game's words
+        LogCapture log;
         ASSERT_TRUE(appui::InitInterface(settings));
+        // The windows' scripts and pictures read as the game reads them, without a fault.
+        for (const auto& e : log.entries())
+            if (e.level != "MESSAGE") ADD_FAILURE() << e.level << ": " << e.text;
         world = std::make_unique<slwindows::WindowsWorld>(pictureTables());
     }
     void TearDown() override

@@ -158,7 +158,9 @@ TEST_F(StrategicWindows, TheScienceWindowShowsTheAgesReachedAndEachTechnologysSt
         if (!r.visible) continue;
         EXPECT_EQ(box(name)->getOnMaterial(), r.looks);
         EXPECT_EQ(shown(name + "/State"), r.poor);
-        if (r.poor) EXPECT_EQ(el(name + "/State")->getMaterialName(), "sl_science_not_enough_money");
+        if (r.poor) {
+            EXPECT_EQ(el(name + "/State")->getMaterialName(), "sl_science_not_enough_money");
+        }
         EXPECT_FALSE(shown(name + "/Percent"));
     }
     // The key technology cannot be started yet: its box carries a full bar.
