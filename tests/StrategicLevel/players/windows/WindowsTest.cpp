@@ -1,6 +1,7 @@
 // The strategic windows on the game's overlay: the defeat window, the research-done message and the technology window.
 #include "WindowsSupport.h"
 
+#include "StrategicLevel/players/construction/SLConstructionStacks.h"
 #include "StrategicLevel/players/windows/SLPlayerDefeatGUI.h"
 #include "StrategicLevel/players/windows/SLResearchDoneGUI.h"
 #include "StrategicLevel/players/windows/SLSciencePanel.h"
