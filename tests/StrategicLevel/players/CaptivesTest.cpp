@@ -33,7 +33,6 @@ struct Ai : SLNullPlayerAI {
     ~Ai() override { install(nullptr); }
 };
 
-bool holds(const std::vector<int>& list, int id) { return std::find(list.begin(), list.end(), id) != list.end(); }
 
 }  // namespace
 

@@ -14,11 +14,16 @@
 #include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "support/CVarOverride.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace personworld {
+
+/// The id is in the list.
+inline bool holds(const std::vector<int>& list, int id) { return std::find(list.begin(), list.end(), id) != list.end(); }
 
 inline std::string personRow(const std::string& key, int id, const std::string& nation, const std::string& professions,
                       const std::string& extra = "")

@@ -13,12 +13,6 @@
 
 using namespace personworld;
 
-namespace {
-
-bool holds(const std::vector<int>& list, int id) { return std::find(list.begin(), list.end(), id) != list.end(); }
-
-}  // namespace
-
 TEST(SLSpyAbility, IsFoundByADrawBelowTheSearchersLevelsLessItsOwnCover)
 {
     PersonWorld w;
