@@ -623,7 +623,8 @@ bool nearLine(float u, float v, float u0, float v0, float u1, float v1, float w)
  */
 Canvas scienceSheet()
 {
-    Canvas c(512, 192);
+    // Three rows of 64-pixel cells; the sheet is 256 high so that its sides stay powers of two.
+    Canvas c(512, 256);
     const Rgba ink{0.22f, 0.16f, 0.10f, 1}, red{0.72f, 0.16f, 0.12f, 1}, green{0.20f, 0.52f, 0.18f, 1}, blue{0.16f, 0.28f, 0.62f, 1};
     const std::function<bool(float, float)> signs[16] = {
         [](float u, float v) {  // gears
