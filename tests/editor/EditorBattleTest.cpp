@@ -69,14 +69,8 @@ TEST(EditorBattle, AFieldMadeIntoABattleMapInTheEditorIsPlayedToItsResult)
     const int reds = editor.getPanels().settings->addPlayer("USSR", L"Reds");
     const int blues = editor.getPanels().settings->addPlayer("Allies", L"Blues");
     editor.openUnitsPanel();
-    for (const auto& [player, x, unit] : {std::tuple{reds, 26, "rifleman_ussr"}, std::tuple{blues, 34, "rifleman_allies"}}) {
-        CEditorUnitsListener& units = *editor.getPanels().units;
-        units.choosePlayer(player);
-        const auto at = std::find(units.getUnits().begin(), units.getUnits().end(), unit);
-        ASSERT_NE(at, units.getUnits().end()) << unit;
-        units.chooseUnit(int(at - units.getUnits().begin()));
-        world.click(0, world.tileCentre(x, 26));
-    }
+    world.placeSquad(reds, "rifleman_ussr", 26, 26);
+    world.placeSquad(blues, "rifleman_allies", 34, 26);
 
     // Deployment areas about each side and a key point on the hill.
     world.key(DIK_Z, kCtrl | kShift | kAlt);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "app/input/InputEvents.h"
 #include "app/ui/InterfaceStartup.h"
 #include "editor/level/CEditor.h"
+#include "editor/panels/ToolPanels.h"
 #include "editor/tools/ObjectCtrls.h"
 #include "gui/GuiStartup.h"
 #include "map/houses/HouseManager.h"
@@ -218,6 +220,17 @@ struct EditorWorld {
     {
         mouse(input_events::MOUSE_PRESSED, button, at, modifiers);
         mouse(input_events::MOUSE_RELEASED, button, at, modifiers);
+    }
+    /// A squad of the "Units" row for the player's slot placed at the tile's centre through the units panel (opened when closed).
+    void placeSquad(int player, const std::string& unit, int x, int z)
+    {
+        if (!editor->getPanels().units) editor->openUnitsPanel();
+        CEditorUnitsListener& units = *editor->getPanels().units;
+        units.choosePlayer(player);
+        const auto at = std::find(units.getUnits().begin(), units.getUnits().end(), unit);
+        ASSERT_NE(at, units.getUnits().end()) << unit;
+        units.chooseUnit(int(at - units.getUnits().begin()));
+        click(0, tileCentre(x, z));
     }
     /// A key typed (the stroke that comes when the key goes up) with the modifiers; whether it was consumed.
     bool key(int code, int modifiers = 0)

@@ -57,8 +57,11 @@ TEST(ForestTemplates, AFileIsReadForestByForestAndTheFirstBadOneStopsItWithItsRe
         EXPECT_EQ(templates.isLoaded(), c.loaded);
         EXPECT_EQ(templates.forests().size(), c.forests);
         EXPECT_EQ(templates.names().size(), c.forests);
-        if (*c.error) EXPECT_TRUE(log.contains(c.error, "ERROR")) << log.text();
-        else EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
+        if (*c.error) {
+            EXPECT_TRUE(log.contains(c.error, "ERROR")) << log.text();
+        } else {
+            EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
+        }
     }
     CTreeTemplate templates;
     ASSERT_TRUE(templates.LoadFromXmlText(file(forest(kGood)), "t.xml"));
@@ -97,7 +100,9 @@ TEST(ForestTemplates, TreeKindsAreDrawnByTheirWeights)
         LogCapture log;
         EXPECT_TRUE(forest.LoadFromXml(document.FirstChildElement("Forest")));
         EXPECT_EQ(log.count("WARNING"), c.warnings);
-        if (c.warnings) EXPECT_TRUE(log.contains("\"F\"")) << "the warning names the forest";
+        if (c.warnings) {
+            EXPECT_TRUE(log.contains("\"F\"")) << "the warning names the forest";
+        }
         ASSERT_EQ(forest.types.size(), c.table.size());
         auto want = c.table.begin();
         for (const auto& [cumulative, kind] : forest.types) {

@@ -108,14 +108,8 @@ void editEverything(EditorWorld& world)
     const int reds = editor.getPanels().settings->addPlayer("USSR", L"Reds");
     const int blues = editor.getPanels().settings->addPlayer("Allies", L"Blues");
     editor.openUnitsPanel();
-    for (const auto& [player, x, unit] : {std::tuple{reds, 16, "rifleman_ussr"}, std::tuple{blues, 46, "rifleman_allies"}}) {
-        CEditorUnitsListener& units = *editor.getPanels().units;
-        units.choosePlayer(player);
-        const auto at = std::find(units.getUnits().begin(), units.getUnits().end(), unit);
-        ASSERT_NE(at, units.getUnits().end()) << unit;
-        units.chooseUnit(int(at - units.getUnits().begin()));
-        world.click(0, world.tileCentre(x, 32));
-    }
+    world.placeSquad(reds, "rifleman_ussr", 16, 32);
+    world.placeSquad(blues, "rifleman_allies", 46, 32);
 
     editor.openRoadsPanel();
     for (int x : {8, 20, 32}) world.click(0, world.tileCentre(x, 8));

@@ -1,6 +1,8 @@
 /** @file MissionPanelsTest.cpp Zones, paths and camera paths made, named, removed and saved on the mission and camera panels. */
 #include "EditorTestSupport.h"
 
+#include <filesystem>
+
 #include "core/attr/AttrXml.h"
 #include "core/text/StringTable.h"
 #include "editor/panels/MissionPanels.h"
@@ -119,6 +121,17 @@ TEST(MissionPanels, ZonesAndPathsAreDrawnByClicksNamedRemovedAndKeptUnique)
     const auto* zoneBack = dynamic_cast<const MEZone*>(loaded.getEntityByName("ME_1"));
     ASSERT_TRUE(zoneBack);
     EXPECT_NEAR(zoneBack->radius, centre.distance(rim), 1e-2f);
+
+    // A save that cannot be written is said, and the entities stay.
+    std::filesystem::rename("maps", "maps.away");
+    {
+        LogCapture log;
+        EXPECT_FALSE(panel.saveEntities());
+        EXPECT_EQ(log.count("ERROR"), 1u);
+    }
+    std::filesystem::rename("maps.away", "maps");
+    EXPECT_EQ(world.shell.messages.back(), GetString("IDS_EDITOR_ENTITIES_NOT_SAVED"));
+    EXPECT_EQ(entities().size(), 3u);
 
     // Closing the panel hides every entity, and takes the key only when it opens.
     EXPECT_FALSE(world.key(DIK_M, kCtrl | kShift | kAlt));

@@ -12,6 +12,7 @@ game="$1"
 data="$2"
 keep="${3:-}"
 here="$(pwd)"
+. "$(cd "$(dirname "$0")/../support" && pwd)/window_test.sh"
 PATH="/usr/bin:$PATH"
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS-null}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER-dummy}"
 for tool in Xvfb openbox xdotool import convert compare; do
@@ -67,18 +68,10 @@ start_game() {
     gpid=$!
 }
 
-# --- what the map maker sees -------------------------------------------------------------------------------------
-shot() { import -window root "$1.png" 2>/dev/null; }
-count_colour() {
-    convert "$1.png" -crop "$2" +repage -fuzz "${4:-10}%" -fill black +opaque "$3" -fill white -opaque "$3" \
-        -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null || echo 0
+log_count() {
+    n=$(grep -c -- "$1" TovanLog.log 2>/dev/null || true)
+    echo "${n:-0}"
 }
-changed() {
-    convert "$1.png" -crop "$3" +repage a_crop.png && convert "$2.png" -crop "$3" +repage b_crop.png
-    compare -metric AE -fuzz 8% a_crop.png b_crop.png null: 2>&1 | awk '{ printf "%d", $1 + 0 } END { if (NR == 0) print 0 }'
-    echo
-}
-log_count() { grep -c -- "$1" TovanLog.log 2>/dev/null || true; }
 wait_log() {
     deadline=$(($(date +%s) + $3))
     while [ "$(log_count "$1")" -lt "$2" ]; do
@@ -87,73 +80,167 @@ wait_log() {
         sleep 0.25
     done
 }
-settle() {
-    shot now
-    deadline=$(($(date +%s) + $1))
-    while :; do
-        sleep 0.4
-        mv now.png before.png
-        shot now
-        [ "$(changed before now 1024x768+0+0)" -lt 30 ] && return 0
-        [ "$(date +%s)" -ge "$deadline" ] && return 0
-    done
-}
-holds_within() {
-    deadline=$(($(date +%s) + $2))
-    while :; do
-        shot now
-        eval "$1" && return 0
-        kill -0 "$gpid" 2>/dev/null || fail "the game ended while waiting for: $1"
-        [ "$(date +%s)" -ge "$deadline" ] && return 1
-        sleep 0.5
-    done
-}
-wait_screen() { holds_within "$1" "$2" || { cp now.png timeout.png; fail "$3"; }; }
-keep_shot() { [ -n "$keep" ] && mkdir -p "$keep" && cp now.png "$keep/$1.png"; return 0; }
+# The picture $2 (default: the last "now") kept under the name $1.
+keep_shot() { [ -n "$keep" ] && mkdir -p "$keep" && cp "${2:-now}.png" "$keep/$1.png"; return 0; }
 
 # --- what the map maker does -------------------------------------------------------------------------------------
-click() { xdotool mousemove "$1" "$2" sleep 0.15 click 1 sleep 0.15; }
-double_click() { xdotool mousemove "$1" "$2" sleep 0.15 click --repeat 2 --delay 90 1 sleep 0.15; }
-right_click() { xdotool mousemove "$1" "$2" sleep 0.15 click 3 sleep 0.15; }
-drag() { xdotool mousemove "$1" "$2" sleep 0.1 mousedown 1 sleep 0.2 mousemove "$(( ($1 + $3) / 2 ))" "$(( ($2 + $4) / 2 ))" sleep 0.2 mousemove "$3" "$4" sleep 0.3 mouseup 1 sleep 0.2; }
-# A text field emptied and typed into.
+# Each step waits for the frames that take it in: a slow build draws few frames a second.
+step="${TARNVALE_UI_STEP:-1}"
+wait_frames() { sleep "$step"; }
+click() { xdotool mousemove "$1" "$2" sleep 0.2 click 1; wait_frames; }
+right_click() { xdotool mousemove "$1" "$2" sleep 0.2 click 3; wait_frames; }
+drag() {
+    xdotool mousemove "$1" "$2" sleep 0.2 mousedown 1 sleep 0.4 mousemove "$(( ($1 + $3) / 2 ))" "$(( ($2 + $4) / 2 ))" \
+        sleep 0.4 mousemove "$3" "$4" sleep 0.5 mouseup 1
+    wait_frames
+}
+# A text field emptied and typed into, a key at a time as a slow typist does (the game reads keys once a frame).
 type_into() {
     click "$1" "$2"
-    xdotool key --repeat 24 --delay 20 BackSpace key --repeat 24 --delay 20 Delete
-    xdotool type --delay 60 "$3"
-    sleep 0.2
+    xdotool key --repeat 12 --delay 150 BackSpace
+    xdotool type --delay 300 "$3"
+    wait_frames
 }
-keys() { xdotool keydown Control_L keydown Shift_L keydown Alt_L sleep 0.2 key "$1" sleep 0.2 keyup Alt_L keyup Shift_L keyup Control_L; sleep 0.3; }
-press() { click "$1" "$2"; sleep 0.3; settle 10; }
-panel_open() { [ "$(changed bare now "$1")" -gt 2000 ]; }
+# Ctrl+Shift+Alt and a key.
+command_key() {
+    xdotool keydown Control_L keydown Shift_L keydown Alt_L sleep 0.3 key "$1" sleep 0.3 keyup Alt_L keyup Shift_L keyup Control_L
+    wait_frames
+}
+errors_in_log() {
+    if awk -F'\t' '$3 == "ERROR"' TovanLog.log | grep -q .; then
+        awk -F'\t' '$3 == "ERROR"' TovanLog.log
+        fail "$1: the log holds errors"
+    fi
+}
+# The editor's menu on the screen (its buttons' blue): gone while a map loads or a question darkens the screen.
+editor_shown() { [ "$(count_colour now 110x370+20+145 'srgb(68,91,134)' 6)" -gt 5000 ]; }
+value_of() { grep -A4 "name=\"$2\"" "$1" | grep "name=\"$3\"" | head -1 | sed 's/.*value="\([^"]*\)".*/\1/'; }
 
-# The editor's places on a 1024 × 768 screen: its menu on the left, the tool panels on the right.
-menu_new="75 140" menu_save="75 196" menu_roads="75 224" menu_objects="75 308" menu_heights="75 336"
-menu_houses="75 364" menu_units="75 392" menu_settings="75 420"
-tool_panel=256x420+764+98
-# Where the map maker works on the field, in the view between the menu and the tool panels.
-at_hill="430 300" at_road1="230 560" at_road2="450 520" at_road3="700 470"
-at_village1="330 420" at_village2="420 410" at_village3="510 400" at_forest="600 300"
-at_reds="400 470" at_blues="560 450" at_key="430 300"
+# The editor's places in the game's window (1024 × 768 under the window manager's title bar).
+menu_save="75 215" menu_roads="75 243" menu_objects="75 327" menu_heights="75 355" menu_houses="75 383"
+menu_units="75 411" menu_players="75 439"
 
 start_game -e
-wait_log "first frame presented" 1 240
-settle 30
-# The editor opens on an empty field with the maps' panel: it is closed, and the bare field kept to compare with.
-click 643 546
-settle 10
-shot bare
+wait_log "first frame presented" 1 300
+wait_screen editor_shown 300 "the editor's menu did not show"
 keep_shot editor-start
 
-# A new map: 48 tiles a side, named.
-press $menu_new
-type_into 527 314 48
-type_into 627 314 48
-type_into 577 350 "$map"
-press 437 486
-wait_log "CEditor::createNewMap\|new map" 0 5
-settle 10
-shot bare
-keep_shot new-map
+# A new map from the maps' panel: 48 tiles a side, named.
+click 512 565
+type_into 527 333 48
+type_into 627 333 48
+type_into 577 369 "$map"
+click 443 505
+grep -q "no map is made" TovanLog.log && fail "the new map was refused"
+wait_screen editor_shown 120 "the editor's menu did not show after the new map"
 
-echo "PASSED"
+# A hill: the heights tool at a height above the field's, one stroke.
+click $menu_heights
+type_into 949 287 220
+xdotool key Return
+wait_frames
+shot flat
+drag 430 300 470 300
+shot hill
+[ "$(changed flat hill 400x300+200+150)" -gt 3000 ] || fail "the heights stroke raised no hill"
+keep_shot hill hill
+
+# A road across the field, a house beside it, a forest from a template.
+click $menu_roads
+click 230 560
+click 450 520
+click 700 470
+right_click 700 470
+click $menu_houses
+click 330 450
+click $menu_objects
+click 996 184
+click 918 238
+click 800 210
+shot before_forest
+click 620 250
+shot forest
+[ "$(changed before_forest forest 240x240+500+130)" -gt 3000 ] || fail "no forest was planted"
+keep_shot forest forest
+
+# Two players of the two nations, a rifle squad of each.
+click $menu_players
+click 401 535
+click 670 458
+click 520 494
+click 401 535
+click 628 535
+click $menu_units
+click 820 158
+click 823 366
+click 640 580
+click 820 176
+click 820 474
+click 200 600
+shot squads
+keep_shot squads squads
+
+# The deployment areas of both sides and a key point on the hill, drawn, named by their kind and saved.
+command_key z
+drag 640 520 720 520
+click 829 385
+drag 200 520 280 520
+click 996 302
+click 930 338
+click 829 385
+drag 400 250 480 250
+click 996 302
+click 930 356
+click 829 385
+click 949 385
+shot now
+keep_shot areas
+xdotool key Escape
+wait_frames
+
+# A zone and a path on the mission panel, saved with the map's entities.
+command_key m
+click 225 337
+click 560 470
+click 640 470
+click 225 337
+click 480 570
+click 560 550
+click 660 530
+click 351 309
+click 351 365
+shot now
+keep_shot zone-and-path
+command_key m
+
+# The map saved from the maps' panel, after its question.
+click $menu_save
+click 381 565
+click 443 481
+wait_log "the map \"$map.mpa\" is saved" 1 60
+errors_in_log "the editor"
+for ending in .mpa .xml .units .arr .mse _mm.tga; do
+    [ -s "data/TacticMaps/$map$ending" ] || fail "the map's file $map$ending was not saved"
+done
+[ -s "data/Missions/$map.lua" ] || fail "the map got no mission script"
+arr="data/TacticMaps/$map.arr"
+for area in attack0 defend0 key_point0; do
+    size=$(value_of "$arr" "$area" Dimensions)
+    [ -n "$size" ] || fail "no area $area was saved"
+    awk -v s="$size" 'BEGIN { split(s, d, " "); exit !(d[1] > 0.5) }' || fail "the area $area was saved with the size $size"
+done
+grep -q 'value="MEZone"' "data/TacticMaps/$map.mse" && grep -q 'value="MEPath"' "data/TacticMaps/$map.mse" ||
+    fail "the zone and the path were not saved"
+stop_game
+cp TovanLog.log editor-log.txt
+
+# The map as a battle, started from the command line: its script runs, its battlefield shows, its log is clean.
+start_game --mission "$map"
+wait_log "init script $map" 1 300
+# The battlefield fades in: its grass shows over most of the view once it has.
+wait_screen '[ "$(count_colour now 1024x500+0+60 "#6FC03A" 30)" -gt 200000 ]' 120 "the battle's screen shows no battlefield"
+keep_shot battle
+errors_in_log "the battle"
+grep -q "Cannot exec script" TovanLog.log && fail "the battle found no mission script"
+stop_game
+echo "PASSED: the map made in the editor was saved and started as a battle"

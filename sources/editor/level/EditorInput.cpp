@@ -475,16 +475,13 @@ void CEditor::keyStroke(input_events::KeyEvent& event)
         else if (mods.ctrl && mods.alt && !mods.shift) previewCameraRotate();
         break;
     case DIK_N:
-        if (mods.all()) {
-            const bool opening = !cameraPanel;
-            toggleCameraPanel();
-            if (opening) event.consumed = true;
-        }
-        break;
     case DIK_M:
+        // The camera flight's panel (N) and the mission entities' (M): the key that opens one is taken.
         if (mods.all()) {
-            const bool opening = !missionPanel;
-            toggleMissionPanel();
+            const bool camera = event.keyCode == DIK_N;
+            const bool opening = camera ? !cameraPanel : !missionPanel;
+            if (camera) toggleCameraPanel();
+            else toggleMissionPanel();
             if (opening) event.consumed = true;
         }
         break;

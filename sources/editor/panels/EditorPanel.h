@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "gui/EventListeners.h"
+
 class ActionEvent;
 class CEditor;
 namespace gui_elements {
@@ -62,4 +64,13 @@ protected:
 
     CEditor& editor;
     std::string overlayName;
+};
+
+/** A mouse listener of the panels' lists: only their clicks (single and double) mean something to a panel. */
+class EditorClickListener : public gui_elements::MouseListener {
+public:
+    void mouseEntered(gui_elements::MouseEvent&) override {}
+    void mouseExited(gui_elements::MouseEvent&) override {}
+    void mousePressed(gui_elements::MouseEvent&) override {}
+    void mouseReleased(gui_elements::MouseEvent&) override {}
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/level/CEditor.h"
+#include "editor/panels/EditorPanel.h"
 #include "gui/EventListeners.h"
 
 namespace gui_elements {
@@ -25,7 +26,7 @@ class TextBoxGuiElement;
  *
  * Owns: the pending answer. The elements belong to the registry.
  */
-class FileChooserPanel : public EditorFileChooser, public gui_elements::ActionListener, public gui_elements::MouseListener {
+class FileChooserPanel : public EditorFileChooser, public gui_elements::ActionListener, public EditorClickListener {
 public:
     static constexpr const char* kOverlay = "EditorFileChooser";
     static constexpr const char* kList = "EditorFileChooserList";
@@ -40,10 +41,6 @@ public:
     void ask(const std::string& filter, Answer answer) override;
     void actionPerformed(ActionEvent* event) override;
     void mouseClicked(gui_elements::MouseEvent& event) override;
-    void mouseEntered(gui_elements::MouseEvent&) override {}
-    void mouseExited(gui_elements::MouseEvent&) override {}
-    void mousePressed(gui_elements::MouseEvent&) override {}
-    void mouseReleased(gui_elements::MouseEvent&) override {}
 
     bool isOpen() const { return open; }
     /// Chooses the name as OK does (the tests' and the double click's way in); false when the name is refused.

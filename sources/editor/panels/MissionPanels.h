@@ -28,7 +28,7 @@ class MissionsEntityManager;
  *
  * Owns: the entity being drawn (not yet in the manager). Borrows the editor and the manager.
  */
-class EditorMissionListener : public EditorPanel, public gui_elements::ActionListener, public gui_elements::MouseListener {
+class EditorMissionListener : public EditorPanel, public gui_elements::ActionListener, public EditorClickListener {
 public:
     static constexpr const char* kOverlay = "EditorMissionStuff";
     static constexpr const char* kNames = "MEEntitiesNames";
@@ -43,10 +43,6 @@ public:
 
     void actionPerformed(ActionEvent* event) override;
     void mouseClicked(gui_elements::MouseEvent& event) override;
-    void mouseEntered(gui_elements::MouseEvent&) override {}
-    void mouseExited(gui_elements::MouseEvent&) override {}
-    void mousePressed(gui_elements::MouseEvent&) override {}
-    void mouseReleased(gui_elements::MouseEvent&) override {}
 
     /// A left press on the map at the ground point: a path's next point, a zone's centre or rim.
     void mapClick(const Vector3& point);
@@ -94,7 +90,7 @@ private:
  * Borrows the editor and its camera flyer; draws the flight's points as a line while "view
  * points" is pressed (the line belongs to the scene).
  */
-class EditorCameraListener : public EditorPanel, public gui_elements::ActionListener, public gui_elements::MouseListener {
+class EditorCameraListener : public EditorPanel, public gui_elements::ActionListener, public EditorClickListener {
 public:
     static constexpr const char* kOverlay = "EditorCamera";
     static constexpr const char* kPoints = "EditorCameraPointsList";
@@ -119,10 +115,6 @@ public:
 
     void actionPerformed(ActionEvent* event) override;
     void mouseClicked(gui_elements::MouseEvent& event) override;
-    void mouseEntered(gui_elements::MouseEvent&) override {}
-    void mouseExited(gui_elements::MouseEvent&) override {}
-    void mousePressed(gui_elements::MouseEvent&) override {}
-    void mouseReleased(gui_elements::MouseEvent&) override {}
 
     /// The command of one of the panel's buttons, as its click gives it.
     void command(const std::string& name);

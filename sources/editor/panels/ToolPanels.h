@@ -32,17 +32,13 @@ class CColourPicker;
  * a name with a quote, a separator or ".." is refused with a message instead. A load that fails
  * keeps the panel open and says so on screen.
  */
-class CSaveLoadMapListener : public EditorPanel, public gui_elements::ActionListener, public gui_elements::MouseListener {
+class CSaveLoadMapListener : public EditorPanel, public gui_elements::ActionListener, public EditorClickListener {
 public:
     static constexpr const char* kOverlay = "EditorSL";
     CSaveLoadMapListener(CEditor& editor, const std::string& extension, bool saveMode);
     ~CSaveLoadMapListener() override;
     void actionPerformed(ActionEvent* event) override;
     void mouseClicked(gui_elements::MouseEvent& event) override;
-    void mouseEntered(gui_elements::MouseEvent&) override {}
-    void mouseExited(gui_elements::MouseEvent&) override {}
-    void mousePressed(gui_elements::MouseEvent&) override {}
-    void mouseReleased(gui_elements::MouseEvent&) override {}
 
     bool isSaveMode() const { return saveMode; }
     /// The maps of the file system, as the list shows them.
@@ -277,7 +273,7 @@ public:
  * The areas are shown on the ground while the panel is open. OK makes no new area where none was drawn (a
  * press and release the panels over the map took, or a click without a drag): that is said on screen.
  */
-class EditorArrangeListener : public EditorPanel, public gui_elements::ActionListener, public gui_elements::MouseListener {
+class EditorArrangeListener : public EditorPanel, public gui_elements::ActionListener, public EditorClickListener {
 public:
     static constexpr const char* kOverlay = "EditorArrangeZones";
     static constexpr const char* kWarTypes[3] = {"attack", "defend", "key_point"};
@@ -285,10 +281,6 @@ public:
     ~EditorArrangeListener() override;
     void actionPerformed(ActionEvent* event) override;
     void mouseClicked(gui_elements::MouseEvent& event) override;
-    void mouseEntered(gui_elements::MouseEvent&) override {}
-    void mouseExited(gui_elements::MouseEvent&) override {}
-    void mousePressed(gui_elements::MouseEvent&) override {}
-    void mouseReleased(gui_elements::MouseEvent&) override {}
 
     void press(const Vector3& point);
     void release(const Vector3& point);
