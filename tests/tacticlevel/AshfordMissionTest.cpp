@@ -7,6 +7,9 @@
 #include <cmath>
 #include <vector>
 
+#include "map/houses/House.h"
+#include "map/houses/HouseManager.h"
+#include "units/core/TLBaseUnit.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/squads/TLBaseSquad.h"
 
@@ -84,6 +87,48 @@ TEST(AshfordMission, TheFirstMapsMissionIsWonOnlyWithTheLineHeldWhenTheAttackIsG
         EXPECT_EQ(level.getTaskList()->isTaskCompleted("ashford_guns"), c.won) << "the battery came through only with its side";
         EXPECT_EQ(level.continueCampaign(), c.won);
     }
+}
+
+/// The living house whose walls stand round the point on the ground (its height left aside), or null.
+const CHouse* houseAround(const Vector3& p)
+{
+    for (const CHouse* h : CHouseManager::getInstance()->getPlainHouses()) {
+        Vector3 a, b;
+        if (!h->isDead() && h->getBounds(a, b) && p.x > a.x && p.x < b.x && p.z > a.z && p.z < b.z) return h;
+    }
+    return nullptr;
+}
+
+// A squad placed at a point of the village (a script's reinforcement, a squad placed again) stands on open ground:
+// the search for a free place steps past the houses' walls as it steps past other men, with the house's own middle
+// as the asked point.
+TEST(AshfordMission, ASquadPlacedOverAHouseStandsOnOpenGroundBesideIt)
+{
+    AshfordBattle b;
+    TLUnitManager* manager = TLUnitManager::getInstance();
+    TLBaseSquad* riflemen = nullptr;
+    for (int i = 0; i < manager->getSquadCount() && !riflemen; ++i)
+        if (TLBaseSquad* s = manager->getSquad(i); s->getPlayerId() == 0 && s->getTemplateName().find("fieldgun") == std::string::npos)
+            riflemen = s;
+    ASSERT_TRUE(riflemen);
+    int houses = 0;
+    for (const CHouse* house : CHouseManager::getInstance()->getPlainHouses()) {
+        if (house->isDead()) continue;
+        ++houses;
+        SCOPED_TRACE("the house at " + std::to_string(int(house->getPosition().x)) + ", " + std::to_string(int(house->getPosition().z)));
+        // The men leave their places first: their own old places do not push the squad aside.
+        for (int i = 0; i < riflemen->getUnitCount(); ++i) riflemen->getUnit(i)->setPosition(Vector3(0, -1000, 0));
+        const Vector3 middle = house->getPosition();
+        const Vector3 found = manager->findFreePlace(riflemen->getUnit(0), middle, 30.0f, false);
+        EXPECT_EQ(houseAround(found), nullptr) << "a free place inside the walls";
+        riflemen->placeAt(middle);
+        for (int i = 0; i < riflemen->getUnitCount(); ++i) {
+            const Vector3 at = riflemen->getUnit(i)->getPosition();
+            EXPECT_EQ(houseAround(at), nullptr) << "man " << i << " placed inside a house at " << at.x << ", " << at.z;
+            EXPECT_LT(std::hypot(at.x - middle.x, at.z - middle.z), 600.0f) << "man " << i << " placed far from the house";
+        }
+    }
+    EXPECT_GT(houses, 0) << "the map has houses";
 }
 
 /// Where the crows are, in no particular order.

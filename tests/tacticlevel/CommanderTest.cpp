@@ -1,13 +1,18 @@
 /** @file CommanderTest.cpp Each campaign mission fought to its end headless by a commander who gives his squads the orders a player gives: won on Normal. */
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <string>
 #include <set>
 
 #include "CampaignBattle.h"
+#include "core/config/CVar.h"
 #include "core/maths/RandomTable.h"
+#include "engine/command/GameTimer.h"
 #include "map/houses/House.h"
 #include "map/houses/HouseManager.h"
 #include "support/LogCapture.h"
@@ -32,15 +37,25 @@ struct CommandPlan {
     float advanceAt;        ///< attack: seconds of game time the guns work before the riflemen go in
     float staging;          ///< attack: the riflemen first stand this fraction of the way to the goal
     float limit;            ///< seconds of game time before the test gives up
+    float ordersAt = 0;     ///< seconds of game time the commander takes over the briefing before his first orders
 };
 
-void PrintTo(const CommandPlan& plan, std::ostream* out) { *out << plan.map; }
+/// The plan's name: its map, and how late the first orders come when they wait.
+std::string planName(const CommandPlan& plan)
+{
+    return std::string(plan.map) + (plan.ordersAt > 0 ? "WithOrdersAfter" + std::to_string(int(plan.ordersAt)) + "s" : "");
+}
+
+void PrintTo(const CommandPlan& plan, std::ostream* out) { *out << planName(plan); }
 
 /// The campaigns' missions and the commander's plan for each.
 const std::vector<CommandPlan>& plans()
 {
     static const std::vector<CommandPlan> all = {
         {"Ashford", "line", true, 0, 0, 900},
+        // A player in the window reads the briefing and gives his orders in the pause: his men reach the line about
+        // half a minute later than orders at the first step would.
+        {"Ashford", "line", true, 0, 0, 900, 40},
         {"Tollbridge", "place", false, 120, 0.45f, 1900},
         {"Harrowby", "place", false, 200, 0.45f, 1900},
         {"Marlmere", "place", false, 120, 0.45f, 1300},
@@ -48,6 +63,13 @@ const std::vector<CommandPlan>& plans()
         {"Hollowdale", "place", false, 200, 0.45f, 1900},
     };
     return all;
+}
+
+/// The battle's random table; COMMANDER_SEED tries another.
+uint32_t seed()
+{
+    const char* other = std::getenv("COMMANDER_SEED");
+    return other ? uint32_t(std::strtoul(other, nullptr, 10)) : 20261216u;
 }
 
 bool alive(const TLBaseSquad* squad) { return squad && !squad->hasFlag(UF_DEAD) && squad->getUnitCount() > 0; }
@@ -131,6 +153,7 @@ struct Commander {
     /// One look at the battle and the orders it asks for; `t` is the game time in seconds.
     void think(float t)
     {
+        if (t < plan.ordersAt) return;
         const std::vector<TLBaseSquad*> own = squadsOf(0);
         int rifle = 0;
         const std::vector<CHouse*> trenches = plan.defend ? trenchesNearGoal() : std::vector<CHouse*>();
@@ -168,6 +191,25 @@ struct Commander {
     }
 };
 
+/**
+ * The game's logic steps as long as the test's: the units move, aim and reload by the step the game's tick rate
+ * gives (`g_ticksBySec`), the mission's clock and timers by the step the test hands the level. With the game's 30
+ * ticks a second and the test's 0.1 s steps, the script's clock ran three times as fast as the fight, and a
+ * mission's timings read here were not the ones a player meets.
+ */
+class GameClockScope {
+public:
+    GameClockScope() : ticks(CVar_Find("g_ticksBySec"))
+    {
+        if (!ticks) ticks = CVar_Register("g_ticksBySec", CVAR_INT, "30", 1, "max ticks by second");
+        scope = std::make_unique<leveltest::VariableScope>(ticks, std::to_string(int(std::lround(1.0f / campaigntest::kStep))));
+    }
+
+private:
+    CVar* ticks;
+    std::unique_ptr<leveltest::VariableScope> scope;
+};
+
 class CommanderPlays : public ::testing::TestWithParam<CommandPlan> {};
 
 }  // namespace
@@ -179,7 +221,9 @@ TEST_P(CommanderPlays, TheMissionIsWonByOrdersAlone)
 {
     const CommandPlan& plan = GetParam();
     LogCapture log;
-    RandomTable::init(20261216);
+    const GameClockScope clock;
+    ASSERT_FLOAT_EQ(GameTimerManager::getStepLength(), campaigntest::kStep);
+    RandomTable::init(seed());
     CampaignBattle b(plan.map);
     b.play(1);  // the script runs with the first step
     Commander commander{b, plan, Vector3(float(b.luaNumber(plan.map, plan.goalField, "x")), 0,
@@ -231,14 +275,15 @@ TEST_P(CommanderPlays, TheMissionIsWonByOrdersAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Campaigns, CommanderPlays, ::testing::ValuesIn(plans()),
-                         [](const ::testing::TestParamInfo<CommandPlan>& info) { return std::string(info.param.map); });
+                         [](const ::testing::TestParamInfo<CommandPlan>& info) { return planName(info.param); });
 
 // A player who gives no orders loses the first mission: his men stay behind the trench line, the attackers walk into
 // it, or the relief finds it empty.
 TEST(CommanderIdle, TheFirstMissionIsLostByAPlayerWhoGivesNoOrders)
 {
     LogCapture log;
-    RandomTable::init(20261216);
+    const GameClockScope clock;
+    RandomTable::init(seed());
     CampaignBattle b("Ashford");
     float t = 0;
     for (; t < 480 && !b.level->isResultDecided(); t += campaigntest::kStep) b.play(1);

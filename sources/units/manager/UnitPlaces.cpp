@@ -2,6 +2,8 @@
 #include "units/core/UnitPoint.h"
 #include "units/manager/TLUnitManager.h"
 
+#include "map/houses/House.h"
+#include "map/houses/HouseManager.h"
 #include "physics/game/PhysicManager.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/core/UnitHooks.h"
@@ -64,6 +66,21 @@ bool takesPlace(const TLBaseUnit& other, const Vector3& point, float radiusSquar
     return radiusSquared > dx * dx + dz * dz;
 }
 
+/// The point lies within a living house's walls (on the ground plane): nobody may be placed there, whatever the path
+/// map says of the ground under its roof (men go into a house through its doors, not by being placed).
+bool withinHouseWalls(const Vector3& point)
+{
+    const CHouseManager* houses = CHouseManager::getInstance();
+    if (!houses) return false;
+    for (const CHouse* house : houses->getPlainHouses()) {
+        Vector3 low, high;
+        if (house->isDead() || !house->getBounds(low, high)) continue;
+        if (point.x > low.x && point.x < high.x && point.z > low.z && point.z < high.z)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool TLUnitManager::isFreePlaceFor(TLBaseUnit* unit, const Vector3& point, float radius, const TLBaseUnit*& blocker)
@@ -86,6 +103,7 @@ bool TLUnitManager::isFreePlaceFor(TLBaseUnit* unit, const Vector3& point, float
     }
     // The asking unit counts even when it is not listed.
     if (unit->managerIndex < 0 && takesPlace(*unit, point, r2)) return blocker = unit, false;
+    if (withinHouseWalls(point)) return false;
     const TacticUnitHost* host = TacticUnitHost::get();
     return !host || host->isPassable(point, *unit);
 }
