@@ -374,7 +374,8 @@ std::vector<uint8_t> fogCloudsPicture()
         float v = 0.0f, weight = 0.5f;
         for (int octave = 0, cells = 4; octave < 4; ++octave, cells *= 2, weight *= 0.5f)
             v += weight * tiledNoise(float(x) * float(cells) / side, float(y) * float(cells) / side, cells, 1910u + uint32_t(octave));
-        const float cloud = std::clamp((v - 0.35f) * 2.2f, 0.0f, 1.0f);
+        // Wisps, not a blanket: the thickest cloud lets half the map through.
+        const float cloud = std::clamp((v - 0.45f) * 1.6f, 0.0f, 0.5f);
         const uint32_t a = uint32_t(cloud * 255.0f + 0.5f);
         return a << 24 | 0xF0F4F8u;
     });
@@ -386,7 +387,7 @@ std::vector<uint8_t> fogMaskPicture()
     return picture32(side, [](int x, int y) {
         // Thick at the map's rim, thin over its middle, where the player looks most.
         const float dx = (float(x) + 0.5f) / side * 2 - 1, dy = (float(y) + 0.5f) / side * 2 - 1;
-        const float rim = std::clamp(std::max(std::fabs(dx), std::fabs(dy)) * 1.3f - 0.25f, 0.25f, 1.0f);
+        const float rim = std::clamp(std::max(std::fabs(dx), std::fabs(dy)) * 1.3f - 0.35f, 0.15f, 1.0f);
         return uint32_t(rim * 255.0f + 0.5f) << 24 | 0xFFFFFFu;
     });
 }
