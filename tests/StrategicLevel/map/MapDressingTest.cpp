@@ -6,6 +6,7 @@
 #include "StrategicLevel/map/faces/RelationsFace.h"
 #include "StrategicLevel/map/fog/SLFogLayers.h"
 #include "StrategicLevel/map/minimap/SLMiniMap.h"
+#include "world/decals/GroundPath.h"
 #include "gui/drawing/Material.h"
 #include "platform/Files.h"
 #include "platform/gfx/Image.h"
@@ -282,4 +283,28 @@ TEST(CStrategicObjectSet, TheShippedDecorationsLoad)
     std::vector<std::string> names;
     set.listNames(names);
     EXPECT_EQ(names.size(), 20u);
+}
+
+TEST(SLPathRO, TheRouteShortensBehindTheMoverAndShowsWhatIsLeft)
+{
+    SLPathRO path(nullptr);
+    // Points every 10 along x from the start: 0, 10, ..., 80 (the end, 95, is no whole multiple).
+    path.setLine(4, 8, 10, Vector3(0, 0, 0), Vector3(95, 0, 0), "");
+    ASSERT_EQ(path.pointCount(), 9u);
+    EXPECT_EQ(path.drawnCount(), 9u);  // nothing passed yet: every point before the mover
+    const struct {
+        float x;
+        size_t passed;
+    } steps[] = {{0.5f, 9}, {33, 6}, {31, 6}, {52, 4}, {200, 4}, {79, 1}, {12, 1}};
+    path.setShowRemaining(true);
+    for (const auto& s : steps) {
+        path.UpdatePoints(Vector3(s.x, 0, 0.5f));
+        EXPECT_EQ(path.getPassedCount(), s.passed) << s.x;
+        EXPECT_EQ(path.drawnCount(), s.passed) << s.x;
+    }
+    path.setShowRemaining(false);
+    EXPECT_EQ(path.drawnCount(), 8u);
+    path.setLine(4, 8, 10, Vector3(0, 0, 0), Vector3(5, 0, 0), "");  // shorter than the spacing: no point
+    EXPECT_EQ(path.pointCount(), 0u);
+    EXPECT_EQ(path.drawnCount(), 0u);
 }
