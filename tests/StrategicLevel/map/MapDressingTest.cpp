@@ -6,6 +6,7 @@
 #include "StrategicLevel/map/faces/RelationsFace.h"
 #include "StrategicLevel/map/fog/SLFogLayers.h"
 #include "StrategicLevel/map/minimap/SLMiniMap.h"
+#include "StrategicLevel/map/water/CStrategicWater.h"
 #include "world/decals/GroundPath.h"
 #include "gui/drawing/Material.h"
 #include "platform/Files.h"
@@ -307,4 +308,32 @@ TEST(SLPathRO, TheRouteShortensBehindTheMoverAndShowsWhatIsLeft)
     path.setLine(4, 8, 10, Vector3(0, 0, 0), Vector3(5, 0, 0), "");  // shorter than the spacing: no point
     EXPECT_EQ(path.pointCount(), 0u);
     EXPECT_EQ(path.drawnCount(), 0u);
+}
+
+TEST(CStrategicWater, TheRectangleLiesAtItsHeightWithTheWaterTenTimesAcrossAndTheCounterWraps)
+{
+    CStrategicWater water(nullptr);
+    // Without the shading texture the water says so; its animation is set up all the same.
+    EXPECT_FALSE(water.init(Vector3(100, 0, -100), Vector3(300, 0, -500)));
+    EXPECT_EQ(water.getAnimation().hold, 4);
+    EXPECT_EQ(water.getAnimation().step, -1);
+    EXPECT_EQ(water.getAnimation().directionMode, 1);
+    const struct {
+        int i;
+        float x, z, u0, v0, u1, v1;
+    } corners[] = {{0, 100, -100, 0, 0, 0, 0}, {1, 300, -100, 10, 0, 1, 0}, {2, 300, -500, 10, 10, 1, 1}, {5, 100, -500, 0, 10, 0, 1}};
+    for (const auto& c : corners) {
+        const CStrategicWater::Vertex& v = water.getVertex(c.i);
+        EXPECT_EQ(v.y, CStrategicWater::kHeight) << c.i;
+        EXPECT_EQ(v.x, c.x) << c.i;
+        EXPECT_EQ(v.z, c.z) << c.i;
+        EXPECT_EQ(v.u0, c.u0) << c.i;
+        EXPECT_EQ(v.v0, c.v0) << c.i;
+        EXPECT_EQ(v.u1, c.u1) << c.i;
+        EXPECT_EQ(v.v1, c.v1) << c.i;
+    }
+    for (int draw = 0; draw < 47; ++draw) water.advance();
+    EXPECT_EQ(water.getDrawCounter(), 0);  // back to 0 when it passes 46
+    water.advance();
+    EXPECT_EQ(water.getDrawCounter(), 1);
 }
