@@ -7,6 +7,9 @@
 #include "StrategicLevel/control/SLHintHelpers.h"
 #include "StrategicLevel/control/SLInterfaceHelpers.h"
 #include "StrategicLevel/control/SLSelectionPanelsFace.h"
+#include "StrategicLevel/control/SLSkillTargetStates.h"
+#include "StrategicLevel/players/persons/SLPersonAbilities.h"
+#include "StrategicLevel/players/persons/SLSkill.h"
 #include "StrategicLevel/diplomacy/DiplomacyFaces.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/map/CStrategicMap.h"
@@ -413,6 +416,63 @@ TEST_F(ShippedCampaign, SelectionStepsThroughThePlayersCitiesAndForeignCitiesAre
     EXPECT_EQ(panels->rightState, 0);
     EXPECT_EQ(input.cursor, "default");
     EXPECT_FALSE(selection.selectNext(1));  // nothing selected
+}
+
+TEST_F(ShippedCampaign, SkillStatesAdmitTheirTargetsOnlyAndTheSkillEndsWithThem)
+{
+    SLPerson* own = mine[0];
+    SLPerson* target = foreign[0];
+    const std::string targetNation = target->getPlayer()->getNationKey();
+    {
+        SLSelectPersonForSkillState admitted(own, "Sabotage", "Neutral|" + targetNation, false);
+        EXPECT_EQ(admitted.getTargetPlayers().size(), 2u);
+        EXPECT_TRUE(admitted.isTargetPlayer(target->getPlayer()->getId()));
+        EXPECT_FALSE(admitted.isTargetPlayer(me->getId()));
+        SLSelectPersonForSkillState misspelt(own, "Sabotage", "Nuetral", false);
+        EXPECT_FALSE(misspelt.isTargetPlayer(target->getPlayer()->getId()));  // a name no player has admits nobody
+        EXPECT_FALSE(misspelt.isTargetPlayer(-1));
+        SLSelectPersonForSkillState anyone(own, "Sabotage", "", false);
+        EXPECT_TRUE(anyone.isTargetPlayer(me->getId()));
+    }
+    // The cursor says whether the thing under it may be chosen.
+    const struct {
+        const char* players;
+        Vector3 point;
+        const char* cursor;
+    } rows[] = {{"", target->getFish()->getPosition(), "attack"},
+                {"Neutral", target->getFish()->getPosition(), "skill"},
+                {"", ownLandNear("Harrowgate"), "skill"}};
+    for (const auto& r : rows) {
+        SLSelectPersonForSkillState state(own, "Sabotage", r.players, false);
+        CSLSelectHelper::setCursorMapPoint(r.point);
+        CSLSelectHelper::refreshPicks();
+        EXPECT_STREQ(state.getCursorName(), r.cursor) << r.players;
+    }
+    // A valid click gives the person-selected state back; a right click the common state.
+    level->setControlState(new SLSelectPersonForSkillState(own, "Sabotage", "", false), false);
+    EXPECT_STREQ(click(true, target->getFish()->getPosition())->getName(), "PersonSelected");
+    level->setControlState(new SLSelectPersonForSkillState(own, "Sabotage", "", false), false);
+    EXPECT_STREQ(click(true, ownLandNear("Harrowgate"))->getName(), "SelectPersonForSkill");  // no target: it stays
+    EXPECT_STREQ(click(false, ownLandNear("Harrowgate"))->getName(), "Common");
+    // The city state: a foreign city only for a target player, and its right click back to the person.
+    level->setControlState(new SLSelectCityForSkillState(own, "Sabotage", targetNation, false, false), false);
+    CSLSelectHelper::setCursorMapPoint(city("Stennford")->getPos());
+    CSLSelectHelper::refreshPicks();
+    EXPECT_STREQ(level->getControlState()->getCursorName(), "skill");  // the player's own city is no target
+    EXPECT_STREQ(click(false, city("Stennford")->getPos())->getName(), "PersonSelected");
+    level->setControlState(new SLSelectCityOrPersonForSkillState(own, "Sabotage", "", false, false), false);
+    EXPECT_STREQ(click(true, city("Stennford")->getPos())->getName(), "PersonSelected");
+
+    // Leaving the state cancels the skill while it is still chosen.
+    SLPersonAbilities& abilities = own->getAbilities();
+    for (const auto& skill : abilities.getSkills()) {
+        abilities.selectSkillByName(skill->name, true, false);
+        ASSERT_TRUE(abilities.getSkill(skill->name)->selected);
+        level->setControlState(new SLSelectPersonForSkillState(own, skill->name, "", false), false);
+        level->setControlState(new SLCommonControlState, false);
+        EXPECT_FALSE(abilities.getSkill(skill->name)->selected) << skill->name;
+        break;
+    }
 }
 
 TEST(SLHintHelpers, ATotalIsSharedWithinTheBoundsLeastRoomFirst)
