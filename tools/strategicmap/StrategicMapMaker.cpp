@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <map>
 #include <queue>
@@ -290,7 +291,105 @@ bool writeMap(const MadeMap& map, const std::string& folder, const MapFileNames&
     return bytes(names.heights, slfiles::writeHeightMap(map.heights)) && bytes(names.zones, slfiles::writeByteGrid(map.zones)) &&
            bytes(names.picture, map.zonePicture) && bytes(names.land, slfiles::writeByteGrid(map.land)) &&
            bytes(names.sea, slfiles::writeByteGrid(map.sea)) && text(names.borders, slfiles::writeBorders(map.borders)) &&
-           text(names.objects, slfiles::writeMapObjects(map.objects));
+           text(names.objects, slfiles::writeMapObjects(map.objects)) && text(names.decorations, decorationsXml(map));
+}
+
+std::string decorationsXml(const MadeMap& map)
+{
+    std::ostringstream out;
+    out << "<?xml version=\"1.0\" ?>\n<!-- The decorations of the map: written by genstrategic. -->\n<StrategicObjects>\n";
+    auto vec = [&](const char* tag, float x, float y, float z) {
+        out << "<" << tag << " x=\"" << x << "\" y=\"" << y << "\" z=\"" << z << "\"/>";
+    };
+    for (const MadeCity& city : map.cities) {
+        // Beside the city, towards the north-west, clear of its token. Files keep z pointing south.
+        const float x = city.x - 150.0f, z = -city.z - 110.0f;
+        if (city.plan.port) {
+            out << "  <Object><ObjectType value=\"0\"/><Name value=\"OBJ_Lighthouse" << city.plan.name
+                << "\"/><ObjectFileName value=\"Lighthouse.shape\"/>";
+            vec("Translate", x, 0, z);
+            vec("Scale", 1, 1, 1);
+            out << "\n    <Object><ObjectType value=\"3\"/><Name value=\"Beam" << city.plan.name
+                << "\"/><ObjectFileName value=\"Beam.shape\"/>";
+            vec("Translate", 0, 30, 0);
+            out << "</Object></Object>\n";
+            continue;
+        }
+        out << "  <Object><ObjectType value=\"0\"/><Name value=\"OBJ_Wood" << city.plan.name << "\"/><ObjectFileName value=\"Wood.shape\"/>";
+        vec("Translate", x, 0, z);
+        out << "\n";
+        const float trees[3][2] = {{0, 0}, {55, 25}, {20, 60}};
+        for (int i = 0; i < 3; ++i) {
+            out << "    <Object><ObjectType value=\"0\"/><Name value=\"Tree" << i << "\"/><ObjectFileName value=\"Tree.shape\"/>";
+            vec("Translate", trees[i][0], 0, trees[i][1]);
+            vec("Scale", 1.0f - 0.15f * float(i), 1, 1.0f - 0.15f * float(i));
+            out << "</Object>\n";
+        }
+        out << "  </Object>\n";
+    }
+    out << "</StrategicObjects>\n";
+    return out.str();
+}
+
+namespace {
+
+std::vector<uint8_t> picture32(int side, const std::function<uint32_t(int x, int y)>& argb)
+{
+    std::vector<uint8_t> tga(18, 0);
+    tga[2] = 2;
+    tga[12] = uint8_t(side), tga[13] = uint8_t(side >> 8);
+    tga[14] = uint8_t(side), tga[15] = uint8_t(side >> 8);
+    tga[16] = 32;
+    tga[17] = 8;  // eight bits of alpha
+    for (int y = side - 1; y >= 0; --y)
+        for (int x = 0; x < side; ++x) {
+            const uint32_t c = argb(x, y);
+            for (int shift : {0, 8, 16, 24}) tga.push_back(uint8_t(c >> shift));
+        }
+    return tga;
+}
+
+// A smooth value noise that tiles over the picture: the same at both edges.
+float tiledNoise(float x, float y, int cells, uint32_t seed)
+{
+    auto lattice = [&](int i, int j) {
+        uint32_t h = uint32_t((i % cells + cells) % cells) * 73856093u ^ uint32_t((j % cells + cells) % cells) * 19349663u ^ seed;
+        h ^= h >> 13, h *= 0x5bd1e995u, h ^= h >> 15;
+        return float(h & 0xFFFF) / 65535.0f;
+    };
+    const int i = int(std::floor(x)), j = int(std::floor(y));
+    const float fx = x - float(i), fy = y - float(j);
+    const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    const float a = lattice(i, j) + (lattice(i + 1, j) - lattice(i, j)) * sx;
+    const float b = lattice(i, j + 1) + (lattice(i + 1, j + 1) - lattice(i, j + 1)) * sx;
+    return a + (b - a) * sy;
+}
+
+}  // namespace
+
+std::vector<uint8_t> fogCloudsPicture()
+{
+    constexpr int side = 128;
+    return picture32(side, [](int x, int y) {
+        float v = 0.0f, weight = 0.5f;
+        for (int octave = 0, cells = 4; octave < 4; ++octave, cells *= 2, weight *= 0.5f)
+            v += weight * tiledNoise(float(x) * float(cells) / side, float(y) * float(cells) / side, cells, 1910u + uint32_t(octave));
+        // Wisps, not a blanket: the thickest cloud lets half the map through.
+        const float cloud = std::clamp((v - 0.45f) * 1.6f, 0.0f, 0.5f);
+        const uint32_t a = uint32_t(cloud * 255.0f + 0.5f);
+        return a << 24 | 0xF0F4F8u;
+    });
+}
+
+std::vector<uint8_t> fogMaskPicture()
+{
+    constexpr int side = 64;
+    return picture32(side, [](int x, int y) {
+        // Thick at the map's rim, thin over its middle, where the player looks most.
+        const float dx = (float(x) + 0.5f) / side * 2 - 1, dy = (float(y) + 0.5f) / side * 2 - 1;
+        const float rim = std::clamp(std::max(std::fabs(dx), std::fabs(dy)) * 1.3f - 0.35f, 0.15f, 1.0f);
+        return uint32_t(rim * 255.0f + 0.5f) << 24 | 0xFFFFFFu;
+    });
 }
 
 std::string startParamsXml(const MadeMap& map)

@@ -65,12 +65,22 @@ MadeMap makeMap(const MapPlan& plan);
 /// The file names of a made map inside its folder.
 struct MapFileNames {
     std::string heights = "HeightMap.shm", zones = "ZoneGrid.zmp", picture = "ZoneMap.tga", land = "Land.pas",
-                sea = "Sea.pas", borders = "ZoneBorders.xml", objects = "StrategicCities.xml";
+                sea = "Sea.pas", borders = "ZoneBorders.xml", objects = "StrategicCities.xml",
+                decorations = "Decorations.xml";
 };
 /// Writes every file into `folder` (created when missing); false on the first that cannot be written.
 bool writeMap(const MadeMap& map, const std::string& folder, const MapFileNames& names = {});
 /// The cities' "StrategicCitiesStartParams" children as parameter-tree XML (one object per city).
 std::string startParamsXml(const MadeMap& map);
+
+/**
+ * The map's decorations as a "StrategicObjects" document: a wood of three trees beside every inland
+ * city, a lighthouse with its beam (a map effect) beside every port, each named after its city.
+ */
+std::string decorationsXml(const MadeMap& map);
+/// The fog sheets' two pictures as 32-bit TGA bytes: soft clouds (tiled) and the mask that thins them towards the map's middle.
+std::vector<uint8_t> fogCloudsPicture();
+std::vector<uint8_t> fogMaskPicture();
 
 /// The first campaign's plan: four nations and neutral lands around an inland sea, with an island.
 MapPlan northmarkPlan();

@@ -69,6 +69,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "genstrategic: cannot write the map into %s\n", folder.c_str());
         return 1;
     }
+    // The fog sheets' pictures, which the map's fog parameters name.
+    const std::string textures = std::string(argv[1]) + "/Textures/Strategic";
+    plat::createDirectory(textures);
+    const std::vector<uint8_t> clouds = slmaker::fogCloudsPicture(), mask = slmaker::fogMaskPicture();
+    if (!plat::writeFile(textures + "/FogClouds.tga", clouds.data(), clouds.size()) ||
+        !plat::writeFile(textures + "/FogMask.tga", mask.data(), mask.size())) {
+        std::fprintf(stderr, "genstrategic: cannot write the fog pictures into %s\n", textures.c_str());
+        return 1;
+    }
     for (const slmaker::MadeCity& city : map.cities)
         std::printf("%-10s %-9s zone %2d at (%.0f, %.0f)%s\n", city.plan.name.c_str(), city.plan.nation.c_str(),
                     city.zoneValue, city.x, city.z, city.plan.port ? " port" : "");

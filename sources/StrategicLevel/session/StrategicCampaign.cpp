@@ -33,6 +33,12 @@ bool StrategicCampaign::read(const OIP::IAttribute* gameParams, const std::strin
             return false;
         }
     }
+    // The decorations are a dressing of the map: a campaign may go without.
+    decorations = slparams::getString(row, "Decorations");
+    if (!decorations.empty() && !plat::isRelativeGamePath(decorations)) {
+        why = "campaign \"" + campaignName + "\": \"Decorations\" = \"" + decorations + "\" is not a file of the game";
+        return false;
+    }
     const std::string date = slparams::getString(row, "StartDate");
     startDate = GameDate::parse(date, "%d.%d.%d");
     if (date.empty() || !startDate.normalize()) {

@@ -15,7 +15,8 @@ class IAttribute;
  * campaign: "TableSuffix" (the suffix of its "Players", "Relations" and "NotFormalRelations_"
  * tables), "StartDate" ("d.m.yyyy"), "LocalNation" (the player's nation key), "Seed" (its random
  * numbers), and its map files: "HeightMap" with "HeightScale", "ZoneGrid", "ZonePicture",
- * "LandLayer", "SeaLayer", "Borders" and "MapObjects" (game paths under the data folder).
+ * "LandLayer", "SeaLayer", "Borders" and "MapObjects" (game paths under the data folder), and
+ * optionally "Decorations" (the map's decoration objects; none when absent).
  */
 struct StrategicCampaign {
     std::string name;
@@ -26,6 +27,7 @@ struct StrategicCampaign {
     std::string heightMap;
     float heightScale = 1.0f;
     std::string zoneGrid, zonePicture, landLayer, seaLayer, borders, mapObjects;
+    std::string decorations;
 
     /**
      * Reads the campaign `name` from the parameter tree's root. False with `why` when there is no

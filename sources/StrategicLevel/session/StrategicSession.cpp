@@ -29,6 +29,7 @@
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "StrategicLevel/players/science/SLScience.h"
+#include "StrategicLevel/session/SLMapScreen.h"
 #include "StrategicLevel/session/SLMapView.h"
 #include "StrategicLevel/session/SLSessionWindows.h"
 #include "app/CBrenmoor.h"
@@ -120,6 +121,8 @@ StrategicSession::~StrategicSession() { teardown(); }
 
 void StrategicSession::teardown()
 {
+    // The map screen's state and selection name persons and cities: they go before them.
+    m_screen.reset();
     if (m_routes) m_routes->setRouteDrawer(nullptr);
     m_routeLines.reset();
     if (m_ground && m_scene) m_scene->removeRenderObject(m_ground, true);
@@ -299,6 +302,7 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     m_battles = std::make_unique<CBattleManager>(*m_battleWorld, gameParams);
     SLBattlesFace::install(m_battles.get());
     startPersons();
+    startMapScreen();
     m_level.setDate(m_campaign.startDate);
     m_level.setDayNumber(1);
     if (m_scene) buildView();
@@ -332,6 +336,17 @@ void StrategicSession::startPersons()
         person->addToScene();
         person->placeAt(m_cities->getCityPos(cities.front()));
     }
+}
+
+void StrategicSession::startMapScreen()
+{
+    m_screen = std::make_unique<SLMapScreen>(m_level, m_scene);
+    m_screen->startControls(m_players->getPlayer(m_players->getMyPlayerId()));
+}
+
+void StrategicSession::frameUpdate(float)
+{
+    if (m_screen) m_screen->frame();
 }
 
 void StrategicSession::paintCityTokens()
@@ -382,6 +397,7 @@ void StrategicSession::buildView()
     m_ground = ground;
     m_routeLines = std::make_unique<SLRouteLines>(m_scene);
     m_routes->setRouteDrawer(m_routeLines.get());
+    if (m_screen) m_screen->buildView(*m_map, m_nationColours, m_campaign.decorations);
     if (auto* camera = dynamic_cast<SLCamera*>(m_scene->getCamera())) {
         camera->resetLimits();
         const CStrategicHeightMap& heights = m_map->getHeightMap();
@@ -415,6 +431,7 @@ void StrategicSession::dayPassed(int day)
     if (m_borders) m_borders->updateHighlight();
     if (m_tokens) paintCityTokens();
     if (m_persons) m_persons->checkPersonsDeath(m_level.getCurrentDate());
+    if (m_screen) m_screen->dayPassed();
 }
 
 bool StrategicSession::getScreenSize(int& width, int& height) const

@@ -26,6 +26,7 @@ class SLFastPathFinder;
 class SLFishInfoPanelManager;
 class SLFishManager;
 class SLGroundRenderObject;
+class SLMapScreen;
 class SLArmiesManager;
 class SLFortificationManager;
 class SLLiveBattleWorld;
@@ -46,7 +47,8 @@ class SLZoneBorders;
  * technology window, when the interface has their overlays); the route graph; the players prepared and
  * the local player named, each player given its cities, the map tokens and their info panels (a
  * token for every city, drawn as a disc in its owner's colour), the persons (those marked
- * "StartInPlay" serve their nation from its first city). Any file missing or damaged, or the local nation missing among the
+ * "StartInPlay" serve their nation from its first city), and the map screen (the local player's selection
+ * and the map's control state; with a scene its mini-map, decorations and fog). Any file missing or damaged, or the local nation missing among the
  * players, fails the start with one ERROR naming it and leaves nothing behind.
  *
  * While it runs, as the level's host: every game step the players' update and the day rotation, the cities' flashing,
@@ -77,6 +79,7 @@ public:
     // SLLevelHost
     void updateStep(float seconds) override;
     void dayPassed(int day) override;
+    void frameUpdate(float seconds) override;
     bool getScreenSize(int& width, int& height) const override;
     bool saveGame(const AttrHolder& root) override;
 
@@ -107,6 +110,8 @@ public:
     /// The token slot of each city, by city id.
     const std::vector<int>& getCityTokens() const { return m_cityTokens; }
     SLGroundRenderObject* getGround() const { return m_ground; }
+    /// The map screen: selection, control states, mini-map, decorations, fog.
+    SLMapScreen* getMapScreen() const { return m_screen.get(); }
     const std::string& getSeaPathCacheFile() const { return m_seaCache; }
     /// Screen size the session reports for picking when no window exists (tests).
     void setScreenSize(int width, int height) { m_screenWidth = width, m_screenHeight = height; }
@@ -119,6 +124,7 @@ private:
     void makeCityTokens();
     void startPersons();
     void paintCityTokens();
+    void startMapScreen();
     void teardown();
 
     CStrategicLevel& m_level;
@@ -146,6 +152,7 @@ private:
     std::unique_ptr<SLFortificationManager> m_forts;
     std::unique_ptr<SLLiveBattleWorld> m_battleWorld;
     std::unique_ptr<CBattleManager> m_battles;
+    std::unique_ptr<SLMapScreen> m_screen;
     std::vector<int> m_cityTokens;
     SLGroundRenderObject* m_ground = nullptr;  ///< owned by the scene
     std::map<std::string, uint32_t> m_nationColours;

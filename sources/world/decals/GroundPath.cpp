@@ -40,6 +40,8 @@ void SLPathRO::setPath(float size, float firstSize, float step, const Vector3& s
         from = to;
     }
     replaceVertices(std::move(points));
+    passed = 0;
+    applyDrawnRange();
 }
 
 void SLPathRO::setLine(float size, float firstSize, float step, const Vector3& start, const Vector3& end, const std::string& texture)
@@ -51,6 +53,38 @@ void SLPathRO::clear()
 {
     replaceVertices({});
     spacing = 0.0f;
+    passed = 0;
+}
+
+void SLPathRO::UpdatePoints(const Vector3& mover)
+{
+    // Only the points still ahead are looked at: the first of them (all before the first call) on.
+    // Looking at the points behind instead would stop the route from ever shortening once the
+    // mover stood on its first point.
+    const size_t n = pointCount();
+    for (size_t i = passed ? n - passed : 0; i < n; ++i) {
+        const Vector3 c = pointCentre(i);
+        if (std::hypot(mover.x - c.x, mover.z - c.z) < spacing * 0.5f) {
+            passed = n - i;
+            break;
+        }
+    }
+    applyDrawnRange();
+}
+
+void SLPathRO::setShowRemaining(bool on)
+{
+    showRemaining = on;
+    applyDrawnRange();
+}
+
+size_t SLPathRO::drawnCount() const { return showRemaining ? passed : pointCount() - passed; }
+
+void SLPathRO::applyDrawnRange()
+{
+    const size_t n = pointCount();
+    if (showRemaining) setDrawnQuads(n - passed, passed);
+    else setDrawnQuads(0, n - passed);
 }
 
 Vector3 SLPathRO::pointCentre(size_t i) const

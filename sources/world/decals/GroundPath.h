@@ -35,12 +35,30 @@ public:
     /// No points any more.
     void clear();
 
+    /**
+     * The mover at `mover`: the first point still ahead (in x and z) within half the spacing of it
+     * marks every point from it on as the rest of the way; none that close changes nothing, and a
+     * point once passed is not taken back.
+     */
+    void UpdatePoints(const Vector3& mover);
+    /// Draw the rest of the way (the points from the mover on) instead of the points before it.
+    void setShowRemaining(bool on);
+    bool showsRemaining() const { return showRemaining; }
+    /// The points from the mover on, as the last UpdatePoints found them (0 before the first).
+    size_t getPassedCount() const { return passed; }
+    /// The points a draw shows now.
+    size_t drawnCount() const;
+
     size_t pointCount() const { return vertices().size() / 6; }
     float getSpacing() const { return spacing; }
     /// The centre of point i (on its square's plane); zero for a point that does not exist.
     Vector3 pointCentre(size_t i) const;
 
 private:
+    void applyDrawnRange();
+
     GroundQuery ground;
     float spacing = 0.0f;
+    size_t passed = 0;
+    bool showRemaining = false;
 };

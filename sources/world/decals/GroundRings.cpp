@@ -1,6 +1,8 @@
 /** @file GroundRings.cpp Rings of dots and ground arrows, and their render object. */
 #include "world/decals/GroundRings.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 
@@ -105,7 +107,15 @@ void CSLRadiusRO::setQuad(float w, float h, const std::string& name)
 void CSLRadiusRO::replaceVertices(DecalVertexList vertices)
 {
     m_vertices = std::move(vertices);
+    m_drawFirst = 0;
+    m_drawCount = size_t(-1);
     m_dirty = true;
+}
+
+void CSLRadiusRO::setDrawnQuads(size_t first, size_t count)
+{
+    m_drawFirst = first;
+    m_drawCount = count;
 }
 
 void CSLRadiusRO::Render(rend::SemanticEffect* effect)
@@ -134,7 +144,10 @@ void CSLRadiusRO::Render(rend::SemanticEffect* effect)
     effect->commitChanges();
     dev->setVertexDeclaration(m_declaration);
     dev->setStreamSource(0, m_buffer, 0, sizeof(DecalVertex));
-    dev->drawPrimitive(4, 0, uint32_t(m_vertices.size() / 3));
+    const size_t quads = m_vertices.size() / 6;
+    const size_t first = std::min(m_drawFirst, quads), count = std::min(m_drawCount, quads - first);
+    if (count == 0) return;
+    dev->drawPrimitive(4, uint32_t(first * 6), uint32_t(count * 2));
     ++CSceneManager::bufferDrawCalls();
 }
 

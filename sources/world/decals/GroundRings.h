@@ -38,8 +38,10 @@ public:
     bool isInFrustum(CBaseCamera*) override { return true; }
 
 protected:
-    /// The quads drawn from now on, six vertices each (uploaded at the next draw).
+    /// The quads drawn from now on, six vertices each (uploaded at the next draw); all of them are drawn.
     void replaceVertices(DecalVertexList vertices);
+    /// Only `count` quads from quad `first` on are drawn (clamped to the quads there are).
+    void setDrawnQuads(size_t first, size_t count);
 
 private:
     void addQuad(const Vector3& centre, float w, float h, float angle);
@@ -49,6 +51,8 @@ private:
     void* m_buffer = nullptr;
     void* m_declaration = nullptr;
     size_t m_bufferVertices = 0;
+    size_t m_drawFirst = 0;
+    size_t m_drawCount = size_t(-1);
     bool m_dirty = true;
 };
 

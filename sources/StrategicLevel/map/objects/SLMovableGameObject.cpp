@@ -101,7 +101,13 @@ bool SLMovableGameObject::searchRoute(const Vector3& to, std::vector<Vector3>& o
     return passability && passability->findPath(m_layer, &map->getHeightMap(), m_position, to, out);
 }
 
-void SLMovableGameObject::buildPathDots() { m_pathDots->setPath(16.0f, 32.0f, 32.0f, m_position, m_path, kPathTexture); }
+void SLMovableGameObject::buildPathDots()
+{
+    m_pathDots->setPath(16.0f, 32.0f, 32.0f, m_position, m_path, kPathTexture);
+    // The route shows from the mover on and shortens behind it as it goes.
+    m_pathDots->setShowRemaining(true);
+    m_pathDots->UpdatePoints(m_position);
+}
 
 bool SLMovableGameObject::findPath(const Vector3& to, bool planOnly)
 {
@@ -175,6 +181,7 @@ void SLMovableGameObject::move()
         return;
     }
     const float step = getSpeedFactor();
+    m_pathDots->UpdatePoints(m_position);
     Vector3 d(m_path.front().x - m_position.x, 0, m_path.front().z - m_position.z);
     if (d.squaredLength() < step * step) m_path.erase(m_path.begin());
     if (m_path.empty()) return;

@@ -90,8 +90,9 @@ void CStrategicLevel::activate()
 
 void CStrategicLevel::frameUpdate(float seconds)
 {
-    if (m_state) m_state->updateHover(m_cursorPoint);
+    // The host refreshes what lies under the cursor first; the state's hover reads it.
     host().frameUpdate(seconds);
+    if (m_state) m_state->updateHover(m_cursorPoint);
 }
 
 void CStrategicLevel::update(float seconds)
@@ -116,7 +117,9 @@ void CStrategicLevel::onMouseClick(input_events::MouseEvent& event)
         event.id != input_events::MOUSE_DRAGGED)
         return;
     Vector3 point;
-    if (!pickMapPoint(event.position.x, event.position.y, point)) return;
+    m_cursorOnMap = pickMapPoint(event.position.x, event.position.y, point);
+    // Off the map a click means nothing on it.
+    if (!m_cursorOnMap) return;
     m_cursorPoint = point;
     // A release over an interface element belongs to the interface.
     if (event.id != input_events::MOUSE_RELEASED || event.consumed || !m_state) return;

@@ -141,6 +141,8 @@ public:
     SLFish* pickFish(float screenX, float screenY) const;
     /// The map point under the cursor as of the last mouse event.
     const Vector3& getCursorMapPoint() const { return m_cursorPoint; }
+    /// Whether the cursor was over the map at the last mouse event (off it, the point above is stale).
+    bool isCursorOnMap() const { return m_cursorOnMap; }
 
     /// Adds "StrategicLevel" {Date, DayNumber, DayTime} to parent.
     void store(const AttrHolder& parent) const;
@@ -164,4 +166,5 @@ private:
     int m_day = 1;
     float m_dayTime = 0.0f;
     Vector3 m_cursorPoint{0, 0, 0};
+    bool m_cursorOnMap = false;
 };

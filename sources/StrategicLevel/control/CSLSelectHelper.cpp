@@ -1,0 +1,453 @@
+/** @file CSLSelectHelper.cpp Picks under the cursor, hover and the selection of the local player. */
+#include "StrategicLevel/control/CSLSelectHelper.h"
+
+#include "StrategicLevel/cities/SLCity.h"
+#include "StrategicLevel/cities/SLCityManager.h"
+#include "StrategicLevel/control/SLControlInput.h"
+#include "StrategicLevel/control/SLControlStates.h"
+#include "StrategicLevel/control/SLInterfaceHelpers.h"
+#include "StrategicLevel/control/SLSelectionPanelsFace.h"
+#include "StrategicLevel/map/shell/CStrategicLevel.h"
+#include "StrategicLevel/map/tokens/SLFish.h"
+#include "StrategicLevel/players/SLPlayer.h"
+#include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/players/faces/CommandFaces.h"
+#include "StrategicLevel/players/persons/SLPerson.h"
+#include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "core/diag/Profiler.h"
+
+#include <algorithm>
+
+SL_DEFINE_FACE_SLOT(SLSelectionPanelsFace, SLNullSelectionPanels)
+
+void SLNullSelectionPanels::showMiddlePage(int page, bool viewOnly)
+{
+    middlePage = page;
+    record.add("showMiddlePage " + std::to_string(page) + (viewOnly ? " view" : ""));
+}
+
+void SLNullSelectionPanels::setRightPanelState(int state)
+{
+    rightState = state;
+    record.add("setRightPanelState " + std::to_string(state));
+}
+
+void SLNullSelectionPanels::showPerson(int personId, bool viewOnly)
+{
+    record.add("showPerson " + std::to_string(personId) + (viewOnly ? " view" : ""));
+}
+
+void SLNullSelectionPanels::showCity(int cityId) { record.add("showCity " + std::to_string(cityId)); }
+
+namespace {
+
+// A fortification's token reaches as far as this from its place.
+constexpr float kFortRadius = 40.0f;
+
+struct Picks {
+    Vector3 cursor{0, 0, 0};
+    bool onMap = true;
+    int person = -1;
+    int city = -1;
+    int fort = -1;
+};
+
+Picks& picks()
+{
+    static Picks p;
+    return p;
+}
+
+SLPerson* personById(int id)
+{
+    const SLPersonManager* persons = SLPersonManager::getInstance();
+    SLPerson* person = persons && id >= 0 ? persons->getPerson(id) : nullptr;
+    // A person out of the game has no place on the map to be picked or kept selected at.
+    return person && person->isInGame() ? person : nullptr;
+}
+
+SLCity* cityById(int id)
+{
+    const SLCityManager* cities = SLCityManager::getInstance();
+    return cities && id >= 0 ? cities->getCityById(id) : nullptr;
+}
+
+bool fortShownAt(int cityId, const Vector3& point)
+{
+    const SLFortificationsFace& forts = SLFortificationsFace::get();
+    return forts.hasFortification(cityId) && forts.isVisible(cityId) && (point - forts.getPos(cityId)).squaredLength() <= kFortRadius * kFortRadius;
+}
+
+void moveCamera(const Vector3& point)
+{
+    if (CStrategicLevel* level = CStrategicLevel::getInstance()) level->moveCameraTo(point);
+}
+
+void notifyLevel()
+{
+    if (CStrategicLevel* level = CStrategicLevel::getInstance()) level->onSelectionCleared();
+}
+
+}  // namespace
+
+CSLSelectHelper::CSLSelectHelper(SLPlayer* player) : m_player(player) {}
+
+CSLSelectHelper::~CSLSelectHelper() = default;
+
+bool CSLSelectHelper::isUnderEvaluation(const SLGameObject& object)
+{
+    const SLPlayersManager* players = SLPlayersManager::getInstance();
+    return object.findTimer("FullEvaluation", -1) || (players && object.findTimer("FullEvaluation", players->getMyPlayerId()));
+}
+
+bool CSLSelectHelper::isMine(const SLPlayer* owner) { return owner && owner->isMyPlayer(); }
+
+// --- picks ------------------------------------------------------------------------------------
+
+void CSLSelectHelper::setCursorMapPoint(const Vector3& point, bool onMap)
+{
+    picks().cursor = point;
+    picks().onMap = onMap;
+}
+
+const Vector3& CSLSelectHelper::getCursorMapPoint() { return picks().cursor; }
+
+void CSLSelectHelper::refreshPicks()
+{
+    getPersonUnderCursor(nullptr, true);
+    getCityUnderCursor(true);
+    getFortUnderCursor(true);
+}
+
+void CSLSelectHelper::forgetPicks()
+{
+    const Picks kept = picks();
+    picks() = Picks{};
+    picks().cursor = kept.cursor;
+    picks().onMap = kept.onMap;
+}
+
+SLCity* CSLSelectHelper::getCityAtPoint(const Vector3& point)
+{
+    const SLCityManager* cities = SLCityManager::getInstance();
+    return cities ? cities->getCityAt(point) : nullptr;
+}
+
+int CSLSelectHelper::getFortAtPoint(const Vector3& point)
+{
+    const SLCityManager* cities = SLCityManager::getInstance();
+    if (!cities) return -1;
+    for (int id = 0; id < cities->getCityCount(); ++id)
+        if (fortShownAt(id, point)) return id;
+    return -1;
+}
+
+SLCity* CSLSelectHelper::getCityUnderCursor(bool update)
+{
+    PROFILE_SCOPE("CSLSelectHelper::getCityUnderCursor");
+    if (SLControlInput::get().isModalOverlayActive()) picks().city = -1;
+    else if (update) {
+        const SLCity* city = picks().onMap ? getCityAtPoint(picks().cursor) : nullptr;
+        picks().city = city ? city->getId() : -1;
+    }
+    return cityById(picks().city);
+}
+
+int CSLSelectHelper::getFortUnderCursor(bool update)
+{
+    PROFILE_SCOPE("CSLSelectHelper::getFortUnderCursor");
+    if (SLControlInput::get().isModalOverlayActive()) picks().fort = -1;
+    else if (update) picks().fort = picks().onMap ? getFortAtPoint(picks().cursor) : -1;
+    // A fortification pulled down since the pick is no answer any more.
+    if (picks().fort >= 0 && !SLFortificationsFace::get().isVisible(picks().fort)) picks().fort = -1;
+    return picks().fort;
+}
+
+SLPerson* CSLSelectHelper::getPersonUnderCursor(const Vector3* point, bool update)
+{
+    PROFILE_SCOPE("CSLSelectHelper::getPersonUnderCursor");
+    if (!point && !update) return personById(picks().person);
+    const Vector3 at = point ? *point : picks().cursor;
+    SLPerson* hit = nullptr;
+    if (!point && !picks().onMap) {
+        picks().person = -1;
+        return nullptr;
+    }
+    const SLPlayersManager* players = SLPlayersManager::getInstance();
+    for (int p = 0; players && !hit && p < players->getPlayerCount(); ++p) {
+        SLPlayer* player = players->getPlayer(p);
+        if (!player) continue;
+        for (int id : player->persons()) {
+            SLPerson* person = personById(id);
+            const SLFish* token = person ? person->getFish() : nullptr;
+            if (!token || !token->isVisible()) continue;
+            if ((at - token->getPosition()).length() < token->getRadius()) {
+                hit = person;
+                break;
+            }
+        }
+    }
+    if (!point) picks().person = hit ? hit->getId() : -1;
+    return hit;
+}
+
+SLPerson* CSLSelectHelper::getForeignPersonUnderCursor()
+{
+    SLPerson* person = getPersonUnderCursor(nullptr, false);
+    return person && !isMine(person->getPlayer()) ? person : nullptr;
+}
+
+void CSLSelectHelper::updateCursorFromState(const SLControlState* state)
+{
+    if (state) SLControlInput::get().setCursor(state->getCursorName());
+}
+
+bool CSLSelectHelper::isPlainCursor()
+{
+    const std::string name = SLControlInput::get().getCursorName();
+    return name != "attack" && name != "move";
+}
+
+// --- hover ------------------------------------------------------------------------------------
+
+SLPerson* CSLSelectHelper::getHoveredPerson() const { return personById(m_hoveredPerson); }
+
+SLCity* CSLSelectHelper::getHoveredCity() const { return cityById(m_hoveredCity); }
+
+SLPerson* CSLSelectHelper::updateHoveredPerson()
+{
+    SLPerson* person = getPersonUnderCursor(nullptr, false);
+    if (IsCursorOverInterface(false)) return nullptr;
+    m_hoveredPerson = person ? person->getId() : -1;
+    return person;
+}
+
+SLCity* CSLSelectHelper::updateHoveredCity()
+{
+    SLCity* city = getCityUnderCursor(false);
+    SLCity* old = getHoveredCity();
+    // The selected city keeps its hilite while it is selected.
+    if (old && old != city && old->getId() != m_selectedCity) old->setHilite(false);
+    m_hoveredCity = city ? city->getId() : -1;
+    if (city) city->setHilite(true);
+    return city;
+}
+
+int CSLSelectHelper::updateHoveredFort()
+{
+    const int fort = getFortUnderCursor(false);
+    if (IsCursorOverInterface(false)) return -1;
+    m_hoveredFort = fort;
+    return fort;
+}
+
+void updateMapHover()
+{
+    CSLSelectHelper* helper = CSLSelectHelper::getInstance();
+    if (!helper) return;
+    if (helper->updateHoveredPerson()) return;
+    if (helper->updateHoveredCity()) return;
+    helper->updateHoveredFort();
+}
+
+// --- selection --------------------------------------------------------------------------------
+
+std::vector<SLPerson*> CSLSelectHelper::getSelectedPersons() const
+{
+    std::vector<SLPerson*> out;
+    for (int id : m_selectedPersons)
+        if (SLPerson* person = personById(id)) out.push_back(person);
+    return out;
+}
+
+SLCity* CSLSelectHelper::getSelectedCity() const { return cityById(m_selectedCity); }
+
+void CSLSelectHelper::selectPerson(SLPerson* person, bool viewOnly)
+{
+    if (!person || person->isSelected()) return;
+    clearSelection(true);
+    m_selectedPersons.push_back(person->getId());
+    person->select();
+    SLSelectionPanelsFace& panels = SLSelectionPanelsFace::get();
+    panels.showMiddlePage(2, viewOnly);
+    if (!viewOnly) panels.setRightPanelState(1);
+    panels.showPerson(person->getId(), viewOnly);
+}
+
+void CSLSelectHelper::selectPersonNear(const Vector3& point)
+{
+    const SLPersonManager* persons = SLPersonManager::getInstance();
+    if (!persons) return;
+    std::vector<SLPerson*> near;
+    persons->getPersonsInRadius(point, kNearPersonDistance, near);
+    if (!near.empty()) selectPerson(near.front(), false);
+}
+
+void CSLSelectHelper::deselectPerson(SLPerson* person)
+{
+    if (person) {
+        const auto it = std::find(m_selectedPersons.begin(), m_selectedPersons.end(), person->getId());
+        if (it != m_selectedPersons.end()) m_selectedPersons.erase(it);
+        person->deselect();
+    }
+    SLControlInput::get().setCursor("default");
+    SLSelectionPanelsFace& panels = SLSelectionPanelsFace::get();
+    if (panels.getRightPanelState() == 1) panels.setRightPanelState(0);
+}
+
+void CSLSelectHelper::deselectAllPersons()
+{
+    for (SLPerson* person : getSelectedPersons()) person->deselect();
+    m_selectedPersons.clear();
+    SLControlInput::get().setCursor("default");
+}
+
+void CSLSelectHelper::clearSelection(bool notify)
+{
+    deselectAllPersons();
+    SLSelectionPanelsFace& panels = SLSelectionPanelsFace::get();
+    if (SLCity* city = getSelectedCity()) {
+        city->deselect();
+        panels.showMiddlePage(0, false);
+        panels.setRightPanelState(0);
+    }
+    m_selectedCity = -1;
+    if (m_selectedFort >= 0) {
+        m_selectedFort = -1;
+        notifyLevel();
+    }
+    if (notify) notifyLevel();
+}
+
+bool CSLSelectHelper::selectCity(SLCity* city, bool viewOnly, bool notify)
+{
+    if (!city) return false;
+    if (city->getId() == m_selectedCity) return true;
+    clearSelection(notify);
+    if (isUnderEvaluation(*city)) viewOnly = true;
+    if (!SLControlInput::get().isDebugMode() && !isMine(city->getPlayer()) && !viewOnly) return false;
+    city->select();
+    m_selectedCity = city->getId();
+    SLSelectionPanelsFace& panels = SLSelectionPanelsFace::get();
+    panels.showCity(city->getId());
+    panels.showMiddlePage(1, viewOnly);
+    if (!viewOnly) panels.setRightPanelState(2);
+    return true;
+}
+
+bool CSLSelectHelper::selectCityAtPoint(const Vector3& point)
+{
+    SLCity* city = getCityAtPoint(point);
+    return city && selectCity(city, false, true);
+}
+
+void CSLSelectHelper::deselectCity()
+{
+    SLCity* city = getSelectedCity();
+    m_selectedCity = -1;
+    if (!city) return;
+    city->deselect();
+    SLSelectionPanelsFace& panels = SLSelectionPanelsFace::get();
+    panels.showMiddlePage(0, false);
+    panels.setRightPanelState(0);
+}
+
+void CSLSelectHelper::selectFort(int cityId, bool viewOnly)
+{
+    if (cityId < 0 || !SLFortificationsFace::get().hasFortification(cityId)) return;
+    clearSelection(true);
+    const SLCity* city = cityById(cityId);
+    if (!SLControlInput::get().isDebugMode() && !(city && isMine(city->getPlayer()))) return;
+    m_selectedFort = cityId;
+    SLSelectionPanelsFace& panels = SLSelectionPanelsFace::get();
+    panels.showMiddlePage(4, viewOnly);
+    if (!viewOnly) panels.setRightPanelState(3);
+}
+
+void CSLSelectHelper::deselectFort() { m_selectedFort = -1; }
+
+namespace {
+
+// The entry `direction` steps from `at` in a list of n, wrapping at both ends; 0 keeps it.
+size_t stepIn(size_t at, size_t n, int direction)
+{
+    if (direction == 1) return (at + 1) % n;
+    if (direction == 2) return (at + n - 1) % n;
+    return at;
+}
+
+}  // namespace
+
+SLCity* CSLSelectHelper::selectNeighbourCity(int direction)
+{
+    SLCity* city = getSelectedCity();
+    if (direction == 0 || !city || !m_player) return nullptr;
+    const std::vector<std::string>& names = m_player->getCityNames();
+    const auto it = std::find(names.begin(), names.end(), city->getKeyName());
+    const SLCityManager* cities = SLCityManager::getInstance();
+    if (it == names.end() || !cities) return nullptr;
+    SLCity* next = cities->getCity(names[stepIn(size_t(it - names.begin()), names.size(), direction)]);
+    if (!next) return nullptr;
+    selectCity(next, false, false);
+    return next;
+}
+
+bool CSLSelectHelper::selectNext(int direction)
+{
+    const std::vector<SLPerson*> selected = getSelectedPersons();
+    if (!selected.empty()) {
+        if (!m_player) return true;
+        const std::vector<int>& own = m_player->persons();
+        const auto it = std::find(own.begin(), own.end(), selected.front()->getId());
+        if (it == own.end()) return true;
+        if (SLPerson* next = personById(own[stepIn(size_t(it - own.begin()), own.size(), direction)])) SelectPerson(next);
+        return true;
+    }
+    if (getSelectedCity()) {
+        selectNeighbourCity(direction);
+        return true;
+    }
+    if (m_selectedFort < 0) return false;
+    std::vector<int> forts;
+    const SLCityManager* cities = SLCityManager::getInstance();
+    for (const std::string& name : m_player ? m_player->getCityNames() : std::vector<std::string>()) {
+        const SLCity* city = cities ? cities->getCity(name) : nullptr;
+        if (city && SLFortificationsFace::get().hasFortification(city->getId()) && SLFortificationsFace::get().isVisible(city->getId()))
+            forts.push_back(city->getId());
+    }
+    const auto it = std::find(forts.begin(), forts.end(), m_selectedFort);
+    if (it != forts.end() && forts.size() >= 2) selectFort(forts[stepIn(size_t(it - forts.begin()), forts.size(), direction)], false);
+    return true;
+}
+
+void CSLSelectHelper::refreshSelectionPanels()
+{
+    SLSelectionPanelsFace& panels = SLSelectionPanelsFace::get();
+    const std::vector<SLPerson*> selected = getSelectedPersons();
+    if (!selected.empty()) {
+        SLPerson* person = selected.back();
+        person->select();
+        panels.showMiddlePage(2, false);
+        panels.setRightPanelState(1);
+        panels.showPerson(person->getId(), false);
+    }
+    if (SLCity* city = getSelectedCity()) {
+        city->select();
+        panels.showMiddlePage(1, false);
+        panels.showCity(city->getId());
+        panels.setRightPanelState(2);
+    }
+}
+
+void CSLSelectHelper::centerCameraOnSelection(bool fallbackAllowed)
+{
+    const std::vector<SLPerson*> selected = getSelectedPersons();
+    if (!selected.empty()) return moveCamera(selected.back()->getPos());
+    if (const SLCity* city = getSelectedCity()) return moveCamera(city->getPos());
+    if (!fallbackAllowed || !m_player) return;
+    for (int id : m_player->persons())
+        if (const SLPerson* person = personById(id)) return moveCamera(person->getPos());
+    const SLCityManager* cities = SLCityManager::getInstance();
+    for (const std::string& name : m_player->getCityNames())
+        if (const SLCity* city = cities ? cities->getCity(name) : nullptr) return moveCamera(city->getPos());
+}

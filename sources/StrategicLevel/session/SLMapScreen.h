@@ -1,0 +1,64 @@
+/** @file SLMapScreen.h The strategic map as the player uses it: selection and orders, mini-map, decorations, fog. */
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CPolyLineRenderObject;
+class CSceneManager;
+class CSLSelectHelper;
+class CStrategicLevel;
+class CStrategicMap;
+class CStrategicObjectSet;
+class SLFogLayers;
+class SLMiniMap;
+class SLPlayer;
+
+/**
+ * The session's part of the map screen. Always: the local player's selection and the common control
+ * state on the level (the map takes clicks also headless). With a scene: the mini-map in the lower
+ * left corner (the political layer of the zones on, cities and persons' flags), the decorations of the
+ * campaign's file each drawn as a small figure over the ground, and the fog sheets of the fog parameters.
+ *
+ * Every frame (frame): the cursor's map point goes to the selection, the picks under it are made
+ * afresh, and the cursor shows what the current state would do; the level then runs the state's hover.
+ *
+ * Owns: the selection, the decorations, the fog layers; the scene owns the mini-map and the figures,
+ * which this object takes out of it when it goes.
+ */
+class SLMapScreen {
+public:
+    SLMapScreen(CStrategicLevel& level, CSceneManager* scene);
+    ~SLMapScreen();
+    SLMapScreen(const SLMapScreen&) = delete;
+    SLMapScreen& operator=(const SLMapScreen&) = delete;
+
+    /// The selection for the local player and the common state on the level.
+    void startControls(SLPlayer* localPlayer);
+    /// The drawn parts; `decorationsFile` may be empty (none). A file that cannot be read is a WARNING.
+    void buildView(CStrategicMap& map, const std::map<std::string, uint32_t>& nationColours, const std::string& decorationsFile);
+    void frame();
+    /// The mini-map's daily repaint.
+    void dayPassed();
+
+    CSLSelectHelper* getSelection() const { return m_selection.get(); }
+    SLMiniMap* getMiniMap() const { return m_miniMap; }
+    SLFogLayers* getFog() const { return m_fog.get(); }
+    CStrategicObjectSet* getDecorations() const { return m_decorations.get(); }
+
+private:
+    void placeMiniMap();
+    void dressDecorations(CStrategicMap& map);
+
+    CStrategicLevel& m_level;
+    CSceneManager* m_scene;
+    std::unique_ptr<CSLSelectHelper> m_selection;
+    SLMiniMap* m_miniMap = nullptr;  ///< owned by the scene
+    std::unique_ptr<SLFogLayers> m_fog;
+    std::unique_ptr<CStrategicObjectSet> m_decorations;
+    std::vector<CPolyLineRenderObject*> m_figures;  ///< owned by the scene
+    int m_screenHeight = 0;
+};

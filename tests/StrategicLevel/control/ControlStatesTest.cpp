@@ -1,0 +1,506 @@
+// The map's control states and selection driven by clicks over the shipped campaign, started headless.
+#include "StrategicLevel/cities/SLCity.h"
+#include "StrategicLevel/cities/SLCityManager.h"
+#include "StrategicLevel/control/CSLSelectHelper.h"
+#include "StrategicLevel/control/SLControlInput.h"
+#include "StrategicLevel/control/SLControlStates.h"
+#include "StrategicLevel/control/SLHintHelpers.h"
+#include "StrategicLevel/control/SLInterfaceHelpers.h"
+#include "StrategicLevel/control/SLSelectionPanelsFace.h"
+#include "StrategicLevel/control/SLSkillTargetStates.h"
+#include "StrategicLevel/players/persons/SLPersonAbilities.h"
+#include "StrategicLevel/players/persons/SLSkill.h"
+#include "StrategicLevel/diplomacy/DiplomacyFaces.h"
+#include "StrategicLevel/map/config/StrategicCVars.h"
+#include "StrategicLevel/map/map/CStrategicMap.h"
+#include "StrategicLevel/map/tokens/SLFish.h"
+#include "StrategicLevel/players/SLPlayer.h"
+#include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/players/persons/SLPerson.h"
+#include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "StrategicLevel/session/StrategicSession.h"
+#include "app/GameParams.h"
+#include "support/CVarOverride.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// The test's own game root: the checkout's data folder, linked, and a writable cache; entered for the test.
+class GameRoot {
+public:
+    GameRoot()
+    {
+        m_previous = fs::current_path();
+        const fs::path root = m_previous / "control_game";
+        if (!fs::exists(root / "data")) {
+            fs::create_directories(root);
+            fs::create_directory_symlink(fs::path(TARNVALE_SOURCE_DIR) / "data", root / "data");
+        }
+        fs::current_path(root);
+    }
+    ~GameRoot() { fs::current_path(m_previous); }
+
+private:
+    fs::path m_previous;
+};
+
+/// The running game as the test sets it: debug mode, a modal window, Shift, the interface under the cursor.
+class FakeInput : public SLControlInput {
+public:
+    FakeInput() { install(this); }
+    ~FakeInput() override { install(nullptr); }
+    bool isDebugMode() const override { return debug; }
+    bool isModalOverlayActive() const override { return modal; }
+    bool isShiftDown() const override { return shift; }
+    bool isCursorOverElement() const override { return overElement; }
+    bool setCursor(const std::string& name) override
+    {
+        cursor = name;
+        return true;
+    }
+    std::string getCursorName() const override { return cursor; }
+
+    bool debug = false, modal = false, shift = false, overElement = false;
+    std::string cursor;
+};
+
+/// The message boxes the states open, recorded in place of the game's.
+class Boxes : public SLNullDiplomacyGui {
+public:
+    Boxes() : m_before(&SLDiplomacyGuiFace::get()) { install(this); }
+    ~Boxes() override { install(m_before); }
+
+private:
+    SLDiplomacyGuiFace* m_before;
+};
+
+class Panels : public SLNullSelectionPanels {
+public:
+    Panels() { install(this); }
+    ~Panels() override { install(nullptr); }
+};
+
+/// The shipped campaign, headless, with the tokens' radii of the shipped configuration.
+class ShippedCampaign : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LoadGameParams("data/xmlFiles/GameParams.xml");
+        ASSERT_NE(GetGameParams(), nullptr);
+        StrategicCVars_Register();
+        std::string why;
+        level = StartStrategicCampaign(GetGameParams(), "Northmark", nullptr, "cache", why);
+        ASSERT_NE(level, nullptr) << why;
+        players = SLPlayersManager::getInstance();
+        me = players->getPlayer(players->getMyPlayerId());
+        for (SLPerson* person : SLPersonManager::getInstance()->getPersons()) {
+            if (!person->isInGame()) continue;
+            (person->getPlayer() == me ? mine : foreign).push_back(person);
+        }
+        ASSERT_GE(mine.size(), 2u);
+        ASSERT_FALSE(foreign.empty());
+        boxes = std::make_unique<Boxes>();
+        panels = std::make_unique<Panels>();
+    }
+    void TearDown() override
+    {
+        if (level) level->setControlState(nullptr, false);
+        panels.reset();
+        boxes.reset();
+        level.reset();
+    }
+
+    SLCity* city(const std::string& name) const { return SLCityManager::getInstance()->getCity(name); }
+
+    /// Land of the local player near the city, clear of every token, with ground above the sea.
+    Vector3 ownLandNear(const std::string& name) const
+    {
+        const CStrategicMap& map = *CStrategicMap::getInstance();
+        const Vector3 centre = city(name)->getPos();
+        for (float r = 150; r < 600; r += 50)
+            for (int k = 0; k < 8; ++k) {
+                const float a = float(k) * 0.785398f;
+                const Vector3 p(centre.x + r * std::cos(a), 0, centre.z + r * std::sin(a));
+                float h = -1;
+                if (!map.getHeightAt(p, h) || h <= 0 || map.getPlayerOfTerritory(p) != me) continue;
+                if (CSLSelectHelper::getCityAtPoint(p) || CSLSelectHelper::getPersonUnderCursor(&p, false)) continue;
+                return p;
+            }
+        ADD_FAILURE() << "no free land near " << name;
+        return centre;
+    }
+
+    /// One frame of the host, then a click at the point (the cursor there, or off the map).
+    SLControlState* click(bool left, const Vector3& point, bool onMap = true)
+    {
+        CSLSelectHelper::setCursorMapPoint(point, onMap);
+        IsCursorOverInterface(true);
+        CSLSelectHelper::refreshPicks();
+        SLControlState* state = level->getControlState();
+        if (onMap) {
+            SLControlState* next = left ? state->onLeftClick(point) : state->onRightClick(point);
+            if (next) level->setControlState(next, false);
+        }
+        return level->getControlState();
+    }
+
+    SLPerson* selectedPerson() const
+    {
+        const std::vector<SLPerson*> selected = CSLSelectHelper::getInstance()->getSelectedPersons();
+        return selected.empty() ? nullptr : selected.front();
+    }
+
+    GameRoot root;
+    CVarOverride cityRadius{"ai_slCityFishRad", "60"};
+    CVarOverride personRadius{"ai_slPersonFishBradius", "30"};
+    CVarOverride scienceSlots{"ai_slScienceAgeTechAmount", "6"};
+    FakeInput input;
+    std::unique_ptr<CStrategicLevel> level;
+    SLPlayersManager* players = nullptr;
+    SLPlayer* me = nullptr;
+    std::vector<SLPerson*> mine, foreign;
+    std::unique_ptr<Boxes> boxes;
+    std::unique_ptr<Panels> panels;
+};
+
+}  // namespace
+
+TEST_F(ShippedCampaign, ClicksMoveTheStatesAsTheTableSays)
+{
+    SLPerson* own = mine[0];
+    SLPerson* other = mine[1];
+    other->placeAt(ownLandNear("Kelby"));
+    const Vector3 ownCity = city("Stennford")->getPos();
+    const Vector3 foreignCity = city("Ulmgrad")->getPos();
+    const Vector3 land = ownLandNear("Harrowgate");
+    const Vector3 sea(3000, 0, -4300);
+    float depth = 1;
+    ASSERT_TRUE(CStrategicMap::getInstance()->getHeightAt(sea, depth));
+    ASSERT_LT(depth, 0.0f);
+    const Vector3 offMap(-3000, 0, 3000);
+
+    struct Row {
+        const char* what;
+        std::function<void()> setup;
+        bool left;
+        Vector3 point;
+        bool onMap;
+        const char* state;
+        SLPerson* selected;
+        const char* selectedCity;
+    };
+    auto common = [&] { level->setControlState(new SLCommonControlState, false); };
+    auto personState = [&] { level->setControlState(new SLPersonSelectedState(own), false); };
+    const Row rows[] = {
+        {"common, own person", common, true, own->getFish()->getPosition(), true, "PersonSelected", own, ""},
+        {"common, foreign person on its city", common, true, foreign[0]->getFish()->getPosition(), true, "Common", nullptr, ""},
+        {"common, own city", common, true, ownCity, true, "Common", nullptr, "Stennford"},
+        {"common, foreign city", common, true, foreignCity, true, "Common", nullptr, ""},
+        {"common, off the map", common, true, offMap, false, "Common", nullptr, ""},
+        {"common, right click on a city", common, false, ownCity, true, "Common", nullptr, ""},
+        {"common, own city under a modal window", [&] { common(); input.modal = true; }, true, ownCity, true, "Common", nullptr, ""},
+        {"person, empty land", personState, true, land, true, "Common", nullptr, ""},
+        {"person, another own person", personState, true, other->getFish()->getPosition(), true, "PersonSelected", other, ""},
+        {"person, own city", personState, true, ownCity, true, "Common", nullptr, "Stennford"},
+        {"person, off the map", personState, true, offMap, false, "PersonSelected", own, ""},
+        {"person, right click on the sea", personState, false, sea, true, "PersonSelected", own, ""},
+        {"person, right click on land", personState, false, land, true, "PersonSelected", own, ""},
+        {"person, pending move, left click on land", [&] { personState(); level->getControlState()->mode = "move"; }, true, land, true,
+         "PersonSelected", own, ""},
+        {"person, pending attack, right click cancels", [&] { personState(); level->getControlState()->mode = "attack"; }, false, land,
+         true, "PersonSelected", own, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        input.modal = false;
+        CSLSelectHelper::getInstance()->clearSelection(false);
+        own->getActions().clear(false, false);
+        row.setup();
+        SLControlState* after = click(row.left, row.point, row.onMap);
+        input.modal = false;
+        ASSERT_NE(after, nullptr);
+        EXPECT_STREQ(after->getName(), row.state);
+        EXPECT_EQ(selectedPerson(), row.selected);
+        const SLCity* selected = CSLSelectHelper::getInstance()->getSelectedCity();
+        EXPECT_EQ(selected ? selected->getKeyName() : std::string(), row.selectedCity);
+        EXPECT_TRUE(after->mode.empty());  // an order clears a pending move; a right click cancels a pending attack
+    }
+}
+
+TEST_F(ShippedCampaign, OrdersQueueWhatTheyShouldAndRefuseWithTheirMessage)
+{
+    SLPerson* own = mine[0];
+    const Vector3 land = ownLandNear("Harrowgate");
+    const Vector3 sea(3000, 0, -4300);
+    level->setControlState(new SLPersonSelectedState(own), false);
+    auto& state = *static_cast<SLPersonSelectedState*>(level->getControlState());
+    EXPECT_EQ(selectedPerson(), own);
+    EXPECT_EQ(panels->rightState, 1);  // the person's buttons
+
+    // A move by land: one walk queued with its label, the order flag back down.
+    click(false, land);
+    EXPECT_FALSE(own->getActions().isEmpty());
+    EXPECT_FALSE(own->hasFlag(SLPerson::FlagOrder));
+    // The sea is no place for a land order: nothing is queued for it.
+    own->getActions().clear(false, false);
+    click(false, sea);
+    EXPECT_TRUE(own->getActions().isEmpty());
+    EXPECT_STREQ(level->getControlState()->getName(), "PersonSelected");
+    // A click on the person's own token changes nothing, not even the queue.
+    click(false, land);
+    ASSERT_FALSE(own->getActions().isEmpty());
+    click(false, own->getFish()->getPosition());
+    EXPECT_FALSE(own->getActions().isEmpty());
+
+    const struct {
+        const char* what;
+        unsigned flag;
+        const char* message;
+    } refusals[] = {{"movement disabled", SLPerson::FlagMoveDisabled, "IDS_OnPersonMoveDisabled"},
+                    {"building a fortification", SLPerson::FlagFortBuilding, "IDS_OnPersonMoveDuringFortMode"}};
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.what);
+        own->getActions().clear(false, false);
+        boxes->record.clear();
+        own->setFlag(r.flag, true);
+        click(false, land);
+        own->setFlag(r.flag, false);
+        EXPECT_TRUE(own->getActions().isEmpty());
+        EXPECT_TRUE(boxes->record.has(std::string("showMessageBox 0 ") + r.message)) << (boxes->record.lines().empty() ? "" : boxes->record.lines().back());
+    }
+
+    // With Shift held the order flag is never raised.
+    input.shift = true;
+    state.setOrderFlag(true);
+    EXPECT_FALSE(own->hasFlag(SLPerson::FlagOrder));
+    input.shift = false;
+    state.suppressOrderFlag = true;
+    state.setOrderFlag(true);
+    EXPECT_FALSE(own->hasFlag(SLPerson::FlagOrder));
+    state.suppressOrderFlag = false;
+    state.setOrderFlag(true);
+    EXPECT_TRUE(own->hasFlag(SLPerson::FlagOrder));
+    state.setOrderFlag(false);
+}
+
+TEST_F(ShippedCampaign, APersonGoneFromTheGameLeavesNoStalePointerInTheStateOrTheSelection)
+{
+    SLPerson* own = mine[0];
+    const Vector3 at = own->getFish()->getPosition();
+    level->setControlState(new SLPersonSelectedState(own), false);
+    click(true, at);  // its own token: it stays selected
+    ASSERT_STREQ(level->getControlState()->getName(), "PersonSelected");
+    CSLSelectHelper::setCursorMapPoint(at);
+    CSLSelectHelper::refreshPicks();
+    ASSERT_EQ(CSLSelectHelper::getPersonUnderCursor(nullptr, false), own);
+    own->removeFromGame();
+    // The stored pick, the selection and the state all answer "none" now.
+    EXPECT_EQ(CSLSelectHelper::getPersonUnderCursor(nullptr, false), nullptr);
+    EXPECT_EQ(selectedPerson(), nullptr);
+    auto* state = static_cast<SLPersonSelectedState*>(level->getControlState());
+    EXPECT_EQ(state->getPerson(), nullptr);
+    EXPECT_STREQ(state->getCursorName(), "default");
+    EXPECT_EQ(click(false, ownLandNear("Harrowgate"))->getName(), std::string("PersonSelected"));  // no order, no fall
+    EXPECT_STREQ(click(true, ownLandNear("Harrowgate"))->getName(), "Common");
+}
+
+TEST_F(ShippedCampaign, TheCursorTellsWhatARightClickWouldDo)
+{
+    SLPerson* own = mine[0];
+    level->setControlState(new SLPersonSelectedState(own), false);
+    SLControlState& state = *level->getControlState();
+    const struct {
+        const char* mode;
+        Vector3 point;
+        bool overInterface;
+        const char* cursor;
+    } rows[] = {
+        {"move", city("Ulmgrad")->getPos(), false, "move"},
+        {"attack", city("Stennford")->getPos(), false, "attack"},
+        {"", city("Stennford")->getPos(), false, "default"},
+        {"", ownLandNear("Harrowgate"), false, "default"},
+        {"", city("Ulmgrad")->getPos(), true, "default"},
+    };
+    for (const auto& r : rows) {
+        state.mode = r.mode;
+        input.overElement = r.overInterface;
+        CSLSelectHelper::setCursorMapPoint(r.point);
+        IsCursorOverInterface(true);
+        CSLSelectHelper::refreshPicks();
+        CSLSelectHelper::updateCursorFromState(&state);
+        EXPECT_EQ(input.cursor, r.cursor) << r.mode << " " << r.point.x;
+    }
+    input.overElement = false;
+    IsCursorOverInterface(true);
+    state.mode.clear();
+}
+
+TEST_F(ShippedCampaign, TheQuestionsCarryTheirScriptsAndTheWarVideoPlaysOnce)
+{
+    const SLCity* port = city("Veshka");
+    ConfirmSeaMovement(mine[0]->getId(), port->getId());
+    ASSERT_FALSE(boxes->record.lines().empty());
+    const std::string& line = boxes->record.lines().back();
+    EXPECT_NE(line.find("showMessageBox 1 "), std::string::npos);
+    // Both answers take the pause back; No also stops the person.
+    EXPECT_NE(line.find("| MsgBox/Yes|set_pause(false)|MsgBox/No|SLPersMan:get_person(" + std::to_string(mine[0]->getId()) +
+                        "):stop() set_pause(false)"),
+              std::string::npos)
+        << line;
+    const size_t boxesBefore = boxes->record.total();
+    ConfirmSeaMovement(mine[0]->getId(), 9999);  // no such city: nothing
+    EXPECT_EQ(boxes->record.total(), boxesBefore);
+
+    EXPECT_EQ(sllua::attackCity(3, "Ash\"ford"), "SLPersMan:get_person(3):attack_city(\"Ash\\\"ford\")");
+    EXPECT_EQ(sllua::attackFort(3, "Kelby"), "SLPersMan:get_person(3):attack_fort(\"Kelby\")");
+    EXPECT_EQ(sllua::attackPerson(3, 7), "SLPersMan:get_person(3):attack_person(7)");
+
+    const struct {
+        uint8_t flags;
+        const char* videos;
+        std::string first, second;
+    } rows[] = {
+        {CStrategicLevel::FLAG_FIRST_WAR_VIDEO, "true", "SL:play_video('InGameVideo.FirstWarStart')", ""},
+        {CStrategicLevel::FLAG_FIRST_WAR_VIDEO, "false", "", ""},
+        {0, "true", "", ""},
+    };
+    for (const auto& r : rows) {
+        CVarOverride videos("d_playVideoOnWar", r.videos);
+        level->setFlag(0xFF, false);
+        level->setFlag(r.flags, true);
+        EXPECT_EQ(GetWarStartVideoCommand(), r.first);
+        EXPECT_EQ(GetWarStartVideoCommand(), r.second);  // each video at most once
+        EXPECT_FALSE(level->hasFlag(CStrategicLevel::FLAG_FIRST_WAR_VIDEO));
+    }
+}
+
+TEST_F(ShippedCampaign, TheOwnershipCheckFindsAPersonListedByAnotherPlayer)
+{
+    SLPerson* own = mine[0];
+    EXPECT_TRUE(SLCheckers::checkPersonOwner(own));
+    SLPlayer* other = foreign[0]->getPlayer();
+    other->persons().push_back(own->getId());
+    LogCapture log;
+    EXPECT_FALSE(SLCheckers::checkPersonOwner(own));
+    other->persons().pop_back();
+    int errors = 0;
+    for (const auto& e : log.entries())
+        if (e.level == "ERROR" && e.text.find("SLCheckers::checkPersonOwnerFAILED") != std::string::npos) ++errors;
+    EXPECT_EQ(errors, 1);
+}
+
+TEST_F(ShippedCampaign, SelectionStepsThroughThePlayersCitiesAndForeignCitiesAreRefused)
+{
+    CSLSelectHelper& selection = *CSLSelectHelper::getInstance();
+    const std::vector<std::string>& names = me->getCityNames();
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_FALSE(selection.selectCity(city("Ulmgrad"), false, false));
+    EXPECT_FALSE(selection.isCitySelected());
+    ASSERT_TRUE(selection.selectCity(city(names.back()), false, false));
+    EXPECT_EQ(panels->rightState, 2);
+    EXPECT_EQ(selection.selectNeighbourCity(1), city(names.front()));
+    EXPECT_EQ(selection.selectNeighbourCity(2), city(names.back()));
+    EXPECT_EQ(selection.selectNeighbourCity(0), nullptr);
+    // Selecting a person drops the city and shows the person's buttons.
+    selection.selectPerson(mine[0], false);
+    EXPECT_FALSE(selection.isCitySelected());
+    EXPECT_EQ(panels->rightState, 1);
+    selection.deselectPerson(mine[0]);
+    EXPECT_EQ(panels->rightState, 0);
+    EXPECT_EQ(input.cursor, "default");
+    EXPECT_FALSE(selection.selectNext(1));  // nothing selected
+}
+
+TEST_F(ShippedCampaign, SkillStatesAdmitTheirTargetsOnlyAndTheSkillEndsWithThem)
+{
+    SLPerson* own = mine[0];
+    SLPerson* target = foreign[0];
+    const std::string targetNation = target->getPlayer()->getNationKey();
+    {
+        SLSelectPersonForSkillState admitted(own, "Sabotage", "Neutral|" + targetNation, false);
+        EXPECT_EQ(admitted.getTargetPlayers().size(), 2u);
+        EXPECT_TRUE(admitted.isTargetPlayer(target->getPlayer()->getId()));
+        EXPECT_FALSE(admitted.isTargetPlayer(me->getId()));
+        SLSelectPersonForSkillState misspelt(own, "Sabotage", "Nuetral", false);
+        EXPECT_FALSE(misspelt.isTargetPlayer(target->getPlayer()->getId()));  // a name no player has admits nobody
+        EXPECT_FALSE(misspelt.isTargetPlayer(-1));
+        SLSelectPersonForSkillState anyone(own, "Sabotage", "", false);
+        EXPECT_TRUE(anyone.isTargetPlayer(me->getId()));
+    }
+    // The cursor says whether the thing under it may be chosen.
+    const struct {
+        const char* players;
+        Vector3 point;
+        const char* cursor;
+    } rows[] = {{"", target->getFish()->getPosition(), "attack"},
+                {"Neutral", target->getFish()->getPosition(), "skill"},
+                {"", ownLandNear("Harrowgate"), "skill"}};
+    for (const auto& r : rows) {
+        SLSelectPersonForSkillState state(own, "Sabotage", r.players, false);
+        CSLSelectHelper::setCursorMapPoint(r.point);
+        CSLSelectHelper::refreshPicks();
+        EXPECT_STREQ(state.getCursorName(), r.cursor) << r.players;
+    }
+    // A valid click gives the person-selected state back; a right click the common state.
+    level->setControlState(new SLSelectPersonForSkillState(own, "Sabotage", "", false), false);
+    EXPECT_STREQ(click(true, target->getFish()->getPosition())->getName(), "PersonSelected");
+    level->setControlState(new SLSelectPersonForSkillState(own, "Sabotage", "", false), false);
+    EXPECT_STREQ(click(true, ownLandNear("Harrowgate"))->getName(), "SelectPersonForSkill");  // no target: it stays
+    EXPECT_STREQ(click(false, ownLandNear("Harrowgate"))->getName(), "Common");
+    // The city state: a foreign city only for a target player, and its right click back to the person.
+    level->setControlState(new SLSelectCityForSkillState(own, "Sabotage", targetNation, false, false), false);
+    CSLSelectHelper::setCursorMapPoint(city("Stennford")->getPos());
+    CSLSelectHelper::refreshPicks();
+    EXPECT_STREQ(level->getControlState()->getCursorName(), "skill");  // the player's own city is no target
+    EXPECT_STREQ(click(false, city("Stennford")->getPos())->getName(), "PersonSelected");
+    level->setControlState(new SLSelectCityOrPersonForSkillState(own, "Sabotage", "", false, false), false);
+    EXPECT_STREQ(click(true, city("Stennford")->getPos())->getName(), "PersonSelected");
+
+    // Leaving the state cancels the skill while it is still chosen.
+    SLPersonAbilities& abilities = own->getAbilities();
+    for (const auto& skill : abilities.getSkills()) {
+        abilities.selectSkillByName(skill->name, true, false);
+        ASSERT_TRUE(abilities.getSkill(skill->name)->selected);
+        level->setControlState(new SLSelectPersonForSkillState(own, skill->name, "", false), false);
+        level->setControlState(new SLCommonControlState, false);
+        EXPECT_FALSE(abilities.getSkill(skill->name)->selected) << skill->name;
+        break;
+    }
+}
+
+TEST(SLHintHelpers, ATotalIsSharedWithinTheBoundsLeastRoomFirst)
+{
+    const struct {
+        std::vector<float> values;
+        float total, low, high;
+        std::vector<float> want;
+    } rows[] = {
+        {{0.2f, 0.3f, 0.5f}, 1.0f, 0, 1, {0.2f, 0.3f, 0.5f}},
+        {{0.2f, 0.3f, 0.3f}, 1.0f, 0, 1, {0.2f + 0.2f / 3, 0.3f + 0.2f / 3, 0.3f + 0.2f / 3}},
+        {{0.9f, 0.1f}, 1.4f, 0, 1, {1.0f, 0.4f}},
+        {{0.5f, 0.5f}, 0.2f, 0.25f, 1, {0.25f, 0.25f}},     // taken down to the low bound; some is left over
+        {{1.5f, 0.1f}, 1.0f, 0, 1, {1.5f, 0.1f}},           // a value out of bounds: nothing changes
+        {{0.9f, 0.9f}, 3.0f, 0, 1, {1.0f, 1.0f}},           // every value at its bound
+    };
+    for (const auto& r : rows) {
+        std::vector<float> values = r.values;
+        DistributeWithinBounds(values, r.total, r.low, r.high);
+        ASSERT_EQ(values.size(), r.want.size());
+        for (size_t i = 0; i < values.size(); ++i) EXPECT_NEAR(values[i], r.want[i], 1e-5f) << i;
+    }
+    std::string icon = "unchanged", hint = "unchanged";
+    GetArmySizeIcon(nullptr, icon, hint);
+    EXPECT_EQ(icon, "unchanged");
+    EXPECT_EQ(hint, "unchanged");
+    std::wstring text;
+    BuildResourceIncreaseHint(text, "IDS_Title", 10.01f, 10.0f, 50.0f);
+    EXPECT_EQ(text.rfind(L"IDS_Title\n", 0), 0u);
+    EXPECT_NE(text.find(L"IDS_HINT_ResIncreaseFactors"), std::wstring::npos);
+}
