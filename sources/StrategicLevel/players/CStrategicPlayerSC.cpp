@@ -13,14 +13,14 @@
 namespace {
 
 /// The factor index of a script name; ftInvalid (reported) for a name outside the fifteen.
-int factorIndex(const char* method, const std::string& name)
+int playerFactorIndex(const char* method, const std::string& name)
 {
     const int index = SLFactors::typeFromName(name);
     if (index == ftInvalid) OCC::LogStream::writeLine("WARNING", std::string("CStrategicPlayerSC::") + method + ": \"" + name + "\" is no factor name");
     return index;
 }
 
-LuaPlus::LuaObject newTable()
+LuaPlus::LuaObject playerNewTable()
 {
     ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
     return scripts ? scripts->createTableObject() : LuaPlus::LuaObject();
@@ -181,7 +181,7 @@ LuaPlus::LuaObject CStrategicPlayerSC::get_resources(LuaPlus::LuaObject self)
 {
     const SLPlayer* player = playerOf(self);
     const SLBudget empty;
-    return (player ? player->getBudget() : empty).toLuaTable(newTable());
+    return (player ? player->getBudget() : empty).toLuaTable(playerNewTable());
 }
 
 void CStrategicPlayerSC::add_resources(LuaPlus::LuaObject self, LuaPlus::LuaObject table)
@@ -256,7 +256,7 @@ void CStrategicPlayerSC::add_factor(LuaPlus::LuaObject self, std::string name, f
 {
     SLPlayer* player = playerOf(self);
     if (!player) return;
-    const int index = factorIndex("add_factor", name);
+    const int index = playerFactorIndex("add_factor", name);
     if (index != ftInvalid) player->getFactors().add(index, value);
 }
 
@@ -264,7 +264,7 @@ float CStrategicPlayerSC::get_factor(LuaPlus::LuaObject self, std::string name)
 {
     const SLPlayer* player = playerOf(self);
     if (!player) return 0.0f;
-    const int index = factorIndex("get_factor", name);
+    const int index = playerFactorIndex("get_factor", name);
     return index == ftInvalid ? 0.0f : player->getFactors().get(index);
 }
 

@@ -13,11 +13,11 @@
 
 namespace {
 
-const char* const kLevelGlobal = "SLLevel";
+const char* const kSessionLevelGlobal = "SLLevel";
 
 /// Adopts a new script class of type T unless one exists already (a test's, or a manager's of an earlier session).
 template <class T>
-void adoptNew(CStrategicLevelSC& level)
+void sessionAdoptNew(CStrategicLevelSC& level)
 {
     if (!T::getInstance()) level.adopt(std::make_unique<T>());
 }
@@ -33,19 +33,19 @@ void StrategicSession::installScripts(const OIP::IAttribute* gameParams)
     media.play = [](const std::string& file) { SLShellFace::get().playVideo(file); };
     m_scripts = std::make_unique<CStrategicLevelSC>(gameParams, std::move(media));
     // In the order the classes are deleted: the players (with their armies), the cities' factors, science, diplomacy.
-    adoptNew<CStrategicPlayerSC>(*m_scripts);
-    adoptNew<SLArmySC>(*m_scripts);
-    adoptNew<SCCityFactors>(*m_scripts);
-    adoptNew<SLScienceSC>(*m_scripts);
-    adoptNew<SLDiplomacySC>(*m_scripts);
+    sessionAdoptNew<CStrategicPlayerSC>(*m_scripts);
+    sessionAdoptNew<SLArmySC>(*m_scripts);
+    sessionAdoptNew<SCCityFactors>(*m_scripts);
+    sessionAdoptNew<SLScienceSC>(*m_scripts);
+    sessionAdoptNew<SLDiplomacySC>(*m_scripts);
     slcities::RegisterPlayerCityMethods(*CStrategicPlayerSC::getInstance());
-    scripts->setGlobal(kLevelGlobal, m_scripts->createObject(&m_level));
+    scripts->setGlobal(kSessionLevelGlobal, m_scripts->createObject(&m_level));
 }
 
 void StrategicSession::removeScripts()
 {
     if (!m_scripts) return;
     ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
-    if (scripts && scripts->getState()) scripts->setGlobal(kLevelGlobal, scripts->createNilObject());
+    if (scripts && scripts->getState()) scripts->setGlobal(kSessionLevelGlobal, scripts->createNilObject());
     m_scripts.reset();
 }

@@ -17,14 +17,14 @@
 
 namespace {
 
-SLPlayerScriptFace*& installedPlayers()
+SLPlayerScriptFace*& levelScriptPlayers()
 {
     static SLPlayerScriptFace* players = nullptr;
     return players;
 }
 
 /// A date table {Year, Month, Day} of the date; nil without a script manager.
-LuaPlus::LuaObject dateTable(const GameDate& date)
+LuaPlus::LuaObject levelDateTable(const GameDate& date)
 {
     ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
     if (!scripts) return LuaPlus::LuaObject();
@@ -36,19 +36,19 @@ LuaPlus::LuaObject dateTable(const GameDate& date)
 }
 
 /// Whether the numbers name a day of the calendar's months (the year itself may lie before the calendar).
-bool isDayOfMonth(int year, int month, int day)
+bool levelIsDayOfMonth(int year, int month, int day)
 {
     return year >= 0 && year <= 0xFFFF && month >= 1 && month <= 12 && day >= 1 && day <= GameDate::daysInMonth(year, month);
 }
 
-void refuseDate(const char* method, int year, int month, int day)
+void levelRefuseDate(const char* method, int year, int month, int day)
 {
     OCC::LogStream::writeLine("WARNING", std::string("CStrategicLevelSC::") + method + ": " + std::to_string(day) + "." +
                                              std::to_string(month) + "." + std::to_string(year) + " is no calendar day");
 }
 
 /// A table field as a whole number, truncated toward zero; `fallback` when it is no number.
-int wholeField(const LuaPlus::LuaObject& table, const char* key, int fallback)
+int levelWholeField(const LuaPlus::LuaObject& table, const char* key, int fallback)
 {
     const LuaPlus::LuaObject value = table.isTable() ? table.getByName(key) : LuaPlus::LuaObject();
     if (!value.isNumber()) return fallback;
@@ -57,7 +57,7 @@ int wholeField(const LuaPlus::LuaObject& table, const char* key, int fallback)
 }
 
 /// The leading number of a text, truncated toward zero; 0 when the text starts with none.
-int leadingWhole(const std::string& text)
+int levelLeadingWhole(const std::string& text)
 {
     double value = 0.0;
     const char* first = text.data();
@@ -72,7 +72,7 @@ int leadingWhole(const std::string& text)
 
 /// Texts written into the parameter tree: the tree's string attributes point into them, and the
 /// tree lives as long as the process may, so they are never freed before its end.
-std::deque<std::string>& writtenTexts()
+std::deque<std::string>& levelWrittenTexts()
 {
     static std::deque<std::string> texts;
     return texts;
@@ -93,14 +93,14 @@ void slscript::SetListEntry(const LuaPlus::LuaObject& table, int key, const std:
 
 // --- the players' face
 
-SLPlayerScriptFace::SLPlayerScriptFace() { installedPlayers() = this; }
+SLPlayerScriptFace::SLPlayerScriptFace() { levelScriptPlayers() = this; }
 
 SLPlayerScriptFace::~SLPlayerScriptFace()
 {
-    if (installedPlayers() == this) installedPlayers() = nullptr;
+    if (levelScriptPlayers() == this) levelScriptPlayers() = nullptr;
 }
 
-SLPlayerScriptFace* SLPlayerScriptFace::current() { return installedPlayers(); }
+SLPlayerScriptFace* SLPlayerScriptFace::current() { return levelScriptPlayers(); }
 
 // --- the class
 
@@ -278,32 +278,32 @@ void CStrategicLevelSC::set_date(LuaPlus::LuaObject self, int year, int month, i
 
 int CStrategicLevelSC::get_days_count(LuaPlus::LuaObject, int year, int month, int day)
 {
-    if (!isDayOfMonth(year, month, day)) {
-        refuseDate("get_days_count", year, month, day);
+    if (!levelIsDayOfMonth(year, month, day)) {
+        levelRefuseDate("get_days_count", year, month, day);
         return 0;
     }
     const int64_t days = currentDate().getDaysBetween(GameDate(year, month, day));
     return days > 2147483647 ? 2147483647 : int(days);
 }
 
-LuaPlus::LuaObject CStrategicLevelSC::get_date(LuaPlus::LuaObject) { return dateTable(currentDate()); }
+LuaPlus::LuaObject CStrategicLevelSC::get_date(LuaPlus::LuaObject) { return levelDateTable(currentDate()); }
 
 LuaPlus::LuaObject CStrategicLevelSC::get_date_with_days_added(LuaPlus::LuaObject, int days)
 {
     GameDate moved = currentDate();
     moved.addDays(days);  // outside the calendar the copy stays as it was (addDays warns)
-    return dateTable(moved);
+    return levelDateTable(moved);
 }
 
 std::string CStrategicLevelSC::get_date_as_string(LuaPlus::LuaObject) { return currentDate().format("%d.%d.%d"); }
 
 std::wstring CStrategicLevelSC::convert_date_to_wstring(LuaPlus::LuaObject, LuaPlus::LuaObject date)
 {
-    const int year = wholeField(date, "Year", -1);
-    const int month = wholeField(date, "Month", 0);
-    const int day = wholeField(date, "Day", 0);
-    if (!isDayOfMonth(year, month, day)) {
-        refuseDate("convert_date_to_wstring", year, month, day);
+    const int year = levelWholeField(date, "Year", -1);
+    const int month = levelWholeField(date, "Month", 0);
+    const int day = levelWholeField(date, "Day", 0);
+    if (!levelIsDayOfMonth(year, month, day)) {
+        levelRefuseDate("convert_date_to_wstring", year, month, day);
         return std::wstring();
     }
     return GameDate(year, month, day).toWString(true);
@@ -324,7 +324,7 @@ int CStrategicLevelSC::skillValue(const std::string& skill, const char* key) con
     const OIP::IAttribute* value = node ? node->findChild(key) : nullptr;
     if (!value) return 0;
     if (value->type() == OIP::TYPE_INTEGER) return static_cast<const OIP::Attribute<OIP::TYPE_INTEGER>*>(value)->value;
-    if (value->type() == OIP::TYPE_FLOAT) return leadingWhole(value->valueText());
+    if (value->type() == OIP::TYPE_FLOAT) return levelLeadingWhole(value->valueText());
     return 0;
 }
 
@@ -332,7 +332,7 @@ int CStrategicLevelSC::listValue(const std::string& list, const std::string& nam
 {
     const std::vector<std::string> pieces = SplitString(list, ", ");
     for (size_t i = 0; i + 1 < pieces.size(); i += 2)
-        if (pieces[i] == name) return leadingWhole(pieces[i + 1]);
+        if (pieces[i] == name) return levelLeadingWhole(pieces[i + 1]);
     return 0;
 }
 
@@ -363,7 +363,7 @@ void CStrategicLevelSC::set_skill_param(LuaPlus::LuaObject, std::string skill, s
 {
     OIP::IAttribute* list = paramsList("PersonSkills", skill);
     if (!list) return;
-    std::string& text = writtenTexts().emplace_back(rewriteList(list->valueText(), name, value));
+    std::string& text = levelWrittenTexts().emplace_back(rewriteList(list->valueText(), name, value));
     static_cast<OIP::Attribute<OIP::TYPE_STRING>*>(list)->value = OIP::String::view(text.c_str(), uint32_t(text.size() + 1));
 }
 

@@ -10,20 +10,20 @@
 
 namespace {
 
-const char* const kNode = "Resources";
-const char* const kWindowSeparator = "_";
+const char* const kResourcesNode = "Resources";
+const char* const kResourcesSeparator = "_";
 
 /// The bound attribute keeps its value but no longer reads or writes the record.
-void detach(const AttrHolder& object, const char* key)
+void resourcesDetach(const AttrHolder& object, const char* key)
 {
     if (Attr::FloatPtr value = object.getFloatAttribute(key, false)) value->makeValueLocal();
 }
 
-void readWindow(const AttrHolder& node, const char* key, std::vector<float>& window)
+void resourcesReadWindow(const AttrHolder& node, const char* key, std::vector<float>& window)
 {
     window.clear();
     const Attr::StringPtr text = node.getStringAttribute(key, false);
-    shelltext::ParseFloats(text ? text->getValue() : std::string(), window, kWindowSeparator);
+    shelltext::ParseFloats(text ? text->getValue() : std::string(), window, kResourcesSeparator);
 }
 
 }  // namespace
@@ -90,24 +90,24 @@ void SLResources::bindAttributes(const AttrHolder& object, bool loading)
 
 void SLResources::save(const AttrHolder& object) const
 {
-    const AttrHolder node = object.getObjectAttribute(kNode, true);
+    const AttrHolder node = object.getObjectAttribute(kResourcesNode, true);
     // The save tree outlives the record often enough (it is written out later): bound, then detached.
     SLResources copy = *this;
     copy.bindAttributes(node, false);
-    detach(node, "Industry");
-    detach(node, "Science");
-    node.getStringAttribute("IndustryWeeklyIncrease", true)->setValue(shelltext::JoinFloats(IndustryWeeklyIncrease, kWindowSeparator));
-    node.getStringAttribute("ScienceWeeklyIncrease", true)->setValue(shelltext::JoinFloats(ScienceWeeklyIncrease, kWindowSeparator));
+    resourcesDetach(node, "Industry");
+    resourcesDetach(node, "Science");
+    node.getStringAttribute("IndustryWeeklyIncrease", true)->setValue(shelltext::JoinFloats(IndustryWeeklyIncrease, kResourcesSeparator));
+    node.getStringAttribute("ScienceWeeklyIncrease", true)->setValue(shelltext::JoinFloats(ScienceWeeklyIncrease, kResourcesSeparator));
 }
 
 bool SLResources::load(const AttrHolder& object)
 {
-    const AttrHolder node = object.getObjectAttribute(kNode, false);
+    const AttrHolder node = object.getObjectAttribute(kResourcesNode, false);
     if (!node) return false;
     bindAttributes(node, true);
-    detach(node, "Industry");
-    detach(node, "Science");
-    readWindow(node, "IndustryWeeklyIncrease", IndustryWeeklyIncrease);
-    readWindow(node, "ScienceWeeklyIncrease", ScienceWeeklyIncrease);
+    resourcesDetach(node, "Industry");
+    resourcesDetach(node, "Science");
+    resourcesReadWindow(node, "IndustryWeeklyIncrease", IndustryWeeklyIncrease);
+    resourcesReadWindow(node, "ScienceWeeklyIncrease", ScienceWeeklyIncrease);
     return true;
 }

@@ -17,22 +17,22 @@
 namespace {
 
 /// Research progress as a fraction; a technology without research time has none (it never divides by 0).
-float progressOf(const SLTech& tech) { return tech.Time > 0 ? tech.CurrentTime / float(tech.Time) : 0.0f; }
+float sciencesProgressOf(const SLTech& tech) { return tech.Time > 0 ? tech.CurrentTime / float(tech.Time) : 0.0f; }
 
 /// The research-list entry of greatest progress (the first of equals); null when none qualifies.
-SLTech* mostDeveloped(const SLScience& science, bool skipKey)
+SLTech* sciencesMostDeveloped(const SLScience& science, bool skipKey)
 {
     float best = -10.0f;
     SLTech* found = nullptr;
     for (SLTech* tech : science.getResearchList()) {
         if (skipKey && tech->IsKey) continue;
-        if (progressOf(*tech) > best) best = progressOf(*tech), found = tech;
+        if (sciencesProgressOf(*tech) > best) best = sciencesProgressOf(*tech), found = tech;
     }
     return found;
 }
 
 /// The names of every technology of a status, ages in order and each age's slots in order.
-std::vector<std::string> namesOfStatus(SLScience& science, int status)
+std::vector<std::string> sciencesNamesOfStatus(SLScience& science, int status)
 {
     std::vector<SLTech*> techs;
     science.techsByStatus(status, techs);
@@ -41,7 +41,7 @@ std::vector<std::string> namesOfStatus(SLScience& science, int status)
     return names;
 }
 
-std::string pickAtRandom(const std::vector<std::string>& names)
+std::string sciencesPickAtRandom(const std::vector<std::string>& names)
 {
     if (names.empty()) return {};
     return names[size_t(StrategicRandom::current().nextBelow(int(names.size())))];
@@ -96,7 +96,7 @@ SLScience* SLScienceSC::scienceOf(const LuaPlus::LuaObject& self) const
 bool SLScienceSC::add_speed_factor_for_most_developed_tech(LuaPlus::LuaObject self, float factor, bool skipKey)
 {
     SLScience* science = scienceOf(self);
-    SLTech* tech = science ? mostDeveloped(*science, skipKey) : nullptr;
+    SLTech* tech = science ? sciencesMostDeveloped(*science, skipKey) : nullptr;
     if (!tech) return false;
     science->setTechSpeedFactor(tech->name, (factor + 1.0f) * tech->SpeedFactor);
     return true;
@@ -143,19 +143,19 @@ std::string SLScienceSC::get_random_developed_tech(LuaPlus::LuaObject self, int 
 {
     SLScience* science = scienceOf(self);
     if (!science) return {};
-    std::vector<std::string> names = namesOfStatus(*science, SLTech::kDeveloped);
+    std::vector<std::string> names = sciencesNamesOfStatus(*science, SLTech::kDeveloped);
     // Another player's science leaves out what that player knows already: what a spy could bring it.
     const SLScience* other = playerId >= 0 && playerId != science->getOwner().getId() ? SLSciences::scienceOf(playerId) : nullptr;
     if (other)
         names.erase(std::remove_if(names.begin(), names.end(), [other](const std::string& name) { return other->isDeveloped(name); }),
                     names.end());
-    return pickAtRandom(names);
+    return sciencesPickAtRandom(names);
 }
 
 std::string SLScienceSC::get_random_developing_tech(LuaPlus::LuaObject self)
 {
     SLScience* science = scienceOf(self);
-    return science ? pickAtRandom(namesOfStatus(*science, SLTech::kInResearch)) : std::string();
+    return science ? sciencesPickAtRandom(sciencesNamesOfStatus(*science, SLTech::kInResearch)) : std::string();
 }
 
 void SLScienceSC::show_msg(LuaPlus::LuaObject self, std::string key, std::string tech)
@@ -240,7 +240,7 @@ void SLScienceSC::rollback_research(LuaPlus::LuaObject self, std::string tech, i
 std::string SLScienceSC::get_most_developed_tech(LuaPlus::LuaObject self)
 {
     const SLScience* science = scienceOf(self);
-    const SLTech* tech = science ? mostDeveloped(*science, false) : nullptr;
+    const SLTech* tech = science ? sciencesMostDeveloped(*science, false) : nullptr;
     return tech ? tech->name : std::string();
 }
 
