@@ -1,6 +1,8 @@
 /** @file SLDiplomacySC.cpp The diplomacy's script methods. */
 #include "StrategicLevel/diplomacy/SLDiplomacySC.h"
 
+#include "StrategicLevel/players/CStrategicPlayerSC.h"
+
 #include "StrategicLevel/diplomacy/SLDiplomacyManager.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
@@ -151,7 +153,8 @@ void SLDiplomacySC::forceAlliance(LuaPlus::LuaObject self, double playerId)
 
 LuaPlus::LuaObject SLDiplomacySC::diplomacyOfPlayer(LuaPlus::LuaObject player)
 {
-    const SLPlayer* owner = static_cast<const SLPlayer*>(ScriptMgr::getObjectPtr(player));
+    const CStrategicPlayerSC* players = CStrategicPlayerSC::getInstance();
+    const SLPlayer* owner = players ? players->playerOf(player) : nullptr;
     SLDiplomacySC* binding = getInstance();
     const SLDiplomacyManager* manager = SLDiplomacyManager::getInstance();
     SLDiplomacy* d = owner && manager ? manager->getDiplomacy(owner->getId()) : nullptr;

@@ -171,8 +171,7 @@ SLPlayersManager::~SLPlayersManager()
 {
     if (&SLPlayersFace::get() == this) SLPlayersFace::install(nullptr);
     removeLuaGlobals();
-    if (CStrategicPlayerSC* scripts = CStrategicPlayerSC::getInstance())
-        for (const auto& player : m_players) scripts->forgetObject(player.get());
+    if (CStrategicPlayerSC* scripts = CStrategicPlayerSC::getInstance()) scripts->forgetPlayers();
     m_players.clear();
     m_lastDailyUpdates.clear();
     m_ownScriptClass.reset();

@@ -68,7 +68,7 @@ public:
      * Names the local player. An id that names no player is refused (false, nothing changed);
      * otherwise every city is told to build by itself unless it belongs to the new local player.
      */
-    bool setMyPlayerId(int id);
+    bool setMyPlayerId(int id) override;
     bool isMyPlayerAIEnabled() const { return hasFlag(kMyPlayerAIFlag); }
     void setMyPlayerAIEnabled(bool on) { setFlag(kMyPlayerAIFlag, on); }
 

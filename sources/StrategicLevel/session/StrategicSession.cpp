@@ -150,6 +150,7 @@ void StrategicSession::teardown()
     m_map.reset();
     m_forts.reset();
     m_cities.reset();
+    removeScripts();
     if (&StrategicRandom::current() == &m_random) StrategicRandom::setCurrent(nullptr);
 }
 
@@ -206,6 +207,7 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     if (!m_campaign.read(gameParams, campaignName, reason)) return fail(reason, why);
     m_random.setState(m_campaign.seed);
     StrategicRandom::setCurrent(&m_random);
+    installScripts(gameParams);
 
     const OIP::IAttribute* startParams = slparams::child(gameParams, "StrategicCitiesStartParams");
     std::string objectsText;

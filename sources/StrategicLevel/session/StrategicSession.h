@@ -17,6 +17,7 @@ class CBattleManager;
 class CRelationsManager;
 class CSceneManager;
 class CStrategicMap;
+class CStrategicLevelSC;
 class SLDiplomacyGuiFace;
 class SLDiplomacyManager;
 class SLDiplomacyPrompts;
@@ -126,11 +127,16 @@ private:
     void paintCityTokens();
     void startMapScreen();
     void teardown();
+    /// The strategic script classes and the level's global "SLLevel", before any manager (StrategicSessionScripts.cpp).
+    void installScripts(const OIP::IAttribute* gameParams);
+    /// After every manager: "SLLevel" becomes nil and the script classes go.
+    void removeScripts();
 
     CStrategicLevel& m_level;
     CSceneManager* m_scene;
     StrategicCampaign m_campaign;
     StrategicRandom m_random;
+    std::unique_ptr<CStrategicLevelSC> m_scripts;
     std::unique_ptr<SLCityManager> m_cities;
     std::unique_ptr<CStrategicMap> m_map;
     std::unique_ptr<SLZoneBorders> m_borders;

@@ -28,6 +28,8 @@ public:
     virtual int getPlayerIdByName(const std::string& name) const = 0;
     /// The local player's id; −1 while none is named.
     virtual int getMyPlayerId() const = 0;
+    /// Names the local player; false (nothing changed) for an id that names no player.
+    virtual bool setMyPlayerId(int /*id*/) { return false; }
 
     static SLPlayersFace& get();
     /// Installs the players (null: none); the installer keeps ownership and uninstalls before it dies.

@@ -162,7 +162,7 @@ private:
     SLLevelHost* m_host;
     CSceneManager* m_scene;
     std::unique_ptr<SLControlState> m_state;
-    GameDate m_date;
+    GameDate m_date{0, 1, 1};  ///< before a campaign sets one: year 0, 1 January (no calendar day yet)
     int m_day = 1;
     float m_dayTime = 0.0f;
     Vector3 m_cursorPoint{0, 0, 0};

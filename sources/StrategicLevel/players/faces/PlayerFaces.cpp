@@ -96,6 +96,8 @@ void SLNullPlayerGui::showMessageBox(const std::string& textKey, const std::stri
 void SLNullPlayerGui::setPause(bool on) { record.add(std::string("setPause ") + (on ? "true" : "false")); }
 
 void SLNullPlayerAI::provideMainPerson(int playerId) { record.add(line("provideMainPerson", playerId)); }
+void SLNullPlayerAI::attackWeakFrontierEnemyCity(int playerId) { record.add(line("attackWeakFrontierEnemyCity", playerId)); }
+void SLNullPlayerAI::updateAmericanLanding(int playerId, bool on) { record.add(line("updateAmericanLanding", playerId, on ? 1 : 0)); }
 void SLNullPolitics::setPoliticalSystem(int playerId, int type) { record.add(line("setPoliticalSystem", playerId, type)); }
 bool SLNullPolitics::withdrawPersonQuery(int playerId, int personId)
 {

@@ -30,6 +30,10 @@ public:
     virtual bool usesBudgetItems(int playerId) const = 0;
     /// The main person left: the AI names a new one among the player's persons (making one a "Leader" where it must).
     virtual void provideMainPerson(int /*playerId*/) {}
+    /// The war part sends an army against the weakest enemy city on the player's frontier (scripts ask it).
+    virtual void attackWeakFrontierEnemyCity(int /*playerId*/) {}
+    /// The war part's landing plan is switched on or off (scripts ask it).
+    virtual void updateAmericanLanding(int /*playerId*/, bool /*on*/) {}
     /// Into the player's node ("PlayerAI").
     virtual void store(int playerId, const AttrHolder& playerNode) const = 0;
     virtual bool load(int playerId, const AttrHolder& playerNode) = 0;
@@ -217,6 +221,8 @@ public:
     void onForeignPerson(int playerId, int personId) override;
     bool usesBudgetItems(int) const override { return false; }
     void provideMainPerson(int playerId) override;
+    void attackWeakFrontierEnemyCity(int playerId) override;
+    void updateAmericanLanding(int playerId, bool on) override;
     void store(int, const AttrHolder&) const override {}
     bool load(int, const AttrHolder&) override { return true; }
     mutable FaceRecord record;

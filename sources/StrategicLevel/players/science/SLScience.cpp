@@ -13,6 +13,7 @@
 #include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "StrategicLevel/players/windows/SLResearchDoneGUI.h"
 #include "StrategicLevel/players/windows/SLShellFace.h"
+#include "StrategicLevel/players/science/SLScienceSC.h"
 #include "core/attr/OIPAttribute.h"
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
@@ -487,11 +488,16 @@ SLSciences::SLSciences(const std::vector<SLPlayer*>& players, const OIP::IAttrib
     for (SLPlayer* player : players)
         if (player) m_sciences[player->getId()] = std::make_unique<SLScience>(*player, gameParams);
     SLScienceFace::install(this);
+    // Scripts reach the sciences where there are scripts; the level's script class may have made the binding already.
+    const ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
+    if (scripts && scripts->getState() && !SLScienceSC::getInstance()) m_ownScriptClass = std::make_unique<SLScienceSC>();
 }
 
 SLSciences::~SLSciences()
 {
     if (&SLScienceFace::get() == this) SLScienceFace::install(nullptr);
+    m_sciences.clear();
+    m_ownScriptClass.reset();
 }
 
 SLScience* SLSciences::getScience(int playerId) const

@@ -15,6 +15,7 @@ namespace OIP {
 class IAttribute;
 }
 class SLPlayer;
+class SLScienceSC;
 
 /// One technology of one player: its description from the "Science" table and its research state.
 struct SLTech {
@@ -137,7 +138,8 @@ private:
  * the science face of the players (their day, rating and save reach science through it) and of
  * the squad templates (which ask for developed technologies and the age reached).
  *
- * Owns: one science per player. The host makes it after the players manager and drops it before.
+ * Owns: one science per player; the science's script class (SLScienceSC) when a script manager
+ * runs and none existed. The host makes it after the players manager and drops it before.
  */
 class SLSciences : public OCC::Singleton<SLSciences>, public SLScienceFace {
 public:
@@ -158,4 +160,5 @@ public:
 
 private:
     std::map<int, std::unique_ptr<SLScience>> m_sciences;
+    std::unique_ptr<SLScienceSC> m_ownScriptClass;  ///< the science's binding when none existed before
 };
