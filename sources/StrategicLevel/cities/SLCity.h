@@ -55,6 +55,8 @@ public:
     void initFromStartData();
 
     int getId() const { return Id; }
+    /// Its start set-up is done (a new game's start owner and buildings, or a load).
+    bool isPlaced() const { return IsPlaced; }
     const std::string& getKeyName() const { return Name; }
     const std::wstring& getName() const { return LocalizedName; }
     const OIP::IAttribute* getParams() const { return ParamsNode; }

@@ -21,6 +21,7 @@ class SLDiplomacyGuiFace;
 class SLDiplomacyManager;
 class SLDiplomacyPrompts;
 class SLCityManager;
+class SLCityParts;
 class SLPoliticsManager;
 class SLFastPathFinder;
 class SLFishInfoPanelManager;
@@ -116,6 +117,8 @@ private:
     bool loadBorders(std::string& why);
     bool checkLayerFile(const std::string& file, std::string& why) const;
     void buildView();
+    /// The cities' buildings and construction stacks and their owner changes, on the cities just built.
+    void makeCityParts(const OIP::IAttribute* gameParams);
     void makeCityTokens();
     void startPersons();
     void paintCityTokens();
@@ -126,6 +129,7 @@ private:
     StrategicCampaign m_campaign;
     StrategicRandom m_random;
     std::unique_ptr<SLCityManager> m_cities;
+    std::unique_ptr<SLCityParts> m_cityParts;
     std::unique_ptr<CStrategicMap> m_map;
     std::unique_ptr<SLZoneBorders> m_borders;
     std::unique_ptr<CRelationsManager> m_relations;
