@@ -21,6 +21,8 @@ bool SLPlayerConstructionStack::addQuery(std::unique_ptr<CSLBaseConstructionQuer
     return true;
 }
 
+SLGlobalConstructionStack::SLGlobalConstructionStack(int playerId) : m_playerId(playerId) {}
+
 SLGlobalConstructionStack::~SLGlobalConstructionStack() = default;
 
 void SLGlobalConstructionStack::registerPrototype(const std::string& type, const CSLBaseConstructionQuery* prototype)

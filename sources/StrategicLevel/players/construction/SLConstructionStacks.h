@@ -53,7 +53,7 @@ private:
 class SLGlobalConstructionStack {
 public:
     /// `playerId`: the owner, whose local player alone hears that its waiting list ran empty.
-    explicit SLGlobalConstructionStack(int playerId = -1) : m_playerId(playerId) {}
+    explicit SLGlobalConstructionStack(int playerId = -1);
     ~SLGlobalConstructionStack();
     SLGlobalConstructionStack(const SLGlobalConstructionStack&) = delete;
     SLGlobalConstructionStack& operator=(const SLGlobalConstructionStack&) = delete;
