@@ -44,7 +44,7 @@ public:
 
 /**
  * Cities "Alpha" (A's capital, 5000 people), "Beta" (A, 3000), "Gamma" (B, 2000) and "Nowhere" (no owner); players A
- * (the local one, 0), B (1), Neutral (2), Rebel (3). Buildings: "Residence" (600/200, 4 weeks), "Mill" (100/20, 1
+ * (the local one, 0), B (1), Neutral (2), Rebel (3); Gamma may not build "Forge" and "Wall". Buildings: "Residence" (600/200, 4 weeks), "Mill" (100/20, 1
  * week, needed by "Forge"), "Forge" (50/0, 2 weeks, needs "Mill"). Squads: "b_rifles" (B's: 2 men at 10 industry, 5
  * science and 100 people each, 3 days, dissent 4), "a_rifles" and "a_soldiers" (A's, the soldiers the rebels raise).
  */
@@ -72,7 +72,7 @@ public:
     }
 
     PartsWorld()
-        : world({{"Alpha", "A", 5000, 0, 0}, {"Beta", "A", 3000, 500, 0}, {"Gamma", "B", 2000, 1000, 0}, {"Nowhere", "Nobody", 100, 1500, 0}},
+        : world({{"Alpha", "A", 5000, 0, 0}, {"Beta", "A", 3000, 500, 0}, {"Gamma", "B", 2000, 1000, 0, "<string name=\"DisabledBuildings\" value=\"Forge Wall\"/>"}, {"Nowhere", "Nobody", 100, 1500, 0}},
                 7, {{"A"}, {"B"}}, tables()),
           zones(slparams::child(world.params(), "StrategicCitiesStartParams")),
           armies(std::make_unique<SLArmiesManager>(world.params())),
