@@ -202,3 +202,19 @@ TEST(SLLocalConstructionStack, TheStacksSurviveASaveAndLoseOnlyTheEntriesASaveGe
     EXPECT_EQ(badLog.count("WARNING"), 5u) << badLog.text();
     EXPECT_EQ(badLog.count("ERROR"), 1u) << badLog.text();  // the template lookup names the unknown squad
 }
+
+TEST(SLLocalConstructionStack, SquadsOnOrderTakeGarrisonRoomAndCountByTheirKind)
+{
+    PartsWorld w;
+    w.fund(kB, 1000);
+    SLCity& gamma = w.city("Gamma");
+    w.garrison("Gamma").createSquad("b_rifles");
+    EXPECT_EQ(gamma.getFreeGarrisonPlaces(), 49);
+    EXPECT_TRUE(gamma.canBuildSquad("b_rifles"));
+    EXPECT_FALSE(gamma.canBuildSquad("dragons"));
+    ASSERT_TRUE(w.stack("Gamma").addSquadToConstruction("b_rifles", false));
+    EXPECT_EQ(gamma.getFreeGarrisonPlaces(), 48);
+    std::map<std::string, int> counts;
+    gamma.countSquadsByType(counts);
+    EXPECT_EQ(counts, (std::map<std::string, int>{{"infantry", 2}}));
+}

@@ -76,8 +76,7 @@ int SLLocalConstructionStack::getFreeGarrisonPlaces() const
 {
     // The garrison is made on first asking, so that an empty city has its whole room.
     const SLArmy* garrison = orderGarrison(m_city);
-    const int room = garrison ? garrison->getEffectiveLimit() - garrison->getSquadCount() : m_city.getFreeGarrisonPlaces();
-    return room - int(m_squads.size());
+    return garrison ? garrison->getEffectiveLimit() - garrison->getSquadCount() - int(m_squads.size()) : 0;
 }
 
 bool SLLocalConstructionStack::isInProduction(const std::string& building) const
