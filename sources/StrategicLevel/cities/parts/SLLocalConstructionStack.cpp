@@ -445,10 +445,9 @@ std::vector<std::unique_ptr<Query>> loadList(const AttrHolder& list, const std::
     const int count = list.getAttributeCount();
     std::vector<std::unique_ptr<Query>> slots(size_t(std::max(count, 0)));
     for (const auto& [name, child] : list) {
-        char* end = nullptr;
-        const long position = std::strtol(name.c_str(), &end, 10);
+        const int position = SavedListPosition(name, count);
         const AttrHolder entry = AttrHolder::fromAttribute(child);
-        if (name.empty() || *end != '\0' || position < 0 || position >= count || !entry) {
+        if (position < 0 || !entry) {
             OCC::LogStream::writeLine("WARNING", std::string("SLLocalConstructionStack::load: the city \"") + city + "\" has the saved " +
                                                      what + " \"" + name + "\", which is no position of the list; it is left out");
             continue;

@@ -41,6 +41,14 @@ void bindString(const AttrHolder& node, const char* key, std::string& value, boo
     if (childIs(node, key, Attr::TYPE_STRING)) value = node.getStringAttribute(key, false)->getValue();
 }
 
+// The keyed form of a build progress, the same for buildings and the older squad form.
+void bindProgress(const AttrHolder& node, SLBuildProgress& progress, bool loading)
+{
+    bindInt(node, "BuildTime", progress.BuildTime, loading);
+    bindInt(node, "Remained", progress.RemainingDays, loading);
+    bindInt(node, "Complete", progress.Completion, loading);
+}
+
 void storeChunk(const AttrHolder& node, const char* key, const NetDataChunk& chunk)
 {
     auto* bytes = new OCC::DataChunk(int(chunk.getStoredSize()));
@@ -205,9 +213,7 @@ void CSLBuildingQuery::serialize(const AttrHolder& node, bool loading)
 {
     CSLBaseConstructionQuery::serialize(node, loading);
     bindString(node, "BuildingId", BuildingId, loading);
-    bindInt(node, "BuildTime", Progress.BuildTime, loading);
-    bindInt(node, "Remained", Progress.RemainingDays, loading);
-    bindInt(node, "Complete", Progress.Completion, loading);
+    bindProgress(node, Progress, loading);
 }
 
 void CSLSquadQuery::serialize(const AttrHolder& node, bool loading)
@@ -232,9 +238,7 @@ void CSLSquadQuery::serialize(const AttrHolder& node, bool loading)
         return;
     }
     bindString(node, "Type", SquadType, true);
-    bindInt(node, "BuildTime", Progress.BuildTime, true);
-    bindInt(node, "Remained", Progress.RemainingDays, true);
-    bindInt(node, "Complete", Progress.Completion, true);
+    bindProgress(node, Progress, true);
 }
 
 void CSLPersonQuery::serialize(const AttrHolder& node, bool loading)

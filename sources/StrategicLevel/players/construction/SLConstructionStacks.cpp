@@ -13,6 +13,15 @@
 #include <cstdlib>
 #include <iterator>
 
+int SavedListPosition(const std::string& name, int count)
+{
+    char* end = nullptr;
+    const long position = std::strtol(name.c_str(), &end, 10);
+    // Decimal digits only: "+1", " 1" or "1x" name no position.
+    if (name.empty() || name[0] < '0' || name[0] > '9' || *end != '\0' || position >= count) return -1;
+    return int(position);
+}
+
 bool SLPlayerConstructionStack::addQuery(std::unique_ptr<CSLBaseConstructionQuery>& query)
 {
     // Only research is carried out here; the other kinds answer their turn with a refusal.
@@ -234,10 +243,9 @@ bool SLGlobalConstructionStack::load(const AttrHolder& parent,
     const int count = queries.getAttributeCount();
     std::vector<std::unique_ptr<CSLBaseConstructionQuery>> slots(size_t(std::max(count, 0)));
     for (const auto& [name, child] : queries) {
-        char* end = nullptr;
-        const long position = std::strtol(name.c_str(), &end, 10);
+        const int position = SavedListPosition(name, count);
         const AttrHolder entry = AttrHolder::fromAttribute(child);
-        if (name.empty() || *end != '\0' || position < 0 || position >= count || !entry) {
+        if (position < 0 || !entry) {
             drop(name, "is no position of the list");
             continue;
         }

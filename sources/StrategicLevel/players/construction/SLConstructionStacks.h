@@ -11,6 +11,9 @@
 class AttrHolder;
 class CSLBaseConstructionQuery;
 
+/// The position a saved list's child names ("0", "1" ...): −1 for a name that is no position below `count`.
+int SavedListPosition(const std::string& name, int count);
+
 /// A stack that runs queries (a city's or a player's); the waiting list hands its queries to one.
 class SLBaseLocalConstructionStack {
 public:
