@@ -5,6 +5,7 @@
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/cities/faces/SLCityPartsFace.h"
+#include "StrategicLevel/cities/parts/SLCityParts.h"
 #include "StrategicLevel/cities/politics/SLCityPolitics.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/map/CStrategicMap.h"
@@ -218,6 +219,11 @@ void SLLiveBattleWorld::stopRebellion(int cityId, int personId)
 {
     SLCity* c = liveCity(cityId);
     if (!c) return;
+    // The cities' own end of a rebellion, where it is built; the short form below stands in without it.
+    if (SLCityParts* parts = SLCityParts::getInstance()) {
+        parts->stopRebellion(*c, personId);
+        return;
+    }
     c->GameState = 0;
     const int winner = getPersonPlayer(personId);
     if (winner >= 0 && winner != c->PlayerId) captureCity(cityId, winner, 6);
@@ -243,6 +249,10 @@ void SLLiveBattleWorld::captureCity(int cityId, int playerId, int reason)
     SLCity* c = liveCity(cityId);
     SLPlayer* captor = livePlayer(playerId);
     if (!c || !captor || c->PlayerId == playerId) return;
+    if (SLCityParts* parts = SLCityParts::getInstance()) {
+        parts->captureCity(*c, playerId, 6);
+        return;
+    }
     const int previous = c->PlayerId;
     if (SLPlayer* old = c->getPlayer()) old->removeCity(c->getKeyName());
     c->OldPlayerId = previous;

@@ -4,6 +4,9 @@
 #include "StrategicLevel/cities/SCCityFactors.h"
 #include "StrategicLevel/cities/SLCitySC.h"
 #include "StrategicLevel/armies/SLArmy.h"
+#include "StrategicLevel/armies/SLSquadParams.h"
+#include "StrategicLevel/cities/parts/SLCityParts.h"
+#include "StrategicLevel/cities/parts/SLLocalConstructionStack.h"
 #include "StrategicLevel/cities/faces/SLCityPartsFace.h"
 #include "StrategicLevel/map/faces/CityFace.h"
 #include "StrategicLevel/map/files/ParamTables.h"
@@ -183,7 +186,48 @@ int SLCity::getFreeGarrisonPlaces() const
 {
     const SLForcesFace& forces = SLForcesFace::get();
     const SLArmyRef garrison = SLArmyRef::garrison(Id);
-    return std::min(forces.getSquadLimit(garrison), 50) - forces.getSquadCount(garrison);
+    return std::min(forces.getSquadLimit(garrison), 50) - forces.getSquadCount(garrison) - SLCityPartsFace::get().countSquadQueries(Id, "");
+}
+
+bool SLCity::canBuildSquad(const std::string& templateName) const
+{
+    const SLCityParts* parts = SLCityParts::getInstance();
+    const SLLocalConstructionStack* stack = parts ? parts->getConstructionStack(Id) : nullptr;
+    SLSquadManager* squads = SLSquadManager::getInstance();
+    return stack && squads && stack->canQueueSquad(templateName) && squads->canBuildInCity(Id, templateName);
+}
+
+void SLCity::getBuildableSquadTemplates(std::vector<std::string>& out) const
+{
+    SLSquadManager* squads = SLSquadManager::getInstance();
+    if (!squads) return;
+    const SLPlayer* owner = getPlayer();
+    const std::string nation = owner ? owner->getUnitsNation() : Nation;
+    for (const std::string& type : squads->getConstructionTypes()) {
+        std::vector<std::string> names;
+        squads->getTemplatesOfTypeForNation(type, nation, names);
+        // One buildable template is enough for its type.
+        for (const std::string& name : names)
+            if (squads->canBuildInCity(Id, name)) {
+                out.push_back(type);
+                break;
+            }
+    }
+}
+
+void SLCity::countSquadsByType(std::map<std::string, int>& counts) const
+{
+    if (SLArmyLookup* armies = SLArmyLookup::get())
+        if (const SLArmy* garrison = armies->findArmy(SLArmyRef::garrison(Id), false)) garrison->countSquadsBySLType(counts);
+    const SLCityParts* parts = SLCityParts::getInstance();
+    const SLLocalConstructionStack* stack = parts ? parts->getConstructionStack(Id) : nullptr;
+    SLSquadManager* squads = SLSquadManager::getInstance();
+    if (!stack) return;
+    for (const auto& query : stack->getSquadQueries()) {
+        // An order counts under its template's kind, as the garrison's squads do; an unknown template under its own name.
+        const SLSquadParams* params = squads ? squads->getSquadParams(query->SquadType) : nullptr;
+        ++counts[params ? params->SLType : query->SquadType];
+    }
 }
 
 bool SLCity::hasBordersOn(int playerId) const

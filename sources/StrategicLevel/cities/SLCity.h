@@ -9,6 +9,7 @@
 #include "engine/script/LuaObject.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,8 @@ public:
     void initFromStartData();
 
     int getId() const { return Id; }
+    /// Its start set-up is done (a new game's start owner and buildings, or a load).
+    bool isPlaced() const { return IsPlaced; }
     const std::string& getKeyName() const { return Name; }
     const std::wstring& getName() const { return LocalizedName; }
     const OIP::IAttribute* getParams() const { return ParamsNode; }
@@ -84,8 +87,14 @@ public:
      * negative), players in their order, each one's persons in its order.
      */
     std::vector<SLPerson*> getPersonsInZone(int playerId) const;
-    /// min(garrison limit, 50) − the garrison's squads; may be negative.
+    /// min(garrison limit, 50) − the garrison's squads − the squads on order; may be negative.
     int getFreeGarrisonPlaces() const;
+    /// The city may order a squad of the template now (room, money, people) and builds its kind (its building, its owner).
+    bool canBuildSquad(const std::string& templateName) const;
+    /// Appends each construction type of which the owner's nation has a template this city may build, in the types' order.
+    void getBuildableSquadTemplates(std::vector<std::string>& out) const;
+    /// Adds 1 under the squad type of every garrison squad and of every squad on order.
+    void countSquadsByType(std::map<std::string, int>& counts) const;
     /// A city whose zone borders this one's belongs to the player.
     bool hasBordersOn(int playerId) const;
     /// The city's node in the route graph has a sea edge (false without a node).

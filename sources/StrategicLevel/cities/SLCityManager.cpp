@@ -10,6 +10,7 @@
 #include "StrategicLevel/map/session/StrategicRandom.h"
 #include "StrategicLevel/map/tokens/SLFish.h"
 #include "StrategicLevel/players/SLPlayer.h"
+#include "StrategicLevel/players/SLPlayersManager.h"
 #include "core/attr/OIPAttribute.h"
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
@@ -218,6 +219,9 @@ void SLCityManager::dailyUpdate(int day)
     PROFILE_SCOPE("SLCityManager::dailyUpdate");
     for (const auto& city : m_cities) city->dailyUpdate(day);
     updateEpidemic(day);
+    // The day's income is in: every player's waiting orders get their turn at its next update.
+    if (const SLPlayersManager* players = SLPlayersManager::getInstance())
+        for (int id = 0; id < players->getPlayerCount(); ++id) players->getPlayer(id)->CurrentDay = day != 0 ? day : 1;
 }
 
 void SLCityManager::updateEpidemic(int day)

@@ -100,7 +100,7 @@ SLPlayer::SLPlayer(int id, const OIP::IAttribute* row)
     : m_id(id),
       m_row(row),
       m_dailyProcesses(std::make_unique<SLDailyProcessesQueue<SLPlayer, SLPlayerCommand>>(this)),
-      m_globalStack(std::make_unique<SLGlobalConstructionStack>()),
+      m_globalStack(std::make_unique<SLGlobalConstructionStack>(id)),
       m_localStack(std::make_unique<SLPlayerConstructionStack>(id))
 {
     (void)kPlayerTimerRegistered;

@@ -7,6 +7,7 @@
 #include "StrategicLevel/battles/SLLiveBattleWorld.h"
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/SLCityManager.h"
+#include "StrategicLevel/cities/parts/SLCityParts.h"
 #include "StrategicLevel/cities/politics/SLPoliticsManager.h"
 #include "StrategicLevel/diplomacy/CRelationsManager.h"
 #include "StrategicLevel/diplomacy/DiplomacyFaces.h"
@@ -149,6 +150,7 @@ void StrategicSession::teardown()
     m_borders.reset();
     m_map.reset();
     m_forts.reset();
+    m_cityParts.reset();
     m_cities.reset();
     removeScripts();
     if (&StrategicRandom::current() == &m_random) StrategicRandom::setCurrent(nullptr);
@@ -218,6 +220,7 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
         return fail("the map objects \"" + m_campaign.mapObjects + "\" " + reason, why);
     m_cities = std::make_unique<SLCityManager>();
     if (!m_cities->build(startParams, objects, reason)) return fail(reason, why);
+    makeCityParts(gameParams);
     m_forts = std::make_unique<SLFortificationManager>(startParams, objects);
 
     // The nations' colours, for the ground and the borders.
@@ -312,6 +315,12 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
                               std::to_string(m_cities->getCityCount()) + " cities and " +
                               std::to_string(m_players->getPlayerCount()) + " players");
     return true;
+}
+
+void StrategicSession::makeCityParts(const OIP::IAttribute* gameParams)
+{
+    // Before the fortifications, which wrap the parts face this installs.
+    m_cityParts = std::make_unique<SLCityParts>(gameParams);
 }
 
 void StrategicSession::makeCityTokens()

@@ -22,6 +22,7 @@ class SLDiplomacyGuiFace;
 class SLDiplomacyManager;
 class SLDiplomacyPrompts;
 class SLCityManager;
+class SLCityParts;
 class SLPoliticsManager;
 class SLFastPathFinder;
 class SLFishInfoPanelManager;
@@ -122,6 +123,8 @@ private:
     bool loadBorders(std::string& why);
     bool checkLayerFile(const std::string& file, std::string& why) const;
     void buildView();
+    /// The cities' buildings and construction stacks and their owner changes, on the cities just built.
+    void makeCityParts(const OIP::IAttribute* gameParams);
     void makeCityTokens();
     void startPersons();
     void paintCityTokens();
@@ -138,6 +141,7 @@ private:
     StrategicRandom m_random;
     std::unique_ptr<CStrategicLevelSC> m_scripts;
     std::unique_ptr<SLCityManager> m_cities;
+    std::unique_ptr<SLCityParts> m_cityParts;
     std::unique_ptr<CStrategicMap> m_map;
     std::unique_ptr<SLZoneBorders> m_borders;
     std::unique_ptr<CRelationsManager> m_relations;

@@ -36,8 +36,10 @@ struct NationRow {
  */
 class CityWorld {
 public:
-    explicit CityWorld(const std::vector<CityRow>& rows, uint32_t seed = 7, const std::vector<NationRow>& nations = {{"A"}, {"B"}})
-        : m_random(seed), m_params(tables(rows, nations))
+    /// `extraTables`: further tables of the game parameters ("Units", "StrategicCityBuildings" ...).
+    explicit CityWorld(const std::vector<CityRow>& rows, uint32_t seed = 7, const std::vector<NationRow>& nations = {{"A"}, {"B"}},
+                       const std::string& extraTables = {})
+        : m_random(seed), m_params(tables(rows, nations) + extraTables)
     {
         StrategicCVars_Register();
         StrategicRandom::setCurrent(&m_random);

@@ -2,6 +2,7 @@
 #include "StrategicLevel/cities/politics/SLPoliticsManager.h"
 
 #include "StrategicLevel/players/SLPlayer.h"
+#include "StrategicLevel/cities/parts/SLCityParts.h"
 #include "StrategicLevel/players/construction/SLConstructionQueries.h"
 #include "StrategicLevel/players/construction/SLConstructionStacks.h"
 
@@ -136,11 +137,17 @@ float SLPoliticsManager::addCityPopulation(int cityId, float amount)
 
 void SLPoliticsManager::store(int playerId, const AttrHolder& playerNode) const
 {
+    if (SLPlayer* player = SLPlayersFace::get().getPlayer(playerId)) player->getGlobalConstructionStack().store(playerNode);
     if (const CPoliticSystem* system = getSystem(playerId)) system->store(playerNode);
 }
 
 bool SLPoliticsManager::load(int playerId, const AttrHolder& playerNode)
 {
+    // The waiting orders of cities find their cities' stacks again through the cities' parts.
+    SLPlayer* player = SLPlayersFace::get().getPlayer(playerId);
+    const SLCityParts* parts = SLCityParts::getInstance();
+    if (player && !player->getGlobalConstructionStack().load(playerNode, parts ? parts->stackFinder() : nullptr))
+        OCC::LogStream::writeLine("ERROR", "SLPlayer::load() : SLGlobalConstructionStack loading failed!!!");
     CPoliticSystem* system = getSystem(playerId);
     return system && system->load(playerNode);
 }

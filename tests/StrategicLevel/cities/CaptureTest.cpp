@@ -1,0 +1,136 @@
+// A city changing hands: captures, rebellions and their end, the fall back to Neutral, and the capital's move.
+#include "PartsFixture.h"
+
+#include "StrategicLevel/players/construction/SLConstructionStacks.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+constexpr int kA = 0, kB = 1, kNeutral = 2, kRebel = 3;
+
+std::string capitalOf(const PartsWorld& w, int player)
+{
+    for (const char* name : {"Alpha", "Beta", "Gamma"})
+        if (w.buildings(name).isBuilt("Residence") && w.city(name).PlayerId == player) return name;
+    return "";
+}
+
+}  // namespace
+
+TEST(SLCityParts, CapturesAndRebellionsChangeOwnerGarrisonAndCapital)
+{
+    const struct {
+        const char* what;
+        const char* city;
+        std::function<void(PartsWorld&, SLCity&)> act;
+        int owner, oldOwner, gameState;
+        std::vector<std::string> citiesOfA;
+        std::string capitalOfA;
+        int historyKind;  ///< the last record of the city's zone; −1 for none
+        std::string message;
+    } cases[] = {
+        {"an enemy takes the capital", "Alpha",
+         [](PartsWorld& w, SLCity& c) {
+             w.relations.setWar(kA, kB);
+             w.parts->captureCity(c, kB, 6);
+         },
+         kB, -1, 0, {"Beta"}, "Beta", SLBattleRecord::Capture, "postGameMessage 6 IDS_MSG_OnCityCapture nation="},
+        {"a player at peace takes a town", "Beta", [](PartsWorld& w, SLCity& c) { w.parts->captureCity(c, kB, 6); },
+         kB, -1, 0, {"Alpha"}, "Alpha", SLBattleRecord::Annexation, "postGameMessage 6 IDS_MSG_OnCityCapture nation="},
+        {"the capital rises without battle", "Alpha", [](PartsWorld& w, SLCity& c) { w.parts->startRebellion(c, false); },
+         kRebel, kA, 1, {"Beta"}, "Beta", SLBattleRecord::RebelCapture, "postGameMessage 6 IDS_MSG_OnCityCaptureByRebel"},
+        {"the loyalists end the rebellion", "Alpha",
+         [](PartsWorld& w, SLCity& c) {
+             w.parts->startRebellion(c, false);
+             w.parts->stopRebellion(c, -1);
+         },
+         kA, -1, 0, {"Beta", "Alpha"}, "Beta", SLBattleRecord::RebelCapture, "postGameMessage 6 IDS_MSG_StopRebellion"},
+        {"a rebel town falls to Neutral in time", "Beta",
+         [](PartsWorld& w, SLCity& c) {
+             w.parts->startRebellion(c, false);
+             c.PlayerChangingDay = -359;
+             w.parts->convertRebelToNeutral(c);  // a day too early
+             EXPECT_EQ(c.PlayerId, kRebel);
+             c.PlayerChangingDay = -360;
+             w.parts->convertRebelToNeutral(c);
+         },
+         kNeutral, -1, 0, {"Alpha"}, "Alpha", SLBattleRecord::RebelsToNeutral, "postGameMessage 8 IDS_MSG_OnRebelToNeutralCityForLog"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PartsWorld w;
+        SLCity& city = w.city(c.city);
+        SLArmy& garrison = w.garrison(c.city);
+        garrison.createSquad("a_rifles");
+        // An order of the old owner waiting for the city (the local player has no money).
+        ASSERT_TRUE(w.stack(c.city).addBuildingToConstruction("Mill"));
+        ASSERT_EQ(w.player(kA).getGlobalConstructionStack().size(), 1u);
+        c.act(w, city);
+        EXPECT_EQ(city.PlayerId, c.owner);
+        EXPECT_EQ(city.Nation, w.player(c.owner).getNationKey());
+        EXPECT_EQ(city.OldPlayerId, c.oldOwner);
+        EXPECT_EQ(city.GameState, c.gameState);
+        EXPECT_EQ(city.PlayerChangingDay, 0);
+        EXPECT_EQ(w.player(kA).getCityNames(), c.citiesOfA);
+        EXPECT_EQ(garrison.getPlayerId(), c.owner);
+        EXPECT_EQ(capitalOf(w, kA), c.capitalOfA);
+        // The city left its owner once in every case: the owner's waiting orders for it went then.
+        EXPECT_EQ(w.player(kA).getGlobalConstructionStack().size(), 0u);
+        const std::vector<SLBattleRecord>* history = w.zones.getBattleHistory(city.getZoneId());
+        ASSERT_NE(history, nullptr);
+        EXPECT_EQ(history->back().kind, c.historyKind);
+        EXPECT_TRUE(w.gui.record.has(c.message)) << c.message;
+    }
+}
+
+TEST(SLCityParts, ARebellionWeakensTheCityAndRaisesRebelSquads)
+{
+    PartsWorld w;
+    SLCity& alpha = w.city("Alpha");
+    SLArmy& garrison = w.garrison("Alpha");
+    for (int i = 0; i < 10; ++i) garrison.createSquad("a_rifles");
+    alpha.getPolitics().setFactionPercent(0, 30.0f);
+    const float anarchists = alpha.getPolitics().getFactionPercent(5);
+    alpha.getPolitics().setDissentLevel(50.0f);
+
+    // The loyalists' battle has no leader to start with: told, and no squad is lost.
+    LogCapture log;
+    w.parts->startRebellion(alpha, true);
+    EXPECT_EQ(log.count("WARNING"), 1u) << log.text();
+    EXPECT_EQ(alpha.PlayerId, kRebel);
+    EXPECT_EQ(garrison.countSquadsNamed("a_rifles"), 10);
+    EXPECT_EQ(garrison.countSquadsNamed("a_soldiers"), 20);  // the rebels' own, of the former owner's nation
+    EXPECT_FLOAT_EQ(alpha.getFactors().BonusIndustry, 30);
+    EXPECT_FLOAT_EQ(alpha.getFactors().BonusEducation, 30);
+    EXPECT_FLOAT_EQ(alpha.getFactors().ProductionSpeed, 30);
+    EXPECT_FLOAT_EQ(alpha.getPolitics().getFactionPercent(0), 0);
+    EXPECT_FLOAT_EQ(alpha.getPolitics().getFactionPercent(5), std::min(anarchists + 30.0f, 100.0f));
+    EXPECT_FLOAT_EQ(alpha.getPolitics().getDissentLevel(), 30);
+
+    // A second rising of a rebel city, or a capture by its owner or by nobody, changes nothing.
+    w.parts->startRebellion(alpha, false);
+    w.parts->captureCity(alpha, kRebel, 6);
+    w.parts->captureCity(alpha, 99, 6);
+    EXPECT_EQ(alpha.PlayerId, kRebel);
+    EXPECT_EQ(alpha.OldPlayerId, kA);
+    EXPECT_EQ(log.count("WARNING"), 2u);
+}
+
+TEST(SLCityParts, TheCapitalMovesOnlyWithinItsOwnersCities)
+{
+    PartsWorld w;
+    SLCity& alpha = w.city("Alpha");
+    EXPECT_FALSE(w.parts->migrateCapitalTo(alpha, &w.city("Gamma")));  // another player's city
+    EXPECT_FALSE(w.parts->migrateCapitalTo(w.city("Beta"), nullptr));  // no residence there
+    EXPECT_TRUE(w.buildings("Alpha").isBuilt("Residence"));
+    w.fund(kA, 1000);
+    EXPECT_TRUE(w.parts->migrateCapitalTo(alpha, &w.city("Beta")));
+    EXPECT_EQ(capitalOf(w, kA), "Beta");  // a residence is built at once
+    EXPECT_TRUE(w.parts->migrateCapitalTo(w.city("Beta"), nullptr));
+    EXPECT_EQ(capitalOf(w, kA), "");
+    EXPECT_TRUE(w.gui.record.has("postGameMessage 8 IDS_MSG_OnSetCapital"));
+}
