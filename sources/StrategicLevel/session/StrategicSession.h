@@ -20,6 +20,7 @@ class CStrategicMap;
 class SLDiplomacyGuiFace;
 class SLDiplomacyManager;
 class SLDiplomacyPrompts;
+class SLSessionDiplomacy;
 class SLCityManager;
 class SLPoliticsManager;
 class SLFastPathFinder;
@@ -116,6 +117,8 @@ private:
     bool loadBorders(std::string& why);
     bool checkLayerFile(const std::string& file, std::string& why) const;
     void buildView();
+    /// The diplomacy page, its tables and the statistics window, once the local player is known.
+    void startDiplomacyWindows();
     void makeCityTokens();
     void startPersons();
     void paintCityTokens();
@@ -137,6 +140,7 @@ private:
     std::unique_ptr<SLSessionWindows> m_windows;
     std::unique_ptr<SLDiplomacyManager> m_diplomacy;
     std::unique_ptr<SLDiplomacyPrompts> m_diplomacyPrompts;
+    std::unique_ptr<SLSessionDiplomacy> m_diplomacyWindows;
     std::unique_ptr<SLFastPathFinder> m_routes;
     std::unique_ptr<SLRouteLines> m_routeLines;
     std::unique_ptr<SLFishManager> m_tokens;
