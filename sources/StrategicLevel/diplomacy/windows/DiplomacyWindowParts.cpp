@@ -10,11 +10,31 @@
 #include "gui/GuiContainer.h"
 #include "gui/GuiManager.h"
 #include "gui/game/ElementRef.h"
+#include "gui/overlays/Overlay.h"
+#include "gui/overlays/OverlayManager.h"
 #include "gui/widgets/ButtonGuiElement.h"
 
 namespace sldiplomacy {
 
 gui_elements::GuiElement* windowElement(const std::string& name) { return gui_elements::findGameElement(name); }
+
+gui_elements::Overlay* windowOverlay(const char* name)
+{
+    gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
+    return overlays ? overlays->getOverlay(name) : nullptr;
+}
+
+void showOverlay(const char* name, bool shown, bool modal)
+{
+    gui_elements::Overlay* overlay = windowOverlay(name);
+    if (!overlay) return;
+    if (!shown)
+        overlay->hide();
+    else if (modal)
+        overlay->showModal();
+    else
+        overlay->show();
+}
 
 void setElementShown(gui_elements::GuiElement* element, bool shown)
 {
@@ -33,16 +53,33 @@ bool isElementShown(const std::string& name)
     return e && e->isVisible();
 }
 
-gui_elements::GuiElement* placeElement(const std::string& templateName, const std::string& name, const std::string& panel, float left, float top)
+namespace {
+
+gui_elements::GuiElement* findOrMake(const std::string& templateName, const std::string& name, const std::string& panel)
 {
     gui_elements::GuiManager* registry = gui_elements::GuiManager::instance();
     if (!registry) return nullptr;
     gui_elements::GuiElement* made = registry->getElement(name);
     if (!made) made = registry->createElementFromTemplate(templateName, "", name, false);
     if (!made) return nullptr;
-    made->setPosition(left, top);
     if (auto* container = dynamic_cast<gui_elements::GuiContainer*>(registry->getElement(panel)))
         if (!container->getChild(name)) container->addChild(made);
+    return made;
+}
+
+}  // namespace
+
+gui_elements::GuiElement* placeElement(const std::string& templateName, const std::string& name, const std::string& panel, float left, float top)
+{
+    gui_elements::GuiElement* made = findOrMake(templateName, name, panel);
+    if (made) made->setPosition(left, top);
+    return made;
+}
+
+gui_elements::GuiElement* placeElementAtTop(const std::string& templateName, const std::string& name, const std::string& panel, float top)
+{
+    gui_elements::GuiElement* made = findOrMake(templateName, name, panel);
+    if (made) made->setTop(top);
     return made;
 }
 

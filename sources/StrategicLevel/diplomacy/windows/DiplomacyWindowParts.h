@@ -8,18 +8,25 @@ class SLPlayer;
 
 namespace gui_elements {
 class GuiElement;
+class Overlay;
 }
 
 namespace sldiplomacy {
 
 /// The registry's element of that name, or null.
 gui_elements::GuiElement* windowElement(const std::string& name);
+/// The overlay of that name, or null.
+gui_elements::Overlay* windowOverlay(const char* name);
+/// Shows the overlay (modal or not) or hides it; nothing when it is missing.
+void showOverlay(const char* name, bool shown, bool modal);
 /// Shows or hides an element that may be missing.
 void setElementShown(gui_elements::GuiElement* element, bool shown);
 void setElementShown(const std::string& name, bool shown);
 bool isElementShown(const std::string& name);
 /// The element of `name`, else one made from the template; placed, and added to the panel (when both exist).
 gui_elements::GuiElement* placeElement(const std::string& templateName, const std::string& name, const std::string& panel, float left, float top);
+/// As placeElement, with the left edge the element or its template has.
+gui_elements::GuiElement* placeElementAtTop(const std::string& templateName, const std::string& name, const std::string& panel, float top);
 void destroyElement(const std::string& name);
 /// A flag button's pictures: base + "_dnhl" pressed, "_up" up, "_uphl" highlighted.
 void setFlagButtonMaterials(gui_elements::GuiElement* button, const std::string& base);

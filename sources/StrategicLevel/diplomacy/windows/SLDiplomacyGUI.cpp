@@ -20,7 +20,6 @@
 #include "gui/GuiContainer.h"
 #include "gui/GuiManager.h"
 #include "gui/game/SLQuestManager.h"
-#include "gui/overlays/Overlay.h"
 #include "gui/overlays/OverlayManager.h"
 #include "gui/widgets/ButtonGuiElement.h"
 #include "gui/widgets/CheckBoxGuiElement.h"
@@ -72,12 +71,6 @@ const SLPlayer* myPlayer()
 {
     const SLPlayersManager* players = SLPlayersManager::getInstance();
     return players ? players->getPlayer(players->getMyPlayerId()) : nullptr;
-}
-
-gui_elements::Overlay* pageOverlay()
-{
-    gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
-    return overlays ? overlays->getOverlay(SLDiplomacyGUI::kOverlay) : nullptr;
 }
 
 int selectedNationGlobal(lua_State* L)
@@ -155,7 +148,7 @@ void SLDiplomacyGUI::show(int pageIndex)
     m_pageIndex = pageIndex;
     m_shown = true;
     // Until the middle panel holds the page, the page's own overlay carries it.
-    if (gui_elements::Overlay* overlay = pageOverlay()) overlay->show();
+    sldiplomacy::showOverlay(kOverlay, true, false);
     setElementShown(m_panel.get(), true);
     update();
 }
@@ -185,7 +178,7 @@ void SLDiplomacyGUI::hide()
     m_shown = false;
     m_pageIndex = 0;
     setElementShown(m_panel.get(), false);
-    if (gui_elements::Overlay* overlay = pageOverlay()) overlay->hide();
+    sldiplomacy::showOverlay(kOverlay, false, false);
     if (gui_elements::GuiElement* button = windowElement(kMainBarButton)) button->setEnabled(true);
     SLDiplomacyHudFace& hud = SLDiplomacyHudFace::get();
     if (m_pausedByPage) hud.setPause(false);

@@ -15,8 +15,6 @@
 #include "core/text/StringUtils.h"
 #include "gui/GuiContainer.h"
 #include "gui/game/SLQuestManager.h"
-#include "gui/overlays/Overlay.h"
-#include "gui/overlays/OverlayManager.h"
 
 #include <cmath>
 
@@ -33,12 +31,6 @@ const char* const kFlagTemplate = "sl_diplomacy_flag_btn_tmpl";
 const char* const kIconTemplate = "sl_diplomacy_relations_icon_tmpl";
 const char* const kRowFlag = "sl_diplomacy_relations_vflag_btn_";
 const char* const kColumnFlag = "sl_diplomacy_relations_hflag_btn_";
-
-gui_elements::Overlay* relationsOverlay()
-{
-    gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
-    return overlays ? overlays->getOverlay(SLDiplomacyRelationsGUI::kOverlay) : nullptr;
-}
 
 const SLPlayer* playerOf(int id)
 {
@@ -166,7 +158,7 @@ bool SLDiplomacyRelationsGUI::isShown() const { return m_element && m_element->i
 
 void SLDiplomacyRelationsGUI::show()
 {
-    if (gui_elements::Overlay* overlay = relationsOverlay()) overlay->showModal();
+    sldiplomacy::showOverlay(kOverlay, true, true);
     CSLBasePanel::show();
     moveObjectButtons("sl_middle_panel", SLDiplomacyGUI::kPanel);
     update();
@@ -174,7 +166,7 @@ void SLDiplomacyRelationsGUI::show()
 
 void SLDiplomacyRelationsGUI::hide()
 {
-    if (gui_elements::Overlay* overlay = relationsOverlay()) overlay->hide();
+    sldiplomacy::showOverlay(kOverlay, false, false);
     CSLBasePanel::hide();
     moveObjectButtons(SLDiplomacyGUI::kPanel, "sl_middle_panel");
 }

@@ -10,8 +10,6 @@
 #include "StrategicLevel/players/economy/SLBudget.h"
 #include "StrategicLevel/players/faces/PlayerFaces.h"
 #include "core/text/StringUtils.h"
-#include "gui/overlays/Overlay.h"
-#include "gui/overlays/OverlayManager.h"
 
 #include <lua.hpp>
 
@@ -25,12 +23,6 @@ const char* const kStatsPanel = "sl_diplomacy_stats_mainpanel";
 const char* const kFlagPrefix = "sl_diplomacy_stats_flag_btn_";
 const char* const kCellTemplate = "sl_diplomacy_stats_table_cell_txt_tmpl";
 const char* const kColumns[] = {"cities", "persons", "forces", "resources", "population", "power"};
-
-gui_elements::Overlay* statsOverlay()
-{
-    gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
-    return overlays ? overlays->getOverlay(SLDiplomacyStatsGUI::kOverlay) : nullptr;
-}
 
 int statsShowGlobal(lua_State* L)
 {
@@ -114,13 +106,13 @@ bool SLDiplomacyStatsGUI::isShown() const { return m_element && m_element->isVis
 
 void SLDiplomacyStatsGUI::show()
 {
-    if (gui_elements::Overlay* overlay = statsOverlay()) overlay->show();
+    sldiplomacy::showOverlay(kOverlay, true, false);
     CSLBasePanel::show();
 }
 
 void SLDiplomacyStatsGUI::hide()
 {
-    if (gui_elements::Overlay* overlay = statsOverlay()) overlay->hide();
+    sldiplomacy::showOverlay(kOverlay, false, false);
     CSLBasePanel::hide();
 }
 

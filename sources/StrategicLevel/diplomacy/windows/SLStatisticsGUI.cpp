@@ -13,14 +13,11 @@
 #include "core/text/StringTable.h"
 #include "core/text/StringUtils.h"
 #include "gui/game/GameProgressBars.h"
-#include "gui/overlays/Overlay.h"
-#include "gui/overlays/OverlayManager.h"
 #include "gui/widgets/CheckBoxGuiElement.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-using sldiplomacy::placeElement;
 using sldiplomacy::setElementShown;
 using sldiplomacy::windowElement;
 
@@ -37,12 +34,6 @@ const char* const kArmy = "sl_statistics_army_btn";
 const char* const kScience = "sl_statistics_science_btn";
 const char* const kIndustry = "sl_statistics_industry_btn";
 const char* const kEducation = "sl_statistics_education_btn";
-
-gui_elements::Overlay* statisticsOverlay()
-{
-    gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
-    return overlays ? overlays->getOverlay(SLStatisticsGUI::kOverlay) : nullptr;
-}
 
 const SLPlayer* barPlayer(const SpecProgressBar& bar)
 {
@@ -76,10 +67,9 @@ SLStatisticsGUI::SLStatisticsGUI() : CSLBasePanel(kStatisticsPanel)
             }
         const std::string flagName = "sl_statistics_flag_" + key;
         const bool existed = windowElement(flagName) != nullptr;
-        if (gui_elements::GuiElement* flag = placeElement("sl_statistics_flag_tmpl", flagName, kStatisticsPanel, 0.0f, 0.0f)) {
+        if (gui_elements::GuiElement* flag = sldiplomacy::placeElementAtTop("sl_statistics_flag_tmpl", flagName, kStatisticsPanel, y - 7.0f)) {
             if (!existed) m_made.push_back(flagName);
             m_flags.push_back(flagName);
-            flag->setTop(y - 7.0f);
             flag->setMaterialName(sldiplomacy::flagMaterialBase(key) + "_up");
             flag->setToolTip(p->getName());
         }
@@ -120,10 +110,8 @@ void SLStatisticsGUI::makeBar(const std::string& group, const std::string& kind,
 {
     const std::string name = barName(group, playerId);
     const bool existed = windowElement(name) != nullptr;
-    gui_elements::GuiElement* e = placeElement("sl_statistics_bar_tmpl", name, kStatisticsPanel, 0.0f, 0.0f);
-    if (!e) return;
+    if (!sldiplomacy::placeElementAtTop("sl_statistics_bar_tmpl", name, kStatisticsPanel, y + 4.0f)) return;
     if (!existed) m_made.push_back(name);
-    e->setTop(y + 4.0f);
     auto bar = std::make_unique<SpecProgressBar>(name, kind, kind + name);
     bar->setValue(100.0f);
     m_bars[group].push_back(std::move(bar));
@@ -172,7 +160,7 @@ void SLStatisticsGUI::show()
         return;
     }
     CSLBasePanel::show();
-    if (gui_elements::Overlay* overlay = statisticsOverlay()) overlay->showModal();
+    sldiplomacy::showOverlay(kOverlay, true, true);
     updateBars(m_currentGroup);
     if (m_currentGroup == kIndustry) updateBars(kEducation);
     const SLPlayersManager* players = SLPlayersManager::getInstance();
@@ -187,7 +175,7 @@ void SLStatisticsGUI::hide()
     if (!isShown()) return;
     if (SLDiplomacyGUI* page = SLDiplomacyGUI::getInstance()) page->uncheckWindowTabs();
     CSLBasePanel::hide();
-    if (gui_elements::Overlay* overlay = statisticsOverlay()) overlay->hide();
+    sldiplomacy::showOverlay(kOverlay, false, false);
 }
 
 void SLStatisticsGUI::updateBars(const std::string& group)
