@@ -54,20 +54,20 @@ const char* const kWarMaterial = "sl_diplomacy_mail_war";
 constexpr int kKeyNumPlus = 78;
 constexpr int kKeyNumMinus = 74;
 
-gui_elements::CCheckBoxGuiElement* tab(const char* name) { return gui_elements::findGameElement<gui_elements::CCheckBoxGuiElement>(name); }
+gui_elements::CCheckBoxGuiElement* pageTab(const char* name) { return gui_elements::findGameElement<gui_elements::CCheckBoxGuiElement>(name); }
 
-bool isChecked(const char* name)
+bool isPageTabChecked(const char* name)
 {
-    const gui_elements::CCheckBoxGuiElement* box = tab(name);
+    const gui_elements::CCheckBoxGuiElement* box = pageTab(name);
     return box && box->getState();
 }
 
-void setChecked(const char* name, bool checked)
+void setPageTab(const char* name, bool checked)
 {
-    if (gui_elements::CCheckBoxGuiElement* box = tab(name)) box->setState(checked, false, nullptr);
+    if (gui_elements::CCheckBoxGuiElement* box = pageTab(name)) box->setState(checked, false, nullptr);
 }
 
-const SLPlayer* myPlayer()
+const SLPlayer* pageMyPlayer()
 {
     const SLPlayersManager* players = SLPlayersManager::getInstance();
     return players ? players->getPlayer(players->getMyPlayerId()) : nullptr;
@@ -80,8 +80,8 @@ int selectedNationGlobal(lua_State* L)
     return 1;
 }
 
-const char* const kGlobals[] = {"sl_diplomacy_get_selected_nation"};
-const sldiplomacy::LuaGlobalBody kBodies[] = {selectedNationGlobal};
+const char* const kPageGlobals[] = {"sl_diplomacy_get_selected_nation"};
+const sldiplomacy::LuaGlobalBody kPageBodies[] = {selectedNationGlobal};
 
 }  // namespace
 
@@ -114,7 +114,7 @@ SLDiplomacyGUI::SLDiplomacyGUI() : m_scrollListener(*this)
         if (rows) rows->addChild(row);
     }
     hide();
-    m_globalsRegistered = sldiplomacy::RegisterLuaGlobals(kGlobals, kBodies, std::size(kGlobals));
+    m_globalsRegistered = sldiplomacy::RegisterLuaGlobals(kPageGlobals, kPageBodies, std::size(kPageGlobals));
     if (SLDiplomacyPrompts* prompts = SLDiplomacyPrompts::getInstance()) prompts->setChangeListener([this] { refreshAfterChange(); });
 }
 
@@ -122,7 +122,7 @@ SLDiplomacyGUI::~SLDiplomacyGUI()
 {
     hide();
     if (SLDiplomacyPrompts* prompts = SLDiplomacyPrompts::getInstance()) prompts->setChangeListener(nullptr);
-    if (m_globalsRegistered) sldiplomacy::RemoveLuaGlobals(kGlobals, std::size(kGlobals));
+    if (m_globalsRegistered) sldiplomacy::RemoveLuaGlobals(kPageGlobals, std::size(kPageGlobals));
     m_relations.reset();
     for (const char* name : {kDescBox, kActionsBox, kStatsBox, kNextButton, kPreviousButton})
         if (gui_elements::GuiElement* e = windowElement(name)) e->ActionTarget::removeListener(this);
@@ -161,11 +161,11 @@ void SLDiplomacyGUI::open()
     m_savedRightPanelState = hud.rightPanelState();
     hud.setRightPanelState(0);
     show(0);
-    if (const SLPlayer* me = myPlayer()) selectNation(me->getNationKey());
+    if (const SLPlayer* me = pageMyPlayer()) selectNation(me->getNationKey());
     hidePages();
     showActions();
     m_relations->show();
-    setChecked(kActionsBox, true);
+    setPageTab(kActionsBox, true);
     if (gui_elements::GuiElement* button = windowElement(kMainBarButton)) button->setEnabled(false);
     m_sound = hud.playSoundFx("Information");
 }
@@ -173,7 +173,7 @@ void SLDiplomacyGUI::open()
 void SLDiplomacyGUI::hide()
 {
     if (!m_shown) return;
-    for (const char* name : {kDescBox, kActionsBox, kStatsBox}) setChecked(name, false);
+    for (const char* name : {kDescBox, kActionsBox, kStatsBox}) setPageTab(name, false);
     hidePages();
     m_shown = false;
     m_pageIndex = 0;
@@ -204,11 +204,11 @@ void SLDiplomacyGUI::selectNation(const std::string& nation)
         return;
     }
     setElementShown(kDescPanel, false);
-    setChecked(kDescBox, false);
+    setPageTab(kDescBox, false);
     m_actions.clear();
     const SLPlayersManager* players = SLPlayersManager::getInstance();
     const CRelationsManager* relations = CRelationsManager::getInstance();
-    const SLPlayer* me = myPlayer();
+    const SLPlayer* me = pageMyPlayer();
     const SLPlayer* target = players ? players->getPlayerByName(nation) : nullptr;
     // A key that names no player, or no relation towards it, offers nothing to do.
     const CRelationsManager::Relation* relation = me && target && relations ? relations->getRelation(me->getId(), target->getId()) : nullptr;
@@ -280,7 +280,7 @@ void SLDiplomacyGUI::showDescription()
 void SLDiplomacyGUI::showActions()
 {
     setElementShown(kActionsPanel, true);
-    const SLPlayer* me = myPlayer();
+    const SLPlayer* me = pageMyPlayer();
     const bool own = me && me->getNationKey() == m_selectedNation;
     setElementShown(kNoActions, own);
     setElementShown(kRowsPanel, !own);
@@ -297,14 +297,14 @@ void SLDiplomacyGUI::hidePages()
 void SLDiplomacyGUI::uncheckTabsExcept(const std::string& name)
 {
     for (const char* box : {kDescBox, kActionsBox, kStatsBox})
-        if (name != box) setChecked(box, false);
+        if (name != box) setPageTab(box, false);
 }
 
 void SLDiplomacyGUI::uncheckWindowTabs()
 {
-    if (m_relations->isShown()) setChecked(kActionsBox, false);
+    if (m_relations->isShown()) setPageTab(kActionsBox, false);
     const SLStatisticsGUI* statistics = SLStatisticsGUI::getInstance();
-    if (statistics && statistics->isShown()) setChecked(kStatsBox, false);
+    if (statistics && statistics->isShown()) setPageTab(kStatsBox, false);
 }
 
 void SLDiplomacyGUI::actionPerformed(ActionEvent* event)
@@ -314,7 +314,7 @@ void SLDiplomacyGUI::actionPerformed(ActionEvent* event)
     if (command == kNextButton || command == kPreviousButton) {
         if (m_shown) selectNextNation(command == kNextButton);
     } else if (command == kDescBox) {
-        if (isChecked(kDescBox)) {
+        if (isPageTabChecked(kDescBox)) {
             setElementShown(kActionsPanel, false);
             showDescription();
         } else {
@@ -322,8 +322,8 @@ void SLDiplomacyGUI::actionPerformed(ActionEvent* event)
             selectNation(m_selectedNation);
         }
     } else if (command == kActionsBox) {
-        if (!isChecked(kActionsBox)) {
-            setChecked(kActionsBox, true);  // the open tab stays open
+        if (!isPageTabChecked(kActionsBox)) {
+            setPageTab(kActionsBox, true);  // the open tab stays open
         } else if (m_relations->isShown()) {
             m_relations->hide();
         } else {
@@ -334,8 +334,8 @@ void SLDiplomacyGUI::actionPerformed(ActionEvent* event)
         }
     } else if (command == kStatsBox) {
         SLStatisticsGUI* statistics = SLStatisticsGUI::getInstance();
-        if (!isChecked(kStatsBox)) {
-            setChecked(kStatsBox, true);
+        if (!isPageTabChecked(kStatsBox)) {
+            setPageTab(kStatsBox, true);
         } else if (statistics && statistics->isShown()) {
             statistics->hide();
         } else {
@@ -397,7 +397,7 @@ void SLDiplomacyGUI::keyPressed(KeyEvent& event)
     const float delta = (event.keyCode == kKeyNumPlus ? 1.0f : -1.0f) * slcvars::sl_cheatAddRelationsDelta->getFloat();
     const SLPlayersManager* players = SLPlayersManager::getInstance();
     const SLPlayer* selected = players ? players->getPlayerByName(m_selectedNation) : nullptr;
-    const SLPlayer* me = myPlayer();
+    const SLPlayer* me = pageMyPlayer();
     if (!selected || !me) return;
     if (!selected->isMyPlayer())
         if (CRelationsManager* relations = CRelationsManager::getInstance()) relations->addMutualRelationValue(selected->getId(), me->getId(), delta);

@@ -32,13 +32,13 @@ const char* const kIconTemplate = "sl_diplomacy_relations_icon_tmpl";
 const char* const kRowFlag = "sl_diplomacy_relations_vflag_btn_";
 const char* const kColumnFlag = "sl_diplomacy_relations_hflag_btn_";
 
-const SLPlayer* playerOf(int id)
+const SLPlayer* relationsPlayer(int id)
 {
     const SLPlayersManager* players = SLPlayersManager::getInstance();
     return players ? players->getPlayer(id) : nullptr;
 }
 
-const SLDiplomacy* diplomacyOf(int id)
+const SLDiplomacy* relationsDiplomacy(int id)
 {
     const SLDiplomacyManager* diplomacies = SLDiplomacyManager::getInstance();
     return diplomacies ? diplomacies->getDiplomacy(id) : nullptr;
@@ -68,8 +68,8 @@ const char* historyHintKey(int offerType)
 
 std::wstring historyLines(int row, int column)
 {
-    const SLDiplomacy* r = diplomacyOf(row);
-    const SLDiplomacy* c = diplomacyOf(column);
+    const SLDiplomacy* r = relationsDiplomacy(row);
+    const SLDiplomacy* c = relationsDiplomacy(column);
     if (!r || !c) return {};
     std::vector<SLDiplomacy::HistoryEntry> entries = c->getHistory();
     bool named = false;
@@ -78,8 +78,8 @@ std::wstring historyLines(int row, int column)
     std::wstring text;
     for (const auto& e : entries) {
         const bool between = (e.actor == row || e.actor == column) && (e.target == row || e.target == column);
-        const SLPlayer* actor = playerOf(e.actor);
-        const SLPlayer* target = playerOf(e.target);
+        const SLPlayer* actor = relationsPlayer(e.actor);
+        const SLPlayer* target = relationsPlayer(e.target);
         if (!between || !actor || !target) continue;
         if (text.empty()) text = L"\n \n";
         text += e.date.toWString(true) + L" : " + actor->getName() + L" > " + target->getName() + L" : ";
@@ -187,9 +187,9 @@ std::wstring SLDiplomacyRelationsGUI::cellTooltip(int row, int column)
 
 std::wstring SLDiplomacyRelationsGUI::tradeAgreementTooltip(int row, int column)
 {
-    const SLDiplomacy* diplomacy = diplomacyOf(row);
-    const SLPlayer* r = playerOf(row);
-    const SLPlayer* c = playerOf(column);
+    const SLDiplomacy* diplomacy = relationsDiplomacy(row);
+    const SLPlayer* r = relationsPlayer(row);
+    const SLPlayer* c = relationsPlayer(column);
     if (!diplomacy || !r || !c) return {};
     const float p = diplomacy->getTradeAgreementPercent(column);
     const float f = p * 0.01f;
@@ -224,7 +224,7 @@ void SLDiplomacyRelationsGUI::update()
             setElementShown(flag, r->isAlive());
             if (flag) flag->setToolTip(flagTip);
         }
-        const SLDiplomacy* diplomacy = diplomacyOf(r->getId());
+        const SLDiplomacy* diplomacy = relationsDiplomacy(r->getId());
         for (const std::string& columnKey : m_keys) {
             const SLPlayer* c = players->getPlayerByName(columnKey);
             if (!c || c == r) continue;

@@ -36,10 +36,10 @@ int statsShowGlobal(lua_State* L)
     return 0;
 }
 
-const char* const kGlobals[] = {"sl_diplomacy_stats_show"};
-const sldiplomacy::LuaGlobalBody kBodies[] = {statsShowGlobal};
+const char* const kStatsGlobals[] = {"sl_diplomacy_stats_show"};
+const sldiplomacy::LuaGlobalBody kStatsBodies[] = {statsShowGlobal};
 
-void setCell(const std::string& name, bool alive, const std::wstring& text)
+void statsSetCell(const std::string& name, bool alive, const std::wstring& text)
 {
     gui_elements::GuiElement* cell = windowElement(name);
     setElementShown(cell, alive);
@@ -90,13 +90,13 @@ SLDiplomacyStatsGUI::SLDiplomacyStatsGUI() : CSLBasePanel(kStatsPanel)
             }
         y += 52.0f;
     }
-    m_globalsRegistered = sldiplomacy::RegisterLuaGlobals(kGlobals, kBodies, std::size(kGlobals));
+    m_globalsRegistered = sldiplomacy::RegisterLuaGlobals(kStatsGlobals, kStatsBodies, std::size(kStatsGlobals));
 }
 
 SLDiplomacyStatsGUI::~SLDiplomacyStatsGUI()
 {
     hide();
-    if (m_globalsRegistered) sldiplomacy::RemoveLuaGlobals(kGlobals, std::size(kGlobals));
+    if (m_globalsRegistered) sldiplomacy::RemoveLuaGlobals(kStatsGlobals, std::size(kStatsGlobals));
     for (const std::string& key : m_keys)
         if (gui_elements::GuiElement* flag = windowElement(kFlagPrefix + key)) flag->ActionTarget::removeListener(this);
     for (const std::string& name : m_made) sldiplomacy::destroyElement(name);
@@ -128,17 +128,17 @@ void SLDiplomacyStatsGUI::update()
         if (!p) continue;
         float strength = 0.0f;
         const int squads = SLArmiesFace::get().armiesSize(p->getId(), strength);
-        setCell(cellName("cities", key), alive, IntToWString(int(p->getCityNames().size())));
-        setCell(cellName("persons", key), alive, IntToWString(int(p->getPersons().size())));
-        setCell(cellName("forces", key), alive, IntToWString(squads));
-        setCell(cellName("population", key), alive, IntToWString(p->getPopulation()));
+        statsSetCell(cellName("cities", key), alive, IntToWString(int(p->getCityNames().size())));
+        statsSetCell(cellName("persons", key), alive, IntToWString(int(p->getPersons().size())));
+        statsSetCell(cellName("forces", key), alive, IntToWString(squads));
+        statsSetCell(cellName("population", key), alive, IntToWString(p->getPopulation()));
         const std::string resources = cellName("resources", key);
         setElementShown(resources, alive);
-        setCell(resources + "/industry", alive, IntToWString(int(p->getResource(resIndustry, biAll))));
-        setCell(resources + "/science", alive, IntToWString(int(p->getResource(resScience, biAll))));
+        statsSetCell(resources + "/industry", alive, IntToWString(int(p->getResource(resIndustry, biAll))));
+        statsSetCell(resources + "/science", alive, IntToWString(int(p->getResource(resScience, biAll))));
         // Before the first world-policy day a nation has no power record: it shows 0.
         const SLWorldPolicy::PlayerInfo* info = world ? world->getPlayerInfo(p->getId()) : nullptr;
-        setCell(cellName("power", key), alive, IntToWString(info ? int(info->power) : 0));
+        statsSetCell(cellName("power", key), alive, IntToWString(info ? int(info->power) : 0));
         if (gui_elements::GuiElement* power = windowElement(cellName("power", key))) power->setToolTip(sldiplomacy::powerSharesText(p->getId()));
     }
 }
