@@ -75,7 +75,19 @@ public:
         int total = 0;
     };
 
+    /// A diplomatic action between two players, as the relations table lists it.
+    struct HistoryEntry {
+        GameDate date;
+        int actor = -1;
+        int target = -1;
+        int offerType = otNoOffer;
+    };
+
     explicit SLDiplomacy(SLPlayer* owner);
+
+    /// The actions this diplomacy remembers; nothing of the model adds to it yet, and it is not saved.
+    const std::vector<HistoryEntry>& getHistory() const { return m_history; }
+    void addHistoryEntry(const HistoryEntry& entry) { m_history.push_back(entry); }
 
     SLPlayer* getOwner() const { return m_owner; }
     int getOwnerId() const;
@@ -208,6 +220,7 @@ private:
     std::vector<Blocking> m_blockings;
     int m_peaceAllianceTime = 30;
     std::vector<TradeAgreement> m_tradeAgreements;
+    std::vector<HistoryEntry> m_history;
 };
 
 /// n(L): "1" for a list of exactly one player, else "2".

@@ -194,6 +194,7 @@ void SLDiplomacyPrompts::signPact(const std::string& nation, int relationType)
     SLDiplomacy* mine = diplomacyOf(myPlayer());
     if (!target || !mine || target->getId() == myPlayer()) return;
     mine->signPact(target->getId(), relationType, m_targetSideRefusers, m_ownSideRefusers);
+    if (m_onChanged) m_onChanged();
 }
 
 void SLDiplomacyPrompts::breakupAlliance(const std::string& nation)
@@ -202,6 +203,7 @@ void SLDiplomacyPrompts::breakupAlliance(const std::string& nation)
     SLDiplomacy* mine = diplomacyOf(myPlayer());
     if (!target || !mine || target->getId() == myPlayer()) return;
     mine->breakupAllianceWith(target->getId(), m_ownSideRefusers);
+    if (m_onChanged) m_onChanged();
 }
 
 void SLDiplomacyPrompts::signTradeAgreement(const std::string& nation) { setTradeAgreement(nation, true); }
@@ -222,4 +224,5 @@ void SLDiplomacyPrompts::setTradeAgreement(const std::string& nation, bool on)
         if (CRelationsManager* relations = CRelationsManager::getInstance())
             relations->addMutualRelationValue(me, target->getId(), slcvars::sl_tradeAgreementBreakupDRelations->getFloat());
     postTradeAgreementMessage(me, target->getId(), on);
+    if (m_onChanged) m_onChanged();
 }

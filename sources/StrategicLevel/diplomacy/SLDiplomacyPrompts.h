@@ -5,6 +5,7 @@
 #include "StrategicLevel/diplomacy/SLDiplomacy.h"
 #include "core/memory/Singleton.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,8 @@ public:
     void breakupAlliance(const std::string& nation);
     void signTradeAgreement(const std::string& nation);
     void breakupTradeAgreement(const std::string& nation);
+    /// Told after each pact, alliance breakup or trade agreement carried out (the page shows the new state); null: nobody.
+    void setChangeListener(std::function<void()> listener) { m_onChanged = std::move(listener); }
 
     // SLDiplomacyGuiFace
     void showMessageBox(const std::wstring& text, int kind, const std::string& script) override;
@@ -116,4 +119,5 @@ private:
     std::vector<int> m_targetSideRefusers;
     std::vector<int> m_ownSideRefusers;
     bool m_globalsRegistered = false;
+    std::function<void()> m_onChanged;
 };

@@ -32,10 +32,13 @@
 #include "StrategicLevel/players/science/SLScience.h"
 #include "StrategicLevel/session/SLMapScreen.h"
 #include "StrategicLevel/session/SLMapView.h"
+#include "StrategicLevel/session/SLSessionDiplomacy.h"
 #include "StrategicLevel/session/SLSessionWindows.h"
 #include "app/CBrenmoor.h"
 #include "app/Engine.h"
 #include "app/FrontEndHooks.h"
+#include "core/text/ArgStringTable.h"
+#include "gui/hypertext/HyperTextGuiElement.h"
 #include "core/attr/OIPAttribute.h"
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
@@ -112,6 +115,20 @@ public:
         if (kind == 0 && players && players->isMyPlayerAIEnabled()) return;
         ShowFrontEndMsgBox(text, kind, script);
     }
+    void showBlockingBox(const std::string& key, const std::wstring& country, const std::wstring& ally, const std::wstring& date) override
+    {
+        SLNullDiplomacyGui::showBlockingBox(key, country, ally, date);
+        gui_elements::HyperTextGuiElement* text = ShowFrontEndMsgBoxHT(L"", L"", 1, 0, L"", "", "");
+        if (!text) return;
+        if (const ArgStringTable* records = ArgStringTable::getInstance()) {
+            const ArgStringRecord& record = records->findRecord(key);
+            FillHyperTextFromRecord(*text, record.markup, record.attributes, true, Colour(1, 1, 1, 1));
+        }
+        text->setWidgetText("country", country, "", false);
+        text->setWidgetText("ally", ally, "", false);
+        text->setWidgetText("date", date, "", false);
+        text->updateLayout(true);
+    }
 };
 
 }  // namespace
@@ -137,6 +154,7 @@ void StrategicSession::teardown()
     m_cityTokens.clear();
     if (SLMovableGameObject::getScene() == m_scene) SLMovableGameObject::setScene(nullptr);
     m_routes.reset();
+    m_diplomacyWindows.reset();
     m_diplomacyPrompts.reset();
     m_diplomacy.reset();
     m_politics.reset();
@@ -299,6 +317,7 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     m_worldPolicy->recalculate();
     if (!m_players->setMyPlayerId(m_players->getPlayerIdByName(m_campaign.localNation)))
         return fail("the local nation \"" + m_campaign.localNation + "\" is none of the campaign's players", why);
+    startDiplomacyWindows();
     // The persons' path dots and rings are drawn in the session's scene.
     SLMovableGameObject::setScene(m_scene);
     m_persons = std::make_unique<SLPersonManager>(gameParams);
@@ -322,6 +341,8 @@ void StrategicSession::makeCityParts(const OIP::IAttribute* gameParams)
     // Before the fortifications, which wrap the parts face this installs.
     m_cityParts = std::make_unique<SLCityParts>(gameParams);
 }
+
+void StrategicSession::startDiplomacyWindows() { m_diplomacyWindows = std::make_unique<SLSessionDiplomacy>(); }
 
 void StrategicSession::makeCityTokens()
 {

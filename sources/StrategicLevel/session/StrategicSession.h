@@ -21,6 +21,7 @@ class CStrategicLevelSC;
 class SLDiplomacyGuiFace;
 class SLDiplomacyManager;
 class SLDiplomacyPrompts;
+class SLSessionDiplomacy;
 class SLCityManager;
 class SLCityParts;
 class SLPoliticsManager;
@@ -125,6 +126,8 @@ private:
     void buildView();
     /// The cities' buildings and construction stacks and their owner changes, on the cities just built.
     void makeCityParts(const OIP::IAttribute* gameParams);
+    /// The diplomacy page, its tables and the statistics window, once the local player is known.
+    void startDiplomacyWindows();
     void makeCityTokens();
     void startPersons();
     void paintCityTokens();
@@ -153,6 +156,7 @@ private:
     std::unique_ptr<SLSessionWindows> m_windows;
     std::unique_ptr<SLDiplomacyManager> m_diplomacy;
     std::unique_ptr<SLDiplomacyPrompts> m_diplomacyPrompts;
+    std::unique_ptr<SLSessionDiplomacy> m_diplomacyWindows;
     std::unique_ptr<SLFastPathFinder> m_routes;
     std::unique_ptr<SLRouteLines> m_routeLines;
     std::unique_ptr<SLFishManager> m_tokens;

@@ -37,8 +37,16 @@ public:
             if (names[i] == name) return int(i);
         return -1;
     }
+    void getCitiesWeekTotals(int playerId, float& industry, float& education) const override
+    {
+        const auto it = weekTotals.find(playerId);
+        industry = it != weekTotals.end() ? it->second.first : 0.0f;
+        education = it != weekTotals.end() ? it->second.second : 0.0f;
+    }
     std::vector<int> owners;
     std::vector<std::string> names;
+    /// Each player's weekly industry and education from its cities.
+    std::map<int, std::pair<float, float>> weekTotals;
 };
 
 /// The date, the day, the tutorial switch, the neighbours and the commanders the tests set.

@@ -22,6 +22,7 @@
 #include "render/device/Texture.h"
 #include "core/text/StringTable.h"
 #include "support/CVarOverride.h"
+#include "support/GameTexts.h"
 #include "support/LogCapture.h"
 #include "support/PictureCompare.h"
 
@@ -31,27 +32,7 @@ namespace {
 
 constexpr uint32_t kWidth = 800, kHeight = 600;
 
-/// The game's own string tables and text records while it lives; the tables the process had before come back after.
-struct GameTexts {
-    GameTexts()
-    {
-        strings.assign(globalStrings());
-        specStrings.assign(globalSpecStrings());
-        records = globalTextRecords();
-        const std::string folder = std::string(TARNVALE_SOURCE_DIR) + "/data/Texts/";
-        loaded = globalStrings().load((folder + "strings.st").c_str()) && globalSpecStrings().load((folder + "SpecStrings.st").c_str()) &&
-                 globalTextRecords().load((folder + "texts.stt").c_str());
-    }
-    ~GameTexts()
-    {
-        globalStrings().assign(strings);
-        globalSpecStrings().assign(specStrings);
-        globalTextRecords() = records;
-    }
-    CStringTable strings, specStrings;
-    TextRecordTable records;
-    bool loaded = false;
-};
+using testsupport::GameTexts;
 
 /// The first age of the shipped technologies with their texts, and one of the second.
 std::string pictureTables()

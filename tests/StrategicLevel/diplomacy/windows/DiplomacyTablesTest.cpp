@@ -1,0 +1,227 @@
+// The relations table, the statistics window and the diplomacy statistics table on the game's overlay: their
+// cells and tooltips, the scale of the bars, dead nations, and the flag clicks that select a nation.
+#include "DiplomacyWindowsSupport.h"
+
+#include "StrategicLevel/diplomacy/windows/SLDiplomacyGUI.h"
+#include "StrategicLevel/diplomacy/windows/SLDiplomacyRelationsGUI.h"
+#include "StrategicLevel/diplomacy/windows/SLDiplomacyStatsGUI.h"
+#include "StrategicLevel/diplomacy/windows/SLStatisticsGUI.h"
+#include "core/text/StringTable.h"
+#include "core/text/StringUtils.h"
+#include "gui/widgets/CheckBoxGuiElement.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+using namespace sldiplomacytest;
+
+namespace {
+
+/// The window texts marked with their keys, so a tooltip shows what it was built from.
+class DiplomacyTables : public DiplomacyWindowsFixture {
+protected:
+    void SetUp() override
+    {
+        DiplomacyWindowsFixture::SetUp();
+        for (const char* key : {"IDS_HINT_Relations", "IDS_HINT_TradeAgreementBonus", "IDS_HINT_TradeAgreementPenalty",
+                                "IDS_HINT_TradeAgreementResources", "IDS_HINT_TradeAgreementDuration", "IDS_HINT_StatisticsCitiesBar",
+                                "IDS_HINT_StatisticsPersonBar"})
+            globalSpecStrings().setText(key, StringToWString(key) + L"[%arg1%|%arg2%|%arg3%]", true);
+    }
+    void TearDown() override
+    {
+        globalSpecStrings().load(nullptr);
+        DiplomacyWindowsFixture::TearDown();
+    }
+    std::string tip(const std::string& name) const { return WStringToString(el(name)->getToolTip()); }
+    float width(const std::string& name) const { return el(name)->getWidth(); }
+    void clickBox(const std::string& name) { click(el(name)); }
+};
+
+}  // namespace
+
+TEST_F(DiplomacyTables, TheRelationsTableShowsEachPairOnceWithItsTypeValueAndLevel)
+{
+    world->relations->setMutualRelationType(kAlba, kBorea, SLRelationsFace::Allies, 0);
+    world->relations->setRelationValue(kAlba, kCorva, -12.7f);
+    SLDiplomacyGUI page;
+    page.toggle();
+    const std::string ab = SLDiplomacyRelationsGUI::iconName("Alba", "Borea");
+    // Row Alba (0), column Borea (1): the icon's left is 93 + 50.7 and its top 107 − 7.
+    EXPECT_NEAR(el(ab)->getLeft(), 93.0f + 50.7f, 0.5f);  // whole pixels
+    EXPECT_FLOAT_EQ(el(ab)->getTop(), 100.0f);
+    EXPECT_EQ(el(SLDiplomacyRelationsGUI::iconName("Alba", "Alba")), nullptr);
+    EXPECT_EQ(el(SLDiplomacyRelationsGUI::iconName("Neutral", "Alba")), nullptr);
+    EXPECT_EQ(el(ab)->getMaterialName(), "sl_diplomacy_icon_Allies");
+    EXPECT_EQ(el(SLDiplomacyRelationsGUI::iconName("Borea", "Alba"))->getMaterialName(), "sl_diplomacy_icon_Allies");
+    // Debug mode off: the value and the level; on: the border kind between them.
+    const std::string ac = SLDiplomacyRelationsGUI::iconName("Alba", "Corva");
+    EXPECT_EQ(tip(ac), "IDS_Relation_Neutral (IDS_HINT_Relations[-12||], IDS_HINT_RelationsApathy)");
+    world->hud.debugMode = true;
+    page.update();
+    EXPECT_EQ(tip(ac).find("IDS_HINT_Relations[-12||], "), size_t(22)) << tip(ac);
+    EXPECT_NE(tip(ac).find(", IDS_HINT_RelationsApathy)"), std::string::npos);
+    EXPECT_GT(tip(ac).size(), std::string("IDS_Relation_Neutral (IDS_HINT_Relations[-12||], , IDS_HINT_RelationsApathy)").size());
+
+    // A dead nation's flags and every cell of its row and column are hidden; the rest stays.
+    world->player(kCorva).IsAlive = false;
+    page.update();
+    for (const char* name : {"sl_diplomacy_relations_vflag_btn_Corva", "sl_diplomacy_relations_hflag_btn_Corva"}) EXPECT_FALSE(shown(name));
+    EXPECT_FALSE(shown(ac));
+    EXPECT_FALSE(shown(SLDiplomacyRelationsGUI::iconName("Corva", "Dunmar")));
+    EXPECT_TRUE(shown(SLDiplomacyRelationsGUI::iconName("Borea", "Dunmar")));
+    EXPECT_TRUE(shown("sl_diplomacy_relations_table_line_vert_9"));
+    EXPECT_TRUE(shown("sl_diplomacy_relations_my_player_sel_row"));
+}
+
+TEST_F(DiplomacyTables, ATradeAgreementCellGivesThePercentBothSidesGainsAndTheDaysLeft)
+{
+    world->cities.weekTotals[kAlba] = {100.0f, 40.0f};
+    world->cities.weekTotals[kBorea] = {200.0f, 60.0f};
+    world->of(kAlba).signTradeAgreement(kBorea, true);
+    world->of(kBorea).signTradeAgreement(kAlba, true);
+    const CVarSetting low(slcvars::ai_slTradeAgreementPercentMin, "-20"), high(slcvars::ai_slTradeAgreementPercentMax, "20");
+    const std::string alba = WStringToString(world->player(kAlba).getName()), borea = WStringToString(world->player(kBorea).getName());
+    const struct {
+        const char* what;
+        float percent;
+        std::string opening, alba, borea;
+    } cases[] = {
+        // A bonus is a share of the partner's income, a penalty a share of one's own.
+        {"a bonus", 5.0f, "IDS_HINT_TradeAgreementBonus[5.0||]", "[" + alba + "|10.0|3.0]", "[" + borea + "|5.0|2.0]"},
+        {"a penalty", -5.0f, "IDS_HINT_TradeAgreementPenalty[5.0||]", "[" + alba + "|-5.0|-2.0]", "[" + borea + "|-10.0|-3.0]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(world->of(kAlba).setTradeAgreementPercent(kBorea, c.percent));
+        const std::string text = WStringToString(SLDiplomacyRelationsGUI::tradeAgreementTooltip(kAlba, kBorea));
+        EXPECT_EQ(text.rfind(c.opening + "\n \nIDS_HINT_TradeAgreementResources" + c.alba + "\nIDS_HINT_TradeAgreementResources" + c.borea +
+                                 "\n \nIDS_HINT_TradeAgreementDuration[",
+                             0),
+                  0u)
+            << text;
+    }
+    SLDiplomacyGUI page;
+    page.toggle();
+    const std::string pict = SLDiplomacyRelationsGUI::iconName("Alba", "Borea") + "/trade_agreement_pict";
+    EXPECT_TRUE(shown(pict));
+    EXPECT_FALSE(tip(pict).empty());
+    EXPECT_FALSE(shown(SLDiplomacyRelationsGUI::iconName("Alba", "Corva") + "/trade_agreement_pict"));
+}
+
+TEST_F(DiplomacyTables, TheHistoryOfTwoNationsFollowsTheirRelation)
+{
+    world->of(kCorva).addHistoryEntry({GameDate(1910, 3, 2), kCorva, kDunmar, otWarDeclaration});
+    world->of(kAlba).addHistoryEntry({GameDate(1910, 4, 9), kAlba, kCorva, otPeace});
+    world->of(kAlba).addHistoryEntry({GameDate(1910, 4, 10), kAlba, kBorea, otTradeAgreement});
+    // Corva's list names nobody of row Alba, so Alba's own list is read too: only the entry between the two counts.
+    const std::string text = WStringToString(SLDiplomacyRelationsGUI::cellTooltip(kAlba, kCorva));
+    const std::string alba = WStringToString(world->player(kAlba).getName()), corva = WStringToString(world->player(kCorva).getName());
+    const size_t lines = text.find("\n \n");
+    ASSERT_NE(lines, std::string::npos) << text;
+    EXPECT_EQ(text.substr(lines + 3), WStringToString(GameDate(1910, 4, 9).toWString(true)) + " : " + alba + " > " + corva +
+                                          " : IDS_HINT_DiplomacyPeaceAction\n");
+    // An action without a hint key still has its line.
+    const std::string trade = WStringToString(SLDiplomacyRelationsGUI::cellTooltip(kBorea, kAlba));
+    EXPECT_NE(trade.find(" > " + WStringToString(world->player(kBorea).getName()) + " : \n"), std::string::npos) << trade;
+}
+
+TEST_F(DiplomacyTables, TheStatisticsBarsCountSixteenthsOfTheBestNation)
+{
+    const struct {
+        float value, max, shown;
+    } scale[] = {{50, 100, 50}, {0.01f, 100, 6.25f}, {0, 100, 0}, {1, 3, 31.25f}, {2, 3, 62.5f}, {3, 3, 100}, {5, 0, 6.25f}, {0, 0, 0}};
+    for (const auto& s : scale) EXPECT_FLOAT_EQ(SLStatisticsGUI::scaledBar(s.value, s.max), s.shown) << s.value << " of " << s.max;
+
+    for (const char* city : {"a1"}) world->player(kAlba).addCity(city);
+    for (const char* city : {"b1", "b2"}) world->player(kBorea).addCity(city);
+    for (const char* city : {"c1", "c2", "c3"}) world->player(kCorva).addCity(city);
+    world->player(kAlba).persons() = std::vector<int>(20, 1);
+    world->player(kBorea).persons() = {1, 2, 3};
+    world->cities.weekTotals[kAlba] = {100.0f, 200.0f};
+    world->cities.weekTotals[kBorea] = {50.0f, 0.0f};
+    SLStatisticsGUI statistics;
+    statistics.show();
+    EXPECT_TRUE(overlayShown(SLStatisticsGUI::kOverlay));
+    EXPECT_TRUE(shown("sl_statistics_my_player_sel_row"));
+    const float full = 400.0f;  // the bar template's width
+    const auto bar = [&](const char* group, int id) { return width(SLStatisticsGUI::barName(group, id)) / full * 100.0f; };
+
+    clickBox("sl_statistics_cities_btn");
+    EXPECT_FLOAT_EQ(bar("sl_statistics_cities_btn", kAlba), 31.25f);
+    EXPECT_FLOAT_EQ(bar("sl_statistics_cities_btn", kBorea), 62.5f);
+    EXPECT_FLOAT_EQ(bar("sl_statistics_cities_btn", kCorva), 100.0f);
+    EXPECT_FALSE(shown(SLStatisticsGUI::barName("sl_statistics_cities_btn", kDunmar)) && bar("sl_statistics_cities_btn", kDunmar) > 0);
+    EXPECT_EQ(tip(SLStatisticsGUI::barName("sl_statistics_cities_btn", kBorea)), "IDS_HINT_StatisticsCitiesBar[2||]");
+    EXPECT_FALSE(shown(SLStatisticsGUI::barName("sl_statistics_power_btn", kAlba)));
+    // A click on the checked button keeps it checked.
+    clickBox("sl_statistics_cities_btn");
+    EXPECT_TRUE(dynamic_cast<gui_elements::CCheckBoxGuiElement*>(el("sl_statistics_cities_btn"))->getState());
+    EXPECT_FALSE(dynamic_cast<gui_elements::CCheckBoxGuiElement*>(el("sl_statistics_power_btn"))->getState());
+    EXPECT_EQ(statistics.getCurrentGroup(), "sl_statistics_cities_btn");
+
+    // Persons: a sixteenth each, full at sixteen.
+    clickBox("sl_statistics_persons_btn");
+    EXPECT_FLOAT_EQ(bar("sl_statistics_persons_btn", kAlba), 100.0f);
+    EXPECT_FLOAT_EQ(bar("sl_statistics_persons_btn", kBorea), 18.75f);
+
+    // Industry shows the education bars too, both against the greatest of the four figures.
+    clickBox("sl_statistics_industry_btn");
+    EXPECT_TRUE(shown(SLStatisticsGUI::barName("sl_statistics_education_btn", kAlba)));
+    EXPECT_FLOAT_EQ(bar("sl_statistics_industry_btn", kAlba), 50.0f);
+    EXPECT_FLOAT_EQ(bar("sl_statistics_education_btn", kAlba), 100.0f);
+    EXPECT_FLOAT_EQ(bar("sl_statistics_industry_btn", kBorea), 25.0f);
+
+    // A dead nation's flag and bars are hidden when the window opens again.
+    world->player(kBorea).IsAlive = false;
+    statistics.show();  // closes
+    EXPECT_FALSE(statistics.isShown());
+    statistics.show();
+    EXPECT_FALSE(shown("sl_statistics_flag_Borea"));
+    EXPECT_FALSE(shown(SLStatisticsGUI::barName("sl_statistics_industry_btn", kBorea)));
+    EXPECT_TRUE(shown("sl_statistics_flag_Alba"));
+    // Closing it from the main bar leaves the middle panel alone.
+    statistics.hide();
+    EXPECT_FALSE(world->hud.record.has("showPreviousMiddlePage"));
+    LogCapture log;
+    statistics.updateBars("sl_statistics_nothing_btn");
+    EXPECT_TRUE(log.contains("Can't find bars for sl_statistics_nothing_btn", "ERROR"));
+}
+
+TEST_F(DiplomacyTables, TheDiplomacyStatisticsTableListsEachLivingNationsFigures)
+{
+    world->player(kAlba).addCity("a1");
+    world->player(kAlba).persons() = {4, 5};
+    world->setStrengths({10, 20, 30, 40});
+    {
+        SLDiplomacyStatsGUI stats;
+        SLDiplomacyGUI page;
+        ASSERT_EQ(world->scripts.doString("sl_diplomacy_stats_show(true)"), 0);
+        EXPECT_TRUE(stats.isShown());
+        EXPECT_TRUE(overlayShown(SLDiplomacyStatsGUI::kOverlay));
+        EXPECT_EQ(el(SLDiplomacyStatsGUI::cellName("cities", "Alba"))->getCaption(), L"1");
+        EXPECT_EQ(el(SLDiplomacyStatsGUI::cellName("persons", "Alba"))->getCaption(), L"2");
+        ASSERT_NE(el("sl_diplomacy_stats_power_txt_alba"), nullptr);  // lower-case keys
+        const SLWorldPolicy::PlayerInfo* info = world->world->getPlayerInfo(kAlba);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(el(SLDiplomacyStatsGUI::cellName("power", "Alba"))->getCaption(), IntToWString(int(info->power)));
+        const std::string shares = tip(SLDiplomacyStatsGUI::cellName("power", "Alba"));
+        EXPECT_EQ(std::count(shares.begin(), shares.end(), '\n'), 4) << shares;
+        EXPECT_EQ(shares.rfind("IDS_DIPLOMACY_Power_Forces: ", 0), 0u) << shares;
+        EXPECT_TRUE(shown(SLDiplomacyStatsGUI::cellName("resources", "Alba") + "/industry"));
+
+        world->player(kDunmar).IsAlive = false;
+        stats.update();
+        EXPECT_FALSE(shown("sl_diplomacy_stats_flag_btn_Dunmar"));
+        for (const char* column : {"cities", "persons", "forces", "resources", "population", "power"})
+            EXPECT_FALSE(shown(SLDiplomacyStatsGUI::cellName(column, "Dunmar"))) << column;
+        // A flag selects its nation in the page.
+        click(el("sl_diplomacy_stats_flag_btn_Corva"));
+        EXPECT_EQ(page.getSelectedNation(), "Corva");
+    }
+    // Everything it made goes with it, the lower-case cells too.
+    flush();
+    EXPECT_EQ(el("sl_diplomacy_stats_power_txt_alba"), nullptr);
+    EXPECT_EQ(el("sl_diplomacy_stats_flag_btn_Alba"), nullptr);
+    EXPECT_EQ(el("sl_diplomacy_stats_table_line_vert_0"), nullptr);
+}
