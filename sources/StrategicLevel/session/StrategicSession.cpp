@@ -120,6 +120,7 @@ StrategicSession::~StrategicSession() { teardown(); }
 
 void StrategicSession::teardown()
 {
+    teardownEventsAndAI();
     if (m_routes) m_routes->setRouteDrawer(nullptr);
     m_routeLines.reset();
     if (m_ground && m_scene) m_scene->removeRenderObject(m_ground, true);
@@ -299,6 +300,7 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     m_battles = std::make_unique<CBattleManager>(*m_battleWorld, gameParams);
     SLBattlesFace::install(m_battles.get());
     startPersons();
+    buildEventsAndAI();
     m_level.setDate(m_campaign.startDate);
     m_level.setDayNumber(1);
     if (m_scene) buildView();
@@ -450,6 +452,7 @@ void StrategicSession::store(const AttrHolder& root) const
     if (m_persons) m_persons->store(node);
     if (m_armies) m_armies->store(node);
     if (m_map) m_map->getZoneMap().store(node);
+    storeEventsAndAI(node);
 }
 
 bool StrategicSession::load(const AttrHolder& root)
@@ -469,6 +472,7 @@ bool StrategicSession::load(const AttrHolder& root)
     if (m_persons && !m_persons->load(node)) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no persons; they keep their start");
     if (m_armies && !m_armies->load(node)) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no armies; they keep their start");
     if (!m_map->getZoneMap().load(node)) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no zone history");
+    loadEventsAndAI(node);
     if (m_worldPolicy) {
         m_worldPolicy->rebuildBorders();
         m_worldPolicy->recalculate();

@@ -27,6 +27,8 @@ class SLFishInfoPanelManager;
 class SLFishManager;
 class SLGroundRenderObject;
 class SLArmiesManager;
+class SLMessageManager;
+class SLPlayerAIManager;
 class SLFortificationManager;
 class SLLiveBattleWorld;
 class SLSciences;
@@ -101,6 +103,8 @@ public:
     SLDiplomacyManager* getDiplomacy() const { return m_diplomacy.get(); }
     SLArmiesManager* getArmies() const { return m_armies.get(); }
     CBattleManager* getBattles() const { return m_battles.get(); }
+    SLMessageManager* getMessages() const { return m_messages.get(); }
+    SLPlayerAIManager* getPlayerAIs() const { return m_playerAIs.get(); }
     SLFortificationManager* getFortifications() const { return m_forts.get(); }
     SLSciences* getSciences() const { return m_sciences.get(); }
     SLSessionWindows* getWindows() const { return m_windows.get(); }
@@ -120,6 +124,11 @@ private:
     void startPersons();
     void paintCityTokens();
     void teardown();
+    // The game messages and the players' AIs (StrategicSessionAI.cpp).
+    void buildEventsAndAI();
+    void teardownEventsAndAI();
+    void storeEventsAndAI(const AttrHolder& node) const;
+    void loadEventsAndAI(const AttrHolder& node);
 
     CStrategicLevel& m_level;
     CSceneManager* m_scene;
@@ -146,6 +155,8 @@ private:
     std::unique_ptr<SLFortificationManager> m_forts;
     std::unique_ptr<SLLiveBattleWorld> m_battleWorld;
     std::unique_ptr<CBattleManager> m_battles;
+    std::unique_ptr<SLMessageManager> m_messages;
+    std::unique_ptr<SLPlayerAIManager> m_playerAIs;
     std::vector<int> m_cityTokens;
     SLGroundRenderObject* m_ground = nullptr;  ///< owned by the scene
     std::map<std::string, uint32_t> m_nationColours;
