@@ -351,3 +351,13 @@ bool SLMessageManager::load(const AttrHolder& parent)
     m_changed = true;
     return true;
 }
+
+SLMessage* PostGameMessage(int type, const std::string& idsKey, const std::vector<SLMessageArg>& args, const std::wstring& source)
+{
+    SLMessageManager* manager = SLMessageManager::getInstance();
+    if (!manager) return nullptr;
+    SLMessage* message = manager->addMessage(type, idsKey);
+    for (const SLMessageArg& arg : args) message->addArg(arg.Name, arg.Value, arg.Script);
+    if (!source.empty()) message->setSource(source);
+    return message;
+}

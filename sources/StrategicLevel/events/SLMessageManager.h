@@ -110,3 +110,9 @@ private:
     std::vector<std::unique_ptr<SLMessage>> m_messages;
     bool m_changed = false;
 };
+
+/**
+ * Posts a message through the running manager: its arguments in order, then the source when not
+ * empty. Null (nothing kept) while no manager runs, as in tests of the posting parts alone.
+ */
+SLMessage* PostGameMessage(int type, const std::string& idsKey, const std::vector<SLMessageArg>& args, const std::wstring& source = {});

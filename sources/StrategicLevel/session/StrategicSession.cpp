@@ -13,6 +13,7 @@
 #include "StrategicLevel/diplomacy/SLDiplomacyManager.h"
 #include "StrategicLevel/diplomacy/SLDiplomacyPrompts.h"
 #include "StrategicLevel/diplomacy/SLWorldPolicy.h"
+#include "StrategicLevel/events/SLMessageManager.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/files/MapObjectFiles.h"
 #include "StrategicLevel/map/files/ParamTables.h"
@@ -98,8 +99,8 @@ uint32_t colourOfRow(const OIP::IAttribute* row)
     return 0xFF000000u | byte(c[0]) << 16 | byte(c[1]) << 8 | byte(c[2]);
 }
 
-// The diplomacy's questions and notices in the game's own message boxes; the rest is recorded until
-// the diplomacy page and the message log exist.
+// The diplomacy's questions and notices in the game's own message boxes, its news in the game messages;
+// the rest is recorded until the diplomacy page exists.
 class FrontEndDiplomacyGui : public SLNullDiplomacyGui {
 public:
     void showMessageBox(const std::wstring& text, int kind, const std::string& script) override
@@ -109,6 +110,11 @@ public:
         const SLPlayersManager* players = SLPlayersManager::getInstance();
         if (kind == 0 && players && players->isMyPlayerAIEnabled()) return;
         ShowFrontEndMsgBox(text, kind, script);
+    }
+    void addGameMessage(int type, const std::string& key, const std::wstring& nation1, const std::wstring& nation2) override
+    {
+        SLNullDiplomacyGui::addGameMessage(type, key, nation1, nation2);
+        PostGameMessage(type, key, {{"nation1", nation1, ""}, {"nation2", nation2, ""}});
     }
 };
 

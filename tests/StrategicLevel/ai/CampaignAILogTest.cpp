@@ -1,5 +1,6 @@
-// Thirty days of the shipped campaign, every computer player with its AI: the AI log they write, and the calls of
-// the AI's day to its parts (the schedule of its daily, weekly and monthly steps), are the stored ones.
+// Thirty days of the shipped campaign, every computer player with its AI: the AI log they write, the calls of the
+// AI's day to its parts (the schedule of its daily, weekly and monthly steps) and the game messages posted are the
+// stored ones; a save of the session gives the messages back.
 //
 // The stored log is data/northmark_30_days.ailog beside this file. A change to the AI (or to the campaign) shows as
 // a difference; when the change is meant, write the log anew by running this test with
@@ -14,6 +15,7 @@
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/session/StrategicSession.h"
 #include "app/GameParams.h"
+#include "core/text/StringUtils.h"
 #include "support/CVarOverride.h"
 #include "support/LogCapture.h"
 
@@ -94,6 +96,20 @@ std::string readFile(const fs::path& path)
     return text.str();
 }
 
+/// The game messages, one a line: the date, type, key, source and the arguments (name, text, script).
+std::string messagesText(const SLMessageManager& messages)
+{
+    std::string text;
+    for (size_t i = 0; i < messages.getMessageCount(); ++i) {
+        const SLMessage& m = *messages.getMessage(i);
+        text += m.getDate().toSaveText() + "\t" + std::to_string(m.getType()) + "\t" + m.getIds() + "\t" + WStringToString(m.getSource());
+        const SLMessageArg* arg = nullptr;
+        while (m.nextArg(arg)) text += "\t" + arg->Name + "=" + WStringToString(arg->Value) + (arg->Script.empty() ? "" : " [" + arg->Script + "]");
+        text += "\n";
+    }
+    return text;
+}
+
 /// The first line where the two texts differ, for the failure message.
 std::string firstDifference(const std::string& expected, const std::string& actual)
 {
@@ -135,7 +151,18 @@ TEST(CampaignAILog, ThirtyDaysOfTheShippedCampaignWriteTheStoredAILog)
     while (level->getDayNumber() <= 30) level->update(0.125f);
     EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
 
-    const std::string now = "# the AI log\n" + aiLog(log) + "# the AI's calls to its parts\n" + parts.text;
+    const SLMessageManager& messages = *session->getMessages();
+    const std::string now =
+        "# the AI log\n" + aiLog(log) + "# the AI's calls to its parts\n" + parts.text + "# the game messages\n" + messagesText(messages);
+    EXPECT_GT(messages.getMessageCount(), 0u);
+
+    // A save of the session keeps the messages; loading it replaces those of the game that ran on.
+    const std::string posted = messagesText(messages);
+    const AttrHolder save = AttrHolder::createObject("root");
+    session->store(save);
+    session->getMessages()->addMessage(4, "IDS_AFTER_THE_SAVE");
+    ASSERT_TRUE(session->load(save));
+    EXPECT_EQ(messagesText(*session->getMessages()), posted);
     if (const char* write = std::getenv("TARNVALE_WRITE_AI_LOG"); write && std::string(write) == "1") {
         fs::create_directories(kStoredLog.parent_path());
         std::ofstream(kStoredLog, std::ios::binary) << now;
