@@ -210,6 +210,7 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     if (!m_campaign.read(gameParams, campaignName, reason)) return fail(reason, why);
     m_random.setState(m_campaign.seed);
     StrategicRandom::setCurrent(&m_random);
+    buildMessages();
 
     const OIP::IAttribute* startParams = slparams::child(gameParams, "StrategicCitiesStartParams");
     std::string objectsText;
@@ -306,7 +307,7 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     m_battles = std::make_unique<CBattleManager>(*m_battleWorld, gameParams);
     SLBattlesFace::install(m_battles.get());
     startPersons();
-    buildEventsAndAI();
+    buildPlayerAIs();
     m_level.setDate(m_campaign.startDate);
     m_level.setDayNumber(1);
     if (m_scene) buildView();

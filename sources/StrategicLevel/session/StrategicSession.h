@@ -124,8 +124,9 @@ private:
     void startPersons();
     void paintCityTokens();
     void teardown();
-    // The game messages and the players' AIs (StrategicSessionAI.cpp).
-    void buildEventsAndAI();
+    // The game messages (made first, so every part may post from its start) and the players' AIs (StrategicSessionAI.cpp).
+    void buildMessages();
+    void buildPlayerAIs();
     void teardownEventsAndAI();
     void storeEventsAndAI(const AttrHolder& node) const;
     void loadEventsAndAI(const AttrHolder& node);

@@ -7,11 +7,15 @@
 #include "StrategicLevel/session/StrategicSession.h"
 #include "core/diag/LogStream.h"
 
-void StrategicSession::buildEventsAndAI()
+void StrategicSession::buildMessages()
 {
     // Saved programs may hold the generic commands: their makers must be known before any load.
     (void)GenericCommandsRegistered();
     m_messages = std::make_unique<SLMessageManager>();
+}
+
+void StrategicSession::buildPlayerAIs()
+{
     m_playerAIs = std::make_unique<SLPlayerAIManager>(*m_players);
     // The player AIs take the foreign policy decisions on their own monthly days.
     if (m_diplomacy) m_diplomacy->setRunsInitiatives(false);
