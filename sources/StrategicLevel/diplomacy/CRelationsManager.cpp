@@ -5,6 +5,7 @@
 #include "StrategicLevel/diplomacy/DiplomacyLua.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/map/CStrategicMap.h"
+#include "StrategicLevel/map/shell/SLAILog.h"
 #include "StrategicLevel/map/zones/SLZoneBorders.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
@@ -495,11 +496,7 @@ void CRelationsManager::logChange(int a, int b, const Relation& before, const Re
     std::string value = std::to_string(int(after.Value));
     const float change = after.Value - before.Value;
     if (std::fabs(change) >= 0.01f) value += std::string(" (") + (change > 0 ? "+" : "") + FloatToStringFixed(change, 1) + ")";
-    std::ostringstream line;
-    line << OCC::LogKey("Level") << "SL" << '\t' << OCC::LogKey("Day") << 0 << '\t' << OCC::LogKey("SubType") << "AI" << '\t' << OCC::LogKey("Player")
-         << DiplomacyPlayerKey(a) << '\t' << OCC::LogKey("SLParams") << "Relations" << '\t' << DiplomacyPlayerKey(b) << '\t' << type << '\t'
-         << value;
-    OCC::LogStream::writeLine("MESSAGE", line.str());
+    AILogLine("AI", DiplomacyPlayerKey(a), "", "").key("SLParams", "Relations").plain(DiplomacyPlayerKey(b)).plain(type).plain(value).write();
 }
 
 void CRelationsManager::notifyChanged() const

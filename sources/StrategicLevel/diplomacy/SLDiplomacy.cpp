@@ -9,6 +9,7 @@
 #include "StrategicLevel/map/faces/CityFace.h"
 #include "StrategicLevel/map/files/ParamTables.h"
 #include "StrategicLevel/map/session/StrategicRandom.h"
+#include "StrategicLevel/map/shell/SLAILog.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "core/attr/OIPAttribute.h"
@@ -130,12 +131,9 @@ bool SLDiplomacy::localPlayerDecides() const
 
 void SLDiplomacy::logLine(const std::string& operation, const std::vector<std::string>& fields, const std::string& player) const
 {
-    std::ostringstream line;
-    line << OCC::LogKey("Level") << "SL" << '\t' << OCC::LogKey("Day") << 0 << '\t' << OCC::LogKey("SubType") << "AI" << '\t' << OCC::LogKey("Player")
-         << (player.empty() ? DiplomacyPlayerKey(getOwnerId()) : player) << '\t' << OCC::LogKey("SLObjects") << "Diplomacy";
-    if (!operation.empty()) line << '\t' << OCC::LogKey("SLOperations") << operation;
-    for (const std::string& field : fields) line << '\t' << field;
-    OCC::LogStream::writeLine("MESSAGE", line.str());
+    AILogLine line("AI", player.empty() ? DiplomacyPlayerKey(getOwnerId()) : player, "Diplomacy", operation);
+    for (const std::string& field : fields) line.plain(field);
+    line.write();
 }
 
 int SLDiplomacy::offerTypeFromName(const std::string& name)

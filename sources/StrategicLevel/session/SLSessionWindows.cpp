@@ -1,6 +1,7 @@
 /** @file SLSessionWindows.cpp The shell behind the strategic windows, the defeat window's opening, and the windows made. */
 #include "StrategicLevel/session/SLSessionWindows.h"
 
+#include "StrategicLevel/events/SLMessageManager.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/faces/PlayerFaces.h"
 #include "StrategicLevel/players/windows/SLPlayerDefeatGUI.h"
@@ -18,9 +19,14 @@
 
 namespace {
 
-/// The game's shell; game messages, the main bar and the middle panel are recorded until they exist.
+/// The game's shell with its game messages; the main bar and the middle panel are recorded until they exist.
 class SessionShell : public SLNullShell {
 public:
+    void addGameMessage(int kind, const std::string& key, const std::wstring& nation, const std::wstring& tech) override
+    {
+        SLNullShell::addGameMessage(kind, key, nation, tech);
+        PostGameMessage(kind, key, {{"nation", nation, ""}, {"tech", tech, ""}});
+    }
     void requestMainMenu() override
     {
         SLNullShell::requestMainMenu();
@@ -63,9 +69,16 @@ public:
     }
 };
 
-/// A dying player's defeat window; the rest of the interface is recorded until it exists.
+/// A dying player's defeat window and the game messages; the rest of the interface is recorded until it exists.
 class SessionPlayerGui : public SLNullPlayerGui {
 public:
+    void postGameMessage(int type, const std::string& textKey, const std::vector<Argument>& args, const std::wstring& source) override
+    {
+        SLNullPlayerGui::postGameMessage(type, textKey, args, source);
+        std::vector<SLMessageArg> kept;
+        for (const Argument& arg : args) kept.emplace_back(arg.name, arg.text, arg.clickScript);
+        PostGameMessage(type, textKey, kept, source);
+    }
     void showDefeatWindow(int playerId) override
     {
         SLNullPlayerGui::showDefeatWindow(playerId);

@@ -14,6 +14,7 @@
 #include "StrategicLevel/diplomacy/SLDiplomacyManager.h"
 #include "StrategicLevel/diplomacy/SLDiplomacyPrompts.h"
 #include "StrategicLevel/diplomacy/SLWorldPolicy.h"
+#include "StrategicLevel/events/SLMessageManager.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/files/MapObjectFiles.h"
 #include "StrategicLevel/map/files/ParamTables.h"
@@ -103,8 +104,8 @@ uint32_t colourOfRow(const OIP::IAttribute* row)
     return 0xFF000000u | byte(c[0]) << 16 | byte(c[1]) << 8 | byte(c[2]);
 }
 
-// The diplomacy's questions and notices in the game's own message boxes; the rest is recorded until
-// the diplomacy page and the message log exist.
+// The diplomacy's questions and notices in the game's own message boxes, its news in the game messages;
+// the rest is recorded until the diplomacy page exists.
 class FrontEndDiplomacyGui : public SLNullDiplomacyGui {
 public:
     void showMessageBox(const std::wstring& text, int kind, const std::string& script) override
@@ -129,6 +130,11 @@ public:
         text->setWidgetText("date", date, "", false);
         text->updateLayout(true);
     }
+    void addGameMessage(int type, const std::string& key, const std::wstring& nation1, const std::wstring& nation2) override
+    {
+        SLNullDiplomacyGui::addGameMessage(type, key, nation1, nation2);
+        PostGameMessage(type, key, {{"nation1", nation1, ""}, {"nation2", nation2, ""}});
+    }
 };
 
 }  // namespace
@@ -141,6 +147,7 @@ void StrategicSession::teardown()
 {
     // The map screen's state and selection name persons and cities: they go before them.
     m_screen.reset();
+    teardownEventsAndAI();
     if (m_routes) m_routes->setRouteDrawer(nullptr);
     m_routeLines.reset();
     if (m_ground && m_scene) m_scene->removeRenderObject(m_ground, true);
@@ -228,6 +235,7 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     m_random.setState(m_campaign.seed);
     StrategicRandom::setCurrent(&m_random);
     installScripts(gameParams);
+    buildMessages();
 
     const OIP::IAttribute* startParams = slparams::child(gameParams, "StrategicCitiesStartParams");
     std::string objectsText;
@@ -327,6 +335,7 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     SLBattlesFace::install(m_battles.get());
     startPersons();
     startMapScreen();
+    buildPlayerAIs();
     m_level.setDate(m_campaign.startDate);
     m_level.setDayNumber(1);
     if (m_scene) buildView();
@@ -499,6 +508,7 @@ void StrategicSession::store(const AttrHolder& root) const
     if (m_persons) m_persons->store(node);
     if (m_armies) m_armies->store(node);
     if (m_map) m_map->getZoneMap().store(node);
+    storeEventsAndAI(node);
 }
 
 bool StrategicSession::load(const AttrHolder& root)
@@ -518,6 +528,7 @@ bool StrategicSession::load(const AttrHolder& root)
     if (m_persons && !m_persons->load(node)) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no persons; they keep their start");
     if (m_armies && !m_armies->load(node)) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no armies; they keep their start");
     if (!m_map->getZoneMap().load(node)) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no zone history");
+    loadEventsAndAI(node);
     if (m_worldPolicy) {
         m_worldPolicy->rebuildBorders();
         m_worldPolicy->recalculate();

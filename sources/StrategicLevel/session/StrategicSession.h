@@ -31,6 +31,8 @@ class SLFishManager;
 class SLGroundRenderObject;
 class SLMapScreen;
 class SLArmiesManager;
+class SLMessageManager;
+class SLPlayerAIManager;
 class SLFortificationManager;
 class SLLiveBattleWorld;
 class SLSciences;
@@ -107,6 +109,8 @@ public:
     SLDiplomacyManager* getDiplomacy() const { return m_diplomacy.get(); }
     SLArmiesManager* getArmies() const { return m_armies.get(); }
     CBattleManager* getBattles() const { return m_battles.get(); }
+    SLMessageManager* getMessages() const { return m_messages.get(); }
+    SLPlayerAIManager* getPlayerAIs() const { return m_playerAIs.get(); }
     SLFortificationManager* getFortifications() const { return m_forts.get(); }
     SLSciences* getSciences() const { return m_sciences.get(); }
     SLSessionWindows* getWindows() const { return m_windows.get(); }
@@ -137,6 +141,12 @@ private:
     void installScripts(const OIP::IAttribute* gameParams);
     /// After every manager: "SLLevel" becomes nil and the script classes go.
     void removeScripts();
+    // The game messages (made first, so every part may post from its start) and the players' AIs (StrategicSessionAI.cpp).
+    void buildMessages();
+    void buildPlayerAIs();
+    void teardownEventsAndAI();
+    void storeEventsAndAI(const AttrHolder& node) const;
+    void loadEventsAndAI(const AttrHolder& node);
 
     CStrategicLevel& m_level;
     CSceneManager* m_scene;
@@ -167,6 +177,8 @@ private:
     std::unique_ptr<SLLiveBattleWorld> m_battleWorld;
     std::unique_ptr<CBattleManager> m_battles;
     std::unique_ptr<SLMapScreen> m_screen;
+    std::unique_ptr<SLMessageManager> m_messages;
+    std::unique_ptr<SLPlayerAIManager> m_playerAIs;
     std::vector<int> m_cityTokens;
     SLGroundRenderObject* m_ground = nullptr;  ///< owned by the scene
     std::map<std::string, uint32_t> m_nationColours;

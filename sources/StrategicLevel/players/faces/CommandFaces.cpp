@@ -31,6 +31,12 @@ const char* GetTaskTypeName(int type)
     return type >= 0 && type < int(sizeof names / sizeof names[0]) ? names[type] : "ttInvalid";
 }
 
+int GetTaskDefaultPriority(int type)
+{
+    static constexpr int priorities[] = {2, 3, 0, 1, 1, 1, 3, 0, 0};
+    return type >= 0 && type < int(sizeof priorities / sizeof priorities[0]) ? priorities[type] : -1;
+}
+
 std::string SLArmyRef::text() const
 {
     switch (kind) {

@@ -24,10 +24,36 @@ enum SLTaskType {
 /// The name of a task type; "ttInvalid" for any other number.
 const char* GetTaskTypeName(int type);
 
-/// A task of a player's war AI that a person carries out. The war AI owns it; persons point at it.
+/**
+ * The default priority of a task type: 2 ttAttackCity, 3 ttAttackPerson and ttReinforcement,
+ * 1 ttFort, ttApplySkill and ttForcesRedeployment, 0 the agents' and ttDissentChange; −1 for any
+ * other number (the placeholder type 10 of a task being loaded, or a damaged one), which ranks
+ * below every type.
+ */
+int GetTaskDefaultPriority(int type);
+
+/**
+ * A task of a player's war AI that a person carries out: its name (as a rule the target city's),
+ * type, priority and day (0 when made; kept by saves). The war AI owns it; persons point at it.
+ */
 struct SLTaskAI {
     std::string name;
     int type = -1;
+    int priority = -1;
+    int day = 0;
+
+    /// A new task of that type with the type's default priority.
+    static SLTaskAI make(const std::string& name, int type) { return SLTaskAI{name, type, GetTaskDefaultPriority(type), 0}; }
+    /**
+     * A person busy with this task may be taken for a task of `otherType`: this priority is below
+     * that type's default. Never for a type without a priority, so an unknown kind of job takes
+     * nobody away.
+     */
+    bool hasLowerPriority(int otherType) const
+    {
+        const int other = GetTaskDefaultPriority(otherType);
+        return other >= 0 && priority < other;
+    }
 };
 
 /// An army as the commands name it: a person's, a city's garrison, or a city's fortification's.

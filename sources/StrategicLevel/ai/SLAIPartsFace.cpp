@@ -1,0 +1,16 @@
+/** @file SLAIPartsFace.cpp The slot of the AI parts' face and its null object. */
+#include "StrategicLevel/ai/SLAIPartsFace.h"
+
+SL_DEFINE_FACE_SLOT(SLAIPartsFace, SLNullAIParts)
+
+void SLNullAIParts::developPersonSkills(int playerId, int personId)
+{
+    record.add("developPersonSkills " + std::to_string(playerId) + ' ' + std::to_string(personId));
+}
+
+void SLNullAIParts::onForeignPerson(int playerId, int personId)
+{
+    record.add("onForeignPerson " + std::to_string(playerId) + ' ' + std::to_string(personId));
+}
+
+void SLNullAIParts::forcesDay(int playerId, int offset) { record.add("forcesDay " + std::to_string(playerId) + ' ' + std::to_string(offset)); }

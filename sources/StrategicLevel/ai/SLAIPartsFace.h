@@ -1,0 +1,72 @@
+/** @file SLAIPartsFace.h What the player AI's day reaches of its parts not built yet: economist, builder, war AI, forces provider, agents, personnel. */
+#pragma once
+
+#include "StrategicLevel/map/faces/FaceRecord.h"
+#include "core/attr/Attr.h"
+
+/**
+ * The specialised parts of a computer player, each called by the player AI's day in a fixed order
+ * (see SLPlayerAI). A part implements its operations and installs itself when it is built; until
+ * then `get()` answers with the null object, which records each call (name and player id) and
+ * does nothing. Installers keep ownership and uninstall before they die. Main thread only.
+ */
+class SLAIPartsFace {
+public:
+    virtual ~SLAIPartsFace() = default;
+
+    // Economist
+    virtual void economistDay(int playerId) = 0;
+    virtual void economistWeeklyReview(int playerId) = 0;
+    // Personnel and research
+    virtual void hirePerson(int playerId) = 0;
+    virtual void chooseResearch(int playerId) = 0;
+    virtual void ensureMainPerson(int playerId) = 0;
+    virtual void developPersonSkills(int playerId, int personId) = 0;
+    // Builder
+    virtual void builderWeek(int playerId) = 0;
+    // War AI
+    virtual void makeFortification(int playerId) = 0;
+    virtual void warDay(int playerId) = 0;
+    virtual void landingStep(int playerId) = 0;
+    virtual void onForeignPerson(int playerId, int personId) = 0;
+    /// The war AI's part of the "PlayerAI" node ("PlayerWarAI").
+    virtual void storeWar(int playerId, const AttrHolder& aiNode) const = 0;
+    virtual bool loadWar(int playerId, const AttrHolder& aiNode) = 0;
+    // Forces provider (the offset is added to the day and the weekly phase)
+    virtual void forcesDay(int playerId, int offset) = 0;
+    // Person-skills AI
+    virtual void personSkillsUpdate(int playerId) = 0;
+    // Agents, agitation, industry
+    virtual void agitateOurCities(int playerId) = 0;
+    virtual void increaseIndustryProduction(int playerId) = 0;
+
+    static SLAIPartsFace& get();
+    static void install(SLAIPartsFace* face);
+};
+
+class SLNullAIParts : public SLAIPartsFace {
+public:
+    void economistDay(int playerId) override { note("economistDay", playerId); }
+    void economistWeeklyReview(int playerId) override { note("economistWeeklyReview", playerId); }
+    void hirePerson(int playerId) override { note("hirePerson", playerId); }
+    void chooseResearch(int playerId) override { note("chooseResearch", playerId); }
+    void ensureMainPerson(int playerId) override { note("ensureMainPerson", playerId); }
+    void developPersonSkills(int playerId, int personId) override;
+    void builderWeek(int playerId) override { note("builderWeek", playerId); }
+    void makeFortification(int playerId) override { note("makeFortification", playerId); }
+    void warDay(int playerId) override { note("warDay", playerId); }
+    void landingStep(int playerId) override { note("landingStep", playerId); }
+    void onForeignPerson(int playerId, int personId) override;
+    void storeWar(int, const AttrHolder&) const override {}
+    /// Nothing was saved, so nothing is missing.
+    bool loadWar(int, const AttrHolder&) override { return true; }
+    void forcesDay(int playerId, int offset) override;
+    void personSkillsUpdate(int playerId) override { note("personSkillsUpdate", playerId); }
+    void agitateOurCities(int playerId) override { note("agitateOurCities", playerId); }
+    void increaseIndustryProduction(int playerId) override { note("increaseIndustryProduction", playerId); }
+
+    mutable FaceRecord record;
+
+private:
+    void note(const char* call, int playerId) { record.add(std::string(call) + ' ' + std::to_string(playerId)); }
+};

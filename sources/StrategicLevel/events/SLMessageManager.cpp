@@ -1,0 +1,363 @@
+/** @file SLMessageManager.cpp The game messages, their packed records and their save. */
+#include "StrategicLevel/events/SLMessageManager.h"
+
+#include "StrategicLevel/map/shell/CStrategicLevel.h"
+#include "core/diag/LogStream.h"
+#include "core/io/DataChunk.h"
+#include "core/io/Storeable.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+/// Wide text as UTF-16 code units (characters past the basic plane as surrogate pairs).
+std::vector<uint16_t> toUtf16(const std::wstring& text)
+{
+    std::vector<uint16_t> units;
+    units.reserve(text.size());
+    for (wchar_t ch : text) {
+        const uint32_t c = static_cast<uint32_t>(ch);
+        if (c >= 0x10000 && c <= 0x10FFFF) {
+            units.push_back(static_cast<uint16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            units.push_back(static_cast<uint16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            units.push_back(static_cast<uint16_t>(c > 0xFFFF ? 0xFFFD : c));
+        }
+    }
+    return units;
+}
+
+std::wstring fromUtf16(const std::vector<uint16_t>& units)
+{
+    std::wstring text;
+    text.reserve(units.size());
+    for (size_t i = 0; i < units.size(); ++i) {
+        const uint32_t u = units[i];
+        if (u >= 0xD800 && u < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
+            text.push_back(static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00)));
+            ++i;
+        } else {
+            text.push_back(static_cast<wchar_t>(u));
+        }
+    }
+    return text;
+}
+
+/**
+ * Writes the parts of a record one after another into a chunk's data area. A part (its count and
+ * its bytes) that would not fit whole is left out, and so is every part after it: a reader takes
+ * the parts by position, so a later part written in the gap would be read as the missing one.
+ */
+class RecordWriter {
+public:
+    explicit RecordWriter(NetDataChunk& chunk) : m_chunk(chunk), m_at(chunk.begin()) {}
+
+    void int32(int32_t value) { part(nullptr, 0, &value, 4); }
+    void text(const std::string& value)
+    {
+        const uint16_t count = static_cast<uint16_t>(std::min<size_t>(value.size(), 0xFFFF));
+        part(&count, 2, value.data(), count);
+    }
+    void wideText(const std::wstring& value)
+    {
+        std::vector<uint16_t> units = toUtf16(value);
+        if (units.size() > 0xFFFF) units.resize(0xFFFF);
+        const uint16_t count = static_cast<uint16_t>(units.size());
+        part(&count, 2, units.data(), uint32_t(count) * 2);
+    }
+    void finish() { m_chunk.length = static_cast<uint16_t>(m_at - m_chunk.begin()); }
+
+private:
+    void part(const void* head, uint32_t headBytes, const void* body, uint32_t bodyBytes)
+    {
+        const uint32_t used = uint32_t(m_at - m_chunk.begin());
+        if (m_full || used + headBytes + bodyBytes > NetDataChunk::DATA_SIZE) {
+            m_full = true;
+            return;
+        }
+        if (headBytes) std::memcpy(m_at, head, headBytes);
+        if (bodyBytes) std::memcpy(m_at + headBytes, body, bodyBytes);
+        m_at += headBytes + bodyBytes;
+    }
+
+    NetDataChunk& m_chunk;
+    uint8_t* m_at;
+    bool m_full = false;
+};
+
+/**
+ * Reads the parts back within the bytes the record holds (its stored length, not the whole data
+ * area): a part not there whole is not read, nor any after it, and its field keeps its value.
+ */
+class RecordReader {
+public:
+    explicit RecordReader(const NetDataChunk& chunk) : m_chunk(chunk) {}
+
+    bool int32(int32_t& value) { return take(&value, 4); }
+    bool text(std::string& value)
+    {
+        uint16_t count = 0;
+        if (!peekCount(count) || !has(2u + count)) return stop();
+        value.assign(reinterpret_cast<const char*>(m_chunk.begin() + m_pos + 2), count);
+        m_pos += 2u + count;
+        return true;
+    }
+    bool wideText(std::wstring& value)
+    {
+        uint16_t count = 0;
+        if (!peekCount(count) || !has(2u + uint32_t(count) * 2)) return stop();
+        std::vector<uint16_t> units(count);
+        if (count) std::memcpy(units.data(), m_chunk.begin() + m_pos + 2, size_t(count) * 2);
+        value = fromUtf16(units);
+        m_pos += 2u + uint32_t(count) * 2;
+        return true;
+    }
+
+private:
+    bool has(uint32_t bytes) const { return !m_stopped && m_pos + bytes <= m_chunk.length; }
+    bool stop()
+    {
+        m_stopped = true;
+        return false;
+    }
+    bool peekCount(uint16_t& count)
+    {
+        if (!has(2)) return false;
+        std::memcpy(&count, m_chunk.begin() + m_pos, 2);
+        return true;
+    }
+    bool take(void* target, uint32_t bytes)
+    {
+        if (!has(bytes)) return stop();
+        std::memcpy(target, m_chunk.begin() + m_pos, bytes);
+        m_pos += bytes;
+        return true;
+    }
+
+    const NetDataChunk& m_chunk;
+    uint32_t m_pos = 0;
+    bool m_stopped = false;
+};
+
+void storeRecord(const AttrHolder& node, const char* name, NetDataChunk& chunk)
+{
+    chunk.kind = 0;
+    auto* bytes = new OCC::DataChunk(int(chunk.getStoredSize()));
+    chunk.store(bytes->data());
+    node.getBinaryAttribute(name, true)->setValue(Attr::DataChunkPtr(bytes));
+}
+
+/// The record packed under `name` in node: false when node has none (the named attributes then serve); a damaged one is logged.
+bool readRecord(const AttrHolder& node, const char* name, NetDataChunk& chunk, bool& readable)
+{
+    const Attr::AttributePtr& packed = node ? node.getAttribute(name) : Attr::AttributePtr();
+    if (!packed || packed->getType() != Attr::TYPE_BINARY) return false;
+    const Attr::DataChunkPtr bytes = node.getBinaryAttribute(name, false)->getValue();
+    readable = bytes && bytes->size() >= int(NetDataChunk::HEADER_SIZE) && chunk.load(bytes->data(), bytes->data() + bytes->size());
+    if (!readable)
+        OCC::LogStream::writeLine("ERROR", std::string("SLMessageManager::load: a damaged \"") + name + "\" record; its fields keep their values");
+    return true;
+}
+
+bool childOfType(const AttrHolder& node, const char* name, int type)
+{
+    const Attr::AttributePtr& child = node ? node.getAttribute(name) : Attr::AttributePtr();
+    return child && child->getType() == type;
+}
+
+void readNamedString(const AttrHolder& node, const char* name, std::string& field)
+{
+    if (childOfType(node, name, Attr::TYPE_STRING)) field = node.getStringAttribute(name, false)->getValue();
+}
+
+void readNamedWide(const AttrHolder& node, const char* name, std::wstring& field)
+{
+    if (childOfType(node, name, Attr::TYPE_WIDESTRING)) field = node.getWideStringAttribute(name, false)->getValue();
+}
+
+/**
+ * The one form of every persistent record here: storing packs the fields (write) into the binary
+ * attribute `name` of node; loading reads that attribute back (read), or, when node has none, the
+ * fields' named attributes (named). A damaged record is reported and changes nothing.
+ */
+template <class Write, class Read, class Named>
+void serializeRecord(const AttrHolder& node, const char* name, bool loading, Write write, Read read, Named named)
+{
+    if (!node) return;
+    NetDataChunk chunk;
+    if (!loading) {
+        RecordWriter out(chunk);
+        write(out);
+        out.finish();
+        storeRecord(node, name, chunk);
+        return;
+    }
+    bool readable = false;
+    if (!readRecord(node, name, chunk, readable)) {
+        named(node);
+    } else if (readable) {
+        RecordReader in(chunk);
+        read(in);
+    }
+}
+
+/// The index in a child's name of the form prefix + decimal digits; −1 for any other name.
+int indexOfName(const std::string& name, const std::string& prefix)
+{
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return -1;
+    const std::string digits = name.substr(prefix.size());
+    if (digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return -1;
+    return std::stoi(digits);
+}
+
+}  // namespace
+
+void SLMessageArg::serialize(const AttrHolder& node, bool loading)
+{
+    serializeRecord(
+        node, "SLMessageArg", loading,
+        [this](RecordWriter& out) {
+            out.text(Name);
+            out.text(Script);
+            out.wideText(Value);
+        },
+        [this](RecordReader& in) { in.text(Name) && in.text(Script) && in.wideText(Value); },
+        [this](const AttrHolder& named) {
+            readNamedString(named, "Name", Name);
+            readNamedString(named, "Script", Script);
+            readNamedWide(named, "Value", Value);
+        });
+}
+
+SLMessage::SLMessage() = default;
+
+SLMessage::SLMessage(int type, std::string ids, const GameDate& date) : Type(type), Ids(std::move(ids)), Date(date)
+{
+    Arguments.reserve(5);
+}
+
+void SLMessage::addArg(const std::string& name, const std::wstring& value, const std::string& script)
+{
+    Arguments.push_back(std::make_unique<SLMessageArg>(name, value, script));
+}
+
+const SLMessageArg* SLMessage::getArg(size_t index) const { return index < Arguments.size() ? Arguments[index].get() : nullptr; }
+
+bool SLMessage::nextArg(const SLMessageArg*& arg) const
+{
+    while (m_cursor < Arguments.size()) {
+        arg = Arguments[m_cursor++].get();
+        if (arg) return true;
+    }
+    m_cursor = 0;
+    arg = nullptr;
+    return false;
+}
+
+void SLMessage::serialize(const AttrHolder& node, bool loading)
+{
+    serializeRecord(
+        node, "SLMessage", loading,
+        [this](RecordWriter& out) {
+            out.int32(Type);
+            out.text(Ids);
+            out.wideText(Source);
+        },
+        [this](RecordReader& in) {
+            int32_t type = Type;
+            if (in.int32(type)) Type = type;
+            in.text(Ids) && in.wideText(Source);
+        },
+        [this](const AttrHolder& named) {
+            if (childOfType(named, "Type", Attr::TYPE_INTEGER)) Type = named.getIntAttribute("Type", false)->getValue();
+            readNamedString(named, "Ids", Ids);
+            readNamedWide(named, "Source", Source);
+        });
+}
+
+void SLMessage::store(const AttrHolder& node) const
+{
+    const_cast<SLMessage*>(this)->serialize(node, false);
+    Date.toString(node.getStringAttribute("Date", true));
+    if (Arguments.empty()) return;
+    const AttrHolder list = node.getObjectAttribute("Arguments", true);
+    for (size_t i = 0; i < Arguments.size(); ++i)
+        if (Arguments[i]) Arguments[i]->serialize(list.getObjectAttribute(std::to_string(i), true), false);
+}
+
+bool SLMessage::load(const AttrHolder& node)
+{
+    serialize(node, true);
+    if (childOfType(node, "Date", Attr::TYPE_STRING) && !Date.fromString(node.getStringAttribute("Date", false)))
+        OCC::LogStream::writeLine("WARNING", "SLMessage::load: the message \"" + Ids + "\" has a bad date; it keeps year 0");
+    const AttrHolder list = node.getObjectAttribute("Arguments", false);
+    if (!list) return true;
+    // Each argument goes to the place its name gives; names outside the list are passed over.
+    std::vector<std::unique_ptr<SLMessageArg>> slots(size_t(list.getAttributeCount()));
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        const AttrHolder child = AttrHolder::fromAttribute(it->second);
+        const int index = child ? indexOfName(it->first, "") : -1;
+        if (index < 0 || size_t(index) >= slots.size()) continue;
+        auto arg = std::make_unique<SLMessageArg>();
+        arg->serialize(child, true);
+        slots[size_t(index)] = std::move(arg);
+    }
+    Arguments.clear();
+    for (auto& slot : slots)
+        if (slot) Arguments.push_back(std::move(slot));
+    m_cursor = 0;
+    return true;
+}
+
+SLMessageManager::SLMessageManager() { m_messages.reserve(1000); }
+
+SLMessageManager::~SLMessageManager() = default;
+
+SLMessage* SLMessageManager::addMessage(int type, const std::string& idsKey)
+{
+    const CStrategicLevel* level = CStrategicLevel::getInstance();
+    m_messages.push_back(std::make_unique<SLMessage>(type, idsKey, level ? level->getCurrentDate() : GameDate(0, 1, 1)));
+    m_changed = true;
+    return m_messages.back().get();
+}
+
+SLMessage* SLMessageManager::getMessage(size_t index) const { return index < m_messages.size() ? m_messages[index].get() : nullptr; }
+
+void SLMessageManager::store(const AttrHolder& parent) const
+{
+    const AttrHolder node = parent.getObjectAttribute("MessageManager", true);
+    for (size_t i = 0; i < m_messages.size(); ++i) m_messages[i]->store(node.getObjectAttribute("Message_" + std::to_string(i), true));
+}
+
+bool SLMessageManager::load(const AttrHolder& parent)
+{
+    const AttrHolder node = parent ? parent.getObjectAttribute("MessageManager", false) : AttrHolder();
+    if (!node) return false;
+    // Every "Message_<i>" child in the order of its number: a gap in the numbers loses no message after it.
+    std::vector<std::pair<int, AttrHolder>> children;
+    for (auto it = node.begin(); it != node.end(); ++it) {
+        const AttrHolder child = AttrHolder::fromAttribute(it->second);
+        const int index = child ? indexOfName(it->first, "Message_") : -1;
+        if (index >= 0) children.emplace_back(index, child);
+    }
+    std::sort(children.begin(), children.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    m_messages.reserve(m_messages.size() + children.size());
+    for (const auto& [index, child] : children) {
+        auto message = std::make_unique<SLMessage>();
+        message->load(child);
+        m_messages.push_back(std::move(message));
+    }
+    m_changed = true;
+    return true;
+}
+
+SLMessage* PostGameMessage(int type, const std::string& idsKey, const std::vector<SLMessageArg>& args, const std::wstring& source)
+{
+    SLMessageManager* manager = SLMessageManager::getInstance();
+    if (!manager) return nullptr;
+    SLMessage* message = manager->addMessage(type, idsKey);
+    for (const SLMessageArg& arg : args) message->addArg(arg.Name, arg.Value, arg.Script);
+    if (!source.empty()) message->setSource(source);
+    return message;
+}

@@ -1,0 +1,43 @@
+/** @file StrategicSessionAI.cpp The session's game messages and players' AIs: made, saved and removed with the campaign. */
+#include "StrategicLevel/ai/SLPlayerAIManager.h"
+#include "StrategicLevel/diplomacy/SLDiplomacyManager.h"
+#include "StrategicLevel/events/SLCheckDayCounterCmd.h"
+#include "StrategicLevel/events/SLMessageManager.h"
+#include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/session/StrategicSession.h"
+#include "core/diag/LogStream.h"
+
+void StrategicSession::buildMessages()
+{
+    // Saved programs may hold the generic commands: their makers must be known before any load.
+    (void)GenericCommandsRegistered();
+    m_messages = std::make_unique<SLMessageManager>();
+}
+
+void StrategicSession::buildPlayerAIs()
+{
+    m_playerAIs = std::make_unique<SLPlayerAIManager>(*m_players);
+    // The player AIs take the foreign policy decisions on their own monthly days.
+    if (m_diplomacy) m_diplomacy->setRunsInitiatives(false);
+}
+
+void StrategicSession::teardownEventsAndAI()
+{
+    if (m_diplomacy) m_diplomacy->setRunsInitiatives(true);
+    m_playerAIs.reset();
+    m_messages.reset();
+}
+
+void StrategicSession::storeEventsAndAI(const AttrHolder& node) const
+{
+    if (m_messages) m_messages->store(node);
+}
+
+void StrategicSession::loadEventsAndAI(const AttrHolder& node)
+{
+    if (!m_messages) return;
+    // The loaded game's messages replace those of the game that ran before.
+    m_messages.reset();
+    m_messages = std::make_unique<SLMessageManager>();
+    if (!m_messages->load(node)) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no \"MessageManager\"; no messages");
+}
