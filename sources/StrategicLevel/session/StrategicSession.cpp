@@ -30,6 +30,7 @@
 #include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "StrategicLevel/players/science/SLScience.h"
 #include "StrategicLevel/session/SLMapView.h"
+#include "StrategicLevel/session/SLSessionHud.h"
 #include "StrategicLevel/session/SLSessionWindows.h"
 #include "app/CBrenmoor.h"
 #include "app/Engine.h"
@@ -120,6 +121,7 @@ StrategicSession::~StrategicSession() { teardown(); }
 
 void StrategicSession::teardown()
 {
+    m_hud.reset();
     if (m_routes) m_routes->setRouteDrawer(nullptr);
     m_routeLines.reset();
     if (m_ground && m_scene) m_scene->removeRenderObject(m_ground, true);
@@ -302,6 +304,7 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     m_level.setDate(m_campaign.startDate);
     m_level.setDayNumber(1);
     if (m_scene) buildView();
+    buildHud();
     OCC::LogStream::writeLine("MESSAGE", "StrategicSession::start: the campaign \"" + m_campaign.name + "\" runs with " +
                               std::to_string(m_cities->getCityCount()) + " cities and " +
                               std::to_string(m_players->getPlayerCount()) + " players");
@@ -404,6 +407,13 @@ void StrategicSession::updateStep(float)
     m_tokens->update();
     m_panels->update();
     m_panels->updatePosition();
+    if (m_hud) m_hud->update();
+}
+
+// The HUD frame: built only when the interface holds its scripts.
+void StrategicSession::buildHud()
+{
+    if (SLSessionHud::interfaceReady()) m_hud = std::make_unique<SLSessionHud>(m_cities.get(), m_armies.get(), m_forts.get(), m_panels.get());
 }
 
 void StrategicSession::dayPassed(int day)

@@ -30,6 +30,7 @@ class SLArmiesManager;
 class SLFortificationManager;
 class SLLiveBattleWorld;
 class SLSciences;
+class SLSessionHud;
 class SLSessionWindows;
 class SLPersonManager;
 class SLPlayersManager;
@@ -104,6 +105,7 @@ public:
     SLFortificationManager* getFortifications() const { return m_forts.get(); }
     SLSciences* getSciences() const { return m_sciences.get(); }
     SLSessionWindows* getWindows() const { return m_windows.get(); }
+    SLSessionHud* getHud() const { return m_hud.get(); }
     /// The token slot of each city, by city id.
     const std::vector<int>& getCityTokens() const { return m_cityTokens; }
     SLGroundRenderObject* getGround() const { return m_ground; }
@@ -120,6 +122,7 @@ private:
     void startPersons();
     void paintCityTokens();
     void teardown();
+    void buildHud();
 
     CStrategicLevel& m_level;
     CSceneManager* m_scene;
@@ -146,6 +149,7 @@ private:
     std::unique_ptr<SLFortificationManager> m_forts;
     std::unique_ptr<SLLiveBattleWorld> m_battleWorld;
     std::unique_ptr<CBattleManager> m_battles;
+    std::unique_ptr<SLSessionHud> m_hud;  ///< the HUD frame, with a window only
     std::vector<int> m_cityTokens;
     SLGroundRenderObject* m_ground = nullptr;  ///< owned by the scene
     std::map<std::string, uint32_t> m_nationColours;

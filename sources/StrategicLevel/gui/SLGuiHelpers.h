@@ -1,0 +1,53 @@
+/** @file SLGuiHelpers.h Small functions the strategic windows and HUD share: nation names, hot keys, text widths and fitted texts, element look-ups. */
+#pragma once
+
+#include "core/maths/Vector.h"
+
+#include <string>
+
+namespace gui_elements {
+class GuiElement;
+class TextAreaGuiElement;
+}  // namespace gui_elements
+
+/// The nation's name in the player's words: the text of "IDS_NATION_" + nation (the key itself when the table lacks it).
+std::wstring GetNationName(const std::string& nation);
+/// The target's hot keys become the source's specification, a blank and its own; nothing when either is missing.
+void AddHotkeysFromGuiElement(const std::string& targetName, const std::string& sourceName);
+/// The width of the element's current caption in its own font.
+float GetCaptionWidth(gui_elements::TextAreaGuiElement* text);
+/**
+ * The extent of the container's effectively visible children, in each child's own metrics:
+ * from the smallest left (never above 0) to the largest right edge (never below 0).
+ */
+float GetVisibleChildrenExtent(gui_elements::GuiElement* container);
+/// Appends as many whole copies of the pattern as fit in the element's width after its caption.
+void FillWithPattern(gui_elements::TextAreaGuiElement* text, const std::wstring& pattern);
+/// The caption becomes left, the fillers that fit between (n − 1 of the n that fit, none below 2), then right.
+void ComposeFittedText(gui_elements::TextAreaGuiElement* text, const std::wstring& left, const std::wstring& right,
+                       const std::wstring& filler);
+/// left and right joined by fillers to the width, measured in a temporary element "SL/TempTA" made from the template.
+std::wstring JustifyTextPair(const std::wstring& left, const std::wstring& right, const std::wstring& filler, float width,
+                             const std::string& templateName);
+/// min.x ≤ point.x ≤ max.x and min.y ≤ point.y ≤ max.y.
+bool PointInRect(const Vector3& min, const Vector3& max, const Vector3& point);
+
+/**
+ * The look-ups every HUD panel makes. An overlay script may leave an element out: these find
+ * nothing then, and the callers skip what is missing instead of failing.
+ */
+namespace slgui {
+gui_elements::GuiElement* element(const std::string& name);
+void setShown(const std::string& name, bool shown);
+/// The button's pressed state (a button or check box); nothing when missing.
+void setPressed(const std::string& name, bool pressed);
+bool isPressed(const std::string& name);
+void setEnabled(const std::string& name, bool enabled);
+void showOverlay(const std::string& name, bool shown);
+/// The progress bar set absolutely, held to [0, 1] without the usual cap below full.
+void setProgress(gui_elements::GuiElement* bar, float value);
+/// The number after the last "_" of a name; −1 when none is there.
+int indexAfterLastUnderscore(const std::string& name);
+/// "IDS_" + the key up to, not including, its last "_" (the whole key without one).
+std::string nameKeyOf(const std::string& templateKey);
+}  // namespace slgui
