@@ -14,11 +14,6 @@
 
 using gui_elements::GuiElement;
 
-namespace {
-constexpr float kHintTextWidth = 300.0f;
-constexpr float kHintPanelWidth = 302.0f;
-}  // namespace
-
 void CSLBuildBar::Record::setPercent(int percent)
 {
     slgui::setProgress(progress.get(), float(percent) * 0.01f);
@@ -111,27 +106,15 @@ GuiElement* CSLBuildBar::getToolTipElement(GuiElement* owner)
 {
     if (!owner) return nullptr;
     const int index = slgui::indexAfterLastUnderscore(owner->getName());
-    GuiElement* panel = slgui::element("sl_hyper_text_hint_panel");
-    auto* text = gui_elements::findGameElement<gui_elements::HyperTextGuiElement>("sl_hyper_text_hint_ht");
-    if (!panel || !text) return nullptr;
-    text->clear();
-    text->setWidth(kHintTextWidth);
-    panel->setWidth(kHintPanelWidth);
-    if (const ArgStringTable* records = ArgStringTable::getInstance()) {
-        const ArgStringRecord& r = records->findRecord("IDS_HINT_SLInProgressSquadIcon");
-        FillHyperTextFromRecord(*text, r.markup, r.attributes, true, Colour{1, 1, 1, 1});
-    }
+    gui_elements::HyperTextGuiElement* text = slgui::beginHint("IDS_HINT_SLInProgressSquadIcon");
+    if (!text) return nullptr;
     const std::vector<SLHudQuery> queue = city >= 0 ? SLHudFace::get().getCityQueue(city) : std::vector<SLHudQuery>();
     if (index < 0 || size_t(index) >= queue.size()) return nullptr;
     const SLHudQuery& q = queue[size_t(index)];
     text->setWidgetText("name", GetString(slgui::nameKeyOf(q.itemKey)), "", false);
     text->setWidgetText("percent", std::to_wstring(q.percent), "", false);
     text->setWidgetText("remained", std::to_wstring(q.remainingDays), "", false);
-    text->updateLayout(false);
-    text->setHeight(text->contentHeight);
-    panel->setHeight(text->getHeight() - 20.0f);
-    text->updateLayout(false);
-    return panel;
+    return slgui::finishHint(text);
 }
 
 // ---- the men bar ----

@@ -68,9 +68,8 @@ void SLArmyInfoRows::mousePressed(gui_elements::MouseEvent& event)
 
 void SLArmyInfoRows::mouseDragged(gui_elements::MouseEvent& event)
 {
-    const Vector3 now = slgui::eventPixels(event);
-    const Vector3 lo(std::min(now.x, pressPoint.x), std::min(now.y, pressPoint.y), 0.0f);
-    const Vector3 hi(std::max(now.x, pressPoint.x), std::max(now.y, pressPoint.y), 0.0f);
+    Vector3 lo, hi;
+    slgui::dragRect(pressPoint, slgui::eventPixels(event), lo, hi);
     const bool ctrl = slgui::ctrlHeld(event);
     for (const auto& b : bars) b->selectInRect(lo, hi, !ctrl);
 }

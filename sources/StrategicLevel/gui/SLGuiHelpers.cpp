@@ -1,10 +1,13 @@
 /** @file SLGuiHelpers.cpp The shared helpers of the strategic GUI. */
 #include "StrategicLevel/gui/SLGuiHelpers.h"
 
+#include "core/text/ArgStringTable.h"
 #include "core/text/StringTable.h"
 #include "gui/GuiContainer.h"
 #include "gui/GuiManager.h"
 #include "gui/HotkeyBaseElement.h"
+#include "gui/game/ElementRef.h"
+#include "gui/hypertext/HyperTextGuiElement.h"
 #include "gui/overlays/Overlay.h"
 #include "gui/overlays/OverlayManager.h"
 #include "gui/widgets/ButtonGuiElement.h"
@@ -161,6 +164,38 @@ int indexAfterLastUnderscore(const std::string& name)
     const std::string tail = cut == std::string::npos ? name : name.substr(cut + 1);
     if (tail.empty() || tail.find_first_not_of("0123456789") != std::string::npos) return -1;
     return std::atoi(tail.c_str());
+}
+
+gui_elements::HyperTextGuiElement* beginHint(const std::string& recordKey)
+{
+    GuiElement* panel = element("sl_hyper_text_hint_panel");
+    auto* text = gui_elements::findGameElement<gui_elements::HyperTextGuiElement>("sl_hyper_text_hint_ht");
+    if (!panel || !text) return nullptr;
+    text->clear();
+    text->setWidth(300.0f);
+    panel->setWidth(302.0f);
+    if (const ArgStringTable* records = ArgStringTable::getInstance()) {
+        const ArgStringRecord& r = records->findRecord(recordKey);
+        FillHyperTextFromRecord(*text, r.markup, r.attributes, true, Colour{1, 1, 1, 1});
+    }
+    return text;
+}
+
+GuiElement* finishHint(gui_elements::HyperTextGuiElement* text)
+{
+    GuiElement* panel = element("sl_hyper_text_hint_panel");
+    if (!text || !panel) return nullptr;
+    text->updateLayout(false);
+    text->setHeight(text->contentHeight);
+    panel->setHeight(text->getHeight() - 20.0f);
+    text->updateLayout(false);
+    return panel;
+}
+
+void dragRect(const Vector3& press, const Vector3& now, Vector3& min, Vector3& max)
+{
+    min = Vector3(std::min(now.x, press.x), std::min(now.y, press.y), 0.0f);
+    max = Vector3(std::max(now.x, press.x), std::max(now.y, press.y), 0.0f);
 }
 
 std::string nameKeyOf(const std::string& templateKey)

@@ -8,6 +8,7 @@
 namespace gui_elements {
 class GuiElement;
 class TextAreaGuiElement;
+class HyperTextGuiElement;
 }  // namespace gui_elements
 
 /// The nation's name in the player's words: the text of "IDS_NATION_" + nation (the key itself when the table lacks it).
@@ -48,6 +49,15 @@ void showOverlay(const std::string& name, bool shown);
 void setProgress(gui_elements::GuiElement* bar, float value);
 /// The number after the last "_" of a name; −1 when none is there.
 int indexAfterLastUnderscore(const std::string& name);
+/**
+ * The shared hint of squad icons and queue items: "sl_hyper_text_hint_ht" cleared at 300 pixels
+ * wide in "sl_hyper_text_hint_panel" (302), filled from the argument string record in white.
+ * Null when either element is missing; finishHint then sizes the panel to the text and answers it.
+ */
+gui_elements::HyperTextGuiElement* beginHint(const std::string& recordKey);
+gui_elements::GuiElement* finishHint(gui_elements::HyperTextGuiElement* text);
+/// The rectangle a drag spans from the press point to the pointer (min and max per axis).
+void dragRect(const Vector3& press, const Vector3& now, Vector3& min, Vector3& max);
 /// "IDS_" + the key up to, not including, its last "_" (the whole key without one).
 std::string nameKeyOf(const std::string& templateKey);
 }  // namespace slgui

@@ -21,9 +21,6 @@ using gui_elements::GuiElement;
 
 namespace {
 
-constexpr float kHintTextWidth = 300.0f;
-constexpr float kHintPanelWidth = 302.0f;
-
 bool inside(float x, float y, float l, float t, float r, float b) { return x >= l && x <= r && y >= t && y <= b; }
 
 const SLSquad* squadOf(const CSLIcon* icon) { return icon ? static_cast<const SLSquad*>(icon->object) : nullptr; }
@@ -172,21 +169,10 @@ GuiElement* SLIconBar::getToolTipElement(GuiElement* owner)
     const int index = slgui::indexAfterLastUnderscore(owner->getName());
     const SLSquad* squad = squadOf(icon(index));
     if (!squad) return nullptr;
-    GuiElement* panel = slgui::element("sl_hyper_text_hint_panel");
-    auto* text = gui_elements::findGameElement<gui_elements::HyperTextGuiElement>("sl_hyper_text_hint_ht");
-    if (!panel || !text) return nullptr;
-    text->clear();
-    text->setWidth(kHintTextWidth);
-    panel->setWidth(kHintPanelWidth);
-    if (const ArgStringTable* records = ArgStringTable::getInstance())
-        FillHyperTextFromRecord(*text, records->findRecord("IDS_HINT_SLSquadIcon").markup,
-                                records->findRecord("IDS_HINT_SLSquadIcon").attributes, true, Colour{1, 1, 1, 1});
+    gui_elements::HyperTextGuiElement* text = slgui::beginHint("IDS_HINT_SLSquadIcon");
+    if (!text) return nullptr;
     fillSquadHint(*squad);
-    text->updateLayout(false);
-    text->setHeight(text->contentHeight);
-    panel->setHeight(text->getHeight() - 20.0f);
-    text->updateLayout(false);
-    return panel;
+    return slgui::finishHint(text);
 }
 
 // ---- the rows ----
@@ -319,9 +305,8 @@ void SLIconRows::mousePressed(gui_elements::MouseEvent& event)
 
 void SLIconRows::mouseDragged(gui_elements::MouseEvent& event)
 {
-    const Vector3 now = slgui::eventPixels(event);
-    const Vector3 lo(std::min(now.x, pressPoint.x), std::min(now.y, pressPoint.y), 0.0f);
-    const Vector3 hi(std::max(now.x, pressPoint.x), std::max(now.y, pressPoint.y), 0.0f);
+    Vector3 lo, hi;
+    slgui::dragRect(pressPoint, slgui::eventPixels(event), lo, hi);
     const bool ctrl = slgui::ctrlHeld(event);
     for (const auto& b : bars) b->selectInRect(lo, hi, !ctrl);
 }

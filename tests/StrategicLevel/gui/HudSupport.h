@@ -9,6 +9,7 @@
 #include "StrategicLevel/armies/SLSquadParams.h"
 #include "StrategicLevel/battles/SLFortification.h"
 #include "StrategicLevel/gui/SLHudFace.h"
+#include "StrategicLevel/map/faces/CityFace.h"
 #include "StrategicLevel/map/faces/RelationsFace.h"
 #include "StrategicLevel/map/session/StrategicRandom.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
@@ -33,8 +34,8 @@ inline std::string hudTables()
 {
     return "<object name=\"Players\"><object name=\"Alvenia\"/><object name=\"Borovia\"/></object><object name=\"Relations\"/>"
            "<object name=\"Units\">" +
-           unitRow("alv_rifles_1", "soldier", "sl_fort_1", 4) + unitRow("alv_mg_1", "machinegun", "sl_fort_2", 2) +
-           unitRow("alv_tanks_1", "tank", "sl_fort_3", 2) + unitRow("alv_howitzer_1", "howitzer", "sl_fort_4", 2) +
+           unitRow("alv_rifles_1", "soldier", "tl_middle_mp_soldier_unit_icon", 4) + unitRow("alv_mg_1", "machinegun", "tl_middle_mp_soldier_unit_icon", 2) +
+           unitRow("alv_tanks_1", "tank", "tl_middle_mp_tank_unit_icon", 2) + unitRow("alv_howitzer_1", "howitzer", "tl_middle_mp_gun_unit_icon", 2) +
            unitRow("alv_planes_1", "plane", "sl_fort_5", 1) + unitRow("plain", "soldier", "", 1) + "</object>";
 }
 
@@ -90,6 +91,16 @@ struct RecordingHud : SLNullHudFace {
     std::string sizeIcon;
     std::map<int, std::vector<SLHudQuery>> queues;
     std::map<int, SLArmy*> fortArmies;
+};
+
+/// Cities 0 and 1, both Alvenia's, named after their ids.
+struct TwoCities : SLNullCities {
+    TwoCities() { install(this); }
+    ~TwoCities() override { install(nullptr); }
+    int getCityCount() const override { return 2; }
+    int getCityOwner(int cityId) const override { return cityId == 0 || cityId == 1 ? owner : -1; }
+    std::string getCityName(int cityId) const override { return "city" + std::to_string(cityId); }
+    int owner = 0;
 };
 
 /// Players, templates and armies of the HUD tests; squads made loose (owned here) or in armies.

@@ -51,7 +51,7 @@ TEST_F(IconBars, FillingShowsTheSquadsAndHidesTheRest)
         EXPECT_EQ(bar.icon(i)->getElement()->isVisible(), i < 3);
         EXPECT_EQ(bar.icon(i)->object, i < 3 ? squads[size_t(i)] : nullptr);
     }
-    EXPECT_EQ(bar.icon(0)->getElement()->getMaterialName(), "sl_fort_1");
+    EXPECT_EQ(bar.icon(0)->getElement()->getMaterialName(), "tl_middle_mp_soldier_unit_icon");
     EXPECT_EQ(bar.icon(1)->getElement()->getMaterialName(), "green_mat");  // a template without a picture
     auto* health = dynamic_cast<ProgressBarGuiElement*>(el("sl_armyinfo1_iconbar1/icon_0/icon0_bars/icon_sg_sh_horz"));
     auto* experience = dynamic_cast<ProgressBarGuiElement*>(el("sl_armyinfo1_iconbar1/icon_0/icon0_bars/icon_sg_sh_vert"));

@@ -26,16 +26,6 @@ struct CountingPage : CSLMiddlePanelBase {
     std::vector<std::string> actions;
 };
 
-/// Cities 0 and 1, both Alvenia's, named after their ids.
-struct TwoCities : SLNullCities {
-    TwoCities() { install(this); }
-    ~TwoCities() override { install(nullptr); }
-    int getCityCount() const override { return 2; }
-    int getCityOwner(int cityId) const override { return cityId == 0 || cityId == 1 ? owner : -1; }
-    std::string getCityName(int cityId) const override { return "city" + std::to_string(cityId); }
-    int owner = 0;
-};
-
 class MiddlePanel : public HudFixture {
 protected:
     void SetUp() override
