@@ -1,6 +1,7 @@
 /** @file SLGuiHelpers.cpp The shared helpers of the strategic GUI. */
 #include "StrategicLevel/gui/SLGuiHelpers.h"
 
+#include "StrategicLevel/armies/SLArmy.h"
 #include "core/text/ArgStringTable.h"
 #include "core/text/StringTable.h"
 #include "gui/GuiContainer.h"
@@ -102,6 +103,17 @@ std::wstring JustifyTextPair(const std::wstring& left, const std::wstring& right
     return result;
 }
 
+void ShowOverlayByName(const std::string& name, bool modal)
+{
+    gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
+    gui_elements::Overlay* overlay = overlays ? overlays->getOverlay(name) : nullptr;
+    if (!overlay) return;
+    if (modal) overlay->showModal();
+    else overlay->show();
+}
+
+int GetArmyPowerFor(const SLArmy& army, int player, float* cost) { return army.getPowerForPlayer(army.getSquads(), player, cost); }
+
 bool PointInRect(const Vector3& min, const Vector3& max, const Vector3& p)
 {
     return min.x <= p.x && p.x <= max.x && min.y <= p.y && p.y <= max.y;
@@ -148,7 +160,7 @@ void showOverlay(const std::string& name, bool shown)
     gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
     gui_elements::Overlay* overlay = overlays ? overlays->getOverlay(name) : nullptr;
     if (!overlay) return;
-    if (shown) overlay->show();
+    if (shown) ShowOverlayByName(name, false);
     else overlay->hide();
 }
 

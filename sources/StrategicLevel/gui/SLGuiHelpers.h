@@ -5,6 +5,8 @@
 
 #include <string>
 
+class SLArmy;
+
 namespace gui_elements {
 class GuiElement;
 class TextAreaGuiElement;
@@ -22,14 +24,18 @@ float GetCaptionWidth(gui_elements::TextAreaGuiElement* text);
  * from the smallest left (never above 0) to the largest right edge (never below 0).
  */
 float GetVisibleChildrenExtent(gui_elements::GuiElement* container);
-/// Appends as many whole copies of the pattern as fit in the element's width after its caption.
+/// Appends as many whole copies of the pattern as fit in the element's width after its caption (none for an empty pattern).
 void FillWithPattern(gui_elements::TextAreaGuiElement* text, const std::wstring& pattern);
-/// The caption becomes left, the fillers that fit between (n − 1 of the n that fit, none below 2), then right.
+/// The caption becomes left, the fillers that fit between (n − 1 of the n that fit, none below 2, none for an empty filler), then right.
 void ComposeFittedText(gui_elements::TextAreaGuiElement* text, const std::wstring& left, const std::wstring& right,
                        const std::wstring& filler);
 /// left and right joined by fillers to the width, measured in a temporary element "SL/TempTA" made from the template.
 std::wstring JustifyTextPair(const std::wstring& left, const std::wstring& right, const std::wstring& filler, float width,
                              const std::string& templateName);
+/// The overlay of that name shown, modal or not; nothing when it is missing.
+void ShowOverlayByName(const std::string& name, bool modal);
+/// The army's power for the player as that player sees it, over the army's own squads (cost: their value, optional).
+int GetArmyPowerFor(const SLArmy& army, int player, float* cost = nullptr);
 /// min.x ≤ point.x ≤ max.x and min.y ≤ point.y ≤ max.y.
 bool PointInRect(const Vector3& min, const Vector3& max, const Vector3& point);
 

@@ -163,6 +163,18 @@ TEST_F(HudFixture, FittedTextsUseTheFillersThatFit)
     text->setCaption(L"AB");
     FillWithPattern(text, L".");
     EXPECT_EQ(text->getCaption(), L"AB...");
+    // An empty filler or pattern would fill without end: nothing is added.
+    ComposeFittedText(text, L"A", L"B", L"");
+    EXPECT_EQ(text->getCaption(), L"AB");
+    FillWithPattern(text, L"");
+    EXPECT_EQ(text->getCaption(), L"AB");
+    // The same through a temporary element made from a template.
+    auto* templ = make<TextAreaGuiElement>("TextArea", "fit_tmpl", true);
+    ASSERT_NE(templ, nullptr);
+    templ->setFontName("Test10");
+    templ->setMetricsMode(GMM_PIXELS);
+    EXPECT_EQ(JustifyTextPair(L"A", L"B", L".", pair + dot * 5.5f, "fit_tmpl"), L"A....B");
+    EXPECT_EQ(el("SL/TempTA"), nullptr) << "the temporary element is gone";
     EXPECT_FLOAT_EQ(GetCaptionWidth(nullptr), 0.0f);
 }
 
