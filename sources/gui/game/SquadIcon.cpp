@@ -4,17 +4,15 @@
 #include <algorithm>
 
 #include "gui/GuiManager.h"
+#include "gui/game/ElementRef.h"
 #include "gui/widgets/ProgressBarGuiElement.h"
 
 namespace {
 
-gui_elements::GuiElement* quietElement(const std::string& name)
-{
-    gui_elements::GuiManager* registry = gui_elements::GuiManager::instance();
-    return registry ? registry->getElement(name) : nullptr;
-}
+using gui_elements::findGameElement;
 
-void setTransparent(gui_elements::GuiElement* e)
+/// Clicks on the bars and the frame fall through to the icon.
+void passClicks(gui_elements::GuiElement* e)
 {
     if (e) e->setFlag(gui_elements::GEF_EVENT_TRANSPARENT, true);
 }
@@ -28,15 +26,15 @@ void setBar(gui_elements::GuiElement* bar, float value)
 }  // namespace
 
 CSLIcon::CSLIcon(const std::string& icon, const std::string& verticalBar, const std::string& horizontalBar, const std::string& frame)
-    : CSLBasePanel(quietElement(icon))
+    : CSLBasePanel(findGameElement(icon))
 {
-    vertical.reset(quietElement(verticalBar));
-    horizontal.reset(quietElement(horizontalBar));
-    frameElement.reset(quietElement(frame));
+    vertical.reset(findGameElement(verticalBar));
+    horizontal.reset(findGameElement(horizontalBar));
+    frameElement.reset(findGameElement(frame));
     setBars(0.5f, 0.7f);
-    setTransparent(vertical.get());
-    setTransparent(horizontal.get());
-    setTransparent(frameElement.get());
+    passClicks(vertical.get());
+    passClicks(horizontal.get());
+    passClicks(frameElement.get());
     if (frameElement) frameElement->hide();
 }
 
