@@ -727,12 +727,72 @@ Canvas scienceSheet()
     return c;
 }
 
+/**
+ * The strategic HUD's sheet (512 x 128, 64-pixel cells). Row 0 and the first two cells of row 1: the
+ * ten pictures of a fortification (a keep on its hill, dusk to daylight skies, more towers for the
+ * later ones). Then the shell of one artillery strike, the guard-mode shield, the army-size sign
+ * (three helmets), the red and blue plates of the build bar and the men bar, and the slate of the pages.
+ */
+Canvas slHudSheet()
+{
+    Canvas c(512, 128);
+    const Rgba stone{0.42f, 0.40f, 0.36f, 1}, dark{0.16f, 0.15f, 0.14f, 1};
+    for (int n = 0; n < 10; ++n) {
+        const int x0 = (n % 8) * 64, y0 = (n / 8) * 64;
+        const float t = float(n) / 9.0f;
+        const Rgba skyTop = mix(Rgba{0.20f, 0.18f, 0.36f, 1}, Rgba{0.36f, 0.58f, 0.86f, 1}, t);
+        const Rgba skyLow = mix(Rgba{0.86f, 0.52f, 0.30f, 1}, Rgba{0.76f, 0.86f, 0.94f, 1}, t);
+        const int towers = 1 + n / 4;
+        c.fill(x0, y0, x0 + 64, y0 + 64, [&](int x, int y) {
+            const float u = (float(x - x0) + 0.5f) / 64.0f, v = (float(y - y0) + 0.5f) / 64.0f;
+            Rgba p = mix(skyTop, skyLow, v);
+            if (v > 0.78f - 0.08f * std::cos((u - 0.5f) * 3.0f)) p = Rgba{0.26f, 0.36f, 0.18f, 1};  // the hill
+            bool wall = inBox(u, v, 0.22f, 0.50f, 0.78f, 0.80f) && !(inBox(u, v, 0.44f, 0.62f, 0.56f, 0.80f));
+            for (int k = 0; k < towers; ++k) {
+                const float cu = towers == 1 ? 0.5f : 0.22f + 0.56f * float(k) / float(towers - 1);
+                wall = wall || inBox(u, v, cu - 0.08f, 0.30f, cu + 0.08f, 0.80f);
+                wall = wall || (inBox(u, v, cu - 0.10f, 0.26f, cu + 0.10f, 0.32f) && std::fmod(u * 40.0f, 2.0f) < 1.0f);
+            }
+            if (wall) p = (std::fmod(v * 32.0f, 2.0f) < 0.25f) ? dark : stone;
+            if (x - x0 < 2 || y - y0 < 2 || x - x0 > 61 || y - y0 > 61) p = Rgba{0.80f, 0.66f, 0.32f, 1};  // gilt edge
+            return p;
+        });
+    }
+    const std::function<bool(float, float)> signs[3] = {
+        [](float u, float v) {  // a shell, point up
+            return inBox(u, v, 0.38f, 0.40f, 0.62f, 0.84f) || (v >= 0.14f && v < 0.40f && std::fabs(u - 0.5f) < (v - 0.14f) * 0.46f);
+        },
+        [](float u, float v) {  // a shield
+            return v >= 0.16f && v < 0.86f && std::fabs(u - 0.5f) < (v < 0.5f ? 0.30f : 0.30f * (0.86f - v) / 0.36f);
+        },
+        [](float u, float v) {  // three helmets
+            return inDisc(u, v, 0.26f, 0.56f, 0.13f) || inDisc(u, v, 0.50f, 0.40f, 0.13f) || inDisc(u, v, 0.74f, 0.56f, 0.13f);
+        },
+    };
+    const Rgba inks[3] = {Rgba{0.92f, 0.76f, 0.30f, 1}, Rgba{0.30f, 0.50f, 0.86f, 1}, Rgba{0.88f, 0.88f, 0.82f, 1}};
+    for (int k = 0; k < 3; ++k) {
+        const int x0 = (2 + k) * 64;
+        c.fill(x0, 64, x0 + 64, 128, [&](int x, int y) {
+            const float u = (float(x - x0) + 0.5f) / 64.0f, v = (float(y - 64) + 0.5f) / 64.0f;
+            return signs[k](u, v) ? inks[k] : Rgba{0, 0, 0, 0};
+        });
+    }
+    bevel(c, 320, 64, 384, 128, Rgba{0.78f, 0.22f, 0.18f, 1}, Rgba{0.46f, 0.10f, 0.08f, 1}, true);
+    bevel(c, 384, 64, 448, 128, Rgba{0.24f, 0.36f, 0.78f, 1}, Rgba{0.10f, 0.16f, 0.44f, 1}, true);
+    c.fill(448, 64, 512, 128, [&](int x, int y) {
+        const float grain = 0.02f * float((x * 7 + y * 13) % 5);
+        return Rgba{0.14f + grain, 0.17f + grain, 0.19f + grain, 0.92f};
+    });
+    return c;
+}
+
 const Picture kPictures[] = {
     {"gui_panel.tga", panel}, {"gui_border.tga", border}, {"gui_button.tga", buttons}, {"gui_scroll.tga", scroll},
     {"gui_row.tga", row},     {"gui_tooltip.tga", tooltip}, {"gui_check.tga", check},   {"gui_field.tga", field},
     {"gui_progress.tga", progress}, {"gui_video.tga", videoBlack}, {"hud_units.tga", hudUnits}, {"hud_orders.tga", hudOrders},
     {"minimap_marks.tga", miniMapMarks}, {"minimap_def.tga", miniMapDefault}, {"editor_tools.tga", editorTools},
     {"editor_palette.tga", editorPalette}, {"sl_science.tga", scienceSheet},
+    {"sl_hud.tga", slHudSheet},
 };
 
 bool writeGuiArtFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)

@@ -34,6 +34,7 @@
 #include "StrategicLevel/session/SLMapScreen.h"
 #include "StrategicLevel/session/SLMapView.h"
 #include "StrategicLevel/session/SLSessionDiplomacy.h"
+#include "StrategicLevel/session/SLSessionHud.h"
 #include "StrategicLevel/session/SLSessionWindows.h"
 #include "app/CBrenmoor.h"
 #include "app/Engine.h"
@@ -148,6 +149,7 @@ void StrategicSession::teardown()
     // The map screen's state and selection name persons and cities: they go before them.
     m_screen.reset();
     teardownEventsAndAI();
+    m_hud.reset();
     if (m_routes) m_routes->setRouteDrawer(nullptr);
     m_routeLines.reset();
     if (m_ground && m_scene) m_scene->removeRenderObject(m_ground, true);
@@ -339,6 +341,7 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     m_level.setDate(m_campaign.startDate);
     m_level.setDayNumber(1);
     if (m_scene) buildView();
+    buildHud();
     OCC::LogStream::writeLine("MESSAGE", "StrategicSession::start: the campaign \"" + m_campaign.name + "\" runs with " +
                               std::to_string(m_cities->getCityCount()) + " cities and " +
                               std::to_string(m_players->getPlayerCount()) + " players");
@@ -461,6 +464,13 @@ void StrategicSession::updateStep(float)
     m_tokens->update();
     m_panels->update();
     m_panels->updatePosition();
+    if (m_hud) m_hud->update();
+}
+
+// The HUD frame: built only when the interface holds its scripts.
+void StrategicSession::buildHud()
+{
+    if (SLSessionHud::interfaceReady()) m_hud = std::make_unique<SLSessionHud>(m_cities.get(), m_armies.get(), m_forts.get(), m_panels.get());
 }
 
 void StrategicSession::dayPassed(int day)

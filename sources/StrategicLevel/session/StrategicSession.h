@@ -36,6 +36,7 @@ class SLPlayerAIManager;
 class SLFortificationManager;
 class SLLiveBattleWorld;
 class SLSciences;
+class SLSessionHud;
 class SLSessionWindows;
 class SLPersonManager;
 class SLPlayersManager;
@@ -114,6 +115,7 @@ public:
     SLFortificationManager* getFortifications() const { return m_forts.get(); }
     SLSciences* getSciences() const { return m_sciences.get(); }
     SLSessionWindows* getWindows() const { return m_windows.get(); }
+    SLSessionHud* getHud() const { return m_hud.get(); }
     /// The token slot of each city, by city id.
     const std::vector<int>& getCityTokens() const { return m_cityTokens; }
     SLGroundRenderObject* getGround() const { return m_ground; }
@@ -147,6 +149,7 @@ private:
     void teardownEventsAndAI();
     void storeEventsAndAI(const AttrHolder& node) const;
     void loadEventsAndAI(const AttrHolder& node);
+    void buildHud();
 
     CStrategicLevel& m_level;
     CSceneManager* m_scene;
@@ -179,6 +182,7 @@ private:
     std::unique_ptr<SLMapScreen> m_screen;
     std::unique_ptr<SLMessageManager> m_messages;
     std::unique_ptr<SLPlayerAIManager> m_playerAIs;
+    std::unique_ptr<SLSessionHud> m_hud;  ///< the HUD frame, with a window only
     std::vector<int> m_cityTokens;
     SLGroundRenderObject* m_ground = nullptr;  ///< owned by the scene
     std::map<std::string, uint32_t> m_nationColours;

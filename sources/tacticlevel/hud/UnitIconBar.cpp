@@ -62,65 +62,6 @@ std::string houseSquadTipKey(const std::string& templateName)
     return "IDS_" + (cut == std::string::npos ? templateName : templateName.substr(0, cut));
 }
 
-// ---- one icon ----
-
-CSLIcon::CSLIcon(const std::string& icon, const std::string& verticalBar, const std::string& horizontalBar, const std::string& frame)
-    : CSLBasePanel(quietElement(icon))
-{
-    vertical.reset(quietElement(verticalBar));
-    horizontal.reset(quietElement(horizontalBar));
-    frameElement.reset(quietElement(frame));
-    setBars(0.5f, 0.7f);
-    setTransparent(vertical.get());
-    setTransparent(horizontal.get());
-    setTransparent(frameElement.get());
-    if (frameElement) frameElement->hide();
-}
-
-void CSLIcon::show()
-{
-    if (m_element) m_element->show();
-    if (vertical) vertical->show();
-    if (horizontal) horizontal->show();
-}
-
-void CSLIcon::hide()
-{
-    if (m_element) m_element->hide();
-    if (vertical) vertical->hide();
-    if (horizontal) horizontal->hide();
-}
-
-void CSLIcon::setBars(float v, float h)
-{
-    hudpanels::setBar(vertical.get(), v);
-    hudpanels::setBar(horizontal.get(), h);
-}
-
-void CSLIcon::setSelected(bool on)
-{
-    selected = on;
-    if (!frameElement) return;
-    if (on) frameElement->show();
-    else frameElement->hide();
-}
-
-bool CSLIcon::rect(float& l, float& t, float& r, float& b) const
-{
-    if (!m_element) return false;
-    l = m_element->getDerivedLeft(true);
-    t = m_element->getDerivedTop(true);
-    r = l + m_element->getWidth();
-    b = t + m_element->getHeight();
-    return true;
-}
-
-bool CSLIcon::contains(float x, float y) const
-{
-    float l = 0, t = 0, r = 0, b = 0;
-    return rect(l, t, r, b) && pointInBox(x, y, l, t, r, b);
-}
-
 // ---- the icon bar ----
 
 std::string CTLUnitIconBar::iconName(const std::string& barName, int i) { return barName + "/icon" + std::to_string(i); }

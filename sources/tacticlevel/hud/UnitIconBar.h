@@ -9,34 +9,11 @@
 #include "core/maths/Vector.h"
 #include "core/memory/Singleton.h"
 #include "gui/game/GamePanel.h"
+#include "gui/game/SquadIcon.h"
 #include "map/TacticHost.h"
 #include "tacticlevel/hud/HudBattleFace.h"
 
 class CHouseUnitsInsideHelper;
-
-/**
- * One squad icon (the campaign map's icon bars use the same): the icon element with an upright
- * and a lying bar and a selection frame, and the squad it stands for (by number; 0 for none).
- * Show and hide act on the icon and both bars; the frame keeps its own visibility.
- */
-class CSLIcon : public CSLBasePanel {
-public:
-    CSLIcon(const std::string& icon, const std::string& verticalBar, const std::string& horizontalBar, const std::string& frame);
-    void show() override;
-    void hide() override;
-    void setBars(float vertical, float horizontal);
-    void setSelected(bool on);
-    bool isSelected() const { return selected; }
-    /// The icon element's rectangle in pixels (bounds inclusive); false without the element.
-    bool rect(float& left, float& top, float& right, float& bottom) const;
-    bool contains(float x, float y) const;
-
-    uint32_t squad = 0;
-
-private:
-    gui_elements::ElementRef<> vertical, horizontal, frameElement;
-    bool selected = false;
-};
 
 /**
  * A row of ten squad icons over the elements named after the bar: icon i is B + "/icon" + i, its

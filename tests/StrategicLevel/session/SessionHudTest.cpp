@@ -1,0 +1,104 @@
+// The session's HUD frame: built only with its overlay, answering the HUD from the session's managers, gone with the session.
+#include "../../gui/game/GameSupport.h"
+
+#include "StrategicLevel/ParamsTree.h"
+#include "StrategicLevel/armies/SLArmiesManager.h"
+#include "StrategicLevel/armies/SLArmy.h"
+#include "StrategicLevel/battles/SLFortification.h"
+#include "StrategicLevel/gui/SLMiddlePanel.h"
+#include "StrategicLevel/gui/SLStrategicHud.h"
+#include "StrategicLevel/map/faces/CityFace.h"
+#include "StrategicLevel/map/faces/RelationsFace.h"
+#include "StrategicLevel/map/session/StrategicRandom.h"
+#include "StrategicLevel/map/tokens/SLFishInfoPanel.h"
+#include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/session/SLSessionHud.h"
+
+#include <memory>
+
+using namespace guitest;
+
+namespace {
+
+struct OneCity : SLNullCities {
+    OneCity() { install(this); }
+    ~OneCity() override { install(nullptr); }
+    int getCityCount() const override { return 1; }
+    int getCityOwner(int cityId) const override { return cityId == 0 ? 0 : -1; }
+};
+
+class SessionHud : public GameFixture {
+protected:
+    void SetUp() override
+    {
+        GameFixture::SetUp();
+        StrategicRandom::setCurrent(&random);
+        SLRelationsFace::install(&relations);
+        players = std::make_unique<SLPlayersManager>("", params.root());
+        players->setMyPlayerId(0);
+        armies = std::make_unique<SLArmiesManager>(params.root());
+    }
+    void TearDown() override
+    {
+        armies.reset();
+        players.reset();
+        SLRelationsFace::install(nullptr);
+        StrategicRandom::setCurrent(nullptr);
+        GameFixture::TearDown();
+    }
+    void readHudScripts()
+    {
+        overlays->parseScript(readSourceFile("data/Interface/Overlays/00_templates.overlay"), "00_templates.overlay");
+        overlays->parseScript(readSourceFile("data/Interface/Overlays/01_panels.overlay"), "01_panels.overlay");
+        overlays->parseScript(readSourceFile("data/Interface/Overlays/sl_hud.overlay"), "sl_hud.overlay");
+    }
+
+    StrategicRandom random{3};
+    SLNullRelations relations;
+    OneCity cities;
+    ParamsTree params{"<object name=\"Players\"><object name=\"Alvenia\"/><object name=\"Borovia\"/></object><object name=\"Relations\"/>"
+                      "<object name=\"Units\"><object name=\"rifles\"><string name=\"Nation\" value=\"Alvenia\"/>"
+                      "<integer name=\"SquadSize\" value=\"2\"/><float name=\"Health\" value=\"1\"/></object></object>"};
+    std::unique_ptr<SLPlayersManager> players;
+    std::unique_ptr<SLArmiesManager> armies;
+};
+
+}  // namespace
+
+TEST_F(SessionHud, WithoutItsOverlayTheInterfaceCannotShowTheHud)
+{
+    EXPECT_FALSE(SLSessionHud::interfaceReady());
+    readHudScripts();
+    EXPECT_TRUE(SLSessionHud::interfaceReady());
+}
+
+TEST_F(SessionHud, TheFrameAnswersFromTheSessionAndLeavesNothingInstalled)
+{
+    readHudScripts();
+    SLFishInfoPanelManager panels;
+    SLFortification fort(0, nullptr, Vector3());
+    SLArmy* army = armies->findArmy(SLArmyRef::fortification(0), true);
+    ASSERT_NE(army, nullptr);
+    army->setPlayer(0);
+    army->createSquad("rifles");
+    {
+        SLSessionHud hud(nullptr, armies.get(), nullptr, &panels);
+        EXPECT_EQ(&SLHudFace::get(), &hud);
+        ASSERT_NE(hud.getHud(), nullptr);
+        EXPECT_EQ(SLMiddlePanel::getInstance(), &hud.getHud()->getMiddlePanel());
+        EXPECT_TRUE(overlays->getOverlay("ST_MiddlePanelOvl")->isVisible());
+        EXPECT_EQ(hud.getFortificationArmy(fort), army);
+        EXPECT_EQ(hud.collectSquadsInReach(fort).size(), 1u);
+        EXPECT_FALSE(hud.isCitySelected(0)) << "no city manager: nothing selected";
+        // The fortifications' info panels are made by the HUD's maker.
+        SLFishInfoPanel* info = panels.createInfo(SLFishInfoPanel::KindFort, &fort);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->getElementName(), "sl_fort_info_panel_");
+        hud.update();
+    }
+    EXPECT_NE(dynamic_cast<SLNullHudFace*>(&SLHudFace::get()), nullptr);
+    EXPECT_EQ(dynamic_cast<SLSessionHud*>(&SLHudFace::get()), nullptr);
+    EXPECT_EQ(SLMiddlePanel::getInstance(), nullptr);
+    EXPECT_EQ(panels.createInfo(SLFishInfoPanel::KindFort, &fort), nullptr) << "the maker goes with the HUD";
+    EXPECT_FALSE(overlays->getOverlay("ST_MiddlePanelOvl")->isVisible());
+}
