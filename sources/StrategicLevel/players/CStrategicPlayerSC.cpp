@@ -2,11 +2,13 @@
 #include "StrategicLevel/players/CStrategicPlayerSC.h"
 
 #include "StrategicLevel/players/SLPlayer.h"
+#include "StrategicLevel/players/script/CStrategicPlayerHoldingsSC.h"
 
 CStrategicPlayerSC::CStrategicPlayerSC()
 {
     trackObjects(true);
     registerMethod("process_captives", this, &CStrategicPlayerSC::process_captives);
+    CStrategicPlayerHoldingsSC::registerOn(*this);
 }
 
 void CStrategicPlayerSC::process_captives(LuaPlus::LuaObject self)
