@@ -170,6 +170,13 @@ TEST_F(PlayerScript, ATimerCallsItsFunctionWithItsTableOnItsDayAndNeverAgain)
         EXPECT_EQ(eval("a:has_timer('Quiet')"), day < 2 ? "true" : "false") << day;
     }
     EXPECT_EQ(eval("fired[1].a"), "1");
+
+    // The function is named, never run as code: a name that reads like code calls nothing.
+    ASSERT_TRUE(run("a:add_timer('Code', 1, 'on_timer({}) os = nil --', {})"));
+    amber().dailyUpdate(6);
+    EXPECT_EQ(eval("#fired"), "1");
+    EXPECT_EQ(eval("type(os)"), "table");
+    EXPECT_EQ(eval("a:has_timer('Code')"), "false");
     EXPECT_EQ(eval("a:add_timer('T', '3', 'on_timer', nil)"), "error");
     EXPECT_EQ(eval("a:has_timer('T')"), "false");
 }
