@@ -106,7 +106,15 @@ bool SLArmiesManager::hasArmy(const SLArmyRef& army) const { return find(army) !
 LuaPlus::LuaObject SLArmiesManager::getArmyScriptObject(const SLArmyRef& army)
 {
     SLArmySC* scripts = SLArmySC::getInstance();
-    SLArmy* found = scripts ? findArmy(army, army.kind != SLArmyRef::Person) : nullptr;
+    if (!scripts) return LuaPlus::LuaObject();
+    // Armies are raised on demand: a city always has room for one, a person only with an army profession.
+    bool raise = army.kind != SLArmyRef::Person;
+    if (!raise) {
+        const SLPersonManager* persons = SLPersonManager::getInstance();
+        const SLPerson* person = persons ? persons->getPerson(army.id) : nullptr;
+        raise = person && person->wantsArmy() && !person->isDead();
+    }
+    SLArmy* found = findArmy(army, raise);
     return found ? scripts->objectOf(found) : LuaPlus::LuaObject();
 }
 

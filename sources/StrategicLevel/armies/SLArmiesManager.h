@@ -44,7 +44,7 @@ public:
     int getSquadCount(const SLArmyRef& army) const override;
     int getSquadLimit(const SLArmyRef& army) const override;
     int getArmyPlayer(const SLArmyRef& army) const override;
-    /// A city's garrison or fortification army is raised on the first question, as the cities' own scripts do; a person's is only found.
+    /// An army is raised on the first question for a city's garrison or fortification, and for a living person with an army profession.
     LuaPlus::LuaObject getArmyScriptObject(const SLArmyRef& army) override;
 
     void dailyUpdate(int playerId, bool replenish) override;

@@ -76,8 +76,9 @@ LuaPlus::LuaObject SLPlayerArmiesSC::get_all_armies(Self self)
     int key = 0;
     for (int id : player->getPersons()) {
         const SLPerson* person = persons ? persons->getPerson(id) : nullptr;
-        if (!person || !person->isInGame() || !forces.hasArmy(SLArmyRef::person(id))) continue;
-        slscript::setAt(list, key++, forces.getArmyScriptObject(SLArmyRef::person(id)));
+        if (!person || !person->isInGame()) continue;
+        LuaPlus::LuaObject army = forces.getArmyScriptObject(SLArmyRef::person(id));
+        if (!army.isNil()) slscript::setAt(list, key++, army);
     }
     for (const std::string& name : player->getCityNames()) {
         const int cityId = SLCityFace::get().getCityIdByName(name);

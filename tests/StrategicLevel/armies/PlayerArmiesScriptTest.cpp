@@ -3,9 +3,12 @@
 #include "ArmiesWorld.h"
 #include "StrategicLevel/armies/SLArmy.h"
 #include "StrategicLevel/players/SLPlayer.h"
+#include "StrategicLevel/players/persons/SLPerson.h"
+#include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "StrategicLevel/players/faces/CommandFaces.h"
 #include "core/text/StringTable.h"
 #include "engine/script/ScriptManager.h"
+#include "support/CVarOverride.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -182,4 +185,39 @@ TEST_F(PlayerArmies, CostsAndBuildingTimesOfTheNationsTemplates)
     ASSERT_EQ(scripts.doString("a:mul_squads_time_to_build(3, '', 'rifles'); none:mul_squads_time_to_build(0, '', '')"), 0);
     EXPECT_EQ(squads.getSquadParams("alba_rifles_1")->ProductionTime, 3);
     EXPECT_EQ(squads.getSquadParams("alba_tanks")->ProductionTime, 6);
+}
+
+TEST(PlayerArmiesOfPersons, APersonWithAnArmyProfessionHasItsArmyRaisedWhenScriptsAskForIt)
+{
+    CVarOverride professions{"ai_slPersonMaxProfessions", "2"};
+    ScriptMgr::ScriptManager scripts;
+    NamedCities cities{1};
+    const std::string persons =
+        "<object name=\"PersonProfessions\"><object name=\"General\"><boolean name=\"IsArmy\" value=\"true\"/></object><object name=\"Spy\"/></object>"
+        "<object name=\"StrategicPerson\">"
+        "<object name=\"Gen\"><integer name=\"Key\" value=\"31\"/><string name=\"Nation\" value=\"Alba\"/><string name=\"Professions\" value=\"General;1\"/></object>"
+        "<object name=\"Eye\"><integer name=\"Key\" value=\"32\"/><string name=\"Nation\" value=\"Alba\"/><string name=\"Professions\" value=\"Spy;1\"/></object>"
+        "</object>";
+    ArmiesWorld world(persons);
+    SLPersonManager manager(world.params.root());
+    SLPlayer& alba = *world.players->getPlayer(0);
+    alba.addCity("c0");
+    for (int id : {31, 32}) {
+        SLPerson* person = manager.getPerson(id);
+        ASSERT_NE(person, nullptr) << id;
+        alba.persons().push_back(id);
+        person->setPlayer(&alba);
+    }
+    ASSERT_FALSE(world.armies->hasArmy(SLArmyRef::person(31)));
+    ASSERT_EQ(scripts.doString("a = sl_get_player(0)\n"
+                               "general = tostring(SLPersMan:get_person(31):get_army():get_count_squads())\n"
+                               "spy = tostring(SLPersMan:get_person(32):get_army())\n"
+                               "keys = {}; for k in pairs(a:get_all_armies()) do keys[#keys + 1] = k end; table.sort(keys)\n"
+                               "listed = table.concat(keys, ',')"),
+              0);
+    EXPECT_TRUE(world.armies->hasArmy(SLArmyRef::person(31)));
+    EXPECT_FALSE(world.armies->hasArmy(SLArmyRef::person(32)));
+    EXPECT_EQ(scripts.getGlobal("general").getString(), "0");
+    EXPECT_EQ(scripts.getGlobal("spy").getString(), "nil");
+    EXPECT_EQ(scripts.getGlobal("listed").getString(), "0,1");  // the general's army, then c0's garrison
 }
