@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -368,4 +369,51 @@ TEST_F(PersonScript, QuestStatusAndPlace)
     ASSERT_TRUE(run("pos = q:get_pos()"));
     EXPECT_EQ(eval("pos.x"), eval(std::to_string(quest.getPos().x)));
     EXPECT_EQ(eval("q:is_action_exist('SLGoToPointActionCmd')"), "false");
+}
+
+namespace {
+
+/// The small map's cities, each with a script object of its own: a table {id = <city id>} holding a "_ptr".
+struct CitiesWithObjects : MadeCities {
+    explicit CitiesWithObjects(PersonWorld& w) : MadeCities(w.world.made), world(w) { owners = w.world.cities.owners; }
+    ~CitiesWithObjects() override { install(&world.world.cities); }
+    LuaPlus::LuaObject getCityScriptObject(int id) override
+    {
+        if (id < 0 || id >= getCityCount()) return {};
+        LuaPlus::LuaObject& object = objects[id];
+        if (object.isNil()) {
+            object = ScriptMgr::ScriptManager::getInstance()->createTableObject();
+            object.setLightUserData("_ptr", &slots[size_t(id)]);
+            object.setNumber("id", id);
+        }
+        return object;
+    }
+    PersonWorld& world;
+    std::map<int, LuaPlus::LuaObject> objects;
+    char slots[16] = {};
+};
+
+}  // namespace
+
+TEST_F(PersonScript, CitiesComeAsTheCitiesOwnScriptObjects)
+{
+    CitiesWithObjects cities(*world);
+    SLPerson& scout = world->put("Scout", 0, world->cityPos("Northa"));
+    scout.updateCitiesInRadiuses();
+    ASSERT_TRUE(run("p = SLPersMan:get_person(7)"));
+    EXPECT_EQ(eval("p:get_city().id"), std::to_string(world->city("Northa")));
+
+    const auto& inRadius = scout.getCitiesInRadiuses();
+    const auto spy = inRadius.find("Spy");
+    ASSERT_NE(spy, inRadius.end());
+    ASSERT_FALSE(spy->second.empty());
+    std::string keys, ids;
+    for (size_t i = 0; i < spy->second.size(); ++i) {
+        keys += (i ? "," : "") + std::to_string(i);
+        ids += (i ? "," : "") + std::to_string(spy->second[i]);
+    }
+    EXPECT_EQ(eval("p:get_cities_in_prof_radius('Spy')"), "{" + keys + "}");  // from key 0, no gaps
+    ASSERT_TRUE(run("ids = {}; local list = p:get_cities_in_prof_radius('Spy'); for i = 0, #list do ids[#ids + 1] = list[i].id end"));
+    EXPECT_EQ(eval("table.concat(ids, ',')"), ids);
+    EXPECT_EQ(eval("p:get_cities_in_prof_radius('General')"), "{}");
 }
