@@ -22,7 +22,7 @@ namespace {
 
 SLPlayer* holder(const LuaPlus::LuaObject& self) { return static_cast<SLPlayer*>(ScriptMgr::getObjectPtr(self)); }
 
-SLPersonManager* personManager() { return SLPersonManager::getInstance(); }
+SLPersonManager* holdingsPersons() { return SLPersonManager::getInstance(); }
 
 /// The person behind a person object the script handed over; null for anything else.
 SLPerson* scriptPerson(const LuaPlus::LuaObject& object)
@@ -179,7 +179,7 @@ void CStrategicPlayerHoldingsSC::add_person(Self self, Object person)
 {
     SLPlayer* player = holder(self);
     SLPerson* hired = player ? scriptPerson(person) : nullptr;
-    const SLPersonManager* persons = personManager();
+    const SLPersonManager* persons = holdingsPersons();
     if (hired && persons && SLPersonManagerSC::isAvailableForHireToday(*persons, hired->getId()))
         player->hirePerson(hired, Vector3(0, 0, 0));
 }
@@ -223,7 +223,7 @@ LuaPlus::LuaObject CStrategicPlayerHoldingsSC::get_persons(Self self, std::strin
 {
     LuaPlus::LuaObject list = slscript::newTable();
     const SLPlayer* player = holder(self);
-    const SLPersonManager* persons = personManager();
+    const SLPersonManager* persons = holdingsPersons();
     if (!player || !persons) return list;
     // Keys are the positions in the person list: a person passed over leaves its key empty.
     const std::vector<int>& ids = player->getPersons();
@@ -239,7 +239,7 @@ LuaPlus::LuaObject CStrategicPlayerHoldingsSC::get_persons(Self self, std::strin
 void CStrategicPlayerHoldingsSC::discharge_person(Self self, std::string name)
 {
     SLPlayer* player = holder(self);
-    const SLPersonManager* persons = personManager();
+    const SLPersonManager* persons = holdingsPersons();
     SLPerson* person = player && persons ? persons->getPersonByName(name) : nullptr;
     if (!person) return;
     if (person->isSelected()) SLScriptControlFace::get().resetPanelsForDischarge();
@@ -249,7 +249,7 @@ void CStrategicPlayerHoldingsSC::discharge_person(Self self, std::string name)
 void CStrategicPlayerHoldingsSC::discharge_all_persons(Self self)
 {
     SLPlayer* player = holder(self);
-    const SLPersonManager* persons = personManager();
+    const SLPersonManager* persons = holdingsPersons();
     if (!player || !persons) return;
     // A copy: each removal changes the list.
     const std::vector<int> ids = player->getPersons();
@@ -263,7 +263,7 @@ void CStrategicPlayerHoldingsSC::discharge_all_persons(Self self)
 void CStrategicPlayerHoldingsSC::hire_new_main_person(Self self, std::string name, bool dismiss)
 {
     SLPlayer* player = holder(self);
-    const SLPersonManager* persons = personManager();
+    const SLPersonManager* persons = holdingsPersons();
     SLPerson* chosen = player && persons ? persons->getPersonByName(name) : nullptr;
     if (!chosen) return;
     SLPerson* old = player->findMainPerson();
