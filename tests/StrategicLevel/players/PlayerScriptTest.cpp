@@ -119,6 +119,16 @@ TEST_F(PlayerScript, ANewMainPersonStandsInForTheOldOneWhichGoesWhenAskedOrWhenT
     ASSERT_TRUE(run("a:hire_new_main_person('Envoy', true)"));
     EXPECT_EQ(amber().getMainPerson(), 5);
     EXPECT_FALSE(world->person("Kid").isInGame());
+    // Named again, the main person is not dismissed in its own place.
+    ASSERT_TRUE(run("a:hire_new_main_person('Envoy', true)"));
+    EXPECT_EQ(amber().getMainPerson(), 5);
+    EXPECT_TRUE(world->person("Envoy").isInGame());
+    // Another player's person stays with it: neither a new main person nor a quest's hire takes it.
+    world->put("Watcher", 1, world->cityPos("Porta"));
+    ASSERT_TRUE(run("a:hire_new_main_person('Watcher', true); a:add_quest_person(SLPersMan:get_person(9))"));
+    EXPECT_EQ(world->person("Watcher").getPlayer(), world->players.getPlayer(1));
+    EXPECT_FALSE(holds(amber().getPersons(), 9));
+    EXPECT_EQ(amber().getMainPerson(), 5);
 
     {
         // No room for both: the old main person goes though the script wanted to keep it.

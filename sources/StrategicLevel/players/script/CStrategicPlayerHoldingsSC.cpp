@@ -44,6 +44,19 @@ LuaPlus::LuaObject cityObject(int cityId)
     return city.isNil() ? slscript::nil() : city;
 }
 
+/**
+ * A person in another player's service stays there: hiring it here would leave it in two
+ * players' lists at once. One WARNING names the refusal.
+ */
+bool servesAnother(const SLPerson& person, const SLPlayer& player, const char* method)
+{
+    const SLPlayer* owner = person.getPlayer();
+    if (!owner || owner == &player) return false;
+    OCC::LogStream::writeLine("WARNING", std::string("CStrategicPlayerSC::") + method + ": \"" + person.getKey() + "\" serves \"" +
+                                             owner->getNationKey() + "\", not \"" + player.getNationKey() + "\"; nothing changes");
+    return true;
+}
+
 CStrategicPlayerHoldingsSC& holdings()
 {
     static CStrategicPlayerHoldingsSC methods;
@@ -189,7 +202,7 @@ void CStrategicPlayerHoldingsSC::add_quest_person(Self self, Object person)
     // A quest gives its person whatever the hiring rules say.
     SLPlayer* player = holder(self);
     SLPerson* hired = player ? scriptPerson(person) : nullptr;
-    if (!hired) return;
+    if (!hired || servesAnother(*hired, *player, "add_quest_person")) return;
     player->hirePerson(hired, Vector3(0, 0, 0));
     hired->setFlag(SLPerson::FlagQuestPerson, true);
 }
@@ -267,7 +280,8 @@ void CStrategicPlayerHoldingsSC::hire_new_main_person(Self self, std::string nam
     SLPerson* chosen = player && persons ? persons->getPersonByName(name) : nullptr;
     if (!chosen) return;
     SLPerson* old = player->findMainPerson();
-    if (old == chosen) return;
+    // Dismissing the old main person must not send away the one just named.
+    if (old == chosen || servesAnother(*chosen, *player, "hire_new_main_person")) return;
     // Without room for both, the old main person goes whatever the script asked.
     if (!dismiss && !player->canHirePerson()) dismiss = true;
 

@@ -58,7 +58,8 @@ public:
      * The named person becomes the main person, placed where the old one stands when that is the
      * player's own land, else in the capital. Without a capital: where the old one stands, else in
      * the first city of the list; a player with neither hires nobody (WARNING). The old main person
-     * is dismissed when asked, or when there is no room to keep it.
+     * is dismissed when asked, or when there is no room to keep it. Naming the main person itself,
+     * or a person serving another player, changes nothing.
      */
     void hire_new_main_person(Self self, std::string name, bool dismiss);
     void select_person(Self self, Object person, bool flag);
