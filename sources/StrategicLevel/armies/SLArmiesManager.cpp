@@ -2,6 +2,7 @@
 #include "StrategicLevel/armies/SLArmiesManager.h"
 
 #include "StrategicLevel/armies/SLArmySC.h"
+#include "StrategicLevel/armies/SLPlayerArmiesSC.h"
 #include "StrategicLevel/armies/SLSquadParams.h"
 #include "StrategicLevel/map/faces/CityFace.h"
 #include "StrategicLevel/players/SLPlayer.h"
@@ -47,6 +48,7 @@ SLArmiesManager::SLArmiesManager(const OIP::IAttribute* gameParams) : m_squads(s
     SLForcesFace::install(this);
     SLArmiesFace::install(this);
     SLArmyLookup::install(this);
+    SLPlayerArmiesSC::install();
 }
 
 SLArmiesManager::~SLArmiesManager()
@@ -101,6 +103,21 @@ const SLArmy* SLArmiesManager::find(const SLArmyRef& ref) const
 
 bool SLArmiesManager::hasArmy(const SLArmyRef& army) const { return find(army) != nullptr; }
 
+LuaPlus::LuaObject SLArmiesManager::getArmyScriptObject(const SLArmyRef& army)
+{
+    SLArmySC* scripts = SLArmySC::getInstance();
+    if (!scripts) return LuaPlus::LuaObject();
+    // Armies are raised on demand: a city always has room for one, a person only with an army profession.
+    bool raise = army.kind != SLArmyRef::Person;
+    if (!raise) {
+        const SLPersonManager* persons = SLPersonManager::getInstance();
+        const SLPerson* person = persons ? persons->getPerson(army.id) : nullptr;
+        raise = person && person->wantsArmy() && !person->isDead();
+    }
+    SLArmy* found = findArmy(army, raise);
+    return found ? scripts->objectOf(found) : LuaPlus::LuaObject();
+}
+
 int SLArmiesManager::getSquadCount(const SLArmyRef& army) const
 {
     const SLArmy* a = find(army);
@@ -124,6 +141,14 @@ void SLArmiesManager::dailyUpdate(int playerId, bool replenish)
     if (!replenish) return;
     for (auto& [key, army] : m_armies)
         if (army->getPlayerId() == playerId) army->dailyUpdate(1);
+}
+
+std::vector<SLArmy*> SLArmiesManager::getArmiesOf(int playerId) const
+{
+    std::vector<SLArmy*> found;
+    for (const auto& [key, army] : m_armies)
+        if (army->getPlayerId() == playerId) found.push_back(army.get());
+    return found;
 }
 
 int SLArmiesManager::armiesSize(int playerId, float& power) const

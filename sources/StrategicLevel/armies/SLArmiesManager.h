@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class AttrHolder;
 class SLArmySC;
@@ -36,11 +37,15 @@ public:
     SLArmy* findArmy(const SLArmyRef& ref, bool create) override;
     /// The army goes with its holder; its squads are deleted, its script objects answer neutrally.
     void removeArmy(const SLArmyRef& ref);
+    /// Every army that fights for the player, in the manager's order.
+    std::vector<SLArmy*> getArmiesOf(int playerId) const;
 
     bool hasArmy(const SLArmyRef& army) const override;
     int getSquadCount(const SLArmyRef& army) const override;
     int getSquadLimit(const SLArmyRef& army) const override;
     int getArmyPlayer(const SLArmyRef& army) const override;
+    /// An army is raised on the first question for a city's garrison or fortification, and for a living person with an army profession.
+    LuaPlus::LuaObject getArmyScriptObject(const SLArmyRef& army) override;
 
     void dailyUpdate(int playerId, bool replenish) override;
     int armiesSize(int playerId, float& power) const override;

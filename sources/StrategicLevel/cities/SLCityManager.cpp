@@ -4,6 +4,7 @@
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/SCCityFactors.h"
 #include "StrategicLevel/cities/SLCitySC.h"
+#include "StrategicLevel/cities/SLPlayerCitiesSC.h"
 #include "StrategicLevel/cities/faces/SLCityPartsFace.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/faces/PlayersFace.h"
@@ -122,6 +123,7 @@ SLCityManager::SLCityManager()
     StrategicCVars_Register();
     SLCityFace::install(this);
     registerLuaGlobals();
+    SLPlayerCitiesSC::install();
 }
 
 SLCityManager::~SLCityManager()

@@ -5,6 +5,7 @@
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/faces/PlayerFaces.h"
+#include "StrategicLevel/players/script/CStrategicPlayerHoldingsSC.h"
 #include "StrategicLevel/players/science/SLScience.h"
 #include "StrategicLevel/players/science/SLScienceSC.h"
 #include "core/diag/LogStream.h"
@@ -34,6 +35,7 @@ CStrategicPlayerSC::CStrategicPlayerSC()
     registerBudgetMethods();
     registerFactorMethods();
     registerWarAIMethods();
+    CStrategicPlayerHoldingsSC::registerOn(*this);
 }
 
 CStrategicPlayerSC::~CStrategicPlayerSC() = default;

@@ -3,6 +3,7 @@
 
 #include "StrategicLevel/map/faces/FaceRecord.h"
 #include "core/maths/Vector.h"
+#include "engine/script/LuaObject.h"
 
 #include <string>
 #include <vector>
@@ -120,6 +121,9 @@ public:
     virtual int getSquadLimit(const SLArmyRef& army) const = 0;
     /// The id of the player the army fights for; −1 for none.
     virtual int getArmyPlayer(const SLArmyRef& army) const = 0;
+
+    /// The army's script object (the army script class's); unbound (nil) for none.
+    virtual LuaPlus::LuaObject getArmyScriptObject(const SLArmyRef& /*army*/) { return LuaPlus::LuaObject(); }
 
     /// The army has room for one more squad: min(limit, 50) − squads > 0.
     bool hasRoom(const SLArmyRef& army) const;

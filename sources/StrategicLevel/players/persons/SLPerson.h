@@ -113,6 +113,8 @@ public:
     SLPersonFactors& getFactors() { return m_factors; }
     const SLPersonFactors& getFactors() const { return m_factors; }
     ObjectCmdQueue<SLPerson>& getActions() { return *m_actions; }
+    /// The day-based processes (timers, watches), stepped once per day of the person.
+    SLDailyProcessesQueue<SLPerson, SLPersonCommand>& getDailyProcesses() { return *m_dailyProcesses; }
     SLSeaTravel& getSeaTravel() { return *m_sea; }
     bool isSeaMode() const { return m_sea->isSeaMode(); }
     unsigned getFlags() const { return m_flags; }

@@ -23,15 +23,6 @@ const char* const kPersonManagerGlobal = "SLPersMan";
 
 SLPersonManager* personManager() { return SLPersonManager::getInstance(); }
 
-/// Hiring today: the age and appearance rules hold while a quest manager runs outside the tutorial.
-bool personAvailableForHire(const SLPersonManager& persons, int id)
-{
-    const SLQuestManager* quests = SLQuestManager::getInstance();
-    const CStrategicLevel* level = CStrategicLevel::getInstance();
-    const bool rulesOfAge = quests && !quests->isTutorialMode();
-    return persons.isPersonAvailableForHire(id, level ? level->getCurrentDate() : GameDate(), rulesOfAge);
-}
-
 }  // namespace
 
 SLPersonManagerSC::SLPersonManagerSC(SLPersonManager& published) : m_personClass(std::make_unique<SLPersonSC>())
@@ -45,6 +36,14 @@ SLPersonManagerSC::SLPersonManagerSC(SLPersonManager& published) : m_personClass
     registerMethod("kill_person", this, &SLPersonManagerSC::kill_person);
     registerMethod("get_person_name_for_hire", this, &SLPersonManagerSC::get_person_name_for_hire);
     if (ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance()) scripts->setGlobal(kPersonManagerGlobal, createObject(&published));
+}
+
+bool SLPersonManagerSC::isAvailableForHireToday(const SLPersonManager& persons, int id)
+{
+    const SLQuestManager* quests = SLQuestManager::getInstance();
+    const CStrategicLevel* level = CStrategicLevel::getInstance();
+    const bool rulesOfAge = quests && !quests->isTutorialMode();
+    return persons.isPersonAvailableForHire(id, level ? level->getCurrentDate() : GameDate(), rulesOfAge);
 }
 
 std::unique_ptr<SLPersonManagerSC> SLPersonManagerSC::createFor(SLPersonManager& manager)
@@ -124,12 +123,12 @@ std::string SLPersonManagerSC::get_person_name_for_hire(LuaPlus::LuaObject, std:
     if (!preferred.empty()) {
         for (const std::string& key : SplitString(preferred, "|")) {
             const SLPerson* person = persons->getPersonByName(key);
-            if (person && personAvailableForHire(*persons, person->getId())) return key;
+            if (person && isAvailableForHireToday(*persons, person->getId())) return key;
         }
     }
     std::vector<const SLPerson*> candidates;
     for (const SLPerson* person : persons->getPersons()) {
-        if (!personAvailableForHire(*persons, person->getId())) continue;
+        if (!isAvailableForHireToday(*persons, person->getId())) continue;
         if (!faction.empty() && SLPoliticsFace::get().factionName(person->getPoliticType()) != faction) continue;
         if (!profession.empty() && !person->getAbilities().hasProfession(profession)) continue;
         candidates.push_back(person);

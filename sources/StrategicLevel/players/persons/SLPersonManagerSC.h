@@ -28,6 +28,8 @@ public:
     ~SLPersonManagerSC() override;
 
     SLPersonSC& getPersonClass() const { return *m_personClass; }
+    /// The person may be hired today: the age and appearance rules hold while a quest manager runs outside the tutorial.
+    static bool isAvailableForHireToday(const SLPersonManager& persons, int id);
 
     LuaPlus::LuaObject get_person(LuaPlus::LuaObject self, int id);
     LuaPlus::LuaObject get_person_by_name(LuaPlus::LuaObject self, std::string key);
