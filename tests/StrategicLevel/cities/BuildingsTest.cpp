@@ -2,7 +2,11 @@
 #include "PartsFixture.h"
 
 #include "StrategicLevel/players/economy/SLFactors.h"
+#include "app/GameParams.h"
+#include "core/attr/OIPAttribute.h"
+#include "core/text/StringUtils.h"
 #include "engine/script/ScriptManager.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +16,8 @@ namespace {
 const std::string kTable =
     "<object name=\"StrategicCityBuildings\">"
     "<object name=\"Wall\"><integer name=\"buildTime\" value=\"2\"/><string name=\"Params\" value=\"what, walls\"/>"
-    "<string name=\"Bonus\" value=\"built = (built or '') .. '+%city%:%what%'\"/>"
-    "<string name=\"OnRemoveBonus\" value=\"built = (built or '') .. '-%city%:%what%'\"/></object>"
+    "<string name=\"Bonus\" value=\"built = (built or '') .. '+' .. %city% .. ':%what%'\"/>"
+    "<string name=\"OnRemoveBonus\" value=\"built = (built or '') .. '-' .. %city% .. ':%what%'\"/></object>"
     "<object name=\"Residence\"/></object>"
     "<object name=\"DifficultyCoef\"><object name=\"BuildingTime\"><float name=\"OptionsDifficulty_Easy\" value=\"1.5\"/>"
     "<float name=\"OptionsDifficulty_Normal\" value=\"1.5\"/><float name=\"OptionsDifficulty_Hard\" value=\"1.5\"/></object></object>";
@@ -70,4 +74,30 @@ TEST(SLBuildings, RunTheirScriptsTellThePlayerAndKeepTheirOrderInASave)
     SLBuildings none(w.city("Beta"), table.root());
     none.store(empty);
     EXPECT_EQ(empty.getAttributeCount(), 0);
+}
+
+TEST(SLBuildings, TheGamesBuildingsTableHoldsTogetherAndItsScriptsRun)
+{
+    LoadGameParams(std::string(TARNVALE_SOURCE_DIR) + "/data/xmlFiles/GameParams.xml");
+    const OIP::IAttribute* table = slparams::child(GetGameParams(), "StrategicCityBuildings");
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(slparams::child(table, "Residence"), nullptr);
+    // Every building named as needed or dependent is a building of the table.
+    for (uint32_t i = 0; i < table->childCount(); ++i) {
+        const OIP::IAttribute* entry = table->childAt(i);
+        for (const char* key : {"needToBuild", "discoverForBuild"})
+            for (const std::string& name : SplitString(slparams::getString(entry, key), " "))
+                if (!name.empty()) EXPECT_NE(slparams::child(table, name), nullptr) << entry->name().c_str() << " names " << name;
+    }
+
+    ScriptMgr::ScriptManager scripts;
+    CityWorld world({{"Alpha", "A", 1000, 0, 0}});
+    SLBuildings buildings(world.city("Alpha"), GetGameParams());
+    const float before = world.city("Alpha").getFactors().BonusIndustry;
+    LogCapture log;
+    buildings.addBuilding("Factory", false);
+    EXPECT_FLOAT_EQ(world.city("Alpha").getFactors().BonusIndustry, before + 10);
+    buildings.removeBuilding("Factory");
+    EXPECT_FLOAT_EQ(world.city("Alpha").getFactors().BonusIndustry, before);
+    EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
 }

@@ -2,6 +2,7 @@
 #include "PartsFixture.h"
 
 #include "StrategicLevel/players/construction/SLConstructionStacks.h"
+#include "engine/script/ScriptManager.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -133,4 +134,34 @@ TEST(SLCityParts, TheCapitalMovesOnlyWithinItsOwnersCities)
     EXPECT_TRUE(w.parts->migrateCapitalTo(w.city("Beta"), nullptr));
     EXPECT_EQ(capitalOf(w, kA), "");
     EXPECT_TRUE(w.gui.record.has("postGameMessage 8 IDS_MSG_OnSetCapital"));
+}
+
+TEST(SLCityParts, ACaptureEndsOnlyTheTimersItsSkillsSayDoNotSurviveIt)
+{
+    ScriptMgr::ScriptManager scripts;
+    ASSERT_EQ(scripts.doString("ended = '' function on_end(city, params) ended = ended .. params end"), 0);
+    PartsWorld w;
+    ParamsTree skills("<object name=\"PersonSkills\"><object name=\"Spy\"><boolean name=\"RemoveOnCityCaptureForAuthor\" value=\"true\"/>"
+                      "<boolean name=\"RemoveOnCityCaptureForNotAuthor\" value=\"false\"/></object>"
+                      "<object name=\"Guard\"><boolean name=\"RemoveOnCityCaptureForNotAuthor\" value=\"true\"/></object></object>");
+    SLCityParts parts(skills.root());
+    const struct {
+        const char* timer;
+        int author;
+        bool ends;
+    } cases[] = {
+        {"Spy_watch", kB, true},     // the captor's own: its skill ends it
+        {"Spy_watch2", kA, false},   // another's: its skill keeps it
+        {"_Guard_", kA, true},       // empty pieces skipped: "Guard" ends it for anyone but its author
+        {"Guard", kB, false},
+        {"Plague", kA, false},       // no skill of that name
+    };
+    SLCity& beta = w.city("Beta");
+    for (const auto& c : cases) {
+        const LuaPlus::LuaObject params = scripts.createStringObject(std::string(c.timer));
+        beta.addTimer(new SLCityTimerCmd(c.timer, c.author, 10, "on_end", params));
+    }
+    parts.removeTimersOnCapture(beta, kB);
+    for (const auto& c : cases) EXPECT_EQ(beta.findTimer(c.timer, -1) == nullptr, c.ends) << c.timer;
+    EXPECT_EQ(scripts.getGlobal("ended").getString(), "Spy_watch_Guard_");
 }

@@ -166,8 +166,8 @@ void SLBuildings::runScript(const char* scriptKey, const std::string& key) const
     const std::string text = slparams::getString(entry, scriptKey);
     ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
     if (text.empty() || !scripts) return;
-    // The city's key as it is: the keys are our own data, letters, digits and "_" only.
-    std::string chunk = FormatWithArguments(text, "city, " + m_city.getKeyName());
+    // %city% stands for the city's key as a Lua string, so a text writes sl_get_city(%city%).
+    std::string chunk = FormatWithArguments(text, "city, " + ScriptMgr::LuaQuote(m_city.getKeyName()));
     chunk = FormatWithArguments(chunk, slparams::getString(entry, "Params"));
     scripts->doString(chunk);
 }

@@ -8,6 +8,7 @@
 #include "StrategicLevel/cities/parts/SLLocalConstructionStack.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/files/ParamTables.h"
+#include "StrategicLevel/map/map/CStrategicMap.h"
 #include "StrategicLevel/map/session/StrategicRandom.h"
 #include "StrategicLevel/map/shell/CStrategicLevel.h"
 #include "StrategicLevel/map/zones/SLZoneBorders.h"
@@ -70,6 +71,9 @@ void SLCityParts::captureCity(SLCity& city, int newOwner, int kind)
     SLPlayer* captor = manager ? manager->getPlayer(newOwner) : nullptr;
     if (!captor || newOwner == city.PlayerId) return;
     const int cityId = city.getId();
+    // The map's pictures of zones and relations are drawn anew with the new owner.
+    if (CStrategicMap* map = CStrategicMap::getInstance())
+        map->setFlag(CStrategicMap::FLAG_ZONE_PICTURE | CStrategicMap::FLAG_RELATIONS_PICTURE, true);
     SLPlayer* old = city.getPlayer();
     const int oldId = old ? old->getId() : -1;
     if (old) {
