@@ -22,6 +22,14 @@ std::vector<std::string> strategyLines(const LogCapture& log)
     return lines;
 }
 
+/// Alba at war with Borea, their powers as given, Alba's strategy chosen.
+void chooseAtWar(World& world, float alba, float borea)
+{
+    world.relations.war(kAlba, kBorea);
+    world.setPowers({{kAlba, alba}, {kBorea, borea}});
+    world.ai(kAlba).defineStrategyType();
+}
+
 }  // namespace
 
 TEST(SLPlayerAI, TheStrategyFollowsTheBalanceAgainstTheStrongestEnemy)
@@ -144,9 +152,7 @@ TEST(SLPlayerAI, TheSaveKeepsTheStrategyAndTheResearchAim)
     const AttrHolder playerNode = AttrHolder::createObject("Player_0");
     {
         World world(kNations);
-        world.relations.war(kAlba, kBorea);
-        world.setPowers({{kAlba, 0}, {kBorea, 9}});
-        world.ai(kAlba).defineStrategyType();
+        chooseAtWar(world, 0, 9);
         world.ai(kAlba).setTechForDevelopment("Radio");
         ASSERT_TRUE(world.ai(kAlba).store(playerNode));
     }  // the tree outlives the AI that wrote it
@@ -179,9 +185,7 @@ TEST(SLPlayerAI, APlayersSaveCarriesItsAIThroughTheFace)
     const AttrHolder root = AttrHolder::createObject("root");
     {
         World world(kNations);
-        world.relations.war(kAlba, kBorea);
-        world.setPowers({{kAlba, 19}, {kBorea, 9}});
-        world.ai(kAlba).defineStrategyType();
+        chooseAtWar(world, 19, 9);
         world.players->store(root);
     }
     World world(kNations);
