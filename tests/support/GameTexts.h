@@ -1,15 +1,18 @@
 /** @file GameTexts.h The game's own string tables and text records for one test, the process's tables back after it. */
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "core/text/ArgStringTable.h"
 #include "core/text/StringTable.h"
 
 namespace testsupport {
 
-/// The tables of data/Texts while it lives; the tables the process had before come back after.
+/// The tables of data/Texts (and, when asked, its argument strings) while it lives; the tables the process had before
+/// come back after.
 struct GameTexts {
-    GameTexts()
+    explicit GameTexts(bool withArgStrings = false)
     {
         strings.assign(globalStrings());
         specStrings.assign(globalSpecStrings());
@@ -17,9 +20,11 @@ struct GameTexts {
         const std::string folder = std::string(TARNVALE_SOURCE_DIR) + "/data/Texts/";
         loaded = globalStrings().load((folder + "strings.st").c_str()) && globalSpecStrings().load((folder + "SpecStrings.st").c_str()) &&
                  globalTextRecords().load((folder + "texts.stt").c_str());
+        if (withArgStrings) args = std::make_unique<ArgStringTable>((folder + "argstrings.ast").c_str());
     }
     ~GameTexts()
     {
+        args.reset();
         globalStrings().assign(strings);
         globalSpecStrings().assign(specStrings);
         globalTextRecords() = records;
@@ -29,6 +34,7 @@ struct GameTexts {
 
     CStringTable strings, specStrings;
     TextRecordTable records;
+    std::unique_ptr<ArgStringTable> args;
     bool loaded = false;
 };
 

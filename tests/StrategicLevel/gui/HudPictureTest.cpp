@@ -1,24 +1,13 @@
 // The HUD's frame drawn on the real device (offscreen) from the game's own interface data, against its stored picture.
 #include <gtest/gtest.h>
 
-#include "../../gui/OverlaySupport.h"
+#include "../../gui/InterfaceOnDevice.h"
 #include "HudSupport.h"
 #include "StrategicLevel/gui/SLArmyInfoPanel.h"
 #include "StrategicLevel/gui/SLFortificationGUI.h"
 #include "StrategicLevel/gui/SLMiddlePanel.h"
 #include "StrategicLevel/gui/SLStrategicHud.h"
-#include "StrategicLevel/map/faces/CityFace.h"
-#include "app/ui/InterfaceAll.h"
-#include "app/ui/InterfaceStartup.h"
-#include "core/text/ArgStringTable.h"
-#include "core/text/StringTable.h"
-#include "engine/vfs/VFSManager.h"
-#include "gui/widgets/WidgetFactories.h"
-#include "platform/gfx/Image.h"
-#include "render/RenderTestDevice.h"
-#include "render/device/Texture.h"
 #include "support/CVarOverride.h"
-#include "support/LogCapture.h"
 #include "support/PictureCompare.h"
 
 using namespace guitest;
@@ -27,77 +16,25 @@ namespace {
 
 constexpr uint32_t kWidth = 800, kHeight = 600;
 
-/// The game's own string tables while it lives; the tables the process had before come back after.
-struct GameTexts {
-    GameTexts()
-    {
-        strings.assign(globalStrings());
-        specStrings.assign(globalSpecStrings());
-        const std::string folder = std::string(TARNVALE_SOURCE_DIR) + "/data/Texts/";
-        loaded = globalStrings().load((folder + "strings.st").c_str()) && globalSpecStrings().load((folder + "SpecStrings.st").c_str());
-        args = std::make_unique<ArgStringTable>((folder + "argstrings.ast").c_str());
-    }
-    ~GameTexts()
-    {
-        args.reset();
-        globalStrings().assign(strings);
-        globalSpecStrings().assign(specStrings);
-    }
-    CStringTable strings, specStrings;
-    std::unique_ptr<ArgStringTable> args;
-    bool loaded = false;
-};
-
-/// The interface's data mounted and read as the game reads it at start-up, on the real device.
-class HudPicture : public OverlayFixture {
+/// The interface's data on the real device, with the HUD's world and a recording HUD face.
+class HudPicture : public InterfaceOnDevice {
 protected:
+    HudPicture() : InterfaceOnDevice(kWidth, kHeight, true) {}
     void SetUp() override
     {
-        device = std::make_unique<rendertest::RendererOnDevice>(kWidth, kHeight);
-        texts = std::make_unique<GameTexts>();  // before the scripts are read: their captions take the game's texts
-        ASSERT_TRUE(texts->loaded);
-        if (!*device) GTEST_SKIP() << "no OpenGL 3.3 core device";
-        OverlayFixture::SetUp();
-        widgetFactories = makeWidgetFactories();
-        for (auto& f : widgetFactories) registry->registerFactory(f.get());
-        vfs = std::make_unique<VFS::VFSManager>();
-        const std::string data = std::string(TARNVALE_SOURCE_DIR) + "/data/";
-        for (const char* folder : {"Interface/Materials", "Interface/Fonts", "Interface/Overlays", "Textures/Interface"})
-            ASSERT_TRUE(vfs->mount("filesystem", data + folder)) << folder;
-        textures = std::make_unique<CTextureContainer>();
-        appui::InterfaceSettings settings;
-        settings.viewportWidth = int(kWidth);
-        settings.viewportHeight = int(kHeight);
-        settings.translator = &globalStrings();
-        LogCapture log;
-        ASSERT_TRUE(appui::InitInterface(settings));
-        // The HUD's scripts and pictures read beside every other overlay of the game, without a fault.
-        for (const auto& e : log.entries())
-            if (e.level != "MESSAGE") ADD_FAILURE() << e.level << ": " << e.text;
+        InterfaceOnDevice::SetUp();
+        if (!hasDevice() || HasFatalFailure()) return;
         world = std::make_unique<slhud::HudWorld>();
         hudFace = std::make_unique<slhud::RecordingHud>();
     }
     void TearDown() override
     {
-        if (!device || !*device) return;
         hud.reset();
         hudFace.reset();
         world.reset();
-        appui::ShutdownInterface();
-        painter.reset();
-        OverlayFixture::TearDown();
-        textures.reset();
-        vfs.reset();
-        device.reset();
-        texts.reset();
+        InterfaceOnDevice::TearDown();
     }
 
-    std::unique_ptr<GameTexts> texts;
-    std::unique_ptr<rendertest::RendererOnDevice> device;
-    std::unique_ptr<VFS::VFSManager> vfs;
-    std::unique_ptr<CTextureContainer> textures;
-    std::unique_ptr<CInterfaceAll> painter;
-    std::vector<std::unique_ptr<GuiElementFactory>> widgetFactories;
     std::unique_ptr<slhud::HudWorld> world;
     std::unique_ptr<slhud::RecordingHud> hudFace;
     std::unique_ptr<SLStrategicHud> hud;
@@ -132,14 +69,9 @@ TEST_F(HudPicture, TheFortificationPageWithItsArmyMatchesItsStoredPicture)
     middle.getArmyInfo()->rows(1)->bar(0)->icon(3)->setSelected(true);
     hud->update();
 
-    painter = std::make_unique<CInterfaceAll>();
-    painter->RepaintWindows(nullptr, false, nullptr);
     std::vector<uint8_t> got;
-    uint32_t w = 0, h = 0;
-    ASSERT_TRUE(rend::g_device->readRenderTarget(got, w, h));
-    ASSERT_EQ(w, kWidth);
-    ASSERT_EQ(h, kHeight);
-    ASSERT_TRUE(gfx::writePng("hud_frame.png", kWidth, kHeight, got.data()));
+    drawFrame(got, "hud_frame.png");
+    ASSERT_FALSE(HasFatalFailure());
 
     // Whatever the stored file says: the middle panel's slate at the bottom centre, the fortification's
     // picture, and the stored strikes' shells (gilt) where the first row begins.

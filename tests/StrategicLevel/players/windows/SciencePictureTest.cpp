@@ -1,7 +1,7 @@
 // The technology window drawn on the real device (offscreen), against its stored picture.
 #include <gtest/gtest.h>
 
-#include "../../../gui/OverlaySupport.h"
+#include "../../../gui/InterfaceOnDevice.h"
 #include "StrategicLevel/ParamsTree.h"
 #include "StrategicLevel/map/faces/RelationsFace.h"
 #include "StrategicLevel/map/session/StrategicRandom.h"
@@ -32,8 +32,6 @@ namespace {
 
 constexpr uint32_t kWidth = 800, kHeight = 600;
 
-using testsupport::GameTexts;
-
 /// The first age of the shipped technologies with their texts, and one of the second.
 std::string pictureTables()
 {
@@ -45,54 +43,23 @@ std::string pictureTables()
            techRow("Tech_Railways", 2, 0, 200, 28, false, "rails") + "</object>";
 }
 
-/// The interface's data mounted and read as the game reads it at start-up, on the real device.
-class SciencePicture : public OverlayFixture {
+/// The interface's data on the real device, with two players and their sciences.
+class SciencePicture : public InterfaceOnDevice {
 protected:
+    SciencePicture() : InterfaceOnDevice(kWidth, kHeight, false) {}
     void SetUp() override
     {
-        device = std::make_unique<rendertest::RendererOnDevice>(kWidth, kHeight);
-        texts = std::make_unique<GameTexts>();  // before the scripts are read: their captions take the game's texts
-        ASSERT_TRUE(texts->loaded);
-        if (!*device) GTEST_SKIP() << "no OpenGL 3.3 core device";
-        OverlayFixture::SetUp();
-        widgetFactories = makeWidgetFactories();
-        for (auto& f : widgetFactories) registry->registerFactory(f.get());
-        vfs = std::make_unique<VFS::VFSManager>();
-        const std::string data = std::string(TARNVALE_SOURCE_DIR) + "/data/";
-        for (const char* folder : {"Interface/Materials", "Interface/Fonts", "Interface/Overlays", "Textures/Interface"})
-            ASSERT_TRUE(vfs->mount("filesystem", data + folder)) << folder;
-        textures = std::make_unique<CTextureContainer>();
-        appui::InterfaceSettings settings;
-        settings.viewportWidth = int(kWidth);
-        settings.viewportHeight = int(kHeight);
-        settings.translator = &globalStrings();  // the captions the scripts name by key, in the game's words
-        LogCapture log;
-        ASSERT_TRUE(appui::InitInterface(settings));
-        // The windows' scripts and pictures read as the game reads them, without a fault.
-        for (const auto& e : log.entries())
-            if (e.level != "MESSAGE") ADD_FAILURE() << e.level << ": " << e.text;
+        InterfaceOnDevice::SetUp();
+        if (!hasDevice() || HasFatalFailure()) return;
         world = std::make_unique<slwindows::WindowsWorld>(pictureTables());
     }
     void TearDown() override
     {
-        if (!device || !*device) return;
         panel.reset();
         world.reset();
-        appui::ShutdownInterface();
-        painter.reset();
-        OverlayFixture::TearDown();
-        textures.reset();
-        vfs.reset();
-        device.reset();
-        texts.reset();
+        InterfaceOnDevice::TearDown();
     }
 
-    std::unique_ptr<GameTexts> texts;
-    std::unique_ptr<rendertest::RendererOnDevice> device;
-    std::unique_ptr<VFS::VFSManager> vfs;
-    std::unique_ptr<CTextureContainer> textures;
-    std::unique_ptr<CInterfaceAll> painter;
-    std::vector<std::unique_ptr<GuiElementFactory>> widgetFactories;
     std::unique_ptr<slwindows::WindowsWorld> world;
     std::unique_ptr<SLSciencePanel> panel;
 };
@@ -121,14 +88,9 @@ TEST_F(SciencePicture, TheTechnologyWindowMatchesItsStoredPicture)
     }
     ASSERT_EQ(panel->getSelectedTech(), "Tech_Metallurgy");
 
-    painter = std::make_unique<CInterfaceAll>();
-    painter->RepaintWindows(nullptr, false, nullptr);
     std::vector<uint8_t> got;
-    uint32_t w = 0, h = 0;
-    ASSERT_TRUE(rend::g_device->readRenderTarget(got, w, h));
-    ASSERT_EQ(w, kWidth);
-    ASSERT_EQ(h, kHeight);
-    ASSERT_TRUE(gfx::writePng("science_window.png", kWidth, kHeight, got.data()));
+    drawFrame(got, "science_window.png");
+    ASSERT_FALSE(HasFatalFailure());
 
     // Whatever the stored file says: the window's slate panel, the parchment of the details list, and the
     // parchment plate of the first technology's picture.
