@@ -80,8 +80,15 @@ int selectedNationGlobal(lua_State* L)
     return 1;
 }
 
-const char* const kPageGlobals[] = {"sl_diplomacy_get_selected_nation"};
-const sldiplomacy::LuaGlobalBody kPageBodies[] = {selectedNationGlobal};
+/// Until the HUD's diplomacy button exists, the console opens and closes the page with this.
+int togglePageGlobal(lua_State*)
+{
+    if (SLDiplomacyGUI* page = SLDiplomacyGUI::getInstance()) page->toggle();
+    return 0;
+}
+
+const char* const kPageGlobals[] = {"sl_diplomacy_get_selected_nation", "sl_diplomacy_toggle_page"};
+const sldiplomacy::LuaGlobalBody kPageBodies[] = {selectedNationGlobal, togglePageGlobal};
 
 }  // namespace
 

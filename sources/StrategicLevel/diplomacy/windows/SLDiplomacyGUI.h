@@ -24,7 +24,8 @@ class SLDiplomacyRelationsGUI;
  * nation and opens the relations table; closing gives all three back. With the hack hot keys or
  * cheat codes allowed, Ctrl with num+ / num− changes the relation with the selected nation.
  *
- * Lua: sl_diplomacy_get_selected_nation. The HUD's diplomacy button (page kind 3) calls toggle.
+ * Lua: sl_diplomacy_get_selected_nation; sl_diplomacy_toggle_page, which the console uses while the
+ * HUD has no diplomacy button (that button, page kind 3 of the middle panel, calls toggle).
  * Made once the players, the relations and the overlays exist; missing elements are skipped.
  * Owns: the relations table window, the action rows it made. Main thread only.
  */

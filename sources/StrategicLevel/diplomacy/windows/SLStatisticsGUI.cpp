@@ -1,6 +1,7 @@
 /** @file SLStatisticsGUI.cpp The statistics window: its rows of flags and bars, the measure buttons, the figures and their scale. */
 #include "StrategicLevel/diplomacy/windows/SLStatisticsGUI.h"
 
+#include "StrategicLevel/diplomacy/DiplomacyLua.h"
 #include "StrategicLevel/diplomacy/SLWorldPolicy.h"
 #include "StrategicLevel/diplomacy/windows/DiplomacyHudFace.h"
 #include "StrategicLevel/diplomacy/windows/DiplomacyWindowParts.h"
@@ -17,6 +18,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+
+#include <lua.hpp>
 
 using sldiplomacy::setElementShown;
 using sldiplomacy::windowElement;
@@ -42,6 +45,16 @@ const SLPlayer* barPlayer(const SpecProgressBar& bar)
     if (!players || !e) return nullptr;
     return players->getPlayer(std::atoi(sldiplomacy::lastNamePiece(e->getName()).c_str()));
 }
+
+/// Until the HUD's statistics button exists, the console opens and closes the window with this.
+int toggleStatisticsGlobal(lua_State*)
+{
+    if (SLStatisticsGUI* window = SLStatisticsGUI::getInstance()) window->show();
+    return 0;
+}
+
+const char* const kStatisticsGlobals[] = {"sl_statistics_toggle"};
+const sldiplomacy::LuaGlobalBody kStatisticsBodies[] = {toggleStatisticsGlobal};
 
 std::wstring figureHint(const char* key, float figure) { return GetSpecString(key, IntToWString(int(figure)), L"", L""); }
 
@@ -94,11 +107,13 @@ SLStatisticsGUI::SLStatisticsGUI() : CSLBasePanel(kStatisticsPanel)
     else
         selectGroup(kPower);
     SLDiplomacyHudFace::get().addHotkeysFromGuiElement(kStatisticsClose, "sl_mb/statistics");
+    m_globalsRegistered = sldiplomacy::RegisterLuaGlobals(kStatisticsGlobals, kStatisticsBodies, std::size(kStatisticsGlobals));
 }
 
 SLStatisticsGUI::~SLStatisticsGUI()
 {
     hide();
+    if (m_globalsRegistered) sldiplomacy::RemoveLuaGlobals(kStatisticsGlobals, std::size(kStatisticsGlobals));
     if (gui_elements::GuiElement* close = windowElement(kStatisticsClose)) close->ActionTarget::removeListener(this);
     for (const std::string& name : m_buttons)
         if (gui_elements::GuiElement* button = windowElement(name)) button->ActionTarget::removeListener(this);

@@ -20,7 +20,8 @@ class SpecProgressBar;
  * persons bar a sixteenth per person and the science bar against 100; its tooltip gives the
  * figure (and, in debug mode, what the power is made of). Dead nations' rows are hidden.
  *
- * Opened by the HUD's statistics button and the diplomacy page's statistics tab (show toggles).
+ * Opened by the HUD's statistics button and the diplomacy page's statistics tab (show toggles); while
+ * the HUD has no such button the console uses the Lua global sl_statistics_toggle.
  * Made once the players and the overlays exist. Owns: its bars and the elements it made.
  */
 class SLStatisticsGUI : public CSLBasePanel, public OCC::Singleton<SLStatisticsGUI> {
@@ -56,4 +57,5 @@ private:
     std::string m_currentGroup = "sl_statistics_power_btn";
     std::vector<std::string> m_made;
     std::vector<std::string> m_flags;
+    bool m_globalsRegistered = false;
 };

@@ -283,11 +283,21 @@ TEST_F(DiplomacyPage, TheCheatKeysChangeTheRelationOnlyWhenAllowed)
     }
 }
 
-TEST_F(DiplomacyPage, TheSelectedNationIsReadByScripts)
+TEST_F(DiplomacyPage, ScriptsReadTheSelectedNationAndTheConsoleOpensTheWindows)
 {
-    SLDiplomacyGUI page;
-    page.toggle();
-    page.selectNation("Dunmar");
-    ASSERT_EQ(world->scripts.doString("picked = sl_diplomacy_get_selected_nation()"), 0);
-    EXPECT_EQ(world->scripts.getGlobal("picked").getString(), std::string("Dunmar"));
+    {
+        SLStatisticsGUI statistics;
+        SLDiplomacyGUI page;
+        ASSERT_EQ(world->scripts.doString("sl_diplomacy_toggle_page()"), 0);
+        EXPECT_TRUE(page.isShown());
+        page.selectNation("Dunmar");
+        ASSERT_EQ(world->scripts.doString("picked = sl_diplomacy_get_selected_nation()"), 0);
+        EXPECT_EQ(world->scripts.getGlobal("picked").getString(), std::string("Dunmar"));
+        ASSERT_EQ(world->scripts.doString("sl_diplomacy_toggle_page() sl_statistics_toggle()"), 0);
+        EXPECT_FALSE(page.isShown());
+        EXPECT_TRUE(statistics.isShown());
+    }
+    // Gone with the windows: a script cannot reach them any more.
+    for (const char* name : {"sl_diplomacy_toggle_page", "sl_diplomacy_get_selected_nation", "sl_statistics_toggle"})
+        EXPECT_TRUE(world->scripts.getGlobal(name).isNil()) << name;
 }
