@@ -149,7 +149,8 @@ void SLBattleGUI::actionPerformed(ActionEvent* event)
         // Hidden first: the answer may decide the battle at once and open the statistics over it.
         hide();
         m_manager.answer("sl_battle_start_btn");
-        SLPlayerGuiFace::get().setPause(true);
+        // The campaign waits for the tactical battle; one decided here at once (no map for it) does not pause it.
+        if (m_manager.getState() == CBattleManager::TacticalPrepared) SLPlayerGuiFace::get().setPause(true);
     } else if (command == "sl_battle_retreat_btn") {
         m_manager.answer("sl_battle_retreat_btn");
         if (!m_manager.isAwaitingAnswer()) hide();

@@ -4,16 +4,12 @@
 #include "../../../gui/OverlaySupport.h"
 #include "../BattleWorld.h"
 #include "StrategicLevel/battles/windows/SLBattleGUI.h"
-#include "app/ui/InterfaceAll.h"
-#include "app/ui/InterfaceStartup.h"
 #include "core/text/StringTable.h"
-#include "engine/vfs/VFSManager.h"
 #include "gui/widgets/WidgetFactories.h"
-#include "platform/gfx/Image.h"
 #include "render/RenderTestDevice.h"
 #include "render/device/Texture.h"
 #include "support/CVarOverride.h"
-#include "support/LogCapture.h"
+#include "support/InterfacePicture.h"
 #include "support/PictureCompare.h"
 
 using namespace guitest;
@@ -53,19 +49,9 @@ protected:
         widgetFactories = makeWidgetFactories();
         for (auto& f : widgetFactories) registry->registerFactory(f.get());
         vfs = std::make_unique<VFS::VFSManager>();
-        const std::string data = std::string(TARNVALE_SOURCE_DIR) + "/data/";
-        for (const char* folder : {"Interface/Materials", "Interface/Fonts", "Interface/Overlays", "Textures/Interface"})
-            ASSERT_TRUE(vfs->mount("filesystem", data + folder)) << folder;
         textures = std::make_unique<CTextureContainer>();
-        appui::InterfaceSettings settings;
-        settings.viewportWidth = int(kWidth);
-        settings.viewportHeight = int(kHeight);
-        settings.translator = &globalStrings();
-        LogCapture log;
-        ASSERT_TRUE(appui::InitInterface(settings));
         // The battle windows' scripts and pictures read as the game reads them, without a fault.
-        for (const auto& e : log.entries())
-            if (e.level != "MESSAGE") ADD_FAILURE() << e.level << ": " << e.text;
+        testsupport::startInterfaceAsTheGame(*vfs, kWidth, kHeight);
         world = std::make_unique<battleworld::World>();
     }
     void TearDown() override
@@ -103,13 +89,9 @@ TEST_F(BattlePicture, ThePreBattleDialogMatchesItsStoredPicture)
     ASSERT_TRUE(world->manager->getDialog()->isShown());
 
     painter = std::make_unique<CInterfaceAll>();
-    painter->RepaintWindows(nullptr, false, nullptr);
     std::vector<uint8_t> got;
-    uint32_t w = 0, h = 0;
-    ASSERT_TRUE(rend::g_device->readRenderTarget(got, w, h));
-    ASSERT_EQ(w, kWidth);
-    ASSERT_EQ(h, kHeight);
-    ASSERT_TRUE(gfx::writePng("prebattle_dialog.png", kWidth, kHeight, got.data()));
+    testsupport::paintInterface(*painter, kWidth, kHeight, "prebattle_dialog.png", got);
+    if (HasFatalFailure()) return;
 
     // Whatever the stored file says: the dialog's panel is drawn in the middle of the screen, and the
     // offensive side's bar (the stronger side, full) is lit where the defending side's shorter bar ends.

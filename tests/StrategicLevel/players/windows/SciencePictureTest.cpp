@@ -22,6 +22,7 @@
 #include "render/device/Texture.h"
 #include "core/text/StringTable.h"
 #include "support/CVarOverride.h"
+#include "support/InterfacePicture.h"
 #include "support/LogCapture.h"
 #include "support/PictureCompare.h"
 
@@ -77,19 +78,9 @@ protected:
         widgetFactories = makeWidgetFactories();
         for (auto& f : widgetFactories) registry->registerFactory(f.get());
         vfs = std::make_unique<VFS::VFSManager>();
-        const std::string data = std::string(TARNVALE_SOURCE_DIR) + "/data/";
-        for (const char* folder : {"Interface/Materials", "Interface/Fonts", "Interface/Overlays", "Textures/Interface"})
-            ASSERT_TRUE(vfs->mount("filesystem", data + folder)) << folder;
         textures = std::make_unique<CTextureContainer>();
-        appui::InterfaceSettings settings;
-        settings.viewportWidth = int(kWidth);
-        settings.viewportHeight = int(kHeight);
-        settings.translator = &globalStrings();  // the captions the scripts name by key, in the game's words
-        LogCapture log;
-        ASSERT_TRUE(appui::InitInterface(settings));
         // The windows' scripts and pictures read as the game reads them, without a fault.
-        for (const auto& e : log.entries())
-            if (e.level != "MESSAGE") ADD_FAILURE() << e.level << ": " << e.text;
+        testsupport::startInterfaceAsTheGame(*vfs, kWidth, kHeight);
         world = std::make_unique<slwindows::WindowsWorld>(pictureTables());
     }
     void TearDown() override
@@ -141,13 +132,9 @@ TEST_F(SciencePicture, TheTechnologyWindowMatchesItsStoredPicture)
     ASSERT_EQ(panel->getSelectedTech(), "Tech_Metallurgy");
 
     painter = std::make_unique<CInterfaceAll>();
-    painter->RepaintWindows(nullptr, false, nullptr);
     std::vector<uint8_t> got;
-    uint32_t w = 0, h = 0;
-    ASSERT_TRUE(rend::g_device->readRenderTarget(got, w, h));
-    ASSERT_EQ(w, kWidth);
-    ASSERT_EQ(h, kHeight);
-    ASSERT_TRUE(gfx::writePng("science_window.png", kWidth, kHeight, got.data()));
+    testsupport::paintInterface(*painter, kWidth, kHeight, "science_window.png", got);
+    if (HasFatalFailure()) return;
 
     // Whatever the stored file says: the window's slate panel, the parchment of the details list, and the
     // parchment plate of the first technology's picture.
