@@ -164,3 +164,56 @@ TEST(BattleWindowsHeadless, WithoutTheOverlaysTheQuestionWaitsForItsAnswerAsBefo
     w.manager->answer("sl_battle_auto_btn");
     EXPECT_TRUE(w.happened("capture 0 by 0 reason 6"));
 }
+
+namespace {
+
+/// The player's interface of a tutorial (or not), recording every call.
+struct TutorialGui : SLNullPlayerGui {
+    explicit TutorialGui(bool on) : tutorial(on) { install(this); }
+    ~TutorialGui() override { install(nullptr); }
+    bool isTutorial() const override { return tutorial; }
+    bool tutorial;
+};
+
+}  // namespace
+
+TEST_F(BattleWindowsFixture, TheStartButtonWaitsForLandSquadsOnBothSidesAndATutorialLeavesOnlyAutoAndCentre)
+{
+    const struct {
+        const char* name;
+        const char* attack;
+        bool tutorial;
+        bool start, retreat;  ///< enabled
+    } table[] = {
+        {"land squads on both sides", "tanks 4", false, true, true},
+        {"planes alone", "fighters 3", false, false, true},
+        {"a tutorial", "tanks 4", true, false, false},
+    };
+    for (const auto& row : table) {
+        TutorialGui gui(row.tutorial);
+        world.reset();
+        world = std::make_unique<World>();
+        attackBoreasCity(*world, row.attack, "rifles 2");
+        ASSERT_TRUE(world->manager->isAwaitingAnswer()) << row.name;
+        EXPECT_EQ(el("sl_battle_start_btn")->isEnabled(), row.start) << row.name;
+        EXPECT_EQ(el("sl_battle_retreat_btn")->isEnabled(), row.retreat) << row.name;
+        EXPECT_TRUE(el("sl_battle_auto_btn")->isEnabled()) << row.name;
+        click(el("sl_battle_auto_btn"));
+        EXPECT_FALSE(world->manager->isAwaitingAnswer()) << row.name;
+        EXPECT_FALSE(gui.record.has("setPause")) << "decided at once, the campaign goes on";
+    }
+}
+
+TEST_F(BattleWindowsFixture, StartingTheTacticalBattlePausesTheCampaignUnlessItIsDecidedAtOnce)
+{
+    for (const bool mapLoads : {true, false}) {
+        TutorialGui gui(false);
+        world.reset();
+        world = std::make_unique<World>();
+        world->tactical.accepts = mapLoads;
+        attackBoreasCity(*world, "tanks 4", "rifles 2");
+        click(el("sl_battle_start_btn"));
+        EXPECT_EQ(gui.record.has("setPause true"), mapLoads) << mapLoads;
+        EXPECT_EQ(world->manager->getStatisticsDialog()->isShown(), !mapLoads) << "a battle decided here shows its outcome";
+    }
+}
