@@ -217,3 +217,19 @@ TEST_F(BattleWindowsFixture, StartingTheTacticalBattlePausesTheCampaignUnlessItI
         EXPECT_EQ(world->manager->getStatisticsDialog()->isShown(), !mapLoads) << "a battle decided here shows its outcome";
     }
 }
+
+TEST_F(BattleWindowsFixture, ATacticalBattlesResultOpensTheStatisticsWhenItComesBack)
+{
+    attackBoreasCity(*world, "tanks 4", "rifles 2");
+    click(el("sl_battle_start_btn"));
+    ASSERT_EQ(world->manager->getState(), CBattleManager::TacticalPrepared);
+    EXPECT_FALSE(world->manager->getStatisticsDialog()->isShown()) << "nothing to show while the battle is fought";
+    // The tactical side declares the attackers the winners.
+    const AttrHolder players = world->manager->getInterModuleData().getObjectAttribute("Players", false);
+    ASSERT_TRUE(players);
+    players.getObjectAttribute("Player0", false).getObjectAttribute("Player", false).getBoolAttribute("IsWin", true)->setValue(true);
+    world->manager->readResults();
+    EXPECT_TRUE(world->happened("capture 0 by 0 reason 6"));
+    EXPECT_TRUE(world->manager->getStatisticsDialog()->isShown());
+    EXPECT_EQ(caption("sl_battle_stats_panel_winloss"), GetString("IDS_SLBS_WIN"));
+}
