@@ -150,11 +150,12 @@ void CBattleManager::finishBattle()
     }
     // The statistics are read after the battle's objects are gone: they keep a copy of their own.
     lastResult = result;
-    // The statistics take their texts now, while the armies and the loser's person still stand.
+    // The statistics take their texts now, while the armies and the loser's person still stand. A local
+    // player driven by the computer answers no question and reads no statistics.
     const int me = world.getLocalPlayer();
     bool ours = false;
     for (const SLArmy* army : armies)
-        if (army && army->getPlayerId() == me) ours = true;
+        if (army && army->getPlayerId() == me && !world.isLocalPlayerAI()) ours = true;
     if (statistics && ours) statistics->setResult(result, me);
     afterBattle();
     if (!afterBattleScript.empty()) {

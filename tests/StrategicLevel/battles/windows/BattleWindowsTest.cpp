@@ -233,3 +233,13 @@ TEST_F(BattleWindowsFixture, ATacticalBattlesResultOpensTheStatisticsWhenItComes
     EXPECT_TRUE(world->manager->getStatisticsDialog()->isShown());
     EXPECT_EQ(caption("sl_battle_stats_panel_winloss"), GetString("IDS_SLBS_WIN"));
 }
+
+TEST_F(BattleWindowsFixture, ALocalPlayerDrivenByTheComputerIsShownNeitherDialog)
+{
+    world->localAI = true;
+    attackBoreasCity(*world, "tanks 4", "rifles 2");
+    EXPECT_FALSE(world->manager->isAwaitingAnswer()) << "answered at once";
+    EXPECT_TRUE(world->happened("capture 0 by 0 reason 6"));
+    EXPECT_FALSE(world->manager->getDialog()->isShown());
+    EXPECT_FALSE(world->manager->getStatisticsDialog()->isShown());
+}
