@@ -1,79 +1,21 @@
 // The pre-battle dialog drawn on the real device (offscreen), against its stored picture.
 #include <gtest/gtest.h>
 
-#include "../../../gui/OverlaySupport.h"
 #include "../BattleWorld.h"
 #include "StrategicLevel/battles/windows/SLBattleGUI.h"
-#include "core/text/StringTable.h"
-#include "gui/widgets/WidgetFactories.h"
-#include "render/RenderTestDevice.h"
-#include "render/device/Texture.h"
 #include "support/CVarOverride.h"
 #include "support/InterfacePicture.h"
 #include "support/PictureCompare.h"
 
-using namespace guitest;
-
 namespace {
 
-constexpr uint32_t kWidth = 800, kHeight = 600;
-
-/// The game's own string tables while it lives; the tables the process had before come back after.
-struct GameStrings {
-    GameStrings()
-    {
-        strings.assign(globalStrings());
-        specStrings.assign(globalSpecStrings());
-        const std::string folder = std::string(TARNVALE_SOURCE_DIR) + "/data/Texts/";
-        loaded = globalStrings().load((folder + "strings.st").c_str()) && globalSpecStrings().load((folder + "SpecStrings.st").c_str());
-    }
-    ~GameStrings()
-    {
-        globalStrings().assign(strings);
-        globalSpecStrings().assign(specStrings);
-    }
-    CStringTable strings, specStrings;
-    bool loaded = false;
-};
-
-/// The interface's data mounted and read as the game reads it at start-up, on the real device.
-class BattlePicture : public OverlayFixture {
+/// The game's interface with the battle overlay read, over a small campaign made after it.
+class BattlePicture : public testsupport::InterfacePictureFixture {
 protected:
-    void SetUp() override
-    {
-        device = std::make_unique<rendertest::RendererOnDevice>(kWidth, kHeight);
-        texts = std::make_unique<GameStrings>();  // before the scripts are read: their captions take the game's texts
-        ASSERT_TRUE(texts->loaded);
-        if (!*device) GTEST_SKIP() << "no OpenGL 3.3 core device";
-        OverlayFixture::SetUp();
-        widgetFactories = makeWidgetFactories();
-        for (auto& f : widgetFactories) registry->registerFactory(f.get());
-        vfs = std::make_unique<VFS::VFSManager>();
-        textures = std::make_unique<CTextureContainer>();
-        // The battle windows' scripts and pictures read as the game reads them, without a fault.
-        testsupport::startInterfaceAsTheGame(*vfs, kWidth, kHeight);
-        world = std::make_unique<battleworld::World>();
-    }
-    void TearDown() override
-    {
-        if (!device || !*device) return;
-        world.reset();
-        appui::ShutdownInterface();
-        painter.reset();
-        OverlayFixture::TearDown();
-        textures.reset();
-        vfs.reset();
-        device.reset();
-        texts.reset();
-    }
+    void afterInterface() override { world = std::make_unique<battleworld::World>(); }
+    void beforeShutdown() override { world.reset(); }
 
     CVarOverride noSave{"sl_AutoSaveBeforeBattle", "false"};
-    std::unique_ptr<GameStrings> texts;
-    std::unique_ptr<rendertest::RendererOnDevice> device;
-    std::unique_ptr<VFS::VFSManager> vfs;
-    std::unique_ptr<CTextureContainer> textures;
-    std::unique_ptr<CInterfaceAll> painter;
-    std::vector<std::unique_ptr<GuiElementFactory>> widgetFactories;
     std::unique_ptr<battleworld::World> world;
 };
 
@@ -88,9 +30,8 @@ TEST_F(BattlePicture, ThePreBattleDialogMatchesItsStoredPicture)
     ASSERT_NE(world->manager->getDialog(), nullptr);
     ASSERT_TRUE(world->manager->getDialog()->isShown());
 
-    painter = std::make_unique<CInterfaceAll>();
     std::vector<uint8_t> got;
-    testsupport::paintInterface(*painter, kWidth, kHeight, "prebattle_dialog.png", got);
+    paint("prebattle_dialog.png", got);
     if (HasFatalFailure()) return;
 
     // Whatever the stored file says: the dialog's panel is drawn in the middle of the screen, and the

@@ -8,6 +8,7 @@
 #include "core/text/StringTable.h"
 #include "gui/overlays/Overlay.h"
 #include "support/CVarOverride.h"
+#include "support/InterfacePicture.h"
 
 #include <memory>
 #include <string>
@@ -15,24 +16,13 @@
 namespace battlewindows {
 
 /// The game's string tables and argument records while it lives; what the process had before comes back after.
-struct GameTexts {
+struct GameTexts : testsupport::GameTexts {
     GameTexts()
     {
-        strings.assign(globalStrings());
-        specStrings.assign(globalSpecStrings());
-        const std::string folder = std::string(TARNVALE_SOURCE_DIR) + "/data/Texts/";
-        loaded = globalStrings().load((folder + "strings.st").c_str()) && globalSpecStrings().load((folder + "SpecStrings.st").c_str());
-        if (!ArgStringTable::getInstance()) records = std::make_unique<ArgStringTable>((folder + "argstrings.ast").c_str());
+        if (!ArgStringTable::getInstance())
+            records = std::make_unique<ArgStringTable>((std::string(TARNVALE_SOURCE_DIR) + "/data/Texts/argstrings.ast").c_str());
     }
-    ~GameTexts()
-    {
-        records.reset();
-        globalStrings().assign(strings);
-        globalSpecStrings().assign(specStrings);
-    }
-    CStringTable strings, specStrings;
     std::unique_ptr<ArgStringTable> records;
-    bool loaded = false;
 };
 
 /** The widget fixture with the game's templates and the battle overlay read before the campaign's battle manager is made. */

@@ -1,7 +1,6 @@
 // The technology window drawn on the real device (offscreen), against its stored picture.
 #include <gtest/gtest.h>
 
-#include "../../../gui/OverlaySupport.h"
 #include "StrategicLevel/ParamsTree.h"
 #include "StrategicLevel/map/faces/RelationsFace.h"
 #include "StrategicLevel/map/session/StrategicRandom.h"
@@ -13,46 +12,13 @@
 #include "StrategicLevel/players/windows/SLSciencePanel.h"
 #include "StrategicLevel/players/windows/SLShellFace.h"
 #include "WindowsSupport.h"
-#include "app/ui/InterfaceAll.h"
-#include "app/ui/InterfaceStartup.h"
-#include "engine/vfs/VFSManager.h"
-#include "gui/widgets/WidgetFactories.h"
-#include "platform/gfx/Image.h"
-#include "render/RenderTestDevice.h"
-#include "render/device/Texture.h"
-#include "core/text/StringTable.h"
 #include "support/CVarOverride.h"
 #include "support/InterfacePicture.h"
-#include "support/LogCapture.h"
 #include "support/PictureCompare.h"
 
 using namespace guitest;
 
 namespace {
-
-constexpr uint32_t kWidth = 800, kHeight = 600;
-
-/// The game's own string tables and text records while it lives; the tables the process had before come back after.
-struct GameTexts {
-    GameTexts()
-    {
-        strings.assign(globalStrings());
-        specStrings.assign(globalSpecStrings());
-        records = globalTextRecords();
-        const std::string folder = std::string(TARNVALE_SOURCE_DIR) + "/data/Texts/";
-        loaded = globalStrings().load((folder + "strings.st").c_str()) && globalSpecStrings().load((folder + "SpecStrings.st").c_str()) &&
-                 globalTextRecords().load((folder + "texts.stt").c_str());
-    }
-    ~GameTexts()
-    {
-        globalStrings().assign(strings);
-        globalSpecStrings().assign(specStrings);
-        globalTextRecords() = records;
-    }
-    CStringTable strings, specStrings;
-    TextRecordTable records;
-    bool loaded = false;
-};
 
 /// The first age of the shipped technologies with their texts, and one of the second.
 std::string pictureTables()
@@ -65,44 +31,16 @@ std::string pictureTables()
            techRow("Tech_Railways", 2, 0, 200, 28, false, "rails") + "</object>";
 }
 
-/// The interface's data mounted and read as the game reads it at start-up, on the real device.
-class SciencePicture : public OverlayFixture {
+/// The game's interface with the windows' overlay read, over two players and their sciences made after it.
+class SciencePicture : public testsupport::InterfacePictureFixture {
 protected:
-    void SetUp() override
+    void afterInterface() override { world = std::make_unique<slwindows::WindowsWorld>(pictureTables()); }
+    void beforeShutdown() override
     {
-        device = std::make_unique<rendertest::RendererOnDevice>(kWidth, kHeight);
-        texts = std::make_unique<GameTexts>();  // before the scripts are read: their captions take the game's texts
-        ASSERT_TRUE(texts->loaded);
-        if (!*device) GTEST_SKIP() << "no OpenGL 3.3 core device";
-        OverlayFixture::SetUp();
-        widgetFactories = makeWidgetFactories();
-        for (auto& f : widgetFactories) registry->registerFactory(f.get());
-        vfs = std::make_unique<VFS::VFSManager>();
-        textures = std::make_unique<CTextureContainer>();
-        // The windows' scripts and pictures read as the game reads them, without a fault.
-        testsupport::startInterfaceAsTheGame(*vfs, kWidth, kHeight);
-        world = std::make_unique<slwindows::WindowsWorld>(pictureTables());
-    }
-    void TearDown() override
-    {
-        if (!device || !*device) return;
         panel.reset();
         world.reset();
-        appui::ShutdownInterface();
-        painter.reset();
-        OverlayFixture::TearDown();
-        textures.reset();
-        vfs.reset();
-        device.reset();
-        texts.reset();
     }
 
-    std::unique_ptr<GameTexts> texts;
-    std::unique_ptr<rendertest::RendererOnDevice> device;
-    std::unique_ptr<VFS::VFSManager> vfs;
-    std::unique_ptr<CTextureContainer> textures;
-    std::unique_ptr<CInterfaceAll> painter;
-    std::vector<std::unique_ptr<GuiElementFactory>> widgetFactories;
     std::unique_ptr<slwindows::WindowsWorld> world;
     std::unique_ptr<SLSciencePanel> panel;
 };
@@ -131,9 +69,8 @@ TEST_F(SciencePicture, TheTechnologyWindowMatchesItsStoredPicture)
     }
     ASSERT_EQ(panel->getSelectedTech(), "Tech_Metallurgy");
 
-    painter = std::make_unique<CInterfaceAll>();
     std::vector<uint8_t> got;
-    testsupport::paintInterface(*painter, kWidth, kHeight, "science_window.png", got);
+    paint("science_window.png", got);
     if (HasFatalFailure()) return;
 
     // Whatever the stored file says: the window's slate panel, the parchment of the details list, and the
