@@ -3,7 +3,10 @@
 
 #include "StrategicLevel/armies/SLSquad.h"
 #include "StrategicLevel/armies/SLSquadParams.h"
+#include "StrategicLevel/battles/SLBattlePowerView.h"
 #include "StrategicLevel/battles/SLBattleWorld.h"
+#include "StrategicLevel/battles/windows/SLBattleGUI.h"
+#include "StrategicLevel/battles/windows/SLBattleStatsDlg.h"
 #include "StrategicLevel/battles/SLTacticalBattleFace.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/session/StrategicRandom.h"
@@ -12,7 +15,7 @@
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
 #include "engine/script/LuaText.h"
-#include "engine/script/LuaText.h"
+#include "gui/overlays/OverlayManager.h"
 
 #include <algorithm>
 #include <cctype>
@@ -24,6 +27,10 @@ CBattleManager::CBattleManager(SLBattleWorld& w, const OIP::IAttribute* gamePara
     registerLuaGlobals();
     loadTables(gameParams);
     reset();
+    // The dialogs exist only where the interface has read them; a headless campaign goes without.
+    const gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
+    if (overlays && overlays->getOverlay(SLBattleGUI::kOverlay)) dialog = std::make_unique<SLBattleGUI>(*this);
+    if (overlays && overlays->getOverlay(SLBattleStatsDlg::kOverlay)) statistics = std::make_unique<SLBattleStatsDlg>();
 }
 
 SL_DEFINE_FACE_SLOT(SLTacticalBattleFace, SLNoTacticalBattles)
@@ -31,6 +38,8 @@ SL_DEFINE_FACE_SLOT(SLTacticalBattleFace, SLNoTacticalBattles)
 CBattleManager::~CBattleManager()
 {
     if (&SLBattlesFace::get() == this) SLBattlesFace::install(nullptr);
+    statistics.reset();
+    dialog.reset();
     removeLuaGlobals();
     reset();
 }
@@ -89,6 +98,24 @@ SLArmy* CBattleManager::armyAt(int index) const
 const SLArmySquads* CBattleManager::getReinforcements(int side) const
 {
     return side >= 0 && side < int(reinforcements.size()) ? reinforcements[size_t(side)].get() : nullptr;
+}
+
+int CBattleManager::getLocalPlayer() const { return world.getLocalPlayer(); }
+
+int CBattleManager::getSideSquadCount(bool offensive) const { return sideList(offensive ? offensiveIndex : defendingIndex).size(); }
+
+SLBattlePowerView CBattleManager::getPowerView() const
+{
+    const SLArmySquads a = sideList(offensiveIndex);
+    const SLArmySquads b = sideList(defendingIndex);
+    const float ratio = a.size() > 0 && b.size() > 0 ? getPowerRatio(a, b) : 0.0f;
+    return SLBattlePowerView::make(a.size(), b.size(), ratio);
+}
+
+std::string CBattleManager::getBattleCityTacticMap() const
+{
+    const int city = world.getCityAt(position);
+    return city >= 0 ? world.getTacticMap(city) : std::string();
 }
 
 SLArmySquads CBattleManager::sideList(int side) const
@@ -218,7 +245,10 @@ void CBattleManager::attackPerson(int attackerId, int targetId)
 void CBattleManager::askPlayer()
 {
     awaitingAnswer = true;
-    if (!world.isLocalPlayerAI()) return;
+    if (!world.isLocalPlayerAI()) {
+        if (dialog) dialog->open();
+        return;
+    }
     // The computer plays the local player: it fights the battle automatically.
     answer("sl_battle_auto_btn");
 }

@@ -17,8 +17,11 @@
 namespace OIP {
 class IAttribute;
 }
+class SLBattleGUI;
+class SLBattleStatsDlg;
 class SLBattleWorld;
 class SLSquad;
+struct SLBattlePowerView;
 
 /**
  * The strategic layer's one battle manager. A person who attacks a city (or a fortification that
@@ -42,7 +45,12 @@ class SLSquad;
  * sl_battle_mgr_set_flag_state(player, name, on) and give its army temporary squads with
  * sl_battle_mgr_add_squads(player, "Template count|…"); wrong argument types raise "bad argument".
  *
- * Owns: the reinforcement lists of the set-up battle, the result record, the hand-over tree.
+ * When the interface has read their overlays, the manager makes the pre-battle dialog, which asks
+ * the local player's question, and the statistics dialog, which shows the local player's battle
+ * once it is over. Without them (a headless campaign) the question waits for answer() and the
+ * outcome is only kept (getLastResult).
+ *
+ * Owns: the reinforcement lists of the set-up battle, the result record, the hand-over tree, the two dialogs.
  * Main thread only.
  */
 class CBattleManager : public OCC::Singleton<CBattleManager>, public SLBattlesFace {
@@ -88,6 +96,16 @@ public:
     const Vector3& getPosition() const { return position; }
     /// The first battle person of the local player; −1 for none.
     int getMyPerson() const;
+    int getLocalPlayer() const;
+    /// Both sides' strength as the pre-battle dialog shows it (the offensive side first).
+    SLBattlePowerView getPowerView() const;
+    /// Squads of a side with its reinforcements in reach.
+    int getSideSquadCount(bool offensive) const;
+    /// The tactical map of the city whose zone covers the battle's place; empty for none.
+    std::string getBattleCityTacticMap() const;
+    /// The dialogs; none without the interface's overlays.
+    SLBattleGUI* getDialog() const { return dialog.get(); }
+    SLBattleStatsDlg* getStatisticsDialog() const { return statistics.get(); }
     int getPersonOfPlayer(int playerId) const;
     std::string getTacticMapName() const;
     bool isFlagSet(int playerId, const std::string& flag) const;
@@ -180,4 +198,6 @@ private:
     AttrHolder interModuleData;
     std::string dumpFolder;
     bool globalsRegistered = false;
+    std::unique_ptr<SLBattleGUI> dialog;
+    std::unique_ptr<SLBattleStatsDlg> statistics;
 };

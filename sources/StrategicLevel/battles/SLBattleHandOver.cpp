@@ -3,6 +3,7 @@
 #include "StrategicLevel/armies/SLSquadParams.h"
 #include "StrategicLevel/battles/CBattleManager.h"
 #include "StrategicLevel/battles/SLBattleWorld.h"
+#include "StrategicLevel/battles/windows/SLBattleStatsDlg.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "core/attr/AttrXml.h"
 #include "core/config/CVar.h"
@@ -149,6 +150,13 @@ void CBattleManager::finishBattle()
     }
     // The statistics are read after the battle's objects are gone: they keep a copy of their own.
     lastResult = result;
+    // The statistics take their texts now, while the armies and the loser's person still stand. A local
+    // player driven by the computer answers no question and reads no statistics.
+    const int me = world.getLocalPlayer();
+    bool ours = false;
+    for (const SLArmy* army : armies)
+        if (army && army->getPlayerId() == me && !world.isLocalPlayerAI()) ours = true;
+    if (statistics && ours) statistics->setResult(result, me);
     afterBattle();
     if (!afterBattleScript.empty()) {
         const std::string script = afterBattleScript;
@@ -156,6 +164,12 @@ void CBattleManager::finishBattle()
         world.runScript(script);
     }
     setState(Over);
+    if (!statistics || !ours) return;
+    if (winnerPlayer < 0) statistics->showDrawn();
+    else if (winnerPlayer == me) statistics->showWin();
+    else statistics->showLose();
+    statistics->setTabName();
+    statistics->open();
 }
 
 void CBattleManager::afterBattle()

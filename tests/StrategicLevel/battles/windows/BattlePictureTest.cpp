@@ -1,0 +1,60 @@
+// The pre-battle dialog drawn on the real device (offscreen), against its stored picture.
+#include <gtest/gtest.h>
+
+#include "../../../gui/InterfaceOnDevice.h"
+#include "../BattleWorld.h"
+#include "StrategicLevel/battles/windows/SLBattleGUI.h"
+#include "support/CVarOverride.h"
+#include "support/PictureCompare.h"
+
+namespace {
+
+/// The game's interface with the battle overlay read, over a small campaign made after it.
+constexpr uint32_t kWidth = 800, kHeight = 600;
+
+class BattlePicture : public guitest::InterfaceOnDevice {
+protected:
+    BattlePicture() : InterfaceOnDevice(kWidth, kHeight, false) {}
+    void SetUp() override
+    {
+        InterfaceOnDevice::SetUp();
+        if (!hasDevice() || HasFatalFailure()) return;
+        world = std::make_unique<battleworld::World>();
+    }
+    void TearDown() override
+    {
+        world.reset();
+        InterfaceOnDevice::TearDown();
+    }
+
+    CVarOverride noSave{"sl_AutoSaveBeforeBattle", "false"};
+    std::unique_ptr<battleworld::World> world;
+};
+
+}  // namespace
+
+TEST_F(BattlePicture, ThePreBattleDialogMatchesItsStoredPicture)
+{
+    // Alba's tanks before a Borean person's riflemen in the field (no city there, so no map picture).
+    const int target = world->addPerson(1, Vector3(1000, 0, 0), "rifles 3");
+    const int attacker = world->addPerson(0, Vector3(1100, 0, 0), "tanks 4");
+    world->manager->attackPerson(attacker, target);
+    ASSERT_NE(world->manager->getDialog(), nullptr);
+    ASSERT_TRUE(world->manager->getDialog()->isShown());
+
+    std::vector<uint8_t> got;
+    drawFrame(got, "prebattle_dialog.png");
+    if (HasFatalFailure()) return;
+
+    // Whatever the stored file says: the dialog's panel is drawn in the middle of the screen, and the
+    // offensive side's bar (the stronger side, full) is lit where the defending side's shorter bar ends.
+    const auto at = [&](uint32_t x, uint32_t y) {
+        const uint8_t* p = &got[(size_t(y) * kWidth + x) * 4];
+        return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    };
+    const uint32_t left = kWidth / 2 - 220, top = kHeight / 2 - 170;
+    EXPECT_NE(at(left + 200, top + 250), 0u) << "no panel; see prebattle_dialog.png in the test's folder";
+    EXPECT_NE(at(left + 60 + 175, top + 96), at(left + 200, top + 250)) << "no offensive bar at its full length";
+    testsupport::expectMatchesStoredPicture(got, kWidth, kHeight, "StrategicLevel/battles", "prebattle_dialog.png", 100,
+                                            "prebattle_dialog.png");
+}
