@@ -14,10 +14,11 @@
 # briefing's lines over the battlefield), "minimap-camera" (a click on the mini-map brings the camera over that
 # point), "minimap-order" (a right click on the mini-map sends the selection there) and "passive-defeat" (the battle
 # without orders is lost), "victory" (the battle fought with these orders is won). Still waiting:
-#   minimap-camera  on a loaded machine the first mini-map click (after Ctrl+A twice, the pointer coming from the
-#                   middle panel) now and then leaves the camera where it was
-#   victory         the trench line falls to the attack before the relief with these orders (the headless commander,
-#                   whose squads go into the trench pieces at the start, holds it)
+#   minimap-camera  on a heavily loaded machine a mini-map click now and then shows no new view within the check's
+#                   wait: traced, the click reaches the mini-map and the camera moves over the point, and the
+#                   frames after it are drawn from there, but the screen read back still shows the old view
+#   victory         with every squad in the line before the attack, the line still falls in some runs (the
+#                   headless commander, with the same orders as late, holds it in every run)
 WAITING="${WAITING-minimap-camera victory}"
 set -eu
 game="$1"

@@ -107,13 +107,18 @@ struct CampaignBattle {
     /// and frame, the queues of the logic step), the message boxes answered at once.
     void play(int steps)
     {
-        for (int i = 0; i < steps && !level->isFinished(); ++i) {
-            if (CSceneManager* scene = level->getSceneManager()) scene->update(kStep);
-            level->update(kStep);
-            level->frameUpdate(kStep);
-            queues->update();
-            shell.boxOpen = false;
-        }
+        for (int i = 0; i < steps && !level->isFinished(); ++i) step(true);
+    }
+    /// One game step; the rendered frame's own update follows it only when `frameEnds` (a frame at the fast speed
+    /// holds several steps, the shell's game speed of them).
+    void step(bool frameEnds)
+    {
+        if (level->isFinished()) return;
+        if (CSceneManager* scene = level->getSceneManager()) scene->update(kStep);
+        level->update(kStep);
+        if (frameEnds) level->frameUpdate(kStep);
+        queues->update();
+        shell.boxOpen = false;
     }
     lua_State* lua() const { return scripts->getState(); }
     /// The number at `table.field.key` of the game's Lua state; NaN when there is none.

@@ -38,12 +38,14 @@ struct CommandPlan {
     float staging;          ///< attack: the riflemen first stand this fraction of the way to the goal
     float limit;            ///< seconds of game time before the test gives up
     float ordersAt = 0;     ///< seconds of game time the commander takes over the briefing before his first orders
+    int speed = 1;          ///< game steps a rendered frame: the fast speed runs several
 };
 
 /// The plan's name: its map, and how late the first orders come when they wait.
 std::string planName(const CommandPlan& plan)
 {
-    return std::string(plan.map) + (plan.ordersAt > 0 ? "WithOrdersAfter" + std::to_string(int(plan.ordersAt)) + "s" : "");
+    return std::string(plan.map) + (plan.ordersAt > 0 ? "WithOrdersAfter" + std::to_string(int(plan.ordersAt)) + "s" : "") +
+           (plan.speed > 1 ? "AtTheFastSpeed" : "");
 }
 
 void PrintTo(const CommandPlan& plan, std::ostream* out) { *out << planName(plan); }
@@ -56,6 +58,8 @@ const std::vector<CommandPlan>& plans()
         // A player in the window reads the briefing and gives his orders in the pause: his men reach the line about
         // half a minute later than orders at the first step would.
         {"Ashford", "line", true, 0, 0, 900, 40},
+        // The window's fast speed: twelve steps a frame, the frame's own update after the twelfth.
+        {"Ashford", "line", true, 0, 0, 900, 40, 12},
         {"Tollbridge", "place", false, 120, 0.45f, 1900},
         {"Harrowby", "place", false, 200, 0.45f, 1900},
         {"Marlmere", "place", false, 120, 0.45f, 1300},
@@ -232,13 +236,18 @@ TEST_P(CommanderPlays, TheMissionIsWonByOrdersAlone)
                         {}};
     ASSERT_FALSE(std::isnan(commander.goal.x)) << plan.goalField;
     std::map<std::string, int> shotsBy;
-    if (std::getenv("COMMANDER_TRACE"))
-        CShotManager::getInstance()->setFinishedObserver([&](const CShot& shot) {
-            const TLBaseUnit* shooter = shot.getParams().getShooter();
-            if (shooter) ++shotsBy[std::to_string(shooter->getPlayerId()) + ":" + std::to_string(int(shooter->getUnitType())) +
-                                   (shot.getLastHitKind() == Physics::OwnerSoldier ? " hit" : "")];
-        });
+    b.shell.speed = plan.speed;
+    std::map<bool, int> trenchShots;  ///< shots of our men, by whether the shooter fought from a trench
+    CShotManager::getInstance()->setFinishedObserver([&](const CShot& shot) {
+        const TLBaseUnit* shooter = shot.getParams().getShooter();
+        if (shooter && shooter->getPlayerId() == 0 && shooter->getUnitType() == UnitType::soldier)
+            ++trenchShots[shooter->getUnitState() == UnitState::TRENCH];
+        if (shooter && std::getenv("COMMANDER_TRACE"))
+            ++shotsBy[std::to_string(shooter->getPlayerId()) + ":" + std::to_string(int(shooter->getUnitType())) +
+                      (shot.getLastHitKind() == Physics::OwnerSoldier ? " hit" : "")];
+    });
     float t = campaigntest::kStep;
+    int steps = 0;
     while (t < plan.limit && !b.level->isResultDecided()) {
         if (int(t * 10) % 50 == 0) commander.think(t);
         if (std::getenv("COMMANDER_TRACE") && int(t * 10) % 300 == 0) {
@@ -254,7 +263,7 @@ TEST_P(CommanderPlays, TheMissionIsWonByOrdersAlone)
             for (const auto& [k, v] : shotsBy) std::printf(" %s=%d", k.c_str(), v);
             std::printf("\n");
         }
-        b.play(1);
+        b.step(++steps % plan.speed == 0);
         t += campaigntest::kStep;
     }
     if (CShotManager* shots = CShotManager::getInstance()) shots->setFinishedObserver(nullptr);
@@ -271,6 +280,8 @@ TEST_P(CommanderPlays, TheMissionIsWonByOrdersAlone)
                 int(commander.squadsOf(1).size()));
     ASSERT_TRUE(b.level->isResultDecided());
     EXPECT_TRUE(b.level->isWon());
+    // The men in the trench line fight from it, at every speed: a frame's several steps are theirs too.
+    if (plan.defend) EXPECT_GT(trenchShots[true], trenchShots[false]) << "fired from the trenches, from the open";
     for (const LogCapture::Entry& e : log.entries()) EXPECT_TRUE(e.level != "ERROR" || leveltest::headlessBattleReport(e.text)) << e.text;
 }
 
