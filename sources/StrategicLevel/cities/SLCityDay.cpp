@@ -6,6 +6,7 @@
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/session/StrategicRandom.h"
 #include "StrategicLevel/map/shell/CStrategicLevel.h"
+#include "StrategicLevel/map/shell/SLAILog.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/faces/PlayerFaces.h"
@@ -196,7 +197,7 @@ void SLCity::tellEpidemic(bool start)
     const SLPlayer* owner = getPlayer();
     const std::string ownerKey = owner ? owner->getNationKey() : std::string();
     std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
-    log << "Level#SL\tDay#0\tSubType#Common\tPlayer#" << ownerKey << "\t\tSLOperations#" << (start ? "startEpidemic" : "stopEpidemic")
+    log << "Level#SL\tDay#" << GetAILogDay() << "\tSubType#Common\tPlayer#" << ownerKey << "\t\tSLOperations#" << (start ? "startEpidemic" : "stopEpidemic")
         << "\tSLCity#" << Name;
     OCC::LogStream::endl(log);
     SLCityPartsFace& parts = SLCityPartsFace::get();

@@ -12,6 +12,7 @@
 #include "StrategicLevel/diplomacy/SLDiplomacyPrompts.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/shell/CStrategicLevel.h"
+#include "StrategicLevel/map/shell/SLAILog.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/faces/PlayerFaces.h"
@@ -60,7 +61,7 @@ bool SLCheckers::checkPersonOwner(const SLPerson* person)
         if (std::find(persons.begin(), persons.end(), person->getId()) == persons.end()) continue;
         const SLPlayer* owner = person->getPlayer();
         if (!owner || owner->getId() != player->getId()) {
-            OCC::LogStream::writeLine("ERROR", "Level#SL\tDay#0\tSubType#Common\tSLCheckers::checkPersonOwnerFAILED");
+            OCC::LogStream::writeLine("ERROR", "Level#SL\tDay#" + std::to_string(GetAILogDay()) + "\tSubType#Common\tSLCheckers::checkPersonOwnerFAILED");
             return false;
         }
     }

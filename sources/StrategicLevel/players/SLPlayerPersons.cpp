@@ -7,6 +7,7 @@
 #include "StrategicLevel/map/objects/SLMovableGameObject.h"
 #include "StrategicLevel/map/session/StrategicRandom.h"
 #include "StrategicLevel/map/shell/CStrategicLevel.h"
+#include "StrategicLevel/map/shell/SLAILog.h"
 #include "StrategicLevel/map/zones/SLZoneBorders.h"
 #include "StrategicLevel/map/files/ParamTables.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
@@ -65,7 +66,7 @@ bool personOwnerConsistent(const SLPerson& person)
         const std::vector<int>& list = player->getPersons();
         if (std::find(list.begin(), list.end(), person.getId()) == list.end()) continue;
         if (person.getPlayerId() != player->getId()) {
-            OCC::LogStream::writeLine("ERROR", "Level#SL\tDay#0\tSubType#Common\tSLCheckers::checkPersonOwnerFAILED");
+            OCC::LogStream::writeLine("ERROR", "Level#SL\tDay#" + std::to_string(GetAILogDay()) + "\tSubType#Common\tSLCheckers::checkPersonOwnerFAILED");
             return false;
         }
     }
@@ -128,7 +129,7 @@ void SLPlayer::removePerson(int personId)
     const auto it = std::find(m_persons.begin(), m_persons.end(), personId);
     if (it == m_persons.end()) return;
     const std::string key = captivesKey(personId);
-    captivesLog("Level#SL\tDay#0\tSubType#Common\tPlayer#" + m_nation + "\t\tSLOperations#removePerson\tSLPerson#" + key);
+    captivesLog("Level#SL\tDay#" + std::to_string(GetAILogDay()) + "\tSubType#Common\tPlayer#" + m_nation + "\t\tSLOperations#removePerson\tSLPerson#" + key);
     SLPlayerGuiFace& gui = SLPlayerGuiFace::get();
     if (gui.hasQuests()) gui.onPersonLeftPlayer(m_id, personId);
     m_persons.erase(std::find(m_persons.begin(), m_persons.end(), personId));
@@ -151,7 +152,7 @@ void SLPlayer::dischargePerson(SLPerson* person)
     if (!isRebel())
         SLPlayerGuiFace::get().postGameMessage(kPersonMessage, "IDS_MSG_DischargePerson", {{"nation", m_name, ""}, personArgument(*person)},
                                                m_name);
-    captivesLog("Level#SL\tDay#0\tSubType#Common\tPlayer#" + m_nation + "\t\tSLOperations#dischargePerson\tSLPerson#" + key);
+    captivesLog("Level#SL\tDay#" + std::to_string(GetAILogDay()) + "\tSubType#Common\tPlayer#" + m_nation + "\t\tSLOperations#dischargePerson\tSLPerson#" + key);
 }
 
 void SLPlayer::setMainPerson(SLPerson* person)
@@ -163,7 +164,7 @@ void SLPlayer::setMainPerson(SLPerson* person)
     if (!isNeutral() && !isRebel())
         SLPlayerGuiFace::get().postGameMessage(kPersonMessage, "IDS_MSG_SetMainPerson", {{"nation", m_name, ""}, personArgument(*person)},
                                                m_name);
-    captivesLog("Level#SL\tDay#0\tSubType#AI\tPlayer#" + m_nation + "\tSLOperations#setMainPerson\tSLPerson#\t" + person->getKey());
+    captivesLog("Level#SL\tDay#" + std::to_string(GetAILogDay()) + "\tSubType#AI\tPlayer#" + m_nation + "\tSLOperations#setMainPerson\tSLPerson#\t" + person->getKey());
     std::iter_swap(m_persons.begin(), std::find(m_persons.begin(), m_persons.end(), person->getId()));
     if (!isRebel() && !isNeutral()) SLPoliticsFace::get().setPoliticalSystem(m_id, person->getPoliticType());
     if (SLPlayerGuiFace::get().hasQuests()) ScriptMgr::CallLuaGlobal("sl_quest_on_set_main_person", {person->getId()});
@@ -249,7 +250,7 @@ void SLPlayer::executeCaptive(SLPerson* captive)
     showPersonMessage("IDS_MSG_OnCaptiveExecute", *captive);
     if (owner) owner->removePerson(captive->getId());
     captive->setPersonDead();
-    captivesLog("Level#SL\tDay#0\tSubType#AI\tPlayer#" + m_nation + "\tSLObjects#SLPlayer\tSLOperations#executeCaptive\tSLPerson#" + captive->getKey());
+    captivesLog("Level#SL\tDay#" + std::to_string(GetAILogDay()) + "\tSubType#AI\tPlayer#" + m_nation + "\tSLObjects#SLPlayer\tSLOperations#executeCaptive\tSLPerson#" + captive->getKey());
 }
 
 void SLPlayer::pardonCaptive(SLPerson* captive)
@@ -260,7 +261,7 @@ void SLPlayer::pardonCaptive(SLPerson* captive)
     if (const SLPlayer* owner = captive->getPlayer())
         SLRelationsFace::get().addMutualRelationValue(m_id, owner->getId(), slcvars::ai_slRelationDValueForPardon->getFloat());
     showPersonMessage("IDS_MSG_OnCaptivePardon", *captive);
-    captivesLog("Level#SL\tDay#0\tSubType#AI\tPlayer#" + m_nation + "\tSLObjects#SLPlayer\tSLOperations#pardonCaptive\tSLPerson#" + captive->getKey());
+    captivesLog("Level#SL\tDay#" + std::to_string(GetAILogDay()) + "\tSubType#AI\tPlayer#" + m_nation + "\tSLObjects#SLPlayer\tSLOperations#pardonCaptive\tSLPerson#" + captive->getKey());
 }
 
 void SLPlayer::setWatchByPerson(SLPerson* captive)
@@ -268,7 +269,7 @@ void SLPlayer::setWatchByPerson(SLPerson* captive)
     if (!captive || tryRunAwayFromFate(captive)) return;
     removeCaptive(captive->getId());
     ScriptMgr::CallLuaGlobal("sl_set_watch_by_person", {m_id, captive->getId()});
-    captivesLog("Level#SL\tDay#0\tSubType#AI\tPlayer#" + m_nation + "\tSLObjects#SLPlayer\tSLOperations#setWatchByPerson\tSLPerson#" +
+    captivesLog("Level#SL\tDay#" + std::to_string(GetAILogDay()) + "\tSubType#AI\tPlayer#" + m_nation + "\tSLObjects#SLPlayer\tSLOperations#setWatchByPerson\tSLPerson#" +
             captive->getKey());
 }
 
@@ -281,7 +282,7 @@ void SLPlayer::hireCaptive(SLPerson* captive)
     captive->removeFromGame();
     hirePerson(captive, where);
     showPersonMessage("IDS_MSG_OnCaptiveHire", *captive);
-    captivesLog("Level#SL\tDay#0\tSubType#AI\tPlayer#" + m_nation + "\tSLObjects#SLPlayer\tSLOperations#hireCaptive\tSLPerson#" + captive->getKey());
+    captivesLog("Level#SL\tDay#" + std::to_string(GetAILogDay()) + "\tSubType#AI\tPlayer#" + m_nation + "\tSLObjects#SLPlayer\tSLOperations#hireCaptive\tSLPerson#" + captive->getKey());
 }
 
 void SLPlayer::processCaptives()

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kB = 1;
+constexpr int kBorea = 1;
 
 float item(const SLPlayer& p, int resource, int item) { return p.getResource(resource, item); }
 
@@ -21,9 +21,9 @@ std::string saveText(const AttrHolder& node) { return node.asAttribute()->getTex
 TEST(SLLocalConstructionStack, BuildsABuildingAndASquadOverDaysForTheirCosts)
 {
     PartsWorld w;
-    w.fund(kB, 1000);
+    w.fund(kBorea, 1000);
     SLLocalConstructionStack& stack = w.stack("Gamma");
-    SLPlayer& b = w.player(kB);
+    SLPlayer& b = w.player(kBorea);
 
     // "Forge" needs "Mill": the mill is ordered first and runs, the forge waits for it, unpaid.
     ASSERT_TRUE(stack.addBuildingToConstruction("Forge"));
@@ -60,7 +60,7 @@ TEST(SLLocalConstructionStack, BuildsABuildingAndASquadOverDaysForTheirCosts)
     }
     EXPECT_TRUE(stack.getSquadQueries().empty());
     // The forge's turn comes once the mill stands: it starts, paid then.
-    w.player(kB).getGlobalConstructionStack().processWaitingQueries();
+    w.player(kBorea).getGlobalConstructionStack().processWaitingQueries();
     ASSERT_EQ(stack.getBuildingQueries().size(), 1u);
     EXPECT_EQ(stack.getBuildingQueries()[0]->BuildingId, "Forge");
     EXPECT_EQ(stack.getBuildingQueries()[0]->Progress.BuildTime, 14);
@@ -71,9 +71,9 @@ TEST(SLLocalConstructionStack, BuildsABuildingAndASquadOverDaysForTheirCosts)
 TEST(SLLocalConstructionStack, ACancelGivesBackWhatWasPaid)
 {
     PartsWorld w;
-    w.fund(kB, 1000);
+    w.fund(kBorea, 1000);
     SLLocalConstructionStack& stack = w.stack("Gamma");
-    SLPlayer& b = w.player(kB);
+    SLPlayer& b = w.player(kBorea);
     const float population = w.city("Gamma").getFactors().Population;
     w.city("Gamma").getFactors().ProductionDissent = 2.0f;
     const float dissent = w.city("Gamma").getPolitics().getDissentLevel();
@@ -104,7 +104,7 @@ TEST(SLLocalConstructionStack, OrdersThatCannotStartWaitOrAreRefused)
 {
     PartsWorld w;
     SLLocalConstructionStack& stack = w.stack("Gamma");
-    SLGlobalConstructionStack& waiting = w.player(kB).getGlobalConstructionStack();
+    SLGlobalConstructionStack& waiting = w.player(kBorea).getGlobalConstructionStack();
     // No money: the building waits marked, the squad waits only when asked to.
     EXPECT_TRUE(stack.addBuildingToConstruction("Mill"));
     EXPECT_TRUE(stack.getBuildingQueries().empty());
@@ -119,7 +119,7 @@ TEST(SLLocalConstructionStack, OrdersThatCannotStartWaitOrAreRefused)
     EXPECT_EQ(waiting.size(), 2u);
     // With money the list drains in order, the instant flag building the mill at once, once; seven squads
     // run, the eighth waits.
-    w.fund(kB, 10000);
+    w.fund(kBorea, 10000);
     w.city("Gamma").Flags |= SLLocalConstructionStack::kInstantBuilding;
     waiting.processWaitingQueries();
     EXPECT_EQ(waiting.size(), 0u);
@@ -148,20 +148,20 @@ TEST(SLLocalConstructionStack, OrdersThatCannotStartWaitOrAreRefused)
 TEST(SLLocalConstructionStack, TheStacksSurviveASaveAndLoseOnlyTheEntriesASaveGetsWrong)
 {
     PartsWorld w;
-    w.fund(kB, 1000);
+    w.fund(kBorea, 1000);
     SLLocalConstructionStack& stack = w.stack("Gamma");
     ASSERT_TRUE(stack.addBuildingToConstruction("Forge"));
     ASSERT_TRUE(stack.addSquadToConstruction("b_rifles", false));
     stack.dailyUpdate();
     const AttrHolder save = AttrHolder::createObject("Save");
     stack.store(save);
-    w.player(kB).getGlobalConstructionStack().store(save);
+    w.player(kBorea).getGlobalConstructionStack().store(save);
 
     PartsWorld again;
     LogCapture log;
     SLLocalConstructionStack& reread = again.stack("Gamma");
     ASSERT_TRUE(reread.load(save));
-    SLGlobalConstructionStack& waiting = again.player(kB).getGlobalConstructionStack();
+    SLGlobalConstructionStack& waiting = again.player(kBorea).getGlobalConstructionStack();
     ASSERT_TRUE(waiting.load(save, again.parts->stackFinder()));
     EXPECT_EQ(log.count("WARNING"), 0u) << log.text();
     const AttrHolder second = AttrHolder::createObject("Save");
@@ -206,7 +206,7 @@ TEST(SLLocalConstructionStack, TheStacksSurviveASaveAndLoseOnlyTheEntriesASaveGe
 TEST(SLLocalConstructionStack, SquadsOnOrderTakeGarrisonRoomAndCountByTheirKind)
 {
     PartsWorld w;
-    w.fund(kB, 1000);
+    w.fund(kBorea, 1000);
     SLCity& gamma = w.city("Gamma");
     w.garrison("Gamma").createSquad("b_rifles");
     EXPECT_EQ(gamma.getFreeGarrisonPlaces(), 49);

@@ -4,6 +4,7 @@
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/map/files/ParamTables.h"
 #include "StrategicLevel/map/shell/CStrategicLevel.h"
+#include "StrategicLevel/map/shell/SLAILog.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/faces/PlayerFaces.h"
@@ -124,7 +125,7 @@ void SLBuildings::addBuilding(const std::string& key, bool notify)
     if (notify) tellBuilt(key);
     const SLPlayer* owner = m_city.getPlayer();
     std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
-    log << "Level#SL\tDay#0\tSubType#AI\tPlayer#" << (owner ? owner->getNationKey() : std::string()) << "\tSLCity#"
+    log << "Level#SL\tDay#" << GetAILogDay() << "\tSubType#AI\tPlayer#" << (owner ? owner->getNationKey() : std::string()) << "\tSLCity#"
         << m_city.getKeyName() << "\tSLOperations#addBuilding\t" << key;
     OCC::LogStream::endl(log);
 }

@@ -11,6 +11,7 @@
 #include "StrategicLevel/map/map/CStrategicMap.h"
 #include "StrategicLevel/map/session/StrategicRandom.h"
 #include "StrategicLevel/map/shell/CStrategicLevel.h"
+#include "StrategicLevel/map/shell/SLAILog.h"
 #include "StrategicLevel/map/zones/SLZoneBorders.h"
 #include "StrategicLevel/map/zones/SLZoneMap.h"
 #include "StrategicLevel/players/SLPlayer.h"
@@ -52,7 +53,7 @@ void captureLog(const char* subType, const std::string& player, bool gap, const 
                   const std::string& tail = {})
 {
     std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
-    log << "Level#SL\tDay#0\tSubType#" << subType << "\tPlayer#" << player << (gap ? "\t" : "") << "\tSLOperations#" << operation
+    log << "Level#SL\tDay#" << GetAILogDay() << "\tSubType#" << subType << "\tPlayer#" << player << (gap ? "\t" : "") << "\tSLOperations#" << operation
         << "\tSLCity#" << city << tail;
     OCC::LogStream::endl(log);
 }

@@ -2,6 +2,7 @@
 #include "StrategicLevel/players/commands/SLPersonCommands.h"
 
 #include "StrategicLevel/map/faces/CityFace.h"
+#include "StrategicLevel/map/shell/SLAILog.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/commands/SLSkillBonusCommands.h"
@@ -154,7 +155,7 @@ void SLPersonActionCmd::writeAILog(const std::string& tail) const
 {
     const SLPlayer* owner = m_actor ? m_actor->getPlayer() : nullptr;
     std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
-    log << "Level#SL\tDay#0\tSubType#AI\tPlayer#" << (owner ? owner->getNationKey() : std::string()) << "\tSLOperations#" << getType()
+    log << "Level#SL\tDay#" << GetAILogDay() << "\tSubType#AI\tPlayer#" << (owner ? owner->getNationKey() : std::string()) << "\tSLOperations#" << getType()
         << "\tSLPerson#" << (m_actor ? m_actor->getKey() : std::string()) << tail;
     OCC::LogStream::endl(log);
 }

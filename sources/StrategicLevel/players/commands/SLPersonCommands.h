@@ -43,7 +43,7 @@ public:
     bool load(const AttrHolder& attr) override;
 
     /**
-     * One line of the strategic AI's operations log: "Level#SL", "Day#0", "SubType#AI",
+     * One line of the strategic AI's operations log: "Level#SL", "Day#" and the day number, "SubType#AI",
      * "Player#" the actor's player's key, "SLOperations#" the command's type, "SLPerson#" the
      * actor's key, then the tail as given (each field of it led by a TAB).
      */

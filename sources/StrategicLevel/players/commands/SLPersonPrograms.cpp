@@ -4,6 +4,7 @@
 #include "StrategicLevel/map/faces/PlayersFace.h"
 #include "StrategicLevel/map/faces/RelationsFace.h"
 #include "StrategicLevel/map/map/CStrategicMap.h"
+#include "StrategicLevel/map/shell/SLAILog.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/commands/SLActionCommands.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
@@ -21,7 +22,7 @@ void taskLogLine(const SLPerson& person, const char* operation, const SLTaskAI& 
 {
     const SLPlayer* owner = person.getPlayer();
     std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
-    log << "Level#SL\tDay#0\tSubType#AI\tPlayer#" << (owner ? owner->getNationKey() : std::string()) << "\tSLObjects#SLTaskAI\tSLOperations#"
+    log << "Level#SL\tDay#" << GetAILogDay() << "\tSubType#AI\tPlayer#" << (owner ? owner->getNationKey() : std::string()) << "\tSLObjects#SLTaskAI\tSLOperations#"
         << operation << "\t" << GetTaskTypeName(task.type) << "\t" << task.name << "\tSLPerson#" << person.getKey();
     OCC::LogStream::endl(log);
 }
@@ -227,7 +228,7 @@ void SLPerson::cancelFortification()
     forts.resetBuilding(city);
     if (m_inGame) {
         std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
-        log << "Level#SL\tDay#0\tSubType#Common\tPlayer#" << (m_player ? m_player->getNationKey() : std::string())
+        log << "Level#SL\tDay#" << GetAILogDay() << "\tSubType#Common\tPlayer#" << (m_player ? m_player->getNationKey() : std::string())
             << "\tSLObjects#Person\tSLOperations#cancelFortification\tSLPerson#" << m_key << "\tSLCity#" << SLCityFace::get().getCityName(city);
         OCC::LogStream::endl(log);
     }

@@ -2,6 +2,7 @@
 #include "StrategicLevel/players/commands/SLSkillBonusCommands.h"
 
 #include "StrategicLevel/map/faces/CityFace.h"
+#include "StrategicLevel/map/shell/SLAILog.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/commands/SLMovementCommands.h"
 #include "StrategicLevel/players/persons/SLPersonAbilities.h"
@@ -125,7 +126,7 @@ bool SLApplySkillBonusActionCmd::hasBonusFunction() const
 void SLApplySkillBonusActionCmd::logUse(const std::string& target) const
 {
     const SLPlayer* owner = m_actor ? m_actor->getPlayer() : nullptr;
-    OCC::LogStream::writeLine("MESSAGE", "Level#SL\tDay#0\tSubType#AI\tPlayer#" + (owner ? owner->getNationKey() : std::string()) +
+    OCC::LogStream::writeLine("MESSAGE", "Level#SL\tDay#" + std::to_string(GetAILogDay()) + "\tSubType#AI\tPlayer#" + (owner ? owner->getNationKey() : std::string()) +
                                              "\tSLOperations#applyPersonSkill\t" + SkillId + "\tSLPerson#" +
                                              (m_actor ? m_actor->getKey() : std::string()) + "\t" + target);
 }

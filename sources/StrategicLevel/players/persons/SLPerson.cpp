@@ -9,6 +9,7 @@
 #include "StrategicLevel/map/map/CStrategicMap.h"
 #include "StrategicLevel/map/passability/CStrategicPassabilityMap.h"
 #include "StrategicLevel/map/routes/SLFastPathFinder.h"
+#include "StrategicLevel/map/shell/SLAILog.h"
 #include "StrategicLevel/map/tokens/SLFish.h"
 #include "StrategicLevel/map/tokens/SLFishInfoPanel.h"
 #include "StrategicLevel/players/SLPlayer.h"
@@ -74,7 +75,7 @@ int relation(const SLPlayer* a, const SLPlayer* b)
 void aiLogLine(const std::string& operation, const std::string& key)
 {
     std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
-    log << "Level#SL\tDay#0\tSubType#Common\tSLOperations#" << operation << "\tSLPerson#" << (key.empty() ? "Rebel" : key);
+    log << "Level#SL\tDay#" << GetAILogDay() << "\tSubType#Common\tSLOperations#" << operation << "\tSLPerson#" << (key.empty() ? "Rebel" : key);
     OCC::LogStream::endl(log);
 }
 

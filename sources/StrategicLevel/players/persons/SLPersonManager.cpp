@@ -4,6 +4,7 @@
 #include "StrategicLevel/map/calendar/GameDate.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/files/ParamTables.h"
+#include "StrategicLevel/map/shell/SLAILog.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
@@ -199,7 +200,7 @@ void SLPersonManager::checkPersonsDeath(const GameDate& today)
         person->setPersonDead();
         m_deathMessages.push_back(person->getLocalizedName(false));
         std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
-        log << "Level#SL\tDay#0\tSubType#Common\tSLOperations#setPersonDeadSelf\tSLPerson#"
+        log << "Level#SL\tDay#" << GetAILogDay() << "\tSubType#Common\tSLOperations#setPersonDeadSelf\tSLPerson#"
             << (person->getKey().empty() ? "Rebel" : person->getKey());
         OCC::LogStream::endl(log);
     }

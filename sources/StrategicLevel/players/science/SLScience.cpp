@@ -4,6 +4,7 @@
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/files/ParamTables.h"
 #include "StrategicLevel/map/shell/CStrategicLevel.h"
+#include "StrategicLevel/map/shell/SLAILog.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/construction/SLConstructionQueries.h"
@@ -310,7 +311,7 @@ void SLScience::onTechDeveloped(SLTech& tech)
     if (!m_owner.isNeutral() && !m_owner.isRebel())
         SLShellFace::get().addGameMessage(3, "IDS_MSG_OnTechDevelopingDone", m_owner.getName(), scienceTechTitle(tech.name));
     std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
-    log << "Level#SL\tDay#0\tSubType#AI\tPlayer#" << m_owner.getNationKey()
+    log << "Level#SL\tDay#" << GetAILogDay() << "\tSubType#AI\tPlayer#" << m_owner.getNationKey()
         << "\tSLObjects#Science\tSLOperations#onTechDevelopingDone\tTech\t" << tech.name << "\tAge\t" << tech.Age << "\tKey";
     OCC::LogStream::endl(log);
 }
