@@ -1,6 +1,7 @@
 /** @file StrategicSession.cpp Starting a campaign in order, its steps and days, its saves. */
 #include "StrategicLevel/session/StrategicSession.h"
 
+#include "StrategicLevel/ai/SLPlayerAIManager.h"
 #include "StrategicLevel/armies/SLArmiesManager.h"
 #include "StrategicLevel/battles/CBattleManager.h"
 #include "StrategicLevel/battles/SLFortification.h"
@@ -19,6 +20,7 @@
 #include "StrategicLevel/map/files/MapObjectFiles.h"
 #include "StrategicLevel/map/files/ParamTables.h"
 #include "StrategicLevel/map/map/CStrategicMap.h"
+#include "StrategicLevel/map/shell/CStrategicLevelSC.h"
 #include "StrategicLevel/map/objects/SLMovableGameObject.h"
 #include "StrategicLevel/map/tokens/SLFish.h"
 #include "StrategicLevel/map/tokens/SLFishInfoPanel.h"

@@ -137,6 +137,18 @@ TEST(CityRadiusScript, TheSkillHooksReachEveryPersonInGameWithTheCityInAProfessi
     for (const auto& c : cases) EXPECT_EQ(w.run(c.script), c.log) << c.script;
 }
 
+TEST(CityRadiusScript, APersonMovingInOrOutOfACitysRadiusHandsTheHooksTheSameObjects)
+{
+    RadiusWorld w;
+    ASSERT_EQ(w.scripts.doString(kHooks), 0);
+    EXPECT_EQ(w.run(""), "");
+    w.serve("Idle", 0, w.world.city("Beta").getPos());
+    EXPECT_EQ(w.scripts.getGlobal("log").getString(), "in 4 Beta Spy; ");
+    ASSERT_EQ(w.scripts.doString("log = ''"), 0);
+    w.persons->getPersonByName("Idle")->placeAt(w.world.city("Beta").getPos() + Vector3(2000, 0, 0));
+    EXPECT_EQ(w.scripts.getGlobal("log").getString(), "out 4 Beta Spy; ");
+}
+
 TEST(CityRadiusScript, AMissingHookIsSkippedAndAFailingOneEndsTheWalk)
 {
     RadiusWorld w;
