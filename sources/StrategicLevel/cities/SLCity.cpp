@@ -4,6 +4,7 @@
 #include "StrategicLevel/cities/SCCityFactors.h"
 #include "StrategicLevel/cities/SLCitySC.h"
 #include "StrategicLevel/armies/SLArmy.h"
+#include "StrategicLevel/armies/SLSquad.h"
 #include "StrategicLevel/armies/SLSquadParams.h"
 #include "StrategicLevel/cities/parts/SLCityParts.h"
 #include "StrategicLevel/cities/parts/SLLocalConstructionStack.h"
@@ -14,7 +15,9 @@
 #include "StrategicLevel/map/zones/SLZoneBorders.h"
 #include "StrategicLevel/players/faces/CommandFaces.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
+#include "StrategicLevel/players/persons/SLPersonAbilities.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "StrategicLevel/players/persons/SLPersonSC.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "core/attr/OIPAttribute.h"
@@ -25,6 +28,7 @@
 #include "core/io/Storeable.h"
 #include "core/text/StringTable.h"
 #include "core/text/StringUtils.h"
+#include "engine/script/LuaCall.h"
 #include "engine/script/LuaText.h"
 
 #include <algorithm>
@@ -180,6 +184,42 @@ std::vector<SLPerson*> SLCity::getPersonsInZone(int playerId) const
                 found.push_back(person);
     }
     return found;
+}
+
+bool SLCity::dismissSquad(SLSquad* squad)
+{
+    SLArmyLookup* armies = SLArmyLookup::get();
+    SLArmy* garrison = armies && squad ? armies->findArmy(SLArmyRef::garrison(Id), false) : nullptr;
+    if (!garrison || !garrison->getSquads().contains(squad)) return false;
+    garrison->removeSquad(squad);
+    if (const SLSquadParams* params = squad->getParams())
+        Factors.Population = std::clamp(Factors.Population + GetSquadPopulationCost(*params, getPlayer()), 0.0f, 10000.0f);
+    delete squad;
+    return true;
+}
+
+void SLCity::runRadiusHooks(bool goingOut, bool entry)
+{
+    const SLPersonManager* persons = SLPersonManager::getInstance();
+    SLPersonSC* personScripts = SLPersonSC::getInstance();
+    if (!persons || !personScripts || (!goingOut && !entry)) return;
+    // A hook may remove persons or change their professions: the walk runs over the ids and a copy
+    // of each one's professions, and looks the person up again before each pair.
+    std::vector<int> ids;
+    for (const SLPerson* person : persons->getPersons()) ids.push_back(person->getId());
+    const LuaPlus::LuaObject self = getScriptObject();
+    for (int id : ids) {
+        SLPerson* person = persons->getPerson(id);
+        if (!person || !person->isInGame()) continue;
+        const std::vector<SLProfession> professions = person->getAbilities().getProfessions();
+        for (const SLProfession& profession : professions) {
+            person = persons->getPerson(id);
+            if (!person || !person->isInGame() || !person->isCityInRadius(Id, profession.name)) continue;
+            const LuaPlus::LuaObject who = personScripts->objectOf(person);
+            if (goingOut && !ScriptMgr::CallLuaGlobal("sl_skills_on_city_going_out_from_radius", {who, self, profession.name}).ok()) return;
+            if (entry && !ScriptMgr::CallLuaGlobal("sl_skills_on_city_entry_in_radius", {who, self, profession.name}).ok()) return;
+        }
+    }
 }
 
 int SLCity::getFreeGarrisonPlaces() const

@@ -95,6 +95,20 @@ public:
     void getBuildableSquadTemplates(std::vector<std::string>& out) const;
     /// Adds 1 under the squad type of every garrison squad and of every squad on order.
     void countSquadsByType(std::map<std::string, int>& counts) const;
+    /**
+     * A squad of the garrison leaves the game: taken out of the garrison, its people go back to the
+     * city (the population held to [0, 10000]) and it is deleted. False, and nothing changes, for a
+     * squad the garrison does not hold.
+     */
+    bool dismissSquad(class SLSquad* squad);
+    /**
+     * The persons' skill hooks for this city, as if each person in the game that has it in a
+     * profession's radius had left it ("sl_skills_on_city_going_out_from_radius") and/or entered it
+     * again ("sl_skills_on_city_entry_in_radius"); each hook gets the person's and the city's
+     * script objects and the profession's name. Persons in the person manager's order, their
+     * professions in theirs, both hooks of a pair before the next pair; a hook that fails ends it.
+     */
+    void runRadiusHooks(bool goingOut, bool entry);
     /// A city whose zone borders this one's belongs to the player.
     bool hasBordersOn(int playerId) const;
     /// The city's node in the route graph has a sea edge (false without a node).

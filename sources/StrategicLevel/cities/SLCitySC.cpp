@@ -4,6 +4,7 @@
 #include "StrategicLevel/armies/SLArmy.h"
 #include "StrategicLevel/armies/SLArmySC.h"
 #include "StrategicLevel/cities/SLCity.h"
+#include "StrategicLevel/cities/faces/SLArmyInfoFace.h"
 #include "StrategicLevel/cities/faces/SLCityPartsFace.h"
 #include "StrategicLevel/cities/politics/CPoliticSystem.h"
 #include "StrategicLevel/map/files/ParamTables.h"
@@ -13,6 +14,8 @@
 #include "StrategicLevel/players/faces/CommandFaces.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "StrategicLevel/players/persons/SLPersonSC.h"
+#include "StrategicLevel/players/script/SLScriptValues.h"
 #include "app/shell/LuaAttrConversions.h"
 #include "core/maths/MathUtil.h"
 #include "core/text/StringTable.h"
@@ -73,6 +76,7 @@ SLCitySC::SLCitySC()
     registerMethod("remove_timer", this, &SLCitySC::remove_timer);
     registerMethod("has_timer", this, &SLCitySC::has_timer);
     registerMethod("is_neutral", this, &SLCitySC::is_neutral);
+    registerMethod("get_persons_in_zone", this, &SLCitySC::get_persons_in_zone);
     registerMethod("migrate_capital_to", this, &SLCitySC::migrate_capital_to);
     registerMethod("set_instant_squad_production_flag", this, &SLCitySC::set_instant_squad_production_flag);
     registerMethod("set_instant_building_production_flag", this, &SLCitySC::set_instant_building_production_flag);
@@ -84,12 +88,16 @@ SLCitySC::SLCitySC()
     registerMethod("has_borders_on", this, &SLCitySC::has_borders_on);
     registerMethod("get_army", this, &SLCitySC::get_army);
     registerMethod("get_constructing_squads_count", this, &SLCitySC::get_constructing_squads_count);
+    registerMethod("dismiss_selected_squads", this, &SLCitySC::dismiss_selected_squads);
     registerMethod("set_influences_immunity_flag", this, &SLCitySC::set_influences_immunity_flag);
     registerMethod("get_influences_immunity_flag", this, &SLCitySC::get_influences_immunity_flag);
     registerMethod("set_skill_influence", this, &SLCitySC::set_skill_influence);
     registerMethod("has_skill_influence", this, &SLCitySC::has_skill_influence);
     registerMethod("has_skill_influence_p", this, &SLCitySC::has_skill_influence_p);
     registerMethod("remove_all_skills_influences", this, &SLCitySC::remove_all_skills_influences);
+    registerMethod("renew_all_influences", this, &SLCitySC::renew_all_influences);
+    registerMethod("on_going_from_radius", this, &SLCitySC::on_going_from_radius);
+    registerMethod("on_entry_in_radius", this, &SLCitySC::on_entry_in_radius);
     registerMethod("is_built", this, &SLCitySC::is_built);
     registerMethod("is_building", this, &SLCitySC::is_building);
     registerMethod("add_building", this, &SLCitySC::add_building);
@@ -282,6 +290,39 @@ void SLCitySC::remove_all_skills_influences(Self self)
     }
 }
 
+void SLCitySC::renew_all_influences(Self self)
+{
+    SLCity* c = city(self);
+    if (!c) return;
+    c->runRadiusHooks(true, true);
+    // The hooks may have set influences anew; a city gone meanwhile is not reached again.
+    if (city(self) == c) remove_all_skills_influences(self);
+}
+
+void SLCitySC::on_going_from_radius(Self self)
+{
+    if (SLCity* c = city(self)) c->runRadiusHooks(true, false);
+}
+
+void SLCitySC::on_entry_in_radius(Self self)
+{
+    if (SLCity* c = city(self)) c->runRadiusHooks(false, true);
+}
+
+// --- persons
+
+LuaPlus::LuaObject SLCitySC::get_persons_in_zone(Self self, int playerId)
+{
+    LuaPlus::LuaObject list = slscript::newTable();
+    const SLCity* c = city(self);
+    SLPersonSC* persons = SLPersonSC::getInstance();
+    if (!c || !persons) return list;
+    // Keys from 0, as the scripts that walk these lists count.
+    const std::vector<SLPerson*> found = c->getPersonsInZone(playerId);
+    for (size_t i = 0; i < found.size(); ++i) slscript::setAt(list, int(i), persons->objectOf(found[i]));
+    return list;
+}
+
 // --- capital, production flags, construction
 
 bool SLCitySC::migrate_capital_to(Self self, LuaPlus::LuaObject target)
@@ -351,6 +392,21 @@ int SLCitySC::get_constructing_squads_count(Self self, std::string type)
 {
     const SLCity* c = city(self);
     return c ? SLCityPartsFace::get().countSquadQueries(c->getId(), type) : 0;
+}
+
+void SLCitySC::dismiss_selected_squads(Self self)
+{
+    SLCity* c = city(self);
+    if (!c) return;
+    std::vector<SLSquad*> picked;
+    SLArmyInfoFace::get().getSelectedSquads(picked);
+    bool dismissed = false;
+    for (SLSquad* squad : picked) dismissed = c->dismissSquad(squad) || dismissed;
+    // The panel's icons must not keep squads that are gone: it shows what the garrison holds now.
+    if (!dismissed) return;
+    SLArmyLookup* armies = SLArmyLookup::get();
+    const SLArmy* garrison = armies ? armies->findArmy(SLArmyRef::garrison(c->getId()), false) : nullptr;
+    SLArmyInfoFace::get().refill(garrison ? garrison->getSquads().getGroup(0) : std::vector<SLSquad*>{});
 }
 
 // --- skills influences

@@ -53,6 +53,7 @@ public:
     void remove_timer(Self self, std::string name, int playerId);
     bool has_timer(Self self, std::string name, int playerId);
     bool is_neutral(Self self);
+    LuaPlus::LuaObject get_persons_in_zone(Self self, int playerId);
     bool migrate_capital_to(Self self, LuaPlus::LuaObject target);
     void set_instant_squad_production_flag(Self self, bool on);
     void set_instant_building_production_flag(Self self, bool on);
@@ -64,12 +65,16 @@ public:
     bool has_borders_on(Self self, int playerId);
     LuaPlus::LuaObject get_army(Self self);
     int get_constructing_squads_count(Self self, std::string type);
+    void dismiss_selected_squads(Self self);
     void set_influences_immunity_flag(Self self, bool on);
     bool get_influences_immunity_flag(Self self);
     void set_skill_influence(Self self, std::string name, int firstKey, int secondKey, bool on);
     bool has_skill_influence(Self self, std::string name);
     bool has_skill_influence_p(Self self, std::string name, int firstKey, int secondKey);
     void remove_all_skills_influences(Self self);
+    void renew_all_influences(Self self);
+    void on_going_from_radius(Self self);
+    void on_entry_in_radius(Self self);
     bool is_built(Self self, std::string building);
     bool is_building(Self self, std::string building);
     void add_building(Self self, std::string building);

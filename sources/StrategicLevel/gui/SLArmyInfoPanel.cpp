@@ -86,10 +86,12 @@ SLArmyInfoPanel::SLArmyInfoPanel()
         if (GuiElement* close = slgui::element(closeName(i))) close->ActionTarget::addListener(this);
     for (int i = 0; i < kPanels; ++i) panels[size_t(i)] = std::make_unique<SLArmyInfoRows>(panelName(i), i + 1);
     close();
+    SLArmyInfoFace::install(this);
 }
 
 SLArmyInfoPanel::~SLArmyInfoPanel()
 {
+    if (&SLArmyInfoFace::get() == this) SLArmyInfoFace::install(nullptr);
     for (int i = 0; i < kPanels; ++i)
         if (GuiElement* close = slgui::element(closeName(i))) close->ActionTarget::removeListener(this);
     for (auto& p : panels) p.reset();
@@ -149,6 +151,13 @@ void SLArmyInfoPanel::getSelectedSquads(std::vector<SLSquad*>* out) const
     getSelectedIcons(icons);
     out->resize(icons.size());
     for (size_t i = 0; i < icons.size(); ++i) (*out)[i] = static_cast<SLSquad*>(icons[i]->object);
+}
+
+void SLArmyInfoPanel::getSelectedSquads(std::vector<SLSquad*>& out) const
+{
+    std::vector<SLSquad*> picked;
+    getSelectedSquads(&picked);
+    out.insert(out.end(), picked.begin(), picked.end());
 }
 
 bool SLArmyInfoPanel::hasSelection() const

@@ -1,6 +1,7 @@
 /** @file SLArmyInfoPanel.h The army info panel: the squads of one army as rows of icons, in the one of five panels that fits their number. */
 #pragma once
 
+#include "StrategicLevel/cities/faces/SLArmyInfoFace.h"
 #include "StrategicLevel/gui/SLIconBar.h"
 #include "core/memory/Singleton.h"
 #include "gui/EventListeners.h"
@@ -44,10 +45,11 @@ private:
  * panel that fits their count (1–10 squads panel 1 ... 41 and more panel 5, which shows 50) is
  * chosen at each update. The city script reads its selection back. Closing it by its buttons
  * releases the garrison toggle and the army-info switch of the page of the current selection.
+ * While it lives it is the cities' army info face (a city's script dismisses the picked squads).
  *
  * Owns: the five rows. Created and destroyed by the middle panel.
  */
-class SLArmyInfoPanel : public gui_elements::ActionListener, public OCC::Singleton<SLArmyInfoPanel> {
+class SLArmyInfoPanel : public gui_elements::ActionListener, public SLArmyInfoFace, public OCC::Singleton<SLArmyInfoPanel> {
 public:
     static constexpr int kPanels = 5;
 
@@ -62,6 +64,8 @@ public:
     void deselectAll();
     void getSelectedSquads(std::vector<SLSquad*>* out) const;
     bool hasSelection() const;
+    void getSelectedSquads(std::vector<SLSquad*>& out) const override;
+    void refill(const std::vector<SLSquad*>& squads) override { update(squads); }
     void getSelectedIcons(std::vector<CSLIcon*>& out) const;
     void actionPerformed(ActionEvent* event) override;
 

@@ -20,6 +20,7 @@
 #include "StrategicLevel/map/files/MapObjectFiles.h"
 #include "StrategicLevel/map/files/ParamTables.h"
 #include "StrategicLevel/map/map/CStrategicMap.h"
+#include "StrategicLevel/map/shell/CStrategicLevelSC.h"
 #include "StrategicLevel/map/objects/SLMovableGameObject.h"
 #include "StrategicLevel/map/tokens/SLFish.h"
 #include "StrategicLevel/map/tokens/SLFishInfoPanel.h"

@@ -1,11 +1,17 @@
 // A city's politics: dissent states, the weekly change, thresholds, agitation, bloc operations, the save, and a switch of system over weeks.
 #include "PoliticsFixture.h"
 
+#include "StrategicLevel/map/shell/CStrategicLevel.h"
+#include "StrategicLevel/players/faces/PlayerFaces.h"
 #include "core/attr/Attr.h"
 #include "support/CVarOverride.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -113,6 +119,87 @@ TEST(SLCityPolitics, ALevelIsClampedAndTheLocalPlayerIsToldOfEachRisePastFiftyOr
     p.setDeltaDissentConstant(100);
     p.update();
     EXPECT_FLOAT_EQ(p.getDissentLevel(), 100);
+}
+
+namespace {
+
+/// A host whose player switched on the gameplay options named.
+struct OptionsHost : SLLevelHost {
+    std::vector<std::string> checked;
+    bool isGameplayOptionChecked(const std::string& name) const override
+    {
+        return std::find(checked.begin(), checked.end(), name) != checked.end();
+    }
+};
+
+}  // namespace
+
+TEST(SLCityPolitics, TheCriticalBoxOpensOncePerRiseForTheWatchingLocalPlayerWithItsOptionOn)
+{
+    const struct {
+        const char* city;
+        bool option, myAI;
+        std::vector<float> levels;  ///< set one after the other, from 0
+        int boxes;
+    } cases[] = {
+        {"Mine", true, false, {55}, 1},
+        {"Mine", true, false, {55, 70, 90}, 1},        // no second box while the level stays above
+        {"Mine", true, false, {55, 30, 60}, 2},        // armed again below the critical level
+        {"Mine", true, false, {50}, 1},                // the critical level itself counts
+        {"Mine", true, false, {49.9f}, 0},
+        {"Mine", false, false, {55}, 0},
+        {"Mine", false, false, {55, 70}, 0},
+        {"Mine", true, true, {55}, 0},                 // the player's AI plays the city
+        {"Theirs", true, false, {55}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.city) + (c.option ? " option" : " no option") + (c.myAI ? " AI" : "") + " rises " +
+                     std::to_string(c.levels.size()));
+        PoliticsWorld w({{"Mine", "A", 1000, 0, 0}, {"Theirs", "B", 1000, 500, 0}}, {Nation("A", "Communism"), Nation("B", "Communism")});
+        OptionsHost host;
+        CStrategicLevel level{&host};
+        if (c.option) host.checked = {"OptionsGameplay_CriticalDissentLevel_Check"};
+        w.world.players->setMyPlayerAIEnabled(c.myAI);
+        w.city(c.city).setDissentLevel(0);  // armed: below the critical level
+        w.gui().record.clear();
+        for (float value : c.levels) w.city(c.city).setDissentLevel(value);
+        int boxes = 0;
+        for (const std::string& line : w.gui().record.lines())
+            if (line.rfind("showCriticalDissentBox", 0) == 0) ++boxes;
+        EXPECT_EQ(boxes, c.boxes);
+    }
+}
+
+TEST(SLCityPolitics, AComputerPlayersAIHearsOfEachChangeOfItsCitysDissentState)
+{
+    const struct {
+        const char* city;
+        bool myAI;
+        float from, to;
+        const char* told;  ///< the AI's record, "" for nothing
+    } cases[] = {
+        {"Theirs", false, 10, 30, "onCityDissentStateChanged 1 2 0"},  // dsNormal to dsUnrest; ids in name order
+        {"Theirs", false, 10, 15, ""},                                  // the same state
+        {"Mine", false, 10, 30, ""},                                    // the local player watches its own
+        {"Mine", true, 10, 30, "onCityDissentStateChanged 0 0 0"},
+        {"Nobody's", false, 10, 30, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.city) + " " + std::to_string(c.from) + " -> " + std::to_string(c.to));
+        PoliticsWorld w({{"Mine", "A", 1000, 0, 0}, {"Theirs", "B", 1000, 500, 0}, {"Nobody's", "Nobody", 100, 900, 0}},
+                        {Nation("A", "Communism"), Nation("B", "Communism")});
+        SLNullPlayerAI ai;
+        SLPlayerAIFace::install(&ai);
+        w.world.players->setMyPlayerAIEnabled(c.myAI);
+        w.city(c.city).setDissentLevel(c.from);
+        ai.record.clear();
+        w.city(c.city).setDissentLevel(c.to);
+        SLPlayerAIFace::install(nullptr);
+        std::string told;
+        for (const std::string& line : ai.record.lines())
+            if (line.rfind("onCityDissentStateChanged", 0) == 0) told += line;
+        EXPECT_EQ(told, c.told);
+    }
 }
 
 TEST(SLCityPolitics, AgitationWinsNeutralsInIndexOrderOrTurnsTheDissidentsNeutral)

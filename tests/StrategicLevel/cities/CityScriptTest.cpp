@@ -50,11 +50,17 @@ TEST(SLCitySC, RegistersItsMethodsInTheirFixedOrder)
     CityWorld world({{"Alpha", "A", 1000, 0, 0}});
     ASSERT_NE(SLCitySC::getInstance(), nullptr);
     const std::vector<std::string>& names = SLCitySC::getInstance()->getMethodNames();
-    ASSERT_EQ(names.size(), 76u);
+    ASSERT_EQ(names.size(), 81u);
     EXPECT_EQ(names.front(), "get_id");
     EXPECT_EQ(names[18], "is_neutral");
-    EXPECT_EQ(names[19], "migrate_capital_to");
-    EXPECT_EQ(names[43], "set_dissent_level");
+    EXPECT_EQ(names[19], "get_persons_in_zone");
+    EXPECT_EQ(names[20], "migrate_capital_to");
+    EXPECT_EQ(names[31], "dismiss_selected_squads");
+    EXPECT_EQ(names[37], "remove_all_skills_influences");
+    EXPECT_EQ(names[38], "renew_all_influences");
+    EXPECT_EQ(names[39], "on_going_from_radius");
+    EXPECT_EQ(names[40], "on_entry_in_radius");
+    EXPECT_EQ(names[48], "set_dissent_level");
     EXPECT_EQ(names.back(), "select_fortification");
 }
 

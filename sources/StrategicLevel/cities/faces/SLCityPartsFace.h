@@ -68,7 +68,11 @@ public:
     /// The local player selects the city's finished fortification.
     virtual void selectFortification(int cityId, bool keepRightPanel) = 0;
 
-    /// The parts' subtrees of a city ("Army", "SLLocalConstructionStack", "Buildings", "SLFortification").
+    /**
+     * The parts' subtrees of a city ("SLLocalConstructionStack", "Buildings", "SLFortification"). The
+     * garrison is not among them: the armies manager owns every army and saves it under "SLArmies",
+     * so a squad is written once and read back once.
+     */
     virtual void store(int cityId, const AttrHolder& cityNode) const = 0;
     virtual bool load(int cityId, const AttrHolder& cityNode) = 0;
 

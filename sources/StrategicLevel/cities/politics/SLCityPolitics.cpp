@@ -175,7 +175,10 @@ void SLCityPolitics::setDissentLevel(float level)
     }
     const DissentState old = getDissentState();
     m_dissentLevel = level;
-    if (owner && getDissentState() != old) m_city.updateRebellion();
+    if (!owner || getDissentState() == old) return;
+    // The local player watches its own cities; a computer player's AI is told.
+    if (!isWatchedByMyPlayer(owner)) SLPlayerAIFace::get().onCityDissentStateChanged(owner->getId(), m_city.getId(), int(old));
+    m_city.updateRebellion();
 }
 
 DissentState SLCityPolitics::getDissentState() const

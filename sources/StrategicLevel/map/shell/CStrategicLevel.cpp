@@ -154,7 +154,11 @@ bool CStrategicLevel::setControlState(SLControlState* state, bool)
     return true;
 }
 
-bool CStrategicLevel::isGameplayOptionChecked(const std::string&) { return false; }
+bool CStrategicLevel::isGameplayOptionChecked(const std::string& name)
+{
+    const CStrategicLevel* level = getInstance();
+    return level && level->host().isGameplayOptionChecked(name);
+}
 
 bool CStrategicLevel::isStrategicBattle() { return false; }
 

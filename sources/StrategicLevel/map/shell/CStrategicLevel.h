@@ -45,6 +45,12 @@ public:
     virtual void onBattleLaunch();
     virtual void beforeBattleHandOver();
     virtual float distFromPersToCity(int personId, const std::string& cityName);
+    /// Whether the player switched on the gameplay option of that check box name (none by default).
+    virtual bool isGameplayOptionChecked(const std::string& name) const
+    {
+        (void)name;
+        return false;
+    }
 
     mutable FaceRecord record;
 };
@@ -97,7 +103,7 @@ public:
     /// Installs a new control state (null: the recording state); the level owns it and deletes the previous one.
     bool setControlState(SLControlState* state, bool flag);
     SLControlState* getControlState() const { return m_state.get(); }
-    /// Whether the player switched a gameplay option on; there are no gameplay options yet (false).
+    /// Whether the player switched a gameplay option on, as the running level's host answers; false without a level.
     static bool isGameplayOptionChecked(const std::string& name);
     /// A battle of the campaign is being fought (none yet).
     static bool isStrategicBattle();

@@ -98,6 +98,10 @@ void SLNullPlayerGui::setPause(bool on) { record.add(std::string("setPause ") + 
 void SLNullPlayerAI::provideMainPerson(int playerId) { record.add(line("provideMainPerson", playerId)); }
 void SLNullPlayerAI::attackWeakFrontierEnemyCity(int playerId) { record.add(line("attackWeakFrontierEnemyCity", playerId)); }
 void SLNullPlayerAI::updateAmericanLanding(int playerId, bool on) { record.add(line("updateAmericanLanding", playerId, on ? 1 : 0)); }
+void SLNullPlayerAI::onCityDissentStateChanged(int playerId, int cityId, int oldState)
+{
+    record.add(line("onCityDissentStateChanged", playerId, cityId) + " " + std::to_string(oldState));
+}
 void SLNullPolitics::setPoliticalSystem(int playerId, int type) { record.add(line("setPoliticalSystem", playerId, type)); }
 bool SLNullPolitics::withdrawPersonQuery(int playerId, int personId)
 {

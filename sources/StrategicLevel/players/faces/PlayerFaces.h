@@ -34,6 +34,8 @@ public:
     virtual void attackWeakFrontierEnemyCity(int /*playerId*/) {}
     /// The war part's landing plan is switched on or off (scripts ask it).
     virtual void updateAmericanLanding(int /*playerId*/, bool /*on*/) {}
+    /// A city of the player went from the dissent state `oldState` to another (its AI may plan agitation).
+    virtual void onCityDissentStateChanged(int /*playerId*/, int /*cityId*/, int /*oldState*/) {}
     /// Into the player's node ("PlayerAI").
     virtual void store(int playerId, const AttrHolder& playerNode) const = 0;
     virtual bool load(int playerId, const AttrHolder& playerNode) = 0;
@@ -223,6 +225,7 @@ public:
     void provideMainPerson(int playerId) override;
     void attackWeakFrontierEnemyCity(int playerId) override;
     void updateAmericanLanding(int playerId, bool on) override;
+    void onCityDissentStateChanged(int playerId, int cityId, int oldState) override;
     void store(int, const AttrHolder&) const override {}
     bool load(int, const AttrHolder&) override { return true; }
     mutable FaceRecord record;

@@ -20,6 +20,7 @@
 #include "StrategicLevel/players/persons/SLPersonAbilities.h"
 #include "StrategicLevel/players/persons/SLSpyAbility.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "StrategicLevel/players/persons/SLPersonSC.h"
 #include "core/attr/OIPAttribute.h"
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
@@ -670,6 +671,14 @@ bool SLPerson::isVisibleForPlayer(const SLPlayer* viewer, bool ignoreRevealAll) 
     return false;
 }
 
+void SLPerson::radiusHook(const char* hook, int city, const std::string& profession)
+{
+    // The cities' own script methods call these hooks too: both hand over the same script objects.
+    SLPersonSC* scripts = SLPersonSC::getInstance();
+    if (!scripts) return;
+    ScriptMgr::CallLuaGlobal(hook, {scripts->objectOf(this), SLCityFace::get().getCityScriptObject(city), profession});
+}
+
 void SLPerson::updateCitiesInRadiuses()
 {
     PROFILE_SCOPE("SLPerson::updateCitiesInRadiuses");
@@ -690,11 +699,11 @@ void SLPerson::updateCitiesInRadiuses()
             const auto it = std::find(list.begin(), list.end(), city);
             if (p.radius >= d && it == list.end()) {
                 list.push_back(city);
-                if (!m_loading) ScriptMgr::CallLuaGlobal("sl_skills_on_city_entry_in_radius", {m_id, city, p.name});
+                if (!m_loading) radiusHook("sl_skills_on_city_entry_in_radius", city, p.name);
             } else if (p.radius < d && it != list.end()) {
                 *it = list.back();
                 list.pop_back();
-                if (!m_loading) ScriptMgr::CallLuaGlobal("sl_skills_on_city_going_out_from_radius", {m_id, city, p.name});
+                if (!m_loading) radiusHook("sl_skills_on_city_going_out_from_radius", city, p.name);
             }
         }
     }

@@ -257,6 +257,8 @@ public:
     bool isBeingDestroyed() const { return m_destroying; }
 
 private:
+    /// A skill-radius hook with the person's and the city's script objects and the profession (nothing without the person script class).
+    void radiusHook(const char* hook, int city, const std::string& profession);
     void changePosition(const Vector3& point);
     /// Appends the common shape: walk (or stop when the city changes hands), then the action unless the walk gave up.
     void queueProgram(class SLGoToPointActionCmd* go, int watchedCity, int watchedOwner, AbstractCommand* action, AbstractCmdQueue& queue);

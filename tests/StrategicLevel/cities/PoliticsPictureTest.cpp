@@ -1,0 +1,83 @@
+// The politics page drawn on the real device (offscreen), against its stored picture, and driven by a click.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "../../gui/OverlaySupport.h"
+#include "PoliticsFixture.h"
+#include "StrategicLevel/cities/politics/SLPoliticsPanel.h"
+#include "gui/widgets/WidgetFactories.h"
+#include "platform/gfx/Image.h"
+#include "render/RenderTestDevice.h"
+#include "support/GameTexts.h"
+#include "support/InterfacePicture.h"
+#include "support/PictureCompare.h"
+
+using namespace guitest;
+
+namespace {
+
+constexpr uint32_t kWidth = 800, kHeight = 600;
+
+/// The interface's data read as the game reads it at start-up, on the real device.
+class PoliticsPicture : public OverlayFixture {
+protected:
+    void SetUp() override
+    {
+        device = std::make_unique<rendertest::RendererOnDevice>(kWidth, kHeight);
+        texts = std::make_unique<testsupport::GameTexts>();  // before the scripts are read: their captions take the game's texts
+        ASSERT_TRUE(texts->loaded);
+        if (!*device) GTEST_SKIP() << "no OpenGL 3.3 core device";
+        OverlayFixture::SetUp();
+        widgetFactories = makeWidgetFactories();
+        for (auto& f : widgetFactories) registry->registerFactory(f.get());
+        ui = std::make_unique<testsupport::InterfaceOnDevice>();
+        ui->start(kWidth, kHeight);
+    }
+    void TearDown() override
+    {
+        if (!device || !*device) return;
+        ui->shutdown();
+        OverlayFixture::TearDown();
+        ui.reset();
+        device.reset();
+        texts.reset();
+    }
+
+    std::unique_ptr<testsupport::GameTexts> texts;
+    std::unique_ptr<rendertest::RendererOnDevice> device;
+    std::unique_ptr<testsupport::InterfaceOnDevice> ui;
+    std::vector<std::unique_ptr<GuiElementFactory>> widgetFactories;
+};
+
+}  // namespace
+
+TEST_F(PoliticsPicture, ThePoliticsPageOfACityMatchesItsStoredPicture)
+{
+    PoliticsWorld w({{"Alpha", "A", 1000, 0, 0, Shares("Communism 40 Socialism 10 Fascism 10 Democracy 20", 62.0f)}},
+                    {Nation("A", "Communism")});
+    SLPoliticsPanel panel;
+    ASSERT_NE(overlays->getOverlay("StrategicPolitics"), nullptr);
+    overlays->getOverlay("StrategicPolitics")->show();
+    panel.show();
+    w.world.city("Alpha").select();
+    panel.update();
+    panel.updateLeftPanel();
+    uint32_t width = 0, height = 0;
+    const std::vector<uint8_t> got = ui->paint(width, height);
+    ASSERT_EQ(width, kWidth);
+    ASSERT_EQ(height, kHeight);
+    ASSERT_EQ(got.size(), size_t(kWidth) * kHeight * 4);
+    ASSERT_TRUE(gfx::writePng("politics_page.png", kWidth, kHeight, got.data()));
+    // Whatever the stored file says: the thermometer's red column stands at 62 of 100, and the owner's
+    // system, the largest share, fills its whole bar.
+    const auto at = [&](uint32_t x, uint32_t y) {
+        const uint8_t* p = &got[(size_t(y) * kWidth + x) * 4];
+        return std::array<int, 3>{p[2], p[1], p[0]};
+    };
+    const std::array<int, 3> mercury = at(52, 150), above = at(52, 40), fullBar = at(300, 36);
+    EXPECT_GT(mercury[0], 2 * mercury[2]) << "no red column; see politics_page.png in the test's folder";
+    EXPECT_LT(above[0], 2 * above[2] + 1) << "the column rises past its level";
+    EXPECT_GT(fullBar[1], 0x90) << "the largest share does not fill its bar";
+    testsupport::expectMatchesStoredPicture(got, kWidth, kHeight, "StrategicLevel/cities", "politics_page.png", 100, "politics_page.png");
+}
