@@ -4,6 +4,7 @@
 #include "StrategicLevel/control/CSLSelectHelper.h"
 #include "StrategicLevel/control/SLControlStates.h"
 #include "StrategicLevel/control/SLInterfaceHelpers.h"
+#include "StrategicLevel/control/SLScriptControl.h"
 #include "StrategicLevel/map/decor/CStrategicObjectSet.h"
 #include "StrategicLevel/map/files/StrategicMapFiles.h"
 #include "StrategicLevel/map/fog/SLFogLayers.h"
@@ -60,6 +61,7 @@ SLMapScreen::SLMapScreen(CStrategicLevel& level, CSceneManager* scene) : m_level
 SLMapScreen::~SLMapScreen()
 {
     // The level's state may point into the selection: it goes back to the level's own first.
+    m_scriptControl.reset();
     if (m_selection && m_level.getControlState()) m_level.setControlState(nullptr, false);
     m_fog.reset();
     for (CPolyLineRenderObject* figure : m_figures)
@@ -80,6 +82,7 @@ void SLMapScreen::startControls(SLPlayer* localPlayer)
     m_selection = std::make_unique<CSLSelectHelper>(localPlayer);
     CSLSelectHelper::forgetPicks();
     m_level.setControlState(new SLCommonControlState, false);
+    m_scriptControl = std::make_unique<SLScriptControl>();
 }
 
 void SLMapScreen::buildView(CStrategicMap& map, const std::map<std::string, uint32_t>& nationColours, const std::string& decorationsFile)
@@ -159,6 +162,8 @@ void SLMapScreen::placeMiniMap()
 void SLMapScreen::frame()
 {
     if (!m_selection) return;
+    // A state a script asked for in the last frame's clicks or timers takes over here, outside them.
+    if (m_scriptControl) m_scriptControl->applyPending();
     CSLSelectHelper::setCursorMapPoint(m_level.getCursorMapPoint(), m_level.isCursorOnMap());
     IsCursorOverInterface(true);
     CSLSelectHelper::refreshPicks();

@@ -16,6 +16,7 @@ class CStrategicObjectSet;
 class SLFogLayers;
 class SLMiniMap;
 class SLPlayer;
+class SLScriptControl;
 
 /**
  * The session's part of the map screen. Always: the local player's selection and the common control
@@ -26,7 +27,8 @@ class SLPlayer;
  * Every frame (frame): the cursor's map point goes to the selection, the picks under it are made
  * afresh, and the cursor shows what the current state would do; the level then runs the state's hover.
  *
- * Owns: the selection, the decorations, the fog layers; the scene owns the mini-map and the figures,
+ * Owns: the selection with the scripts' face on it (SLScriptControl), the decorations, the fog layers;
+ * the scene owns the mini-map and the figures,
  * which this object takes out of it when it goes.
  */
 class SLMapScreen {
@@ -56,6 +58,7 @@ private:
     CStrategicLevel& m_level;
     CSceneManager* m_scene;
     std::unique_ptr<CSLSelectHelper> m_selection;
+    std::unique_ptr<SLScriptControl> m_scriptControl;  ///< the scripts' selections and skill targets
     SLMiniMap* m_miniMap = nullptr;  ///< owned by the scene
     std::unique_ptr<SLFogLayers> m_fog;
     std::unique_ptr<CStrategicObjectSet> m_decorations;

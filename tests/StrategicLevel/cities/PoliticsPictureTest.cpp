@@ -3,14 +3,9 @@
 
 #include <array>
 
-#include "../../gui/OverlaySupport.h"
+#include "../../gui/InterfaceOnDevice.h"
 #include "PoliticsFixture.h"
 #include "StrategicLevel/cities/politics/SLPoliticsPanel.h"
-#include "gui/widgets/WidgetFactories.h"
-#include "platform/gfx/Image.h"
-#include "render/RenderTestDevice.h"
-#include "support/GameTexts.h"
-#include "support/InterfacePicture.h"
 #include "support/PictureCompare.h"
 
 using namespace guitest;
@@ -20,34 +15,9 @@ namespace {
 constexpr uint32_t kWidth = 800, kHeight = 600;
 
 /// The interface's data read as the game reads it at start-up, on the real device.
-class PoliticsPicture : public OverlayFixture {
+class PoliticsPicture : public InterfaceOnDevice {
 protected:
-    void SetUp() override
-    {
-        device = std::make_unique<rendertest::RendererOnDevice>(kWidth, kHeight);
-        texts = std::make_unique<testsupport::GameTexts>();  // before the scripts are read: their captions take the game's texts
-        ASSERT_TRUE(texts->loaded);
-        if (!*device) GTEST_SKIP() << "no OpenGL 3.3 core device";
-        OverlayFixture::SetUp();
-        widgetFactories = makeWidgetFactories();
-        for (auto& f : widgetFactories) registry->registerFactory(f.get());
-        ui = std::make_unique<testsupport::InterfaceOnDevice>();
-        ui->start(kWidth, kHeight);
-    }
-    void TearDown() override
-    {
-        if (!device || !*device) return;
-        ui->shutdown();
-        OverlayFixture::TearDown();
-        ui.reset();
-        device.reset();
-        texts.reset();
-    }
-
-    std::unique_ptr<testsupport::GameTexts> texts;
-    std::unique_ptr<rendertest::RendererOnDevice> device;
-    std::unique_ptr<testsupport::InterfaceOnDevice> ui;
-    std::vector<std::unique_ptr<GuiElementFactory>> widgetFactories;
+    PoliticsPicture() : InterfaceOnDevice(kWidth, kHeight, false) {}
 };
 
 }  // namespace
@@ -63,12 +33,9 @@ TEST_F(PoliticsPicture, ThePoliticsPageOfACityMatchesItsStoredPicture)
     w.world.city("Alpha").select();
     panel.update();
     panel.updateLeftPanel();
-    uint32_t width = 0, height = 0;
-    const std::vector<uint8_t> got = ui->paint(width, height);
-    ASSERT_EQ(width, kWidth);
-    ASSERT_EQ(height, kHeight);
-    ASSERT_EQ(got.size(), size_t(kWidth) * kHeight * 4);
-    ASSERT_TRUE(gfx::writePng("politics_page.png", kWidth, kHeight, got.data()));
+    std::vector<uint8_t> got;
+    drawFrame(got, "politics_page.png");
+    ASSERT_FALSE(HasFatalFailure());
     // Whatever the stored file says: the thermometer's red column stands at 62 of 100, and the owner's
     // system, the largest share, fills its whole bar.
     const auto at = [&](uint32_t x, uint32_t y) {
