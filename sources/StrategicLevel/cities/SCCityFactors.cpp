@@ -6,7 +6,6 @@
 
 SCCityFactors::SCCityFactors()
 {
-    trackObjects(true);
     registerMethod("set_defaults", this, &SCCityFactors::setDefaults);
     registerMethod("get_table", this, &SCCityFactors::getTable);
     registerMethod("set_life_quality_bonus", this, &SCCityFactors::setLifeQualityBonus);
@@ -32,7 +31,12 @@ SCCityFactors::SCCityFactors()
     registerMethod("set_minimal_dissent", this, &SCCityFactors::setMinimalDissent);
 }
 
-CCityFactors* SCCityFactors::record(const LuaPlus::LuaObject& self) { return static_cast<CCityFactors*>(ScriptMgr::getObjectPtr(self)); }
+LuaPlus::LuaObject SCCityFactors::createObject(CCityFactors* factors) { return ScriptClassBase::createObject(m_handles.handleOf(factors)); }
+
+CCityFactors* SCCityFactors::record(const LuaPlus::LuaObject& self) const
+{
+    return self.isNil() ? nullptr : m_handles.objectOf(ScriptMgr::getObjectPtr(self));
+}
 
 void SCCityFactors::setDefaults(LuaPlus::LuaObject self)
 {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "StrategicLevel/cities/CCityFactors.h"
+#include "StrategicLevel/players/script/SLScriptHandles.h"
 #include "core/memory/Singleton.h"
 #include "engine/script/ScriptClass.h"
 
@@ -9,11 +10,19 @@
  * Makes the Lua object of a city's factor record and answers its methods: set_defaults, get_table,
  * the bonus, speed, population and multiplier getters and setters, set_minimal_dissent. A method
  * called on an object that holds no record does nothing and answers 0 (get_table an empty table).
- * Objects are tracked: a record's city forgets it when it dies.
+ * An object holds a handle, not the record: a record's city forgets it when it dies, and a script
+ * that kept its object then gets those neutral answers instead of reaching freed memory.
+ *
+ * Owns: its bindings and the handles of the records it showed. Main thread only.
  */
 class SCCityFactors : public ScriptMgr::ScriptClass<CCityFactors>, public OCC::Singleton<SCCityFactors> {
 public:
     SCCityFactors();
+
+    /// The record's script object; nil for null.
+    LuaPlus::LuaObject createObject(CCityFactors* factors);
+    /// The record goes: the script objects made for it stop reaching it.
+    void forget(const CCityFactors* factors) { m_handles.forget(factors); }
 
     void setDefaults(LuaPlus::LuaObject self);
     LuaPlus::LuaObject getTable(LuaPlus::LuaObject self);
@@ -40,14 +49,16 @@ public:
     void setMinimalDissent(LuaPlus::LuaObject self, float value) { set(self, &CCityFactors::MinimalDissent, value); }
 
 private:
-    static CCityFactors* record(const LuaPlus::LuaObject& self);
-    static void set(const LuaPlus::LuaObject& self, float CCityFactors::*field, float value)
+    CCityFactors* record(const LuaPlus::LuaObject& self) const;
+    void set(const LuaPlus::LuaObject& self, float CCityFactors::*field, float value) const
     {
         if (CCityFactors* f = record(self)) f->*field = value;
     }
-    static float get(const LuaPlus::LuaObject& self, float CCityFactors::*field)
+    float get(const LuaPlus::LuaObject& self, float CCityFactors::*field) const
     {
         const CCityFactors* f = record(self);
         return f ? f->*field : 0.0f;
     }
+
+    slscript::ScriptHandles<CCityFactors> m_handles;
 };

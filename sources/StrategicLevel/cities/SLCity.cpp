@@ -96,7 +96,7 @@ SLCity::~SLCity()
     if (m_hasScriptObject)
         if (SLCitySC* scripts = SLCitySC::getInstance()) scripts->forgetObject(this);
     if (m_factorsShown)
-        if (SCCityFactors* scripts = SCCityFactors::getInstance()) scripts->forgetObject(&Factors);
+        if (SCCityFactors* scripts = SCCityFactors::getInstance()) scripts->forget(&Factors);
 }
 
 void SLCity::initFromStartData()

@@ -46,7 +46,7 @@ struct PlayerDiplomacyMethod {
 
 void forgetScriptObject(const SLDiplomacy* diplomacy)
 {
-    if (SLDiplomacySC* binding = SLDiplomacySC::getInstance()) binding->forgetObject(const_cast<SLDiplomacy*>(diplomacy));
+    if (SLDiplomacySC* binding = SLDiplomacySC::getInstance()) binding->forget(diplomacy);
 }
 
 }  // namespace

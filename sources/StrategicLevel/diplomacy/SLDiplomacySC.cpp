@@ -9,7 +9,6 @@
 
 SLDiplomacySC::SLDiplomacySC()
 {
-    trackObjects(true);
     // Scripts copy the methods into their objects in this order; it is part of the script interface.
     registerMethod("update_ai", this, &SLDiplomacySC::updateAI);
     registerMethod("war_declaration_initiative", this, &SLDiplomacySC::warDeclarationInitiative);
@@ -29,7 +28,12 @@ SLDiplomacySC::SLDiplomacySC()
     registerMethod("force_alliance", this, &SLDiplomacySC::forceAlliance);
 }
 
-SLDiplomacy* SLDiplomacySC::diplomacy(const LuaPlus::LuaObject& self) { return static_cast<SLDiplomacy*>(ScriptMgr::getObjectPtr(self)); }
+LuaPlus::LuaObject SLDiplomacySC::createObject(SLDiplomacy* diplomacy) { return ScriptClassBase::createObject(m_handles.handleOf(diplomacy)); }
+
+SLDiplomacy* SLDiplomacySC::diplomacy(const LuaPlus::LuaObject& self) const
+{
+    return self.isNil() ? nullptr : m_handles.objectOf(ScriptMgr::getObjectPtr(self));
+}
 
 int SLDiplomacySC::truncated(double value)
 {
@@ -37,7 +41,7 @@ int SLDiplomacySC::truncated(double value)
     return value > -2147483648.0 && value < 2147483648.0 ? static_cast<int>(value) : kNoNumber;
 }
 
-bool SLDiplomacySC::onNation(const LuaPlus::LuaObject& self, const std::string& nation, bool (*act)(SLDiplomacy&, int))
+bool SLDiplomacySC::onNation(const LuaPlus::LuaObject& self, const std::string& nation, bool (*act)(SLDiplomacy&, int)) const
 {
     SLDiplomacy* d = diplomacy(self);
     const SLPlayersManager* players = SLPlayersManager::getInstance();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "StrategicLevel/diplomacy/SLDiplomacy.h"
+#include "StrategicLevel/players/script/SLScriptHandles.h"
 #include "core/memory/Singleton.h"
 #include "engine/script/ScriptClass.h"
 
@@ -15,15 +16,21 @@
  * A nation argument is a player's name key; a key that names no player makes the method do nothing
  * (and answer false where it answers). A player id argument is passed on to the diplomacy, which
  * checks it. A method called on an object that holds no diplomacy does nothing and answers false
- * or 0. Objects are tracked: the diplomacy manager forgets its diplomacies when it dies, so a script
- * that kept one gets a Lua error instead of reaching freed memory.
+ * or 0 (nil where it answers nothing). An object holds a handle, not the diplomacy: the diplomacy
+ * manager forgets its diplomacies when it replaces one or dies, so a script that kept one gets
+ * those neutral answers instead of reaching freed memory.
  *
  * The diplomacy manager makes it when none exists and registers get_diplomacy on the players'
- * script class. Owns: nothing but its bindings. Main thread only.
+ * script class. Owns: its bindings and the handles of the diplomacies it showed. Main thread only.
  */
 class SLDiplomacySC : public ScriptMgr::ScriptClass<SLDiplomacy>, public OCC::Singleton<SLDiplomacySC> {
 public:
     SLDiplomacySC();
+
+    /// The diplomacy's script object; nil for null.
+    LuaPlus::LuaObject createObject(SLDiplomacy* diplomacy);
+    /// The diplomacy goes: the script objects made for it stop reaching it.
+    void forget(const SLDiplomacy* diplomacy) { m_handles.forget(diplomacy); }
 
     void updateAI(LuaPlus::LuaObject self, std::string offerType);
     void warDeclarationInitiative(LuaPlus::LuaObject self, std::string nation);
@@ -47,10 +54,12 @@ public:
     static LuaPlus::LuaObject diplomacyOfPlayer(LuaPlus::LuaObject player);
 
 private:
-    static SLDiplomacy* diplomacy(const LuaPlus::LuaObject& self);
+    SLDiplomacy* diplomacy(const LuaPlus::LuaObject& self) const;
     static constexpr int kNoNumber = -2147483647 - 1;
     /// The number truncated towards zero; kNoNumber when it does not fit an int.
     static int truncated(double value);
     /// Runs `act` on the object's diplomacy and the nation's player id; false (nothing done) without either.
-    static bool onNation(const LuaPlus::LuaObject& self, const std::string& nation, bool (*act)(SLDiplomacy&, int));
+    bool onNation(const LuaPlus::LuaObject& self, const std::string& nation, bool (*act)(SLDiplomacy&, int)) const;
+
+    slscript::ScriptHandles<SLDiplomacy> m_handles;
 };

@@ -1,4 +1,6 @@
-// A city's factors: the share clamps, the base incomes, and the save form with its keyed fallback and gaps.
+// A city's factors: the share clamps, the base incomes, the save form with its keyed fallback and gaps, and the
+// record's script objects, also once the record is gone.
+#include "CitiesFixture.h"
 #include "StrategicLevel/cities/CCityFactors.h"
 #include "StrategicLevel/cities/SCCityFactors.h"
 #include "engine/script/ScriptManager.h"
@@ -9,6 +11,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <optional>
 
 TEST(CCityFactors, SharesAreClampedAndTheBaseIncomesFollowThePopulation)
 {
@@ -124,4 +128,79 @@ TEST(SCCityFactors, ScriptsReadAndSetTheRecordWithTheSetterClampsAndAnEmptyObjec
     EXPECT_NE(scripts.getGlobal("message").getString().find("bad argument"), std::string::npos);
     ASSERT_EQ(scripts.doString("f:set_defaults()"), 0);
     EXPECT_EQ(f.Population, 1000);
+}
+
+TEST(SCCityFactors, AnObjectKeptPastItsCityGetsTheNeutralAnswerFromEveryMethod)
+{
+    ScriptMgr::ScriptManager scripts;
+    SCCityFactors binding;  // the session's class, which outlives the cities
+    CityWorld world({{"Alpha", "A", 1200, 0, 0}});
+    ASSERT_EQ(scripts.doString("f = sl_get_city('Alpha'):get_factors()"), 0);
+    ASSERT_EQ(scripts.doString("before = f:get_population()"), 0);
+    ASSERT_EQ(scripts.getGlobal("before").getNumber(), 1200);
+    world.cities.reset();
+
+    const struct {
+        const char* call;
+        const char* answer;
+    } cases[] = {
+        {"f:set_defaults()", "nil"},
+        {"next(f:get_table()) == nil", "true"},
+        {"f:set_life_quality_bonus(5)", "nil"},
+        {"f:get_life_quality_bonus()", "0"},
+        {"f:set_industry_bonus(5)", "nil"},
+        {"f:get_industry_bonus()", "0"},
+        {"f:set_education_bonus(5)", "nil"},
+        {"f:get_education_bonus()", "0"},
+        {"f:set_production_speed(5)", "nil"},
+        {"f:get_production_speed()", "0"},
+        {"f:set_epidemic_bonus(5)", "nil"},
+        {"f:get_epidemic_bonus()", "0"},
+        {"f:set_population(5)", "nil"},
+        {"f:get_population()", "0"},
+        {"f:set_dpopulation(5)", "nil"},
+        {"f:get_dpopulation()", "0"},
+        {"f:get_production_dissent()", "0"},
+        {"f:set_production_dissent(5)", "nil"},
+        {"f:get_humanist_agitation()", "0"},
+        {"f:set_humanist_agitation(5)", "nil"},
+        {"f:get_main_person_defence()", "0"},
+        {"f:set_main_person_defence(5)", "nil"},
+        {"f:set_minimal_dissent(5)", "nil"},
+        // The arguments are still checked first.
+        {"f:set_population(true)", "bad argument"},
+    };
+    ASSERT_EQ(std::size(cases), binding.getMethodNames().size() + 1);
+    for (const auto& c : cases) {
+        ASSERT_EQ(scripts.doString((std::string("ok, result = pcall(function() return ") + c.call + " end)\n"
+                                    "answer = ok and tostring(result) or ('error ' .. tostring(result))")
+                                       .c_str()),
+                  0);
+        const std::string answer = scripts.getGlobal("answer").getString();
+        if (std::string(c.answer) == "bad argument")
+            EXPECT_NE(answer.find("bad argument"), std::string::npos) << c.call << " gave " << answer;
+        else
+            EXPECT_EQ(answer, c.answer) << c.call;
+    }
+}
+
+TEST(SCCityFactors, AnObjectKeptPastItsRecordNeverReachesARecordLaterMadeInItsPlace)
+{
+    ScriptMgr::ScriptManager scripts;
+    SCCityFactors binding;
+    std::optional<CCityFactors> record;
+    record.emplace();
+    scripts.getGlobals().setObject("old", binding.createObject(&*record));
+    binding.forget(&*record);
+    record.reset();
+    record.emplace();  // the same storage, so the same address
+    record->Population = 4321;
+    scripts.getGlobals().setObject("new", binding.createObject(&*record));
+    ASSERT_EQ(scripts.doString("old:set_population(5)\n"
+                               "stale = old:get_population()\n"
+                               "fresh = new:get_population()\n"),
+              0);
+    EXPECT_EQ(scripts.getGlobal("stale").getNumber(), 0);
+    EXPECT_EQ(scripts.getGlobal("fresh").getNumber(), 4321);
+    EXPECT_EQ(record->Population, 4321);
 }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <memory>
+
 namespace {
 
 /// The world with Alba's diplomacy object in the Lua global "d".
@@ -25,6 +28,24 @@ struct ScriptedDiplomacy : DiplomacyWorld {
     }
 };
 
+/// A script call and what it answers; "bad argument" stands for any argument error.
+struct Case {
+    const char* call;
+    const char* answer;
+};
+
+template <size_t N>
+void expectAnswers(ScriptedDiplomacy& w, const Case (&cases)[N])
+{
+    for (const Case& c : cases) {
+        const std::string answer = w.run(c.call);
+        if (std::string(c.answer) == "bad argument")
+            EXPECT_NE(answer.find("bad argument"), std::string::npos) << c.call << " gave " << answer;
+        else
+            EXPECT_EQ(answer, c.answer) << c.call;
+    }
+}
+
 }  // namespace
 
 TEST(SLDiplomacySC, EveryMethodChecksItsArgumentsItsObjectAndItsNation)
@@ -37,10 +58,7 @@ TEST(SLDiplomacySC, EveryMethodChecksItsArgumentsItsObjectAndItsNation)
     EXPECT_EQ(names.front(), "update_ai");
     EXPECT_EQ(names.back(), "force_alliance");
 
-    const struct {
-        const char* call;
-        const char* answer;
-    } cases[] = {
+    const Case cases[] = {
         // A wrong argument kind stops the call with "bad argument", whatever the object.
         {"d:update_ai({})", "bad argument"},
         {"d:war_declaration_initiative(nil)", "bad argument"},
@@ -83,13 +101,7 @@ TEST(SLDiplomacySC, EveryMethodChecksItsArgumentsItsObjectAndItsNation)
         {"d:add_blocking(1, 'Peace', 0/0, '')", "nil"},
         {"d:remove_blocking(99, 'Peace')", "nil"},
     };
-    for (const auto& c : cases) {
-        const std::string answer = w.run(c.call);
-        if (std::string(c.answer) == "bad argument")
-            EXPECT_NE(answer.find("bad argument"), std::string::npos) << c.call << " gave " << answer;
-        else
-            EXPECT_EQ(answer, c.answer) << c.call;
-    }
+    expectAnswers(w, cases);
     for (int a = 0; a < kNeutral; ++a)
         for (int b = 0; b < kNeutral; ++b) EXPECT_EQ(w.type(a, b), SLRelationsFace::Neutral) << a << " towards " << b;
     EXPECT_TRUE(w.of(kAlba).getBlockings().empty());
@@ -154,12 +166,57 @@ TEST(SLDiplomacySC, ScriptsBreakAlliancesDeclareWarAndSetTradePercents)
     EXPECT_EQ(w.type(kAlba, kCorva), SLRelationsFace::Allies);
 }
 
-TEST(SLDiplomacySC, AKeptObjectStopsReachingItsDiplomacyWhenTheManagerIsGone)
+TEST(SLDiplomacySC, AKeptObjectGetsTheNeutralAnswerFromEveryMethodOnceItsDiplomacyIsGone)
 {
     ScriptedDiplomacy w;
+    // The session's script class outlives the diplomacy managers (the world's first manager made its own).
     w.diplomacy.reset();
-    const std::string answer = w.run("d:declare_war('Borea')");
-    EXPECT_EQ(answer.rfind("error", 0), 0u) << answer;
+    SLDiplomacySC binding;
+    const auto remake = [&w] {
+        w.diplomacy = std::make_unique<SLDiplomacyManager>();
+        w.diplomacy->setRunsInitiatives(false);
+        for (int id = 0; id < w.players->getPlayerCount(); ++id) w.diplomacy->prepare(id);
+    };
+    remake();
+    ASSERT_EQ(w.scripts.doString("d = alba:get_diplomacy()"), 0);
+    // Answers a living diplomacy would give otherwise: an ally to leave and a trade percent to read.
+    w.relations->setMutualRelationType(kAlba, kBorea, SLRelationsFace::Allies, 0);
+    w.of(kAlba).signTradeAgreement(kCorva, true);
+    const CVarSetting min(slcvars::ai_slTradeAgreementPercentMin, "-20");
+    const CVarSetting max(slcvars::ai_slTradeAgreementPercentMax, "-5");
+    ASSERT_EQ(w.run("d:set_trade_agreement_percent(2, -12)"), "true");
+    w.diplomacy.reset();
+
+    const Case cases[] = {
+        {"d:update_ai('otPeace')", "nil"},
+        {"d:war_declaration_initiative('Dunmar')", "nil"},
+        {"d:alliance_breakup_initiative('Borea')", "nil"},
+        {"d:alliance_initiative('Corva')", "nil"},
+        {"d:peace_initiative('Dunmar')", "nil"},
+        {"d:breakup_alliance('Borea')", "false"},
+        {"d:breakup_alliance_with_all()", "nil"},
+        {"d:sign_peace_pact('Dunmar')", "false"},
+        {"d:sign_peace_pact_dont_ask_allies('Dunmar')", "false"},
+        {"d:declare_war('Dunmar')", "false"},
+        {"d:declare_war_all()", "nil"},
+        {"d:add_blocking(-1, 'Peace', 3, '')", "nil"},
+        {"d:remove_blocking(-1, 'Peace')", "nil"},
+        {"d:get_trade_agreement_percent(2)", "0.000000"},
+        {"d:set_trade_agreement_percent(2, -8)", "false"},
+        {"d:force_alliance(3)", "nil"},
+        // The arguments are still checked first.
+        {"d:declare_war({})", "bad argument"},
+    };
+    ASSERT_EQ(std::size(cases), binding.getMethodNames().size() + 1);
+    expectAnswers(w, cases);
     EXPECT_EQ(w.run("alba:get_diplomacy()"), "nil");
-    EXPECT_EQ(w.type(kAlba, kBorea), SLRelationsFace::Neutral);
+    EXPECT_EQ(w.type(kAlba, kBorea), SLRelationsFace::Allies);
+    for (int other : {kCorva, kDunmar}) EXPECT_EQ(w.type(kAlba, other), SLRelationsFace::Neutral) << other;
+
+    // A later manager's diplomacy of the same player is not the kept object's.
+    remake();
+    EXPECT_EQ(w.run("d:declare_war('Dunmar')"), "false");
+    EXPECT_EQ(w.type(kAlba, kDunmar), SLRelationsFace::Neutral);
+    EXPECT_EQ(w.run("alba:get_diplomacy():declare_war('Dunmar')"), "true");
+    w.diplomacy.reset();  // before the class it shares
 }
