@@ -4,11 +4,16 @@
 #include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/cities/politics/CPoliticSystem.h"
 #include "StrategicLevel/cities/politics/SLPoliticsManager.h"
+#include "StrategicLevel/control/CSLSelectHelper.h"
+#include "StrategicLevel/control/SLControlStates.h"
+#include "StrategicLevel/control/SLScriptControl.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/shell/CStrategicLevelSC.h"
 #include "StrategicLevel/players/CStrategicPlayerSC.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/players/persons/SLPerson.h"
+#include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "StrategicLevel/players/science/SLScience.h"
 #include "StrategicLevel/session/StrategicSession.h"
 #include "app/GameParams.h"
@@ -172,4 +177,61 @@ TEST_F(CampaignScripts, ObjectsKeptPastTheCampaignFailWithAnErrorInsteadOfReachi
     EXPECT_EQ(eval("SLLevel"), "nil");
     for (const char* expression : {"P:get_id()", "S:get_research_list_size()", "L:get_my_player_num()"})
         EXPECT_EQ(eval(expression).rfind("error: ", 0), 0u) << expression;
+}
+
+TEST_F(CampaignScripts, ScriptsSelectOnTheMapAndTheirSkillTargetStatesTakeOverAtTheNextFrame)
+{
+    auto* control = dynamic_cast<SLScriptControl*>(&SLScriptControlFace::get());
+    ASSERT_NE(control, nullptr) << "the campaign's map screen answers the scripts' selections";
+    CSLSelectHelper* selection = CSLSelectHelper::getInstance();
+    ASSERT_NE(selection, nullptr);
+    ASSERT_GE(me().getPersons().size(), 2u);
+    const int first = me().getPersons()[0], second = me().getPersons()[1];
+    run("Q = SLPersMan:get_person(" + std::to_string(first) + ") R = SLPersMan:get_person(" + std::to_string(second) + ")");
+
+    // A selection changes at once and the common state follows at the next frame.
+    run("P:select_person(R, false)");
+    ASSERT_EQ(selection->getSelectedPersons().size(), 1u);
+    EXPECT_EQ(selection->getSelectedPersons()[0]->getId(), second);
+    ASSERT_NE(control->getPending(), nullptr);
+    EXPECT_STREQ(control->getPending()->getName(), "Common");
+    control->applyPending();
+    EXPECT_EQ(control->getPending(), nullptr);
+    EXPECT_STREQ(level->getControlState()->getName(), "Common");
+
+    const SLCity* capital = nullptr;
+    for (int id = 0; !capital && cities->getCityById(id); ++id)
+        if (cities->getCityById(id)->getPlayer() == &me()) capital = cities->getCityById(id);
+    ASSERT_NE(capital, nullptr);
+    run("P:select_city('" + capital->getKeyName() + "', false)");
+    EXPECT_EQ(selection->getSelectedCity(), capital);
+    run("P:deselect_city()");
+    EXPECT_EQ(selection->getSelectedCity(), nullptr);
+
+    // Each skill's target state waits for the next frame, so the state running the script is not replaced under itself.
+    const struct {
+        const char* call;
+        const char* state;
+    } rows[] = {
+        {"Q:set_select_person_for_skill_state('Sabotage', '', false)", "SelectPersonForSkill"},
+        {"Q:set_select_city_for_skill_state('Sabotage', {isOnlyCapital = true})", "SelectCityForSkill"},
+        {"Q:set_select_city_or_person_for_skill_state('Sabotage', '', false, false)", "SelectCityOrPersonForSkill"},
+    };
+    for (const auto& r : rows) {
+        level->setControlState(new SLCommonControlState, false);
+        run(r.call);
+        EXPECT_STREQ(level->getControlState()->getName(), "Common") << r.call;
+        control->applyPending();
+        EXPECT_STREQ(level->getControlState()->getName(), r.state) << r.call;
+    }
+    level->setControlState(new SLCommonControlState, false);
+
+    // Another player's selection or a person nobody has changes nothing.
+    run("P:select_person(nil, false)");
+    EXPECT_EQ(control->getPending(), nullptr);
+    const int other = players->getMyPlayerId() == 0 ? 1 : 0;
+    control->selectCity(other, capital->getId(), false);
+    control->selectPersonForSkill(-5, "Sabotage", {}, false);
+    EXPECT_EQ(control->getPending(), nullptr);
+    EXPECT_EQ(selection->getSelectedCity(), nullptr);
 }
