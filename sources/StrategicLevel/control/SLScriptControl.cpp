@@ -14,21 +14,21 @@
 namespace {
 
 /// The map's selection when it is the given player's; null otherwise.
-CSLSelectHelper* selectionOf(int playerId)
+CSLSelectHelper* scriptedSelection(int playerId)
 {
     CSLSelectHelper* selection = CSLSelectHelper::getInstance();
     if (!selection || !selection->getPlayer() || selection->getPlayer()->getId() != playerId) return nullptr;
     return selection;
 }
 
-SLPerson* personById(int personId)
+SLPerson* scriptedPerson(int personId)
 {
     const SLPersonManager* persons = SLPersonManager::getInstance();
     return persons ? persons->getPerson(personId) : nullptr;
 }
 
 /// The target states take the nations' keys as one text separated by "|".
-std::string joinedNations(const std::vector<std::string>& nations)
+std::string targetNationsText(const std::vector<std::string>& nations)
 {
     std::string joined;
     for (const std::string& nation : nations) {
@@ -57,7 +57,7 @@ void SLScriptControl::applyPending()
 
 void SLScriptControl::selectCity(int playerId, int cityId, bool flag)
 {
-    CSLSelectHelper* selection = selectionOf(playerId);
+    CSLSelectHelper* selection = scriptedSelection(playerId);
     const SLCityManager* cities = SLCityManager::getInstance();
     SLCity* city = cities ? cities->getCityById(cityId) : nullptr;
     if (!selection || !city) return;
@@ -67,13 +67,13 @@ void SLScriptControl::selectCity(int playerId, int cityId, bool flag)
 
 void SLScriptControl::deselectCity(int playerId)
 {
-    if (CSLSelectHelper* selection = selectionOf(playerId)) selection->deselectCity();
+    if (CSLSelectHelper* selection = scriptedSelection(playerId)) selection->deselectCity();
 }
 
 void SLScriptControl::selectPerson(int playerId, int personId, bool flag)
 {
-    CSLSelectHelper* selection = selectionOf(playerId);
-    SLPerson* person = personById(personId);
+    CSLSelectHelper* selection = scriptedSelection(playerId);
+    SLPerson* person = scriptedPerson(personId);
     if (!selection || !person) return;
     selection->clearSelection(false);
     selection->selectPerson(person, flag);
@@ -89,20 +89,20 @@ void SLScriptControl::resetPanelsForDischarge()
 void SLScriptControl::selectPersonForSkill(int personId, const std::string& skill, const std::vector<std::string>& nations,
                                            bool inProfRadius)
 {
-    if (SLPerson* person = personById(personId))
-        runState(new SLSelectPersonForSkillState(person, skill, joinedNations(nations), inProfRadius));
+    if (SLPerson* person = scriptedPerson(personId))
+        runState(new SLSelectPersonForSkillState(person, skill, targetNationsText(nations), inProfRadius));
 }
 
 void SLScriptControl::selectCityForSkill(int personId, const std::string& skill, const std::vector<std::string>& nations,
                                          bool inProfRadius, bool onlyCapital)
 {
-    if (SLPerson* person = personById(personId))
-        runState(new SLSelectCityForSkillState(person, skill, joinedNations(nations), inProfRadius, onlyCapital));
+    if (SLPerson* person = scriptedPerson(personId))
+        runState(new SLSelectCityForSkillState(person, skill, targetNationsText(nations), inProfRadius, onlyCapital));
 }
 
 void SLScriptControl::selectCityOrPersonForSkill(int personId, const std::string& skill, const std::vector<std::string>& nations,
                                                  bool inProfRadius, bool onlyCapital)
 {
-    if (SLPerson* person = personById(personId))
-        runState(new SLSelectCityOrPersonForSkillState(person, skill, joinedNations(nations), inProfRadius, onlyCapital));
+    if (SLPerson* person = scriptedPerson(personId))
+        runState(new SLSelectCityOrPersonForSkillState(person, skill, targetNationsText(nations), inProfRadius, onlyCapital));
 }
