@@ -350,7 +350,11 @@ TEST(SLPersonCommands, AnAttackProgramWalksToTheCityAndHandsTheClashToTheBattleF
     const int day = clock.runUntil([&] { return marshal.getActions().isEmpty(); });
     EXPECT_GT(day, 1);
     EXPECT_TRUE(battles.record.has("attackCity " + std::to_string(porta) + " 2 false false false")) << battles.record.lines().size();
-    EXPECT_TRUE(log.contains("Level#SL\tDay#0\tSubType#AI\tPlayer#Amber\tSLOperations#SLAttackCityActionCmd\tSLPerson#Marshal\tSLCity#Porta", "MESSAGE"));
+    // The line names the day the attack was ordered on: the last day of the walk.
+    EXPECT_TRUE(log.contains("Level#SL\tDay#" + std::to_string(day) +
+                                 "\tSubType#AI\tPlayer#Amber\tSLOperations#SLAttackCityActionCmd\tSLPerson#Marshal\tSLCity#Porta",
+                             "MESSAGE"))
+        << log.text();
     EXPECT_LT(SLDistance2DSquared(marshal.getPos(), w.cityPos("Porta")), 70.0f * 70.0f);
 
     // The city changes hands on the way: the check ends the walk and the attack is skipped.

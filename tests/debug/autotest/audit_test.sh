@@ -63,7 +63,7 @@ mkdir -p damaged/data/Damage
 printf 'not a picture' > damaged/data/Damage/Broken.tga
 printf 'layers' > damaged/data/Damage/Sky.psd
 printf 'old' > damaged/data/Damage/Backup.bak
-rm damaged/data/xmlFiles && mkdir damaged/data/xmlFiles && cp "$data"/xmlFiles/* damaged/data/xmlFiles/
+rm damaged/data/xmlFiles && mkdir damaged/data/xmlFiles && cp -r "$data"/xmlFiles/* damaged/data/xmlFiles/
 sed -i 's/Data\\Units\\Aircraft\\plane_bomber\.xml/Data\\Units\\Aircraft\\plane_gone.xml/' damaged/data/xmlFiles/GameParams.xml
 # expect_faults NAME LINE...: the audit fails on the damaged copy and names each line.
 expect_faults() {

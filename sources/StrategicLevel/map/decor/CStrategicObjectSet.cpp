@@ -1,6 +1,7 @@
 /** @file CStrategicObjectSet.cpp Decoration trees: their transforms, their loading and the set's queries. */
 #include "StrategicLevel/map/decor/CStrategicObjectSet.h"
 
+#include "core/attr/XmlParsing.h"
 #include "core/attr/XmlValues.h"
 #include "core/diag/Profiler.h"
 #include "core/maths/Matrix.h"
@@ -152,9 +153,9 @@ CStrategicBaseObject* CStrategicObjectSet::load(CStrategicBaseObject* object, co
 bool CStrategicObjectSet::loadText(const std::string& text, std::string& why)
 {
     TiXmlDocument document;
-    document.Parse(text.c_str());
-    if (document.Error()) {
-        why = std::string("is no XML: ") + document.ErrorDesc();
+    std::string reason;
+    if (!core::parseXml(document, text.c_str(), &reason)) {
+        why = "is no XML: " + reason;
         return false;
     }
     const TiXmlElement* root = document.FirstChildElement("StrategicObjects");

@@ -2,6 +2,7 @@
 #include "StrategicLevel/map/fog/SLFogLayers.h"
 
 #include "StrategicLevel/map/files/StrategicMapFiles.h"
+#include "core/attr/XmlParsing.h"
 #include "core/attr/XmlValues.h"
 #include "render/scene/SceneManager.h"
 
@@ -21,8 +22,7 @@ bool SLFogLayers::load(const std::string& fileName)
 bool SLFogLayers::loadText(const std::string& text)
 {
     TiXmlDocument document;
-    document.Parse(text.c_str());
-    if (document.Error()) return false;
+    if (!core::parseXml(document, text.c_str(), nullptr)) return false;
     const TiXmlElement* root = document.FirstChildElement("Layers");
     if (!root) return false;
     for (const TiXmlElement* e = root->FirstChildElement("Layer"); e; e = e->NextSiblingElement("Layer")) {
