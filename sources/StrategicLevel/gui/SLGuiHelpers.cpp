@@ -155,6 +155,14 @@ void setEnabled(const std::string& name, bool enabled)
     if (GuiElement* e = element(name)) e->setEnabled(enabled);
 }
 
+void listenActions(const std::string& name, gui_elements::ActionListener* listener, bool on)
+{
+    gui_elements::GuiElement* e = element(name);
+    if (!e) return;
+    if (on) e->ActionTarget::addListener(listener);
+    else e->ActionTarget::removeListener(listener);
+}
+
 void showOverlay(const std::string& name, bool shown)
 {
     gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();

@@ -51,6 +51,8 @@ void setPressed(const std::string& name, bool pressed);
 bool isPressed(const std::string& name);
 void setEnabled(const std::string& name, bool enabled);
 void showOverlay(const std::string& name, bool shown);
+/// Adds (on) or removes the listener of the named element's actions; nothing when missing.
+void listenActions(const std::string& name, gui_elements::ActionListener* listener, bool on);
 /// The progress bar set absolutely, held to [0, 1] without the usual cap below full.
 void setProgress(gui_elements::GuiElement* bar, float value);
 /// The number after the last "_" of a name; −1 when none is there.

@@ -91,3 +91,4 @@ std::string SLNullHudFace::getArmySizeIcon(const SLArmy*, std::string& hintKey) 
 void SLNullHudFace::resetCityArmyInfo() { record.add("resetCityArmyInfo"); }
 
 void SLNullHudFace::resetPersonArmyInfo() { record.add("resetPersonArmyInfo"); }
+void SLNullHudFace::setCursor(const std::string& name) { record.add("setCursor " + name); }

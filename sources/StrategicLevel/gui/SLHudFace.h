@@ -64,6 +64,8 @@ public:
     /// The city page's and the person page's army-info switch off, their button released.
     virtual void resetCityArmyInfo() = 0;
     virtual void resetPersonArmyInfo() = 0;
+    /// The mouse cursor of that name ("hand" over a link).
+    virtual void setCursor(const std::string& name) = 0;
 
     static SLHudFace& get();
     /// Installs the implementation (null: none); the installer keeps ownership and uninstalls before it dies.
@@ -90,6 +92,7 @@ public:
     std::string getArmySizeIcon(const SLArmy* army, std::string& hintKey) const override;
     void resetCityArmyInfo() override;
     void resetPersonArmyInfo() override;
+    void setCursor(const std::string& name) override;
 
     mutable FaceRecord record;
 };

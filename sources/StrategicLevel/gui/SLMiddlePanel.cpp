@@ -18,14 +18,6 @@ constexpr const char* kPrevious = "sl_middle_previous_object_btn";
 constexpr const char* kLog = "sl_middle_log_btn";
 constexpr const char* kObjectButtons = "sl_middle_object_btns";
 
-void listen(const char* name, gui_elements::ActionListener* listener, bool on)
-{
-    gui_elements::GuiElement* e = slgui::element(name);
-    if (!e) return;
-    if (on) e->ActionTarget::addListener(listener);
-    else e->ActionTarget::removeListener(listener);
-}
-
 void hidePage(CSLMiddlePanelBase* page)
 {
     if (page) page->hide();
@@ -42,13 +34,13 @@ SLMiddlePanel::SLMiddlePanel()
     personPage = std::make_unique<CSLMiddlePanelBase>("sl_middle_panel_person");
     fortPage = std::make_unique<SLFortificationGUI>();
     diplomacyPage = std::make_unique<CSLMiddlePanelBase>("sl_middle_panel_diplomacy");
-    logPage = std::make_unique<CSLMiddlePanelBase>("sl_middle_panel_msglog");
+    logPage = std::make_unique<CSLMiddlePanelBase>("sl_middle_panel_game_msg_log");
     cityPage->hide();
     personPage->hide();
     armyInfo->close();
     buildBar->hide();
     slgui::showOverlay(kOverlay, true);
-    for (const char* name : {kNext, kPrevious, kLog}) listen(name, this, true);
+    for (const char* name : {kNext, kPrevious, kLog}) slgui::listenActions(name, this, true);
     showPage(KindLog, false);
 }
 
@@ -62,7 +54,7 @@ SLMiddlePanel::~SLMiddlePanel()
     diplomacyPage.reset();
     fortPage.reset();
     logPage.reset();
-    for (const char* name : {kNext, kPrevious, kLog}) listen(name, this, false);
+    for (const char* name : {kNext, kPrevious, kLog}) slgui::listenActions(name, this, false);
 }
 
 bool SLMiddlePanel::setPage(uint32_t kind, std::unique_ptr<CSLMiddlePanelBase> page)

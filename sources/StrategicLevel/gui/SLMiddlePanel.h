@@ -22,7 +22,8 @@ class SLFortificationGUI;
  * 5 message log opened with its button. The city, person, diplomacy and message-log pages are
  * built elsewhere and installed with setPage; until then each is a plain page over its element
  * ("sl_middle_panel_city", "sl_middle_panel_person", "sl_middle_panel_diplomacy",
- * "sl_middle_panel_msglog") that shows and hides it and nothing more.
+ * "sl_middle_panel_game_msg_log") that shows and hides it and nothing more. The HUD installs the
+ * message log (SLGameMsgLogGUI) as soon as it makes the panel.
  *
  * Owns: the pages, the army info panel and the build bar.
  */

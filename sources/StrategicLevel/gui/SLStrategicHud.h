@@ -6,6 +6,7 @@
 class SLFishInfoPanelManager;
 class SLHintManager;
 class SLMiddlePanel;
+class SLMsgBox;
 
 /**
  * What the strategic screen shows around the map, built once the interface's scripts are read
@@ -24,6 +25,7 @@ public:
     void update();
     SLMiddlePanel& getMiddlePanel() const { return *middle; }
     SLHintManager& getHints() const { return *hints; }
+    SLMsgBox& getMsgBox() const { return *msgBox; }
 
     static constexpr const char* kHintOverlay = "SLGameHintOvl";
     static constexpr const char* kHintTemplate = "sl_game_hint_tmpl";
@@ -32,4 +34,5 @@ private:
     SLFishInfoPanelManager* tokenPanels;
     std::unique_ptr<SLHintManager> hints;
     std::unique_ptr<SLMiddlePanel> middle;
+    std::unique_ptr<SLMsgBox> msgBox;
 };

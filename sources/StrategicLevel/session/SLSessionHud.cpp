@@ -8,6 +8,7 @@
 #include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/gui/SLStrategicHud.h"
 #include "StrategicLevel/map/tokens/SLFishInfoPanel.h"
+#include "app/input/MouseCursor.h"
 #include "gui/overlays/OverlayManager.h"
 
 SLSessionHud::SLSessionHud(SLCityManager* c, SLArmiesManager* a, SLFortificationManager* forts, SLFishInfoPanelManager* panels)
@@ -53,4 +54,10 @@ std::vector<SLSquad*> SLSessionHud::collectSquadsInReach(const SLFortification& 
 SLArmy* SLSessionHud::getFortificationArmy(const SLFortification& fortification) const
 {
     return armies ? armies->findArmy(SLArmyRef::fortification(fortification.getCityId()), false) : nullptr;
+}
+
+void SLSessionHud::setCursor(const std::string& name)
+{
+    SLNullHudFace::setCursor(name);
+    if (CMouseCursorFactory* cursors = CMouseCursorFactory::getInstance()) cursors->setCursor(name);
 }

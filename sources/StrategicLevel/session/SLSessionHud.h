@@ -35,6 +35,8 @@ public:
     bool isCitySelected(int cityId) const override;
     std::vector<SLSquad*> collectSquadsInReach(const SLFortification& fortification) const override;
     SLArmy* getFortificationArmy(const SLFortification& fortification) const override;
+    /// The game's cursor factory picks the cursor (none in a run without one).
+    void setCursor(const std::string& name) override;
 
 private:
     SLCityManager* cities;

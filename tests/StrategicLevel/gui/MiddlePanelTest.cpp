@@ -5,6 +5,7 @@
 #include "StrategicLevel/gui/CSLBuildBar.h"
 #include "StrategicLevel/gui/SLArmyInfoPanel.h"
 #include "StrategicLevel/gui/SLFortificationGUI.h"
+#include "StrategicLevel/gui/SLGuiHelpers.h"
 #include "StrategicLevel/gui/SLMiddlePanel.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/faces/CityFace.h"
@@ -56,7 +57,7 @@ protected:
 
 TEST_F(MiddlePanel, AFreshPanelShowsTheMessageLogWithoutObjectButtons)
 {
-    EXPECT_TRUE(shown("sl_middle_panel_msglog"));
+    EXPECT_TRUE(shown("sl_middle_panel_game_msg_log"));
     EXPECT_FALSE(shown("sl_middle_object_btns"));
     EXPECT_EQ(panel->getCurrentKind(), 0u);
     EXPECT_EQ(panel->getPreviousKind(), 0u);
@@ -78,11 +79,11 @@ TEST_F(MiddlePanel, PagesFollowTheKindAndForeignViewDisablesTheObjectButtons)
         {2, false, "sl_middle_panel_person", true, L"Next person"},
         {3, false, "sl_middle_panel_diplomacy", true, L"Next country"},
         {4, false, "sl_middle_panel_fortification", true, L"Next fortification"},
-        {5, false, "sl_middle_panel_msglog", false, nullptr},
-        {0, false, "sl_middle_panel_msglog", false, nullptr},
+        {5, false, "sl_middle_panel_game_msg_log", false, nullptr},
+        {0, false, "sl_middle_panel_game_msg_log", false, nullptr},
     };
     const char* pages[] = {"sl_middle_panel_city", "sl_middle_panel_person", "sl_middle_panel_diplomacy", "sl_middle_panel_fortification",
-                           "sl_middle_panel_msglog"};
+                           "sl_middle_panel_game_msg_log"};
     CStringTable saved;
     saved.assign(globalStrings());
     globalStrings().setText("IDS_HINT_NextCity", L"Next city", true);
@@ -113,7 +114,7 @@ TEST_F(MiddlePanel, TheLogButtonRemembersThePageToReturnTo)
     act(*panel, "sl_middle_log_btn");
     EXPECT_EQ(panel->getCurrentKind(), 5u);
     EXPECT_EQ(panel->getPreviousKind(), 1u);
-    EXPECT_TRUE(shown("sl_middle_panel_msglog"));
+    EXPECT_TRUE(shown("sl_middle_panel_game_msg_log"));
     EXPECT_FALSE(shown("sl_middle_object_btns"));
     EXPECT_TRUE(enabled("sl_middle_next_object_btn"));
     panel->showPage(panel->getPreviousKind(), false);
