@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -171,4 +174,142 @@ TEST(SLConstructionStacks, APlayersSignalOffersItsQueueOnceAndItsDeathDropsTheQu
     EXPECT_EQ(alba.getGlobalConstructionStack().size(), 0u);
     EXPECT_EQ(log.size(), 1u);
     SLRelationsFace::install(nullptr);
+}
+
+namespace {
+
+/**
+ * Player 0's waiting list: "Mill" for city 1, "Mill" for city 2, "Forge" for city 1 (it needs the
+ * Mill), a person, "Wall" for city 1 (it needs the Forge and a "Gate" nobody ordered), a science query.
+ */
+struct MoveWorld {
+    MoveWorld()
+        : params("<object name=\"Players\"><object name=\"Alba\"/></object><object name=\"StrategicCityBuildings\">"
+                 "<object name=\"Mill\"/><object name=\"Forge\"><string name=\"needToBuild\" value=\"Mill\"/></object>"
+                 "<object name=\"Wall\"><string name=\"needToBuild\" value=\" Gate  Forge\"/></object></object>")
+    {
+        SLRelationsFace::install(&relations);
+        players = std::make_unique<SLPlayersManager>("", params.root());
+        for (const auto& [name, city] : std::vector<std::pair<std::string, int>>{{"Mill", 1}, {"Mill", 2}, {"Forge", 1}}) add(name, city);
+        queued.push_back(stack().createQuery(nullptr, "person", 1, 0, 0));
+        add("Wall", 1);
+        queued.push_back(stack().createQuery(nullptr, "science", -1, 0, 0));
+        names = {"Mill1", "Mill2", "Forge1", "person", "Wall1", "science"};
+    }
+    ~MoveWorld()
+    {
+        players.reset();
+        SLRelationsFace::install(nullptr);
+    }
+    void add(const std::string& building, int city)
+    {
+        auto* query = static_cast<CSLBuildingQuery*>(stack().createQuery(nullptr, "building", city, 0, 0));
+        query->BuildingId = building;
+        queued.push_back(query);
+    }
+    SLGlobalConstructionStack& stack() { return players->getPlayer(0)->getGlobalConstructionStack(); }
+    CSLBaseConstructionQuery* byName(const std::string& name)
+    {
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == name) return queued[i];
+        return nullptr;
+    }
+    /// The waiting list by the names above, front first.
+    std::string order()
+    {
+        std::vector<std::pair<int, std::string>> at;
+        for (size_t i = 0; i < queued.size(); ++i) at.emplace_back(stack().indexOf(queued[i]), names[i]);
+        std::sort(at.begin(), at.end());
+        std::string text;
+        for (const auto& [index, name] : at) text += (text.empty() ? "" : " ") + name;
+        return text;
+    }
+
+    ParamsTree params;
+    SLNullRelations relations;
+    std::unique_ptr<SLPlayersManager> players;
+    std::vector<CSLBaseConstructionQuery*> queued;
+    std::vector<std::string> names;
+};
+
+}  // namespace
+
+TEST(SLConstructionStacks, WaitingBuildingsNeverPassWhatTheyNeedOrWhatNeedsThemInTheirCity)
+{
+    enum Move { Up, Down, Top, Bottom };
+    const char* start = "Mill1 Mill2 Forge1 person Wall1 science";
+    const struct {
+        const char* query;
+        Move move;
+        bool allowed;
+        const char* after;  ///< the order once the move, when allowed, was made
+    } cases[] = {
+        {"Forge1", Up, true, "Mill1 Forge1 Mill2 person Wall1 science"},  // past another city's Mill
+        {"Forge1", Top, false, start},                                    // past its own Mill
+        {"Mill1", Down, true, "Mill2 Mill1 Forge1 person Wall1 science"},
+        {"Mill1", Bottom, false, start},  // past the Forge that needs it
+        {"Mill2", Bottom, true, "Mill1 Forge1 person Wall1 science Mill2"},
+        {"Mill2", Top, true, "Mill2 Mill1 Forge1 person Wall1 science"},
+        {"Wall1", Up, true, "Mill1 Mill2 Forge1 Wall1 person science"},
+        {"Wall1", Top, false, start},  // past the Forge among its needs
+        {"Forge1", Bottom, false, start},  // past the Wall that needs it
+        {"Forge1", Down, true, "Mill1 Mill2 person Forge1 Wall1 science"},
+        {"person", Top, true, "person Mill1 Mill2 Forge1 Wall1 science"},
+        {"person", Bottom, true, "Mill1 Mill2 Forge1 Wall1 science person"},
+        {"science", Top, true, "science Mill1 Mill2 Forge1 person Wall1"},
+        // Already at the end it is moved to: nothing to offer.
+        {"Mill1", Up, false, start},
+        {"Mill1", Top, false, start},
+        {"science", Down, false, start},
+        {"science", Bottom, false, start},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.query) + " move " + std::to_string(int(c.move)));
+        MoveWorld w;
+        ASSERT_EQ(w.order(), start);
+        SLGlobalConstructionStack& stack = w.stack();
+        CSLBaseConstructionQuery* query = w.byName(c.query);
+        bool allowed = false;
+        switch (c.move) {
+        case Up: allowed = stack.canMoveUp(query) && stack.moveUp(query); break;
+        case Down: allowed = stack.canMoveDown(query) && stack.moveDown(query); break;
+        case Top: allowed = stack.canMoveToTop(query) && stack.moveToTop(query); break;
+        case Bottom: allowed = stack.canMoveToBottom(query) && stack.moveToBottom(query); break;
+        }
+        EXPECT_EQ(allowed, c.allowed);
+        EXPECT_EQ(w.order(), c.after);
+    }
+}
+
+TEST(SLConstructionStacks, AMoveToAPlaceIsCheckedAgainstEveryQueryPassed)
+{
+    MoveWorld w;
+    SLGlobalConstructionStack& stack = w.stack();
+    const struct {
+        const char* query;
+        int index;
+        bool allowed;
+    } cases[] = {
+        {"Wall1", 3, true},  {"Wall1", 2, false}, {"Wall1", 0, false}, {"Mill1", 1, true},  {"Mill1", 2, false},
+        {"Mill2", 5, true},  {"Forge1", 1, true}, {"Forge1", 0, false}, {"Forge1", 3, true}, {"Forge1", 4, false},
+        {"Forge1", 2, false},  // where it is
+        {"person", 3, true},  // a query without an order to keep may be "moved" to its own place
+        {"person", 0, true},  {"science", 0, true}, {"Mill1", -1, false}, {"Mill1", 6, false}, {"person", 6, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(stack.canMoveTo(w.byName(c.query), c.index), c.allowed) << c.query << " to " << c.index;
+
+    // A query that waits in no list has no place to move from, whatever its kind.
+    std::unique_ptr<CSLBaseConstructionQuery> loose = stack.createFromPrototype("person");
+    EXPECT_FALSE(stack.canMoveTo(loose.get(), 0));
+    EXPECT_FALSE(stack.canMoveDown(loose.get()));
+    EXPECT_FALSE(stack.canMoveToTop(loose.get()));
+    EXPECT_FALSE(stack.canMoveToBottom(loose.get()));
+    EXPECT_FALSE(stack.canMoveDown(nullptr));
+    EXPECT_FALSE(stack.canMoveTo(nullptr, 0));
+    EXPECT_EQ(w.order(), "Mill1 Mill2 Forge1 person Wall1 science");
+
+    // An empty list offers nothing.
+    SLGlobalConstructionStack empty;
+    EXPECT_FALSE(empty.canMoveUp(nullptr) || empty.canMoveDown(nullptr) || empty.canMoveToTop(nullptr) || empty.canMoveToBottom(nullptr));
 }

@@ -2,12 +2,15 @@
 #include "StrategicLevel/players/construction/SLConstructionStacks.h"
 
 #include "StrategicLevel/map/faces/PlayersFace.h"
+#include "StrategicLevel/map/files/ParamTables.h"
 #include "StrategicLevel/map/shell/CStrategicLevel.h"
 #include "StrategicLevel/players/SLPlayer.h"
+#include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/construction/SLConstructionQueries.h"
 #include "StrategicLevel/players/faces/PlayerFaces.h"
 #include "core/attr/Attr.h"
 #include "core/diag/LogStream.h"
+#include "core/text/StringUtils.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -175,6 +178,74 @@ bool SLGlobalConstructionStack::moveToBottom(CSLBaseConstructionQuery* query)
     if (it == m_queue.end() || std::next(it) == m_queue.end()) return false;
     m_queue.splice(m_queue.end(), m_queue, it);
     return true;
+}
+
+namespace {
+
+/// The buildings the table says `building` needs first.
+std::vector<std::string> buildingPrerequisites(const std::string& building)
+{
+    const SLPlayersManager* players = SLPlayersManager::getInstance();
+    const OIP::IAttribute* table = slparams::child(players ? players->getGameParams() : nullptr, "StrategicCityBuildings");
+    const OIP::IAttribute* entry = building.empty() ? nullptr : slparams::child(table, building);
+    std::vector<std::string> needed;
+    for (std::string& word : SplitString(slparams::getString(entry, "needToBuild"), " "))
+        if (!word.empty()) needed.push_back(std::move(word));
+    return needed;
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& key)
+{
+    return std::find(list.begin(), list.end(), key) != list.end();
+}
+
+}  // namespace
+
+bool SLGlobalConstructionStack::canMoveTo(const CSLBaseConstructionQuery* query, int index) const
+{
+    const int from = indexOf(query);
+    // A query that is not waiting here has no place to move from (this also covers none).
+    if (from < 0 || index < 0 || index >= int(m_queue.size())) return false;
+    const auto* building = dynamic_cast<const CSLBuildingQuery*>(query);
+    if (!building) return true;
+    if (index == from) return false;
+    // The queries passed over, and whether the moved one would go before them.
+    const bool earlier = index < from;
+    const int first = earlier ? index : from + 1;
+    const int last = earlier ? from - 1 : index;
+    const std::vector<std::string> movedNeeds = earlier ? buildingPrerequisites(building->BuildingId) : std::vector<std::string>();
+    auto it = std::next(m_queue.begin(), first);
+    for (int i = first; i <= last; ++i, ++it) {
+        const auto* other = dynamic_cast<const CSLBuildingQuery*>(it->get());
+        if (!other || other->OwnerCity != building->OwnerCity) continue;
+        // Going earlier it may not pass what it needs; going later, nothing that needs it.
+        if (earlier ? contains(movedNeeds, other->BuildingId) : contains(buildingPrerequisites(other->BuildingId), building->BuildingId))
+            return false;
+    }
+    return true;
+}
+
+bool SLGlobalConstructionStack::canMoveUp(const CSLBaseConstructionQuery* query) const
+{
+    const int i = indexOf(query);
+    return i > 0 && canMoveTo(query, i - 1);
+}
+
+bool SLGlobalConstructionStack::canMoveDown(const CSLBaseConstructionQuery* query) const
+{
+    const int i = indexOf(query);
+    return i >= 0 && i + 1 < int(m_queue.size()) && canMoveTo(query, i + 1);
+}
+
+bool SLGlobalConstructionStack::canMoveToTop(const CSLBaseConstructionQuery* query) const
+{
+    return indexOf(query) > 0 && canMoveTo(query, 0);
+}
+
+bool SLGlobalConstructionStack::canMoveToBottom(const CSLBaseConstructionQuery* query) const
+{
+    const int i = indexOf(query);
+    return i >= 0 && i + 1 < int(m_queue.size()) && canMoveTo(query, int(m_queue.size()) - 1);
 }
 
 void SLGlobalConstructionStack::sortByCost(int mode)

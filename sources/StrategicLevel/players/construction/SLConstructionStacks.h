@@ -104,6 +104,19 @@ public:
     /// Puts the query first (last); false when it is not waiting or is there already.
     bool moveToTop(CSLBaseConstructionQuery* query);
     bool moveToBottom(CSLBaseConstructionQuery* query);
+    /**
+     * Whether the queue window may offer to put the waiting query at `index`. Only buildings have an
+     * order to keep: a building never passes, in either direction, a waiting building of its own city
+     * that it needs (read from "needToBuild" of the "StrategicCityBuildings" table) or that needs it.
+     * False for a query that is not waiting here, an index off the list, and for a building the place it
+     * holds already.
+     */
+    bool canMoveTo(const CSLBaseConstructionQuery* query, int index) const;
+    /// canMoveTo of the place one before (after) the query, the first (the last); false when it is there already.
+    bool canMoveUp(const CSLBaseConstructionQuery* query) const;
+    bool canMoveDown(const CSLBaseConstructionQuery* query) const;
+    bool canMoveToTop(const CSLBaseConstructionQuery* query) const;
+    bool canMoveToBottom(const CSLBaseConstructionQuery* query) const;
     /// Orders the list by 0 industry ascending, 1 descending, 2 science ascending, 3 descending; equal costs keep their order.
     void sortByCost(int mode);
 
