@@ -2,7 +2,7 @@
 // against its stored picture: the page beside the relations table, the statistics window, the statistics table.
 #include <gtest/gtest.h>
 
-#include "../../../gui/OverlaySupport.h"
+#include "../../../gui/InterfaceOnDevice.h"
 #include "../DiplomacyFixture.h"
 #include "DiplomacyWindowsSupport.h"
 #include "StrategicLevel/diplomacy/SLDiplomacyPrompts.h"
@@ -10,15 +10,6 @@
 #include "StrategicLevel/diplomacy/windows/SLDiplomacyRelationsGUI.h"
 #include "StrategicLevel/diplomacy/windows/SLDiplomacyStatsGUI.h"
 #include "StrategicLevel/diplomacy/windows/SLStatisticsGUI.h"
-#include "app/ui/InterfaceAll.h"
-#include "app/ui/InterfaceStartup.h"
-#include "engine/vfs/VFSManager.h"
-#include "gui/widgets/WidgetFactories.h"
-#include "platform/gfx/Image.h"
-#include "render/RenderTestDevice.h"
-#include "render/device/Texture.h"
-#include "support/GameTexts.h"
-#include "support/LogCapture.h"
 #include "support/PictureCompare.h"
 
 using namespace guitest;
@@ -65,59 +56,29 @@ struct NorthmarkNations {
 };
 
 /// The interface's data mounted and read as the game reads it at start-up, on the real device.
-class DiplomacyPicture : public OverlayFixture {
+class DiplomacyPicture : public InterfaceOnDevice {
 protected:
+    DiplomacyPicture() : InterfaceOnDevice(kWidth, kHeight, false) {}
     void SetUp() override
     {
-        device = std::make_unique<rendertest::RendererOnDevice>(kWidth, kHeight);
-        texts = std::make_unique<testsupport::GameTexts>();  // before the scripts are read: their captions take the game's texts
-        ASSERT_TRUE(texts->loaded);
-        if (!*device) GTEST_SKIP() << "no OpenGL 3.3 core device";
-        OverlayFixture::SetUp();
-        widgetFactories = makeWidgetFactories();
-        for (auto& f : widgetFactories) registry->registerFactory(f.get());
-        vfs = std::make_unique<VFS::VFSManager>();
-        const std::string data = std::string(TARNVALE_SOURCE_DIR) + "/data/";
-        for (const char* folder : {"Interface/Materials", "Interface/Fonts", "Interface/Overlays", "Textures/Interface"})
-            ASSERT_TRUE(vfs->mount("filesystem", data + folder)) << folder;
-        textures = std::make_unique<CTextureContainer>();
-        appui::InterfaceSettings settings;
-        settings.viewportWidth = int(kWidth);
-        settings.viewportHeight = int(kHeight);
-        settings.translator = &globalStrings();
-        LogCapture log;
-        ASSERT_TRUE(appui::InitInterface(settings));
-        // The windows' scripts and pictures read as the game reads them, without a fault.
-        for (const auto& e : log.entries())
-            if (e.level != "MESSAGE") ADD_FAILURE() << e.level << ": " << e.text;
+        InterfaceOnDevice::SetUp();
+        if (!hasDevice() || HasFatalFailure()) return;
         nations = std::make_unique<NorthmarkNations>();
     }
     void TearDown() override
     {
-        if (!device || !*device) return;
         stats.reset();
         page.reset();
         statistics.reset();
         nations.reset();
-        appui::ShutdownInterface();
-        painter.reset();
-        OverlayFixture::TearDown();
-        textures.reset();
-        vfs.reset();
-        device.reset();
-        texts.reset();
+        InterfaceOnDevice::TearDown();
     }
     /// The interface painted and read back; written to `file` in the test's folder, then compared with the stored one.
     void expectPicture(const std::string& file, uint32_t checkX, uint32_t checkY, uint32_t wantRgb)
     {
-        painter = std::make_unique<CInterfaceAll>();
-        painter->RepaintWindows(nullptr, false, nullptr);
         std::vector<uint8_t> got;
-        uint32_t w = 0, h = 0;
-        ASSERT_TRUE(rend::g_device->readRenderTarget(got, w, h));
-        ASSERT_EQ(w, kWidth);
-        ASSERT_EQ(h, kHeight);
-        ASSERT_TRUE(gfx::writePng(file.c_str(), kWidth, kHeight, got.data()));
+        drawFrame(got, file);
+        ASSERT_FALSE(HasFatalFailure());
         // Whatever the stored file says: one picture of the window where it belongs, close to its colour.
         const uint8_t* p = &got[(size_t(checkY) * kWidth + checkX) * 4];
         const int rgb[3] = {p[2], p[1], p[0]};
@@ -126,12 +87,6 @@ protected:
         testsupport::expectMatchesStoredPicture(got, kWidth, kHeight, "StrategicLevel/diplomacy", file, 100, file);
     }
 
-    std::unique_ptr<testsupport::GameTexts> texts;
-    std::unique_ptr<rendertest::RendererOnDevice> device;
-    std::unique_ptr<VFS::VFSManager> vfs;
-    std::unique_ptr<CTextureContainer> textures;
-    std::unique_ptr<CInterfaceAll> painter;
-    std::vector<std::unique_ptr<GuiElementFactory>> widgetFactories;
     std::unique_ptr<NorthmarkNations> nations;
     std::unique_ptr<SLStatisticsGUI> statistics;
     std::unique_ptr<SLDiplomacyGUI> page;
