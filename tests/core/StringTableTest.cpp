@@ -261,6 +261,9 @@ TEST(GameTexts, GeneratedFilesMatchTheirSourcesAndLoadAtStartUp)
     // The key point's announcements in a battle, shown on the screen as their texts rather than their keys.
     for (const char* key : {"IDS_KeyArea", "IDS_CAPTURED_PLAYER", "IDS_CAPTURED_ENEMY", "IDS_KEY_AREA_LOST_PLAYER"})
         EXPECT_TRUE(HasString(key)) << key;
+    // The dates the campaign writes (its messages, its bar) name their months in words.
+    for (int month = 1; month <= 12; ++month) EXPECT_TRUE(HasString(core::MonthNameKey(month))) << core::MonthNameKey(month);
+    EXPECT_EQ(GetString(core::MonthNameKey(7)), L"July");
     EXPECT_EQ(log.count("ERROR"), 0u);
     globalStrings().load(nullptr);
     globalSpecStrings().load(nullptr);

@@ -239,6 +239,8 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     if (!m_campaign.read(gameParams, campaignName, reason)) return fail(reason, why);
     m_random.setState(m_campaign.seed);
     StrategicRandom::setCurrent(&m_random);
+    // The campaign's first day from the start: what the managers post or log while they start carries its date.
+    m_level.setDate(m_campaign.startDate);
     installScripts(gameParams);
     buildMessages();
 
@@ -341,7 +343,6 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     startPersons();
     startMapScreen();
     buildPlayerAIs();
-    m_level.setDate(m_campaign.startDate);
     m_level.setDayNumber(1);
     if (m_scene) buildView();
     buildHud();
