@@ -15,7 +15,7 @@ class HyperTextGuiElement;
 
 /// The nation's name in the player's words: the text of "IDS_NATION_" + nation (the key itself when the table lacks it).
 std::wstring GetNationName(const std::string& nation);
-/// The target's hot keys become the source's specification, a blank and its own; nothing when either is missing.
+/// The target's hot keys become the source's hot-key text, a blank and the target's own; nothing when either element is missing.
 void AddHotkeysFromGuiElement(const std::string& targetName, const std::string& sourceName);
 /// The width of the element's current caption in its own font.
 float GetCaptionWidth(gui_elements::TextAreaGuiElement* text);
