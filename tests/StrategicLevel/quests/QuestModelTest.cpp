@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const kQuests = R"(
+const char* const kQuests = R"xml(
 <object name="Quests">
   <object name="Alvenia_Twice">
     <string name="Type" value="Historic"/>
@@ -43,7 +43,7 @@ const char* const kQuests = R"(
   <object name="Bare">
     <string name="Type" value="Random"/>
   </object>
-</object>)";
+</object>)xml";
 
 struct QuestModel : ::testing::Test {
     QuestsWorld world{GameDate(1910, 6, 15)};
