@@ -37,6 +37,7 @@ class SLFortificationManager;
 class SLLiveBattleWorld;
 class SLSciences;
 class SLSessionHud;
+class SLSessionQuests;
 class SLSessionWindows;
 class SLPersonManager;
 class SLPlayersManager;
@@ -116,6 +117,8 @@ public:
     SLSciences* getSciences() const { return m_sciences.get(); }
     SLSessionWindows* getWindows() const { return m_windows.get(); }
     SLSessionHud* getHud() const { return m_hud.get(); }
+    /// The campaign's quests, bonus events and chronicle.
+    SLSessionQuests* getQuests() const { return m_quests.get(); }
     /// The token slot of each city, by city id.
     const std::vector<int>& getCityTokens() const { return m_cityTokens; }
     SLGroundRenderObject* getGround() const { return m_ground; }
@@ -183,6 +186,7 @@ private:
     std::unique_ptr<SLMessageManager> m_messages;
     std::unique_ptr<SLPlayerAIManager> m_playerAIs;
     std::unique_ptr<SLSessionHud> m_hud;  ///< the HUD frame, with a window only
+    std::unique_ptr<SLSessionQuests> m_quests;
     std::vector<int> m_cityTokens;
     SLGroundRenderObject* m_ground = nullptr;  ///< owned by the scene
     std::map<std::string, uint32_t> m_nationColours;
