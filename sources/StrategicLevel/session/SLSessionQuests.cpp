@@ -133,6 +133,12 @@ SLSessionQuests::~SLSessionQuests()
 
 const OIP::IAttribute* SLSessionQuests::getStory() const { return m_story; }
 
+bool SLSessionQuests::isStoryOption(const std::string& name)
+{
+    return name == "OptionsGameplay_RandomTasks_Check" || name == "OptionsGameplay_HistoricalEvents_Check" ||
+           name == "OptionsGameplay_HistoricalMessages_Check";
+}
+
 void SLSessionQuests::dayPassed()
 {
     m_quests->dailyUpdate();

@@ -44,6 +44,12 @@ public:
     SLEventManager* getEvents() const { return m_events.get(); }
     SLQuestGUI* getWindow() const { return m_window.get(); }
     const OIP::IAttribute* getStory() const;
+    /**
+     * The gameplay options the story asks for ("OptionsGameplay_RandomTasks_Check",
+     * "OptionsGameplay_HistoricalEvents_Check", "OptionsGameplay_HistoricalMessages_Check"): on, as
+     * the game has no options page for them yet.
+     */
+    static bool isStoryOption(const std::string& name);
 
 private:
     std::unique_ptr<OIP::BlockPool> m_pool;

@@ -508,6 +508,11 @@ bool StrategicSession::getScreenSize(int& width, int& height) const
     return true;
 }
 
+bool StrategicSession::isGameplayOptionChecked(const std::string& name) const
+{
+    return m_quests && SLSessionQuests::isStoryOption(name);
+}
+
 bool StrategicSession::saveGame(const AttrHolder& root)
 {
     if (!root || !m_players) return false;

@@ -89,6 +89,8 @@ public:
     void frameUpdate(float seconds) override;
     bool getScreenSize(int& width, int& height) const override;
     bool saveGame(const AttrHolder& root) override;
+    /// The story's options (random tasks, bonus events, historical messages) are on until the player's options hold them.
+    bool isGameplayOptionChecked(const std::string& name) const override;
 
     /// Adds the session's parts to a save's root ("StrategicSession" with the campaign, the level, the
     /// random numbers, the players, the zones' history).
