@@ -5,6 +5,8 @@
 #include "StrategicLevel/map/files/ParamTables.h"
 #include "StrategicLevel/map/files/StrategicMapFiles.h"
 #include "StrategicLevel/map/shell/CStrategicLevel.h"
+#include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "StrategicLevel/players/persons/SLPersonSC.h"
 #include "StrategicLevel/quests/SLBonusEventsManager.h"
 #include "StrategicLevel/quests/SLEventManager.h"
 #include "StrategicLevel/quests/SLQuestsFace.h"
@@ -137,6 +139,24 @@ bool SLSessionQuests::isStoryOption(const std::string& name)
 {
     return name == "OptionsGameplay_RandomTasks_Check" || name == "OptionsGameplay_HistoricalEvents_Check" ||
            name == "OptionsGameplay_HistoricalMessages_Check";
+}
+
+bool SLSessionQuests::hasQuests() { return SLStrategicQuestManager::current() != nullptr; }
+
+bool SLSessionQuests::isTutorial()
+{
+    const SLStrategicQuestManager* quests = SLStrategicQuestManager::current();
+    return quests && quests->isTutorialMode();
+}
+
+void SLSessionQuests::personLeftPlayer(int playerId, int personId)
+{
+    SLStrategicQuestManager* quests = SLStrategicQuestManager::current();
+    const SLPersonManager* persons = SLPersonManager::getInstance();
+    SLPersonSC* scripts = SLPersonSC::getInstance();
+    SLPerson* person = persons ? persons->getPerson(personId) : nullptr;
+    if (!quests || !person || !scripts) return;
+    quests->onPersonRemoved(scripts->objectOf(person), playerId);
 }
 
 void SLSessionQuests::dayPassed()

@@ -50,6 +50,11 @@ public:
      * the game has no options page for them yet.
      */
     static bool isStoryOption(const std::string& name);
+    /// What the players ask of the running quests (false, and nothing, while none run).
+    static bool hasQuests();
+    static bool isTutorial();
+    /// The person left the player: the quests that count removals hear of it.
+    static void personLeftPlayer(int playerId, int personId);
 
 private:
     std::unique_ptr<OIP::BlockPool> m_pool;

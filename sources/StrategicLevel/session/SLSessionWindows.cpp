@@ -7,6 +7,7 @@
 #include "StrategicLevel/players/windows/SLPlayerDefeatGUI.h"
 #include "StrategicLevel/players/windows/SLSciencePanel.h"
 #include "StrategicLevel/players/windows/SLShellFace.h"
+#include "StrategicLevel/session/SLSessionQuests.h"
 #include "app/CBrenmoor.h"
 #include "app/FrontEndHooks.h"
 #include "app/media/MediaCenter.h"
@@ -78,6 +79,13 @@ public:
         std::vector<SLMessageArg> kept;
         for (const Argument& arg : args) kept.emplace_back(arg.name, arg.text, arg.clickScript);
         PostGameMessage(type, textKey, kept, source);
+    }
+    bool isTutorial() const override { return SLSessionQuests::isTutorial(); }
+    bool hasQuests() const override { return SLSessionQuests::hasQuests(); }
+    void onPersonLeftPlayer(int playerId, int personId) override
+    {
+        SLNullPlayerGui::onPersonLeftPlayer(playerId, personId);
+        SLSessionQuests::personLeftPlayer(playerId, personId);
     }
     void showDefeatWindow(int playerId) override
     {

@@ -361,3 +361,46 @@ TEST_F(QuestManager, TheTutorialTakesOneStepAtATimeAndTracksTheElementsUsed)
     quests.completeQuickQuest("Tut_2", true);
     EXPECT_EQ(ids(quests.getActiveQuests()), std::vector<std::string>{"Tut_2"});
 }
+
+TEST_F(QuestManager, SquadsConstructionsAndRemovedPersonsCountDownTheQuestsThatAskForThem)
+{
+    ParamsTree hooks(R"xml(
+<object name="Quests">
+  <object name="Alvenia_Army">
+    <string name="Type" value="Historic"/><string name="Date" value="1910.05.03"/>
+    <string name="OnActivation" value="sl_set_quest_tmp_script_params('Alvenia_Army', { constructed_squads_count = 0 })"/>
+    <string name="Conditions" value="sl_quests_check_condition = function() return sl_get_quest_tmp_script_params('Alvenia_Army').constructed_squads_count == 3 end"/>
+  </object>
+  <object name="Alvenia_Build">
+    <string name="Type" value="Historic"/><string name="Date" value="1910.05.03"/>
+    <string name="OnActivation" value="sl_set_quest_tmp_script_params('Alvenia_Build', { city = 'Kelby', nation = 'Alvenia', School = 1 })"/>
+    <string name="Conditions" value="sl_quests_check_condition = function() return sl_get_quest_tmp_script_params('Alvenia_Build').School == 0 end"/>
+  </object>
+  <object name="Alvenia_Hunt">
+    <string name="Type" value="Historic"/><string name="Date" value="1910.05.03"/>
+    <string name="OnActivation" value="sl_set_quest_tmp_script_params('Alvenia_Hunt', { removed_persons_count = 1, check_func = 'quest_is_enemy' })"/>
+    <string name="Conditions" value="sl_quests_check_condition = function() return sl_get_quest_tmp_script_params('Alvenia_Hunt').removed_persons_count == 0 end"/>
+  </object>
+</object>)xml");
+    SLStrategicQuestManager quests(hooks.root(), "Alvenia");
+    world.nextDay();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(quests.updateHistoricQuests());
+
+    for (int squad = 0; squad < 2; ++squad) quests.onSquadConstructed("infantry_1910", "Alvmark");
+    EXPECT_TRUE(quests.isQuestActive("Alvenia_Army"));
+    quests.onSquadConstructed("infantry_1910", "Alvmark");
+    EXPECT_TRUE(quests.isQuestCompleted("Alvenia_Army", true)) << "the third squad";
+
+    quests.onConstructionCompleted("School", "Alvmark", "Alvenia");
+    quests.onConstructionCompleted("School", "Kelby", "Borovia");
+    EXPECT_TRUE(quests.isQuestActive("Alvenia_Build")) << "another city, another owner";
+    quests.onConstructionCompleted("School", "Kelby", "Alvenia");
+    EXPECT_TRUE(quests.isQuestCompleted("Alvenia_Build", true));
+
+    world.scripts.doString("quest_is_enemy = function(person, player) return player == 1 end");
+    quests.onPersonRemoved(LuaPlus::LuaObject(), 0);
+    EXPECT_TRUE(quests.isQuestActive("Alvenia_Hunt")) << "the check function refuses a person of player 0";
+    quests.onPersonRemoved(LuaPlus::LuaObject(), 1);
+    EXPECT_TRUE(quests.isQuestCompleted("Alvenia_Hunt", true));
+    EXPECT_TRUE(quests.getActiveQuests().empty());
+}
