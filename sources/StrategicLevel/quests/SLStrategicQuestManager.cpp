@@ -41,8 +41,8 @@ std::string answerScript(const std::string& first, const std::string& second, co
 }  // namespace
 
 SLStrategicQuestManager::SLStrategicQuestManager(const OIP::IAttribute* params, const std::string& ownerKey,
-                                                 const std::string& tutorialFilter)
-    : m_params(params), m_ownerKey(ownerKey)
+                                                 const std::string& tutorialFilter, uint32_t seed)
+    : m_params(params), m_ownerKey(ownerKey), m_rng(seed)
 {
     s_current = this;
     drawRandomPeriod();
@@ -88,7 +88,7 @@ SLStrategicQuestManager::~SLStrategicQuestManager()
 void SLStrategicQuestManager::drawRandomPeriod()
 {
     const int base = slcvars::sl_RandomQuestBasePeriod ? slcvars::sl_RandomQuestBasePeriod->getInt() : 60;
-    m_randomPeriod = base + StrategicRandom::current().next() % 15;
+    m_randomPeriod = base + m_rng.next() % 15;
 }
 
 bool SLStrategicQuestManager::developer(const char* cheat) const
@@ -301,7 +301,7 @@ bool SLStrategicQuestManager::updateRandomQuests()
     const std::string cheat = slcvars::sl_cheatGenerateRandomQuest ? slcvars::sl_cheatGenerateRandomQuest->getString() : "";
     std::vector<std::string> candidates = questIds(m_random);
     while (!candidates.empty()) {
-        const size_t pick = size_t(StrategicRandom::current().next()) % candidates.size();
+        const size_t pick = size_t(m_rng.next()) % candidates.size();
         const std::string id = candidates[pick];
         candidates.erase(candidates.begin() + long(pick));
         SLQuest* quest = findQuestInList(id, m_random);

@@ -1,6 +1,7 @@
 /** @file SLStrategicQuestManager.h The quests of one strategic game: their lists, day, endings, script parameters and save. */
 #pragma once
 
+#include "StrategicLevel/map/session/StrategicRandom.h"
 #include "StrategicLevel/quests/SLQuest.h"
 #include "core/attr/Attr.h"
 #include "engine/script/LuaObject.h"
@@ -44,9 +45,12 @@ public:
 
     /**
      * `params` holds the "Quests" table; `ownerKey` is the local player's nation key, which selects
-     * the historic quests; `tutorialFilter` selects the tutorial's steps (empty: no tutorial).
+     * the historic quests; `tutorialFilter` selects the tutorial's steps (empty: no tutorial). The
+     * random quests are drawn from an engine of their own seeded with `seed`, so that the story
+     * leaves the campaign's own sequence (the AI's, the battles') as it would be without it.
      */
-    SLStrategicQuestManager(const OIP::IAttribute* params, const std::string& ownerKey, const std::string& tutorialFilter = {});
+    SLStrategicQuestManager(const OIP::IAttribute* params, const std::string& ownerKey, const std::string& tutorialFilter = {},
+                            uint32_t seed = 1);
     ~SLStrategicQuestManager() override;
 
     /// The running manager, or null.
@@ -150,6 +154,7 @@ private:
     QuestList m_completed;
     QuestList m_random;
     QuestList m_tutorial;
+    StrategicRandom m_rng;
     int m_dayCounter = 0;
     int m_randomPeriod = 0;
     LuaPlus::LuaObject m_globalParams;

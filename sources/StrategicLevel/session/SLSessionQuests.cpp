@@ -113,7 +113,7 @@ SLSessionQuests::SLSessionQuests(const OIP::IAttribute* gameParams, const std::s
             m_story = OIP::loadNamedAttributeTree(file, bytes.data(), uint32_t(bytes.size()), *m_pool);
     }
     const OIP::IAttribute* story = getStory();
-    m_quests = std::make_unique<SLStrategicQuestManager>(story, localNation);
+    m_quests = std::make_unique<SLStrategicQuestManager>(story, localNation, "", uint32_t(slparams::getInt(campaign, "Seed", 1)));
     m_bonusEvents = std::make_unique<SLBonusEventsManager>(story, localNation);
     m_events = std::make_unique<SLEventManager>(story);
     m_chronicle = slparams::getString(story, "EventsTable");
