@@ -24,13 +24,6 @@ public:
     void ensureMainPerson(int) override {}
     void developPersonSkills(int, int) override {}
     void builderWeek(int) override {}
-    void makeFortification(int) override {}
-    void warDay(int) override {}
-    void landingStep(int) override {}
-    void onForeignPerson(int, int) override {}
-    void storeWar(int, const AttrHolder&) const override {}
-    bool loadWar(int, const AttrHolder&) override { return true; }
-    void forcesDay(int, int) override {}
     void personSkillsUpdate(int) override {}
     void agitateOurCities(int) override {}
     void increaseIndustryProduction(int) override {}
