@@ -150,3 +150,13 @@ bool SLPlayerAIManager::load(int playerId, const AttrHolder& playerNode)
     SLPlayerAI* ai = getAI(playerId);
     return ai && ai->load(playerNode);
 }
+
+void SLPlayerAIManager::leaveGarrison(int playerId, int cityId, int personId)
+{
+    if (SLPlayerAI* ai = getAI(playerId)) ai->getWarAI().leaveGarrison(cityId, slai::person(personId));
+}
+
+void SLPlayerAIManager::putDownRebellion(int playerId, int cityId)
+{
+    if (SLPlayerAI* ai = getAI(playerId)) ai->getWarAI().putDownRebellion(cityId);
+}

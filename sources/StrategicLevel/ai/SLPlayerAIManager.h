@@ -58,6 +58,8 @@ public:
     int getSpareSquads(int playerId, const SLArmyRef& army) const override;
     void giveSquads(int playerId, int personId, const SLArmyRef& to, int maxSquads) override;
     void takeSquads(int playerId, const SLArmyRef& from, int personId, int maxSquads) override;
+    void leaveGarrison(int playerId, int cityId, int personId) override;
+    void putDownRebellion(int playerId, int cityId) override;
 
 private:
     std::vector<std::unique_ptr<SLPlayerAI>> m_ais;
