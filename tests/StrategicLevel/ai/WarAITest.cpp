@@ -1,0 +1,224 @@
+// The war AI's own operations on the shipped campaign's players, persons and cities: its task lists and their
+// save, its measure of power, its choice of general, the garrison a captor leaves and the squads it moves.
+#include "NorthmarkCampaign.h"
+#include "StrategicLevel/ai/SLAIWorld.h"
+#include "StrategicLevel/ai/SLWarAI.h"
+#include "StrategicLevel/armies/SLSquad.h"
+#include "StrategicLevel/cities/SLCity.h"
+#include "StrategicLevel/diplomacy/CRelationsManager.h"
+#include "StrategicLevel/map/faces/RelationsFace.h"
+#include "StrategicLevel/players/SLPlayer.h"
+#include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/players/persons/SLPerson.h"
+#include "StrategicLevel/players/persons/SLPersonAbilities.h"
+#include "support/CVarOverride.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+size_t linesWith(const LogCapture& log, const std::string& text)
+{
+    size_t n = 0;
+    for (const LogCapture::Entry& e : log.entries())
+        if (e.text.find(text) != std::string::npos) ++n;
+    return n;
+}
+
+/// Borovia's war AI, its general and its city Zarin on a fresh campaign.
+struct Borovia {
+    aitest::NorthmarkCampaign campaign{"war_ai_unit"};
+    SLPlayersManager& players = *SLPlayersManager::getInstance();
+    int id = players.getPlayerIdByName("Borovia");
+    SLPlayer& player = *players.getPlayer(id);
+    SLWarAI& war = campaign.war(id);
+    SLPerson& general = *player.getPerson("BorGeneral");
+    SLCity& zarin = *SLCityManager::getInstance()->getCity("Zarin");
+
+    SLArmy& armyOf(const SLArmyRef& ref, int squads)
+    {
+        SLArmy* army = slai::army(ref, true);
+        army->removeAllSquads();
+        for (int i = 0; i < squads; ++i) army->createSquad("rifleman_ussr");
+        return *army;
+    }
+};
+
+}  // namespace
+
+TEST(SLWarAI, ATargetHasOneTaskOfATypeAndOnlyRealTasksLeaveWithALine)
+{
+    Borovia b;
+    LogCapture log;
+    SLTaskAI* task = b.war.addTask("Draven", ttAttackCity);
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(b.war.addTask("Draven", ttAttackCity), nullptr) << "a duplicate is refused";
+    EXPECT_NE(b.war.addTask("Draven", ttFort), nullptr) << "another type is another task";
+    EXPECT_EQ(linesWith(log, "SLOperations#addTask\tttAttackCity\tDraven"), 1u);
+    EXPECT_EQ(b.war.findTask("Draven", ttAttackCity), task);
+    SLTaskAI stranger = SLTaskAI::make("Draven", ttAttackCity);
+    b.war.removeTask(&stranger);
+    EXPECT_EQ(linesWith(log, "removeTask"), 0u) << "a task not in the list is left alone";
+    b.war.removeTask("Draven", ttAttackCity);
+    EXPECT_EQ(b.war.findTask("Draven", ttAttackCity), nullptr);
+    EXPECT_EQ(linesWith(log, "SLOperations#removeTask\tttAttackCity\tDraven"), 1u);
+    b.war.removeTask("Draven", ttAttackCity);
+    EXPECT_EQ(linesWith(log, "removeTask"), 1u);
+}
+
+TEST(SLWarAI, TheSaveKeepsEveryListInOrderAndEmptyListsToo)
+{
+    Borovia b;
+    b.war.addTask("Draven", ttAttackCity);
+    b.war.addTask("Saltreach", ttAttackCity);
+    b.war.addTask("Zarin-Veshka", ttForcesRedeployment);
+    const AttrHolder node = AttrHolder::createObject("PlayerAI");
+    ASSERT_TRUE(b.war.store(node));
+    const AttrHolder tasks = node.getObjectAttribute("PlayerWarAI", false).getObjectAttribute("Tasks", false);
+    ASSERT_TRUE(tasks);
+    for (int i = 0; i < SLWarAI::kTaskTypes; ++i) EXPECT_TRUE(tasks.getObjectAttribute("Tasks_" + std::to_string(i), false)) << i;
+    b.war.clearTasks();
+    ASSERT_TRUE(b.war.load(node));
+    std::vector<std::string> names;
+    for (const auto& t : b.war.getTasks(ttAttackCity)) names.push_back(t->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Draven", "Saltreach"}));
+    ASSERT_EQ(b.war.getTasks(ttForcesRedeployment).size(), 1u);
+    EXPECT_EQ(b.war.getTasks(ttForcesRedeployment).front()->type, ttForcesRedeployment);
+    EXPECT_EQ(b.war.getTasks(ttForcesRedeployment).front()->priority, GetTaskDefaultPriority(ttForcesRedeployment));
+    EXPECT_FALSE(b.war.load(AttrHolder::createObject("PlayerAI"))) << "no \"PlayerWarAI\"";
+}
+
+TEST(SLWarAI, ALoadedListPastTheNineTypesIsLeftOutWithOneError)
+{
+    Borovia b;
+    b.war.addTask("Draven", ttAttackCity);
+    const AttrHolder node = AttrHolder::createObject("PlayerAI");
+    b.war.store(node);
+    const AttrHolder tasks = node.getObjectAttribute("PlayerWarAI", false).getObjectAttribute("Tasks", false);
+    for (const char* bad : {"Tasks_9", "Tasks_x", "Tasks_", "Tasks_99999999999"}) {
+        const AttrHolder list = tasks.getObjectAttribute(bad, true);
+        BindTaskAIAttributes(*std::make_unique<SLTaskAI>(SLTaskAI::make("Stray", 0)), list.getObjectAttribute("Task_0", true), false);
+    }
+    LogCapture log;
+    ASSERT_TRUE(b.war.load(node));
+    EXPECT_EQ(log.count("ERROR"), 1u) << log.text();
+    ASSERT_EQ(b.war.getTasks(ttAttackCity).size(), 1u);
+    EXPECT_EQ(b.war.getTasks(ttAttackCity).front()->name, "Draven");
+}
+
+TEST(SLWarAI, PowerIsTheArmysValueAndAMissingObjectIsAnError)
+{
+    Borovia b;
+    LogCapture log;
+    EXPECT_EQ(b.war.getPower(SLArmyRef(), true), 0.0f);
+    EXPECT_EQ(linesWith(log, "SLWarAI::getPower() : invalid object!"), 1u);
+    EXPECT_EQ(log.count("ERROR"), 1u);
+    const SLCity& borsk = *SLCityManager::getInstance()->getCity("Borsk");
+    EXPECT_EQ(b.war.getPower(SLArmyRef::fortification(borsk.getId()), false), 0.0f) << "no army: no power";
+    EXPECT_EQ(log.count("ERROR"), 1u) << "and no error";
+    b.armyOf(SLArmyRef::garrison(b.zarin.getId()), 2);
+    const float two = b.war.getPower(SLArmyRef::garrison(b.zarin.getId()), false);
+    b.armyOf(SLArmyRef::garrison(b.zarin.getId()), 4);
+    EXPECT_GT(two, 0.0f);
+    EXPECT_FLOAT_EQ(b.war.getPower(SLArmyRef::garrison(b.zarin.getId()), false), 2.0f * two);
+    b.general.placeAt(b.zarin.getPos());
+    b.armyOf(SLArmyRef::person(b.general.getId()), 1);
+    EXPECT_FLOAT_EQ(b.war.getPower(SLArmyRef::garrison(b.zarin.getId()), true), 2.5f * two) << "the general in reach joins the city";
+}
+
+TEST(SLWarAI, StrongerFollowsTheSuperiorityFactor)
+{
+    Borovia b;
+    const SLCity& draven = *SLCityManager::getInstance()->getCity("Draven");
+    const SLArmyRef mine = SLArmyRef::person(b.general.getId()), theirs = SLArmyRef::garrison(draven.getId());
+    struct Case {
+        const char* factor;
+        int mine, theirs;
+        bool stronger;
+    } cases[] = {
+        {"0", 1, 9, true},     // the default factor: any positive power is enough
+        {"1.5", 0, 1, false},  // nothing of ours
+        {"1.5", 1, 0, true},   // nothing of theirs
+        {"1.5", 4, 2, true},
+        {"1.5", 2, 2, false},
+        {"1", 2, 2, true},
+    };
+    for (const Case& c : cases) {
+        CVarOverride factor("ai_slSuperiorityFactorOffence", c.factor);
+        b.armyOf(mine, c.mine);
+        b.armyOf(theirs, c.theirs);
+        EXPECT_EQ(b.war.isStronger(mine, theirs, false), c.stronger) << c.factor << " " << c.mine << " v " << c.theirs;
+    }
+}
+
+TEST(SLWarAI, TheMainPersonIsSentOnlyWhenNoOtherGeneralCanGo)
+{
+    Borovia b;
+    b.armyOf(SLArmyRef::person(b.general.getId()), 2);
+    const Vector3 target = SLCityManager::getInstance()->getCity("Draven")->getPos();
+    EXPECT_EQ(b.war.findNearestGeneral(target, ttAttackCity, true), &b.general);
+    // A general who leads his nation too.
+    b.general.getAbilities().addProfession("Leader");
+    b.player.setMainPerson(&b.general);
+    ASSERT_TRUE(b.general.isMainPerson());
+    EXPECT_EQ(b.war.findNearestGeneral(target, ttAttackCity, true), nullptr);
+    EXPECT_EQ(b.war.findNearestGeneral(target, ttAttackCity, false), &b.general) << "the main person as the last resort";
+    b.general.setTaskAI(b.war.addTask("Quellin", ttAttackCity));
+    EXPECT_EQ(b.war.findNearestGeneral(target, ttAttackCity, false), nullptr) << "busy with a task of the same priority";
+    b.general.setTaskAI(nullptr);
+    b.armyOf(SLArmyRef::person(b.general.getId()), 0);
+    EXPECT_EQ(b.war.findNearestGeneral(target, ttAttackCity, false), nullptr) << "no squads";
+}
+
+TEST(SLWarAI, ACaptorLeavesAQuarterOfItsSquadsTruncated)
+{
+    for (const auto& [squads, left] : std::vector<std::pair<int, int>>{{3, 0}, {4, 1}, {8, 2}, {11, 2}}) {
+        Borovia b;
+        SLArmy& army = b.armyOf(SLArmyRef::person(b.general.getId()), squads);
+        SLArmy& garrison = b.armyOf(SLArmyRef::garrison(b.zarin.getId()), 0);
+        b.war.leaveGarrison(b.zarin.getId(), &b.general);
+        EXPECT_EQ(garrison.getSquadCount(), left) << squads;
+        EXPECT_EQ(army.getSquadCount(), squads - left) << squads;
+    }
+}
+
+TEST(SLWarAI, ACaptorOfTheLocalPlayerOrOfAnotherOwnerLeavesNothing)
+{
+    Borovia b;
+    SLArmy& army = b.armyOf(SLArmyRef::person(b.general.getId()), 8);
+    const SLCity& draven = *SLCityManager::getInstance()->getCity("Draven");
+    b.war.leaveGarrison(draven.getId(), &b.general);
+    EXPECT_EQ(army.getSquadCount(), 8) << "Draven is not Borovia's";
+    b.players.setMyPlayerId(b.id);
+    b.war.leaveGarrison(b.zarin.getId(), &b.general);
+    EXPECT_EQ(army.getSquadCount(), 8) << "the local player keeps its own squads";
+}
+
+TEST(SLWarAI, SquadsAFullArmyRefusesStayWithTheirSource)
+{
+    Borovia b;
+    SLArmy& army = b.armyOf(SLArmyRef::person(b.general.getId()), 8);
+    SLArmy& garrison = b.armyOf(SLArmyRef::garrison(b.zarin.getId()), 3);
+    garrison.SquadsLimit = 4;
+    LogCapture log;
+    EXPECT_EQ(SLWarAI::moveSquads(army, garrison, 5, true), 1);
+    EXPECT_EQ(garrison.getSquadCount(), 4);
+    EXPECT_EQ(army.getSquadCount(), 7) << "nothing is lost between the two armies";
+    for (const SLSquad* s : army.getSquads().getGroup(0)) EXPECT_EQ(s->getArmy(), &army);
+    for (const SLSquad* s : garrison.getSquads().getGroup(0)) EXPECT_EQ(s->getArmy(), &garrison);
+    b.war.leaveGarrison(b.zarin.getId(), &b.general);
+    EXPECT_EQ(army.getSquadCount() + garrison.getSquadCount(), 11);
+    EXPECT_EQ(log.count("ERROR"), 0u);
+}
+
+TEST(SLWarAI, ARebellionInTheLocalPlayersCitySendsNoGeneral)
+{
+    Borovia b;
+    b.armyOf(SLArmyRef::person(b.general.getId()), 4);
+    b.players.setMyPlayerId(b.id);
+    b.players.setMyPlayerAIEnabled(true);
+    b.war.putDownRebellion(b.zarin.getId());
+    EXPECT_EQ(b.war.findTask("Zarin", ttAttackCity), nullptr);
+    EXPECT_EQ(b.general.getTaskAI(), nullptr);
+}
