@@ -195,7 +195,9 @@ SLPerson* SLWarAI::findNearestGeneral(const Vector3& point, int taskType, bool e
         if (!hasLandSquads(*p)) continue;
         if (excludeMainPerson && p->isMainPerson()) continue;
         if (!p->getAbilities().hasProfession("General") || !CanPersonTakeTask(*p, taskType)) continue;
-        const float x = p->getPathLength(point);
+        // Measured on the route graph between the cities' zones: a search over the terrain for every
+        // general of every candidate would cost milliseconds a choice.
+        const float x = p->getPathLengthTo(point, SLFastPathFinder::All);
         if (x < 0.0f || x >= best) continue;
         if (p->isMainPerson()) {
             fallback = p;
@@ -228,7 +230,7 @@ SLPerson* SLWarAI::findDefender(const SLArmyRef& army, bool withSquadsInReach) c
     // A person without a way to the enemy could never reach it: it is passed over, so a defender that can is found.
     std::vector<std::pair<int, SLPerson*>> reachable;
     for (auto& entry : list) {
-        const float x = entry.second->getPathLength(at);
+        const float x = entry.second->getPathLengthTo(at, SLFastPathFinder::All);
         if (x >= 0.0f) reachable.emplace_back(int(x), entry.second);
     }
     std::stable_sort(reachable.begin(), reachable.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -523,7 +525,7 @@ void SLWarAI::makeFortification()
         if (forts.getDaysLeft(city->getId()) >= 0) continue;
         float best = 100000.0f;
         for (SLPerson* p : candidates) {
-            const float x = p->getPathLength(city->getPos());
+            const float x = p->getPathLengthTo(city->getPos(), SLFastPathFinder::All);
             if (x >= 0.0f && x < best) {
                 best = x;
                 chosen = p;

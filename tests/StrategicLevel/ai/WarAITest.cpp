@@ -155,6 +155,8 @@ TEST(SLWarAI, StrongerFollowsTheSuperiorityFactor)
 TEST(SLWarAI, TheMainPersonIsSentOnlyWhenNoOtherGeneralCanGo)
 {
     Borovia b;
+    // At war, so that the way into Dravenna is open.
+    CRelationsManager::getInstance()->setMutualRelationType(b.id, b.players.getPlayerIdByName("Dravenna"), SLRelationsFace::Opponents, 0.0f);
     b.armyOf(SLArmyRef::person(b.general.getId()), 2);
     const Vector3 target = SLCityManager::getInstance()->getCity("Draven")->getPos();
     EXPECT_EQ(b.war.findNearestGeneral(target, ttAttackCity, true), &b.general);
