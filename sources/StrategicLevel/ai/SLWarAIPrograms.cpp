@@ -28,13 +28,11 @@
 
 namespace {
 
-/// A branch that runs unless the command just before it in its queue ended with exit code 1.
-CommandIF* unlessLastFailedOne(AbstractCommand* branch)
+/// A serial block that runs unless the command just before it in its queue ended with exit code 1.
+CommandIF* unlessLastFailedOne(CommandBlockSerial* then)
 {
     auto* condition = new CommandBlockSerial;
     condition->addCommand(new LastCmdExitCode(1, false));
-    auto* then = new CommandBlockSerial;
-    then->addCommand(branch);
     return new CommandIF(condition, then, nullptr);
 }
 
@@ -84,7 +82,9 @@ void SLWarAI::queueFortificationProgram(SLPerson& person, int cityId)
     approach->addCommand(walk);
     approach->addCommand(new SLCheckCityPlayerCmd(cityId, player->getId()));
     person.getActions().addCommand(approach);
-    person.getActions().addCommand(unlessLastFailedOne(new SLBuildFortificationActionCmd(&person)));
+    auto* build = new CommandBlockSerial;
+    build->addCommand(new SLBuildFortificationActionCmd(&person));
+    person.getActions().addCommand(unlessLastFailedOne(build));
 }
 
 // --- the landing event

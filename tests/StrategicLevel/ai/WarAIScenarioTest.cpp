@@ -11,6 +11,7 @@
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
+#include "StrategicLevel/players/economy/SLBudget.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -148,4 +149,30 @@ TEST(WarAIScenario, AFrontierAttackGathersSquadsMarchesAndTakesTheWeakestEnemyCi
     ASSERT_NE(garrison, nullptr);
     EXPECT_EQ(garrison->getSquadCount(), int(float(garrison->getSquadCount() + army->getSquadCount()) * 0.25f));
     EXPECT_GT(garrison->getSquadCount(), 0);
+}
+
+TEST(WarAIScenario, TheWeekSendsAFortificationBuilderUnlessTheStrategyIsOffensive)
+{
+    aitest::NorthmarkCampaign campaign("war_ai_fortification_week");
+    ASSERT_NE(campaign.level, nullptr) << campaign.why;
+    SLPlayersManager& players = *SLPlayersManager::getInstance();
+    const int borovia = players.getPlayerIdByName("Borovia"), dravenna = players.getPlayerIdByName("Dravenna");
+    CRelationsManager::getInstance()->setMutualRelationType(borovia, dravenna, SLRelationsFace::Opponents, 0.0f);
+    // Borovia's army makes it the stronger side: it goes on the Offensive, Dravenna on the Defence.
+    SLArmy* army = slai::army(SLArmyRef::person(players.getPlayer(borovia)->getPerson("BorGeneral")->getId()), true);
+    for (int i = 0; i < 8; ++i) army->createSquad("tank_medium");
+    for (const int id : {borovia, dravenna}) {
+        players.getPlayer(id)->addResource(resIndustry, 100000.0f, biFort);
+        players.getPlayer(id)->updateRating();
+    }
+    LogCapture log;
+    SLPlayerAIManager& ais = *campaign.session->getPlayerAIs();
+    for (const int id : {borovia, dravenna}) {
+        campaign.level->setDayNumber(7 - players.getPlayer(id)->WeekRndShift);  // the player's weekly day
+        ais.dailyUpdate(id);
+    }
+    ASSERT_EQ(ais.getAI(borovia)->getStrategyType(), stOffensive);
+    ASSERT_EQ(ais.getAI(dravenna)->getStrategyType(), stDefence);
+    EXPECT_EQ(dayOf(decisionsOf(log, "Borovia"), "goToBuildFortification"), -1);
+    EXPECT_EQ(dayOf(decisionsOf(log, "Dravenna"), "goToBuildFortification\tSLPerson#DraGeneral"), 4) << log.text();
 }

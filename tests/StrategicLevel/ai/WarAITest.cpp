@@ -13,6 +13,9 @@
 #include "StrategicLevel/players/persons/SLPersonAbilities.h"
 #include "support/CVarOverride.h"
 #include "support/LogCapture.h"
+#include "engine/command/CommandBlocks.h"
+#include "StrategicLevel/battles/CBattleManager.h"
+#include "StrategicLevel/players/economy/SLBudget.h"
 
 #include <gtest/gtest.h>
 
@@ -223,4 +226,87 @@ TEST(SLWarAI, ARebellionInTheLocalPlayersCitySendsNoGeneral)
     b.war.putDownRebellion(b.zarin.getId());
     EXPECT_EQ(b.war.findTask("Zarin", ttAttackCity), nullptr);
     EXPECT_EQ(b.general.getTaskAI(), nullptr);
+}
+
+namespace {
+
+/// The command and what it holds: a block's children in its queue, an IF's condition and untaken branches.
+std::string shape(AbstractCommand* c)
+{
+    if (!c) return "-";
+    std::string text = c->getType();
+    std::vector<std::string> parts;
+    if (auto* branch = dynamic_cast<CommandIF*>(c)) {
+        parts.push_back(shape(branch->condition));
+        if (branch->onTrue) parts.push_back(shape(branch->onTrue));
+    }
+    if (AbstractCmdQueue* queue = c->getQueue(false))
+        for (AbstractCommand* child : queue->commands) parts.push_back(shape(child));
+    if (parts.empty()) return text;
+    text += "[";
+    for (size_t i = 0; i < parts.size(); ++i) text += (i ? " " : "") + parts[i];
+    return text + "]";
+}
+
+std::string shapeOf(AbstractCmdQueue& queue)
+{
+    std::string text;
+    for (AbstractCommand* c : queue.commands) text += (text.empty() ? "" : " ; ") + shape(c);
+    return text;
+}
+
+}  // namespace
+
+TEST(SLWarAI, TheAttackProgramWatchesTheTimeAndTheOwnerAroundTheCampaign)
+{
+    Borovia b;
+    CRelationsManager::getInstance()->setMutualRelationType(b.id, b.players.getPlayerIdByName("Dravenna"), SLRelationsFace::Opponents, 0.0f);
+    const SLCity& draven = *SLCityManager::getInstance()->getCity("Draven");
+    b.armyOf(SLArmyRef::person(b.general.getId()), 1);
+    b.armyOf(SLArmyRef::garrison(draven.getId()), 4);
+    b.general.getActions().clear(false, false);
+    // Weaker, with no spare squads in Borovia's cities and nobody to come: the reinforcement step gives up, and
+    // the person stays where he is, without a walk or a battle.
+    const Vector3 start = b.general.getPos();
+    EXPECT_EQ(b.war.attackCity(&b.general, draven.getId()), 0);
+    EXPECT_TRUE(b.general.getActions().isEmpty());
+    EXPECT_EQ(b.general.getPos(), start);
+    EXPECT_EQ(b.campaign.session->getBattles()->getBattleCity(), -1);
+    // Stronger: the gathering and the reinforcement end at once and the march begins, its assault waiting.
+    b.armyOf(SLArmyRef::person(b.general.getId()), 8);
+    EXPECT_EQ(b.war.attackCity(&b.general, draven.getId()), 1);
+    EXPECT_EQ(shapeOf(b.general.getActions()),
+              "CommandBlockOR[SLCheckDayCounterCmd SLCheckCityPlayerCmd CommandBlockSerial[CommandIF[CommandBlockSerial "
+              "CommandBlockSerial[SLGoToPointForAIActionCmd[SLGoToPointActionCmd] CommandIF[CommandBlockSerial[LastCmdExitCode] "
+              "CommandBlockSerial[SLAttackCityActionCmd SLRemoveTaskAICmd SLRemoveEscortActionCmd]]]]]]");
+    // Without an army profession nothing is queued and the answer is negative.
+    SLPerson& spy = *SLPersonManager::getInstance()->getPersonByName("BorSpy");
+    ASSERT_LT(spy.getMaxArmyRadius(), 0);
+    EXPECT_EQ(b.war.attackCity(&spy, draven.getId()), spy.getMaxArmyRadius());
+    EXPECT_TRUE(spy.getActions().isEmpty());
+}
+
+TEST(SLWarAI, TheFortificationProgramBuildsUnlessTheCityChangesHands)
+{
+    Borovia b;
+    b.player.addResource(resIndustry, 100000.0f, biFort);
+    ASSERT_TRUE(b.player.canAffordFortification());
+    LogCapture log;
+    b.war.makeFortification();
+    // The walk stays in its serial block: a walk that cannot reach the city still lets the builder try.
+    EXPECT_EQ(shapeOf(b.general.getActions()),
+              "CommandBlockOR[CommandBlockSerial[SLGoToPointForAIActionCmd] SLCheckCityPlayerCmd] ; "
+              "CommandIF[CommandBlockSerial[LastCmdExitCode] CommandBlockSerial[SLBuildFortificationActionCmd]]");
+    ASSERT_NE(b.general.getTaskAI(), nullptr);
+    EXPECT_EQ(b.general.getTaskAI()->type, ttFort);
+    const std::string city = b.general.getTaskAI()->name;
+    EXPECT_NE(log.text().find("SLOperations#goToBuildFortification\tSLPerson#BorGeneral\tSLCity#" + city), std::string::npos);
+    // The most threatened fortified city: nobody else is sent while its builder is on the way, not even to the others.
+    const std::multimap<int, int> threats = b.war.getCitiesByThreat();
+    EXPECT_EQ(SLCityManager::getInstance()->getCityById(threats.rbegin()->second)->getKeyName(), city);
+    SLPerson& leader = *b.player.getPerson("BorLeader");
+    leader.getAbilities().addProfession("General");
+    b.war.makeFortification();
+    EXPECT_EQ(leader.getTaskAI(), nullptr);
+    EXPECT_TRUE(leader.getActions().isEmpty());
 }
