@@ -24,6 +24,9 @@ SLPlayerAIManager::SLPlayerAIManager(SLPlayersManager& players, const OIP::IAttr
 
 SLPlayerAIManager::~SLPlayerAIManager()
 {
+    // The persons may outlive their tasks: they let go of them while the war AIs still answer.
+    for (auto& ai : m_ais)
+        if (ai) ai->getWarAI().releasePersons();
     if (&SLWarAIFace::get() == this) SLWarAIFace::install(nullptr);
     if (&SLPlayerAIFace::get() == this) SLPlayerAIFace::install(nullptr);
 }
@@ -31,6 +34,12 @@ SLPlayerAIManager::~SLPlayerAIManager()
 SLPlayerAI* SLPlayerAIManager::getAI(int playerId) const
 {
     return playerId >= 0 && playerId < int(m_ais.size()) ? m_ais[size_t(playerId)].get() : nullptr;
+}
+
+void SLPlayerAIManager::relinkTasks()
+{
+    for (auto& ai : m_ais)
+        if (ai) ai->getWarAI().relinkTasks();
 }
 
 void SLPlayerAIManager::dailyUpdate(int playerId)

@@ -35,6 +35,8 @@ public:
 
     /// The player's AI; null for an id that names no player.
     SLPlayerAI* getAI(int playerId) const;
+    /// After a load, once the persons are back: the loaded tasks go back to the persons who carried them.
+    void relinkTasks();
 
     // SLPlayerAIFace
     void dailyUpdate(int playerId) override;

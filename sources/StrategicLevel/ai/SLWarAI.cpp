@@ -106,7 +106,24 @@ void SLWarAI::removeTask(const std::string& name, int type) { removeTask(findTas
 
 void SLWarAI::clearTasks()
 {
+    m_pendingLinks.clear();
     for (auto& list : m_tasks) list.clear();
+}
+
+void SLWarAI::releasePersons()
+{
+    // A person keeps a plain pointer to its task: it lets go before the task is deleted.
+    for (SLPerson* p : personsOf(*player))
+        if (SLTaskAI* task = p->getTaskAI(); task && findTask(task->name, task->type) == task) p->setTaskAI(nullptr);
+}
+
+void SLWarAI::relinkTasks()
+{
+    for (const auto& [task, personId] : m_pendingLinks) {
+        SLPerson* p = slai::person(personId);
+        if (p && p->getPlayer() == player && !p->getTaskAI() && findTask(task->name, task->type) == task) p->setTaskAI(task);
+    }
+    m_pendingLinks.clear();
 }
 
 // --- power
@@ -552,6 +569,10 @@ bool SLWarAI::store(const AttrHolder& node)
         for (const auto& task : m_tasks[i]) {
             const AttrHolder item = list.getObjectAttribute("Task_" + std::to_string(j++), true);
             BindTaskAIAttributes(*task, item, false);
+            int carrier = -1;
+            for (const SLPerson* p : personsOf(*player))
+                if (p->getTaskAI() == task.get()) carrier = p->getId();
+            item.getIntAttribute("PersonId", true)->setValue(carrier);
         }
     }
     return true;
@@ -561,6 +582,7 @@ bool SLWarAI::load(const AttrHolder& node)
 {
     const AttrHolder war = node ? node.getObjectAttribute("PlayerWarAI", false) : AttrHolder();
     if (!war) return false;
+    releasePersons();
     clearTasks();
     const AttrHolder tasks = war.getObjectAttribute("Tasks", false);
     if (!tasks) return true;
@@ -584,6 +606,8 @@ bool SLWarAI::load(const AttrHolder& node)
             if (!item) break;
             auto task = std::make_unique<SLTaskAI>(SLTaskAI::make("", 10));
             BindTaskAIAttributes(*task, item, true);
+            const Attr::IntPtr carrier = item.getIntAttribute("PersonId", false);
+            if (carrier && carrier->getValue() >= 0) m_pendingLinks.emplace_back(task.get(), carrier->getValue());
             m_tasks[type].push_back(std::move(task));
         }
     }

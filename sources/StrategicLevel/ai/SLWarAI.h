@@ -92,8 +92,14 @@ public:
      */
     static int moveSquads(SLArmy& from, SLArmy& to, int count, bool random);
 
+    /// Also names, for each task, the player's person who carries it ("PersonId", −1 for none).
     bool store(const AttrHolder& node) override;
+    /// The persons let go of the tasks this replaces; the loaded tasks wait for relinkTasks.
     bool load(const AttrHolder& node) override;
+    /// After the persons are loaded: each loaded task goes back to the person who carried it, when that person is free.
+    void relinkTasks();
+    /// Every person of the player lets go of its task (before the tasks go).
+    void releasePersons();
 
 private:
     /// The shared pattern of the three city choices: the weakest candidate a general can be sent at.
@@ -105,6 +111,7 @@ private:
 
     SLPlayerAI* m_owner;
     std::list<std::unique_ptr<SLTaskAI>> m_tasks[kTaskTypes];
+    std::vector<std::pair<SLTaskAI*, int>> m_pendingLinks;  ///< loaded tasks and the person ids that carried them
     bool m_warnedLanding = false;
 };
 

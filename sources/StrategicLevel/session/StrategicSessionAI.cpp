@@ -37,6 +37,8 @@ void StrategicSession::storeEventsAndAI(const AttrHolder& node) const
 
 void StrategicSession::loadEventsAndAI(const AttrHolder& node)
 {
+    // The persons are loaded now: the computer players' tasks go back to those who carried them.
+    if (m_playerAIs) m_playerAIs->relinkTasks();
     if (!m_messages) return;
     // The loaded game's messages replace those of the game that ran before.
     m_messages.reset();

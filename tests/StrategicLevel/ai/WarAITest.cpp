@@ -310,3 +310,25 @@ TEST(SLWarAI, TheFortificationProgramBuildsUnlessTheCityChangesHands)
     EXPECT_EQ(leader.getTaskAI(), nullptr);
     EXPECT_TRUE(leader.getActions().isEmpty());
 }
+
+TEST(SLWarAI, ALoadedTaskGoesBackToThePersonWhoCarriedIt)
+{
+    Borovia b;
+    b.general.setTaskAI(b.war.addTask("Draven", ttAttackCity));
+    b.war.addTask("Saltreach", ttAttackCity);  // carried by nobody
+    const AttrHolder node = AttrHolder::createObject("PlayerAI");
+    b.war.store(node);
+    ASSERT_TRUE(b.war.load(node));
+    EXPECT_EQ(b.general.getTaskAI(), nullptr) << "the old task is let go before it is deleted";
+    b.campaign.session->getPlayerAIs()->relinkTasks();
+    ASSERT_NE(b.general.getTaskAI(), nullptr);
+    EXPECT_EQ(b.general.getTaskAI(), b.war.findTask("Draven", ttAttackCity));
+    EXPECT_NE(b.war.findTask("Saltreach", ttAttackCity), nullptr);
+    // A whole session's save and load give the general his task back.
+    const AttrHolder save = AttrHolder::createObject("root");
+    b.campaign.session->store(save);
+    b.general.setTaskAI(nullptr);
+    ASSERT_TRUE(b.campaign.session->load(save));
+    ASSERT_NE(b.general.getTaskAI(), nullptr);
+    EXPECT_EQ(b.general.getTaskAI()->name, "Draven");
+}
