@@ -332,3 +332,38 @@ TEST(SLWarAI, ALoadedTaskGoesBackToThePersonWhoCarriedIt)
     ASSERT_NE(b.general.getTaskAI(), nullptr);
     EXPECT_EQ(b.general.getTaskAI()->name, "Draven");
 }
+
+TEST(SLWarAI, AnEnemyInOurLandIsMetByTheNearestStrongEnoughDefender)
+{
+    {
+        Borovia b;
+        const int dravenna = b.players.getPlayerIdByName("Dravenna");
+        CRelationsManager::getInstance()->setMutualRelationType(b.id, dravenna, SLRelationsFace::Opponents, 0.0f);
+        SLPerson& alien = *b.players.getPlayer(dravenna)->getPerson("DraGeneral");
+        b.armyOf(SLArmyRef::person(alien.getId()), 2);
+        alien.placeAt(b.zarin.getPos());
+        b.armyOf(SLArmyRef::person(b.general.getId()), 6);
+        LogCapture log;
+        b.war.onAlienInOurCountry(&alien);
+        EXPECT_NE(log.text().find("SLOperations#onAlienInOurCountry\tSLPerson#BorGeneral\tTarget\tDraGeneral"), std::string::npos) << log.text();
+        ASSERT_NE(b.general.getTaskAI(), nullptr);
+        EXPECT_EQ(b.general.getTaskAI()->type, ttAttackPerson);
+        EXPECT_EQ(b.general.getTaskAI()->name, "DraGeneral");
+        EXPECT_NE(b.general.getActions().findCommand("SLAttackPersonActionCmd"), nullptr);
+        // One defender per enemy: a second look finds the task and sends nobody else.
+        const size_t lines = log.entries().size();
+        b.war.onAlienInOurCountry(&alien);
+        EXPECT_EQ(log.entries().size(), lines);
+    }
+    // A defender too weak for the enemy is not sent.
+    Borovia weak;
+    const int dravenna = weak.players.getPlayerIdByName("Dravenna");
+    CRelationsManager::getInstance()->setMutualRelationType(weak.id, dravenna, SLRelationsFace::Opponents, 0.0f);
+    SLPerson& other = *weak.players.getPlayer(dravenna)->getPerson("DraGeneral");
+    weak.armyOf(SLArmyRef::person(other.getId()), 6);
+    other.placeAt(weak.zarin.getPos());
+    weak.armyOf(SLArmyRef::person(weak.general.getId()), 2);
+    EXPECT_EQ(weak.war.findDefender(SLArmyRef::person(other.getId()), false), nullptr);
+    weak.war.onAlienInOurCountry(&other);
+    EXPECT_EQ(weak.general.getTaskAI(), nullptr);
+}
