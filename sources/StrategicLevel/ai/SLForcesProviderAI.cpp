@@ -415,7 +415,7 @@ void SLForcesProviderAI::addSquadsToConstruction()
     }
 }
 
-void SLForcesProviderAI::replaceArchaicSquads(const SLCity& city)
+void SLForcesProviderAI::replaceArchaicSquads(SLCity& city)
 {
     SLArmy* garrison = slai::army(SLArmyRef::garrison(city.getId()));
     SLSquadManager* squads = SLSquadManager::getInstance();
@@ -447,7 +447,7 @@ void SLForcesProviderAI::replaceArchaicSquads(const SLCity& city)
                         .plain(cand->second)
                         .key("SLCity", city.getKeyName())
                         .write();
-                    const_cast<SLCity&>(city).dismissSquad(g);
+                    city.dismissSquad(g);
                     garrison->createSquad(cand->second);
                     return;
                 }
@@ -461,5 +461,5 @@ void SLForcesProviderAI::replaceArchaicSquadsInCities()
     const SLCityManager* cities = SLCityManager::getInstance();
     if (!cities) return;
     for (const std::string& name : player->getCityNames())
-        if (const SLCity* city = cities->getCity(name); city && freePlaces(*city) == 0) replaceArchaicSquads(*city);
+        if (SLCity* city = cities->getCity(name); city && freePlaces(*city) == 0) replaceArchaicSquads(*city);
 }

@@ -61,7 +61,7 @@ public:
     bool redeploySquadsFromCity(const SLCity& source, std::multimap<int, int>& list);
     void computeSquadsToBuild(std::map<std::string, int>& out) const;
     void addSquadsToConstruction();
-    void replaceArchaicSquads(const SLCity& city);
+    void replaceArchaicSquads(SLCity& city);
     void replaceArchaicSquadsInCities();
 
     bool store(const AttrHolder&) override { return true; }

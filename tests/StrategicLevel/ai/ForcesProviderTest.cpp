@@ -194,3 +194,59 @@ TEST(SLForcesProviderAI, TheRedeploymentCarriesSquadsTowardsTheThreatenedCityFro
     for (const LogCapture::Entry& e : log.entries()) again += e.text.find("\tsrcCity\tZarin\tdestCity\t" + pair.substr(6)) != std::string::npos ? 1 : 0;
     EXPECT_EQ(again, 2u) << "one redeploySquads line and one redeploySquadsToCity line";
 }
+
+TEST(SLForcesProviderAI, TheSquadsToBuildAreTheTemplateForEveryCityAndUnbuiltFortificationLessWhatIsThere)
+{
+    Provider p;
+    // Borovia's four cities, three of them with a fortification neither built nor being built: k = 7.
+    int unbuilt = 0;
+    for (int id : p.player.getCities()) {
+        p.army(SLArmyRef::garrison(id), 0);
+        unbuilt += SLFortificationsFace::get().hasFortification(id) && SLFortificationsFace::get().getDaysLeft(id) < 0 ? 1 : 0;
+    }
+    const int k = int(p.player.getCities().size()) + unbuilt;
+    ASSERT_EQ(k, 7);
+    struct Case {
+        int strategy, riflemenInZarin;
+        int infantry, armour;  // 0: not wanted
+    } cases[] = {
+        {stPeace, 0, 4 * k, 0},
+        {stPeace, 5, 4 * k - 5, 0},
+        {stOffensive, 0, 6 * k, 1 * k},  // the armour held to "Max"
+        {stDefence, 50, 8 * k - 50, 0},  // a full garrison counts
+        {3, 0, 0, 0},                    // no template
+    };
+    for (const Case& c : cases) {
+        p.setStrategy(c.strategy);
+        p.army(SLArmyRef::garrison(p.zarin.getId()), c.riflemenInZarin);
+        std::map<std::string, int> need;
+        p.forces.computeSquadsToBuild(need);
+        EXPECT_EQ(need.count("infantry") ? need["infantry"] : 0, c.infantry) << c.strategy << " " << c.riflemenInZarin;
+        EXPECT_EQ(need.count("armour") ? need["armour"] : 0, c.armour) << c.strategy << " " << c.riflemenInZarin;
+    }
+}
+
+TEST(SLForcesProviderAI, AFullGarrisonSwapsOneSquadOfItsLargestSurplusForADearerOneItLacks)
+{
+    Provider p;
+    LogCapture log;
+    struct Case {
+        int strategy, riflemen, tanks;
+        bool replaced;
+    } cases[] = {
+        {stPeace, 8, 0, true},       // four riflemen over, tanks lacking (the template asks none, but fewer than the riflemen's surplus)
+        {stOffensive, 0, 5, false},  // three tanks over: the riflemen it lacks cost less, never a cheaper squad
+        {stOffensive, 6, 2, false},  // as the template wants
+        {3, 8, 0, false},            // no template
+    };
+    for (const Case& c : cases) {
+        p.setStrategy(c.strategy);
+        SLArmy& garrison = p.army(SLArmyRef::garrison(p.zarin.getId()), c.riflemen, c.tanks);
+        log.clear();
+        p.forces.replaceArchaicSquads(p.zarin);
+        EXPECT_EQ(garrison.getSquadCount(), c.riflemen + c.tanks) << "one for one";
+        EXPECT_EQ(countOf(garrison, "armour"), c.tanks + (c.replaced ? 1 : 0)) << c.strategy << " " << c.riflemen << " " << c.tanks;
+        const bool logged = log.text().find("SLOperations#replaceArchaicSquads\tOldSquad\trifleman_ussr\t\tNewSquad\ttank_medium\tSLCity#Zarin") != std::string::npos;
+        EXPECT_EQ(logged, c.replaced) << log.text();
+    }
+}
