@@ -367,3 +367,32 @@ TEST(SLWarAI, AnEnemyInOurLandIsMetByTheNearestStrongEnoughDefender)
     weak.war.onAlienInOurCountry(&other);
     EXPECT_EQ(weak.general.getTaskAI(), nullptr);
 }
+
+TEST(SLWarAI, PersonsAreReinforcedFromGarrisonsOfTwentySquadsOrMoreWithinTheirRoom)
+{
+    Borovia b;
+    SLArmy& army = b.armyOf(SLArmyRef::person(b.general.getId()), 45);
+    SLArmy& garrison = b.armyOf(SLArmyRef::garrison(b.zarin.getId()), 30);
+    LogCapture log;
+    b.war.personsReinforcement();
+    EXPECT_EQ(army.getSquadCount(), 50) << "the room of five";
+    EXPECT_EQ(garrison.getSquadCount(), 25);
+    EXPECT_NE(log.text().find("SLOperations#personsReinforcement\tSLPerson#BorGeneral\tSLCity#Zarin\t5"), std::string::npos) << log.text();
+    // A garrison of fewer than twenty squads gives nothing.
+    b.armyOf(SLArmyRef::person(b.general.getId()), 10);
+    b.armyOf(SLArmyRef::garrison(b.zarin.getId()), 19);
+    b.war.personsReinforcement();
+    EXPECT_EQ(slai::army(SLArmyRef::garrison(b.zarin.getId()))->getSquadCount(), 19);
+}
+
+TEST(SLWarAI, TheNeutralPlayerAttacksNoNeutralCity)
+{
+    Borovia b;
+    const int neutral = b.players.getPlayerIdByName("Neutral");
+    EXPECT_FALSE(b.campaign.war(neutral).attackNeutralCity());
+    // Borovia borders the Neutral city Midfield, and sends its general there.
+    b.armyOf(SLArmyRef::person(b.general.getId()), 6);
+    EXPECT_TRUE(b.war.attackNeutralCity());
+    ASSERT_NE(b.general.getTaskAI(), nullptr);
+    EXPECT_EQ(b.general.getTaskAI()->name, "Midfield");
+}
