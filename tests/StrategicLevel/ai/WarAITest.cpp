@@ -396,3 +396,21 @@ TEST(SLWarAI, TheNeutralPlayerAttacksNoNeutralCity)
     ASSERT_NE(b.general.getTaskAI(), nullptr);
     EXPECT_EQ(b.general.getTaskAI()->name, "Midfield");
 }
+
+TEST(SLWarAI, AGuardingGeneralInReachAttacksAnIntruderAtOnce)
+{
+    Borovia b;
+    const int dravenna = b.players.getPlayerIdByName("Dravenna");
+    CRelationsManager::getInstance()->setMutualRelationType(b.id, dravenna, SLRelationsFace::Opponents, 0.0f);
+    SLPerson& alien = *b.players.getPlayer(dravenna)->getPerson("DraGeneral");
+    b.armyOf(SLArmyRef::person(alien.getId()), 1);
+    b.general.placeAt(b.zarin.getPos());
+    alien.placeAt(b.zarin.getPos() + Vector3(10, 0, 0));
+    b.armyOf(SLArmyRef::person(b.general.getId()), 6);
+    b.general.setFlag(SLPerson::FlagGuard, false);
+    EXPECT_FALSE(b.war.interceptAlien(&alien)) << "not on guard";
+    b.general.setFlag(SLPerson::FlagGuard, true);
+    const int battles = b.campaign.session->getBattles()->getBattleNumber();
+    EXPECT_TRUE(b.war.interceptAlien(&alien));
+    EXPECT_GT(b.campaign.session->getBattles()->getBattleNumber(), battles) << "the battle is fought";
+}
