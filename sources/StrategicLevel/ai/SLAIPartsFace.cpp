@@ -7,10 +7,3 @@ void SLNullAIParts::developPersonSkills(int playerId, int personId)
 {
     record.add("developPersonSkills " + std::to_string(playerId) + ' ' + std::to_string(personId));
 }
-
-void SLNullAIParts::onForeignPerson(int playerId, int personId)
-{
-    record.add("onForeignPerson " + std::to_string(playerId) + ' ' + std::to_string(personId));
-}
-
-void SLNullAIParts::forcesDay(int playerId, int offset) { record.add("forcesDay " + std::to_string(playerId) + ' ' + std::to_string(offset)); }

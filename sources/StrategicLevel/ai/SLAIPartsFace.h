@@ -1,4 +1,4 @@
-/** @file SLAIPartsFace.h What the player AI's day reaches of its parts not built yet: economist, builder, war AI, forces provider, agents, personnel. */
+/** @file SLAIPartsFace.h What the player AI's day reaches of its parts not built yet: economist, builder, person skills, agents, personnel. */
 #pragma once
 
 #include "StrategicLevel/map/faces/FaceRecord.h"
@@ -24,16 +24,6 @@ public:
     virtual void developPersonSkills(int playerId, int personId) = 0;
     // Builder
     virtual void builderWeek(int playerId) = 0;
-    // War AI
-    virtual void makeFortification(int playerId) = 0;
-    virtual void warDay(int playerId) = 0;
-    virtual void landingStep(int playerId) = 0;
-    virtual void onForeignPerson(int playerId, int personId) = 0;
-    /// The war AI's part of the "PlayerAI" node ("PlayerWarAI").
-    virtual void storeWar(int playerId, const AttrHolder& aiNode) const = 0;
-    virtual bool loadWar(int playerId, const AttrHolder& aiNode) = 0;
-    // Forces provider (the offset is added to the day and the weekly phase)
-    virtual void forcesDay(int playerId, int offset) = 0;
     // Person-skills AI
     virtual void personSkillsUpdate(int playerId) = 0;
     // Agents, agitation, industry
@@ -53,14 +43,6 @@ public:
     void ensureMainPerson(int playerId) override { note("ensureMainPerson", playerId); }
     void developPersonSkills(int playerId, int personId) override;
     void builderWeek(int playerId) override { note("builderWeek", playerId); }
-    void makeFortification(int playerId) override { note("makeFortification", playerId); }
-    void warDay(int playerId) override { note("warDay", playerId); }
-    void landingStep(int playerId) override { note("landingStep", playerId); }
-    void onForeignPerson(int playerId, int personId) override;
-    void storeWar(int, const AttrHolder&) const override {}
-    /// Nothing was saved, so nothing is missing.
-    bool loadWar(int, const AttrHolder&) override { return true; }
-    void forcesDay(int playerId, int offset) override;
     void personSkillsUpdate(int playerId) override { note("personSkillsUpdate", playerId); }
     void agitateOurCities(int playerId) override { note("agitateOurCities", playerId); }
     void increaseIndustryProduction(int playerId) override { note("increaseIndustryProduction", playerId); }

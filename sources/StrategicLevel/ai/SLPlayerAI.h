@@ -3,9 +3,15 @@
 
 #include "core/attr/Attr.h"
 
+#include <memory>
 #include <string>
 
+class SLForcesProviderAI;
 class SLPlayer;
+class SLWarAI;
+namespace OIP {
+class IAttribute;
+}
 
 /** Base of the AI parts: whether the part works, and the player it plays for (not owned). */
 class SLAbstractAI {
@@ -42,16 +48,23 @@ std::string StrategyTypeName(int type);
  *     foreign policy of its diplomacy (never for "Neutral" and "Rebel");
  *  9. agitation; 10. industry.
  * D is the level's day number (GetAILogDay). Nothing runs while the AI is inactive or the quests
- * are in tutorial mode. The parts are reached through SLAIPartsFace until they exist.
+ * are in tutorial mode. The player AI owns its war AI and forces provider (made in the constructor,
+ * the forces provider reading its templates from `gameParams`); the other parts are reached through
+ * SLAIPartsFace until they exist.
  *
  * A change of strategy writes the AI log line "changeStrategyType" with the new strategy's name.
  *
- * Save: "PlayerAI" {"StrategyType", "TechForDevelopment", the war AI's nodes} in the player's node.
+ * Save: "PlayerAI" {"StrategyType", "TechForDevelopment", "PlayerWarAI"} in the player's node.
  * The tree keeps copies of the values, so it may outlive the AI.
  */
 class SLPlayerAI : public SLAbstractAI {
 public:
-    explicit SLPlayerAI(SLPlayer& player);
+    /// `gameParams`: the game parameter tree (its "SquadsConstructionTemplates"); null: none.
+    explicit SLPlayerAI(SLPlayer& player, const OIP::IAttribute* gameParams = nullptr);
+    ~SLPlayerAI() override;
+
+    SLWarAI& getWarAI() { return *m_war; }
+    SLForcesProviderAI& getForcesProvider() { return *m_forces; }
 
     void dailyUpdate();
     void defineStrategyType();
@@ -80,4 +93,6 @@ private:
     int StrategyType = stPeace;
     std::string TechForDevelopment;
     bool m_budgetItems = false;
+    std::unique_ptr<SLWarAI> m_war;
+    std::unique_ptr<SLForcesProviderAI> m_forces;
 };
