@@ -1,0 +1,390 @@
+// The person window driven by clicks: its tabs, the biography and army pages, the skills page with its rows and
+// boxes, and the two choosers that add a skill and a profession, over a small world of persons.
+#include <gtest/gtest.h>
+
+#include "../HudSupport.h"
+#include "StrategicLevel/gui/SLArmyInfoPanel.h"
+#include "StrategicLevel/gui/person/SLPersonGUI.h"
+#include "StrategicLevel/gui/person/SLPersonPages.h"
+#include "StrategicLevel/gui/person/SLPersonPagesFace.h"
+#include "StrategicLevel/gui/person/SLPersonSkillsPage.h"
+#include "StrategicLevel/players/SLPlayer.h"
+#include "StrategicLevel/players/persons/SLPerson.h"
+#include "StrategicLevel/players/persons/SLPersonAbilities.h"
+#include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "gui/widgets/CheckBoxGuiElement.h"
+#include "gui/widgets/ListBoxGuiElement.h"
+#include "support/CVarOverride.h"
+
+using gui_elements::CCheckBoxGuiElement;
+
+namespace {
+
+std::string personRow(const std::string& key, int id, const std::string& professions, const std::string& extra = "")
+{
+    return "<object name=\"" + key + "\"><integer name=\"Key\" value=\"" + std::to_string(id) +
+           "\"/><string name=\"Nation\" value=\"Alvenia\"/><string name=\"Professions\" value=\"" + professions +
+           "\"/><string name=\"strFirstName\" value=\"F\"/><string name=\"strLastName\" value=\"L_" + key + "\"/>" + extra + "</object>";
+}
+
+std::string skillRow(const std::string& name, const std::string& profession, int num, bool key = false)
+{
+    return "<object name=\"" + name + "\"><string name=\"Profession\" value=\"" + profession + "\"/><integer name=\"Num\" value=\"" +
+           std::to_string(num) + "\"/><string name=\"Icon\" value=\"" + name + "\"/><integer name=\"Time\" value=\"10\"/>" +
+           (key ? "<boolean name=\"IsKey\" value=\"true\"/>" : "") + "</object>";
+}
+
+/// Our test campaign's tables: Alvenia and Borovia, three professions, five skills, ten levels, three persons.
+std::string personTables()
+{
+    std::string levels = "<object name=\"ProfessionLevels\">";
+    for (int n = 1; n <= 10; ++n)
+        levels += "<object name=\"" + std::to_string(n) + "\"><integer name=\"DExp\" value=\"" + std::to_string(100 * n) +
+                  "\"/><boolean name=\"IsNewSkill\" value=\"true\"/></object>";
+    levels += "</object>";
+    return "<object name=\"Players\"><object name=\"Alvenia\"/><object name=\"Borovia\"/></object><object name=\"Relations\"/>"
+           "<object name=\"Units\">" +
+           slhud::unitRow("alv_rifles_1", "soldier", "tl_middle_mp_soldier_unit_icon", 4) + slhud::unitRow("alv_planes_1", "plane", "sl_fort_5", 1) +
+           "</object><object name=\"PersonProfessions\"><object name=\"General\"><string name=\"Icon\" value=\"general\"/></object>"
+           "<object name=\"Leader\"><string name=\"Icon\" value=\"leader\"/></object><object name=\"Spy\"><string name=\"Icon\" value=\"spy\"/></object></object>"
+           "<object name=\"PersonSkills\">" +
+           skillRow("Entrench", "General", 0) + skillRow("ForcedMarch", "General", 1, true) + skillRow("Raid", "General", 7) +
+           skillRow("Rally", "Leader", 0) + skillRow("Watch", "Spy", 0) + "</object>" + levels + "<object name=\"StrategicPerson\">" +
+           personRow("Marshal", 1, "General;3;Leader;1", "<string name=\"tmBirth\" value=\"12.3.1862\"/><string name=\"tmDead\" value=\"4.11.1931\"/>"
+                                                        "<integer name=\"dwPoliticType\" value=\"2\"/>") +
+           personRow("Envoy", 2, "Leader;1") + "</object>";
+}
+
+struct PersonGuiWorld {
+    CVarOverride professions{"ai_slPersonMaxProfessions", "3"};
+    CVarOverride maxLevel{"ai_slPersonMaxLevel", "10"};
+    CVarOverride skills{"ai_slPersonSkillMax", "6"};
+    CVarOverride inProfession{"ai_slSkillsInProfessionMax", "4"};
+    CVarOverride total{"ai_slProfessionsTotalMax", "3"};
+    CVarOverride beforeKey{"ai_slBeforeKeySkillsCount", "1"};
+    StrategicRandom random{5};
+    SLNullRelations relations;
+    ParamsTree params{personTables()};
+    std::unique_ptr<SLPlayersManager> players;
+    std::unique_ptr<SLArmiesManager> armies;
+    std::unique_ptr<SLPersonManager> persons;
+
+    PersonGuiWorld()
+    {
+        StrategicRandom::setCurrent(&random);
+        SLRelationsFace::install(&relations);
+        players = std::make_unique<SLPlayersManager>("", params.root());
+        players->setMyPlayerId(0);
+        armies = std::make_unique<SLArmiesManager>(params.root());
+        persons = std::make_unique<SLPersonManager>(params.root());
+    }
+    ~PersonGuiWorld()
+    {
+        persons.reset();
+        armies.reset();
+        players.reset();
+        SLRelationsFace::install(nullptr);
+        StrategicRandom::setCurrent(nullptr);
+    }
+    SLPerson& hire(const char* key)
+    {
+        SLPerson& p = *persons->getPersonByName(key);
+        players->getPlayer(0)->persons().push_back(p.getId());
+        p.setPlayer(players->getPlayer(0));
+        return p;
+    }
+    SLArmy& armyOf(SLPerson& p)
+    {
+        SLArmy* a = armies->findArmy(SLArmyRef::person(p.getId()), true);
+        a->setPlayer(0);
+        return *a;
+    }
+};
+
+class PersonWindow : public slhud::HudFixture {
+protected:
+    void SetUp() override
+    {
+        HudFixture::SetUp();
+        overlays->parseScript(readSourceFile("data/Interface/Overlays/sl_person.overlay"), "sl_person.overlay");
+        people = std::make_unique<PersonGuiWorld>();
+        showOverlay("ST_MiddlePanelOvl");
+        armyInfo = std::make_unique<SLArmyInfoPanel>();
+        window = std::make_unique<SLPersonGUI>(armyInfo.get());
+    }
+    void TearDown() override
+    {
+        window.reset();
+        armyInfo.reset();
+        people.reset();
+        HudFixture::TearDown();
+    }
+    CCheckBoxGuiElement* box(const std::string& name) const { return dynamic_cast<CCheckBoxGuiElement*>(el(name)); }
+    std::wstring caption(const std::string& name) const { return el(name) ? el(name)->getCaption() : L"<none>"; }
+    void open(SLPerson& p)
+    {
+        window->setPerson(&p);
+        window->show(false);
+    }
+    static void doubleClick(gui_elements::ActionListener& page, const std::string& command)
+    {
+        ActionEvent a;
+        a.command = command;
+        a.parameter = 2;
+        page.actionPerformed(&a);
+    }
+
+    std::unique_ptr<PersonGuiWorld> people;
+    std::unique_ptr<SLArmyInfoPanel> armyInfo;
+    std::unique_ptr<SLPersonGUI> window;
+};
+
+}  // namespace
+
+TEST_F(PersonWindow, RightAfterConstructionThePagesAreHiddenAndTheSkillsTabIsCheckedAndLocked)
+{
+    EXPECT_FALSE(shown("sl_middle_panel_person_bio"));
+    EXPECT_FALSE(shown("sl_middle_panel_person_army"));
+    EXPECT_FALSE(shown("sl_middle_panel_person_skills"));
+    ASSERT_NE(box("sl_middle_panel_person_skills_chbox"), nullptr);
+    EXPECT_TRUE(box("sl_middle_panel_person_skills_chbox")->getState());
+    EXPECT_FALSE(box("sl_middle_panel_person_skills_chbox")->isToggleEnabled());
+    EXPECT_EQ(window->getCurrentPage(), SLPersonGUI::PageSkills);
+    // The skill boxes stand 52 pixels apart from 182.
+    const std::vector<CCheckBoxGuiElement*>& boxes = window->getSkillsPage().getBoxes();
+    ASSERT_EQ(boxes.size(), 6u);
+    for (size_t i = 0; i < boxes.size(); ++i) EXPECT_FLOAT_EQ(boxes[i]->getLeft(), 182.0f + 52.0f * float(i)) << i;
+}
+
+TEST_F(PersonWindow, TheTabsAreRadioButtonsAndTheBiographyShowsWhoThePersonIs)
+{
+    SLPerson& marshal = people->hire("Marshal");
+    open(marshal);
+    EXPECT_TRUE(shown("sl_middle_panel_person_skills"));
+    EXPECT_EQ(caption("sl_middle_panel_person_name"), marshal.getName());
+    EXPECT_EQ(el("sl_middle_panel_person_portrait_img")->getMaterialName(), "port_" + marshal.getPortraitFile());
+
+    click(el("sl_middle_panel_person_bio_chbox"));
+    EXPECT_EQ(window->getCurrentPage(), SLPersonGUI::PageBio);
+    EXPECT_TRUE(shown("sl_middle_panel_person_bio"));
+    EXPECT_FALSE(shown("sl_middle_panel_person_skills"));
+    EXPECT_FALSE(box("sl_middle_panel_person_skills_chbox")->getState());
+    EXPECT_FALSE(box("sl_middle_panel_person_bio_chbox")->isToggleEnabled());
+    // A second click on the chosen tab changes nothing.
+    click(el("sl_middle_panel_person_bio_chbox"));
+    EXPECT_TRUE(box("sl_middle_panel_person_bio_chbox")->getState());
+    EXPECT_TRUE(shown("sl_middle_panel_person_bio"));
+
+    EXPECT_EQ(caption("sl_middle_panel_general_bio_years"), L"(1862 - 1931)");
+    EXPECT_TRUE(shown("sl_middle_panel_general_bio_years"));
+    EXPECT_EQ(el("sl_middle_panel_general_bio_politics")->getMaterialName(), "sl_politics_pict_02");
+    EXPECT_EQ(caption("sl_middle_panel_general_bio_name"), marshal.getLocalizedName(false));
+
+    // Envoy has no birth year: no years line.
+    SLPerson& envoy = people->hire("Envoy");
+    open(envoy);
+    EXPECT_FALSE(shown("sl_middle_panel_general_bio_years"));
+}
+
+TEST_F(PersonWindow, APersonWithoutAnArmyCannotTakeTheArmyTabAndFallsBackToSkills)
+{
+    SLPerson& envoy = people->hire("Envoy");
+    open(envoy);
+    EXPECT_FALSE(box("sl_middle_panel_person_army_chbox")->isToggleEnabled());
+    click(el("sl_middle_panel_person_army_chbox"));
+    EXPECT_EQ(window->getCurrentPage(), SLPersonGUI::PageSkills);
+
+    SLPerson& marshal = people->hire("Marshal");
+    people->armyOf(marshal).createSquad("alv_rifles_1");
+    open(marshal);
+    click(el("sl_middle_panel_person_army_chbox"));
+    EXPECT_EQ(window->getCurrentPage(), SLPersonGUI::PageArmy);
+    window->hide();
+    // Shown again for the person without an army while the army tab is current: the skills tab takes over.
+    window->setPerson(&envoy);
+    window->show(false);
+    EXPECT_EQ(window->getCurrentPage(), SLPersonGUI::PageSkills);
+    EXPECT_TRUE(box("sl_middle_panel_person_skills_chbox")->getState());
+    EXPECT_FALSE(shown("sl_middle_panel_person_army"));
+}
+
+TEST_F(PersonWindow, TheArmyPageCountsTheArmyAndRoundsItsExperienceHalfUp)
+{
+    SLPerson& marshal = people->hire("Marshal");
+    SLArmy& army = people->armyOf(marshal);
+    for (const char* t : {"alv_rifles_1", "alv_rifles_1", "alv_planes_1"}) army.createSquad(t);
+    army.ArtSupportBonus = 3;
+    const struct {
+        float experience;
+        const wchar_t* shown;
+    } cases[] = {{0.456f, L"46"}, {0.454f, L"45"}, {0.0f, L"0"}};
+    for (const auto& c : cases) {
+        for (SLSquad* s : army.getSquads().getGroup(0))
+            for (SLUnitState* u : s->units()) u->Experience = c.experience;
+        open(marshal);
+        click(el("sl_middle_panel_person_army_chbox"));
+        EXPECT_EQ(caption("sl_middle_panel_person_army_info/num_exp"), c.shown) << c.experience;
+    }
+    EXPECT_EQ(caption("sl_middle_panel_person_army_info/num_soldiers"), L"2");
+    EXPECT_EQ(caption("sl_middle_panel_person_army_info/num_airplanes"), L"1");
+    EXPECT_EQ(caption("sl_middle_panel_person_army_info/num_art_bombardment"), L"3");
+    EXPECT_EQ(caption("sl_middle_panel_person_army_info/num_reinforcement"), L"0");
+    EXPECT_FALSE(shown("sl_middle_panel_person_army_pbar"));  // not building a fortification
+}
+
+TEST_F(PersonWindow, TheArmyInfoButtonKeepsThePlayersWishAcrossHiding)
+{
+    SLPerson& marshal = people->hire("Marshal");
+    people->armyOf(marshal).createSquad("alv_rifles_1");
+    open(marshal);
+    click(el("sl_middle_panel_general_army_info_btn"));
+    EXPECT_TRUE(armyInfo->isShown());
+    EXPECT_TRUE(window->isArmyInfoWanted());
+    EXPECT_TRUE(slgui::isPressed("sl_middle_panel_general_army_info_btn"));
+    window->hide();
+    EXPECT_TRUE(armyInfo->isShown());  // hiding releases the button only
+    EXPECT_FALSE(slgui::isPressed("sl_middle_panel_general_army_info_btn"));
+    window->show(false);
+    EXPECT_TRUE(slgui::isPressed("sl_middle_panel_general_army_info_btn"));
+    click(el("sl_middle_panel_general_army_info_btn"));
+    EXPECT_FALSE(armyInfo->isShown());
+    EXPECT_FALSE(window->isArmyInfoWanted());
+}
+
+TEST_F(PersonWindow, TheSkillsPageShowsProfessionsAnEmptyRowAndTheSkillsWithTheirReload)
+{
+    SLPerson& marshal = people->hire("Marshal");
+    SLPersonAbilities& abilities = marshal.getAbilities();
+    abilities.addSkill("General", "Entrench");
+    abilities.initSkillReloading("Entrench", 3);
+    open(marshal);
+    const std::string row0 = SLPersonGUI_Skills::rowName(0), row2 = SLPersonGUI_Skills::rowName(2);
+    EXPECT_EQ(caption(row0 + "/label"), GetString("IDS_Profession_General"));
+    EXPECT_EQ(box(row0 + "/chbox")->getOnMaterial(), "sl_person_skills_general");
+    EXPECT_FALSE(box(row2 + "/chbox")->isToggleEnabled());
+    EXPECT_EQ(box(row2 + "/chbox")->getOnMaterial(), "sl_person_skills_icon_empty");
+    EXPECT_FALSE(shown(row2 + "/label"));
+    EXPECT_EQ(caption(row2 + "/button"), GetString("IDS_LearnNewProfession"));
+    const SLProfession* general = abilities.getProfession("General");
+    const int free = general->skillSlots - general->skillsAdded;
+    ASSERT_GT(free, 0);
+    EXPECT_EQ(caption(row0 + "/button"), GetString("IDS_AddNewSkill") + L" (" + std::to_wstring(free) + L")");
+
+    CCheckBoxGuiElement* skill0 = window->getSkillsPage().getBoxes()[0];
+    EXPECT_TRUE(skill0->isVisible());
+    EXPECT_EQ(skill0->getOnMaterial(), "sl_person_skills_icons_Entrench");
+    EXPECT_FALSE(skill0->isToggleEnabled());
+    EXPECT_EQ(caption(skill0->getName() + "/reload_time"), L"3");
+    EXPECT_TRUE(shown(skill0->getName() + "/reload_time"));
+    EXPECT_FALSE(window->getSkillsPage().getBoxes()[1]->isVisible());
+
+    // A click on the active profession's box switches it off; its picture says so after the refresh.
+    click(el(row0 + "/chbox"));
+    EXPECT_FALSE(abilities.isProfessionExpEnabled("General"));
+    window->Update();
+    EXPECT_EQ(box(row0 + "/chbox")->getOnMaterial(), "sl_person_skills_general_disabled");
+    EXPECT_TRUE(box(row0 + "/chbox")->getState());
+}
+
+TEST_F(PersonWindow, AClickWhileShownForViewingOnlyChangesNothing)
+{
+    SLPerson& marshal = people->hire("Marshal");
+    window->setPerson(&marshal);
+    window->show(true);
+    click(el(SLPersonGUI_Skills::rowName(0) + "/chbox"));
+    EXPECT_TRUE(marshal.getAbilities().isProfessionExpEnabled("General"));
+    click(el(SLPersonGUI_Skills::rowName(0) + "/button"));
+    EXPECT_FALSE(window->getSkillsPage().getAddSkills().isShown());
+}
+
+TEST_F(PersonWindow, TheAddSkillPageOffersTheProfessionsMissingSkillsAndAddsTheChosenOne)
+{
+    SLPerson& marshal = people->hire("Marshal");
+    open(marshal);
+    SLPersonGUI_AddSkills& chooser = window->getSkillsPage().getAddSkills();
+    EXPECT_FALSE(chooser.isShown());
+    click(el(SLPersonGUI_Skills::rowName(0) + "/button"));
+    ASSERT_TRUE(chooser.isShown());
+    EXPECT_TRUE(shown("sl_middle_panel_person_add_skills"));
+    // Entrench in box 0; the key skill ForcedMarch waits until the person has one General skill; Raid's Num 7 is outside the boxes.
+    EXPECT_TRUE(shown("sl_person_add_skills_chbox_0"));
+    EXPECT_FALSE(shown("sl_person_add_skills_chbox_1"));
+    EXPECT_EQ(chooser.getBoxSkill(0), "Entrench");
+    EXPECT_FALSE(el("sl_middle_panel_person_add_skills_btn")->isEnabled());
+
+    click(el("sl_person_add_skills_chbox_0"));
+    EXPECT_EQ(chooser.getSelected(), 0);
+    EXPECT_TRUE(el("sl_middle_panel_person_add_skills_btn")->isEnabled());
+    click(el("sl_middle_panel_person_add_skills_btn"));
+    EXPECT_FALSE(chooser.isShown());
+    EXPECT_TRUE(marshal.getAbilities().hasSkill("Entrench"));
+    EXPECT_TRUE(window->getSkillsPage().getBoxes()[0]->isVisible());
+
+    // Now the key skill shows; a double click adds it at once.
+    click(el(SLPersonGUI_Skills::rowName(0) + "/button"));
+    ASSERT_TRUE(chooser.isShown());
+    EXPECT_FALSE(shown("sl_person_add_skills_chbox_0"));
+    EXPECT_TRUE(shown("sl_person_add_skills_chbox_1"));
+    doubleClick(chooser, "sl_person_add_skills_chbox_1");
+    EXPECT_TRUE(marshal.getAbilities().hasSkill("ForcedMarch"));
+    EXPECT_FALSE(chooser.isShown());
+}
+
+TEST_F(PersonWindow, InTheTutorialTheAddButtonAddsOnlyWhatTheQuestAllows)
+{
+    struct Tutorial : SLNullPersonPagesFace {
+        Tutorial() { install(this); }
+        ~Tutorial() override { install(nullptr); }
+        bool isTutorialMode() const override { return true; }
+        bool isTutorialStepAllowed(const std::string& p) const override { return SLNullPersonPagesFace::isTutorialStepAllowed(p), false; }
+    } tutorial;
+    SLPerson& marshal = people->hire("Marshal");
+    open(marshal);
+    click(el(SLPersonGUI_Skills::rowName(0) + "/button"));
+    SLPersonGUI_AddSkills& chooser = window->getSkillsPage().getAddSkills();
+    EXPECT_TRUE(shown("sl_person_add_skills_chbox_1"));  // key skills stay shown in the tutorial
+    click(el("sl_person_add_skills_chbox_0"));
+    click(el("sl_middle_panel_person_add_skills_btn"));
+    EXPECT_FALSE(marshal.getAbilities().hasSkill("Entrench"));
+    EXPECT_TRUE(chooser.isShown());
+    EXPECT_TRUE(tutorial.record.has("isTutorialStepAllowed gui_Entrench"));
+    EXPECT_TRUE(tutorial.record.has("onGuiElementUsed sl_person_add_skills_chbox_0"));
+}
+
+TEST_F(PersonWindow, TheAddProfessionPageOffersOnlyProfessionsThePersonLacks)
+{
+    SLPerson& envoy = people->hire("Envoy");
+    open(envoy);
+    click(el(SLPersonGUI_Skills::rowName(1) + "/button"));
+    SLPersonGUI_AddProfession& chooser = window->getSkillsPage().getAddProfession();
+    ASSERT_TRUE(chooser.isShown());
+    // Name order: General 0, Leader 1, Spy 2; Envoy is a Leader already.
+    EXPECT_TRUE(shown("sl_person_add_professions_chbox_0"));
+    EXPECT_FALSE(shown("sl_person_add_professions_chbox_1"));
+    EXPECT_TRUE(shown("sl_person_add_professions_chbox_2"));
+    EXPECT_EQ(box("sl_person_add_professions_chbox_2")->getOnMaterial(), "sl_person_skills_spy_LARGE");
+    click(el("sl_person_add_professions_chbox_2"));
+    auto* list = dynamic_cast<gui_elements::CListBoxGuiElement*>(el("sl_person_add_professions_listbox"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->getItemCount(), 3);
+    click(el("sl_middle_panel_person_add_professions_btn"));
+    EXPECT_TRUE(envoy.getAbilities().hasProfession("Spy"));
+    EXPECT_FALSE(chooser.isShown());
+    EXPECT_EQ(caption(SLPersonGUI_Skills::rowName(1) + "/label"), GetString("IDS_Profession_Spy"));
+}
+
+TEST_F(PersonWindow, TheArmyTabsSkillBoxChoosesTheSkillUnlessShownForViewingOnly)
+{
+    SLPerson& marshal = people->hire("Marshal");
+    people->armyOf(marshal).createSquad("alv_rifles_1");
+    marshal.getAbilities().addSkill("General", "Entrench");
+    open(marshal);
+    click(el("sl_middle_panel_person_army_chbox"));
+    ASSERT_TRUE(shown("sl_middle_panel_person_army_chbox_0"));
+    window->show(true);
+    click(el("sl_middle_panel_person_army_chbox_0"));
+    EXPECT_FALSE(marshal.getAbilities().getSkill("Entrench")->selected);
+    window->show(false);
+    click(el("sl_middle_panel_person_army_chbox_0"));
+    EXPECT_TRUE(marshal.getAbilities().getSkill("Entrench")->selected);
+}
