@@ -44,3 +44,9 @@ bool SLNullPersonPagesFace::isDebugMode() const
     record.add("isDebugMode");
     return false;
 }
+
+int SLNullPersonPagesFace::getPersonUnderCursor() const
+{
+    record.add("getPersonUnderCursor");
+    return -1;
+}

@@ -39,6 +39,8 @@ public:
     /// The shared hint panel filled with the profession's description; null for none.
     virtual gui_elements::GuiElement* showProfessionHint(const std::string& profession) = 0;
     virtual bool isDebugMode() const = 0;
+    /// The person the map's cursor was last found over; −1 for none.
+    virtual int getPersonUnderCursor() const = 0;
 
     static SLPersonPagesFace& get();
     /// Installs the implementation (null: none); the installer keeps ownership and uninstalls before it dies.
@@ -56,6 +58,7 @@ public:
     bool getFortificationProgress(const SLPerson& person, float& percent) const override;
     gui_elements::GuiElement* showProfessionHint(const std::string& profession) override;
     bool isDebugMode() const override;
+    int getPersonUnderCursor() const override;
 
     mutable FaceRecord record;
 };

@@ -280,8 +280,9 @@ GuiElement* SLPersonGUI_Skills::getToolTipElement(GuiElement* element)
     if (!panel || !view) return panel;
     if (const ArgStringTable* records = ArgStringTable::getInstance()) {
         const ArgStringRecord& r = records->findRecord("IDS_HINT_ProfChBox");
-        HyperTextAttributes grey = r.attributes;
-        FillHyperTextFromRecord(*view, r.markup, grey, false, Colour{0.5f, 0.5f, 0.5f, 1.0f});
+        // The note under the profession's description: small and grey, whatever the record says.
+        const HyperTextAttributes grey(L"def%font=[Verdana8], def%color=[0.5 0.5 0.5 1]");
+        FillHyperTextFromRecord(*view, r.markup, grey, false, Colour{1, 1, 1, 1});
     }
     view->updateLayout(false);
     view->setHeight(view->contentHeight);

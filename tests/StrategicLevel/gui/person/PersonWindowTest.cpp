@@ -5,6 +5,8 @@
 #include "../HudSupport.h"
 #include "StrategicLevel/gui/SLArmyInfoPanel.h"
 #include "StrategicLevel/gui/person/SLPersonGUI.h"
+#include "StrategicLevel/gui/person/SLPersonInfo.h"
+#include "StrategicLevel/players/commands/SLPersonCommands.h"
 #include "StrategicLevel/gui/person/SLPersonPages.h"
 #include "StrategicLevel/gui/person/SLPersonPagesFace.h"
 #include "StrategicLevel/gui/person/SLPersonSkillsPage.h"
@@ -387,4 +389,119 @@ TEST_F(PersonWindow, TheArmyTabsSkillBoxChoosesTheSkillUnlessShownForViewingOnly
     window->show(false);
     click(el("sl_middle_panel_person_army_chbox_0"));
     EXPECT_TRUE(marshal.getAbilities().getSkill("Entrench")->selected);
+}
+
+// ---- the plate over the token ----
+
+namespace {
+
+/// The plate of one person with the cursor and the selection the test sets.
+class PersonPlate : public PersonWindow {
+protected:
+    struct Cursor : SLNullPersonPagesFace {
+        Cursor() { install(this); }
+        ~Cursor() override { install(nullptr); }
+        int getPersonUnderCursor() const override { return SLNullPersonPagesFace::getPersonUnderCursor(), over; }
+        int over = -1;
+    };
+    std::vector<std::string> statusPictures(SLPersonInfo& plate) const
+    {
+        std::vector<std::string> out;
+        for (int i = 0; plate.getStatusIcons()->icon(i); ++i)
+            if (plate.getStatusIcons()->icon(i)->isVisible()) out.push_back(plate.getStatusIcons()->icon(i)->getMaterialName());
+        return out;
+    }
+    Cursor cursor;
+};
+
+}  // namespace
+
+TEST_F(PersonPlate, ThePlateShowsWhileItsPersonIsSelectedOrUnderTheCursor)
+{
+    SLPerson& marshal = people->hire("Marshal");
+    SLPersonInfo plate(&marshal);
+    plate.update();
+    EXPECT_FALSE(plate.isShown());
+    hud->selectedPerson = marshal.getId();
+    plate.update();
+    ASSERT_TRUE(plate.isShown());
+    // No army, not at sea, no special mode: no status icon at all.
+    EXPECT_TRUE(statusPictures(plate).empty());
+    EXPECT_FLOAT_EQ(plate.getStatusIcons()->getElement()->getWidth(), 0.0f);
+    hud->selectedPerson = -1;
+    cursor.over = marshal.getId();
+    plate.update();
+    EXPECT_TRUE(plate.isShown());
+    cursor.over = -1;
+    plate.update();
+    EXPECT_FALSE(plate.isShown());
+}
+
+TEST_F(PersonPlate, TheStatusIconsArePackedFromTheFirstInTheirOrder)
+{
+    SLPerson& marshal = people->hire("Marshal");
+    people->players->getPlayer(0)->setMainPerson(marshal.getId());
+    hud->selectedPerson = marshal.getId();
+    SLPersonInfo plate(&marshal);
+    plate.update();
+    EXPECT_EQ(statusPictures(plate), std::vector<std::string>{"sl_city_info_icons_CAPITAL_18x18"});
+    marshal.setFlag(SLPerson::FlagFortBuilding, true);
+    marshal.setFlag(SLPerson::FlagGuard, true);
+    plate.update();
+    EXPECT_EQ(statusPictures(plate), (std::vector<std::string>{"sl_city_info_icons_CAPITAL_18x18", "sl_city_info_icons_GuardMode_18x18",
+                                                                "sl_city_info_icons_FortMode_18x18"}));
+    EXPECT_FLOAT_EQ(plate.getStatusIcons()->getElement()->getWidth(), 54.0f);
+    people->players->getPlayer(0)->setMainPerson(-1);
+    plate.update();
+    EXPECT_EQ(statusPictures(plate).front(), "sl_city_info_icons_GuardMode_18x18");
+    EXPECT_EQ(statusPictures(plate).size(), 2u);
+}
+
+TEST_F(PersonPlate, AnotherPlayersGuardIsShownOnlyWhileTheLocalAIPlays)
+{
+    SLPerson& envoy = *people->persons->getPersonByName("Envoy");
+    people->players->getPlayer(1)->persons().push_back(envoy.getId());
+    envoy.setPlayer(people->players->getPlayer(1));
+    envoy.setFlag(SLPerson::FlagGuard, true);
+    const bool reveal = SLPerson::s_revealAll;
+    SLPerson::s_revealAll = true;
+    hud->selectedPerson = envoy.getId();
+    SLPersonInfo plate(&envoy);
+    plate.update();
+    ASSERT_TRUE(plate.isShown());
+    EXPECT_TRUE(statusPictures(plate).empty());
+    people->players->setMyPlayerAIEnabled(true);
+    plate.update();
+    EXPECT_EQ(statusPictures(plate), std::vector<std::string>{"sl_city_info_icons_GuardMode_18x18"});
+    SLPerson::s_revealAll = reveal;
+}
+
+TEST_F(PersonPlate, SkillTimersAndImmunityFillTheSecondRowAndTheIconsHintNamesTheSkill)
+{
+    SLSkillInfluenceIconHint hint;
+    SLPerson& marshal = people->hire("Marshal");
+    hud->selectedPerson = marshal.getId();
+    auto* plate = new SLPersonInfo(&marshal);
+    marshal.setInfoPanel(plate);
+    marshal.getDailyProcesses().addProcess(new SLPersonTimerCmd("NotASkill", 1, 5, "", LuaPlus::LuaObject()));
+    marshal.getDailyProcesses().addProcess(new SLPersonTimerCmd("Rally", 1, 4, "", LuaPlus::LuaObject()));
+    marshal.setFlag(SLPerson::FlagImmunity, true);
+    plate->update();
+    SLSkillIconsBar& skills = *plate->getSkillIcons();
+    ASSERT_NE(skills.icon(1), nullptr);
+    EXPECT_TRUE(skills.icon(0)->isVisible());
+    EXPECT_EQ(skills.icon(0)->getMaterialName(), "sl_person_skills_icons_Rally");
+    EXPECT_EQ(skills.getIconName(0), "Rally");
+    ASSERT_NE(skills.getRecord(0), nullptr);
+    EXPECT_EQ(skills.getRecord(0)->keys, std::vector<std::string>{"Rally.1"});
+    EXPECT_EQ(skills.icon(1)->getMaterialName(), "sl_person_skills_icons_DiplomaticImmunity");
+    EXPECT_EQ(skills.icon(2), nullptr);  // the timer that names no skill adds nothing
+    EXPECT_FLOAT_EQ(skills.getElement()->getWidth(), 36.0f);
+
+    EXPECT_EQ(skills.icon(0)->getToolTipListener(), &hint);
+    EXPECT_EQ(hint.getToolTipElement(skills.icon(0)), el("sl_hyper_text_hint_panel"));
+    EXPECT_FLOAT_EQ(el("sl_hyper_text_hint_panel")->getWidth(), 302.0f);
+    EXPECT_EQ(hint.getToolTipElement(el("sl_middle_panel_person")), nullptr);
+    marshal.setInfoPanel(nullptr);
+    delete plate;
 }
