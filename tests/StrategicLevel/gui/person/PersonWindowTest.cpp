@@ -4,7 +4,11 @@
 
 #include "../HudSupport.h"
 #include "StrategicLevel/gui/SLArmyInfoPanel.h"
+#include "StrategicLevel/gui/person/SLCaptivePersonsGUI.h"
 #include "StrategicLevel/gui/person/SLPersonGUI.h"
+#include "StrategicLevel/cities/politics/SLPoliticsManager.h"
+#include "core/attr/XmlParsing.h"
+#include <tinyxml.h>
 #include "StrategicLevel/gui/person/SLPersonInfo.h"
 #include "StrategicLevel/players/commands/SLPersonCommands.h"
 #include "StrategicLevel/gui/person/SLPersonPages.h"
@@ -44,7 +48,7 @@ std::string personTables()
         levels += "<object name=\"" + std::to_string(n) + "\"><integer name=\"DExp\" value=\"" + std::to_string(100 * n) +
                   "\"/><boolean name=\"IsNewSkill\" value=\"true\"/></object>";
     levels += "</object>";
-    return "<object name=\"Players\"><object name=\"Alvenia\"/><object name=\"Borovia\"/></object><object name=\"Relations\"/>"
+    return "<object name=\"Players\"><object name=\"Alvenia\"><string name=\"PoliticalSystem\" value=\"Communism\"/></object><object name=\"Borovia\"/></object><object name=\"Relations\"/>"
            "<object name=\"Units\">" +
            slhud::unitRow("alv_rifles_1", "soldier", "tl_middle_mp_soldier_unit_icon", 4) + slhud::unitRow("alv_planes_1", "plane", "sl_fort_5", 1) +
            "</object><object name=\"PersonProfessions\"><object name=\"General\"><string name=\"Icon\" value=\"general\"/></object>"
@@ -54,7 +58,9 @@ std::string personTables()
            skillRow("Rally", "Leader", 0) + skillRow("Watch", "Spy", 0) + "</object>" + levels + "<object name=\"StrategicPerson\">" +
            personRow("Marshal", 1, "General;3;Leader;1", "<string name=\"tmBirth\" value=\"12.3.1862\"/><string name=\"tmDead\" value=\"4.11.1931\"/>"
                                                         "<integer name=\"dwPoliticType\" value=\"2\"/>") +
-           personRow("Envoy", 2, "Leader;1") + "</object>";
+           personRow("Envoy", 2, "Leader;1") + personRow("Red", 3, "General;1", "<integer name=\"dwPoliticType\" value=\"1\"/>") +
+           personRow("Pink", 4, "Leader;1", "<integer name=\"dwPoliticType\" value=\"6\"/>") +
+           personRow("Black", 5, "Spy;1", "<integer name=\"dwPoliticType\" value=\"2\"/>") + "</object>";
 }
 
 struct PersonGuiWorld {
@@ -504,4 +510,184 @@ TEST_F(PersonPlate, SkillTimersAndImmunityFillTheSecondRowAndTheIconsHintNamesTh
     EXPECT_EQ(hint.getToolTipElement(el("sl_middle_panel_person")), nullptr);
     marshal.setInfoPanel(nullptr);
     delete plate;
+}
+
+// ---- the captives ----
+
+namespace {
+
+/// Under Communism: Socialism Conformists, Anarchism and Democracy Opportunists, Fascism Dissidents.
+PoliticalRelations CaptiveRelations()
+{
+    PoliticalRelations relations;
+    TiXmlDocument document;
+    core::parseXml(document,
+                   "<All><PoliticalRelations><PoliticalSystem><PoliticalSystem value=\"Communism\"/><Conformists value=\"Socialism\"/>"
+                   "<Opportunists value=\"Anarchism;Democracy\"/><Dissidents value=\"Fascism;Monarchism;Oligarchism\"/></PoliticalSystem>"
+                   "</PoliticalRelations></All>",
+                   nullptr);
+    relations.load(document.FirstChildElement("All"), "test.xml");
+    return relations;
+}
+
+class Captives : public PersonWindow {
+protected:
+    void SetUp() override
+    {
+        PersonWindow::SetUp();
+        politics = std::make_unique<SLPoliticsManager>(nullptr, CaptiveRelations());
+        dialog = std::make_unique<SLCaptivePersonsGUI>();
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        politics.reset();
+        PersonWindow::TearDown();
+    }
+    /// The person serves Borovia and is Alvenia's prisoner.
+    SLPerson& capture(const char* key)
+    {
+        SLPerson& p = *people->persons->getPersonByName(key);
+        people->players->getPlayer(1)->persons().push_back(p.getId());
+        p.setPlayer(people->players->getPlayer(1));
+        people->players->getPlayer(0)->captives().push_back(p.getId());
+        return p;
+    }
+    /// A seed whose first roll is below (or, for `below` false, not below) the limit.
+    void seedFirstRoll(float limit, bool below)
+    {
+        for (uint32_t k = 1; k < 1000; ++k) {
+            const uint32_t seed = k * 2654435761u;  // spread over the whole state, not just its low values
+            StrategicRandom probe(seed);
+            if ((probe.nextUnit() < limit) == below) {
+                people->random = StrategicRandom(seed);
+                return;
+            }
+        }
+        FAIL() << "no seed";
+    }
+    SLPlayer& alvenia() const { return *people->players->getPlayer(0); }
+
+    std::unique_ptr<SLPoliticsManager> politics;
+    std::unique_ptr<SLCaptivePersonsGUI> dialog;
+};
+
+}  // namespace
+
+TEST_F(Captives, OneCaptiveFillsOnePanelAndConfirmingWithoutAClickExecutesIt)
+{
+    SLPerson& black = capture("Black");
+    dialog->open(&alvenia());
+    ASSERT_TRUE(shown("sl_fate_of_pow_main_panel"));
+    auto* bar = dynamic_cast<gui_elements::ScrollBarGuiElement*>(el("sl_fate_of_pow_scroll_bar"));
+    EXPECT_EQ(bar->getPageSize(), 1u);
+    EXPECT_EQ(bar->getStepCount(), 1u);
+    EXPECT_TRUE(shown(SLCaptivePersonsGUI::panelName(0)));
+    EXPECT_FALSE(shown(SLCaptivePersonsGUI::panelName(1)));
+    EXPECT_TRUE(box(SLCaptivePersonsGUI::panelName(0) + "/execution_chbox")->getState());
+    // A dissident of Alvenia's system is never offered hiring; Borovia owns no city, so no watch either.
+    EXPECT_FALSE(shown(SLCaptivePersonsGUI::panelName(0) + "/hire_chbox"));
+    EXPECT_FALSE(shown(SLCaptivePersonsGUI::panelName(0) + "/watch_chbox"));
+    EXPECT_EQ(el(SLCaptivePersonsGUI::panelName(0) + "/profession_info_0/icon")->getMaterialName(), "sl_person_skills_spy");
+    EXPECT_EQ(el(SLCaptivePersonsGUI::panelName(0) + "/profession_info_1/icon")->getMaterialName(), "sl_fate_of_pow_icon_EMPTY_SMALL");
+    click(el("sl_fate_of_pow_btn"));
+    EXPECT_FALSE(shown("sl_fate_of_pow_main_panel"));
+    EXPECT_TRUE(alvenia().getCaptives().empty());
+    EXPECT_TRUE(black.isDead());
+}
+
+TEST_F(Captives, AChoiceIsARadioButtonThatSurvivesScrolling)
+{
+    SLPerson& red = capture("Red");
+    capture("Pink");
+    capture("Black");
+    dialog->open(&alvenia());
+    const std::string p0 = SLCaptivePersonsGUI::panelName(0);
+    click(el(p0 + "/pardon_chbox"));
+    EXPECT_FALSE(box(p0 + "/execution_chbox")->getState());
+    EXPECT_TRUE(box(p0 + "/pardon_chbox")->getState());
+    EXPECT_FALSE(box(p0 + "/pardon_chbox")->isToggleEnabled());
+    EXPECT_EQ(dialog->getChoice(red.getId()), "pardon_chbox");
+    ScrollEvent away;
+    away.scrollPosition = 1;
+    dialog->getScrollListener().scrollChanged(away);
+    EXPECT_EQ(dialog->getFirstShown(), 1);
+    EXPECT_TRUE(box(p0 + "/execution_chbox")->getState());  // Pink, unchosen
+    ScrollEvent back;
+    back.scrollPosition = 0;
+    dialog->getScrollListener().scrollChanged(back);
+    EXPECT_TRUE(box(p0 + "/pardon_chbox")->getState());
+    click(el("sl_fate_of_pow_btn"));
+    EXPECT_FALSE(red.isDead());
+    EXPECT_TRUE(alvenia().getCaptives().empty());
+}
+
+TEST_F(Captives, ACaptiveOfThePlayersOwnSystemIsOfferedHiringByItsRollAndIsHired)
+{
+    // Red: Communism, total level 1 of 10, so U = 10 and the chance 0.6.
+    SLPerson& red = capture("Red");
+    seedFirstRoll(0.6f, true);
+    dialog->open(&alvenia());
+    const std::string p0 = SLCaptivePersonsGUI::panelName(0);
+    ASSERT_TRUE(shown(p0 + "/hire_chbox"));
+    click(el(p0 + "/hire_chbox"));
+    click(el("sl_fate_of_pow_btn"));
+    EXPECT_EQ(red.getPlayer(), &alvenia());
+    EXPECT_TRUE(alvenia().getCaptives().empty());
+}
+
+TEST_F(Captives, ARollAtOrAboveTheChanceOffersNoHiring)
+{
+    capture("Red");
+    seedFirstRoll(0.6f, false);
+    dialog->open(&alvenia());
+    EXPECT_FALSE(shown(SLCaptivePersonsGUI::panelName(0) + "/hire_chbox"));
+}
+
+TEST_F(Captives, TheLastFreePlaceKeepsItsHireOfferThroughTheSecondFill)
+{
+    CVarOverride maxHired{"ai_slMaxHiredPersons", "10"};
+    for (int i = 0; i < 9; ++i) alvenia().persons().push_back(100 + i);
+    SLPerson& red = capture("Red");
+    seedFirstRoll(0.6f, true);
+    dialog->open(&alvenia());  // fills the panel twice
+    EXPECT_TRUE(shown(SLCaptivePersonsGUI::panelName(0) + "/hire_chbox"));
+    EXPECT_TRUE(dialog->isOffered(red.getId()));
+    alvenia().persons().resize(0);
+}
+
+TEST_F(Captives, ACaptiveFirstShownAfterScrollingDrawsItsOwnRoll)
+{
+    capture("Marshal");
+    capture("Black");
+    SLPerson& pink = capture("Pink");  // Socialism: a conformist, chance 0.04 × 10 at total level 1
+    // Its roll is the third draw: at or above 0.4 it is not offered (a roll of 0 would be).
+    for (uint32_t k = 1;; ++k) {
+        const uint32_t seed = k * 2654435761u;
+        StrategicRandom probe(seed);
+        probe.nextUnit();
+        probe.nextUnit();
+        if (probe.nextUnit() >= 0.4f) {
+            people->random = StrategicRandom(seed);
+            break;
+        }
+    }
+    dialog->open(&alvenia());
+    ScrollEvent down;
+    down.scrollPosition = 1;
+    dialog->getScrollListener().scrollChanged(down);
+    EXPECT_FALSE(shown(SLCaptivePersonsGUI::panelName(1) + "/hire_chbox"));
+    EXPECT_FALSE(dialog->isOffered(pink.getId()));
+}
+
+TEST_F(Captives, TheDialogDoesNotOpenInTheTutorial)
+{
+    struct Tutorial : SLNullPersonPagesFace {
+        Tutorial() { install(this); }
+        ~Tutorial() override { install(nullptr); }
+        bool isTutorialMode() const override { return true; }
+    } tutorial;
+    capture("Red");
+    dialog->open(&alvenia());
+    EXPECT_FALSE(shown("sl_fate_of_pow_main_panel"));
 }
