@@ -20,7 +20,10 @@
 #include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "gui/widgets/CheckBoxGuiElement.h"
 #include "gui/widgets/ListBoxGuiElement.h"
+#include "gui/hypertext/HyperTextGuiElement.h"
+#include "gui/hypertext/HyperTextWidgets.h"
 #include "support/CVarOverride.h"
+#include "support/GameTexts.h"
 
 using gui_elements::CCheckBoxGuiElement;
 
@@ -690,4 +693,40 @@ TEST_F(Captives, TheDialogDoesNotOpenInTheTutorial)
     capture("Red");
     dialog->open(&alvenia());
     EXPECT_FALSE(shown("sl_fate_of_pow_main_panel"));
+}
+
+// ---- the skill hint ----
+
+TEST_F(PersonWindow, TheSkillHintDescribesTheSkillWithItsReloadInWeeks)
+{
+    testsupport::GameTexts texts(true);
+    ASSERT_TRUE(texts.loaded);
+    SLPersonGUI::showSkillHint("Entrench");  // "Time" 10 days
+    auto* view = dynamic_cast<gui_elements::HyperTextGuiElement*>(el("sl_hyper_text_hint_ht"));
+    ASSERT_NE(view, nullptr);
+    // Laid out, the view's words are named after their texts: the reload slot's is "1.4" (10 ÷ 7 with one decimal).
+    auto* reload = dynamic_cast<ht_elem::HTTextWidget*>(view->findWidget("1.4"));
+    ASSERT_NE(reload, nullptr);
+    EXPECT_EQ(reload->text, L"1.4");
+    EXPECT_FLOAT_EQ(view->getWidth(), 300.0f);
+    EXPECT_FLOAT_EQ(el("sl_hyper_text_hint_panel")->getWidth(), 302.0f);
+    EXPECT_GT(view->getHeight(), 0.0f);
+    EXPECT_FLOAT_EQ(el("sl_hyper_text_hint_panel")->getHeight(), view->getHeight() + 2.0f);
+
+    // A skill the table does not know leaves the view empty.
+    SLPersonGUI::showSkillHint("NoSuchSkill");
+    EXPECT_EQ(view->findWidget("1.4"), nullptr);
+    EXPECT_FLOAT_EQ(el("sl_hyper_text_hint_panel")->getHeight(), view->getHeight() + 2.0f);
+}
+
+TEST_F(PersonWindow, HoveringASkillBoxShowsThatSkillsHint)
+{
+    testsupport::GameTexts texts(true);
+    SLPerson& marshal = people->hire("Marshal");
+    marshal.getAbilities().addSkill("General", "Entrench");
+    open(marshal);
+    CCheckBoxGuiElement* first = window->getSkillsPage().getBoxes()[0];
+    ASSERT_EQ(first->getToolTipListener(), &window->getToolTipListener());
+    EXPECT_EQ(first->getToolTipListener()->getToolTipElement(first), el("sl_hyper_text_hint_panel"));
+    EXPECT_EQ(first->getToolTipListener()->getToolTipElement(window->getSkillsPage().getBoxes()[1]), nullptr);  // no second skill
 }
