@@ -4,6 +4,8 @@
 
 #include "../HudSupport.h"
 #include "StrategicLevel/gui/SLArmyInfoPanel.h"
+#include "StrategicLevel/gui/SLMiddlePanel.h"
+#include "StrategicLevel/gui/SLStrategicHud.h"
 #include "StrategicLevel/gui/person/SLCaptivePersonsGUI.h"
 #include "StrategicLevel/gui/person/SLPersonGUI.h"
 #include "StrategicLevel/cities/politics/SLPoliticsManager.h"
@@ -729,4 +731,44 @@ TEST_F(PersonWindow, HoveringASkillBoxShowsThatSkillsHint)
     ASSERT_EQ(first->getToolTipListener(), &window->getToolTipListener());
     EXPECT_EQ(first->getToolTipListener()->getToolTipElement(first), el("sl_hyper_text_hint_panel"));
     EXPECT_EQ(first->getToolTipListener()->getToolTipElement(window->getSkillsPage().getBoxes()[1]), nullptr);  // no second skill
+}
+
+// ---- in the HUD ----
+
+namespace {
+
+class PersonInHud : public slhud::HudFixture {
+protected:
+    void SetUp() override
+    {
+        HudFixture::SetUp();
+        overlays->parseScript(readSourceFile("data/Interface/Overlays/sl_person.overlay"), "sl_person.overlay");
+        people = std::make_unique<PersonGuiWorld>();
+    }
+    void TearDown() override
+    {
+        people.reset();
+        HudFixture::TearDown();
+    }
+    std::unique_ptr<PersonGuiWorld> people;
+};
+
+}  // namespace
+
+TEST_F(PersonInHud, TheMiddlePanelsPersonPageIsThePersonWindowOfTheSelectedPerson)
+{
+    SLFishInfoPanelManager plates;
+    SLStrategicHud frame(&plates);
+    ASSERT_NE(SLPersonGUI::getInstance(), nullptr);
+    ASSERT_NE(SLCaptivePersonsGUI::getInstance(), nullptr);
+    SLPerson& marshal = people->hire("Marshal");
+    // Hired after the HUD: the person gets its plate from the HUD's maker.
+    EXPECT_NE(dynamic_cast<SLPersonInfo*>(marshal.getInfoPanel()), nullptr);
+    hud->selectedPerson = marshal.getId();
+    frame.getMiddlePanel().showPage(SLMiddlePanel::KindPerson, false);
+    EXPECT_TRUE(shown("sl_middle_panel_person"));
+    EXPECT_EQ(el("sl_middle_panel_person_name")->getCaption(), marshal.getName());
+    EXPECT_TRUE(shown("sl_middle_panel_person_skills"));
+    plates.removeInfo(marshal.getInfoPanel());
+    marshal.setInfoPanel(nullptr);
 }
