@@ -209,6 +209,8 @@ void SLPersonGUI_Skills::refresh(SLPerson* person)
                 box->setToggleEnabled(false);
             }
             slgui::setShown(r + "/label", false);
+            // An empty row shows an empty bar, not the last level it showed.
+            if (bars[size_t(row)]) bars[size_t(row)]->setValue(0.0f);
             continue;
         }
         if (box) box->setToggleEnabled(true);

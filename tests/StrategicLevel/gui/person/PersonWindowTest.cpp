@@ -2,6 +2,7 @@
 // boxes, and the two choosers that add a skill and a profession, over a small world of persons.
 #include <gtest/gtest.h>
 
+#include "../../../gui/InterfaceOnDevice.h"
 #include "../HudSupport.h"
 #include "StrategicLevel/gui/SLArmyInfoPanel.h"
 #include "StrategicLevel/gui/SLMiddlePanel.h"
@@ -26,6 +27,7 @@
 #include "gui/hypertext/HyperTextWidgets.h"
 #include "support/CVarOverride.h"
 #include "support/GameTexts.h"
+#include "support/PictureCompare.h"
 
 using gui_elements::CCheckBoxGuiElement;
 
@@ -771,4 +773,65 @@ TEST_F(PersonInHud, TheMiddlePanelsPersonPageIsThePersonWindowOfTheSelectedPerso
     EXPECT_TRUE(shown("sl_middle_panel_person_skills"));
     plates.removeInfo(marshal.getInfoPanel());
     marshal.setInfoPanel(nullptr);
+}
+
+// ---- on the device ----
+
+namespace {
+
+constexpr uint32_t kWidth = 800, kHeight = 600;
+
+/// The game's interface data on the real device with the persons' world and a recording HUD face.
+class PersonPicture : public guitest::InterfaceOnDevice {
+protected:
+    PersonPicture() : InterfaceOnDevice(kWidth, kHeight, true) {}
+    void SetUp() override
+    {
+        InterfaceOnDevice::SetUp();
+        if (!hasDevice() || HasFatalFailure()) return;
+        people = std::make_unique<PersonGuiWorld>();
+        hudFace = std::make_unique<slhud::RecordingHud>();
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        hudFace.reset();
+        people.reset();
+        InterfaceOnDevice::TearDown();
+    }
+    std::unique_ptr<PersonGuiWorld> people;
+    std::unique_ptr<slhud::RecordingHud> hudFace;
+    std::unique_ptr<SLStrategicHud> frame;
+};
+
+}  // namespace
+
+TEST_F(PersonPicture, TheSkillsTabMatchesItsStoredPicture)
+{
+    SLPerson& marshal = people->hire("Marshal");
+    SLPersonAbilities& abilities = marshal.getAbilities();
+    abilities.addSkill("General", "Entrench");
+    abilities.addSkill("General", "ForcedMarch");
+    abilities.initSkillReloading("Entrench", 3);
+    abilities.setProfessionExpEnabled("Leader", false);
+    hudFace->selectedPerson = marshal.getId();
+    frame = std::make_unique<SLStrategicHud>();
+    SLMiddlePanel& middle = frame->getMiddlePanel();
+    middle.showPage(SLMiddlePanel::KindPerson, false);
+    ASSERT_EQ(SLPersonGUI::getInstance()->getCurrentPage(), SLPersonGUI::PageSkills);
+    frame->update();
+
+    std::vector<uint8_t> got;
+    drawFrame(got, "person_skills.png");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto at = [&](uint32_t x, uint32_t y) {
+        const uint8_t* p = &got[(size_t(y) * kWidth + x) * 4];
+        return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    };
+    // The middle panel at the bottom centre; the page's first profession box (General: gilt swords on slate).
+    const uint32_t left = (kWidth - 640) / 2, top = kHeight - 184 + 36;
+    EXPECT_NE(at(left + 300, top + 80), 0u) << "no person page; see person_skills.png in the test's folder";
+    const uint32_t gilt = at(left + 112 + 4 + 20, top + 4 + 4 + 20);  // where the swords cross
+    EXPECT_GT((gilt >> 16) & 0xFF, 0x90u) << "no profession picture";
+    testsupport::expectMatchesStoredPicture(got, kWidth, kHeight, "StrategicLevel/gui", "person_skills.png", 100, "person_skills.png");
 }
