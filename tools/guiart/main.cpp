@@ -787,7 +787,7 @@ Canvas slHudSheet()
 }
 
 /**
- * The person window's sheet sl_person.tga (512 × 192, 64 × 64 cells). Top row: the professions' signs on
+ * The person window's sheet sl_person.tga (512 × 256, 64 × 64 cells, the last row blank). Top row: the professions' signs on
  * slate — crossed swords (General), a crown (Leader), an eye (Spy) — the same three greyed (switched off),
  * an empty slot and the portrait of a person without a photograph (a bust). Bottom row: the skills' signs on
  * parchment — an arrow (ForcedMarch), a spade (Entrench), a flag (Rally), a scroll (Envoy), an eye (Watch),
@@ -797,7 +797,7 @@ Canvas slHudSheet()
  */
 Canvas slPersonSheet()
 {
-    Canvas c(512, 192);
+    Canvas c(512, 256);
     const Rgba slate{0.16f, 0.19f, 0.22f, 1}, gilt{0.86f, 0.70f, 0.32f, 1}, parchment{0.86f, 0.80f, 0.64f, 1}, ink{0.24f, 0.16f, 0.10f, 1};
     using Sign = std::function<bool(float, float)>;
     const Sign swords = [](float u, float v) {
