@@ -799,6 +799,18 @@ protected:
         people.reset();
         InterfaceOnDevice::TearDown();
     }
+    static gui_elements::GuiElement* el(const std::string& name) { return gui_elements::GuiManager::instance()->getElement(name); }
+    /// A left click on the element, as the dispatcher sends it (press, release, click).
+    static void click(gui_elements::GuiElement* e)
+    {
+        ASSERT_NE(e, nullptr);
+        for (int32_t id : {GE_MOUSE_PRESSED, GE_MOUSE_RELEASED, GE_MOUSE_CLICKED}) {
+            gui_elements::MouseEvent m(id, 0);
+            m.parameter = 1;
+            e->processEvent(m);
+        }
+    }
+
     std::unique_ptr<PersonGuiWorld> people;
     std::unique_ptr<slhud::RecordingHud> hudFace;
     std::unique_ptr<SLStrategicHud> frame;
@@ -834,4 +846,78 @@ TEST_F(PersonPicture, TheSkillsTabMatchesItsStoredPicture)
     const uint32_t gilt = at(left + 112 + 4 + 20, top + 4 + 4 + 20);  // where the swords cross
     EXPECT_GT((gilt >> 16) & 0xFF, 0x90u) << "no profession picture";
     testsupport::expectMatchesStoredPicture(got, kWidth, kHeight, "StrategicLevel/gui", "person_skills.png", 100, "person_skills.png");
+}
+
+TEST_F(PersonPicture, TheOtherPagesAndTheChoosersMatchTheirStoredPictures)
+{
+    SLPerson& marshal = people->hire("Marshal");
+    SLArmy& army = people->armyOf(marshal);
+    for (const char* t : {"alv_rifles_1", "alv_rifles_1", "alv_planes_1"}) army.createSquad(t);
+    for (SLSquad* sq : army.getSquads().getGroup(0))
+        for (SLUnitState* u : sq->units()) u->Experience = 0.456f;
+    marshal.getAbilities().addSkill("General", "Entrench");
+    hudFace->selectedPerson = marshal.getId();
+    frame = std::make_unique<SLStrategicHud>();
+    frame->getMiddlePanel().showPage(SLMiddlePanel::KindPerson, false);
+    SLPersonGUI& window = *SLPersonGUI::getInstance();
+    std::vector<uint8_t> got;
+    const auto picture = [&](const char* name) {
+        frame->update();
+        drawFrame(got, name);
+        ASSERT_FALSE(HasFatalFailure());
+        testsupport::expectMatchesStoredPicture(got, kWidth, kHeight, "StrategicLevel/gui", name, 100, name);
+    };
+
+    click(el("sl_middle_panel_person_bio_chbox"));
+    ASSERT_EQ(window.getCurrentPage(), SLPersonGUI::PageBio);
+    picture("person_bio.png");
+
+    click(el("sl_middle_panel_person_army_chbox"));
+    ASSERT_EQ(window.getCurrentPage(), SLPersonGUI::PageArmy);
+    picture("person_army.png");
+
+    click(el("sl_middle_panel_person_skills_chbox"));
+    click(el(SLPersonGUI_Skills::rowName(0) + "/button"));
+    ASSERT_TRUE(window.getSkillsPage().getAddSkills().isShown());
+    click(el("sl_person_add_skills_chbox_1"));
+    picture("person_add_skill.png");
+    click(el("sl_middle_panel_person_add_skills_close_btn"));
+
+    click(el(SLPersonGUI_Skills::rowName(2) + "/button"));
+    ASSERT_TRUE(window.getSkillsPage().getAddProfession().isShown());
+    click(el("sl_person_add_professions_chbox_2"));
+    picture("person_add_profession.png");
+    click(el("sl_middle_panel_person_add_professions_close_btn"));
+    EXPECT_FALSE(window.getSkillsPage().getAddProfession().isShown());
+}
+
+TEST_F(PersonPicture, ThePrisonersDialogMatchesItsStoredPicture)
+{
+    SLPoliticsManager politics(nullptr, CaptiveRelations());
+    for (const char* key : {"Red", "Black"}) {
+        SLPerson& p = *people->persons->getPersonByName(key);
+        people->players->getPlayer(1)->persons().push_back(p.getId());
+        p.setPlayer(people->players->getPlayer(1));
+        people->players->getPlayer(0)->captives().push_back(p.getId());
+    }
+    // Red (of Alvenia's own system, total level 1) rolls under its chance of 0.6: the hire box shows.
+    for (uint32_t k = 1;; ++k) {
+        StrategicRandom probe(k * 2654435761u);
+        if (probe.nextUnit() < 0.6f) {
+            people->random = StrategicRandom(k * 2654435761u);
+            break;
+        }
+    }
+    frame = std::make_unique<SLStrategicHud>();
+    SLCaptivePersonsGUI* dialog = SLCaptivePersonsGUI::getInstance();
+    ASSERT_NE(dialog, nullptr);
+    dialog->open(people->players->getPlayer(0));
+    click(el(SLCaptivePersonsGUI::panelName(1) + "/pardon_chbox"));
+    ASSERT_TRUE(el(SLCaptivePersonsGUI::panelName(0) + "/hire_chbox")->isVisible());
+    click(el(SLCaptivePersonsGUI::panelName(0) + "/hire_chbox"));
+    frame->update();
+    std::vector<uint8_t> got;
+    drawFrame(got, "prisoners.png");
+    ASSERT_FALSE(HasFatalFailure());
+    testsupport::expectMatchesStoredPicture(got, kWidth, kHeight, "StrategicLevel/gui", "prisoners.png", 100, "prisoners.png");
 }
