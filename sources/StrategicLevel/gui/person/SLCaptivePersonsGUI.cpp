@@ -26,12 +26,12 @@ using gui_elements::GuiElement;
 
 namespace {
 
-constexpr const char* kOverlay = "SLFateOfPOW";
-constexpr const char* kConfirm = "sl_fate_of_pow_btn";
-constexpr const char* kDefault = "execution_chbox";
-const char* const kFates[] = {"/execution_chbox", "/pardon_chbox", "/watch_chbox", "/hire_chbox"};
+constexpr const char* kFateOverlay = "SLFateOfPOW";
+constexpr const char* kFateConfirm = "sl_fate_of_pow_btn";
+constexpr const char* kFateDefault = "execution_chbox";
+const char* const kFateBoxes[] = {"/execution_chbox", "/pardon_chbox", "/watch_chbox", "/hire_chbox"};
 
-const OIP::IAttribute* table(const char* name) { return slparams::child(SLPersonManager::gameParams(), name); }
+const OIP::IAttribute* fateTable(const char* name) { return slparams::child(SLPersonManager::gameParams(), name); }
 
 }  // namespace
 
@@ -53,10 +53,10 @@ SLCaptivePersonsGUI::SLCaptivePersonsGUI() : CSLBasePanel("sl_fate_of_pow_main_p
         wheelListener.setScrollBar(scrollBar);
     }
     if (GuiElement* panel = getElement()) panel->addMotionListener(&wheelListener);
-    slgui::listenActions(kConfirm, this, true);
+    slgui::listenActions(kFateConfirm, this, true);
     for (int n = 0; n < 2; ++n) {
         const std::string p = panelName(n);
-        for (const char* fate : kFates) {
+        for (const char* fate : kFateBoxes) {
             slgui::listenActions(p + fate, this, true);
             if (GuiElement* b = slgui::element(p + fate)) b->addMotionListener(&wheelListener);
         }
@@ -74,10 +74,10 @@ SLCaptivePersonsGUI::~SLCaptivePersonsGUI()
     if (scrollBar) scrollBar->removeListener(&scrollListener);
     if (GuiElement* panel = getElement()) panel->removeMotionListener(&wheelListener);
     wheelListener.setScrollBar(nullptr);
-    slgui::listenActions(kConfirm, this, false);
+    slgui::listenActions(kFateConfirm, this, false);
     for (int n = 0; n < 2; ++n) {
         const std::string p = panelName(n);
-        for (const char* fate : kFates) {
+        for (const char* fate : kFateBoxes) {
             slgui::listenActions(p + fate, this, false);
             if (GuiElement* b = slgui::element(p + fate)) b->removeMotionListener(&wheelListener);
         }
@@ -118,14 +118,14 @@ void SLCaptivePersonsGUI::open(SLPlayer* p)
     offered.clear();
     const uint32_t n = uint32_t(p->getCaptives().size());
     if (scrollBar) scrollBar->setScrollRange(0, std::min(n, 2u), n);
-    ShowOverlayByName(kOverlay, true);
+    ShowOverlayByName(kFateOverlay, true);
     show();
     refresh();
 }
 
 void SLCaptivePersonsGUI::hide()
 {
-    slgui::showOverlay(kOverlay, false);
+    slgui::showOverlay(kFateOverlay, false);
     CSLBasePanel::hide();
 }
 
@@ -183,7 +183,7 @@ void SLCaptivePersonsGUI::fillPanel(SLPerson* person, int n)
                                         GetString("IDS_" + CPoliticSystem::getSystemName(person->getPoliticType()))));
     }
     const SLPersonAbilities& abilities = person->getAbilities();
-    const OIP::IAttribute* professions = table("PersonProfessions");
+    const OIP::IAttribute* professions = fateTable("PersonProfessions");
     for (int i = 0; i < slcvars::ai_slPersonMaxProfessions->getInt(); ++i) {
         const std::string slot = panel + "/profession_info_" + std::to_string(i);
         GuiElement* icon = slgui::element(slot + "/icon");
@@ -197,7 +197,7 @@ void SLCaptivePersonsGUI::fillPanel(SLPerson* person, int n)
         if (icon) icon->setMaterialName("sl_person_skills_" + slparams::getString(node, "Icon"));
         if (text) text->setCaption(GetString("IDS_Profession_" + list[size_t(i)].name) + L" " + std::to_wstring(list[size_t(i)].level));
     }
-    const OIP::IAttribute* skills = table("PersonSkills");
+    const OIP::IAttribute* skills = fateTable("PersonSkills");
     for (int j = 0; j < slcvars::ai_slPersonSkillMax->getInt(); ++j) {
         GuiElement* slot = slgui::element(panel + "/skill_" + std::to_string(j));
         if (!slot) continue;
@@ -207,7 +207,7 @@ void SLCaptivePersonsGUI::fillPanel(SLPerson* person, int n)
         if (node) slot->setMaterialName("sl_person_skills_icons_" + slparams::getString(node, "Icon"));
     }
     const std::string choice = getChoice(person->getId());
-    chooseFate(panel + "/" + (choice.empty() ? kDefault : choice));
+    chooseFate(panel + "/" + (choice.empty() ? kFateDefault : choice));
     if (GuiElement* hire = slgui::element(panel + "/hire_chbox")) {
         if (hireOffered(*person)) {
             offered.insert(person->getId());
@@ -245,7 +245,7 @@ void SLCaptivePersonsGUI::chooseFate(const std::string& command)
 void SLCaptivePersonsGUI::actionPerformed(ActionEvent* event)
 {
     if (!event) return;
-    if (event->command != kConfirm) {
+    if (event->command != kFateConfirm) {
         chooseFate(event->command);
         return;
     }
@@ -259,7 +259,7 @@ void SLCaptivePersonsGUI::actionPerformed(ActionEvent* event)
             // A choice is applied only while the dialog offers it.
             if (choice == "hire_chbox" && !offered.count(id)) choice.clear();
             if (choice == "watch_chbox" && !(captive->getPlayer() && !captive->getPlayer()->getCities().empty())) choice.clear();
-            if (choice.empty()) choice = kDefault;
+            if (choice.empty()) choice = kFateDefault;
             if (choice == "execution_chbox") p->executeCaptive(captive);
             else if (choice == "pardon_chbox") p->pardonCaptive(captive);
             else if (choice == "watch_chbox") p->setWatchByPerson(captive);

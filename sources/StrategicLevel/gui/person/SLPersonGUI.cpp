@@ -27,16 +27,16 @@ namespace {
 constexpr const char* kBioBox = "sl_middle_panel_person_bio_chbox";
 constexpr const char* kArmyBox = "sl_middle_panel_person_army_chbox";
 constexpr const char* kSkillsBox = "sl_middle_panel_person_skills_chbox";
-constexpr const char* kArmyInfoButton = "sl_middle_panel_general_army_info_btn";
+constexpr const char* kPersonArmyInfoButton = "sl_middle_panel_general_army_info_btn";
 
 gui_elements::CCheckBoxGuiElement* box(const char* name) { return dynamic_cast<gui_elements::CCheckBoxGuiElement*>(slgui::element(name)); }
 
-void checkWithNotification(const char* name)
+void checkTabWithNotification(const char* name)
 {
     if (auto* b = box(name)) b->setState(true, true, nullptr);
 }
 
-std::vector<SLSquad*> allSquads(const SLPerson& person)
+std::vector<SLSquad*> personSquads(const SLPerson& person)
 {
     const SLArmy* army = GetPersonArmy(person);
     return army ? army->getSquads().getGroup(0) : std::vector<SLSquad*>();
@@ -113,10 +113,10 @@ SLPersonGUI::SLPersonGUI(SLArmyInfoPanel* info) : CSLMiddlePanelBase("sl_middle_
     currentPage = PageSkills;
     Update();
     slgui::listenActions(kSkillsBox, this, true);
-    checkWithNotification(kSkillsBox);
+    checkTabWithNotification(kSkillsBox);
     slgui::listenActions(kBioBox, this, true);
     slgui::listenActions(kArmyBox, this, true);
-    slgui::listenActions(kArmyInfoButton, this, true);
+    slgui::listenActions(kPersonArmyInfoButton, this, true);
     bio->hide();
     army->hide();
     skills->hide();
@@ -127,7 +127,7 @@ SLPersonGUI::~SLPersonGUI()
     army.reset();
     bio.reset();
     skills.reset();
-    for (const char* name : {kBioBox, kArmyBox, kSkillsBox, kArmyInfoButton}) slgui::listenActions(name, this, false);
+    for (const char* name : {kBioBox, kArmyBox, kSkillsBox, kPersonArmyInfoButton}) slgui::listenActions(name, this, false);
 }
 
 SLPerson* SLPersonGUI::getPerson() const { return FindPerson(personId); }
@@ -146,13 +146,13 @@ void SLPersonGUI::setPerson(SLPerson* person)
     if (GuiElement* portrait = slgui::element("sl_middle_panel_person_portrait_img")) portrait->setMaterialName("port_" + person->getPortraitFile());
     if (GetPersonArmy(*person) && armyInfoOpen) {
         if (armyInfo) {
-            if (armyInfo->isShown()) armyInfo->update(allSquads(*person));
-            else armyInfo->open(allSquads(*person));
+            if (armyInfo->isShown()) armyInfo->update(personSquads(*person));
+            else armyInfo->open(personSquads(*person));
         }
     } else if (armyInfo && armyInfo->isShown()) {
         armyInfo->close();
     }
-    slgui::setPressed(kArmyInfoButton, armyInfoOpen);
+    slgui::setPressed(kPersonArmyInfoButton, armyInfoOpen);
 }
 
 void SLPersonGUI::show(bool foreign)
@@ -160,11 +160,11 @@ void SLPersonGUI::show(bool foreign)
     SLPerson* person = getPerson();
     if (!person || !person->isInGame()) return;
     if (armyInfoOpen && GetPersonArmy(*person)) {
-        if (armyInfo && !armyInfo->isShown()) armyInfo->open(allSquads(*person));
-        slgui::setPressed(kArmyInfoButton, true);
+        if (armyInfo && !armyInfo->isShown()) armyInfo->open(personSquads(*person));
+        slgui::setPressed(kPersonArmyInfoButton, true);
     }
     CSLMiddlePanelBase::show(foreign);
-    if (currentPage == PageArmy && !GetPersonArmy(*person)) checkWithNotification(kSkillsBox);
+    if (currentPage == PageArmy && !GetPersonArmy(*person)) checkTabWithNotification(kSkillsBox);
     else selectPage(currentPage);
 }
 
@@ -174,7 +174,7 @@ void SLPersonGUI::hide()
     bio->hide();
     army->hide();
     skills->hide();
-    slgui::setPressed(kArmyInfoButton, false);
+    slgui::setPressed(kPersonArmyInfoButton, false);
 }
 
 void SLPersonGUI::Update()
@@ -242,20 +242,20 @@ void SLPersonGUI::actionPerformed(ActionEvent* event)
         Update();
         return;
     }
-    if (c != kArmyInfoButton) return;
+    if (c != kPersonArmyInfoButton) return;
     if (armyInfo) {
         if (armyInfo->isShown()) armyInfo->close();
-        else if (SLPerson* person = getPerson(); person && GetPersonArmy(*person)) armyInfo->open(allSquads(*person));
+        else if (SLPerson* person = getPerson(); person && GetPersonArmy(*person)) armyInfo->open(personSquads(*person));
     }
     // The wish flips, whatever look the button's own press and release left it in.
     armyInfoOpen = !armyInfoOpen;
-    slgui::setPressed(kArmyInfoButton, armyInfoOpen);
+    slgui::setPressed(kPersonArmyInfoButton, armyInfoOpen);
 }
 
 void SLPersonGUI::closeArmyInfo()
 {
     armyInfoOpen = false;
-    slgui::setPressed(kArmyInfoButton, false);
+    slgui::setPressed(kPersonArmyInfoButton, false);
 }
 
 void SLPersonGUI::showSkillHint(const SLSkill& skill) { showSkillHint(skill.name); }

@@ -22,21 +22,21 @@ using gui_elements::GuiElement;
 
 namespace {
 
-constexpr float kIcon = 18.0f;
+constexpr float kPlateIcon = 18.0f;
 
-const OIP::IAttribute* skillNode(const std::string& skill)
+const OIP::IAttribute* plateSkillNode(const std::string& skill)
 {
     return slparams::child(slparams::child(SLPersonManager::gameParams(), "PersonSkills"), skill);
 }
 
 /// The skill's small picture: its "SmallIcon" among the plates' icons, else its "Icon" among the skills' pictures.
-std::string skillIconPicture(const OIP::IAttribute* node)
+std::string plateSkillPicture(const OIP::IAttribute* node)
 {
     const std::string small = slparams::getString(node, "SmallIcon");
     return small.empty() ? "sl_person_skills_icons_" + slparams::getString(node, "Icon") : "sl_city_info_icons_" + small;
 }
 
-bool hasRecord(const std::string& key)
+bool hasHintRecord(const std::string& key)
 {
     const ArgStringTable* records = ArgStringTable::getInstance();
     return records && !records->findRecord(key).markup.text().empty();
@@ -94,16 +94,16 @@ GuiElement* SLSkillInfluenceIconHint::getToolTipElement(GuiElement* element)
     if (record) {
         const SLPlayer* owner = person->getPlayer();
         if (owner && record->owner == owner->getId()) {
-            if (hasRecord(prefix + "A_" + record->skill)) prefix += "A";
+            if (hasHintRecord(prefix + "A_" + record->skill)) prefix += "A";
         } else if (owner && owner->isMyPlayer()) {
-            if (hasRecord(prefix + "TH_" + record->skill)) prefix += "TH";
-            else if (hasRecord(prefix + "T_" + record->skill)) prefix += "T";
-        } else if (hasRecord(prefix + "T_" + record->skill)) {
+            if (hasHintRecord(prefix + "TH_" + record->skill)) prefix += "TH";
+            else if (hasHintRecord(prefix + "T_" + record->skill)) prefix += "T";
+        } else if (hasHintRecord(prefix + "T_" + record->skill)) {
             prefix += "T";
         }
     }
     prefix += "_";
-    const OIP::IAttribute* node = skillNode(skill);
+    const OIP::IAttribute* node = plateSkillNode(skill);
     if (!node) return nullptr;
     GuiElement* panel = slgui::element("sl_hyper_text_hint_panel");
     auto* view = dynamic_cast<gui_elements::HyperTextGuiElement*>(slgui::element("sl_hyper_text_hint_ht"));
@@ -113,7 +113,7 @@ GuiElement* SLSkillInfluenceIconHint::getToolTipElement(GuiElement* element)
     panel->setWidth(302.0f);
     const std::string hintKey = prefix + skill;
     const Colour white{1, 1, 1, 1};
-    if (!hasRecord(hintKey)) {
+    if (!hasHintRecord(hintKey)) {
         FillSkillHint(skill, *view, false, true, white);
     } else {
         const ArgStringTable* records = ArgStringTable::getInstance();
@@ -169,13 +169,13 @@ void SLPersonInfo::create()
     plate->setHeight(40.0f);
     status = std::make_unique<SLStatusIconsBar>(plate->getName() + "/icons_bar", "sl_person_info_icon_tmpl");
     if (GuiElement* row = status->getElement()) {
-        row->setDimensions(0.0f, kIcon);
+        row->setDimensions(0.0f, kPlateIcon);
         row->setPosition(2.0f, 2.0f);
         box->addChild(row);
     }
     skills = std::make_unique<SLSkillIconsBar>(plate->getName() + "/skills_bar", "sl_person_info_skill_icon_tmpl");
     if (GuiElement* row = skills->getElement()) {
-        row->setDimensions(0.0f, kIcon);
+        row->setDimensions(0.0f, kPlateIcon);
         row->setPosition(2.0f, 20.0f);
         box->addChild(row);
     }
@@ -218,7 +218,7 @@ void SLPersonInfo::fillStatusIcons()
     const SLPlayer* owner = p->getPlayer();
     int next = 0;
     float x = 0.0f;
-    const auto add = [&](const std::string& picture, const std::string& hint) { x = status->setIcon(next++, x, kIcon, picture, hint, nullptr); };
+    const auto add = [&](const std::string& picture, const std::string& hint) { x = status->setIcon(next++, x, kPlateIcon, picture, hint, nullptr); };
     if (owner && !owner->isNeutral() && p->isMainPerson()) add("sl_city_info_icons_CAPITAL_18x18", "IDS_HINT_MainPersonIcon");
     if (p->isSeaMode()) add("sl_city_info_icons_SeaMode_18x18", "IDS_HINT_SeaModeIcon");
     if (const SLArmy* army = GetPersonArmy(*p)) {
@@ -246,16 +246,16 @@ void SLPersonInfo::fillSkillIcons()
     if (SLDailyProcesses* block = p->getDailyProcesses().getBlock())
         for (AbstractCommand* process : block->getProcesses()) {
             auto* timer = dynamic_cast<SLPersonTimerCmd*>(process);
-            const OIP::IAttribute* node = timer ? skillNode(timer->Name) : nullptr;
+            const OIP::IAttribute* node = timer ? plateSkillNode(timer->Name) : nullptr;
             if (!node) continue;
             ++index;
-            x = skills->setIcon(index, x, kIcon, skillIconPicture(node), "", hint);
+            x = skills->setIcon(index, x, kPlateIcon, plateSkillPicture(node), "", hint);
             skills->setIconName(index, timer->Name);
             skills->addInfluence(index, timer->Name + "." + std::to_string(timer->PlayerId));
         }
     if (p->hasFlag(SLPerson::FlagImmunity)) {
         ++index;
-        x = skills->setIcon(index, x, kIcon, "sl_person_skills_icons_DiplomaticImmunity", "IDS_HINT_DiplomaticImmunity", nullptr);
+        x = skills->setIcon(index, x, kPlateIcon, "sl_person_skills_icons_DiplomaticImmunity", "IDS_HINT_DiplomaticImmunity", nullptr);
     }
     skills->hideIcons(index);
     if (getElement() && getElement()->isVisible()) layoutRows();

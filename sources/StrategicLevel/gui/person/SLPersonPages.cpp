@@ -23,12 +23,12 @@ using gui_elements::GuiElement;
 
 namespace {
 
-void caption(GuiElement* block, const char* suffix, int value)
+void setArmyNumber(GuiElement* block, const char* suffix, int value)
 {
     if (GuiElement* e = block ? slgui::element(block->getName() + suffix) : nullptr) e->setCaption(std::to_wstring(value));
 }
 
-int percentHalfUp(float average) { return int(average * 100.0f + 0.5f); }
+int percentRoundedHalfUp(float average) { return int(average * 100.0f + 0.5f); }
 
 }  // namespace
 
@@ -37,14 +37,14 @@ void FillArmyNumbers(const SLArmy* army, const std::vector<SLSquad*>& inReach, G
     if (!army || !block) return;
     SLArmySquads reach;
     for (SLSquad* s : inReach) reach.addSquad(s);
-    caption(block, "/num_airplanes", army->getSquads().getSquadsCount(2) + reach.getSquadsCount(2));
-    caption(block, "/num_reinforcement", reach.getSquadsCount(1));
+    setArmyNumber(block, "/num_airplanes", army->getSquads().getSquadsCount(2) + reach.getSquadsCount(2));
+    setArmyNumber(block, "/num_reinforcement", reach.getSquadsCount(1));
     if (GuiElement* e = slgui::element(block->getName() + "/num_reinforcement"))
         e->setToolTip(GetString("IDS_PersonArmy_NumReinforcement") + L"\n \n" + GetRecordText("IDS_HINT_" + kind + "Reinforcement"));
-    caption(block, "/num_art_bombardment", army->getArtSupport());
-    caption(block, "/num_soldiers", army->getSquads().getSquadsCount(1));
-    caption(block, "/num_exp", percentHalfUp(army->getAverageExperience()));
-    caption(block, "/num_mood", percentHalfUp(army->getAverageMorale()));
+    setArmyNumber(block, "/num_art_bombardment", army->getArtSupport());
+    setArmyNumber(block, "/num_soldiers", army->getSquads().getSquadsCount(1));
+    setArmyNumber(block, "/num_exp", percentRoundedHalfUp(army->getAverageExperience()));
+    setArmyNumber(block, "/num_mood", percentRoundedHalfUp(army->getAverageMorale()));
 }
 
 // ---- biography ----

@@ -27,9 +27,9 @@ using gui_elements::GuiElement;
 
 namespace {
 
-const OIP::IAttribute* table(const char* name) { return slparams::child(SLPersonManager::gameParams(), name); }
+const OIP::IAttribute* personTable(const char* name) { return slparams::child(SLPersonManager::gameParams(), name); }
 
-void setPictures(CCheckBoxGuiElement& box, const std::string& picture)
+void setBoxPictures(CCheckBoxGuiElement& box, const std::string& picture)
 {
     box.setOnStateMaterial(picture);
     box.setOffStateMaterial(picture);
@@ -40,7 +40,7 @@ void setPictures(CCheckBoxGuiElement& box, const std::string& picture)
 
 CCheckBoxGuiElement* checkBox(const std::string& name) { return dynamic_cast<CCheckBoxGuiElement*>(slgui::element(name)); }
 
-std::vector<std::string> splitAt(const std::string& text, char c)
+std::vector<std::string> splitCommandAt(const std::string& text, char c)
 {
     std::vector<std::string> out;
     size_t from = 0;
@@ -52,24 +52,24 @@ std::vector<std::string> splitAt(const std::string& text, char c)
     }
 }
 
-SLPerson* windowPerson()
+SLPerson* shownPerson()
 {
     SLPersonGUI* window = SLPersonGUI::getInstance();
     return window ? window->getPerson() : nullptr;
 }
 
-void resetWindowAlerts()
+void resetShownPersonAlerts()
 {
-    if (SLPerson* person = windowPerson()) SLPersonPagesFace::get().resetAlerts(*person);
+    if (SLPerson* person = shownPerson()) SLPersonPagesFace::get().resetAlerts(*person);
 }
 
-void refreshSkillsPage(SLPerson* person)
+void refreshSkillsTab(SLPerson* person)
 {
     if (SLPersonGUI_Skills* page = SLPersonGUI_Skills::getInstance()) page->refresh(person);
 }
 
 /// The overlay shown as the modal one, or hidden again (the earlier modal overlay takes its turn back).
-void modalOverlay(const char* name, bool shown)
+void showChooserOverlay(const char* name, bool shown)
 {
     if (shown) ShowOverlayByName(name, true);
     else slgui::showOverlay(name, false);
@@ -131,7 +131,7 @@ SLPersonGUI_Skills::~SLPersonGUI_Skills()
 void SLPersonGUI_Skills::show(bool foreign)
 {
     CSLMiddlePanelBase::show(foreign);
-    resetWindowAlerts();
+    resetShownPersonAlerts();
 }
 
 void SLPersonGUI_Skills::hide()
@@ -143,7 +143,7 @@ void SLPersonGUI_Skills::hide()
 
 void SLPersonGUI_Skills::fillSkillBoxes(const std::vector<CCheckBoxGuiElement*>& list, SLPerson& person)
 {
-    const OIP::IAttribute* skills = table("PersonSkills");
+    const OIP::IAttribute* skills = personTable("PersonSkills");
     if (!skills) return;
     const SLPersonGUI_Skills* page = getInstance();
     const size_t count = page ? size_t(std::max(page->boxCount, 0)) : list.size();
@@ -157,7 +157,7 @@ void SLPersonGUI_Skills::fillSkillBoxes(const std::vector<CCheckBoxGuiElement*>&
             continue;
         }
         box->setState(skill->selected, false, nullptr);
-        setPictures(*box, "sl_person_skills_icons_" + slparams::getString(slparams::child(skills, skill->name), "Icon"));
+        setBoxPictures(*box, "sl_person_skills_icons_" + slparams::getString(slparams::child(skills, skill->name), "Icon"));
         box->show();
         bool toggle = skill->reloadingTime <= 0 && skill->enabled;
         if (toggle && (person.isSeaMode() || !abilities.isSkillEnabled(skill->name))) toggle = false;
@@ -171,10 +171,10 @@ void SLPersonGUI_Skills::fillSkillBoxes(const std::vector<CCheckBoxGuiElement*>&
 
 std::string SLPersonGUI_Skills::professionOfElement(const std::string& name)
 {
-    const std::vector<std::string> parts = splitAt(name, '/');
+    const std::vector<std::string> parts = splitCommandAt(name, '/');
     if (parts.size() != 2) return {};
     const int row = slgui::indexAfterLastUnderscore(parts[0]);
-    SLPerson* person = windowPerson();
+    SLPerson* person = shownPerson();
     return person && row >= 0 ? person->getAbilities().getProfessionNameByIndex(row) : std::string();
 }
 
@@ -182,7 +182,7 @@ void SLPersonGUI_Skills::refresh(SLPerson* person)
 {
     if (!person || !isShown()) return;
     fillSkillBoxes(boxes, *person);
-    const OIP::IAttribute* professions = table("PersonProfessions");
+    const OIP::IAttribute* professions = personTable("PersonProfessions");
     if (!professions) return;
     SLPersonAbilities& abilities = person->getAbilities();
     const int maxLevel = SLPersonAbilities::getMaxLevel();
@@ -205,7 +205,7 @@ void SLPersonGUI_Skills::refresh(SLPerson* person)
         if (next >= list.size()) {
             if (box) {
                 box->setState(false, false, nullptr);
-                setPictures(*box, "sl_person_skills_icon_empty");
+                setBoxPictures(*box, "sl_person_skills_icon_empty");
                 box->setToggleEnabled(false);
             }
             slgui::setShown(r + "/label", false);
@@ -218,7 +218,7 @@ void SLPersonGUI_Skills::refresh(SLPerson* person)
         const OIP::IAttribute* node = slparams::child(professions, p.name);
         if (!node) continue;
         if (box) {
-            setPictures(*box, "sl_person_skills_" + slparams::getString(node, "Icon") + (p.expEnabled ? "" : "_disabled"));
+            setBoxPictures(*box, "sl_person_skills_" + slparams::getString(node, "Icon") + (p.expEnabled ? "" : "_disabled"));
             box->setState(!p.expEnabled, false, nullptr);
         }
         if (GuiElement* label = slgui::element(r + "/label")) {
@@ -252,11 +252,11 @@ void SLPersonGUI_Skills::actionPerformed(ActionEvent* event)
     if (!event || isForeignView()) return;
     SLPersonPagesFace& face = SLPersonPagesFace::get();
     if (face.isTutorialMode()) face.onGuiElementUsed(event->command);
-    resetWindowAlerts();
-    SLPerson* person = windowPerson();
+    resetShownPersonAlerts();
+    SLPerson* person = shownPerson();
     if (!person) return;
     const std::string profession = professionOfElement(event->command);
-    const std::vector<std::string> parts = splitAt(event->command, '/');
+    const std::vector<std::string> parts = splitCommandAt(event->command, '/');
     if (parts.size() == 2 && parts[1] != "button") {
         if (const CCheckBoxGuiElement* box = checkBox(event->command))
             if (!profession.empty()) person->getAbilities().setProfessionExpEnabled(profession, !box->getState());
@@ -323,17 +323,17 @@ void SLPersonGUI_AddSkills::open(const std::string& prof, SLPerson* person)
     personId = person ? person->getId() : -1;
     selected = -1;
     if (auto* view = dynamic_cast<gui_elements::HyperTextGuiElement*>(slgui::element("sl_person_add_skills_ht"))) view->clear();
-    modalOverlay("SLPersonAddSkills", true);
+    showChooserOverlay("SLPersonAddSkills", true);
     show(false);
     for (CCheckBoxGuiElement* b : boxes)
         if (b) b->setState(false, false, nullptr);
-    resetWindowAlerts();
+    resetShownPersonAlerts();
 }
 
 void SLPersonGUI_AddSkills::hide()
 {
     CSLMiddlePanelBase::hide();
-    modalOverlay("SLPersonAddSkills", false);
+    showChooserOverlay("SLPersonAddSkills", false);
 }
 
 void SLPersonGUI_AddSkills::Update()
@@ -341,7 +341,7 @@ void SLPersonGUI_AddSkills::Update()
     SLPerson* person = FindPerson(personId);
     if (!person || !isShown()) return;
     slgui::setEnabled("sl_middle_panel_person_add_skills_btn", selected != -1);
-    const OIP::IAttribute* skills = table("PersonSkills");
+    const OIP::IAttribute* skills = personTable("PersonSkills");
     if (!skills) return;
     for (std::string& s : boxSkills) s.clear();
     const SLPersonAbilities& abilities = person->getAbilities();
@@ -358,7 +358,7 @@ void SLPersonGUI_AddSkills::Update()
             continue;
         }
         if (box) {
-            setPictures(*box, "sl_person_skills_icons_" + slparams::getString(node, "Icon"));
+            setBoxPictures(*box, "sl_person_skills_icons_" + slparams::getString(node, "Icon"));
             slgui::setShown(box->getName() + "/reload_time", false);
             box->show();
         }
@@ -402,7 +402,7 @@ void SLPersonGUI_AddSkills::actionPerformed(ActionEvent* event)
     SLPerson* person = FindPerson(personId);
     if (selected == -1 || !person || boxSkills[size_t(selected)].empty()) return;
     person->getAbilities().addSkill(profession, boxSkills[size_t(selected)]);
-    refreshSkillsPage(person);
+    refreshSkillsTab(person);
 }
 
 // ---- the profession chooser ----
@@ -435,7 +435,7 @@ void SLPersonGUI_AddProfession::open(SLPerson* person)
         if (b) b->setState(false, false, nullptr);
     if (auto* list = dynamic_cast<gui_elements::CListBoxGuiElement*>(slgui::element("sl_person_add_professions_listbox"))) list->clear();
     personId = person ? person->getId() : -1;
-    modalOverlay("SLPersonAddProfessions", true);
+    showChooserOverlay("SLPersonAddProfessions", true);
     show(false);
 }
 
@@ -443,7 +443,7 @@ void SLPersonGUI_AddProfession::hide()
 {
     selected = -1;
     CSLMiddlePanelBase::hide();
-    modalOverlay("SLPersonAddProfessions", false);
+    showChooserOverlay("SLPersonAddProfessions", false);
 }
 
 void SLPersonGUI_AddProfession::Update()
@@ -451,7 +451,7 @@ void SLPersonGUI_AddProfession::Update()
     SLPerson* person = FindPerson(personId);
     if (!person || !isShown()) return;
     slgui::setEnabled("sl_middle_panel_person_add_professions_btn", selected != -1);
-    const OIP::IAttribute* professions = table("PersonProfessions");
+    const OIP::IAttribute* professions = personTable("PersonProfessions");
     if (!professions || int(professions->childCount()) != boxCount) return;
     for (std::string& p : boxProfessions) p.clear();
     for (uint32_t i = 0; i < professions->childCount(); ++i) {
@@ -463,7 +463,7 @@ void SLPersonGUI_AddProfession::Update()
             continue;
         }
         if (box) {
-            setPictures(*box, "sl_person_skills_" + slparams::getString(node, "Icon") + "_LARGE");
+            setBoxPictures(*box, "sl_person_skills_" + slparams::getString(node, "Icon") + "_LARGE");
             box->show();
         }
         boxProfessions[i] = name;
@@ -506,6 +506,6 @@ void SLPersonGUI_AddProfession::actionPerformed(ActionEvent* event)
     SLPerson* person = FindPerson(personId);
     if (selected == -1 || !person || boxProfessions[size_t(selected)].empty()) return;
     person->getAbilities().addProfession(boxProfessions[size_t(selected)]);
-    refreshSkillsPage(person);
+    refreshSkillsTab(person);
     hide();
 }

@@ -779,12 +779,12 @@ TEST_F(PersonInHud, TheMiddlePanelsPersonPageIsThePersonWindowOfTheSelectedPerso
 
 namespace {
 
-constexpr uint32_t kWidth = 800, kHeight = 600;
+constexpr uint32_t kShotWidth = 800, kShotHeight = 600;
 
 /// The game's interface data on the real device with the persons' world and a recording HUD face.
 class PersonPicture : public guitest::InterfaceOnDevice {
 protected:
-    PersonPicture() : InterfaceOnDevice(kWidth, kHeight, true) {}
+    PersonPicture() : InterfaceOnDevice(kShotWidth, kShotHeight, true) {}
     void SetUp() override
     {
         InterfaceOnDevice::SetUp();
@@ -837,15 +837,15 @@ TEST_F(PersonPicture, TheSkillsTabMatchesItsStoredPicture)
     drawFrame(got, "person_skills.png");
     ASSERT_FALSE(HasFatalFailure());
     const auto at = [&](uint32_t x, uint32_t y) {
-        const uint8_t* p = &got[(size_t(y) * kWidth + x) * 4];
+        const uint8_t* p = &got[(size_t(y) * kShotWidth + x) * 4];
         return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
     };
     // The middle panel at the bottom centre; the page's first profession box (General: gilt swords on slate).
-    const uint32_t left = (kWidth - 640) / 2, top = kHeight - 184 + 36;
+    const uint32_t left = (kShotWidth - 640) / 2, top = kShotHeight - 184 + 36;
     EXPECT_NE(at(left + 300, top + 80), 0u) << "no person page; see person_skills.png in the test's folder";
     const uint32_t gilt = at(left + 112 + 4 + 20, top + 4 + 4 + 20);  // where the swords cross
     EXPECT_GT((gilt >> 16) & 0xFF, 0x90u) << "no profession picture";
-    testsupport::expectMatchesStoredPicture(got, kWidth, kHeight, "StrategicLevel/gui", "person_skills.png", 100, "person_skills.png");
+    testsupport::expectMatchesStoredPicture(got, kShotWidth, kShotHeight, "StrategicLevel/gui", "person_skills.png", 100, "person_skills.png");
 }
 
 TEST_F(PersonPicture, TheOtherPagesAndTheChoosersMatchTheirStoredPictures)
@@ -865,7 +865,7 @@ TEST_F(PersonPicture, TheOtherPagesAndTheChoosersMatchTheirStoredPictures)
         frame->update();
         drawFrame(got, name);
         ASSERT_FALSE(HasFatalFailure());
-        testsupport::expectMatchesStoredPicture(got, kWidth, kHeight, "StrategicLevel/gui", name, 100, name);
+        testsupport::expectMatchesStoredPicture(got, kShotWidth, kShotHeight, "StrategicLevel/gui", name, 100, name);
     };
 
     click(el("sl_middle_panel_person_bio_chbox"));
@@ -919,5 +919,5 @@ TEST_F(PersonPicture, ThePrisonersDialogMatchesItsStoredPicture)
     std::vector<uint8_t> got;
     drawFrame(got, "prisoners.png");
     ASSERT_FALSE(HasFatalFailure());
-    testsupport::expectMatchesStoredPicture(got, kWidth, kHeight, "StrategicLevel/gui", "prisoners.png", 100, "prisoners.png");
+    testsupport::expectMatchesStoredPicture(got, kShotWidth, kShotHeight, "StrategicLevel/gui", "prisoners.png", 100, "prisoners.png");
 }
