@@ -17,7 +17,7 @@ class GuiElement;
  * The person pages' view of what other libraries own: the squads within a person's reach (the
  * battles' world), the alert signs of the person's portrait in the person bar, the tutorial (the
  * quests), a person's fortification under construction, the profession hint of the HUD's hint
- * helpers, and the application's debug mode. Whoever builds those installs an implementation;
+ * panel, and the application's debug mode. Whoever builds those installs an implementation;
  * until then `get()` answers with the null object: nothing in reach, no tutorial, no fortification,
  * no hint, and every call recorded.
  *
