@@ -280,6 +280,9 @@ TEST_F(PersonWindow, TheSkillsPageShowsProfessionsAnEmptyRowAndTheSkillsWithThei
     EXPECT_EQ(box(row2 + "/chbox")->getOnMaterial(), "sl_person_skills_icon_empty");
     EXPECT_FALSE(shown(row2 + "/label"));
     EXPECT_EQ(caption(row2 + "/button"), GetString("IDS_LearnNewProfession"));
+    // The level bar is the level's share of the top level (3 of 10 here); the empty row's bar is empty.
+    EXPECT_FLOAT_EQ(el(row0 + "/bar")->getWidth(), 60.0f * 3.0f / 10.0f);
+    EXPECT_EQ(el(row2 + "/bar")->getWidth(), 0.0f);
     const SLProfession* general = abilities.getProfession("General");
     const int free = general->skillSlots - general->skillsAdded;
     ASSERT_GT(free, 0);
