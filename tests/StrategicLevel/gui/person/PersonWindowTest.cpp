@@ -304,6 +304,28 @@ TEST_F(PersonWindow, TheSkillsPageShowsProfessionsAnEmptyRowAndTheSkillsWithThei
     EXPECT_TRUE(box(row0 + "/chbox")->getState());
 }
 
+TEST_F(PersonWindow, AProfessionsLevelBarTellsTheExperienceTheNextLevelNeedsUntilTheTopLevel)
+{
+    testsupport::GameTexts texts(true);
+    ASSERT_TRUE(texts.loaded);
+    SLPerson& marshal = people->hire("Marshal");
+    SLPersonAbilities& abilities = marshal.getAbilities();
+    const std::string row0 = SLPersonGUI_Skills::rowName(0);
+    open(marshal);
+    const SLProfession* general = abilities.getProfession("General");
+    EXPECT_EQ(el(row0 + "/bar")->getToolTip(), L"Level 3. Experience " + std::to_wstring(int(general->experience)) +
+                                                   L" of the 400 the next level needs.");
+    EXPECT_EQ(el(row0 + "/button")->getToolTip(), el(row0 + "/bar")->getToolTip());
+
+    // Enough experience for every level left: the person's levels reach the top and the hint says so.
+    abilities.addExperience(100000.0f, "General");
+    ASSERT_EQ(abilities.getTotalLevel(), SLPersonAbilities::getMaxLevel());
+    window->Update();
+    general = abilities.getProfession("General");
+    EXPECT_EQ(el(row0 + "/bar")->getToolTip(),
+              L"Level " + std::to_wstring(general->level) + L". The person has reached the highest level.");
+}
+
 TEST_F(PersonWindow, AClickWhileShownForViewingOnlyChangesNothing)
 {
     SLPerson& marshal = people->hire("Marshal");
