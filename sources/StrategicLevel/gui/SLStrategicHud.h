@@ -7,13 +7,17 @@ class SLFishInfoPanelManager;
 class SLHintManager;
 class SLMiddlePanel;
 class SLMsgBox;
+class SLCaptivePersonsGUI;
+class SLSkillInfluenceIconHint;
 
 /**
  * What the strategic screen shows around the map, built once the interface's scripts are read
  * and refreshed once a frame: the middle panel first, then the cursor hint. It installs the
- * fortification info panels' maker into the token panels' manager it is given.
+ * fortification and person info panels' makers into the token panels' manager it is given,
+ * the person window as the middle panel's person page, and the prisoners' dialog when the
+ * interface has its overlay.
  *
- * Owns: the hint manager and the middle panel. Borrows: the panels' manager, which outlives it.
+ * Owns: the hint manager, the middle panel, the skill icons' hint and the prisoners' dialog. Borrows: the panels' manager, which outlives it.
  */
 class SLStrategicHud {
 public:
@@ -35,4 +39,6 @@ private:
     std::unique_ptr<SLHintManager> hints;
     std::unique_ptr<SLMiddlePanel> middle;
     std::unique_ptr<SLMsgBox> msgBox;
+    std::unique_ptr<SLSkillInfluenceIconHint> skillHint;
+    std::unique_ptr<SLCaptivePersonsGUI> captives;
 };

@@ -2,6 +2,9 @@
 #include "StrategicLevel/session/SLSessionWindows.h"
 
 #include "StrategicLevel/events/SLMessageManager.h"
+#include "StrategicLevel/gui/person/SLCaptivePersonsGUI.h"
+#include "StrategicLevel/gui/person/SLPersonGUI.h"
+#include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/faces/PlayerFaces.h"
 #include "StrategicLevel/players/windows/SLPlayerDefeatGUI.h"
@@ -93,6 +96,20 @@ public:
         const SLPlayersManager* players = SLPlayersManager::getInstance();
         SLPlayerDefeatGUI* window = SLPlayerDefeatGUI::getInstance();
         if (players && window) window->show(players->getPlayer(playerId));
+    }
+    void openCaptivesDialog(int playerId) override
+    {
+        SLNullPlayerGui::openCaptivesDialog(playerId);
+        const SLPlayersManager* players = SLPlayersManager::getInstance();
+        SLCaptivePersonsGUI* dialog = SLCaptivePersonsGUI::getInstance();
+        if (players && dialog) dialog->open(players->getPlayer(playerId));
+    }
+    void refreshPersonWindow(int personId) override
+    {
+        SLNullPlayerGui::refreshPersonWindow(personId);
+        SLPersonGUI* window = SLPersonGUI::getInstance();
+        const SLPerson* shown = window ? window->getPerson() : nullptr;
+        if (shown && shown->getId() == personId) window->Update();
     }
 };
 
