@@ -76,6 +76,28 @@ bool DebugPanelFields::isFieldEnabled(const std::string& field) const
     return false;
 }
 
+int DebugPanelFields::fieldIndex(const std::string& field) const
+{
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].name == field) return int(i);
+    return -1;
+}
+
+int DebugPanelFields::fieldIndexOf(const char* field) const
+{
+    for (const auto& seen : m_namesSeen)
+        if (seen.first == field && m_fields[size_t(seen.second)].name == field) return seen.second;
+    const int index = fieldIndex(field);
+    if (index < 0) return -1;
+    for (auto& seen : m_namesSeen)
+        if (seen.first == field) {
+            seen.second = index;  // the address now holds another name
+            return index;
+        }
+    m_namesSeen.emplace_back(field, index);
+    return index;
+}
+
 void DebugPanelFields::setPanelEnabled(const std::string& field, bool enabled)
 {
     for (FieldSetting& setting : m_fields)
