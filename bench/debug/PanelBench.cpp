@@ -11,13 +11,14 @@
 namespace {
 
 /**
- * The battle of 75 squads of eight riflemen (37 a side and one more for the first, 600 men), each
- * squad ordered 600 units across the map, so that every frame the men's places, speeds and
- * commands change as in a battle. Made once for the process.
+ * The battle of 75 squads of eight riflemen (37 a side and one more for the first, 600 men) with
+ * the unit panel, every field on, drawn over it. Made once for the process: the men first stand
+ * (their first turns done), then march (see march).
  */
 struct Battlefield {
     std::unique_ptr<paneltest::PanelBattle> battle;
     std::unique_ptr<DbxVisUnitPanelnmspc::UnitPanel> panel;
+    bool marching = false;
 
     Battlefield()
     {
@@ -28,6 +29,26 @@ struct Battlefield {
         plan.height = 768;
         battle = std::make_unique<paneltest::PanelBattle>(plan, "tarnvale-panelbench");
         if (!battle->ready) return;
+        panel = std::make_unique<DbxVisUnitPanelnmspc::UnitPanel>();
+        panel->setFlag(DebugVisualizer::FLAG_ENABLED, true);
+        // The bars and lines are made at the first draw, once; then every field is switched on.
+        panel->draw();
+        for (const auto& field : std::vector<debugvis::DebugPanelFields::FieldSetting>(panel->getFields()))
+            panel->setPanelEnabled(field.name, true);
+        // The men turn to their facings after the map's start; then they stand.
+        for (int i = 0; i < 150; ++i) frame();
+    }
+    bool ready() const { return battle->ready && panel; }
+    void frame()
+    {
+        battle->step();
+        panel->draw();
+    }
+    /// Every squad ordered 600 units across the map, so that every frame the men's places, speeds and commands change.
+    void march()
+    {
+        if (marching) return;
+        marching = true;
         TLUnitManager* units = TLUnitManager::getInstance();
         for (int i = 0; i < units->getSquadCount(); ++i) {
             TLBaseSquad* squad = units->getSquad(i);
@@ -37,18 +58,8 @@ struct Battlefield {
             order.setPoint(from + Vector3(i % 2 ? 600.0f : -600.0f, 0.0f, i % 2 ? -600.0f : 600.0f));
             squad->giveOrder(order);
         }
-        panel = std::make_unique<DbxVisUnitPanelnmspc::UnitPanel>();
-        panel->setFlag(DebugVisualizer::FLAG_ENABLED, true);
-        // The bars and lines are made at the first draw, once; then every field is switched on.
-        panel->draw();
-        for (const auto& field : std::vector<debugvis::DebugPanelFields::FieldSetting>(panel->getFields()))
-            panel->setPanelEnabled(field.name, true);
-        for (int i = 0; i < 30; ++i) {
-            battle->step();
-            panel->draw();
-        }
+        for (int i = 0; i < 30; ++i) frame();
     }
-    bool ready() const { return battle->ready && panel; }
 };
 
 Battlefield& field()
@@ -57,29 +68,46 @@ Battlefield& field()
     return f;
 }
 
-/// One frame's draw of the unit panel, every field on: the texts written, measured where they changed, the bars placed.
+/// The lines whose text a draw changed, on average (their layout is most of a draw's cost).
+struct ChangedLines {
+    uint64_t before = debugvis::PanelStatistics::changedLines();
+    void report(benchmark::State& state) const
+    {
+        state.counters["changed_lines"] = benchmark::Counter(double(debugvis::PanelStatistics::changedLines() - before),
+                                                             benchmark::Counter::kAvgIterations);
+    }
+};
+
+/**
+ * One frame's draw of the unit panel, every field on, over the 600 men (argument 0: standing,
+ * 1: marching): the texts written, measured and laid out where they changed, the bars placed.
+ */
 void BM_UnitPanelEveryField600Men(benchmark::State& state)
 {
     Battlefield& f = field();
     if (!f.ready()) return state.SkipWithError(f.battle->why.c_str());
+    if (state.range(0) == 1) f.march();
+    const ChangedLines changed;
     for (auto _ : state) {
         state.PauseTiming();
         f.battle->step();
         state.ResumeTiming();
         f.panel->draw();
     }
+    changed.report(state);
+    state.SetLabel(f.marching ? "marching" : "standing");
     state.counters["units"] = TLUnitManager::getInstance()->getUnitCount();
     state.counters["bars"] = double(f.panel->getPanels().size());
     state.counters["fields"] = double(f.panel->getFields().size());
 }
-BENCHMARK(BM_UnitPanelEveryField600Men)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_UnitPanelEveryField600Men)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(300);
 
-/// The same frame with the interface drawn on the device after it (the 18,000 lines' text on the screen).
+/// The marching frame with the interface drawn on the device after the draw (the 18,000 lines' text on the screen).
 void BM_UnitPanelEveryField600MenDrawn(benchmark::State& state)
 {
     Battlefield& f = field();
     if (!f.ready()) return state.SkipWithError(f.battle->why.c_str());
-    std::vector<uint8_t> picture;
+    f.march();
     CInterfaceAll* painter = CInterfaceAll::instance();
     for (auto _ : state) {
         state.PauseTiming();
@@ -89,6 +117,7 @@ void BM_UnitPanelEveryField600MenDrawn(benchmark::State& state)
         painter->RepaintWindows(nullptr, false, nullptr);
         rend::g_device->Present(nullptr, nullptr, nullptr, nullptr);
     }
+    state.SetLabel("marching");
 }
 BENCHMARK(BM_UnitPanelEveryField600MenDrawn)->Unit(benchmark::kMillisecond)->Iterations(20);
 

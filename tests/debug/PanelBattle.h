@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,8 @@
 #include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/level/LevelParts.h"
 #include "tacticlevel/level/LevelShell.h"
+#include "tacticlevel/level/LevelWarAI.h"
+#include "tacticlevel/level/TLPlayer.h"
 #include "tacticlevel/level/ManagedParts.h"
 #include "tacticlevel/level/TacticCVars.h"
 #include "tacticlevel/map/MapDataFile.h"
@@ -88,6 +91,8 @@ struct BattlePlan {
     int houses = 0;
     uint32_t width = 320, height = 240;
     float cameraHeight = 300.0f;  ///< above the first squad's men
+    bool road = false;            ///< a dirt road from the first side's start through the villages
+    bool warAI = false;           ///< the players get their war AI, as in the game
 };
 
 /**
@@ -119,6 +124,7 @@ struct PanelBattle {
     bool interfaceUp = false;
     float cameraHeight = 300.0f;
     std::unique_ptr<CTacticLevel> level;
+    std::function<std::unique_ptr<PlayerWarAIPart>(TLPlayer&)> previousWarAI;
 
     explicit PanelBattle(const BattlePlan& plan, const char* name = "tarnvale-panels")
     {
@@ -156,6 +162,8 @@ struct PanelBattle {
         if (ObjectFactory<TLBaseUnit>::getRegistry().count("soldier") == 0)
             ObjectFactory<TLBaseUnit>::registerClass(&ObjectFactory<TLBaseUnit>::createInstance<TLSkinnedUnit>, "soldier");
         InstallManagedLevelParts();
+        previousWarAI = TLPlayer::partMakers().warAI;
+        if (plan.warAI) InstallLevelWarAI();
         // The same draws every run: the soldiers stand and face alike.
         RandomTable::init(7);
 
@@ -191,7 +199,7 @@ struct PanelBattle {
             map.trees = 0;
             map.miscs = 0;
             map.trenches = 0;
-            map.road = false;
+            map.road = plan.road;
             map.squadsPerSide = plan.squadsPerSide;
             map.extraFirstSquads = plan.extraFirstSquads;
             why = "the map could not be written";
@@ -215,6 +223,7 @@ struct PanelBattle {
     {
         level.reset();
         LevelParts::makers() = LevelParts::Makers();
+        TLPlayer::partMakers().warAI = previousWarAI;
         if (interfaceUp) appui::ShutdownInterface();
         textures.reset();
         registry.reset();

@@ -11,6 +11,7 @@
 #include "gui/widgets/TextAreaGuiElement.h"
 
 #include <deque>
+#include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -71,9 +72,9 @@ protected:
         return m_panelText;
     }
     /**
-     * The declared field of that name, as fieldIndex, for the draws' own names: every frame asks
-     * for each field of every object, so the names a draw passes are remembered by where they
-     * are kept, and only their bytes are compared again.
+     * The declared field of that name, as fieldIndex, for the draws' own names, which are
+     * literals: every frame asks for each field of every object, so a name is looked up by its
+     * bytes once and remembered by its address after that.
      */
     int fieldIndexOf(const char* field) const;
     bool isFieldEnabledAt(int index) const { return index >= 0 && m_fields[size_t(index)].enabled; }
@@ -85,10 +86,17 @@ private:
     std::vector<FieldSetting> m_fields;
     std::vector<FieldSetting> m_pending;
     mutable std::vector<std::pair<const char*, int>> m_namesSeen;  ///< a draw's field names by address, with their fields
+    mutable size_t m_nextSeen = 0;
     std::string m_fontName = "Verdana8Thin";
     std::ostringstream m_text;
     PanelText m_panelText;
     lua_State* m_luaState = nullptr;  ///< where the globals went
+};
+
+/// What the panels did, for their benchmarks: the lines whose text changed (and were laid out again), over the run.
+struct PanelStatistics {
+    static uint64_t changedLines() { return s_changedLines; }
+    static inline uint64_t s_changedLines = 0;
 };
 
 /// The bar and line templates and the overlay the bars live on (from the overlay scripts).
@@ -101,6 +109,12 @@ struct PanelElements {
     static gui_elements::GuiContainer* makeBar();
     /// A new line in the font, or null when the template is missing.
     static gui_elements::TextAreaGuiElement* makeLine(const std::string& font);
+    /**
+     * The width in pixels the line's layout gives the text, or false when only a layout can say
+     * (no font, a wrapping line, a paragraph tab, a line break). It sums the words as the layout
+     * does, without laying the text out.
+     */
+    static bool measureLine(const gui_elements::TextAreaGuiElement& line, const std::wstring& text, float& width);
     /// Destroys the elements, lines before their bars (nothing without the GUI manager).
     static void destroyElements(const std::vector<gui_elements::GuiElement*>& elements);
     /// The screen pixel of a world point (the tactical level's camera); false without a level.
@@ -129,7 +143,6 @@ public:
     /// A line by its field's place: the line and the text it was last given by a draw.
     struct LineSlot {
         LineRef* line = nullptr;  ///< one of the entry's references
-        bool uniformColour = false;  ///< the line's colour is the same at its top and bottom
         bool written = false;
         std::string text;
     };
@@ -173,7 +186,7 @@ public:
         declareField(field);
         const size_t index = size_t(fieldIndex(field));
         if (entry.byField.size() <= index) entry.byField.resize(index + 1);
-        entry.byField[index] = LineSlot{&stored, line->getColourTopText() == line->getColourBottomText(), false, std::string()};
+        entry.byField[index] = LineSlot{&stored, false, std::string()};
     }
     /// The key's line of the field shows the text, as wide as the text.
     void setLineText(const T& key, const std::string& field, const std::wstring& text)
@@ -184,7 +197,7 @@ public:
         const auto it = panels.find(key);
         const int index = fieldIndex(field);
         if (index >= 0 && size_t(index) < it->second.byField.size()) it->second.byField[size_t(index)].written = false;
-        showText(*line, text, line->getColourTopText() == line->getColourBottomText());
+        showText(*line, text);
     }
     /// The key's bar, or null (no entry, or its bar is gone).
     gui_elements::GuiContainer* getPanel(const T& key) const
@@ -295,7 +308,7 @@ protected:
         }
         // Most lines say the same from frame to frame: their text is not converted, compared or measured again.
         if (slot.written && slot.text == *written) return;
-        showText(*line, StringToWString(*written), slot.uniformColour);
+        showText(*line, StringToWString(*written));
         slot.text = *written;
         slot.written = true;
     }
@@ -317,17 +330,13 @@ protected:
     T current{};
 
 private:
-    static void showText(gui_elements::TextAreaGuiElement& line, const std::wstring& text, bool uniformColour)
+    static void showText(gui_elements::TextAreaGuiElement& line, const std::wstring& text)
     {
         if (line.getCaption() == text) return;
+        ++PanelStatistics::s_changedLines;
         float width = 0.0f, height = 0.0f;
-        if (line.getFont() && uniformColour) {
-            // One layout both measures the text and makes it the caption (its colour stays as it is).
-            line.setCaptionAndColour(text, line.getColour(), width, height);
-            line.setWidth(width);
-            return;
-        }
-        line.measureText(text, width, height);
+        // Measuring by a layout lays the text out in the line's old width, cutting it letter by letter to fit.
+        if (!PanelElements::measureLine(line, text, width)) line.measureText(text, width, height);
         line.setWidth(width);
         line.setCaption(text);
     }

@@ -90,8 +90,8 @@ void UnitPanel::draw()
             continue;
         const bool soldier = unit->getUnitType() == UnitType::soldier;
         const bool tank = unit->getUnitType() == UnitType::tank;
-        auto* man = dynamic_cast<TLManUnit*>(unit);
-        auto* vehicle = dynamic_cast<TLTankUnit*>(unit);
+        auto* man = soldier ? dynamic_cast<TLManUnit*>(unit) : nullptr;
+        auto* vehicle = tank ? dynamic_cast<TLTankUnit*>(unit) : nullptr;
         TLBaseSquad* squad = unit->getSquad();
         const bool firstOfSquad = squad && squad->getUnitCount() > 0 && squad->getUnit(0) == unit;
         const unsigned flags = unit->getFlags();
