@@ -43,6 +43,7 @@
 #include "tacticlevel/level/ManagedParts.h"
 #include "tacticlevel/level/TacticCVars.h"
 #include "tacticlevel/map/MapDataFile.h"
+#include "debug/unitdebugger/UnitDebuggerPart.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/factory/TacticalRegistrations.h"
 #include "units/graphics/TLSkinnedUnit.h"
@@ -93,6 +94,7 @@ struct BattlePlan {
     float cameraHeight = 300.0f;  ///< above the first squad's men
     bool road = false;            ///< a dirt road from the first side's start through the villages
     bool warAI = false;           ///< the players get their war AI, as in the game
+    bool unitDebugger = false;    ///< the level gets the debug tools' part, as in the game (its end ends the panels' level)
 };
 
 /**
@@ -164,6 +166,7 @@ struct PanelBattle {
         InstallManagedLevelParts();
         previousWarAI = TLPlayer::partMakers().warAI;
         if (plan.warAI) InstallLevelWarAI();
+        if (plan.unitDebugger) LevelParts::makers().debug = MakeUnitDebuggerPart;
         // The same draws every run: the soldiers stand and face alike.
         RandomTable::init(7);
 
@@ -206,17 +209,24 @@ struct PanelBattle {
             if (!WriteBattleMap(land, map, root + "/maps/")) return;
         }
         VFS::ArchiveFS::ScanDirectory(*files, "maps", ".svn");
+        cameraHeight = plan.cameraHeight;
+        ready = loadLevel();
+    }
+
+    /// The map loaded (again) as the level, the last one ended first, as a level change does; false with `why`.
+    bool loadLevel()
+    {
+        level.reset();
         level = std::make_unique<CTacticLevel>("panels.mpa");
         why = "the map did not load";
-        if (!level->loadMap("panels.mpa")) return;
+        if (!level->loadMap("panels.mpa")) return false;
         level->afterLoad();
         level->activate();
         why = "the battle has no units";
         TLUnitManager* units = TLUnitManager::getInstance();
-        if (!units || units->getUnitCount() == 0) return;
-        cameraHeight = plan.cameraHeight;
+        if (!units || units->getUnitCount() == 0) return false;
         lookAtFirstSide();
-        ready = true;
+        return true;
     }
 
     ~PanelBattle()

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "debug/panels/Panels.h"
+#include "debug/visualisers/DebugManager.h"
 #include "map/roads/SplineObject.h"
 #include "tacticai/ai/TLWarAI.h"
 #include "tacticai/path/PathFindMap.h"
@@ -152,4 +153,55 @@ TEST(DebugPanelsOnABattle, TheRoadsPointsTheCursorsCellAndTheSquadsWarAIStatesAr
         ++shown;
     }
     EXPECT_GT(shown, 0) << "no squad of a player with a war AI";
+}
+
+TEST(DebugPanelsOnABattle, ALevelChangeTakesTheBarsAndTheNextLevelsUnitsGetTheirOwn)
+{
+    paneltest::BattlePlan plan;
+    plan.unitDebugger = true;
+    paneltest::PanelBattle battle(plan);
+    if (battle.noDevice) GTEST_SKIP() << battle.why;
+    ASSERT_TRUE(battle.ready) << battle.why;
+    struct ManagerScope {
+        ~ManagerScope() { debugvis::DebugManager::destroy(); }  // before the interface goes
+    } scope;
+    debugvis::DebugManager& manager = debugvis::DebugManager::getInstance();
+    manager.setPauseQuery([] { return false; });
+    manager.enableDebugVisualizer("UnitPanel", true);
+    manager.enableDebugVisualizer("HousePanel", true);
+    auto* panel = dynamic_cast<DbxVisUnitPanelnmspc::UnitPanel*>(manager.find("UnitPanel"));
+    ASSERT_NE(panel, nullptr);
+    gui_elements::Overlay* overlay = gui_elements::OverlayManager::instance()->getOverlay("DebugUnitOverlay");
+    const size_t ownRoots = overlay->getRoots().size();  // the unit debugger's panel
+    battle.step();
+    manager.updateVisualizers();
+    TLUnitManager* units = TLUnitManager::getInstance();
+    ASSERT_EQ(int(panel->getPanels().size()), units->getUnitCount());
+    EXPECT_EQ(overlay->getRoots().size(), ownRoots + panel->getPanels().size());
+    std::vector<std::string> lastBattle;
+    for (const auto& entry : panel->getPanels()) {
+        lastBattle.push_back(entry.second.bar->get()->getName());
+        lastBattle.push_back(panel->lineOf(entry.first, "ID")->getName());
+    }
+
+    // The level ends and the same map loads again: the bars and their lines go with the level.
+    ASSERT_TRUE(battle.loadLevel()) << battle.why;
+    EXPECT_TRUE(panel->getPanels().empty());
+    EXPECT_EQ(overlay->getRoots().size(), ownRoots) << "the last battle's bars stand over the next";
+    gui_elements::GuiManager::instance()->flushPendingDeletes();
+    for (const std::string& name : lastBattle) EXPECT_EQ(gui_elements::GuiManager::instance()->getElement(name), nullptr) << name;
+
+    // The next battle's units get bars of their own, written and laid out, and only they.
+    battle.step();
+    manager.updateVisualizers();
+    units = TLUnitManager::getInstance();
+    ASSERT_EQ(int(panel->getPanels().size()), units->getUnitCount());
+    EXPECT_EQ(overlay->getRoots().size(), ownRoots + panel->getPanels().size());
+    for (int i = 0; i < units->getUnitCount(); ++i) {
+        TLBaseUnit* unit = units->getUnit(i);
+        ASSERT_NE(panel->getPanel(unit), nullptr);
+        EXPECT_TRUE(panel->getPanel(unit)->isVisible());
+        EXPECT_EQ(panel->lineOf(unit, "ID")->getCaption(), L"ID: " + std::to_wstring(unit->getUnikalNumber()));
+        EXPECT_EQ(panel->lineOf(unit, "Name")->getTop(), 20.0f);
+    }
 }
