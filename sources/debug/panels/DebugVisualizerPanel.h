@@ -10,8 +10,8 @@
 #include "gui/game/ElementRef.h"
 #include "gui/widgets/TextAreaGuiElement.h"
 
-#include <deque>
 #include <cstdint>
+#include <deque>
 #include <initializer_list>
 #include <map>
 #include <memory>
