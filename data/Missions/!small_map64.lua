@@ -1,0 +1,5 @@
+-- The in-game test suites' map !small_map64: no goal of its own, so the battle goes on while a scenario runs.
+_G["!small_map64"] = {
+    Init = function() end,
+    update = function(passed) return 0 end,
+}
