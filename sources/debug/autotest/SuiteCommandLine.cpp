@@ -111,7 +111,7 @@ void ensureBattle(int budget)
     CPPUNIT_ASSERT(level != nullptr);
     for (int i = 0; i < budget && level->isStartPending(); ++i) {
         closeBoxes();
-        if (!autotests::RunGameSteps(1)) break;
+        if (!autotests::RunGameFrames(1, i % kDrawEvery == 0 ? 1 : 0)) break;
     }
     CPPUNIT_ASSERT_MESSAGE("the battle on \"" + map + "\" did not start", !level->isStartPending());
     app->SetGameSpeed(1);
@@ -188,10 +188,12 @@ public:
             ~FastFrames() { cvars::d_grPerf->setInt(before ? 1 : 0); }
         } fast;
         ensureBattle(budget);
+        // The clean-ups first: they may change what a list that follows the game holds, and the
+        // leaf must be looked up in the list as it stands when it runs.
+        chain->enter(path);
         CppUnit::Test* leaf = FindTestByPath(path);
         CPPUNIT_ASSERT_MESSAGE("no test at \"" + path + "\"", leaf != nullptr);
         CPPUNIT_ASSERT_MESSAGE("\"" + path + "\" is a suite, not a test", leaf->getChildTestCount() == 0);
-        chain->enter(path);
         const std::set<std::string> before = queueNames();
         ErrorWatch watch;
         pendingProbe().reset();
@@ -203,14 +205,15 @@ public:
         pendingProbe().reset();
         const auto probeDone = [&probe] { return !probe || !probe->done || probe->done(); };
         int steps = 0;
-        while ((newQueuesLeft(before) > 0 || !probeDone()) && steps < budget) {
+        bool satisfied = probeDone();
+        while ((newQueuesLeft(before) > 0 || !satisfied) && steps < budget) {
             closeBoxes();
             // Every step updated, every tenth drawn: the scenarios' screenshots and the window stay live at a tenth of the cost.
             if (!autotests::RunGameFrames(1, steps % kDrawEvery == 0 ? 1 : 0)) break;
             ++steps;
+            satisfied = probeDone();
         }
         const size_t left = newQueuesLeft(before);
-        const bool satisfied = probeDone();
         const std::string fault = probe && probe->verdict ? probe->verdict() : std::string();
         std::printf("%s: %d game steps%s\n", path.c_str(), steps, fault.empty() ? "" : (", " + fault).c_str());
         std::fflush(stdout);

@@ -154,13 +154,23 @@ private:
         queue.addCommand(new AICFrameDelay(3));
         queue.addCommand(once([name] {
             photo(name + "_1_init");
+            // The crew leaves with its squad: a squad only taken out of the lists would be lost, and its
+            // men would outlive the next map load without their bodies.
             if (TLArtilleryUnit* g = gun())
                 if (TLBaseSquad* crew = g->detachCrewToSquad(nullptr, true))
-                    if (TLUnitManager* units = TLUnitManager::getInstance()) units->removeSquad(crew, true);
+                    if (TLUnitManager* units = TLUnitManager::getInstance()) units->deleteSquad(crew);
         }));
         queue.addCommand(new AICFrameDelay(3));
         queue.addCommand(once([name] { photo(name + "_2_empty"); }));
-        queue.addCommand(once([gunPoint] { orderSquad(squad("SoldiersForGun"), gunPoint, 0); }));
+        // Sent to the gun itself: a squad takes over an empty gun it is sent at (a plain point order only walks there).
+        queue.addCommand(once([gunPoint] {
+            TLBaseSquad* soldiers = squad("SoldiersForGun");
+            if (!soldiers) return;
+            TLTarget target;
+            target.setPoint(gunPoint);
+            if (TLArtilleryUnit* g = gun()) target.addUnit(g);
+            soldiers->giveOrder(target);
+        }));
         queue.addCommand(until([manned] {
             TLArtilleryUnit* g = gun();
             if (!g) return true;

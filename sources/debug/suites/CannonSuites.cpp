@@ -31,11 +31,15 @@ std::vector<TLBaseUnit*> partsOfType(TLBaseUnit* unit, int type)
     return parts;
 }
 
-/// The unit of the number while it lives, else null (the lists hold cannons by number, not by pointer).
-TLBaseUnit* byNumber(uint32_t number)
+/// The cannon of the number among the parts of the unit of the owner's number while both live, else null:
+/// the lists hold cannons by number, not by pointer, and only whole units are listed by the unit manager.
+TLBaseUnit* cannonOf(uint32_t owner, uint32_t number)
 {
     TLUnitManager* units = TLUnitManager::getInstance();
-    return units && number ? units->getUnitById(number) : nullptr;
+    TLBaseUnit* unit = units && owner ? units->getUnitById(owner) : nullptr;
+    for (TLBaseUnit* part : partsOfType(unit, UnitType::Cannon))
+        if (part->getUnikalNumber() == number) return part;
+    return nullptr;
 }
 
 void clearMain(TLBaseUnit* unit)
@@ -53,15 +57,16 @@ public:
     UnitCannonsTest_Rotate() : TestSuiteEx("UnitCannonsTest_Rotate") { setDynamic(true); }
 
     struct TestDescriptor {
-        uint32_t cannon = 0;
+        uint32_t owner = 0, cannon = 0;
         Vector3 forward;
     };
 
     void rebuildTests() override
     {
         TestSuiteEx::rebuildTests();
-        for (TLBaseUnit* cannon : partsOfType(testUnit(), UnitType::Cannon)) {
-            const TestDescriptor d{cannon->getUnikalNumber(), cannon->getRotation().rotate(Vector3(0, 0, -1))};
+        TLBaseUnit* unit = testUnit();
+        for (TLBaseUnit* cannon : partsOfType(unit, UnitType::Cannon)) {
+            const TestDescriptor d{unit->getUnikalNumber(), cannon->getUnikalNumber(), cannon->getRotation().rotate(Vector3(0, 0, -1))};
             addTest(new TestInner(cannon->getName(), [d](TestSuiteEx&) { runTest(d); }, *this));
         }
     }
@@ -72,16 +77,16 @@ public:
 
     static void runTest(const TestDescriptor& d)
     {
-        TLBaseUnit* cannon = byNumber(d.cannon);
+        TLBaseUnit* cannon = cannonOf(d.owner, d.cannon);
         if (!cannon) return;
         clearMain(cannon);
         AbstractCmdQueue* queue = freshQueue(cannon->getName());
         if (!queue) return;
-        const uint32_t number = d.cannon;
+        const uint32_t owner = d.owner, number = d.cannon;
         const Vector3 p = cannon->getPosition();
         const Vector3 forward = d.forward;
-        auto aim = [number](const Vector3& point) {
-            if (TLBaseUnit* c = byNumber(number)) c->addCommand(new AICannonCommands::AICRotateTo(point));
+        auto aim = [owner, number](const Vector3& point) {
+            if (TLBaseUnit* c = cannonOf(owner, number)) c->addCommand(new AICannonCommands::AICRotateTo(point));
         };
         queue->addCommand(once([aim, p, forward] { aim(p + forward * 500.0f); }));
         auto settled = std::make_shared<int>(0);
@@ -90,8 +95,8 @@ public:
             queue->addCommand(once([aim, p, d2] { aim(p + d2 * 500.0f); }));
             // Settled when the rotation no longer changes between two updates.
             auto last = std::make_shared<Quaternion>(Quaternion{10, 10, 10, 10});
-            queue->addCommand(until([number, last, settled] {
-                TLBaseUnit* c = byNumber(number);
+            queue->addCommand(until([owner, number, last, settled] {
+                TLBaseUnit* c = cannonOf(owner, number);
                 if (!c) return true;
                 const Quaternion q = c->getRotation();
                 const float dx = q.x - last->x, dy = q.y - last->y, dz = q.z - last->z, dw = q.w - last->w;
@@ -102,10 +107,10 @@ public:
                 *last = q;
                 return false;
             }));
-            queue->addCommand(once([number] { clearMain(byNumber(number)); }));
+            queue->addCommand(once([owner, number] { clearMain(cannonOf(owner, number)); }));
         }
-        queue->addCommand(once([number, forward] {
-            TLBaseUnit* c = byNumber(number);
+        queue->addCommand(once([owner, number, forward] {
+            TLBaseUnit* c = cannonOf(owner, number);
             clearMain(c);
             if (c) c->addCommand(new AICannonCommands::AICRotateTo(c->getPosition() + forward * 500.0f));
         }));
@@ -129,23 +134,24 @@ public:
     void rebuildTests() override
     {
         TestSuiteEx::rebuildTests();
-        for (TLBaseUnit* cannon : partsOfType(testUnit(), UnitType::Cannon)) {
-            const uint32_t number = cannon->getUnikalNumber();
-            addTest(new TestInner(cannon->getName(), [number](TestSuiteEx&) { shoot(number); }, *this));
+        TLBaseUnit* unit = testUnit();
+        for (TLBaseUnit* cannon : partsOfType(unit, UnitType::Cannon)) {
+            const uint32_t owner = unit->getUnikalNumber(), number = cannon->getUnikalNumber();
+            addTest(new TestInner(cannon->getName(), [owner, number](TestSuiteEx&) { shoot(owner, number); }, *this));
         }
     }
 
-    static void shoot(uint32_t number)
+    static void shoot(uint32_t owner, uint32_t number)
     {
-        TLBaseUnit* cannon = byNumber(number);
+        TLBaseUnit* cannon = cannonOf(owner, number);
         if (!cannon || partsOfType(cannon, UnitType::CannonRecoil).empty()) return;
         clearMain(cannon);
         // The order without a point of its own: where the barrel points.
         const Vector3 ahead = cannon->getPosition() + cannon->getRotation().rotate(Vector3(0, 0, -1)) * 500.0f;
         cannon->addCommand(new AICannonCommands::AICFire(ahead, true, true));
         probe(
-            [number] {
-                TLBaseUnit* c = byNumber(number);
+            [owner, number] {
+                TLBaseUnit* c = cannonOf(owner, number);
                 return !c || !c->getMainQueue()->findCommand("AICFire");
             },
             [] { return std::string(); });

@@ -18,19 +18,20 @@ make_game_root "$data"
 # The test maps are laid out for the game's tile size: the checkout's configuration, windowed.
 cp "$config" config.cfg
 printf 'wndModeScreen "true"\n' >> config.cfg
-# One gun type with one soldier type for the capture scenario; a budget that ends a stuck leaf soon.
-printf 'd_existHackHotKey "true"\nstartUpVideo "false"\nd_testSuiteSteps "900"\nd_TestSoldierEnd "1"\nd_TestGunStart "1"\nd_TestGunEnd "2"\n' > config.own
-name="Suite:$paths"
+# The capture scenario, when it is run, takes one gun type (the field gun) and one soldier type (the Allies' riflemen);
+# a budget that ends a stuck leaf soon.
+printf 'd_existHackHotKey "true"\nstartUpVideo "false"\nd_testSuiteSteps 1500\nd_TestSoldierStart 7\nd_TestSoldierEnd 8\nd_TestGunStart 0\nd_TestGunEnd 1\n' > config.own
 status=0
-timeout 600 "$game" --testName "$name" < /dev/null > suite.txt 2>&1 || status=$?
-report="$(ls ../AutoTests/Suite*.log 2>/dev/null | head -n 1)"
-cat suite.txt | grep ': [0-9]* game steps' || true
+timeout 600 "$game" --testName "Suite:$paths" < /dev/null > suite.txt 2>&1 || status=$?
+# Each leaf says how many game steps it took (and its fault); the report file's name is the whole list, too long
+# for a file name when the list is long, so the verdict is the exit code and these lines.
+grep ': [0-9]* game steps' suite.txt || true
 if [ "$status" -ne 0 ]; then
     cat suite.txt
-    [ -n "$report" ] && cat "$report"
+    cat ../AutoTests/Suite*.log 2>/dev/null || true
     fail "the scenarios ended with $status"
 fi
-[ -n "$report" ] || fail "no report was written"
-grep -q "^OK ($# tests)" "$report" || { cat "$report"; fail "not every scenario passed"; }
+[ "$(grep -c ': [0-9]* game steps' suite.txt)" -eq "$#" ] || { cat suite.txt; fail "not every scenario ran"; }
+grep -q 'game steps, ' suite.txt && fail "a scenario names a fault"
 test -z "$(ls crash 2>/dev/null)" || fail "a crash report was written"
 echo "scenarios passed"
