@@ -7,6 +7,7 @@
 #include "core/diag/LogStream.h"
 #include "core/maths/Quaternion.h"
 #include "debug/autotest/ObjectRepository.h"
+#include "debug/autotest/TestHelpers.h"
 #include "engine/command/AbstractCommand.h"
 #include "units/commands/AICommand.h"
 #include "engine/command/CallFunctionCommands.h"
@@ -108,21 +109,7 @@ void lookAt(const Vector3& point)
     }
 }
 
-Vector3 placeCamera(Vector3 point, bool relative, float distance)
-{
-    if (relative) {
-        CTacticLevel* battle = level();
-        if (CLandscape* land = battle ? battle->getLandscape() : nullptr) {
-            const float tile = land->tileSize();
-            point.x += float((land->cellColumns() - land->playWidth()) / 2) * tile;
-            point.z -= float((land->cellRows() - land->playHeight()) / 2) * tile;
-        }
-    }
-    point = onGround(point);
-    lookAt(point);
-    if (TLCamera* cam = camera()) cam->setDistance(distance);
-    return point;
-}
+Vector3 placeCamera(Vector3 point, bool relative, float distance) { return TestHelpers::placeCamera(point, relative, distance); }
 
 TLBaseUnit* testUnit()
 {

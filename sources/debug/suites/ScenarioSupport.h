@@ -42,8 +42,8 @@ Vector3 cornerPoint();
 /// The camera in its free mode over the point, with the near and far planes the tests look with.
 void lookAt(const Vector3& point);
 /**
- * Places the camera: the point (from map-relative into world units when relative) put on the
- * ground, the free mode, near 3 and far 2000, centred there at the distance. The point as used.
+ * Places the camera (TestHelpers::placeCamera): the point (from map-relative into world units when
+ * relative) put on the ground, the free mode, near 3 and far 2000, centred there at the distance.
  */
 Vector3 placeCamera(Vector3 point, bool relative, float distance);
 
