@@ -115,8 +115,12 @@ public:
             }
         // Checked from the command line: every soldier squad manned its gun.
         probe({}, [manned, pairs]() -> std::string {
-            if (*manned != pairs) return std::to_string(*manned) + " of " + std::to_string(pairs) + " guns were manned";
-            return {};
+            if (*manned == pairs) return {};
+            std::string text = std::to_string(*manned) + " of " + std::to_string(pairs) + " guns were manned";
+            if (TLArtilleryUnit* g = gun())
+                text += " (the gun has " + std::to_string(g->getCrewCount()) + " of " + std::to_string(g->getCrewSlots().size()) +
+                        " crew places filled)";
+            return text;
         });
     }
 
