@@ -166,14 +166,11 @@ private:
         }));
         queue.addCommand(new AICFrameDelay(3));
         queue.addCommand(once([name] { photo(name + "_2_empty"); }));
-        // Sent to the gun itself: a squad takes over an empty gun it is sent at (a plain point order only walks there).
+        // Sent to where the gun stands on the ground: a squad takes over an empty gun its point order lands on
+        // (the gun's point of the scenario is above the ground, and the gun may stand a little aside from it).
         queue.addCommand(once([gunPoint] {
-            TLBaseSquad* soldiers = squad("SoldiersForGun");
-            if (!soldiers) return;
-            TLTarget target;
-            target.setPoint(gunPoint);
-            if (TLArtilleryUnit* g = gun()) target.addUnit(g);
-            soldiers->giveOrder(target);
+            TLArtilleryUnit* g = gun();
+            orderSquad(squad("SoldiersForGun"), g ? g->getPosition() : onGround(gunPoint), 0);
         }));
         queue.addCommand(until([manned] {
             TLArtilleryUnit* g = gun();
