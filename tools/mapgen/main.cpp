@@ -651,6 +651,58 @@ bool writeMap(const std::string& root)
     return ok;
 }
 
+/**
+ * The in-game test suites' maps: small, nearly flat fields with one squad of each side in two far
+ * corners, so the battle neither ends nor crowds the middle where the scenarios put their units.
+ * "!test_trench" has a line of trench pieces across the middle, from north to south, for a soldier
+ * to cross from west to east; "!small_map64" a wider field for the guns and their crews. Each prints
+ * its play area, which the test-data table's points ("AutoTestCast" in GameParams.xml) lie in.
+ */
+bool writeTestMaps(const std::string& root)
+{
+    const GameTileSize tile(root);
+    struct TestMap {
+        const char* name;
+        int playSide;
+        int trenches;
+    };
+    const TestMap maps[] = {{"!small_map", 64, 0}, {"!small_map64", 64, 0}, {"!test_map_small", 64, 0}, {"!test_trench", 64, 5}};
+    Terrain field;
+    field.seed = 71;
+    field.roll = 3.0f;
+    field.lake = false;
+    field.ridge = false;
+    bool ok = true;
+    for (const TestMap& map : maps) {
+        CLandscape land(nullptr);
+        buildLand(land, map.playSide, field);
+        BattleMapPlan plan;
+        plan.name = map.name;
+        plan.seed = 83;
+        plan.houses = 0;
+        plan.villages = 0;
+        plan.trees = 12;
+        plan.miscs = 0;
+        plan.road = false;
+        plan.trenches = map.trenches;
+        plan.trenchLine = {0.5f, 0.5f};
+        plan.squadsPerSide = 1;
+        plan.unitsPerSquad = 2;
+        plan.starts[0] = {0.06f, 0.06f};
+        plan.starts[1] = {0.94f, 0.94f};
+        plan.areas = {{"defend_1", "defend", {0.06f, 0.06f}, 4.0f, 0, -1}, {"attack_1", "attack", {0.94f, 0.94f}, 4.0f, 0, -1}};
+        const std::string folder = root + "TacticMaps/" + plan.name + "/";
+        ok = ok && makeFolders(folder + plan.name) && WriteBattleMap(land, plan, folder) && WriteMapMissionEntities(land, folder, plan.name);
+        if (!ok) break;
+        float x0, z0, x1, z1;
+        BattleMapWorldPoint(land, {0, 0}, x0, z0);
+        BattleMapWorldPoint(land, {1, 1}, x1, z1);
+        std::printf("genmap: %s, play area x %.0f to %.0f, z %.0f to %.0f, ground at the middle %.0f\n", plan.name.c_str(), x0, x1,
+                    z0, z1, land.GetHeight(Vector3((x0 + x1) / 2, 0, (z0 + z1) / 2)));
+    }
+    return ok;
+}
+
 /// Seeds of the world fuzz targets: TGA files of both depths and small landscape blocks naming "fuzzset.xml".
 bool writeSeeds(const std::string& folder)
 {
@@ -737,18 +789,23 @@ int main(int argc, char** argv)
         if (folder.back() != '/') folder += '/';
         return writeBattleSeeds(folder) ? 0 : 1;
     }
+    if (argc == 3 && std::strcmp(argv[1], "testmaps") == 0) {
+        std::string root = argv[2];
+        if (root.back() != '/') root += '/';
+        return writeTestMaps(root) ? 0 : 1;
+    }
     if (argc == 3 && std::strcmp(argv[1], "seeds") == 0) {
         std::string folder = argv[2];
         if (folder.back() != '/') folder += '/';
         return writeSeeds(folder) ? 0 : 1;
     }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: genmap DATA_FOLDER | genmap seeds FOLDER | genmap battleseeds FOLDER\n");
+        std::fprintf(stderr, "usage: genmap DATA_FOLDER | genmap testmaps DATA_FOLDER | genmap seeds FOLDER | genmap battleseeds FOLDER\n");
         return 2;
     }
     std::string root = argv[1];
     if (root.back() != '/') root += '/';
-    const bool ok = writeTiles(root) && writeBrushes(root) && writeWater(root) && writeSky(root) && writeMap(root);
+    const bool ok = writeTiles(root) && writeBrushes(root) && writeWater(root) && writeSky(root) && writeMap(root) && writeTestMaps(root);
     if (!ok) return 1;
     std::printf("genmap: wrote the map \"%s\", the battle maps and their land data under %s\n", kMapName, root.c_str());
     return 0;

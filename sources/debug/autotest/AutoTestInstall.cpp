@@ -38,6 +38,7 @@ public:
 void InstallAutoTests()
 {
     autotests::RegisterAuditFixtures();
+    autotests::RegisterSuiteVariables();
     devtests::SetAutoTestMaker(&autotests::MakeSuiteTest);
     InstallRepositoryCleaners();
     static TestRunnerOrderHooks hooks;
