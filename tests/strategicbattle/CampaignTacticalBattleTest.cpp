@@ -1,0 +1,248 @@
+// The game as it runs, headless: the shipped campaign started through the shell, a person of the local nation
+// attacks a city, the player chooses to fight, the battle is played on the city's tactical map in the running
+// program and ends, and the campaign takes its result back and runs on.
+#include "StrategicLevel/armies/SLArmiesManager.h"
+#include "StrategicLevel/armies/SLSquad.h"
+#include "StrategicLevel/battles/CBattleManager.h"
+#include "StrategicLevel/battles/SLFortification.h"
+#include "StrategicLevel/battles/windows/SLBattleGUI.h"
+#include "StrategicLevel/map/config/StrategicCVars.h"
+#include "StrategicLevel/map/faces/CityFace.h"
+#include "StrategicLevel/players/SLPlayer.h"
+#include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/players/faces/CommandFaces.h"
+#include "StrategicLevel/players/persons/SLPerson.h"
+#include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "StrategicLevel/session/StrategicLevelInstall.h"
+#include "StrategicLevel/session/StrategicSession.h"
+#include "app/CBrenmoor.h"
+#include "app/input/InputEvents.h"
+#include "core/config/CVar.h"
+#include "core/config/CoreCVars.h"
+#include "gui/GuiEvents.h"
+#include "platform/keycodes.h"
+#include "strategicbattle/StrategicBattleHost.h"
+#include "support/CVarOverride.h"
+#include "support/FreshProcess.h"
+#include "support/LogCapture.h"
+#include "tacticlevel/TacticLevelInstall.h"
+#include "tacticlevel/level/CTacticLevel.h"
+#include "units/core/TLBaseUnit.h"
+#include "units/factory/TacticalRegistrations.h"
+#include "units/manager/TLUnitManager.h"
+#include "units/query/UnitFilter.h"
+#include "units/squads/TLBaseSquad.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace campaigngame {
+
+/// A game root of the test's own: the checkout's data, a start-up script that does nothing, a window of its own size.
+class GameRoot {
+public:
+    GameRoot()
+    {
+        const std::filesystem::path root = previous / "campaign_game";
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "data" / "LuaScripts");
+        const std::filesystem::path data = std::filesystem::path(TARNVALE_SOURCE_DIR) / "data";
+        for (const auto& entry : std::filesystem::directory_iterator(data))
+            if (entry.path().filename() != "LuaScripts")
+                std::filesystem::create_directory_symlink(entry.path(), root / "data" / entry.path().filename());
+        for (const auto& entry : std::filesystem::directory_iterator(data / "LuaScripts"))
+            if (entry.path().filename() != "init_common.lua")
+                std::filesystem::create_symlink(entry.path(), root / "data" / "LuaScripts" / entry.path().filename());
+        std::ofstream(root / "data" / "LuaScripts" / "init_common.lua") << "-- the test drives the game\n";
+        std::ofstream(root / "config.cfg") << "wndModeScreen \"true\"\nstartUpVideo \"false\"\nsl_AutoSaveBeforeBattle \"false\"\n";
+        std::filesystem::current_path(root);
+    }
+    ~GameRoot() { std::filesystem::current_path(previous); }
+
+private:
+    std::filesystem::path previous = std::filesystem::current_path();
+};
+
+/// The program as main() makes it: the tactical level, the campaign and the host of its battles in the shell.
+struct Game {
+    std::unique_ptr<CBrenmoor> app;
+    std::unique_ptr<StrategicBattleHost> host;
+    bool started = false;
+    Game()
+    {
+        InstallTacticalUnits();
+        app = std::make_unique<CBrenmoor>(L"Tarnvale");
+        InstallTacticLevel(*app);
+        InstallStrategicLevel(*app);
+        host = std::make_unique<StrategicBattleHost>(*app);
+    }
+    ~Game()
+    {
+        if (started) app->AllGameDone(0);
+        host.reset();
+        app.reset();
+    }
+    bool start()
+    {
+        started = app->AllGameInit(StartupArguments{});
+        return started;
+    }
+    /// Frames of the running game (each accepted at once) until `done` or `limit` frames.
+    template <class Done>
+    bool runUntil(Done done, int limit)
+    {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            app->Update(1);
+        }
+        return done();
+    }
+};
+
+input_events::KeyEvent typedKey(int code)
+{
+    input_events::KeyEvent event;
+    event.id = input_events::KEY_TYPED;
+    event.keyCode = code;
+    return event;
+}
+
+std::vector<TLBaseSquad*> squadsOfPlayer(int player)
+{
+    FILTER_UNITS_SQUADS filter;
+    filter.setPlayer(player, false);
+    PtrArray found;
+    TLUnitManager::getInstance()->getSquads(filter, &found);
+    std::vector<TLBaseSquad*> out;
+    for (int i = 0; i < found.getCount(); ++i) out.push_back(found.get<TLBaseSquad>(i));
+    return out;
+}
+
+#define RUN_IN_A_FRESH_PROCESS()                            \
+    if (!testsupport::inFreshProcess()) {                   \
+        EXPECT_EQ(testsupport::rerunCurrentTestAlone(), 0); \
+        return;                                             \
+    }
+
+}  // namespace campaigngame
+
+using namespace campaigngame;
+
+TEST(CampaignTacticalBattle, AnAttackIsFoughtOnTheCitysMapAndTheCampaignTakesTheResultBack)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    GameRoot root;
+    Game game;
+    ASSERT_TRUE(game.start());
+    cvars::d_grPerf->setFromText("true");  // every frame is accepted
+    CVarOverride cityRadius("ai_slCityFishRad", "60");
+    game.app->Update(1);  // the main menu, from which the campaign starts
+    ASSERT_TRUE(game.app->StartStrategicGame(L"Northmark"));
+    auto* level = dynamic_cast<CStrategicLevel*>(game.app->GetStrategicLevel());
+    ASSERT_NE(level, nullptr);
+    auto* session = dynamic_cast<StrategicSession*>(level->getHost());
+    ASSERT_NE(session, nullptr);
+    CBattleManager& battles = *session->getBattles();
+    SLPlayersManager& players = *SLPlayersManager::getInstance();
+    const int alvenia = players.getPlayerIdByName("Alvenia"), borovia = players.getPlayerIdByName("Borovia");
+    ASSERT_EQ(players.getMyPlayerId(), alvenia);
+
+    const SLCityFace& cities = SLCityFace::get();
+    int target = -1;
+    for (int id = 0; id < cities.getCityCount() && target < 0; ++id)
+        if (cities.getCityOwner(id) == borovia && !session->getFortifications()->isVisible(id)) target = id;
+    ASSERT_GE(target, 0);
+    SLPerson* general = nullptr;
+    for (int id : players.getPlayer(alvenia)->getPersons())
+        if (SLPerson* p = session->getPersons()->getPerson(id); p && p->isInGame()) general = p;
+    ASSERT_NE(general, nullptr);
+    SLArmy* army = session->getArmies()->findArmy(SLArmyRef::person(general->getId()), true);
+    SLArmy* garrison = session->getArmies()->findArmy(SLArmyRef::garrison(target), true);
+    ASSERT_TRUE(army && garrison);
+    army->removeAllSquads();
+    garrison->removeAllSquads();
+    for (int i = 0; i < 3; ++i) ASSERT_NE(army->createSquad("rifleman_allies"), nullptr);
+    for (int i = 0; i < 2; ++i) ASSERT_NE(garrison->createSquad("rifleman_ussr"), nullptr);
+    SLUnitState& wounded = *army->getSquads().getGroup(0)[0]->units()[0];
+    wounded.Health *= 0.5f;
+    const float woundedHealth = wounded.Health;
+
+    LogCapture log;
+    SLBattlesFace::get().attackCity(target, general->getId(), false, false, false);
+    ASSERT_TRUE(battles.isBattleWindowShown());
+    ASSERT_NE(battles.getDialog(), nullptr) << "the pre-battle dialog asks the player";
+    // The dialog's start button, as its click reaches the dialog.
+    ActionEvent start;
+    start.command = "sl_battle_start_btn";
+    battles.getDialog()->actionPerformed(&start);
+    ASSERT_EQ(battles.getState(), CBattleManager::TacticalPrepared) << log.text();
+    ASSERT_TRUE(game.host->isBattleRunning());
+    ASSERT_NE(game.app->GetTacticLevel(), nullptr) << "the battle runs on the tactical level";
+    EXPECT_EQ(game.app->GetStrategicLevel(), level) << "the campaign waits, suspended";
+    CTacticLevel* battle = CTacticLevel::getInstance();
+    ASSERT_NE(battle, nullptr);
+    EXPECT_EQ(battles.getTacticMapName(), battle->getBaseName() + ".mpa") << "the city's own map";
+
+    const int ours = battle->getPlayerIdByStrategicId(alvenia), theirs = battle->getPlayerIdByStrategicId(borovia);
+    ASSERT_GE(ours, 0);
+    ASSERT_GE(theirs, 0);
+    EXPECT_EQ(battle->getMyPlayerId(), ours) << "the campaign's player commands his own army";
+    std::vector<TLBaseSquad*> attackers = squadsOfPlayer(ours), defenders = squadsOfPlayer(theirs);
+    ASSERT_EQ(attackers.size(), 3u) << "the army's squads, not the map's";
+    ASSERT_EQ(defenders.size(), 2u);
+    for (TLBaseSquad* s : attackers) EXPECT_EQ(s->getTemplateName(), "rifleman_allies");
+    for (TLBaseSquad* s : defenders) EXPECT_EQ(s->getTemplateName(), "rifleman_ussr");
+    float lowest = 1e9f;
+    for (TLBaseSquad* s : attackers)
+        for (int i = 0; i < s->getUnitCount(); ++i) lowest = std::min(lowest, s->getUnit(i)->getHealth());
+    EXPECT_FLOAT_EQ(lowest, woundedHealth) << "a man wounded on the campaign fights wounded";
+
+    // The battle fades in and opens with the sides deploying; Enter starts the fight.
+    ASSERT_TRUE(game.runUntil([&] { return battle->isArrangeMode(); }, 400))
+        << "no arrange mode: state " << battle->getState() << " set up " << battle->isStartSetUp() << " paused " << game.app->isPaused()
+        << " menu " << game.app->IsMainMenuVisible() << " speed " << game.app->GetGameSpeed();
+    // Keys reach the played level through the developer tools' dispatch, which this program has not: straight to it.
+    input_events::KeyEvent enter = typedKey(DIK_RETURN);
+    game.app->GetPlayedLevel()->onKey(enter);
+    ASSERT_TRUE(game.runUntil([&] { return !battle->isArrangeMode(); }, 10)) << "Enter leaves the arrange mode";
+    game.runUntil([] { return false; }, 30);
+    ASSERT_NE(game.app->GetTacticLevel(), nullptr) << "the battle goes on while both sides stand";
+
+    // The fight decided: the defenders fall and one of the attackers' squads with them.
+    attackers = squadsOfPlayer(ours);
+    ASSERT_EQ(attackers.size(), 3u);
+    TLBaseSquad* falls = nullptr;  // one without the wounded man, who is to come back
+    for (TLBaseSquad* s : attackers) {
+        bool whole = true;
+        for (int i = 0; i < s->getUnitCount(); ++i) whole = whole && s->getUnit(i)->getHealth() > woundedHealth + 1e-3f;
+        if (whole) falls = s;
+    }
+    ASSERT_NE(falls, nullptr);
+    for (int i = 0; i < falls->getUnitCount(); ++i) falls->getUnit(i)->kill(true);
+    TLUnitManager::getInstance()->killAllUnits(theirs, false);
+    ASSERT_TRUE(game.runUntil([&] { return game.app->GetTacticLevel() == nullptr; }, 3000)) << "the battle never ended";
+
+    // Back in the campaign: the city taken, the fallen squad gone, the wounded man alive and as wounded.
+    EXPECT_FALSE(game.host->isBattleRunning());
+    EXPECT_EQ(game.app->GetStrategicLevel(), level);
+    EXPECT_EQ(game.app->GetPlayedLevel(), level);
+    EXPECT_EQ(battles.getState(), CBattleManager::Idle);
+    EXPECT_EQ(battles.getLastResult().getWinnerPlayer(), alvenia);
+    EXPECT_EQ(cities.getCityOwner(target), alvenia) << "the city is taken";
+    EXPECT_EQ(army->getSquadCount(), 2) << "the squad that fell is gone from the army";
+    EXPECT_TRUE(general->isInGame());
+    bool woundedFound = false;
+    for (SLSquad* s : army->getSquads().getGroup(0))
+        for (SLUnitState* u : s->units())
+            if (u->Health > 0.0f && u->Health <= woundedHealth + 1e-3f) woundedFound = true;
+    EXPECT_TRUE(woundedFound) << "the wounded man comes back, not healed by the battle";
+    EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
+
+    // The campaign runs on in the shell.
+    CVarOverride dayLength("sl_secondsPerDay", "1");
+    game.runUntil([] { return false; }, 60);
+    EXPECT_EQ(game.app->GetTacticLevel(), nullptr);
+    EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
+}
