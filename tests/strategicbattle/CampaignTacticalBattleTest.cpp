@@ -6,6 +6,7 @@
 #include "StrategicLevel/battles/CBattleManager.h"
 #include "StrategicLevel/battles/SLFortification.h"
 #include "StrategicLevel/battles/windows/SLBattleGUI.h"
+#include "StrategicLevel/battles/windows/SLBattleStatsDlg.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/faces/CityFace.h"
 #include "StrategicLevel/players/SLPlayer.h"
@@ -245,4 +246,98 @@ TEST(CampaignTacticalBattle, AnAttackIsFoughtOnTheCitysMapAndTheCampaignTakesThe
     game.runUntil([] { return false; }, 60);
     EXPECT_EQ(game.app->GetTacticLevel(), nullptr);
     EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
+}
+
+// What goes wrong on the way: a map that does not load is decided in the campaign with a word to the player, and an
+// army emptied while its battle runs comes back as it is; either way the campaign runs on, nothing of it lost.
+TEST(CampaignTacticalBattle, ABattleWithoutItsMapOrWithoutAnArmyLeavesTheCampaignRunning)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    GameRoot root;
+    Game game;
+    ASSERT_TRUE(game.start());
+    cvars::d_grPerf->setFromText("true");
+    CVarOverride cityRadius("ai_slCityFishRad", "60");
+    game.app->Update(1);
+    ASSERT_TRUE(game.app->StartStrategicGame(L"Northmark"));
+    auto* level = dynamic_cast<CStrategicLevel*>(game.app->GetStrategicLevel());
+    ASSERT_NE(level, nullptr);
+    auto* session = dynamic_cast<StrategicSession*>(level->getHost());
+    ASSERT_NE(session, nullptr);
+    CBattleManager& battles = *session->getBattles();
+    SLPlayersManager& players = *SLPlayersManager::getInstance();
+    const int alvenia = players.getPlayerIdByName("Alvenia"), borovia = players.getPlayerIdByName("Borovia");
+    const SLCityFace& cities = SLCityFace::get();
+    std::vector<int> targets;
+    for (int id = 0; id < cities.getCityCount(); ++id)
+        if (cities.getCityOwner(id) == borovia && !session->getFortifications()->isVisible(id)) targets.push_back(id);
+    ASSERT_GE(targets.size(), 1u);
+    std::vector<SLPerson*> generals;
+    for (int id : players.getPlayer(alvenia)->getPersons())
+        if (SLPerson* p = session->getPersons()->getPerson(id); p && p->isInGame()) generals.push_back(p);
+    ASSERT_GE(generals.size(), 1u);
+    SLPerson* general = generals[0];
+    SLArmy* army = session->getArmies()->findArmy(SLArmyRef::person(general->getId()), true);
+    ASSERT_NE(army, nullptr);
+    const auto attack = [&](int city) {
+        SLArmy* garrison = session->getArmies()->findArmy(SLArmyRef::garrison(city), true);
+        army->removeAllSquads();
+        garrison->removeAllSquads();
+        for (int i = 0; i < 3; ++i) army->createSquad("rifleman_allies");
+        for (int i = 0; i < 2; ++i) garrison->createSquad("rifleman_ussr");
+        SLBattlesFace::get().attackCity(city, general->getId(), false, false, false);
+        ActionEvent start;
+        start.command = "sl_battle_start_btn";
+        if (battles.getDialog()) battles.getDialog()->actionPerformed(&start);
+        return garrison;
+    };
+
+    // The city's map is missing: no tactical level, the battle decided here, the player told, the game not paused.
+    {
+        LogCapture log;
+        CVarOverride noMap("ai_slUseTacticMap", "Nowhere.mpa");
+        attack(targets[0]);
+        EXPECT_EQ(game.app->GetTacticLevel(), nullptr);
+        EXPECT_FALSE(game.host->isBattleRunning());
+        EXPECT_NE(battles.getState(), CBattleManager::TacticalPrepared);
+        EXPECT_TRUE(log.contains("the battle is resolved automatically", "WARNING")) << log.text();
+        EXPECT_EQ(game.app->GetPlayedLevel(), level);
+        EXPECT_GE(battles.getLastResult().getWinnerPlayer(), 0) << "the battle has an outcome";
+        EXPECT_TRUE(general->isInGame() || cities.getCityOwner(targets[0]) == borovia);
+    }
+    if (battles.getStatisticsDialog()) battles.getStatisticsDialog()->hide();
+    game.runUntil([] { return false; }, 20);
+    EXPECT_EQ(game.app->GetPlayedLevel(), level) << "the campaign runs on";
+
+    // The defenders' garrison emptied while the battle runs (a script disbands it): the battle still ends and comes back.
+    general = nullptr;
+    for (SLPerson* p : generals)
+        if (p->isInGame()) general = p;
+    ASSERT_NE(general, nullptr);
+    army = session->getArmies()->findArmy(SLArmyRef::person(general->getId()), true);
+    ASSERT_NE(army, nullptr);
+    int city = -1;
+    for (int id : targets)
+        if (cities.getCityOwner(id) == borovia) city = id;
+    ASSERT_GE(city, 0);
+    LogCapture log;
+    SLArmy* garrison = attack(city);
+    ASSERT_TRUE(game.host->isBattleRunning()) << log.text();
+    garrison->removeAllSquads();
+    CTacticLevel* battle = CTacticLevel::getInstance();
+    ASSERT_NE(battle, nullptr);
+    ASSERT_TRUE(game.runUntil([&] { return battle->isArrangeMode(); }, 400));
+    input_events::KeyEvent enter = typedKey(DIK_RETURN);
+    game.app->GetPlayedLevel()->onKey(enter);
+    TLUnitManager::getInstance()->killAllUnits(battle->getPlayerIdByStrategicId(borovia), false);
+    ASSERT_TRUE(game.runUntil([&] { return game.app->GetTacticLevel() == nullptr; }, 3000)) << "the battle never ended";
+    EXPECT_EQ(game.app->GetPlayedLevel(), level);
+    EXPECT_EQ(battles.getState(), CBattleManager::Idle);
+    EXPECT_EQ(cities.getCityOwner(city), alvenia);
+    EXPECT_EQ(army->getSquadCount(), 3) << "the attackers come back whole";
+    // The tactical path-finder may say a dead man's place had no free neighbour; nothing of the hand-over may err.
+    for (const auto& e : log.entries())
+        EXPECT_FALSE(e.level == "ERROR" && e.text.find("AI::Path::") != 0) << e.text;
+    game.runUntil([] { return false; }, 20);
+    EXPECT_EQ(game.app->GetPlayedLevel(), level);
 }
