@@ -44,15 +44,28 @@ namespace campaigngame {
 /// A game root of the test's own: the checkout's data, a start-up script that does nothing, a window of its own size.
 class GameRoot {
 public:
-    GameRoot()
+    /// `extraUnits`: rows added to the game's "Units" (the game parameters copied, the other files linked).
+    explicit GameRoot(const std::string& extraUnits = "")
     {
         const std::filesystem::path root = previous / "campaign_game";
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "data" / "LuaScripts");
         const std::filesystem::path data = std::filesystem::path(TARNVALE_SOURCE_DIR) / "data";
         for (const auto& entry : std::filesystem::directory_iterator(data))
-            if (entry.path().filename() != "LuaScripts")
+            if (entry.path().filename() != "LuaScripts" && (extraUnits.empty() || entry.path().filename() != "xmlFiles"))
                 std::filesystem::create_directory_symlink(entry.path(), root / "data" / entry.path().filename());
+        if (!extraUnits.empty()) {
+            std::filesystem::create_directories(root / "data" / "xmlFiles");
+            for (const auto& entry : std::filesystem::directory_iterator(data / "xmlFiles"))
+                if (entry.path().filename() != "GameParams.xml")
+                    std::filesystem::create_symlink(entry.path(), root / "data" / "xmlFiles" / entry.path().filename());
+            std::ifstream in(data / "xmlFiles" / "GameParams.xml", std::ios::binary);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::string units = "<object name=\"Units\">";
+            const size_t at = text.find(units);
+            if (at != std::string::npos) text.insert(at + units.size(), extraUnits);
+            std::ofstream(root / "data" / "xmlFiles" / "GameParams.xml", std::ios::binary) << text;
+        }
         for (const auto& entry : std::filesystem::directory_iterator(data / "LuaScripts"))
             if (entry.path().filename() != "init_common.lua")
                 std::filesystem::create_symlink(entry.path(), root / "data" / "LuaScripts" / entry.path().filename());
@@ -253,7 +266,10 @@ TEST(CampaignTacticalBattle, AnAttackIsFoughtOnTheCitysMapAndTheCampaignTakesThe
 TEST(CampaignTacticalBattle, ABattleWithoutItsMapOrWithoutAnArmyLeavesTheCampaignRunning)
 {
     RUN_IN_A_FRESH_PROCESS();
-    GameRoot root;
+    // A squad the campaign knows and the tactical level cannot make (its kind of unit exists nowhere there).
+    GameRoot root("<object name=\"phantom_allies\"><string name=\"TableType\" value=\"nosuchkind\" />"
+                  "<string name=\"SLType\" value=\"infantry\" /><string name=\"Nation\" value=\"Allies\" />"
+                  "<integer name=\"SquadSize\" value=\"8\" /><integer name=\"Health\" value=\"100\" /></object>");
     Game game;
     ASSERT_TRUE(game.start());
     cvars::d_grPerf->setFromText("true");
@@ -279,11 +295,11 @@ TEST(CampaignTacticalBattle, ABattleWithoutItsMapOrWithoutAnArmyLeavesTheCampaig
     SLPerson* general = generals[0];
     SLArmy* army = session->getArmies()->findArmy(SLArmyRef::person(general->getId()), true);
     ASSERT_NE(army, nullptr);
-    const auto attack = [&](int city) {
+    const auto attack = [&](int city, const char* attackers) {
         SLArmy* garrison = session->getArmies()->findArmy(SLArmyRef::garrison(city), true);
         army->removeAllSquads();
         garrison->removeAllSquads();
-        for (int i = 0; i < 3; ++i) army->createSquad("rifleman_allies");
+        for (int i = 0; i < 3; ++i) army->createSquad(attackers);
         for (int i = 0; i < 2; ++i) garrison->createSquad("rifleman_ussr");
         SLBattlesFace::get().attackCity(city, general->getId(), false, false, false);
         ActionEvent start;
@@ -296,7 +312,7 @@ TEST(CampaignTacticalBattle, ABattleWithoutItsMapOrWithoutAnArmyLeavesTheCampaig
     {
         LogCapture log;
         CVarOverride noMap("ai_slUseTacticMap", "Nowhere.mpa");
-        attack(targets[0]);
+        attack(targets[0], "rifleman_allies");
         EXPECT_EQ(game.app->GetTacticLevel(), nullptr);
         EXPECT_FALSE(game.host->isBattleRunning());
         EXPECT_NE(battles.getState(), CBattleManager::TacticalPrepared);
@@ -309,19 +325,46 @@ TEST(CampaignTacticalBattle, ABattleWithoutItsMapOrWithoutAnArmyLeavesTheCampaig
     game.runUntil([] { return false; }, 20);
     EXPECT_EQ(game.app->GetPlayedLevel(), level) << "the campaign runs on";
 
+    // An army whose squads the tactical level cannot make: the map loads, the battle is refused on it and decided here.
+    const auto nextCity = [&] {
+        for (int id : targets)
+            if (cities.getCityOwner(id) == borovia) return id;
+        return -1;
+    };
+    const auto nextGeneral = [&]() -> SLPerson* {
+        for (SLPerson* p : generals)
+            if (p->isInGame()) return p;
+        return nullptr;
+    };
+    {
+        general = nextGeneral();
+        ASSERT_NE(general, nullptr);
+        army = session->getArmies()->findArmy(SLArmyRef::person(general->getId()), true);
+        const int city = nextCity();
+        ASSERT_GE(city, 0);
+        LogCapture log;
+        attack(city, "phantom_allies");
+        EXPECT_EQ(game.app->GetTacticLevel(), nullptr) << "the map that cannot take the army is left";
+        EXPECT_FALSE(game.host->isBattleRunning());
+        EXPECT_NE(battles.getState(), CBattleManager::TacticalPrepared);
+        EXPECT_TRUE(log.contains("none of the squads of side", "WARNING")) << log.text();
+        EXPECT_TRUE(log.contains("the battle is resolved automatically", "WARNING")) << log.text();
+        EXPECT_GE(battles.getLastResult().getWinnerPlayer(), 0) << "the battle has an outcome";
+        EXPECT_EQ(game.app->GetPlayedLevel(), level);
+    }
+    if (battles.getStatisticsDialog()) battles.getStatisticsDialog()->hide();
+    game.runUntil([] { return false; }, 20);
+    EXPECT_EQ(game.app->GetPlayedLevel(), level) << "the campaign runs on";
+
     // The defenders' garrison emptied while the battle runs (a script disbands it): the battle still ends and comes back.
-    general = nullptr;
-    for (SLPerson* p : generals)
-        if (p->isInGame()) general = p;
+    general = nextGeneral();
     ASSERT_NE(general, nullptr);
     army = session->getArmies()->findArmy(SLArmyRef::person(general->getId()), true);
     ASSERT_NE(army, nullptr);
-    int city = -1;
-    for (int id : targets)
-        if (cities.getCityOwner(id) == borovia) city = id;
+    const int city = nextCity();
     ASSERT_GE(city, 0);
     LogCapture log;
-    SLArmy* garrison = attack(city);
+    SLArmy* garrison = attack(city, "rifleman_allies");
     ASSERT_TRUE(game.host->isBattleRunning()) << log.text();
     garrison->removeAllSquads();
     CTacticLevel* battle = CTacticLevel::getInstance();
