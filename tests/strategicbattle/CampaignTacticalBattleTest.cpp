@@ -223,6 +223,8 @@ TEST(CampaignTacticalBattle, AnAttackIsFoughtOnTheCitysMapAndTheCampaignTakesThe
     ASSERT_TRUE(game.runUntil([&] { return !battle->isArrangeMode(); }, 10)) << "Enter leaves the arrange mode";
     game.runUntil([] { return false; }, 30);
     ASSERT_NE(game.app->GetTacticLevel(), nullptr) << "the battle goes on while both sides stand";
+    EXPECT_TRUE(log.contains("runs no mission script")) << "the map's mission does not decide a campaign's battle";
+    EXPECT_FALSE(log.contains("init script"));
 
     // The fight decided: the defenders fall and one of the attackers' squads with them.
     attackers = squadsOfPlayer(ours);
