@@ -246,6 +246,8 @@ TEST(CampaignTacticalBattle, AnAttackIsFoughtOnTheCitysMapAndTheCampaignTakesThe
     EXPECT_EQ(game.app->GetPlayedLevel(), level);
     EXPECT_EQ(battles.getState(), CBattleManager::Idle);
     EXPECT_EQ(battles.getLastResult().getWinnerPlayer(), alvenia);
+    ASSERT_NE(battles.getStatisticsDialog(), nullptr);
+    EXPECT_TRUE(battles.getStatisticsDialog()->isShown()) << "the player is shown how the battle went";
     EXPECT_EQ(cities.getCityOwner(target), alvenia) << "the city is taken";
     EXPECT_EQ(army->getSquadCount(), 2) << "the squad that fell is gone from the army";
     EXPECT_TRUE(general->isInGame());
@@ -263,9 +265,10 @@ TEST(CampaignTacticalBattle, AnAttackIsFoughtOnTheCitysMapAndTheCampaignTakesThe
     EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
 }
 
-// What goes wrong on the way: a map that does not load is decided in the campaign with a word to the player, and an
-// army emptied while its battle runs comes back as it is; either way the campaign runs on, nothing of it lost.
-TEST(CampaignTacticalBattle, ABattleWithoutItsMapOrWithoutAnArmyLeavesTheCampaignRunning)
+// What goes wrong on the way: a map that does not load, or an army of squads the tactical level cannot make, is decided
+// in the campaign with a word to the player, and a garrison emptied while its battle runs comes back as it is; each
+// time the campaign runs on, nothing of it lost. Then a fortified city, fought for on its fort's map.
+TEST(CampaignTacticalBattle, WhatGoesWrongOnTheWayLeavesTheCampaignRunningAndAFortIsFoughtOnItsOwnMap)
 {
     RUN_IN_A_FRESH_PROCESS();
     // A squad the campaign knows and the tactical level cannot make (its kind of unit exists nowhere there).
@@ -384,5 +387,28 @@ TEST(CampaignTacticalBattle, ABattleWithoutItsMapOrWithoutAnArmyLeavesTheCampaig
     for (const auto& e : log.entries())
         EXPECT_FALSE(e.level == "ERROR" && e.text.find("AI::Path::") != 0) << e.text;
     game.runUntil([] { return false; }, 20);
+    EXPECT_EQ(game.app->GetPlayedLevel(), level);
+
+    ASSERT_NE(battles.getStatisticsDialog(), nullptr);
+    battles.getStatisticsDialog()->hide();  // the player reads the outcome and closes it
+    // A fortified city is fought for on its fort's map.
+    int fortified = -1;
+    for (int id = 0; id < cities.getCityCount() && fortified < 0; ++id)
+        if (cities.getCityOwner(id) == borovia && session->getFortifications()->isVisible(id)) fortified = id;
+    ASSERT_GE(fortified, 0);
+    general = nextGeneral();
+    ASSERT_NE(general, nullptr);
+    army = session->getArmies()->findArmy(SLArmyRef::person(general->getId()), true);
+    attack(fortified, "rifleman_allies");
+    ASSERT_TRUE(game.host->isBattleRunning()) << log.text();
+    battle = CTacticLevel::getInstance();
+    ASSERT_NE(battle, nullptr);
+    EXPECT_EQ(battle->getBaseName(), "Ashfordfort");
+    ASSERT_TRUE(game.runUntil([&] { return battle->isArrangeMode(); }, 400));
+    input_events::KeyEvent enterFort = typedKey(DIK_RETURN);
+    game.app->GetPlayedLevel()->onKey(enterFort);
+    TLUnitManager::getInstance()->killAllUnits(battle->getPlayerIdByStrategicId(borovia), false);
+    ASSERT_TRUE(game.runUntil([&] { return game.app->GetTacticLevel() == nullptr; }, 3000)) << "the fort's battle never ended";
+    EXPECT_EQ(cities.getCityOwner(fortified), alvenia);
     EXPECT_EQ(game.app->GetPlayedLevel(), level);
 }
