@@ -267,7 +267,7 @@ TEST(CampaignTacticalBattle, AnAttackIsFoughtOnTheCitysMapAndTheCampaignTakesThe
 
 // What goes wrong on the way: a map that does not load, or an army of squads the tactical level cannot make, is decided
 // in the campaign with a word to the player, and a garrison emptied while its battle runs comes back as it is; each
-// time the campaign runs on, nothing of it lost. Then a fortified city, fought for on its fort's map.
+// time the campaign runs on, nothing of it lost. Then a fortified city, fought for on its fort's map (with no fade-in).
 TEST(CampaignTacticalBattle, WhatGoesWrongOnTheWayLeavesTheCampaignRunningAndAFortIsFoughtOnItsOwnMap)
 {
     RUN_IN_A_FRESH_PROCESS();
@@ -391,7 +391,8 @@ TEST(CampaignTacticalBattle, WhatGoesWrongOnTheWayLeavesTheCampaignRunningAndAFo
 
     ASSERT_NE(battles.getStatisticsDialog(), nullptr);
     battles.getStatisticsDialog()->hide();  // the player reads the outcome and closes it
-    // A fortified city is fought for on its fort's map.
+    // A fortified city is fought for on its fort's map; with the fade-in switched off the battle still deploys.
+    CVarOverride noFade("fadeIn", "false");
     int fortified = -1;
     for (int id = 0; id < cities.getCityCount() && fortified < 0; ++id)
         if (cities.getCityOwner(id) == borovia && session->getFortifications()->isVisible(id)) fortified = id;
