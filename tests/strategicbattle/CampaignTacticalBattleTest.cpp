@@ -41,7 +41,7 @@
 
 namespace campaigngame {
 
-/// A game root of the test's own: the checkout's data, a start-up script that does nothing, a window of its own size.
+/// A game root of the test's own: the checkout's data and configuration, a start-up script that does nothing.
 class GameRoot {
 public:
     /// `extraUnits`: rows added to the game's "Units" (the game parameters copied, the other files linked).
@@ -70,7 +70,9 @@ public:
             if (entry.path().filename() != "init_common.lua")
                 std::filesystem::create_symlink(entry.path(), root / "data" / "LuaScripts" / entry.path().filename());
         std::ofstream(root / "data" / "LuaScripts" / "init_common.lua") << "-- the test drives the game\n";
-        std::ofstream(root / "config.cfg") << "wndModeScreen \"true\"\nstartUpVideo \"false\"\nsl_AutoSaveBeforeBattle \"false\"\n";
+        // The game's own configuration (the battle maps are laid out for its tile size), then the test's.
+        std::filesystem::copy_file(std::filesystem::path(TARNVALE_SOURCE_DIR) / "config.cfg", root / "config.cfg");
+        std::ofstream(root / "config.own") << "wndModeScreen \"true\"\nstartUpVideo \"false\"\nsl_AutoSaveBeforeBattle \"false\"\n";
         std::filesystem::current_path(root);
     }
     ~GameRoot() { std::filesystem::current_path(previous); }
