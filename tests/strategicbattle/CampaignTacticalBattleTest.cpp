@@ -28,6 +28,7 @@
 #include "support/LogCapture.h"
 #include "tacticlevel/TacticLevelInstall.h"
 #include "tacticlevel/level/CTacticLevel.h"
+#include "tacticlevel/level/LevelParts.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/factory/TacticalRegistrations.h"
 #include "units/manager/TLUnitManager.h"
@@ -228,9 +229,22 @@ TEST(CampaignTacticalBattle, AnAttackIsFoughtOnTheCitysMapAndTheCampaignTakesThe
     EXPECT_TRUE(log.contains("runs no mission script")) << "the map's mission does not decide a campaign's battle";
     EXPECT_FALSE(log.contains("init script"));
 
-    // The fight decided: the defenders fall and one of the attackers' squads with them.
+    // The attackers take the key areas: they stand on the line while the defenders are where the attackers came from,
+    // further away than they walk in the time the line takes.
     attackers = squadsOfPlayer(ours);
     ASSERT_EQ(attackers.size(), 3u);
+    ASSERT_GT(battle->getParts().areas->keyAreaCount(), 0) << "the city's map has key areas";
+    const Vector3 keyPoint = battle->getParts().areas->keyArea(0)->position();
+    const Vector3 away = attackers[0]->getUnit(0)->getPosition();
+    for (TLBaseSquad* s : squadsOfPlayer(theirs)) s->placeAt(away);
+    for (TLBaseSquad* s : attackers) s->placeAt(keyPoint);
+    ASSERT_TRUE(game.runUntil([&] { return !game.app->GetTacticLevel() || battle->getKeyPointOwner() == ours; }, 3000))
+        << "the key areas were never taken: owner " << battle->getParts().areas->keyArea(0)->owner() << ", at "
+        << keyPoint.x << " " << keyPoint.z << ", a man at " << attackers[0]->getUnit(0)->getPosition().x << " "
+        << attackers[0]->getUnit(0)->getPosition().z;
+    ASSERT_NE(game.app->GetTacticLevel(), nullptr) << "the battle ended before the key areas were taken";
+
+    // The fight decided: the defenders fall and one of the attackers' squads with them.
     TLBaseSquad* falls = nullptr;  // one without the wounded man, who is to come back
     for (TLBaseSquad* s : attackers) {
         bool whole = true;
@@ -250,6 +264,8 @@ TEST(CampaignTacticalBattle, AnAttackIsFoughtOnTheCitysMapAndTheCampaignTakesThe
     EXPECT_EQ(battles.getLastResult().getWinnerPlayer(), alvenia);
     ASSERT_NE(battles.getStatisticsDialog(), nullptr);
     EXPECT_TRUE(battles.getStatisticsDialog()->isShown()) << "the player is shown how the battle went";
+    const Attr::BoolPtr keyAreas = battles.getInterModuleData().getBoolAttribute("IsKeyAreasCaptured", false);
+    EXPECT_TRUE(keyAreas && keyAreas->getValue()) << "the key areas taken come back to the campaign";
     EXPECT_EQ(cities.getCityOwner(target), alvenia) << "the city is taken";
     EXPECT_EQ(army->getSquadCount(), 2) << "the squad that fell is gone from the army";
     EXPECT_TRUE(general->isInGame());
