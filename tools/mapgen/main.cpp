@@ -398,6 +398,19 @@ BattleMapPlan ashfordPlan()
     return plan;
 }
 
+/// The trench line made a fort, where a campaign's battle is fought for a fortified city: the same land, the
+/// defenders' line nearly twice as long, the attackers as on Ashford. The fort's line is the key point.
+BattleMapPlan ashfordFortPlan()
+{
+    BattleMapPlan plan = ashfordPlan();
+    plan.name = std::string(kBattleMapName) + "fort";
+    plan.trenches = 9;
+    plan.areas = {{"defend_1", "defend", {0.16f, 0.36f}, 26.0f, 0, -1},
+                  {"attack_1", "attack", {0.9f, 0.12f}, 20.0f, 0, -1},
+                  {"key_fort", "key_point", {0.3f, 0.31f}, 12.0f, 2, -1}};
+    return plan;
+}
+
 /// The river crossing: the local player ("USSR") attacks from the west bank over the one bridge; the
 /// defenders hold the village on the east bank, a squad and a machine gun at the bridge, mortars behind.
 BattleMapPlan tollbridgePlan()
@@ -578,7 +591,8 @@ BattleMapPlan hollowdalePlan()
     return plan;
 }
 
-/// The maps of both campaigns: the eastern campaign's three, then the western campaign's three.
+/// The maps of both campaigns: the eastern campaign's three, then the western campaign's three; then the fort on
+/// which the strategic campaign fights for its fortified cities.
 std::vector<BattleMapMaker> battleMaps()
 {
     Terrain trenchLine;  // the first map's fields, lake and ridge
@@ -609,7 +623,8 @@ std::vector<BattleMapMaker> battleMaps()
     vale.valeAt = 0.5f;
     vale.farRidgeAt = 0.84f;
     return {{kBattleSide, trenchLine, &ashfordPlan}, {160, river, &tollbridgePlan}, {144, field, &harrowbyPlan},
-            {150, shore, &marlmerePlan}, {160, bridgeRoad, &kingsfordPlan}, {160, vale, &hollowdalePlan}};
+            {150, shore, &marlmerePlan}, {160, bridgeRoad, &kingsfordPlan}, {160, vale, &hollowdalePlan},
+            {kBattleSide, trenchLine, &ashfordFortPlan}};
 }
 
 bool writeMap(const std::string& root)
