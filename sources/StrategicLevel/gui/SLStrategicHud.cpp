@@ -8,6 +8,19 @@
 #include "StrategicLevel/gui/SLHintManager.h"
 #include "StrategicLevel/gui/SLMiddlePanel.h"
 #include "StrategicLevel/gui/SLMsgBox.h"
+#include "StrategicLevel/gui/panels/CSLMainBar.h"
+#include "StrategicLevel/gui/panels/SLLeftPanel.h"
+#include "StrategicLevel/gui/panels/SLResourceBalanceGUI.h"
+#include "StrategicLevel/gui/panels/SLRightPanel.h"
+#include "gui/overlays/OverlayManager.h"
+
+namespace {
+bool hasOverlay(const char* name)
+{
+    const gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
+    return overlays && overlays->getOverlay(name);
+}
+}  // namespace
 
 SLStrategicHud::SLStrategicHud(SLFishInfoPanelManager* panels) : tokenPanels(panels)
 {
@@ -25,14 +38,31 @@ SLStrategicHud::SLStrategicHud(SLFishInfoPanelManager* panels) : tokenPanels(pan
 SLStrategicHud::~SLStrategicHud()
 {
     if (tokenPanels) tokenPanels->setMaker(SLFishInfoPanel::KindFort, nullptr);
+    balance.reset();
+    rightPanel.reset();
+    leftPanel.reset();
+    mainBar.reset();
     msgBox.reset();
     middle.reset();
     hints.reset();
     slgui::showOverlay(kHintOverlay, false);
 }
 
+void SLStrategicHud::buildPanels(SLMiniMap* miniMap)
+{
+    if (!mainBar && hasOverlay(CSLMainBar::kOverlay)) mainBar = std::make_unique<CSLMainBar>();
+    if (!leftPanel && hasOverlay(SLLeftPanel::kOverlay)) leftPanel = std::make_unique<SLLeftPanel>(miniMap);
+    if (!rightPanel && hasOverlay("ST_RightPanelOvl")) rightPanel = std::make_unique<SLRightPanel>();
+    if (!balance && hasOverlay(SLResourceBalanceGUI::kOverlay)) balance = std::make_unique<SLResourceBalanceGUI>();
+}
+
 void SLStrategicHud::update()
 {
     middle->update();
+    if (leftPanel) leftPanel->update();
+    if (rightPanel) {
+        rightPanel->update();
+        rightPanel->updateButtons();
+    }
     hints->update();
 }

@@ -1,19 +1,30 @@
-/** @file SLStrategicHud.h The strategic screen's HUD frame: the cursor hint, the middle panel with its pages, the fortifications' info panels. */
+/** @file SLStrategicHud.h The strategic screen's HUD: the cursor hint, the middle panel with its pages, the fortifications' info panels, the bars, side panels and dialogs. */
 #pragma once
 
 #include <memory>
 
+class CSLMainBar;
 class SLFishInfoPanelManager;
 class SLHintManager;
+class SLLeftPanel;
 class SLMiddlePanel;
+class SLMiniMap;
 class SLMsgBox;
+class SLResourceBalanceGUI;
+class SLRightPanel;
 
 /**
  * What the strategic screen shows around the map, built once the interface's scripts are read
  * and refreshed once a frame: the middle panel first, then the cursor hint. It installs the
  * fortification info panels' maker into the token panels' manager it is given.
  *
- * Owns: the hint manager and the middle panel. Borrows: the panels' manager, which outlives it.
+ * buildPanels adds the main bar, the left panel over the mini-map, the right order panel and the
+ * resource balance dialog, each only when the interface holds its overlay; a frame without them
+ * (the pictures of the middle panel, a run whose scripts leave them out) simply goes without.
+ * Refresh order: middle panel, left panel, right panel (its slide, then its buttons' states), hint.
+ *
+ * Owns: the hint manager, the middle panel and the panels built. Borrows: the panels' manager and
+ * the mini-map, which outlive it.
  */
 class SLStrategicHud {
 public:
@@ -22,7 +33,13 @@ public:
     SLStrategicHud(const SLStrategicHud&) = delete;
     SLStrategicHud& operator=(const SLStrategicHud&) = delete;
 
+    /// The bars, side panels and dialogs whose overlays exist; `miniMap` may be null (a run without a scene).
+    void buildPanels(SLMiniMap* miniMap);
     void update();
+    CSLMainBar* getMainBar() const { return mainBar.get(); }
+    SLLeftPanel* getLeftPanel() const { return leftPanel.get(); }
+    SLRightPanel* getRightPanel() const { return rightPanel.get(); }
+    SLResourceBalanceGUI* getResourceBalance() const { return balance.get(); }
     SLMiddlePanel& getMiddlePanel() const { return *middle; }
     SLHintManager& getHints() const { return *hints; }
     SLMsgBox& getMsgBox() const { return *msgBox; }
@@ -35,4 +52,8 @@ private:
     std::unique_ptr<SLHintManager> hints;
     std::unique_ptr<SLMiddlePanel> middle;
     std::unique_ptr<SLMsgBox> msgBox;
+    std::unique_ptr<CSLMainBar> mainBar;
+    std::unique_ptr<SLLeftPanel> leftPanel;
+    std::unique_ptr<SLRightPanel> rightPanel;
+    std::unique_ptr<SLResourceBalanceGUI> balance;
 };

@@ -88,6 +88,8 @@ public:
     void frameUpdate(float seconds) override;
     bool getScreenSize(int& width, int& height) const override;
     bool saveGame(const AttrHolder& root) override;
+    /// The HUD's main bar shows the date and the local player's totals (nothing without a HUD).
+    void updateMainBar() override;
 
     /// Adds the session's parts to a save's root ("StrategicSession" with the campaign, the level, the
     /// random numbers, the players, the zones' history).
