@@ -1,10 +1,16 @@
 /** @file SLPanelsFace.cpp The installed panels' face and the null object that stands in for it. */
 #include "StrategicLevel/gui/panels/SLPanelsFace.h"
 
+#include <cmath>
+
 SL_DEFINE_FACE_SLOT(SLPanelsFace, SLNullPanelsFace)
 
 namespace {
-std::string pointText(const Vector3& p) { return std::to_string(int(p.x)) + " " + std::to_string(int(p.y)) + " " + std::to_string(int(p.z)); }
+// Whole map units: what a test or a debug view compares.
+std::string pointText(const Vector3& p)
+{
+    return std::to_string(std::lround(p.x)) + " " + std::to_string(std::lround(p.y)) + " " + std::to_string(std::lround(p.z));
+}
 }  // namespace
 
 void SLNullPanelsFace::showGameMenu() { record.add("showGameMenu"); }

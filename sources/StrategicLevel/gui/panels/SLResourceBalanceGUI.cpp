@@ -24,6 +24,7 @@ constexpr const char* kPanel = "ResourceBalance/Panel";
 constexpr const char* kSlider = "ResourceBalance/Slider";
 constexpr const char* kYes = "ResourceBalance/Yes";
 constexpr const char* kNo = "ResourceBalance/No";
+constexpr uint32_t kPositions = 101;
 
 SLPlayer* balancePlayer()
 {
@@ -39,7 +40,11 @@ SLResourceBalanceGUI::SLResourceBalanceGUI()
 {
     slgui::listenActions(kYes, this, true);
     slgui::listenActions(kNo, this, true);
-    if (gui_elements::ScrollBarGuiElement* bar = slider()) bar->addListener(static_cast<gui_elements::ScrollListener*>(this));
+    if (gui_elements::ScrollBarGuiElement* bar = slider()) {
+        // The slider's positions are percent of the possible trade: 0 to 100.
+        bar->setScrollRange(0, 1, kPositions);
+        bar->addListener(static_cast<gui_elements::ScrollListener*>(this));
+    }
 }
 
 SLResourceBalanceGUI::~SLResourceBalanceGUI()
