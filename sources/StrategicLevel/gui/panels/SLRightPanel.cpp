@@ -67,7 +67,10 @@ void SLRPEmptyState::enter(BaseScriptBtnPanel* target)
 
 // --- city
 
-SLRPCityState::SLRPCityState() : techState(std::make_unique<SLRPTechState>()) { functionName = "Activate_city"; }
+SLRPCityState::SLRPCityState() : hireDialog(std::make_unique<SLBuyPerson>()), techState(std::make_unique<SLRPTechState>())
+{
+    functionName = "Activate_city";
+}
 SLRPCityState::~SLRPCityState() = default;
 
 int SLRPCityState::techAge(const std::string& action)
@@ -111,7 +114,7 @@ void SLRPCityState::onButton(const std::string& elementName, int index, const st
 {
     SBPScriptState::onButton(elementName, index, action);
     if (action == "person") {
-        if (SLBuyPerson* dialog = SLBuyPerson::getInstance()) dialog->show(true);
+        hireDialog->show(true);
         return;
     }
     const int age = techAge(action);

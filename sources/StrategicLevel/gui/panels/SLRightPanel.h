@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+class SLBuyPerson;
 class SLPerson;
 class SLRPTechState;
 
@@ -22,7 +23,7 @@ public:
 /**
  * A city of the local player is selected ("Activate_city"): hiring, the squad-building pages of
  * the ages the player has reached, and the dismissal of the squads picked in the army info panel.
- * Owns: the squad-building state it opens.
+ * Owns: the hire-person dialog and the squad-building state it opens.
  */
 class SLRPCityState : public SBPScriptState {
 public:
@@ -32,11 +33,13 @@ public:
     void onButton(const std::string& elementName, int index, const std::string& action) override;
     void update() override;
     SLRPTechState& getTechState() const { return *techState; }
+    SLBuyPerson& getHireDialog() const { return *hireDialog; }
 
     /// The pages by age: "tech_basic", "tech_1" … "tech_4" are ages 0 to 4; −1 for another action.
     static int techAge(const std::string& action);
 
 private:
+    std::unique_ptr<SLBuyPerson> hireDialog;
     std::unique_ptr<SLRPTechState> techState;
 };
 
