@@ -1,6 +1,7 @@
 /** @file SLLeftPanel.h The left panel of the strategic screen: the mini-map or the politics panel, the map filters, the quests button. */
 #pragma once
 
+#include "core/maths/Vector.h"
 #include "core/memory/Singleton.h"
 #include "gui/EventListeners.h"
 #include "gui/game/HideShowPanel.h"

@@ -38,6 +38,8 @@ public:
     virtual void setPendingOrder(const std::string& order) = 0;
     /// The map's control state goes back to its default (a pending order is dropped with it).
     virtual void resetControlState() = 0;
+    /// Both Ctrl and Shift are held by the local player.
+    virtual bool isCtrlShiftHeld() const = 0;
     /// The quests window hides when it shows and shows otherwise.
     virtual void toggleQuestWindow() = 0;
     /// The running quest's global parameter of that name is set (the tutorial's switches).
@@ -65,6 +67,7 @@ public:
     std::string getPendingOrder() const override { return pendingOrder; }
     void setPendingOrder(const std::string& order) override;
     void resetControlState() override;
+    bool isCtrlShiftHeld() const override { return ctrlShift; }
     void toggleQuestWindow() override;
     bool isQuestGlobalParamSet(const std::string& name) const override;
     bool isActiveQuestParamSet(const std::string& name) const override;
@@ -72,6 +75,7 @@ public:
     mutable FaceRecord record;
     bool paused = false;
     bool debugMode = false;
+    bool ctrlShift = false;
     std::string pendingOrder;
     std::string questParam;  ///< the one global quest parameter the null face answers as set
     float mapWidth = 0, mapHeight = 0;  ///< a size of 0 is no map
