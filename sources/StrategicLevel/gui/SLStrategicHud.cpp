@@ -9,6 +9,7 @@
 #include "StrategicLevel/gui/SLMiddlePanel.h"
 #include "StrategicLevel/gui/SLMsgBox.h"
 #include "StrategicLevel/gui/panels/CSLMainBar.h"
+#include "StrategicLevel/gui/panels/CSLSwapArmiesDlg.h"
 #include "StrategicLevel/gui/panels/SLLeftPanel.h"
 #include "StrategicLevel/gui/panels/SLResourceBalanceGUI.h"
 #include "StrategicLevel/gui/panels/SLRightPanel.h"
@@ -54,6 +55,7 @@ void SLStrategicHud::buildPanels(SLMiniMap* miniMap)
     if (!leftPanel && hasOverlay(SLLeftPanel::kOverlay)) leftPanel = std::make_unique<SLLeftPanel>(miniMap);
     if (!rightPanel && hasOverlay("ST_RightPanelOvl")) rightPanel = std::make_unique<SLRightPanel>();
     if (!balance && hasOverlay(SLResourceBalanceGUI::kOverlay)) balance = std::make_unique<SLResourceBalanceGUI>();
+    if (!swapArmies && hasOverlay(CSLSwapArmiesDlg::kOverlay)) swapArmies = std::make_unique<CSLSwapArmiesDlg>();
 }
 
 void SLStrategicHud::update()

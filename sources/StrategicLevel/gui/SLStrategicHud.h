@@ -4,6 +4,7 @@
 #include <memory>
 
 class CSLMainBar;
+class CSLSwapArmiesDlg;
 class SLFishInfoPanelManager;
 class SLHintManager;
 class SLLeftPanel;
@@ -18,8 +19,8 @@ class SLRightPanel;
  * and refreshed once a frame: the middle panel first, then the cursor hint. It installs the
  * fortification info panels' maker into the token panels' manager it is given.
  *
- * buildPanels adds the main bar, the left panel over the mini-map, the right order panel and the
- * resource balance dialog, each only when the interface holds its overlay; a frame without them
+ * buildPanels adds the main bar, the left panel over the mini-map, the right order panel, the
+ * resource balance dialog and the swap-armies dialog, each only when the interface holds its overlay; a frame without them
  * (the pictures of the middle panel, a run whose scripts leave them out) simply goes without.
  * Refresh order: middle panel, left panel, right panel (its slide, then its buttons' states), hint.
  *
@@ -40,6 +41,7 @@ public:
     SLLeftPanel* getLeftPanel() const { return leftPanel.get(); }
     SLRightPanel* getRightPanel() const { return rightPanel.get(); }
     SLResourceBalanceGUI* getResourceBalance() const { return balance.get(); }
+    CSLSwapArmiesDlg* getSwapArmies() const { return swapArmies.get(); }
     SLMiddlePanel& getMiddlePanel() const { return *middle; }
     SLHintManager& getHints() const { return *hints; }
     SLMsgBox& getMsgBox() const { return *msgBox; }
@@ -56,4 +58,5 @@ private:
     std::unique_ptr<SLLeftPanel> leftPanel;
     std::unique_ptr<SLRightPanel> rightPanel;
     std::unique_ptr<SLResourceBalanceGUI> balance;
+    std::unique_ptr<CSLSwapArmiesDlg> swapArmies;
 };

@@ -10,6 +10,7 @@
 #include "StrategicLevel/gui/SLMiddlePanel.h"
 #include "StrategicLevel/gui/SLStrategicHud.h"
 #include "StrategicLevel/gui/panels/CSLMainBar.h"
+#include "StrategicLevel/gui/panels/CSLSwapArmiesDlg.h"
 #include "StrategicLevel/gui/panels/SLRightPanel.h"
 #include "StrategicLevel/map/map/CStrategicMap.h"
 #include "StrategicLevel/map/shell/CStrategicLevel.h"
@@ -19,6 +20,7 @@
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/economy/SLBudget.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
+#include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "app/CBrenmoor.h"
 #include "app/FrontEndHooks.h"
 #include "app/input/MouseCursor.h"
@@ -31,6 +33,7 @@ SLSessionHud::SLSessionHud(SLCityManager* c, SLArmiesManager* a, SLFortification
     SLHudFace::install(this);
     SLPanelsFace::install(this);
     SLSelectionPanelsFace::install(this);
+    SLCommandGuiFace::install(this);
     hud = std::make_unique<SLStrategicHud>(panels);
     hud->buildPanels(miniMap);
     // One info panel over each fortification; the panels' manager owns them.
@@ -42,6 +45,7 @@ SLSessionHud::SLSessionHud(SLCityManager* c, SLArmiesManager* a, SLFortification
 SLSessionHud::~SLSessionHud()
 {
     hud.reset();
+    if (&SLCommandGuiFace::get() == this) SLCommandGuiFace::install(nullptr);
     if (&SLSelectionPanelsFace::get() == this) SLSelectionPanelsFace::install(nullptr);
     if (&SLPanelsFace::get() == this) SLPanelsFace::install(nullptr);
     if (&SLHudFace::get() == this) SLHudFace::install(nullptr);
@@ -222,4 +226,35 @@ int SLSessionHud::getRightPanelState() const
 {
     const SLRightPanel* right = hud ? hud->getRightPanel() : nullptr;
     return right ? right->getStateKind() : SLNullSelectionPanels::getRightPanelState();
+}
+
+int SLSessionHud::getTerritoryOwner(const Vector3& point) const
+{
+    const CStrategicMap* map = CStrategicMap::getInstance();
+    return map ? map->getPlayerIdOfTerritory(point) : SLNullPanelsFace::getTerritoryOwner(point);
+}
+
+namespace {
+
+std::wstring holderName(const SLCityManager* cities, const SLArmyRef& ref)
+{
+    if (ref.kind == SLArmyRef::Person) {
+        const SLPersonManager* persons = SLPersonManager::getInstance();
+        const SLPerson* person = persons ? persons->getPerson(ref.id) : nullptr;
+        return person ? person->getLocalizedName(true) : std::wstring();
+    }
+    const SLCity* city = cities ? cities->getCityById(ref.id) : nullptr;
+    return city ? city->getName() : std::wstring();
+}
+
+}  // namespace
+
+void SLSessionHud::openArmiesSwap(int playerId, const SLArmyRef& left, const SLArmyRef& right)
+{
+    const SLPlayersManager* players = SLPlayersManager::getInstance();
+    CSLSwapArmiesDlg* dialog = hud ? hud->getSwapArmies() : nullptr;
+    if (!dialog || !armies || !players || playerId != players->getMyPlayerId()) return;
+    SLArmy* upper = armies->findArmy(left, true);
+    SLArmy* lower = armies->findArmy(right, true);
+    if (upper && lower) dialog->open(upper, holderName(cities, left), lower, holderName(cities, right));
 }

@@ -4,6 +4,7 @@
 #include "StrategicLevel/control/SLSelectionPanelsFace.h"
 #include "StrategicLevel/gui/SLHudFace.h"
 #include "StrategicLevel/gui/panels/SLPanelsFace.h"
+#include "StrategicLevel/players/faces/CommandFaces.h"
 
 #include <memory>
 
@@ -23,12 +24,13 @@ class CStrategicLevel;
  * As the panels' face it reaches the game's shell (menu, pause, speed, debug mode), the camera, the
  * map's size and control state (its right click, the person state's pending order); as the
  * selection's panels face it turns the selection's changes into the middle and right panels' pages.
- * The quests window and the quests' switches are not built: those calls stay recorded.
+ * The quests window and the quests' switches are not built: those calls stay recorded. As the
+ * commands' windows it opens the swap-armies dialog for the local player's forces exchanges.
  *
  * Built only when the interface holds the middle panel's overlay (a window with its scripts
  * read); a headless session has none. Borrows: the managers, which outlive it.
  */
-class SLSessionHud : public SLNullHudFace, public SLNullPanelsFace, public SLNullSelectionPanels {
+class SLSessionHud : public SLNullHudFace, public SLNullPanelsFace, public SLNullSelectionPanels, public SLCommandGuiFace {
 public:
     /// `level` may be null (the panels' shell calls are then only recorded); `miniMap` may be null.
     SLSessionHud(SLCityManager* cities, SLArmiesManager* armies, SLFortificationManager* forts, SLFishInfoPanelManager* panels,
@@ -66,6 +68,12 @@ public:
     std::string getPendingOrder() const override;
     void setPendingOrder(const std::string& order) override;
     void resetControlState() override;
+    int getTerritoryOwner(const Vector3& point) const override;
+
+    // --- the commands' windows
+    /// The local player's swap: the left army above, the right below, each named by its person or city.
+    void openArmiesSwap(int playerId, const SLArmyRef& left, const SLArmyRef& right) override;
+    std::string getWarStartVideoCommand() const override { return std::string(); }
 
     // --- the selection's panels
     void showMiddlePage(int page, bool viewOnly) override;

@@ -63,3 +63,7 @@ bool SLNullPanelsFace::isActiveQuestParamSet(const std::string& name) const
     record.add("isActiveQuestParamSet " + name);
     return !name.empty() && name == questParam;
 }
+
+void SLNullPanelsFace::setActiveQuestParam(const std::string& name) { record.add("setActiveQuestParam " + name); }
+
+int SLNullPanelsFace::getTerritoryOwner(const Vector3&) const { return territoryOwner; }

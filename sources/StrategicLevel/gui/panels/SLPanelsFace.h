@@ -46,6 +46,10 @@ public:
     virtual bool isQuestGlobalParamSet(const std::string& name) const = 0;
     /// The active quest's temporary parameter of that name is set (the tutorial's choices of persons and swaps).
     virtual bool isActiveQuestParamSet(const std::string& name) const = 0;
+    /// The active quest's temporary parameter of that name is set to the empty text, and the quests' lighting follows.
+    virtual void setActiveQuestParam(const std::string& name) = 0;
+    /// The player owning the city zone at the map point; -1 at sea, outside all zones or without a map.
+    virtual int getTerritoryOwner(const Vector3& point) const = 0;
 
     static SLPanelsFace& get();
     /// Installs the implementation (null: none); the installer keeps ownership and uninstalls before it dies.
@@ -71,6 +75,8 @@ public:
     void toggleQuestWindow() override;
     bool isQuestGlobalParamSet(const std::string& name) const override;
     bool isActiveQuestParamSet(const std::string& name) const override;
+    void setActiveQuestParam(const std::string& name) override;
+    int getTerritoryOwner(const Vector3& point) const override;
 
     mutable FaceRecord record;
     bool paused = false;
@@ -79,4 +85,5 @@ public:
     std::string pendingOrder;
     std::string questParam;  ///< the one global quest parameter the null face answers as set
     float mapWidth = 0, mapHeight = 0;  ///< a size of 0 is no map
+    int territoryOwner = -1;  ///< the owner of every point
 };
