@@ -11,6 +11,7 @@
 #include "StrategicLevel/gui/panels/CSLMainBar.h"
 #include "StrategicLevel/gui/panels/CSLSwapArmiesDlg.h"
 #include "StrategicLevel/gui/panels/SLLeftPanel.h"
+#include "StrategicLevel/gui/panels/SLPersonFastSelectionGUI.h"
 #include "StrategicLevel/gui/panels/SLResourceBalanceGUI.h"
 #include "StrategicLevel/gui/panels/SLRightPanel.h"
 #include "gui/overlays/OverlayManager.h"
@@ -39,6 +40,8 @@ SLStrategicHud::SLStrategicHud(SLFishInfoPanelManager* panels) : tokenPanels(pan
 SLStrategicHud::~SLStrategicHud()
 {
     if (tokenPanels) tokenPanels->setMaker(SLFishInfoPanel::KindFort, nullptr);
+    fastSelection.reset();
+    swapArmies.reset();
     balance.reset();
     rightPanel.reset();
     leftPanel.reset();
@@ -56,6 +59,7 @@ void SLStrategicHud::buildPanels(SLMiniMap* miniMap)
     if (!rightPanel && hasOverlay("ST_RightPanelOvl")) rightPanel = std::make_unique<SLRightPanel>();
     if (!balance && hasOverlay(SLResourceBalanceGUI::kOverlay)) balance = std::make_unique<SLResourceBalanceGUI>();
     if (!swapArmies && hasOverlay(CSLSwapArmiesDlg::kOverlay)) swapArmies = std::make_unique<CSLSwapArmiesDlg>();
+    if (!fastSelection && hasOverlay(SLPersonFastSelectionGUI::kOverlay)) fastSelection = std::make_unique<SLPersonFastSelectionGUI>();
 }
 
 void SLStrategicHud::update()
@@ -66,5 +70,6 @@ void SLStrategicHud::update()
         rightPanel->update();
         rightPanel->updateButtons();
     }
+    if (fastSelection) fastSelection->update(0);
     hints->update();
 }

@@ -5,6 +5,7 @@
 
 class CSLMainBar;
 class CSLSwapArmiesDlg;
+class SLPersonFastSelectionGUI;
 class SLFishInfoPanelManager;
 class SLHintManager;
 class SLLeftPanel;
@@ -20,9 +21,9 @@ class SLRightPanel;
  * fortification info panels' maker into the token panels' manager it is given.
  *
  * buildPanels adds the main bar, the left panel over the mini-map, the right order panel, the
- * resource balance dialog and the swap-armies dialog, each only when the interface holds its overlay; a frame without them
+ * resource balance dialog, the swap-armies dialog and the persons' portraits, each only when the interface holds its overlay; a frame without them
  * (the pictures of the middle panel, a run whose scripts leave them out) simply goes without.
- * Refresh order: middle panel, left panel, right panel (its slide, then its buttons' states), hint.
+ * Refresh order: middle panel, left panel, right panel (its slide, then its buttons' states), portraits, hint.
  *
  * Owns: the hint manager, the middle panel and the panels built. Borrows: the panels' manager and
  * the mini-map, which outlive it.
@@ -42,6 +43,7 @@ public:
     SLRightPanel* getRightPanel() const { return rightPanel.get(); }
     SLResourceBalanceGUI* getResourceBalance() const { return balance.get(); }
     CSLSwapArmiesDlg* getSwapArmies() const { return swapArmies.get(); }
+    SLPersonFastSelectionGUI* getFastSelection() const { return fastSelection.get(); }
     SLMiddlePanel& getMiddlePanel() const { return *middle; }
     SLHintManager& getHints() const { return *hints; }
     SLMsgBox& getMsgBox() const { return *msgBox; }
@@ -59,4 +61,5 @@ private:
     std::unique_ptr<SLRightPanel> rightPanel;
     std::unique_ptr<SLResourceBalanceGUI> balance;
     std::unique_ptr<CSLSwapArmiesDlg> swapArmies;
+    std::unique_ptr<SLPersonFastSelectionGUI> fastSelection;
 };

@@ -22,6 +22,7 @@
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "app/CBrenmoor.h"
+#include "app/input/CDirectInput8.h"
 #include "app/FrontEndHooks.h"
 #include "app/input/MouseCursor.h"
 #include "gui/overlays/OverlayManager.h"
@@ -257,4 +258,21 @@ void SLSessionHud::openArmiesSwap(int playerId, const SLArmyRef& left, const SLA
     SLArmy* upper = armies->findArmy(left, true);
     SLArmy* lower = armies->findArmy(right, true);
     if (upper && lower) dialog->open(upper, holderName(cities, left), lower, holderName(cities, right));
+}
+
+void SLSessionHud::selectPerson(int personId)
+{
+    SLNullPanelsFace::selectPerson(personId);
+    CSLSelectHelper* selection = CSLSelectHelper::getInstance();
+    const SLPersonManager* persons = SLPersonManager::getInstance();
+    SLPerson* person = persons ? persons->getPerson(personId) : nullptr;
+    if (!selection || !person) return;
+    selection->selectPerson(person, false);
+}
+
+bool SLSessionHud::isShiftHeld() const
+{
+    // The two Shift keys by their scan codes.
+    const CDirectInput8* input = CDirectInput8::getInstance();
+    return input ? input->isKeyDown(0x2A) || input->isKeyDown(0x36) : SLNullPanelsFace::isShiftHeld();
 }

@@ -69,6 +69,8 @@ public:
     void setPendingOrder(const std::string& order) override;
     void resetControlState() override;
     int getTerritoryOwner(const Vector3& point) const override;
+    void selectPerson(int personId) override;
+    bool isShiftHeld() const override;
 
     // --- the commands' windows
     /// The local player's swap: the left army above, the right below, each named by its person or city.

@@ -116,6 +116,7 @@ TEST_F(SessionHud, TheLocalPlayersForcesExchangeOpensTheSwapDialog)
         ASSERT_NE(hud.getHud()->getSwapArmies(), nullptr);
         EXPECT_NE(hud.getHud()->getMainBar(), nullptr);
         EXPECT_NE(hud.getHud()->getLeftPanel(), nullptr);
+        EXPECT_NE(hud.getHud()->getFastSelection(), nullptr);
         SLCommandGuiFace::get().openArmiesSwap(1, SLArmyRef::fortification(0), SLArmyRef::garrison(0));
         EXPECT_FALSE(overlays->getOverlay("ST_ArmiesSwapOvl")->isVisible()) << "another player's exchange";
         SLCommandGuiFace::get().openArmiesSwap(0, SLArmyRef::fortification(0), SLArmyRef::garrison(0));

@@ -2,6 +2,7 @@
 #include "StrategicLevel/gui/panels/SLPanelsFace.h"
 
 #include <cmath>
+#include <string>
 
 SL_DEFINE_FACE_SLOT(SLPanelsFace, SLNullPanelsFace)
 
@@ -67,3 +68,5 @@ bool SLNullPanelsFace::isActiveQuestParamSet(const std::string& name) const
 void SLNullPanelsFace::setActiveQuestParam(const std::string& name) { record.add("setActiveQuestParam " + name); }
 
 int SLNullPanelsFace::getTerritoryOwner(const Vector3&) const { return territoryOwner; }
+
+void SLNullPanelsFace::selectPerson(int personId) { record.add("selectPerson " + std::to_string(personId)); }

@@ -50,6 +50,10 @@ public:
     virtual void setActiveQuestParam(const std::string& name) = 0;
     /// The player owning the city zone at the map point; -1 at sea, outside all zones or without a map.
     virtual int getTerritoryOwner(const Vector3& point) const = 0;
+    /// The local player's map selection becomes the person alone.
+    virtual void selectPerson(int personId) = 0;
+    /// A Shift key is held by the local player.
+    virtual bool isShiftHeld() const = 0;
 
     static SLPanelsFace& get();
     /// Installs the implementation (null: none); the installer keeps ownership and uninstalls before it dies.
@@ -77,6 +81,8 @@ public:
     bool isActiveQuestParamSet(const std::string& name) const override;
     void setActiveQuestParam(const std::string& name) override;
     int getTerritoryOwner(const Vector3& point) const override;
+    void selectPerson(int personId) override;
+    bool isShiftHeld() const override { return shift; }
 
     mutable FaceRecord record;
     bool paused = false;
@@ -86,4 +92,5 @@ public:
     std::string questParam;  ///< the one global quest parameter the null face answers as set
     float mapWidth = 0, mapHeight = 0;  ///< a size of 0 is no map
     int territoryOwner = -1;  ///< the owner of every point
+    bool shift = false;
 };
