@@ -31,10 +31,10 @@
 
 namespace {
 
-constexpr const char* kPanel = "sl_buy_hero_panel";
+constexpr const char* kHirePanel = "sl_buy_hero_panel";
 constexpr const char* kHire = "sl_buy_hero_panel_hire";
-constexpr const char* kHeaders[] = {"cell_tbl_plt_text", "cell_tbl_nm_text", "cell_tbl_sc_text", "cell_tbl_pc_text"};
-constexpr float kFractions[] = {0.125f, 0.5f, 0.25f, 0.127f};
+constexpr const char* kHireHeaders[] = {"cell_tbl_plt_text", "cell_tbl_nm_text", "cell_tbl_sc_text", "cell_tbl_pc_text"};
+constexpr float kHireFractions[] = {0.125f, 0.5f, 0.25f, 0.127f};
 
 SLPlayer* hirePlayer()
 {
@@ -42,14 +42,14 @@ SLPlayer* hirePlayer()
     return players ? players->getPlayer(players->getMyPlayerId()) : nullptr;
 }
 
-gui_elements::GuiContainer* tablePanel() { return gui_elements::findGameElement<gui_elements::GuiContainer>(kPanel); }
+gui_elements::GuiContainer* hireTablePanel() { return gui_elements::findGameElement<gui_elements::GuiContainer>(kHirePanel); }
 
-void setText(const std::string& name, const std::wstring& text)
+void hireSetText(const std::string& name, const std::wstring& text)
 {
     if (gui_elements::GuiElement* e = slgui::element(name)) e->setCaption(text);
 }
 
-void setMaterial(const std::string& name, const std::string& material)
+void hireSetMaterial(const std::string& name, const std::string& material)
 {
     if (gui_elements::GuiElement* e = slgui::element(name)) e->setMaterialName(material);
 }
@@ -61,20 +61,20 @@ std::string hireLower(std::string text)
     return text;
 }
 
-std::string tableIcon(const std::string& table, const std::string& entry, bool* found = nullptr)
+std::string hireTableIcon(const std::string& table, const std::string& entry, bool* found = nullptr)
 {
     const OIP::IAttribute* node = slparams::child(slparams::child(SLPersonManager::gameParams(), table), entry);
     if (found) *found = node != nullptr;
     return slparams::getString(node, "Icon");
 }
 
-std::wstring displayName(const SLPerson* p) { return p ? p->getLocalizedName(true) : std::wstring(); }
+std::wstring hireDisplayName(const SLPerson* p) { return p ? p->getLocalizedName(true) : std::wstring(); }
 
-float costFor(const SLPerson* p) { return p ? p->getHiringCost(hirePlayer()) : 0.0f; }
+float hireCostFor(const SLPerson* p) { return p ? p->getHiringCost(hirePlayer()) : 0.0f; }
 
-std::string mainProfession(const SLPerson* p) { return p ? p->getAbilities().getMainProfessionName(false) : std::string(); }
+std::string hireMainProfession(const SLPerson* p) { return p ? p->getAbilities().getMainProfessionName(false) : std::string(); }
 
-int professionLevel(const SLPerson* p, const std::string& name)
+int hireProfessionLevel(const SLPerson* p, const std::string& name)
 {
     const SLProfession* profession = p ? p->getAbilities().getProfession(name) : nullptr;
     return profession ? profession->level : 0;
@@ -86,7 +86,7 @@ int professionLevel(const SLPerson* p, const std::string& name)
 
 CSLBPTableRow::CSLBPTableRow(int index)
 {
-    gui_elements::GuiContainer* parent = tablePanel();
+    gui_elements::GuiContainer* parent = hireTablePanel();
     if (!parent) return;
     const float top = kTop + float(index) * kRowHeight;
     float x = kLeft;
@@ -96,7 +96,7 @@ CSLBPTableRow::CSLBPTableRow(int index)
     cost = std::make_unique<CSLBPPicTextCell>(parent, "templ_sl_buy_hero_panel_cell_pictext", "cell_pt_pic", "cell_pt_text");
     CBaseCell* cells[] = {politics.get(), name.get(), profession.get(), cost.get()};
     for (int c = 0; c < 4; ++c) {
-        const float width = kFractions[c] * kWidth;
+        const float width = kHireFractions[c] * kWidth;
         cells[c]->setPosition(x, top);
         cells[c]->setSize(width, kRowHeight);
         x += width;
@@ -148,11 +148,11 @@ void CSLBPTableRow::setPerson(SLPerson* p)
         return;
     }
     if (!name) return;
-    name->setText(displayName(p));
-    cost->setText(std::to_wstring(int(costFor(p))));
+    name->setText(hireDisplayName(p));
+    cost->setText(std::to_wstring(int(hireCostFor(p))));
     cost->setToolTip(GetString("IDS_HINT_EDUCATION"));
-    const std::string main = mainProfession(p);
-    profession->setText(GetString("IDS_Profession_" + main) + L" " + std::to_wstring(professionLevel(p, main)));
+    const std::string main = hireMainProfession(p);
+    profession->setText(GetString("IDS_Profession_" + main) + L" " + std::to_wstring(hireProfessionLevel(p, main)));
     politics->setPicture("slbp_pict_0" + std::to_string(p->getPoliticType()), 16, 16);
     politics->setToolTip(GetString("IDS_HINT_SLBP_POLITIC" + std::to_string(p->getPoliticType())));
 }
@@ -161,8 +161,8 @@ void CSLBPTableRow::setPerson(SLPerson* p)
 
 CSLBPTable::CSLBPTable(int count, SLBuyPerson& o) : CBaseTable<CSLBPTableRow>("sl_buy_hero_panel_scrollbar", count), owner(o)
 {
-    for (const char* header : kHeaders) slgui::listenActions(header, this, true);
-    if (gui_elements::GuiElement* panel = slgui::element(kPanel)) {
+    for (const char* header : kHireHeaders) slgui::listenActions(header, this, true);
+    if (gui_elements::GuiElement* panel = slgui::element(kHirePanel)) {
         panel->addMotionListener(this);
         panel->MouseTarget::addListener(static_cast<gui_elements::MouseListener*>(this));
         panel->addMotionListener(&dragListener);
@@ -171,12 +171,12 @@ CSLBPTable::CSLBPTable(int count, SLBuyPerson& o) : CBaseTable<CSLBPTableRow>("s
 
 CSLBPTable::~CSLBPTable()
 {
-    if (gui_elements::GuiElement* panel = slgui::element(kPanel)) {
+    if (gui_elements::GuiElement* panel = slgui::element(kHirePanel)) {
         panel->removeMotionListener(this);
         panel->MouseTarget::removeListener(static_cast<gui_elements::MouseListener*>(this));
         panel->removeMotionListener(&dragListener);
     }
-    for (const char* header : kHeaders) slgui::listenActions(header, this, false);
+    for (const char* header : kHireHeaders) slgui::listenActions(header, this, false);
 }
 
 bool CSLBPTable::before(const SLPerson* p, const SLPerson* q, int column)
@@ -186,20 +186,20 @@ bool CSLBPTable::before(const SLPerson* p, const SLPerson* q, int column)
         if (p->getPoliticType() != q->getPoliticType()) return p->getPoliticType() < q->getPoliticType();
         break;
     case 2: {
-        const std::string a = mainProfession(p), b = mainProfession(q);
+        const std::string a = hireMainProfession(p), b = hireMainProfession(q);
         if (a != b) return a < b;
-        const int la = professionLevel(p, a), lb = professionLevel(q, b);
+        const int la = hireProfessionLevel(p, a), lb = hireProfessionLevel(q, b);
         if (la != lb) return la > lb;
         break;
     }
     case 3: {
-        const float a = costFor(p), b = costFor(q);
+        const float a = hireCostFor(p), b = hireCostFor(q);
         if (a != b) return a < b;
         break;
     }
     default: break;
     }
-    return displayName(p) < displayName(q);
+    return hireDisplayName(p) < hireDisplayName(q);
 }
 
 void CSLBPTable::sortItems()
@@ -270,7 +270,7 @@ void CSLBPTable::selectClamped(int row) { selectRow(items.empty() ? -1 : std::ma
 
 int CSLBPTable::rowAtPoint(float x, float y) const
 {
-    gui_elements::GuiElement* panel = slgui::element(kPanel);
+    gui_elements::GuiElement* panel = slgui::element(kHirePanel);
     if (!panel) return -1;
     GuiEvent probe(0);
     probe.position[0] = x;
@@ -302,7 +302,7 @@ void CSLBPTable::actionPerformed(ActionEvent* event)
 {
     if (!event) return;
     for (int c = 0; c < 4; ++c)
-        if (event->command == kHeaders[c]) sortBy(c);
+        if (event->command == kHireHeaders[c]) sortBy(c);
 }
 
 // --- dialog
@@ -362,13 +362,13 @@ void SLBuyPerson::clearInfo()
     slgui::setEnabled(kHire, false);
     for (const char* name : {"sl_buy_hero_panel_person_name", "sl_buy_hero_panel_person_date", "sl_buy_hero_panel_person_nation",
                              "sl_buy_hero_panel_politic_text", "sl_buy_hero_panel_person_shortbio"})
-        setText(name, L"");
+        hireSetText(name, L"");
     slgui::setShown("sl_buy_hero_panel_politic", false);
     slgui::setShown("sl_buy_hero_panel_portrait", false);
     for (int k = 1; k <= 3; ++k) {
-        setText("sl_buy_hero_panel_spec" + std::to_string(k) + "_name", GetString("IDS_BUY_PERSON_NO_PROF"));
-        setText("sl_buy_hero_panel_spec" + std::to_string(k) + "_skill", L" ");
-        setMaterial("sl_buy_hero_panel_spec_" + std::to_string(k), "slbp_icon_empty");
+        hireSetText("sl_buy_hero_panel_spec" + std::to_string(k) + "_name", GetString("IDS_BUY_PERSON_NO_PROF"));
+        hireSetText("sl_buy_hero_panel_spec" + std::to_string(k) + "_skill", L" ");
+        hireSetMaterial("sl_buy_hero_panel_spec_" + std::to_string(k), "slbp_icon_empty");
     }
     for (int i = 1; i <= 6; ++i) slgui::setShown("sl_buy_hero_panel_skill_" + std::to_string(i), false);
 }
@@ -380,39 +380,39 @@ void SLBuyPerson::showPerson(SLPerson* p)
         return;
     }
     selected = p;
-    setText("sl_buy_hero_panel_person_name", p->getFullName());
-    setText("sl_buy_hero_panel_person_date",
+    hireSetText("sl_buy_hero_panel_person_name", p->getFullName());
+    hireSetText("sl_buy_hero_panel_person_date",
             L"(" + std::to_wstring(p->getBirthDate().year) + L" - " + std::to_wstring(p->getDeathDate().year) + L")");
-    setText("sl_buy_hero_panel_person_nation", GetNationName(p->getNation()));
-    setText("sl_buy_hero_panel_politic_text", GetString("IDS_" + SLPoliticsFace::get().factionName(p->getPoliticType())));
-    setMaterial("sl_buy_hero_panel_politic", "slbp_pict_0" + std::to_string(p->getPoliticType()));
+    hireSetText("sl_buy_hero_panel_person_nation", GetNationName(p->getNation()));
+    hireSetText("sl_buy_hero_panel_politic_text", GetString("IDS_" + SLPoliticsFace::get().factionName(p->getPoliticType())));
+    hireSetMaterial("sl_buy_hero_panel_politic", "slbp_pict_0" + std::to_string(p->getPoliticType()));
     slgui::setShown("sl_buy_hero_panel_politic", true);
-    setMaterial("sl_buy_hero_panel_portrait", hireLower("port_" + p->getPortraitFile()));
+    hireSetMaterial("sl_buy_hero_panel_portrait", hireLower("port_" + p->getPortraitFile()));
     slgui::setShown("sl_buy_hero_panel_portrait", true);
-    setText("sl_buy_hero_panel_person_shortbio", GetRecordText("IDS_ShortBio_" + p->getKey()));
+    hireSetText("sl_buy_hero_panel_person_shortbio", GetRecordText("IDS_ShortBio_" + p->getKey()));
     const std::vector<SLProfession>& professions = p->getAbilities().getProfessions();
     for (int k = 1; k <= 3; ++k) {
         const std::string n = std::to_string(k);
         if (size_t(k) <= professions.size()) {
             const SLProfession& profession = professions[size_t(k - 1)];
-            setText("sl_buy_hero_panel_spec" + n + "_name", GetString("IDS_Profession_" + profession.name));
-            setText("sl_buy_hero_panel_spec" + n + "_skill",
+            hireSetText("sl_buy_hero_panel_spec" + n + "_name", GetString("IDS_Profession_" + profession.name));
+            hireSetText("sl_buy_hero_panel_spec" + n + "_skill",
                     GetSpecString("IDS_BUY_PERSON_SKILL_LEVEL", std::to_wstring(profession.level), L"", L""));
             bool found = false;
-            const std::string icon = tableIcon("PersonProfessions", profession.name, &found);
-            setMaterial("sl_buy_hero_panel_spec_" + n, "sl_person_skills_" + icon);
+            const std::string icon = hireTableIcon("PersonProfessions", profession.name, &found);
+            hireSetMaterial("sl_buy_hero_panel_spec_" + n, "sl_person_skills_" + icon);
             if (!found) return;  // a profession the table lacks leaves the rest as it was
         } else {
-            setText("sl_buy_hero_panel_spec" + n + "_name", GetString("IDS_BUY_PERSON_NO_PROF"));
-            setText("sl_buy_hero_panel_spec" + n + "_skill", L" ");
-            setMaterial("sl_buy_hero_panel_spec_" + n, "slbp_icon_empty");
+            hireSetText("sl_buy_hero_panel_spec" + n + "_name", GetString("IDS_BUY_PERSON_NO_PROF"));
+            hireSetText("sl_buy_hero_panel_spec" + n + "_skill", L" ");
+            hireSetMaterial("sl_buy_hero_panel_spec_" + n, "slbp_icon_empty");
         }
     }
     const auto& skills = p->getAbilities().getSkills();
     for (int i = 1; i <= 6; ++i) {
         const std::string element = "sl_buy_hero_panel_skill_" + std::to_string(i);
         if (size_t(i) <= skills.size() && skills[size_t(i - 1)]) {
-            setMaterial(element, "sl_person_skills_icons_" + tableIcon("PersonSkills", skills[size_t(i - 1)]->name));
+            hireSetMaterial(element, "sl_person_skills_icons_" + hireTableIcon("PersonSkills", skills[size_t(i - 1)]->name));
             slgui::setShown(element, true);
         } else {
             slgui::setShown(element, false);

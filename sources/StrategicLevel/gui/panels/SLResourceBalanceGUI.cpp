@@ -20,10 +20,10 @@
 
 namespace {
 
-constexpr const char* kPanel = "ResourceBalance/Panel";
-constexpr const char* kSlider = "ResourceBalance/Slider";
-constexpr const char* kYes = "ResourceBalance/Yes";
-constexpr const char* kNo = "ResourceBalance/No";
+constexpr const char* kBalancePanel = "ResourceBalance/Panel";
+constexpr const char* kBalanceSlider = "ResourceBalance/Slider";
+constexpr const char* kBalanceYes = "ResourceBalance/Yes";
+constexpr const char* kBalanceNo = "ResourceBalance/No";
 constexpr uint32_t kPositions = 101;
 
 SLPlayer* balancePlayer()
@@ -32,15 +32,15 @@ SLPlayer* balancePlayer()
     return players ? players->getPlayer(players->getMyPlayerId()) : nullptr;
 }
 
-gui_elements::ScrollBarGuiElement* slider() { return gui_elements::findGameElement<gui_elements::ScrollBarGuiElement>(kSlider); }
+gui_elements::ScrollBarGuiElement* balanceSlider() { return gui_elements::findGameElement<gui_elements::ScrollBarGuiElement>(kBalanceSlider); }
 
 }  // namespace
 
 SLResourceBalanceGUI::SLResourceBalanceGUI()
 {
-    slgui::listenActions(kYes, this, true);
-    slgui::listenActions(kNo, this, true);
-    if (gui_elements::ScrollBarGuiElement* bar = slider()) {
+    slgui::listenActions(kBalanceYes, this, true);
+    slgui::listenActions(kBalanceNo, this, true);
+    if (gui_elements::ScrollBarGuiElement* bar = balanceSlider()) {
         // The slider's positions are percent of the possible trade: 0 to 100.
         bar->setScrollRange(0, 1, kPositions);
         bar->addListener(static_cast<gui_elements::ScrollListener*>(this));
@@ -49,14 +49,14 @@ SLResourceBalanceGUI::SLResourceBalanceGUI()
 
 SLResourceBalanceGUI::~SLResourceBalanceGUI()
 {
-    slgui::listenActions(kYes, this, false);
-    slgui::listenActions(kNo, this, false);
-    if (gui_elements::ScrollBarGuiElement* bar = slider()) bar->removeListener(static_cast<gui_elements::ScrollListener*>(this));
+    slgui::listenActions(kBalanceYes, this, false);
+    slgui::listenActions(kBalanceNo, this, false);
+    if (gui_elements::ScrollBarGuiElement* bar = balanceSlider()) bar->removeListener(static_cast<gui_elements::ScrollListener*>(this));
 }
 
 bool SLResourceBalanceGUI::isOpen() const
 {
-    const gui_elements::GuiElement* panel = slgui::element(kPanel);
+    const gui_elements::GuiElement* panel = slgui::element(kBalancePanel);
     return panel && panel->isVisible();
 }
 
@@ -66,13 +66,13 @@ void SLResourceBalanceGUI::show()
     SLPanelsFace::get().setPause(true);
     if (gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance())
         if (gui_elements::Overlay* overlay = overlays->getOverlay(kOverlay)) overlay->showModal();
-    slgui::setShown(kPanel, true);
+    slgui::setShown(kBalancePanel, true);
 }
 
 void SLResourceBalanceGUI::close()
 {
     slgui::showOverlay(kOverlay, false);
-    slgui::setShown(kPanel, false);
+    slgui::setShown(kBalancePanel, false);
     SLPanelsFace::get().setPause(false);
 }
 
@@ -86,7 +86,7 @@ void SLResourceBalanceGUI::setUp()
     if (rate == 0.0f) return;  // no shipyard: nothing to trade through
     greaterName = industryIsRicher ? "Industry" : "Education";
     lesserName = industryIsRicher ? "Education" : "Industry";
-    if (gui_elements::ScrollBarGuiElement* bar = slider())
+    if (gui_elements::ScrollBarGuiElement* bar = balanceSlider())
         bar->setScrollPosition(uint32_t(std::max(slcvars::sl_resourceBalanceSlider->getInt(), 0)));
     greaterGiven = -0.5f * greater;
     lesserGained = 0.5f * greater / rate;
@@ -97,7 +97,7 @@ void SLResourceBalanceGUI::setUp()
 void SLResourceBalanceGUI::refresh()
 {
     if (!isOpen()) setUp();
-    const gui_elements::ScrollBarGuiElement* bar = slider();
+    const gui_elements::ScrollBarGuiElement* bar = balanceSlider();
     fraction = bar ? float(bar->getScrollPosition()) * 0.01f : 0.0f;
     if (auto* text = gui_elements::findGameElement<gui_elements::HyperTextGuiElement>("ResourceBalance/HyperText")) {
         text->clear();
@@ -109,7 +109,7 @@ void SLResourceBalanceGUI::refresh()
         text->setWidgetText("lesser_val", std::to_wstring(int(fraction * lesserGained)), "", false);
         text->updateLayout(true);
     }
-    slgui::setEnabled(kYes, fraction * greaterGiven != 0.0f);
+    slgui::setEnabled(kBalanceYes, fraction * greaterGiven != 0.0f);
 }
 
 void SLResourceBalanceGUI::trade()
@@ -129,9 +129,9 @@ void SLResourceBalanceGUI::trade()
 void SLResourceBalanceGUI::actionPerformed(ActionEvent* event)
 {
     if (!event) return;
-    if (event->command == kNo) {
+    if (event->command == kBalanceNo) {
         close();
-    } else if (event->command == kYes) {
+    } else if (event->command == kBalanceYes) {
         trade();
         close();
     }
@@ -139,6 +139,6 @@ void SLResourceBalanceGUI::actionPerformed(ActionEvent* event)
 
 void SLResourceBalanceGUI::scrollChanged(ScrollEvent& event)
 {
-    const gui_elements::ScrollBarGuiElement* bar = slider();
+    const gui_elements::ScrollBarGuiElement* bar = balanceSlider();
     if (bar && event.source == static_cast<const gui_elements::EventTarget*>(bar)) refresh();
 }
