@@ -1,6 +1,8 @@
 /** @file SLSessionWindows.cpp The shell behind the strategic windows, the defeat window's opening, and the windows made. */
 #include "StrategicLevel/session/SLSessionWindows.h"
 
+#include "StrategicLevel/gui/panels/CSLMainBar.h"
+
 #include "StrategicLevel/events/SLMessageManager.h"
 #include "StrategicLevel/gui/person/SLCaptivePersonsGUI.h"
 #include "StrategicLevel/gui/person/SLPersonGUI.h"
@@ -73,9 +75,14 @@ public:
     }
 };
 
-/// A dying player's defeat window and the game messages; the rest of the interface is recorded until it exists.
+/// A dying player's defeat window, the game messages and the main bar's balance button; the rest of the interface is recorded until it exists.
 class SessionPlayerGui : public SLNullPlayerGui {
 public:
+    void setBalanceButton(bool on) override
+    {
+        SLNullPlayerGui::setBalanceButton(on);
+        if (CSLMainBar* bar = CSLMainBar::getInstance()) bar->setBalanceButton(on);
+    }
     void postGameMessage(int type, const std::string& textKey, const std::vector<Argument>& args, const std::wstring& source) override
     {
         SLNullPlayerGui::postGameMessage(type, textKey, args, source);

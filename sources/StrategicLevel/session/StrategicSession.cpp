@@ -478,7 +478,15 @@ void StrategicSession::updateStep(float)
 // The HUD frame: built only when the interface holds its scripts.
 void StrategicSession::buildHud()
 {
-    if (SLSessionHud::interfaceReady()) m_hud = std::make_unique<SLSessionHud>(m_cities.get(), m_armies.get(), m_forts.get(), m_panels.get());
+    if (SLSessionHud::interfaceReady())
+        m_hud = std::make_unique<SLSessionHud>(m_cities.get(), m_armies.get(), m_forts.get(), m_panels.get(), &m_level,
+                                               m_screen ? m_screen->getMiniMap() : nullptr);
+}
+
+void StrategicSession::updateMainBar()
+{
+    SLLevelHost::updateMainBar();
+    if (m_hud) m_hud->updateMainBar();
 }
 
 void StrategicSession::dayPassed(int day)

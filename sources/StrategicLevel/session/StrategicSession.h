@@ -91,6 +91,8 @@ public:
     bool saveGame(const AttrHolder& root) override;
     /// The story's options (random tasks, bonus events, historical messages) are on until the player's options hold them.
     bool isGameplayOptionChecked(const std::string& name) const override;
+    /// The HUD's main bar shows the date and the local player's totals (nothing without a HUD).
+    void updateMainBar() override;
 
     /// Adds the session's parts to a save's root ("StrategicSession" with the campaign, the level, the
     /// random numbers, the players, the zones' history).
