@@ -23,7 +23,7 @@ SLPlayerAIManager::SLPlayerAIManager(SLPlayersManager& players, const OIP::IAttr
     }
     SLPlayerAIFace::install(this);
     SLWarAIFace::install(this);
-    if (dynamic_cast<SLNullAIParts*>(&SLAIPartsFace::get())) SLAIPartsFace::install(this);
+    if (!SLAIPartsFace::isInstalled()) SLAIPartsFace::install(this);
 }
 
 SLPlayerAIManager::~SLPlayerAIManager()
