@@ -1,6 +1,7 @@
 // The player AI's parts on tables: the builder's queue levels, build orders and first choices, the
 // economist's budget lines, life quality and education threshold, the main person and research, the
-// Minister sent to the city of most industry below its cap, and the person-skills AI's refusals.
+// Humanist sent to a restless city, the Minister sent to the city of most industry below its cap, and the
+// person-skills AI's refusals.
 #include "NorthmarkCampaign.h"
 #include "StrategicLevel/ParamsTree.h"
 #include "StrategicLevel/ai/SLAIWorld.h"
@@ -10,6 +11,7 @@
 #include "StrategicLevel/cities/CCityFactors.h"
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/SLCityManager.h"
+#include "StrategicLevel/cities/politics/SLCityPolitics.h"
 #include "StrategicLevel/cities/parts/SLCityParts.h"
 #include "StrategicLevel/cities/parts/SLLocalConstructionStack.h"
 #include "StrategicLevel/players/SLPlayer.h"
@@ -308,4 +310,42 @@ TEST(SLPersonSkillsAI, NoSkillNoCityAndAForeignPlayerAreNeverUsedOrAimedAt)
     EXPECT_TRUE(skills.isValidTarget(target));
     EXPECT_FALSE(skills.isForeignPlayer(&player));
     EXPECT_TRUE(skills.isForeignPlayer(target.getPlayer()));
+}
+
+TEST(SLPlayerAI, AConformistHumanistGoesOnlyToACityWithDissidentsOrFactionZero)
+{
+    aitest::QuietParts quiet;
+    aitest::NorthmarkCampaign campaign("agents_humanist");
+    ASSERT_NE(campaign.level, nullptr) << campaign.why;
+    SLPlayersManager& players = *SLPlayersManager::getInstance();
+    const int borovia = players.getPlayerIdByName("Borovia");
+    SLPlayer& player = *players.getPlayer(borovia);
+    SLPerson* humanist = nullptr;
+    for (int id : player.getPersons())
+        if (SLPerson* p = slai::person(id); p && !humanist && GetMainPersonKey(*p, player).conformist) humanist = p;
+    ASSERT_NE(humanist, nullptr) << "a conformist person of Borovia";
+    humanist->getAbilities().addProfession("Humanist");
+    ASSERT_TRUE(humanist->getAbilities().hasProfession("Humanist"));
+    // Every city calm: no faction shares at all, so every key is 0.
+    const std::vector<int> cities = player.getCities();
+    for (int id : cities) {
+        SLCityPolitics& politics = slai::city(id)->getPolitics();
+        for (size_t f = 0; f < politics.getFactionPercents().size(); ++f) politics.setFactionPercent(int(f), 0.0f);
+    }
+    LogCapture log;
+    SLPlayerAI& ai = campaign.ai(borovia);
+    ai.agitateOurCities();
+    EXPECT_EQ(linesOf(log, "SLOperations#sendHumanistToCity"), 0u) << "no city with a key above 0";
+    // One city not in his reach with faction 0: he goes there, and only there.
+    SLCity* restless = nullptr;
+    for (int id : cities)
+        if (!restless && !humanist->isCityInRadius(id, "Humanist")) restless = slai::city(id);
+    ASSERT_NE(restless, nullptr);
+    restless->getPolitics().setFactionPercent(0, 30.0f);
+    ai.agitateOurCities();
+    EXPECT_EQ(linesOf(log, "SLOperations#sendHumanistToCity\tSLCity#" + restless->getKeyName() + "\tSLPerson#" + humanist->getKey()), 1u)
+        << log.text();
+    ASSERT_NE(humanist->getTaskAI(), nullptr);
+    EXPECT_EQ(humanist->getTaskAI()->type, ttAgitation);
+    EXPECT_EQ(humanist->getTaskAI()->name, restless->getKeyName());
 }
