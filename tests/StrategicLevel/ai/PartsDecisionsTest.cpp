@@ -349,3 +349,37 @@ TEST(SLPlayerAI, AConformistHumanistGoesOnlyToACityWithDissidentsOrFactionZero)
     EXPECT_EQ(humanist->getTaskAI()->type, ttAgitation);
     EXPECT_EQ(humanist->getTaskAI()->name, restless->getKeyName());
 }
+
+TEST(SLBuilderAI, ALessThreatenedCityWaitsForAMoreThreatenedOneButItsOwnCallDoesNot)
+{
+    SLBuilderAI::clearBuildOrders();
+    aitest::QuietParts quiet;
+    aitest::NorthmarkCampaign campaign("builder_ai_threat");
+    ASSERT_NE(campaign.level, nullptr) << campaign.why;
+    SLPlayersManager& players = *SLPlayersManager::getInstance();
+    const int borovia = players.getPlayerIdByName("Borovia");
+    SLPlayer& player = *players.getPlayer(borovia);
+    player.addResource(resIndustry, 100000.0f, biAll);
+    player.addResource(resScience, 100000.0f, biAll);
+    const std::vector<int> cities = player.getCities();
+    ASSERT_GE(cities.size(), 2u);
+    SLBuilderAI& builder = campaign.ai(borovia).getBuilder();
+    builder.countBuildings();
+    builder.updateQueueLevel();
+    SLCity& safe = *slai::city(cities[0]);
+    const SLLocalConstructionStack& stack = *SLCityParts::getInstance()->getConstructionStack(safe.getId());
+    // The other city, more threatened, has no barracks: the safe city keeps its choice and queues nothing.
+    const std::multimap<int, int> ordered{{0, cities[0]}, {5, cities[1]}};
+    builder.constructBuildings(safe, &ordered);
+    EXPECT_TRUE(stack.getBuildingQueries().empty());
+    EXPECT_EQ(builder.getPending(safe.getId()), "Barracks");
+    // Of equal threat it does not wait; nor does the city's own call.
+    const std::multimap<int, int> equal{{0, cities[0]}, {0, cities[1]}};
+    builder.constructBuildings(safe, &equal);
+    ASSERT_EQ(stack.getBuildingQueries().size(), 1u);
+    EXPECT_EQ(stack.getBuildingQueries().front()->BuildingId, "Barracks");
+    SLCity& other = *slai::city(cities[1]);
+    builder.constructBuildings(other, nullptr);
+    EXPECT_EQ(SLCityParts::getInstance()->getConstructionStack(other.getId())->getBuildingQueries().size(), 1u);
+    SLBuilderAI::clearBuildOrders();
+}
