@@ -219,8 +219,9 @@ BENCHMARK(BM_WarAIDaysOnNorthmarkAtWar)->Unit(benchmark::kMicrosecond);
 /**
  * One game day with every computer player's AI and all its parts (economist, builder, personnel, research,
  * skills, agents, war AI, forces provider, foreign policy), the local player's too, day after day on
- * Northmark at war: `whole` 0 the AIs' days and their persons' development alone, 1 the whole game day the
- * level runs (cities, persons, battles and the AIs, in eight steps). Items are game days.
+ * Northmark at war: `mode` 0 the AIs' days and their persons' development alone, 1 the whole game day the
+ * level runs (cities, persons, battles and the AIs, in eight steps), 2 as 0 with everyone free again before
+ * each day (so each weekly day sends a general and plans his march: the dearest days). Items are game days.
  */
 void BM_EveryAIDayOnNorthmarkAtWar(benchmark::State& state)
 {
@@ -229,7 +230,7 @@ void BM_EveryAIDayOnNorthmarkAtWar(benchmark::State& state)
         state.SkipWithError("the campaign does not start");
         return;
     }
-    const bool whole = state.range(0) != 0;
+    const bool whole = state.range(0) == 1, freed = state.range(0) == 2;
     SLPlayersManager& players = *SLPlayersManager::getInstance();
     players.setMyPlayerAIEnabled(true);
     // A day of one second in eight steps: every player of the rotation has its day each day.
@@ -242,6 +243,11 @@ void BM_EveryAIDayOnNorthmarkAtWar(benchmark::State& state)
             while (world.level->getDayNumber() < next) world.level->update(0.125f);
             continue;
         }
+        if (freed) {
+            state.PauseTiming();
+            world.freeEveryone();
+            state.ResumeTiming();
+        }
         world.level->setDayNumber(++day);
         for (int id = 0; id < players.getPlayerCount(); ++id) {
             SLPlayerAIManager& ais = *world.session->getPlayerAIs();
@@ -252,7 +258,7 @@ void BM_EveryAIDayOnNorthmarkAtWar(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
     state.counters["players"] = players.getPlayerCount();
 }
-BENCHMARK(BM_EveryAIDayOnNorthmarkAtWar)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EveryAIDayOnNorthmarkAtWar)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
