@@ -216,6 +216,50 @@ void BM_WarAIDaysOnNorthmarkAtWar(benchmark::State& state)
 }
 BENCHMARK(BM_WarAIDaysOnNorthmarkAtWar)->Unit(benchmark::kMicrosecond);
 
+/**
+ * One game day with every computer player's AI and all its parts (economist, builder, personnel, research,
+ * skills, agents, war AI, forces provider, foreign policy), the local player's too, day after day on
+ * Northmark at war: `mode` 0 the AIs' days and their persons' development alone, 1 the whole game day the
+ * level runs (cities, persons, battles and the AIs, in eight steps), 2 as 0 with everyone free again before
+ * each day (so each weekly day sends a general and plans his march: the dearest days). Items are game days.
+ */
+void BM_EveryAIDayOnNorthmarkAtWar(benchmark::State& state)
+{
+    NorthmarkAtWar world;
+    if (!world.level) {
+        state.SkipWithError("the campaign does not start");
+        return;
+    }
+    const bool whole = state.range(0) == 1, freed = state.range(0) == 2;
+    SLPlayersManager& players = *SLPlayersManager::getInstance();
+    players.setMyPlayerAIEnabled(true);
+    // A day of one second in eight steps: every player of the rotation has its day each day.
+    if (CVar* v = CVar_Find("sl_secondsPerDay")) v->setFromText("1");
+    if (CVar* v = CVar_Find("sl_AutoSaveBeforeBattle")) v->setFromText("false");
+    int day = world.level->getDayNumber();
+    for (auto _ : state) {
+        if (whole) {
+            const int next = world.level->getDayNumber() + 1;
+            while (world.level->getDayNumber() < next) world.level->update(0.125f);
+            continue;
+        }
+        if (freed) {
+            state.PauseTiming();
+            world.freeEveryone();
+            state.ResumeTiming();
+        }
+        world.level->setDayNumber(++day);
+        for (int id = 0; id < players.getPlayerCount(); ++id) {
+            SLPlayerAIManager& ais = *world.session->getPlayerAIs();
+            ais.dailyUpdate(id);
+            for (int person : players.getPlayer(id)->getPersons()) ais.developSkills(id, person);
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["players"] = players.getPlayerCount();
+}
+BENCHMARK(BM_EveryAIDayOnNorthmarkAtWar)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -7,3 +7,5 @@ void SLNullAIParts::developPersonSkills(int playerId, int personId)
 {
     record.add("developPersonSkills " + std::to_string(playerId) + ' ' + std::to_string(personId));
 }
+
+bool SLAIPartsFace::isInstalled() { return FaceSlot<SLAIPartsFace, SLNullAIParts>::installed() != nullptr; }

@@ -1,4 +1,4 @@
-/** @file SLAIPartsFace.h What the player AI's day reaches of its parts not built yet: economist, builder, person skills, agents, personnel. */
+/** @file SLAIPartsFace.h What the player AI's day reaches of its parts: economist, builder, person skills, agents, personnel. */
 #pragma once
 
 #include "StrategicLevel/map/faces/FaceRecord.h"
@@ -6,9 +6,9 @@
 
 /**
  * The specialised parts of a computer player, each called by the player AI's day in a fixed order
- * (see SLPlayerAI). A part implements its operations and installs itself when it is built; until
- * then `get()` answers with the null object, which records each call (name and player id) and
- * does nothing. Installers keep ownership and uninstall before they die. Main thread only.
+ * (see SLPlayerAI). The AI manager answers them with each player's own parts; while nothing is
+ * installed `get()` answers with the null object, which records each call (name and player id)
+ * and does nothing, and a test may install a recorder of its own before the manager is made. Installers keep ownership and uninstall before they die. Main thread only.
  */
 class SLAIPartsFace {
 public:
@@ -32,6 +32,8 @@ public:
 
     static SLAIPartsFace& get();
     static void install(SLAIPartsFace* face);
+    /// Something stands in the slot (not the null object).
+    static bool isInstalled();
 };
 
 class SLNullAIParts : public SLAIPartsFace {

@@ -2,6 +2,9 @@
 #include "StrategicLevel/ai/SLPlayerAI.h"
 
 #include "StrategicLevel/ai/SLAIPartsFace.h"
+#include "StrategicLevel/ai/SLBuilderAI.h"
+#include "StrategicLevel/ai/SLEconomistAI.h"
+#include "StrategicLevel/ai/SLPersonSkillsAI.h"
 #include "StrategicLevel/ai/SLForcesProviderAI.h"
 #include "StrategicLevel/ai/SLWarAI.h"
 #include "StrategicLevel/diplomacy/SLDiplomacy.h"
@@ -29,9 +32,14 @@ std::string StrategyTypeName(int type)
 
 SLPlayerAI::SLPlayerAI(SLPlayer& owner, const OIP::IAttribute* gameParams)
     : SLAbstractAI(&owner),
+      m_params(gameParams),
       m_war(std::make_unique<SLWarAI>(&owner, this)),
-      m_forces(std::make_unique<SLForcesProviderAI>(&owner, this, m_war.get(), gameParams))
+      m_forces(std::make_unique<SLForcesProviderAI>(&owner, this, m_war.get(), gameParams)),
+      m_builder(std::make_unique<SLBuilderAI>(&owner, this, m_war.get(), gameParams)),
+      m_economist(std::make_unique<SLEconomistAI>(&owner, this, gameParams)),
+      m_skills(std::make_unique<SLPersonSkillsAI>(&owner, this, m_war.get()))
 {
+    for (const char* strategy : {"Peace", "Offensive", "Defence"}) loadHiringProfile(strategy);
 }
 
 SLPlayerAI::~SLPlayerAI() = default;

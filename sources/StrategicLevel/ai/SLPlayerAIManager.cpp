@@ -3,6 +3,9 @@
 
 #include "StrategicLevel/ai/SLAIPartsFace.h"
 #include "StrategicLevel/ai/SLAIWorld.h"
+#include "StrategicLevel/ai/SLBuilderAI.h"
+#include "StrategicLevel/ai/SLEconomistAI.h"
+#include "StrategicLevel/ai/SLPersonSkillsAI.h"
 #include "StrategicLevel/ai/SLForcesProviderAI.h"
 #include "StrategicLevel/ai/SLWarAI.h"
 #include "StrategicLevel/armies/SLArmy.h"
@@ -20,6 +23,7 @@ SLPlayerAIManager::SLPlayerAIManager(SLPlayersManager& players, const OIP::IAttr
     }
     SLPlayerAIFace::install(this);
     SLWarAIFace::install(this);
+    if (!SLAIPartsFace::isInstalled()) SLAIPartsFace::install(this);
 }
 
 SLPlayerAIManager::~SLPlayerAIManager()
@@ -27,6 +31,7 @@ SLPlayerAIManager::~SLPlayerAIManager()
     // The persons may outlive their tasks: they let go of them while the war AIs still answer.
     for (auto& ai : m_ais)
         if (ai) ai->getWarAI().releasePersons();
+    if (&SLAIPartsFace::get() == this) SLAIPartsFace::install(nullptr);
     if (&SLWarAIFace::get() == this) SLWarAIFace::install(nullptr);
     if (&SLPlayerAIFace::get() == this) SLPlayerAIFace::install(nullptr);
 }
@@ -168,4 +173,58 @@ void SLPlayerAIManager::leaveGarrison(int playerId, int cityId, int personId)
 void SLPlayerAIManager::putDownRebellion(int playerId, int cityId)
 {
     if (SLPlayerAI* ai = getAI(playerId)) ai->getWarAI().putDownRebellion(cityId);
+}
+
+// --- the parts of the player AI's day
+
+void SLPlayerAIManager::economistDay(int playerId)
+{
+    if (SLPlayerAI* ai = getAI(playerId)) ai->getEconomist().dailyUpdate();
+}
+
+void SLPlayerAIManager::economistWeeklyReview(int playerId)
+{
+    if (SLPlayerAI* ai = getAI(playerId)) ai->getEconomist().weeklyReview();
+}
+
+void SLPlayerAIManager::hirePerson(int playerId)
+{
+    if (SLPlayerAI* ai = getAI(playerId)) ai->hirePerson();
+}
+
+void SLPlayerAIManager::chooseResearch(int playerId)
+{
+    if (SLPlayerAI* ai = getAI(playerId)) ai->chooseResearch();
+}
+
+void SLPlayerAIManager::ensureMainPerson(int playerId)
+{
+    if (SLPlayerAI* ai = getAI(playerId)) ai->ensureMainPerson();
+}
+
+void SLPlayerAIManager::developPersonSkills(int playerId, int personId)
+{
+    SLPlayerAI* ai = getAI(playerId);
+    SLPerson* person = slai::person(personId);
+    if (ai && person) ai->developPersonSkills(*person);
+}
+
+void SLPlayerAIManager::builderWeek(int playerId)
+{
+    if (SLPlayerAI* ai = getAI(playerId)) ai->getBuilder().weeklyUpdate();
+}
+
+void SLPlayerAIManager::personSkillsUpdate(int playerId)
+{
+    if (SLPlayerAI* ai = getAI(playerId)) ai->getPersonSkills().update();
+}
+
+void SLPlayerAIManager::agitateOurCities(int playerId)
+{
+    if (SLPlayerAI* ai = getAI(playerId)) ai->agitateOurCities();
+}
+
+void SLPlayerAIManager::increaseIndustryProduction(int playerId)
+{
+    if (SLPlayerAI* ai = getAI(playerId)) ai->increaseIndustryProduction();
 }

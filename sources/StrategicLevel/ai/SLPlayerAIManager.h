@@ -1,6 +1,7 @@
 /** @file SLPlayerAIManager.h Every player's AI, as the players reach it through their AI face. */
 #pragma once
 
+#include "StrategicLevel/ai/SLAIPartsFace.h"
 #include "StrategicLevel/ai/SLPlayerAI.h"
 #include "StrategicLevel/players/faces/CommandFaces.h"
 #include "StrategicLevel/players/faces/PlayerFaces.h"
@@ -20,12 +21,17 @@ class IAttribute;
  * carries the AI's "PlayerAI" node, its landing step, foreign persons and the scripts' war hooks go
  * to the player's war AI. It also serves the persons' commands their war AI face (tasks, power,
  * threatened cities, free persons, squad transfers) from the player's war AI and forces provider.
- * The steps of the parts not built yet (skills, the main person) go on to SLAIPartsFace.
+ * It also answers SLAIPartsFace, the steps the player AI's day reaches of its economist, builder,
+ * personnel, research, skills and agents, with the player's own parts; it installs itself there
+ * only when nobody else stands in (a test recording the day's schedule keeps its place).
  *
  * Lifecycle: made by the session after the players, installed while it lives, destroyed before
  * the players. Owns: the player AIs. Main thread only.
  */
-class SLPlayerAIManager : public SLPlayerAIFace, public SLWarAIFace, public OCC::Singleton<SLPlayerAIManager> {
+class SLPlayerAIManager : public SLPlayerAIFace,
+                          public SLWarAIFace,
+                          public SLAIPartsFace,
+                          public OCC::Singleton<SLPlayerAIManager> {
 public:
     /// `gameParams`: the tree the forces providers read their templates from (null: none).
     explicit SLPlayerAIManager(SLPlayersManager& players, const OIP::IAttribute* gameParams = nullptr);
@@ -62,6 +68,18 @@ public:
     void takeSquads(int playerId, const SLArmyRef& from, int personId, int maxSquads) override;
     void leaveGarrison(int playerId, int cityId, int personId) override;
     void putDownRebellion(int playerId, int cityId) override;
+
+    // SLAIPartsFace
+    void economistDay(int playerId) override;
+    void economistWeeklyReview(int playerId) override;
+    void hirePerson(int playerId) override;
+    void chooseResearch(int playerId) override;
+    void ensureMainPerson(int playerId) override;
+    void developPersonSkills(int playerId, int personId) override;
+    void builderWeek(int playerId) override;
+    void personSkillsUpdate(int playerId) override;
+    void agitateOurCities(int playerId) override;
+    void increaseIndustryProduction(int playerId) override;
 
 private:
     std::vector<std::unique_ptr<SLPlayerAI>> m_ais;

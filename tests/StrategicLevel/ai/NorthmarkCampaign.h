@@ -1,6 +1,7 @@
 /** @file NorthmarkCampaign.h The shipped campaign running headless for the war AI's tests, in a game root of its own. */
 #pragma once
 
+#include "StrategicLevel/ai/SLAIPartsFace.h"
 #include "StrategicLevel/ai/SLPlayerAIManager.h"
 #include "StrategicLevel/ai/SLWarAI.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
@@ -49,6 +50,8 @@ public:
         while (level->getDayNumber() <= day) level->update(1.0f / float(framesPerDay));
     }
 
+    /// The player's AI.
+    SLPlayerAI& ai(int playerId) { return *session->getPlayerAIs()->getAI(playerId); }
     /// The player's war AI.
     SLWarAI& war(int playerId) { return session->getPlayerAIs()->getAI(playerId)->getWarAI(); }
 
@@ -64,6 +67,18 @@ public:
     std::string why;
     std::unique_ptr<CStrategicLevel> level;
     StrategicSession* session = nullptr;
+};
+
+/**
+ * While it lives the player AIs' other parts (economist, builder, personnel, skills, agents) stand
+ * still: a scenario of the war AI alone, whose course their choices and random draws would move.
+ */
+struct QuietParts {
+    SLNullAIParts parts;
+    QuietParts() { SLAIPartsFace::install(&parts); }
+    ~QuietParts() { SLAIPartsFace::install(nullptr); }
+    QuietParts(const QuietParts&) = delete;
+    QuietParts& operator=(const QuietParts&) = delete;
 };
 
 }  // namespace aitest

@@ -64,6 +64,7 @@ float flatDistance(const Vector3& a, const Vector3& b) { return std::hypot(a.x -
 
 TEST(WarAIScenario, AFrontierAttackGathersSquadsMarchesAndTakesTheWeakestEnemyCity)
 {
+    aitest::QuietParts quiet;
     aitest::NorthmarkCampaign campaign("war_ai_frontier_attack");
     ASSERT_NE(campaign.level, nullptr) << campaign.why;
     LogCapture log;

@@ -2,6 +2,7 @@
 // save, its measure of power, its choice of general, the garrison a captor leaves and the squads it moves.
 #include "NorthmarkCampaign.h"
 #include "StrategicLevel/ai/SLAIWorld.h"
+#include "StrategicLevel/ai/SLTaskAI.h"
 #include "StrategicLevel/ai/SLWarAI.h"
 #include "StrategicLevel/armies/SLSquad.h"
 #include "StrategicLevel/cities/SLCity.h"
