@@ -13,6 +13,7 @@ namespace autotests {
 void RegisterFileSystemAudit();
 void RegisterTextureAudit();
 void RegisterUnitAudit();
+void RegisterDescriptionAudit();
 
 void RegisterAuditFixtures()
 {
@@ -22,6 +23,7 @@ void RegisterAuditFixtures()
     RegisterFileSystemAudit();
     RegisterTextureAudit();
     RegisterUnitAudit();
+    RegisterDescriptionAudit();
 }
 }  // namespace autotests
 
