@@ -14,6 +14,7 @@ void RegisterFileSystemAudit();
 void RegisterTextureAudit();
 void RegisterUnitAudit();
 void RegisterDescriptionAudit();
+void RegisterHouseAudit();
 
 void RegisterAuditFixtures()
 {
@@ -24,6 +25,7 @@ void RegisterAuditFixtures()
     RegisterTextureAudit();
     RegisterUnitAudit();
     RegisterDescriptionAudit();
+    RegisterHouseAudit();
 }
 }  // namespace autotests
 
