@@ -1,8 +1,9 @@
 #!/bin/sh
 # Runs the house audit as a whole run of the game, headless, in its short form (a tenth of the game
-# steps): on our data it names only what our house types are known to lack (the bridge span and the
-# trench piece are held by their bridge points, not entered, and have no smoke or fire effects), and
-# on a copy whose cottage lost its entry point it names that too.
+# steps), on our data but for a cottage that lost its entry point: it names that, and of our other
+# house types only what they are known to lack (the bridge span and the trench piece are held by their
+# bridge points, not entered, and have no smoke or fire effects). One run keeps the test short; our
+# cottage's own findings (none) are checked in HouseAuditTest.cpp on the types as the game places them.
 # Arguments: the game program, the checkout's data folder.
 set -eu
 game="$1"
@@ -29,18 +30,9 @@ run_audit() {
     faults="$(sed 's/^- //' "$report" | awk '/^ERRORS:$/ { on = 1; next } /^DESCRIPTIONS:$/ { on = 0 } on && NF' | tr '\n' '|')"
 }
 
-rm -rf AutoTests
-make_root ours
-run_audit "$PWD/ours"
 bridge="bridge_span:|House without entry points!|House without info point!|House without fire point!|Have not effects.|"
 trench="trench_straight:|House without entry points!|House without info point!|Have not destruction ports.|Have not effects.|"
-[ "$status" -eq 1 ] || { cat "$report"; fail "the audit ended with $status on our data"; }
-[ "$faults" = "$bridge$trench" ] || { cat "$report"; fail "the audit finds in our data: $faults"; }
-for name in barn bridge_span cottage trench_straight; do
-    grep -q "Begin creating house $name" ours/TovanLog.log || fail "no turn for $name"
-done
-grep -q "Houses count: 4" ours/TovanLog.log || fail "the audit did not count our four house types"
-
+rm -rf AutoTests
 make_root damaged
 rm damaged/data/Objects && mkdir damaged/data/Objects
 for entry in "$data"/Objects/*; do ln -s "$entry" "damaged/data/Objects/$(basename "$entry")"; done
@@ -49,5 +41,9 @@ sed -i 's/<LocatorType value="entry" \/>/<LocatorType value="info" \/>/' damaged
 run_audit "$PWD/damaged"
 [ "$status" -eq 1 ] || { cat "$report"; fail "the audit ended with $status on the damaged copy"; }
 [ "$faults" = "${bridge}cottage:|House without entry points!|House info points > 1!|$trench" ] ||
-    { cat "$report"; fail "the audit does not name the cottage's lost entry point: $faults"; }
+    { cat "$report"; fail "the audit does not name the cottage's lost entry point, or finds more in our data: $faults"; }
+for name in barn bridge_span cottage trench_straight; do
+    grep -q "Begin creating house $name" damaged/TovanLog.log || fail "no turn for $name"
+done
+grep -q "Houses count: 4" damaged/TovanLog.log || fail "the audit did not count our four house types"
 echo "house audit passed"
