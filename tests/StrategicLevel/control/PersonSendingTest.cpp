@@ -303,6 +303,16 @@ TEST_F(PersonSending, PersonsSetOffAreRefusedAndArriveAsTheirZonesAllow)
             } else {
                 walk(*p, 3000);
                 if (p->getZoneCityId() != city("Isleholm")->getId()) text += "Персонаж не дошел в свою зону через море.\n";
+                // Again, but the harbour goes back to the neutral player while the boat sails: the person may not land.
+                p->stop();
+                place(P2, "Harrowgate", text);
+                leftClickOn(*p);
+                click(false, B);
+                for (int i = 0; i < 10; ++i) level->update(0.1f);
+                SLCityPartsFace::get().captureCity(city("Isleholm")->getId(), neutral, 6);
+                walk(*p, 3000);
+                if (p->getZoneCityId() == city("Isleholm")->getId() || boxShows("IDS_MSG_OnMovementOnNeutralRefusal"))
+                    text += "Во время движения персонажа через море зона стала чужой, но персонаж не телепортнулся по прибытии.\n";
             }
             closeBox();
             p->stop();
