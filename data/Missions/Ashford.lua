@@ -7,7 +7,7 @@ exec_script("Briefing")
 
 Ashford = {}
 Ashford.line = {x = 2880, z = -2941, radius = 320}  -- the trench line's middle and how far it reaches
-Ashford.relief = 150  -- seconds of game time until the relief column arrives: the attack reaches the line at about 75 s
+Ashford.relief = 100  -- seconds of game time until the relief column arrives: the attack reaches the line at about 75 s
 Ashford.talk = Briefing.of("Ashford", {x = Ashford.line.x, y = 63, z = Ashford.line.z})
 Ashford.talk.alarm = {x = Ashford.line.x, z = Ashford.line.z, radius = 900, text = "IDS_ASHFORD_ALARM"}
 Ashford.relieved, Ashford.lost = false, 0

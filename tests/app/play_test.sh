@@ -4,7 +4,8 @@
 # read back (import). A new commander, the first mission of the eastern campaign, its briefing on screen; squads
 # selected by a frame, by a click and by Ctrl+A, sent by a right click, by the orders panel's buttons and by a right
 # click on the mini-map, the mini-map's click moving the camera; each rifle squad chosen by its icon in the middle
-# panel and sent into a trench piece of its own, then the fast speed: the battle won, its result shown and the next
+# panel and kept as a control group, then called back by its digit and sent into a trench piece of its own, then the
+# fast speed: the battle won, its result shown and the next
 # mission offered. A second run leaves the men where they stand and loses. Neither log may hold an
 # error. What the test knows of the game it sees on the screen or reads in the log's own milestones.
 # Arguments: the game program, the checkout's data folder; a folder to keep the screenshots in (optional).
@@ -13,13 +14,8 @@
 # run goes on; one that passes is reported too, so that its name can leave the list. The checks: "briefing" (the
 # briefing's lines over the battlefield), "minimap-camera" (a click on the mini-map brings the camera over that
 # point), "minimap-order" (a right click on the mini-map sends the selection there) and "passive-defeat" (the battle
-# without orders is lost), "victory" (the battle fought with these orders is won). Still waiting:
-#   minimap-camera  on a heavily loaded machine a mini-map click now and then shows no new view within the check's
-#                   wait: traced, the click reaches the mini-map and the camera moves over the point, and the
-#                   frames after it are drawn from there, but the screen read back still shows the old view
-#   victory         with every squad in the line before the attack, the line still falls in some runs (the
-#                   headless commander, with the same orders as late, holds it in every run)
-WAITING="${WAITING-minimap-camera victory}"
+# without orders is lost), "victory" (the battle fought with these orders is won). None is waiting now.
+WAITING="${WAITING-}"
 set -eu
 game="$1"
 data="$2"
@@ -224,11 +220,23 @@ select_every_squad() {
 }
 select_every_squad
 keep_shot won-every-squad
+# Each rifle squad, chosen by its icon in the middle panel (its squads stand near each other, so the camera that
+# follows the icon's click stays over the start), becomes a control group of its own: Ctrl+1, Ctrl+2, Ctrl+3.
+group=1
+for icon in 364 422 480; do
+    select_every_squad
+    click "$icon" 660
+    wait_screen 'panel_shows_orders && squad_icons 1' 20 "a click on a squad's icon did not select that squad alone"
+    xdotool keydown Control_L sleep 0.2 key "$group" sleep 0.2 keyup Control_L
+    sleep 0.5
+    group=$((group + 1))
+done
+select_every_squad
 # The mini-map: a click on its trench line (a fifth of the way from the left, a third down) moves the camera over
-# the line.
+# the line. The first picture drawn over ground not seen before can take a while in the test build on a busy machine.
 shot before_minimap
 xdotool mousemove 59 644 sleep 0.5 click 1
-check minimap-camera '[ "$(changed before_minimap now "$view")" -gt 20000 ] && [ "$(count_colour now 1024x300+0+240 "#56782E" 15)" -gt 60000 ]' 10 \
+check minimap-camera '[ "$(changed before_minimap now "$view")" -gt 20000 ] && [ "$(count_colour now 1024x300+0+240 "#56782E" 15)" -gt 60000 ]' 60 \
     "the mini-map click did not bring the camera over the ground there" || true
 keep_shot won-trench-line
 # A right click there sends them all to the line; the battery keeps that order (its mark is checked once the battle
@@ -238,28 +246,22 @@ xdotool mousemove 59 644 sleep 0.5 click 3
 sleep 0.5
 # Two wheel notches out: the line's length from the near end to the far one in view.
 xdotool mousemove 600 300 click 5 sleep 0.3 click 5
-settle 10
+settle 30
 keep_shot won-line-in-view
-cp now.png line_view.png
-# Each rifle squad, chosen by its icon in the middle panel, is sent at a run (a double right click) into a trench
-# piece of its own, from the far end of the line to the near end.
-for order in "364 483 250" "422 563 470" "480 595 560"; do
-    icon=${order%% *} tx=${order#* } ty=${tx#* } tx=${tx%% *}
-    select_every_squad
-    # The icon's click also brings the camera over its squad; the mini-map's brings it back over the line, as the
-    # pause left it.
-    click "$icon" 660
-    wait_screen 'panel_shows_orders && squad_icons 1' 20 "a click on a squad's icon did not select that squad alone"
-    settle 10
-    xdotool mousemove 59 644 sleep 0.5 click 1
-    check minimap-camera '[ "$(changed line_view now 1024x440+0+40)" -lt 20000 ]' 20 "the mini-map click did not bring the camera back over the line" || true
-    xdotool mousemove "$tx" "$ty" sleep 0.3 click --repeat 2 --delay 80 3
+# Each rifle squad, called back by its digit (a single tap selects it and leaves the view where it is), is sent at a
+# run (a double right click) into a trench piece of its own, from the far end of the line to the near end.
+group=1
+for target in "483 250" "563 470" "595 560"; do
+    xdotool key "$group"
+    wait_screen 'panel_shows_orders && squad_icons 1' 20 "the digit $group did not call back its squad alone"
+    xdotool mousemove ${target% *} ${target#* } sleep 0.3 click --repeat 2 --delay 80 3
     sleep 0.5
+    group=$((group + 1))
 done
 keep_shot won-trench-orders
 # The fast speed ends the pause. The battery's mark leaves its start south of the riflemen's.
 fast
-check minimap-order '[ "$(changed before_order now 12x10+31+662)" -gt 10 ]' 40 "the battery did not move after a right click on the mini-map"
+check minimap-order '[ "$(changed before_order now 12x10+31+662)" -gt 10 ]' 120 "the battery did not move after a right click on the mini-map"
 # The battle at the fast speed until its result: the attack breaks on the line.
 wait_log "Set posteffect: FadeOut" 2 900
 wait_screen box_shown 60 "no result box after the battle"

@@ -3,6 +3,7 @@
 #include "MapTestSupport.h"
 
 #include "core/attr/XmlValues.h"
+#include "core/maths/RandomTable.h"
 #include "map/houses/HouseLocators.h"
 #include "map/objects/MapServices.h"
 #include "physics/game/DestructionState.h"
@@ -284,7 +285,7 @@ TEST_F(Houses, UnitsInsideFireFromFreeLocatorsAtEnemiesInFront)
     FakeUnit front(1, {0, 0, -300}), behind(1, {0, 0, 2000}), own(0, {0, 0, -300});
     combat.units = {&front, &behind, &own};
     map::setStepTime(0.1f);
-    helper->update();
+    helper->step();
     ASSERT_FALSE(combat.shots.empty());
     for (const auto& s : combat.shots) {
         EXPECT_EQ(s.target, &front);
@@ -304,7 +305,7 @@ TEST_F(Houses, UnitsInsideFireFromFreeLocatorsAtEnemiesInFront)
             ++busy;
         }
     combat.shots.clear();
-    helper->update();
+    helper->step();
     EXPECT_EQ(helper->getBusyLocators(), 3);
     EXPECT_LE(combat.shots.size(), 1u);
 
@@ -326,6 +327,40 @@ TEST_F(Houses, UnitsInsideFireFromFreeLocatorsAtEnemiesInFront)
     for (HouseLocator* l : *fire) freed += l->reloadTime == 0.0f;
     EXPECT_EQ(freed, 1);
     EXPECT_EQ(fire->front()->reloadTime, 0.0f);
+    map::setStepTime(1.0f / 30.0f);
+}
+
+// The men inside reload and fire by the game's steps: the fast speed draws one frame for several steps, and a
+// house fired only once a frame drawn would shoot a twelfth as often there. Frames drawn alone fire nothing.
+TEST_F(Houses, MenInsideFireAsOftenAtEverySpeedAndFramesAloneFireNothing)
+{
+    CHouse* house = placeHouse("cottage", {0, 0, 0});
+    FakeSquad squad(0);
+    FakeUnit man(0, Vector3(0, 0, 0));
+    man.squad = &squad;
+    ASSERT_TRUE(house->addUnitInside(&man));
+    FakeUnit front(1, {0, 0, -300});
+    combat.units = {&front};
+    map::setStepTime(0.1f);
+    for (int i = 0; i < 50; ++i) manager->update(0.1f);
+    EXPECT_TRUE(combat.shots.empty()) << "frames drawn without a game step";
+
+    std::vector<size_t> shots;
+    for (const int stepsPerFrame : {1, 3, 12}) {
+        RandomTable::init(7);
+        for (HouseLocator* l : *house->getLocators()->getLocators(LocatorFire)) l->reloadTime = 0.0f;
+        combat.shots.clear();
+        // 24 s of game time in steps of 0.1 s; at 30 rounds a minute one man fires 10 to 12 times.
+        for (int step = 1; step <= 240; ++step) {
+            manager->step();
+            if (step % stepsPerFrame == 0) manager->update(0.1f);
+        }
+        shots.push_back(combat.shots.size());
+        EXPECT_GE(combat.shots.size(), 9u) << stepsPerFrame << " steps a frame";
+        EXPECT_LE(combat.shots.size(), 12u) << stepsPerFrame << " steps a frame";
+    }
+    EXPECT_EQ(shots[0], shots[1]);
+    EXPECT_EQ(shots[0], shots[2]);
     map::setStepTime(1.0f / 30.0f);
 }
 

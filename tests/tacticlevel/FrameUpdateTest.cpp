@@ -75,7 +75,7 @@ TEST_F(FrameUpdateTest, TheStepRunsItsPartsInTheirOrderAndTheScriptOnlyInGamepla
     level.update(0.1f);
     const std::vector<std::string> expected = {
         "start timer",   "command profiler", "players",   "shots",        "areas",        "units",
-        "affectors",     "mission script",   "debug panel", "particles",  "decals",       "ambient sprites",
+        "houses",        "affectors",        "mission script", "debug panel", "particles", "decals", "ambient sprites",
         "trees",         "landscape",        "physics",   "misc objects", "game target",  "order voices",
         "command profiler end"};
     EXPECT_EQ(steps, expected);

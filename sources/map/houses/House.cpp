@@ -413,6 +413,11 @@ void CHouse::onShotHit(const MapUnitFace* shooter)
     if (m_type && m_type->killProbability > r) helper->getUnits().front()->kill(false);
 }
 
+void CHouse::step()
+{
+    if (!m_deadAndClear && m_helper) m_helper->step();
+}
+
 bool CHouse::update(float)
 {
     PROFILE_SCOPE("CHouse::update");

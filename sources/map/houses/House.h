@@ -63,7 +63,10 @@ public:
     virtual bool attachToLevel(TacticHost* level);
     virtual bool createPhysics();
     virtual const char* getInfoText() const { return "House"; }
+    /// Once per frame drawn: the bar of the squads inside.
     virtual bool update(float frameTime);
+    /// Once per game step: the men inside reload and fire.
+    void step();
 
     HouseLocator* getRandomFreeLocator(int type, const char* name);
     HouseLocator* getUnitLocator(MapUnitFace*) { return nullptr; }

@@ -205,6 +205,22 @@ int CHouseUnitsInsideHelper::GetFirstUnitPlayerId() const
     return m_units.empty() ? -1 : m_units.front()->getPlayerId();
 }
 
+void CHouseUnitsInsideHelper::step()
+{
+    if (!(m_house->isVisible() && !m_house->isDead() && !m_house->isDeadAndClear()) || map::isPaused()) return;
+    CHouseLocators* locators = m_house->getLocators();
+    m_busyLocators = 0;
+    const float step = map::stepTime();
+    if (locators)
+        if (const std::list<HouseLocator*>* fire = locators->getLocators(LocatorFire))
+            for (HouseLocator* l : *fire)
+                if (l->reloadTime > 0.0f) {
+                    l->reloadTime -= step;
+                    if (l->reloadTime > 0.0f) ++m_busyLocators;
+                }
+    if (!m_units.empty()) fire();
+}
+
 void CHouseUnitsInsideHelper::update()
 {
     if (!(m_house->isVisible() && !m_house->isDead() && !m_house->isDeadAndClear())) {
@@ -212,18 +228,6 @@ void CHouseUnitsInsideHelper::update()
         return;
     }
     CHouseLocators* locators = m_house->getLocators();
-    if (!map::isPaused()) {
-        m_busyLocators = 0;
-        const float step = map::stepTime();
-        if (locators)
-            if (const std::list<HouseLocator*>* fire = locators->getLocators(LocatorFire))
-                for (HouseLocator* l : *fire)
-                    if (l->reloadTime > 0.0f) {
-                        l->reloadTime -= step;
-                        if (l->reloadTime > 0.0f) ++m_busyLocators;
-                    }
-        if (!m_units.empty()) fire();
-    }
     const std::list<HouseLocator*>* info = locators ? locators->getLocators(LocatorInfo) : nullptr;
     if (!info || info->empty() || !m_bar) return;
     CSceneManager* scene = map::sceneManager();

@@ -67,7 +67,10 @@ public:
     bool removeUnit(MapUnitFace* unit);
     void removeUnitsOfSquad(MapSquadFace* squad);
     void removeAll();
-    /// Reload timers, firing and the bar (once per frame).
+    /// Reload timers and firing, once per game step: a frame at the fast speed holds several steps, and each
+    /// of them is the men's time to reload and shoot.
+    void step();
+    /// The bar over the information point (once per frame drawn).
     void update();
     void fireFromLocator(HouseLocator* locator, MapUnitFace* target);
     /// The player of the first unit inside; −1 for an empty house.

@@ -264,6 +264,12 @@ int CHouseManager::getHousesByDistance(const Vector3& point, float radius, std::
     return int(out.size());
 }
 
+void CHouseManager::step()
+{
+    for (CHouse* h : m_houses)
+        if (h && !h->isDead()) h->step();
+}
+
 bool CHouseManager::update(float frameTime)
 {
     for (CHouse* h : m_houses)

@@ -94,6 +94,8 @@ public:
 
     // Frame, explosions, files.
     bool update(float frameTime);
+    /// One game step of every living house (the men inside reload and fire).
+    void step();
     void applyExplosion(const Vector3& point, float radius, float damage, const MapUnitFace* source);
     bool loadFromXml(const TiXmlElement* element);
     bool loadFromXmlNew(const TiXmlElement* element);

@@ -100,6 +100,8 @@ void CTacticLevel::update(float dt)
     parts.areas->update();
     trace("units");
     parts.units->update(dt, arrange);
+    trace("houses");
+    parts.houses->step();
     trace("affectors");
     parts.affectors->update(dt);
     if (LevelShell::current().gameplayActive() && tacticMap && tacticMap->isLoaded()) {

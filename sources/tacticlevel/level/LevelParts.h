@@ -141,6 +141,8 @@ public:
     virtual bool loadFromXml(const TiXmlElement* element);
     virtual void saveToXml(TiXmlElement* element) const;
     virtual void frameUpdate(float /*dt*/) {}
+    /// One game step: the men in houses reload and fire by the game's steps, not by the frames drawn.
+    virtual void step() {}
     virtual int houseCount() const;
     virtual void clear();
 

@@ -299,6 +299,7 @@ public:
     bool loadFromXml(const TiXmlElement* element) override { return manager->loadFromXml(element); }
     void saveToXml(TiXmlElement* element) const override { manager->saveToXml(element); }
     void frameUpdate(float dt) override { manager->update(dt); }
+    void step() override { manager->step(); }
     int houseCount() const override { return int(manager->getHouses().size()); }
     void clear() override { manager->clear(); }
 
