@@ -84,7 +84,7 @@ std::string stateText()
     return out.str();
 }
 
-size_t realErrors(const LogCapture& log)
+size_t campaignErrors(const LogCapture& log)
 {
     size_t n = 0;
     // Headless, the walk's path dots and the persons' radius rings find no texture: a missing picture, not a fault of the game.
@@ -93,7 +93,7 @@ size_t realErrors(const LogCapture& log)
     return n;
 }
 
-size_t linesOf(const LogCapture& log, const std::string& operation)
+size_t campaignLinesOf(const LogCapture& log, const std::string& operation)
 {
     size_t n = 0;
     for (const LogCapture::Entry& e : log.entries())
@@ -171,10 +171,10 @@ TEST(AllAICampaign, OneHundredAndTwentyDaysReplayAlikeAndFromTheirDaySixtySave)
             days.push_back(stateText());
         }
         first = days.back();
-        EXPECT_EQ(realErrors(log), 0u) << log.text();
+        EXPECT_EQ(campaignErrors(log), 0u) << log.text();
         EXPECT_TRUE(treasuriesFinite());
-        EXPECT_GT(linesOf(log, "addBuildingToConstruction"), 0u) << "the builders queue buildings";
-        EXPECT_GT(linesOf(log, "hirePerson") + linesOf(log, "addToResearch"), 0u) << "the players hire and research";
+        EXPECT_GT(campaignLinesOf(log, "addBuildingToConstruction"), 0u) << "the builders queue buildings";
+        EXPECT_GT(campaignLinesOf(log, "hirePerson") + campaignLinesOf(log, "addToResearch"), 0u) << "the players hire and research";
         const SLCityManager& cities = *SLCityManager::getInstance();
         size_t built = 0;
         for (int id = 0; id < cities.getCityCount(); ++id) built += SLCityParts::getInstance()->getBuildings(id)->getBuilt().size();
@@ -194,7 +194,7 @@ TEST(AllAICampaign, OneHundredAndTwentyDaysReplayAlikeAndFromTheirDaySixtySave)
         }
         EXPECT_EQ(std::hash<std::string>()(reloaded), std::hash<std::string>()(first));
         EXPECT_TRUE(reloaded == first) << "the day-120 states differ at " << stateDifference(first, reloaded);
-        EXPECT_EQ(realErrors(log), 0u) << log.text();
+        EXPECT_EQ(campaignErrors(log), 0u) << log.text();
     }
     // The same start again: the same day 120.
     LogCapture log;

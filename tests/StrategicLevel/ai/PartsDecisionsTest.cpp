@@ -30,7 +30,7 @@
 
 namespace {
 
-size_t linesOf(const LogCapture& log, const std::string& operation)
+size_t decisionLinesOf(const LogCapture& log, const std::string& operation)
 {
     size_t n = 0;
     for (const LogCapture::Entry& e : log.entries())
@@ -121,11 +121,11 @@ TEST(SLBuilderAI, EveryCityOfTheWeekQueuesItsBarracksFirstAndOnlyOneBuildingAtAT
         EXPECT_EQ(stack->getBuildingQueries().front()->BuildingId, "Barracks");
         EXPECT_TRUE(builder.getPending(id).empty());
     }
-    EXPECT_EQ(linesOf(log, "SLOperations#addBuildingToConstruction"), cities.size());
+    EXPECT_EQ(decisionLinesOf(log, "SLOperations#addBuildingToConstruction"), cities.size());
     EXPECT_FALSE(campaign.ai(borovia).usesBudgetItems()) << "the budget items are the AI's only while it queues";
     // With one building in each queue, and several cities, the limit of one is reached.
     builder.weeklyUpdate();
-    EXPECT_EQ(linesOf(log, "SLOperations#addBuildingToConstruction"), cities.size());
+    EXPECT_EQ(decisionLinesOf(log, "SLOperations#addBuildingToConstruction"), cities.size());
     SLBuilderAI::clearBuildOrders();
 }
 
@@ -175,9 +175,9 @@ TEST(SLEconomistAI, EveryDayWritesTheFourBudgetLinesAndEmptyTextsChangeNoShare)
     const SLBudget before = players.getPlayer(borovia)->getBudget();
     LogCapture log;
     campaign.ai(borovia).getEconomist().applyStrategyBudget();
-    EXPECT_EQ(linesOf(log, "SLParams#Budget"), 4u);
-    EXPECT_EQ(linesOf(log, "SLParams#Budget\tIndustry:\tAll\t"), 1u);
-    EXPECT_EQ(linesOf(log, "SLParams#Budget\tPercentage:\tEducation\t\tScience\t0.1667"), 1u) << log.text();
+    EXPECT_EQ(decisionLinesOf(log, "SLParams#Budget"), 4u);
+    EXPECT_EQ(decisionLinesOf(log, "SLParams#Budget\tIndustry:\tAll\t"), 1u);
+    EXPECT_EQ(decisionLinesOf(log, "SLParams#Budget\tPercentage:\tEducation\t\tScience\t0.1667"), 1u) << log.text();
     for (int item = 1; item < SLBudget::kItems; ++item)
         EXPECT_EQ(players.getPlayer(borovia)->getBudget().getPercentage(resIndustry, item), before.getPercentage(resIndustry, item));
     // A text of the strategy sets the shares.
@@ -233,7 +233,7 @@ TEST(SLPlayerAI, TheWeeksResearchStartsOneTechnologyAndWaitsWhileOneIsResearched
     SLPlayerAI& ai = campaign.ai(borovia);
     ai.chooseResearch();
     ASSERT_EQ(science.getResearchList().size(), 1u);
-    EXPECT_EQ(linesOf(log, "SLOperations#addToResearch\tTech\t" + science.getResearchList().front()->name), 1u) << log.text();
+    EXPECT_EQ(decisionLinesOf(log, "SLOperations#addToResearch\tTech\t" + science.getResearchList().front()->name), 1u) << log.text();
     EXPECT_TRUE(ai.getTechForDevelopment().empty());
     ai.chooseResearch();
     EXPECT_EQ(science.getResearchList().size(), 1u) << "nothing new while one is researched";
@@ -267,17 +267,17 @@ TEST(SLPlayerAI, AMinisterGoesToTheCityOfMostIndustryBelowTheCapOnceWithItsTask)
         LogCapture log;
         SLPlayerAI& ai = campaign.ai(borovia);
         ai.increaseIndustryProduction();
-        EXPECT_EQ(linesOf(log, "SLOperations#sendMinisterToCity"), c.sent ? 1u : 0u) << c.cap;
+        EXPECT_EQ(decisionLinesOf(log, "SLOperations#sendMinisterToCity"), c.sent ? 1u : 0u) << c.cap;
         if (!c.sent) {
             EXPECT_EQ(minister.getTaskAI(), nullptr);
             continue;
         }
         ASSERT_NE(minister.getTaskAI(), nullptr);
         EXPECT_EQ(minister.getTaskAI()->type, ttMinister);
-        EXPECT_EQ(linesOf(log, "SLCity#" + richest->getKeyName() + "\tSLPerson#BorLeader"), 1u) << log.text();
+        EXPECT_EQ(decisionLinesOf(log, "SLCity#" + richest->getKeyName() + "\tSLPerson#BorLeader"), 1u) << log.text();
         // His task keeps a second Minister away from that city, and him from a second city.
         ai.increaseIndustryProduction();
-        EXPECT_EQ(linesOf(log, "SLOperations#sendMinisterToCity"), 1u);
+        EXPECT_EQ(decisionLinesOf(log, "SLOperations#sendMinisterToCity"), 1u);
         EXPECT_FALSE(ai.canPersonTakeTask(minister, ttMinister));
         EXPECT_TRUE(ai.canPersonTakeTask(minister, ttAttackCity));
     }
@@ -295,7 +295,7 @@ TEST(SLPersonSkillsAI, NoSkillNoCityAndAForeignPlayerAreNeverUsedOrAimedAt)
     SLPlayer& player = *players.getPlayer(borovia);
     for (int id : player.getPersons()) ASSERT_TRUE(slai::person(id)->getAbilities().getSkills().empty());
     campaign.ai(borovia).getPersonSkills().update();
-    EXPECT_EQ(linesOf(log, "SLPersonSkillsAI"), 0u);
+    EXPECT_EQ(decisionLinesOf(log, "SLPersonSkillsAI"), 0u);
     // A player without cities compares no agents' coverage (it would divide by its city count): no agent.
     ASSERT_TRUE(players.getPlayer(rebel)->getCities().empty());
     SLPersonSkillsAI rebels(players.getPlayer(rebel), nullptr, &campaign.war(borovia));
@@ -335,7 +335,7 @@ TEST(SLPlayerAI, AConformistHumanistGoesOnlyToACityWithDissidentsOrFactionZero)
     LogCapture log;
     SLPlayerAI& ai = campaign.ai(borovia);
     ai.agitateOurCities();
-    EXPECT_EQ(linesOf(log, "SLOperations#sendHumanistToCity"), 0u) << "no city with a key above 0";
+    EXPECT_EQ(decisionLinesOf(log, "SLOperations#sendHumanistToCity"), 0u) << "no city with a key above 0";
     // One city not in his reach with faction 0: he goes there, and only there.
     SLCity* restless = nullptr;
     for (int id : cities)
@@ -343,7 +343,7 @@ TEST(SLPlayerAI, AConformistHumanistGoesOnlyToACityWithDissidentsOrFactionZero)
     ASSERT_NE(restless, nullptr);
     restless->getPolitics().setFactionPercent(0, 30.0f);
     ai.agitateOurCities();
-    EXPECT_EQ(linesOf(log, "SLOperations#sendHumanistToCity\tSLCity#" + restless->getKeyName() + "\tSLPerson#" + humanist->getKey()), 1u)
+    EXPECT_EQ(decisionLinesOf(log, "SLOperations#sendHumanistToCity\tSLCity#" + restless->getKeyName() + "\tSLPerson#" + humanist->getKey()), 1u)
         << log.text();
     ASSERT_NE(humanist->getTaskAI(), nullptr);
     EXPECT_EQ(humanist->getTaskAI()->type, ttAgitation);

@@ -699,7 +699,7 @@ TEST_F(SoldierCover, ASquadOrderedIntoAHouseFillsItsWindowsFiresFromThemAndDiesW
     enemy->setGodMode(true);
     for (int i = 0; i < 60 && fired == 0; ++i) {
         steps(1);
-        shed->update(1.0f / 30.0f);
+        shed->step();
     }
     UnitCombatFace::setShotMaker(nullptr);
     EXPECT_GT(fired, 0) << "from the windows";
@@ -776,6 +776,7 @@ protected:
         for (int i = 0; i < n; ++i) {
             steps(1);
             shots->update(1.0f / 30.0f);
+            houses->step();
             houses->update(1.0f / 30.0f);
         }
     }

@@ -18,7 +18,7 @@
 namespace {
 
 constexpr const char* kCityBox = "sl_left_fltcity";
-constexpr const char* kArmyBox = "sl_left_fltarmy";
+constexpr const char* kArmyFilterBox = "sl_left_fltarmy";
 constexpr const char* kPoliticBox = "sl_left_flt_politic_map";
 constexpr const char* kPoliticalButton = "sl_left_political_btn";
 constexpr const char* kQuests = "sl_left_quests";
@@ -50,15 +50,15 @@ void write(SLMiniMap* m, const Switches& s)
     m->setShowRelations(s.relations);
 }
 
-gui_elements::CCheckBoxGuiElement* box(const char* name) { return gui_elements::findGameElement<gui_elements::CCheckBoxGuiElement>(name); }
+gui_elements::CCheckBoxGuiElement* filterBox(const char* name) { return gui_elements::findGameElement<gui_elements::CCheckBoxGuiElement>(name); }
 bool checked(const char* name)
 {
-    const gui_elements::CCheckBoxGuiElement* b = box(name);
+    const gui_elements::CCheckBoxGuiElement* b = filterBox(name);
     return b && b->getState();
 }
 void setBox(const char* name, bool on, bool fire)
 {
-    if (gui_elements::CCheckBoxGuiElement* b = box(name)) b->setState(on, fire, nullptr);
+    if (gui_elements::CCheckBoxGuiElement* b = filterBox(name)) b->setState(on, fire, nullptr);
 }
 
 std::string leftLower(std::string text)
@@ -137,12 +137,12 @@ SLLeftPanel::SLLeftPanel(SLMiniMap* miniMap)
     slgui::listenActions(kQuests, this, true);
     const bool firstBuild = !(s_setUp && s_setUpFor == miniMap);
     const Switches stored = read(miniMap);
-    for (const char* name : {kCityBox, kArmyBox, kPoliticBox}) {
+    for (const char* name : {kCityBox, kArmyFilterBox, kPoliticBox}) {
         slgui::listenActions(name, this, true);
         if (firstBuild) {
             setBox(name, true, true);
         } else {
-            const bool on = name == kCityBox ? stored.cities : name == kArmyBox ? stored.relations : stored.zones;
+            const bool on = name == kCityBox ? stored.cities : name == kArmyFilterBox ? stored.relations : stored.zones;
             setBox(name, on, false);
         }
     }
@@ -153,7 +153,7 @@ SLLeftPanel::SLLeftPanel(SLMiniMap* miniMap)
 
 SLLeftPanel::~SLLeftPanel()
 {
-    for (const char* name : {kPoliticalButton, kQuests, kCityBox, kArmyBox, kPoliticBox}) slgui::listenActions(name, this, false);
+    for (const char* name : {kPoliticalButton, kQuests, kCityBox, kArmyFilterBox, kPoliticBox}) slgui::listenActions(name, this, false);
     slgui::showOverlay(kOverlay, false);
     miniMapPanel.reset();
 }
@@ -181,16 +181,16 @@ void SLLeftPanel::actionPerformed(ActionEvent* event)
         s.cities = s.persons = checked(kCityBox);
         write(map, s);
         repaint();
-    } else if (name == kArmyBox) {
-        s.relations = checked(kArmyBox);
+    } else if (name == kArmyFilterBox) {
+        s.relations = checked(kArmyFilterBox);
         setBox(kPoliticBox, false, false);
         s.zones = checked(kPoliticBox);
         write(map, s);
         repaint();
     } else if (name == kPoliticBox) {
         s.zones = checked(kPoliticBox);
-        setBox(kArmyBox, false, false);
-        s.relations = checked(kArmyBox);
+        setBox(kArmyFilterBox, false, false);
+        s.relations = checked(kArmyFilterBox);
         write(map, s);
         repaint();
     } else if (name == kQuests) {

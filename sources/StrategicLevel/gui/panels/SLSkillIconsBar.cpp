@@ -6,13 +6,6 @@ SLSkillIconsBar::SLSkillIconsBar(const std::string& name, const std::string& ico
     records.reserve(10);
 }
 
-float SLSkillIconsBar::setIcon(int index, float x, float size, const std::string& material, const std::string& hintKey)
-{
-    const float next = SLStatusIconsBar::setIcon(index, x, size, material, hintKey);
-    onIconSet(index);
-    return next;
-}
-
 void SLSkillIconsBar::onIconSet(int index)
 {
     if (index < 0) return;

@@ -21,16 +21,14 @@ struct SLSkillIconRecord {
  * no record. The owners set an icon, then its skill, then one influence per source; the skill hint
  * reads the records back.
  *
- * Owns: the records (the base owns the elements). Not to be deleted through the base.
+ * Owns: the records (the base owns the elements).
  */
 class SLSkillIconsBar : public SLStatusIconsBar {
 public:
     SLSkillIconsBar(const std::string& name, const std::string& iconTemplate);
 
-    /// The base's icon, then its record (onIconSet).
-    float setIcon(int index, float x, float size, const std::string& material, const std::string& hintKey);
-    /// Resets the record of the icon, or appends one for the icon just past the last.
-    virtual void onIconSet(int index);
+    /// Resets the record of the icon, or appends one for the icon just past the last (every setIcon of the base calls it).
+    void onIconSet(int index) override;
 
     bool isValidIndex(int index) const { return index >= 0 && size_t(index) < records.size(); }
     /// Null for an index out of range.

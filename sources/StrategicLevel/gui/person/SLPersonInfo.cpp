@@ -46,30 +46,6 @@ bool hasHintRecord(const std::string& key)
 
 // ---- the skill icons' records ----
 
-const SLSkillIconsBar::Record* SLSkillIconsBar::getRecord(int index) const
-{
-    return index >= 0 && size_t(index) < records.size() ? &records[size_t(index)] : nullptr;
-}
-
-void SLSkillIconsBar::onIconSet(int index)
-{
-    if (index < 0) return;
-    // By number, as the names are: an icon set out of order still gets its own record.
-    if (records.size() <= size_t(index)) records.resize(size_t(index) + 1);
-    records[size_t(index)] = Record{};
-}
-
-void SLSkillIconsBar::setRecord(int index, const std::string& skill, int owner)
-{
-    if (index < 0 || size_t(index) >= records.size()) return;
-    records[size_t(index)].skill = skill;
-    records[size_t(index)].owner = owner;
-}
-
-void SLSkillIconsBar::addInfluence(int index, const std::string& key)
-{
-    if (index >= 0 && size_t(index) < records.size()) records[size_t(index)].keys.push_back(key);
-}
 
 // ---- the hint ----
 
@@ -89,16 +65,16 @@ GuiElement* SLSkillInfluenceIconHint::getToolTipElement(GuiElement* element)
     if (!bar) return nullptr;
     const std::string iconName = bar->getIconName(index);
     const std::string skill = iconName.substr(0, iconName.find('_'));
-    const SLSkillIconsBar::Record* record = bar->getRecord(index);
+    const SLSkillIconRecord* record = bar->getRecord(index);
     std::string prefix = "IDS_HINT_SkillInfluenceIconP";
     if (record) {
         const SLPlayer* owner = person->getPlayer();
-        if (owner && record->owner == owner->getId()) {
-            if (hasHintRecord(prefix + "A_" + record->skill)) prefix += "A";
+        if (owner && record->number == owner->getId()) {
+            if (hasHintRecord(prefix + "A_" + record->skillKey)) prefix += "A";
         } else if (owner && owner->isMyPlayer()) {
-            if (hasHintRecord(prefix + "TH_" + record->skill)) prefix += "TH";
-            else if (hasHintRecord(prefix + "T_" + record->skill)) prefix += "T";
-        } else if (hasHintRecord(prefix + "T_" + record->skill)) {
+            if (hasHintRecord(prefix + "TH_" + record->skillKey)) prefix += "TH";
+            else if (hasHintRecord(prefix + "T_" + record->skillKey)) prefix += "T";
+        } else if (hasHintRecord(prefix + "T_" + record->skillKey)) {
             prefix += "T";
         }
     }
@@ -119,7 +95,7 @@ GuiElement* SLSkillInfluenceIconHint::getToolTipElement(GuiElement* element)
         const ArgStringTable* records = ArgStringTable::getInstance();
         const ArgStringRecord& r = records->findRecord(hintKey);
         FillHyperTextFromRecord(*view, r.markup, r.attributes, true, white);
-        for (const std::string& influence : record ? record->keys : std::vector<std::string>()) {
+        for (const std::string& influence : record ? record->influences : std::vector<std::string>()) {
             const size_t dot = influence.find('.');
             if (dot == std::string::npos) continue;
             const std::string timerName = influence.substr(0, dot);
@@ -251,7 +227,7 @@ void SLPersonInfo::fillSkillIcons()
             ++index;
             x = skills->setIcon(index, x, kPlateIcon, plateSkillPicture(node), "", hint);
             skills->setIconName(index, timer->Name);
-            skills->addInfluence(index, timer->Name + "." + std::to_string(timer->PlayerId));
+            skills->addInfluence(index, timer->Name, timer->PlayerId);
         }
     if (p->hasFlag(SLPerson::FlagImmunity)) {
         ++index;

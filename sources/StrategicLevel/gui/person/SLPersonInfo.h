@@ -2,6 +2,7 @@
 #pragma once
 
 #include "StrategicLevel/gui/SLStatusIconsBar.h"
+#include "StrategicLevel/gui/panels/SLSkillIconsBar.h"
 #include "StrategicLevel/map/tokens/SLFishInfoPanel.h"
 #include "core/memory/Singleton.h"
 #include "gui/EventListeners.h"
@@ -11,34 +12,6 @@
 #include <vector>
 
 class SLPerson;
-
-/**
- * A status bar whose icons stand for skills: per icon the skill's name, the player who applied it
- * (−1 for none) and the influence keys ("timer.playerId") of the timers running for it. Records
- * are kept by icon number, like the names.
- */
-class SLSkillIconsBar : public SLStatusIconsBar {
-public:
-    struct Record {
-        std::string skill;
-        int owner = -1;
-        std::vector<std::string> keys;
-    };
-    using SLStatusIconsBar::SLStatusIconsBar;
-
-    /// Record N; null for a number without one.
-    const Record* getRecord(int index) const;
-    void setRecord(int index, const std::string& skill, int owner);
-    void addInfluence(int index, const std::string& key);
-    int getRecordCount() const { return int(records.size()); }
-
-protected:
-    /// Icon N set again: its record starts empty.
-    void onIconSet(int index) override;
-
-private:
-    std::vector<Record> records;
-};
 
 /**
  * The hint of a skill icon on a person's plate (icons of "sl_person_info_panel_" + key): the

@@ -5,6 +5,7 @@
 #include "../../../gui/InterfaceOnDevice.h"
 #include "../HudSupport.h"
 #include "StrategicLevel/gui/SLArmyInfoPanel.h"
+#include "StrategicLevel/gui/SLGuiHelpers.h"
 #include "StrategicLevel/gui/SLMiddlePanel.h"
 #include "StrategicLevel/gui/SLStrategicHud.h"
 #include "StrategicLevel/gui/person/SLCaptivePersonsGUI.h"
@@ -531,7 +532,7 @@ TEST_F(PersonPlate, SkillTimersAndImmunityFillTheSecondRowAndTheIconsHintNamesTh
     EXPECT_EQ(skills.icon(0)->getMaterialName(), "sl_person_skills_icons_Rally");
     EXPECT_EQ(skills.getIconName(0), "Rally");
     ASSERT_NE(skills.getRecord(0), nullptr);
-    EXPECT_EQ(skills.getRecord(0)->keys, std::vector<std::string>{"Rally.1"});
+    EXPECT_EQ(skills.getRecord(0)->influences, std::vector<std::string>{"Rally.1"});
     EXPECT_EQ(skills.icon(1)->getMaterialName(), "sl_person_skills_icons_DiplomaticImmunity");
     EXPECT_EQ(skills.icon(2), nullptr);  // the timer that names no skill adds nothing
     EXPECT_FLOAT_EQ(skills.getElement()->getWidth(), 36.0f);
