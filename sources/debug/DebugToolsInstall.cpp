@@ -3,6 +3,7 @@
 
 #include "app/DebugToolHooks.h"
 #include "debug/suites/DebugAutoTests.h"
+#include "debug/suites/ScenarioSupport.h"
 #include "debug/panels/Panels.h"
 #include "debug/unitdebugger/UnitDebuggerPart.h"
 #include "debug/visualisers/DebugManager.h"
@@ -14,6 +15,7 @@ void InstallDebugTools()
 {
     (void)DebugVisualizersRegistered();
     linkDebugAutoTests();
+    RegisterScenarioSuites();
     DebugToolHooks hooks;
     hooks.startPipe = [] { debugvis::DebugManager::getInstance().startPipeThread(); };
     hooks.runPendingText = [] { debugvis::DebugManager::getInstance().runPendingConsoleText(); };

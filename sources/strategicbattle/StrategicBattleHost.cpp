@@ -42,6 +42,9 @@ bool StrategicBattleHost::startBattle(const std::string& mapName, const AttrHold
         backToCampaign();
         return false;
     }
+    // A mission waits paused for its briefing; a campaign's battle has none and runs at once into its
+    // deployment (a paused level never reaches the end of its fade-in, so it never deploys).
+    app.setPause(false);
     return true;
 }
 

@@ -129,3 +129,4 @@ TEST_F(PanelBars, ALevelsEndTakesEveryBarAndTheNextLevelsObjectsGetTheirOwn)
     EXPECT_EQ(caption(3, "A"), L"A: 3");
     EXPECT_EQ(caption(4, "B"), L"B: 2");
 }
+

@@ -786,13 +786,100 @@ Canvas slHudSheet()
     return c;
 }
 
+/**
+ * The person window's sheet sl_person.tga (512 × 256, 64 × 64 cells, the last row blank). Top row: the professions' signs on
+ * slate — crossed swords (General), a crown (Leader), an eye (Spy) — the same three greyed (switched off),
+ * an empty slot and the portrait of a person without a photograph (a bust). Bottom row: the skills' signs on
+ * parchment — an arrow (ForcedMarch), a spade (Entrench), a flag (Rally), a scroll (Envoy), an eye (Watch),
+ * a bomb (Sabotage), a shield (diplomatic immunity) — and the profession level bar's gilt fill. Third row: the
+ * person plate's status icons on blue — a crown (the head of the country), waves (at sea), a tower (building a
+ * fortification) and an eye (watched).
+ */
+Canvas slPersonSheet()
+{
+    Canvas c(512, 256);
+    const Rgba slate{0.16f, 0.19f, 0.22f, 1}, gilt{0.86f, 0.70f, 0.32f, 1}, parchment{0.86f, 0.80f, 0.64f, 1}, ink{0.24f, 0.16f, 0.10f, 1};
+    using Sign = std::function<bool(float, float)>;
+    const Sign swords = [](float u, float v) {
+        const float a = std::fabs((u - 0.5f) - (v - 0.5f)), b = std::fabs((u - 0.5f) + (v - 0.5f));
+        return (inBox(u, v, 0.16f, 0.16f, 0.84f, 0.84f) && (a < 0.05f || b < 0.05f)) || inDisc(u, v, 0.22f, 0.78f, 0.07f) ||
+               inDisc(u, v, 0.78f, 0.78f, 0.07f);
+    };
+    const Sign crown = [](float u, float v) {
+        const bool band = inBox(u, v, 0.20f, 0.62f, 0.80f, 0.76f);
+        const bool points = v >= 0.28f && v < 0.62f && inBox(u, v, 0.20f, 0.28f, 0.80f, 0.62f) &&
+                            std::fabs(std::fmod((u - 0.20f) * 10.0f / 3.0f, 2.0f) - 1.0f) > (0.62f - v) * 2.6f;
+        return band || points;
+    };
+    const Sign eye = [](float u, float v) {
+        const float du = (u - 0.5f) / 0.36f, dv = (v - 0.5f) / 0.20f;
+        return (du * du + dv * dv < 1.0f && !inDisc(u, v, 0.5f, 0.5f, 0.12f)) || inDisc(u, v, 0.5f, 0.5f, 0.06f);
+    };
+    const Sign bust = [](float u, float v) {
+        return inDisc(u, v, 0.5f, 0.36f, 0.16f) || (v >= 0.56f && v < 0.92f && std::fabs(u - 0.5f) < 0.18f + (v - 0.56f) * 0.7f);
+    };
+    const Sign profs[3] = {swords, crown, eye};
+    for (int k = 0; k < 8; ++k) {
+        const int x0 = k * 64;
+        c.fill(x0, 0, x0 + 64, 64, [&](int x, int y) {
+            const float u = (float(x - x0) + 0.5f) / 64.0f, v = (float(y) + 0.5f) / 64.0f;
+            const bool edge = x - x0 < 2 || y < 2 || x - x0 > 61 || y > 61;
+            if (k == 6) return edge || (std::fmod(u * 16.0f, 2.0f) < 1.0f && (u < 0.1f || u > 0.9f || v < 0.1f || v > 0.9f)) ? gilt : Rgba{0, 0, 0, 0.35f};
+            if (edge) return k >= 3 && k < 6 ? Rgba{0.45f, 0.45f, 0.45f, 1} : gilt;
+            if (k == 7) return bust(u, v) ? Rgba{0.30f, 0.26f, 0.22f, 1} : mix(Rgba{0.70f, 0.62f, 0.48f, 1}, Rgba{0.50f, 0.42f, 0.30f, 1}, v);
+            const bool on = profs[k % 3](u, v);
+            if (k < 3) return on ? gilt : slate;
+            return on ? Rgba{0.55f, 0.55f, 0.55f, 1} : Rgba{0.22f, 0.22f, 0.22f, 1};
+        });
+    }
+    const Sign skills[7] = {
+        [](float u, float v) { return inBox(u, v, 0.18f, 0.44f, 0.60f, 0.56f) || (u >= 0.56f && u < 0.84f && std::fabs(v - 0.5f) < (0.84f - u) * 0.9f); },
+        [](float u, float v) { return inBox(u, v, 0.46f, 0.14f, 0.54f, 0.58f) || inBox(u, v, 0.34f, 0.14f, 0.66f, 0.22f) ||
+                                      (v >= 0.56f && v < 0.86f && std::fabs(u - 0.5f) < 0.16f - (v - 0.56f) * 0.4f); },
+        [](float u, float v) { return inBox(u, v, 0.26f, 0.14f, 0.32f, 0.88f) || (inBox(u, v, 0.32f, 0.16f, 0.80f, 0.46f) && std::fabs(v - 0.31f) < 0.15f - (u - 0.32f) * 0.1f); },
+        [](float u, float v) { return inBox(u, v, 0.24f, 0.26f, 0.76f, 0.74f) && !(inBox(u, v, 0.32f, 0.36f, 0.68f, 0.38f) || inBox(u, v, 0.32f, 0.48f, 0.68f, 0.50f) ||
+                                                                               inBox(u, v, 0.32f, 0.60f, 0.60f, 0.62f)); },
+        [](float u, float v) {
+            const float du = (u - 0.5f) / 0.36f, dv = (v - 0.5f) / 0.20f;
+            return (du * du + dv * dv < 1.0f && !inDisc(u, v, 0.5f, 0.5f, 0.12f)) || inDisc(u, v, 0.5f, 0.5f, 0.06f);
+        },
+        [](float u, float v) { return inDisc(u, v, 0.46f, 0.58f, 0.24f) || inBox(u, v, 0.58f, 0.20f, 0.64f, 0.38f); },
+        [](float u, float v) { return v >= 0.16f && v < 0.86f && std::fabs(u - 0.5f) < (v < 0.5f ? 0.30f : 0.30f * (0.86f - v) / 0.36f); },
+    };
+    for (int k = 0; k < 8; ++k) {
+        const int x0 = k * 64;
+        c.fill(x0, 64, x0 + 64, 128, [&](int x, int y) {
+            const float u = (float(x - x0) + 0.5f) / 64.0f, v = (float(y - 64) + 0.5f) / 64.0f;
+            if (k == 7) return mix(Rgba{0.96f, 0.84f, 0.44f, 1}, Rgba{0.70f, 0.52f, 0.18f, 1}, v);
+            if (x - x0 < 2 || y - 64 < 2 || x - x0 > 61 || y - 64 > 61) return gilt;
+            const float grain = 0.03f * float((x * 5 + y * 11) % 4);
+            return skills[k](u, v) ? ink : Rgba{parchment.r - grain, parchment.g - grain, parchment.b - grain, 1};
+        });
+    }
+    const Sign status[4] = {
+        crown,
+        [](float u, float v) { return std::fabs(std::fmod(v * 4.0f + 0.15f * std::sin(u * 12.0f), 1.0f) - 0.5f) < 0.14f && v > 0.2f && v < 0.85f; },
+        [](float u, float v) { return inBox(u, v, 0.32f, 0.30f, 0.68f, 0.86f) || (inBox(u, v, 0.26f, 0.16f, 0.74f, 0.30f) && std::fmod(u * 12.0f, 2.0f) < 1.0f); },
+        eye,
+    };
+    for (int k = 0; k < 4; ++k) {
+        const int x0 = k * 64;
+        c.fill(x0, 128, x0 + 64, 192, [&](int x, int y) {
+            const float u = (float(x - x0) + 0.5f) / 64.0f, v = (float(y - 128) + 0.5f) / 64.0f;
+            if (x - x0 < 3 || y - 128 < 3 || x - x0 > 60 || y - 128 > 60) return gilt;
+            return status[k](u, v) ? Rgba{0.96f, 0.90f, 0.70f, 1} : Rgba{0.14f, 0.24f, 0.46f, 1};
+        });
+    }
+    return c;
+}
+
 const Picture kPictures[] = {
     {"gui_panel.tga", panel}, {"gui_border.tga", border}, {"gui_button.tga", buttons}, {"gui_scroll.tga", scroll},
     {"gui_row.tga", row},     {"gui_tooltip.tga", tooltip}, {"gui_check.tga", check},   {"gui_field.tga", field},
     {"gui_progress.tga", progress}, {"gui_video.tga", videoBlack}, {"hud_units.tga", hudUnits}, {"hud_orders.tga", hudOrders},
     {"minimap_marks.tga", miniMapMarks}, {"minimap_def.tga", miniMapDefault}, {"editor_tools.tga", editorTools},
     {"editor_palette.tga", editorPalette}, {"sl_science.tga", scienceSheet},
-    {"sl_hud.tga", slHudSheet},
+    {"sl_hud.tga", slHudSheet}, {"sl_person.tga", slPersonSheet},
 };
 
 bool writeGuiArtFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)

@@ -398,6 +398,19 @@ BattleMapPlan ashfordPlan()
     return plan;
 }
 
+/// The trench line made a fort, where a campaign's battle is fought for a fortified city: the same land, the
+/// defenders' line nearly twice as long, the attackers as on Ashford. The fort's line is the key point.
+BattleMapPlan ashfordFortPlan()
+{
+    BattleMapPlan plan = ashfordPlan();
+    plan.name = std::string(kBattleMapName) + "fort";
+    plan.trenches = 9;
+    plan.areas = {{"defend_1", "defend", {0.16f, 0.36f}, 26.0f, 0, -1},
+                  {"attack_1", "attack", {0.9f, 0.12f}, 20.0f, 0, -1},
+                  {"key_fort", "key_point", {0.3f, 0.31f}, 12.0f, 2, -1}};
+    return plan;
+}
+
 /// The river crossing: the local player ("USSR") attacks from the west bank over the one bridge; the
 /// defenders hold the village on the east bank, a squad and a machine gun at the bridge, mortars behind.
 BattleMapPlan tollbridgePlan()
@@ -578,7 +591,8 @@ BattleMapPlan hollowdalePlan()
     return plan;
 }
 
-/// The maps of both campaigns: the eastern campaign's three, then the western campaign's three.
+/// The maps of both campaigns: the eastern campaign's three, then the western campaign's three; then the fort on
+/// which the strategic campaign fights for its fortified cities.
 std::vector<BattleMapMaker> battleMaps()
 {
     Terrain trenchLine;  // the first map's fields, lake and ridge
@@ -609,7 +623,8 @@ std::vector<BattleMapMaker> battleMaps()
     vale.valeAt = 0.5f;
     vale.farRidgeAt = 0.84f;
     return {{kBattleSide, trenchLine, &ashfordPlan}, {160, river, &tollbridgePlan}, {144, field, &harrowbyPlan},
-            {150, shore, &marlmerePlan}, {160, bridgeRoad, &kingsfordPlan}, {160, vale, &hollowdalePlan}};
+            {150, shore, &marlmerePlan}, {160, bridgeRoad, &kingsfordPlan}, {160, vale, &hollowdalePlan},
+            {kBattleSide, trenchLine, &ashfordFortPlan}};
 }
 
 bool writeMap(const std::string& root)
@@ -647,6 +662,58 @@ bool writeMap(const std::string& root)
             }
         if (bridge.built) std::printf(", bridge from x %.0f to %.0f at z %.0f", bridge.westEnd, bridge.eastEnd, bridge.z);
         std::printf("\n");
+    }
+    return ok;
+}
+
+/**
+ * The in-game test suites' maps: small, nearly flat fields with one squad of each side in two far
+ * corners, so the battle neither ends nor crowds the middle where the scenarios put their units.
+ * "!test_trench" has a line of trench pieces across the middle, from north to south, for a soldier
+ * to cross from west to east; "!small_map64" a wider field for the guns and their crews. Each prints
+ * its play area, which the test-data table's points ("AutoTestCast" in GameParams.xml) lie in.
+ */
+bool writeTestMaps(const std::string& root)
+{
+    const GameTileSize tile(root);
+    struct TestMap {
+        const char* name;
+        int playSide;
+        int trenches;
+    };
+    const TestMap maps[] = {{"!small_map", 64, 0}, {"!small_map64", 64, 0}, {"!test_map_small", 64, 0}, {"!test_trench", 64, 5}};
+    Terrain field;
+    field.seed = 71;
+    field.roll = 3.0f;
+    field.lake = false;
+    field.ridge = false;
+    bool ok = true;
+    for (const TestMap& map : maps) {
+        CLandscape land(nullptr);
+        buildLand(land, map.playSide, field);
+        BattleMapPlan plan;
+        plan.name = map.name;
+        plan.seed = 83;
+        plan.houses = 0;
+        plan.villages = 0;
+        plan.trees = 12;
+        plan.miscs = 0;
+        plan.road = false;
+        plan.trenches = map.trenches;
+        plan.trenchLine = {0.5f, 0.5f};
+        plan.squadsPerSide = 1;
+        plan.unitsPerSquad = 2;
+        plan.starts[0] = {0.06f, 0.06f};
+        plan.starts[1] = {0.94f, 0.94f};
+        plan.areas = {{"defend_1", "defend", {0.06f, 0.06f}, 4.0f, 0, -1}, {"attack_1", "attack", {0.94f, 0.94f}, 4.0f, 0, -1}};
+        const std::string folder = root + "TacticMaps/" + plan.name + "/";
+        ok = ok && makeFolders(folder + plan.name) && WriteBattleMap(land, plan, folder) && WriteMapMissionEntities(land, folder, plan.name);
+        if (!ok) break;
+        float x0, z0, x1, z1;
+        BattleMapWorldPoint(land, {0, 0}, x0, z0);
+        BattleMapWorldPoint(land, {1, 1}, x1, z1);
+        std::printf("genmap: %s, play area x %.0f to %.0f, z %.0f to %.0f, ground at the middle %.0f\n", plan.name.c_str(), x0, x1,
+                    z0, z1, land.GetHeight(Vector3((x0 + x1) / 2, 0, (z0 + z1) / 2)));
     }
     return ok;
 }
@@ -737,18 +804,23 @@ int main(int argc, char** argv)
         if (folder.back() != '/') folder += '/';
         return writeBattleSeeds(folder) ? 0 : 1;
     }
+    if (argc == 3 && std::strcmp(argv[1], "testmaps") == 0) {
+        std::string root = argv[2];
+        if (root.back() != '/') root += '/';
+        return writeTestMaps(root) ? 0 : 1;
+    }
     if (argc == 3 && std::strcmp(argv[1], "seeds") == 0) {
         std::string folder = argv[2];
         if (folder.back() != '/') folder += '/';
         return writeSeeds(folder) ? 0 : 1;
     }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: genmap DATA_FOLDER | genmap seeds FOLDER | genmap battleseeds FOLDER\n");
+        std::fprintf(stderr, "usage: genmap DATA_FOLDER | genmap testmaps DATA_FOLDER | genmap seeds FOLDER | genmap battleseeds FOLDER\n");
         return 2;
     }
     std::string root = argv[1];
     if (root.back() != '/') root += '/';
-    const bool ok = writeTiles(root) && writeBrushes(root) && writeWater(root) && writeSky(root) && writeMap(root);
+    const bool ok = writeTiles(root) && writeBrushes(root) && writeWater(root) && writeSky(root) && writeMap(root) && writeTestMaps(root);
     if (!ok) return 1;
     std::printf("genmap: wrote the map \"%s\", the battle maps and their land data under %s\n", kMapName, root.c_str());
     return 0;

@@ -8,9 +8,4 @@ void SLNullAIParts::developPersonSkills(int playerId, int personId)
     record.add("developPersonSkills " + std::to_string(playerId) + ' ' + std::to_string(personId));
 }
 
-void SLNullAIParts::onForeignPerson(int playerId, int personId)
-{
-    record.add("onForeignPerson " + std::to_string(playerId) + ' ' + std::to_string(personId));
-}
-
-void SLNullAIParts::forcesDay(int playerId, int offset) { record.add("forcesDay " + std::to_string(playerId) + ' ' + std::to_string(offset)); }
+bool SLAIPartsFace::isInstalled() { return FaceSlot<SLAIPartsFace, SLNullAIParts>::installed() != nullptr; }

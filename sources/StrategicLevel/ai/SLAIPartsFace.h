@@ -1,4 +1,4 @@
-/** @file SLAIPartsFace.h What the player AI's day reaches of its parts not built yet: economist, builder, war AI, forces provider, agents, personnel. */
+/** @file SLAIPartsFace.h What the player AI's day reaches of its parts: economist, builder, person skills, agents, personnel. */
 #pragma once
 
 #include "StrategicLevel/map/faces/FaceRecord.h"
@@ -6,9 +6,9 @@
 
 /**
  * The specialised parts of a computer player, each called by the player AI's day in a fixed order
- * (see SLPlayerAI). A part implements its operations and installs itself when it is built; until
- * then `get()` answers with the null object, which records each call (name and player id) and
- * does nothing. Installers keep ownership and uninstall before they die. Main thread only.
+ * (see SLPlayerAI). The AI manager answers them with each player's own parts; while nothing is
+ * installed `get()` answers with the null object, which records each call (name and player id)
+ * and does nothing, and a test may install a recorder of its own before the manager is made. Installers keep ownership and uninstall before they die. Main thread only.
  */
 class SLAIPartsFace {
 public:
@@ -24,16 +24,6 @@ public:
     virtual void developPersonSkills(int playerId, int personId) = 0;
     // Builder
     virtual void builderWeek(int playerId) = 0;
-    // War AI
-    virtual void makeFortification(int playerId) = 0;
-    virtual void warDay(int playerId) = 0;
-    virtual void landingStep(int playerId) = 0;
-    virtual void onForeignPerson(int playerId, int personId) = 0;
-    /// The war AI's part of the "PlayerAI" node ("PlayerWarAI").
-    virtual void storeWar(int playerId, const AttrHolder& aiNode) const = 0;
-    virtual bool loadWar(int playerId, const AttrHolder& aiNode) = 0;
-    // Forces provider (the offset is added to the day and the weekly phase)
-    virtual void forcesDay(int playerId, int offset) = 0;
     // Person-skills AI
     virtual void personSkillsUpdate(int playerId) = 0;
     // Agents, agitation, industry
@@ -42,6 +32,8 @@ public:
 
     static SLAIPartsFace& get();
     static void install(SLAIPartsFace* face);
+    /// Something stands in the slot (not the null object).
+    static bool isInstalled();
 };
 
 class SLNullAIParts : public SLAIPartsFace {
@@ -53,14 +45,6 @@ public:
     void ensureMainPerson(int playerId) override { note("ensureMainPerson", playerId); }
     void developPersonSkills(int playerId, int personId) override;
     void builderWeek(int playerId) override { note("builderWeek", playerId); }
-    void makeFortification(int playerId) override { note("makeFortification", playerId); }
-    void warDay(int playerId) override { note("warDay", playerId); }
-    void landingStep(int playerId) override { note("landingStep", playerId); }
-    void onForeignPerson(int playerId, int personId) override;
-    void storeWar(int, const AttrHolder&) const override {}
-    /// Nothing was saved, so nothing is missing.
-    bool loadWar(int, const AttrHolder&) override { return true; }
-    void forcesDay(int playerId, int offset) override;
     void personSkillsUpdate(int playerId) override { note("personSkillsUpdate", playerId); }
     void agitateOurCities(int playerId) override { note("agitateOurCities", playerId); }
     void increaseIndustryProduction(int playerId) override { note("increaseIndustryProduction", playerId); }

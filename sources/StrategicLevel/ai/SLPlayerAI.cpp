@@ -2,6 +2,11 @@
 #include "StrategicLevel/ai/SLPlayerAI.h"
 
 #include "StrategicLevel/ai/SLAIPartsFace.h"
+#include "StrategicLevel/ai/SLBuilderAI.h"
+#include "StrategicLevel/ai/SLEconomistAI.h"
+#include "StrategicLevel/ai/SLPersonSkillsAI.h"
+#include "StrategicLevel/ai/SLForcesProviderAI.h"
+#include "StrategicLevel/ai/SLWarAI.h"
 #include "StrategicLevel/diplomacy/SLDiplomacy.h"
 #include "StrategicLevel/diplomacy/SLDiplomacyManager.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
@@ -25,7 +30,19 @@ std::string StrategyTypeName(int type)
     }
 }
 
-SLPlayerAI::SLPlayerAI(SLPlayer& owner) : SLAbstractAI(&owner) {}
+SLPlayerAI::SLPlayerAI(SLPlayer& owner, const OIP::IAttribute* gameParams)
+    : SLAbstractAI(&owner),
+      m_params(gameParams),
+      m_war(std::make_unique<SLWarAI>(&owner, this)),
+      m_forces(std::make_unique<SLForcesProviderAI>(&owner, this, m_war.get(), gameParams)),
+      m_builder(std::make_unique<SLBuilderAI>(&owner, this, m_war.get(), gameParams)),
+      m_economist(std::make_unique<SLEconomistAI>(&owner, this, gameParams)),
+      m_skills(std::make_unique<SLPersonSkillsAI>(&owner, this, m_war.get()))
+{
+    for (const char* strategy : {"Peace", "Offensive", "Defence"}) loadHiringProfile(strategy);
+}
+
+SLPlayerAI::~SLPlayerAI() = default;
 
 int SLPlayerAI::getPlayerId() const { return player->getId(); }
 
@@ -45,10 +62,10 @@ void SLPlayerAI::dailyUpdate()
         parts.hirePerson(id);
         parts.builderWeek(id);
         parts.chooseResearch(id);
-        if (StrategyType != stOffensive) parts.makeFortification(id);
+        if (StrategyType != stOffensive) m_war->makeFortification();
     }
-    parts.warDay(id);
-    parts.forcesDay(id, 0);
+    m_war->dailyUpdate();
+    m_forces->dailyUpdate(0);
     parts.personSkillsUpdate(id);
     // A period of 0 or below would divide by zero: the strategic variables' rule keeps it positive.
     const int period = int(slcvars::PositiveValue(slcvars::sl_foreignPolicyUpdatePeriod, 30.0f));
@@ -108,7 +125,7 @@ bool SLPlayerAI::store(const AttrHolder& playerNode)
     // The save tree keeps copies: it may be written after this AI has gone.
     for (const char* key : {"StrategyType", "TechForDevelopment"})
         if (const Attr::AttributePtr& attr = node.getAttribute(key)) attr->makeValueLocal();
-    SLAIPartsFace::get().storeWar(player->getId(), node);
+    m_war->store(node);
     return true;
 }
 
@@ -119,7 +136,7 @@ bool SLPlayerAI::load(const AttrHolder& playerNode)
     bindAttributes(node, true);
     for (const char* key : {"StrategyType", "TechForDevelopment"})
         if (const Attr::AttributePtr& attr = node.getAttribute(key)) attr->makeValueLocal();
-    if (!SLAIPartsFace::get().loadWar(player->getId(), node))
+    if (!m_war->load(node))
         OCC::LogStream::writeLine("ERROR", "SLPlayerAI::load() : SLWarAI loading failed!!!");
     return true;
 }

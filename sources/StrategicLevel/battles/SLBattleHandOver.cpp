@@ -194,7 +194,11 @@ void CBattleManager::afterBattle()
             const bool rebelOwned = world.getPlayerKey(world.getCityOwner(city)) == "Rebel";
             const int winnerPerson = winner->getHolder().kind == SLArmyRef::Person ? winner->getHolder().id : -1;
             if (forcedAutomatic || rebelOwned) world.stopRebellion(city, winnerPerson);
-            else world.captureCity(city, winner->getPlayerId(), kCaptureInBattle);
+            else {
+                world.captureCity(city, winner->getPlayerId(), kCaptureInBattle);
+                // The captor's war AI may leave part of the person's army in the city it took.
+                if (winnerPerson >= 0) SLWarAIFace::get().leaveGarrison(winner->getPlayerId(), city, winnerPerson);
+            }
         }
     } else if (w < 0) {
         for (SLArmy* army : armies)

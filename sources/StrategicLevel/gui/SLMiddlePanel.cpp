@@ -6,6 +6,7 @@
 #include "StrategicLevel/gui/SLFortificationGUI.h"
 #include "StrategicLevel/gui/SLGuiHelpers.h"
 #include "StrategicLevel/gui/SLHudFace.h"
+#include "StrategicLevel/gui/person/SLPersonGUI.h"
 #include "core/diag/Profiler.h"
 #include "core/text/StringTable.h"
 #include "gui/GuiElement.h"
@@ -108,6 +109,8 @@ void SLMiddlePanel::showPage(uint32_t kind, bool foreign)
         setObjectHints("IDS_HINT_NextCity", "IDS_HINT_PreviousCity");
         break;
     case KindPerson:
+        // The person window shows the first selected person (a plain page shows what it has).
+        if (auto* window = dynamic_cast<SLPersonGUI*>(personPage.get())) window->setPerson(FindPerson(SLHudFace::get().getFirstSelectedPerson()));
         personPage->show(foreign);
         setObjectHints("IDS_HINT_NextPerson", "IDS_HINT_PreviousPerson");
         break;

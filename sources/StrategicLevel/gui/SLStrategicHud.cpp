@@ -8,6 +8,25 @@
 #include "StrategicLevel/gui/SLHintManager.h"
 #include "StrategicLevel/gui/SLMiddlePanel.h"
 #include "StrategicLevel/gui/SLMsgBox.h"
+#include "StrategicLevel/gui/person/SLCaptivePersonsGUI.h"
+#include "StrategicLevel/gui/person/SLPersonGUI.h"
+#include "StrategicLevel/gui/person/SLPersonInfo.h"
+#include "StrategicLevel/players/persons/SLPerson.h"
+#include "StrategicLevel/gui/panels/CSLMainBar.h"
+#include "StrategicLevel/gui/panels/CSLSwapArmiesDlg.h"
+#include "StrategicLevel/gui/panels/SLLeftPanel.h"
+#include "StrategicLevel/gui/panels/SLPersonFastSelectionGUI.h"
+#include "StrategicLevel/gui/panels/SLResourceBalanceGUI.h"
+#include "StrategicLevel/gui/panels/SLRightPanel.h"
+#include "gui/overlays/OverlayManager.h"
+
+namespace {
+bool hasOverlay(const char* name)
+{
+    const gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
+    return overlays && overlays->getOverlay(name);
+}
+}  // namespace
 
 SLStrategicHud::SLStrategicHud(SLFishInfoPanelManager* panels) : tokenPanels(panels)
 {
@@ -16,6 +35,14 @@ SLStrategicHud::SLStrategicHud(SLFishInfoPanelManager* panels) : tokenPanels(pan
     middle = std::make_unique<SLMiddlePanel>();
     middle->setPage(SLMiddlePanel::KindLog, std::make_unique<SLGameMsgLogGUI>());
     msgBox = std::make_unique<SLMsgBox>();
+    middle->setPage(SLMiddlePanel::KindPerson, std::make_unique<SLPersonGUI>(middle->getArmyInfo()));
+    skillHint = std::make_unique<SLSkillInfluenceIconHint>();
+    const gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
+    if (overlays && overlays->getOverlay("SLFateOfPOW")) captives = std::make_unique<SLCaptivePersonsGUI>();
+    if (tokenPanels)
+        tokenPanels->setMaker(SLFishInfoPanel::KindPerson, [](const void* object) -> SLFishInfoPanel* {
+            return object ? new SLPersonInfo(static_cast<const SLPerson*>(object)) : nullptr;
+        });
     if (tokenPanels)
         tokenPanels->setMaker(SLFishInfoPanel::KindFort, [](const void* object) -> SLFishInfoPanel* {
             return object ? new SLFortificationInfo(static_cast<const SLFortification*>(object)) : nullptr;
@@ -25,14 +52,39 @@ SLStrategicHud::SLStrategicHud(SLFishInfoPanelManager* panels) : tokenPanels(pan
 SLStrategicHud::~SLStrategicHud()
 {
     if (tokenPanels) tokenPanels->setMaker(SLFishInfoPanel::KindFort, nullptr);
+    if (tokenPanels) tokenPanels->setMaker(SLFishInfoPanel::KindPerson, nullptr);
+    captives.reset();
+    fastSelection.reset();
+    swapArmies.reset();
+    balance.reset();
+    rightPanel.reset();
+    leftPanel.reset();
+    mainBar.reset();
     msgBox.reset();
     middle.reset();
     hints.reset();
+    skillHint.reset();
     slgui::showOverlay(kHintOverlay, false);
+}
+
+void SLStrategicHud::buildPanels(SLMiniMap* miniMap)
+{
+    if (!mainBar && hasOverlay(CSLMainBar::kOverlay)) mainBar = std::make_unique<CSLMainBar>();
+    if (!leftPanel && hasOverlay(SLLeftPanel::kOverlay)) leftPanel = std::make_unique<SLLeftPanel>(miniMap);
+    if (!rightPanel && hasOverlay("ST_RightPanelOvl")) rightPanel = std::make_unique<SLRightPanel>();
+    if (!balance && hasOverlay(SLResourceBalanceGUI::kOverlay)) balance = std::make_unique<SLResourceBalanceGUI>();
+    if (!swapArmies && hasOverlay(CSLSwapArmiesDlg::kOverlay)) swapArmies = std::make_unique<CSLSwapArmiesDlg>();
+    if (!fastSelection && hasOverlay(SLPersonFastSelectionGUI::kOverlay)) fastSelection = std::make_unique<SLPersonFastSelectionGUI>();
 }
 
 void SLStrategicHud::update()
 {
     middle->update();
+    if (leftPanel) leftPanel->update();
+    if (rightPanel) {
+        rightPanel->update();
+        rightPanel->updateButtons();
+    }
+    if (fastSelection) fastSelection->update(0);
     hints->update();
 }

@@ -1,19 +1,36 @@
-/** @file SLStrategicHud.h The strategic screen's HUD frame: the cursor hint, the middle panel with its pages, the fortifications' info panels. */
+/** @file SLStrategicHud.h The strategic screen's HUD: the cursor hint, the middle panel with its pages, the fortifications' info panels, the bars, side panels and dialogs. */
 #pragma once
 
 #include <memory>
 
+class CSLMainBar;
+class CSLSwapArmiesDlg;
+class SLPersonFastSelectionGUI;
 class SLFishInfoPanelManager;
 class SLHintManager;
+class SLLeftPanel;
 class SLMiddlePanel;
+class SLMiniMap;
 class SLMsgBox;
+class SLCaptivePersonsGUI;
+class SLSkillInfluenceIconHint;
+class SLResourceBalanceGUI;
+class SLRightPanel;
 
 /**
  * What the strategic screen shows around the map, built once the interface's scripts are read
  * and refreshed once a frame: the middle panel first, then the cursor hint. It installs the
- * fortification info panels' maker into the token panels' manager it is given.
+ * fortification and person info panels' makers into the token panels' manager it is given,
+ * the person window as the middle panel's person page, and the prisoners' dialog when the
+ * interface has its overlay.
  *
- * Owns: the hint manager and the middle panel. Borrows: the panels' manager, which outlives it.
+ * buildPanels adds the main bar, the left panel over the mini-map, the right order panel, the
+ * resource balance dialog, the swap-armies dialog and the persons' portraits, each only when the interface holds its overlay; a frame without them
+ * (the pictures of the middle panel, a run whose scripts leave them out) simply goes without.
+ * Refresh order: middle panel, left panel, right panel (its slide, then its buttons' states), portraits, hint.
+ *
+ * Owns: the hint manager, the middle panel, the skill icons' hint, the prisoners' dialog and the panels
+ * built. Borrows: the panels' manager and the mini-map, which outlive it.
  */
 class SLStrategicHud {
 public:
@@ -22,7 +39,15 @@ public:
     SLStrategicHud(const SLStrategicHud&) = delete;
     SLStrategicHud& operator=(const SLStrategicHud&) = delete;
 
+    /// The bars, side panels and dialogs whose overlays exist; `miniMap` may be null (a run without a scene).
+    void buildPanels(SLMiniMap* miniMap);
     void update();
+    CSLMainBar* getMainBar() const { return mainBar.get(); }
+    SLLeftPanel* getLeftPanel() const { return leftPanel.get(); }
+    SLRightPanel* getRightPanel() const { return rightPanel.get(); }
+    SLResourceBalanceGUI* getResourceBalance() const { return balance.get(); }
+    CSLSwapArmiesDlg* getSwapArmies() const { return swapArmies.get(); }
+    SLPersonFastSelectionGUI* getFastSelection() const { return fastSelection.get(); }
     SLMiddlePanel& getMiddlePanel() const { return *middle; }
     SLHintManager& getHints() const { return *hints; }
     SLMsgBox& getMsgBox() const { return *msgBox; }
@@ -35,4 +60,12 @@ private:
     std::unique_ptr<SLHintManager> hints;
     std::unique_ptr<SLMiddlePanel> middle;
     std::unique_ptr<SLMsgBox> msgBox;
+    std::unique_ptr<SLSkillInfluenceIconHint> skillHint;
+    std::unique_ptr<SLCaptivePersonsGUI> captives;
+    std::unique_ptr<CSLMainBar> mainBar;
+    std::unique_ptr<SLLeftPanel> leftPanel;
+    std::unique_ptr<SLRightPanel> rightPanel;
+    std::unique_ptr<SLResourceBalanceGUI> balance;
+    std::unique_ptr<CSLSwapArmiesDlg> swapArmies;
+    std::unique_ptr<SLPersonFastSelectionGUI> fastSelection;
 };

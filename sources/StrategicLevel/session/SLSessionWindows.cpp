@@ -1,12 +1,18 @@
 /** @file SLSessionWindows.cpp The shell behind the strategic windows, the defeat window's opening, and the windows made. */
 #include "StrategicLevel/session/SLSessionWindows.h"
 
+#include "StrategicLevel/gui/panels/CSLMainBar.h"
+
 #include "StrategicLevel/events/SLMessageManager.h"
+#include "StrategicLevel/gui/person/SLCaptivePersonsGUI.h"
+#include "StrategicLevel/gui/person/SLPersonGUI.h"
+#include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/faces/PlayerFaces.h"
 #include "StrategicLevel/players/windows/SLPlayerDefeatGUI.h"
 #include "StrategicLevel/players/windows/SLSciencePanel.h"
 #include "StrategicLevel/players/windows/SLShellFace.h"
+#include "StrategicLevel/session/SLSessionQuests.h"
 #include "app/CBrenmoor.h"
 #include "app/FrontEndHooks.h"
 #include "app/media/MediaCenter.h"
@@ -69,9 +75,14 @@ public:
     }
 };
 
-/// A dying player's defeat window and the game messages; the rest of the interface is recorded until it exists.
+/// A dying player's defeat window, the game messages and the main bar's balance button; the rest of the interface is recorded until it exists.
 class SessionPlayerGui : public SLNullPlayerGui {
 public:
+    void setBalanceButton(bool on) override
+    {
+        SLNullPlayerGui::setBalanceButton(on);
+        if (CSLMainBar* bar = CSLMainBar::getInstance()) bar->setBalanceButton(on);
+    }
     void postGameMessage(int type, const std::string& textKey, const std::vector<Argument>& args, const std::wstring& source) override
     {
         SLNullPlayerGui::postGameMessage(type, textKey, args, source);
@@ -79,12 +90,33 @@ public:
         for (const Argument& arg : args) kept.emplace_back(arg.name, arg.text, arg.clickScript);
         PostGameMessage(type, textKey, kept, source);
     }
+    bool isTutorial() const override { return SLSessionQuests::isTutorial(); }
+    bool hasQuests() const override { return SLSessionQuests::hasQuests(); }
+    void onPersonLeftPlayer(int playerId, int personId) override
+    {
+        SLNullPlayerGui::onPersonLeftPlayer(playerId, personId);
+        SLSessionQuests::personLeftPlayer(playerId, personId);
+    }
     void showDefeatWindow(int playerId) override
     {
         SLNullPlayerGui::showDefeatWindow(playerId);
         const SLPlayersManager* players = SLPlayersManager::getInstance();
         SLPlayerDefeatGUI* window = SLPlayerDefeatGUI::getInstance();
         if (players && window) window->show(players->getPlayer(playerId));
+    }
+    void openCaptivesDialog(int playerId) override
+    {
+        SLNullPlayerGui::openCaptivesDialog(playerId);
+        const SLPlayersManager* players = SLPlayersManager::getInstance();
+        SLCaptivePersonsGUI* dialog = SLCaptivePersonsGUI::getInstance();
+        if (players && dialog) dialog->open(players->getPlayer(playerId));
+    }
+    void refreshPersonWindow(int personId) override
+    {
+        SLNullPlayerGui::refreshPersonWindow(personId);
+        SLPersonGUI* window = SLPersonGUI::getInstance();
+        const SLPerson* shown = window ? window->getPerson() : nullptr;
+        if (shown && shown->getId() == personId) window->Update();
     }
 };
 

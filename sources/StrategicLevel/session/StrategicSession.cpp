@@ -38,6 +38,7 @@
 #include "StrategicLevel/session/SLMapView.h"
 #include "StrategicLevel/session/SLSessionDiplomacy.h"
 #include "StrategicLevel/session/SLSessionHud.h"
+#include "StrategicLevel/session/SLSessionQuests.h"
 #include "StrategicLevel/session/SLSessionWindows.h"
 #include "app/CBrenmoor.h"
 #include "app/Engine.h"
@@ -151,6 +152,7 @@ void StrategicSession::teardown()
 {
     // The map screen's state and selection name persons and cities: they go before them.
     m_screen.reset();
+    m_quests.reset();
     teardownEventsAndAI();
     m_hud.reset();
     if (m_routes) m_routes->setRouteDrawer(nullptr);
@@ -346,6 +348,8 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     m_level.setDayNumber(1);
     if (m_scene) buildView();
     buildHud();
+    // The story after the HUD, whose small box its events open.
+    m_quests = std::make_unique<SLSessionQuests>(gameParams, m_campaign.name, m_campaign.localNation);
     OCC::LogStream::writeLine("MESSAGE", "StrategicSession::start: the campaign \"" + m_campaign.name + "\" runs with " +
                               std::to_string(m_cities->getCityCount()) + " cities and " +
                               std::to_string(m_players->getPlayerCount()) + " players");
@@ -474,7 +478,15 @@ void StrategicSession::updateStep(float)
 // The HUD frame: built only when the interface holds its scripts.
 void StrategicSession::buildHud()
 {
-    if (SLSessionHud::interfaceReady()) m_hud = std::make_unique<SLSessionHud>(m_cities.get(), m_armies.get(), m_forts.get(), m_panels.get());
+    if (SLSessionHud::interfaceReady())
+        m_hud = std::make_unique<SLSessionHud>(m_cities.get(), m_armies.get(), m_forts.get(), m_panels.get(), &m_level,
+                                               m_screen ? m_screen->getMiniMap() : nullptr);
+}
+
+void StrategicSession::updateMainBar()
+{
+    SLLevelHost::updateMainBar();
+    if (m_hud) m_hud->updateMainBar();
 }
 
 void StrategicSession::dayPassed(int day)
@@ -487,6 +499,7 @@ void StrategicSession::dayPassed(int day)
     if (m_tokens) paintCityTokens();
     if (m_persons) m_persons->checkPersonsDeath(m_level.getCurrentDate());
     if (m_screen) m_screen->dayPassed();
+    if (m_quests) m_quests->dayPassed();
 }
 
 bool StrategicSession::getScreenSize(int& width, int& height) const
@@ -501,6 +514,11 @@ bool StrategicSession::getScreenSize(int& width, int& height) const
     width = application->clientWidth;
     height = application->clientHeight;
     return true;
+}
+
+bool StrategicSession::isGameplayOptionChecked(const std::string& name) const
+{
+    return m_quests && SLSessionQuests::isStoryOption(name);
 }
 
 bool StrategicSession::saveGame(const AttrHolder& root)
@@ -523,6 +541,7 @@ void StrategicSession::store(const AttrHolder& root) const
     if (m_armies) m_armies->store(node);
     if (m_map) m_map->getZoneMap().store(node);
     storeEventsAndAI(node);
+    if (m_quests) m_quests->store(node);
 }
 
 bool StrategicSession::load(const AttrHolder& root)
@@ -543,6 +562,7 @@ bool StrategicSession::load(const AttrHolder& root)
     if (m_armies && !m_armies->load(node)) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no armies; they keep their start");
     if (!m_map->getZoneMap().load(node)) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no zone history");
     loadEventsAndAI(node);
+    if (m_quests) m_quests->load(node);
     if (m_worldPolicy) {
         m_worldPolicy->rebuildBorders();
         m_worldPolicy->recalculate();

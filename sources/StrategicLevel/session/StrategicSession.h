@@ -37,6 +37,7 @@ class SLFortificationManager;
 class SLLiveBattleWorld;
 class SLSciences;
 class SLSessionHud;
+class SLSessionQuests;
 class SLSessionWindows;
 class SLPersonManager;
 class SLPlayersManager;
@@ -88,6 +89,10 @@ public:
     void frameUpdate(float seconds) override;
     bool getScreenSize(int& width, int& height) const override;
     bool saveGame(const AttrHolder& root) override;
+    /// The story's options (random tasks, bonus events, historical messages) are on until the player's options hold them.
+    bool isGameplayOptionChecked(const std::string& name) const override;
+    /// The HUD's main bar shows the date and the local player's totals (nothing without a HUD).
+    void updateMainBar() override;
 
     /// Adds the session's parts to a save's root ("StrategicSession" with the campaign, the level, the
     /// random numbers, the players, the zones' history).
@@ -116,6 +121,8 @@ public:
     SLSciences* getSciences() const { return m_sciences.get(); }
     SLSessionWindows* getWindows() const { return m_windows.get(); }
     SLSessionHud* getHud() const { return m_hud.get(); }
+    /// The campaign's quests, bonus events and chronicle.
+    SLSessionQuests* getQuests() const { return m_quests.get(); }
     /// The token slot of each city, by city id.
     const std::vector<int>& getCityTokens() const { return m_cityTokens; }
     SLGroundRenderObject* getGround() const { return m_ground; }
@@ -183,6 +190,7 @@ private:
     std::unique_ptr<SLMessageManager> m_messages;
     std::unique_ptr<SLPlayerAIManager> m_playerAIs;
     std::unique_ptr<SLSessionHud> m_hud;  ///< the HUD frame, with a window only
+    std::unique_ptr<SLSessionQuests> m_quests;
     std::vector<int> m_cityTokens;
     SLGroundRenderObject* m_ground = nullptr;  ///< owned by the scene
     std::map<std::string, uint32_t> m_nationColours;

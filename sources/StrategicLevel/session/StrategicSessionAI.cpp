@@ -4,6 +4,7 @@
 #include "StrategicLevel/events/SLCheckDayCounterCmd.h"
 #include "StrategicLevel/events/SLMessageManager.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "StrategicLevel/session/StrategicSession.h"
 #include "core/diag/LogStream.h"
 
@@ -16,7 +17,8 @@ void StrategicSession::buildMessages()
 
 void StrategicSession::buildPlayerAIs()
 {
-    m_playerAIs = std::make_unique<SLPlayerAIManager>(*m_players);
+    // The forces providers read their construction templates from the persons' parameter tree, the game's.
+    m_playerAIs = std::make_unique<SLPlayerAIManager>(*m_players, SLPersonManager::gameParams());
     // The player AIs take the foreign policy decisions on their own monthly days.
     if (m_diplomacy) m_diplomacy->setRunsInitiatives(false);
 }
@@ -35,6 +37,8 @@ void StrategicSession::storeEventsAndAI(const AttrHolder& node) const
 
 void StrategicSession::loadEventsAndAI(const AttrHolder& node)
 {
+    // The persons are loaded now: the computer players' tasks go back to those who carried them.
+    if (m_playerAIs) m_playerAIs->relinkTasks();
     if (!m_messages) return;
     // The loaded game's messages replace those of the game that ran before.
     m_messages.reset();

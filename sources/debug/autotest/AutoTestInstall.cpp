@@ -13,6 +13,8 @@ namespace autotests {
 void RegisterFileSystemAudit();
 void RegisterTextureAudit();
 void RegisterUnitAudit();
+void RegisterDescriptionAudit();
+void RegisterHouseAudit();
 
 void RegisterAuditFixtures()
 {
@@ -22,6 +24,8 @@ void RegisterAuditFixtures()
     RegisterFileSystemAudit();
     RegisterTextureAudit();
     RegisterUnitAudit();
+    RegisterDescriptionAudit();
+    RegisterHouseAudit();
 }
 }  // namespace autotests
 
@@ -38,6 +42,7 @@ public:
 void InstallAutoTests()
 {
     autotests::RegisterAuditFixtures();
+    autotests::RegisterSuiteVariables();
     devtests::SetAutoTestMaker(&autotests::MakeSuiteTest);
     InstallRepositoryCleaners();
     static TestRunnerOrderHooks hooks;

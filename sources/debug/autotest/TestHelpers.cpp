@@ -1,6 +1,7 @@
 /** @file TestHelpers.cpp Screenshots of the scenarios and the runner windows' place. */
 #include "debug/autotest/TestHelpers.h"
 
+#include "app/CBrenmoor.h"
 #include "app/Engine.h"
 #include "core/diag/LogStream.h"
 #include "debug/autotest/GUITestRunner.h"
@@ -11,6 +12,9 @@
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Image.h"
 #include "render/device/D3DApplication.h"
+#include "tacticlevel/camera/TLCamera.h"
+#include "tacticlevel/level/CTacticLevel.h"
+#include "world/Landscape.h"
 
 #include <fstream>
 #include <vector>
@@ -52,6 +56,27 @@ int saveScreenshot(const std::string& folder, const std::string& name)
         return kNotWritten;
     }
     return 0;
+}
+
+Vector3 placeCamera(Vector3 point, bool relative, float distance)
+{
+    CBrenmoor* app = CBrenmoor::getInstance();
+    auto* battle = app ? dynamic_cast<CTacticLevel*>(app->GetTacticLevel()) : nullptr;
+    CLandscape* land = battle ? battle->getLandscape() : nullptr;
+    if (!land) return point;
+    if (relative) {
+        const float tile = land->tileSize();
+        point.x += float((land->cellColumns() - land->playWidth()) / 2) * tile;
+        point.z -= float((land->cellRows() - land->playHeight()) / 2) * tile;
+    }
+    point.y = land->GetHeight(point);
+    if (TLCamera* camera = battle->getCamera()) {
+        camera->setMode(3);
+        camera->setNearFar(3.0f, 2000.0f);
+        camera->moveToPoint(point);
+        camera->setDistance(distance);
+    }
+    return point;
 }
 
 void moveRunnerWindows(float x, float y)

@@ -127,6 +127,13 @@ std::vector<CppUnit::Test*> ResolveTestPath(const std::string& path)
             CppUnit::Test* child = node->getChildTestAt(i);
             if (child && child->getName() == name) found = child;
         }
+        // "#n" is the node's child n when no child has that name: the lists that follow the game
+        // (a unit's animations, its cannons) name their tests after what the game made.
+        if (!found && name.size() > 1 && name[0] == '#' && name.find_first_not_of("0123456789", 1) == std::string::npos &&
+            name.size() < 10) {
+            const int index = std::stoi(name.substr(1));
+            if (index < count) found = node->getChildTestAt(index);
+        }
         if (!found) return {};
         nodes.push_back(found);
         node = found;

@@ -124,7 +124,8 @@ TestSuiteEx* CreateTestSuite()
 
 /**
  * Resolves a path of names from the root ("TestsForUnits/CreateAllUnits/createUnitsMain"; the
- * root's children first), building the root when needed. Null when a name is not found.
+ * root's children first), building the root when needed; "#n" names a node's child n when none
+ * has that name ("TestsForUnits/UnitCannonsTest_Shoot/#0"). Null when a name is not found.
  */
 CppUnit::Test* FindTestByPath(const std::string& path);
 /// The nodes along such a path, outermost first; empty when a name is not found.

@@ -3,10 +3,15 @@
 
 #include <lua.hpp>
 
+#include <cmath>
+
 #include "engine/script/LuaGuard.h"
 #include "engine/script/ScriptClass.h"
 #include "engine/script/ScriptManager.h"
+#include "gui/GuiHost.h"
 #include "gui/GuiManager.h"
+#include "gui/drawing/Font.h"
+#include "platform/Text.h"
 #include "gui/overlays/Overlay.h"
 #include "gui/overlays/OverlayManager.h"
 #include "render/scene/SceneManager.h"
@@ -76,6 +81,27 @@ bool DebugPanelFields::isFieldEnabled(const std::string& field) const
     return false;
 }
 
+int DebugPanelFields::fieldIndex(const std::string& field) const
+{
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].name == field) return int(i);
+    return -1;
+}
+
+int DebugPanelFields::fieldIndexOf(const char* field) const
+{
+    // A draw asks for its fields in the same order for every object: the name after the last one found is tried first.
+    const size_t seen = m_namesSeen.size();
+    for (size_t k = 0, at = m_nextSeen < seen ? m_nextSeen : 0; k < seen; ++k, at = at + 1 == seen ? 0 : at + 1)
+        if (m_namesSeen[at].first == field) {
+            m_nextSeen = at + 1;
+            return m_namesSeen[at].second;
+        }
+    const int index = fieldIndex(field);
+    if (index >= 0) m_namesSeen.emplace_back(field, index);
+    return index;
+}
+
 void DebugPanelFields::setPanelEnabled(const std::string& field, bool enabled)
 {
     for (FieldSetting& setting : m_fields)
@@ -138,6 +164,43 @@ gui_elements::TextAreaGuiElement* PanelElements::makeLine(const std::string& fon
     line->setFontName(font);
     line->setFlag(gui_elements::GEF_EVENT_TRANSPARENT, true);
     return line;
+}
+
+bool PanelElements::measureLine(const gui_elements::TextAreaGuiElement& line, const std::wstring& text, float& width)
+{
+    gui_elements::Font* font = line.getFont();
+    if (!font || line.getWordWrap() || line.getParagraphTabText() != "0" || text.find(L'\n') != std::wstring::npos) return false;
+    const float W = float(gui_elements::GuiHost::current().getViewportWidth());
+    // As the layout sums them: each word on whole pixels, in clip units, and the sum back in pixels. The words
+    // are cut as the layout cuts them, into one buffer.
+    static std::u16string word;  // main thread only, as every panel
+    float x = 0.0f;
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t start = pos;
+        bool wide = false;
+        while (pos < text.size()) {
+            const wchar_t c = text[pos++];
+            wide = wide || uint32_t(c) > 0xFFFFu || (uint32_t(c) >= 0xD800u && uint32_t(c) <= 0xDFFFu);
+            if (gui_elements::TextAreaGuiElement::isWordCharacter(c)) continue;
+            // A separator before these stays with the following run.
+            if (pos < text.size()) {
+                const wchar_t n = text[pos];
+                if (n == L'.' || n == L',' || n == L'!' || n == L'%') continue;
+            }
+            break;
+        }
+        if (wide) {
+            word = plat::wideToUtf16(std::wstring_view(text).substr(start, pos - start));
+        } else {
+            word.clear();
+            for (size_t i = start; i < pos; ++i) word.push_back(char16_t(text[i]));
+        }
+        int pixels = 0, height = 0;
+        font->measureText(word, pixels, height);
+        x += W > 0 ? std::round(float(pixels)) * 2.0f / W : 0.0f;
+    }
+    width = x * W / 2.0f;
+    return true;
 }
 
 void PanelElements::destroyElements(const std::vector<gui_elements::GuiElement*>& elements)

@@ -3,17 +3,21 @@
 
 #include "core/maths/Vector.h"
 #include "core/text/StringUtils.h"
+#include "debug/panels/PanelText.h"
 #include "debug/visualisers/DebugVisualizer.h"
 #include "gui/GuiContainer.h"
 #include "gui/GuiElement.h"
 #include "gui/game/ElementRef.h"
 #include "gui/widgets/TextAreaGuiElement.h"
 
+#include <cstdint>
+#include <deque>
 #include <initializer_list>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 struct lua_State;
@@ -42,6 +46,8 @@ public:
 
     /// The declared field's switch; false for an undeclared name.
     bool isFieldEnabled(const std::string& field) const;
+    /// The field's place in declaration order, or -1 when it is not declared.
+    int fieldIndex(const std::string& field) const;
     /// Sets a declared field's switch and lays the bars out again, or keeps the switch waiting.
     void setPanelEnabled(const std::string& field, bool enabled);
     /// Gives every existing line the font (new bars keep "Verdana8Thin").
@@ -59,6 +65,19 @@ protected:
     virtual void applyFont(const std::string& font) = 0;
     /// The panel's text stream, emptied.
     std::ostringstream& freshText();
+    /// The panel's own text writer, emptied (what the draws write with).
+    PanelText& freshPanelText()
+    {
+        m_panelText.clear();
+        return m_panelText;
+    }
+    /**
+     * The declared field of that name, as fieldIndex, for the draws' own names, which are
+     * literals: every frame asks for each field of every object, so a name is looked up by its
+     * bytes once and remembered by its address after that.
+     */
+    int fieldIndexOf(const char* field) const;
+    bool isFieldEnabledAt(int index) const { return index >= 0 && m_fields[size_t(index)].enabled; }
 
 private:
     void registerScriptFunctions();
@@ -66,9 +85,18 @@ private:
 
     std::vector<FieldSetting> m_fields;
     std::vector<FieldSetting> m_pending;
+    mutable std::vector<std::pair<const char*, int>> m_namesSeen;  ///< a draw's field names by address, with their fields
+    mutable size_t m_nextSeen = 0;
     std::string m_fontName = "Verdana8Thin";
     std::ostringstream m_text;
+    PanelText m_panelText;
     lua_State* m_luaState = nullptr;  ///< where the globals went
+};
+
+/// What the panels did, for their benchmarks: the lines whose text changed (and were laid out again), over the run.
+struct PanelStatistics {
+    static uint64_t changedLines() { return s_changedLines; }
+    static inline uint64_t s_changedLines = 0;
 };
 
 /// The bar and line templates and the overlay the bars live on (from the overlay scripts).
@@ -81,6 +109,12 @@ struct PanelElements {
     static gui_elements::GuiContainer* makeBar();
     /// A new line in the font, or null when the template is missing.
     static gui_elements::TextAreaGuiElement* makeLine(const std::string& font);
+    /**
+     * The width in pixels the line's layout gives the text, or false when only a layout can say
+     * (no font, a wrapping line, a paragraph tab, a line break). It sums the words as the layout
+     * does, without laying the text out.
+     */
+    static bool measureLine(const gui_elements::TextAreaGuiElement& line, const std::wstring& text, float& width);
     /// Destroys the elements, lines before their bars (nothing without the GUI manager).
     static void destroyElements(const std::vector<gui_elements::GuiElement*>& elements);
     /// The screen pixel of a world point (the tactical level's camera); false without a level.
@@ -105,9 +139,19 @@ struct PanelElements {
 template <class T>
 class DebugVisualizerPanel : public DebugPanelFields {
 public:
+    using LineRef = gui_elements::ElementRef<gui_elements::TextAreaGuiElement>;
+    /// A line by its field's place: the line and the text it was last given by a draw.
+    struct LineSlot {
+        LineRef* line = nullptr;  ///< one of the entry's references
+        bool written = false;
+        std::string text;
+    };
     struct PanelEntry {
         std::unique_ptr<gui_elements::ElementRef<gui_elements::GuiContainer>> bar;
-        std::map<std::string, std::unique_ptr<gui_elements::ElementRef<gui_elements::TextAreaGuiElement>>> lines;
+        std::map<std::string, LineRef*> lines;  ///< by field name, into refs
+        /// The references of every line made for the bar, side by side: a draw reads one for each field of each object.
+        std::deque<LineRef> refs;
+        std::vector<LineSlot> byField;  ///< by declaration order of the fields
     };
 
     using DebugPanelFields::DebugPanelFields;
@@ -116,12 +160,15 @@ public:
     void createPanel(const T& key)
     {
         current = key;
+        m_currentEntry = nullptr;
         auto it = panels.find(key);
         if (it != panels.end() && it->second.bar && it->second.bar->get()) return;
         gui_elements::GuiContainer* bar = PanelElements::makeBar();
         if (!bar) return;
         PanelEntry& entry = panels[key];
         entry.lines.clear();
+        entry.byField.clear();
+        entry.refs.clear();
         entry.bar = std::make_unique<gui_elements::ElementRef<gui_elements::GuiContainer>>(bar);
         bar->show();
     }
@@ -133,19 +180,24 @@ public:
         gui_elements::TextAreaGuiElement* line = PanelElements::makeLine(getFontName());
         if (!line) return;
         bar->addChild(line);
-        panels[key].lines[field] = std::make_unique<gui_elements::ElementRef<gui_elements::TextAreaGuiElement>>(line);
+        PanelEntry& entry = panels[key];
+        LineRef& stored = entry.refs.emplace_back(line);
+        entry.lines[field] = &stored;
         declareField(field);
+        const size_t index = size_t(fieldIndex(field));
+        if (entry.byField.size() <= index) entry.byField.resize(index + 1);
+        entry.byField[index] = LineSlot{&stored, false, std::string()};
     }
     /// The key's line of the field shows the text, as wide as the text.
     void setLineText(const T& key, const std::string& field, const std::wstring& text)
     {
         gui_elements::TextAreaGuiElement* line = lineOf(key, field);
-        // Most lines say the same from frame to frame: measuring the text again is the costly part.
-        if (!line || line->getCaption() == text) return;
-        float width = 0.0f, height = 0.0f;
-        line->measureText(text, width, height);
-        line->setWidth(width);
-        line->setCaption(text);
+        if (!line) return;
+        // The draws' record of the line's text no longer holds.
+        const auto it = panels.find(key);
+        const int index = fieldIndex(field);
+        if (index >= 0 && size_t(index) < it->second.byField.size()) it->second.byField[size_t(index)].written = false;
+        showText(*line, text);
     }
     /// The key's bar, or null (no entry, or its bar is gone).
     gui_elements::GuiContainer* getPanel(const T& key) const
@@ -190,13 +242,14 @@ public:
         // A bar's lines were added to it, not made with it: they outlive it unless destroyed themselves.
         std::vector<gui_elements::GuiElement*> elements;
         for (auto& entry : panels) {
-            for (auto& line : entry.second.lines)
-                if (line.second && line.second->get()) elements.push_back(line.second->get());
+            for (LineRef& line : entry.second.refs)
+                if (line.get()) elements.push_back(line.get());
             if (gui_elements::GuiContainer* bar = entry.second.bar ? entry.second.bar->get() : nullptr) elements.push_back(bar);
         }
         // The references let go of the elements while they still live; the manager destroys them after.
         panels.clear();
         current = T{};
+        m_currentEntry = nullptr;
         PanelElements::destroyElements(elements);
     }
 
@@ -207,23 +260,57 @@ protected:
     /// The common start of a key's draw: a bar with the fields (laid out) when it has none; false when none can be made.
     bool ensurePanel(const T& key, std::initializer_list<const char*> fields)
     {
-        if (!getPanel(key)) {
+        m_currentEntry = nullptr;
+        auto it = panels.find(key);
+        if (it == panels.end() || !it->second.bar || !it->second.bar->get()) {
             createPanel(key);
             if (!getPanel(key)) return false;
             for (const char* field : fields) addField(key, field);
             applyFieldVisibility();
+            it = panels.find(key);
         }
         current = key;
+        m_currentEntry = &it->second;
+        m_entryKey = key;
         return true;
     }
-    /// Writes the current key's line of the field when it is enabled; write puts the text into the stream.
+    /**
+     * Writes the current key's line of the field when it is enabled; write puts the text into the
+     * panel's writer (PanelText) or, when it takes a stream, into the text stream. The field's
+     * name is one the draw keeps for the run (a literal).
+     */
     template <class Write>
     void writeField(const char* field, Write&& write)
     {
-        if (!isFieldEnabled(field)) return;
-        std::ostringstream& text = freshText();
-        write(text);
-        setLineText(current, field, StringToWString(text.str()));
+        const int index = fieldIndexOf(field);
+        if (!isFieldEnabledAt(index)) return;
+        PanelEntry* entry = m_currentEntry && m_entryKey == current ? m_currentEntry : nullptr;
+        if (!entry) {
+            const auto it = panels.find(current);
+            if (it == panels.end()) return;
+            entry = &it->second;
+        }
+        if (size_t(index) >= entry->byField.size()) return;
+        LineSlot& slot = entry->byField[size_t(index)];
+        gui_elements::TextAreaGuiElement* line = slot.line ? slot.line->get() : nullptr;
+        if (!line) return;
+        const std::string* written = nullptr;
+        std::string streamed;
+        if constexpr (std::is_invocable_v<Write&, PanelText&>) {
+            PanelText& text = freshPanelText();
+            write(text);
+            written = &text.str();
+        } else {
+            std::ostringstream& text = freshText();
+            write(text);
+            streamed = text.str();
+            written = &streamed;
+        }
+        // Most lines say the same from frame to frame: their text is not converted, compared or measured again.
+        if (slot.written && slot.text == *written) return;
+        showText(*line, StringToWString(*written));
+        slot.text = *written;
+        slot.written = true;
     }
     /// The bar's top-left corner at the world point's screen pixel.
     void place(const T& key, const Vector3& world)
@@ -241,6 +328,21 @@ protected:
 
     std::map<T, PanelEntry> panels;
     T current{};
+
+private:
+    static void showText(gui_elements::TextAreaGuiElement& line, const std::wstring& text)
+    {
+        if (line.getCaption() == text) return;
+        ++PanelStatistics::s_changedLines;
+        float width = 0.0f, height = 0.0f;
+        // Measuring by a layout lays the text out in the line's old width, cutting it letter by letter to fit.
+        if (!PanelElements::measureLine(line, text, width)) line.measureText(text, width, height);
+        line.setWidth(width);
+        line.setCaption(text);
+    }
+
+    PanelEntry* m_currentEntry = nullptr;  ///< the entry of m_entryKey, the key a draw writes (entries stay where they are in the map)
+    T m_entryKey{};
 };
 
 }  // namespace debugvis

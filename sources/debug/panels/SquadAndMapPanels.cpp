@@ -11,9 +11,13 @@
 #include "map/houses/HouseLocators.h"
 #include "map/houses/HouseManager.h"
 #include "map/misc/MiscObjects.h"
+#include "map/roads/SplineObject.h"
+#include "tacticai/path/PathFindMap.h"
+#include "tacticai/path/TacticPassabilityMap.h"
 #include "tacticlevel/areas/ArrangeArea.h"
 #include "tacticlevel/areas/ArrangeAreaManager.h"
 #include "tacticlevel/level/CTacticLevel.h"
+#include "tacticlevel/level/LevelParts.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/core/UnitFlags.h"
 #include "units/manager/TLUnitManager.h"
@@ -93,7 +97,7 @@ void WatchFormationMoveToPanel::draw()
         Vector3 target = debugvis::currentPathPoint(*move);
         if (!ensurePanel(squad, {"TargetPos"})) continue;
         if (CLandscape* landscape = CLandscape::getInstance()) target.y = landscape->GetHeight(target, false, true);
-        writeField("TargetPos", [&](std::ostream& o) { o << target; });
+        writeField("TargetPos", [&](debugvis::PanelText& o) { o << target; });
         getPanel(squad)->show();
         place(squad, target);
     }
@@ -112,21 +116,25 @@ void DistanceIndicator::draw()
     const Vector3 point = level->getCursorGroundPoint();
     const std::vector<TLBaseUnit*> measured = measuredUnits();
     const TLBaseUnit* first = measured.empty() ? nullptr : measured.front();
-    writeField("IsGuiUnderCursor", [&](std::ostream& o) { o << "gui: " << level->isGuiUnderCursor(); });
+    writeField("IsGuiUnderCursor", [&](debugvis::PanelText& o) { o << "gui: " << level->isGuiUnderCursor(); });
     const float distance = first ? (point - first->getPosition()).length() : 0.0f;
-    writeField("Distance", [&](std::ostream& o) {
+    writeField("Distance", [&](debugvis::PanelText& o) {
         if (first) o << "d:" << distance << ", " << distance * 0.08f << " m";
     });
-    writeField("ReservedPoint", [&](std::ostream& o) {
+    writeField("ReservedPoint", [&](debugvis::PanelText& o) {
         TLUnitManager* units = TLUnitManager::getInstance();
         o << "rs.p.: " << (units && units->isPlaceReserved(point, kPlaceRadius)) << " fr.p.:" << placeIsFree(first, point, kPlaceRadius);
     });
-    writeField("Position", [&](std::ostream& o) { o << "pos: " << point; });
-    writeField("PathMapNode", [&](std::ostream& o) {
+    writeField("Position", [&](debugvis::PanelText& o) { o << "pos: " << point; });
+    writeField("PathMapNode", [&](debugvis::PanelText& o) {
         static CVar* const width = CVar_Find("d_pathMapWidth");
         const int cell = width ? width->getInt() : 16;
-        // Our path map keeps its cells' obstacles to itself: the line shows the cell and the defaults.
-        o << "pathNode:(" << cellOf(point.x, cell) << ", " << cellOf(-point.z, cell) << "), cost:" << -123 << ", obstacles:"
+        // Our path map's cells hold their cost only: no obstacle word, links or object value, which keep the defaults.
+        int cost = -123;
+        LevelPathPart* path = level->getParts().path.get();
+        const CTacticPassabilityMap* map = path ? path->passability() : nullptr;
+        if (const AI::Path::PFNode* node = map ? map->getCell(point) : nullptr) cost = node->cost;
+        o << "pathNode:(" << cellOf(point.x, cell) << ", " << cellOf(-point.z, cell) << "), cost:" << cost << ", obstacles:"
           << " " << 0 << "," << 0 << "," << 0 << ", bridge:" << false << ", " << 0;
     });
     place(0, point + Vector3(30.0f, 30.0f, 30.0f));
@@ -150,19 +158,19 @@ void HousePanel::draw()
             continue;
         const CHouseLocators* locators = house->getLocators();
         const int fire = locators ? locators->count(kFireLocator) : 0;
-        writeField("Type", [&](std::ostream& o) { o << house->getTypeName(); });
-        writeField("LocatorsFire", [&](std::ostream& o) {
+        writeField("Type", [&](debugvis::PanelText& o) { o << house->getTypeName(); });
+        writeField("LocatorsFire", [&](debugvis::PanelText& o) {
             if (fire > 0) o << "lFireAll:" << fire << ", lFireFree:" << locators->countFreeLocators(kFireLocator, nullptr);
         });
-        writeField("Health", [&](std::ostream& o) {
+        writeField("Health", [&](debugvis::PanelText& o) {
             if (house->getCollisionBody()) o << "H:" << house->getHealth();
         });
-        writeField("ID", [&](std::ostream& o) { o << id; });
-        writeField("LocatorsEntry", [&](std::ostream& o) {
+        writeField("ID", [&](debugvis::PanelText& o) { o << id; });
+        writeField("LocatorsEntry", [&](debugvis::PanelText& o) {
             const int entries = locators ? locators->count(kEntryLocator) : 0;
             if (entries > 0) o << "lEntryAll:" << entries;
         });
-        writeField("CurrentFiringLocators", [&](std::ostream& o) {
+        writeField("CurrentFiringLocators", [&](debugvis::PanelText& o) {
             const CHouseUnitsInsideHelper* inside = house->getUnitsInsideHelper(true);
             o << "firing: " << (inside ? inside->getBusyLocators() : 0) << ", units:" << (inside ? inside->getUnits().size() : 0);
         });
@@ -182,8 +190,8 @@ void MiscPanel::draw()
     if (!miscs) return;
     for (CTacticMapMisc* misc : miscs->getMiscs()) {
         if (!misc || !ensurePanel(misc, {"Type", "Name"})) continue;
-        writeField("Type", [&](std::ostream& o) { o << misc->getTypeId(); });
-        writeField("Name", [&](std::ostream& o) {
+        writeField("Type", [&](debugvis::PanelText& o) { o << misc->getTypeId(); });
+        writeField("Name", [&](debugvis::PanelText& o) {
             if (const MiscType* type = misc->getType()) o << type->name;
         });
         place(misc, misc->getPosition());
@@ -203,11 +211,11 @@ void KeyAreasParams::draw()
     for (int i = 0; i < areas->keyAreaCount(); ++i) {
         KeyAreaFace* area = areas->keyArea(i);
         if (!area || !ensurePanel(area, {"Name", "PlayerID", "NextPlayerID"})) continue;
-        writeField("Name", [&](std::ostream& o) {
+        writeField("Name", [&](debugvis::PanelText& o) {
             if (const auto* named = dynamic_cast<const TLArrangeArea*>(area)) o << named->getName();
         });
-        writeField("PlayerID", [&](std::ostream& o) { o << "plID:" << area->owner(); });
-        writeField("NextPlayerID", [&](std::ostream& o) { o << "nxtPlID:" << area->capturingPlayer(); });
+        writeField("PlayerID", [&](debugvis::PanelText& o) { o << "plID:" << area->owner(); });
+        writeField("NextPlayerID", [&](debugvis::PanelText& o) { o << "nxtPlID:" << area->capturingPlayer(); });
         place(area, area->position());
     }
 }
@@ -233,7 +241,7 @@ void BridgeLocators::draw()
         for (int e = 0; e < 2; ++e) {
             const std::string key = base + "_" + std::to_string(e);
             if (!ensurePanel(key, {"TerminalLocator"})) continue;
-            writeField("TerminalLocator", [&](std::ostream& o) { o << e; });
+            writeField("TerminalLocator", [&](debugvis::PanelText& o) { o << e; });
             place(key, ends[e]);
         }
     }
@@ -256,7 +264,7 @@ void HouseLocators::draw()
         for (const HouseLocator* locator : *entries) {
             const std::string key = "HouseLoc" + identityText(locator);
             if (!locator || !ensurePanel(key, {"HouseLocator"})) continue;
-            writeField("HouseLocator", [](std::ostream& o) { o << "l"; });
+            writeField("HouseLocator", [](debugvis::PanelText& o) { o << "l"; });
             place(key, locator->position);
         }
     }
@@ -270,8 +278,24 @@ SplinePanel::SplinePanel() : DebugVisualizerPanel("SplinePanel") { setFlag(FLAG_
 
 void SplinePanel::draw()
 {
-    // The level keeps its road splines inside its managed parts, with no way out to the debug tools yet:
-    // the panel has nothing to label.
+    CTacticLevel* level = CTacticLevel::getInstance();
+    LevelSplinesPart* part = level ? level->getParts().splines.get() : nullptr;
+    CSplineObjectManager* roads = part ? part->manager() : nullptr;
+    if (!roads) return;
+    unsigned s = 0;
+    for (const CSplineObject* spline : roads->getSplines()) {
+        const unsigned index = s++;
+        if (!spline) continue;
+        const uint16_t points = spline->getNumPoints();
+        for (int p = 0; p < int(points); ++p) {
+            const std::string key = "SplinePoints" + std::to_string(index) + "_" + std::to_string(p);
+            if (!ensurePanel(key, {"SplineIndex", "Point"})) continue;
+            writeField("SplineIndex", [&](debugvis::PanelText& o) { o << "spline: " << index; });
+            writeField("Point", [&](debugvis::PanelText& o) { o << "p :" << p; });
+            // The curve keeps its control points relative to the road's origin.
+            place(key, spline->getPoint(uint16_t(p)) + spline->getPosition());
+        }
+    }
 }
 
 }  // namespace DbxVisSplinePanelnmspc

@@ -8,7 +8,9 @@
 #include "render/objects/MovableEncodedRO.h"
 #include "tacticai/formations/TLFormation.h"
 #include "tacticai/units/UnitFormation.h"
+#include "tacticai/ai/TLWarAI.h"
 #include "tacticlevel/level/CTacticLevel.h"
+#include "tacticlevel/level/LevelWarAI.h"
 #include "tacticlevel/level/TLPlayer.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/core/UnitFlags.h"
@@ -50,6 +52,14 @@ float angleBetween(const Vector3& a, const Vector3& b)
     return std::acos(cosine);
 }
 
+/// The player's war AI, or null (no level, no player, no AI or one of another kind).
+TLMainWarAI* warAIOf(CTacticLevel* level, int playerId)
+{
+    TLPlayer* player = level ? level->getTLPlayer(playerId) : nullptr;
+    auto* part = player ? dynamic_cast<LevelWarAIPart*>(player->getWarAI()) : nullptr;
+    return part ? &part->getAI() : nullptr;
+}
+
 /// The unit leads its squad's formation.
 bool leadsFormation(TLBaseUnit* unit, TLBaseSquad* squad)
 {
@@ -80,29 +90,29 @@ void UnitPanel::draw()
             continue;
         const bool soldier = unit->getUnitType() == UnitType::soldier;
         const bool tank = unit->getUnitType() == UnitType::tank;
-        auto* man = dynamic_cast<TLManUnit*>(unit);
-        auto* vehicle = dynamic_cast<TLTankUnit*>(unit);
+        auto* man = soldier ? dynamic_cast<TLManUnit*>(unit) : nullptr;
+        auto* vehicle = tank ? dynamic_cast<TLTankUnit*>(unit) : nullptr;
         TLBaseSquad* squad = unit->getSquad();
         const bool firstOfSquad = squad && squad->getUnitCount() > 0 && squad->getUnit(0) == unit;
         const unsigned flags = unit->getFlags();
 
-        writeField("ID", [&](std::ostream& o) { o << "ID: " << unit->getUnikalNumber(); });
-        writeField("Name", [&](std::ostream& o) { o << unit->getName(); });
-        writeField("Command", [&](std::ostream& o) {
+        writeField("ID", [&](debugvis::PanelText& o) { o << "ID: " << unit->getUnikalNumber(); });
+        writeField("Name", [&](debugvis::PanelText& o) { o << unit->getName(); });
+        writeField("Command", [&](debugvis::PanelText& o) {
             if (AbstractCmdQueue* queue = unit->getMainQueue()) o << queue->getCurrentCommandPath();
         });
-        writeField("Health", [&](std::ostream& o) { o << "h:" << unit->getHealth(); });
-        writeField("Position", [&](std::ostream& o) { o << unit->getPosition(); });
-        writeField("Speed", [&](std::ostream& o) { o << "speed: real:" << unit->getSpeed(true) << ", not real:" << unit->getSpeed(false); });
+        writeField("Health", [&](debugvis::PanelText& o) { o << "h:" << unit->getHealth(); });
+        writeField("Position", [&](debugvis::PanelText& o) { o << unit->getPosition(); });
+        writeField("Speed", [&](debugvis::PanelText& o) { o << "speed: real:" << unit->getSpeed(true) << ", not real:" << unit->getSpeed(false); });
         if (level && unit->getPlayerId() == level->getMyPlayerId())
-            writeField("UnitLevel", [&](std::ostream& o) {
+            writeField("UnitLevel", [&](debugvis::PanelText& o) {
                 const TLPlayer* player = level->getTLPlayer(level->getMyPlayerId());
                 o << (player ? player->getExperienceLevel() : 0);
             });
-        writeField("MissionGroupID", [&](std::ostream& o) {
+        writeField("MissionGroupID", [&](debugvis::PanelText& o) {
             if (unit->getMissionGroupId() >= 0) o << "MisGrID: " << unit->getMissionGroupId();
         });
-        writeField("Physics", [&](std::ostream& o) {
+        writeField("Physics", [&](debugvis::PanelText& o) {
             Physics::PhysicObject* body = unit->getPhysicsBody();
             Vector3 low(0.0f, 0.0f, 0.0f), high(0.0f, 0.0f, 0.0f);
             if (!body) {
@@ -113,34 +123,40 @@ void UnitPanel::draw()
             o << "aabb, min:" << (low - unit->getPosition()) << ", max:" << (high - unit->getPosition());
         });
         if (soldier && man) {
-            writeField("Rounds", [&](std::ostream& o) { o << "rd:" << man->getRoundsInClip(); });
-            writeField("MoveState", [&](std::ostream& o) { o << "mvSt:" << man->getMoveMode(); });
-            writeField("Trench", [&](std::ostream& o) { o << "trench:" << (man->getTrench() ? "1" : "0"); });
+            writeField("Rounds", [&](debugvis::PanelText& o) { o << "rd:" << man->getRoundsInClip(); });
+            writeField("MoveState", [&](debugvis::PanelText& o) { o << "mvSt:" << man->getMoveMode(); });
+            writeField("Trench", [&](debugvis::PanelText& o) { o << "trench:" << (man->getTrench() ? "1" : "0"); });
         }
         if (tank) {
-            writeField("TankBridgeFlags", [&](std::ostream& o) {
+            writeField("TankBridgeFlags", [&](debugvis::PanelText& o) {
                 o << "br_flgs:" << ((flags & kHoldsBridgeLock) ? " lk " : "") << ((flags & kWaitsAtBridge) ? " wt " : "");
             });
-            writeField("NeedDelayCollision", [&](std::ostream& o) { o << ((flags & kNeedDelayCollision) ? "DelayCollision" : ""); });
-            if (vehicle) writeField("Fuel", [&](std::ostream& o) { o << "fuel:" << vehicle->getFuel(); });
+            writeField("NeedDelayCollision", [&](debugvis::PanelText& o) { o << ((flags & kNeedDelayCollision) ? "DelayCollision" : ""); });
+            if (vehicle) writeField("Fuel", [&](debugvis::PanelText& o) { o << "fuel:" << vehicle->getFuel(); });
         }
-        writeField("LeaderSquad", [&](std::ostream& o) { o << (squad && squad->getLeader(false) == unit ? "LeaderSquad" : ""); });
+        writeField("LeaderSquad", [&](debugvis::PanelText& o) { o << (squad && squad->getLeader(false) == unit ? "LeaderSquad" : ""); });
         const bool formationLeader = leadsFormation(unit, squad);
-        writeField("LeaderFormation", [&](std::ostream& o) { o << (formationLeader ? "LeaderFormation" : ""); });
+        writeField("LeaderFormation", [&](debugvis::PanelText& o) { o << (formationLeader ? "LeaderFormation" : ""); });
         if (formationLeader)
-            writeField("FormationType", [&](std::ostream& o) {
+            writeField("FormationType", [&](debugvis::PanelText& o) {
                 o << "frmNewType: " << dynamic_cast<UnitFormation*>(squad->getFormation())->formation().isNewType();
             });
         if (firstOfSquad) {
-            writeField("SquadType", [&](std::ostream& o) { o << squad->getTypeName(); });
-            writeField("SquadID", [&](std::ostream& o) { o << "sqID:" << squad->getUnikalNumber(); });
-            writeField("SquadRounds", [&](std::ostream& o) { o << "sqRounds:" << squad->getRoundsCount(); });
-            writeField("SquadTarget", [&](std::ostream& o) {
+            writeField("SquadType", [&](debugvis::PanelText& o) { o << squad->getTypeName(); });
+            writeField("SquadID", [&](debugvis::PanelText& o) { o << "sqID:" << squad->getUnikalNumber(); });
+            writeField("SquadRounds", [&](debugvis::PanelText& o) { o << "sqRounds:" << squad->getRoundsCount(); });
+            writeField("SquadTarget", [&](debugvis::PanelText& o) {
                 if (const TLBaseSquad* target = squad->getTargetSquad()) o << "sqTarget:" << target->getUnikalNumber();
             });
             if (soldier)
                 if (auto* men = dynamic_cast<TLManSquad*>(squad))
-                    writeField("SquadGrenades", [&](std::ostream& o) { o << "sqGrenadesRad:" << men->getGrenadeAreas().getAreas().size(); });
+                    writeField("SquadGrenades", [&](debugvis::PanelText& o) { o << "sqGrenadesRad:" << men->getGrenadeAreas().getAreas().size(); });
+            if (TLMainWarAI* ai = warAIOf(level, unit->getPlayerId()))
+                writeField("SquadAIFlags", [&](debugvis::PanelText& o) {
+                    std::string states;
+                    ai->getSquadFlagsText(squad, states);
+                    o << states;
+                });
         }
         place(unit, unit->getPosition());
     }
@@ -173,8 +189,8 @@ void UnitDeltaAngle::draw()
             d = turn.last;  // a unit that stopped turning shows its last turn
         }
         if (d > turn.largest) turn.largest = d;
-        writeField("DeltaAngle", [&](std::ostream& o) { o << d; });
-        writeField("MaxDelta", [&](std::ostream& o) { o << turn.largest; });
+        writeField("DeltaAngle", [&](debugvis::PanelText& o) { o << d; });
+        writeField("MaxDelta", [&](debugvis::PanelText& o) { o << turn.largest; });
         place(unit, unit->getPosition());
     }
 }
@@ -195,9 +211,9 @@ void ManAnimationPanel::draw()
         auto* man = unit && unit->getUnitType() == UnitType::soldier ? dynamic_cast<TLManUnit*>(unit) : nullptr;
         if (!man || !ensurePanel(man, {"CurAnimation", "CurFrame", "CurState"})) continue;
         const auto* figures = dynamic_cast<const Scene::MovableEncodedRO*>(man->getRenderObject());
-        writeField("CurAnimation", [&](std::ostream& o) { o << "a:" << (figures ? figures->getTypeKey() : 0); });
-        writeField("CurFrame", [&](std::ostream& o) { o << "f:" << (figures ? figures->getFrame() : 0); });
-        writeField("CurState", [&](std::ostream& o) { o << "s:" << (figures ? figures->getStateKey() : 0); });
+        writeField("CurAnimation", [&](debugvis::PanelText& o) { o << "a:" << (figures ? figures->getTypeKey() : 0); });
+        writeField("CurFrame", [&](debugvis::PanelText& o) { o << "f:" << (figures ? figures->getFrame() : 0); });
+        writeField("CurState", [&](debugvis::PanelText& o) { o << "s:" << (figures ? figures->getStateKey() : 0); });
         place(man, man->getPosition());
     }
 }
@@ -213,14 +229,14 @@ void TankCurGoPos::draw()
     if (!ensurePanel(0, {"CurGoPos", "DistToPos"})) return;
     TLBaseUnit* unit = firstSelectedUnit();
     if (!unit) {
-        writeField("CurGoPos", [](std::ostream&) {});
-        writeField("DistToPos", [](std::ostream&) {});
+        writeField("CurGoPos", [](debugvis::PanelText&) {});
+        writeField("DistToPos", [](debugvis::PanelText&) {});
         return;
     }
     Vector3 goal = unit->getTargetPoint();
     if (Physics::PhysicManager* physics = Physics::PhysicManager::getInstance()) goal.y = physics->getGroundHeight(goal);
-    writeField("CurGoPos", [&](std::ostream& o) { o << "curGoPos: " << goal; });
-    writeField("DistToPos", [&](std::ostream& o) { o << "dist: " << (goal - unit->getPosition()).length(); });
+    writeField("CurGoPos", [&](debugvis::PanelText& o) { o << "curGoPos: " << goal; });
+    writeField("DistToPos", [&](debugvis::PanelText& o) { o << "dist: " << (goal - unit->getPosition()).length(); });
     place(0, goal);
 }
 

@@ -388,6 +388,8 @@ void CFogOfWar::uploadTextures()
     if (land && (land->getWidth() != texSize || land->getHeight() != texSize)) {
         DropFogTextures();
         land = getFogTexture(0);
+        // The scene's effect still points at the picture just dropped: it draws with the new one.
+        BindSceneFogTexture();
     }
     const int rows = std::min(texSize, height), cols = std::min(width, texSize);
     gfx::D3DLOCKED_RECT locked{};

@@ -45,6 +45,14 @@ const char* categoryName(int c)
     }
 }
 
+/// A campaign's battle opens with its sides deploying, told in a box; any other battle starts at once.
+void openBattle(CTacticLevel& level, LevelShell& shell)
+{
+    const bool deploy = shell.strategicHost();
+    level.setArrangeMode(deploy);
+    if (deploy) shell.showMessageBox(GetString("IDS_ArrangeMode") + L"\n" + GetRecordText("IDS_ARRANGEMODE_MSG"), 0, "");
+}
+
 }  // namespace
 
 std::wstring TimerPanelText(float t)
@@ -63,6 +71,8 @@ void CTacticLevel::update(float dt)
     if (startTimer > 0.5f && !startSetUp) {
         startBattle();
         startSetUp = true;
+        // With no fade-in to end, the battle opens now: a campaign's battle would otherwise never deploy.
+        if (!startPending && LevelShell::current().strategicHost()) openBattle(*this, LevelShell::current());
     }
     if (!startSetUp) startTimer += dt;
     trace("command profiler");
@@ -158,10 +168,7 @@ void CTacticLevel::frameUpdate(float dt)
             scene->useFadeOutPostEffect(false);
             scene->setDrawGui(true);
             scene->setDrawCursor(true);
-            // A campaign's battle opens with its sides deploying; any other battle starts at once.
-            const bool deploy = shell.strategicHost();
-            setArrangeMode(deploy);
-            if (deploy) shell.showMessageBox(GetString("IDS_ArrangeMode") + L"\n" + GetRecordText("IDS_ARRANGEMODE_MSG"), 0, "");
+            openBattle(*this, shell);
         } else {
             scene->setFadeOutValue(std::min(1.0f, fade + 0.01f));
         }

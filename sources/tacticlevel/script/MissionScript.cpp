@@ -14,6 +14,7 @@
 #include "platform/Files.h"
 #include "tacticlevel/camera/TLCamera.h"
 #include "tacticlevel/level/CTacticLevel.h"
+#include "tacticlevel/level/LevelShell.h"
 #include "tacticlevel/script/MissionLua.h"
 #include "units/core/UnitNumbers.h"
 
@@ -52,6 +53,12 @@ std::unique_ptr<LevelScriptPart> MakeMissionScript()
 void MissionScript::load()
 {
     level.scriptFlags |= FLAG_TRIED;
+    // A campaign's battle borrows the map, not its mission: the mission's tasks, timers and verdict (and its
+    // switching off the win check) would decide a clash that only the sides left standing decide.
+    if (LevelShell::current().strategicHost()) {
+        logMission("MESSAGE", "CTacticLevel::GameMove: a campaign's battle on \"" + level.getBaseName() + "\" runs no mission script");
+        return;
+    }
     level.missionTableName = level.getBaseName();
     const std::string path = scriptPath(level.missionTableName);
     ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();

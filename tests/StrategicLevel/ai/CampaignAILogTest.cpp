@@ -56,13 +56,6 @@ public:
     void ensureMainPerson(int p) override { note(p, "ensureMainPerson"); }
     void developPersonSkills(int p, int person) override { note(p, "developPersonSkills\t" + std::to_string(person)); }
     void builderWeek(int p) override { note(p, "builderWeek"); }
-    void makeFortification(int p) override { note(p, "makeFortification"); }
-    void warDay(int p) override { note(p, "warDay"); }
-    void landingStep(int) override {}  // every living player, every day: says nothing of the AI
-    void onForeignPerson(int p, int person) override { note(p, "onForeignPerson\t" + std::to_string(person)); }
-    void storeWar(int, const AttrHolder&) const override {}
-    bool loadWar(int, const AttrHolder&) override { return true; }
-    void forcesDay(int p, int offset) override { note(p, "forcesDay\t" + std::to_string(offset)); }
     void personSkillsUpdate(int p) override { note(p, "personSkillsUpdate"); }
     void agitateOurCities(int p) override { note(p, "agitateOurCities"); }
     void increaseIndustryProduction(int p) override { note(p, "increaseIndustryProduction"); }

@@ -83,11 +83,11 @@ TEST(SLPlayerAI, ADayRunsTheStepsInOrderAndTheWeeklyBlockOnThePlayersWeekday)
     SLPlayer& borea = world.player(kBorea);
     ASSERT_EQ(borea.WeekRndShift, 1);
     borea.MonthRndShift = 0;
-    const std::vector<std::string> daily{"economistDay", "ensureMainPerson", "warDay", "forcesDay", "personSkillsUpdate",
-                                         "agitateOurCities", "increaseIndustryProduction"};
-    const std::vector<std::string> weekly{"economistDay",     "ensureMainPerson", "economistWeeklyReview", "hirePerson",
-                                          "builderWeek",      "chooseResearch",   "makeFortification",     "warDay",
-                                          "forcesDay",        "personSkillsUpdate", "agitateOurCities",    "increaseIndustryProduction"};
+    // The war AI and the forces provider are the player AI's own parts now: their steps no longer pass the face.
+    const std::vector<std::string> daily{"economistDay", "ensureMainPerson", "personSkillsUpdate", "agitateOurCities",
+                                         "increaseIndustryProduction"};
+    const std::vector<std::string> weekly{"economistDay", "ensureMainPerson", "economistWeeklyReview", "hirePerson", "builderWeek",
+                                          "chooseResearch", "personSkillsUpdate", "agitateOurCities", "increaseIndustryProduction"};
     std::vector<int> weekDays;
     for (int day = 0; day <= 13; ++day) {
         world.level.setDayNumber(day);
@@ -98,10 +98,11 @@ TEST(SLPlayerAI, ADayRunsTheStepsInOrderAndTheWeeklyBlockOnThePlayersWeekday)
         else EXPECT_EQ(calls, daily) << "day " << day;
     }
     EXPECT_EQ(weekDays, (std::vector<int>{6, 13}));
-    EXPECT_TRUE(world.parts.record.has("forcesDay 1 0")) << "the forces provider adds the day and phase itself";
 }
 
-TEST(SLPlayerAI, AnOffensiveWeekBuildsNoFortification)
+// Whether the week sends a fortification builder by strategy is checked on the campaign's map (WarAIScenarioTest.cpp),
+// where the war AI has cities and fortifications to look at.
+TEST(SLPlayerAI, EveryStrategysWeekRunsTheBuilder)
 {
     for (const int strategy : {stPeace, stOffensive, stDefence}) {
         World world(kNations);
@@ -111,9 +112,7 @@ TEST(SLPlayerAI, AnOffensiveWeekBuildsNoFortification)
         world.ais->dailyUpdate(kAlba);
         ASSERT_EQ(world.ai(kAlba).getStrategyType(), strategy);
         const std::vector<std::string> calls = world.parts.callsOf(kAlba);
-        EXPECT_NE(std::find(calls.begin(), calls.end(), "builderWeek"), calls.end());
-        EXPECT_EQ(std::find(calls.begin(), calls.end(), "makeFortification") != calls.end(), strategy != stOffensive)
-            << StrategyTypeName(strategy);
+        EXPECT_NE(std::find(calls.begin(), calls.end(), "builderWeek"), calls.end()) << StrategyTypeName(strategy);
     }
 }
 

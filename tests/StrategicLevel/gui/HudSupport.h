@@ -29,14 +29,18 @@ inline std::string unitRow(const std::string& name, const std::string& tableType
            (icon.empty() ? std::string() : "<string name=\"IconName\" value=\"" + icon + "\"/>") + "</object>";
 }
 
-/// Alvenia (local) and Borovia; rifles, machine guns, tanks, howitzers, planes and a template without a picture.
+/// Alvenia (local) and Borovia; rifles, machine guns, tanks, howitzers, planes, a template without a picture, and
+/// Alvenia's rifles and tanks by type and nation.
 inline std::string hudTables()
 {
     return "<object name=\"Players\"><object name=\"Alvenia\"/><object name=\"Borovia\"/></object><object name=\"Relations\"/>"
            "<object name=\"Units\">" +
            unitRow("alv_rifles_1", "soldier", "tl_middle_mp_soldier_unit_icon", 4) + unitRow("alv_mg_1", "machinegun", "tl_middle_mp_soldier_unit_icon", 2) +
            unitRow("alv_tanks_1", "tank", "tl_middle_mp_tank_unit_icon", 2) + unitRow("alv_howitzer_1", "howitzer", "tl_middle_mp_gun_unit_icon", 2) +
-           unitRow("alv_planes_1", "plane", "sl_fort_5", 1) + unitRow("plain", "soldier", "", 1) + "</object>";
+           unitRow("alv_planes_1", "plane", "sl_fort_5", 1) + unitRow("plain", "soldier", "", 1) +
+           // Squads the right panel's pages build by type and nation.
+           unitRow("rifles_Alvenia", "soldier", "tl_middle_mp_soldier_unit_icon", 4) + unitRow("tanks_Alvenia", "tank", "tl_middle_mp_tank_unit_icon", 2) +
+           "</object>";
 }
 
 /**
@@ -105,7 +109,8 @@ struct TwoCities : SLNullCities {
 
 /// Players, templates and armies of the HUD tests; squads made loose (owned here) or in armies.
 struct HudWorld {
-    HudWorld() : params(hudTables())
+    /// `moreTables`: further tables of the game parameters (persons, professions).
+    explicit HudWorld(const std::string& moreTables = "") : params(hudTables() + moreTables)
     {
         StrategicRandom::setCurrent(&random);
         SLRelationsFace::install(&relations);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "HudSupport.h"
+#include "StrategicLevel/gui/SLGuiHelpers.h"
 #include "StrategicLevel/gui/SLIconBar.h"
 #include "gui/hypertext/HyperTextGuiElement.h"
 #include "gui/widgets/CheckBoxGuiElement.h"

@@ -7,6 +7,7 @@
 #include "StrategicLevel/battles/SLFortification.h"
 #include "StrategicLevel/gui/SLMiddlePanel.h"
 #include "StrategicLevel/gui/SLStrategicHud.h"
+#include "StrategicLevel/gui/panels/CSLSwapArmiesDlg.h"
 #include "StrategicLevel/map/faces/CityFace.h"
 #include "StrategicLevel/map/faces/RelationsFace.h"
 #include "StrategicLevel/map/session/StrategicRandom.h"
@@ -101,4 +102,26 @@ TEST_F(SessionHud, TheFrameAnswersFromTheSessionAndLeavesNothingInstalled)
     EXPECT_EQ(SLMiddlePanel::getInstance(), nullptr);
     EXPECT_EQ(panels.createInfo(SLFishInfoPanel::KindFort, &fort), nullptr) << "the maker goes with the HUD";
     EXPECT_FALSE(overlays->getOverlay("ST_MiddlePanelOvl")->isVisible());
+}
+
+TEST_F(SessionHud, TheLocalPlayersForcesExchangeOpensTheSwapDialog)
+{
+    readHudScripts();
+    overlays->parseScript(readSourceFile("data/Interface/Overlays/sl_hud_panels.overlay"), "sl_hud_panels.overlay");
+    SLFishInfoPanelManager panels;
+    armies->findArmy(SLArmyRef::garrison(0), true)->createSquad("rifles");
+    {
+        SLSessionHud hud(nullptr, armies.get(), nullptr, &panels);
+        EXPECT_EQ(&SLCommandGuiFace::get(), &hud);
+        ASSERT_NE(hud.getHud()->getSwapArmies(), nullptr);
+        EXPECT_NE(hud.getHud()->getMainBar(), nullptr);
+        EXPECT_NE(hud.getHud()->getLeftPanel(), nullptr);
+        EXPECT_NE(hud.getHud()->getFastSelection(), nullptr);
+        SLCommandGuiFace::get().openArmiesSwap(1, SLArmyRef::fortification(0), SLArmyRef::garrison(0));
+        EXPECT_FALSE(overlays->getOverlay("ST_ArmiesSwapOvl")->isVisible()) << "another player's exchange";
+        SLCommandGuiFace::get().openArmiesSwap(0, SLArmyRef::fortification(0), SLArmyRef::garrison(0));
+        EXPECT_TRUE(overlays->getOverlay("ST_ArmiesSwapOvl")->isVisible());
+        EXPECT_EQ(hud.getHud()->getSwapArmies()->getLowerArmy(), armies->findArmy(SLArmyRef::garrison(0), false));
+    }
+    EXPECT_EQ(dynamic_cast<SLSessionHud*>(&SLCommandGuiFace::get()), nullptr);
 }

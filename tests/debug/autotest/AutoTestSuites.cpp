@@ -4,6 +4,8 @@
 #include "engine/command/AbstractCommand.h"
 #include "engine/command/CallFunctionCommands.h"
 #include "engine/command/CommonCmdQueueManager.h"
+#include "core/diag/LogStream.h"
+#include "debug/autotest/SuiteCommandLine.h"
 
 namespace testsuites {
 
@@ -72,6 +74,27 @@ void SampleQueues::cleanUp()
     if (CommonCmdQueueManager* queues = CommonCmdQueueManager::getInstance()) queues->removeQueue("SampleQueue");
 }
 
+int& ProbeSamples::polls()
+{
+    static int count = 0;
+    return count;
+}
+
+void ProbeSamples::rebuildTests()
+{
+    TestSuiteEx::rebuildTests();
+    addInner("later", [](TestSuiteEx&) {
+        polls() = 0;
+        autotests::SetLeafProbe({[] { return ++polls() >= 3; }, [] { return std::string(); }, {}});
+    });
+    addInner("fails", [](TestSuiteEx&) { autotests::SetLeafProbe({{}, [] { return std::string("the thing is wrong"); }, {}}); });
+    addInner("logsError", [](TestSuiteEx&) { OCC::LogStream::writeLine("ERROR", "something broke"); });
+    addInner("logsExpected", [](TestSuiteEx&) {
+        autotests::SetLeafProbe({{}, {}, {"Fight : "}});
+        OCC::LogStream::writeLine("ERROR", "Fight : a vs b; and the winner is: a");
+    });
+}
+
 void RegisterSampleSuites()
 {
     static bool done = false;
@@ -81,6 +104,7 @@ void RegisterSampleSuites()
     TestSuiteRegistry::registerSuite("SampleOuter", &CreateTestSuite<SampleOuter>, false);
     TestSuiteRegistry::registerSuite("SampleDynamic", &CreateTestSuite<SampleDynamic>, false);
     TestSuiteRegistry::registerSuite("SampleQueues", &CreateTestSuite<SampleQueues>, false);
+    TestSuiteRegistry::registerSuite("ProbeSamples", &CreateTestSuite<ProbeSamples>, false);
 }
 
 }  // namespace testsuites

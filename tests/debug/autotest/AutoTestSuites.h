@@ -43,6 +43,17 @@ public:
     void cleanUp() override;
 };
 
+/**
+ * Leaves that leave a check behind: "later" (done on the third count of `polls`), "fails" (a
+ * fault named), "logsError" (an ERROR nobody expects), "logsExpected" (an ERROR it says it logs).
+ */
+class ProbeSamples : public TestSuiteEx {
+public:
+    ProbeSamples() : TestSuiteEx("ProbeSamples") {}
+    void rebuildTests() override;
+    static int& polls();
+};
+
 /// Registers the suites above once.
 void RegisterSampleSuites();
 

@@ -1,6 +1,7 @@
 /** @file SuiteCommandLineTest.cpp Scenario suites run from the command line, and names that select no test. */
 #include "debug/autotest/AuditFixtures.h"
 #include "debug/autotest/SuiteCommandLine.h"
+#include "debug/autotest/TestSuiteEx.h"
 #include "AutoTestSuites.h"
 
 #include "app/dev/AutoTests.h"
@@ -98,4 +99,48 @@ TEST_F(SuiteCommandLineTest, ANameThatSelectsNoTestFails)
         EXPECT_NE(readReport(c.report).find(c.text), std::string::npos) << readReport(c.report);
     }
     EXPECT_EQ(host.updates, 0);
+}
+
+TEST_F(SuiteCommandLineTest, SeveralLeavesInOneStartAreCleanedUpAsTheRunnerWindowCleansThem)
+{
+    EXPECT_EQ(devtests::RunAutoTests("Suite:SampleOuter/SampleInner/first,SampleOuter/SampleInner/second,SampleOuter/outerStep", "",
+                                     host),
+              0);
+    // Before the second leaf its own suite is undone; before the outer leaf both; the end closes what is left.
+    EXPECT_EQ(testsuites::cleanUps(), (std::vector<std::string>{"SampleInner", "SampleInner", "SampleOuter", "SampleOuter"}));
+    const std::string report =
+        readReport("../AutoTests/Suite:SampleOuter_SampleInner_first,SampleOuter_SampleInner_second,SampleOuter_outerStep.log");
+    EXPECT_NE(report.find("OK (3 tests)"), std::string::npos) << report;
+}
+
+TEST_F(SuiteCommandLineTest, ALeafIsCheckedByItsProbeAndByTheErrorsItLogs)
+{
+    const struct {
+        const char* name;
+        int verdict;
+        const char* report;
+        const char* text;
+    } cases[] = {
+        {"Suite:ProbeSamples/later", 0, "../AutoTests/Suite:ProbeSamples_later.log", "OK (1 tests)"},
+        {"Suite:ProbeSamples/fails", 1, "../AutoTests/Suite:ProbeSamples_fails.log", "\"ProbeSamples/fails\": the thing is wrong"},
+        {"Suite:ProbeSamples/logsError", 1, "../AutoTests/Suite:ProbeSamples_logsError.log",
+         "\"ProbeSamples/logsError\" logged an ERROR: something broke"},
+        {"Suite:ProbeSamples/logsExpected", 0, "../AutoTests/Suite:ProbeSamples_logsExpected.log", "OK (1 tests)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(devtests::RunAutoTests(c.name, "", host), c.verdict);
+        EXPECT_NE(readReport(c.report).find(c.text), std::string::npos) << readReport(c.report);
+    }
+    // The probe that is satisfied later keeps the game running until it is.
+    EXPECT_EQ(testsuites::ProbeSamples::polls(), 3);
+    EXPECT_EQ(host.updates, 2);
+}
+
+TEST_F(SuiteCommandLineTest, AChildIsNamedByItsIndexWhenNoneHasTheName)
+{
+    EXPECT_EQ(FindTestByPath("SampleQueues/#0"), FindTestByPath("SampleQueues/finishes"));
+    EXPECT_EQ(FindTestByPath("SampleQueues/#1"), FindTestByPath("SampleQueues/hangs"));
+    EXPECT_EQ(FindTestByPath("SampleQueues/#2"), nullptr);
+    EXPECT_EQ(FindTestByPath("SampleQueues/#x"), nullptr);
 }

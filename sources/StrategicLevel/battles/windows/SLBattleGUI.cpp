@@ -148,9 +148,9 @@ void SLBattleGUI::actionPerformed(ActionEvent* event)
         moveCameraToBattle(m_manager);
         // Hidden first: the answer may decide the battle at once and open the statistics over it.
         hide();
+        // No pause: the campaign waits without one (the shell steps only the tactical level while it exists),
+        // and the pause is the game's one clock, which would hold the tactical battle before it starts.
         m_manager.answer("sl_battle_start_btn");
-        // The campaign waits for the tactical battle; one decided here at once (no map for it) does not pause it.
-        if (m_manager.getState() == CBattleManager::TacticalPrepared) SLPlayerGuiFace::get().setPause(true);
     } else if (command == "sl_battle_retreat_btn") {
         m_manager.answer("sl_battle_retreat_btn");
         if (!m_manager.isAwaitingAnswer()) hide();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "StrategicLevel/cities/faces/SLCityPartsFace.h"
+#include "StrategicLevel/players/faces/CommandFaces.h"
 #include "core/memory/Singleton.h"
 
 #include <functional>
@@ -66,7 +67,8 @@ public:
     void fortificationDay(int cityId) override { m_inner->fortificationDay(cityId); }
     void startRebellion(int cityId, bool withBattle) override;
     void convertRebelToNeutral(int cityId) override;
-    void putDownRebellion(int playerId, int cityId) override { m_inner->putDownRebellion(playerId, cityId); }
+    /// The former owner's war AI answers the rising.
+    void putDownRebellion(int playerId, int cityId) override { SLWarAIFace::get().putDownRebellion(playerId, cityId); }
     void constructBuildings(int playerId, int cityId) override { m_inner->constructBuildings(playerId, cityId); }
     void postCityMessage(int playerId, int type, const std::string& textKey, int cityId, const std::string& clickScript) override;
     void showCityBox(const std::wstring& text, const std::string& scripts) override { m_inner->showCityBox(text, scripts); }

@@ -20,8 +20,10 @@ bool nearZero(float v, float epsilon) { return v > -epsilon && v < epsilon; }
 
 std::string rowText(const float row[2])
 {
+    // Nine significant digits give every float back exactly: six decimals rounded the shares (1/20 is
+    // 0.049999997), so a loaded game drifted away from the game that was saved.
     char buffer[96];
-    std::snprintf(buffer, sizeof buffer, "%f %f", double(row[0]), double(row[1]));
+    std::snprintf(buffer, sizeof buffer, "%.9g %.9g", double(row[0]), double(row[1]));
     return buffer;
 }
 

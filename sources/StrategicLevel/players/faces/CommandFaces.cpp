@@ -88,6 +88,10 @@ void SLNullWarAI::takeSquads(int playerId, const SLArmyRef& from, int personId, 
     record.add(numbers("takeSquads", {playerId}) + " " + from.text() + " " + std::to_string(personId) + " " + std::to_string(maxSquads));
 }
 
+void SLNullWarAI::leaveGarrison(int playerId, int cityId, int personId) { record.add(numbers("leaveGarrison", {playerId, cityId, personId})); }
+
+void SLNullWarAI::putDownRebellion(int playerId, int cityId) { record.add(numbers("putDownRebellion", {playerId, cityId})); }
+
 void SLNullFortifications::startBuilding(int cityId, int builderId) { record.add(numbers("startBuilding", {cityId, builderId})); }
 
 void SLNullFortifications::resetBuilding(int cityId) { record.add(numbers("resetBuilding", {cityId})); }

@@ -107,6 +107,10 @@ public:
     virtual void giveSquads(int playerId, int personId, const SLArmyRef& to, int maxSquads) = 0;
     /// Moves squads from an army into the person's (at most `maxSquads`; negative: no limit), then balances them.
     virtual void takeSquads(int playerId, const SLArmyRef& from, int personId, int maxSquads) = 0;
+    /// The person of the player has just taken the city in battle: part of its army may stay as the garrison.
+    virtual void leaveGarrison(int /*playerId*/, int /*cityId*/, int /*personId*/) {}
+    /// The player's former city has risen: its war AI may send a general against it.
+    virtual void putDownRebellion(int /*playerId*/, int /*cityId*/) {}
 
     static SLWarAIFace& get();
     static void install(SLWarAIFace* face);
@@ -200,6 +204,8 @@ public:
     int getSpareSquads(int, const SLArmyRef&) const override { return 0; }
     void giveSquads(int playerId, int personId, const SLArmyRef& to, int maxSquads) override;
     void takeSquads(int playerId, const SLArmyRef& from, int personId, int maxSquads) override;
+    void leaveGarrison(int playerId, int cityId, int personId) override;
+    void putDownRebellion(int playerId, int cityId) override;
     mutable FaceRecord record;
 };
 

@@ -204,7 +204,9 @@ TEST_F(BattleWindowsFixture, TheStartButtonWaitsForLandSquadsOnBothSidesAndATuto
     }
 }
 
-TEST_F(BattleWindowsFixture, StartingTheTacticalBattlePausesTheCampaignUnlessItIsDecidedAtOnce)
+// The start used to pause the game once the battle went to the tactical level: the pause is the one clock both
+// levels share, so the battle never got past its fade-in to its deployment.
+TEST_F(BattleWindowsFixture, StartingTheTacticalBattleLeavesTheClockRunningForIt)
 {
     for (const bool mapLoads : {true, false}) {
         TutorialGui gui(false);
@@ -213,7 +215,8 @@ TEST_F(BattleWindowsFixture, StartingTheTacticalBattlePausesTheCampaignUnlessItI
         world->tactical.accepts = mapLoads;
         attackBoreasCity(*world, "tanks 4", "rifles 2");
         click(el("sl_battle_start_btn"));
-        EXPECT_EQ(gui.record.has("setPause true"), mapLoads) << mapLoads;
+        EXPECT_FALSE(gui.record.has("setPause true")) << mapLoads;
+        EXPECT_EQ(world->manager->getState() == CBattleManager::TacticalPrepared, mapLoads);
         EXPECT_EQ(world->manager->getStatisticsDialog()->isShown(), !mapLoads) << "a battle decided here shows its outcome";
     }
 }

@@ -1,0 +1,126 @@
+/** @file PanelBench.cpp The unit panel with every field on over a battle of 600 riflemen on the offscreen device: one frame's draw, and the same with the interface drawn. */
+#include <benchmark/benchmark.h>
+
+#include "PanelBattle.h"
+#include "debug/panels/Panels.h"
+#include "units/core/TLTarget.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+/**
+ * The battle of 75 squads of eight riflemen (37 a side and one more for the first, 600 men) with
+ * the unit panel, every field on, drawn over it. Made once for the process: the men first stand
+ * (their first turns done), then march (see march).
+ */
+struct Battlefield {
+    std::unique_ptr<paneltest::PanelBattle> battle;
+    std::unique_ptr<DbxVisUnitPanelnmspc::UnitPanel> panel;
+    bool marching = false;
+
+    Battlefield()
+    {
+        paneltest::BattlePlan plan;
+        plan.squadsPerSide = 37;
+        plan.extraFirstSquads = 1;
+        plan.width = 1024;
+        plan.height = 768;
+        battle = std::make_unique<paneltest::PanelBattle>(plan, "tarnvale-panelbench");
+        if (!battle->ready) return;
+        panel = std::make_unique<DbxVisUnitPanelnmspc::UnitPanel>();
+        panel->setFlag(DebugVisualizer::FLAG_ENABLED, true);
+        // The bars and lines are made at the first draw, once; then every field is switched on.
+        panel->draw();
+        for (const auto& field : std::vector<debugvis::DebugPanelFields::FieldSetting>(panel->getFields()))
+            panel->setPanelEnabled(field.name, true);
+        // The men turn to their facings after the map's start; then they stand.
+        for (int i = 0; i < 150; ++i) frame();
+    }
+    bool ready() const { return battle->ready && panel; }
+    void frame()
+    {
+        battle->step();
+        panel->draw();
+    }
+    /// Every squad ordered 600 units across the map, so that every frame the men's places, speeds and commands change.
+    void march()
+    {
+        if (marching) return;
+        marching = true;
+        TLUnitManager* units = TLUnitManager::getInstance();
+        for (int i = 0; i < units->getSquadCount(); ++i) {
+            TLBaseSquad* squad = units->getSquad(i);
+            if (!squad || squad->getUnitCount() == 0) continue;
+            const Vector3 from = squad->getUnit(0)->getPosition();
+            TLTarget order;
+            order.setPoint(from + Vector3(i % 2 ? 600.0f : -600.0f, 0.0f, i % 2 ? -600.0f : 600.0f));
+            squad->giveOrder(order);
+        }
+        for (int i = 0; i < 30; ++i) frame();
+    }
+};
+
+Battlefield& field()
+{
+    static Battlefield f;
+    return f;
+}
+
+/// The lines whose text a draw changed, on average (their layout is most of a draw's cost).
+struct ChangedLines {
+    uint64_t before = debugvis::PanelStatistics::changedLines();
+    void report(benchmark::State& state) const
+    {
+        state.counters["changed_lines"] = benchmark::Counter(double(debugvis::PanelStatistics::changedLines() - before),
+                                                             benchmark::Counter::kAvgIterations);
+    }
+};
+
+/**
+ * One frame's draw of the unit panel, every field on, over the 600 men (argument 0: standing,
+ * 1: marching): the texts written, measured and laid out where they changed, the bars placed.
+ */
+void BM_UnitPanelEveryField600Men(benchmark::State& state)
+{
+    Battlefield& f = field();
+    if (!f.ready()) return state.SkipWithError(f.battle->why.c_str());
+    if (state.range(0) == 1) f.march();
+    const ChangedLines changed;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.battle->step();
+        state.ResumeTiming();
+        f.panel->draw();
+    }
+    changed.report(state);
+    state.SetLabel(f.marching ? "marching" : "standing");
+    state.counters["units"] = TLUnitManager::getInstance()->getUnitCount();
+    state.counters["bars"] = double(f.panel->getPanels().size());
+    state.counters["fields"] = double(f.panel->getFields().size());
+}
+BENCHMARK(BM_UnitPanelEveryField600Men)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+/// The marching frame with the interface drawn on the device after the draw (the 18,000 lines' text on the screen).
+void BM_UnitPanelEveryField600MenDrawn(benchmark::State& state)
+{
+    Battlefield& f = field();
+    if (!f.ready()) return state.SkipWithError(f.battle->why.c_str());
+    f.march();
+    CInterfaceAll* painter = CInterfaceAll::instance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.battle->step();
+        state.ResumeTiming();
+        f.panel->draw();
+        painter->RepaintWindows(nullptr, false, nullptr);
+        rend::g_device->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+    state.SetLabel("marching");
+}
+BENCHMARK(BM_UnitPanelEveryField600MenDrawn)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,162 @@
+/** @file SLQuest.cpp The quest objects: construction from their entry, the condition, the day, the save form. */
+#include "StrategicLevel/quests/SLQuest.h"
+
+#include "StrategicLevel/map/files/ParamTables.h"
+#include "app/shell/LuaAttrConversions.h"
+#include "core/attr/OIPAttribute.h"
+#include "core/diag/LogStream.h"
+#include "core/io/DataChunk.h"
+#include "core/io/Storeable.h"
+#include "core/text/StringUtils.h"
+#include "engine/script/LuaCall.h"
+#include "engine/script/ScriptManager.h"
+
+#include <cstring>
+
+namespace slquests {
+
+std::string EntryString(const OIP::IAttribute* entry, const char* name)
+{
+    const OIP::IAttribute* child = entry ? entry->findChild(name) : nullptr;
+    return child && child->type() == OIP::TYPE_STRING ? std::string(child->valueText()) : std::string();
+}
+
+std::string ApplyParams(const std::string& text, const OIP::IAttribute* entry)
+{
+    if (text.empty()) return text;
+    return FormatWithArguments(text, EntryString(entry, "Params"));
+}
+
+void RunChunk(const std::string& text)
+{
+    if (ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance()) scripts->doString(text);
+}
+
+
+}  // namespace slquests
+
+namespace {
+
+LuaPlus::LuaObject newTable()
+{
+    ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
+    return scripts ? scripts->createTableObject() : LuaPlus::LuaObject();
+}
+
+}  // namespace
+
+SLQuest::SLQuest(const OIP::IAttribute* description) : EndDate(0, 1, 1), m_description(description)
+{
+    resetTime();
+    m_condition = slquests::ApplyParams(slquests::EntryString(description, "Conditions"), description);
+    ScriptParams = newTable();
+}
+
+std::string SLQuest::getId() const { return m_description ? std::string(m_description->name().c_str()) : std::string(); }
+
+std::string SLQuest::getParam(const std::string& name) const { return slquests::EntryString(m_description, name.c_str()); }
+
+bool SLQuest::isQuick() const { return slparams::getBool(m_description, "IsQuick", false); }
+
+bool SLQuest::isTutorial() const { return std::strcmp(getClassName(), "SLTutorialQuest") == 0; }
+bool SLQuest::isRandom() const { return std::strcmp(getClassName(), "SLRandomQuest") == 0; }
+bool SLQuest::isHistoric() const { return std::strcmp(getClassName(), "SLHistoricQuest") == 0; }
+
+void SLQuest::resetTime() { Time = slparams::getInt(m_description, "Time", 10); }
+
+void SLQuest::resetScriptParams() { ScriptParams = newTable(); }
+
+bool SLQuest::checkCondition()
+{
+    if (m_condition.empty()) return true;
+    ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
+    if (!scripts) return false;
+    scripts->doString(m_condition);
+    // A condition that fails is reported by the call and is not met: the quest goes on.
+    return ScriptMgr::CallLuaGlobal("sl_quests_check_condition").isTrue();
+}
+
+bool SLQuest::dailyUpdate()
+{
+    bool met = false;
+    if (!isQuick() || isTutorial()) {
+        met = checkCondition();
+        if (met && Status == qsActive) {
+            Status = qsFulfilled;
+            return false;
+        }
+    }
+    if (!isTutorial()) {
+        --Time;
+        if (Time <= 0) {
+            Status = qsFailed;
+            return false;
+        }
+    }
+    return !met;
+}
+
+void SLQuest::serialize(const AttrHolder& node, bool loading)
+{
+    if (!node) return;
+    if (!loading) {
+        NetDataChunk chunk;
+        uint8_t* at = chunk.begin();
+        at = chunk.write(at, &Time, 4);
+        at = chunk.write(at, &Status, 4);
+        chunk.length = uint16_t(at - chunk.begin());
+        auto* bytes = new OCC::DataChunk(int(chunk.getStoredSize()));
+        chunk.store(bytes->data());
+        node.getBinaryAttribute("SLQuest", true)->setValue(Attr::DataChunkPtr(bytes));
+        return;
+    }
+    const Attr::AttributePtr& packed = node.getAttribute("SLQuest");
+    if (packed && packed->getType() == Attr::TYPE_BINARY) {
+        const Attr::DataChunkPtr bytes = node.getBinaryAttribute("SLQuest", false)->getValue();
+        NetDataChunk chunk;
+        if (bytes && bytes->size() >= int(NetDataChunk::HEADER_SIZE) && chunk.load(bytes->data(), bytes->data() + bytes->size())) {
+            // Only what the record holds is read: a short record leaves the rest as it was.
+            if (chunk.length < 8)
+                OCC::LogStream::writeLine("ERROR", "SLQuest::load: the record of \"" + getId() + "\" holds " +
+                                                       std::to_string(chunk.length) + " bytes of 8; the rest keep their values");
+            if (chunk.length >= 4) std::memcpy(&Time, chunk.begin(), 4);
+            if (chunk.length >= 8) std::memcpy(&Status, chunk.begin() + 4, 4);
+        } else {
+            OCC::LogStream::writeLine("ERROR", "SLQuest::load: the record of \"" + getId() + "\" is damaged; the quest keeps its state");
+        }
+        return;
+    }
+    // The named form: a field without its attribute loads as 0 (the attribute is made with 0).
+    Time = node.getIntAttribute("Time", true)->getValue();
+    Status = node.getIntAttribute("Status", true)->getValue();
+}
+
+void SLQuest::store(const AttrHolder& node) const
+{
+    if (!node) return;
+    const_cast<SLQuest*>(this)->serialize(node, false);
+    node.getStringAttribute("Type", true)->setValue(getClassName());
+    node.getStringAttribute("Id", true)->setValue(getId());
+    EndDate.toString(node.getStringAttribute("EndDate", true));
+    node.addAttribute(luaconv::LuaTableToAttribute(ScriptParams, "ScriptParams").asAttribute());
+}
+
+bool SLQuest::load(const AttrHolder& node)
+{
+    if (!node) return false;
+    serialize(node, true);
+    EndDate.fromString(node.getStringAttribute("EndDate", false));
+    const AttrHolder params = node.getObjectAttribute("ScriptParams", false);
+    if (params) luaconv::AttributeToLuaTable(params, ScriptParams);
+    return true;
+}
+
+SLHistoricQuest::SLHistoricQuest(const OIP::IAttribute* description) : SLQuest(description)
+{
+    const std::string text = slquests::EntryString(description, "Date");
+    Date = GameDate(0, 1, 1);
+    if (text.size() < 10)
+        OCC::LogStream::writeLine("WARNING", "SLHistoricQuest: the date \"" + text + "\" of \"" + getId() +
+                                                 "\" is not of the form yyyy.mm.dd; the parts it lacks stay year 0, 1 January");
+    Date.parseByPattern(text, "yyyy.mm.dd");
+}

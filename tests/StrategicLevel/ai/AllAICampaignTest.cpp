@@ -1,0 +1,206 @@
+// The shipped campaign played 120 days by computer players alone, headless: every side's AI with all its
+// parts. The same start gives the same day-120 state twice, and a save made on day 60 and loaded again
+// reaches that state too, day by day; no ERROR is written, the treasuries stay finite, cities build.
+// The two wars of the start see no battle: the squad templates order no squads yet, so no army takes the field.
+#include "NorthmarkCampaign.h"
+#include "StrategicLevel/ai/SLAIPartsFace.h"
+#include "StrategicLevel/armies/SLArmiesManager.h"
+#include "StrategicLevel/cities/SLCity.h"
+#include "StrategicLevel/cities/SLCityManager.h"
+#include "StrategicLevel/cities/parts/SLBuildings.h"
+#include "StrategicLevel/cities/parts/SLCityParts.h"
+#include "StrategicLevel/cities/parts/SLLocalConstructionStack.h"
+#include "StrategicLevel/diplomacy/CRelationsManager.h"
+#include "StrategicLevel/players/faces/PlayerFaces.h"
+#include "StrategicLevel/map/faces/RelationsFace.h"
+#include "StrategicLevel/players/SLPlayer.h"
+#include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/players/construction/SLConstructionQueries.h"
+#include "StrategicLevel/players/persons/SLPerson.h"
+#include "StrategicLevel/players/persons/SLPersonAbilities.h"
+#include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <sstream>
+
+namespace {
+
+std::string number(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", double(value));
+    return text;
+}
+
+/// What the day-120 state is compared by: the players, the cities, the armies, the persons and the relations, as text.
+std::string stateText()
+{
+    std::ostringstream out;
+    const SLPlayersManager& players = *SLPlayersManager::getInstance();
+    for (int id = 0; id < players.getPlayerCount(); ++id) {
+        const SLPlayer* p = players.getPlayer(id);
+        out << "player " << id << ' ' << p->getNationKey() << " main " << p->getMainPerson() << " persons " << p->getPersons().size()
+            << " cities " << p->getCities().size() << " budget";
+        for (int r = 0; r < SLBudget::kResources; ++r)
+            for (int item = 0; item < SLBudget::kItems; ++item)
+                out << ' ' << number(p->getBudget().getAmount(r, item)) << '/' << number(p->getBudget().getPercentage(r, item));
+        float power = 0.0f;
+        const int squads = SLArmiesFace::get().armiesSize(id, power);
+        out << " rating " << p->getRatingBalance() << " squads " << squads << " power " << number(power) << " relations";
+        for (int other = 0; other < players.getPlayerCount(); ++other) out << ' ' << SLRelationsFace::get().getRelationType(id, other);
+        out << '\n';
+    }
+    const SLCityManager& cities = *SLCityManager::getInstance();
+    const SLCityParts* parts = SLCityParts::getInstance();
+    for (int id = 0; id < cities.getCityCount(); ++id) {
+        const SLCity* c = cities.getCityById(id);
+        if (!c) continue;
+        out << "city " << c->getKeyName() << " owner " << c->PlayerId << " factors " << number(c->getFactors().Population) << ' '
+            << number(c->getFactors().LifeQuality) << ' ' << number(c->getFactors().Industry) << ' ' << number(c->getFactors().Education)
+            << " dissent " << number(c->getPolitics().getDissentLevel()) << " built";
+        if (const SLBuildings* b = parts ? parts->getBuildings(id) : nullptr)
+            for (const std::string& name : b->getBuilt()) out << ' ' << name;
+        out << " queued";
+        if (const SLLocalConstructionStack* s = parts ? parts->getConstructionStack(id) : nullptr) {
+            for (const auto& q : s->getBuildingQueries()) out << ' ' << q->BuildingId;
+            out << " squads " << s->getSquadQueries().size();
+        }
+        out << '\n';
+    }
+    const SLArmiesManager& armies = *SLArmiesManager::getInstance();
+    for (int id = 0; id < players.getPlayerCount(); ++id)
+        for (const SLArmy* a : armies.getArmiesOf(id)) out << "army " << id << ' ' << a->getHolder().text() << ' ' << a->getSquadCount() << '\n';
+    for (const SLPerson* p : SLPersonManager::getInstance()->getPersons()) {
+        if (!p || p->getPlayerId() < 0) continue;
+        out << "person " << p->getKey() << ' ' << p->getPlayerId() << ' ' << number(p->getPos().x) << ' ' << number(p->getPos().z)
+            << " task " << (p->getTaskAI() ? p->getTaskAI()->name : "-") << " levels " << p->getAbilities().getTotalLevel() << '\n';
+    }
+    return out.str();
+}
+
+size_t campaignErrors(const LogCapture& log)
+{
+    size_t n = 0;
+    // Headless, the walk's path dots and the persons' radius rings find no texture: a missing picture, not a fault of the game.
+    for (const LogCapture::Entry& e : log.entries())
+        if (e.level == "ERROR" && e.text.find("no texture container") == std::string::npos) ++n;
+    return n;
+}
+
+size_t campaignLinesOf(const LogCapture& log, const std::string& operation)
+{
+    size_t n = 0;
+    for (const LogCapture::Entry& e : log.entries())
+        if (e.level == "MESSAGE" && e.text.find("SLOperations#" + operation) != std::string::npos) ++n;
+    return n;
+}
+
+/// The first line where the two states differ, for the failure message.
+std::string stateDifference(const std::string& expected, const std::string& actual)
+{
+    std::istringstream a(expected), b(actual);
+    std::string la, lb;
+    for (int line = 1;; ++line) {
+        const bool ha = bool(std::getline(a, la)), hb = bool(std::getline(b, lb));
+        if (!ha && !hb) return "none";
+        if (la != lb || ha != hb) return "line " + std::to_string(line) + ":\n  first: " + (ha ? la : "(end)") + "\n  now:   " + (hb ? lb : "(end)");
+    }
+}
+
+bool treasuriesFinite()
+{
+    const SLPlayersManager& players = *SLPlayersManager::getInstance();
+    for (int id = 0; id < players.getPlayerCount(); ++id)
+        for (int r = 0; r < SLBudget::kResources; ++r)
+            for (int item = 0; item < SLBudget::kItems; ++item)
+                if (!std::isfinite(players.getPlayer(id)->getBudget().getAmount(r, item))) return false;
+    return true;
+}
+
+/// The campaign with every side computer-played, and the two wars that make it a campaign from its first day.
+struct AllAICampaign : aitest::NorthmarkCampaign {
+    explicit AllAICampaign(const std::string& folder) : NorthmarkCampaign(folder)
+    {
+        if (!level) return;
+        SLPlayersManager& players = *SLPlayersManager::getInstance();
+        players.setMyPlayerAIEnabled(true);
+        CRelationsManager& relations = *CRelationsManager::getInstance();
+        const auto war = [&](const char* a, const char* b) {
+            relations.setMutualRelationType(players.getPlayerIdByName(a), players.getPlayerIdByName(b), SLRelationsFace::Opponents, 0.0f);
+        };
+        war("Borovia", "Dravenna");
+        war("Carsland", "Alvenia");
+    }
+    // As config.ai ships them: the strategies' budgets and what an education point is worth in industry.
+    CVarOverride peaceIndustry{"ai_slPeaceBudgetPercentageIndustry", "Science 10, Buildings 40, Squads 30, Persons 10, Skills 5, Fort 5"};
+    CVarOverride peaceEducation{"ai_slPeaceBudgetPercentageEducation", "Science 60, Buildings 10, Squads 10, Persons 10, Skills 5, Fort 5"};
+    CVarOverride offenceIndustry{"ai_slOffenceBudgetPercentageIndustry", "Science 5, Buildings 20, Squads 55, Persons 10, Skills 5, Fort 5"};
+    CVarOverride offenceEducation{"ai_slOffenceBudgetPercentageEducation", "Science 50, Buildings 10, Squads 20, Persons 10, Skills 5, Fort 5"};
+    CVarOverride defenceIndustry{"ai_slDefenceBudgetPercentageIndustry", "Science 5, Buildings 25, Squads 40, Persons 5, Skills 5, Fort 20"};
+    CVarOverride defenceEducation{"ai_slDefenceBudgetPercentageEducation", "Science 50, Buildings 10, Squads 20, Persons 5, Skills 5, Fort 10"};
+    CVarOverride exchange{"ai_slExchangeFactorIndustry", "2"};
+    CVarOverride skills{"ai_slPersonSkillMax", "6"};
+    CVarOverride beforeKey{"ai_slBeforeKeySkillsCount", "2"};
+};
+
+}  // namespace
+
+TEST(AllAICampaign, OneHundredAndTwentyDaysReplayAlikeAndFromTheirDaySixtySave)
+{
+    std::string first;
+    {
+        LogCapture log;
+        AllAICampaign campaign("all_ai_campaign_first");
+        ASSERT_NE(campaign.level, nullptr) << campaign.why;
+        ASSERT_EQ(&SLAIPartsFace::get(), static_cast<SLAIPartsFace*>(campaign.session->getPlayerAIs()))
+            << "the computer players run with their real parts";
+        campaign.runTo(60);
+        const AttrHolder save = AttrHolder::createObject("root");
+        campaign.session->store(save);
+        const std::string dayOfSave = std::to_string(campaign.level->getDayNumber());
+        // Each day's state after the save, to name the first day a reloaded game goes another way.
+        std::vector<std::string> days;
+        for (int day = 61; day <= 120; ++day) {
+            campaign.runTo(day);
+            days.push_back(stateText());
+        }
+        first = days.back();
+        EXPECT_EQ(campaignErrors(log), 0u) << log.text();
+        EXPECT_TRUE(treasuriesFinite());
+        EXPECT_GT(campaignLinesOf(log, "addBuildingToConstruction"), 0u) << "the builders queue buildings";
+        EXPECT_GT(campaignLinesOf(log, "hirePerson") + campaignLinesOf(log, "addToResearch"), 0u) << "the players hire and research";
+        const SLCityManager& cities = *SLCityManager::getInstance();
+        size_t built = 0;
+        for (int id = 0; id < cities.getCityCount(); ++id) built += SLCityParts::getInstance()->getBuildings(id)->getBuilt().size();
+        EXPECT_GT(built, 0u) << "buildings stand";
+
+        // The day-60 save, loaded into the running game, reaches the same day 120.
+        ASSERT_TRUE(campaign.session->load(save));
+        EXPECT_EQ(std::to_string(campaign.level->getDayNumber()), dayOfSave);
+        std::string reloaded;
+        for (int day = 61; day <= 120; ++day) {
+            campaign.runTo(day);
+            reloaded = stateText();
+            if (reloaded != days[size_t(day - 61)]) {
+                ADD_FAILURE() << "the reloaded game goes another way on day " << day << ": " << stateDifference(days[size_t(day - 61)], reloaded);
+                break;
+            }
+        }
+        EXPECT_EQ(std::hash<std::string>()(reloaded), std::hash<std::string>()(first));
+        EXPECT_TRUE(reloaded == first) << "the day-120 states differ at " << stateDifference(first, reloaded);
+        EXPECT_EQ(campaignErrors(log), 0u) << log.text();
+    }
+    // The same start again: the same day 120.
+    LogCapture log;
+    AllAICampaign again("all_ai_campaign_again");
+    ASSERT_NE(again.level, nullptr) << again.why;
+    again.runTo(120);
+    const std::string second = stateText();
+    EXPECT_TRUE(second == first) << "the day-120 states differ at " << stateDifference(first, second);
+}

@@ -1,0 +1,141 @@
+// Northmark's story in the running campaign: the chronicle on its dates, the first quest of the realm from its offer
+// to its reward, the bonus events, all of it saved and loaded with the session.
+#include "StrategicLevel/map/config/StrategicCVars.h"
+#include "StrategicLevel/players/SLPlayer.h"
+#include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/quests/SLBonusEventsManager.h"
+#include "StrategicLevel/quests/SLEventManager.h"
+#include "StrategicLevel/quests/SLQuestsFace.h"
+#include "StrategicLevel/quests/SLStrategicQuestManager.h"
+#include "StrategicLevel/session/SLSessionQuests.h"
+#include "StrategicLevel/session/StrategicSession.h"
+#include "app/GameParams.h"
+#include "engine/script/ScriptManager.h"
+#include "support/CVarOverride.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// Northmark started headless with a script manager, in a game root of its own.
+class CampaignStory : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previous = fs::current_path();
+        const fs::path root = m_previous / "campaign_story";
+        fs::remove_all(root);
+        fs::create_directories(root);
+        fs::create_directory_symlink(fs::path(TARNVALE_SOURCE_DIR) / "data", root / "data");
+        fs::current_path(root);
+        LoadGameParams("data/xmlFiles/GameParams.xml");
+        ASSERT_NE(GetGameParams(), nullptr);
+        StrategicCVars_Register();
+        std::string why;
+        level = StartStrategicCampaign(GetGameParams(), "Northmark", nullptr, "cache", why);
+        ASSERT_NE(level, nullptr) << why;
+        session = dynamic_cast<StrategicSession*>(level->getHost());
+        ASSERT_NE(session, nullptr);
+        ASSERT_NE(session->getQuests(), nullptr);
+        quests = session->getQuests()->getQuests();
+        ui = dynamic_cast<SLNullQuestsUi*>(&SLQuestsUiFace::get());
+        ASSERT_NE(ui, nullptr);
+    }
+    void TearDown() override
+    {
+        level.reset();
+        fs::current_path(m_previous);
+    }
+    /// Whole days, two steps a day, until the level's date is `day` of `month` 1910.
+    void runTo(int month, int day)
+    {
+        CVarOverride dayLength("sl_secondsPerDay", "1");
+        while (GameDate::compare(level->getCurrentDate(), GameDate(1910, month, day)) < 0) level->update(0.5f);
+    }
+    size_t count(const std::string& prefix) const
+    {
+        size_t n = 0;
+        for (const std::string& line : ui->record.lines()) n += line.compare(0, prefix.size(), prefix) == 0;
+        return n;
+    }
+    std::string lastBox() const
+    {
+        for (auto it = ui->record.lines().rbegin(); it != ui->record.lines().rend(); ++it)
+            if (it->rfind("showMessageBox ", 0) == 0) return *it;
+        return {};
+    }
+    float industry() const
+    {
+        const SLPlayersManager* players = SLPlayersManager::getInstance();
+        return players->getPlayer(players->getMyPlayerId())->getResource(resIndustry, SLBudget::itemFromName(""));
+    }
+
+    ScriptMgr::ScriptManager lua;
+    CVarOverride cityRadius{"ai_slCityFishRad", "60"};  // as the shipped configuration has it
+    CVarOverride scienceSlots{"ai_slScienceAgeTechAmount", "6"};
+    LogCapture log;
+    std::unique_ptr<CStrategicLevel> level;
+    StrategicSession* session = nullptr;
+    SLStrategicQuestManager* quests = nullptr;
+    SLNullQuestsUi* ui = nullptr;
+
+private:
+    fs::path m_previous;
+};
+
+}  // namespace
+
+TEST_F(CampaignStory, TheStoryIsReadForTheLocalNation)
+{
+    EXPECT_EQ(SLStrategicQuestManager::questIds(quests->getHistoricQuests()),
+              (std::vector<std::string>{"Alvenia_Midfield", "Alvenia_Treasury", "Alvenia_Realm"}));
+    EXPECT_EQ(SLStrategicQuestManager::questIds(quests->getRandomQuests()), (std::vector<std::string>{"Pool_Peace", "Pool_Watch"}));
+    EXPECT_EQ(session->getQuests()->getBonusEvents()->getEvents().size(), 5u);
+    EXPECT_EQ(session->getQuests()->getEvents()->getEvents().size(), 12u);
+    EXPECT_EQ(session->getQuests()->getEvents()->getTableName(), "NorthmarkChronicle");
+}
+
+TEST_F(CampaignStory, TheChronicleAndTheFirstQuestComeOnTheirDaysAndTheQuestEndsWithItsReward)
+{
+    runTo(5, 2);
+    EXPECT_EQ(count("showSmallBox IDS_HistoricalEvent|HM_Coronation|"), 1u);
+    runTo(5, 10);
+    ASSERT_EQ(SLStrategicQuestManager::questIds(quests->getActiveQuests()), std::vector<std::string>{"Alvenia_Midfield"});
+    EXPECT_EQ(GameDate::compare(quests->getActiveQuests().front()->getEndDate(), GameDate(1910, 7, 9)), 0);
+    EXPECT_EQ(count("showQuestBox IDS_HistoricalQuest 0"), 1u);
+
+    // Midfield changes hands; the next day the quest sees it.
+    ASSERT_EQ(lua.doString("sl_get_city('Midfield'):set_player_id(sl_get_player_by_nation('Alvenia'):get_id())"), 0);
+    runTo(5, 12);
+    ASSERT_EQ(SLStrategicQuestManager::questIds(quests->getCompletedQuests()), std::vector<std::string>{"Alvenia_Midfield"});
+    EXPECT_EQ(quests->getCompletedQuests().front()->Status, qsFulfilled);
+    const std::string box = lastBox();
+    const size_t at = box.find("MsgBox/OK|");
+    ASSERT_NE(at, std::string::npos) << box;
+    const float before = industry();
+    ASSERT_EQ(lua.doString(box.substr(at + 10)), 0) << box;
+    EXPECT_FLOAT_EQ(industry() - before, 600.0f);
+    runTo(5, 19);
+    EXPECT_EQ(count("showSmallBox IDS_HistoricalEvent|HM_Railway|"), 1u);
+    for (const auto& e : log.entries()) EXPECT_NE(e.level, "ERROR") << e.text;
+}
+
+TEST_F(CampaignStory, TheStoryIsSavedAndLoadedWithTheSession)
+{
+    runTo(6, 3);
+    ASSERT_EQ(SLStrategicQuestManager::questIds(quests->getActiveQuests()),
+              (std::vector<std::string>{"Alvenia_Midfield", "Alvenia_Treasury"}));
+    const AttrHolder root = AttrHolder::createObject("root");
+    session->store(root);
+    runTo(8, 20);  // the harvest comes and goes, the realm's quest waits for a Midfield taken
+    ASSERT_TRUE(session->load(root));
+    EXPECT_EQ(SLStrategicQuestManager::questIds(quests->getActiveQuests()),
+              (std::vector<std::string>{"Alvenia_Midfield", "Alvenia_Treasury"}));
+    EXPECT_EQ(session->getQuests()->getBonusEvents()->getEvents().size(), 5u);
+    EXPECT_EQ(session->getQuests()->getEvents()->getEvents().front()->name, "HM03_Comet");
+}

@@ -1,0 +1,433 @@
+// The game as it runs, headless: the shipped campaign started through the shell, a person of the local nation
+// attacks a city, the player chooses to fight, the battle is played on the city's tactical map in the running
+// program and ends, and the campaign takes its result back and runs on.
+#include "StrategicLevel/armies/SLArmiesManager.h"
+#include "StrategicLevel/armies/SLSquad.h"
+#include "StrategicLevel/battles/CBattleManager.h"
+#include "StrategicLevel/battles/SLFortification.h"
+#include "StrategicLevel/battles/windows/SLBattleGUI.h"
+#include "StrategicLevel/battles/windows/SLBattleStatsDlg.h"
+#include "StrategicLevel/map/config/StrategicCVars.h"
+#include "StrategicLevel/map/faces/CityFace.h"
+#include "StrategicLevel/players/SLPlayer.h"
+#include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/players/faces/CommandFaces.h"
+#include "StrategicLevel/players/persons/SLPerson.h"
+#include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "StrategicLevel/session/StrategicLevelInstall.h"
+#include "StrategicLevel/session/StrategicSession.h"
+#include "app/CBrenmoor.h"
+#include "app/input/InputEvents.h"
+#include "core/config/CVar.h"
+#include "core/config/CoreCVars.h"
+#include "gui/GuiEvents.h"
+#include "platform/keycodes.h"
+#include "strategicbattle/StrategicBattleHost.h"
+#include "support/CVarOverride.h"
+#include "support/FreshProcess.h"
+#include "support/LogCapture.h"
+#include "tacticlevel/TacticLevelInstall.h"
+#include "tacticlevel/level/CTacticLevel.h"
+#include "tacticlevel/level/LevelParts.h"
+#include "units/core/TLBaseUnit.h"
+#include "units/factory/TacticalRegistrations.h"
+#include "units/manager/TLUnitManager.h"
+#include "units/query/UnitFilter.h"
+#include "units/squads/TLBaseSquad.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace campaigngame {
+
+/// A game root of the test's own: the checkout's data and configuration, a start-up script that does nothing.
+class GameRoot {
+public:
+    /// `extraUnits`: rows added to the game's "Units" (the game parameters copied, the other files linked).
+    explicit GameRoot(const std::string& extraUnits = "")
+    {
+        const std::filesystem::path root = previous / "campaign_game";
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "data" / "LuaScripts");
+        const std::filesystem::path data = std::filesystem::path(TARNVALE_SOURCE_DIR) / "data";
+        for (const auto& entry : std::filesystem::directory_iterator(data))
+            if (entry.path().filename() != "LuaScripts" && (extraUnits.empty() || entry.path().filename() != "xmlFiles"))
+                std::filesystem::create_directory_symlink(entry.path(), root / "data" / entry.path().filename());
+        if (!extraUnits.empty()) {
+            std::filesystem::create_directories(root / "data" / "xmlFiles");
+            for (const auto& entry : std::filesystem::directory_iterator(data / "xmlFiles"))
+                if (entry.path().filename() != "GameParams.xml")
+                    std::filesystem::create_symlink(entry.path(), root / "data" / "xmlFiles" / entry.path().filename());
+            std::ifstream in(data / "xmlFiles" / "GameParams.xml", std::ios::binary);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::string units = "<object name=\"Units\">";
+            const size_t at = text.find(units);
+            if (at != std::string::npos) text.insert(at + units.size(), extraUnits);
+            std::ofstream(root / "data" / "xmlFiles" / "GameParams.xml", std::ios::binary) << text;
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(data / "LuaScripts"))
+            if (entry.path().filename() != "init_common.lua")
+                std::filesystem::create_symlink(entry.path(), root / "data" / "LuaScripts" / entry.path().filename());
+        std::ofstream(root / "data" / "LuaScripts" / "init_common.lua") << "-- the test drives the game\n";
+        // The game's own configuration (the battle maps are laid out for its tile size), then the test's.
+        std::filesystem::copy_file(std::filesystem::path(TARNVALE_SOURCE_DIR) / "config.cfg", root / "config.cfg");
+        std::ofstream(root / "config.own") << "wndModeScreen \"true\"\nstartUpVideo \"false\"\nsl_AutoSaveBeforeBattle \"false\"\n";
+        std::filesystem::current_path(root);
+    }
+    ~GameRoot() { std::filesystem::current_path(previous); }
+
+private:
+    std::filesystem::path previous = std::filesystem::current_path();
+};
+
+/// The program as main() makes it: the tactical level, the campaign and the host of its battles in the shell.
+struct Game {
+    std::unique_ptr<CBrenmoor> app;
+    std::unique_ptr<StrategicBattleHost> host;
+    bool started = false;
+    Game()
+    {
+        InstallTacticalUnits();
+        app = std::make_unique<CBrenmoor>(L"Tarnvale");
+        InstallTacticLevel(*app);
+        InstallStrategicLevel(*app);
+        host = std::make_unique<StrategicBattleHost>(*app);
+    }
+    ~Game()
+    {
+        if (started) app->AllGameDone(0);
+        host.reset();
+        app.reset();
+    }
+    bool start()
+    {
+        started = app->AllGameInit(StartupArguments{});
+        return started;
+    }
+    /// Frames of the running game (each accepted at once) until `done` or `limit` frames.
+    template <class Done>
+    bool runUntil(Done done, int limit)
+    {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            app->Update(1);
+        }
+        return done();
+    }
+};
+
+input_events::KeyEvent typedKey(int code)
+{
+    input_events::KeyEvent event;
+    event.id = input_events::KEY_TYPED;
+    event.keyCode = code;
+    return event;
+}
+
+std::vector<TLBaseSquad*> squadsOfPlayer(int player)
+{
+    FILTER_UNITS_SQUADS filter;
+    filter.setPlayer(player, false);
+    PtrArray found;
+    TLUnitManager::getInstance()->getSquads(filter, &found);
+    std::vector<TLBaseSquad*> out;
+    for (int i = 0; i < found.getCount(); ++i) out.push_back(found.get<TLBaseSquad>(i));
+    return out;
+}
+
+#define RUN_IN_A_FRESH_PROCESS()                            \
+    if (!testsupport::inFreshProcess()) {                   \
+        EXPECT_EQ(testsupport::rerunCurrentTestAlone(), 0); \
+        return;                                             \
+    }
+
+}  // namespace campaigngame
+
+using namespace campaigngame;
+
+TEST(CampaignTacticalBattle, AnAttackIsFoughtOnTheCitysMapAndTheCampaignTakesTheResultBack)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    GameRoot root;
+    Game game;
+    ASSERT_TRUE(game.start());
+    cvars::d_grPerf->setFromText("true");  // every frame is accepted
+    CVarOverride cityRadius("ai_slCityFishRad", "60");
+    game.app->Update(1);  // the main menu, from which the campaign starts
+    ASSERT_TRUE(game.app->StartStrategicGame(L"Northmark"));
+    auto* level = dynamic_cast<CStrategicLevel*>(game.app->GetStrategicLevel());
+    ASSERT_NE(level, nullptr);
+    auto* session = dynamic_cast<StrategicSession*>(level->getHost());
+    ASSERT_NE(session, nullptr);
+    CBattleManager& battles = *session->getBattles();
+    SLPlayersManager& players = *SLPlayersManager::getInstance();
+    const int alvenia = players.getPlayerIdByName("Alvenia"), borovia = players.getPlayerIdByName("Borovia");
+    ASSERT_EQ(players.getMyPlayerId(), alvenia);
+
+    const SLCityFace& cities = SLCityFace::get();
+    int target = -1;
+    for (int id = 0; id < cities.getCityCount() && target < 0; ++id)
+        if (cities.getCityOwner(id) == borovia && !session->getFortifications()->isVisible(id)) target = id;
+    ASSERT_GE(target, 0);
+    SLPerson* general = nullptr;
+    for (int id : players.getPlayer(alvenia)->getPersons())
+        if (SLPerson* p = session->getPersons()->getPerson(id); p && p->isInGame()) general = p;
+    ASSERT_NE(general, nullptr);
+    SLArmy* army = session->getArmies()->findArmy(SLArmyRef::person(general->getId()), true);
+    SLArmy* garrison = session->getArmies()->findArmy(SLArmyRef::garrison(target), true);
+    ASSERT_TRUE(army && garrison);
+    army->removeAllSquads();
+    garrison->removeAllSquads();
+    for (int i = 0; i < 3; ++i) ASSERT_NE(army->createSquad("rifleman_allies"), nullptr);
+    for (int i = 0; i < 2; ++i) ASSERT_NE(garrison->createSquad("rifleman_ussr"), nullptr);
+    SLUnitState& wounded = *army->getSquads().getGroup(0)[0]->units()[0];
+    wounded.Health *= 0.5f;
+    const float woundedHealth = wounded.Health;
+
+    LogCapture log;
+    SLBattlesFace::get().attackCity(target, general->getId(), false, false, false);
+    ASSERT_TRUE(battles.isBattleWindowShown());
+    ASSERT_NE(battles.getDialog(), nullptr) << "the pre-battle dialog asks the player";
+    // The dialog's start button, as its click reaches the dialog.
+    ActionEvent start;
+    start.command = "sl_battle_start_btn";
+    battles.getDialog()->actionPerformed(&start);
+    ASSERT_EQ(battles.getState(), CBattleManager::TacticalPrepared) << log.text();
+    ASSERT_TRUE(game.host->isBattleRunning());
+    ASSERT_NE(game.app->GetTacticLevel(), nullptr) << "the battle runs on the tactical level";
+    EXPECT_EQ(game.app->GetStrategicLevel(), level) << "the campaign waits, suspended";
+    CTacticLevel* battle = CTacticLevel::getInstance();
+    ASSERT_NE(battle, nullptr);
+    EXPECT_EQ(battles.getTacticMapName(), battle->getBaseName() + ".mpa") << "the city's own map";
+
+    const int ours = battle->getPlayerIdByStrategicId(alvenia), theirs = battle->getPlayerIdByStrategicId(borovia);
+    ASSERT_GE(ours, 0);
+    ASSERT_GE(theirs, 0);
+    EXPECT_EQ(battle->getMyPlayerId(), ours) << "the campaign's player commands his own army";
+    std::vector<TLBaseSquad*> attackers = squadsOfPlayer(ours), defenders = squadsOfPlayer(theirs);
+    ASSERT_EQ(attackers.size(), 3u) << "the army's squads, not the map's";
+    ASSERT_EQ(defenders.size(), 2u);
+    for (TLBaseSquad* s : attackers) EXPECT_EQ(s->getTemplateName(), "rifleman_allies");
+    for (TLBaseSquad* s : defenders) EXPECT_EQ(s->getTemplateName(), "rifleman_ussr");
+    float lowest = 1e9f;
+    for (TLBaseSquad* s : attackers)
+        for (int i = 0; i < s->getUnitCount(); ++i) lowest = std::min(lowest, s->getUnit(i)->getHealth());
+    EXPECT_FLOAT_EQ(lowest, woundedHealth) << "a man wounded on the campaign fights wounded";
+
+    // The battle fades in and opens with the sides deploying; Enter starts the fight.
+    ASSERT_TRUE(game.runUntil([&] { return battle->isArrangeMode(); }, 400))
+        << "no arrange mode: state " << battle->getState() << " set up " << battle->isStartSetUp() << " paused " << game.app->isPaused()
+        << " menu " << game.app->IsMainMenuVisible() << " speed " << game.app->GetGameSpeed();
+    // Keys reach the played level through the developer tools' dispatch, which this program has not: straight to it.
+    input_events::KeyEvent enter = typedKey(DIK_RETURN);
+    game.app->GetPlayedLevel()->onKey(enter);
+    ASSERT_TRUE(game.runUntil([&] { return !battle->isArrangeMode(); }, 10)) << "Enter leaves the arrange mode";
+    game.runUntil([] { return false; }, 30);
+    ASSERT_NE(game.app->GetTacticLevel(), nullptr) << "the battle goes on while both sides stand";
+    EXPECT_TRUE(log.contains("runs no mission script")) << "the map's mission does not decide a campaign's battle";
+    EXPECT_FALSE(log.contains("init script"));
+
+    // The attackers take the key areas: they stand on the line while the defenders are where the attackers came from,
+    // further away than they walk in the time the line takes.
+    attackers = squadsOfPlayer(ours);
+    ASSERT_EQ(attackers.size(), 3u);
+    ASSERT_GT(battle->getParts().areas->keyAreaCount(), 0) << "the city's map has key areas";
+    const Vector3 keyPoint = battle->getParts().areas->keyArea(0)->position();
+    const Vector3 away = attackers[0]->getUnit(0)->getPosition();
+    for (TLBaseSquad* s : squadsOfPlayer(theirs)) s->placeAt(away);
+    for (TLBaseSquad* s : attackers) s->placeAt(keyPoint);
+    ASSERT_TRUE(game.runUntil([&] { return !game.app->GetTacticLevel() || battle->getKeyPointOwner() == ours; }, 3000))
+        << "the key areas were never taken: owner " << battle->getParts().areas->keyArea(0)->owner() << ", at "
+        << keyPoint.x << " " << keyPoint.z << ", a man at " << attackers[0]->getUnit(0)->getPosition().x << " "
+        << attackers[0]->getUnit(0)->getPosition().z;
+    ASSERT_NE(game.app->GetTacticLevel(), nullptr) << "the battle ended before the key areas were taken";
+
+    // The fight decided: the defenders fall and one of the attackers' squads with them.
+    TLBaseSquad* falls = nullptr;  // one without the wounded man, who is to come back
+    for (TLBaseSquad* s : attackers) {
+        bool whole = true;
+        for (int i = 0; i < s->getUnitCount(); ++i) whole = whole && s->getUnit(i)->getHealth() > woundedHealth + 1e-3f;
+        if (whole) falls = s;
+    }
+    ASSERT_NE(falls, nullptr);
+    for (int i = 0; i < falls->getUnitCount(); ++i) falls->getUnit(i)->kill(true);
+    TLUnitManager::getInstance()->killAllUnits(theirs, false);
+    ASSERT_TRUE(game.runUntil([&] { return game.app->GetTacticLevel() == nullptr; }, 3000)) << "the battle never ended";
+
+    // Back in the campaign: the city taken, the fallen squad gone, the wounded man alive and as wounded.
+    EXPECT_FALSE(game.host->isBattleRunning());
+    EXPECT_EQ(game.app->GetStrategicLevel(), level);
+    EXPECT_EQ(game.app->GetPlayedLevel(), level);
+    EXPECT_EQ(battles.getState(), CBattleManager::Idle);
+    EXPECT_EQ(battles.getLastResult().getWinnerPlayer(), alvenia);
+    ASSERT_NE(battles.getStatisticsDialog(), nullptr);
+    EXPECT_TRUE(battles.getStatisticsDialog()->isShown()) << "the player is shown how the battle went";
+    const Attr::BoolPtr keyAreas = battles.getInterModuleData().getBoolAttribute("IsKeyAreasCaptured", false);
+    EXPECT_TRUE(keyAreas && keyAreas->getValue()) << "the key areas taken come back to the campaign";
+    EXPECT_EQ(cities.getCityOwner(target), alvenia) << "the city is taken";
+    EXPECT_EQ(army->getSquadCount(), 2) << "the squad that fell is gone from the army";
+    EXPECT_TRUE(general->isInGame());
+    bool woundedFound = false;
+    for (SLSquad* s : army->getSquads().getGroup(0))
+        for (SLUnitState* u : s->units())
+            if (u->Health > 0.0f && u->Health <= woundedHealth + 1e-3f) woundedFound = true;
+    EXPECT_TRUE(woundedFound) << "the wounded man comes back, not healed by the battle";
+    EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
+
+    // The campaign runs on in the shell.
+    CVarOverride dayLength("sl_secondsPerDay", "1");
+    game.runUntil([] { return false; }, 60);
+    EXPECT_EQ(game.app->GetTacticLevel(), nullptr);
+    EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
+}
+
+// What goes wrong on the way: a map that does not load, or an army of squads the tactical level cannot make, is decided
+// in the campaign with a word to the player, and a garrison emptied while its battle runs comes back as it is; each
+// time the campaign runs on, nothing of it lost. Then a fortified city, fought for on its fort's map (with no fade-in).
+TEST(CampaignTacticalBattle, WhatGoesWrongOnTheWayLeavesTheCampaignRunningAndAFortIsFoughtOnItsOwnMap)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    // A squad the campaign knows and the tactical level cannot make (its kind of unit exists nowhere there).
+    GameRoot root("<object name=\"phantom_allies\"><string name=\"TableType\" value=\"nosuchkind\" />"
+                  "<string name=\"SLType\" value=\"infantry\" /><string name=\"Nation\" value=\"Allies\" />"
+                  "<integer name=\"SquadSize\" value=\"8\" /><integer name=\"Health\" value=\"100\" /></object>");
+    Game game;
+    ASSERT_TRUE(game.start());
+    cvars::d_grPerf->setFromText("true");
+    CVarOverride cityRadius("ai_slCityFishRad", "60");
+    game.app->Update(1);
+    ASSERT_TRUE(game.app->StartStrategicGame(L"Northmark"));
+    auto* level = dynamic_cast<CStrategicLevel*>(game.app->GetStrategicLevel());
+    ASSERT_NE(level, nullptr);
+    auto* session = dynamic_cast<StrategicSession*>(level->getHost());
+    ASSERT_NE(session, nullptr);
+    CBattleManager& battles = *session->getBattles();
+    SLPlayersManager& players = *SLPlayersManager::getInstance();
+    const int alvenia = players.getPlayerIdByName("Alvenia"), borovia = players.getPlayerIdByName("Borovia");
+    const SLCityFace& cities = SLCityFace::get();
+    std::vector<int> targets;
+    for (int id = 0; id < cities.getCityCount(); ++id)
+        if (cities.getCityOwner(id) == borovia && !session->getFortifications()->isVisible(id)) targets.push_back(id);
+    ASSERT_GE(targets.size(), 1u);
+    std::vector<SLPerson*> generals;
+    for (int id : players.getPlayer(alvenia)->getPersons())
+        if (SLPerson* p = session->getPersons()->getPerson(id); p && p->isInGame()) generals.push_back(p);
+    ASSERT_GE(generals.size(), 1u);
+    SLPerson* general = generals[0];
+    SLArmy* army = session->getArmies()->findArmy(SLArmyRef::person(general->getId()), true);
+    ASSERT_NE(army, nullptr);
+    const auto attack = [&](int city, const char* attackers) {
+        SLArmy* garrison = session->getArmies()->findArmy(SLArmyRef::garrison(city), true);
+        army->removeAllSquads();
+        garrison->removeAllSquads();
+        for (int i = 0; i < 3; ++i) army->createSquad(attackers);
+        for (int i = 0; i < 2; ++i) garrison->createSquad("rifleman_ussr");
+        SLBattlesFace::get().attackCity(city, general->getId(), false, false, false);
+        ActionEvent start;
+        start.command = "sl_battle_start_btn";
+        if (battles.getDialog()) battles.getDialog()->actionPerformed(&start);
+        return garrison;
+    };
+
+    // The city's map is missing: no tactical level, the battle decided here, the player told, the game not paused.
+    {
+        LogCapture log;
+        CVarOverride noMap("ai_slUseTacticMap", "Nowhere.mpa");
+        attack(targets[0], "rifleman_allies");
+        EXPECT_EQ(game.app->GetTacticLevel(), nullptr);
+        EXPECT_FALSE(game.host->isBattleRunning());
+        EXPECT_NE(battles.getState(), CBattleManager::TacticalPrepared);
+        EXPECT_TRUE(log.contains("the battle is resolved automatically", "WARNING")) << log.text();
+        EXPECT_EQ(game.app->GetPlayedLevel(), level);
+        EXPECT_GE(battles.getLastResult().getWinnerPlayer(), 0) << "the battle has an outcome";
+        EXPECT_TRUE(general->isInGame() || cities.getCityOwner(targets[0]) == borovia);
+    }
+    if (battles.getStatisticsDialog()) battles.getStatisticsDialog()->hide();
+    game.runUntil([] { return false; }, 20);
+    EXPECT_EQ(game.app->GetPlayedLevel(), level) << "the campaign runs on";
+
+    // An army whose squads the tactical level cannot make: the map loads, the battle is refused on it and decided here.
+    const auto nextCity = [&] {
+        for (int id : targets)
+            if (cities.getCityOwner(id) == borovia) return id;
+        return -1;
+    };
+    const auto nextGeneral = [&]() -> SLPerson* {
+        for (SLPerson* p : generals)
+            if (p->isInGame()) return p;
+        return nullptr;
+    };
+    {
+        general = nextGeneral();
+        ASSERT_NE(general, nullptr);
+        army = session->getArmies()->findArmy(SLArmyRef::person(general->getId()), true);
+        const int city = nextCity();
+        ASSERT_GE(city, 0);
+        LogCapture log;
+        attack(city, "phantom_allies");
+        EXPECT_EQ(game.app->GetTacticLevel(), nullptr) << "the map that cannot take the army is left";
+        EXPECT_FALSE(game.host->isBattleRunning());
+        EXPECT_NE(battles.getState(), CBattleManager::TacticalPrepared);
+        EXPECT_TRUE(log.contains("none of the squads of side", "WARNING")) << log.text();
+        EXPECT_TRUE(log.contains("the battle is resolved automatically", "WARNING")) << log.text();
+        EXPECT_GE(battles.getLastResult().getWinnerPlayer(), 0) << "the battle has an outcome";
+        EXPECT_EQ(game.app->GetPlayedLevel(), level);
+    }
+    if (battles.getStatisticsDialog()) battles.getStatisticsDialog()->hide();
+    game.runUntil([] { return false; }, 20);
+    EXPECT_EQ(game.app->GetPlayedLevel(), level) << "the campaign runs on";
+
+    // The defenders' garrison emptied while the battle runs (a script disbands it): the battle still ends and comes back.
+    general = nextGeneral();
+    ASSERT_NE(general, nullptr);
+    army = session->getArmies()->findArmy(SLArmyRef::person(general->getId()), true);
+    ASSERT_NE(army, nullptr);
+    const int city = nextCity();
+    ASSERT_GE(city, 0);
+    LogCapture log;
+    SLArmy* garrison = attack(city, "rifleman_allies");
+    ASSERT_TRUE(game.host->isBattleRunning()) << log.text();
+    garrison->removeAllSquads();
+    CTacticLevel* battle = CTacticLevel::getInstance();
+    ASSERT_NE(battle, nullptr);
+    ASSERT_TRUE(game.runUntil([&] { return battle->isArrangeMode(); }, 400));
+    input_events::KeyEvent enter = typedKey(DIK_RETURN);
+    game.app->GetPlayedLevel()->onKey(enter);
+    TLUnitManager::getInstance()->killAllUnits(battle->getPlayerIdByStrategicId(borovia), false);
+    ASSERT_TRUE(game.runUntil([&] { return game.app->GetTacticLevel() == nullptr; }, 3000)) << "the battle never ended";
+    EXPECT_EQ(game.app->GetPlayedLevel(), level);
+    EXPECT_EQ(battles.getState(), CBattleManager::Idle);
+    EXPECT_EQ(cities.getCityOwner(city), alvenia);
+    EXPECT_EQ(army->getSquadCount(), 3) << "the attackers come back whole";
+    // The tactical path-finder may say a dead man's place had no free neighbour; nothing of the hand-over may err.
+    for (const auto& e : log.entries())
+        EXPECT_FALSE(e.level == "ERROR" && e.text.find("AI::Path::") != 0) << e.text;
+    game.runUntil([] { return false; }, 20);
+    EXPECT_EQ(game.app->GetPlayedLevel(), level);
+
+    ASSERT_NE(battles.getStatisticsDialog(), nullptr);
+    battles.getStatisticsDialog()->hide();  // the player reads the outcome and closes it
+    // A fortified city is fought for on its fort's map; with the fade-in switched off the battle still deploys.
+    CVarOverride noFade("fadeIn", "false");
+    int fortified = -1;
+    for (int id = 0; id < cities.getCityCount() && fortified < 0; ++id)
+        if (cities.getCityOwner(id) == borovia && session->getFortifications()->isVisible(id)) fortified = id;
+    ASSERT_GE(fortified, 0);
+    general = nextGeneral();
+    ASSERT_NE(general, nullptr);
+    army = session->getArmies()->findArmy(SLArmyRef::person(general->getId()), true);
+    attack(fortified, "rifleman_allies");
+    ASSERT_TRUE(game.host->isBattleRunning()) << log.text();
+    battle = CTacticLevel::getInstance();
+    ASSERT_NE(battle, nullptr);
+    EXPECT_EQ(battle->getBaseName(), "Ashfordfort");
+    ASSERT_TRUE(game.runUntil([&] { return battle->isArrangeMode(); }, 400));
+    input_events::KeyEvent enterFort = typedKey(DIK_RETURN);
+    game.app->GetPlayedLevel()->onKey(enterFort);
+    TLUnitManager::getInstance()->killAllUnits(battle->getPlayerIdByStrategicId(borovia), false);
+    ASSERT_TRUE(game.runUntil([&] { return game.app->GetTacticLevel() == nullptr; }, 3000)) << "the fort's battle never ended";
+    EXPECT_EQ(cities.getCityOwner(fortified), alvenia);
+    EXPECT_EQ(game.app->GetPlayedLevel(), level);
+}
