@@ -21,6 +21,7 @@
 #include "StrategicLevel/players/economy/SLBudget.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "StrategicLevel/quests/windows/SLQuestGUI.h"
 #include "app/CBrenmoor.h"
 #include "app/input/CDirectInput8.h"
 #include "app/FrontEndHooks.h"
@@ -138,6 +139,12 @@ void SLSessionHud::showGameMenu()
 {
     SLNullPanelsFace::showGameMenu();
     ShowGameMenu(true);
+}
+
+void SLSessionHud::toggleQuestWindow()
+{
+    SLNullPanelsFace::toggleQuestWindow();
+    if (SLQuestGUI* window = SLQuestGUI::getInstance()) window->toggle();
 }
 
 void SLSessionHud::togglePause()

@@ -71,6 +71,8 @@ public:
     int getTerritoryOwner(const Vector3& point) const override;
     void selectPerson(int personId) override;
     bool isShiftHeld() const override;
+    /// The session's quests window, when the interface had its overlay.
+    void toggleQuestWindow() override;
 
     // --- the commands' windows
     /// The local player's swap: the left army above, the right below, each named by its person or city.

@@ -12,7 +12,10 @@
 #include "StrategicLevel/map/faces/RelationsFace.h"
 #include "StrategicLevel/map/session/StrategicRandom.h"
 #include "StrategicLevel/map/tokens/SLFishInfoPanel.h"
+#include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/quests/SLStrategicQuestManager.h"
+#include "StrategicLevel/quests/windows/SLQuestGUI.h"
 #include "StrategicLevel/session/SLSessionHud.h"
 
 #include <memory>
@@ -124,4 +127,32 @@ TEST_F(SessionHud, TheLocalPlayersForcesExchangeOpensTheSwapDialog)
         EXPECT_EQ(hud.getHud()->getSwapArmies()->getLowerArmy(), armies->findArmy(SLArmyRef::garrison(0), false));
     }
     EXPECT_EQ(dynamic_cast<SLSessionHud*>(&SLCommandGuiFace::get()), nullptr);
+}
+
+TEST_F(SessionHud, TheLeftPanelsQuestsButtonOpensAndClosesTheQuestsWindow)
+{
+    StrategicCVars_Register();
+    readHudScripts();
+    parseMaterials(readSourceFile("data/Interface/Materials/sl_quests.mat"));
+    overlays->parseScript(readSourceFile("data/Interface/Overlays/sl_hud_panels.overlay"), "sl_hud_panels.overlay");
+    overlays->parseScript(readSourceFile("data/Interface/Overlays/sl_quests.overlay"), "sl_quests.overlay");
+    SLFishInfoPanelManager panels;
+    SLStrategicQuestManager quests(nullptr, "Alvenia");
+    {
+        SLSessionHud hud(nullptr, armies.get(), nullptr, &panels);
+        ASSERT_NE(hud.getHud()->getLeftPanel(), nullptr);
+        GuiElement* button = registry->getElement("sl_left_quests");
+        ASSERT_NE(button, nullptr);
+        click(button);
+        EXPECT_TRUE(hud.SLNullPanelsFace::record.has("toggleQuestWindow")) << "no window made: the button only asks";
+        {
+            SLQuestGUI window(quests);
+            click(button);
+            EXPECT_TRUE(window.isShown());
+            EXPECT_TRUE(overlays->getOverlay(SLQuestGUI::kOverlay)->isVisible());
+            click(button);
+            EXPECT_FALSE(window.isShown());
+        }
+        click(button);  // the window has gone with its session part: nothing to open
+    }
 }

@@ -48,8 +48,8 @@ std::vector<Colour> SLQuestColours(const std::string& done, const std::string& f
  * tutorial step) through sl_complete_quick_quest, the three close buttons close the window. With
  * the hack hot keys or cheat codes allowed, Ctrl+C and Ctrl+F fulfil or fail the chosen quest.
  *
- * The quest manager's quest boxes use fillQuestDescription too. Lua: sl_quests_toggle_window, which
- * the console uses while the HUD has no quests button. Made by the session when the interface has
+ * The quest manager's quest boxes use fillQuestDescription too. Lua: sl_quests_toggle_window; the HUD
+ * left panel's quests button opens it too. Made by the session when the interface has
  * the overlay; missing elements are skipped. Borrows: the manager, which outlives it.
  */
 class SLQuestGUI : public OCC::Singleton<SLQuestGUI>, public CSLBasePanel, public gui_elements::KeyListener {
