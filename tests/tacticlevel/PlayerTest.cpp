@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "BattleTestSupport.h"
+#include "core/attr/AttrXml.h"
+#include "platform/Files.h"
 #include "tacticlevel/level/VariableLookup.h"
 
 namespace {
@@ -52,6 +54,29 @@ TEST(Player, PlayersComeFromTheUnitsFileAndTheLocalOneTakesTheProfilesExperience
         EXPECT_FALSE(b.player(2).getFog());
         EXPECT_TRUE(local.getSelection());
     }
+}
+
+TEST(Player, TheShippedDifficultyRowsFollowTheDifficultyTheMissionDialogStores)
+{
+    // The dialog stores 0 easy, 1 normal, 2 hard; a row named one step off would play Normal as Easy.
+    std::string text;
+    ASSERT_TRUE(plat::readFile(std::string(TARNVALE_SOURCE_DIR) + "/data/xmlFiles/GameParams.xml", text));
+    const AttrHolder params = Attr::parseXmlText(text.c_str());
+    AttrHolder rows = params.getObjectAttribute("ParamLevelModificators", false);
+    if (!rows) rows = params.getObjectAttribute("GameParams", false).getObjectAttribute("ParamLevelModificators", false);
+    ASSERT_TRUE(rows);
+    auto damage = [&](const std::string& row) {
+        const AttrHolder r = rows.getObjectAttribute(row, false);
+        EXPECT_TRUE(r) << row;
+        return r ? r.getFloatAttribute("DamageMod", false)->getValue() : 0.0;
+    };
+    EXPECT_LT(damage("0_enemy"), damage("1_enemy"));
+    EXPECT_LT(damage("1_enemy"), damage("2_enemy"));
+    EXPECT_DOUBLE_EQ(damage("1_our"), 1.0);
+    EXPECT_DOUBLE_EQ(damage("1_enemy"), 1.0);
+    EXPECT_GE(damage("1_our"), damage("2_our"));
+    // The mission script's set_diff_level(3) plays as hard.
+    EXPECT_DOUBLE_EQ(damage("3_enemy"), damage("2_enemy"));
 }
 
 TEST(Player, TheLevelOfExperienceAndTheCapOfTheHighestLevel)
