@@ -210,7 +210,7 @@ void SLGoToPersonActionCmd::save(const AttrHolder& attr)
     SLPersonActionCmd::save(attr);
     slcmd::setInt(attr, "TargetId", TargetId);
     slcmd::setInt(attr, "Tolerance", Tolerance);
-    slcmd::setString(attr, "OldTargetPos", Vector3ToString(OldTargetPos));
+    slcmd::setString(attr, "OldTargetPos", Vector3ToExactString(OldTargetPos));
     slcmd::setString(attr, "AccessibledTerritories", shelltext::IntsToString(AccessibleTerritories, " "));
 }
 
@@ -304,7 +304,7 @@ void SLSeaModeActionCmd::save(const AttrHolder& attr)
     SLCmdCityProperty::save(attr);
     if (m_actor && m_actor->isSeaMode() && m_actor->getSeaTravel().getLandingPort() == City) {
         slcmd::setInt(attr, "Departure", m_actor->getSeaTravel().getDeparturePort());
-        slcmd::setString(attr, "BoatPos", Vector3ToString(m_actor->getSeaTravel().getBoatPos()));
+        slcmd::setString(attr, "BoatPos", Vector3ToExactString(m_actor->getSeaTravel().getBoatPos()));
     }
 }
 
