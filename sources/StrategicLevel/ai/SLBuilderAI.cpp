@@ -15,9 +15,11 @@
 #include "StrategicLevel/players/construction/SLConstructionQueries.h"
 #include "core/attr/OIPAttribute.h"
 #include "core/config/CVar.h"
+#include "core/diag/LogStream.h"
 #include "core/diag/Profiler.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -50,6 +52,33 @@ struct BudgetItemsScope {
 };
 
 }  // namespace
+
+bool SLBuilderAI::store(const AttrHolder& node)
+{
+    if (!node) return false;
+    const AttrHolder pending = node.getObjectAttribute("PendingBuildings", true);
+    for (const auto& [city, building] : m_pending)
+        if (!building.empty()) pending.getStringAttribute(std::to_string(city), true)->setValue(building);
+    return true;
+}
+
+bool SLBuilderAI::load(const AttrHolder& node)
+{
+    m_pending.clear();
+    const AttrHolder pending = node ? node.getObjectAttribute("PendingBuildings", false) : AttrHolder();
+    if (!pending) return true;
+    for (const auto& [name, child] : pending) {
+        char* end = nullptr;
+        const long city = std::strtol(name.c_str(), &end, 10);
+        if (!child || child->getType() != Attr::TYPE_STRING || end == name.c_str() || *end != '\0' || city < 0) {
+            OCC::LogStream::writeLine("WARNING", "SLBuilderAI::load: the pending building \"" + name + "\" names no city; it is skipped");
+            continue;
+        }
+        const std::string building = child->getText();
+        if (!building.empty()) m_pending[int(city)] = building;
+    }
+    return true;
+}
 
 SLBuilderAI::SLBuilderAI(SLPlayer* player, SLPlayerAI* owner, SLWarAI* war, const OIP::IAttribute* gameParams)
     : SLAbstractAI(player), m_owner(owner), m_war(war), m_table(slparams::child(gameParams, "StrategicCityBuildings"))

@@ -20,8 +20,10 @@ class SLWarAI;
  * threatened city lacks it.
  *
  * The build orders ("AI_<Strategy>Order", 0 when absent, so such buildings come first) are read
- * once for the program by the first builder. A city's choice that its queue refused stays pending
- * (not saved) and is tried again next time. The builder saves nothing.
+ * once for the program by the first builder. A city's choice that its queue refused, or that waits
+ * for a more threatened city, stays pending and is tried again next time. The pending choices are
+ * the builder's only saved state ("PendingBuildings": city id → building): a loaded game that chose
+ * anew would build other things than the saved one.
  *
  * A building the table has no entry for is never chosen, not even the call-up office or the
  * barracks: a queue cannot take it, and the city would wait for it for ever.
@@ -32,8 +34,10 @@ class SLBuilderAI : public SLAbstractAI {
 public:
     SLBuilderAI(SLPlayer* player, SLPlayerAI* owner, SLWarAI* war, const OIP::IAttribute* gameParams);
 
-    bool store(const AttrHolder&) override { return true; }
-    bool load(const AttrHolder&) override { return true; }
+    /// Writes the pending choices under the player AI's node.
+    bool store(const AttrHolder& node) override;
+    /// Reads them back; a save without them leaves none pending.
+    bool load(const AttrHolder& node) override;
 
     void weeklyUpdate();
     /// Queues at most one building in the city; `ordered` (threat → city id) makes it wait for more threatened cities and hold to the shares.

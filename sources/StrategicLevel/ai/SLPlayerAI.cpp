@@ -126,6 +126,7 @@ bool SLPlayerAI::store(const AttrHolder& playerNode)
     for (const char* key : {"StrategyType", "TechForDevelopment"})
         if (const Attr::AttributePtr& attr = node.getAttribute(key)) attr->makeValueLocal();
     m_war->store(node);
+    m_builder->store(node);
     return true;
 }
 
@@ -138,5 +139,6 @@ bool SLPlayerAI::load(const AttrHolder& playerNode)
         if (const Attr::AttributePtr& attr = node.getAttribute(key)) attr->makeValueLocal();
     if (!m_war->load(node))
         OCC::LogStream::writeLine("ERROR", "SLPlayerAI::load() : SLWarAI loading failed!!!");
+    m_builder->load(node);
     return true;
 }

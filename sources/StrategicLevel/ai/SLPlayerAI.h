@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/attr/Attr.h"
+#include "core/maths/Vector.h"
 
 #include <map>
 #include <memory>
@@ -122,6 +123,13 @@ public:
     bool sendMinisterToCity(SLCity* city);
     void agitateOurCities();
     void increaseIndustryProduction();
+    /**
+     * Where an agent with the radius should stand to reach the most people near the city: of the
+     * twelve points around the city at the radius (then 50 nearer each round while above 10), the
+     * first reachable by land from `start` whose circle holds the largest population of the cities
+     * within twice the radius; `start` itself when none holds anyone.
+     */
+    Vector3 findInfluencePoint(const SLCity& city, float radius, const Vector3& start) const;
 
     void dailyUpdate();
     void defineStrategyType();

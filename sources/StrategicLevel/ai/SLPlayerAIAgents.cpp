@@ -4,10 +4,13 @@
 #include "StrategicLevel/ai/SLAIWorld.h"
 #include "StrategicLevel/ai/SLWarAI.h"
 #include "StrategicLevel/cities/SLCity.h"
+#include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/cities/politics/CPoliticSystem.h"
 #include "StrategicLevel/cities/politics/SLPoliticsManager.h"
 #include "StrategicLevel/events/SLCheckDayCounterCmd.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
+#include "StrategicLevel/map/map/CStrategicMap.h"
+#include "StrategicLevel/map/passability/CStrategicPassabilityMap.h"
 #include "StrategicLevel/map/routes/SLFastPathFinder.h"
 #include "StrategicLevel/map/shell/SLAILog.h"
 #include "StrategicLevel/players/SLPlayer.h"
@@ -19,6 +22,7 @@
 #include "engine/command/CommandBlocks.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -105,4 +109,38 @@ void SLPlayerAI::increaseIndustryProduction()
     std::stable_sort(cities.begin(), cities.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto it = cities.rbegin(); it != cities.rend(); ++it)
         if (sendMinisterToCity(it->second)) return;
+}
+
+Vector3 SLPlayerAI::findInfluencePoint(const SLCity& city, float radius, const Vector3& start) const
+{
+    const SLCityManager* cities = SLCityManager::getInstance();
+    CStrategicMap* map = CStrategicMap::getInstance();
+    CStrategicPassabilityMap* ground = map ? map->getPassabilityMap() : nullptr;
+    // Not finite, the rounds below would never end or never begin.
+    if (!cities || !ground || !std::isfinite(radius)) return start;
+    std::vector<SLCity*> near;
+    cities->getCitiesInRadius(city.getPos(), 2.0f * radius, near, -1);
+    if (near.empty()) return start;
+    constexpr float kStep = 0.5235988f;  // thirty degrees
+    std::vector<Vector3> route;
+    for (float r = radius; r > 10.0f; r -= 50.0f) {
+        int best = -1;
+        Vector3 chosen = start;
+        for (int k = 0; k < 12; ++k) {
+            Vector3 direction(0.0f, 0.0f, -1.0f);
+            direction.rotateAroundY(kStep * float(k));
+            const Vector3 candidate = city.getPos() + direction * r;
+            route.clear();
+            if (!ground->findPath(CStrategicPassabilityMap::Land, &map->getHeightMap(), start, candidate, route)) continue;
+            int sum = 0;
+            for (const SLCity* other : near)
+                if ((other->getPos() - candidate).length() <= r) sum += int(other->getFactors().Population);
+            if (sum > 0 && sum > best) {
+                best = sum;
+                chosen = candidate;
+            }
+        }
+        if (best >= 0) return chosen;
+    }
+    return start;
 }

@@ -9,6 +9,7 @@
 #include "StrategicLevel/ai/SLForcesProviderAI.h"
 #include "StrategicLevel/ai/SLWarAI.h"
 #include "StrategicLevel/armies/SLArmy.h"
+#include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "StrategicLevel/players/SLPlayer.h"
@@ -72,6 +73,13 @@ void SLPlayerAIManager::onForeignPerson(int playerId, int personId)
 void SLPlayerAIManager::attackWeakFrontierEnemyCity(int playerId)
 {
     if (SLPlayerAI* ai = getAI(playerId)) ai->getWarAI().attackWeakFrontierEnemyCity();
+}
+
+void SLPlayerAIManager::constructBuildings(int playerId, int cityId)
+{
+    SLPlayerAI* ai = getAI(playerId);
+    SLCity* city = slai::city(cityId);
+    if (ai && city && city->PlayerId == playerId) ai->getBuilder().constructBuildings(*city, nullptr);
 }
 
 void SLPlayerAIManager::updateAmericanLanding(int playerId, bool forced)

@@ -55,6 +55,8 @@ public:
     bool load(int playerId, const AttrHolder& playerNode) override;
     void attackWeakFrontierEnemyCity(int playerId) override;
     void updateAmericanLanding(int playerId, bool forced) override;
+    /// The player's builder, for one city and without the week's threat order.
+    void constructBuildings(int playerId, int cityId) override;
 
     // SLWarAIFace
     bool attackCity(int playerId, int personId, int cityId) override;

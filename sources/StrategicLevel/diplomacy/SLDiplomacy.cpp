@@ -378,7 +378,8 @@ void SLDiplomacy::store(const AttrHolder& playerNode) const
     std::string factors;
     char number[64];
     for (const auto& [key, value] : m_randFactors) {
-        std::snprintf(number, sizeof number, "%f", double(value));
+        // Nine digits give the drawn factor back exactly, so a loaded game decides as the saved one would.
+        std::snprintf(number, sizeof number, "%.9g", double(value));
         factors += key + " " + number + " ";
     }
     node.getStringAttribute("RandFactors", true)->setValue(factors);

@@ -43,6 +43,7 @@ void SLCheckDayCounterCmd::save(const AttrHolder& attr)
     AbstractCommand::save(attr);
     attr.getIntAttribute("PlayerId", true)->setValue(PlayerId);
     attr.getIntAttribute("Day", true)->setValue(Day);
+    attr.getIntAttribute("SeenDay", true)->setValue(m_seenDay);
 }
 
 bool SLCheckDayCounterCmd::load(const AttrHolder& attr)
@@ -50,6 +51,8 @@ bool SLCheckDayCounterCmd::load(const AttrHolder& attr)
     if (!attr || !AbstractCommand::load(attr)) return false;
     PlayerId = readInt(attr, "PlayerId", -1);
     Day = readInt(attr, "Day", 0);
-    m_seenDay = GetAILogDay();
+    // The day it last counted: the days after it are still to be taken off, also when the save is read
+    // while the running game stands on another day (or none). An older save without it counts from now.
+    m_seenDay = readInt(attr, "SeenDay", GetAILogDay());
     return true;
 }

@@ -9,13 +9,14 @@
  * their time limit, and its agents' programs end so that their tasks are freed.
  *
  * The days are those of the level's day number: each update takes off the days that have passed
- * since the command last looked (when it was made or loaded, then at each update), so the counter
+ * since the command last looked (when it was made, then at each update), so the counter
  * keeps the same pace whether its queue is stepped every frame (a person's program) or once a day
  * (a day-process block), and a game saved and loaded ends it on the same day as one that ran on.
  * Made or loaded while no level runs, it starts counting from its first update. When it ends and
  * names a player (an id of 0 or more) it writes one AI log line "SLCheckDayCounterCmd".
  *
- * Saves "PlayerId" and "Day" (the days left) after the command's keys; type name "SLCheckDayCounterCmd".
+ * Saves "PlayerId", "Day" (the days left) and "SeenDay" (the day it last counted) after the
+ * command's keys; type name "SLCheckDayCounterCmd".
  */
 class SLCheckDayCounterCmd : public AbstractCommand {
 public:

@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 
 #include <algorithm>
+#include <charconv>
 #include <utility>
 
 namespace {
@@ -275,6 +276,18 @@ long StringToLong(const std::string& text)
 std::string Vector3ToString(const Vector3& v)
 {
     return core::streamText(v.x) + " " + core::streamText(v.y) + " " + core::streamText(v.z);
+}
+
+std::string Vector3ToExactString(const Vector3& v)
+{
+    std::string text;
+    for (float value : {v.x, v.y, v.z}) {
+        char buf[32];
+        const auto r = std::to_chars(buf, buf + sizeof buf, value);
+        if (!text.empty()) text += ' ';
+        text.append(buf, r.ptr);
+    }
+    return text;
 }
 
 std::string ColourToString(const Colour& c)

@@ -65,6 +65,8 @@ bool StringToBool(const std::string& text);     ///< exactly "true" or "1"
 double StringToFloat(const std::string& text);  ///< atof, locale-free
 long StringToLong(const std::string& text);     ///< atol
 std::string Vector3ToString(const Vector3& v);  ///< "x y z", six significant digits
+/// "x y z" in the shortest text that reads back as the same floats: for saves, where six digits would move a walker.
+std::string Vector3ToExactString(const Vector3& v);
 std::string ColourToString(const Colour& c);    ///< "r g b a"
 /// Three pieces split at blanks; anything else gives the zero vector.
 Vector3 StringToVector3(const std::string& text);

@@ -1,9 +1,11 @@
 // The shipped campaign played 120 days by computer players alone, headless: every side's AI with all its
 // parts. The same start gives the same day-120 state twice, and a save made on day 60 and loaded again
-// reaches that state too, day by day; no ERROR is written, the treasuries stay finite, cities build.
-// The two wars of the start see no battle: the squad templates order no squads yet, so no army takes the field.
+// reaches that state too, day by day; no ERROR is written, the treasuries stay finite, cities build, and
+// the two wars of the start take cities.
 #include "NorthmarkCampaign.h"
 #include "StrategicLevel/ai/SLAIPartsFace.h"
+#include "StrategicLevel/ai/SLAIWorld.h"
+#include "StrategicLevel/armies/SLArmy.h"
 #include "StrategicLevel/armies/SLArmiesManager.h"
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/SLCityManager.h"
@@ -136,7 +138,24 @@ struct AllAICampaign : aitest::NorthmarkCampaign {
         };
         war("Borovia", "Dravenna");
         war("Carsland", "Alvenia");
+        const SLCityManager& cities = *SLCityManager::getInstance();
+        for (int id = 0; id < cities.getCityCount(); ++id) startOwners.push_back(cities.getCityById(id)->PlayerId);
+        // The generals take the field with an army each; the cities' garrisons come from their own queues.
+        for (const auto& [general, squad] : std::map<std::string, std::string>{{"AlvGeneral", "rifleman_allies"},
+                                                                               {"BorGeneral", "rifleman_ussr"},
+                                                                               {"CarGeneral", "rifleman_allies"},
+                                                                               {"DraGeneral", "rifleman_ussr"}}) {
+            SLPerson* person = SLPersonManager::getInstance()->getPersonByName(general);
+            SLArmy* army = person ? slai::army(SLArmyRef::person(person->getId()), true) : nullptr;
+            for (int i = 0; army && i < kGeneralsSquads; ++i) army->createSquad(squad);
+        }
     }
+    std::vector<int> startOwners;  ///< by city id
+    static constexpr int kGeneralsSquads = 6;
+    /// Frames of a day as the game runs them (two seconds a day at thirty frames a second): persons walk one step a
+    /// frame, so with fewer an army would not reach the enemy's city before its attack's sixty days run out.
+    static constexpr int kFramesPerDay = 60;
+    void runTo(int day) { NorthmarkCampaign::runTo(day, kFramesPerDay); }
     // As config.ai ships them: the strategies' budgets and what an education point is worth in industry.
     CVarOverride peaceIndustry{"ai_slPeaceBudgetPercentageIndustry", "Science 10, Buildings 40, Squads 30, Persons 10, Skills 5, Fort 5"};
     CVarOverride peaceEducation{"ai_slPeaceBudgetPercentageEducation", "Science 60, Buildings 10, Squads 10, Persons 10, Skills 5, Fort 5"};
@@ -160,7 +179,16 @@ TEST(AllAICampaign, OneHundredAndTwentyDaysReplayAlikeAndFromTheirDaySixtySave)
         ASSERT_NE(campaign.level, nullptr) << campaign.why;
         ASSERT_EQ(&SLAIPartsFace::get(), static_cast<SLAIPartsFace*>(campaign.session->getPlayerAIs()))
             << "the computer players run with their real parts";
-        campaign.runTo(60);
+        // Whether some day found a city in other hands than at the start.
+        const SLCityManager& cities = *SLCityManager::getInstance();
+        bool changedHands = false;
+        const auto lookAtOwners = [&] {
+            for (int id = 0; id < cities.getCityCount(); ++id) changedHands = changedHands || cities.getCityById(id)->PlayerId != campaign.startOwners[size_t(id)];
+        };
+        for (int day = 1; day <= 60; ++day) {
+            campaign.runTo(day);
+            lookAtOwners();
+        }
         const AttrHolder save = AttrHolder::createObject("root");
         campaign.session->store(save);
         const std::string dayOfSave = std::to_string(campaign.level->getDayNumber());
@@ -168,6 +196,7 @@ TEST(AllAICampaign, OneHundredAndTwentyDaysReplayAlikeAndFromTheirDaySixtySave)
         std::vector<std::string> days;
         for (int day = 61; day <= 120; ++day) {
             campaign.runTo(day);
+            lookAtOwners();
             days.push_back(stateText());
         }
         first = days.back();
@@ -175,10 +204,12 @@ TEST(AllAICampaign, OneHundredAndTwentyDaysReplayAlikeAndFromTheirDaySixtySave)
         EXPECT_TRUE(treasuriesFinite());
         EXPECT_GT(campaignLinesOf(log, "addBuildingToConstruction"), 0u) << "the builders queue buildings";
         EXPECT_GT(campaignLinesOf(log, "hirePerson") + campaignLinesOf(log, "addToResearch"), 0u) << "the players hire and research";
-        const SLCityManager& cities = *SLCityManager::getInstance();
         size_t built = 0;
         for (int id = 0; id < cities.getCityCount(); ++id) built += SLCityParts::getInstance()->getBuildings(id)->getBuilt().size();
         EXPECT_GT(built, 0u) << "buildings stand";
+        EXPECT_GT(campaignLinesOf(log, "addSquadsToConstruction"), 0u) << "the forces providers order squads";
+        EXPECT_GT(campaignLinesOf(log, "captureCity"), 0u) << "the wars take cities";
+        EXPECT_TRUE(changedHands) << "a taken city changes hands";
 
         // The day-60 save, loaded into the running game, reaches the same day 120.
         ASSERT_TRUE(campaign.session->load(save));

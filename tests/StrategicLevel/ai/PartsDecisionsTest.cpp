@@ -11,6 +11,7 @@
 #include "StrategicLevel/cities/CCityFactors.h"
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/SLCityManager.h"
+#include "StrategicLevel/cities/faces/SLCityPartsFace.h"
 #include "StrategicLevel/cities/politics/SLCityPolitics.h"
 #include "StrategicLevel/cities/parts/SLCityParts.h"
 #include "StrategicLevel/cities/parts/SLLocalConstructionStack.h"
@@ -373,13 +374,54 @@ TEST(SLBuilderAI, ALessThreatenedCityWaitsForAMoreThreatenedOneButItsOwnCallDoes
     builder.constructBuildings(safe, &ordered);
     EXPECT_TRUE(stack.getBuildingQueries().empty());
     EXPECT_EQ(builder.getPending(safe.getId()), "Barracks");
+    // The choice is saved: a game loaded from a save without it has none pending, and one with it has it back.
+    SLPlayerAI& ai = campaign.ai(borovia);
+    const AttrHolder saved = AttrHolder::createObject("Player");
+    ASSERT_TRUE(ai.store(saved));
+    const AttrHolder older = AttrHolder::createObject("Player");
+    older.getObjectAttribute("PlayerAI", true);
+    ASSERT_TRUE(ai.load(older));
+    EXPECT_EQ(builder.getPending(safe.getId()), "");
+    ASSERT_TRUE(ai.load(saved));
+    EXPECT_EQ(builder.getPending(safe.getId()), "Barracks");
     // Of equal threat it does not wait; nor does the city's own call.
     const std::multimap<int, int> equal{{0, cities[0]}, {0, cities[1]}};
     builder.constructBuildings(safe, &equal);
     ASSERT_EQ(stack.getBuildingQueries().size(), 1u);
     EXPECT_EQ(stack.getBuildingQueries().front()->BuildingId, "Barracks");
+    // The city's own week reaches its owner's builder through the city's parts.
     SLCity& other = *slai::city(cities[1]);
-    builder.constructBuildings(other, nullptr);
+    SLCityPartsFace::get().constructBuildings(borovia, other.getId());
     EXPECT_EQ(SLCityParts::getInstance()->getConstructionStack(other.getId())->getBuildingQueries().size(), 1u);
     SLBuilderAI::clearBuildOrders();
+}
+
+TEST(SLPlayerAI, TheInfluencePointIsOnTheRingAroundTheCityWhoseCircleHoldsTheMostPeople)
+{
+    aitest::QuietParts quiet;
+    aitest::NorthmarkCampaign campaign("agents_influence_point");
+    ASSERT_NE(campaign.level, nullptr) << campaign.why;
+    SLPlayersManager& players = *SLPlayersManager::getInstance();
+    const int borovia = players.getPlayerIdByName("Borovia");
+    const SLPlayerAI& ai = campaign.ai(borovia);
+    const SLCityManager& cities = *SLCityManager::getInstance();
+    const SLCity& zarin = *cities.getCity("Zarin");
+    const Vector3 start = zarin.getPos();
+    const auto peopleAround = [&](const Vector3& point, float r) {
+        int sum = 0;
+        for (int id = 0; id < cities.getCityCount(); ++id)
+            if ((cities.getCityById(id)->getPos() - point).length() <= r) sum += int(cities.getCityById(id)->getFactors().Population);
+        return sum;
+    };
+    const Vector3 point = ai.findInfluencePoint(zarin, 400.0f, start);
+    const float r = (point - zarin.getPos()).length();
+    ASSERT_GT(r, 10.0f) << "a point on one of the rings, not the start";
+    EXPECT_NEAR(std::fmod(400.0f - r + 1.0f, 50.0f), 1.0f, 0.1f) << "the rings are 400, 350, ... around the city";
+    EXPECT_GT(peopleAround(point, r), 0);
+    // No ring above 10, or a radius that is no number: the start point.
+    for (const float radius : {10.0f, std::numeric_limits<float>::quiet_NaN(), -50.0f}) {
+        SCOPED_TRACE(radius);
+        const Vector3 back = ai.findInfluencePoint(zarin, radius, start + Vector3(1.0f, 0.0f, 0.0f));
+        EXPECT_EQ(back, start + Vector3(1.0f, 0.0f, 0.0f));
+    }
 }

@@ -86,10 +86,16 @@ TEST(SLCheckDayCounterCmd, ASavedCounterEndsOnTheSameDayAsOneThatRanOn)
     EXPECT_EQ(node.getIntAttribute("Day", false)->getValue(), 3);
     EXPECT_EQ(node.getIntAttribute("PlayerId", false)->getValue(), 0);
 
-    std::unique_ptr<AbstractCommand> loaded(AbstractCommand::createFromAttribute(node));
-    ASSERT_NE(loaded, nullptr) << "rebuilt by its type name";
-    EXPECT_STREQ(loaded->getType(), "SLCheckDayCounterCmd");
-    EXPECT_EQ(runUntilEnd(level, *loaded, 9, 100), 11);
+    // Read on the saved day, while the running game stands on a later one, or while no day has begun:
+    // each ends on day 11 all the same.
+    for (const int dayOfReading : {8, 30, 0}) {
+        SCOPED_TRACE(dayOfReading);
+        level.setDayNumber(dayOfReading);
+        std::unique_ptr<AbstractCommand> loaded(AbstractCommand::createFromAttribute(node));
+        ASSERT_NE(loaded, nullptr) << "rebuilt by its type name";
+        EXPECT_STREQ(loaded->getType(), "SLCheckDayCounterCmd");
+        EXPECT_EQ(runUntilEnd(level, *loaded, 9, 100), 11);
+    }
     EXPECT_EQ(runUntilEnd(level, unbroken, 5, 100), 11);
 }
 

@@ -333,6 +333,60 @@ TEST(SLPersonCommands, AWalkAndAVoyageSavedOnTheWayArriveOnTheSameDayAfterTheLoa
     }
 }
 
+TEST(SLPersonCommands, AWalkerSavedOnItsWayAndLoadedWalksStepForStepAsTheOneThatWentOn)
+{
+    // The walker's position after each game step: the plain walk, the computer's planned walk (a walk
+    // in its sub-queue) and its chase of a walking person (re-aimed every fiftieth step by the target's
+    // last move), each saved mid-way and loaded into a new world.
+    enum Kind { Walk, PlannedWalk, Chase };
+    const struct {
+        const char* what;
+        Kind kind;
+    } cases[] = {{"walk", Walk}, {"planned walk", PlannedWalk}, {"chase", Chase}};
+    constexpr int kStepsBeforeSave = 125, kStepsAfter = 400;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const char* walker = c.kind == Chase ? "Marshal" : "Scout";
+        AttrHolder saved = AttrHolder::createObject("BrenmoorSave");
+        std::vector<Vector3> wentOn;
+        {
+            PersonWorld w(kGeneralRing);
+            DayClock clock(*w.persons);
+            SLPerson& scout = w.put("Scout", 0, w.cityPos("Northb"));
+            if (c.kind == PlannedWalk) scout.getActions().addCommand(new SLGoToPointForAIActionCmd(&scout, w.cityPos("Northa"), 5, "test"));
+            else scout.getActions().addCommand(new SLGoToPointActionCmd(&scout, w.cityPos("Northa"), 5, "test"));
+            if (c.kind == Chase) {
+                SLPerson& marshal = w.put("Marshal", 0, w.cityPos("Northb") + Vector3(40.0f, 0.0f, 30.0f));
+                marshal.getActions().addCommand(new SLGoToPersonForAIActionCmd(&marshal, scout.getId(), 5));
+            }
+            for (int i = 0; i < kStepsBeforeSave; ++i) clock.level.update(1.0f / 30.0f);
+            // On its way; a chaser may stand between two aims.
+            ASSERT_FALSE(w.person(walker).getActions().isEmpty());
+            ASSERT_TRUE(c.kind == Chase || w.person(walker).isMoving());
+            clock.level.store(saved);
+            w.players.store(saved);
+            w.persons->store(saved);
+            for (int i = 0; i < kStepsAfter; ++i) {
+                clock.level.update(1.0f / 30.0f);
+                wentOn.push_back(w.person(walker).getPos());
+            }
+        }
+        PersonWorld w(kGeneralRing);
+        DayClock clock(*w.persons);
+        ASSERT_TRUE(clock.level.load(saved));
+        ASSERT_TRUE(w.players.load(saved));
+        ASSERT_TRUE(w.persons->load(saved));
+        for (int i = 0; i < kStepsAfter; ++i) {
+            clock.level.update(1.0f / 30.0f);
+            const Vector3 at = w.person(walker).getPos();
+            // Exactly: a walker a hair's breadth off arrives, and meets its target, on another step.
+            ASSERT_TRUE(at.x == wentOn[size_t(i)].x && at.z == wentOn[size_t(i)].z)
+                << "step " << i + 1 << " after the load: (" << at.x << ", " << at.z << ") instead of (" << wentOn[size_t(i)].x << ", "
+                << wentOn[size_t(i)].z << ")";
+        }
+    }
+}
+
 TEST(SLPersonCommands, AnAttackProgramWalksToTheCityAndHandsTheClashToTheBattleFace)
 {
     AtWar war;

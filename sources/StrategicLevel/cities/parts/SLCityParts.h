@@ -3,6 +3,7 @@
 
 #include "StrategicLevel/cities/faces/SLCityPartsFace.h"
 #include "StrategicLevel/players/faces/CommandFaces.h"
+#include "StrategicLevel/players/faces/PlayerFaces.h"
 #include "core/memory/Singleton.h"
 
 #include <functional>
@@ -69,7 +70,8 @@ public:
     void convertRebelToNeutral(int cityId) override;
     /// The former owner's war AI answers the rising.
     void putDownRebellion(int playerId, int cityId) override { SLWarAIFace::get().putDownRebellion(playerId, cityId); }
-    void constructBuildings(int playerId, int cityId) override { m_inner->constructBuildings(playerId, cityId); }
+    /// The owner's builder AI, reached through the players' AI face.
+    void constructBuildings(int playerId, int cityId) override { SLPlayerAIFace::get().constructBuildings(playerId, cityId); }
     void postCityMessage(int playerId, int type, const std::string& textKey, int cityId, const std::string& clickScript) override;
     void showCityBox(const std::wstring& text, const std::string& scripts) override { m_inner->showCityBox(text, scripts); }
     void captureCity(int cityId, int playerId, int kind) override;

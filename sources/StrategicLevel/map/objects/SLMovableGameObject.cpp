@@ -225,11 +225,11 @@ void SLMovableGameObject::store(const AttrHolder& node) const
     chunk.store(bytes->data());
     if (Attr::BinaryPtr b = node.getBinaryAttribute("SLMovableGameObject", true)) b->setValue(Attr::DataChunkPtr(bytes));
     else delete bytes;
-    if (Attr::StringPtr pos = node.getStringAttribute("Pos", true)) pos->setValue(Vector3ToString(m_position));
+    if (Attr::StringPtr pos = node.getStringAttribute("Pos", true)) pos->setValue(Vector3ToExactString(m_position));
     if (m_path.empty()) return;
     const AttrHolder path = node.getObjectAttribute("Path", true);
     for (size_t i = 0; i < m_path.size(); ++i)
-        if (Attr::StringPtr p = path.getStringAttribute(std::to_string(i), true)) p->setValue(Vector3ToString(m_path[i]));
+        if (Attr::StringPtr p = path.getStringAttribute(std::to_string(i), true)) p->setValue(Vector3ToExactString(m_path[i]));
 }
 
 bool SLMovableGameObject::load(const AttrHolder& node)

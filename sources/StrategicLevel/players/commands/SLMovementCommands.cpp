@@ -97,8 +97,9 @@ bool SLGoToPointActionCmd::arrived() const { return SLIsWithin(SLDistance2DSquar
 
 int SLGoToPointActionCmd::onStart()
 {
+    if (takeResume()) return started(CmdResultRunning);
     // A person already standing there has arrived; it needs no route.
-    if (arrived() || (SLIsWalkablePoint(*m_actor, Point, getType()) && m_actor->findPath(Point, false))) return CmdResultRunning;
+    if (arrived() || (SLIsWalkablePoint(*m_actor, Point, getType()) && m_actor->findPath(Point, false))) return started(CmdResultRunning);
     exitCode = 1;
     return CmdResultDone;
 }
@@ -119,6 +120,7 @@ void SLGoToPointActionCmd::save(const AttrHolder& attr)
 {
     SLPersonActionCmd::save(attr);
     saveGoToPointChunk(attr, Tolerance, Point);
+    if (m_walking) slcmd::setBool(attr, "Walking", true);
 }
 
 bool SLGoToPointActionCmd::load(const AttrHolder& attr)
@@ -127,6 +129,7 @@ bool SLGoToPointActionCmd::load(const AttrHolder& attr)
     const bool actor = SLPersonActionCmd::load(attr);
     loadGoToPoint(attr, Tolerance, Point);
     Label.clear();
+    m_walking = m_resume = slcmd::readBool(attr, "Walking", false);
     return actor;
 }
 
@@ -134,7 +137,9 @@ SLGoToPointForAIActionCmd::~SLGoToPointForAIActionCmd() = default;
 
 int SLGoToPointForAIActionCmd::onStart()
 {
-    if (m_actor->checkPathTo(Point, SLFastPathFinder::All)) return CmdResultRunning;
+    // The plan's walk in its sub-queue came back with the save and goes on.
+    if (takeResume()) return started(CmdResultRunning);
+    if (m_actor->checkPathTo(Point, SLFastPathFinder::All)) return started(CmdResultRunning);
     exitCode = 1;
     return CmdResultDone;
 }
@@ -183,10 +188,11 @@ void SLGoToPersonActionCmd::reaim(const Vector3& targetPos)
 
 int SLGoToPersonActionCmd::onStart()
 {
+    if (takeResume()) return started(CmdResultRunning);
     const SLPerson* target = slcmd::person(TargetId);
     if (target && m_actor->findPath(target->getPos(), false)) {
         OldTargetPos = target->getPos();
-        return CmdResultRunning;
+        return started(CmdResultRunning);
     }
     exitCode = 1;
     return CmdResultDone;
@@ -210,8 +216,9 @@ void SLGoToPersonActionCmd::save(const AttrHolder& attr)
     SLPersonActionCmd::save(attr);
     slcmd::setInt(attr, "TargetId", TargetId);
     slcmd::setInt(attr, "Tolerance", Tolerance);
-    slcmd::setString(attr, "OldTargetPos", Vector3ToString(OldTargetPos));
+    slcmd::setString(attr, "OldTargetPos", Vector3ToExactString(OldTargetPos));
     slcmd::setString(attr, "AccessibledTerritories", shelltext::IntsToString(AccessibleTerritories, " "));
+    if (m_walking) slcmd::setBool(attr, "Walking", true);
 }
 
 bool SLGoToPersonActionCmd::load(const AttrHolder& attr)
@@ -225,6 +232,7 @@ bool SLGoToPersonActionCmd::load(const AttrHolder& attr)
     AccessibleTerritories.clear();
     const std::string lands = slcmd::readString(attr, "AccessibledTerritories", "");
     if (!lands.empty()) shelltext::ParseInts(lands, AccessibleTerritories, " ");
+    m_walking = m_resume = slcmd::readBool(attr, "Walking", false);
     if (!slcmd::person(TargetId))
         OCC::LogStream::writeLine("WARNING", std::string("SLGoToPersonActionCmd::load: \"") + getType() + "\" follows the missing person " +
                                                  std::to_string(TargetId) + "; it gives up when it runs");
@@ -233,10 +241,11 @@ bool SLGoToPersonActionCmd::load(const AttrHolder& attr)
 
 int SLGoToPersonForAIActionCmd::onStart()
 {
+    if (takeResume()) return started(CmdResultRunning);
     const SLPerson* target = slcmd::person(TargetId);
     if (target && m_actor->checkPathTo(target->getPos(), SLFastPathFinder::All)) {
         OldTargetPos = target->getPos();
-        return CmdResultRunning;
+        return started(CmdResultRunning);
     }
     exitCode = 1;
     return CmdResultDone;
@@ -304,7 +313,7 @@ void SLSeaModeActionCmd::save(const AttrHolder& attr)
     SLCmdCityProperty::save(attr);
     if (m_actor && m_actor->isSeaMode() && m_actor->getSeaTravel().getLandingPort() == City) {
         slcmd::setInt(attr, "Departure", m_actor->getSeaTravel().getDeparturePort());
-        slcmd::setString(attr, "BoatPos", Vector3ToString(m_actor->getSeaTravel().getBoatPos()));
+        slcmd::setString(attr, "BoatPos", Vector3ToExactString(m_actor->getSeaTravel().getBoatPos()));
     }
 }
 

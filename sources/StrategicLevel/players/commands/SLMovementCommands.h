@@ -5,6 +5,7 @@
 #include "core/maths/Vector.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 /// Close enough: the squared distance is strictly below the squared tolerance (squared as an integer).
@@ -23,7 +24,9 @@ float SLDistance2DSquared(const Vector3& a, const Vector3& b);
  *
  * Saves the chunk "SLGoToPointActionCmd" (tolerance, x, y, z); reads the older "PosX", "PosY",
  * "PosZ", "Tolerance" when the chunk is absent. The label names the function that made the
- * command and is not saved.
+ * command and is not saved. "Walking" marks a walk that had started: loaded, it resumes, for the
+ * person came back with its path, and a new route searched from where it stood would bend
+ * otherwise and the loaded game would go another way. A walk not started yet starts as usual.
  */
 class SLGoToPointActionCmd : public SLPersonActionCmd {
 public:
@@ -47,6 +50,18 @@ protected:
     int step() override;
     /// Whether the actor stands within the tolerance of the point.
     bool arrived() const;
+    /// True once after loading a walk that had started: its start only resumes what the save held.
+    bool takeResume() { return std::exchange(m_resume, false); }
+    /// Every start that keeps the walk running marks it.
+    int started(int result)
+    {
+        m_walking = result == CmdResultRunning;
+        return result;
+    }
+
+private:
+    bool m_resume = false;
+    bool m_walking = false;
 };
 
 /**
@@ -75,6 +90,8 @@ protected:
  * on land of no player in the list.
  *
  * Saves "TargetId", "Tolerance", "OldTargetPos" (text) and "AccessibledTerritories" (ids joined by blanks).
+ * A chase that had started ("Walking") resumes when loaded: its path and the target's old position,
+ * which sets the next aim, stay as saved.
  */
 class SLGoToPersonActionCmd : public SLPersonActionCmd {
 public:
@@ -101,6 +118,16 @@ protected:
     /// Every 50th game step: the target's position becomes the old one, and the walk heads on past it by the target's last move.
     void reaim(const Vector3& targetPos);
     bool isReaimStep() const;
+    bool takeResume() { return std::exchange(m_resume, false); }
+    int started(int result)
+    {
+        m_walking = result == CmdResultRunning;
+        return result;
+    }
+
+private:
+    bool m_resume = false;
+    bool m_walking = false;
 };
 
 /** The computer players' chase of a person: planned through a walk to a point in its sub-queue; at sea, to the target's landing port. */

@@ -54,7 +54,8 @@ bool SLFactors::store(const AttrHolder& owner, const std::string& key) const
     std::string text;
     for (size_t i = 0; i < values.size(); ++i) {
         char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%f", double(values[i]));
+        // Nine digits give every float back exactly: a loaded game goes on as the saved one would.
+        std::snprintf(buffer, sizeof buffer, "%.9g", double(values[i]));
         if (i) text += ' ';
         text += buffer;
     }

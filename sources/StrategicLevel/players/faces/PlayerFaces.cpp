@@ -102,6 +102,7 @@ void SLNullPlayerAI::onCityDissentStateChanged(int playerId, int cityId, int old
 {
     record.add(line("onCityDissentStateChanged", playerId, cityId) + " " + std::to_string(oldState));
 }
+void SLNullPlayerAI::constructBuildings(int playerId, int cityId) { record.add(line("constructBuildings", playerId, cityId)); }
 void SLNullPolitics::setPoliticalSystem(int playerId, int type) { record.add(line("setPoliticalSystem", playerId, type)); }
 bool SLNullPolitics::withdrawPersonQuery(int playerId, int personId)
 {

@@ -36,6 +36,8 @@ public:
     virtual void updateAmericanLanding(int /*playerId*/, bool /*on*/) {}
     /// A city of the player went from the dissent state `oldState` to another (its AI may plan agitation).
     virtual void onCityDissentStateChanged(int /*playerId*/, int /*cityId*/, int /*oldState*/) {}
+    /// The player's builder queues a building in its city, as the city's own week asks.
+    virtual void constructBuildings(int /*playerId*/, int /*cityId*/) {}
     /// Into the player's node ("PlayerAI").
     virtual void store(int playerId, const AttrHolder& playerNode) const = 0;
     virtual bool load(int playerId, const AttrHolder& playerNode) = 0;
@@ -226,6 +228,7 @@ public:
     void attackWeakFrontierEnemyCity(int playerId) override;
     void updateAmericanLanding(int playerId, bool on) override;
     void onCityDissentStateChanged(int playerId, int cityId, int oldState) override;
+    void constructBuildings(int playerId, int cityId) override;
     void store(int, const AttrHolder&) const override {}
     bool load(int, const AttrHolder&) override { return true; }
     mutable FaceRecord record;

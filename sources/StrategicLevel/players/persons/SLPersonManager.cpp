@@ -216,6 +216,9 @@ std::vector<std::wstring> SLPersonManager::takeDeathMessages()
 void SLPersonManager::store(const AttrHolder& parent) const
 {
     const AttrHolder node = parent.getObjectAttribute("SLPersonManager", true);
+    // The persons throttle their programs by this counter (every third step, every fortieth, every fiftieth):
+    // a loaded game must go on counting from the saved step, or its walkers act on other steps.
+    node.getIntAttribute("Step", true)->setValue(m_step);
     for (const SLPerson* person : m_persons) person->store(node);
 }
 
@@ -223,7 +226,11 @@ bool SLPersonManager::load(const AttrHolder& parent)
 {
     const AttrHolder node = parent.getObjectAttribute("SLPersonManager", false);
     if (!node) return false;
+    // A save without the counter starts it again, as a new game does.
+    const Attr::AttributePtr& step = node.getAttribute("Step");
+    m_step = step && step->getType() == Attr::TYPE_INTEGER ? node.getIntAttribute("Step", false)->getValue() : 0;
     for (const auto& [name, child] : node) {
+        if (!child || child->getType() != Attr::TYPE_OBJECT) continue;
         const AttrHolder personNode = AttrHolder::fromAttribute(child);
         const Attr::AttributePtr& idChild = personNode ? personNode.getAttribute("Id") : Attr::AttributePtr();
         const int id = idChild && idChild->getType() == Attr::TYPE_INTEGER ? personNode.getIntAttribute("Id", false)->getValue() : -1;
