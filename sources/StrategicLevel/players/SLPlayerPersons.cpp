@@ -20,9 +20,11 @@
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
 #include "core/text/StringTable.h"
+#include "engine/command/CommandBlocks.h"
 #include "engine/script/LuaCall.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -30,6 +32,28 @@ namespace {
 constexpr int kAnarchism = 5;
 // The type of the game messages about persons in the message log.
 constexpr int kPersonMessage = 8;
+
+const AbstractCommand* findPlanned(const AbstractCommand* command, const char* type);
+
+/// The first command of the type down the queue, the branches an IF has not yet queued included.
+const AbstractCommand* findPlanned(const AbstractCmdQueue* queue, const char* type)
+{
+    if (!queue) return nullptr;
+    for (const AbstractCommand* command : queue->commands)
+        if (const AbstractCommand* found = findPlanned(command, type)) return found;
+    return nullptr;
+}
+
+const AbstractCommand* findPlanned(const AbstractCommand* command, const char* type)
+{
+    if (!command) return nullptr;
+    if (std::strcmp(command->getType(), type) == 0) return command;
+    if (const AbstractCommand* found = findPlanned(command->subQueue, type)) return found;
+    const auto* branch = dynamic_cast<const CommandIF*>(command);
+    if (!branch) return nullptr;
+    if (const AbstractCommand* found = findPlanned(branch->onTrue, type)) return found;
+    return findPlanned(branch->onFalse, type);
+}
 
 SLPerson* captivesPerson(int id)
 {
@@ -366,13 +390,14 @@ void SLPlayer::stopAttacksOn(int playerId)
     for (int id : std::vector<int>(m_persons)) {
         SLPerson* person = persons->getPerson(id);
         if (!person) continue;
-        // The war AI wraps its attacks into programs: the command is looked for down the whole queue.
-        ObjectCmdQueue<SLPerson>& actions = person->getActions();
-        if (const auto* onCity = dynamic_cast<const SLAttackCityActionCmd*>(actions.findCommandInTree("SLAttackCityActionCmd"))) {
+        // Attacks are the last step of programs (a walk, then an IF on the city's owner): the
+        // command is looked for down the whole queue, the branches not yet taken included.
+        const ObjectCmdQueue<SLPerson>* actions = &person->getActions();
+        if (const auto* onCity = dynamic_cast<const SLAttackCityActionCmd*>(findPlanned(actions, "SLAttackCityActionCmd"))) {
             if (cities.getCityOwner(onCity->City) == playerId) person->stop();
             continue;
         }
-        const auto* onPerson = dynamic_cast<const SLAttackPersonActionCmd*>(actions.findCommandInTree("SLAttackPersonActionCmd"));
+        const auto* onPerson = dynamic_cast<const SLAttackPersonActionCmd*>(findPlanned(actions, "SLAttackPersonActionCmd"));
         if (!onPerson) continue;
         const SLPerson* target = persons->getPerson(onPerson->TargetId);
         if (!target || !target->isInGame() || target->getPlayerId() == playerId) person->stop();
