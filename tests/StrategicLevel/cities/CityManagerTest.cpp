@@ -6,6 +6,7 @@
 #include "StrategicLevel/map/tokens/SLFish.h"
 #include "StrategicLevel/players/faces/CommandFaces.h"
 #include "engine/script/ScriptManager.h"
+#include "render/objects/PolylineRenderObject.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -285,4 +286,26 @@ TEST(SLCityManager, FindsTheFortificationWhoseShownTokenReachesThePoint)
     EXPECT_EQ(world.cities->getFortificationAt(Vector3(120, 0, 0)), 1);
     tokens.removeFish(forts.forts[1].second);
     EXPECT_EQ(world.cities->getFortificationAt(Vector3(140, 0, 0)), -1);
+}
+
+TEST(SLCity, AHilitedCitysTokenDiscShowsALightRimUntilItIsLetGo)
+{
+    CityWorld world({{"Alpha", "A", 1000, 0, 0}});
+    SLFishManager tokens;
+    SLFish* token = tokens.createFish(SLFish::KindCity);
+    const std::vector<Vector3> outline = {{-10, 6, 0}, {10, 6, 0}, {0, 6, 10}};
+    auto* disc = new CPolyLineRenderObject(nullptr, &outline);
+    token->attachModel(disc, nullptr);
+    SLCity& alpha = world.city("Alpha");
+    alpha.setTokenSlot(token->getSlot());
+    alpha.setHilite(true);
+    EXPECT_EQ(disc->getOutlineColour(), SLCity::kHiliteRim);
+    alpha.setHilite(false);
+    EXPECT_EQ(disc->getOutlineColour(), SLCity::kPlainRim);
+    // A selected city stays hilited whatever the hover says.
+    alpha.select();
+    alpha.setHilite(false);
+    EXPECT_EQ(disc->getOutlineColour(), SLCity::kHiliteRim);
+    alpha.deselect();
+    EXPECT_EQ(disc->getOutlineColour(), SLCity::kPlainRim);
 }
