@@ -6,6 +6,7 @@
 #include "StrategicLevel/map/files/MapObjectFiles.h"
 #include "StrategicLevel/map/files/ParamTables.h"
 #include "StrategicLevel/map/session/StrategicRandom.h"
+#include "StrategicLevel/map/tokens/SLFish.h"
 #include "StrategicLevel/players/faces/PlayerFaces.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonAbilities.h"
@@ -16,6 +17,8 @@
 #include "core/io/Storeable.h"
 #include "core/io/DataChunk.h"
 #include "engine/script/LuaText.h"
+#include "render/objects/PolylineRenderObject.h"
+#include "render/scene/SceneManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +29,14 @@ namespace {
 
 // The packed record: builder, timer, timer maximum, strength, picture, guard mode.
 constexpr uint32_t kRecordBytes = 21;
+// The reach of a token when the configuration gives none: the selection's own for fortifications.
+constexpr float kTokenRadius = 40.0f;
+
+SLFish* tokenIn(int slot)
+{
+    const SLFishManager* tokens = SLFishManager::getInstance();
+    return tokens && slot >= 0 ? tokens->getFish(slot) : nullptr;
+}
 
 }  // namespace
 
@@ -51,7 +62,21 @@ void SLFortification::cancelBuilding() { BuildingTimer = BuildingTimeMax = Build
 void SLFortification::completeBuilding()
 {
     BuildingTimer = 0;
-    visible = true;
+    setVisible(true);
+}
+
+void SLFortification::setVisible(bool on)
+{
+    visible = on;
+    if (SLFish* token = tokenIn(tokenSlot)) on ? token->show() : token->hide();
+}
+
+void SLFortification::attachToken(SLFish* token)
+{
+    tokenSlot = token ? token->getSlot() : -1;
+    if (!token) return;
+    token->setPosition(position);
+    setVisible(visible);
 }
 
 bool SLFortification::dailyUpdate(int cityOwner, bool builderPresent, int builderOwner)
@@ -144,7 +169,7 @@ bool SLFortification::load(const AttrHolder& parent)
     const std::string flags = Attr::getStringValue(node.getStringAttribute("Flags", false), "");
     if (!flags.empty()) Flags = unsigned(std::strtoul(flags.c_str(), nullptr, 10));
     const Attr::AttributePtr& v = node.getAttribute("IsVisible");
-    visible = v && v->getType() == Attr::TYPE_BOOLEAN && node.getBoolAttribute("IsVisible", false)->getValue();
+    setVisible(v && v->getType() == Attr::TYPE_BOOLEAN && node.getBoolAttribute("IsVisible", false)->getValue());
     return true;
 }
 
@@ -168,6 +193,10 @@ SLFortificationManager::SLFortificationManager(const OIP::IAttribute* startParam
 
 SLFortificationManager::~SLFortificationManager()
 {
+    // The token table may have gone first (then the tokens went with it).
+    if (SLFishManager* tokens = SLFishManager::getInstance())
+        for (const auto& [city, fort] : forts)
+            if (tokenIn(fort->getTokenSlot())) tokens->removeFish(fort->getTokenSlot());
     if (&SLFortificationsFace::get() == this) SLFortificationsFace::install(nullptr);
     if (&SLCityPartsFace::get() == this) SLCityPartsFace::install(inner);
 }
@@ -176,6 +205,35 @@ SLFortification* SLFortificationManager::get(int cityId) const
 {
     const auto found = forts.find(cityId);
     return found == forts.end() ? nullptr : found->second.get();
+}
+
+void SLFortificationManager::makeTokens(SLFishManager& tokens)
+{
+    for (const auto& [city, fort] : forts) {
+        if (tokenIn(fort->getTokenSlot())) continue;
+        SLFish* token = tokens.createFish(SLFish::KindCity);
+        if (token->getRadius() <= 0.0f) token->setRadius(kTokenRadius);
+        fort->attachToken(token);
+    }
+}
+
+void SLFortificationManager::buildTokenModels(CSceneManager* scene)
+{
+    if (!scene) return;
+    for (const auto& [city, fort] : forts) {
+        SLFish* token = tokenIn(fort->getTokenSlot());
+        if (!token) continue;
+        // A square of half the picking radius, a little above the city discs, so it reads as a work beside the town.
+        const float r = token->getRadius() * 0.5f;
+        const std::vector<Vector3> outline = {{-r, 8, -r}, {r, 8, -r}, {r, 8, r}, {-r, 8, r}};
+        auto* square = new CPolyLineRenderObject(scene, &outline);
+        square->setFill(true);
+        square->setFillColour(0xFF5A4A3Au);
+        square->setOutlineColour(0xFFE0D0A0u);
+        scene->addRenderObject(4, square);
+        token->attachModel(square, scene);
+        fort->setVisible(fort->isVisible());
+    }
 }
 
 int SLFortificationManager::getDaysLeft(int cityId) const
@@ -200,6 +258,12 @@ bool SLFortificationManager::isVisible(int cityId) const
 {
     const SLFortification* f = get(cityId);
     return f && f->isVisible();
+}
+
+int SLFortificationManager::getTokenSlot(int cityId) const
+{
+    const SLFortification* f = get(cityId);
+    return f ? f->getTokenSlot() : -1;
 }
 
 void SLFortificationManager::startBuilding(int cityId, int builderId)

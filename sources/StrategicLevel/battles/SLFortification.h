@@ -16,6 +16,9 @@ class IAttribute;
 namespace slfiles {
 struct MapObject;
 }
+class CSceneManager;
+class SLFish;
+class SLFishManager;
 
 /**
  * The fortified position beside a city: its builder and building days, its store of artillery
@@ -35,8 +38,13 @@ public:
     void completeBuilding();
     /// The day: the builder's work (or its loss), the completion, the reload; true on the day the building is done.
     bool dailyUpdate(int cityOwner, bool builderPresent, int builderOwner);
-    void setVisible(bool on) { visible = on; }
+    /// Shows or hides the fortification and its map token.
+    void setVisible(bool on);
     bool isVisible() const { return visible; }
+    /// The map token that shows it and is picked by its radius (placed at the fortification, shown with it).
+    void attachToken(SLFish* token);
+    /// The token's slot in the token table; −1 while it has none.
+    int getTokenSlot() const { return tokenSlot; }
     const Vector3& getPos() const { return position; }
     float getBuildProgress() const;
     void setStrength(float value);
@@ -59,6 +67,7 @@ private:
     Vector3 position;
     float strength = 0.0f;
     bool visible = false;
+    int tokenSlot = -1;
 };
 
 /**
@@ -76,6 +85,13 @@ public:
     SLFortificationManager& operator=(const SLFortificationManager&) = delete;
 
     SLFortification* get(int cityId) const;
+    /**
+     * A map token for every fortification (city tokens, so their radius is `ai_slCityFishRad`; the
+     * selection's 40 when that is not positive). The tokens are removed with the manager.
+     */
+    void makeTokens(SLFishManager& tokens);
+    /// A small square over each token, in the scene, shown while its fortification stands.
+    void buildTokenModels(CSceneManager* scene);
 
     // SLFortificationsFace
     bool hasFortification(int cityId) const override { return get(cityId) != nullptr; }
@@ -83,6 +99,7 @@ public:
     int getTotalDays(int cityId) const override;
     Vector3 getPos(int cityId) const override;
     bool isVisible(int cityId) const override;
+    int getTokenSlot(int cityId) const override;
     void startBuilding(int cityId, int builderId) override;
     void resetBuilding(int cityId) override;
 

@@ -250,6 +250,7 @@ void SLLiveBattleWorld::captureCity(int cityId, int playerId, int reason)
     SLPlayer* captor = livePlayer(playerId);
     if (!c || !captor || c->PlayerId == playerId) return;
     if (SLCityParts* parts = SLCityParts::getInstance()) {
+        const SLCityParts::BattleCapture inBattle(*parts);
         parts->captureCity(*c, playerId, 6);
         return;
     }

@@ -1,5 +1,7 @@
 /** @file SLCity.cpp A city: construction from its start entry, its queries, agents and timers, its save. */
 #include "StrategicLevel/cities/SLCity.h"
+#include "StrategicLevel/map/tokens/SLFish.h"
+#include "render/objects/PolylineRenderObject.h"
 
 #include "StrategicLevel/cities/SCCityFactors.h"
 #include "StrategicLevel/cities/SLCitySC.h"
@@ -382,6 +384,11 @@ void SLCity::setHilite(bool on)
 {
     if (IsSelected) on = true;
     Flags = on ? Flags | kHiliteFlag : Flags & ~kHiliteFlag;
+    // The token's disc shows it: a light rim while hilited, the dark one the map draws it with otherwise.
+    const SLFishManager* tokens = SLFishManager::getInstance();
+    const SLFish* token = tokens ? tokens->getFish(m_tokenSlot) : nullptr;
+    if (auto* disc = token ? dynamic_cast<CPolyLineRenderObject*>(token->getModel()) : nullptr)
+        disc->setOutlineColour(on ? kHiliteRim : kPlainRim);
 }
 
 void SLCity::select()

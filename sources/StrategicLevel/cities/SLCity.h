@@ -41,6 +41,8 @@ class SLCity : public SLGameObject {
 public:
     /// Flag bit of `Flags`: the city's token is hilited.
     static constexpr uint32_t kHiliteFlag = 2;
+    /// The rim of the token's disc, hilited or not (ARGB).
+    static constexpr uint32_t kHiliteRim = 0xFFFFF0A0u, kPlainRim = 0xFF101010u;
 
     /**
      * Start "Population" (clamped to [0, 10000]), "ProductionSpeed" (as given) and "Separatism"

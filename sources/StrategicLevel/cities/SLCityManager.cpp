@@ -12,6 +12,7 @@
 #include "StrategicLevel/map/tokens/SLFish.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/players/faces/CommandFaces.h"
 #include "core/attr/OIPAttribute.h"
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
@@ -434,6 +435,20 @@ SLCity* SLCityManager::getCityAt(const Vector3& point) const
         if (token && token->getRadius() * token->getRadius() >= (point - city->getPos()).squaredLength()) return city.get();
     }
     return nullptr;
+}
+
+int SLCityManager::getFortificationAt(const Vector3& point) const
+{
+    const SLFishManager* tokens = SLFishManager::getInstance();
+    if (!tokens) return -1;
+    const SLFortificationsFace& forts = SLFortificationsFace::get();
+    for (const auto& city : m_cities) {
+        const int id = city->getId();
+        if (!forts.hasFortification(id) || !forts.isVisible(id)) continue;
+        const SLFish* token = tokens->getFish(forts.getTokenSlot(id));
+        if (token && (point - token->getPosition()).squaredLength() <= token->getRadius() * token->getRadius()) return id;
+    }
+    return -1;
 }
 
 void SLCityManager::fillCityLabels(std::vector<CityLabel>& labels) const

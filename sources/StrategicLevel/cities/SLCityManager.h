@@ -75,6 +75,11 @@ public:
     bool areCitiesVisible() const { return m_visible; }
     /// The first city, in id order, whose map token's pick radius reaches the point; null when none.
     SLCity* getCityAt(const Vector3& point) const;
+    /**
+     * The city whose fortification is the first, in city id order, to stand on the map (shown) with a
+     * map token whose pick radius reaches the point (distance to the token at most the radius); −1 when none.
+     */
+    int getFortificationAt(const Vector3& point) const;
     /// A city's name as the map writes it: the display name in its owner's colour above the city.
     struct CityLabel {
         std::wstring name;

@@ -137,6 +137,8 @@ int CSLSelectHelper::getFortAtPoint(const Vector3& point)
 {
     const SLCityManager* cities = SLCityManager::getInstance();
     if (!cities) return -1;
+    // A fortification with a map token is picked by the token's own radius; the others by the fixed reach.
+    if (const int byToken = cities->getFortificationAt(point); byToken >= 0) return byToken;
     for (int id = 0; id < cities->getCityCount(); ++id)
         if (fortShownAt(id, point)) return id;
     return -1;

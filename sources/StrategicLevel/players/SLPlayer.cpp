@@ -119,6 +119,11 @@ SLPlayer::SLPlayer(int id, const OIP::IAttribute* row)
     const OIP::IAttribute* colour = row ? row->findChild("Color") : nullptr;
     m_colour = StringToColour(colour && colour->type() == OIP::TYPE_STRING ? colour->valueText() : "1 1 1");
     m_name = GetString("IDS_NATION_" + m_nation);
+    // Not from the session's random numbers: a draw here would shift every later one (and each
+    // replay of a saved game), and the delay need not be saved when the key fixes it.
+    unsigned hash = 2166136261u;
+    for (const char c : m_nation) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    RebelDelay = int(hash % 30u);
 }
 
 SLPlayer::~SLPlayer()

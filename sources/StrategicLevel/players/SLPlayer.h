@@ -175,6 +175,21 @@ public:
     /// The strategic AI log's line "0", TAB, the nation key, TAB, the text.
     void writeAILog(const std::string& text) const;
 
+    // Persons on land that changes hands (SLPlayerPersons.cpp); nothing before the player is prepared.
+    /**
+     * This player's persons standing on the land of `territoryOwnerId` (only those in the zone of
+     * `zoneCityId` when it is 0 or more; none at sea) leave it: at war, an unarmed person without a
+     * spy ability is taken prisoner by a chance of its level rating; the rest of an enemy's or
+     * ally's persons go back to `returnCityId` (−1: the nearest own city); on neutral terms only the
+     * armed, and the persons with neither spy ability nor immunity, go back. A "Neutral" player left
+     * without cities disbands and discharges every person instead.
+     */
+    void expelPersons(int territoryOwnerId, int zoneCityId, int returnCityId);
+    /// The city changed hands to `newOwner`: this player's persons in its zone leave the new owner's land.
+    void onCityCaptured(int newOwner, int cityId) { expelPersons(newOwner, cityId, -1); }
+    /// Every person of this player that attacks a city of `playerId`, or a person of it (or one gone), stops.
+    void stopAttacksOn(int playerId);
+
     SLBudget& getBudget() { return m_budget; }
     const SLBudget& getBudget() const { return m_budget; }
     SLPlayerFactors& getFactors() { return m_factors; }
@@ -214,6 +229,8 @@ public:
     int MonthRndShift = 0;    ///< 0..29
     int YearRndShift = 0;     ///< 0..364
     int ArmySquadsLimit = 50;
+    /// Days a rebel city of this player waits beyond `ai_slRebelToNeutralCityDuration`: 0..29, fixed by the nation key.
+    int RebelDelay = 0;
 
 protected:
     /// Construction cleared, persons out of the game, the local player's selection dropped or the

@@ -10,7 +10,9 @@
 #include "StrategicLevel/map/shell/SLAILog.h"
 #include "StrategicLevel/map/zones/SLZoneBorders.h"
 #include "StrategicLevel/map/files/ParamTables.h"
+#include "StrategicLevel/map/map/CStrategicMap.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/players/commands/SLActionCommands.h"
 #include "StrategicLevel/players/faces/PlayerFaces.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonAbilities.h"
@@ -18,9 +20,11 @@
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
 #include "core/text/StringTable.h"
+#include "engine/command/CommandBlocks.h"
 #include "engine/script/LuaCall.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -28,6 +32,28 @@ namespace {
 constexpr int kAnarchism = 5;
 // The type of the game messages about persons in the message log.
 constexpr int kPersonMessage = 8;
+
+const AbstractCommand* findPlanned(const AbstractCommand* command, const char* type);
+
+/// The first command of the type down the queue, the branches an IF has not yet queued included.
+const AbstractCommand* findPlanned(const AbstractCmdQueue* queue, const char* type)
+{
+    if (!queue) return nullptr;
+    for (const AbstractCommand* command : queue->commands)
+        if (const AbstractCommand* found = findPlanned(command, type)) return found;
+    return nullptr;
+}
+
+const AbstractCommand* findPlanned(const AbstractCommand* command, const char* type)
+{
+    if (!command) return nullptr;
+    if (std::strcmp(command->getType(), type) == 0) return command;
+    if (const AbstractCommand* found = findPlanned(command->subQueue, type)) return found;
+    const auto* branch = dynamic_cast<const CommandIF*>(command);
+    if (!branch) return nullptr;
+    if (const AbstractCommand* found = findPlanned(branch->onTrue, type)) return found;
+    return findPlanned(branch->onFalse, type);
+}
 
 SLPerson* captivesPerson(int id)
 {
@@ -319,3 +345,61 @@ void SLPlayer::showPersonMessage(const std::string& textKey, const SLPerson& per
 }
 
 void SLPlayer::writeAILog(const std::string& text) const { captivesLog("0\t" + m_nation + "\t" + text); }
+
+void SLPlayer::expelPersons(int territoryOwnerId, int zoneCityId, int returnCityId)
+{
+    if (!m_prepared) return;
+    // Captures, discharges and returns change the list: the walk runs over a copy of the ids.
+    const std::vector<int> ids = m_persons;
+    if (isNeutral() && m_cities.empty()) {
+        for (int id : ids)
+            if (SLPerson* person = captivesPerson(id)) {
+                SLArmiesFace::get().disbandPersonArmy(id);
+                dischargePerson(person);
+            }
+        return;
+    }
+    const CStrategicMap* map = CStrategicMap::getInstance();
+    const SLPlayersManager* players = SLPlayersManager::getInstance();
+    SLPlayer* owner = players ? players->getPlayer(territoryOwnerId) : nullptr;
+    if (!map || !owner) return;
+    const SLRelationsFace& relations = SLRelationsFace::get();
+    for (int id : ids) {
+        SLPerson* person = captivesPerson(id);
+        if (!person || !person->isInGame() || person->getPlayer() != this) continue;
+        if (zoneCityId >= 0 && person->getZoneCityId() != zoneCityId) continue;
+        if (person->isSeaMode() || map->getPlayerIdOfTerritory(person->getPos()) != territoryOwnerId) continue;
+        const int relation = relations.getRelationType(territoryOwnerId, m_id);
+        if (relation == SLRelationsFace::Opponents) {
+            if (person->isArmedOrSpy()) continue;
+            if (person->getLevelRating() > StrategicRandom::current().nextUnit()) {
+                owner->addCaptive(person);
+                continue;
+            }
+        }
+        if (relation == SLRelationsFace::Opponents || relation == SLRelationsFace::Allies) person->returnToCity(returnCityId);
+        else if (person->hasSquads() || !person->isArmedOrProtected()) person->returnToCity(returnCityId);
+    }
+}
+
+void SLPlayer::stopAttacksOn(int playerId)
+{
+    const SLPersonManager* persons = SLPersonManager::getInstance();
+    if (!persons) return;
+    const SLCityFace& cities = SLCityFace::get();
+    for (int id : std::vector<int>(m_persons)) {
+        SLPerson* person = persons->getPerson(id);
+        if (!person) continue;
+        // Attacks are the last step of programs (a walk, then an IF on the city's owner): the
+        // command is looked for down the whole queue, the branches not yet taken included.
+        const ObjectCmdQueue<SLPerson>* actions = &person->getActions();
+        if (const auto* onCity = dynamic_cast<const SLAttackCityActionCmd*>(findPlanned(actions, "SLAttackCityActionCmd"))) {
+            if (cities.getCityOwner(onCity->City) == playerId) person->stop();
+            continue;
+        }
+        const auto* onPerson = dynamic_cast<const SLAttackPersonActionCmd*>(findPlanned(actions, "SLAttackPersonActionCmd"));
+        if (!onPerson) continue;
+        const SLPerson* target = persons->getPerson(onPerson->TargetId);
+        if (!target || !target->isInGame() || target->getPlayerId() == playerId) person->stop();
+    }
+}

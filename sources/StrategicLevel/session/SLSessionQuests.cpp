@@ -159,6 +159,16 @@ void SLSessionQuests::personLeftPlayer(int playerId, int personId)
     quests->onPersonRemoved(scripts->objectOf(person), playerId);
 }
 
+void SLSessionQuests::squadConstructed(const std::string& squadType, const std::string& cityKey)
+{
+    if (SLStrategicQuestManager* quests = SLStrategicQuestManager::current()) quests->onSquadConstructed(squadType, cityKey);
+}
+
+void SLSessionQuests::constructionCompleted(const std::string& itemName, const std::string& cityKey, const std::string& ownerKey)
+{
+    if (SLStrategicQuestManager* quests = SLStrategicQuestManager::current()) quests->onConstructionCompleted(itemName, cityKey, ownerKey);
+}
+
 void SLSessionQuests::dayPassed()
 {
     m_quests->dailyUpdate();

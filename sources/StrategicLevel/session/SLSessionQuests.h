@@ -55,6 +55,10 @@ public:
     static bool isTutorial();
     /// The person left the player: the quests that count removals hear of it.
     static void personLeftPlayer(int playerId, int personId);
+    /// A squad was built in a city of the local player: the quests that count squads hear of it.
+    static void squadConstructed(const std::string& squadType, const std::string& cityKey);
+    /// A building was finished: the quests that count buildings hear of it.
+    static void constructionCompleted(const std::string& itemName, const std::string& cityKey, const std::string& ownerKey);
 
 private:
     std::unique_ptr<OIP::BlockPool> m_pool;

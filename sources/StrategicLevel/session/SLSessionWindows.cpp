@@ -97,6 +97,16 @@ public:
         SLNullPlayerGui::onPersonLeftPlayer(playerId, personId);
         SLSessionQuests::personLeftPlayer(playerId, personId);
     }
+    void onSquadConstructed(const std::string& squadType, const std::string& cityKey) override
+    {
+        SLNullPlayerGui::onSquadConstructed(squadType, cityKey);
+        SLSessionQuests::squadConstructed(squadType, cityKey);
+    }
+    void onConstructionCompleted(const std::string& itemName, const std::string& cityKey, const std::string& ownerKey) override
+    {
+        SLNullPlayerGui::onConstructionCompleted(itemName, cityKey, ownerKey);
+        SLSessionQuests::constructionCompleted(itemName, cityKey, ownerKey);
+    }
     void showDefeatWindow(int playerId) override
     {
         SLNullPlayerGui::showDefeatWindow(playerId);

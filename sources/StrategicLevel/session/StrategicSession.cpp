@@ -322,6 +322,7 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     m_tokens = std::make_unique<SLFishManager>();
     m_panels = std::make_unique<SLFishInfoPanelManager>();
     makeCityTokens();
+    m_forts->makeTokens(*m_tokens);
     m_borders->init(startParams);
     for (int city = 0; city < m_cities->getCityCount(); ++city) m_borders->updateZoneBorders(city);
     m_borders->requestHighlight();
@@ -430,6 +431,7 @@ void StrategicSession::buildView()
         token->attachModel(disc, m_scene);
     }
     paintCityTokens();
+    m_forts->buildTokenModels(m_scene);
     // A person's token: a diamond in its nation's colour, above the city discs.
     for (SLPerson* person : m_persons->getPersons()) {
         SLFish* token = person->getFish();

@@ -3,6 +3,7 @@
 #include "StrategicLevel/battles/SLFortification.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/files/MapObjectFiles.h"
+#include "StrategicLevel/map/tokens/SLFish.h"
 #include "core/attr/OIPAttribute.h"
 #include "core/io/DataChunk.h"
 #include "core/io/Storeable.h"
@@ -172,4 +173,63 @@ TEST(Fortification, TheManagerPlacesFortificationsAndAnswersThePersons)
     EXPECT_FALSE(forts.hasFortification(2));
     forts.startBuilding(1, 3);  // nobody of that id is a general
     EXPECT_EQ(forts.getDaysLeft(1), -1);
+}
+
+TEST(Fortification, EachFortificationHasAMapTokenShownWhileItStands)
+{
+    StrategicCVars_Register();
+    CVarOverride radius{"ai_slCityFishRad", "25"};
+    ParamsTree params(kCities);
+    std::vector<slfiles::MapObject> objects(1);
+    objects[0].type = slfiles::MapObject::Fortification;
+    objects[0].name = "FORT_OF_ZONE_Brim";
+    objects[0].position = Vector3(40, 0, 2);
+    SLFishManager tokens;
+    int slots[2] = {-1, -1};
+    {
+        SLFortificationManager forts(cities(params), objects);
+        EXPECT_EQ(forts.getTokenSlot(0), -1);  // none before the token table is there
+        forts.makeTokens(tokens);
+        forts.makeTokens(tokens);  // a second call makes no second token
+        EXPECT_EQ(tokens.getTokens().size(), 2u);
+        for (int city : {0, 1}) slots[city] = forts.getTokenSlot(city);
+        ASSERT_NE(tokens.getFish(slots[0]), nullptr);
+        ASSERT_NE(tokens.getFish(slots[1]), nullptr);
+        EXPECT_NE(slots[0], slots[1]);
+        const SLFish& built = *tokens.getFish(slots[0]);
+        const SLFish& site = *tokens.getFish(slots[1]);
+        EXPECT_FLOAT_EQ(site.getRadius(), 25.0f);
+        EXPECT_EQ(site.getPosition(), Vector3(40, 0, 2));
+        // Alby starts fortified, Brim's site is empty: only the first is shown, until Brim's is built.
+        EXPECT_TRUE(built.isVisible());
+        EXPECT_FALSE(site.isVisible());
+        forts.completeFortification(1);
+        EXPECT_TRUE(site.isVisible());
+        forts.setFortificationVisible(1, false);
+        EXPECT_FALSE(site.isVisible());
+        EXPECT_FALSE(forts.isVisible(1));
+
+        // A load gives the token the saved state.
+        const AttrHolder node = AttrHolder::createObject("City");
+        forts.get(0)->setVisible(false);
+        forts.get(0)->store(node);
+        forts.get(0)->setVisible(true);
+        ASSERT_TRUE(forts.get(0)->load(node));
+        EXPECT_FALSE(built.isVisible());
+    }
+    // The manager takes its tokens with it.
+    EXPECT_EQ(tokens.getFish(slots[0]), nullptr);
+    EXPECT_EQ(tokens.getFish(slots[1]), nullptr);
+}
+
+TEST(Fortification, ATokenWithoutAConfiguredRadiusReachesAsFarAsTheSelectionDoes)
+{
+    StrategicCVars_Register();
+    CVarOverride radius{"ai_slCityFishRad", "0"};
+    ParamsTree params(kCities);
+    LogCapture log;  // the token table tells once that a city token of radius 0 could not be picked
+    SLFishManager tokens;
+    SLFortificationManager forts(cities(params), {});
+    forts.makeTokens(tokens);
+    EXPECT_FLOAT_EQ(tokens.getFish(forts.getTokenSlot(1))->getRadius(), 40.0f);
 }

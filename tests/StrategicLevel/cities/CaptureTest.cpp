@@ -40,6 +40,13 @@ TEST(SLCityParts, CapturesAndRebellionsChangeOwnerGarrisonAndCapital)
              w.parts->captureCity(c, kB, 6);
          },
          kB, -1, 0, {"Beta"}, "Beta", SLBattleRecord::Capture, "postGameMessage 6 IDS_MSG_OnCityCapture nation="},
+        {"an enemy wins the battle for the capital", "Alpha",
+         [](PartsWorld& w, SLCity& c) {
+             w.relations.setWar(kA, kB);
+             const SLCityParts::BattleCapture inBattle(*w.parts);
+             w.parts->captureCity(c, kB, 6);
+         },
+         kB, -1, 0, {"Beta"}, "Beta", SLBattleRecord::Battle, "postGameMessage 6 IDS_MSG_OnCityCapture nation="},
         {"a player at peace takes a town", "Beta", [](PartsWorld& w, SLCity& c) { w.parts->captureCity(c, kB, 6); },
          kB, -1, 0, {"Alpha"}, "Alpha", SLBattleRecord::Annexation, "postGameMessage 6 IDS_MSG_OnCityCapture nation="},
         {"the capital rises without battle", "Alpha", [](PartsWorld& w, SLCity& c) { w.parts->startRebellion(c, false); },
@@ -53,10 +60,12 @@ TEST(SLCityParts, CapturesAndRebellionsChangeOwnerGarrisonAndCapital)
         {"a rebel town falls to Neutral in time", "Beta",
          [](PartsWorld& w, SLCity& c) {
              w.parts->startRebellion(c, false);
-             c.PlayerChangingDay = -359;
+             // The duration and the rebels' own delay, fixed by their key.
+             const int limit = 360 + w.player(kRebel).RebelDelay;
+             c.PlayerChangingDay = 1 - limit;
              w.parts->convertRebelToNeutral(c);  // a day too early
              EXPECT_EQ(c.PlayerId, kRebel);
-             c.PlayerChangingDay = -360;
+             c.PlayerChangingDay = -limit;
              w.parts->convertRebelToNeutral(c);
          },
          kNeutral, -1, 0, {"Alpha"}, "Alpha", SLBattleRecord::RebelsToNeutral, "postGameMessage 8 IDS_MSG_OnRebelToNeutralCityForLog"},
@@ -119,6 +128,26 @@ TEST(SLCityParts, ARebellionWeakensTheCityAndRaisesRebelSquads)
     EXPECT_EQ(alpha.PlayerId, kRebel);
     EXPECT_EQ(alpha.OldPlayerId, kA);
     EXPECT_EQ(log.count("WARNING"), 2u);
+}
+
+TEST(SLCityParts, ARebelCityTakenFromNeutralFallsBackAfterHalfTheTime)
+{
+    PartsWorld w;
+    SLCity& beta = w.city("Beta");
+    w.parts->captureCity(beta, kNeutral, 6);
+    w.parts->startRebellion(beta, false);
+    ASSERT_EQ(beta.PlayerId, kRebel);
+    ASSERT_EQ(beta.OldPlayerId, kNeutral);
+    const int delay = w.player(kRebel).RebelDelay;
+    EXPECT_GE(delay, 0);
+    EXPECT_LT(delay, 30);
+    const int half = (360 + delay) / 2;
+    beta.PlayerChangingDay = 1 - half;
+    w.parts->convertRebelToNeutral(beta);
+    EXPECT_EQ(beta.PlayerId, kRebel);
+    beta.PlayerChangingDay = -half;
+    w.parts->convertRebelToNeutral(beta);
+    EXPECT_EQ(beta.PlayerId, kNeutral);
 }
 
 TEST(SLCityParts, TheCapitalMovesOnlyWithinItsOwnersCities)

@@ -6,6 +6,7 @@
 #include "StrategicLevel/map/tokens/SLFish.h"
 #include "StrategicLevel/players/faces/CommandFaces.h"
 #include "engine/script/ScriptManager.h"
+#include "render/objects/PolylineRenderObject.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -242,4 +243,69 @@ TEST(SLCityManager, AGarrisonsFreePlacesAreItsCappedLimitLessItsSquads)
     EXPECT_TRUE(world.city("Alpha").getPersonsInZone(-1).empty());
     EXPECT_FALSE(world.city("Alpha").hasBordersOn(1));
     EXPECT_FALSE(world.city("Alpha").isSeaCity());
+}
+
+namespace {
+
+/// Fortifications by a table: shown or not, each with the token slot the test gives it.
+struct TokenForts : SLNullFortifications {
+    std::map<int, std::pair<bool, int>> forts;  ///< city id → shown, token slot
+    TokenForts() { install(this); }
+    ~TokenForts() override { install(nullptr); }
+    bool hasFortification(int city) const override { return forts.count(city) != 0; }
+    bool isVisible(int city) const override { return forts.count(city) && forts.at(city).first; }
+    int getTokenSlot(int city) const override { return forts.count(city) ? forts.at(city).second : -1; }
+};
+
+}  // namespace
+
+TEST(SLCityManager, FindsTheFortificationWhoseShownTokenReachesThePoint)
+{
+    CityWorld world({{"Alpha", "A", 1000, 0, 0}, {"Beta", "B", 1000, 500, 0}, {"Gamma", "A", 1000, 900, 0}});
+    SLFishManager tokens;
+    TokenForts forts;
+    // Alpha's fortification stands at 100, Beta's at 140 (both reaching 30); Gamma's is not built; a city without one has none.
+    const struct {
+        int city;
+        float x;
+        bool shown;
+    } placed[] = {{0, 100, true}, {1, 140, true}, {2, 200, false}};
+    for (const auto& p : placed) {
+        SLFish* token = tokens.createFish(SLFish::KindCity);
+        token->setRadius(30.0f);
+        token->setPosition(Vector3(p.x, 0, 0));
+        forts.forts[p.city] = {p.shown, token->getSlot()};
+    }
+    const struct {
+        float x;
+        int city;
+    } picks[] = {{100, 0}, {130, 0}, {131, 1}, {170, 1}, {171, -1}, {200, -1}, {0, -1}, {500, -1}};
+    for (const auto& p : picks) EXPECT_EQ(world.cities->getFortificationAt(Vector3(p.x, 0, 0)), p.city) << p.x;
+    // A fortification pulled down is no answer; one whose token went neither.
+    forts.forts[0].first = false;
+    EXPECT_EQ(world.cities->getFortificationAt(Vector3(120, 0, 0)), 1);
+    tokens.removeFish(forts.forts[1].second);
+    EXPECT_EQ(world.cities->getFortificationAt(Vector3(140, 0, 0)), -1);
+}
+
+TEST(SLCity, AHilitedCitysTokenDiscShowsALightRimUntilItIsLetGo)
+{
+    CityWorld world({{"Alpha", "A", 1000, 0, 0}});
+    SLFishManager tokens;
+    SLFish* token = tokens.createFish(SLFish::KindCity);
+    const std::vector<Vector3> outline = {{-10, 6, 0}, {10, 6, 0}, {0, 6, 10}};
+    auto* disc = new CPolyLineRenderObject(nullptr, &outline);
+    token->attachModel(disc, nullptr);
+    SLCity& alpha = world.city("Alpha");
+    alpha.setTokenSlot(token->getSlot());
+    alpha.setHilite(true);
+    EXPECT_EQ(disc->getOutlineColour(), SLCity::kHiliteRim);
+    alpha.setHilite(false);
+    EXPECT_EQ(disc->getOutlineColour(), SLCity::kPlainRim);
+    // A selected city stays hilited whatever the hover says.
+    alpha.select();
+    alpha.setHilite(false);
+    EXPECT_EQ(disc->getOutlineColour(), SLCity::kHiliteRim);
+    alpha.deselect();
+    EXPECT_EQ(disc->getOutlineColour(), SLCity::kPlainRim);
 }

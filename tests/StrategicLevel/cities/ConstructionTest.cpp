@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kBorea = 1;
@@ -15,6 +17,12 @@ constexpr int kBorea = 1;
 float item(const SLPlayer& p, int resource, int item) { return p.getResource(resource, item); }
 
 std::string saveText(const AttrHolder& node) { return node.asAttribute()->getText(); }
+
+/// The kept calls that are exactly `line`.
+size_t timesAsked(const FaceRecord& record, const std::string& line)
+{
+    return size_t(std::count(record.lines().begin(), record.lines().end(), line));
+}
 
 }  // namespace
 
@@ -59,6 +67,9 @@ TEST(SLLocalConstructionStack, BuildsABuildingAndASquadOverDaysForTheirCosts)
         EXPECT_EQ(w.buildings("Gamma").isBuilt("Mill"), day == 7) << "day " << day;
     }
     EXPECT_TRUE(stack.getSquadQueries().empty());
+    // The quests hear of the finished mill; of the squad only in the local player's cities, and Borea is not local.
+    EXPECT_EQ(timesAsked(w.gui.record, "onConstructionCompleted Mill Gamma B"), 1u);
+    EXPECT_FALSE(w.gui.record.has("onSquadConstructed"));
     // The forge's turn comes once the mill stands: it starts, paid then.
     w.player(kBorea).getGlobalConstructionStack().processWaitingQueries();
     ASSERT_EQ(stack.getBuildingQueries().size(), 1u);
@@ -66,6 +77,25 @@ TEST(SLLocalConstructionStack, BuildsABuildingAndASquadOverDaysForTheirCosts)
     EXPECT_EQ(stack.getBuildingQueries()[0]->Progress.BuildTime, 14);
     EXPECT_FLOAT_EQ(item(b, 0, 2), 850);
     EXPECT_EQ(b.getGlobalConstructionStack().size(), 0u);
+}
+
+TEST(SLLocalConstructionStack, TheQuestsHearOfEachSquadTheLocalPlayerBuildsOnceAndOfEachFinishedBuilding)
+{
+    PartsWorld w;
+    w.fund(0, 1000);
+    SLLocalConstructionStack& stack = w.stack("Beta");
+    ASSERT_TRUE(stack.addSquadToConstruction("a_rifles", false));
+    ASSERT_TRUE(stack.addBuildingToConstruction("Mill"));
+    // An order at once (the instant-squad flag) is built as it is paid.
+    w.city("Beta").Flags |= SLLocalConstructionStack::kInstantSquad;
+    ASSERT_TRUE(stack.addSquadToConstruction("a_rifles", false));
+    EXPECT_EQ(timesAsked(w.gui.record, "onSquadConstructed a_rifles Beta"), 1u);
+    for (int day = 1; day <= 7; ++day) stack.dailyUpdate();
+    EXPECT_EQ(w.garrison("Beta").getSquadCount(), 2);
+    EXPECT_EQ(timesAsked(w.gui.record, "onSquadConstructed a_rifles Beta"), 2u);
+    // A squad is told once, as a squad: a quest counting its type must not count it twice.
+    EXPECT_FALSE(w.gui.record.has("onConstructionCompleted a_rifles"));
+    EXPECT_EQ(timesAsked(w.gui.record, "onConstructionCompleted Mill Beta A"), 1u);
 }
 
 TEST(SLLocalConstructionStack, ACancelGivesBackWhatWasPaid)

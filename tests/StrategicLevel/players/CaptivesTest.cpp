@@ -344,3 +344,61 @@ TEST(SLPlayerPersons, ScriptsHandAPlayersPrisonersToItsChoice)
     LogCapture log;
     EXPECT_NE(scripts.doString("kept:process_captives()"), 0);
 }
+
+TEST(SLPlayerPersons, ACapturedCitysZoneSendsForeignPersonsHomeOrTakesThemAtWar)
+{
+    // A leader of level 0 has the level rating 0.5: the seed whose first draw is below it takes him at war.
+    constexpr float kRating = 0.5f;
+    const auto seedWhere = [](bool taken) {
+        // Small seeds all begin low in this generator: the seeds are spread over its range.
+        for (uint32_t k = 1; k < 1000; ++k) {
+            const uint32_t seed = k * 104729u;
+            StrategicRandom probe(seed);
+            if ((kRating > probe.nextUnit()) == taken) return seed;
+        }
+        return 0u;
+    };
+    const struct {
+        const char* what;
+        int relation;
+        uint32_t seed;
+        bool taken;
+    } cases[] = {
+        {"on neutral terms", SLRelationsFace::Neutral, seedWhere(true), false},
+        {"at war, taken", SLRelationsFace::Opponents, seedWhere(true), true},
+        {"at war, spared and sent home", SLRelationsFace::Opponents, seedWhere(false), false},
+        {"allied", SLRelationsFace::Allies, seedWhere(true), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.seed, 0u);
+        PersonWorld w;
+        Gui gui;
+        Politics politics;
+        Seeded seeded(c.seed);
+        w.players.preparePlayers(true);
+        w.relations.both(0, 1, c.relation);
+        SLPlayer& amber = *w.players.getPlayer(0);
+        SLPlayer& blue = *w.players.getPlayer(1);
+        for (const char* city : {"Porta", "Southa", "Portb"}) blue.addCity(city);
+        // Blue's unarmed leader and its spy in Northa's zone, another of its persons in Northb's.
+        SLPerson& kid = w.put("Kid", 1, w.cityPos("Northa"));
+        SLPerson& watcher = w.put("Watcher", 1, w.cityPos("Northa"));
+        SLPerson& late = w.put("Late", 1, w.cityPos("Northb"));
+        ASSERT_EQ(kid.getZoneCityId(), w.city("Northa"));
+        ASSERT_EQ(late.getZoneCityId(), w.city("Northb"));
+        ASSERT_FLOAT_EQ(kid.getLevelRating(), kRating);
+
+        blue.onCityCaptured(0, w.city("Northa"));
+        EXPECT_EQ(holds(amber.getCaptives(), kid.getId()), c.taken);
+        const float moved = (kid.getPos() - w.cityPos("Northa")).length();
+        if (c.taken) EXPECT_LT(moved, 1.0f);
+        else EXPECT_GT(moved, 100.0f) << "sent home";
+        // A spy without squads stays on neutral terms and at war; an ally's goes home; a person in another zone is not concerned.
+        const float spyMoved = (watcher.getPos() - w.cityPos("Northa")).length();
+        if (c.relation == SLRelationsFace::Allies) EXPECT_GT(spyMoved, 100.0f);
+        else EXPECT_LT(spyMoved, 1.0f);
+        EXPECT_FALSE(holds(amber.getCaptives(), watcher.getId()));
+        EXPECT_LT((late.getPos() - w.cityPos("Northb")).length(), 1.0f);
+    }
+}

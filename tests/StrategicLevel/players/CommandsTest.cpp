@@ -613,6 +613,30 @@ TEST(SLPersonCommands, SavedCommandsNamingMissingPersonsOrCitiesEndWithAWarning)
     EXPECT_FALSE(marshal.isMoving());
 }
 
+TEST(SLPersonCommands, APlayerStopsOnlyTheAttacksOnTheNamedPlayerOrOnPersonsGone)
+{
+    AtWar war;
+    RecordingBattles battles;
+    PersonWorld& w = war.w;
+    SLPerson& marshal = war.marshal;
+    SLPlayer& amber = *w.players.getPlayer(0);
+    // The attack on Blue's city sits inside the walk's program: it is found down the queue.
+    ASSERT_TRUE(marshal.addAttackCityAction(w.city("Porta")));
+    amber.stopAttacksOn(2);
+    EXPECT_FALSE(marshal.getActions().isEmpty());
+    amber.stopAttacksOn(1);
+    EXPECT_TRUE(marshal.getActions().isEmpty());
+
+    SLPerson& watcher = w.put("Watcher", 1, w.cityPos("Northb"));
+    ASSERT_NE(marshal.addAttackPersonAction(&watcher), nullptr);
+    amber.stopAttacksOn(2);
+    EXPECT_FALSE(marshal.getActions().isEmpty());
+    // A target out of the game stops the attack whoever is named.
+    watcher.removeFromGame();
+    amber.stopAttacksOn(2);
+    EXPECT_TRUE(marshal.getActions().isEmpty());
+}
+
 TEST(SLPersonCommands, FollowingAPersonAttackingItAndGuardingIt)
 {
     AtWar war;

@@ -1,6 +1,14 @@
 // Northmark's story in the running campaign: the chronicle on its dates, the first quest of the realm from its offer
 // to its reward, the bonus events, all of it saved and loaded with the session.
+#include "StrategicLevel/armies/SLSquadParams.h"
+#include "StrategicLevel/battles/SLFortification.h"
+#include "StrategicLevel/cities/SLCity.h"
+#include "StrategicLevel/cities/SLCityManager.h"
+#include "StrategicLevel/cities/parts/SLCityParts.h"
+#include "StrategicLevel/cities/parts/SLLocalConstructionStack.h"
+#include "StrategicLevel/control/CSLSelectHelper.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
+#include "StrategicLevel/map/tokens/SLFish.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/quests/SLBonusEventsManager.h"
@@ -123,6 +131,51 @@ TEST_F(CampaignStory, TheChronicleAndTheFirstQuestComeOnTheirDaysAndTheQuestEnds
     runTo(5, 19);
     EXPECT_EQ(count("showSmallBox IDS_HistoricalEvent|HM_Railway|"), 1u);
     for (const auto& e : log.entries()) EXPECT_NE(e.level, "ERROR") << e.text;
+}
+
+TEST_F(CampaignStory, TheRealmsQuestsCountTheSquadsItsCitiesBuild)
+{
+    runTo(5, 10);
+    ASSERT_EQ(SLStrategicQuestManager::questIds(quests->getActiveQuests()), std::vector<std::string>{"Alvenia_Midfield"});
+    LuaPlus::LuaObject params = quests->getActiveQuests().front()->ScriptParams;
+    ASSERT_TRUE(params.isTable());
+    params.setNumber("constructed_squads_count", 0);
+
+    // A squad of the realm's own, ordered at once in its first city with the money for it.
+    SLPlayersManager* players = SLPlayersManager::getInstance();
+    SLPlayer* me = players->getPlayer(players->getMyPlayerId());
+    ASSERT_FALSE(me->getCities().empty());
+    SLCity* city = SLCityManager::getInstance()->getCityById(me->getCities().front());
+    std::vector<std::string> types, names;
+    city->getBuildableSquadTemplates(types);
+    ASSERT_FALSE(types.empty());
+    SLSquadManager::getInstance()->getTemplatesOfTypeForNation(types.front(), me->getUnitsNation(), names);
+    ASSERT_FALSE(names.empty());
+    for (int resource : {resIndustry, resScience}) me->addResource(resource, 100000.0f, 3);
+    city->Flags |= SLLocalConstructionStack::kInstantSquad;
+    ASSERT_TRUE(SLCityParts::getInstance()->getConstructionStack(city->getId())->addSquadToConstruction(names.front(), false));
+    EXPECT_EQ(quests->getActiveQuests().front()->ScriptParams.getByName("constructed_squads_count").getNumber(), 1.0);
+}
+
+TEST_F(CampaignStory, TheFortifiedCitiesWorksStandOnTheMapAndAClickThereFindsThem)
+{
+    const SLFortificationManager* forts = session->getFortifications();
+    const SLCityManager* cities = SLCityManager::getInstance();
+    ASSERT_NE(forts, nullptr);
+    int shown = 0;
+    for (int id = 0; id < cities->getCityCount(); ++id) {
+        SCOPED_TRACE(cities->getCityById(id)->getKeyName());
+        const SLFish* token = SLFishManager::getInstance()->getFish(forts->getTokenSlot(id));
+        ASSERT_NE(token, nullptr);
+        EXPECT_EQ(token->isVisible(), forts->isVisible(id));
+        if (!forts->isVisible(id)) continue;
+        ++shown;
+        // The shipped token radius (60) reaches further than the selection's fixed 40.
+        const Vector3 edge = forts->getPos(id) + Vector3(55, 0, 0);
+        EXPECT_EQ(cities->getFortificationAt(edge), id);
+        EXPECT_EQ(CSLSelectHelper::getFortAtPoint(edge), id);
+    }
+    EXPECT_GT(shown, 0) << "Northmark starts with fortified cities";
 }
 
 TEST_F(CampaignStory, TheStoryIsSavedAndLoadedWithTheSession)

@@ -86,6 +86,8 @@ void SLCityParts::captureCity(SLCity& city, int newOwner, int kind)
         if (!captureIsSpecial(captor)) SLDiplomacyFace::get().onCityCaptured(cityId, oldId, newOwner);
         autoMigrateCapital(city);
         removeTimersOnCapture(city, newOwner);
+        // The skills of persons whose radius holds the city let go of it while the old owner still has it.
+        city.runRadiusHooks(true, false);
         const bool byRebels = captureIsSpecial(captor) || captureIsSpecial(old);
         SLPlayerGuiFace::get().postGameMessage(kCaptureMessage, byRebels ? "IDS_MSG_OnCityCaptureByRebel" : "IDS_MSG_OnCityCapture",
                                                {{"nation", captor->getName(), ""}, {"city", city.getName(), city.getClickScript()}},
@@ -103,15 +105,29 @@ void SLCityParts::captureCity(SLCity& city, int newOwner, int kind)
     if (SLZoneBorders* borders = SLZoneBorders::getInstance()) borders->updateZoneBorders(cityId);
     if (SLArmy* garrison = captureArmy(SLArmyRef::garrison(cityId), false)) garrison->setPlayer(newOwner);
     city.IsAutoBuilding = !captor->isMyPlayer();
-    if (!captor->isRebel()) captor->processCaptives();
+    if (!captor->isRebel()) {
+        for (int id = 0; id < manager->getPlayerCount(); ++id) {
+            SLPlayer* other = manager->getPlayer(id);
+            if (!other || id == newOwner) continue;
+            // Those not at war with the captor give up their attacks on it; everyone's persons in the
+            // city's zone, the old owner's too, face the new owner's land.
+            if (id != oldId && !other->isEnemy(newOwner)) other->stopAttacksOn(newOwner);
+            other->onCityCaptured(newOwner, cityId);
+        }
+        captor->processCaptives();
+    }
     city.removeAgent(newOwner);
+    if (city.isPlaced())
+        if (CStrategicMap* map = CStrategicMap::getInstance()) map->refreshMiniMap();
+    city.runRadiusHooks(false, true);
     ScriptMgr::CallLuaGlobal("sl_skills_on_city_captured", {city.getScriptObject()});
     if (!old || kind == kRebellionWithBattle) return;
     SLBattleRecord record;
     record.kind = kind == kToNeutral                ? SLBattleRecord::RebelsToNeutral
                   : kind == kRebellionWithoutBattle ? SLBattleRecord::RebelCapture
-                  : old->isEnemy(newOwner)          ? SLBattleRecord::Capture
-                                                    : SLBattleRecord::Annexation;
+                  : !old->isEnemy(newOwner)         ? SLBattleRecord::Annexation
+                  : m_captureInBattle               ? SLBattleRecord::Battle
+                                                    : SLBattleRecord::Capture;
     record.winner = newOwner;
     record.loser = oldId;
     if (const CStrategicLevel* level = CStrategicLevel::getInstance()) record.date = level->getCurrentDate();
@@ -199,7 +215,8 @@ void SLCityParts::convertRebelToNeutral(SLCity& city)
     const SLPlayer* owner = city.getPlayer();
     if (!neutral || !owner) return;
     // The day step counts PlayerChangingDay down from 0 at every owner change: −value is the days since.
-    const int limit = slcvars::ai_slRebelToNeutralCityDuration->getInt();
+    int limit = slcvars::ai_slRebelToNeutralCityDuration->getInt() + owner->RebelDelay;
+    if (city.OldPlayerId == neutral->getId()) limit /= 2;
     if (-city.PlayerChangingDay < limit) return;
     captureLog("AI", owner->getNationKey(), false, "convertRebelToNeutral", city.getKeyName());
     neutral->IsAlive = true;

@@ -51,6 +51,21 @@ public:
 
     // Owner changes (SLCityCapture.cpp).
     void captureCity(SLCity& city, int newOwner, int kind);
+    /**
+     * While one lives, a capture between enemies is the outcome of a battle (history record 1,
+     * else 2): the battles open it around the captures their battles end in.
+     */
+    class BattleCapture {
+    public:
+        explicit BattleCapture(SLCityParts& parts) : m_parts(parts), m_was(parts.m_captureInBattle) { parts.m_captureInBattle = true; }
+        ~BattleCapture() { m_parts.m_captureInBattle = m_was; }
+        BattleCapture(const BattleCapture&) = delete;
+        BattleCapture& operator=(const BattleCapture&) = delete;
+
+    private:
+        SLCityParts& m_parts;
+        bool m_was;
+    };
     void startRebellion(SLCity& city, bool withBattle);
     /// The rebellion is over, won by the person's player (−1: the former owner's loyalists).
     void stopRebellion(SLCity& city, int personId);
@@ -103,4 +118,5 @@ private:
     const OIP::IAttribute* m_gameParams;
     std::map<int, Parts> m_parts;
     SLCityPartsFace* m_inner;
+    bool m_captureInBattle = false;
 };

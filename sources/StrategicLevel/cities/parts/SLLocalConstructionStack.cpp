@@ -239,8 +239,9 @@ bool SLLocalConstructionStack::addSquadToConstruction(const std::string& type, b
         CCityFactors& factors = m_city.getFactors();
         factors.Population = keepPopulation(factors.Population - GetSquadPopulationCost(*params, player));
         if ((m_city.Flags & kInstantSquad) != 0) {
-            if (SLArmy* garrison = orderGarrison(m_city)) garrison->createSquad(type);
             m_city.Flags &= ~kInstantSquad;
+            if (SLArmy* garrison = orderGarrison(m_city); garrison && garrison->createSquad(type) && player->isMyPlayer())
+                SLPlayerGuiFace::get().onSquadConstructed(type, m_city.getKeyName());
         } else {
             auto query = std::make_unique<CSLSquadQuery>();
             query->QueryType = "union";
@@ -387,6 +388,7 @@ void SLLocalConstructionStack::dailyUpdate()
 {
     PROFILE_SCOPE("SLLocalConstructionStack::dailyUpdate");
     // Every order advances once a day, all at the same time; the finished ones leave as they finish.
+    std::vector<std::string> built, trained;
     for (size_t i = 0; i < m_buildings.size();) {
         if (!m_buildings[i]->dailyStep()) {
             ++i;
@@ -395,6 +397,7 @@ void SLLocalConstructionStack::dailyUpdate()
         const std::string name = m_buildings[i]->BuildingId;
         m_buildings.erase(m_buildings.begin() + std::ptrdiff_t(i));
         m_builtList.addBuilding(name, true);
+        built.push_back(name);
     }
     bool finished = false;
     for (size_t i = 0; i < m_squads.size();) {
@@ -404,10 +407,21 @@ void SLLocalConstructionStack::dailyUpdate()
         }
         const std::string type = m_squads[i]->SquadType;
         m_squads.erase(m_squads.begin() + std::ptrdiff_t(i));
-        if (SLArmy* garrison = orderGarrison(m_city)) garrison->createSquad(type);
+        if (SLArmy* garrison = orderGarrison(m_city)) {
+            garrison->createSquad(type);
+            trained.push_back(type);
+        }
         finished = true;
     }
     if (finished && m_squads.empty()) tellSquadsDone();
+    // The quests hear of the day's work once both lists are walked: their Lua may order more.
+    // A squad is told as a squad only, so that a quest counting its type counts it once.
+    SLPlayerGuiFace& quests = SLPlayerGuiFace::get();
+    const SLPlayer* player = owner();
+    const std::string ownerKey = player ? player->getNationKey() : std::string();
+    for (const std::string& name : built) quests.onConstructionCompleted(name, m_city.getKeyName(), ownerKey);
+    if (player && player->isMyPlayer())
+        for (const std::string& type : trained) quests.onSquadConstructed(type, m_city.getKeyName());
 }
 
 void SLLocalConstructionStack::tellSquadsDone() const

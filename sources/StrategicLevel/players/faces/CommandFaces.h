@@ -148,6 +148,8 @@ public:
     virtual Vector3 getPos(int cityId) const = 0;
     /// The fortification shows on the map.
     virtual bool isVisible(int cityId) const = 0;
+    /// The slot of its map token in the token table; −1 without one.
+    virtual int getTokenSlot(int /*cityId*/) const { return -1; }
     virtual void startBuilding(int cityId, int builderId) = 0;
     /// No builder, not built, not being built.
     virtual void resetBuilding(int cityId) = 0;

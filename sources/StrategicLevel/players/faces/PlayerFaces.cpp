@@ -125,5 +125,13 @@ void SLNullPlayerGui::playEventSound(const std::string& key, bool success)
     record.add("playEventSound " + key + (success ? " success" : " failure"));
 }
 void SLNullPlayerGui::onPersonLeftPlayer(int playerId, int personId) { record.add(line("onPersonLeftPlayer", playerId, personId)); }
+void SLNullPlayerGui::onSquadConstructed(const std::string& squadType, const std::string& cityKey)
+{
+    record.add("onSquadConstructed " + squadType + " " + cityKey);
+}
+void SLNullPlayerGui::onConstructionCompleted(const std::string& itemName, const std::string& cityKey, const std::string& ownerKey)
+{
+    record.add("onConstructionCompleted " + itemName + " " + cityKey + " " + ownerKey);
+}
 void SLNullArmies::removePersonArmy(int personId) { record.add(line("removePersonArmy", personId)); }
 void SLNullArmies::disbandPersonArmy(int personId) { record.add(line("disbandPersonArmy", personId)); }

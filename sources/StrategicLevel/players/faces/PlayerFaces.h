@@ -212,6 +212,10 @@ public:
     virtual bool hasQuests() const { return false; }
     /// The quests hear that a person left its player.
     virtual void onPersonLeftPlayer(int /*playerId*/, int /*personId*/) {}
+    /// The quests hear that a squad of the type was built in a city of the local player.
+    virtual void onSquadConstructed(const std::string& /*squadType*/, const std::string& /*cityKey*/) {}
+    /// The quests hear that a building was finished in the city (of the owner with that name key).
+    virtual void onConstructionCompleted(const std::string& /*itemName*/, const std::string& /*cityKey*/, const std::string& /*ownerKey*/) {}
 
     static SLPlayerGuiFace& get();
     static void install(SLPlayerGuiFace* face);
@@ -308,5 +312,7 @@ public:
     void openCaptivesDialog(int playerId) override;
     void playEventSound(const std::string& key, bool success) override;
     void onPersonLeftPlayer(int playerId, int personId) override;
+    void onSquadConstructed(const std::string& squadType, const std::string& cityKey) override;
+    void onConstructionCompleted(const std::string& itemName, const std::string& cityKey, const std::string& ownerKey) override;
     mutable FaceRecord record;
 };
