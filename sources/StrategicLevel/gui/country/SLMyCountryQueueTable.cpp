@@ -101,11 +101,26 @@ SLMyCountryQueueTable::SLMyCountryQueueTable(const std::string& scrollBarName, i
 {
     for (const char* name : kQueueButtons) slgui::listenActions(name, static_cast<gui_elements::ActionListener*>(this), true);
     for (const char* name : kQueueHeaders) addSortHeader(name);
+    for (const auto& r : rows)
+        if (auto* box = dynamic_cast<gui_elements::GuiContainer*>(r->getElement())) listenClicks(*box, true);
 }
 
 SLMyCountryQueueTable::~SLMyCountryQueueTable()
 {
+    for (const auto& r : rows)
+        if (auto* box = dynamic_cast<gui_elements::GuiContainer*>(r->getElement())) listenClicks(*box, false);
     for (const char* name : kQueueButtons) slgui::listenActions(name, static_cast<gui_elements::ActionListener*>(this), false);
+}
+
+// A click lands on the element under the mouse, not on its row: the row's cells tell the table too.
+void SLMyCountryQueueTable::listenClicks(gui_elements::GuiContainer& box, bool on)
+{
+    for (gui_elements::GuiElement* child : box.getChildren()) {
+        if (child->isEventTransparent()) continue;
+        auto* listener = static_cast<gui_elements::MouseListener*>(this);
+        on ? child->MouseTarget::addListener(listener) : child->MouseTarget::removeListener(listener);
+        if (auto* inner = dynamic_cast<gui_elements::GuiContainer*>(child)) listenClicks(*inner, on);
+    }
 }
 
 void SLMyCountryQueueTable::setStack(SLGlobalConstructionStack* shown)
@@ -227,7 +242,7 @@ void SLMyCountryQueueTable::mouseClicked(gui_elements::MouseEvent& event)
         for (int i = 0; i < rowCount; ++i)
             if (rows[size_t(i)]->getElement() == e) {
                 selectRow(i);
-                updateButtons();
+                reload();  // the rows and buttons as the stack is now
                 return;
             }
 }
@@ -235,10 +250,13 @@ void SLMyCountryQueueTable::mouseClicked(gui_elements::MouseEvent& event)
 void SLMyCountryQueueTable::actionPerformed(ActionEvent* event)
 {
     if (!event || !stack) return;
-    followStack();
-    recountItems();
+    // The selected query may have left the stack since the rows were filled (its turn came, or it was
+    // cancelled elsewhere): then the button does nothing to another query but show the stack as it is.
     CSLBaseConstructionQuery* q = selectedQuery();
-    if (!q) return;
+    if (!q || stack->indexOf(q) < 0) {
+        if (q) resort();
+        return;
+    }
     const std::string& name = event->command;
     bool moved = false;
     if (name == kDelete) {

@@ -83,6 +83,7 @@ public:
     const SLMyCountryQueueTableRow& row(int i) const { return *rows[size_t(i)]; }
 
 private:
+    void listenClicks(gui_elements::GuiContainer& box, bool on);
     void recountItems();
     /// Drops the queries the stack no longer holds and appends those it holds and the list lacks.
     void followStack();
