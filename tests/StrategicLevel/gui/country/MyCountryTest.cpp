@@ -8,6 +8,7 @@
 #include "StrategicLevel/gui/country/SLMyCountryQueueTable.h"
 #include "StrategicLevel/gui/panels/CSLMainBar.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
+#include "StrategicLevel/players/persons/SLPersonAbilities.h"
 #include "core/text/StringUtils.h"
 #include "gui/widgets/ScrollBarGuiElement.h"
 
@@ -345,4 +346,28 @@ TEST_F(MyCountry, AQueryThatLeftTheStackWhileTheWindowWasOpenIsNeverShownNorUsed
     press("sl_my_country_queue_project_title");
     EXPECT_EQ(queueProjects().size(), 4u);
     EXPECT_EQ(queueOrder().size(), 4u);
+}
+
+TEST_F(MyCountry, SkillSlotsFollowTheSkillsAndOnlyAHeldSkillHasAHint)
+{
+    CVarOverride slots{"ai_slPersonSkillMax", "4"};
+    SLPerson& dan = country->hire("Dan");
+    dan.getAbilities().addSkill("Spy", "Spy");
+    ASSERT_TRUE(dan.getAbilities().hasSkill("Spy"));
+    dan.getAbilities().getSkill("Spy")->selected = true;
+    open();
+    press(SLMyCountryGUI::kPersonsButton);
+    const std::string row = std::string(kPersonRow) + "0";
+    EXPECT_TRUE(shown(row + "/skill_0"));
+    EXPECT_TRUE(shown(row + "/skill_0/selection"));
+    EXPECT_EQ(caption(row + "/skill_0/reload_time"), L"");
+    for (int i = 1; i < 4; ++i) EXPECT_FALSE(shown(row + "/skill_" + std::to_string(i))) << i;
+    SLMyCountryPersonsTableRow::TTListener* tips = window->getPersonsTable()->row(0).getToolTipListener();
+    EXPECT_EQ(tips->getToolTipElement(el(row + "/skill_3")), nullptr);
+    EXPECT_EQ(tips->getToolTipElement(el(row + "/skill_0")), el("sl_hyper_text_hint_panel"));
+    // A skill reloading for three days shows them; with the window opened again.
+    dan.getAbilities().getSkill("Spy")->reloadingTime = 3;
+    window->show();
+    window->show();
+    EXPECT_EQ(caption(row + "/skill_0/reload_time"), L"3");
 }
