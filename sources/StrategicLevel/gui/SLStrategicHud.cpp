@@ -8,6 +8,7 @@
 #include "StrategicLevel/gui/SLHintManager.h"
 #include "StrategicLevel/gui/SLMiddlePanel.h"
 #include "StrategicLevel/gui/SLMsgBox.h"
+#include "StrategicLevel/gui/country/SLMyCountryGUI.h"
 #include "StrategicLevel/gui/person/SLCaptivePersonsGUI.h"
 #include "StrategicLevel/gui/person/SLPersonGUI.h"
 #include "StrategicLevel/gui/person/SLPersonInfo.h"
@@ -54,6 +55,7 @@ SLStrategicHud::~SLStrategicHud()
     if (tokenPanels) tokenPanels->setMaker(SLFishInfoPanel::KindFort, nullptr);
     if (tokenPanels) tokenPanels->setMaker(SLFishInfoPanel::KindPerson, nullptr);
     captives.reset();
+    myCountry.reset();
     fastSelection.reset();
     swapArmies.reset();
     balance.reset();
@@ -75,6 +77,7 @@ void SLStrategicHud::buildPanels(SLMiniMap* miniMap)
     if (!balance && hasOverlay(SLResourceBalanceGUI::kOverlay)) balance = std::make_unique<SLResourceBalanceGUI>();
     if (!swapArmies && hasOverlay(CSLSwapArmiesDlg::kOverlay)) swapArmies = std::make_unique<CSLSwapArmiesDlg>();
     if (!fastSelection && hasOverlay(SLPersonFastSelectionGUI::kOverlay)) fastSelection = std::make_unique<SLPersonFastSelectionGUI>();
+    if (!myCountry && hasOverlay(SLMyCountryGUI::kOverlay)) myCountry = std::make_unique<SLMyCountryGUI>();
 }
 
 void SLStrategicHud::update()

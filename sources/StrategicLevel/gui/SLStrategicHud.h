@@ -12,6 +12,7 @@ class SLLeftPanel;
 class SLMiddlePanel;
 class SLMiniMap;
 class SLMsgBox;
+class SLMyCountryGUI;
 class SLCaptivePersonsGUI;
 class SLSkillInfluenceIconHint;
 class SLResourceBalanceGUI;
@@ -25,7 +26,7 @@ class SLRightPanel;
  * interface has its overlay.
  *
  * buildPanels adds the main bar, the left panel over the mini-map, the right order panel, the
- * resource balance dialog, the swap-armies dialog and the persons' portraits, each only when the interface holds its overlay; a frame without them
+ * resource balance dialog, the swap-armies dialog, the persons' portraits and the my-country window, each only when the interface holds its overlay; a frame without them
  * (the pictures of the middle panel, a run whose scripts leave them out) simply goes without.
  * Refresh order: middle panel, left panel, right panel (its slide, then its buttons' states), portraits, hint.
  *
@@ -48,6 +49,7 @@ public:
     SLResourceBalanceGUI* getResourceBalance() const { return balance.get(); }
     CSLSwapArmiesDlg* getSwapArmies() const { return swapArmies.get(); }
     SLPersonFastSelectionGUI* getFastSelection() const { return fastSelection.get(); }
+    SLMyCountryGUI* getMyCountry() const { return myCountry.get(); }
     SLMiddlePanel& getMiddlePanel() const { return *middle; }
     SLHintManager& getHints() const { return *hints; }
     SLMsgBox& getMsgBox() const { return *msgBox; }
@@ -68,4 +70,5 @@ private:
     std::unique_ptr<SLResourceBalanceGUI> balance;
     std::unique_ptr<CSLSwapArmiesDlg> swapArmies;
     std::unique_ptr<SLPersonFastSelectionGUI> fastSelection;
+    std::unique_ptr<SLMyCountryGUI> myCountry;
 };

@@ -1,5 +1,6 @@
 /** @file SLSessionHud.cpp Building the campaign's HUD frame and answering it from the session's managers. */
 #include "StrategicLevel/session/SLSessionHud.h"
+#include "StrategicLevel/session/SLSessionCountry.h"
 
 #include "StrategicLevel/armies/SLArmiesManager.h"
 #include "StrategicLevel/armies/SLArmy.h"
@@ -7,6 +8,7 @@
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/control/CSLSelectHelper.h"
+#include "StrategicLevel/control/SLHintHelpers.h"
 #include "StrategicLevel/gui/SLMiddlePanel.h"
 #include "StrategicLevel/gui/SLStrategicHud.h"
 #include "StrategicLevel/gui/panels/CSLMainBar.h"
@@ -37,6 +39,7 @@ SLSessionHud::SLSessionHud(SLCityManager* c, SLArmiesManager* a, SLFortification
     SLSelectionPanelsFace::install(this);
     SLCommandGuiFace::install(this);
     hud = std::make_unique<SLStrategicHud>(panels);
+    country = std::make_unique<SLSessionCountry>();
     hud->buildPanels(miniMap);
     // One info panel over each fortification; the panels' manager owns them.
     if (panels && forts && cities)
@@ -265,6 +268,15 @@ void SLSessionHud::openArmiesSwap(int playerId, const SLArmyRef& left, const SLA
     SLArmy* upper = armies->findArmy(left, true);
     SLArmy* lower = armies->findArmy(right, true);
     if (upper && lower) dialog->open(upper, holderName(cities, left), lower, holderName(cities, right));
+}
+
+std::string SLSessionHud::getArmySizeIcon(const SLArmy* army, std::string& hintKey) const
+{
+    SLNullHudFace::getArmySizeIcon(army, hintKey);
+    std::string icon;
+    hintKey.clear();
+    GetArmySizeIcon(army, icon, hintKey);
+    return icon;
 }
 
 void SLSessionHud::selectPerson(int personId)

@@ -13,6 +13,7 @@ class SLCityManager;
 class SLFishInfoPanelManager;
 class SLFortificationManager;
 class SLMiniMap;
+class SLSessionCountry;
 class SLStrategicHud;
 class CStrategicLevel;
 
@@ -54,6 +55,8 @@ public:
     int getFirstSelectedPerson() const override;
     /// The main bar's date, totals and squads for the local player.
     void updateMainBar() override;
+    /// The star of the army's size class and its hint key (none for an army without squads).
+    std::string getArmySizeIcon(const SLArmy* army, std::string& hintKey) const override;
 
     // --- the panels' face
     void showGameMenu() override;
@@ -91,4 +94,5 @@ private:
     CStrategicLevel* level;
     int mainBarDay = -1;  ///< the day the main bar was last refreshed for
     std::unique_ptr<SLStrategicHud> hud;
+    std::unique_ptr<SLSessionCountry> country;  ///< the my-country window's camera, selection and hints
 };

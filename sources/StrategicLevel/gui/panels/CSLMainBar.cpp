@@ -5,6 +5,7 @@
 #include "StrategicLevel/diplomacy/windows/SLStatisticsGUI.h"
 #include "StrategicLevel/gui/SLGuiHelpers.h"
 #include "StrategicLevel/gui/SLMiddlePanel.h"
+#include "StrategicLevel/gui/country/SLMyCountryGUI.h"
 #include "StrategicLevel/gui/panels/SLPanelsFace.h"
 #include "StrategicLevel/gui/panels/SLResourceBalanceGUI.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
@@ -145,6 +146,7 @@ void CSLMainBar::actionPerformed(ActionEvent* event)
         leaveDiplomacyPage();
         showScience(false);
         showStatistics(false);
+        if (SLMyCountryGUI* country = SLMyCountryGUI::getInstance()) country->show();
     } else if (name == "sl_mb/statistics") {
         leaveDiplomacyPage();
         showScience(false);

@@ -21,8 +21,8 @@ class RadioBtnContainer;
  *
  * The window buttons reach the windows that exist: the diplomacy page through the middle panel
  * (page 3) and SLDiplomacyGUI, the technology window (SLSciencePanel) and the statistics window
- * (SLStatisticsGUI); the player's own-country window is not built, so "sl_mb/state" only closes
- * the others. Pause, speed and menu go through SLPanelsFace.
+ * (SLStatisticsGUI), and "sl_mb/state" closes those and opens or closes the my-country window
+ * (SLMyCountryGUI). Pause, speed and menu go through SLPanelsFace.
  *
  * Owns: both radio groups. Lifetime: one at a time (the HUD's), its overlay shown while it lives.
  */

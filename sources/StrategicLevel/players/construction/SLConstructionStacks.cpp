@@ -92,6 +92,14 @@ bool SLGlobalConstructionStack::addQuery(std::unique_ptr<CSLBaseConstructionQuer
     return false;
 }
 
+std::vector<CSLBaseConstructionQuery*> SLGlobalConstructionStack::getQueries() const
+{
+    std::vector<CSLBaseConstructionQuery*> out;
+    out.reserve(m_queue.size());
+    for (const auto& query : m_queue) out.push_back(query.get());
+    return out;
+}
+
 void SLGlobalConstructionStack::getQueriesByType(const std::string& type, std::vector<CSLBaseConstructionQuery*>& out) const
 {
     for (const auto& query : m_queue)

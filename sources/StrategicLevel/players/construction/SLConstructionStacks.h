@@ -86,6 +86,8 @@ public:
      */
     bool addQuery(std::unique_ptr<CSLBaseConstructionQuery> query, SLBaseLocalConstructionStack* stack);
 
+    /// Every waiting query, in waiting order.
+    std::vector<CSLBaseConstructionQuery*> getQueries() const;
     /// Appends every waiting query of the type, in waiting order.
     void getQueriesByType(const std::string& type, std::vector<CSLBaseConstructionQuery*>& out) const;
     /// A waiting "person" query hires the same person (and, with a city, for that city).

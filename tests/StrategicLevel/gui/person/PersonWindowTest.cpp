@@ -735,7 +735,7 @@ TEST_F(PersonWindow, TheSkillHintDescribesTheSkillWithItsReloadInWeeks)
     auto* view = dynamic_cast<gui_elements::HyperTextGuiElement*>(el("sl_hyper_text_hint_ht"));
     ASSERT_NE(view, nullptr);
     // Laid out, the view's words are named after their texts: the reload slot's is "1.4" (10 ÷ 7 with one decimal).
-    auto* reload = dynamic_cast<ht_elem::HTTextWidget*>(view->findWidget("1.4"));
+    auto* reload = dynamic_cast<gui_elements::ht_elem::HTTextWidget*>(view->findWidget("1.4"));
     ASSERT_NE(reload, nullptr);
     EXPECT_EQ(reload->text, L"1.4");
     EXPECT_FLOAT_EQ(view->getWidth(), 300.0f);
