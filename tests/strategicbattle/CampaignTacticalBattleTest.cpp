@@ -20,6 +20,8 @@
 #include "app/input/InputEvents.h"
 #include "core/config/CVar.h"
 #include "core/config/CoreCVars.h"
+#include "core/text/StringTable.h"
+#include "app/FrontEndHooks.h"
 #include "gui/GuiEvents.h"
 #include "platform/keycodes.h"
 #include "strategicbattle/StrategicBattleHost.h"
@@ -106,6 +108,7 @@ struct Game {
         started = app->AllGameInit(StartupArguments{});
         return started;
     }
+    bool startCampaign() { return app->StartStrategicGame(L"Northmark"); }
     /// Frames of the running game (each accepted at once) until `done` or `limit` frames.
     template <class Done>
     bool runUntil(Done done, int limit)
@@ -156,7 +159,7 @@ TEST(CampaignTacticalBattle, AnAttackIsFoughtOnTheCitysMapAndTheCampaignTakesThe
     cvars::d_grPerf->setFromText("true");  // every frame is accepted
     CVarOverride cityRadius("ai_slCityFishRad", "60");
     game.app->Update(1);  // the main menu, from which the campaign starts
-    ASSERT_TRUE(game.app->StartStrategicGame(L"Northmark"));
+    ASSERT_TRUE(game.startCampaign());
     auto* level = dynamic_cast<CStrategicLevel*>(game.app->GetStrategicLevel());
     ASSERT_NE(level, nullptr);
     auto* session = dynamic_cast<StrategicSession*>(level->getHost());
@@ -185,6 +188,7 @@ TEST(CampaignTacticalBattle, AnAttackIsFoughtOnTheCitysMapAndTheCampaignTakesThe
     SLUnitState& wounded = *army->getSquads().getGroup(0)[0]->units()[0];
     wounded.Health *= 0.5f;
     const float woundedHealth = wounded.Health;
+    const float armyExperience = army->getAverageExperience();
 
     LogCapture log;
     SLBattlesFace::get().attackCity(target, general->getId(), false, false, false);
@@ -274,6 +278,8 @@ TEST(CampaignTacticalBattle, AnAttackIsFoughtOnTheCitysMapAndTheCampaignTakesThe
         for (SLUnitState* u : s->units())
             if (u->Health > 0.0f && u->Health <= woundedHealth + 1e-3f) woundedFound = true;
     EXPECT_TRUE(woundedFound) << "the wounded man comes back, not healed by the battle";
+    // The defenders who fell are the winners' experience: the men who lived learn from them.
+    EXPECT_GT(army->getAverageExperience(), armyExperience) << "the army learns from the battle";
     EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
 
     // The campaign runs on in the shell.
@@ -298,7 +304,7 @@ TEST(CampaignTacticalBattle, WhatGoesWrongOnTheWayLeavesTheCampaignRunningAndAFo
     cvars::d_grPerf->setFromText("true");
     CVarOverride cityRadius("ai_slCityFishRad", "60");
     game.app->Update(1);
-    ASSERT_TRUE(game.app->StartStrategicGame(L"Northmark"));
+    ASSERT_TRUE(game.startCampaign());
     auto* level = dynamic_cast<CStrategicLevel*>(game.app->GetStrategicLevel());
     ASSERT_NE(level, nullptr);
     auto* session = dynamic_cast<StrategicSession*>(level->getHost());
@@ -331,11 +337,38 @@ TEST(CampaignTacticalBattle, WhatGoesWrongOnTheWayLeavesTheCampaignRunningAndAFo
         return garrison;
     };
 
-    // The city's map is missing: no tactical level, the battle decided here, the player told, the game not paused.
+    // The city's map is missing: no tactical level, the battle decided here, the player told, the game not paused;
+    // of the campaign only the clash's own armies and city change.
     {
+        std::vector<int> owners;
+        for (int id = 0; id < cities.getCityCount(); ++id) owners.push_back(cities.getCityOwner(id));
+        std::vector<int> others;  // every other Alvenian person and the squads he leads
+        for (SLPerson* p : generals)
+            if (p != general) others.push_back(session->getArmies()->findArmy(SLArmyRef::person(p->getId()), true)->getSquadCount());
+        const float industry = players.getPlayer(alvenia)->getResource(0, 0);
+        // The game's message box, as the front end shows it.
+        std::vector<std::wstring> boxes;
+        const FrontEndHooks before = CurrentFrontEndHooks();
+        FrontEndHooks hooks = before;
+        hooks.showMsgBox = [&](const std::wstring& text, int, const std::string&, const std::string&, const std::string&,
+                               const std::string&) { boxes.push_back(text); };
+        InstallFrontEndHooks(hooks);
         LogCapture log;
         CVarOverride noMap("ai_slUseTacticMap", "Nowhere.mpa");
         attack(targets[0], "rifleman_allies");
+        InstallFrontEndHooks(before);
+        ASSERT_EQ(boxes.size(), 1u) << "the player is told in a message box";
+        EXPECT_EQ(boxes[0], GetString("IDS_MSG_TacticalBattleUnavailable"));
+        for (int id = 0; id < cities.getCityCount(); ++id)
+            if (id != targets[0]) {
+                EXPECT_EQ(cities.getCityOwner(id), owners[size_t(id)]) << "city " << id;
+            }
+        for (size_t i = 0, k = 0; i < generals.size(); ++i) {
+            if (generals[i] == general) continue;
+            EXPECT_TRUE(generals[i]->isInGame());
+            EXPECT_EQ(session->getArmies()->findArmy(SLArmyRef::person(generals[i]->getId()), true)->getSquadCount(), others[k++]);
+        }
+        EXPECT_GE(players.getPlayer(alvenia)->getResource(0, 0), industry) << "no industry lost";
         EXPECT_EQ(game.app->GetTacticLevel(), nullptr);
         EXPECT_FALSE(game.host->isBattleRunning());
         EXPECT_NE(battles.getState(), CBattleManager::TacticalPrepared);
