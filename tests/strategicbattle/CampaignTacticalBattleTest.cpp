@@ -13,6 +13,7 @@
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/faces/CommandFaces.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
+#include "StrategicLevel/players/persons/SLPersonAbilities.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "StrategicLevel/session/StrategicLevelInstall.h"
 #include "StrategicLevel/session/StrategicSession.h"
@@ -174,9 +175,9 @@ TEST(CampaignTacticalBattle, AnAttackIsFoughtOnTheCitysMapAndTheCampaignTakesThe
     for (int id = 0; id < cities.getCityCount() && target < 0; ++id)
         if (cities.getCityOwner(id) == borovia && !session->getFortifications()->isVisible(id)) target = id;
     ASSERT_GE(target, 0);
-    SLPerson* general = nullptr;
+    SLPerson* general = nullptr;  // one whose profession leads an army
     for (int id : players.getPlayer(alvenia)->getPersons())
-        if (SLPerson* p = session->getPersons()->getPerson(id); p && p->isInGame()) general = p;
+        if (SLPerson* p = session->getPersons()->getPerson(id); p && p->isInGame() && p->wantsArmy()) general = p;
     ASSERT_NE(general, nullptr);
     SLArmy* army = session->getArmies()->findArmy(SLArmyRef::person(general->getId()), true);
     SLArmy* garrison = session->getArmies()->findArmy(SLArmyRef::garrison(target), true);
@@ -189,6 +190,7 @@ TEST(CampaignTacticalBattle, AnAttackIsFoughtOnTheCitysMapAndTheCampaignTakesThe
     wounded.Health *= 0.5f;
     const float woundedHealth = wounded.Health;
     const float armyExperience = army->getAverageExperience();
+    const int generalExperience = general->getAbilities().getExperience();
 
     LogCapture log;
     SLBattlesFace::get().attackCity(target, general->getId(), false, false, false);
@@ -278,8 +280,9 @@ TEST(CampaignTacticalBattle, AnAttackIsFoughtOnTheCitysMapAndTheCampaignTakesThe
         for (SLUnitState* u : s->units())
             if (u->Health > 0.0f && u->Health <= woundedHealth + 1e-3f) woundedFound = true;
     EXPECT_TRUE(woundedFound) << "the wounded man comes back, not healed by the battle";
-    // The defenders who fell are the winners' experience: the men who lived learn from them.
+    // The defenders who fell are the winners' experience: the men who lived and their general learn from them.
     EXPECT_GT(army->getAverageExperience(), armyExperience) << "the army learns from the battle";
+    EXPECT_GT(general->getAbilities().getExperience(), generalExperience) << "and so does the general";
     EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
 
     // The campaign runs on in the shell.
