@@ -24,6 +24,8 @@
 #include "core/text/StringTable.h"
 #include "app/FrontEndHooks.h"
 #include "gui/GuiEvents.h"
+#include "gui/overlays/Overlay.h"
+#include "gui/overlays/OverlayManager.h"
 #include "platform/keycodes.h"
 #include "strategicbattle/StrategicBattleHost.h"
 #include "support/CVarOverride.h"
@@ -204,6 +206,13 @@ TEST(CampaignTacticalBattle, AnAttackIsFoughtOnTheCitysMapAndTheCampaignTakesThe
     ASSERT_TRUE(game.host->isBattleRunning());
     ASSERT_NE(game.app->GetTacticLevel(), nullptr) << "the battle runs on the tactical level";
     EXPECT_EQ(game.app->GetStrategicLevel(), level) << "the campaign waits, suspended";
+    // The campaign's panels leave the screen to the battle.
+    const std::vector<std::string> campaignPanels = game.host->getHiddenCampaignOverlays();
+    EXPECT_FALSE(campaignPanels.empty());
+    for (const std::string& name : campaignPanels) {
+        const gui_elements::Overlay* overlay = gui_elements::OverlayManager::instance()->getOverlay(name);
+        EXPECT_TRUE(overlay && !overlay->isVisible()) << name << " stays over the battle";
+    }
     CTacticLevel* battle = CTacticLevel::getInstance();
     ASSERT_NE(battle, nullptr);
     EXPECT_EQ(battles.getTacticMapName(), battle->getBaseName() + ".mpa") << "the city's own map";
@@ -266,6 +275,10 @@ TEST(CampaignTacticalBattle, AnAttackIsFoughtOnTheCitysMapAndTheCampaignTakesThe
     EXPECT_FALSE(game.host->isBattleRunning());
     EXPECT_EQ(game.app->GetStrategicLevel(), level);
     EXPECT_EQ(game.app->GetPlayedLevel(), level);
+    for (const std::string& name : campaignPanels) {
+        const gui_elements::Overlay* overlay = gui_elements::OverlayManager::instance()->getOverlay(name);
+        EXPECT_TRUE(overlay && overlay->isVisible()) << name << " is not back with the campaign";
+    }
     EXPECT_EQ(battles.getState(), CBattleManager::Idle);
     EXPECT_EQ(battles.getLastResult().getWinnerPlayer(), alvenia);
     ASSERT_NE(battles.getStatisticsDialog(), nullptr);
