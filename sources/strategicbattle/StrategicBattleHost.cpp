@@ -4,6 +4,8 @@
 #include "StrategicLevel/battles/CBattleManager.h"
 #include "app/CBrenmoor.h"
 #include "core/diag/LogStream.h"
+#include "gui/overlays/Overlay.h"
+#include "gui/overlays/OverlayManager.h"
 #include "tacticlevel/level/CTacticLevel.h"
 
 StrategicBattleHost::StrategicBattleHost(CBrenmoor& a) : app(a)
@@ -18,10 +20,32 @@ StrategicBattleHost::~StrategicBattleHost()
     if (&SLTacticalBattleFace::get() == this) SLTacticalBattleFace::install(nullptr);
 }
 
+void StrategicBattleHost::hideCampaignOverlays()
+{
+    // The campaign's panels stay made while it waits; shown over the battle they would cover it and
+    // take its clicks. Whatever is on the screen when the battle starts is the campaign's.
+    campaignOverlays.clear();
+    gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
+    if (!overlays) return;
+    for (const auto& [name, overlay] : overlays->getOverlays())
+        if (overlay && overlay->isVisible() && overlay != overlays->getCursorOverlay()) campaignOverlays.push_back(name);
+    for (const std::string& name : campaignOverlays)
+        if (gui_elements::Overlay* overlay = overlays->getOverlay(name)) overlay->hide();
+}
+
+void StrategicBattleHost::showCampaignOverlays()
+{
+    gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
+    for (const std::string& name : campaignOverlays)
+        if (gui_elements::Overlay* overlay = overlays ? overlays->getOverlay(name) : nullptr) overlay->show();
+    campaignOverlays.clear();
+}
+
 void StrategicBattleHost::backToCampaign()
 {
     builder.reset();
     app.ResumeStrategicLevel();
+    showCampaignOverlays();
 }
 
 bool StrategicBattleHost::startBattle(const std::string& mapName, const AttrHolder& interModuleData)
@@ -29,6 +53,7 @@ bool StrategicBattleHost::startBattle(const std::string& mapName, const AttrHold
     if (!app.GetStrategicLevel() || builder) return false;
     // The battle is a mission while it lasts: the tactical level plays it as one.
     app.SetGameMode(2);
+    hideCampaignOverlays();
     if (!app.StartTacticLevel(mapName, false)) {
         OCC::LogStream::writeLine("WARNING", "StrategicBattleHost: the map \"" + mapName + "\" does not start");
         backToCampaign();

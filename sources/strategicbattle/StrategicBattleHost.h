@@ -5,6 +5,8 @@
 #include "strategicbattle/StrategicBattleBuilder.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class CBrenmoor;
 
@@ -26,11 +28,17 @@ public:
     bool finishBattle();
     bool isBattleRunning() const { return builder != nullptr; }
 
+    /// The campaign's overlays hidden while its battle runs (shown again when it comes back).
+    const std::vector<std::string>& getHiddenCampaignOverlays() const { return campaignOverlays; }
+
 private:
+    void hideCampaignOverlays();
+    void showCampaignOverlays();
     void backToCampaign();
 
     CBrenmoor& app;
     std::unique_ptr<StrategicBattleBuilder> builder;
+    std::vector<std::string> campaignOverlays;
 };
 
 /// Installs the host into the shell and the battle manager's face; run once before the start-up.

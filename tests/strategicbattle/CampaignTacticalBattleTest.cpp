@@ -13,6 +13,7 @@
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/faces/CommandFaces.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
+#include "StrategicLevel/players/persons/SLPersonAbilities.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "StrategicLevel/session/StrategicLevelInstall.h"
 #include "StrategicLevel/session/StrategicSession.h"
@@ -20,7 +21,11 @@
 #include "app/input/InputEvents.h"
 #include "core/config/CVar.h"
 #include "core/config/CoreCVars.h"
+#include "core/text/StringTable.h"
+#include "app/FrontEndHooks.h"
 #include "gui/GuiEvents.h"
+#include "gui/overlays/Overlay.h"
+#include "gui/overlays/OverlayManager.h"
 #include "platform/keycodes.h"
 #include "strategicbattle/StrategicBattleHost.h"
 #include "support/CVarOverride.h"
@@ -106,6 +111,7 @@ struct Game {
         started = app->AllGameInit(StartupArguments{});
         return started;
     }
+    bool startCampaign() { return app->StartStrategicGame(L"Northmark"); }
     /// Frames of the running game (each accepted at once) until `done` or `limit` frames.
     template <class Done>
     bool runUntil(Done done, int limit)
@@ -156,7 +162,7 @@ TEST(CampaignTacticalBattle, AnAttackIsFoughtOnTheCitysMapAndTheCampaignTakesThe
     cvars::d_grPerf->setFromText("true");  // every frame is accepted
     CVarOverride cityRadius("ai_slCityFishRad", "60");
     game.app->Update(1);  // the main menu, from which the campaign starts
-    ASSERT_TRUE(game.app->StartStrategicGame(L"Northmark"));
+    ASSERT_TRUE(game.startCampaign());
     auto* level = dynamic_cast<CStrategicLevel*>(game.app->GetStrategicLevel());
     ASSERT_NE(level, nullptr);
     auto* session = dynamic_cast<StrategicSession*>(level->getHost());
@@ -171,9 +177,9 @@ TEST(CampaignTacticalBattle, AnAttackIsFoughtOnTheCitysMapAndTheCampaignTakesThe
     for (int id = 0; id < cities.getCityCount() && target < 0; ++id)
         if (cities.getCityOwner(id) == borovia && !session->getFortifications()->isVisible(id)) target = id;
     ASSERT_GE(target, 0);
-    SLPerson* general = nullptr;
+    SLPerson* general = nullptr;  // one whose profession leads an army
     for (int id : players.getPlayer(alvenia)->getPersons())
-        if (SLPerson* p = session->getPersons()->getPerson(id); p && p->isInGame()) general = p;
+        if (SLPerson* p = session->getPersons()->getPerson(id); p && p->isInGame() && p->wantsArmy()) general = p;
     ASSERT_NE(general, nullptr);
     SLArmy* army = session->getArmies()->findArmy(SLArmyRef::person(general->getId()), true);
     SLArmy* garrison = session->getArmies()->findArmy(SLArmyRef::garrison(target), true);
@@ -185,6 +191,8 @@ TEST(CampaignTacticalBattle, AnAttackIsFoughtOnTheCitysMapAndTheCampaignTakesThe
     SLUnitState& wounded = *army->getSquads().getGroup(0)[0]->units()[0];
     wounded.Health *= 0.5f;
     const float woundedHealth = wounded.Health;
+    const float armyExperience = army->getAverageExperience();
+    const int generalExperience = general->getAbilities().getExperience();
 
     LogCapture log;
     SLBattlesFace::get().attackCity(target, general->getId(), false, false, false);
@@ -198,6 +206,13 @@ TEST(CampaignTacticalBattle, AnAttackIsFoughtOnTheCitysMapAndTheCampaignTakesThe
     ASSERT_TRUE(game.host->isBattleRunning());
     ASSERT_NE(game.app->GetTacticLevel(), nullptr) << "the battle runs on the tactical level";
     EXPECT_EQ(game.app->GetStrategicLevel(), level) << "the campaign waits, suspended";
+    // The campaign's panels leave the screen to the battle.
+    const std::vector<std::string> campaignPanels = game.host->getHiddenCampaignOverlays();
+    EXPECT_FALSE(campaignPanels.empty());
+    for (const std::string& name : campaignPanels) {
+        const gui_elements::Overlay* overlay = gui_elements::OverlayManager::instance()->getOverlay(name);
+        EXPECT_TRUE(overlay && !overlay->isVisible()) << name << " stays over the battle";
+    }
     CTacticLevel* battle = CTacticLevel::getInstance();
     ASSERT_NE(battle, nullptr);
     EXPECT_EQ(battles.getTacticMapName(), battle->getBaseName() + ".mpa") << "the city's own map";
@@ -260,6 +275,10 @@ TEST(CampaignTacticalBattle, AnAttackIsFoughtOnTheCitysMapAndTheCampaignTakesThe
     EXPECT_FALSE(game.host->isBattleRunning());
     EXPECT_EQ(game.app->GetStrategicLevel(), level);
     EXPECT_EQ(game.app->GetPlayedLevel(), level);
+    for (const std::string& name : campaignPanels) {
+        const gui_elements::Overlay* overlay = gui_elements::OverlayManager::instance()->getOverlay(name);
+        EXPECT_TRUE(overlay && overlay->isVisible()) << name << " is not back with the campaign";
+    }
     EXPECT_EQ(battles.getState(), CBattleManager::Idle);
     EXPECT_EQ(battles.getLastResult().getWinnerPlayer(), alvenia);
     ASSERT_NE(battles.getStatisticsDialog(), nullptr);
@@ -274,6 +293,9 @@ TEST(CampaignTacticalBattle, AnAttackIsFoughtOnTheCitysMapAndTheCampaignTakesThe
         for (SLUnitState* u : s->units())
             if (u->Health > 0.0f && u->Health <= woundedHealth + 1e-3f) woundedFound = true;
     EXPECT_TRUE(woundedFound) << "the wounded man comes back, not healed by the battle";
+    // The defenders who fell are the winners' experience: the men who lived and their general learn from them.
+    EXPECT_GT(army->getAverageExperience(), armyExperience) << "the army learns from the battle";
+    EXPECT_GT(general->getAbilities().getExperience(), generalExperience) << "and so does the general";
     EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
 
     // The campaign runs on in the shell.
@@ -298,7 +320,7 @@ TEST(CampaignTacticalBattle, WhatGoesWrongOnTheWayLeavesTheCampaignRunningAndAFo
     cvars::d_grPerf->setFromText("true");
     CVarOverride cityRadius("ai_slCityFishRad", "60");
     game.app->Update(1);
-    ASSERT_TRUE(game.app->StartStrategicGame(L"Northmark"));
+    ASSERT_TRUE(game.startCampaign());
     auto* level = dynamic_cast<CStrategicLevel*>(game.app->GetStrategicLevel());
     ASSERT_NE(level, nullptr);
     auto* session = dynamic_cast<StrategicSession*>(level->getHost());
@@ -331,11 +353,38 @@ TEST(CampaignTacticalBattle, WhatGoesWrongOnTheWayLeavesTheCampaignRunningAndAFo
         return garrison;
     };
 
-    // The city's map is missing: no tactical level, the battle decided here, the player told, the game not paused.
+    // The city's map is missing: no tactical level, the battle decided here, the player told, the game not paused;
+    // of the campaign only the clash's own armies and city change.
     {
+        std::vector<int> owners;
+        for (int id = 0; id < cities.getCityCount(); ++id) owners.push_back(cities.getCityOwner(id));
+        std::vector<int> others;  // every other Alvenian person and the squads he leads
+        for (SLPerson* p : generals)
+            if (p != general) others.push_back(session->getArmies()->findArmy(SLArmyRef::person(p->getId()), true)->getSquadCount());
+        const float industry = players.getPlayer(alvenia)->getResource(0, 0);
+        // The game's message box, as the front end shows it.
+        std::vector<std::wstring> boxes;
+        const FrontEndHooks before = CurrentFrontEndHooks();
+        FrontEndHooks hooks = before;
+        hooks.showMsgBox = [&](const std::wstring& text, int, const std::string&, const std::string&, const std::string&,
+                               const std::string&) { boxes.push_back(text); };
+        InstallFrontEndHooks(hooks);
         LogCapture log;
         CVarOverride noMap("ai_slUseTacticMap", "Nowhere.mpa");
         attack(targets[0], "rifleman_allies");
+        InstallFrontEndHooks(before);
+        ASSERT_EQ(boxes.size(), 1u) << "the player is told in a message box";
+        EXPECT_EQ(boxes[0], GetString("IDS_MSG_TacticalBattleUnavailable"));
+        for (int id = 0; id < cities.getCityCount(); ++id)
+            if (id != targets[0]) {
+                EXPECT_EQ(cities.getCityOwner(id), owners[size_t(id)]) << "city " << id;
+            }
+        for (size_t i = 0, k = 0; i < generals.size(); ++i) {
+            if (generals[i] == general) continue;
+            EXPECT_TRUE(generals[i]->isInGame());
+            EXPECT_EQ(session->getArmies()->findArmy(SLArmyRef::person(generals[i]->getId()), true)->getSquadCount(), others[k++]);
+        }
+        EXPECT_GE(players.getPlayer(alvenia)->getResource(0, 0), industry) << "no industry lost";
         EXPECT_EQ(game.app->GetTacticLevel(), nullptr);
         EXPECT_FALSE(game.host->isBattleRunning());
         EXPECT_NE(battles.getState(), CBattleManager::TacticalPrepared);

@@ -19,6 +19,7 @@
 #include "app/media/SoundFxFiles.h"
 #include "core/attr/Attr.h"
 #include "core/text/ArgStringTable.h"
+#include "core/text/StringTable.h"
 #include "core/text/StringUtils.h"
 #include "gui/hypertext/HyperTextGuiElement.h"
 #include "gui/overlays/OverlayManager.h"
@@ -89,6 +90,16 @@ public:
         std::vector<SLMessageArg> kept;
         for (const Argument& arg : args) kept.emplace_back(arg.name, arg.text, arg.clickScript);
         PostGameMessage(type, textKey, kept, source);
+    }
+    // The player's notices and questions in the game's own message box: a text key, and the buttons' Lua
+    // ("MsgBox/Yes|...") when it asks. A notice nobody is there to close (the computer plays the local
+    // player) is not shown.
+    void showMessageBox(const std::string& textKey, const std::string& scripts) override
+    {
+        SLNullPlayerGui::showMessageBox(textKey, scripts);
+        const SLPlayersManager* players = SLPlayersManager::getInstance();
+        if (scripts.empty() && players && players->isMyPlayerAIEnabled()) return;
+        ShowFrontEndMsgBox(GetString(textKey), scripts.empty() ? 0 : 1, scripts);
     }
     bool isTutorial() const override { return SLSessionQuests::isTutorial(); }
     bool hasQuests() const override { return SLSessionQuests::hasQuests(); }
