@@ -124,5 +124,9 @@ void SLNullPlayerGui::playEventSound(const std::string& key, bool success)
     record.add("playEventSound " + key + (success ? " success" : " failure"));
 }
 void SLNullPlayerGui::onPersonLeftPlayer(int playerId, int personId) { record.add(line("onPersonLeftPlayer", playerId, personId)); }
+void SLNullPlayerGui::playTokenAnimation(int personId, const std::string& animation, float seconds)
+{
+    record.add(line("playTokenAnimation", personId) + " " + animation + " " + std::to_string(int(seconds * 1000)) + "ms");
+}
 void SLNullArmies::removePersonArmy(int personId) { record.add(line("removePersonArmy", personId)); }
 void SLNullArmies::disbandPersonArmy(int personId) { record.add(line("disbandPersonArmy", personId)); }

@@ -210,6 +210,8 @@ public:
     virtual bool hasQuests() const { return false; }
     /// The quests hear that a person left its player.
     virtual void onPersonLeftPlayer(int /*playerId*/, int /*personId*/) {}
+    /// The person's map token plays the named animation for that long (the tokens have no animations yet).
+    virtual void playTokenAnimation(int /*personId*/, const std::string& /*animation*/, float /*seconds*/) {}
 
     static SLPlayerGuiFace& get();
     static void install(SLPlayerGuiFace* face);
@@ -305,5 +307,6 @@ public:
     void openCaptivesDialog(int playerId) override;
     void playEventSound(const std::string& key, bool success) override;
     void onPersonLeftPlayer(int playerId, int personId) override;
+    void playTokenAnimation(int personId, const std::string& animation, float seconds) override;
     mutable FaceRecord record;
 };
