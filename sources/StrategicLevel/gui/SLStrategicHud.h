@@ -12,6 +12,7 @@ class SLLeftPanel;
 class SLMiddlePanel;
 class SLMiniMap;
 class SLMsgBox;
+class SLHudPersonPagesFace;
 class SLCaptivePersonsGUI;
 class SLSkillInfluenceIconHint;
 class SLResourceBalanceGUI;
@@ -60,6 +61,7 @@ private:
     std::unique_ptr<SLHintManager> hints;
     std::unique_ptr<SLMiddlePanel> middle;
     std::unique_ptr<SLMsgBox> msgBox;
+    std::unique_ptr<SLHudPersonPagesFace> personPages;  ///< installed as the person pages' face while the HUD lives
     std::unique_ptr<SLSkillInfluenceIconHint> skillHint;
     std::unique_ptr<SLCaptivePersonsGUI> captives;
     std::unique_ptr<CSLMainBar> mainBar;
