@@ -17,6 +17,8 @@
 #include "StrategicLevel/quests/SLStrategicQuestManager.h"
 #include "StrategicLevel/quests/windows/SLQuestGUI.h"
 #include "StrategicLevel/session/SLSessionHud.h"
+#include "StrategicLevel/gui/panels/SLPanelsFace.h"
+#include "engine/script/ScriptManager.h"
 
 #include <memory>
 
@@ -212,4 +214,28 @@ TEST_F(SessionHud, TheQuestsButtonStillTakesTheMouseWhileTheModalQuestsWindowIsO
     overlays->getOverlay(SLQuestGUI::kOverlay)->showModal();
     EXPECT_EQ(overlays->pickElementAt(x, y, true), nullptr);
     overlays->getOverlay(SLQuestGUI::kOverlay)->hide();
+}
+
+TEST_F(SessionHud, TheQuestSwitchesAreTheQuestManagersOrNoneWithoutOne)
+{
+    StrategicCVars_Register();
+    readHudScripts();
+    ScriptMgr::ScriptManager scripts;
+    SLFishInfoPanelManager panels;
+    SLSessionHud hud(nullptr, armies.get(), nullptr, &panels);
+    SLPanelsFace& face = SLPanelsFace::get();
+    ASSERT_EQ(&face, static_cast<SLPanelsFace*>(&hud));
+    hud.questParam = "disable_fortification";  // what the null face would answer: the session does not
+    EXPECT_FALSE(face.isQuestGlobalParamSet("disable_fortification")) << "no quest manager: no switch";
+    {
+        SLStrategicQuestManager quests(nullptr, "Alvenia");
+        ASSERT_EQ(scripts.doString("sl_set_quests_global_param('disable_fortification', true)"), 0);
+        EXPECT_TRUE(face.isQuestGlobalParamSet("disable_fortification"));
+        EXPECT_FALSE(face.isQuestGlobalParamSet("gui_disable_sl_btn"));
+        EXPECT_FALSE(face.isQuestGlobalParamSet(""));
+        // Outside a tutorial no active quest's parameter is set, and setting one changes nothing.
+        face.setActiveQuestParam("swap_enabled_AlphaAnn");
+        EXPECT_FALSE(face.isActiveQuestParamSet("swap_enabled_AlphaAnn"));
+    }
+    EXPECT_FALSE(face.isQuestGlobalParamSet("disable_fortification"));
 }
