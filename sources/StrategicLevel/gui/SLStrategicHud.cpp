@@ -1,6 +1,8 @@
 /** @file SLStrategicHud.cpp Building, refreshing and dropping the strategic HUD frame. */
 #include "StrategicLevel/gui/SLStrategicHud.h"
 
+#include "StrategicLevel/gui/person/SLPersonPagesFace.h"
+
 #include "StrategicLevel/battles/SLFortification.h"
 #include "StrategicLevel/gui/SLFortificationGUI.h"
 #include "StrategicLevel/gui/SLGameMsgLogGUI.h"
@@ -36,6 +38,8 @@ SLStrategicHud::SLStrategicHud(SLFishInfoPanelManager* panels) : tokenPanels(pan
     middle = std::make_unique<SLMiddlePanel>();
     middle->setPage(SLMiddlePanel::KindLog, std::make_unique<SLGameMsgLogGUI>());
     msgBox = std::make_unique<SLMsgBox>();
+    personPages = std::make_unique<SLHudPersonPagesFace>();
+    SLPersonPagesFace::install(personPages.get());
     middle->setPage(SLMiddlePanel::KindPerson, std::make_unique<SLPersonGUI>(middle->getArmyInfo()));
     skillHint = std::make_unique<SLSkillInfluenceIconHint>();
     const gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
@@ -56,6 +60,7 @@ SLStrategicHud::~SLStrategicHud()
     if (tokenPanels) tokenPanels->setMaker(SLFishInfoPanel::KindPerson, nullptr);
     captives.reset();
     myCountry.reset();
+    SLPersonPagesFace::install(nullptr);
     fastSelection.reset();
     swapArmies.reset();
     balance.reset();

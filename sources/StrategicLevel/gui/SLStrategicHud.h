@@ -13,6 +13,7 @@ class SLMiddlePanel;
 class SLMiniMap;
 class SLMsgBox;
 class SLMyCountryGUI;
+class SLHudPersonPagesFace;
 class SLCaptivePersonsGUI;
 class SLSkillInfluenceIconHint;
 class SLResourceBalanceGUI;
@@ -62,6 +63,7 @@ private:
     std::unique_ptr<SLHintManager> hints;
     std::unique_ptr<SLMiddlePanel> middle;
     std::unique_ptr<SLMsgBox> msgBox;
+    std::unique_ptr<SLHudPersonPagesFace> personPages;  ///< installed as the person pages' face while the HUD lives
     std::unique_ptr<SLSkillInfluenceIconHint> skillHint;
     std::unique_ptr<SLCaptivePersonsGUI> captives;
     std::unique_ptr<CSLMainBar> mainBar;

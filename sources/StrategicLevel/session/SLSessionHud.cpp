@@ -23,6 +23,7 @@
 #include "StrategicLevel/players/economy/SLBudget.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "StrategicLevel/quests/SLStrategicQuestManager.h"
 #include "StrategicLevel/quests/windows/SLQuestGUI.h"
 #include "app/CBrenmoor.h"
 #include "app/input/CDirectInput8.h"
@@ -148,6 +149,29 @@ void SLSessionHud::toggleQuestWindow()
 {
     SLNullPanelsFace::toggleQuestWindow();
     if (SLQuestGUI* window = SLQuestGUI::getInstance()) window->toggle();
+}
+
+bool SLSessionHud::isQuestGlobalParamSet(const std::string& name) const
+{
+    SLNullPanelsFace::isQuestGlobalParamSet(name);
+    const SLStrategicQuestManager* quests = SLStrategicQuestManager::current();
+    return quests && !name.empty() && quests->isGlobalParamSet(name);
+}
+
+bool SLSessionHud::isActiveQuestParamSet(const std::string& name) const
+{
+    SLNullPanelsFace::isActiveQuestParamSet(name);
+    const SLStrategicQuestManager* quests = SLStrategicQuestManager::current();
+    return quests && !name.empty() && quests->isSetActiveQuestTmpScriptParam(name);
+}
+
+void SLSessionHud::setActiveQuestParam(const std::string& name)
+{
+    SLNullPanelsFace::setActiveQuestParam(name);
+    SLStrategicQuestManager* quests = SLStrategicQuestManager::current();
+    if (!quests || name.empty()) return;
+    quests->setActiveQuestTmpScriptParam(name, "");
+    quests->updateLighting();
 }
 
 void SLSessionHud::togglePause()

@@ -25,8 +25,8 @@ class CStrategicLevel;
  * As the panels' face it reaches the game's shell (menu, pause, speed, debug mode), the camera, the
  * map's size and control state (its right click, the person state's pending order); as the
  * selection's panels face it turns the selection's changes into the middle and right panels' pages.
- * The quests window and the quests' switches are not built: those calls stay recorded. As the
- * commands' windows it opens the swap-armies dialog for the local player's forces exchanges.
+ * The quests window and the quests' switches are the session's quest manager's (without one no
+ * switch is set). As the commands' windows it opens the swap-armies dialog for the local player's forces exchanges.
  *
  * Built only when the interface holds the middle panel's overlay (a window with its scripts
  * read); a headless session has none. Borrows: the managers, which outlive it.
@@ -76,6 +76,9 @@ public:
     bool isShiftHeld() const override;
     /// The session's quests window, when the interface had its overlay.
     void toggleQuestWindow() override;
+    bool isQuestGlobalParamSet(const std::string& name) const override;
+    bool isActiveQuestParamSet(const std::string& name) const override;
+    void setActiveQuestParam(const std::string& name) override;
 
     // --- the commands' windows
     /// The local player's swap: the left army above, the right below, each named by its person or city.

@@ -19,7 +19,9 @@
 #include "core/attr/OIPLoader.h"
 #include "core/diag/LogStream.h"
 #include "engine/script/LuaCall.h"
+#include "gui/GuiContainer.h"
 #include "gui/GuiManager.h"
+#include "gui/hypertext/HyperTextGuiElement.h"
 #include "gui/overlays/OverlayManager.h"
 
 #include <vector>
@@ -34,7 +36,17 @@ public:
     {
         SLNullQuestsUi::showQuestBox(caption, layout, script, captionKeys);
         // The large template; the box's text is the quest's description, filled by the caller.
-        return ShowFrontEndMsgBoxHT(L"", L"", 2, layout, caption, script, captionKeys);
+        gui_elements::HyperTextGuiElement* text = ShowFrontEndMsgBoxHT(L"", L"", 2, layout, caption, script, captionKeys);
+        // Kept by name: the box is the registry's and goes when answered.
+        const gui_elements::GuiElement* box = text ? text->getParent() : nullptr;
+        lastBox = box ? box->getName() : std::string();
+        return text;
+    }
+    void setQuestBoxButtonEnabled(const std::string& button, bool on) override
+    {
+        SLNullQuestsUi::setQuestBoxButtonEnabled(button, on);
+        auto* box = dynamic_cast<gui_elements::GuiContainer*>(element(lastBox));
+        if (gui_elements::GuiElement* child = box ? box->getChild(button) : nullptr) child->setEnabled(on);
     }
     void showMessageBox(const std::wstring& text, const std::string& script) override
     {
@@ -84,6 +96,7 @@ public:
     }
 
 private:
+    std::string lastBox;  ///< the element of the quest box opened last
     static gui_elements::GuiElement* element(const std::string& name)
     {
         const gui_elements::GuiManager* registry = gui_elements::GuiManager::instance();

@@ -2,6 +2,7 @@
 
 #include "core/diag/LogStream.h"
 #include "gui/GuiHost.h"
+#include "gui/overlays/OverlayManager.h"
 
 namespace gui_elements {
 
@@ -25,11 +26,17 @@ CSLBasePanel::CSLBasePanel(gui_elements::GuiElement* element)
 {
 }
 
-CSLBasePanel::~CSLBasePanel() { stopPanelSound(); }
+CSLBasePanel::~CSLBasePanel()
+{
+    stopPanelSound();
+    setLetThrough(false);
+}
 
 void CSLBasePanel::show()
 {
-    if (!m_element || m_element->isVisible()) return;
+    if (!m_element) return;
+    setLetThrough(true);
+    if (m_element->isVisible()) return;
     m_element->show();
     onShow();
     if (m_soundName.empty()) return;
@@ -41,9 +48,28 @@ void CSLBasePanel::show()
 
 void CSLBasePanel::hide()
 {
+    // Before the test: a panel whose overlay was hidden first is no longer visible, but lets nothing through either.
+    setLetThrough(false);
     if (!m_element || !m_element->isVisible()) return;
     m_element->hide();
     stopPanelSound();
+}
+
+void CSLBasePanel::letThroughWhileShown(const std::string& elementName)
+{
+    m_letThrough.push_back(elementName);
+    if (!m_lettingThrough) return;
+    if (gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance()) overlays->letThroughModal(elementName, true);
+}
+
+void CSLBasePanel::setLetThrough(bool on)
+{
+    if (m_lettingThrough == on) return;
+    gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
+    if (on && !overlays) return;
+    m_lettingThrough = on;
+    if (!overlays) return;  // the overlay manager went first: nothing left to unregister from
+    for (const std::string& name : m_letThrough) overlays->letThroughModal(name, on);
 }
 
 void CSLBasePanel::stopPanelSound()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "gui/EventListeners.h"
 #include "gui/game/ElementRef.h"
@@ -33,6 +34,11 @@ public:
     /// Nothing without an element or when it is hidden; else hides it and stops the sound.
     virtual void hide();
     virtual void onShow() {}
+    /**
+     * Names an element outside the panel (the HUD button that opens and closes it) that still takes
+     * the mouse while the panel is shown, even when the panel's overlay is modal.
+     */
+    void letThroughWhileShown(const std::string& elementName);
 
     void mouseClicked(gui_elements::MouseEvent&) override {}
     void mouseEntered(gui_elements::MouseEvent&) override {}
@@ -55,4 +61,8 @@ protected:
 
 private:
     void stopPanelSound();
+    void setLetThrough(bool on);
+
+    std::vector<std::string> m_letThrough;
+    bool m_lettingThrough = false;  ///< the names are registered with the overlay manager
 };

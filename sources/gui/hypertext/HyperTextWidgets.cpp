@@ -30,6 +30,11 @@ std::string htAttribute(const TiXmlElement* element, const char* name)
 }
 
 /// Makes the element of a widget: registered, in pixel metrics, a child of the panel.
+// A word's width is laid out on whole pixels (rounded to the nearest), but the text area cuts glyphs
+// off its end by the exact width: a word up to half a pixel wider than its laid-out width would lose
+// its last glyph ("Reward:" drawn as "Reward"). Its element gets this slack; the flow keeps the width.
+constexpr float kHtWordSlack = 1.0f;
+
 GuiElement* htMakeElement(const char* type, const char* prefix, HyperTextGuiElement* owner)
 {
     GuiManager* registry = GuiManager::instance();
@@ -139,7 +144,7 @@ void HTTextWidget::update()
         const float offset[3] = {0, 0, 0};
         area->setTextShadow(false, offset, Colour(1, 1, 1, 1));
     }
-    area->setDimensions(width, height);
+    area->setDimensions(width + kHtWordSlack, height);
     area->hide();
 }
 
@@ -153,7 +158,7 @@ void HTTextWidget::setText(const std::wstring& text_)
     height = 0;
     area->layoutText(text, width, height);
     area->setCaption(text);
-    area->setDimensions(width, height);
+    area->setDimensions(width + kHtWordSlack, height);
 }
 
 void HTTextWidget::setFont(const std::string& font_)

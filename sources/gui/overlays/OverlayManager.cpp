@@ -294,9 +294,13 @@ GuiElement* OverlayManager::getElementAt(float x, float y, bool deep, bool respe
     GuiElement* answer = nullptr;
     for (const auto& [key, overlay] : m_overlays) {
         if (overlay == m_cursorOverlay.get()) continue;
-        if (respectTransparency && (overlay->isEventTransparent() || (m_modal && overlay != m_modal))) continue;
+        if (respectTransparency && overlay->isEventTransparent()) continue;
+        // Under a modal overlay only the elements let through take the mouse.
+        const bool underModal = respectTransparency && m_modal && overlay != m_modal;
+        if (underModal && m_passModal.empty()) continue;
         if (!overlay->isVisible() || int(overlay->getZOrder()) <= best) continue;
         if (GuiElement* hit = overlay->findElementAt(x, y, respectTransparency, deep)) {
+            if (underModal && !isLetThroughModal(hit)) continue;
             answer = hit;
             best = overlay->getZOrder();
         }
@@ -308,6 +312,24 @@ GuiElement* OverlayManager::pickElementAt(float x, float y, bool respectTranspar
 {
     PROFILE_SCOPE("OverlayManager::pickElementAt");
     return getElementAt(x, y, true, respectTransparency);
+}
+
+void OverlayManager::letThroughModal(const std::string& elementName, bool on)
+{
+    if (elementName.empty()) return;
+    auto it = m_passModal.find(elementName);
+    if (on) {
+        ++m_passModal[elementName];
+    } else if (it != m_passModal.end() && --it->second <= 0) {
+        m_passModal.erase(it);
+    }
+}
+
+bool OverlayManager::isLetThroughModal(const GuiElement* element) const
+{
+    for (const GuiElement* e = element; e; e = e->getParent())
+        if (m_passModal.count(e->getName())) return true;
+    return false;
 }
 
 EventTarget* OverlayManager::getTargetAt(float x, float y, bool respectTransparency)

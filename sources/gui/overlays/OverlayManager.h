@@ -79,6 +79,13 @@ public:
     Overlay* getModalOverlay() const { return m_modal; }
     /// Makes overlay (or none) modal; answers the one that was.
     Overlay* setModalOverlay(Overlay* overlay);
+    /**
+     * While on, the named element (and what lies inside it) still takes the mouse when a modal overlay
+     * other than its own is open: the HUD button that opened a modal window can close it again. Calls
+     * are counted per name, so two panels may name one button.
+     */
+    void letThroughModal(const std::string& elementName, bool on);
+    bool isLetThroughModal(const GuiElement* element) const;
     void setCursorElement(GuiElement* element);
     void setCursorMaterial(const std::string& name);
     GuiElement* getCursorElement();
@@ -123,6 +130,7 @@ private:
     std::set<std::string> m_filesInProgress;
     float m_aspect = 1.0f;
     Overlay* m_modal = nullptr;
+    std::map<std::string, int> m_passModal;  ///< element names that reach past the modal overlay, with their counts
     GuiElement* m_cursorElement = nullptr;
     OCC::SmartPtr<Overlay> m_cursorOverlay;
     bool m_cursorInitialised = false;

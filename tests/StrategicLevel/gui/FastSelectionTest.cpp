@@ -4,6 +4,7 @@
 #include "CampaignWorld.h"
 #include "PanelsSupport.h"
 #include "StrategicLevel/gui/panels/SLPersonFastSelectionGUI.h"
+#include "StrategicLevel/players/faces/PlayerFaces.h"
 #include "engine/script/ScriptManager.h"
 #include "gui/widgets/ButtonGuiElement.h"
 
@@ -84,7 +85,12 @@ TEST_F(FastSelection, ATimedFlashBlinksForAboutFourSecondsAndLeavesTheFrameAsThe
     SLPerson* bob = hire("Bob");
     hud->selectedPerson = bob->getId();
     bar->update(0);
+    SLNullPlayerGui tokens;
+    SLPlayerGuiFace::install(&tokens);
     bar->startPersonFlash(bob, false);
+    SLPlayerGuiFace::install(nullptr);
+    // The person's map token plays its level-up animation with the flash.
+    EXPECT_TRUE(tokens.record.has("playTokenAnimation " + std::to_string(bob->getId()) + " PersonLevelUp 3000ms"));
     bar->update(0);
     EXPECT_TRUE(flashShown(1)) << "the first update shows the flash at once";
     EXPECT_FALSE(frameShown(1));

@@ -4,6 +4,15 @@
 #include "CampaignWorld.h"
 #include "PanelsSupport.h"
 #include "StrategicLevel/gui/panels/SLBuyPerson.h"
+#include "StrategicLevel/gui/person/SLPersonPagesFace.h"
+#include "StrategicLevel/players/SLPlayer.h"
+#include "StrategicLevel/players/construction/SLConstructionQueries.h"
+#include "StrategicLevel/players/construction/SLConstructionStacks.h"
+#include "StrategicLevel/players/persons/SLPersonSC.h"
+#include "gui/widgets/TextAreaGuiElement.h"
+#include "support/LogCapture.h"
+
+#include <lua.hpp>
 #include "StrategicLevel/players/windows/SLShellFace.h"
 #include "support/CVarOverride.h"
 
@@ -147,4 +156,64 @@ TEST_F(HirePerson, TheFlashedPersonIsStoredByKey)
     EXPECT_EQ(dialog->getFlashedPerson(), campaign->personOf("Cid"));
     dialog->flashPerson("");
     EXPECT_FALSE(dialog->isFlashing());
+}
+
+TEST_F(HirePerson, APersonQueuedByTheCitysOwnerIsMarkedWithAStar)
+{
+    auto* query = dynamic_cast<CSLPersonQuery*>(
+        campaign->player(0).getGlobalConstructionStack().createQuery(nullptr, "person", campaign->id("Alpha"), 0, 0));
+    ASSERT_NE(query, nullptr);
+    query->PersonId = campaign->personOf("Cid")->getId();
+    dialog->show(true);
+    ASSERT_EQ(listed(), (std::vector<std::string>{"Ann", "Bob", "Cid", "Dan"}));
+    for (int i = 0; i < 4; ++i) {
+        const std::wstring name = dialog->getTable().rowAt(i)->nameCell()->getTextArea()->getCaption();
+        const bool starred = name.size() > 2 && name.compare(name.size() - 2, 2, L" *") == 0;
+        EXPECT_EQ(starred, i == 2) << i;
+    }
+}
+
+TEST_F(HirePerson, TheLuaFunctionsFlashAPersonByKeyAndAnswerTheSelectedOne)
+{
+    dialog->show(true);
+    ASSERT_EQ(scripts->doString("sl_buy_person_gui_flash_person('Dan')"), 0);
+    EXPECT_TRUE(dialog->isFlashing());
+    EXPECT_EQ(dialog->getFlashedPerson(), campaign->personOf("Dan"));
+    {
+        LogCapture log;
+        EXPECT_NE(scripts->doString("sl_buy_person_gui_flash_person({})"), 0);
+        bool named = false;
+        for (const auto& e : log.entries()) named = named || e.text.find("bad argument") != std::string::npos;
+        EXPECT_TRUE(named) << "the error names the bad argument";
+    }
+    EXPECT_EQ(dialog->getFlashedPerson(), campaign->personOf("Dan"));
+    ASSERT_EQ(scripts->doString("hire_selected = sl_buy_person_gui_get_selected_person()"), 0);
+    const bool hasPersons = SLPersonSC::getInstance() != nullptr;
+    ASSERT_EQ(scripts->doString("hire_selected_is_nil = hire_selected == nil"), 0);
+    lua_State* L = scripts->getState();
+    lua_getglobal(L, "hire_selected_is_nil");
+    EXPECT_EQ(lua_toboolean(L, -1) != 0, !hasPersons) << "a selected person is answered as its script object";
+    lua_pop(L, 1);
+    dialog.reset();
+    EXPECT_NE(scripts->doString("sl_buy_person_gui_flash_person('Dan')"), 0) << "the functions go with the dialog";
+}
+
+TEST_F(HirePerson, TheDetailsIconsShowTheSkillAndProfessionHints)
+{
+    dialog->show(true);
+    clickTable(40 + 100, 86 + 30);  // Bob: a Leader
+    ASSERT_EQ(dialog->getSelectedPerson(), campaign->personOf("Bob"));
+    GuiElement* spec = el("sl_buy_hero_panel_spec_1");
+    ASSERT_NE(spec, nullptr);
+    ASSERT_EQ(spec->getToolTipListener(), &dialog->getToolTipListener());
+    SLNullPersonPagesFace pages;
+    SLPersonPagesFace::install(&pages);
+    dialog->getToolTipListener().getToolTipElement(spec);
+    EXPECT_TRUE(pages.record.has("showProfessionHint Leader"));
+    // The second profession is empty: no hint.
+    EXPECT_EQ(dialog->getToolTipListener().getToolTipElement(el("sl_buy_hero_panel_spec_2")), nullptr);
+    // An icon of a skill the person lacks: no hint; an element of another name: none either.
+    EXPECT_EQ(dialog->getToolTipListener().getToolTipElement(el("sl_buy_hero_panel_skill_6")), nullptr);
+    EXPECT_EQ(dialog->getToolTipListener().getToolTipElement(el("sl_buy_hero_panel_hire")), nullptr);
+    SLPersonPagesFace::install(nullptr);
 }

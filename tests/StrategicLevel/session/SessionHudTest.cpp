@@ -17,6 +17,8 @@
 #include "StrategicLevel/quests/SLStrategicQuestManager.h"
 #include "StrategicLevel/quests/windows/SLQuestGUI.h"
 #include "StrategicLevel/session/SLSessionHud.h"
+#include "StrategicLevel/gui/panels/SLPanelsFace.h"
+#include "engine/script/ScriptManager.h"
 
 #include <memory>
 
@@ -155,4 +157,85 @@ TEST_F(SessionHud, TheLeftPanelsQuestsButtonOpensAndClosesTheQuestsWindow)
         }
         click(button);  // the window has gone with its session part: nothing to open
     }
+}
+
+TEST_F(SessionHud, TheQuestsButtonStillTakesTheMouseWhileTheModalQuestsWindowIsOpen)
+{
+    StrategicCVars_Register();
+    readHudScripts();
+    parseMaterials(readSourceFile("data/Interface/Materials/sl_quests.mat"));
+    overlays->parseScript(readSourceFile("data/Interface/Overlays/sl_hud_panels.overlay"), "sl_hud_panels.overlay");
+    overlays->parseScript(readSourceFile("data/Interface/Overlays/sl_quests.overlay"), "sl_quests.overlay");
+    SLFishInfoPanelManager panels;
+    SLStrategicQuestManager quests(nullptr, "Alvenia");
+    SLSessionHud hud(nullptr, armies.get(), nullptr, &panels);
+    SLQuestGUI window(quests);
+    GuiElement* button = registry->getElement("sl_left_quests");
+    ASSERT_NE(button, nullptr);
+    overlays->getOverlay("ST_LeftPanelOvl")->show();
+    // The point at the button's centre, in the screen's relative units, and a click there as the dispatcher sends it.
+    const float w = float(gui_elements::GuiHost::current().getViewportWidth());
+    const float h = float(gui_elements::GuiHost::current().getViewportHeight());
+    const float x = (button->getDerivedLeft(true) + button->getWidth() / 2) / w;
+    const float y = (button->getDerivedTop(true) + button->getHeight() / 2) / h;
+    auto clickAtButton = [&] {
+        for (int32_t id : {GE_MOUSE_PRESSED, GE_MOUSE_RELEASED, GE_MOUSE_CLICKED}) {
+            MouseEvent m = mouse(id);
+            m.position[0] = x;
+            m.position[1] = y;
+            overlays->processEvent(m);
+        }
+    };
+    auto isButton = [&](GuiElement* hit) {
+        for (GuiElement* e = hit; e; e = e->getParent())
+            if (e == button) return true;
+        return false;
+    };
+    ASSERT_TRUE(isButton(overlays->pickElementAt(x, y, true))) << "the button is not under its own centre";
+
+    clickAtButton();
+    ASSERT_TRUE(window.isShown());
+    ASSERT_EQ(overlays->getModalOverlay(), overlays->getOverlay(SLQuestGUI::kOverlay));
+    EXPECT_TRUE(isButton(overlays->pickElementAt(x, y, true))) << "the modal window hides the button that opened it";
+    // Any other element of the HUD stays behind the modal window (this one lies beside it).
+    GuiElement* other = registry->getElement("sl_left_political_btn");
+    ASSERT_NE(other, nullptr);
+    const float ox = (other->getDerivedLeft(true) + other->getWidth() / 2) / w;
+    const float oy = (other->getDerivedTop(true) + other->getHeight() / 2) / h;
+    EXPECT_NE(overlays->pickElementAt(ox, oy, false), nullptr);
+    EXPECT_EQ(overlays->pickElementAt(ox, oy, true), nullptr);
+    clickAtButton();
+    EXPECT_FALSE(window.isShown());
+    EXPECT_EQ(overlays->getModalOverlay(), nullptr);
+    clickAtButton();
+    EXPECT_TRUE(window.isShown());
+    // Hidden, the window lets nothing through any more: under another modal overlay the button is covered.
+    window.hide();
+    overlays->getOverlay(SLQuestGUI::kOverlay)->showModal();
+    EXPECT_EQ(overlays->pickElementAt(x, y, true), nullptr);
+    overlays->getOverlay(SLQuestGUI::kOverlay)->hide();
+}
+
+TEST_F(SessionHud, TheQuestSwitchesAreTheQuestManagersOrNoneWithoutOne)
+{
+    StrategicCVars_Register();
+    readHudScripts();
+    ScriptMgr::ScriptManager scripts;
+    SLFishInfoPanelManager panels;
+    SLSessionHud hud(nullptr, armies.get(), nullptr, &panels);
+    SLPanelsFace& face = SLPanelsFace::get();
+    ASSERT_EQ(&face, static_cast<SLPanelsFace*>(&hud));
+    hud.questParam = "disable_fortification";  // what the null face would answer: the session does not
+    EXPECT_FALSE(face.isQuestGlobalParamSet("disable_fortification")) << "no quest manager: no switch";
+    {
+        SLStrategicQuestManager quests(nullptr, "Alvenia");
+        ASSERT_EQ(scripts.doString("sl_set_quests_global_param('disable_fortification', true)"), 0);
+        EXPECT_TRUE(face.isQuestGlobalParamSet("disable_fortification"));
+        EXPECT_FALSE(face.isQuestGlobalParamSet("gui_disable_sl_btn"));
+        EXPECT_FALSE(face.isQuestGlobalParamSet(""));
+        // Outside a tutorial no active quest's parameter is set, and setting one changes nothing.
+        face.setActiveQuestParam("swap_enabled_AlphaAnn");
+        EXPECT_FALSE(face.isActiveQuestParamSet("swap_enabled_AlphaAnn"));
+    }
+    EXPECT_FALSE(face.isQuestGlobalParamSet("disable_fortification"));
 }

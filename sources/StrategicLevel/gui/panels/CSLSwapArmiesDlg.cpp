@@ -19,6 +19,7 @@
 #include "gui/GuiElement.h"
 #include "gui/GuiEvents.h"
 #include "gui/game/ControlGroups.h"
+#include "gui/game/SLQuestManager.h"
 #include "gui/overlays/Overlay.h"
 #include "gui/overlays/OverlayManager.h"
 #include "gui/widgets/CheckBoxGuiElement.h"
@@ -150,6 +151,9 @@ void CSLSwapArmiesDlg::actionPerformed(ActionEvent* event)
 {
     auto* source = event ? dynamic_cast<gui_elements::GuiElement*>(event->source) : nullptr;
     const std::string name = source ? source->getName() : (event ? event->command : std::string());
+    // The tutorial hears of every element used here, the close buttons too.
+    if (SLQuestManager* quests = SLQuestManager::getInstance(); quests && quests->isTutorialMode() && !name.empty())
+        quests->onGuiElementUsed(name);
     if (name == "sl_armiesswap_up_close" || name == "sl_armiesswap_down_close") {
         slgui::showOverlay(kOverlay, false);
         hide();

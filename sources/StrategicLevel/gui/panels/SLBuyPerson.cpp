@@ -7,6 +7,11 @@
 #include "StrategicLevel/gui/SLHudFace.h"
 #include "StrategicLevel/gui/SLIconBar.h"
 #include "StrategicLevel/gui/panels/SLPanelsFace.h"
+#include "StrategicLevel/gui/person/SLPersonGUI.h"
+#include "StrategicLevel/gui/person/SLPersonPagesFace.h"
+#include "StrategicLevel/map/faces/CityFace.h"
+#include "StrategicLevel/players/construction/SLConstructionStacks.h"
+#include "StrategicLevel/players/persons/SLPersonSC.h"
 #include "StrategicLevel/map/files/ParamTables.h"
 #include "StrategicLevel/map/shell/CStrategicLevel.h"
 #include "StrategicLevel/players/SLPlayer.h"
@@ -20,6 +25,9 @@
 #include "core/text/ArgStringTable.h"
 #include "core/text/StringTable.h"
 #include "core/text/StringUtils.h"
+#include "engine/script/LuaObject.h"
+#include "engine/script/ScriptClass.h"
+#include "engine/script/ScriptManager.h"
 #include "gui/overlays/Overlay.h"
 #include "gui/overlays/OverlayManager.h"
 #include "gui/GuiContainer.h"
@@ -28,6 +36,8 @@
 #include "gui/game/SLQuestManager.h"
 
 #include <algorithm>
+
+#include <lua.hpp>
 
 namespace {
 
@@ -68,7 +78,17 @@ std::string hireTableIcon(const std::string& table, const std::string& entry, bo
     return slparams::getString(node, "Icon");
 }
 
-std::wstring hireDisplayName(const SLPerson* p) { return p ? p->getLocalizedName(true) : std::wstring(); }
+/// The short name, marked " *" while the owner of the city on the city page already queued this person's hiring.
+std::wstring hireDisplayName(const SLPerson* p)
+{
+    if (!p) return std::wstring();
+    std::wstring text = p->getLocalizedName(true);
+    const int city = SLHudFace::get().getSelectedCity();
+    const SLPlayersManager* players = SLPlayersManager::getInstance();
+    SLPlayer* owner = players && city >= 0 ? players->getPlayer(SLCityFace::get().getCityOwner(city)) : nullptr;
+    if (owner && owner->getGlobalConstructionStack().isPersonQueued(-1, p->getId())) text += L" *";
+    return text;
+}
 
 float hireCostFor(const SLPerson* p) { return p ? p->getHiringCost(hirePlayer()) : 0.0f; }
 
@@ -307,16 +327,86 @@ void CSLBPTable::actionPerformed(ActionEvent* event)
 
 // --- dialog
 
+namespace {
+
+constexpr const char* kLuaFlash = "sl_buy_person_gui_flash_person";
+constexpr const char* kLuaSelected = "sl_buy_person_gui_get_selected_person";
+
+int flashPersonBody(lua_State* L, void*)
+{
+    const std::string name = ScriptMgr::detail::argString(L, 1);  // a Lua error "bad argument" for a non-string
+    if (SLBuyPerson* dialog = SLBuyPerson::getInstance()) dialog->flashPerson(name);
+    return 0;
+}
+
+int selectedPersonBody(lua_State* L, void*)
+{
+    const SLBuyPerson* dialog = SLBuyPerson::getInstance();
+    SLPerson* person = dialog ? dialog->getSelectedPerson() : nullptr;
+    SLPersonSC* persons = SLPersonSC::getInstance();
+    if (!person || !persons) {
+        lua_pushnil(L);
+        return 1;
+    }
+    persons->objectOf(person).push(L);
+    return 1;
+}
+
+int flashPersonGlobal(lua_State* L) { return ScriptMgr::guardedCall(L, flashPersonBody, nullptr); }
+int selectedPersonGlobal(lua_State* L) { return ScriptMgr::guardedCall(L, selectedPersonBody, nullptr); }
+
+void setLuaFunctions(bool on)
+{
+    ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
+    lua_State* L = scripts ? scripts->getState() : nullptr;
+    if (!L) return;
+    if (on) {
+        scripts->registerFunction(kLuaFlash, flashPersonGlobal);
+        scripts->registerFunction(kLuaSelected, selectedPersonGlobal);
+        return;
+    }
+    for (const char* name : {kLuaFlash, kLuaSelected}) {
+        lua_pushstring(L, name);
+        lua_pushnil(L);
+        lua_rawset(L, LUA_GLOBALSINDEX);
+    }
+}
+
+}  // namespace
+
 SLBuyPerson::SLBuyPerson()
 {
     for (const char* name : {"sl_buy_hero_panel_close", "sl_buy_hero_panel_cancel", kHire}) slgui::listenActions(name, this, true);
     table = std::make_unique<CSLBPTable>(kRows, *this);
+    setLuaFunctions(true);
 }
 
 SLBuyPerson::~SLBuyPerson()
 {
+    setLuaFunctions(false);
     for (const char* name : {"sl_buy_hero_panel_close", "sl_buy_hero_panel_cancel", kHire}) slgui::listenActions(name, this, false);
     table.reset();
+}
+
+gui_elements::GuiElement* SLBuyPerson::TTListener::getToolTipElement(gui_elements::GuiElement* element)
+{
+    SLPerson* person = owner.getSelectedPerson();
+    if (!element || !person) return nullptr;
+    const std::string& name = element->getName();
+    const int index = slgui::indexAfterLastUnderscore(name);  // 1-based here
+    if (index < 1) return nullptr;
+    if (name.find("sl_buy_hero_panel_skill") != std::string::npos) {
+        const auto& skills = person->getAbilities().getSkills();
+        if (size_t(index) > skills.size() || !skills[size_t(index - 1)]) return nullptr;
+        SLPersonGUI::showSkillHint(*skills[size_t(index - 1)]);
+        return slgui::element("sl_hyper_text_hint_panel");
+    }
+    if (name.find("sl_buy_hero_panel_spec") != std::string::npos) {
+        const auto& professions = person->getAbilities().getProfessions();
+        if (size_t(index) > professions.size() || professions[size_t(index - 1)].name.empty()) return nullptr;
+        return SLPersonPagesFace::get().showProfessionHint(professions[size_t(index - 1)].name);
+    }
+    return nullptr;
 }
 
 bool SLBuyPerson::isOpen() const
@@ -407,12 +497,14 @@ void SLBuyPerson::showPerson(SLPerson* p)
             hireSetText("sl_buy_hero_panel_spec" + n + "_skill", L" ");
             hireSetMaterial("sl_buy_hero_panel_spec_" + n, "slbp_icon_empty");
         }
+        if (gui_elements::GuiElement* icon = slgui::element("sl_buy_hero_panel_spec_" + n)) icon->setToolTipListener(&ttListener);
     }
     const auto& skills = p->getAbilities().getSkills();
     for (int i = 1; i <= 6; ++i) {
         const std::string element = "sl_buy_hero_panel_skill_" + std::to_string(i);
         if (size_t(i) <= skills.size() && skills[size_t(i - 1)]) {
             hireSetMaterial(element, "sl_person_skills_icons_" + hireTableIcon("PersonSkills", skills[size_t(i - 1)]->name));
+            if (gui_elements::GuiElement* icon = slgui::element(element)) icon->setToolTipListener(&ttListener);
             slgui::setShown(element, true);
         } else {
             slgui::setShown(element, false);

@@ -74,12 +74,25 @@ private:
 /**
  * The dialog. Opened by the right panel's city state for the selected city; hiring goes through
  * that city's construction stack (at once, or queued when the money is short and the player agrees).
- * The tutorial's person to flash is only stored.
+ * The tutorial's person to flash is only stored. The skill and profession icons of the details show
+ * their hints through the dialog's tool-tip listener. Lua, while the dialog lives:
+ * sl_buy_person_gui_flash_person(key name) and sl_buy_person_gui_get_selected_person().
  *
  * Owns: the table. Lifetime: the city state's.
  */
 class SLBuyPerson : public gui_elements::ActionListener, public gui_elements::MouseListener, public OCC::Singleton<SLBuyPerson> {
 public:
+    /// The details' icons: "..._skill_N" shows the selected person's skill N, "..._spec_N" the hint of profession N.
+    class TTListener : public gui_elements::ToolTipListener {
+    public:
+        explicit TTListener(SLBuyPerson& dialog) : owner(dialog) {}
+        gui_elements::GuiElement* getToolTipElement(gui_elements::GuiElement* element) override;
+        void onToolTipHidden(gui_elements::GuiElement*, gui_elements::GuiElement*) override {}
+
+    private:
+        SLBuyPerson& owner;
+    };
+
     static constexpr const char* kOverlay = "BuyHeroOvl";
     static constexpr int kRows = 17;
 
@@ -103,9 +116,11 @@ public:
     SLPerson* getSelectedPerson() const { return selected; }
     CSLBPTable& getTable() const { return *table; }
     SLPerson* getFlashedPerson() const { return flashed; }
+    TTListener& getToolTipListener() { return ttListener; }
     bool isFlashing() const { return flash; }
 
 private:
+    TTListener ttListener{*this};
     std::unique_ptr<CSLBPTable> table;
     SLPerson* selected = nullptr;
     SLPerson* flashed = nullptr;

@@ -239,6 +239,7 @@ void SLPersonFastSelectionGUI::startPersonFlash(SLPerson* person, bool endless)
     }
     b->phaseTimer = 1.3f;
     b->period = 0.3f;
+    if (person) person->playLevelUpAnimation();
 }
 
 void SLPersonFastSelectionGUI::stopPersonFlash(SLPerson* person)

@@ -1,7 +1,13 @@
 /** @file SLPersonPagesFace.cpp The installed person-pages face and the null object that stands in for it. */
 #include "StrategicLevel/gui/person/SLPersonPagesFace.h"
 
+#include "StrategicLevel/gui/SLGuiHelpers.h"
+#include "StrategicLevel/gui/panels/SLPanelsFace.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
+#include "core/text/ArgStringTable.h"
+#include "core/text/StringTable.h"
+#include "gui/game/SLQuestManager.h"
+#include "gui/hypertext/HyperTextGuiElement.h"
 
 SL_DEFINE_FACE_SLOT(SLPersonPagesFace, SLNullPersonPagesFace)
 
@@ -50,3 +56,39 @@ int SLNullPersonPagesFace::getPersonUnderCursor() const
     record.add("getPersonUnderCursor");
     return -1;
 }
+
+// ---- the HUD's answers ----
+
+bool SLHudPersonPagesFace::isTutorialMode() const
+{
+    const SLQuestManager* quests = SLQuestManager::getInstance();
+    return quests && quests->isTutorialMode();
+}
+
+void SLHudPersonPagesFace::onGuiElementUsed(const std::string& name)
+{
+    SLNullPersonPagesFace::onGuiElementUsed(name);
+    if (SLQuestManager* quests = SLQuestManager::getInstance()) quests->onGuiElementUsed(name);
+}
+
+bool SLHudPersonPagesFace::isTutorialStepAllowed(const std::string& param) const
+{
+    SLNullPersonPagesFace::isTutorialStepAllowed(param);
+    return isTutorialMode() && SLPanelsFace::get().isActiveQuestParamSet(param);
+}
+
+gui_elements::GuiElement* SLHudPersonPagesFace::showProfessionHint(const std::string& profession)
+{
+    SLNullPersonPagesFace::showProfessionHint(profession);
+    if (profession.empty()) return nullptr;
+    gui_elements::HyperTextGuiElement* text = slgui::beginHint(std::string());
+    if (!text) return nullptr;
+    const std::string key = "IDS_ProfessionDesc_" + profession;
+    FillHyperTextFromRecord(*text, HyperTextMarkup(GetRecordTitle(key)), HyperTextAttributes(L"def%font=[Verdana12]"), true,
+                            Colour{1, 1, 1, 1});
+    FillHyperTextFromRecord(*text, HyperTextMarkup(GetRecordText(key)), HyperTextAttributes(L"def%font=[Verdana10]"), true,
+                            Colour{1, 1, 1, 1});
+    return slgui::finishHint(text);
+}
+
+bool SLHudPersonPagesFace::isDebugMode() const { return SLPanelsFace::get().isDebugMode(); }

@@ -62,3 +62,19 @@ public:
 
     mutable FaceRecord record;
 };
+
+/**
+ * The HUD's answers, installed by the strategic HUD while it lives: the tutorial and its steps come
+ * from the quest manager and the quests' switches, the debug mode from the panels' shell, and the
+ * profession hint is the shared hint panel with the profession's description record. The squads in
+ * reach, the portrait alerts, the fortification progress and the person under the cursor belong to
+ * libraries that do not reach the HUD yet: those stay the null object's.
+ */
+class SLHudPersonPagesFace : public SLNullPersonPagesFace {
+public:
+    bool isTutorialMode() const override;
+    void onGuiElementUsed(const std::string& name) override;
+    bool isTutorialStepAllowed(const std::string& param) const override;
+    gui_elements::GuiElement* showProfessionHint(const std::string& profession) override;
+    bool isDebugMode() const override;
+};

@@ -293,47 +293,91 @@ GuiElement* SLPersonGUI_Skills::getToolTipElement(GuiElement* element)
     return panel;
 }
 
-// ---- the skill chooser ----
+// ---- the choosers' base ----
 
-SLPersonGUI_AddSkills::SLPersonGUI_AddSkills() : CSLMiddlePanelBase("sl_middle_panel_person_add_skills")
+SLPersonGUI_Chooser::SLPersonGUI_Chooser(const std::string& panel, const std::string& boxPrefix, const char* overlayName, int count)
+    : CSLMiddlePanelBase(panel), panelName(panel), overlay(overlayName), boxCount(std::max(count, 0))
 {
-    hide();
-    slgui::listenActions("sl_middle_panel_person_add_skills_close_btn", this, true);
-    slgui::listenActions("sl_middle_panel_person_add_skills_btn", this, true);
-    boxCount = std::max(slcvars::ai_slSkillsInProfessionMax->getInt(), 0);
-    boxSkills.assign(size_t(boxCount), std::string());
+    CSLMiddlePanelBase::hide();
+    showChooserOverlay(overlay, false);
+    slgui::listenActions(closeButton(), this, true);
+    slgui::listenActions(addButton(), this, true);
+    boxNames.assign(size_t(boxCount), std::string());
     for (int i = 0; i < boxCount; ++i) {
-        CCheckBoxGuiElement* b = checkBox("sl_person_add_skills_chbox_" + std::to_string(i));
+        CCheckBoxGuiElement* b = checkBox(boxPrefix + std::to_string(i));
         if (b) b->ActionTarget::addListener(this);
         boxes.push_back(b);
     }
 }
 
-SLPersonGUI_AddSkills::~SLPersonGUI_AddSkills()
+SLPersonGUI_Chooser::~SLPersonGUI_Chooser()
 {
-    slgui::listenActions("sl_middle_panel_person_add_skills_close_btn", this, false);
-    slgui::listenActions("sl_middle_panel_person_add_skills_btn", this, false);
+    slgui::listenActions(closeButton(), this, false);
+    slgui::listenActions(addButton(), this, false);
     for (CCheckBoxGuiElement* b : boxes)
         if (b) b->ActionTarget::removeListener(this);
+}
+
+void SLPersonGUI_Chooser::openFor(SLPerson* person)
+{
+    personId = person ? person->getId() : -1;
+    showChooserOverlay(overlay, true);
+    show(false);
+    for (CCheckBoxGuiElement* b : boxes)
+        if (b) b->setState(false, false, nullptr);
+}
+
+void SLPersonGUI_Chooser::hide()
+{
+    CSLMiddlePanelBase::hide();
+    showChooserOverlay(overlay, false);
+}
+
+void SLPersonGUI_Chooser::actionPerformed(ActionEvent* event)
+{
+    if (!event) return;
+    const std::string& c = event->command;
+    if (c == closeButton()) {
+        hide();
+        return;
+    }
+    onElementUsed(c);
+    const bool add = c == addButton();
+    if (!add && event->parameter != 2) {
+        selected = -1;
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            if (!boxes[i]) continue;
+            const bool hit = boxes[i]->getName() == c;
+            boxes[i]->setState(hit, false, nullptr);
+            if (hit) selected = int(i);
+        }
+        describe();
+        slgui::setEnabled(addButton(), selected != -1);
+        return;
+    }
+    if (!add) {
+        // A double click adds the box's item: its first click chose it already.
+        for (size_t i = 0; i < boxes.size(); ++i)
+            if (boxes[i] && boxes[i]->getName() == c) selected = int(i);
+    }
+    commit();
+}
+
+// ---- the skill chooser ----
+
+SLPersonGUI_AddSkills::SLPersonGUI_AddSkills()
+    : SLPersonGUI_Chooser("sl_middle_panel_person_add_skills", "sl_person_add_skills_chbox_", "SLPersonAddSkills",
+                          slcvars::ai_slSkillsInProfessionMax->getInt())
+{
 }
 
 void SLPersonGUI_AddSkills::open(const std::string& prof, SLPerson* person)
 {
     profession = prof;
-    personId = person ? person->getId() : -1;
     selected = -1;
     if (auto* view = dynamic_cast<gui_elements::HyperTextGuiElement*>(slgui::element("sl_person_add_skills_ht"))) view->clear();
-    showChooserOverlay("SLPersonAddSkills", true);
-    show(false);
-    for (CCheckBoxGuiElement* b : boxes)
-        if (b) b->setState(false, false, nullptr);
+    openFor(person);
     resetShownPersonAlerts();
-}
-
-void SLPersonGUI_AddSkills::hide()
-{
-    CSLMiddlePanelBase::hide();
-    showChooserOverlay("SLPersonAddSkills", false);
 }
 
 void SLPersonGUI_AddSkills::Update()
@@ -343,7 +387,7 @@ void SLPersonGUI_AddSkills::Update()
     slgui::setEnabled("sl_middle_panel_person_add_skills_btn", selected != -1);
     const OIP::IAttribute* skills = personTable("PersonSkills");
     if (!skills) return;
-    for (std::string& s : boxSkills) s.clear();
+    for (std::string& s : boxNames) s.clear();
     const SLPersonAbilities& abilities = person->getAbilities();
     const bool tutorial = SLPersonPagesFace::get().isTutorialMode();
     for (uint32_t k = 0; k < skills->childCount(); ++k) {
@@ -362,88 +406,53 @@ void SLPersonGUI_AddSkills::Update()
             slgui::setShown(box->getName() + "/reload_time", false);
             box->show();
         }
-        boxSkills[size_t(t)] = name;
+        boxNames[size_t(t)] = name;
         if (slparams::getBool(node, "IsKey", false) && !tutorial && box)
             box->setVisible(abilities.CountItemsByName(profession) >= slcvars::ai_slBeforeKeySkillsCount->getInt());
     }
 }
 
-void SLPersonGUI_AddSkills::actionPerformed(ActionEvent* event)
+void SLPersonGUI_AddSkills::onElementUsed(const std::string& name)
 {
-    if (!event) return;
-    const std::string& c = event->command;
-    if (c == "sl_middle_panel_person_add_skills_close_btn") {
-        hide();
-        return;
-    }
     SLPersonPagesFace& face = SLPersonPagesFace::get();
-    const bool tutorial = face.isTutorialMode();
-    if (tutorial) face.onGuiElementUsed(c);
-    if (c != "sl_middle_panel_person_add_skills_btn" && event->parameter != 2) {
-        selected = -1;
-        for (size_t i = 0; i < boxes.size(); ++i) {
-            if (!boxes[i]) continue;
-            const bool hit = boxes[i]->getName() == c;
-            boxes[i]->setState(hit, false, nullptr);
-            if (hit) selected = int(i);
-        }
-        auto* view = dynamic_cast<gui_elements::HyperTextGuiElement*>(slgui::element("sl_person_add_skills_ht"));
-        if (selected != -1 && view) FillSkillHint(boxSkills[size_t(selected)], *view, true, false, Colour{1, 1, 1, 1});
-        slgui::setEnabled("sl_middle_panel_person_add_skills_btn", selected != -1);
-        return;
-    }
-    if (c != "sl_middle_panel_person_add_skills_btn") {
-        // A double click adds the box's skill: its first click chose it already.
-        for (size_t i = 0; i < boxes.size(); ++i)
-            if (boxes[i] && boxes[i]->getName() == c) selected = int(i);
-    }
-    if (tutorial && selected != -1 && !face.isTutorialStepAllowed("gui_" + boxSkills[size_t(selected)])) return;
+    if (face.isTutorialMode()) face.onGuiElementUsed(name);
+}
+
+void SLPersonGUI_AddSkills::describe()
+{
+    auto* view = dynamic_cast<gui_elements::HyperTextGuiElement*>(slgui::element("sl_person_add_skills_ht"));
+    if (selected != -1 && view) FillSkillHint(boxNames[size_t(selected)], *view, true, false, Colour{1, 1, 1, 1});
+}
+
+void SLPersonGUI_AddSkills::commit()
+{
+    SLPersonPagesFace& face = SLPersonPagesFace::get();
+    if (face.isTutorialMode() && selected != -1 && !face.isTutorialStepAllowed("gui_" + boxNames[size_t(selected)])) return;
     hide();
     SLPerson* person = FindPerson(personId);
-    if (selected == -1 || !person || boxSkills[size_t(selected)].empty()) return;
-    person->getAbilities().addSkill(profession, boxSkills[size_t(selected)]);
+    if (selected == -1 || !person || boxNames[size_t(selected)].empty()) return;
+    person->getAbilities().addSkill(profession, boxNames[size_t(selected)]);
     refreshSkillsTab(person);
 }
 
 // ---- the profession chooser ----
 
-SLPersonGUI_AddProfession::SLPersonGUI_AddProfession() : CSLMiddlePanelBase("sl_middle_panel_person_add_professions")
+SLPersonGUI_AddProfession::SLPersonGUI_AddProfession()
+    : SLPersonGUI_Chooser("sl_middle_panel_person_add_professions", "sl_person_add_professions_chbox_", "SLPersonAddProfessions",
+                          slcvars::ai_slProfessionsTotalMax->getInt())
 {
-    hide();
-    slgui::listenActions("sl_middle_panel_person_add_professions_close_btn", this, true);
-    slgui::listenActions("sl_middle_panel_person_add_professions_btn", this, true);
-    boxCount = std::max(slcvars::ai_slProfessionsTotalMax->getInt(), 0);
-    boxProfessions.assign(size_t(boxCount), std::string());
-    for (int i = 0; i < boxCount; ++i) {
-        CCheckBoxGuiElement* b = checkBox("sl_person_add_professions_chbox_" + std::to_string(i));
-        if (b) b->ActionTarget::addListener(this);
-        boxes.push_back(b);
-    }
-}
-
-SLPersonGUI_AddProfession::~SLPersonGUI_AddProfession()
-{
-    slgui::listenActions("sl_middle_panel_person_add_professions_close_btn", this, false);
-    slgui::listenActions("sl_middle_panel_person_add_professions_btn", this, false);
-    for (CCheckBoxGuiElement* b : boxes)
-        if (b) b->ActionTarget::removeListener(this);
 }
 
 void SLPersonGUI_AddProfession::open(SLPerson* person)
 {
-    for (CCheckBoxGuiElement* b : boxes)
-        if (b) b->setState(false, false, nullptr);
     if (auto* list = dynamic_cast<gui_elements::CListBoxGuiElement*>(slgui::element("sl_person_add_professions_listbox"))) list->clear();
-    personId = person ? person->getId() : -1;
-    showChooserOverlay("SLPersonAddProfessions", true);
-    show(false);
+    openFor(person);
 }
 
 void SLPersonGUI_AddProfession::hide()
 {
     selected = -1;
-    CSLMiddlePanelBase::hide();
-    showChooserOverlay("SLPersonAddProfessions", false);
+    SLPersonGUI_Chooser::hide();
 }
 
 void SLPersonGUI_AddProfession::Update()
@@ -453,7 +462,7 @@ void SLPersonGUI_AddProfession::Update()
     slgui::setEnabled("sl_middle_panel_person_add_professions_btn", selected != -1);
     const OIP::IAttribute* professions = personTable("PersonProfessions");
     if (!professions || int(professions->childCount()) != boxCount) return;
-    for (std::string& p : boxProfessions) p.clear();
+    for (std::string& p : boxNames) p.clear();
     for (uint32_t i = 0; i < professions->childCount(); ++i) {
         const OIP::IAttribute* node = professions->childAt(i);
         const std::string name = node->name().c_str();
@@ -466,46 +475,28 @@ void SLPersonGUI_AddProfession::Update()
             setBoxPictures(*box, "sl_person_skills_" + slparams::getString(node, "Icon") + "_LARGE");
             box->show();
         }
-        boxProfessions[i] = name;
+        boxNames[i] = name;
     }
 }
 
-void SLPersonGUI_AddProfession::actionPerformed(ActionEvent* event)
+void SLPersonGUI_AddProfession::describe()
 {
-    if (!event) return;
-    const std::string& c = event->command;
-    if (c == "sl_middle_panel_person_add_professions_close_btn") {
-        hide();
-        return;
-    }
-    if (c != "sl_middle_panel_person_add_professions_btn" && event->parameter != 2) {
-        selected = -1;
-        for (size_t i = 0; i < boxes.size(); ++i) {
-            if (!boxes[i]) continue;
-            const bool hit = boxes[i]->getName() == c;
-            boxes[i]->setState(hit, false, nullptr);
-            if (hit) selected = int(i);
-        }
-        auto* list = dynamic_cast<gui_elements::CListBoxGuiElement*>(slgui::element("sl_person_add_professions_listbox"));
-        if (list) {
-            list->clear();
-            if (selected != -1) {
-                const std::string key = "IDS_ProfessionDesc_" + boxProfessions[size_t(selected)];
-                const Colour black{0, 0, 0, 1};
-                list->setItemColour(list->addItem(GetRecordTitle(key)), black);
-                list->addItem(L"");
-                list->setItemColour(list->addItem(GetRecordText(key)), black);
-            }
-        }
-        slgui::setEnabled("sl_middle_panel_person_add_professions_btn", selected != -1);
-        return;
-    }
-    if (c != "sl_middle_panel_person_add_professions_btn")
-        for (size_t i = 0; i < boxes.size(); ++i)
-            if (boxes[i] && boxes[i]->getName() == c) selected = int(i);
+    auto* list = dynamic_cast<gui_elements::CListBoxGuiElement*>(slgui::element("sl_person_add_professions_listbox"));
+    if (!list) return;
+    list->clear();
+    if (selected == -1) return;
+    const std::string key = "IDS_ProfessionDesc_" + boxNames[size_t(selected)];
+    const Colour black{0, 0, 0, 1};
+    list->setItemColour(list->addItem(GetRecordTitle(key)), black);
+    list->addItem(L"");
+    list->setItemColour(list->addItem(GetRecordText(key)), black);
+}
+
+void SLPersonGUI_AddProfession::commit()
+{
     SLPerson* person = FindPerson(personId);
-    if (selected == -1 || !person || boxProfessions[size_t(selected)].empty()) return;
-    person->getAbilities().addProfession(boxProfessions[size_t(selected)]);
+    if (selected == -1 || !person || boxNames[size_t(selected)].empty()) return;
+    person->getAbilities().addProfession(boxNames[size_t(selected)]);
     refreshSkillsTab(person);
     hide();
 }

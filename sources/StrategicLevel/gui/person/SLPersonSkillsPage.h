@@ -62,28 +62,62 @@ private:
 };
 
 /**
+ * The base of the two modal choosers: a panel "<name>" of the overlay with its close button
+ * "<name>_close_btn", its add button "<name>_btn" and `count` check boxes "<box prefix>0".. that
+ * act as radio buttons. Box i offers the item boxName(i) (empty: nothing). A click chooses and
+ * describes, the add button or a double click commits the chosen item.
+ *
+ * Owns nothing; the boxes belong to the registry. The person is held by id.
+ */
+class SLPersonGUI_Chooser : public CSLMiddlePanelBase {
+public:
+    SLPersonGUI_Chooser(const std::string& panelName, const std::string& boxPrefix, const char* overlay, int count);
+    ~SLPersonGUI_Chooser() override;
+    void hide() override;
+    void actionPerformed(ActionEvent* event) override;
+    int getSelected() const { return selected; }
+    const std::string& getBoxName(int i) const { return boxNames[size_t(i)]; }
+
+protected:
+    /// The overlay shown, the boxes unchecked, for the person.
+    void openFor(SLPerson* person);
+    /// Every element used in the chooser but its close button.
+    virtual void onElementUsed(const std::string&) {}
+    /// The chosen box (selected, maybe −1) is described.
+    virtual void describe() = 0;
+    /// The add button or a double click: the chosen item is given to the person.
+    virtual void commit() = 0;
+
+    const std::string panelName;
+    const char* const overlay;
+    int boxCount;
+    std::vector<gui_elements::CCheckBoxGuiElement*> boxes;
+    int selected = -1;
+    std::vector<std::string> boxNames;
+    int personId = -1;
+
+private:
+    std::string closeButton() const { return panelName + "_close_btn"; }
+    std::string addButton() const { return panelName + "_btn"; }
+};
+
+/**
  * The modal chooser of a skill of one profession ("sl_middle_panel_person_add_skills" in the
  * overlay "SLPersonAddSkills"): the profession's skills the person lacks, each in the box its
  * "Num" names; a key skill only once the person has `ai_slBeforeKeySkillsCount` of the profession
  * (always in the tutorial). A click chooses and describes, the add button or a double click adds.
  */
-class SLPersonGUI_AddSkills : public CSLMiddlePanelBase {
+class SLPersonGUI_AddSkills : public SLPersonGUI_Chooser {
 public:
     SLPersonGUI_AddSkills();
-    ~SLPersonGUI_AddSkills() override;
     void open(const std::string& profession, SLPerson* person);
-    void hide() override;
     void Update() override;
-    void actionPerformed(ActionEvent* event) override;
-    int getSelected() const { return selected; }
-    const std::string& getBoxSkill(int i) const { return boxSkills[size_t(i)]; }
+    const std::string& getBoxSkill(int i) const { return getBoxName(i); }
 
 private:
-    int boxCount;
-    std::vector<gui_elements::CCheckBoxGuiElement*> boxes;
-    int selected = -1;
-    std::vector<std::string> boxSkills;
-    int personId = -1;
+    void onElementUsed(const std::string& name) override;
+    void describe() override;
+    void commit() override;
     std::string profession;
 };
 
@@ -92,21 +126,15 @@ private:
  * "SLPersonAddProfessions"): box i the i-th profession of "PersonProfessions" the person lacks; a
  * click describes it in the list, the add button or a double click adds it.
  */
-class SLPersonGUI_AddProfession : public CSLMiddlePanelBase {
+class SLPersonGUI_AddProfession : public SLPersonGUI_Chooser {
 public:
     SLPersonGUI_AddProfession();
-    ~SLPersonGUI_AddProfession() override;
     void open(SLPerson* person);
     void hide() override;
     void Update() override;
-    void actionPerformed(ActionEvent* event) override;
-    int getSelected() const { return selected; }
-    const std::string& getBoxProfession(int i) const { return boxProfessions[size_t(i)]; }
+    const std::string& getBoxProfession(int i) const { return getBoxName(i); }
 
 private:
-    std::vector<gui_elements::CCheckBoxGuiElement*> boxes;
-    int selected = -1;
-    int boxCount;
-    int personId = -1;
-    std::vector<std::string> boxProfessions;
+    void describe() override;
+    void commit() override;
 };

@@ -133,5 +133,9 @@ void SLNullPlayerGui::onConstructionCompleted(const std::string& itemName, const
 {
     record.add("onConstructionCompleted " + itemName + " " + cityKey + " " + ownerKey);
 }
+void SLNullPlayerGui::playTokenAnimation(int personId, const std::string& animation, float seconds)
+{
+    record.add(line("playTokenAnimation", personId) + " " + animation + " " + std::to_string(int(seconds * 1000)) + "ms");
+}
 void SLNullArmies::removePersonArmy(int personId) { record.add(line("removePersonArmy", personId)); }
 void SLNullArmies::disbandPersonArmy(int personId) { record.add(line("disbandPersonArmy", personId)); }

@@ -216,6 +216,8 @@ public:
     virtual void onSquadConstructed(const std::string& /*squadType*/, const std::string& /*cityKey*/) {}
     /// The quests hear that a building was finished in the city (of the owner with that name key).
     virtual void onConstructionCompleted(const std::string& /*itemName*/, const std::string& /*cityKey*/, const std::string& /*ownerKey*/) {}
+    /// The person's map token plays the named animation for that long (the tokens have no animations yet).
+    virtual void playTokenAnimation(int /*personId*/, const std::string& /*animation*/, float /*seconds*/) {}
 
     static SLPlayerGuiFace& get();
     static void install(SLPlayerGuiFace* face);
@@ -314,5 +316,6 @@ public:
     void onPersonLeftPlayer(int playerId, int personId) override;
     void onSquadConstructed(const std::string& squadType, const std::string& cityKey) override;
     void onConstructionCompleted(const std::string& itemName, const std::string& cityKey, const std::string& ownerKey) override;
+    void playTokenAnimation(int personId, const std::string& animation, float seconds) override;
     mutable FaceRecord record;
 };

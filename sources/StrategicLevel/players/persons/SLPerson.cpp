@@ -725,6 +725,8 @@ bool SLPerson::isPointInMaxRadius(const Vector3& point) const { return (point - 
 
 void SLPerson::onLevelUp(const std::string&) {}
 
+void SLPerson::playLevelUpAnimation() const { SLPlayerGuiFace::get().playTokenAnimation(m_id, "PersonLevelUp", 3.0f); }
+
 bool SLPerson::moveToCityBySea(int landingCity, AbstractCmdQueue* queue)
 {
     if (landingCity < 0 || !m_player) return false;

@@ -247,6 +247,8 @@ public:
     // Abilities' calls.
     void onArmyProfession() { m_wantsArmy = true; }
     void onLevelUp(const std::string& profession);
+    /// The person's map token plays "PersonLevelUp" for 3 seconds.
+    void playLevelUpAnimation() const;
 
     void store(const AttrHolder& parent) const override;
     bool load(const AttrHolder& node) override;

@@ -122,8 +122,9 @@ SLQuestGUI::SLQuestGUI(SLStrategicQuestManager& quests) : CSLBasePanel(kPanel), 
     if (gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance()) overlays->addKeyListener(this);
     m_colours = SLQuestColours(slcvars::sl_questDoneColor ? slcvars::sl_questDoneColor->getString() : kDefaultDone,
                                slcvars::sl_questFailedColor ? slcvars::sl_questFailedColor->getString() : kDefaultFailed);
-    // The key that opens the window closes it too.
+    // The key that opens the window closes it too, and so does the button, though the window is modal.
     AddHotkeysFromGuiElement(kClose, "sl_left_quests");
+    letThroughWhileShown("sl_left_quests");
     m_quests.hideWindow = hideQuestWindow;
     m_quests.fillDescription = fillQuestText;
     if (ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance(); scripts && scripts->getState())
