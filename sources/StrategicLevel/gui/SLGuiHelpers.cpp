@@ -2,6 +2,7 @@
 #include "StrategicLevel/gui/SLGuiHelpers.h"
 
 #include "StrategicLevel/armies/SLArmy.h"
+#include "StrategicLevel/players/SLPlayersManager.h"
 #include "core/text/ArgStringTable.h"
 #include "core/text/StringTable.h"
 #include "gui/GuiContainer.h"
@@ -113,6 +114,12 @@ void ShowOverlayByName(const std::string& name, bool modal)
 }
 
 int GetArmyPowerFor(const SLArmy& army, int player, float* cost) { return army.getPowerForPlayer(army.getSquads(), player, cost); }
+
+int GetLocalPlayerId()
+{
+    const SLPlayersManager* players = SLPlayersManager::getInstance();
+    return players ? players->getMyPlayerId() : -1;
+}
 
 bool PointInRect(const Vector3& min, const Vector3& max, const Vector3& p)
 {

@@ -36,6 +36,8 @@ std::wstring JustifyTextPair(const std::wstring& left, const std::wstring& right
 void ShowOverlayByName(const std::string& name, bool modal);
 /// The army's power for the player as that player sees it, over the army's own squads (cost: their value, optional).
 int GetArmyPowerFor(const SLArmy& army, int player, float* cost = nullptr);
+/// The local player's id, -1 without a players manager.
+int GetLocalPlayerId();
 /// min.x ≤ point.x ≤ max.x and min.y ≤ point.y ≤ max.y.
 bool PointInRect(const Vector3& min, const Vector3& max, const Vector3& point);
 

@@ -14,16 +14,6 @@
 
 #include <vector>
 
-namespace {
-
-int localPlayerId()
-{
-    const SLPlayersManager* players = SLPlayersManager::getInstance();
-    return players ? players->getMyPlayerId() : -1;
-}
-
-}  // namespace
-
 SLMyCountryGUI::SLMyCountryGUI() : CSLBasePanel(kPanel)
 {
     tabs = std::make_unique<RadioBtnContainer>();
@@ -98,7 +88,7 @@ void SLMyCountryGUI::showCities()
 {
     if (!citiesTable) return;
     std::vector<SLCity*> cities;
-    const int me = localPlayerId();
+    const int me = GetLocalPlayerId();
     if (const SLCityManager* manager = SLCityManager::getInstance(); manager && me >= 0) manager->getCitiesOfPlayer(me, cities);
     citiesTable->setData(cities);
 }
@@ -107,7 +97,7 @@ void SLMyCountryGUI::showPersons()
 {
     if (!personsTable) return;
     std::vector<SLPerson*> persons;
-    const int me = localPlayerId();
+    const int me = GetLocalPlayerId();
     if (const SLPersonManager* manager = SLPersonManager::getInstance(); manager && me >= 0) manager->getPersonsOfPlayer(persons, me);
     personsTable->setData(persons);
 }

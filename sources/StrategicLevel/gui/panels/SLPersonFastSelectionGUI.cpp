@@ -30,12 +30,6 @@ constexpr const char* kFastPanel = "sl_person_fastselection_panel";
 constexpr const char* kFastStart = "sl_start_person_flash";
 constexpr const char* kFastStop = "sl_stop_person_flash";
 
-int localPlayerId()
-{
-    const SLPlayersManager* players = SLPlayersManager::getInstance();
-    return players ? players->getMyPlayerId() : -1;
-}
-
 std::string luaName(lua_State* L)
 {
     const char* text = lua_gettop(L) >= 1 ? lua_tostring(L, 1) : nullptr;
@@ -57,7 +51,7 @@ int stopFlashGlobal(lua_State* L)
 /// A person of the local player with free skill slots while below the skills' limit: the portrait calls for attention.
 bool mayLearnSkill(const SLPerson& person)
 {
-    if (person.getPlayerId() < 0 || person.getPlayerId() != localPlayerId()) return false;
+    if (person.getPlayerId() < 0 || person.getPlayerId() != GetLocalPlayerId()) return false;
     const SLPersonAbilities& abilities = person.getAbilities();
     int unnamed = 0;
     for (const auto& skill : abilities.getSkills()) unnamed += skill && skill->name.empty() ? 1 : 0;

@@ -32,12 +32,6 @@ namespace {
 constexpr const char* kTechActions[] = {"tech_basic", "tech_1", "tech_2", "tech_3", "tech_4"};
 constexpr const char* kTechFunctions[] = {"Activate_techB", "Activate_tech1", "Activate_tech2", "Activate_tech3", "Activate_tech4"};
 
-int myPlayerId()
-{
-    const SLPlayersManager* players = SLPlayersManager::getInstance();
-    return players ? players->getMyPlayerId() : -1;
-}
-
 bool tutorialRuns()
 {
     const SLQuestManager* quests = SLQuestManager::getInstance();
@@ -93,7 +87,7 @@ void SLRPCityState::update()
     if (SLPanelsFace::get().isDebugMode()) {
         reachable = 5;
     } else if (const SLSciences* sciences = SLSciences::getInstance()) {
-        if (const SLScience* science = sciences->getScience(myPlayerId()))
+        if (const SLScience* science = sciences->getScience(GetLocalPlayerId()))
             reachable = std::min(science->getCurrentAge(), science->getLastAge());
     }
     const SLMiddlePanel* middle = SLMiddlePanel::getInstance();
