@@ -1,7 +1,11 @@
 /** @file FlatPathLand.h A flat landscape for the path map and path sources with no objects, for the units' benchmarks. */
 #pragma once
 
+#include "physics/game/PhysicsHosts.h"
 #include "tacticai/path/PathMapSources.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace benchland {
 
@@ -19,6 +23,35 @@ public:
 
 private:
     int m_tiles;
+};
+
+/**
+ * Flat ground for the physics' terrain: `tiles` tiles of 32 a side (10 chunks), at height 0 (where
+ * the men stand). Its height query works as a landscape's does, between the samples of a grid.
+ */
+class FlatHeights : public Physics::HeightsProvider {
+public:
+    explicit FlatHeights(int tiles) : m_tiles(tiles), m_samples(size_t(tiles + 1) * size_t(tiles + 1), 0.0f) {}
+    int chunkCountX() const override { return 10; }
+    int chunkCountY() const override { return 10; }
+    int chunkSizeX() const override { return m_tiles * 32 / 10; }
+    int chunkSizeY() const override { return m_tiles * 32 / 10; }
+    float getHeight(float x, float y) const override
+    {
+        const float cx = std::clamp(x / 32.0f, 0.0f, float(m_tiles) - 0.001f);
+        const float cy = std::clamp(y / 32.0f, 0.0f, float(m_tiles) - 0.001f);
+        const int c = int(cx), r = int(cy);
+        const float fx = cx - float(c), fy = cy - float(r);
+        const size_t row = size_t(m_tiles + 1);
+        const float* at = &m_samples[size_t(r) * row + size_t(c)];
+        const float near = at[0] + (at[1] - at[0]) * fx;
+        const float far = at[row] + (at[row + 1] - at[row]) * fx;
+        return near + (far - near) * fy;
+    }
+
+private:
+    int m_tiles;
+    std::vector<float> m_samples;
 };
 
 /// No houses, bridges, misc objects or trees.
