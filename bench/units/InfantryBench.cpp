@@ -17,6 +17,7 @@
 #include "render/model/MeshContainer.h"
 #include "render/objects/MovableEncodedRO.h"
 #include "FlatPathLand.h"
+#include "../SideBySide.h"
 #include "tacticai/path/PathMapSources.h"
 #include "tacticai/path/TacticPassabilityMap.h"
 #include "tacticai/units/UnitPathHost.h"
@@ -35,6 +36,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 namespace {
 
@@ -88,6 +91,7 @@ struct InfantryFight : scenetest::SceneFixture {
     std::unique_ptr<GameTimerManager> timers;
     std::unique_ptr<Physics::PhysicManager> physics;
     benchland::FlatLand land{160};  // 160 tiles of 32 a side
+    benchland::FlatHeights heights{160};
     benchland::NoPathObjects objects;
     CTacticPassabilityMap paths;
     TacticPathUnitHost pathHost{&paths};
@@ -99,12 +103,16 @@ struct InfantryFight : scenetest::SceneFixture {
         int units;
     };
 
+    /// The two blocks of `lines` on the physics' terrain (flat, at the men's height): the men stand on the ground.
+    struct OnTheGround {};
+
     /// With `lines`, 125 squads of each side stand in two blocks instead, every squad of player 0 attacking one of player 1.
     explicit InfantryFight(bool lines = false) : InfantryFight(lines ? 1 : 0, 0) {}
     explicit InfantryFight(Field field) : InfantryFight(2, field.units) {}
+    explicit InfantryFight(OnTheGround) : InfantryFight(1, 0, true) {}
 
     /// layout 0: marching and lines; 1: two blocks; 2: the crowded field of `fieldUnits` men.
-    InfantryFight(int layout, int fieldUnits)
+    InfantryFight(int layout, int fieldUnits, bool ground = false)
     {
         device.record = false;
         rend::setLogWatcher([](const char*, const std::string&) {});
@@ -128,7 +136,8 @@ struct InfantryFight : scenetest::SceneFixture {
         paths.build();
         TacticUnitHost::install(&pathHost);
         timers = std::make_unique<GameTimerManager>();
-        physics = std::make_unique<Physics::PhysicManager>();
+        physics = std::make_unique<Physics::PhysicManager>(nullptr, ground ? &heights : nullptr);
+        if (ground) physics->rebuildTerrain();
         manager = std::make_unique<TLUnitManager>();
         Scene::MovableEncodedRO::stepTime() = 1.0f / 30.0f;
         // The same draws every run, so that runs compare.
@@ -287,14 +296,22 @@ void BM_Step1000SoldiersAttacking1000(benchmark::State& state)
     state.counters["shots/step"] = double(fight.shots - shotsBefore) / double(state.iterations());
 }
 
-/// The median of `rounds` game steps of the fight, in ns.
+/// The process's CPU time in ns (every thread's: the physics may step on its own), steadier than the clock on a loaded machine.
+double processCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
+
+/// The median of `rounds` game steps of the fight, in ns of CPU time.
 double medianStep(InfantryFight& fight, int rounds)
 {
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = processCpuNs();
         fight.step();
-        times.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count());
+        times.push_back(processCpuNs() - t0);
     }
     std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
     return times[times.size() / 2];
@@ -304,8 +321,8 @@ double medianStep(InfantryFight& fight, int rounds)
  * The game step of a crowded field of N men (argument) against the step of 600 men scaled to N
  * linearly (ratio 1 is a step that grows with its units alone). The two fields cannot exist at
  * once (one unit manager), so each round builds the 600-man field and the N-man one in turn,
- * steps each 60 times to settle and takes the median of the next 40 steps; the counters are the
- * medians over the rounds: project_ns the N-man step, reference_ns 600-man step × N / 600.
+ * steps each 60 times to settle and takes the median of the next 40 steps' CPU time; the counters
+ * are the medians over the rounds: project_ns the N-man step, reference_ns 600-man step × N / 600.
  */
 void BM_CrowdedFieldStepAgainstLinear(benchmark::State& state)
 {
@@ -339,6 +356,17 @@ void BM_CrowdedFieldStepAgainstLinear(benchmark::State& state)
     state.counters["ratio"] = r > 0 ? p / r : 0.0;
 }
 
+/// One crowded field's step alone (argument: men), settled as above: for instruction counts (callgrind's --toggle-collect=*medianStep*).
+void BM_CrowdedFieldStep(benchmark::State& state)
+{
+    for (auto _ : state) {
+        InfantryFight fight(InfantryFight::Field{int(state.range(0))});
+        for (int i = 0; i < 60; ++i) fight.step();
+        state.counters["step_ns"] = medianStep(fight, 40);
+        state.counters["men"] = fight.manager->getUnitCount();
+    }
+}
+
 /// One crowded field's making alone: every man's free place found (argument: men).
 void BM_CrowdedFieldPlacement(benchmark::State& state)
 {
@@ -350,9 +378,45 @@ void BM_CrowdedFieldPlacement(benchmark::State& state)
     state.counters["men"] = placed;
 }
 
+/**
+ * A soldier's ground contact as his every step asks it (a downward physics ray from 30 above him
+ * against the ground and the houses, bridges and trenches: groups 5 and 15) side by side with the
+ * landscape's own height query at the same point, for each of the 2,000 men of the two blocks
+ * standing on the terrain (no houses on this map): ns a man and `ratio`.
+ */
+void BM_GroundContactAgainstLandscape(benchmark::State& state)
+{
+    InfantryFight fight(InfantryFight::OnTheGround{});
+    for (int i = 0; i < 30; ++i) fight.step();
+    std::vector<Vector3> feet;
+    for (int i = 0; i < fight.manager->getUnitCount(); ++i) feet.push_back(fight.manager->getUnit(i)->getPosition());
+    float sink = 0.0f;
+    int grounded = 0;
+    bench::sideBySide(
+        state,
+        [&] {
+            grounded = 0;
+            for (const Vector3& at : feet) {
+                bool found = false;
+                sink += fight.physics->getHeightBelow(at + Vector3(0.0f, 30.0f, 0.0f), 0x8020, nullptr, &found);
+                grounded += found ? 1 : 0;
+            }
+        },
+        [&] {
+            for (const Vector3& at : feet) sink += fight.heights.getHeight(at.x, -at.z);
+        },
+        double(std::max<size_t>(1, feet.size())));
+    benchmark::DoNotOptimize(sink);
+    state.SetLabel("flat 160 x 160 tiles with its terrain, " + std::to_string(feet.size()) + " men in two blocks");
+    state.counters["men"] = double(feet.size());
+    state.counters["grounded"] = grounded;
+}
+
 }  // namespace
 
+BENCHMARK(BM_GroundContactAgainstLandscape)->Unit(benchmark::kMicrosecond)->Iterations(50);
 BENCHMARK(BM_CrowdedFieldStepAgainstLinear)->Arg(1200)->Arg(2400)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CrowdedFieldStep)->Arg(600)->Arg(2400)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CrowdedFieldPlacement)->Arg(600)->Arg(1200)->Arg(2400)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Step1000SoldiersAttacking1000)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_Step1000SoldiersMarchingAndFiring)->Unit(benchmark::kMillisecond)->Iterations(300);

@@ -171,6 +171,43 @@ TEST(BroadPhase, QueriesAgreeWithBruteForce) {
     }
 }
 
+// A masked ray skips the octree's branches that never held its groups: it must still find what a
+// scan of every shape finds, also for shapes whose group changed after they were stored.
+TEST(BroadPhase, MaskedRaysAgreeWithBruteForceWhenGroupsChange) {
+    Scene s(512);
+    buildScene(s, 11, 250);
+    RadixSpace& space = static_cast<RadixSpace&>(s.space());
+    s.world.step(0.0f);
+    s.world.sync();
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> pos(-20, 420), dir(-300, 300);
+    std::uniform_int_distribution<int> pick(0, 9);
+    const int masks[] = {1 << 0, 1 << 1, (1 << 2) | (1 << 3), 1 << 5, (1 << 5) | (1 << 15), 1 << 15};
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 1) {  // groups 5 and 15 appear only now, on stored shapes
+            for (Shape* sh : space.shapes)
+                if (pick(rng) < 3) sh->setCollisionGroup(pick(rng) < 5 ? 5 : 15);
+        }
+        int hits = 0;
+        for (int k = 0; k < 300; ++k) {
+            SCOPED_TRACE(k);
+            const int mask = masks[k % 6];
+            Ray ray(vec3(pos(rng), pos(rng) * 0.25f + 60, pos(rng)), vec3(dir(rng) * 0.2f, -400, dir(rng) * 0.2f));
+            RayCastResult fast, slow;
+            Shape* hitFast = space.raycastClosest(&ray, fast, mask, -1, nullptr);
+            Shape* hitSlow = space.Space::raycastClosest(&ray, slow, mask, -1, nullptr);
+            if (hitSlow != nullptr && hitSlow->client.disabled) continue;  // the octree skips disabled shapes
+            EXPECT_EQ(hitFast, hitSlow);
+            EXPECT_NEAR(fast.distance, slow.distance, 1e-3f);
+            hits += hitSlow != nullptr && round == 1 && (mask & (1 << 15)) != 0 ? 1 : 0;
+        }
+        if (round == 1) {
+            EXPECT_GT(hits, 0);
+        }
+    }
+}
+
 TEST(BroadPhase, RayListenerAndMasks) {
     Scene s;
     Box* near_ = s.staticBox(vec3(2, 2, 2), vec3(5, 0, 0));

@@ -1,6 +1,7 @@
 #include "physics/shapes/Shape.h"
 
 #include "physics/dynamics/Body.h"
+#include "physics/space/Octree.h"
 #include "physics/space/Space.h"
 
 namespace Phisics {
@@ -43,6 +44,9 @@ int Shape::setCollisionGroup(int group) {
     if (group < 0) group = 0;
     if (group > 31) group = 31;
     collisionGroup = group;
+    // The broad phase's masked queries skip branches without the group: the branches holding the shape learn it.
+    for (OctreeNode* node : octreeNodes)
+        if (node != nullptr) node->noteGroup(group);
     return group;
 }
 

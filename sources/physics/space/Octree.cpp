@@ -41,10 +41,16 @@ void OctreeNode::decrementCounts() {
     for (OctreeNode* n = this; n != nullptr; n = n->parent) --n->subtreeCount;
 }
 
+void OctreeNode::noteGroup(int group) {
+    const unsigned bit = 1u << (group & 31);
+    for (OctreeNode* n = this; n != nullptr && (n->groups & bit) == 0; n = n->parent) n->groups |= bit;
+}
+
 void OctreeNode::addObject(Shape* shape) {
     if (objects.size() == objects.capacity()) objects.reserve(std::max<std::size_t>(16, objects.capacity() * 2));
     objects.push_back(shape);
     incrementCounts();
+    noteGroup(shape->getCollisionGroup());
 }
 
 void OctreeNode::removeObject(Shape* shape) {
@@ -159,7 +165,8 @@ void Octree::clear() {
     }
 }
 
-void Octree::collectSegment(const Ray* ray, std::vector<Shape*>& results) const {
+void Octree::collectSegment(const Ray* ray, std::vector<Shape*>& results, int groupMask) const {
+    const unsigned wanted = static_cast<unsigned>(groupMask);
     const Vector3 half = scale(ray->clientDirection, 0.5f);
     const Vector3 mid = add(ray->client.position, half);
     const Vector3 absHalf(std::fabs(half.x), std::fabs(half.y), std::fabs(half.z));
@@ -169,10 +176,12 @@ void Octree::collectSegment(const Ray* ray, std::vector<Shape*>& results) const 
     stack[top++] = mRoot;
     while (top > 0) {
         const OctreeNode* n = stack[--top];
-        if (n->subtreeCount == 0) continue;
+        if (n->subtreeCount == 0 || (n->groups & wanted) == 0) continue;
         if (!segmentOverlapsBox(absHalf, scale(n->halfSize, 2.0f), half, mid, n->centre)) continue;
         for (Shape* s : n->objects)
-            if (!s->client.disabled && segmentOverlapsAABB(absHalf, half, mid, s->client.aabb)) results.push_back(s);
+            if ((wanted & (1u << s->getCollisionGroup())) != 0 && !s->client.disabled &&
+                segmentOverlapsAABB(absHalf, half, mid, s->client.aabb))
+                results.push_back(s);
         // Pushed in reverse so they are visited in the fixed order.
         for (int k = 7; k >= 0; --k) {
             const OctreeNode* c = n->children[kVisitOrder[k]];

@@ -49,7 +49,16 @@ public:
     Vector3 centre{0.0f, 0.0f, 0.0f};
     std::vector<Shape*> objects;
     int subtreeCount = 0;  ///< shapes here and in all descendants
+    /**
+     * PERF: a bit for every collision group a shape here or below has had (never cleared while the
+     * tree lives, so it may name groups long gone), so masked queries skip whole branches that hold
+     * none of their groups: a ground ray through a crowd passes hundreds of soldiers' bodies.
+     */
+    unsigned groups = 0;
     int depth;
+
+    /// Marks the group of a shape stored here (added, or its group changed) on this node and its ancestors.
+    void noteGroup(int group);
 
 private:
     void incrementCounts();
@@ -75,8 +84,8 @@ public:
     void update(Shape* shape);
     void remove(Shape* shape);
     void clear();
-    /// Appends enabled shapes whose client box the ray's client segment crosses.
-    void collectSegment(const Ray* ray, std::vector<Shape*>& results) const;
+    /// Appends enabled shapes of the groups of `groupMask` whose client box the ray's client segment crosses, in a fixed order.
+    void collectSegment(const Ray* ray, std::vector<Shape*>& results, int groupMask = -1) const;
     /// Appends shapes whose client box overlaps box and that the listener accepts.
     void queryBox(const AABB& box, std::vector<Shape*>& results, OctreeListener* listener) const;
 

@@ -154,7 +154,7 @@ Shape* RadixSpace::raycastClosest(Ray* ray, RayCastResult& result, int groupMask
     result.distance = length(ray->clientDirection);
     result.shape = nullptr;
     mCandidates.clear();
-    if (mQuery != nullptr) mQuery->collectSegment(ray, mCandidates);
+    if (mQuery != nullptr) mQuery->collectSegment(ray, mCandidates, groupMask);
     Shape* best = nullptr;
     for (Shape* s : mCandidates) {
         if (!passesMasks(s, groupMask, queryMask)) continue;

@@ -133,6 +133,30 @@ public:
     virtual void setVisible(bool visible);
     /// Refreshes the nearest enemies; appends the enemies seen to `list` when given.
     virtual void updateEnemyList(PtrArray* list = nullptr);
+    /**
+     * PERF: while one lives, the enemy searches of its squad's men (updateEnemyList) choose among the
+     * enemies gathered once around the whole squad (within its view radius of any point the men stand
+     * on) instead of each asking the unit grid, whose cells in a crowd hold hundreds of men of both
+     * sides: the same enemies, in the same order. A man who stands outside the gathered circle asks
+     * the grid as before. No unit may move, die or change sides while it lives.
+     */
+    class SquadEnemyPool {
+    public:
+        explicit SquadEnemyPool(const TLBaseSquad* squad);
+        ~SquadEnemyPool();
+        SquadEnemyPool(const SquadEnemyPool&) = delete;
+        SquadEnemyPool& operator=(const SquadEnemyPool&) = delete;
+
+    private:
+        friend class TLBaseUnit;
+        const SquadEnemyPool* m_previous = nullptr;
+        const TLBaseSquad* m_squad = nullptr;  ///< null: nothing gathered
+        int m_player = -1;
+        float m_radius = 0.0f;  ///< the squad's view radius when gathered
+        Vector3 m_centre;
+        float m_spread = 0.0f;  ///< the farthest man from the centre
+        std::vector<TLBaseUnit*> m_enemies;  ///< in list order
+    };
     /// The flag word's callback (bits as requested, their new state).
     virtual void onFlagsChanged(unsigned bits, bool on);
     virtual bool selectMoveSpeed(int mode) { return false; }

@@ -29,6 +29,7 @@
 #include "world/decals/GroundRings.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -179,6 +180,44 @@ float TLBaseUnit::getParam(int type) const
 
 // ---- enemies ----
 
+namespace {
+thread_local const TLBaseUnit::SquadEnemyPool* t_enemyPool = nullptr;
+}
+
+TLBaseUnit::SquadEnemyPool::SquadEnemyPool(const TLBaseSquad* squad) : m_previous(t_enemyPool)
+{
+    t_enemyPool = this;
+    TLUnitManager* manager = TLUnitManager::getInstance();
+    const int count = squad ? squad->getUnitCount() : 0;
+    if (!manager || count < 2) return;
+    const int player = squad->getUnit(0)->getPlayerId();
+    Vector3 sum(0.0f, 0.0f, 0.0f);
+    for (int i = 0; i < count; ++i) sum += squad->getUnit(i)->getPosition();
+    const Vector3 centre = sum / float(count);
+    float spread = 0.0f;
+    for (int i = 0; i < count; ++i) spread = std::max(spread, (squad->getUnit(i)->getPosition() - centre).length());
+    const float radius = squad->getViewRadius();
+    // A point within the view radius of a man lies within radius + spread of the centre; one more for rounding.
+    const float reach = std::fabs(radius) + spread + 1.0f;
+    if (!std::isfinite(reach)) return;
+    FILTER_UNITS_SQUADS filter;
+    filter.setPlayer(player, true);
+    filter.setSkipAnimals(true);
+    filter.setArea(centre, reach, false);
+    thread_local PtrArray found;
+    found.clear();
+    manager->getUnits(filter, &found);
+    m_enemies.reserve(size_t(found.getCount()));
+    for (int i = 0; i < found.getCount(); ++i) m_enemies.push_back(found.get<TLBaseUnit>(i));
+    m_squad = squad;
+    m_player = player;
+    m_radius = radius;
+    m_centre = centre;
+    m_spread = spread;
+}
+
+TLBaseUnit::SquadEnemyPool::~SquadEnemyPool() { t_enemyPool = m_previous; }
+
 void TLBaseUnit::updateEnemyList(PtrArray* list)
 {
     PROFILE_SCOPE("TLBaseUnit::updateEnemyList");
@@ -192,7 +231,15 @@ void TLBaseUnit::updateEnemyList(PtrArray* list)
     filter.setArea(here, m_squad->getViewRadius(), false);
     thread_local PtrArray candidates;
     candidates.clear();
-    manager->getUnits(filter, &candidates);
+    const SquadEnemyPool* pool = t_enemyPool;
+    if (pool && pool->m_squad == m_squad && pool->m_player == getPlayerId() && pool->m_radius == m_squad->getViewRadius() &&
+        (here - pool->m_centre).length() <= pool->m_spread) {
+        // The gathered enemies passed this filter but for its area, and nobody moved since.
+        for (TLBaseUnit* enemy : pool->m_enemies)
+            if (filter.isInArea(enemy->getPosition())) candidates.add(enemy);
+    } else {
+        manager->getUnits(filter, &candidates);
+    }
     thread_local std::vector<std::pair<float, TLBaseUnit*>> accepted;
     accepted.clear();
     for (int i = 0; i < candidates.getCount(); ++i) {

@@ -470,7 +470,10 @@ void TLBaseSquad::findEnemyAndAttack()
     thread_local PtrArray enemies;
     enemies.clear();
     enemies.reserve(30);
-    for (int i = 0; i < m_units.getCount(); ++i) m_units.get<TLBaseUnit>(i)->updateEnemyList(&enemies);
+    {
+        const TLBaseUnit::SquadEnemyPool pool(this);
+        for (int i = 0; i < m_units.getCount(); ++i) m_units.get<TLBaseUnit>(i)->updateEnemyList(&enemies);
+    }
     if (m_targetSquad || hasFlag(UF_USER_TARGET)) return;
     if (!owner->hasWarAI() || !canAutoAttack()) return;
     const Vector3 centre = calcCenter(true);

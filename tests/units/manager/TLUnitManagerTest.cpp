@@ -97,6 +97,62 @@ TEST_F(UnitManager, EnemyListsHoldTheNearestFourOfOtherPlayersInSight)
     EXPECT_EQ(me->findNearestEnemy(), nullptr) << "a unit busy with an attack does not look";
 }
 
+// A squad's enemy search gathers the enemies around the whole squad once; each man's answer (the
+// enemies seen, in order, and his nearest four) must be the one his own query of the grid gives.
+TEST_F(UnitManager, ASquadsGatheredEnemiesGiveEveryManTheAnswerOfHisOwnQuery)
+{
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<float> x(-1500.0f, 1500.0f), y(-10.0f, 40.0f), gap(2.0f, 90.0f);
+    std::vector<TLBaseSquad*> squads;
+    for (int i = 0; i < 60; ++i)
+        squads.push_back(line("rifle", i % 3, {x(rng), y(rng), x(rng)}, 2 + i % 7, gap(rng)));
+    for (int i = 0; i < 200; ++i) unit(UnitType::soldier, {x(rng), y(rng), x(rng)}, i % 4 == 3 ? 9 : i % 3);
+    for (int i = 0; i < manager->getUnitCount(); i += 11) manager->getUnit(i)->kill(true);
+    struct Answer {
+        std::vector<TLBaseUnit*> seen;
+        std::vector<TLBaseUnit*> nearest;
+    };
+    auto answer = [](TLBaseUnit* man) {
+        PtrArray seen;
+        man->updateEnemyList(&seen);
+        Answer a{listOf(seen), {}};
+        for (TLBaseUnit* const* n = man->getNearestEnemies(); *n; ++n) a.nearest.push_back(*n);
+        return a;
+    };
+    int compared = 0, seenAny = 0;
+    for (int round = 0; round < 2; ++round)
+        for (TLBaseSquad* squad : squads) {
+            SCOPED_TRACE(squad->getUnitCount());
+            std::vector<Answer> own;
+            for (int i = 0; i < squad->getUnitCount(); ++i) own.push_back(answer(squad->getUnit(i)));
+            const TLBaseUnit::SquadEnemyPool pool(squad);
+            // The second time round the last man steps away after the gathering: he asks the grid himself.
+            if (round == 1) squad->getUnit(squad->getUnitCount() - 1)->move({700.0f, 0.0f, -300.0f});
+            for (int i = 0; i < squad->getUnitCount(); ++i) {
+                Answer gathered = answer(squad->getUnit(i));
+                if (round == 1 && i == squad->getUnitCount() - 1) {
+                    PtrArray direct;
+                    FILTER_UNITS_SQUADS filter;
+                    filter.setPlayer(squad->getUnit(i)->getPlayerId(), true);
+                    filter.setSkipAnimals(true);
+                    filter.setArea(squad->getUnit(i)->getPosition(), squad->getViewRadius(), false);
+                    manager->getUnits(filter, &direct);
+                    std::vector<TLBaseUnit*> alive;
+                    for (TLBaseUnit* u : listOf(direct))
+                        if (!u->hasFlag(UF_DEAD) && squad->getUnit(i)->canAttack(u)) alive.push_back(u);
+                    EXPECT_EQ(gathered.seen, alive);
+                    continue;
+                }
+                EXPECT_EQ(gathered.seen, own[size_t(i)].seen) << "man " << i;
+                EXPECT_EQ(gathered.nearest, own[size_t(i)].nearest) << "man " << i;
+                ++compared;
+                seenAny += gathered.seen.empty() ? 0 : 1;
+            }
+        }
+    EXPECT_GT(compared, 300);
+    EXPECT_GT(seenAny, 100);
+}
+
 TEST_F(UnitManager, DeletingUnitsAndSquadsLeavesNoPointerBehind)
 {
     TLBaseSquad* ours = line("rifle", 0, {0, 0, 0}, 3);
