@@ -107,7 +107,7 @@ bool SLSeaTravel::buildSeaPath(int departureCity, int landingCity)
     const std::vector<Vector3>* path = map ? map->getSeaPath(departureCity, landingCity) : nullptr;
     if (!path) return false;
     m_points = *path;
-    m_line->setPath(20.0f, 20.0f, 32.0f, SLCityFace::get().getCityPos(departureCity), m_points, "st_path_point_blue.tga");
+    m_line->setPath(20.0f, 20.0f, 32.0f, SLCityFace::get().getCityPos(departureCity), m_points, kLineTexture);
     return true;
 }
 

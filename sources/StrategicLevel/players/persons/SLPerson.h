@@ -32,6 +32,9 @@ using SLPersonCommand = ObjectCommand<SLPerson>;
  */
 class SLSeaTravel {
 public:
+    /// The dots of the route at sea (data/Textures/Rings).
+    static constexpr const char* kLineTexture = "st_path_point_blue.tga";
+
     explicit SLSeaTravel(SLPerson& person);
     ~SLSeaTravel();
     SLSeaTravel(const SLSeaTravel&) = delete;
