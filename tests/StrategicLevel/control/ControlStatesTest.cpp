@@ -571,3 +571,30 @@ TEST_F(ShippedCampaign, EveryNationsCitiesHaveASignOnTheMiniMapFromTheSameSheetA
         EXPECT_EQ(sheetOf(sign), "minimap_marks.tga") << player->getNationKey() << " names " << sign;
     }
 }
+
+TEST_F(ShippedCampaign, APersonSelectedFromItsPortraitTakesTheNextRightClickAsItsOrder)
+{
+    // The HUD's portrait selects through the selection while the map's state stays the common one:
+    // a right click then moved nobody.
+    SLPerson* own = mine[0];
+    CSLSelectHelper& selection = *CSLSelectHelper::getInstance();
+    const Vector3 land = ownLandNear("Harrowgate");
+    level->setControlState(new SLCommonControlState, false);
+    selection.selectPerson(own, false);
+    EXPECT_STREQ(click(false, land)->getName(), "PersonSelected");
+    EXPECT_EQ(selectedPerson(), own);
+    EXPECT_TRUE(own->isMoving());
+    ASSERT_FALSE(own->getPath().empty());
+    EXPECT_NEAR(own->getPath().back().x, land.x, 40.0f);
+    EXPECT_NEAR(own->getPath().back().z, land.z, 40.0f);
+
+    // A foreign person shown from the panels takes no order; with nothing selected a right click is nothing.
+    own->stop();
+    level->setControlState(new SLCommonControlState, false);
+    selection.clearSelection(false);
+    selection.selectPerson(foreign[0], true);
+    EXPECT_STREQ(click(false, land)->getName(), "Common");
+    EXPECT_FALSE(foreign[0]->isMoving());
+    selection.clearSelection(false);
+    EXPECT_STREQ(click(false, land)->getName(), "Common");
+}
