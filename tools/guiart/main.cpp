@@ -405,7 +405,8 @@ bool inStar(float u, float v)
 }
 
 /// The mini-map's marks (512 x 32, cells of 32): stars green, red, gold and half taken, the squad
-/// marks dark blue, red and gray, firing artillery, an engagement, and the target ring.
+/// marks dark blue, red and gray, firing artillery, an engagement, the target ring, then the campaign
+/// map's city and its persons' flags, green and red.
 Canvas miniMapMarks()
 {
     Canvas c(512, 32);
@@ -449,6 +450,32 @@ Canvas miniMapMarks()
         const bool ring = inDisc(u, v, 0.5f, 0.5f, 0.46f) && !inDisc(u, v, 0.5f, 0.5f, 0.32f);
         return ring || inDisc(u, v, 0.5f, 0.5f, 0.1f) ? red : clear;
     });
+    // The campaign map's marks, drawn small (a city 9 x 8, a flag 6 x 9): plain shapes with a dark rim
+    // that read on every nation's colour.
+    cell(10, [&](float u, float v) {  // a city: a crenellated tower of light stone
+        auto tower = [](float x, float y) {
+            const bool body = inBox(x, y, 0.12f, 0.40f, 0.88f, 0.94f);
+            const bool merlons = inBox(x, y, 0.12f, 0.12f, 0.30f, 0.40f) || inBox(x, y, 0.41f, 0.12f, 0.59f, 0.40f) ||
+                                 inBox(x, y, 0.70f, 0.12f, 0.88f, 0.40f);
+            return body || merlons;
+        };
+        if (tower(u, v)) return inBox(u, v, 0.40f, 0.62f, 0.60f, 0.94f) ? dark : Rgba{0.96f, 0.93f, 0.82f, 1};
+        for (float du : {-0.06f, 0.06f})
+            for (float dv : {-0.06f, 0.06f})
+                if (tower(u + du, v + dv)) return dark;
+        return clear;
+    });
+    auto flag = [&](Rgba cloth) {
+        return [=](float u, float v) {
+            const bool pole = inBox(u, v, 0.18f, 0.04f, 0.28f, 0.97f);
+            const bool sheet = inBox(u, v, 0.28f, 0.04f, 0.84f, 0.62f);
+            if (pole) return dark;
+            if (sheet) return inBox(u, v, 0.28f, 0.08f, 0.80f, 0.58f) ? cloth : dark;
+            return clear;
+        };
+    };
+    cell(11, flag(green));
+    cell(12, flag(red));
     return c;
 }
 

@@ -99,6 +99,10 @@ const Art kArt[] = {
     {"Textures/Rings/st_path_point_red.tga", 16, 16, [](float u, float v, uint32_t, uint32_t) {
          return Rgba{1.0f, 0.2f, 0.15f, std::min(1.0f, disc(u, v, 0.6f) * 1.6f)};
      }},
+    // A voyage's route over the sea on the campaign map: a pale blue dot that reads on the water.
+    {"Textures/Rings/st_path_point_blue.tga", 16, 16, [](float u, float v, uint32_t, uint32_t) {
+         return Rgba{0.55f, 0.85f, 1.0f, std::min(1.0f, disc(u, v, 0.6f) * 1.6f)};
+     }},
     // The bomber's direction arrow: a brighter red dot, seen at a glance over the fields.
     {"Textures/Rings/st_path_point_red_bright.tga", 16, 16, [](float u, float v, uint32_t, uint32_t) {
          return Rgba{1.0f, 0.35f, 0.25f, std::min(1.0f, disc(u, v, 0.7f) * 2.0f)};

@@ -220,7 +220,10 @@ SLPerson* CSLSelectHelper::updateHoveredPerson()
 {
     SLPerson* person = getPersonUnderCursor(nullptr, false);
     if (IsCursorOverInterface(false)) return nullptr;
+    SLPerson* old = getHoveredPerson();
+    if (old && old != person) old->setHighlighted(false);
     m_hoveredPerson = person ? person->getId() : -1;
+    if (person) person->setHighlighted(true);
     return person;
 }
 
@@ -239,6 +242,7 @@ int CSLSelectHelper::updateHoveredFort()
 {
     const int fort = getFortUnderCursor(false);
     if (IsCursorOverInterface(false)) return -1;
+    // The fortifications have no tokens on the map yet: the hovered one is kept, with nothing to light.
     m_hoveredFort = fort;
     return fort;
 }

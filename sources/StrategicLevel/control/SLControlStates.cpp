@@ -102,6 +102,19 @@ SLControlState* SLCommonControlState::onLeftClick(const Vector3& point)
     return nullptr;
 }
 
+SLControlState* SLCommonControlState::onRightClick(const Vector3& point)
+{
+    CSLSelectHelper* helper = CSLSelectHelper::getInstance();
+    if (!helper) return nullptr;
+    const std::vector<SLPerson*> selected = helper->getSelectedPersons();
+    if (selected.size() != 1) return nullptr;
+    SLPerson* person = selected.front();
+    if (!(person->getPlayer() && person->getPlayer()->isMyPlayer()) && !SLControlInput::get().isDebugMode()) return nullptr;
+    auto next = std::make_unique<SLPersonSelectedState>(person);
+    next->giveOrder(point);
+    return next.release();
+}
+
 // --- a person selected ------------------------------------------------------------------------
 
 SLBasePersonSelectedState::SLBasePersonSelectedState(SLPerson* person) : m_personId(person ? person->getId() : -1) {}

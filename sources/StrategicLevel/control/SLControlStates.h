@@ -20,6 +20,12 @@ public:
     const char* getName() const override { return "Common"; }
     const char* getCursorName() const override { return "default"; }
     SLControlState* onLeftClick(const Vector3& point) override;
+    /**
+     * A person of the player's selected from the panels (its portrait) while this state stays: the
+     * click is that person's order, and the person-selected state takes over, as if the person had
+     * been clicked on the map first. Nothing otherwise.
+     */
+    SLControlState* onRightClick(const Vector3& point) override;
 };
 
 /**

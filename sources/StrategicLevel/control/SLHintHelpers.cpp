@@ -3,6 +3,8 @@
 
 #include "StrategicLevel/armies/SLArmy.h"
 #include "core/text/StringTable.h"
+#include "gui/game/ElementRef.h"
+#include "gui/hypertext/HyperTextGuiElement.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -70,4 +72,34 @@ void DistributeWithinBounds(std::vector<float>& values, float total, float low, 
         rest -= values[i] - before;
         --left;
     }
+}
+
+gui_elements::GuiElement* BuildProfessionHint(const std::string& profession)
+{
+    if (profession.empty()) return nullptr;
+    gui_elements::GuiElement* panel = gui_elements::findGameElement<>("sl_hyper_text_hint_panel");
+    auto* text = gui_elements::findGameElement<gui_elements::HyperTextGuiElement>("sl_hyper_text_hint_ht");
+    if (!panel || !text) return nullptr;
+    text->clear();
+    text->setWidth(400.0f);
+    panel->setWidth(402.0f);
+    const std::string key = "IDS_ProfessionDesc_" + profession;
+    // Title and body each in their own look, whatever colour the element had; the record's texts are
+    // plain runs (no slots), and a body of several lines keeps its breaks.
+    text->addText(std::string(), GetRecordTitle(key), "Verdana8", std::string(), Colour{0, 0.5f, 0.5f, 1}.getAsARGB(), 0, std::string());
+    text->addLineBreak();
+    std::wstring body = GetRecordText(key);
+    while (!body.empty() && (body.back() == L'\n' || body.back() == L'\r')) body.pop_back();
+    for (size_t from = 0; from <= body.size();) {
+        const size_t end = std::min(body.find(L'\n', from), body.size());
+        if (from > 0) text->addLineBreak();
+        text->addText(std::string(), body.substr(from, end - from), "Verdana8", std::string(), Colour{0.5f, 0.5f, 0.5f, 1}.getAsARGB(), 0,
+                      std::string());
+        from = end + 1;
+    }
+    text->updateLayout(false);
+    text->setHeight(text->contentHeight);
+    panel->setHeight(text->getHeight() - 20.0f);
+    text->updateLayout(false);
+    return panel;
 }

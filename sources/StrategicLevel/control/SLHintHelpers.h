@@ -6,6 +6,10 @@
 
 class SLArmy;
 
+namespace gui_elements {
+class GuiElement;
+}
+
 /// The star icon and hint key of the army's size (small, medium, big); both left alone for an army without squads.
 void GetArmySizeIcon(const SLArmy* army, std::string& icon, std::string& hint);
 
@@ -24,3 +28,11 @@ const std::wstring& BuildPopulationIncreaseHint(std::wstring& text, float value,
  * every value has reached its bound.
  */
 void DistributeWithinBounds(std::vector<float>& values, float total, float low, float high);
+
+/**
+ * The HUD's shared hint panel ("sl_hyper_text_hint_panel" with its hyper-text) filled with the
+ * profession's description record, "IDS_ProfessionDesc_" + the name: its title, then its body, both
+ * small, sized to the text; null for an empty name or when the HUD has no hint panel. The caller
+ * shows it as the tooltip.
+ */
+gui_elements::GuiElement* BuildProfessionHint(const std::string& profession);

@@ -153,6 +153,16 @@ public:
     void setMainPerson(SLPerson* person);
     /// The timer "MainPersonChangeBlocking" runs and there is a main person (the local player is told until when).
     bool isMainPersonChangeBlocked() const;
+    /**
+     * Sends the persons that stand in the land of `ownerId` (in the zone of `zoneCityId` only, unless
+     * it is −1) back to `homeCityId` (−1: each to its nearest city) at once; persons at sea stay. In
+     * a land whose owner is hostile to this player, persons with squads and spies stay where they are.
+     * Otherwise a person goes home when the owner is this player's enemy or ally, when it has squads,
+     * or when it is neither armed, a spy nor immune; a diplomat (immune) in a neutral land stays.
+     * Nothing happens before the player is prepared. A Neutral player without cities instead
+     * disbands its persons' armies and discharges them all.
+     */
+    void teleportPersonsToHome(int ownerId, int zoneCityId, int homeCityId);
     /// The person stops and becomes this player's prisoner; false when it was one already.
     bool addCaptive(SLPerson* person);
     void removeCaptive(int personId);

@@ -4,6 +4,7 @@
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/faces/CityFace.h"
 #include "StrategicLevel/map/faces/RelationsFace.h"
+#include "StrategicLevel/map/map/CStrategicMap.h"
 #include "StrategicLevel/map/objects/SLMovableGameObject.h"
 #include "StrategicLevel/map/session/StrategicRandom.h"
 #include "StrategicLevel/map/shell/CStrategicLevel.h"
@@ -213,6 +214,38 @@ bool SLPlayer::isMainPersonChangeBlocked() const
         SLPlayerGuiFace::get().showHyperTextBox("", "IDS_MSG_OnMainPersonChangeBlocking", {{"date", until.toWString(true), ""}}, "");
     }
     return true;
+}
+
+void SLPlayer::teleportPersonsToHome(int ownerId, int zoneCityId, int homeCityId)
+{
+    if (!m_prepared) return;
+    const SLPersonManager* persons = SLPersonManager::getInstance();
+    if (!persons) return;
+    // A copy: discharges change the list.
+    const std::vector<int> ids = m_persons;
+    if (isNeutral() && m_cities.empty()) {
+        for (int id : ids) SLArmiesFace::get().disbandPersonArmy(id);
+        for (int id : ids) {
+            removePerson(id);
+            if (SLPerson* person = persons->getPerson(id)) person->removeFromGame();
+        }
+        return;
+    }
+    const CStrategicMap* map = CStrategicMap::getInstance();
+    const SLPlayersManager* players = SLPlayersManager::getInstance();
+    const SLPlayer* owner = players ? players->getPlayer(ownerId) : nullptr;
+    const bool hostile = owner && owner->isEnemy(m_id);
+    const bool enemyOrAlly = isEnemy(ownerId) || isAlly(ownerId);
+    for (int id : ids) {
+        SLPerson* person = persons->getPerson(id);
+        if (!person || !person->isInGame() || person->getPlayer() != this) continue;
+        if (zoneCityId >= 0 && person->getZoneCityId() != zoneCityId) continue;
+        if (!map || map->getPlayerIdOfTerritory(person->getPos()) != ownerId || person->isSeaMode()) continue;
+        // The abilities' "active" value is read as the spy ability: armies and spies hold their ground in a
+        // hostile land. Nothing gives the capture value, so nobody is taken prisoner here; the others go home.
+        if (hostile && person->isArmedOrSpy()) continue;
+        if (enemyOrAlly || person->hasSquads() || !person->isArmedOrProtected()) person->returnToCity(homeCityId);
+    }
 }
 
 bool SLPlayer::addCaptive(SLPerson* person)

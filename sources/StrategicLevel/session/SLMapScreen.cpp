@@ -6,6 +6,7 @@
 #include "StrategicLevel/control/SLInterfaceHelpers.h"
 #include "StrategicLevel/control/SLScriptControl.h"
 #include "StrategicLevel/map/decor/CStrategicObjectSet.h"
+#include "StrategicLevel/map/files/ParamTables.h"
 #include "StrategicLevel/map/files/StrategicMapFiles.h"
 #include "StrategicLevel/map/fog/SLFogLayers.h"
 #include "StrategicLevel/map/map/CStrategicMap.h"
@@ -88,7 +89,15 @@ void SLMapScreen::startControls(SLPlayer* localPlayer)
 void SLMapScreen::buildView(CStrategicMap& map, const std::map<std::string, uint32_t>& nationColours, const std::string& decorationsFile)
 {
     if (!m_scene) return;
-    m_miniMap = new SLMiniMap(m_scene, &map, nationColours);
+    // Each nation's cities carry the sign its row of the players table names.
+    std::map<std::string, std::string> cityIcons;
+    if (const SLPlayersManager* players = SLPlayersManager::getInstance())
+        for (int id = 0; id < players->getPlayerCount(); ++id)
+            if (const SLPlayer* player = players->getPlayer(id)) {
+                const std::string icon = slparams::getString(player->getParams(), "IconCityMiniMap");
+                if (!icon.empty()) cityIcons[player->getNationKey()] = icon;
+            }
+    m_miniMap = new SLMiniMap(m_scene, &map, nationColours, cityIcons);
     m_miniMap->setPersonSource([](std::vector<SLMiniMap::PersonMark>& marks) {
         const SLPersonManager* persons = SLPersonManager::getInstance();
         const SLPlayersManager* players = SLPlayersManager::getInstance();

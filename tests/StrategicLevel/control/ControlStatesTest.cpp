@@ -19,7 +19,10 @@
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "StrategicLevel/session/StrategicSession.h"
+#include "StrategicLevel/map/files/ParamTables.h"
 #include "app/GameParams.h"
+#include "platform/Files.h"
+#include "render/objects/PolylineRenderObject.h"
 #include "support/CVarOverride.h"
 #include "support/LogCapture.h"
 
@@ -497,4 +500,101 @@ TEST(SLHintHelpers, ATotalIsSharedWithinTheBoundsLeastRoomFirst)
     BuildResourceIncreaseHint(text, "IDS_Title", 10.01f, 10.0f, 50.0f);
     EXPECT_EQ(text.rfind(L"IDS_Title\n", 0), 0u);
     EXPECT_NE(text.find(L"IDS_HINT_ResIncreaseFactors"), std::wstring::npos);
+}
+
+TEST_F(ShippedCampaign, APersonUnderTheCursorIsLitUntilTheCursorLeavesItUnlessItIsSelected)
+{
+    SLPerson* own = mine[0];
+    SLPerson* other = foreign[0];
+    // The figures the running map gives them: outlines, plain at first.
+    const std::vector<Vector3> outline = {{0, 14, -10}, {10, 14, 0}, {0, 14, 10}, {-10, 14, 0}};
+    for (SLPerson* p : {own, other}) {
+        auto* figure = new CPolyLineRenderObject(nullptr, &outline);
+        figure->setOutlineColour(SLPerson::kPlainOutline);
+        p->getFish()->attachModel(figure, nullptr);
+    }
+    auto outlineOf = [](SLPerson* p) { return static_cast<CPolyLineRenderObject*>(p->getFish()->getModel())->getOutlineColour(); };
+    auto hoverAt = [&](const Vector3& point, bool overInterface = false) {
+        input.overElement = overInterface;
+        CSLSelectHelper::setCursorMapPoint(point);
+        IsCursorOverInterface(true);
+        CSLSelectHelper::refreshPicks();
+        updateMapHover();
+    };
+    const Vector3 away = ownLandNear("Harrowgate");
+    hoverAt(own->getFish()->getPosition());
+    EXPECT_EQ(CSLSelectHelper::getInstance()->getHoveredPerson(), own);
+    EXPECT_EQ(outlineOf(own), SLPerson::kHighlightOutline);
+    hoverAt(other->getFish()->getPosition());
+    EXPECT_EQ(outlineOf(own), SLPerson::kPlainOutline);
+    EXPECT_EQ(outlineOf(other), SLPerson::kHighlightOutline);
+    // Over the interface nothing changes; on bare land the last one goes dark.
+    hoverAt(away, true);
+    EXPECT_EQ(outlineOf(other), SLPerson::kHighlightOutline);
+    hoverAt(away);
+    EXPECT_EQ(outlineOf(other), SLPerson::kPlainOutline);
+    EXPECT_EQ(CSLSelectHelper::getInstance()->getHoveredPerson(), nullptr);
+    // A selected person stays lit when the cursor leaves it, and goes dark when it is let go.
+    click(true, own->getFish()->getPosition());
+    ASSERT_EQ(selectedPerson(), own);
+    hoverAt(own->getFish()->getPosition());
+    hoverAt(away);
+    EXPECT_EQ(outlineOf(own), SLPerson::kHighlightOutline);
+    click(true, away);
+    ASSERT_EQ(selectedPerson(), nullptr);
+    EXPECT_EQ(outlineOf(own), SLPerson::kPlainOutline);
+    // While a cast effect plays the highlight is left alone.
+    other->setFlag(SLPerson::FlagCastEffect, true);
+    hoverAt(other->getFish()->getPosition());
+    EXPECT_EQ(outlineOf(other), SLPerson::kPlainOutline);
+    other->setFlag(SLPerson::FlagCastEffect, false);
+}
+
+TEST_F(ShippedCampaign, EveryNationsCitiesHaveASignOnTheMiniMapFromTheSameSheetAsThePersonsFlags)
+{
+    // The mini-map takes all its icons from one picture: the materials must cut the same sheet.
+    std::vector<uint8_t> script;
+    ASSERT_TRUE(plat::readFile(std::string(TARNVALE_SOURCE_DIR) + "/data/Interface/Materials/minimap.mat", script));
+    const std::string text(script.begin(), script.end());
+    auto sheetOf = [&](const std::string& material) {
+        const size_t at = text.find("material " + material + "\n");
+        if (at == std::string::npos) return std::string();
+        const size_t texture = text.find("texture ", at);
+        return text.substr(texture + 8, text.find('\n', texture) - texture - 8);
+    };
+    EXPECT_EQ(sheetOf("icon_flag_green"), "minimap_marks.tga");
+    EXPECT_EQ(sheetOf("icon_flag_red"), "minimap_marks.tga");
+    for (int id = 0; id < players->getPlayerCount(); ++id) {
+        const SLPlayer* player = players->getPlayer(id);
+        const std::string sign = slparams::getString(player->getParams(), "IconCityMiniMap");
+        EXPECT_FALSE(sign.empty()) << player->getNationKey();
+        EXPECT_EQ(sheetOf(sign), "minimap_marks.tga") << player->getNationKey() << " names " << sign;
+    }
+}
+
+TEST_F(ShippedCampaign, APersonSelectedFromItsPortraitTakesTheNextRightClickAsItsOrder)
+{
+    // The HUD's portrait selects through the selection while the map's state stays the common one:
+    // a right click then moved nobody.
+    SLPerson* own = mine[0];
+    CSLSelectHelper& selection = *CSLSelectHelper::getInstance();
+    const Vector3 land = ownLandNear("Harrowgate");
+    level->setControlState(new SLCommonControlState, false);
+    selection.selectPerson(own, false);
+    EXPECT_STREQ(click(false, land)->getName(), "PersonSelected");
+    EXPECT_EQ(selectedPerson(), own);
+    EXPECT_TRUE(own->isMoving());
+    ASSERT_FALSE(own->getPath().empty());
+    EXPECT_NEAR(own->getPath().back().x, land.x, 40.0f);
+    EXPECT_NEAR(own->getPath().back().z, land.z, 40.0f);
+
+    // A foreign person shown from the panels takes no order; with nothing selected a right click is nothing.
+    own->stop();
+    level->setControlState(new SLCommonControlState, false);
+    selection.clearSelection(false);
+    selection.selectPerson(foreign[0], true);
+    EXPECT_STREQ(click(false, land)->getName(), "Common");
+    EXPECT_FALSE(foreign[0]->isMoving());
+    selection.clearSelection(false);
+    EXPECT_STREQ(click(false, land)->getName(), "Common");
 }

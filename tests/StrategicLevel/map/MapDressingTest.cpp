@@ -8,7 +8,14 @@
 #include "StrategicLevel/map/minimap/SLMiniMap.h"
 #include "StrategicLevel/map/water/CStrategicWater.h"
 #include "world/decals/GroundPath.h"
+#include "core/io/DataChunk.h"
 #include "gui/drawing/Material.h"
+#include "gui/drawing/MaterialSerializer.h"
+#include "platform/GfxTestDevice.h"
+#include "platform/gfx/Device.h"
+#include "render/RenderTestDevice.h"
+#include "render/device/Texture.h"
+#include "render/draw/ImmediateDevice.h"
 #include "platform/Files.h"
 #include "platform/gfx/Image.h"
 #include "render/objects/PolylineRenderObject.h"
@@ -16,6 +23,8 @@
 #include "support/PictureCompare.h"
 
 #include <tinyxml.h>
+
+#include <array>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +149,72 @@ TEST(SLMiniMap, RelationsAreFilledOncePerRequestAndIconsStayInsideThePicture)
     EXPECT_EQ(mini.getLayer(1).size(), 12u);
     mini.setShowPersons(false);
     EXPECT_TRUE(mini.getLayer(1).empty());
+}
+
+TEST(SLMiniMap, DrawnOnTheDeviceItShowsTheZonesTheCitySignsAndTheFlagsOfTheShippedMaterials)
+{
+    rendertest::RendererOnDevice device(200, 200);
+    if (!device) GTEST_SKIP() << "no OpenGL 3.3 core device";
+    ASSERT_NE(rend::ImmediateDevice::current(), nullptr);
+    CTextureContainer textures;
+    // The interface's pictures as the game reads them.
+    CTextureContainer::setFileReader([](const std::string& name, std::vector<uint8_t>& out) {
+        return plat::readFile(std::string(TARNVALE_SOURCE_DIR) + "/data/Textures/Interface/" + name, out);
+    });
+    gui_elements::MaterialManager materials;
+    std::vector<uint8_t> script;
+    ASSERT_TRUE(plat::readFile(std::string(TARNVALE_SOURCE_DIR) + "/data/Interface/Materials/minimap.mat", script));
+    DataChunk chunk(reinterpret_cast<const char*>(script.data()), int(script.size()));
+    materials.serializer().parseScript(chunk, "minimap.mat");
+
+    SmallWorld world(SmallWorld::processFolder("minimap_device"));
+    ThreePlayers players;
+    std::unique_ptr<CStrategicMap> map = world.makeMap();
+    // Blue's cities go without a sign (its row names none): only Red's and Neutral's show.
+    SLMiniMap mini(nullptr, map.get(), kColours, {{"Red", "sl_minimap_city"}, {"Neutral", "sl_minimap_city"}});
+    const Vector3 corner(14, 14, 0);
+    mini.setScreenOrigin(corner);
+    mini.setPlacement(corner);
+    const Vector3 mine(1600, 0, -400), theirs(700, 0, -1500);
+    mini.setPersonSource([&](std::vector<SLMiniMap::PersonMark>& marks) { marks = {{mine, true}, {theirs, false}}; });
+    mini.setShowCities(true);
+    mini.setShowPersons(true);
+    mini.setShowZones(true);
+    mini.repaint();
+    EXPECT_EQ(mini.getLayer(0).size(), 6u * 3);  // Northa, Northb, Isle
+    EXPECT_EQ(mini.getLayer(1).size(), 6u * 2);
+    EXPECT_EQ(mini.getIconTextureName(), "minimap_marks.tga");
+
+    gfx::Device* d = device.t->device.get();
+    d->Clear(0, nullptr, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    mini.Render_cam(nullptr);
+    device.t->read();
+    CTextureContainer::setFileReader(nullptr);
+    ASSERT_TRUE(gfx::writePng("minimap_device_got.png", 200, 200, device.t->pixels.data()));
+
+    const auto rgb = [&](const Vector3& p) {
+        const uint32_t c = device.t->at(uint32_t(p.x), uint32_t(p.y));
+        return std::array<int, 3>{int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF)};
+    };
+    // Outside the picture nothing is drawn; over the sea the translucent grey, over Red's land its colour.
+    EXPECT_EQ(rgb(Vector3(195, 195, 0)), (std::array<int, 3>{0, 0, 0}));
+    const Vector3 redLand = mini.worldToPicture(Vector3(150, 0, -150)) + corner;
+    EXPECT_EQ(rgb(redLand), (std::array<int, 3>{0xC0, 0x30, 0x30}));
+    // A city's sign: light stone in its middle; a flag: its cloth in the upper half, right of the pole.
+    const Vector3 city = mini.mapToMiniMap(world.cities.getCityPos(0), 9, 8);
+    const std::array<int, 3> stone = rgb(city + Vector3(2.5f, 4.5f, 0));
+    EXPECT_GT(stone[0], 0xC0);
+    EXPECT_GT(stone[1], 0xC0);
+    EXPECT_GT(stone[2], 0x90);
+    const Vector3 blueCity = mini.mapToMiniMap(world.cities.getCityPos(3), 9, 8);
+    EXPECT_EQ(rgb(blueCity + Vector3(2.5f, 4.5f, 0)), (std::array<int, 3>{0x30, 0x50, 0xC0}));
+    const std::array<int, 3> green = rgb(mini.mapToMiniMap(mine, 6, 9) + Vector3(3.5f, 2.5f, 0));
+    EXPECT_GT(green[1], 2 * green[0]);  // over Red's land
+    const std::array<int, 3> red = rgb(mini.mapToMiniMap(theirs, 6, 9) + Vector3(3.5f, 2.5f, 0));
+    EXPECT_GT(red[0], 2 * red[1]);
+    EXPECT_GT(red[0], 2 * red[2]);  // over Blue's land
+    testsupport::expectMatchesStoredPicture(device.t->pixels, 200, 200, "StrategicLevel/map", "minimap_device.png", 200,
+                                            "minimap_device_got.png");
 }
 
 TEST(SLFogLayers, SheetsAreReadWithTheirDefaultsAndTheirRenderObjectsComeAndGoTogether)

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <map>
 #include <set>
 
@@ -264,6 +266,12 @@ TEST(SLPerson, AVoyageBySeaLandsInThePortOverTheWater)
     // Without a sea route between the ports the voyage is refused and nothing starts.
     SLPerson& marshal = w.put("Marshal", 0, w.cityPos("Northb"));
     EXPECT_FALSE(marshal.moveToCityBySea(w.city("Southa")));
+}
+
+TEST(SLSeaTravel, TheRouteAtSeaIsDrawnWithDotsTheGameShips)
+{
+    // A voyage's route named a picture no tool wrote, so no route showed at sea.
+    EXPECT_TRUE(std::filesystem::exists(std::string(TARNVALE_SOURCE_DIR) + "/data/Textures/Rings/" + SLSeaTravel::kLineTexture));
 }
 
 TEST(SLPerson, IsSeenByItsOwnerAlliesTheLandsOwnerAndPersonsInReach)

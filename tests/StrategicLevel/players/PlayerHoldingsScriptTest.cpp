@@ -2,11 +2,15 @@
 // called through "sl_get_player" objects; the timers go on counting after a save and a load.
 #include "PlayersFixture.h"
 #include "ScriptedPersonWorld.h"
+#include "StrategicLevel/players/faces/CommandFaces.h"
+#include "StrategicLevel/players/faces/PlayerFaces.h"
 #include "StrategicLevel/players/persons/SLPersonManagerSC.h"
 #include "engine/script/ScriptManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -246,6 +250,7 @@ TEST_F(PlayerHoldingsScript, AnObjectWithoutAPlayerDoesNothing)
         {"none:discharge_all_persons()", "none"},
         {"none:hire_new_main_person('Envoy', true)", "none"},
         {"none:select_person(SLPersMan:get_person(7), true)", "none"},
+        {"none:teleport_persons_to_home(1, '', '')", "none"},
         {"none:set_army_squads_limit(3)", "none"},
         {"none:add_timer('T', 1, 'on_timer', {})", "none"},
         {"none:remove_timer('T')", "none"},
@@ -256,4 +261,93 @@ TEST_F(PlayerHoldingsScript, AnObjectWithoutAPlayerDoesNothing)
     EXPECT_FALSE(world->person("Envoy").isInGame());
     EXPECT_EQ(amber().ArmySquadsLimit, 50);
     EXPECT_TRUE(control().record.lines().empty());
+}
+
+namespace {
+
+/// Squads of the persons' armies by a table the test sets.
+struct SquadTable : SLNullForces {
+    std::map<int, int> squads;
+    SquadTable() { install(this); }
+    ~SquadTable() override { install(nullptr); }
+    bool hasArmy(const SLArmyRef& army) const override { return getSquadCount(army) > 0; }
+    int getSquadCount(const SLArmyRef& army) const override
+    {
+        for (const auto& [person, n] : squads)
+            if (army.text() == SLArmyRef::person(person).text()) return n;
+        return 0;
+    }
+};
+
+struct ArmiesRecord : SLNullArmies {
+    ArmiesRecord() { install(this); }
+    ~ArmiesRecord() override { install(nullptr); }
+};
+
+}  // namespace
+
+TEST_F(PlayerHoldingsScript, PersonsInAnotherLandGoHomeAtOnceUnlessTheirArmyOrTheirTrustKeepsThemThere)
+{
+    SquadTable forces;
+    const Vector3 porta = world->cityPos("Porta"), southa = world->cityPos("Southa"), home = world->cityPos("Northb");
+    amber().addCity("Northa");
+    amber().addCity("Northb");
+    const int blue = 1;
+    // Marshal leads squads, Scout is a spy, Envoy is a plain leader; Kid, immune, stands for a diplomat.
+    forces.squads[world->person("Marshal").getId()] = 3;
+    world->person("Kid").setFlag(SLPerson::FlagImmunity, true);
+    const struct {
+        int relation;      // of Blue towards Amber and back
+        const char* zone;  // the zone city named, "" for any
+        std::vector<const char*> goHome;
+    } cases[] = {
+        {SLRelationsFace::Opponents, "", {"Envoy", "Kid"}},  // the army and the spy hold their ground
+        {SLRelationsFace::Neutral, "", {"Marshal", "Envoy"}},  // the spy and the diplomat may stay
+        {SLRelationsFace::Allies, "", {"Marshal", "Scout", "Envoy", "Kid"}},
+        {SLRelationsFace::Allies, "Porta", {"Marshal", "Scout"}},  // Envoy and Kid stand in Southa's zone
+    };
+    for (const auto& c : cases) {
+        world->put("Marshal", 0, porta);
+        world->put("Scout", 0, porta);
+        world->put("Envoy", 0, southa);
+        world->put("Kid", 0, southa);
+        world->relations.both(0, blue, c.relation);
+        // Before the player's first preparation nobody moves.
+        if (!amber().isPrepared()) {
+            ASSERT_TRUE(run("a:teleport_persons_to_home(1, '', 'Northb')"));
+            EXPECT_EQ(world->person("Envoy").getPos().x, southa.x);
+            amber().prepare(true);
+        }
+        ASSERT_TRUE(run(std::string("a:teleport_persons_to_home(1, '") + c.zone + "', 'Northb')"));
+        for (const char* key : {"Marshal", "Scout", "Envoy", "Kid"}) {
+            const bool sent = std::find_if(c.goHome.begin(), c.goHome.end(), [&](const char* k) { return std::string(k) == key; }) != c.goHome.end();
+            const Vector3 at = world->person(key).getPos();
+            EXPECT_EQ(at.x == home.x && at.z == home.z, sent) << key << " with relation " << c.relation << " in zone '" << c.zone << "'";
+            EXPECT_TRUE(world->person(key).isInGame()) << key;  // nobody is taken prisoner
+        }
+        EXPECT_TRUE(world->players.getPlayer(blue)->getCaptives().empty());
+        for (const char* key : {"Marshal", "Scout", "Envoy", "Kid"}) {
+            std::vector<int>& ids = amber().persons();
+            ids.erase(std::remove(ids.begin(), ids.end(), world->person(key).getId()), ids.end());
+        }
+    }
+
+    // Persons in their own land, or in the land of a player not named, stay; no home city named: the nearest.
+    world->put("Envoy", 0, porta);
+    world->put("Marshal", 0, world->cityPos("Northa") + Vector3(5, 0, 0));
+    ASSERT_TRUE(run("a:teleport_persons_to_home(2, '', 'Northb'); a:teleport_persons_to_home(1, '', 'Nowhere')"));
+    EXPECT_EQ(world->person("Marshal").getPos().x, world->cityPos("Northa").x + 5);
+    EXPECT_EQ(world->person("Envoy").getPos().x, world->cityPos("Northa").x);  // nearer to Porta than Northb
+    EXPECT_EQ(eval("a:teleport_persons_to_home('x', '', '')"), "error");
+}
+
+TEST_F(PlayerHoldingsScript, ANeutralPlayerWithoutCitiesSendsItsPersonsAwayWithTheirArmies)
+{
+    ArmiesRecord armies;
+    world->put("Watcher", 2, world->cityPos("Porta"));
+    world->players.getPlayer(2)->prepare(true);
+    ASSERT_TRUE(run("n = sl_get_player(2); n:teleport_persons_to_home(1, '', '')"));
+    EXPECT_FALSE(world->person("Watcher").isInGame());
+    EXPECT_TRUE(world->players.getPlayer(2)->getPersons().empty());
+    EXPECT_TRUE(armies.record.has("disbandPersonArmy " + std::to_string(world->person("Watcher").getId())));
 }

@@ -31,6 +31,7 @@
 #include "core/text/StringUtils.h"
 #include "engine/script/LuaCall.h"
 #include "engine/script/LuaText.h"
+#include "render/objects/PolylineRenderObject.h"
 #include "world/decals/GroundPath.h"
 #include "world/decals/GroundRings.h"
 
@@ -106,7 +107,7 @@ bool SLSeaTravel::buildSeaPath(int departureCity, int landingCity)
     const std::vector<Vector3>* path = map ? map->getSeaPath(departureCity, landingCity) : nullptr;
     if (!path) return false;
     m_points = *path;
-    m_line->setPath(20.0f, 20.0f, 32.0f, SLCityFace::get().getCityPos(departureCity), m_points, "st_path_point_blue.tga");
+    m_line->setPath(20.0f, 20.0f, 32.0f, SLCityFace::get().getCityPos(departureCity), m_points, kLineTexture);
     return true;
 }
 
@@ -448,6 +449,15 @@ void SLPerson::setTokenVisible(bool visible)
     if (SLFish* token = getFish()) token->setVisible(visible);
 }
 
+void SLPerson::setHighlighted(bool on)
+{
+    SLFish* token = getFish();
+    if (!token || hasFlag(FlagLevelUpEffect) || hasFlag(FlagCastEffect)) return;
+    m_highlighted = on || isSelected();
+    if (auto* figure = dynamic_cast<CPolyLineRenderObject*>(token->getModel()))
+        figure->setOutlineColour(m_highlighted ? kHighlightOutline : kPlainOutline);
+}
+
 SLPerson::BorderAnswer SLPerson::checkBorder(const Vector3& point)
 {
     SLPlayer* owner = m_player;
@@ -632,6 +642,7 @@ void SLPerson::select()
     if (isSelected()) return;
     m_sea->setVisible(true);
     SLMovableGameObject::select();
+    setHighlighted(true);
 }
 
 void SLPerson::deselect()
@@ -639,6 +650,8 @@ void SLPerson::deselect()
     if (!isSelected()) return;
     m_sea->setVisible(false);
     SLMovableGameObject::deselect();
+    // Lit again at the next hover when the cursor still stands on it.
+    setHighlighted(false);
 }
 
 bool SLPerson::isVisibleForPlayer(const SLPlayer* viewer, bool ignoreRevealAll) const

@@ -32,6 +32,9 @@ using SLPersonCommand = ObjectCommand<SLPerson>;
  */
 class SLSeaTravel {
 public:
+    /// The dots of the route at sea (data/Textures/Rings).
+    static constexpr const char* kLineTexture = "st_path_point_blue.tga";
+
     explicit SLSeaTravel(SLPerson& person);
     ~SLSeaTravel();
     SLSeaTravel(const SLSeaTravel&) = delete;
@@ -208,6 +211,14 @@ public:
     /// Runs when the person starts a move by order.
     void onMove();
     void setTokenVisible(bool visible);
+    /**
+     * The hover highlight: nothing without a token or while a level-up or cast effect plays; the
+     * token stays lit while the person is selected. The map's person figures are outlines drawn
+     * without effects, so the highlight is their outline's colour.
+     */
+    void setHighlighted(bool on);
+    bool isHighlighted() const { return m_highlighted; }
+    static constexpr uint32_t kPlainOutline = 0xFFFFFFFFu, kHighlightOutline = 0xFFFFD840u;
 
     // Radiuses.
     void updateCitiesInRadiuses();
@@ -276,6 +287,7 @@ private:
     bool m_isDead = false;
     std::map<std::string, std::vector<int>> m_citiesInRadiuses;
     std::unique_ptr<SLPersonAbilities> m_abilities;
+    bool m_highlighted = false;
     std::string m_effectSel = "PersonHilite";
     std::string m_effectUnsel;
     unsigned m_flags = 0;

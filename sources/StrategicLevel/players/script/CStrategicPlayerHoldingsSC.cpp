@@ -103,6 +103,7 @@ void CStrategicPlayerHoldingsSC::registerOn(CStrategicPlayerSC& players)
     players.registerMethod("discharge_all_persons", h, &H::discharge_all_persons);
     players.registerMethod("hire_new_main_person", h, &H::hire_new_main_person);
     players.registerMethod("select_person", h, &H::select_person);
+    players.registerMethod("teleport_persons_to_home", h, &H::teleport_persons_to_home);
     players.registerMethod("set_army_squads_limit", h, &H::set_army_squads_limit);
     players.registerMethod("add_timer", h, &H::add_timer);
     players.registerMethod("remove_timer", h, &H::remove_timer);
@@ -277,6 +278,15 @@ void CStrategicPlayerHoldingsSC::discharge_all_persons(Self self)
         if (SLPerson* person = persons->getPerson(id)) person->removeFromGame();
     }
     player->checkAlive();
+}
+
+void CStrategicPlayerHoldingsSC::teleport_persons_to_home(Self self, int owner, std::string zoneCity, std::string homeCity)
+{
+    SLPlayer* player = holder(self);
+    if (!player) return;
+    // A name that gives no city passes none: any zone, each person's nearest city.
+    const SLCityFace& cities = SLCityFace::get();
+    player->teleportPersonsToHome(owner, cities.getCityIdByName(zoneCity), cities.getCityIdByName(homeCity));
 }
 
 void CStrategicPlayerHoldingsSC::hire_new_main_person(Self self, std::string name, bool dismiss)

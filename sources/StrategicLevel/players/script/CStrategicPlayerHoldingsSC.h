@@ -63,6 +63,8 @@ public:
      */
     void hire_new_main_person(Self self, std::string name, bool dismiss);
     void select_person(Self self, Object person, bool flag);
+    /// The persons in the owner's land (of the zone city's zone, when it names one) go back to the home city (when it names one, else each to its nearest).
+    void teleport_persons_to_home(Self self, int owner, std::string zoneCity, std::string homeCity);
 
     // Squads.
     void set_army_squads_limit(Self self, int n);
