@@ -1,6 +1,8 @@
 /** @file SLCity.cpp A city: construction from its start entry, its queries, agents and timers, its save. */
 #include "StrategicLevel/cities/SLCity.h"
 
+#include "StrategicLevel/cities/faces/SLBuildPanelFace.h"
+
 #include "StrategicLevel/cities/SCCityFactors.h"
 #include "StrategicLevel/cities/SLCitySC.h"
 #include "StrategicLevel/armies/SLArmy.h"
@@ -556,5 +558,6 @@ bool SLCity::load(const AttrHolder& node)
     if (!DailyQueue->load(node)) OCC::LogStream::writeLine("ERROR", "SLCity::load() : SLDailyProcessesQueue loading failed!!!");
     for (SLCityCommand* process : DailyQueue->findProcesses("SLCityAgent")) static_cast<SLCitySkillInfluenceCmd*>(process)->setCity(this);
     for (SLCityTimerCmd* timer : getTimers()) timer->setCity(this);
+    SLBuildPanelFace::get().cityChanged(Id);
     return true;
 }

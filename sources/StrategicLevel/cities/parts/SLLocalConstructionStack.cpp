@@ -1,6 +1,8 @@
 /** @file SLLocalConstructionStack.cpp A city's running orders: placing, paying, the day, cancelling, hiring, the save. */
 #include "StrategicLevel/cities/parts/SLLocalConstructionStack.h"
 
+#include "StrategicLevel/cities/faces/SLBuildPanelFace.h"
+
 #include "StrategicLevel/armies/SLArmy.h"
 #include "StrategicLevel/armies/SLSquadParams.h"
 #include "StrategicLevel/cities/SLCity.h"
@@ -408,6 +410,8 @@ void SLLocalConstructionStack::dailyUpdate()
         finished = true;
     }
     if (finished && m_squads.empty()) tellSquadsDone();
+    // The build panel shows each order's progress.
+    SLBuildPanelFace::get().cityChanged(m_city.getId());
 }
 
 void SLLocalConstructionStack::tellSquadsDone() const
