@@ -165,12 +165,13 @@ CSLCityBuildPanel::CSLCityBuildPanel(const OIP::IAttribute* gameParams)
         entries.push_back(name);
         const std::string key = isPolitical(name) ? kPolitical : name;
         if (buttons.count(key)) continue;
+        // An entry without a button of the scripts gets none: its orders run, the panel just cannot show them.
         const std::string buttonName = slparams::getString(entry, "ButtonName");
+        if (buttonName.empty() || !slgui::element(buttonName)) continue;
         auto button = std::make_unique<CSLCityBuildButton>(buttonName);
-        if (GuiElement* e = button->getElement()) {
-            e->ActionTarget::addListener(this);
-            e->setToolTipListener(this);
-        }
+        GuiElement* e = button->getElement();
+        e->ActionTarget::addListener(this);
+        e->setToolTipListener(this);
         buttons[key] = std::move(button);
     }
     for (const char* name : {kClose, kPrev, kNext, kAutobuild}) slgui::listenActions(name, this, true);

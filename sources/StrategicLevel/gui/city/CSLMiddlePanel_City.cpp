@@ -328,6 +328,8 @@ void CSLMiddlePanel_City::selectPage(int page)
     case PageEconomy: economyTab->show(foreign); break;
     case PageGarrison: garrisonTab->show(foreign); break;
     case PagePolitics:
+        // The politics page stands in an overlay of its own, shown with it (the page alone is hidden again).
+        slgui::showOverlay("StrategicPolitics", true);
         politics->show();
         if (const SLCity* city = getCity()) politics->showCity(*city);
         break;
@@ -416,10 +418,15 @@ void CSLMiddlePanel_City::actionPerformed(ActionEvent* event)
     slgui::setPressed(kArmyInfoButton, armyInfoOpen);
 }
 
+float CSLMiddlePanel_City::hintDifference(float value, float base)
+{
+    const float d = value - base;
+    return d > -0.02f && d < 0.02f ? 0.0f : d;
+}
+
 std::wstring CSLMiddlePanel_City::resourceHint(const std::string& key, float v, float b, float m)
 {
-    float d = v - b;
-    if (d > -0.02f && d < 0.02f) d = 0.0f;
+    const float d = hintDifference(v, b);
     return GetString(key) + L"\n" + GetSpecString("IDS_ValueContent", oneDecimal(b), oneDecimal(d), L"") + L"\n \n" +
            GetSpecString("IDS_HINT_ResIncreaseFactorsLimit", oneDecimal(b * m * 0.01f), L"", L"") + L"\n \n" +
            GetRecordText("IDS_HINT_ResIncreaseFactors");

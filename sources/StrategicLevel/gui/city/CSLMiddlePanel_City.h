@@ -102,6 +102,9 @@ public:
     /// (key, value v, base b, limit m): the key's text, b and the difference (0 within ±0.02), the limit's line, the factors.
     static std::wstring resourceHint(const std::string& key, float value, float base, float limit);
 
+    /// v − b, or 0 when it lies strictly between −0.02 and 0.02.
+    static float hintDifference(float value, float base);
+
     int getCurrentPage() const { return currentPage; }
     const std::string& getCurrentTabBox() const { return currentBox; }
     bool isArmyInfoWanted() const { return armyInfoOpen; }
