@@ -42,6 +42,8 @@ void BM_CityPlatesUpdate100(benchmark::State& state)
         std::vector<std::unique_ptr<SLCityInfoPanel>> plates;
         for (int i = 0; i < 100; ++i) plates.push_back(std::make_unique<SLCityInfoPanel>(world.cities->getCityById(i)));
         for (int i = 0; i < 100; i += 3) world.cities->getCityById(i)->getFactors().DPopulation = i % 2 ? 0.2f : -0.2f;
+        // The first refresh makes each plate's elements; the frames after it only refill them.
+        for (auto& plate : plates) plate->update();
         for (auto _ : state)
             for (auto& plate : plates) plate->update();
         plates.clear();

@@ -179,23 +179,31 @@ void SLCityInfoPanel::update()
     setSkillsBarVisible((bits & ShowSkills) != 0);
     showIconsPanel((bits & ShowIcons) != 0);
     const SLPlayer* owner = c->getPlayer();
-    if (GuiElement* bar = nameBar.get()) {
+    // The bar's picture changes only with the owner.
+    const int ownerId = owner ? owner->getId() : -1;
+    if (GuiElement* bar = nameBar.get(); bar && ownerId != pictureOwner) {
         std::string nation = owner ? owner->getNationKey() : std::string();
         for (char& ch : nation) ch = char(std::tolower(static_cast<unsigned char>(ch)));
-        const std::string picture = "city_info_" + nation;
-        if (bar->getMaterialName() != picture) bar->setMaterialName(picture);
+        bar->setMaterialName("city_info_" + nation);
+        pictureOwner = ownerId;
     }
+    const auto* radiation = dynamic_cast<const SLCityTimerCmd*>(c->findTimer("NuclearBombConsequences", -1));
     if (bits & ShowIcons) {
         const bool debug = SLPanelsFace::get().isDebugMode();
-        showIconsPanel(debug || (owner && owner->isMyPlayer()) || SLCityPartsFace::get().hasBuilding(cityId, "Residence") ||
-                       c->findTimer("NuclearBombConsequences", -1));
+        showIconsPanel(debug || (owner && owner->isMyPlayer()) || SLCityPartsFace::get().hasBuilding(cityId, "Residence") || radiation);
     }
-    updateIcons();
+    fillIcons(radiation);
     updateSkills();
     setDimension();
 }
 
 void SLCityInfoPanel::updateIcons()
+{
+    const SLCity* c = city();
+    fillIcons(c ? dynamic_cast<const SLCityTimerCmd*>(c->findTimer("NuclearBombConsequences", -1)) : nullptr);
+}
+
+void SLCityInfoPanel::fillIcons(const SLCityTimerCmd* radiation)
 {
     PROFILE_SCOPE("SLCityInfoPanel::updateIcons");
     SLCity* c = city();
@@ -240,7 +248,7 @@ void SLCityInfoPanel::updateIcons()
         if (c->getPolitics().getDissentLevel() > 50.0f) add(11.0f, "sl_city_info_icons_angry_face", "IDS_CITY_ANGRY");
         if (c->isEpidemic()) add(12.0f, "sl_city_info_icons_skull", "IDS_CITY_SKULL");
     }
-    if (const auto* timer = dynamic_cast<const SLCityTimerCmd*>(c->findTimer("NuclearBombConsequences", -1))) {
+    if (const SLCityTimerCmd* timer = radiation) {
         add(18.0f, "sl_city_info_icons_radiation", "");
         status->setIconHint(last, GetSpecString("IDS_HINT_RadiationIcon", std::to_wstring(timer->Duration), L"", L""));
     }

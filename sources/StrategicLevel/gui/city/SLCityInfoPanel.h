@@ -72,6 +72,8 @@ public:
 
 private:
     SLCity* city() const;
+    /// updateIcons with the city's radiation timer (null: none) found by the caller.
+    void fillIcons(const class SLCityTimerCmd* radiation);
 
     int cityId;
     std::string key;
@@ -79,4 +81,5 @@ private:
     std::unique_ptr<SLStatusIconsBar> status;
     std::unique_ptr<SLSkillIconsBar> skills;
     float nameWidth = 0.0f;
+    int pictureOwner = -2;                      ///< the owner the name bar's picture was chosen for
 };

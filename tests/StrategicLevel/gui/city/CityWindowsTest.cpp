@@ -24,6 +24,7 @@
 #include "StrategicLevel/map/tokens/SLFishInfoPanel.h"
 #include "StrategicLevel/players/construction/SLConstructionQueries.h"
 #include "StrategicLevel/players/construction/SLConstructionStacks.h"
+#include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "core/text/StringTable.h"
 #include "engine/script/ScriptManager.h"
 #include "gui/widgets/CheckBoxGuiElement.h"
@@ -342,6 +343,15 @@ TEST_F(CityWindow, TheArmyPlateWishOutlivesPagesAndHiding)
     act(*window, CSLMiddlePanel_City::kArmyInfoButton);
     EXPECT_FALSE(plate->isShown());
     EXPECT_FALSE(window->isArmyInfoWanted());
+
+    // Closed by the plate's own button while the city is selected: the wish ends too.
+    act(*window, CSLMiddlePanel_City::kArmyInfoButton);
+    ASSERT_TRUE(window->isArmyInfoWanted());
+    hud->selectedCity = cities->id("Alpha");
+    act(*plate, SLArmyInfoPanel::panelName(0) + "_close");
+    EXPECT_FALSE(plate->isShown());
+    EXPECT_FALSE(window->isArmyInfoWanted());
+    EXPECT_FALSE(slgui::isPressed(CSLMiddlePanel_City::kArmyInfoButton));
 }
 
 TEST_F(CityWindow, TheCityTabShowsPopulationSeparatismAndMoodAndItsButtonOpensTheBuildPanel)
@@ -480,4 +490,72 @@ TEST_F(CityWindows, PlatesForAHundredCitiesFollowTheShowAllBit)
     const SLCityInfoPanel& seven = *plates[7];
     EXPECT_FLOAT_EQ(seven.getElement()->getWidth(), std::max(seven.getIconsPanel()->getWidth(), 0.0f) + 37.0f);
     plates.clear();
+}
+
+// ---- the city window on the real device ----
+
+#include "../../../gui/InterfaceOnDevice.h"
+#include "support/PictureCompare.h"
+
+namespace {
+
+constexpr uint32_t kPictureWidth = 1024, kPictureHeight = 768;
+
+class CityWindowPicture : public guitest::InterfaceOnDevice {
+protected:
+    CityWindowPicture() : InterfaceOnDevice(kPictureWidth, kPictureHeight, true) {}
+    void SetUp() override
+    {
+        InterfaceOnDevice::SetUp();
+        if (!hasDevice() || HasFatalFailure()) return;
+        cities = std::make_unique<CityWindowsWorld>();
+        hudFace = std::make_unique<slhud::RecordingHud>();
+    }
+    void TearDown() override
+    {
+        hud.reset();
+        hudFace.reset();
+        cities.reset();
+        InterfaceOnDevice::TearDown();
+    }
+    std::unique_ptr<CityWindowsWorld> cities;
+    std::unique_ptr<slhud::RecordingHud> hudFace;
+    std::unique_ptr<SLStrategicHud> hud;
+};
+
+}  // namespace
+
+TEST_F(CityWindowPicture, TheCityWindowAndItsBuildPanelMatchTheirStoredPicture)
+{
+    SLCity& alpha = cities->city("Alpha");
+    alpha.getFactors().Population = 4200.0f;
+    alpha.getFactors().Separatism = 40.0f;
+    alpha.getPolitics().setDissentLevel(0.0f);
+    alpha.select();
+    hudFace->selectedCity = alpha.getId();
+    // The HUD reads the buildings table through the persons' game parameters, as in the game.
+    SLPersonManager persons(cities->world.params());
+    hud = std::make_unique<SLStrategicHud>();
+    hud->getMiddlePanel().showPage(SLMiddlePanel::KindCity, false);
+    ASSERT_NE(hud->getBuildPanel(), nullptr);
+    ActionEvent press;
+    press.command = "sl_middle_city_city_buildings";
+    auto* window = dynamic_cast<CSLMiddlePanel_City*>(hud->getMiddlePanel().getPage(SLMiddlePanel::KindCity));
+    ASSERT_NE(window, nullptr);
+    window->getCityTab().actionPerformed(&press);
+    ASSERT_TRUE(hud->getBuildPanel()->isOpen());
+    hud->update();
+
+    std::vector<uint8_t> got;
+    drawFrame(got, "city_window.png");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto at = [&](uint32_t x, uint32_t y) {
+        const uint8_t* p = &got[(size_t(y) * kPictureWidth + x) * 4];
+        return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    };
+    // Whatever the stored file says: the build panel stands where its script puts it, drawn.
+    EXPECT_NE(at(282 + 220, 200 + 250), 0u) << "no build panel; see city_window.png in the test's folder";
+    testsupport::expectMatchesStoredPicture(got, kPictureWidth, kPictureHeight, "StrategicLevel/gui/city", "city_window.png", 100,
+                                            "city_window.png");
+    hud.reset();
 }
