@@ -3,6 +3,8 @@
 #include "StrategicLevel/map/tokens/SLFish.h"
 #include "render/objects/PolylineRenderObject.h"
 
+#include "StrategicLevel/cities/faces/SLBuildPanelFace.h"
+
 #include "StrategicLevel/cities/SCCityFactors.h"
 #include "StrategicLevel/cities/SLCitySC.h"
 #include "StrategicLevel/armies/SLArmy.h"
@@ -563,5 +565,6 @@ bool SLCity::load(const AttrHolder& node)
     if (!DailyQueue->load(node)) OCC::LogStream::writeLine("ERROR", "SLCity::load() : SLDailyProcessesQueue loading failed!!!");
     for (SLCityCommand* process : DailyQueue->findProcesses("SLCityAgent")) static_cast<SLCitySkillInfluenceCmd*>(process)->setCity(this);
     for (SLCityTimerCmd* timer : getTimers()) timer->setCity(this);
+    SLBuildPanelFace::get().cityChanged(Id);
     return true;
 }

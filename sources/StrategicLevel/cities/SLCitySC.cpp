@@ -1,6 +1,8 @@
 /** @file SLCitySC.cpp The cities' script methods, registered in their fixed order. */
 #include "StrategicLevel/cities/SLCitySC.h"
 
+#include "StrategicLevel/cities/faces/SLBuildPanelFace.h"
+
 #include "StrategicLevel/armies/SLArmy.h"
 #include "StrategicLevel/armies/SLArmySC.h"
 #include "StrategicLevel/cities/SLCity.h"
@@ -330,7 +332,10 @@ bool SLCitySC::migrate_capital_to(Self self, LuaPlus::LuaObject target)
     SLCity* c = city(self);
     if (!c) return false;
     const SLCity* to = city(target);
-    return SLCityPartsFace::get().migrateCapitalTo(c->getId(), to ? to->getId() : -1);
+    const bool moved = SLCityPartsFace::get().migrateCapitalTo(c->getId(), to ? to->getId() : -1);
+    // Whatever the answer, an open build panel follows the city the capital was to go to.
+    if (to) SLBuildPanelFace::get().showAgainFor(to->getId());
+    return moved;
 }
 
 void SLCitySC::set_instant_squad_production_flag(Self self, bool on)

@@ -4,6 +4,7 @@
 #include "StrategicLevel/gui/SLFortificationGUI.h"
 #include "StrategicLevel/gui/SLGuiHelpers.h"
 #include "StrategicLevel/gui/SLHudFace.h"
+#include "StrategicLevel/gui/city/CSLMiddlePanel_City.h"
 #include "gui/GuiElement.h"
 #include "gui/GuiEvents.h"
 
@@ -176,7 +177,11 @@ void SLArmyInfoPanel::actionPerformed(ActionEvent* event)
     close();
     slgui::setPressed("sl_middle_city_garrison_info_btn", false);
     SLHudFace& hud = SLHudFace::get();
-    if (hud.getSelectedCity() >= 0) hud.resetCityArmyInfo();
+    if (hud.getSelectedCity() >= 0) {
+        // The city window's wish ends with it, so showing the window again does not reopen the plate.
+        if (CSLMiddlePanel_City* window = CSLMiddlePanel_City::getInstance()) window->releaseArmyInfoButton();
+        hud.resetCityArmyInfo();
+    }
     else if (hud.getSelectedFortification()) {
         if (SLFortificationGUI* page = SLFortificationGUI::getInstance()) page->resetArmyInfoToggle();
     } else if (hud.getFirstSelectedPerson() >= 0) hud.resetPersonArmyInfo();

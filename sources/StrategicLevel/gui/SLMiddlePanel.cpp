@@ -6,6 +6,7 @@
 #include "StrategicLevel/gui/SLFortificationGUI.h"
 #include "StrategicLevel/gui/SLGuiHelpers.h"
 #include "StrategicLevel/gui/SLHudFace.h"
+#include "StrategicLevel/gui/city/CSLMiddlePanel_City.h"
 #include "StrategicLevel/gui/person/SLPersonGUI.h"
 #include "core/diag/Profiler.h"
 #include "core/text/StringTable.h"
@@ -104,6 +105,8 @@ void SLMiddlePanel::showPage(uint32_t kind, bool foreign)
     case KindLog:
     case KindLogButton: logPage->show(false); break;
     case KindCity:
+        // The city window shows the selected city (a plain page shows what it has).
+        if (auto* window = dynamic_cast<CSLMiddlePanel_City*>(cityPage.get())) window->setCity(SLHudFace::get().getSelectedCity());
         cityPage->show(foreign);
         buildBar->setForeignView(foreign);
         setObjectHints("IDS_HINT_NextCity", "IDS_HINT_PreviousCity");

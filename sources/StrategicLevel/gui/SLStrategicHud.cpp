@@ -1,7 +1,12 @@
 /** @file SLStrategicHud.cpp Building, refreshing and dropping the strategic HUD frame. */
 #include "StrategicLevel/gui/SLStrategicHud.h"
 
+#include "StrategicLevel/cities/SLCity.h"
+#include "StrategicLevel/gui/city/CSLCityBuildPanel.h"
+#include "StrategicLevel/gui/city/CSLMiddlePanel_City.h"
+#include "StrategicLevel/gui/city/SLCityInfoPanel.h"
 #include "StrategicLevel/gui/person/SLPersonPagesFace.h"
+#include "StrategicLevel/players/persons/SLPersonManager.h"
 
 #include "StrategicLevel/battles/SLFortification.h"
 #include "StrategicLevel/gui/SLFortificationGUI.h"
@@ -42,6 +47,12 @@ SLStrategicHud::SLStrategicHud(SLFishInfoPanelManager* panels) : tokenPanels(pan
     SLPersonPagesFace::install(personPages.get());
     middle->setPage(SLMiddlePanel::KindPerson, std::make_unique<SLPersonGUI>(middle->getArmyInfo()));
     skillHint = std::make_unique<SLSkillInfluenceIconHint>();
+    middle->setPage(SLMiddlePanel::KindCity, std::make_unique<CSLMiddlePanel_City>(middle->getArmyInfo()));
+    if (hasOverlay(CSLCityBuildPanel::kOverlay)) buildPanel = std::make_unique<CSLCityBuildPanel>(SLPersonManager::gameParams());
+    if (tokenPanels && hasOverlay(SLCityInfoPanel::kOverlay))
+        tokenPanels->setMaker(SLFishInfoPanel::KindCity, [](const void* object) -> SLFishInfoPanel* {
+            return object ? new SLCityInfoPanel(static_cast<const SLCity*>(object)) : nullptr;
+        });
     const gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
     if (overlays && overlays->getOverlay("SLFateOfPOW")) captives = std::make_unique<SLCaptivePersonsGUI>();
     if (tokenPanels)
@@ -57,6 +68,7 @@ SLStrategicHud::SLStrategicHud(SLFishInfoPanelManager* panels) : tokenPanels(pan
 SLStrategicHud::~SLStrategicHud()
 {
     if (tokenPanels) tokenPanels->setMaker(SLFishInfoPanel::KindFort, nullptr);
+    if (tokenPanels) tokenPanels->setMaker(SLFishInfoPanel::KindCity, nullptr);
     if (tokenPanels) tokenPanels->setMaker(SLFishInfoPanel::KindPerson, nullptr);
     captives.reset();
     myCountry.reset();
@@ -68,6 +80,7 @@ SLStrategicHud::~SLStrategicHud()
     leftPanel.reset();
     mainBar.reset();
     msgBox.reset();
+    buildPanel.reset();
     middle.reset();
     hints.reset();
     skillHint.reset();

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+class CSLCityBuildPanel;
 class CSLMainBar;
 class CSLSwapArmiesDlg;
 class SLPersonFastSelectionGUI;
@@ -23,8 +24,9 @@ class SLRightPanel;
  * What the strategic screen shows around the map, built once the interface's scripts are read
  * and refreshed once a frame: the middle panel first, then the cursor hint. It installs the
  * fortification and person info panels' makers into the token panels' manager it is given,
- * the person window as the middle panel's person page, and the prisoners' dialog when the
- * interface has its overlay.
+ * the person window as the middle panel's person page, the city window as its city page (with the
+ * city build panel and the city plates' maker when the interface has their overlays), and the
+ * prisoners' dialog when the interface has its overlay.
  *
  * buildPanels adds the main bar, the left panel over the mini-map, the right order panel, the
  * resource balance dialog, the swap-armies dialog, the persons' portraits and the my-country window, each only when the interface holds its overlay; a frame without them
@@ -54,6 +56,8 @@ public:
     SLMiddlePanel& getMiddlePanel() const { return *middle; }
     SLHintManager& getHints() const { return *hints; }
     SLMsgBox& getMsgBox() const { return *msgBox; }
+    /// The city build panel; null while the interface lacks its overlay.
+    CSLCityBuildPanel* getBuildPanel() const { return buildPanel.get(); }
 
     static constexpr const char* kHintOverlay = "SLGameHintOvl";
     static constexpr const char* kHintTemplate = "sl_game_hint_tmpl";
@@ -66,6 +70,7 @@ private:
     std::unique_ptr<SLHudPersonPagesFace> personPages;  ///< installed as the person pages' face while the HUD lives
     std::unique_ptr<SLSkillInfluenceIconHint> skillHint;
     std::unique_ptr<SLCaptivePersonsGUI> captives;
+    std::unique_ptr<CSLCityBuildPanel> buildPanel;
     std::unique_ptr<CSLMainBar> mainBar;
     std::unique_ptr<SLLeftPanel> leftPanel;
     std::unique_ptr<SLRightPanel> rightPanel;

@@ -46,6 +46,10 @@ SLSessionHud::SLSessionHud(SLCityManager* c, SLArmiesManager* a, SLFortification
     if (panels && forts && cities)
         for (int id = 0; id < cities->getCityCount(); ++id)
             if (const SLFortification* fort = forts->get(id)) panels->createInfo(SLFishInfoPanel::KindFort, fort);
+    // And one plate over each city (none when the interface lacks the plates' overlay).
+    if (panels && cities)
+        for (int id = 0; id < cities->getCityCount(); ++id)
+            if (const SLCity* city = cities->getCityById(id)) panels->createInfo(SLFishInfoPanel::KindCity, city);
 }
 
 SLSessionHud::~SLSessionHud()

@@ -1,6 +1,8 @@
 /** @file SLLocalConstructionStack.cpp A city's running orders: placing, paying, the day, cancelling, hiring, the save. */
 #include "StrategicLevel/cities/parts/SLLocalConstructionStack.h"
 
+#include "StrategicLevel/cities/faces/SLBuildPanelFace.h"
+
 #include "StrategicLevel/armies/SLArmy.h"
 #include "StrategicLevel/armies/SLSquadParams.h"
 #include "StrategicLevel/cities/SLCity.h"
@@ -414,6 +416,8 @@ void SLLocalConstructionStack::dailyUpdate()
         finished = true;
     }
     if (finished && m_squads.empty()) tellSquadsDone();
+    // The build panel shows each order's progress.
+    SLBuildPanelFace::get().cityChanged(m_city.getId());
     // The quests hear of the day's work once both lists are walked: their Lua may order more.
     // A squad is told as a squad only, so that a quest counting its type counts it once.
     SLPlayerGuiFace& quests = SLPlayerGuiFace::get();

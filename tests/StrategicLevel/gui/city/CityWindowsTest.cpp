@@ -1,0 +1,561 @@
+// The city windows over the game's own interface data: the build panel ordering and cancelling, the city window's tabs
+// and army plate, its Lua page switch, the middle panel opening it on the selected city, and the city plates.
+#include <gtest/gtest.h>
+
+#include "../HudSupport.h"
+#include "../../cities/CitiesFixture.h"
+#include "StrategicLevel/armies/SLArmiesManager.h"
+#include "StrategicLevel/armies/SLArmy.h"
+#include "StrategicLevel/cities/faces/SLBuildPanelFace.h"
+#include "StrategicLevel/cities/faces/SLCityPartsFace.h"
+#include "StrategicLevel/cities/parts/SLBuildings.h"
+#include "StrategicLevel/cities/parts/SLCityParts.h"
+#include "StrategicLevel/cities/parts/SLLocalConstructionStack.h"
+#include "StrategicLevel/cities/politics/SLPoliticsPanel.h"
+#include "StrategicLevel/gui/SLArmyInfoPanel.h"
+#include "StrategicLevel/gui/SLGuiHelpers.h"
+#include "StrategicLevel/gui/SLMiddlePanel.h"
+#include "StrategicLevel/gui/SLStrategicHud.h"
+#include "StrategicLevel/gui/city/CSLCityBuildPanel.h"
+#include "StrategicLevel/gui/city/CSLMiddlePanel_City.h"
+#include "StrategicLevel/gui/city/SLCityInfoPanel.h"
+#include "StrategicLevel/gui/panels/CSLProgressSlider.h"
+#include "StrategicLevel/gui/person/CGuiFaceBar.h"
+#include "StrategicLevel/map/tokens/SLFishInfoPanel.h"
+#include "StrategicLevel/players/construction/SLConstructionQueries.h"
+#include "StrategicLevel/players/construction/SLConstructionStacks.h"
+#include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "core/text/StringTable.h"
+#include "engine/script/ScriptManager.h"
+#include "gui/widgets/CheckBoxGuiElement.h"
+
+#include <lua.hpp>
+
+using namespace gui_elements;
+
+namespace {
+
+std::string building(const std::string& name, const std::string& button, int industry, const std::string& extra = "")
+{
+    return "<object name=\"" + name + "\"><integer name=\"industry\" value=\"" + std::to_string(industry) +
+           "\"/><integer name=\"science\" value=\"0\"/><integer name=\"buildTime\" value=\"2\"/>" +
+           (button.empty() ? std::string() : "<string name=\"ButtonName\" value=\"" + button + "\"/>") + extra + "</object>";
+}
+
+/// Buildings with the buttons of the game's panel, one without a button ("Ghost"), two political houses.
+std::string buildingTables()
+{
+    return "<object name=\"StrategicCityBuildings\">" + building("Residence", "sl_city_build_residence", 600) +
+           building("Barracks", "sl_city_build_barracks", 150) + building("Factory", "sl_city_build_factory", 250) +
+           building("Ghost", "", 10) + building("PoliticalHouse_Anarchism", "sl_city_build_politicalhouse_anarchism", 200) +
+           building("PoliticalHouse_Democracy", "sl_city_build_politicalhouse_democracy", 200) + "</object>"
+           "<object name=\"Units\"><object name=\"a_rifles\"><string name=\"Nation\" value=\"A\"/><integer name=\"SquadSize\" value=\"2\"/>"
+           "<float name=\"Health\" value=\"1\"/><string name=\"SLType\" value=\"infantry\"/><string name=\"TableType\" value=\"soldier\"/></object></object>";
+}
+
+/**
+ * Alpha (A's capital, 5000), Beta (A, 3000), Gamma (B, 2000, "Barracks" disabled) and Nowhere (no owner); their
+ * buildings, stacks and garrisons.
+ */
+struct CityWindowsWorld {
+    CityWindowsWorld()
+        : world({{"Alpha", "A", 5000, 0, 0}, {"Beta", "A", 3000, 500, 0},
+                 {"Gamma", "B", 2000, 1000, 0, "<string name=\"DisabledBuildings\" value=\"Barracks\"/>"}, {"Nowhere", "Nobody", 100, 1500, 0}},
+                7, {{"A"}, {"B"}}, buildingTables()),
+          innerParts(&SLCityPartsFace::get()),
+          armies(std::make_unique<SLArmiesManager>(world.params())),
+          parts(std::make_unique<SLCityParts>(world.params()))
+    {
+        parts->getBuildings(id("Alpha"))->addBuilding("Residence", false);
+    }
+    ~CityWindowsWorld()
+    {
+        parts.reset();
+        armies.reset();
+    }
+    int id(const std::string& name) const { return world.city(name).getId(); }
+    SLCity& city(const std::string& name) const { return world.city(name); }
+    SLLocalConstructionStack& stack(const std::string& name) const { return *parts->getConstructionStack(id(name)); }
+    void fund(int p, float amount)
+    {
+        for (int item : {0, 1, 2, 3, 4})
+            for (int resource : {0, 1}) world.player(p).addResource(resource, amount, item);
+    }
+    /// The waiting building queries of the player's queue for the city.
+    int waiting(int player, const std::string& name) const
+    {
+        std::vector<CSLBaseConstructionQuery*> queries;
+        world.player(player).getGlobalConstructionStack().getQueriesByType("building", queries);
+        int n = 0;
+        for (const CSLBaseConstructionQuery* q : queries) n += q->OwnerCity == id(name) ? 1 : 0;
+        return n;
+    }
+    int ordered(int player, const std::string& name) const { return waiting(player, name) + int(stack(name).getBuildingQueries().size()); }
+
+    CityWorld world;
+    SLCityPartsFace* innerParts;  ///< the null object the parts wrap: the boxes they show are recorded there
+    std::unique_ptr<SLArmiesManager> armies;
+    std::unique_ptr<SLCityParts> parts;
+};
+
+class CityWindows : public slhud::HudFixture {
+protected:
+    void SetUp() override
+    {
+        HudFixture::SetUp();
+        parseMaterials(readSourceFile("data/Interface/Materials/sl_city.mat"));
+        overlays->parseScript(readSourceFile("data/Interface/Overlays/sl_city.overlay"), "sl_city.overlay");
+        overlays->parseScript(readSourceFile("data/Interface/Overlays/sl_politics.overlay"), "sl_politics.overlay");
+        // The HUD fixture's own players give way to the cities' world.
+        world.reset();
+        cities = std::make_unique<CityWindowsWorld>();
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        window.reset();
+        middle.reset();
+        cities.reset();
+        HudFixture::TearDown();
+    }
+    CSLCityBuildPanel& buildPanel()
+    {
+        if (!panel) panel = std::make_unique<CSLCityBuildPanel>(cities->world.params());
+        return *panel;
+    }
+    int state(const std::string& building) { return buildPanel().getButton(building)->getState(); }
+    static void actMods(ActionListener& l, const std::string& command, uint32_t mods)
+    {
+        ActionEvent a;
+        a.command = command;
+        a.modifiers = mods;
+        l.actionPerformed(&a);
+    }
+    bool checked(const std::string& name) const
+    {
+        const auto* b = dynamic_cast<const CCheckBoxGuiElement*>(el(name));
+        return b && b->getState();
+    }
+
+    std::unique_ptr<CityWindowsWorld> cities;
+    std::unique_ptr<SLMiddlePanel> middle;
+    std::unique_ptr<CSLMiddlePanel_City> window;
+    std::unique_ptr<CSLCityBuildPanel> panel;
+};
+
+}  // namespace
+
+// ---- the build panel ----
+
+TEST_F(CityWindows, TheBuildPanelShowsEachBuildingsStateAndABarredOneEvenWhenAffordable)
+{
+    cities->fund(0, 5000);
+    cities->fund(1, 5000);
+    buildPanel().showCity(&cities->city("Alpha"), false);
+    EXPECT_TRUE(shown("sl_citybuild"));
+    EXPECT_EQ(el("sl_citybuild_citylabel")->getCaption(), cities->city("Alpha").getName());
+    EXPECT_EQ(state("Residence"), CSLCityBuildButton::Built);
+    EXPECT_TRUE(shown("sl_city_build_residence/state_indicator"));
+    EXPECT_EQ(el("sl_city_build_residence/state_indicator")->getMaterialName(), "assembled");
+    EXPECT_EQ(state("Barracks"), CSLCityBuildButton::Free);
+    // Without a main person the political button looks like the anarchists' house.
+    EXPECT_EQ(dynamic_cast<CCheckBoxGuiElement*>(el("sl_city_build_politicalhouse_anarchism"))->getOffMaterial(), "policy_anarchism_up");
+
+    buildPanel().showCity(&cities->city("Gamma"), false);
+    EXPECT_EQ(state("Barracks"), CSLCityBuildButton::Barred);
+    EXPECT_FALSE(dynamic_cast<CCheckBoxGuiElement*>(el("sl_city_build_barracks"))->isToggleEnabled());
+}
+
+TEST_F(CityWindows, ResidenceUnaffordableShowsNoMoneyAndCannotBeToggled)
+{
+    buildPanel().showCity(&cities->city("Beta"), false);
+    EXPECT_EQ(state("Residence"), CSLCityBuildButton::NoMoney);
+    EXPECT_EQ(el("sl_city_build_residence/state_indicator")->getMaterialName(), "not_enough_money");
+    EXPECT_FALSE(dynamic_cast<CCheckBoxGuiElement*>(el("sl_city_build_residence"))->isToggleEnabled());
+    EXPECT_EQ(state("Barracks"), CSLCityBuildButton::NoMoney);
+    EXPECT_TRUE(dynamic_cast<CCheckBoxGuiElement*>(el("sl_city_build_barracks"))->isToggleEnabled());
+}
+
+TEST_F(CityWindows, ClickingABuildingQueuesItAndClickingAgainCancelsIt)
+{
+    cities->fund(0, 5000);
+    CSLCityBuildPanel& p = buildPanel();
+    p.showCity(&cities->city("Beta"), false);
+    act(p, "sl_city_build_barracks");
+    ASSERT_EQ(cities->ordered(0, "Beta"), 1);
+    const int after = state("Barracks");
+    EXPECT_TRUE(after == CSLCityBuildButton::Waiting || after == CSLCityBuildButton::Building) << after;
+    EXPECT_TRUE(checked("sl_city_build_barracks"));
+    EXPECT_EQ(cities->ordered(0, "Alpha"), 0);
+
+    act(p, "sl_city_build_barracks");
+    EXPECT_EQ(cities->ordered(0, "Beta"), 0);
+    EXPECT_EQ(state("Barracks"), CSLCityBuildButton::Free);
+    EXPECT_FALSE(checked("sl_city_build_barracks"));
+}
+
+TEST_F(CityWindows, ARunningBuildingShowsItsProgressAndTheDaysRefreshTheOpenPanel)
+{
+    cities->fund(0, 5000);
+    CSLCityBuildPanel& p = buildPanel();
+    p.showCity(&cities->city("Beta"), false);
+    act(p, "sl_city_build_factory");
+    // The waiting list hands the order on to the city on the day.
+    cities->world.player(0).getGlobalConstructionStack().processWaitingQueries();
+    ASSERT_EQ(cities->stack("Beta").getBuildingQueries().size(), 1u);
+    cities->stack("Beta").dailyUpdate();
+    EXPECT_EQ(state("Factory"), CSLCityBuildButton::Building);
+    EXPECT_TRUE(shown("sl_city_build_factory/percent"));
+    EXPECT_EQ(el("sl_city_build_factory/percent")->getCaption(),
+              std::to_wstring(cities->stack("Beta").getBuildingQueries().front()->Progress.Completion) + L"%");
+}
+
+TEST_F(CityWindows, AQueuedBuildingWithoutAButtonIsLeftOut)
+{
+    cities->fund(0, 5000);
+    ASSERT_TRUE(cities->stack("Beta").addBuildingToConstruction("Ghost"));
+    cities->world.player(0).getGlobalConstructionStack().processWaitingQueries();
+    buildPanel().showCity(&cities->city("Beta"), false);
+    EXPECT_EQ(buildPanel().getButton("Ghost"), nullptr);
+    EXPECT_EQ(state("Barracks"), CSLCityBuildButton::Free);
+}
+
+TEST_F(CityWindows, ShiftCtrlOrdersInEveryCityOfTheOwnerAndShiftCtrlAltInTheCurrentOne)
+{
+    cities->fund(0, 50000);
+    CSLCityBuildPanel& p = buildPanel();
+    p.showCity(&cities->city("Beta"), false);
+    actMods(p, "sl_city_build_barracks", GM_SHIFT | GM_CTRL | GM_ALT);
+    EXPECT_EQ(cities->ordered(0, "Alpha"), 0);
+    EXPECT_EQ(cities->ordered(0, "Beta"), 1);
+    act(p, "sl_city_build_barracks");  // cancelled again
+    ASSERT_EQ(cities->ordered(0, "Beta"), 0);
+
+    dynamic_cast<CCheckBoxGuiElement*>(el("sl_citybuild_autobuild"))->setState(false, false, nullptr);
+    actMods(p, "sl_city_build_barracks", GM_SHIFT | GM_CTRL);
+    EXPECT_EQ(cities->ordered(0, "Alpha"), 1);
+    EXPECT_EQ(cities->ordered(0, "Beta"), 1);
+    EXPECT_EQ(cities->ordered(1, "Gamma"), 0);
+    // The panel's automatic-building state goes to all of them too.
+    EXPECT_FALSE(cities->city("Alpha").IsAutoBuilding);
+    EXPECT_FALSE(cities->city("Beta").IsAutoBuilding);
+    EXPECT_TRUE(cities->city("Gamma").IsAutoBuilding);
+}
+
+TEST_F(CityWindows, ResidenceWhileTheCapitalIsElsewhereAsksAndQueuesNothing)
+{
+    cities->fund(0, 50000);
+    auto* recorded = dynamic_cast<SLNullCityParts*>(cities->innerParts);
+    ASSERT_NE(recorded, nullptr);
+    recorded->record.clear();
+    CSLCityBuildPanel& p = buildPanel();
+    p.showCity(&cities->city("Beta"), false);
+    act(p, "sl_city_build_residence");
+    EXPECT_EQ(cities->ordered(0, "Beta"), 0);
+    ASSERT_TRUE(recorded->record.has("showCityBox MsgBox/Yes|"));
+    EXPECT_TRUE(recorded->record.has("showCityBox MsgBox/Yes|sl_get_city(\"Alpha\"):migrate_capital_to(sl_get_city(\"Beta\"))"))
+        << recorded->record.lines().back();
+}
+
+TEST_F(CityWindows, ACityWithoutOwnerIsShownReadOnlyAndOrdersNothing)
+{
+    CSLCityBuildPanel& p = buildPanel();
+    p.showCity(&cities->city("Nowhere"), false);
+    EXPECT_FALSE(el("sl_city_build_barracks")->isEnabled());
+    act(p, "sl_city_build_barracks");
+    EXPECT_TRUE(cities->stack("Nowhere").getBuildingQueries().empty());
+}
+
+TEST_F(CityWindows, TheCloseButtonClosesAndTheFaceRefreshesOnlyAnOpenPanel)
+{
+    CSLCityBuildPanel& p = buildPanel();
+    EXPECT_EQ(&SLBuildPanelFace::get(), static_cast<SLBuildPanelFace*>(&p));
+    p.showCity(&cities->city("Beta"), false);
+    act(p, "sl_citybuild_panel_close");
+    EXPECT_FALSE(p.isOpen());
+    SLBuildPanelFace::get().showAgainFor(cities->id("Alpha"));
+    EXPECT_FALSE(p.isOpen());
+    p.showCity(&cities->city("Beta"), false);
+    SLBuildPanelFace::get().showAgainFor(cities->id("Alpha"));
+    EXPECT_EQ(p.getCity(), &cities->city("Alpha"));
+    panel.reset();
+    EXPECT_NE(dynamic_cast<SLNullBuildPanel*>(&SLBuildPanelFace::get()), nullptr);
+}
+
+// ---- the city window ----
+
+namespace {
+
+class CityWindow : public CityWindows {
+protected:
+    void SetUp() override
+    {
+        CityWindows::SetUp();
+        middle = std::make_unique<SLMiddlePanel>();
+        window = std::make_unique<CSLMiddlePanel_City>(middle->getArmyInfo());
+        SLArmy* garrison = cities->armies->findArmy(SLArmyRef::garrison(cities->id("Alpha")), true);
+        garrison->setPlayer(0);
+        for (int i = 0; i < 3; ++i) garrison->createSquad("a_rifles");
+        cities->city("Alpha").select();
+        window->setCity(cities->id("Alpha"));
+    }
+};
+
+}  // namespace
+
+TEST_F(CityWindow, TheTabBoxesSwitchPagesAndTheCurrentBoxStaysChecked)
+{
+    window->show(false);
+    EXPECT_TRUE(shown("sl_middle_panel_city_city"));
+    EXPECT_EQ(el("sl_middle_panel_city_common_info_chbox_name")->getCaption(), cities->city("Alpha").getName());
+    act(*window, CSLMiddlePanel_City::kGarrisonBox);
+    EXPECT_EQ(window->getCurrentPage(), CSLMiddlePanel_City::PageGarrison);
+    EXPECT_TRUE(shown("sl_middle_panel_city_garrison"));
+    EXPECT_FALSE(shown("sl_middle_panel_city_city"));
+    act(*window, CSLMiddlePanel_City::kEconomyBox);
+    EXPECT_EQ(window->getCurrentPage(), CSLMiddlePanel_City::PageEconomy);
+    EXPECT_FALSE(checked(CSLMiddlePanel_City::kGarrisonBox));
+    dynamic_cast<CCheckBoxGuiElement*>(el(CSLMiddlePanel_City::kEconomyBox))->setState(false, false, nullptr);
+    act(*window, CSLMiddlePanel_City::kEconomyBox);
+    EXPECT_TRUE(checked(CSLMiddlePanel_City::kEconomyBox));
+    EXPECT_EQ(window->getCurrentPage(), CSLMiddlePanel_City::PageEconomy);
+    act(*window, CSLMiddlePanel_City::kPoliticsBox);
+    EXPECT_EQ(window->getCurrentPage(), CSLMiddlePanel_City::PagePolitics);
+    ASSERT_NE(el("sl_middle_panel_city_politics"), nullptr);
+    EXPECT_TRUE(window->getPoliticsTab()->getElement() && window->getPoliticsTab()->getElement()->isVisible());
+}
+
+TEST_F(CityWindow, TheArmyPlateWishOutlivesPagesAndHiding)
+{
+    window->show(false);
+    act(*window, CSLMiddlePanel_City::kArmyInfoButton);
+    SLArmyInfoPanel* plate = middle->getArmyInfo();
+    ASSERT_TRUE(plate->isShown());
+    EXPECT_EQ(plate->getCurrent(), 0);
+    act(*window, CSLMiddlePanel_City::kGarrisonBox);
+    EXPECT_TRUE(plate->isShown());
+    window->hide();
+    plate->close();
+    EXPECT_FALSE(slgui::isPressed(CSLMiddlePanel_City::kArmyInfoButton));
+    window->show(false);
+    EXPECT_TRUE(plate->isShown());
+    EXPECT_TRUE(slgui::isPressed(CSLMiddlePanel_City::kArmyInfoButton));
+    act(*window, CSLMiddlePanel_City::kArmyInfoButton);
+    EXPECT_FALSE(plate->isShown());
+    EXPECT_FALSE(window->isArmyInfoWanted());
+
+    // Closed by the plate's own button while the city is selected: the wish ends too.
+    act(*window, CSLMiddlePanel_City::kArmyInfoButton);
+    ASSERT_TRUE(window->isArmyInfoWanted());
+    hud->selectedCity = cities->id("Alpha");
+    act(*plate, SLArmyInfoPanel::panelName(0) + "_close");
+    EXPECT_FALSE(plate->isShown());
+    EXPECT_FALSE(window->isArmyInfoWanted());
+    EXPECT_FALSE(slgui::isPressed(CSLMiddlePanel_City::kArmyInfoButton));
+}
+
+TEST_F(CityWindow, TheCityTabShowsPopulationSeparatismAndMoodAndItsButtonOpensTheBuildPanel)
+{
+    CCityFactors& f = cities->city("Alpha").getFactors();
+    f.Population = 150.7f;
+    f.Separatism = 30.0f;
+    f.StateSeparatism = 24.9f;
+    cities->city("Alpha").getPolitics().setDissentLevel(0.0f);
+    window->show(false);
+    window->Update();
+    EXPECT_EQ(el("sl_middle_city_population_count")->getCaption(), L"150" + GetString("IDS_THOUSAND_BR"));
+    EXPECT_NEAR(window->getCityTab().getPopulationBar().getValue(), 3.014f, 1e-3f);
+    for (int i = 0; i < CGuiFaceBar::kFaces; ++i) EXPECT_EQ(window->getCityTab().getSeparatismFaces().face(i)->isVisible(), i < 5) << i;
+    EXPECT_EQ(el("sl_middle_city_mood")->getMaterialName(), "mood00");
+    f.Population = 6000.0f;
+    window->Update();
+    EXPECT_FLOAT_EQ(window->getCityTab().getPopulationBar().getValue(), 100.0f);
+
+    buildPanel();
+    act(window->getCityTab(), "sl_middle_city_city_buildings");
+    EXPECT_TRUE(buildPanel().isOpen());
+    EXPECT_EQ(buildPanel().getCity(), &cities->city("Alpha"));
+}
+
+TEST_F(CityWindow, TheEconomyTabIsLockedForAForeignCityAndTheSquadCountIsTheGarrisons)
+{
+    act(*window, CSLMiddlePanel_City::kEconomyBox);
+    window->show(true);
+    EXPECT_FALSE(window->getEconomyTab().getSlider().slider(0).isEnabled());
+    window->show(false);
+    EXPECT_TRUE(window->getEconomyTab().getSlider().slider(0).isEnabled());
+    window->Update();
+    EXPECT_EQ(el("sl_middle_city_garrison_chbox_sqads")->getCaption(), L"3");
+    // A city that is not selected is not refreshed.
+    cities->city("Alpha").deselect();
+    el("sl_middle_city_garrison_chbox_sqads")->setCaption(L"-");
+    window->Update();
+    EXPECT_EQ(el("sl_middle_city_garrison_chbox_sqads")->getCaption(), L"-");
+}
+
+TEST(CityWindowHint, TheDifferenceOfAResourceHintIsZeroWithinTwoHundredths)
+{
+    EXPECT_EQ(CSLMiddlePanel_City::hintDifference(10.01f, 10.0f), 0.0f);
+    EXPECT_NEAR(CSLMiddlePanel_City::hintDifference(10.0f, 9.9f), 0.1f, 1e-5f);
+    EXPECT_NEAR(CSLMiddlePanel_City::hintDifference(9.9f, 10.0f), -0.1f, 1e-5f);
+}
+
+TEST_F(CityWindow, TheLuaPageSwitchKeepsTheRememberedBoxAndGoesWithTheWindow)
+{
+    window.reset();
+    auto scripts = std::make_unique<ScriptMgr::ScriptManager>();
+    window = std::make_unique<CSLMiddlePanel_City>(middle->getArmyInfo());
+    window->setCity(cities->id("Alpha"));
+    window->show(false);
+    lua_State* L = scripts->getState();
+    ASSERT_EQ(luaL_dostring(L, "sl_middle_panel_switch_to_panel(2)"), 0) << lua_tostring(L, -1);
+    EXPECT_EQ(window->getCurrentPage(), CSLMiddlePanel_City::PageGarrison);
+    EXPECT_TRUE(checked(CSLMiddlePanel_City::kGarrisonBox));
+    EXPECT_EQ(window->getCurrentTabBox(), "");
+    EXPECT_NE(luaL_dostring(L, "sl_middle_panel_switch_to_panel('x')"), 0);
+    lua_pop(L, 1);
+    window.reset();
+    // A script calling it after the window went finds nothing to call, not a freed window.
+    lua_getglobal(L, "sl_middle_panel_switch_to_panel");
+    EXPECT_TRUE(lua_isnil(L, -1));
+    lua_pop(L, 1);
+    scripts.reset();
+}
+
+TEST_F(CityWindows, TheMiddlePanelOpensTheCityWindowOnTheSelectedCity)
+{
+    cities->city("Beta").select();
+    hud->selectedCity = cities->id("Beta");
+    SLStrategicHud frame;
+    frame.getMiddlePanel().showPage(SLMiddlePanel::KindCity, false);
+    auto* page = dynamic_cast<CSLMiddlePanel_City*>(frame.getMiddlePanel().getPage(SLMiddlePanel::KindCity));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->getCity(), &cities->city("Beta"));
+    EXPECT_TRUE(shown("sl_middle_panel_city"));
+    EXPECT_EQ(el("sl_middle_panel_city_common_info_chbox_name")->getCaption(), cities->city("Beta").getName());
+    EXPECT_NE(frame.getBuildPanel(), nullptr);
+}
+
+// ---- the city plates ----
+
+TEST_F(CityWindows, PlatesShowTheOwnCitysFiguresAndHideAForeignCitysIcons)
+{
+    showOverlay(SLCityInfoPanel::kOverlay);
+    SLCityInfoPanel own(&cities->city("Beta")), foreign(&cities->city("Gamma"));
+    cities->city("Beta").getFactors().DPopulation = -0.05f;
+    own.update();
+    foreign.update();
+    ASSERT_NE(own.getElement(), nullptr);
+    EXPECT_TRUE(own.getElement()->isVisible());
+    EXPECT_TRUE(own.getIconsPanel()->isVisible());
+    EXPECT_EQ(own.getIndustryFigure()->getCaption(), std::to_wstring(int(cities->city("Beta").getRealWeekIndustry() + 0.5f)));
+    EXPECT_EQ(own.getStatusIcons()->icon(0)->getMaterialName(), "sl_city_info_icons_demography_minus");
+    EXPECT_FALSE(foreign.getIconsPanel()->isVisible());
+    EXPECT_EQ(own.getNameBar()->getMaterialName(), "city_info_a");
+
+    cities->city("Beta").getFactors().DPopulation = 0.049f;
+    own.update();
+    const GuiElement* first = own.getStatusIcons()->icon(0);
+    EXPECT_TRUE(first == nullptr || !first->isVisible());
+}
+
+TEST_F(CityWindows, AForeignCapitalShowsOnlyItsCapitalIconAndNoFigures)
+{
+    cities->parts->getBuildings(cities->id("Gamma"))->addBuilding("Residence", false);
+    cities->city("Gamma").startEpidemic(1);
+    SLCityInfoPanel plate(&cities->city("Gamma"));
+    plate.update();
+    ASSERT_TRUE(plate.getIconsPanel()->isVisible());
+    EXPECT_EQ(plate.getStatusIcons()->icon(0)->getMaterialName(), "sl_city_info_icons_CAPITAL_18x18");
+    const GuiElement* second = plate.getStatusIcons()->icon(1);
+    EXPECT_TRUE(second == nullptr || !second->isVisible());
+    EXPECT_FALSE(el("info_city_status_icons_bar_Gamma/resources_panel")->isVisible());
+}
+
+TEST_F(CityWindows, PlatesForAHundredCitiesFollowTheShowAllBit)
+{
+    std::vector<CityRow> rows;
+    for (int i = 0; i < 100; ++i) rows.push_back({"C" + std::to_string(i), i % 2 ? "A" : "B", 1000 + i, float(i * 10), 0.0f});
+    cities.reset();
+    CityWorld many(rows);
+    std::vector<std::unique_ptr<SLCityInfoPanel>> plates;
+    for (int i = 0; i < 100; ++i) plates.push_back(std::make_unique<SLCityInfoPanel>(many.cities->getCityById(i)));
+    for (auto& p : plates) p->update();
+    for (auto& p : plates) EXPECT_TRUE(p->isShown());
+    SLCityInfoPanel::setShowAll(false);
+    many.cities->getCityById(7)->select();
+    for (auto& p : plates) p->update();
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(plates[size_t(i)]->isShown(), i == 7) << i;
+    // Each plate is as wide as its widest row plus the bar's ends.
+    const SLCityInfoPanel& seven = *plates[7];
+    EXPECT_FLOAT_EQ(seven.getElement()->getWidth(), std::max(seven.getIconsPanel()->getWidth(), 0.0f) + 37.0f);
+    plates.clear();
+}
+
+// ---- the city window on the real device ----
+
+#include "../../../gui/InterfaceOnDevice.h"
+#include "support/PictureCompare.h"
+
+namespace {
+
+constexpr uint32_t kPictureWidth = 1024, kPictureHeight = 768;
+
+class CityWindowPicture : public guitest::InterfaceOnDevice {
+protected:
+    CityWindowPicture() : InterfaceOnDevice(kPictureWidth, kPictureHeight, true) {}
+    void SetUp() override
+    {
+        InterfaceOnDevice::SetUp();
+        if (!hasDevice() || HasFatalFailure()) return;
+        cities = std::make_unique<CityWindowsWorld>();
+        hudFace = std::make_unique<slhud::RecordingHud>();
+    }
+    void TearDown() override
+    {
+        hud.reset();
+        hudFace.reset();
+        cities.reset();
+        InterfaceOnDevice::TearDown();
+    }
+    std::unique_ptr<CityWindowsWorld> cities;
+    std::unique_ptr<slhud::RecordingHud> hudFace;
+    std::unique_ptr<SLStrategicHud> hud;
+};
+
+}  // namespace
+
+TEST_F(CityWindowPicture, TheCityWindowAndItsBuildPanelMatchTheirStoredPicture)
+{
+    SLCity& alpha = cities->city("Alpha");
+    alpha.getFactors().Population = 4200.0f;
+    alpha.getFactors().Separatism = 40.0f;
+    alpha.getPolitics().setDissentLevel(0.0f);
+    alpha.select();
+    hudFace->selectedCity = alpha.getId();
+    // The HUD reads the buildings table through the persons' game parameters, as in the game.
+    SLPersonManager persons(cities->world.params());
+    hud = std::make_unique<SLStrategicHud>();
+    hud->getMiddlePanel().showPage(SLMiddlePanel::KindCity, false);
+    ASSERT_NE(hud->getBuildPanel(), nullptr);
+    ActionEvent press;
+    press.command = "sl_middle_city_city_buildings";
+    auto* window = dynamic_cast<CSLMiddlePanel_City*>(hud->getMiddlePanel().getPage(SLMiddlePanel::KindCity));
+    ASSERT_NE(window, nullptr);
+    window->getCityTab().actionPerformed(&press);
+    ASSERT_TRUE(hud->getBuildPanel()->isOpen());
+    hud->update();
+
+    std::vector<uint8_t> got;
+    drawFrame(got, "city_window.png");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto at = [&](uint32_t x, uint32_t y) {
+        const uint8_t* p = &got[(size_t(y) * kPictureWidth + x) * 4];
+        return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    };
+    // Whatever the stored file says: the build panel stands where its script puts it, drawn.
+    EXPECT_NE(at(282 + 220, 200 + 250), 0u) << "no build panel; see city_window.png in the test's folder";
+    testsupport::expectMatchesStoredPicture(got, kPictureWidth, kPictureHeight, "StrategicLevel/gui/city", "city_window.png", 100,
+                                            "city_window.png");
+    hud.reset();
+}
