@@ -38,8 +38,8 @@ namespace {
 
 constexpr const char* kPanel = "sl_citybuild";
 constexpr const char* kClose = "sl_citybuild_panel_close";
-constexpr const char* kPrev = "sl_citybuild_prev";
-constexpr const char* kNext = "sl_citybuild_next";
+constexpr const char* kPrevCity = "sl_citybuild_prev";
+constexpr const char* kNextCity = "sl_citybuild_next";
 constexpr const char* kAutobuild = "sl_citybuild_autobuild";
 constexpr const char* kCityLabel = "sl_citybuild_citylabel";
 constexpr const char* kPolitical = "PoliticalHouse";
@@ -174,14 +174,14 @@ CSLCityBuildPanel::CSLCityBuildPanel(const OIP::IAttribute* gameParams)
         e->setToolTipListener(this);
         buttons[key] = std::move(button);
     }
-    for (const char* name : {kClose, kPrev, kNext, kAutobuild}) slgui::listenActions(name, this, true);
+    for (const char* name : {kClose, kPrevCity, kNextCity, kAutobuild}) slgui::listenActions(name, this, true);
     SLBuildPanelFace::install(this);
 }
 
 CSLCityBuildPanel::~CSLCityBuildPanel()
 {
     if (&SLBuildPanelFace::get() == this) SLBuildPanelFace::install(nullptr);
-    for (const char* name : {kClose, kPrev, kNext, kAutobuild}) slgui::listenActions(name, this, false);
+    for (const char* name : {kClose, kPrevCity, kNextCity, kAutobuild}) slgui::listenActions(name, this, false);
     for (auto& [key, button] : buttons)
         if (GuiElement* e = button->getElement()) {
             e->ActionTarget::removeListener(this);
@@ -308,8 +308,8 @@ void CSLCityBuildPanel::showCity(SLCity* city, bool readOnly)
         }
     }
     const bool stepping = owner && !citiesOf(owner->getId()).empty() && !readOnly;
-    slgui::setEnabled(kPrev, stepping);
-    slgui::setEnabled(kNext, stepping);
+    slgui::setEnabled(kPrevCity, stepping);
+    slgui::setEnabled(kNextCity, stepping);
     if (auto* autobuild = panelBox(kAutobuild)) {
         autobuild->setState(city->IsAutoBuilding, false, nullptr);
         autobuild->setToggleEnabled(!readOnly);
@@ -366,9 +366,9 @@ void CSLCityBuildPanel::actionPerformed(ActionEvent* event)
         SLHudFace::get().updateMainBar();
         break;
     }
-    if (n == kPrev || n == kNext) {
+    if (n == kPrevCity || n == kNextCity) {
         SLHudFace& hud = SLHudFace::get();
-        hud.selectNeighbour(n == kNext ? 1 : 2);
+        hud.selectNeighbour(n == kNextCity ? 1 : 2);
         if (SLCity* next = panelCity(hud.getSelectedCity()); next && next != city) {
             showCity(next, false);
             if (SLMiddlePanel* middle = SLMiddlePanel::getInstance()) middle->update();

@@ -10,11 +10,11 @@ using namespace guitest;
 
 namespace {
 
-constexpr uint32_t kWidth = 800, kHeight = 600;
+constexpr uint32_t kCountryWidth = 800, kCountryHeight = 600;
 
 class MyCountryPicture : public InterfaceOnDevice {
 protected:
-    MyCountryPicture() : InterfaceOnDevice(kWidth, kHeight, true) {}
+    MyCountryPicture() : InterfaceOnDevice(kCountryWidth, kCountryHeight, true) {}
     void SetUp() override
     {
         InterfaceOnDevice::SetUp();
@@ -49,11 +49,11 @@ TEST_F(MyCountryPicture, TheCitiesTabSortedByArmyMatchesItsStoredPicture)
     ASSERT_FALSE(HasFatalFailure());
     // Whatever the stored file says: the window's panel in the middle and the first row's ground under it.
     const auto at = [&](uint32_t x, uint32_t y) {
-        const uint8_t* p = &got[(size_t(y) * kWidth + x) * 4];
+        const uint8_t* p = &got[(size_t(y) * kCountryWidth + x) * 4];
         return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
     };
-    const uint32_t left = kWidth / 2 - 390, top = kHeight / 2 - 250;
+    const uint32_t left = kCountryWidth / 2 - 390, top = kCountryHeight / 2 - 250;
     EXPECT_NE(at(left + 20, top + 20), 0u) << "no window; see my_country.png in the test's folder";
     EXPECT_NE(at(left + 16 + 700, top + 66 + 40 + 50), at(left + 16 + 700, top + 66 + 20)) << "no row under the headers";
-    testsupport::expectMatchesStoredPicture(got, kWidth, kHeight, "StrategicLevel/gui", "my_country.png", 100, "my_country.png");
+    testsupport::expectMatchesStoredPicture(got, kCountryWidth, kCountryHeight, "StrategicLevel/gui", "my_country.png", 100, "my_country.png");
 }
