@@ -31,6 +31,8 @@ namespace {
 constexpr uint32_t kRecordBytes = 21;
 // The reach of a token when the configuration gives none: the selection's own for fortifications.
 constexpr float kTokenRadius = 40.0f;
+// The square's rim: light under the mouse, the colour of the works otherwise.
+constexpr uint32_t kHighlightedRim = 0xFFFFF0A0u, kPlainRim = 0xFFE0D0A0u;
 
 SLFish* tokenIn(int slot)
 {
@@ -229,7 +231,7 @@ void SLFortificationManager::buildTokenModels(CSceneManager* scene)
         auto* square = new CPolyLineRenderObject(scene, &outline);
         square->setFill(true);
         square->setFillColour(0xFF5A4A3Au);
-        square->setOutlineColour(0xFFE0D0A0u);
+        square->setOutlineColour(kPlainRim);
         scene->addRenderObject(4, square);
         token->attachModel(square, scene);
         fort->setVisible(fort->isVisible());
@@ -264,6 +266,14 @@ int SLFortificationManager::getTokenSlot(int cityId) const
 {
     const SLFortification* f = get(cityId);
     return f ? f->getTokenSlot() : -1;
+}
+
+void SLFortificationManager::setHighlighted(int cityId, bool on)
+{
+    const SLFortification* f = get(cityId);
+    const SLFish* token = f ? tokenIn(f->getTokenSlot()) : nullptr;
+    if (auto* square = token ? dynamic_cast<CPolyLineRenderObject*>(token->getModel()) : nullptr)
+        square->setOutlineColour(on ? kHighlightedRim : kPlainRim);
 }
 
 void SLFortificationManager::startBuilding(int cityId, int builderId)

@@ -100,6 +100,7 @@ public:
     Vector3 getPos(int cityId) const override;
     bool isVisible(int cityId) const override;
     int getTokenSlot(int cityId) const override;
+    void setHighlighted(int cityId, bool on) override;
     void startBuilding(int cityId, int builderId) override;
     void resetBuilding(int cityId) override;
 

@@ -242,8 +242,10 @@ int CSLSelectHelper::updateHoveredFort()
 {
     const int fort = getFortUnderCursor(false);
     if (IsCursorOverInterface(false)) return -1;
-    // The fortifications have no tokens on the map yet: the hovered one is kept, with nothing to light.
+    SLFortificationsFace& forts = SLFortificationsFace::get();
+    if (m_hoveredFort >= 0 && m_hoveredFort != fort) forts.setHighlighted(m_hoveredFort, false);
     m_hoveredFort = fort;
+    if (fort >= 0) forts.setHighlighted(fort, true);
     return fort;
 }
 

@@ -14,6 +14,7 @@
 #include "StrategicLevel/gui/panels/CSLMainBar.h"
 #include "StrategicLevel/gui/panels/CSLSwapArmiesDlg.h"
 #include "StrategicLevel/gui/panels/SLRightPanel.h"
+#include "StrategicLevel/gui/person/SLPersonPagesFace.h"
 #include "StrategicLevel/map/map/CStrategicMap.h"
 #include "StrategicLevel/map/shell/CStrategicLevel.h"
 #include "StrategicLevel/map/shell/SLControlState.h"
@@ -39,6 +40,8 @@ SLSessionHud::SLSessionHud(SLCityManager* c, SLArmiesManager* a, SLFortification
     SLPanelsFace::install(this);
     SLSelectionPanelsFace::install(this);
     SLCommandGuiFace::install(this);
+    // The person pages' profession hints are the map's hint helper, which the HUD's library does not link.
+    SLHudPersonPagesFace::setProfessionHintBuilder(&BuildProfessionHint);
     hud = std::make_unique<SLStrategicHud>(panels);
     country = std::make_unique<SLSessionCountry>();
     hud->buildPanels(miniMap);

@@ -7,6 +7,7 @@
 #include "core/attr/OIPAttribute.h"
 #include "core/io/DataChunk.h"
 #include "core/io/Storeable.h"
+#include "render/objects/PolylineRenderObject.h"
 #include "support/CVarOverride.h"
 #include "support/LogCapture.h"
 
@@ -232,4 +233,26 @@ TEST(Fortification, ATokenWithoutAConfiguredRadiusReachesAsFarAsTheSelectionDoes
     SLFortificationManager forts(cities(params), {});
     forts.makeTokens(tokens);
     EXPECT_FLOAT_EQ(tokens.getFish(forts.getTokenSlot(1))->getRadius(), 40.0f);
+}
+
+TEST(Fortification, TheTokenUnderTheMouseIsLitAndPutOutAgain)
+{
+    StrategicCVars_Register();
+    ParamsTree params(kCities);
+    SLFishManager tokens;
+    SLFortificationManager forts(cities(params), {});
+    forts.makeTokens(tokens);
+    // The square the running map gives the token, in the works' colour.
+    const std::vector<Vector3> outline = {{-10, 8, -10}, {10, 8, -10}, {10, 8, 10}, {-10, 8, 10}};
+    auto* square = new CPolyLineRenderObject(nullptr, &outline);
+    const uint32_t plain = 0xFFE0D0A0u;
+    square->setOutlineColour(plain);
+    tokens.getFish(forts.getTokenSlot(0))->attachModel(square, nullptr);
+    forts.setHighlighted(0, true);
+    EXPECT_NE(square->getOutlineColour(), plain);
+    forts.setHighlighted(0, false);
+    EXPECT_EQ(square->getOutlineColour(), plain);
+    // A city without a fortification or a token without a model lights nothing.
+    forts.setHighlighted(1, true);
+    forts.setHighlighted(7, true);
 }

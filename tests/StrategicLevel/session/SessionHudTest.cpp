@@ -8,6 +8,7 @@
 #include "StrategicLevel/gui/SLMiddlePanel.h"
 #include "StrategicLevel/gui/SLStrategicHud.h"
 #include "StrategicLevel/gui/panels/CSLSwapArmiesDlg.h"
+#include "StrategicLevel/gui/person/SLPersonPagesFace.h"
 #include "StrategicLevel/map/faces/CityFace.h"
 #include "StrategicLevel/map/faces/RelationsFace.h"
 #include "StrategicLevel/map/session/StrategicRandom.h"
@@ -107,6 +108,18 @@ TEST_F(SessionHud, TheFrameAnswersFromTheSessionAndLeavesNothingInstalled)
     EXPECT_EQ(SLMiddlePanel::getInstance(), nullptr);
     EXPECT_EQ(panels.createInfo(SLFishInfoPanel::KindFort, &fort), nullptr) << "the maker goes with the HUD";
     EXPECT_FALSE(overlays->getOverlay("ST_MiddlePanelOvl")->isVisible());
+}
+
+TEST_F(SessionHud, ThePersonPagesProfessionHintIsTheMapsHintPanel)
+{
+    readHudScripts();
+    overlays->parseScript(readSourceFile("data/Interface/Overlays/tl_hud.overlay"), "tl_hud.overlay");
+    SLFishInfoPanelManager panels;
+    SLSessionHud hud(nullptr, armies.get(), nullptr, &panels);
+    GuiElement* panel = registry->getElement("sl_hyper_text_hint_panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(SLPersonPagesFace::get().showProfessionHint("Spy"), panel);
+    EXPECT_EQ(SLPersonPagesFace::get().showProfessionHint(""), nullptr);
 }
 
 TEST_F(SessionHud, TheLocalPlayersForcesExchangeOpensTheSwapDialog)

@@ -1,13 +1,9 @@
 /** @file SLPersonPagesFace.cpp The installed person-pages face and the null object that stands in for it. */
 #include "StrategicLevel/gui/person/SLPersonPagesFace.h"
 
-#include "StrategicLevel/gui/SLGuiHelpers.h"
 #include "StrategicLevel/gui/panels/SLPanelsFace.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
-#include "core/text/ArgStringTable.h"
-#include "core/text/StringTable.h"
 #include "gui/game/SLQuestManager.h"
-#include "gui/hypertext/HyperTextGuiElement.h"
 
 SL_DEFINE_FACE_SLOT(SLPersonPagesFace, SLNullPersonPagesFace)
 
@@ -77,18 +73,16 @@ bool SLHudPersonPagesFace::isTutorialStepAllowed(const std::string& param) const
     return isTutorialMode() && SLPanelsFace::get().isActiveQuestParamSet(param);
 }
 
+namespace {
+SLHudPersonPagesFace::HintBuilder g_professionHint = nullptr;
+}
+
+void SLHudPersonPagesFace::setProfessionHintBuilder(HintBuilder builder) { g_professionHint = builder; }
+
 gui_elements::GuiElement* SLHudPersonPagesFace::showProfessionHint(const std::string& profession)
 {
     SLNullPersonPagesFace::showProfessionHint(profession);
-    if (profession.empty()) return nullptr;
-    gui_elements::HyperTextGuiElement* text = slgui::beginHint(std::string());
-    if (!text) return nullptr;
-    const std::string key = "IDS_ProfessionDesc_" + profession;
-    FillHyperTextFromRecord(*text, HyperTextMarkup(GetRecordTitle(key)), HyperTextAttributes(L"def%font=[Verdana12]"), true,
-                            Colour{1, 1, 1, 1});
-    FillHyperTextFromRecord(*text, HyperTextMarkup(GetRecordText(key)), HyperTextAttributes(L"def%font=[Verdana10]"), true,
-                            Colour{1, 1, 1, 1});
-    return slgui::finishHint(text);
+    return g_professionHint ? g_professionHint(profession) : nullptr;
 }
 
 bool SLHudPersonPagesFace::isDebugMode() const { return SLPanelsFace::get().isDebugMode(); }

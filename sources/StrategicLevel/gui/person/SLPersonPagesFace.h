@@ -66,7 +66,8 @@ public:
 /**
  * The HUD's answers, installed by the strategic HUD while it lives: the tutorial and its steps come
  * from the quest manager and the quests' switches, the debug mode from the panels' shell, and the
- * profession hint is the shared hint panel with the profession's description record. The squads in
+ * profession hint is made by the builder the session hands in (the map's hint helpers, which this
+ * library does not link), none without one. The squads in
  * reach, the portrait alerts, the fortification progress and the person under the cursor belong to
  * libraries that do not reach the HUD yet: those stay the null object's.
  */
@@ -77,4 +78,8 @@ public:
     bool isTutorialStepAllowed(const std::string& param) const override;
     gui_elements::GuiElement* showProfessionHint(const std::string& profession) override;
     bool isDebugMode() const override;
+
+    using HintBuilder = gui_elements::GuiElement* (*)(const std::string& profession);
+    /// The builder of the profession hint for every HUD that comes after (null: no hint).
+    static void setProfessionHintBuilder(HintBuilder builder);
 };

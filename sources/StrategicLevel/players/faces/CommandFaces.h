@@ -150,6 +150,8 @@ public:
     virtual bool isVisible(int cityId) const = 0;
     /// The slot of its map token in the token table; −1 without one.
     virtual int getTokenSlot(int /*cityId*/) const { return -1; }
+    /// Lights the fortification's map token under the mouse, or puts it out.
+    virtual void setHighlighted(int /*cityId*/, bool /*on*/) {}
     virtual void startBuilding(int cityId, int builderId) = 0;
     /// No builder, not built, not being built.
     virtual void resetBuilding(int cityId) = 0;
