@@ -2,3 +2,7 @@
 -- start mode are up. Settings that scripts share go here; the levels and menus load their
 -- own scripts. The engine's globals (reloadShaders, dumpState, set_timeout, quit, ...) exist
 -- by now.
+
+-- The effects of the persons' skills on the strategic map: globals the persons call by name, so
+-- they are defined once for every campaign the program plays.
+dofile("data/LuaScripts/StrategicLevel/person_skills.lua")

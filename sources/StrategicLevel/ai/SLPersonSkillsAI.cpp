@@ -18,15 +18,26 @@
 #include "StrategicLevel/players/persons/SLSkill.h"
 #include "StrategicLevel/players/science/SLScience.h"
 #include "core/diag/Profiler.h"
+#include "core/diag/LogStream.h"
 #include "engine/script/LuaCall.h"
+#include "engine/script/ScriptManager.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
 int skillDraw(int n) { return StrategicRandom::current().nextBelow(n); }
 
 std::string hookOf(const std::string& skill) { return "sl_set_skill_bonus_" + skill; }
+
+std::string selectHookOf(const std::string& skill) { return "sl_on_select_person_skill_" + skill; }
+
+std::set<std::string>& warnedEffects()
+{
+    static std::set<std::string> names;
+    return names;
+}
 
 /// (dissent + a random 0..9, city) for the cities, sorted ascending (stable: equal keys keep their order).
 std::vector<std::pair<float, SLCity*>> skillCitiesByDissent(const std::vector<SLCity*>& cities)
@@ -60,6 +71,21 @@ LuaPlus::LuaObject skillScriptOf(SLPerson* person)
 }
 
 }  // namespace
+
+bool SLPersonSkillsAI::warnIfEffectMissing(const std::string& function)
+{
+    ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
+    if (!scripts || !scripts->getState()) return false;
+    if (!scripts->getGlobal(function).isNil()) return true;
+    if (warnedEffects().insert(function).second) {
+        std::ostream& log = OCC::LogStream::beginEntry("WARNING");
+        log << "SLPersonSkillsAI: the skill effect \"" << function << "\" is not defined; the skill does nothing";
+        OCC::LogStream::endl(log);
+    }
+    return false;
+}
+
+void SLPersonSkillsAI::forgetEffectWarnings() { warnedEffects().clear(); }
 
 SLPlayer* SLPersonSkillsAI::localTarget() const
 {
@@ -109,6 +135,7 @@ void SLPersonSkillsAI::update()
         const std::string name = skill->name;
         if (name == "Patent" || name == "ChiefCall" || name == "Discovery" || name == "Masterpiece") {
             if (name != "ChiefCall" || !m_owner || m_owner->getStrategyType() == stPeace) {
+                warnIfEffectMissing(selectHookOf(name));
                 a.selectSkillByName(name, true, true);
                 AILogLine("AI", m_player->getNationKey(), "SLPersonSkillsAI", "applyPersonSkill").plain(name).key("SLPerson", person->getKey()).write();
             }
@@ -140,6 +167,7 @@ bool SLPersonSkillsAI::walkToCity(SLPerson& person, SLCity& city, const std::str
 {
     if (m_war->findTask(city.getKeyName(), ttApplySkill)) return false;
     if (!person.getAbilities().createApplySkillBonusActionForCity(city.getId(), skill, hookOf(skill))) return false;
+    warnIfEffectMissing(hookOf(skill));
     log(operation, person, "SLTarget", city.getKeyName());
     person.setTaskAI(m_war->addTask(city.getKeyName(), ttApplySkill));
     return true;
@@ -201,6 +229,7 @@ bool SLPersonSkillsAI::applyAssassinationSkill(SLPerson& person)
     SLPerson* target = slai::person(theirs[size_t(skillDraw(int(theirs.size())))]);
     if (!target || !isValidTarget(*target) || m_war->findTask(target->getKey(), ttApplySkill)) return false;
     if (!person.getAbilities().createApplySkillBonusActionForPerson(target, "Assassination", hookOf("Assassination"))) return false;
+    warnIfEffectMissing(hookOf("Assassination"));
     log("applyAssassinationSkill", person, "SLTarget", target->getKey());
     person.setTaskAI(m_war->addTask(target->getKey(), ttApplySkill));
     return true;
@@ -220,6 +249,7 @@ bool SLPersonSkillsAI::applyAllRoundDefenseSkill(SLPerson& person)
         if (owner && owner->isEnemy(m_player->getId()) && isValidTarget(*p) && army && army->hasLandSquads()) threat = true;
     }
     if (!threat) return false;
+    warnIfEffectMissing(selectHookOf("AllRoundDefense"));
     person.getAbilities().selectSkillByName("AllRoundDefense", true, true);
     log("applyAllRoundDefenseSkill", person, "SLCity", city->getKeyName());
     return true;
@@ -244,6 +274,7 @@ bool SLPersonSkillsAI::selectNear(SLPerson& person, const std::string& skill, co
     for (SLPerson* p : near) {
         if (!p || p == &person || !isForeignPlayer(p->getPlayer()) || !p->getAbilities().hasProfession(profession) || !isValidTarget(*p)) continue;
         if (p->hasSkillInfluence("Debate")) continue;
+        warnIfEffectMissing(selectHookOf(skill));
         person.getAbilities().selectSkillByName(skill, true, true);
         log(operation, person, nullptr, {});
         return true;
@@ -265,7 +296,7 @@ bool SLPersonSkillsAI::callHookNow(SLPerson& person, const std::string& skill, b
         if (!p || p == &person || !isForeignPlayer(p->getPlayer()) || p->isMainPerson() || !isValidTarget(*p)) continue;
         if (humanistsOnly && !p->getAbilities().hasProfession("Humanist")) continue;
         if (p->findTimer(skill, -1)) continue;
-        ScriptMgr::CallLuaGlobal(hookOf(skill), {skillScriptOf(&person), skillScriptOf(p)});
+        if (warnIfEffectMissing(hookOf(skill))) ScriptMgr::CallLuaGlobal(hookOf(skill), {skillScriptOf(&person), skillScriptOf(p)});
         log(operation, person, "SLTarget", p->getKey());
         return true;
     }

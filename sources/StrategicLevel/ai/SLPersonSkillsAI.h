@@ -53,6 +53,13 @@ public:
     bool isVisible(const SLPerson& person) const;
     bool isValidTarget(const SLPerson& person) const;
 
+    /// Logs one WARNING naming a skill's Lua effect function when it is not defined (once a name for the
+    /// program's life): the engine skips a missing one without a word, so the skill would do nothing.
+    /// Quiet without a Lua state. True when the function is defined.
+    static bool warnIfEffectMissing(const std::string& function);
+    /// Forgets which names were warned of, so that a test sees its own warning.
+    static void forgetEffectWarnings();
+
 private:
     SLPlayer* localTarget() const;
     bool hostileToLocal(const SLPlayer& local) const;

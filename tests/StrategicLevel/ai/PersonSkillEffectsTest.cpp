@@ -1,0 +1,208 @@
+// The skills the computer players use, on the shipped campaign with the game's own skill scripts: each
+// effect called as the bonus action or the selection calls it, and the target changed as the skill says.
+#include "NorthmarkCampaign.h"
+#include "StrategicLevel/ai/SLAIWorld.h"
+#include "StrategicLevel/ai/SLPersonSkillsAI.h"
+#include "StrategicLevel/cities/SLCity.h"
+#include "StrategicLevel/cities/SLCityManager.h"
+#include "StrategicLevel/map/faces/CityFace.h"
+#include "StrategicLevel/players/SLPlayer.h"
+#include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/players/persons/SLPerson.h"
+#include "StrategicLevel/players/persons/SLPersonAbilities.h"
+#include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "StrategicLevel/players/persons/SLPersonSC.h"
+#include "StrategicLevel/players/science/SLScience.h"
+#include "engine/script/LuaCall.h"
+#include "engine/script/ScriptManager.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const char* const kSkillScript = "data\\LuaScripts\\StrategicLevel\\person_skills.lua";
+
+/// Northmark with the skill scripts read: a person of Borovia acts on Dravenna's capital or on one of its own cities.
+struct SkillWorld {
+    explicit SkillWorld(const std::string& folder, bool loadScript = true) : campaign(folder)
+    {
+        if (loadScript) loaded = lua.doFile(kSkillScript) == ScriptMgr::ScriptManager::Ok;
+    }
+    SLPlayer& player(int id) { return *players.getPlayer(id); }
+    SLPerson& actor() { return *slai::person(player(borovia).getPersons().front()); }
+    SLCity& theirCity() { return *slai::city(player(dravenna).getCities().front()); }
+    SLCity& ourCity() { return *slai::city(player(borovia).getCities().front()); }
+    LuaPlus::LuaObject cityObject(const SLCity& city) { return SLCityFace::get().getCityScriptObject(city.getId()); }
+    /// As the city bonus action calls it: the person's id and the city's script object.
+    ScriptMgr::LuaCallResult onCity(const std::string& skill, SLCity& city)
+    {
+        return ScriptMgr::CallLuaGlobal("sl_set_skill_bonus_" + skill, {actor().getId(), cityObject(city)});
+    }
+
+    ScriptMgr::ScriptManager lua;  // before the campaign, whose script classes it holds
+    aitest::NorthmarkCampaign campaign;
+    SLPlayersManager& players = *SLPlayersManager::getInstance();
+    int borovia = players.getPlayerIdByName("Borovia"), dravenna = players.getPlayerIdByName("Dravenna");
+    bool loaded = false;
+};
+
+/// A technology of the science in the given state, or none.
+std::string techIn(SLScience& science, int status)
+{
+    std::vector<SLTech*> techs;
+    science.techsByStatus(status, techs);
+    return techs.empty() ? std::string() : techs.front()->name;
+}
+
+struct CitySkillCase {
+    const char* skill;
+    bool ours;                                                   ///< the target is one of the actor's player's cities
+    std::function<void(SkillWorld&, SLCity&)> before;            ///< sets the target up
+    std::function<void(SkillWorld&, SLCity&, std::string&)> check;  ///< tells what is wrong, or leaves the text empty
+};
+
+}  // namespace
+
+TEST(PersonSkillEffects, EachCitySkillChangesItsTargetCityAsTheSkillSays)
+{
+    std::string theftTech, sabotagedTech;
+    float sabotagedDays = 0.0f, dissentBefore = 0.0f;
+    const std::vector<CitySkillCase> cases = {
+        {"HireAgent", false, [](SkillWorld& w, SLCity& c) { ASSERT_FALSE(c.hasAgent(w.borovia)); },
+         [](SkillWorld& w, SLCity& c, std::string& wrong) {
+             if (!c.hasAgent(w.borovia)) wrong = "no agent of the spy's player";
+         }},
+        {"TechnologyTheft", false,
+         [&](SkillWorld& w, SLCity&) {
+             SLScience& theirs = *SLSciences::scienceOf(w.dravenna);
+             theftTech = techIn(theirs, SLTech::kAvailable);
+             ASSERT_FALSE(theftTech.empty());
+             theirs.fastDevelop(theftTech);
+             ASSERT_TRUE(theirs.isDeveloped(theftTech));
+             // Everything else they know, we know too: the theft has one technology to take.
+             for (const auto& [age, techs] : theirs.getTechMap())
+                 for (const SLTech& t : techs)
+                     if (!t.isBlank() && t.name != theftTech && theirs.isDeveloped(t.name)) SLSciences::scienceOf(w.borovia)->fastDevelop(t.name);
+             ASSERT_FALSE(SLSciences::scienceOf(w.borovia)->isDeveloped(theftTech));
+         },
+         [&](SkillWorld& w, SLCity&, std::string& wrong) {
+             if (!SLSciences::scienceOf(w.borovia)->isDeveloped(theftTech)) wrong = "the thief's player lacks " + theftTech;
+         }},
+        {"ScienceSabotage", false,
+         [&](SkillWorld& w, SLCity&) {
+             SLScience& theirs = *SLSciences::scienceOf(w.dravenna);
+             sabotagedTech = techIn(theirs, SLTech::kAvailable);
+             ASSERT_FALSE(sabotagedTech.empty());
+             ASSERT_EQ(theirs.addToResearch(sabotagedTech, 80.0f, false, false), SLScience::kStarted);
+             sabotagedDays = theirs.getTech(sabotagedTech)->CurrentTime;
+             ASSERT_GT(sabotagedDays, 0.0f);
+         },
+         [&](SkillWorld& w, SLCity&, std::string& wrong) {
+             const SLTech* t = SLSciences::scienceOf(w.dravenna)->getTech(sabotagedTech);
+             if (!t || !(t->CurrentTime < sabotagedDays)) wrong = "the research of " + sabotagedTech + " lost nothing";
+         }},
+        {"InciteRebellion", false,
+         [&](SkillWorld&, SLCity& c) {
+             c.getPolitics().setDissentLevel(20.0f);
+             dissentBefore = c.getPolitics().getDissentLevel();
+         },
+         [&](SkillWorld&, SLCity& c, std::string& wrong) {
+             if (!(c.getPolitics().getDissentLevel() > dissentBefore)) wrong = "the dissent did not rise";
+         }},
+        {"SpecOperation", true,
+         [](SkillWorld& w, SLCity& c) {
+             c.addAgent(w.dravenna);
+             ASSERT_TRUE(c.hasAgent(w.dravenna));
+             // A timed influence of theirs, as their skill's script starts it.
+             w.lua.doString("function skill_test_add_timer(city, player) city:add_timer('InciteRebellion', player, 30, '', nil) end");
+             ScriptMgr::CallLuaGlobal("skill_test_add_timer", {w.cityObject(c), w.dravenna});
+             ASSERT_NE(c.findTimer("InciteRebellion", w.dravenna), nullptr);
+         },
+         [](SkillWorld& w, SLCity& c, std::string& wrong) {
+             if (c.hasAgent(w.dravenna)) wrong = "the foreign agent stayed";
+             if (c.findTimer("InciteRebellion", w.dravenna)) wrong += " the foreign timed influence stayed";
+         }},
+        {"Purge", true, [](SkillWorld& w, SLCity& c) { c.addAgent(w.dravenna); },
+         [](SkillWorld& w, SLCity& c, std::string& wrong) {
+             if (c.hasAgent(w.dravenna)) wrong = "the agent stayed";
+             c.addAgent(w.dravenna);
+             if (c.hasAgent(w.dravenna)) wrong += " an agent was hired during the purge";
+         }},
+    };
+    for (const CitySkillCase& k : cases) {
+        SCOPED_TRACE(k.skill);
+        SkillWorld w(std::string("skill_effect_") + k.skill);
+        ASSERT_NE(w.campaign.level, nullptr) << w.campaign.why;
+        ASSERT_TRUE(w.loaded);
+        SLCity& target = k.ours ? w.ourCity() : w.theirCity();
+        k.before(w, target);
+        if (::testing::Test::HasFatalFailure()) return;
+        LogCapture log;
+        const ScriptMgr::LuaCallResult called = w.onCity(k.skill, target);
+        EXPECT_TRUE(called.called && called.ok()) << log.text();
+        std::string wrong;
+        k.check(w, target, wrong);
+        EXPECT_EQ(wrong, "");
+    }
+}
+
+TEST(PersonSkillEffects, AnAssassinationKillsAnUnguardedTargetAndTheLeadersCallCalmsHisCities)
+{
+    SkillWorld w("skill_effect_persons");
+    ASSERT_NE(w.campaign.level, nullptr) << w.campaign.why;
+    ASSERT_TRUE(w.loaded);
+    SLPerson& spy = w.actor();
+    spy.getAbilities().addProfession("Spy");
+    spy.getAbilities().getProfession("Spy")->level = 3;
+    ASSERT_TRUE(spy.getAbilities().hasProfession("Spy"));
+    SLPerson& victim = *slai::person(w.player(w.dravenna).getPersons().back());
+    victim.setAntiKillerFactor(0.0f);  // no shield: any chance succeeds
+    ASSERT_TRUE(victim.isInGame());
+    const ScriptMgr::LuaCallResult killed = ScriptMgr::CallLuaGlobal("sl_set_skill_bonus_Assassination", {spy.getId(), victim.getId()});
+    EXPECT_TRUE(killed.called && killed.ok());
+    EXPECT_FALSE(victim.isInGame());
+
+    // The call: the leader's own cities in his reach lose dissent, and the skill is done (not left selected).
+    const std::vector<int>& ours = w.player(w.borovia).getPersons();
+    ASSERT_GE(ours.size(), 2u);
+    SLPerson& leader = *slai::person(ours.back());
+    leader.getAbilities().addProfession("Leader");
+    ASSERT_TRUE(leader.getAbilities().hasProfession("Leader"));
+    CVarOverride skillSlots("ai_slPersonSkillMax", "6");  // the shipped configuration's slots
+    leader.getAbilities().addSkill("Leader", "ChiefCall");
+    ASSERT_TRUE(leader.getAbilities().hasSkill("ChiefCall"));
+    leader.setPos(SLCityFace::get().getCityPos(w.ourCity().getId()));
+    leader.updateCitiesInRadiuses();
+    std::vector<SLCity*> reached;
+    for (int id : w.player(w.borovia).getCities())
+        if (leader.isCityInRadius(id, "Leader")) reached.push_back(slai::city(id));
+    ASSERT_FALSE(reached.empty()) << "a city of his in the leader's reach";
+    for (SLCity* c : reached) c->getPolitics().setDissentLevel(50.0f);
+    leader.getAbilities().selectSkillByName("ChiefCall", true, true);
+    for (SLCity* c : reached) EXPECT_LT(c->getPolitics().getDissentLevel(), 50.0f) << c->getKeyName();
+    EXPECT_FALSE(leader.getAbilities().getSkill("ChiefCall")->selected);
+}
+
+TEST(PersonSkillEffects, AMissingEffectIsWarnedOfOnceByName)
+{
+    SkillWorld w("skill_effect_missing", false);
+    ASSERT_NE(w.campaign.level, nullptr) << w.campaign.why;
+    SLPersonSkillsAI::forgetEffectWarnings();
+    LogCapture log;
+    EXPECT_FALSE(SLPersonSkillsAI::warnIfEffectMissing("sl_set_skill_bonus_HireAgent"));
+    EXPECT_FALSE(SLPersonSkillsAI::warnIfEffectMissing("sl_set_skill_bonus_HireAgent"));
+    size_t warnings = 0;
+    for (const LogCapture::Entry& e : log.entries())
+        if (e.level == "WARNING" && e.text.find("\"sl_set_skill_bonus_HireAgent\"") != std::string::npos) ++warnings;
+    EXPECT_EQ(warnings, 1u) << log.text();
+    // Once the game's scripts are read, every skill the AI uses has its effect.
+    ASSERT_EQ(w.lua.doFile(kSkillScript), ScriptMgr::ScriptManager::Ok);
+    for (const char* hook : {"sl_set_skill_bonus_HireAgent", "sl_set_skill_bonus_TechnologyTheft", "sl_set_skill_bonus_ScienceSabotage",
+                             "sl_set_skill_bonus_Assassination", "sl_set_skill_bonus_InciteRebellion", "sl_set_skill_bonus_SpecOperation",
+                             "sl_set_skill_bonus_Purge", "sl_on_select_person_skill_ChiefCall", "sl_on_select_person_skill_AllRoundDefense"})
+        EXPECT_TRUE(SLPersonSkillsAI::warnIfEffectMissing(hook)) << hook;
+    SLPersonSkillsAI::forgetEffectWarnings();
+}
