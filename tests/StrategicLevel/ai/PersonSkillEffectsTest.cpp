@@ -7,6 +7,7 @@
 #include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/map/faces/CityFace.h"
 #include "StrategicLevel/players/SLPlayer.h"
+#include "StrategicLevel/players/faces/CommandFaces.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonAbilities.h"
@@ -198,11 +199,35 @@ TEST(PersonSkillEffects, AMissingEffectIsWarnedOfOnceByName)
     for (const LogCapture::Entry& e : log.entries())
         if (e.level == "WARNING" && e.text.find("\"sl_set_skill_bonus_HireAgent\"") != std::string::npos) ++warnings;
     EXPECT_EQ(warnings, 1u) << log.text();
-    // Once the game's scripts are read, every skill the AI uses has its effect.
-    ASSERT_EQ(w.lua.doFile(kSkillScript), ScriptMgr::ScriptManager::Ok);
+    // Once the start-up script has run, every skill the AI uses has its effect.
+    ASSERT_EQ(w.lua.doFile("data\\LuaScripts\\init_common.lua"), ScriptMgr::ScriptManager::Ok);
     for (const char* hook : {"sl_set_skill_bonus_HireAgent", "sl_set_skill_bonus_TechnologyTheft", "sl_set_skill_bonus_ScienceSabotage",
                              "sl_set_skill_bonus_Assassination", "sl_set_skill_bonus_InciteRebellion", "sl_set_skill_bonus_SpecOperation",
                              "sl_set_skill_bonus_Purge", "sl_on_select_person_skill_ChiefCall", "sl_on_select_person_skill_AllRoundDefense"})
         EXPECT_TRUE(SLPersonSkillsAI::warnIfEffectMissing(hook)) << hook;
     SLPersonSkillsAI::forgetEffectWarnings();
+}
+
+TEST(PersonSkillEffects, AllRoundDefenseRaisesAndShowsTheFortificationOfTheGeneralsCityUntilItIsCancelled)
+{
+    SkillWorld w("skill_effect_defence");
+    ASSERT_NE(w.campaign.level, nullptr) << w.campaign.why;
+    ASSERT_TRUE(w.loaded);
+    const SLFortificationsFace& forts = SLFortificationsFace::get();
+    SLCity* fortified = nullptr;
+    for (int id : w.player(w.borovia).getCities())
+        if (!fortified && forts.hasFortification(id) && !forts.isVisible(id)) fortified = slai::city(id);
+    ASSERT_NE(fortified, nullptr) << "a city of Borovia with a fortification not shown";
+    SLPerson& general = w.actor();
+    CVarOverride skillSlots("ai_slPersonSkillMax", "6");
+    general.getAbilities().addProfession("General");
+    general.getAbilities().addSkill("General", "AllRoundDefense");
+    ASSERT_TRUE(general.getAbilities().hasSkill("AllRoundDefense"));
+    general.setPos(SLCityFace::get().getCityPos(fortified->getId()));
+    ASSERT_EQ(general.getZoneCityId(), fortified->getId());
+    general.getAbilities().selectSkillByName("AllRoundDefense", true, true);
+    EXPECT_TRUE(forts.isBuilt(fortified->getId()));
+    EXPECT_TRUE(forts.isVisible(fortified->getId()));
+    general.getAbilities().selectSkillByName("AllRoundDefense", false, true);
+    EXPECT_FALSE(forts.isVisible(fortified->getId()));
 }
