@@ -21,6 +21,7 @@
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonAbilities.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "engine/script/ScriptManager.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -125,11 +126,18 @@ bool treasuriesFinite()
     return true;
 }
 
-/// The campaign with every side computer-played, and the two wars that make it a campaign from its first day.
-struct AllAICampaign : aitest::NorthmarkCampaign {
+/// The Lua the campaign's scripts run in, made before the campaign, whose script classes it holds.
+struct CampaignScripts {
+    ScriptMgr::ScriptManager lua;
+};
+
+/// The campaign with every side computer-played, and the two wars that make it a campaign from its first day;
+/// the skills the players use have their game's effects.
+struct AllAICampaign : CampaignScripts, aitest::NorthmarkCampaign {
     explicit AllAICampaign(const std::string& folder) : NorthmarkCampaign(folder)
     {
         if (!level) return;
+        skillScripts = lua.doFile("data\\LuaScripts\\StrategicLevel\\person_skills.lua") == ScriptMgr::ScriptManager::Ok;
         SLPlayersManager& players = *SLPlayersManager::getInstance();
         players.setMyPlayerAIEnabled(true);
         CRelationsManager& relations = *CRelationsManager::getInstance();
@@ -151,6 +159,7 @@ struct AllAICampaign : aitest::NorthmarkCampaign {
         }
     }
     std::vector<int> startOwners;  ///< by city id
+    bool skillScripts = false;
     static constexpr int kGeneralsSquads = 6;
     /// Frames of a day as the game runs them (two seconds a day at thirty frames a second): persons walk one step a
     /// frame, so with fewer an army would not reach the enemy's city before its attack's sixty days run out.
@@ -177,6 +186,7 @@ TEST(AllAICampaign, OneHundredAndTwentyDaysReplayAlikeAndFromTheirDaySixtySave)
         LogCapture log;
         AllAICampaign campaign("all_ai_campaign_first");
         ASSERT_NE(campaign.level, nullptr) << campaign.why;
+        ASSERT_TRUE(campaign.skillScripts);
         ASSERT_EQ(&SLAIPartsFace::get(), static_cast<SLAIPartsFace*>(campaign.session->getPlayerAIs()))
             << "the computer players run with their real parts";
         // Whether some day found a city in other hands than at the start.
@@ -210,6 +220,8 @@ TEST(AllAICampaign, OneHundredAndTwentyDaysReplayAlikeAndFromTheirDaySixtySave)
         EXPECT_GT(campaignLinesOf(log, "addSquadsToConstruction"), 0u) << "the forces providers order squads";
         EXPECT_GT(campaignLinesOf(log, "captureCity"), 0u) << "the wars take cities";
         EXPECT_TRUE(changedHands) << "a taken city changes hands";
+        // Should a person learn and use a skill, its effect is there.
+        EXPECT_FALSE(log.contains("is not defined; the skill does nothing", "WARNING")) << log.text();
 
         // The day-60 save, loaded into the running game, reaches the same day 120.
         ASSERT_TRUE(campaign.session->load(save));
