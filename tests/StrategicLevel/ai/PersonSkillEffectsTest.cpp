@@ -199,6 +199,18 @@ TEST(PersonSkillEffects, AMissingEffectIsWarnedOfOnceByName)
     for (const LogCapture::Entry& e : log.entries())
         if (e.level == "WARNING" && e.text.find("\"sl_set_skill_bonus_HireAgent\"") != std::string::npos) ++warnings;
     EXPECT_EQ(warnings, 1u) << log.text();
+    // The AI sending a spy for a skill without its effect names that effect too.
+    CVarOverride skillSlots("ai_slPersonSkillMax", "6");
+    SLPerson& spy = w.actor();
+    spy.getAbilities().addProfession("Spy");
+    spy.getAbilities().addSkill("Spy", "HireAgent");
+    ASSERT_TRUE(spy.getAbilities().hasSkill("HireAgent"));
+    SLPersonSkillsAI::forgetEffectWarnings();
+    {
+        LogCapture sent;
+        ASSERT_TRUE(w.campaign.ai(w.borovia).getPersonSkills().applyHireAgentSkill(spy)) << sent.text();
+        EXPECT_TRUE(sent.contains("\"sl_set_skill_bonus_HireAgent\" is not defined", "WARNING")) << sent.text();
+    }
     // Once the start-up script has run, every skill the AI uses has its effect.
     ASSERT_EQ(w.lua.doFile("data\\LuaScripts\\init_common.lua"), ScriptMgr::ScriptManager::Ok);
     for (const char* hook : {"sl_set_skill_bonus_HireAgent", "sl_set_skill_bonus_TechnologyTheft", "sl_set_skill_bonus_ScienceSabotage",
