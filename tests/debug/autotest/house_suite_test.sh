@@ -31,4 +31,10 @@ fi
 grep -q 'game steps, ' suite.txt && fail "a house scenario names a fault"
 test -z "$(ls crash 2>/dev/null)" || fail "a crash report was written"
 test -f 'data/TacticMaps/!houses_test.mpa' && ! test -L 'data/TacticMaps/!houses_test.mpa' || fail "the house map was not saved in the game root"
+# The photographs: one picture per house type, named after it, in the folder the suite names the Windows way.
+case "$*" in *testAllHouses*)
+    for house in barn bridge_span cottage trench_straight; do
+        test -s "screenshots/houses_test/$house.bmp" || fail "no picture of $house"
+    done ;;
+esac
 echo "house scenarios passed"
