@@ -41,6 +41,13 @@ CVar* suiteMap()
     return map;
 }
 
+CVar* suiteEditor()
+{
+    static CVar* editor = CVar_Register("d_testSuiteEditor", CVAR_BOOL, "false", 32,
+                                        "a scenario run from the command line starts the map editor on the test map, not a battle");
+    return editor;
+}
+
 std::optional<autotests::LeafProbe>& pendingProbe()
 {
     static std::optional<autotests::LeafProbe> probe;
@@ -105,6 +112,14 @@ void ensureBattle(int budget)
     CBrenmoor* app = CBrenmoor::getInstance();
     if (!app || dynamic_cast<CTacticLevel*>(app->GetTacticLevel())) return;
     const std::string map = suiteMap()->getString();
+    // The house scenarios place houses, which only the editor may do.
+    if (suiteEditor()->getBool()) {
+        app->StartEditor(map);
+        CPPUNIT_ASSERT_MESSAGE("the editor did not start on \"" + map + "\"", dynamic_cast<CTacticLevel*>(app->GetTacticLevel()) != nullptr);
+        for (int i = 0; i < kDrawEvery; ++i)
+            if (!autotests::RunGameFrames(1, i == 0 ? 1 : 0)) break;
+        return;
+    }
     app->SetGameMode(3);
     CPPUNIT_ASSERT_MESSAGE("the test map \"" + map + "\" did not start", app->StartTacticLevel(map, true));
     auto* level = dynamic_cast<CTacticLevel*>(app->GetTacticLevel());
@@ -250,6 +265,7 @@ void RegisterSuiteVariables()
 {
     (void)stepBudget();
     (void)suiteMap();
+    (void)suiteEditor();
 }
 
 CppUnit::Test* MakeSuiteTest(const std::string& testName)

@@ -36,8 +36,12 @@ std::string screenshotPath(const std::string& folder, const std::string& name,
     return path;
 }
 
-int saveScreenshot(const std::string& folder, const std::string& name)
+int saveScreenshot(const std::string& given, const std::string& name)
 {
+    // A folder written the Windows way (".\\screenshots\\houses_test") is made here as nested folders, each level in turn.
+    const std::string folder = plat::nativePath(given);
+    for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
+        plat::createDirectory(folder.substr(0, slash));
     plat::createDirectory(folder);
     CMyD3DApplication* application = Engine::getApplication();
     std::vector<uint8_t> bgra;

@@ -10,6 +10,7 @@ void RegisterTankSuites();
 void RegisterSoldierSuites();
 void RegisterSquadOrderSuites();
 void RegisterTankPathSuite();
+void RegisterHouseSuites();
 
 void RegisterScenarioSuites()
 {
@@ -26,4 +27,5 @@ void RegisterScenarioSuites()
     RegisterSoldierSuites();
     RegisterSquadOrderSuites();
     RegisterTankPathSuite();
+    RegisterHouseSuites();
 }
