@@ -20,6 +20,7 @@
 #include "StrategicLevel/players/construction/SLConstructionStacks.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "StrategicLevel/players/windows/SLShellFace.h"
 #include "core/attr/OIPAttribute.h"
 #include "core/text/StringTable.h"
 #include "core/text/StringUtils.h"
@@ -240,6 +241,8 @@ bool CSLCityBuildPanel::isOpen() const
 void CSLCityBuildPanel::show()
 {
     ShowOverlayByName(kOverlay, true);
+    // Asked at each opening, not once: the shell that knows the sound files may come after the HUD.
+    if (!isOpen()) setSoundName(SLShellFace::get().soundFxFile("Buildings"));
     CSLBasePanel::show();
 }
 
@@ -363,6 +366,8 @@ void CSLCityBuildPanel::actionPerformed(ActionEvent* event)
             for (SLCity* c : targets)
                 if (SLLocalConstructionStack* stack = stackOf(*c)) stack->removeBuildingFromConstruction(getBuildingKey(key));
         }
+        // What the click queued may start at once, and what it cancelled may let a waiting order through.
+        if (owner) owner->getGlobalConstructionStack().processWaitingQueries();
         SLHudFace::get().updateMainBar();
         break;
     }

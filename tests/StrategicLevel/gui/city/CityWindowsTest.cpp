@@ -25,6 +25,7 @@
 #include "StrategicLevel/players/construction/SLConstructionQueries.h"
 #include "StrategicLevel/players/construction/SLConstructionStacks.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "StrategicLevel/players/windows/SLShellFace.h"
 #include "core/text/StringTable.h"
 #include "engine/script/ScriptManager.h"
 #include "gui/widgets/CheckBoxGuiElement.h"
@@ -280,6 +281,52 @@ TEST_F(CityWindows, TheCloseButtonClosesAndTheFaceRefreshesOnlyAnOpenPanel)
     EXPECT_EQ(p.getCity(), &cities->city("Alpha"));
     panel.reset();
     EXPECT_NE(dynamic_cast<SLNullBuildPanel*>(&SLBuildPanelFace::get()), nullptr);
+}
+
+namespace {
+
+/// A shell that knows one sound file for every effect.
+class SoundingShell : public SLNullShell {
+public:
+    std::string soundFxFile(const std::string& name) const override
+    {
+        SLNullShell::soundFxFile(name);
+        return "sounds/" + name + ".wav";
+    }
+};
+
+}  // namespace
+
+TEST_F(CityWindows, TheBuildPanelsSoundPlaysFromTheOpeningToTheClose)
+{
+    SoundingShell shell;
+    SLShellFace::install(&shell);
+    CSLCityBuildPanel& p = buildPanel();
+    p.showCity(&cities->city("Beta"), false);
+    act(p, "sl_citybuild_autobuild");  // a click refreshes the open panel: no second sound
+    p.showCity(&cities->city("Alpha"), false);
+    EXPECT_EQ(panelSounds.started, std::vector<std::string>{"sounds/Buildings.wav"});
+    EXPECT_TRUE(shell.record.has("soundFxFile Buildings"));
+    const int handle = p.getSoundHandle();
+    EXPECT_NE(handle, -1);
+    act(p, "sl_citybuild_panel_close");
+    EXPECT_EQ(panelSounds.stopped, std::vector<int>{handle});
+    EXPECT_EQ(p.getSoundHandle(), -1);
+    p.showCity(&cities->city("Beta"), false);
+    EXPECT_EQ(panelSounds.started.size(), 2u);
+    SLShellFace::install(nullptr);
+}
+
+TEST_F(CityWindows, AClickHandsTheOwnersWaitingOrdersOnAtOnce)
+{
+    cities->fund(0, 5000);
+    CSLCityBuildPanel& p = buildPanel();
+    p.showCity(&cities->city("Beta"), false);
+    act(p, "sl_city_build_barracks");
+    // Without waiting for the day: the city holds the order and the button shows it running.
+    EXPECT_EQ(cities->waiting(0, "Beta"), 0);
+    EXPECT_EQ(cities->stack("Beta").getBuildingQueries().size(), 1u);
+    EXPECT_EQ(state("Barracks"), CSLCityBuildButton::Building);
 }
 
 // ---- the city window ----
