@@ -22,6 +22,7 @@
 #include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "StrategicLevel/players/windows/SLShellFace.h"
 #include "core/attr/OIPAttribute.h"
+#include "core/text/ArgStringTable.h"
 #include "core/text/StringTable.h"
 #include "core/text/StringUtils.h"
 #include "engine/script/LuaText.h"
@@ -413,11 +414,38 @@ GuiElement* CSLCityBuildPanel::getToolTipElement(GuiElement* element)
     text->setWidgetText("education", std::to_wstring(slparams::getInt(node, "science", 0)), "", false);
     text->setWidgetText("time", std::to_wstring(built ? built->getBuildTime(key) : 0), "", false);
     int remaining = 0;
+    bool running = false;
     if (const SLLocalConstructionStack* stack = stackOf(*city))
         for (const auto& query : stack->getBuildingQueries())
-            if (query->BuildingId == key) remaining = query->Progress.RemainingDays;
-    text->setWidgetText("remained", std::to_wstring(remaining), "", false);
+            if (query->BuildingId == key) {
+                remaining = query->Progress.RemainingDays;
+                running = true;
+            }
+    const char* status = nullptr;
+    if (built && built->isBuilt(key)) status = "IDS_HINT_BuildingBtn_IsDone";
+    else if (running) status = "IDS_HINT_BuildingBtn_IsUnderConstruction";
+    else if (isWaitingHere(key)) status = "IDS_HINT_BuildingBtn_IsWait";
+    text->addLineBreak();
+    if (status)
+        if (const ArgStringTable* records = ArgStringTable::getInstance()) {
+            const ArgStringRecord& r = records->findRecord(status);
+            FillHyperTextFromRecord(*text, r.markup, r.attributes, true, Colour{1, 1, 1, 1});
+        }
+    if (running) text->setWidgetText("remained", std::to_wstring(remaining), "", false);
     return slgui::finishHint(text);
+}
+
+bool CSLCityBuildPanel::isWaitingHere(const std::string& building) const
+{
+    const SLCity* city = getCity();
+    SLPlayer* owner = city ? city->getPlayer() : nullptr;
+    if (!owner) return false;
+    std::vector<CSLBaseConstructionQuery*> waiting;
+    owner->getGlobalConstructionStack().getQueriesByType("building", waiting);
+    return std::any_of(waiting.begin(), waiting.end(), [&](const CSLBaseConstructionQuery* q) {
+        const auto* b = dynamic_cast<const CSLBuildingQuery*>(q);
+        return b && q->OwnerCity == cityId && b->BuildingId == building;
+    });
 }
 
 void CSLCityBuildPanel::cityChanged(int id)

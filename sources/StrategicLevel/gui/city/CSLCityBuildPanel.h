@@ -101,6 +101,8 @@ public:
 private:
     void setButtonState(const std::string& building, int state);
     std::string ownerSystemName() const;
+    /// A "building" order of that name for the panel's city waits in the owner's queue.
+    bool isWaitingHere(const std::string& building) const;
 
     std::map<std::string, std::unique_ptr<CSLCityBuildButton>> buttons;
     std::vector<std::string> entries;  ///< the table's building keys, in its order

@@ -26,8 +26,11 @@
 #include "StrategicLevel/players/construction/SLConstructionStacks.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "StrategicLevel/players/windows/SLShellFace.h"
+#include "core/text/ArgStringTable.h"
 #include "core/text/StringTable.h"
 #include "engine/script/ScriptManager.h"
+#include "gui/hypertext/HyperTextGuiElement.h"
+#include "gui/hypertext/HyperTextWidgets.h"
 #include "gui/widgets/CheckBoxGuiElement.h"
 
 #include <lua.hpp>
@@ -327,6 +330,51 @@ TEST_F(CityWindows, AClickHandsTheOwnersWaitingOrdersOnAtOnce)
     EXPECT_EQ(cities->waiting(0, "Beta"), 0);
     EXPECT_EQ(cities->stack("Beta").getBuildingQueries().size(), 1u);
     EXPECT_EQ(state("Barracks"), CSLCityBuildButton::Building);
+}
+
+namespace {
+
+/// The hint's words and line breaks ("|") as one text.
+std::wstring hintText(GuiElement* panel)
+{
+    std::wstring all;
+    const auto* text = findGameElement<HyperTextGuiElement>("sl_hyper_text_hint_ht");
+    if (!panel || !text) return all;
+    for (const ht_elem::HTBaseWidget* w : text->getWidgets()) {
+        if (const auto* t = dynamic_cast<const ht_elem::HTTextWidget*>(w)) all += t->text;
+        if (dynamic_cast<const ht_elem::HTCarretReturnWidget*>(w)) all += L"|";
+    }
+    return all;
+}
+
+}  // namespace
+
+TEST_F(CityWindows, TheBuildingHintEndsWithWhetherItIsBuiltRunningOrWaiting)
+{
+    std::unique_ptr<ArgStringTable> records;
+    if (!ArgStringTable::getInstance())
+        records = std::make_unique<ArgStringTable>((std::string(TARNVALE_SOURCE_DIR) + "/data/Texts/argstrings.ast").c_str());
+    CSLCityBuildPanel& p = buildPanel();
+    p.showCity(&cities->city("Alpha"), false);
+    const std::wstring done = hintText(p.getToolTipElement(el("sl_city_build_residence")));
+    EXPECT_NE(done.find(L"|Built"), std::wstring::npos) << done;
+    // Nothing ordered, nothing built: no status line.
+    const std::wstring free = hintText(p.getToolTipElement(el("sl_city_build_barracks")));
+    EXPECT_EQ(free.find(L"Built"), std::wstring::npos) << free;
+    EXPECT_EQ(free.find(L"Waiting"), std::wstring::npos) << free;
+
+    // Without the money the order waits in the queue.
+    act(p, "sl_city_build_barracks");
+    ASSERT_EQ(cities->waiting(0, "Alpha"), 1);
+    const std::wstring waits = hintText(p.getToolTipElement(el("sl_city_build_barracks")));
+    EXPECT_NE(waits.find(L"|Waiting in the construction queue"), std::wstring::npos) << waits;
+
+    cities->fund(0, 5000);
+    cities->world.player(0).getGlobalConstructionStack().processWaitingQueries();
+    ASSERT_EQ(cities->stack("Alpha").getBuildingQueries().size(), 1u);
+    const int left = cities->stack("Alpha").getBuildingQueries().front()->Progress.RemainingDays;
+    const std::wstring runs = hintText(p.getToolTipElement(el("sl_city_build_barracks")));
+    EXPECT_NE(runs.find(L"|Under construction, " + std::to_wstring(left) + L" days left"), std::wstring::npos) << runs;
 }
 
 // ---- the city window ----
