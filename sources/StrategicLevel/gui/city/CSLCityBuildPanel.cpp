@@ -14,6 +14,7 @@
 #include "StrategicLevel/gui/SLMiddlePanel.h"
 #include "StrategicLevel/gui/panels/SLPanelsFace.h"
 #include "StrategicLevel/gui/person/SLPersonPagesFace.h"
+#include "StrategicLevel/map/faces/PlayersFace.h"
 #include "StrategicLevel/map/files/ParamTables.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/construction/SLConstructionQueries.h"
@@ -457,4 +458,31 @@ void CSLCityBuildPanel::showAgainFor(int id)
 {
     if (isOpen())
         if (SLCity* city = panelCity(id)) showCity(city, false);
+}
+
+void CSLCityBuildPanel::switchPoliticalHouses(int playerId, int oldSystem, int newSystem)
+{
+    SLPlayer* player = SLPlayersFace::get().getPlayer(playerId);
+    if (!player || !player->isAlive()) return;
+    const std::string oldName = CPoliticSystem::getSystemName(oldSystem);
+    const std::string newKey = kPoliticalPrefix + CPoliticSystem::getSystemName(newSystem);
+    // Names are matched as parts of the building key: an empty or unchanged one would rename everything or nothing.
+    if (oldName.empty() || kPoliticalPrefix + oldName == newKey) return;
+    const std::string oldKey = kPoliticalPrefix + oldName;
+    auto renamed = [&](std::string& key) {
+        if (key.find(oldName) != std::string::npos) key = newKey;
+    };
+    for (SLCity* city : citiesOf(playerId)) {
+        if (SLLocalConstructionStack* stack = stackOf(*city))
+            for (const auto& query : stack->getBuildingQueries()) renamed(query->BuildingId);
+        if (SLBuildings* built = buildingsOf(*city); built && built->isBuilt(oldKey)) {
+            built->removeBuilding(oldKey);
+            built->addBuilding(newKey, false);
+        }
+    }
+    std::vector<CSLBaseConstructionQuery*> waiting;
+    player->getGlobalConstructionStack().getQueriesByType("building", waiting);
+    for (CSLBaseConstructionQuery* q : waiting)
+        if (auto* b = dynamic_cast<CSLBuildingQuery*>(q)) renamed(b->BuildingId);
+    if (isOpen()) refresh();
 }

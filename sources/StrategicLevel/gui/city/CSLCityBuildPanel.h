@@ -88,6 +88,7 @@ public:
     // SLBuildPanelFace
     void cityChanged(int cityId) override;
     void showAgainFor(int cityId) override;
+    void switchPoliticalHouses(int playerId, int oldSystem, int newSystem) override;
 
     /// The button of a building (the political one for any political house); null when it has none.
     CSLCityBuildButton* getButton(const std::string& building) const;

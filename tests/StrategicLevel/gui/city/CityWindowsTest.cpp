@@ -11,6 +11,7 @@
 #include "StrategicLevel/cities/parts/SLBuildings.h"
 #include "StrategicLevel/cities/parts/SLCityParts.h"
 #include "StrategicLevel/cities/parts/SLLocalConstructionStack.h"
+#include "StrategicLevel/cities/politics/CPoliticSystem.h"
 #include "StrategicLevel/cities/politics/SLPoliticsPanel.h"
 #include "StrategicLevel/gui/SLArmyInfoPanel.h"
 #include "StrategicLevel/gui/SLGuiHelpers.h"
@@ -375,6 +376,42 @@ TEST_F(CityWindows, TheBuildingHintEndsWithWhetherItIsBuiltRunningOrWaiting)
     const int left = cities->stack("Alpha").getBuildingQueries().front()->Progress.RemainingDays;
     const std::wstring runs = hintText(p.getToolTipElement(el("sl_city_build_barracks")));
     EXPECT_NE(runs.find(L"|Under construction, " + std::to_wstring(left) + L" days left"), std::wstring::npos) << runs;
+}
+
+TEST_F(CityWindows, ANewPoliticalSystemSwapsThePoliticalHousesBuiltRunningAndWaiting)
+{
+    const int anarchism = CPoliticSystem::getSystemId("Anarchism");
+    const int democracy = CPoliticSystem::getSystemId("Democracy");
+    ASSERT_GT(anarchism, 0);
+    ASSERT_GT(democracy, 0);
+    cities->fund(0, 5000);
+    cities->fund(1, 5000);
+    cities->parts->getBuildings(cities->id("Alpha"))->addBuilding("PoliticalHouse_Anarchism", false);
+    ASSERT_TRUE(cities->stack("Beta").addBuildingToConstruction("PoliticalHouse_Anarchism"));
+    cities->world.player(0).getGlobalConstructionStack().processWaitingQueries();
+    ASSERT_EQ(cities->stack("Beta").getBuildingQueries().size(), 1u);
+    // Spent: the next orders wait in the queue.
+    cities->fund(0, -5000);
+    ASSERT_TRUE(cities->stack("Alpha").addBuildingToConstruction("Factory"));
+    ASSERT_TRUE(cities->stack("Alpha").addBuildingToConstruction("PoliticalHouse_Anarchism"));
+    // Another player's house stays.
+    cities->parts->getBuildings(cities->id("Gamma"))->addBuilding("PoliticalHouse_Anarchism", false);
+
+    SLBuildPanelFace::install(nullptr);
+    buildPanel();  // installs itself
+    SLBuildPanelFace::get().switchPoliticalHouses(0, anarchism, democracy);
+
+    const SLBuildings& alpha = *cities->parts->getBuildings(cities->id("Alpha"));
+    EXPECT_FALSE(alpha.isBuilt("PoliticalHouse_Anarchism"));
+    EXPECT_TRUE(alpha.isBuilt("PoliticalHouse_Democracy"));
+    EXPECT_TRUE(alpha.isBuilt("Residence"));
+    EXPECT_EQ(cities->stack("Beta").getBuildingQueries().front()->BuildingId, "PoliticalHouse_Democracy");
+    std::vector<CSLBaseConstructionQuery*> waiting;
+    cities->world.player(0).getGlobalConstructionStack().getQueriesByType("building", waiting);
+    std::vector<std::string> names;
+    for (const CSLBaseConstructionQuery* q : waiting) names.push_back(dynamic_cast<const CSLBuildingQuery*>(q)->BuildingId);
+    EXPECT_EQ(names, (std::vector<std::string>{"Factory", "PoliticalHouse_Democracy"}));
+    EXPECT_TRUE(cities->parts->getBuildings(cities->id("Gamma"))->isBuilt("PoliticalHouse_Anarchism"));
 }
 
 // ---- the city window ----
