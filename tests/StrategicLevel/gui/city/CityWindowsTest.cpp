@@ -22,6 +22,7 @@
 #include "StrategicLevel/gui/city/SLCityInfoPanel.h"
 #include "StrategicLevel/gui/panels/CSLProgressSlider.h"
 #include "StrategicLevel/gui/person/CGuiFaceBar.h"
+#include "StrategicLevel/gui/person/SLPersonPagesFace.h"
 #include "StrategicLevel/map/tokens/SLFishInfoPanel.h"
 #include "StrategicLevel/players/construction/SLConstructionQueries.h"
 #include "StrategicLevel/players/construction/SLConstructionStacks.h"
@@ -30,6 +31,7 @@
 #include "core/text/ArgStringTable.h"
 #include "core/text/StringTable.h"
 #include "engine/script/ScriptManager.h"
+#include "gui/game/SLQuestManager.h"
 #include "gui/hypertext/HyperTextGuiElement.h"
 #include "gui/hypertext/HyperTextWidgets.h"
 #include "gui/widgets/CheckBoxGuiElement.h"
@@ -455,6 +457,29 @@ TEST_F(CityWindow, TheTabBoxesSwitchPagesAndTheCurrentBoxStaysChecked)
     EXPECT_EQ(window->getCurrentPage(), CSLMiddlePanel_City::PagePolitics);
     ASSERT_NE(el("sl_middle_panel_city_politics"), nullptr);
     EXPECT_TRUE(window->getPoliticsTab()->getElement() && window->getPoliticsTab()->getElement()->isVisible());
+}
+
+TEST_F(CityWindow, InTheTutorialATabClickRunsTheQuestsDayStepBeforeTheSwitch)
+{
+    struct Quests : SLQuestManager {
+        void dailyUpdate() override { pages.push_back(window->getCurrentPage()); }
+        CSLMiddlePanel_City* window = nullptr;
+        std::vector<int> pages;
+    } quests;
+    quests.window = window.get();
+    window->show(false);
+    act(*window, CSLMiddlePanel_City::kEconomyBox);
+    EXPECT_TRUE(quests.pages.empty());  // no tutorial, no step
+
+    struct Tutorial : SLNullPersonPagesFace {
+        Tutorial() { install(this); }
+        ~Tutorial() override { install(nullptr); }
+        bool isTutorialMode() const override { return true; }
+    } tutorial;
+    act(*window, CSLMiddlePanel_City::kGarrisonBox);
+    EXPECT_EQ(quests.pages, std::vector<int>{CSLMiddlePanel_City::PageEconomy});
+    EXPECT_EQ(window->getCurrentPage(), CSLMiddlePanel_City::PageGarrison);
+    EXPECT_TRUE(tutorial.record.has(std::string("onGuiElementUsed ") + CSLMiddlePanel_City::kGarrisonBox));
 }
 
 TEST_F(CityWindow, TheArmyPlateWishOutlivesPagesAndHiding)
