@@ -534,6 +534,33 @@ TEST_F(CityWindow, TheCityTabShowsPopulationSeparatismAndMoodAndItsButtonOpensTh
     EXPECT_EQ(buildPanel().getCity(), &cities->city("Alpha"));
 }
 
+TEST_F(CityWindow, TheEconomyTabsLockBoxesKeepAShareWhileTheOthersMove)
+{
+    CCityFactors& f = cities->city("Alpha").getFactors();
+    f.setLifeQuality(50);
+    f.setIndustry(25);
+    f.setEducation(25);
+    window->show(false);
+    act(*window, CSLMiddlePanel_City::kEconomyBox);
+    window->Update();
+    const char* locks[] = {"sl_middle_city_econom_perclivestandart", "sl_middle_city_econom_percindus", "sl_middle_city_econom_percscince"};
+    for (const char* lock : locks) ASSERT_NE(dynamic_cast<CCheckBoxGuiElement*>(el(lock)), nullptr) << lock;
+    EXPECT_EQ(el(std::string(locks[0]) + "_txtval")->getCaption(), L"50%");
+    EXPECT_EQ(el(std::string(locks[1]) + "_txtval")->getCaption(), L"25%");
+
+    CSLCityEconom3Slider& slider = window->getEconomyTab().getSlider();
+    dynamic_cast<CCheckBoxGuiElement*>(el(locks[1]))->setState(true, false, nullptr);
+    act(slider, locks[1]);
+    slider.onValueChanged(&slider.slider(0), 60.0f);
+    EXPECT_FLOAT_EQ(f.Industry, 25.0f);
+    EXPECT_FLOAT_EQ(f.Education, 15.0f);
+    EXPECT_EQ(el(std::string(locks[2]) + "_txtval")->getCaption(), L"15%");
+    // One lock at a time.
+    dynamic_cast<CCheckBoxGuiElement*>(el(locks[2]))->setState(true, false, nullptr);
+    act(slider, locks[2]);
+    EXPECT_FALSE(checked(locks[1]));
+}
+
 TEST_F(CityWindow, TheEconomyTabIsLockedForAForeignCityAndTheSquadCountIsTheGarrisons)
 {
     act(*window, CSLMiddlePanel_City::kEconomyBox);
