@@ -1,4 +1,4 @@
-/** @file SLQuestManager.h The strategic quest manager as the interface sees it: the tutorial's notice that an element was used. */
+/** @file SLQuestManager.h The strategic quest manager as the interface sees it: the tutorial's notice that an element was used, the day step. */
 #pragma once
 
 #include <string>
@@ -16,6 +16,8 @@ public:
     void setTutorialMode(bool on) { m_tutorialMode = on; }
     /// The tutorial's notice that the element of that name was used.
     virtual void onGuiElementUsed(const std::string& elementName) {}
+    /// The quests' day step; in the tutorial a window runs it when one of its elements is used.
+    virtual void dailyUpdate() {}
 
 private:
     bool m_tutorialMode = false;

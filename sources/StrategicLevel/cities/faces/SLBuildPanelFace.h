@@ -18,6 +18,11 @@ public:
     virtual void cityChanged(int cityId) = 0;
     /// The panel, when open (on any city), shows this city instead.
     virtual void showAgainFor(int cityId) = 0;
+    /**
+     * The player's political system changed: the political house ordered or built in each of its
+     * cities becomes the new system's, in the cities' stacks and in the player's waiting queue.
+     */
+    virtual void switchPoliticalHouses(int playerId, int oldSystem, int newSystem) = 0;
 
     static SLBuildPanelFace& get();
     /// Installs the window (null: none); the installer keeps ownership and uninstalls before it dies.
@@ -29,6 +34,7 @@ class SLNullBuildPanel : public SLBuildPanelFace {
 public:
     void cityChanged(int cityId) override;
     void showAgainFor(int cityId) override;
+    void switchPoliticalHouses(int playerId, int oldSystem, int newSystem) override;
 
     mutable FaceRecord record;
 };

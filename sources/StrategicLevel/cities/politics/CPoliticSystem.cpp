@@ -3,6 +3,7 @@
 
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/SLCityManager.h"
+#include "StrategicLevel/cities/faces/SLBuildPanelFace.h"
 #include "StrategicLevel/cities/faces/SLPoliticsGuiFace.h"
 #include "StrategicLevel/cities/politics/SLCityPolitics.h"
 #include "StrategicLevel/cities/politics/SLPoliticsManager.h"
@@ -168,6 +169,7 @@ void CPoliticSystem::setCurrentPolitics(int system, bool notify)
     const int old = m_current;
     if (started) callBonusHook(old, false);
     if (started) SLPoliticsGuiFace::get().politicalSystemChanged(m_playerId, old, system);
+    if (started) SLBuildPanelFace::get().switchPoliticalHouses(m_playerId, old, system);
     m_current = system;
     for (std::set<int>& bloc : m_blocs) bloc.clear();
     for (int n = 1; n <= politics::kSystemCount; ++n) {

@@ -14,13 +14,16 @@
 #include "StrategicLevel/gui/SLMiddlePanel.h"
 #include "StrategicLevel/gui/panels/SLPanelsFace.h"
 #include "StrategicLevel/gui/person/SLPersonPagesFace.h"
+#include "StrategicLevel/map/faces/PlayersFace.h"
 #include "StrategicLevel/map/files/ParamTables.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/construction/SLConstructionQueries.h"
 #include "StrategicLevel/players/construction/SLConstructionStacks.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "StrategicLevel/players/windows/SLShellFace.h"
 #include "core/attr/OIPAttribute.h"
+#include "core/text/ArgStringTable.h"
 #include "core/text/StringTable.h"
 #include "core/text/StringUtils.h"
 #include "engine/script/LuaText.h"
@@ -240,6 +243,8 @@ bool CSLCityBuildPanel::isOpen() const
 void CSLCityBuildPanel::show()
 {
     ShowOverlayByName(kOverlay, true);
+    // Asked at each opening, not once: the shell that knows the sound files may come after the HUD.
+    if (!isOpen()) setSoundName(SLShellFace::get().soundFxFile("Buildings"));
     CSLBasePanel::show();
 }
 
@@ -363,6 +368,8 @@ void CSLCityBuildPanel::actionPerformed(ActionEvent* event)
             for (SLCity* c : targets)
                 if (SLLocalConstructionStack* stack = stackOf(*c)) stack->removeBuildingFromConstruction(getBuildingKey(key));
         }
+        // What the click queued may start at once, and what it cancelled may let a waiting order through.
+        if (owner) owner->getGlobalConstructionStack().processWaitingQueries();
         SLHudFace::get().updateMainBar();
         break;
     }
@@ -408,11 +415,38 @@ GuiElement* CSLCityBuildPanel::getToolTipElement(GuiElement* element)
     text->setWidgetText("education", std::to_wstring(slparams::getInt(node, "science", 0)), "", false);
     text->setWidgetText("time", std::to_wstring(built ? built->getBuildTime(key) : 0), "", false);
     int remaining = 0;
+    bool running = false;
     if (const SLLocalConstructionStack* stack = stackOf(*city))
         for (const auto& query : stack->getBuildingQueries())
-            if (query->BuildingId == key) remaining = query->Progress.RemainingDays;
-    text->setWidgetText("remained", std::to_wstring(remaining), "", false);
+            if (query->BuildingId == key) {
+                remaining = query->Progress.RemainingDays;
+                running = true;
+            }
+    const char* status = nullptr;
+    if (built && built->isBuilt(key)) status = "IDS_HINT_BuildingBtn_IsDone";
+    else if (running) status = "IDS_HINT_BuildingBtn_IsUnderConstruction";
+    else if (isWaitingHere(key)) status = "IDS_HINT_BuildingBtn_IsWait";
+    text->addLineBreak();
+    if (status)
+        if (const ArgStringTable* records = ArgStringTable::getInstance()) {
+            const ArgStringRecord& r = records->findRecord(status);
+            FillHyperTextFromRecord(*text, r.markup, r.attributes, true, Colour{1, 1, 1, 1});
+        }
+    if (running) text->setWidgetText("remained", std::to_wstring(remaining), "", false);
     return slgui::finishHint(text);
+}
+
+bool CSLCityBuildPanel::isWaitingHere(const std::string& building) const
+{
+    const SLCity* city = getCity();
+    SLPlayer* owner = city ? city->getPlayer() : nullptr;
+    if (!owner) return false;
+    std::vector<CSLBaseConstructionQuery*> waiting;
+    owner->getGlobalConstructionStack().getQueriesByType("building", waiting);
+    return std::any_of(waiting.begin(), waiting.end(), [&](const CSLBaseConstructionQuery* q) {
+        const auto* b = dynamic_cast<const CSLBuildingQuery*>(q);
+        return b && q->OwnerCity == cityId && b->BuildingId == building;
+    });
 }
 
 void CSLCityBuildPanel::cityChanged(int id)
@@ -424,4 +458,31 @@ void CSLCityBuildPanel::showAgainFor(int id)
 {
     if (isOpen())
         if (SLCity* city = panelCity(id)) showCity(city, false);
+}
+
+void CSLCityBuildPanel::switchPoliticalHouses(int playerId, int oldSystem, int newSystem)
+{
+    SLPlayer* player = SLPlayersFace::get().getPlayer(playerId);
+    if (!player || !player->isAlive()) return;
+    const std::string oldName = CPoliticSystem::getSystemName(oldSystem);
+    const std::string newKey = kPoliticalPrefix + CPoliticSystem::getSystemName(newSystem);
+    // Names are matched as parts of the building key: an empty or unchanged one would rename everything or nothing.
+    if (oldName.empty() || kPoliticalPrefix + oldName == newKey) return;
+    const std::string oldKey = kPoliticalPrefix + oldName;
+    auto renamed = [&](std::string& key) {
+        if (key.find(oldName) != std::string::npos) key = newKey;
+    };
+    for (SLCity* city : citiesOf(playerId)) {
+        if (SLLocalConstructionStack* stack = stackOf(*city))
+            for (const auto& query : stack->getBuildingQueries()) renamed(query->BuildingId);
+        if (SLBuildings* built = buildingsOf(*city); built && built->isBuilt(oldKey)) {
+            built->removeBuilding(oldKey);
+            built->addBuilding(newKey, false);
+        }
+    }
+    std::vector<CSLBaseConstructionQuery*> waiting;
+    player->getGlobalConstructionStack().getQueriesByType("building", waiting);
+    for (CSLBaseConstructionQuery* q : waiting)
+        if (auto* b = dynamic_cast<CSLBuildingQuery*>(q)) renamed(b->BuildingId);
+    if (isOpen()) refresh();
 }

@@ -88,6 +88,7 @@ public:
     // SLBuildPanelFace
     void cityChanged(int cityId) override;
     void showAgainFor(int cityId) override;
+    void switchPoliticalHouses(int playerId, int oldSystem, int newSystem) override;
 
     /// The button of a building (the political one for any political house); null when it has none.
     CSLCityBuildButton* getButton(const std::string& building) const;
@@ -101,6 +102,8 @@ public:
 private:
     void setButtonState(const std::string& building, int state);
     std::string ownerSystemName() const;
+    /// A "building" order of that name for the panel's city waits in the owner's queue.
+    bool isWaitingHere(const std::string& building) const;
 
     std::map<std::string, std::unique_ptr<CSLCityBuildButton>> buttons;
     std::vector<std::string> entries;  ///< the table's building keys, in its order

@@ -22,6 +22,7 @@
 #include "core/text/StringTable.h"
 #include "core/text/StringUtils.h"
 #include "gui/GuiElement.h"
+#include "gui/game/SLQuestManager.h"
 #include "gui/widgets/ButtonGuiElement.h"
 #include "gui/widgets/CheckBoxGuiElement.h"
 
@@ -394,7 +395,11 @@ void CSLMiddlePanel_City::actionPerformed(ActionEvent* event)
 {
     if (!event) return;
     const std::string& n = event->command;
-    if (SLPersonPagesFace::get().isTutorialMode()) SLPersonPagesFace::get().onGuiElementUsed(n);
+    if (SLPersonPagesFace::get().isTutorialMode()) {
+        SLPersonPagesFace::get().onGuiElementUsed(n);
+        // Before the switch: the tutorial's next step may look at the page that was used.
+        if (SLQuestManager* quests = SLQuestManager::getInstance()) quests->dailyUpdate();
+    }
     if (n == currentBox) {
         setChecked(n, true);
         return;

@@ -11,6 +11,7 @@
 #include "StrategicLevel/cities/parts/SLBuildings.h"
 #include "StrategicLevel/cities/parts/SLCityParts.h"
 #include "StrategicLevel/cities/parts/SLLocalConstructionStack.h"
+#include "StrategicLevel/cities/politics/CPoliticSystem.h"
 #include "StrategicLevel/cities/politics/SLPoliticsPanel.h"
 #include "StrategicLevel/gui/SLArmyInfoPanel.h"
 #include "StrategicLevel/gui/SLGuiHelpers.h"
@@ -21,12 +22,18 @@
 #include "StrategicLevel/gui/city/SLCityInfoPanel.h"
 #include "StrategicLevel/gui/panels/CSLProgressSlider.h"
 #include "StrategicLevel/gui/person/CGuiFaceBar.h"
+#include "StrategicLevel/gui/person/SLPersonPagesFace.h"
 #include "StrategicLevel/map/tokens/SLFishInfoPanel.h"
 #include "StrategicLevel/players/construction/SLConstructionQueries.h"
 #include "StrategicLevel/players/construction/SLConstructionStacks.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "StrategicLevel/players/windows/SLShellFace.h"
+#include "core/text/ArgStringTable.h"
 #include "core/text/StringTable.h"
 #include "engine/script/ScriptManager.h"
+#include "gui/game/SLQuestManager.h"
+#include "gui/hypertext/HyperTextGuiElement.h"
+#include "gui/hypertext/HyperTextWidgets.h"
 #include "gui/widgets/CheckBoxGuiElement.h"
 
 #include <lua.hpp>
@@ -282,6 +289,133 @@ TEST_F(CityWindows, TheCloseButtonClosesAndTheFaceRefreshesOnlyAnOpenPanel)
     EXPECT_NE(dynamic_cast<SLNullBuildPanel*>(&SLBuildPanelFace::get()), nullptr);
 }
 
+namespace {
+
+/// A shell that knows one sound file for every effect.
+class SoundingShell : public SLNullShell {
+public:
+    std::string soundFxFile(const std::string& name) const override
+    {
+        SLNullShell::soundFxFile(name);
+        return "sounds/" + name + ".wav";
+    }
+};
+
+}  // namespace
+
+TEST_F(CityWindows, TheBuildPanelsSoundPlaysFromTheOpeningToTheClose)
+{
+    SoundingShell shell;
+    SLShellFace::install(&shell);
+    CSLCityBuildPanel& p = buildPanel();
+    p.showCity(&cities->city("Beta"), false);
+    act(p, "sl_citybuild_autobuild");  // a click refreshes the open panel: no second sound
+    p.showCity(&cities->city("Alpha"), false);
+    EXPECT_EQ(panelSounds.started, std::vector<std::string>{"sounds/Buildings.wav"});
+    EXPECT_TRUE(shell.record.has("soundFxFile Buildings"));
+    const int handle = p.getSoundHandle();
+    EXPECT_NE(handle, -1);
+    act(p, "sl_citybuild_panel_close");
+    EXPECT_EQ(panelSounds.stopped, std::vector<int>{handle});
+    EXPECT_EQ(p.getSoundHandle(), -1);
+    p.showCity(&cities->city("Beta"), false);
+    EXPECT_EQ(panelSounds.started.size(), 2u);
+    SLShellFace::install(nullptr);
+}
+
+TEST_F(CityWindows, AClickHandsTheOwnersWaitingOrdersOnAtOnce)
+{
+    cities->fund(0, 5000);
+    CSLCityBuildPanel& p = buildPanel();
+    p.showCity(&cities->city("Beta"), false);
+    act(p, "sl_city_build_barracks");
+    // Without waiting for the day: the city holds the order and the button shows it running.
+    EXPECT_EQ(cities->waiting(0, "Beta"), 0);
+    EXPECT_EQ(cities->stack("Beta").getBuildingQueries().size(), 1u);
+    EXPECT_EQ(state("Barracks"), CSLCityBuildButton::Building);
+}
+
+namespace {
+
+/// The hint's words and line breaks ("|") as one text.
+std::wstring hintText(GuiElement* panel)
+{
+    std::wstring all;
+    const auto* text = findGameElement<HyperTextGuiElement>("sl_hyper_text_hint_ht");
+    if (!panel || !text) return all;
+    for (const ht_elem::HTBaseWidget* w : text->getWidgets()) {
+        if (const auto* t = dynamic_cast<const ht_elem::HTTextWidget*>(w)) all += t->text;
+        if (dynamic_cast<const ht_elem::HTCarretReturnWidget*>(w)) all += L"|";
+    }
+    return all;
+}
+
+}  // namespace
+
+TEST_F(CityWindows, TheBuildingHintEndsWithWhetherItIsBuiltRunningOrWaiting)
+{
+    std::unique_ptr<ArgStringTable> records;
+    if (!ArgStringTable::getInstance())
+        records = std::make_unique<ArgStringTable>((std::string(TARNVALE_SOURCE_DIR) + "/data/Texts/argstrings.ast").c_str());
+    CSLCityBuildPanel& p = buildPanel();
+    p.showCity(&cities->city("Alpha"), false);
+    const std::wstring done = hintText(p.getToolTipElement(el("sl_city_build_residence")));
+    EXPECT_NE(done.find(L"|Built"), std::wstring::npos) << done;
+    // Nothing ordered, nothing built: no status line.
+    const std::wstring free = hintText(p.getToolTipElement(el("sl_city_build_barracks")));
+    EXPECT_EQ(free.find(L"Built"), std::wstring::npos) << free;
+    EXPECT_EQ(free.find(L"Waiting"), std::wstring::npos) << free;
+
+    // Without the money the order waits in the queue.
+    act(p, "sl_city_build_barracks");
+    ASSERT_EQ(cities->waiting(0, "Alpha"), 1);
+    const std::wstring waits = hintText(p.getToolTipElement(el("sl_city_build_barracks")));
+    EXPECT_NE(waits.find(L"|Waiting in the construction queue"), std::wstring::npos) << waits;
+
+    cities->fund(0, 5000);
+    cities->world.player(0).getGlobalConstructionStack().processWaitingQueries();
+    ASSERT_EQ(cities->stack("Alpha").getBuildingQueries().size(), 1u);
+    const int left = cities->stack("Alpha").getBuildingQueries().front()->Progress.RemainingDays;
+    const std::wstring runs = hintText(p.getToolTipElement(el("sl_city_build_barracks")));
+    EXPECT_NE(runs.find(L"|Under construction, " + std::to_wstring(left) + L" days left"), std::wstring::npos) << runs;
+}
+
+TEST_F(CityWindows, ANewPoliticalSystemSwapsThePoliticalHousesBuiltRunningAndWaiting)
+{
+    const int anarchism = CPoliticSystem::getSystemId("Anarchism");
+    const int democracy = CPoliticSystem::getSystemId("Democracy");
+    ASSERT_GT(anarchism, 0);
+    ASSERT_GT(democracy, 0);
+    cities->fund(0, 5000);
+    cities->fund(1, 5000);
+    cities->parts->getBuildings(cities->id("Alpha"))->addBuilding("PoliticalHouse_Anarchism", false);
+    ASSERT_TRUE(cities->stack("Beta").addBuildingToConstruction("PoliticalHouse_Anarchism"));
+    cities->world.player(0).getGlobalConstructionStack().processWaitingQueries();
+    ASSERT_EQ(cities->stack("Beta").getBuildingQueries().size(), 1u);
+    // Spent: the next orders wait in the queue.
+    cities->fund(0, -5000);
+    ASSERT_TRUE(cities->stack("Alpha").addBuildingToConstruction("Factory"));
+    ASSERT_TRUE(cities->stack("Alpha").addBuildingToConstruction("PoliticalHouse_Anarchism"));
+    // Another player's house stays.
+    cities->parts->getBuildings(cities->id("Gamma"))->addBuilding("PoliticalHouse_Anarchism", false);
+
+    SLBuildPanelFace::install(nullptr);
+    buildPanel();  // installs itself
+    SLBuildPanelFace::get().switchPoliticalHouses(0, anarchism, democracy);
+
+    const SLBuildings& alpha = *cities->parts->getBuildings(cities->id("Alpha"));
+    EXPECT_FALSE(alpha.isBuilt("PoliticalHouse_Anarchism"));
+    EXPECT_TRUE(alpha.isBuilt("PoliticalHouse_Democracy"));
+    EXPECT_TRUE(alpha.isBuilt("Residence"));
+    EXPECT_EQ(cities->stack("Beta").getBuildingQueries().front()->BuildingId, "PoliticalHouse_Democracy");
+    std::vector<CSLBaseConstructionQuery*> waiting;
+    cities->world.player(0).getGlobalConstructionStack().getQueriesByType("building", waiting);
+    std::vector<std::string> names;
+    for (const CSLBaseConstructionQuery* q : waiting) names.push_back(dynamic_cast<const CSLBuildingQuery*>(q)->BuildingId);
+    EXPECT_EQ(names, (std::vector<std::string>{"Factory", "PoliticalHouse_Democracy"}));
+    EXPECT_TRUE(cities->parts->getBuildings(cities->id("Gamma"))->isBuilt("PoliticalHouse_Anarchism"));
+}
+
 // ---- the city window ----
 
 namespace {
@@ -323,6 +457,29 @@ TEST_F(CityWindow, TheTabBoxesSwitchPagesAndTheCurrentBoxStaysChecked)
     EXPECT_EQ(window->getCurrentPage(), CSLMiddlePanel_City::PagePolitics);
     ASSERT_NE(el("sl_middle_panel_city_politics"), nullptr);
     EXPECT_TRUE(window->getPoliticsTab()->getElement() && window->getPoliticsTab()->getElement()->isVisible());
+}
+
+TEST_F(CityWindow, InTheTutorialATabClickRunsTheQuestsDayStepBeforeTheSwitch)
+{
+    struct Quests : SLQuestManager {
+        void dailyUpdate() override { pages.push_back(window->getCurrentPage()); }
+        CSLMiddlePanel_City* window = nullptr;
+        std::vector<int> pages;
+    } quests;
+    quests.window = window.get();
+    window->show(false);
+    act(*window, CSLMiddlePanel_City::kEconomyBox);
+    EXPECT_TRUE(quests.pages.empty());  // no tutorial, no step
+
+    struct Tutorial : SLNullPersonPagesFace {
+        Tutorial() { install(this); }
+        ~Tutorial() override { install(nullptr); }
+        bool isTutorialMode() const override { return true; }
+    } tutorial;
+    act(*window, CSLMiddlePanel_City::kGarrisonBox);
+    EXPECT_EQ(quests.pages, std::vector<int>{CSLMiddlePanel_City::PageEconomy});
+    EXPECT_EQ(window->getCurrentPage(), CSLMiddlePanel_City::PageGarrison);
+    EXPECT_TRUE(tutorial.record.has(std::string("onGuiElementUsed ") + CSLMiddlePanel_City::kGarrisonBox));
 }
 
 TEST_F(CityWindow, TheArmyPlateWishOutlivesPagesAndHiding)
@@ -375,6 +532,33 @@ TEST_F(CityWindow, TheCityTabShowsPopulationSeparatismAndMoodAndItsButtonOpensTh
     act(window->getCityTab(), "sl_middle_city_city_buildings");
     EXPECT_TRUE(buildPanel().isOpen());
     EXPECT_EQ(buildPanel().getCity(), &cities->city("Alpha"));
+}
+
+TEST_F(CityWindow, TheEconomyTabsLockBoxesKeepAShareWhileTheOthersMove)
+{
+    CCityFactors& f = cities->city("Alpha").getFactors();
+    f.setLifeQuality(50);
+    f.setIndustry(25);
+    f.setEducation(25);
+    window->show(false);
+    act(*window, CSLMiddlePanel_City::kEconomyBox);
+    window->Update();
+    const char* locks[] = {"sl_middle_city_econom_perclivestandart", "sl_middle_city_econom_percindus", "sl_middle_city_econom_percscince"};
+    for (const char* lock : locks) ASSERT_NE(dynamic_cast<CCheckBoxGuiElement*>(el(lock)), nullptr) << lock;
+    EXPECT_EQ(el(std::string(locks[0]) + "_txtval")->getCaption(), L"50%");
+    EXPECT_EQ(el(std::string(locks[1]) + "_txtval")->getCaption(), L"25%");
+
+    CSLCityEconom3Slider& slider = window->getEconomyTab().getSlider();
+    dynamic_cast<CCheckBoxGuiElement*>(el(locks[1]))->setState(true, false, nullptr);
+    act(slider, locks[1]);
+    slider.onValueChanged(&slider.slider(0), 60.0f);
+    EXPECT_FLOAT_EQ(f.Industry, 25.0f);
+    EXPECT_FLOAT_EQ(f.Education, 15.0f);
+    EXPECT_EQ(el(std::string(locks[2]) + "_txtval")->getCaption(), L"15%");
+    // One lock at a time.
+    dynamic_cast<CCheckBoxGuiElement*>(el(locks[2]))->setState(true, false, nullptr);
+    act(slider, locks[2]);
+    EXPECT_FALSE(checked(locks[1]));
 }
 
 TEST_F(CityWindow, TheEconomyTabIsLockedForAForeignCityAndTheSquadCountIsTheGarrisons)
