@@ -167,6 +167,54 @@ TEST(AutoBattle, BombardmentsAndBombs)
     EXPECT_EQ(CBattleManager::findAtomicBomber(a), nullptr);
 }
 
+// The AI log holds every shot of an automatic battle: readers split it on TABs, so the columns are exact.
+TEST(AutoBattle, EveryShotIsALineOfTheAILog)
+{
+    World w;
+    SLArmy mine(SLArmyRef::person(1)), theirs(SLArmyRef::person(2));
+    mine.setPlayer(0);
+    theirs.setPlayer(1);
+    World::fill(mine, "rifles 1 guns 1");
+    World::fill(theirs, "pacifists 3");
+    mine.ArtSupportBonus = 2;
+    SLArmySquads rifles, pacifists;
+    rifles.addSquad(mine.getSquads().getGroup(0).front());
+    pacifists.addAll(theirs.getSquads());
+    const std::string head = "Level#SL\tDay#0\tSubType#AI\t";
+    {
+        LogCapture log;
+        const SLSquad& rifle = *rifles.getGroup(0).front();
+        const SLSquad& pacifist = *pacifists.getGroup(0).front();
+        w.manager->combat(rifle, pacifist, 1.0f);
+        w.manager->combat(pacifist, rifle, -1.0f);
+        EXPECT_TRUE(log.contains(head + "Player#Alba\tSLObjects#AutoBattle\tSLOperations#combat\tBattleNum:\t0\tAggressor:\trifles"
+                                        "\tTarget:\tpacifists\tProbability:\t1.000\tResult:\tWin", "MESSAGE")) << log.text();
+        EXPECT_TRUE(log.contains(head + "Player#Borea\tSLObjects#AutoBattle\tSLOperations#combat\tBattleNum:\t0\tAggressor:\tpacifists"
+                                        "\tTarget:\trifles\tProbability:\t0.000\tResult:\tNotWin", "MESSAGE")) << log.text();
+    }
+    {
+        LogCapture log;
+        w.manager->applyArtStrike(&mine, pacifists);
+        const std::string shot = head + "Player#Alba\tSLObjects#AutoBattle\tSLOperations#applyArtStrike\tBattleNum:\t0\tTarget:\tpacifists";
+        int shots = 0;
+        for (const auto& entry : log.entries()) shots += entry.level == "MESSAGE" && entry.text == shot;
+        EXPECT_EQ(pacifists.size(), 0);
+        EXPECT_EQ(shots, 3) << "one line a squad that fell: " << log.text();
+    }
+    {
+        // A bomber without a player drops its bomb unrecorded.
+        SLArmy bombing(SLArmyRef::person(3));
+        World::fill(bombing, "bomb 1");
+        SLArmySquads a, b;
+        a.addAll(bombing.getSquads());
+        b.addAll(mine.getSquads());
+        LogCapture log;
+        w.manager->applyNuclearBomb(a, b);
+        EXPECT_FALSE(log.contains("applyNuclearBomb")) << log.text();
+        EXPECT_EQ(b.size(), 0) << "the bomb still fell";
+    }
+}
+
 TEST(AutoBattle, ABrokenSetUpIsRefusedWithoutThrowing)
 {
     World w;
