@@ -136,6 +136,8 @@ public:
     bool combat(const SLSquad& a, const SLSquad& b, float bonus);
     /// The key of the army's player for the AI log; empty without an army or a player.
     std::string armyPlayerKey(const SLArmy* army) const;
+    /// The AI log's line that an automatic battle begins: who attacks what.
+    void logAutoBattleStart() const;
     bool duel(SLArmySquads& a, SLArmySquads& b);
     /// Squads one bombardment of the army destroys: the configured number, more with a scout plane.
     static int getArtStrikeCount(const SLArmy* firing);

@@ -35,8 +35,34 @@ bool within(float v, float eps) { return v > -eps && v < eps; }
 void CBattleManager::beginAutoBattle()
 {
     awaitingAnswer = false;
+    logAutoBattleStart();
     prepareBattle();
     runAutoBattle();
+}
+
+void CBattleManager::logAutoBattleStart() const
+{
+    const SLArmy* offensive = getOffensiveArmy();
+    const SLArmy* defending = getDefendingArmy();
+    const std::string offender = armyPlayerKey(offensive);
+    AILogLine line("AI", offender, "", "beginAutoBattle");
+    // A person's key; "Rebel" for a rebels' general, who is no person of the game.
+    const auto personKey = [this](int id) { return id < 0 ? std::string("Rebel") : world.getPersonKey(id); };
+    const auto holderPerson = [](const SLArmy* army) {
+        return army && army->getHolder().kind == SLArmyRef::Person ? army->getHolder().id : -1;
+    };
+    if (battleCity >= 0) {
+        const std::string city = world.getCityKey(battleCity);
+        const std::string owner = world.getPlayerKey(world.getCityOwner(battleCity));
+        if (offender == "Rebel") line.plain("TargetCity").plain(city).plain(owner);
+        else if (offensive && offensive->getHolder().kind == SLArmyRef::Person)
+            line.plain("OffensivePerson").plain(personKey(offensive->getHolder().id)).plain("TargetCity").plain(city).plain(owner);
+        else line.plain("OffensiveFort").plain(city).plain("TargetPerson").plain(personKey(holderPerson(defending))).plain(owner);
+    } else {
+        line.plain("OffensivePerson").plain(personKey(holderPerson(offensive))).plain("TargetPerson").plain(personKey(holderPerson(defending)));
+        line.plain(world.getPlayerKey(defending ? defending->getPlayerId() : -1));
+    }
+    line.write();
 }
 
 bool CBattleManager::checkSetUp() const { return !persons.empty() && (battleCity >= 0 || persons.size() >= 2) && armies.size() == 2; }

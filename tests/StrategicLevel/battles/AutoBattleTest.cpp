@@ -215,6 +215,28 @@ TEST(AutoBattle, EveryShotIsALineOfTheAILog)
     }
 }
 
+// Where an automatic battle is fought and by whom is the first line it writes to the AI log.
+TEST(AutoBattle, ItsBeginningNamesTheAttackerAndTheTarget)
+{
+    CVarOverride noSave("sl_AutoSaveBeforeBattle", "false");
+    const std::string head = "Level#SL\tDay#0\tSubType#AI\tPlayer#Borea\tSLOperations#beginAutoBattle\t";
+    for (const bool onACity : {true, false}) {
+        World w;
+        w.players->setMyPlayerId(2);
+        const int attacker = w.addPerson(1, Vector3(500, 0, 0), "tanks 2");
+        LogCapture log;
+        if (onACity) {
+            const int city = w.addCity(0, "rifles 1");
+            w.manager->attackCity(city, attacker, false, false, false);
+            EXPECT_TRUE(log.contains(head + "OffensivePerson\tperson10\tTargetCity\tCity0\tAlba", "MESSAGE")) << log.text();
+        } else {
+            const int target = w.addPerson(0, Vector3(520, 0, 0), "rifles 1");
+            w.manager->attackPerson(attacker, target);
+            EXPECT_TRUE(log.contains(head + "OffensivePerson\tperson10\tTargetPerson\tperson11\tAlba", "MESSAGE")) << log.text();
+        }
+    }
+}
+
 TEST(AutoBattle, ABrokenSetUpIsRefusedWithoutThrowing)
 {
     World w;
