@@ -195,6 +195,45 @@ TEST(BattleEnd, ALostBattleShowsItsResultAsksToRestartAndEndsWithoutStoringAnyth
     EXPECT_FALSE(b.shell.profile.getObjectAttribute("Missions", false));
 }
 
+// A campaign's battle tells its result in a plain box: no rank, no tasks (it has none), no restart, and
+// nothing of it goes into the missions' progress.
+TEST(BattleEnd, ACampaignsBattleShowsOnlyItsResultAndLeavesTheMissionsProgressAlone)
+{
+    const struct {
+        int survivor;
+        const char* text;
+        bool won;
+    } cases[] = {{0, "IDS_YOU_WIN_THIS_BATTLE", true}, {1, "IDS_YOU_LOSE_THIS_BATTLE", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Battle b;
+        b.shell.missions = {{"01_north_border", "North"}, {"02_north_river", "North"}};
+        b.shell.current = 0;
+        struct Hosted {
+            Hosted() { LevelShell::strategicBattle() = true; }
+            ~Hosted() { LevelShell::strategicBattle() = false; }
+        } hosted;
+        b.units->sides = {{c.survivor, {5, true}}};
+        b.level->checkForWin();
+        ASSERT_EQ(b.level->isWon(), c.won);
+        for (int i = 0; i < 200 && b.shell.boxes.empty(); ++i) b.runQueues();
+        EXPECT_TRUE(b.shell.richBoxes.empty()) << "the mission's statistics box was shown";
+        ASSERT_EQ(b.shell.boxes.size(), 1u);
+        EXPECT_EQ(b.shell.boxes[0].text, GetString(c.text));
+        EXPECT_EQ(b.shell.boxes[0].kind, 0);
+        EXPECT_EQ(b.level->getState(), c.won ? CTacticLevel::STATE_RESULT : CTacticLevel::STATE_RUNNING);
+        b.runQueues(5);
+        EXPECT_FALSE(b.level->getEndFlag()) << "the level ended before the box was read";
+        b.shell.boxOpen = false;
+        b.runQueuesOut();
+        EXPECT_EQ(b.shell.boxes.size(), 1u) << "a question followed the result";
+        EXPECT_EQ(b.level->getState(), CTacticLevel::STATE_FINISHED);
+        EXPECT_TRUE(b.level->getEndFlag());
+        EXPECT_EQ(b.shell.saves, 0);
+        EXPECT_FALSE(b.shell.profile.getObjectAttribute("Missions", false));
+    }
+}
+
 TEST(BattleEnd, WinningAMissionWhoseFollowerIsOpenAsksBeforeStoringTheProgress)
 {
     for (const bool yes : {true, false}) {

@@ -134,6 +134,10 @@ public:
     SLSquad* pickTargetSquad(const SLArmySquads& list, const SLSquad& attacker) const;
     float getSupportInfluence(const SLSquad& s, const SLArmySquads& list, const std::string& kind, const std::string& name) const;
     bool combat(const SLSquad& a, const SLSquad& b, float bonus);
+    /// The key of the army's player for the AI log; empty without an army or a player.
+    std::string armyPlayerKey(const SLArmy* army) const;
+    /// The AI log's line that an automatic battle begins: who attacks what.
+    void logAutoBattleStart() const;
     bool duel(SLArmySquads& a, SLArmySquads& b);
     /// Squads one bombardment of the army destroys: the configured number, more with a scout plane.
     static int getArtStrikeCount(const SLArmy* firing);

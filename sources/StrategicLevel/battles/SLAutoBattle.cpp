@@ -5,12 +5,14 @@
 #include "StrategicLevel/battles/SLBattleWorld.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/session/StrategicRandom.h"
+#include "StrategicLevel/map/shell/SLAILog.h"
 #include "core/attr/OIPAttribute.h"
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <iomanip>
 #include <limits>
 #include <sstream>
 
@@ -33,8 +35,34 @@ bool within(float v, float eps) { return v > -eps && v < eps; }
 void CBattleManager::beginAutoBattle()
 {
     awaitingAnswer = false;
+    logAutoBattleStart();
     prepareBattle();
     runAutoBattle();
+}
+
+void CBattleManager::logAutoBattleStart() const
+{
+    const SLArmy* offensive = getOffensiveArmy();
+    const SLArmy* defending = getDefendingArmy();
+    const std::string offender = armyPlayerKey(offensive);
+    AILogLine line("AI", offender, "", "beginAutoBattle");
+    // A person's key; "Rebel" for a rebels' general, who is no person of the game.
+    const auto personKey = [this](int id) { return id < 0 ? std::string("Rebel") : world.getPersonKey(id); };
+    const auto holderPerson = [](const SLArmy* army) {
+        return army && army->getHolder().kind == SLArmyRef::Person ? army->getHolder().id : -1;
+    };
+    if (battleCity >= 0) {
+        const std::string city = world.getCityKey(battleCity);
+        const std::string owner = world.getPlayerKey(world.getCityOwner(battleCity));
+        if (offender == "Rebel") line.plain("TargetCity").plain(city).plain(owner);
+        else if (offensive && offensive->getHolder().kind == SLArmyRef::Person)
+            line.plain("OffensivePerson").plain(personKey(offensive->getHolder().id)).plain("TargetCity").plain(city).plain(owner);
+        else line.plain("OffensiveFort").plain(city).plain("TargetPerson").plain(personKey(holderPerson(defending))).plain(owner);
+    } else {
+        line.plain("OffensivePerson").plain(personKey(holderPerson(offensive))).plain("TargetPerson").plain(personKey(holderPerson(defending)));
+        line.plain(world.getPlayerKey(defending ? defending->getPlayerId() : -1));
+    }
+    line.write();
 }
 
 bool CBattleManager::checkSetUp() const { return !persons.empty() && (battleCity >= 0 || persons.size() >= 2) && armies.size() == 2; }
@@ -226,10 +254,22 @@ float CBattleManager::getSupportInfluence(const SLSquad& s, const SLArmySquads& 
     return d * std::max(v, 0.0f);
 }
 
+std::string CBattleManager::armyPlayerKey(const SLArmy* army) const { return army ? world.getPlayerKey(army->getPlayerId()) : std::string(); }
+
 bool CBattleManager::combat(const SLSquad& a, const SLSquad& b, float bonus)
 {
     const float p = clamp01(getEffectiveness(a, b) + bonus);
-    return rnd().nextUnit() < p;
+    const bool hit = rnd().nextUnit() < p;
+    std::ostringstream chance;
+    chance << std::fixed << std::setprecision(3) << p;
+    AILogLine("AI", armyPlayerKey(a.getArmy()), "AutoBattle", "combat")
+        .plain("BattleNum:").plain(battleNumber)
+        .plain("Aggressor:").plain(a.getParams()->name)
+        .plain("Target:").plain(b.getParams()->name)
+        .plain("Probability:").plain(chance.str())
+        .plain("Result:").plain(hit ? "Win" : "NotWin")
+        .write();
+    return hit;
 }
 
 void CBattleManager::killSquad(SLSquad* squad, SLArmySquads& list)
@@ -276,7 +316,13 @@ void CBattleManager::applyArtStrike(SLArmy* firing, SLArmySquads& target)
     if (!firing || firing->getArtSupport() < 1 || target.getGroup(1).empty()) return;
     const int n = getArtStrikeCount(firing);
     if (n <= 0) return;
-    for (int i = 0; i < n && !target.getGroup(1).empty(); ++i) killSquad(randomOf(target.getGroup(1)), target);
+    const std::string player = armyPlayerKey(firing);
+    for (int i = 0; i < n && !target.getGroup(1).empty(); ++i) {
+        SLSquad* victim = randomOf(target.getGroup(1));
+        if (!player.empty())
+            AILogLine("AI", player, "AutoBattle", "applyArtStrike").plain("BattleNum:").plain(battleNumber).plain("Target:").plain(victim->getParams()->name).write();
+        killSquad(victim, target);
+    }
     firing->useArtSupport(1);
 }
 
@@ -288,8 +334,11 @@ void CBattleManager::applyNuclearBomb(SLArmySquads& bombing, SLArmySquads& targe
     const int hi = slcvars::ai_slCombatNuclearBombVictimsMax->getInt();
     const int n = lo + int(rnd().nextUnit() * float(hi - lo));
     const SLArmySquads::List copy = target.getGroup(0);
-    for (int i = 0; i < n; ++i) {
+    const std::string player = armyPlayerKey(bomber->getArmy());
+    for (int i = 0; i < n && !copy.empty(); ++i) {
         SLSquad* victim = randomOf(copy);
+        if (!player.empty())
+            AILogLine("AI", player, "AutoBattle", "applyNuclearBomb").plain("BattleNum:").plain(battleNumber).plain("Target:").plain(victim->getParams()->name).write();
         if (target.contains(victim)) killSquad(victim, target);
         else victim->killAllUnits();
     }

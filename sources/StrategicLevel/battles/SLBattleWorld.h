@@ -30,6 +30,8 @@ public:
     // Persons.
     virtual bool hasPerson(int personId) const = 0;
     virtual int getPersonPlayer(int personId) const = 0;
+    /// The person's key as logs name him; empty when there is no such person.
+    virtual std::string getPersonKey(int /*personId*/) const { return std::string(); }
     /// The person's army, or null when it has none.
     virtual SLArmy* getPersonArmy(int personId) = 0;
     virtual Vector3 getPersonPos(int personId) const = 0;

@@ -90,6 +90,12 @@ int SLLiveBattleWorld::getPersonPlayer(int personId) const
     return p ? p->getPlayerId() : -1;
 }
 
+std::string SLLiveBattleWorld::getPersonKey(int personId) const
+{
+    const SLPerson* p = livePerson(personId);
+    return p ? p->getKey() : std::string();
+}
+
 SLArmy* SLLiveBattleWorld::getPersonArmy(int personId)
 {
     if (!livePerson(personId)) return nullptr;

@@ -21,6 +21,7 @@ public:
     void addIndustry(int playerId, float amount) override;
     bool hasPerson(int personId) const override;
     int getPersonPlayer(int personId) const override;
+    std::string getPersonKey(int personId) const override;
     SLArmy* getPersonArmy(int personId) override;
     Vector3 getPersonPos(int personId) const override;
     void collectSquadsInReachOfPerson(int personId, SLArmySquads& out) override;

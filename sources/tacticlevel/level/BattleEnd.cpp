@@ -228,7 +228,21 @@ bool CTacticLevel::fadeout1(const std::string& textKey, bool wonBattle)
     parts.hud->hideInterface();
     shell.setCursor("default");
     const auto boxClosed = [](CTacticLevel&) { return !LevelShell::current().messageBoxOpen(); };
-    if (wonBattle) {
+    if (shell.strategicHost()) {
+        // A campaign's battle is no mission: it has no tasks, its experience is the campaign's (its report
+        // follows on the strategic map), and it cannot be fought again. A plain box tells the result.
+        queue->addCommand(fadeStep(false, [textKey, wonBattle](CTacticLevel& level) {
+            drawInterface(level, true);
+            LevelShell::current().showMessageBox(GetString(textKey), 0, "");
+            if (wonBattle) level.setState(STATE_RESULT);
+            return true;
+        }));
+        queue->addCommand(fadeStep(true, boxClosed));
+        queue->addCommand(fadeStep(false, [](CTacticLevel& level) {
+            level.finishLevelAndFadeout();
+            return true;
+        }));
+    } else if (wonBattle) {
         queue->addCommand(fadeStep(false, [textKey](CTacticLevel& level) {
             drawInterface(level, true);
             gui_elements::HyperTextGuiElement* text = LevelShell::current().showRichMessageBox(GetString(textKey), L"\n", 2, 0, "");
@@ -281,7 +295,8 @@ bool CTacticLevel::fadeout1(const std::string& textKey, bool wonBattle)
 void CTacticLevel::finishLevelAndFadeout()
 {
     LevelShell& shell = LevelShell::current();
-    if (won) {
+    // A campaign's battle is no step of the missions: the campaign keeps its result, the profile does not.
+    if (won && !shell.strategicHost()) {
         TLPlayer* local = getTLPlayer(localPlayerId);
         LevelShell::MissionRecord mission, next;
         const bool tutorial = shell.mission(-1, mission) && mission.id.find("tutorial") != std::string::npos;

@@ -167,6 +167,76 @@ TEST(AutoBattle, BombardmentsAndBombs)
     EXPECT_EQ(CBattleManager::findAtomicBomber(a), nullptr);
 }
 
+// The AI log holds every shot of an automatic battle: readers split it on TABs, so the columns are exact.
+TEST(AutoBattle, EveryShotIsALineOfTheAILog)
+{
+    World w;
+    SLArmy mine(SLArmyRef::person(1)), theirs(SLArmyRef::person(2));
+    mine.setPlayer(0);
+    theirs.setPlayer(1);
+    World::fill(mine, "rifles 1 guns 1");
+    World::fill(theirs, "pacifists 3");
+    mine.ArtSupportBonus = 2;
+    SLArmySquads rifles, pacifists;
+    rifles.addSquad(mine.getSquads().getGroup(0).front());
+    pacifists.addAll(theirs.getSquads());
+    const std::string head = "Level#SL\tDay#0\tSubType#AI\t";
+    {
+        LogCapture log;
+        const SLSquad& rifle = *rifles.getGroup(0).front();
+        const SLSquad& pacifist = *pacifists.getGroup(0).front();
+        w.manager->combat(rifle, pacifist, 1.0f);
+        w.manager->combat(pacifist, rifle, -1.0f);
+        EXPECT_TRUE(log.contains(head + "Player#Alba\tSLObjects#AutoBattle\tSLOperations#combat\tBattleNum:\t0\tAggressor:\trifles"
+                                        "\tTarget:\tpacifists\tProbability:\t1.000\tResult:\tWin", "MESSAGE")) << log.text();
+        EXPECT_TRUE(log.contains(head + "Player#Borea\tSLObjects#AutoBattle\tSLOperations#combat\tBattleNum:\t0\tAggressor:\tpacifists"
+                                        "\tTarget:\trifles\tProbability:\t0.000\tResult:\tNotWin", "MESSAGE")) << log.text();
+    }
+    {
+        LogCapture log;
+        w.manager->applyArtStrike(&mine, pacifists);
+        const std::string shot = head + "Player#Alba\tSLObjects#AutoBattle\tSLOperations#applyArtStrike\tBattleNum:\t0\tTarget:\tpacifists";
+        int shots = 0;
+        for (const auto& entry : log.entries()) shots += entry.level == "MESSAGE" && entry.text == shot;
+        EXPECT_EQ(pacifists.size(), 0);
+        EXPECT_EQ(shots, 3) << "one line a squad that fell: " << log.text();
+    }
+    {
+        // A bomber without a player drops its bomb unrecorded.
+        SLArmy bombing(SLArmyRef::person(3));
+        World::fill(bombing, "bomb 1");
+        SLArmySquads a, b;
+        a.addAll(bombing.getSquads());
+        b.addAll(mine.getSquads());
+        LogCapture log;
+        w.manager->applyNuclearBomb(a, b);
+        EXPECT_FALSE(log.contains("applyNuclearBomb")) << log.text();
+        EXPECT_EQ(b.size(), 0) << "the bomb still fell";
+    }
+}
+
+// Where an automatic battle is fought and by whom is the first line it writes to the AI log.
+TEST(AutoBattle, ItsBeginningNamesTheAttackerAndTheTarget)
+{
+    CVarOverride noSave("sl_AutoSaveBeforeBattle", "false");
+    const std::string head = "Level#SL\tDay#0\tSubType#AI\tPlayer#Borea\tSLOperations#beginAutoBattle\t";
+    for (const bool onACity : {true, false}) {
+        World w;
+        w.players->setMyPlayerId(2);
+        const int attacker = w.addPerson(1, Vector3(500, 0, 0), "tanks 2");
+        LogCapture log;
+        if (onACity) {
+            const int city = w.addCity(0, "rifles 1");
+            w.manager->attackCity(city, attacker, false, false, false);
+            EXPECT_TRUE(log.contains(head + "OffensivePerson\tperson10\tTargetCity\tCity0\tAlba", "MESSAGE")) << log.text();
+        } else {
+            const int target = w.addPerson(0, Vector3(520, 0, 0), "rifles 1");
+            w.manager->attackPerson(attacker, target);
+            EXPECT_TRUE(log.contains(head + "OffensivePerson\tperson10\tTargetPerson\tperson11\tAlba", "MESSAGE")) << log.text();
+        }
+    }
+}
+
 TEST(AutoBattle, ABrokenSetUpIsRefusedWithoutThrowing)
 {
     World w;

@@ -163,6 +163,7 @@ public:
     std::string getPlayerKey(int id) const override { return players->getPlayer(id) ? players->getPlayer(id)->getNationKey() : ""; }
     void addIndustry(int id, float amount) override { events.push_back("industry " + std::to_string(id) + " " + std::to_string(int(amount))); }
     bool hasPerson(int id) const override { return people.count(id) && people.at(id).alive; }
+    std::string getPersonKey(int id) const override { return hasPerson(id) ? "person" + std::to_string(id) : ""; }
     int getPersonPlayer(int id) const override { return hasPerson(id) ? people.at(id).player : -1; }
     SLArmy* getPersonArmy(int id) override
     {

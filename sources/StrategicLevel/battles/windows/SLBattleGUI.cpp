@@ -199,5 +199,12 @@ void SLBattleGUI::onShow()
     if (map.empty() || !minimap || !minimap->getMaterial()) return;
     const gui_elements::Technique* technique = minimap->getMaterial()->getTechnique(0);
     const gui_elements::Pass* pass = technique ? technique->getPass(0) : nullptr;
-    if (gui_elements::TextureUnit* unit = pass ? pass->getTextureUnit(0) : nullptr) unit->setTextureName(map + "_mm.tga");
+    if (gui_elements::TextureUnit* unit = pass ? pass->getTextureUnit(0) : nullptr) {
+        unit->setTextureName(map + "_mm.tga");
+        // A battle map's picture holds the map in its top-left 171 of 256 pixels, black around it, as
+        // the battle's own mini-map reads it: the box shows that part alone, not the whole file.
+        constexpr float kUsedPart = 171.0f / 256.0f;
+        unit->m_u0 = unit->m_v0 = 0.0f;
+        unit->m_u1 = unit->m_v1 = kUsedPart;
+    }
 }

@@ -48,7 +48,13 @@ TEST_F(BattleWindowsFixture, ThePreBattleDialogOpensOnTheLocalPlayersBattleFille
     // The battle map's picture: the city's tactical map.
     const gui_elements::Material* minimap = el("sl_battle_minimap")->getMaterial();
     ASSERT_NE(minimap, nullptr);
-    EXPECT_EQ(minimap->getTechnique(0)->getPass(0)->getTextureUnit(0)->getFrameName(0), "maps/city0_mm.tga");
+    const gui_elements::TextureUnit* picture = minimap->getTechnique(0)->getPass(0)->getTextureUnit(0);
+    EXPECT_EQ(picture->getFrameName(0), "maps/city0_mm.tga");
+    // Only the picture's used part, the map's 171 of 256 pixels, fills the box.
+    EXPECT_FLOAT_EQ(picture->m_u0, 0.0f);
+    EXPECT_FLOAT_EQ(picture->m_v0, 0.0f);
+    EXPECT_FLOAT_EQ(picture->m_u1, 171.0f / 256.0f);
+    EXPECT_FLOAT_EQ(picture->m_v1, 171.0f / 256.0f);
 }
 
 TEST_F(BattleWindowsFixture, ThePreBattleDialogsButtonsDecideTheBattle)
