@@ -28,6 +28,7 @@
 #include "platform/WindowEvents.h"
 #include "platform/keycodes.h"
 #include "app/input/InputEvents.h"
+#include "app/input/MouseRecord.h"
 #include "platform/gfx/Device.h"
 #include "render/camera/Camera.h"
 #include "render/objects/IndicatorManager.h"
@@ -93,17 +94,7 @@ void dispatchMouseEvent(input_events::MouseEvent& event)
     if (!app || !window) return;
     if (const GameLevel* level = app->GetTacticLevel(); level && level->isInputLocked()) return;
 
-    gui_elements::InputRecord record;
-    record.id = event.id;
-    record.button = event.button;
-    record.x = event.position.x;
-    record.y = event.position.y;
-    record.moveX = event.movement.x;
-    record.moveY = event.movement.y;
-    record.wheel = event.movement.z;
-    record.clickCount = event.clickCount;
-    record.modifiers = uint32_t(event.modifiers);
-    record.time = int32_t(event.time);
+    const gui_elements::InputRecord record = input_events::toInputRecord(event);
     const int width = window->clientWidth;
     const int height = window->clientHeight;
     if (gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance())

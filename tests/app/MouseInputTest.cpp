@@ -2,7 +2,9 @@
 
 #include "InputTestSupport.h"
 
+#include "app/input/MouseRecord.h"
 #include "core/config/CVar.h"
+#include "world/camera/SLCamera.h"
 
 // The input events' names, for this file's tests only: a directive at file scope would also
 // reach the GUI's headers where a batch of test files takes them after this one.
@@ -205,3 +207,32 @@ TEST_F(InputFixture, TheMouseStateSurvivesASaveAndALoad)
 }
 
 }  // namespace inputtests
+
+// The wheel from the platform's device through the polled input and the shell's record to the strategic camera.
+TEST_F(InputFixture, TheWheelsNotchesReachTheStrategicCameraAsItsZoom)
+{
+    SLCamera camera("GameCamera");
+    camera.resetLimits();
+    const float nearest = camera.distanceToGround();
+    auto handOn = [this, &camera] {
+        for (input_events::MouseEvent& e : mice) {
+            gui_elements::MouseEvent event = gui_elements::makeMouseEvent(input_events::toInputRecord(e), 0, 0);
+            event.consumed = e.consumed;
+            camera.onMouseEvent(event);
+        }
+        mice.clear();
+    };
+    devices().injectMouseWheel(-1, clock);
+    frame();
+    handOn();
+    EXPECT_NEAR(camera.distanceToGround(), nearest + 120, 0.5f) << "a notch back moves the eye out";
+    devices().injectMouseWheel(1, clock);
+    frame();
+    handOn();
+    EXPECT_NEAR(camera.distanceToGround(), nearest, 0.5f) << "a notch forward brings it back";
+    consumeWheel = true;
+    devices().injectMouseWheel(-1, clock);
+    frame();
+    handOn();
+    EXPECT_NEAR(camera.distanceToGround(), nearest, 0.5f) << "a wheel a window took stays with the window";
+}

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "gui/GuiEvents.h"
 #include "render/levels/LevelSceneManagers.h"
 
 TEST(SLCamera, TheResetViewLooksAtTheMapCentreFromTheViewDistance)
@@ -87,4 +88,47 @@ TEST(SLCamera, OnceInstalledTheStrategicSceneManagersCamerasAreStrategicCameras)
     EXPECT_NE(dynamic_cast<SLCamera*>(camera.get()), nullptr);
     EXPECT_EQ(camera->getName(), "GameCamera");
     levels::levelHooks() = before;
+}
+
+TEST(SLCamera, TheScenesWheelEventsZoomBetweenTheNearestAndTheFarthestView)
+{
+    SLCamera c("GameCamera");
+    c.resetLimits();
+    auto wheel = [&c](float movement, bool consumed = false) {
+        gui_elements::MouseEvent e(504, -1);
+        e.movement[2] = movement;
+        e.consumed = consumed;
+        c.onMouseEvent(e);
+        return c.distanceToGround();
+    };
+    // The campaign opens at the nearest view: forward does nothing more, each notch back moves out.
+    EXPECT_NEAR(wheel(120), 300.0f, 0.5f);
+    EXPECT_NEAR(wheel(-120), 420.0f, 0.5f);
+    EXPECT_NEAR(wheel(-120), 500.0f, 0.5f) << "held at the farthest view";
+    EXPECT_NEAR(wheel(-120), 500.0f, 0.5f);
+    EXPECT_NEAR(wheel(60, true), 500.0f, 0.5f) << "a wheel a window took does not zoom";
+    EXPECT_NEAR(wheel(60), 440.0f, 0.5f);
+    EXPECT_NEAR((c.groundPoint() - Vector3(4000, 0, -4000)).length(), 0.0f, 0.5f) << "zooming keeps the view centre";
+}
+
+TEST(SLCamera, TheScenesMovesScrollAtTheEdgesOnlyOnceTheScreenIsKnownAndHeldKeysPan)
+{
+    SLCamera c("GameCamera");
+    c.resetLimits();
+    const Vector3 start = c.getPosition();
+    gui_elements::MouseEvent move(503, -1);
+    move.position[0] = 1023, move.position[1] = 300;
+    c.onMouseEvent(move);
+    EXPECT_NEAR((c.getPosition() - start).length(), 0.0f, 1e-3f);
+    c.screenWidth = 1024, c.screenHeight = 768;
+    c.onMouseEvent(move);
+    EXPECT_NEAR(c.getPosition().x - start.x, 60.0f, 0.5f) << "the right edge pans right by 10 x the mouse speed";
+    move.position[0] = 500;
+    c.onMouseEvent(move);
+    EXPECT_NEAR(c.getPosition().x - start.x, 60.0f, 0.5f);
+    KeyEvent typed(2500, 203), held(2501, 203);
+    c.onKeyEvent(typed);
+    EXPECT_NEAR(c.getPosition().x - start.x, 60.0f, 0.5f) << "a typed key is not a held one";
+    c.onKeyEvent(held);
+    EXPECT_NEAR(c.getPosition().x - start.x, 0.0f, 0.5f) << "Left pans back by 10 x the key speed";
 }

@@ -167,6 +167,28 @@ void addSegment(std::vector<slfiles::BorderRecord>& list, std::map<std::pair<int
     list[it->second].points.push_back(q);
 }
 
+// A click on the city's disc selects the city before its works, so the works stand far enough out that
+// all of their square (half the token's reach on a side) lies beyond the disc: on a diagonal its nearest
+// corner is kFortDistance − 30·√2 ≈ 68 from the city, past the disc's 60.
+constexpr float kFortDistance = 110.0f;
+
+// South-east of the city when that is its own dry land, else the first other diagonal that is; else south-east.
+Vector3 fortificationPlace(const Ground& g, const slfiles::ByteGrid& zones, float zoneCell, const MadeCity& city)
+{
+    const float d = kFortDistance / std::sqrt(2.0f);
+    const float sides[4][2] = {{d, -d}, {-d, -d}, {d, d}, {-d, d}};
+    for (const auto& side : sides) {
+        const float x = city.x + side[0], z = city.z + side[1];
+        int c = 0, r = 0;
+        g.cellOf(x, z, c, r);
+        const int zx = std::clamp(int(x / zoneCell), 0, zones.width - 1), zy = std::clamp(int(-z / zoneCell), 0, zones.height - 1);
+        if (x < 0 || z > 0 || g.water(c, r) || zones.cells[size_t(zx) + size_t(zy) * size_t(zones.width)] != city.zoneValue)
+            continue;
+        return {x, g.heights[size_t(c) + size_t(r) * size_t(g.n)], z};
+    }
+    return {city.x + d, city.y, city.z - d};
+}
+
 }  // namespace
 
 MadeMap makeMap(const MapPlan& plan)
@@ -268,9 +290,10 @@ MadeMap makeMap(const MapPlan& plan)
 
     for (const MadeCity& city : map.cities) {
         map.objects.push_back({slfiles::MapObject::City, "CITY_" + city.plan.name, "city.om", {city.x, city.y, city.z}});
-        if (city.plan.fortification)
-            map.objects.push_back({slfiles::MapObject::Fortification, "FORT_OF_ZONE_" + city.plan.name, "fort.om",
-                                   {city.x + g.cell * 0.5f, city.y, city.z - g.cell * 0.5f}});
+        if (city.plan.fortification) {
+            const Vector3 fort = fortificationPlace(g, map.zones, zoneCell, city);
+            map.objects.push_back({slfiles::MapObject::Fortification, "FORT_OF_ZONE_" + city.plan.name, "fort.om", fort});
+        }
     }
     return map;
 }

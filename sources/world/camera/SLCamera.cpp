@@ -6,6 +6,7 @@
 
 #include "core/config/CVar.h"
 #include "core/attr/XmlValues.h"
+#include "gui/GuiEvents.h"
 #include "render/levels/LevelSceneManagers.h"
 
 namespace {
@@ -118,6 +119,8 @@ void SLCamera::resetLimits()
     elevation = (sl_camAngleLimit->value.f[2] + 90.0f) * kRadians;
     zoomReserve = sl_camHLimit->value.f[0];
     viewDistance = sl_camHLimit->value.f[1];
+    // The reset view stands at the view distance, which is where the wheel is turned fully forward.
+    wheelPosition = zoomReserve;
     resetView();
 }
 
@@ -174,6 +177,43 @@ void SLCamera::onMouse(SLCameraInput& e, int width, int height)
     } else if (e.id == 507 && e.button == 2 && e.deltaValid) {
         turn(float(e.dx) * -0.002f);
     }
+}
+
+void SLCamera::onMouseEvent(gui_elements::MouseEvent& event)
+{
+    SLCameraInput e;
+    e.id = event.id;
+    e.x = int(event.position[0]);
+    e.y = int(event.position[1]);
+    e.dx = int(event.movement[0]);
+    e.dy = int(event.movement[1]);
+    e.deltaValid = true;
+    e.button = event.button;
+    e.modifiers = event.modifiers;
+    e.handled = event.consumed;
+    if (e.id == 504) {
+        if (event.consumed || event.movement[2] == 0) return;
+        // The input's own wheel depth has the range the last battle gave it; the map keeps its own, between
+        // the farthest view (0) and the nearest (the reserve), so the eye never passes the ground.
+        wheelPosition = std::clamp(wheelPosition + event.movement[2], 0.0f, std::max(0.0f, zoomReserve));
+        e.wheel = wheelPosition;
+    }
+    // Before the scene gives the screen's size only the left and top edges would be known: no edge scrolling.
+    if (e.id == 503 && (screenWidth <= 0 || screenHeight <= 0)) return;
+    onMouse(e, screenWidth, screenHeight);
+}
+
+void SLCamera::onKeyEvent(::KeyEvent& event)
+{
+    // Only a press moves the view (the typed and released events of the same key come too).
+    if (event.id != 2501) return;
+    SLCameraInput e;
+    e.id = event.id;
+    e.keyCode = event.keyCode;
+    e.modifiers = event.modifiers;
+    e.time = float(event.time);
+    e.handled = event.consumed;
+    onKey(e, debugHotkeys);
 }
 
 void SLCamera::onKey(SLCameraInput& e, bool debug)

@@ -50,11 +50,17 @@ public:
     void onMouse(SLCameraInput& event, int screenWidth, int screenHeight);
     void onKey(SLCameraInput& event, bool debugHotkeys);
 
+    /// The scene's mouse and key events (positions in pixels) through the two handlers above.
+    void onMouseEvent(gui_elements::MouseEvent& event) override;
+    void onKeyEvent(::KeyEvent& event) override;
+
     float viewDistance = 0, zoomReserve = 0, elevation = 0;
     float minX = 0, minZ = 0, maxX = 0, maxZ = 0;
     int controlMode = 0;
     float distanceToTarget = 0;
-    float wheelPosition = 0;  ///< the wheel position the Page keys move
+    float wheelPosition = 0;  ///< the wheel position the wheel and the Page keys move; zoom reserve = nearest
+    int screenWidth = 0, screenHeight = 0;  ///< pixels; edge scrolling waits until the scene gives them
+    bool debugHotkeys = false;
 
 private:
     void clampEye();

@@ -7,6 +7,7 @@
 #include "StrategicLevel/cities/parts/SLCityParts.h"
 #include "StrategicLevel/cities/parts/SLLocalConstructionStack.h"
 #include "StrategicLevel/control/CSLSelectHelper.h"
+#include "StrategicLevel/control/SLControlStates.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/tokens/SLFish.h"
 #include "StrategicLevel/players/SLPlayer.h"
@@ -176,6 +177,48 @@ TEST_F(CampaignStory, TheFortifiedCitiesWorksStandOnTheMapAndAClickThereFindsThe
         EXPECT_EQ(CSLSelectHelper::getFortAtPoint(edge), id);
     }
     EXPECT_GT(shown, 0) << "Northmark starts with fortified cities";
+}
+
+TEST_F(CampaignStory, AClickAnywhereOnAFortificationsSquareSelectsTheFortificationNotItsCity)
+{
+    const SLFortificationManager* forts = session->getFortifications();
+    const SLCityManager* cities = SLCityManager::getInstance();
+    ASSERT_NE(forts, nullptr);
+    CSLSelectHelper* select = CSLSelectHelper::getInstance();
+    ASSERT_NE(select, nullptr);
+    const SLPlayersManager* players = SLPlayersManager::getInstance();
+    const SLPlayer* me = players->getPlayer(players->getMyPlayerId());
+    int shown = 0, owned = 0;
+    for (int id = 0; id < cities->getCityCount(); ++id) {
+        if (!forts->isVisible(id)) continue;
+        SCOPED_TRACE(cities->getCityById(id)->getKeyName());
+        ++shown;
+        const SLFish* token = SLFishManager::getInstance()->getFish(forts->getTokenSlot(id));
+        ASSERT_NE(token, nullptr);
+        // The square drawn on the token: half the token's reach on each side of its centre.
+        const float r = token->getRadius() * 0.5f;
+        const Vector3 centre = forts->getPos(id);
+        const bool mine = cities->getCityById(id)->getPlayer() == me;
+        owned += mine;
+        for (const Vector3& offset : {Vector3(0, 0, 0), Vector3(-r, 0, -r), Vector3(r, 0, -r), Vector3(r, 0, r), Vector3(-r, 0, r),
+                                      Vector3(-r, 0, 0), Vector3(0, 0, r)}) {
+            const Vector3 p = centre + offset;
+            SCOPED_TRACE(testing::Message() << "at " << offset.x << ", " << offset.z);
+            EXPECT_EQ(cities->getCityAt(p), nullptr) << "the city's disc reaches into its works' square";
+            select->clearSelection(false);
+            CSLSelectHelper::setCursorMapPoint(p, true);
+            CSLSelectHelper::refreshPicks();
+            SLCommonControlState common;
+            EXPECT_EQ(common.onLeftClick(p), nullptr);
+            EXPECT_EQ(CSLSelectHelper::getFortUnderCursor(false), id);
+            EXPECT_EQ(select->getSelectedCity(), nullptr);
+            // Only the player's own works are selected; a foreign one is picked and left alone.
+            EXPECT_EQ(select->getSelectedFort(), mine ? id : -1);
+        }
+    }
+    select->clearSelection(false);
+    EXPECT_GT(shown, owned);
+    EXPECT_GT(owned, 0) << "the local player starts with fortified works of its own";
 }
 
 TEST_F(CampaignStory, TheStoryIsSavedAndLoadedWithTheSession)
