@@ -6,7 +6,11 @@
 #include "StrategicLevel/gui/panels/CSLMainBar.h"
 #include "StrategicLevel/gui/panels/SLLeftPanel.h"
 #include "StrategicLevel/gui/panels/SLResourceBalanceGUI.h"
+#include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/minimap/SLMiniMap.h"
+#include "StrategicLevel/players/windows/SLSciencePanel.h"
+#include "gui/GuiHost.h"
+#include "gui/overlays/OverlayManager.h"
 #include "gui/game/SLQuestManager.h"
 #include "gui/hypertext/HyperTextGuiElement.h"
 #include "gui/hypertext/HyperTextWidgets.h"
@@ -128,6 +132,48 @@ TEST_F(MainBar, WindowButtonsLeaveTheDiplomacyPageForThePageBeforeIt)
     click(el("sl_mb/science"));
     click(el("sl_mb/state"));
     EXPECT_EQ(middle.getCurrentKind(), uint32_t(SLMiddlePanel::KindCity));
+}
+
+TEST_F(MainBar, TheScienceButtonClosesTheModalScienceWindowItOpened)
+{
+    StrategicCVars_Register();
+    overlays->parseScript(readSourceFile("data/Interface/Overlays/sl_windows.overlay"), "sl_windows.overlay");
+    SLSciencePanel science;
+    GuiElement* button = el("sl_mb/science");
+    ASSERT_NE(button, nullptr);
+    // The button's centre in the screen's relative units, and a click there as the dispatcher sends it.
+    const float w = float(GuiHost::current().getViewportWidth()), h = float(GuiHost::current().getViewportHeight());
+    const float x = (button->getDerivedLeft(true) + button->getWidth() / 2) / w;
+    const float y = (button->getDerivedTop(true) + button->getHeight() / 2) / h;
+    auto clickAtButton = [&] {
+        for (int32_t id : {GE_MOUSE_PRESSED, GE_MOUSE_RELEASED, GE_MOUSE_CLICKED}) {
+            MouseEvent m(id, 0);
+            m.position[0] = x;
+            m.position[1] = y;
+            overlays->processEvent(m);
+        }
+    };
+    auto isButton = [&](GuiElement* hit) {
+        for (GuiElement* e = hit; e; e = e->getParent())
+            if (e == button) return true;
+        return false;
+    };
+    ASSERT_TRUE(isButton(overlays->pickElementAt(x, y, true))) << "the button is not under its own centre";
+
+    clickAtButton();
+    ASSERT_TRUE(shown("sl_science_mainpanel"));
+    ASSERT_EQ(overlays->getModalOverlay(), overlays->getOverlay(SLSciencePanel::kOverlay));
+    EXPECT_TRUE(isButton(overlays->pickElementAt(x, y, true))) << "the modal window hides the button that opened it";
+    clickAtButton();
+    EXPECT_FALSE(shown("sl_science_mainpanel"));
+    EXPECT_EQ(overlays->getModalOverlay(), nullptr);
+    clickAtButton();
+    EXPECT_TRUE(shown("sl_science_mainpanel"));
+    // Closed, the window lets nothing through: under another modal overlay the button is covered.
+    science.hide();
+    overlays->getOverlay(SLSciencePanel::kOverlay)->showModal();
+    EXPECT_EQ(overlays->pickElementAt(x, y, true), nullptr);
+    overlays->getOverlay(SLSciencePanel::kOverlay)->hide();
 }
 
 TEST_F(MainBar, TheTutorialHearsOfEveryButton)

@@ -63,6 +63,7 @@ std::wstring figureHint(const char* key, float figure) { return GetSpecString(ke
 SLStatisticsGUI::SLStatisticsGUI() : CSLBasePanel(kStatisticsPanel)
 {
     setSoundName(SLShellFace::get().soundFxFile("Information"));
+    letThroughWhileShown("sl_mb/statistics");  // the main bar's button closes the modal window it opened
     if (gui_elements::GuiElement* close = windowElement(kStatisticsClose)) close->ActionTarget::addListener(this);
     for (const char* name : {kPower, kUnions, kCities, kPersons, kArmy, kScience, kIndustry}) {
         m_buttons.push_back(name);

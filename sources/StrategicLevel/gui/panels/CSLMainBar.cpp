@@ -133,7 +133,10 @@ void CSLMainBar::actionPerformed(ActionEvent* event)
         if (SLResourceBalanceGUI* dialog = SLResourceBalanceGUI::getInstance()) dialog->show();
     } else if (name == "sl_mb/science") {
         leaveDiplomacyPage();
-        showScience(true);
+        // The button that opened the science window closes it again (the modal window lets it through).
+        const SLSciencePanel* science = SLSciencePanel::getInstance();
+        const gui_elements::GuiElement* window = science ? science->getElement() : nullptr;
+        showScience(!(window && window->isVisible()));
         showStatistics(false);
     } else if (name == "sl_mb/diplomacy") {
         showScience(false);

@@ -111,6 +111,7 @@ SLPersonGUI::SLPersonGUI(SLArmyInfoPanel* info) : CSLMiddlePanelBase("sl_middle_
     skills->hide();
     skills->show(isForeignView());
     currentPage = PageSkills;
+    if (auto* b = box(kArmyBox)) armyTabOnMaterial = b->getOnMaterial();
     Update();
     slgui::listenActions(kSkillsBox, this, true);
     checkTabWithNotification(kSkillsBox);
@@ -181,7 +182,7 @@ void SLPersonGUI::Update()
 {
     SLPerson* person = getPerson();
     if (!isShown() || !person || !person->isInGame()) return;
-    if (auto* b = box(kArmyBox)) b->setToggleEnabled(GetPersonArmy(*person) != nullptr);
+    if (currentPage != PageArmy) setArmyTabUsable(GetPersonArmy(*person) != nullptr);
     switch (currentPage) {
     case PageBio: bio->refresh(person); break;
     case PageArmy: army->refresh(person); break;
@@ -202,6 +203,11 @@ void SLPersonGUI::showPageOnly(int page)
 
 void SLPersonGUI::selectPage(int page)
 {
+    const char* tab = page == PageBio ? kBioBox : page == PageArmy ? kArmyBox : page == PageSkills ? kSkillsBox : nullptr;
+    if (tab) {
+        if (auto* b = box(tab)) b->setState(true, false, nullptr);
+        syncTabBoxes(tab);
+    }
     showPageOnly(page);
     currentPage = page;
     Update();
@@ -218,13 +224,23 @@ void SLPersonGUI::syncTabBoxes(const std::string& clicked)
     if (clicked != kArmyBox)
         if (auto* b = box(kArmyBox)) {
             b->setState(false, false, nullptr);
-            if (getPerson()) b->setToggleEnabled(personHasArmy());
+            if (getPerson()) setArmyTabUsable(personHasArmy());
         }
     if (clicked != kSkillsBox)
         if (auto* b = box(kSkillsBox)) {
             b->setToggleEnabled(true);
             b->setState(false, false, nullptr);
         }
+}
+
+void SLPersonGUI::setArmyTabUsable(bool usable)
+{
+    auto* b = box(kArmyBox);
+    if (!b) return;
+    // A box that takes no clicks wears its ticked look in this toolkit (the current tab relies on that), so
+    // the army tab of a person without an army wears the unticked one instead: only the shown tab looks ticked.
+    b->setOnStateMaterial(usable || b->getState() ? armyTabOnMaterial : b->getOffMaterial());
+    b->setToggleEnabled(usable);
 }
 
 void SLPersonGUI::actionPerformed(ActionEvent* event)

@@ -86,6 +86,7 @@ private:
     void syncTabBoxes(const std::string& clicked);
     void showPageOnly(int page);
     bool personHasArmy() const;
+    void setArmyTabUsable(bool usable);
 
     std::unique_ptr<SLPersonGUI_Bio> bio;
     std::unique_ptr<SLPersonGUI_Army> army;
@@ -95,4 +96,5 @@ private:
     SLArmyInfoPanel* armyInfo;
     TTListener ttListener;
     bool armyInfoOpen = false;
+    std::string armyTabOnMaterial;  ///< The army box's ticked look, kept while a person without an army wears the unticked one.
 };

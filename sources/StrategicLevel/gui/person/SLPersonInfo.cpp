@@ -3,7 +3,10 @@
 
 #include "StrategicLevel/armies/SLArmy.h"
 #include "StrategicLevel/gui/SLGuiHelpers.h"
+#include "StrategicLevel/cities/SLCity.h"
+#include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/gui/SLHudFace.h"
+#include "StrategicLevel/gui/city/SLCityInfoPanel.h"
 #include "StrategicLevel/gui/person/SLPersonGUI.h"
 #include "StrategicLevel/gui/person/SLPersonPagesFace.h"
 #include "StrategicLevel/map/files/ParamTables.h"
@@ -42,6 +45,16 @@ bool hasHintRecord(const std::string& key)
     return records && !records->findRecord(key).markup.text().empty();
 }
 
+/// A city keeps no pointer to its plate: the plate is the info-panel manager's city plate of that city.
+SLCityInfoPanel* cityPlate(int cityId)
+{
+    const SLFishInfoPanelManager* panels = SLFishInfoPanelManager::getInstance();
+    if (!panels) return nullptr;
+    for (const std::unique_ptr<SLFishInfoPanel>& panel : panels->getPanels(SLFishInfoPanel::KindCity))
+        if (auto* plate = dynamic_cast<SLCityInfoPanel*>(panel.get()); plate && plate->getCityId() == cityId) return plate;
+    return nullptr;
+}
+
 }  // namespace
 
 // ---- the skill icons' records ----
@@ -54,31 +67,50 @@ GuiElement* SLSkillInfluenceIconHint::getToolTipElement(GuiElement* element)
     if (!element) return nullptr;
     const std::string& name = element->getName();
     const int index = slgui::indexAfterLastUnderscore(name);
+    static const std::string cityPrefix = "info_city_skills_icons_bar_";
     static const std::string personPrefix = "sl_person_info_panel_";
-    if (name.compare(0, personPrefix.size(), personPrefix) != 0) return nullptr;
-    const std::string rest = name.substr(personPrefix.size());
-    const std::string key = rest.substr(0, rest.find('/'));
-    SLPersonManager* persons = SLPersonManager::getInstance();
-    SLPerson* person = persons ? persons->getPersonByName(key) : nullptr;
-    auto* plate = person ? dynamic_cast<SLPersonInfo*>(person->getInfoPanel()) : nullptr;
-    SLSkillIconsBar* bar = plate ? plate->getSkillIcons() : nullptr;
-    if (!bar) return nullptr;
+    // The object the icon's timers belong to, the row that holds the icon, and the hint records' prefix.
+    const SLGameObject* object = nullptr;
+    SLSkillIconsBar* bar = nullptr;
+    std::string prefix;
+    const SLSkillIconRecord* record = nullptr;
+    if (name.compare(0, cityPrefix.size(), cityPrefix) == 0) {
+        const std::string rest = name.substr(cityPrefix.size());
+        SLCityManager* cities = SLCityManager::getInstance();
+        SLCity* city = cities ? cities->getCity(rest.substr(0, rest.find('/'))) : nullptr;
+        SLCityInfoPanel* plate = city ? cityPlate(city->getId()) : nullptr;
+        bar = plate ? plate->getSkillIcons() : nullptr;
+        if (!bar) return nullptr;
+        object = city;
+        record = bar->getRecord(index);
+        prefix = "IDS_HINT_SkillInfluenceIconC_";
+    } else if (name.compare(0, personPrefix.size(), personPrefix) == 0) {
+        const std::string rest = name.substr(personPrefix.size());
+        SLPersonManager* persons = SLPersonManager::getInstance();
+        SLPerson* person = persons ? persons->getPersonByName(rest.substr(0, rest.find('/'))) : nullptr;
+        auto* plate = person ? dynamic_cast<SLPersonInfo*>(person->getInfoPanel()) : nullptr;
+        bar = plate ? plate->getSkillIcons() : nullptr;
+        if (!bar) return nullptr;
+        object = person;
+        record = bar->getRecord(index);
+        prefix = "IDS_HINT_SkillInfluenceIconP";
+        if (record) {
+            const SLPlayer* owner = person->getPlayer();
+            if (owner && record->number == owner->getId()) {
+                if (hasHintRecord(prefix + "A_" + record->skillKey)) prefix += "A";
+            } else if (owner && owner->isMyPlayer()) {
+                if (hasHintRecord(prefix + "TH_" + record->skillKey)) prefix += "TH";
+                else if (hasHintRecord(prefix + "T_" + record->skillKey)) prefix += "T";
+            } else if (hasHintRecord(prefix + "T_" + record->skillKey)) {
+                prefix += "T";
+            }
+        }
+        prefix += "_";
+    } else {
+        return nullptr;
+    }
     const std::string iconName = bar->getIconName(index);
     const std::string skill = iconName.substr(0, iconName.find('_'));
-    const SLSkillIconRecord* record = bar->getRecord(index);
-    std::string prefix = "IDS_HINT_SkillInfluenceIconP";
-    if (record) {
-        const SLPlayer* owner = person->getPlayer();
-        if (owner && record->number == owner->getId()) {
-            if (hasHintRecord(prefix + "A_" + record->skillKey)) prefix += "A";
-        } else if (owner && owner->isMyPlayer()) {
-            if (hasHintRecord(prefix + "TH_" + record->skillKey)) prefix += "TH";
-            else if (hasHintRecord(prefix + "T_" + record->skillKey)) prefix += "T";
-        } else if (hasHintRecord(prefix + "T_" + record->skillKey)) {
-            prefix += "T";
-        }
-    }
-    prefix += "_";
     const OIP::IAttribute* node = plateSkillNode(skill);
     if (!node) return nullptr;
     GuiElement* panel = slgui::element("sl_hyper_text_hint_panel");
@@ -100,7 +132,7 @@ GuiElement* SLSkillInfluenceIconHint::getToolTipElement(GuiElement* element)
             if (dot == std::string::npos) continue;
             const std::string timerName = influence.substr(0, dot);
             const int player = slgui::indexAfterLastUnderscore("_" + influence.substr(dot + 1));
-            auto* timer = dynamic_cast<SLPersonTimerCmd*>(person->findTimer(timerName, player));
+            const auto* timer = dynamic_cast<const SLTimerCmd*>(object->findTimer(timerName, player));
             if (!timer) continue;
             const std::string second = prefix + timer->Name;
             if (second != hintKey) {

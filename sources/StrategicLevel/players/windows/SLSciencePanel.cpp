@@ -108,6 +108,7 @@ SLSciencePanel::SLSciencePanel()
       m_boxesListener(*this)
 {
     setSoundName(SLShellFace::get().soundFxFile("Technology"));
+    letThroughWhileShown("sl_mb/science");  // the main bar's button closes the modal window it opened
     for (const char* name : {kScienceClose, kSciencePrevAge, kScienceNextAge, kScienceAdd})
         if (GuiElement* button = scienceElement(name)) button->ActionTarget::addListener(this);
     if (GuiElement* list = scienceElement(kScienceList)) list->ActionTarget::addListener(&m_listListener);

@@ -224,6 +224,45 @@ TEST_F(PersonWindow, APersonWithoutAnArmyCannotTakeTheArmyTabAndFallsBackToSkill
     EXPECT_FALSE(shown("sl_middle_panel_person_army"));
 }
 
+TEST_F(PersonWindow, OnlyTheShownTabLooksTickedWithOrWithoutAnArmy)
+{
+    const char* tabs[] = {"sl_middle_panel_person_bio_chbox", "sl_middle_panel_person_army_chbox", "sl_middle_panel_person_skills_chbox"};
+    // What each tab's picture shows, ticked or not, as the player sees it.
+    auto looks = [&] {
+        std::string seen;
+        for (const char* t : tabs) {
+            CCheckBoxGuiElement* b = box(t);
+            const bool ticked = b && b->getPicturePart() && b->getPicturePart()->getMaterialName() == "check_on";
+            seen += ticked ? '1' : '0';
+        }
+        return seen;
+    };
+    SLPerson& envoy = people->hire("Envoy");
+    open(envoy);
+    EXPECT_EQ(looks(), "001");  // the army tab takes no click, and still looks unticked
+    click(el("sl_middle_panel_person_bio_chbox"));
+    EXPECT_EQ(looks(), "100");
+    click(el("sl_middle_panel_person_skills_chbox"));
+    EXPECT_EQ(looks(), "001");
+
+    SLPerson& marshal = people->hire("Marshal");
+    people->armyOf(marshal).createSquad("alv_rifles_1");
+    open(marshal);
+    EXPECT_EQ(looks(), "001");
+    click(el("sl_middle_panel_person_army_chbox"));
+    EXPECT_EQ(looks(), "010");
+    window->hide();
+    window->setPerson(&envoy);
+    window->show(false);
+    EXPECT_EQ(looks(), "001");
+    window->hide();
+    window->setPerson(&marshal);
+    window->show(false);
+    EXPECT_EQ(window->getCurrentPage(), SLPersonGUI::PageSkills);
+    click(el("sl_middle_panel_person_army_chbox"));
+    EXPECT_EQ(looks(), "010");
+}
+
 TEST_F(PersonWindow, TheArmyPageCountsTheArmyAndRoundsItsExperienceHalfUp)
 {
     SLPerson& marshal = people->hire("Marshal");

@@ -1,0 +1,64 @@
+// The skill-influence hint of a city plate's skill row: the city's own records and timers, like a person plate's.
+#include <gtest/gtest.h>
+
+#include "../HudSupport.h"
+#include "../../cities/CitiesFixture.h"
+#include "StrategicLevel/cities/SLCity.h"
+#include "StrategicLevel/cities/SLCityCommands.h"
+#include "StrategicLevel/gui/city/SLCityInfoPanel.h"
+#include "StrategicLevel/gui/person/SLPersonInfo.h"
+#include "StrategicLevel/map/files/ParamTables.h"
+#include "StrategicLevel/map/tokens/SLFishInfoPanel.h"
+#include "StrategicLevel/players/persons/SLPersonManager.h"
+
+namespace {
+
+class CityPlateHint : public slhud::HudFixture {
+protected:
+    void SetUp() override
+    {
+        HudFixture::SetUp();
+        parseMaterials(readSourceFile("data/Interface/Materials/sl_city.mat"));
+        overlays->parseScript(readSourceFile("data/Interface/Overlays/sl_city.overlay"), "sl_city.overlay");
+        world.reset();  // the cities' world brings its own players
+        // The cities' tables know one skill, "Spy".
+        cities = std::make_unique<CityWorld>(std::vector<CityRow>{{"Alpha", "A", 5000, 0, 0}, {"Beta", "B", 3000, 500, 0}});
+        persons = std::make_unique<SLPersonManager>(cities->params());
+    }
+    void TearDown() override
+    {
+        persons.reset();
+        cities.reset();
+        HudFixture::TearDown();
+    }
+    std::unique_ptr<CityWorld> cities;
+    std::unique_ptr<SLPersonManager> persons;
+};
+
+}  // namespace
+
+TEST_F(CityPlateHint, ACitysSkillIconShowsTheHintWhenItsPlateIsTheCitysOwn)
+{
+    showOverlay(SLCityInfoPanel::kOverlay);
+    SLSkillInfluenceIconHint hint;
+    SLCity& beta = cities->city("Beta");
+    beta.addTimer(new SLCityTimerCmd("Spy", 0, 6, "", LuaPlus::LuaObject()));
+    SLFishInfoPanelManager panels;
+    auto* plate = static_cast<SLCityInfoPanel*>(panels.addInfo(SLFishInfoPanel::KindCity, new SLCityInfoPanel(&beta)));
+    plate->update();
+    SLSkillIconsBar& bar = *plate->getSkillIcons();
+    ASSERT_NE(bar.icon(0), nullptr);
+    ASSERT_EQ(bar.icon(0)->getToolTipListener(), &hint);
+    // The city's icon gives the shared hint, sized as every skill hint.
+    EXPECT_EQ(hint.getToolTipElement(bar.icon(0)), el("sl_hyper_text_hint_panel"));
+    EXPECT_FLOAT_EQ(el("sl_hyper_text_hint_panel")->getWidth(), 302.0f);
+    EXPECT_FLOAT_EQ(el("sl_hyper_text_hint_ht")->getWidth(), 300.0f);
+
+    // A plate the info-panel manager does not hold is no city's plate: its icons give no hint.
+    SLCity& alpha = cities->city("Alpha");
+    alpha.addTimer(new SLCityTimerCmd("Spy", 1, 4, "", LuaPlus::LuaObject()));
+    SLCityInfoPanel loose(&alpha);
+    loose.update();
+    ASSERT_NE(loose.getSkillIcons()->icon(0), nullptr);
+    EXPECT_EQ(hint.getToolTipElement(loose.getSkillIcons()->icon(0)), nullptr);
+}
