@@ -10,6 +10,7 @@
 #include "app/dev/DevCVars.h"
 #include "app/dev/DevHotkeys.h"
 #include "app/input/CDirectInput8.h"
+#include "app/input/CameraInput.h"
 #include "app/input/InputEvents.h"
 #include "app/media/MediaCenter.h"
 #include "app/shell/ScreenMessage.h"
@@ -90,7 +91,7 @@ public:
         record.character = 0;
         KeyEvent key = gui_elements::makeKeyEvent(record, 0, 0);
         key.consumed = event.consumed;
-        camera->onKeyEvent(key);
+        input_events::handKeyToCamera(*camera, key);
         if (key.consumed) event.consumed = true;
     }
     /// The tactical level answers the keys the camera left.

@@ -28,6 +28,7 @@
 #include "platform/WindowEvents.h"
 #include "platform/keycodes.h"
 #include "app/input/InputEvents.h"
+#include "app/input/CameraInput.h"
 #include "app/input/MouseRecord.h"
 #include "platform/gfx/Device.h"
 #include "render/camera/Camera.h"
@@ -105,7 +106,7 @@ void dispatchMouseEvent(input_events::MouseEvent& event)
         if (CGameCamera* camera = scene->getCamera()) {
             gui_elements::MouseEvent cameraEvent = gui_elements::makeMouseEvent(record, 0, 0);
             cameraEvent.consumed = event.consumed;
-            camera->onMouseEvent(cameraEvent);
+            input_events::handMouseToCamera(*camera, cameraEvent);
         }
     if (!app->IsMainMenuVisible() && app->IsModalOverlayActive() && width > 0 && height > 0) {
         const CDirectInput8* input = CDirectInput8::getInstance();

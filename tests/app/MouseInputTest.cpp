@@ -2,6 +2,7 @@
 
 #include "InputTestSupport.h"
 
+#include "app/input/CameraInput.h"
 #include "app/input/MouseRecord.h"
 #include "core/config/CVar.h"
 #include "world/camera/SLCamera.h"
@@ -218,7 +219,7 @@ TEST_F(InputFixture, TheWheelsNotchesReachTheStrategicCameraAsItsZoom)
         for (input_events::MouseEvent& e : mice) {
             gui_elements::MouseEvent event = gui_elements::makeMouseEvent(input_events::toInputRecord(e), 0, 0);
             event.consumed = e.consumed;
-            camera.onMouseEvent(event);
+            input_events::handMouseToCamera(camera, event);
         }
         mice.clear();
     };

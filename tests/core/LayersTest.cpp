@@ -36,6 +36,8 @@ const std::map<std::string, std::set<std::string>>& allowedIncludes()
             t[lib] = below;
             t[lib].insert(lib);
         }
+        // The in-game auto tests place houses as the map editor does, through the editor itself.
+        t["debug"].insert("editor");
         return t;
     }();
     return table;

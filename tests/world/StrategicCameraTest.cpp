@@ -6,7 +6,6 @@
 #include <cmath>
 #include <memory>
 
-#include "gui/GuiEvents.h"
 #include "render/levels/LevelSceneManagers.h"
 
 TEST(SLCamera, TheResetViewLooksAtTheMapCentreFromTheViewDistance)
@@ -95,10 +94,10 @@ TEST(SLCamera, TheScenesWheelEventsZoomBetweenTheNearestAndTheFarthestView)
     SLCamera c("GameCamera");
     c.resetLimits();
     auto wheel = [&c](float movement, bool consumed = false) {
-        gui_elements::MouseEvent e(504, -1);
-        e.movement[2] = movement;
-        e.consumed = consumed;
-        c.onMouseEvent(e);
+        SLCameraInput e;
+        e.id = 504;
+        e.handled = consumed;
+        c.onSceneMouse(e, movement);
         return c.distanceToGround();
     };
     // The campaign opens at the nearest view: forward does nothing more, each notch back moves out.
@@ -116,19 +115,23 @@ TEST(SLCamera, TheScenesMovesScrollAtTheEdgesOnlyOnceTheScreenIsKnownAndHeldKeys
     SLCamera c("GameCamera");
     c.resetLimits();
     const Vector3 start = c.getPosition();
-    gui_elements::MouseEvent move(503, -1);
-    move.position[0] = 1023, move.position[1] = 300;
-    c.onMouseEvent(move);
+    SLCameraInput move;
+    move.id = 503;
+    move.x = 1023, move.y = 300;
+    move.deltaValid = true;
+    c.onSceneMouse(move, 0);
     EXPECT_NEAR((c.getPosition() - start).length(), 0.0f, 1e-3f);
     c.screenWidth = 1024, c.screenHeight = 768;
-    c.onMouseEvent(move);
+    c.onSceneMouse(move, 0);
     EXPECT_NEAR(c.getPosition().x - start.x, 60.0f, 0.5f) << "the right edge pans right by 10 x the mouse speed";
-    move.position[0] = 500;
-    c.onMouseEvent(move);
+    move.x = 500;
+    c.onSceneMouse(move, 0);
     EXPECT_NEAR(c.getPosition().x - start.x, 60.0f, 0.5f);
-    KeyEvent typed(2500, 203), held(2501, 203);
-    c.onKeyEvent(typed);
+    SLCameraInput typed, held;
+    typed.id = 2500, held.id = 2501;
+    typed.keyCode = held.keyCode = 203;
+    c.onSceneKey(typed);
     EXPECT_NEAR(c.getPosition().x - start.x, 60.0f, 0.5f) << "a typed key is not a held one";
-    c.onKeyEvent(held);
+    c.onSceneKey(held);
     EXPECT_NEAR(c.getPosition().x - start.x, 0.0f, 0.5f) << "Left pans back by 10 x the key speed";
 }

@@ -6,7 +6,6 @@
 
 #include "core/config/CVar.h"
 #include "core/attr/XmlValues.h"
-#include "gui/GuiEvents.h"
 #include "render/levels/LevelSceneManagers.h"
 
 namespace {
@@ -179,23 +178,13 @@ void SLCamera::onMouse(SLCameraInput& e, int width, int height)
     }
 }
 
-void SLCamera::onMouseEvent(gui_elements::MouseEvent& event)
+void SLCamera::onSceneMouse(SLCameraInput e, float wheelTurn)
 {
-    SLCameraInput e;
-    e.id = event.id;
-    e.x = int(event.position[0]);
-    e.y = int(event.position[1]);
-    e.dx = int(event.movement[0]);
-    e.dy = int(event.movement[1]);
-    e.deltaValid = true;
-    e.button = event.button;
-    e.modifiers = event.modifiers;
-    e.handled = event.consumed;
     if (e.id == 504) {
-        if (event.consumed || event.movement[2] == 0) return;
+        if (e.handled || wheelTurn == 0) return;
         // The input's own wheel depth has the range the last battle gave it; the map keeps its own, between
         // the farthest view (0) and the nearest (the reserve), so the eye never passes the ground.
-        wheelPosition = std::clamp(wheelPosition + event.movement[2], 0.0f, std::max(0.0f, zoomReserve));
+        wheelPosition = std::clamp(wheelPosition + wheelTurn, 0.0f, std::max(0.0f, zoomReserve));
         e.wheel = wheelPosition;
     }
     // Before the scene gives the screen's size only the left and top edges would be known: no edge scrolling.
@@ -203,16 +192,10 @@ void SLCamera::onMouseEvent(gui_elements::MouseEvent& event)
     onMouse(e, screenWidth, screenHeight);
 }
 
-void SLCamera::onKeyEvent(::KeyEvent& event)
+void SLCamera::onSceneKey(SLCameraInput e)
 {
     // Only a press moves the view (the typed and released events of the same key come too).
-    if (event.id != 2501) return;
-    SLCameraInput e;
-    e.id = event.id;
-    e.keyCode = event.keyCode;
-    e.modifiers = event.modifiers;
-    e.time = float(event.time);
-    e.handled = event.consumed;
+    if (e.id != 2501) return;
     onKey(e, debugHotkeys);
 }
 

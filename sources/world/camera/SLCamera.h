@@ -50,9 +50,12 @@ public:
     void onMouse(SLCameraInput& event, int screenWidth, int screenHeight);
     void onKey(SLCameraInput& event, bool debugHotkeys);
 
-    /// The scene's mouse and key events (positions in pixels) through the two handlers above.
-    void onMouseEvent(gui_elements::MouseEvent& event) override;
-    void onKeyEvent(::KeyEvent& event) override;
+    /**
+     * The scene's mouse and key events (positions in pixels), as the shell reads them from the interface's
+     * events, through the two handlers above; wheelTurn is the wheel's turn of a wheel event (120 a notch).
+     */
+    void onSceneMouse(SLCameraInput event, float wheelTurn);
+    void onSceneKey(SLCameraInput event);
 
     float viewDistance = 0, zoomReserve = 0, elevation = 0;
     float minX = 0, minZ = 0, maxX = 0, maxZ = 0;
