@@ -116,11 +116,18 @@ int SLGoToPointActionCmd::step()
     return 0;
 }
 
+void SLResumableWalk::save(const AttrHolder& attr) const
+{
+    if (m_walking) slcmd::setBool(attr, "Walking", true);
+}
+
+void SLResumableWalk::load(const AttrHolder& attr) { m_walking = m_resume = slcmd::readBool(attr, "Walking", false); }
+
 void SLGoToPointActionCmd::save(const AttrHolder& attr)
 {
     SLPersonActionCmd::save(attr);
     saveGoToPointChunk(attr, Tolerance, Point);
-    if (m_walking) slcmd::setBool(attr, "Walking", true);
+    m_walk.save(attr);
 }
 
 bool SLGoToPointActionCmd::load(const AttrHolder& attr)
@@ -129,7 +136,7 @@ bool SLGoToPointActionCmd::load(const AttrHolder& attr)
     const bool actor = SLPersonActionCmd::load(attr);
     loadGoToPoint(attr, Tolerance, Point);
     Label.clear();
-    m_walking = m_resume = slcmd::readBool(attr, "Walking", false);
+    m_walk.load(attr);
     return actor;
 }
 
@@ -218,7 +225,7 @@ void SLGoToPersonActionCmd::save(const AttrHolder& attr)
     slcmd::setInt(attr, "Tolerance", Tolerance);
     slcmd::setString(attr, "OldTargetPos", Vector3ToExactString(OldTargetPos));
     slcmd::setString(attr, "AccessibledTerritories", shelltext::IntsToString(AccessibleTerritories, " "));
-    if (m_walking) slcmd::setBool(attr, "Walking", true);
+    m_walk.save(attr);
 }
 
 bool SLGoToPersonActionCmd::load(const AttrHolder& attr)
@@ -232,7 +239,7 @@ bool SLGoToPersonActionCmd::load(const AttrHolder& attr)
     AccessibleTerritories.clear();
     const std::string lands = slcmd::readString(attr, "AccessibledTerritories", "");
     if (!lands.empty()) shelltext::ParseInts(lands, AccessibleTerritories, " ");
-    m_walking = m_resume = slcmd::readBool(attr, "Walking", false);
+    m_walk.load(attr);
     if (!slcmd::person(TargetId))
         OCC::LogStream::writeLine("WARNING", std::string("SLGoToPersonActionCmd::load: \"") + getType() + "\" follows the missing person " +
                                                  std::to_string(TargetId) + "; it gives up when it runs");

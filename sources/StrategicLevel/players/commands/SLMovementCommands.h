@@ -16,6 +16,29 @@ bool SLIsWalkablePoint(const SLPerson& person, const Vector3& point, const char*
 float SLDistance2DSquared(const Vector3& a, const Vector3& b);
 
 /**
+ * Whether a walk had started, kept across a save as "Walking": loaded, such a walk resumes what the
+ * save held (the person came back with its path), where a new route searched from where it stood would
+ * bend and the loaded game would go another way.
+ */
+class SLResumableWalk {
+public:
+    /// True once after loading a walk that had started: its start only resumes what the save held.
+    bool takeResume() { return std::exchange(m_resume, false); }
+    /// Every start that keeps the walk running marks it.
+    int started(int result)
+    {
+        m_walking = result == CmdResultRunning;
+        return result;
+    }
+    void save(const AttrHolder& attr) const;
+    void load(const AttrHolder& attr);
+
+private:
+    bool m_resume = false;
+    bool m_walking = false;
+};
+
+/**
  * Walks its actor to a point: the walk starts at the command's start (no route: exit code 1), and
  * the command is done when the actor is nearer than the tolerance over the ground, whatever its
  * height. A walk that ended (the person stopped at the end of its route, or was stopped) short of
@@ -50,18 +73,10 @@ protected:
     int step() override;
     /// Whether the actor stands within the tolerance of the point.
     bool arrived() const;
-    /// True once after loading a walk that had started: its start only resumes what the save held.
-    bool takeResume() { return std::exchange(m_resume, false); }
-    /// Every start that keeps the walk running marks it.
-    int started(int result)
-    {
-        m_walking = result == CmdResultRunning;
-        return result;
-    }
+    bool takeResume() { return m_walk.takeResume(); }
+    int started(int result) { return m_walk.started(result); }
 
-private:
-    bool m_resume = false;
-    bool m_walking = false;
+    SLResumableWalk m_walk;
 };
 
 /**
@@ -118,16 +133,10 @@ protected:
     /// Every 50th game step: the target's position becomes the old one, and the walk heads on past it by the target's last move.
     void reaim(const Vector3& targetPos);
     bool isReaimStep() const;
-    bool takeResume() { return std::exchange(m_resume, false); }
-    int started(int result)
-    {
-        m_walking = result == CmdResultRunning;
-        return result;
-    }
+    bool takeResume() { return m_walk.takeResume(); }
+    int started(int result) { return m_walk.started(result); }
 
-private:
-    bool m_resume = false;
-    bool m_walking = false;
+    SLResumableWalk m_walk;
 };
 
 /** The computer players' chase of a person: planned through a walk to a point in its sub-queue; at sea, to the target's landing port. */
