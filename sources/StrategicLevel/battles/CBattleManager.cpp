@@ -80,6 +80,8 @@ void CBattleManager::reset()
     reinforcements.clear();
     result.reset();
     fortificationAttacks = false;
+    // A forced battle refused before it began must not make the next one count as a rebellion's.
+    forcedAutomatic = false;
     forcedWinner = nullptr;
     keyAreasCaptured = false;
 }
@@ -134,13 +136,50 @@ void CBattleManager::autoSaveBefore(int a, int b)
     world.autoSave("IDS_AutoSaveBeforeBattleName");
 }
 
+bool CBattleManager::personExists(int id) const { return id == kStandIn ? standIn != nullptr : world.hasPerson(id); }
+
+int CBattleManager::playerOfPerson(int id) const
+{
+    if (id == kStandIn) return standIn ? standIn->getPlayerId() : -1;
+    return world.getPersonPlayer(id);
+}
+
+SLArmy* CBattleManager::armyOfPerson(int id)
+{
+    if (id == kStandIn) return standIn && !standIn->isEmpty() ? standIn : nullptr;
+    return world.getPersonArmy(id);
+}
+
+void CBattleManager::callPersonHooks(const std::string& function)
+{
+    for (int person : std::vector<int>(persons))
+        if (person != kStandIn) world.callPersonHook(function, person);
+}
+
+bool CBattleManager::attackCityWithLoyalists(int cityId, SLArmy& loyalists)
+{
+    if (isPending() || !persons.empty() || standIn) {
+        OCC::LogStream::writeLine("WARNING", "CBattleManager::attackCityWithLoyalists: battle " + std::to_string(battleNumber) +
+                                                 " is under way; the loyalists of \"" + world.getCityKey(cityId) + "\" do not fight");
+        return false;
+    }
+    const int before = battleNumber;
+    standIn = &loyalists;
+    attackCity(cityId, kStandIn, false, true, false);
+    standIn = nullptr;
+    // The record outlives the call; the loyalists' army does not.
+    lastResult.forgetArmy(&loyalists);
+    return battleNumber != before;
+}
+
 void CBattleManager::attackCity(int cityId, int personId, bool fortAttacks, bool forced, bool quiet)
 {
-    if (!world.hasCity(cityId) || !world.hasPerson(personId) || refuseWhilePending("attackCity")) return;
+    if (!world.hasCity(cityId) || !personExists(personId) || refuseWhilePending("attackCity")) return;
     reset();
     const int owner = world.getCityOwner(cityId);
-    const int attacker = world.getPersonPlayer(personId);
-    autoSaveBefore(owner, attacker);
+    const int attacker = playerOfPerson(personId);
+    // A save taken now would hold the loyalists nowhere: their army is no person's of the game.
+    if (personId != kStandIn) autoSaveBefore(owner, attacker);
 
     if (!fortAttacks && !forced) {
         SLArmy* garrison = world.getGarrison(cityId);
@@ -168,7 +207,7 @@ void CBattleManager::attackCity(int cityId, int personId, bool fortAttacks, bool
     battleCity = cityId;
     position = world.getCityPos(cityId);
     SLArmy* second = fortAttacks ? world.getFortificationArmy(cityId) : world.getGarrison(cityId);
-    armies = {world.getPersonArmy(personId), second};
+    armies = {armyOfPerson(personId), second};
     if (!armies[0] || !armies[1]) {
         // A person without an army, or a fortification that is not there, has nothing to fight with.
         OCC::LogStream::writeLine("WARNING", "CBattleManager::attackCity: no army on one side of the battle for \"" +
@@ -182,7 +221,7 @@ void CBattleManager::attackCity(int cityId, int personId, bool fortAttacks, bool
     reinforcements.push_back(std::make_unique<SLArmySquads>());
     // The squads in reach of a side include its own army; the reinforcements are the others.
     SLArmySquads reach;
-    world.collectSquadsInReachOfPerson(personId, reach);
+    if (personId != kStandIn) world.collectSquadsInReachOfPerson(personId, reach);
     for (SLSquad* s : reach.getGroup(0))
         if (!armies[0]->getSquads().contains(s)) reinforcements[0]->addSquad(s);
     reach.clear();
@@ -290,8 +329,8 @@ void CBattleManager::checkGeneralRush()
 void CBattleManager::startTacticalBattle()
 {
     if (persons.empty()) return;
-    const int a = world.getPersonPlayer(persons[0]);
-    const int b = battleCity >= 0 ? world.getCityOwner(battleCity) : persons.size() > 1 ? world.getPersonPlayer(persons[1]) : -1;
+    const int a = playerOfPerson(persons[0]);
+    const int b = battleCity >= 0 ? world.getCityOwner(battleCity) : persons.size() > 1 ? playerOfPerson(persons[1]) : -1;
     if (a >= 0 && b >= 0) SLWarDiplomacyFace::get().setMutualRelationType(a, b, 1, 0.0f);
     state = TacticalPrepared;
     const int city = world.getCityAt(position);
@@ -313,7 +352,7 @@ std::string CBattleManager::getTacticMapName() const
 {
     bool fortification = fortificationFlag;
     for (int person : persons)
-        if (isFlagSet(world.getPersonPlayer(person), "Fortification")) fortification = true;
+        if (isFlagSet(playerOfPerson(person), "Fortification")) fortification = true;
     const std::string fixed = slcvars::ai_slUseTacticMap->getString();
     if (!fixed.empty()) return fixed;
     return tacticMapBase + (fortification ? "fort.mpa" : ".mpa");
@@ -324,8 +363,8 @@ void CBattleManager::prepareBattle()
     ++battleNumber;
     playerFlags.clear();
     if (battleCity >= 0) playerFlags[world.getCityOwner(battleCity)];
-    for (int person : persons) playerFlags[world.getPersonPlayer(person)];
-    for (int person : persons) world.callPersonHook("sl_apply_skills_before_battle", person);
+    for (int person : persons) playerFlags[playerOfPerson(person)];
+    callPersonHooks("sl_apply_skills_before_battle");
 }
 
 void CBattleManager::retreat(int playerId)
@@ -342,7 +381,7 @@ int CBattleManager::getMyPerson() const { return getPersonOfPlayer(world.getLoca
 int CBattleManager::getPersonOfPlayer(int playerId) const
 {
     for (int person : persons)
-        if (world.getPersonPlayer(person) == playerId) return person;
+        if (playerOfPerson(person) == playerId) return person;
     return -1;
 }
 

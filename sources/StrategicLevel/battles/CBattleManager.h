@@ -70,6 +70,14 @@ public:
     // Starting a battle.
     void attackPerson(int attackerId, int targetId) override;
     void attackCity(int cityId, int personId, bool fortificationAttacks, bool forcedAutomatic, bool quiet) override;
+    /**
+     * A rising city's loyalists attack it: attackCity by the stand-in leader (person −1, whose army
+     * is `loyalists`), forced automatic. Refused (WARNING, false) while another battle is set up or
+     * under way, as a rebellion raised by that battle's own set-up would otherwise drop it.
+     */
+    bool attackCityWithLoyalists(int cityId, SLArmy& loyalists) override;
+    /// The id of a rebellion's stand-in leader, who is no person of the game.
+    static constexpr int kStandIn = -1;
     bool isBattleWindowShown() const override { return awaitingAnswer; }
     /// A battle waits for the player or for the tactical level.
     bool isPending() const { return awaitingAnswer || state == TacticalPrepared; }
@@ -160,6 +168,12 @@ public:
     void setDumpFolder(const std::string& folder) { dumpFolder = folder; }
 
 private:
+    // The persons of a battle as the world knows them, and the stand-in leader while his battle lasts.
+    bool personExists(int id) const;
+    int playerOfPerson(int id) const;
+    SLArmy* armyOfPerson(int id);
+    /// Calls the Lua hook for every battle person of the game (the stand-in has no skills to apply).
+    void callPersonHooks(const std::string& function);
     SLArmy* armyAt(int index) const;
     SLArmySquads sideList(int side) const;
     SLBattleResult::Battle battleView() const;
@@ -201,6 +215,7 @@ private:
     std::set<SLSquad*> temporarySquads;
     AttrHolder interModuleData;
     std::string dumpFolder;
+    SLArmy* standIn = nullptr;  ///< the loyalists' army while their battle lasts; not owned
     bool globalsRegistered = false;
     std::unique_ptr<SLBattleGUI> dialog;
     std::unique_ptr<SLBattleStatsDlg> statistics;

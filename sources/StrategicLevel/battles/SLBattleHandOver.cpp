@@ -132,20 +132,21 @@ void CBattleManager::finishBattle()
             SLArmy* army = armies[i];
             if (!army || army == result.getWinnerSide()->army) continue;
             const int before = army->getSquadCount();
-            army->distributeSquads(army->getSquads().getGroup(0));
+            // A copy: the army's own list shrinks with every squad that leaves it.
+            army->distributeSquads(SLArmySquads::List(army->getSquads().getGroup(0)));
             result.addRetreated(int(i), before - army->getSquadCount());
             for (SLSquad* s : army->getSquads().getGroup(0)) s->killAllUnits();
         }
     }
     result.updateAllLosses(view);
     if (winnerPlayer >= 0 && result.getLoserSide()) world.addIndustry(winnerPlayer, float(result.getLoserSide()->trophyValue));
-    for (int person : persons) world.callPersonHook("sl_apply_skills_after_battle", person);
+    callPersonHooks("sl_apply_skills_after_battle");
     for (int side = 0; side < 2 && armies.size() == 2; ++side) {
         SLArmy* army = armies[size_t(side)];
         const SLBattleSideResult* other = result.getSide(1 - side);
         if (!army || !other) continue;
         army->addExperience(other->experienceValue);
-        if (army->getHolder().kind == SLArmyRef::Person)
+        if (army->getHolder().kind == SLArmyRef::Person && army->getHolder().id != kStandIn)
             world.addPersonExperience(army->getHolder().id, int(std::lround(other->experienceValue)));
     }
     // The statistics are read after the battle's objects are gone: they keep a copy of their own.
@@ -182,12 +183,21 @@ void CBattleManager::afterBattle()
         const SLArmyRef holder = loser ? loser->getHolder() : SLArmyRef();
         if (holder.kind == SLArmyRef::Person) {
             const int person = holder.id;
-            const bool tutorialLoss = false;
-            if (keyAreasCaptured || tutorialLoss) {
+            // A tutorial does not take the player's persons: a lost battle sends them home.
+            const bool tutorialLoss = world.isTutorial() && loser->getPlayerId() == world.getLocalPlayer();
+            if (person >= 0 && (keyAreasCaptured || tutorialLoss)) {
                 world.returnPersonToCity(person, -1);
             } else {
-                if (person >= 0) world.postPersonDeath(person);
-                world.killPerson(person);
+                // A rebellion's stand-in leader is no person of the game: his caller lets him go.
+                if (person >= 0) {
+                    world.postPersonDeath(person);
+                    world.killPerson(person);
+                }
+                if (forcedAutomatic) {
+                    // The rebels held their city: its zone remembers the rising.
+                    const int zone = battleCity >= 0 ? battleCity : persons.empty() ? -1 : world.getCityAt(world.getPersonPos(persons[0]));
+                    if (zone >= 0) world.addBattleHistory(zone, 3, -1, -1);
+                }
             }
         } else if (holder.kind == SLArmyRef::Garrison && winner) {
             const int city = holder.id;
@@ -201,8 +211,10 @@ void CBattleManager::afterBattle()
             }
         }
     } else if (w < 0) {
+        // The stand-in has no home: his caller takes his squads back.
         for (SLArmy* army : armies)
-            if (army && army->getHolder().kind == SLArmyRef::Person) world.returnPersonToCity(army->getHolder().id, -1);
+            if (army && army->getHolder().kind == SLArmyRef::Person && army->getHolder().id != kStandIn)
+                world.returnPersonToCity(army->getHolder().id, -1);
     }
     interModuleData.removeAttribute("Players");
 }

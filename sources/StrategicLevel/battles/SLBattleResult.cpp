@@ -42,6 +42,7 @@ void SLBattleResult::initSide(const Battle& battle, int side)
     r = SLBattleSideResult{};
     r.army = battle.armies[side];
     if (r.army) {
+        r.player = r.army->getPlayerId();
         r.experienceValue = r.army->getSquads().getLossExperienceValue();
         r.trophyValue = int(r.army->getSquads().getLostHeavyCost());
     }
@@ -121,5 +122,11 @@ void SLBattleResult::chooseQuality(const Battle& battle)
 int SLBattleResult::getWinnerPlayer() const
 {
     const SLBattleSideResult* w = getWinnerSide();
-    return w && w->army ? w->army->getPlayerId() : -1;
+    return !w ? -1 : w->army ? w->army->getPlayerId() : w->player;
+}
+
+void SLBattleResult::forgetArmy(const SLArmy* army)
+{
+    for (SLBattleSideResult& side : sides)
+        if (army && side.army == army) side.army = nullptr;
 }

@@ -9,7 +9,8 @@ class SLArmySquads;
 
 /// One side of a battle's outcome; all zero after a reset.
 struct SLBattleSideResult {
-    SLArmy* army = nullptr;
+    SLArmy* army = nullptr;  ///< null once the army is gone (a rebellion's loyalists)
+    int player = -1;         ///< the army's player as the battle began
     int deadInArmy = 0;
     int deadReinforcements = 0;
     int retreated = 0;
@@ -53,6 +54,8 @@ public:
     const SLBattleSideResult* getLoserSide() const { return winner < 0 ? nullptr : getSide(1 - winner); }
     /// The id of the winner side's army's player; −1 without a winner.
     int getWinnerPlayer() const;
+    /// The army is about to go: the record keeps its figures and its player, no longer the army.
+    void forgetArmy(const SLArmy* army);
     std::string getQualityKey() const { return qualityKey; }
 
 private:

@@ -69,8 +69,12 @@ public:
     virtual void startRebellion(int cityId) = 0;
     /// The city passes to the player (reason 6: taken in battle or yielded).
     virtual void captureCity(int cityId, int playerId, int reason) = 0;
+    /// A record of the zone's battle history, dated today: its type and the winner's and loser's player ids.
+    virtual void addBattleHistory(int cityId, int type, int wonPlayerId, int lostPlayerId) = 0;
 
     // The interface and scripts.
+    /// A tutorial runs: a local player's person who loses a battle goes home instead of dying.
+    virtual bool isTutorial() const = 0;
     /// An OK box with the text of the key (the local player's eyes only).
     virtual void showMessage(const std::string& textKey) = 0;
     /// A game message about a person who fell in battle.

@@ -275,6 +275,22 @@ void SLLiveBattleWorld::captureCity(int cityId, int playerId, int reason)
                                              "\" (reason " + std::to_string(reason) + ")");
 }
 
+void SLLiveBattleWorld::addBattleHistory(int cityId, int type, int wonPlayerId, int lostPlayerId)
+{
+    const SLCity* c = liveCity(cityId);
+    SLZoneMap* zones = SLZoneMap::getInstance();
+    if (!c || !zones) return;
+    SLBattleRecord record;
+    record.kind = type;
+    record.winner = wonPlayerId;
+    record.loser = lostPlayerId;
+    if (level) record.date = level->getCurrentDate();
+    else if (const CStrategicLevel* running = CStrategicLevel::getInstance()) record.date = running->getCurrentDate();
+    zones->addBattleHistory(c->getZoneId(), record);
+}
+
+bool SLLiveBattleWorld::isTutorial() const { return SLPlayerGuiFace::get().isTutorial(); }
+
 void SLLiveBattleWorld::showMessage(const std::string& textKey) { SLPlayerGuiFace::get().showMessageBox(textKey, ""); }
 
 void SLLiveBattleWorld::postPersonDeath(int personId)

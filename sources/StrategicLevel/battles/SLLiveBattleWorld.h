@@ -45,6 +45,8 @@ public:
     int getDissent(int cityId) const override;
     void startRebellion(int cityId) override;
     void captureCity(int cityId, int playerId, int reason) override;
+    void addBattleHistory(int cityId, int type, int wonPlayerId, int lostPlayerId) override;
+    bool isTutorial() const override;
     void showMessage(const std::string& textKey) override;
     void postPersonDeath(int personId) override;
     void showYieldBox(int cityId, const std::string& yesScript, const std::string& noScript) override;

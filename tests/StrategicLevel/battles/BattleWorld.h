@@ -229,6 +229,11 @@ public:
         garrison(id).setPlayer(player);
         events.push_back("capture " + std::to_string(id) + " by " + std::to_string(player) + " reason " + std::to_string(reason));
     }
+    void addBattleHistory(int id, int type, int won, int lost) override
+    {
+        events.push_back("history " + std::to_string(id) + " type " + std::to_string(type) + " " + std::to_string(won) + " " + std::to_string(lost));
+    }
+    bool isTutorial() const override { return tutorial; }
     void showMessage(const std::string& key) override { events.push_back("message " + key); }
     void postPersonDeath(int id) override { events.push_back("fell " + std::to_string(id)); }
     void showYieldBox(int id, const std::string& yes, const std::string& no) override { events.push_back("yield box " + yes + " / " + no); }
@@ -247,6 +252,7 @@ public:
     std::set<int> fortified, rebellious;
     std::vector<std::string> events;
     bool localAI = false;
+    bool tutorial = false;
     std::unique_ptr<CBattleManager> manager;
 };
 

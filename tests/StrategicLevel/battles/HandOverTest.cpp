@@ -82,6 +82,8 @@ TEST(HandOver, TheTreeNamesBothSidesTheirArmiesAndTheirReinforcements)
 TEST(HandOver, ATacticalVictoryComesBackAsLossesCaptureAndExperience)
 {
     CVarOverride noSave("sl_AutoSaveBeforeBattle", "false");
+    SLNullWarAI war;
+    SLWarAIFace::install(&war);
     TacticalBattle b;
     b.w.manager->writeHandOverTree();
     const AttrHolder players = b.players();
@@ -91,6 +93,8 @@ TEST(HandOver, ATacticalVictoryComesBackAsLossesCaptureAndExperience)
     b.w.manager->readResults();
 
     EXPECT_TRUE(b.w.happened("capture 0 by 0 reason 6"));
+    EXPECT_TRUE(war.record.has("leaveGarrison 0 0 10")) << "the captor's war AI may leave a garrison in the city it took";
+    SLWarAIFace::install(nullptr);
     EXPECT_EQ(b.w.garrison(b.city).getSquadCount(), 0) << "the fallen squads are gone";
     EXPECT_EQ(b.w.people[b.attacker].army->getSquadCount(), 3);
     EXPECT_EQ(b.w.people[b.attacker].experience, 6) << "three rifle squads of four men at 50 each, a hundredth of it";
@@ -107,16 +111,21 @@ TEST(HandOver, ResultsTheTacticalSideMayGiveBack)
     CVarOverride noSave("sl_AutoSaveBeforeBattle", "false");
     const struct {
         const char* name;
-        bool attackerWins, keyAreas, dropPlayers;
+        bool attackerWins, keyAreas, dropPlayers, tutorial;
+        int me;                // the local player once the battle is fought
         const char* expected;  // an event that must have happened
         const char* absent;    // and one that must not
     } table[] = {
-        {"the defence holds and the attacker falls", false, false, false, "dead 10", "capture 0 by 0 reason 6"},
-        {"key areas taken: nobody holds the field, the attacker goes home", false, true, false, "home 10", "dead 10"},
-        {"a tree the tactical side lost: the armies decide as they stand", false, false, true, "capture 0 by 0 reason 6", "dead 10"},
+        {"the defence holds and the attacker falls", false, false, false, false, 0, "dead 10", "capture 0 by 0 reason 6"},
+        {"key areas taken: nobody holds the field, the attacker goes home", false, true, false, false, 0, "home 10", "dead 10"},
+        {"a tree the tactical side lost: the armies decide as they stand", false, false, true, false, 0, "capture 0 by 0 reason 6", "dead 10"},
+        {"a tutorial: the player's beaten person goes home", false, false, false, true, 0, "home 10", "dead 10"},
+        {"a tutorial spares only the player's own persons", false, false, false, true, 1, "dead 10", "home 10"},
     };
     for (const auto& row : table) {
         TacticalBattle b;
+        b.w.tutorial = row.tutorial;
+        b.w.players->setMyPlayerId(row.me);
         b.w.manager->writeHandOverTree();
         const AttrHolder players = b.players();
         if (!row.attackerWins && !row.dropPlayers) {
@@ -131,6 +140,19 @@ TEST(HandOver, ResultsTheTacticalSideMayGiveBack)
         EXPECT_FALSE(b.w.happened(row.absent)) << row.name;
         EXPECT_EQ(b.w.manager->getState(), CBattleManager::Idle) << row.name;
     }
+}
+
+TEST(HandOver, TheLosersLivingSquadsAllRetreatIntoItsCities)
+{
+    CVarOverride noSave("sl_AutoSaveBeforeBattle", "false");
+    TacticalBattle b;
+    b.w.manager->writeHandOverTree();
+    // The tactical side gives the field to the attackers while all three squads of the garrison still stand.
+    child(b.players(), "Player0/Player").getBoolAttribute("IsWin", true)->setValue(true);
+    b.w.manager->readResults();
+    EXPECT_TRUE(b.w.happened("capture 0 by 0 reason 6"));
+    EXPECT_EQ(b.w.garrison(1).getSquadCount(), 3) << "every one of them went to the owner's other city, not every other one";
+    EXPECT_EQ(b.w.manager->getLastResult().getSide(1)->retreated, 3);
 }
 
 TEST(HandOver, ReinforcementsCanBeKeptOutAndSquadsNamedWrongAreSkipped)

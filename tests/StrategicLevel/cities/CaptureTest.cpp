@@ -107,10 +107,11 @@ TEST(SLCityParts, ARebellionWeakensTheCityAndRaisesRebelSquads)
     const float anarchists = alpha.getPolitics().getFactionPercent(5);
     alpha.getPolitics().setDissentLevel(50.0f);
 
-    // The loyalists' battle has no leader to start with: told, and no squad is lost.
+    // Without a battle manager the loyalists cannot fight: told, and their squads go back into the garrison.
     LogCapture log;
     w.parts->startRebellion(alpha, true);
     EXPECT_EQ(log.count("WARNING"), 1u) << log.text();
+    EXPECT_TRUE(dynamic_cast<SLNullBattles&>(SLBattlesFace::get()).record.has("attackCityWithLoyalists 0"));
     EXPECT_EQ(alpha.PlayerId, kRebel);
     EXPECT_EQ(garrison.countSquadsNamed("a_rifles"), 10);
     EXPECT_EQ(garrison.countSquadsNamed("a_soldiers"), 20);  // the rebels' own, of the former owner's nation

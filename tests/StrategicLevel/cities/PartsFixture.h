@@ -71,9 +71,10 @@ public:
                unit("b_rifles", "B", "infantry") + unit("a_rifles", "A", "infantry") + unit("a_soldiers", "A", "soldier") + "</object>";
     }
 
-    PartsWorld()
+    /// `extraTables`: further tables of the game parameters (a battle's "SLCombatProbabilities").
+    explicit PartsWorld(uint32_t seed = 7, const std::string& extraTables = {})
         : world({{"Alpha", "A", 5000, 0, 0}, {"Beta", "A", 3000, 500, 0}, {"Gamma", "B", 2000, 1000, 0, "<string name=\"DisabledBuildings\" value=\"Forge Wall\"/>"}, {"Nowhere", "Nobody", 100, 1500, 0}},
-                7, {{"A"}, {"B"}}, tables()),
+                seed, {{"A"}, {"B"}}, tables() + extraTables),
           zones(slparams::child(world.params(), "StrategicCitiesStartParams")),
           armies(std::make_unique<SLArmiesManager>(world.params())),
           parts(std::make_unique<SLCityParts>(world.params()))

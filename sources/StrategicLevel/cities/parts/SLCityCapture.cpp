@@ -2,6 +2,7 @@
 #include "StrategicLevel/cities/parts/SLCityParts.h"
 
 #include "StrategicLevel/armies/SLArmy.h"
+#include "StrategicLevel/armies/SLSquad.h"
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/cities/parts/SLBuildings.h"
@@ -159,25 +160,69 @@ void SLCityParts::startRebellion(SLCity& city, bool withBattle)
     politics.addFactionPercent(kAnarchists, politics.getFactionPercent(kNeutrals));
     politics.setFactionPercent(kNeutrals, 0.0f);
     politics.setDissentLevel(politics.getDissentLevel() - 20.0f);
-    if (withBattle) {
-        const SLArmy* garrison = captureArmy(SLArmyRef::garrison(city.getId()), false);
-        const float r = StrategicRandom::current().nextUnit();
-        const int loyal = int((r * 0.6f + 0.2f) * float(garrison ? garrison->getSquadCount() : 0));
-        if (loyal > 0) {
-            // The loyalists need a person of the person manager to lead them into battle; until the
-            // battles can take a leader of their own, the garrison stays whole and nobody fights.
-            OCC::LogStream::writeLine("WARNING", "SLCity::startRebellion: the battle of the " + std::to_string(loyal) +
-                                                     " loyal squads of \"" + city.getKeyName() +
-                                                     "\" cannot start without a leader; the city rises without battle");
-        } else {
-            SLBattleRecord record;
-            record.kind = SLBattleRecord::RebelCapture;
-            if (const CStrategicLevel* level = CStrategicLevel::getInstance()) record.date = level->getCurrentDate();
-            if (SLZoneMap* zones = SLZoneMap::getInstance()) zones->addBattleHistory(city.getZoneId(), record);
-        }
-    }
+    if (withBattle) fightForTheCity(city);
     if (city.PlayerId == rebels) addRebelSquads(city);
     ScriptMgr::CallLuaGlobal("sl_special_political_on_rebellion", {city.getScriptObject()});
+}
+
+void SLCityParts::fightForTheCity(SLCity& city)
+{
+    SLArmy* garrison = captureArmy(SLArmyRef::garrison(city.getId()), false);
+    StrategicRandom& random = StrategicRandom::current();
+    const float r = random.nextUnit();
+    const int chosen = int((r * 0.6f + 0.2f) * float(garrison ? garrison->getSquadCount() : 0));
+    int loyal = chosen;
+    bool fought = false;
+    if (loyal > 0) {
+        // The loyalists' leader lives for this battle only: no person of the game, so no id of one.
+        SLArmy loyalists(SLArmyRef::person(-1));
+        loyalists.setPlayer(city.OldPlayerId);
+        // The garrison is walked round in its order until enough have chosen to stay loyal.
+        size_t at = 0;
+        while (loyal > 0 && garrison->getSquadCount() > 0 && loyalists.canAddSquads(1)) {
+            const SLArmySquads::List& squads = garrison->getSquads().getGroup(0);
+            if (at >= squads.size()) at = 0;
+            SLSquad* squad = squads[at];
+            if (random.nextUnit() < 0.5f) {
+                ++at;
+                continue;
+            }
+            loyalists.addSquad(squad);
+            garrison->removeSquad(squad);  // the next squad moves up into this place
+            --loyal;
+        }
+        m_loyalists = &loyalists;
+        m_loyalCity = city.getId();
+        fought = SLBattlesFace::get().attackCityWithLoyalists(city.getId(), loyalists);
+        // A battle not fought, or not decided, leaves the loyalists standing: they stay in their city.
+        if (!loyalists.isEmpty()) returnLoyalists(city);
+        m_loyalists = nullptr;
+        m_loyalCity = -1;
+    }
+    if (fought) return;
+    if (chosen > 0)
+        OCC::LogStream::writeLine("WARNING", "SLCity::startRebellion: the loyalists of \"" + city.getKeyName() +
+                                                 "\" could not fight; the city rises without battle");
+    SLBattleRecord record;
+    record.kind = SLBattleRecord::RebelCapture;
+    if (const CStrategicLevel* level = CStrategicLevel::getInstance()) record.date = level->getCurrentDate();
+    if (SLZoneMap* zones = SLZoneMap::getInstance()) zones->addBattleHistory(city.getZoneId(), record);
+}
+
+void SLCityParts::returnLoyalists(SLCity& city)
+{
+    SLArmy* garrison = captureArmy(SLArmyRef::garrison(city.getId()), true);
+    if (!m_loyalists || m_loyalCity != city.getId() || !garrison) return;
+    for (SLSquad* squad : SLArmySquads::List(m_loyalists->getSquads().getGroup(0))) {
+        m_loyalists->removeSquad(squad);
+        if (garrison->canAddSquads(1)) {
+            garrison->addSquad(squad);
+            continue;
+        }
+        // They came out of this garrison: it takes them back even over its new owner's smaller limit.
+        garrison->getSquads().addSquad(squad);
+        squad->setArmy(garrison);
+    }
 }
 
 void SLCityParts::stopRebellion(SLCity& city, int personId)
@@ -191,6 +236,7 @@ void SLCityParts::stopRebellion(SLCity& city, int personId)
     const SLPerson* person = persons && personId >= 0 ? persons->getPerson(personId) : nullptr;
     const int winner = personId < 0 ? city.OldPlayerId : person ? person->getPlayerId() : -1;
     captureCity(city, winner, kRebellionWithBattle);
+    if (personId < 0) returnLoyalists(city);
     message(city, kCaptureMessage, "IDS_MSG_StopRebellion");
     captureLog("Common", captureKeyOf(city.getPlayer()), true, "stopRebellion", city.getKeyName());
 }

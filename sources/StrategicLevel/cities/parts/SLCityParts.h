@@ -29,9 +29,11 @@ class IAttribute;
  * builder and war AI, the city's boxes) goes on to the face it wraps, so the host makes it after
  * the city manager and before the parts that wrap it in turn.
  *
- * A rebellion's loyalists fight through the battle manager only with a person to lead them; the
- * battles know persons of the person manager alone, so such a battle cannot start yet: the rising
- * is then told with a WARNING and the garrison stays whole.
+ * In a rebellion with battle part of the garrison stays loyal: those squads leave it for the army
+ * of a stand-in leader (person −1, no person of the game) who lives for the battle only, and attack
+ * the rebels through the battles face at once. When they win, the rebellion ends and they go back
+ * into the garrison; whatever is left of them when no battle was fought, or none was decided, goes
+ * back too, so no squad is lost with the stand-in.
  *
  * Owns: the parts of every city. Lifetime: within the city manager's (the cities must outlive it).
  * Main thread only.
@@ -114,9 +116,15 @@ private:
     };
     static SLCity* cityOf(int cityId);
     void message(const SLCity& city, int type, const std::string& textKey) const;
+    /// Part of the garrison stays loyal and fights the rebels; step 7 of a rising with battle.
+    void fightForTheCity(SLCity& city);
+    /// The loyalists' squads go (back) into the city's garrison.
+    void returnLoyalists(SLCity& city);
 
     const OIP::IAttribute* m_gameParams;
     std::map<int, Parts> m_parts;
     SLCityPartsFace* m_inner;
     bool m_captureInBattle = false;
+    SLArmy* m_loyalists = nullptr;  ///< the stand-in's army while the loyalists fight; not owned
+    int m_loyalCity = -1;           ///< the city they fight for
 };

@@ -61,6 +61,12 @@ void SLNullBattles::attackCity(int cityId, int personId, bool first, bool second
 
 void SLNullBattles::attackPerson(int attackerId, int targetId) { record.add(numbers("attackPerson", {attackerId, targetId})); }
 
+bool SLNullBattles::attackCityWithLoyalists(int cityId, SLArmy&)
+{
+    record.add(numbers("attackCityWithLoyalists", {cityId}));
+    return false;
+}
+
 bool SLNullWarAI::attackCity(int playerId, int personId, int cityId)
 {
     record.add(numbers("attackCity", {playerId, personId, cityId}));

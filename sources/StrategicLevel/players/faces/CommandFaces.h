@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class SLArmy;
+
 /**
  * The faces below stand for the subsystems a person's commands call into once the person has
  * arrived: the battle manager, the war AI with its forces provider, the armies, the fortifications,
@@ -79,6 +81,14 @@ public:
     /// The person attacks the city (the three flags are false for an attack ordered on the map).
     virtual void attackCity(int cityId, int personId, bool first, bool second, bool third) = 0;
     virtual void attackPerson(int attackerId, int targetId) = 0;
+    /**
+     * The loyal squads of a rising city attack the rebels who now hold it. Their leader is no person
+     * of the game but a stand-in (person id −1) who lives only for this call: `loyalists` is the
+     * caller's army, held by SLArmyRef::person(-1) and fighting for its player. The battle is
+     * resolved before the call returns; what is left of the loyalists stays in the army. False
+     * when no battle was fought (a battle under way, nothing to fight, no battle manager).
+     */
+    virtual bool attackCityWithLoyalists(int cityId, SLArmy& loyalists) = 0;
     /// The battle window is open (an attacker waits until it closes).
     virtual bool isBattleWindowShown() const = 0;
 
@@ -193,6 +203,7 @@ class SLNullBattles : public SLBattlesFace {
 public:
     void attackCity(int cityId, int personId, bool first, bool second, bool third) override;
     void attackPerson(int attackerId, int targetId) override;
+    bool attackCityWithLoyalists(int cityId, SLArmy& loyalists) override;
     bool isBattleWindowShown() const override { return false; }
     mutable FaceRecord record;
 };
