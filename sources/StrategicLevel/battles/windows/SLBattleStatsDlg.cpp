@@ -14,6 +14,7 @@
 #include "StrategicLevel/players/windows/SLShellFace.h"
 #include "core/text/ArgStringTable.h"
 #include "core/text/StringTable.h"
+#include "engine/script/LuaCall.h"
 #include "gui/game/ElementRef.h"
 #include "gui/hypertext/HyperTextGuiElement.h"
 #include "gui/hypertext/HyperTextWidgets.h"
@@ -185,9 +186,11 @@ void SLBattleStatsDlg::setTabName()
 
 void SLBattleStatsDlg::hide()
 {
+    const bool wasShown = isShown();
     CSLBasePanel::hide();
     if (gui_elements::Overlay* overlay = statsOverlay()) overlay->hide();
-    // The tutorial's quest waits for the statistics to close; quests are not part of this campaign yet.
+    // A tutorial's step waits for the statistics to close (not for a dialog that goes unseen with its campaign).
+    if (wasShown && SLPlayerGuiFace::get().isTutorial()) ScriptMgr::CallLuaGlobal("sl_set_active_quest_tmp_script_param", {std::string("gui_done"), std::string()});
 }
 
 bool SLBattleStatsDlg::isShown() const

@@ -3,6 +3,7 @@
 
 #include "StrategicLevel/battles/windows/SLBattleGUI.h"
 #include "StrategicLevel/battles/windows/SLBattleStatsDlg.h"
+#include "engine/script/ScriptManager.h"
 #include "gui/drawing/Material.h"
 
 using battleworld::World;
@@ -207,6 +208,23 @@ TEST_F(BattleWindowsFixture, TheStartButtonWaitsForLandSquadsOnBothSidesAndATuto
         click(el("sl_battle_auto_btn"));
         EXPECT_FALSE(world->manager->isAwaitingAnswer()) << row.name;
         EXPECT_FALSE(gui.record.has("setPause")) << "decided at once, the campaign goes on";
+    }
+}
+
+TEST_F(BattleWindowsFixture, ATutorialsStepHearsThatTheStatisticsClosed)
+{
+    ScriptMgr::ScriptManager scripts;
+    ASSERT_EQ(scripts.doString("closed = {} function sl_set_active_quest_tmp_script_param(name, value) closed[#closed + 1] = name .. '=' .. value end"), 0);
+    for (const bool tutorial : {false, true}) {
+        TutorialGui gui(tutorial);
+        world.reset();
+        world = std::make_unique<World>();
+        attackBoreasCity(*world, "tanks 6", "rifles 1");
+        click(el("sl_battle_auto_btn"));
+        ASSERT_TRUE(world->manager->getStatisticsDialog()->isShown());
+        click(el("sl_battle_stats_panel_close"));
+        ASSERT_EQ(scripts.doString("told = #closed == 1 and closed[1] == 'gui_done='"), 0);
+        EXPECT_EQ(scripts.getGlobal("told").getBoolean(), tutorial) << "only a tutorial's step is told";
     }
 }
 
