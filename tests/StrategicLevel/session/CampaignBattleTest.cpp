@@ -2,6 +2,7 @@
 // changes hands, with nothing of the campaign left broken.
 #include "StrategicLevel/armies/SLArmiesManager.h"
 #include "StrategicLevel/battles/CBattleManager.h"
+#include "StrategicLevel/cities/faces/SLCityPartsFace.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/faces/CityFace.h"
 #include "StrategicLevel/players/SLPlayer.h"
@@ -88,6 +89,24 @@ TEST(CampaignBattle, ALocalPersonTakesANeighboursCity)
     EXPECT_EQ(std::find(left.begin(), left.end(), cities.getCityName(target)), left.end());
     EXPECT_EQ(battles.getState(), CBattleManager::Idle);
     EXPECT_EQ(battles.getLastResult().getWinnerPlayer(), alvenia);
+    EXPECT_EQ(log.count("ERROR"), 0u);
+
+    // One of Alvenia's own cities rises: part of its garrison stays loyal and fights the rebels there and then.
+    int rising = -1;
+    for (int id = 0; id < cities.getCityCount() && rising < 0; ++id)
+        if (cities.getCityOwner(id) == alvenia && id != target) rising = id;
+    ASSERT_GE(rising, 0);
+    SLArmy* loyal = session->getArmies()->findArmy(SLArmyRef::garrison(rising), true);
+    loyal->removeAllSquads();
+    for (int i = 0; i < 10; ++i) ASSERT_NE(loyal->createSquad("rifleman_allies"), nullptr);
+    const int battlesBefore = battles.getBattleNumber();
+    const size_t warningsBefore = log.count("WARNING");
+    SLCityPartsFace::get().startRebellion(rising, true);
+    EXPECT_EQ(battles.getBattleNumber(), battlesBefore + 1) << "the loyalists fought";
+    EXPECT_EQ(log.count("WARNING"), warningsBefore) << log.text();
+    EXPECT_EQ(battles.getState(), CBattleManager::Idle);
+    const int owner = cities.getCityOwner(rising);
+    EXPECT_TRUE(owner == alvenia || owner == players.getPlayerIdByName("Rebel")) << owner;
     EXPECT_EQ(log.count("ERROR"), 0u);
 
     // The campaign runs on.
