@@ -19,17 +19,16 @@
 #include "app/GameParams.h"
 #include "engine/script/ScriptManager.h"
 #include "support/CVarOverride.h"
+#include "support/CheckoutGameRoot.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -38,12 +37,7 @@ class CampaignScripts : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_previous = fs::current_path();
-        const fs::path root = m_previous / "campaign_scripts";
-        fs::remove_all(root);
-        fs::create_directories(root);
-        fs::create_directory_symlink(fs::path(TARNVALE_SOURCE_DIR) / "data", root / "data");
-        fs::current_path(root);
+        m_root.emplace("campaign_scripts");
         LoadGameParams("data/xmlFiles/GameParams.xml");
         ASSERT_NE(GetGameParams(), nullptr);
         StrategicCVars_Register();
@@ -57,7 +51,7 @@ protected:
     void TearDown() override
     {
         level.reset();
-        fs::current_path(m_previous);
+        m_root.reset();
     }
     /// The text of a Lua expression's value ("nil" for nil), or "error: " and the message when it fails.
     std::string eval(const std::string& expression)
@@ -79,7 +73,7 @@ protected:
     SLCityManager* cities = nullptr;
 
 private:
-    fs::path m_previous;
+    std::optional<CheckoutGameRoot> m_root;
 };
 
 struct Case {
