@@ -125,7 +125,9 @@ TEST_F(CampaignScripts, CityBonusesGoToTheCitiesOfThePlayersList)
         const CCityFactors& f = city->getFactors();
         others += !isListed(city);
         EXPECT_FLOAT_EQ(f.BonusIndustry, industryBefore[size_t(id)] + (isListed(city) ? 5.0f : 0.0f)) << city->getKeyName();
-        if (isListed(city)) EXPECT_FLOAT_EQ(f.BonusEpidemic, 100.0f) << city->getKeyName();
+        if (isListed(city)) {
+            EXPECT_FLOAT_EQ(f.BonusEpidemic, 100.0f) << city->getKeyName();
+        }
     }
     EXPECT_GT(others, 0);
     run("P:add_epidemic_bonus(-500)");
@@ -145,7 +147,9 @@ TEST_F(CampaignScripts, PoliticsScienceDiplomacyAndArmiesAreReachedFromThePlayer
     EXPECT_EQ(eval("P:get_current_politic_type()"), CPoliticSystem::getSystemName(politics->getCurrent()));
     EXPECT_EQ(eval("P:get_politic_bloc('Anything').Count"), eval("P:get_politic_bloc('Dissidents').Count"));
     const std::string conformists = eval("P:get_politic_bloc('Conformists').Count");
-    if (conformists != "0") EXPECT_NE(eval("P:get_politic_bloc('Conformists')[1]"), "nil");
+    if (conformists != "0") {
+        EXPECT_NE(eval("P:get_politic_bloc('Conformists')[1]"), "nil");
+    }
     EXPECT_EQ(eval("P:get_politic_bloc('Conformists')[0]"), "nil");  // this list counts from 1, with its Count
 
     const SLScience& science = *SLSciences::scienceOf(me().getId());
