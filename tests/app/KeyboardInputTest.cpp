@@ -122,8 +122,12 @@ TEST_F(InputFixture, AChordIsTypedWithTheModifiersHeldAsItsKeyWentDown)
     bool typed = false;
     for (const input_events::KeyEvent& e : keys) {
         if (e.keyCode != DIK_SPACE) continue;
-        if (e.id == KEY_PRESSED) EXPECT_EQ(e.modifiers, MOD_CTRL);
-        if (e.id == KEY_RELEASED) EXPECT_EQ(e.modifiers, 0) << "the release tells the keys as they are";
+        if (e.id == KEY_PRESSED) {
+            EXPECT_EQ(e.modifiers, MOD_CTRL);
+        }
+        if (e.id == KEY_RELEASED) {
+            EXPECT_EQ(e.modifiers, 0) << "the release tells the keys as they are";
+        }
         if (e.id == KEY_TYPED) {
             typed = true;
             EXPECT_EQ(e.modifiers, MOD_CTRL);

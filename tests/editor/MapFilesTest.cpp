@@ -341,7 +341,9 @@ TEST(MapFiles, ANewMapOfASizeOutsideTheLimitsIsRefusedWithAMessage)
     // The map made keeps no player but its animals, and nothing of the map before.
     EXPECT_TRUE(CTreeContainer::getInstance()->getTreeCount(-1) == 0);
     for (int slot = 0; slot < editor.getPlayerCount(); ++slot)
-        if (const TLPlayer* p = editor.getTLPlayer(slot)) EXPECT_TRUE(p->isAnimal()) << slot;
+        if (const TLPlayer* p = editor.getTLPlayer(slot)) {
+            EXPECT_TRUE(p->isAnimal()) << slot;
+        }
     EXPECT_EQ(editor.getMyPlayerId(), -1) << "a new map has no local player";
     EXPECT_FALSE(editor.createNewMap(0, 0, "x.mpa", CEditor::kDefaultTextureSet));
 }

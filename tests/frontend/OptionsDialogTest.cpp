@@ -211,7 +211,9 @@ TEST_F(OptionsDialogs, SlidersAndBoxesActAtOnceAndCancelUndoesThemWritingNothing
     const bool canHear = media->mDSWrapper && media->isSoundEnabled();
     // A slider event that moves it by less than a step plays no sample; a step plays it.
     slider("OptionsSFXScroll")->scrollToItem(50);
-    if (canHear) EXPECT_EQ(media->findPlayingSound(sample), nullptr) << "less than a step plays nothing";
+    if (canHear) {
+        EXPECT_EQ(media->findPlayingSound(sample), nullptr) << "less than a step plays nothing";
+    }
     click("OptionsSFXScroll/DownButton");
     if (canHear) {
         EXPECT_FLOAT_EQ(media->getSoundVolume(), 51.0f);
@@ -234,7 +236,9 @@ TEST_F(OptionsDialogs, SlidersAndBoxesActAtOnceAndCancelUndoesThemWritingNothing
     EXPECT_FLOAT_EQ(display.gamma, 1.0f) << "the gamma of the opening";
     EXPECT_FLOAT_EQ(display.brightness, 0.0f);
     EXPECT_FLOAT_EQ(media->getMusicVolume(), 40.0f);
-    if (canHear) EXPECT_FLOAT_EQ(media->getSoundVolume(), 50.0f);
+    if (canHear) {
+        EXPECT_FLOAT_EQ(media->getSoundVolume(), 50.0f);
+    }
     EXPECT_EQ(media->isMusicEnabled(), musicWas);
     EXPECT_NE(media->hardwareAcceleration, hardware);
     EXPECT_EQ(fileText("save/Opt/proData.xml"), before) << "Cancel writes nothing";

@@ -228,9 +228,10 @@ TEST_F(SaveLoad, TheListMarksDamagedForeignAndOutsideSavesForgetsMissingOnesAndN
     } marks[] = {{0, true, L"damaged, yesterday"}, {1, true, nullptr}, {2, true, L"damaged"}, {3, false, nullptr}};
     for (const auto& mark : marks) {
         EXPECT_EQ(list()->getItemUserData(mark.row) == SaveLoadPanel::kDamagedRow, mark.damaged) << mark.row;
-        if (mark.reason)
+        if (mark.reason) {
             EXPECT_NE(list()->getItemCaption(mark.row).find(mark.reason), std::wstring::npos)
                 << plat::wideToUtf8(list()->getItemCaption(mark.row));
+        }
     }
     EXPECT_NE(list()->getItemCaption(1).find(GetString("IDS_SAVE_OUTSIDE_FOLDER")), std::wstring::npos);
     for (const std::string& path : saves.looked) EXPECT_EQ(path.find("outside"), std::string::npos) << "a file outside is never read";

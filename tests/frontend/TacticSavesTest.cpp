@@ -74,10 +74,16 @@ TEST_F(TacticSavesTest, TheListReadsASavesHeadAndSaysWhyAFileIsNoSaveItCanLoad)
         std::wstring description, reason;
         const bool listed = saves.describeSave(row.file, description, reason);
         EXPECT_EQ(listed, row.reason == nullptr) << plat::wideToUtf8(reason);
-        if (row.reason) EXPECT_EQ(reason, GetString(row.reason));
-        if (listed && row.description) EXPECT_EQ(description, row.description);
-        if (listed && !row.description) EXPECT_EQ(description, GetRecordTitle(app->Missions().getMissions().at(0)->id))
-            << "a mission's map shows the mission's title";
+        if (row.reason) {
+            EXPECT_EQ(reason, GetString(row.reason));
+        }
+        if (listed && row.description) {
+            EXPECT_EQ(description, row.description);
+        }
+        if (listed && !row.description) {
+            EXPECT_EQ(description, GetRecordTitle(app->Missions().getMissions().at(0)->id))
+                << "a mission's map shows the mission's title";
+        }
     }
     std::wstring description, reason;
     EXPECT_FALSE(saves.describeSave("missing.sav", description, reason));

@@ -251,8 +251,9 @@ TEST_P(CampaignMissions, TheMissionLoadsWithItsForcesAreasAndGoalsAndBothWarAIsF
     lua_pop(b.lua(), 1);
     for (int player = 0; player < 2; ++player) EXPECT_TRUE(TLMainWarAI::forPlayer(player)->enabled) << player;
     // A battle the script has decided by its goal may end before the attacking side needed a group.
-    if (!level.isResultDecided())
+    if (!level.isResultDecided()) {
         EXPECT_EQ(grouped.count(std::string(mission.localSide) == "attack" ? 0 : 1), 1u) << "the attacking side's war AI gathered a group";
+    }
     // On a defence mission the script's own rule may end it first: the defenders' war AI puts its men into houses and
     // leaves the mission's line to the attackers, who walk in unopposed.
     const bool lineGivenUp = std::string(mission.localSide) == "defend" && level.isResultDecided() && !level.isWon();

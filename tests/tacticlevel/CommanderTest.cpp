@@ -281,7 +281,9 @@ TEST_P(CommanderPlays, TheMissionIsWonByOrdersAlone)
     ASSERT_TRUE(b.level->isResultDecided());
     EXPECT_TRUE(b.level->isWon());
     // The men in the trench line fight from it, at every speed: a frame's several steps are theirs too.
-    if (plan.defend) EXPECT_GT(trenchShots[true], trenchShots[false]) << "fired from the trenches, from the open";
+    if (plan.defend) {
+        EXPECT_GT(trenchShots[true], trenchShots[false]) << "fired from the trenches, from the open";
+    }
     for (const LogCapture::Entry& e : log.entries()) EXPECT_TRUE(e.level != "ERROR" || leveltest::headlessBattleReport(e.text)) << e.text;
 }
 

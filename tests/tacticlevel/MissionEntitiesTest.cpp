@@ -251,7 +251,9 @@ TEST(MissionEntities, BadEntitiesAreLeftOutOrReadAsFarAsTheyGoWithAWarningNaming
         EXPECT_EQ(entityNames(manager), c.loaded) << c.what;
         EXPECT_EQ(log.count("WARNING"), c.warnings) << c.what << log.text();
         EXPECT_EQ(log.count("ERROR"), 0u) << c.what << log.text();
-        if (c.warnings) EXPECT_TRUE(log.contains("res://bad.mse", "WARNING")) << c.what;
+        if (c.warnings) {
+            EXPECT_TRUE(log.contains("res://bad.mse", "WARNING")) << c.what;
+        }
     }
     // Unreadable values give the start values.
     MissionsEntityManager manager;

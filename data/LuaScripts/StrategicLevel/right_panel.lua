@@ -41,34 +41,25 @@ local function back()
     button(11, "back", "back")
 end
 
-function Activate_techB()
-    squad(0, "squad_infantry", "rifleman|rifles")
-    squad(1, "squad_infantry", "officer")
-    squad(2, "squad_support", "gunner|mg")
-    squad(3, "squad_armour", "cavalry")
+-- The squads each age's page offers, button by button from the top: the picture and the squad types.
+local AGE_SQUADS = {
+    B = {{"squad_infantry", "rifleman|rifles"}, {"squad_infantry", "officer"}, {"squad_support", "gunner|mg"},
+         {"squad_armour", "cavalry"}},
+    [1] = {{"squad_infantry", "flamer"}, {"squad_support", "hmg|mortar"}},
+    [2] = {{"squad_artillery", "fieldgun|howitzer"}, {"squad_armour", "tanks|tank_medium"}},
+    [3] = {{"squad_air", "planes|plane_fighter"}, {"squad_air", "plane_scout"}},
+    [4] = {{"squad_air", "plane_bomber"}, {"squad_support", "aa_truck"}},
+}
+
+local function age_page(age)
+    for i, entry in ipairs(AGE_SQUADS[age]) do
+        squad(i - 1, entry[1], entry[2])
+    end
     back()
 end
 
-function Activate_tech1()
-    squad(0, "squad_infantry", "flamer")
-    squad(1, "squad_support", "hmg|mortar")
-    back()
-end
-
-function Activate_tech2()
-    squad(0, "squad_artillery", "fieldgun|howitzer")
-    squad(1, "squad_armour", "tanks|tank_medium")
-    back()
-end
-
-function Activate_tech3()
-    squad(0, "squad_air", "planes|plane_fighter")
-    squad(1, "squad_air", "plane_scout")
-    back()
-end
-
-function Activate_tech4()
-    squad(0, "squad_air", "plane_bomber")
-    squad(1, "squad_support", "aa_truck")
-    back()
-end
+function Activate_techB() age_page("B") end
+function Activate_tech1() age_page(1) end
+function Activate_tech2() age_page(2) end
+function Activate_tech3() age_page(3) end
+function Activate_tech4() age_page(4) end

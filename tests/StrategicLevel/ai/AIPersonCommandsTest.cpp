@@ -19,7 +19,9 @@ TEST(AIPersonCommands, SavesRebuildEveryCommandOfTheProgramsInItsEmptyForm)
         std::unique_ptr<AbstractCommand> made(ObjectFactory<AbstractCommand>::createObject(name));
         ASSERT_NE(made, nullptr) << name;
         EXPECT_STREQ(made->getType(), name);
-        if (auto* acting = dynamic_cast<SLPersonActionCmd*>(made.get())) EXPECT_EQ(acting->getActor(), nullptr) << name;
+        if (auto* acting = dynamic_cast<SLPersonActionCmd*>(made.get())) {
+            EXPECT_EQ(acting->getActor(), nullptr) << name;
+        }
         if (auto* target = dynamic_cast<SLTargetActionCmd*>(made.get())) {
             EXPECT_EQ(target->TargetPersonId, -1) << name;
             EXPECT_EQ(target->TargetCity, -1) << name;

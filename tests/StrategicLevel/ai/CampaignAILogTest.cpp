@@ -17,6 +17,7 @@
 #include "app/GameParams.h"
 #include "core/text/StringUtils.h"
 #include "support/CVarOverride.h"
+#include "support/CheckoutGameRoot.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -29,20 +30,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-/// The campaign's own game root: the checkout's data linked, a writable cache; entered for the test.
-struct CampaignRoot {
-    fs::path previous = fs::current_path();
-    CampaignRoot()
-    {
-        const fs::path root = previous / "campaign_ai_log";
-        fs::remove_all(root);
-        fs::create_directories(root);
-        fs::create_directory_symlink(fs::path(TARNVALE_SOURCE_DIR) / "data", root / "data");
-        fs::current_path(root);
-    }
-    ~CampaignRoot() { fs::current_path(previous); }
-};
 
 /// Writes each call of the AI's day to a part as a line: the day, the player's key, the call.
 class ScheduleParts : public SLAIPartsFace {
@@ -120,7 +107,7 @@ std::string firstDifference(const std::string& expected, const std::string& actu
 
 TEST(CampaignAILog, ThirtyDaysOfTheShippedCampaignWriteTheStoredAILog)
 {
-    CampaignRoot root;
+    CheckoutGameRoot root("campaign_ai_log");
     LoadGameParams("data/xmlFiles/GameParams.xml");
     ASSERT_NE(GetGameParams(), nullptr);
     StrategicCVars_Register();

@@ -9,8 +9,8 @@
 #include "StrategicLevel/session/StrategicSession.h"
 #include "app/GameParams.h"
 #include "support/CVarOverride.h"
+#include "support/CheckoutGameRoot.h"
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -23,24 +23,14 @@ namespace aitest {
  */
 class NorthmarkCampaign {
 public:
-    explicit NorthmarkCampaign(const std::string& folder)
+    explicit NorthmarkCampaign(const std::string& folder) : root(folder)
     {
-        namespace fs = std::filesystem;
-        const fs::path root = previous / folder;
-        fs::remove_all(root);
-        fs::create_directories(root);
-        fs::create_directory_symlink(fs::path(TARNVALE_SOURCE_DIR) / "data", root / "data");
-        fs::current_path(root);
         LoadGameParams("data/xmlFiles/GameParams.xml");
         StrategicCVars_Register();
         level = StartStrategicCampaign(GetGameParams(), "Northmark", nullptr, "cache", why);
         session = level ? dynamic_cast<StrategicSession*>(level->getHost()) : nullptr;
     }
-    ~NorthmarkCampaign()
-    {
-        level.reset();
-        std::filesystem::current_path(previous);
-    }
+    ~NorthmarkCampaign() { level.reset(); }
     NorthmarkCampaign(const NorthmarkCampaign&) = delete;
     NorthmarkCampaign& operator=(const NorthmarkCampaign&) = delete;
 
@@ -55,7 +45,7 @@ public:
     /// The player's war AI.
     SLWarAI& war(int playerId) { return session->getPlayerAIs()->getAI(playerId)->getWarAI(); }
 
-    std::filesystem::path previous = std::filesystem::current_path();
+    CheckoutGameRoot root;
     CVarOverride cityRadius{"ai_slCityFishRad", "60"};
     CVarOverride scienceSlots{"ai_slScienceAgeTechAmount", "6"};
     CVarOverride noSave{"sl_AutoSaveBeforeBattle", "false"};

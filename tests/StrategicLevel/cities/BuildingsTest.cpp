@@ -87,7 +87,9 @@ TEST(SLBuildings, TheGamesBuildingsTableHoldsTogetherAndItsScriptsRun)
         const OIP::IAttribute* entry = table->childAt(i);
         for (const char* key : {"needToBuild", "discoverForBuild"})
             for (const std::string& name : SplitString(slparams::getString(entry, key), " "))
-                if (!name.empty()) EXPECT_NE(slparams::child(table, name), nullptr) << entry->name().c_str() << " names " << name;
+                if (!name.empty()) {
+                    EXPECT_NE(slparams::child(table, name), nullptr) << entry->name().c_str() << " names " << name;
+                }
     }
 
     ScriptMgr::ScriptManager scripts;

@@ -24,35 +24,14 @@
 #include "platform/Files.h"
 #include "render/objects/PolylineRenderObject.h"
 #include "support/CVarOverride.h"
+#include "support/CheckoutGameRoot.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 
-namespace fs = std::filesystem;
-
 namespace {
-
-/// The test's own game root: the checkout's data folder, linked, and a writable cache; entered for the test.
-class GameRoot {
-public:
-    GameRoot()
-    {
-        m_previous = fs::current_path();
-        const fs::path root = m_previous / "control_game";
-        if (!fs::exists(root / "data")) {
-            fs::create_directories(root);
-            fs::create_directory_symlink(fs::path(TARNVALE_SOURCE_DIR) / "data", root / "data");
-        }
-        fs::current_path(root);
-    }
-    ~GameRoot() { fs::current_path(m_previous); }
-
-private:
-    fs::path m_previous;
-};
 
 /// The running game as the test sets it: debug mode, a modal window, Shift, the interface under the cursor.
 class FakeInput : public SLControlInput {
@@ -160,7 +139,7 @@ protected:
         return selected.empty() ? nullptr : selected.front();
     }
 
-    GameRoot root;
+    CheckoutGameRoot root{"control_game", CheckoutGameRoot::Start::Reuse};
     CVarOverride cityRadius{"ai_slCityFishRad", "60"};
     CVarOverride personRadius{"ai_slPersonFishBradius", "30"};
     CVarOverride scienceSlots{"ai_slScienceAgeTechAmount", "6"};

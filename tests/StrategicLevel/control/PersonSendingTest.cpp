@@ -26,34 +26,13 @@
 #include "app/GameParams.h"
 #include "core/text/StringTable.h"
 #include "support/CVarOverride.h"
+#include "support/CheckoutGameRoot.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 
 namespace personsending {
-
-namespace fs = std::filesystem;
-
-/// The test's own game root over the checkout's data, entered for the test.
-class GameRoot {
-public:
-    GameRoot()
-    {
-        m_previous = fs::current_path();
-        const fs::path root = m_previous / "sending_game";
-        if (!fs::exists(root / "data")) {
-            fs::create_directories(root);
-            fs::create_directory_symlink(fs::path(TARNVALE_SOURCE_DIR) / "data", root / "data");
-        }
-        fs::current_path(root);
-    }
-    ~GameRoot() { fs::current_path(m_previous); }
-
-private:
-    fs::path m_previous;
-};
 
 /// The running game's input as the scenarios need it: no modal window, Shift as the scenario holds it.
 class Input : public SLControlInput {
@@ -243,7 +222,7 @@ protected:
         if (!text.empty()) errors += "\n" + std::string(scenario) + "()\n" + text;
     }
 
-    GameRoot root;
+    CheckoutGameRoot root{"sending_game", CheckoutGameRoot::Start::Reuse};
     CVarOverride cityRadius{"ai_slCityFishRad", "60"};
     CVarOverride personRadius{"ai_slPersonFishBradius", "30"};
     CVarOverride professions{"ai_slPersonMaxProfessions", "3"};  // as config.ai gives the game

@@ -73,7 +73,9 @@ TEST(NorthmarkStory, QuestsHaveTheirTextsAndTheirLuaCompiles)
         EXPECT_TRUE(HasRecordText(slquests::EntryString(q, "Desc")));
         for (const char* text : {"BonusDesc", "PenaltyDesc"}) {
             const std::string key = slquests::EntryString(q, text);
-            if (!key.empty()) EXPECT_TRUE(HasRecordText(key)) << key;
+            if (!key.empty()) {
+                EXPECT_TRUE(HasRecordText(key)) << key;
+            }
         }
         for (const char* text : {"Conditions", "AvailableCondition", "OnActivation", "Fulfilment", "Bonus", "Penalty"}) {
             const std::string lua_text = slquests::ApplyParams(slquests::EntryString(q, text), q);

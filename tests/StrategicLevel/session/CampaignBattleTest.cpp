@@ -13,33 +13,14 @@
 #include "StrategicLevel/session/StrategicSession.h"
 #include "app/GameParams.h"
 #include "support/CVarOverride.h"
+#include "support/CheckoutGameRoot.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-namespace {
-
-/// The campaign's own game root: the checkout's data linked, a writable cache; entered for the test.
-struct CampaignRoot {
-    std::filesystem::path previous = std::filesystem::current_path();
-    CampaignRoot()
-    {
-        const std::filesystem::path root = previous / "campaign_battle";
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
-        std::filesystem::create_directory_symlink(std::filesystem::path(TARNVALE_SOURCE_DIR) / "data", root / "data");
-        std::filesystem::current_path(root);
-    }
-    ~CampaignRoot() { std::filesystem::current_path(previous); }
-};
-
-}  // namespace
-
 TEST(CampaignBattle, ALocalPersonTakesANeighboursCity)
 {
-    CampaignRoot root;
+    CheckoutGameRoot root("campaign_battle");
     LoadGameParams("data/xmlFiles/GameParams.xml");
     ASSERT_NE(GetGameParams(), nullptr);
     StrategicCVars_Register();

@@ -19,17 +19,16 @@
 #include "app/GameParams.h"
 #include "engine/script/ScriptManager.h"
 #include "support/CVarOverride.h"
+#include "support/CheckoutGameRoot.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -38,12 +37,7 @@ class CampaignScripts : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_previous = fs::current_path();
-        const fs::path root = m_previous / "campaign_scripts";
-        fs::remove_all(root);
-        fs::create_directories(root);
-        fs::create_directory_symlink(fs::path(TARNVALE_SOURCE_DIR) / "data", root / "data");
-        fs::current_path(root);
+        m_root.emplace("campaign_scripts");
         LoadGameParams("data/xmlFiles/GameParams.xml");
         ASSERT_NE(GetGameParams(), nullptr);
         StrategicCVars_Register();
@@ -57,7 +51,7 @@ protected:
     void TearDown() override
     {
         level.reset();
-        fs::current_path(m_previous);
+        m_root.reset();
     }
     /// The text of a Lua expression's value ("nil" for nil), or "error: " and the message when it fails.
     std::string eval(const std::string& expression)
@@ -79,7 +73,7 @@ protected:
     SLCityManager* cities = nullptr;
 
 private:
-    fs::path m_previous;
+    std::optional<CheckoutGameRoot> m_root;
 };
 
 struct Case {
@@ -131,7 +125,9 @@ TEST_F(CampaignScripts, CityBonusesGoToTheCitiesOfThePlayersList)
         const CCityFactors& f = city->getFactors();
         others += !isListed(city);
         EXPECT_FLOAT_EQ(f.BonusIndustry, industryBefore[size_t(id)] + (isListed(city) ? 5.0f : 0.0f)) << city->getKeyName();
-        if (isListed(city)) EXPECT_FLOAT_EQ(f.BonusEpidemic, 100.0f) << city->getKeyName();
+        if (isListed(city)) {
+            EXPECT_FLOAT_EQ(f.BonusEpidemic, 100.0f) << city->getKeyName();
+        }
     }
     EXPECT_GT(others, 0);
     run("P:add_epidemic_bonus(-500)");
@@ -151,7 +147,9 @@ TEST_F(CampaignScripts, PoliticsScienceDiplomacyAndArmiesAreReachedFromThePlayer
     EXPECT_EQ(eval("P:get_current_politic_type()"), CPoliticSystem::getSystemName(politics->getCurrent()));
     EXPECT_EQ(eval("P:get_politic_bloc('Anything').Count"), eval("P:get_politic_bloc('Dissidents').Count"));
     const std::string conformists = eval("P:get_politic_bloc('Conformists').Count");
-    if (conformists != "0") EXPECT_NE(eval("P:get_politic_bloc('Conformists')[1]"), "nil");
+    if (conformists != "0") {
+        EXPECT_NE(eval("P:get_politic_bloc('Conformists')[1]"), "nil");
+    }
     EXPECT_EQ(eval("P:get_politic_bloc('Conformists')[0]"), "nil");  // this list counts from 1, with its Count
 
     const SLScience& science = *SLSciences::scienceOf(me().getId());

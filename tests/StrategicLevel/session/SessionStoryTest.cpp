@@ -21,13 +21,12 @@
 #include "app/GameParams.h"
 #include "engine/script/ScriptManager.h"
 #include "support/CVarOverride.h"
+#include "support/CheckoutGameRoot.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-namespace fs = std::filesystem;
+#include <optional>
 
 namespace {
 
@@ -36,12 +35,7 @@ class CampaignStory : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_previous = fs::current_path();
-        const fs::path root = m_previous / "campaign_story";
-        fs::remove_all(root);
-        fs::create_directories(root);
-        fs::create_directory_symlink(fs::path(TARNVALE_SOURCE_DIR) / "data", root / "data");
-        fs::current_path(root);
+        m_root.emplace("campaign_story");
         LoadGameParams("data/xmlFiles/GameParams.xml");
         ASSERT_NE(GetGameParams(), nullptr);
         StrategicCVars_Register();
@@ -58,7 +52,7 @@ protected:
     void TearDown() override
     {
         level.reset();
-        fs::current_path(m_previous);
+        m_root.reset();
     }
     /// Whole days, two steps a day, until the level's date is `day` of `month` 1910.
     void runTo(int month, int day)
@@ -94,7 +88,7 @@ protected:
     SLNullQuestsUi* ui = nullptr;
 
 private:
-    fs::path m_previous;
+    std::optional<CheckoutGameRoot> m_root;
 };
 
 }  // namespace

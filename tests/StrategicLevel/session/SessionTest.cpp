@@ -23,6 +23,7 @@
 #include "core/config/CVar.h"
 #include "support/CVarOverride.h"
 #include "platform/Files.h"
+#include "support/CheckoutGameRoot.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -35,24 +36,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-/// The test's own game root: the checkout's data folder, linked, and a writable cache; entered for the test.
-class GameRoot {
-public:
-    GameRoot()
-    {
-        m_previous = fs::current_path();
-        const fs::path root = m_previous / "strategic_game";
-        fs::remove_all(root);
-        fs::create_directories(root);
-        fs::create_directory_symlink(fs::path(TARNVALE_SOURCE_DIR) / "data", root / "data");
-        fs::current_path(root);
-    }
-    ~GameRoot() { fs::current_path(m_previous); }
-
-private:
-    fs::path m_previous;
-};
 
 /// Steps the level through whole days (two steps a day).
 void runDays(CStrategicLevel& level, int days)
@@ -76,7 +59,7 @@ void expectNothingLeft()
 
 TEST(StrategicSession, TheShippedCampaignStartsRunsItsDaysSavesAndStopsWithoutAnError)
 {
-    GameRoot root;
+    CheckoutGameRoot root("strategic_game");
     LoadGameParams("data/xmlFiles/GameParams.xml");
     ASSERT_NE(GetGameParams(), nullptr);
     LogCapture log;
@@ -256,7 +239,7 @@ void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) { AS
 
 TEST(StrategicSession, AMadeCampaignStartsAndEveryDamagedOrMissingFileStopsIt)
 {
-    GameRoot root;  // the game's own data (the political relations) beside the made map
+    CheckoutGameRoot root("strategic_game");  // the game's own data (the political relations) beside the made map
     const slmaker::MadeMap made = slmaker::makeMap(testPlan());
     const slmaker::MapFileNames n;
     const struct {

@@ -148,7 +148,9 @@ TEST_F(Animals, ASavedFlightOrWalkGoesOnAlongItsRouteToItsGoal)
         EXPECT_GT((u->getPosition() - from).length(), 0.0f) << "on its way at once";
         for (int i = 0; i < 3000 && u->getMainQueue()->getCurrentCommand() == after; ++i) steps(1);
         EXPECT_NE(u->getMainQueue()->getCurrentCommand(), after) << "it arrives";
-        if (c.bird) EXPECT_NEAR((u->getPosition() - goal).length(), 0.0f, 1e-3f) << "set exactly on its goal";
+        if (c.bird) {
+            EXPECT_NEAR((u->getPosition() - goal).length(), 0.0f, 1e-3f) << "set exactly on its goal";
+        }
         EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
         u->clearCommands(false);
     }

@@ -172,8 +172,12 @@ TEST_F(GunAnimation, ASavedAnimationPlaysOnOrEndsCleanlyWhenLoaded)
         }
         for (int i = 0; i < 60 && g->getMainQueue()->isExecuting("AICPlayAnimationKF"); ++i) steps(1);
         EXPECT_EQ(!g->getMainQueue()->isExecuting("AICPlayAnimationKF"), c.endsOnItsOwn);
-        if (c.endsOnItsOwn) EXPECT_STREQ(g->getMainQueue()->getCurrentCommand()->getType(), "AICFrameDelay");
-        if (c.loop) EXPECT_FALSE(model(*g)->isPaused());
+        if (c.endsOnItsOwn) {
+            EXPECT_STREQ(g->getMainQueue()->getCurrentCommand()->getType(), "AICFrameDelay");
+        }
+        if (c.loop) {
+            EXPECT_FALSE(model(*g)->isPaused());
+        }
         EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
         g->clearAllQueues(true);
     }

@@ -144,7 +144,9 @@ TEST_F(SoldierSave, ALoadedBattleBringsBackEachCommandWithWhatItAimsAt)
             EXPECT_TRUE(soldier->getMainQueue()->isExecuting(c.type)) << running(soldier);
             EXPECT_LT((soldier->getPosition() - enemy->getPosition()).length(), distanceBefore - 10.0f)
                 << "he goes on towards his man";
-            if (std::string(c.type) == "AICInAttack") EXPECT_TRUE(soldier->hasFlag(UF_IN_ATTACK));
+            if (std::string(c.type) == "AICInAttack") {
+                EXPECT_TRUE(soldier->hasFlag(UF_IN_ATTACK));
+            }
         }
         manager->clear();
     }

@@ -169,7 +169,9 @@ TEST_F(SquadPanel, AReloadWithoutAPanelIsAnErrorOnlyWhereThePanelShouldBe)
         s->update();
         EXPECT_TRUE(s->isReloading());
         EXPECT_EQ(log.contains("TLBaseSquad::update: mSquadPanel == NULL", "ERROR"), c.error) << log.text();
-        if (c.panel) EXPECT_NE(s->getPanel()->getToolTip().find(GetString("IDS_Reload_Ammos_Hint")), std::wstring::npos);
+        if (c.panel) {
+            EXPECT_NE(s->getPanel()->getToolTip().find(GetString("IDS_Reload_Ammos_Hint")), std::wstring::npos);
+        }
         manager->deleteSquad(s);
         registry->flushPendingDeletes();
     }

@@ -18,7 +18,7 @@ bool CStrategicWater::init(const Vector3& first, const Vector3& second)
     m_first = first;
     m_second = second;
     for (int i = 1; i <= kFrames; ++i) {
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "water%02d.dds", i);
         m_animation.addFrame(name);
     }

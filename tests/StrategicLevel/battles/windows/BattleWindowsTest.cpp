@@ -86,7 +86,9 @@ TEST_F(BattleWindowsFixture, ThePreBattleDialogsButtonsDecideTheBattle)
         EXPECT_EQ(world->tactical.maps.size(), row.tactical ? 1u : 0u) << row.button;
         EXPECT_EQ(world->manager->getDialog()->isShown(), row.dialogShown) << row.button;
         EXPECT_EQ(world->manager->getStatisticsDialog()->isShown(), row.statisticsShown) << row.button;
-        if (std::string(row.button) == "sl_battle_retreat_btn") EXPECT_TRUE(world->happened("home " + std::to_string(attacker)));
+        if (std::string(row.button) == "sl_battle_retreat_btn") {
+            EXPECT_TRUE(world->happened("home " + std::to_string(attacker)));
+        }
     }
 }
 
