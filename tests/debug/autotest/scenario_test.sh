@@ -9,8 +9,9 @@ fail() { echo "FAILED: $*"; exit 1; }
 . "$(cd "$(dirname "$0")/.." && pwd)/game_root.sh"
 
 suite_root "$@"
-# The capture scenario, when it is run, takes one gun type (the field gun) and one soldier type (the Allies' riflemen);
-# a budget that ends a stuck leaf soon.
-printf 'd_existHackHotKey "true"\nstartUpVideo "false"\nd_testSuiteSteps 1500\nd_TestSoldierStart 7\nd_TestSoldierEnd 8\nd_TestGunStart 0\nd_TestGunEnd 1\n' > config.own
+# The capture scenario takes one gun type (the field gun) and one soldier type (the Allies' riflemen); the leaves that
+# act on the player's selection get two medium tanks, as the runner's user would select them; a budget that ends a
+# stuck leaf soon.
+printf 'd_existHackHotKey "true"\nstartUpVideo "false"\nd_testSuiteSteps 1500\nd_TestSoldierStart 7\nd_TestSoldierEnd 8\nd_TestGunStart 0\nd_TestGunEnd 1\nd_testSuiteSelect "tank_medium tank_medium"\n' > config.own
 run_leaves 600 scenario
 echo "scenarios passed"
