@@ -1,7 +1,7 @@
 // The strategic person-sending test: persons of the local player sent by clicks on the map of the shipped
 // campaign (Northmark), headless, into neutral, enemy, peace and own zones, by land and over the sea, a general
-// also with Shift held. Each
-// scenario writes its findings into its own text; the test fails once with every scenario's findings.
+// also with Shift held. Each scenario writes its findings into its own text; the test fails once with every
+// scenario's findings.
 #include "StrategicLevel/armies/SLArmiesManager.h"
 #include "StrategicLevel/armies/SLArmy.h"
 #include "StrategicLevel/cities/SLCity.h"
