@@ -11,6 +11,10 @@
 #include "engine/command/CommonCmdQueueManager.h"
 #include "frontend/dialogs/MsgBoxHT.h"
 #include "tacticlevel/level/CTacticLevel.h"
+#include "tacticlevel/orders/CTLSelect.h"
+#include "units/manager/TLUnitManager.h"
+#include "units/squads/TLBaseSquad.h"
+#include "world/Landscape.h"
 
 #include <cppunit/TestAssert.h>
 #include <cppunit/TestCase.h>
@@ -22,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -46,6 +51,15 @@ CVar* suiteEditor()
     static CVar* editor = CVar_Register("d_testSuiteEditor", CVAR_BOOL, "false", 32,
                                         "a scenario run from the command line starts the map editor on the test map, not a battle");
     return editor;
+}
+
+CVar* suiteSelection()
+{
+    static CVar* selection =
+        CVar_Register("d_testSuiteSelect", CVAR_STRING, "", 32,
+                      "the unit templates a scenario run from the command line makes for the local player and selects, "
+                      "before a leaf, when the player has nothing selected (the runner's user selects by hand)");
+    return selection;
 }
 
 std::optional<autotests::LeafProbe>& pendingProbe()
@@ -131,6 +145,7 @@ void ensureBattle(int budget)
     CPPUNIT_ASSERT_MESSAGE("the battle on \"" + map + "\" did not start", !level->isStartPending());
     app->SetGameSpeed(1);
 }
+
 
 /**
  * The suites of the leaves run so far in one start, outermost first, as the runner window keeps
@@ -261,11 +276,35 @@ void SetLeafProbe(LeafProbe probe)
 
 bool ProbeWanted() { return probeWanted(); }
 
+void SelectForLeaf()
+{
+    CBrenmoor* app = CBrenmoor::getInstance();
+    auto* battle = app ? dynamic_cast<CTacticLevel*>(app->GetTacticLevel()) : nullptr;
+    TLUnitManager* units = TLUnitManager::getInstance();
+    std::istringstream templates(suiteSelection()->getString());
+    if (!probeWanted() || !battle || !units || templates.str().empty()) return;
+    const int me = battle->getMyPlayerId();
+    CTLSelect* selection = battle->getSelection(me);
+    if (!selection || selection->hasSelection()) return;
+    CLandscape* land = battle->getLandscape();
+    const float tile = land ? land->tileSize() : 0.0f;
+    Vector3 at(land ? float(land->cellColumns()) * tile * 0.5f : 0.0f, 0.0f, land ? -float(land->cellRows()) * tile * 0.5f : 0.0f);
+    for (std::string name; templates >> name; at.x += 100.0f) {
+        // A template that makes no squad logs the manager's ERROR, which fails the leaf.
+        TLBaseSquad* squad = units->createSquad(name, me, false);
+        if (!squad) continue;
+        if (land) at.y = land->GetHeight(at);
+        squad->placeAt(at);
+        selection->addSquad(squad);
+    }
+}
+
 void RegisterSuiteVariables()
 {
     (void)stepBudget();
     (void)suiteMap();
     (void)suiteEditor();
+    (void)suiteSelection();
 }
 
 CppUnit::Test* MakeSuiteTest(const std::string& testName)

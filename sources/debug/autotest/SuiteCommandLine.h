@@ -44,4 +44,13 @@ void SetLeafProbe(LeafProbe probe);
 /// True while a leaf runs from the command line (its probe is asked for).
 bool ProbeWanted();
 
+/**
+ * A leaf run from the command line that acts on the player's selection (the tank routes, the
+ * orders through the player) asks for it here first: when the local player has nothing selected,
+ * a squad of each template of "d_testSuiteSelect" is made for him, in the middle of the map, and
+ * selected, as the runner's user would select by hand. The squads stay for the leaves after.
+ * Nothing outside a command-line leaf or without templates.
+ */
+void SelectForLeaf();
+
 }  // namespace autotests

@@ -117,9 +117,19 @@ public:
         probe({}, [manned, pairs]() -> std::string {
             if (*manned == pairs) return {};
             std::string text = std::to_string(*manned) + " of " + std::to_string(pairs) + " guns were manned";
-            if (TLArtilleryUnit* g = gun())
+            if (TLArtilleryUnit* g = gun()) {
                 text += " (the gun has " + std::to_string(g->getCrewCount()) + " of " + std::to_string(g->getCrewSlots().size()) +
-                        " crew places filled)";
+                        " crew places filled";
+                // Where the soldiers sent to it stand and what they do, which says why they did not man it.
+                if (TLBaseSquad* soldiers = squad("SoldiersForGun"))
+                    for (int i = 0; i < soldiers->getUnitCount(); ++i) {
+                        TLBaseUnit* man = soldiers->getUnit(i);
+                        const std::string doing = man->getMainQueue()->getCurrentCommandPath();
+                        text += "; a soldier " + std::to_string(int(planarDistance(man->getPosition(), g->getPosition()))) +
+                                " from it, " + (doing.empty() ? std::string("idle") : doing);
+                    }
+                text += ")";
+            }
             return text;
         });
     }
@@ -154,7 +164,12 @@ private:
             }
         }));
         queue.addCommand(new AICFrameDelay(3));
-        // The battle's attack and defence are set up by the level itself when the sides change.
+        // The battle on the map just loaded is set up by the level itself half a second in (its sides, its
+        // path map): until then no route can be found on it, and the soldiers sent would stay where they are.
+        queue.addCommand(until([] {
+            CTacticLevel* battle = level();
+            return !battle || battle->isStartSetUp();
+        }));
         queue.addCommand(new AICFrameDelay(3));
         queue.addCommand(once([name] {
             photo(name + "_1_init");

@@ -125,6 +125,7 @@ TLBaseUnit* testUnitOfType(int unitType)
 
 TLBaseUnit* selectedUnit(int index)
 {
+    autotests::SelectForLeaf();
     TLUnitManager* units = TLUnitManager::getInstance();
     if (!units) return nullptr;
     FILTER_UNITS_SQUADS filter;

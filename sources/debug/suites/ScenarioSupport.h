@@ -51,7 +51,7 @@ Vector3 placeCamera(Vector3 point, bool relative, float distance);
 TLBaseUnit* testUnit();
 /// The test unit when it is of that unit type, else null.
 TLBaseUnit* testUnitOfType(int unitType);
-/// The first (index 0) or second (1) unit the local player has selected, or null.
+/// The first (index 0) or second (1) unit the local player has selected, or null (from the command line: made, see SelectForLeaf).
 TLBaseUnit* selectedUnit(int index);
 /// The template a squad was made from ("" for none).
 std::string templateOf(const TLBaseSquad* squad);

@@ -112,9 +112,12 @@ public:
         if (TLBaseUnit* u = squad->getUnit(0)) u->setPosition(first);
         if (TLBaseUnit* u = squad->getUnit(1)) u->setPosition(second);
         if (byPlayer) {
-            // Whatever player 0 has selected is ordered; nothing when nothing is.
+            // Whatever player 0 has selected is ordered; nothing when nothing is. Checked from the command
+            // line: the selected unit goes there.
+            TLBaseUnit* selected = selectedUnit(0);
             CTacticLevel* battle = level();
             if (TLPlayer* player = battle ? battle->getTLPlayer(0) : nullptr) player->sendOrder(target, false, false, 0);
+            if (selected) probeArrival(selected, target, kSquadArrived, "sendByPlayer");
             return;
         }
         orderSquad(squad, target, 0);
@@ -139,11 +142,14 @@ public:
         });
         addInner("test2", [](TestSuiteEx&) {
             if (!restart()) return;
+            TLBaseUnit* selected = selectedUnit(0);
             send(point("ShiftCorner", Vector3(2800, 100, -2800)));
             shift(true);
             send(point("ShiftBack", Vector3(2500, 100, -2800)));
             send(point("ShiftFar", Vector3(2500, 100, -2100)));
             shift(false);
+            // Checked from the command line: the selected unit goes by the way points on to the last.
+            if (selected) probeArrival(selected, point("ShiftFar", Vector3(2500, 100, -2100)), kSquadArrived, "test2");
         });
         addInner("test3", [](TestSuiteEx&) {
             send(point("ShiftBack", Vector3(2500, 100, -2800)));

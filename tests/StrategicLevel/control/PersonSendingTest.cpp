@@ -1,6 +1,7 @@
 // The strategic person-sending test: persons of the local player sent by clicks on the map of the shipped
-// campaign (Northmark), headless, into neutral, enemy, peace and own zones, by land and over the sea. Each
-// scenario writes its findings into its own text; the test fails once with every scenario's findings.
+// campaign (Northmark), headless, into neutral, enemy, peace and own zones, by land and over the sea, a general
+// also with Shift held. Each scenario writes its findings into its own text; the test fails once with every
+// scenario's findings.
 #include "StrategicLevel/armies/SLArmiesManager.h"
 #include "StrategicLevel/armies/SLArmy.h"
 #include "StrategicLevel/cities/SLCity.h"
@@ -329,6 +330,29 @@ TEST_F(PersonSending, PersonsSetOffAreRefusedAndArriveAsTheirZonesAllow)
             p->stop();
         }
         report("sendSpyToNeutralZoneThroughSea", text);
+    }
+    {  // A general with troops into a neutral zone over the sea: refused without Shift; with it he sails, is told of
+       // the border he crosses and lands there.
+        std::string text;
+        if (SLPerson* p = place(P2, "Harrowgate", text); p && arm(*p, text)) {
+            leftClickOn(*p);
+            click(false, B);
+            refusal(*p, "IDS_MSG_OnGeneralSendingToPeaceZone", "Персонаж с войсками в нейтральную зону через море без шифта.\n", text);
+            closeBox();
+            if (shiftRightClick(B)) {
+                for (int i = 0; i < 3000 && underway(*p) && !box.open; ++i) level->update(0.1f);
+                if (!boxShows("IDS_MSG_OnNeutralCrossing")) {
+                    text += "Персонаж с войсками в нейтральную зону через море с шифтом. Часть 1.\n";
+                    p->stop();
+                }
+                closeBox();
+                walk(*p, 3000);
+                if (p->getZoneCityId() != SLZoneMap::getInstance()->getCityId(B))
+                    text += "Персонаж с войсками в нейтральную зону через море с шифтом. Часть 2.\n";
+            }
+            p->stop();
+        }
+        report("sendGeneralToNeutralZoneThroughSea", text);
     }
     {  // A general with troops into the zone of a player at peace with us, by land, without Shift.
         std::string text;

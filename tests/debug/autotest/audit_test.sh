@@ -11,18 +11,7 @@ game="$1"
 data="$2"
 known="$3"
 fail() { echo "FAILED: $*"; exit 1; }
-
-# A game root over our data: the data folders linked, a developer configuration of its own.
-make_root() {
-    rm -rf "$1" && mkdir -p "$1/data/LuaScripts" && (
-        cd "$1"
-        for entry in "$data"/*; do
-            [ "$(basename "$entry")" = LuaScripts ] || ln -s "$entry" "data/$(basename "$entry")"
-        done
-        printf 'set_timeout("quit()", 0.5)\n' > data/LuaScripts/init_common.lua
-        printf 'd_existHackHotKey "true"\nstartUpVideo "false"\n' > config.own
-    )
-}
+. "$(cd "$(dirname "$0")/.." && pwd)/game_root.sh"
 
 # The fault lines of a report: what stands between the audit's fault heading and its census.
 faults_of() {
@@ -31,17 +20,9 @@ faults_of() {
          on && NF { print }' "$1"
 }
 
-# run_audit ROOT NAME: the audit's exit code in $status, its report in ROOT/../AutoTests/NAME.log.
-run_audit() {
-    status=0
-    (cd "$1" && timeout 300 "$game" --testName "$2" < /dev/null > "$2.txt" 2>&1) || status=$?
-    report="$(dirname "$1")/AutoTests/$2.log"
-    [ -f "$report" ] || { cat "$1/$2.txt"; fail "$2 wrote no report"; }
-}
-
 audits="AutoTestFileSystem AutoTestGraphics_Textures AutoTestUnits"
 rm -rf AutoTests
-make_root ours
+make_audit_root ours
 for audit in $audits; do
     run_audit "$PWD/ours" "$audit"
     case "$status" in 0|1) ;; *) cat "$report"; fail "$audit ended with $status on our data" ;; esac
@@ -58,7 +39,7 @@ grep -q '^Files count: [1-9][0-9]*\. Summary files size: ' AutoTests/AutoTestFil
 
 # The damaged copy: a backup and a source image among the files, a texture that is no picture,
 # and a unit whose description file is gone.
-make_root damaged
+make_audit_root damaged
 mkdir -p damaged/data/Damage
 printf 'not a picture' > damaged/data/Damage/Broken.tga
 printf 'layers' > damaged/data/Damage/Sky.psd

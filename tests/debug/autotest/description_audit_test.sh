@@ -10,35 +10,17 @@ set -eu
 game="$1"
 data="$2"
 fail() { echo "FAILED: $*"; exit 1; }
-
-make_root() {
-    rm -rf "$1" && mkdir -p "$1/data/LuaScripts" && (
-        cd "$1"
-        for entry in "$data"/*; do
-            [ "$(basename "$entry")" = LuaScripts ] || ln -s "$entry" "data/$(basename "$entry")"
-        done
-        printf 'set_timeout("quit()", 0.5)\n' > data/LuaScripts/init_common.lua
-        printf 'd_existHackHotKey "true"\nstartUpVideo "false"\n' > config.own
-    )
-}
-
-# run_audit ROOT [PARAMS]: the exit code in $status, the report in $report.
-run_audit() {
-    status=0
-    (cd "$1" && timeout 300 "$game" --testName AutoTestSoldiersArtillery ${2:+--testParams "$2"} < /dev/null > audit.txt 2>&1) || status=$?
-    report="$(dirname "$1")/AutoTests/AutoTestSoldiersArtillery.log"
-    [ -f "$report" ] || { cat "$1/audit.txt"; fail "the audit wrote no report"; }
-}
+. "$(cd "$(dirname "$0")/.." && pwd)/game_root.sh"
 
 rm -rf AutoTests
-make_root ours
-run_audit "$PWD/ours"
+make_audit_root ours
+run_audit "$PWD/ours" AutoTestSoldiersArtillery
 [ "$status" -eq 0 ] || { cat "$report"; fail "the audit ended with $status on our data"; }
 grep -q "Testing soldier Data\\\\Units\\\\Infantry\\\\rifleman_allies.xml" ours/TovanLog.log ||
     fail "the soldiers' descriptions were not read"
 [ ! -e ours/repairs ] || fail "a clean audit wrote repairs"
 
-make_root damaged
+make_audit_root damaged
 rm damaged/data/Units && cp -r "$data/Units" damaged/data/Units
 mkdir -p damaged/data/Damage/Objects/Units/Infantry
 printf 'spare' > damaged/data/Damage/Objects/Units/Infantry/infantryman_spare.anim
@@ -51,7 +33,7 @@ awk '/<object name="Mount">/ { mount = 1 } mount && /<object name="STAND">/ { st
     "$data/Units/Artillery/fieldgun.xml" > damaged/data/Units/Artillery/fieldgun.xml
 cp damaged/data/Units/Artillery/fieldgun.xml fieldgun.before
 for params in "" repairSmu; do
-    run_audit "$PWD/damaged" "$params"
+    run_audit "$PWD/damaged" AutoTestSoldiersArtillery "$params"
     [ "$status" -eq 1 ] || { cat "$report"; fail "the audit ended with $status on the damaged copy ($params)"; }
     for line in 'Unit Data\Units\Infantry\rifleman_allies.xml: Invalid mesh name (Helmet)' \
                 'Unit Data\Units\Infantry\rifleman_allies.xml: Animation file not found (infantryman_gone.anim)' \

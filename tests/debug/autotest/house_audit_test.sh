@@ -9,36 +9,19 @@ set -eu
 game="$1"
 data="$2"
 fail() { echo "FAILED: $*"; exit 1; }
-
-make_root() {
-    rm -rf "$1" && mkdir -p "$1/data/LuaScripts" && (
-        cd "$1"
-        for entry in "$data"/*; do
-            [ "$(basename "$entry")" = LuaScripts ] || ln -s "$entry" "data/$(basename "$entry")"
-        done
-        printf 'set_timeout("quit()", 0.5)\n' > data/LuaScripts/init_common.lua
-        printf 'd_existHackHotKey "true"\nstartUpVideo "false"\n' > config.own
-    )
-}
-
-# run_audit ROOT: the exit code in $status, the report's fault block (from "ERRORS:" to the descriptions) in $faults.
-run_audit() {
-    status=0
-    (cd "$1" && timeout 300 "$game" --testName AutoTestHouses --testParams quickHouses < /dev/null > audit.txt 2>&1) || status=$?
-    report="$(dirname "$1")/AutoTests/AutoTestHouses.log"
-    [ -f "$report" ] || { cat "$1/audit.txt"; fail "the audit wrote no report"; }
-    faults="$(sed 's/^- //' "$report" | awk '/^ERRORS:$/ { on = 1; next } /^DESCRIPTIONS:$/ { on = 0 } on && NF' | tr '\n' '|')"
-}
+. "$(cd "$(dirname "$0")/.." && pwd)/game_root.sh"
 
 bridge="bridge_span:|House without entry points!|House without info point!|House without fire point!|Have not effects.|"
 trench="trench_straight:|House without entry points!|House without info point!|Have not destruction ports.|Have not effects.|"
 rm -rf AutoTests
-make_root damaged
+make_audit_root damaged
 rm damaged/data/Objects && mkdir damaged/data/Objects
 for entry in "$data"/Objects/*; do ln -s "$entry" "damaged/data/Objects/$(basename "$entry")"; done
 rm damaged/data/Objects/Houses && cp -r "$data/Objects/Houses" damaged/data/Objects/Houses
 sed -i 's/<LocatorType value="entry" \/>/<LocatorType value="info" \/>/' damaged/data/Objects/Houses/cottage.xml
-run_audit "$PWD/damaged"
+run_audit "$PWD/damaged" AutoTestHouses quickHouses
+# The report's fault block: from "ERRORS:" to the descriptions.
+faults="$(sed 's/^- //' "$report" | awk '/^ERRORS:$/ { on = 1; next } /^DESCRIPTIONS:$/ { on = 0 } on && NF' | tr '\n' '|')"
 [ "$status" -eq 1 ] || { cat "$report"; fail "the audit ended with $status on the damaged copy"; }
 [ "$faults" = "${bridge}cottage:|House without entry points!|House info points > 1!|$trench" ] ||
     { cat "$report"; fail "the audit does not name the cottage's lost entry point, or finds more in our data: $faults"; }
