@@ -29,6 +29,8 @@
 #include "platform/Files.h"
 #include "render/objects/PolylineRenderObject.h"
 #include "support/CVarOverride.h"
+#include "core/text/StringUtils.h"
+#include "support/GameTexts.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -691,4 +693,29 @@ TEST_F(ShippedCampaignWithArmies, ARightClickOnAForeignCityOrArmyWithAGeneralSel
         EXPECT_TRUE(queued(row.command)) << (boxes->record.lines().empty() ? "" : boxes->record.lines().back());
         EXPECT_TRUE(general->isMoving()) << "the general marches on his target";
     }
+}
+
+TEST_F(ShippedCampaignWithArmies, TheStatesMessagesShowTheirTextsNotTheirKeys)
+{
+    // The player saw "IDS_MSG_PersonHasNotLandSquadsForAttack" on the box when his general, without squads yet,
+    // was sent against a foreign city.
+    testsupport::GameTexts texts;
+    ASSERT_TRUE(texts.loaded);
+    SLPerson* general = nullptr;
+    for (SLPerson* p : mine)
+        if (!general && p->wantsArmy()) general = p;
+    ASSERT_NE(general, nullptr);
+    if (SLArmy* army = SLArmiesManager::getInstance()->findArmy(SLArmyRef::person(general->getId()), false)) army->removeAllSquads();
+    level->setControlState(new SLPersonSelectedState(general), false);
+    boxes->record.clear();
+    SLPersonSelectedState& state = *static_cast<SLPersonSelectedState*>(level->getControlState());
+    state.attackCity(city("Ulmgrad"));
+    EXPECT_TRUE(boxes->record.lines().empty()) << "no squads, no question";
+    ASSERT_FALSE(state.checkLandSquadsForAttack(true));
+    ASSERT_FALSE(boxes->record.lines().empty());
+    EXPECT_EQ(boxes->record.lines().back().find("IDS_"), std::string::npos) << boxes->record.lines().back();
+    for (const char* key : {"IDS_MSG_PersonHasNotLandSquadsForAttack", "IDS_MSG_OnAttackCivilPerson", "IDS_MSG_OnForcesExchangeWithCivilPerson",
+                            "IDS_OnPersonMoveDisabled", "IDS_OnPersonMoveDuringFortMode", "IDS_MSG_OnAttackAlly", "IDS_MSG_OnAttackNeutral",
+                            "IDS_MSG_OnGeneralSendingToPeaceZone", "IDS_OnForcesExchangeWithTempFort"})
+        EXPECT_NE(WStringToString(GetString(key)), key);
 }
