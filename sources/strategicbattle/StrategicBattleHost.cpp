@@ -2,20 +2,77 @@
 #include "strategicbattle/StrategicBattleHost.h"
 
 #include "StrategicLevel/battles/CBattleManager.h"
+#include "StrategicLevel/players/persons/SLPerson.h"
+#include "StrategicLevel/players/persons/SLPersonAbilities.h"
+#include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "app/CBrenmoor.h"
 #include "core/diag/LogStream.h"
 #include "gui/overlays/Overlay.h"
 #include "gui/overlays/OverlayManager.h"
+#include "tacticlevel/hud/BattleHud.h"
+#include "tacticlevel/hud/TLPersAbilPanel.h"
 #include "tacticlevel/level/CTacticLevel.h"
+
+/**
+ * The skills of the general who leads the local player's side in the battle the manager holds. The
+ * person is looked up at each question: one who left the game meanwhile has no skill to use.
+ */
+class BattleGeneralSkills : public PersonAbilitiesFace {
+public:
+    explicit BattleGeneralSkills(int person) : personId(person) {}
+
+    bool hasSkill(const std::string& skill) const override
+    {
+        const SLPersonAbilities* abilities = general();
+        return abilities && abilities->hasSkill(skill);
+    }
+    bool isSkillEnabled(const std::string& skill) const override
+    {
+        const SLPersonAbilities* abilities = general();
+        return abilities && abilities->isSkillEnabled(skill);
+    }
+    bool isSkillUsableInBattle(const std::string& skill) const override
+    {
+        const SLPersonAbilities* abilities = general();
+        return abilities && abilities->isTacticalSkillEnabled(skill);
+    }
+    void selectSkillInBattle(const std::string& skill) override
+    {
+        if (SLPersonAbilities* abilities = general()) abilities->selectTacticalSkill(skill);
+    }
+    int getPersonId() const { return personId; }
+
+private:
+    SLPersonAbilities* general() const
+    {
+        const SLPersonManager* persons = SLPersonManager::getInstance();
+        SLPerson* person = persons && personId >= 0 ? persons->getPerson(personId) : nullptr;
+        return person && person->isInGame() ? &person->getAbilities() : nullptr;
+    }
+
+    int personId;
+};
 
 StrategicBattleHost::StrategicBattleHost(CBrenmoor& a) : app(a)
 {
     SLTacticalBattleFace::install(this);
     app.SetStrategicBattleEnd([this] { return finishBattle(); });
+    SetHudPersonAbilities([this] { return findGeneralSkills(); });
+}
+
+PersonAbilitiesFace* StrategicBattleHost::findGeneralSkills()
+{
+    // Only the battle handed over from the campaign has a general; a mission played meanwhile has none.
+    const CBattleManager* battles = handingOver ? CBattleManager::getInstance() : nullptr;
+    const int person = battles ? battles->getMyPerson() : -1;
+    if (person < 0) return nullptr;
+    if (!generalSkills || generalSkills->getPersonId() != person) generalSkills = std::make_unique<BattleGeneralSkills>(person);
+    return generalSkills.get();
 }
 
 StrategicBattleHost::~StrategicBattleHost()
 {
+    SetHudPersonAbilities(nullptr);
     app.SetStrategicBattleEnd(nullptr);
     if (&SLTacticalBattleFace::get() == this) SLTacticalBattleFace::install(nullptr);
 }
@@ -44,6 +101,7 @@ void StrategicBattleHost::showCampaignOverlays()
 void StrategicBattleHost::backToCampaign()
 {
     builder.reset();
+    handingOver = false;
     app.ResumeStrategicLevel();
     showCampaignOverlays();
 }
@@ -54,6 +112,8 @@ bool StrategicBattleHost::startBattle(const std::string& mapName, const AttrHold
     // The battle is a mission while it lasts: the tactical level plays it as one.
     app.SetGameMode(2);
     hideCampaignOverlays();
+    // The battle's HUD is made while its map loads, and asks for the general then.
+    handingOver = true;
     if (!app.StartTacticLevel(mapName, false)) {
         OCC::LogStream::writeLine("WARNING", "StrategicBattleHost: the map \"" + mapName + "\" does not start");
         backToCampaign();

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+class BattleGeneralSkills;
 class CBrenmoor;
+class PersonAbilitiesFace;
 
 /**
  * Fights a battle the player chose on its tactical map: the strategic level stays (suspended: the
@@ -30,6 +32,8 @@ public:
 
     /// The campaign's overlays hidden while its battle runs (shown again when it comes back).
     const std::vector<std::string>& getHiddenCampaignOverlays() const { return campaignOverlays; }
+    /// The skills of the local player's general in the battle being handed over; null outside one (no abilities panel then).
+    PersonAbilitiesFace* findGeneralSkills();
 
 private:
     void hideCampaignOverlays();
@@ -38,6 +42,8 @@ private:
 
     CBrenmoor& app;
     std::unique_ptr<StrategicBattleBuilder> builder;
+    std::unique_ptr<BattleGeneralSkills> generalSkills;
+    bool handingOver = false;
     std::vector<std::string> campaignOverlays;
 };
 

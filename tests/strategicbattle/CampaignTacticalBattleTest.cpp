@@ -31,7 +31,12 @@
 #include "support/CVarOverride.h"
 #include "support/FreshProcess.h"
 #include "support/LogCapture.h"
+#include "engine/script/ScriptManager.h"
+#include "gui/widgets/ButtonGuiElement.h"
 #include "tacticlevel/TacticLevelInstall.h"
+#include "tacticlevel/hud/BattleHud.h"
+#include "tacticlevel/hud/TLPersAbilPanel.h"
+#include "tacticlevel/level/TLPlayer.h"
 #include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/level/LevelParts.h"
 #include "units/core/TLBaseUnit.h"
@@ -193,6 +198,11 @@ TEST(CampaignTacticalBattle, AnAttackIsFoughtOnTheCitysMapAndTheCampaignTakesThe
     const float woundedHealth = wounded.Health;
     const float armyExperience = army->getAverageExperience();
     const int generalExperience = general->getAbilities().getExperience();
+    // The general knows one of the two skills the battle offers; their effects are the game's own script.
+    CVarOverride skillSlots("ai_slPersonSkillMax", "6");
+    general->getAbilities().addSkill("General", "ForcedMarch");
+    ASSERT_TRUE(general->getAbilities().hasSkill("ForcedMarch"));
+    ASSERT_EQ(ScriptMgr::ScriptManager::getInstance()->doString("dofile(\"data/LuaScripts/StrategicLevel/battle_skills.lua\")"), 0);
 
     LogCapture log;
     SLBattlesFace::get().attackCity(target, general->getId(), false, false, false);
@@ -239,6 +249,32 @@ TEST(CampaignTacticalBattle, AnAttackIsFoughtOnTheCitysMapAndTheCampaignTakesThe
     input_events::KeyEvent enter = typedKey(DIK_RETURN);
     game.app->GetPlayedLevel()->onKey(enter);
     ASSERT_TRUE(game.runUntil([&] { return !battle->isArrangeMode(); }, 10)) << "Enter leaves the arrange mode";
+    {
+        // The general's skills as the HUD's buttons: the one he knows usable, the other greyed; a click calls the
+        // scout his skill promises, and the skill then reloads for the campaign's days, so the button greys out.
+        game.runUntil([] { return false; }, 2);
+        auto* hud = dynamic_cast<BattleHud*>(battle->getParts().hud.get());
+        ASSERT_NE(hud, nullptr);
+        TLPersAbilPanel* skills = hud->abilitiesPanel();
+        ASSERT_NE(skills, nullptr) << "a campaign's battle has the abilities panel";
+        ASSERT_EQ(skills->buttonCount(), 2u) << "the skills marked for battle";
+        ASSERT_NE(skills->button("ForcedMarch"), nullptr);
+        ASSERT_NE(skills->button("Entrench"), nullptr);
+        EXPECT_TRUE(skills->button("ForcedMarch")->isEnabled());
+        EXPECT_FALSE(skills->button("Entrench")->isEnabled()) << "a skill the general lacks";
+        const gui_elements::Overlay* overlay = gui_elements::OverlayManager::instance()->getOverlay("TL_AbilitiesOvl");
+        EXPECT_TRUE(overlay && overlay->isVisible()) << "the panel shows once the fight begins";
+        TLPlayer* side = battle->getTLPlayer(ours);
+        ASSERT_NE(side, nullptr);
+        const int scouts = side->getSupportCount(TLPlayer::SUPPORT_SCOUT);
+        ActionEvent use;
+        use.command = std::string(TLPersAbilPanel::kButtonPrefix) + "ForcedMarch";
+        skills->actionPerformed(&use);
+        EXPECT_EQ(side->getSupportCount(TLPlayer::SUPPORT_SCOUT), scouts + 1);
+        EXPECT_TRUE(general->getAbilities().getSkill("ForcedMarch")->selected);
+        game.runUntil([] { return false; }, 1);
+        EXPECT_FALSE(skills->button("ForcedMarch")->isEnabled()) << "used once, it reloads";
+    }
     game.runUntil([] { return false; }, 30);
     ASSERT_NE(game.app->GetTacticLevel(), nullptr) << "the battle goes on while both sides stand";
     EXPECT_TRUE(log.contains("runs no mission script")) << "the map's mission does not decide a campaign's battle";

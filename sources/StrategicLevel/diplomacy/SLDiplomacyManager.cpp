@@ -1,6 +1,7 @@
 /** @file SLDiplomacyManager.cpp The players' diplomacies, their days and saves, and the local player's answer global. */
 #include "StrategicLevel/diplomacy/SLDiplomacyManager.h"
 
+#include "StrategicLevel/diplomacy/CRelationsManager.h"
 #include "StrategicLevel/diplomacy/DiplomacyFaces.h"
 #include "StrategicLevel/diplomacy/DiplomacyLua.h"
 #include "StrategicLevel/diplomacy/SLDiplomacySC.h"
@@ -54,6 +55,8 @@ void forgetScriptObject(const SLDiplomacy* diplomacy)
 SLDiplomacyManager::SLDiplomacyManager()
 {
     SLDiplomacyFace::install(this);
+    // Without it a person's attack declared no war: the attack then found its target at peace and never began.
+    SLWarDiplomacyFace::install(this);
     registerLuaGlobal();
     // Scripts reach diplomacies only where there are scripts, like the players themselves.
     const ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
@@ -70,6 +73,7 @@ SLDiplomacyManager::SLDiplomacyManager()
 SLDiplomacyManager::~SLDiplomacyManager()
 {
     if (&SLDiplomacyFace::get() == this) SLDiplomacyFace::install(nullptr);
+    if (&SLWarDiplomacyFace::get() == this) SLWarDiplomacyFace::install(nullptr);
     removeLuaGlobal();
     for (const auto& diplomacy : m_diplomacies)
         if (diplomacy) forgetScriptObject(diplomacy.get());
@@ -146,4 +150,15 @@ float SLDiplomacyManager::tradeAgreementPercent(int playerId, int partnerId) con
 {
     const SLDiplomacy* diplomacy = getDiplomacy(playerId);
     return diplomacy ? diplomacy->getTradeAgreementPercent(partnerId) : 0.0f;
+}
+
+void SLDiplomacyManager::setMutualRelationType(int a, int b, int type, float valueChange)
+{
+    if (CRelationsManager* relations = CRelationsManager::getInstance()) relations->setMutualRelationType(a, b, type, valueChange);
+}
+
+void SLDiplomacyManager::declareWar(int playerId, int targetId, bool)
+{
+    // The same declaration with or without the diplomacy window's offer: a war takes no terms from it.
+    if (SLDiplomacy* diplomacy = getDiplomacy(playerId)) diplomacy->declareWar(targetId);
 }

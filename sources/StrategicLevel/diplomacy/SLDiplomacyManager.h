@@ -2,6 +2,7 @@
 #pragma once
 
 #include "StrategicLevel/diplomacy/SLDiplomacy.h"
+#include "StrategicLevel/players/faces/CommandFaces.h"
 #include "StrategicLevel/players/faces/PlayerFaces.h"
 #include "core/memory/Singleton.h"
 
@@ -23,10 +24,13 @@ class SLDiplomacySC;
  * current question. Scripts reach a player's diplomacy through the player method get_diplomacy,
  * which the manager adds to the players' script class (see SLDiplomacySC).
  *
+ * It is also the war declarations the persons' attacks make (SLWarDiplomacyFace): the attacker's
+ * diplomacy declares the war, its allies and the target's asked as in any declaration.
+ *
  * The host makes it after the players manager and before the players are prepared, and destroys
  * it before the players. Owns: the diplomacies. Main thread only.
  */
-class SLDiplomacyManager : public OCC::Singleton<SLDiplomacyManager>, public SLDiplomacyFace {
+class SLDiplomacyManager : public OCC::Singleton<SLDiplomacyManager>, public SLDiplomacyFace, public SLWarDiplomacyFace {
 public:
     SLDiplomacyManager();
     ~SLDiplomacyManager() override;
@@ -46,6 +50,10 @@ public:
     bool load(int playerId, const AttrHolder& playerNode) override;
     void onCityCaptured(int cityId, int previousOwner, int captor) override;
     float tradeAgreementPercent(int playerId, int partnerId) const override;
+
+    // SLWarDiplomacyFace
+    void setMutualRelationType(int a, int b, int type, float valueChange) override;
+    void declareWar(int playerId, int targetId, bool withCurrentOffer) override;
 
 private:
     void registerLuaGlobal();

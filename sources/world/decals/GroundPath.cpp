@@ -10,7 +10,8 @@ void SLPathRO::setPath(float size, float firstSize, float step, const Vector3& s
 {
     DecalVertexList points;
     points.reserve(200 * 6);
-    setTexture(texture);
+    // No name keeps the picture it has: a path no one sees needs none.
+    if (!texture.empty()) setTexture(texture);
     spacing = step;
     Vector3 from = start;
     for (const Vector3& to : route) {

@@ -1,4 +1,6 @@
 // The map's control states and selection driven by clicks over the shipped campaign, started headless.
+#include "StrategicLevel/armies/SLArmiesManager.h"
+#include "StrategicLevel/armies/SLArmy.h"
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/control/CSLSelectHelper.h"
@@ -10,6 +12,7 @@
 #include "StrategicLevel/control/SLSkillTargetStates.h"
 #include "StrategicLevel/players/persons/SLPersonAbilities.h"
 #include "StrategicLevel/players/persons/SLSkill.h"
+#include "StrategicLevel/diplomacy/CRelationsManager.h"
 #include "StrategicLevel/diplomacy/DiplomacyFaces.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/map/CStrategicMap.h"
@@ -21,10 +24,14 @@
 #include "StrategicLevel/session/StrategicSession.h"
 #include "StrategicLevel/map/files/ParamTables.h"
 #include "app/GameParams.h"
+#include "core/text/StringUtils.h"
+#include "engine/command/CommandBlocks.h"
+#include "engine/script/ScriptManager.h"
 #include "platform/Files.h"
 #include "render/objects/PolylineRenderObject.h"
 #include "support/CVarOverride.h"
 #include "support/CheckoutGameRoot.h"
+#include "support/GameTexts.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -576,4 +583,118 @@ TEST_F(ShippedCampaign, APersonSelectedFromItsPortraitTakesTheNextRightClickAsIt
     EXPECT_FALSE(foreign[0]->isMoving());
     selection.clearSelection(false);
     EXPECT_STREQ(click(false, land)->getName(), "Common");
+}
+
+namespace {
+/// The campaign with the shipped configuration's professions (the generals lead armies) and the scripts the question boxes run.
+class ShippedCampaignWithArmies : public ShippedCampaign {
+protected:
+    ScriptMgr::ScriptManager lua;  // before the campaign, whose script classes it holds
+    CVarOverride professions{"ai_slPersonMaxProfessions", "3"};
+    CVarOverride maxLevel{"ai_slPersonMaxLevel", "10"};
+};
+}  // namespace
+
+TEST_F(ShippedCampaignWithArmies, ARightClickOnAForeignCityOrArmyWithAGeneralSelectedIsAnAttack)
+{
+    // The general with an army of the player's, standing at home; a foreign city and a foreign general with an army.
+    SLPerson* general = nullptr;
+    for (SLPerson* p : mine)
+        if (!general && p->wantsArmy()) general = p;
+    ASSERT_NE(general, nullptr);
+    SLArmiesManager& armies = *SLArmiesManager::getInstance();
+    SLArmy* army = armies.findArmy(SLArmyRef::person(general->getId()), true);
+    ASSERT_NE(army, nullptr);
+    for (int i = 0; i < 3; ++i) ASSERT_NE(army->createSquad("rifleman_allies"), nullptr);
+    SLPerson* enemy = nullptr;
+    for (SLPerson* p : foreign)
+        if (!enemy && p->wantsArmy()) enemy = p;
+    ASSERT_NE(enemy, nullptr);
+    SLArmy* enemyArmy = armies.findArmy(SLArmyRef::person(enemy->getId()), true);
+    ASSERT_NE(enemyArmy, nullptr);
+    ASSERT_NE(enemyArmy->createSquad("rifleman_ussr"), nullptr);
+    general->placeAt(ownLandNear("Stennford"));
+    enemy->placeAt(ownLandNear("Kelby"));
+    SLCity* target = city("Ulmgrad");
+    ASSERT_NE(target->getPlayer(), me);
+    // The city's token away from any person standing on it: the click names the city.
+    Vector3 onCity = target->getPos();
+    for (SLPerson* p : SLPersonManager::getInstance()->getPersons())
+        if (p->isInGame() && p->getFish() && p != general && p != enemy) {
+            const Vector3 at = p->getFish()->getPosition();
+            if ((at - target->getPos()).length() < 40.0f) onCity = target->getPos() + Vector3(0, 0, (at.z > target->getPos().z ? -45.0f : 45.0f));
+        }
+    ASSERT_EQ(CSLSelectHelper::getCityAtPoint(onCity), target);
+    ASSERT_EQ(CSLSelectHelper::getPersonUnderCursor(&onCity, false), nullptr);
+
+    // The attack waits in the queue itself, or (a city's) in the branch that follows the march there.
+    auto queued = [&](const char* type) -> bool {
+        const AbstractCmdQueue& queue = general->getActions();
+        if (queue.findCommand(type)) return true;
+        const auto* branch = static_cast<const CommandIF*>(queue.findCommand("CommandIF"));
+        return branch && branch->onTrue && branch->onTrue->subQueue && branch->onTrue->subQueue->findCommand(type);
+    };
+    const struct {
+        const char* what;
+        Vector3 point;
+        bool atWar;
+        const char* command;
+    } rows[] = {
+        {"a foreign city at peace: asked first", onCity, false, "SLAttackCityActionCmd"},
+        {"a foreign city at war: at once", onCity, true, "SLAttackCityActionCmd"},
+        {"a foreign army at peace: asked first", enemy->getFish()->getPosition(), false, "SLAttackPersonActionCmd"},
+        {"a foreign army at war: at once", enemy->getFish()->getPosition(), true, "SLAttackPersonActionCmd"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        general->getActions().clear(false, false);
+        boxes->record.clear();
+        CRelationsManager* relations = CRelationsManager::getInstance();
+        ASSERT_NE(relations, nullptr);
+        const int owner = row.command == std::string("SLAttackCityActionCmd") ? target->getPlayer()->getId() : enemy->getPlayer()->getId();
+        relations->setMutualRelationType(me->getId(), owner, row.atWar ? SLRelationsFace::Opponents : SLRelationsFace::Neutral, 0);
+        ASSERT_EQ(me->isEnemy(owner), row.atWar);
+        // The general chosen by a left click on his token, then the right click on the target.
+        level->setControlState(new SLCommonControlState, false);
+        ASSERT_STREQ(click(true, general->getFish()->getPosition())->getName(), "PersonSelected");
+        click(false, row.point);
+        if (!row.atWar) {
+            EXPECT_FALSE(queued(row.command)) << "no war without the player's word";
+            ASSERT_FALSE(boxes->record.lines().empty());
+            const std::string& box = boxes->record.lines().back();
+            ASSERT_EQ(box.rfind("showMessageBox 1 ", 0), 0u) << box;
+            const size_t yes = box.find("MsgBox/Yes|");
+            ASSERT_NE(yes, std::string::npos) << box;
+            // The box's Yes runs its script.
+            ASSERT_EQ(ScriptMgr::ScriptManager::getInstance()->doString(box.substr(yes + 11)), 0) << box;
+            EXPECT_TRUE(me->isEnemy(owner)) << "the attack declares the war";
+        }
+        EXPECT_TRUE(queued(row.command)) << (boxes->record.lines().empty() ? "" : boxes->record.lines().back());
+        EXPECT_TRUE(general->isMoving()) << "the general marches on his target";
+    }
+}
+
+TEST_F(ShippedCampaignWithArmies, TheStatesMessagesShowTheirTextsNotTheirKeys)
+{
+    // The player saw "IDS_MSG_PersonHasNotLandSquadsForAttack" on the box when his general, without squads yet,
+    // was sent against a foreign city.
+    testsupport::GameTexts texts;
+    ASSERT_TRUE(texts.loaded);
+    SLPerson* general = nullptr;
+    for (SLPerson* p : mine)
+        if (!general && p->wantsArmy()) general = p;
+    ASSERT_NE(general, nullptr);
+    if (SLArmy* army = SLArmiesManager::getInstance()->findArmy(SLArmyRef::person(general->getId()), false)) army->removeAllSquads();
+    level->setControlState(new SLPersonSelectedState(general), false);
+    boxes->record.clear();
+    SLPersonSelectedState& state = *static_cast<SLPersonSelectedState*>(level->getControlState());
+    state.attackCity(city("Ulmgrad"));
+    EXPECT_TRUE(boxes->record.lines().empty()) << "no squads, no question";
+    ASSERT_FALSE(state.checkLandSquadsForAttack(true));
+    ASSERT_FALSE(boxes->record.lines().empty());
+    EXPECT_EQ(boxes->record.lines().back().find("IDS_"), std::string::npos) << boxes->record.lines().back();
+    for (const char* key : {"IDS_MSG_PersonHasNotLandSquadsForAttack", "IDS_MSG_OnAttackCivilPerson", "IDS_MSG_OnForcesExchangeWithCivilPerson",
+                            "IDS_OnPersonMoveDisabled", "IDS_OnPersonMoveDuringFortMode", "IDS_MSG_OnAttackAlly", "IDS_MSG_OnAttackNeutral",
+                            "IDS_MSG_OnGeneralSendingToPeaceZone", "IDS_OnForcesExchangeWithTempFort"})
+        EXPECT_NE(WStringToString(GetString(key)), key);
 }

@@ -103,7 +103,8 @@ bool SLMovableGameObject::searchRoute(const Vector3& to, std::vector<Vector3>& o
 
 void SLMovableGameObject::buildPathDots()
 {
-    m_pathDots->setPath(16.0f, 32.0f, 32.0f, m_position, m_path, kPathTexture);
+    // A mover outside any scene (a campaign played without a screen) shows no dots and asks for no picture.
+    m_pathDots->setPath(16.0f, 32.0f, 32.0f, m_position, m_path, m_scene ? kPathTexture : "");
     // The route shows from the mover on and shortens behind it as it goes.
     m_pathDots->setShowRemaining(true);
     m_pathDots->UpdatePoints(m_position);
