@@ -124,6 +124,12 @@ TEST(ArgStringTable, LoadsRecordsAndKeepsTheLaterOfTwoKeys)
     EXPECT_TRUE(log.contains("skipped 1 line", "WARNING"));
     EXPECT_TRUE(table.findRecord("unfinished").markup.tokens().empty());
     EXPECT_TRUE(table.findRecord("absent").markup.tokens().empty());
+    // A record added in code is found by its key in any case, and replaces the file's of that key.
+    table.addRecord("Added_Key", L"added", L"");
+    EXPECT_EQ(table.findRecord("Added_Key").markup.text(), L"added");
+    table.addRecord("GAP", L"replaced", L"");
+    EXPECT_EQ(table.findRecord("gap").markup.text(), L"replaced");
+    EXPECT_EQ(table.size(), 4u);
 }
 
 TEST(ArgStringTable, FillsRunsSlotsPicturesAndBreaks)

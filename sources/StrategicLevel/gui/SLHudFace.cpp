@@ -34,6 +34,12 @@ const SLFortification* SLNullHudFace::getFortUnderCursor() const
     return nullptr;
 }
 
+int SLNullHudFace::getPersonUnderCursor() const
+{
+    record.add("getPersonUnderCursor");
+    return -1;
+}
+
 void SLNullHudFace::selectNeighbour(int step) { record.add("selectNeighbour " + std::to_string(step)); }
 
 bool SLNullHudFace::isCtrlHeld() const
@@ -72,6 +78,12 @@ SLArmy* SLNullHudFace::getFortificationArmy(const SLFortification& f) const
 {
     record.add("getFortificationArmy " + fortText(f));
     return nullptr;
+}
+
+std::vector<SLSquad*> SLNullHudFace::collectSquadsInReachOfPerson(int personId) const
+{
+    record.add("collectSquadsInReachOfPerson " + std::to_string(personId));
+    return {};
 }
 
 void SLNullHudFace::fillArmyInfo(const SLArmy*, const std::vector<SLSquad*>& squads, gui_elements::GuiElement* element,

@@ -42,6 +42,8 @@ public:
     virtual SLFortification* getSelectedFortification() const = 0;
     virtual int getFirstSelectedPerson() const = 0;
     virtual const SLFortification* getFortUnderCursor() const = 0;
+    /// The person the map's cursor was last found over; −1 for none.
+    virtual int getPersonUnderCursor() const = 0;
     /// The selection moves to the next (step 1) or previous (step 2) object of the selected kind.
     virtual void selectNeighbour(int step) = 0;
     virtual bool isCtrlHeld() const = 0;
@@ -55,6 +57,8 @@ public:
     /// The squads that fight for the fortification (its own and those in reach).
     virtual std::vector<SLSquad*> collectSquadsInReach(const SLFortification& fortification) const = 0;
     virtual SLArmy* getFortificationArmy(const SLFortification& fortification) const = 0;
+    /// The squads of other armies within the person's reach, that would fight beside its own army.
+    virtual std::vector<SLSquad*> collectSquadsInReachOfPerson(int personId) const = 0;
     /// The army summary element's numbers filled from the army and the squads.
     virtual void fillArmyInfo(const SLArmy* army, const std::vector<SLSquad*>& squads, gui_elements::GuiElement* element,
                               const std::string& hintKey) = 0;
@@ -79,6 +83,7 @@ public:
     SLFortification* getSelectedFortification() const override;
     int getFirstSelectedPerson() const override;
     const SLFortification* getFortUnderCursor() const override;
+    int getPersonUnderCursor() const override;
     void selectNeighbour(int step) override;
     bool isCtrlHeld() const override;
     bool isCitySelected(int cityId) const override;
@@ -87,6 +92,7 @@ public:
     void updateMainBar() override;
     std::vector<SLSquad*> collectSquadsInReach(const SLFortification& fortification) const override;
     SLArmy* getFortificationArmy(const SLFortification& fortification) const override;
+    std::vector<SLSquad*> collectSquadsInReachOfPerson(int personId) const override;
     void fillArmyInfo(const SLArmy* army, const std::vector<SLSquad*>& squads, gui_elements::GuiElement* element,
                       const std::string& hintKey) override;
     std::string getArmySizeIcon(const SLArmy* army, std::string& hintKey) const override;

@@ -5,6 +5,7 @@
 #include "StrategicLevel/armies/SLArmiesManager.h"
 #include "StrategicLevel/armies/SLArmy.h"
 #include "StrategicLevel/battles/SLFortification.h"
+#include "StrategicLevel/battles/SLLiveBattleWorld.h"
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/control/CSLSelectHelper.h"
@@ -93,6 +94,26 @@ std::vector<SLSquad*> SLSessionHud::collectSquadsInReach(const SLFortification& 
 SLArmy* SLSessionHud::getFortificationArmy(const SLFortification& fortification) const
 {
     return armies ? armies->findArmy(SLArmyRef::fortification(fortification.getCityId()), false) : nullptr;
+}
+
+std::vector<SLSquad*> SLSessionHud::collectSquadsInReachOfPerson(int personId) const
+{
+    SLNullHudFace::collectSquadsInReachOfPerson(personId);
+    SLArmySquads reach;
+    SLLiveBattleWorld().collectSquadsInReachOfPerson(personId, reach);
+    // The battles world counts the person's own army in; the person's pages show it apart.
+    const SLArmy* own = armies ? armies->findArmy(SLArmyRef::person(personId), false) : nullptr;
+    std::vector<SLSquad*> out;
+    for (SLSquad* squad : reach.getGroup(0))
+        if (!own || !own->getSquads().contains(squad)) out.push_back(squad);
+    return out;
+}
+
+int SLSessionHud::getPersonUnderCursor() const
+{
+    SLNullHudFace::getPersonUnderCursor();
+    const SLPerson* person = CSLSelectHelper::getPersonUnderCursor(nullptr, false);
+    return person ? person->getId() : -1;
 }
 
 void SLSessionHud::setCursor(const std::string& name)

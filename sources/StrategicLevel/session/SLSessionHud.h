@@ -19,9 +19,9 @@ class CStrategicLevel;
 
 /**
  * The HUD of the campaign and the session's answers to it: the local player's selection (its city,
- * fortification and first person), a city's selection flag, a fortification's army and its own
- * squads (squads in reach of it come with the military objects, not built yet), the fortifications'
- * info panels, and the main bar's refresh (date, industry, education, population, squads).
+ * fortification and first person), the person under the cursor, a city's selection flag, a
+ * fortification's army and its own squads (squads in reach of it come with the military objects,
+ * not built yet), the squads in a person's reach, the fortifications' info panels, and the main bar's refresh (date, industry, education, population, squads).
  * As the panels' face it reaches the game's shell (menu, pause, speed, debug mode), the camera, the
  * map's size and control state (its right click, the person state's pending order); as the
  * selection's panels face it turns the selection's changes into the middle and right panels' pages.
@@ -48,6 +48,10 @@ public:
     bool isCitySelected(int cityId) const override;
     std::vector<SLSquad*> collectSquadsInReach(const SLFortification& fortification) const override;
     SLArmy* getFortificationArmy(const SLFortification& fortification) const override;
+    /// The battles world's squads in the person's reach, without the person's own army.
+    std::vector<SLSquad*> collectSquadsInReachOfPerson(int personId) const override;
+    /// The map selection's last answer for the cursor.
+    int getPersonUnderCursor() const override;
     /// The game's cursor factory picks the cursor (none in a run without one).
     void setCursor(const std::string& name) override;
     int getSelectedCity() const override;

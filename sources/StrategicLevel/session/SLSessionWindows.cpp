@@ -13,6 +13,10 @@
 #include "StrategicLevel/players/windows/SLSciencePanel.h"
 #include "StrategicLevel/players/windows/SLShellFace.h"
 #include "StrategicLevel/session/SLSessionQuests.h"
+#include "StrategicLevel/session/SLTokenAnimations.h"
+#include "StrategicLevel/map/tokens/SLFish.h"
+#include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "platform/Clock.h"
 #include "app/CBrenmoor.h"
 #include "app/FrontEndHooks.h"
 #include "app/media/MediaCenter.h"
@@ -131,6 +135,15 @@ public:
         const SLPlayersManager* players = SLPlayersManager::getInstance();
         SLCaptivePersonsGUI* dialog = SLCaptivePersonsGUI::getInstance();
         if (players && dialog) dialog->open(players->getPlayer(playerId));
+    }
+    void playTokenAnimation(int personId, const std::string& animation, float seconds) override
+    {
+        SLNullPlayerGui::playTokenAnimation(personId, animation, seconds);
+        const SLPersonManager* persons = SLPersonManager::getInstance();
+        const SLPerson* person = persons ? persons->getPerson(personId) : nullptr;
+        SLTokenAnimations* animations = SLTokenAnimations::getInstance();
+        if (person && person->getFish() && animations)
+            animations->play(person->getFish()->getSlot(), animation, seconds, plat::processMs());
     }
     void refreshPersonWindow(int personId) override
     {

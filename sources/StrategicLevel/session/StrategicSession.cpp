@@ -40,6 +40,7 @@
 #include "StrategicLevel/session/SLSessionHud.h"
 #include "StrategicLevel/session/SLSessionQuests.h"
 #include "StrategicLevel/session/SLSessionWindows.h"
+#include "StrategicLevel/session/SLTokenAnimations.h"
 #include "app/CBrenmoor.h"
 #include "app/Engine.h"
 #include "app/FrontEndHooks.h"
@@ -164,6 +165,7 @@ void StrategicSession::teardown()
     m_armies.reset();
     m_persons.reset();
     m_panels.reset();
+    m_tokenAnimations.reset();
     m_tokens.reset();
     m_cityTokens.clear();
     if (SLMovableGameObject::getScene() == m_scene) SLMovableGameObject::setScene(nullptr);
@@ -320,6 +322,7 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     // A new game: each city takes its start owner (whose list it joins, in city order) and buildings.
     m_cities->initCities();
     m_tokens = std::make_unique<SLFishManager>();
+    m_tokenAnimations = std::make_unique<SLTokenAnimations>();
     m_panels = std::make_unique<SLFishInfoPanelManager>();
     makeCityTokens();
     m_forts->makeTokens(*m_tokens);
@@ -472,6 +475,7 @@ void StrategicSession::updateStep(float)
     m_players->dailyUpdate(m_level.getDayNumber());
     m_persons->update();
     m_tokens->update();
+    if (m_tokenAnimations) m_tokenAnimations->update(plat::processMs());
     m_panels->update();
     m_panels->updatePosition();
     if (m_hud) m_hud->update();

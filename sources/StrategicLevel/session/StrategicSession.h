@@ -39,6 +39,7 @@ class SLSciences;
 class SLSessionHud;
 class SLSessionQuests;
 class SLSessionWindows;
+class SLTokenAnimations;
 class SLPersonManager;
 class SLPlayersManager;
 class SLRouteLines;
@@ -180,6 +181,7 @@ private:
     std::unique_ptr<SLFastPathFinder> m_routes;
     std::unique_ptr<SLRouteLines> m_routeLines;
     std::unique_ptr<SLFishManager> m_tokens;
+    std::unique_ptr<SLTokenAnimations> m_tokenAnimations;  ///< goes before the tokens
     std::unique_ptr<SLFishInfoPanelManager> m_panels;
     std::unique_ptr<SLPersonManager> m_persons;
     std::unique_ptr<SLArmiesManager> m_armies;

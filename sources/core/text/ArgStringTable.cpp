@@ -215,7 +215,10 @@ void ArgStringTable::read(core::TextLineReader& reader, const char* path)
 
 void ArgStringTable::addRecord(const std::string& key, const std::wstring& text, const std::wstring& attributes)
 {
-    ArgStringRecord& r = m_records[key];
+    // Stored by the lower-case key, as the file's records: findRecord looks them up that way.
+    std::string k;
+    StringToLowerCopy(key, k);
+    ArgStringRecord& r = m_records[k];
     r.markup.parse(text);
     r.attributes.parse(attributes);
 }

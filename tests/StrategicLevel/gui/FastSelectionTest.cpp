@@ -4,6 +4,7 @@
 #include "CampaignWorld.h"
 #include "PanelsSupport.h"
 #include "StrategicLevel/gui/panels/SLPersonFastSelectionGUI.h"
+#include "StrategicLevel/gui/person/SLPersonPagesFace.h"
 #include "StrategicLevel/players/faces/PlayerFaces.h"
 #include "engine/script/ScriptManager.h"
 #include "gui/widgets/ButtonGuiElement.h"
@@ -148,3 +149,22 @@ TEST_F(FastSelection, APortraitCanStandForACity)
 }
 
 }  // namespace
+
+TEST_F(FastSelection, ThePersonPagesClearingAPortraitsAlertStopsItsEndlessFlash)
+{
+    hire("Ann");
+    SLPerson* bob = hire("Bob");
+    bar->update(0);
+    bar->startPersonFlash(bob, true);
+    bar->update(0);
+    ASSERT_TRUE(flashShown(2));
+    // What the person window does when it shows the person's skills, through the HUD's face.
+    SLHudPersonPagesFace pages;
+    pages.resetAlerts(*campaign->personOf("Ann"));
+    for (int update = 0; update < 20; ++update) bar->update(0);
+    EXPECT_TRUE(bar->getButton(1).flashing) << "another person's alert is left alone";
+    pages.resetAlerts(*bob);
+    bar->update(0);
+    EXPECT_FALSE(bar->getButton(1).flashing);
+    EXPECT_FALSE(flashShown(2));
+}

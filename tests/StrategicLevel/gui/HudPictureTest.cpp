@@ -2,13 +2,21 @@
 #include <gtest/gtest.h>
 
 #include "../../gui/InterfaceOnDevice.h"
+#include "CampaignWorld.h"
 #include "HudSupport.h"
+#include "StrategicLevel/gui/panels/CSLMainBar.h"
+#include "StrategicLevel/gui/panels/SLLeftPanel.h"
+#include "StrategicLevel/gui/panels/SLPanelsFace.h"
+#include "StrategicLevel/gui/panels/SLRightPanel.h"
+#include "engine/script/ScriptManager.h"
 #include "StrategicLevel/gui/SLArmyInfoPanel.h"
 #include "StrategicLevel/gui/SLFortificationGUI.h"
 #include "StrategicLevel/gui/SLMiddlePanel.h"
 #include "StrategicLevel/gui/SLStrategicHud.h"
 #include "support/CVarOverride.h"
 #include "support/PictureCompare.h"
+
+#include <filesystem>
 
 using namespace guitest;
 
@@ -86,4 +94,76 @@ TEST_F(HudPicture, TheFortificationPageWithItsArmyMatchesItsStoredPicture)
     const uint32_t shell = at(left + 348 + 11, top + 55 + 24);
     EXPECT_GT((shell >> 16) & 0xFF, 0x90u) << "no strike in store";
     testsupport::expectMatchesStoredPicture(got, kWidth, kHeight, "StrategicLevel/gui", "hud_frame.png", 100, "hud_frame.png");
+}
+
+namespace {
+
+constexpr uint32_t kPanelsWidth = 1024, kPanelsHeight = 768;
+
+/// The game's screen with the HUD's bars and side panels over a small campaign, the panels' scripts read from the source tree.
+class HudPanelsPicture : public InterfaceOnDevice {
+protected:
+    HudPanelsPicture() : InterfaceOnDevice(kPanelsWidth, kPanelsHeight, true) {}
+    void SetUp() override
+    {
+        InterfaceOnDevice::SetUp();
+        if (!hasDevice() || HasFatalFailure()) return;
+        scripts = std::make_unique<ScriptMgr::ScriptManager>();
+        campaign = std::make_unique<slpanels::CampaignWorld>();
+        hudFace = std::make_unique<slhud::RecordingHud>();
+        SLPanelsFace::install(&shell);
+    }
+    void TearDown() override
+    {
+        hud.reset();
+        SLPanelsFace::install(nullptr);
+        hudFace.reset();
+        campaign.reset();
+        scripts.reset();
+        InterfaceOnDevice::TearDown();
+    }
+    void buildHud()
+    {
+        const std::filesystem::path here = std::filesystem::current_path();
+        std::filesystem::current_path(TARNVALE_SOURCE_DIR);
+        hud = std::make_unique<SLStrategicHud>();
+        hud->buildPanels(nullptr);
+        std::filesystem::current_path(here);
+    }
+    uint32_t at(const std::vector<uint8_t>& got, uint32_t x, uint32_t y) const
+    {
+        const uint8_t* p = &got[(size_t(y) * kPanelsWidth + x) * 4];
+        return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    }
+
+    std::unique_ptr<ScriptMgr::ScriptManager> scripts;
+    std::unique_ptr<slpanels::CampaignWorld> campaign;
+    std::unique_ptr<slhud::RecordingHud> hudFace;
+    SLNullPanelsFace shell;
+    std::unique_ptr<SLStrategicHud> hud;
+};
+
+}  // namespace
+
+TEST_F(HudPanelsPicture, TheMainBarTheLeftPanelAndTheRightPanelOfACityMatchTheirStoredPicture)
+{
+    hudFace->selectedCity = campaign->id("Alpha");
+    buildHud();
+    ASSERT_NE(hud->getMainBar(), nullptr);
+    ASSERT_NE(hud->getLeftPanel(), nullptr);
+    ASSERT_NE(hud->getRightPanel(), nullptr);
+    hud->getMainBar()->setDateText(L"14 May 1914");
+    hud->getMainBar()->setResourceTexts(1250, 340, 5000);
+    hud->getMainBar()->setUnionsText(7);
+    hud->getRightPanel()->setState(SLRightPanel::KindCity);
+    // The side panels slide in over several frames.
+    for (int frame = 0; frame < 60; ++frame) hud->update();
+
+    std::vector<uint8_t> got;
+    drawFrame(got, "hud_panels.png");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_NE(at(got, kPanelsWidth / 2, 10), 0u) << "no main bar; see hud_panels.png in the test's folder";
+    EXPECT_NE(at(got, 60, kPanelsHeight - 60), 0u) << "no left panel";
+    EXPECT_NE(at(got, kPanelsWidth - 60, kPanelsHeight - 60), 0u) << "no right panel";
+    testsupport::expectMatchesStoredPicture(got, kPanelsWidth, kPanelsHeight, "StrategicLevel/gui", "hud_panels.png", 100, "hud_panels.png");
 }

@@ -54,6 +54,12 @@ struct RecordingHud : SLNullHudFace {
     SLFortification* getSelectedFortification() const override { return SLNullHudFace::getSelectedFortification(), selectedFort; }
     int getFirstSelectedPerson() const override { return SLNullHudFace::getFirstSelectedPerson(), selectedPerson; }
     const SLFortification* getFortUnderCursor() const override { return SLNullHudFace::getFortUnderCursor(), hovered; }
+    int getPersonUnderCursor() const override { return SLNullHudFace::getPersonUnderCursor(), personUnderCursor; }
+    std::vector<SLSquad*> collectSquadsInReachOfPerson(int personId) const override
+    {
+        SLNullHudFace::collectSquadsInReachOfPerson(personId);
+        return personReach;
+    }
     bool isCtrlHeld() const override { return SLNullHudFace::isCtrlHeld(), ctrl; }
     bool isCitySelected(int cityId) const override { return SLNullHudFace::isCitySelected(cityId), cityId == selectedCity; }
     std::vector<SLHudQuery> getCityQueue(int cityId) const override
@@ -88,7 +94,8 @@ struct RecordingHud : SLNullHudFace {
         return sizeIcon;
     }
 
-    int selectedCity = -1, selectedPerson = -1;
+    int selectedCity = -1, selectedPerson = -1, personUnderCursor = -1;
+    std::vector<SLSquad*> personReach;
     SLFortification* selectedFort = nullptr;
     const SLFortification* hovered = nullptr;
     bool ctrl = false;

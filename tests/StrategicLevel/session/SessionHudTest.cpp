@@ -97,6 +97,10 @@ TEST_F(SessionHud, TheFrameAnswersFromTheSessionAndLeavesNothingInstalled)
         EXPECT_EQ(hud.getFortificationArmy(fort), army);
         EXPECT_EQ(hud.collectSquadsInReach(fort).size(), 1u);
         EXPECT_FALSE(hud.isCitySelected(0)) << "no city manager: nothing selected";
+        // The person pages ask the session through the HUD: no map, no person under the cursor, nobody in reach.
+        EXPECT_EQ(SLPersonPagesFace::get().getPersonUnderCursor(), -1);
+        EXPECT_TRUE(hud.SLNullHudFace::record.has("getPersonUnderCursor"));
+        EXPECT_TRUE(hud.collectSquadsInReachOfPerson(0).empty());
         // The fortifications' info panels are made by the HUD's maker.
         SLFishInfoPanel* info = panels.createInfo(SLFishInfoPanel::KindFort, &fort);
         ASSERT_NE(info, nullptr);

@@ -236,7 +236,7 @@ void SLPersonFastSelectionGUI::startPersonFlash(SLPerson* person, bool endless)
     if (person) person->playLevelUpAnimation();
 }
 
-void SLPersonFastSelectionGUI::stopPersonFlash(SLPerson* person)
+void SLPersonFastSelectionGUI::stopPersonFlash(const SLPerson* person)
 {
     if (SLPortraitButton* b = buttonOf(person)) b->stopFlash();
 }

@@ -88,7 +88,7 @@ public:
 
     /// The first button showing the person flashes (endless, or about 4 s blinking every 0.3 s).
     void startPersonFlash(SLPerson* person, bool endless);
-    void stopPersonFlash(SLPerson* person);
+    void stopPersonFlash(const SLPerson* person);
     void stopAllFlashes();
     void update(float);
     void setButtonEntry(int index, const SLFastSelectionEntry& entry);

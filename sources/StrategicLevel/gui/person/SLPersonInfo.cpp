@@ -251,6 +251,13 @@ void SLPersonInfo::fillSkillIcons()
     int index = -1;
     float x = 0.0f;
     SLSkillInfluenceIconHint* hint = SLSkillInfluenceIconHint::getInstance();
+    // The skills acting on the person first, each with the player who applied it (the hint tells its own from another's).
+    for (const SLSkillInfluence& influence : p->getSkillInfluences()) {
+        ++index;
+        x = skills->setIcon(index, x, kPlateIcon, plateSkillPicture(plateSkillNode(influence.name)), "", hint);
+        skills->setIconName(index, influence.name);
+        skills->setSkill(index, influence.name, influence.firstKey);
+    }
     if (SLDailyProcesses* block = p->getDailyProcesses().getBlock())
         for (AbstractCommand* process : block->getProcesses()) {
             auto* timer = dynamic_cast<SLPersonTimerCmd*>(process);

@@ -18,7 +18,8 @@ class SLPerson;
  * record "IDS_HINT_SkillInfluenceIconP" + variant + "_" + skill when the text table has it (the
  * variant "A" for a skill the person's own player applied, "TH" or "T" for another's on the local
  * player's person, "T" otherwise), with each running timer's days left and hint parameters;
- * otherwise the plain description of the skill. City plates are not built yet: their icons get no hint.
+ * otherwise the plain description of the skill. A city plate's icons ("info_city_skills_icons_bar_" + the
+ * city) read the records "IDS_HINT_SkillInfluenceIconC_" + skill, with the city's timers.
  */
 class SLSkillInfluenceIconHint : public OCC::Singleton<SLSkillInfluenceIconHint>, public gui_elements::ToolTipListener {
 public:
@@ -30,7 +31,8 @@ public:
  * The plate "sl_person_info_panel_" + the person's key in the overlay "SLPersonInfo", shown while
  * the local player points at the person or has it selected and sees it. Its first row shows the
  * person's status (main person, at sea, army size, guard mode, fortification mode, watched), its
- * second the skill timers running on it and its diplomatic immunity, each icon 18 pixels wide.
+ * second the skills acting on it, the skill timers running on it and its diplomatic immunity, each
+ * icon 18 pixels wide.
  *
  * Holds the person by id. Owns: the two icon rows.
  */

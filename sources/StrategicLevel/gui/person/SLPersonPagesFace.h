@@ -67,17 +67,22 @@ public:
  * The HUD's answers, installed by the strategic HUD while it lives: the tutorial and its steps come
  * from the quest manager and the quests' switches, the debug mode from the panels' shell, and the
  * profession hint is made by the builder the session hands in (the map's hint helpers, which this
- * library does not link), none without one. The squads in
- * reach, the portrait alerts, the fortification progress and the person under the cursor belong to
- * libraries that do not reach the HUD yet: those stay the null object's.
+ * library does not link), none without one. The squads in reach and the person under the cursor
+ * are the HUD face's (the session's battles world and map selection); a portrait's alert is its
+ * flash in the persons' portraits bar; the fortification's progress is that of the fortification
+ * of the city whose zone the person stands in.
  */
 class SLHudPersonPagesFace : public SLNullPersonPagesFace {
 public:
+    std::vector<SLSquad*> collectSquadsInReach(const SLPerson& person) const override;
+    void resetAlerts(const SLPerson& person) override;
     bool isTutorialMode() const override;
     void onGuiElementUsed(const std::string& name) override;
     bool isTutorialStepAllowed(const std::string& param) const override;
+    bool getFortificationProgress(const SLPerson& person, float& percent) const override;
     gui_elements::GuiElement* showProfessionHint(const std::string& profession) override;
     bool isDebugMode() const override;
+    int getPersonUnderCursor() const override;
 
     using HintBuilder = gui_elements::GuiElement* (*)(const std::string& profession);
     /// The builder of the profession hint for every HUD that comes after (null: no hint).

@@ -26,6 +26,7 @@
 #include "gui/widgets/ListBoxGuiElement.h"
 #include "gui/hypertext/HyperTextGuiElement.h"
 #include "gui/hypertext/HyperTextWidgets.h"
+#include "gui/game/ElementRef.h"
 #include "support/CVarOverride.h"
 #include "support/GameTexts.h"
 #include "support/PictureCompare.h"
@@ -584,6 +585,75 @@ TEST_F(PersonPlate, SkillTimersAndImmunityFillTheSecondRowAndTheIconsHintNamesTh
     delete plate;
 }
 
+namespace {
+
+/// The words of the shared hint's view in order, "|" for each line break.
+std::wstring plateHintText(gui_elements::GuiElement* panel)
+{
+    std::wstring all;
+    const auto* view = gui_elements::findGameElement<gui_elements::HyperTextGuiElement>("sl_hyper_text_hint_ht");
+    if (!panel || !view) return L"<no hint>";
+    for (const gui_elements::ht_elem::HTBaseWidget* w : view->getWidgets()) {
+        if (const auto* t = dynamic_cast<const gui_elements::ht_elem::HTTextWidget*>(w)) all += t->text;
+        if (dynamic_cast<const gui_elements::ht_elem::HTCarretReturnWidget*>(w)) all += L"|";
+    }
+    return all;
+}
+
+}  // namespace
+
+TEST_F(PersonPlate, TheSkillsActingOnThePersonComeFirstAndTheirHintTellsWhoAppliedThem)
+{
+    testsupport::GameTexts texts(true);
+    ASSERT_TRUE(texts.loaded);
+    SLSkillInfluenceIconHint hint;
+    SLPerson& marshal = people->hire("Marshal");
+    hud->selectedPerson = marshal.getId();
+    auto* plate = new SLPersonInfo(&marshal);
+    marshal.setInfoPanel(plate);
+    marshal.addSkillInfluence("Rally", 0, -1, true);  // by his own player
+    marshal.addSkillInfluence("Watch", 1, -1, true);  // by Borovia
+    marshal.getDailyProcesses().addProcess(new SLPersonTimerCmd("Entrench", 1, 4, "", LuaPlus::LuaObject()));
+    plate->update();
+    SLSkillIconsBar& skills = *plate->getSkillIcons();
+    ASSERT_NE(skills.icon(2), nullptr);
+    EXPECT_EQ(skills.icon(0)->getMaterialName(), "sl_person_skills_icons_Rally");
+    EXPECT_EQ(skills.icon(1)->getMaterialName(), "sl_person_skills_icons_Watch");
+    EXPECT_EQ(skills.icon(2)->getMaterialName(), "sl_person_skills_icons_Entrench");
+    EXPECT_EQ(skills.getIconName(1), "Watch");
+    ASSERT_NE(skills.getRecord(1), nullptr);
+    EXPECT_EQ(skills.getRecord(0)->skillKey, "Rally");
+    EXPECT_EQ(skills.getRecord(0)->number, 0);
+    EXPECT_EQ(skills.getRecord(1)->number, 1);
+    EXPECT_EQ(skills.icon(1)->getToolTipListener(), &hint);
+    EXPECT_FLOAT_EQ(skills.getElement()->getWidth(), 54.0f);
+
+    // Without a hint record of its own an icon tells the skill's description.
+    const std::wstring plain = plateHintText(hint.getToolTipElement(skills.icon(0)));
+    EXPECT_EQ(plain.find(L"Rally: the people of a city take heart"), 0u) << plain;
+
+    // The variants: "A" for the person's own player's skill, "TH" for another's on the local player's person;
+    // a timer's record gets the days left.
+    texts.args->addRecord("IDS_HINT_SkillInfluenceIconPA_Rally", L"Our own rally.", L"def%color=[1 1 1 1]");
+    texts.args->addRecord("IDS_HINT_SkillInfluenceIconPTH_Watch", L"Watched from abroad.", L"def%color=[1 1 1 1]");
+    texts.args->addRecord("IDS_HINT_SkillInfluenceIconP_Entrench", L"Dug in for {Duration} days.", L"def%color=[1 1 1 1]");
+    const std::wstring own = plateHintText(hint.getToolTipElement(skills.icon(0)));
+    EXPECT_EQ(own.find(L"Our own rally."), 0u) << own;
+    const std::wstring foreign = plateHintText(hint.getToolTipElement(skills.icon(1)));
+    EXPECT_EQ(foreign.find(L"Watched from abroad."), 0u) << foreign;
+    const std::wstring timed = plateHintText(hint.getToolTipElement(skills.icon(2)));
+    EXPECT_EQ(timed.find(L"Dug in for 4 days."), 0u) << timed;
+
+    // Once the skill stops acting its icon goes and the timer's moves up.
+    marshal.addSkillInfluence("Rally", 0, -1, false);
+    plate->update();
+    EXPECT_EQ(skills.icon(0)->getMaterialName(), "sl_person_skills_icons_Watch");
+    EXPECT_EQ(skills.icon(1)->getMaterialName(), "sl_person_skills_icons_Entrench");
+    EXPECT_FALSE(skills.icon(2)->isVisible());
+    marshal.setInfoPanel(nullptr);
+    delete plate;
+}
+
 // ---- the captives ----
 
 namespace {
@@ -838,6 +908,43 @@ TEST_F(PersonInHud, TheMiddlePanelsPersonPageIsThePersonWindowOfTheSelectedPerso
     EXPECT_TRUE(shown("sl_middle_panel_person_skills"));
     plates.removeInfo(marshal.getInfoPanel());
     marshal.setInfoPanel(nullptr);
+}
+
+TEST_F(PersonInHud, ThePlateAndTheArmyPageTakeTheCursorAndTheSquadsInReachFromTheHud)
+{
+    SLFishInfoPanelManager plates;
+    SLStrategicHud frame(&plates);
+    SLPerson& marshal = people->hire("Marshal");
+    auto* plate = dynamic_cast<SLPersonInfo*>(marshal.getInfoPanel());
+    ASSERT_NE(plate, nullptr);
+    plate->update();
+    EXPECT_FALSE(plate->isShown());
+    hud->personUnderCursor = marshal.getId();
+    plate->update();
+    EXPECT_TRUE(plate->isShown()) << "the person under the map's cursor shows its plate";
+
+    // Beside the marshal's rifles and plane stand another army's plane and two rifle squads.
+    SLArmy& own = people->armyOf(marshal);
+    own.createSquad("alv_rifles_1");
+    own.createSquad("alv_planes_1");
+    SLArmy& other = people->armyOf(people->hire("Envoy"));
+    for (const char* t : {"alv_planes_1", "alv_rifles_1", "alv_rifles_1"}) other.createSquad(t);
+    hud->personReach = other.getSquads().getGroup(0);
+    hud->selectedPerson = marshal.getId();
+    frame.getMiddlePanel().showPage(SLMiddlePanel::KindPerson, false);
+    click(el("sl_middle_panel_person_army_chbox"));
+    EXPECT_TRUE(hud->record.has("collectSquadsInReachOfPerson " + std::to_string(marshal.getId())));
+    EXPECT_EQ(el("sl_middle_panel_person_army_info/num_airplanes")->getCaption(), L"2");
+    EXPECT_EQ(el("sl_middle_panel_person_army_info/num_reinforcement")->getCaption(), L"2");
+    EXPECT_EQ(el("sl_middle_panel_person_army_info/num_soldiers")->getCaption(), L"1");
+    // Building a fortification where no city's zone is: the bar is left as it was, hidden.
+    marshal.setFlag(SLPerson::FlagFortBuilding, true);
+    frame.update();
+    EXPECT_FALSE(shown("sl_middle_panel_person_army_pbar"));
+    for (SLPerson* p : {&marshal, people->persons->getPersonByName("Envoy")}) {
+        plates.removeInfo(p->getInfoPanel());
+        p->setInfoPanel(nullptr);
+    }
 }
 
 // ---- on the device ----
