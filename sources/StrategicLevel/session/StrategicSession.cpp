@@ -8,6 +8,7 @@
 #include "StrategicLevel/battles/SLLiveBattleWorld.h"
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/SLCityManager.h"
+#include "StrategicLevel/cities/faces/SLPoliticsGuiFace.h"
 #include "StrategicLevel/cities/parts/SLCityParts.h"
 #include "StrategicLevel/cities/politics/SLPoliticsManager.h"
 #include "StrategicLevel/diplomacy/CRelationsManager.h"
@@ -43,6 +44,7 @@
 #include "app/CBrenmoor.h"
 #include "app/Engine.h"
 #include "app/FrontEndHooks.h"
+#include "frontend/menus/OptionsDialog.h"
 #include "core/text/ArgStringTable.h"
 #include "gui/hypertext/HyperTextGuiElement.h"
 #include "core/attr/OIPAttribute.h"
@@ -179,6 +181,8 @@ void StrategicSession::teardown()
     m_relations.reset();
     if (m_diplomacyGui && &SLDiplomacyGuiFace::get() == m_diplomacyGui.get()) SLDiplomacyGuiFace::install(nullptr);
     m_diplomacyGui.reset();
+    if (m_politicsGui && &SLPoliticsGuiFace::get() == m_politicsGui.get()) SLPoliticsGuiFace::install(nullptr);
+    m_politicsGui.reset();
     m_borders.reset();
     m_map.reset();
     m_forts.reset();
@@ -305,7 +309,9 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     m_players = std::make_unique<SLPlayersManager>(m_campaign.tableSuffix, gameParams);
     if (m_players->getPlayerCount() == 0)
         return fail("the campaign's players table \"Players" + m_campaign.tableSuffix + "\" holds no player", why);
-    // Each player's political system, before the players start and take its bonus.
+    // Each player's political system, before the players start and take its bonus; told in the game's messages and boxes.
+    m_politicsGui = std::make_unique<SLPoliticsGameGui>();
+    SLPoliticsGuiFace::install(m_politicsGui.get());
     m_politics = std::make_unique<SLPoliticsManager>(gameParams);
     m_politics->createSystems();
     // The price coefficients of science and of the persons follow the game's difficulty.
@@ -520,7 +526,9 @@ bool StrategicSession::getScreenSize(int& width, int& height) const
 
 bool StrategicSession::isGameplayOptionChecked(const std::string& name) const
 {
-    return m_quests && SLSessionQuests::isStoryOption(name);
+    // The story's options mean something only while the campaign has its story.
+    if (SLSessionQuests::isStoryOption(name) && !m_quests) return false;
+    return IsGameplayOptionChecked(name);
 }
 
 bool StrategicSession::saveGame(const AttrHolder& root)
