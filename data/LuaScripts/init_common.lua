@@ -6,3 +6,6 @@
 -- The effects of the persons' skills on the strategic map: globals the persons call by name, so
 -- they are defined once for every campaign the program plays.
 dofile("data/LuaScripts/StrategicLevel/person_skills.lua")
+
+-- The bonuses of the political systems, called by name when a player's system changes.
+dofile("data/LuaScripts/StrategicLevel/political_systems.lua")
