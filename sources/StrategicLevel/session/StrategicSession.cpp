@@ -422,19 +422,21 @@ void StrategicSession::paintCityTokens()
 void StrategicSession::buildView()
 {
     // A city's token: a disc of its picking radius, lying just above the ground, in its owner's colour.
+    // Its bounds reach from the ground to the disc: the city's name stands that much higher.
+    constexpr float kCityDiscLift = 6.0f;
     for (int slot : m_cityTokens) {
         SLFish* token = m_tokens->getFish(slot);
         const float radius = token->getRadius() > 0.0f ? token->getRadius() : 40.0f;
         std::vector<Vector3> outline;
         for (int i = 0; i < 24; ++i) {
             const float a = float(i) * 6.2831853f / 24.0f;
-            outline.emplace_back(radius * std::cos(a), 6.0f, radius * std::sin(a));
+            outline.emplace_back(radius * std::cos(a), kCityDiscLift, radius * std::sin(a));
         }
         auto* disc = new CPolyLineRenderObject(m_scene, &outline);
         disc->setFill(true);
         disc->setOutlineColour(0xFF101010u);
         m_scene->addRenderObject(4, disc);
-        token->attachModel(disc, m_scene);
+        token->attachModel(disc, m_scene, Vector3(2 * radius, kCityDiscLift, 2 * radius));
     }
     paintCityTokens();
     m_forts->buildTokenModels(m_scene);
