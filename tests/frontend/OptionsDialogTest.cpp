@@ -14,6 +14,7 @@
 #include "gui/widgets/ScrollBarGuiElement.h"
 #include "render/device/RenderDevice.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -252,7 +253,7 @@ TEST_F(OptionsDialogs, InTheBattleOkAppliesTheModeAndAModeTheDisplayRefusesKeeps
     ASSERT_TRUE(shown("GameMenu"));
     click("GameMenuBtnOptions");
     ASSERT_TRUE(shown("Options"));
-    EXPECT_FLOAT_EQ(element("OptionsMainPanel")->getLeft(), (kW - 460) / 2.0f) << "centred outside the main menu";
+    EXPECT_FLOAT_EQ(element("OptionsMainPanel")->getLeft(), (kW - 900) / 2.0f) << "centred outside the main menu";
     choose("OptionsResolutionsCombo", 0);
     click("OptionsButtonOk");
     ASSERT_EQ(display.requests.size(), 1u) << "applied at once";
@@ -396,4 +397,48 @@ TEST_F(OptionsDialogs, TheGamesOwnDisplayPutsGammaAndBrightnessOnTheDevicesRamp)
     EXPECT_NEAR(ramp.getContrast(), GammaFromPosition(60), 1e-5);
     EXPECT_NEAR(ramp.getBrightness(), BrightnessFromPosition(51), 1e-5);
     ramp.restoreGammaRamp();
+}
+
+TEST_F(OptionsDialogs, TheCampaignsOptionsAreEachCommandersOwnAndOnlyOkKeepsThem)
+{
+    // A commander who never chose: the story plays, the notices stay quiet.
+    const std::vector<std::string> story = {"OptionsGameplay_RandomTasks_Check", "OptionsGameplay_HistoricalEvents_Check",
+                                            "OptionsGameplay_HistoricalMessages_Check"};
+    auto onByDefault = [&](const std::string& name) { return std::find(story.begin(), story.end(), name) != story.end(); };
+    const char* const dissent = "OptionsGameplay_CriticalDissentLevel_Check";
+    const char* const events = "OptionsGameplay_HistoricalEvents_Check";
+    app->ShowMainMenu(false);
+    click("MainMenuButOptions");
+    ASSERT_EQ(GameplayOptionNames().size(), 10u);
+    for (const std::string& name : GameplayOptionNames()) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(element(name.c_str()), nullptr) << "a check box of the dialog";
+        EXPECT_EQ(checked(name.c_str()), onByDefault(name));
+        EXPECT_EQ(IsGameplayOptionChecked(name), onByDefault(name));
+    }
+    EXPECT_FALSE(IsGameplayOptionChecked("OptionsWindowed")) << "not a campaign option";
+    EXPECT_EQ(fileText("save/Opt/proData.xml").find(dissent), std::string::npos) << "asking writes nothing";
+
+    click(dissent);
+    click(events);
+    EXPECT_FALSE(IsGameplayOptionChecked(dissent)) << "a tick counts once OK keeps it";
+    click("OptionsButtonOk");
+    EXPECT_TRUE(IsGameplayOptionChecked(dissent));
+    EXPECT_FALSE(IsGameplayOptionChecked(events));
+    EXPECT_NE(fileText("save/Opt/proData.xml").find(dissent), std::string::npos) << "kept in the commander's file";
+
+    // Opened again the boxes show the choice; Cancel leaves it.
+    click("MainMenuButOptions");
+    EXPECT_TRUE(checked(dissent));
+    EXPECT_FALSE(checked(events));
+    click(dissent);
+    click("OptionsButtonCancel");
+    EXPECT_TRUE(IsGameplayOptionChecked(dissent));
+
+    // Another commander has his own, and the first one's come back with him.
+    SelectProfileByName(L"Other");
+    EXPECT_FALSE(IsGameplayOptionChecked(dissent));
+    EXPECT_TRUE(IsGameplayOptionChecked(events));
+    SelectProfileByName(L"Opt");
+    EXPECT_TRUE(IsGameplayOptionChecked(dissent));
 }

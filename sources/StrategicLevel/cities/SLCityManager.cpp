@@ -453,14 +453,18 @@ int SLCityManager::getFortificationAt(const Vector3& point) const
 
 void SLCityManager::fillCityLabels(std::vector<CityLabel>& labels) const
 {
-    // Above the token, so the name never hides under the city's own disc.
+    // Above the token's model, so the name never hides under the city's own figure.
     constexpr float kLabelHeight = 50.0f;
+    const SLFishManager* tokens = SLFishManager::getInstance();
     labels.clear();
     labels.reserve(m_cities.size());
     for (const auto& city : m_cities) {
         const SLPlayer* owner = city->getPlayer();
         Vector3 position = city->getPos();
         position.y += kLabelHeight;
+        Vector3 size;
+        if (const SLFish* token = tokens ? tokens->getFish(city->getTokenSlot()) : nullptr; token && token->getModelSize(size))
+            position.y += size.y;
         labels.push_back({city->getName(), owner ? owner->getColour().getAsARGB() : 0u, position});
     }
 }

@@ -8,6 +8,7 @@
 #include "StrategicLevel/battles/SLLiveBattleWorld.h"
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/SLCityManager.h"
+#include "StrategicLevel/cities/faces/SLPoliticsGuiFace.h"
 #include "StrategicLevel/cities/parts/SLCityParts.h"
 #include "StrategicLevel/cities/politics/SLPoliticsManager.h"
 #include "StrategicLevel/diplomacy/CRelationsManager.h"
@@ -44,6 +45,7 @@
 #include "app/CBrenmoor.h"
 #include "app/Engine.h"
 #include "app/FrontEndHooks.h"
+#include "frontend/menus/OptionsDialog.h"
 #include "core/text/ArgStringTable.h"
 #include "gui/hypertext/HyperTextGuiElement.h"
 #include "core/attr/OIPAttribute.h"
@@ -181,6 +183,8 @@ void StrategicSession::teardown()
     m_relations.reset();
     if (m_diplomacyGui && &SLDiplomacyGuiFace::get() == m_diplomacyGui.get()) SLDiplomacyGuiFace::install(nullptr);
     m_diplomacyGui.reset();
+    if (m_politicsGui && &SLPoliticsGuiFace::get() == m_politicsGui.get()) SLPoliticsGuiFace::install(nullptr);
+    m_politicsGui.reset();
     m_borders.reset();
     m_map.reset();
     m_forts.reset();
@@ -307,7 +311,9 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     m_players = std::make_unique<SLPlayersManager>(m_campaign.tableSuffix, gameParams);
     if (m_players->getPlayerCount() == 0)
         return fail("the campaign's players table \"Players" + m_campaign.tableSuffix + "\" holds no player", why);
-    // Each player's political system, before the players start and take its bonus.
+    // Each player's political system, before the players start and take its bonus; told in the game's messages and boxes.
+    m_politicsGui = std::make_unique<SLPoliticsGameGui>();
+    SLPoliticsGuiFace::install(m_politicsGui.get());
     m_politics = std::make_unique<SLPoliticsManager>(gameParams);
     m_politics->createSystems();
     // The price coefficients of science and of the persons follow the game's difficulty.
@@ -419,19 +425,21 @@ void StrategicSession::paintCityTokens()
 void StrategicSession::buildView()
 {
     // A city's token: a disc of its picking radius, lying just above the ground, in its owner's colour.
+    // Its bounds reach from the ground to the disc: the city's name stands that much higher.
+    constexpr float kCityDiscLift = 6.0f;
     for (int slot : m_cityTokens) {
         SLFish* token = m_tokens->getFish(slot);
         const float radius = token->getRadius() > 0.0f ? token->getRadius() : 40.0f;
         std::vector<Vector3> outline;
         for (int i = 0; i < 24; ++i) {
             const float a = float(i) * 6.2831853f / 24.0f;
-            outline.emplace_back(radius * std::cos(a), 6.0f, radius * std::sin(a));
+            outline.emplace_back(radius * std::cos(a), kCityDiscLift, radius * std::sin(a));
         }
         auto* disc = new CPolyLineRenderObject(m_scene, &outline);
         disc->setFill(true);
         disc->setOutlineColour(0xFF101010u);
         m_scene->addRenderObject(4, disc);
-        token->attachModel(disc, m_scene);
+        token->attachModel(disc, m_scene, Vector3(2 * radius, kCityDiscLift, 2 * radius));
     }
     paintCityTokens();
     m_forts->buildTokenModels(m_scene);
@@ -524,7 +532,9 @@ bool StrategicSession::getScreenSize(int& width, int& height) const
 
 bool StrategicSession::isGameplayOptionChecked(const std::string& name) const
 {
-    return m_quests && SLSessionQuests::isStoryOption(name);
+    // The story's options mean something only while the campaign has its story.
+    if (SLSessionQuests::isStoryOption(name) && !m_quests) return false;
+    return IsGameplayOptionChecked(name);
 }
 
 bool StrategicSession::saveGame(const AttrHolder& root)

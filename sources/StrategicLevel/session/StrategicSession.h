@@ -19,6 +19,7 @@ class CSceneManager;
 class CStrategicMap;
 class CStrategicLevelSC;
 class SLDiplomacyGuiFace;
+class SLPoliticsGuiFace;
 class SLDiplomacyManager;
 class SLDiplomacyPrompts;
 class SLSessionDiplomacy;
@@ -171,6 +172,7 @@ private:
     std::unique_ptr<CRelationsManager> m_relations;
     std::unique_ptr<SLWorldPolicy> m_worldPolicy;
     std::unique_ptr<SLDiplomacyGuiFace> m_diplomacyGui;
+    std::unique_ptr<SLPoliticsGuiFace> m_politicsGui;
     std::unique_ptr<SLPlayersManager> m_players;
     std::unique_ptr<SLPoliticsManager> m_politics;
     std::unique_ptr<SLSciences> m_sciences;

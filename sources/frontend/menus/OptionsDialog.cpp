@@ -31,6 +31,29 @@ constexpr const char* kOptionsCheckBoxes[] = {"OptionsSFXCheck", "OptionsMusicCh
 constexpr const char* kOptionsScrollBars[] = {"OptionsSFXScroll", "OptionMusicScroll", "OptionsGammaScroll", "OptionsBrightnessScroll"};
 constexpr const char* kOptionsClosingButtons[] = {"OptionsButtonOk", "OptionsButtonCancel"};
 constexpr const char* kOptionsQualityKeys[] = {"IDS_SETTING_LOW", "IDS_SETTING_NORMAL", "IDS_SETTING_HIGH"};
+
+/// A campaign check box and its state for a commander who never chose it.
+struct GameplayOption {
+    const char* name;
+    bool onByDefault;
+};
+// The notices stay quiet until the player asks for them, since each one stops the game with a box; the
+// story (random tasks, historical events and their messages) is part of the campaign and plays unless
+// switched off.
+constexpr GameplayOption kGameplayOptions[] = {
+    {"OptionsGameplay_WaitingQueueEmpty_Check", false}, {"OptionsGameplay_CityLocalStackEmpty_Check", false},
+    {"OptionsGameplay_Epidemies_Check", false},         {"OptionsGameplay_Rebellions_Check", false},
+    {"OptionsGameplay_HouseBuildingDone_Check", false}, {"OptionsGameplay_CriticalDissentLevel_Check", false},
+    {"OptionsGameplay_FortBuildingDone_Check", false},  {"OptionsGameplay_RandomTasks_Check", true},
+    {"OptionsGameplay_HistoricalEvents_Check", true},   {"OptionsGameplay_HistoricalMessages_Check", true},
+};
+
+const GameplayOption* findGameplayOption(const std::string& name)
+{
+    for (const GameplayOption& option : kGameplayOptions)
+        if (name == option.name) return &option;
+    return nullptr;
+}
 /// Positions 0 .. 100 of the sliders: one step per position, a page of one.
 constexpr uint32_t kOptionsSliderSteps = 101;
 
@@ -214,6 +237,22 @@ bool CompareVideoModeTexts::operator()(const std::wstring& a, const std::wstring
     return false;
 }
 
+std::vector<std::string> GameplayOptionNames()
+{
+    std::vector<std::string> names;
+    for (const GameplayOption& option : kGameplayOptions) names.emplace_back(option.name);
+    return names;
+}
+
+bool IsGameplayOptionChecked(const std::string& name)
+{
+    const GameplayOption* option = findGameplayOption(name);
+    if (!option) return false;
+    // The read-only view: asking never writes the default into the commander's file.
+    const UserProfile* profile = CurrentProfile();
+    return profile ? profile->getBool(name, option->onByDefault) : option->onByDefault;
+}
+
 // --- the dialog
 
 MainMenuOptions::MainMenuOptions() : gui_elements::CModalOverlay(false)
@@ -286,6 +325,7 @@ void MainMenuOptions::show(gui_elements::CDlgListener* listener)
     setOptionsCheck("OptionsSFXCheck", hasFlag(SOUND_ON));
     setOptionsCheck("OptionsMusicCheck", hasFlag(MUSIC_ON));
     setOptionsCheck("OptionsHardwareAcceleration", hasFlag(HARDWARE_ON));
+    for (const GameplayOption& option : kGameplayOptions) setOptionsCheck(option.name, IsGameplayOptionChecked(option.name));
     setOptionsSlider("OptionsSFXScroll", int(savedSoundVolume));
     setOptionsSlider("OptionMusicScroll", int(savedMusicVolume));
     setOptionsSlider("OptionsGammaScroll", PositionFromGamma(savedGamma));
@@ -374,6 +414,7 @@ void MainMenuOptions::close(const std::string& buttonName)
             }
             profile->setFloat("GammaLevel", display.getGamma());
             profile->setFloat("BrightnessLevel", display.getBrightness());
+            for (const GameplayOption& option : kGameplayOptions) profile->setBool(option.name, getOptionsCheck(option.name));
         }
         syncGraphicsOptions(false);
         // The main menu always runs at 1024 x 768: the mode waits until a battle starts.

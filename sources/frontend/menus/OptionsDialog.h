@@ -1,4 +1,4 @@
-/** @file OptionsDialog.h The options dialog: sound, music, gamma and brightness, display mode, window, vertical sync, quality and the live map behind the main menu. */
+/** @file OptionsDialog.h The options dialog: sound, music, gamma and brightness, display mode, window, vertical sync, quality, the live map behind the main menu and the campaign's notices and story. */
 #pragma once
 
 #include "app/shell/DisplayModes.h"
@@ -61,12 +61,22 @@ struct CompareVideoModeTexts {
     bool operator()(const std::wstring& a, const std::wstring& b) const;
 };
 
+/// The campaign's check boxes of the dialog ("OptionsGameplay_..._Check"), in the dialog's order.
+std::vector<std::string> GameplayOptionNames();
+/**
+ * Whether the player has the campaign option of that check box on: the current commander's choice
+ * (stored under the check box's name when "OptionsButtonOk" closes the dialog), else the option's
+ * default (the story on, the notices off; also without a commander). False for any other name.
+ */
+bool IsGameplayOptionChecked(const std::string& name);
+
 /**
  * The options dialog (overlay "Options"). Sound effects, music, their volumes, the hardware
  * acceleration flag, gamma and brightness take effect as the player moves a slider or ticks a box and
  * are undone by "OptionsButtonCancel"; "OptionsButtonOk" stores everything in the current profile
  * ("MusicEnable", "MusicVol", "SndFXEnable", "SndFXVol", "HardwAccelEnable", "GammaLevel",
- * "BrightnessLevel", "_VideoMode", "MissionInMenu", "WndMode", "VsyncEnabled", "TLQuality") and applies
+ * "BrightnessLevel", "_VideoMode", "MissionInMenu", "WndMode", "VsyncEnabled", "TLQuality", and each
+ * campaign check box under its own name) and applies
  * the graphics options. The display mode chosen waits while the main menu shows (the menu runs at
  * 1024 x 768); elsewhere it applies at once, and a mode the display refuses is taken back with a
  * message box saying so.

@@ -221,7 +221,14 @@ TEST(SLCityManager, FindsACityByItsTokenShowsAndHidesTheTokensAndLabelsTheCities
     ASSERT_EQ(labels.size(), 3u);
     EXPECT_EQ(labels[1].name, world.city("Beta").getName());
     EXPECT_EQ(labels[1].colour, world.player(1).getColour().getAsARGB());
-    EXPECT_EQ(labels[2].position, Vector3(300, 50, 0));
+    EXPECT_EQ(labels[2].position, Vector3(300, 50, 0)) << "no token";
+    EXPECT_EQ(labels[1].position, Vector3(100, 50, 0)) << "a token without a model";
+    // A token with a model lifts the name by the height of the model's bounds as well.
+    const std::vector<Vector3> outline = {{-10, 0, 0}, {10, 0, 0}, {0, 0, 10}};
+    tokens.getFish(world.city("Beta").getTokenSlot())->attachModel(new CPolyLineRenderObject(nullptr, &outline), nullptr, Vector3(120, 6, 120));
+    world.cities->fillCityLabels(labels);
+    EXPECT_EQ(labels[1].position, Vector3(100, 56, 0));
+    EXPECT_EQ(labels[0].position.y, 50) << "the others keep theirs";
 }
 
 TEST(SLCityManager, AGarrisonsFreePlacesAreItsCappedLimitLessItsSquads)

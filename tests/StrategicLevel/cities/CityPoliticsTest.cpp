@@ -2,8 +2,10 @@
 #include "PoliticsFixture.h"
 
 #include "StrategicLevel/map/shell/CStrategicLevel.h"
+#include "app/FrontEndHooks.h"
 #include "StrategicLevel/players/faces/PlayerFaces.h"
 #include "core/attr/Attr.h"
+#include "core/text/StringTable.h"
 #include "support/CVarOverride.h"
 #include "support/LogCapture.h"
 
@@ -168,6 +170,44 @@ TEST(SLCityPolitics, TheCriticalBoxOpensOncePerRiseForTheWatchingLocalPlayerWith
             if (line.rfind("showCriticalDissentBox", 0) == 0) ++boxes;
         EXPECT_EQ(boxes, c.boxes);
     }
+}
+
+TEST(SLCityPolitics, InTheGameTheCriticalBoxIsTheGamesProceedOrCloseBoxAndTheNoticesGoToTheMessageLog)
+{
+    PoliticsWorld w({{"Mine", "A", 1000, 0, 0}}, {Nation("A", "Communism")});
+    SLPoliticsGameGui game;
+    SLPoliticsGuiFace::install(&game);
+    OptionsHost host;
+    CStrategicLevel level{&host};
+    host.checked = {"OptionsGameplay_CriticalDissentLevel_Check"};
+    struct Box {
+        std::wstring text;
+        int kind;
+        std::string script, proceed, close, third;
+    };
+    std::vector<Box> boxes;
+    const FrontEndHooks before = CurrentFrontEndHooks();
+    FrontEndHooks hooks = before;
+    hooks.showMsgBox = [&](const std::wstring& text, int kind, const std::string& script, const std::string& c1, const std::string& c2,
+                           const std::string& c3) { boxes.push_back({text, kind, script, c1, c2, c3}); };
+    InstallFrontEndHooks(hooks);
+    SLNullPlayerGui messages;
+    SLPlayerGuiFace::install(&messages);
+    SLCity& city = w.world.city("Mine");
+    w.city("Mine").setDissentLevel(0);
+    w.city("Mine").setDissentLevel(55);
+    SLPlayerGuiFace::install(nullptr);
+    InstallFrontEndHooks(before);
+    SLPoliticsGuiFace::install(nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, city.getName() + L"\n" + GetString("IDS_HighDissentLevelMsg"));
+    EXPECT_EQ(boxes[0].kind, 1);
+    EXPECT_EQ(boxes[0].script, "MsgBox/Yes|" + city.getClickScript() + city.getSelectScript());
+    EXPECT_EQ(boxes[0].proceed + " " + boxes[0].close + " [" + boxes[0].third + "]", "IDS_PROCEED IDS_CLOSE []");
+    // The rise past fifty in the owner's message log, with the city and the threshold.
+    ASSERT_EQ(messages.record.lines().size(), 1u);
+    EXPECT_EQ(messages.record.lines()[0].rfind("postGameMessage 8 IDS_MSG_DissentLevelMore", 0), 0u) << messages.record.lines()[0];
+    EXPECT_NE(messages.record.lines()[0].find("value"), std::string::npos) << messages.record.lines()[0];
 }
 
 TEST(SLCityPolitics, AComputerPlayersAIHearsOfEachChangeOfItsCitysDissentState)

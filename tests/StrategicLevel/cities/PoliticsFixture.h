@@ -68,8 +68,9 @@ inline std::string Shares(const std::string& words, float dissent)
  */
 class PoliticsWorld {
 public:
-    PoliticsWorld(const std::vector<CityRow>& rows, const std::vector<NationRow>& nations)
-        : relations(std::make_unique<CRelationsManager>()), world(rows, 7, nations),
+    /// `extraTables`: further tables of the game parameters, as for the city world.
+    PoliticsWorld(const std::vector<CityRow>& rows, const std::vector<NationRow>& nations, const std::string& extraTables = {})
+        : relations(std::make_unique<CRelationsManager>()), world(rows, 7, nations, extraTables),
           politics(std::make_unique<SLPoliticsManager>(nullptr, TestRelations()))
     {
         gui().record.clear();

@@ -63,6 +63,19 @@ std::wstring allText(const HyperTextGuiElement& text)
     return all;
 }
 
+/// The table of that name as the shipped game parameters hold it (one "object" element, its children inside).
+std::string shippedTable(const std::string& gameParams, const std::string& name)
+{
+    const std::string head = "<object name=\"" + name + "\">";
+    const size_t from = gameParams.find(head);
+    if (from == std::string::npos) return {};
+    // The table's children are one line each: the table ends at the first closing tag at its own indent.
+    const size_t line = gameParams.rfind('\n', from);
+    const std::string indent = gameParams.substr(line + 1, from - line - 1);
+    const size_t to = gameParams.find("\n" + indent + "</object>", from);
+    if (to == std::string::npos) return {};
+    return gameParams.substr(from, to + 1 + indent.size() + 9 - from);
+}
 
 }  // namespace
 
@@ -142,4 +155,40 @@ TEST_F(PoliticsPanelTest, TheLeftPanelShowsTheLocalSystemAndItsBlocsAndHintsAtEa
     w.system(0).setCurrentPolitics(politics::kDemocracy, false);
     panel.updateLeftPanel();
     EXPECT_EQ(material("sl_left_panel_politics/icon_current"), "sl_left_panel_icon07");
+}
+
+TEST_F(PoliticsPanelTest, ASystemsHintShowsItsPlusesAndMinusesFromTheShippedData)
+{
+    const std::string systems = shippedTable(readSourceFile("data/xmlFiles/GameParams.xml"), "PoliticalSystems");
+    ASSERT_FALSE(systems.empty());
+    PoliticsWorld w({{"Alpha", "A", 1000, 0, 0}}, {Nation("A", "Communism")}, systems);
+    SLPoliticsPanel panel;
+    panel.updateLeftPanel();
+    auto& text = *findGameElement<HyperTextGuiElement>("sl_hyper_text_hint_ht");
+    // Each system's numbers go into its own texts, the pluses after a blank line, the minuses on the next.
+    const struct {
+        const char* icon;
+        const wchar_t* shown;
+    } cases[] = {
+        {"icon_current", L"Communism||| Persons of communist views hire for 25 per cent less.|"
+                         L" Persons of the dissidents' views hire for 40 per cent more."},
+        {"icon_Opportunists_1", L"Democracy||| Persons of democratic views hire for 10 per cent less.|"
+                                L" Persons of the dissidents' views hire for 10 per cent more."},
+        {"icon_Dissidents_0", L"Fascism||| Persons of fascist views hire for 20 per cent less.|"
+                              L" Persons of the dissidents' views hire for 50 per cent more."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.icon);
+        panel.getToolTipElement(findGameElement<>(std::string("sl_left_panel_politics/") + c.icon));
+        EXPECT_EQ(allText(text), c.shown);
+        EXPECT_GT(text.getHeight(), 30) << "laid out for its three lines";
+    }
+    // Every system of the shipped table has both texts.
+    for (int system = 1; system <= politics::kSystemCount; ++system) {
+        const std::string name = CPoliticSystem::getSystemName(system);
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(HasRecordText("IDS_PoliticalPluses_" + name));
+        EXPECT_TRUE(HasRecordText("IDS_PoliticalMinuses_" + name));
+        EXPECT_NE(systems.find("<object name=\"" + name + "\"><string name=\"Params\""), std::string::npos);
+    }
 }

@@ -25,9 +25,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace {
@@ -232,4 +234,29 @@ TEST_F(CampaignScripts, ScriptsSelectOnTheMapAndTheirSkillTargetStatesTakeOverAt
     control->selectPersonForSkill(-5, "Sabotage", {}, false);
     EXPECT_EQ(control->getPending(), nullptr);
     EXPECT_EQ(selection->getSelectedCity(), nullptr);
+}
+
+TEST_F(CampaignScripts, APlayersSystemGivesItsHiringBonusAndPenaltyByTheShippedNumbersAndTakesThemBackOnLeaving)
+{
+    ASSERT_EQ(lua.doFile("data/LuaScripts/StrategicLevel/political_systems.lua"), ScriptMgr::ScriptManager::Ok);
+    const CPoliticSystem& politics = *SLPoliticsManager::getInstance()->getSystem(me().getId());
+    // Each system's own views hire cheaper, its dissidents' dearer, everyone else at the plain price.
+    const struct {
+        const char* system;
+        float own, dissident;
+    } cases[] = {{"Fascism", 0.8f, 1.5f}, {"Communism", 0.75f, 1.4f}, {"Democracy", 0.9f, 1.1f}};
+    // The campaign started before the bonuses were read: the first switch must be a change.
+    ASSERT_NE(CPoliticSystem::getSystemName(politics.getCurrent()), cases[0].system);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.system);
+        run(std::string("P:set_current_politic_type('") + c.system + "', false)");
+        ASSERT_EQ(CPoliticSystem::getSystemName(politics.getCurrent()), c.system);
+        EXPECT_EQ(eval(std::string("SLLevel:get_politic_param('") + c.system + "', 'Cheaper')"),
+                  std::to_string(int(std::lround((1 - c.own) * 100))));
+        const std::set<int>& dissidents = *politics.getFactionSystems(2);
+        for (int system = 1; system <= politics::kSystemCount; ++system) {
+            const float expected = system == politics.getCurrent() ? c.own : dissidents.count(system) ? c.dissident : 1.0f;
+            EXPECT_NEAR(politics.getPersonCostFactor(system), expected, 1e-5) << CPoliticSystem::getSystemName(system);
+        }
+    }
 }

@@ -45,3 +45,18 @@ public:
 
     mutable FaceRecord record;
 };
+
+/**
+ * The politics told in the game: the messages go to the game's message log (type 8, each with the
+ * source text of the player's display name), the critical-dissent box is the game's Yes/No box with the
+ * captions "IDS_PROCEED" and "IDS_CLOSE", and the left panel's icons follow through the politics panel
+ * when it exists (the political houses follow the system through the build panel's own face). Every call
+ * is recorded as well.
+ */
+class SLPoliticsGameGui : public SLNullPoliticsGui {
+public:
+    void postSystemMessage(int playerId, const std::wstring& nation, const std::wstring& politic) override;
+    void postDissentMessage(int playerId, int cityId, int threshold, const std::string& clickScript) override;
+    void showCriticalDissentBox(int cityId, const std::wstring& text, const std::string& script) override;
+    void updateLeftPanel() override;
+};

@@ -252,6 +252,9 @@ void SLPoliticsPanel::fillSystemHint(gui_elements::HyperTextGuiElement& text, in
         if (record.empty()) continue;
         for (const wchar_t* c = part.prefix; *c; ++c) text.addLineBreak();
         text.addPicture(std::string(part.key) + "_pict", part.picture, "", 14, 12);
-        text.addText(part.key, L" " + ReplacePlaceholders(GetRecordText(record), values), "Verdana8Thin", "", 0xFFFFFFFFu, 17, "");
+        std::wstring body = ReplacePlaceholders(GetRecordText(record), values);
+        // A record's body ends its last line with a break; the prefixes alone place the lines.
+        while (!body.empty() && (body.back() == L'\n' || body.back() == L'\r')) body.pop_back();
+        text.addText(part.key, L" " + body, "Verdana8Thin", "", 0xFFFFFFFFu, 17, "");
     }
 }

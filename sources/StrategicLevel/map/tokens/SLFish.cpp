@@ -85,11 +85,12 @@ void SLFish::syncSphere() const
         manager->setSphere(m_slot, {m_position, m_radius, m_visible});
 }
 
-void SLFish::attachModel(CRenderObject* model, CSceneManager* scene)
+void SLFish::attachModel(CRenderObject* model, CSceneManager* scene, const Vector3& size)
 {
     if (m_model && m_scene) m_scene->removeRenderObject(m_model, true);
     else delete m_model;
     m_model = model;
+    m_modelSize = size;
     m_scene = scene;
     if (m_model) {
         m_model->setPosition(m_position);

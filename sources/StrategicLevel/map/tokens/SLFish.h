@@ -52,9 +52,18 @@ public:
     }
     bool isVisible() const { return m_visible; }
 
-    /// The token's model (drawn in `scene`; the token owns it from now on, the previous one is dropped).
-    void attachModel(CRenderObject* model, CSceneManager* scene);
+    /**
+     * The token's model (drawn in `scene`; the token owns it from now on, the previous one is dropped)
+     * and the extent of its bounds in x, y and z (the zero vector when the maker does not know it).
+     */
+    void attachModel(CRenderObject* model, CSceneManager* scene, const Vector3& size = Vector3(0, 0, 0));
     CRenderObject* getModel() const { return m_model; }
+    /// With a model, the extent of its bounds and true; without one, the zero vector and false.
+    bool getModelSize(Vector3& out) const
+    {
+        out = m_model ? m_modelSize : Vector3(0, 0, 0);
+        return m_model != nullptr;
+    }
 
 protected:
     void showModel(bool on);
@@ -71,6 +80,7 @@ protected:
     float m_radius = 100.0f;
     bool m_visible = true;
     CRenderObject* m_model = nullptr;  ///< owned; listed by m_scene
+    Vector3 m_modelSize{0, 0, 0};
     CSceneManager* m_scene = nullptr;
 };
 
