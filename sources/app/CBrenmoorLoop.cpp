@@ -106,7 +106,7 @@ void dispatchMouseEvent(input_events::MouseEvent& event)
         if (CGameCamera* camera = scene->getCamera()) {
             gui_elements::MouseEvent cameraEvent = gui_elements::makeMouseEvent(record, 0, 0);
             cameraEvent.consumed = event.consumed;
-            input_events::handMouseToCamera(*camera, cameraEvent);
+            input_events::handMouseToCamera(*camera, cameraEvent, width, height);
         }
     if (!app->IsMainMenuVisible() && app->IsModalOverlayActive() && width > 0 && height > 0) {
         const CDirectInput8* input = CDirectInput8::getInstance();

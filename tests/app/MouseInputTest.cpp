@@ -209,7 +209,8 @@ TEST_F(InputFixture, TheMouseStateSurvivesASaveAndALoad)
 
 }  // namespace inputtests
 
-// The wheel from the platform's device through the polled input and the shell's record to the strategic camera.
+// The wheel and the pointer from the platform's device through the polled input and the shell's record to the
+// strategic camera.
 TEST_F(InputFixture, TheWheelsNotchesReachTheStrategicCameraAsItsZoom)
 {
     SLCamera camera("GameCamera");
@@ -219,7 +220,7 @@ TEST_F(InputFixture, TheWheelsNotchesReachTheStrategicCameraAsItsZoom)
         for (input_events::MouseEvent& e : mice) {
             gui_elements::MouseEvent event = gui_elements::makeMouseEvent(input_events::toInputRecord(e), 0, 0);
             event.consumed = e.consumed;
-            input_events::handMouseToCamera(camera, event);
+            input_events::handMouseToCamera(camera, event, 1024, 768);
         }
         mice.clear();
     };
@@ -236,4 +237,16 @@ TEST_F(InputFixture, TheWheelsNotchesReachTheStrategicCameraAsItsZoom)
     frame();
     handOn();
     EXPECT_NEAR(camera.distanceToGround(), nearest, 0.5f) << "a wheel a window took stays with the window";
+
+    // The shell hands the screen's size on with the events, so the screen's edges scroll.
+    input.setMouseRange(Vector3(0, 0, 0), Vector3(1024, 768, 1000));
+    const Vector3 before = camera.getPosition();
+    devices().injectPointer(1.0f, 0.5f, clock);
+    frame();
+    handOn();
+    EXPECT_GT(camera.getPosition().x - before.x, 1.0f) << "the pointer at the right edge scrolls east";
+    devices().injectPointer(0.5f, 0.0f, clock);
+    frame();
+    handOn();
+    EXPECT_GT(camera.getPosition().z - before.z, 1.0f) << "at the top edge it scrolls north (z grows northwards)";
 }

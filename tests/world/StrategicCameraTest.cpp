@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "render/levels/LevelSceneManagers.h"
+#include "support/CVarOverride.h"
 
 TEST(SLCamera, TheResetViewLooksAtTheMapCentreFromTheViewDistance)
 {
@@ -108,6 +109,26 @@ TEST(SLCamera, TheScenesWheelEventsZoomBetweenTheNearestAndTheFarthestView)
     EXPECT_NEAR(wheel(60, true), 500.0f, 0.5f) << "a wheel a window took does not zoom";
     EXPECT_NEAR(wheel(60), 440.0f, 0.5f);
     EXPECT_NEAR((c.groundPoint() - Vector3(4000, 0, -4000)).length(), 0.0f, 0.5f) << "zooming keeps the view centre";
+}
+
+TEST(SLCamera, OverAWideZoomRangeTenNotchesCrossItAndEachOneShows)
+{
+    // A campaign's own range: from 1600 to 7200 away, where a notch of 120 would barely move the view.
+    CVarOverride range("sl_camHLimit", "5600 1600 0");
+    ASSERT_TRUE(range.found());
+    SLCamera c("GameCamera");
+    c.resetLimits();
+    SLCameraInput e;
+    e.id = 504;
+    EXPECT_NEAR(c.distanceToGround(), 1600.0f, 0.5f);
+    c.onSceneMouse(e, -120);
+    EXPECT_NEAR(c.distanceToGround(), 2160.0f, 0.5f) << "a notch is a tenth of the range";
+    for (int notch = 1; notch < 10; ++notch) c.onSceneMouse(e, -120);
+    EXPECT_NEAR(c.distanceToGround(), 7200.0f, 0.5f) << "ten notches reach the farthest view";
+    c.onSceneMouse(e, -120);
+    EXPECT_NEAR(c.distanceToGround(), 7200.0f, 0.5f);
+    for (int notch = 0; notch < 10; ++notch) c.onSceneMouse(e, 120);
+    EXPECT_NEAR(c.distanceToGround(), 1600.0f, 0.5f) << "and ten bring it back to the nearest";
 }
 
 TEST(SLCamera, TheScenesMovesScrollAtTheEdgesOnlyOnceTheScreenIsKnownAndHeldKeysPan)

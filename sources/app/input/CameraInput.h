@@ -7,14 +7,19 @@
 
 namespace input_events {
 
-/// The strategic camera reads plain records (its library stands below the interface's events); the others the events.
-inline void handMouseToCamera(CGameCamera& camera, gui_elements::MouseEvent& event)
+/**
+ * The strategic camera reads plain records (its library stands below the interface's events); the others the events.
+ * The screen's size in pixels goes with every event: the strategic camera scrolls at its edges.
+ */
+inline void handMouseToCamera(CGameCamera& camera, gui_elements::MouseEvent& event, int screenWidth, int screenHeight)
 {
     auto* strategic = dynamic_cast<SLCamera*>(&camera);
     if (!strategic) {
         camera.onMouseEvent(event);
         return;
     }
+    strategic->screenWidth = screenWidth;
+    strategic->screenHeight = screenHeight;
     SLCameraInput e;
     e.id = event.id;
     e.x = int(event.position[0]);

@@ -184,12 +184,20 @@ void SLCamera::onSceneMouse(SLCameraInput e, float wheelTurn)
         if (e.handled || wheelTurn == 0) return;
         // The input's own wheel depth has the range the last battle gave it; the map keeps its own, between
         // the farthest view (0) and the nearest (the reserve), so the eye never passes the ground.
-        wheelPosition = std::clamp(wheelPosition + wheelTurn, 0.0f, std::max(0.0f, zoomReserve));
+        wheelPosition = std::clamp(wheelPosition + wheelTurn * wheelNotchScale(), 0.0f, std::max(0.0f, zoomReserve));
         e.wheel = wheelPosition;
     }
     // Before the scene gives the screen's size only the left and top edges would be known: no edge scrolling.
     if (e.id == 503 && (screenWidth <= 0 || screenHeight <= 0)) return;
     onMouse(e, screenWidth, screenHeight);
+}
+
+float SLCamera::wheelNotchScale() const
+{
+    // A notch is 120 of the wheel. Over a wide zoom range that would take dozens of notches to cross
+    // and each would barely show, so the range is crossed in kNotchesAcrossZoom at the most.
+    constexpr float kNotch = 120.0f;
+    return std::max(1.0f, zoomReserve / (kNotchesAcrossZoom * kNotch));
 }
 
 void SLCamera::onSceneKey(SLCameraInput e)

@@ -27,7 +27,7 @@ struct SLCameraInput {
  * the view may turn about the ground point within the yaw range of `sl_camAngleLimit`. Control
  * mode 1 (a debug hotkey) is a free camera.
  *
- * Owns nothing beyond the camera. The screen size and the debug-hotkey switch are given by the scene.
+ * Owns nothing beyond the camera. The shell gives the screen size with every mouse event; the scene the debug-hotkey switch.
  */
 class SLCamera : public CGameCamera {
 public:
@@ -55,6 +55,10 @@ public:
      * events, through the two handlers above; wheelTurn is the wheel's turn of a wheel event (120 a notch).
      */
     void onSceneMouse(SLCameraInput event, float wheelTurn);
+    /// The most notches of the wheel from the farthest view to the nearest.
+    static constexpr float kNotchesAcrossZoom = 10.0f;
+    /// What one unit of the wheel's turn moves the wheel position by (1 for a range of ten notches or less).
+    float wheelNotchScale() const;
     void onSceneKey(SLCameraInput event);
 
     float viewDistance = 0, zoomReserve = 0, elevation = 0;
@@ -62,7 +66,7 @@ public:
     int controlMode = 0;
     float distanceToTarget = 0;
     float wheelPosition = 0;  ///< the wheel position the wheel and the Page keys move; zoom reserve = nearest
-    int screenWidth = 0, screenHeight = 0;  ///< pixels; edge scrolling waits until the scene gives them
+    int screenWidth = 0, screenHeight = 0;  ///< pixels; edge scrolling waits until the shell gives them
     bool debugHotkeys = false;
 
 private:

@@ -185,12 +185,18 @@ TEST_F(ShippedCampaign, ClicksMoveTheStatesAsTheTableSays)
         SLPerson* selected;
         const char* selectedCity;
     };
+    // The own person stands at his own city: his token steps aside of the city's disc and is picked there, before the city.
+    const Vector3 kelby = city("Kelby")->getPos();
+    own->placeAt(kelby);
+    const Vector3 ownToken = own->getFish()->getPosition();
+    ASSERT_GT((ownToken - kelby).length(), SLFishManager::getInstance()->getFish(city("Kelby")->getTokenSlot())->getRadius());
     auto common = [&] { level->setControlState(new SLCommonControlState, false); };
     auto personState = [&] { level->setControlState(new SLPersonSelectedState(own), false); };
     const Row rows[] = {
-        {"common, own person", common, true, own->getFish()->getPosition(), true, "PersonSelected", own, ""},
+        {"common, own person standing at his city, on his token", common, true, ownToken, true, "PersonSelected", own, ""},
         {"common, foreign person on its city", common, true, foreign[0]->getFish()->getPosition(), true, "Common", nullptr, ""},
         {"common, own city", common, true, ownCity, true, "Common", nullptr, "Stennford"},
+        {"common, the centre of the city an own person stands at", common, true, kelby, true, "Common", nullptr, "Kelby"},
         {"common, foreign city", common, true, foreignCity, true, "Common", nullptr, ""},
         {"common, off the map", common, true, offMap, false, "Common", nullptr, ""},
         {"common, right click on a city", common, false, ownCity, true, "Common", nullptr, ""},

@@ -1,6 +1,8 @@
 // The bases of the strategic map's objects: skills influences and the movable object's steps and save tree.
 #include "StrategicLevel/map/objects/SLGameObject.h"
 #include "StrategicLevel/map/objects/SLMovableGameObject.h"
+#include "StrategicLevel/map/water/CStrategicWater.h"
+#include "world/decals/GroundPath.h"
 #include "SmallWorld.h"
 #include "core/io/DataChunk.h"
 #include "engine/script/ScriptManager.h"
@@ -184,6 +186,18 @@ TEST(SLMovableGameObject, ReachesItsGoalOverLandOnTheMapAndMeasuresRoutes)
     EXPECT_LT(walker.getPathLength(Vector3(1500, 0, -1000)), 0.0f);  // the island: no land route
     walker.setSpeedFactor(10.0f);
     ASSERT_TRUE(walker.findPath(Vector3(1000, 0, -300), false));
+    // The route's dots lie just above the land they cross, not at the sea's floor level under the hills.
+    const SLPathRO& dots = walker.getPathDots();
+    ASSERT_GT(dots.pointCount(), 10u);
+    float highest = 0;
+    for (size_t i = 0; i < dots.pointCount(); ++i) {
+        const Vector3 c = dots.pointCentre(i);
+        float ground = 0;
+        ASSERT_TRUE(map->getHeightAt(c, ground));
+        EXPECT_NEAR(c.y, std::max(ground, CStrategicWater::kHeight) + 3.0f, 0.01f) << "dot " << i;
+        highest = std::max(highest, ground);
+    }
+    EXPECT_GT(highest, 20.0f) << "the route crosses raised land";
     int steps = 0;
     while (walker.isMoving() && steps < 1000) walker.update(), ++steps;
     EXPECT_EQ(walker.stops, 1);

@@ -5,6 +5,7 @@
 #include "StrategicLevel/map/faces/PlayersFace.h"
 #include "StrategicLevel/map/faces/RelationsFace.h"
 #include "StrategicLevel/map/passability/CStrategicPassabilityMap.h"
+#include "StrategicLevel/map/water/CStrategicWater.h"
 #include "StrategicLevel/map/zones/SLZoneMap.h"
 #include "core/diag/LogStream.h"
 #include "core/diag/Profiler.h"
@@ -12,6 +13,7 @@
 #include "engine/script/ScriptManager.h"
 #include "platform/Files.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <lua.hpp>
@@ -237,4 +239,12 @@ void CStrategicMap::destroyOldMap()
     OCC::LogStream::writeLine("ERROR", "\tBEGIN Destroy oldMap");
     clearOldMapFlag();
     OCC::LogStream::writeLine("ERROR", "\tEND Destroy oldMap");
+}
+
+bool CStrategicMap::getSurfaceHeightAt(const Vector3& point, float& out)
+{
+    const CStrategicMap* map = getInstance();
+    if (!map || !map->getHeightAt(point, out)) return false;
+    out = std::max(out, CStrategicWater::kHeight);
+    return true;
 }

@@ -56,6 +56,11 @@ public:
     const CStrategicHeightMap& getHeightMap() const { return m_heights; }
     bool getHeightAt(const Vector3& point, float& out) const { return m_heights.getHeightAt(point, out); }
     bool getHeight(float gx, float gz, float& out) const { return m_heights.getHeight(gx, gz, out); }
+    /**
+     * The height of what is drawn at the point: the ground, or over the sea the water's plane. Marks laid on the
+     * map (route dots) lie on it; false off the map or without a map.
+     */
+    static bool getSurfaceHeightAt(const Vector3& point, float& out);
 
     SLZoneMap& getZoneMap() { return *m_zones; }
     const SLZoneMap& getZoneMap() const { return *m_zones; }

@@ -35,7 +35,7 @@ void SLMovableGameObject::setScene(CSceneManager* scene) { g_scene = scene; }
 CSceneManager* SLMovableGameObject::getScene() { return g_scene; }
 
 SLMovableGameObject::SLMovableGameObject(int layer)
-    : m_pathDots(std::make_unique<SLPathRO>(g_scene)), m_layer(layer), m_rings(std::make_unique<UnitRadiusSet>(g_scene)),
+    : m_pathDots(std::make_unique<SLPathRO>(g_scene, &CStrategicMap::getSurfaceHeightAt)), m_layer(layer), m_rings(std::make_unique<UnitRadiusSet>(g_scene)),
       m_scene(g_scene)
 {
 }

@@ -126,7 +126,7 @@ SLMovableFish::~SLMovableFish()
 
 void SLMovableFish::attachLinkPoints(CSceneManager* scene)
 {
-    m_linkPoints = std::make_unique<SLPathRO>(scene);
+    m_linkPoints = std::make_unique<SLPathRO>(scene, &CStrategicMap::getSurfaceHeightAt);
     m_linkPoints->setVisible(false);
     m_linkScene = scene;
     if (scene) scene->addRenderObject(4, m_linkPoints.get());

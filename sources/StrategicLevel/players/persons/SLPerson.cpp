@@ -93,7 +93,7 @@ float difficultyCoef(const char* table)
 
 // --- sea travel
 
-SLSeaTravel::SLSeaTravel(SLPerson& person) : m_person(person), m_line(std::make_unique<SLPathRO>(SLMovableGameObject::getScene()))
+SLSeaTravel::SLSeaTravel(SLPerson& person) : m_person(person), m_line(std::make_unique<SLPathRO>(SLMovableGameObject::getScene(), &CStrategicMap::getSurfaceHeightAt))
 {
     m_line->setVisible(false);
 }
