@@ -39,6 +39,7 @@ class SLSciences;
 class SLSessionHud;
 class SLSessionQuests;
 class SLSessionWindows;
+class SLPerson;
 class SLPersonManager;
 class SLPlayersManager;
 class SLRouteLines;
@@ -54,7 +55,7 @@ class SLZoneBorders;
  * technology window, when the interface has their overlays); the route graph; the players prepared and
  * the local player named, each player given its cities, the map tokens and their info panels (a
  * token for every city, drawn as a disc in its owner's colour), the persons (those marked
- * "StartInPlay" serve their nation from its first city), and the map screen (the local player's selection
+ * "StartInPlay" serve their nation from its first city, each with the army its "Squads" lists), and the map screen (the local player's selection
  * and the map's control state; with a scene its mini-map, decorations and fog). Any file missing or damaged, or the local nation missing among the
  * players, fails the start with one ERROR naming it and leaves nothing behind.
  *
@@ -143,6 +144,8 @@ private:
     void startDiplomacyWindows();
     void makeCityTokens();
     void startPersons();
+    /// The start person's "Squads" raised into their army.
+    void startArmy(SLPerson& person);
     void paintCityTokens();
     void startMapScreen();
     void teardown();
