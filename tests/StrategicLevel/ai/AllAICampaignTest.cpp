@@ -254,7 +254,8 @@ TEST(AllAICampaign, OneHundredAndTwentyDaysReplayAlikeAndFromTheirDaySixtySave)
         EXPECT_GT(campaignLinesOf(log, "captureCity"), 0u) << "the wars take cities";
         EXPECT_TRUE(changedHands) << "a taken city changes hands";
         // With the shipped tuning the persons' start levels open skill places: they learn the skills the AI
-        // gives and use them (the leader's call to arms when his country turns to peace); every skill used has its effect.
+        // gives and use them (the leader's call to arms when his country turns to a peaceful course); every
+        // skill used has its effect.
         EXPECT_GT(campaignLinesOf(log, "addSkill"), 0u) << "persons learn skills";
         EXPECT_GT(skillUses(log), 0u) << "the computer players use their persons' skills";
         EXPECT_FALSE(log.contains("is not defined; the skill does nothing", "WARNING")) << log.text();
