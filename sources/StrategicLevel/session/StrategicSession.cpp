@@ -397,7 +397,22 @@ void StrategicSession::startPersons()
         person->createFish();
         person->addToScene();
         person->placeAt(m_cities->getCityPos(cities.front()));
+        startArmy(*person);
     }
+}
+
+void StrategicSession::startArmy(SLPerson& person)
+{
+    // The army a start person takes the field with, written as a garrison's list is ("template|count ...").
+    const std::string squads = slparams::getString(person.getParams(), "Squads");
+    if (squads.empty()) return;
+    SLArmy* army = person.wantsArmy() ? m_armies->findArmy(SLArmyRef::person(person.getId()), true) : nullptr;
+    if (!army) {
+        OCC::LogStream::writeLine("WARNING", "StrategicSession::startPersons: " + person.getKey() +
+                                                 " leads no army (no profession of theirs has \"IsArmy\"); their \"Squads\" are left out");
+        return;
+    }
+    army->addSquads(squads, "StrategicSession::startPersons: " + person.getKey() + ":", false);
 }
 
 void StrategicSession::startMapScreen()

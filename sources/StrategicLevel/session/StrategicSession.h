@@ -40,10 +40,11 @@ class SLSciences;
 class SLSessionHud;
 class SLSessionQuests;
 class SLSessionWindows;
-class SLTokenAnimations;
+class SLPerson;
 class SLPersonManager;
 class SLPlayersManager;
 class SLRouteLines;
+class SLTokenAnimations;
 class SLWorldPolicy;
 class SLZoneBorders;
 
@@ -56,7 +57,7 @@ class SLZoneBorders;
  * technology window, when the interface has their overlays); the route graph; the players prepared and
  * the local player named, each player given its cities, the map tokens and their info panels (a
  * token for every city, drawn as a disc in its owner's colour), the persons (those marked
- * "StartInPlay" serve their nation from its first city), and the map screen (the local player's selection
+ * "StartInPlay" serve their nation from its first city, each with the army its "Squads" lists), and the map screen (the local player's selection
  * and the map's control state; with a scene its mini-map, decorations and fog). Any file missing or damaged, or the local nation missing among the
  * players, fails the start with one ERROR naming it and leaves nothing behind.
  *
@@ -145,6 +146,8 @@ private:
     void startDiplomacyWindows();
     void makeCityTokens();
     void startPersons();
+    /// The start person's "Squads" raised into their army.
+    void startArmy(SLPerson& person);
     void paintCityTokens();
     void startMapScreen();
     void teardown();

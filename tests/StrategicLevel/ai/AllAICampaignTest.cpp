@@ -1,7 +1,7 @@
 // The shipped campaign played 120 days by computer players alone, headless: every side's AI with all its
 // parts. The same start gives the same day-120 state twice, and a save made on day 60 and loaded again
 // reaches that state too, day by day; no ERROR is written, the treasuries stay finite, cities build, and
-// the two wars of the start take cities.
+// the two wars of the start take cities with the generals' start armies.
 #include "NorthmarkCampaign.h"
 #include "StrategicLevel/ai/SLAIPartsFace.h"
 #include "StrategicLevel/ai/SLAIWorld.h"
@@ -28,7 +28,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -104,6 +106,15 @@ size_t campaignLinesOf(const LogCapture& log, const std::string& operation)
     return n;
 }
 
+/// The skills the persons-skills AI used: its lines, one a use.
+size_t skillUses(const LogCapture& log)
+{
+    size_t n = 0;
+    for (const LogCapture::Entry& e : log.entries())
+        if (e.level == "MESSAGE" && e.text.find("SLPersonSkillsAI") != std::string::npos && e.text.find("SLOperations#apply") != std::string::npos) ++n;
+    return n;
+}
+
 /// The first line where the two states differ, for the failure message.
 std::string stateDifference(const std::string& expected, const std::string& actual)
 {
@@ -131,9 +142,42 @@ struct CampaignScripts {
     ScriptMgr::ScriptManager lua;
 };
 
+/**
+ * The strategic tuning the game reads at start-up from the shipped config.ai ("name value // note" a line),
+ * set before the campaign starts and given back afterwards: the persons take their start levels and weekly
+ * experience from it, and the players their first budget shares.
+ */
+struct ShippedTuning {
+    ShippedTuning()
+    {
+        StrategicCVars_Register();
+        std::ifstream file(std::string(TARNVALE_SOURCE_DIR) + "/config.ai");
+        for (std::string line; std::getline(file, line);) {
+            const size_t name = line.find_first_not_of(" \t");
+            if (name == std::string::npos || line.compare(name, 2, "//") == 0) continue;
+            const size_t nameEnd = line.find_first_of(" \t", name);
+            if (nameEnd == std::string::npos) continue;
+            size_t value = line.find_first_not_of(" \t", nameEnd);
+            if (value == std::string::npos) continue;
+            std::string text;
+            if (line[value] == '"') {
+                const size_t close = line.find('"', value + 1);
+                text = line.substr(value + 1, close == std::string::npos ? std::string::npos : close - value - 1);
+            } else {
+                text = line.substr(value, line.find("//", value) - value);
+                text.erase(text.find_last_not_of(" \t") + 1);
+            }
+            values.push_back(std::make_unique<CVarOverride>(line.substr(name, nameEnd - name).c_str(), text.c_str()));
+            if (!values.back()->found()) unknown.push_back(line.substr(name, nameEnd - name));
+        }
+    }
+    std::vector<std::unique_ptr<CVarOverride>> values;
+    std::vector<std::string> unknown;  ///< names config.ai sets that nothing registers
+};
+
 /// The campaign with every side computer-played, and the two wars that make it a campaign from its first day;
 /// the skills the players use have their game's effects.
-struct AllAICampaign : CampaignScripts, aitest::NorthmarkCampaign {
+struct AllAICampaign : CampaignScripts, ShippedTuning, aitest::NorthmarkCampaign {
     explicit AllAICampaign(const std::string& folder) : NorthmarkCampaign(folder)
     {
         if (!level) return;
@@ -148,33 +192,13 @@ struct AllAICampaign : CampaignScripts, aitest::NorthmarkCampaign {
         war("Carsland", "Alvenia");
         const SLCityManager& cities = *SLCityManager::getInstance();
         for (int id = 0; id < cities.getCityCount(); ++id) startOwners.push_back(cities.getCityById(id)->PlayerId);
-        // The generals take the field with an army each; the cities' garrisons come from their own queues.
-        for (const auto& [general, squad] : std::map<std::string, std::string>{{"AlvGeneral", "rifleman_allies"},
-                                                                               {"BorGeneral", "rifleman_ussr"},
-                                                                               {"CarGeneral", "rifleman_allies"},
-                                                                               {"DraGeneral", "rifleman_ussr"}}) {
-            SLPerson* person = SLPersonManager::getInstance()->getPersonByName(general);
-            SLArmy* army = person ? slai::army(SLArmyRef::person(person->getId()), true) : nullptr;
-            for (int i = 0; army && i < kGeneralsSquads; ++i) army->createSquad(squad);
-        }
     }
     std::vector<int> startOwners;  ///< by city id
     bool skillScripts = false;
-    static constexpr int kGeneralsSquads = 6;
     /// Frames of a day as the game runs them (two seconds a day at thirty frames a second): persons walk one step a
     /// frame, so with fewer an army would not reach the enemy's city before its attack's sixty days run out.
     static constexpr int kFramesPerDay = 60;
     void runTo(int day) { NorthmarkCampaign::runTo(day, kFramesPerDay); }
-    // As config.ai ships them: the strategies' budgets and what an education point is worth in industry.
-    CVarOverride peaceIndustry{"ai_slPeaceBudgetPercentageIndustry", "Science 10, Buildings 40, Squads 30, Persons 10, Skills 5, Fort 5"};
-    CVarOverride peaceEducation{"ai_slPeaceBudgetPercentageEducation", "Science 60, Buildings 10, Squads 10, Persons 10, Skills 5, Fort 5"};
-    CVarOverride offenceIndustry{"ai_slOffenceBudgetPercentageIndustry", "Science 5, Buildings 20, Squads 55, Persons 10, Skills 5, Fort 5"};
-    CVarOverride offenceEducation{"ai_slOffenceBudgetPercentageEducation", "Science 50, Buildings 10, Squads 20, Persons 10, Skills 5, Fort 5"};
-    CVarOverride defenceIndustry{"ai_slDefenceBudgetPercentageIndustry", "Science 5, Buildings 25, Squads 40, Persons 5, Skills 5, Fort 20"};
-    CVarOverride defenceEducation{"ai_slDefenceBudgetPercentageEducation", "Science 50, Buildings 10, Squads 20, Persons 5, Skills 5, Fort 10"};
-    CVarOverride exchange{"ai_slExchangeFactorIndustry", "2"};
-    CVarOverride skills{"ai_slPersonSkillMax", "6"};
-    CVarOverride beforeKey{"ai_slBeforeKeySkillsCount", "2"};
 };
 
 }  // namespace
@@ -187,8 +211,17 @@ TEST(AllAICampaign, OneHundredAndTwentyDaysReplayAlikeAndFromTheirDaySixtySave)
         AllAICampaign campaign("all_ai_campaign_first");
         ASSERT_NE(campaign.level, nullptr) << campaign.why;
         ASSERT_TRUE(campaign.skillScripts);
+        EXPECT_TRUE(campaign.unknown.empty()) << "config.ai sets " << campaign.unknown.size() << " names nothing registers, the first "
+                                              << (campaign.unknown.empty() ? std::string() : campaign.unknown.front());
         ASSERT_EQ(&SLAIPartsFace::get(), static_cast<SLAIPartsFace*>(campaign.session->getPlayerAIs()))
             << "the computer players run with their real parts";
+        // The generals take the field with the armies the persons' table gives them; the garrisons fill from their own queues.
+        for (const char* general : {"AlvGeneral", "BorGeneral", "CarGeneral", "DraGeneral"}) {
+            const SLPerson* person = SLPersonManager::getInstance()->getPersonByName(general);
+            ASSERT_NE(person, nullptr) << general;
+            const SLArmy* army = slai::army(SLArmyRef::person(person->getId()));
+            EXPECT_EQ(army ? army->getSquadCount() : 0, 6) << general;
+        }
         // Whether some day found a city in other hands than at the start.
         const SLCityManager& cities = *SLCityManager::getInstance();
         bool changedHands = false;
@@ -220,8 +253,13 @@ TEST(AllAICampaign, OneHundredAndTwentyDaysReplayAlikeAndFromTheirDaySixtySave)
         EXPECT_GT(campaignLinesOf(log, "addSquadsToConstruction"), 0u) << "the forces providers order squads";
         EXPECT_GT(campaignLinesOf(log, "captureCity"), 0u) << "the wars take cities";
         EXPECT_TRUE(changedHands) << "a taken city changes hands";
-        // Should a person learn and use a skill, its effect is there.
+        // With the shipped tuning the persons' start levels open skill places: they learn the skills the AI
+        // gives and use them (the leader's call to arms when his country turns to a peaceful course); every
+        // skill used has its effect.
+        EXPECT_GT(campaignLinesOf(log, "addSkill"), 0u) << "persons learn skills";
+        EXPECT_GT(skillUses(log), 0u) << "the computer players use their persons' skills";
         EXPECT_FALSE(log.contains("is not defined; the skill does nothing", "WARNING")) << log.text();
+        EXPECT_FALSE(log.contains("is skipped: its effect", "WARNING")) << log.text();
 
         // The day-60 save, loaded into the running game, reaches the same day 120.
         ASSERT_TRUE(campaign.session->load(save));

@@ -2,10 +2,14 @@
 #pragma once
 
 #include "StrategicLevel/ai/SLAIPartsFace.h"
+#include "StrategicLevel/ai/SLAIWorld.h"
 #include "StrategicLevel/ai/SLPlayerAIManager.h"
 #include "StrategicLevel/ai/SLWarAI.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/shell/CStrategicLevel.h"
+#include "StrategicLevel/armies/SLArmy.h"
+#include "StrategicLevel/players/persons/SLPerson.h"
+#include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "StrategicLevel/session/StrategicSession.h"
 #include "app/GameParams.h"
 #include "support/CVarOverride.h"
@@ -38,6 +42,13 @@ public:
     void runTo(int day, int framesPerDay = 8)
     {
         while (level->getDayNumber() <= day) level->update(1.0f / float(framesPerDay));
+    }
+
+    /// Empties the armies the start persons take the field with, for a scenario that sets every army itself.
+    void emptyStartArmies()
+    {
+        for (SLPerson* person : SLPersonManager::getInstance()->getPersons())
+            if (SLArmy* army = person && person->isInGame() ? slai::army(SLArmyRef::person(person->getId())) : nullptr) army->removeAllSquads();
     }
 
     /// The player's AI.

@@ -67,6 +67,8 @@ TEST(WarAIScenario, AFrontierAttackGathersSquadsMarchesAndTakesTheWeakestEnemyCi
     aitest::QuietParts quiet;
     aitest::NorthmarkCampaign campaign("war_ai_frontier_attack");
     ASSERT_NE(campaign.level, nullptr) << campaign.why;
+    // The scenario's forces are the ones it sets below, not the generals' start armies.
+    campaign.emptyStartArmies();
     LogCapture log;
     SLPlayersManager& players = *SLPlayersManager::getInstance();
     const int borovia = players.getPlayerIdByName("Borovia"), dravenna = players.getPlayerIdByName("Dravenna");

@@ -39,6 +39,8 @@ struct Borovia {
     SLWarAI& war = campaign.war(id);
     SLPerson& general = *player.getPerson("BorGeneral");
     SLCity& zarin = *SLCityManager::getInstance()->getCity("Zarin");
+    // Each case sets the armies it weighs: the generals' start armies would stand beside them.
+    Borovia() { campaign.emptyStartArmies(); }
 
     SLArmy& armyOf(const SLArmyRef& ref, int squads)
     {

@@ -164,6 +164,15 @@ protected:
         return person;
     }
 
+    /// Place, as a civilian: a general who took the field with an army is sent without it.
+    SLPerson* placeUnarmed(int id, const std::string& cityName, std::string& text)
+    {
+        SLPerson* person = place(id, cityName, text);
+        if (SLArmy* army = person ? SLArmiesManager::getInstance()->findArmy(SLArmyRef::person(person->getId()), false) : nullptr)
+            army->removeAllSquads();
+        return person;
+    }
+
     /// The click of the map screen: the cursor at the point, the picks refreshed, the state's answer installed.
     void click(bool left, const Vector3& point)
     {
@@ -254,7 +263,7 @@ TEST_F(PersonSending, PersonsSetOffAreRefusedAndArriveAsTheirZonesAllow)
 
     {  // A civilian into a neutral zone by land.
         std::string text;
-        if (SLPerson* p = place(P1, "Alvmark", text)) {
+        if (SLPerson* p = placeUnarmed(P1, "Alvmark", text)) {
             leftClickOn(*p);
             click(false, A);
             refusal(*p, "IDS_MSG_OnMovementOnNeutralRefusal", "Персонаж без войск, иммунитета и шпионской профессии в нейтральную зону по земле.\n", text);
@@ -302,7 +311,7 @@ TEST_F(PersonSending, PersonsSetOffAreRefusedAndArriveAsTheirZonesAllow)
     }
     {  // A civilian into an enemy's zone by land; the relation is put back after.
         std::string text;
-        if (SLPerson* p = place(P1, "Alvmark", text)) {
+        if (SLPerson* p = placeUnarmed(P1, "Alvmark", text)) {
             CRelationsManager* relations = CRelationsManager::getInstance();
             const int before = relations->getRelationType(me, peace);
             relations->setMutualRelationType(me, peace, SLRelationsFace::Opponents, 0);

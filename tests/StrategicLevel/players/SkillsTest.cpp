@@ -233,8 +233,45 @@ TEST(SLSkillBonusCommands, TheApplyCommandCallsTheBonusLogsItAndDropsTheSkill)
         EXPECT_TRUE(scout.getActions().isEmpty());
         EXPECT_FALSE(a.getSkill("Watch")->selected);
         EXPECT_EQ(log.contains("SLOperations#applyPersonSkill\tWatch\tSLPerson#Scout\ttargetPerson:Envoy", "MESSAGE"), row.applied);
+        // A use skipped for want of its effect is named, with the function that is missing.
+        EXPECT_EQ(log.contains("the skill \"Watch\" of Scout", "WARNING"), !row.applied) << log.text();
+        EXPECT_EQ(log.contains("\"" + std::string(row.function) + "\" is not defined", "WARNING"), !row.applied) << log.text();
     }
     EXPECT_EQ(std::string(scripts.getGlobal("got").getString()), "7>5");
+}
+
+TEST(SLSkillBonusCommands, ACityBonusTheScriptsLackIsSkippedWithAWarningNamingIt)
+{
+    ScriptMgr::ScriptManager scripts;
+    ASSERT_EQ(scripts.doString("cities = 0 function apply_watch_city(p, c) cities = cities + 1 end"), 0);
+    PersonWorld w;
+    SLPerson& scout = w.put("Scout", 0, w.cityPos("Northa"));
+    SLPersonAbilities& a = scout.getAbilities();
+    a.addSkill("Spy", "Watch");
+    scout.updateCitiesInRadiuses();
+    ASSERT_TRUE(scout.isCityInRadius(w.city("Northa"), "Spy"));
+    const struct {
+        const char* what;
+        const char* function;
+        bool applied;
+    } rows[] = {
+        {"a function the scripts lack", "apply_watch_ctiy", false},
+        {"no function named", "", false},
+        {"a defined function", "apply_watch_city", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        a.selectSkillByName("Watch", true, false);
+        ASSERT_TRUE(a.createApplySkillBonusActionForCity(w.city("Northa"), "Watch", row.function));
+        LogCapture log;
+        scout.getActions().update();
+        EXPECT_TRUE(scout.getActions().isEmpty());
+        EXPECT_FALSE(a.getSkill("Watch")->selected);
+        EXPECT_EQ(log.contains("SLApplySkillBonusToCityActionCmd: the skill \"Watch\" of Scout", "WARNING"), !row.applied) << log.text();
+        EXPECT_EQ(log.contains("its effect \"" + std::string(row.function) + "\" is not defined", "WARNING"), !row.applied) << log.text();
+        EXPECT_EQ(log.contains("targetCity:Northa", "MESSAGE"), row.applied);
+    }
+    EXPECT_EQ(scripts.getGlobal("cities").getNumber(), 1);
 }
 
 TEST(SLSkillBonusCommands, ACityOutOfReachOrImmuneKeepsTheOldOrders)

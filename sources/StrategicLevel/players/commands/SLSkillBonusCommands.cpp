@@ -7,6 +7,7 @@
 #include "StrategicLevel/players/commands/SLMovementCommands.h"
 #include "StrategicLevel/players/persons/SLPersonAbilities.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "core/diag/LogStream.h"
 #include "engine/command/CommandBlocks.h"
 #include "engine/script/LuaCall.h"
 #include "engine/script/ScriptManager.h"
@@ -120,7 +121,15 @@ bool SLApplySkillBonusActionCmd::load(const AttrHolder& attr)
 bool SLApplySkillBonusActionCmd::hasBonusFunction() const
 {
     ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
-    return scripts && !ScriptFuncName.empty() && !scripts->getGlobal(ScriptFuncName).isNil();
+    if (!scripts || !scripts->getState()) return false;
+    if (!ScriptFuncName.empty() && !scripts->getGlobal(ScriptFuncName).isNil()) return true;
+    // The use is dropped as if it never was: say which skill lost its effect, or a script's typo stays unseen.
+    const SLPlayer* owner = m_actor ? m_actor->getPlayer() : nullptr;
+    OCC::LogStream::writeLine("WARNING", std::string(getType()) + ": the skill \"" + SkillId + "\" of " +
+                                             (m_actor ? m_actor->getKey() : std::string("nobody")) + " (" +
+                                             (owner ? owner->getNationKey() : std::string("no player")) + ") is skipped: its effect \"" +
+                                             ScriptFuncName + "\" is not defined");
+    return false;
 }
 
 void SLApplySkillBonusActionCmd::logUse(const std::string& target) const

@@ -9,7 +9,8 @@
  * What the two apply commands share: the skill being used and the Lua global that applies its
  * effect. Each finishes in its first update; when it goes (finished, or dropped with its queue)
  * its skill is no longer chosen (the cancel hook runs) and an AI task of applying a skill ends,
- * unless its person is being destroyed.
+ * unless its person is being destroyed. A bonus function the running scripts lack skips the use
+ * with a WARNING naming the skill, its person and the function.
  *
  * Saves: "SkillId", "ScriptFuncName" after the person command's keys.
  */
@@ -29,7 +30,7 @@ public:
     std::string ScriptFuncName;
 
 protected:
-    /// The bonus function is a global of the running scripts.
+    /// The bonus function is a global of the running scripts; false without a word when no scripts run, with a WARNING otherwise.
     bool hasBonusFunction() const;
     /// The use in the strategic AI's operations log, with the target's field last.
     void logUse(const std::string& target) const;
