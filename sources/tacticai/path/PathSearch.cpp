@@ -235,10 +235,20 @@ int CPathFindMap::searchPass(const CPathFindUnit& request, PFNode* from, PFNode*
             const bool in0 = pc > 0, in1 = pr > 0, in2 = pc + 1 < width, in3 = pr + 1 < height;
             const bool inside8[8] = {in0, in1, in2, in3, in0 && in3, in0 && in1, in2 && in1, in2 && in3};
             uint32_t open = 0, decks = 0;
-            for (int d = 0; d < 8; ++d) {
-                const uint32_t ni = inside8[d] ? pi + offsets[d] : pi;
-                open |= uint32_t(inside8[d] & ((layerWords[ni] & mask) == 0)) << d;
-                decks |= uint32_t((words0[ni] & Word::BridgeDeck) != 0) << d;
+            if (layerWords == words0) {
+                // Foot and horse search layer 0 itself: one read of each neighbour's word gives both.
+                for (int d = 0; d < 8; ++d) {
+                    const uint32_t ni = inside8[d] ? pi + offsets[d] : pi;
+                    const uint32_t word = words0[ni];
+                    open |= uint32_t(inside8[d] & ((word & mask) == 0)) << d;
+                    decks |= uint32_t((word & Word::BridgeDeck) != 0) << d;
+                }
+            } else {
+                for (int d = 0; d < 8; ++d) {
+                    const uint32_t ni = inside8[d] ? pi + offsets[d] : pi;
+                    open |= uint32_t(inside8[d] & ((layerWords[ni] & mask) == 0)) << d;
+                    decks |= uint32_t((words0[ni] & Word::BridgeDeck) != 0) << d;
+                }
             }
             // No squeezing between two blocked corners.
             const uint32_t corners = (((open & 1) && (open & 8)) << 4) | (((open & 1) && (open & 2)) << 5) |
