@@ -90,13 +90,28 @@ void CPathFindMap::heapDown(int32_t i)
     m_heapIndex[entryNode(moving)] = i;
 }
 
-void CPathFindMap::heapPush(uint32_t node, int64_t f)
+inline void CPathFindMap::heapPush(uint32_t node, int64_t f)
 {
-    m_open.push_back(makeEntry(f, node));
-    heapUp(static_cast<int32_t>(m_open.size()) - 1);
+    // Larger parents move down one level each; the new entry is written once, where it stops.
+    const HeapEntry moving = makeEntry(f, node);
+    f = entryF(moving);
+    m_open.push_back(moving);
+    HeapEntry* heap = m_open.data();
+    int32_t i = static_cast<int32_t>(m_open.size()) - 1;
+    int32_t* const position = m_heapIndex.get();
+    while (i > 0) {
+        const int32_t parent = (i - 1) / 2;
+        const HeapEntry above = heap[parent];
+        if (!(f < entryF(above))) break;
+        heap[i] = above;
+        position[entryNode(above)] = i;
+        i = parent;
+    }
+    heap[i] = moving;
+    position[node] = i;
 }
 
-uint32_t CPathFindMap::heapPop()
+inline uint32_t CPathFindMap::heapPop()
 {
     const uint32_t top = entryNode(m_open.front());
     const HeapEntry last = m_open.back();
@@ -220,10 +235,20 @@ int CPathFindMap::searchPass(const CPathFindUnit& request, PFNode* from, PFNode*
             const bool in0 = pc > 0, in1 = pr > 0, in2 = pc + 1 < width, in3 = pr + 1 < height;
             const bool inside8[8] = {in0, in1, in2, in3, in0 && in3, in0 && in1, in2 && in1, in2 && in3};
             uint32_t open = 0, decks = 0;
-            for (int d = 0; d < 8; ++d) {
-                const uint32_t ni = inside8[d] ? pi + offsets[d] : pi;
-                open |= uint32_t(inside8[d] & ((layerWords[ni] & mask) == 0)) << d;
-                decks |= uint32_t((words0[ni] & Word::BridgeDeck) != 0) << d;
+            if (layerWords == words0) {
+                // Foot and horse search layer 0 itself: one read of each neighbour's word gives both.
+                for (int d = 0; d < 8; ++d) {
+                    const uint32_t ni = inside8[d] ? pi + offsets[d] : pi;
+                    const uint32_t word = words0[ni];
+                    open |= uint32_t(inside8[d] & ((word & mask) == 0)) << d;
+                    decks |= uint32_t((word & Word::BridgeDeck) != 0) << d;
+                }
+            } else {
+                for (int d = 0; d < 8; ++d) {
+                    const uint32_t ni = inside8[d] ? pi + offsets[d] : pi;
+                    open |= uint32_t(inside8[d] & ((layerWords[ni] & mask) == 0)) << d;
+                    decks |= uint32_t((words0[ni] & Word::BridgeDeck) != 0) << d;
+                }
             }
             // No squeezing between two blocked corners.
             const uint32_t corners = (((open & 1) && (open & 8)) << 4) | (((open & 1) && (open & 2)) << 5) |
@@ -237,7 +262,9 @@ int CPathFindMap::searchPass(const CPathFindUnit& request, PFNode* from, PFNode*
                 PFNode& n = nodes[ni];
                 if (n.generation() != generation) resetNode(n, generation);
                 if (n.stamp & PFNode::Closed) continue;
-                const int64_t g = cost(n) + stepCost[d >= 4] + p->g;
+                // The deck bits already read above give the default cost of a bridge-deck cell.
+                const int64_t own = (decks >> d) & 1 ? (soldier ? soldierBridge : forced ? forcedCost : n.cost) : n.cost;
+                const int64_t g = own + stepCost[d >= 4] + p->g;
                 const bool queued = (n.stamp & PFNode::InOpen) != 0;
                 if (queued && !(g < n.g)) continue;
                 setParent(n, d);
@@ -454,7 +481,17 @@ bool CPathFindMap::buildPath(const CPathFindUnit& request, PFNode* last, Route& 
     }
     const bool compareCosts = cvars::d_usePathCost->getBool();
     const LineRules rules = lineRules(request);
-    auto costOf = [&](const PFNode* n) { return getCost(n, request); };
+    const uint32_t* const words0 = m_words[0].get();
+    const PFNode* const nodes = m_nodes.get();
+    // The cost in use, with the request's rules read once for the whole chain.
+    auto costOf = [&](const PFNode* n) -> int64_t {
+        if (rules.subscribers) return costWithSubscribers(*n, request);
+        if (words0[n - nodes] & Word::BridgeDeck) {
+            if (rules.soldier) return rules.soldierBridgeCost;
+            if (rules.forced) return rules.forcedCost;
+        }
+        return n->cost;
+    };
     route.push_back(getCellCentre(last, request));
     PFNode* anchor = last;
     PFNode* q = getParent(last);
