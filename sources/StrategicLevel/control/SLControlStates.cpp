@@ -90,7 +90,7 @@ SLControlState* SLCommonControlState::onLeftClick(const Vector3& point)
     SLPerson* person = CSLSelectHelper::getPersonUnderCursor(&point, false);
     if (person && CSLSelectHelper::isUnderEvaluation(*person)) {
         helper->selectPerson(person, true);
-    } else if (person && (person->getPlayer() && person->getPlayer()->isMyPlayer() || SLControlInput::get().isDebugMode())) {
+    } else if (person && ((person->getPlayer() && person->getPlayer()->isMyPlayer()) || SLControlInput::get().isDebugMode())) {
         return new SLPersonSelectedState(person);
     }
     if (SLCity* city = CSLSelectHelper::getCityUnderCursor(false)) {
