@@ -45,7 +45,6 @@
 #include "app/CBrenmoor.h"
 #include "app/Engine.h"
 #include "app/FrontEndHooks.h"
-#include "frontend/menus/OptionsDialog.h"
 #include "core/text/ArgStringTable.h"
 #include "gui/hypertext/HyperTextGuiElement.h"
 #include "core/attr/OIPAttribute.h"
@@ -548,8 +547,11 @@ bool StrategicSession::getScreenSize(int& width, int& height) const
 bool StrategicSession::isGameplayOptionChecked(const std::string& name) const
 {
     // The story's options mean something only while the campaign has its story.
-    if (SLSessionQuests::isStoryOption(name) && !m_quests) return false;
-    return IsGameplayOptionChecked(name);
+    const bool story = SLSessionQuests::isStoryOption(name);
+    if (story && !m_quests) return false;
+    // Without a front end (a headless run) the options keep the dialog's defaults: the story on, the notices off.
+    const auto& ask = CurrentFrontEndHooks().isGameplayOptionChecked;
+    return ask ? ask(name) : story;
 }
 
 bool StrategicSession::saveGame(const AttrHolder& root)
