@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class CBaseCamera;
+
 namespace gui_elements {
 class GuiElement;
 class Overlay;
@@ -18,7 +20,8 @@ class Overlay;
  * A panel over a city, person or fortification token: a GUI element made from a template and added
  * to a named overlay. The element is made at the first show (or create) and dropped with the panel;
  * hiding keeps it. A concrete panel fills it (update) and hands its anchor on the map to
- * placeAtWorldPoint, which moves the element to where the anchor lies on the screen.
+ * placeAtWorldPoint, which moves the element to where the anchor lies on the screen, or hides it
+ * while the anchor is not on the screen.
  */
 class SLFishInfoPanel {
 public:
@@ -45,6 +48,12 @@ public:
 
     /// The projection the panels use (the host's camera); without one panels stay where their template puts them.
     static void setProjection(Projection projection);
+    /**
+     * A camera's projection to window pixels (origin top-left) for a window of the size given, as the
+     * camera stands now: false for a point behind the eye, before the near plane, past the far plane or
+     * outside the window.
+     */
+    static Projection cameraProjection(const CBaseCamera& camera, float width, float height);
 
 protected:
     void placeAtWorldPoint(const Vector3& point);
