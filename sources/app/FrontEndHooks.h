@@ -63,6 +63,8 @@ struct FrontEndHooks {
     std::function<bool()> saveCurrentProfile;
     std::function<void(const std::wstring& name)> createProfile;  ///< made when missing; the current one stays
     std::function<int(int experience)> levelByExperience;
+    /// Whether the current commander has ticked a campaign option of the options dialog (its default without one).
+    std::function<bool(const std::string& name)> isGameplayOptionChecked;
     std::function<void(bool show)> showGameMenu;
     std::function<void(const std::string& name)> showFinalScreen;
     std::function<void(const std::wstring& text, int kind, const std::string& script, const std::string& caption1,

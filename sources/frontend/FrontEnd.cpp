@@ -339,6 +339,7 @@ void InstallFrontEnd()
         CBrenmoor* app = CBrenmoor::getInstance();
         return GetLevelByExperience(app ? app->GetGameParamsTree() : AttrHolder(), experience);
     };
+    hooks.isGameplayOptionChecked = IsGameplayOptionChecked;
     hooks.showGameMenu = [](bool show) {
         if (CGameMenu* menu = CGameMenu::getInstance()) menu->showMenu(show);
     };

@@ -45,7 +45,6 @@
 #include "app/CBrenmoor.h"
 #include "app/Engine.h"
 #include "app/FrontEndHooks.h"
-#include "frontend/menus/OptionsDialog.h"
 #include "core/text/ArgStringTable.h"
 #include "gui/hypertext/HyperTextGuiElement.h"
 #include "core/attr/OIPAttribute.h"
@@ -443,24 +442,48 @@ void StrategicSession::paintCityTokens()
     }
 }
 
+namespace {
+constexpr float kSessionCityDiscLift = 6.0f;
+}  // namespace
+
+CPolyLineRenderObject* StrategicSession::makeCityDisc(CSceneManager* scene, float radius)
+{
+    std::vector<Vector3> outline;
+    for (int i = 0; i < 24; ++i) {
+        const float a = float(i) * 6.2831853f / 24.0f;
+        outline.emplace_back(radius * std::cos(a), kSessionCityDiscLift, radius * std::sin(a));
+    }
+    auto* disc = new CPolyLineRenderObject(scene, &outline);
+    // The outline is a closed rim around a fill of the owner's colour, which has no texture of its own.
+    disc->setFill(true);
+    disc->setPlainFill(true);
+    disc->setOutlineLoop(true);
+    disc->setOutlineColour(0xFF101010u);
+    return disc;
+}
+
+CPolyLineRenderObject* StrategicSession::makePersonDiamond(CSceneManager* scene, float radius, uint32_t fill)
+{
+    const std::vector<Vector3> outline = {{0, 14, -radius}, {radius, 14, 0}, {0, 14, radius}, {-radius, 14, 0}};
+    auto* diamond = new CPolyLineRenderObject(scene, &outline);
+    diamond->setFill(true);
+    diamond->setPlainFill(true);
+    diamond->setOutlineLoop(true);
+    diamond->setFillColour(fill);
+    diamond->setOutlineColour(0xFFFFFFFFu);
+    return diamond;
+}
+
 void StrategicSession::buildView()
 {
     // A city's token: a disc of its picking radius, lying just above the ground, in its owner's colour.
     // Its bounds reach from the ground to the disc: the city's name stands that much higher.
-    constexpr float kCityDiscLift = 6.0f;
     for (int slot : m_cityTokens) {
         SLFish* token = m_tokens->getFish(slot);
         const float radius = token->getRadius() > 0.0f ? token->getRadius() : 40.0f;
-        std::vector<Vector3> outline;
-        for (int i = 0; i < 24; ++i) {
-            const float a = float(i) * 6.2831853f / 24.0f;
-            outline.emplace_back(radius * std::cos(a), kCityDiscLift, radius * std::sin(a));
-        }
-        auto* disc = new CPolyLineRenderObject(m_scene, &outline);
-        disc->setFill(true);
-        disc->setOutlineColour(0xFF101010u);
+        CPolyLineRenderObject* disc = makeCityDisc(m_scene, radius);
         m_scene->addRenderObject(4, disc);
-        token->attachModel(disc, m_scene, Vector3(2 * radius, kCityDiscLift, 2 * radius));
+        token->attachModel(disc, m_scene, Vector3(2 * radius, kSessionCityDiscLift, 2 * radius));
     }
     paintCityTokens();
     m_forts->buildTokenModels(m_scene);
@@ -469,12 +492,9 @@ void StrategicSession::buildView()
         SLFish* token = person->getFish();
         if (!token) continue;
         const float r = token->getRadius() > 0.0f ? token->getRadius() * 0.6f : 24.0f;
-        const std::vector<Vector3> outline = {{0, 14, -r}, {r, 14, 0}, {0, 14, r}, {-r, 14, 0}};
-        auto* diamond = new CPolyLineRenderObject(m_scene, &outline);
-        diamond->setFill(true);
         const auto colour = m_nationColours.find(person->getNation());
-        diamond->setFillColour(colour != m_nationColours.end() ? colour->second : 0xFFFFFFFFu);
-        diamond->setOutlineColour(0xFFFFFFFFu);
+        CPolyLineRenderObject* diamond =
+            makePersonDiamond(m_scene, r, colour != m_nationColours.end() ? colour->second : 0xFFFFFFFFu);
         m_scene->addRenderObject(4, diamond);
         token->attachModel(diamond, m_scene);
     }
@@ -564,8 +584,11 @@ bool StrategicSession::getScreenSize(int& width, int& height) const
 bool StrategicSession::isGameplayOptionChecked(const std::string& name) const
 {
     // The story's options mean something only while the campaign has its story.
-    if (SLSessionQuests::isStoryOption(name) && !m_quests) return false;
-    return IsGameplayOptionChecked(name);
+    const bool story = SLSessionQuests::isStoryOption(name);
+    if (story && !m_quests) return false;
+    // Without a front end (a headless run) the options keep the dialog's defaults: the story on, the notices off.
+    const auto& ask = CurrentFrontEndHooks().isGameplayOptionChecked;
+    return ask ? ask(name) : story;
 }
 
 bool StrategicSession::saveGame(const AttrHolder& root)

@@ -16,6 +16,7 @@ class IAttribute;
 class CBattleManager;
 class CRelationsManager;
 class CSceneManager;
+class CPolyLineRenderObject;
 class CStrategicMap;
 class CStrategicLevelSC;
 class SLDiplomacyGuiFace;
@@ -76,6 +77,11 @@ public:
     StrategicSession(CStrategicLevel& level, CSceneManager* scene);
     ~StrategicSession() override;
     StrategicSession(const StrategicSession&) = delete;
+
+    /// A city's token shape: a filled disc of `radius` a little above the ground, dark rim; fill colour set later.
+    static CPolyLineRenderObject* makeCityDisc(CSceneManager* scene, float radius);
+    /// A person's token shape: a diamond of half-diagonal `radius` above the discs, filled with `fill`, white rim.
+    static CPolyLineRenderObject* makePersonDiamond(CSceneManager* scene, float radius, uint32_t fill);
     StrategicSession& operator=(const StrategicSession&) = delete;
 
     /**

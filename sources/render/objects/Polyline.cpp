@@ -173,18 +173,31 @@ void PolyLineShape::draw(ImmediateDevice& d, const D3DMATRIX& world, ImmediateDr
         colourChanged = false;
     }
 
-    if (outline) {
+    const auto drawOutline = [&] {
         d.setFVF(kPolyVertexFVF);
         setAlphaBlending(d);
         d.setRenderState(D3DRS_ZENABLE, depthTest);
         d.setWorldTransform(world);
         d.setTexture(0, TexturePtr());
-        for (const LineChunk& c : outlineChunks(count))
-            drawCounted(d, D3DPT_LINELIST, c.lines, &outlineVertices[c.firstVertex], sizeof(PolyVertex), tally, false);
-    }
-
-    if (fill && !fillTexture.empty()) {
+        if (outlineLoop) {
+            // The fill may have gone first and left the texture factor selected: the rim takes its own colour.
+            selectStageArgument(d, D3DTA_DIFFUSE);
+            // Vertices 1..count, the last repeating the first: a strip that closes. Long ones go out in
+            // chunks that share their end vertex, so no side is left out between two calls.
+            for (uint32_t first = 1; first < count; first += kPolyLineChunkLines) {
+                const uint32_t lines = std::min<uint32_t>(kPolyLineChunkLines, count - first);
+                drawCounted(d, D3DPT_LINESTRIP, lines, &outlineVertices[first], sizeof(PolyVertex), tally, false);
+            }
+        } else {
+            for (const LineChunk& c : outlineChunks(count))
+                drawCounted(d, D3DPT_LINELIST, c.lines, &outlineVertices[c.firstVertex], sizeof(PolyVertex), tally,
+                            false);
+        }
+    };
+    const auto drawFill = [&] {
         d.setFVF(kPolyVertexFVF);
+        // Going before its rim, the fill sets the depth test the rim would have set.
+        if (outlineLoop) d.setRenderState(D3DRS_ZENABLE, depthTest);
         // The fill sits where the outline sits even when the outline is switched off.
         d.setWorldTransform(world);
         TexturePtr texture = fillTextureOf(*this);
@@ -193,7 +206,13 @@ void PolyLineShape::draw(ImmediateDevice& d, const D3DMATRIX& world, ImmediateDr
             drawCounted(d, D3DPT_TRIANGLELIST, triangles / 3, triangleVertices.data(), sizeof(PolyVertex), tally, true);
         else
             drawCounted(d, D3DPT_TRIANGLEFAN, count - 1, outlineVertices.data(), sizeof(PolyVertex), tally, true);
-    }
+    };
+
+    const bool filled = fill && (plainFill || !fillTexture.empty());
+    // A closed loop is a rim around its fill: the fill goes first so that the rim stays whole on top of it.
+    if (outlineLoop && filled) drawFill();
+    if (outline) drawOutline();
+    if (filled && !outlineLoop) drawFill();
 
     d.setFVF(savedFVF);
 }

@@ -51,8 +51,9 @@ std::vector<LineChunk> outlineChunks(uint32_t count);
 
 /**
  * A world-space outline and filled area. The outline is a line list over the given points,
- * which callers supply as pairs (segment start, segment end); the fill is either their own
- * triangle list or a fan around the centre of the points.
+ * which callers supply as pairs (segment start, segment end), or with `outlineLoop` a closed
+ * line strip through them; the fill is either their own triangle list or a fan around the
+ * centre of the points, drawn when it has a texture name or `plainFill` is set.
  *
  * Vertex 0 is the fan centre, vertices 1..n the points, vertex n + 1 repeats vertex 1 so
  * the fan closes. The outline count is n + 1 after setPoints; dropRepeatedEndPoint takes the
@@ -67,6 +68,10 @@ struct PolyLineShape {
     bool colourChanged = false;        ///< the next draw writes the outline colour into the vertices
     bool fill = false;
     bool outline = true;
+    /// The outline joins the points in turn and closes on the first, instead of taking them in pairs.
+    bool outlineLoop = false;
+    /// The fill is drawn in its colour without a texture name (the plain fill of tokens).
+    bool plainFill = false;
     std::string fillTexture;
     std::vector<PolyVertex> outlineVertices;
     std::vector<PolyVertex> triangleVertices;

@@ -9,7 +9,7 @@
 
 /**
  * An outline and filled area in world space, drawn over the terrain in the plain pass. The
- * outline takes its points in pairs, one segment per pair; the fill is the caller's own
+ * outline takes its points in pairs, one segment per pair, or as a closed loop; the fill is the caller's own
  * triangle list or a fan around the points' centre, coloured by the fill colour.
  *
  * Owns: its vertices. Nothing in the renderer changes the colours after construction; the
@@ -42,8 +42,12 @@ public:
     void setOutline(bool on) { m_shape.outline = on; }
     /// Whether the outline is hidden behind nearer geometry (depth test while drawing it).
     void setDepthTest(bool on) { m_shape.depthTest = on ? 1 : 0; }
-    /// The world fill is drawn only with a texture name.
+    /// The world fill is drawn only with a texture name, or when it is plain.
     void setFillTexture(const std::string& name) { m_shape.fillTexture = name; }
+    /// The world fill in the fill colour alone, with no texture name.
+    void setPlainFill(bool on) { m_shape.plainFill = on; }
+    /// The world outline as a closed line through the points in turn rather than one segment per pair.
+    void setOutlineLoop(bool on) { m_shape.outlineLoop = on; }
 
     gfx::D3DCOLOR getOutlineColour() const { return m_shape.outlineColour; }
     gfx::D3DCOLOR getFillColour() const { return m_shape.fillColour; }

@@ -3,7 +3,13 @@
 
 #include "StrategicLevel/map/tokens/SLFish.h"
 #include "StrategicLevel/session/SLTokenAnimations.h"
+#include "StrategicLevel/session/StrategicSession.h"
+#include "platform/gfx/Device.h"
+#include "render/RenderTestDevice.h"
+#include "render/draw/ImmediateDevice.h"
 #include "render/objects/PolylineRenderObject.h"
+
+#include <memory>
 
 #include <vector>
 
@@ -76,4 +82,67 @@ TEST(SLTokenAnimations, ATokenRemovedWhileItPlaysIsForgottenAndTheRestKeepTheirC
     }
     // The animations went before their time: the token they left is not left gold.
     EXPECT_EQ(keptShape->getFillColour(), 0xFFFF0000u);
+}
+
+namespace {
+
+/// How a token shape looks drawn from above on a 32 x 32 target: its fill and rim pixels, the rim by quadrant.
+struct TokenPicture {
+    int fill = 0, rim = 0;
+    int rimByQuadrant[4] = {};
+    uint32_t centre = 0;
+};
+
+TokenPicture drawnFromAbove(rendertest::RendererOnDevice& r, const CPolyLineRenderObject& token)
+{
+    gfx::Device* dev = r.t->device.get();
+    dev->Clear(0, nullptr, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    // View and projection are identity: the map's x and z become the clip's x and y, 10 units to 0.8.
+    gfx::D3DMATRIX fromAbove{};
+    fromAbove.m[0][0] = 0.08f;
+    fromAbove.m[2][1] = 0.08f;
+    fromAbove.m[3][2] = 0.5f;
+    fromAbove.m[3][3] = 1.0f;
+    rend::PolyLineShape shape = token.shape();
+    rend::ImmediateDrawTally tally;
+    shape.draw(*rend::ImmediateDevice::current(), fromAbove, tally);
+    r.t->read();
+    TokenPicture picture;
+    for (uint32_t y = 0; y < 32; ++y)
+        for (uint32_t x = 0; x < 32; ++x) {
+            const uint32_t c = r.t->at(x, y);
+            if (c == token.getFillColour()) ++picture.fill;
+            if (c == token.getOutlineColour()) {
+                ++picture.rim;
+                ++picture.rimByQuadrant[(x < 16 ? 0 : 1) + (y < 16 ? 0 : 2)];
+            }
+        }
+    picture.centre = r.t->at(16, 16);
+    return picture;
+}
+
+}  // namespace
+
+TEST(SLTokenShapes, APersonsDiamondAndACitysDiscDrawAsFilledShapesInsideAClosedRim)
+{
+    rendertest::RendererOnDevice r(32, 32);
+    ASSERT_TRUE(r);
+    ASSERT_NE(rend::ImmediateDevice::current(), nullptr);
+    std::unique_ptr<CPolyLineRenderObject> diamond(StrategicSession::makePersonDiamond(nullptr, 10.0f, 0xFF2040C0u));
+    std::unique_ptr<CPolyLineRenderObject> disc(StrategicSession::makeCityDisc(nullptr, 10.0f));
+    disc->setFillColour(0xFF30A050u);  // the owner's colour, painted after the disc is built
+
+    // A diamond of half-diagonal 12.8 px covers about 2 x 12.8^2 = 328 px; a disc of radius 12.8 px about 515.
+    const struct {
+        const char* name;
+        const CPolyLineRenderObject* token;
+        int leastFill;
+    } rows[] = {{"person's diamond", diamond.get(), 220}, {"city's disc", disc.get(), 400}};
+    for (const auto& row : rows) {
+        const TokenPicture picture = drawnFromAbove(r, *row.token);
+        EXPECT_EQ(picture.centre, row.token->getFillColour()) << row.name;
+        EXPECT_GE(picture.fill, row.leastFill) << row.name;
+        // The rim goes all the way round, the closing side included: it shows in every quadrant.
+        for (int q = 0; q < 4; ++q) EXPECT_GE(picture.rimByQuadrant[q], 8) << row.name << " quadrant " << q;
+    }
 }
