@@ -16,7 +16,7 @@ public:
     explicit PointPlate(const Vector3& anchor) : SLFishInfoPanel("point_plate", "point_plate_tmpl", "SLPersonInfo"), m_anchor(anchor) {}
     void updatePosition() override
     {
-        if (isShown()) placeAtWorldPoint(m_anchor);
+        if (isWanted()) placeAtWorldPoint(m_anchor);
     }
     void update() override { show(); }
     void setAnchor(const Vector3& anchor) { m_anchor = anchor; }
@@ -49,6 +49,14 @@ protected:
         plate.update();
         SLFishInfoPanel::setProjection(SLFishInfoPanel::cameraProjection(camera, 1024.0f, 768.0f));
         plate.updatePosition();
+    }
+    /// A frame as the game runs it: the plates are placed in the frame, then a game step has them decide to
+    /// show, then the frame is drawn.
+    void gameFrame(PointPlate& plate)
+    {
+        SLFishInfoPanel::setProjection(SLFishInfoPanel::cameraProjection(camera, 1024.0f, 768.0f));
+        plate.updatePosition();
+        plate.update();
     }
     /// The window pixel of a map point, from the camera's own projection.
     std::pair<float, float> pixelOf(const Vector3& point) const
@@ -93,4 +101,36 @@ TEST_F(TokenPlates, APlateStandsAtItsTokensPixelMovesWithTheCameraAndHidesWhileT
     EXPECT_TRUE(plate.isShown());
     EXPECT_FLOAT_EQ(plate.getElement()->getLeft(), 512.0f);
     EXPECT_FLOAT_EQ(plate.getElement()->getTop(), 384.0f);
+}
+
+TEST_F(TokenPlates, AStepThatShowsThePlatesAfterThePlacingShowsNoneAtTheTemplatesPlace)
+{
+    camera.lookAt(Vector3(0, 1000, -1000), Vector3(0, 0, 0), Vector3(0, 1, 0));
+    // Shown before any frame placed it (a step made the plate): nothing at the corner the template gives.
+    PointPlate early(Vector3(30000, 0, 0));
+    SLFishInfoPanel::setProjection(SLFishInfoPanel::cameraProjection(camera, 1024.0f, 768.0f));
+    early.update();
+    EXPECT_FALSE(early.isShown());
+    EXPECT_TRUE(early.isWanted());
+
+    // Its token off the screen, frame after frame the step shows it again after the placing: it stays hidden.
+    for (int frame = 0; frame < 3; ++frame) {
+        gameFrame(early);
+        EXPECT_FALSE(early.isShown()) << frame;
+    }
+    // The camera comes round to it: the next frame places and shows it there.
+    camera.lookAt(Vector3(30000, 1000, -1000), Vector3(30000, 0, 0), Vector3(0, 1, 0));
+    gameFrame(early);
+    EXPECT_TRUE(early.isShown());
+    EXPECT_FLOAT_EQ(early.getElement()->getLeft(), 512.0f);
+    EXPECT_FLOAT_EQ(early.getElement()->getTop(), 384.0f);
+
+    // Not wanted, it hides though its token is on the screen; without a projection a wanted plate shows where it stands.
+    early.hide();
+    early.updatePosition();
+    EXPECT_FALSE(early.isShown());
+    SLFishInfoPanel::setProjection(nullptr);
+    early.show();
+    EXPECT_TRUE(early.isShown());
+    EXPECT_FLOAT_EQ(early.getElement()->getLeft(), 512.0f);
 }

@@ -47,14 +47,26 @@ void SLFishInfoPanel::create()
 
 void SLFishInfoPanel::show()
 {
-    if (m_element && m_element->isVisible()) return;
+    m_wanted = true;
     if (!m_element) create();
-    if (m_element) m_element->show();
+    applyVisibility();
 }
 
 void SLFishInfoPanel::hide()
 {
-    if (m_element && m_element->isVisible()) m_element->hide();
+    m_wanted = false;
+    applyVisibility();
+}
+
+void SLFishInfoPanel::applyVisibility()
+{
+    if (!m_element) return;
+    // The panels decide to show in the game's steps, which run after the frame's placing and just before
+    // the drawing: were showing enough, a plate placed off the screen would be drawn at its template's place.
+    const bool on = m_wanted && (m_onScreen || !projection());
+    if (on == m_element->isVisible()) return;
+    if (on) m_element->show();
+    else m_element->hide();
 }
 
 bool SLFishInfoPanel::isShown() const { return m_element && m_element->isVisible(); }
@@ -81,12 +93,11 @@ void SLFishInfoPanel::placeAtWorldPoint(const Vector3& point)
 {
     float x = 0, y = 0;
     if (!m_element || !projection()) return;
-    // A plate whose token is off the screen would stand at its last place, over another part of the map.
-    if (!projection()(point, x, y)) {
-        hide();
-        return;
-    }
-    m_element->setPosition(x, y);
+    // A plate whose token is off the screen would stand at its last place, over another part of the map:
+    // it hides until its token comes back.
+    m_onScreen = projection()(point, x, y);
+    if (m_onScreen) m_element->setPosition(x, y);
+    applyVisibility();
 }
 
 SLFishInfoPanelManager::SLFishInfoPanelManager()
