@@ -226,16 +226,26 @@ void SLFortificationManager::buildTokenModels(CSceneManager* scene)
         SLFish* token = tokenIn(fort->getTokenSlot());
         if (!token) continue;
         // A square of half the picking radius, a little above the city discs, so it reads as a work beside the town.
-        const float r = token->getRadius() * 0.5f;
-        const std::vector<Vector3> outline = {{-r, 8, -r}, {r, 8, -r}, {r, 8, r}, {-r, 8, r}};
-        auto* square = new CPolyLineRenderObject(scene, &outline);
-        square->setFill(true);
-        square->setFillColour(0xFF5A4A3Au);
-        square->setOutlineColour(kPlainRim);
+        CPolyLineRenderObject* square = makeTokenSquare(scene, token->getRadius() * 0.5f);
         scene->addRenderObject(4, square);
         token->attachModel(square, scene);
         fort->setVisible(fort->isVisible());
     }
+}
+
+CPolyLineRenderObject* SLFortificationManager::makeTokenSquare(CSceneManager* scene, float halfSide)
+{
+    const float r = halfSide;
+    const std::vector<Vector3> outline = {{-r, 8, -r}, {r, 8, -r}, {r, 8, r}, {-r, 8, r}};
+    auto* square = new CPolyLineRenderObject(scene, &outline);
+    // The line object draws its points in pairs and fills only with a texture: the square asks for a
+    // closed rim and a fill in the works' colour.
+    square->setFill(true);
+    square->setPlainFill(true);
+    square->setOutlineLoop(true);
+    square->setFillColour(0xFF5A4A3Au);
+    square->setOutlineColour(kPlainRim);
+    return square;
 }
 
 int SLFortificationManager::getDaysLeft(int cityId) const

@@ -16,6 +16,7 @@ class IAttribute;
 namespace slfiles {
 struct MapObject;
 }
+class CPolyLineRenderObject;
 class CSceneManager;
 class SLFish;
 class SLFishManager;
@@ -92,6 +93,8 @@ public:
     void makeTokens(SLFishManager& tokens);
     /// A small square over each token, in the scene, shown while its fortification stands.
     void buildTokenModels(CSceneManager* scene);
+    /// The square a fortification's token shows: a filled square of the given half side inside a closed rim.
+    static CPolyLineRenderObject* makeTokenSquare(CSceneManager* scene, float halfSide);
 
     // SLFortificationsFace
     bool hasFortification(int cityId) const override { return get(cityId) != nullptr; }

@@ -151,8 +151,7 @@ void SLFortificationInfo::create()
 
 void SLFortificationInfo::updatePosition()
 {
-    GuiElement* panel = getElement();
-    if (!panel || !panel->isVisible() || !fortification) return;
+    if (!getElement() || !isWanted() || !fortification) return;
     placeAtWorldPoint(fortification->getPos() + Vector3(0.0f, 100.0f, 0.0f));
 }
 

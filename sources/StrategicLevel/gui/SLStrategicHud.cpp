@@ -59,6 +59,12 @@ SLStrategicHud::SLStrategicHud(SLFishInfoPanelManager* panels) : tokenPanels(pan
         tokenPanels->setMaker(SLFishInfoPanel::KindPerson, [](const void* object) -> SLFishInfoPanel* {
             return object ? new SLPersonInfo(static_cast<const SLPerson*>(object)) : nullptr;
         });
+    // A new campaign gives its persons their players before the interface stands, when there was no maker
+    // to make their plates: they get them now.
+    if (const SLPersonManager* persons = SLPersonManager::getInstance(); tokenPanels && persons)
+        for (SLPerson* person : persons->getPersons())
+            if (person->isInGame() && !person->getInfoPanel())
+                person->setInfoPanel(tokenPanels->createInfo(SLFishInfoPanel::KindPerson, person));
     if (tokenPanels)
         tokenPanels->setMaker(SLFishInfoPanel::KindFort, [](const void* object) -> SLFishInfoPanel* {
             return object ? new SLFortificationInfo(static_cast<const SLFortification*>(object)) : nullptr;

@@ -141,12 +141,8 @@ void SLMapScreen::dressDecorations(CStrategicMap& map)
         CStrategicBaseObject* object = pending.back();
         pending.pop_back();
         for (const auto& child : object->children) pending.push_back(child.get());
-        const Figure figure = figureFor(object->objectFileName, object->getScale());
-        if (figure.outline.empty()) continue;
-        auto* shape = new CPolyLineRenderObject(m_scene, &figure.outline);
-        shape->setFill(true);
-        shape->setFillColour(figure.fill);
-        shape->setOutlineColour(figure.edge);
+        CPolyLineRenderObject* shape = makeFigure(m_scene, object->objectFileName, object->getScale());
+        if (!shape) continue;
         m_scene->addRenderObject(kFigureList, shape);
         m_figures.push_back(shape);
         object->attachModel(shape, Vector3(52, 20, 52));
@@ -155,6 +151,21 @@ void SLMapScreen::dressDecorations(CStrategicMap& map)
         map.getHeightAt(at, ground);
         shape->setPosition(Vector3(at.x, std::max(0.0f, ground) + at.y, at.z));
     }
+}
+
+CPolyLineRenderObject* SLMapScreen::makeFigure(CSceneManager* scene, const std::string& modelFile, const Vector3& scale)
+{
+    const Figure figure = figureFor(modelFile, scale);
+    if (figure.outline.empty()) return nullptr;
+    auto* shape = new CPolyLineRenderObject(scene, &figure.outline);
+    // The line object draws its points in pairs and fills only with a texture: a figure asks for a
+    // closed rim and a fill of its own colour.
+    shape->setFill(true);
+    shape->setPlainFill(true);
+    shape->setOutlineLoop(true);
+    shape->setFillColour(figure.fill);
+    shape->setOutlineColour(figure.edge);
+    return shape;
 }
 
 void SLMapScreen::placeMiniMap()

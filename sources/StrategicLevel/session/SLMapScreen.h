@@ -1,6 +1,8 @@
 /** @file SLMapScreen.h The strategic map as the player uses it: selection and orders, mini-map, decorations, fog. */
 #pragma once
 
+#include "core/maths/Vector.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -50,6 +52,13 @@ public:
     SLMiniMap* getMiniMap() const { return m_miniMap; }
     SLFogLayers* getFog() const { return m_fog.get(); }
     CStrategicObjectSet* getDecorations() const { return m_decorations.get(); }
+
+    /**
+     * A decoration's figure by its model's name ("Tree…", "Lighthouse…", "Beam…"; anything else a marker
+     * stone), scaled by the object's scale: a filled shape inside a closed rim. Null for a wood, which its
+     * trees show.
+     */
+    static CPolyLineRenderObject* makeFigure(CSceneManager* scene, const std::string& modelFile, const Vector3& scale);
 
 private:
     void placeMiniMap();

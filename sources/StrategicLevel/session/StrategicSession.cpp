@@ -155,6 +155,7 @@ void StrategicSession::teardown()
     // The map screen's state and selection name persons and cities: they go before them.
     m_screen.reset();
     m_quests.reset();
+    SLFishInfoPanel::setProjection(nullptr);
     teardownEventsAndAI();
     m_hud.reset();
     if (m_routes) m_routes->setRouteDrawer(nullptr);
@@ -423,6 +424,11 @@ void StrategicSession::startMapScreen()
 void StrategicSession::frameUpdate(float)
 {
     if (m_screen) m_screen->frame();
+    // Every frame, paused or not: the camera moves while the days stand, and the plates go with it.
+    if (m_panels) {
+        handPlatesTheCamera();
+        m_panels->updatePosition();
+    }
 }
 
 void StrategicSession::paintCityTokens()
@@ -520,8 +526,18 @@ void StrategicSession::updateStep(float)
     m_tokens->update();
     if (m_tokenAnimations) m_tokenAnimations->update(plat::processMs());
     m_panels->update();
-    m_panels->updatePosition();
     if (m_hud) m_hud->update();
+}
+
+void StrategicSession::handPlatesTheCamera()
+{
+    // The plates follow the camera as it stands this frame; without a camera or a window they keep their places.
+    const CGameCamera* camera = m_scene ? m_scene->getCamera() : nullptr;
+    int width = 0, height = 0;
+    if (camera && getScreenSize(width, height))
+        SLFishInfoPanel::setProjection(SLFishInfoPanel::cameraProjection(*camera, float(width), float(height)));
+    else
+        SLFishInfoPanel::setProjection(nullptr);
 }
 
 // The HUD frame: built only when the interface holds its scripts.

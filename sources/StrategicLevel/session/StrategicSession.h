@@ -155,6 +155,8 @@ private:
     /// The start person's "Squads" raised into their army.
     void startArmy(SLPerson& person);
     void paintCityTokens();
+    /// Hands the token plates the camera's projection to the window's pixels, as the camera stands now.
+    void handPlatesTheCamera();
     void startMapScreen();
     void teardown();
     /// The strategic script classes and the level's global "SLLevel", before any manager (StrategicSessionScripts.cpp).

@@ -1,5 +1,6 @@
 // A city's fortification: building by a general, losing the builder, reloading strikes, and its saved record.
 #include "StrategicLevel/ParamsTree.h"
+#include "StrategicLevel/ShapePicture.h"
 #include "StrategicLevel/battles/SLFortification.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/files/MapObjectFiles.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -255,4 +257,18 @@ TEST(Fortification, TheTokenUnderTheMouseIsLitAndPutOutAgain)
     // A city without a fortification or a token without a model lights nothing.
     forts.setHighlighted(1, true);
     forts.setHighlighted(7, true);
+}
+
+TEST(Fortification, ATokensSquareIsFilledInsideARimOnAllFourSides)
+{
+    rendertest::RendererOnDevice r(32, 32);
+    ASSERT_TRUE(r);
+    ASSERT_NE(rend::ImmediateDevice::current(), nullptr);
+    std::unique_ptr<CPolyLineRenderObject> square(SLFortificationManager::makeTokenSquare(nullptr, 10.0f));
+    // Half side 12.8 px: the fill covers about 650 px, the rim is about 100 px long.
+    const shapetest::ShapePicture picture = shapetest::drawnFromAbove(r, *square);
+    EXPECT_EQ(picture.centre, square->getFillColour());
+    EXPECT_GE(picture.fill, 500);
+    // Drawn in pairs the corners give two opposite sides only, about half that length.
+    EXPECT_GE(picture.rim, 80);
 }

@@ -1,12 +1,10 @@
 // A person token's level-up: its fill blinks gold for the animation's time, then it has its own colour again.
 #include <gtest/gtest.h>
 
+#include "StrategicLevel/ShapePicture.h"
 #include "StrategicLevel/map/tokens/SLFish.h"
 #include "StrategicLevel/session/SLTokenAnimations.h"
 #include "StrategicLevel/session/StrategicSession.h"
-#include "platform/gfx/Device.h"
-#include "render/RenderTestDevice.h"
-#include "render/draw/ImmediateDevice.h"
 #include "render/objects/PolylineRenderObject.h"
 
 #include <memory>
@@ -84,45 +82,6 @@ TEST(SLTokenAnimations, ATokenRemovedWhileItPlaysIsForgottenAndTheRestKeepTheirC
     EXPECT_EQ(keptShape->getFillColour(), 0xFFFF0000u);
 }
 
-namespace {
-
-/// How a token shape looks drawn from above on a 32 x 32 target: its fill and rim pixels, the rim by quadrant.
-struct TokenPicture {
-    int fill = 0, rim = 0;
-    int rimByQuadrant[4] = {};
-    uint32_t centre = 0;
-};
-
-TokenPicture drawnFromAbove(rendertest::RendererOnDevice& r, const CPolyLineRenderObject& token)
-{
-    gfx::Device* dev = r.t->device.get();
-    dev->Clear(0, nullptr, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
-    // View and projection are identity: the map's x and z become the clip's x and y, 10 units to 0.8.
-    gfx::D3DMATRIX fromAbove{};
-    fromAbove.m[0][0] = 0.08f;
-    fromAbove.m[2][1] = 0.08f;
-    fromAbove.m[3][2] = 0.5f;
-    fromAbove.m[3][3] = 1.0f;
-    rend::PolyLineShape shape = token.shape();
-    rend::ImmediateDrawTally tally;
-    shape.draw(*rend::ImmediateDevice::current(), fromAbove, tally);
-    r.t->read();
-    TokenPicture picture;
-    for (uint32_t y = 0; y < 32; ++y)
-        for (uint32_t x = 0; x < 32; ++x) {
-            const uint32_t c = r.t->at(x, y);
-            if (c == token.getFillColour()) ++picture.fill;
-            if (c == token.getOutlineColour()) {
-                ++picture.rim;
-                ++picture.rimByQuadrant[(x < 16 ? 0 : 1) + (y < 16 ? 0 : 2)];
-            }
-        }
-    picture.centre = r.t->at(16, 16);
-    return picture;
-}
-
-}  // namespace
-
 TEST(SLTokenShapes, APersonsDiamondAndACitysDiscDrawAsFilledShapesInsideAClosedRim)
 {
     rendertest::RendererOnDevice r(32, 32);
@@ -139,7 +98,7 @@ TEST(SLTokenShapes, APersonsDiamondAndACitysDiscDrawAsFilledShapesInsideAClosedR
         int leastFill;
     } rows[] = {{"person's diamond", diamond.get(), 220}, {"city's disc", disc.get(), 400}};
     for (const auto& row : rows) {
-        const TokenPicture picture = drawnFromAbove(r, *row.token);
+        const shapetest::ShapePicture picture = shapetest::drawnFromAbove(r, *row.token);
         EXPECT_EQ(picture.centre, row.token->getFillColour()) << row.name;
         EXPECT_GE(picture.fill, row.leastFill) << row.name;
         // The rim goes all the way round, the closing side included: it shows in every quadrant.

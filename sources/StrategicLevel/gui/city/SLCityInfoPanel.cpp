@@ -147,9 +147,9 @@ void SLCityInfoPanel::create()
 
 void SLCityInfoPanel::updatePosition()
 {
-    // The plate stands over its city's token.
+    // The plate stands over its city's token; one hidden only while its city is off the screen is placed too.
     const SLCity* c = city();
-    if (c && plateVisible(getElement())) placeAtWorldPoint(c->getPos());
+    if (c && isWanted()) placeAtWorldPoint(c->getPos());
 }
 
 void SLCityInfoPanel::showIconsPanel(bool on) { plateShow(iconsPanel.get(), on); }

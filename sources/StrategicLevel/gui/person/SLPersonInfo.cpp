@@ -198,7 +198,7 @@ void SLPersonInfo::updatePosition()
 {
     const SLPerson* p = person();
     GuiElement* plate = getElement();
-    if (!p || !plate || !plate->isVisible() || !p->getFish()) return;
+    if (!p || !plate || !isWanted() || !p->getFish()) return;
     placeAtWorldPoint(p->getFish()->getPosition() + Vector3(0.0f, 140.0f, 0.0f));
 }
 

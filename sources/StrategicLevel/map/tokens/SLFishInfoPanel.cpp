@@ -6,8 +6,10 @@
 #include "gui/GuiManager.h"
 #include "gui/overlays/Overlay.h"
 #include "gui/overlays/OverlayManager.h"
+#include "render/camera/Camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -45,25 +47,57 @@ void SLFishInfoPanel::create()
 
 void SLFishInfoPanel::show()
 {
-    if (m_element && m_element->isVisible()) return;
+    m_wanted = true;
     if (!m_element) create();
-    if (m_element) m_element->show();
+    applyVisibility();
 }
 
 void SLFishInfoPanel::hide()
 {
-    if (m_element && m_element->isVisible()) m_element->hide();
+    m_wanted = false;
+    applyVisibility();
+}
+
+void SLFishInfoPanel::applyVisibility()
+{
+    if (!m_element) return;
+    // The panels decide to show in the game's steps, which run after the frame's placing and just before
+    // the drawing: were showing enough, a plate placed off the screen would be drawn at its template's place.
+    const bool on = m_wanted && (m_onScreen || !projection());
+    if (on == m_element->isVisible()) return;
+    if (on) m_element->show();
+    else m_element->hide();
 }
 
 bool SLFishInfoPanel::isShown() const { return m_element && m_element->isVisible(); }
 
 void SLFishInfoPanel::setProjection(Projection p) { projection() = std::move(p); }
 
+SLFishInfoPanel::Projection SLFishInfoPanel::cameraProjection(const CBaseCamera& camera, float width, float height)
+{
+    // A copy of the matrix: the camera's shared one is overwritten by the next caller.
+    const Matrix4 viewProj = camera.getViewMatrix() * camera.getProjectionMatrix();
+    return [viewProj, width, height](const Vector3& point, float& x, float& y) {
+        const Vector4 clip = Vector4(point, 1.0f) * viewProj;
+        // Behind the eye the division flips the point onto the screen: such a point has no pixel.
+        if (!(clip.w > 0.0f) || !(width > 0.0f) || !(height > 0.0f)) return false;
+        const float nx = clip.x / clip.w, ny = clip.y / clip.w, nz = clip.z / clip.w;
+        if (!(nx >= -1.0f && nx <= 1.0f && ny >= -1.0f && ny <= 1.0f && nz >= 0.0f && nz <= 1.0f)) return false;
+        x = std::round((nx + 1.0f) * 0.5f * width);
+        y = std::round((1.0f - ny) * 0.5f * height);
+        return true;
+    };
+}
+
 void SLFishInfoPanel::placeAtWorldPoint(const Vector3& point)
 {
     float x = 0, y = 0;
-    if (!m_element || !projection() || !projection()(point, x, y)) return;
-    m_element->setPosition(x, y);
+    if (!m_element || !projection()) return;
+    // A plate whose token is off the screen would stand at its last place, over another part of the map:
+    // it hides until its token comes back.
+    m_onScreen = projection()(point, x, y);
+    if (m_onScreen) m_element->setPosition(x, y);
+    applyVisibility();
 }
 
 SLFishInfoPanelManager::SLFishInfoPanelManager()

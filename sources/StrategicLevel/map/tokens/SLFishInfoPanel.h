@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class CBaseCamera;
+
 namespace gui_elements {
 class GuiElement;
 class Overlay;
@@ -19,6 +21,11 @@ class Overlay;
  * to a named overlay. The element is made at the first show (or create) and dropped with the panel;
  * hiding keeps it. A concrete panel fills it (update) and hands its anchor on the map to
  * placeAtWorldPoint, which moves the element to where the anchor lies on the screen.
+ *
+ * Two things decide whether the element shows: whether the panel is wanted (show / hide, the concrete
+ * panel's own choice in update) and, while a projection is set, whether its anchor was last placed on
+ * the screen. A wanted panel whose token is off the screen stays hidden however often it is shown
+ * again, and a wanted panel not yet placed does not show at its template's place.
  */
 class SLFishInfoPanel {
 public:
@@ -41,15 +48,28 @@ public:
 
     const std::string& getElementName() const { return m_elementName; }
     gui_elements::GuiElement* getElement() const { return m_element; }
+    /// Whether the element shows now.
     bool isShown() const;
+    /// Whether the panel asked to be shown, wherever its token is.
+    bool isWanted() const { return m_wanted; }
 
     /// The projection the panels use (the host's camera); without one panels stay where their template puts them.
     static void setProjection(Projection projection);
+    /**
+     * A camera's projection to window pixels (origin top-left) for a window of the size given, as the
+     * camera stands now: false for a point behind the eye, before the near plane, past the far plane or
+     * outside the window.
+     */
+    static Projection cameraProjection(const CBaseCamera& camera, float width, float height);
 
 protected:
     void placeAtWorldPoint(const Vector3& point);
 
 private:
+    void applyVisibility();
+
+    bool m_wanted = false;
+    bool m_onScreen = false;  ///< where the last placing found the anchor
     std::string m_elementName;
     std::string m_templateName;
     gui_elements::Overlay* m_overlay;

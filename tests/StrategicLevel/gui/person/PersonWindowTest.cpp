@@ -910,6 +910,24 @@ TEST_F(PersonInHud, TheMiddlePanelsPersonPageIsThePersonWindowOfTheSelectedPerso
     marshal.setInfoPanel(nullptr);
 }
 
+TEST_F(PersonInHud, PersonsHiredBeforeTheHudGetTheirPlatesWhenItIsBuilt)
+{
+    SLFishInfoPanelManager plates;
+    SLPerson& marshal = people->hire("Marshal");  // as a new campaign starts its persons, before its interface
+    EXPECT_EQ(marshal.getInfoPanel(), nullptr);
+    {
+        SLStrategicHud frame(&plates);
+        EXPECT_NE(dynamic_cast<SLPersonInfo*>(marshal.getInfoPanel()), nullptr);
+        EXPECT_EQ(people->persons->getPersonByName("Envoy")->getInfoPanel(), nullptr) << "nobody's person has no plate";
+        ASSERT_EQ(plates.getPanels(SLFishInfoPanel::KindPerson).size(), 1u);
+    }
+    // A second interface over the same campaign makes no second plate.
+    SLStrategicHud again(&plates);
+    EXPECT_EQ(plates.getPanels(SLFishInfoPanel::KindPerson).size(), 1u);
+    plates.removeInfo(marshal.getInfoPanel());
+    marshal.setInfoPanel(nullptr);
+}
+
 TEST_F(PersonInHud, ThePlateAndTheArmyPageTakeTheCursorAndTheSquadsInReachFromTheHud)
 {
     SLFishInfoPanelManager plates;
