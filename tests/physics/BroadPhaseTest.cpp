@@ -302,3 +302,64 @@ TEST(Octree, PlacementRules) {
     tree.clear();
     EXPECT_EQ(shape.octreeNodes[1], nullptr);
 }
+
+// Ground queries cast straight down by the thousand; their quick way over open terrain must give
+// the ray cast's own point, bit for bit, on a power-of-two cell and on another, on cell edges and
+// diagonals, and fall back where boxes of the asked groups stand in the column.
+TEST(BroadPhase, StraightDownCastsGiveTheRayCastsHitToTheBit) {
+    struct Grid {
+        int cell;
+        Vector3 at;
+    };
+    for (const Grid& grid : {Grid{256, vec3(-512, 3, -2048)}, Grid{100, vec3(37.5f, -20, 11.25f)}}) {
+        SCOPED_TRACE(grid.cell);
+        Scene s(512);
+        std::mt19937 rng(uint32_t(grid.cell));
+        std::uniform_real_distribution<float> height(-300, 900);
+        constexpr int n = 17;
+        std::vector<float> heights(n * n);
+        for (float& h : heights) h = height(rng);
+        Terrain* terrain = s.space().createTerrain(heights, grid.cell, grid.at);
+        terrain->setCollisionGroup(5);
+        const float span = float(grid.cell * (n - 1));
+        std::uniform_real_distribution<float> along(-0.1f * span, 1.1f * span);
+        for (int i = 0; i < 12; ++i) {
+            Box* house = s.staticBox(vec3(150, 400, 150), add(grid.at, vec3(along(rng), 500, along(rng))));
+            house->setCollisionGroup(i % 3 == 0 ? 15 : 1);
+        }
+        for (int k = 0; k < 2; ++k) {
+            s.world.step(0.0f);
+            s.world.sync();
+        }
+        RadixSpace& space = static_cast<RadixSpace&>(s.space());
+        std::uniform_int_distribution<int> corner(0, n - 1);
+        std::uniform_real_distribution<float> unit(0, 1);
+        int onTerrain = 0, onHouses = 0;
+        for (int k = 0; k < 3000; ++k) {
+            SCOPED_TRACE(k);
+            Vector3 p(along(rng), height(rng) + 400, along(rng));
+            if (k % 3 == 1) {  // on a cell's diagonal or its edges
+                const float f = unit(rng) * float(grid.cell);
+                p.x = grid.at.x + float(corner(rng) * grid.cell) + f;
+                p.z = grid.at.z + float(corner(rng) * grid.cell) + (k % 2 ? f : 0.0f);
+            }
+            const Vector3 p0 = add(grid.at, p);
+            const Vector3 down(0, -8000, 0);
+            for (int mask : {1 << 5, (1 << 5) | (1 << 15), 1 << 15, -1}) {
+                Ray ray(k % 3 == 1 ? p : p0, down);
+                RayCastResult cast, quick;
+                Shape* hitCast = space.raycastClosest(&ray, cast, mask, -1, nullptr);
+                Shape* hitQuick = space.raycastDown(ray.client.position, down, quick, mask);
+                ASSERT_EQ(hitQuick, hitCast) << mask;
+                if (!hitCast) continue;
+                EXPECT_EQ(quick.point.x, cast.point.x);
+                EXPECT_EQ(quick.point.y, cast.point.y);
+                EXPECT_EQ(quick.point.z, cast.point.z);
+                EXPECT_EQ(quick.distance, cast.distance);
+                (hitCast == terrain ? onTerrain : onHouses) += 1;
+            }
+        }
+        EXPECT_GT(onTerrain, 2000);
+        EXPECT_GT(onHouses, 20);
+    }
+}

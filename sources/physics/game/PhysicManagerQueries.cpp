@@ -41,8 +41,7 @@ float PhysicManager::getHeightBelow(const Vector3& point, int groupMask, PhysicO
 {
     ++rayCastCount;
     RayCastHit record;
-    Phisics::Ray ray(point * 8.0f, Vector3(0.0f, -800000.0f, 0.0f));
-    Phisics::Shape* shape = world->getSpace()->raycastClosest(&ray, record, groupMask, -1, nullptr);
+    Phisics::Shape* shape = world->getSpace()->raycastDown(point * 8.0f, Vector3(0.0f, -800000.0f, 0.0f), record, groupMask);
     if (found) *found = shape != nullptr;
     if (!shape) {
         if (out) *out = nullptr;

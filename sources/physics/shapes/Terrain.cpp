@@ -24,6 +24,7 @@ void Terrain::assign(const std::vector<float>& h, int g) {
     while (static_cast<std::size_t>(gridSize + 1) * (gridSize + 1) <= h.size()) ++gridSize;
     while (gridSize > 0 && static_cast<std::size_t>(gridSize) * gridSize > h.size()) --gridSize;
     extent = cellSize * gridSize;
+    cellInverse = g > 0 && (g & (g - 1)) == 0 ? 1.0f / float(g) : 0.0f;
     minHeight = kMaxFloat;
     maxHeight = -kMaxFloat;
     for (float v : heights) {
@@ -176,6 +177,38 @@ int Terrain::collideRayCell(Shape* rayShape, int i, int j, ContactArray contacts
     c.normal = nn;
     c.depth = (1.0f - t) * std::fabs(dot(nn, d));
     return 1;
+}
+
+bool Terrain::hitStraightDown(const Vector3& p, const Vector3& d, Vector3& hit) const {
+    if (cellSize <= 0) return false;
+    // Follows collideRayCell for the one cell a vertical walk visits, expression for expression, so
+    // the point is the one the ray cast reports to the last bit. A hit keeps the origin's x and z
+    // (p + 0·t), so it always lies in this cell, and the half it lies in is known before either
+    // plane is met: the plane of the other half would be refused there.
+    const Vector3 T = client.position;
+    const float g = float(cellSize);
+    const Vector3 o = sub(p, T);
+    // Dividing by a power of two and multiplying by its inverse round the same real number: the same float.
+    const float sx = cellInverse != 0.0f ? o.x * cellInverse : o.x / g;
+    const float sz = cellInverse != 0.0f ? o.z * cellInverse : o.z / g;
+    const int i = truncInt(sx), j = truncInt(sz);
+    const Vector3 P00 = add(T, Vector3(float(i) * g, heightAt(i, j), float(j) * g));
+    const Vector3 P11 = add(T, Vector3(float(i + 1) * g, heightAt(i + 1, j + 1), float(j + 1) * g));
+    const bool upper = (p.z + 0.0f) - P00.z >= (p.x + 0.0f) - P00.x;
+    Vector3 n, on;
+    if (upper) {
+        on = add(T, Vector3(float(i) * g, heightAt(i, j + 1), float(j + 1) * g));  // P01
+        n = cross(sub(P11, on), sub(P00, on));
+    } else {
+        on = add(T, Vector3(float(i + 1) * g, heightAt(i + 1, j), float(j) * g));  // P10
+        n = cross(sub(P00, on), sub(P11, on));
+    }
+    const float k = dot(n, d);
+    if (k == 0.0f) return false;
+    const float t = (dot(n, on) - dot(n, p)) / k;
+    if (t < 0.0f || t > 1.0f) return false;
+    hit = add(p, scale(d, t));
+    return true;
 }
 
 int Terrain::collideWithRay(Shape* rayShape, ContactArray contacts, bool serverSide) {

@@ -30,6 +30,12 @@ public:
     int collideReserved(Shape* other, ContactArray contacts, bool serverSide) override;
     int collideWithBox(Shape* other, ContactArray contacts, bool serverSide) override;
     int collideWithRay(Shape* other, ContactArray contacts, bool serverSide) override;
+    /**
+     * The contact point collideWithRay gives a ray (client placement) from origin along down, where
+     * down points straight down (x and z zero): only the cell under the origin can hold it. The
+     * same arithmetic without the ray and plane shapes, for the ground queries made by the thousand.
+     */
+    bool hitStraightDown(const Vector3& origin, const Vector3& down, Vector3& hit) const;
 
     /// Height of vertex (i, j); 0 outside the grid.
     float heightAt(int i, int j) const {
@@ -42,6 +48,8 @@ public:
     int extent = 0;
     float minHeight = 0.0f;
     float maxHeight = 0.0f;
+    /// 1 / cellSize when the cell size is a power of two (exact), else 0.
+    float cellInverse = 0.0f;
 
 private:
     void assign(const std::vector<float>& h, int g);

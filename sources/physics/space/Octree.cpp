@@ -166,9 +166,14 @@ void Octree::clear() {
 }
 
 void Octree::collectSegment(const Ray* ray, std::vector<Shape*>& results, int groupMask) const {
+    collectSegment(ray->client.position, ray->clientDirection, results, groupMask);
+}
+
+void Octree::collectSegment(const Vector3& origin, const Vector3& direction, std::vector<Shape*>& results,
+                            int groupMask) const {
     const unsigned wanted = static_cast<unsigned>(groupMask);
-    const Vector3 half = scale(ray->clientDirection, 0.5f);
-    const Vector3 mid = add(ray->client.position, half);
+    const Vector3 half = scale(direction, 0.5f);
+    const Vector3 mid = add(origin, half);
     const Vector3 absHalf(std::fabs(half.x), std::fabs(half.y), std::fabs(half.z));
     // Depth is at most about ten, so eight pending children per level fit easily.
     const OctreeNode* stack[512];

@@ -86,6 +86,9 @@ public:
     void clear();
     /// Appends enabled shapes of the groups of `groupMask` whose client box the ray's client segment crosses, in a fixed order.
     void collectSegment(const Ray* ray, std::vector<Shape*>& results, int groupMask = -1) const;
+    /// The same for the segment from origin to origin + direction, without a ray shape.
+    void collectSegment(const Vector3& origin, const Vector3& direction, std::vector<Shape*>& results,
+                        int groupMask = -1) const;
     /// Appends shapes whose client box overlaps box and that the listener accepts.
     void queryBox(const AABB& box, std::vector<Shape*>& results, OctreeListener* listener) const;
 

@@ -4,6 +4,7 @@
 #include "physics/shapes/Box.h"
 #include "physics/shapes/Ray.h"
 #include "physics/shapes/Sphere.h"
+#include "physics/shapes/Terrain.h"
 #include "physics/dynamics/WorldThread.h"
 
 namespace Phisics {
@@ -148,13 +149,18 @@ int RadixSpace::collide(std::vector<ContactPoint>& out, float dt) {
 
 Shape* RadixSpace::raycastClosest(Ray* ray, RayCastResult& result, int groupMask, int queryMask,
                                   RayCastListener* listener) {
+    mCandidates.clear();
+    if (mQuery != nullptr) mQuery->collectSegment(ray, mCandidates, groupMask);
+    return closestCandidate(ray, result, groupMask, queryMask, listener);
+}
+
+Shape* RadixSpace::closestCandidate(Ray* ray, RayCastResult& result, int groupMask, int queryMask,
+                                    RayCastListener* listener) {
     ++rayCastCount;
     Ray copy = *ray;
     const Vector3 origin = ray->client.position;
     result.distance = length(ray->clientDirection);
     result.shape = nullptr;
-    mCandidates.clear();
-    if (mQuery != nullptr) mQuery->collectSegment(ray, mCandidates, groupMask);
     Shape* best = nullptr;
     for (Shape* s : mCandidates) {
         if (!passesMasks(s, groupMask, queryMask)) continue;
@@ -164,6 +170,27 @@ Shape* RadixSpace::raycastClosest(Ray* ray, RayCastResult& result, int groupMask
         if (takeNearerHit(s, mRayHits[0], origin, result)) best = s;
     }
     return best;
+}
+
+Shape* RadixSpace::raycastDown(const Vector3& origin, const Vector3& down, RayCastResult& result, int groupMask) {
+    mCandidates.clear();
+    if (mQuery != nullptr) mQuery->collectSegment(origin, down, mCandidates, groupMask);
+    // PERF: where the terrain is all there is below (open ground), its cell answers without the
+    // ray and plane shapes; it gives the point the cast below would, so results stay the same.
+    if (down.x == 0.0f && down.z == 0.0f && mCandidates.size() == 1 && mCandidates[0]->getType() == ShapeTerrain &&
+        passesMasks(mCandidates[0], groupMask, -1)) {
+        ++rayCastCount;
+        result.distance = length(down);
+        result.shape = nullptr;
+        result.normal = Vector3(0.0f, 0.0f, 0.0f);
+        ContactPoint hit;
+        if (!static_cast<const Terrain*>(mCandidates[0])->hitStraightDown(origin, down, hit.position)) return nullptr;
+        return takeNearerHit(mCandidates[0], hit, origin, result) ? mCandidates[0] : nullptr;
+    }
+    Ray ray(origin, down);
+    Shape* shape = closestCandidate(&ray, result, groupMask, -1, nullptr);
+    result.normal = Vector3(0.0f, 0.0f, 0.0f);
+    return shape;
 }
 
 namespace {

@@ -28,6 +28,7 @@ public:
 
     Shape* raycastClosest(Ray* ray, RayCastResult& result, int groupMask, int queryMask,
                           RayCastListener* listener) override;
+    Shape* raycastDown(const Vector3& origin, const Vector3& down, RayCastResult& result, int groupMask) override;
     bool aabbOverlap(const AABB& box, std::vector<Shape*>& out, int groupMask, int queryMask) override;
     bool sphereOverlap(const Vector3& centre, float radius, std::vector<Shape*>& out, int groupMask, int queryMask,
                        RayCastListener* filter) override;
@@ -55,6 +56,8 @@ private:
         Shape* shape;
     };
     void testPair(Shape* p, Shape* q, std::vector<ContactPoint>& out);
+    /// The nearest exact hit of the ray among the gathered candidates.
+    Shape* closestCandidate(Ray* ray, RayCastResult& result, int groupMask, int queryMask, RayCastListener* listener);
     void destroyOctree(Octree*& tree);
 
     RadixSorter mInactiveSorter;

@@ -225,6 +225,13 @@ Shape* Space::raycastClosest(Ray* ray, RayCastResult& result, int groupMask, int
     return best;
 }
 
+Shape* Space::raycastDown(const Vector3& origin, const Vector3& down, RayCastResult& result, int groupMask) {
+    Ray ray(origin, down);
+    Shape* shape = raycastClosest(&ray, result, groupMask, -1, nullptr);
+    result.normal = Vector3(0.0f, 0.0f, 0.0f);
+    return shape;
+}
+
 bool Space::takeNearerHit(Shape* shape, const ContactPoint& hit, const Vector3& origin, RayCastResult& result) {
     const float d = length(sub(hit.position, origin));
     if (!(d < result.distance)) return false;

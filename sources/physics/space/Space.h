@@ -60,6 +60,9 @@ public:
     /// Nearest exact hit along the ray; on equal distances the earlier shape wins.
     virtual Shape* raycastClosest(Ray* ray, RayCastResult& result, int groupMask, int queryMask,
                                   RayCastListener* listener);
+    /// raycastClosest for the ray from origin along down (x and z zero: straight down), every query mask, no
+    /// listener: the same shape, point and distance; the normal is not worked out and is left zero.
+    virtual Shape* raycastDown(const Vector3& origin, const Vector3& down, RayCastResult& result, int groupMask);
     /// Appends shapes passing the masks whose client box overlaps box (touching counts).
     virtual bool aabbOverlap(const AABB& box, std::vector<Shape*>& out, int groupMask, int queryMask);
     /// Appends shapes passing the masks that exactly overlap the sphere (one-contact test each).

@@ -234,6 +234,18 @@ int CPathFindMap::searchPass(const CPathFindUnit& request, PFNode* from, PFNode*
             // taken in direction order, as the plain loop below takes them.
             const bool in0 = pc > 0, in1 = pr > 0, in2 = pc + 1 < width, in3 = pr + 1 < height;
             const bool inside8[8] = {in0, in1, in2, in3, in0 && in3, in0 && in1, in2 && in1, in2 && in3};
+            // PERF: a short search spends most of its time waiting for the neighbours' nodes, which
+            // are cold: ask for the three rows around p at once instead of one miss after another.
+            {
+                const uint32_t left = in0 ? pi - 1 : pi, right = in2 ? pi + 1 : pi;
+                const uint32_t up = in1 ? static_cast<uint32_t>(width) : 0u, down = in3 ? static_cast<uint32_t>(width) : 0u;
+                __builtin_prefetch(nodes + (left - up));
+                __builtin_prefetch(nodes + (right - up));
+                __builtin_prefetch(nodes + left);
+                __builtin_prefetch(nodes + right);
+                __builtin_prefetch(nodes + (left + down));
+                __builtin_prefetch(nodes + (right + down));
+            }
             uint32_t open = 0, decks = 0;
             if (layerWords == words0) {
                 // Foot and horse search layer 0 itself: one read of each neighbour's word gives both.
