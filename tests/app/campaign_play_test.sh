@@ -41,6 +41,8 @@ looks_like() {
 # A game root of its own: the data, the game's own start-up script, no start-up clip. The fast speeds run more
 # game steps a frame, so that the march and the battle last as long in game time and the test less.
 rm -rf run && mkdir -p run/data && cd run
+# An earlier run's screenshots are not to be taken for this one's.
+if [ -n "$keep" ]; then rm -rf "$keep"; fi
 # The desktop bus library SDL opens in a real X server keeps a buffer to the end: not the game's leak.
 printf 'leak:libdbus-1.so\n' >lsan.supp
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(pwd)/lsan.supp"
