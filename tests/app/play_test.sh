@@ -29,13 +29,6 @@ for tool in Xvfb openbox xdotool import convert compare; do
     command -v "$tool" >/dev/null || { echo "FAILED: $tool is missing (tools/setup.sh installs it)"; exit 1; }
 done
 
-xpid="" wmpid="" gpid=""
-stop_all() {
-    if [ -n "$gpid" ]; then kill "$gpid" 2>/dev/null || true; wait "$gpid" 2>/dev/null || true; fi
-    if [ -n "$wmpid" ]; then kill "$wmpid" 2>/dev/null || true; fi
-    if [ -n "$xpid" ]; then kill "$xpid" 2>/dev/null || true; fi
-    gpid="" wmpid="" xpid=""
-}
 trap stop_all EXIT
 fail() {
     echo "FAILED: $*"
@@ -44,44 +37,8 @@ fail() {
     exit 1
 }
 
-# --- the X server, the window manager and the game ---------------------------------------------------------------
-start_game() {
-    d=140
-    while [ -e "/tmp/.X11-unix/X$d" ] || [ -e "/tmp/.X$d-lock" ]; do d=$((d + 1)); done
-    Xvfb ":$d" -screen 0 1024x768x24 -nolisten tcp >xvfb.txt 2>&1 &
-    xpid=$!
-    export DISPLAY=":$d"
-    for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$d" ] && break; sleep 0.1; done
-    openbox >/dev/null 2>&1 &
-    wmpid=$!
-    "$game" </dev/null >game.txt 2>&1 &
-    gpid=$!
-}
-
 # --- what the player sees ----------------------------------------------------------------------------------------
 . "$(dirname "$0")/../support/window_test.sh"
-# Waits (up to $3 seconds) for the log to hold the text $1 at least $2 times.
-wait_log() {
-    deadline=$(($(date +%s) + $3))
-    while [ "$(cat TovanLog.log 2>/dev/null | grep -c -- "$1" || true)" -lt "$2" ]; do
-        kill -0 "$gpid" 2>/dev/null || fail "the game ended while waiting for \"$1\""
-        [ "$(date +%s)" -ge "$deadline" ] && fail "no \"$1\" in the log after $3 s"
-        sleep 0.25
-    done
-}
-# Waits (up to $1 seconds) until two screenshots a moment apart show the same screen; the last one is "now".
-# Every wait counts the clock's seconds: a screenshot of a busy screen can take seconds of its own.
-settle() {
-    shot now
-    deadline=$(($(date +%s) + $1))
-    while :; do
-        sleep 0.4
-        mv now.png before.png
-        shot now
-        [ "$(changed before now 1024x768+0+0)" -lt 30 ] && return 0
-        [ "$(date +%s)" -ge "$deadline" ] && return 0
-    done
-}
 # A check that may wait for the game: $1 its name in WAITING, then as wait_screen. False when it failed while waiting.
 check() {
     name=$1; shift
@@ -95,11 +52,6 @@ check() {
 keep_shot() { [ -n "$keep" ] && mkdir -p "$keep" && cp now.png "$keep/$1.png"; return 0; }
 
 # --- what the player does ----------------------------------------------------------------------------------------
-click() { xdotool mousemove "$1" "$2" sleep 0.1 click 1; }
-right_click() { xdotool mousemove "$1" "$2" sleep 0.1 click 3; }
-drag() { xdotool mousemove "$1" "$2" mousedown 1 sleep 0.1 mousemove "$(( ($1 + $3) / 2 ))" "$(( ($2 + $4) / 2 ))" sleep 0.2 mousemove "$3" "$4" sleep 0.2 mouseup 1; }
-# Clicks a menu button and waits for the screen to show what it opened.
-press() { click "$1" "$2"; sleep 0.3; settle 10; }
 
 # The HUD's places on a 1024 × 768 screen.
 orders_panel=200x130+815+630     # the right orders panel: empty without a selection
@@ -158,14 +110,6 @@ fast() {
     click 182 18
     wait_screen '[ "$(changed slow now 30x26+168+5)" -gt 20 ]' 20 "the fast speed's button did not change"
 }
-# Any ERROR line in the game's log fails the run.
-errors_in_log() {
-    if awk -F'\t' '$3 == "ERROR"' TovanLog.log | grep -q .; then
-        awk -F'\t' '$3 == "ERROR"' TovanLog.log
-        fail "$1: the log holds errors"
-    fi
-}
-
 # === the battle won with orders alone ===========================================================================
 new_root won
 to_first_battle won

@@ -1,5 +1,6 @@
 # Helpers of the tests that play the game in a real X server and read its screen back (Xvfb, xdotool, ImageMagick).
-# Sourced by those scripts, which define `fail` (report and end the test) and keep the game's process id in `gpid`.
+# Sourced by those scripts, which define `fail` (report and end the test) and `game` (the program start_game runs); the
+# game's process id is kept in `gpid`.
 
 shot() { import -window root "$1.png" 2>/dev/null; }
 # Pixels of the region $2 (WxH+X+Y) of picture $1 within $4 % (default 10) of the colour $3.
@@ -26,3 +27,75 @@ holds_within() {
 }
 # The same, failing the test with the message $3 when the condition never holds.
 wait_screen() { holds_within "$1" "$2" || { cp now.png timeout.png; fail "$3"; }; }
+# Waits (up to $3 seconds) for the log to hold the text $1 at least $2 times.
+wait_log() {
+    deadline=$(($(date +%s) + $3))
+    while [ "$(cat TovanLog.log 2>/dev/null | grep -c -- "$1" || true)" -lt "$2" ]; do
+        kill -0 "$gpid" 2>/dev/null || fail "the game ended while waiting for \"$1\""
+        [ "$(date +%s)" -ge "$deadline" ] && fail "no \"$1\" in the log after $3 s"
+        sleep 0.25
+    done
+}
+# Waits (up to $1 seconds) until two screenshots a moment apart show the same screen; the last one is "now".
+# Every wait counts the clock's seconds: a screenshot of a busy screen can take seconds of its own.
+settle() {
+    shot now
+    deadline=$(($(date +%s) + $1))
+    while :; do
+        sleep 0.4
+        mv now.png before.png
+        shot now
+        [ "$(changed before now 1024x768+0+0)" -lt 30 ] && return 0
+        [ "$(date +%s)" -ge "$deadline" ] && return 0
+    done
+}
+# Any ERROR line in the game's log fails the run.
+errors_in_log() {
+    if awk -F'\t' '$3 == "ERROR"' TovanLog.log | grep -q .; then
+        awk -F'\t' '$3 == "ERROR"' TovanLog.log
+        fail "$1: the log holds errors"
+    fi
+}
+
+
+xpid="" wmpid="" gpid=""
+stop_all() {
+    if [ -n "$gpid" ]; then kill "$gpid" 2>/dev/null || true; wait "$gpid" 2>/dev/null || true; fi
+    if [ -n "$wmpid" ]; then kill "$wmpid" 2>/dev/null || true; fi
+    if [ -n "$xpid" ]; then kill "$xpid" 2>/dev/null || true; fi
+    gpid="" wmpid="" xpid=""
+}
+# --- the X server, the window manager and the game ---------------------------------------------------------------
+start_game() {
+    d=140
+    while [ -e "/tmp/.X11-unix/X$d" ] || [ -e "/tmp/.X$d-lock" ]; do d=$((d + 1)); done
+    Xvfb ":$d" -screen 0 1024x768x24 -nolisten tcp >xvfb.txt 2>&1 &
+    xpid=$!
+    export DISPLAY=":$d"
+    for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$d" ] && break; sleep 0.1; done
+    openbox >/dev/null 2>&1 &
+    wmpid=$!
+    "$game" </dev/null >game.txt 2>&1 &
+    gpid=$!
+}
+
+# --- what the player does ---------------------------------------------------------------------------------------
+click() { xdotool mousemove "$1" "$2" sleep 0.1 click 1; }
+right_click() { xdotool mousemove "$1" "$2" sleep 0.1 click 3; }
+drag() { xdotool mousemove "$1" "$2" mousedown 1 sleep 0.1 mousemove "$(( ($1 + $3) / 2 ))" "$(( ($2 + $4) / 2 ))" sleep 0.2 mousemove "$3" "$4" sleep 0.2 mouseup 1; }
+# Clicks a menu button and waits for the screen to show what it opened.
+press() { click "$1" "$2"; sleep 0.3; settle 10; }
+
+# Compares the screenshot $1 loosely with the stored picture $2: both in blocks of 8 × 8 pixels, the average colours
+# within 10 %, at most a tenth of the blocks differing. With TARNVALE_TEST_PICTURES_REFRESH set the screenshot
+# becomes the stored picture.
+alike() {
+    if [ -n "${TARNVALE_TEST_PICTURES_REFRESH-}" ]; then
+        convert "$1.png" -strip "$2" && echo "NOTE: $2 stored anew" && return 0
+    fi
+    [ -f "$2" ] || { echo "no stored picture $2"; return 1; }
+    convert "$1.png" -scale 12.5% a_blocks.png && convert "$2" -scale 12.5% b_blocks.png
+    differ=$(compare -metric AE -fuzz 10% a_blocks.png b_blocks.png null: 2>&1 | awk '{ printf "%d", $1 + 0 }')
+    total=$(identify -format '%[fx:w*h]' a_blocks.png)
+    [ "${differ:-$total}" -le $((total / 10)) ] || { echo "$1 differs from $2 in $differ of $total blocks"; return 1; }
+}

@@ -279,6 +279,10 @@ void HyperTextGuiElement::updateLayout(bool allowScrollBar)
     }
     float verticalOffset = 0;
     if (m_scrollBar && (alwaysShowScrollBar || (allowScrollBar && height < contentHeight))) {
+        // The bar was placed at the right edge the view had when it got it, which is a template's size when the
+        // view's own size comes after: it goes to the edge the view has now.
+        m_scrollBar->setPosition(width - m_scrollBar->getWidth(), 0);
+        m_scrollBar->setDimensions(m_scrollBar->getWidth(), height);
         m_scrollBar->show();
         setWidth(width - m_scrollBar->getWidth());
         reflow();

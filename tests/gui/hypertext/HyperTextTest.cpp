@@ -203,6 +203,20 @@ TEST_F(HyperTextTest, TallContentShowsTheScrollBarAndScrollsByTenUnitsAStep)
     EXPECT_TRUE(lines.back().widgets[0]->element->hasFlag(GEF_VISIBLE));
 }
 
+TEST_F(HyperTextTest, TheScrollBarStandsAtTheRightEdgeOfTheViewsOwnSize)
+{
+    // A view's own size read after its template's scroll bar (as an overlay gives it): the bar goes to the new edge.
+    HyperTextGuiElement* v = view(200, 100);
+    v->setDimensions(300, 120);
+    fill(v, std::vector<Piece>(13, Piece{'p', 190, 20}));
+    v->updateLayout(true);
+    ScrollBarGuiElement* bar = v->getScrollBar();
+    ASSERT_TRUE(bar->hasFlag(GEF_VISIBLE));
+    EXPECT_FLOAT_EQ(bar->getLeft(), 284);
+    EXPECT_FLOAT_EQ(bar->getHeight(), 120);
+    EXPECT_FLOAT_EQ(v->getWidth(), 300);
+}
+
 TEST_F(HyperTextTest, CentringUsesTheRoomLeftByTheScrollBar)
 {
     HyperTextGuiElement* v = view(200, 100);

@@ -55,6 +55,9 @@ TEST_F(BattlePicture, ThePreBattleDialogMatchesItsStoredPicture)
     const uint32_t left = kWidth / 2 - 220, top = kHeight / 2 - 170;
     EXPECT_NE(at(left + 200, top + 250), 0u) << "no panel; see prebattle_dialog.png in the test's folder";
     EXPECT_NE(at(left + 60 + 175, top + 96), at(left + 200, top + 250)) << "no offensive bar at its full length";
+    // The defending side's bar is filled from its start: its picture's fill, not the empty track beside it.
+    const uint32_t defenderStart = at(left + 60 + 4, top + 136 + 8);
+    EXPECT_GT((defenderStart >> 8) & 0xFF, 120u) << std::hex << defenderStart << ": the defending side's bar starts dark";
     testsupport::expectMatchesStoredPicture(got, kWidth, kHeight, "StrategicLevel/battles", "prebattle_dialog.png", 100,
                                             "prebattle_dialog.png");
 }

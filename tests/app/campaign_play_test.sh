@@ -1,0 +1,183 @@
+#!/bin/sh
+# Plays the strategic campaign as a player does, in a real X server: the game in a window of Xvfb under openbox,
+# the mouse and the keys through the X server (xdotool), the screen read back (import). From the main menu a new
+# commander starts "The war for Northmark"; the general is chosen by his portrait, the camera brought over an enemy
+# city by the mini-map, and a right click on the city sends him against it (the war declared by the question's Yes).
+# The days run at the fastest speed, the campaign's boxes (chronicle, tasks, offers) answered as they come, until
+# the clash is offered; its Battle hands it to the tactical level, where the deployment's box, Enter, every squad
+# selected and sent to the key point and the fast speed fight it to its result. Back on the map the battle report
+# shows; its OK, more days, and the game menu's Quit end the game. What the test knows of the game it sees on the
+# screen or reads in the log's own milestones; no script acts for it.
+# Arguments: the game program, the checkout's data folder, the stored pictures' folder; a folder to keep the
+# screenshots in (optional). Refresh the stored pictures: TARNVALE_TEST_PICTURES_REFRESH=1 and this test.
+set -eu
+game="$1"
+data="$2"
+pictures="$3"
+keep="${4:-}"
+PATH="/usr/bin:$PATH"
+export ALSOFT_DRIVERS="${ALSOFT_DRIVERS-null}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER-dummy}"
+for tool in Xvfb openbox xdotool import convert compare identify; do
+    command -v "$tool" >/dev/null || { echo "FAILED: $tool is missing (tools/setup.sh installs it)"; exit 1; }
+done
+
+. "$(dirname "$0")/../support/window_test.sh"
+trap stop_all EXIT
+fail() {
+    echo "FAILED: $*"
+    [ -f TovanLog.log ] && tail -40 TovanLog.log
+    [ -n "$keep" ] && mkdir -p "$keep" && cp ./*.png "$keep/" 2>/dev/null
+    exit 1
+}
+keep_shot() { [ -n "$keep" ] && mkdir -p "$keep" && cp now.png "$keep/$1.png"; return 0; }
+# Pixels of the region $1 in the screenshot "now" of the buttons' blue.
+button_blue() { count_colour now "$1" '#465D88' 8; }
+# The region $1 of "now" compared loosely with the stored picture $2.
+looks_like() {
+    convert now.png -crop "$1" +repage region.png
+    alike region "$pictures/$2" || fail "the screen differs from the stored $2"
+}
+
+# A game root of its own: the data, the game's own start-up script, no start-up clip. The fast speeds run more
+# game steps a frame, so that the march and the battle last as long in game time and the test less.
+rm -rf run && mkdir -p run/data && cd run
+# An earlier run's screenshots are not to be taken for this one's.
+if [ -n "$keep" ]; then rm -rf "$keep"; fi
+# The desktop bus library SDL opens in a real X server keeps a buffer to the end: not the game's leak.
+printf 'leak:libdbus-1.so\n' >lsan.supp
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(pwd)/lsan.supp"
+for entry in "$data"/*; do ln -s "$entry" "data/$(basename "$entry")"; done
+cp "$data/../config.cfg" config.cfg
+printf 'startUpVideo "false"\ntl_GameSpeeds 0 1 12\nsl_StrategGameSpeeds 0 2 5 60\n' >config.own
+start_game
+
+# --- the main menu to the campaign's map -------------------------------------------------------------------------
+wait_log "first frame presented" 1 180
+settle 30
+press 441 461   # the new commander's name: Yes
+press 750 563   # the commanders: Choose
+wait_screen '[ "$(button_blue 150x20+436+280)" -gt 1500 ]' 20 "no main menu after the commander was chosen"
+looks_like 220x350+402+250 mainmenu.png
+press 511 289   # Play
+wait_screen '[ "$(count_colour now 150x8+436+420 "#516B99" 12)" -gt 800 ]' 20 "the campaigns are not offered"
+press 511 430   # The war for Northmark
+wait_log "Day#1" 1 180
+# The chronicle opens the reign; its OK, then the messages' panel closed.
+chronicle() { [ "$(count_colour now 10x100+326+320 '#D9C498' 10)" -gt 500 ]; }
+wait_screen chronicle 60 "the campaign's chronicle did not open it"
+keep_shot 01-chronicle
+press 511 506
+press 808 602
+# --- the attack by mouse -----------------------------------------------------------------------------------------
+# The second portrait is the general; his orders show on the right panel.
+orders_shown() { [ "$(count_colour now 90x40+928+474 '#DB523D' 20)" -gt 20 ]; }
+click 355 57
+wait_screen orders_shown 20 "the general's portrait did not select him"
+# The mini-map: a click on Borovia's nearest city brings the camera over its disc, the screen's middle red.
+click 120 616
+wait_screen '[ "$(count_colour now 100x100+430+230 "#CD3A3A" 12)" -gt 5000 ]' 20 "the mini-map did not bring the camera over the city"
+keep_shot 02-enemy-city
+# A right click on the city: at peace with Borovia, the game asks whether to declare the war.
+question() { [ "$(button_blue 20x10+410+456)" -gt 100 ] && [ "$(button_blue 20x10+550+456)" -gt 100 ]; }
+right_click 480 280
+wait_screen question 20 "a right click on the enemy city asked nothing"
+keep_shot 03-war-question
+looks_like 420x220+302+274 warquestion.png
+press 441 461   # Yes
+# --- the days until the clash ------------------------------------------------------------------------------------
+# The fastest speed. The boxes the days bring are answered: the chronicle's OK, a task's Later (or its OK), an offer's
+# Yes, a message's OK; until the pre-battle dialog offers the clash with its four buttons.
+click 587 16
+pre_battle() { [ "$(button_blue 20x10+330+515)" -gt 100 ] && [ "$(button_blue 20x10+640+515)" -gt 100 ]; }
+task() { [ "$(count_colour now 200x20+412+175 '#FFFFFF' 5)" -gt 150 ]; }
+# Answers the box on the screen "now", if there is one, and takes the mouse off it (a button under the mouse is lit,
+# and would no longer be known by its colour).
+answer_box() {
+    if chronicle; then click 511 506
+    elif task; then
+        if [ "$(button_blue 20x10+600+570)" -gt 100 ]; then click 643 575; else click 511 575; fi
+    elif question; then click 441 461
+    elif [ "$(button_blue 20x10+530+456)" -gt 100 ]; then click 511 461
+    else return 0
+    fi
+    xdotool mousemove 760 140
+}
+xdotool mousemove 760 140
+deadline=$(($(date +%s) + 600))
+while :; do
+    shot now
+    kill -0 "$gpid" 2>/dev/null || fail "the game ended while the days ran"
+    pre_battle && break
+    answer_box
+    [ "$(date +%s)" -ge "$deadline" ] && { cp now.png timeout.png; fail "no clash was offered in 10 minutes"; }
+    sleep 1
+done
+settle 5
+keep_shot 04-pre-battle
+looks_like 440x60+292+494 prebattle.png
+days_before=$(grep -o 'Day#[0-9]*' TovanLog.log | tail -1)
+[ "${days_before#Day#}" -ge 5 ] || fail "the clash came before the days ran: $days_before"
+# --- the battle ----------------------------------------------------------------------------------------------------
+click 359 520   # Battle
+wait_log "CTacticLevel::LoadGameFromXml" 1 120
+wait_log "runs no mission script" 1 120
+# The deployment: its box, then Enter starts the fight.
+wait_screen '[ "$(button_blue 20x10+530+441)" -gt 100 ]' 120 "the battle did not open with its deployment's box"
+keep_shot 05-deployment
+press 511 446
+xdotool key Return
+sleep 1
+# Every squad (Ctrl+A twice) sent by a right click on the mini-map's key point, then the fast speed.
+battle_orders() { [ "$(count_colour now 200x130+815+630 '#DB523D' 20)" -gt 20 ]; }
+for _ in 1 2 3; do
+    xdotool keydown Control_L sleep 0.2 key a sleep 0.05 key a sleep 0.2 keyup Control_L
+    holds_within battle_orders 10 && break
+done
+battle_orders || fail "Ctrl+A twice selected no squad in the battle"
+keep_shot 06-battle
+xdotool mousemove 60 646 sleep 0.3 click 3
+sleep 0.5
+click 182 18
+# The battle to its result: the box of its end, then its OK hands the result back to the campaign.
+wait_log "Set posteffect: FadeOut" 2 900
+wait_screen '[ "$(button_blue 20x10+530+441)" -gt 100 ]' 120 "no result box after the battle"
+keep_shot 07-result
+press 511 446
+wait_log "CBrenmoor::ResumeStrategicLevel" 1 120
+# The battle report on the map: who fought, the losses; its OK.
+report() { [ "$(count_colour now 300x40+362+215 '#FFE699' 15)" -gt 200 ] && [ "$(button_blue 20x10+300+549)" -gt 100 ]; }
+wait_screen report 60 "no battle report back on the map"
+keep_shot 08-report
+press 351 554
+# --- more days, then the game menu's Quit ------------------------------------------------------------------------
+days_after=$(grep -o 'Day#[0-9]*' TovanLog.log | tail -1)
+deadline=$(($(date +%s) + 180))
+until [ "$(grep -o 'Day#[0-9]*' TovanLog.log | tail -1 | tr -d 'Day#')" -ge $((${days_after#Day#} + 5)) ]; do
+    shot now
+    kill -0 "$gpid" 2>/dev/null || fail "the game ended while the days ran on"
+    # Another clash is resolved automatically, and its report closed.
+    if pre_battle; then click 567 520; xdotool mousemove 760 140
+    elif report; then click 351 554; xdotool mousemove 760 140
+    else answer_box
+    fi
+    [ "$(date +%s)" -ge "$deadline" ] && fail "the days did not run on after the battle"
+    sleep 1
+done
+click 492 16    # the pause
+settle 5
+press 143 16    # Menu
+wait_screen '[ "$(button_blue 150x20+436+533)" -gt 1500 ]' 20 "the game menu did not open"
+press 511 543   # Quit
+wait_screen question 20 "Quit asked nothing"
+click 441 461   # Yes
+status=0
+for _ in $(seq 120); do kill -0 "$gpid" 2>/dev/null || break; sleep 0.5; done
+kill -0 "$gpid" 2>/dev/null && fail "the game did not end after Quit"
+wait "$gpid" || status=$?
+gpid=""
+[ "$status" -eq 0 ] || fail "the game ended with $status"
+grep -q 'CBrenmoor::AllGameDone return true' TovanLog.log || fail "no shut-down"
+errors_in_log "the campaign"
+test -z "$(ls crash 2>/dev/null)" || fail "a crash report was written"
+stop_all
+echo "the campaign played with the mouse from the main menu through an attack, its battle and more days to Quit passed"
