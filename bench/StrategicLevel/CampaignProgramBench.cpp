@@ -1,4 +1,4 @@
-/** @file CampaignBattleBench.cpp The hand-over of a campaign's clash to the tactical level: from the player's start button to the battle's first drawn frame. */
+/** @file CampaignProgramBench.cpp The campaign in the program itself: a map frame with the HUD beside one without, and the hand-over of a clash to its battle's first drawn frame. */
 #include "StrategicLevel/armies/SLArmiesManager.h"
 #include "StrategicLevel/battles/CBattleManager.h"
 #include "StrategicLevel/battles/SLFortification.h"
@@ -15,17 +15,22 @@
 #include "app/CBrenmoor.h"
 #include "core/config/CoreCVars.h"
 #include "gui/GuiEvents.h"
+#include "gui/overlays/Overlay.h"
+#include "gui/overlays/OverlayManager.h"
 #include "strategicbattle/StrategicBattleHost.h"
 #include "tacticlevel/TacticLevelInstall.h"
 #include "tacticlevel/level/CTacticLevel.h"
 #include "units/factory/TacticalRegistrations.h"
 #include "units/manager/TLUnitManager.h"
+#include "SideBySide.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -103,6 +108,39 @@ struct CampaignProgram {
     StrategicSession* session = nullptr;
     int defender = -1;
 };
+
+/**
+ * One frame of the campaign's map (its step and its drawing) with the HUD's panels, and the same frame with every
+ * panel hidden, in turn: the HUD's share of a strategic frame. Goal: at most twice the frame without it.
+ */
+void BM_StrategicFrameWithTheHudBesideTheMapAlone(benchmark::State& state)
+{
+    CampaignProgram program;
+    gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
+    if (!program.session || !overlays) {
+        state.SkipWithError("the campaign does not start");
+        return;
+    }
+    // A few frames first, so that the panels have their contents.
+    for (int i = 0; i < 10; ++i) program.app->Update(1), program.app->Render();
+    std::vector<gui_elements::Overlay*> hud;
+    for (const auto& [name, overlay] : overlays->getOverlays())
+        if (overlay && overlay->isVisible() && overlay != overlays->getCursorOverlay()) hud.push_back(overlay);
+    const auto frame = [&](bool withHud) {
+        for (gui_elements::Overlay* overlay : hud) {
+            if (withHud)
+                overlay->show();
+            else
+                overlay->hide();
+        }
+        program.app->Update(1);
+        program.app->Render();
+    };
+    bench::sideBySide(state, [&] { frame(true); }, [&] { frame(false); });
+    state.counters["panels"] = double(hud.size());
+    state.counters["goal_ratio"] = 2;
+}
+BENCHMARK(BM_StrategicFrameWithTheHudBesideTheMapAlone)->Unit(benchmark::kMillisecond);
 
 /// The start button, the tactical level made on the city's map with the armies' squads, and its first frame drawn. Goal 3 s.
 void BM_HandOverToTheBattlesFirstFrame(benchmark::State& state)
