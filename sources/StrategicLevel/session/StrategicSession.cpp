@@ -6,6 +6,7 @@
 #include "StrategicLevel/battles/CBattleManager.h"
 #include "StrategicLevel/battles/SLFortification.h"
 #include "StrategicLevel/battles/SLLiveBattleWorld.h"
+#include "StrategicLevel/battles/windows/SLBattleGUI.h"
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/cities/faces/SLPoliticsGuiFace.h"
@@ -621,6 +622,15 @@ bool StrategicSession::load(const AttrHolder& root)
     if (!campaign || campaign->getValue() != m_campaign.name || !m_players) {
         OCC::LogStream::writeLine("ERROR", "StrategicSession::load: the save holds no game of the campaign \"" + m_campaign.name + "\"");
         return false;
+    }
+    if (m_battles && m_battles->getState() == CBattleManager::TacticalPrepared) {
+        OCC::LogStream::writeLine("ERROR", "StrategicSession::load: a battle is fought on the tactical level; the campaign is not loaded under it");
+        return false;
+    }
+    // The waiting battle holds the armies the load is about to make anew: its question goes, and with it the battle.
+    if (m_battles && m_battles->isAwaitingAnswer()) {
+        if (m_battles->getDialog()) m_battles->getDialog()->hide();
+        m_battles->reset();
     }
     if (!m_level.load(node)) OCC::LogStream::writeLine("ERROR", "StrategicSession::load: the save has no \"StrategicLevel\"; the date stays");
     m_random.load(node);

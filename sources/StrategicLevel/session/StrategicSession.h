@@ -107,8 +107,30 @@ public:
     /// random numbers, the players, the zones' history).
     void store(const AttrHolder& root) const;
     /// Restores what store wrote into this running session (made from the same campaign); false when
-    /// the root is not a save of this campaign.
+    /// the root is not a save of this campaign, or while a battle is fought on the tactical level (its
+    /// armies are out there). A battle that waits for the player's answer is dropped first: its armies
+    /// are made anew from the save.
     bool load(const AttrHolder& root);
+
+    /**
+     * Writes the campaign to the file at `path` (its folder exists): "TVSS", the format's number,
+     * the text's length and CRC-32 (each 4 bytes, little-endian), then the save's tree as XML text.
+     * A file already there is replaced only by a whole new one. False, with the player's text in
+     * `error`, when nothing was written: a write that fails, or a battle fought on the tactical level
+     * (the campaign is saved before or after it; a battle that waits for the player's answer does
+     * not stop a save, which then holds the campaign as it stands before that battle).
+     */
+    bool saveToFile(const std::string& path, std::wstring& error) const;
+    /**
+     * Loads the campaign saved at `path` into this running session. The whole file is checked first,
+     * against what this campaign saves: a file cut short, changed, of another version, game or
+     * campaign, or lacking a part of the campaign, is refused with the player's text in `error` and
+     * the campaign runs on as it was; so is any load during a battle fought on the tactical level.
+     */
+    bool loadFromFile(const std::string& path, std::wstring& error);
+    /// A digest of the players, the cities, the armies and the relations as a save holds them: two
+    /// campaigns in the same state have the same one, whatever ran before.
+    uint64_t stateHash() const;
 
     const StrategicCampaign& getCampaign() const { return m_campaign; }
     CStrategicLevel& getLevel() { return m_level; }

@@ -89,15 +89,6 @@ std::string stateText()
     return out.str();
 }
 
-size_t campaignErrors(const LogCapture& log)
-{
-    size_t n = 0;
-    // Headless, the walk's path dots and the persons' radius rings find no texture: a missing picture, not a fault of the game.
-    for (const LogCapture::Entry& e : log.entries())
-        if (e.level == "ERROR" && e.text.find("no texture container") == std::string::npos) ++n;
-    return n;
-}
-
 size_t campaignLinesOf(const LogCapture& log, const std::string& operation)
 {
     size_t n = 0;
@@ -243,7 +234,7 @@ TEST(AllAICampaign, OneHundredAndTwentyDaysReplayAlikeAndFromTheirDaySixtySave)
             days.push_back(stateText());
         }
         first = days.back();
-        EXPECT_EQ(campaignErrors(log), 0u) << log.text();
+        EXPECT_EQ(aitest::campaignErrors(log), 0u) << log.text();
         EXPECT_TRUE(treasuriesFinite());
         EXPECT_GT(campaignLinesOf(log, "addBuildingToConstruction"), 0u) << "the builders queue buildings";
         EXPECT_GT(campaignLinesOf(log, "hirePerson") + campaignLinesOf(log, "addToResearch"), 0u) << "the players hire and research";
@@ -275,7 +266,7 @@ TEST(AllAICampaign, OneHundredAndTwentyDaysReplayAlikeAndFromTheirDaySixtySave)
         }
         EXPECT_EQ(std::hash<std::string>()(reloaded), std::hash<std::string>()(first));
         EXPECT_TRUE(reloaded == first) << "the day-120 states differ at " << stateDifference(first, reloaded);
-        EXPECT_EQ(campaignErrors(log), 0u) << log.text();
+        EXPECT_EQ(aitest::campaignErrors(log), 0u) << log.text();
     }
     // The same start again: the same day 120.
     LogCapture log;

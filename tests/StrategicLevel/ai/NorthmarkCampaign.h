@@ -14,6 +14,7 @@
 #include "app/GameParams.h"
 #include "support/CVarOverride.h"
 #include "support/CheckoutGameRoot.h"
+#include "support/LogCapture.h"
 
 #include <memory>
 #include <string>
@@ -69,6 +70,16 @@ public:
     std::unique_ptr<CStrategicLevel> level;
     StrategicSession* session = nullptr;
 };
+
+/// The ERROR entries of a headless campaign's log, but for the pictures it has not: the walk's path dots and the
+/// persons' radius rings find no texture there, a missing picture, not a fault of the game.
+inline size_t campaignErrors(const LogCapture& log)
+{
+    size_t n = 0;
+    for (const LogCapture::Entry& e : log.entries())
+        if (e.level == "ERROR" && e.text.find("no texture container") == std::string::npos) ++n;
+    return n;
+}
 
 /**
  * While it lives the player AIs' other parts (economist, builder, personnel, skills, agents) stand

@@ -314,7 +314,11 @@ bool SLGlobalConstructionStack::load(const AttrHolder& parent,
     const AttrHolder node = parent.getObjectAttribute("GlobalConstructionStack", false);
     if (!node) return false;
     const AttrHolder queries = node.getObjectAttribute("Queries", false);
-    if (!queries) return true;
+    // A save of an empty list has no "Queries": what waits in the running game is not the save's.
+    if (!queries) {
+        m_queue.clear();
+        return true;
+    }
     auto drop = [](const std::string& entry, const std::string& why) {
         OCC::LogStream::writeLine("WARNING", "SLGlobalConstructionStack::load: the waiting query \"" + entry + "\" " + why +
                                                  "; it is left out");

@@ -1,0 +1,179 @@
+/** @file CampaignProgramBench.cpp The campaign in the program itself: a map frame with the HUD beside one without, and the hand-over of a clash to its battle's first drawn frame. */
+#include "StrategicLevel/armies/SLArmiesManager.h"
+#include "StrategicLevel/battles/CBattleManager.h"
+#include "StrategicLevel/battles/SLFortification.h"
+#include "StrategicLevel/battles/windows/SLBattleGUI.h"
+#include "StrategicLevel/battles/windows/SLBattleStatsDlg.h"
+#include "StrategicLevel/map/faces/CityFace.h"
+#include "StrategicLevel/players/SLPlayer.h"
+#include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/players/faces/CommandFaces.h"
+#include "StrategicLevel/players/persons/SLPerson.h"
+#include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "StrategicLevel/session/StrategicLevelInstall.h"
+#include "StrategicLevel/session/StrategicSession.h"
+#include "app/CBrenmoor.h"
+#include "core/config/CoreCVars.h"
+#include "gui/GuiEvents.h"
+#include "gui/overlays/Overlay.h"
+#include "gui/overlays/OverlayManager.h"
+#include "strategicbattle/StrategicBattleHost.h"
+#include "tacticlevel/TacticLevelInstall.h"
+#include "tacticlevel/level/CTacticLevel.h"
+#include "units/factory/TacticalRegistrations.h"
+#include "units/manager/TLUnitManager.h"
+#include "SideBySide.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+/// The program as it plays (the shell with both levels and the host of the campaign's battles) in a game root of
+/// its own over the checkout's data, with the shipped campaign started from the main menu.
+struct CampaignProgram {
+    CampaignProgram()
+    {
+        namespace fs = std::filesystem;
+        const fs::path root = previous / "bench_campaign_battle";
+        fs::remove_all(root);
+        fs::create_directories(root);
+        fs::create_directory_symlink(fs::path(TARNVALE_SOURCE_DIR) / "data", root / "data");
+        for (const char* config : {"config.cfg", "config.ai"}) fs::copy_file(fs::path(TARNVALE_SOURCE_DIR) / config, root / config);
+        std::ofstream(root / "config.own") << "wndModeScreen \"true\"\nstartUpVideo \"false\"\nsl_AutoSaveBeforeBattle \"false\"\n";
+        fs::current_path(root);
+        InstallTacticalUnits();
+        app = std::make_unique<CBrenmoor>(L"Tarnvale");
+        InstallTacticLevel(*app);
+        InstallStrategicLevel(*app);
+        host = std::make_unique<StrategicBattleHost>(*app);
+        started = app->AllGameInit(StartupArguments{});
+        if (!started) return;
+        cvars::d_grPerf->setFromText("true");  // every frame is taken at once
+        app->Update(1);
+        level = app->StartStrategicGame(L"Northmark") ? dynamic_cast<CStrategicLevel*>(app->GetStrategicLevel()) : nullptr;
+        session = level ? dynamic_cast<StrategicSession*>(level->getHost()) : nullptr;
+    }
+    ~CampaignProgram()
+    {
+        if (started) app->AllGameDone(0);
+        host.reset();
+        app.reset();
+        std::filesystem::current_path(previous);
+    }
+
+    /// A local general with three rifle squads attacks a neighbour's city held by two; the pre-battle question waits.
+    bool attack()
+    {
+        SLPlayersManager& players = *SLPlayersManager::getInstance();
+        const int alvenia = players.getMyPlayerId(), borovia = players.getPlayerIdByName("Borovia");
+        const SLCityFace& cities = SLCityFace::get();
+        int target = -1;
+        for (int id = 0; id < cities.getCityCount() && target < 0; ++id)
+            if (cities.getCityOwner(id) == borovia && !session->getFortifications()->isVisible(id)) target = id;
+        SLPerson* general = nullptr;
+        for (int id : players.getPlayer(alvenia)->getPersons())
+            if (SLPerson* p = session->getPersons()->getPerson(id); p && p->isInGame() && p->wantsArmy()) general = p;
+        if (target < 0 || !general) return false;
+        SLArmy* army = session->getArmies()->findArmy(SLArmyRef::person(general->getId()), true);
+        SLArmy* garrison = session->getArmies()->findArmy(SLArmyRef::garrison(target), true);
+        army->removeAllSquads();
+        garrison->removeAllSquads();
+        for (int i = 0; i < 3; ++i) army->createSquad("rifleman_allies");
+        for (int i = 0; i < 2; ++i) garrison->createSquad("rifleman_ussr");
+        SLBattlesFace::get().attackCity(target, general->getId(), false, false, false);
+        defender = borovia;
+        return session->getBattles()->getDialog() && session->getBattles()->isAwaitingAnswer();
+    }
+
+    /// The battle won by the attackers and the campaign back; false when it did not come back.
+    bool endBattle()
+    {
+        if (CTacticLevel* battle = CTacticLevel::getInstance()) TLUnitManager::getInstance()->killAllUnits(battle->getPlayerIdByStrategicId(defender), false);
+        for (int i = 0; i < 5000 && app->GetTacticLevel(); ++i) app->Update(1);
+        if (SLBattleStatsDlg* statistics = session->getBattles()->getStatisticsDialog()) statistics->hide();
+        return !app->GetTacticLevel();
+    }
+
+    std::filesystem::path previous = std::filesystem::current_path();
+    std::unique_ptr<CBrenmoor> app;
+    std::unique_ptr<StrategicBattleHost> host;
+    bool started = false;
+    CStrategicLevel* level = nullptr;
+    StrategicSession* session = nullptr;
+    int defender = -1;
+};
+
+/**
+ * One frame of the campaign's map (its step and its drawing) with the HUD's panels, and the same frame with every
+ * panel hidden, in turn: the HUD's share of a strategic frame. Goal: at most twice the frame without it.
+ */
+void BM_StrategicFrameWithTheHudBesideTheMapAlone(benchmark::State& state)
+{
+    CampaignProgram program;
+    gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
+    if (!program.session || !overlays) {
+        state.SkipWithError("the campaign does not start");
+        return;
+    }
+    // A few frames first, so that the panels have their contents.
+    for (int i = 0; i < 10; ++i) program.app->Update(1), program.app->Render();
+    std::vector<gui_elements::Overlay*> hud;
+    for (const auto& [name, overlay] : overlays->getOverlays())
+        if (overlay && overlay->isVisible() && overlay != overlays->getCursorOverlay()) hud.push_back(overlay);
+    const auto frame = [&](bool withHud) {
+        for (gui_elements::Overlay* overlay : hud) {
+            if (withHud)
+                overlay->show();
+            else
+                overlay->hide();
+        }
+        program.app->Update(1);
+        program.app->Render();
+    };
+    bench::sideBySide(state, [&] { frame(true); }, [&] { frame(false); });
+    state.counters["panels"] = double(hud.size());
+    state.counters["goal_ratio"] = 2;
+}
+BENCHMARK(BM_StrategicFrameWithTheHudBesideTheMapAlone)->Unit(benchmark::kMillisecond);
+
+/// The start button, the tactical level made on the city's map with the armies' squads, and its first frame drawn. Goal 3 s.
+void BM_HandOverToTheBattlesFirstFrame(benchmark::State& state)
+{
+    CampaignProgram program;
+    if (!program.session) {
+        state.SkipWithError("the campaign does not start");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!program.attack()) {
+            state.SkipWithError("no clash to hand over");
+            break;
+        }
+        state.ResumeTiming();
+        ActionEvent start;
+        start.command = "sl_battle_start_btn";
+        program.session->getBattles()->getDialog()->actionPerformed(&start);
+        program.app->Update(1);
+        program.app->Render();
+        state.PauseTiming();
+        if (!program.host->isBattleRunning() || !program.endBattle()) {
+            state.SkipWithError("the battle was not fought on its map, or did not come back");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["goal_ms"] = 3000;
+}
+// Each hand-over takes a city of the neighbour's; it has a few.
+BENCHMARK(BM_HandOverToTheBattlesFirstFrame)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,156 @@
+/** @file StrategicSessionSaves.cpp A campaign's save file, checked whole before it is loaded, and the digest of its state. */
+#include "StrategicLevel/session/StrategicSession.h"
+
+#include <tinyxml.h>
+#include <zlib.h>
+
+#include "StrategicLevel/armies/SLArmiesManager.h"
+#include "StrategicLevel/battles/CBattleManager.h"
+#include "StrategicLevel/cities/SLCityManager.h"
+#include "StrategicLevel/diplomacy/CRelationsManager.h"
+#include "StrategicLevel/players/SLPlayersManager.h"
+#include "core/attr/AttrXml.h"
+#include "core/diag/LogStream.h"
+#include "core/text/StringTable.h"
+#include "platform/Files.h"
+
+#include <cstring>
+#include <set>
+
+namespace {
+
+constexpr char kSaveMagic[4] = {'T', 'V', 'S', 'S'};
+/// Saves of this layout carry this number: a new layout takes the next one.
+constexpr uint32_t kSaveFormat = 1;
+constexpr size_t kSaveHead = 16;
+
+void putLittle32(std::vector<uint8_t>& out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(value >> (8 * i)));
+}
+
+uint32_t getLittle32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
+/// The tree as the XML text the file holds.
+std::string saveText(const AttrHolder& tree)
+{
+    TiXmlDocument doc;
+    auto* top = new TiXmlElement("root");
+    doc.LinkEndChild(top);
+    Attr::writeXmlElement(top, *tree.asAttribute());
+    TiXmlPrinter printer;
+    printer.SetStreamPrinting();
+    doc.Accept(&printer);
+    return printer.Str();
+}
+
+/// The names of a node's children.
+std::set<std::string> partNames(const AttrHolder& node)
+{
+    std::set<std::string> names;
+    if (node)
+        for (const auto& child : node) names.insert(child.first);
+    return names;
+}
+
+/// FNV-1a: the same on every machine and in every run, unlike the standard library's hash.
+void hashText(const std::string& text, uint64_t& hash)
+{
+    for (const char c : text) hash = (hash ^ uint8_t(c)) * 1099511628211ull;
+    hash = (hash ^ 0xffu) * 1099511628211ull;  // the end of a text, so "ab" "c" differs from "a" "bc"
+}
+
+/// Every name and value below the node, in the tree's order, but the armies' "SLUniq": a tag each army is given
+/// from a count the program keeps across campaigns, so it tells what ran before in the program, not the campaign.
+void hashTree(const AttrHolder& node, uint64_t& hash)
+{
+    for (const auto& [name, child] : node) {
+        if (!child || name == "SLUniq") continue;
+        hashText(name, hash);
+        if (child->getType() == Attr::TYPE_OBJECT)
+            hashTree(AttrHolder::fromAttribute(child), hash);
+        else
+            hashText(child->getText(), hash);
+    }
+}
+
+void logRefusal(const std::string& path, const std::string& why)
+{
+    OCC::LogStream::writeLine("WARNING", "StrategicSession::loadFromFile: \"" + path + "\" " + why + "; the campaign runs on as it was");
+}
+
+}  // namespace
+
+bool StrategicSession::saveToFile(const std::string& path, std::wstring& error) const
+{
+    if (m_battles && m_battles->getState() == CBattleManager::TacticalPrepared) {
+        error = GetString("IDS_SL_SAVE_IN_BATTLE");
+        return false;
+    }
+    if (!m_players) {
+        error = GetString("IDS_SL_SAVE_FAILED");
+        return false;
+    }
+    const AttrHolder root = AttrHolder::createObject("BrenmoorSave");
+    store(root);
+    const std::string text = saveText(root);
+    std::vector<uint8_t> file(kSaveMagic, kSaveMagic + 4);
+    putLittle32(file, kSaveFormat);
+    putLittle32(file, uint32_t(text.size()));
+    putLittle32(file, uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(text.data()), uInt(text.size()))));
+    file.insert(file.end(), text.begin(), text.end());
+    // Written beside it first, so a save that fails half-way leaves the one already there whole.
+    const std::string part = path + ".part";
+    if (!plat::writeFile(part, file.data(), file.size()) || !plat::renameFile(part, path)) {
+        plat::deleteFile(part);
+        OCC::LogStream::writeLine("ERROR", "StrategicSession::saveToFile: \"" + path + "\" cannot be written: " + plat::lastErrorText());
+        error = GetString("IDS_SL_SAVE_FAILED");
+        return false;
+    }
+    return true;
+}
+
+bool StrategicSession::loadFromFile(const std::string& path, std::wstring& error)
+{
+    const auto refuse = [&](const char* key, const std::string& why) {
+        logRefusal(path, why);
+        error = GetString(key);
+        return false;
+    };
+    if (m_battles && m_battles->getState() == CBattleManager::TacticalPrepared) return refuse("IDS_SL_SAVE_IN_BATTLE", "is not loaded during a battle");
+    std::vector<uint8_t> file;
+    if (!plat::readFile(path, file)) return refuse("IDS_SL_SAVE_UNREADABLE", "cannot be read");
+    if (file.size() < kSaveHead || std::memcmp(file.data(), kSaveMagic, 4) != 0) return refuse("IDS_SL_SAVE_FOREIGN", "is no saved campaign");
+    if (getLittle32(file.data() + 4) != kSaveFormat) return refuse("IDS_SL_SAVE_OTHER_VERSION", "has another format");
+    const uint32_t length = getLittle32(file.data() + 8);
+    if (length != file.size() - kSaveHead ||
+        getLittle32(file.data() + 12) != uint32_t(crc32(0L, file.data() + kSaveHead, uInt(length))))
+        return refuse("IDS_SL_SAVE_DAMAGED", "is cut short or changed");
+    const std::string text(file.begin() + kSaveHead, file.end());
+    const AttrHolder saved = text.find('\0') == std::string::npos ? Attr::parseXmlText(text.c_str()) : AttrHolder();
+    const AttrHolder savedNode = saved ? saved.getObjectAttribute("StrategicSession", false) : AttrHolder();
+    if (!savedNode) return refuse("IDS_SL_SAVE_DAMAGED", "holds no campaign");
+    const Attr::StringPtr campaign = savedNode.getStringAttribute("Campaign", false);
+    if (!campaign || campaign->getValue() != m_campaign.name) return refuse("IDS_SL_SAVE_OTHER_CAMPAIGN", "is a save of another campaign");
+
+    // Every part this campaign saves must be there, or the load would leave that part as it runs now, half of
+    // one game and half of another.
+    const AttrHolder before = AttrHolder::createObject("BrenmoorSave");
+    store(before);
+    const std::set<std::string> have = partNames(savedNode);
+    for (const std::string& name : partNames(before.getObjectAttribute("StrategicSession", false)))
+        if (!have.count(name)) return refuse("IDS_SL_SAVE_DAMAGED", "lacks the part \"" + name + "\"");
+    return load(saved) || refuse("IDS_SL_SAVE_DAMAGED", "could not be loaded");
+}
+
+uint64_t StrategicSession::stateHash() const
+{
+    const AttrHolder node = AttrHolder::createObject("State");
+    if (m_players) m_players->store(node);
+    if (m_cities) m_cities->store(node);
+    if (m_armies) m_armies->store(node);
+    if (m_relations) m_relations->save(node);
+    uint64_t hash = 14695981039346656037ull;
+    hashTree(node, hash);
+    return hash;
+}
