@@ -680,8 +680,17 @@ bool writeTestMaps(const std::string& root)
         const char* name;
         int playSide;
         int trenches;
+        int houses = 0;
+        MapSpot starts[2] = {{0.06f, 0.06f}, {0.94f, 0.94f}};
+        int unitsPerSquad = 2;
     };
-    const TestMap maps[] = {{"!small_map", 64, 0}, {"!small_map64", 64, 0}, {"!test_map_small", 64, 0}, {"!test_trench", 64, 5}};
+    // The house-soldier map: one house in the middle, the riflemen who take it close by and the other side's a
+    // rifle shot away, so the fight over the house is decided in a short run.
+    const TestMap maps[] = {{"!small_map", 64, 0},
+                            {"!small_map64", 64, 0},
+                            {"!test_map_small", 64, 0},
+                            {"!test_trench", 64, 5},
+                            {"!TestMap_HouseSoldier", 64, 0, 1, {{0.58f, 0.58f}, {0.55f, 0.394f}}, 1}};
     Terrain field;
     field.seed = 71;
     field.roll = 3.0f;
@@ -694,18 +703,19 @@ bool writeTestMaps(const std::string& root)
         BattleMapPlan plan;
         plan.name = map.name;
         plan.seed = 83;
-        plan.houses = 0;
-        plan.villages = 0;
+        plan.houses = map.houses;
+        plan.villages = map.houses > 0 ? 1 : 0;
+        if (map.houses > 0) plan.villageSpots = {{0.5f, 0.5f}};
         plan.trees = 12;
         plan.miscs = 0;
         plan.road = false;
         plan.trenches = map.trenches;
         plan.trenchLine = {0.5f, 0.5f};
         plan.squadsPerSide = 1;
-        plan.unitsPerSquad = 2;
-        plan.starts[0] = {0.06f, 0.06f};
-        plan.starts[1] = {0.94f, 0.94f};
-        plan.areas = {{"defend_1", "defend", {0.06f, 0.06f}, 4.0f, 0, -1}, {"attack_1", "attack", {0.94f, 0.94f}, 4.0f, 0, -1}};
+        plan.unitsPerSquad = map.unitsPerSquad;
+        plan.starts[0] = map.starts[0];
+        plan.starts[1] = map.starts[1];
+        plan.areas = {{"defend_1", "defend", map.starts[0], 4.0f, 0, -1}, {"attack_1", "attack", map.starts[1], 4.0f, 0, -1}};
         const std::string folder = root + "TacticMaps/" + plan.name + "/";
         ok = ok && makeFolders(folder + plan.name) && WriteBattleMap(land, plan, folder) && WriteMapMissionEntities(land, folder, plan.name);
         if (!ok) break;

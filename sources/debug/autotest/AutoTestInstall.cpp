@@ -14,6 +14,7 @@ void RegisterFileSystemAudit();
 void RegisterTextureAudit();
 void RegisterUnitAudit();
 void RegisterDescriptionAudit();
+void RegisterHouseSoldierScene();
 void RegisterHouseAudit();
 
 void RegisterAuditFixtures()
@@ -25,6 +26,7 @@ void RegisterAuditFixtures()
     RegisterTextureAudit();
     RegisterUnitAudit();
     RegisterDescriptionAudit();
+    RegisterHouseSoldierScene();
     RegisterHouseAudit();
 }
 }  // namespace autotests

@@ -9,6 +9,7 @@
 #include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/level/TLPlayer.h"
 #include "units/core/TLBaseUnit.h"
+#include "units/core/TLTarget.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/squads/TLBaseSquad.h"
 #include "world/decals/GroundPath.h"
@@ -113,10 +114,12 @@ public:
         if (TLBaseUnit* u = squad->getUnit(1)) u->setPosition(second);
         if (byPlayer) {
             // Whatever player 0 has selected is ordered; nothing when nothing is. Checked from the command
-            // line: the selected unit goes there.
+            // line: the selected unit goes there. The order is the player's own, as the battle's order entry and
+            // the panel's buttons give it: the local player's squads hold their position from the moment they
+            // are made and refuse other orders, so without it a fresh selection stood still.
             TLBaseUnit* selected = selectedUnit(0);
             CTacticLevel* battle = level();
-            if (TLPlayer* player = battle ? battle->getTLPlayer(0) : nullptr) player->sendOrder(target, false, false, 0);
+            if (TLPlayer* player = battle ? battle->getTLPlayer(0) : nullptr) player->sendOrder(target, false, false, TF_USER_ORDER);
             if (selected) probeArrival(selected, target, kSquadArrived, "sendByPlayer");
             return;
         }
