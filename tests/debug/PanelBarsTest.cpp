@@ -161,17 +161,21 @@ TEST_F(PanelBars, ALineWrittenFromValuesIsWrittenAgainWhenTheyOrItsTextChangeAnd
     EXPECT_EQ(probe.writes, 1) << "the same value gives the same text";
     EXPECT_EQ(line->getCaption(), L"v:1.5");
 
+    probe.value = 0.0f;
+    probe.draw();
     probe.value = -0.0f;  // equal to 0 but not the same bytes: written again, which is only the safe side
     probe.draw();
+    EXPECT_EQ(probe.writes, 3);
+    EXPECT_EQ(line->getCaption(), L"v:-0");
     probe.value = 2.0f;
     probe.draw();
-    EXPECT_EQ(probe.writes, 3);
+    EXPECT_EQ(probe.writes, 4);
     EXPECT_EQ(line->getCaption(), L"v:2");
 
     // A text set from outside the draw is not what the value wrote: the next draw writes it again.
     probe.setLineText(0, "V", L"something else");
     probe.draw();
-    EXPECT_EQ(probe.writes, 4);
+    EXPECT_EQ(probe.writes, 5);
     EXPECT_EQ(line->getCaption(), L"v:2");
 
     // The draw stores the text; the overlay's update lays it out, whole, in the width the draw measured.
