@@ -3,6 +3,8 @@
 
 #include "PanelBattle.h"
 #include "debug/panels/Panels.h"
+#include "gui/overlays/Overlay.h"
+#include "gui/overlays/OverlayManager.h"
 #include "units/core/TLTarget.h"
 
 #include <memory>
@@ -39,6 +41,15 @@ struct Battlefield {
         for (int i = 0; i < 150; ++i) frame();
     }
     bool ready() const { return battle->ready && panel; }
+    /// The bars that can show anything where they stand (only these are written: the others are off the screen).
+    int barsOnScreen() const
+    {
+        int count = 0;
+        for (const auto& entry : panel->getPanels())
+            if (const gui_elements::GuiContainer* bar = entry.second.bar ? entry.second.bar->get() : nullptr)
+                count += debugvis::PanelElements::barMayShow(*bar, bar->getLeft(), bar->getTop(), panel->getFields().size());
+        return count;
+    }
     void frame()
     {
         battle->step();
@@ -96,11 +107,45 @@ void BM_UnitPanelEveryField600Men(benchmark::State& state)
     }
     changed.report(state);
     state.SetLabel(f.marching ? "marching" : "standing");
+    state.counters["bars_on_screen"] = double(f.barsOnScreen());
     state.counters["units"] = TLUnitManager::getInstance()->getUnitCount();
     state.counters["bars"] = double(f.panel->getPanels().size());
     state.counters["fields"] = double(f.panel->getFields().size());
 }
-BENCHMARK(BM_UnitPanelEveryField600Men)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+/**
+ * One frame's draw as above (argument 0 standing, 1 marching) followed by the bars' overlay's
+ * update and queuing: the changed lines are laid out there, so this is the panel's whole cost
+ * to the processor short of the device's drawing of the text.
+ */
+void BM_UnitPanelEveryField600MenLaidOut(benchmark::State& state)
+{
+    Battlefield& f = field();
+    if (!f.ready()) return state.SkipWithError(f.battle->why.c_str());
+    if (state.range(0) == 1) f.march();
+    gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
+    gui_elements::Overlay* overlay = overlays ? overlays->getOverlay(debugvis::PanelElements::kOverlay) : nullptr;
+    if (!overlay) return state.SkipWithError("no overlay for the bars");
+    gui_elements::GuiRenderQueue queue;
+    overlay->queueForRendering(&queue);  // what the frames before left to lay out
+    const ChangedLines changed;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.battle->step();
+        queue.clear();
+        state.ResumeTiming();
+        f.panel->draw();
+        overlay->queueForRendering(&queue);
+    }
+    changed.report(state);
+    state.SetLabel(f.marching ? "marching" : "standing");
+    state.counters["queued"] = double(queue.size());
+}
+// The men march from the first marching case on, for good: every standing case is registered before it.
+BENCHMARK(BM_UnitPanelEveryField600Men)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_UnitPanelEveryField600MenLaidOut)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_UnitPanelEveryField600Men)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_UnitPanelEveryField600MenLaidOut)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 /// The marching frame with the interface drawn on the device after the draw (the 18,000 lines' text on the screen).
 void BM_UnitPanelEveryField600MenDrawn(benchmark::State& state)

@@ -1,5 +1,6 @@
-// The panels' bars over the GUI toolkit: a bar the interface destroyed is made again at the next draw, and a
-// level's end takes every bar with it, so the next level's objects get bars of their own.
+// The panels' bars over the GUI toolkit: a bar the interface destroyed is made again at the next draw, a
+// level's end takes every bar with it, so the next level's objects get bars of their own, and a line written from
+// values is written again only when they or its text changed.
 #include "debug/panels/DebugVisualizerPanel.h"
 
 #include "../gui/widgets/WidgetSupport.h"
@@ -130,3 +131,59 @@ TEST_F(PanelBars, ALevelsEndTakesEveryBarAndTheNextLevelsObjectsGetTheirOwn)
     EXPECT_EQ(caption(4, "B"), L"B: 2");
 }
 
+
+namespace {
+
+/// A panel over one key whose line "V" is written from a value; `writes` counts the texts it wrote.
+struct ValuesProbe : debugvis::DebugVisualizerPanel<int> {
+    ValuesProbe() : DebugVisualizerPanel("ValuesProbe") {}
+    void draw() override
+    {
+        if (!ensurePanel(0, {"V"})) return;
+        writeFieldFrom("V", [&](debugvis::PanelText& text) {
+            ++writes;
+            text << "v:" << value;
+        }, value);
+    }
+    float value = 1.5f;
+    int writes = 0;
+};
+
+}  // namespace
+
+TEST_F(PanelBars, ALineWrittenFromValuesIsWrittenAgainWhenTheyOrItsTextChangeAndLaidOutAtTheNextUpdate)
+{
+    ValuesProbe probe;
+    probe.draw();
+    probe.draw();
+    TextAreaGuiElement* line = probe.lineOf(0, "V");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(probe.writes, 1) << "the same value gives the same text";
+    EXPECT_EQ(line->getCaption(), L"v:1.5");
+
+    probe.value = 0.0f;
+    probe.draw();
+    probe.value = -0.0f;  // equal to 0 but not the same bytes: written again, which is only the safe side
+    probe.draw();
+    EXPECT_EQ(probe.writes, 3);
+    EXPECT_EQ(line->getCaption(), L"v:-0");
+    probe.value = 2.0f;
+    probe.draw();
+    EXPECT_EQ(probe.writes, 4);
+    EXPECT_EQ(line->getCaption(), L"v:2");
+
+    // A text set from outside the draw is not what the value wrote: the next draw writes it again.
+    probe.setLineText(0, "V", L"something else");
+    probe.draw();
+    EXPECT_EQ(probe.writes, 5);
+    EXPECT_EQ(line->getCaption(), L"v:2");
+
+    // The draw stores the text; the overlay's update lays it out, whole, in the width the draw measured.
+    debugOverlay->queueForRendering(nullptr);
+    const gui_elements::GuiRenderOp& laidOut = line->getTextRenderOp();
+    ASSERT_FALSE(laidOut.lines.empty());
+    EXPECT_EQ(laidOut.lines.back(), L"v:2");
+    float width = 0.0f, height = 0.0f;
+    line->measureText(L"v:2", width, height);
+    EXPECT_EQ(line->getWidth(), width);
+}

@@ -270,6 +270,17 @@ struct PanelBattle {
         return rend::g_device->readRenderTarget(picture, w, h) && w == uint32_t(shell.width) && h == uint32_t(shell.height);
     }
 
+    /// The camera straight above the squad's men at the plan's height, north up (the panels write only bars on the screen).
+    void lookAt(TLBaseSquad* first)
+    {
+        Vector3 centre(0.0f, 0.0f, 0.0f);
+        int n = 0;
+        for (int i = 0; first && i < first->getUnitCount(); ++i, ++n) centre += first->getUnit(i)->getPosition();
+        if (n > 0) centre = centre * (1.0f / float(n));
+        if (TLCamera* camera = level->getCamera())
+            camera->lookFrom(centre + Vector3(0.0f, cameraHeight, 0.01f), centre, Vector3(0.0f, 0.0f, -1.0f), false);
+    }
+
 private:
     /// `w_tileSize` as the game's configuration sets it: the battle maps are laid out for it.
     static void setTileSizeAsConfigured()
@@ -299,13 +310,7 @@ private:
     void lookAtFirstSide()
     {
         TLUnitManager* units = TLUnitManager::getInstance();
-        TLBaseSquad* first = units->getSquadCount() > 0 ? units->getSquad(0) : nullptr;
-        Vector3 centre(0.0f, 0.0f, 0.0f);
-        int n = 0;
-        for (int i = 0; first && i < first->getUnitCount(); ++i, ++n) centre += first->getUnit(i)->getPosition();
-        if (n > 0) centre = centre * (1.0f / float(n));
-        if (TLCamera* camera = level->getCamera())
-            camera->lookFrom(centre + Vector3(0.0f, cameraHeight, 0.01f), centre, Vector3(0.0f, 0.0f, -1.0f), false);
+        lookAt(units->getSquadCount() > 0 ? units->getSquad(0) : nullptr);
     }
 };
 

@@ -140,6 +140,8 @@ TEST(DebugPanelsOnABattle, TheRoadsPointsTheCursorsCellAndTheSquadsWarAIStatesAr
         TLBaseSquad* squad = manager->getSquad(i);
         TLPlayer* player = battle.level->getTLPlayer(squad->getUnit(0)->getPlayerId());
         auto* part = player ? dynamic_cast<LevelWarAIPart*>(player->getWarAI()) : nullptr;
+        battle.lookAt(squad);
+        units.draw();
         const std::wstring line = units.lineOf(squad->getUnit(0), "SquadAIFlags")->getCaption();
         if (!part) {
             EXPECT_EQ(line, L"") << "a player without a war AI leaves the line unwritten";
@@ -191,17 +193,29 @@ TEST(DebugPanelsOnABattle, ALevelChangeTakesTheBarsAndTheNextLevelsUnitsGetTheir
     gui_elements::GuiManager::instance()->flushPendingDeletes();
     for (const std::string& name : lastBattle) EXPECT_EQ(gui_elements::GuiManager::instance()->getElement(name), nullptr) << name;
 
-    // The next battle's units get bars of their own, written and laid out, and only they.
+    // The next battle's units get bars of their own, written and laid out, and only they. A bar is written while it
+    // stands on the screen and hidden while it is off it: each squad in turn is looked at, the other side's men then
+    // being off the screen.
     battle.step();
     manager.updateVisualizers();
     units = TLUnitManager::getInstance();
     ASSERT_EQ(int(panel->getPanels().size()), units->getUnitCount());
     EXPECT_EQ(overlay->getRoots().size(), ownRoots + panel->getPanels().size());
-    for (int i = 0; i < units->getUnitCount(); ++i) {
-        TLBaseUnit* unit = units->getUnit(i);
-        ASSERT_NE(panel->getPanel(unit), nullptr);
-        EXPECT_TRUE(panel->getPanel(unit)->isVisible());
-        EXPECT_EQ(panel->lineOf(unit, "ID")->getCaption(), L"ID: " + std::to_wstring(unit->getUnikalNumber()));
-        EXPECT_EQ(panel->lineOf(unit, "Name")->getTop(), 20.0f);
+    ASSERT_GT(units->getSquadCount(), 1);
+    int hidden = 0;
+    for (int s = 0; s < units->getSquadCount(); ++s) {
+        TLBaseSquad* squad = units->getSquad(s);
+        battle.lookAt(squad);
+        manager.updateVisualizers();
+        for (int i = 0; i < squad->getUnitCount(); ++i) {
+            TLBaseUnit* unit = squad->getUnit(i);
+            ASSERT_NE(panel->getPanel(unit), nullptr);
+            EXPECT_TRUE(panel->getPanel(unit)->isVisible());
+            EXPECT_EQ(panel->lineOf(unit, "ID")->getCaption(), L"ID: " + std::to_wstring(unit->getUnikalNumber()));
+            EXPECT_EQ(panel->lineOf(unit, "Name")->getTop(), 20.0f);
+        }
+        for (int i = 0; i < units->getUnitCount(); ++i)
+            if (units->getUnit(i)->getSquad() != squad) hidden += !panel->getPanel(units->getUnit(i))->isVisible();
     }
+    EXPECT_GT(hidden, 0) << "the bars of the men off the screen are hidden";
 }

@@ -3,6 +3,7 @@
 
 #include "app/shell/PauseAndSpeed.h"
 #include "core/diag/LogStream.h"
+#include "platform/Clock.h"
 
 namespace {
 
@@ -14,6 +15,36 @@ void logLevelSwitch(const char* level, const std::string& text)
 }
 
 } // namespace
+
+/**
+ * A battle's start in the log, step by step: each step with the milliseconds it took and the
+ * milliseconds since the process started, so that a slow start says where its time went.
+ */
+class LevelLoadStamps {
+public:
+    explicit LevelLoadStamps(const std::string& mapName) : m_map(mapName), m_start(plat::processMs()), m_last(m_start) {}
+    void step(const char* what)
+    {
+        const uint32_t now = plat::processMs();
+        std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
+        log << "CBrenmoor::StartTacticLevel \"" << m_map << "\": " << what << " " << (now - m_last) << " ms (" << now
+            << " ms)";
+        OCC::LogStream::endl(log);
+        m_last = now;
+    }
+    void done()
+    {
+        const uint32_t now = plat::processMs();
+        std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
+        log << "CBrenmoor::StartTacticLevel \"" << m_map << "\": started in " << (now - m_start) << " ms (" << now
+            << " ms)";
+        OCC::LogStream::endl(log);
+    }
+
+private:
+    std::string m_map;
+    uint32_t m_start, m_last;
+};
 
 const char* const LevelSwitch::kTacticLoadSteps =
     "0.1  0.01 0.025 0.015 0.025 0.025  0.1  0.05  0.1  0.1  0.05  0.05  0.05  0.1  0.1  0.05  0.05  0.05";
@@ -89,17 +120,20 @@ void LevelSwitch::ShowMainMenu(bool showNextMission)
 bool LevelSwitch::StartTacticLevel(const std::string& mapName, bool forMenu)
 {
     const int previousLevelType = levelType;
+    LevelLoadStamps stamps(mapName);
     host.showLoadingScreen("IDS_SS_PROGRESS_LOAD_TACTIC_MAP", 0, kTacticLoadSteps);
+    stamps.step("the loading screen");
     if (forMenu) DoneLevels();
     DoneTacticLevel();
     host.setHackHotkeys(false);
     if (tacticLevel) tacticLevel->removeHudPanels();
+    stamps.step("the levels before it done");
     currentLevel = tacticLevel.get();
     levelType = 2;
     if (!tacticLevel) {
         const std::string previousMapName = currentMapName;
         currentMapName = mapName;
-        if (!CreateTacticLevel(mapName)) {
+        if (!CreateTacticLevel(mapName, &stamps)) {
             currentMapName = previousMapName;
             currentLevel = nullptr;
             // The strategic scene survives level changes, so a menu type can go back to it.
@@ -113,18 +147,22 @@ bool LevelSwitch::StartTacticLevel(const std::string& mapName, bool forMenu)
     host.setCursor("default");
     currentLevel = tacticLevel.get();
     tacticLevel->activate();
+    stamps.step("activated");
     host.rebuildMiniMap();
+    stamps.step("the mini-map");
     host.loadingScreenNextStep("IDS_SS_PROGRESS_INIT_GUI");
     if (host.fadeInWanted()) {
         host.fadeIn();
         tacticLevel->lockInputAfterFade();
         tacticLevel->setAIStopped(true);
+        stamps.step("the fade-in");
     }
     host.hideLoadingScreen();
+    stamps.done();
     return true;
 }
 
-bool LevelSwitch::CreateTacticLevel(const std::string& mapName)
+bool LevelSwitch::CreateTacticLevel(const std::string& mapName, LevelLoadStamps* stamps)
 {
     if (mapName.empty()) {
         logLevelSwitch("ERROR", "bool CBrenmoor::CreateTacticLevel(const std::string Name) empty name");
@@ -136,12 +174,16 @@ bool LevelSwitch::CreateTacticLevel(const std::string& mapName)
         logLevelSwitch("ERROR", "CBrenmoor::CreateTacticLevel: no tactical level can be made for \"" + mapName + "\"");
         return false;
     }
+    if (stamps) stamps->step("the level made");
     if (!level->loadMap(mapName)) {
         logLevelSwitch("ERROR", "CBrenmoor::CreateTacticLevel: the map \"" + mapName + "\" could not be loaded");
         return false;
     }
+    if (stamps) stamps->step("the map loaded");
     level->afterLoad();
+    if (stamps) stamps->step("after the load");
     level->finishLandscape();
+    if (stamps) stamps->step("the landscape finished");
     tacticLevel = std::move(level);
     return true;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 class CSceneManager;
+class LevelLoadStamps;
 class PauseAndSpeed;
 namespace input_events {
 struct KeyEvent;
@@ -120,7 +121,7 @@ public:
     void LeaveLevels();
     void ShowMainMenu(bool showNextMission);
     bool StartTacticLevel(const std::string& mapName, bool forMenu);
-    bool CreateTacticLevel(const std::string& mapName);
+    bool CreateTacticLevel(const std::string& mapName, LevelLoadStamps* stamps = nullptr);
     bool DoneTacticLevel();
     bool EndTacticLevel();
     bool DoneLevels();

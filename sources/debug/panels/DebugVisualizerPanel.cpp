@@ -3,6 +3,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/script/LuaGuard.h"
@@ -201,6 +202,20 @@ bool PanelElements::measureLine(const gui_elements::TextAreaGuiElement& line, co
     }
     width = x * W / 2.0f;
     return true;
+}
+
+bool PanelElements::barMayShow(const gui_elements::GuiContainer& bar, float x, float y, size_t lines)
+{
+    const gui_elements::GuiHost& host = gui_elements::GuiHost::current();
+    const float W = float(host.getViewportWidth()), H = float(host.getViewportHeight());
+    if (W <= 0 || H <= 0) return true;
+    // Glyphs may reach a little past their line's box (bearings, descenders).
+    constexpr float kMargin = 16.0f;
+    if (x >= W + kMargin || y >= H + kMargin || y + kLinePitch * float(lines + 1) + kMargin <= 0) return false;
+    if (x + W + kMargin > 0) return true;
+    float widest = 0.0f;
+    for (const gui_elements::GuiElement* line : bar.getChildren()) widest = std::max(widest, line->getWidth());
+    return x + widest + kMargin > 0;
 }
 
 void PanelElements::destroyElements(const std::vector<gui_elements::GuiElement*>& elements)

@@ -11,6 +11,7 @@
 #include "gui/widgets/TextAreaGuiElement.h"
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <initializer_list>
 #include <map>
@@ -23,6 +24,9 @@
 struct lua_State;
 
 namespace debugvis {
+
+/// The most bytes of values a line's text can be written from and compared by (writeFieldFrom).
+constexpr size_t kMaxFieldValueBytes = 40;
 
 /**
  * What every panel visualiser shares whatever it watches: its declared fields with their on/off
@@ -119,6 +123,12 @@ struct PanelElements {
     static void destroyElements(const std::vector<gui_elements::GuiElement*>& elements);
     /// The screen pixel of a world point (the tactical level's camera); false without a level.
     static bool project(const Vector3& world, float& x, float& y);
+    /**
+     * Whether a bar with its top-left corner at the pixel (x, y) can show anything on the screen: its
+     * lines reach right and down from the corner, `lines` of them at most, each no wider than the
+     * screen or than the widest of them. True without a screen size.
+     */
+    static bool barMayShow(const gui_elements::GuiContainer& bar, float x, float y, size_t lines);
 };
 
 /**
@@ -145,6 +155,9 @@ public:
         LineRef* line = nullptr;  ///< one of the entry's references
         bool written = false;
         std::string text;
+        /// The bytes of the values the text was last written from (writeFieldFrom), or none.
+        uint8_t valuesSize = 0;
+        unsigned char values[kMaxFieldValueBytes];
     };
     struct PanelEntry {
         std::unique_ptr<gui_elements::ElementRef<gui_elements::GuiContainer>> bar;
@@ -186,7 +199,7 @@ public:
         declareField(field);
         const size_t index = size_t(fieldIndex(field));
         if (entry.byField.size() <= index) entry.byField.resize(index + 1);
-        entry.byField[index] = LineSlot{&stored, false, std::string()};
+        entry.byField[index] = LineSlot{&stored, false, std::string(), 0, {}};
     }
     /// The key's line of the field shows the text, as wide as the text.
     void setLineText(const T& key, const std::string& field, const std::wstring& text)
@@ -282,18 +295,30 @@ protected:
     template <class Write>
     void writeField(const char* field, Write&& write)
     {
+        if (LineSlot* slot = enabledSlot(field)) {
+            writeSlot(*slot, write);
+            slot->valuesSize = 0;
+        }
+    }
+    /// The current key's slot of the field when the field is enabled and its line lives, else null.
+    LineSlot* enabledSlot(const char* field)
+    {
         const int index = fieldIndexOf(field);
-        if (!isFieldEnabledAt(index)) return;
+        if (!isFieldEnabledAt(index)) return nullptr;
         PanelEntry* entry = m_currentEntry && m_entryKey == current ? m_currentEntry : nullptr;
         if (!entry) {
             const auto it = panels.find(current);
-            if (it == panels.end()) return;
+            if (it == panels.end()) return nullptr;
             entry = &it->second;
         }
-        if (size_t(index) >= entry->byField.size()) return;
+        if (size_t(index) >= entry->byField.size()) return nullptr;
         LineSlot& slot = entry->byField[size_t(index)];
-        gui_elements::TextAreaGuiElement* line = slot.line ? slot.line->get() : nullptr;
-        if (!line) return;
+        return slot.line && slot.line->get() ? &slot : nullptr;
+    }
+    template <class Write>
+    void writeSlot(LineSlot& slot, Write& write)
+    {
+        gui_elements::TextAreaGuiElement* line = slot.line->get();
         const std::string* written = nullptr;
         std::string streamed;
         if constexpr (std::is_invocable_v<Write&, PanelText&>) {
@@ -312,12 +337,54 @@ protected:
         slot.text = *written;
         slot.written = true;
     }
+    /**
+     * writeField for a text that is a function of the given values alone: when they are the same,
+     * byte for byte, as at the line's last write, so is the text, and it is not written again.
+     * Most of a frame's fields are numbers of men that did not move; writing them was most of a
+     * draw.
+     */
+    template <class Write, class... Values>
+    void writeFieldFrom(const char* field, Write&& write, const Values&... values)
+    {
+        static_assert((std::is_trivially_copyable_v<Values> && ...), "the values are compared by their bytes");
+        constexpr size_t bytes = (sizeof(Values) + ... + 0);
+        static_assert(bytes > 0 && bytes <= kMaxFieldValueBytes, "the values fit the line's record");
+        unsigned char packed[bytes];
+        size_t at = 0;
+        ((std::memcpy(packed + at, &values, sizeof(Values)), at += sizeof(Values)), ...);
+        LineSlot* slot = enabledSlot(field);
+        if (!slot) return;
+        if (slot->written && slot->valuesSize == bytes && std::memcmp(slot->values, packed, bytes) == 0) return;
+        writeSlot(*slot, write);
+        std::memcpy(slot->values, packed, bytes);
+        slot->valuesSize = uint8_t(bytes);
+    }
     /// The bar's top-left corner at the world point's screen pixel.
     void place(const T& key, const Vector3& world)
     {
         gui_elements::GuiContainer* bar = getPanel(key);
         float x = 0.0f, y = 0.0f;
         if (bar && PanelElements::project(world, x, y)) bar->setPosition(x, y);
+    }
+    /**
+     * place, for a draw that writes its fields only when this answers true: whether the bar can
+     * show anything at its new place. A bar wholly off the screen keeps its lines' last texts,
+     * which nobody sees, until a draw finds it on the screen again and writes them. One that
+     * stays off the screen is not moved either, since a moved bar has every line laid out again.
+     * Most of a battle's men are off the screen at any time. While the panel is on, a bar off the
+     * screen is hidden and one on it shown.
+     */
+    bool placeOnScreen(const T& key, const Vector3& world)
+    {
+        gui_elements::GuiContainer* bar = getPanel(key);
+        float x = 0.0f, y = 0.0f;
+        if (!bar || !PanelElements::project(world, x, y)) return true;
+        const size_t lines = getFields().size();
+        const bool shows = PanelElements::barMayShow(*bar, x, y, lines);
+        if (shows || PanelElements::barMayShow(*bar, bar->getLeft(), bar->getTop(), lines)) bar->setPosition(x, y);
+        // Hidden as well while off the screen: the interface then neither updates its lines nor queues them to draw.
+        if (hasFlag(FLAG_ENABLED) && bar->isVisible() != shows) bar->setVisible(shows);
+        return shows;
     }
     void applyFont(const std::string& font) override
     {
@@ -338,7 +405,9 @@ private:
         // Measuring by a layout lays the text out in the line's old width, cutting it letter by letter to fit.
         if (!PanelElements::measureLine(line, text, width)) line.measureText(text, width, height);
         line.setWidth(width);
-        line.setCaption(text);
+        // Only stored here: the interface's next update lays the line out once, in its new width and at its bar's
+        // new place. Laying it out now as well would do the same work twice a frame for every changed line.
+        line.gui_elements::GuiElement::setCaption(text);
     }
 
     PanelEntry* m_currentEntry = nullptr;  ///< the entry of m_entryKey, the key a draw writes (entries stay where they are in the map)

@@ -22,7 +22,8 @@ class TLManUnit;
  */
 
 namespace DbxVisUnitPanelnmspc {
-/// Up to thirty fields of every unit: its number, name, command, health, place, speed, squad and type values.
+/// Up to thirty fields of every unit: its number, name, command, health, place, speed, squad and type values. Only
+/// the bars on the screen are written; the others are hidden until their men come into view (placeOnScreen).
 class UnitPanel : public debugvis::DebugVisualizerPanel<TLBaseUnit*> {
 public:
     UnitPanel();

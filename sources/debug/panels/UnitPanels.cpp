@@ -95,15 +95,20 @@ void UnitPanel::draw()
         TLBaseSquad* squad = unit->getSquad();
         const bool firstOfSquad = squad && squad->getUnitCount() > 0 && squad->getUnit(0) == unit;
         const unsigned flags = unit->getFlags();
+        const Vector3 position = unit->getPosition();
+        if (!placeOnScreen(unit, position)) continue;
 
         writeField("ID", [&](debugvis::PanelText& o) { o << "ID: " << unit->getUnikalNumber(); });
         writeField("Name", [&](debugvis::PanelText& o) { o << unit->getName(); });
         writeField("Command", [&](debugvis::PanelText& o) {
             if (AbstractCmdQueue* queue = unit->getMainQueue()) o << queue->getCurrentCommandPath();
         });
-        writeField("Health", [&](debugvis::PanelText& o) { o << "h:" << unit->getHealth(); });
-        writeField("Position", [&](debugvis::PanelText& o) { o << unit->getPosition(); });
-        writeField("Speed", [&](debugvis::PanelText& o) { o << "speed: real:" << unit->getSpeed(true) << ", not real:" << unit->getSpeed(false); });
+        const float health = unit->getHealth();
+        const float signedSpeed = unit->getSpeed(true), speed = unit->getSpeed(false);
+        writeFieldFrom("Health", [&](debugvis::PanelText& o) { o << "h:" << health; }, health);
+        writeFieldFrom("Position", [&](debugvis::PanelText& o) { o << position; }, position);
+        writeFieldFrom("Speed", [&](debugvis::PanelText& o) { o << "speed: real:" << signedSpeed << ", not real:" << speed; },
+                       signedSpeed, speed);
         if (level && unit->getPlayerId() == level->getMyPlayerId())
             writeField("UnitLevel", [&](debugvis::PanelText& o) {
                 const TLPlayer* player = level->getTLPlayer(level->getMyPlayerId());
@@ -112,16 +117,18 @@ void UnitPanel::draw()
         writeField("MissionGroupID", [&](debugvis::PanelText& o) {
             if (unit->getMissionGroupId() >= 0) o << "MisGrID: " << unit->getMissionGroupId();
         });
-        writeField("Physics", [&](debugvis::PanelText& o) {
+        {
             Physics::PhysicObject* body = unit->getPhysicsBody();
             Vector3 low(0.0f, 0.0f, 0.0f), high(0.0f, 0.0f, 0.0f);
-            if (!body) {
-                o << "No physics !";
-                return;
-            }
-            body->getBoundingBox(low, high);
-            o << "aabb, min:" << (low - unit->getPosition()) << ", max:" << (high - unit->getPosition());
-        });
+            if (body) body->getBoundingBox(low, high);
+            const bool hasBody = body != nullptr;
+            writeFieldFrom("Physics", [&](debugvis::PanelText& o) {
+                if (!hasBody)
+                    o << "No physics !";
+                else
+                    o << "aabb, min:" << (low - position) << ", max:" << (high - position);
+            }, hasBody, low, high, position);
+        }
         if (soldier && man) {
             writeField("Rounds", [&](debugvis::PanelText& o) { o << "rd:" << man->getRoundsInClip(); });
             writeField("MoveState", [&](debugvis::PanelText& o) { o << "mvSt:" << man->getMoveMode(); });
@@ -158,7 +165,6 @@ void UnitPanel::draw()
                     o << states;
                 });
         }
-        place(unit, unit->getPosition());
     }
 }
 

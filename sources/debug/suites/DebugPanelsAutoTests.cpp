@@ -50,6 +50,16 @@ UnitPanel& unitPanel()
     return *panel;
 }
 
+/// The first unit whose bar shows (the panel writes only the bars on the screen), or null.
+TLBaseUnit* firstUnitOnScreen(const UnitPanel& panel)
+{
+    TLUnitManager* units = TLUnitManager::getInstance();
+    for (int i = 0; units && i < units->getUnitCount(); ++i)
+        if (const gui_elements::GuiContainer* bar = panel.getPanel(units->getUnit(i)); bar && bar->isVisible())
+            return units->getUnit(i);
+    return nullptr;
+}
+
 /// The top of the unit's line of the field, or −1 when the line is hidden or missing.
 float lineTop(const UnitPanel& panel, TLBaseUnit* unit, const char* field)
 {
@@ -110,8 +120,8 @@ public:
         CPPUNIT_ASSERT_MESSAGE("the first waiting switch did not decide", !panel.isFieldEnabled("Health"));
         CPPUNIT_ASSERT_MESSAGE("another letter case named a field", !panel.isFieldEnabled("health"));
 
-        TLBaseUnit* unit = units->getUnit(0);
-        CPPUNIT_ASSERT(panel.getPanel(unit) && panel.getPanel(unit)->isVisible());
+        TLBaseUnit* unit = firstUnitOnScreen(panel);
+        CPPUNIT_ASSERT_MESSAGE("no unit's bar on the screen", unit != nullptr);
         CPPUNIT_ASSERT(panel.lineOf(unit, "ID")->getCaption() == L"ID: " + std::to_wstring(unit->getUnikalNumber()));
         const float stacked[] = {lineTop(panel, unit, "ID"), lineTop(panel, unit, "MissionGroupID"), lineTop(panel, unit, "Name"),
                                  lineTop(panel, unit, "Command"), lineTop(panel, unit, "Health"), lineTop(panel, unit, "LeaderSquad")};
@@ -165,10 +175,12 @@ public:
         CPPUNIT_ASSERT(units && units->getUnitCount() > 0);
         std::set<TLBaseUnit*> present;
         for (int i = 0; i < units->getUnitCount(); ++i) present.insert(units->getUnit(i));
-        for (TLBaseUnit* now : present) CPPUNIT_ASSERT_MESSAGE("a unit has no bar", panel.getPanel(now) && panel.getPanel(now)->isVisible());
+        for (TLBaseUnit* now : present) CPPUNIT_ASSERT_MESSAGE("a unit has no bar", panel.getPanel(now) != nullptr);
         for (const auto& entry : panel.getPanels())
             CPPUNIT_ASSERT_MESSAGE("a bar of the last battle's unit", present.count(entry.first) == 1);
-        CPPUNIT_ASSERT(panel.lineOf(units->getUnit(0), "ID")->getCaption() == L"ID: " + std::to_wstring(units->getUnit(0)->getUnikalNumber()));
+        TLBaseUnit* seen = firstUnitOnScreen(panel);
+        CPPUNIT_ASSERT_MESSAGE("no unit's bar on the screen", seen != nullptr);
+        CPPUNIT_ASSERT(panel.lineOf(seen, "ID")->getCaption() == L"ID: " + std::to_wstring(seen->getUnikalNumber()));
         lua("dbx_enable_dbgvis('UnitPanel', false)");
         panelMilestone("panels across a level change");
 
