@@ -26,6 +26,7 @@
 #include "gui/GuiEvents.h"
 #include "gui/overlays/Overlay.h"
 #include "gui/overlays/OverlayManager.h"
+#include "platform/WindowEvents.h"
 #include "platform/keycodes.h"
 #include "strategicbattle/StrategicBattleHost.h"
 #include "support/CVarOverride.h"
@@ -344,6 +345,33 @@ TEST(CampaignTacticalBattle, AnAttackIsFoughtOnTheCitysMapAndTheCampaignTakesThe
 // What goes wrong on the way: a map that does not load, or an army of squads the tactical level cannot make, is decided
 // in the campaign with a word to the player, and a garrison emptied while its battle runs comes back as it is; each
 // time the campaign runs on, nothing of it lost. Then a fortified city, fought for on its fort's map (with no fade-in).
+TEST(CampaignTacticalBattle, EscapeOnTheCampaignMapLeavesTheCampaignRunning)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    GameRoot root;
+    Game game;
+    ASSERT_TRUE(game.start());
+    cvars::d_grPerf->setFromText("true");
+    game.app->Update(1);
+    ASSERT_TRUE(game.startCampaign());
+    GameLevel* level = game.app->GetStrategicLevel();
+    ASSERT_NE(level, nullptr);
+    game.runUntil([] { return false; }, 3);
+    // The window's Escape, twice as a player presses it to open and close the in-game menu: the menu is the
+    // key handler's, and the window must neither end the campaign nor leave the program.
+    for (int press = 0; press < 2; ++press) {
+        game.app->WindowProc(plat::WindowMessage::Escape);
+        game.runUntil([] { return false; }, 3);
+        EXPECT_EQ(game.app->GetStrategicLevel(), level) << "press " << press;
+        EXPECT_EQ(game.app->GetCurrentLevel(), level) << "press " << press;
+        EXPECT_EQ(game.app->GetLevelType(), LEVEL_MENU) << "press " << press;
+        EXPECT_FALSE(game.app->hasFlag(CBrenmoor::FLAG_SHOW_MAIN_MENU)) << "press " << press;
+        EXPECT_FALSE(game.app->IsQuitRequested()) << "press " << press;
+    }
+    auto* session = dynamic_cast<StrategicSession*>(dynamic_cast<CStrategicLevel*>(level)->getHost());
+    ASSERT_NE(session, nullptr) << "the campaign's session is still the level's";
+}
+
 TEST(CampaignTacticalBattle, WhatGoesWrongOnTheWayLeavesTheCampaignRunningAndAFortIsFoughtOnItsOwnMap)
 {
     RUN_IN_A_FRESH_PROCESS();
