@@ -227,13 +227,12 @@ void CBrenmoor::WindowProc(plat::WindowMessage message)
         break;
     }
     case plat::WindowMessage::Escape:
-        // Escape goes on to the next queued clip (or ends the video); the strategic map goes back to the main
-        // menu; until the main menu exists there is nothing else to go back to, so it leaves.
+        // Escape goes on to the next queued clip (or ends the video). On a level, battle or campaign, the key's
+        // own handler opens and closes the in-game menu, whose buttons save, load or leave: leaving from here
+        // would throw a campaign away unsaved. Without the main menu and a level there is nothing to go back
+        // to, so it leaves.
         if (skipVideo() || IsMainMenuVisible() || GetLevelType() == LEVEL_TACTIC || GetLevelType() == LEVEL_EDITOR) break;
-        if (GetStrategicLevel())
-            setFlag(FLAG_SHOW_MAIN_MENU, true);
-        else
-            quitRequested = true;
+        if (!GetStrategicLevel()) quitRequested = true;
         break;
     case plat::WindowMessage::ToggleFullscreen:
         // The main menu is laid out for 1024 × 768; elsewhere the size stays.

@@ -15,9 +15,11 @@
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonAbilities.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "StrategicLevel/session/CampaignSaves.h"
 #include "StrategicLevel/session/StrategicLevelInstall.h"
 #include "StrategicLevel/session/StrategicSession.h"
 #include "app/CBrenmoor.h"
+#include "app/GameSaves.h"
 #include "app/input/InputEvents.h"
 #include "core/config/CVar.h"
 #include "core/config/CoreCVars.h"
@@ -26,6 +28,9 @@
 #include "gui/GuiEvents.h"
 #include "gui/overlays/Overlay.h"
 #include "gui/overlays/OverlayManager.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "platform/WindowEvents.h"
 #include "platform/keycodes.h"
 #include "strategicbattle/StrategicBattleHost.h"
 #include "support/CVarOverride.h"
@@ -344,6 +349,110 @@ TEST(CampaignTacticalBattle, AnAttackIsFoughtOnTheCitysMapAndTheCampaignTakesThe
 // What goes wrong on the way: a map that does not load, or an army of squads the tactical level cannot make, is decided
 // in the campaign with a word to the player, and a garrison emptied while its battle runs comes back as it is; each
 // time the campaign runs on, nothing of it lost. Then a fortified city, fought for on its fort's map (with no fade-in).
+TEST(CampaignTacticalBattle, EscapeOnTheCampaignMapLeavesTheCampaignRunning)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    GameRoot root;
+    Game game;
+    ASSERT_TRUE(game.start());
+    cvars::d_grPerf->setFromText("true");
+    game.app->Update(1);
+    ASSERT_TRUE(game.startCampaign());
+    GameLevel* level = game.app->GetStrategicLevel();
+    ASSERT_NE(level, nullptr);
+    game.runUntil([] { return false; }, 3);
+    // The window's Escape, twice as a player presses it to open and close the in-game menu: the menu is the
+    // key handler's, and the window must neither end the campaign nor leave the program.
+    for (int press = 0; press < 2; ++press) {
+        game.app->WindowProc(plat::WindowMessage::Escape);
+        game.runUntil([] { return false; }, 3);
+        EXPECT_EQ(game.app->GetStrategicLevel(), level) << "press " << press;
+        EXPECT_EQ(game.app->GetCurrentLevel(), level) << "press " << press;
+        EXPECT_EQ(game.app->GetLevelType(), LEVEL_MENU) << "press " << press;
+        EXPECT_FALSE(game.app->hasFlag(CBrenmoor::FLAG_SHOW_MAIN_MENU)) << "press " << press;
+        EXPECT_FALSE(game.app->IsQuitRequested()) << "press " << press;
+    }
+    auto* session = dynamic_cast<StrategicSession*>(dynamic_cast<CStrategicLevel*>(level)->getHost());
+    ASSERT_NE(session, nullptr) << "the campaign's session is still the level's";
+}
+
+TEST(CampaignTacticalBattle, TheSavePanelsFaceSavesTheCampaignAndLoadsItInTheCampaignOrFromTheMainMenu)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    GameRoot root;
+    Game game;
+    ASSERT_TRUE(game.start());
+    cvars::d_grPerf->setFromText("true");
+    game.app->Update(1);
+    GameSaveFace& saves = CurrentGameSaves();
+    EXPECT_FALSE(saves.canSave()) << "nothing to save behind the main menu";
+    ASSERT_TRUE(game.startCampaign());
+    game.runUntil([] { return false; }, 3);
+    auto session = [&] {
+        auto* level = dynamic_cast<CStrategicLevel*>(game.app->GetStrategicLevel());
+        return level ? dynamic_cast<StrategicSession*>(level->getHost()) : nullptr;
+    };
+    ASSERT_NE(session(), nullptr);
+    ASSERT_EQ(CampaignSaves::campaignOnScreen(), session());
+    EXPECT_TRUE(saves.canSave()) << "the in-game menu offers saving on the campaign map";
+
+    std::filesystem::create_directories("Saves");
+    std::wstring error, description, reason;
+    ASSERT_TRUE(saves.saveGame("Saves/campaign.sav", error)) << plat::wideToUtf8(error);
+    const uint64_t saved = session()->stateHash();
+    EXPECT_TRUE(saves.describeSave("Saves/campaign.sav", description, reason)) << plat::wideToUtf8(reason);
+    EXPECT_EQ(description, L"Northmark") << "the list names the campaign";
+
+    std::string file;
+    ASSERT_TRUE(plat::readFile("Saves/campaign.sav", file));
+    std::string changed = file;
+    changed[file.size() / 2] ^= 0x10;
+    std::ofstream("Saves/changed.sav", std::ios::binary) << changed;
+    std::ofstream("Saves/short.sav", std::ios::binary) << file.substr(0, file.size() - 100);
+    std::ofstream("Saves/battle.sav", std::ios::binary) << "a battle's save, which the battles' face is asked about";
+
+    // The state moves on, so a load shows it came back.
+    for (SLArmy* army : session()->getArmies()->getArmiesOf(SLPlayersManager::getInstance()->getMyPlayerId())) army->removeAllSquads();
+    const uint64_t moved = session()->stateHash();
+    ASSERT_NE(moved, saved);
+
+    const struct {
+        const char* path;
+        bool listed;       // the list offers it
+        const char* text;  // what the player reads when it is refused
+    } refused[] = {
+        {"Saves/changed.sav", true, "IDS_SL_SAVE_DAMAGED"},
+        {"Saves/short.sav", false, "IDS_SL_SAVE_DAMAGED"},
+        {"Saves/battle.sav", false, "IDS_SAVE_NOT_LOADABLE"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(saves.describeSave(c.path, description, reason), c.listed) << c.path;
+        if (!c.listed) {
+            EXPECT_EQ(reason, GetString(c.text)) << c.path;
+        }
+        error.clear();
+        EXPECT_FALSE(saves.loadGame(c.path, error)) << c.path;
+        EXPECT_EQ(error, GetString(c.text)) << c.path;
+        ASSERT_NE(session(), nullptr) << c.path;
+        EXPECT_EQ(session()->stateHash(), moved) << c.path << ": the campaign runs on as it was";
+    }
+    ASSERT_TRUE(saves.loadGame("Saves/campaign.sav", error)) << plat::wideToUtf8(error);
+    EXPECT_EQ(session()->stateHash(), saved);
+
+    // From the main menu: a damaged save leaves no campaign behind it, a whole one starts its campaign as saved.
+    game.app->ShowMainMenu(false);
+    game.runUntil([] { return false; }, 2);
+    ASSERT_EQ(game.app->GetStrategicLevel(), nullptr);
+    EXPECT_FALSE(saves.loadGame("Saves/changed.sav", error));
+    EXPECT_EQ(error, GetString("IDS_SL_SAVE_DAMAGED"));
+    EXPECT_EQ(game.app->GetStrategicLevel(), nullptr) << "the campaign started for the load is ended";
+    ASSERT_TRUE(saves.loadGame("Saves/campaign.sav", error)) << plat::wideToUtf8(error);
+    ASSERT_NE(session(), nullptr);
+    EXPECT_EQ(session()->stateHash(), saved);
+    game.runUntil([] { return false; }, 3);
+    EXPECT_EQ(CampaignSaves::campaignOnScreen(), session()) << "the loaded campaign is played";
+}
+
 TEST(CampaignTacticalBattle, WhatGoesWrongOnTheWayLeavesTheCampaignRunningAndAFortIsFoughtOnItsOwnMap)
 {
     RUN_IN_A_FRESH_PROCESS();

@@ -1,6 +1,7 @@
 /** @file StrategicLevelInstall.cpp The shell's maker of strategic campaigns. */
 #include "StrategicLevel/session/StrategicLevelInstall.h"
 
+#include "StrategicLevel/session/CampaignSaves.h"
 #include "StrategicLevel/session/StrategicSession.h"
 #include "app/CBrenmoor.h"
 #include "app/GameParams.h"
@@ -24,4 +25,10 @@ void InstallStrategicLevel(CBrenmoor& app)
         std::string why;
         return StartStrategicCampaign(GetGameParams(), name, scene, kCacheFolder, why);
     });
+    // The panel saves the campaign on its map and hands battles to the face already there (the front end's).
+    static CampaignSaves saves;
+    if (&CurrentGameSaves() != &saves) {
+        saves.setBattleSaves(&CurrentGameSaves());
+        SetGameSaves(&saves);
+    }
 }

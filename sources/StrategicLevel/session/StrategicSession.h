@@ -128,6 +128,14 @@ public:
      * the campaign runs on as it was; so is any load during a battle fought on the tactical level.
      */
     bool loadFromFile(const std::string& path, std::wstring& error);
+    /**
+     * Looks at the head of the file at `path` only, as a list of saves does: false when it does not
+     * begin as a campaign save; otherwise true, with `campaign` the campaign it names near its start
+     * (empty when not found there) and `reason` empty when the head and the length agree, or the
+     * player's text of why it cannot load (another version, cut short or grown). The whole file is
+     * checked by `loadFromFile`.
+     */
+    static bool readSaveHead(const std::string& path, std::string& campaign, std::wstring& reason);
     /// A digest of the players, the cities, the armies and the relations as a save holds them: two
     /// campaigns in the same state have the same one, whatever ran before.
     uint64_t stateHash() const;

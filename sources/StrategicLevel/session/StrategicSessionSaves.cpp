@@ -15,6 +15,7 @@
 #include "platform/Files.h"
 
 #include <cstring>
+#include <fstream>
 #include <set>
 
 namespace {
@@ -107,6 +108,32 @@ bool StrategicSession::saveToFile(const std::string& path, std::wstring& error) 
         error = GetString("IDS_SL_SAVE_FAILED");
         return false;
     }
+    return true;
+}
+
+bool StrategicSession::readSaveHead(const std::string& path, std::string& campaign, std::wstring& reason)
+{
+    campaign.clear();
+    reason.clear();
+    std::ifstream in(plat::nativePath(path), std::ios::binary);
+    std::string head(kSaveHead + 16 * 1024, '\0');
+    in.read(head.data(), std::streamsize(head.size()));
+    head.resize(size_t(in.gcount()));
+    if (head.size() < kSaveHead || std::memcmp(head.data(), kSaveMagic, 4) != 0) return false;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(head.data());
+    if (getLittle32(bytes + 4) != kSaveFormat) {
+        reason = GetString("IDS_SL_SAVE_OTHER_VERSION");
+        return true;
+    }
+    if (plat::fileSize(path) != int64_t(kSaveHead) + int64_t(getLittle32(bytes + 8))) {
+        reason = GetString("IDS_SL_SAVE_DAMAGED");
+        return true;
+    }
+    // The campaign's name stands among the first parts of the text; when it lies further on, the load finds it.
+    static const std::string key = "name=\"Campaign\" value=\"";
+    const size_t at = head.find(key, kSaveHead);
+    const size_t end = at == std::string::npos ? at : head.find('"', at + key.size());
+    if (end != std::string::npos) campaign = head.substr(at + key.size(), end - at - key.size());
     return true;
 }
 

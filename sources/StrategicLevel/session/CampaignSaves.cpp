@@ -1,0 +1,77 @@
+/** @file CampaignSaves.cpp The campaign's saves behind the save and load panel. */
+#include "StrategicLevel/session/CampaignSaves.h"
+
+#include "StrategicLevel/map/shell/CStrategicLevel.h"
+#include "StrategicLevel/session/StrategicSession.h"
+#include "app/CBrenmoor.h"
+#include "core/diag/LogStream.h"
+#include "core/text/StringTable.h"
+#include "platform/Text.h"
+
+namespace {
+
+StrategicSession* runningCampaign()
+{
+    CBrenmoor* app = CBrenmoor::getInstance();
+    auto* level = app ? dynamic_cast<CStrategicLevel*>(app->GetStrategicLevel()) : nullptr;
+    return level ? dynamic_cast<StrategicSession*>(level->getHost()) : nullptr;
+}
+
+}  // namespace
+
+StrategicSession* CampaignSaves::campaignOnScreen()
+{
+    CBrenmoor* app = CBrenmoor::getInstance();
+    if (!app || app->IsMainMenuVisible() || !app->GetStrategicLevel() || app->GetCurrentLevel() != app->GetStrategicLevel())
+        return nullptr;
+    return runningCampaign();
+}
+
+GameSaveFace& CampaignSaves::battleSaves() const
+{
+    static GameSaveFace none;
+    return battles ? *battles : none;
+}
+
+bool CampaignSaves::canSave() const { return campaignOnScreen() != nullptr || battleSaves().canSave(); }
+
+bool CampaignSaves::saveGame(const std::string& path, std::wstring& error)
+{
+    if (StrategicSession* session = campaignOnScreen()) return session->saveToFile(path, error);
+    return battleSaves().saveGame(path, error);
+}
+
+bool CampaignSaves::describeSave(const std::string& path, std::wstring& description, std::wstring& reason) const
+{
+    std::string campaign;
+    if (!StrategicSession::readSaveHead(path, campaign, reason)) return battleSaves().describeSave(path, description, reason);
+    description = plat::utf8ToWide(campaign);
+    return reason.empty();
+}
+
+bool CampaignSaves::loadGame(const std::string& path, std::wstring& error)
+{
+    std::string campaign;
+    std::wstring reason;
+    if (!StrategicSession::readSaveHead(path, campaign, reason)) return battleSaves().loadGame(path, error);
+    if (!reason.empty()) {
+        error = reason;
+        return false;
+    }
+    // During the campaign's battle the session itself refuses, and the battle goes on.
+    if (StrategicSession* session = runningCampaign()) return session->loadFromFile(path, error);
+    CBrenmoor* app = CBrenmoor::getInstance();
+    // A name not found in the head leaves the campaign the menu starts; the load refuses a save of another.
+    if (!app || !app->StartStrategicGame(plat::utf8ToWide(campaign))) {
+        OCC::LogStream::writeLine("WARNING", "CampaignSaves::loadGame: the campaign \"" + campaign + "\" of \"" + path + "\" does not start");
+        error = GetString("IDS_STRATEGIC_START_FAILED");
+        if (app && app->GetStrategicLevel()) app->ShowMainMenu(false);
+        return false;
+    }
+    StrategicSession* session = runningCampaign();
+    if (session && session->loadFromFile(path, error)) return true;
+    // The campaign was started for this file alone: the player goes back to the menu he loaded from.
+    if (error.empty()) error = GetString("IDS_SL_SAVE_DAMAGED");
+    app->ShowMainMenu(false);
+    return false;
+}
