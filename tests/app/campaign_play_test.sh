@@ -23,12 +23,6 @@ done
 
 . "$(dirname "$0")/../support/window_test.sh"
 trap stop_all EXIT
-fail() {
-    echo "FAILED: $*"
-    [ -f TovanLog.log ] && tail -40 TovanLog.log
-    [ -n "$keep" ] && mkdir -p "$keep" && cp ./*.png "$keep/" 2>/dev/null
-    exit 1
-}
 keep_shot() { [ -n "$keep" ] && mkdir -p "$keep" && cp now.png "$keep/$1.png"; return 0; }
 # Pixels of the region $1 in the screenshot "now" of the buttons' blue.
 button_blue() { count_colour now "$1" '#465D88' 8; }

@@ -30,12 +30,6 @@ for tool in Xvfb openbox xdotool import convert compare; do
 done
 
 trap stop_all EXIT
-fail() {
-    echo "FAILED: $*"
-    [ -f TovanLog.log ] && tail -40 TovanLog.log
-    [ -n "$keep" ] && mkdir -p "$keep" && cp ./*.png "$keep/" 2>/dev/null
-    exit 1
-}
 
 # --- what the player sees ----------------------------------------------------------------------------------------
 . "$(dirname "$0")/../support/window_test.sh"

@@ -32,12 +32,6 @@ stop_all() {
     wmpid="" xpid=""
 }
 trap stop_all EXIT
-fail() {
-    echo "FAILED: $*"
-    [ -f TovanLog.log ] && tail -40 TovanLog.log
-    [ -n "$keep" ] && mkdir -p "$keep" && cp ./*.png "$keep/" 2>/dev/null
-    exit 1
-}
 
 # --- the game root: the checkout's data, but the maps' and the missions' folders are the test's own ------------------
 rm -rf root && mkdir -p root/data && cd root
@@ -54,14 +48,7 @@ cp "$data/../config.cfg" config.cfg
 printf 'startUpVideo "false"\nd_existHackHotKey "true"\n' >config.own
 
 # --- the X server, the window manager and the game ---------------------------------------------------------------
-d=160
-while [ -e "/tmp/.X11-unix/X$d" ] || [ -e "/tmp/.X$d-lock" ]; do d=$((d + 1)); done
-Xvfb ":$d" -screen 0 1024x768x24 -nolisten tcp >xvfb.txt 2>&1 &
-xpid=$!
-export DISPLAY=":$d"
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$d" ] && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-wmpid=$!
+start_display 160
 start_game() {
     rm -f TovanLog.log
     "$game" "$@" </dev/null >game.txt 2>&1 &

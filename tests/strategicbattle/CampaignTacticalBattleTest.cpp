@@ -346,9 +346,6 @@ TEST(CampaignTacticalBattle, AnAttackIsFoughtOnTheCitysMapAndTheCampaignTakesThe
     EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
 }
 
-// What goes wrong on the way: a map that does not load, or an army of squads the tactical level cannot make, is decided
-// in the campaign with a word to the player, and a garrison emptied while its battle runs comes back as it is; each
-// time the campaign runs on, nothing of it lost. Then a fortified city, fought for on its fort's map (with no fade-in).
 TEST(CampaignTacticalBattle, EscapeOnTheCampaignMapLeavesTheCampaignRunning)
 {
     RUN_IN_A_FRESH_PROCESS();
@@ -453,6 +450,9 @@ TEST(CampaignTacticalBattle, TheSavePanelsFaceSavesTheCampaignAndLoadsItInTheCam
     EXPECT_EQ(CampaignSaves::campaignOnScreen(), session()) << "the loaded campaign is played";
 }
 
+// What goes wrong on the way: a map that does not load, or an army of squads the tactical level cannot make, is decided
+// in the campaign with a word to the player, and a garrison emptied while its battle runs comes back as it is; each
+// time the campaign runs on, nothing of it lost. Then a fortified city, fought for on its fort's map (with no fade-in).
 TEST(CampaignTacticalBattle, WhatGoesWrongOnTheWayLeavesTheCampaignRunningAndAFortIsFoughtOnItsOwnMap)
 {
     RUN_IN_A_FRESH_PROCESS();

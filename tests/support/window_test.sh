@@ -1,7 +1,13 @@
 # Helpers of the tests that play the game in a real X server and read its screen back (Xvfb, xdotool, ImageMagick).
-# Sourced by those scripts, which define `fail` (report and end the test) and `game` (the program start_game runs); the
-# game's process id is kept in `gpid`.
+# Sourced by those scripts, which define `game` (the program start_game runs); the game's process id is kept in `gpid`.
 
+# Reports the failure with the log's tail, keeps the screenshots when asked ($keep), and ends the test.
+fail() {
+    echo "FAILED: $*"
+    [ -f TovanLog.log ] && tail -40 TovanLog.log
+    [ -n "$keep" ] && mkdir -p "$keep" && cp ./*.png "$keep/" 2>/dev/null
+    exit 1
+}
 shot() { import -window root "$1.png" 2>/dev/null; }
 # Pixels of the region $2 (WxH+X+Y) of picture $1 within $4 % (default 10) of the colour $3.
 count_colour() {
@@ -66,8 +72,9 @@ stop_all() {
     gpid="" wmpid="" xpid=""
 }
 # --- the X server, the window manager and the game ---------------------------------------------------------------
-start_game() {
-    d=140
+# An X server on the first free display from $1 on, with a window manager; DISPLAY names it.
+start_display() {
+    d=$1
     while [ -e "/tmp/.X11-unix/X$d" ] || [ -e "/tmp/.X$d-lock" ]; do d=$((d + 1)); done
     Xvfb ":$d" -screen 0 1024x768x24 -nolisten tcp >xvfb.txt 2>&1 &
     xpid=$!
@@ -75,6 +82,9 @@ start_game() {
     for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$d" ] && break; sleep 0.1; done
     openbox >/dev/null 2>&1 &
     wmpid=$!
+}
+start_game() {
+    start_display 140
     "$game" </dev/null >game.txt 2>&1 &
     gpid=$!
 }
