@@ -470,7 +470,8 @@ MapPlan northmarkPlan()
         {"Saltreach", "Dravenna", 6000, -5300, true, false, ashford},
         {"Quellin", "Dravenna", 7400, -6600, false, false, ashford},
         {"Orvane", "Dravenna", 6500, -7000, true, false, ashford},
-        {"Isleholm", "Neutral", 4200, -4250, true, false, ashford},
+        // The island's harbour keeps works of its own: the one fortification a fleet reaches only over the sea.
+        {"Isleholm", "Neutral", 4200, -4250, true, true, ashford},
         {"Midfield", "Neutral", 4100, -1800, false, false, ashford},
         {"Greymoor", "Neutral", 3900, -6300, false, false, ashford},
         {"Fenwick", "Neutral", 4700, -7000, true, false, ashford},
@@ -483,10 +484,13 @@ MapPlan northmarkPlan()
                  {"Ulmgrad", 2100}, {"Veshka", 1700}, {"Zarin", 1200}, {"Carsholm", 3600}, {"Tideport", 2200},
                  {"Merrow", 1500}, {"Ashgrove", 1100}, {"Draven", 3400}, {"Saltreach", 1900}, {"Quellin", 1400},
                  {"Orvane", 1600}, {"Isleholm", 700}, {"Midfield", 900}, {"Greymoor", 800}, {"Fenwick", 600}};
+    // Each nation governs from its capital's residence; the neutral lands have no government to house.
+    const char* const capitals[] = {"Alvmark", "Borsk", "Carsholm", "Draven"};
     for (CityPlan& city : plan.cities) {
         for (const auto& size : sizes)
             if (city.name == size.name) city.population = size.population;
-        if (city.fortification) city.buildings = "Residence";
+        for (const char* capital : capitals)
+            if (city.name == capital) city.buildings = "Residence";
     }
     return plan;
 }
