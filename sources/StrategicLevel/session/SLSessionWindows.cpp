@@ -1,6 +1,7 @@
 /** @file SLSessionWindows.cpp The shell behind the strategic windows, the defeat window's opening, and the windows made. */
 #include "StrategicLevel/session/SLSessionWindows.h"
 
+#include "StrategicLevel/control/SLInterfaceHelpers.h"
 #include "StrategicLevel/gui/panels/CSLMainBar.h"
 
 #include "StrategicLevel/events/SLMessageManager.h"
@@ -105,6 +106,8 @@ public:
         if (scripts.empty() && players && players->isMyPlayerAIEnabled()) return;
         ShowFrontEndMsgBox(GetString(textKey), scripts.empty() ? 0 : 1, scripts);
     }
+    // The war a person's step into a peace zone needs: the question of the player's orders, with its answers' Lua.
+    void confirmWarDeclaration(int personId, int targetPlayerId) override { ConfirmPersonWarDeclaration(personId, targetPlayerId); }
     bool isTutorial() const override { return SLSessionQuests::isTutorial(); }
     bool hasQuests() const override { return SLSessionQuests::hasQuests(); }
     void onPersonLeftPlayer(int playerId, int personId) override

@@ -1,9 +1,10 @@
 // The strategic person-sending test: persons of the local player sent by clicks on the map of the shipped
 // campaign (Northmark), headless, into neutral, enemy, peace and own zones, by land and over the sea, a general
-// also with Shift held. Each scenario writes its findings into its own text; the test fails once with every
-// scenario's findings.
+// also with Shift held, and a general sent over the sea to our own island fortification and against a neutral
+// one. Each scenario writes its findings into its own text; the test fails once with every scenario's findings.
 #include "StrategicLevel/armies/SLArmiesManager.h"
 #include "StrategicLevel/armies/SLArmy.h"
+#include "StrategicLevel/battles/CBattleManager.h"
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/cities/faces/SLCityPartsFace.h"
@@ -13,12 +14,14 @@
 #include "StrategicLevel/control/SLSelectionPanelsFace.h"
 #include "StrategicLevel/diplomacy/CRelationsManager.h"
 #include "StrategicLevel/diplomacy/DiplomacyFaces.h"
+#include "StrategicLevel/diplomacy/SLDiplomacyPrompts.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/map/CStrategicMap.h"
 #include "StrategicLevel/map/tokens/SLFish.h"
 #include "StrategicLevel/map/zones/SLZoneMap.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/players/faces/CommandFaces.h"
 #include "StrategicLevel/players/faces/PlayerFaces.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonAbilities.h"
@@ -26,6 +29,7 @@
 #include "StrategicLevel/session/StrategicSession.h"
 #include "app/GameParams.h"
 #include "core/text/StringTable.h"
+#include "engine/script/ScriptManager.h"
 #include "support/CVarOverride.h"
 #include "support/CheckoutGameRoot.h"
 
@@ -68,6 +72,8 @@ public:
     ~PlayerBoxes() override { install(m_before); }
     void showMessageBox(const std::string& key, const std::string& scripts) override { m_box.show(GetString(key), scripts); }
     bool isMessageBoxShown() const override { return m_box.open; }
+    // The game's own question, which then opens its box here.
+    void confirmWarDeclaration(int personId, int target) override { m_before->confirmWarDeclaration(personId, target); }
 
 private:
     OpenBox& m_box;
@@ -85,6 +91,25 @@ private:
     SLDiplomacyGuiFace* m_before;
 };
 
+/// The army-exchange dialog: which armies it was opened for, until the scenario hides it.
+class SwapDialog : public SLNullCommandGui {
+public:
+    SwapDialog() : m_before(&SLCommandGuiFace::get()) { install(this); }
+    ~SwapDialog() override { install(m_before); }
+    void openArmiesSwap(int playerId, const SLArmyRef& left, const SLArmyRef& right) override
+    {
+        SLNullCommandGui::openArmiesSwap(playerId, left, right);
+        visible = true;
+        upper = left;
+    }
+    std::string getWarStartVideoCommand() const override { return m_before->getWarStartVideoCommand(); }
+    bool visible = false;
+    SLArmyRef upper;
+
+private:
+    SLCommandGuiFace* m_before;
+};
+
 class Panels : public SLNullSelectionPanels {
 public:
     Panels() { install(this); }
@@ -94,13 +119,19 @@ public:
 /**
  * The scenarios over the shipped campaign. The cast is ours: the local player's two persons (P1 and
  * P2), its inland capital Alvmark and its harbour Harrowgate as their starting cities, the neutral
- * player's Midfield beside our land, the neutral island harbour Isleholm across the sea, and
+ * player's Midfield beside our land, the neutral island harbour Isleholm across the sea with the
+ * works of its own (ours, or the neutral player's again, when a scenario hands them over), and
  * Borovia's Ulmgrad as the zone of a player at peace with us (an enemy when a scenario makes it one).
+ *
+ * The Lua of the boxes' buttons runs in a script manager made before the campaign, so the campaign's
+ * script classes are there for it, as in the game.
  */
 class PersonSending : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The application's pause, which the buttons' Lua takes back; the campaign runs here without it.
+        ASSERT_EQ(lua.doString("function set_pause(on) end"), ScriptMgr::ScriptManager::Ok);
         LoadGameParams("data/xmlFiles/GameParams.xml");
         ASSERT_NE(GetGameParams(), nullptr);
         StrategicCVars_Register();
@@ -113,10 +144,12 @@ protected:
         playerBoxes = std::make_unique<PlayerBoxes>(box);
         diplomacyBoxes = std::make_unique<DiplomacyBoxes>(box);
         panels = std::make_unique<Panels>();
+        swaps = std::make_unique<SwapDialog>();
     }
     void TearDown() override
     {
         if (level) level->setControlState(nullptr, false);
+        swaps.reset();
         panels.reset();
         diplomacyBoxes.reset();
         playerBoxes.reset();
@@ -196,6 +229,39 @@ protected:
 
     bool boxShows(const std::string& key) const { return box.open && box.text == GetString(key); }
     void closeBox() { box = OpenBox(); }
+    /// Closes the box as its button `answer` does ("MsgBoxBig/Yes", "MsgBoxBig/No"; empty: no button): the
+    /// Lua that the box's scripts pair with that button runs.
+    void answerBox(const std::string& answer)
+    {
+        const OpenBox closed = box;
+        closeBox();
+        if (!closed.open || answer.empty()) return;
+        const std::string button = "MsgBox/" + answer.substr(answer.find('/') + 1);
+        std::vector<std::string> fields;
+        for (size_t from = 0; from <= closed.scripts.size();) {
+            const size_t bar = std::min(closed.scripts.find('|', from), closed.scripts.size());
+            if (bar > from) fields.push_back(closed.scripts.substr(from, bar - from));
+            from = bar + 1;
+        }
+        for (size_t i = 0; i + 1 < fields.size(); i += 2)
+            if (fields[i] == button) {
+                EXPECT_EQ(lua.doString(fields[i + 1]), ScriptMgr::ScriptManager::Ok) << fields[i + 1];
+                return;
+            }
+    }
+    /// A question of another player's diplomacy is open (the war a scenario declares brings offers of peace
+    /// and alliance): it is declined, as the player would answer it to go on with the orders.
+    void declineOffers()
+    {
+        if (box.open && box.scripts.find("sl_diplomacy_reply_on_offer") != std::string::npos) answerBox("MsgBoxBig/No");
+    }
+    /// Steps of the game until `done` holds (at most `steps`); whether it does.
+    template <class Done>
+    bool stepUntil(int steps, Done done)
+    {
+        for (int i = 0; i < steps && (declineOffers(), !done()); ++i) level->update(0.1f);
+        return done();
+    }
 
     /// On its way: walking, or aboard (a person at sea stays at its port while its boat sails).
     static bool underway(const SLPerson& person) { return person.isMoving() || person.isSeaMode(); }
@@ -214,8 +280,8 @@ protected:
         }
     }
 
-    /// An army of ten squads for the person, who becomes a general for it.
-    bool arm(SLPerson& person, std::string& text)
+    /// An army of ten squads for the person, who becomes a general for it (`fill` false: the squads it has).
+    bool arm(SLPerson& person, std::string& text, bool fill = true)
     {
         if (!person.getAbilities().hasProfession("General")) person.getAbilities().addProfession("General");
         SLArmy* army = SLArmiesManager::getInstance()->findArmy(SLArmyRef::person(person.getId()), true);
@@ -223,7 +289,7 @@ protected:
             text += "Person " + std::to_string(person.getId()) + " hasn't army!\n";
             return false;
         }
-        if (!person.hasSquads()) army->addSquads("rifleman_allies|10", "PersonSending:", false);
+        if (fill && !person.hasSquads()) army->addSquads("rifleman_allies|10", "PersonSending:", false);
         return true;
     }
 
@@ -233,6 +299,7 @@ protected:
     }
 
     CheckoutGameRoot root{"sending_game", CheckoutGameRoot::Start::Reuse};
+    ScriptMgr::ScriptManager lua;  // before the campaign, whose script classes it holds
     CVarOverride cityRadius{"ai_slCityFishRad", "60"};
     CVarOverride personRadius{"ai_slPersonFishBradius", "30"};
     CVarOverride professions{"ai_slPersonMaxProfessions", "3"};  // as config.ai gives the game
@@ -244,6 +311,7 @@ protected:
     std::unique_ptr<PlayerBoxes> playerBoxes;
     std::unique_ptr<DiplomacyBoxes> diplomacyBoxes;
     std::unique_ptr<Panels> panels;
+    std::unique_ptr<SwapDialog> swaps;
     std::string errors;
 
     const int P1 = 1, P2 = 2;
@@ -363,15 +431,100 @@ TEST_F(PersonSending, PersonsSetOffAreRefusedAndArriveAsTheirZonesAllow)
         }
         report("sendGeneralToNeutralZoneThroughSea", text);
     }
-    {  // A general with troops into the zone of a player at peace with us, by land, without Shift.
+    // A general with troops into the zone of a player at peace with us, by land: refused without Shift; with it he
+    // asks first to cross neutral Midfield, which lies on his way, and then whether to declare the war he needs.
+    // No keeps the peace and stops him; Yes declares the war and he walks on.
+    const auto sendGeneralToPeaceZone = [&](const std::string& answer) {
         std::string text;
         if (SLPerson* p = place(P1, "Alvmark", text); p && arm(*p, text)) {
             leftClickOn(*p);
             click(false, C);
             refusal(*p, "IDS_MSG_OnGeneralSendingToPeaceZone", "Персонаж с войсками в мирную зону по земле без шифта.\n", text);
             closeBox();
+            if (shiftRightClick(C)) {
+                const auto boxOpen = [&] { return box.open; };
+                stepUntil(3000, boxOpen);
+                if (boxShows("IDS_MSG_OnNeutralCrossingConfirmation")) {
+                    answerBox("MsgBoxBig/Yes");
+                    stepUntil(3000, boxOpen);
+                }
+                SLDiplomacyPrompts* prompts = SLDiplomacyPrompts::getInstance();
+                const std::wstring war = GetSpecString("IDS_MSG_OnMyPlayerWarDeclarationConfirmation_4", L"", L"", L"") + L"\n" +
+                                         (prompts ? prompts->confirmWarDeclaration(peace) : std::wstring());
+                if (!box.open || box.text != war) text += "Персонаж с войсками в мирную зону по земле с шифтом. Часть 1.\n";
+                answerBox(answer);
+                const bool atWar = players->getPlayer(peace)->isEnemy(p->getPlayerId());
+                if (answer == "MsgBoxBig/No" ? underway(*p) || atWar : !(underway(*p) && atWar))
+                    text += "Персонаж с войсками в мирную зону по земле с шифтом. " + answer + "\n";
+            }
+            p->stop();
         }
         report("sendGeneralToPeaceZone", text);
+    };
+    sendGeneralToPeaceZone("MsgBoxBig/No");
+    sendGeneralToPeaceZone("MsgBoxBig/Yes");
+
+    const int isle = city("Isleholm")->getId();
+    const SLFortificationsFace& forts = SLFortificationsFace::get();
+    {  // A general to our own fortification over the sea: he sails to its works, where the army exchange opens.
+        std::string text;
+        if (SLPerson* p = place(P2, "Harrowgate", text); p && arm(*p, text, false)) {
+            SLCityPartsFace::get().captureCity(isle, me, 6);
+            if (!forts.hasFortification(isle) || !forts.isVisible(isle)) {
+                text += "Отсутствует возможность постройки форта в Бодене!\n";
+            } else {
+                leftClickOn(*p);
+                click(false, forts.getPos(isle));
+                if (!underway(*p) || swaps->visible) {
+                    text += "Интерфейс обмена армиями появился сразу.\n";
+                } else if (!stepUntil(3000, [&] { return swaps->visible; }) || !(swaps->upper == SLArmyRef::fortification(isle))) {
+                    text += "Персонаж не дошел до форта через море.\n";
+                }
+            }
+            swaps->visible = false;
+            p->stop();
+        }
+        report("sendGeneralToOurFortThroughSea", text);
+    }
+    {  // A general against the neutral player's fortification over the sea: asked first, he sails on Yes, is told
+       // of the neutral border he crosses, and the battle for the works waits for the player at his landing.
+        std::string text;
+        if (SLPerson* p = place(P2, "Harrowgate", text); p && arm(*p, text)) {
+            SLCityPartsFace::get().captureCity(isle, neutral, 6);
+            if (!forts.hasFortification(isle) || !forts.isVisible(isle)) {
+                text += "Отсутствует возможность постройки форта в Бодене!\n";
+            } else {
+                // The works get a guard: the neutral towns raise none, and works nobody holds yield without a battle.
+                SLArmy* guard = SLArmiesManager::getInstance()->findArmy(SLArmyRef::fortification(isle), true);
+                if (guard && !guard->hasLandSquads()) guard->addSquads("rifleman_allies|3", "PersonSending:", false);
+                const SLBattlesFace& battles = SLBattlesFace::get();
+                leftClickOn(*p);
+                click(false, forts.getPos(isle));
+                if (underway(*p) || !boxShows("IDS_MSG_OnAttackNeutral")) {
+                    text += "Нет запроса на подтверждение действия.\n";
+                } else {
+                    answerBox("MsgBoxBig/Yes");
+                    if (battles.isBattleWindowShown()) {
+                        text += "Интерфейс бытвы появился сразу.\n";
+                    } else {
+                        stepUntil(3000, [&] { return box.open || battles.isBattleWindowShown(); });
+                        if (!boxShows("IDS_MSG_OnNeutralCrossing")) text += "Нет сообщения об ухудшении отношений при пересечении границы.\n";
+                        closeBox();
+                        // The battle waits for the player's answer, over these works, which nobody has taken yet.
+                        const CBattleManager* manager = CBattleManager::getInstance();
+                        const auto battleForTheWorks = [&] {
+                            return battles.isBattleWindowShown() && manager && manager->getBattleCity() == isle &&
+                                   ownerIdOf(city("Isleholm")) == neutral;
+                        };
+                        if (!stepUntil(3000, battleForTheWorks)) text += "Персонаж не дошел до форта через море.\n";
+                    }
+                }
+            }
+            closeBox();
+            if (CBattleManager* manager = CBattleManager::getInstance()) manager->reset();
+            p->stop();
+        }
+        report("attackNeutralFortThroughSea", text);
     }
     EXPECT_TRUE(errors.empty()) << "\n" << errors;
 }

@@ -733,10 +733,11 @@ TEST(SLPersonCommands, ExchangesOpenTheSwapWindowOrWalkOnAndOnlyArmiesExchange)
     ASSERT_EQ(scout.getActions().size(), 2u);
     EXPECT_STREQ(scout.getActions().getCurrentCommand()->getType(), "SLGoToPersonForAIActionCmd");
     EXPECT_STREQ(scout.getActions().commands.back()->getType(), "SLForcesExchangeActionCmd");
-    // A program of exchanges at a city: only a Leader or a General exchanges when it gets there.
+    // A program of exchanges at a city: only a Leader or a General exchanges when it gets there. From the
+    // island the voyage to the city's landing port goes first; the walk alone would give up on the shore.
     scout.stop();
     scout.addForcesExchangeActions(nullptr, northb, false, 50);
-    EXPECT_EQ(shape(scout.getActions()), "CommandBlockOR(SLGoToPointActionCmd SLCheckCityPlayerCmd)");
+    EXPECT_EQ(shape(scout.getActions()), "CommandIF(CommandBlockSerial(SLSeaModeActionCmd)) CommandBlockOR(SLGoToPointActionCmd SLCheckCityPlayerCmd)");
     marshal.addForcesExchangeActions(nullptr, northb, false, 50);
     EXPECT_EQ(shape(marshal.getActions()), "CommandBlockOR(SLGoToPointActionCmd SLCheckCityPlayerCmd) CommandIF(SLForcesExchangeActionCmd)");
     // A walk refused at its start ends the program: the exchange after it never runs.

@@ -151,6 +151,9 @@ void SLPerson::addForcesExchangeActions(SLPerson* target, int cityId, bool forti
     }
     if (cityId < 0 || !m_player) return;
     const Vector3 point = fortification ? SLFortificationsFace::get().getPos(cityId) : SLCityFace::get().getCityPos(cityId);
+    // Called for the voyage it may queue, as an attack's is: a city (or its works) that only the sea
+    // reaches is sailed to first, where the walk alone would give up at once on the shore.
+    canReachCity(cityId);
     const bool exchanges = m_abilities->hasProfession("Leader") || m_abilities->hasProfession("General");
     queueProgram(new SLGoToPointActionCmd(this, point, tolerance, "SLPerson::addForcesExchangeActions"), cityId, m_player->getId(),
                  exchanges ? new SLForcesExchangeActionCmd(this, cityId, fortification) : nullptr, *m_actions);

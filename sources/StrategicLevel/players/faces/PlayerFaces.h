@@ -183,6 +183,16 @@ public:
      * whose buttons run the Lua texts of `scripts` ("MsgBox/Yes|…|MsgBox/No|…").
      */
     virtual void showMessageBox(const std::string& textKey, const std::string& scripts) = 0;
+    /**
+     * The local player is asked whether the person, about to enter the land of a player at peace
+     * with its owner, is to declare war on that player (Yes declares it, No stops the person). The
+     * interface's own question; where there is none, a plain notice of the text key
+     * "IDS_MSG_WarDeclarationConfirmation" that answers nothing.
+     */
+    virtual void confirmWarDeclaration(int /*personId*/, int /*targetPlayerId*/)
+    {
+        showMessageBox("IDS_MSG_WarDeclarationConfirmation", "");
+    }
     virtual void setPause(bool on) = 0;
 
     /// One argument of a message text: its name, its text and the Lua a click on it runs (empty: none).

@@ -473,8 +473,8 @@ SLPerson::BorderAnswer SLPerson::checkBorder(const Vector3& point)
     }
     if (!(owner->isMyPlayer() && !myPlayerAI() && !ally && !enemy && hasSquads())) return Accept;
     if (!land->isNeutral()) {
-        // The war declaration's question belongs to the interface helpers; until then the step is refused.
-        SLPlayerGuiFace::get().showMessageBox("IDS_MSG_WarDeclarationConfirmation", "");
+        // The player is asked for the war this step needs; the step waits for the answer.
+        SLPlayerGuiFace::get().confirmWarDeclaration(m_id, land->getId());
         return Refuse;
     }
     if (hasFlag(FlagNeutralCrossing)) return Accept;
