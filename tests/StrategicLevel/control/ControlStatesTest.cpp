@@ -24,6 +24,7 @@
 #include "StrategicLevel/session/StrategicSession.h"
 #include "StrategicLevel/map/files/ParamTables.h"
 #include "app/GameParams.h"
+#include "core/text/StringTable.h"
 #include "core/text/StringUtils.h"
 #include "engine/command/CommandBlocks.h"
 #include "engine/script/ScriptManager.h"
@@ -268,7 +269,9 @@ TEST_F(ShippedCampaign, OrdersQueueWhatTheyShouldAndRefuseWithTheirMessage)
         click(false, land);
         own->setFlag(r.flag, false);
         EXPECT_TRUE(own->getActions().isEmpty());
-        EXPECT_TRUE(boxes->record.has(std::string("showMessageBox 0 ") + r.message)) << (boxes->record.lines().empty() ? "" : boxes->record.lines().back());
+        // By the key's text: another test of this program may have loaded the string tables.
+        EXPECT_TRUE(boxes->record.has("showMessageBox 0 " + WStringToString(GetString(r.message))))
+            << (boxes->record.lines().empty() ? "" : boxes->record.lines().back());
     }
 
     // With Shift held the order flag is never raised.
