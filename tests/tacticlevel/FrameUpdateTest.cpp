@@ -195,6 +195,28 @@ TEST_F(FrameUpdateTest, TheSetUpStartsTheBattleOrStopsAfterAFruitlessUnitSearch)
     }
 }
 
+TEST_F(FrameUpdateTest, TheSetUpWakesTheComputerPlayersOnlyWhenTheAIIsNotStopped)
+{
+    // The map editor stops the AI before its map's set-up: one turn of a computer player there sent his men off
+    // before anybody asked for it.
+    TLPlayer::partMakers().warAI = [](TLPlayer&) { return std::make_unique<PlayerWarAIPart>(); };
+    recording.unitPositions = {Vector3(1, 0, -1)};
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped" : "running");
+        CTacticLevel& level = traced();
+        level.createPlayer("Ostland");
+        level.createPlayer("Westmark");
+        ASSERT_NE(level.getTLPlayer(1)->getWarAI(), nullptr);
+        level.setAIStopped(stopped);
+        level.startBattle();
+        EXPECT_EQ(level.getTLPlayer(1)->isWarAIActive(), !stopped);
+        EXPECT_FALSE(level.getTLPlayer(0)->isWarAIActive()) << "the local player's is never woken";
+        level.setAIStopped(false);
+        EXPECT_TRUE(level.getTLPlayer(1)->isWarAIActive());
+        EXPECT_FALSE(level.getTLPlayer(0)->isWarAIActive());
+    }
+}
+
 TEST_F(FrameUpdateTest, TheTimerPanelShowsMinutesAndSecondsAndGoesWhenItsTimerEnds)
 {
     const struct {

@@ -683,14 +683,16 @@ bool writeTestMaps(const std::string& root)
         int houses = 0;
         MapSpot starts[2] = {{0.06f, 0.06f}, {0.94f, 0.94f}};
         int unitsPerSquad = 2;
+        const char* squads[2] = {"rifleman_ussr", "rifleman_allies"};  ///< each side's squad ("Units" rows)
     };
-    // The house-soldier map: one house in the middle, the riflemen who take it close by and the other side's a
-    // rifle shot away, so the fight over the house is decided in a short run.
+    // The house-soldier map: one house in the middle, a pair of machine gunners who take it close by and the other
+    // side's pair a short shot away. Machine guns decide the fight over the house in a short run: a pair of
+    // riflemen on each side often outlasted the short run's ceiling, one shot every few seconds.
     const TestMap maps[] = {{"!small_map", 64, 0},
                             {"!small_map64", 64, 0},
                             {"!test_map_small", 64, 0},
                             {"!test_trench", 64, 5},
-                            {"!TestMap_HouseSoldier", 64, 0, 1, {{0.58f, 0.58f}, {0.55f, 0.394f}}, 1}};
+                            {"!TestMap_HouseSoldier", 64, 0, 1, {{0.58f, 0.58f}, {0.55f, 0.394f}}, 2, {"gunner_ussr", "gunner_allies"}}};
     Terrain field;
     field.seed = 71;
     field.roll = 3.0f;
@@ -713,6 +715,8 @@ bool writeTestMaps(const std::string& root)
         plan.trenchLine = {0.5f, 0.5f};
         plan.squadsPerSide = 1;
         plan.unitsPerSquad = map.unitsPerSquad;
+        plan.riflemen[0] = map.squads[0];
+        plan.riflemen[1] = map.squads[1];
         plan.starts[0] = map.starts[0];
         plan.starts[1] = map.starts[1];
         plan.areas = {{"defend_1", "defend", map.starts[0], 4.0f, 0, -1}, {"attack_1", "attack", map.starts[1], 4.0f, 0, -1}};

@@ -224,7 +224,9 @@ void CTacticLevel::startBattle()
         if (!player) continue;
         if (PlayerWarAIPart* ai = player->getWarAI()) {
             ai->start();
-            ai->setActive(int(i) != localPlayerId);
+            // A level whose AI is stopped (the map editor, the fade-in, deployment) keeps its computer players
+            // asleep through the set-up; resuming the AI wakes them.
+            ai->setActive(int(i) != localPlayerId && !aiStopped);
         }
         if (PlayerFogPart* fog = player->getFog()) fog->rebuild();
     }

@@ -102,6 +102,10 @@ bool TLManUnit::setHouse(CHouse* house)
     const bool squadGoesIn = m_squad && m_squad->hasFlag(UF_SQUAD_IN_HOUSE);
     if (!squadGoesIn && (house->getPosition() - getPosition()).squaredLength() > kHouseReachSq) return true;
     if (house->isDead()) return true;
+    // A house the enemy holds is no cover to share with him: the house fires, takes blows and counts its
+    // places for the side of the men in it, so a soldier of another side stays outside and fights them.
+    if (const CHouseUnitsInsideHelper* held = house->getUnitsInsideHelper(false))
+        if (const int holder = held->GetFirstUnitPlayerId(); holder >= 0 && holder != getPlayerId()) return true;
     if (m_house && m_house != house) {
         occupyHouseLocator(nullptr);
         m_house->removeUnitInside(this);

@@ -460,6 +460,38 @@ TEST_F(SoldierCover, MenTakeTheWindowsOfAHouseTheFarAndTheSurplusStayOutsideAndA
     EXPECT_EQ(man(squad, 2)->getHouse(), shed);
 }
 
+TEST_F(SoldierCover, AHouseTheEnemyHoldsIsRefusedWhileHisMenAreInIt)
+{
+    // Two sides in one house shot at nobody: the house fires and takes blows for the side of its first man.
+    CHouse* shed = house({300, 0, -300}, 4);
+    ASSERT_NE(shed, nullptr);
+    TLManUnit* holder = soldier("riflemen", 1, {300, 0, -260});
+    TLManUnit* friendly = soldier("riflemen", 1, {280, 0, -260});
+    TLManUnit* enemy = soldier("riflemen", 0, {320, 0, -260});
+    ASSERT_TRUE(holder && friendly && enemy);
+    for (TLManUnit* m : {holder, friendly, enemy}) m->getMainQueue()->clear(false, false);
+    holder->setHouse(shed);
+    ASSERT_EQ(holder->getHouse(), shed);
+
+    enemy->setHouse(shed);
+    EXPECT_EQ(enemy->getHouse(), nullptr);
+    EXPECT_NE(enemy->getUnitState(), UnitState::HOUSE);
+    EXPECT_FALSE(enemy->hasFlag(UF_IN_HOUSE_NO_ACT)) << "he stays outside and fights";
+    EXPECT_TRUE(enemy->hasFlag(UF_VISIBLE));
+    friendly->setHouse(shed);
+    EXPECT_EQ(friendly->getHouse(), shed) << "his own side's men still go in";
+    EXPECT_EQ(shed->getUnitsInsideHelper(true)->getUnits().size(), 2u);
+
+    // Once the last of them is out the house takes anybody.
+    for (TLManUnit* m : {holder, friendly}) {
+        TLTarget out;
+        out.setPoint({300, 0, 0});
+        ASSERT_TRUE(m->executeOrder(out));
+    }
+    enemy->setHouse(shed);
+    EXPECT_EQ(enemy->getHouse(), shed);
+}
+
 TEST_F(SoldierCover, APatrolWalksItsPointsRoundAndRoundAndTurnsOnAnEnemyThatComesNear)
 {
     TLManUnit* walker = soldier("riflemen", 0, {100, 0, -100});
