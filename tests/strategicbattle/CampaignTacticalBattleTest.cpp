@@ -330,6 +330,8 @@ TEST(CampaignTacticalBattle, AnAttackIsFoughtOnTheCitysMapAndTheCampaignTakesThe
     EXPECT_FALSE(game.host->isBattleRunning());
     EXPECT_EQ(game.app->GetStrategicLevel(), level);
     EXPECT_EQ(game.app->GetPlayedLevel(), level);
+    EXPECT_EQ(game.app->GetCurrentLevel(), level) << "the in-game menu opens on the campaign again";
+    EXPECT_EQ(CampaignSaves::campaignOnScreen(), session) << "the campaign can be saved after its battle";
     for (const std::string& name : campaignPanels) {
         const gui_elements::Overlay* overlay = gui_elements::OverlayManager::instance()->getOverlay(name);
         EXPECT_TRUE(overlay && overlay->isVisible()) << name << " is not back with the campaign";
