@@ -165,7 +165,8 @@ bool CBrenmoor::ResumeStrategicLevel()
 {
     if (!levels.getStrategicLevel()) return false;
     levels.EndTacticLevel();
-    levels.setLevelType(1);
+    // The campaign is the current level again: the in-game menu, its save and its load ask for it.
+    levels.SwitchSceneManager(1);
     levels.setGameMode(6);
     shell::logLine("MESSAGE", "CBrenmoor::ResumeStrategicLevel");
     return true;

@@ -14,7 +14,23 @@
  */
 class GameSaveFace {
 public:
+    /**
+     * The text keys the in-game menu and the panel show for what would be saved now; a face that
+     * saves something else than a battle names its own. Read each time the menu or the panel opens.
+     */
+    struct Texts {
+        const char* menuSave = "IDS_GAME_MENU_SAVE";      ///< the in-game menu's save button
+        const char* menuLoad = "IDS_GAME_MENU_LOAD";      ///< the in-game menu's load button
+        const char* panelTitle = "IDS_SAVELOAD_TITLE";    ///< the panel's title
+        const char* overwrite = "IDS_OVERWRITE_SAVE";     ///< the question before a save is written over
+        const char* remove = "IDS_DELETE_SAVE";           ///< the question before a save is deleted
+        const char* nameStem = "IDS_SAVE_NAME_TEMPLATE";  ///< the default name, a number after it
+    };
+
     virtual ~GameSaveFace() = default;
+
+    /// The texts for what runs now (the battle's, unless a face says otherwise).
+    virtual Texts texts() const { return {}; }
 
     /// A battle runs that the player may save now (not the live map behind the main menu, not the editor).
     virtual bool canSave() const;

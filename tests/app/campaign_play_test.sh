@@ -6,8 +6,9 @@
 # The days run at the fastest speed, the campaign's boxes (chronicle, tasks, offers) answered as they come, until
 # the clash is offered; its Battle hands it to the tactical level, where the deployment's box, Enter, every squad
 # selected and sent to the key point and the fast speed fight it to its result. Back on the map the battle report
-# shows; its OK, more days, and the game menu's Quit end the game. What the test knows of the game it sees on the
-# screen or reads in the log's own milestones; no script acts for it.
+# shows; its OK and more days. Then the game menu's save writes the campaign under a typed name, its load brings it
+# back on the day it was saved, and 20 more days run from there before the game menu's Quit ends the game. What the
+# test knows of the game it sees on the screen or reads in the log's own milestones; no script acts for it.
 # Arguments: the game program, the checkout's data folder, the stored pictures' folder; a folder to keep the
 # screenshots in (optional). Refresh the stored pictures: TARNVALE_TEST_PICTURES_REFRESH=1 and this test.
 set -eu
@@ -143,7 +144,7 @@ report() { [ "$(count_colour now 300x40+362+215 '#FFE699' 15)" -gt 200 ] && [ "$
 wait_screen report 60 "no battle report back on the map"
 keep_shot 08-report
 press 351 554
-# --- more days, then the game menu's Quit ------------------------------------------------------------------------
+# --- more days -------------------------------------------------------------------------------------------------------
 days_after=$(grep -o 'Day#[0-9]*' TovanLog.log | tail -1)
 deadline=$(($(date +%s) + 180))
 until [ "$(grep -o 'Day#[0-9]*' TovanLog.log | tail -1 | tr -d 'Day#')" -ge $((${days_after#Day#} + 5)) ]; do
@@ -157,10 +158,56 @@ until [ "$(grep -o 'Day#[0-9]*' TovanLog.log | tail -1 | tr -d 'Day#')" -ge $(($
     [ "$(date +%s)" -ge "$deadline" ] && fail "the days did not run on after the battle"
     sleep 1
 done
+# --- the campaign saved in the game menu's panel, loaded back, and 20 days on from it ----------------------------
+click 492 16    # the pause
+settle 5
+game_menu() { [ "$(button_blue 150x20+436+533)" -gt 1500 ]; }
+# The panel's Save (or Load) and Cancel, which lie beside the game menu, not under it.
+panel() { [ "$(button_blue 20x10+330+554)" -gt 100 ] && [ "$(button_blue 20x10+640+554)" -gt 100 ]; }
+press 143 16    # Menu
+wait_screen game_menu 20 "the game menu did not open"
+keep_shot 09-game-menu
+press 511 293   # Save the campaign
+wait_screen panel 20 "the game menu's save opened no panel"
+keep_shot 10-save-panel
+looks_like 420x440+302+164 savepanel.png
+# The name field has the keys; Return saves under its name.
+xdotool type --delay 100 north
+xdotool key Return
+wait_log 'StrategicSession::saveToFile: ".*north.sav" saved on Day#' 1 60
+saved=$(grep -o 'north.sav" saved on Day#[0-9]*' TovanLog.log | tail -1 | sed 's/.*Day#//')
+wait_screen game_menu 20 "the game menu did not come back after the save"
+press 511 343   # Load: the one save is chosen as the panel opens
+wait_screen panel 20 "the game menu's load opened no panel"
+keep_shot 11-load-panel
+click 382 559
+wait_log 'StrategicSession::loadFromFile: ".*north.sav" loaded on Day#' 1 60
+loaded=$(grep -o 'north.sav" loaded on Day#[0-9]*' TovanLog.log | tail -1 | sed 's/.*Day#//')
+[ "$loaded" -eq "$saved" ] || fail "the campaign saved on day $saved came back on day $loaded"
+# Days counted from the load's line on, so none of the days before the load counts for after it.
+day_since_load() {
+    day=$(sed -n '/north.sav" loaded on Day#/,$p' TovanLog.log | grep -o 'Day#[0-9]*' | tail -1 | tr -d 'Day#')
+    echo "${day:-0}"
+}
+settle 5
+keep_shot 12-loaded
+xdotool mousemove 587 16 sleep 0.1 click 1 sleep 0.3 mousemove 760 140   # the fastest speed again
+deadline=$(($(date +%s) + 300))
+until [ "$(day_since_load)" -ge $((saved + 20)) ]; do
+    shot now
+    kill -0 "$gpid" 2>/dev/null || fail "the game ended while the loaded campaign ran"
+    if pre_battle; then click 567 520; xdotool mousemove 760 140
+    elif report; then click 351 554; xdotool mousemove 760 140
+    else answer_box
+    fi
+    [ "$(date +%s)" -ge "$deadline" ] && { cp now.png timeout.png; fail "the loaded campaign did not run 20 days from day $saved"; }
+    sleep 1
+done
+# --- the game menu's Quit ------------------------------------------------------------------------------------------
 click 492 16    # the pause
 settle 5
 press 143 16    # Menu
-wait_screen '[ "$(button_blue 150x20+436+533)" -gt 1500 ]' 20 "the game menu did not open"
+wait_screen game_menu 20 "the game menu did not open"
 press 511 543   # Quit
 wait_screen question 20 "Quit asked nothing"
 click 441 461   # Yes
@@ -174,4 +221,4 @@ grep -q 'CBrenmoor::AllGameDone return true' TovanLog.log || fail "no shut-down"
 errors_in_log "the campaign"
 test -z "$(ls crash 2>/dev/null)" || fail "a crash report was written"
 stop_all
-echo "the campaign played with the mouse from the main menu through an attack, its battle and more days to Quit passed"
+echo "the campaign played with the mouse from the main menu through an attack, its battle, a save, its load and 20 days to Quit passed"

@@ -35,6 +35,8 @@ struct BattleSaves : GameSaveFace {
     bool running = false;
     std::vector<std::string> looked;  ///< every path the list asked about
     int loads = 0;
+    Texts named;  ///< what the face calls its saves now (a battle's unless a test says otherwise)
+    Texts texts() const override { return named; }
     bool canSave() const override { return running; }
     bool saveGame(const std::string& path, std::wstring& error) override
     {
@@ -335,6 +337,44 @@ TEST_F(SaveLoad, AnEmptyNameGetsTheNextFreeDefaultNameAndATakenOneAsksBeforeItIs
     CurrentProfile()->listSaves(names);
     EXPECT_EQ(std::count(names.begin(), names.end(), stem + L"2"), 1);
     EXPECT_EQ(names.back(), stem + L"2") << "the overwritten save is the newest";
+    EXPECT_EQ(luaError(), "");
+}
+
+// The menu and the panel are captioned by what the face saves when they open, and take the battle's texts back after
+// another's: the same panel saves a battle and a campaign in one game.
+TEST_F(SaveLoad, TheMenuAndThePanelSayWhatTheFaceSavesEachTimeTheyOpen)
+{
+    startBattle();
+    saveAs(L"kept");
+    click("GameMenuBtnContinue");
+    // The campaign's texts, in the order the face's fields stand.
+    const GameSaveFace::Texts campaign{"IDS_SL_GAME_MENU_SAVE", "IDS_SL_GAME_MENU_LOAD", "IDS_SL_SAVELOAD_TITLE",
+                                       "IDS_SL_OVERWRITE_SAVE", "IDS_SL_DELETE_SAVE", "IDS_SL_SAVE_NAME_TEMPLATE"};
+    for (const GameSaveFace::Texts& texts : {campaign, GameSaveFace::Texts{}}) {
+        saves.named = texts;
+        const std::string which = texts.menuSave;
+        escape();
+        EXPECT_EQ(element("GameMenuBtnSave")->getCaption(), GetString(texts.menuSave)) << which;
+        EXPECT_EQ(element("GameMenuBtnLoad")->getCaption(), GetString(texts.menuLoad)) << which;
+        click("GameMenuBtnSave");
+        EXPECT_EQ(element("SaveLoadTitle")->getCaption(), GetString(texts.panelTitle)) << which;
+        click("btn_save_saveload");
+        EXPECT_EQ(field(), GetString(texts.nameStem) + L"1") << which;
+        typeName(L"kept");
+        click("btn_save_saveload");
+        ASSERT_TRUE(MsgBoxOpen) << which;
+        EXPECT_EQ(GetMsgBoxText(), GetString(texts.overwrite)) << which;
+        click("MsgBox/No");
+        click("GameMenuBtnSave");
+        clickRow(0);
+        click("btn_delete_saveload");
+        ASSERT_TRUE(MsgBoxOpen) << which;
+        EXPECT_EQ(GetMsgBoxText(), GetString(texts.remove)) << which;
+        click("MsgBox/No");
+        click("btn_cancel_saveload");
+        click("GameMenuBtnContinue");
+    }
+    EXPECT_TRUE(CurrentProfile()->hasSave(L"kept"));
     EXPECT_EQ(luaError(), "");
 }
 

@@ -25,6 +25,11 @@
 #include "core/config/CoreCVars.h"
 #include "core/text/StringTable.h"
 #include "app/FrontEndHooks.h"
+#include "frontend/FrontEnd.h"
+#include "frontend/FrontEndElements.h"
+#include "frontend/menus/GameMenu.h"
+#include "frontend/menus/MainMenu.h"
+#include "frontend/saves/SaveLoadPanel.h"
 #include "gui/GuiEvents.h"
 #include "gui/overlays/Overlay.h"
 #include "gui/overlays/OverlayManager.h"
@@ -133,6 +138,13 @@ struct Game {
         return done();
     }
 };
+
+/// The caption of the front end's element of that name.
+std::wstring caption(const char* name)
+{
+    gui_elements::GuiElement* element = FrontEndElement(name);
+    return element ? element->getCaption() : L"(no " + plat::utf8ToWide(name) + L")";
+}
 
 input_events::KeyEvent typedKey(int code)
 {
@@ -283,6 +295,8 @@ TEST(CampaignTacticalBattle, AnAttackIsFoughtOnTheCitysMapAndTheCampaignTakesThe
     game.runUntil([] { return false; }, 30);
     ASSERT_NE(game.app->GetTacticLevel(), nullptr) << "the battle goes on while both sides stand";
     EXPECT_TRUE(log.contains("runs no mission script")) << "the map's mission does not decide a campaign's battle";
+    EXPECT_STREQ(CurrentGameSaves().texts().menuSave, "IDS_GAME_MENU_SAVE") << "a battle of the campaign is saved as a battle";
+    EXPECT_STREQ(CurrentGameSaves().texts().panelTitle, "IDS_SAVELOAD_TITLE");
     EXPECT_FALSE(log.contains("init script"));
 
     // The attackers take the key areas: they stand on the line while the defenders are where the attackers came from,
@@ -316,6 +330,8 @@ TEST(CampaignTacticalBattle, AnAttackIsFoughtOnTheCitysMapAndTheCampaignTakesThe
     EXPECT_FALSE(game.host->isBattleRunning());
     EXPECT_EQ(game.app->GetStrategicLevel(), level);
     EXPECT_EQ(game.app->GetPlayedLevel(), level);
+    EXPECT_EQ(game.app->GetCurrentLevel(), level) << "the in-game menu opens on the campaign again";
+    EXPECT_EQ(CampaignSaves::campaignOnScreen(), session) << "the campaign can be saved after its battle";
     for (const std::string& name : campaignPanels) {
         const gui_elements::Overlay* overlay = gui_elements::OverlayManager::instance()->getOverlay(name);
         EXPECT_TRUE(overlay && overlay->isVisible()) << name << " is not back with the campaign";
@@ -448,6 +464,44 @@ TEST(CampaignTacticalBattle, TheSavePanelsFaceSavesTheCampaignAndLoadsItInTheCam
     EXPECT_EQ(session()->stateHash(), saved);
     game.runUntil([] { return false; }, 3);
     EXPECT_EQ(CampaignSaves::campaignOnScreen(), session()) << "the loaded campaign is played";
+}
+
+// The in-game menu and the save panel over the campaign map say what they save, the campaign, with a default name of
+// its own; behind the main menu, the battles' texts stand again.
+TEST(CampaignTacticalBattle, TheMenuAndTheSavePanelOverTheCampaignNameTheCampaign)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    GameRoot root;
+    InstallFrontEnd();
+    Game game;
+    ASSERT_TRUE(game.start());
+    cvars::d_grPerf->setFromText("true");
+    game.app->Update(1);
+    // As the main menu's campaign button starts it: the menu leaves first.
+    ASSERT_NE(MainMenu::getInstance(), nullptr);
+    MainMenu::getInstance()->show(false, true, false);
+    ASSERT_TRUE(game.startCampaign());
+    game.runUntil([] { return false; }, 3);
+    ASSERT_NE(CampaignSaves::campaignOnScreen(), nullptr);
+    ASSERT_TRUE(CGameMenu::getInstance() && SaveLoadPanel::getInstance());
+    CGameMenu& menu = *CGameMenu::getInstance();
+    SaveLoadPanel& panel = *SaveLoadPanel::getInstance();
+    menu.showMenu(true);
+    EXPECT_EQ(caption("GameMenuBtnSave"), GetString("IDS_SL_GAME_MENU_SAVE"));
+    EXPECT_EQ(caption("GameMenuBtnLoad"), GetString("IDS_SL_GAME_MENU_LOAD"));
+    panel.show(false, &menu);
+    EXPECT_EQ(caption("SaveLoadTitle"), GetString("IDS_SL_SAVELOAD_TITLE"));
+    panel.close("btn_save_saveload");
+    EXPECT_EQ(caption("file_name_saveload"), GetString("IDS_SL_SAVE_NAME_TEMPLATE") + L"1") << "the empty name's default";
+    panel.close("btn_cancel_saveload");
+    menu.showMenu(false);
+
+    game.app->ShowMainMenu(false);
+    game.runUntil([] { return false; }, 2);
+    ASSERT_EQ(game.app->GetStrategicLevel(), nullptr);
+    panel.show(true);
+    EXPECT_EQ(caption("SaveLoadTitle"), GetString("IDS_SAVELOAD_TITLE"));
+    panel.close("btn_cancel_saveload");
 }
 
 // What goes wrong on the way: a map that does not load, or an army of squads the tactical level cannot make, is decided

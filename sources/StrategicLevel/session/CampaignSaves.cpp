@@ -33,6 +33,19 @@ GameSaveFace& CampaignSaves::battleSaves() const
     return battles ? *battles : none;
 }
 
+GameSaveFace::Texts CampaignSaves::texts() const
+{
+    if (!campaignOnScreen()) return battleSaves().texts();
+    Texts texts;
+    texts.menuSave = "IDS_SL_GAME_MENU_SAVE";
+    texts.menuLoad = "IDS_SL_GAME_MENU_LOAD";
+    texts.panelTitle = "IDS_SL_SAVELOAD_TITLE";
+    texts.overwrite = "IDS_SL_OVERWRITE_SAVE";
+    texts.remove = "IDS_SL_DELETE_SAVE";
+    texts.nameStem = "IDS_SL_SAVE_NAME_TEMPLATE";
+    return texts;
+}
+
 bool CampaignSaves::canSave() const { return campaignOnScreen() != nullptr || battleSaves().canSave(); }
 
 bool CampaignSaves::saveGame(const std::string& path, std::wstring& error)

@@ -22,6 +22,8 @@ public:
     /// The face the battles' saves go to (null: the one that can do nothing).
     void setBattleSaves(GameSaveFace* face) { battles = face; }
 
+    /// On the campaign map the campaign's own captions; elsewhere (a battle, the main menu) the battles' face's.
+    Texts texts() const override;
     bool canSave() const override;
     bool saveGame(const std::string& path, std::wstring& error) override;
     bool describeSave(const std::string& path, std::wstring& description, std::wstring& reason) const override;

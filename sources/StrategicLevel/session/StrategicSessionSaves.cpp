@@ -108,6 +108,7 @@ bool StrategicSession::saveToFile(const std::string& path, std::wstring& error) 
         error = GetString("IDS_SL_SAVE_FAILED");
         return false;
     }
+    OCC::LogStream::writeLine("MESSAGE", "StrategicSession::saveToFile: \"" + path + "\" saved on Day#" + std::to_string(m_level.getDayNumber()));
     return true;
 }
 
@@ -167,7 +168,9 @@ bool StrategicSession::loadFromFile(const std::string& path, std::wstring& error
     const std::set<std::string> have = partNames(savedNode);
     for (const std::string& name : partNames(before.getObjectAttribute("StrategicSession", false)))
         if (!have.count(name)) return refuse("IDS_SL_SAVE_DAMAGED", "lacks the part \"" + name + "\"");
-    return load(saved) || refuse("IDS_SL_SAVE_DAMAGED", "could not be loaded");
+    if (!load(saved)) return refuse("IDS_SL_SAVE_DAMAGED", "could not be loaded");
+    OCC::LogStream::writeLine("MESSAGE", "StrategicSession::loadFromFile: \"" + path + "\" loaded on Day#" + std::to_string(m_level.getDayNumber()));
+    return true;
 }
 
 uint64_t StrategicSession::stateHash() const

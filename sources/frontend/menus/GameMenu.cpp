@@ -58,7 +58,13 @@ void CGameMenu::open()
 {
     if (gui_elements::GuiElement* restart = FrontEndElement("GameMenuBtnRestart")) restart->setEnabled(true);
     if (gui_elements::GuiElement* exit = FrontEndElement("GameMenuBtnExitMenu")) exit->setEnabled(!frontendvars::d_noExitToMainMenu->getBool());
-    if (gui_elements::GuiElement* save = FrontEndElement("GameMenuBtnSave")) save->setEnabled(CurrentGameSaves().canSave());
+    const GameSaveFace& saves = CurrentGameSaves();
+    const GameSaveFace::Texts texts = saves.texts();
+    if (gui_elements::GuiElement* save = FrontEndElement("GameMenuBtnSave")) {
+        save->setEnabled(saves.canSave());
+        save->setCaption(GetString(texts.menuSave));
+    }
+    if (gui_elements::GuiElement* load = FrontEndElement("GameMenuBtnLoad")) load->setCaption(GetString(texts.menuLoad));
     for (const char* name : kButtons) registerButton(name);
     CModalOverlay::show(nullptr, true);
 }

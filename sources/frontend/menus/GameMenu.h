@@ -12,7 +12,8 @@
  * The in-game menu (overlay "GameMenu"): "GameMenuBtnContinue" goes back to the battle,
  * "GameMenuBtnRestart", "GameMenuBtnExitMenu" and "GameMenuBtnExitGame" ask first in a Yes/No box,
  * "GameMenuBtnOptions" opens the options dialog over it, "GameMenuBtnSave" (enabled while the battle
- * can be saved) and "GameMenuBtnLoad" the save and load panel. The game's sounds are paused while it shows
+ * can be saved) and "GameMenuBtnLoad" the save and load panel, both captioned with the save face's texts
+ * for what runs (a battle, a campaign) each time the menu opens. The game's sounds are paused while it shows
  * and resumed when the player goes back to the battle, answers No included.
  *
  * Owns: its options dialog once made. Main thread only.

@@ -128,6 +128,8 @@ void SaveLoadPanel::show(bool forLoading, gui_elements::CDlgListener* listener)
 {
     if (nameField) nameField->ActionTarget::addListener(this);
     loadMode = forLoading;
+    // The same panel saves a battle or a campaign: it is named for what would be saved now.
+    if (gui_elements::GuiElement* title = FrontEndElement("SaveLoadTitle")) title->setCaption(GetString(CurrentGameSaves().texts().panelTitle));
     gui_elements::GuiElement* saveButton = FrontEndElement("btn_save_saveload");
     gui_elements::GuiElement* loadButton = FrontEndElement("btn_load_saveload");
     if (saveButton) loadMode ? saveButton->hide() : saveButton->show();
@@ -219,7 +221,7 @@ void SaveLoadPanel::actionPerformed(ActionEvent* event)
     if (!event) return;
     if (event->command == "btn_delete_saveload") {
         if (!nameText().empty())
-            ShowMsgBox(GetString("IDS_DELETE_SAVE"), MSGBOX_YES_NO, "MsgBox/Yes|SAVELOAD:delete_save()");
+            ShowMsgBox(GetString(CurrentGameSaves().texts().remove), MSGBOX_YES_NO, "MsgBox/Yes|SAVELOAD:delete_save()");
         return;
     }
     if (nameField && event->command == nameField->getName()) {
@@ -263,7 +265,7 @@ void SaveLoadPanel::close(const std::string& buttonName)
         if (!CurrentGameSaves().canSave()) {
             ShowMsgBox(GetString("IDS_SAVE_NO_BATTLE"), MSGBOX_OK, "");
         } else if (profile && profile->hasSave(name)) {
-            ShowMsgBox(GetString("IDS_OVERWRITE_SAVE"), MSGBOX_YES_NO, "MsgBox/Yes|SAVELOAD:overwrite_save()");
+            ShowMsgBox(GetString(CurrentGameSaves().texts().overwrite), MSGBOX_YES_NO, "MsgBox/Yes|SAVELOAD:overwrite_save()");
         } else {
             save();
         }
@@ -376,7 +378,7 @@ void SaveLoadPanel::deleteSelected()
 
 void SaveLoadPanel::makeDefaultName()
 {
-    const std::wstring stem = GetString("IDS_SAVE_NAME_TEMPLATE");
+    const std::wstring stem = GetString(CurrentGameSaves().texts().nameStem);
     UserProfile* profile = CurrentProfile();
     std::vector<std::wstring> names;
     if (profile) profile->listSaves(names);

@@ -37,8 +37,9 @@ class SaveLoadSC;
  * Listing never trusts the index: a save whose file is gone leaves the index; one whose file lies
  * outside the profile's save folder, or that the level finds damaged, foreign or unreadable, is
  * listed greyed with the reason, and choosing it to load says why in a box. Saving with an empty
- * name puts a default name into the field ("<IDS_SAVE_NAME_TEMPLATE> n", the first number not
- * taken) and leaves the panel open.
+ * name puts a default name into the field (the face's name stem and a number, "<IDS_SAVE_NAME_TEMPLATE> n"
+ * for a battle, the first number not taken) and leaves the panel open. The title and the questions are
+ * the save face's texts for what runs when the panel opens (app/GameSaves.h).
  *
  * Owns: its script class. The elements belong to the registry. Main thread only.
  */
