@@ -47,7 +47,7 @@ printf 'startUpVideo "false"\ntl_GameSpeeds 0 1 12\nsl_StrategGameSpeeds 0 2 5 6
 start_game
 
 # --- the main menu to the campaign's map -------------------------------------------------------------------------
-wait_log "first frame presented" 1 180
+wait_log "first frame presented" 1 420
 settle 30
 press 441 461   # the new commander's name: Yes
 press 750 563   # the commanders: Choose
@@ -56,7 +56,7 @@ looks_like 220x350+402+250 mainmenu.png
 press 511 289   # Play
 wait_screen '[ "$(count_colour now 150x8+436+420 "#516B99" 12)" -gt 800 ]' 20 "the campaigns are not offered"
 press 511 430   # The war for Northmark
-wait_log "Day#1" 1 180
+wait_log "Day#1" 1 420
 # The chronicle opens the reign; its OK, then the messages' panel closed.
 chronicle() { [ "$(count_colour now 10x100+326+320 '#D9C498' 10)" -gt 500 ]; }
 wait_screen chronicle 60 "the campaign's chronicle did not open it"

@@ -85,7 +85,7 @@ new_root() {
 
 # From the start to the first mission's battle, faded in: a new commander, Play, the eastern campaign, Start.
 to_first_battle() {
-    wait_log "first frame presented" 1 180
+    wait_log "first frame presented" 1 420
     settle 30
     press 441 461   # the new commander's name: Yes
     press 750 563   # the commanders: Choose
@@ -94,9 +94,9 @@ to_first_battle() {
     wait_screen '[ "$(count_colour now 260x14+228+234 "#887F5A")" -gt 1500 ]' 20 "the mission list shows no mission chosen"
     keep_shot "$1-missions"
     press 575 543   # Start
-    wait_log "init script Ashford" 1 180
+    wait_log "init script Ashford" 1 420
     # The fade-in's end sets the battle's own post effect: the third since the load (the load's, the fade's).
-    wait_log "Set posteffect: " 3 180
+    wait_log "Set posteffect: " 3 420
 }
 # The fast speed from the top bar's button.
 fast() {

@@ -33,7 +33,8 @@ holds_within() {
 }
 # The same, failing the test with the message $3 when the condition never holds.
 wait_screen() { holds_within "$1" "$2" || { cp now.png timeout.png; fail "$3"; }; }
-# Waits (up to $3 seconds) for the log to hold the text $1 at least $2 times.
+# Waits (up to $3 seconds) for the log to hold the text $1 at least $2 times. A load waits minutes: the sanitizer
+# build beside other tests on a busy two-core machine takes that long to start or load a battle.
 wait_log() {
     deadline=$(($(date +%s) + $3))
     while [ "$(cat TovanLog.log 2>/dev/null | grep -c -- "$1" || true)" -lt "$2" ]; do
@@ -73,13 +74,28 @@ stop_all() {
 }
 # --- the X server, the window manager and the game ---------------------------------------------------------------
 # An X server on the first free display from $1 on, with a window manager; DISPLAY names it.
+# Two tests starting at once can both find the same display free: the server that loses it exits, and its test
+# must not talk to the winner's. So a test waits for its own server's word that it is ready (it writes its display
+# number to fd 9 then) and takes the next free display when its server died instead.
 start_display() {
     d=$1
-    while [ -e "/tmp/.X11-unix/X$d" ] || [ -e "/tmp/.X$d-lock" ]; do d=$((d + 1)); done
-    Xvfb ":$d" -screen 0 1024x768x24 -nolisten tcp >xvfb.txt 2>&1 &
-    xpid=$!
+    for _ in $(seq 20); do
+        while [ -e "/tmp/.X11-unix/X$d" ] || [ -e "/tmp/.X$d-lock" ]; do d=$((d + 1)); done
+        rm -f xready.txt
+        Xvfb ":$d" -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>xready.txt >xvfb.txt 2>&1 &
+        xpid=$!
+        for _ in $(seq 300); do
+            [ -s xready.txt ] && break
+            kill -0 "$xpid" 2>/dev/null || break
+            sleep 0.1
+        done
+        [ -s xready.txt ] && break
+        kill "$xpid" 2>/dev/null || true
+        wait "$xpid" 2>/dev/null || true
+        d=$((d + 1))
+    done
+    [ -s xready.txt ] || fail "no X server could be started (the last: $(tail -1 xvfb.txt))"
     export DISPLAY=":$d"
-    for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$d" ] && break; sleep 0.1; done
     openbox >/dev/null 2>&1 &
     wmpid=$!
 }
