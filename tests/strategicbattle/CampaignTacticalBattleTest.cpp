@@ -55,6 +55,8 @@
 #include "units/query/UnitFilter.h"
 #include "units/squads/TLBaseSquad.h"
 
+#include "CampaignGame.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -62,114 +64,12 @@
 
 namespace campaigngame {
 
-/// A game root of the test's own: the checkout's data and configuration, a start-up script that does nothing.
-class GameRoot {
-public:
-    /// `extraUnits`: rows added to the game's "Units" (the game parameters copied, the other files linked).
-    explicit GameRoot(const std::string& extraUnits = "")
-    {
-        const std::filesystem::path root = previous / "campaign_game";
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "data" / "LuaScripts");
-        const std::filesystem::path data = std::filesystem::path(TARNVALE_SOURCE_DIR) / "data";
-        for (const auto& entry : std::filesystem::directory_iterator(data))
-            if (entry.path().filename() != "LuaScripts" && (extraUnits.empty() || entry.path().filename() != "xmlFiles"))
-                std::filesystem::create_directory_symlink(entry.path(), root / "data" / entry.path().filename());
-        if (!extraUnits.empty()) {
-            std::filesystem::create_directories(root / "data" / "xmlFiles");
-            for (const auto& entry : std::filesystem::directory_iterator(data / "xmlFiles"))
-                if (entry.path().filename() != "GameParams.xml")
-                    std::filesystem::create_symlink(entry.path(), root / "data" / "xmlFiles" / entry.path().filename());
-            std::ifstream in(data / "xmlFiles" / "GameParams.xml", std::ios::binary);
-            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            const std::string units = "<object name=\"Units\">";
-            const size_t at = text.find(units);
-            if (at != std::string::npos) text.insert(at + units.size(), extraUnits);
-            std::ofstream(root / "data" / "xmlFiles" / "GameParams.xml", std::ios::binary) << text;
-        }
-        for (const auto& entry : std::filesystem::directory_iterator(data / "LuaScripts"))
-            if (entry.path().filename() != "init_common.lua")
-                std::filesystem::create_symlink(entry.path(), root / "data" / "LuaScripts" / entry.path().filename());
-        std::ofstream(root / "data" / "LuaScripts" / "init_common.lua") << "-- the test drives the game\n";
-        // The game's own configuration (the battle maps are laid out for its tile size), then the test's.
-        std::filesystem::copy_file(std::filesystem::path(TARNVALE_SOURCE_DIR) / "config.cfg", root / "config.cfg");
-        std::ofstream(root / "config.own") << "wndModeScreen \"true\"\nstartUpVideo \"false\"\nsl_AutoSaveBeforeBattle \"false\"\n";
-        std::filesystem::current_path(root);
-    }
-    ~GameRoot() { std::filesystem::current_path(previous); }
-
-private:
-    std::filesystem::path previous = std::filesystem::current_path();
-};
-
-/// The program as main() makes it: the tactical level, the campaign and the host of its battles in the shell.
-struct Game {
-    std::unique_ptr<CBrenmoor> app;
-    std::unique_ptr<StrategicBattleHost> host;
-    bool started = false;
-    Game()
-    {
-        InstallTacticalUnits();
-        app = std::make_unique<CBrenmoor>(L"Tarnvale");
-        InstallTacticLevel(*app);
-        InstallStrategicLevel(*app);
-        host = std::make_unique<StrategicBattleHost>(*app);
-    }
-    ~Game()
-    {
-        if (started) app->AllGameDone(0);
-        host.reset();
-        app.reset();
-    }
-    bool start()
-    {
-        started = app->AllGameInit(StartupArguments{});
-        return started;
-    }
-    bool startCampaign() { return app->StartStrategicGame(L"Northmark"); }
-    /// Frames of the running game (each accepted at once) until `done` or `limit` frames.
-    template <class Done>
-    bool runUntil(Done done, int limit)
-    {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            app->Update(1);
-        }
-        return done();
-    }
-};
-
 /// The caption of the front end's element of that name.
 std::wstring caption(const char* name)
 {
     gui_elements::GuiElement* element = FrontEndElement(name);
     return element ? element->getCaption() : L"(no " + plat::utf8ToWide(name) + L")";
 }
-
-input_events::KeyEvent typedKey(int code)
-{
-    input_events::KeyEvent event;
-    event.id = input_events::KEY_TYPED;
-    event.keyCode = code;
-    return event;
-}
-
-std::vector<TLBaseSquad*> squadsOfPlayer(int player)
-{
-    FILTER_UNITS_SQUADS filter;
-    filter.setPlayer(player, false);
-    PtrArray found;
-    TLUnitManager::getInstance()->getSquads(filter, &found);
-    std::vector<TLBaseSquad*> out;
-    for (int i = 0; i < found.getCount(); ++i) out.push_back(found.get<TLBaseSquad>(i));
-    return out;
-}
-
-#define RUN_IN_A_FRESH_PROCESS()                            \
-    if (!testsupport::inFreshProcess()) {                   \
-        EXPECT_EQ(testsupport::rerunCurrentTestAlone(), 0); \
-        return;                                             \
-    }
 
 }  // namespace campaigngame
 

@@ -4,6 +4,7 @@
 #include "StrategicLevel/map/shell/CStrategicLevel.h"
 #include "StrategicLevel/session/StrategicSession.h"
 #include "app/CBrenmoor.h"
+#include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
 #include "core/text/StringTable.h"
 #include "platform/Text.h"
@@ -64,9 +65,9 @@ bool CampaignSaves::describeSave(const std::string& path, std::wstring& descript
 
 bool CampaignSaves::loadGame(const std::string& path, std::wstring& error)
 {
-    std::string campaign;
+    std::string campaign, nation;
     std::wstring reason;
-    if (!StrategicSession::readSaveHead(path, campaign, reason)) return battleSaves().loadGame(path, error);
+    if (!StrategicSession::readSaveHead(path, campaign, reason, &nation)) return battleSaves().loadGame(path, error);
     if (!reason.empty()) {
         error = reason;
         return false;
@@ -75,6 +76,8 @@ bool CampaignSaves::loadGame(const std::string& path, std::wstring& error)
     if (StrategicSession* session = runningCampaign()) return session->loadFromFile(path, error);
     CBrenmoor* app = CBrenmoor::getInstance();
     // A name not found in the head leaves the campaign the menu starts; the load refuses a save of another.
+    // The campaign starts led by the saved nation, whose game the save holds.
+    if (CVar* startNation = CVar_Find("sl_startNation")) startNation->setString(nation);
     if (!app || !app->StartStrategicGame(plat::utf8ToWide(campaign))) {
         OCC::LogStream::writeLine("WARNING", "CampaignSaves::loadGame: the campaign \"" + campaign + "\" of \"" + path + "\" does not start");
         error = GetString("IDS_STRATEGIC_START_FAILED");

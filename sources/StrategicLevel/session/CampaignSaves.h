@@ -9,7 +9,8 @@ class StrategicSession;
  * The save face the panel uses once the strategic layer is in: on the campaign map a save writes the
  * campaign (`StrategicSession::saveToFile`) to the file the panel names, in the same folder and list
  * as the battles' saves; a listed file that begins as a campaign save is described by its campaign and
- * loads into the running campaign, or, from the main menu, starts that campaign and loads into it.
+ * loads into the running campaign, or, from the main menu, starts that campaign, led by the nation the
+ * save names, and loads into it.
  * Everything else (a battle fought, a battle's save) goes to the face that was installed before, the
  * tactical level's.
  *

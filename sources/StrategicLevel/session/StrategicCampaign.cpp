@@ -5,7 +5,9 @@
 #include "core/attr/OIPAttribute.h"
 #include "platform/Files.h"
 
+#include <algorithm>
 #include <cmath>
+#include <sstream>
 
 
 bool StrategicCampaign::read(const OIP::IAttribute* gameParams, const std::string& campaignName, std::string& why)
@@ -53,5 +55,14 @@ bool StrategicCampaign::read(const OIP::IAttribute* gameParams, const std::strin
         why = "campaign \"" + campaignName + "\" names no \"LocalNation\"";
         return false;
     }
+    playableNations = {localNation};
+    std::istringstream others(slparams::getString(row, "PlayableNations"));
+    for (std::string nation; others >> nation;)
+        if (!isPlayable(nation)) playableNations.push_back(nation);
     return true;
+}
+
+bool StrategicCampaign::isPlayable(const std::string& nation) const
+{
+    return std::find(playableNations.begin(), playableNations.end(), nation) != playableNations.end();
 }

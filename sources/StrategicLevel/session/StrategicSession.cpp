@@ -241,11 +241,15 @@ bool StrategicSession::loadBorders(std::string& why)
 }
 
 bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::string& campaignName,
-                             const std::string& cacheFolder, std::string& why)
+                             const std::string& cacheFolder, std::string& why, const std::string& nation)
 {
     StrategicCVars_Register();
     std::string reason;
     if (!m_campaign.read(gameParams, campaignName, reason)) return fail(reason, why);
+    if (!nation.empty() && !m_campaign.isPlayable(nation))
+        return fail("the campaign \"" + campaignName + "\" does not let the player lead \"" + nation + "\"", why);
+    // From here on the chosen nation is the campaign's own: the players, the story and the saves take it.
+    if (!nation.empty()) m_campaign.localNation = nation;
     m_random.setState(m_campaign.seed);
     StrategicRandom::setCurrent(&m_random);
     // The campaign's first day from the start: what the managers post or log while they start carries its date.
@@ -363,7 +367,8 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     m_quests = std::make_unique<SLSessionQuests>(gameParams, m_campaign.name, m_campaign.localNation);
     OCC::LogStream::writeLine("MESSAGE", "StrategicSession::start: the campaign \"" + m_campaign.name + "\" runs with " +
                               std::to_string(m_cities->getCityCount()) + " cities and " +
-                              std::to_string(m_players->getPlayerCount()) + " players");
+                              std::to_string(m_players->getPlayerCount()) + " players, the player leading \"" +
+                              m_campaign.localNation + "\"");
     return true;
 }
 
@@ -603,6 +608,8 @@ void StrategicSession::store(const AttrHolder& root) const
 {
     const AttrHolder node = root.getObjectAttribute("StrategicSession", true);
     node.getStringAttribute("Campaign", true)->setValue(m_campaign.name);
+    // Next to the campaign's name, where a list of saves reads it without the whole file.
+    node.getStringAttribute("LocalNation", true)->setValue(m_campaign.localNation);
     m_level.store(node);
     m_random.store(node);
     if (m_relations) m_relations->save(node);
@@ -621,6 +628,12 @@ bool StrategicSession::load(const AttrHolder& root)
     const Attr::StringPtr campaign = node ? node.getStringAttribute("Campaign", false) : Attr::StringPtr();
     if (!campaign || campaign->getValue() != m_campaign.name || !m_players) {
         OCC::LogStream::writeLine("ERROR", "StrategicSession::load: the save holds no game of the campaign \"" + m_campaign.name + "\"");
+        return false;
+    }
+    const Attr::StringPtr nation = node.getStringAttribute("LocalNation", false);
+    if (nation && nation->getValue() != m_campaign.localNation) {
+        OCC::LogStream::writeLine("ERROR", "StrategicSession::load: the save is \"" + nation->getValue() + "\"'s game, this campaign \"" +
+                                               m_campaign.localNation + "\"'s");
         return false;
     }
     if (m_battles && m_battles->getState() == CBattleManager::TacticalPrepared) {
@@ -651,11 +664,12 @@ bool StrategicSession::load(const AttrHolder& root)
 }
 
 std::unique_ptr<CStrategicLevel> StartStrategicCampaign(const OIP::IAttribute* gameParams, const std::string& campaignName,
-                                                        CSceneManager* scene, const std::string& cacheFolder, std::string& why)
+                                                        CSceneManager* scene, const std::string& cacheFolder, std::string& why,
+                                                        const std::string& nation)
 {
     auto level = std::make_unique<CStrategicLevel>(nullptr, scene);
     auto session = std::make_unique<StrategicSession>(*level, scene);
-    if (!session->start(gameParams, campaignName, cacheFolder, why)) return nullptr;
+    if (!session->start(gameParams, campaignName, cacheFolder, why, nation)) return nullptr;
     level->adoptHost(std::move(session));
     return level;
 }

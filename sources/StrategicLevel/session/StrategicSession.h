@@ -85,12 +85,14 @@ public:
     StrategicSession& operator=(const StrategicSession&) = delete;
 
     /**
-     * Builds the campaign `campaignName` from the parameter tree `gameParams`. `cacheFolder` is
-     * where the sea routes are kept (a writable folder). False with `why` (also logged as one
-     * ERROR) when the campaign cannot start; the session then holds nothing.
+     * Builds the campaign `campaignName` from the parameter tree `gameParams`, led by `nation` (one
+     * of the campaign's playable nations; empty: its local nation). `cacheFolder` is where the sea
+     * routes are kept (a writable folder). False with `why` (also logged as one ERROR) when the
+     * campaign cannot start, or the nation is none the campaign lets the player lead; the session
+     * then holds nothing.
      */
     bool start(const OIP::IAttribute* gameParams, const std::string& campaignName, const std::string& cacheFolder,
-               std::string& why);
+               std::string& why, const std::string& nation = std::string());
 
     // SLLevelHost
     void updateStep(float seconds) override;
@@ -124,18 +126,20 @@ public:
     /**
      * Loads the campaign saved at `path` into this running session. The whole file is checked first,
      * against what this campaign saves: a file cut short, changed, of another version, game or
-     * campaign, or lacking a part of the campaign, is refused with the player's text in `error` and
-     * the campaign runs on as it was; so is any load during a battle fought on the tactical level.
+     * campaign, led by another nation than this one, or lacking a part of the campaign, is refused
+     * with the player's text in `error` and the campaign runs on as it was; so is any load during a
+     * battle fought on the tactical level.
      */
     bool loadFromFile(const std::string& path, std::wstring& error);
     /**
      * Looks at the head of the file at `path` only, as a list of saves does: false when it does not
      * begin as a campaign save; otherwise true, with `campaign` the campaign it names near its start
      * (empty when not found there) and `reason` empty when the head and the length agree, or the
-     * player's text of why it cannot load (another version, cut short or grown). The whole file is
+     * player's text of why it cannot load (another version, cut short or grown); `nation`, when
+     * given, the nation the saved player leads (empty when not found there). The whole file is
      * checked by `loadFromFile`.
      */
-    static bool readSaveHead(const std::string& path, std::string& campaign, std::wstring& reason);
+    static bool readSaveHead(const std::string& path, std::string& campaign, std::wstring& reason, std::string* nation = nullptr);
     /// A digest of the players, the cities, the armies and the relations as a save holds them: two
     /// campaigns in the same state have the same one, whatever ran before.
     uint64_t stateHash() const;
@@ -246,8 +250,9 @@ private:
 };
 
 /**
- * Makes the strategic level of a campaign with its session: the level the shell runs, or null with
- * `why` when the campaign cannot start.
+ * Makes the strategic level of a campaign with its session, led by `nation` (empty: the campaign's
+ * local nation): the level the shell runs, or null with `why` when the campaign cannot start.
  */
 std::unique_ptr<CStrategicLevel> StartStrategicCampaign(const OIP::IAttribute* gameParams, const std::string& campaignName,
-                                                        CSceneManager* scene, const std::string& cacheFolder, std::string& why);
+                                                        CSceneManager* scene, const std::string& cacheFolder, std::string& why,
+                                                        const std::string& nation = std::string());

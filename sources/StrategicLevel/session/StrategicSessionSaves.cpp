@@ -112,10 +112,11 @@ bool StrategicSession::saveToFile(const std::string& path, std::wstring& error) 
     return true;
 }
 
-bool StrategicSession::readSaveHead(const std::string& path, std::string& campaign, std::wstring& reason)
+bool StrategicSession::readSaveHead(const std::string& path, std::string& campaign, std::wstring& reason, std::string* nation)
 {
     campaign.clear();
     reason.clear();
+    if (nation) nation->clear();
     std::ifstream in(plat::nativePath(path), std::ios::binary);
     std::string head(kSaveHead + 16 * 1024, '\0');
     in.read(head.data(), std::streamsize(head.size()));
@@ -130,11 +131,15 @@ bool StrategicSession::readSaveHead(const std::string& path, std::string& campai
         reason = GetString("IDS_SL_SAVE_DAMAGED");
         return true;
     }
-    // The campaign's name stands among the first parts of the text; when it lies further on, the load finds it.
-    static const std::string key = "name=\"Campaign\" value=\"";
-    const size_t at = head.find(key, kSaveHead);
-    const size_t end = at == std::string::npos ? at : head.find('"', at + key.size());
-    if (end != std::string::npos) campaign = head.substr(at + key.size(), end - at - key.size());
+    // The campaign's name and nation stand among the first parts of the text; when they lie further on, the load finds them.
+    const auto valueOf = [&head](const std::string& name) {
+        const std::string key = "name=\"" + name + "\" value=\"";
+        const size_t at = head.find(key, kSaveHead);
+        const size_t end = at == std::string::npos ? at : head.find('"', at + key.size());
+        return end == std::string::npos ? std::string() : head.substr(at + key.size(), end - at - key.size());
+    };
+    campaign = valueOf("Campaign");
+    if (nation) *nation = valueOf("LocalNation");
     return true;
 }
 
@@ -160,14 +165,20 @@ bool StrategicSession::loadFromFile(const std::string& path, std::wstring& error
     if (!savedNode) return refuse("IDS_SL_SAVE_DAMAGED", "holds no campaign");
     const Attr::StringPtr campaign = savedNode.getStringAttribute("Campaign", false);
     if (!campaign || campaign->getValue() != m_campaign.name) return refuse("IDS_SL_SAVE_OTHER_CAMPAIGN", "is a save of another campaign");
+    // The map's controls, the story and the windows follow the nation the campaign started with: a save of
+    // another nation's game is loaded into a campaign started for that nation.
+    const Attr::StringPtr nation = savedNode.getStringAttribute("LocalNation", false);
+    if (nation && nation->getValue() != m_campaign.localNation)
+        return refuse("IDS_SL_SAVE_OTHER_NATION", "is led by \"" + nation->getValue() + "\", this campaign by \"" + m_campaign.localNation + "\"");
 
     // Every part this campaign saves must be there, or the load would leave that part as it runs now, half of
     // one game and half of another.
     const AttrHolder before = AttrHolder::createObject("BrenmoorSave");
     store(before);
     const std::set<std::string> have = partNames(savedNode);
+    // The nation came into the saves after the first ones, which were all the local nation's.
     for (const std::string& name : partNames(before.getObjectAttribute("StrategicSession", false)))
-        if (!have.count(name)) return refuse("IDS_SL_SAVE_DAMAGED", "lacks the part \"" + name + "\"");
+        if (!have.count(name) && name != "LocalNation") return refuse("IDS_SL_SAVE_DAMAGED", "lacks the part \"" + name + "\"");
     if (!load(saved)) return refuse("IDS_SL_SAVE_DAMAGED", "could not be loaded");
     OCC::LogStream::writeLine("MESSAGE", "StrategicSession::loadFromFile: \"" + path + "\" loaded on Day#" + std::to_string(m_level.getDayNumber()));
     return true;

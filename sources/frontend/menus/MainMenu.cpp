@@ -15,6 +15,7 @@
 #include "frontend/menus/MenuDialogs.h"
 #include "frontend/profiles/CurrentProfile.h"
 #include "frontend/profiles/ProfileManager.h"
+#include "frontend/profiles/UserProfile.h"
 #include "frontend/saves/SaveLoadPanel.h"
 #include "gui/GuiEvents.h"
 #include "gui/GuiManager.h"
@@ -189,6 +190,13 @@ void MainMenu::startStrategicCampaign()
 {
     CBrenmoor* app = CBrenmoor::getInstance();
     if (!app) return;
+    // The difficulty is the game's from now on and the profile keeps it; the nation is this campaign's alone.
+    const std::string difficulty = campaign->getChosenDifficulty();
+    if (!difficulty.empty()) {
+        app->DifficultyText() = difficulty;
+        if (UserProfile* profile = CurrentProfile()) profile->setString("DifLevel", difficulty);
+    }
+    if (CVar* nation = CVar_Find("sl_startNation")) nation->setString(campaign->getChosenNation());
     show(false, true, false);
     // The campaign's files are checked as it starts; one that cannot start says so and the menu comes back.
     if (!app->StartStrategicGame(L"")) {

@@ -2,6 +2,9 @@
 #include "frontend/menus/MenuDialogs.h"
 
 #include "app/CBrenmoor.h"
+#include "app/GameParams.h"
+#include "core/attr/OIPAttribute.h"
+#include "core/config/CVar.h"
 #include "core/text/StringTable.h"
 #include "frontend/FrontEndElements.h"
 #include "frontend/profiles/CurrentProfile.h"
@@ -13,12 +16,88 @@
 #include "gui/widgets/ListBoxGuiElement.h"
 
 #include <algorithm>
+#include <sstream>
+
+namespace {
+
+/// A parameter's text, or empty.
+std::string paramText(const OIP::IAttribute* node, const char* key)
+{
+    const char* text = node ? GetGameParamString(node->findChild(key)) : nullptr;
+    return text ? text : std::string();
+}
+
+/// The selected row's key of a list filled from `keys`, or empty.
+std::string chosenKey(const gui_elements::CComboBoxGuiElement* list, const std::vector<std::string>& keys)
+{
+    const int row = list ? list->getSelectedIndex() : -1;
+    return row >= 0 && size_t(row) < keys.size() ? keys[size_t(row)] : std::string();
+}
+
+/// Fills `list` with the texts of `keys` and selects the row of `selected` (the first when it is not there).
+void fillChoice(gui_elements::CComboBoxGuiElement* list, const std::vector<std::string>& keys, const std::string& prefix,
+                const std::string& selected)
+{
+    if (!list) return;
+    list->clear();
+    int row = 0;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        list->addItem(GetString(prefix + keys[i]));
+        if (keys[i] == selected) row = int(i);
+    }
+    if (!keys.empty()) list->selectItem(row);
+}
+
+}  // namespace
 
 MainMenuCampaign::MainMenuCampaign() : gui_elements::CModalOverlay(false)
 {
     for (const char* name : {"MainMenuButUSSRCampaign", "MainMenuButAlliesCampaign", "MainMenuButStrategicCampaign", "MainMenuButCancel"})
         registerButton(name);
+    nationList = dynamic_cast<gui_elements::CComboBoxGuiElement*>(FrontEndElement("MainMenuCampaignNationCombo"));
+    difficultyList = dynamic_cast<gui_elements::CComboBoxGuiElement*>(FrontEndElement("MainMenuCampaignDifficultyCombo"));
 }
+
+void MainMenuCampaign::show(gui_elements::CDlgListener* listener, bool modal)
+{
+    fillStrategicChoices();
+    CModalOverlay::show(listener, modal);
+}
+
+void MainMenuCampaign::fillStrategicChoices()
+{
+    nations.clear();
+    difficulties.clear();
+    const CVar* campaignName = CVar_Find("sl_startCampaign");
+    const OIP::IAttribute* row = campaignName ? GetGameParam("StrategicCampaign", campaignName->getString()) : nullptr;
+    // The campaign's own nation leads the list, so that a start without a choice is the one it always was.
+    const std::string local = paramText(row, "LocalNation");
+    if (!local.empty()) nations.push_back(local);
+    std::istringstream others(paramText(row, "PlayableNations"));
+    for (std::string nation; others >> nation;)
+        if (std::find(nations.begin(), nations.end(), nation) == nations.end()) nations.push_back(nation);
+    // Every difficulty any of the coefficient tables has a value for: the game's own three from the easiest, then
+    // any other the tables name (the tables keep their children by name, which says nothing of how hard they are).
+    std::vector<std::string> named;
+    const OIP::IAttribute* root = GetGameParams();
+    if (const OIP::IAttribute* tables = root ? root->findChild("DifficultyCoef") : nullptr)
+        for (uint32_t t = 0; t < tables->childCount(); ++t)
+            if (const OIP::IAttribute* table = tables->childAt(t))
+                for (uint32_t i = 0; i < table->childCount(); ++i)
+                    if (const OIP::IAttribute* value = table->childAt(i)) named.push_back(value->name().c_str());
+    for (const char* key : {"OptionsDifficulty_Easy", "OptionsDifficulty_Normal", "OptionsDifficulty_Hard"})
+        if (std::find(named.begin(), named.end(), key) != named.end()) difficulties.push_back(key);
+    std::sort(named.begin(), named.end());
+    for (const std::string& key : named)
+        if (!key.empty() && std::find(difficulties.begin(), difficulties.end(), key) == difficulties.end()) difficulties.push_back(key);
+    CBrenmoor* app = CBrenmoor::getInstance();
+    fillChoice(nationList, nations, "IDS_NATION_", local);
+    fillChoice(difficultyList, difficulties, "", app ? app->DifficultyText() : std::string());
+}
+
+std::string MainMenuCampaign::getChosenNation() const { return chosenKey(nationList, nations); }
+
+std::string MainMenuCampaign::getChosenDifficulty() const { return chosenKey(difficultyList, difficulties); }
 
 void MainMenuCampaign::actionPerformed(ActionEvent* event)
 {

@@ -18,17 +18,40 @@ class GuiElement;
  * The campaign dialog (overlay "MainMenuCampaign"): "MainMenuButUSSRCampaign" and
  * "MainMenuButAlliesCampaign" choose "USSR" or "Allies" and close it, "MainMenuButCancel" closes
  * it without a choice. The choice outlives the dialog. Owned by the main menu.
+ *
+ * For the strategic campaign ("MainMenuButStrategicCampaign", the game parameters' campaign
+ * `sl_startCampaign` names) it offers the nation to lead ("MainMenuCampaignNationCombo": the
+ * campaign's "LocalNation" first, then its "PlayableNations", each shown by "IDS_NATION_<key>")
+ * and the difficulty ("MainMenuCampaignDifficultyCombo": the difficulty keys the "DifficultyCoef"
+ * tables name, easy, normal and hard first, each shown by its own text). Each show selects the local
+ * nation and the game's current difficulty again.
  */
 class MainMenuCampaign : public gui_elements::CModalOverlay {
 public:
     MainMenuCampaign();
     void actionPerformed(ActionEvent* event) override;
     gui_elements::Overlay* getOverlay() override;
+    void show(gui_elements::CDlgListener* listener, bool modal) override;
     const std::string& getCampaign() const { return campaign; }
     void setCampaign(const std::string& name) { campaign = name; }
 
+    /// The nation keys offered, in the list's order.
+    const std::vector<std::string>& getNations() const { return nations; }
+    /// The difficulty keys offered, in the list's order.
+    const std::vector<std::string>& getDifficulties() const { return difficulties; }
+    /// The nation chosen for the strategic campaign; empty when none is offered.
+    std::string getChosenNation() const;
+    /// The difficulty key chosen; empty when none is offered.
+    std::string getChosenDifficulty() const;
+
 private:
+    void fillStrategicChoices();
+
     std::string campaign;
+    gui_elements::CComboBoxGuiElement* nationList = nullptr;
+    gui_elements::CComboBoxGuiElement* difficultyList = nullptr;
+    std::vector<std::string> nations;
+    std::vector<std::string> difficulties;
 };
 
 /**

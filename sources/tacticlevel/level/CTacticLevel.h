@@ -268,9 +268,11 @@ public:
     /// The camera file's tree.
     AttrHolder makeCameraTree() const;
 
-    /// Writes a game save of the running battle; the old file stays whole when writing fails.
+    /// Writes a game save of the running battle; the old file stays whole when writing fails. A battle a
+    /// strategic game hosts is not written (its campaign is saved instead, before or after it).
     bool saveGame(const std::string& path, std::wstring* error);
-    /// Loads a game save: a damaged or foreign file is refused before anything of the running battle changes.
+    /// Loads a game save: a damaged or foreign file is refused before anything of the running battle changes,
+    /// and so is any save while a strategic game hosts the battle.
     bool loadGame(const std::string& path, std::wstring* error);
 
     // --- state read by the other parts of the level and by tests

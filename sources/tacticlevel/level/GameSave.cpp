@@ -18,6 +18,7 @@
 #include "platform/Files.h"
 #include "tacticlevel/camera/TLCamera.h"
 #include "tacticlevel/level/CTacticLevel.h"
+#include "tacticlevel/level/LevelShell.h"
 #include "tacticlevel/level/MapSource.h"
 #include "tacticlevel/map/MapDataFile.h"
 #include "tacticlevel/map/SafeFile.h"
@@ -248,6 +249,13 @@ std::string damagedFields(const AttrHolder& levelTree, const AttrHolder& unitsTr
 bool CTacticLevel::saveGame(const std::string& path, std::wstring* error)
 {
     if (error) error->clear();
+    // A campaign's battle is fought by the campaign's armies, bound to it while it waits: a file of the battle
+    // alone would bring them back with nothing to hand their fate to. The campaign is saved before or after it.
+    if (LevelShell::current().strategicHost()) {
+        logSave("WARNING", "CTacticLevel::saveGame: \"" + path + "\" is not written: the battle is a campaign's");
+        if (error) *error = GetString("IDS_SAVE_CAMPAIGN_BATTLE");
+        return false;
+    }
     std::vector<gamesave::Section> sections;
     AttrHolder levelTree = AttrHolder::createObject("Level");
     setString(levelTree, "Format", gamesave::kLevelFormat);
@@ -298,6 +306,13 @@ bool CTacticLevel::loadGame(const std::string& path, std::wstring* error)
         if (error) *error = GetString("IDS_LOAD_ERROR_LOAD_MAP");
         return false;
     };
+    // A saved battle loaded over a campaign's would take the campaign's armies off the field, and the campaign
+    // would get back none of what befalls them.
+    if (LevelShell::current().strategicHost()) {
+        logSave("WARNING", "CTacticLevel::loadGame: \"" + path + "\" is not loaded over a campaign's battle; the battle goes on unchanged");
+        if (error) *error = GetString("IDS_LOAD_IN_CAMPAIGN_BATTLE");
+        return false;
+    }
     std::vector<uint8_t> file;
     if (!plat::readFile(path, file)) return refuse("cannot be read");
     std::vector<gamesave::Section> sections;

@@ -1,0 +1,131 @@
+/** @file CampaignGame.h The program as main() makes it, in a game root of the test's own, for the campaign's whole-program tests. */
+#pragma once
+
+#include "StrategicLevel/session/StrategicLevelInstall.h"
+#include "app/CBrenmoor.h"
+#include "app/input/InputEvents.h"
+#include "core/memory/PtrArray.h"
+#include "frontend/FrontEnd.h"
+#include "strategicbattle/StrategicBattleHost.h"
+#include "support/FreshProcess.h"
+#include "tacticlevel/TacticLevelInstall.h"
+#include "units/factory/TacticalRegistrations.h"
+#include "units/manager/TLUnitManager.h"
+#include "units/query/UnitFilter.h"
+#include "units/squads/TLBaseSquad.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace campaigngame {
+
+/// A game root of the test's own: the checkout's data and configuration, a start-up script that does nothing.
+class GameRoot {
+public:
+    /// `extraUnits`: rows added to the game's "Units" (the game parameters copied, the other files linked).
+    explicit GameRoot(const std::string& extraUnits = "")
+    {
+        const std::filesystem::path root = previous / "campaign_game";
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "data" / "LuaScripts");
+        const std::filesystem::path data = std::filesystem::path(TARNVALE_SOURCE_DIR) / "data";
+        for (const auto& entry : std::filesystem::directory_iterator(data))
+            if (entry.path().filename() != "LuaScripts" && (extraUnits.empty() || entry.path().filename() != "xmlFiles"))
+                std::filesystem::create_directory_symlink(entry.path(), root / "data" / entry.path().filename());
+        if (!extraUnits.empty()) {
+            std::filesystem::create_directories(root / "data" / "xmlFiles");
+            for (const auto& entry : std::filesystem::directory_iterator(data / "xmlFiles"))
+                if (entry.path().filename() != "GameParams.xml")
+                    std::filesystem::create_symlink(entry.path(), root / "data" / "xmlFiles" / entry.path().filename());
+            std::ifstream in(data / "xmlFiles" / "GameParams.xml", std::ios::binary);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::string units = "<object name=\"Units\">";
+            const size_t at = text.find(units);
+            if (at != std::string::npos) text.insert(at + units.size(), extraUnits);
+            std::ofstream(root / "data" / "xmlFiles" / "GameParams.xml", std::ios::binary) << text;
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(data / "LuaScripts"))
+            if (entry.path().filename() != "init_common.lua")
+                std::filesystem::create_symlink(entry.path(), root / "data" / "LuaScripts" / entry.path().filename());
+        std::ofstream(root / "data" / "LuaScripts" / "init_common.lua") << "-- the test drives the game\n";
+        // The game's own configuration (the battle maps are laid out for its tile size), then the test's.
+        std::filesystem::copy_file(std::filesystem::path(TARNVALE_SOURCE_DIR) / "config.cfg", root / "config.cfg");
+        std::ofstream(root / "config.own") << "wndModeScreen \"true\"\nstartUpVideo \"false\"\nsl_AutoSaveBeforeBattle \"false\"\n";
+        std::filesystem::current_path(root);
+    }
+    ~GameRoot() { std::filesystem::current_path(previous); }
+
+private:
+    std::filesystem::path previous = std::filesystem::current_path();
+};
+
+/// The program as main() makes it: the tactical level, the campaign and the host of its battles in the shell;
+/// with `menus` also the front end (the main menu and its dialogs, the save and load panel's battle saves).
+struct Game {
+    std::unique_ptr<CBrenmoor> app;
+    std::unique_ptr<StrategicBattleHost> host;
+    bool started = false;
+    explicit Game(bool menus = false)
+    {
+        InstallTacticalUnits();
+        if (menus) InstallFrontEnd();
+        app = std::make_unique<CBrenmoor>(L"Tarnvale");
+        InstallTacticLevel(*app);
+        InstallStrategicLevel(*app);
+        host = std::make_unique<StrategicBattleHost>(*app);
+    }
+    ~Game()
+    {
+        if (started) app->AllGameDone(0);
+        host.reset();
+        app.reset();
+    }
+    bool start()
+    {
+        started = app->AllGameInit(StartupArguments{});
+        return started;
+    }
+    bool startCampaign() { return app->StartStrategicGame(L"Northmark"); }
+    /// Frames of the running game (each accepted at once) until `done` or `limit` frames.
+    template <class Done>
+    bool runUntil(Done done, int limit)
+    {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            app->Update(1);
+        }
+        return done();
+    }
+};
+
+inline input_events::KeyEvent typedKey(int code)
+{
+    input_events::KeyEvent event;
+    event.id = input_events::KEY_TYPED;
+    event.keyCode = code;
+    return event;
+}
+
+inline std::vector<TLBaseSquad*> squadsOfPlayer(int player)
+{
+    FILTER_UNITS_SQUADS filter;
+    filter.setPlayer(player, false);
+    PtrArray found;
+    TLUnitManager::getInstance()->getSquads(filter, &found);
+    std::vector<TLBaseSquad*> out;
+    for (int i = 0; i < found.getCount(); ++i) out.push_back(found.get<TLBaseSquad>(i));
+    return out;
+}
+
+#define RUN_IN_A_FRESH_PROCESS()                            \
+    if (!testsupport::inFreshProcess()) {                   \
+        EXPECT_EQ(testsupport::rerunCurrentTestAlone(), 0); \
+        return;                                             \
+    }
+
+}  // namespace campaigngame
