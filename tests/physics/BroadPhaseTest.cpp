@@ -303,6 +303,47 @@ TEST(Octree, PlacementRules) {
     EXPECT_EQ(shape.octreeNodes[1], nullptr);
 }
 
+namespace {
+
+struct DownCastTally {
+    int onTerrain = 0, onOthers = 0;
+    int open = 0;  ///< answered by the ground grid without the octree walk
+};
+
+// The quick straight-down cast against the ray cast at each point, for masks with and without the
+// terrain's group and the houses': the same shape, and the same point and distance to the bit.
+void expectDownCastsAsTheRayCast(RadixSpace& space, const Terrain* terrain, const std::vector<Vector3>& points,
+                                 DownCastTally& tally) {
+    const Vector3 down(0, -8000, 0);
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        SCOPED_TRACE(k);
+        for (int mask : {1 << 5, (1 << 5) | (1 << 15), 1 << 15, -1}) {
+            Ray ray(points[k], down);
+            RayCastResult cast, quick;
+            Shape* hitCast = space.raycastClosest(&ray, cast, mask, -1, nullptr);
+            const int open = space.openGroundCount;
+            Shape* hitQuick = space.raycastDown(points[k], down, quick, mask);
+            tally.open += space.openGroundCount - open;
+            ASSERT_EQ(hitQuick, hitCast) << mask;
+            if (!hitCast) continue;
+            EXPECT_EQ(quick.point.x, cast.point.x);
+            EXPECT_EQ(quick.point.y, cast.point.y);
+            EXPECT_EQ(quick.point.z, cast.point.z);
+            EXPECT_EQ(quick.distance, cast.distance);
+            (hitCast == terrain ? tally.onTerrain : tally.onOthers) += 1;
+        }
+    }
+}
+
+std::vector<float> randomHeights(std::mt19937& rng, int n) {
+    std::uniform_real_distribution<float> height(-300, 900);
+    std::vector<float> heights(std::size_t(n) * n);
+    for (float& h : heights) h = height(rng);
+    return heights;
+}
+
+}  // namespace
+
 // Ground queries cast straight down by the thousand; their quick way over open terrain must give
 // the ray cast's own point, bit for bit, on a power-of-two cell and on another, on cell edges and
 // diagonals, and fall back where boxes of the asked groups stand in the column.
@@ -317,9 +358,7 @@ TEST(BroadPhase, StraightDownCastsGiveTheRayCastsHitToTheBit) {
         std::mt19937 rng(uint32_t(grid.cell));
         std::uniform_real_distribution<float> height(-300, 900);
         constexpr int n = 17;
-        std::vector<float> heights(n * n);
-        for (float& h : heights) h = height(rng);
-        Terrain* terrain = s.space().createTerrain(heights, grid.cell, grid.at);
+        Terrain* terrain = s.space().createTerrain(randomHeights(rng, n), grid.cell, grid.at);
         terrain->setCollisionGroup(5);
         const float span = float(grid.cell * (n - 1));
         std::uniform_real_distribution<float> along(-0.1f * span, 1.1f * span);
@@ -331,35 +370,90 @@ TEST(BroadPhase, StraightDownCastsGiveTheRayCastsHitToTheBit) {
             s.world.step(0.0f);
             s.world.sync();
         }
-        RadixSpace& space = static_cast<RadixSpace&>(s.space());
         std::uniform_int_distribution<int> corner(0, n - 1);
         std::uniform_real_distribution<float> unit(0, 1);
-        int onTerrain = 0, onHouses = 0;
+        std::vector<Vector3> points;
         for (int k = 0; k < 3000; ++k) {
-            SCOPED_TRACE(k);
             Vector3 p(along(rng), height(rng) + 400, along(rng));
             if (k % 3 == 1) {  // on a cell's diagonal or its edges
                 const float f = unit(rng) * float(grid.cell);
                 p.x = grid.at.x + float(corner(rng) * grid.cell) + f;
                 p.z = grid.at.z + float(corner(rng) * grid.cell) + (k % 2 ? f : 0.0f);
             }
-            const Vector3 p0 = add(grid.at, p);
-            const Vector3 down(0, -8000, 0);
-            for (int mask : {1 << 5, (1 << 5) | (1 << 15), 1 << 15, -1}) {
-                Ray ray(k % 3 == 1 ? p : p0, down);
-                RayCastResult cast, quick;
-                Shape* hitCast = space.raycastClosest(&ray, cast, mask, -1, nullptr);
-                Shape* hitQuick = space.raycastDown(ray.client.position, down, quick, mask);
-                ASSERT_EQ(hitQuick, hitCast) << mask;
-                if (!hitCast) continue;
-                EXPECT_EQ(quick.point.x, cast.point.x);
-                EXPECT_EQ(quick.point.y, cast.point.y);
-                EXPECT_EQ(quick.point.z, cast.point.z);
-                EXPECT_EQ(quick.distance, cast.distance);
-                (hitCast == terrain ? onTerrain : onHouses) += 1;
+            points.push_back(k % 3 == 1 ? p : add(grid.at, p));
+        }
+        DownCastTally tally;
+        expectDownCastsAsTheRayCast(static_cast<RadixSpace&>(s.space()), terrain, points, tally);
+        EXPECT_GT(tally.onTerrain, 2000);
+        EXPECT_GT(tally.onOthers, 20);
+        EXPECT_GT(tally.open, 1000);
+    }
+}
+
+// The quick way trusts a grid of what stands over the ground, so the grid must follow every change:
+// bodies pushed a little by the game (before any sync), carried by the step, switched between groups,
+// removed and replaced, and the terrain refilled. Each column is cast through the bodies' own boxes,
+// where a grid that missed a change would let the terrain answer for a body.
+TEST(BroadPhase, StraightDownCastsStayExactAsBodiesMoveChangeGroupsAndGo) {
+    Scene s(512);
+    std::mt19937 rng(11);
+    constexpr int n = 17, cell = 128;
+    const Vector3 at(-300, 0, 200);
+    Terrain* terrain = s.space().createTerrain(randomHeights(rng, n), cell, at);
+    terrain->setCollisionGroup(5);
+    RadixSpace& space = static_cast<RadixSpace&>(s.space());
+    const float span = float(cell * (n - 1));
+    std::uniform_real_distribution<float> along(0.05f * span, 0.95f * span), nudge(-30, 30), unit(0, 1);
+    const int groups[] = {1, 5, 15, 3};
+    std::uniform_int_distribution<int> pickGroup(0, 3), pick(0, 9);
+    auto addBody = [&] {
+        Body* b = s.dynamicBox(vec3(60, 80, 60), add(at, vec3(along(rng), 1000, along(rng))));
+        if (pick(rng) < 5) b->setMotionType(Kinematic);
+        b->setLinearVelocity(vec3(nudge(rng) * 20, 0, nudge(rng) * 20));
+        b->shapes->setCollisionGroup(groups[pickGroup(rng)]);
+        return b;
+    };
+    std::vector<Body*> bodies;
+    for (int i = 0; i < 60; ++i) bodies.push_back(addBody());
+    s.run(2);
+
+    // Through each body's box: its centre and points near its corners, then a few anywhere.
+    auto columns = [&] {
+        std::vector<Vector3> points;
+        for (Body* b : bodies) {
+            const AABB& box = b->shapes->client.aabb;
+            points.push_back(vec3(0.5f * (box.minX + box.maxX), 2000, 0.5f * (box.minZ + box.maxZ)));
+            for (int c = 0; c < 2; ++c)
+                points.push_back(vec3(box.minX + unit(rng) * 3, 2000, c ? box.maxZ - unit(rng) * 3 : box.minZ + 1));
+        }
+        for (int k = 0; k < 40; ++k) points.push_back(add(at, vec3(along(rng), 2000, along(rng))));
+        return points;
+    };
+    DownCastTally tally;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        for (Body*& b : bodies) {
+            const int what = pick(rng);
+            if (what < 3) {
+                b->setPosition(add(b->getPosition(), vec3(nudge(rng), 0, nudge(rng))));
+            } else if (what < 5) {
+                b->shapes->setCollisionGroup(groups[pickGroup(rng)]);
+            } else if (what == 5) {
+                s.space().removeLater(b->shapes);
+                s.world.destroyBody(b);
+                b = nullptr;
             }
         }
-        EXPECT_GT(onTerrain, 2000);
-        EXPECT_GT(onHouses, 20);
+        bodies.erase(std::remove(bodies.begin(), bodies.end(), nullptr), bodies.end());
+        // Changed by the game, not yet synchronised.
+        expectDownCastsAsTheRayCast(space, terrain, columns(), tally);
+        if (round == 6) terrain->setHeights(randomHeights(rng, n), cell, at);
+        s.run(1);
+        while (bodies.size() < 60) bodies.push_back(addBody());
+        // Carried by the step and synchronised; the removed ones gone.
+        expectDownCastsAsTheRayCast(space, terrain, columns(), tally);
+        if (HasFatalFailure()) return;
     }
+    EXPECT_GT(tally.onOthers, 1000);
+    EXPECT_GT(tally.open, 1000);
 }

@@ -35,7 +35,7 @@ int Box::collideWithRay(Shape* other, ContactArray c, bool s) { return other->co
 int Box::collideWithTerrain(Shape* other, ContactArray c, bool s) { return other->collideWithBox(this, c, s); }
 int Box::collideWithSphere(Shape* other, ContactArray c, bool s) { return other->collideWithBox(this, c, s); }
 
-void Box::updateAABB(bool serverSide) {
+void Box::computeAABB(bool serverSide) {
     ShapeState& st = state(serverSide);
     const Matrix3& R = st.rotation;
     const float ex = 0.5f * (std::fabs(el(R, 0, 0) * sizeX) + std::fabs(el(R, 0, 1) * sizeY) + std::fabs(el(R, 0, 2) * sizeZ));

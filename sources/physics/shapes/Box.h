@@ -26,7 +26,7 @@ public:
     int collideWithPlane(Shape* other, ContactArray contacts, bool serverSide) override;
     /// Separating axes over 15 candidates; one edge–edge contact or up to 8 clipped face points.
     int collideWithBox(Shape* other, ContactArray contacts, bool serverSide) override;
-    void updateAABB(bool serverSide) override;
+    void computeAABB(bool serverSide) override;
 
     Vector3 halfSizes() const { return Vector3(sizeX * 0.5f, sizeY * 0.5f, sizeZ * 0.5f); }
 

@@ -42,7 +42,7 @@ Mesh::Mesh(const std::vector<float>& v, const std::vector<int>& idx) : Shape(zer
     boundRadius = length(sub(hi, lo)) / 2.0f;
 }
 
-void Mesh::updateAABB(bool serverSide) {
+void Mesh::computeAABB(bool serverSide) {
     ShapeState& st = state(serverSide);
     const Vector3 w = add(mul(st.rotation, boundCentre), st.position);
     const float r = boundRadius;

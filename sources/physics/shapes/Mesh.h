@@ -24,7 +24,7 @@ public:
     /// Index of the first entry naming no vertex, or -1 when every index is valid.
     static int firstBadIndex(const std::vector<float>& vertices, const std::vector<int>& indices);
 
-    void updateAABB(bool serverSide) override;
+    void computeAABB(bool serverSide) override;
     void debugDraw(std::vector<Vector3>& lines) override;
     int collide(Shape* other, ContactArray contacts, bool serverSide) override;
     int collideWithRay(Shape* other, ContactArray contacts, bool serverSide) override;

@@ -14,7 +14,7 @@ Plane::Plane() : Shape(zeroVector(), identity3()) { type = ShapePlane; }
 
 Plane::Plane(const Vector3& n, float d) : Shape(zeroVector(), identity3()), normal(n), offset(d) { type = ShapePlane; }
 
-void Plane::updateAABB(bool serverSide) { state(serverSide).aabb = planeBounds(normal, offset); }
+void Plane::computeAABB(bool serverSide) { state(serverSide).aabb = planeBounds(normal, offset); }
 
 int Plane::collide(Shape* other, ContactArray c, bool s) { return other->collideWithPlane(this, c, s); }
 int Plane::collideWithRay(Shape* other, ContactArray c, bool s) { return other->collideWithPlane(this, c, s); }

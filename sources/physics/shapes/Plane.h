@@ -15,7 +15,7 @@ public:
     Plane();
     Plane(const Vector3& normal, float offset);
 
-    void updateAABB(bool serverSide) override;
+    void computeAABB(bool serverSide) override;
     int collide(Shape* other, ContactArray contacts, bool serverSide) override;
     int collideWithRay(Shape* other, ContactArray contacts, bool serverSide) override;
     int collideReserved(Shape* other, ContactArray contacts, bool serverSide) override;

@@ -36,7 +36,7 @@ void Ray::commitSync() {
         serverDirection = clientDirection;
 }
 
-void Ray::updateAABB(bool serverSide) {
+void Ray::computeAABB(bool serverSide) {
     ShapeState& st = state(serverSide);
     const Vector3& p = st.position;
     const Vector3& d = direction(serverSide);

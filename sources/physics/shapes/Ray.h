@@ -18,7 +18,7 @@ public:
 
     void syncFromBody(bool serverSide) override;
     void commitSync() override;
-    void updateAABB(bool serverSide) override;
+    void computeAABB(bool serverSide) override;
     void computeMass(float density, float totalMass, Mass& out) override;
     void debugDraw(std::vector<Vector3>& lines) override;
     int collide(Shape* other, ContactArray contacts, bool serverSide) override;

@@ -38,6 +38,7 @@ void Shape::resetBase(const Vector3& position, const Matrix3& rotation) {
     nextOfBody = nullptr;
     removeQueued = false;
     inPool = pooled;
+    groundMark = GroundMark();
 }
 
 int Shape::setCollisionGroup(int group) {
@@ -47,6 +48,7 @@ int Shape::setCollisionGroup(int group) {
     // The broad phase's masked queries skip branches without the group: the branches holding the shape learn it.
     for (OctreeNode* node : octreeNodes)
         if (node != nullptr) node->noteGroup(group);
+    clientBoxChanged();
     return group;
 }
 
@@ -75,12 +77,22 @@ void Shape::commitSync() {
         client.position = server.position;
         client.rotation = server.rotation;
         client.aabb = server.aabb;
+        clientBoxChanged();
     } else {
         server.position = client.position;
         server.rotation = client.rotation;
         server.aabb = client.aabb;
     }
     server.disabled = client.disabled;
+}
+
+void Shape::updateAABB(bool serverSide) {
+    computeAABB(serverSide);
+    if (!serverSide) clientBoxChanged();
+}
+
+void Shape::clientBoxChanged() {
+    if (space != nullptr && spaceIndex >= 0) space->clientBoxChanged(this);
 }
 
 void Shape::noteChanged() {

@@ -6,6 +6,7 @@
 #include "physics/base/Mass.h"
 #include "physics/base/PhysicsMath.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Phisics {
@@ -26,6 +27,17 @@ enum ShapeType : int {
     ShapeMesh = 7,
     ShapeWaterPlane = 8,
     ShapeTypeCount = 9
+};
+
+/// The cells x0..x1 by z0..z1 of a ground grid where a shape is counted for its group, or the whole grid
+/// when wide; group −1: not counted.
+struct GroundMark {
+    std::int16_t x0 = 0, z0 = 0, x1 = -1, z1 = -1;
+    std::int8_t group = -1;
+    bool wide = false;
+    bool operator==(const GroundMark& o) const {
+        return x0 == o.x0 && z0 == o.z0 && x1 == o.x1 && z1 == o.z1 && group == o.group && wide == o.wide;
+    }
 };
 
 /// One placement of a shape.
@@ -84,7 +96,8 @@ public:
     virtual void setDisabled(bool flag);
     virtual void copyClientToServer();
     virtual void setBody(Body* b) { body = b; }
-    virtual void updateAABB(bool serverSide) {}
+    /// Recomputes the placement's bounding box; a new client box of a live shape is reported to its space.
+    void updateAABB(bool serverSide);
     virtual void syncFromBody(bool serverSide);
     virtual void commitSync();
     virtual void setReleased(bool flag) { released = flag; }
@@ -96,6 +109,8 @@ public:
     void noteChanged();
     void setPosition(const Vector3& p);
     void setRotation(const Matrix3& r);
+    /// Tells the space the client box or the group changed (nothing unless the shape is live in a space).
+    void clientBoxChanged();
 
     ShapeState& state(bool serverSide) { return serverSide ? server : client; }
     const ShapeState& state(bool serverSide) const { return serverSide ? server : client; }
@@ -122,6 +137,11 @@ public:
     // Bookkeeping that keeps a shape from being queued for removal or returned to its pool twice.
     bool removeQueued = false;
     bool inPool = false;
+    GroundMark groundMark;  ///< where the space's ground grid counts the shape
+
+protected:
+    /// The bounding box of one placement from its position and rotation; each kind has its own.
+    virtual void computeAABB(bool serverSide) {}
 };
 
 }  // namespace Phisics

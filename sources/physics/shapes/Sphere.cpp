@@ -9,7 +9,7 @@ namespace Phisics {
 
 Sphere::Sphere(float r) : Shape(zeroVector(), identity3()), radius(r) { type = ShapeSphere; }
 
-void Sphere::updateAABB(bool serverSide) {
+void Sphere::computeAABB(bool serverSide) {
     ShapeState& st = state(serverSide);
     const Vector3& p = st.position;
     st.aabb = AABB(p.x - radius, p.x + radius, p.y - radius, p.y + radius, p.z - radius, p.z + radius);

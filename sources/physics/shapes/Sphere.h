@@ -14,7 +14,7 @@ class Sphere : public Shape {
 public:
     explicit Sphere(float radius = 1.0f);
 
-    void updateAABB(bool serverSide) override;
+    void computeAABB(bool serverSide) override;
     void computeMass(float density, float totalMass, Mass& out) override;
     void debugDraw(std::vector<Vector3>& lines) override;
     int collide(Shape* other, ContactArray contacts, bool serverSide) override;

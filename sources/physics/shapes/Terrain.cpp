@@ -42,7 +42,7 @@ void Terrain::setHeights(const std::vector<float>& h, int g, const Vector3& posi
     server.aabb = client.aabb;
 }
 
-void Terrain::updateAABB(bool serverSide) {
+void Terrain::computeAABB(bool serverSide) {
     ShapeState& st = state(serverSide);
     const Vector3& T = st.position;
     // Reaches far below the lowest height so a body that sank under the surface still meets it.

@@ -25,7 +25,7 @@ public:
     /// Refills the grid (the landscape changed) and brings both bounding boxes up to date.
     void setHeights(const std::vector<float>& heights, int cellSize, const Vector3& position);
 
-    void updateAABB(bool serverSide) override;
+    void computeAABB(bool serverSide) override;
     int collide(Shape* other, ContactArray contacts, bool serverSide) override;
     int collideReserved(Shape* other, ContactArray contacts, bool serverSide) override;
     int collideWithBox(Shape* other, ContactArray contacts, bool serverSide) override;

@@ -56,7 +56,7 @@ void Transform::setBody(Body* b) {
     body = b;
     if (child) child->setBody(b);
 }
-void Transform::updateAABB(bool serverSide) {
+void Transform::computeAABB(bool serverSide) {
     if (!child) return;
     child->updateAABB(serverSide);
     state(serverSide).aabb = child->state(serverSide).aabb;

@@ -42,7 +42,7 @@ public:
     void setOwner(void* o) override;
     void copyClientToServer() override;
     void setBody(Body* b) override;
-    void updateAABB(bool serverSide) override;
+    void computeAABB(bool serverSide) override;
     void syncFromBody(bool serverSide) override;
     void commitSync() override;
     void setReleased(bool flag) override;

@@ -17,7 +17,7 @@ WaterPlane::WaterPlane(const Vector3& n, float d) : Shape(zeroVector(), identity
     type = ShapeWaterPlane;
 }
 
-void WaterPlane::updateAABB(bool serverSide) { state(serverSide).aabb = planeBounds(normal, offset); }
+void WaterPlane::computeAABB(bool serverSide) { state(serverSide).aabb = planeBounds(normal, offset); }
 
 int WaterPlane::collide(Shape* other, ContactArray c, bool s) { return other->collideWithWaterPlane(this, c, s); }
 int WaterPlane::collideReserved(Shape* other, ContactArray c, bool s) {

@@ -19,7 +19,7 @@ public:
     WaterPlane();
     WaterPlane(const Vector3& normal, float offset);
 
-    void updateAABB(bool serverSide) override;
+    void computeAABB(bool serverSide) override;
     int collide(Shape* other, ContactArray contacts, bool serverSide) override;
     int collideReserved(Shape* other, ContactArray contacts, bool serverSide) override;
     int collideWithBox(Shape* other, ContactArray contacts, bool serverSide) override;

@@ -169,30 +169,59 @@ void Octree::collectSegment(const Ray* ray, std::vector<Shape*>& results, int gr
     collectSegment(ray->client.position, ray->clientDirection, results, groupMask);
 }
 
+namespace {
+
+/// A segment as the overlap tests take it: half its direction, its midpoint, the half's magnitudes.
+struct SegmentProbe {
+    SegmentProbe(const Vector3& origin, const Vector3& direction)
+        : half(scale(direction, 0.5f)), mid(add(origin, half)), absHalf(std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)) {}
+    Vector3 half, mid, absHalf;
+};
+
+// The two tests of the segment walk, shared with wouldCollect so the two always agree.
+bool segmentEntersNode(const OctreeNode* n, const SegmentProbe& seg, unsigned wanted) {
+    return n->subtreeCount != 0 && (n->groups & wanted) != 0 &&
+           segmentOverlapsBox(seg.absHalf, scale(n->halfSize, 2.0f), seg.half, seg.mid, n->centre);
+}
+
+bool segmentCollects(const Shape* s, const SegmentProbe& seg, unsigned wanted) {
+    return (wanted & (1u << s->getCollisionGroup())) != 0 && !s->client.disabled &&
+           segmentOverlapsAABB(seg.absHalf, seg.half, seg.mid, s->client.aabb);
+}
+
+}  // namespace
+
 void Octree::collectSegment(const Vector3& origin, const Vector3& direction, std::vector<Shape*>& results,
                             int groupMask) const {
     const unsigned wanted = static_cast<unsigned>(groupMask);
-    const Vector3 half = scale(direction, 0.5f);
-    const Vector3 mid = add(origin, half);
-    const Vector3 absHalf(std::fabs(half.x), std::fabs(half.y), std::fabs(half.z));
+    const SegmentProbe seg(origin, direction);
     // Depth is at most about ten, so eight pending children per level fit easily.
     const OctreeNode* stack[512];
     int top = 0;
     stack[top++] = mRoot;
     while (top > 0) {
         const OctreeNode* n = stack[--top];
-        if (n->subtreeCount == 0 || (n->groups & wanted) == 0) continue;
-        if (!segmentOverlapsBox(absHalf, scale(n->halfSize, 2.0f), half, mid, n->centre)) continue;
+        if (!segmentEntersNode(n, seg, wanted)) continue;
         for (Shape* s : n->objects)
-            if ((wanted & (1u << s->getCollisionGroup())) != 0 && !s->client.disabled &&
-                segmentOverlapsAABB(absHalf, half, mid, s->client.aabb))
-                results.push_back(s);
+            if (segmentCollects(s, seg, wanted)) results.push_back(s);
         // Pushed in reverse so they are visited in the fixed order.
         for (int k = 7; k >= 0; --k) {
             const OctreeNode* c = n->children[kVisitOrder[k]];
             if (c != nullptr && top < 512) stack[top++] = c;
         }
     }
+}
+
+bool Octree::wouldCollect(const Shape* shape, const Vector3& origin, const Vector3& direction, int groupMask) const {
+    const OctreeNode* node = shape->octreeNodes[mIndex];
+    if (node == nullptr) return false;
+    const unsigned wanted = static_cast<unsigned>(groupMask);
+    const SegmentProbe seg(origin, direction);
+    if (!segmentCollects(shape, seg, wanted)) return false;
+    // The walk reaches the shape's node only through every ancestor.
+    for (const OctreeNode* n = node; n != nullptr; n = n->parent)
+        if (!segmentEntersNode(n, seg, wanted)) return false;
+    return true;
 }
 
 namespace {

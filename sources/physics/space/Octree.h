@@ -89,6 +89,8 @@ public:
     /// The same for the segment from origin to origin + direction, without a ray shape.
     void collectSegment(const Vector3& origin, const Vector3& direction, std::vector<Shape*>& results,
                         int groupMask = -1) const;
+    /// Whether collectSegment for this segment and groupMask would append shape (stored in this tree), at no walk's cost.
+    bool wouldCollect(const Shape* shape, const Vector3& origin, const Vector3& direction, int groupMask = -1) const;
     /// Appends shapes whose client box overlaps box and that the listener accepts.
     void queryBox(const AABB& box, std::vector<Shape*>& results, OctreeListener* listener) const;
 

@@ -7,6 +7,8 @@
 #include "physics/shapes/Terrain.h"
 #include "physics/dynamics/WorldThread.h"
 
+#include <cmath>
+
 namespace Phisics {
 
 std::unique_ptr<Space> makeBroadPhase(World* world) { return std::make_unique<RadixSpace>(world); }
@@ -27,6 +29,7 @@ RadixSpace::RadixSpace(World* w) : Space(w) {
 RadixSpace::~RadixSpace() {
     if (mServer) mServer->clear();
     if (mQuery) mQuery->clear();
+    rebuildGround(nullptr);
     Space::removeAll();
     delete mServer;
     delete mQuery;
@@ -64,13 +67,36 @@ void RadixSpace::updateFromBodies() {
 void RadixSpace::removeAll() {
     if (mServer) mServer->clear();
     if (mQuery) mQuery->clear();
+    rebuildGround(nullptr);
     Space::removeAll();
+}
+
+void RadixSpace::rebuildGround(Terrain* terrain) {
+    for (Shape* s : shapes) s->groundMark = GroundMark();
+    mGround.reset();
+    if (terrain == nullptr) return;
+    mGround = std::make_unique<GroundGrid>(terrain);
+    for (Shape* s : shapes) mGround->place(s);
+}
+
+void RadixSpace::clientBoxChanged(Shape* shape) {
+    const int index = shape->spaceIndex;
+    // Copies of a live shape (a ray copied for a cast) carry its index but are not it.
+    if (index >= static_cast<int>(shapes.size()) || shapes[index] != shape) return;
+    if (shape->getType() == ShapeTerrain && (mGround == nullptr || mGround->terrain() == shape))
+        rebuildGround(static_cast<Terrain*>(shape));  // the grid's plan follows its terrain's box
+    else if (mGround != nullptr)
+        mGround->place(shape);
 }
 
 void RadixSpace::removeNow(Shape* shape) {
     const int index = shape->spaceIndex;
     const bool live = index >= 0 && index < static_cast<int>(shapes.size()) && shapes[index] == shape;
     if (live) {
+        if (mGround != nullptr && mGround->terrain() == shape)
+            rebuildGround(nullptr);
+        else if (mGround != nullptr)
+            mGround->remove(shape);
         for (Octree* tree : {mServer, mQuery})
             if (tree != nullptr && shape->octreeNodes[tree->index()] != nullptr) tree->remove(shape);
         shape->octreeNodes[0] = shape->octreeNodes[1] = nullptr;
@@ -84,6 +110,7 @@ void RadixSpace::sync() {
     sphereOverlapCount = 0;
     boxOverlapCount = 0;
     rayCastCount = 0;
+    openGroundCount = 0;
 }
 
 void RadixSpace::testPair(Shape* p, Shape* q, std::vector<ContactPoint>& out) {
@@ -172,21 +199,57 @@ Shape* RadixSpace::closestCandidate(Ray* ray, RayCastResult& result, int groupMa
     return best;
 }
 
+Terrain* RadixSpace::openGround(const Vector3& origin, const Vector3& down, int groupMask) const {
+    if (mGround == nullptr || mQuery == nullptr || down.x != 0.0f || down.z != 0.0f) return nullptr;
+    if ((mGround->groupsOver(origin.x, origin.z) & static_cast<unsigned>(groupMask)) != 0) return nullptr;
+    // Nothing else of the asked groups stands over this column: the octree would give the terrain
+    // alone, if it gives it at all.
+    Terrain* terrain = mGround->terrain();
+    if (!passesMasks(terrain, groupMask, -1) || !mQuery->wouldCollect(terrain, origin, down, groupMask)) return nullptr;
+    return terrain;
+}
+
+namespace {
+
+/// length() of a vector with x and z zero, without the root where it is not needed: in binary
+/// floating point the root of a rounded square is the number itself, while the square neither
+/// overflows nor underflows.
+float lengthAlongY(float y) {
+    const float a = std::fabs(y);
+    return a == 0.0f || (a > 0x1p-60f && a < 0x1p60f) ? a : std::sqrt(y * y);
+}
+
+}  // namespace
+
+Shape* RadixSpace::terrainBelow(Terrain* terrain, const Vector3& origin, const Vector3& down, RayCastResult& result) {
+    ++rayCastCount;
+    result.distance = lengthAlongY(down.y);
+    result.shape = nullptr;
+    result.normal = Vector3(0.0f, 0.0f, 0.0f);
+    Vector3 hit;
+    if (!terrain->hitStraightDown(origin, down, hit)) return nullptr;
+    // The hit keeps the origin's x and z, so its distance is the drop alone (takeNearerHit's value).
+    const float d = hit.x == origin.x && hit.z == origin.z ? lengthAlongY(hit.y - origin.y) : length(sub(hit, origin));
+    if (!(d < result.distance)) return nullptr;
+    result.distance = d;
+    result.point = hit;
+    result.shape = terrain;
+    return terrain;
+}
+
 Shape* RadixSpace::raycastDown(const Vector3& origin, const Vector3& down, RayCastResult& result, int groupMask) {
+    // PERF: ground contacts are asked by the thousand each frame, mostly over open ground; there the
+    // ground grid answers without the octree walk, and the terrain's cell gives the point the cast
+    // below would, so results stay the same.
+    if (Terrain* ground = openGround(origin, down, groupMask)) {
+        ++openGroundCount;
+        return terrainBelow(ground, origin, down, result);
+    }
     mCandidates.clear();
     if (mQuery != nullptr) mQuery->collectSegment(origin, down, mCandidates, groupMask);
-    // PERF: where the terrain is all there is below (open ground), its cell answers without the
-    // ray and plane shapes; it gives the point the cast below would, so results stay the same.
     if (down.x == 0.0f && down.z == 0.0f && mCandidates.size() == 1 && mCandidates[0]->getType() == ShapeTerrain &&
-        passesMasks(mCandidates[0], groupMask, -1)) {
-        ++rayCastCount;
-        result.distance = length(down);
-        result.shape = nullptr;
-        result.normal = Vector3(0.0f, 0.0f, 0.0f);
-        ContactPoint hit;
-        if (!static_cast<const Terrain*>(mCandidates[0])->hitStraightDown(origin, down, hit.position)) return nullptr;
-        return takeNearerHit(mCandidates[0], hit, origin, result) ? mCandidates[0] : nullptr;
-    }
+        passesMasks(mCandidates[0], groupMask, -1))
+        return terrainBelow(static_cast<Terrain*>(mCandidates[0]), origin, down, result);
     Ray ray(origin, down);
     Shape* shape = closestCandidate(&ray, result, groupMask, -1, nullptr);
     result.normal = Vector3(0.0f, 0.0f, 0.0f);

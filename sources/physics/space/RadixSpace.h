@@ -1,6 +1,7 @@
 /** @file RadixSpace.h The broad phase: sweep and prune along x with radix-sorted keys, and two loose octrees. */
 #pragma once
 
+#include "physics/space/GroundGrid.h"
 #include "physics/space/Octree.h"
 #include "physics/space/RadixSorter.h"
 #include "physics/space/Space.h"
@@ -38,6 +39,8 @@ public:
     void removeAll() override;
     void sync() override;
     void removeNow(Shape* shape) override;
+    /// Keeps the ground grid true; the first terrain to join the space gets one.
+    void clientBoxChanged(Shape* shape) override;
 
     /// Active: enabled, with a body that is neither Static nor asleep (server copies).
     static bool isActive(const Shape* s);
@@ -47,6 +50,9 @@ public:
     int sphereOverlapCount = 0;
     int boxOverlapCount = 0;
     int rayCastCount = 0;
+    /// Straight-down casts the ground grid answered from the terrain alone, since the last sync.
+    int openGroundCount = 0;
+    const GroundGrid* groundGrid() const { return mGround.get(); }
     /// Pair tests made by the last collide (after the sweep, before the exact test).
     int lastPairTests = 0;
 
@@ -59,6 +65,12 @@ private:
     /// The nearest exact hit of the ray among the gathered candidates.
     Shape* closestCandidate(Ray* ray, RayCastResult& result, int groupMask, int queryMask, RayCastListener* listener);
     void destroyOctree(Octree*& tree);
+    /// The terrain when the query octree would give it alone to a straight-down cast through this column.
+    Terrain* openGround(const Vector3& origin, const Vector3& down, int groupMask) const;
+    /// Counts every live shape afresh in a grid over terrain (null: none).
+    void rebuildGround(Terrain* terrain);
+    /// The cast's answer from the terrain's cell under the origin (the ray cast's point, bit for bit).
+    Shape* terrainBelow(Terrain* terrain, const Vector3& origin, const Vector3& down, RayCastResult& result);
 
     RadixSorter mInactiveSorter;
     RadixSorter mActiveSorter;
@@ -70,6 +82,7 @@ private:
     std::vector<Entry> mActive, mInactive;
     std::vector<Shape*> mCandidates;
     std::vector<ContactPoint> mRayHits;
+    std::unique_ptr<GroundGrid> mGround;
 };
 
 }  // namespace Phisics

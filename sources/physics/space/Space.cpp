@@ -161,6 +161,7 @@ void Space::sync() {
         s->copyClientToServer();
         shapes.push_back(s);
         s->setReleased(false);
+        clientBoxChanged(s);
     }
     pendingAdds.clear();
     for (Shape* s : changedShapes) s->commitSync();

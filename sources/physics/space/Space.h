@@ -75,6 +75,8 @@ public:
     virtual void removeAll();
     virtual void sync();
     virtual void removeNow(Shape* shape);
+    /// A shape's client box or group changed (Shape::clientBoxChanged); the base keeps nothing that depends on it.
+    virtual void clientBoxChanged(Shape* shape) {}
 
     Box* createBox(float sizeX, float sizeY, float sizeZ);
     Sphere* createSphere(float radius);
