@@ -91,8 +91,8 @@ struct Planes420 {
     }
 };
 
-// One 640 × 480 picture converted at each instruction set level (0 scalar, 1 SSE2, 2 AVX2, 3 the processor's
-// best), side by side with copying the same output bytes; `ratio` is conversion over copy.
+// One 640 × 480 picture converted at each instruction set level (0 scalar, 1 SSE2, 2 AVX2, 3 AVX-512, 4 the
+// processor's best), side by side with copying the same output bytes; `ratio` is conversion over copy.
 void BM_YCbCr420ToBGRA(benchmark::State& state)
 {
     const auto level = Theora::SimdLevel(state.range(0));
@@ -112,7 +112,7 @@ void BM_YCbCr420ToBGRA(benchmark::State& state)
         });
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(out.size()));
 }
-BENCHMARK(BM_YCbCr420ToBGRA)->ArgName("level")->DenseRange(0, 3)->MinTime(1.0);
+BENCHMARK(BM_YCbCr420ToBGRA)->ArgName("level")->DenseRange(0, 4)->MinTime(1.0);
 
 // The floor: copying the same 640 × 480 × 4 output bytes.
 void BM_MemcpySameBytes(benchmark::State& state)

@@ -1,6 +1,7 @@
 /** @file ParticleBench.cpp A scene's particles per frame: the update step and the queuing of their quads into the vertex buffer; loading an effect's script. */
 #include <benchmark/benchmark.h>
 
+#include "SideBySide.h"
 #include "core/config/CoreCVars.h"
 #include "core/config/CVar.h"
 #include "world/ParticleTestSupport.h"
@@ -96,6 +97,19 @@ void BM_ParticlesUpdateAndQueue(benchmark::State& state)
     state.counters["draw_calls"] = s.f.manager->lastDrawCalls();
 }
 BENCHMARK(BM_ParticlesUpdateAndQueue)->Unit(benchmark::kMillisecond);
+
+/// The queuing pass against the update pass of the same 50,000 particles (ten effects of 5,000), each frame one of
+/// each in turn: `ratio` is queuing over update.
+void BM_ParticlesQueueAgainstUpdate(benchmark::State& state)
+{
+    BigChunks chunks;
+    Scene50k s;
+    bench::sideBySide(
+        state, [&] { s.f.manager->Render(s.f.manager->getEffect()); },
+        [&] { benchmark::DoNotOptimize(s.f.manager->updateSystems(0.02f)); }, double(kParticles));
+    state.counters["quads"] = s.f.manager->lastQuads();
+}
+BENCHMARK(BM_ParticlesQueueAgainstUpdate)->Unit(benchmark::kMillisecond);
 
 /// An effect's first use: its script is read, run and its init builds the system (the Lua the
 /// particle manager runs, under the script manager's instruction budget). The manager keeps what a

@@ -123,8 +123,9 @@ TEST(YCbCrConvert, FlipAndThreeBytePixels)
 // and the scalar tail of an odd-sized region, both pixel orders, flipped and not, and the fourth byte is kept.
 TEST(YCbCrConvert, EveryInstructionSetGivesTheScalarBytes)
 {
-    const int w = 78, h = 68;  // four 16-pixel groups and a 14-pixel tail, inside a 96 x 72 frame
-    Frame f(96, 72, Chroma::C420);
+    // One 64-pixel group, a 32 and a 16 behind it and a 14-pixel tail, inside a 136 x 72 frame.
+    const int w = 126, h = 68;
+    Frame f(136, 72, Chroma::C420);
     uint32_t seed = 7;
     for (int y = 0; y < f.h; ++y)
         for (int x = 0; x < f.w; ++x) {
@@ -145,7 +146,8 @@ TEST(YCbCrConvert, EveryInstructionSetGivesTheScalarBytes)
             std::vector<uint8_t> scalar(size_t(w * h * 4), 0x5A);
             ASSERT_TRUE(Theora::convertYCbCr(p.data(), Chroma::C420, region, layout, flip, scalar.data(),
                                              Theora::SimdLevel::Scalar));
-            for (Theora::SimdLevel level : {Theora::SimdLevel::Sse2, Theora::SimdLevel::Avx2, Theora::SimdLevel::Auto}) {
+            for (Theora::SimdLevel level : {Theora::SimdLevel::Sse2, Theora::SimdLevel::Avx2, Theora::SimdLevel::Avx512,
+                                            Theora::SimdLevel::Auto}) {
                 SCOPED_TRACE(int(level));
                 std::vector<uint8_t> vec(scalar.size(), 0x5A);
                 ASSERT_TRUE(Theora::convertYCbCr(p.data(), Chroma::C420, region, layout, flip, vec.data(), level));

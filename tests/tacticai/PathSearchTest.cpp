@@ -532,3 +532,74 @@ TEST_F(PathSearch, SmoothingKeepsExactlyTheNodesTheLineRuleKeeps)
         EXPECT_GT(route.size(), 2u);
     }
 }
+
+// --- the search's answers, pinned --------------------------------------------------------------
+
+namespace {
+
+/// FNV-1a over the bytes of a value.
+struct Digest {
+    uint64_t h = 1469598103934665603ull;
+    template <class T> void add(const T& v)
+    {
+        const auto* b = reinterpret_cast<const unsigned char*>(&v);
+        for (size_t i = 0; i < sizeof v; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+};
+
+/// A 96 × 96 field of walls, water with a bridge, slopes, houses and trees, drawn by a fixed generator.
+std::vector<std::string> mixedField(uint32_t seed)
+{
+    std::vector<std::string> rows = openField(96, 96);
+    auto next = [&](int n) {
+        seed = seed * 214013u + 2531011u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    for (int i = 0; i < 40; ++i) {
+        const int w = 2 + next(6), h = 2 + next(6), c = next(96 - w), r = next(96 - h);
+        const char kind = "#hst"[next(4)];
+        for (int y = r; y < r + h; ++y)
+            for (int x = c; x < c + w; ++x) rows[y][x] = kind;
+    }
+    for (int i = 0; i < 300; ++i) rows[next(96)][next(96)] = '#';
+    return withRiver(rows, 60, 63, 30);
+}
+
+}  // namespace
+
+// Routes, answers and expanded counts of many searches folded into one number: any change to the order
+// in which the search takes its ties, its costs or its smoothing shows here, however it came about.
+TEST_F(PathSearch, ManySearchesGiveThePinnedRoutes)
+{
+    CPathFindMap map;
+    ASSERT_TRUE(initFromText(map, mixedField(5)));
+    const PathUnitKind kinds[] = {PathUnitKind::Soldier, PathUnitKind::Cavalry, PathUnitKind::Artillery,
+                                  PathUnitKind::Tank};
+    uint32_t seed = 11;
+    auto next = [&](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    Digest digest;
+    int found = 0;
+    for (int q = 0; q < 400; ++q) {
+        const CPathFindUnit request = requestOf(kinds[q % 4]);
+        // Mostly short hops, some across the map.
+        const int sc = next(96), sr = next(96), reach = q % 5 == 0 ? 96 : 12;
+        const int gc = std::clamp(sc + next(2 * reach + 1) - reach, 0, 95);
+        const int gr = std::clamp(sr + next(2 * reach + 1) - reach, 0, 95);
+        Route route;
+        const int result = map.find(request, cellCentre(sc, sr), cellCentre(gc, gr), route, false);
+        found += result == FIND_OK;
+        digest.add(result);
+        digest.add(map.getLastExpanded());
+        digest.add(route.size());
+        for (const Vector3& p : route) {
+            digest.add(p.x);
+            digest.add(p.y);
+            digest.add(p.z);
+        }
+    }
+    EXPECT_GT(found, 200) << "the field should let most searches through";
+    EXPECT_EQ(digest.h, 0x246796a04563c85bull) << std::hex << digest.h;
+}

@@ -15,21 +15,20 @@ namespace {
 
 /*
  * The vector code cannot look tables up, so it computes each entry: a coefficient a is A - e / 1000 for whole A
- * and e, and since e * m / 1000 is never whole for 0 < m < 250, int32(a * k) = A * k - sign(k) * (floor(e|k| / 1000)
- * + 1) for k != 0. floor(v / 1000) for v < 65536 is (v * 33555) >> 25 (16-bit multiplies). The tables check this
- * against every entry once; should one differ, the scalar code converts.
+ * and e, and since e * k / 1000 is never whole for 0 < |k| < 250, int32(a * k) = A * k - floor(e * k / 1000) - 1 for
+ * k > 0 and A * k - floor(e * k / 1000) for k <= 0. For |k| < 256 floor(e * k / 1000) is floor(k * M / 65536) with
+ * M = ceil(65536 * e / 1000), a single signed 16-bit high multiply. The tables check this against every entry once;
+ * should one differ, the scalar code converts.
  */
 struct TableTerm {
-    int a, e;  ///< A and e for the coefficient A - e / 1000
+    int a, m;  ///< A, and M for the coefficient A - e / 1000
 };
-constexpr TableTerm kLumaTerm{9536, 12}, kRedCrTerm{13075, 68}, kGreenCbTerm{3204, 428}, kGreenCrTerm{6661, 404},
-    kBlueCbTerm{16532, 44};
+constexpr TableTerm kLumaTerm{9536, 787}, kRedCrTerm{13075, 4457}, kGreenCbTerm{3204, 28050},
+    kGreenCrTerm{6661, 26477}, kBlueCbTerm{16532, 2884};
 
 int32_t tableTermValue(TableTerm t, int k)
 {
-    const int m = k < 0 ? -k : k;
-    const int c = m == 0 ? 0 : int((uint32_t(t.e * m) * 33555u) >> 25) + 1;
-    return t.a * k - (k < 0 ? -c : c);
+    return t.a * k - ((k * t.m) >> 16) - (k > 0 ? 1 : 0);  // the shift rounds towards minus infinity
 }
 
 /// BT.601 studio range: 1.164, 1.596, 0.391, 0.813 and 2.018, scaled by 8192 with 0.5 added.
@@ -116,15 +115,10 @@ void convertBlockColumns(const ColourTables& t, const uint8_t* y0, const uint8_t
 
 #ifdef TARNVALE_YCBCR_X86
 
-/// sign(k) * (floor(e|k| / 1000) + 1), 0 at k = 0: the part of a table entry beyond A * k (see TableTerm).
-inline __m128i termCorrection(__m128i k, __m128i e)
+/// floor(k * M / 65536), one more for k > 0: the part of a table entry beyond A * k (see TableTerm).
+inline __m128i termCorrection(__m128i k, TableTerm t)
 {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i m = _mm_max_epi16(k, _mm_sub_epi16(zero, k));
-    const __m128i q = _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(m, e), _mm_set1_epi16(int16_t(33555))), 9);
-    const __m128i c = _mm_sub_epi16(q, _mm_cmpgt_epi16(m, zero));
-    const __m128i s = _mm_cmpgt_epi16(zero, k);
-    return _mm_sub_epi16(_mm_xor_si128(c, s), s);
+    return _mm_sub_epi16(_mm_mulhi_epi16(k, _mm_set1_epi16(int16_t(t.m))), _mm_cmpgt_epi16(k, _mm_setzero_si128()));
 }
 
 /// The pair (A, -1) that multiplies (k, correction) into a table entry.
@@ -133,7 +127,7 @@ inline __m128i termFactor(TableTerm t) { return _mm_set1_epi32(int32_t(uint32_t(
 /// Entries for 8 samples k (16-bit) as two vectors of four 32-bit entries.
 inline void tableEntries(__m128i k, TableTerm t, __m128i& lo, __m128i& hi)
 {
-    const __m128i sc = termCorrection(k, _mm_set1_epi16(int16_t(t.e)));
+    const __m128i sc = termCorrection(k, t);
     lo = _mm_madd_epi16(_mm_unpacklo_epi16(k, sc), termFactor(t));
     hi = _mm_madd_epi16(_mm_unpackhi_epi16(k, sc), termFactor(t));
 }
@@ -194,12 +188,8 @@ inline void rowSse2(const uint8_t* yp, const ChromaTerms& ct, bool redFirst, uin
 /// Entries for 16 samples k (16-bit lanes) as two vectors of eight 32-bit entries, lanes as unpacking leaves them.
 __attribute__((target("avx2"))) inline void tableEntries256(__m256i k, TableTerm t, __m256i& lo, __m256i& hi)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i m = _mm256_abs_epi16(k);
-    const __m256i q = _mm256_srli_epi16(
-        _mm256_mulhi_epu16(_mm256_mullo_epi16(m, _mm256_set1_epi16(int16_t(t.e))), _mm256_set1_epi16(int16_t(33555))), 9);
-    const __m256i c = _mm256_sub_epi16(q, _mm256_cmpgt_epi16(m, zero));
-    const __m256i sc = _mm256_sign_epi16(c, k);  // sign(k) * c, and c is 0 where k is
+    const __m256i sc = _mm256_sub_epi16(_mm256_mulhi_epi16(k, _mm256_set1_epi16(int16_t(t.m))),
+                                        _mm256_cmpgt_epi16(k, _mm256_setzero_si256()));
     const __m256i factor = _mm256_set1_epi32(int32_t(uint32_t(t.a) | 0xFFFF0000u));
     lo = _mm256_madd_epi16(_mm256_unpacklo_epi16(k, sc), factor);
     hi = _mm256_madd_epi16(_mm256_unpackhi_epi16(k, sc), factor);
@@ -296,6 +286,110 @@ __attribute__((target("avx2"))) void rowPairAvx2(const uint8_t* y0, const uint8_
     }
 }
 
+// One set of instruction sets for every AVX-512 function, so that they inline into each other.
+#define TARNVALE_YCBCR_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vbmi")))
+// Some compilers' AVX-512 headers start a few unmasked operations from an undefined vector and then warn about it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+/// Entries for 32 samples k (16-bit lanes) as two vectors of sixteen 32-bit entries: lo holds samples 8j .. 8j + 3
+/// of each 128-bit lane j, hi samples 8j + 4 .. 8j + 7.
+TARNVALE_YCBCR_AVX512 inline void tableEntries512(__m512i k, TableTerm t, __m512i& lo, __m512i& hi)
+{
+    const __m512i h = _mm512_mulhi_epi16(k, _mm512_set1_epi16(int16_t(t.m)));
+    const __m512i sc = _mm512_mask_add_epi16(h, _mm512_cmpgt_epi16_mask(k, _mm512_setzero_si512()), h,
+                                             _mm512_set1_epi16(1));
+    const __m512i factor = _mm512_set1_epi32(int32_t(uint32_t(t.a) | 0xFFFF0000u));
+    lo = _mm512_madd_epi16(_mm512_unpacklo_epi16(k, sc), factor);
+    hi = _mm512_madd_epi16(_mm512_unpackhi_epi16(k, sc), factor);
+}
+
+/// Byte picks that interleave the packed channels (first: lane j holds the first channel's bytes of pixels
+/// 8j .. 8j + 7, then the third's; second: green in bytes 0-7 of each lane) into 16 pixels from pixel 16 * half on.
+/// The fourth byte's pick does not matter: it is never stored.
+struct PixelPicks512 {
+    alignas(64) uint8_t index[2][64];
+    constexpr PixelPicks512() : index{}
+    {
+        for (int half = 0; half < 2; ++half)
+            for (int i = 0; i < 16; ++i) {
+                const int p = 16 * half + i, at = 16 * (p / 8) + p % 8;
+                index[half][4 * i] = uint8_t(at);
+                index[half][4 * i + 1] = uint8_t(64 + at);
+                index[half][4 * i + 2] = uint8_t(at + 8);
+                index[half][4 * i + 3] = uint8_t(at);
+            }
+    }
+};
+constexpr PixelPicks512 kPixelPicks512;
+
+/// Every byte but each pixel's fourth: the masked store leaves that byte as out held it, with no load.
+constexpr uint64_t kColourBytes512 = 0x7777777777777777ull;
+
+/// 32 pixels of one row from their luma samples and the chroma parts in the lanes of the luma entries.
+TARNVALE_YCBCR_AVX512 inline void pixelsAvx512(const uint8_t* yp, const __m512i red[2], const __m512i green[2],
+                                               const __m512i blue[2], bool redFirst, uint8_t* out)
+{
+    const __m512i k = _mm512_sub_epi16(_mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(yp))),
+                                       _mm512_set1_epi16(16));
+    __m512i lo, hi;
+    tableEntries512(k, kLumaTerm, lo, hi);
+    // Packing within the lanes puts pixels 8j .. 8j + 7 in lane j, in order.
+    const __m512i r16 = _mm512_packs_epi32(_mm512_srai_epi32(_mm512_add_epi32(lo, red[0]), 13),
+                                           _mm512_srai_epi32(_mm512_add_epi32(hi, red[1]), 13));
+    const __m512i g16 = _mm512_packs_epi32(_mm512_srai_epi32(_mm512_sub_epi32(lo, green[0]), 13),
+                                           _mm512_srai_epi32(_mm512_sub_epi32(hi, green[1]), 13));
+    const __m512i b16 = _mm512_packs_epi32(_mm512_srai_epi32(_mm512_add_epi32(lo, blue[0]), 13),
+                                           _mm512_srai_epi32(_mm512_add_epi32(hi, blue[1]), 13));
+    // The saturation is the clamp to 0..255.
+    const __m512i first = redFirst ? _mm512_packus_epi16(r16, b16) : _mm512_packus_epi16(b16, r16);
+    const __m512i second = _mm512_packus_epi16(g16, g16);
+    for (int half = 0; half < 2; ++half) {
+        const __m512i picks = _mm512_load_si512(kPixelPicks512.index[half]);
+        _mm512_mask_storeu_epi8(out + 64 * half, kColourBytes512, _mm512_permutex2var_epi8(first, picks, second));
+    }
+}
+
+/// 32 chroma samples less 128, samples 4j .. 4j + 3 and 16 + 4j .. 16 + 4j + 3 side by side in lane j: doubling
+/// their entries then gives the chroma in the lanes of the luma entries, lo for pixels 0-31, hi for 32-63.
+TARNVALE_YCBCR_AVX512 inline __m512i chromaSamples512(const uint8_t* c)
+{
+    const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c)),
+                                                      _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+    return _mm512_sub_epi16(_mm512_cvtepu8_epi16(bytes), _mm512_set1_epi16(128));
+}
+
+/// 128 pixels of two rows sharing 32 chroma samples.
+TARNVALE_YCBCR_AVX512 inline void blockAvx512(const uint8_t* y0, const uint8_t* y1, const uint8_t* cb,
+                                              const uint8_t* cr, bool redFirst, uint8_t* o0, uint8_t* o1)
+{
+    const __m512i kb = chromaSamples512(cb), kr = chromaSamples512(cr);
+    __m512i r[2], gb[2], gr[2], b[2];
+    tableEntries512(kr, kRedCrTerm, r[0], r[1]);
+    tableEntries512(kb, kGreenCbTerm, gb[0], gb[1]);
+    tableEntries512(kr, kGreenCrTerm, gr[0], gr[1]);
+    tableEntries512(kb, kBlueCbTerm, b[0], b[1]);
+    for (int h = 0; h < 2; ++h) {
+        const __m512i g = _mm512_add_epi32(gb[h], gr[h]);
+        const __m512i red[2] = {_mm512_unpacklo_epi32(r[h], r[h]), _mm512_unpackhi_epi32(r[h], r[h])};
+        const __m512i green[2] = {_mm512_unpacklo_epi32(g, g), _mm512_unpackhi_epi32(g, g)};
+        const __m512i blue[2] = {_mm512_unpacklo_epi32(b[h], b[h]), _mm512_unpackhi_epi32(b[h], b[h])};
+        pixelsAvx512(y0 + 32 * h, red, green, blue, redFirst, o0 + 128 * h);
+        pixelsAvx512(y1 + 32 * h, red, green, blue, redFirst, o1 + 128 * h);
+    }
+}
+
+TARNVALE_YCBCR_AVX512 void rowPairAvx512(const uint8_t* y0, const uint8_t* y1, const uint8_t* cb, const uint8_t* cr,
+                                         int width16, bool redFirst, uint8_t* o0, uint8_t* o1)
+{
+    int x = 0;
+    for (; x + 64 <= width16; x += 64)
+        blockAvx512(y0 + x, y1 + x, cb + x / 2, cr + x / 2, redFirst, o0 + 4 * x, o1 + 4 * x);
+    if (x < width16)
+        rowPairAvx2(y0 + x, y1 + x, cb + x / 2, cr + x / 2, width16 - x, redFirst, o0 + 4 * x, o1 + 4 * x);
+}
+
 #endif
 
 /// The common case, a 4:2:0 picture on even coordinates: two rows at a time, 16 pixels at a time where the vector
@@ -319,7 +413,9 @@ void convertBlocks420(const Plane p[3], const PictureRegion& reg, const PixelLay
         uint8_t* o1 = flip ? o0 - rowBytes : o0 + rowBytes;
 #ifdef TARNVALE_YCBCR_X86
         if (width16 > 0) {
-            if (level == SimdLevel::Avx2)
+            if (level == SimdLevel::Avx512)
+                rowPairAvx512(y0, y1, cb, cr, width16, l.red == 0, o0, o1);
+            else if (level == SimdLevel::Avx2)
                 rowPairAvx2(y0, y1, cb, cr, width16, l.red == 0, o0, o1);
             else
                 rowPairSse2(y0, y1, cb, cr, width16, l.red == 0, o0, o1);
@@ -357,7 +453,11 @@ void convertRows(const Plane p[3], Chroma chroma, const PictureRegion& reg, cons
 SimdLevel bestSimdLevel()
 {
 #ifdef TARNVALE_YCBCR_X86
-    static const SimdLevel best = __builtin_cpu_supports("avx2") ? SimdLevel::Avx2 : SimdLevel::Sse2;
+    static const SimdLevel best =
+        __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx2")
+            ? SimdLevel::Avx512
+        : __builtin_cpu_supports("avx2") ? SimdLevel::Avx2
+                                         : SimdLevel::Sse2;
     return best;
 #else
     return SimdLevel::Scalar;
@@ -378,9 +478,8 @@ bool convertYCbCr(const Plane planes[3], Chroma chroma, const PictureRegion& reg
             return false;
     }
     const SimdLevel best = bestSimdLevel();
-    if (level == SimdLevel::Auto || (level == SimdLevel::Avx2 && best != SimdLevel::Avx2) ||
-        (level == SimdLevel::Sse2 && best == SimdLevel::Scalar))
-        level = best;
+    // The levels are ordered by width, Auto last.
+    if (level == SimdLevel::Auto || int(level) > int(best)) level = best;
     if (layout.bytes == 3)
         convertRows<3>(planes, chroma, reg, layout, flip, level, out);
     else if (layout.bytes == 4)

@@ -27,9 +27,9 @@ struct PixelLayout {
     int red = 2, green = 1, blue = 0;
 };
 
-/// The instruction sets the conversion can use. Every level gives the same bytes; `Auto` takes the widest the
-/// processor has (AVX2, else SSE2 on x86-64, else the scalar code).
-enum class SimdLevel { Scalar, Sse2, Avx2, Auto };
+/// The instruction sets the conversion can use, narrowest first. Every level gives the same bytes; `Auto` takes the
+/// widest the processor has (AVX-512 with its byte picks, else AVX2, else SSE2 on x86-64, else the scalar code).
+enum class SimdLevel { Scalar, Sse2, Avx2, Avx512, Auto };
 
 /// The level `Auto` stands for on this processor.
 SimdLevel bestSimdLevel();
@@ -39,7 +39,7 @@ SimdLevel bestSimdLevel();
  * pixels without gaps, top row first (or bottom row first with flip). Each chroma sample is
  * looked up once per run of luma samples that share it. A region that does not fit the
  * planes converts nothing and answers false. 4:2:0 pictures on even coordinates into 4-byte pixels go
- * 8 or 16 pixels at a time at `level` (a level the processor lacks falls back to the widest it has).
+ * 16, 32 or 64 pixels at a time at `level` (a level the processor lacks falls back to the widest it has).
  */
 bool convertYCbCr(const Plane planes[3], Chroma chroma, const PictureRegion& region, const PixelLayout& layout,
                   bool flip, uint8_t* out, SimdLevel level = SimdLevel::Auto);

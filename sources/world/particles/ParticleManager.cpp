@@ -94,6 +94,19 @@ inline void quadSinCos(QuadLanes angle, QuadLanes& s, QuadLanes& c)
     c = turned ? sine(y) : 1.0f;
 }
 
+/// One 16-byte row of a quad's vertices, streamed past the caches when aligned (see storeQuad).
+template <bool kAligned>
+inline void storeQuadRow(uint8_t* at, QuadLaneBits row)
+{
+#if defined(__SSE2__)
+    if constexpr (kAligned) {
+        _mm_stream_si128(reinterpret_cast<__m128i*>(at), std::bit_cast<__m128i>(row));
+        return;
+    }
+#endif
+    std::memcpy(at, &row, 16);
+}
+
 /**
  * The four 20-byte vertices of a quad (position, COLOR0, COLOR1 each) as five 16-byte stores.
  * A chunk that starts on 16 bytes keeps every quad there (80 bytes a quad): the stores then go
@@ -114,17 +127,8 @@ inline void storeQuad(uint8_t* at, const QuadLanes (&corners)[4], uint32_t colou
         PICK_QUAD_LANES(seam, tail, 0, 4, 5, 1),  // z2 colour cell x3
         PICK_QUAD_LANES(c3, tail, 1, 2, 4, 5),    // y3 z3 colour cell
     };
-    for (int k = 0; k < 5; ++k) {
-#if defined(__SSE2__)
-        if constexpr (kAligned) {
-            _mm_stream_si128(reinterpret_cast<__m128i*>(at + 16 * k), std::bit_cast<__m128i>(rows[k]));
-            continue;
-        }
-#endif
-        std::memcpy(at + 16 * k, &rows[k], 16);
-    }
+    for (int k = 0; k < 5; ++k) storeQuadRow<kAligned>(at + 16 * k, rows[k]);
 }
-#undef PICK_QUAD_LANES
 
 /// Makes the chunk's streamed stores visible before the buffer is unlocked.
 inline void finishStreamedQuads()
@@ -185,7 +189,10 @@ struct ParticleLanes {
                 attributes.setAlpha(a[3]);
             }
             const QuadLanes bytes = ParticleAttributeRun::heldChannel(a) * 255 + 0.5f;
-            colour = __builtin_convertvector(bytes, QuadLaneBits) << 24 | attributes.rgb();
+            // The bytes lie in [0.5, 255.5]: the signed conversion truncates them as the unsigned one would, with
+            // one instruction instead of the unsigned one's dozen.
+            using SignedLanes = int32_t __attribute__((vector_size(16)));
+            colour = std::bit_cast<QuadLaneBits>(__builtin_convertvector(bytes, SignedLanes)) << 24 | attributes.rgb();
         }
         QuadLanes size = gather(&AdvParticle::size);
         if (!attributes.scaleKeys().empty()) size = size * lookUp(attributes.scaleKeys());
@@ -194,6 +201,56 @@ struct ParticleLanes {
         quadSinCos(gather(&AdvParticle::angle), s, c);
     }
 };
+
+/** Rows a, b, c, d of four lanes each into columns: [k] = {a[k], b[k], c[k], d[k]}. */
+inline void transposeQuadLanes(QuadLaneBits a, QuadLaneBits b, QuadLaneBits c, QuadLaneBits d, QuadLaneBits (&out)[4])
+{
+    const QuadLaneBits ab01 = PICK_QUAD_LANES(a, b, 0, 4, 1, 5), ab23 = PICK_QUAD_LANES(a, b, 2, 6, 3, 7);
+    const QuadLaneBits cd01 = PICK_QUAD_LANES(c, d, 0, 4, 1, 5), cd23 = PICK_QUAD_LANES(c, d, 2, 6, 3, 7);
+    out[0] = PICK_QUAD_LANES(ab01, cd01, 0, 1, 4, 5);
+    out[1] = PICK_QUAD_LANES(ab01, cd01, 2, 3, 6, 7);
+    out[2] = PICK_QUAD_LANES(ab23, cd23, 0, 1, 4, 5);
+    out[3] = PICK_QUAD_LANES(ab23, cd23, 2, 3, 6, 7);
+}
+#undef PICK_QUAD_LANES
+
+/**
+ * The quads of up to four camera-facing particles, one particle per lane: each lane does, axis by axis, the float
+ * operations of the one-particle loop below (left to the tracers), so the corners are the same to the last bit. The
+ * 20 floats of a particle's four vertices then come out of five 4 x 4 transposes as its five 16-byte rows.
+ */
+template <bool kAligned>
+inline void writeFacingQuads(AdvParticle* const* ps, int count, const ParticleLanes& lanes, const ParticleQuadRun& run,
+                             const Vector3& U, const Vector3& R, uint8_t* out)
+{
+    const AdvParticle* p[4];
+    for (int k = 0; k < 4; ++k) p[k] = ps[k < count ? k : count - 1];
+    const QuadLanes c = lanes.c, s = lanes.s, half = lanes.half, tall = lanes.half * lanes.aspect;
+    QuadLaneBits corner[4][3];
+    const float up[3] = {U.x, U.y, U.z}, right[3] = {R.x, R.y, R.z};
+    constexpr float Vector3::*kAxes[3] = {&Vector3::x, &Vector3::y, &Vector3::z};
+    for (int axis = 0; axis < 3; ++axis) {
+        const float Vector3::*along = kAxes[axis];
+        const QuadLanes H1 = (up[axis] * c + right[axis] * s) * tall;
+        const QuadLanes H2 = (right[axis] * c - up[axis] * s) * half;
+        const QuadLanes at{p[0]->position.*along, p[1]->position.*along, p[2]->position.*along, p[3]->position.*along};
+        corner[0][axis] = std::bit_cast<QuadLaneBits>(at + H2 - H1);
+        corner[1][axis] = std::bit_cast<QuadLaneBits>(at + H1 + H2);
+        corner[2][axis] = std::bit_cast<QuadLaneBits>(at + H1 - H2);
+        corner[3][axis] = std::bit_cast<QuadLaneBits>(at - H1 - H2);
+    }
+    const QuadLaneBits colour = lanes.colour;
+    QuadLaneBits cell;
+    for (int k = 0; k < 4; ++k) cell[k] = run.cells[run.cellIndex(p[k]->serial)] | run.blendFlag;
+    QuadLaneBits rows[5][4];
+    transposeQuadLanes(corner[0][0], corner[0][1], corner[0][2], colour, rows[0]);  // x0 y0 z0 colour
+    transposeQuadLanes(cell, corner[1][0], corner[1][1], corner[1][2], rows[1]);    // cell x1 y1 z1
+    transposeQuadLanes(colour, cell, corner[2][0], corner[2][1], rows[2]);          // colour cell x2 y2
+    transposeQuadLanes(corner[2][2], colour, cell, corner[3][0], rows[3]);          // z2 colour cell x3
+    transposeQuadLanes(corner[3][1], corner[3][2], colour, cell, rows[4]);          // y3 z3 colour cell
+    for (int k = 0; k < count; ++k, out += 4 * kVertexBytes)
+        for (int row = 0; row < 5; ++row) storeQuadRow<kAligned>(out + 16 * row, rows[row][k]);
+}
 
 /**
  * Writes the quads of particles [from, to) of one sub-system into `out`: camera-facing squares
@@ -208,7 +265,16 @@ void writeParticleQuads(AdvParticle* const* from, AdvParticle* const* to, const 
     const QuadLanes up = quadLanes(U), right = quadLanes(R);
     while (from != to) {
         const int count = int(std::min<std::ptrdiff_t>(to - from, 4));
+        // The particles two groups on are asked for now: their records are cold by the time the draw comes to them.
+        if (to - from > 12)
+            for (int k = 8; k < 12; ++k) __builtin_prefetch(from[k]);
         const ParticleLanes lanes(from, count, attributes);
+        if (!run.tracer) {
+            writeFacingQuads<kAligned>(from, count, lanes, run, U, R, out);
+            out += size_t(count) * 4 * kVertexBytes;
+            from += count;
+            continue;
+        }
         for (int k = 0; k < count; ++k, out += 4 * kVertexBytes) {
             const AdvParticle& p = *from[k];
             const uint32_t cell = run.cells[run.cellIndex(p.serial)] | run.blendFlag;
@@ -537,7 +603,10 @@ void WorldParticleManager::draw(CBaseCamera* camera)
         while (next != end) {
             // What a sub-system gives all its particles is read once per run of them (collection keeps them together).
             AdvSubParticleSystem& sub = *(*next)->system;
-            AdvParticle* const* runEnd = next + 1;
+            // A sub-system collects all its live particles in one go, so its run is usually that long: only the
+            // run's last particle is read here instead of each one, else the run is walked particle by particle.
+            AdvParticle* const* runEnd = next + std::clamp<std::ptrdiff_t>(sub.liveCount(), 1, end - next);
+            if (runEnd[-1]->system != &sub) runEnd = next + 1;
             while (runEnd != end && (*runEnd)->system == &sub) ++runEnd;
             const ParticleQuadRun run(sub);
             ParticleAttributeRun attributes(sub);
