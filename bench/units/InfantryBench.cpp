@@ -101,6 +101,9 @@ struct InfantryFight : scenetest::SceneFixture {
     /// How many men the crowded field holds (see fillTheField).
     struct Field {
         int units;
+        /// Three rows a side and as many columns as the men need, 90 apart: every man stands as far from his
+        /// target and sees about as many enemies whatever the field's size.
+        bool front = false;
     };
 
     /// The two blocks of `lines` on the physics' terrain (flat, at the men's height): the men stand on the ground.
@@ -108,10 +111,10 @@ struct InfantryFight : scenetest::SceneFixture {
 
     /// With `lines`, 125 squads of each side stand in two blocks instead, every squad of player 0 attacking one of player 1.
     explicit InfantryFight(bool lines = false) : InfantryFight(lines ? 1 : 0, 0) {}
-    explicit InfantryFight(Field field) : InfantryFight(2, field.units) {}
+    explicit InfantryFight(Field field) : InfantryFight(field.front ? 3 : 2, field.units) {}
     explicit InfantryFight(OnTheGround) : InfantryFight(1, 0, true) {}
 
-    /// layout 0: marching and lines; 1: two blocks; 2: the crowded field of `fieldUnits` men.
+    /// layout 0: marching and lines; 1: two blocks; 2: the crowded field of `fieldUnits` men; 3: the front of as many.
     InfantryFight(int layout, int fieldUnits, bool ground = false)
     {
         device.record = false;
@@ -146,8 +149,8 @@ struct InfantryFight : scenetest::SceneFixture {
             standInLines();
             return;
         }
-        if (layout == 2) {
-            fillTheField(fieldUnits);
+        if (layout >= 2) {
+            fillTheField(fieldUnits, layout == 3);
             return;
         }
         std::vector<TLBaseSquad*> marching;
@@ -221,18 +224,22 @@ struct InfantryFight : scenetest::SceneFixture {
      * apart), rows of ten squads 40 apart, until the field holds `units` men; every squad attacks
      * the squad opposite.
      */
-    void fillTheField(int units)
+    void fillTheField(int units, bool front = false)
     {
         const Vector3 centre(2560.0f, 0.0f, -2560.0f);
         std::vector<TLBaseSquad*> sides[2];
+        // The front: three rows a side, its columns (of one squad each side a row) 90 apart across the middle.
+        const int frontColumns = std::max(1, (units / 8 + 5) / 6);
         for (int row = 0; manager->getUnitCount() < units && row < 2000; ++row) {
             const int player = row % 2;
             TLBaseSquad* squad = manager->createSquad(player == 0 ? "rifleman_ussr" : "rifleman_allies", player, false);
             if (!squad) continue;
             const float side = player == 0 ? -1.0f : 1.0f;
             const int column = row / 2;
-            manager->placeSquadUnits(
-                squad, centre + Vector3(float(column % 10) * 40.0f - 200.0f, 0.0f, side * (60.0f + float(column / 10) * 30.0f)), 4.0f);
+            const Vector3 at = front ? Vector3(float(column % frontColumns - frontColumns / 2) * 90.0f, 0.0f,
+                                               side * (60.0f + float(column / frontColumns) * 30.0f))
+                                     : Vector3(float(column % 10) * 40.0f - 200.0f, 0.0f, side * (60.0f + float(column / 10) * 30.0f));
+            manager->placeSquadUnits(squad, centre + at, 4.0f);
             sides[player].push_back(squad);
         }
         for (int player = 0; player < 2; ++player)
@@ -262,6 +269,16 @@ struct InfantryFight : scenetest::SceneFixture {
     }
 };
 
+/// How many men walk (a move in their command tree) and how many attack.
+void countOrders(const InfantryFight& fight, int& moving, int& attacking)
+{
+    for (int i = 0; i < fight.manager->getUnitCount(); ++i) {
+        const TLBaseUnit* unit = fight.manager->getUnit(i);
+        moving += unit->getMainQueue()->findCommandInTree("AICMoveToEx") ? 1 : 0;
+        attacking += unit->getMainQueue()->findCommandInTree("AICInAttack") ? 1 : 0;
+    }
+}
+
 void BM_Step1000SoldiersMarchingAndFiring(benchmark::State& state)
 {
     InfantryFight fight;
@@ -270,11 +287,7 @@ void BM_Step1000SoldiersMarchingAndFiring(benchmark::State& state)
     const long shotsBefore = fight.shots;
     for (auto _ : state) fight.step();
     int moving = 0, firing = 0;
-    for (int i = 0; i < fight.manager->getUnitCount(); ++i) {
-        const TLBaseUnit* unit = fight.manager->getUnit(i);
-        moving += unit->getMainQueue()->findCommandInTree("AICMoveToEx") ? 1 : 0;
-        firing += unit->getMainQueue()->findCommandInTree("AICInAttack") ? 1 : 0;
-    }
+    countOrders(fight, moving, firing);
     state.counters["soldiers"] = double(fight.manager->getUnitCount());
     state.counters["moving"] = moving;
     state.counters["attacking"] = firing;
@@ -318,30 +331,31 @@ double medianStep(InfantryFight& fight, int rounds)
 }
 
 /**
- * The game step of a crowded field of N men (argument) against the step of 600 men scaled to N
- * linearly (ratio 1 is a step that grows with its units alone). The two fields cannot exist at
- * once (one unit manager), so each round builds the 600-man field and the N-man one in turn,
- * steps each 60 times to settle and takes the median of the next 40 steps' CPU time; the counters
- * are the medians over the rounds: project_ns the N-man step, reference_ns 600-man step × N / 600.
+ * The game step of a field of N men (argument) against the step of 600 men scaled to N linearly
+ * (ratio 1 is a step that grows with its units alone). The two fields cannot exist at once (one
+ * unit manager), so each round builds the 600-man field and the N-man one in turn, steps each 60
+ * times to settle and takes the median of the next 40 steps' CPU time; the counters are the
+ * medians over the rounds: project_ns the N-man step, reference_ns 600-man step × N / 600, and
+ * `moving` / `moving_base` the men walking after the N-man and the 600-man steps of the last round.
  */
-void BM_CrowdedFieldStepAgainstLinear(benchmark::State& state)
+void stepAgainstLinear(benchmark::State& state, bool front)
 {
     const int units = int(state.range(0));
     constexpr int kBase = 600;
     std::vector<double> project, reference;
-    int fieldUnits = 0, baseUnits = 0;
+    int fieldUnits = 0, baseUnits = 0, moving[2] = {0, 0};
     bool projectFirst = true;
     for (auto _ : state) {
         for (int turn = 0; turn < 2; ++turn) {
             const bool big = (turn == 0) == projectFirst;
-            InfantryFight fight(InfantryFight::Field{big ? units : kBase});
+            InfantryFight fight(InfantryFight::Field{big ? units : kBase, front});
             for (int i = 0; i < 60; ++i) fight.step();
             const double t = medianStep(fight, 40);
             (big ? fieldUnits : baseUnits) = fight.manager->getUnitCount();
-            if (big)
-                project.push_back(t);
-            else
-                reference.push_back(t);
+            int attacking = 0;
+            moving[big] = 0;
+            countOrders(fight, moving[big], attacking);
+            (big ? project : reference).push_back(t);
         }
         projectFirst = !projectFirst;
     }
@@ -350,13 +364,29 @@ void BM_CrowdedFieldStepAgainstLinear(benchmark::State& state)
     std::nth_element(reference.begin(), reference.begin() + reference.size() / 2, reference.end());
     const double p = project[project.size() / 2];
     const double r = reference[reference.size() / 2] * double(fieldUnits) / double(std::max(1, baseUnits));
-    state.SetLabel("flat 160 x 160 tiles, " + std::to_string(fieldUnits) + " men against " + std::to_string(baseUnits) + " scaled");
+    state.SetLabel(std::string("flat 160 x 160 tiles, ") + (front ? "a front of " : "") + std::to_string(fieldUnits) +
+                   " men against " + std::to_string(baseUnits) + " scaled");
     state.counters["project_ns"] = p;
     state.counters["reference_ns"] = r;
     state.counters["ratio"] = r > 0 ? p / r : 0.0;
+    state.counters["moving"] = moving[1];
+    state.counters["moving_base"] = moving[0];
 }
 
-/// One crowded field's step alone (argument: men), settled as above: for instruction counts (callgrind's --toggle-collect=*medianStep*).
+/// The crowded field: its larger sizes stand their rows farther from the rows they attack, so more of their men walk.
+void BM_CrowdedFieldStepAgainstLinear(benchmark::State& state) { stepAgainstLinear(state, false); }
+
+/**
+ * The front, whose every man stands as far from the squad he attacks at N as at 600 and sees about
+ * as many enemies: the step's growth with its units alone.
+ */
+void BM_FrontStepAgainstLinear(benchmark::State& state) { stepAgainstLinear(state, true); }
+
+/**
+ * One crowded field's step alone (argument: men), settled as above: for instruction counts (callgrind's
+ * --toggle-collect=*medianStep*). `moving` and `attacking` count the men walking and attacking after it: a
+ * larger field stands its rows farther from the rows they attack, so more of its men walk.
+ */
 void BM_CrowdedFieldStep(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -364,6 +394,10 @@ void BM_CrowdedFieldStep(benchmark::State& state)
         for (int i = 0; i < 60; ++i) fight.step();
         state.counters["step_ns"] = medianStep(fight, 40);
         state.counters["men"] = fight.manager->getUnitCount();
+        int moving = 0, attacking = 0;
+        countOrders(fight, moving, attacking);
+        state.counters["moving"] = moving;
+        state.counters["attacking"] = attacking;
     }
 }
 
@@ -415,7 +449,8 @@ void BM_GroundContactAgainstLandscape(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_GroundContactAgainstLandscape)->Unit(benchmark::kMicrosecond)->Iterations(50);
-BENCHMARK(BM_CrowdedFieldStepAgainstLinear)->Arg(1200)->Arg(2400)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CrowdedFieldStepAgainstLinear)->Arg(1200)->Arg(2400)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FrontStepAgainstLinear)->Arg(2400)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CrowdedFieldStep)->Arg(600)->Arg(2400)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CrowdedFieldPlacement)->Arg(600)->Arg(1200)->Arg(2400)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Step1000SoldiersAttacking1000)->Unit(benchmark::kMillisecond)->Iterations(300);

@@ -30,6 +30,7 @@ void TLBaseUnit::UnitSelection::create(CSceneManager* scene)
     m_triangle = new CPolyLineRenderObject(scene, &triangle);
     m_triangle->setOutlineColour(kDefaultColour);
     m_triangle->setVisible(false);
+    m_triangleShown = false;
     scene->addRenderObject(kMarkerList, m_triangle);
     m_flag = new CSpriteBillBoardRenderObject(scene, "icon_flagBlue.tga", 12, 32);
     m_flag->setVisible(false);
@@ -43,6 +44,7 @@ void TLBaseUnit::UnitSelection::destroy()
         if (m_flag) m_scene->removeRenderObject(m_flag, true);
     }
     m_triangle = nullptr;
+    m_triangleShown = false;
     m_flag = nullptr;
     m_scene = nullptr;
 }
@@ -92,6 +94,7 @@ void TLBaseUnit::UnitSelection::setSelected(bool on)
     if (unitenv::player(m_unit.getPlayerId()))
         setColour(unitcvars::colourOf(isMine() ? unitcvars::d_UnitMySelectColor : unitcvars::d_UnitEnemySelectColor));
     if (m_triangle) m_triangle->setVisible(on);
+    m_triangleShown = on;
     if (on)
         update();
     else if (isMine())
@@ -102,6 +105,7 @@ void TLBaseUnit::UnitSelection::setHighlighted(bool on)
 {
     setColour(unitcvars::colourOf(isMine() ? unitcvars::d_UnitMyHighlightColor : unitcvars::d_UnitEnemyHighlightColor));
     if (m_triangle) m_triangle->setVisible(on);
+    m_triangleShown = on;
     if (isMine() && isLeader()) {
         if (!m_pathShown && on) {
             update();
@@ -115,7 +119,7 @@ void TLBaseUnit::UnitSelection::setHighlighted(bool on)
 void TLBaseUnit::UnitSelection::update()
 {
     PROFILE_SCOPE("TLBaseUnit::UnitSelection::update");
-    if (m_triangle && m_scene && m_scene->holdsRenderObject(m_triangle)) {
+    if (m_triangleShown && m_triangle && m_scene && m_scene->holdsRenderObject(m_triangle)) {
         m_triangle->setPosition(m_unit.getPosition());
         m_triangle->setOrientation(m_unit.getRotation());
     }

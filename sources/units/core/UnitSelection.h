@@ -69,4 +69,8 @@ private:
     TLBaseSquad* m_targetSquad = nullptr;
     bool m_pathShown = false;
     bool m_flagPlaced = false;
+    /// Whether the selection and highlight last showed the triangle: a hidden one is left where it is (it is
+    /// moved to the unit when shown), so that a battle's every unmarked man does not look it up in the scene
+    /// and move it each step.
+    bool m_triangleShown = false;
 };

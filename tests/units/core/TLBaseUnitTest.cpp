@@ -300,6 +300,34 @@ TEST_F(UnitBase, TheSelectionMarkerFollowsSelectionAndHighlight)
     EXPECT_FALSE(u->hasFlag(UF_SELECTED | UF_HIGHLIGHTED));
 }
 
+TEST_F(UnitBase, AShownMarkerStandsAtItsUnitWhereverTheUnitWentWhileItWasHidden)
+{
+    TestUnit* u = unit(UnitType::soldier, {10, 0, -10}, 0);
+    squad("rifle", 0, {u});
+    ASSERT_NE(u->getSelection(), nullptr);
+    auto markerAt = [&]() { return u->getSelection()->getTriangle()->getPosition(); };
+    const struct {
+        const char* what;
+        unsigned shownBy;
+        Vector3 hiddenAt, shownAt;
+    } cases[] = {{"selected", UF_SELECTED, {40, 0, -30}, {-25, 0, 60}}, {"highlighted", UF_HIGHLIGHTED, {5, 0, 5}, {70, 0, -80}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        u->setPosition(c.hiddenAt);
+        u->getSelection()->update();
+        u->setFlag(c.shownBy, true);
+        EXPECT_EQ(markerAt().x, c.hiddenAt.x);
+        EXPECT_EQ(markerAt().z, c.hiddenAt.z);
+        // Shown, it follows the unit step by step.
+        u->setPosition(c.shownAt);
+        u->getSelection()->update();
+        EXPECT_EQ(markerAt().x, c.shownAt.x);
+        EXPECT_EQ(markerAt().z, c.shownAt.z);
+        u->setFlag(c.shownBy, false);
+        EXPECT_FALSE(u->getSelection()->isTriangleVisible());
+    }
+}
+
 TEST_F(UnitBase, AnUnknownFactoryKeyMakesNothingAndSaysSoOnce)
 {
     LogCapture log;
