@@ -158,6 +158,13 @@ TEST(CampaignStart, TheCampaignBoxStartsTheChosenNationAtTheChosenDifficultyAndI
     EXPECT_EQ(session->stateHash(), alvenias) << "Alvenia's campaign runs on as it was";
     EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
 
+    // Played at another difficulty since, the save loaded from the main menu starts its campaign at its own again:
+    // the game's and the profile's from then on, and the player's prices the harder ones again.
+    ASSERT_TRUE(openBox());
+    ASSERT_TRUE(choose("MainMenuCampaignDifficultyCombo", box.getDifficulties(), "OptionsDifficulty_Easy"));
+    press(box, "MainMenuButStrategicCampaign");
+    ASSERT_NE(runningSession(*game.app), nullptr);
+    ASSERT_EQ(game.app->DifficultyText(), "OptionsDifficulty_Easy");
     game.app->ShowMainMenu(false);
     game.runUntil([] { return false; }, 2);
     ASSERT_EQ(game.app->GetStrategicLevel(), nullptr);
@@ -167,6 +174,10 @@ TEST(CampaignStart, TheCampaignBoxStartsTheChosenNationAtTheChosenDifficultyAndI
     EXPECT_EQ(session->getCampaign().localNation, "Borovia");
     EXPECT_EQ(SLPlayersManager::getInstance()->getMyPlayerId(), borovia);
     EXPECT_EQ(session->stateHash(), saved);
+    EXPECT_EQ(session->getDifficulty(), "OptionsDifficulty_Hard");
+    EXPECT_EQ(game.app->DifficultyText(), "OptionsDifficulty_Hard");
+    EXPECT_EQ(CurrentProfile()->getString("DifLevel", ""), "OptionsDifficulty_Hard");
+    EXPECT_NEAR(double(printingCost("Borovia")) / boroviaAside, 1.25, 0.02);
 
     // A nation the campaign does not let the player lead starts nothing.
     game.app->ShowMainMenu(false);

@@ -4,6 +4,7 @@
 #include "StrategicLevel/map/shell/CStrategicLevel.h"
 #include "StrategicLevel/session/StrategicSession.h"
 #include "app/CBrenmoor.h"
+#include "app/FrontEndHooks.h"
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
 #include "core/text/StringTable.h"
@@ -65,9 +66,9 @@ bool CampaignSaves::describeSave(const std::string& path, std::wstring& descript
 
 bool CampaignSaves::loadGame(const std::string& path, std::wstring& error)
 {
-    std::string campaign, nation;
+    std::string campaign, nation, difficulty;
     std::wstring reason;
-    if (!StrategicSession::readSaveHead(path, campaign, reason, &nation)) return battleSaves().loadGame(path, error);
+    if (!StrategicSession::readSaveHead(path, campaign, reason, &nation, &difficulty)) return battleSaves().loadGame(path, error);
     if (!reason.empty()) {
         error = reason;
         return false;
@@ -78,16 +79,31 @@ bool CampaignSaves::loadGame(const std::string& path, std::wstring& error)
     // A name not found in the head leaves the campaign the menu starts; the load refuses a save of another.
     // The campaign starts led by the saved nation, whose game the save holds.
     if (CVar* startNation = CVar_Find("sl_startNation")) startNation->setString(nation);
+    // The campaign starts at the difficulty it was played at, whose prices the save holds (an older save without
+    // one: the difficulty chosen). The game's difficulty is set back if the load fails, as if it was never tried.
+    const std::string chosen = app ? app->DifficultyText() : std::string();
+    if (app && !difficulty.empty()) app->DifficultyText() = difficulty;
     if (!app || !app->StartStrategicGame(plat::utf8ToWide(campaign))) {
         OCC::LogStream::writeLine("WARNING", "CampaignSaves::loadGame: the campaign \"" + campaign + "\" of \"" + path + "\" does not start");
         error = GetString("IDS_STRATEGIC_START_FAILED");
+        if (app) app->DifficultyText() = chosen;
         if (app && app->GetStrategicLevel()) app->ShowMainMenu(false);
         return false;
     }
     StrategicSession* session = runningCampaign();
-    if (session && session->loadFromFile(path, error)) return true;
+    if (session && session->loadFromFile(path, error)) {
+        // From now on the game's difficulty, kept by the profile, as the campaign box keeps the one it starts at.
+        if (!difficulty.empty())
+            if (const AttrHolder profile = CurrentProfileTree())
+                if (const Attr::StringPtr kept = profile.getObjectAttribute("UserData", true).getStringAttribute("DifLevel", true)) {
+                    kept->setValue(difficulty);
+                    SaveCurrentProfile();
+                }
+        return true;
+    }
     // The campaign was started for this file alone: the player goes back to the menu he loaded from.
     if (error.empty()) error = GetString("IDS_SL_SAVE_DAMAGED");
+    app->DifficultyText() = chosen;
     app->ShowMainMenu(false);
     return false;
 }

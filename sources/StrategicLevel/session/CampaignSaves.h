@@ -10,7 +10,8 @@ class StrategicSession;
  * campaign (`StrategicSession::saveToFile`) to the file the panel names, in the same folder and list
  * as the battles' saves; a listed file that begins as a campaign save is described by its campaign and
  * loads into the running campaign, or, from the main menu, starts that campaign, led by the nation the
- * save names, and loads into it.
+ * save names at the difficulty it was played at (the game's and the profile's "DifLevel" from then on),
+ * and loads into it.
  * Everything else (a battle fought, a battle's save) goes to the face that was installed before, the
  * tactical level's.
  *

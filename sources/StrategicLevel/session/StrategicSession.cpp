@@ -323,6 +323,7 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     m_politics->createSystems();
     // The price coefficients of science and of the persons follow the game's difficulty.
     if (CBrenmoor* app = CBrenmoor::getInstance()) SLPersonManager::setDifficulty(app->DifficultyText());
+    m_difficulty = SLPersonManager::getDifficulty();
     std::vector<SLPlayer*> players;
     for (int id = 0; id < m_players->getPlayerCount(); ++id) players.push_back(m_players->getPlayer(id));
     m_sciences = std::make_unique<SLSciences>(players, gameParams);
@@ -610,6 +611,8 @@ void StrategicSession::store(const AttrHolder& root) const
     node.getStringAttribute("Campaign", true)->setValue(m_campaign.name);
     // Next to the campaign's name, where a list of saves reads it without the whole file.
     node.getStringAttribute("LocalNation", true)->setValue(m_campaign.localNation);
+    // The prices were set by it as the campaign started: a load from the main menu starts the campaign at it again.
+    node.getStringAttribute("Difficulty", true)->setValue(m_difficulty);
     m_level.store(node);
     m_random.store(node);
     if (m_relations) m_relations->save(node);

@@ -126,7 +126,8 @@ public:
     /**
      * Loads the campaign saved at `path` into this running session. The whole file is checked first,
      * against what this campaign saves: a file cut short, changed, of another version, game or
-     * campaign, led by another nation than this one, or lacking a part of the campaign, is refused
+     * campaign, led by another nation than this one, played at another difficulty (a save older than
+     * the difficulty's field loads at this campaign's), or lacking a part of the campaign, is refused
      * with the player's text in `error` and the campaign runs on as it was; so is any load during a
      * battle fought on the tactical level.
      */
@@ -136,15 +137,19 @@ public:
      * begin as a campaign save; otherwise true, with `campaign` the campaign it names near its start
      * (empty when not found there) and `reason` empty when the head and the length agree, or the
      * player's text of why it cannot load (another version, cut short or grown); `nation`, when
-     * given, the nation the saved player leads (empty when not found there). The whole file is
-     * checked by `loadFromFile`.
+     * given, the nation the saved player leads, and `difficulty`, when given, the difficulty key the
+     * campaign was played at (each empty when not found there). The whole file is checked by
+     * `loadFromFile`.
      */
-    static bool readSaveHead(const std::string& path, std::string& campaign, std::wstring& reason, std::string* nation = nullptr);
+    static bool readSaveHead(const std::string& path, std::string& campaign, std::wstring& reason, std::string* nation = nullptr,
+                             std::string* difficulty = nullptr);
     /// A digest of the players, the cities, the armies and the relations as a save holds them: two
     /// campaigns in the same state have the same one, whatever ran before.
     uint64_t stateHash() const;
 
     const StrategicCampaign& getCampaign() const { return m_campaign; }
+    /// The difficulty key the campaign plays at, the game's when it started; its prices and its saves keep it.
+    const std::string& getDifficulty() const { return m_difficulty; }
     CStrategicLevel& getLevel() { return m_level; }
     SLPlayersManager* getPlayers() const { return m_players.get(); }
     CStrategicMap* getMap() const { return m_map.get(); }
@@ -208,6 +213,7 @@ private:
     CStrategicLevel& m_level;
     CSceneManager* m_scene;
     StrategicCampaign m_campaign;
+    std::string m_difficulty;
     StrategicRandom m_random;
     std::unique_ptr<CStrategicLevelSC> m_scripts;
     std::unique_ptr<SLCityManager> m_cities;

@@ -112,11 +112,13 @@ bool StrategicSession::saveToFile(const std::string& path, std::wstring& error) 
     return true;
 }
 
-bool StrategicSession::readSaveHead(const std::string& path, std::string& campaign, std::wstring& reason, std::string* nation)
+bool StrategicSession::readSaveHead(const std::string& path, std::string& campaign, std::wstring& reason, std::string* nation,
+                                    std::string* difficulty)
 {
     campaign.clear();
     reason.clear();
     if (nation) nation->clear();
+    if (difficulty) difficulty->clear();
     std::ifstream in(plat::nativePath(path), std::ios::binary);
     std::string head(kSaveHead + 16 * 1024, '\0');
     in.read(head.data(), std::streamsize(head.size()));
@@ -131,7 +133,7 @@ bool StrategicSession::readSaveHead(const std::string& path, std::string& campai
         reason = GetString("IDS_SL_SAVE_DAMAGED");
         return true;
     }
-    // The campaign's name and nation stand among the first parts of the text; when they lie further on, the load finds them.
+    // The campaign's name, nation and difficulty stand among the first parts of the text; when they lie further on, the load finds them.
     const auto valueOf = [&head](const std::string& name) {
         const std::string key = "name=\"" + name + "\" value=\"";
         const size_t at = head.find(key, kSaveHead);
@@ -140,6 +142,7 @@ bool StrategicSession::readSaveHead(const std::string& path, std::string& campai
     };
     campaign = valueOf("Campaign");
     if (nation) *nation = valueOf("LocalNation");
+    if (difficulty) *difficulty = valueOf("Difficulty");
     return true;
 }
 
@@ -170,15 +173,22 @@ bool StrategicSession::loadFromFile(const std::string& path, std::wstring& error
     const Attr::StringPtr nation = savedNode.getStringAttribute("LocalNation", false);
     if (nation && nation->getValue() != m_campaign.localNation)
         return refuse("IDS_SL_SAVE_OTHER_NATION", "is led by \"" + nation->getValue() + "\", this campaign by \"" + m_campaign.localNation + "\"");
+    // The prices of science and of the persons were fixed by the difficulty as the campaign started; a save made at
+    // another would play on at this one's. A save older than the field is taken at this one's.
+    const Attr::StringPtr difficulty = savedNode.getStringAttribute("Difficulty", false);
+    if (difficulty && difficulty->getValue() != m_difficulty)
+        return refuse("IDS_SL_SAVE_OTHER_DIFFICULTY", "was played at \"" + difficulty->getValue() + "\", this campaign at \"" + m_difficulty + "\"");
 
     // Every part this campaign saves must be there, or the load would leave that part as it runs now, half of
     // one game and half of another.
     const AttrHolder before = AttrHolder::createObject("BrenmoorSave");
     store(before);
     const std::set<std::string> have = partNames(savedNode);
-    // The nation came into the saves after the first ones, which were all the local nation's.
+    // The nation and the difficulty came into the saves after the first ones, which were all the local nation's and
+    // are taken at the difficulty chosen.
     for (const std::string& name : partNames(before.getObjectAttribute("StrategicSession", false)))
-        if (!have.count(name) && name != "LocalNation") return refuse("IDS_SL_SAVE_DAMAGED", "lacks the part \"" + name + "\"");
+        if (!have.count(name) && name != "LocalNation" && name != "Difficulty")
+            return refuse("IDS_SL_SAVE_DAMAGED", "lacks the part \"" + name + "\"");
     if (!load(saved)) return refuse("IDS_SL_SAVE_DAMAGED", "could not be loaded");
     OCC::LogStream::writeLine("MESSAGE", "StrategicSession::loadFromFile: \"" + path + "\" loaded on Day#" + std::to_string(m_level.getDayNumber()));
     return true;

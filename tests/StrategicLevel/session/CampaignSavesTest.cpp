@@ -1,6 +1,6 @@
 // The shipped campaign run headless with its computer players: the same seed and orders reach the same state, a
-// save file comes back whole while a damaged one changes nothing, and a save or a load meets a battle set up on the
-// way as the player would expect.
+// save file comes back whole while a damaged one changes nothing, a save loads only into a campaign played at its
+// difficulty, and a save or a load meets a battle set up on the way as the player would expect.
 #include "../ai/NorthmarkCampaign.h"
 #include "StrategicLevel/armies/SLArmiesManager.h"
 #include "StrategicLevel/battles/CBattleManager.h"
@@ -12,6 +12,7 @@
 #include "StrategicLevel/map/faces/CityFace.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "StrategicLevel/players/faces/CommandFaces.h"
 #include "StrategicLevel/players/science/SLScience.h"
 #include "core/text/StringTable.h"
@@ -94,6 +95,15 @@ struct CampaignAtWar : aitest::NorthmarkCampaign {
     }
     std::vector<int> targets;
     SLPerson* general = nullptr;
+};
+
+/// While it lives the campaigns started play at `key`, as the shell sets it from the game's difficulty; the one before comes back after.
+struct PlayedAt {
+    explicit PlayedAt(const std::string& key) : before(SLPersonManager::getDifficulty()) { SLPersonManager::setDifficulty(key); }
+    ~PlayedAt() { SLPersonManager::setDifficulty(before); }
+    PlayedAt(const PlayedAt&) = delete;
+    PlayedAt& operator=(const PlayedAt&) = delete;
+    std::string before;
 };
 
 }  // namespace
@@ -238,5 +248,78 @@ TEST(CampaignSaveFile, ABattleOnTheWayWaitsForItsAnswerAcrossASaveAndStopsSavesW
     ASSERT_TRUE(fresh.session->loadFromFile("../campaign_saves_battle/pending.sav", error)) << plat::wideToUtf8(error);
     EXPECT_FALSE(fresh.session->getBattles()->isPending());
     fresh.runTo(3);
+    EXPECT_EQ(aitest::campaignErrors(log), 0u) << log.text();
+}
+
+// The prices of science and of the persons are fixed by the difficulty as a campaign starts, so a save keeps its
+// difficulty where a list of saves reads it and loads only into a campaign played at it; a save made before the
+// difficulty was kept loads at the one the campaign plays at, and its next save says so.
+TEST(CampaignSaveFile, ASaveKeepsItsDifficultyAndLoadsIntoACampaignAtItOnly)
+{
+    const std::string hard = "OptionsDifficulty_Hard", normal = "OptionsDifficulty_Normal";
+    LogCapture log;
+    std::wstring error;
+    std::vector<uint8_t> good;
+    uint64_t saved = 0;
+    {
+        PlayedAt playedAt(hard);
+        aitest::NorthmarkCampaign campaign("campaign_saves_difficulty");
+        ASSERT_NE(campaign.level, nullptr) << campaign.why;
+        EXPECT_EQ(campaign.session->getDifficulty(), hard);
+        campaign.runTo(3);
+        ASSERT_TRUE(campaign.session->saveToFile("hard.sav", error)) << plat::wideToUtf8(error);
+        saved = campaign.session->stateHash();
+        ASSERT_TRUE(plat::readFile("hard.sav", good));
+    }
+    const auto headOf = [](const std::string& path) {
+        std::string campaign, difficulty;
+        std::wstring reason;
+        EXPECT_TRUE(StrategicSession::readSaveHead(path, campaign, reason, nullptr, &difficulty)) << path;
+        EXPECT_EQ(campaign, "Northmark") << path;
+        EXPECT_TRUE(reason.empty()) << plat::wideToUtf8(reason);
+        return difficulty;
+    };
+    EXPECT_EQ(headOf("campaign_saves_difficulty/hard.sav"), hard);
+    const std::vector<uint8_t> older = rewritten(good, "<string name=\"Difficulty\" value=\"" + hard + "\" />", "");
+    ASSERT_TRUE(plat::writeFile("campaign_saves_difficulty/older.sav", older.data(), older.size()));
+    EXPECT_EQ(headOf("campaign_saves_difficulty/older.sav"), "") << "a save of before the field names none";
+
+    const struct {
+        const char* what;
+        const char* file;
+        std::string playedAt;  // the running campaign's
+        const char* refusal;   // null: it loads
+    } cases[] = {
+        {"into a campaign at the save's difficulty", "hard.sav", hard, nullptr},
+        {"into a campaign at another", "hard.sav", normal, "IDS_SL_SAVE_OTHER_DIFFICULTY"},
+        {"a save older than the field, at another", "older.sav", normal, nullptr},
+    };
+    int run = 0;
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        PlayedAt playedAt(row.playedAt);
+        aitest::NorthmarkCampaign campaign("campaign_saves_difficulty_" + std::to_string(++run));
+        ASSERT_NE(campaign.level, nullptr) << campaign.why;
+        StrategicSession& session = *campaign.session;
+        campaign.runTo(1);
+        const uint64_t running = session.stateHash();
+        const int day = campaign.level->getDayNumber();
+        LogCapture refusals;
+        error.clear();
+        const bool loaded = session.loadFromFile(std::string("../campaign_saves_difficulty/") + row.file, error);
+        EXPECT_EQ(session.getDifficulty(), row.playedAt) << "a load does not change the prices the campaign plays at";
+        if (row.refusal) {
+            EXPECT_FALSE(loaded);
+            EXPECT_EQ(error, GetString(row.refusal));
+            EXPECT_TRUE(refusals.contains("the campaign runs on as it was", "WARNING")) << refusals.text();
+            EXPECT_EQ(session.stateHash(), running);
+            EXPECT_EQ(campaign.level->getDayNumber(), day);
+            continue;
+        }
+        ASSERT_TRUE(loaded) << plat::wideToUtf8(error);
+        EXPECT_EQ(session.stateHash(), saved);
+        ASSERT_TRUE(session.saveToFile("again.sav", error)) << plat::wideToUtf8(error);
+        EXPECT_EQ(headOf("again.sav"), row.playedAt) << "saved again, it keeps the difficulty it plays at now";
+    }
     EXPECT_EQ(aitest::campaignErrors(log), 0u) << log.text();
 }
