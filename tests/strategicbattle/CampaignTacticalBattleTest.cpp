@@ -27,6 +27,7 @@
 #include "app/FrontEndHooks.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/FrontEndElements.h"
+#include "frontend/dialogs/MsgBox.h"
 #include "frontend/menus/GameMenu.h"
 #include "frontend/menus/MainMenu.h"
 #include "frontend/saves/SaveLoadPanel.h"
@@ -367,7 +368,8 @@ TEST(CampaignTacticalBattle, TheSavePanelsFaceSavesTheCampaignAndLoadsItInTheCam
 }
 
 // The in-game menu and the save panel over the campaign map say what they save, the campaign, with a default name of
-// its own; behind the main menu, the battles' texts stand again.
+// its own; the main menu's panel lists the campaigns' saves beside the battles' and says so in its title and its
+// delete question.
 TEST(CampaignTacticalBattle, TheMenuAndTheSavePanelOverTheCampaignNameTheCampaign)
 {
     RUN_IN_A_FRESH_PROCESS();
@@ -400,7 +402,16 @@ TEST(CampaignTacticalBattle, TheMenuAndTheSavePanelOverTheCampaignNameTheCampaig
     game.runUntil([] { return false; }, 2);
     ASSERT_EQ(game.app->GetStrategicLevel(), nullptr);
     panel.show(true);
-    EXPECT_EQ(caption("SaveLoadTitle"), GetString("IDS_SAVELOAD_TITLE"));
+    EXPECT_EQ(caption("SaveLoadTitle"), GetString("IDS_SL_SAVELOAD_TITLE"));
+    // A save named in the field, as a chosen row names it: its Delete asks first.
+    ASSERT_NE(FrontEndElement("file_name_saveload"), nullptr);
+    FrontEndElement("file_name_saveload")->setCaption(L"Campaign 1");
+    ActionEvent remove;
+    remove.command = "btn_delete_saveload";
+    panel.actionPerformed(&remove);
+    ASSERT_TRUE(MsgBoxOpen);
+    EXPECT_EQ(GetMsgBoxText(), GetString("IDS_SL_DELETE_SAVE"));
+    PressMsgBoxButton("MsgBox/No");
     panel.close("btn_cancel_saveload");
 }
 

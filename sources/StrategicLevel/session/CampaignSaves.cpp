@@ -37,7 +37,17 @@ GameSaveFace& CampaignSaves::battleSaves() const
 
 GameSaveFace::Texts CampaignSaves::texts() const
 {
-    if (!campaignOnScreen()) return battleSaves().texts();
+    if (!campaignOnScreen()) {
+        Texts texts = battleSaves().texts();
+        // The main menu's panel lists the campaigns' saves beside the battles': its title and its delete question
+        // name both. Nothing is saved from there, so the save's own texts stay the battles'.
+        CBrenmoor* app = CBrenmoor::getInstance();
+        if (app && app->IsMainMenuVisible()) {
+            texts.panelTitle = "IDS_SL_SAVELOAD_TITLE";
+            texts.remove = "IDS_SL_DELETE_SAVE";
+        }
+        return texts;
+    }
     Texts texts;
     texts.menuSave = "IDS_SL_GAME_MENU_SAVE";
     texts.menuLoad = "IDS_SL_GAME_MENU_LOAD";

@@ -24,7 +24,8 @@ public:
     /// The face the battles' saves go to (null: the one that can do nothing).
     void setBattleSaves(GameSaveFace* face) { battles = face; }
 
-    /// On the campaign map the campaign's own captions; elsewhere (a battle, the main menu) the battles' face's.
+    /// On the campaign map the campaign's own captions; in a battle the battles' face's; over the main menu the
+    /// battles' face's but for the panel's title and delete question, which name the campaigns' saves too.
     Texts texts() const override;
     bool canSave() const override;
     bool saveGame(const std::string& path, std::wstring& error) override;
