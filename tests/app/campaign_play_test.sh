@@ -7,7 +7,8 @@
 # the clash is offered; its Battle hands it to the tactical level, where the deployment's box, Enter, every squad
 # selected and sent to the key point and the fast speed fight it to its result. Back on the map the battle report
 # shows; its OK and more days. Then the game menu's save writes the campaign under a typed name, its load brings it
-# back on the day it was saved, and 20 more days run from there before the game menu's Quit ends the game. What the
+# back on the day it was saved, and 20 more days run from there; the game menu's exit to the main menu, whose Load
+# brings the campaign back once more on the day it was saved, before the game menu's Quit ends the game. What the
 # test knows of the game it sees on the screen or reads in the log's own milestones; no script acts for it.
 # Arguments: the game program, the checkout's data folder, the stored pictures' folder; a folder to keep the
 # screenshots in (optional). Refresh the stored pictures: TARNVALE_TEST_PICTURES_REFRESH=1 and this test.
@@ -203,6 +204,28 @@ until [ "$(day_since_load)" -ge $((saved + 20)) ]; do
     [ "$(date +%s)" -ge "$deadline" ] && { cp now.png timeout.png; fail "the loaded campaign did not run 20 days from day $saved"; }
     sleep 1
 done
+# --- the game menu's exit to the main menu, and the save loaded from there ----------------------------------------
+click 492 16    # the pause
+settle 5
+press 143 16    # Menu
+wait_screen game_menu 20 "the game menu did not open"
+press 511 493   # Exit to the main menu
+wait_screen question 20 "the exit to the main menu asked nothing"
+click 441 461   # Yes
+xdotool mousemove 760 140
+wait_screen '[ "$(button_blue 150x20+436+280)" -gt 1500 ]' 30 "no main menu after the exit"
+press 511 341   # Load: the one save is chosen as the panel opens
+wait_screen panel 20 "the main menu's load opened no panel"
+keep_shot 13-main-menu-load
+looks_like 420x440+302+164 mainmenuload.png
+# The loose comparison passes a title half as long: the white of "Saved campaigns and battles" is counted too.
+[ "$(count_colour now 400x30+312+170 '#FFFFFF')" -gt 1100 ] || fail "the main menu's panel is not titled for the campaigns' saves"
+click 382 559   # Load
+wait_log 'StrategicSession::loadFromFile: ".*north.sav" loaded on Day#' 2 120
+again=$(grep -o 'north.sav" loaded on Day#[0-9]*' TovanLog.log | tail -1 | sed 's/.*Day#//')
+[ "$again" -eq "$saved" ] || fail "the campaign saved on day $saved came back from the main menu on day $again"
+settle 5
+keep_shot 14-loaded-from-main-menu
 # --- the game menu's Quit ------------------------------------------------------------------------------------------
 click 492 16    # the pause
 settle 5
@@ -221,4 +244,4 @@ grep -q 'CBrenmoor::AllGameDone return true' TovanLog.log || fail "no shut-down"
 errors_in_log "the campaign"
 test -z "$(ls crash 2>/dev/null)" || fail "a crash report was written"
 stop_all
-echo "the campaign played with the mouse from the main menu through an attack, its battle, a save, its load and 20 days to Quit passed"
+echo "the campaign played with the mouse from the main menu through an attack, its battle, a save, its load, 20 days, its load from the main menu to Quit passed"
