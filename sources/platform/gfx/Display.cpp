@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Device.h"
 #include "platform/gfx/GLInternal.h"
+#include "platform/gfx/X11Window.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
@@ -30,12 +31,23 @@ void keepGLDriverLoaded()
 #endif
 }
 
+namespace {
+
+/// Starts (one more user of) SDL's video, the X error handler in place before it.
+bool startVideo()
+{
+    x11::installErrorHandler();
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+}  // namespace
+
 // --- Window
 
 std::unique_ptr<Window> Window::create(const std::string& title, int width, int height, bool visible)
 {
     keepGLDriverLoaded();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!startVideo()) {
         report("ERROR", std::string("gfx::Window::create: video system: ") + SDL_GetError());
         return nullptr;
     }
@@ -54,6 +66,7 @@ std::unique_ptr<Window> Window::create(const std::string& title, int width, int 
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    x11::watchWindow(w);
     std::unique_ptr<Window> win(new Window());
     win->window_ = w;
     return win;
@@ -62,7 +75,7 @@ std::unique_ptr<Window> Window::create(const std::string& title, int width, int 
 Window::~Window()
 {
     if (window_) {
-        SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+        x11::releaseWindow(static_cast<SDL_Window*>(window_));
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 }
@@ -168,7 +181,7 @@ bool isColourTarget(D3DFORMAT f)
 Direct3D* Direct3D::create()
 {
     keepGLDriverLoaded();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!startVideo()) {
         report("ERROR", std::string("gfx::Direct3D::create: video system: ") + SDL_GetError());
         return nullptr;
     }
