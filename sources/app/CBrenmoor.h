@@ -140,6 +140,9 @@ public:
     bool togglePause() { return pauseAndSpeed.togglePause(); }
     bool IsModalOverlayActive() const;
     bool IsMainMenuVisible() const;
+    /// The main menu shows over its picture, with no scene drawn behind it: its frames, mouse and keys
+    /// ask for no scene (that would make the strategic scene the menu never draws).
+    bool IsMainMenuOverItsPicture() const;
 
     /// Ends the run loop after the current pass (the Lua globals `quit` and `exit_from_game`).
     void RequestQuit() { quitRequested = true; }

@@ -14,6 +14,8 @@
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
 #include "engine/command/CommonCmdQueueManager.h"
+#include "platform/Clock.h"
+#include "platform/Text.h"
 #include "render/objects/IndicatorManager.h"
 
 namespace {
@@ -31,26 +33,43 @@ public:
 
     std::unique_ptr<GameLevel> makeTacticLevel() override { return tacticLevelMaker ? tacticLevelMaker() : nullptr; }
     std::unique_ptr<GameLevel> makeEditor() override { return editorMaker ? editorMaker() : nullptr; }
-    std::unique_ptr<CStrategicSceneManager> strategic;
+    // The strategic scene costs a good part of the start-up (its objects and thousands of fresh pages)
+    // while the main menu over its picture draws none of it: the menu only wishes for it, and it is
+    // made when something first asks for it (a campaign, a battle's loading screen, the developer
+    // overlay's figures), so a const question may make it.
+    mutable std::unique_ptr<CStrategicSceneManager> strategic;
+    mutable bool strategicWished = false;
 
-    CSceneManager* strategicSceneManager() const override { return strategic.get(); }
-    void ensureStrategicSceneManager() override
+    CSceneManager* strategicSceneManager() const override
+    {
+        if (strategicWished && !strategic) makeStrategicSceneManager();
+        return strategic.get();
+    }
+    CSceneManager* madeStrategicSceneManager() const override { return strategic.get(); }
+    void ensureStrategicSceneManager() override { strategicWished = true; }
+    void releaseStrategicSceneManager() override
+    {
+        // The shut-down's: nothing makes it again afterwards.
+        strategicWished = false;
+        if (!strategic) return;
+        if (Engine::getSceneManager() == strategic.get()) Engine::setSceneManager(nullptr);
+        strategic.reset();
+    }
+    /// Makes the strategic scene the main menu wished for (needs the device).
+    void makeStrategicSceneManager() const
     {
         const CMyD3DApplication* application = Engine::getApplication();
-        if (strategic || !application || !application->m_pd3dDevice) return;
+        if (!application || !application->m_pd3dDevice) return;
         strategic = std::make_unique<CStrategicSceneManager>(application->m_pd3dDevice, Engine::getEffectDevice());
-        Engine::setSceneManager(strategic.get());
+        // A battle that published its own scene keeps it as the engine's; the strategic scene takes over
+        // when none is published (as when the main menu made it before the first battle).
+        if (!Engine::getSceneManager()) Engine::setSceneManager(strategic.get());
         strategic->createCamera("GameCamera");
+        shell::logLine("MESSAGE", "CBrenmoor: the strategic scene made (" + std::to_string(plat::processMs()) + " ms)");
         if (CDirectInput8* input = CDirectInput8::getInstance()) {
             const Vector3 at = input->mouse().CurPos;
             input->setMousePosition(Vector3(at.x, at.y, 0.0f), false);
         }
-    }
-    void releaseStrategicSceneManager() override
-    {
-        if (!strategic) return;
-        if (Engine::getSceneManager() == strategic.get()) Engine::setSceneManager(nullptr);
-        strategic.reset();
     }
     void setDisplayMode(const DisplayModeRequest& request) override
     {

@@ -102,7 +102,8 @@ void dispatchMouseEvent(input_events::MouseEvent& event)
         if (gui_elements::dispatchInput(*overlays, record, width, height)) event.consumed = true;
 
     if (IsConsoleVisible() || app->GetGameMode() == 5) return;
-    if (CSceneManager* scene = app->GetCurrentSceneManager())
+    // The main menu over its picture shows no scene, so no camera follows the mouse there.
+    if (CSceneManager* scene = app->IsMainMenuOverItsPicture() ? nullptr : app->GetCurrentSceneManager())
         if (CGameCamera* camera = scene->getCamera()) {
             gui_elements::MouseEvent cameraEvent = gui_elements::makeMouseEvent(record, 0, 0);
             cameraEvent.consumed = event.consumed;
@@ -342,9 +343,9 @@ void repaintInterfaceInScene(CSceneManager* scene, bool cursorLayer, void*)
 bool CBrenmoor::Render()
 {
     CSceneManager* scene = nullptr;
-    if (GetLevelType() == LEVEL_MENU || GetLevelType() == LEVEL_TACTIC || GetLevelType() == LEVEL_EDITOR) scene = GetCurrentSceneManager();
     // The main menu over its picture has no scene behind it: it is an interface frame.
-    if (GetLevelType() == LEVEL_MENU && IsMainMenuVisible() && !levels.getMissionInMenu()) scene = nullptr;
+    if (!IsMainMenuOverItsPicture() && (GetLevelType() == LEVEL_MENU || GetLevelType() == LEVEL_TACTIC || GetLevelType() == LEVEL_EDITOR))
+        scene = GetCurrentSceneManager();
     // Until a level brings a scene manager, the frame shows the interface alone.
     if (!scene) return RenderInterfaceFrame();
     CSceneManager::setInterfaceRepaint(&repaintInterfaceInScene);
