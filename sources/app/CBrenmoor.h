@@ -187,6 +187,12 @@ public:
      * "ERROR" entry, when the text names nothing or the map does not load.
      */
     bool StartCommandLineMission(const std::string& text);
+    /**
+     * The battle the save at `path` holds, started as the main menu's load starts it (played as a
+     * mission): the developer start's "loadSave" option, so a save's load can be timed as a
+     * mission's is. False, with an "ERROR" entry, when the save does not load.
+     */
+    bool StartCommandLineSave(const std::string& path);
     bool DoneTacticLevel() { return levels.DoneTacticLevel(); }
     bool EndTacticLevel() { return levels.EndTacticLevel(); }
     bool DoneLevels() { return levels.DoneLevels(); }
@@ -315,6 +321,13 @@ private:
     bool active = true;
     StartMode startMode;
     uint64_t framesRendered = 0;
+    /// A battle's start waits for its first update and presented frame, which close its stamps in the log.
+    struct LevelStartStamp {
+        bool pending = false;
+        bool updated = false;  ///< its first update is stamped
+        std::string mapName;
+        uint32_t startMs = 0;
+    } levelStartStamp;
     ScreenInfo screenInfo;
     bool memoryReported = false;
     shelltext::MemoryStatus firstMemoryStatus;  ///< the reference of later memory reports

@@ -3,6 +3,7 @@
 
 #include "app/Engine.h"
 #include "app/FrontEndHooks.h"
+#include "app/GameSaves.h"
 #include "app/ShellCVars.h"
 #include "app/ShellLog.h"
 #include "app/input/CDirectInput8.h"
@@ -193,7 +194,12 @@ bool CBrenmoor::ResumeStrategicLevel()
 
 bool CBrenmoor::StartTacticLevel(const std::string& mapName, bool forMenu)
 {
-    return levels.StartTacticLevel(mapName, forMenu);
+    const uint32_t startMs = plat::processMs();
+    if (!levels.StartTacticLevel(mapName, forMenu)) return false;
+    // What the player waits for ends with the battle's first picture: whatever runs between the
+    // start and that frame (a save's state taken, say) belongs to the load.
+    levelStartStamp = {true, false, mapName, startMs};
+    return true;
 }
 
 bool CBrenmoor::StartCommandLineMission(const std::string& text)
@@ -205,11 +211,22 @@ bool CBrenmoor::StartCommandLineMission(const std::string& text)
         return false;
     }
     shell::logLine("MESSAGE", "CBrenmoor::StartCommandLineMission: \"" + text + "\" starts the map \"" + map + "\"" +
-                            (index >= 0 ? " of the mission \"" + missions.getMission(index)->id + "\"" : std::string()));
+                            (index >= 0 ? " of the mission \"" + missions.getMission(index)->id + "\"" : std::string()) +
+                            " (" + std::to_string(plat::processMs()) + " ms)");
     missions.currentMission = index;
     SetGameMode(3);
     if (StartTacticLevel(map, true)) return true;
     missions.currentMission = -1;
     shell::logLine("ERROR", "CBrenmoor::StartCommandLineMission: the map \"" + map + "\" does not start");
+    return false;
+}
+
+bool CBrenmoor::StartCommandLineSave(const std::string& path)
+{
+    shell::logLine("MESSAGE", "CBrenmoor::StartCommandLineSave: \"" + path + "\" (" + std::to_string(plat::processMs()) + " ms)");
+    SetGameMode(3);
+    std::wstring error;
+    if (CurrentGameSaves().loadGame(path, error)) return true;
+    shell::logLine("ERROR", "CBrenmoor::StartCommandLineSave: the save \"" + path + "\" does not start: " + plat::wideToUtf8(error));
     return false;
 }

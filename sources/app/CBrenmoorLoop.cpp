@@ -260,6 +260,23 @@ bool CBrenmoor::Update(unsigned ticks)
     if (!cvars::d_grPerf->getBool() && frameTimer.elapsedMs() < int64_t(GetFramePeriodMs())) return false;
     frameTimer.reset();
     Profiler_BeginFrame();
+    // A started battle's first update (where its mission script begins) is a step of its load; an update
+    // that starts a battle (a click in the mission list) is not that battle's first.
+    struct FirstUpdateStamp {
+        LevelStartStamp& stamp;
+        const bool awaited = stamp.pending && !stamp.updated;
+        const uint32_t levelStartMs = stamp.startMs;
+        const uint32_t startMs = plat::processMs();
+        ~FirstUpdateStamp()
+        {
+            if (!awaited || !stamp.pending || stamp.updated || stamp.startMs != levelStartMs) return;
+            stamp.updated = true;
+            const uint32_t now = plat::processMs();
+            std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
+            log << "CBrenmoor::Update: the first update of \"" << stamp.mapName << "\" " << (now - startMs) << " ms (" << now << " ms)";
+            OCC::LogStream::endl(log);
+        }
+    } firstUpdateStamp{levelStartStamp};
 
     runDebugPipeText();
     if (GetLevelType() != LEVEL_MENU) updateDebugVisualizers();
@@ -317,6 +334,15 @@ void CBrenmoor::countPresentedFrame()
     if (++framesRendered == 1) {
         std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
         log << "CBrenmoor::Render: first frame presented " << plat::processMs() << " ms after the start";
+        OCC::LogStream::endl(log);
+    }
+    // And a battle's load, to its first picture.
+    if (levelStartStamp.pending) {
+        levelStartStamp.pending = false;
+        const uint32_t now = plat::processMs();
+        std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
+        log << "CBrenmoor::Render: the first frame of \"" << levelStartStamp.mapName << "\" presented "
+            << (now - levelStartStamp.startMs) << " ms after its start began (" << now << " ms)";
         OCC::LogStream::endl(log);
     }
 }
