@@ -162,9 +162,13 @@ void CBrenmoor::SetEditorMaker(LevelMaker editor) { static_cast<ShellLevelHost*>
 
 void CBrenmoor::ShowMainMenu(bool showNextMission)
 {
-    shell::logLine("MESSAGE", "CBrenmoor::ShowMainMenu");
+    const uint32_t startMs = plat::processMs();
+    shell::logLine("MESSAGE", "CBrenmoor::ShowMainMenu (" + std::to_string(startMs) + " ms)");
     levels.ShowMainMenu(showNextMission);
     setFlag(FLAG_SHOW_MAIN_MENU, false);
+    // The start-up's last step before the menu's first frame: its display mode and the menu's objects.
+    const uint32_t now = plat::processMs();
+    shell::logLine("MESSAGE", "CBrenmoor::ShowMainMenu: shown in " + std::to_string(now - startMs) + " ms (" + std::to_string(now) + " ms)");
 }
 
 bool CBrenmoor::StartStrategicGame(const std::wstring& campaign)
