@@ -186,6 +186,11 @@ bool CBrenmoor::IsMainMenuVisible() const
     return hook && hook();
 }
 
+bool CBrenmoor::IsMainMenuOverItsPicture() const
+{
+    return GetLevelType() == LEVEL_MENU && IsMainMenuVisible() && !levels.getMissionInMenu();
+}
+
 bool CBrenmoor::IsModalOverlayActive() const { return pauseAndSpeed.isModalOverlayActive(); }
 
 bool CBrenmoor::isPaused() const { return pauseAndSpeed.isPaused(); }

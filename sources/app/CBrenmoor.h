@@ -140,6 +140,9 @@ public:
     bool togglePause() { return pauseAndSpeed.togglePause(); }
     bool IsModalOverlayActive() const;
     bool IsMainMenuVisible() const;
+    /// The main menu shows over its picture, with no scene drawn behind it: its frames, mouse and keys
+    /// ask for no scene (that would make the strategic scene the menu never draws).
+    bool IsMainMenuOverItsPicture() const;
 
     /// Ends the run loop after the current pass (the Lua globals `quit` and `exit_from_game`).
     void RequestQuit() { quitRequested = true; }
@@ -184,6 +187,12 @@ public:
      * "ERROR" entry, when the text names nothing or the map does not load.
      */
     bool StartCommandLineMission(const std::string& text);
+    /**
+     * The battle the save at `path` holds, started as the main menu's load starts it (played as a
+     * mission): the developer start's "loadSave" option, so a save's load can be timed as a
+     * mission's is. False, with an "ERROR" entry, when the save does not load.
+     */
+    bool StartCommandLineSave(const std::string& path);
     bool DoneTacticLevel() { return levels.DoneTacticLevel(); }
     bool EndTacticLevel() { return levels.EndTacticLevel(); }
     bool DoneLevels() { return levels.DoneLevels(); }
@@ -312,6 +321,13 @@ private:
     bool active = true;
     StartMode startMode;
     uint64_t framesRendered = 0;
+    /// A battle's start waits for its first update and presented frame, which close its stamps in the log.
+    struct LevelStartStamp {
+        bool pending = false;
+        bool updated = false;  ///< its first update is stamped
+        std::string mapName;
+        uint32_t startMs = 0;
+    } levelStartStamp;
     ScreenInfo screenInfo;
     bool memoryReported = false;
     shelltext::MemoryStatus firstMemoryStatus;  ///< the reference of later memory reports

@@ -84,7 +84,8 @@ public:
     /// The current scene's camera answers every key the interface and the console left (its position in pixels).
     void cameraKey(input_events::KeyEvent& event) override
     {
-        CSceneManager* scene = app.GetCurrentSceneManager();
+        // The main menu over its picture shows no scene, so no camera answers the keys there.
+        CSceneManager* scene = app.IsMainMenuOverItsPicture() ? nullptr : app.GetCurrentSceneManager();
         CGameCamera* camera = scene ? scene->getCamera() : nullptr;
         if (!camera) return;
         gui_elements::InputRecord record = inputRecord(event);
@@ -238,7 +239,10 @@ public:
         }
         static devoverlay::BuildDate buildDate("/proc/self/exe");
         facts.buildDate = buildDate.text();
-        if (CSceneManager* scene = app.GetCurrentSceneManager()) {
+        // The scene's figures only when the overlay shows them: asking for the scene makes the strategic
+        // scene behind the main menu, which the menu itself never draws.
+        const bool sceneFiguresShown = facts.showSpeedFps || (facts.appFlags & CBrenmoor::FLAG_DEBUG_INFO) != 0;
+        if (CSceneManager* scene = sceneFiguresShown ? app.GetCurrentSceneManager() : nullptr) {
             if (const CGameCamera* camera = scene->getCamera()) facts.cameraEye = camera->getPosition();
             facts.averageFps = int(scene->getAverageFrameRate());
             if (const rend::SceneLight* sun = scene->getLight(0)) {

@@ -3,6 +3,7 @@
 
 #include "app/Engine.h"
 #include "app/FrontEndHooks.h"
+#include "app/GameSaves.h"
 #include "app/ShellCVars.h"
 #include "app/ShellLog.h"
 #include "app/input/CDirectInput8.h"
@@ -14,6 +15,8 @@
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
 #include "engine/command/CommonCmdQueueManager.h"
+#include "platform/Clock.h"
+#include "platform/Text.h"
 #include "render/objects/IndicatorManager.h"
 
 namespace {
@@ -31,26 +34,43 @@ public:
 
     std::unique_ptr<GameLevel> makeTacticLevel() override { return tacticLevelMaker ? tacticLevelMaker() : nullptr; }
     std::unique_ptr<GameLevel> makeEditor() override { return editorMaker ? editorMaker() : nullptr; }
-    std::unique_ptr<CStrategicSceneManager> strategic;
+    // The strategic scene costs a good part of the start-up (its objects and thousands of fresh pages)
+    // while the main menu over its picture draws none of it: the menu only wishes for it, and it is
+    // made when something first asks for it (a campaign, a battle's loading screen, the developer
+    // overlay's figures), so a const question may make it.
+    mutable std::unique_ptr<CStrategicSceneManager> strategic;
+    mutable bool strategicWished = false;
 
-    CSceneManager* strategicSceneManager() const override { return strategic.get(); }
-    void ensureStrategicSceneManager() override
+    CSceneManager* strategicSceneManager() const override
+    {
+        if (strategicWished && !strategic) makeStrategicSceneManager();
+        return strategic.get();
+    }
+    CSceneManager* madeStrategicSceneManager() const override { return strategic.get(); }
+    void ensureStrategicSceneManager() override { strategicWished = true; }
+    void releaseStrategicSceneManager() override
+    {
+        // The shut-down's: nothing makes it again afterwards.
+        strategicWished = false;
+        if (!strategic) return;
+        if (Engine::getSceneManager() == strategic.get()) Engine::setSceneManager(nullptr);
+        strategic.reset();
+    }
+    /// Makes the strategic scene the main menu wished for (needs the device).
+    void makeStrategicSceneManager() const
     {
         const CMyD3DApplication* application = Engine::getApplication();
-        if (strategic || !application || !application->m_pd3dDevice) return;
+        if (!application || !application->m_pd3dDevice) return;
         strategic = std::make_unique<CStrategicSceneManager>(application->m_pd3dDevice, Engine::getEffectDevice());
-        Engine::setSceneManager(strategic.get());
+        // A battle that published its own scene keeps it as the engine's; the strategic scene takes over
+        // when none is published (as when the main menu made it before the first battle).
+        if (!Engine::getSceneManager()) Engine::setSceneManager(strategic.get());
         strategic->createCamera("GameCamera");
+        shell::logLine("MESSAGE", "CBrenmoor: the strategic scene made (" + std::to_string(plat::processMs()) + " ms)");
         if (CDirectInput8* input = CDirectInput8::getInstance()) {
             const Vector3 at = input->mouse().CurPos;
             input->setMousePosition(Vector3(at.x, at.y, 0.0f), false);
         }
-    }
-    void releaseStrategicSceneManager() override
-    {
-        if (!strategic) return;
-        if (Engine::getSceneManager() == strategic.get()) Engine::setSceneManager(nullptr);
-        strategic.reset();
     }
     void setDisplayMode(const DisplayModeRequest& request) override
     {
@@ -142,9 +162,13 @@ void CBrenmoor::SetEditorMaker(LevelMaker editor) { static_cast<ShellLevelHost*>
 
 void CBrenmoor::ShowMainMenu(bool showNextMission)
 {
-    shell::logLine("MESSAGE", "CBrenmoor::ShowMainMenu");
+    const uint32_t startMs = plat::processMs();
+    shell::logLine("MESSAGE", "CBrenmoor::ShowMainMenu (" + std::to_string(startMs) + " ms)");
     levels.ShowMainMenu(showNextMission);
     setFlag(FLAG_SHOW_MAIN_MENU, false);
+    // The start-up's last step before the menu's first frame: its display mode and the menu's objects.
+    const uint32_t now = plat::processMs();
+    shell::logLine("MESSAGE", "CBrenmoor::ShowMainMenu: shown in " + std::to_string(now - startMs) + " ms (" + std::to_string(now) + " ms)");
 }
 
 bool CBrenmoor::StartStrategicGame(const std::wstring& campaign)
@@ -174,7 +198,12 @@ bool CBrenmoor::ResumeStrategicLevel()
 
 bool CBrenmoor::StartTacticLevel(const std::string& mapName, bool forMenu)
 {
-    return levels.StartTacticLevel(mapName, forMenu);
+    const uint32_t startMs = plat::processMs();
+    if (!levels.StartTacticLevel(mapName, forMenu)) return false;
+    // What the player waits for ends with the battle's first picture: whatever runs between the
+    // start and that frame (a save's state taken, say) belongs to the load.
+    levelStartStamp = {true, false, mapName, startMs};
+    return true;
 }
 
 bool CBrenmoor::StartCommandLineMission(const std::string& text)
@@ -186,11 +215,22 @@ bool CBrenmoor::StartCommandLineMission(const std::string& text)
         return false;
     }
     shell::logLine("MESSAGE", "CBrenmoor::StartCommandLineMission: \"" + text + "\" starts the map \"" + map + "\"" +
-                            (index >= 0 ? " of the mission \"" + missions.getMission(index)->id + "\"" : std::string()));
+                            (index >= 0 ? " of the mission \"" + missions.getMission(index)->id + "\"" : std::string()) +
+                            " (" + std::to_string(plat::processMs()) + " ms)");
     missions.currentMission = index;
     SetGameMode(3);
     if (StartTacticLevel(map, true)) return true;
     missions.currentMission = -1;
     shell::logLine("ERROR", "CBrenmoor::StartCommandLineMission: the map \"" + map + "\" does not start");
+    return false;
+}
+
+bool CBrenmoor::StartCommandLineSave(const std::string& path)
+{
+    shell::logLine("MESSAGE", "CBrenmoor::StartCommandLineSave: \"" + path + "\" (" + std::to_string(plat::processMs()) + " ms)");
+    SetGameMode(3);
+    std::wstring error;
+    if (CurrentGameSaves().loadGame(path, error)) return true;
+    shell::logLine("ERROR", "CBrenmoor::StartCommandLineSave: the save \"" + path + "\" does not start: " + plat::wideToUtf8(error));
     return false;
 }

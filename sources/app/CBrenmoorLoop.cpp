@@ -102,7 +102,8 @@ void dispatchMouseEvent(input_events::MouseEvent& event)
         if (gui_elements::dispatchInput(*overlays, record, width, height)) event.consumed = true;
 
     if (IsConsoleVisible() || app->GetGameMode() == 5) return;
-    if (CSceneManager* scene = app->GetCurrentSceneManager())
+    // The main menu over its picture shows no scene, so no camera follows the mouse there.
+    if (CSceneManager* scene = app->IsMainMenuOverItsPicture() ? nullptr : app->GetCurrentSceneManager())
         if (CGameCamera* camera = scene->getCamera()) {
             gui_elements::MouseEvent cameraEvent = gui_elements::makeMouseEvent(record, 0, 0);
             cameraEvent.consumed = event.consumed;
@@ -259,6 +260,23 @@ bool CBrenmoor::Update(unsigned ticks)
     if (!cvars::d_grPerf->getBool() && frameTimer.elapsedMs() < int64_t(GetFramePeriodMs())) return false;
     frameTimer.reset();
     Profiler_BeginFrame();
+    // A started battle's first update (where its mission script begins) is a step of its load; an update
+    // that starts a battle (a click in the mission list) is not that battle's first.
+    struct FirstUpdateStamp {
+        LevelStartStamp& stamp;
+        const bool awaited = stamp.pending && !stamp.updated;
+        const uint32_t levelStartMs = stamp.startMs;
+        const uint32_t startMs = plat::processMs();
+        ~FirstUpdateStamp()
+        {
+            if (!awaited || !stamp.pending || stamp.updated || stamp.startMs != levelStartMs) return;
+            stamp.updated = true;
+            const uint32_t now = plat::processMs();
+            std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
+            log << "CBrenmoor::Update: the first update of \"" << stamp.mapName << "\" " << (now - startMs) << " ms (" << now << " ms)";
+            OCC::LogStream::endl(log);
+        }
+    } firstUpdateStamp{levelStartStamp};
 
     runDebugPipeText();
     if (GetLevelType() != LEVEL_MENU) updateDebugVisualizers();
@@ -318,6 +336,15 @@ void CBrenmoor::countPresentedFrame()
         log << "CBrenmoor::Render: first frame presented " << plat::processMs() << " ms after the start";
         OCC::LogStream::endl(log);
     }
+    // And a battle's load, to its first picture.
+    if (levelStartStamp.pending) {
+        levelStartStamp.pending = false;
+        const uint32_t now = plat::processMs();
+        std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
+        log << "CBrenmoor::Render: the first frame of \"" << levelStartStamp.mapName << "\" presented "
+            << (now - levelStartStamp.startMs) << " ms after its start began (" << now << " ms)";
+        OCC::LogStream::endl(log);
+    }
 }
 
 namespace {
@@ -342,9 +369,9 @@ void repaintInterfaceInScene(CSceneManager* scene, bool cursorLayer, void*)
 bool CBrenmoor::Render()
 {
     CSceneManager* scene = nullptr;
-    if (GetLevelType() == LEVEL_MENU || GetLevelType() == LEVEL_TACTIC || GetLevelType() == LEVEL_EDITOR) scene = GetCurrentSceneManager();
     // The main menu over its picture has no scene behind it: it is an interface frame.
-    if (GetLevelType() == LEVEL_MENU && IsMainMenuVisible() && !levels.getMissionInMenu()) scene = nullptr;
+    if (!IsMainMenuOverItsPicture() && (GetLevelType() == LEVEL_MENU || GetLevelType() == LEVEL_TACTIC || GetLevelType() == LEVEL_EDITOR))
+        scene = GetCurrentSceneManager();
     // Until a level brings a scene manager, the frame shows the interface alone.
     if (!scene) return RenderInterfaceFrame();
     CSceneManager::setInterfaceRepaint(&repaintInterfaceInScene);

@@ -345,7 +345,7 @@ bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
     directInput->loadKeyBindings();
 
     initStep(21, "start mode");
-    startMode = DecideStartMode(!options.mission.empty(), cvars::start->getString(), options.strategic, options.editor,
+    startMode = DecideStartMode(!options.mission.empty() || !options.save.empty(), cvars::start->getString(), options.strategic, options.editor,
                                 cvars::d_existHackHotKey->getBool(), !testName.empty());
     const bool fullScreenWish = !cvars::wndModeScreen->getBool();
 
@@ -412,7 +412,8 @@ bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
         } else if (startMode.mode == 0) {
             // The named battle starts here: with no level at all the first frame would have no scene to
             // draw and the window would close. One that cannot start leaves the main menu.
-            if (!StartCommandLineMission(options.mission)) setFlag(FLAG_SHOW_MAIN_MENU, true);
+            const bool started = options.save.empty() ? StartCommandLineMission(options.mission) : StartCommandLineSave(options.save);
+            if (!started) setFlag(FLAG_SHOW_MAIN_MENU, true);
         }
     } else {
         // Here the main menu shows; until it exists, its cursor does: the default kind, centred.

@@ -25,6 +25,8 @@ bool ParseStartupCommandLine(const std::string& text, StartupOptions& options)
     const auto mapParam = mapName->addParameter("map_name", CLI::MANDATORY);
     const auto mission = parser.addOption("", "mission", "mission index for start", 0);
     const auto missionParam = mission->addParameter("mission_name", CLI::MANDATORY);
+    const auto loadSave = parser.addOption("", "loadSave", "save file whose battle starts", 0);
+    const auto loadSaveParam = loadSave->addParameter("save_file", CLI::MANDATORY);
     const auto testName = parser.addOption("", "testName", "test name or ALL for all tests", 0);
     const auto testParam = testName->addParameter("test_name", CLI::MANDATORY);
     const auto testAdd = parser.addOption("", "testAdditionalName", "additional name for test", 0);
@@ -44,6 +46,7 @@ bool ParseStartupCommandLine(const std::string& text, StartupOptions& options)
     options.strategic = parser.isSet(strateg);
     readOption(parser, mapName, mapParam, options.mapName);
     readOption(parser, mission, missionParam, options.mission);
+    readOption(parser, loadSave, loadSaveParam, options.save);
     readOption(parser, testName, testParam, options.testName);
     readOption(parser, testAdd, testAddParam, options.testAdditionalName);
     readOption(parser, testParams, testParamsParam, options.testParams);

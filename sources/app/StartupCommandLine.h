@@ -9,6 +9,7 @@ struct StartupOptions {
     bool strategic = false;  ///< -s, --strateg: start the strategic level
     std::string mapName;             ///< --mapName map_name
     std::string mission;             ///< --mission mission_name
+    std::string save;                ///< --loadSave save_file: the battle a save holds, as the main menu's load starts it
     std::string testName;            ///< --testName test_name ("ALL" for all tests)
     std::string testAdditionalName;  ///< --testAdditionalName add_test_name
     std::string testParams;          ///< --testParams test_params

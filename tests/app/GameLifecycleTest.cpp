@@ -2,6 +2,7 @@
 #include "app/AppCVars.h"
 #include "app/CBrenmoor.h"
 #include "app/Engine.h"
+#include "app/FrontEndHooks.h"
 #include "app/input/CDirectInput8.h"
 #include "app/input/InputEvents.h"
 #include "app/media/MediaCenter.h"
@@ -267,4 +268,74 @@ TEST(GameLifecycle, AfterTheStartUpClipTheGamesOwnScreenshotShowsTheCursor)
         }
     EXPECT_GT(cursorPixels, 20) << "the cursor at " << mx << ", " << my << " in " << shot;
     EXPECT_EQ(elsewhere, 0) << "only the cursor over the clear colour";
+}
+
+// The strategic scene was made before the main menu's first frame, which draws none of it, and it cost a good part
+// of the start-up: the menu now only wishes for it, and the first thing that asks for it (a battle's loading screen
+// here, which asks whether there is a picture to fade from) has it made, once.
+TEST(GameLifecycle, TheMainMenuGoesWithoutTheStrategicSceneUntilSomethingAsksForIt)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    GameRoot root("");
+    // The front end's main menu over its picture, and its loading screen.
+    bool menuShown = false;
+    std::vector<CSceneManager*> askedByLoadingScreen;
+    FrontEndHooks hooks;
+    hooks.mainMenuExists = [] { return true; };
+    hooks.isMainMenuVisible = [&] { return menuShown; };
+    hooks.showMainMenuObject = [&] { menuShown = true; };
+    hooks.showLoadingScreen = [&](const std::string&, int, const std::string&) {
+        menuShown = false;
+        askedByLoadingScreen.push_back(CBrenmoor::getInstance()->GetCurrentSceneManager());
+    };
+    InstallFrontEndHooks(hooks);
+    struct HooksGo {
+        ~HooksGo() { InstallFrontEndHooks(FrontEndHooks()); }
+    } hooksGo;
+    auto record = std::make_shared<LevelRecord>();
+    RunningGame app;
+    app->SetLevelMakers([record] { return std::make_unique<RecordingLevel>(record); }, nullptr);
+    LogCapture log;
+    ASSERT_TRUE(app->AllGameInit(StartupArguments{}));
+    cvars::d_grPerf->setFromText("true");  // every frame is accepted
+
+    EXPECT_FALSE(app->Update(1)) << "the main menu shows";
+    ASSERT_TRUE(menuShown);
+    EXPECT_EQ(app->GetLevelType(), LEVEL_MENU);
+    // The player moves the mouse, turns its wheel and types in the menu between its frames.
+    for (int frame = 0; frame < 3; ++frame) {
+        for (int id : {input_events::MOUSE_MOVED, input_events::MOUSE_WHEEL}) {
+            input_events::MouseEvent mouse;
+            mouse.id = id;
+            mouse.clickCount = -1;
+            mouse.position = Vector3(float(100 + frame), 200.0f, 0.0f);
+            app->OnMouse(mouse);
+        }
+        input_events::KeyEvent key = typedKey(DIK_A);
+        app->OnKey(key);
+        ASSERT_TRUE(app->Update(1));
+        ASSERT_TRUE(app->Render());
+    }
+    EXPECT_EQ(app->GetFramesRendered(), 3u);
+    EXPECT_EQ(Engine::getSceneManager(), nullptr) << "the main menu's frames, mouse or keys made the strategic scene";
+    EXPECT_FALSE(log.contains("the strategic scene made"));
+
+    ASSERT_TRUE(app->StartTacticLevel("test.map", true));
+    ASSERT_EQ(askedByLoadingScreen.size(), 1u);
+    CSceneManager* strategic = askedByLoadingScreen[0];
+    ASSERT_NE(strategic, nullptr) << "the loading screen found no scene behind the menu";
+    EXPECT_EQ(Engine::getSceneManager(), strategic);
+    EXPECT_EQ(record->loadedMap, "test.map");
+
+    // Back in the menu and off to the next battle: the same scene, made once.
+    app->ShowMainMenu(false);
+    ASSERT_TRUE(menuShown);
+    ASSERT_TRUE(app->StartTacticLevel("test.map", true));
+    ASSERT_EQ(askedByLoadingScreen.size(), 2u);
+    EXPECT_EQ(askedByLoadingScreen[1], strategic);
+    const std::string text = log.text();
+    const size_t made = text.find("the strategic scene made");
+    EXPECT_NE(made, std::string::npos);
+    EXPECT_EQ(text.find("the strategic scene made", made + 1), std::string::npos) << "made twice";
+    EXPECT_TRUE(app.shutDown());
 }

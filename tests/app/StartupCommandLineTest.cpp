@@ -7,13 +7,14 @@
 TEST(StartupCommandLine, ReadsTheGamesSwitchesAndOptions)
 {
     StartupOptions o;
-    ASSERT_TRUE(ParseStartupCommandLine("-e --mapName \"Kursk north\" --mission 3 --testName ALL "
+    ASSERT_TRUE(ParseStartupCommandLine("-e --mapName \"Kursk north\" --mission 3 --loadSave \"saved battle.sav\" --testName ALL "
                                         "--testAdditionalName extra --testParams \"a=1 b=2\"",
                                         o));
     EXPECT_TRUE(o.editor);
     EXPECT_FALSE(o.strategic);
     EXPECT_EQ("Kursk north", o.mapName);
     EXPECT_EQ("3", o.mission);
+    EXPECT_EQ("saved battle.sav", o.save);
     EXPECT_EQ("ALL", o.testName);
     EXPECT_EQ("extra", o.testAdditionalName);
     EXPECT_EQ("a=1 b=2", o.testParams);
@@ -27,7 +28,7 @@ TEST(StartupCommandLine, ReadsTheGamesSwitchesAndOptions)
 
 TEST(StartupCommandLine, BadCommandLinesFailTheStart)
 {
-    for (const char* bad : {"--bogus", "--mapName", "-", "stray", "--mission -e"}) {
+    for (const char* bad : {"--bogus", "--mapName", "-", "stray", "--mission -e", "--loadSave"}) {
         LogCapture log;
         StartupOptions o;
         EXPECT_FALSE(ParseStartupCommandLine(bad, o)) << bad;

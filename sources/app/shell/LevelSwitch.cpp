@@ -84,7 +84,7 @@ void LevelSwitch::LeaveLevels()
     DoneLevels();
     host.setDisplayMode({1024, 768, -1, false, false, false});
     if (CSceneManager* scene = GetTacticSceneManager()) host.deleteSceneRenderObjects(scene);
-    if (CSceneManager* scene = host.strategicSceneManager()) host.deleteSceneRenderObjects(scene);
+    if (CSceneManager* scene = host.madeStrategicSceneManager()) host.deleteSceneRenderObjects(scene);
     host.stopAllSounds();
     host.clearScriptTimers();
 }

@@ -67,7 +67,11 @@ public:
     virtual std::unique_ptr<GameLevel> makeTacticLevel() { return nullptr; }
     /// A new editor level named "Editor", or null.
     virtual std::unique_ptr<GameLevel> makeEditor() { return nullptr; }
+    /// The strategic scene; a host may make it here, when it was wished for and not made yet.
     virtual CSceneManager* strategicSceneManager() const { return nullptr; }
+    /// The strategic scene if it has been made, never making it (what only tidies it up asks this).
+    virtual CSceneManager* madeStrategicSceneManager() const { return strategicSceneManager(); }
+    /// Wishes for the strategic scene; a host may make it at once or when it is first asked for.
     virtual void ensureStrategicSceneManager() {}
     /// Deletes the strategic scene manager (the shut-down's step 9).
     virtual void releaseStrategicSceneManager() {}

@@ -15,6 +15,7 @@
 #include "core/text/StringTable.h"
 #include "core/text/StringUtils.h"
 #include "engine/vfs/VFSManager.h"
+#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "tacticlevel/camera/TLCamera.h"
 #include "tacticlevel/level/CTacticLevel.h"
@@ -166,6 +167,27 @@ void logSave(const char* level, const std::string& text)
     OCC::LogStream::endl(log);
 }
 
+/**
+ * A save's load in the log, step by step beside the level start's own steps: each with the milliseconds it
+ * took and the milliseconds since the process started, so that a slow load says where its time went.
+ */
+class SaveLoadStamps {
+public:
+    explicit SaveLoadStamps(const std::string& path) : m_path(path), m_last(plat::processMs()) {}
+    void step(const char* what)
+    {
+        const uint32_t now = plat::processMs();
+        std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
+        log << "CTacticLevel::loadGame \"" << m_path << "\": " << what << " " << (now - m_last) << " ms (" << now << " ms)";
+        OCC::LogStream::endl(log);
+        m_last = now;
+    }
+
+private:
+    std::string m_path;
+    uint32_t m_last;
+};
+
 std::vector<uint8_t> bytesOf(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
 void setInt(const AttrHolder& node, const char* name, int value) { node.getIntAttribute(name, true)->setValue(value); }
@@ -313,6 +335,7 @@ bool CTacticLevel::loadGame(const std::string& path, std::wstring* error)
         if (error) *error = GetString("IDS_LOAD_IN_CAMPAIGN_BATTLE");
         return false;
     }
+    SaveLoadStamps stamps(path);
     std::vector<uint8_t> file;
     if (!plat::readFile(path, file)) return refuse("cannot be read");
     std::vector<gamesave::Section> sections;
@@ -360,10 +383,12 @@ bool CTacticLevel::loadGame(const std::string& path, std::wstring* error)
     if (!inflated || !textureSetName(content, setName)) return refuse("holds damaged map data");
     if (!VFS::readGameFile(setName, setBytes)) return refuse("needs the land textures \"" + setName + "\", which are missing");
 
+    stamps.step("the file read and checked");
     MapSource mapSource{&content, &description, &unitsTree};
     source = &mapSource;
     const bool loaded = load(base, error);
     source = nullptr;
+    if (loaded) stamps.step("the map and units loaded from the save");
     if (!loaded) {
         // The battle was cleared for the save; a half battle must not go on.
         logSave("ERROR", "CTacticLevel::loadGame: \"" + path + "\" could not be loaded; the battle ends");
@@ -371,6 +396,7 @@ bool CTacticLevel::loadGame(const std::string& path, std::wstring* error)
         return false;
     }
     afterLoad();
+    stamps.step("after the load");
     levelName = getString(levelTree, "LevelName");
     mapPath = getString(levelTree, "MapPath");
     state = getInt(levelTree, "State", STATE_RUNNING);
@@ -385,5 +411,6 @@ bool CTacticLevel::loadGame(const std::string& path, std::wstring* error)
     if (TLCamera* camera = getCamera()) camera->loadState(cameraTree);
     parts.units->loadState(stateTree.getObjectAttribute("Units", false));
     parts.timers->load(stateTree.getObjectAttribute("Timers", false));
+    stamps.step("the state taken");
     return true;
 }
