@@ -25,6 +25,10 @@ int main(int argc, char** argv)
         return 1;
     }
     const long long shown = bench::showEveryPicture(decoder, clock);
+    if (!decoder.isFinished()) {
+        std::fprintf(stderr, "app_clip_decode: %s stalled after %lld pictures\n", argv[1], shown);
+        return 1;
+    }
     std::printf("%lld pictures of %d x %d\n", shown, decoder.getWidth(), decoder.getHeight());
     return shown > 0 ? 0 : 1;
 }

@@ -35,13 +35,20 @@ private:
 };
 
 /// Decodes the decoder's clip to its end, converting every picture once into the decoder's own buffer (as the
-/// game's player does); the count of pictures shown.
+/// game's player does); the count of pictures shown. A clip whose next picture never comes due (a clock that stands
+/// behind it) is given up after a million rounds without one, so the count shows it instead of a run that never ends.
 inline int64_t showEveryPicture(Theora::Decoder& decoder, PictureClock& clock)
 {
+    constexpr int kRoundsWithoutPicture = 1000000;
     int64_t shown = 0;
+    int idle = 0;
     clock.start(decoder.getFrameRate());
-    while (!decoder.isFinished()) {
-        if (decoder.wait() || !decoder.decodeFrame(nullptr)) continue;
+    while (!decoder.isFinished() && idle < kRoundsWithoutPicture) {
+        if (decoder.wait() || !decoder.decodeFrame(nullptr)) {
+            ++idle;
+            continue;
+        }
+        idle = 0;
         ++shown;
         clock.next();
     }
