@@ -4,6 +4,7 @@
 #include "app/video/TheoraDecoder.h"
 #include "app/video/YCbCrConvert.h"
 
+#include "EveryPicture.h"
 #include "SideBySide.h"
 #include "platform/Files.h"
 
@@ -17,7 +18,7 @@
 namespace {
 
 /// The start-up clip as tools/videogen writes it (data/media/video/intro.ogv): 45 pictures at 15 a second; or the
-/// file TARNVALE_CLIP names (bench/app/video_vs_ffmpeg.sh decodes a file with both decoders).
+/// file TARNVALE_CLIP names (e.g. a long clip from `videowriter clip FILE 450`).
 const std::vector<uint8_t>& introClip()
 {
     static const std::vector<uint8_t> bytes = [] {
@@ -46,35 +47,27 @@ private:
     size_t m_pos = 0;
 };
 
-// Every picture is decoded and converted once: the clock stands in the middle of a picture and moves on by one picture
-// after each one shown (rounds that only read data leave it), so none is late and none is shown twice. `pictures` is
-// the clip's count (45 for the start-up clip).
+// Every picture is decoded and converted once, on a clock that makes each due in turn (EveryPicture.h); `pictures`
+// is the clip's count (45 for the start-up clip).
 void BM_DecodeAndConvertClip(benchmark::State& state)
 {
     const std::vector<uint8_t>& clip = introClip();  // encoded before the clock starts
     int64_t pictures = 0, perClip = 0;
+    double rate = 0;
     for (auto _ : state) {
-        int64_t ns = 0;
-        uint32_t tick = 0;
-        Theora::Timer timer({[&] { return ns; }, [] { return int64_t(1000000000); }, [&] { return tick; }});
+        bench::PictureClock clock;
         Bytes stream(clip);
-        Theora::Decoder decoder(&stream, false, Theora::Decoder::BGR32, false, nullptr, std::move(timer));
-        ns += 1000000000 / 30;  // the clip's clock starts with the decoder
-        tick += 1000 / 30;
-        perClip = 0;
-        while (!decoder.isFinished()) {
-            if (decoder.wait() || !decoder.decodeFrame(nullptr)) continue;
-            ++perClip;
-            ns += 1000000000 / 15;
-            tick += 1000 / 15;
-        }
+        Theora::Decoder decoder(&stream, false, Theora::Decoder::BGR32, false, nullptr, clock.timer());
+        perClip = bench::showEveryPicture(decoder, clock);
+        rate = decoder.getFrameRate();
         pictures += perClip;
         benchmark::DoNotOptimize(decoder.getRGBData());
     }
     state.counters["pictures"] = double(perClip);
     state.counters["pictures_per_s"] = benchmark::Counter(double(pictures), benchmark::Counter::kIsRate);
-    // The clip runs at 15 pictures a second: this many times real time on one core.
-    state.counters["x_real_time"] = benchmark::Counter(double(pictures) / 15.0, benchmark::Counter::kIsRate);
+    // This many times the clip's own speed on one core.
+    if (rate > 0)
+        state.counters["x_real_time"] = benchmark::Counter(double(pictures) / rate, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DecodeAndConvertClip)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

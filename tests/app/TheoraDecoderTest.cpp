@@ -3,12 +3,15 @@
 #include "app/video/TheoraDecoder.h"
 #include "ClipStreams.h"
 #include "support/LogCapture.h"
+#include "platform/Files.h"
 #include "platform/audio/Audio.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -197,5 +200,71 @@ TEST(TheoraDecoderTimer, FollowsTheTickCountWhenTheCounterLeapsAndNeverGoesBack)
     clock.advanceMs(40);
     EXPECT_GE(timer.value(), afterLeap);
 }
+
+
+// The bytes every picture of our checked-in clips decodes and converts to, hashed: a faster decoding path must keep
+// them. The clips cover the three chroma layouts, a picture region off the frame's corner and the pixel layouts.
+// Theora decoding is exact, so these figures change only with our own conversion or the clip files themselves.
+struct PinnedClip {
+    const char* file;  ///< from the checkout's root
+    Theora::Decoder::OutputFormat format;
+    bool flip;
+    int pictures;
+    uint64_t hash;  ///< FNV-1a over every picture shown, in turn
+};
+
+void PrintTo(const PinnedClip& pin, std::ostream* os)
+{
+    *os << pin.file << " format " << int(pin.format) << (pin.flip ? " flipped" : "");
+}
+
+class TheoraDecoderPinnedBytes : public testing::TestWithParam<PinnedClip> {};
+
+TEST_P(TheoraDecoderPinnedBytes, EveryPictureDecodesToTheSameBytes)
+{
+    const PinnedClip& pin = GetParam();
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(plat::readFile(std::string(TARNVALE_SOURCE_DIR) + "/" + pin.file, bytes)) << pin.file;
+    ManualClock clock;
+    MemoryStream stream(std::move(bytes));
+    Theora::Decoder decoder(&stream, false, pin.format, pin.flip, nullptr, clock.timer());
+    ASSERT_TRUE(decoder.hasVideo());
+    ASSERT_GT(decoder.getFrameRate(), 0.0);
+    // The clock stands in the middle of each picture in turn, so every picture is due once and none is late.
+    const double pictureNs = 1e9 / decoder.getFrameRate();
+    int shown = 0;
+    const auto standAtPicture = [&] {
+        clock.ns = int64_t((shown + 0.5) * pictureNs);
+        clock.tick = uint32_t(clock.ns / 1000000);
+    };
+    standAtPicture();
+    const bool threeBytes = pin.format == Theora::Decoder::RGB24 || pin.format == Theora::Decoder::BGR24;
+    const size_t pictureBytes = size_t(decoder.getWidth()) * decoder.getHeight() * (threeBytes ? 3 : 4);
+    uint64_t hash = 14695981039346656037ull;
+    for (int round = 0; round < 100000 && !decoder.isFinished(); ++round) {
+        if (decoder.wait() || !decoder.decodeFrame(nullptr)) continue;
+        ASSERT_NE(decoder.getRGBData(), nullptr);
+        const uint8_t* p = decoder.getRGBData();
+        for (size_t i = 0; i < pictureBytes; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
+        ++shown;
+        standAtPicture();
+    }
+    EXPECT_TRUE(decoder.isFinished());
+    EXPECT_EQ(shown, pin.pictures);
+    EXPECT_EQ(decoder.getFramesDecoded(), pin.pictures);
+    EXPECT_EQ(hash, pin.hash) << std::hex << "0x" << hash;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CheckedInClips, TheoraDecoderPinnedBytes,
+    testing::Values(
+        PinnedClip{"data/media/video/intro.ogv", Theora::Decoder::BGR32, false, 45, 0x07a3502a1025be4full},
+        PinnedClip{"data/media/video/intro.ogv", Theora::Decoder::RGB24, true, 45, 0xaa34a26397d6056bull},
+        PinnedClip{"fuzz/app/corpus/ogg_clip/clip_420.ogv", Theora::Decoder::RGB32, false, 3, 0x763bbf4352772563ull},
+        PinnedClip{"fuzz/app/corpus/ogg_clip/clip_422_mono.ogv", Theora::Decoder::BGR32, false, 3,
+                   0xb3acb60cec91702full},
+        PinnedClip{"fuzz/app/corpus/ogg_clip/clip_444_region.ogv", Theora::Decoder::BGR24, true, 3,
+                   0x1546ed04e29ea651ull}),
+    [](const testing::TestParamInfo<PinnedClip>& info) { return "clip" + std::to_string(info.index); });
 
 }  // namespace

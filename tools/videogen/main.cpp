@@ -4,6 +4,7 @@
 #include "platform/Files.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -74,15 +75,31 @@ bool writeMusicSeeds(const std::string& folder)
     return ok;
 }
 
+/// The start-up clip's kind of picture and sound, as long as asked (a clip to measure the decoder on).
+bool writeLongClip(const std::string& file, const char* pictures)
+{
+    char* end = nullptr;
+    const long n = std::strtol(pictures, &end, 10);
+    if (!end || *end || n < 1 || n > 100000) {
+        std::fprintf(stderr, "videowriter: the picture count must be 1 to 100000, not %s\n", pictures);
+        return false;
+    }
+    Theora::ClipSpec spec = Theora::startUpClipSpec();
+    spec.frames = int(n);
+    return write(file, Theora::writeClip(spec));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const std::string mode = argc == 3 ? argv[1] : "";
-    if (mode != "data" && mode != "seeds" && mode != "music-seeds") {
+    const std::string mode = argc >= 3 ? argv[1] : "";
+    if (mode == "clip" && argc == 4) return writeLongClip(argv[2], argv[3]) ? 0 : 1;
+    if (argc != 3 || (mode != "data" && mode != "seeds" && mode != "music-seeds")) {
         std::fprintf(stderr, "usage: videowriter data <folder of the game's data>\n"
                              "       videowriter seeds <corpus folder of the clip fuzz target>\n"
-                             "       videowriter music-seeds <corpus folder of the music fuzz target>\n");
+                             "       videowriter music-seeds <corpus folder of the music fuzz target>\n"
+                             "       videowriter clip <file> <pictures>   (the start-up clip, this many pictures)\n");
         return 2;
     }
     const std::string folder = argv[2];

@@ -135,6 +135,13 @@ int Decoder::getWidth() const { return theoraHeaders > 0 ? int(m_lib->theoraInfo
 
 int Decoder::getHeight() const { return theoraHeaders > 0 ? int(m_lib->theoraInfo.pic_height) : 0; }
 
+double Decoder::getFrameRate() const
+{
+    const th_info& info = m_lib->theoraInfo;
+    if (theoraHeaders == 0 || info.fps_denominator == 0) return 0.0;
+    return double(info.fps_numerator) / info.fps_denominator;
+}
+
 void Decoder::setError(ErrorCode code, const char* text)
 {
     m_errorCode = code;

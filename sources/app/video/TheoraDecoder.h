@@ -87,6 +87,8 @@ public:
     /// The size of the visible picture (the stream's picture region).
     int getWidth() const;
     int getHeight() const;
+    /// Pictures a second as the stream's header gives them (0 without a Theora stream or a rate).
+    double getFrameRate() const;
 
     void decode();
     /// decode once; true while no picture is waiting to be shown (the last one decoded was converted already) and the
