@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/config/CoreCVars.h"
@@ -11,6 +12,7 @@
 #include "render/device/MovableNode.h"
 #include "support/LogCapture.h"
 #include "world/ParticleTestSupport.h"
+#include "world/particles/ParticleQuads.h"
 
 using worldtest::ParticleFixture;
 
@@ -300,8 +302,13 @@ uint64_t bytesHash(const std::vector<uint8_t>& bytes)
     return h;
 }
 
-/// A few steps of the mixed effects, each drawn, from a fixed seed: the hash of the whole vertex buffer after each draw.
-std::vector<uint64_t> mixedSceneHashes(ParticleFixture& f)
+/// A few steps of the mixed effects, each drawn, from a fixed seed: after each draw the whole vertex buffer, and the quads.
+struct MixedFrame {
+    std::vector<uint8_t> vertices;
+    int quads = 0;
+};
+
+std::vector<MixedFrame> mixedSceneFrames(ParticleFixture& f)
 {
     worldtest::writeBytes(f.folder + "/third.tga", worldtest::particleTga());
     worldtest::writeBytes(f.folder + "/fourth.tga", worldtest::solidTga(4, 4, 10, 200, 30, true));
@@ -321,14 +328,20 @@ std::vector<uint64_t> mixedSceneHashes(ParticleFixture& f)
     for (auto& b : f.device.buffers)
         if (b && b->dynamic) vertices = b.get();
     if (!vertices) return {};
-    std::vector<uint64_t> hashes;
+    std::vector<MixedFrame> frames;
     for (int frame = 0; frame < 6; ++frame) {
         f.manager->updateSystems(0.25f);
         f.manager->Render(f.manager->getEffect());
-        hashes.push_back(bytesHash(vertices->bytes) ^ uint64_t(f.manager->lastQuads()) << 40);
+        frames.push_back({vertices->bytes, f.manager->lastQuads()});
     }
-    return hashes;
+    return frames;
 }
+
+/// Restores the quad writer's level when it goes.
+struct QuadLevelKept {
+    Scene::ParticleQuadLevel level = Scene::quadLevel();
+    ~QuadLevelKept() { Scene::setQuadLevel(level); }
+};
 
 }  // namespace
 
@@ -336,7 +349,49 @@ TEST(ParticleManager, QueuedVerticesOfAMixedSceneKeepTheirBytes)
 {
     // The quads the draw writes today, byte for byte: a faster writer must give the same buffer.
     ParticleFixture f("mixed");
+    std::vector<uint64_t> hashes;
+    for (const MixedFrame& frame : mixedSceneFrames(f))
+        hashes.push_back(bytesHash(frame.vertices) ^ uint64_t(frame.quads) << 40);
     const std::vector<uint64_t> expected = {0x6cd14c77de8ef025ull, 0xdd962d3c70108aeaull, 0x7f204d33f2af4ddcull,
                                             0x87d80142dc868b52ull, 0x2b9c5691c863f3e8ull, 0xe65c2c14594618b1ull};
-    EXPECT_EQ(mixedSceneHashes(f), expected);
+    EXPECT_EQ(hashes, expected);
+}
+
+TEST(ParticleManager, EveryQuadLevelWritesTheSameBytesAsThePortableOne)
+{
+    QuadLevelKept kept;
+    ASSERT_TRUE(Scene::setQuadLevel(Scene::ParticleQuadLevel::Portable));
+    std::vector<MixedFrame> portable;
+    {
+        ParticleFixture f("levels_portable");
+        portable = mixedSceneFrames(f);
+    }
+    ASSERT_EQ(portable.size(), 6u);
+    const struct {
+        Scene::ParticleQuadLevel level;
+        const char* name;
+    } levels[] = {{Scene::ParticleQuadLevel::Avx2, "avx2"}, {Scene::ParticleQuadLevel::Avx512, "avx512"}};
+    for (const auto& l : levels) {
+        SCOPED_TRACE(l.name);
+        // A level the processor lacks is refused and the writer stays as it was.
+        const bool runs = Scene::quadLevelAvailable(l.level);
+        ASSERT_EQ(Scene::setQuadLevel(l.level), runs);
+        if (!runs) {
+            EXPECT_EQ(Scene::quadLevel(), Scene::ParticleQuadLevel::Portable);
+            continue;
+        }
+        EXPECT_EQ(Scene::quadLevel(), l.level);
+        ParticleFixture f(std::string("levels_") + l.name);
+        const std::vector<MixedFrame> frames = mixedSceneFrames(f);
+        ASSERT_EQ(frames.size(), portable.size());
+        for (size_t i = 0; i < frames.size(); ++i) {
+            SCOPED_TRACE("frame " + std::to_string(i));
+            EXPECT_EQ(frames[i].quads, portable[i].quads);
+            const auto [mine, theirs] = std::mismatch(frames[i].vertices.begin(), frames[i].vertices.end(),
+                                                      portable[i].vertices.begin(), portable[i].vertices.end());
+            EXPECT_TRUE(mine == frames[i].vertices.end() && theirs == portable[i].vertices.end())
+                << "first different byte at " << (mine - frames[i].vertices.begin()) << ", in quad "
+                << (mine - frames[i].vertices.begin()) / Scene::kParticleQuadBytes;
+        }
+    }
 }

@@ -115,13 +115,13 @@ public:
     {
         if (m_count == 0) return;
         // One key reads as two equal keys: every age takes its value.
-        m_key0 = m_key1 = keys(0).first;
-        m_value0 = m_value1 = keys(0).second;
+        m_line.key0 = m_line.key1 = keys(0).first;
+        m_line.value0 = m_line.value1 = keys(0).second;
         if (m_count != 2) return;
-        m_key1 = keys(1).first;
-        m_value1 = keys(1).second;
-        m_keySpan = m_key1 - m_key0;
-        m_valueSpan = m_value1 - m_value0;
+        m_line.key1 = keys(1).first;
+        m_line.value1 = keys(1).second;
+        m_line.keySpan = m_line.key1 - m_line.key0;
+        m_line.valueSpan = m_line.value1 - m_line.value0;
     }
     bool empty() const { return m_count == 0; }
     /// More than two keys: only the search answers.
@@ -133,15 +133,23 @@ public:
      * every branch worked out and the lane's one taken). A NaN age takes the last key, as the
      * search gives it.
      */
-    template <class T> T interpolate(T t) const
-    {
-        return t < m_key0 ? m_value0 : (t < m_key1 ? m_value0 + m_valueSpan * ((t - m_key0) / m_keySpan) : m_value1);
-    }
+    template <class T> T interpolate(T t) const { return m_line.at(t); }
+
+    /** The straight line a table of one or two keys answers with. */
+    struct Line {
+        float key0 = 0, value0 = 0, key1 = 0, value1 = 0, keySpan = 0, valueSpan = 0;
+        template <class T> T at(T t) const
+        {
+            return t < key0 ? value0 : (t < key1 ? value0 + valueSpan * ((t - key0) / keySpan) : value1);
+        }
+    };
+    /// For writers that inline `at` into code built for other vector widths.
+    const Line& line() const { return m_line; }
 
 private:
     const std::pair<float, float>* m_keys = nullptr;
     size_t m_count = 0;
-    float m_key0 = 0, m_value0 = 0, m_key1 = 0, m_value1 = 0, m_keySpan = 0, m_valueSpan = 0;
+    Line m_line;
 };
 
 /**
