@@ -364,7 +364,8 @@ protected:
 /**
  * One stream of particles: an emitter, up to five affectors (one of each kind), the quota, and
  * the particles themselves in 4096-byte pages of the shared block pool. Birth appends behind the
- * last particle; death moves the last particle into the hole, so neither allocates.
+ * last particle; death moves the last particle into the hole, so neither allocates (but for the
+ * page list the first time it reaches a length).
  *
  * Owns: its emitter, affectors and pages. The node belongs to the container.
  */
@@ -456,6 +457,9 @@ private:
     std::array<uint32_t, kMaxTextures> m_cellCodes{};
     PoolBlock* m_first = nullptr;
     PoolBlock* m_last = nullptr;
+    /// The chain's pages in order as well: the draw's walk asks for the headers of pages ahead, where following
+    /// the chain would wait for each header in turn. Grows to the most pages held, then no longer allocates.
+    std::vector<PoolBlock*> m_pages;
     int m_live = 0;
 };
 
