@@ -71,7 +71,7 @@ struct Fields {
         QuadLaneBits rows[3][kLanes];
         for (int k = 0; k < kLanes; ++k) {
             const auto* at = reinterpret_cast<const uint8_t*>(ps[k < count ? k : count - 1]);
-            // The record's lane k goes to block k / 4 of the vector that holds column k % 4.
+            // Particle k's row goes to block k / 4 of input k % 4: the block transposes then leave its fields in lane k.
             const int slot = (k % 4) * (kLanes / 4) + k / 4;
             std::memcpy(&rows[0][slot], at + kRowSize, 16);
             std::memcpy(&rows[1][slot], at + kRowPosition, 16);

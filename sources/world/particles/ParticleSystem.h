@@ -143,7 +143,7 @@ public:
             return t < key0 ? value0 : (t < key1 ? value0 + valueSpan * ((t - key0) / keySpan) : value1);
         }
     };
-    /// For writers that inline `at` into code built for other vector widths.
+    /// The line itself, for writers that work the same sums out at vector widths of their own.
     const Line& line() const { return m_line; }
 
 private:
@@ -408,6 +408,8 @@ public:
     /// Calls f for each particle in pool order (f must not add or remove particles).
     template <class F> void forEachParticle(F f) const;
     AdvParticle* firstParticle() const;
+    /// The pool pages in order, each holding particles from `data` up to `cursor`.
+    const std::vector<PoolBlock*>& pages() const { return m_pages; }
 
     AdvParticleEmitter* emitter() const { return m_emitter.get(); }
     ScaleAffector* scale() const { return m_scale.get(); }
