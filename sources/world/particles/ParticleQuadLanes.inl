@@ -32,17 +32,31 @@ inline void transposeBlocks(Bits a, Bits b, Bits c, Bits d, Bits (&out)[4])
     out[3] = blockShuffle<3>(ab23, cd23, lanes);
 }
 
-/// kLanes / 4 rows of four lanes, side by side in one vector.
-inline Bits joinRows(const QuadLaneBits* rows)
+/// The 16 bytes at `offset` in a record.
+inline QuadLaneBits recordRow(const uint8_t* record, size_t offset)
+{
+    QuadLaneBits row;
+    std::memcpy(&row, record + offset, 16);
+    return row;
+}
+
+/**
+ * Input j of the block transposes that turn records into fields: the rows at `offset` of particles j, j + 4, ...
+ * side by side, loaded straight into the vector so that no row passes through memory on the way.
+ */
+inline Bits joinedRows(const uint8_t* const* records, int j, size_t offset)
 {
 #if TARNVALE_QUAD_LANES == 4
-    return rows[0];
+    return recordRow(records[j], offset);
 #elif TARNVALE_QUAD_LANES == 8
-    return __builtin_shufflevector(rows[0], rows[1], 0, 1, 2, 3, 4, 5, 6, 7);
+    return __builtin_shufflevector(recordRow(records[j], offset), recordRow(records[j + 4], offset), 0, 1, 2, 3, 4, 5,
+                                   6, 7);
 #else
     typedef uint32_t Half __attribute__((vector_size(32)));
-    const Half low = __builtin_shufflevector(rows[0], rows[1], 0, 1, 2, 3, 4, 5, 6, 7);
-    const Half high = __builtin_shufflevector(rows[2], rows[3], 0, 1, 2, 3, 4, 5, 6, 7);
+    const Half low = __builtin_shufflevector(recordRow(records[j], offset), recordRow(records[j + 4], offset), 0, 1, 2,
+                                             3, 4, 5, 6, 7);
+    const Half high = __builtin_shufflevector(recordRow(records[j + 8], offset), recordRow(records[j + 12], offset), 0,
+                                              1, 2, 3, 4, 5, 6, 7);
     return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
 #endif
 }
@@ -68,22 +82,14 @@ struct Fields {
      */
     Fields(AdvParticle* const* ps, int count)
     {
-        QuadLaneBits rows[3][kLanes];
-        for (int k = 0; k < kLanes; ++k) {
-            const auto* at = reinterpret_cast<const uint8_t*>(ps[k < count ? k : count - 1]);
-            // Particle k's row goes to block k / 4 of input k % 4: the block transposes then leave its fields in lane k.
-            const int slot = (k % 4) * (kLanes / 4) + k / 4;
-            std::memcpy(&rows[0][slot], at + kRowSize, 16);
-            std::memcpy(&rows[1][slot], at + kRowPosition, 16);
-            std::memcpy(&rows[2][slot], at + kRowAngle, 16);
-        }
+        const uint8_t* records[kLanes];
+        for (int k = 0; k < kLanes; ++k) records[k] = reinterpret_cast<const uint8_t*>(ps[k < count ? k : count - 1]);
+        // Particle k's row goes to block k / 4 of input k % 4: the block transposes then leave its fields in lane k.
         Bits columns[3][4];
-        for (int r = 0; r < 3; ++r) {
-            const QuadLaneBits* m = rows[r];
-            constexpr int kStep = kLanes / 4;
-            transposeBlocks(joinRows(m), joinRows(m + kStep), joinRows(m + 2 * kStep), joinRows(m + 3 * kStep),
-                            columns[r]);
-        }
+        const size_t offsets[3] = {kRowSize, kRowPosition, kRowAngle};
+        for (int r = 0; r < 3; ++r)
+            transposeBlocks(joinedRows(records, 0, offsets[r]), joinedRows(records, 1, offsets[r]),
+                            joinedRows(records, 2, offsets[r]), joinedRows(records, 3, offsets[r]), columns[r]);
         size = asFloats(columns[0][0]), life = asFloats(columns[0][1]), lifeTotal = asFloats(columns[0][2]);
         x = asFloats(columns[1][0]), y = asFloats(columns[1][1]), z = asFloats(columns[1][2]);
         angle = asFloats(columns[2][0]), aspect = asFloats(columns[2][1]);
