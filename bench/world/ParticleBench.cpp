@@ -5,6 +5,7 @@
 #include "core/config/CoreCVars.h"
 #include "core/config/CVar.h"
 #include "world/ParticleTestSupport.h"
+#include "world/particles/ParticleQuads.h"
 
 namespace {
 
@@ -110,6 +111,21 @@ void BM_ParticlesQueueAgainstUpdate(benchmark::State& state)
     state.counters["quads"] = s.f.manager->lastQuads();
 }
 BENCHMARK(BM_ParticlesQueueAgainstUpdate)->Unit(benchmark::kMillisecond);
+
+/// The same side by side with the quad writer held at one level (0 portable, 1 AVX2, 2 AVX-512; skipped where the
+/// processor lacks it): what each width gains over the four-lane writer.
+void BM_ParticlesQueueAgainstUpdateAtLevel(benchmark::State& state)
+{
+    const auto level = static_cast<Scene::ParticleQuadLevel>(state.range(0));
+    const Scene::ParticleQuadLevel before = Scene::quadLevel();
+    if (!Scene::setQuadLevel(level)) {
+        state.SkipWithError("the processor lacks this level");
+        return;
+    }
+    BM_ParticlesQueueAgainstUpdate(state);
+    Scene::setQuadLevel(before);
+}
+BENCHMARK(BM_ParticlesQueueAgainstUpdateAtLevel)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 /// An effect's first use: its script is read, run and its init builds the system (the Lua the
 /// particle manager runs, under the script manager's instruction budget). The manager keeps what a

@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/config/CoreCVars.h"
 #include "core/config/CVar.h"
+#include "core/maths/RandomTable.h"
 #include "render/device/MovableNode.h"
 #include "support/LogCapture.h"
 #include "world/ParticleTestSupport.h"
+#include "world/particles/ParticleQuads.h"
 
 using worldtest::ParticleFixture;
 
@@ -247,6 +250,148 @@ TEST(ParticleManager, EveryQuadCarriesItsParticlesColourCellSizeAndTurnAcrossChu
             const float c = std::cos(p.angle), s = std::sin(p.angle);
             EXPECT_NEAR((H1 - (U * c + R * s) * (h * p.aspect)).length(), 0.0f, tolerance);
             EXPECT_NEAR((H2 - (R * c - U * s) * h).length(), 0.0f, tolerance);
+        }
+    }
+}
+
+namespace {
+
+/// Effects that between them take every branch of the quad writer: one to four textures, additive and blended,
+/// alpha and scale tables of one, two and more keys, no affector at all, turns far past the quick sine's range,
+/// tracers, a sorted container, and runs that end inside a group of lanes.
+const char* const kMixedEffects[][2] = {
+    {"Smoke", R"(function ps_init(s)
+        local sub = s:createSubSystem() sub:setTexture("white.tga") sub:setTexture("grey.tga") sub:setQuota(1503)
+        local e = sub:createEmitter("box") e:setSize(20, 20, 20) e:setAngle(30) e:setEmissionRate(400, 400)
+        e:setVelo(1, 3) e:setTimeToLive(2, 3) e:setParticleSize(1, 2) e:setRotationAngle(-3, 3)
+        local scale = sub:createAffector("scale") scale:setScale(0, 1) scale:setScale(1, 3)
+        local alpha = sub:createAffector("alpha") alpha:setColour(0.2, 0.6, 0.9, 1) alpha:setAlpha(0, 1) alpha:setAlpha(1, 0)
+        sub:createAffector("rotate"):setRotate(-10, 10)
+        sub:createAffector("friction"):set(0.01, 0.01)
+        sub:createAffector("force"):setForce(0, 0.5, 0)
+    end)"},
+    {"Sparks", R"(function ps_init(s)
+        s:setParticleSort(true) s:setDeque(60)
+        local sub = s:createSubSystem("tracer") sub:setTexture("white.tga") sub:setTexture("grey.tga")
+        sub:setTexture("third.tga") sub:setBlend("one", "one") sub:setQuota(997) sub:setParticleSizeAspect(3)
+        local e = sub:createEmitter("simple") e:setAngle(60) e:setEmissionRate(300, 300) e:setVelo(5, 20)
+        e:setTimeToLive(1, 2) e:setParticleSize(0.5, 1)
+        local scale = sub:createAffector("scale") scale:setScale(0, 1) scale:setScale(0.3, 2) scale:setScale(1, 0.5)
+        local alpha = sub:createAffector("alpha") alpha:setAlpha(0, 0) alpha:setAlpha(0.2, 1) alpha:setAlpha(1, 0)
+        sub:createAffector("force"):setForce(0, -2, 0)
+    end)"},
+    {"Glow", R"(function ps_init(s)
+        s:setDeque(40)
+        local sub = s:createSubSystem() sub:setTexture("white.tga") sub:setTexture("grey.tga") sub:setTexture("third.tga")
+        sub:setTexture("fourth.tga") sub:setQuota(701) sub:setParticleSizeAspect(0.5)
+        local e = sub:createEmitter("extbox") e:setSize(50, 5, 50) e:setAngles(10, 80) e:setEmissionRate(250, 250)
+        e:setVelo(0, 1) e:setTimeToLive(1, 4) e:setParticleSize(2, 8) e:setRotationAngle(-1e8, 1e8)
+        sub:createAffector("scale"):setScale(0.5, 2)
+        sub:createAffector("rotate"):setRotate(-2e9, 2e9)
+        local second = s:createSubSystem() second:setQuota(333)
+        local f = second:createEmitter("simple") f:setEmissionRate(150, 150) f:setTimeToLive(1, 2) f:setParticleSize(1, 3)
+        second:createAffector("alpha"):setAlpha(0.5, 0.25)
+    end)"},
+};
+
+/// FNV-1a over bytes: a change anywhere in the buffer changes it.
+uint64_t bytesHash(const std::vector<uint8_t>& bytes)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+
+/// A few steps of the mixed effects, each drawn, from a fixed seed: after each draw the whole vertex buffer, and the quads.
+struct MixedFrame {
+    std::vector<uint8_t> vertices;
+    int quads = 0;
+};
+
+std::vector<MixedFrame> mixedSceneFrames(ParticleFixture& f)
+{
+    worldtest::writeBytes(f.folder + "/third.tga", worldtest::particleTga());
+    worldtest::writeBytes(f.folder + "/fourth.tga", worldtest::solidTga(4, 4, 10, 200, 30, true));
+    for (const auto& effect : kMixedEffects) f.script(effect[0], effect[1]);
+    f.scene->setCamera(scenetest::downCamera());
+    f.scene->getCamera()->lookAt({30, 200, 150}, {0, 0, 0}, {0, 1, 0});
+    RandomTable::init(1234);
+    particleSerialCounter() = 0;
+    float x = -40;
+    for (const auto& effect : kMixedEffects)
+        for (int copy = 0; copy < 2; ++copy, x += 20) {
+            AdvParticleSystemContainer* system = f.manager->createSystem("AdvancedSystem", effect[0]);
+            if (!system) return {};
+            system->getNode()->setPosition(x, float(copy) * 5, -x / 2);
+        }
+    rendtest::RecordingDevice::Buffer* vertices = nullptr;
+    for (auto& b : f.device.buffers)
+        if (b && b->dynamic) vertices = b.get();
+    if (!vertices) return {};
+    std::vector<MixedFrame> frames;
+    for (int frame = 0; frame < 6; ++frame) {
+        f.manager->updateSystems(0.25f);
+        f.manager->Render(f.manager->getEffect());
+        frames.push_back({vertices->bytes, f.manager->lastQuads()});
+    }
+    return frames;
+}
+
+/// Restores the quad writer's level when it goes.
+struct QuadLevelKept {
+    Scene::ParticleQuadLevel level = Scene::quadLevel();
+    ~QuadLevelKept() { Scene::setQuadLevel(level); }
+};
+
+}  // namespace
+
+TEST(ParticleManager, QueuedVerticesOfAMixedSceneKeepTheirBytes)
+{
+    // The quads the draw writes today, byte for byte: a faster writer must give the same buffer.
+    ParticleFixture f("mixed");
+    std::vector<uint64_t> hashes;
+    for (const MixedFrame& frame : mixedSceneFrames(f))
+        hashes.push_back(bytesHash(frame.vertices) ^ uint64_t(frame.quads) << 40);
+    const std::vector<uint64_t> expected = {0x6cd14c77de8ef025ull, 0xdd962d3c70108aeaull, 0x7f204d33f2af4ddcull,
+                                            0x87d80142dc868b52ull, 0x2b9c5691c863f3e8ull, 0xe65c2c14594618b1ull};
+    EXPECT_EQ(hashes, expected);
+}
+
+TEST(ParticleManager, EveryQuadLevelWritesTheSameBytesAsThePortableOne)
+{
+    QuadLevelKept kept;
+    ASSERT_TRUE(Scene::setQuadLevel(Scene::ParticleQuadLevel::Portable));
+    std::vector<MixedFrame> portable;
+    {
+        ParticleFixture f("levels_portable");
+        portable = mixedSceneFrames(f);
+    }
+    ASSERT_EQ(portable.size(), 6u);
+    const struct {
+        Scene::ParticleQuadLevel level;
+        const char* name;
+    } levels[] = {{Scene::ParticleQuadLevel::Avx2, "avx2"}, {Scene::ParticleQuadLevel::Avx512, "avx512"}};
+    for (const auto& l : levels) {
+        SCOPED_TRACE(l.name);
+        // A level the processor lacks is refused and the writer stays as it was.
+        const bool runs = Scene::quadLevelAvailable(l.level);
+        ASSERT_EQ(Scene::setQuadLevel(l.level), runs);
+        if (!runs) {
+            EXPECT_EQ(Scene::quadLevel(), Scene::ParticleQuadLevel::Portable);
+            continue;
+        }
+        EXPECT_EQ(Scene::quadLevel(), l.level);
+        ParticleFixture f(std::string("levels_") + l.name);
+        const std::vector<MixedFrame> frames = mixedSceneFrames(f);
+        ASSERT_EQ(frames.size(), portable.size());
+        for (size_t i = 0; i < frames.size(); ++i) {
+            SCOPED_TRACE("frame " + std::to_string(i));
+            EXPECT_EQ(frames[i].quads, portable[i].quads);
+            const auto [mine, theirs] = std::mismatch(frames[i].vertices.begin(), frames[i].vertices.end(),
+                                                      portable[i].vertices.begin(), portable[i].vertices.end());
+            EXPECT_TRUE(mine == frames[i].vertices.end() && theirs == portable[i].vertices.end())
+                << "first different byte at " << (mine - frames[i].vertices.begin()) << ", in quad "
+                << (mine - frames[i].vertices.begin()) / Scene::kParticleQuadBytes;
         }
     }
 }

@@ -178,12 +178,32 @@ TEST(ParticleStep, PagesAreTakenAndGivenBackAsThePoolGrowsAndShrinks)
     BlockPool::warmUp();
     const int freeBefore = BlockPool::freeCount();
     const int perPage = static_cast<int>(BlockPool::kDefaultBlockSize / sizeof(AdvParticle));
+    // The pages the sub-system lists, and the particles collected from them, are those of its chain in order.
+    auto expectListMatchesChain = [](const AdvSubParticleSystem& sub) {
+        std::vector<AdvParticle*> chain, collected;
+        sub.forEachParticle([&](AdvParticle& p) { chain.push_back(&p); });
+        int count = 0;
+        const_cast<AdvSubParticleSystem&>(sub).collectParticles(nullptr, collected, count);
+        collected.resize(size_t(count));
+        EXPECT_EQ(collected, chain);
+        const int perPage = static_cast<int>(BlockPool::kDefaultBlockSize / sizeof(AdvParticle));
+        EXPECT_EQ(sub.pages().size(), size_t((sub.liveCount() + perPage - 1) / perPage));
+        if (!sub.pages().empty()) {
+            EXPECT_EQ(reinterpret_cast<AdvParticle*>(sub.pages().front()->data), sub.firstParticle());
+        }
+    };
     {
         Sub s;
         for (int i = 0; i < perPage * 3 + 1; ++i) s.sub.allocateParticle();
         EXPECT_EQ(BlockPool::freeCount(), freeBefore - 4);
+        expectListMatchesChain(s.sub);
         s.sub.killParticle(s.sub.firstParticle());
         EXPECT_EQ(BlockPool::freeCount(), freeBefore - 3) << "the emptied last page goes back";
+        expectListMatchesChain(s.sub);
+        for (int i = 0; i < perPage + 2; ++i) s.sub.allocateParticle();
+        expectListMatchesChain(s.sub);
+        s.sub.clearParticles();
+        expectListMatchesChain(s.sub);
     }
     EXPECT_EQ(BlockPool::freeCount(), freeBefore);
 }

@@ -267,6 +267,7 @@ AdvParticle* AdvSubParticleSystem::allocateParticle()
         else
             m_first = page;
         m_last = page;
+        m_pages.push_back(page);
     }
     auto* p = reinterpret_cast<AdvParticle*>(m_last->cursor);
     m_last->cursor += sizeof(AdvParticle);
@@ -299,6 +300,7 @@ void AdvSubParticleSystem::killParticle(AdvParticle* p)
     --m_live;
     if (m_last->cursor == m_last->data) {
         PoolBlock* empty = m_last;
+        m_pages.pop_back();
         m_last = empty->prev;
         if (m_last)
             m_last->next = nullptr;
@@ -457,7 +459,14 @@ void AdvSubParticleSystem::collectParticles(CBaseCamera*, std::vector<AdvParticl
     const size_t need = static_cast<size_t>(count) + static_cast<size_t>(m_live);
     if (out.size() < need) out.resize(need);
     AdvParticle** at = out.data() + count;
-    forEachParticle([&](AdvParticle& p) { *at++ = &p; });
+    // The page headers lie 4 KB apart, each in a line of its own: they are asked for a few pages ahead.
+    constexpr size_t kAhead = 8;
+    const size_t pages = m_pages.size();
+    for (size_t i = 0; i < pages; ++i) {
+        if (i + kAhead < pages) __builtin_prefetch(m_pages[i + kAhead]);
+        const PoolBlock* page = m_pages[i];
+        for (uint8_t* p = page->data; p < page->cursor; p += sizeof(AdvParticle)) *at++ = reinterpret_cast<AdvParticle*>(p);
+    }
     count += m_live;
 }
 

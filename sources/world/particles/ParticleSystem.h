@@ -115,13 +115,13 @@ public:
     {
         if (m_count == 0) return;
         // One key reads as two equal keys: every age takes its value.
-        m_key0 = m_key1 = keys(0).first;
-        m_value0 = m_value1 = keys(0).second;
+        m_line.key0 = m_line.key1 = keys(0).first;
+        m_line.value0 = m_line.value1 = keys(0).second;
         if (m_count != 2) return;
-        m_key1 = keys(1).first;
-        m_value1 = keys(1).second;
-        m_keySpan = m_key1 - m_key0;
-        m_valueSpan = m_value1 - m_value0;
+        m_line.key1 = keys(1).first;
+        m_line.value1 = keys(1).second;
+        m_line.keySpan = m_line.key1 - m_line.key0;
+        m_line.valueSpan = m_line.value1 - m_line.value0;
     }
     bool empty() const { return m_count == 0; }
     /// More than two keys: only the search answers.
@@ -133,15 +133,23 @@ public:
      * every branch worked out and the lane's one taken). A NaN age takes the last key, as the
      * search gives it.
      */
-    template <class T> T interpolate(T t) const
-    {
-        return t < m_key0 ? m_value0 : (t < m_key1 ? m_value0 + m_valueSpan * ((t - m_key0) / m_keySpan) : m_value1);
-    }
+    template <class T> T interpolate(T t) const { return m_line.at(t); }
+
+    /** The straight line a table of one or two keys answers with. */
+    struct Line {
+        float key0 = 0, value0 = 0, key1 = 0, value1 = 0, keySpan = 0, valueSpan = 0;
+        template <class T> T at(T t) const
+        {
+            return t < key0 ? value0 : (t < key1 ? value0 + valueSpan * ((t - key0) / keySpan) : value1);
+        }
+    };
+    /// The line itself, for writers that work the same sums out at vector widths of their own.
+    const Line& line() const { return m_line; }
 
 private:
     const std::pair<float, float>* m_keys = nullptr;
     size_t m_count = 0;
-    float m_key0 = 0, m_value0 = 0, m_key1 = 0, m_value1 = 0, m_keySpan = 0, m_valueSpan = 0;
+    Line m_line;
 };
 
 /**
@@ -356,7 +364,8 @@ protected:
 /**
  * One stream of particles: an emitter, up to five affectors (one of each kind), the quota, and
  * the particles themselves in 4096-byte pages of the shared block pool. Birth appends behind the
- * last particle; death moves the last particle into the hole, so neither allocates.
+ * last particle; death moves the last particle into the hole, so neither allocates (but for the
+ * page list the first time it reaches a length).
  *
  * Owns: its emitter, affectors and pages. The node belongs to the container.
  */
@@ -399,6 +408,8 @@ public:
     /// Calls f for each particle in pool order (f must not add or remove particles).
     template <class F> void forEachParticle(F f) const;
     AdvParticle* firstParticle() const;
+    /// The pool pages in order, each holding particles from `data` up to `cursor`.
+    const std::vector<PoolBlock*>& pages() const { return m_pages; }
 
     AdvParticleEmitter* emitter() const { return m_emitter.get(); }
     ScaleAffector* scale() const { return m_scale.get(); }
@@ -448,6 +459,9 @@ private:
     std::array<uint32_t, kMaxTextures> m_cellCodes{};
     PoolBlock* m_first = nullptr;
     PoolBlock* m_last = nullptr;
+    /// The chain's pages in order as well: the draw's walk asks for the headers of pages ahead, where following
+    /// the chain would wait for each header in turn. Grows to the most pages held, then no longer allocates.
+    std::vector<PoolBlock*> m_pages;
     int m_live = 0;
 };
 
