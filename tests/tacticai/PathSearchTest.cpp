@@ -694,3 +694,52 @@ TEST_F(PathSearch, SearchesOnGridsOfManyShapesGiveThePinnedRoutes)
         EXPECT_EQ(digest.h, grid.pinned) << grid.name << ": 0x" << std::hex << digest.h;
     }
 }
+
+// The search reads the rows around a node several words at a time; next to the grid's last cells
+// such a read reaches past them, which must stay within the map's own memory (the sanitizer build
+// sees any read beyond it) and must never let a route step off the grid.
+TEST_F(PathSearch, RoutesIntoEveryCornerStayOnTheMap)
+{
+    const std::pair<int, int> shapes[] = {{3, 3}, {4, 9}, {9, 4}, {17, 16}, {64, 33}};
+    for (auto [w, h] : shapes) {
+        CPathFindMap map;
+        ASSERT_TRUE(initFromText(map, openField(w, h)));
+        const std::pair<int, int> corners[4] = {{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}};
+        for (PathUnitKind kind : {PathUnitKind::Soldier, PathUnitKind::Artillery, PathUnitKind::Tank}) {
+            CPathFindUnit request = requestOf(kind);
+            request.tolerance = 0;
+            for (int from = 0; from < 4; ++from)
+                for (int to = 0; to < 4; ++to) {
+                    if (from == to) continue;
+                    const auto [sc, sr] = corners[from];
+                    const auto [gc, gr] = corners[to];
+                    Route route;
+                    ASSERT_EQ(map.find(request, cellCentre(sc, sr), cellCentre(gc, gr), route, false), FIND_OK)
+                        << w << "x" << h << " " << from << "->" << to;
+                    EXPECT_EQ(cellOf(map, route.back()), corners[to]) << w << "x" << h << " " << from << "->" << to;
+                    for (const Vector3& p : route) {
+                        const auto [c, r] = cellOf(map, p);
+                        EXPECT_TRUE(c >= 0 && c < w && r >= 0 && r < h) << w << "x" << h << " " << from << "->" << to;
+                    }
+                }
+        }
+    }
+}
+
+// Rows of node indices come from a multiply, not a division: exact for every width the map takes
+// and every index of a map that wide. The row steps at the first index of each row and holds up to
+// the last, and the product grows with the index, so checking both ends of every row covers all.
+TEST(PathRows, TheRowOfEveryIndexIsExactForEveryWidth)
+{
+    for (int width = 1; width <= CPathFindMap::kMaxSide; ++width) {
+        const RowDivider rows(width);
+        const int64_t height = std::min<int64_t>(CPathFindMap::kMaxSide, CPathFindMap::kMaxCells / width);
+        for (int64_t row = 0; row < height; ++row) {
+            const uint32_t first = static_cast<uint32_t>(row * width), last = first + static_cast<uint32_t>(width - 1);
+            if (rows.rowOf(first) != row || rows.rowOf(last) != row) {
+                ADD_FAILURE() << "width " << width << " row " << row << ": " << rows.rowOf(first) << ", " << rows.rowOf(last);
+                return;
+            }
+        }
+    }
+}
