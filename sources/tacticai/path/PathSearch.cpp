@@ -153,7 +153,7 @@ struct OpenList {
         const int64_t moving = heap[i];
         const int64_t f = fOf(moving);
         while (i > 0) {
-            const int32_t parent = (i - 1) / 2;
+            const int32_t parent = (i - 1) >> 1;
             const int64_t above = heap[parent];
             if (!(f < fOf(above))) break;
             place(i, above);
@@ -193,7 +193,7 @@ struct OpenList {
         f = fOf(moving);
         int32_t i = size++;
         while (i > 0) {
-            const int32_t parent = (i - 1) / 2;
+            const int32_t parent = (i - 1) >> 1;
             const int64_t above = heap[parent];
             if (!(f < fOf(above))) break;
             place(i, above);
@@ -222,7 +222,7 @@ struct OpenList {
         }
         const int64_t f = fOf(last);
         while (i > 0) {
-            const int32_t parent = (i - 1) / 2;
+            const int32_t parent = (i - 1) >> 1;
             const int64_t above = heap[parent];
             if (!(fOf(above) > f)) break;
             place(i, above);
@@ -534,44 +534,45 @@ bool CPathFindMap::lineIsClear(const CPathFindUnit& request, const LineRules& ru
     const PFNode* nodes = m_nodes.get();
     const uint32_t* const layerWords = m_words[rules.layer].get();
     const uint32_t* const words0 = m_words[0].get();
-    const int width = m_width;
+    const int32_t width = m_width;
     const uint32_t mask = rules.mask;
-    auto open = [&](int c, int r) {
-        const PFNode& n = nodes[c + r * width];
-        if (rules.subscribers) return passableWithSubscribers(n, request);
-        return (layerWords[c + r * width] & mask) == 0;
-    };
-    auto cellCost = [&](int c, int r) -> int64_t {
-        const PFNode& n = nodes[c + r * width];
-        if (rules.subscribers) return costWithSubscribers(n, request);
-        if (words0[c + r * width] & Word::BridgeDeck) {
-            if (rules.soldier) return rules.soldierBridgeCost;
-            if (rules.forced) return rules.forcedCost;
-        }
-        return n.cost;
-    };
-    cost = cellCost(x0, z0);
     const int dx = x1 > x0 ? x1 - x0 : x0 - x1, dz = z1 > z0 ? z1 - z0 : z0 - z1;
-    const int sx = x1 >= x0 ? 1 : -1, sz = z1 >= z0 ? 1 : -1;
-    int x = x0, z = z0;
-    // Bresenham along the longer axis; a step that moves both ways must not squeeze between two blocked corners.
+    // Bresenham along the longer axis, walked by cell index; a step that moves both ways must not
+    // squeeze between two blocked corners.
+    const int32_t stepX = x1 >= x0 ? 1 : -1, stepZ = z1 >= z0 ? width : -width;
     const bool rowsMajor = dx < dz;
     const int major = rowsMajor ? dz : dx, minor = rowsMajor ? dx : dz;
-    int e = 2 * minor - major;
-    for (int i = 0; i < major; ++i) {
-        if (e < 1) {
-            if (rowsMajor) z += sz; else x += sx;
-            e += 2 * minor;
-        } else {
-            if (!open(x + sx, z) || !open(x, z + sz)) return false;
-            x += sx;
-            z += sz;
-            e += 2 * (minor - major);
+    const int32_t straight = rowsMajor ? stepZ : stepX;
+    // The test and cost in use, chosen once for the whole line.
+    auto walk = [&](auto open, auto cellCost) {
+        int32_t i = x0 + z0 * width;
+        cost = cellCost(i);
+        int e = 2 * minor - major;
+        for (int k = 0; k < major; ++k) {
+            if (e < 1) {
+                i += straight;
+                e += 2 * minor;
+            } else {
+                if (!open(i + stepX) || !open(i + stepZ)) return false;
+                i += stepX + stepZ;
+                e += 2 * (minor - major);
+            }
+            if (!open(i)) return false;
+            cost += cellCost(i);
         }
-        if (!open(x, z)) return false;
-        cost += cellCost(x, z);
-    }
-    return true;
+        return true;
+    };
+    if (rules.subscribers)
+        return walk([&](int32_t i) { return passableWithSubscribers(nodes[i], request); },
+                    [&](int32_t i) -> int64_t { return costWithSubscribers(nodes[i], request); });
+    return walk([&](int32_t i) { return (layerWords[i] & mask) == 0; },
+                [&](int32_t i) -> int64_t {
+                    if (words0[i] & Word::BridgeDeck) {
+                        if (rules.soldier) return rules.soldierBridgeCost;
+                        if (rules.forced) return rules.forcedCost;
+                    }
+                    return nodes[i].cost;
+                });
 }
 
 bool CPathFindMap::checkLine(const CPathFindUnit& request, int x0, int z0, int x1, int z1, int64_t& cost) const
