@@ -1,5 +1,6 @@
 /** @file PathBench.cpp Route searches on battle maps beside a textbook A* on the same cells, building and footprints. */
 #include "core/config/CVar.h"
+#include "core/diag/Profiler.h"
 #include "map/TacticHost.h"
 #include "tacticai/path/PathCVars.h"
 #include "tacticai/path/PathFindMap.h"
@@ -294,6 +295,7 @@ public:
         }
         m_touched.clear();
         m_heap.clear();
+        expanded = 0;
         const int start = sc + sr * m_width;
         m_g[start] = 0;
         m_touched.push_back(start);
@@ -307,6 +309,7 @@ public:
             m_heap.pop_back();
             if (m_closed[i]) continue;
             m_closed[i] = 1;
+            ++expanded;
             const int c = i % m_width, r = i / m_width;
             if (std::abs(c - gc) <= tolerance && std::abs(r - gr) <= tolerance) return m_g[i];
             for (int k = 0; k < 8; ++k) {
@@ -326,6 +329,8 @@ public:
         }
         return -1;
     }
+    /// Cells the last search closed.
+    int expanded = 0;
 
 private:
     using Item = std::pair<int64_t, int>;
@@ -398,18 +403,24 @@ void BM_PathAgainstTextbook(benchmark::State& state)
     Route route;
     route.reserve(1000);
     int equal = 0;
+    double projectExpanded = 0, referenceExpanded = 0;
     for (const Query& q : queries) {
         route.clear();
         if (map.find(request, centre(q.sc, q.sr), centre(q.gc, q.gr), route, false) != FIND_OK || route.empty()) continue;
         int ec = -1, er = -1;
         map.pointToCell(route.back(), ec, er);
         const int64_t projectCost = map.getNode(ec, er)->g;
+        projectExpanded += map.getLastExpanded();
         equal += projectCost == textbook.search(q.sc, q.sr, q.gc, q.gr, request.tolerance);
+        referenceExpanded += textbook.expanded;
     }
     int64_t sink = 0;
     bench::sideBySide(
         state,
         [&] {
+            // A battle asks for its routes from within the AI's own profiled scope, where the path
+            // map's scopes are not the outermost ones and so are not timed themselves.
+            PROFILE_SCOPE("BM_PathAgainstTextbook");
             for (const Query& q : queries) {
                 route.clear();
                 sink += map.find(request, centre(q.sc, q.sr), centre(q.gc, q.gr), route, false);
@@ -424,6 +435,9 @@ void BM_PathAgainstTextbook(benchmark::State& state)
     const char* const lengths[] = {"short", "medium", "long"};
     state.SetLabel(std::string(maps[which]) + ", " + lengths[length] + ", " + std::to_string(queries.size()) + " queries");
     state.counters["equal_cost"] = queries.empty() ? 0.0 : double(equal) / double(queries.size());
+    // Cells expanded a query on each side (ties broken otherwise may expand more or fewer).
+    state.counters["project_expanded"] = queries.empty() ? 0.0 : projectExpanded / double(queries.size());
+    state.counters["reference_expanded"] = queries.empty() ? 0.0 : referenceExpanded / double(queries.size());
 }
 BENCHMARK(BM_PathAgainstTextbook)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace pathtest;
 
 namespace {
@@ -602,4 +604,142 @@ TEST_F(PathSearch, ManySearchesGiveThePinnedRoutes)
     }
     EXPECT_GT(found, 200) << "the field should let most searches through";
     EXPECT_EQ(digest.h, 0x246796a04563c85bull) << std::hex << digest.h;
+}
+
+namespace {
+
+/// A grid of scattered walls, slopes, houses, trees and bridge-deck cells, and dearer stretches.
+struct ScatteredGrid {
+    const char* name;
+    int width, height;
+    int wallPercent;
+    uint64_t pinned;
+};
+
+void scatter(CPathFindMap& map, const ScatteredGrid& grid, uint32_t seed)
+{
+    auto next = [&](int n) {
+        seed = seed * 214013u + 2531011u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    std::vector<std::string> rows = openField(grid.width, grid.height);
+    for (std::string& row : rows)
+        for (char& cell : row) {
+            const int roll = next(100);
+            cell = roll < grid.wallPercent ? '#' : roll < grid.wallPercent + 3 ? "hstb"[next(4)] : '.';
+        }
+    ASSERT_TRUE(initFromText(map, rows));
+    for (int i = 0; i < grid.width * grid.height / 50; ++i) map.getNode(next(grid.width), next(grid.height))->cost = 5 + next(40);
+}
+
+}  // namespace
+
+// Grids of many shapes, from one column to long strips, so that every edge, every row step and
+// the largest node numbers take part: routes, answers, expanded counts and the cost of the last
+// node, for every kind of unit, between random cells and from corner to corner.
+TEST_F(PathSearch, SearchesOnGridsOfManyShapesGiveThePinnedRoutes)
+{
+    const ScatteredGrid grids[] = {
+        {"one column", 1, 40, 5, 0xda5faffbac16dfa5ull},    {"two columns", 2, 33, 10, 0xcc4a38dcb073db7cull},
+        {"tiny", 7, 5, 15, 0xbdc56b4fd90ca822ull},          {"tall", 61, 97, 20, 0x71d24d57377032a2ull},
+        {"wide", 97, 61, 20, 0x6fe80e47656f9e4eull},        {"odd strip", 255, 130, 25, 0x0ef83187697e79b2ull},
+        {"long strip", 1024, 24, 15, 0x9cb98c28a20b2062ull}, {"high strip", 24, 1024, 15, 0x071516ded1540ba7ull},
+        {"open square", 128, 128, 2, 0x373b0a6f86ceced6ull},
+    };
+    const PathUnitKind kinds[] = {PathUnitKind::Soldier, PathUnitKind::Cavalry, PathUnitKind::Artillery,
+                                  PathUnitKind::Tank};
+    for (const ScatteredGrid& grid : grids) {
+        CPathFindMap map;
+        scatter(map, grid, 900 + uint32_t(grid.width) * 7 + uint32_t(grid.height));
+        uint32_t seed = 5;
+        auto next = [&](int n) {
+            seed = seed * 1664525u + 1013904223u;
+            return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+        };
+        const int w = grid.width, h = grid.height;
+        const std::pair<int, int> corners[4] = {{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}};
+        Digest digest;
+        int found = 0;
+        for (int q = 0; q < 160; ++q) {
+            CPathFindUnit request = requestOf(kinds[q % 4]);
+            if (q % 3 == 0) request.tolerance = 0;
+            int sc, sr, gc, gr;
+            if (q < 16) {
+                std::tie(sc, sr) = corners[q / 4];
+                std::tie(gc, gr) = corners[(q + 1 + q / 4) % 4];
+            } else {
+                sc = next(w), sr = next(h);
+                const int reach = q % 4 == 0 ? std::max(w, h) : 10;
+                gc = std::clamp(sc + next(2 * reach + 1) - reach, 0, w - 1);
+                gr = std::clamp(sr + next(2 * reach + 1) - reach, 0, h - 1);
+            }
+            Route route;
+            const int result = map.find(request, cellCentre(sc, sr), cellCentre(gc, gr), route, false);
+            digest.add(result);
+            digest.add(map.getLastExpanded());
+            digest.add(route.size());
+            for (const Vector3& p : route) {
+                digest.add(p.x);
+                digest.add(p.y);
+                digest.add(p.z);
+            }
+            found += result == FIND_OK;
+            if (result == FIND_OK && !route.empty()) {
+                const PFNode* end = map.getCell(route.back());
+                ASSERT_NE(end, nullptr) << grid.name << " query " << q;
+                digest.add(end->g);
+            }
+        }
+        EXPECT_GT(found, 40) << grid.name << ": the grid should let a good share of the searches through";
+        EXPECT_EQ(digest.h, grid.pinned) << grid.name << ": 0x" << std::hex << digest.h;
+    }
+}
+
+// The search reads the rows around a node several words at a time; next to the grid's last cells
+// such a read reaches past them, which must stay within the map's own memory (the sanitizer build
+// sees any read beyond it) and must never let a route step off the grid.
+TEST_F(PathSearch, RoutesIntoEveryCornerStayOnTheMap)
+{
+    const std::pair<int, int> shapes[] = {{3, 3}, {4, 9}, {9, 4}, {17, 16}, {64, 33}};
+    for (auto [w, h] : shapes) {
+        CPathFindMap map;
+        ASSERT_TRUE(initFromText(map, openField(w, h)));
+        const std::pair<int, int> corners[4] = {{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}};
+        for (PathUnitKind kind : {PathUnitKind::Soldier, PathUnitKind::Artillery, PathUnitKind::Tank}) {
+            CPathFindUnit request = requestOf(kind);
+            request.tolerance = 0;
+            for (int from = 0; from < 4; ++from)
+                for (int to = 0; to < 4; ++to) {
+                    if (from == to) continue;
+                    const auto [sc, sr] = corners[from];
+                    const auto [gc, gr] = corners[to];
+                    Route route;
+                    ASSERT_EQ(map.find(request, cellCentre(sc, sr), cellCentre(gc, gr), route, false), FIND_OK)
+                        << w << "x" << h << " " << from << "->" << to;
+                    EXPECT_EQ(cellOf(map, route.back()), corners[to]) << w << "x" << h << " " << from << "->" << to;
+                    for (const Vector3& p : route) {
+                        const auto [c, r] = cellOf(map, p);
+                        EXPECT_TRUE(c >= 0 && c < w && r >= 0 && r < h) << w << "x" << h << " " << from << "->" << to;
+                    }
+                }
+        }
+    }
+}
+
+// Rows of node indices come from a multiply, not a division: exact for every width the map takes
+// and every index of a map that wide. The row steps at the first index of each row and holds up to
+// the last, and the product grows with the index, so checking both ends of every row covers all.
+TEST(PathRows, TheRowOfEveryIndexIsExactForEveryWidth)
+{
+    for (int width = 1; width <= CPathFindMap::kMaxSide; ++width) {
+        const RowDivider rows(width);
+        const int64_t height = std::min<int64_t>(CPathFindMap::kMaxSide, CPathFindMap::kMaxCells / width);
+        for (int64_t row = 0; row < height; ++row) {
+            const uint32_t first = static_cast<uint32_t>(row * width), last = first + static_cast<uint32_t>(width - 1);
+            if (rows.rowOf(first) != row || rows.rowOf(last) != row) {
+                ADD_FAILURE() << "width " << width << " row " << row << ": " << rows.rowOf(first) << ", " << rows.rowOf(last);
+                return;
+            }
+        }
+    }
 }

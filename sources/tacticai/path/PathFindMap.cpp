@@ -44,7 +44,6 @@ int counterShift(uint32_t mask)
 CPathFindMap::CPathFindMap()
     : m_labels(std::make_unique<PathConnectivity>(*this))
 {
-    m_open.reserve(1000);
     m_directCost = cvars::w_pmNodeDirectCost->getInt();
     m_diagonalCost = cvars::w_pmNodeDiagonalCost->getInt();
 }
@@ -58,7 +57,9 @@ bool CPathFindMap::init(const PathMapOrigin& origin, const uint8_t* values, int 
 {
     m_nodes.reset();
     for (auto& words : m_words) words.reset();
+    m_open.reset();
     m_width = m_height = m_nodeCount = 0;
+    m_rows = RowDivider();
     m_bridges.clear();
     m_labels->clear();
     m_bridgeTargetNode = nullptr;
@@ -82,6 +83,7 @@ bool CPathFindMap::init(const PathMapOrigin& origin, const uint8_t* values, int 
     m_width = width;
     m_height = height;
     m_nodeCount = static_cast<int>(cells);
+    m_rows = RowDivider(width);
     m_cellWidth = origin.cellWidth;
     m_cellDepth = origin.cellDepth;
     m_iterationLimit = origin.iterationLimit;
@@ -90,7 +92,8 @@ bool CPathFindMap::init(const PathMapOrigin& origin, const uint8_t* values, int 
     m_nodeMask = (int64_t(1) << m_nodeBits) - 1;
     m_fBound = (int64_t(1) << (62 - m_nodeBits)) - 1;
     m_nodes.reset(new PFNode[m_nodeCount]);
-    for (auto& words : m_words) words.reset(new uint32_t[m_nodeCount]());
+    for (auto& words : m_words) words.reset(new uint32_t[m_nodeCount + kSpareWords]());
+    m_open.reset(new HeapEntry[m_nodeCount]);
     const int32_t w = width;
     const int32_t offsets[8] = {-1, -w, 1, w, w - 1, -w - 1, -w + 1, w + 1};
     std::copy(offsets, offsets + 8, m_offsets);

@@ -62,6 +62,19 @@ static_assert(sizeof(PFNode) == 16, "four nodes a cache line");
 class CPathFindMap;
 
 /**
+ * The row of a node index without a division: index × magic >> 40, with magic = 2^40 / width + 1.
+ * The result is exact while index × (magic × width − 2^40) stays below 2^40, which holds for every
+ * index below 2^22 (the largest map's cell count) and every width up to 4096.
+ */
+struct RowDivider {
+    static constexpr int kShift = 40;
+    uint64_t magic = (uint64_t(1) << kShift) + 1;
+    RowDivider() = default;
+    explicit RowDivider(int width) : magic((uint64_t(1) << kShift) / uint64_t(width > 0 ? width : 1) + 1) {}
+    int rowOf(uint32_t index) const { return static_cast<int>((uint64_t(index) * magic) >> kShift); }
+};
+
+/**
  * Adds its own terms to passability and cost when a search asks for subscribers (the strategic
  * layer's zones and borders). Owned by the map when added with owned = true.
  */
@@ -149,8 +162,12 @@ public:
     /// Direction 0..7: (−1, 0), (0, −1), (+1, 0), (0, +1), (−1, +1), (−1, −1), (+1, −1), (+1, +1); null outside.
     PFNode* getNeighbour(const PFNode* node, int direction);
     int getIndex(const PFNode* node) const { return static_cast<int>(node - m_nodes.get()); }
-    int getColumn(const PFNode* node) const { return getIndex(node) % m_width; }
-    int getRow(const PFNode* node) const { return getIndex(node) / m_width; }
+    int getColumn(const PFNode* node) const
+    {
+        const uint32_t i = static_cast<uint32_t>(getIndex(node));
+        return static_cast<int>(i - static_cast<uint32_t>(m_rows.rowOf(i)) * static_cast<uint32_t>(m_width));
+    }
+    int getRow(const PFNode* node) const { return m_rows.rowOf(static_cast<uint32_t>(getIndex(node))); }
     /// Centre of the cell at height 0, or kBridgeDeckY on a bridge deck of the request's layer.
     Vector3 getCellCentre(const PFNode* node, const CPathFindUnit& request) const;
     PFNode* getParent(const PFNode* node) const
@@ -263,16 +280,8 @@ private:
     friend class PathConnectivity;
     /// An open-list entry: f above the node index (the low m_nodeBits bits). Entries compare by f
     /// alone, as if f were all they held; an f beyond the bits left (a route cost no map reaches)
-    /// is held at the largest that fits.
+    /// is held at the largest that fits. The search works the list from locals (PathSearch.cpp).
     using HeapEntry = int64_t;
-    int64_t entryF(HeapEntry e) const { return e >> m_nodeBits; }
-    uint32_t entryNode(HeapEntry e) const { return static_cast<uint32_t>(e & m_nodeMask); }
-    HeapEntry makeEntry(int64_t f, uint32_t node) const
-    {
-        const int64_t bound = m_fBound;
-        f = f > bound ? bound : f < -bound ? -bound : f;
-        return static_cast<HeapEntry>(static_cast<uint64_t>(f) << m_nodeBits) | node;
-    }
     /// What a line check reads of a request, worked out once per route.
     struct LineRules {
         int layer;
@@ -303,10 +312,6 @@ private:
     bool provedUnreachable(const CPathFindUnit& request, const PFNode* from, const PFNode* goal, bool exactCount, int limit);
     int bridgeCellsOnChain(const PFNode* last) const;
     void trimBridgeCrossing(Route& route) const;
-    void heapPush(uint32_t node, int64_t f);
-    uint32_t heapPop();
-    void heapUp(int32_t i);
-    void heapDown(int32_t i);
     static void resetNode(PFNode& node, uint32_t generation)
     {
         node.stamp = generation << 6;
@@ -324,7 +329,9 @@ private:
     int m_width = 0;
     int m_height = 0;
     int m_nodeCount = 0;
-    std::vector<HeapEntry> m_open;
+    RowDivider m_rows;
+    /// The open list's entries, room for every node (a node is in it at most once).
+    std::unique_ptr<HeapEntry[]> m_open;
     int m_nodeBits = 1;
     int64_t m_nodeMask = 1;
     int64_t m_fBound = 0;
@@ -332,7 +339,10 @@ private:
     float m_cellDepth = 1;
     int m_iterationLimit = 500000;
     std::unique_ptr<PFNode[]> m_nodes;
-    std::unique_ptr<uint32_t[]> m_words[kLayerCount];  ///< per layer, per cell: the blocking word
+    /// Per layer, per cell: the blocking word; kSpareWords more after the last cell, always zero, so
+    /// that the search may read a neighbour row four words at a time up to the grid's last cell.
+    std::unique_ptr<uint32_t[]> m_words[kLayerCount];
+    static constexpr int kSpareWords = 4;
     int32_t m_offsets[8] = {};                         ///< index steps of the eight directions
     std::unique_ptr<int32_t[]> m_heapIndex;    ///< per node: its position in the open list
     std::unique_ptr<uint16_t[]> m_cellBridge;  ///< per node: bridge table index + 1, and kBridgeEndBit

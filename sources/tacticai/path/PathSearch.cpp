@@ -14,6 +14,10 @@
 #include <algorithm>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace AI::Path {
 
 namespace {
@@ -44,106 +48,203 @@ struct SoldierBridgeCostGuard {
 
 }  // namespace
 
+namespace {
+
+// --- the neighbours of a node -------------------------------------------------------------------
+
+/// Of the open neighbours (bit d for direction d), those a step may enter: a diagonal step does not
+/// squeeze between two blocked corners.
+constexpr uint32_t enterableOf(uint32_t open)
+{
+    const uint32_t corners = (((open & 1) && (open & 8)) << 4) | (((open & 1) && (open & 2)) << 5) |
+                             (((open & 4) && (open & 2)) << 6) | (((open & 4) && (open & 8)) << 7);
+    return (open & 0xF) | (open & corners);
+}
+
+/**
+ * The three rows around a node, each as three bits (column − 1, column, column + 1) and together
+ * as top | middle << 3 | bottom << 6, turned into bits by direction: `directions` as they are,
+ * `enterable` with the corner rule as well.
+ */
+struct NeighbourBits {
+    uint8_t directions[512];
+    uint8_t enterable[512];
+};
+
+constexpr NeighbourBits makeNeighbourBits()
+{
+    NeighbourBits bits{};
+    for (uint32_t rows = 0; rows < 512; ++rows) {
+        const uint32_t top = rows & 7, middle = (rows >> 3) & 7, bottom = (rows >> 6) & 7;
+        auto at = [](uint32_t row, int column) { return (row >> (column + 1)) & 1; };
+        uint32_t d = 0;
+        for (int k = 0; k < 8; ++k) {
+            const uint32_t row = kDr[k] < 0 ? top : kDr[k] > 0 ? bottom : middle;
+            d |= at(row, kDc[k]) << k;
+        }
+        bits.directions[rows] = static_cast<uint8_t>(d);
+        bits.enterable[rows] = static_cast<uint8_t>(enterableOf(d));
+    }
+    return bits;
+}
+
+constexpr NeighbourBits kNeighbourBits = makeNeighbourBits();
+
+/// Reads three neighbouring words of a row at once (the fourth word read is dropped).
+struct RowWords {
+#if defined(__SSE2__)
+    __m128i mask;
+    explicit RowWords(uint32_t blocking) : mask(_mm_set1_epi32(static_cast<int>(blocking))) {}
+    /// Bit k set when word k does not meet the mask.
+    unsigned freeBits(const uint32_t* words) const
+    {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words));
+        const __m128i free = _mm_cmpeq_epi32(_mm_and_si128(w, mask), _mm_setzero_si128());
+        return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(free))) & 7;
+    }
+#else
+    uint32_t mask;
+    explicit RowWords(uint32_t blocking) : mask(blocking) {}
+    unsigned freeBits(const uint32_t* words) const
+    {
+        return unsigned((words[0] & mask) == 0) | unsigned((words[1] & mask) == 0) << 1 |
+               unsigned((words[2] & mask) == 0) << 2;
+    }
+#endif
+    /// Bit k set when word k meets the field.
+    static unsigned setBits(const uint32_t* words, uint32_t field)
+    {
+        return unsigned((words[0] & field) != 0) | unsigned((words[1] & field) != 0) << 1 |
+               unsigned((words[2] & field) != 0) << 2;
+    }
+};
+
 // --- open list --------------------------------------------------------------------------------
 
-void CPathFindMap::heapUp(int32_t i)
-{
-    HeapEntry* heap = m_open.data();
-    const HeapEntry moving = heap[i];
-    const int64_t f = entryF(moving);
-    while (i > 0) {
-        const int32_t parent = (i - 1) / 2;
-        if (!(f < entryF(heap[parent]))) break;
-        heap[i] = heap[parent];
-        m_heapIndex[entryNode(heap[i])] = i;
-        i = parent;
-    }
-    heap[i] = moving;
-    m_heapIndex[entryNode(moving)] = i;
-}
+/**
+ * The open list as one pass works it: a binary heap of entries with f above the node index, and
+ * each node's position in it. A pass keeps this in locals (pointers, size, field widths), so the
+ * loop neither reloads members after every store into the heap nor checks a vector's capacity:
+ * the list has room for every node, as a node is in it at most once.
+ */
+struct OpenList {
+    int64_t* heap;
+    int32_t* position;
+    int32_t size;
+    int bits;
+    int64_t nodeMask;
+    int64_t bound;
 
-void CPathFindMap::heapDown(int32_t i)
-{
-    HeapEntry* heap = m_open.data();
-    const int32_t size = static_cast<int32_t>(m_open.size());
-    const HeapEntry moving = heap[i];
-    const int64_t f = entryF(moving);
-    for (;;) {
-        const int32_t left = 2 * i + 1;
-        if (left >= size) break;
-        const int32_t right = left + 1;
-        // The smaller child, the right one when both are equal; a child no larger than the node moves up.
-        int32_t child = left;
-        int64_t childF = entryF(heap[left]);
-        if (right < size) {
-            const int64_t rightF = entryF(heap[right]);
-            const bool takeRight = rightF <= childF;
-            child = takeRight ? right : left;
-            childF = takeRight ? rightF : childF;
+    int64_t fOf(int64_t e) const { return e >> bits; }
+    uint32_t nodeOf(int64_t e) const { return static_cast<uint32_t>(e & nodeMask); }
+    int64_t make(int64_t f, uint32_t node) const
+    {
+        f = f > bound ? bound : f < -bound ? -bound : f;
+        return static_cast<int64_t>(static_cast<uint64_t>(f) << bits) | node;
+    }
+    void place(int32_t i, int64_t e)
+    {
+        heap[i] = e;
+        position[nodeOf(e)] = i;
+    }
+
+    void up(int32_t i)
+    {
+        const int64_t moving = heap[i];
+        const int64_t f = fOf(moving);
+        while (i > 0) {
+            const int32_t parent = (i - 1) >> 1;
+            const int64_t above = heap[parent];
+            if (!(f < fOf(above))) break;
+            place(i, above);
+            i = parent;
         }
-        if (childF > f) break;
-        heap[i] = heap[child];
-        m_heapIndex[entryNode(heap[i])] = i;
-        i = child;
+        place(i, moving);
     }
-    heap[i] = moving;
-    m_heapIndex[entryNode(moving)] = i;
-}
 
-inline void CPathFindMap::heapPush(uint32_t node, int64_t f)
-{
-    // Larger parents move down one level each; the new entry is written once, where it stops.
-    const HeapEntry moving = makeEntry(f, node);
-    f = entryF(moving);
-    m_open.push_back(moving);
-    HeapEntry* heap = m_open.data();
-    int32_t i = static_cast<int32_t>(m_open.size()) - 1;
-    int32_t* const position = m_heapIndex.get();
-    while (i > 0) {
-        const int32_t parent = (i - 1) / 2;
-        const HeapEntry above = heap[parent];
-        if (!(f < entryF(above))) break;
-        heap[i] = above;
-        position[entryNode(above)] = i;
-        i = parent;
+    void down(int32_t i)
+    {
+        const int64_t moving = heap[i];
+        const int64_t f = fOf(moving);
+        for (;;) {
+            const int32_t left = 2 * i + 1;
+            if (left >= size) break;
+            const int32_t right = left + 1;
+            // The smaller child, the right one when both are equal; a child no larger than the node moves up.
+            int32_t child = left;
+            int64_t childF = fOf(heap[left]);
+            if (right < size) {
+                const int64_t rightF = fOf(heap[right]);
+                const bool takeRight = rightF <= childF;
+                child = takeRight ? right : left;
+                childF = takeRight ? rightF : childF;
+            }
+            if (childF > f) break;
+            place(i, heap[child]);
+            i = child;
+        }
+        place(i, moving);
     }
-    heap[i] = moving;
-    position[node] = i;
-}
 
-inline uint32_t CPathFindMap::heapPop()
-{
-    const uint32_t top = entryNode(m_open.front());
-    const HeapEntry last = m_open.back();
-    m_open.pop_back();
-    const int32_t size = static_cast<int32_t>(m_open.size());
-    if (size == 0) return top;
-    // The hole at the top goes down the smaller children (the right one when equal) to the bottom,
-    // then the last entry climbs back while its parent is larger: the same place the usual sift
-    // down (children no larger than it move up) gives it, with one comparison a level on the way down.
-    HeapEntry* heap = m_open.data();
-    int32_t i = 0;
-    for (;;) {
-        const int32_t left = 2 * i + 1;
-        if (left >= size) break;
-        const int32_t right = left + 1;
-        const int32_t child = right < size && entryF(heap[right]) <= entryF(heap[left]) ? right : left;
-        heap[i] = heap[child];
-        m_heapIndex[entryNode(heap[i])] = i;
-        i = child;
+    void push(uint32_t node, int64_t f)
+    {
+        // Larger parents move down one level each; the new entry is written once, where it stops.
+        const int64_t moving = make(f, node);
+        f = fOf(moving);
+        int32_t i = size++;
+        while (i > 0) {
+            const int32_t parent = (i - 1) >> 1;
+            const int64_t above = heap[parent];
+            if (!(f < fOf(above))) break;
+            place(i, above);
+            i = parent;
+        }
+        heap[i] = moving;
+        position[node] = i;
     }
-    const int64_t f = entryF(last);
-    while (i > 0) {
-        const int32_t parent = (i - 1) / 2;
-        if (!(entryF(heap[parent]) > f)) break;
-        heap[i] = heap[parent];
-        m_heapIndex[entryNode(heap[i])] = i;
-        i = parent;
+
+    uint32_t pop()
+    {
+        const uint32_t top = nodeOf(heap[0]);
+        const int64_t last = heap[--size];
+        if (size == 0) return top;
+        // The hole at the top goes down the smaller children (the right one when equal) to the bottom,
+        // then the last entry climbs back while its parent is larger: the same place the usual sift
+        // down (children no larger than it move up) gives it, with one comparison a level on the way down.
+        int32_t i = 0;
+        for (;;) {
+            const int32_t left = 2 * i + 1;
+            if (left >= size) break;
+            const int32_t right = left + 1;
+            const int32_t child = right < size && fOf(heap[right]) <= fOf(heap[left]) ? right : left;
+            place(i, heap[child]);
+            i = child;
+        }
+        const int64_t f = fOf(last);
+        while (i > 0) {
+            const int32_t parent = (i - 1) >> 1;
+            const int64_t above = heap[parent];
+            if (!(fOf(above) > f)) break;
+            place(i, above);
+            i = parent;
+        }
+        place(i, last);
+        return top;
     }
-    heap[i] = last;
-    m_heapIndex[entryNode(last)] = i;
-    return top;
-}
+
+    /// A queued node's f changed: a lower f only climbs (its children were no smaller than the old
+    /// one, so the sift down that would follow stops at once); another one is sifted both ways.
+    void change(uint32_t node, int64_t f)
+    {
+        const int32_t i = position[node];
+        const bool lower = f < fOf(heap[i]);
+        heap[i] = make(f, node);
+        up(i);
+        if (!lower) down(position[node]);
+    }
+};
+
+}  // namespace
 
 uint32_t CPathFindMap::newGeneration()
 {
@@ -165,6 +266,7 @@ int CPathFindMap::searchPass(const CPathFindUnit& request, PFNode* from, PFNode*
     const uint32_t* const layerWords = m_words[request.layer].get();
     const uint32_t* const words0 = m_words[0].get();
     const int width = m_width, height = m_height;
+    const RowDivider rows = m_rows;
     const uint32_t mask = requestMask(request);
     const bool skipDecks = kind == PASS_SECOND || kind == PASS_FROM_BRIDGE_END;
     const int tolerance = request.tolerance, budget = request.budget;
@@ -181,6 +283,7 @@ int CPathFindMap::searchPass(const CPathFindUnit& request, PFNode* from, PFNode*
     // The second pass watches for bridge ends among the neighbours, and subscribers add their own
     // tests: both take the plain loop.
     const bool fastNeighbours = !Subscribers && kind != PASS_SECOND;
+    const RowWords rowWords(mask);
 
     auto passable = [&](const PFNode& n) {
         if constexpr (Subscribers) return passableWithSubscribers(n, request);
@@ -195,16 +298,16 @@ int CPathFindMap::searchPass(const CPathFindUnit& request, PFNode* from, PFNode*
         return n.cost;
     };
 
-    m_open.clear();
+    OpenList open{m_open.get(), m_heapIndex.get(), 0, m_nodeBits, m_nodeMask, m_fBound};
     resetNode(*from, generation);
     from->stamp |= PFNode::InOpen;
-    heapPush(static_cast<uint32_t>(from - nodes), 0);
+    open.push(static_cast<uint32_t>(from - nodes), 0);
     int64_t bestDistance = std::numeric_limits<int64_t>::max();
     PFNode* best = nullptr;
     int expanded = 0;
     PFNode* p = nullptr;
     for (;;) {
-        if (m_open.empty()) {
+        if (open.size == 0) {
             if (m_bridgeTargetNode) break;
             if (budget) {
                 p = best;
@@ -213,10 +316,10 @@ int CPathFindMap::searchPass(const CPathFindUnit& request, PFNode* from, PFNode*
             m_lastExpanded = expanded;
             return FIND_FAILED;
         }
-        const uint32_t pi = heapPop();
+        const uint32_t pi = open.pop();
         p = nodes + pi;
         p->stamp &= ~uint32_t(PFNode::InOpen);
-        const int pr = static_cast<int>(pi / width), pc = static_cast<int>(pi - static_cast<uint32_t>(pr) * width);
+        const int pr = rows.rowOf(pi), pc = static_cast<int>(pi - static_cast<uint32_t>(pr) * static_cast<uint32_t>(width));
         const int64_t dc = absDiff(pc, toC), dr = absDiff(pr, toR);
         if (dc <= tolerance && dr <= tolerance) break;
         if (budget) {
@@ -230,10 +333,7 @@ int CPathFindMap::searchPass(const CPathFindUnit& request, PFNode* from, PFNode*
             }
         }
         if (fastNeighbours) {
-            // Which neighbours may be entered, found without a branch per neighbour; they are then
-            // taken in direction order, as the plain loop below takes them.
             const bool in0 = pc > 0, in1 = pr > 0, in2 = pc + 1 < width, in3 = pr + 1 < height;
-            const bool inside8[8] = {in0, in1, in2, in3, in0 && in3, in0 && in1, in2 && in1, in2 && in3};
             // PERF: a short search spends most of its time waiting for the neighbours' nodes, which
             // are cold: ask for the three rows around p at once instead of one miss after another.
             {
@@ -246,27 +346,38 @@ int CPathFindMap::searchPass(const CPathFindUnit& request, PFNode* from, PFNode*
                 __builtin_prefetch(nodes + (left + down));
                 __builtin_prefetch(nodes + (right + down));
             }
-            uint32_t open = 0, decks = 0;
-            if (layerWords == words0) {
-                // Foot and horse search layer 0 itself: one read of each neighbour's word gives both.
-                for (int d = 0; d < 8; ++d) {
-                    const uint32_t ni = inside8[d] ? pi + offsets[d] : pi;
-                    const uint32_t word = words0[ni];
-                    open |= uint32_t(inside8[d] & ((word & mask) == 0)) << d;
-                    decks |= uint32_t((word & Word::BridgeDeck) != 0) << d;
+            uint32_t candidates;
+            if (in0 & in1 & in2 & in3) {
+                // Away from the edges the three rows around p are read three words at a time (the
+                // bottom row's read may reach one word past the last cell: the spare words).
+                const unsigned free = rowWords.freeBits(layerWords + (pi - width - 1)) |
+                                      rowWords.freeBits(layerWords + (pi - 1)) << 3 |
+                                      rowWords.freeBits(layerWords + (pi + width - 1)) << 6;
+                candidates = kNeighbourBits.enterable[free];
+                if (skipDecks) {
+                    const unsigned decks = RowWords::setBits(words0 + (pi - width - 1), Word::BridgeDeck) |
+                                           RowWords::setBits(words0 + (pi - 1), Word::BridgeDeck) << 3 |
+                                           RowWords::setBits(words0 + (pi + width - 1), Word::BridgeDeck) << 6;
+                    candidates &= ~uint32_t(kNeighbourBits.directions[decks]);
                 }
             } else {
+                // Which neighbours may be entered, found without a branch per neighbour.
+                const bool inside8[8] = {in0, in1, in2, in3, in0 && in3, in0 && in1, in2 && in1, in2 && in3};
+                uint32_t openBits = 0, decks = 0;
                 for (int d = 0; d < 8; ++d) {
                     const uint32_t ni = inside8[d] ? pi + offsets[d] : pi;
-                    open |= uint32_t(inside8[d] & ((layerWords[ni] & mask) == 0)) << d;
+                    openBits |= uint32_t(inside8[d] & ((layerWords[ni] & mask) == 0)) << d;
                     decks |= uint32_t((words0[ni] & Word::BridgeDeck) != 0) << d;
                 }
+                candidates = enterableOf(openBits);
+                if (skipDecks) candidates &= ~decks;
             }
-            // No squeezing between two blocked corners.
-            const uint32_t corners = (((open & 1) && (open & 8)) << 4) | (((open & 1) && (open & 2)) << 5) |
-                                     (((open & 4) && (open & 2)) << 6) | (((open & 4) && (open & 8)) << 7);
-            uint32_t candidates = (open & 0xF) | (open & corners);
-            if (skipDecks) candidates &= ~decks;
+            // The step's own part of g and the neighbours' heuristics, once for all eight.
+            const int64_t pg = p->g;
+            const int64_t hc[3] = {absDiff(pc - 1, toC) * heuristic, dc * heuristic, absDiff(pc + 1, toC) * heuristic};
+            const int64_t hr[3] = {absDiff(pr - 1, toR) * heuristic, dr * heuristic, absDiff(pr + 1, toR) * heuristic};
+            const int64_t step[2] = {pg + stepCost[0], pg + stepCost[1]};
+            // Taken in direction order, as the plain loop below takes them.
             while (candidates) {
                 const int d = __builtin_ctz(candidates);
                 candidates &= candidates - 1;
@@ -274,40 +385,33 @@ int CPathFindMap::searchPass(const CPathFindUnit& request, PFNode* from, PFNode*
                 PFNode& n = nodes[ni];
                 if (n.generation() != generation) resetNode(n, generation);
                 if (n.stamp & PFNode::Closed) continue;
-                // The deck bits already read above give the default cost of a bridge-deck cell.
-                const int64_t own = (decks >> d) & 1 ? (soldier ? soldierBridge : forced ? forcedCost : n.cost) : n.cost;
-                const int64_t g = own + stepCost[d >= 4] + p->g;
+                const int64_t own = words0[ni] & Word::BridgeDeck ? (soldier ? soldierBridge : forced ? forcedCost : n.cost) : n.cost;
+                const int64_t g = own + step[d >= 4];
                 const bool queued = (n.stamp & PFNode::InOpen) != 0;
                 if (queued && !(g < n.g)) continue;
                 setParent(n, d);
                 n.g = g;
-                const int64_t f = g + (absDiff(pc + kDc[d], toC) + absDiff(pr + kDr[d], toR)) * heuristic;
+                const int64_t f = g + hc[kDc[d] + 1] + hr[kDr[d] + 1];
                 if (queued) {
-                    // A lower f only climbs: its children were no smaller than the old one, so the
-                    // sift down that follows the climb would stop at once.
-                    HeapEntry& entry = m_open[m_heapIndex[ni]];
-                    const bool lower = f < entryF(entry);
-                    entry = makeEntry(f, ni);
-                    heapUp(m_heapIndex[ni]);
-                    if (!lower) heapDown(m_heapIndex[ni]);
+                    open.change(ni, f);
                 } else {
                     n.stamp |= PFNode::InOpen;
-                    heapPush(ni, f);
+                    open.push(ni, f);
                 }
             }
         } else {
             const bool inside[4] = {pc > 0, pr > 0, pc + 1 < width, pr + 1 < height};
-            bool open[4];
-            for (int d = 0; d < 4; ++d) open[d] = inside[d] && passable(nodes[pi + offsets[d]]);
+            bool openSide[4];
+            for (int d = 0; d < 4; ++d) openSide[d] = inside[d] && passable(nodes[pi + offsets[d]]);
             for (int d = 0; d < 8; ++d) {
                 bool pass;
                 if (d < 4) {
                     if (!inside[d]) continue;
-                    pass = open[d];
+                    pass = openSide[d];
                 } else {
                     if (!inside[kSideA[d]] || !inside[kSideB[d]]) continue;
                     // No squeezing between two blocked corners.
-                    if (!open[kSideA[d]] || !open[kSideB[d]]) continue;
+                    if (!openSide[kSideA[d]] || !openSide[kSideB[d]]) continue;
                     pass = passable(nodes[pi + offsets[d]]);
                 }
                 const uint32_t ni = pi + offsets[d];
@@ -334,16 +438,10 @@ int CPathFindMap::searchPass(const CPathFindUnit& request, PFNode* from, PFNode*
                 n.g = g;
                 const int64_t f = g + (absDiff(pc + kDc[d], toC) + absDiff(pr + kDr[d], toR)) * heuristic;
                 if (queued) {
-                    // A lower f only climbs: its children were no smaller than the old one, so the
-                    // sift down that follows the climb would stop at once.
-                    HeapEntry& entry = m_open[m_heapIndex[ni]];
-                    const bool lower = f < entryF(entry);
-                    entry = makeEntry(f, ni);
-                    heapUp(m_heapIndex[ni]);
-                    if (!lower) heapDown(m_heapIndex[ni]);
+                    open.change(ni, f);
                 } else {
                     n.stamp |= PFNode::InOpen;
-                    heapPush(ni, f);
+                    open.push(ni, f);
                 }
                 if (m_bridgeTargetNode) {
                     last = &n;
@@ -436,44 +534,45 @@ bool CPathFindMap::lineIsClear(const CPathFindUnit& request, const LineRules& ru
     const PFNode* nodes = m_nodes.get();
     const uint32_t* const layerWords = m_words[rules.layer].get();
     const uint32_t* const words0 = m_words[0].get();
-    const int width = m_width;
+    const int32_t width = m_width;
     const uint32_t mask = rules.mask;
-    auto open = [&](int c, int r) {
-        const PFNode& n = nodes[c + r * width];
-        if (rules.subscribers) return passableWithSubscribers(n, request);
-        return (layerWords[c + r * width] & mask) == 0;
-    };
-    auto cellCost = [&](int c, int r) -> int64_t {
-        const PFNode& n = nodes[c + r * width];
-        if (rules.subscribers) return costWithSubscribers(n, request);
-        if (words0[c + r * width] & Word::BridgeDeck) {
-            if (rules.soldier) return rules.soldierBridgeCost;
-            if (rules.forced) return rules.forcedCost;
-        }
-        return n.cost;
-    };
-    cost = cellCost(x0, z0);
     const int dx = x1 > x0 ? x1 - x0 : x0 - x1, dz = z1 > z0 ? z1 - z0 : z0 - z1;
-    const int sx = x1 >= x0 ? 1 : -1, sz = z1 >= z0 ? 1 : -1;
-    int x = x0, z = z0;
-    // Bresenham along the longer axis; a step that moves both ways must not squeeze between two blocked corners.
+    // Bresenham along the longer axis, walked by cell index; a step that moves both ways must not
+    // squeeze between two blocked corners.
+    const int32_t stepX = x1 >= x0 ? 1 : -1, stepZ = z1 >= z0 ? width : -width;
     const bool rowsMajor = dx < dz;
     const int major = rowsMajor ? dz : dx, minor = rowsMajor ? dx : dz;
-    int e = 2 * minor - major;
-    for (int i = 0; i < major; ++i) {
-        if (e < 1) {
-            if (rowsMajor) z += sz; else x += sx;
-            e += 2 * minor;
-        } else {
-            if (!open(x + sx, z) || !open(x, z + sz)) return false;
-            x += sx;
-            z += sz;
-            e += 2 * (minor - major);
+    const int32_t straight = rowsMajor ? stepZ : stepX;
+    // The test and cost in use, chosen once for the whole line.
+    auto walk = [&](auto open, auto cellCost) {
+        int32_t i = x0 + z0 * width;
+        cost = cellCost(i);
+        int e = 2 * minor - major;
+        for (int k = 0; k < major; ++k) {
+            if (e < 1) {
+                i += straight;
+                e += 2 * minor;
+            } else {
+                if (!open(i + stepX) || !open(i + stepZ)) return false;
+                i += stepX + stepZ;
+                e += 2 * (minor - major);
+            }
+            if (!open(i)) return false;
+            cost += cellCost(i);
         }
-        if (!open(x, z)) return false;
-        cost += cellCost(x, z);
-    }
-    return true;
+        return true;
+    };
+    if (rules.subscribers)
+        return walk([&](int32_t i) { return passableWithSubscribers(nodes[i], request); },
+                    [&](int32_t i) -> int64_t { return costWithSubscribers(nodes[i], request); });
+    return walk([&](int32_t i) { return (layerWords[i] & mask) == 0; },
+                [&](int32_t i) -> int64_t {
+                    if (words0[i] & Word::BridgeDeck) {
+                        if (rules.soldier) return rules.soldierBridgeCost;
+                        if (rules.forced) return rules.forcedCost;
+                    }
+                    return nodes[i].cost;
+                });
 }
 
 bool CPathFindMap::checkLine(const CPathFindUnit& request, int x0, int z0, int x1, int z1, int64_t& cost) const
