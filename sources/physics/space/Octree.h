@@ -91,6 +91,8 @@ public:
                         int groupMask = -1) const;
     /// Whether collectSegment for this segment and groupMask would append shape (stored in this tree), at no walk's cost.
     bool wouldCollect(const Shape* shape, const Vector3& origin, const Vector3& direction, int groupMask = -1) const;
+    /// Whether collectSegment would append a before b, both stored in this tree (a walk collecting both).
+    bool collectsBefore(const Shape* a, const Shape* b) const;
     /// Appends shapes whose client box overlaps box and that the listener accepts.
     void queryBox(const AABB& box, std::vector<Shape*>& results, OctreeListener* listener) const;
 

@@ -30,6 +30,7 @@ RadixSpace::~RadixSpace() {
     if (mServer) mServer->clear();
     if (mQuery) mQuery->clear();
     rebuildGround(nullptr);
+    if (mRays) mRays->clear();
     Space::removeAll();
     delete mServer;
     delete mQuery;
@@ -52,6 +53,10 @@ void RadixSpace::setBounds(const AABB& bounds, int limitX, int limitY, int limit
     mLimits[2] = limitZ;
     mServer = new Octree(bounds, 0, limitX, limitY, limitZ);
     mQuery = new Octree(bounds, 1, limitX, limitY, limitZ);
+    // The ray grid's cells follow the octrees' leaves: every shape is listed afresh.
+    if (mRays) mRays->clear();
+    mRays = std::make_unique<RayGrid>(bounds, limitX, limitZ == -1 ? limitX : limitZ);
+    for (Shape* s : shapes) mRays->place(s);
 }
 
 bool RadixSpace::isActive(const Shape* s) {
@@ -68,6 +73,7 @@ void RadixSpace::removeAll() {
     if (mServer) mServer->clear();
     if (mQuery) mQuery->clear();
     rebuildGround(nullptr);
+    if (mRays) mRays->clear();
     Space::removeAll();
 }
 
@@ -83,6 +89,7 @@ void RadixSpace::clientBoxChanged(Shape* shape) {
     const int index = shape->spaceIndex;
     // Copies of a live shape (a ray copied for a cast) carry its index but are not it.
     if (index >= static_cast<int>(shapes.size()) || shapes[index] != shape) return;
+    if (mRays != nullptr) mRays->place(shape);
     if (shape->getType() == ShapeTerrain && (mGround == nullptr || mGround->terrain() == shape))
         rebuildGround(static_cast<Terrain*>(shape));  // the grid's plan follows its terrain's box
     else if (mGround != nullptr)
@@ -97,6 +104,7 @@ void RadixSpace::removeNow(Shape* shape) {
             rebuildGround(nullptr);
         else if (mGround != nullptr)
             mGround->remove(shape);
+        if (mRays != nullptr) mRays->remove(shape);
         for (Octree* tree : {mServer, mQuery})
             if (tree != nullptr && shape->octreeNodes[tree->index()] != nullptr) tree->remove(shape);
         shape->octreeNodes[0] = shape->octreeNodes[1] = nullptr;
@@ -176,9 +184,50 @@ int RadixSpace::collide(std::vector<ContactPoint>& out, float dt) {
 
 Shape* RadixSpace::raycastClosest(Ray* ray, RayCastResult& result, int groupMask, int queryMask,
                                   RayCastListener* listener) {
+    Shape* best = nullptr;
+    if (closestAlongGrid(ray, result, groupMask, queryMask, listener, best)) return best;
     mCandidates.clear();
     if (mQuery != nullptr) mQuery->collectSegment(ray, mCandidates, groupMask);
     return closestCandidate(ray, result, groupMask, queryMask, listener);
+}
+
+bool RadixSpace::closestAlongGrid(Ray* ray, RayCastResult& result, int groupMask, int queryMask,
+                                  RayCastListener* listener, Shape*& best) {
+    // PERF: a shot meets the few shapes near its line, nearest first, and stops past the nearest
+    // hit, where the octree walk collects every shape of every node its segment enters. A shape
+    // is kept only as the walk would keep it: one the walk collects (its own tests), the nearest,
+    // and of equal distances the walk's first, so the hit is the walk's to the bit.
+    if (mQuery == nullptr || mRays == nullptr) return false;
+    const Vector3 origin = ray->client.position;
+    const Vector3 direction = ray->clientDirection;
+    Ray copy = *ray;
+    const float reach = length(direction);
+    result.distance = reach;
+    result.shape = nullptr;
+    best = nullptr;
+    const int tree = mQuery->index();
+    const ContactArray hits{mRayHits.data(), static_cast<int>(mRayHits.size())};
+    const bool walked = mRays->walk(origin, direction, [&](Shape* s) {
+        if (s->octreeNodes[tree] == nullptr || s->client.disabled || !passesMasks(s, groupMask, queryMask)) return result.distance;
+        if (s->collideWithRay(&copy, hits, false) == 0) return result.distance;
+        const ContactPoint& hit = mRayHits[0];
+        const float d = length(sub(hit.position, origin));
+        if (!(d < result.distance) && !(d == result.distance && best != nullptr && mQuery->collectsBefore(s, best)))
+            return result.distance;
+        if (!mQuery->wouldCollect(s, origin, direction, groupMask)) return result.distance;
+        if (listener != nullptr && !listener->accept(s, hit)) return result.distance;
+        result.distance = d;
+        result.point = hit.position;
+        result.normal = hit.normal;
+        result.shape = best = s;
+        return result.distance;
+    });
+    if (!walked) {
+        result.shape = best = nullptr;
+        return false;
+    }
+    ++rayCastCount;
+    return true;
 }
 
 Shape* RadixSpace::closestCandidate(Ray* ray, RayCastResult& result, int groupMask, int queryMask,

@@ -4,6 +4,7 @@
 #include "physics/space/GroundGrid.h"
 #include "physics/space/Octree.h"
 #include "physics/space/RadixSorter.h"
+#include "physics/space/RayGrid.h"
 #include "physics/space/Space.h"
 
 #include <memory>
@@ -39,7 +40,7 @@ public:
     void removeAll() override;
     void sync() override;
     void removeNow(Shape* shape) override;
-    /// Keeps the ground grid true; the first terrain to join the space gets one.
+    /// Keeps the ground grid and the ray grid true; the first terrain to join the space gets a ground grid.
     void clientBoxChanged(Shape* shape) override;
 
     /// Active: enabled, with a body that is neither Static nor asleep (server copies).
@@ -53,6 +54,7 @@ public:
     /// Straight-down casts the ground grid answered from the terrain alone, since the last sync.
     int openGroundCount = 0;
     const GroundGrid* groundGrid() const { return mGround.get(); }
+    const RayGrid* rayGrid() const { return mRays.get(); }
     /// Pair tests made by the last collide (after the sweep, before the exact test).
     int lastPairTests = 0;
 
@@ -62,6 +64,9 @@ private:
         Shape* shape;
     };
     void testPair(Shape* p, Shape* q, std::vector<ContactPoint>& out);
+    /// raycastClosest through the ray grid; false when the grid cannot walk this ray (nothing done then).
+    bool closestAlongGrid(Ray* ray, RayCastResult& result, int groupMask, int queryMask, RayCastListener* listener,
+                          Shape*& best);
     /// The nearest exact hit of the ray among the gathered candidates.
     Shape* closestCandidate(Ray* ray, RayCastResult& result, int groupMask, int queryMask, RayCastListener* listener);
     void destroyOctree(Octree*& tree);
@@ -83,6 +88,7 @@ private:
     std::vector<Shape*> mCandidates;
     std::vector<ContactPoint> mRayHits;
     std::unique_ptr<GroundGrid> mGround;
+    std::unique_ptr<RayGrid> mRays;
 };
 
 }  // namespace Phisics

@@ -1,0 +1,118 @@
+#include "physics/space/RayGrid.h"
+
+namespace Phisics {
+
+namespace {
+
+/// Cells a side for an octree depth limit: kCellsPerLeaf to each leaf, at most kMaxSide.
+int raySide(int limit) {
+    const int depth = std::clamp(limit, 0, 8);
+    return std::min(RayGrid::kMaxSide, RayGrid::kCellsPerLeaf << depth);
+}
+
+}  // namespace
+
+RayGrid::RayGrid(const AABB& bounds, int limitX, int limitZ) : mOriginX(bounds.minX), mOriginZ(bounds.minZ) {
+    mSideX = raySide(limitX);
+    mSideZ = raySide(limitZ < 0 ? limitX : limitZ);
+    const float ex = bounds.maxX - bounds.minX, ez = bounds.maxZ - bounds.minZ;
+    // A region of no extent (or not a number) gets one cell a side: every shape lands in it.
+    if (!(ex > 0.0f) || !std::isfinite(ex)) mSideX = 1;
+    if (!(ez > 0.0f) || !std::isfinite(ez)) mSideZ = 1;
+    mCellX = mSideX > 1 ? ex / float(mSideX) : 1.0f;
+    mCellZ = mSideZ > 1 ? ez / float(mSideZ) : 1.0f;
+    mInverseX = mSideX > 1 ? float(mSideX) / ex : 0.0f;
+    mInverseZ = mSideZ > 1 ? float(mSideZ) / ez : 0.0f;
+    mCells.resize(std::size_t(mSideX) * std::size_t(mSideZ));
+}
+
+RayGrid::~RayGrid() = default;
+
+std::int32_t RayGrid::takeSlot(Shape* shape) {
+    std::int32_t slot;
+    if (!mFreeSlots.empty()) {
+        slot = mFreeSlots.back();
+        mFreeSlots.pop_back();
+        mSlots[std::size_t(slot)] = shape;
+    } else {
+        slot = static_cast<std::int32_t>(mSlots.size());
+        mSlots.push_back(shape);
+        mStamps.push_back(0u);
+    }
+    return slot;
+}
+
+namespace {
+
+void dropFrom(std::vector<Shape*>& list, Shape* shape) {
+    auto it = std::find(list.begin(), list.end(), shape);
+    if (it == list.end()) return;
+    *it = list.back();
+    list.pop_back();
+}
+
+}  // namespace
+
+void RayGrid::unlist(Shape* shape) {
+    const RayMark& mark = shape->rayMark;
+    if (mark.wide) {
+        dropFrom(mWide, shape);
+        return;
+    }
+    for (int z = mark.z0; z <= mark.z1; ++z)
+        for (int x = mark.x0; x <= mark.x1; ++x) dropFrom(mCells[std::size_t(z) * std::size_t(mSideX) + std::size_t(x)], shape);
+}
+
+void RayGrid::place(Shape* shape) {
+    const AABB& b = shape->client.aabb;
+    // Widened well beyond the rounding of a hit point on the box's surface, as the walk's track is.
+    const float mx = (std::fabs(b.minX) + std::fabs(b.maxX)) * 1e-5f + 1e-4f * mCellX;
+    const float mz = (std::fabs(b.minZ) + std::fabs(b.maxZ)) * 1e-5f + 1e-4f * mCellZ;
+    RayMark mark;
+    mark.x0 = static_cast<std::int16_t>(column(b.minX - mx));
+    mark.x1 = static_cast<std::int16_t>(column(b.maxX + mx));
+    mark.z0 = static_cast<std::int16_t>(row(b.minZ - mz));
+    mark.z1 = static_cast<std::int16_t>(row(b.maxZ + mz));
+    // A box with a coordinate that is not a number may pass any test: every shot meets it.
+    const bool number = std::isfinite(mx) && std::isfinite(mz);
+    mark.wide = !number || mark.x1 < mark.x0 || mark.z1 < mark.z0 ||
+                (mark.x1 - mark.x0 + 1) * (mark.z1 - mark.z0 + 1) > kWideCells;
+    if (mark.wide) mark.x0 = mark.z0 = 0, mark.x1 = mark.z1 = -1;
+    RayMark& now = shape->rayMark;
+    if (now.slot >= 0) {
+        if (now.wide == mark.wide && now.x0 == mark.x0 && now.x1 == mark.x1 && now.z0 == mark.z0 && now.z1 == mark.z1)
+            return;
+        unlist(shape);
+        mark.slot = now.slot;
+    } else {
+        mark.slot = takeSlot(shape);
+    }
+    now = mark;
+    if (mark.wide) {
+        mWide.push_back(shape);
+        return;
+    }
+    for (int z = mark.z0; z <= mark.z1; ++z)
+        for (int x = mark.x0; x <= mark.x1; ++x) mCells[std::size_t(z) * std::size_t(mSideX) + std::size_t(x)].push_back(shape);
+}
+
+void RayGrid::remove(Shape* shape) {
+    RayMark& mark = shape->rayMark;
+    if (mark.slot < 0 || std::size_t(mark.slot) >= mSlots.size() || mSlots[std::size_t(mark.slot)] != shape) return;
+    unlist(shape);
+    mSlots[std::size_t(mark.slot)] = nullptr;
+    mFreeSlots.push_back(mark.slot);
+    mark = RayMark();
+}
+
+void RayGrid::clear() {
+    for (Shape* s : mSlots)
+        if (s != nullptr) s->rayMark = RayMark();
+    mSlots.clear();
+    mFreeSlots.clear();
+    mStamps.clear();
+    mWide.clear();
+    for (std::vector<Shape*>& cell : mCells) cell.clear();
+}
+
+}  // namespace Phisics
