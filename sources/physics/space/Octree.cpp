@@ -225,6 +225,19 @@ bool Octree::wouldCollect(const Shape* shape, const Vector3& origin, const Vecto
     return true;
 }
 
+bool Octree::surelyCollects(const Shape* shape, float segmentSize, unsigned groupMask) const {
+    const OctreeNode* n = shape->octreeNodes[mIndex];
+    if (n == nullptr || (n->groups & groupMask) == 0) return false;
+    const AABB& l = n->looseBounds;
+    const AABB& b = shape->client.aabb;
+    // The segment tests round at about 2^-22 of the magnitudes they meet; a point of the segment
+    // this deep inside every box passes each of their separating axes by far more.
+    const float margin = 1e-4f * (segmentSize + std::fabs(l.minX) + std::fabs(l.maxX) + std::fabs(l.minY) +
+                                  std::fabs(l.maxY) + std::fabs(l.minZ) + std::fabs(l.maxZ));
+    return b.minX > l.minX + margin && b.maxX < l.maxX - margin && b.minY > l.minY + margin &&
+           b.maxY < l.maxY - margin && b.minZ > l.minZ + margin && b.maxZ < l.maxZ - margin;
+}
+
 bool Octree::collectsBefore(const Shape* a, const Shape* b) const {
     const OctreeNode* na = a->octreeNodes[mIndex];
     const OctreeNode* nb = b->octreeNodes[mIndex];

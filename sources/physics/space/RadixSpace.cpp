@@ -200,21 +200,34 @@ bool RadixSpace::closestAlongGrid(Ray* ray, RayCastResult& result, int groupMask
     if (mQuery == nullptr || mRays == nullptr) return false;
     const Vector3 origin = ray->client.position;
     const Vector3 direction = ray->clientDirection;
-    Ray copy = *ray;
     const float reach = length(direction);
     result.distance = reach;
     result.shape = nullptr;
     best = nullptr;
     const int tree = mQuery->index();
     const ContactArray hits{mRayHits.data(), static_cast<int>(mRayHits.size())};
-    const bool walked = mRays->walk(origin, direction, [&](Shape* s) {
-        if (s->octreeNodes[tree] == nullptr || s->client.disabled || !passesMasks(s, groupMask, queryMask)) return result.distance;
-        if (s->collideWithRay(&copy, hits, false) == 0) return result.distance;
+    // The segment as the octree's tests take it (Octree.cpp's SegmentProbe), for the same answers.
+    const Vector3 half = scale(direction, 0.5f);
+    const Vector3 mid = add(origin, half);
+    const Vector3 absHalf(std::fabs(half.x), std::fabs(half.y), std::fabs(half.z));
+    const unsigned wanted = static_cast<unsigned>(groupMask);
+    const float segmentSize = std::fabs(mid.x) + std::fabs(mid.y) + std::fabs(mid.z) + absHalf.x + absHalf.y + absHalf.z;
+    RayGrid& grid = *mRays;
+    const bool walked = grid.walk(origin, direction, [&](const RayGrid::Entry& e) {
+        // The octree's own group and box tests first, on the grid's copies (the walk would not
+        // collect a shape failing them): most shapes of a cell lie off the line.
+        if ((e.groupBit & wanted) == 0 || !segmentOverlapsBox(absHalf, e.half, half, mid, e.centre)) return result.distance;
+        Shape* s = e.shape;
+        if (grid.offered(s)) return result.distance;
+        if (s->octreeNodes[tree] == nullptr || s->client.disabled || (s->queryMask & queryMask) == 0) return result.distance;
+        // The exact tests never change the ray, so the caller's serves (the octree walk tests a copy).
+        if (s->collideWithRay(ray, hits, false) == 0) return result.distance;
         const ContactPoint& hit = mRayHits[0];
         const float d = length(sub(hit.position, origin));
         if (!(d < result.distance) && !(d == result.distance && best != nullptr && mQuery->collectsBefore(s, best)))
             return result.distance;
-        if (!mQuery->wouldCollect(s, origin, direction, groupMask)) return result.distance;
+        if (!mQuery->surelyCollects(s, segmentSize, wanted) && !mQuery->wouldCollect(s, origin, direction, groupMask))
+            return result.distance;
         if (listener != nullptr && !listener->accept(s, hit)) return result.distance;
         result.distance = d;
         result.point = hit.position;

@@ -44,11 +44,13 @@ std::int32_t RayGrid::takeSlot(Shape* shape) {
 
 namespace {
 
-void dropFrom(std::vector<Shape*>& list, Shape* shape) {
-    auto it = std::find(list.begin(), list.end(), shape);
-    if (it == list.end()) return;
-    *it = list.back();
-    list.pop_back();
+void dropFrom(std::vector<RayGrid::Entry>& list, const Shape* shape) {
+    for (RayGrid::Entry& e : list)
+        if (e.shape == shape) {
+            e = list.back();
+            list.pop_back();
+            return;
+        }
 }
 
 }  // namespace
@@ -61,6 +63,26 @@ void RayGrid::unlist(Shape* shape) {
     }
     for (int z = mark.z0; z <= mark.z1; ++z)
         for (int x = mark.x0; x <= mark.x1; ++x) dropFrom(mCells[std::size_t(z) * std::size_t(mSideX) + std::size_t(x)], shape);
+}
+
+bool RayGrid::refresh(std::vector<Entry>& list, const Entry& entry) {
+    for (Entry& e : list)
+        if (e.shape == entry.shape) {
+            e = entry;
+            return true;
+        }
+    return false;
+}
+
+void RayGrid::list(Shape* shape, const Entry& entry) {
+    const RayMark& mark = shape->rayMark;
+    if (mark.wide) {
+        mWide.push_back(entry);
+        return;
+    }
+    for (int z = mark.z0; z <= mark.z1; ++z)
+        for (int x = mark.x0; x <= mark.x1; ++x)
+            mCells[std::size_t(z) * std::size_t(mSideX) + std::size_t(x)].push_back(entry);
 }
 
 void RayGrid::place(Shape* shape) {
@@ -78,22 +100,30 @@ void RayGrid::place(Shape* shape) {
     mark.wide = !number || mark.x1 < mark.x0 || mark.z1 < mark.z0 ||
                 (mark.x1 - mark.x0 + 1) * (mark.z1 - mark.z0 + 1) > kWideCells;
     if (mark.wide) mark.x0 = mark.z0 = 0, mark.x1 = mark.z1 = -1;
+    // The centre and half extents as segmentOverlapsAABB works them out, so tests on them agree to the bit.
+    const Entry entry{b.centre(),
+                      Vector3((b.maxX - b.minX) * 0.5f, (b.maxY - b.minY) * 0.5f, (b.maxZ - b.minZ) * 0.5f), shape,
+                      1u << (shape->collisionGroup & 31)};
     RayMark& now = shape->rayMark;
     if (now.slot >= 0) {
-        if (now.wide == mark.wide && now.x0 == mark.x0 && now.x1 == mark.x1 && now.z0 == mark.z0 && now.z1 == mark.z1)
+        if (now.wide == mark.wide && now.x0 == mark.x0 && now.x1 == mark.x1 && now.z0 == mark.z0 && now.z1 == mark.z1) {
+            // The same cells: only the copies of the box and the group change.
+            if (mark.wide) {
+                refresh(mWide, entry);
+                return;
+            }
+            for (int z = mark.z0; z <= mark.z1; ++z)
+                for (int x = mark.x0; x <= mark.x1; ++x)
+                    refresh(mCells[std::size_t(z) * std::size_t(mSideX) + std::size_t(x)], entry);
             return;
+        }
         unlist(shape);
         mark.slot = now.slot;
     } else {
         mark.slot = takeSlot(shape);
     }
     now = mark;
-    if (mark.wide) {
-        mWide.push_back(shape);
-        return;
-    }
-    for (int z = mark.z0; z <= mark.z1; ++z)
-        for (int x = mark.x0; x <= mark.x1; ++x) mCells[std::size_t(z) * std::size_t(mSideX) + std::size_t(x)].push_back(shape);
+    list(shape, entry);
 }
 
 void RayGrid::remove(Shape* shape) {
@@ -112,7 +142,7 @@ void RayGrid::clear() {
     mFreeSlots.clear();
     mStamps.clear();
     mWide.clear();
-    for (std::vector<Shape*>& cell : mCells) cell.clear();
+    for (std::vector<Entry>& cell : mCells) cell.clear();
 }
 
 }  // namespace Phisics

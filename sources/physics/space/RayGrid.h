@@ -35,6 +35,16 @@ class Shape;
  */
 class RayGrid {
 public:
+    /// A listed shape with its client box (centre and half extents, as the octree's segment test
+    /// takes them) and its group's bit, refreshed at every change of either, so a shot tests these
+    /// first and reads no shape that lies off its line.
+    struct Entry {
+        Vector3 centre;
+        Vector3 half;
+        Shape* shape;
+        std::uint32_t groupBit;
+    };
+
     /// Cells per side of one octree leaf.
     static constexpr int kCellsPerLeaf = 4;
     /// Cells per side at most.
@@ -56,9 +66,9 @@ public:
     void clear();
 
     /**
-     * Offers each listed shape that may meet the segment from origin to origin + direction, each
-     * once, wide shapes first, then cell by cell along the track, nearest first. visit(shape)
-     * returns the distance from the origin within which a shape must still be offered (the nearest
+     * Offers each listed shape that may meet the segment from origin to origin + direction, wide
+     * shapes first, then cell by cell along the track, nearest first; a shape over several cells
+     * is offered in each (offered() tells the second time). visit(entry) returns the distance from the origin within which a shape must still be offered (the nearest
      * hit so far, or the segment's length); the walk stops when the cells left start beyond it.
      * False when the segment is not one the grid can walk (not finite, or of no length).
      */
@@ -69,6 +79,8 @@ public:
     int sideZ() const { return mSideZ; }
     /// Shapes listed once for the whole grid.
     std::size_t wideCount() const { return mWide.size(); }
+    /// Whether the walk under way offered shape already; marks it if not.
+    bool offered(const Shape* shape);
 
 private:
     /// The column (row) of coordinate v, clamped to the grid; rises with v, so a box's range holds its points'.
@@ -82,17 +94,18 @@ private:
     /// The first coordinate of column (row) i; cells 0 and side−1 reach to infinity beyond the grid.
     float columnStart(int i) const { return mOriginX + float(i) * mCellX; }
     float rowStart(int i) const { return mOriginZ + float(i) * mCellZ; }
-    /// Whether shape is offered for this walk already; marks it if not.
-    bool seen(const Shape* shape);
     void unlist(Shape* shape);
+    void list(Shape* shape, const Entry& entry);
+    /// Puts entry in place of the shape's own in list, true when it is there.
+    static bool refresh(std::vector<Entry>& list, const Entry& entry);
     std::int32_t takeSlot(Shape* shape);
 
     float mOriginX = 0.0f, mOriginZ = 0.0f;
     float mCellX = 1.0f, mCellZ = 1.0f;
     float mInverseX = 1.0f, mInverseZ = 1.0f;
     int mSideX = 1, mSideZ = 1;
-    std::vector<std::vector<Shape*>> mCells;
-    std::vector<Shape*> mWide;
+    std::vector<std::vector<Entry>> mCells;
+    std::vector<Entry> mWide;
     std::vector<Shape*> mSlots;           ///< the shape holding each slot, null when free
     std::vector<std::int32_t> mFreeSlots;
     std::vector<std::uint32_t> mStamps;   ///< per slot: the walk that last offered it
@@ -109,51 +122,50 @@ bool RayGrid::walk(const Vector3& o, const Vector3& d, Visit&& visit) {
         mStamp = 1;
     }
     float reach = len;
-    for (std::size_t i = 0; i < mWide.size(); ++i)
-        if (!seen(mWide[i])) reach = visit(mWide[i]);
+    for (std::size_t i = 0; i < mWide.size(); ++i) reach = visit(mWide[i]);
     // The track is widened by m on every side, far more than the rounding of a hit point or of
     // the crossings below, so every point near the segment lies in a cell the walk reaches, and a
     // cell is passed over only when all of it lies past the nearest hit by as much again.
     const float m = 1e-5f * size + 1e-4f * std::max(mCellX, mCellZ);
+    const float slack = 2.0f * m;
     constexpr float inf = std::numeric_limits<float>::infinity();
+    const bool backZ = d.z < 0.0f, backX = d.x < 0.0f;
     const float zLo = std::min(o.z, o.z + d.z) - m, zHi = std::max(o.z, o.z + d.z) + m;
-    const int r0 = row(zLo), r1 = row(zHi);
-    const int rStep = d.z < 0.0f ? -1 : 1;
-    for (int r = d.z < 0.0f ? r1 : r0;; r += rStep) {
+    const int rFirst = backZ ? row(zHi) : row(zLo);
+    const int rEnd = backZ ? row(zLo) - 1 : row(zHi) + 1;
+    const int rStep = backZ ? -1 : 1;
+    const float inverseX = 1.0f / d.x, inverseZ = 1.0f / d.z;
+    for (int r = rFirst; r != rEnd; r += rStep) {
+        // The part of the track within m of this row's band (the edge rows' bands reach to infinity).
         float ta = 0.0f, tb = 1.0f;
         if (d.z != 0.0f) {
             const float lo = r == 0 ? -inf : rowStart(r) - m;
             const float hi = r == mSideZ - 1 ? inf : rowStart(r + 1) + m;
-            ta = (lo - o.z) / d.z;
-            tb = (hi - o.z) / d.z;
-            if (ta > tb) std::swap(ta, tb);
-            ta = std::max(ta, 0.0f);
-            tb = std::min(tb, 1.0f);
+            ta = std::max(0.0f, ((backZ ? hi : lo) - o.z) * inverseZ);
+            tb = std::min(1.0f, ((backZ ? lo : hi) - o.z) * inverseZ);
         }
-        if (ta * len > reach + 2.0f * m) break;  // rows further on start later still
-        if (ta <= tb) {
-            const float xa = o.x + d.x * ta, xb = o.x + d.x * tb;
-            const int c0 = column(std::min(xa, xb) - m), c1 = column(std::max(xa, xb) + m);
-            const int cStep = d.x < 0.0f ? -1 : 1;
-            for (int c = d.x < 0.0f ? c1 : c0;; c += cStep) {
-                if (d.x != 0.0f) {
-                    const float edge = d.x > 0.0f ? (c == 0 ? -inf : columnStart(c) - m)
-                                                  : (c == mSideX - 1 ? inf : columnStart(c + 1) + m);
-                    const float t = std::max(ta, (edge - o.x) / d.x);
-                    if (t * len > reach + 2.0f * m) break;
-                }
-                const std::vector<Shape*>& cell = mCells[std::size_t(r) * std::size_t(mSideX) + std::size_t(c)];
-                for (std::size_t i = 0; i < cell.size(); ++i)
-                    if (!seen(cell[i])) reach = visit(cell[i]);
-                if (c == (d.x < 0.0f ? c0 : c1)) break;
+        if (ta * len > reach + slack) break;  // rows further on start later still
+        if (!(ta <= tb)) continue;
+        const float xa = o.x + d.x * ta, xb = o.x + d.x * tb;
+        const int cFirst = backX ? column(std::max(xa, xb) + m) : column(std::min(xa, xb) - m);
+        const int cEnd = backX ? column(std::min(xa, xb) - m) - 1 : column(std::max(xa, xb) + m) + 1;
+        const int cStep = backX ? -1 : 1;
+        const std::vector<Entry>* cells = &mCells[std::size_t(r) * std::size_t(mSideX)];
+        for (int c = cFirst; c != cEnd; c += cStep) {
+            // The first column holds the track's entry into the row; each next one starts where
+            // the track comes within m of it.
+            if (c != cFirst && d.x != 0.0f) {
+                const float edge = backX ? columnStart(c + 1) + m : columnStart(c) - m;
+                if (std::max(ta, (edge - o.x) * inverseX) * len > reach + slack) break;
             }
+            const std::vector<Entry>& cell = cells[c];
+            for (std::size_t i = 0; i < cell.size(); ++i) reach = visit(cell[i]);
         }
-        if (r == (d.z < 0.0f ? r0 : r1)) break;
     }
     return true;
 }
 
-inline bool RayGrid::seen(const Shape* shape) {
+inline bool RayGrid::offered(const Shape* shape) {
     std::uint32_t& stamp = mStamps[std::size_t(shape->rayMark.slot)];
     if (stamp == mStamp) return true;
     stamp = mStamp;
