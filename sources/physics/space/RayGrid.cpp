@@ -24,6 +24,12 @@ RayGrid::RayGrid(const AABB& bounds, int limitX, int limitZ) : mOriginX(bounds.m
     mInverseX = mSideX > 1 ? float(mSideX) / ex : 0.0f;
     mInverseZ = mSideZ > 1 ? float(mSideZ) / ez : 0.0f;
     mCells.resize(std::size_t(mSideX) * std::size_t(mSideZ));
+    mOccupied.assign((mCells.size() + 63) / 64, 0);
+    // The walk's crossings round at about 2^-21 of the magnitudes of the grid and of the ray; a ray
+    // is walked only while that stays well within the margin shapes are listed beyond their box.
+    mMargin = 1e-3f * std::min(mSideX > 1 ? mCellX : mCellZ, mSideZ > 1 ? mCellZ : mCellX);
+    const float gridSize = std::fabs(bounds.minX) + std::fabs(bounds.maxX) + std::fabs(bounds.minZ) + std::fabs(bounds.maxZ);
+    mTrustedSize = std::isfinite(gridSize) ? std::max(0.0f, mMargin * 0x1p19f - gridSize) : 0.0f;
 }
 
 RayGrid::~RayGrid() = default;
@@ -62,7 +68,11 @@ void RayGrid::unlist(Shape* shape) {
         return;
     }
     for (int z = mark.z0; z <= mark.z1; ++z)
-        for (int x = mark.x0; x <= mark.x1; ++x) dropFrom(mCells[std::size_t(z) * std::size_t(mSideX) + std::size_t(x)], shape);
+        for (int x = mark.x0; x <= mark.x1; ++x) {
+            const std::size_t i = std::size_t(z) * std::size_t(mSideX) + std::size_t(x);
+            dropFrom(mCells[i], shape);
+            if (mCells[i].empty()) mOccupied[i >> 6] &= ~(std::uint64_t(1) << (i & 63));
+        }
 }
 
 bool RayGrid::refresh(std::vector<Entry>& list, const Entry& entry) {
@@ -82,14 +92,18 @@ void RayGrid::list(Shape* shape, const Entry& entry) {
     }
     for (int z = mark.z0; z <= mark.z1; ++z)
         for (int x = mark.x0; x <= mark.x1; ++x)
-            mCells[std::size_t(z) * std::size_t(mSideX) + std::size_t(x)].push_back(entry);
+        {
+            const std::size_t i = std::size_t(z) * std::size_t(mSideX) + std::size_t(x);
+            mCells[i].push_back(entry);
+            mOccupied[i >> 6] |= std::uint64_t(1) << (i & 63);
+        }
 }
 
 void RayGrid::place(Shape* shape) {
     const AABB& b = shape->client.aabb;
-    // Widened well beyond the rounding of a hit point on the box's surface, as the walk's track is.
-    const float mx = (std::fabs(b.minX) + std::fabs(b.maxX)) * 1e-5f + 1e-4f * mCellX;
-    const float mz = (std::fabs(b.minZ) + std::fabs(b.maxZ)) * 1e-5f + 1e-4f * mCellZ;
+    // Widened well beyond the rounding of a hit point on the box's surface and of the walk's crossings.
+    const float mx = (std::fabs(b.minX) + std::fabs(b.maxX)) * 1e-5f + mMargin;
+    const float mz = (std::fabs(b.minZ) + std::fabs(b.maxZ)) * 1e-5f + mMargin;
     RayMark mark;
     mark.x0 = static_cast<std::int16_t>(column(b.minX - mx));
     mark.x1 = static_cast<std::int16_t>(column(b.maxX + mx));
@@ -143,6 +157,7 @@ void RayGrid::clear() {
     mStamps.clear();
     mWide.clear();
     for (std::vector<Entry>& cell : mCells) cell.clear();
+    std::fill(mOccupied.begin(), mOccupied.end(), 0);
 }
 
 }  // namespace Phisics

@@ -22,8 +22,10 @@ class Shape;
  * the segment passes through.
  *
  * The lists may only err on the side of "this shape may be here": boxes are widened by a margin far
- * larger than the rounding of a ray's hit point, and the track is widened by as much. Boxes beyond
- * the grid are listed in its edge cells, whose bands reach to infinity; a shape covering more than
+ * larger than the rounding of a ray's hit point and of the crossings of cell edges the walk works
+ * out, so a cell the walk picks a hair off the track still lists every shape near it. Rays whose
+ * magnitudes would round by more than that are not walked (the caller walks the octree). Boxes
+ * beyond the grid are listed in its edge cells, whose bands reach to infinity; a shape covering more than
  * kWideCells cells (a terrain, a plane, a long ray) is listed once, among the wide shapes every shot
  * meets.
  *
@@ -70,7 +72,8 @@ public:
      * shapes first, then cell by cell along the track, nearest first; a shape over several cells
      * is offered in each (offered() tells the second time). visit(entry) returns the distance from the origin within which a shape must still be offered (the nearest
      * hit so far, or the segment's length); the walk stops when the cells left start beyond it.
-     * False when the segment is not one the grid can walk (not finite, or of no length).
+     * False when the segment is not one the grid can walk (not finite, of no length, or so large
+     * that its rounding passes the grid's margin).
      */
     template <class Visit>
     bool walk(const Vector3& origin, const Vector3& direction, Visit&& visit);
@@ -102,9 +105,14 @@ private:
 
     float mOriginX = 0.0f, mOriginZ = 0.0f;
     float mCellX = 1.0f, mCellZ = 1.0f;
+    float mMargin = 0.0f;       ///< how far beyond its box a shape is listed, at the least
+    float mTrustedSize = 0.0f;  ///< the largest ray (sum of magnitudes) whose walk rounds within mMargin
     float mInverseX = 1.0f, mInverseZ = 1.0f;
     int mSideX = 1, mSideZ = 1;
     std::vector<std::vector<Entry>> mCells;
+    /// A bit for each cell listing any shape: most cells a shot crosses are empty, and the bits of
+    /// a whole grid stay in the nearest cache where the lists do not.
+    std::vector<std::uint64_t> mOccupied;
     std::vector<Entry> mWide;
     std::vector<Shape*> mSlots;           ///< the shape holding each slot, null when free
     std::vector<std::int32_t> mFreeSlots;
@@ -116,50 +124,49 @@ template <class Visit>
 bool RayGrid::walk(const Vector3& o, const Vector3& d, Visit&& visit) {
     const float len = length(d);
     const float size = std::fabs(o.x) + std::fabs(o.y) + std::fabs(o.z) + std::fabs(d.x) + std::fabs(d.y) + std::fabs(d.z);
-    if (!(len > 0.0f) || !std::isfinite(len) || !std::isfinite(size)) return false;
+    if (!(len > 0.0f) || !std::isfinite(len) || !(size <= mTrustedSize)) return false;
     if (++mStamp == 0) {
         std::fill(mStamps.begin(), mStamps.end(), 0u);
         mStamp = 1;
     }
     float reach = len;
     for (std::size_t i = 0; i < mWide.size(); ++i) reach = visit(mWide[i]);
-    // The track is widened by m on every side, far more than the rounding of a hit point or of
-    // the crossings below, so every point near the segment lies in a cell the walk reaches, and a
-    // cell is passed over only when all of it lies past the nearest hit by as much again.
-    const float m = 1e-5f * size + 1e-4f * std::max(mCellX, mCellZ);
-    const float slack = 2.0f * m;
+    // Cells in the order the track enters them. A cell is passed over only when the track enters
+    // it past the nearest hit by far more than the rounding of a hit point's distance.
+    const float slack = 2e-5f * size + 2.0f * mMargin;
     constexpr float inf = std::numeric_limits<float>::infinity();
-    const bool backZ = d.z < 0.0f, backX = d.x < 0.0f;
-    const float zLo = std::min(o.z, o.z + d.z) - m, zHi = std::max(o.z, o.z + d.z) + m;
-    const int rFirst = backZ ? row(zHi) : row(zLo);
-    const int rEnd = backZ ? row(zLo) - 1 : row(zHi) + 1;
-    const int rStep = backZ ? -1 : 1;
+    const int sx = d.x > 0.0f ? 1 : (d.x < 0.0f ? -1 : 0);
+    const int sz = d.z > 0.0f ? 1 : (d.z < 0.0f ? -1 : 0);
     const float inverseX = 1.0f / d.x, inverseZ = 1.0f / d.z;
-    for (int r = rFirst; r != rEnd; r += rStep) {
-        // The part of the track within m of this row's band (the edge rows' bands reach to infinity).
-        float ta = 0.0f, tb = 1.0f;
-        if (d.z != 0.0f) {
-            const float lo = r == 0 ? -inf : rowStart(r) - m;
-            const float hi = r == mSideZ - 1 ? inf : rowStart(r + 1) + m;
-            ta = std::max(0.0f, ((backZ ? hi : lo) - o.z) * inverseZ);
-            tb = std::min(1.0f, ((backZ ? lo : hi) - o.z) * inverseZ);
-        }
-        if (ta * len > reach + slack) break;  // rows further on start later still
-        if (!(ta <= tb)) continue;
-        const float xa = o.x + d.x * ta, xb = o.x + d.x * tb;
-        const int cFirst = backX ? column(std::max(xa, xb) + m) : column(std::min(xa, xb) - m);
-        const int cEnd = backX ? column(std::min(xa, xb) - m) - 1 : column(std::max(xa, xb) + m) + 1;
-        const int cStep = backX ? -1 : 1;
-        const std::vector<Entry>* cells = &mCells[std::size_t(r) * std::size_t(mSideX)];
-        for (int c = cFirst; c != cEnd; c += cStep) {
-            // The first column holds the track's entry into the row; each next one starts where
-            // the track comes within m of it.
-            if (c != cFirst && d.x != 0.0f) {
-                const float edge = backX ? columnStart(c + 1) + m : columnStart(c) - m;
-                if (std::max(ta, (edge - o.x) * inverseX) * len > reach + slack) break;
-            }
-            const std::vector<Entry>& cell = cells[c];
+    // Where the track leaves column (row) i, the edge cells reaching to infinity.
+    auto leavesColumn = [&](int i) {
+        if (sx > 0) return i + 1 < mSideX ? (columnStart(i + 1) - o.x) * inverseX : inf;
+        if (sx < 0) return i > 0 ? (columnStart(i) - o.x) * inverseX : inf;
+        return inf;
+    };
+    auto leavesRow = [&](int i) {
+        if (sz > 0) return i + 1 < mSideZ ? (rowStart(i + 1) - o.z) * inverseZ : inf;
+        if (sz < 0) return i > 0 ? (rowStart(i) - o.z) * inverseZ : inf;
+        return inf;
+    };
+    int ix = column(o.x), iz = row(o.z);
+    float tx = leavesColumn(ix), tz = leavesRow(iz);
+    float limit = std::min(1.0f, (reach + slack) / len);  // the last parameter a cell may start at
+    for (;;) {
+        const std::size_t at = std::size_t(iz) * std::size_t(mSideX) + std::size_t(ix);
+        if ((mOccupied[at >> 6] >> (at & 63)) & 1) {
+            const std::vector<Entry>& cell = mCells[at];
             for (std::size_t i = 0; i < cell.size(); ++i) reach = visit(cell[i]);
+            limit = std::min(1.0f, (reach + slack) / len);
+        }
+        const float t = std::min(tx, tz);
+        if (!(t <= limit)) break;
+        if (tx <= tz) {
+            ix += sx;
+            tx = leavesColumn(ix);
+        } else {
+            iz += sz;
+            tz = leavesRow(iz);
         }
     }
     return true;
