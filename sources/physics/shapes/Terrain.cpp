@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace Phisics {
 
@@ -18,6 +19,7 @@ Terrain::Terrain(const std::vector<float>& h, int g, const Vector3& position) : 
 
 void Terrain::assign(const std::vector<float>& h, int g) {
     heights = h;
+    planes.clear();  // made again with the next client box, at the new heights
     cellSize = g;
     gridSize = static_cast<int>(std::sqrt(static_cast<double>(h.size())));
     // Guard the truncated root against rounding at perfect squares.
@@ -35,14 +37,48 @@ void Terrain::assign(const std::vector<float>& h, int g) {
 
 void Terrain::setHeights(const std::vector<float>& h, int g, const Vector3& position) {
     noteChanged();
-    assign(h, g);
     server.position = position;
     client.position = position;
+    assign(h, g);
     updateAABB(false);
     server.aabb = client.aabb;
 }
 
+bool Terrain::bitwiseEqual(const Vector3& a, const Vector3& b) {
+    // Bitwise: a plane made at −0 may differ in the sign of a zero from one made at +0.
+    return std::memcmp(&a.x, &b.x, sizeof(float)) == 0 && std::memcmp(&a.y, &b.y, sizeof(float)) == 0 &&
+           std::memcmp(&a.z, &b.z, sizeof(float)) == 0;
+}
+
+void Terrain::keepPlanes() {
+    planes.clear();
+    const int inner = gridSize - 1;
+    if (cellSize <= 0 || inner <= 0 || static_cast<long long>(inner) * inner > kMaxPlaneCells) {
+        planes.shrink_to_fit();
+        return;
+    }
+    // hitStraightDown's own expressions, cell by cell, so a kept plane is the one it would make.
+    const Vector3 T = client.position;
+    const float g = float(cellSize);
+    planes.resize(std::size_t(inner) * std::size_t(inner));
+    for (int j = 0; j < inner; ++j)
+        for (int i = 0; i < inner; ++i) {
+            const Vector3 P00 = add(T, Vector3(float(i) * g, heightAt(i, j), float(j) * g));
+            const Vector3 P11 = add(T, Vector3(float(i + 1) * g, heightAt(i + 1, j + 1), float(j + 1) * g));
+            const Vector3 P01 = add(T, Vector3(float(i) * g, heightAt(i, j + 1), float(j + 1) * g));
+            const Vector3 P10 = add(T, Vector3(float(i + 1) * g, heightAt(i + 1, j), float(j) * g));
+            CellPlanes& c = planes[std::size_t(j) * std::size_t(inner) + std::size_t(i)];
+            c.upperNormal = cross(sub(P11, P01), sub(P00, P01));
+            c.upperOffset = dot(c.upperNormal, P01);
+            c.lowerNormal = cross(sub(P00, P10), sub(P11, P10));
+            c.lowerOffset = dot(c.lowerNormal, P10);
+        }
+    planesAt = T;
+}
+
 void Terrain::computeAABB(bool serverSide) {
+    // The planes follow the client placement (the game moved or refilled the terrain).
+    if (!serverSide && !planesKept()) keepPlanes();
     ShapeState& st = state(serverSide);
     const Vector3& T = st.position;
     // Reaches far below the lowest height so a body that sank under the surface still meets it.
@@ -192,6 +228,21 @@ bool Terrain::hitStraightDown(const Vector3& p, const Vector3& d, Vector3& hit) 
     const float sx = cellInverse != 0.0f ? o.x * cellInverse : o.x / g;
     const float sz = cellInverse != 0.0f ? o.z * cellInverse : o.z / g;
     const int i = truncInt(sx), j = truncInt(sz);
+    const int inner = gridSize - 1;
+    if (i >= 0 && j >= 0 && i < inner && j < inner && planesKept()) {
+        // PERF: ground contacts are asked by the thousand each frame; the kept planes spare the
+        // four heights and two cross products of each.
+        const CellPlanes& c = planes[std::size_t(j) * std::size_t(inner) + std::size_t(i)];
+        const float x00 = T.x + float(i) * g, z00 = T.z + float(j) * g;
+        const bool upper = (p.z + 0.0f) - z00 >= (p.x + 0.0f) - x00;
+        const Vector3& n = upper ? c.upperNormal : c.lowerNormal;
+        const float k = dot(n, d);
+        if (k == 0.0f) return false;
+        const float t = ((upper ? c.upperOffset : c.lowerOffset) - dot(n, p)) / k;
+        if (t < 0.0f || t > 1.0f) return false;
+        hit = add(p, scale(d, t));
+        return true;
+    }
     const Vector3 P00 = add(T, Vector3(float(i) * g, heightAt(i, j), float(j) * g));
     const Vector3 P11 = add(T, Vector3(float(i + 1) * g, heightAt(i + 1, j + 1), float(j + 1) * g));
     const bool upper = (p.z + 0.0f) - P00.z >= (p.x + 0.0f) - P00.x;

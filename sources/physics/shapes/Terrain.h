@@ -51,7 +51,26 @@ public:
     /// 1 / cellSize when the cell size is a power of two (exact), else 0.
     float cellInverse = 0.0f;
 
+    /// The two planes of an inner cell (all four corners on the grid): the normal n and n·(a point
+    /// of it) of the upper half (fz >= fx, through the corner (i, j+1)) and of the lower one.
+    struct CellPlanes {
+        Vector3 upperNormal;
+        float upperOffset;
+        Vector3 lowerNormal;
+        float lowerOffset;
+    };
+    /// Grids of at most this many inner cells keep their planes.
+    static constexpr int kMaxPlaneCells = 1 << 18;
+    /// Whether the planes are kept for the terrain where it stands now.
+    bool planesKept() const { return !planes.empty() && bitwiseEqual(planesAt, client.position); }
+    /// The planes of the inner cells, as the straight-down cast works them out at planesAt.
+    std::vector<CellPlanes> planes;
+    Vector3 planesAt{0.0f, 0.0f, 0.0f};
+
 private:
+    static bool bitwiseEqual(const Vector3& a, const Vector3& b);
+    /// Works the planes out afresh for the client placement (or drops them on a grid too large).
+    void keepPlanes();
     void assign(const std::vector<float>& h, int g);
     int collideRayCell(Shape* ray, int i, int j, ContactArray contacts, bool serverSide);
 };

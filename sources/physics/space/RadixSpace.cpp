@@ -53,6 +53,7 @@ void RadixSpace::setBounds(const AABB& bounds, int limitX, int limitY, int limit
     mLimits[2] = limitZ;
     mServer = new Octree(bounds, 0, limitX, limitY, limitZ);
     mQuery = new Octree(bounds, 1, limitX, limitY, limitZ);
+    takeGroundPath();
     // The ray grid's cells follow the octrees' leaves: every shape is listed afresh.
     if (mRays) mRays->clear();
     mRays = std::make_unique<RayGrid>(bounds, limitX, limitZ == -1 ? limitX : limitZ);
@@ -83,6 +84,11 @@ void RadixSpace::rebuildGround(Terrain* terrain) {
     if (terrain == nullptr) return;
     mGround = std::make_unique<GroundGrid>(terrain);
     for (Shape* s : shapes) mGround->place(s);
+    takeGroundPath();
+}
+
+void RadixSpace::takeGroundPath() {
+    if (mGround != nullptr) mGround->takePath(mQuery);
 }
 
 void RadixSpace::clientBoxChanged(Shape* shape) {
@@ -115,6 +121,7 @@ void RadixSpace::removeNow(Shape* shape) {
 void RadixSpace::sync() {
     Space::sync();
     std::swap(mServer, mQuery);
+    takeGroundPath();
     sphereOverlapCount = 0;
     boxOverlapCount = 0;
     rayCastCount = 0;
@@ -261,14 +268,8 @@ Shape* RadixSpace::closestCandidate(Ray* ray, RayCastResult& result, int groupMa
     return best;
 }
 
-Terrain* RadixSpace::openGround(const Vector3& origin, const Vector3& down, int groupMask) const {
-    if (mGround == nullptr || mQuery == nullptr || down.x != 0.0f || down.z != 0.0f) return nullptr;
-    if ((mGround->groupsOver(origin.x, origin.z) & static_cast<unsigned>(groupMask)) != 0) return nullptr;
-    // Nothing else of the asked groups stands over this column: the octree would give the terrain
-    // alone, if it gives it at all.
-    Terrain* terrain = mGround->terrain();
-    if (!passesMasks(terrain, groupMask, -1) || !mQuery->wouldCollect(terrain, origin, down, groupMask)) return nullptr;
-    return terrain;
+bool RadixSpace::collectsTerrain(const Terrain* terrain, const Vector3& origin, const Vector3& down, int groupMask) const {
+    return mQuery != nullptr && mQuery->wouldCollect(terrain, origin, down, groupMask);
 }
 
 namespace {
@@ -299,14 +300,8 @@ Shape* RadixSpace::terrainBelow(Terrain* terrain, const Vector3& origin, const V
     return terrain;
 }
 
-Shape* RadixSpace::raycastDown(const Vector3& origin, const Vector3& down, RayCastResult& result, int groupMask) {
-    // PERF: ground contacts are asked by the thousand each frame, mostly over open ground; there the
-    // ground grid answers without the octree walk, and the terrain's cell gives the point the cast
-    // below would, so results stay the same.
-    if (Terrain* ground = openGround(origin, down, groupMask)) {
-        ++openGroundCount;
-        return terrainBelow(ground, origin, down, result);
-    }
+Shape* RadixSpace::castDownAmongShapes(const Vector3& origin, const Vector3& down, RayCastResult& result,
+                                      int groupMask) {
     mCandidates.clear();
     if (mQuery != nullptr) mQuery->collectSegment(origin, down, mCandidates, groupMask);
     if (down.x == 0.0f && down.z == 0.0f && mCandidates.size() == 1 && mCandidates[0]->getType() == ShapeTerrain &&

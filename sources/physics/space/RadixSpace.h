@@ -5,6 +5,7 @@
 #include "physics/space/Octree.h"
 #include "physics/space/RadixSorter.h"
 #include "physics/space/RayGrid.h"
+#include "physics/shapes/Terrain.h"
 #include "physics/space/Space.h"
 
 #include <memory>
@@ -23,14 +24,23 @@ namespace Phisics {
  * Owns: both octrees, both sorters and the sweep and query scratch buffers
  * (kept per space so two worlds never share them).
  */
-class RadixSpace : public Space {
+class RadixSpace final : public Space {
 public:
     explicit RadixSpace(World* world);
     ~RadixSpace() override;
 
     Shape* raycastClosest(Ray* ray, RayCastResult& result, int groupMask, int queryMask,
                           RayCastListener* listener) override;
-    Shape* raycastDown(const Vector3& origin, const Vector3& down, RayCastResult& result, int groupMask) override;
+    /// Inline, so the ground contacts asked by the thousand through the final class meet no virtual call.
+    Shape* raycastDown(const Vector3& origin, const Vector3& down, RayCastResult& result, int groupMask) override {
+        // PERF: over open ground the ground grid answers without the octree walk, and the
+        // terrain's cell gives the point the cast below would, so results stay the same.
+        if (Terrain* ground = openGround(origin, down, groupMask)) {
+            ++openGroundCount;
+            return terrainBelow(ground, origin, down, result);
+        }
+        return castDownAmongShapes(origin, down, result, groupMask);
+    }
     bool aabbOverlap(const AABB& box, std::vector<Shape*>& out, int groupMask, int queryMask) override;
     bool sphereOverlap(const Vector3& centre, float radius, std::vector<Shape*>& out, int groupMask, int queryMask,
                        RayCastListener* filter) override;
@@ -71,7 +81,24 @@ private:
     Shape* closestCandidate(Ray* ray, RayCastResult& result, int groupMask, int queryMask, RayCastListener* listener);
     void destroyOctree(Octree*& tree);
     /// The terrain when the query octree would give it alone to a straight-down cast through this column.
-    Terrain* openGround(const Vector3& origin, const Vector3& down, int groupMask) const;
+    Terrain* openGround(const Vector3& origin, const Vector3& down, int groupMask) const {
+        if (mGround == nullptr || down.x != 0.0f || down.z != 0.0f) return nullptr;
+        const unsigned wanted = static_cast<unsigned>(groupMask);
+        if ((mGround->groupsOver(origin.x, origin.z) & wanted) != 0) return nullptr;
+        // Nothing else of the asked groups stands over this column: the octree would give the
+        // terrain alone, if it gives it at all.
+        Terrain* terrain = mGround->terrain();
+        if (!passesMasks(terrain, groupMask, -1)) return nullptr;
+        if (down.y < 0.0f && !shapeDisabled(terrain) && mGround->surelyCollectsTerrain(origin, down.y, wanted)) return terrain;
+        return collectsTerrain(terrain, origin, down, groupMask) ? terrain : nullptr;
+    }
+    static bool shapeDisabled(const Shape* s) { return s->client.disabled; }
+    /// The octree's own answer whether its walk collects the terrain for this segment.
+    bool collectsTerrain(const Terrain* terrain, const Vector3& origin, const Vector3& down, int groupMask) const;
+    /// raycastDown where the ground grid cannot answer alone.
+    Shape* castDownAmongShapes(const Vector3& origin, const Vector3& down, RayCastResult& result, int groupMask);
+    /// Takes the ground grid's path to the terrain afresh from the query octree.
+    void takeGroundPath();
     /// Counts every live shape afresh in a grid over terrain (null: none).
     void rebuildGround(Terrain* terrain);
     /// The cast's answer from the terrain's cell under the origin (the ray cast's point, bit for bit).
