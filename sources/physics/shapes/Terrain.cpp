@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 namespace Phisics {
 
@@ -42,12 +41,6 @@ void Terrain::setHeights(const std::vector<float>& h, int g, const Vector3& posi
     assign(h, g);
     updateAABB(false);
     server.aabb = client.aabb;
-}
-
-bool Terrain::bitwiseEqual(const Vector3& a, const Vector3& b) {
-    // Bitwise: a plane made at −0 may differ in the sign of a zero from one made at +0.
-    return std::memcmp(&a.x, &b.x, sizeof(float)) == 0 && std::memcmp(&a.y, &b.y, sizeof(float)) == 0 &&
-           std::memcmp(&a.z, &b.z, sizeof(float)) == 0;
 }
 
 void Terrain::keepPlanes() {
@@ -215,34 +208,9 @@ int Terrain::collideRayCell(Shape* rayShape, int i, int j, ContactArray contacts
     return 1;
 }
 
-bool Terrain::hitStraightDown(const Vector3& p, const Vector3& d, Vector3& hit) const {
-    if (cellSize <= 0) return false;
-    // Follows collideRayCell for the one cell a vertical walk visits, expression for expression, so
-    // the point is the one the ray cast reports to the last bit. A hit keeps the origin's x and z
-    // (p + 0·t), so it always lies in this cell, and the half it lies in is known before either
-    // plane is met: the plane of the other half would be refused there.
+bool Terrain::hitStraightDownFromHeights(const Vector3& p, const Vector3& d, Vector3& hit, int i, int j) const {
     const Vector3 T = client.position;
     const float g = float(cellSize);
-    const Vector3 o = sub(p, T);
-    // Dividing by a power of two and multiplying by its inverse round the same real number: the same float.
-    const float sx = cellInverse != 0.0f ? o.x * cellInverse : o.x / g;
-    const float sz = cellInverse != 0.0f ? o.z * cellInverse : o.z / g;
-    const int i = truncInt(sx), j = truncInt(sz);
-    const int inner = gridSize - 1;
-    if (i >= 0 && j >= 0 && i < inner && j < inner && planesKept()) {
-        // PERF: ground contacts are asked by the thousand each frame; the kept planes spare the
-        // four heights and two cross products of each.
-        const CellPlanes& c = planes[std::size_t(j) * std::size_t(inner) + std::size_t(i)];
-        const float x00 = T.x + float(i) * g, z00 = T.z + float(j) * g;
-        const bool upper = (p.z + 0.0f) - z00 >= (p.x + 0.0f) - x00;
-        const Vector3& n = upper ? c.upperNormal : c.lowerNormal;
-        const float k = dot(n, d);
-        if (k == 0.0f) return false;
-        const float t = ((upper ? c.upperOffset : c.lowerOffset) - dot(n, p)) / k;
-        if (t < 0.0f || t > 1.0f) return false;
-        hit = add(p, scale(d, t));
-        return true;
-    }
     const Vector3 P00 = add(T, Vector3(float(i) * g, heightAt(i, j), float(j) * g));
     const Vector3 P11 = add(T, Vector3(float(i + 1) * g, heightAt(i + 1, j + 1), float(j + 1) * g));
     const bool upper = (p.z + 0.0f) - P00.z >= (p.x + 0.0f) - P00.x;

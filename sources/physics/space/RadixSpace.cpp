@@ -272,33 +272,6 @@ bool RadixSpace::collectsTerrain(const Terrain* terrain, const Vector3& origin, 
     return mQuery != nullptr && mQuery->wouldCollect(terrain, origin, down, groupMask);
 }
 
-namespace {
-
-/// length() of a vector with x and z zero, without the root where it is not needed: in binary
-/// floating point the root of a rounded square is the number itself, while the square neither
-/// overflows nor underflows.
-float lengthAlongY(float y) {
-    const float a = std::fabs(y);
-    return a == 0.0f || (a > 0x1p-60f && a < 0x1p60f) ? a : std::sqrt(y * y);
-}
-
-}  // namespace
-
-Shape* RadixSpace::terrainBelow(Terrain* terrain, const Vector3& origin, const Vector3& down, RayCastResult& result) {
-    ++rayCastCount;
-    result.distance = lengthAlongY(down.y);
-    result.shape = nullptr;
-    result.normal = Vector3(0.0f, 0.0f, 0.0f);
-    Vector3 hit;
-    if (!terrain->hitStraightDown(origin, down, hit)) return nullptr;
-    // The hit keeps the origin's x and z, so its distance is the drop alone (takeNearerHit's value).
-    const float d = hit.x == origin.x && hit.z == origin.z ? lengthAlongY(hit.y - origin.y) : length(sub(hit, origin));
-    if (!(d < result.distance)) return nullptr;
-    result.distance = d;
-    result.point = hit;
-    result.shape = terrain;
-    return terrain;
-}
 
 Shape* RadixSpace::castDownAmongShapes(const Vector3& origin, const Vector3& down, RayCastResult& result,
                                       int groupMask) {

@@ -8,6 +8,7 @@
 #include "physics/shapes/Terrain.h"
 #include "physics/space/Space.h"
 
+#include <cmath>
 #include <memory>
 
 namespace Phisics {
@@ -102,7 +103,28 @@ private:
     /// Counts every live shape afresh in a grid over terrain (null: none).
     void rebuildGround(Terrain* terrain);
     /// The cast's answer from the terrain's cell under the origin (the ray cast's point, bit for bit).
-    Shape* terrainBelow(Terrain* terrain, const Vector3& origin, const Vector3& down, RayCastResult& result);
+    Shape* terrainBelow(Terrain* terrain, const Vector3& origin, const Vector3& down, RayCastResult& result) {
+        ++rayCastCount;
+        result.distance = lengthAlongY(down.y);
+        result.shape = nullptr;
+        result.normal = Vector3(0.0f, 0.0f, 0.0f);
+        Vector3 hit;
+        if (!terrain->hitStraightDown(origin, down, hit)) return nullptr;
+        // The hit keeps the origin's x and z, so its distance is the drop alone (takeNearerHit's value).
+        const float d = hit.x == origin.x && hit.z == origin.z ? lengthAlongY(hit.y - origin.y) : length(sub(hit, origin));
+        if (!(d < result.distance)) return nullptr;
+        result.distance = d;
+        result.point = hit;
+        result.shape = terrain;
+        return terrain;
+    }
+    /// length() of a vector with x and z zero, without the root where it is not needed: in binary
+    /// floating point the root of a rounded square is the number itself, while the square neither
+    /// overflows nor underflows.
+    static float lengthAlongY(float y) {
+        const float a = std::fabs(y);
+        return a == 0.0f || (a > 0x1p-60f && a < 0x1p60f) ? a : std::sqrt(y * y);
+    }
 
     RadixSorter mInactiveSorter;
     RadixSorter mActiveSorter;
