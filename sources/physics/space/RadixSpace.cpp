@@ -228,7 +228,9 @@ bool RadixSpace::closestAlongGrid(Ray* ray, RayCastResult& result, int groupMask
         if (grid.offered(s)) return result.distance;
         if (s->octreeNodes[tree] == nullptr || s->client.disabled || (s->queryMask & queryMask) == 0) return result.distance;
         // The exact tests never change the ray, so the caller's serves (the octree walk tests a copy).
-        if (s->collideWithRay(ray, hits, false) == 0) return result.distance;
+        // A box answers a ray through the ray's own box routine: called straight, as most shapes are boxes.
+        if ((s->type == ShapeBox ? ray->collideWithBox(s, hits, false) : s->collideWithRay(ray, hits, false)) == 0)
+            return result.distance;
         const ContactPoint& hit = mRayHits[0];
         const float d = length(sub(hit.position, origin));
         if (!(d < result.distance) && !(d == result.distance && best != nullptr && mQuery->collectsBefore(s, best)))
