@@ -151,13 +151,14 @@ bool RayGrid::walk(const Vector3& o, const Vector3& d, Visit&& visit) {
     };
     int ix = column(o.x), iz = row(o.z);
     float tx = leavesColumn(ix), tz = leavesRow(iz);
-    float limit = std::min(1.0f, (reach + slack) / len);  // the last parameter a cell may start at
+    const float perLength = 1.0f / len;
+    float limit = std::min(1.0f, (reach + slack) * perLength);  // the last parameter a cell may start at
     for (;;) {
         const std::size_t at = std::size_t(iz) * std::size_t(mSideX) + std::size_t(ix);
         if ((mOccupied[at >> 6] >> (at & 63)) & 1) {
             const std::vector<Entry>& cell = mCells[at];
             for (std::size_t i = 0; i < cell.size(); ++i) reach = visit(cell[i]);
-            limit = std::min(1.0f, (reach + slack) / len);
+            limit = std::min(1.0f, (reach + slack) * perLength);
         }
         const float t = std::min(tx, tz);
         if (!(t <= limit)) break;
