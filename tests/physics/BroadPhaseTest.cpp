@@ -3,10 +3,14 @@
 #include "physics/space/Octree.h"
 #include "physics/shapes/Ray.h"
 #include "physics/shapes/Sphere.h"
+#include "physics/shapes/Terrain.h"
 
 #include "PhysicsTestUtil.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <random>
 #include <set>
 #include <utility>
@@ -456,4 +460,135 @@ TEST(BroadPhase, StraightDownCastsStayExactAsBodiesMoveChangeGroupsAndGo) {
     }
     EXPECT_GT(tally.onOthers, 1000);
     EXPECT_GT(tally.open, 1000);
+}
+
+namespace {
+
+std::uint64_t foldBits(std::uint64_t h, float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return (h ^ u) * 1099511628211ull;
+}
+
+}  // namespace
+
+// A soldier's ground contact as the game asks it (from a little above him, straight down a long way,
+// against the ground and the houses, bridges and trenches' boards: groups 5 and 15) must be the ray
+// cast's, to the bit: over open ground, beside and under houses and bridges, in trenches, among men
+// of other groups walking by, on a terrain refilled, moved, and under octrees whose bounds are set
+// again. The last figure pins the answers of the whole run.
+TEST(BroadPhase, GroundQueriesAmongHousesBridgesTrenchesAndMovingBodiesAreTheRayCast) {
+    struct Ground {
+        int cell;
+        Vector3 at;
+        std::uint64_t pinned;
+    };
+    for (const Ground& ground : {Ground{128, vec3(0, 0, 0), 5867128182405690882ull},
+                                       Ground{100, vec3(-3000, -40, 1234.5f), 18190980235425589954ull}}) {
+        SCOPED_TRACE(ground.cell);
+        Scene s(1024);
+        s.world.setGravity(vec3(0, 0, 0));
+        std::mt19937 rng(uint32_t(ground.cell) * 7u);
+        constexpr int n = 33;
+        const float span = float(ground.cell * (n - 1));
+        s.space().setBounds(AABB(ground.at.x, ground.at.x + span, -2000, 6000, ground.at.z, ground.at.z + span), 3, 2, 3);
+        std::uniform_real_distribution<float> rolling(-30, 60), unit(0, 1);
+        auto landscape = [&] {
+            std::vector<float> heights(std::size_t(n) * n);
+            for (int j = 0; j < n; ++j)
+                for (int i = 0; i < n; ++i)
+                    // Trenches: two strips dug 120 below the rolling ground.
+                    heights[std::size_t(j) * n + i] = rolling(rng) - (i == 7 || j == 20 ? 120.0f : 0.0f);
+            return heights;
+        };
+        Terrain* terrain = s.space().createTerrain(landscape(), ground.cell, ground.at);
+        terrain->setCollisionGroup(5);
+        std::uniform_real_distribution<float> along(0.02f * span, 0.98f * span);
+        for (int i = 0; i < 25; ++i) {
+            Box* house = s.staticBox(vec3(200, 240, 160), add(ground.at, vec3(along(rng), 100, along(rng))));
+            house->setCollisionGroup(15);
+        }
+        for (int i = 0; i < 6; ++i) {
+            // Bridges over the trenches, and boards along them.
+            Box* bridge = s.staticBox(vec3(60, 10, 600), add(ground.at, vec3(along(rng), 40, 20.0f * float(ground.cell))));
+            bridge->setCollisionGroup(15);
+            Box* board = s.staticBox(vec3(40, 6, 300), add(ground.at, vec3(7.0f * float(ground.cell) + 10, -60, along(rng))));
+            board->setCollisionGroup(i % 2 ? 15 : 3);
+        }
+        std::vector<Body*> men;
+        const int groups[] = {1, 2, 15, 5};
+        for (int i = 0; i < 300; ++i) {
+            Body* man = s.dynamicBox(vec3(4, 14, 3), add(ground.at, vec3(along(rng), 20, along(rng))));
+            man->setMotionType(Kinematic);
+            man->setLinearVelocity(vec3(40 * unit(rng) - 20, 0, 40 * unit(rng) - 20));
+            man->shapes->setCollisionGroup(groups[i % 13 == 0 ? 2 + (i % 2) : i % 2]);
+            men.push_back(man);
+        }
+        s.run(2);
+        RadixSpace& space = static_cast<RadixSpace&>(s.space());
+        const Vector3 down(0, -800000, 0);
+        std::uint64_t h = 14695981039346656037ull;
+        int onTerrain = 0, onOthers = 0, open = 0;
+        auto cast = [&](const Vector3& from) {
+            for (int mask : {0x8020, 0x20, -1}) {
+                Ray ray(from, down);
+                RayCastResult want, got;
+                Shape* wanted = space.raycastClosest(&ray, want, mask, -1, nullptr);
+                const int before = space.openGroundCount;
+                Shape* shape = space.raycastDown(from, down, got, mask);
+                open += space.openGroundCount - before;
+                ASSERT_EQ(shape, wanted) << mask << " at " << from.x << " " << from.y << " " << from.z;
+                h = foldBits(h, float(shape == nullptr ? 0 : shape == terrain ? 1 : 2));
+                if (shape == nullptr) continue;
+                EXPECT_EQ(got.point.x, want.point.x);
+                EXPECT_EQ(got.point.y, want.point.y);
+                EXPECT_EQ(got.point.z, want.point.z);
+                EXPECT_EQ(got.distance, want.distance);
+                EXPECT_EQ(got.normal.x, 0.0f);
+                EXPECT_EQ(got.normal.y, 0.0f);
+                EXPECT_EQ(got.normal.z, 0.0f);
+                for (float f : {got.point.x, got.point.y, got.point.z, got.distance}) h = foldBits(h, f);
+                (shape == terrain ? onTerrain : onOthers) += 1;
+            }
+        };
+        auto castAll = [&] {
+            // Each man's contact from 30 m above him, as his step asks it, then points anywhere,
+            // on cell edges and diagonals, and beyond the terrain.
+            for (Body* man : men) {
+                const Vector3 p = man->getPosition();
+                cast(vec3(p.x, p.y + 240, p.z));
+            }
+            std::uniform_int_distribution<int> corner(0, n - 1);
+            for (int k = 0; k < 200; ++k) {
+                Vector3 p = add(ground.at, vec3(along(rng), 300 * unit(rng) - 50, along(rng)));
+                if (k % 4 == 1) p.x = ground.at.x + float(corner(rng) * ground.cell);
+                if (k % 4 == 2) p.z = ground.at.z + float(corner(rng) * ground.cell) + (p.x - ground.at.x) -
+                                      float(ground.cell) * std::floor((p.x - ground.at.x) / float(ground.cell));
+                if (k % 50 == 3) p.x = ground.at.x - 10;
+                cast(p);
+            }
+        };
+        std::uniform_real_distribution<float> nudge(-25, 25);
+        for (int round = 0; round < 6; ++round) {
+            SCOPED_TRACE(round);
+            castAll();
+            for (Body* man : men)
+                if (unit(rng) < 0.3f) man->setPosition(add(man->getPosition(), vec3(nudge(rng), 0, nudge(rng))));
+            castAll();  // moved by the game, not yet synchronised
+            if (round == 2) terrain->setHeights(landscape(), ground.cell, ground.at);
+            if (round == 3) terrain->setPosition(add(ground.at, vec3(0, 15, 0)));
+            if (round == 4)
+                s.space().setBounds(AABB(ground.at.x - 500, ground.at.x + span + 500, -4000, 8000, ground.at.z - 500,
+                                         ground.at.z + span + 500),
+                                    4, 2, 4);
+            castAll();
+            s.run(1);
+            castAll();
+            if (HasFatalFailure()) return;
+        }
+        EXPECT_GT(onTerrain, 5000);
+        EXPECT_GT(onOthers, 500);
+        EXPECT_GT(open, 5000);
+        EXPECT_EQ(h, ground.pinned);
+    }
 }

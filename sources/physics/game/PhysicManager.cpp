@@ -8,6 +8,7 @@
 #include "physics/game/PhysicObject.h"
 #include "physics/game/PhysicsCVars.h"
 #include "physics/shapes/Shape.h"
+#include "physics/space/RadixSpace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +55,7 @@ PhysicManager::PhysicManager(PhysicsScene* s, HeightsProvider* l) : scene(s), la
 {
     const int capacity = cvars::w_maxNumBodies ? cvars::w_maxNumBodies->getInt() : 15000;
     world = std::make_unique<Phisics::World>(capacity);
+    broadPhase = dynamic_cast<Phisics::RadixSpace*>(world->getSpace());
 
     world->linearSleepThreshold = (2.0f * lengthScale) * (2.0f * lengthScale);
     world->angularSleepThreshold = 4.0f;
@@ -108,6 +110,7 @@ PhysicManager::~PhysicManager()
     clearLevel();
     contactSink = nullptr;
     m_collisions.reset();
+    broadPhase = nullptr;
     world.reset();
     unloadPhysicFiles();
 }

@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+namespace Phisics {
+class RadixSpace;
+}
+
 namespace Physics {
 
 class Affector;
@@ -158,6 +162,8 @@ private:
                               Vector3& position, Matrix3& rotation, float& density, float& mass);
 
     std::unique_ptr<Phisics::World> world;
+    /// The world's space as the broad phase it is (makeBroadPhase), for ground contacts without a virtual call.
+    Phisics::RadixSpace* broadPhase = nullptr;
     std::unique_ptr<CollisionManager> m_collisions;
     std::vector<std::unique_ptr<Affector>> m_affectors;
     std::vector<std::unique_ptr<Affector>> m_newAffectors;

@@ -5,6 +5,7 @@
 #include "physics/game/PhysicObject.h"
 #include "physics/shapes/Ray.h"
 #include "physics/shapes/Terrain.h"
+#include "physics/space/RadixSpace.h"
 
 #include <algorithm>
 
@@ -41,7 +42,9 @@ float PhysicManager::getHeightBelow(const Vector3& point, int groupMask, PhysicO
 {
     ++rayCastCount;
     RayCastHit record;
-    Phisics::Shape* shape = world->getSpace()->raycastDown(point * 8.0f, Vector3(0.0f, -800000.0f, 0.0f), record, groupMask);
+    const Vector3 origin = point * 8.0f, down(0.0f, -800000.0f, 0.0f);
+    Phisics::Shape* shape = broadPhase != nullptr ? broadPhase->raycastDown(origin, down, record, groupMask)
+                                                  : world->getSpace()->raycastDown(origin, down, record, groupMask);
     if (found) *found = shape != nullptr;
     if (!shape) {
         if (out) *out = nullptr;

@@ -11,7 +11,7 @@ namespace Phisics {
  * direction: the copies' rotations stay the identity. Every contact of a ray
  * names the ray as shape1.
  */
-class Ray : public Shape {
+class Ray final : public Shape {
 public:
     Ray();
     Ray(const Vector3& origin, const Vector3& direction);

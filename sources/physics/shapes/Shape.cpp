@@ -39,6 +39,7 @@ void Shape::resetBase(const Vector3& position, const Matrix3& rotation) {
     removeQueued = false;
     inPool = pooled;
     groundMark = GroundMark();
+    rayMark = RayMark();
 }
 
 int Shape::setCollisionGroup(int group) {

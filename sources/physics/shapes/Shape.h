@@ -40,6 +40,13 @@ struct GroundMark {
     }
 };
 
+/// The cells x0..x1 by z0..z1 of the space's ray grid listing a shape, or its wide list when wide; slot −1: not listed.
+struct RayMark {
+    std::int32_t slot = -1;
+    std::int16_t x0 = 0, z0 = 0, x1 = -1, z1 = -1;
+    bool wide = false;
+};
+
 /// One placement of a shape.
 struct ShapeState {
     AABB aabb;                               ///< world bounding box
@@ -138,6 +145,7 @@ public:
     bool removeQueued = false;
     bool inPool = false;
     GroundMark groundMark;  ///< where the space's ground grid counts the shape
+    RayMark rayMark;        ///< where the space's ray grid lists the shape
 
 protected:
     /// The bounding box of one placement from its position and rotation; each kind has its own.

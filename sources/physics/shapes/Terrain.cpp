@@ -18,6 +18,7 @@ Terrain::Terrain(const std::vector<float>& h, int g, const Vector3& position) : 
 
 void Terrain::assign(const std::vector<float>& h, int g) {
     heights = h;
+    planes.clear();  // made again with the next client box, at the new heights
     cellSize = g;
     gridSize = static_cast<int>(std::sqrt(static_cast<double>(h.size())));
     // Guard the truncated root against rounding at perfect squares.
@@ -35,14 +36,42 @@ void Terrain::assign(const std::vector<float>& h, int g) {
 
 void Terrain::setHeights(const std::vector<float>& h, int g, const Vector3& position) {
     noteChanged();
-    assign(h, g);
     server.position = position;
     client.position = position;
+    assign(h, g);
     updateAABB(false);
     server.aabb = client.aabb;
 }
 
+void Terrain::keepPlanes() {
+    planes.clear();
+    const int inner = gridSize - 1;
+    if (cellSize <= 0 || inner <= 0 || static_cast<long long>(inner) * inner > kMaxPlaneCells) {
+        planes.shrink_to_fit();
+        return;
+    }
+    // hitStraightDown's own expressions, cell by cell, so a kept plane is the one it would make.
+    const Vector3 T = client.position;
+    const float g = float(cellSize);
+    planes.resize(std::size_t(inner) * std::size_t(inner));
+    for (int j = 0; j < inner; ++j)
+        for (int i = 0; i < inner; ++i) {
+            const Vector3 P00 = add(T, Vector3(float(i) * g, heightAt(i, j), float(j) * g));
+            const Vector3 P11 = add(T, Vector3(float(i + 1) * g, heightAt(i + 1, j + 1), float(j + 1) * g));
+            const Vector3 P01 = add(T, Vector3(float(i) * g, heightAt(i, j + 1), float(j + 1) * g));
+            const Vector3 P10 = add(T, Vector3(float(i + 1) * g, heightAt(i + 1, j), float(j) * g));
+            CellPlanes& c = planes[std::size_t(j) * std::size_t(inner) + std::size_t(i)];
+            c.upperNormal = cross(sub(P11, P01), sub(P00, P01));
+            c.upperOffset = dot(c.upperNormal, P01);
+            c.lowerNormal = cross(sub(P00, P10), sub(P11, P10));
+            c.lowerOffset = dot(c.lowerNormal, P10);
+        }
+    planesAt = T;
+}
+
 void Terrain::computeAABB(bool serverSide) {
+    // The planes follow the client placement (the game moved or refilled the terrain).
+    if (!serverSide && !planesKept()) keepPlanes();
     ShapeState& st = state(serverSide);
     const Vector3& T = st.position;
     // Reaches far below the lowest height so a body that sank under the surface still meets it.
@@ -179,19 +208,9 @@ int Terrain::collideRayCell(Shape* rayShape, int i, int j, ContactArray contacts
     return 1;
 }
 
-bool Terrain::hitStraightDown(const Vector3& p, const Vector3& d, Vector3& hit) const {
-    if (cellSize <= 0) return false;
-    // Follows collideRayCell for the one cell a vertical walk visits, expression for expression, so
-    // the point is the one the ray cast reports to the last bit. A hit keeps the origin's x and z
-    // (p + 0·t), so it always lies in this cell, and the half it lies in is known before either
-    // plane is met: the plane of the other half would be refused there.
+bool Terrain::hitStraightDownFromHeights(const Vector3& p, const Vector3& d, Vector3& hit, int i, int j) const {
     const Vector3 T = client.position;
     const float g = float(cellSize);
-    const Vector3 o = sub(p, T);
-    // Dividing by a power of two and multiplying by its inverse round the same real number: the same float.
-    const float sx = cellInverse != 0.0f ? o.x * cellInverse : o.x / g;
-    const float sz = cellInverse != 0.0f ? o.z * cellInverse : o.z / g;
-    const int i = truncInt(sx), j = truncInt(sz);
     const Vector3 P00 = add(T, Vector3(float(i) * g, heightAt(i, j), float(j) * g));
     const Vector3 P11 = add(T, Vector3(float(i + 1) * g, heightAt(i + 1, j + 1), float(j + 1) * g));
     const bool upper = (p.z + 0.0f) - P00.z >= (p.x + 0.0f) - P00.x;

@@ -1,6 +1,7 @@
 #include "physics/space/GroundGrid.h"
 
 #include "physics/shapes/Terrain.h"
+#include "physics/space/Octree.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,6 +65,47 @@ void GroundGrid::place(Shape* shape) {
         count(mark.group, mark.x0, mark.z0, mark.x1, mark.z1, 1);
     }
     shape->groundMark = mark;
+}
+
+void GroundGrid::takePath(const Octree* query) {
+    mPath = false;
+    if (query == nullptr) return;
+    const OctreeNode* node = mTerrain->octreeNodes[query->index()];
+    if (node == nullptr) return;
+    float x0 = -kMaxFloat, x1 = kMaxFloat, z0 = -kMaxFloat, z1 = kMaxFloat, y0 = -kMaxFloat, y1 = kMaxFloat, height = 0.0f;
+    // For a segment straight down the octree's test reduces to |x − cx| <= ex and |z − cz| <= ez
+    // (its cross axes then follow, as rounding keeps order) and to the segment spanning the box's
+    // height. Each box is narrowed by well beyond the rounding of its own edges.
+    auto narrow = [&](const Vector3& c, const Vector3& e) {
+        const float mx = 1e-5f * (std::fabs(c.x) + e.x), mz = 1e-5f * (std::fabs(c.z) + e.z);
+        const float my = 1e-5f * (std::fabs(c.y) + e.y);
+        x0 = std::max(x0, (c.x - e.x) + mx);
+        x1 = std::min(x1, (c.x + e.x) - mx);
+        z0 = std::max(z0, (c.z - e.z) + mz);
+        z1 = std::min(z1, (c.z + e.z) - mz);
+        y0 = std::max(y0, (c.y - e.y) + my);
+        y1 = std::min(y1, (c.y + e.y) - my);
+        height = std::max(height, std::fabs(c.y) + e.y);
+    };
+    // The terrain's own test takes its box as segmentOverlapsAABB does, each node as the walk does.
+    const AABB& b = mTerrain->client.aabb;
+    narrow(b.centre(), Vector3((b.maxX - b.minX) * 0.5f, (b.maxY - b.minY) * 0.5f, (b.maxZ - b.minZ) * 0.5f));
+    unsigned groups = ~0u;
+    for (const OctreeNode* n = node; n != nullptr; n = n->parent) {
+        // The terrain keeps every node on its way counted; groups only grow while a tree lives.
+        groups &= n->groups;
+        narrow(n->centre, scale(n->halfSize, 2.0f));
+    }
+    if (!std::isfinite(height) || !(x0 <= x1) || !(z0 <= z1) || !(y0 <= y1)) return;
+    mPath = true;
+    mPathGroups = groups;
+    mPathX0 = x0;
+    mPathX1 = x1;
+    mPathZ0 = z0;
+    mPathZ1 = z1;
+    mPathY0 = y0;
+    mPathY1 = y1;
+    mPathHeight = height;
 }
 
 void GroundGrid::remove(Shape* shape) {

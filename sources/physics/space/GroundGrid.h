@@ -1,11 +1,15 @@
 /** @file GroundGrid.h Which collision groups have shapes standing over each patch of one terrain. */
 #pragma once
 
+#include "physics/base/PhysicsMath.h"
+
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 namespace Phisics {
 
+class Octree;
 class Shape;
 class Terrain;
 
@@ -50,6 +54,27 @@ public:
     }
     int side() const { return mSide; }
 
+    /**
+     * Takes afresh the boxes a straight-down segment must meet for the octree's walk to collect
+     * the terrain (the terrain's client box, its node's and each ancestor's loose box) and the
+     * groups all those nodes hold, from the tree the queries walk; nothing kept when the terrain is
+     * not in it. The space calls it whenever that tree or the terrain's box may have changed (each
+     * swap of the octrees, each rebuild of this grid).
+     */
+    void takePath(const Octree* query);
+    /**
+     * Whether the walk, for a segment from origin straight down by drop (below zero) and a group
+     * mask holding the terrain's group, surely reaches and collects the terrain: the origin lies
+     * within every box's plan and the segment spans the box's height, each by a margin well beyond
+     * the rounding of the octree's segment test. False says nothing: ask the octree.
+     */
+    bool surelyCollectsTerrain(const Vector3& origin, float drop, unsigned groupMask) const {
+        if (!mPath || (mPathGroups & groupMask) == 0) return false;
+        if (!(origin.x >= mPathX0 && origin.x <= mPathX1 && origin.z >= mPathZ0 && origin.z <= mPathZ1)) return false;
+        const float slack = 1e-5f * (std::fabs(origin.y) + std::fabs(drop) + mPathHeight);
+        return origin.y >= mPathY0 + slack && origin.y + drop <= mPathY1 - slack;
+    }
+
 private:
     /// The cell column (or row) of coordinate v, clamped to the grid; rises with v, so a box's range holds its points'.
     int clampedCell(float v, float origin) const;
@@ -64,6 +89,12 @@ private:
     std::vector<std::int32_t> mCounts[32];  ///< per group, allocated when the group first appears
     int mWideCounts[32] = {};
     unsigned mWide = 0;
+    // The region where the walk surely collects the terrain (takePath).
+    bool mPath = false;
+    unsigned mPathGroups = 0;
+    float mPathX0 = 0.0f, mPathX1 = 0.0f, mPathZ0 = 0.0f, mPathZ1 = 0.0f;
+    float mPathY0 = 0.0f, mPathY1 = 0.0f;  ///< the highest bottom and the lowest top of the boxes
+    float mPathHeight = 0.0f;               ///< the largest magnitude of a box's centre and half height
 };
 
 }  // namespace Phisics

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Phisics {
 
@@ -222,6 +223,48 @@ bool Octree::wouldCollect(const Shape* shape, const Vector3& origin, const Vecto
     for (const OctreeNode* n = node; n != nullptr; n = n->parent)
         if (!segmentEntersNode(n, seg, wanted)) return false;
     return true;
+}
+
+bool Octree::surelyCollects(const Shape* shape, float segmentSize, unsigned groupMask) const {
+    const OctreeNode* n = shape->octreeNodes[mIndex];
+    if (n == nullptr || (n->groups & groupMask) == 0) return false;
+    const AABB& l = n->looseBounds;
+    const AABB& b = shape->client.aabb;
+    // The segment tests round at about 2^-22 of the magnitudes they meet; a point of the segment
+    // this deep inside every box passes each of their separating axes by far more.
+    const float margin = 1e-4f * (segmentSize + std::fabs(l.minX) + std::fabs(l.maxX) + std::fabs(l.minY) +
+                                  std::fabs(l.maxY) + std::fabs(l.minZ) + std::fabs(l.maxZ));
+    return b.minX > l.minX + margin && b.maxX < l.maxX - margin && b.minY > l.minY + margin &&
+           b.maxY < l.maxY - margin && b.minZ > l.minZ + margin && b.maxZ < l.maxZ - margin;
+}
+
+bool Octree::collectsBefore(const Shape* a, const Shape* b) const {
+    const OctreeNode* na = a->octreeNodes[mIndex];
+    const OctreeNode* nb = b->octreeNodes[mIndex];
+    if (na == nullptr || nb == nullptr || a == b) return false;
+    if (na == nb) {
+        for (const Shape* s : na->objects) {
+            if (s == a) return true;
+            if (s == b) return false;
+        }
+        return false;
+    }
+    // The walk is depth first, a node's own shapes before its children's: an ancestor's shapes
+    // come first, and otherwise the order of the two branches under the nearest common ancestor.
+    const OctreeNode* ca = nullptr;
+    const OctreeNode* cb = nullptr;
+    while (na->depth > nb->depth) ca = std::exchange(na, na->parent);
+    while (nb->depth > na->depth) cb = std::exchange(nb, nb->parent);
+    if (na == nb) return ca == nullptr;
+    while (na != nb) {
+        ca = std::exchange(na, na->parent);
+        cb = std::exchange(nb, nb->parent);
+    }
+    for (int k : kVisitOrder) {
+        if (na->children[k] == ca) return true;
+        if (na->children[k] == cb) return false;
+    }
+    return false;
 }
 
 namespace {

@@ -91,6 +91,17 @@ public:
                         int groupMask = -1) const;
     /// Whether collectSegment for this segment and groupMask would append shape (stored in this tree), at no walk's cost.
     bool wouldCollect(const Shape* shape, const Vector3& origin, const Vector3& direction, int groupMask = -1) const;
+    /**
+     * A quick sufficient test for wouldCollect, for a shape the segment's own tests already passed
+     * (its group wanted, enabled, its client box met by segmentOverlapsAABB): true when the box lies
+     * so deep inside the loose bounds of the shape's node (and so of every ancestor's, which hold
+     * them) that the segment meets each by far more than any rounding, and the node holds a wanted
+     * group (as every ancestor then does). `segmentSize`: the sum of the magnitudes of the segment's
+     * midpoint and half direction. False says nothing: ask wouldCollect.
+     */
+    bool surelyCollects(const Shape* shape, float segmentSize, unsigned groupMask) const;
+    /// Whether collectSegment would append a before b, both stored in this tree (a walk collecting both).
+    bool collectsBefore(const Shape* a, const Shape* b) const;
     /// Appends shapes whose client box overlaps box and that the listener accepts.
     void queryBox(const AABB& box, std::vector<Shape*>& results, OctreeListener* listener) const;
 

@@ -30,6 +30,7 @@ RadixSpace::~RadixSpace() {
     if (mServer) mServer->clear();
     if (mQuery) mQuery->clear();
     rebuildGround(nullptr);
+    if (mRays) mRays->clear();
     Space::removeAll();
     delete mServer;
     delete mQuery;
@@ -52,6 +53,11 @@ void RadixSpace::setBounds(const AABB& bounds, int limitX, int limitY, int limit
     mLimits[2] = limitZ;
     mServer = new Octree(bounds, 0, limitX, limitY, limitZ);
     mQuery = new Octree(bounds, 1, limitX, limitY, limitZ);
+    takeGroundPath();
+    // The ray grid's cells follow the octrees' leaves: every shape is listed afresh.
+    if (mRays) mRays->clear();
+    mRays = std::make_unique<RayGrid>(bounds, limitX, limitZ == -1 ? limitX : limitZ);
+    for (Shape* s : shapes) mRays->place(s);
 }
 
 bool RadixSpace::isActive(const Shape* s) {
@@ -68,6 +74,7 @@ void RadixSpace::removeAll() {
     if (mServer) mServer->clear();
     if (mQuery) mQuery->clear();
     rebuildGround(nullptr);
+    if (mRays) mRays->clear();
     Space::removeAll();
 }
 
@@ -77,12 +84,18 @@ void RadixSpace::rebuildGround(Terrain* terrain) {
     if (terrain == nullptr) return;
     mGround = std::make_unique<GroundGrid>(terrain);
     for (Shape* s : shapes) mGround->place(s);
+    takeGroundPath();
+}
+
+void RadixSpace::takeGroundPath() {
+    if (mGround != nullptr) mGround->takePath(mQuery);
 }
 
 void RadixSpace::clientBoxChanged(Shape* shape) {
     const int index = shape->spaceIndex;
     // Copies of a live shape (a ray copied for a cast) carry its index but are not it.
     if (index >= static_cast<int>(shapes.size()) || shapes[index] != shape) return;
+    if (mRays != nullptr) mRays->place(shape);
     if (shape->getType() == ShapeTerrain && (mGround == nullptr || mGround->terrain() == shape))
         rebuildGround(static_cast<Terrain*>(shape));  // the grid's plan follows its terrain's box
     else if (mGround != nullptr)
@@ -97,6 +110,7 @@ void RadixSpace::removeNow(Shape* shape) {
             rebuildGround(nullptr);
         else if (mGround != nullptr)
             mGround->remove(shape);
+        if (mRays != nullptr) mRays->remove(shape);
         for (Octree* tree : {mServer, mQuery})
             if (tree != nullptr && shape->octreeNodes[tree->index()] != nullptr) tree->remove(shape);
         shape->octreeNodes[0] = shape->octreeNodes[1] = nullptr;
@@ -107,6 +121,7 @@ void RadixSpace::removeNow(Shape* shape) {
 void RadixSpace::sync() {
     Space::sync();
     std::swap(mServer, mQuery);
+    takeGroundPath();
     sphereOverlapCount = 0;
     boxOverlapCount = 0;
     rayCastCount = 0;
@@ -176,9 +191,65 @@ int RadixSpace::collide(std::vector<ContactPoint>& out, float dt) {
 
 Shape* RadixSpace::raycastClosest(Ray* ray, RayCastResult& result, int groupMask, int queryMask,
                                   RayCastListener* listener) {
+    Shape* best = nullptr;
+    if (closestAlongGrid(ray, result, groupMask, queryMask, listener, best)) return best;
     mCandidates.clear();
     if (mQuery != nullptr) mQuery->collectSegment(ray, mCandidates, groupMask);
     return closestCandidate(ray, result, groupMask, queryMask, listener);
+}
+
+bool RadixSpace::closestAlongGrid(Ray* ray, RayCastResult& result, int groupMask, int queryMask,
+                                  RayCastListener* listener, Shape*& best) {
+    // PERF: a shot meets the few shapes near its line, nearest first, and stops past the nearest
+    // hit, where the octree walk collects every shape of every node its segment enters. A shape
+    // is kept only as the walk would keep it: one the walk collects (its own tests), the nearest,
+    // and of equal distances the walk's first, so the hit is the walk's to the bit.
+    if (mQuery == nullptr || mRays == nullptr) return false;
+    const Vector3 origin = ray->client.position;
+    const Vector3 direction = ray->clientDirection;
+    const float reach = length(direction);
+    result.distance = reach;
+    result.shape = nullptr;
+    best = nullptr;
+    const int tree = mQuery->index();
+    const ContactArray hits{mRayHits.data(), static_cast<int>(mRayHits.size())};
+    // The segment as the octree's tests take it (Octree.cpp's SegmentProbe), for the same answers.
+    const Vector3 half = scale(direction, 0.5f);
+    const Vector3 mid = add(origin, half);
+    const Vector3 absHalf(std::fabs(half.x), std::fabs(half.y), std::fabs(half.z));
+    const unsigned wanted = static_cast<unsigned>(groupMask);
+    const float segmentSize = std::fabs(mid.x) + std::fabs(mid.y) + std::fabs(mid.z) + absHalf.x + absHalf.y + absHalf.z;
+    RayGrid& grid = *mRays;
+    const bool walked = grid.walk(origin, direction, [&](const RayGrid::Entry& e) {
+        // The octree's own group and box tests first, on the grid's copies (the walk would not
+        // collect a shape failing them): most shapes of a cell lie off the line.
+        if ((e.groupBit & wanted) == 0 || !segmentOverlapsBox(absHalf, e.half, half, mid, e.centre)) return result.distance;
+        Shape* s = e.shape;
+        if (grid.offered(s)) return result.distance;
+        if (s->octreeNodes[tree] == nullptr || s->client.disabled || (s->queryMask & queryMask) == 0) return result.distance;
+        // The exact tests never change the ray, so the caller's serves (the octree walk tests a copy).
+        // A box answers a ray through the ray's own box routine: called straight, as most shapes are boxes.
+        if ((s->type == ShapeBox ? ray->collideWithBox(s, hits, false) : s->collideWithRay(ray, hits, false)) == 0)
+            return result.distance;
+        const ContactPoint& hit = mRayHits[0];
+        const float d = length(sub(hit.position, origin));
+        if (!(d < result.distance) && !(d == result.distance && best != nullptr && mQuery->collectsBefore(s, best)))
+            return result.distance;
+        if (!mQuery->surelyCollects(s, segmentSize, wanted) && !mQuery->wouldCollect(s, origin, direction, groupMask))
+            return result.distance;
+        if (listener != nullptr && !listener->accept(s, hit)) return result.distance;
+        result.distance = d;
+        result.point = hit.position;
+        result.normal = hit.normal;
+        result.shape = best = s;
+        return result.distance;
+    });
+    if (!walked) {
+        result.shape = best = nullptr;
+        return false;
+    }
+    ++rayCastCount;
+    return true;
 }
 
 Shape* RadixSpace::closestCandidate(Ray* ray, RayCastResult& result, int groupMask, int queryMask,
@@ -199,52 +270,13 @@ Shape* RadixSpace::closestCandidate(Ray* ray, RayCastResult& result, int groupMa
     return best;
 }
 
-Terrain* RadixSpace::openGround(const Vector3& origin, const Vector3& down, int groupMask) const {
-    if (mGround == nullptr || mQuery == nullptr || down.x != 0.0f || down.z != 0.0f) return nullptr;
-    if ((mGround->groupsOver(origin.x, origin.z) & static_cast<unsigned>(groupMask)) != 0) return nullptr;
-    // Nothing else of the asked groups stands over this column: the octree would give the terrain
-    // alone, if it gives it at all.
-    Terrain* terrain = mGround->terrain();
-    if (!passesMasks(terrain, groupMask, -1) || !mQuery->wouldCollect(terrain, origin, down, groupMask)) return nullptr;
-    return terrain;
+bool RadixSpace::collectsTerrain(const Terrain* terrain, const Vector3& origin, const Vector3& down, int groupMask) const {
+    return mQuery != nullptr && mQuery->wouldCollect(terrain, origin, down, groupMask);
 }
 
-namespace {
 
-/// length() of a vector with x and z zero, without the root where it is not needed: in binary
-/// floating point the root of a rounded square is the number itself, while the square neither
-/// overflows nor underflows.
-float lengthAlongY(float y) {
-    const float a = std::fabs(y);
-    return a == 0.0f || (a > 0x1p-60f && a < 0x1p60f) ? a : std::sqrt(y * y);
-}
-
-}  // namespace
-
-Shape* RadixSpace::terrainBelow(Terrain* terrain, const Vector3& origin, const Vector3& down, RayCastResult& result) {
-    ++rayCastCount;
-    result.distance = lengthAlongY(down.y);
-    result.shape = nullptr;
-    result.normal = Vector3(0.0f, 0.0f, 0.0f);
-    Vector3 hit;
-    if (!terrain->hitStraightDown(origin, down, hit)) return nullptr;
-    // The hit keeps the origin's x and z, so its distance is the drop alone (takeNearerHit's value).
-    const float d = hit.x == origin.x && hit.z == origin.z ? lengthAlongY(hit.y - origin.y) : length(sub(hit, origin));
-    if (!(d < result.distance)) return nullptr;
-    result.distance = d;
-    result.point = hit;
-    result.shape = terrain;
-    return terrain;
-}
-
-Shape* RadixSpace::raycastDown(const Vector3& origin, const Vector3& down, RayCastResult& result, int groupMask) {
-    // PERF: ground contacts are asked by the thousand each frame, mostly over open ground; there the
-    // ground grid answers without the octree walk, and the terrain's cell gives the point the cast
-    // below would, so results stay the same.
-    if (Terrain* ground = openGround(origin, down, groupMask)) {
-        ++openGroundCount;
-        return terrainBelow(ground, origin, down, result);
-    }
+Shape* RadixSpace::castDownAmongShapes(const Vector3& origin, const Vector3& down, RayCastResult& result,
+                                      int groupMask) {
     mCandidates.clear();
     if (mQuery != nullptr) mQuery->collectSegment(origin, down, mCandidates, groupMask);
     if (down.x == 0.0f && down.z == 0.0f && mCandidates.size() == 1 && mCandidates[0]->getType() == ShapeTerrain &&

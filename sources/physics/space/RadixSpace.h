@@ -4,8 +4,11 @@
 #include "physics/space/GroundGrid.h"
 #include "physics/space/Octree.h"
 #include "physics/space/RadixSorter.h"
+#include "physics/space/RayGrid.h"
+#include "physics/shapes/Terrain.h"
 #include "physics/space/Space.h"
 
+#include <cmath>
 #include <memory>
 
 namespace Phisics {
@@ -22,14 +25,23 @@ namespace Phisics {
  * Owns: both octrees, both sorters and the sweep and query scratch buffers
  * (kept per space so two worlds never share them).
  */
-class RadixSpace : public Space {
+class RadixSpace final : public Space {
 public:
     explicit RadixSpace(World* world);
     ~RadixSpace() override;
 
     Shape* raycastClosest(Ray* ray, RayCastResult& result, int groupMask, int queryMask,
                           RayCastListener* listener) override;
-    Shape* raycastDown(const Vector3& origin, const Vector3& down, RayCastResult& result, int groupMask) override;
+    /// Inline, so the ground contacts asked by the thousand through the final class meet no virtual call.
+    Shape* raycastDown(const Vector3& origin, const Vector3& down, RayCastResult& result, int groupMask) override {
+        // PERF: over open ground the ground grid answers without the octree walk, and the
+        // terrain's cell gives the point the cast below would, so results stay the same.
+        if (Terrain* ground = openGround(origin, down, groupMask)) {
+            ++openGroundCount;
+            return terrainBelow(ground, origin, down, result);
+        }
+        return castDownAmongShapes(origin, down, result, groupMask);
+    }
     bool aabbOverlap(const AABB& box, std::vector<Shape*>& out, int groupMask, int queryMask) override;
     bool sphereOverlap(const Vector3& centre, float radius, std::vector<Shape*>& out, int groupMask, int queryMask,
                        RayCastListener* filter) override;
@@ -39,7 +51,7 @@ public:
     void removeAll() override;
     void sync() override;
     void removeNow(Shape* shape) override;
-    /// Keeps the ground grid true; the first terrain to join the space gets one.
+    /// Keeps the ground grid and the ray grid true; the first terrain to join the space gets a ground grid.
     void clientBoxChanged(Shape* shape) override;
 
     /// Active: enabled, with a body that is neither Static nor asleep (server copies).
@@ -53,6 +65,7 @@ public:
     /// Straight-down casts the ground grid answered from the terrain alone, since the last sync.
     int openGroundCount = 0;
     const GroundGrid* groundGrid() const { return mGround.get(); }
+    const RayGrid* rayGrid() const { return mRays.get(); }
     /// Pair tests made by the last collide (after the sweep, before the exact test).
     int lastPairTests = 0;
 
@@ -62,15 +75,56 @@ private:
         Shape* shape;
     };
     void testPair(Shape* p, Shape* q, std::vector<ContactPoint>& out);
+    /// raycastClosest through the ray grid; false when the grid cannot walk this ray (nothing done then).
+    bool closestAlongGrid(Ray* ray, RayCastResult& result, int groupMask, int queryMask, RayCastListener* listener,
+                          Shape*& best);
     /// The nearest exact hit of the ray among the gathered candidates.
     Shape* closestCandidate(Ray* ray, RayCastResult& result, int groupMask, int queryMask, RayCastListener* listener);
     void destroyOctree(Octree*& tree);
     /// The terrain when the query octree would give it alone to a straight-down cast through this column.
-    Terrain* openGround(const Vector3& origin, const Vector3& down, int groupMask) const;
+    Terrain* openGround(const Vector3& origin, const Vector3& down, int groupMask) const {
+        if (mGround == nullptr || down.x != 0.0f || down.z != 0.0f) return nullptr;
+        const unsigned wanted = static_cast<unsigned>(groupMask);
+        if ((mGround->groupsOver(origin.x, origin.z) & wanted) != 0) return nullptr;
+        // Nothing else of the asked groups stands over this column: the octree would give the
+        // terrain alone, if it gives it at all.
+        Terrain* terrain = mGround->terrain();
+        if (!passesMasks(terrain, groupMask, -1)) return nullptr;
+        if (down.y < 0.0f && !shapeDisabled(terrain) && mGround->surelyCollectsTerrain(origin, down.y, wanted)) return terrain;
+        return collectsTerrain(terrain, origin, down, groupMask) ? terrain : nullptr;
+    }
+    static bool shapeDisabled(const Shape* s) { return s->client.disabled; }
+    /// The octree's own answer whether its walk collects the terrain for this segment.
+    bool collectsTerrain(const Terrain* terrain, const Vector3& origin, const Vector3& down, int groupMask) const;
+    /// raycastDown where the ground grid cannot answer alone.
+    Shape* castDownAmongShapes(const Vector3& origin, const Vector3& down, RayCastResult& result, int groupMask);
+    /// Takes the ground grid's path to the terrain afresh from the query octree.
+    void takeGroundPath();
     /// Counts every live shape afresh in a grid over terrain (null: none).
     void rebuildGround(Terrain* terrain);
     /// The cast's answer from the terrain's cell under the origin (the ray cast's point, bit for bit).
-    Shape* terrainBelow(Terrain* terrain, const Vector3& origin, const Vector3& down, RayCastResult& result);
+    Shape* terrainBelow(Terrain* terrain, const Vector3& origin, const Vector3& down, RayCastResult& result) {
+        ++rayCastCount;
+        result.distance = lengthAlongY(down.y);
+        result.shape = nullptr;
+        result.normal = Vector3(0.0f, 0.0f, 0.0f);
+        Vector3 hit;
+        if (!terrain->hitStraightDown(origin, down, hit)) return nullptr;
+        // The hit keeps the origin's x and z, so its distance is the drop alone (takeNearerHit's value).
+        const float d = hit.x == origin.x && hit.z == origin.z ? lengthAlongY(hit.y - origin.y) : length(sub(hit, origin));
+        if (!(d < result.distance)) return nullptr;
+        result.distance = d;
+        result.point = hit;
+        result.shape = terrain;
+        return terrain;
+    }
+    /// length() of a vector with x and z zero, without the root where it is not needed: in binary
+    /// floating point the root of a rounded square is the number itself, while the square neither
+    /// overflows nor underflows.
+    static float lengthAlongY(float y) {
+        const float a = std::fabs(y);
+        return a == 0.0f || (a > 0x1p-60f && a < 0x1p60f) ? a : std::sqrt(y * y);
+    }
 
     RadixSorter mInactiveSorter;
     RadixSorter mActiveSorter;
@@ -83,6 +137,7 @@ private:
     std::vector<Shape*> mCandidates;
     std::vector<ContactPoint> mRayHits;
     std::unique_ptr<GroundGrid> mGround;
+    std::unique_ptr<RayGrid> mRays;
 };
 
 }  // namespace Phisics
