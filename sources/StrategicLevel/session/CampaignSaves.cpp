@@ -11,14 +11,37 @@
 
 namespace {
 
-StrategicSession* runningCampaign()
+CampaignBattleSaveFace*& campaignBattles()
+{
+    static CampaignBattleSaveFace* face = nullptr;
+    return face;
+}
+
+}  // namespace
+
+void CampaignSaves::setCampaignBattles(CampaignBattleSaveFace* face) { campaignBattles() = face; }
+
+StrategicSession* CampaignSaves::runningCampaign()
 {
     CBrenmoor* app = CBrenmoor::getInstance();
     auto* level = app ? dynamic_cast<CStrategicLevel*>(app->GetStrategicLevel()) : nullptr;
     return level ? dynamic_cast<StrategicSession*>(level->getHost()) : nullptr;
 }
 
-}  // namespace
+StrategicSession* CampaignSaves::startCampaign(const std::string& campaign, const std::string& nation, std::wstring& error)
+{
+    CBrenmoor* app = CBrenmoor::getInstance();
+    // A name not found in the head leaves the campaign the menu starts; the load refuses a save of another.
+    // The campaign starts led by the saved nation, whose game the save holds.
+    if (CVar* startNation = CVar_Find("sl_startNation")) startNation->setString(nation);
+    if (!app || !app->StartStrategicGame(plat::utf8ToWide(campaign))) {
+        OCC::LogStream::writeLine("WARNING", "CampaignSaves: the campaign \"" + campaign + "\" does not start");
+        error = GetString("IDS_STRATEGIC_START_FAILED");
+        if (app && app->GetStrategicLevel()) app->ShowMainMenu(false);
+        return nullptr;
+    }
+    return runningCampaign();
+}
 
 StrategicSession* CampaignSaves::campaignOnScreen()
 {
@@ -52,6 +75,7 @@ bool CampaignSaves::canSave() const { return campaignOnScreen() != nullptr || ba
 bool CampaignSaves::saveGame(const std::string& path, std::wstring& error)
 {
     if (StrategicSession* session = campaignOnScreen()) return session->saveToFile(path, error);
+    if (CampaignBattleSaveFace* face = campaignBattles(); face && face->battleRuns()) return face->saveBattle(path, error);
     return battleSaves().saveGame(path, error);
 }
 
@@ -67,27 +91,21 @@ bool CampaignSaves::loadGame(const std::string& path, std::wstring& error)
 {
     std::string campaign, nation;
     std::wstring reason;
-    if (!StrategicSession::readSaveHead(path, campaign, reason, &nation)) return battleSaves().loadGame(path, error);
+    if (!StrategicSession::readSaveHead(path, campaign, reason, &nation)) {
+        if (CampaignBattleSaveFace* face = campaignBattles(); face && face->holdsCampaignBattle(path)) return face->loadBattle(path, error);
+        return battleSaves().loadGame(path, error);
+    }
     if (!reason.empty()) {
         error = reason;
         return false;
     }
     // During the campaign's battle the session itself refuses, and the battle goes on.
     if (StrategicSession* session = runningCampaign()) return session->loadFromFile(path, error);
-    CBrenmoor* app = CBrenmoor::getInstance();
-    // A name not found in the head leaves the campaign the menu starts; the load refuses a save of another.
-    // The campaign starts led by the saved nation, whose game the save holds.
-    if (CVar* startNation = CVar_Find("sl_startNation")) startNation->setString(nation);
-    if (!app || !app->StartStrategicGame(plat::utf8ToWide(campaign))) {
-        OCC::LogStream::writeLine("WARNING", "CampaignSaves::loadGame: the campaign \"" + campaign + "\" of \"" + path + "\" does not start");
-        error = GetString("IDS_STRATEGIC_START_FAILED");
-        if (app && app->GetStrategicLevel()) app->ShowMainMenu(false);
-        return false;
-    }
-    StrategicSession* session = runningCampaign();
+    StrategicSession* session = startCampaign(campaign, nation, error);
+    if (!session && !error.empty()) return false;
     if (session && session->loadFromFile(path, error)) return true;
     // The campaign was started for this file alone: the player goes back to the menu he loaded from.
     if (error.empty()) error = GetString("IDS_SL_SAVE_DAMAGED");
-    app->ShowMainMenu(false);
+    if (CBrenmoor* app = CBrenmoor::getInstance()) app->ShowMainMenu(false);
     return false;
 }

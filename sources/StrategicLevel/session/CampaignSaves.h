@@ -6,13 +6,31 @@
 class StrategicSession;
 
 /**
+ * The saves of a battle fought for the campaign, written with the campaign it stands for; the host of
+ * those battles installs it (CampaignSaves::setCampaignBattles), above both levels.
+ */
+class CampaignBattleSaveFace {
+public:
+    virtual ~CampaignBattleSaveFace() = default;
+    /// A campaign's battle is fought on the tactical level now.
+    virtual bool battleRuns() const = 0;
+    /// The battle with its campaign to `path`; false with the player's text when nothing was written.
+    virtual bool saveBattle(const std::string& path, std::wstring& error) = 0;
+    /// The file holds a campaign's battle with its campaign (loadBattle takes it, nothing else can).
+    virtual bool holdsCampaignBattle(const std::string& path) const = 0;
+    /// The campaign and its battle back from `path`; false with the player's text when it is refused.
+    virtual bool loadBattle(const std::string& path, std::wstring& error) = 0;
+};
+
+/**
  * The save face the panel uses once the strategic layer is in: on the campaign map a save writes the
  * campaign (`StrategicSession::saveToFile`) to the file the panel names, in the same folder and list
  * as the battles' saves; a listed file that begins as a campaign save is described by its campaign and
  * loads into the running campaign, or, from the main menu, starts that campaign, led by the nation the
  * save names, and loads into it.
- * Everything else (a battle fought, a battle's save) goes to the face that was installed before, the
- * tactical level's.
+ * During the campaign's battle the save writes the battle with the campaign, and a file holding one
+ * loads it back (CampaignBattleSaveFace, from the main menu too). Everything else (a mission's
+ * battle, a battle's save) goes to the face that was installed before, the tactical level's.
  *
  * A campaign save that cannot load is refused with the player's text and what ran goes on: the
  * running campaign as it was, or the main menu (the campaign started for the load is ended again).
@@ -32,6 +50,15 @@ public:
 
     /// The campaign on the map the player sees now (none behind the main menu or during its battle).
     static StrategicSession* campaignOnScreen();
+    /// The running campaign, on the screen or waiting for its battle; null behind the main menu.
+    static StrategicSession* runningCampaign();
+    /**
+     * From the main menu: the campaign of that name started led by `nation` (empty: its own), the
+     * main menu gone. Null with the player's text when it does not start (the menu stays).
+     */
+    static StrategicSession* startCampaign(const std::string& campaign, const std::string& nation, std::wstring& error);
+    /// The face of the campaign's battles' saves (null: none; a battle of the campaign then saves nothing).
+    static void setCampaignBattles(CampaignBattleSaveFace* face);
 
 private:
     GameSaveFace& battleSaves() const;
