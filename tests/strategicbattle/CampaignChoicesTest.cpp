@@ -474,3 +474,59 @@ TEST(CampaignBattleSaves, ABattleSavedWithItsCampaignAndLoadedFromTheMenuHandsBa
     EXPECT_EQ(inGame.generalExperience, unsaved.generalExperience);
     EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
 }
+
+// A save whose clash the campaign it carries cannot set up again (its general is no person of that campaign) still
+// brings the campaign back as it was saved; the player is told the battle is lost, and nothing is fought.
+TEST(CampaignBattleSaves, ABattleWhoseClashCannotBeSetUpAgainIsToldAndItsCampaignGoesOnAsLoaded)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    GameRoot root;
+    Game game(true);
+    ASSERT_TRUE(game.start());
+    SelectProfileByName(L"Tester");
+    cvars::d_grPerf->setFromText("true");
+    CVarOverride cityRadius("ai_slCityFishRad", "60");
+    game.app->Update(1);
+    HandedOverAttack attack;
+    handOverAttack(game, attack);
+    if (HasFatalFailure()) return;
+    std::filesystem::create_directories("Saves");
+    GameSaveFace& saves = CurrentGameSaves();
+    LogCapture log;
+    std::wstring error;
+    ASSERT_TRUE(saves.saveGame("Saves/fight.sav", error)) << plat::wideToUtf8(error);
+    const uint64_t saved = attack.session->stateHash();
+    const std::vector<uint8_t> whole = fileBytes("Saves/fight.sav");
+    std::vector<gamesave::Section> sections;
+    std::string why;
+    ASSERT_TRUE(gamesave::read(whole.data(), whole.size(), sections, why)) << why;
+    bool changed = false;
+    for (gamesave::Section& section : sections)
+        if (section.name == StrategicBattleHost::kHandoverSection) {
+            const AttrHolder record = gamesave::textToTree(section.bytes);
+            const Attr::IntPtr general = record ? Attr::getIntByPath(record, "Clash.Persons.Person0", false) : Attr::IntPtr();
+            ASSERT_TRUE(general);
+            general->setValue(1000000);
+            const std::string text = gamesave::treeToText(record);
+            section.bytes.assign(text.begin(), text.end());
+            changed = true;
+        }
+    ASSERT_TRUE(changed);
+    const std::vector<uint8_t> lost = gamesave::write(sections);
+    ASSERT_TRUE(plat::writeFile("Saves/lost.sav", lost.data(), lost.size()));
+
+    // The battle fought out, the city taken; then the save loaded on the campaign's map.
+    ASSERT_TRUE(finishWithTheDefendersFallen(game, attack.theirs)) << "the battle never ended";
+    ASSERT_EQ(SLCityFace::get().getCityOwner(attack.city), attack.alvenia);
+    if (SLBattleStatsDlg* statistics = attack.session->getBattles()->getStatisticsDialog()) statistics->hide();
+    EXPECT_TRUE(saves.loadGame("Saves/lost.sav", error)) << plat::wideToUtf8(error);
+    EXPECT_FALSE(game.host->isBattleRunning());
+    EXPECT_EQ(game.app->GetTacticLevel(), nullptr);
+    EXPECT_EQ(attack.session->getBattles()->getState(), CBattleManager::Idle);
+    EXPECT_EQ(attack.session->stateHash(), saved) << "the campaign as it stood when its battle was saved";
+    EXPECT_EQ(SLCityFace::get().getCityOwner(attack.city), attack.borovia);
+    EXPECT_TRUE(MsgBoxOpen);
+    EXPECT_EQ(GetMsgBoxText(), GetString("IDS_SAVE_CAMPAIGN_BATTLE_LOST"));
+    EXPECT_TRUE(log.contains("cannot be set up again", "WARNING")) << log.text();
+    EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
+}
