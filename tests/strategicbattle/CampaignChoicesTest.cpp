@@ -80,7 +80,7 @@ int printingCost(const std::string& name)
     return tech ? science->getTechCost(*tech) : -1;
 }
 
-/// The attack both battle-save tests fight: Alvenia's general with three companies on a Borovian city held by two.
+/// The attack the battle-save tests fight: Alvenia's general with three companies on a Borovian city held by two.
 struct HandedOverAttack {
     StrategicSession* session = nullptr;
     int alvenia = -1, borovia = -1, city = -1, general = -1;
