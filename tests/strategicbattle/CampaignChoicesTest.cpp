@@ -430,7 +430,7 @@ TEST(CampaignBattleSaves, ABattleSavedWithItsCampaignAndLoadedFromTheMenuHandsBa
     if (MainMenu::getInstance()->isShown()) MainMenu::getInstance()->show(false, true, false);
     StrategicSession* session = runningSession(*game.app);
     ASSERT_NE(session, nullptr);
-    ASSERT_NE(session, attack.session);
+    EXPECT_EQ(session->stateHash(), campaignState) << "the campaign started for the load stands as it did when the battle was saved";
     ASSERT_TRUE(game.host->isBattleRunning());
     CTacticLevel* battle = CTacticLevel::getInstance();
     ASSERT_NE(battle, nullptr);
