@@ -246,12 +246,17 @@ bool StrategicBattleHost::loadBattle(const std::string& path, std::wstring& erro
 
     const bool startedHere = session == nullptr;
     // Behind the main menu all that shows is the front end's: the campaign started for the load brings its own.
-    // Over a campaign the save's panel, the dialog being answered, is the front end's.
+    // Over a campaign the dialogs open one over another (the save's panel over the in-game menu) are the front
+    // end's, which close themselves once the load is done.
     std::set<std::string> frontEnd;
     if (app.IsMainMenuVisible()) frontEnd = visibleOverlays();
-    else if (const gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance())
+    else if (const gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance()) {
+        std::set<const gui_elements::Overlay*> dialogs;
+        for (const gui_elements::Overlay* modal = overlays->getModalOverlay(); modal && dialogs.insert(modal).second;)
+            modal = modal->getPreviousModal();
         for (const auto& [name, overlay] : overlays->getOverlays())
-            if (overlay && overlay == overlays->getModalOverlay()) frontEnd.insert(name);
+            if (dialogs.count(overlay)) frontEnd.insert(name);
+    }
     if (builder) {
         // The battle fought now gives way; nothing of it goes back, the campaign being loaded as it was saved.
         builder.reset();
