@@ -5,13 +5,17 @@
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonAbilities.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "StrategicLevel/session/StrategicSession.h"
 #include "app/CBrenmoor.h"
 #include "core/diag/LogStream.h"
+#include "core/text/StringTable.h"
 #include "gui/overlays/Overlay.h"
 #include "gui/overlays/OverlayManager.h"
+#include "platform/Files.h"
 #include "tacticlevel/hud/BattleHud.h"
 #include "tacticlevel/hud/TLPersAbilPanel.h"
 #include "tacticlevel/level/CTacticLevel.h"
+#include "tacticlevel/level/GameSave.h"
 
 /**
  * The skills of the general who leads the local player's side in the battle the manager holds. The
@@ -53,9 +57,22 @@ private:
     int personId;
 };
 
+namespace {
+
+void logLoad(const std::string& level, const std::string& text) { OCC::LogStream::writeLine(level, "StrategicBattleHost::loadBattle: " + text); }
+
+/// A save that names a difficulty loads into a campaign played at that difficulty alone: its prices were fixed at the start.
+bool sameDifficulty(const StrategicSession::ImageHead& head, const StrategicSession& session)
+{
+    return head.difficulty.empty() || head.difficulty == session.getDifficulty();
+}
+
+}  // namespace
+
 StrategicBattleHost::StrategicBattleHost(CBrenmoor& a) : app(a)
 {
     SLTacticalBattleFace::install(this);
+    CampaignSaves::setCampaignBattles(this);
     app.SetStrategicBattleEnd([this] { return finishBattle(); });
     SetHudPersonAbilities([this] { return findGeneralSkills(); });
 }
@@ -73,19 +90,31 @@ PersonAbilitiesFace* StrategicBattleHost::findGeneralSkills()
 StrategicBattleHost::~StrategicBattleHost()
 {
     SetHudPersonAbilities(nullptr);
+    CampaignSaves::setCampaignBattles(nullptr);
     app.SetStrategicBattleEnd(nullptr);
     if (&SLTacticalBattleFace::get() == this) SLTacticalBattleFace::install(nullptr);
 }
 
-void StrategicBattleHost::hideCampaignOverlays()
+std::set<std::string> StrategicBattleHost::visibleOverlays()
+{
+    std::set<std::string> names;
+    if (const gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance())
+        for (const auto& [name, overlay] : overlays->getOverlays())
+            if (overlay && overlay->isVisible()) names.insert(name);
+    return names;
+}
+
+void StrategicBattleHost::hideCampaignOverlays(const std::set<std::string>& notTheCampaigns)
 {
     // The campaign's panels stay made while it waits; shown over the battle they would cover it and
-    // take its clicks. Whatever is on the screen when the battle starts is the campaign's.
+    // take its clicks. Whatever is on the screen when the battle starts is the campaign's, but for what
+    // the caller knows to be another's (the menu and the panel a save was loaded from, which close themselves).
     campaignOverlays.clear();
     gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance();
     if (!overlays) return;
     for (const auto& [name, overlay] : overlays->getOverlays())
-        if (overlay && overlay->isVisible() && overlay != overlays->getCursorOverlay()) campaignOverlays.push_back(name);
+        if (overlay && overlay->isVisible() && overlay != overlays->getCursorOverlay() && !notTheCampaigns.count(name))
+            campaignOverlays.push_back(name);
     for (const std::string& name : campaignOverlays)
         if (gui_elements::Overlay* overlay = overlays->getOverlay(name)) overlay->hide();
 }
@@ -139,6 +168,144 @@ bool StrategicBattleHost::finishBattle()
     if (CTacticLevel* level = CTacticLevel::getInstance()) builder->writeBack(*level);
     backToCampaign();
     if (CBattleManager* battles = CBattleManager::getInstance()) battles->readResults();
+    return true;
+}
+
+bool StrategicBattleHost::saveBattle(const std::string& path, std::wstring& error)
+{
+    CTacticLevel* level = CTacticLevel::getInstance();
+    StrategicSession* session = CampaignSaves::runningCampaign();
+    CBattleManager* battles = session ? session->getBattles() : nullptr;
+    if (!builder || !level || level->isFinished() || !battles) {
+        error = GetString("IDS_SAVE_NO_BATTLE");
+        return false;
+    }
+    const auto campaignSections = [&](std::vector<gamesave::Section>& sections, std::wstring* why) {
+        std::vector<uint8_t> image;
+        std::wstring text;
+        if (!session->saveImage(image, text)) {
+            if (why) *why = text;
+            return false;
+        }
+        const AttrHolder handover = AttrHolder::createObject("Handover");
+        if (!battles->storeClash(handover.getObjectAttribute("Clash", true)) || !builder->storeLinks(handover.getObjectAttribute("Links", true)))
+            return false;
+        const std::string record = gamesave::treeToText(handover);
+        sections.push_back({kCampaignSection, std::move(image)});
+        sections.push_back({kHandoverSection, std::vector<uint8_t>(record.begin(), record.end())});
+        return true;
+    };
+    return level->saveGameHosted(path, campaignSections, &error);
+}
+
+bool StrategicBattleHost::holdsCampaignBattle(const std::string& path) const
+{
+    // A file whose container is damaged is no battle of anybody's: the battles' own face refuses it as it is.
+    std::vector<uint8_t> file;
+    std::vector<gamesave::Section> sections;
+    std::string why;
+    if (!plat::readFile(path, file) || !gamesave::read(file.data(), file.size(), sections, why)) return false;
+    return gamesave::find(sections, kCampaignSection) || gamesave::find(sections, kHandoverSection);
+}
+
+bool StrategicBattleHost::loadBattle(const std::string& path, std::wstring& error)
+{
+    const auto refuse = [&](const char* key, const std::string& why) {
+        logLoad("WARNING", "\"" + path + "\" " + why + "; nothing is loaded");
+        error = GetString(key);
+        return false;
+    };
+    // The whole file is checked before the battle, its squads or the campaign change.
+    std::vector<uint8_t> file;
+    if (!plat::readFile(path, file)) return refuse("IDS_SAVE_UNREADABLE", "cannot be read");
+    std::vector<gamesave::Section> sections;
+    std::string why;
+    if (!gamesave::read(file.data(), file.size(), sections, why)) return refuse("IDS_SAVE_DAMAGED", why);
+    const gamesave::Section* campaign = gamesave::find(sections, kCampaignSection);
+    const gamesave::Section* handover = gamesave::find(sections, kHandoverSection);
+    if (!campaign || !handover) return refuse("IDS_SAVE_DAMAGED", "lacks its campaign or its hand-over");
+    if (!CTacticLevel::checkGameSave(sections, why)) return refuse("IDS_SAVE_DAMAGED", why);
+    const AttrHolder record = gamesave::textToTree(handover->bytes);
+    const AttrHolder clash = record ? record.getObjectAttribute("Clash", false) : AttrHolder();
+    const AttrHolder links = record ? record.getObjectAttribute("Links", false) : AttrHolder();
+    if (!clash || !links) return refuse("IDS_SAVE_DAMAGED", "holds a damaged hand-over");
+    StrategicSession::ImageHead head;
+    std::wstring reason;
+    if (!StrategicSession::checkImage(campaign->bytes, head, reason)) {
+        logLoad("WARNING", "\"" + path + "\" holds a campaign that cannot load; nothing is loaded");
+        error = reason;
+        return false;
+    }
+    const AttrHolder levelTree = gamesave::textToTree(gamesave::find(sections, "level")->bytes);
+    const std::string mapName = Attr::getStringValue(levelTree.getStringAttribute("LevelName", false), "");
+    StrategicSession* session = CampaignSaves::runningCampaign();
+    if (session && head.campaign != session->getCampaign().name) return refuse("IDS_SL_SAVE_OTHER_CAMPAIGN", "is a save of another campaign");
+    if (session && !head.nation.empty() && head.nation != session->getCampaign().localNation)
+        return refuse("IDS_SL_SAVE_OTHER_NATION", "is led by \"" + head.nation + "\"");
+    if (session && !sameDifficulty(head, *session)) return refuse("IDS_SL_SAVE_OTHER_DIFFICULTY", "is played at \"" + head.difficulty + "\"");
+
+    const bool startedHere = session == nullptr;
+    // Behind the main menu all that shows is the front end's: the campaign started for the load brings its own.
+    // Over a campaign the dialogs open one over another (the save's panel over the in-game menu) are the front
+    // end's, which close themselves once the load is done.
+    std::set<std::string> frontEnd;
+    if (app.IsMainMenuVisible()) frontEnd = visibleOverlays();
+    else if (const gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance()) {
+        std::set<const gui_elements::Overlay*> dialogs;
+        for (const gui_elements::Overlay* modal = overlays->getModalOverlay(); modal && dialogs.insert(modal).second;)
+            modal = modal->getPreviousModal();
+        for (const auto& [name, overlay] : overlays->getOverlays())
+            if (dialogs.count(overlay)) frontEnd.insert(name);
+    }
+    if (builder) {
+        // The battle fought now gives way; nothing of it goes back, the campaign being loaded as it was saved.
+        builder.reset();
+        handingOver = false;
+        if (CBattleManager* battles = session->getBattles()) battles->setState(CBattleManager::Idle);
+        app.ResumeStrategicLevel();
+        showCampaignOverlays();
+    }
+    std::string chosen;
+    if (startedHere) {
+        session = CampaignSaves::startCampaign(head.campaign, head.nation, head.difficulty, chosen, error);
+        if (!session) return false;
+    }
+    const bool loaded = session->loadImage(campaign->bytes, path, error);
+    if (startedHere) CampaignSaves::endCampaignStart(loaded, head.difficulty, chosen);
+    if (!loaded) return false;
+    CBattleManager* battles = session->getBattles();
+    if (!battles || !battles->resumeClash(clash, why)) {
+        logLoad("WARNING", "\"" + path + "\": the battle cannot be set up again (" + why + "); the campaign goes on loaded");
+        if (battles) battles->dropResumedClash();
+        return true;
+    }
+    if (!resumeBattle(path, mapName, links, frontEnd)) battles->dropResumedClash();
+    return true;
+}
+
+bool StrategicBattleHost::resumeBattle(const std::string& path, const std::string& mapName, const AttrHolder& links,
+                                       const std::set<std::string>& frontEnd)
+{
+    CBattleManager* battles = CBattleManager::getInstance();
+    app.SetGameMode(2);
+    hideCampaignOverlays(frontEnd);
+    handingOver = true;
+    std::wstring error;
+    CTacticLevel* level = app.StartTacticLevel(mapName, false) ? CTacticLevel::getInstance() : nullptr;
+    if (!level || !level->loadGame(path, &error)) {
+        logLoad("WARNING", "\"" + path + "\": the battle does not load on \"" + mapName + "\"; the campaign goes on loaded");
+        backToCampaign();
+        return false;
+    }
+    builder = std::make_unique<StrategicBattleBuilder>(battles->getInterModuleData());
+    std::string why;
+    if (!builder->resume(*level, links, why)) {
+        logLoad("WARNING", "\"" + path + "\": the battle is not bound to its armies (" + why + "); the campaign goes on loaded");
+        backToCampaign();
+        return false;
+    }
+    // As a battle handed over: it runs at once (a load's level starts paused, as a mission's does).
+    app.setPause(false);
     return true;
 }
 

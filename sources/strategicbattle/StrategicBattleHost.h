@@ -2,9 +2,11 @@
 #pragma once
 
 #include "StrategicLevel/battles/SLTacticalBattleFace.h"
+#include "StrategicLevel/session/CampaignSaves.h"
 #include "strategicbattle/StrategicBattleBuilder.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,13 +21,31 @@ class PersonAbilitiesFace;
  * the hand-over tree, the tactical level goes, the campaign resumes and the battle manager reads
  * the results. A map that does not load, or sides the map cannot take, refuse the battle (the
  * manager then resolves it automatically) and leave the campaign running.
+ *
+ * A save made during the battle (the save panel's, through CampaignSaves) is the battle's own game
+ * save with two more sections: "campaign", the campaign's save as it stood when the battle was
+ * handed over, and "handover", the clash ("Clash": what the battle manager sets it up again from)
+ * and the builder's links ("Links"). Its load checks the whole file first and refuses a damaged one
+ * with everything as it was; then the campaign comes back (started first from the main menu), the
+ * clash is set up again, the battle is loaded on its map and bound to the armies, and it ends as
+ * any battle does. A clash that cannot be set up again is told to the player, and the campaign
+ * goes on as loaded.
  */
-class StrategicBattleHost : public SLTacticalBattleFace {
+class StrategicBattleHost : public SLTacticalBattleFace, public CampaignBattleSaveFace {
 public:
     explicit StrategicBattleHost(CBrenmoor& app);
     ~StrategicBattleHost() override;
 
+    /// The sections a battle saved with its campaign adds to the battle's.
+    static constexpr const char* kCampaignSection = "campaign";
+    static constexpr const char* kHandoverSection = "handover";
+
     bool startBattle(const std::string& mapName, const AttrHolder& interModuleData) override;
+    // The saves of the battle with its campaign.
+    bool battleRuns() const override { return builder != nullptr; }
+    bool saveBattle(const std::string& path, std::wstring& error) override;
+    bool holdsCampaignBattle(const std::string& path) const override;
+    bool loadBattle(const std::string& path, std::wstring& error) override;
     /// The finished battle back to its campaign; false when none was handed over.
     bool finishBattle();
     bool isBattleRunning() const { return builder != nullptr; }
@@ -36,9 +56,12 @@ public:
     PersonAbilitiesFace* findGeneralSkills();
 
 private:
-    void hideCampaignOverlays();
+    static std::set<std::string> visibleOverlays();
+    void hideCampaignOverlays(const std::set<std::string>& notTheCampaigns = {});
     void showCampaignOverlays();
     void backToCampaign();
+    /// The battle loaded from a save onto its map and bound to the clash set up again; false when it cannot go on.
+    bool resumeBattle(const std::string& path, const std::string& mapName, const AttrHolder& links, const std::set<std::string>& frontEnd);
 
     CBrenmoor& app;
     std::unique_ptr<StrategicBattleBuilder> builder;

@@ -1,14 +1,17 @@
 // The campaign as the player starts and saves it, headless: the nation and the difficulty chosen in the main menu's
 // campaign box, the saves of a campaign led by another nation, and the saves of a battle fought for the campaign.
 #include "StrategicLevel/armies/SLArmiesManager.h"
+#include "StrategicLevel/armies/SLSquad.h"
 #include "StrategicLevel/battles/CBattleManager.h"
 #include "StrategicLevel/battles/SLFortification.h"
 #include "StrategicLevel/battles/windows/SLBattleGUI.h"
+#include "StrategicLevel/battles/windows/SLBattleStatsDlg.h"
 #include "StrategicLevel/map/faces/CityFace.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/faces/CommandFaces.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
+#include "StrategicLevel/players/persons/SLPersonAbilities.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "StrategicLevel/players/science/SLScience.h"
 #include "StrategicLevel/session/StrategicSession.h"
@@ -31,6 +34,7 @@
 #include "support/CVarOverride.h"
 #include "support/LogCapture.h"
 #include "tacticlevel/level/CTacticLevel.h"
+#include "tacticlevel/level/GameSave.h"
 #include "tacticlevel/level/LevelShell.h"
 #include "units/core/TLBaseUnit.h"
 
@@ -74,6 +78,102 @@ int printingCost(const std::string& name)
     const SLScience* science = SLSciences::scienceOf(id);
     const SLTech* tech = science ? science->getTech("Tech_Printing") : nullptr;
     return tech ? science->getTechCost(*tech) : -1;
+}
+
+/// The attack the battle-save tests fight: Alvenia's general with three companies on a Borovian city held by two.
+struct HandedOverAttack {
+    StrategicSession* session = nullptr;
+    int alvenia = -1, borovia = -1, city = -1, general = -1;
+    CTacticLevel* battle = nullptr;
+    int ours = -1, theirs = -1;  ///< the sides' tactical players
+};
+
+/// Started as the player starts it (Play, then the campaign's button in the box), the attack handed to the
+/// tactical level through the pre-battle dialog, and its fight begun (Enter ends the deployment).
+void handOverAttack(Game& game, HandedOverAttack& out)
+{
+    ASSERT_NE(MainMenu::getInstance(), nullptr);
+    press(*MainMenu::getInstance(), "MainMenuButPlay");
+    press(MainMenu::getInstance()->getCampaignDialog(), "MainMenuButStrategicCampaign");
+    StrategicSession* session = runningSession(*game.app);
+    ASSERT_NE(session, nullptr);
+    CBattleManager& battles = *session->getBattles();
+    SLPlayersManager& players = *SLPlayersManager::getInstance();
+    const int alvenia = players.getPlayerIdByName("Alvenia"), borovia = players.getPlayerIdByName("Borovia");
+    const SLCityFace& cities = SLCityFace::get();
+    int city = -1;
+    for (int id = 0; id < cities.getCityCount() && city < 0; ++id)
+        if (cities.getCityOwner(id) == borovia && !session->getFortifications()->isVisible(id)) city = id;
+    ASSERT_GE(city, 0);
+    SLPerson* general = nullptr;
+    for (int id : players.getPlayer(alvenia)->getPersons())
+        if (SLPerson* p = session->getPersons()->getPerson(id); p && p->isInGame() && p->wantsArmy()) general = p;
+    ASSERT_NE(general, nullptr);
+    SLArmy* army = session->getArmies()->findArmy(SLArmyRef::person(general->getId()), true);
+    SLArmy* garrison = session->getArmies()->findArmy(SLArmyRef::garrison(city), true);
+    ASSERT_TRUE(army && garrison);
+    army->removeAllSquads();
+    garrison->removeAllSquads();
+    for (int i = 0; i < 3; ++i) ASSERT_NE(army->createSquad("rifleman_allies"), nullptr);
+    for (int i = 0; i < 2; ++i) ASSERT_NE(garrison->createSquad("rifleman_ussr"), nullptr);
+    SLBattlesFace::get().attackCity(city, general->getId(), false, false, false);
+    ASSERT_NE(battles.getDialog(), nullptr);
+    press(*battles.getDialog(), "sl_battle_start_btn");
+    ASSERT_TRUE(game.host->isBattleRunning());
+    CTacticLevel* battle = CTacticLevel::getInstance();
+    ASSERT_NE(battle, nullptr);
+    ASSERT_TRUE(game.runUntil([&] { return battle->isArrangeMode(); }, 400))
+        << "no arrange mode: state " << battle->getState() << " set up " << battle->isStartSetUp() << " paused " << game.app->isPaused()
+        << " menu " << game.app->IsMainMenuVisible() << " modal " << game.app->IsModalOverlayActive();
+    input_events::KeyEvent enter = typedKey(DIK_RETURN);
+    game.app->GetPlayedLevel()->onKey(enter);
+    game.runUntil([] { return false; }, 5);
+    out = {session, alvenia, borovia, city, general->getId(), battle, battle->getPlayerIdByStrategicId(alvenia),
+           battle->getPlayerIdByStrategicId(borovia)};
+    ASSERT_EQ(squadsOfPlayer(out.ours).size(), 3u);
+}
+
+/// The defenders fall, and the battle runs to its end (its box's OK pressed) and back to the campaign.
+bool finishWithTheDefendersFallen(Game& game, int theirs)
+{
+    TLUnitManager::getInstance()->killAllUnits(theirs, false);
+    return game.runUntil(
+        [&] {
+            if (MsgBoxOpen) PressMsgBoxButton("MsgBox/OK");
+            return game.app->GetTacticLevel() == nullptr;
+        },
+        3000);
+}
+
+/// What a finished battle leaves of the attack: who won, who holds the city, the army and its general.
+struct AttackOutcome {
+    int winner = -2, cityOwner = -2, squads = -1;
+    std::vector<float> health;  ///< every man of the army, squad by squad
+    float armyExperience = -1.0f;
+    int generalExperience = -1;
+};
+
+AttackOutcome outcomeOf(StrategicSession& session, const HandedOverAttack& attack)
+{
+    AttackOutcome out;
+    out.winner = session.getBattles()->getLastResult().getWinnerPlayer();
+    out.cityOwner = SLCityFace::get().getCityOwner(attack.city);
+    SLPerson* general = session.getPersons()->getPerson(attack.general);
+    SLArmy* army = general ? session.getArmies()->findArmy(SLArmyRef::person(attack.general), false) : nullptr;
+    if (!army) return out;
+    out.squads = army->getSquadCount();
+    for (const SLSquad* squad : army->getSquads().getGroup(0))
+        for (const SLUnitState* man : squad->units()) out.health.push_back(man->Health);
+    out.armyExperience = army->getAverageExperience();
+    out.generalExperience = general->getAbilities().getExperience();
+    return out;
+}
+
+std::vector<uint8_t> fileBytes(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(plat::readFile(path, bytes)) << path;
+    return bytes;
 }
 
 }  // namespace
@@ -189,8 +289,9 @@ TEST(CampaignStart, TheCampaignBoxStartsTheChosenNationAtTheChosenDifficultyAndI
 }
 
 // A battle fought for the campaign stands for the campaign's armies: a save of it alone could never hand its result
-// back, and a saved battle loaded over it would take the armies off the field. Both are refused with a word to the
-// player, and the battle goes on and comes back to the campaign as it would have.
+// back, and a saved battle loaded over it would take the armies off the field. The in-game menu's save writes the
+// battle with its campaign; a plain battle's save is refused with a word to the player, and the battle goes on and
+// comes back to the campaign as it would have.
 TEST(CampaignBattleSaves, ABattleOfTheCampaignIsNotSavedAloneNorLoadedOverAndItsResultStillComesBack)
 {
     RUN_IN_A_FRESH_PROCESS();
@@ -201,47 +302,17 @@ TEST(CampaignBattleSaves, ABattleOfTheCampaignIsNotSavedAloneNorLoadedOverAndIts
     cvars::d_grPerf->setFromText("true");
     CVarOverride cityRadius("ai_slCityFishRad", "60");
     game.app->Update(1);
-    // Started as the player starts it: Play, then the campaign's button in the box, as it stands.
-    ASSERT_NE(MainMenu::getInstance(), nullptr);
-    press(*MainMenu::getInstance(), "MainMenuButPlay");
-    press(MainMenu::getInstance()->getCampaignDialog(), "MainMenuButStrategicCampaign");
-    StrategicSession* session = runningSession(*game.app);
-    ASSERT_NE(session, nullptr);
+    HandedOverAttack attack;
+    handOverAttack(game, attack);
+    if (HasFatalFailure()) return;
+    StrategicSession* session = attack.session;
     CBattleManager& battles = *session->getBattles();
-    SLPlayersManager& players = *SLPlayersManager::getInstance();
-    const int alvenia = players.getPlayerIdByName("Alvenia"), borovia = players.getPlayerIdByName("Borovia");
-    const SLCityFace& cities = SLCityFace::get();
-    int city = -1;
-    for (int id = 0; id < cities.getCityCount() && city < 0; ++id)
-        if (cities.getCityOwner(id) == borovia && !session->getFortifications()->isVisible(id)) city = id;
-    ASSERT_GE(city, 0);
-    SLPerson* general = nullptr;
-    for (int id : players.getPlayer(alvenia)->getPersons())
-        if (SLPerson* p = session->getPersons()->getPerson(id); p && p->isInGame() && p->wantsArmy()) general = p;
-    ASSERT_NE(general, nullptr);
-    SLArmy* army = session->getArmies()->findArmy(SLArmyRef::person(general->getId()), true);
-    SLArmy* garrison = session->getArmies()->findArmy(SLArmyRef::garrison(city), true);
-    ASSERT_TRUE(army && garrison);
-    army->removeAllSquads();
-    garrison->removeAllSquads();
-    for (int i = 0; i < 3; ++i) ASSERT_NE(army->createSquad("rifleman_allies"), nullptr);
-    for (int i = 0; i < 2; ++i) ASSERT_NE(garrison->createSquad("rifleman_ussr"), nullptr);
-    SLBattlesFace::get().attackCity(city, general->getId(), false, false, false);
-    ASSERT_NE(battles.getDialog(), nullptr);
-    press(*battles.getDialog(), "sl_battle_start_btn");
-    ASSERT_TRUE(game.host->isBattleRunning());
-    CTacticLevel* battle = CTacticLevel::getInstance();
-    ASSERT_NE(battle, nullptr);
-    ASSERT_TRUE(game.runUntil([&] { return battle->isArrangeMode(); }, 400))
-        << "no arrange mode: state " << battle->getState() << " set up " << battle->isStartSetUp() << " paused " << game.app->isPaused()
-        << " menu " << game.app->IsMainMenuVisible() << " modal " << game.app->IsModalOverlayActive();
-    input_events::KeyEvent enter = typedKey(DIK_RETURN);
-    game.app->GetPlayedLevel()->onKey(enter);
-    game.runUntil([] { return false; }, 5);
-    const int ours = battle->getPlayerIdByStrategicId(alvenia), theirs = battle->getPlayerIdByStrategicId(borovia);
-    ASSERT_EQ(squadsOfPlayer(ours).size(), 3u);
+    CTacticLevel* battle = attack.battle;
+    const int ours = attack.ours, theirs = attack.theirs;
+    SLArmy* army = session->getArmies()->findArmy(SLArmyRef::person(attack.general), false);
+    ASSERT_NE(army, nullptr);
 
-    // The file of this very battle, as a game that saved it wrote it, and the in-game menu's save refused.
+    // The file of this very battle, as a game that saved it alone wrote it, and the in-game menu's save.
     std::filesystem::create_directories("Saves");
     LevelShell::strategicBattle() = false;
     const bool written = battle->saveGame("Saves/this-battle.sav", nullptr);
@@ -250,10 +321,20 @@ TEST(CampaignBattleSaves, ABattleOfTheCampaignIsNotSavedAloneNorLoadedOverAndIts
     GameSaveFace& saves = CurrentGameSaves();
     LogCapture log;
     std::wstring error;
-    EXPECT_TRUE(saves.canSave()) << "the menu's save is there, to tell why it saves nothing";
-    EXPECT_FALSE(saves.saveGame("Saves/alone.sav", error));
-    EXPECT_EQ(error, GetString("IDS_SAVE_CAMPAIGN_BATTLE"));
+    EXPECT_TRUE(saves.canSave());
+    std::wstring unsavedAlone;
+    EXPECT_FALSE(battle->saveGame("Saves/alone.sav", &unsavedAlone)) << "the level alone still writes no campaign's battle";
+    EXPECT_EQ(unsavedAlone, GetString("IDS_SAVE_CAMPAIGN_BATTLE"));
     EXPECT_FALSE(plat::fileExists("Saves/alone.sav"));
+    EXPECT_TRUE(saves.saveGame("Saves/with-campaign.sav", error)) << plat::wideToUtf8(error);
+    std::vector<gamesave::Section> sections;
+    std::string why;
+    const std::vector<uint8_t> withCampaign = fileBytes("Saves/with-campaign.sav");
+    ASSERT_TRUE(gamesave::read(withCampaign.data(), withCampaign.size(), sections, why)) << why;
+    ASSERT_GE(sections.size(), 3u);
+    EXPECT_EQ(sections.front().name, "level") << "the battle's own sections first, as a plain battle's save";
+    EXPECT_NE(gamesave::find(sections, StrategicBattleHost::kCampaignSection), nullptr);
+    EXPECT_NE(gamesave::find(sections, StrategicBattleHost::kHandoverSection), nullptr);
     error.clear();
     EXPECT_FALSE(saves.loadGame("Saves/this-battle.sav", error));
     EXPECT_EQ(error, GetString("IDS_LOAD_IN_CAMPAIGN_BATTLE"));
@@ -265,18 +346,198 @@ TEST(CampaignBattleSaves, ABattleOfTheCampaignIsNotSavedAloneNorLoadedOverAndIts
     // Fought out: one squad of the attackers falls with the defenders, and the campaign takes that back.
     std::vector<TLBaseSquad*> attackers = squadsOfPlayer(ours);
     for (int i = 0; i < attackers[0]->getUnitCount(); ++i) attackers[0]->getUnit(i)->kill(true);
-    TLUnitManager::getInstance()->killAllUnits(theirs, false);
     // The battle's end waits for the player's OK in its box.
-    ASSERT_TRUE(game.runUntil(
-        [&] {
-            if (MsgBoxOpen) PressMsgBoxButton("MsgBox/OK");
-            return game.app->GetTacticLevel() == nullptr;
-        },
-        3000))
-        << "the battle never ended";
+    ASSERT_TRUE(finishWithTheDefendersFallen(game, theirs)) << "the battle never ended";
     EXPECT_EQ(battles.getState(), CBattleManager::Idle);
-    EXPECT_EQ(battles.getLastResult().getWinnerPlayer(), alvenia);
-    EXPECT_EQ(cities.getCityOwner(city), alvenia) << "the city is taken";
+    EXPECT_EQ(battles.getLastResult().getWinnerPlayer(), attack.alvenia);
+    EXPECT_EQ(SLCityFace::get().getCityOwner(attack.city), attack.alvenia) << "the city is taken";
     EXPECT_EQ(army->getSquadCount(), 2) << "the fallen squad is gone from the army";
+    EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
+}
+
+// A battle saved with its campaign comes back from the main menu into a campaign started for it, and ends as the
+// battle it was would have ended: the same winner and city, the same squads and men, the same experience. A damaged
+// file of it is refused whole, and the battle fought meanwhile goes on untouched.
+TEST(CampaignBattleSaves, ABattleSavedWithItsCampaignAndLoadedFromTheMenuHandsBackWhatTheUnsavedBattleDoes)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    GameRoot root;
+    Game game(true);
+    ASSERT_TRUE(game.start());
+    SelectProfileByName(L"Tester");
+    cvars::d_grPerf->setFromText("true");
+    CVarOverride cityRadius("ai_slCityFishRad", "60");
+    game.app->Update(1);
+    HandedOverAttack attack;
+    handOverAttack(game, attack);
+    if (HasFatalFailure()) return;
+
+    // One attacking squad killed and a man of another wounded, then the save of the fight.
+    std::vector<TLBaseSquad*> attackers = squadsOfPlayer(attack.ours);
+    for (int i = 0; i < attackers[0]->getUnitCount(); ++i) attackers[0]->getUnit(i)->kill(true);
+    ASSERT_GT(attackers[1]->getUnitCount(), 1);
+    TLBaseUnit* wounded = attackers[1]->getUnit(1);
+    wounded->setHealth(wounded->getHealth() * 0.4f);
+    const float woundedHealth = wounded->getHealth();
+    game.runUntil([] { return false; }, 2);
+    std::filesystem::create_directories("Saves");
+    GameSaveFace& saves = CurrentGameSaves();
+    LogCapture log;
+    std::wstring error;
+    ASSERT_TRUE(saves.saveGame("Saves/fight.sav", error)) << plat::wideToUtf8(error);
+    const uint64_t campaignState = attack.session->stateHash();
+
+    // Damaged copies: each refused, with the battle, its squads and the campaign as they were.
+    const std::vector<uint8_t> whole = fileBytes("Saves/fight.sav");
+    std::vector<gamesave::Section> sections;
+    std::string why;
+    ASSERT_TRUE(gamesave::read(whole.data(), whole.size(), sections, why)) << why;
+    std::vector<gamesave::Section> campaignCut = sections, campaignGone;
+    for (gamesave::Section& section : campaignCut)
+        if (section.name == StrategicBattleHost::kCampaignSection) section.bytes.resize(section.bytes.size() / 2);
+    for (const gamesave::Section& section : sections)
+        if (section.name != StrategicBattleHost::kCampaignSection) campaignGone.push_back(section);
+    ASSERT_EQ(campaignGone.size() + 1, sections.size());
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } damaged[] = {
+        {"cut in half", std::vector<uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() / 2))},
+        {"its campaign cut short", gamesave::write(campaignCut)},
+        {"its campaign gone", gamesave::write(campaignGone)},
+    };
+    const size_t squadsOnTheField = squadsOfPlayer(attack.ours).size();
+    for (const auto& file : damaged) {
+        SCOPED_TRACE(file.name);
+        ASSERT_TRUE(plat::writeFile("Saves/damaged.sav", file.bytes.data(), file.bytes.size()));
+        error.clear();
+        EXPECT_FALSE(saves.loadGame("Saves/damaged.sav", error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(CTacticLevel::getInstance(), attack.battle) << "the battle goes on";
+        EXPECT_TRUE(game.host->isBattleRunning());
+        EXPECT_EQ(squadsOfPlayer(attack.ours).size(), squadsOnTheField);
+        EXPECT_EQ(wounded->getHealth(), woundedHealth);
+        EXPECT_EQ(attack.session->getBattles()->getState(), CBattleManager::TacticalPrepared);
+        EXPECT_EQ(attack.session->stateHash(), campaignState);
+    }
+
+    // The battle finished unsaved, as the save has it.
+    ASSERT_TRUE(finishWithTheDefendersFallen(game, attack.theirs)) << "the battle never ended";
+    const AttackOutcome unsaved = outcomeOf(*attack.session, attack);
+    EXPECT_EQ(unsaved.winner, attack.alvenia);
+    EXPECT_EQ(unsaved.squads, 2);
+    EXPECT_NE(std::find(unsaved.health.begin(), unsaved.health.end(), woundedHealth), unsaved.health.end()) << "the wound comes back";
+
+    // The save loaded from the main menu: a new campaign, the battle on its map fighting on, bound to the armies.
+    game.app->ShowMainMenu(false);
+    game.runUntil([] { return false; }, 2);
+    ASSERT_EQ(game.app->GetStrategicLevel(), nullptr);
+    error.clear();
+    ASSERT_TRUE(saves.loadGame("Saves/fight.sav", error)) << plat::wideToUtf8(error);
+    const std::vector<std::string>& hidden = game.host->getHiddenCampaignOverlays();
+    EXPECT_EQ(std::find(hidden.begin(), hidden.end(), "mainmenu"), hidden.end()) << "the menu is not the campaign's, to come back with it";
+    EXPECT_NE(std::find(hidden.begin(), hidden.end(), "sl_mainbarovl"), hidden.end()) << "the campaign's panels leave the battle's screen";
+    // The panel's part of a load from the main menu: the menu goes once the save is loaded.
+    if (MainMenu::getInstance()->isShown()) MainMenu::getInstance()->show(false, true, false);
+    StrategicSession* session = runningSession(*game.app);
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->stateHash(), campaignState) << "the campaign started for the load stands as it did when the battle was saved";
+    ASSERT_TRUE(game.host->isBattleRunning());
+    CTacticLevel* battle = CTacticLevel::getInstance();
+    ASSERT_NE(battle, nullptr);
+    EXPECT_EQ(session->getBattles()->getState(), CBattleManager::TacticalPrepared);
+    const int theirs = battle->getPlayerIdByStrategicId(attack.borovia);
+    ASSERT_GE(theirs, 0);
+    EXPECT_EQ(battle->getPlayerIdByStrategicId(attack.alvenia), attack.ours);
+    // Saved mid-fight, it fights on once its fade-in is over: no second deployment.
+    ASSERT_TRUE(game.runUntil([&] { return !battle->isStartPending(); }, 400)) << "the fade-in never ended";
+    game.runUntil([] { return false; }, 2);
+    EXPECT_FALSE(battle->isArrangeMode()) << "the loaded battle went back to its deployment";
+    ASSERT_TRUE(finishWithTheDefendersFallen(game, theirs)) << "the loaded battle never ended: state " << battle->getState()
+                                                            << " menu " << game.app->IsMainMenuVisible();
+    const AttackOutcome loaded = outcomeOf(*session, attack);
+    EXPECT_EQ(loaded.winner, unsaved.winner);
+    EXPECT_EQ(loaded.cityOwner, unsaved.cityOwner);
+    EXPECT_EQ(loaded.squads, unsaved.squads);
+    EXPECT_EQ(loaded.health, unsaved.health);
+    EXPECT_FLOAT_EQ(loaded.armyExperience, unsaved.armyExperience);
+    EXPECT_EQ(loaded.generalExperience, unsaved.generalExperience);
+
+    // The in-game menu's load reaches it too: on the campaign's map, and over the battle it brought back, which
+    // gives way to the saved one. The player has closed the battle's statistics first.
+    if (SLBattleStatsDlg* statistics = session->getBattles()->getStatisticsDialog()) statistics->hide();
+    for (const char* where : {"on the campaign's map", "over the battle"}) {
+        SCOPED_TRACE(where);
+        error.clear();
+        ASSERT_TRUE(saves.loadGame("Saves/fight.sav", error)) << plat::wideToUtf8(error);
+        EXPECT_EQ(runningSession(*game.app), session) << "the running campaign takes the save";
+        ASSERT_TRUE(game.host->isBattleRunning());
+        EXPECT_EQ(session->getBattles()->getState(), CBattleManager::TacticalPrepared);
+        ASSERT_NE(CTacticLevel::getInstance(), nullptr);
+        game.runUntil([] { return false; }, 3);
+    }
+    battle = CTacticLevel::getInstance();
+    ASSERT_TRUE(finishWithTheDefendersFallen(game, battle->getPlayerIdByStrategicId(attack.borovia))) << "the battle loaded in game never ended";
+    const AttackOutcome inGame = outcomeOf(*session, attack);
+    EXPECT_EQ(inGame.winner, unsaved.winner);
+    EXPECT_EQ(inGame.cityOwner, unsaved.cityOwner);
+    EXPECT_EQ(inGame.health, unsaved.health);
+    EXPECT_EQ(inGame.generalExperience, unsaved.generalExperience);
+    EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
+}
+
+// A save whose clash the campaign it carries cannot set up again (its general is no person of that campaign) still
+// brings the campaign back as it was saved; the player is told the battle is lost, and nothing is fought.
+TEST(CampaignBattleSaves, ABattleWhoseClashCannotBeSetUpAgainIsToldAndItsCampaignGoesOnAsLoaded)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    GameRoot root;
+    Game game(true);
+    ASSERT_TRUE(game.start());
+    SelectProfileByName(L"Tester");
+    cvars::d_grPerf->setFromText("true");
+    CVarOverride cityRadius("ai_slCityFishRad", "60");
+    game.app->Update(1);
+    HandedOverAttack attack;
+    handOverAttack(game, attack);
+    if (HasFatalFailure()) return;
+    std::filesystem::create_directories("Saves");
+    GameSaveFace& saves = CurrentGameSaves();
+    LogCapture log;
+    std::wstring error;
+    ASSERT_TRUE(saves.saveGame("Saves/fight.sav", error)) << plat::wideToUtf8(error);
+    const uint64_t saved = attack.session->stateHash();
+    const std::vector<uint8_t> whole = fileBytes("Saves/fight.sav");
+    std::vector<gamesave::Section> sections;
+    std::string why;
+    ASSERT_TRUE(gamesave::read(whole.data(), whole.size(), sections, why)) << why;
+    bool changed = false;
+    for (gamesave::Section& section : sections)
+        if (section.name == StrategicBattleHost::kHandoverSection) {
+            const AttrHolder record = gamesave::textToTree(section.bytes);
+            const Attr::IntPtr general = record ? Attr::getIntByPath(record, "Clash.Persons.Person0", false) : Attr::IntPtr();
+            ASSERT_TRUE(general);
+            general->setValue(1000000);
+            const std::string text = gamesave::treeToText(record);
+            section.bytes.assign(text.begin(), text.end());
+            changed = true;
+        }
+    ASSERT_TRUE(changed);
+    const std::vector<uint8_t> lost = gamesave::write(sections);
+    ASSERT_TRUE(plat::writeFile("Saves/lost.sav", lost.data(), lost.size()));
+
+    // The battle fought out, the city taken; then the save loaded on the campaign's map.
+    ASSERT_TRUE(finishWithTheDefendersFallen(game, attack.theirs)) << "the battle never ended";
+    ASSERT_EQ(SLCityFace::get().getCityOwner(attack.city), attack.alvenia);
+    if (SLBattleStatsDlg* statistics = attack.session->getBattles()->getStatisticsDialog()) statistics->hide();
+    EXPECT_TRUE(saves.loadGame("Saves/lost.sav", error)) << plat::wideToUtf8(error);
+    EXPECT_FALSE(game.host->isBattleRunning());
+    EXPECT_EQ(game.app->GetTacticLevel(), nullptr);
+    EXPECT_EQ(attack.session->getBattles()->getState(), CBattleManager::Idle);
+    EXPECT_EQ(attack.session->stateHash(), saved) << "the campaign as it stood when its battle was saved";
+    EXPECT_EQ(SLCityFace::get().getCityOwner(attack.city), attack.borovia);
+    EXPECT_TRUE(MsgBoxOpen);
+    EXPECT_EQ(GetMsgBoxText(), GetString("IDS_SAVE_CAMPAIGN_BATTLE_LOST"));
+    EXPECT_TRUE(log.contains("cannot be set up again", "WARNING")) << log.text();
     EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
 }

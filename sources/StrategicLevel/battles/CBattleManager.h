@@ -164,6 +164,22 @@ public:
     void cleanUpArmies();
     /// The outcome of the last finished battle, kept until the next one finishes (the statistics read it).
     const SLBattleResult& getLastResult() const { return lastResult; }
+    /**
+     * The battle fought on the tactical level as a record of its own ("Clash"): the persons, the city
+     * and whether its works attack, the map, the battle's number, the players' flags and the
+     * reinforcements' squads; false when no battle is fought there.
+     */
+    bool storeClash(const AttrHolder& node) const;
+    /**
+     * The battle of a clash record set up again over the campaign as it stood when it was handed over
+     * (a save made during the battle): the same armies and reinforcements, the flags, state 1 and the
+     * hand-over tree written anew, but no auto-save, no rising against a general's rush and no
+     * skills applied: the campaign already holds what its first set-up did. False, with why and
+     * nothing set up, when the record names what the campaign does not hold.
+     */
+    bool resumeClash(const AttrHolder& node, std::string& why);
+    /// A battle set up again that cannot go on: the player is told, the armies stay as they are and nothing is fought.
+    void dropResumedClash();
     /// Where the hand-over tree is written when `d_NeedSaveInterModuleInfo` is on (a writable folder, never the game's data).
     void setDumpFolder(const std::string& folder) { dumpFolder = folder; }
 

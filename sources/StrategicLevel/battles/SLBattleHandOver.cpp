@@ -11,6 +11,8 @@
 #include "platform/Files.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <sstream>
 
 namespace {
 
@@ -79,6 +81,132 @@ void CBattleManager::writeHandOverTree()
         if (!Attr::saveToXmlFile((folder + "/InterModule.xml").c_str(), interModuleData, false, true))
             OCC::LogStream::writeLine("WARNING", "CBattleManager::writeHandOverTree: \"" + folder + "/InterModule.xml\" could not be written");
     }
+}
+
+namespace {
+
+std::string idsText(const SLArmySquads& list)
+{
+    std::string text;
+    for (const SLSquad* s : list.getGroup(0)) text += (text.empty() ? "" : " ") + std::to_string(s->getId());
+    return text;
+}
+
+std::vector<std::string> words(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) out.push_back(word);
+    return out;
+}
+
+bool boolOf(const AttrHolder& node, const std::string& key)
+{
+    const Attr::AttributePtr& a = node.getAttribute(key);
+    return a && a->getType() == Attr::TYPE_BOOLEAN && node.getBoolAttribute(key, false)->getValue();
+}
+
+}  // namespace
+
+bool CBattleManager::storeClash(const AttrHolder& node) const
+{
+    if (state != TacticalPrepared || armies.size() != 2 || persons.empty()) return false;
+    const AttrHolder who = node.getObjectAttribute("Persons", true);
+    for (size_t i = 0; i < persons.size(); ++i) who.getIntAttribute("Person" + std::to_string(i), true)->setValue(persons[i]);
+    node.getIntAttribute("City", true)->setValue(battleCity);
+    node.getBoolAttribute("FortificationAttacks", true)->setValue(fortificationAttacks);
+    node.getStringAttribute("MapBase", true)->setValue(tacticMapBase);
+    node.getBoolAttribute("FortificationFlag", true)->setValue(fortificationFlag);
+    node.getIntAttribute("BattleNumber", true)->setValue(battleNumber);
+    const AttrHolder flags = node.getObjectAttribute("Flags", true);
+    for (const auto& [player, set] : playerFlags) {
+        std::string text;
+        for (const std::string& flag : set) text += (text.empty() ? "" : " ") + flag;
+        flags.getStringAttribute("Player" + std::to_string(player), true)->setValue(text);
+    }
+    const AttrHolder extra = node.getObjectAttribute("Reinforcements", true);
+    for (size_t side = 0; side < reinforcements.size(); ++side)
+        if (reinforcements[side]) extra.getStringAttribute("Side" + std::to_string(side), true)->setValue(idsText(*reinforcements[side]));
+    return true;
+}
+
+bool CBattleManager::resumeClash(const AttrHolder& node, std::string& why)
+{
+    if (isPending()) {
+        why = "battle " + std::to_string(battleNumber) + " is under way";
+        return false;
+    }
+    const auto fail = [&](const std::string& text) {
+        why = text;
+        reset();
+        return false;
+    };
+    reset();
+    const AttrHolder who = node.getObjectAttribute("Persons", false);
+    std::vector<int> saved;
+    for (int i = 0; i < 2; ++i)
+        if (const int id = intOf(who, "Person" + std::to_string(i), kStandIn); id != kStandIn) saved.push_back(id);
+    const int city = intOf(node, "City", -1);
+    if (saved.empty() || (city < 0 && saved.size() != 2)) return fail("the record names no persons of a battle");
+    for (int id : saved)
+        if (!world.hasPerson(id)) return fail("the person " + std::to_string(id) + " is not in the campaign");
+    if (city >= 0 && !world.hasCity(city)) return fail("the city " + std::to_string(city) + " is not in the campaign");
+    persons = saved;
+    battleCity = city;
+    fortificationAttacks = city >= 0 && boolOf(node, "FortificationAttacks");
+    if (city >= 0) {
+        armies = {world.getPersonArmy(saved[0]), fortificationAttacks ? world.getFortificationArmy(city) : world.getGarrison(city)};
+        position = world.getCityPos(city);
+        offensiveIndex = fortificationAttacks ? 1 : 0;
+        defendingIndex = fortificationAttacks ? 0 : 1;
+    } else {
+        armies = {world.getPersonArmy(saved[0]), world.getPersonArmy(saved[1])};
+        position = world.getPersonPos(saved[1]);
+        offensiveIndex = 0;
+        defendingIndex = 1;
+    }
+    if (!armies[0] || !armies[1] || !armies[0]->hasLandSquads() || !armies[1]->hasLandSquads())
+        return fail("a side has no army that fights on the tactical level");
+    // The squads in reach are those of the first set-up, the campaign standing where it stood then; the record
+    // says which of them came, and every one of those must still be there.
+    const AttrHolder extra = node.getObjectAttribute("Reinforcements", false);
+    for (int side = 0; side < 2; ++side) {
+        reinforcements.push_back(std::make_unique<SLArmySquads>());
+        SLArmySquads reach;
+        if (city >= 0 && side == 1) world.collectSquadsInReachOfCity(city, fortificationAttacks, reach);
+        else world.collectSquadsInReachOfPerson(saved[size_t(city >= 0 ? 0 : side)], reach);
+        for (const std::string& word : words(Attr::getStringValue(extra.getStringAttribute("Side" + std::to_string(side), false), ""))) {
+            SLSquad* found = nullptr;
+            for (SLSquad* s : reach.getGroup(0))
+                if (std::to_string(s->getId()) == word) found = s;
+            if (!found || armies[0]->getSquads().contains(found) || armies[1]->getSquads().contains(found))
+                return fail("the reinforcement " + word + " of side " + std::to_string(side) + " is not in reach");
+            reinforcements.back()->addSquad(found);
+        }
+    }
+    tacticMapBase = Attr::getStringValue(node.getStringAttribute("MapBase", false), "");
+    fortificationFlag = boolOf(node, "FortificationFlag");
+    battleNumber = intOf(node, "BattleNumber", battleNumber + 1);
+    playerFlags.clear();
+    if (battleCity >= 0) playerFlags[world.getCityOwner(battleCity)];
+    for (int person : persons) playerFlags[playerOfPerson(person)];
+    for (const auto& [name, attribute] : node.getObjectAttribute("Flags", false)) {
+        if (name.rfind("Player", 0) != 0 || !attribute) continue;
+        const int player = std::atoi(name.c_str() + 6);
+        if (!playerFlags.count(player)) continue;
+        for (const std::string& flag : words(attribute->getText())) playerFlags[player].insert(flag);
+    }
+    state = TacticalPrepared;
+    writeHandOverTree();
+    state = TacticalPrepared;
+    return true;
+}
+
+void CBattleManager::dropResumedClash()
+{
+    interModuleData.removeAttribute("Players");
+    setState(Idle);
+    world.showMessage("IDS_SAVE_CAMPAIGN_BATTLE_LOST");
 }
 
 void CBattleManager::readResults()

@@ -12,14 +12,61 @@
 
 namespace {
 
-StrategicSession* runningCampaign()
+CampaignBattleSaveFace*& campaignBattles()
+{
+    static CampaignBattleSaveFace* face = nullptr;
+    return face;
+}
+
+}  // namespace
+
+void CampaignSaves::setCampaignBattles(CampaignBattleSaveFace* face) { campaignBattles() = face; }
+
+StrategicSession* CampaignSaves::runningCampaign()
 {
     CBrenmoor* app = CBrenmoor::getInstance();
     auto* level = app ? dynamic_cast<CStrategicLevel*>(app->GetStrategicLevel()) : nullptr;
     return level ? dynamic_cast<StrategicSession*>(level->getHost()) : nullptr;
 }
 
-}  // namespace
+StrategicSession* CampaignSaves::startCampaign(const std::string& campaign, const std::string& nation, const std::string& difficulty,
+                                               std::string& chosen, std::wstring& error)
+{
+    CBrenmoor* app = CBrenmoor::getInstance();
+    // A name not found in the head leaves the campaign the menu starts; the load refuses a save of another.
+    // The campaign starts led by the saved nation, whose game the save holds.
+    if (CVar* startNation = CVar_Find("sl_startNation")) startNation->setString(nation);
+    // The campaign starts at the difficulty it was played at, whose prices the save holds (an older save without
+    // one: the difficulty chosen).
+    chosen = app ? app->DifficultyText() : std::string();
+    if (app && !difficulty.empty()) app->DifficultyText() = difficulty;
+    if (!app || !app->StartStrategicGame(plat::utf8ToWide(campaign))) {
+        OCC::LogStream::writeLine("WARNING", "CampaignSaves: the campaign \"" + campaign + "\" does not start");
+        error = GetString("IDS_STRATEGIC_START_FAILED");
+        if (app) app->DifficultyText() = chosen;
+        if (app && app->GetStrategicLevel()) app->ShowMainMenu(false);
+        return nullptr;
+    }
+    return runningCampaign();
+}
+
+void CampaignSaves::endCampaignStart(bool loaded, const std::string& difficulty, const std::string& chosen)
+{
+    CBrenmoor* app = CBrenmoor::getInstance();
+    if (!app) return;
+    if (!loaded) {
+        // The campaign was started for this file alone: the player goes back to the menu he loaded from.
+        app->DifficultyText() = chosen;
+        app->ShowMainMenu(false);
+        return;
+    }
+    if (difficulty.empty()) return;
+    if (const AttrHolder profile = CurrentProfileTree())
+        if (const Attr::StringPtr kept = profile.getObjectAttribute("UserData", true).getStringAttribute("DifLevel", true)) {
+            kept->setValue(difficulty);
+            SaveCurrentProfile();
+        }
+}
 
 StrategicSession* CampaignSaves::campaignOnScreen()
 {
@@ -63,6 +110,7 @@ bool CampaignSaves::canSave() const { return campaignOnScreen() != nullptr || ba
 bool CampaignSaves::saveGame(const std::string& path, std::wstring& error)
 {
     if (StrategicSession* session = campaignOnScreen()) return session->saveToFile(path, error);
+    if (CampaignBattleSaveFace* face = campaignBattles(); face && face->battleRuns()) return face->saveBattle(path, error);
     return battleSaves().saveGame(path, error);
 }
 
@@ -78,42 +126,21 @@ bool CampaignSaves::loadGame(const std::string& path, std::wstring& error)
 {
     std::string campaign, nation, difficulty;
     std::wstring reason;
-    if (!StrategicSession::readSaveHead(path, campaign, reason, &nation, &difficulty)) return battleSaves().loadGame(path, error);
+    if (!StrategicSession::readSaveHead(path, campaign, reason, &nation, &difficulty)) {
+        if (CampaignBattleSaveFace* face = campaignBattles(); face && face->holdsCampaignBattle(path)) return face->loadBattle(path, error);
+        return battleSaves().loadGame(path, error);
+    }
     if (!reason.empty()) {
         error = reason;
         return false;
     }
     // During the campaign's battle the session itself refuses, and the battle goes on.
     if (StrategicSession* session = runningCampaign()) return session->loadFromFile(path, error);
-    CBrenmoor* app = CBrenmoor::getInstance();
-    // A name not found in the head leaves the campaign the menu starts; the load refuses a save of another.
-    // The campaign starts led by the saved nation, whose game the save holds.
-    if (CVar* startNation = CVar_Find("sl_startNation")) startNation->setString(nation);
-    // The campaign starts at the difficulty it was played at, whose prices the save holds (an older save without
-    // one: the difficulty chosen). The game's difficulty is set back if the load fails, as if it was never tried.
-    const std::string chosen = app ? app->DifficultyText() : std::string();
-    if (app && !difficulty.empty()) app->DifficultyText() = difficulty;
-    if (!app || !app->StartStrategicGame(plat::utf8ToWide(campaign))) {
-        OCC::LogStream::writeLine("WARNING", "CampaignSaves::loadGame: the campaign \"" + campaign + "\" of \"" + path + "\" does not start");
-        error = GetString("IDS_STRATEGIC_START_FAILED");
-        if (app) app->DifficultyText() = chosen;
-        if (app && app->GetStrategicLevel()) app->ShowMainMenu(false);
-        return false;
-    }
-    StrategicSession* session = runningCampaign();
-    if (session && session->loadFromFile(path, error)) {
-        // From now on the game's difficulty, kept by the profile, as the campaign box keeps the one it starts at.
-        if (!difficulty.empty())
-            if (const AttrHolder profile = CurrentProfileTree())
-                if (const Attr::StringPtr kept = profile.getObjectAttribute("UserData", true).getStringAttribute("DifLevel", true)) {
-                    kept->setValue(difficulty);
-                    SaveCurrentProfile();
-                }
-        return true;
-    }
-    // The campaign was started for this file alone: the player goes back to the menu he loaded from.
-    if (error.empty()) error = GetString("IDS_SL_SAVE_DAMAGED");
-    app->DifficultyText() = chosen;
-    app->ShowMainMenu(false);
-    return false;
+    std::string chosen;
+    StrategicSession* session = startCampaign(campaign, nation, difficulty, chosen, error);
+    if (!session && !error.empty()) return false;
+    const bool loaded = session && session->loadFromFile(path, error);
+    if (!loaded && error.empty()) error = GetString("IDS_SL_SAVE_DAMAGED");
+    endCampaignStart(loaded, difficulty, chosen);
+    return loaded;
 }

@@ -143,6 +143,25 @@ public:
      */
     static bool readSaveHead(const std::string& path, std::string& campaign, std::wstring& reason, std::string* nation = nullptr,
                              std::string* difficulty = nullptr);
+    /**
+     * The bytes saveToFile writes, made in memory; allowed while a battle is fought on the tactical level,
+     * when they hold the campaign as it stood when the battle was handed over (it waits meanwhile). False,
+     * with the player's text, when there is no campaign to save.
+     */
+    bool saveImage(std::vector<uint8_t>& file, std::wstring& error) const;
+    /// What an image names of the game it holds (empty when it does not say).
+    struct ImageHead {
+        std::string campaign;
+        std::string nation;
+        std::string difficulty;
+    };
+    /**
+     * Checks a whole image as loadImage does before it asks the running campaign (its head, length,
+     * checksum and tree), and reads what it names; false with the player's text when it cannot load.
+     */
+    static bool checkImage(const std::vector<uint8_t>& file, ImageHead& head, std::wstring& reason);
+    /// loadFromFile on bytes already read (`path` names them in the log).
+    bool loadImage(const std::vector<uint8_t>& file, const std::string& path, std::wstring& error);
     /// A digest of the players, the cities, the armies and the relations as a save holds them: two
     /// campaigns in the same state have the same one, whatever ran before.
     uint64_t stateHash() const;

@@ -82,24 +82,33 @@ void logRefusal(const std::string& path, const std::string& why)
 
 }  // namespace
 
+bool StrategicSession::saveImage(std::vector<uint8_t>& file, std::wstring& error) const
+{
+    if (!m_players) {
+        error = GetString("IDS_SL_SAVE_FAILED");
+        return false;
+    }
+    // During a battle fought on the tactical level the campaign waits as it stood at the hand-over: that is what
+    // the image holds, the battle's own state being the battle's to save.
+    const AttrHolder root = AttrHolder::createObject("BrenmoorSave");
+    store(root);
+    const std::string text = saveText(root);
+    file.assign(kSaveMagic, kSaveMagic + 4);
+    putLittle32(file, kSaveFormat);
+    putLittle32(file, uint32_t(text.size()));
+    putLittle32(file, uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(text.data()), uInt(text.size()))));
+    file.insert(file.end(), text.begin(), text.end());
+    return true;
+}
+
 bool StrategicSession::saveToFile(const std::string& path, std::wstring& error) const
 {
     if (m_battles && m_battles->getState() == CBattleManager::TacticalPrepared) {
         error = GetString("IDS_SL_SAVE_IN_BATTLE");
         return false;
     }
-    if (!m_players) {
-        error = GetString("IDS_SL_SAVE_FAILED");
-        return false;
-    }
-    const AttrHolder root = AttrHolder::createObject("BrenmoorSave");
-    store(root);
-    const std::string text = saveText(root);
-    std::vector<uint8_t> file(kSaveMagic, kSaveMagic + 4);
-    putLittle32(file, kSaveFormat);
-    putLittle32(file, uint32_t(text.size()));
-    putLittle32(file, uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(text.data()), uInt(text.size()))));
-    file.insert(file.end(), text.begin(), text.end());
+    std::vector<uint8_t> file;
+    if (!saveImage(file, error)) return false;
     // Written beside it first, so a save that fails half-way leaves the one already there whole.
     const std::string part = path + ".part";
     if (!plat::writeFile(part, file.data(), file.size()) || !plat::renameFile(part, path)) {
@@ -146,7 +155,66 @@ bool StrategicSession::readSaveHead(const std::string& path, std::string& campai
     return true;
 }
 
+namespace {
+
+/// The save's tree of an image whose head, length and checksum agree; the text key of why not otherwise.
+AttrHolder imageTree(const std::vector<uint8_t>& file, const char*& key, std::string& why)
+{
+    if (file.size() < kSaveHead || std::memcmp(file.data(), kSaveMagic, 4) != 0) {
+        key = "IDS_SL_SAVE_FOREIGN", why = "is no saved campaign";
+        return AttrHolder();
+    }
+    if (getLittle32(file.data() + 4) != kSaveFormat) {
+        key = "IDS_SL_SAVE_OTHER_VERSION", why = "has another format";
+        return AttrHolder();
+    }
+    const uint32_t length = getLittle32(file.data() + 8);
+    if (length != file.size() - kSaveHead || getLittle32(file.data() + 12) != uint32_t(crc32(0L, file.data() + kSaveHead, uInt(length)))) {
+        key = "IDS_SL_SAVE_DAMAGED", why = "is cut short or changed";
+        return AttrHolder();
+    }
+    const std::string text(file.begin() + kSaveHead, file.end());
+    const AttrHolder saved = text.find('\0') == std::string::npos ? Attr::parseXmlText(text.c_str()) : AttrHolder();
+    const AttrHolder savedNode = saved ? saved.getObjectAttribute("StrategicSession", false) : AttrHolder();
+    if (!savedNode || !savedNode.getStringAttribute("Campaign", false)) {
+        key = "IDS_SL_SAVE_DAMAGED", why = "holds no campaign";
+        return AttrHolder();
+    }
+    return saved;
+}
+
+}  // namespace
+
+bool StrategicSession::checkImage(const std::vector<uint8_t>& file, ImageHead& head, std::wstring& reason)
+{
+    head = ImageHead();
+    const char* key = nullptr;
+    std::string why;
+    const AttrHolder saved = imageTree(file, key, why);
+    if (!saved) {
+        reason = GetString(key);
+        return false;
+    }
+    const AttrHolder node = saved.getObjectAttribute("StrategicSession", false);
+    head.campaign = node.getStringAttribute("Campaign", false)->getValue();
+    head.nation = Attr::getStringValue(node.getStringAttribute("LocalNation", false), "");
+    head.difficulty = Attr::getStringValue(node.getStringAttribute("Difficulty", false), "");
+    reason.clear();
+    return true;
+}
+
 bool StrategicSession::loadFromFile(const std::string& path, std::wstring& error)
+{
+    std::vector<uint8_t> file;
+    if (!(m_battles && m_battles->getState() == CBattleManager::TacticalPrepared) && !plat::readFile(path, file)) {
+        logRefusal(path, "cannot be read");
+        error = GetString("IDS_SL_SAVE_UNREADABLE");
+        return false;
+    }
+    return loadImage(file, path, error);
+}
+
+bool StrategicSession::loadImage(const std::vector<uint8_t>& file, const std::string& path, std::wstring& error)
 {
     const auto refuse = [&](const char* key, const std::string& why) {
         logRefusal(path, why);
@@ -154,18 +222,11 @@ bool StrategicSession::loadFromFile(const std::string& path, std::wstring& error
         return false;
     };
     if (m_battles && m_battles->getState() == CBattleManager::TacticalPrepared) return refuse("IDS_SL_SAVE_IN_BATTLE", "is not loaded during a battle");
-    std::vector<uint8_t> file;
-    if (!plat::readFile(path, file)) return refuse("IDS_SL_SAVE_UNREADABLE", "cannot be read");
-    if (file.size() < kSaveHead || std::memcmp(file.data(), kSaveMagic, 4) != 0) return refuse("IDS_SL_SAVE_FOREIGN", "is no saved campaign");
-    if (getLittle32(file.data() + 4) != kSaveFormat) return refuse("IDS_SL_SAVE_OTHER_VERSION", "has another format");
-    const uint32_t length = getLittle32(file.data() + 8);
-    if (length != file.size() - kSaveHead ||
-        getLittle32(file.data() + 12) != uint32_t(crc32(0L, file.data() + kSaveHead, uInt(length))))
-        return refuse("IDS_SL_SAVE_DAMAGED", "is cut short or changed");
-    const std::string text(file.begin() + kSaveHead, file.end());
-    const AttrHolder saved = text.find('\0') == std::string::npos ? Attr::parseXmlText(text.c_str()) : AttrHolder();
-    const AttrHolder savedNode = saved ? saved.getObjectAttribute("StrategicSession", false) : AttrHolder();
-    if (!savedNode) return refuse("IDS_SL_SAVE_DAMAGED", "holds no campaign");
+    const char* key = nullptr;
+    std::string why;
+    const AttrHolder saved = imageTree(file, key, why);
+    if (!saved) return refuse(key, why);
+    const AttrHolder savedNode = saved.getObjectAttribute("StrategicSession", false);
     const Attr::StringPtr campaign = savedNode.getStringAttribute("Campaign", false);
     if (!campaign || campaign->getValue() != m_campaign.name) return refuse("IDS_SL_SAVE_OTHER_CAMPAIGN", "is a save of another campaign");
     // The map's controls, the story and the windows follow the nation the campaign started with: a save of

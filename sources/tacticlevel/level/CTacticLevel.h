@@ -39,6 +39,9 @@ class MaterialManager;
 }
 class LevelHeights;
 struct MapSource;
+namespace gamesave {
+struct Section;
+}
 
 /// The timer panel's text of a time left: minutes, a colon and two-digit seconds of (seconds + 0.4), truncated.
 std::wstring TimerPanelText(float seconds);
@@ -274,6 +277,26 @@ public:
     /// Loads a game save: a damaged or foreign file is refused before anything of the running battle changes,
     /// and so is any save while a strategic game hosts the battle.
     bool loadGame(const std::string& path, std::wstring* error);
+    /**
+     * Adds the host's own sections after the battle's (its campaign, say); false, with the player's
+     * text in the error when it has one, when they cannot be written: the save is then not written.
+     */
+    using HostSections = std::function<bool(std::vector<gamesave::Section>& sections, std::wstring* error)>;
+    /**
+     * The game save of a battle its host keeps with its own sections: the battle's sections as saveGame
+     * writes them, then the host's (a reader of battles alone still loads the battle). Allowed while a
+     * strategic game hosts the battle; that host loads it back.
+     */
+    bool saveGameHosted(const std::string& path, const HostSections& hostSections, std::wstring* error);
+    /**
+     * Whether a save's sections hold a battle loadGame would take (the records, the map data, the
+     * land textures it needs), with why not; loads nothing and changes nothing.
+     */
+    static bool checkGameSave(const std::vector<gamesave::Section>& sections, std::string& why);
+    /// How the battle opened: not yet (its fade-in or its set-up still to come), deploying, or fighting.
+    enum Opening { OPENING_PENDING = 0, OPENING_DEPLOYING = 1, OPENING_FIGHTING = 2 };
+    int getOpening() const { return opening; }
+    void setOpening(int how) { opening = how; }
 
     // --- state read by the other parts of the level and by tests
     int getState() const { return state; }
@@ -341,6 +364,9 @@ private:
     void writeWater(TiXmlElement* water) const;
     bool loadContent(const std::string& base, const uint8_t* mpa, size_t mpaSize, const std::string* description,
                      const AttrHolder* units, std::wstring* error);
+    struct CheckedSave;
+    static bool checkSections(const std::vector<gamesave::Section>& sections, CheckedSave& out, std::string& why, bool& damaged);
+    bool writeGameSave(const std::string& path, const HostSections& hostSections, std::wstring* error);
 
     // flags and timers of the step
     bool endFlag = false;
@@ -348,6 +374,7 @@ private:
     bool dragFlag = false;
     float startTimer = 0.0f;
     bool startSetUp = false;
+    int opening = OPENING_PENDING;  ///< a save keeps it as "Opened"
     float sendCooldown = -1.0f;
     int speedIndex = 0;
     int pausedSpeed = 1;

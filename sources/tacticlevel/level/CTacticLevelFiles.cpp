@@ -263,6 +263,7 @@ bool CTacticLevel::LoadGameFromXml(const std::string& path, std::wstring* error)
     logFiles("MESSAGE", "CTacticLevel::LoadGameFromXml file name: " + path);
     startTimer = 0.0f;
     startSetUp = false;
+    opening = OPENING_PENDING;
     clearPlayers();
     createUnitManagers();
 

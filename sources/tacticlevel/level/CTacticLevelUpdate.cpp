@@ -48,7 +48,14 @@ const char* categoryName(int c)
 /// A campaign's battle opens with its sides deploying, told in a box; any other battle starts at once.
 void openBattle(CTacticLevel& level, LevelShell& shell)
 {
+    // A battle loaded from a save made after it opened fights on as it was saved: the end of the fade-in
+    // that brought it back is no opening of its own.
+    if (level.getOpening() == CTacticLevel::OPENING_FIGHTING) {
+        level.setArrangeMode(false);
+        return;
+    }
     const bool deploy = shell.strategicHost();
+    level.setOpening(deploy ? CTacticLevel::OPENING_DEPLOYING : CTacticLevel::OPENING_FIGHTING);
     level.setArrangeMode(deploy);
     if (deploy) shell.showMessageBox(GetString("IDS_ArrangeMode") + L"\n" + GetRecordText("IDS_ARRANGEMODE_MSG"), 0, "");
 }

@@ -272,12 +272,23 @@ bool CTacticLevel::saveGame(const std::string& path, std::wstring* error)
 {
     if (error) error->clear();
     // A campaign's battle is fought by the campaign's armies, bound to it while it waits: a file of the battle
-    // alone would bring them back with nothing to hand their fate to. The campaign is saved before or after it.
+    // alone would bring them back with nothing to hand their fate to. Its host saves it with the campaign.
     if (LevelShell::current().strategicHost()) {
         logSave("WARNING", "CTacticLevel::saveGame: \"" + path + "\" is not written: the battle is a campaign's");
         if (error) *error = GetString("IDS_SAVE_CAMPAIGN_BATTLE");
         return false;
     }
+    return writeGameSave(path, HostSections(), error);
+}
+
+bool CTacticLevel::saveGameHosted(const std::string& path, const HostSections& hostSections, std::wstring* error)
+{
+    if (error) error->clear();
+    return writeGameSave(path, hostSections, error);
+}
+
+bool CTacticLevel::writeGameSave(const std::string& path, const HostSections& hostSections, std::wstring* error)
+{
     std::vector<gamesave::Section> sections;
     AttrHolder levelTree = AttrHolder::createObject("Level");
     setString(levelTree, "Format", gamesave::kLevelFormat);
@@ -293,6 +304,8 @@ bool CTacticLevel::saveGame(const std::string& path, std::wstring* error)
     setInt(levelTree, "ScriptFlags", scriptFlags);
     setString(levelTree, "MissionTable", missionTableName);
     setInt(levelTree, "PendingResult", pendingMissionResult);
+    // A battle saved after its sides deployed must not deploy again when it comes back.
+    setInt(levelTree, "Opened", opening == OPENING_DEPLOYING && !isArrangeMode() ? OPENING_FIGHTING : opening);
     sections.push_back({"level", bytesOf(gamesave::treeToText(levelTree))});
 
     std::vector<uint8_t> mapData;
@@ -310,6 +323,12 @@ bool CTacticLevel::saveGame(const std::string& path, std::wstring* error)
     parts.units->saveState(stateTree.getObjectAttribute("Units", true));
     parts.timers->save(stateTree.getObjectAttribute("Timers", true));
     sections.push_back({"state", bytesOf(gamesave::treeToText(stateTree))});
+    // The host's sections follow the battle's, so a reader of battles alone finds the battle as it always did.
+    if (hostSections && !hostSections(sections, error)) {
+        logSave("ERROR", "CTacticLevel::saveGame: the host's part of \"" + path + "\" cannot be written");
+        if (error && error->empty()) *error = GetString("IDS_SAVE_ERROR_SAVE_MAP");
+        return false;
+    }
 
     const std::vector<uint8_t> file = gamesave::write(sections);
     if (!WriteFileReplacing(path, file.data(), file.size())) {
@@ -318,6 +337,85 @@ bool CTacticLevel::saveGame(const std::string& path, std::wstring* error)
         return false;
     }
     return true;
+}
+
+/// A save's battle, checked whole and parsed: what the load puts on the map.
+struct CTacticLevel::CheckedSave {
+    AttrHolder levelTree, unitsTree, cameraTree, stateTree;
+    std::string base, description;
+    std::vector<uint8_t> content;
+};
+
+bool CTacticLevel::checkSections(const std::vector<gamesave::Section>& sections, CheckedSave& out, std::string& why, bool& damaged)
+{
+    damaged = false;
+    const gamesave::Section* levelSection = gamesave::find(sections, "level");
+    const gamesave::Section* mapSection = gamesave::find(sections, "map");
+    const gamesave::Section* descriptionSection = gamesave::find(sections, "description");
+    const gamesave::Section* unitsSection = gamesave::find(sections, "units");
+    const gamesave::Section* cameraSection = gamesave::find(sections, "camera");
+    const gamesave::Section* stateSection = gamesave::find(sections, "state");
+    if (!levelSection || !mapSection || !descriptionSection || !unitsSection || !cameraSection || !stateSection) {
+        why = "lacks one of its sections";
+        return false;
+    }
+    out.levelTree = gamesave::textToTree(levelSection->bytes);
+    if (!out.levelTree || getString(out.levelTree, "Format") != gamesave::kLevelFormat) {
+        why = "is no save of a battle";
+        return false;
+    }
+    out.base = getString(out.levelTree, "BaseName");
+    if (out.base.empty() || out.base.find_first_of("/\\:") != std::string::npos || out.base.find("..") != std::string::npos) {
+        why = "names no map";
+        return false;
+    }
+    out.unitsTree = gamesave::textToTree(unitsSection->bytes);
+    out.cameraTree = gamesave::textToTree(cameraSection->bytes);
+    out.stateTree = gamesave::textToTree(stateSection->bytes);
+    if (!out.unitsTree || !out.unitsTree.getObjectAttribute("Players", false) || !out.cameraTree || !out.stateTree) {
+        why = "holds a damaged units, camera or state record";
+        return false;
+    }
+    if (const std::string damage = damagedFields(out.levelTree, out.unitsTree); !damage.empty()) {
+        why = damage;
+        damaged = true;
+        return false;
+    }
+    out.description.assign(descriptionSection->bytes.begin(), descriptionSection->bytes.end());
+    {
+        TiXmlDocument doc;
+        std::string parseError;
+        if (out.description.find('\0') != std::string::npos || !core::parseXml(doc, out.description.c_str(), &parseError) ||
+            !doc.FirstChildElement("All")) {
+            why = "holds a damaged map description";
+            return false;
+        }
+    }
+    bool inflated = false;
+    std::string failure;
+    out.content = mapdata::unpack(mapSection->bytes.data(), mapSection->bytes.size(), &inflated, &failure);
+    std::string setName;
+    std::vector<uint8_t> setBytes;
+    if (!failure.empty()) {
+        why = "holds map data that " + failure;
+        return false;
+    }
+    if (!inflated || !textureSetName(out.content, setName)) {
+        why = "holds damaged map data";
+        return false;
+    }
+    if (!VFS::readGameFile(setName, setBytes)) {
+        why = "needs the land textures \"" + setName + "\", which are missing";
+        return false;
+    }
+    return true;
+}
+
+bool CTacticLevel::checkGameSave(const std::vector<gamesave::Section>& sections, std::string& why)
+{
+    CheckedSave checked;
+    bool damaged = false;
+    return checkSections(sections, checked, why, damaged);
 }
 
 bool CTacticLevel::loadGame(const std::string& path, std::wstring* error)
@@ -343,50 +441,20 @@ bool CTacticLevel::loadGame(const std::string& path, std::wstring* error)
     if (!gamesave::read(file.data(), file.size(), sections, reason)) return refuse(reason);
 
     // Everything is checked before the running battle is touched.
-    const gamesave::Section* levelSection = gamesave::find(sections, "level");
-    const gamesave::Section* mapSection = gamesave::find(sections, "map");
-    const gamesave::Section* descriptionSection = gamesave::find(sections, "description");
-    const gamesave::Section* unitsSection = gamesave::find(sections, "units");
-    const gamesave::Section* cameraSection = gamesave::find(sections, "camera");
-    const gamesave::Section* stateSection = gamesave::find(sections, "state");
-    if (!levelSection || !mapSection || !descriptionSection || !unitsSection || !cameraSection || !stateSection)
-        return refuse("lacks one of its sections");
-    const AttrHolder levelTree = gamesave::textToTree(levelSection->bytes);
-    if (!levelTree || getString(levelTree, "Format") != gamesave::kLevelFormat) return refuse("is no save of a battle");
-    const std::string base = getString(levelTree, "BaseName");
-    if (base.empty() || base.find_first_of("/\\:") != std::string::npos || base.find("..") != std::string::npos)
-        return refuse("names no map");
-    const AttrHolder unitsTree = gamesave::textToTree(unitsSection->bytes);
-    const AttrHolder cameraTree = gamesave::textToTree(cameraSection->bytes);
-    const AttrHolder stateTree = gamesave::textToTree(stateSection->bytes);
-    if (!unitsTree || !unitsTree.getObjectAttribute("Players", false) || !cameraTree || !stateTree)
-        return refuse("holds a damaged units, camera or state record");
-    if (const std::string damage = damagedFields(levelTree, unitsTree); !damage.empty()) {
-        logSave("ERROR", "CTacticLevel::loadGame: \"" + path + "\" " + damage + "; the battle goes on unchanged");
+    CheckedSave checked;
+    bool damaged = false;
+    if (!checkSections(sections, checked, reason, damaged)) {
+        if (!damaged) return refuse(reason);
+        logSave("ERROR", "CTacticLevel::loadGame: \"" + path + "\" " + reason + "; the battle goes on unchanged");
         if (error) *error = GetString("IDS_SAVE_DAMAGED");
         return false;
     }
-    const std::string description(descriptionSection->bytes.begin(), descriptionSection->bytes.end());
-    {
-        TiXmlDocument doc;
-        std::string why;
-        if (description.find('\0') != std::string::npos || !core::parseXml(doc, description.c_str(), &why) ||
-            !doc.FirstChildElement("All"))
-            return refuse("holds a damaged map description");
-    }
-    bool inflated = false;
-    std::string failure;
-    const std::vector<uint8_t> content = mapdata::unpack(mapSection->bytes.data(), mapSection->bytes.size(), &inflated, &failure);
-    std::string setName;
-    std::vector<uint8_t> setBytes;
-    if (!failure.empty()) return refuse("holds map data that " + failure);
-    if (!inflated || !textureSetName(content, setName)) return refuse("holds damaged map data");
-    if (!VFS::readGameFile(setName, setBytes)) return refuse("needs the land textures \"" + setName + "\", which are missing");
+    const AttrHolder& levelTree = checked.levelTree;
 
     stamps.step("the file read and checked");
-    MapSource mapSource{&content, &description, &unitsTree};
+    MapSource mapSource{&checked.content, &checked.description, &checked.unitsTree};
     source = &mapSource;
-    const bool loaded = load(base, error);
+    const bool loaded = load(checked.base, error);
     source = nullptr;
     if (loaded) stamps.step("the map and units loaded from the save");
     if (!loaded) {
@@ -408,9 +476,12 @@ bool CTacticLevel::loadGame(const std::string& path, std::wstring* error)
     scriptFlags = uint8_t(getInt(levelTree, "ScriptFlags", 0));
     missionTableName = getString(levelTree, "MissionTable");
     pendingMissionResult = getInt(levelTree, "PendingResult", 0);
-    if (TLCamera* camera = getCamera()) camera->loadState(cameraTree);
-    parts.units->loadState(stateTree.getObjectAttribute("Units", false));
-    parts.timers->load(stateTree.getObjectAttribute("Timers", false));
+    // Saves written before the level kept how its battle opened open as they always did.
+    const int opened = getInt(levelTree, "Opened", OPENING_PENDING);
+    opening = opened == OPENING_DEPLOYING || opened == OPENING_FIGHTING ? opened : OPENING_PENDING;
+    if (TLCamera* camera = getCamera()) camera->loadState(checked.cameraTree);
+    parts.units->loadState(checked.stateTree.getObjectAttribute("Units", false));
+    parts.timers->load(checked.stateTree.getObjectAttribute("Timers", false));
     stamps.step("the state taken");
     return true;
 }
