@@ -5,10 +5,11 @@
 # kinds alternate. The save is written first by a run of the mission whose start-up script saves the battle.
 # Prints each run's total (from the start's line to the battle's first frame) and, per kind, the median of each
 # step the log stamps (the loading screen, the level made, the map loaded, ..., the fade-in, the save's state,
-# the first frame) and of the total, and the ratio of the mission's total to the save's.
+# the first frame) and of the total, and the ratio of the mission's total to the save's. Both start at the end of the
+# start-up, where no scene lies behind the loading screen to fade from: from the main menu that fade comes on top.
 #
 #   bench/app/mission_vs_save_load.sh [build dir (build/rel)]
-# Environment: ROUNDS (5: runs of each kind), CORE (2), MISSION (0), KEEP (1: keep the scratch root and its logs).
+# Environment: ROUNDS (5: runs of each kind), CORE (2), MISSION (0), KEEP (unset; any value keeps the scratch root and its logs).
 # Build the target tarnvale first (Release).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
