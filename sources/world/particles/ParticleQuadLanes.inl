@@ -1,6 +1,6 @@
 // The quad writer for one vector width, TARNVALE_QUAD_LANES particles a group (4, 8 or 16). ParticleQuads.cpp
 // includes it once per level, each time in a namespace of its own and under that level's instruction set, so
-// nothing here may be shared between levels: a helper of one width compiled for another would either break the
+// nothing here may be shared between levels: a function of one width compiled for another would either break the
 // calling convention or run instructions the processor lacks. Every lane does exactly the float operations of
 // one particle drawn alone, so all widths give the same bytes.
 
