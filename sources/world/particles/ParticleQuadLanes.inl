@@ -1,6 +1,6 @@
 // The quad writer for one vector width, TARNVALE_QUAD_LANES particles a group (4, 8 or 16). ParticleQuads.cpp
 // includes it once per level, each time in a namespace of its own and under that level's instruction set, so
-// nothing here may be shared between levels: a helper of one width compiled for another would either break the
+// nothing here may be shared between levels: a function of one width compiled for another would either break the
 // calling convention or run instructions the processor lacks. Every lane does exactly the float operations of
 // one particle drawn alone, so all widths give the same bytes.
 
@@ -197,6 +197,42 @@ template <bool kAligned, int G> inline void storeBlocks(uint8_t* out, const Bits
     if constexpr (4 * (G + 1) < kLanes) storeBlocks<kAligned, G + 1>(out, rows, count);
 }
 
+#if TARNVALE_QUAD_LANES == 16
+// A full group of sixteen quads is 1280 bytes, twenty whole cache lines when it starts on one: each line is then
+// written by one 64-byte store instead of four 16-byte ones. Row R of the group (particle R / 5, its row R % 5) is
+// block (R / 5) / 4 of rows[R % 5][(R / 5) % 4].
+constexpr int rowVector(int R) { return (R % 5) * 4 + (R / 5) % 4; }
+constexpr int rowLane(int R) { return (R / 5) / 4 * 4; }
+
+/// Rows A and B of the group in the first two blocks (the other two are not used).
+template <int A, int B> inline Bits rowPair(const Bits* flat)
+{
+    constexpr int a = rowLane(A), b = kLanes + rowLane(B);
+    return __builtin_shufflevector(flat[rowVector(A)], flat[rowVector(B)], a, a + 1, a + 2, a + 3, b, b + 1, b + 2,
+                                   b + 3, a, a, a, a, a, a, a, a);
+}
+
+template <int L> inline void storeLines(uint8_t* out, const Bits* flat)
+{
+    const Bits low = rowPair<4 * L, 4 * L + 1>(flat), high = rowPair<4 * L + 2, 4 * L + 3>(flat);
+    const Bits line = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23);
+    _mm512_stream_si512(reinterpret_cast<__m512i*>(out + 64 * L), __builtin_bit_cast(__m512i, line));
+    if constexpr (L + 1 < 20) storeLines<L + 1>(out, flat);
+}
+#endif
+
+/// Quads before the first that starts a cache line: a group that ends there lets the full groups after it use whole lines.
+inline int quadsBeforeLine(const uint8_t* out)
+{
+#if TARNVALE_QUAD_LANES == 16
+    // 80 bytes a quad: each quad moves the start 16 bytes further round a 64-byte line.
+    return int((64 - reinterpret_cast<uintptr_t>(out) % 64) / 16 % 4);
+#else
+    (void)out;
+    return 0;
+#endif
+}
+
 /**
  * The quads of a group of camera-facing particles: axis by axis the float operations of the tracers' one-particle
  * loop, then the 20 floats of each particle's four vertices come out of five transposes as its five 16-byte rows.
@@ -225,6 +261,12 @@ inline void writeFacing(const Fields& f, int count, const Looks& looks, const Pa
     transposeBlocks(colour, cell, corner[2][0], corner[2][1], rows[2]);          // colour cell x2 y2
     transposeBlocks(corner[2][2], colour, cell, corner[3][0], rows[3]);          // z2 colour cell x3
     transposeBlocks(corner[3][1], corner[3][2], colour, cell, rows[4]);          // y3 z3 colour cell
+#if TARNVALE_QUAD_LANES == 16
+    if (kAligned && count == kLanes && reinterpret_cast<uintptr_t>(out) % 64 == 0) {
+        storeLines<0>(out, &rows[0][0]);
+        return;
+    }
+#endif
     storeBlocks<kAligned, 0>(out, rows, count);
 }
 
@@ -252,8 +294,13 @@ template <bool kAligned>
 void writeQuads(AdvParticle* const* from, AdvParticle* const* to, const ParticleQuadRun& run,
                 ParticleAttributeRun& attributes, const ParticleQuadView& view, uint8_t* out)
 {
+    int head = kAligned ? quadsBeforeLine(out) : 0;
     while (from != to) {
-        const int count = int(std::min<std::ptrdiff_t>(to - from, kLanes));
+        int count = int(std::min<std::ptrdiff_t>(to - from, kLanes));
+        if (head) {
+            count = std::min(count, head);
+            head = 0;
+        }
         // The particles two groups on are asked for now: their records are cold by the time the draw comes to them.
         if (to - from > 3 * kLanes)
             for (int k = 2 * kLanes; k < 3 * kLanes; ++k) __builtin_prefetch(from[k]);

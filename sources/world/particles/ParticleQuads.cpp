@@ -10,6 +10,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 // This file is built with floating-point contraction off (see CMakeLists.txt): where a level has fused
 // multiply-adds the compiler would otherwise merge a product and a sum, rounding once instead of twice, and that
