@@ -12,8 +12,6 @@
 
 namespace Phisics {
 
-class Shape;
-
 /**
  * A uniform grid over the ground plan (x and z) of the broad phase's region, listing in each cell
  * the live shapes whose client box reaches over it; heights are ignored. A shot walks the cells its
@@ -25,9 +23,9 @@ class Shape;
  * larger than the rounding of a ray's hit point and of the crossings of cell edges the walk works
  * out, so a cell the walk picks a hair off the track still lists every shape near it. Rays whose
  * magnitudes would round by more than that are not walked (the caller walks the octree). Boxes
- * beyond the grid are listed in its edge cells, whose bands reach to infinity; a shape covering more than
- * kWideCells cells (a terrain, a plane, a long ray) is listed once, among the wide shapes every shot
- * meets.
+ * beyond the grid are listed in its edge cells, whose bands reach to infinity; a shape covering
+ * more than kWideCells cells (a terrain, a plane, a long ray) is listed once, among the wide shapes
+ * every shot meets.
  *
  * Each shape remembers where it is listed (Shape::rayMark), so moving or removing it takes it out
  * of exactly the cells it was put in. The space keeps the grid true through the same hooks as its
@@ -70,8 +68,9 @@ public:
     /**
      * Offers each listed shape that may meet the segment from origin to origin + direction, wide
      * shapes first, then cell by cell along the track, nearest first; a shape over several cells
-     * is offered in each (offered() tells the second time). visit(entry) returns the distance from the origin within which a shape must still be offered (the nearest
-     * hit so far, or the segment's length); the walk stops when the cells left start beyond it.
+     * is offered in each (offered() tells the second time). visit(entry) returns the distance
+     * from the origin within which a shape must still be offered (the nearest hit so far, or the
+     * segment's length); the walk stops when the cells left start beyond it.
      * False when the segment is not one the grid can walk (not finite, of no length, or so large
      * that its rounding passes the grid's margin).
      */
