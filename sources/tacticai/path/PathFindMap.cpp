@@ -87,10 +87,6 @@ bool CPathFindMap::init(const PathMapOrigin& origin, const uint8_t* values, int 
     m_cellWidth = origin.cellWidth;
     m_cellDepth = origin.cellDepth;
     m_iterationLimit = origin.iterationLimit;
-    m_nodeBits = 1;
-    while ((int64_t(1) << m_nodeBits) < m_nodeCount) ++m_nodeBits;
-    m_nodeMask = (int64_t(1) << m_nodeBits) - 1;
-    m_fBound = (int64_t(1) << (62 - m_nodeBits)) - 1;
     m_nodes.reset(new PFNode[m_nodeCount]);
     for (auto& words : m_words) words.reset(new uint32_t[m_nodeCount + kSpareWords]());
     m_open.reset(new HeapEntry[m_nodeCount]);

@@ -278,9 +278,10 @@ public:
 
 private:
     friend class PathConnectivity;
-    /// An open-list entry: f above the node index (the low m_nodeBits bits). Entries compare by f
-    /// alone, as if f were all they held; an f beyond the bits left (a route cost no map reaches)
-    /// is held at the largest that fits. The search works the list from locals (PathSearch.cpp).
+    /// An open-list entry: f above the node index (its low 22 bits, enough for the largest map, so
+    /// every map shifts by the same constant). Entries compare by f alone, as if f were all they
+    /// held; an f beyond ±2^40 (far above any route cost a map reaches) is held at the bound. The
+    /// search works the list from locals (PathSearch.cpp).
     using HeapEntry = int64_t;
     /// What a line check reads of a request, worked out once per route.
     struct LineRules {
@@ -332,9 +333,6 @@ private:
     RowDivider m_rows;
     /// The open list's entries, room for every node (a node is in it at most once).
     std::unique_ptr<HeapEntry[]> m_open;
-    int m_nodeBits = 1;
-    int64_t m_nodeMask = 1;
-    int64_t m_fBound = 0;
     float m_cellWidth = 1;
     float m_cellDepth = 1;
     int m_iterationLimit = 500000;

@@ -128,12 +128,14 @@ struct RowWords {
  * the list has room for every node, as a node is in it at most once.
  */
 struct OpenList {
+    static constexpr int bits = 22;
+    static constexpr int64_t nodeMask = (int64_t(1) << bits) - 1;
+    static constexpr int64_t bound = (int64_t(1) << 40) - 1;
+    static_assert(CPathFindMap::kMaxCells <= nodeMask + 1, "every node index fits below f");
+    static_assert(40 + bits < 63, "f and the node index fit in one signed word");
     int64_t* heap;
     int32_t* position;
     int32_t size;
-    int bits;
-    int64_t nodeMask;
-    int64_t bound;
 
     int64_t fOf(int64_t e) const { return e >> bits; }
     uint32_t nodeOf(int64_t e) const { return static_cast<uint32_t>(e & nodeMask); }
@@ -298,7 +300,7 @@ int CPathFindMap::searchPass(const CPathFindUnit& request, PFNode* from, PFNode*
         return n.cost;
     };
 
-    OpenList open{m_open.get(), m_heapIndex.get(), 0, m_nodeBits, m_nodeMask, m_fBound};
+    OpenList open{m_open.get(), m_heapIndex.get(), 0};
     resetNode(*from, generation);
     from->stamp |= PFNode::InOpen;
     open.push(static_cast<uint32_t>(from - nodes), 0);
