@@ -6,6 +6,8 @@
 #include "StrategicLevel/battles/SLFortification.h"
 #include "StrategicLevel/battles/windows/SLBattleGUI.h"
 #include "StrategicLevel/battles/windows/SLBattleStatsDlg.h"
+#include "StrategicLevel/events/SLMessageManager.h"
+#include "StrategicLevel/gui/SLMiddlePanel.h"
 #include "StrategicLevel/map/faces/CityFace.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
@@ -26,6 +28,8 @@
 #include "frontend/profiles/CurrentProfile.h"
 #include "frontend/profiles/UserProfile.h"
 #include "gui/GuiEvents.h"
+#include "gui/hypertext/HyperTextGuiElement.h"
+#include "gui/hypertext/HyperTextWidgets.h"
 #include "gui/overlays/Overlay.h"
 #include "gui/widgets/ComboBoxGuiElement.h"
 #include "platform/Files.h"
@@ -169,6 +173,17 @@ AttackOutcome outcomeOf(StrategicSession& session, const HandedOverAttack& attac
     return out;
 }
 
+/// The message log the middle panel shows while nothing is selected has `word` among its words.
+bool messageLogShows(const std::wstring& word)
+{
+    const auto* log = dynamic_cast<const gui_elements::HyperTextGuiElement*>(FrontEndElement("sl_game_msg_log_ht"));
+    if (!log) return false;
+    for (const gui_elements::ht_elem::HTBaseWidget* widget : log->getWidgets())
+        if (const auto* text = dynamic_cast<const gui_elements::ht_elem::HTTextWidget*>(widget); text && text->text.find(word) != std::wstring::npos)
+            return true;
+    return false;
+}
+
 std::vector<uint8_t> fileBytes(const std::string& path)
 {
     std::vector<uint8_t> bytes;
@@ -239,6 +254,8 @@ TEST(CampaignStart, TheCampaignBoxStartsTheChosenNationAtTheChosenDifficultyAndI
     GameSaveFace& saves = CurrentGameSaves();
     std::wstring error;
     game.runUntil([] { return false; }, 3);
+    // A message of this game alone, which the start of no campaign posts.
+    ASSERT_NE(PostGameMessage(8, "IDS_MSG_DischargePerson", {{"person", L"Halvorsen", ""}, {"nation", L"Borovia", ""}}), nullptr);
     ASSERT_TRUE(saves.saveGame("Saves/borovia.sav", error)) << plat::wideToUtf8(error);
     const uint64_t saved = session->stateHash();
 
@@ -278,6 +295,20 @@ TEST(CampaignStart, TheCampaignBoxStartsTheChosenNationAtTheChosenDifficultyAndI
     EXPECT_EQ(game.app->DifficultyText(), "OptionsDifficulty_Hard");
     EXPECT_EQ(CurrentProfile()->getString("DifLevel", ""), "OptionsDifficulty_Hard");
     EXPECT_NEAR(double(printingCost("Borovia")) / boroviaAside, 1.25, 0.02);
+    // The menu goes as the save panel's Load leaves it. The game comes back paused, its days standing for more
+    // frames than one takes, and without the messages' panel the campaign's start opened on its own first
+    // messages; the log, opened, shows the save's.
+    MainMenu::getInstance()->show(false, true, false);
+    const int day = CStrategicLevel::getInstance()->getDayNumber();
+    game.runUntil([] { return false; }, 150);
+    EXPECT_TRUE(game.app->isPaused());
+    EXPECT_FALSE(game.app->IsModalOverlayActive()) << "the pause is the game's own, not a box's over it";
+    EXPECT_EQ(CStrategicLevel::getInstance()->getDayNumber(), day);
+    SLMiddlePanel* middle = SLMiddlePanel::getInstance();
+    ASSERT_NE(middle, nullptr);
+    EXPECT_TRUE(middle->hasPanelFlag(CBaseHideShowPanel::HSP_COLLAPSED)) << "the messages' panel is open";
+    EXPECT_EQ(middle->getCurrentKind(), uint32_t(SLMiddlePanel::KindLog));
+    EXPECT_TRUE(messageLogShows(L"Halvorsen")) << "the log shows the start's messages, not the save's";
 
     // A nation the campaign does not let the player lead starts nothing.
     game.app->ShowMainMenu(false);

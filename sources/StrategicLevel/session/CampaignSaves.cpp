@@ -142,5 +142,8 @@ bool CampaignSaves::loadGame(const std::string& path, std::wstring& error)
     const bool loaded = session && session->loadFromFile(path, error);
     if (!loaded && error.empty()) error = GetString("IDS_SL_SAVE_DAMAGED");
     endCampaignStart(loaded, difficulty, chosen);
+    // The loaded game comes back standing, for the player to look at before its days run (the start ran the new
+    // campaign at once). A battle's load, which starts its campaign too, runs its battle at once instead.
+    if (loaded) session->holdAfterStartedLoad();
     return loaded;
 }

@@ -18,6 +18,7 @@
 #include "StrategicLevel/diplomacy/SLDiplomacyPrompts.h"
 #include "StrategicLevel/diplomacy/SLWorldPolicy.h"
 #include "StrategicLevel/events/SLMessageManager.h"
+#include "StrategicLevel/gui/SLMiddlePanel.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/files/MapObjectFiles.h"
 #include "StrategicLevel/map/files/ParamTables.h"
@@ -36,6 +37,7 @@
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "StrategicLevel/players/science/SLScience.h"
+#include "StrategicLevel/session/CampaignSaves.h"
 #include "StrategicLevel/session/SLMapScreen.h"
 #include "StrategicLevel/session/SLMapView.h"
 #include "StrategicLevel/session/SLSessionDiplomacy.h"
@@ -430,6 +432,11 @@ void StrategicSession::startMapScreen()
 
 void StrategicSession::frameUpdate(float)
 {
+    // Before the frame's game steps, which run after this: not one of them passes before the pause.
+    if (m_pauseOnceShown && CampaignSaves::campaignOnScreen() == this) {
+        m_pauseOnceShown = false;
+        if (CBrenmoor* app = CBrenmoor::getInstance()) app->setPause(true);
+    }
     if (m_screen) m_screen->frame();
     // Every frame, paused or not: the camera moves while the days stand, and the plates go with it.
     if (m_panels) {
@@ -664,6 +671,14 @@ bool StrategicSession::load(const AttrHolder& root)
         m_worldPolicy->recalculate();
     }
     return true;
+}
+
+void StrategicSession::holdAfterStartedLoad()
+{
+    m_pauseOnceShown = true;
+    // A new campaign greets the player with its panel open on its first messages; a loaded one is taken up where
+    // it was left, and the start's greeting is not part of it.
+    if (SLMiddlePanel* middle = m_hud ? SLMiddlePanel::getInstance() : nullptr) middle->hidePanel(true);
 }
 
 std::unique_ptr<CStrategicLevel> StartStrategicCampaign(const OIP::IAttribute* gameParams, const std::string& campaignName,

@@ -133,6 +133,13 @@ public:
      */
     bool loadFromFile(const std::string& path, std::wstring& error);
     /**
+     * After a load into the campaign started for it from the main menu: the campaign comes back paused, until the
+     * player lets its days run, and without the messages' panel the start opened on its own first messages (the
+     * log holds the save's; its button opens it). The pause waits for the map to show: the main menu, still up as
+     * the load ends, refuses one.
+     */
+    void holdAfterStartedLoad();
+    /**
      * Looks at the head of the file at `path` only, as a list of saves does: false when it does not
      * begin as a campaign save; otherwise true, with `campaign` the campaign it names near its start
      * (empty when not found there) and `reason` empty when the head and the length agree, or the
@@ -272,6 +279,7 @@ private:
     std::string m_seaCache;
     int m_screenWidth = 0;
     int m_screenHeight = 0;
+    bool m_pauseOnceShown = false;  ///< holdAfterStartedLoad's pause, set on the first frame the map shows
 };
 
 /**

@@ -3,6 +3,7 @@
 #include "StrategicLevel/diplomacy/SLDiplomacyManager.h"
 #include "StrategicLevel/events/SLCheckDayCounterCmd.h"
 #include "StrategicLevel/events/SLMessageManager.h"
+#include "StrategicLevel/gui/SLMiddlePanel.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "StrategicLevel/session/StrategicSession.h"
@@ -44,4 +45,8 @@ void StrategicSession::loadEventsAndAI(const AttrHolder& node)
     m_messages.reset();
     m_messages = std::make_unique<SLMessageManager>();
     if (!m_messages->load(node)) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no \"MessageManager\"; no messages");
+    // The log shown while nothing is selected is laid out only as it is shown: shown now, it still holds the
+    // messages just replaced, and lays out the loaded ones.
+    SLMiddlePanel* middle = SLMiddlePanel::getInstance();
+    if (middle && middle->getCurrentKind() == SLMiddlePanel::KindLog) middle->showPage(SLMiddlePanel::KindLog, middle->isForeignView());
 }
