@@ -8,6 +8,7 @@
 #include "StrategicLevel/battles/windows/SLBattleStatsDlg.h"
 #include "StrategicLevel/events/SLMessageManager.h"
 #include "StrategicLevel/gui/SLMiddlePanel.h"
+#include "StrategicLevel/gui/panels/CSLMainBar.h"
 #include "StrategicLevel/map/faces/CityFace.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
@@ -304,6 +305,8 @@ TEST(CampaignStart, TheCampaignBoxStartsTheChosenNationAtTheChosenDifficultyAndI
     EXPECT_TRUE(game.app->isPaused());
     EXPECT_FALSE(game.app->IsModalOverlayActive()) << "the pause is the game's own, not a box's over it";
     EXPECT_EQ(CStrategicLevel::getInstance()->getDayNumber(), day);
+    ASSERT_NE(CSLMainBar::getInstance(), nullptr);
+    EXPECT_TRUE(CSLMainBar::getInstance()->isStopSelected()) << "the main bar shows the days running";
     SLMiddlePanel* middle = SLMiddlePanel::getInstance();
     ASSERT_NE(middle, nullptr);
     EXPECT_TRUE(middle->hasPanelFlag(CBaseHideShowPanel::HSP_COLLAPSED)) << "the messages' panel is open";

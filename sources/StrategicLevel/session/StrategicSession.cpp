@@ -19,6 +19,7 @@
 #include "StrategicLevel/diplomacy/SLWorldPolicy.h"
 #include "StrategicLevel/events/SLMessageManager.h"
 #include "StrategicLevel/gui/SLMiddlePanel.h"
+#include "StrategicLevel/gui/panels/CSLMainBar.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/files/MapObjectFiles.h"
 #include "StrategicLevel/map/files/ParamTables.h"
@@ -436,6 +437,8 @@ void StrategicSession::frameUpdate(float)
     if (m_pauseOnceShown && CampaignSaves::campaignOnScreen() == this) {
         m_pauseOnceShown = false;
         if (CBrenmoor* app = CBrenmoor::getInstance()) app->setPause(true);
+        // The main bar shows the days standing, as when the player stops them there.
+        if (CSLMainBar* bar = CSLMainBar::getInstance()) bar->selectSpeedButton("sl_mb/stop");
     }
     if (m_screen) m_screen->frame();
     // Every frame, paused or not: the camera moves while the days stand, and the plates go with it.
