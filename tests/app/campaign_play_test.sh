@@ -226,9 +226,10 @@ again=$(grep -o 'north.sav" loaded on Day#[0-9]*' TovanLog.log | tail -1 | sed '
 [ "$again" -eq "$saved" ] || fail "the campaign saved on day $saved came back from the main menu on day $again"
 settle 5
 keep_shot 14-loaded-from-main-menu
+# Loaded from the main menu the campaign waits, paused, for the player: no day passes after the load.
+last=$(grep -n 'north.sav" loaded on Day#' TovanLog.log | tail -1 | cut -d: -f1)
+tail -n +"$last" TovanLog.log | grep -q "Day#$((saved + 1))" && fail "the campaign loaded from the main menu ran on instead of waiting paused"
 # --- the game menu's Quit ------------------------------------------------------------------------------------------
-click 492 16    # the pause
-settle 5
 press 143 16    # Menu
 wait_screen game_menu 20 "the game menu did not open"
 press 511 543   # Quit
