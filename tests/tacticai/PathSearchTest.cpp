@@ -547,6 +547,18 @@ struct Digest {
         const auto* b = reinterpret_cast<const unsigned char*>(&v);
         for (size_t i = 0; i < sizeof v; ++i) h = (h ^ b[i]) * 1099511628211ull;
     }
+    /// A search's answer, its expanded count and every point of its route.
+    template <class Map, class Route> void addSearch(int result, const Map& map, const Route& route)
+    {
+        add(result);
+        add(map.getLastExpanded());
+        add(route.size());
+        for (const Vector3& p : route) {
+            add(p.x);
+            add(p.y);
+            add(p.z);
+        }
+    }
 };
 
 /// A 96 × 96 field of walls, water with a bridge, slopes, houses and trees, drawn by a fixed generator.
@@ -593,14 +605,7 @@ TEST_F(PathSearch, ManySearchesGiveThePinnedRoutes)
         Route route;
         const int result = map.find(request, cellCentre(sc, sr), cellCentre(gc, gr), route, false);
         found += result == FIND_OK;
-        digest.add(result);
-        digest.add(map.getLastExpanded());
-        digest.add(route.size());
-        for (const Vector3& p : route) {
-            digest.add(p.x);
-            digest.add(p.y);
-            digest.add(p.z);
-        }
+        digest.addSearch(result, map, route);
     }
     EXPECT_GT(found, 200) << "the field should let most searches through";
     EXPECT_EQ(digest.h, 0x246796a04563c85bull) << std::hex << digest.h;
@@ -675,14 +680,7 @@ TEST_F(PathSearch, SearchesOnGridsOfManyShapesGiveThePinnedRoutes)
             }
             Route route;
             const int result = map.find(request, cellCentre(sc, sr), cellCentre(gc, gr), route, false);
-            digest.add(result);
-            digest.add(map.getLastExpanded());
-            digest.add(route.size());
-            for (const Vector3& p : route) {
-                digest.add(p.x);
-                digest.add(p.y);
-                digest.add(p.z);
-            }
+            digest.addSearch(result, map, route);
             found += result == FIND_OK;
             if (result == FIND_OK && !route.empty()) {
                 const PFNode* end = map.getCell(route.back());
