@@ -5,10 +5,10 @@
 
 -- The effects of the persons' skills on the strategic map: globals the persons call by name, so
 -- they are defined once for every campaign the program plays.
-dofile("data/LuaScripts/StrategicLevel/person_skills.lua")
+run_game_script("data/LuaScripts/StrategicLevel/person_skills.lua")
 
 -- What a general's skills do in a battle handed over from the campaign.
-dofile("data/LuaScripts/StrategicLevel/battle_skills.lua")
+run_game_script("data/LuaScripts/StrategicLevel/battle_skills.lua")
 
 -- The bonuses of the political systems, called by name when a player's system changes.
-dofile("data/LuaScripts/StrategicLevel/political_systems.lua")
+run_game_script("data/LuaScripts/StrategicLevel/political_systems.lua")

@@ -12,6 +12,7 @@
 #include "engine/script/ScriptFunction.h"
 #include "engine/script/ScriptManager.h"
 #include "tacticlevel/level/CTacticLevel.h"
+#include "engine/script/LuaConfinement.h"
 #include "tacticlevel/script/MissionLua.h"
 
 namespace {
@@ -30,7 +31,7 @@ struct Bound {
         ScriptMgr::ScriptManager::setInstructionBudget(kBudget);
         ScriptMgr::scriptMemoryLimitVariable()->setFromText("32");
         level = std::make_unique<CTacticLevel>("fuzz");
-        missionlua::confineState(scripts.getState());
+        ScriptMgr::confineState(scripts.getState());
     }
 };
 
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static Bound* bound = new Bound;
     lua_State* L = bound->scripts.getState();
     const int top = lua_gettop(L);
-    if (luaL_loadbuffer(L, reinterpret_cast<const char*>(data), size, "@Data\\Missions\\mission.lua") == 0) {
+    if (ScriptMgr::loadText(L, reinterpret_cast<const char*>(data), size, "@Data\\Missions\\mission.lua") == 0) {
         std::string error;
         missionlua::call(L, 0, 0, error);
     } else {
@@ -69,9 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     callField(L, "Init", 0);
     callField(L, "update", 1);
     // Whatever the script and the game's functions did, the state goes on, confined again as a save's timers
-    // confine it, and reaches no file, process or native code.
+    // would, and reaches no file, process or native code.
     lua_settop(L, top);
-    missionlua::confineState(L);
+    ScriptMgr::confineState(L);
     for (const char* name : {"io", "debug", "package", "require", "dofile", "loadfile", "newproxy"}) {
         ScriptMgr::pushRawGlobal(L, name);
         const bool leaked = !lua_isnil(L, -1);

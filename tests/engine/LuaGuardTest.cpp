@@ -64,12 +64,19 @@ TEST(LuaGuard, ScriptsGetNoProxyWithAFinalizerAndCannotReachTheLibrariesMetatabl
     ScriptManager m;
     ASSERT_EQ(m.doString("proxy = newproxy == nil"
                          " strings = getmetatable('')"
-                         " files = getmetatable(io.stdout)"
+                         " files = io == nil"
                          " sealed = not pcall(setmetatable, getmetatable(''), {})"),
               ScriptManager::Ok);
     EXPECT_TRUE(m.getGlobal("proxy").getBoolean()) << "no newproxy";
     EXPECT_EQ(m.getGlobal("strings").getString(), "sealed");
-    EXPECT_EQ(m.getGlobal("files").getString(), "sealed");
+    // No script reaches a file handle; should one ever be handed out, its metatable is sealed too.
+    EXPECT_TRUE(m.getGlobal("files").getBoolean()) << "no io";
+    lua_State* L = m.getState();
+    luaL_getmetatable(L, "FILE*");
+    lua_pushstring(L, "__metatable");
+    lua_rawget(L, -2);
+    EXPECT_STREQ(lua_tostring(L, -1), "sealed");
+    lua_pop(L, 2);
     // String methods still work behind the seal.
     ASSERT_EQ(m.doString("upper = ('abc'):upper()"), ScriptManager::Ok);
     EXPECT_EQ(m.getGlobal("upper").getString(), "ABC");

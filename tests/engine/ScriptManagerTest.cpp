@@ -205,6 +205,11 @@ TEST(ScriptManager, ALoopThatNeverEndsStopsAtTheBudgetWithAnErrorNamingTheScript
         {"a loop whose own pcall catches the error", "while true do pcall(function() while true do end end) end"},
         {"a loop in a coroutine", "local c = coroutine.create(function() while true do end end) coroutine.resume(c) while true do end"},
         {"a loop in a function called by name", "function spin() local n = 0 while true do n = n + 1 end end spin()"},
+        // Lua runs an error handler with the count hook off once the hook itself raised: these used to hang.
+        {"a loop in an xpcall handler", "xpcall(error, function() while true do end end)"},
+        {"a loop past the budget whose xpcall handler loops too", "xpcall(function() while true do end end, function() while true do end end)"},
+        {"a loop in an xpcall handler inside a coroutine",
+         "coroutine.wrap(function() xpcall(error, function() local n = 0 while true do n = n + 1 end end) end)()"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -228,6 +233,118 @@ TEST(ScriptManager, ALoopThatNeverEndsStopsAtTheBudgetWithAnErrorNamingTheScript
     EXPECT_EQ(m.doString("ok = 2"), ScriptManager::Ok);
     EXPECT_EQ(m.getGlobal("ok").getNumber(), 2);
     testing::internal::GetCapturedStderr();
+}
+
+// xpcall, whose handler now runs as a call of its own, still answers as Lua's does.
+TEST(ScriptManager, XpcallAnswersAsBeforeWithItsHandlerUnderTheBudget)
+{
+    ScriptManager m;
+    const struct {
+        const char* chunk;
+        const char* answer;
+    } cases[] = {
+        {"return xpcall(function() return 1, 2 end, print)", "true 1 2"},
+        {"return xpcall(function(...) return select('#', ...) end, print)", "true 0"},
+        {"return xpcall(function() error('e', 0) end, function(e) return 'handled ' .. e, 'second' end)", "false handled e"},
+        {"return xpcall(function() error({}) end, function(e) return type(e) end)", "false table"},
+        {"return xpcall(function() error('e', 0) end, function(e) error('again', 0) end)", "false again"},
+        {"return xpcall(function() error('e', 0) end, 42)", "false error in error handling"},
+        {"return xpcall(function() return 'fine' end, 42)", "true fine"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chunk);
+        const std::string chunk = std::string("answer = table.concat((function(...) local t = {} for i = 1, select('#', ...) do "
+                                              "t[i] = tostring((select(i, ...))) end return t end)((function() ") +
+                                  c.chunk + " end)()), ' ')";
+        ASSERT_EQ(m.doString(chunk), ScriptManager::Ok);
+        EXPECT_EQ(m.getGlobal("answer").getString(), c.answer);
+    }
+}
+
+// Every state is confined when it is made: a script that comes with a map, a campaign or a save reaches no file,
+// process or native code, nor runs a compiled chunk; each try ends in an error that is reported.
+TEST(ScriptManager, AStateIsConfinedWhenItIsMadeAndEachEscapeIsAReportedError)
+{
+    vfstest::ScratchDir dir;
+    const std::string victim = dir.write("victim.lua", "escaped = true\n");
+    const std::string out = dir / "escaped.txt";
+    ScriptManager m;
+    LogCapture log;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(m.doString("dumped = string.dump(function() escaped = true end)"), ScriptManager::Ok);
+    const std::string tries[] = {
+        "io.open('" + out + "', 'w'):write('x')",
+        "os.execute('touch " + out + "')",
+        "os.remove('" + victim + "')",
+        "os.exit(3)",
+        "require('io')",
+        "package.loadlib('libc.so.6', 'system')",
+        "loadfile('" + victim + "')()",
+        "dofile('" + victim + "')",
+        "module('escape')",
+        "debug.sethook()",
+        "debug.setmetatable(1, {__gc = function() while true do end end})",
+        "newproxy(true)",
+        "getmetatable('').__index.upper = nil",
+        "setmetatable(getmetatable(''), {})",
+        "assert(loadstring(dumped))()",
+        "assert(load(function() local d = dumped dumped = nil return d end))()",
+        "run_game_script('" + victim + "')",
+    };
+    for (const std::string& chunk : tries) {
+        SCOPED_TRACE(chunk);
+        const size_t before = log.count("ERROR");
+        EXPECT_EQ(m.doString(chunk), ScriptManager::RunError);
+        EXPECT_EQ(log.count("ERROR"), before + 1);
+        ASSERT_EQ(m.doString("dumped = dumped or string.dump(function() escaped = true end)"), ScriptManager::Ok);
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_TRUE(std::filesystem::exists(victim));
+    EXPECT_TRUE(m.getGlobal("escaped").isNil());
+    // What is left: the libraries without their doors, os with its clock and date only.
+    ASSERT_EQ(m.doString("left = {} for _, name in ipairs({'io', 'debug', 'package', 'require', 'module', 'dofile', 'loadfile', "
+                         "'newproxy'}) do if _G[name] ~= nil then left[#left + 1] = name end end "
+                         "for name in pairs(os) do left[#left + 1] = 'os.' .. name end table.sort(left) left = table.concat(left, ' ')"),
+              ScriptManager::Ok);
+    EXPECT_EQ(m.getGlobal("left").getString(), "os.clock os.date os.difftime os.time");
+    EXPECT_EQ(m.doString("assert(loadstring('return 6 * 7')() == 42) assert(math.floor(2.5) == 2) assert(('x'):rep(3) == 'xxx')"),
+              ScriptManager::Ok);
+}
+
+// A compiled chunk, which can be made to break the interpreter, runs from no door of the manager: not from a file,
+// not from a text.
+TEST(ScriptManager, ACompiledChunkIsRefusedFromAFileAndFromAText)
+{
+    vfstest::ScratchDir dir;
+    ScriptManager m;
+    collectAlerts(m);
+    ASSERT_EQ(m.doString("dumped = string.dump(function() ran = true end)"), ScriptManager::Ok);
+    const std::string compiled = m.getGlobal("dumped").getString();
+    ASSERT_FALSE(compiled.empty());
+    const std::string file = dir.write("compiled.lua", compiled);
+    EXPECT_EQ(m.doFile(file.c_str()), ScriptManager::SyntaxError);
+    EXPECT_NE(lastAlert(m).find("compiled.lua: a compiled chunk is refused"), std::string::npos) << lastAlert(m);
+    EXPECT_EQ(m.doString(compiled), ScriptManager::SyntaxError);
+    EXPECT_TRUE(m.getGlobal("ran").isNil());
+}
+
+// The game's own scripts run one another by a path in their folder; no other file is reached.
+TEST(ScriptManager, RunGameScriptTakesOnlyAScriptOfTheGamesScriptFolder)
+{
+    ScriptManager m;
+    for (const char* path : {"../data/LuaScripts/x.lua", "data/LuaScripts/../../x.lua", "data\\\\LuaScripts\\\\..\\\\x.lua", "/tmp/x.lua",
+                             "data/LuaScripts/x.txt", "data/LuaScripts/.lua", "data/LuaScripts//x.lua", "data/LuaScripts/./x.lua",
+                             "c:data/LuaScripts/x.lua", "data/LuaScriptsx.lua", ""}) {
+        SCOPED_TRACE(path);
+        ASSERT_EQ(m.doString(std::string("ok, why = pcall(run_game_script, '") + path + "')"), ScriptManager::Ok);
+        EXPECT_FALSE(m.getGlobal("ok").getBoolean());
+        EXPECT_NE(m.getGlobal("why").getString().find("is no script of data/LuaScripts"), std::string::npos) << m.getGlobal("why").getString();
+    }
+    // A path in the folder is run as a file (here a missing one: its status comes back).
+    ASSERT_EQ(m.doString("ok, status = pcall(run_game_script, 'Data\\\\LuaScripts/No_Such_Script.lua')"), ScriptManager::Ok);
+    EXPECT_TRUE(m.getGlobal("ok").getBoolean());
+    EXPECT_EQ(m.getGlobal("status").getNumber(), ScriptManager::FileError);
 }
 
 // Each call has the whole budget: many short calls never add up to an error.

@@ -120,7 +120,7 @@ TEST(CampaignTacticalBattle, AnAttackIsFoughtOnTheCitysMapAndTheCampaignTakesThe
     CVarOverride skillSlots("ai_slPersonSkillMax", "6");
     general->getAbilities().addSkill("General", "ForcedMarch");
     ASSERT_TRUE(general->getAbilities().hasSkill("ForcedMarch"));
-    ASSERT_EQ(ScriptMgr::ScriptManager::getInstance()->doString("dofile(\"data/LuaScripts/StrategicLevel/battle_skills.lua\")"), 0);
+    ASSERT_EQ(ScriptMgr::ScriptManager::getInstance()->doFile("data/LuaScripts/StrategicLevel/battle_skills.lua"), 0);
 
     LogCapture log;
     SLBattlesFace::get().attackCity(target, general->getId(), false, false, false);

@@ -8,7 +8,7 @@
 #include "BattleTestSupport.h"
 #include "engine/script/LuaGuard.h"
 #include "support/LogCapture.h"
-#include "tacticlevel/script/MissionLua.h"
+#include "engine/script/LuaConfinement.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ TEST(HostileScripts, GlobalsWhoseMetatableRaisesLeaveTheMissionStartAndTheConfin
     EXPECT_TRUE(rawFlag(b, "updated"));
     // Confined again (as a save's timers are), the state stays as it was confined.
     lua_State* L = b.scripts->getState();
-    missionlua::confineState(L);
+    ScriptMgr::confineState(L);
     ScriptMgr::pushRawGlobal(L, "io");
     EXPECT_TRUE(lua_isnil(L, -1));
     lua_pop(L, 1);

@@ -141,6 +141,12 @@ TEST(MissionScript, AnErrorOrALoopThatNeverEndsStopsTheScriptWithItsFileAndLineW
         {"a loop that never ends in update", "", "calls = calls + 1 while true do end", ".lua:4: the script ran past its budget", true},
         {"a loop its own pcall catches", "", "calls = calls + 1 while true do pcall(function() while true do end end) end",
          ".lua:4: the script ran past its budget", true},
+        // Lua runs an error handler with the count hook off once the hook raised: these hung Init and update.
+        {"a loop in an xpcall handler in Init", "xpcall(error, function() while true do end end)", "calls = calls + 1 return 0",
+         ".lua:3: the script ran past its budget", false},
+        {"a loop caught by xpcall whose handler loops", "",
+         "calls = calls + 1 xpcall(function() while true do end end, function() while true do end end) return 0",
+         ".lua:4: the script ran past its budget", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -4,6 +4,7 @@
 #include <lua.hpp>
 
 #include "core/diag/LogStream.h"
+#include "engine/script/LuaConfinement.h"
 #include "engine/script/LuaGuard.h"
 #include "engine/script/ScriptClass.h"
 #include "engine/script/ScriptManager.h"
@@ -180,8 +181,9 @@ std::string DebugManager::runChunk(const std::string& text)
     lua_State* L = scripts ? scripts->getState() : nullptr;
     if (!L) return "error: no script manager runs";
     const int base = lua_gettop(L);
-    // The chunk is named by its own text, so an error shows the line it came from.
-    int status = luaL_loadbuffer(L, text.data(), text.size(), text.c_str());
+    // The chunk is named by its own text, so an error shows the line it came from. It runs in the scripts' confined
+    // state and, like them, as text only.
+    int status = ScriptMgr::loadText(L, text.data(), text.size(), text.c_str());
     if (status == 0) status = ScriptMgr::ScriptManager::protectedCall(L, 0, LUA_MULTRET, 0);
     if (status != 0) {
         const char* error = lua_tostring(L, -1);

@@ -3,11 +3,13 @@
 #include "core/diag/LogStream.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "engine/script/LuaConfinement.h"
 #include "engine/script/LuaGuard.h"
 #include "engine/script/ScriptClass.h"
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -55,6 +57,40 @@ int luaGetCurrentTime(lua_State* L)
     return 1;
 }
 
+/// The game's own scripts: run_game_script reaches no file outside this folder.
+constexpr const char kGameScriptFolder[] = "data/luascripts/";
+
+/// A relative path of a ".lua" file in the game's script folder (any letter case, '/' or '\\'), nothing that leaves it.
+bool isGameScriptPath(const std::string& path)
+{
+    std::string key;
+    for (char c : path) key.push_back(c == '\\' ? '/' : char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
+    const size_t folder = sizeof kGameScriptFolder - 1;
+    if (key.size() <= folder + 4 || key.compare(0, folder, kGameScriptFolder) != 0 || key.compare(key.size() - 4, 4, ".lua") != 0)
+        return false;
+    if (key.find_first_of(std::string(":\0", 2)) != std::string::npos) return false;
+    // Every part below the folder is a plain name: no "..", no ".", no empty part.
+    size_t start = folder;
+    while (start <= key.size()) {
+        const size_t end = std::min(key.find('/', start), key.size());
+        const std::string part = key.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+int runGameScriptBody(lua_State* L, void*)
+{
+    const std::string path = detail::argString(L, 1);
+    if (!isGameScriptPath(path)) throw ScriptError("run_game_script: \"" + path + "\" is no script of data/LuaScripts");
+    ScriptManager* manager = ScriptManager::fromState(L);
+    lua_pushnumber(L, manager && manager->getState() == L ? manager->doFile(path.c_str()) : ScriptManager::FileError);
+    return 1;
+}
+
+int luaRunGameScript(lua_State* L) { return guardedCall(L, runGameScriptBody, nullptr); }
+
 /// 3 when the text starts with a UTF-8 byte-order mark, else 0.
 size_t byteOrderMarkLength(const std::string& text)
 {
@@ -64,33 +100,11 @@ size_t byteOrderMarkLength(const std::string& text)
                : 0;
 }
 
-/// Seals a metatable: getmetatable answers a placeholder for it, setmetatable refuses to replace it.
-void sealMetatable(lua_State* L)
-{
-    if (!lua_istable(L, -1)) return;
-    lua_pushstring(L, "__metatable");
-    lua_pushstring(L, "sealed");
-    lua_rawset(L, -3);
-}
-
 int openLibraries(lua_State* L)
 {
     luaL_openlibs(L);
-    // A proxy with a finalizer of its own: Lua runs finalizers with the instruction count off, so one that
-    // never ends would stop the game (at the latest when the state is closed). Scripts have no use for it.
-    lua_pushnil(L);
-    setRawGlobal(L, "newproxy");
-    // The libraries' own metatables (of the file handles and of strings) are the game's: a script cannot give a
-    // file handle a finalizer that never ends, nor strings methods that raise.
-    luaL_getmetatable(L, "FILE*");
-    sealMetatable(L);
-    lua_pop(L, 1);
-    lua_pushliteral(L, "");
-    if (lua_getmetatable(L, -1)) {
-        sealMetatable(L);
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
+    // Before any script runs: what comes from files and saves never sees the unconfined libraries.
+    confineState(L);
     return 0;
 }
 
@@ -155,6 +169,7 @@ ScriptManager::ScriptManager() : link(std::make_shared<LuaPlus::StateLink>())
     globals = LuaPlus::LuaObject::fromStack(link, LUA_GLOBALSINDEX);
     registerFunction("set_timeout", luaSetTimeout);
     registerFunction("get_current_time", luaGetCurrentTime);
+    registerFunction("run_game_script", luaRunGameScript);
 }
 
 ScriptManager::~ScriptManager()
@@ -241,7 +256,7 @@ int ScriptManager::run(int loadStatus)
 int ScriptManager::doString(const char* text)
 {
     if (!state || !text) return state ? Ok : MemoryError;
-    return run(luaL_loadbuffer(state, text, std::strlen(text), text));
+    return run(loadText(state, text, std::strlen(text), text));
 }
 
 int ScriptManager::doString(const std::string& text) { return doString(text.c_str()); }
@@ -263,7 +278,7 @@ int ScriptManager::doFile(const char* path)
         if (start == std::string::npos) start = text.size();
     }
     const std::string chunk = "@" + given;
-    return run(luaL_loadbuffer(state, text.data() + start, text.size() - start, chunk.c_str()));
+    return run(loadText(state, text.data() + start, text.size() - start, chunk.c_str()));
 }
 
 void ScriptManager::reportError(const std::string& message)

@@ -27,10 +27,12 @@ namespace ScriptMgr {
  * script that runs past it, such as an endless loop in a data file, ends with a run-time
  * error naming the script and the line, and the game goes on. The state bounds what its
  * scripts' code allocates (LuaGuard.h): a script past `g_scriptMemoryLimit` ends with a
- * "not enough memory" error naming it. Scripts get no `newproxy` (a finalizer runs with the
- * budget off) and read the libraries' own metatables as sealed.
+ * "not enough memory" error naming it. The state is confined when it is made (LuaConfinement.h):
+ * no script in it reaches files, processes or native code, nor loads a compiled chunk.
  *
- * Scripts get "set_timeout" (code, delay) and "get_current_time". The script
+ * Scripts get "set_timeout" (code, delay), "get_current_time" and "run_game_script" (path): the
+ * last runs one of the game's own scripts, a ".lua" file under "data/LuaScripts/" (a game path),
+ * as doFile does, and answers its status; any other path is a script error. The script
  * clock moves only through update(), which also runs the text whose delay has
  * passed; at most kMaxTimeouts texts wait at once.
  *

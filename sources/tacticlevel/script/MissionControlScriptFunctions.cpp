@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/diag/LogStream.h"
+#include "engine/script/LuaConfinement.h"
 #include "engine/script/ScriptManager.h"
 #include "platform/Files.h"
 #include "tacticlevel/script/MissionLibrary.h"
@@ -54,11 +55,10 @@ void execScript(std::string name)
     // The script manager steps over a first line beginning with "#": what follows it counts.
     size_t start = 0;
     if (!text.empty() && text[0] == '#') start = std::min(text.find('\n'), text.size());
-    if (missionlua::isCompiledChunk(text.data() + start, text.size() - start)) {
+    if (ScriptMgr::isCompiledChunk(text.data() + start, text.size() - start)) {
         logExecScript(path + " is a compiled chunk; mission scripts are run from their text only");
         return;
     }
-    missionlua::confineState(scripts->getState());
     scripts->doFile(path.c_str());
 }
 

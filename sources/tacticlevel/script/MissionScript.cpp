@@ -10,6 +10,7 @@
 #include "core/diag/LogStream.h"
 #include "core/diag/Profiler.h"
 #include "engine/script/LuaGuard.h"
+#include "engine/script/LuaConfinement.h"
 #include "engine/script/ScriptManager.h"
 #include "platform/Files.h"
 #include "tacticlevel/camera/TLCamera.h"
@@ -70,11 +71,10 @@ void MissionScript::load()
         if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) start = 3;
         if (start < text.size() && text[start] == '#') start = std::min(text.find('\n', start), text.size());
     }
-    const bool compiled = missionlua::isCompiledChunk(text.data() + start, text.size() - start);
+    const bool compiled = ScriptMgr::isCompiledChunk(text.data() + start, text.size() - start);
     if (compiled) {
         logMission("ERROR", "CTacticLevel::GameMove: " + path + " is a compiled chunk; mission scripts are run from their text only");
     } else if (scripts && scripts->getState()) {
-        missionlua::confineState(scripts->getState());
         ran = scripts->doFile(path.c_str()) == ScriptMgr::ScriptManager::Ok;
     }
     if (ran)

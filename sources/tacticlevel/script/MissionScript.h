@@ -10,7 +10,7 @@ class CTacticLevel;
 /**
  * Runs the battle's mission script, the Lua file "Data\Missions\" + the map's base name + ".lua",
  * which defines a global table of that name. Once the battle runs, the first update loads the
- * file (into the game's one Lua state, confined first: see missionlua::confineState); then the
+ * file (into the game's one Lua state, confined when it was made: see ScriptMgr::confineState); then the
  * table's "Init" runs once and its "update" every time more than 2 s of game time have gathered,
  * with that time; its result 1 wins the battle for the local player, any other non-zero result
  * loses it. A result set by "end_mission" is taken first. The win check follows every update.

@@ -13,7 +13,6 @@
 #include "engine/script/ScriptManager.h"
 #include "tacticlevel/level/LevelParts.h"
 #include "tacticlevel/script/MissionLibrary.h"
-#include "tacticlevel/script/MissionLua.h"
 #include "tacticlevel/script/ScriptLibrary.h"
 
 namespace {
@@ -232,9 +231,8 @@ public:
     }
     bool load(const AttrHolder& node) override
     {
-        // A save's timers are code from a file: they run in the confined state, also when the save is loaded
-        // before any mission script has confined it (from the main menu).
-        if (ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance()) missionlua::confineState(scripts->getState());
+        // A save's timers are code from a file: they run in the state confined when it was made, also when the
+        // save is loaded from the main menu.
         ScriptTimerManager* manager = ScriptTimerManager::getInstance();
         return manager ? manager->load(node) : true;
     }

@@ -6,6 +6,7 @@
 #include "core/diag/LogStream.h"
 #include "engine/script/ScriptManager.h"
 #include "engine/vfs/VFSManager.h"
+#include "engine/script/LuaConfinement.h"
 #include "engine/script/LuaGuard.h"
 
 namespace {
@@ -95,7 +96,7 @@ bool loadParticleScript(const std::string& name, const LuaObject& object)
     const int top = lua_gettop(L);
     const std::string chunk = "@" + name + ".lua";
     // The script's own code and its init function run under the script manager's instruction budget.
-    if (luaL_loadbuffer(L, text.data(), text.size(), chunk.c_str()) != 0 ||
+    if (ScriptMgr::loadText(L, text.data(), text.size(), chunk.c_str()) != 0 ||
         ScriptMgr::ScriptManager::protectedCall(L, 0, 0, 0) != 0) {
         logError("execString error!!! ", name, popError(L));
         lua_settop(L, top);
