@@ -36,5 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const SLMessage& b = *reloaded.getMessage(0);
     if (a.getType() != b.getType() || a.getIds() != b.getIds() || a.getSource() != b.getSource() || a.getArgCount() != b.getArgCount())
         __builtin_trap();
+    // A link comes back as the same data, and what a click would run is the game's own command for it.
+    for (size_t i = 0; i < a.getArgCount(); ++i) {
+        const SLMessageArg* x = a.getArg(i);
+        const SLMessageArg* y = b.getArg(i);
+        if (!x || !y || x->Link.kind != y->Link.kind || x->script() != y->script()) __builtin_trap();
+        bool refused = false;
+        const SLMessageLink again = SLMessageLink::fromScript(x->script(), refused);
+        if (refused || again.kind != x->Link.kind || again.command() != x->script()) __builtin_trap();
+    }
     return 0;
 }

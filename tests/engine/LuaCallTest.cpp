@@ -15,6 +15,7 @@ using ScriptMgr::CallLuaFunction;
 using ScriptMgr::CallLuaGlobal;
 using ScriptMgr::LuaNumber;
 using ScriptMgr::LuaQuote;
+using ScriptMgr::LuaUnquote;
 using ScriptMgr::ScriptManager;
 
 TEST(LuaCall, PassesArgumentsAndHandsBackTheFirstResult)
@@ -99,6 +100,19 @@ TEST(LuaText, QuotedNamesReadBackExactlyAndAddNoCode)
         const char* text = lua_tolstring(m.getState(), -1, &length);
         EXPECT_EQ(std::string(text, length), name);
         lua_pop(m.getState(), 1);
+        // And the game reads its own literal back, to the byte and to its end.
+        std::string unquoted;
+        size_t used = 0;
+        ASSERT_TRUE(LuaUnquote(LuaQuote(name) + ")tail", unquoted, used));
+        EXPECT_EQ(unquoted, name);
+        EXPECT_EQ(used, LuaQuote(name).size());
+    }
+    // What is no literal LuaQuote writes is refused.
+    for (const char* source : {"", "Kiev\"", "'Kiev'", "\"open", "\"bad \\q\"", "\"end\\", "\"two\nlines\"", "\"\\256\""}) {
+        SCOPED_TRACE(source);
+        std::string unquoted;
+        size_t used = 0;
+        EXPECT_FALSE(LuaUnquote(source, unquoted, used));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/diag/LogStream.h"
 #include "core/io/DataChunk.h"
 #include "core/io/Storeable.h"
+#include "engine/script/LuaText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -202,6 +203,41 @@ void serializeRecord(const AttrHolder& node, const char* name, bool loading, Wri
     }
 }
 
+const char kCityClick[] = "sl_game_msg_log_on_city_name_click(";
+const char kCitySelect[] = "SL:get_my_player():select_city(";
+const char kPersonClick[] = "sl_game_msg_log_on_person_name_click(";
+
+/// Steps over `word` at `at` in `text`; false (at unchanged) when it is not there.
+bool take(const std::string& text, size_t& at, const char* word)
+{
+    const size_t length = std::strlen(word);
+    if (text.compare(at, length, word) != 0) return false;
+    at += length;
+    return true;
+}
+
+/// A quoted city name at `at` followed by `tail`.
+bool takeQuoted(const std::string& text, size_t& at, const char* tail, std::string& name)
+{
+    size_t length = 0;
+    if (!ScriptMgr::LuaUnquote(std::string_view(text).substr(at), name, length)) return false;
+    at += length;
+    return take(text, at, tail);
+}
+
+/// A person's id as the game writes it: decimal digits, at most nine, maybe after a minus.
+bool isPersonId(const std::string& text)
+{
+    const size_t digits = text.size() - (text.rfind('-', 0) == 0 ? 1 : 0);
+    return digits > 0 && digits <= 9 && std::all_of(text.end() - long(digits), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+void warnDroppedLink(const std::string& where, const std::string& name, const std::string& script)
+{
+    OCC::LogStream::writeLine("WARNING", where + ": the click script of \"" + name + "\" is no link the game makes; it is dropped (" +
+                                             std::to_string(script.size()) + " bytes)");
+}
+
 /// The index in a child's name of the form prefix + decimal digits; −1 for any other name.
 int indexOfName(const std::string& name, const std::string& prefix)
 {
@@ -213,21 +249,108 @@ int indexOfName(const std::string& name, const std::string& prefix)
 
 }  // namespace
 
+SLMessageLink SLMessageLink::fromScript(const std::string& script, bool& refused)
+{
+    SLMessageLink link;
+    std::string target, selected;
+    size_t at = 0;
+    if (take(script, at, kCityClick)) {
+        if (takeQuoted(script, at, ")", target)) {
+            if (at == script.size()) {
+                link.kind = City;
+            } else {
+                take(script, at, "\t");
+                if (take(script, at, kCitySelect) && takeQuoted(script, at, ",false)", selected) && at == script.size() && selected == target)
+                    link.kind = CitySelect;
+            }
+        }
+    } else if (take(script, at, kPersonClick)) {
+        if (script.size() > at && script.back() == ')') {
+            target = script.substr(at, script.size() - 1 - at);
+            if (isPersonId(target)) link.kind = Person;
+        }
+    } else {
+        take(script, at, "\t");
+        if (take(script, at, kCitySelect) && takeQuoted(script, at, ",false)", target) && at == script.size()) link.kind = Select;
+    }
+    refused = link.kind == None && !script.empty();
+    if (link.kind != None) link.target = target;
+    return link;
+}
+
+std::string SLMessageLink::command() const
+{
+    switch (kind) {
+    case City: return kCityClick + ScriptMgr::LuaQuote(target) + ")";
+    case CitySelect: return kCityClick + ScriptMgr::LuaQuote(target) + ")\t" + kCitySelect + ScriptMgr::LuaQuote(target) + ",false)";
+    case Select: return kCitySelect + ScriptMgr::LuaQuote(target) + ",false)";
+    case Person: return isPersonId(target) ? kPersonClick + target + ")" : std::string();
+    case None: break;
+    }
+    return std::string();
+}
+
+namespace {
+const char* const kLinkKindNames[] = {"", "city", "city_select", "select", "person"};
+}
+
+const char* SLMessageLink::kindName() const { return kLinkKindNames[kind]; }
+
+SLMessageLink::Kind SLMessageLink::kindFromName(const std::string& name)
+{
+    for (int k = City; k <= Person; ++k)
+        if (name == kLinkKindNames[k]) return Kind(k);
+    return None;
+}
+
+SLMessageArg::SLMessageArg(std::string name, std::wstring value, const std::string& script) : Name(std::move(name)), Value(std::move(value))
+{
+    bool refused = false;
+    Link = SLMessageLink::fromScript(script, refused);
+    if (refused) warnDroppedLink("SLMessageArg", Name, script);
+}
+
 void SLMessageArg::serialize(const AttrHolder& node, bool loading)
 {
+    // An older save's script, read in the link's place, becomes the link when the game writes such a script.
+    std::string script;
+    std::string kind = Link.kindName();
+    std::string target = Link.target;
     serializeRecord(
         node, "SLMessageArg", loading,
-        [this](RecordWriter& out) {
+        [&](RecordWriter& out) {
             out.text(Name);
-            out.text(Script);
+            out.text(std::string());
             out.wideText(Value);
+            out.text(kind);
+            out.text(target);
         },
-        [this](RecordReader& in) { in.text(Name) && in.text(Script) && in.wideText(Value); },
-        [this](const AttrHolder& named) {
+        [&](RecordReader& in) {
+            kind.clear();
+            target.clear();
+            in.text(Name) && in.text(script) && in.wideText(Value) && in.text(kind) && in.text(target);
+        },
+        [&](const AttrHolder& named) {
+            kind.clear();
+            target.clear();
             readNamedString(named, "Name", Name);
-            readNamedString(named, "Script", Script);
+            readNamedString(named, "Script", script);
             readNamedWide(named, "Value", Value);
         });
+    if (!loading) return;
+    SLMessageLink link;
+    bool refused = false;
+    if (!script.empty()) {
+        link = SLMessageLink::fromScript(script, refused);
+    } else if (!kind.empty()) {
+        link.kind = SLMessageLink::kindFromName(kind);
+        link.target = target;
+        // A person's link holds a number, or it is none.
+        refused = link.kind == SLMessageLink::None || link.command().empty();
+        if (refused) link = SLMessageLink();
+    }
+    if (refused) warnDroppedLink("SLMessageManager::load", Name, script.empty() ? kind + " " + target : script);
+    Link = link;
 }
 
 SLMessage::SLMessage() = default;
@@ -241,6 +364,8 @@ void SLMessage::addArg(const std::string& name, const std::wstring& value, const
 {
     Arguments.push_back(std::make_unique<SLMessageArg>(name, value, script));
 }
+
+void SLMessage::addArg(const SLMessageArg& arg) { Arguments.push_back(std::make_unique<SLMessageArg>(arg)); }
 
 const SLMessageArg* SLMessage::getArg(size_t index) const { return index < Arguments.size() ? Arguments[index].get() : nullptr; }
 
@@ -357,7 +482,7 @@ SLMessage* PostGameMessage(int type, const std::string& idsKey, const std::vecto
     SLMessageManager* manager = SLMessageManager::getInstance();
     if (!manager) return nullptr;
     SLMessage* message = manager->addMessage(type, idsKey);
-    for (const SLMessageArg& arg : args) message->addArg(arg.Name, arg.Value, arg.Script);
+    for (const SLMessageArg& arg : args) message->addArg(arg);
     if (!source.empty()) message->setSource(source);
     return message;
 }

@@ -9,24 +9,55 @@
 #include <string>
 #include <vector>
 
-/** A named value of a message: the text widget of the message record that shows it, the text, and the Lua run on a click. */
+/**
+ * Where a message's value leads when the player clicks it: a kind and its argument, data from
+ * which the game builds the Lua it runs. A save keeps this data, never code, so no save can make
+ * a click run anything but the game's own commands with a name or a number quoted into them.
+ */
+struct SLMessageLink {
+    enum Kind { None, City, CitySelect, Select, Person };
+    Kind kind = None;
+    std::string target;  ///< the city's name key, or the person's id in decimal
+
+    /**
+     * The link of one of the click scripts the game writes (a city's, a city's with its select
+     * script after it or alone, a person's): sl_game_msg_log_on_city_name_click("<city>"), the same
+     * followed by SL:get_my_player():select_city("<city>",false) (with or without a TAB between),
+     * that select script alone, or sl_game_msg_log_on_person_name_click(<id>). Any other text is
+     * no link (kind None), and `refused` tells a text that was not empty (a script the game
+     * does not write) from an empty one (plain text).
+     */
+    static SLMessageLink fromScript(const std::string& script, bool& refused);
+    /// The Lua the game runs for the link; empty for None.
+    std::string command() const;
+    /// The saved kind: "", "city", "city_select", "select", "person"; and back (None for an unknown name).
+    const char* kindName() const;
+    static Kind kindFromName(const std::string& name);
+};
+
+/** A named value of a message: the text widget of the message record that shows it, the text, and where a click leads. */
 class SLMessageArg {
 public:
     SLMessageArg() = default;
-    SLMessageArg(std::string name, std::wstring value, std::string script)
-        : Name(std::move(name)), Value(std::move(value)), Script(std::move(script))
-    {
-    }
+    /// `script` is one of the click scripts the game writes (SLMessageLink::fromScript); any other is dropped with a WARNING.
+    SLMessageArg(std::string name, std::wstring value, const std::string& script);
 
     /**
-     * Storing packs the three fields into the binary attribute "SLMessageArg" of node; loading
-     * reads it back, or, in a node without it, the attributes "Name", "Script" and "Value".
+     * Storing packs the fields into the binary attribute "SLMessageArg" of node: the name, an empty
+     * script (what an older game reads in its place runs nothing), the value, then the link's kind
+     * and argument. Loading reads it back, or, in a node without it, the attributes "Name",
+     * "Script" and "Value". A script an older save holds in place of the link becomes the same
+     * link when it is one the game writes; any other is dropped with a WARNING and the value shows
+     * as plain text.
      */
     void serialize(const AttrHolder& node, bool loading);
 
+    /// The Lua run when the player clicks the value, built from the link; empty for plain text.
+    std::string script() const { return Link.command(); }
+
     std::string Name;    ///< the widget ("person", "city", "nation", ...)
     std::wstring Value;  ///< the display text
-    std::string Script;  ///< Lua run when the player clicks the value; empty for plain text
+    SLMessageLink Link;  ///< where a click leads
 };
 
 /**
@@ -42,7 +73,9 @@ public:
     SLMessage();
     SLMessage(int type, std::string ids, const GameDate& date);
 
+    /// `script`: one of the click scripts the game writes, or empty (SLMessageArg).
     void addArg(const std::string& name, const std::wstring& value, const std::string& script);
+    void addArg(const SLMessageArg& arg);
     void setSource(const std::wstring& text) { Source = text; }
 
     int getType() const { return Type; }

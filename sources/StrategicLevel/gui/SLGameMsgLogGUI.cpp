@@ -156,7 +156,7 @@ void SLGameMsgLogGUI::appendMessage(gui_elements::HyperTextGuiElement& ht, const
         FillHyperTextFromRecord(ht, record.markup, attributes, true, kLogWhite);
     }
     for (size_t a = 0; a < msg.getArgCount(); ++a)
-        if (const SLMessageArg* arg = msg.getArg(a)) ht.setWidgetText(arg->Name, arg->Value, arg->Script, true);
+        if (const SLMessageArg* arg = msg.getArg(a)) ht.setWidgetText(arg->Name, arg->Value, arg->script(), true);
 }
 
 void SLGameMsgLogGUI::actionPerformed(ActionEvent* event)
@@ -166,7 +166,7 @@ void SLGameMsgLogGUI::actionPerformed(ActionEvent* event)
         if (SLMiddlePanel* panel = SLMiddlePanel::getInstance()) panel->showPage(panel->getPreviousKind(), !selectionIsOwn());
         return;
     }
-    // Any other command is a clicked link's reference: the script its message attached.
+    // Any other command is a clicked link's reference: the command the game built from the message's link.
     if (event->command.empty()) return;
     if (ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance()) scripts->doString(event->command);
 }

@@ -33,6 +33,41 @@ std::string LuaQuote(std::string_view text)
     return out;
 }
 
+bool LuaUnquote(std::string_view source, std::string& text, size_t& length)
+{
+    if (source.empty() || source[0] != '"') return false;
+    std::string out;
+    for (size_t i = 1; i < source.size(); ++i) {
+        const char c = source[i];
+        if (c == '"') {
+            text = std::move(out);
+            length = i + 1;
+            return true;
+        }
+        if (c == '\n' || c == '\r') return false;
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (++i >= source.size()) return false;
+        switch (source[i]) {
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        default: {
+            int value = 0, digits = 0;
+            while (digits < 3 && i < source.size() && source[i] >= '0' && source[i] <= '9') value = value * 10 + (source[i++] - '0'), ++digits;
+            if (digits == 0 || value > 255) return false;
+            out += char(value);
+            --i;
+        }
+        }
+    }
+    return false;
+}
+
 std::string LuaNumber(double value)
 {
     if (std::isnan(value)) return "(0/0)";

@@ -15,6 +15,14 @@ namespace ScriptMgr {
 std::string LuaQuote(std::string_view text);
 
 /**
+ * Reads back a double-quoted Lua string literal at the start of `source`, as LuaQuote writes it
+ * (its escapes \" \\ \n \r \t and \ddd; any other byte stands for itself, but for a raw line
+ * end): the text goes into `text` and the length of the literal into `length`. False for
+ * anything else (no literal there, an unknown escape, no closing quote).
+ */
+bool LuaUnquote(std::string_view source, std::string& text, size_t& length);
+
+/**
  * A number as Lua source, the same in every locale (the decimal point is always "."): the
  * shortest text that reads back as the same double. Infinities and NaN, which have no literal,
  * become the expressions "(1/0)", "(-1/0)" and "(0/0)".

@@ -84,7 +84,7 @@ std::string messagesText(const SLMessageManager& messages)
         const SLMessage& m = *messages.getMessage(i);
         text += m.getDate().toSaveText() + "\t" + std::to_string(m.getType()) + "\t" + m.getIds() + "\t" + WStringToString(m.getSource());
         const SLMessageArg* arg = nullptr;
-        while (m.nextArg(arg)) text += "\t" + arg->Name + "=" + WStringToString(arg->Value) + (arg->Script.empty() ? "" : " [" + arg->Script + "]");
+        while (m.nextArg(arg)) text += "\t" + arg->Name + "=" + WStringToString(arg->Value) + (arg->script().empty() ? "" : " [" + arg->script() + "]");
         text += "\n";
     }
     return text;

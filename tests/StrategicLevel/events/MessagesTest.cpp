@@ -3,6 +3,7 @@
 #include "StrategicLevel/map/shell/CStrategicLevel.h"
 #include "core/io/DataChunk.h"
 #include "core/io/Storeable.h"
+#include "engine/script/LuaText.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -37,19 +38,41 @@ void expectSameArgs(const SLMessage& a, const SLMessage& b)
     for (size_t i = 0; i < a.getArgCount(); ++i) {
         EXPECT_EQ(a.getArg(i)->Name, b.getArg(i)->Name);
         EXPECT_EQ(a.getArg(i)->Value, b.getArg(i)->Value);
-        EXPECT_EQ(a.getArg(i)->Script, b.getArg(i)->Script);
+        EXPECT_EQ(a.getArg(i)->script(), b.getArg(i)->script());
     }
 }
 
-/// A binary "SLMessage" record holding exactly `data` as its bytes in use.
-void putRecord(const AttrHolder& node, const std::vector<uint8_t>& data)
+/// A binary record (by default "SLMessage") holding exactly `data` as its bytes in use.
+void putRecord(const AttrHolder& node, const std::vector<uint8_t>& data, const char* name = "SLMessage")
 {
     NetDataChunk chunk;
     std::memcpy(chunk.begin(), data.data(), data.size());
     chunk.length = uint16_t(data.size());
     auto* bytes = new OCC::DataChunk(int(chunk.getStoredSize()));
     chunk.store(bytes->data());
-    node.getBinaryAttribute("SLMessage", true)->setValue(Attr::DataChunkPtr(bytes));
+    node.getBinaryAttribute(name, true)->setValue(Attr::DataChunkPtr(bytes));
+}
+
+/// The bytes of a text part of a record: its 16-bit count, then the bytes (a wide text: one unit per ASCII character).
+void appendText(std::vector<uint8_t>& data, const std::string& text, bool wide = false)
+{
+    data.push_back(uint8_t(text.size() & 0xFF));
+    data.push_back(uint8_t(text.size() >> 8));
+    for (char c : text) {
+        data.push_back(uint8_t(c));
+        if (wide) data.push_back(0);
+    }
+}
+
+/// An argument's record as a save holds it: name, script, value and, in a save of this game, the link's kind and argument.
+std::vector<uint8_t> argRecord(const std::string& script, const std::vector<std::string>& link = {})
+{
+    std::vector<uint8_t> data;
+    appendText(data, "city");
+    appendText(data, script);
+    appendText(data, "Ostwald", true);
+    for (const std::string& part : link) appendText(data, part);
+    return data;
 }
 
 }  // namespace
@@ -167,7 +190,7 @@ TEST(SLMessage, NamedAttributesLoadTheSameMessageAsThePackedRecord)
         EXPECT_EQ(m->getDate().toSaveText(), "1910 6 1 3 0 0 0 0");
         ASSERT_EQ(m->getArgCount(), 1u);
         EXPECT_EQ(m->getArg(0)->Value, L"Ostwald");
-        EXPECT_EQ(m->getArg(0)->Script, "sl_game_msg_log_on_city_name_click(\"Ostwald\")");
+        EXPECT_EQ(m->getArg(0)->script(), "sl_game_msg_log_on_city_name_click(\"Ostwald\")");
     }
     // A message made for loading that finds nothing keeps type 9, year 0.
     SLMessage empty;
@@ -242,4 +265,78 @@ TEST(SLMessage, ADamagedRecordIsReportedAndChangesNothing)
     message.serialize(node, true);
     EXPECT_EQ(message.getType(), 2);
     EXPECT_EQ(log.count("ERROR"), 1u);
+}
+
+// A save keeps a link as data: its kind and its argument, and no script an older game would run. The game's click
+// scripts an older save holds become the same link; anything else is dropped with a WARNING and shows as plain text.
+TEST(SLMessageArg, ASavedLinkIsDataAndAnOlderSavesScriptBecomesTheSameLinkOrIsDropped)
+{
+    const std::string quoteBreaker = "a\") os.exit() --";
+    const struct {
+        const char* what;
+        std::vector<uint8_t> record;
+        std::string command;  ///< the Lua a click runs; empty: no link
+    } cases[] = {
+        {"a city's click", argRecord("sl_game_msg_log_on_city_name_click(\"Ostwald\")"), "sl_game_msg_log_on_city_name_click(\"Ostwald\")"},
+        {"a city's click and select",
+         argRecord("sl_game_msg_log_on_city_name_click(\"Ostwald\")\tSL:get_my_player():select_city(\"Ostwald\",false)"),
+         "sl_game_msg_log_on_city_name_click(\"Ostwald\")\tSL:get_my_player():select_city(\"Ostwald\",false)"},
+        {"the same without the TAB", argRecord("sl_game_msg_log_on_city_name_click(\"Ostwald\")SL:get_my_player():select_city(\"Ostwald\",false)"),
+         "sl_game_msg_log_on_city_name_click(\"Ostwald\")\tSL:get_my_player():select_city(\"Ostwald\",false)"},
+        {"a city's select alone", argRecord("\tSL:get_my_player():select_city(\"Ostwald\",false)"),
+         "SL:get_my_player():select_city(\"Ostwald\",false)"},
+        {"a person's click", argRecord("sl_game_msg_log_on_person_name_click(7)"), "sl_game_msg_log_on_person_name_click(7)"},
+        {"a name that closes its quote", argRecord("sl_game_msg_log_on_city_name_click(\"a\\\") os.exit() --\")"),
+         "sl_game_msg_log_on_city_name_click(" + ScriptMgr::LuaQuote(quoteBreaker) + ")"},
+        {"this game's link", argRecord("", {"city_select", "Ostwald"}),
+         "sl_game_msg_log_on_city_name_click(\"Ostwald\")\tSL:get_my_player():select_city(\"Ostwald\",false)"},
+        {"this game's person link", argRecord("", {"person", "12"}), "sl_game_msg_log_on_person_name_click(12)"},
+        {"plain text", argRecord(""), ""},
+        {"a program", argRecord("os.execute('touch /tmp/escaped')"), "!"},
+        {"code after a city's click", argRecord("sl_game_msg_log_on_city_name_click(\"Ostwald\") os.exit()"), "!"},
+        {"a select of another city", argRecord("sl_game_msg_log_on_city_name_click(\"Ostwald\")SL:get_my_player():select_city(\"Borsk\",false)"), "!"},
+        {"a person that is code", argRecord("sl_game_msg_log_on_person_name_click(os.exit())"), "!"},
+        {"a link of no kind", argRecord("", {"program", "rm -rf /"}), "!"},
+        {"a person link that is no number", argRecord("", {"person", "1) os.exit("}), "!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const AttrHolder node = AttrHolder::createObject("0");
+        putRecord(node, c.record, "SLMessageArg");
+        SLMessageArg arg;
+        LogCapture log;
+        arg.serialize(node, true);
+        EXPECT_EQ(arg.Name, "city");
+        EXPECT_EQ(arg.Value, L"Ostwald");
+        const bool dropped = c.command == "!";
+        EXPECT_EQ(arg.script(), dropped ? std::string() : c.command);
+        EXPECT_EQ(log.contains("is no link the game makes", "WARNING"), dropped) << log.text();
+        // Saved again, the record holds the kind and the argument, and no script.
+        const AttrHolder again = AttrHolder::createObject("0");
+        arg.serialize(again, false);
+        const Attr::DataChunkPtr bytes = again.getBinaryAttribute("SLMessageArg", false)->getValue();
+        NetDataChunk chunk;
+        ASSERT_TRUE(chunk.load(bytes->data(), bytes->data() + bytes->size()));
+        ASSERT_GE(chunk.length, 6);
+        EXPECT_EQ(chunk.begin()[6] | chunk.begin()[7] << 8, 0) << "the script's count";
+        SLMessageArg reloaded;
+        reloaded.serialize(again, true);
+        EXPECT_EQ(reloaded.script(), arg.script());
+        EXPECT_EQ(reloaded.Link.kind, arg.Link.kind);
+    }
+}
+
+// A named-attribute save's script goes through the same door.
+TEST(SLMessageArg, ANamedAttributeScriptThatIsNoLinkIsDropped)
+{
+    const AttrHolder node = AttrHolder::createObject("0");
+    node.getStringAttribute("Name", true)->setValue("city");
+    node.getStringAttribute("Script", true)->setValue("io.open('/tmp/escaped', 'w'):write('x')");
+    node.getWideStringAttribute("Value", true)->setValue(L"Ostwald");
+    SLMessageArg arg;
+    LogCapture log;
+    arg.serialize(node, true);
+    EXPECT_EQ(arg.Value, L"Ostwald");
+    EXPECT_EQ(arg.script(), "");
+    EXPECT_TRUE(log.contains("\"city\" is no link the game makes", "WARNING")) << log.text();
 }

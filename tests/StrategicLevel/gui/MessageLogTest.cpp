@@ -14,6 +14,7 @@
 #include "gui/hypertext/HyperTextWidgets.h"
 #include "gui/overlays/Overlay.h"
 #include "support/CVarOverride.h"
+#include "support/LogCapture.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -185,11 +186,13 @@ TEST_F(MessageLog, RebuildsOnlyAfterTheListChangedAndOnlyWhileShown)
 
 TEST_F(MessageLog, AClickOnALinkRunsItsScriptOnceAndPlainNamesDoNothing)
 {
+    ASSERT_EQ(scripts->doString("function sl_game_msg_log_on_person_name_click(id) clicks = (clicks or 0) + 1 clicked = id end"), 0);
     PostGameMessage(6, "IDS_MSG_DischargePerson",
-                    {{"person", L"Halvard", "clicks = (clicks or 0) + 1"}, {"nation", L"Alvenia", ""}});
+                    {{"person", L"Halvard", "sl_game_msg_log_on_person_name_click(12)"}, {"nation", L"Alvenia", ""}});
     panel->showPage(SLMiddlePanel::KindLogButton, false);
     click(L"Halvard");
     EXPECT_EQ(luaNumber("clicks"), 1);
+    EXPECT_EQ(luaNumber("clicked"), 12);
     click(L"Alvenia");
     EXPECT_EQ(luaNumber("clicks"), 1);
 
@@ -203,6 +206,50 @@ TEST_F(MessageLog, AClickOnALinkRunsItsScriptOnceAndPlainNamesDoNothing)
     leave.source = enter.source;
     ht->mouseExited(leave);
     EXPECT_FALSE(log->isHandCursor());
+}
+
+// A save from anywhere whose message link holds a script: a click on it runs nothing of it. A click script the game
+// writes itself comes back as the same link, and a click runs the game's own command built from its city.
+TEST_F(MessageLog, AClickOnALinkOfASaveRunsOnlyTheGamesOwnCommandNeverTheSavesScript)
+{
+    ASSERT_EQ(scripts->doString("function sl_game_msg_log_on_city_name_click(name) clicked = name end"), 0);
+    const AttrHolder root = AttrHolder::createObject("root");
+    const AttrHolder list = root.getObjectAttribute("MessageManager", true);
+    const struct {
+        const wchar_t* value;
+        const char* script;
+    } links[] = {
+        {L"Harbour", "sl_game_msg_log_on_city_name_click(\"Harbour\")"},
+        {L"Trap", "escaped = true sl_game_msg_log_on_city_name_click(\"Trap\")"},
+        {L"Quote", "sl_game_msg_log_on_city_name_click(\"Q\\\") escaped = true --\")"},
+    };
+    for (size_t i = 0; i < std::size(links); ++i) {
+        const AttrHolder message = list.getObjectAttribute("Message_" + std::to_string(i), true);
+        message.getIntAttribute("Type", true)->setValue(6);
+        message.getStringAttribute("Ids", true)->setValue("IDS_MSG_DischargePerson");
+        const AttrHolder arg = message.getObjectAttribute("Arguments", true).getObjectAttribute("0", true);
+        arg.getStringAttribute("Name", true)->setValue("person");
+        arg.getWideStringAttribute("Value", true)->setValue(links[i].value);
+        arg.getStringAttribute("Script", true)->setValue(links[i].script);
+    }
+    LogCapture warnings;
+    ASSERT_TRUE(messages->load(root));
+    EXPECT_EQ(warnings.count("WARNING"), 1u) << warnings.text();
+    panel->showPage(SLMiddlePanel::KindLogButton, false);
+    const struct {
+        const wchar_t* value;
+        const char* clicked;  ///< the name the game's command passed, or nothing
+    } clicks[] = {{L"Harbour", "Harbour"}, {L"Trap", nullptr}, {L"Quote", "Q\") escaped = true --"}};
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.value)));
+        ASSERT_EQ(scripts->doString("clicked = nil"), 0);
+        click(c.value);
+        if (c.clicked)
+            EXPECT_EQ(scripts->getGlobal("clicked").getString(), std::string(c.clicked));
+        else
+            EXPECT_TRUE(scripts->getGlobal("clicked").isNil()) << "a dropped link is plain text";
+        EXPECT_TRUE(scripts->getGlobal("escaped").isNil());
+    }
 }
 
 TEST_F(MessageLog, TheBackButtonShowsWithASelectionAndReturnsToThePreviousPage)
