@@ -1,0 +1,1 @@
+pcall(function() debug.sethook() end) pcall(newproxy, true) pcall(function() io.open('x', 'w') end) print(loadstring(string.dump(function() end))) print(load(function() return nil end)) run_game_script('../x.lua')
