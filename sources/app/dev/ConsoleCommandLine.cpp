@@ -32,7 +32,10 @@ int luaConsoleErrorToOutput(lua_State* L)
 
 /**
  * Runs one Lua chunk with "_ALERT" pointing at the console, so the developer sees why a line
- * failed; every other script keeps its own error reporting.
+ * failed; every other script keeps its own error reporting. The line runs in the scripts' own
+ * confined state (engine/script/LuaConfinement.h): the player opens the console on purpose and
+ * could be given more, but nothing typed there needs files, processes or compiled chunks, and
+ * whatever the line leaves in the state stays within reach of the campaign's and the maps' scripts.
  */
 int runConsoleChunk(ScriptMgr::ScriptManager& scripts, const std::string& text)
 {

@@ -20,7 +20,8 @@ namespace ScriptMgr {
  * pipe) has none of them either. Repeating it changes nothing.
  *
  * The developer console and the debug pipe, which the player opens on purpose, could be given
- * more; they keep the same rules, since nothing typed there needs files or processes.
+ * more; they keep the same rules, since nothing typed there needs files or processes, and what a
+ * line leaves in the state stays within reach of every script that runs after it.
  */
 void confineState(lua_State* L);
 
