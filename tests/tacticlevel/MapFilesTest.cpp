@@ -384,6 +384,10 @@ TEST_F(MapFilesTest, MapDataThatDoesNotInflateOrClaimsTooMuchIsRefusedWithWhatFa
     bloated.clear();
     bloated.shrink_to_fit();
     EXPECT_LT(bomb.size(), size_t(1) << 20);
+    // A file cut in half (a copy broken off) once read as an old uncompressed map and told of its texture set.
+    std::vector<uint8_t> halved;
+    mapdata::pack(content.data(), content.size(), halved);
+    halved.resize(halved.size() / 2);
     const struct {
         const char* base;
         const std::vector<uint8_t>& bytes;
@@ -391,6 +395,7 @@ TEST_F(MapFilesTest, MapDataThatDoesNotInflateOrClaimsTooMuchIsRefusedWithWhatFa
     } cases[] = {
         {"damaged", damaged, "\"damaged.mpa\" does not inflate"},
         {"bomb", bomb, "but the landscape its head describes holds with its trees and objects at most"},
+        {"halved", halved, "\"halved.mpa\" is cut short: its packed map data (the landscape, trees and objects) takes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.base);
@@ -400,6 +405,7 @@ TEST_F(MapFilesTest, MapDataThatDoesNotInflateOrClaimsTooMuchIsRefusedWithWhatFa
         EXPECT_FALSE(level.getTacticMap()->load(std::string(c.base) + ".mpa"));
         EXPECT_TRUE(log.contains(c.logged, "ERROR")) << log.text();
         EXPECT_FALSE(log.contains("ends inside")) << "no old uncompressed map read from the packed bytes";
+        EXPECT_FALSE(log.contains("texture-set name")) << "no old uncompressed map read from the packed bytes";
     }
 }
 
