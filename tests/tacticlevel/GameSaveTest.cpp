@@ -285,6 +285,10 @@ TEST_F(GameSaveTest, ADamagedOrForeignSaveIsRefusedAndTheBattleAndTheOldSaveStay
         {"a mission table of another map", edited("level", "name=\"MissionTable\" value=\"\"", "name=\"MissionTable\" value=\"fields\""),
          "mission table \"fields\""},
         {"a squad of no player", edited("units", "name=\"PlayerId\" value=\"1\"", "name=\"PlayerId\" value=\"9\""), "of no player"},
+        {"a man at no place", edited("units", "name=\"NameId\" value=\"Riflemen\" />",
+                                      "name=\"NameId\" value=\"Riflemen\" /><object name=\"Units\"><object name=\"UnitA\">"
+                                      "<string name=\"Pos\" value=\"1e39 ,0 ,0\" /></object></object>"),
+         "with the man \"UnitA\" at a position that is not a number"},
         {"a squad of an unknown kind", edited("units", "name=\"NameId\" value=\"Riflemen\"", "name=\"NameId\" value=\"Dragoons\""),
          "of the unknown kind \"Dragoons\""},
     };

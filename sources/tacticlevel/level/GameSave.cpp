@@ -265,6 +265,8 @@ std::string damagedFields(const AttrHolder& levelTree, const AttrHolder& unitsTr
         if (!squad) continue;
         const Attr::IntPtr owner = squad.getIntAttribute("PlayerId", false);
         if (!owner || !players.count(int(owner->getValue()))) return "holds the squad \"" + name + "\" of no player it lists";
+        if (const std::string fault = CTacticLevel::squadRecordFault(squad, [&](int id) { return players.count(id) > 0; }); !fault.empty())
+            return "holds the squad \"" + name + "\" " + fault;
         const std::string kind = getString(squad, "NameId");
         if (GetGameParams() && !GetGameParam("Units", kind)) return "holds the squad \"" + name + "\" of the unknown kind \"" + kind + "\"";
     }
