@@ -293,7 +293,7 @@ TEST_F(MapFilesTest, TheUnitsFileDecidesPlayersSquadsAndTheLocalPlayer)
     EXPECT_EQ(second.getTLPlayer(0)->getExperience(), 0);
 }
 
-TEST_F(MapFilesTest, ASquadOfNoPlayerOrAManAtNoPositionIsLeftOutWithAWarningAndTheMapLoads)
+TEST_F(MapFilesTest, ASquadOfNoPlayerOrAManAtNoPositionOrAUnitsFileCutShortIsSaidAndTheMapLoads)
 {
     leveltest::VariableScope noAnimals(tlvars::tl_ExistAnimal, "false");
     const auto edited = [](const std::string& from, const std::string& to) {
@@ -311,7 +311,8 @@ TEST_F(MapFilesTest, ASquadOfNoPlayerOrAManAtNoPositionIsLeftOutWithAWarningAndT
     } cases[] = {
         {"as written", kUnits, 2, 2, nullptr},
         {"a squad of a player not listed", edited(tanksOwner, "<integer name=\"PlayerId\" value=\"9\"/></object>\n  </object>"), 1, 2,
-         "holds the squad \"SquadTanks_4\" of the player 9, which it does not list; the squad is left out"},
+         "CTacticLevel::readUnitsTree: \"first.units\" holds the squad \"SquadTanks_4\" of the player 9, which it does not list; "
+         "the squad is left out"},
         {"a squad of no player", edited(tanksOwner, "</object>\n  </object>"), 1, 2, "\"SquadTanks_4\" of the player (none)"},
         // Numbers past a float's range are infinite as positions (and their differences not a number).
         {"a man past a float along x", edited("20 ,-1 ,-30", "1e39 ,-1 ,-30"), 1, 2,
@@ -319,6 +320,8 @@ TEST_F(MapFilesTest, ASquadOfNoPlayerOrAManAtNoPositionIsLeftOutWithAWarningAndT
         {"a man past a float in height", edited("20 ,-1 ,-30", "20 ,-1e300 ,-30"), 1, 2, "\"UnitA\" at a position that is not a number"},
         {"a man past a float along z", edited("20 ,-1 ,-30", "20 ,-1 ,1e300"), 1, 2, "\"UnitA\" at a position that is not a number"},
         {"a man at a large but finite place", edited("20 ,-1 ,-30", "3e38 ,-1 ,-30"), 2, 2, nullptr},
+        {"a file cut short", std::string(kUnits).substr(0, std::string(kUnits).size() / 2), 0, 0,
+         "CTacticLevel::loadUnits: \"first.units\" is damaged or cut short (no whole tree)"},
         {"a player numbered below the list", edited("<integer name=\"Id\" value=\"1\"/>", "<integer name=\"Id\" value=\"-5\"/>"), 1, 1,
          "lists the player \"Player1\" with the number -5; it is left out"},
         {"a player numbered far past any map", edited("<integer name=\"Id\" value=\"1\"/>", "<integer name=\"Id\" value=\"100000000\"/>"),
@@ -335,8 +338,7 @@ TEST_F(MapFilesTest, ASquadOfNoPlayerOrAManAtNoPositionIsLeftOutWithAWarningAndT
         EXPECT_EQ(level.getParts().units->squadCount(-1), c.squads);
         EXPECT_EQ(level.getLivePlayerCount(), c.players);
         if (c.logged)
-            EXPECT_TRUE(log.contains("CTacticLevel::readUnitsTree: \"first.units\" ", "WARNING") && log.contains(c.logged, "WARNING"))
-                << log.text();
+            EXPECT_TRUE(log.contains(c.logged, "WARNING")) << log.text();
         else
             EXPECT_EQ(log.count("WARNING"), 0u) << log.text();
     }

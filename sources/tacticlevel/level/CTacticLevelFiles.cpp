@@ -101,11 +101,12 @@ std::vector<std::vector<uint8_t>> filesNamed(const std::string& name)
     return out;
 }
 
-/// A tree file read through the file system; empty when missing or not a tree.
-AttrHolder readTreeFile(const std::string& name)
+/// A tree file read through the file system; empty when missing (`found` false) or not a tree.
+AttrHolder readTreeFile(const std::string& name, bool& found)
 {
     std::vector<uint8_t> bytes;
-    if (!VFS::readGameFile(name, bytes)) return AttrHolder();
+    found = VFS::readGameFile(name, bytes);
+    if (!found) return AttrHolder();
     bytes.push_back(0);
     return Attr::parseXmlText(reinterpret_cast<const char*>(bytes.data()));
 }
@@ -374,7 +375,12 @@ bool CTacticLevel::saveUnits(const std::string& path) { return SaveTreeReplacing
 bool CTacticLevel::loadUnits(const std::string& fileName)
 {
     if (source && source->units) return readUnitsTree(*source->units);
-    return readUnitsTree(readTreeFile(fileName));
+    bool found = false;
+    const AttrHolder tree = readTreeFile(fileName, found);
+    // A map may have no units file; one that is there but no whole tree (cut short, damaged) is said, not passed over.
+    if (!tree && found)
+        logFiles("WARNING", "CTacticLevel::loadUnits: \"" + fileName + "\" is damaged or cut short (no whole tree); the map has none of its players or squads");
+    return readUnitsTree(tree);
 }
 
 std::string CTacticLevel::squadRecordFault(const AttrHolder& record, const std::function<bool(int)>& isOwner)
