@@ -44,8 +44,8 @@ DebugManager& serving()
     static DebugManager* manager = [] {
         DebugManager* m = &DebugManager::getInstance();
         if (!m->startPipeAt(socketPath())) __builtin_trap();
-        static LoggedTextCheck check;
-        OCC::LogStream::addObserver(&check);
+        // Never destroyed: the log outlives every static object and may be written to during their destruction.
+        OCC::LogStream::addObserver(new LoggedTextCheck);
         return m;
     }();
     return *manager;
