@@ -29,6 +29,19 @@ inline const std::string& scratchFolder()
     return folder.path;
 }
 
+/**
+ * Makes the scratch folder the working folder, once per process, for loaders that open files by game path; true
+ * on the first call only, so the caller writes the files its seeds name then.
+ */
+inline bool enterScratchFolder()
+{
+    static bool entered = false;
+    if (entered) return false;
+    entered = true;
+    std::filesystem::current_path(scratchFolder());
+    return true;
+}
+
 /// Writes bytes to a file of the scratch folder; its full path.
 inline std::string writeScratchFile(const std::string& name, const uint8_t* data, size_t size)
 {

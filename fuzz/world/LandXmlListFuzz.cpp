@@ -19,11 +19,7 @@ namespace {
 /// The lists are read by game path, the water's from a fixed one: the target works in its scratch folder.
 void enterScratchOnce()
 {
-    static bool entered = false;
-    if (entered) return;
-    entered = true;
-    std::filesystem::current_path(fuzzing::scratchFolder());
-    std::filesystem::create_directories("Data/LandTextures");
+    if (fuzzing::enterScratchFolder()) std::filesystem::create_directories("Data/LandTextures");
 }
 
 }  // namespace

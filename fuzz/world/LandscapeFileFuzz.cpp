@@ -14,11 +14,7 @@ namespace {
 /// The seeds name the set "fuzzset.xml": it is written into the scratch folder the target works in.
 void prepareOnce()
 {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    std::filesystem::current_path(fuzzing::scratchFolder());
-    fuzzing::writeFuzzTextureSet();
+    if (fuzzing::enterScratchFolder()) fuzzing::writeFuzzTextureSet();
 }
 
 }  // namespace

@@ -19,7 +19,32 @@
 #include "platform/Text.h"
 #include "render/objects/IndicatorManager.h"
 
+#include <mutex>
+
 namespace {
+
+/// The first ERROR entry logged while it lives (from whichever thread): what a failed start says of its reason.
+class FirstError : public OCC::LogStream::Observer {
+public:
+    FirstError() { OCC::LogStream::addObserver(this); }
+    ~FirstError() override { OCC::LogStream::removeObserver(this); }
+    FirstError(const FirstError&) = delete;
+    FirstError& operator=(const FirstError&) = delete;
+    void onLogEntry(const std::string& level, const std::string& text) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (level == "ERROR" && first.empty()) first = text;
+    }
+    std::string text()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return first;
+    }
+
+private:
+    std::mutex lock;
+    std::string first;
+};
 
 /**
  * Level switching in the running game: the renderer's current scene manager stands for the
@@ -219,9 +244,13 @@ bool CBrenmoor::StartCommandLineMission(const std::string& text)
                             " (" + std::to_string(plat::processMs()) + " ms)");
     missions.currentMission = index;
     SetGameMode(3);
+    FirstError reason;
     if (StartTacticLevel(map, true)) return true;
     missions.currentMission = -1;
-    shell::logLine("ERROR", "CBrenmoor::StartCommandLineMission: the map \"" + map + "\" does not start");
+    // The loaders said what failed, each in its own line: the run's own verdict repeats the first of them.
+    const std::string why = reason.text();
+    shell::logLine("ERROR", "CBrenmoor::StartCommandLineMission: the map \"" + map + "\" does not start" +
+                                (why.empty() ? std::string() : ": " + why));
     return false;
 }
 

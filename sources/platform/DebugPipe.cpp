@@ -29,6 +29,10 @@ bool readPeerCredentials(int fd, uint32_t& uid, int32_t& pid)
 
 DebugPipeServer::PeerUidReader g_peerReader = readPeerCredentials;
 
+int64_t systemMilliseconds() { return int64_t(double(perfCounter()) * 1000.0 / double(perfFrequency())); }
+
+DebugPipeServer::ClockReader g_clock = systemMilliseconds;
+
 std::string folderOf(const std::string& socketPath)
 {
     const size_t slash = socketPath.rfind('/');
@@ -77,6 +81,8 @@ std::string DebugPipeServer::defaultPath()
 }
 
 void DebugPipeServer::setPeerUidReader(PeerUidReader reader) { g_peerReader = reader ? reader : readPeerCredentials; }
+
+void DebugPipeServer::setClockReader(ClockReader reader) { g_clock = reader ? reader : systemMilliseconds; }
 
 bool DebugPipeServer::open(const std::string& socketPath, std::string& why)
 {
@@ -175,20 +181,42 @@ void DebugPipeServer::acceptWaiting(PollResult& result)
             ::close(fd);
             continue;
         }
-        if (int(m_connections.size()) >= kMaxConnections) {
+        const int64_t now = g_clock();
+        if (int(m_connections.size()) >= kMaxConnections && !makeRoom(now, result)) {
             result.refusals.push_back("a connection of process " + std::to_string(pid) + " was closed: " +
                                       std::to_string(kMaxConnections) + " are open already");
             ::close(fd);
             continue;
         }
-        m_connections.push_back({m_nextNumber++, fd, perfCounter()});
+        m_connections.push_back({m_nextNumber++, fd, now});
     }
+}
+
+bool DebugPipeServer::makeRoom(int64_t now, PollResult& result)
+{
+    size_t quietest = m_connections.size();
+    for (size_t i = 0; i < m_connections.size(); ++i) {
+        Connection& c = m_connections[i];
+        // A message that waits unread is no silence: the game was busy (a map loading), not the client.
+        char first;
+        if (::recv(c.fd, &first, 1, MSG_DONTWAIT | MSG_PEEK) > 0) {
+            c.lastActive = now;
+            continue;
+        }
+        if (quietest == m_connections.size() || c.lastActive < m_connections[quietest].lastActive) quietest = i;
+    }
+    if (quietest == m_connections.size() || now - m_connections[quietest].lastActive < int64_t(kYieldSeconds) * 1000)
+        return false;
+    result.refusals.push_back("a connection quiet for " + std::to_string((now - m_connections[quietest].lastActive) / 1000) +
+                              " s was closed to make room for a new one");
+    drop(quietest);
+    return true;
 }
 
 void DebugPipeServer::readWaiting(PollResult& result)
 {
-    const int64_t now = perfCounter();
-    const int64_t idleLimit = int64_t(kIdleSeconds) * perfFrequency();
+    const int64_t now = g_clock();
+    const int64_t idleLimit = int64_t(kIdleSeconds) * 1000;
     char buffer[kMaxMessage];
     for (size_t i = 0; i < m_connections.size();) {
         Connection& c = m_connections[i];

@@ -17,7 +17,10 @@ namespace plat {
  * through a link), and every connection's peer is asked who it is (SO_PEERCRED); a peer of
  * another user is closed at once. A message is one packet (SOCK_SEQPACKET) of at most
  * kMaxMessage bytes; a longer one closes its connection unread. At most kMaxConnections stay
- * open; more are closed as they come.
+ * open. A connection that comes while they are all open takes the place of the one that has sent
+ * nothing for the longest, once that one has been quiet for kYieldSeconds (so clients that connect
+ * and say nothing cannot keep everyone else out until the idle limit); otherwise it is closed as it
+ * comes.
  *
  * There is no thread: the owner polls once a frame, which accepts, checks and reads what
  * waits and never blocks, so nothing runs after close() and nothing is shared.
@@ -32,6 +35,7 @@ public:
     static constexpr int kMaxAcceptsPerPoll = 32; ///< a flood costs one frame this much at most
     static constexpr int kMaxReadsPerPoll = 16;   ///< messages taken from one connection per poll
     static constexpr int kIdleSeconds = 30;       ///< a connection that sends nothing for so long is closed
+    static constexpr int kYieldSeconds = 5;       ///< a connection quiet for so long gives way to a newcomer
 
     /// One message: the connection it came on (answer with that number) and its text.
     struct Message {
@@ -48,6 +52,8 @@ public:
 
     /// Tells who the peer of a connected socket is; false when it cannot be told.
     using PeerUidReader = bool (*)(int fd, uint32_t& uid, int32_t& pid);
+    /// The time in milliseconds, from any fixed start.
+    using ClockReader = int64_t (*)();
 
     DebugPipeServer() = default;
     ~DebugPipeServer();
@@ -76,14 +82,18 @@ public:
 
     /// The peer check's source; null restores SO_PEERCRED (tests fake a foreign peer with it).
     static void setPeerUidReader(PeerUidReader reader);
+    /// The clock of the idle limits; null restores the system's (tests let time pass with it).
+    static void setClockReader(ClockReader reader);
 
 private:
     struct Connection {
         int number;
         int fd;
-        int64_t lastActive;  ///< perfCounter of its last message
+        int64_t lastActive;  ///< the clock's milliseconds at its last message (or when it came)
     };
     void acceptWaiting(PollResult& result);
+    /// Closes the connection quiet the longest when it has been quiet kYieldSeconds; false when none has.
+    bool makeRoom(int64_t now, PollResult& result);
     void readWaiting(PollResult& result);
     void drop(size_t index);
 

@@ -111,21 +111,22 @@ TEST(LogStream, WritesNumberedLinesAndCopiesWarningsAndErrorsToSideFiles)
     entry("WARNING", "again");
 
     std::vector<std::string> main = linesOf("TovanLog.log");
-    ASSERT_EQ(main.size(), 6u);
+    // One line per entry: a line break inside a text stays inside its line.
+    ASSERT_EQ(main.size(), 5u);
     const char* expected[][3] = {{"0", "MESSAGE", "before side files"}, {"1", "MESSAGE", "hello"},
-                                 {"2", "WARNING", "careful"},           {"3", "ERROR", "bad 42"}};
-    for (int i = 0; i < 4; ++i) {
+                                 {"2", "WARNING", "careful"},           {"3", "ERROR", "bad 42\\nsecond line"},
+                                 {"4", "WARNING", "again"}};
+    for (int i = 0; i < 5; ++i) {
         std::string counter, level, text;
         ASSERT_TRUE(splitLine(main[size_t(i)], counter, level, text)) << main[size_t(i)];
         EXPECT_EQ(counter, expected[i][0]);
         EXPECT_EQ(level, expected[i][1]);
         EXPECT_EQ(text, expected[i][2]);
     }
-    EXPECT_EQ(main[4], "second line");
 
     // Side files hold the very same lines, counter and time included.
-    EXPECT_EQ(linesOf("TovanLog_WARNING.log"), (std::vector<std::string>{main[2], main[5]}));
-    EXPECT_EQ(linesOf("TovanLog_ERROR.log"), (std::vector<std::string>{main[3], main[4]}));
+    EXPECT_EQ(linesOf("TovanLog_WARNING.log"), (std::vector<std::string>{main[2], main[4]}));
+    EXPECT_EQ(linesOf("TovanLog_ERROR.log"), (std::vector<std::string>{main[3]}));
     EXPECT_FALSE(plat::fileExists("TovanLog_MESSAGE.log"));
 }
 
@@ -256,4 +257,30 @@ TEST(LogStream, EntriesOfSeveralThreadsStayWhole)
                     text.find(" entry ") != std::string::npos)
             << l;
     }
+}
+
+TEST(LogStream, ATextWithLineBreaksCannotForgeEntriesAndObserversGetItAsWritten)
+{
+    LogFolder folder("log_one_line");
+    letEarlierEntriesGo();
+    LogStream::open("TovanLog.log", false);
+    LogCapture capture;
+    const std::string forged = "from outside: x\n99\t12:00:00\tERROR\tforged\r\nend";
+    entry("MESSAGE", forged);
+    // An entry its writer ended without its own line break still ends its line.
+    LogStream::beginEntry("WARNING") << "no break";
+    LogStream::endEntry();
+    entry("MESSAGE", "\n");
+
+    const std::vector<std::string> lines = linesOf("TovanLog.log");
+    ASSERT_EQ(lines.size(), 3u);
+    const char* texts[] = {"from outside: x\\n99\t12:00:00\tERROR\tforged\\r\\nend", "no break", "\\n"};
+    for (size_t i = 0; i < 3; ++i) {
+        std::string counter, level, text;
+        ASSERT_TRUE(splitLine(lines[i], counter, level, text)) << lines[i];
+        EXPECT_EQ(counter, std::to_string(i));
+        EXPECT_EQ(text, texts[i]);
+    }
+    ASSERT_EQ(capture.total(), 3u);
+    EXPECT_EQ(capture.entries()[0].text, forged);
 }

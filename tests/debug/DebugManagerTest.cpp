@@ -199,3 +199,48 @@ TEST_F(ManagerFixture, ThePipesTextRunsAtTheNextFrameAndItsClientHearsTheResult)
     manager->stopPipe();
     EXPECT_FALSE(manager->isPipeOpen());
 }
+
+TEST(DebugPipeLogging, APipesTextIsLoggedOnOneLineWithoutControlBytesAndBounded)
+{
+    const std::string utf8Cut = std::string(DebugManager::kLoggedBytes - 1, 'a') + "\xC3\xA9" + "tail";
+    const struct {
+        std::string text, logged;
+    } cases[] = {
+        {"return 1", "return 1"},
+        {"a\nb\r\nc\td", "a\\nb\\r\\nc\\td"},
+        {std::string("\x1B[2J\0\x7F", 6), "\\x1B[2J\\x00\\x7F"},
+        {"caf\xC3\xA9 \\n", "caf\xC3\xA9 \\n"},
+        {std::string(DebugManager::kLoggedBytes, 'x'), std::string(DebugManager::kLoggedBytes, 'x')},
+        {std::string(DebugManager::kLoggedBytes + 1, 'x'), std::string(DebugManager::kLoggedBytes, 'x') + "... (513 bytes)"},
+        // Cut before a character of two bytes that would straddle the bound.
+        {utf8Cut, std::string(DebugManager::kLoggedBytes - 1, 'a') + "... (" + std::to_string(utf8Cut.size()) + " bytes)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DebugManager::loggedText(c.text), c.logged) << c.text.substr(0, 40);
+}
+
+TEST_F(ManagerFixture, ThePipesTextAndItsErrorAreLoggedBoundedAndOneLineEach)
+{
+    testsupport::SocketFolder folder;
+    const std::string path = (folder.path / "tv" / "debug.sock").string();
+    ASSERT_TRUE(manager->startPipeAt(path));
+    const std::string forged = "error('x\\n99\\t00:00:00\\tERROR\\tforged') -- \x1B[2J\n" + std::string(3000, '-');
+    std::string answer;
+    LogCapture log;
+    std::thread client([&] { plat::sendDebugPipeText(path, forged, 5000, answer); });
+    for (int i = 0; i < 2000 && log.count("ERROR") == 0; ++i) {
+        manager->runPendingConsoleText();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    client.join();
+    EXPECT_EQ(answer.rfind("error: ", 0), 0u) << answer;
+    EXPECT_NE(answer.find("x\n99"), std::string::npos) << "the client hears the error as it was";
+    ASSERT_EQ(log.count("ERROR"), 1u) << log.text();
+    for (const LogCapture::Entry& entry : log.entries()) {
+        EXPECT_EQ(entry.text.find_first_of("\n\r\x1B"), std::string::npos) << entry.text;
+        EXPECT_LT(entry.text.size(), DebugManager::kLoggedBytes + 200) << entry.text;
+    }
+    EXPECT_TRUE(log.contains("from the debug pipe: error('x\\n99\\t00:00:00\\tERROR\\tforged') -- \\x1B[2J\\n---", "MESSAGE"))
+        << log.text();
+    EXPECT_TRUE(log.contains("... (" + std::to_string(forged.size()) + " bytes)", "MESSAGE")) << log.text();
+    EXPECT_TRUE(log.contains("x\\n99\\t00:00:00\\tERROR\\tforged", "ERROR")) << log.text();
+}

@@ -348,6 +348,29 @@ TEST(MapFiles, ANewMapOfASizeOutsideTheLimitsIsRefusedWithAMessage)
     EXPECT_FALSE(editor.createNewMap(0, 0, "x.mpa", CEditor::kDefaultTextureSet));
 }
 
+TEST(MapFiles, ASetOutsideTheGamesFoldersIsNoChoice)
+{
+    // Read from the disk as they stand (no file system mounted), so the catalogue's paths are taken as written.
+    ASSERT_EQ(VFS::VFSManager::getInstance(), nullptr);
+    leveltest::Scratch dir;
+    const std::filesystem::path saved = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path);
+    std::filesystem::create_directories("Data/LandTextures");
+    leveltest::writeText("Data/LandTextures/Meadow.xml", "<TextureSet><SetName value=\"Meadow\"/></TextureSet>");
+    leveltest::writeText("Data/LandTextures/Marsh.xml", "<TextureSet><SetName value=\"Marsh\"/></TextureSet>");
+    // The sets are there, but a map keeping such a path would be refused by its loader.
+    leveltest::writeText("outside.xml", "<Sets><Set value=\"Meadow.xml\"/><Set value=\"..\\LandTextures\\Marsh.xml\"/>"
+                                        "<Set value=\"..\\..\\Data\\LandTextures\\Meadow.xml\"/></Sets>");
+    {
+        LogCapture log;
+        EXPECT_EQ(CCreateNewMapListener::readSets("outside.xml"), (std::map<std::string, std::string>{{"Meadow", "Meadow.xml"}}))
+            << log.text();
+        EXPECT_EQ(log.count("WARNING"), 2) << log.text();
+        EXPECT_TRUE(log.contains("names the set \"..\\LandTextures\\Marsh.xml\" outside the game's folders", "WARNING")) << log.text();
+    }
+    std::filesystem::current_path(saved);
+}
+
 TEST(MapFiles, TheSetsCatalogueNamesEachReadableSetOnce)
 {
     EditorWorld world;

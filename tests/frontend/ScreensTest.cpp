@@ -14,6 +14,7 @@
 #include "gui/drawing/Material.h"
 #include "gui/widgets/ComboBoxGuiElement.h"
 #include "gui/widgets/ListBoxGuiElement.h"
+#include "platform/Text.h"
 
 #include <fstream>
 #include <iterator>
@@ -185,6 +186,22 @@ TEST_F(Screens, AFailedStartOrAMissingMapSaysSoAndTheMenuStaysUsable)
     click("BigButtonBack");
     EXPECT_FALSE(MainMenu::getInstance()->creditsOpen());
     EXPECT_TRUE(element("MainMenuPanel")->isVisible());
+}
+
+TEST_F(Screens, AFailedCampaignStartNamesTheCampaignAndTheMenuComesBack)
+{
+    SelectProfileByName(L"Cy");
+    app->ShowMainMenu(false);
+    // This game has no strategic layer to start: the campaign's start fails as one whose files do not load.
+    click("MainMenuButPlay");
+    click("MainMenuButStrategicCampaign");
+    ASSERT_TRUE(MsgBoxOpen);
+    const std::wstring text = GetMsgBoxText();
+    EXPECT_EQ(text.find(GetString("IDS_CAMPAIGN_STRATEGIC")), 0u) << plat::wideToUtf8(text);
+    EXPECT_NE(text.find(GetString("IDS_STRATEGIC_START_FAILED")), std::wstring::npos) << plat::wideToUtf8(text);
+    EXPECT_TRUE(app->IsMainMenuVisible());
+    click("MsgBox/OK");
+    EXPECT_FALSE(MsgBoxOpen);
 }
 
 TEST_F(Screens, AnAllLockedCampaignStartsNothing)

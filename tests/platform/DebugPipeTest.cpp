@@ -81,8 +81,16 @@ struct PipeFixture : ::testing::Test {
         std::string why;
         ASSERT_TRUE(server.open(path, why)) << why;
     }
-    void TearDown() override { DebugPipeServer::setPeerUidReader(nullptr); }
+    void TearDown() override
+    {
+        DebugPipeServer::setPeerUidReader(nullptr);
+        DebugPipeServer::setClockReader(nullptr);
+    }
 };
+
+/// The pipe's clock in tests: time passes only when the test says so.
+int64_t g_fakeNow = 0;
+int64_t fakeClock() { return g_fakeNow; }
 
 }  // namespace
 
@@ -219,4 +227,51 @@ TEST(DebugPipe, TheClientWaitsForTheAnswerAndRefusesWhatTheGameWouldNot)
     client.join();
     EXPECT_TRUE(sent);
     EXPECT_EQ(answer, "ok\n42");
+}
+
+TEST_F(PipeFixture, ClientsThatSayNothingGiveWayToNewOnesOnceQuietLongEnough)
+{
+    g_fakeNow = 1000000;
+    DebugPipeServer::setClockReader(fakeClock);
+    std::vector<std::unique_ptr<RawClient>> quiet;
+    for (int i = 0; i < DebugPipeServer::kMaxConnections; ++i) {
+        quiet.push_back(std::make_unique<RawClient>(path));
+        ASSERT_GE(quiet.back()->fd, 0);
+        for (int polls = 0; polls < 500 && server.openConnections() <= i; ++polls) server.poll();
+    }
+    ASSERT_EQ(server.openConnections(), DebugPipeServer::kMaxConnections);
+
+    // Quiet for a moment only: the newcomer is the one turned away.
+    g_fakeNow += 1000;
+    RawClient early(path);
+    DebugPipeServer::PollResult got = pollUntilSomething(server);
+    ASSERT_EQ(got.refusals.size(), 1u);
+    EXPECT_NE(got.refusals[0].find("are open already"), std::string::npos) << got.refusals[0];
+    EXPECT_TRUE(early.closedByServer());
+
+    // Quiet past the yield: the quietest gives way and the newcomer is heard.
+    g_fakeNow += DebugPipeServer::kYieldSeconds * 1000;
+    RawClient late(path);
+    ASSERT_TRUE(late.send("x = 1"));
+    got = pollUntilSomething(server);
+    ASSERT_EQ(got.messages.size(), 1u);
+    EXPECT_EQ(got.messages[0].text, "x = 1");
+    ASSERT_EQ(got.refusals.size(), 1u);
+    EXPECT_NE(got.refusals[0].find("quiet for 6 s was closed to make room"), std::string::npos) << got.refusals[0];
+    EXPECT_TRUE(quiet[0]->closedByServer());
+    EXPECT_EQ(server.openConnections(), DebugPipeServer::kMaxConnections);
+
+    // A message that waits unread while the game was busy keeps its client: another quiet one gives way.
+    g_fakeNow += 20 * 1000;
+    ASSERT_TRUE(quiet[1]->send("y = 2"));
+    RawClient third(path);
+    got = pollUntilSomething(server);
+    ASSERT_EQ(got.messages.size(), 1u);
+    EXPECT_EQ(got.messages[0].text, "y = 2");
+    EXPECT_TRUE(quiet[2]->closedByServer());
+
+    // Past the idle limit every quiet connection is closed.
+    g_fakeNow += DebugPipeServer::kIdleSeconds * 1000 + 1;
+    server.poll();
+    EXPECT_EQ(server.openConnections(), 0);
 }

@@ -280,7 +280,15 @@ TEST_F(GameSaveTest, ADamagedOrForeignSaveIsRefusedAndTheBattleAndTheOldSaveStay
         {"a local player it lists not", edited("level", "name=\"MyPlayerId\" value=\"0\"", "name=\"MyPlayerId\" value=\"7\""), "local player 7"},
         {"a mission table that is code", edited("level", "name=\"MissionTable\" value=\"\"", "name=\"MissionTable\" value=\"os.exit()\""),
          "mission table"},
+        {"a mission table that is another global", edited("level", "name=\"MissionTable\" value=\"\"", "name=\"MissionTable\" value=\"os\""),
+         "mission table \"os\", which is not the mission of its map \"field\""},
+        {"a mission table of another map", edited("level", "name=\"MissionTable\" value=\"\"", "name=\"MissionTable\" value=\"fields\""),
+         "mission table \"fields\""},
         {"a squad of no player", edited("units", "name=\"PlayerId\" value=\"1\"", "name=\"PlayerId\" value=\"9\""), "of no player"},
+        {"a man at no place", edited("units", "name=\"NameId\" value=\"Riflemen\" />",
+                                      "name=\"NameId\" value=\"Riflemen\" /><object name=\"Units\"><object name=\"UnitA\">"
+                                      "<string name=\"Pos\" value=\"1e39 ,0 ,0\" /></object></object>"),
+         "with the man \"UnitA\" at a position that is not a number"},
         {"a squad of an unknown kind", edited("units", "name=\"NameId\" value=\"Riflemen\"", "name=\"NameId\" value=\"Dragoons\""),
          "of the unknown kind \"Dragoons\""},
     };
@@ -313,6 +321,10 @@ TEST_F(GameSaveTest, ADamagedOrForeignSaveIsRefusedAndTheBattleAndTheOldSaveStay
     std::filesystem::remove(dir / "good.sav.tmp");
     EXPECT_TRUE(level->loadGame(good, nullptr));
     EXPECT_EQ(level->getTimerPanelTimer(), "countdown");
+
+    // The table the level gives a mission is its map's: a save of a battle with its mission loads.
+    leveltest::writeBytes(dir / "mission.sav", edited("level", "name=\"MissionTable\" value=\"\"", "name=\"MissionTable\" value=\"field\""));
+    EXPECT_TRUE(level->loadGame(dir / "mission.sav", nullptr));
 }
 
 }  // namespace

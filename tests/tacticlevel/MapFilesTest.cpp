@@ -293,6 +293,57 @@ TEST_F(MapFilesTest, TheUnitsFileDecidesPlayersSquadsAndTheLocalPlayer)
     EXPECT_EQ(second.getTLPlayer(0)->getExperience(), 0);
 }
 
+TEST_F(MapFilesTest, ASquadOfNoPlayerOrAManAtNoPositionOrAUnitsFileCutShortIsSaidAndTheMapLoads)
+{
+    leveltest::VariableScope noAnimals(tlvars::tl_ExistAnimal, "false");
+    const auto edited = [](const std::string& from, const std::string& to) {
+        std::string text = kUnits;
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    const std::string tanksOwner = "<integer name=\"PlayerId\" value=\"1\"/></object>\n  </object>";
+    const struct {
+        const char* what;
+        std::string units;
+        int squads, players;
+        const char* logged;
+    } cases[] = {
+        {"as written", kUnits, 2, 2, nullptr},
+        {"a squad of a player not listed", edited(tanksOwner, "<integer name=\"PlayerId\" value=\"9\"/></object>\n  </object>"), 1, 2,
+         "CTacticLevel::readUnitsTree: \"first.units\" holds the squad \"SquadTanks_4\" of the player 9, which it does not list; "
+         "the squad is left out"},
+        {"a squad of no player", edited(tanksOwner, "</object>\n  </object>"), 1, 2, "\"SquadTanks_4\" of the player (none)"},
+        // Numbers past a float's range are infinite as positions (and their differences not a number).
+        {"a man past a float along x", edited("20 ,-1 ,-30", "1e39 ,-1 ,-30"), 1, 2,
+         "holds the squad \"SquadRiflemen_1\" with the man \"UnitA\" at a position that is not a number"},
+        {"a man past a float in height", edited("20 ,-1 ,-30", "20 ,-1e300 ,-30"), 1, 2, "\"UnitA\" at a position that is not a number"},
+        {"a man past a float along z", edited("20 ,-1 ,-30", "20 ,-1 ,1e300"), 1, 2, "\"UnitA\" at a position that is not a number"},
+        {"a man at a large but finite place", edited("20 ,-1 ,-30", "3e38 ,-1 ,-30"), 2, 2, nullptr},
+        {"a file cut short", std::string(kUnits).substr(0, std::string(kUnits).size() / 2), 0, 0,
+         "CTacticLevel::loadUnits: \"first.units\" is damaged or cut short (no whole tree)"},
+        {"a player numbered below the list", edited("<integer name=\"Id\" value=\"1\"/>", "<integer name=\"Id\" value=\"-5\"/>"), 1, 1,
+         "lists the player \"Player1\" with the number -5; it is left out"},
+        {"a player numbered far past any map", edited("<integer name=\"Id\" value=\"1\"/>", "<integer name=\"Id\" value=\"100000000\"/>"),
+         1, 1, "with the number 100000000"},
+    };
+    mapData("first", 24, 0, 0);
+    file("first.xml", "<?xml version=\"1.0\"?><All/>");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        file("first.units", c.units);
+        CTacticLevel& level = make();
+        LogCapture log;
+        ASSERT_TRUE(level.load("first", nullptr));
+        EXPECT_EQ(level.getParts().units->squadCount(-1), c.squads);
+        EXPECT_EQ(level.getLivePlayerCount(), c.players);
+        if (c.logged)
+            EXPECT_TRUE(log.contains(c.logged, "WARNING")) << log.text();
+        else
+            EXPECT_EQ(log.count("WARNING"), 0u) << log.text();
+    }
+}
+
 TEST_F(MapFilesTest, BadMapFilesAreReportedAndNeverLeaveALoadedMap)
 {
     firstMap();
@@ -384,6 +435,10 @@ TEST_F(MapFilesTest, MapDataThatDoesNotInflateOrClaimsTooMuchIsRefusedWithWhatFa
     bloated.clear();
     bloated.shrink_to_fit();
     EXPECT_LT(bomb.size(), size_t(1) << 20);
+    // A file cut in half (a copy broken off) once read as an old uncompressed map and told of its texture set.
+    std::vector<uint8_t> halved;
+    mapdata::pack(content.data(), content.size(), halved);
+    halved.resize(halved.size() / 2);
     const struct {
         const char* base;
         const std::vector<uint8_t>& bytes;
@@ -391,6 +446,7 @@ TEST_F(MapFilesTest, MapDataThatDoesNotInflateOrClaimsTooMuchIsRefusedWithWhatFa
     } cases[] = {
         {"damaged", damaged, "\"damaged.mpa\" does not inflate"},
         {"bomb", bomb, "but the landscape its head describes holds with its trees and objects at most"},
+        {"halved", halved, "\"halved.mpa\" is cut short: its packed map data (the landscape, trees and objects) takes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.base);
@@ -400,6 +456,7 @@ TEST_F(MapFilesTest, MapDataThatDoesNotInflateOrClaimsTooMuchIsRefusedWithWhatFa
         EXPECT_FALSE(level.getTacticMap()->load(std::string(c.base) + ".mpa"));
         EXPECT_TRUE(log.contains(c.logged, "ERROR")) << log.text();
         EXPECT_FALSE(log.contains("ends inside")) << "no old uncompressed map read from the packed bytes";
+        EXPECT_FALSE(log.contains("texture-set name")) << "no old uncompressed map read from the packed bytes";
     }
 }
 

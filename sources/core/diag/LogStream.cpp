@@ -34,6 +34,26 @@ PendingEntry& pending()
     return entry;
 }
 
+/// The entry as its line: the line breaks inside its text written as "\\n" and "\\r", so that no text (a script's
+/// error, a message from outside) can end its entry early and make the next line look like an entry of its own.
+std::string oneLine(const std::string& entry, size_t headSize)
+{
+    size_t end = entry.size();
+    if (end > headSize && entry[end - 1] == '\n') --end;
+    std::string line = entry.substr(0, std::min(headSize, end));
+    for (size_t i = line.size(); i < end; ++i) {
+        const char c = entry[i];
+        if (c == '\n')
+            line += "\\n";
+        else if (c == '\r')
+            line += "\\r";
+        else
+            line += c;
+    }
+    line += '\n';
+    return line;
+}
+
 std::once_flag g_createOnce;
 LogStream* g_instance = nullptr;
 } // namespace
@@ -207,8 +227,9 @@ void LogStream::endEntry()
     PendingEntry& e = pending();
     if (!e.active) return;
     e.active = false;
-    std::string text = e.text.str();
+    const std::string written = e.text.str();
     e.text.str(std::string());
+    const std::string text = oneLine(written, e.headSize);
     State& s = *instance().m_state;
     std::vector<Observer*> observers;
     {
@@ -228,7 +249,7 @@ void LogStream::endEntry()
         observers = s.observers;
     }
     if (!observers.empty()) {
-        std::string body = text.substr(std::min(e.headSize, text.size()));
+        std::string body = written.substr(std::min(e.headSize, written.size()));
         if (!body.empty() && body.back() == '\n') body.pop_back();
         for (Observer* o : observers) o->onLogEntry(e.level, body);
     }

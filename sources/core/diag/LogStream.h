@@ -23,9 +23,11 @@ std::ostream& operator<<(std::ostream& out, const LogKey& key);
  *     OCC::LogStream::endl(log);
  *
  * Each entry becomes one line "counter TAB hh:mm:ss TAB level TAB text" in the log
- * file; entries of levels other than "MESSAGE" also go to a side file per level
- * (TovanLog_WARNING.log beside TovanLog.log) once side files are switched on. When a
- * log viewer listened at creation, every entry goes only to its pipe instead.
+ * file (a line break inside the text is written as "\n", a carriage return as "\r";
+ * observers get the text as it was written); entries of levels other than "MESSAGE"
+ * also go to a side file per level (TovanLog_WARNING.log beside TovanLog.log) once
+ * side files are switched on. When a log viewer listened at creation, every entry
+ * goes only to its pipe instead.
  *
  * Entries written before open() are kept in memory and written out when the log is
  * opened, so failures during start-up still reach the file.

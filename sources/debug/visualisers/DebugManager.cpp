@@ -114,6 +114,34 @@ void DebugManager::unregisterLuaGlobal()
     m_luaState = nullptr;
 }
 
+std::string DebugManager::loggedText(const std::string& text)
+{
+    size_t shown = text.size();
+    if (shown > kLoggedBytes) {
+        shown = kLoggedBytes;
+        // Not inside a character of several bytes: the log stays valid UTF-8 where the text was.
+        while (shown > 0 && (static_cast<unsigned char>(text[shown]) & 0xC0) == 0x80) --shown;
+    }
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(shown + 32);
+    for (size_t i = 0; i < shown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c < 0x20 || c == 0x7F)
+            out += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
+        else
+            out += char(c);
+    }
+    if (shown < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
+    return out;
+}
+
 bool DebugManager::startPipeThread()
 {
     const std::string path = plat::DebugPipeServer::defaultPath();
@@ -153,7 +181,7 @@ void DebugManager::takePipeMessages()
         logEntry("ERROR", text + polled.refusals.front());
     }
     for (const plat::DebugPipeServer::Message& message : polled.messages) {
-        logEntry("MESSAGE", "DebugManager: from the debug pipe: " + message.text);
+        logEntry("MESSAGE", "DebugManager: from the debug pipe: " + loggedText(message.text));
         // The last text of a frame is the one that runs, as a waiting text is replaced.
         setPendingText(message.text);
         m_pending.connection = message.connection;
@@ -181,15 +209,17 @@ std::string DebugManager::runChunk(const std::string& text)
     lua_State* L = scripts ? scripts->getState() : nullptr;
     if (!L) return "error: no script manager runs";
     const int base = lua_gettop(L);
-    // The chunk is named by its own text, so an error shows the line it came from. It runs in the scripts' confined
-    // state and, like them, as text only.
-    int status = ScriptMgr::loadText(L, text.data(), text.size(), text.c_str());
+    // The chunk is named by its own text, so an error shows the line it came from (as the log may show it). It runs
+    // in the scripts' confined state and, like them, as text only.
+    const std::string name = loggedText(text);
+    int status = ScriptMgr::loadText(L, text.data(), text.size(), name.c_str());
     if (status == 0) status = ScriptMgr::ScriptManager::protectedCall(L, 0, LUA_MULTRET, 0);
     if (status != 0) {
         const char* error = lua_tostring(L, -1);
         const std::string message = error ? error : "(error object is not a string)";
         lua_settop(L, base);
-        scripts->reportError(message);
+        // The client hears the error whole; the report goes to the log, where the chunk's text must not forge lines.
+        scripts->reportError(loggedText(message));
         return "error: " + message;
     }
     std::string answer = "ok";

@@ -77,6 +77,16 @@ public:
     /// Replaces the pending text as a message from outside does (no one waits for its answer).
     void setPendingText(const std::string& text);
 
+    /// The most of a text from the pipe that its log line shows.
+    static constexpr size_t kLoggedBytes = 512;
+    /**
+     * A text from the pipe as the log shows it: line breaks and tabs as "\\n", "\\r", "\\t", every
+     * other control byte as "\\xHH", and past kLoggedBytes (cut at a character's start) "..." and
+     * the text's length in bytes, so a message can neither forge log lines nor drive a terminal
+     * that shows the log, nor fill the log.
+     */
+    static std::string loggedText(const std::string& text);
+
     /// Whether the game stands paused (the shell's pause by default); tests give their own.
     void setPauseQuery(std::function<bool()> query) { m_paused = std::move(query); }
 

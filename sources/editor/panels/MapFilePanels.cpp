@@ -17,6 +17,7 @@
 #include "gui/widgets/ComboBoxGuiElement.h"
 #include "gui/widgets/ListBoxGuiElement.h"
 #include "gui/widgets/TextBoxGuiElement.h"
+#include "platform/Files.h"
 #include "platform/Text.h"
 #include "tacticlevel/level/LevelShell.h"
 #include "tacticlevel/level/TLPlayer.h"
@@ -207,6 +208,13 @@ std::map<std::string, std::string> CCreateNewMapListener::readSets(const std::st
     for (const TiXmlElement* set = root ? root->FirstChildElement("Set") : nullptr; set; set = set->NextSiblingElement("Set")) {
         const char* path = set->Attribute("value");
         if (!path || !*path) continue;
+        // The map keeps the set's path and its loader opens only paths inside the game's folders: a set elsewhere
+        // would make a map that never loads again.
+        if (!plat::isRelativeGamePath(kSetsFolder + std::string(path))) {
+            editorLog("WARNING", "CCreateNewMapListener::readSets: \"" + catalogue + "\" names the set \"" + path +
+                                     "\" outside the game's folders; it is no choice");
+            continue;
+        }
         TiXmlDocument setFile;
         std::string setText;
         if (!readText(kSetsFolder + std::string(path), setText) || !core::parseXml(setFile, setText.c_str(), nullptr)) continue;

@@ -201,7 +201,8 @@ void MainMenu::startStrategicCampaign()
     // The campaign's files are checked as it starts; one that cannot start says so and the menu comes back.
     if (!app->StartStrategicGame(L"")) {
         show(true, true, false);
-        ShowMsgBox(GetString("IDS_STRATEGIC_START_FAILED"), MSGBOX_OK, "");
+        // The box leads with the campaign's title as its button shows it, so the player knows which one failed.
+        ShowMsgBox(GetString("IDS_CAMPAIGN_STRATEGIC") + L"\n" + GetString("IDS_STRATEGIC_START_FAILED"), MSGBOX_OK, "");
     }
 }
 

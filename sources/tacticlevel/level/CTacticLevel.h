@@ -293,6 +293,13 @@ public:
      * land textures it needs), with why not; loads nothing and changes nothing.
      */
     static bool checkGameSave(const std::vector<gamesave::Section>& sections, std::string& why);
+    /**
+     * What of a squad record of a units file (a map's or a save's) no battle could place, empty when
+     * nothing: an owner isOwner does not take, a man at a position that is not a number.
+     */
+    static std::string squadRecordFault(const AttrHolder& record, const std::function<bool(int)>& isOwner);
+    /// The highest number a player of a units file may have (its place in the players' list).
+    static constexpr int kMaxPlayerId = 255;
     /// How the battle opened: not yet (its fade-in or its set-up still to come), deploying, or fighting.
     enum Opening { OPENING_PENDING = 0, OPENING_DEPLOYING = 1, OPENING_FIGHTING = 2 };
     int getOpening() const { return opening; }

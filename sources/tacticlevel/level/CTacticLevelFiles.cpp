@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/attr/AttrVectors.h"
 #include "core/attr/AttrXml.h"
 #include "core/attr/XmlParsing.h"
 #include "core/attr/XmlValues.h"
@@ -100,11 +101,12 @@ std::vector<std::vector<uint8_t>> filesNamed(const std::string& name)
     return out;
 }
 
-/// A tree file read through the file system; empty when missing or not a tree.
-AttrHolder readTreeFile(const std::string& name)
+/// A tree file read through the file system; empty when missing (`found` false) or not a tree.
+AttrHolder readTreeFile(const std::string& name, bool& found)
 {
     std::vector<uint8_t> bytes;
-    if (!VFS::readGameFile(name, bytes)) return AttrHolder();
+    found = VFS::readGameFile(name, bytes);
+    if (!found) return AttrHolder();
     bytes.push_back(0);
     return Attr::parseXmlText(reinterpret_cast<const char*>(bytes.data()));
 }
@@ -373,7 +375,28 @@ bool CTacticLevel::saveUnits(const std::string& path) { return SaveTreeReplacing
 bool CTacticLevel::loadUnits(const std::string& fileName)
 {
     if (source && source->units) return readUnitsTree(*source->units);
-    return readUnitsTree(readTreeFile(fileName));
+    bool found = false;
+    const AttrHolder tree = readTreeFile(fileName, found);
+    // A map may have no units file; one that is there but no whole tree (cut short, damaged) is said, not passed over.
+    if (!tree && found)
+        logFiles("WARNING", "CTacticLevel::loadUnits: \"" + fileName + "\" is damaged or cut short (no whole tree); the map has none of its players or squads");
+    return readUnitsTree(tree);
+}
+
+std::string CTacticLevel::squadRecordFault(const AttrHolder& record, const std::function<bool(int)>& isOwner)
+{
+    const Attr::IntPtr owner = record.getIntAttribute("PlayerId", false);
+    if (!owner || !isOwner(int(owner->getValue())))
+        return "of the player " + (owner ? std::to_string(owner->getValue()) : std::string("(none)")) + ", which it does not list";
+    const AttrHolder units = record.getObjectAttribute("Units", false);
+    for (const auto& [name, attribute] : units) {
+        const AttrHolder unit = AttrHolder::fromAttribute(attribute);
+        if (!unit || !unit.getStringAttribute("Pos", false)) continue;
+        const Vector3 at = ReadVectorAttribute(unit, "Pos", false, Vector3::ZERO);
+        if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z))
+            return "with the man \"" + name + "\" at a position that is not a number";
+    }
+    return std::string();
 }
 
 bool CTacticLevel::readUnitsTree(const AttrHolder& tree)
@@ -381,12 +404,19 @@ bool CTacticLevel::readUnitsTree(const AttrHolder& tree)
     if (!tree) return false;
     const AttrHolder playerList = tree.getObjectAttribute("Players", false);
     if (!playerList) return false;
+    const std::string file = source ? std::string("the save") : "\"" + baseName + ".units\"";
     for (const auto& [name, attribute] : playerList) {
         if (name == "MyPlayerId") continue;
         const AttrHolder node = AttrHolder::fromAttribute(attribute);
         if (!node) continue;
         auto player = std::make_unique<TLPlayer>("");
         player->load(node, isEditor());
+        // A player's number is its place in the list: one below it or far past any map's players has no place.
+        if (player->getId() < -1 || player->getId() > kMaxPlayerId) {
+            logFiles("WARNING", "CTacticLevel::readUnitsTree: " + file + " lists the player \"" + name + "\" with the number " +
+                                    std::to_string(player->getId()) + "; it is left out");
+            continue;
+        }
         addPlayer(std::move(player));
     }
     const Attr::IntPtr myId = playerList.getIntAttribute("MyPlayerId", false);
@@ -399,11 +429,20 @@ bool CTacticLevel::readUnitsTree(const AttrHolder& tree)
         if (TLPlayer* now = getTLPlayer(localPlayerId)) now->setExperience(LevelShell::current().initialExperience());
     }
     if (const AttrHolder squads = tree.getObjectAttribute("Squads", false)) {
+        // The squads' owners: the players listed, and the place the animals' player takes after them when none is.
+        const bool animalsListed = std::any_of(players.begin(), players.end(), [](const auto& p) { return p && p->isAnimal(); });
+        const int animalsPlace = tlvars::tl_ExistAnimal->getBool() && !animalsListed ? int(players.size()) : -2;
+        const auto isOwner = [&](int id) { return getTLPlayer(id) != nullptr || id == animalsPlace; };
         for (const auto& [name, attribute] : squads) {
             const AttrHolder record = AttrHolder::fromAttribute(attribute);
             if (!record) continue;
             const std::string common = Attr::getStringValue(record.getStringAttribute("CommonType", false), "");
             if (!tlvars::tl_ExistAnimal->getBool() && (common == "animal" || common == "bird")) continue;
+            if (const std::string fault = squadRecordFault(record, isOwner); !fault.empty()) {
+                logFiles("WARNING", "CTacticLevel::readUnitsTree: " + file + " holds the squad \"" + name + "\" " + fault +
+                                        "; the squad is left out");
+                continue;
+            }
             const Attr::IntPtr owner = record.getIntAttribute("PlayerId", false);
             parts.units->createSquadFromRecord(record, owner ? int(owner->getValue()) : -1);
         }

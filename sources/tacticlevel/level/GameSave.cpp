@@ -236,8 +236,8 @@ bool isTableName(const std::string& name)
 /**
  * What of a save's level record and units record no battle could have written (empty when nothing):
  * a state the level does not know, script marks beyond its own, a local player or a squad owner that
- * is none of the save's players, a mission table that is no plain name, a squad of no unit kind the
- * game knows (once the game's parameters are there to ask).
+ * is none of the save's players, a mission table that is no plain name or not its map's mission, a squad
+ * of no unit kind the game knows (once the game's parameters are there to ask).
  */
 std::string damagedFields(const AttrHolder& levelTree, const AttrHolder& unitsTree)
 {
@@ -253,13 +253,20 @@ std::string damagedFields(const AttrHolder& levelTree, const AttrHolder& unitsTr
     if (flags < 0 || flags > 0xF) return "holds the script marks " + std::to_string(flags);
     if (const Attr::IntPtr local = levelTree.getIntAttribute("MyPlayerId", false); local && !players.count(int(local->getValue())))
         return "names the local player " + std::to_string(local->getValue()) + ", which it does not list";
-    if (!isTableName(getString(levelTree, "MissionTable"))) return "names a mission table that is no plain name";
+    const std::string table = getString(levelTree, "MissionTable");
+    if (!isTableName(table)) return "names a mission table that is no plain name";
+    // The level names its mission's table after its map, or none (a campaign's battle runs no mission): another
+    // name would have the battle call whatever that global holds as its mission's steps.
+    if (!table.empty() && table != getString(levelTree, "BaseName"))
+        return "names the mission table \"" + table + "\", which is not the mission of its map \"" + getString(levelTree, "BaseName") + "\"";
     const AttrHolder squads = unitsTree.getObjectAttribute("Squads", false);
     for (const auto& [name, attribute] : squads) {
         const AttrHolder squad = AttrHolder::fromAttribute(attribute);
         if (!squad) continue;
         const Attr::IntPtr owner = squad.getIntAttribute("PlayerId", false);
         if (!owner || !players.count(int(owner->getValue()))) return "holds the squad \"" + name + "\" of no player it lists";
+        if (const std::string fault = CTacticLevel::squadRecordFault(squad, [&](int id) { return players.count(id) > 0; }); !fault.empty())
+            return "holds the squad \"" + name + "\" " + fault;
         const std::string kind = getString(squad, "NameId");
         if (GetGameParams() && !GetGameParam("Units", kind)) return "holds the squad \"" + name + "\" of the unknown kind \"" + kind + "\"";
     }

@@ -102,6 +102,11 @@ std::vector<uint8_t> unpack(const uint8_t* file, size_t size, bool* inflated, st
     if (size >= 10) {
         const uint32_t packed = uint32_t(get32(file)), length = uint32_t(get32(file + 4));
         const bool zlibStream = file[8] == 0x78 && (unsigned(file[8]) * 256u + file[9]) % 31u == 0;
+        // A packed file whose stream stops before the length its header gives was cut short (a copy or a download
+        // broken off): read as the old uncompressed form it would give only nonsense about its landscape.
+        if (packed > size - 8 && zlibStream)
+            return fail("is cut short: its packed map data (the landscape, trees and objects) takes " + std::to_string(packed) +
+                        " bytes, the file holds " + std::to_string(size - 8) + " of them");
         if (packed > 0 && packed <= size - 8 && zlibStream) {
             // zlib never inflates beyond about 1032 bytes per packed byte.
             if (uint64_t(length) > uint64_t(packed) * 1032 + 64)

@@ -27,9 +27,9 @@ inline constexpr uint8_t kHighestVersionByte = 10;
 bool pack(const uint8_t* content, size_t size, std::vector<uint8_t>& file);
 /**
  * The content of a file: the inflated bytes, or the bytes as they stand for the old uncompressed
- * form (no zlib stream behind the header). A zlib stream that does not inflate, or that claims more
- * than the landscape its head describes can hold with its trees and objects, gives nothing and says
- * why in `failure`.
+ * form (no zlib stream behind the header). A zlib stream that ends before the packed length of the
+ * header (a file cut short), that does not inflate, or that claims more than the landscape its head
+ * describes can hold with its trees and objects, gives nothing and says why in `failure`.
  */
 std::vector<uint8_t> unpack(const uint8_t* file, size_t size, bool* inflated = nullptr, std::string* failure = nullptr);
 /// The content's version; `pos` is set to where the landscape block begins.
