@@ -1,0 +1,210 @@
+/** @file AshfordBench.cpp The first map's battle as it ships, side by side with textbook yardsticks: routes, ground contact. */
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchShell.h"
+#include "GroundContact.h"
+#include "engine/factory/ObjectFactory.h"
+#include "physics/game/PhysicManager.h"
+#include "tacticai/RoutesAgainstTextbook.h"
+#include "tacticai/path/TacticPassabilityMap.h"
+#include "tacticlevel/level/CTacticLevel.h"
+#include "tacticlevel/level/TLPlayer.h"
+#include "units/core/TLBaseUnit.h"
+#include "units/manager/TLUnitManager.h"
+#include "units/squads/TLBaseSquad.h"
+#include "units/graphics/TLSkinnedUnit.h"
+#include "world/Landscape.h"
+
+namespace {
+
+/** Ashford as the game ships it, loaded in a scratch game root; null (with the reason) when it cannot be. */
+struct Ashford {
+    levelbench::BenchShell shell;
+    levelbench::GameRoot game{"tarnvale-ashfordbench", shell};
+    std::unique_ptr<CTacticLevel> level;
+    AI::Path::CPathFindMap* paths = nullptr;
+
+    explicit Ashford(benchmark::State& state)
+    {
+        if (!game.made) {
+            state.SkipWithError("the scratch folder could not be made");
+            return;
+        }
+        // Until the soldiers' own class is built, the rifle squads' "soldier" rows make skinned units.
+        if (ObjectFactory<TLBaseUnit>::getRegistry().count("soldier") == 0)
+            ObjectFactory<TLBaseUnit>::registerClass(&ObjectFactory<TLBaseUnit>::createInstance<TLSkinnedUnit>, "soldier");
+        InstallManagedLevelParts();
+        level = std::make_unique<CTacticLevel>("Ashford");
+        if (!level->loadMap("Ashford.mpa")) {
+            level.reset();
+            state.SkipWithError("Ashford did not load");
+            return;
+        }
+        level->afterLoad();
+        level->activate();
+        // The battle's set-up (the path map built, the men standing) runs in the first steps.
+        CTacticPassabilityMap* part = level->getParts().path ? level->getParts().path->passability() : nullptr;
+        for (int i = 0; i < 600 && part && !part->getMap(); ++i) level->update(1.0f / 30);
+        paths = part ? part->getMap() : nullptr;
+        if (!paths) {
+            level.reset();
+            state.SkipWithError("Ashford has no path map");
+        }
+    }
+    std::string content() const
+    {
+        return "Ashford " + std::to_string(paths->getWidth()) + "x" + std::to_string(paths->getHeight()) + " cells";
+    }
+
+    /**
+     * Fills the field as the game's battle figures do: rifle squads of both sides in two lines
+     * facing each other across the first key area (or the mission's first squad) until it holds
+     * `units` men, both war AIs on.
+     * False when no squad could be made.
+     */
+    bool fillTheField(int units)
+    {
+        TLUnitManager* manager = TLUnitManager::getInstance();
+        if (!manager) return false;
+        // The first key area, else the middle of the mission's own first squad.
+        LevelAreasPart* areas = level->getParts().areas.get();
+        Vector3 centre;
+        if (areas && areas->keyAreaCount() > 0) centre = areas->keyArea(0)->position();
+        else if (!level->getParts().units->firstSquadCentre(0, centre)) return false;
+        for (int row = 0; manager->getUnitCount() < units && row < 400; ++row) {
+            const int player = row % 2;
+            TLBaseSquad* squad = manager->createSquad(player == 0 ? "rifleman_ussr" : "rifleman_allies", player, false);
+            if (!squad) return false;
+            const float side = player == 0 ? -1.0f : 1.0f;
+            const int column = row / 2;
+            manager->placeSquadUnits(
+                squad, centre + Vector3(float(column % 10) * 40.0f - 200.0f, 0.0f, side * (60.0f + float(column / 10) * 30.0f)), 4.0f);
+        }
+        for (int player = 0; player < 2; ++player)
+            if (TLPlayer* p = level->getTLPlayer(player)) p->setWarAIActive(true);
+        return manager->getUnitCount() >= units;
+    }
+    void step() { level->update(1.0f / 30); }
+};
+
+AI::Path::CPathFindUnit soldier()
+{
+    AI::Path::CPathFindUnit r;
+    AI::Path::initPathRequest(r, AI::Path::PathUnitKind::Soldier);
+    return r;
+}
+
+/**
+ * A soldier's route queries on Ashford's path map as loaded (its houses, trees, river, bridges and
+ * the mission's men standing) beside the textbook A* on the same cells and costs. Argument: the
+ * length (0 short, 1 medium, 2 long).
+ */
+void BM_AshfordRoutesAgainstTextbook(benchmark::State& state)
+{
+    Ashford ashford(state);
+    if (!ashford.paths) return;
+    routebench::routesAgainstTextbook(state, *ashford.paths, soldier(), int(state.range(0)), ashford.content());
+}
+BENCHMARK(BM_AshfordRoutesAgainstTextbook)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+/**
+ * A walking soldier's ground contact (bench::groundContactAgainst) beside the landscape's own
+ * height query at the same point, for 2,000 men on Ashford: ns a man and `ratio`.
+ * Argument 0: the battle's men, its field filled to 2,000 (see fillTheField) and stepped until they
+ * stand; 1: men on open ground drawn over the whole map (cells a soldier may walk), whose every
+ * query meets memory no other one has warmed.
+ */
+void BM_AshfordGroundContactAgainstLandscape(benchmark::State& state)
+{
+    Ashford ashford(state);
+    if (!ashford.paths) return;
+    Physics::PhysicManager* physics = Physics::PhysicManager::getInstance();
+    CLandscape* land = ashford.level->getLandscape();
+    if (!physics || !land) return state.SkipWithError("Ashford has no physics or landscape");
+    const bool scattered = state.range(0) != 0;
+    std::vector<Vector3> feet;
+    if (scattered) {
+        const AI::Path::CPathFindUnit request = soldier();
+        const AI::Path::CPathFindMap& map = *ashford.paths;
+        routebench::Lcg rng{2000};
+        for (int tries = 0; feet.size() < 2000 && tries < 1000000; ++tries) {
+            const int c = rng.next(map.getWidth()), r = rng.next(map.getHeight());
+            if (map.getWord(c, r, request.layer) & uint32_t(request.mask)) continue;
+            Vector3 at = routebench::cellCentre(map, c, r);
+            at.y = land->GetHeight(at);
+            feet.push_back(at);
+        }
+    } else {
+        if (!ashford.fillTheField(2000)) return state.SkipWithError("the field could not be filled");
+        for (int i = 0; i < 30; ++i) ashford.step();
+        const TLUnitManager& manager = *TLUnitManager::getInstance();
+        for (int i = 0; i < manager.getUnitCount() && feet.size() < 2000; ++i) feet.push_back(manager.getUnit(i)->getPosition());
+    }
+    bench::groundContactAgainst(state, *physics, feet, [&](const Vector3& at) { return land->GetHeight(at); });
+    state.SetLabel(ashford.content() + ", " + std::to_string(feet.size()) +
+                   (scattered ? " men scattered over its open ground" : " men of its battle"));
+}
+BENCHMARK(BM_AshfordGroundContactAgainstLandscape)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+
+/// This thread's CPU time in ns, steadier than the clock on a loaded machine.
+double threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
+
+/**
+ * The Ashford battle's game step with its field filled to N men (argument), both war AIs on,
+ * against the step of the field filled to 600 scaled to N linearly (ratio 1: a step that grows with
+ * its men alone). The two battles cannot run at once (one level, one unit manager), so each round
+ * loads Ashford for the N-man battle and for the 600-man one in turn, steps each 60 times to settle
+ * and takes the median CPU time of the next 40 steps; the counters are the medians over the rounds:
+ * project_ns the N-man step, reference_ns the 600-man step × men / men of the 600-man field.
+ */
+void BM_AshfordStepAgainstLinear(benchmark::State& state)
+{
+    const int units = int(state.range(0));
+    constexpr int kBase = 600;
+    std::vector<double> project, reference;
+    int men[2] = {0, 0};
+    bool projectFirst = true;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool big = (turn == 0) == projectFirst;
+            Ashford ashford(state);
+            if (!ashford.paths) return;
+            if (!ashford.fillTheField(big ? units : kBase)) return state.SkipWithError("the field could not be filled");
+            for (int i = 0; i < 60; ++i) ashford.step();
+            std::vector<double> times;
+            for (int i = 0; i < 40; ++i) {
+                const double t0 = threadCpuNs();
+                ashford.step();
+                times.push_back(threadCpuNs() - t0);
+            }
+            std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+            (big ? project : reference).push_back(times[times.size() / 2]);
+            men[big] = TLUnitManager::getInstance()->getUnitCount();
+        }
+        projectFirst = !projectFirst;
+    }
+    if (project.empty()) return;
+    std::nth_element(project.begin(), project.begin() + project.size() / 2, project.end());
+    std::nth_element(reference.begin(), reference.begin() + reference.size() / 2, reference.end());
+    const double p = project[project.size() / 2];
+    const double r = reference[reference.size() / 2] * double(men[1]) / double(std::max(1, men[0]));
+    state.SetLabel("Ashford's battle, " + std::to_string(men[1]) + " men against " + std::to_string(men[0]) + " scaled");
+    state.counters["project_ns"] = p;
+    state.counters["reference_ns"] = r;
+    state.counters["ratio"] = r > 0 ? p / r : 0.0;
+}
+BENCHMARK(BM_AshfordStepAgainstLinear)->Arg(1200)->Arg(2400)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
