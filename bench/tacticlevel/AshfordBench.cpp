@@ -10,6 +10,7 @@
 
 #include "BenchShell.h"
 #include "GroundContact.h"
+#include "core/maths/RandomTable.h"
 #include "engine/factory/ObjectFactory.h"
 #include "physics/game/PhysicManager.h"
 #include "tacticai/RoutesAgainstTextbook.h"
@@ -73,6 +74,8 @@ struct Ashford {
     {
         TLUnitManager* manager = TLUnitManager::getInstance();
         if (!manager) return false;
+        // The same draws every load, so that the rounds compare.
+        RandomTable::init(5);
         // The first key area, else the middle of the mission's own first squad.
         LevelAreasPart* areas = level->getParts().areas.get();
         Vector3 centre;
@@ -166,13 +169,14 @@ double threadCpuNs()
  * against the step of the field filled to 600 scaled to N linearly (ratio 1: a step that grows with
  * its men alone). The two battles cannot run at once (one level, one unit manager), so each round
  * loads Ashford for the N-man battle and for the 600-man one in turn, steps each 60 times to settle
- * and takes the median CPU time of the next 40 steps; the counters are the medians over the rounds:
+ * and takes the mean CPU time of the next 150 steps (five seconds of the battle, the war AIs' orders
+ * and the routes they ask for among them); the counters are the medians over the rounds:
  * project_ns the N-man step, reference_ns the 600-man step × men / men of the 600-man field.
  */
 void BM_AshfordStepAgainstLinear(benchmark::State& state)
 {
     const int units = int(state.range(0));
-    constexpr int kBase = 600;
+    constexpr int kBase = 600, kSettle = 60, kTimed = 150;
     std::vector<double> project, reference;
     int men[2] = {0, 0};
     bool projectFirst = true;
@@ -182,15 +186,10 @@ void BM_AshfordStepAgainstLinear(benchmark::State& state)
             Ashford ashford(state);
             if (!ashford.paths) return;
             if (!ashford.fillTheField(big ? units : kBase)) return state.SkipWithError("the field could not be filled");
-            for (int i = 0; i < 60; ++i) ashford.step();
-            std::vector<double> times;
-            for (int i = 0; i < 40; ++i) {
-                const double t0 = threadCpuNs();
-                ashford.step();
-                times.push_back(threadCpuNs() - t0);
-            }
-            std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-            (big ? project : reference).push_back(times[times.size() / 2]);
+            for (int i = 0; i < kSettle; ++i) ashford.step();
+            const double t0 = threadCpuNs();
+            for (int i = 0; i < kTimed; ++i) ashford.step();
+            (big ? project : reference).push_back((threadCpuNs() - t0) / kTimed);
             men[big] = TLUnitManager::getInstance()->getUnitCount();
         }
         projectFirst = !projectFirst;
