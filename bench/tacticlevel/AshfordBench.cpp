@@ -12,6 +12,8 @@
 #include "GroundContact.h"
 #include "core/maths/RandomTable.h"
 #include "engine/factory/ObjectFactory.h"
+#include "physics/PlainGrid.h"
+#include "physics/dynamics/World.h"
 #include "physics/game/PhysicManager.h"
 #include "tacticai/RoutesAgainstTextbook.h"
 #include "tacticai/path/TacticPassabilityMap.h"
@@ -155,6 +157,84 @@ void BM_AshfordGroundContactAgainstLandscape(benchmark::State& state)
                    (scattered ? " men scattered over its open ground" : " men of its battle"));
 }
 BENCHMARK(BM_AshfordGroundContactAgainstLandscape)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+
+/**
+ * 10,000 shots among the 1,000 men of Ashford's battle (its field filled, stepped until they
+ * stand), each from a man's chest at a man of the other side 50 to 400 away, reaching a little past
+ * him, with the game's shot mask: the space's ray cast (its ray grid over the men, houses, trees
+ * and the ground) against the plain grid of bench/physics over the same shapes, cells of 32; the
+ * same nearest hit each (`differ` counts shots where they disagree); ns a shot and `ratio`.
+ */
+void BM_AshfordShotsAgainstPlainGrid(benchmark::State& state)
+{
+    constexpr int kShotMask = 0x9867;  // what the game's shots may hit
+    constexpr int kMen = 1000, kShots = 10000;
+    constexpr float kScale = 8.0f;  // physics lengths are the game's × 8
+    Ashford ashford(state);
+    if (!ashford.paths) return;
+    Physics::PhysicManager* physics = Physics::PhysicManager::getInstance();
+    if (!physics || !physics->getWorld()) return state.SkipWithError("Ashford has no physics");
+    if (!ashford.fillTheField(kMen)) return state.SkipWithError("the field could not be filled");
+    for (int i = 0; i < 30; ++i) ashford.step();
+    const TLUnitManager& manager = *TLUnitManager::getInstance();
+    std::vector<Vector3> sides[2];
+    for (int i = 0; i < manager.getUnitCount(); ++i) {
+        const TLBaseUnit* man = manager.getUnit(i);
+        if (man->getPlayerId() == 0 || man->getPlayerId() == 1) sides[man->getPlayerId()].push_back(man->getPosition());
+    }
+    if (sides[0].empty() || sides[1].empty()) return state.SkipWithError("the field has no two sides");
+    std::vector<shotbench::Shot> shots;
+    routebench::Lcg rng{10000};
+    for (int tries = 0; int(shots.size()) < kShots && tries < kShots * 100; ++tries) {
+        const int side = rng.next(2);
+        const Vector3 from = sides[side][size_t(rng.next(int(sides[side].size())))] + Vector3(0.0f, 1.5f, 0.0f);
+        const Vector3 at = sides[1 - side][size_t(rng.next(int(sides[1 - side].size())))] + Vector3(0.0f, 1.0f + 0.01f * float(rng.next(50)), 0.0f);
+        const float distance = (at - from).length();
+        if (distance < 50.0f || distance > 400.0f) continue;
+        const float past = 1.05f + 0.01f * float(rng.next(26));
+        shots.push_back({from * kScale, (at - from) * (past * kScale)});
+    }
+    Phisics::Space& space = *physics->getWorld()->getSpace();
+    const float side = float(std::max(ashford.paths->getWidth() * ashford.paths->getCellWidth(),
+                                      ashford.paths->getHeight() * ashford.paths->getCellDepth())) * kScale;
+    // The map runs from the origin towards +x and −z.
+    shotbench::PlainGrid<shotbench::RuntimeField> grid(space.shapes, shotbench::RuntimeField(0.0f, -side, side, 32.0f * kScale), kShotMask);
+    long gridCandidates = 0;
+    int differ = 0, hits = 0;
+    for (const shotbench::Shot& shot : shots) {
+        Phisics::Ray ray(shot.from, shot.along);
+        Phisics::RayCastResult a, b;
+        Phisics::Shape* sa = space.raycastClosest(&ray, a, kShotMask, -1, nullptr);
+        Phisics::Shape* sb = grid.cast(shot, b, gridCandidates);
+        differ += sa != sb || (sa != nullptr && a.distance != b.distance);
+        hits += sa != nullptr;
+    }
+    std::vector<Phisics::Shape*> found(shots.size());
+    long candidates = 0;
+    bench::sideBySide(
+        state,
+        [&] {
+            for (size_t k = 0; k < shots.size(); ++k) {
+                Phisics::Ray ray(shots[k].from, shots[k].along);
+                Phisics::RayCastResult r;
+                found[k] = space.raycastClosest(&ray, r, kShotMask, -1, nullptr);
+            }
+        },
+        [&] {
+            for (size_t k = 0; k < shots.size(); ++k) {
+                Phisics::RayCastResult r;
+                found[k] = grid.cast(shots[k], r, candidates);
+            }
+        },
+        double(std::max<size_t>(1, shots.size())));
+    benchmark::DoNotOptimize(found.data());
+    state.SetLabel(ashford.content() + ", " + std::to_string(manager.getUnitCount()) + " men of its battle, " +
+                   std::to_string(shots.size()) + " shots of 50-400, grid cell 32");
+    state.counters["hits"] = hits;
+    state.counters["differ"] = differ;
+    state.counters["grid_candidates"] = double(gridCandidates) / double(std::max<size_t>(1, shots.size()));
+}
+BENCHMARK(BM_AshfordShotsAgainstPlainGrid)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 /// This thread's CPU time in ns, steadier than the clock on a loaded machine.
 double threadCpuNs()
