@@ -236,11 +236,11 @@ void BM_AshfordShotsAgainstPlainGrid(benchmark::State& state)
 }
 BENCHMARK(BM_AshfordShotsAgainstPlainGrid)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-/// This thread's CPU time in ns, steadier than the clock on a loaded machine.
-double threadCpuNs()
+/// The process's CPU time in ns (every thread's: the physics may step on its own), steadier than the clock on a loaded machine.
+double processCpuNs()
 {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
 }
 
@@ -267,9 +267,9 @@ void BM_AshfordStepAgainstLinear(benchmark::State& state)
             if (!ashford.paths) return;
             if (!ashford.fillTheField(big ? units : kBase)) return state.SkipWithError("the field could not be filled");
             for (int i = 0; i < kSettle; ++i) ashford.step();
-            const double t0 = threadCpuNs();
+            const double t0 = processCpuNs();
             for (int i = 0; i < kTimed; ++i) ashford.step();
-            (big ? project : reference).push_back((threadCpuNs() - t0) / kTimed);
+            (big ? project : reference).push_back((processCpuNs() - t0) / kTimed);
             men[big] = TLUnitManager::getInstance()->getUnitCount();
         }
         projectFirst = !projectFirst;
