@@ -1,6 +1,7 @@
 // Shots among bodies: the broad phase's ray cast (octree candidates, exact test) side by side with a plain
 // uniform grid over the same bodies whose candidates are each tested exactly, nearest hit kept.
 #include "../SideBySide.h"
+#include "PlainGrid.h"
 
 #include "physics/dynamics/Body.h"
 #include "physics/dynamics/World.h"
@@ -17,6 +18,8 @@
 #include <vector>
 
 using namespace Phisics;
+using shotbench::PlainGrid;
+using shotbench::Shot;
 
 namespace {
 
@@ -25,10 +28,6 @@ constexpr int kShots = 10000;
 // Physics lengths are the game's metres × 8, as the game's physics manager sets them.
 constexpr float kField = 2000.0f * 8;  // the bodies stand on a 2 km square
 constexpr float kCell = 32.0f * 8;     // the plain grid's cell
-
-struct Shot {
-    Vector3 from, along;
-};
 
 /// Octree depth for an extent, as the physics manager picks it: nodes near 200 m across (x, z) and
 /// 200 m high, at most ten levels.
@@ -75,74 +74,12 @@ struct Skirmish {
     std::vector<Shot> shots;
 };
 
-/// The reference: a uniform grid over x and z listing each shape whose client box reaches into a
-/// cell; a shot takes the shapes of every cell its segment's ground track crosses (row by row, the
-/// columns between the track's ends within the row), each once, and tests every one exactly.
-class PlainGrid {
-public:
-    explicit PlainGrid(const std::vector<Shape*>& shapes) : mStamps(shapes.size(), 0), mShapes(shapes) {
-        mCells.resize(std::size_t(kSide) * kSide);
-        for (std::size_t i = 0; i < shapes.size(); ++i) {
-            const AABB& b = shapes[i]->client.aabb;
-            for (int z = cell(b.minZ); z <= cell(b.maxZ); ++z)
-                for (int x = cell(b.minX); x <= cell(b.maxX); ++x) mCells[std::size_t(z) * kSide + x].push_back(int(i));
-        }
-    }
-
-    Shape* cast(const Shot& shot, RayCastResult& result, long& candidates) {
-        ++mStamp;
-        Ray ray(shot.from, shot.along);
-        const Vector3 to = add(shot.from, shot.along);
-        result.distance = length(shot.along);
-        result.shape = nullptr;
-        Shape* best = nullptr;
-        const float z0 = std::min(shot.from.z, to.z), z1 = std::max(shot.from.z, to.z);
-        for (int z = cell(z0); z <= cell(z1); ++z) {
-            // The track's x over this row's z band.
-            float xa = shot.from.x, xb = to.x;
-            if (shot.along.z != 0.0f) {
-                const float ta = std::clamp((rowStart(z) - shot.from.z) / shot.along.z, 0.0f, 1.0f);
-                const float tb = std::clamp((rowStart(z + 1) - shot.from.z) / shot.along.z, 0.0f, 1.0f);
-                xa = shot.from.x + shot.along.x * ta;
-                xb = shot.from.x + shot.along.x * tb;
-            }
-            for (int x = cell(std::min(xa, xb)); x <= cell(std::max(xa, xb)); ++x)
-                for (int i : mCells[std::size_t(z) * kSide + x]) {
-                    if (mStamps[i] == mStamp) continue;
-                    mStamps[i] = mStamp;
-                    ++candidates;
-                    Shape* s = mShapes[i];
-                    if (s->collideWithRay(&ray, ContactArray{mHits, 100}, false) == 0) continue;
-                    const float d = length(sub(mHits[0].position, shot.from));
-                    if (d < result.distance) {
-                        result.distance = d;
-                        result.point = mHits[0].position;
-                        result.shape = best = s;
-                    }
-                }
-        }
-        return best;
-    }
-
-private:
-    static constexpr int kSide = int(kField / kCell) + 4;
-    // Two spare cells on each side, so boxes reaching past the field's edge have cells of their own.
-    static int cell(float v) { return std::clamp(int(std::floor(v / kCell)) + 2, 0, kSide - 1); }
-    static float rowStart(int z) { return float(z - 2) * kCell; }
-
-    std::vector<std::vector<int>> mCells;
-    std::vector<unsigned> mStamps;
-    unsigned mStamp = 0;
-    std::vector<Shape*> mShapes;
-    ContactPoint mHits[100];
-};
-
 /// 10,000 shots among 1,000 bodies: the space's ray cast against the plain grid's, the same nearest hit
 /// each (`differ` counts shots where they disagree); ns a shot, candidates a shot for each.
 void BM_ShotsAgainstPlainGrid(benchmark::State& state) {
     Skirmish field;
     RadixSpace& space = static_cast<RadixSpace&>(*field.world.getSpace());
-    PlainGrid grid(space.shapes);
+    PlainGrid<shotbench::FixedField<int(kField), int(kCell)>> grid(space.shapes);
     long gridCandidates = 0;
     int differ = 0, hits = 0;
     for (const Shot& shot : field.shots) {

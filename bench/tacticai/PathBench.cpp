@@ -9,7 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "../SideBySide.h"
+#include "RoutesAgainstTextbook.h"
 
 #include <algorithm>
 #include <climits>
@@ -32,15 +32,7 @@ Vector3 centre(int c, int r)
     return Vector3((c + 0.5f) * kCell, 0, -(r + 0.5f) * kCell);
 }
 
-/// The game's own small generator, so every run builds the same maps.
-struct Lcg {
-    uint32_t s;
-    int next(int n)
-    {
-        s = s * 214013u + 2531011u;
-        return static_cast<int>((s >> 8) % static_cast<uint32_t>(n));
-    }
-};
+using routebench::Lcg;
 
 /// A running tactical level for the searches (its presence changes the iteration limit and blocked starts).
 struct BenchHost : TacticHost {
@@ -262,88 +254,6 @@ void BM_TextbookAStar(benchmark::State& state)
 }
 BENCHMARK(BM_TextbookAStar)->ArgsProduct({{256, 1024}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
 
-/**
- * The textbook A* as usually written for many queries: a binary heap of (f, cell) with stale
- * entries skipped, a closed set, and only the cells a search touched reset for the next one. The
- * same cells, cell costs, steps, heuristic (Manhattan × w_pmHeuristicFactor) and goal tolerance
- * as the path map; it answers the cost of the cell path found.
- */
-class TouchedAStar {
-public:
-    TouchedAStar(const CPathFindMap& map, const CPathFindUnit& request)
-        : m_width(map.getWidth()), m_height(map.getHeight()), m_heuristic(AI::Path::cvars::w_pmHeuristicFactor->getInt())
-    {
-        const size_t n = static_cast<size_t>(m_width) * m_height;
-        m_open.resize(n);
-        m_cost.resize(n);
-        for (int r = 0; r < m_height; ++r)
-            for (int c = 0; c < m_width; ++c) {
-                const size_t i = c + static_cast<size_t>(r) * m_width;
-                m_open[i] = !(map.getWord(c, r, request.layer) & uint32_t(request.mask));
-                m_cost[i] = map.getCost(map.getNode(c, r), request);
-            }
-        m_g.assign(n, INT64_MAX);
-        m_closed.assign(n, 0);
-    }
-
-    /// The cost of the route found, or −1 when there is none.
-    int64_t search(int sc, int sr, int gc, int gr, int tolerance)
-    {
-        for (int i : m_touched) {
-            m_g[i] = INT64_MAX;
-            m_closed[i] = 0;
-        }
-        m_touched.clear();
-        m_heap.clear();
-        expanded = 0;
-        const int start = sc + sr * m_width;
-        m_g[start] = 0;
-        m_touched.push_back(start);
-        m_heap.push_back({0, start});
-        static constexpr int dc[8] = {-1, 0, 1, 0, -1, -1, 1, 1}, dr[8] = {0, -1, 0, 1, 1, -1, -1, 1};
-        auto free = [&](int c, int r) { return c >= 0 && r >= 0 && c < m_width && r < m_height && m_open[c + r * m_width]; };
-        auto later = [](const Item& a, const Item& b) { return a > b; };
-        while (!m_heap.empty()) {
-            std::pop_heap(m_heap.begin(), m_heap.end(), later);
-            const int i = m_heap.back().second;
-            m_heap.pop_back();
-            if (m_closed[i]) continue;
-            m_closed[i] = 1;
-            ++expanded;
-            const int c = i % m_width, r = i / m_width;
-            if (std::abs(c - gc) <= tolerance && std::abs(r - gr) <= tolerance) return m_g[i];
-            for (int k = 0; k < 8; ++k) {
-                const int nc = c + dc[k], nr = r + dr[k];
-                if (!free(nc, nr)) continue;
-                if (k >= 4 && (!free(c + dc[k], r) || !free(c, r + dr[k]))) continue;
-                const int n = nc + nr * m_width;
-                if (m_closed[n]) continue;
-                const int64_t g = m_g[i] + m_cost[n] + (k >= 4 ? 14 : 10);
-                if (g < m_g[n]) {
-                    if (m_g[n] == INT64_MAX) m_touched.push_back(n);
-                    m_g[n] = g;
-                    m_heap.push_back({g + (std::abs(nc - gc) + std::abs(nr - gr)) * m_heuristic, n});
-                    std::push_heap(m_heap.begin(), m_heap.end(), later);
-                }
-            }
-        }
-        return -1;
-    }
-    /// Cells the last search closed.
-    int expanded = 0;
-
-private:
-    using Item = std::pair<int64_t, int>;
-    int m_width, m_height;
-    int64_t m_heuristic;
-    std::vector<uint8_t> m_open;
-    std::vector<int64_t> m_cost;
-    std::vector<int64_t> m_g;
-    std::vector<uint8_t> m_closed;
-    std::vector<int> m_touched;
-    std::vector<Item> m_heap;
-};
-
 /// A side × side grid of scattered single blocked cells (about `percent` of them), corners free.
 std::unique_ptr<CPathFindMap> makeRandomGrid(int side, int percent)
 {
@@ -355,30 +265,6 @@ std::unique_ptr<CPathFindMap> makeRandomGrid(int side, int percent)
     origin.cellWidth = origin.cellDepth = kCell;
     map->init(origin, values.data(), side, side, 1);
     return map;
-}
-
-struct Query {
-    int sc, sr, gc, gr;
-};
-
-/// `count` queries between open cells whose Chebyshev distance lies in [lo, hi], each with a route.
-std::vector<Query> queriesOf(const CPathFindMap& map, const CPathFindUnit& request, int count, int lo, int hi, uint32_t seed)
-{
-    std::vector<Query> out;
-    Lcg rng{seed};
-    const int side = map.getWidth();
-    TouchedAStar check(map, request);
-    auto open = [&](int c, int r) { return !(map.getWord(c, r, request.layer) & uint32_t(request.mask)); };
-    for (int tries = 0; int(out.size()) < count && tries < count * 1000; ++tries) {
-        const int sc = rng.next(side), sr = rng.next(side);
-        const int d = lo + rng.next(hi - lo + 1);
-        const int gc = std::clamp(sc + (rng.next(2) ? d : -d), 0, side - 1);
-        const int gr = std::clamp(sr + rng.next(2 * d + 1) - d, 0, side - 1);
-        if (std::max(std::abs(gc - sc), std::abs(gr - sr)) < lo || !open(sc, sr) || !open(gc, gr)) continue;
-        if (check.search(sc, sr, gc, gr, request.tolerance) < 0) continue;
-        out.push_back({sc, sr, gc, gr});
-    }
-    return out;
 }
 
 /**
@@ -395,49 +281,8 @@ void BM_PathAgainstTextbook(benchmark::State& state)
     static std::unique_ptr<CPathFindMap> randomGrid;
     if (which == 1 && !randomGrid) randomGrid = makeRandomGrid(1024, 20);
     CPathFindMap& map = which == 0 ? Maps::get().of(256, 0) : *randomGrid;
-    const int side = map.getWidth();
-    const CPathFindUnit request = soldier();
-    const int lo[3] = {4, 40, side * 6 / 10}, hi[3] = {16, 120, side - 1};
-    const std::vector<Query> queries = queriesOf(map, request, 100, lo[length], hi[length], 77 + uint32_t(length));
-    TouchedAStar textbook(map, request);
-    Route route;
-    route.reserve(1000);
-    int equal = 0;
-    double projectExpanded = 0, referenceExpanded = 0;
-    for (const Query& q : queries) {
-        route.clear();
-        if (map.find(request, centre(q.sc, q.sr), centre(q.gc, q.gr), route, false) != FIND_OK || route.empty()) continue;
-        int ec = -1, er = -1;
-        map.pointToCell(route.back(), ec, er);
-        const int64_t projectCost = map.getNode(ec, er)->g;
-        projectExpanded += map.getLastExpanded();
-        equal += projectCost == textbook.search(q.sc, q.sr, q.gc, q.gr, request.tolerance);
-        referenceExpanded += textbook.expanded;
-    }
-    int64_t sink = 0;
-    bench::sideBySide(
-        state,
-        [&] {
-            // A battle asks for its routes from within the AI's own profiled scope, where the path
-            // map's scopes are not the outermost ones and so are not timed themselves.
-            PROFILE_SCOPE("BM_PathAgainstTextbook");
-            for (const Query& q : queries) {
-                route.clear();
-                sink += map.find(request, centre(q.sc, q.sr), centre(q.gc, q.gr), route, false);
-            }
-        },
-        [&] {
-            for (const Query& q : queries) sink += textbook.search(q.sc, q.sr, q.gc, q.gr, request.tolerance);
-        },
-        double(queries.size()));
-    benchmark::DoNotOptimize(sink);
     const char* const maps[] = {"battlefield 256x256", "random 1024x1024"};
-    const char* const lengths[] = {"short", "medium", "long"};
-    state.SetLabel(std::string(maps[which]) + ", " + lengths[length] + ", " + std::to_string(queries.size()) + " queries");
-    state.counters["equal_cost"] = queries.empty() ? 0.0 : double(equal) / double(queries.size());
-    // Cells expanded a query on each side (ties broken otherwise may expand more or fewer).
-    state.counters["project_expanded"] = queries.empty() ? 0.0 : projectExpanded / double(queries.size());
-    state.counters["reference_expanded"] = queries.empty() ? 0.0 : referenceExpanded / double(queries.size());
+    routebench::routesAgainstTextbook(state, map, soldier(), length, maps[which]);
 }
 BENCHMARK(BM_PathAgainstTextbook)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
 

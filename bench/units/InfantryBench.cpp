@@ -17,6 +17,7 @@
 #include "render/model/MeshContainer.h"
 #include "render/objects/MovableEncodedRO.h"
 #include "FlatPathLand.h"
+#include "../GroundContact.h"
 #include "../SideBySide.h"
 #include "tacticai/path/PathMapSources.h"
 #include "tacticai/path/TacticPassabilityMap.h"
@@ -424,26 +425,8 @@ void BM_GroundContactAgainstLandscape(benchmark::State& state)
     for (int i = 0; i < 30; ++i) fight.step();
     std::vector<Vector3> feet;
     for (int i = 0; i < fight.manager->getUnitCount(); ++i) feet.push_back(fight.manager->getUnit(i)->getPosition());
-    float sink = 0.0f;
-    int grounded = 0;
-    bench::sideBySide(
-        state,
-        [&] {
-            grounded = 0;
-            for (const Vector3& at : feet) {
-                bool found = false;
-                sink += fight.physics->getHeightBelow(at + Vector3(0.0f, 30.0f, 0.0f), 0x8020, nullptr, &found);
-                grounded += found ? 1 : 0;
-            }
-        },
-        [&] {
-            for (const Vector3& at : feet) sink += fight.heights.getHeight(at.x, -at.z);
-        },
-        double(std::max<size_t>(1, feet.size())));
-    benchmark::DoNotOptimize(sink);
+    bench::groundContactAgainst(state, *fight.physics, feet, [&](const Vector3& at) { return fight.heights.getHeight(at.x, -at.z); });
     state.SetLabel("flat 160 x 160 tiles with its terrain, " + std::to_string(feet.size()) + " men in two blocks");
-    state.counters["men"] = double(feet.size());
-    state.counters["grounded"] = grounded;
 }
 
 }  // namespace
