@@ -237,6 +237,8 @@ public:
             const float* delta = cvars::d_mousePosDelta->value.f;
             facts.mousePosDelta = Vector3(delta[0], delta[1], delta[2]);
         }
+        // The map figures are read only for the drawn lines: reading them restarts the ray-cast count.
+        if (facts.appFlags & CBrenmoor::FLAG_DEBUG_INFO) facts.tacticMapExists = devoverlay::ReadMapFacts(facts.map);
         static devoverlay::BuildDate buildDate("/proc/self/exe");
         facts.buildDate = buildDate.text();
         // The scene's figures only when the overlay shows them: asking for the scene makes the strategic
@@ -286,12 +288,12 @@ void DevTools_DrawOverlay()
     if (const CMyD3DApplication* window = Engine::getApplication(); window && window->m_pd3dDevice)
         window->m_pd3dDevice->SetRenderState(gfx::D3DRS_FILLMODE, gfx::D3DFILL_SOLID);
     CBrenmoorDevHost host(*app);
-    devoverlay::DrawOverlayTexts(devoverlay::BuildOverlayTexts(host.overlayFacts()));
+    const devoverlay::OverlayFacts facts = host.overlayFacts();
+    devoverlay::DrawOverlayTexts(devoverlay::BuildOverlayTexts(facts));
     if (app->hasFlag(CBrenmoor::FLAG_PROFILER_REPORT))
         if (CSceneManager* scene = app->GetCurrentSceneManager()) scene->renderDebugInfo();
     // Until the interface has list and text boxes, the open console writes its lines here.
     if (const CConsole* console = GetConsole(); console && console->isOpen()) {
-        const devoverlay::OverlayFacts facts = host.overlayFacts();
         // The overlay scripts' back panel, when they define one, sets the console's height.
         float heightShare = kConsoleHeightShare;
         if (gui_elements::GuiManager* elements = gui_elements::GuiManager::instance())
