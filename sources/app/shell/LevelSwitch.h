@@ -153,6 +153,8 @@ public:
     static const char* const kTacticLoadSteps;
 
 private:
+    /// The making of CreateTacticLevel, between its allocation dumps.
+    bool makeTacticLevel(const std::string& mapName, LevelLoadStamps* stamps);
     LevelSwitchHost& host;
     PauseAndSpeed& pause;
     std::unique_ptr<GameLevel> tacticLevel;
