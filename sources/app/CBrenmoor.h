@@ -281,6 +281,7 @@ private:
     static void onCheatCodesChanged(CVar* variable);
     static void onTicksBySecChanged(CVar* variable);
     void CreateResourceContainers();
+    void DestroyResourceContainers();
     void RunGameSteps(unsigned ticks, int steps);
     bool RenderInterfaceFrame();
     void countPresentedFrame();

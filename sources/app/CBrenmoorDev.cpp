@@ -33,6 +33,9 @@
 #include "render/device/D3DApplication.h"
 #include "render/effects/SceneLight.h"
 #include "render/scene/SceneManager.h"
+#include "render/device/MovableNode.h"
+#include "world/Landscape.h"
+#include "world/particles/ParticleSystem.h"
 
 // The developer tools name the application's flag bits without its header; both spell the same word.
 static_assert(int(devkeys::APP_DEBUG_INFO) == int(CBrenmoor::FLAG_DEBUG_INFO));
@@ -214,6 +217,19 @@ public:
         CMyD3DApplication* application = Engine::getApplication();
         return application && application->m_pd3dDevice && application->m_pd3dDevice->readPresented(bgra, width, height) &&
                width > 0 && height > 0;
+    }
+
+    void spawnTestParticleSystem(const std::string& name) override
+    {
+        GameLevel* level = app.GetTacticLevel();
+        CSceneManager* scene = level ? level->getSceneManager() : nullptr;
+        if (!scene) return;
+        auto* system = dynamic_cast<AdvParticleSystem*>(scene->createParticleSystem(name));
+        if (!system) return;
+        system->setEmissionEnabled(true);
+        Vector3 at = level->getCursorGroundPoint();
+        if (const CLandscape* land = CLandscape::getInstance(); land && land->HasHeightMap()) at.y = land->GetHeight(at);
+        if (MovableNode* node = system->getNode()) node->setPosition(at);
     }
 
     devoverlay::OverlayFacts overlayFacts()

@@ -448,6 +448,12 @@ void CBrenmoor::CreateResourceContainers()
     instanceBufferContainer = std::make_unique<rend::InstanceBufferContainer>();
 }
 
+void CBrenmoor::DestroyResourceContainers()
+{
+    animationContainer.reset();
+    instanceBufferContainer.reset();
+}
+
 bool CBrenmoor::AllGameDone(int)
 {
     if (CD3DDevice* device = CD3DDevice::getInstance()) device->restoreGammaRamp();
@@ -478,8 +484,7 @@ bool CBrenmoor::AllGameDone(int)
     installWorldSound(nullptr);
     mediaCenter.reset();
     doneStep(12);
-    animationContainer.reset();
-    instanceBufferContainer.reset();
+    DestroyResourceContainers();
     doneStep(13);
     // The guns' tables: the levels' shots read their ammunition until the levels are gone.
     DestroyHookedGameManagers(13);

@@ -15,6 +15,11 @@
 
 #include "app/CBrenmoor.h"
 #include "app/dev/DebugOverlay.h"
+#include "app/dev/DevCVars.h"
+#include "engine/vfs/VFSManager.h"
+#include "render/device/MovableNode.h"
+#include "world/particles/ParticleManager.h"
+#include "world/particles/ParticleSystem.h"
 #include "physics/dynamics/World.h"
 #include "physics/game/PhysicManager.h"
 #include "world/Landscape.h"
@@ -1063,4 +1068,30 @@ TEST_F(PlayerCommands, TheDeveloperOverlaysMapFiguresAreTheBattleUnderTheCursor)
     EXPECT_EQ(facts.houseDead, under->isDead());
     ASSERT_TRUE(devoverlay::ReadMapFacts(facts));
     EXPECT_EQ(facts.rayCasts, 0);  // none since the last reading
+}
+
+// The developer's F1 puts the particle system named by d_psName on the ground under the cursor.
+TEST_F(PlayerCommands, TheDebugParticleKeyPlacesItsSystemOnTheGroundUnderTheCursor)
+{
+    if (!startBattle()) return;
+    // The test's game root keeps the particle scripts out; this one effect comes from the checkout.
+    ASSERT_TRUE(VFS::VFSManager::getInstance()->mount(
+        "filesystem", (std::filesystem::path(TARNVALE_SOURCE_DIR) / "data" / "LuaScripts" / "Smoke").string()));
+    auto* particles = dynamic_cast<Scene::WorldParticleManager*>(level->getSceneManager()->getParticleManager());
+    ASSERT_NE(particles, nullptr);
+    const std::string saved = cvars::d_psName->getString();
+    cvars::d_psName->setString("Smoke");
+    game->key(DIK_F1);
+    const size_t before = particles->liveSystems().size();  // nothing without the developer flag
+    game->app->setFlag(CBrenmoor::FLAG_HACK_HOTKEYS, true);
+    const Vector3 ground = level->getCursorGroundPoint();
+    game->key(DIK_F1);
+    cvars::d_psName->setString(saved);
+    ASSERT_EQ(particles->liveSystems().size(), before + 1);
+    MovableNode* node = particles->liveSystems().back()->getNode();
+    ASSERT_NE(node, nullptr);
+    const Vector3 at = node->getPosition();
+    EXPECT_NEAR(at.x, ground.x, 0.01f);
+    EXPECT_NEAR(at.z, ground.z, 0.01f);
+    EXPECT_NEAR(at.y, level->getLandscape()->GetHeight(ground), 0.01f);
 }
