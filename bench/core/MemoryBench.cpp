@@ -36,7 +36,7 @@ BENCHMARK(BM_CHeap);
 void BM_ManagedHeap(benchmark::State& state)
 {
     MemHeap heap;
-    churn(state, [&](int n) { return heap.alloc(n); }, [&](void* p) { heap.free(p); });
+    churn(state, [&](int n) { return heap.alloc(n); }, [&](void* p) { heap.Heap_Free(p); });
 }
 BENCHMARK(BM_ManagedHeap);
 

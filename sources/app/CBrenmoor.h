@@ -123,6 +123,8 @@ public:
     bool Update(unsigned ticks);
     /// Draws the frame; false when there is nothing to draw it with.
     bool Render();
+    /// The developer lines over the drawn scene (speed, frame rate, the developer information).
+    void DrawDebugOverlay();
 
     void ToggleFlag(int mask);
     void SetMissionInMenu(bool on);
@@ -279,6 +281,7 @@ private:
     static void onCheatCodesChanged(CVar* variable);
     static void onTicksBySecChanged(CVar* variable);
     void CreateResourceContainers();
+    void DestroyResourceContainers();
     void RunGameSteps(unsigned ticks, int steps);
     bool RenderInterfaceFrame();
     void countPresentedFrame();

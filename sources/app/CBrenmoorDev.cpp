@@ -33,6 +33,9 @@
 #include "render/device/D3DApplication.h"
 #include "render/effects/SceneLight.h"
 #include "render/scene/SceneManager.h"
+#include "render/device/MovableNode.h"
+#include "world/Landscape.h"
+#include "world/particles/ParticleSystem.h"
 
 // The developer tools name the application's flag bits without its header; both spell the same word.
 static_assert(int(devkeys::APP_DEBUG_INFO) == int(CBrenmoor::FLAG_DEBUG_INFO));
@@ -216,6 +219,19 @@ public:
                width > 0 && height > 0;
     }
 
+    void spawnTestParticleSystem(const std::string& name) override
+    {
+        GameLevel* level = app.GetTacticLevel();
+        CSceneManager* scene = level ? level->getSceneManager() : nullptr;
+        if (!scene) return;
+        auto* system = dynamic_cast<AdvParticleSystem*>(scene->createParticleSystem(name));
+        if (!system) return;
+        system->setEmissionEnabled(true);
+        Vector3 at = level->getCursorGroundPoint();
+        if (const CLandscape* land = CLandscape::getInstance(); land && land->HasHeightMap()) at.y = land->GetHeight(at);
+        if (MovableNode* node = system->getNode()) node->setPosition(at);
+    }
+
     devoverlay::OverlayFacts overlayFacts()
     {
         devoverlay::OverlayFacts facts;
@@ -237,6 +253,8 @@ public:
             const float* delta = cvars::d_mousePosDelta->value.f;
             facts.mousePosDelta = Vector3(delta[0], delta[1], delta[2]);
         }
+        // The map figures are read only for the drawn lines: reading them restarts the ray-cast count.
+        if (facts.appFlags & CBrenmoor::FLAG_DEBUG_INFO) facts.tacticMapExists = devoverlay::ReadMapFacts(facts.map);
         static devoverlay::BuildDate buildDate("/proc/self/exe");
         facts.buildDate = buildDate.text();
         // The scene's figures only when the overlay shows them: asking for the scene makes the strategic
@@ -286,12 +304,12 @@ void DevTools_DrawOverlay()
     if (const CMyD3DApplication* window = Engine::getApplication(); window && window->m_pd3dDevice)
         window->m_pd3dDevice->SetRenderState(gfx::D3DRS_FILLMODE, gfx::D3DFILL_SOLID);
     CBrenmoorDevHost host(*app);
-    devoverlay::DrawOverlayTexts(devoverlay::BuildOverlayTexts(host.overlayFacts()));
+    const devoverlay::OverlayFacts facts = host.overlayFacts();
+    devoverlay::DrawOverlayTexts(devoverlay::BuildOverlayTexts(facts));
     if (app->hasFlag(CBrenmoor::FLAG_PROFILER_REPORT))
         if (CSceneManager* scene = app->GetCurrentSceneManager()) scene->renderDebugInfo();
     // Until the interface has list and text boxes, the open console writes its lines here.
     if (const CConsole* console = GetConsole(); console && console->isOpen()) {
-        const devoverlay::OverlayFacts facts = host.overlayFacts();
         // The overlay scripts' back panel, when they define one, sets the console's height.
         float heightShare = kConsoleHeightShare;
         if (gui_elements::GuiManager* elements = gui_elements::GuiManager::instance())

@@ -149,9 +149,6 @@ bool updateTacticLevel(float step)
     return true;
 }
 
-/// Draws the developer overlay over the scene.
-void drawDebugOverlay() { DevTools_DrawOverlay(); }
-
 
 } // namespace
 
@@ -378,7 +375,7 @@ bool CBrenmoor::Render()
     g_interfaceDrawnByScene = InterfaceDrawnByScene();
     scene->beginRender(true);
     scene->renderScene();
-    if (scene->isDebugOverlayOn()) drawDebugOverlay();
+    if (scene->isDebugOverlayOn()) DrawDebugOverlay();
     // The interface over the scene, then the cursor over everything, where the scene did not draw them.
     if (CInterfaceAll* ui = CInterfaceAll::instance()) {
         if (!g_interfaceDrawnByScene.windows) ui->RepaintWindows(scene, false, nullptr);
@@ -400,7 +397,8 @@ bool g_interfaceOnlyFrame = false;
 
 void CBrenmoor::DrawInterfaceOnlyExtras()
 {
-    if (g_interfaceOnlyFrame) drawDebugOverlay();
+    if (g_interfaceOnlyFrame)
+        if (CBrenmoor* app = getInstance()) app->DrawDebugOverlay();
 }
 
 bool CBrenmoor::RenderInterfaceFrame()
@@ -428,9 +426,11 @@ bool CBrenmoor::RenderInterfaceFrame()
         logLine("ERROR", "failed BeginScene in CBrenmoor::Render");
         return true;  // a lost device: the loop resets it and tries again
     }
-    drawDebugOverlay();
+    DrawDebugOverlay();
     device->EndScene();
     device->Present();
     countPresentedFrame();
     return true;
 }
+
+void CBrenmoor::DrawDebugOverlay() { DevTools_DrawOverlay(); }

@@ -6,6 +6,8 @@ extern "C" {
 }
 
 #include "app/AppCVars.h"
+#include "app/ui/TextDrawing.h"
+#include "render/draw/DebugDraw.h"
 #include "app/AppLuaGlobals.h"
 #include "app/CBrenmoorDev.h"
 #include "app/DebugToolHooks.h"
@@ -176,6 +178,10 @@ void loadMaterialsAndFonts()
     appui::InterfaceSettings settings;
     settings.translator = &globalStrings();
     if (!appui::InitInterface(settings)) logLine("ERROR", "CBrenmoor::AllGameInit: the interface could not be started");
+    // The renderer's debug texts are written with the interface's screen text, which lives up here.
+    DebugDraw::setTextDrawer([](const char* font, int flags, int32_t x, int32_t y, const std::wstring& text, uint32_t colour) {
+        show_text(font, flags, x, y, text, colour);
+    });
     // The screen messages age by the clock, drawn after each whole interface pass; a frame of the
     // interface alone also shows the developer overlay there.
     if (CInterfaceAll* ui = CInterfaceAll::instance())
@@ -448,6 +454,12 @@ void CBrenmoor::CreateResourceContainers()
     instanceBufferContainer = std::make_unique<rend::InstanceBufferContainer>();
 }
 
+void CBrenmoor::DestroyResourceContainers()
+{
+    animationContainer.reset();
+    instanceBufferContainer.reset();
+}
+
 bool CBrenmoor::AllGameDone(int)
 {
     if (CD3DDevice* device = CD3DDevice::getInstance()) device->restoreGammaRamp();
@@ -478,8 +490,7 @@ bool CBrenmoor::AllGameDone(int)
     installWorldSound(nullptr);
     mediaCenter.reset();
     doneStep(12);
-    animationContainer.reset();
-    instanceBufferContainer.reset();
+    DestroyResourceContainers();
     doneStep(13);
     // The guns' tables: the levels' shots read their ammunition until the levels are gone.
     DestroyHookedGameManagers(13);

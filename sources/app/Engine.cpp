@@ -18,6 +18,7 @@ extern "C" {
 #include "platform/Files.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/EffectGLDevice.h"
+#include "render/device/StateMgr.h"
 #include "render/device/D3DApplication.h"
 #include "render/device/RenderDevice.h"
 #include "render/device/Texture.h"
@@ -40,6 +41,7 @@ struct EngineState {
     std::unique_ptr<VFS::VFSManager> files;
     std::unique_ptr<CMyD3DApplication> application;
     std::unique_ptr<gfx::EffectGLDevice> effects;
+    std::unique_ptr<rend::CStateMgr> stateManager;  ///< what every effect sets goes through it to `effects`
     std::unique_ptr<rend::GfxDrawDevice> draws;
     std::unique_ptr<CTextureContainer> textures;
     std::unique_ptr<MeshContainer> meshes;
@@ -145,8 +147,9 @@ bool initialize(const EngineStartupRecord& record)
     rend::g_d3d = s.application->m_pD3D;
     rend::g_window = s.application->window;
     s.effects = std::make_unique<gfx::EffectGLDevice>(rend::g_device);
+    s.stateManager = std::make_unique<rend::CStateMgr>(s.effects.get());
     s.draws = std::make_unique<rend::GfxDrawDevice>(rend::g_device);
-    rend::EffectSystem::startup(s.effects.get(), s.draws.get());
+    rend::EffectSystem::startup(s.stateManager.get(), s.draws.get());
     rend::EffectSystem::registerStateDumps();
     rend::Render::addDeviceLossSteps(rend::EffectSystem::onLostDevice, rend::EffectSystem::onResetDevice);
     s.rendererStarted = true;
@@ -195,6 +198,7 @@ void shutdown()
         s.rendererStarted = false;
     }
     s.draws.reset();
+    s.stateManager.reset();
     s.effects.reset();
     logShutdownStep(" sDirectXInterface");
     rend::g_device = nullptr;
@@ -218,7 +222,7 @@ void shutdown()
 CSceneManager* getSceneManager() { return state().sceneManager; }
 void setSceneManager(CSceneManager* sceneManager) { state().sceneManager = sceneManager; }
 
-gfx::EffectDevice* getEffectDevice() { return state().effects.get(); }
+gfx::EffectDevice* getEffectDevice() { return state().stateManager.get(); }
 CMyD3DApplication* getApplication() { return state().application.get(); }
 
 bool loadConfigFile(const std::string& fileName)

@@ -4,6 +4,15 @@
 #include <lua.hpp>
 
 #include "app/CBrenmoor.h"
+#include "app/dev/DebugOverlay.h"
+#include "map/houses/House.h"
+#include "map/houses/HouseManager.h"
+#include "map/trees/TreeContainer.h"
+#include "physics/dynamics/World.h"
+#include "physics/game/PhysicManager.h"
+#include "physics/space/Space.h"
+#include "render/scene/SceneManager.h"
+#include "world/Landscape.h"
 #include "engine/script/ScriptClass.h"
 #include "engine/script/ScriptFunction.h"
 #include "engine/script/ScriptManager.h"
@@ -71,6 +80,43 @@ ScriptFuncBase* createStartBattle()
 const bool s_supportUnitName = ObjectFactory<ScriptFuncBase>::registerClass(createSetSupportUnitName, "set_support_unit_name");
 const bool s_startBattle = ObjectFactory<ScriptFuncBase>::registerClass(createStartBattle, "start_battle");
 
+/// The developer overlay's figures of the tactic map under the cursor; false while no tactic map exists.
+bool readOverlayMapFacts(devoverlay::OverlayMapFacts& out)
+{
+    const CTacticLevel* level = CTacticLevel::getInstance();
+    if (!level || !level->getTacticMap()) return false;
+    const Vector3 p = level->getCursorGroundPoint();
+    out.groundPoint = p;
+    if (const CLandscape* land = level->getLandscape()) {
+        out.hasHeightMap = land->HasHeightMap();
+        if (out.hasHeightMap) out.height = land->GetHeight(p);
+        land->GetTile(p, out.tileX, out.tileZ);
+        out.userMapPiece = land->GetUserMapPiece(p);
+    }
+    if (const CTreeContainer* trees = CTreeContainer::getInstance()) {
+        out.trees = trees->getTreeCount(0) + trees->getTreeCount(1);
+        out.grass = trees->getTreeCount(2);
+    }
+    if (Physics::PhysicManager* physics = Physics::PhysicManager::getInstance()) {
+        if (Phisics::World* world = physics->getWorld()) out.bodies = int(world->bodies.size());
+        if (Phisics::Space* space = physics->getSpace()) out.shapes = int(space->shapes.size());
+        out.rayCasts = physics->rayCastCount;
+        physics->rayCastCount = 0;  // the next overlay counts the casts from here
+    }
+    out.particles = level->getParticleResult();
+    out.nodes = 0;
+    if (const CSceneManager* scene = level->getSceneManager())
+        for (int list = 0; list < CSceneManager::kRenderLists; ++list) out.nodes += int(scene->getRenderList(list).size());
+    out.houseFound = false;
+    if (const CHouseManager* houses = CHouseManager::getInstance())
+        if (const CHouse* house = houses->findHouse(p, 30.0f, Vector3(0, 0, 0))) {
+            out.houseFound = true;
+            out.houseNumber = house->getObjectNumber();
+            out.houseDead = house->isDead();
+        }
+    return true;
+}
+
 }  // namespace
 
 void InstallTacticLevel(CBrenmoor& app)
@@ -88,6 +134,7 @@ void InstallTacticLevel(CBrenmoor& app)
     InstallFogOfWar();
     InstallPlayerSelection();
     levels::levelHooks().tacticLevelExists = [] { return CTacticLevel::getInstance() != nullptr; };
+    devoverlay::SetMapFactsSource(readOverlayMapFacts);
     // The tactical scene's pass after the scene draws the frame of a selection being dragged.
     levels::levelHooks().preDraw = [] {
         if (const CTacticLevel* level = CTacticLevel::getInstance()) level->drawSelectionRectangle();

@@ -318,6 +318,30 @@ Vector3 CLandscape::GetCellNormal(const Vector3& p) const
     return m_heights.normal(col, row);
 }
 
+bool CLandscape::GetTile(const Vector3& p, int& col, int& row) const
+{
+    col = row = 0;
+    const float fc = p.x / m_tile, fr = -p.z / m_tile;
+    // Compared as floats first, so a far point never overflows the integer conversion.
+    if (!(fc >= 0.0f && fr >= 0.0f && fc < float(m_cellColumns) && fr < float(m_cellRows))) return false;
+    col = static_cast<int>(fc);
+    row = static_cast<int>(fr);
+    return IsInsideMapGrid(col, row);
+}
+
+std::array<int, 8> CLandscape::GetUserMapPiece(const Vector3& p) const
+{
+    std::array<int, 8> piece{};
+    int col = 0, row = 0;
+    if (!GetTile(p, col, row) || !m_cells || !m_cells->inside(col, row)) return piece;
+    const LandCell& cell = m_cells->cell(col, row);
+    for (int i = 0; i < LandCell::kLayers; ++i) {
+        piece[size_t(i)] = cell.layers[size_t(i)].tile;
+        piece[size_t(i + 4)] = static_cast<int>(std::lround(cell.layers[size_t(i)].sum() * 25.0f));  // four corners: 100 in all
+    }
+    return piece;
+}
+
 bool CLandscape::IsInsidePlayArea(int col, int row) const
 {
     const int dx = m_cellColumns - m_playWidth, dz = m_cellRows - m_playHeight;

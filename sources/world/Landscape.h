@@ -71,6 +71,15 @@ public:
     }
     Vector3 GetGridVertex(int col, int row) const { return m_heights.position(col, row); }
     Vector3 GetCellNormal(const Vector3& p) const;
+    /// True once the landscape has a grid of heights to answer GetHeight from.
+    bool HasHeightMap() const { return m_heights.width() > 1 && m_heights.height() > 1; }
+    /// The grid square (tile) that holds a game position; false, and (0, 0), when it lies outside the grid.
+    bool GetTile(const Vector3& p, int& col, int& row) const;
+    /**
+     * The tile's user-map piece as eight values: the tiles painted by its four texture layers, then each
+     * layer's share of the square in percent. All 0 outside the grid or before the cells are built.
+     */
+    std::array<int, 8> GetUserMapPiece(const Vector3& p) const;
     const LandChunk* GetChunk(size_t index) const { return index < m_chunks.size() ? &m_chunks[index] : nullptr; }
     bool IsInsidePlayArea(int col, int row) const;
     bool IsInsideMapGrid(int col, int row) const { return col >= 0 && row >= 0 && col < m_cellColumns && row < m_cellRows; }

@@ -392,3 +392,25 @@ TEST(Colour, PacksChannelsRoundedAndClamped)
         EXPECT_EQ(c.rgba, c.c.getAsRGBA()) << std::hex << c.rgba;
     }
 }
+
+TEST(Colour, ReadsAnArgbWordBackChannelByChannel)
+{
+    const struct {
+        uint32_t argb;
+        Colour c;
+    } cases[] = {
+        {0xFFFF8000u, {1, 128 / 255.0f, 0, 1}},
+        {0x00000000u, {0, 0, 0, 0}},
+        {0xCC336699u, {0.2f, 0.4f, 0.6f, 0.8f}},
+        {0x80010203u, {1 / 255.0f, 2 / 255.0f, 3 / 255.0f, 128 / 255.0f}},
+    };
+    for (const auto& c : cases) {
+        Colour read(9, 9, 9, 9);
+        read.setAsARGB(c.argb);
+        EXPECT_FLOAT_EQ(read.r, c.c.r) << std::hex << c.argb;
+        EXPECT_FLOAT_EQ(read.g, c.c.g);
+        EXPECT_FLOAT_EQ(read.b, c.c.b);
+        EXPECT_FLOAT_EQ(read.a, c.c.a);
+        EXPECT_EQ(read.getAsARGB(), c.argb);  // the word comes back unchanged
+    }
+}

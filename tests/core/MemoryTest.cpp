@@ -58,7 +58,7 @@ TEST(MemHeap, SizeClassesTagsAndAlignment)
         void* p = heap.alloc(c.request);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(tagOf(p), c.tag);
-        EXPECT_EQ(MemHeap::blockSize(p), c.usable);
+        EXPECT_EQ(MemHeap::Heap_BlockSize(p), c.usable);
         if (c.tag != 0xCC) {
             EXPECT_TRUE(aligned8(p));
         }
@@ -66,7 +66,7 @@ TEST(MemHeap, SizeClassesTagsAndAlignment)
         blocks.push_back(p);
     }
     EXPECT_EQ(heap.liveBlocks(), int(blocks.size()));
-    for (void* p : blocks) heap.free(p);
+    for (void* p : blocks) heap.Heap_Free(p);
     EXPECT_EQ(heap.liveBlocks(), 0);
     EXPECT_EQ(heap.alloc(-1), nullptr);
 }
@@ -76,12 +76,12 @@ TEST(MemHeap, SmallSlotsAreReusedByTheirOwnClassOnly)
     MemHeap heap;
     void* a = heap.alloc(3);   // class 0
     void* b = heap.alloc(20);  // class 2
-    heap.free(a);
+    heap.Heap_Free(a);
     EXPECT_EQ(tagOf(a), 0xDD);
     EXPECT_NE(heap.alloc(20), a);  // another class never takes the slot
     EXPECT_EQ(heap.alloc(5), a);   // the same class does
-    heap.free(b);
-    heap.free(b);  // a second release changes nothing
+    heap.Heap_Free(b);
+    heap.Heap_Free(b);  // a second release changes nothing
     void* c = heap.alloc(20);
     EXPECT_EQ(c, b);
     EXPECT_NE(heap.alloc(20), b);
@@ -98,13 +98,13 @@ TEST(MemHeap, MediumRunsAreSplitOnlyWhenEnoughRemains)
         ASSERT_NE(first, nullptr);
         EXPECT_FALSE(MemHeap::mediumPageIsFull(first));
         void* second = heap.alloc(8000);
-        EXPECT_EQ(MemHeap::blockSize(second), 8000 + 280);
+        EXPECT_EQ(MemHeap::Heap_BlockSize(second), 8000 + 280);
         EXPECT_TRUE(MemHeap::mediumPageIsFull(second));
         EXPECT_EQ(MemHeap::mediumPageLargestFree(second), 0);
-        heap.free(first);  // back on the available list at its next release
+        heap.Heap_Free(first);  // back on the available list at its next release
         EXPECT_FALSE(MemHeap::mediumPageIsFull(second));
         EXPECT_EQ(MemHeap::mediumPageLargestFree(second), page - need2 - 280);
-        heap.free(second);  // merges with its free neighbour into one run again
+        heap.Heap_Free(second);  // merges with its free neighbour into one run again
         EXPECT_EQ(MemHeap::mediumPageLargestFree(second), page);
     }
     // With need + 288 the run is split and 288 bytes stay free.
@@ -112,11 +112,11 @@ TEST(MemHeap, MediumRunsAreSplitOnlyWhenEnoughRemains)
         MemHeap heap(page);
         void* first = heap.alloc(page - 8032 - 288 - 32);
         void* second = heap.alloc(8000);
-        EXPECT_EQ(MemHeap::blockSize(second), 8000);
+        EXPECT_EQ(MemHeap::Heap_BlockSize(second), 8000);
         EXPECT_EQ(MemHeap::mediumPageLargestFree(second), 288);
         EXPECT_FALSE(MemHeap::mediumPageIsFull(second));
-        heap.free(second);
-        heap.free(first);
+        heap.Heap_Free(second);
+        heap.Heap_Free(first);
         EXPECT_EQ(MemHeap::mediumPageLargestFree(first), page);
         EXPECT_EQ(heap.pagesObtained(), 1);
     }
@@ -133,7 +133,7 @@ TEST(MemHeap, ManyMixedBlocksKeepTheirContents)
             size_t i = next() % live.size();
             auto [p, n] = live[i];
             for (int k = 0; k < n; ++k) ASSERT_EQ(p[k], (unsigned char)(n + k)) << "block of " << n;
-            heap.free(p);
+            heap.Heap_Free(p);
             live.erase(live.begin() + long(i));
         } else {
             int n = int(next() % 3 == 0 ? next() % 40000 : next() % 300);
@@ -143,7 +143,7 @@ TEST(MemHeap, ManyMixedBlocksKeepTheirContents)
             live.push_back({p, n});
         }
     }
-    for (auto [p, n] : live) heap.free(p);
+    for (auto [p, n] : live) heap.Heap_Free(p);
     EXPECT_EQ(heap.liveBlocks(), 0);
 }
 

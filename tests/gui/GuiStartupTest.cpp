@@ -2,6 +2,7 @@
 #include "GuiTestSupport.h"
 
 #include "gui/GuiStartup.h"
+#include "gui/widgets/WidgetFactories.h"
 #include "platform/Files.h"
 
 using namespace guitest;
@@ -30,6 +31,37 @@ TEST(GuiStartup, BringsTheManagersUpAndDownInOrder)
     EXPECT_EQ(GuiManager::instance(), nullptr);
     EXPECT_EQ(HotkeysManager::instance(), nullptr);
     gui_elements::uninitialize();  // nothing left: nothing happens
+}
+
+TEST(GuiStartup, SixteenFactoriesInRegistrationOrderEachMakingItsType)
+{
+    const std::vector<std::string> order = {"Panel", "Button", "BorderPanel", "TextArea", "TextBox", "ScrollBar",
+                                            "MultiString", "PictText", "ListBox", "CheckBox", "ComboBox",
+                                            "FlyBorderPanel", "FlyPanel", "ProgressBar", "ToolTip", "HyperTextPanel"};
+    std::vector<std::unique_ptr<GuiElementFactory>> factories = gui_elements::makeWidgetFactories();
+    std::vector<std::string> names;
+    for (const auto& f : factories) names.push_back(f->getTypeName());
+    EXPECT_EQ(names, order);
+    const struct {
+        std::unique_ptr<GuiElementFactory> factory;
+        const char* type;
+    } named[] = {
+        {std::make_unique<gui_elements::PanelGuiElementFactory>(), "Panel"},
+        {std::make_unique<gui_elements::ButtonGuiElementFactory>(), "Button"},
+        {std::make_unique<gui_elements::BorderPanelGuiElementFactory>(), "BorderPanel"},
+        {std::make_unique<gui_elements::TextAreaGuiElementFactory>(), "TextArea"},
+        {std::make_unique<gui_elements::TextBoxGuiElementFactory>(), "TextBox"},
+        {std::make_unique<gui_elements::ScrollBarGuiElementFactory>(), "ScrollBar"},
+    };
+    for (const auto& n : named) {
+        SCOPED_TRACE(n.type);
+        EXPECT_EQ(n.factory->getTypeName(), n.type);
+        GuiElement* made = n.factory->createElement("made");
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->getTypeName(), n.type);
+        EXPECT_EQ(made->getName(), "made");
+        n.factory->destroyElement(made);
+    }
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "core/config/CVar.h"
 #include "core/config/CoreCVars.h"
+#include "core/diag/DebugStats.h"
+#include "core/diag/Profiler.h"
 
 #include "physics/shapes/Plane.h"
 #include "physics/shapes/WaterPlane.h"
@@ -13,6 +15,8 @@
 #include <array>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <cwchar>
 #include <random>
 #include <set>
 
@@ -288,4 +292,87 @@ TEST(WorldSync, LifecycleOrderAndContactLists) {
     EXPECT_TRUE(s.world.bodies.empty());
     EXPECT_TRUE(s.space().shapes.empty());
     EXPECT_EQ(int(s.world.freeBodies.size()), s.world.maxBodies());
+}
+
+namespace {
+
+/// The names the profiler timed in the last frame, with the scope `selected` chosen.
+std::set<std::string> scopesTimedBelow(const char* selected, Scene& s) {
+    cvars::d_profile->setString(selected);
+    for (int frame = 0; frame < 2; ++frame) {
+        Profiler_BeginFrame();
+        s.world.update(1.0f / 30);
+        Profiler_EndFrame();
+    }
+    std::set<std::string> names;
+    for (int i = 0; i < Profiler_ActiveCount(); ++i)
+        if (Profiler_ActiveNode(i)->lastCalls > 0) names.insert(Profiler_ActiveNode(i)->name);
+    cvars::d_profile->setString("");
+    return names;
+}
+
+/// The lines a display slot shows for the group, in order.
+std::vector<std::wstring> shownLines(int group) {
+    std::vector<std::wstring> lines;
+    for (int slot = 0; slot < kDebugStatsSlots; ++slot)
+        if (DebugStats_SlotGroup(slot) == group)
+            for (int line = 0; line < DebugStats_SlotLineCount(slot); ++line) lines.push_back(DebugStats_SlotLine(slot, line));
+    return lines;
+}
+
+}  // namespace
+
+TEST(WorldSync, UpdateAndEveryPhaseOfTheSynchronisationAreProfiled) {
+    Profiler_InstallCallbacks();
+    Scene s;
+    s.flatTerrain(9, 64);
+    s.dynamicBox(vec3(40, 40, 40), vec3(100, 60, 200));
+    EXPECT_EQ(scopesTimedBelow("world update", s), (std::set<std::string>{"world sync", "world subupdate"}));
+    EXPECT_EQ(scopesTimedBelow("world sync", s),
+              (std::set<std::string>{"create bodies", "create joints", "kill joints", "client->server", "server->client",
+                                     "space sync", "old bodies", "contacts sync"}));
+    Scene threaded(8, true);
+    EXPECT_EQ(scopesTimedBelow("world update", threaded), (std::set<std::string>{"world sync", "thread begin"}));
+}
+
+TEST(WorldSync, ThePhysicsGroupShowsTheWorldAndItsSpaceOnlyWhileDisplayed) {
+    Scene s;
+    s.flatTerrain(9, 64);
+    s.dynamicBox(vec3(40, 40, 40), vec3(100, 30, 200));
+    s.dynamicBox(vec3(40, 40, 40), vec3(300, 30, 200));
+    const int group = DebugStats_GetGroup("physics");
+    const std::string shown = cvars::d_stats1->getString();
+    cvars::d_stats1->setCallback(DebugStats_OnSelect, false);
+
+    cvars::d_stats1->setString("");  // not displayed: no lines, but the figures move on
+    DebugStats_ClearLines();
+    s.world.update(1.0f / 30);
+    s.world.sync();
+    EXPECT_TRUE(shownLines(group).empty());
+    EXPECT_EQ(s.world.serverNumIslands, 0);
+    EXPECT_GT(s.world.numIslands, 0);
+
+    cvars::d_stats1->setString("physics");
+    DebugStats_ClearLines();
+    s.world.update(1.0f / 30);
+    const std::vector<std::wstring> lines = shownLines(group);
+    cvars::d_stats1->setString(shown);
+    DebugStats_ClearLines();
+    auto line = [](const char* name, const std::wstring& value) {
+        std::wstring text(name, name + std::strlen(name));
+        return text + std::wstring(20 - text.size(), L' ') + L"\t" + value;
+    };
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[0], line("num shapes", L"3"));
+    EXPECT_EQ(lines[1].substr(0, 17), L"numRaycastClosest");
+    EXPECT_EQ(lines[2].substr(0, 14), L"numAABBOverlap");
+    EXPECT_EQ(lines[3].substr(0, 16), L"numSphereOverlap");
+    EXPECT_EQ(lines[4], line("num bodies", L"2"));  // the terrain has no body
+    EXPECT_EQ(lines[5], line("num joints", L"0"));
+    EXPECT_EQ(lines[6], line("num contacts", std::to_wstring(s.world.clientContacts->size())));
+    EXPECT_EQ(lines[7], line("num islands:", std::to_wstring(s.world.numIslands)));
+    wchar_t velocity[32];
+    std::swprintf(velocity, 32, L"%-.3f", double(s.world.totalLinearVelocity));
+    EXPECT_EQ(lines[8], line("total lvelo:", velocity));
+    EXPECT_EQ(lines[9].substr(0, 12), L"total avelo:");
 }

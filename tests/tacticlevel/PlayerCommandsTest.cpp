@@ -14,6 +14,15 @@
 #include <unistd.h>
 
 #include "app/CBrenmoor.h"
+#include "app/dev/DebugOverlay.h"
+#include "app/dev/DevCVars.h"
+#include "engine/vfs/VFSManager.h"
+#include "render/device/MovableNode.h"
+#include "world/particles/ParticleManager.h"
+#include "world/particles/ParticleSystem.h"
+#include "physics/dynamics/World.h"
+#include "physics/game/PhysicManager.h"
+#include "world/Landscape.h"
 #include "app/input/CDirectInput8.h"
 #include "app/input/KeyBindings.h"
 #include "core/config/CVar.h"
@@ -1028,4 +1037,61 @@ TEST_F(PlayerCommands, AMissionScriptBuildsASquadOrdersItAndWaitsForItsArrival)
     EXPECT_EQ(global("arrived"), "true") << "the squad did not reach the zone";
     EXPECT_GT(frames, 30) << "the squad was there at once";
     EXPECT_EQ(ScriptTimerManager::getInstance()->getTimers().size(), 0u) << "the waiting timer is still there";
+}
+
+// The developer overlay's map lines read the battle under the cursor: the physics world, the house
+// there, the tile, and the ray casts since the last drawn overlay, which reading starts again.
+TEST_F(PlayerCommands, TheDeveloperOverlaysMapFiguresAreTheBattleUnderTheCursor)
+{
+    if (!startBattle()) return;
+    ASSERT_TRUE(arrange());
+    game->moveMouseTo(onScreen(house->getPosition()));
+    Physics::PhysicManager* physics = Physics::PhysicManager::getInstance();
+    ASSERT_NE(physics, nullptr);
+    physics->rayCastCount = 5;
+    devoverlay::OverlayMapFacts facts;
+    ASSERT_TRUE(devoverlay::ReadMapFacts(facts));
+    EXPECT_EQ(facts.rayCasts, 5);
+    EXPECT_EQ(physics->rayCastCount, 0);
+    EXPECT_EQ(facts.bodies, int(physics->getWorld()->bodies.size()));
+    EXPECT_GT(facts.shapes, 0);
+    EXPECT_GT(facts.nodes, 0);
+    EXPECT_TRUE(facts.hasHeightMap);
+    int col = -1, row = -1;
+    EXPECT_TRUE(level->getLandscape()->GetTile(facts.groundPoint, col, row));
+    EXPECT_EQ(facts.tileX, col);
+    EXPECT_EQ(facts.tileZ, row);
+    ASSERT_TRUE(facts.houseFound);
+    const CHouse* under = CHouseManager::getInstance()->findHouse(facts.groundPoint, 30.0f, Vector3(0, 0, 0));
+    ASSERT_NE(under, nullptr);
+    EXPECT_EQ(facts.houseNumber, under->getObjectNumber());
+    EXPECT_EQ(facts.houseDead, under->isDead());
+    ASSERT_TRUE(devoverlay::ReadMapFacts(facts));
+    EXPECT_EQ(facts.rayCasts, 0);  // none since the last reading
+}
+
+// The developer's F1 puts the particle system named by d_psName on the ground under the cursor.
+TEST_F(PlayerCommands, TheDebugParticleKeyPlacesItsSystemOnTheGroundUnderTheCursor)
+{
+    if (!startBattle()) return;
+    // The test's game root keeps the particle scripts out; this one effect comes from the checkout.
+    ASSERT_TRUE(VFS::VFSManager::getInstance()->mount(
+        "filesystem", (std::filesystem::path(TARNVALE_SOURCE_DIR) / "data" / "LuaScripts" / "Smoke").string()));
+    auto* particles = dynamic_cast<Scene::WorldParticleManager*>(level->getSceneManager()->getParticleManager());
+    ASSERT_NE(particles, nullptr);
+    const std::string saved = cvars::d_psName->getString();
+    cvars::d_psName->setString("Smoke");
+    game->key(DIK_F1);
+    const size_t before = particles->liveSystems().size();  // nothing without the developer flag
+    game->app->setFlag(CBrenmoor::FLAG_HACK_HOTKEYS, true);
+    const Vector3 ground = level->getCursorGroundPoint();
+    game->key(DIK_F1);
+    cvars::d_psName->setString(saved);
+    ASSERT_EQ(particles->liveSystems().size(), before + 1);
+    MovableNode* node = particles->liveSystems().back()->getNode();
+    ASSERT_NE(node, nullptr);
+    const Vector3 at = node->getPosition();
+    EXPECT_NEAR(at.x, ground.x, 0.01f);
+    EXPECT_NEAR(at.z, ground.z, 0.01f);
+    EXPECT_NEAR(at.y, level->getLandscape()->GetHeight(ground), 0.01f);
 }

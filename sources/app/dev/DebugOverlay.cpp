@@ -18,6 +18,7 @@ namespace {
 
 constexpr uint32_t kOverlayWhite = 0xFFFFFFFFu;
 constexpr uint32_t kOverlayRed = 0xFFFF0000u;
+constexpr uint32_t kOverlayBlack = 0xFF000000u;
 constexpr uint32_t kOverlayYellow = 0xFFFFFF00u;
 constexpr uint32_t kOverlayTranslucentYellow = 0xA0FFFF00u;
 constexpr uint32_t kOverlayTranslucentRed = 0xA0FF0000u;
@@ -40,7 +41,53 @@ std::wstring componentsText(const char* a, const char* b, const char* c, const V
            floatText(v.z);
 }
 
+MapFactsSource& mapFactsSource()
+{
+    static MapFactsSource source;
+    return source;
+}
+
+std::wstring number(int value) { return std::to_wstring(value); }
+
+/// The lines about the tactic map under the cursor, in their drawing order.
+void addMapTexts(const OverlayFacts& facts, const std::function<void(int, int, std::wstring, uint32_t)>& add)
+{
+    const OverlayMapFacts& m = facts.map;
+    const Vector3& p = m.groundPoint;
+    std::wstring coords = L"Mouse map Coords: x=" + floatText(p.x) + L" y=" + floatText(-p.z);
+    if (m.hasHeightMap) coords += L" h=" + floatText(m.height);
+    add(10, 240, coords + L" z=" + floatText(p.y), kOverlayBlack);
+    add(10, 225, componentsText("Mouse Coords: x=", " y=", " z=", facts.mousePosition), kOverlayBlack);
+    add(10, 295, L"Visible patches: " + number(0) + L" Trees: " + number(m.trees) + L" Grass: " + number(m.grass),
+        kOverlayTranslucentYellow);
+    add(10, 250, L"Number of bodies: " + number(m.bodies), kOverlayRed);
+    add(10, 265, L"Number of shapes: " + number(m.shapes), kOverlayRed);
+    add(10, 280, L"Number of particles: " + number(m.particles), kOverlayRed);
+    add(10, 305, L"Number of nodes: " + number(m.nodes), kOverlayYellow);
+    add(10, 340, L"Number of rayCastings: " + number(m.rayCasts), kOverlayYellow);
+    add(10, 380, L"MapTile: " + number(m.tileX) + L" " + number(m.tileZ), kOverlayYellow);
+    const auto& v = m.userMapPiece;
+    add(10, 420,
+        L"UserMapPiece: (" + number(v[1]) + L", " + number(v[0]) + L"), (" + number(v[2]) + L", " + number(v[3]) +
+            L") (" + number(v[4]) + L", " + number(v[5]) + L"), (" + number(v[6]) + L", " + number(v[7]) + L")",
+        kOverlayYellow);
+    std::wstring house = L"Houses in point: (";
+    if (m.houseFound)
+        house += floatText(float(m.houseNumber)) + (m.houseDead ? L", dead" : L", alive");
+    else
+        house += L" ";
+    add(10, 470, house + L")", kOverlayYellow);
+}
+
 }  // namespace
+
+void SetMapFactsSource(MapFactsSource source) { mapFactsSource() = std::move(source); }
+
+bool ReadMapFacts(OverlayMapFacts& out)
+{
+    const MapFactsSource& source = mapFactsSource();
+    return source && source(out);
+}
 
 std::vector<OverlayText> BuildOverlayTexts(const OverlayFacts& facts)
 {
@@ -80,6 +127,8 @@ std::vector<OverlayText> BuildOverlayTexts(const OverlayFacts& facts)
             L"Cursor coords: x=" + floatText(facts.cursorPosition.x) + L" y=" + floatText(facts.cursorPosition.y),
             kOverlayTranslucentYellow);
     }
+    if (facts.tacticMapExists)
+        addMapTexts(facts, [&add](int x, int y, std::wstring text, uint32_t colour) { add(kArial, x, y, std::move(text), colour); });
     add(kArial, 10, 320, L"mouse speed = " + floatText(facts.mouseSpeed), kOverlayRed);
     add(kArial, 10, 390, L"DrawPrimitiveUp = " + std::to_wstring(facts.drawPrimitiveUpCalls), kOverlayRed);
     add(kArial, 10, 400, L"DrawPrimitive = " + std::to_wstring(facts.drawPrimitiveCalls), kOverlayRed);

@@ -3,7 +3,9 @@
 
 #include "core/maths/Vector.h"
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,26 @@ struct OverlayText {
     int y = 0;
     std::wstring text;
     uint32_t colour = 0;
+};
+
+/// The figures of the tactic map under the cursor, which only the tactical level knows.
+struct OverlayMapFacts {
+    Vector3 groundPoint;          ///< the ground under the cursor
+    bool hasHeightMap = false;
+    float height = 0.0f;          ///< the landscape's height at the ground point
+    int trees = 0;
+    int grass = 0;
+    int bodies = 0;               ///< of the physics world
+    int shapes = 0;               ///< in the physics world's space
+    int particles = 0;
+    int nodes = 0;                ///< of the tactical scene
+    int rayCasts = 0;             ///< the physics manager's casts since the last drawn overlay
+    int tileX = 0;
+    int tileZ = 0;
+    std::array<int, 8> userMapPiece{};  ///< the landscape's values a to h for that tile
+    bool houseFound = false;
+    int houseNumber = 0;
+    bool houseDead = false;
 };
 
 /// What the overlay shows, read from the running game once per drawn frame.
@@ -41,10 +63,23 @@ struct OverlayFacts {
     unsigned drawPrimitiveCalls = 0;
     unsigned triangles = 0;
     Vector3 cameraEye;
+    bool tacticMapExists = false;
+    OverlayMapFacts map;  ///< only while a tactic map exists
 };
 
-/// The overlay's texts in drawing order. The map lines belong to the tactical level and are not among them.
+/// The overlay's texts in drawing order.
 std::vector<OverlayText> BuildOverlayTexts(const OverlayFacts& facts);
+
+/**
+ * Fills the map figures and gives true while a tactic map exists; false (and nothing filled) otherwise.
+ * Reading them also sets the physics manager's ray-cast counter back to 0, so each drawn overlay counts
+ * the casts since the one before.
+ */
+using MapFactsSource = std::function<bool(OverlayMapFacts&)>;
+/// The tactical level installs its source; an empty one (the default) means no tactic map.
+void SetMapFactsSource(MapFactsSource source);
+/// Asks the installed source; false when there is none or no tactic map exists.
+bool ReadMapFacts(OverlayMapFacts& out);
 /**
  * The open console's texts over the top part of a screen of this size (heightShare of its height):
  * the output lines that fit, ending at the line the list shows last (the selected one in yellow),

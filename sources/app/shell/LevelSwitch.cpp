@@ -2,7 +2,9 @@
 #include "app/shell/LevelSwitch.h"
 
 #include "app/shell/PauseAndSpeed.h"
+#include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
+#include "core/memory/Memory.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -163,6 +165,17 @@ bool LevelSwitch::StartTacticLevel(const std::string& mapName, bool forMenu)
 }
 
 bool LevelSwitch::CreateTacticLevel(const std::string& mapName, LevelLoadStamps* stamps)
+{
+    // The allocator's dumps before and after a level is made, when the developer asks for them.
+    const CVar* dumpVariable = CVar_Find("dumpAllocsCreateTL");
+    const bool dumpAllocs = dumpVariable && dumpVariable->getBool();
+    if (dumpAllocs) Mem_CollectAllocs();
+    const bool made = makeTacticLevel(mapName, stamps);
+    if (made && dumpAllocs) Mem_CollectAllocs("createTL.txt");
+    return made;
+}
+
+bool LevelSwitch::makeTacticLevel(const std::string& mapName, LevelLoadStamps* stamps)
 {
     if (mapName.empty()) {
         logLevelSwitch("ERROR", "bool CBrenmoor::CreateTacticLevel(const std::string Name) empty name");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/shell/DisplayModes.h"
+#include "core/maths/Vector.h"
 
 #include <functional>
 #include <memory>
@@ -31,6 +32,8 @@ public:
     virtual void activate() {}
     virtual void removeHudPanels() {}
     virtual CSceneManager* getSceneManager() const { return nullptr; }
+    /// The ground under the mouse cursor (the origin for a level without ground).
+    virtual Vector3 getCursorGroundPoint() const { return Vector3(0, 0, 0); }
     virtual void setPause(bool /*pause*/) {}
     virtual void setSpeed(int /*speed*/) {}
     virtual void setAIStopped(bool /*stopped*/) {}
@@ -153,6 +156,8 @@ public:
     static const char* const kTacticLoadSteps;
 
 private:
+    /// The making of CreateTacticLevel, between its allocation dumps.
+    bool makeTacticLevel(const std::string& mapName, LevelLoadStamps* stamps);
     LevelSwitchHost& host;
     PauseAndSpeed& pause;
     std::unique_ptr<GameLevel> tacticLevel;

@@ -9,6 +9,8 @@
 #include <cassert>
 #include <charconv>
 #include <cstring>
+#include <map>
+#include <string_view>
 
 namespace OIP {
 
@@ -159,70 +161,77 @@ private:
         return true;
     }
 
+public:
+    /// Builds (or, while measuring, checks and sizes) the child node of one entry tag.
+    using Constructor = bool (ImageWalker::*)(int8_t tag, IAttribute** out, int depth, std::string& error);
+    static const Constructor imageConstructors[8];
+
+private:
     bool walkChild(int8_t tag, IAttribute** out, int depth, std::string& error)
+    {
+        if (tag < 0 || tag > 7)
+            return fail(error, "child entry with type tag " + std::to_string(tag) + " (0 to 7 expected)");
+        return (this->*imageConstructors[tag])(tag, out, depth, error);
+    }
+
+    // Integers, floats and booleans: a small record whose value is the record's last word.
+    bool constructNumber(int8_t tag, IAttribute** out, int, std::string& error)
     {
         const uint8_t* record = nullptr;
         String name;
-        switch (tag) {
-        case TYPE_INTEGER:
-        case TYPE_FLOAT:
-        case TYPE_BOOLEAN: {
-            if (!readHead(SMALL_RECORD, record, name, error)) return false;
-            m_lastName = name.c_str();
-            void* self = place(tag == TYPE_INTEGER ? sizeof(Attribute<TYPE_INTEGER>)
-                               : tag == TYPE_FLOAT ? sizeof(Attribute<TYPE_FLOAT>)
-                                                   : sizeof(Attribute<TYPE_BOOLEAN>));
-            if (!m_building) return true;
-            const uint32_t raw = readU32(record + VALUE_AT);
-            if (tag == TYPE_INTEGER) {
-                *out = new (self) Attribute<TYPE_INTEGER>(name, static_cast<int32_t>(raw));
-            } else if (tag == TYPE_FLOAT) {
-                float f;
-                std::memcpy(&f, &raw, 4);
-                *out = new (self) Attribute<TYPE_FLOAT>(name, f);
-            } else {
-                *out = new (self) Attribute<TYPE_BOOLEAN>(name, record[VALUE_AT]);
-            }
-            return true;
+        if (!readHead(SMALL_RECORD, record, name, error)) return false;
+        m_lastName = name.c_str();
+        void* self = place(tag == TYPE_INTEGER ? sizeof(Attribute<TYPE_INTEGER>)
+                           : tag == TYPE_FLOAT ? sizeof(Attribute<TYPE_FLOAT>)
+                                               : sizeof(Attribute<TYPE_BOOLEAN>));
+        if (!m_building) return true;
+        const uint32_t raw = readU32(record + VALUE_AT);
+        if (tag == TYPE_INTEGER) {
+            *out = new (self) Attribute<TYPE_INTEGER>(name, static_cast<int32_t>(raw));
+        } else if (tag == TYPE_FLOAT) {
+            float f;
+            std::memcpy(&f, &raw, 4);
+            *out = new (self) Attribute<TYPE_FLOAT>(name, f);
+        } else {
+            *out = new (self) Attribute<TYPE_BOOLEAN>(name, record[VALUE_AT]);
         }
-        case TYPE_STRING: {
-            if (!readHead(LARGE_RECORD, record, name, error)) return false;
-            m_lastName = name.c_str();
-            const uint32_t length = readU32(record + COUNT_AT);
-            const uint8_t* bytes = nullptr;
-            if (length == 0 || !take(length, bytes) || bytes[length - 1] != 0)
-                return fail(error, "string \"" + std::string(name.c_str()) + "\" of " + std::to_string(length) +
-                                       " bytes runs past the end or lacks its terminating zero");
-            void* self = place(sizeof(Attribute<TYPE_STRING>));
-            if (m_building)
-                *out = new (self)
-                    Attribute<TYPE_STRING>(name, String::view(reinterpret_cast<const char*>(bytes), length));
-            return true;
-        }
-        case TYPE_FVECTOR:
-        case TYPE_VECTOR3:
-        case TYPE_IVECTOR: {
-            if (!readHead(LARGE_RECORD, record, name, error)) return false;
-            m_lastName = name.c_str();
-            const uint32_t count = readU32(record + COUNT_AT);
-            if (tag == TYPE_IVECTOR) {
-                Vector<int> values;
-                if (!readElements(count, name, values, error)) return false;
-                void* self = place(sizeof(VectorAttribute<TYPE_IVECTOR>));
-                if (m_building) *out = new (self) VectorAttribute<TYPE_IVECTOR>(name, values);
-            } else {
-                Vector<float> values;
-                if (!readElements(count, name, values, error)) return false;
-                void* self = place(sizeof(VectorAttribute<TYPE_FVECTOR>));
-                if (m_building) *out = new (self) VectorAttribute<TYPE_FVECTOR>(name, values);
-            }
-            return true;
-        }
-        case TYPE_OBJECT:
-            return walkObject(out, depth + 1, error);
-        default:
-            return fail(error, "child entry with type tag " + std::to_string(tag) + " (0 to 7 expected)");
-        }
+        return true;
+    }
+
+    bool constructString(int8_t, IAttribute** out, int, std::string& error)
+    {
+        const uint8_t* record = nullptr;
+        String name;
+        if (!readHead(LARGE_RECORD, record, name, error)) return false;
+        m_lastName = name.c_str();
+        const uint32_t length = readU32(record + COUNT_AT);
+        const uint8_t* bytes = nullptr;
+        if (length == 0 || !take(length, bytes) || bytes[length - 1] != 0)
+            return fail(error, "string \"" + std::string(name.c_str()) + "\" of " + std::to_string(length) +
+                                   " bytes runs past the end or lacks its terminating zero");
+        void* self = place(sizeof(Attribute<TYPE_STRING>));
+        if (m_building)
+            *out = new (self) Attribute<TYPE_STRING>(name, String::view(reinterpret_cast<const char*>(bytes), length));
+        return true;
+    }
+
+    template <class E, int Type>
+    bool constructVector(int8_t, IAttribute** out, int, std::string& error)
+    {
+        const uint8_t* record = nullptr;
+        String name;
+        if (!readHead(LARGE_RECORD, record, name, error)) return false;
+        m_lastName = name.c_str();
+        Vector<E> values;
+        if (!readElements(readU32(record + COUNT_AT), name, values, error)) return false;
+        void* self = place(sizeof(VectorAttribute<Type>));
+        if (m_building) *out = new (self) VectorAttribute<Type>(name, values);
+        return true;
+    }
+
+    bool constructObject(int8_t, IAttribute** out, int depth, std::string& error)
+    {
+        return walkObject(out, depth + 1, error);
     }
 
     const uint8_t* m_image;
@@ -232,6 +241,18 @@ private:
     size_t m_need = 0;
     uint8_t* m_arena = nullptr;
     const char* m_lastName = "";  ///< name of the node walked last
+};
+
+// Indexed by entry tag; "fvector" (5) and "vector3" (7) are both float vectors.
+const ImageWalker::Constructor ImageWalker::imageConstructors[8] = {
+    &ImageWalker::constructNumber,                               // integer
+    &ImageWalker::constructNumber,                               // float
+    &ImageWalker::constructString,                               // string
+    &ImageWalker::constructNumber,                               // boolean
+    &ImageWalker::constructObject,                               // object
+    &ImageWalker::constructVector<float, TYPE_FVECTOR>,          // fvector
+    &ImageWalker::constructVector<int, TYPE_IVECTOR>,            // ivector
+    &ImageWalker::constructVector<float, TYPE_FVECTOR>,          // vector3
 };
 
 CompoundAttribute* loadImage(const uint8_t* data, uint32_t size, BlockPool& pool, std::string* error)
@@ -251,17 +272,6 @@ CompoundAttribute* loadImage(const uint8_t* data, uint32_t size, BlockPool& pool
 
 // --- XML form
 
-// The type of an element's tag; -1 for a tag that names no type.
-int typeOfTag(const char* tag)
-{
-    static const struct { const char* name; int type; } kinds[] = {
-        {"integer", TYPE_INTEGER}, {"float", TYPE_FLOAT},     {"string", TYPE_STRING},   {"boolean", TYPE_BOOLEAN},
-        {"object", TYPE_OBJECT},   {"fvector", TYPE_FVECTOR}, {"ivector", TYPE_IVECTOR}, {"vector3", TYPE_VECTOR3},
-    };
-    for (const auto& k : kinds)
-        if (std::strcmp(k.name, tag) == 0) return k.type;
-    return -1;
-}
 
 // Pieces of a list split at commas (empty pieces never count).
 uint32_t countPieces(const char* text)
@@ -318,6 +328,7 @@ public:
     }
 
 private:
+    struct Creator;
     struct Item {
         const char* name;              ///< in the pool's copy of the texts once built
         const char* value;             ///< the same; null for an object
@@ -326,7 +337,16 @@ private:
         uint32_t firstChild;  ///< objects: index of their first child in the table
         uint32_t childCount;
         bool isTrue;  ///< booleans: the value read "true"
+        const Creator* creator = nullptr;  ///< how the element's node is made (null for the root)
     };
+
+    /// Makes the node of one element kind into its child entry, setting the entry's tag.
+    struct Creator {
+        int8_t tag;
+        bool (XmlBuilder::*create)(const Item& item, AttributePtr& entry);
+    };
+    /// Element tag ("integer", "fvector", ...) to the creator of its node.
+    static const std::map<std::string_view, Creator>& xmlCreators();
 
     // Names and values are gathered into one buffer while measuring, and the
     // buffer becomes one pool block: the build then reads only the table and
@@ -388,8 +408,9 @@ private:
         const TiXmlElement& e = *m_items[index].element;
         const auto first = static_cast<uint32_t>(m_items.size());
         for (const TiXmlElement* c = e.FirstChildElement(); c; c = c->NextSiblingElement()) {
-            const int type = typeOfTag(c->Value());
-            if (type < 0) return failAt(*c, "unknown type \"" + c->ValueStr() + "\"");
+            const auto creator = xmlCreators().find(c->Value());
+            if (creator == xmlCreators().end()) return failAt(*c, "unknown type \"" + c->ValueStr() + "\"");
+            const int type = creator->second.tag;
             const char* name = c->Attribute("name");
             if (!name) return failAt(*c, "element without a \"name\"");
             const char* value = nullptr;
@@ -409,7 +430,7 @@ private:
             }
             const bool boolean = type == TYPE_BOOLEAN;
             m_items.push_back(Item{keep(name), value && !boolean ? keep(value) : nullptr, c, type, 0, 0,
-                                   boolean && std::strcmp(value, "true") == 0});
+                                   boolean && std::strcmp(value, "true") == 0, &creator->second});
         }
         const auto count = static_cast<uint32_t>(m_items.size() - first);
         m_items[index].firstChild = first;
@@ -470,57 +491,70 @@ private:
 
     bool buildChild(const Item& item, AttributePtr& entry)
     {
-        entry.tag = static_cast<int8_t>(item.type);
-        if (item.type == TYPE_OBJECT) {
-            entry.node = buildObject(item);
-            return entry.node != nullptr;
+        entry.tag = item.creator->tag;
+        return (this->*item.creator->create)(item, entry);
+    }
+
+    bool createObject(const Item& item, AttributePtr& entry)
+    {
+        entry.node = buildObject(item);
+        return entry.node != nullptr;
+    }
+
+    bool createInteger(const Item& item, AttributePtr& entry)
+    {
+        int v = 0;
+        if (!core::readLeadingInt(item.value, v)) {
+            v = 0;
+            noNumberAt(*item.element, item.value);
         }
-        const String name = textOf(item.name);
-        const char* value = item.value;
-        switch (item.type) {
-        case TYPE_INTEGER: {
-            int v = 0;
-            if (!core::readLeadingInt(value, v)) {
-                v = 0;
-                noNumberAt(*item.element, value);
-            }
-            entry.node = new (take(sizeof(Attribute<TYPE_INTEGER>))) Attribute<TYPE_INTEGER>(name, v);
-            return true;
+        entry.node = new (take(sizeof(Attribute<TYPE_INTEGER>))) Attribute<TYPE_INTEGER>(textOf(item.name), v);
+        return true;
+    }
+
+    bool createFloat(const Item& item, AttributePtr& entry)
+    {
+        float v = 0;
+        if (!core::readLeadingFloat(item.value, v)) {
+            v = 0;
+            noNumberAt(*item.element, item.value);
         }
-        case TYPE_FLOAT: {
-            float v = 0;
-            if (!core::readLeadingFloat(value, v)) {
-                v = 0;
-                noNumberAt(*item.element, value);
-            }
-            entry.node = new (take(sizeof(Attribute<TYPE_FLOAT>))) Attribute<TYPE_FLOAT>(name, v);
-            return true;
-        }
-        case TYPE_BOOLEAN:
-            entry.node = new (take(sizeof(Attribute<TYPE_BOOLEAN>))) Attribute<TYPE_BOOLEAN>(name, item.isTrue ? 1 : 0);
-            return true;
-        case TYPE_STRING: {
-            void* self = take(sizeof(Attribute<TYPE_STRING>));
-            entry.node = new (self) Attribute<TYPE_STRING>(name, textOf(value));
-            return true;
-        }
-        case TYPE_IVECTOR: {
-            void* self = take(sizeof(VectorAttribute<TYPE_IVECTOR>));
-            Vector<int> values;
-            if (!readList(item, values, [](std::string_view t, int& v) { return core::readLeadingInt(t, v); }))
-                return false;
-            entry.node = new (self) VectorAttribute<TYPE_IVECTOR>(name, values);
-            return true;
-        }
-        default: {  // "fvector" and "vector3"
-            void* self = take(sizeof(VectorAttribute<TYPE_FVECTOR>));
-            Vector<float> values;
-            if (!readList(item, values, [](std::string_view t, float& v) { return core::readLeadingFloat(t, v); }))
-                return false;
-            entry.node = new (self) VectorAttribute<TYPE_FVECTOR>(name, values);
-            return true;
-        }
-        }
+        entry.node = new (take(sizeof(Attribute<TYPE_FLOAT>))) Attribute<TYPE_FLOAT>(textOf(item.name), v);
+        return true;
+    }
+
+    bool createBoolean(const Item& item, AttributePtr& entry)
+    {
+        entry.node = new (take(sizeof(Attribute<TYPE_BOOLEAN>)))
+            Attribute<TYPE_BOOLEAN>(textOf(item.name), item.isTrue ? 1 : 0);
+        return true;
+    }
+
+    bool createString(const Item& item, AttributePtr& entry)
+    {
+        void* self = take(sizeof(Attribute<TYPE_STRING>));
+        entry.node = new (self) Attribute<TYPE_STRING>(textOf(item.name), textOf(item.value));
+        return true;
+    }
+
+    bool createIntVector(const Item& item, AttributePtr& entry)
+    {
+        void* self = take(sizeof(VectorAttribute<TYPE_IVECTOR>));
+        Vector<int> values;
+        if (!readList(item, values, [](std::string_view t, int& v) { return core::readLeadingInt(t, v); }))
+            return false;
+        entry.node = new (self) VectorAttribute<TYPE_IVECTOR>(textOf(item.name), values);
+        return true;
+    }
+
+    bool createFloatVector(const Item& item, AttributePtr& entry)  // "fvector" and "vector3"
+    {
+        void* self = take(sizeof(VectorAttribute<TYPE_FVECTOR>));
+        Vector<float> values;
+        if (!readList(item, values, [](std::string_view t, float& v) { return core::readLeadingFloat(t, v); }))
+            return false;
+        entry.node = new (self) VectorAttribute<TYPE_FVECTOR>(textOf(item.name), values);
+        return true;
     }
 
     BlockPool& m_pool;
@@ -532,6 +566,21 @@ private:
     std::vector<Item> m_items;  ///< every element; the children of each object side by side
     std::string m_texts;        ///< every name and value, zero-terminated, while measuring
 };
+
+const std::map<std::string_view, XmlBuilder::Creator>& XmlBuilder::xmlCreators()
+{
+    static const std::map<std::string_view, Creator> creators = {
+        {"integer", {TYPE_INTEGER, &XmlBuilder::createInteger}},
+        {"float", {TYPE_FLOAT, &XmlBuilder::createFloat}},
+        {"string", {TYPE_STRING, &XmlBuilder::createString}},
+        {"boolean", {TYPE_BOOLEAN, &XmlBuilder::createBoolean}},
+        {"object", {TYPE_OBJECT, &XmlBuilder::createObject}},
+        {"fvector", {TYPE_FVECTOR, &XmlBuilder::createFloatVector}},
+        {"ivector", {TYPE_IVECTOR, &XmlBuilder::createIntVector}},
+        {"vector3", {TYPE_VECTOR3, &XmlBuilder::createFloatVector}},
+    };
+    return creators;
+}
 
 CompoundAttribute* loadXml(const uint8_t* data, uint32_t size, BlockPool& pool, std::string* error,
                            std::vector<std::string>* warnings)

@@ -16,6 +16,8 @@ struct Colour {
 
     /// Alpha in bits 24–31, red 16–23, green 8–15, blue 0–7.
     uint32_t getAsARGB() const;
+    /// The channels of a word in that layout, each byte divided by 255.
+    void setAsARGB(uint32_t argb);
     /// Red in bits 24–31, green 16–23, blue 8–15, alpha 0–7.
     uint32_t getAsRGBA() const;
 

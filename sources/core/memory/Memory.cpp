@@ -34,7 +34,7 @@ void count(MemoryStats& s, int size)
     s.total += size;
 }
 
-void updateAllocStats(int size)
+void Mem_UpdateAllocStats(int size)
 {
     count(g_frameAllocs, size);
     count(g_allocated, size);
@@ -42,7 +42,7 @@ void updateAllocStats(int size)
     g_current.total += size;
 }
 
-void updateFreeStats(int size)
+void Mem_UpdateFreeStats(int size)
 {
     count(g_frameFrees, size);
     --g_current.count;
@@ -71,19 +71,19 @@ bool linkFits(const unsigned char* payload)
 
 } // namespace
 
-struct MemHeap::Page {
+struct MemHeap::MemPage {
     unsigned char* data;  ///< 16-aligned start of the data area
     int32_t size;         ///< bytes in the data area
-    Page* next;
-    Page* prev;
+    MemPage* next;
+    MemPage* prev;
     int32_t largestFree;  ///< medium pages: size of the first chunk of the free list
-    Chunk* firstFree;     ///< medium pages: head of the free-chunk list
+    MediumChunk* firstFree;     ///< medium pages: head of the free-chunk list
     bool onFullList;
-    Page* nextMedium;     ///< chain of every medium page
+    MemPage* nextMedium;     ///< chain of every medium page
 };
 
-struct MemHeap::Chunk {
-    Page* page;
+struct MemHeap::MediumChunk {
+    MemPage* page;
     int32_t size;       ///< header included, multiple of 8
     uint32_t prev;      ///< offsets inside the page's data area, kNone for none
     uint32_t next;
@@ -93,26 +93,26 @@ struct MemHeap::Chunk {
     uint8_t unused[2];
     uint8_t tag;        ///< the byte right before the payload
 };
-static_assert(sizeof(MemHeap::Chunk) == kMediumHeader, "medium header must stay 32 bytes");
+static_assert(sizeof(MemHeap::MediumChunk) == kMediumHeader, "medium header must stay 32 bytes");
 
 namespace {
-using Page = MemHeap::Page;
-using Chunk = MemHeap::Chunk;
+using MemPage = MemHeap::MemPage;
+using MediumChunk = MemHeap::MediumChunk;
 
-Chunk* at(Page* p, uint32_t off) { return off == kNone ? nullptr : reinterpret_cast<Chunk*>(p->data + off); }
-uint32_t offsetOf(Page* p, Chunk* c) { return c ? uint32_t(reinterpret_cast<unsigned char*>(c) - p->data) : kNone; }
+MediumChunk* at(MemPage* p, uint32_t off) { return off == kNone ? nullptr : reinterpret_cast<MediumChunk*>(p->data + off); }
+uint32_t offsetOf(MemPage* p, MediumChunk* c) { return c ? uint32_t(reinterpret_cast<unsigned char*>(c) - p->data) : kNone; }
 
-void unlinkFree(Page* p, Chunk* c)
+void unlinkFree(MemPage* p, MediumChunk* c)
 {
-    Chunk* prev = at(p, c->prevFree);
-    Chunk* next = at(p, c->nextFree);
+    MediumChunk* prev = at(p, c->prevFree);
+    MediumChunk* next = at(p, c->nextFree);
     if (prev) prev->nextFree = c->nextFree;
     else p->firstFree = next;
     if (next) next->prevFree = c->prevFree;
     c->prevFree = c->nextFree = kNone;
 }
 
-void pushFreeFront(Page* p, Chunk* c)
+void pushFreeFront(MemPage* p, MediumChunk* c)
 {
     c->prevFree = kNone;
     c->nextFree = offsetOf(p, p->firstFree);
@@ -120,9 +120,9 @@ void pushFreeFront(Page* p, Chunk* c)
     p->firstFree = c;
 }
 
-Page* largePageOf(const unsigned char* payload)
+MemPage* largePageOf(const unsigned char* payload)
 {
-    Page* p;
+    MemPage* p;
     std::memcpy(&p, payload - kLargePrefix, sizeof p);
     return p;
 }
@@ -132,17 +132,17 @@ MemHeap::MemHeap(int pageSize) : m_pageSize((pageSize < kMinPageSize ? kMinPageS
 
 MemHeap::~MemHeap()
 {
-    auto freeChain = [](Page* p, Page* Page::*link) {
+    auto freeChain = [](MemPage* p, MemPage* MemPage::*link) {
         while (p) {
-            Page* n = p->*link;
+            MemPage* n = p->*link;
             std::free(p);
             p = n;
         }
     };
-    freeChain(m_retiredSmall, &Page::next);
+    freeChain(m_retiredSmall, &MemPage::next);
     if (m_smallPage) std::free(m_smallPage);
-    freeChain(m_allMedium, &Page::nextMedium);
-    freeChain(m_largeHead, &Page::next);
+    freeChain(m_allMedium, &MemPage::nextMedium);
+    freeChain(m_largeHead, &MemPage::next);
     if (m_spare) std::free(m_spare);
     std::free(m_defragBlock);
 }
@@ -163,13 +163,13 @@ void MemHeap::destroyInstance()
 
 MemHeap* MemHeap::instance() { return g_heap; }
 
-int MemHeap::blockSize(const void* block)
+int MemHeap::Heap_BlockSize(const void* block)
 {
     if (!block) return 0;
     const unsigned char* p = static_cast<const unsigned char*>(block);
     switch (p[-1]) {
     case kTagSmall: return 8 * p[-2] + 6;
-    case kTagMedium: return reinterpret_cast<const Chunk*>(p - kMediumHeader)->size - kMediumHeader;
+    case kTagMedium: return reinterpret_cast<const MediumChunk*>(p - kMediumHeader)->size - kMediumHeader;
     case kTagLarge: return largePageOf(p)->size - kLargePrefix;
     default: return 0;
     }
@@ -177,12 +177,12 @@ int MemHeap::blockSize(const void* block)
 
 bool MemHeap::mediumPageIsFull(const void* block)
 {
-    return reinterpret_cast<const Chunk*>(static_cast<const unsigned char*>(block) - kMediumHeader)->page->onFullList;
+    return reinterpret_cast<const MediumChunk*>(static_cast<const unsigned char*>(block) - kMediumHeader)->page->onFullList;
 }
 
 int MemHeap::mediumPageLargestFree(const void* block)
 {
-    return reinterpret_cast<const Chunk*>(static_cast<const unsigned char*>(block) - kMediumHeader)->page->largestFree;
+    return reinterpret_cast<const MediumChunk*>(static_cast<const unsigned char*>(block) - kMediumHeader)->page->largestFree;
 }
 
 void* MemHeap::alloc(int n)
@@ -190,25 +190,25 @@ void* MemHeap::alloc(int n)
     if (n < 0) return nullptr;  // a negative size would wrap into a tiny page
     if (n == 0) n = 1;
     ++m_liveBlocks;
-    if (n <= 255) return smallAlloc(n);
-    if (n <= 0x7FFF) return mediumAlloc(n);
-    return largeAlloc(n);
+    if (n <= 255) return SmallAlloc(n);
+    if (n <= 0x7FFF) return MediumAlloc(n);
+    return LargeAlloc(n);
 }
 
-void MemHeap::free(void* block)
+void MemHeap::Heap_Free(void* block)
 {
     if (!block) return;
     unsigned char* p = static_cast<unsigned char*>(block);
     --m_liveBlocks;
     switch (p[-1]) {
-    case kTagSmall: smallFree(p); break;
-    case kTagMedium: mediumFree(p); break;
-    case kTagLarge: largeFree(p); break;
+    case kTagSmall: SmallFree(p); break;
+    case kTagMedium: MediumFree(p); break;
+    case kTagLarge: LargeFree(p); break;
     default: break;  // released before: nothing more to do
     }
 }
 
-void* MemHeap::smallAlloc(int n)
+void* MemHeap::SmallAlloc(int n)
 {
     if (n < 4) n = 4;
     int s = (n + 2 + 7) & ~7;
@@ -223,7 +223,7 @@ void* MemHeap::smallAlloc(int n)
             m_smallPage->next = m_retiredSmall;
             m_retiredSmall = m_smallPage;
         }
-        m_smallPage = getPage(m_pageSize);
+        m_smallPage = Heap_GetPage(m_pageSize);
         if (!m_smallPage) return nullptr;
         m_smallOffset = 6;  // every payload lands on a multiple of 8
     }
@@ -234,7 +234,7 @@ void* MemHeap::smallAlloc(int n)
     return slot + 2;
 }
 
-void MemHeap::smallFree(unsigned char* payload)
+void MemHeap::SmallFree(unsigned char* payload)
 {
     unsigned char* slot = payload - 2;
     slot[1] = kTagReleased;
@@ -248,13 +248,13 @@ void MemHeap::smallFree(unsigned char* payload)
     m_smallFree[c] = slot;
 }
 
-void* MemHeap::mediumAlloc(int n)
+void* MemHeap::MediumAlloc(int n)
 {
     int need = ((n + 7) & ~7) + kMediumHeader;
-    Page* page = m_availHead;
+    MemPage* page = m_availHead;
     while (page && page->largestFree < need) page = page->next;
     if (!page) {
-        page = getPage(m_pageSize);
+        page = Heap_GetPage(m_pageSize);
         if (!page) return nullptr;
         page->next = m_availHead;
         if (m_availHead) m_availHead->prev = page;
@@ -262,7 +262,7 @@ void* MemHeap::mediumAlloc(int n)
         if (!m_availTail) m_availTail = page;
         page->nextMedium = m_allMedium;
         m_allMedium = page;
-        Chunk* whole = reinterpret_cast<Chunk*>(page->data);
+        MediumChunk* whole = reinterpret_cast<MediumChunk*>(page->data);
         whole->page = page;
         whole->size = page->size & ~7;
         whole->prev = whole->next = whole->prevFree = whole->nextFree = kNone;
@@ -271,12 +271,12 @@ void* MemHeap::mediumAlloc(int n)
         page->firstFree = whole;
         page->largestFree = whole->size;
     }
-    void* result = mediumCarve(page, need);
+    void* result = MediumCarve(page, need);
     if (page->largestFree >= kFullBelow) {
         if (page != m_availHead) {
             // Rotate: the pages before it move, in their order, behind the old tail.
-            Page* oldHead = m_availHead;
-            Page* before = page->prev;
+            MemPage* oldHead = m_availHead;
+            MemPage* before = page->prev;
             m_availTail->next = oldHead;
             oldHead->prev = m_availTail;
             before->next = nullptr;
@@ -298,22 +298,22 @@ void* MemHeap::mediumAlloc(int n)
     return result;
 }
 
-void* MemHeap::mediumCarve(Page* page, int need)
+void* MemHeap::MediumCarve(MemPage* page, int need)
 {
-    Chunk* f = page->firstFree;
-    Chunk* c;
+    MediumChunk* f = page->firstFree;
+    MediumChunk* c;
     if (f->size < need + kFullBelow) {
         unlinkFree(page, f);
         f->isFree = 0;
         page->largestFree = 0;
         c = f;
     } else {
-        c = reinterpret_cast<Chunk*>(reinterpret_cast<unsigned char*>(f) + (f->size - need));
+        c = reinterpret_cast<MediumChunk*>(reinterpret_cast<unsigned char*>(f) + (f->size - need));
         c->page = page;
         c->size = need;
         c->prev = offsetOf(page, f);
         c->next = f->next;
-        if (Chunk* after = at(page, f->next)) after->prev = offsetOf(page, c);
+        if (MediumChunk* after = at(page, f->next)) after->prev = offsetOf(page, c);
         f->next = offsetOf(page, c);
         c->prevFree = c->nextFree = kNone;
         c->isFree = 0;
@@ -324,18 +324,18 @@ void* MemHeap::mediumCarve(Page* page, int need)
     return reinterpret_cast<unsigned char*>(c) + kMediumHeader;
 }
 
-void MemHeap::mediumFree(unsigned char* payload)
+void MemHeap::MediumFree(unsigned char* payload)
 {
     payload[-1] = kTagReleased;
-    Chunk* c = reinterpret_cast<Chunk*>(payload - kMediumHeader);
-    Page* page = c->page;
+    MediumChunk* c = reinterpret_cast<MediumChunk*>(payload - kMediumHeader);
+    MemPage* page = c->page;
     bool wasFull = page->onFullList;
-    Chunk* current;
-    Chunk* pred = at(page, c->prev);
+    MediumChunk* current;
+    MediumChunk* pred = at(page, c->prev);
     if (pred && pred->isFree) {
         pred->size += c->size;
         pred->next = c->next;
-        if (Chunk* after = at(page, c->next)) after->prev = offsetOf(page, pred);
+        if (MediumChunk* after = at(page, c->next)) after->prev = offsetOf(page, pred);
         current = pred;
     } else {
         pushFreeFront(page, c);
@@ -343,12 +343,12 @@ void MemHeap::mediumFree(unsigned char* payload)
         c->isFree = 1;
         current = c;
     }
-    Chunk* succ = at(page, current->next);
+    MediumChunk* succ = at(page, current->next);
     if (succ && succ->isFree) {
         unlinkFree(page, succ);
         current->size += succ->size;
         current->next = succ->next;
-        if (Chunk* after = at(page, succ->next)) after->prev = offsetOf(page, current);
+        if (MediumChunk* after = at(page, succ->next)) after->prev = offsetOf(page, current);
     }
     page->largestFree = page->firstFree ? page->firstFree->size : 0;
     if (current->size > page->largestFree) {
@@ -369,10 +369,10 @@ void MemHeap::mediumFree(unsigned char* payload)
     }
 }
 
-void* MemHeap::largeAlloc(int n)
+void* MemHeap::LargeAlloc(int n)
 {
     if (n > 0x7FFFFFFF - kLargePrefix) return nullptr;
-    Page* page = getPage(n + kLargePrefix);
+    MemPage* page = Heap_GetPage(n + kLargePrefix);
     if (!page) return nullptr;
     std::memcpy(page->data, &page, sizeof page);
     std::memset(page->data + sizeof page, 0, kLargePrefix - sizeof page - 1);
@@ -383,10 +383,10 @@ void* MemHeap::largeAlloc(int n)
     return page->data + kLargePrefix;
 }
 
-void MemHeap::largeFree(unsigned char* payload)
+void MemHeap::LargeFree(unsigned char* payload)
 {
     payload[-1] = kTagReleased;
-    Page* page = largePageOf(payload);
+    MemPage* page = largePageOf(payload);
     if (page->prev) page->prev->next = page->next;
     else m_largeHead = page->next;
     if (page->next) page->next->prev = page->prev;
@@ -398,29 +398,29 @@ void MemHeap::largeFree(unsigned char* payload)
     --m_pagesInUse;
 }
 
-MemHeap::Page* MemHeap::getPage(int size)
+MemHeap::MemPage* MemHeap::Heap_GetPage(int size)
 {
     ++m_pageRequests;
-    Page* page = nullptr;
+    MemPage* page = nullptr;
     if (m_spare && m_spare->size == size) {
         page = m_spare;
         m_spare = nullptr;
     } else {
-        size_t bytes = sizeof(Page) + size_t(size) + 15;
+        size_t bytes = sizeof(MemPage) + size_t(size) + 15;
         void* raw = std::malloc(bytes);
         if (!raw && m_defragBlock) {
             std::printf("Freeing defragBlock on alloc of %i.\n", int(bytes));
             std::free(m_defragBlock);
             m_defragBlock = nullptr;
             raw = std::malloc(bytes);
-            reserveDefragBlock();
+            Heap_ReserveDefragBlock();
         }
         if (!raw) {
             std::printf("malloc failure for %i", size);
             return nullptr;
         }
-        page = static_cast<Page*>(raw);
-        uintptr_t data = (uintptr_t(raw) + sizeof(Page) + 15) & ~uintptr_t(15);
+        page = static_cast<MemPage*>(raw);
+        uintptr_t data = (uintptr_t(raw) + sizeof(MemPage) + 15) & ~uintptr_t(15);
         page->data = reinterpret_cast<unsigned char*>(data);
         page->size = size;
         page->largestFree = 0;
@@ -434,7 +434,7 @@ MemHeap::Page* MemHeap::getPage(int size)
     return page;
 }
 
-void MemHeap::reserveDefragBlock()
+void MemHeap::Heap_ReserveDefragBlock()
 {
     if (m_defragBlock) return;
     for (size_t size = 0x40000000; size >= (1u << 20); size /= 2) {
@@ -452,7 +452,7 @@ void* Mem_Alloc(int n)
     if (!g_heap) return std::malloc(size_t(n));
     std::lock_guard<std::mutex> guard(g_lock);
     void* p = g_heap->alloc(n);
-    updateAllocStats(MemHeap::blockSize(p));
+    Mem_UpdateAllocStats(MemHeap::Heap_BlockSize(p));
     return p;
 }
 
@@ -464,8 +464,8 @@ void Mem_Free(void* p)
         return;
     }
     std::lock_guard<std::mutex> guard(g_lock);
-    updateFreeStats(MemHeap::blockSize(p));
-    g_heap->free(p);
+    Mem_UpdateFreeStats(MemHeap::Heap_BlockSize(p));
+    g_heap->Heap_Free(p);
 }
 
 void Mem_GetStats(MemoryStats& current, MemoryStats& allocated)

@@ -76,9 +76,9 @@ public:
     static MemHeap* instance();
 
     void* alloc(int size);  ///< 0 counts as 1; negative sizes give null
-    void free(void* block);
+    void Heap_Free(void* block);
     /** Usable size by the block's tag; 0 for a released or unknown block. */
-    static int blockSize(const void* block);
+    static int Heap_BlockSize(const void* block);
 
     int pageSize() const { return m_pageSize; }
     int pagesInUse() const { return m_pagesInUse; }
@@ -89,32 +89,31 @@ public:
     /** Size of the largest free run recorded for the medium block's page. */
     static int mediumPageLargestFree(const void* block);
 
-    struct Page;
-    struct Chunk;
+    struct MemPage;
+    struct MediumChunk;
 
 private:
-    void* smallAlloc(int n);
-    void smallFree(unsigned char* payload);
-    void* mediumAlloc(int n);
-    void* mediumCarve(Page* page, int need);
-    void mediumFree(unsigned char* payload);
-    void* largeAlloc(int n);
-    void largeFree(unsigned char* payload);
-    Page* getPage(int size);
-    void reserveDefragBlock();
-    void releasePage(Page* page);
+    void* SmallAlloc(int n);
+    void SmallFree(unsigned char* payload);
+    void* MediumAlloc(int n);
+    void* MediumCarve(MemPage* page, int need);
+    void MediumFree(unsigned char* payload);
+    void* LargeAlloc(int n);
+    void LargeFree(unsigned char* payload);
+    MemPage* Heap_GetPage(int size);
+    void Heap_ReserveDefragBlock();
 
     int m_pageSize;
     unsigned char* m_smallFree[33] = {};  ///< class byte address of the first free slot per class
-    Page* m_smallPage = nullptr;
+    MemPage* m_smallPage = nullptr;
     int m_smallOffset = 0;
-    Page* m_retiredSmall = nullptr;
-    Page* m_availHead = nullptr;
-    Page* m_availTail = nullptr;
-    Page* m_fullHead = nullptr;
-    Page* m_largeHead = nullptr;
-    Page* m_spare = nullptr;
-    Page* m_allMedium = nullptr;  ///< every medium page, for the destructor
+    MemPage* m_retiredSmall = nullptr;
+    MemPage* m_availHead = nullptr;
+    MemPage* m_availTail = nullptr;
+    MemPage* m_fullHead = nullptr;
+    MemPage* m_largeHead = nullptr;
+    MemPage* m_spare = nullptr;
+    MemPage* m_allMedium = nullptr;  ///< every medium page, for the destructor
     int m_pagesInUse = 0;
     int m_pageRequests = 0;
     int m_pagesObtained = 0;

@@ -64,8 +64,9 @@ bool htAdvanceBlock(float lineWidth, float width, float height, float& x, float&
 
 Colour htColourFromARGB(uint32_t argb)
 {
-    return Colour(float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f,
-                  float(argb & 0xFF) / 255.0f, float((argb >> 24) & 0xFF) / 255.0f);
+    Colour colour;
+    colour.setAsARGB(argb);
+    return colour;
 }
 
 // --- base

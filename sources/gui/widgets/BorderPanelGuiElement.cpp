@@ -31,19 +31,19 @@ void BorderPanelGuiElement::addBaseParameters()
 {
     PanelGuiElement::addBaseParameters();
     ParamTable* t = getParamTable();
-    static const CCmdString<BorderPanelGuiElement> size(&BorderPanelGuiElement::getBorderSizeText,
+    static const CCmdString<BorderPanelGuiElement> CmdBorderSize(&BorderPanelGuiElement::getBorderSizeText,
                                                         &BorderPanelGuiElement::setBorderSizeText);
-    static const CCmdString<BorderPanelGuiElement> material(&BorderPanelGuiElement::getBorderMaterial,
+    static const CCmdString<BorderPanelGuiElement> CmdBorderMaterial(&BorderPanelGuiElement::getBorderMaterial,
                                                             &BorderPanelGuiElement::setBorderMaterial);
-    static const CCmdBool<BorderPanelGuiElement> enable(&BorderPanelGuiElement::isBorderEnabled,
+    static const CCmdBool<BorderPanelGuiElement> CmdEnableBorder(&BorderPanelGuiElement::isBorderEnabled,
                                                         &BorderPanelGuiElement::setBorderEnabled);
     addParameter(t,
                  {"border_size",
                   "The sizes of the borders relative to the screen size, in the order left, right, top, bottom.",
                   PT_STRING},
-                 &size);
-    addParameter(t, {"border_material", "The material to use for the border.", PT_STRING}, &material);
-    addParameter(t, {"border_enable", "", PT_BOOL}, &enable);
+                 &CmdBorderSize);
+    addParameter(t, {"border_material", "The material to use for the border.", PT_STRING}, &CmdBorderMaterial);
+    addParameter(t, {"border_enable", "", PT_BOOL}, &CmdEnableBorder);
 }
 
 void BorderPanelGuiElement::initialise()

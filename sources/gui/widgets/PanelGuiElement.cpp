@@ -19,23 +19,23 @@ void PanelGuiElement::addBaseParameters()
 {
     GuiContainer::addBaseParameters();
     ParamTable* t = getParamTable();
-    static const CCmdString<PanelGuiElement> tiling(&PanelGuiElement::getTilingText, &PanelGuiElement::setTilingText);
-    static const CCmdBool<PanelGuiElement> needTiling(&PanelGuiElement::getNeedTiling, &PanelGuiElement::setNeedTiling);
-    static const CCmdBool<PanelGuiElement> transparent(&PanelGuiElement::isTransparent, &PanelGuiElement::setTransparent);
-    static const CCmdBool<PanelGuiElement> autosize(&PanelGuiElement::getAutoSize, &PanelGuiElement::setAutoSize);
-    static const CCmdBool<PanelGuiElement> fullScreen(&PanelGuiElement::getFullScreen, &PanelGuiElement::setFullScreen);
-    static const CCmdString<PanelGuiElement> highlight(&PanelGuiElement::getHighlightMaterial,
+    static const CCmdString<PanelGuiElement> CmdTiling(&PanelGuiElement::getTilingText, &PanelGuiElement::setTilingText);
+    static const CCmdBool<PanelGuiElement> CmdNeedTiling(&PanelGuiElement::getNeedTiling, &PanelGuiElement::setNeedTiling);
+    static const CCmdBool<PanelGuiElement> CmdTransparent(&PanelGuiElement::isTransparent, &PanelGuiElement::setTransparent);
+    static const CCmdBool<PanelGuiElement> CmdAutoSize(&PanelGuiElement::getAutoSize, &PanelGuiElement::setAutoSize);
+    static const CCmdBool<PanelGuiElement> CmdFullScreen(&PanelGuiElement::getFullScreen, &PanelGuiElement::setFullScreen);
+    static const CCmdString<PanelGuiElement> CmdHighlightMaterial(&PanelGuiElement::getHighlightMaterial,
                                                        &PanelGuiElement::setHighlightMaterial);
-    addParameter(t, {"tiling", "The number of times to repeat the background texture.", PT_STRING}, &tiling);
-    addParameter(t, {"need_tiling", "Repeat the background texture.", PT_BOOL}, &needTiling);
+    addParameter(t, {"tiling", "The number of times to repeat the background texture.", PT_STRING}, &CmdTiling);
+    addParameter(t, {"need_tiling", "Repeat the background texture.", PT_BOOL}, &CmdNeedTiling);
     addParameter(t,
                  {"transparent",
                   "Sets whether the panel is transparent, i.e. invisible itself but it's contents are still displayed.",
                   PT_BOOL},
-                 &transparent);
-    addParameter(t, {"autosize", "Sets whether the panel is autosize.", PT_BOOL}, &autosize);
-    addParameter(t, {"full_screen", "Sets whether the panel is fullscreen.", PT_BOOL}, &fullScreen);
-    addParameter(t, {"highlight_material", "", PT_STRING}, &highlight);
+                 &CmdTransparent);
+    addParameter(t, {"autosize", "Sets whether the panel is autosize.", PT_BOOL}, &CmdAutoSize);
+    addParameter(t, {"full_screen", "Sets whether the panel is fullscreen.", PT_BOOL}, &CmdFullScreen);
+    addParameter(t, {"highlight_material", "", PT_STRING}, &CmdHighlightMaterial);
 }
 
 void PanelGuiElement::initialise()

@@ -49,31 +49,31 @@ void TextAreaGuiElement::addBaseParameters()
     PanelGuiElement::addBaseParameters();
     ParamTable* t = getParamTable();
     using T = TextAreaGuiElement;
-    static const CCmdString<T> charHeight(&T::getCharHeightText, &T::setCharHeightText);
-    static const CCmdString<T> spaceWidth(&T::getSpaceWidthText, &T::setSpaceWidthText);
-    static const CCmdString<T> fontName(&T::getFontName, &T::setFontName);
-    static const CCmdString<T> colour(&T::getColourText, &T::setColourText);
-    static const CCmdString<T> colourBottom(&T::getColourBottomText, &T::setColourBottomText);
-    static const CCmdString<T> colourTop(&T::getColourTopText, &T::setColourTopText);
-    static const CCmdString<T> align(&T::getAlignText, &T::setAlignText);
-    static const CCmdString<T> valign(&T::getVAlignText, &T::setVAlignText);
-    static const CCmdBool<T> wordWrap(&T::getWordWrap, &T::setWordWrap);
-    static const CCmdString<T> shadow(&T::getShadowText, &T::setShadowText);
-    static const CCmdString<T> paragraphTab(&T::getParagraphTabText, &T::setParagraphTabText);
-    static const CCmdString<T> outline(&T::getOutlineText, &T::setOutlineText);
-    addParameter(t, {"char_height", "Sets the height of the characters in relation to the screen.", PT_REAL}, &charHeight);
-    addParameter(t, {"space_width", "Sets the width of a space in relation to the screen.", PT_REAL}, &spaceWidth);
-    addParameter(t, {"font_name", "Sets the name of the font to use.", PT_STRING}, &fontName);
-    addParameter(t, {"colour", "Sets the colour of the font (a solid colour).", PT_STRING}, &colour);
+    static const CCmdString<T> CmdCharHeight(&T::getCharHeightText, &T::setCharHeightText);
+    static const CCmdString<T> CmdSpaceWidth(&T::getSpaceWidthText, &T::setSpaceWidthText);
+    static const CCmdString<T> CmdFontName(&T::getFontName, &T::setFontName);
+    static const CCmdString<T> CmdColour(&T::getColourText, &T::setColourText);
+    static const CCmdString<T> CmdColourBottom(&T::getColourBottomText, &T::setColourBottomText);
+    static const CCmdString<T> CmdColourTop(&T::getColourTopText, &T::setColourTopText);
+    static const CCmdString<T> CmdAlign(&T::getAlignText, &T::setAlignText);
+    static const CCmdString<T> CmdVAlign(&T::getVAlignText, &T::setVAlignText);
+    static const CCmdBool<T> CmdWordWrap(&T::getWordWrap, &T::setWordWrap);
+    static const CCmdString<T> CmdShadow(&T::getShadowText, &T::setShadowText);
+    static const CCmdString<T> CmdParagraphTab(&T::getParagraphTabText, &T::setParagraphTabText);
+    static const CCmdString<T> CmdOutline(&T::getOutlineText, &T::setOutlineText);
+    addParameter(t, {"char_height", "Sets the height of the characters in relation to the screen.", PT_REAL}, &CmdCharHeight);
+    addParameter(t, {"space_width", "Sets the width of a space in relation to the screen.", PT_REAL}, &CmdSpaceWidth);
+    addParameter(t, {"font_name", "Sets the name of the font to use.", PT_STRING}, &CmdFontName);
+    addParameter(t, {"colour", "Sets the colour of the font (a solid colour).", PT_STRING}, &CmdColour);
     addParameter(t, {"colour_bottom", "Sets the colour of the font at the bottom (a gradient colour).", PT_STRING},
-                 &colourBottom);
-    addParameter(t, {"colour_top", "Sets the colour of the font at the top (a gradient colour).", PT_STRING}, &colourTop);
-    addParameter(t, {"text_align", "Sets the align of the text. (left, center, right)", PT_STRING}, &align);
-    addParameter(t, {"text_valign", "Sets the vertical align of the text.(top, middle, bottom)", PT_STRING}, &valign);
-    addParameter(t, {"wordwrap", "Sets word wrap mode", PT_BOOL}, &wordWrap);
-    addParameter(t, {"text_shadow", "Sets shadow for text", PT_STRING}, &shadow);
-    addParameter(t, {"paragraph_tab", "Sets paragraph indention", PT_INT}, &paragraphTab);
-    addParameter(t, {"text_outline", "Sets outline for text", PT_STRING}, &outline);
+                 &CmdColourBottom);
+    addParameter(t, {"colour_top", "Sets the colour of the font at the top (a gradient colour).", PT_STRING}, &CmdColourTop);
+    addParameter(t, {"text_align", "Sets the align of the text. (left, center, right)", PT_STRING}, &CmdAlign);
+    addParameter(t, {"text_valign", "Sets the vertical align of the text.(top, middle, bottom)", PT_STRING}, &CmdVAlign);
+    addParameter(t, {"wordwrap", "Sets word wrap mode", PT_BOOL}, &CmdWordWrap);
+    addParameter(t, {"text_shadow", "Sets shadow for text", PT_STRING}, &CmdShadow);
+    addParameter(t, {"paragraph_tab", "Sets paragraph indention", PT_INT}, &CmdParagraphTab);
+    addParameter(t, {"text_outline", "Sets outline for text", PT_STRING}, &CmdOutline);
 }
 
 // --- element operations

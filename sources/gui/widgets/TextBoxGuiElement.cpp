@@ -60,19 +60,19 @@ void TextBoxGuiElement::addBaseParameters()
     BorderPanelGuiElement::addBaseParameters();
     ParamTable* t = getParamTable();
     using X = TextBoxGuiElement;
-    static const CCmdString<X> textArea(&X::getTextAreaParam, &X::setTextAreaParam);
-    static const CCmdString<X> lining(&X::getLiningType, &X::setLiningType);
-    static const CCmdString<X> maxSymbols(&X::getMaxSymbolsText, &X::setMaxSymbolsText);
-    static const CCmdBool<X> onlyDigits(&X::getOnlyDigits, &X::setOnlyDigits);
-    addParameter(t, {"text_area", "The template name of the textArea to be used for the text.", PT_STRING}, &textArea);
+    static const CCmdString<X> CmdTextArea(&X::getTextAreaParam, &X::setTextAreaParam);
+    static const CCmdString<X> CmdLiningType(&X::getLiningType, &X::setLiningType);
+    static const CCmdString<X> CmdMaxSymbols(&X::getMaxSymbolsText, &X::setMaxSymbolsText);
+    static const CCmdBool<X> CmdOnlyDigits(&X::getOnlyDigits, &X::setOnlyDigits);
+    addParameter(t, {"text_area", "The template name of the textArea to be used for the text.", PT_STRING}, &CmdTextArea);
     addParameter(t,
                  {"type",
                   "The type of the textbox. The textbox can be multistring or singlestring. (multi and single "
                   "accordingly)",
                   PT_STRING},
-                 &lining);
-    addParameter(t, {"max_symbols", "set max symbols in box", PT_INT}, &maxSymbols);
-    addParameter(t, {"only_digits", "set only digits in box", PT_BOOL}, &onlyDigits);
+                 &CmdLiningType);
+    addParameter(t, {"max_symbols", "set max symbols in box", PT_INT}, &CmdMaxSymbols);
+    addParameter(t, {"only_digits", "set only digits in box", PT_BOOL}, &CmdOnlyDigits);
 }
 
 void TextBoxGuiElement::forgetListener(EventListener* listener)

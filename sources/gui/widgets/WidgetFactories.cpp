@@ -23,25 +23,22 @@ namespace gui_elements {
 std::vector<std::unique_ptr<GuiElementFactory>> makeWidgetFactories()
 {
     std::vector<std::unique_ptr<GuiElementFactory>> factories;
-    factories.push_back(std::make_unique<ElementFactory<PanelGuiElement>>());
-    factories.push_back(std::make_unique<ElementFactory<BorderPanelGuiElement>>());
-    factories.push_back(std::make_unique<ElementFactory<TextAreaGuiElement>>());
-    factories.push_back(std::make_unique<ElementFactory<ButtonGuiElement>>());
-    factories.push_back(std::make_unique<ElementFactory<CPictTextGuiElement>>());
-    factories.push_back(std::make_unique<ElementFactory<CCheckBoxGuiElement>>());
-    factories.push_back(std::make_unique<ElementFactory<TextBoxGuiElement>>());
-    factories.push_back(std::make_unique<ElementFactory<ProgressBarGuiElement>>());
-    // Tool tip, fly panels and the hyper-text panel.
-    factories.push_back(std::make_unique<ElementFactory<CTooltipGuiElement>>());
-    factories.push_back(std::make_unique<ElementFactory<CFlyPanelGuiElement>>());
-    factories.push_back(std::make_unique<ElementFactory<CFlyBorderPanelGuiElement>>());
-    factories.push_back(std::make_unique<ElementFactory<HyperTextGuiElement>>());
-
-    // Scroll bar and the list widgets built on it.
-    factories.push_back(std::make_unique<ElementFactory<ScrollBarGuiElement>>());
-    factories.push_back(std::make_unique<ElementFactory<CListBoxGuiElement>>());
-    factories.push_back(std::make_unique<CComboBoxGuiElement::Factory>());
+    factories.push_back(std::make_unique<PanelGuiElementFactory>());
+    factories.push_back(std::make_unique<ButtonGuiElementFactory>());
+    factories.push_back(std::make_unique<BorderPanelGuiElementFactory>());
+    factories.push_back(std::make_unique<TextAreaGuiElementFactory>());
+    factories.push_back(std::make_unique<TextBoxGuiElementFactory>());
+    factories.push_back(std::make_unique<ScrollBarGuiElementFactory>());
     factories.push_back(std::make_unique<ElementFactory<CMultiStringGuiElement>>());
+    factories.push_back(std::make_unique<ElementFactory<CPictTextGuiElement>>());
+    factories.push_back(std::make_unique<ElementFactory<CListBoxGuiElement>>());
+    factories.push_back(std::make_unique<ElementFactory<CCheckBoxGuiElement>>());
+    factories.push_back(std::make_unique<CComboBoxGuiElement::Factory>());
+    factories.push_back(std::make_unique<ElementFactory<CFlyBorderPanelGuiElement>>());
+    factories.push_back(std::make_unique<ElementFactory<CFlyPanelGuiElement>>());
+    factories.push_back(std::make_unique<ElementFactory<ProgressBarGuiElement>>());
+    factories.push_back(std::make_unique<ElementFactory<CTooltipGuiElement>>());
+    factories.push_back(std::make_unique<ElementFactory<HyperTextGuiElement>>());
     return factories;
 }
 

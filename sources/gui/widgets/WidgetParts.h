@@ -58,12 +58,12 @@ template <class T>
 void addHotkeyParameters(ParamTable* table)
 {
     using H = HotkeyBaseElement;
-    static const HotkeyTextCommand<T> hotkey(&H::getHotkeysText, &H::setHotkeys);
-    static const HotkeyTextCommand<T> cancelOk(&H::getCancelOk, &H::setCancelOk);
-    static const HotkeyTextCommand<T> anyKey(&H::getAnyKey, &H::setAnyKey);
-    StringInterface::addParameter(table, {"hotkey", "hotkey on keypressed", PT_STRING}, &hotkey);
-    StringInterface::addParameter(table, {"cancel_ok", "cancel or ok button", PT_STRING}, &cancelOk);
-    StringInterface::addParameter(table, {"anykey", "set anykey", PT_BOOL}, &anyKey);
+    static const HotkeyTextCommand<T> CmdHotkey(&H::getHotkeysText, &H::setHotkeys);
+    static const HotkeyTextCommand<T> CmdCancelOK(&H::getCancelOk, &H::setCancelOk);
+    static const HotkeyTextCommand<T> CmdAnyKey(&H::getAnyKey, &H::setAnyKey);
+    StringInterface::addParameter(table, {"hotkey", "hotkey on keypressed", PT_STRING}, &CmdHotkey);
+    StringInterface::addParameter(table, {"cancel_ok", "cancel or ok button", PT_STRING}, &CmdCancelOK);
+    StringInterface::addParameter(table, {"anykey", "set anykey", PT_BOOL}, &CmdAnyKey);
 }
 
 }  // namespace gui_elements

@@ -1,6 +1,8 @@
 #include "physics/dynamics/World.h"
 
 #include "core/config/CoreCVars.h"
+#include "core/diag/DebugStats.h"
+#include "core/diag/Profiler.h"
 #include "physics/base/PhysicsLog.h"
 #include "physics/shapes/Shape.h"
 #include "physics/dynamics/Solver.h"
@@ -93,100 +95,147 @@ void World::setMaterial(const std::string& name, const ContactMaterial& material
 void World::setDefaultMaterial(const ContactMaterial& material) { space->defaultMaterial = material; }
 
 void World::update(float frameTime) {
+    PROFILE_SCOPE("world update");
     sync();
     if (thread != nullptr) {
+        PROFILE_SCOPE("thread begin");
         thread->handOver(frameTime, numSubSteps);
         return;
     }
+    PROFILE_SCOPE("world subupdate");
     if (numSubSteps <= 0) return;
     const float h = frameTime / float(numSubSteps);
     for (int i = 0; i < numSubSteps; ++i) step(h);
 }
 
 void World::sync() {
+    PROFILE_SCOPE("world sync");
+    syncPhases();
+    writeStatistics();
+    serverNumIslands = 0;
+}
+
+void World::writeStatistics() const {
+    // Written only while a display slot shows the group; the figures themselves are kept either way.
+    static const int group = DebugStats_GetGroup("physics");
+    DebugStats_AddLine(group, L"%-20s\t%-d", "num bodies", int(bodies.size()));
+    DebugStats_AddLine(group, L"%-20s\t%-d", "num joints", int(joints.size()));
+    DebugStats_AddLine(group, L"%-20s\t%-d", "num contacts", int(clientContacts->size()));
+    DebugStats_AddLine(group, L"%-20s\t%-d", "num islands:", numIslands);
+    DebugStats_AddLine(group, L"%-20s\t%-.3f", "total lvelo:", double(totalLinearVelocity));
+    DebugStats_AddLine(group, L"%-20s\t%-.3f", "total avelo:", double(totalAngularVelocity));
+}
+
+namespace {
+// After a copy in either direction the game's pushes are spent, the copy's queue entry is consumed
+// and the shapes follow the body.
+void settleSyncedBody(Body* b, bool& queued) {
+    b->client.force = zeroVector();
+    b->client.torque = zeroVector();
+    b->transformChanged = false;
+    queued = false;
+    b->noteShapesChanged();
+}
+}  // namespace
+
+void World::syncPhases() {
     if (thread != nullptr && !thread->waitDone()) {
         // The worker has ended: never wait on it again, step on this thread from now on.
         logError("Phisics::World::sync: the physics thread has stopped; stepping on the game thread");
         thread.reset();
     }
 
-    for (Body* b : newBodies) {
-        b->listIndex = static_cast<int>(bodies.size());
-        bodies.push_back(b);
+    {
+        PROFILE_SCOPE("create bodies");
+        for (Body* b : newBodies) {
+            b->listIndex = static_cast<int>(bodies.size());
+            bodies.push_back(b);
     }
     newBodies.clear();
+    }
 
-    for (Joint* j : newJoints) {
-        if (std::find(joints.begin(), joints.end(), j) == joints.end()) joints.push_back(j);
-        for (Body* b : {j->body1, j->body2}) {
-            if (b != nullptr && std::find(b->joints.begin(), b->joints.end(), j) == b->joints.end())
-                b->joints.push_back(j);
-        }
+    {
+        PROFILE_SCOPE("create joints");
+        for (Joint* j : newJoints) {
+            if (std::find(joints.begin(), joints.end(), j) == joints.end()) joints.push_back(j);
+            for (Body* b : {j->body1, j->body2}) {
+                if (b != nullptr && std::find(b->joints.begin(), b->joints.end(), j) == b->joints.end())
+                    b->joints.push_back(j);
+            }
     }
     newJoints.clear();
+    }
 
-    for (Joint* j : deadJoints) {
-        for (Body* b : {j->body1, j->body2})
-            if (b != nullptr) b->joints.erase(std::remove(b->joints.begin(), b->joints.end(), j), b->joints.end());
-        auto it = std::find(joints.begin(), joints.end(), j);
-        if (it != joints.end()) joints.erase(it);
+    {
+        PROFILE_SCOPE("kill joints");
+        for (Joint* j : deadJoints) {
+            for (Body* b : {j->body1, j->body2})
+                if (b != nullptr) b->joints.erase(std::remove(b->joints.begin(), b->joints.end(), j), b->joints.end());
+            auto it = std::find(joints.begin(), joints.end(), j);
+            if (it != joints.end()) joints.erase(it);
     }
     deadJoints.clear();
+    }
 
-    for (Body* b : dirtyBodies) {
-        BodyState& c = b->client;
-        BodyState& s = b->server;
-        s.mass = c.mass;
-        s.motionType = c.motionType;
-        s.inverseMass = c.inverseMass;
-        s.inverseInertiaLocal = c.inverseInertiaLocal;
-        s.torque = add(s.torque, c.torque);
-        s.force = add(s.force, c.force);
-        if (b->wakeRequest) {
-            b->wakeRequest = false;
-            s.asleep = false;
-            s.sleepCountdown = sleepDelay;
-        }
-        if (c.motionType != Dynamic || b->transformChanged) {
-            s.position = c.position;
-            s.orientation = c.orientation;
-            s.rotation = c.rotation;
-            s.linearVelocity = c.linearVelocity;
-            s.angularVelocity = c.angularVelocity;
-        }
-        if (updateListener != nullptr && c.motionType == Dynamic && !c.asleep) updateListener->onBodySynced(b);
-        c.force = zeroVector();
-        c.torque = zeroVector();
-        b->transformChanged = false;
-        c.queued = false;
-        b->noteShapesChanged();
+    {
+        PROFILE_SCOPE("client->server");
+        for (Body* b : dirtyBodies) {
+            BodyState& c = b->client;
+            BodyState& s = b->server;
+            s.mass = c.mass;
+            s.motionType = c.motionType;
+            s.inverseMass = c.inverseMass;
+            s.inverseInertiaLocal = c.inverseInertiaLocal;
+            s.torque = add(s.torque, c.torque);
+            s.force = add(s.force, c.force);
+            if (b->wakeRequest) {
+                b->wakeRequest = false;
+                s.asleep = false;
+                s.sleepCountdown = sleepDelay;
+            }
+            if (c.motionType != Dynamic || b->transformChanged) {
+                s.position = c.position;
+                s.orientation = c.orientation;
+                s.rotation = c.rotation;
+                s.linearVelocity = c.linearVelocity;
+                s.angularVelocity = c.angularVelocity;
+            }
+            if (updateListener != nullptr && c.motionType == Dynamic && !c.asleep) updateListener->onBodySynced(b);
+            settleSyncedBody(b, c.queued);
     }
     dirtyBodies.clear();
+    }
 
-    for (Body* b : movedBodies) {
-        BodyState& c = b->client;
-        BodyState& s = b->server;
-        c.position = s.position;
-        c.orientation = s.orientation;
-        c.rotation = s.rotation;
-        c.sleepCountdown = s.sleepCountdown;
-        c.linearVelocity = s.linearVelocity;
-        c.angularVelocity = s.angularVelocity;
-        c.asleep = s.asleep;
-        if (updateListener != nullptr) updateListener->onBodySynced(b);
-        c.force = zeroVector();
-        c.torque = zeroVector();
-        b->transformChanged = false;
-        s.queued = false;
-        b->noteShapesChanged();
+    {
+        PROFILE_SCOPE("server->client");
+        for (Body* b : movedBodies) {
+            BodyState& c = b->client;
+            BodyState& s = b->server;
+            c.position = s.position;
+            c.orientation = s.orientation;
+            c.rotation = s.rotation;
+            c.sleepCountdown = s.sleepCountdown;
+            c.linearVelocity = s.linearVelocity;
+            c.angularVelocity = s.angularVelocity;
+            c.asleep = s.asleep;
+            if (updateListener != nullptr) updateListener->onBodySynced(b);
+            settleSyncedBody(b, s.queued);
     }
     movedBodies.clear();
+    }
 
-    if (space != nullptr) space->sync();
+    if (space != nullptr) {
+        PROFILE_SCOPE("space sync");
+        space->sync();
+    }
 
-    for (Body* b : deadBodies) removeBody(b);
-    deadBodies.clear();
+    {
+        PROFILE_SCOPE("old bodies");
+        for (Body* b : deadBodies) removeBody(b);
+        deadBodies.clear();
+    }
 
+    PROFILE_SCOPE("contacts sync");
     std::vector<ContactPoint>& list = *serverContacts;
     for (std::size_t i = 0; i < list.size();) {
         const ContactPoint& c = list[i];
@@ -202,7 +251,6 @@ void World::sync() {
     totalLinearVelocity = serverTotalLinearVelocity;
     totalAngularVelocity = serverTotalAngularVelocity;
     numIslands = serverNumIslands;
-    serverNumIslands = 0;
 }
 
 void World::removeBody(Body* body) {

@@ -118,6 +118,10 @@ public:
 private:
     void solveIsland(float h, int rowCount);
     void removeBody(Body* body);
+    /// The synchronisation phases, up to the copies of the step's statistics.
+    void syncPhases();
+    /// The "physics" lines of the debug statistics, while a display slot shows that group.
+    void writeStatistics() const;
     void startWorker();
     void stopWorker();
     int mSolvePass = 0;

@@ -1,4 +1,5 @@
 #include "physics/space/RadixSpace.h"
+#include "core/diag/DebugStats.h"
 
 #include "physics/dynamics/Body.h"
 #include "physics/shapes/Box.h"
@@ -122,6 +123,12 @@ void RadixSpace::sync() {
     Space::sync();
     std::swap(mServer, mQuery);
     takeGroundPath();
+    // The query counts restart at every synchronisation, whether or not a display slot shows them.
+    static const int group = DebugStats_GetGroup("physics");
+    DebugStats_AddLine(group, L"%-20s\t%-d", "num shapes", int(shapes.size()));
+    DebugStats_AddLine(group, L"%-20s\t%-d", "numRaycastClosest", rayCastCount);
+    DebugStats_AddLine(group, L"%-20s\t%-d", "numAABBOverlap", boxOverlapCount);
+    DebugStats_AddLine(group, L"%-20s\t%-d", "numSphereOverlap", sphereOverlapCount);
     sphereOverlapCount = 0;
     boxOverlapCount = 0;
     rayCastCount = 0;

@@ -1,6 +1,7 @@
 /** @file RenderDevice.cpp The device singleton and the renderer's frame, target and loss functions. */
 
 #include "render/device/RenderDevice.h"
+#include "core/diag/Profiler.h"
 
 #include "core/diag/LogStream.h"
 #include "platform/gfx/Device.h"
@@ -157,6 +158,7 @@ void emitFrameStatistics()
 
 bool presentScene()
 {
+    PROFILE_SCOPE("render presentScene");
     State& s = state();
     emitFrameStatistics();
     Device* d = g_device;
@@ -179,6 +181,7 @@ bool presentScene()
 
 void clearTargets(D3DCOLOR colour, uint32_t flags)
 {
+    PROFILE_SCOPE("render clearTargets");
     if (g_device) g_device->Clear(0, nullptr, flags, colour, 1.0f, 0);
 }
 

@@ -8,14 +8,14 @@ const InterfaceId IID_ID3DXEffectStateManager = {0x79AAB587, 0x6DBC, 0x4FA7, {0x
 
 long CStateMgr::QueryInterface(const InterfaceId& iid, void** out)
 {
-    if (!out) return E_NOINTERFACE_CODE;
+    if (!out) return E_NOINTERFACE;
     if (iid == IID_IUnknown || iid == IID_ID3DXEffectStateManager) {
         *out = this;
         AddRef();
         return S_OK_CODE;
     }
     *out = nullptr;
-    return E_NOINTERFACE_CODE;
+    return E_NOINTERFACE;
 }
 
 long CStateMgr::Release()

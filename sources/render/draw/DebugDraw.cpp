@@ -1,5 +1,6 @@
 /** @file DebugDraw.cpp Immediate debug drawing. */
 #include "render/draw/DebugDraw.h"
+#include "core/diag/Profiler.h"
 
 #include <cmath>
 #include <cstring>
@@ -119,10 +120,12 @@ void DebugDraw::flush()
 {
     State& s = st();
     if (!s.initialised) return;
+    PROFILE_SCOPE("debuginst collect");
     rend::DrawQueue& q = rend::DrawQueue::instance();
     rend::DrawDevice* dev = rend::DrawDevice::current();
     size_t done = 0;
     while (done < s.lines.size()) {
+        PROFILE_SCOPE("debuginst collectCycle");
         size_t n = std::min<size_t>(kChunkLines, s.lines.size() - done);
         void* p = rend::VertexPool::lock(static_cast<uint32_t>(2 * n), s.region);
         if (!p) break;

@@ -1,6 +1,8 @@
 /** @file Renderable.h What the scene manager draws: the renderable interface and its per-object device-state block. */
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -110,6 +112,10 @@ public:
     void setBeingDestroyed(bool destroyed) { m_beingDestroyed = destroyed; }
     bool castsShadow() const { return m_castsShadow; }
     void setCastsShadow(bool casts) { m_castsShadow = casts; }
+
+    /// The material colours, r, g, b, a each.
+    void setMaterialDiffuse(const std::array<float, 4>& colour) { std::copy(colour.begin(), colour.end(), materialDiffuse); }
+    void setMaterialAmbient(const std::array<float, 4>& colour) { std::copy(colour.begin(), colour.end(), materialAmbient); }
 
     float materialDiffuse[4] = {1.0f, 1.0f, 1.0f, 1.0f};  ///< goes to the effect parameter MATDIFFUSE
     float materialAmbient[4] = {1.0f, 1.0f, 1.0f, 1.0f};  ///< goes to MATAMBIENT

@@ -1,4 +1,5 @@
 #include "render/scene/VisibilityMgr.h"
+#include "core/diag/Profiler.h"
 
 #include <algorithm>
 
@@ -206,6 +207,7 @@ void LOctree::remove(Visible* o)
 
 void LOctree::update(Visible* o)
 {
+    PROFILE_SCOPE("loctree update");
     if (!o || !o->node) return;
     LOctreeNode* node = o->node;
     if (fits(o, node)) {

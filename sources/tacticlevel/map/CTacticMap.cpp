@@ -266,7 +266,7 @@ bool CTacticMap::attachToScene(CSceneManager* target)
             target->addRenderObject(kTreesRenderList, treesRender);
         }
     }
-    std::copy(treeDiffuse.begin(), treeDiffuse.end(), treesRender->materialDiffuse);
+    treesRender->setMaterialDiffuse(treeDiffuse);
     return true;
 }
 
@@ -281,13 +281,13 @@ bool CTacticMap::detachTrees(CSceneManager* target)
 void CTacticMap::SetMaterialTreesDiffuse(const std::array<float, 4>& colour)
 {
     treeDiffuse = colour;
-    if (treesRender) std::copy(colour.begin(), colour.end(), treesRender->materialDiffuse);
+    if (treesRender) treesRender->setMaterialDiffuse(colour);
 }
 
 void CTacticMap::SetMaterialTreesAmbient(const std::array<float, 4>& colour)
 {
     treeAmbient = colour;
-    if (treesRender) std::copy(colour.begin(), colour.end(), treesRender->materialAmbient);
+    if (treesRender) treesRender->setMaterialAmbient(colour);
 }
 
 void CTacticMap::WorldToTile(const Vector3& point, int& tileX, int& tileZ)

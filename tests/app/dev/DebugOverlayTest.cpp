@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <regex>
 
 namespace {
@@ -102,3 +103,92 @@ TEST(DebugOverlay, TheOpenConsoleShowsTheLinesThatFit)
 }
 
 }  // namespace
+
+namespace {
+
+const devoverlay::OverlayText* textStarting(const std::vector<devoverlay::OverlayText>& texts, const std::wstring& start)
+{
+    for (const auto& t : texts)
+        if (t.text.compare(0, start.size(), start) == 0) return &t;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(DebugOverlay, TheTacticMapLinesComeFromTheTacticalLevel)
+{
+    devoverlay::OverlayFacts facts;
+    facts.appFlags = 1;
+    facts.mousePosition = Vector3(320, 240, 0);
+    EXPECT_EQ(textStarting(devoverlay::BuildOverlayTexts(facts), L"Number of bodies: "), nullptr);  // no tactic map
+
+    facts.tacticMapExists = true;
+    devoverlay::OverlayMapFacts& m = facts.map;
+    m.groundPoint = Vector3(10, 2, -20);
+    m.trees = 7;
+    m.grass = 3;
+    m.bodies = 4;
+    m.shapes = 9;
+    m.particles = 11;
+    m.nodes = 5;
+    m.rayCasts = 6;
+    m.tileX = 12;
+    m.tileZ = 13;
+    m.userMapPiece = {1, 2, 3, 4, 5, 6, 7, 8};
+    m.houseFound = true;
+    m.houseNumber = 12;
+    const struct {
+        const wchar_t* text;
+        int y;
+        uint32_t colour;
+    } lines[] = {
+        {L"Mouse map Coords: x=10.000000 y=20.000000 z=2.000000", 240, 0xFF000000u},
+        {L"Mouse Coords: x=320.000000 y=240.000000 z=0.000000", 225, 0xFF000000u},
+        {L"Visible patches: 0 Trees: 7 Grass: 3", 295, 0xA0FFFF00u},
+        {L"Number of bodies: 4", 250, 0xFFFF0000u},
+        {L"Number of shapes: 9", 265, 0xFFFF0000u},
+        {L"Number of particles: 11", 280, 0xFFFF0000u},
+        {L"Number of nodes: 5", 305, 0xFFFFFF00u},
+        {L"Number of rayCastings: 6", 340, 0xFFFFFF00u},
+        {L"MapTile: 12 13", 380, 0xFFFFFF00u},
+        {L"UserMapPiece: (2, 1), (3, 4) (5, 6), (7, 8)", 420, 0xFFFFFF00u},
+        {L"Houses in point: (12.000000, alive)", 470, 0xFFFFFF00u},
+    };
+    auto texts = devoverlay::BuildOverlayTexts(facts);
+    for (const auto& line : lines) {
+        SCOPED_TRACE(std::string(line.text, line.text + std::wcslen(line.text)));
+        const devoverlay::OverlayText* t = textStarting(texts, line.text);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->text, line.text);
+        EXPECT_EQ(t->x, 10);
+        EXPECT_EQ(t->y, line.y);
+        EXPECT_EQ(t->colour, line.colour);
+        EXPECT_EQ(t->font, "ArialUnicodeMS10");
+    }
+    // The map lines stand between the menu's cursor line and the mouse speed.
+    EXPECT_EQ(textStarting(texts, L"mouse speed = ") - textStarting(texts, L"Mouse map Coords: "), 11);
+
+    m.hasHeightMap = true;
+    m.height = 1.5f;
+    m.houseDead = true;
+    texts = devoverlay::BuildOverlayTexts(facts);
+    EXPECT_NE(textStarting(texts, L"Mouse map Coords: x=10.000000 y=20.000000 h=1.500000 z=2.000000"), nullptr);
+    EXPECT_NE(textStarting(texts, L"Houses in point: (12.000000, dead)"), nullptr);
+    m.houseFound = false;
+    EXPECT_NE(textStarting(devoverlay::BuildOverlayTexts(facts), L"Houses in point: ( )"), nullptr);
+}
+
+TEST(DebugOverlay, MapFactsComeFromTheInstalledSourceOnly)
+{
+    devoverlay::OverlayMapFacts m;
+    devoverlay::SetMapFactsSource(nullptr);
+    EXPECT_FALSE(devoverlay::ReadMapFacts(m));
+    int reads = 0;
+    devoverlay::SetMapFactsSource([&reads](devoverlay::OverlayMapFacts& out) {
+        out.rayCasts = ++reads;
+        return true;
+    });
+    EXPECT_TRUE(devoverlay::ReadMapFacts(m));
+    EXPECT_EQ(m.rayCasts, 1);
+    devoverlay::SetMapFactsSource(nullptr);
+}

@@ -2,10 +2,13 @@
 #include "app/shell/LevelSwitch.h"
 
 #include "app/shell/PauseAndSpeed.h"
+#include "core/config/CVar.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -178,4 +181,24 @@ TEST(LevelSwitch, TheMainMenuWithAndWithoutALiveMap)
     EXPECT_FALSE(f.pause.isPaused());
     EXPECT_TRUE(f.levels.IsGameplayActive());
     EXPECT_EQ(f.host.journal.back(), "AI stopped");
+}
+
+TEST(LevelSwitch, MakingALevelDumpsTheAllocationsWhenAsked)
+{
+    CVar* dump = CVar_Find("dumpAllocsCreateTL");
+    if (!dump) dump = CVar_Register("dumpAllocsCreateTL", CVAR_BOOL, "false", 32, "");
+    const std::string saved = dump->getValueText();
+    const char* const file = "createTL.txt";
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        std::remove(file);
+        dump->setFromText(on ? "true" : "false");
+        LevelSwitchFixture f;
+        ASSERT_TRUE(f.levels.CreateTacticLevel("good.mpa"));
+        std::FILE* written = std::fopen(file, "r");
+        EXPECT_EQ(written != nullptr, on);
+        if (written) std::fclose(written);
+    }
+    std::remove(file);
+    dump->setFromText(saved.c_str());
 }

@@ -5,6 +5,12 @@
 #include "core/config/CoreCVars.h"
 #include "core/config/CVar.h"
 #include "render/draw/DebugDraw.h"
+#include "core/diag/Profiler.h"
+#include "render/device/RenderDevice.h"
+#include "render/scene/VisibilityMgr.h"
+
+#include <functional>
+#include <string>
 
 using rendtest::RenderFixture;
 
@@ -106,4 +112,47 @@ TEST(DebugDraw, KeepLinesSwitchRedrawsLinesButNotTexts)
     EXPECT_EQ(f.shown, std::vector<std::wstring>{L"once"});
     DebugDraw::flush();
     EXPECT_TRUE(DebugDraw::lines().empty());
+}
+
+namespace {
+
+/// Calls of `scope` in one frame, timed with its parent scope `parent` selected.
+uint32_t callsBelow(const char* parent, const char* scope, const std::function<void()>& work)
+{
+    work();  // the scopes' nodes exist once their code has run
+    Profiler_InstallCallbacks();
+    cvars::d_profile->setString(parent);
+    Profiler_BeginFrame();
+    work();
+    Profiler_EndFrame();
+    uint32_t calls = 0;
+    for (int i = 0; i < Profiler_ActiveCount(); ++i)
+        if (std::string(Profiler_ActiveNode(i)->name) == scope) calls = Profiler_ActiveNode(i)->lastCalls;
+    cvars::d_profile->setString("");
+    return calls;
+}
+
+}  // namespace
+
+TEST(DebugDraw, TheRenderersFramePiecesAreProfiledUnderTheirNames)
+{
+    {
+        DebugFixture f;
+        DebugDraw::init();
+        const auto flush = [] {
+            for (int i = 0; i < 2500; ++i) DebugDraw::addLine(Vector3(0, 0, 0), Vector3(1, 1, 1), Colour(1, 0, 0, 1));
+            DebugDraw::flush();
+        };
+        EXPECT_EQ(callsBelow("debuginst collect", "debuginst collectCycle", flush), 3u);  // one per chunk of 1024
+    }
+    // The top-level scopes: timed when nothing is selected.
+    EXPECT_EQ(callsBelow("", "render clearTargets", [] { rend::Render::clearTargets(0, 0); }), 1u);
+    EXPECT_EQ(callsBelow("", "render presentScene", [] { rend::Render::presentScene(); }), 1u);
+    Scene::LOctree tree(Scene::OctBox{0.0f, 1024.0f, -256.0f, 256.0f, -1024.0f, 0.0f}, 6);
+    Scene::Visible object;
+    object.centre = Vector3(10, 10, -10);
+    object.radius = 4;
+    tree.insert(&object);
+    EXPECT_EQ(callsBelow("", "loctree update", [&] { tree.update(&object); }), 1u);
+    tree.remove(&object);
 }
