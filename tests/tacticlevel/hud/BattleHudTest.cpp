@@ -427,6 +427,8 @@ TEST_F(BattleHudTest, TheTopPanelKeepsSpeedsGroupsAndBalance)
 
     hud->setBalance(0.25f);
     EXPECT_FLOAT_EQ(bar("tl_up_balance_progr"), 0.25f);
+    // The bar says what it measures when the mouse rests on it.
+    EXPECT_FALSE(el("tl_up_balance_progr")->getToolTip().empty());
 
     // An empty group: no caption, unticked, the disabled looks; its first squads switch it to the live looks.
     frame();
@@ -490,7 +492,7 @@ TEST_F(BattleHudTest, TheDeploymentStripTellsWhatToDoAndItsButtonStartsTheBattle
     {
         const testsupport::GameTexts texts;
         ASSERT_TRUE(texts.loaded);
-        for (const char* key : {"IDS_DEPLOY_HINT", "IDS_DEPLOY_START"}) {
+        for (const char* key : {"IDS_DEPLOY_HINT", "IDS_DEPLOY_START", "IDS_TL_BALANCE_TIP"}) {
             EXPECT_FALSE(GetString(key).empty()) << key;
             EXPECT_NE(GetString(key), plat::utf8ToWide(key)) << key << " has its text";
         }
