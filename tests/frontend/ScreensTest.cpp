@@ -7,6 +7,7 @@
 #include "frontend/dialogs/LevelFace.h"
 #include "frontend/menus/GameMenu.h"
 #include "tacticlevel/hud/BattleHud.h"
+#include "app/shell/ScreenMessage.h"
 #include "frontend/menus/MainMenu.h"
 #include "frontend/menus/MenuDialogs.h"
 #include "frontend/profiles/CurrentProfile.h"
@@ -572,4 +573,28 @@ TEST_F(Screens, ADamagedProfileFileIsToldAndTheMenuGoesOn)
     EXPECT_FALSE(MsgBoxOpen);
     EXPECT_TRUE(shown("MainMenuProfiles")) << "then the choice of a profile";
     EXPECT_EQ(luaError(), "");
+}
+
+TEST_F(Screens, ABattlesTextsGoWithTheBattleEvenWhenItEndedPaused)
+{
+    std::unique_ptr<ScreenMessage> own;
+    if (!ScreenMessage::getInstance()) own = std::make_unique<ScreenMessage>();
+    ScreenMessage& messages = *ScreenMessage::getInstance();
+    ScreenMessage::MessageArea* engineArea = messages.getEngineDefaultArea();
+    if (!engineArea) {
+        engineArea = messages.addMessageArea("default", 0.0f, 0.7f);
+        engineArea->lifetime = 5.0f;
+        messages.setEngineDefaultArea(engineArea);
+    }
+    ASSERT_TRUE(app->StartTacticLevel("Meadow.mpa", true));
+    messages.addMessage(L"The enemy holds every key point: 30");
+    messages.addMessageArea("mission", 0.5f, 0.2f);
+    messages.addMessage(L"Hold the bridge", "mission");
+    app->setPause(true);  // the lines stop ageing
+    ASSERT_FALSE(engineArea->lines.empty());
+    ASSERT_TRUE(app->DoneTacticLevel());
+    ASSERT_EQ(messages.getEngineDefaultArea(), engineArea) << "the engine's own area stays";
+    EXPECT_TRUE(engineArea->lines.empty()) << "the battle's lines do not stay on the next screen";
+    EXPECT_EQ(messages.findMessageArea("mission"), nullptr);
+    app->setPause(false);
 }
