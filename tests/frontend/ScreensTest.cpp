@@ -15,6 +15,7 @@
 #include "gui/drawing/Material.h"
 #include "gui/widgets/ComboBoxGuiElement.h"
 #include "gui/widgets/ListBoxGuiElement.h"
+#include "gui/widgets/ProgressBarGuiElement.h"
 
 #include <fstream>
 #include <iterator>
@@ -597,4 +598,19 @@ TEST_F(Screens, ABattlesTextsGoWithTheBattleEvenWhenItEndedPaused)
     EXPECT_TRUE(engineArea->lines.empty()) << "the battle's lines do not stay on the next screen";
     EXPECT_EQ(messages.findMessageArea("mission"), nullptr);
     app->setPause(false);
+}
+
+TEST_F(Screens, TheBigRichBoxCarriesTheRanksProgressHiddenUntilAResultFillsIt)
+{
+    MsgBoxHT& boxes = GetMsgBoxHT();
+    boxes.show(L"", L"", 2, 0, L"Victory", "", "");
+    const MsgBoxHT::Box* box = boxes.getCurrentBox();
+    ASSERT_NE(box, nullptr);
+    auto* bar = dynamic_cast<gui_elements::ProgressBarGuiElement*>(box->getChild("ProgressBar1"));
+    gui_elements::GuiElement* figure = box->getChild("ProgressBarText");
+    ASSERT_NE(bar, nullptr) << "the result's progress bar";
+    ASSERT_NE(figure, nullptr) << "the result's figure";
+    EXPECT_FALSE(bar->isVisible()) << "a box that is no result shows neither";
+    EXPECT_FALSE(figure->isVisible());
+    boxes.clear();
 }
