@@ -128,7 +128,12 @@ public:
     }
     void clearLevelScreenMessages() override
     {
-        if (ScreenMessage* messages = ScreenMessage::getInstance()) messages->clear(false);
+        ScreenMessage* messages = ScreenMessage::getInstance();
+        if (!messages) return;
+        messages->clear(false);
+        // The engine's area stays, but the battle's lines in it go with the battle: a battle ended while
+        // paused froze them, and the main menu or the campaign map would show them on and on.
+        if (ScreenMessage::MessageArea* area = messages->getEngineDefaultArea()) area->clear();
     }
     void setHackHotkeys(bool on) override
     {

@@ -160,6 +160,19 @@ bool GuiContainer::raiseChild(GuiElement* child)
     return true;
 }
 
+bool GuiContainer::raiseChildWithinRoot(GuiElement* child)
+{
+    auto it = child ? m_childrenByName.find(child->getName()) : m_childrenByName.end();
+    if (it == m_childrenByName.end() || it->second != child) return false;
+    if (m_children.front() != child) {
+        eraseValue(m_children, child);
+        m_children.insert(m_children.begin(), child);
+    }
+    if (m_parent) return m_parent->raiseChildWithinRoot(this);
+    if (m_overlay) m_overlay->renumber();
+    return true;
+}
+
 // --- passing things down
 
 bool GuiContainer::localizeTexts()

@@ -32,6 +32,12 @@ public:
     /// By full name, else by this container's name + "/" + name; null when absent.
     virtual GuiElement* getChild(const std::string& name) const;
     virtual bool raiseChild(GuiElement* child);
+    /**
+     * Moves the child to the front of this container's list and this container to the front of
+     * its parent's, up to the root, which keeps its place among the overlay's roots (the front of
+     * those is drawn below the others). False when the child is not this container's.
+     */
+    bool raiseChildWithinRoot(GuiElement* child);
     virtual void setChildrenProcessEvents(bool on) { m_childrenTakeEvents = on; }
     bool getChildrenProcessEvents() const { return m_childrenTakeEvents; }
 

@@ -92,20 +92,23 @@ protected:
         ASSERT_TRUE(e->isVisible()) << name << " is not shown";
         const float x = e->getDerivedLeft(true) + e->getWidth() * (e->getMetricsMode() == gui_elements::GMM_PIXELS ? 0.5f : kW * 0.5f);
         const float y = e->getDerivedTop(true) + e->getHeight() * (e->getMetricsMode() == gui_elements::GMM_PIXELS ? 0.5f : kH * 0.5f);
-        gui_elements::InputRecord move;
-        move.id = 503;
-        move.x = x;
-        move.y = y;
-        send(move);
-        for (int id : {501, 502}) {
-            gui_elements::InputRecord r;
-            r.id = id;
-            r.button = 0;
-            r.x = x;
-            r.y = y;
-            r.clickCount = clicks;
-            send(r);
-        }
+        clickAt(x, y, clicks);
+    }
+    /// The mouse record of that id at a point in pixels (the left button for presses, releases and drags).
+    void mouseAt(int id, float x, float y, int clicks = 1)
+    {
+        gui_elements::InputRecord r;
+        r.id = id;
+        r.button = id == 503 ? -1 : 0;
+        r.x = x;
+        r.y = y;
+        r.clickCount = id == 503 ? -1 : clicks;
+        send(r);
+    }
+    /// The mouse moved to a point in pixels, then a left press and release there.
+    void clickAt(float x, float y, int clicks = 1)
+    {
+        for (int id : {503, 501, 502}) mouseAt(id, x, y, clicks);
     }
     /// Types the text into the element that has the keyboard focus, then Backspace `erase` times first.
     void type(const std::wstring& text, int erase = 0)

@@ -12,7 +12,9 @@
 #include "gui/widgets/ComboBoxGuiElement.h"
 #include "gui/widgets/ListBoxGuiElement.h"
 #include "gui/widgets/ScrollBarGuiElement.h"
+#include "app/ui/InterfaceAll.h"
 #include "render/device/RenderDevice.h"
+#include "app/ui/InterfaceAll.h"
 
 #include <algorithm>
 #include <fstream>
@@ -86,6 +88,38 @@ protected:
         gui_elements::CComboBoxGuiElement* box = combo(comboName);
         ASSERT_NE(box, nullptr) << comboName;
         box->selectItem(item);
+    }
+    /// A frame of the interface: the elements lay themselves out as the game's frames make them.
+    void frame()
+    {
+        if (CInterfaceAll* screen = CInterfaceAll::instance()) screen->RepaintWindows(nullptr, false, nullptr);
+    }
+    /// Opens the combo's list with a click on its button and clicks the item's row, as the player does.
+    void chooseByMouse(const char* comboName, int item)
+    {
+        gui_elements::CComboBoxGuiElement* box = combo(comboName);
+        ASSERT_NE(box, nullptr) << comboName;
+        click(box->getExpandButtonElement()->getName());
+        frame();
+        ASSERT_TRUE(box->isListShown()) << comboName;
+        gui_elements::GuiElement* list = box->getList();
+        clickAt(list->getDerivedLeft(true) + list->getWidth() / 3, list->getDerivedTop(true) + box->getRowHeight() * (item + 0.5f));
+        frame();
+    }
+    /// Presses the slider's thumb, drags it dx pixels along in steps of a frame each and lets it go.
+    void dragThumb(const char* sliderName, float dx)
+    {
+        gui_elements::GuiElement* bit = element(std::string(sliderName) + "/ScrollBit");
+        ASSERT_NE(bit, nullptr) << sliderName;
+        const float x = bit->getDerivedLeft(true) + bit->getWidth() / 2, y = bit->getDerivedTop(true) + bit->getHeight() / 2;
+        mouseAt(503, x, y);
+        mouseAt(501, x, y);
+        for (int step = 1; step <= 4; ++step) {
+            mouseAt(507, x + dx * float(step) / 4, y);
+            frame();
+        }
+        mouseAt(502, x + dx, y);
+        frame();
     }
     std::string buttonFocusFile() const
     {
@@ -441,4 +475,53 @@ TEST_F(OptionsDialogs, TheCampaignsOptionsAreEachCommandersOwnAndOnlyOkKeepsThem
     EXPECT_TRUE(IsGameplayOptionChecked(events));
     SelectProfileByName(L"Opt");
     EXPECT_TRUE(IsGameplayOptionChecked(dissent));
+}
+
+
+TEST_F(OptionsDialogs, DisplayModeVolumeDetailAndWindowAreChangedWithTheMouseAndOkStillCloses)
+{
+    // Over the main menu and in the battle: the same dialog, placed differently.
+    for (const bool inBattle : {true, false}) {
+        SCOPED_TRACE(inBattle ? "in the battle" : "over the main menu");
+        media->setSoundVolume(50.0f);
+        if (inBattle) {
+            ASSERT_TRUE(app->StartTacticLevel("Meadow.mpa", true));
+            escape();
+            ASSERT_TRUE(shown("GameMenu"));
+            click("GameMenuBtnOptions");
+        } else {
+            app->ShowMainMenu(false);
+            click("MainMenuButOptions");
+        }
+        ASSERT_TRUE(shown("Options"));
+        frame();
+        chooseByMouse("OptionsResolutionsCombo", 3);
+        EXPECT_EQ(combo("OptionsResolutionsCombo")->getSelectedCaption(), L"1280 x 1024 , 75 Hz");
+        EXPECT_FALSE(combo("OptionsResolutionsCombo")->isListShown());
+
+        // The dialog still takes the mouse after the list closed: the thumb drags, the track pages.
+        const uint32_t before = slider("OptionsSFXScroll")->getScrollPosition();
+        dragThumb("OptionsSFXScroll", 40.0f);
+        const uint32_t dragged = slider("OptionsSFXScroll")->getScrollPosition();
+        EXPECT_GT(dragged, before + 15) << "the thumb follows the mouse";
+        EXPECT_FLOAT_EQ(media->getSoundVolume(), float(dragged));
+        gui_elements::GuiElement* track = element("OptionsSFXScroll_scrollline_0");
+        clickAt(track->getDerivedLeft(true) + 2, track->getDerivedTop(true) + track->getHeight() / 2);
+        EXPECT_LT(slider("OptionsSFXScroll")->getScrollPosition(), dragged) << "a press on the track before the thumb pages back";
+
+        chooseByMouse("OptionsTLQualityCombo", 0);
+        EXPECT_EQ(combo("OptionsTLQualityCombo")->getSelectedCaption(), GetString("IDS_SETTING_LOW"));
+        const bool windowed = checked("OptionsWindowed");
+        click("OptionsWindowed");
+        frame();
+        EXPECT_NE(checked("OptionsWindowed"), windowed);
+        click("OptionsWindowed");
+        frame();
+        click("OptionsButtonOk");
+        EXPECT_FALSE(shown("Options")) << "OK closes the dialog";
+        EXPECT_EQ(CurrentProfile()->getVideoMode(""), L"1280 x 1024 , 75 Hz");
+        EXPECT_EQ(CurrentProfile()->getInt("TLQuality", 2), 0);
+        EXPECT_FALSE(app->IsQuitRequested());
+    }
+    EXPECT_EQ(luaError(), "");
 }

@@ -7,6 +7,7 @@
 #include "frontend/dialogs/LevelFace.h"
 #include "frontend/menus/GameMenu.h"
 #include "tacticlevel/hud/BattleHud.h"
+#include "app/shell/ScreenMessage.h"
 #include "frontend/menus/MainMenu.h"
 #include "frontend/menus/MenuDialogs.h"
 #include "frontend/profiles/CurrentProfile.h"
@@ -14,6 +15,7 @@
 #include "gui/drawing/Material.h"
 #include "gui/widgets/ComboBoxGuiElement.h"
 #include "gui/widgets/ListBoxGuiElement.h"
+#include "gui/widgets/ProgressBarGuiElement.h"
 #include "platform/Text.h"
 
 #include <fstream>
@@ -589,4 +591,43 @@ TEST_F(Screens, ADamagedProfileFileIsToldAndTheMenuGoesOn)
     EXPECT_FALSE(MsgBoxOpen);
     EXPECT_TRUE(shown("MainMenuProfiles")) << "then the choice of a profile";
     EXPECT_EQ(luaError(), "");
+}
+
+TEST_F(Screens, ABattlesTextsGoWithTheBattleEvenWhenItEndedPaused)
+{
+    std::unique_ptr<ScreenMessage> own;
+    if (!ScreenMessage::getInstance()) own = std::make_unique<ScreenMessage>();
+    ScreenMessage& messages = *ScreenMessage::getInstance();
+    ScreenMessage::MessageArea* engineArea = messages.getEngineDefaultArea();
+    if (!engineArea) {
+        engineArea = messages.addMessageArea("default", 0.0f, 0.7f);
+        engineArea->lifetime = 5.0f;
+        messages.setEngineDefaultArea(engineArea);
+    }
+    ASSERT_TRUE(app->StartTacticLevel("Meadow.mpa", true));
+    messages.addMessage(L"The enemy holds every key point: 30");
+    messages.addMessageArea("mission", 0.5f, 0.2f);
+    messages.addMessage(L"Hold the bridge", "mission");
+    app->setPause(true);  // the lines stop ageing
+    ASSERT_FALSE(engineArea->lines.empty());
+    ASSERT_TRUE(app->DoneTacticLevel());
+    ASSERT_EQ(messages.getEngineDefaultArea(), engineArea) << "the engine's own area stays";
+    EXPECT_TRUE(engineArea->lines.empty()) << "the battle's lines do not stay on the next screen";
+    EXPECT_EQ(messages.findMessageArea("mission"), nullptr);
+    app->setPause(false);
+}
+
+TEST_F(Screens, TheBigRichBoxCarriesTheRanksProgressHiddenUntilAResultFillsIt)
+{
+    MsgBoxHT& boxes = GetMsgBoxHT();
+    boxes.show(L"", L"", 2, 0, L"Victory", "", "");
+    const MsgBoxHT::Box* box = boxes.getCurrentBox();
+    ASSERT_NE(box, nullptr);
+    auto* bar = dynamic_cast<gui_elements::ProgressBarGuiElement*>(box->getChild("ProgressBar1"));
+    gui_elements::GuiElement* figure = box->getChild("ProgressBarText");
+    ASSERT_NE(bar, nullptr) << "the result's progress bar";
+    ASSERT_NE(figure, nullptr) << "the result's figure";
+    EXPECT_FALSE(bar->isVisible()) << "a box that is no result shows neither";
+    EXPECT_FALSE(figure->isVisible());
+    boxes.clear();
 }

@@ -14,6 +14,7 @@
 #include "tacticlevel/areas/KeyArea.h"
 #include "tacticlevel/camera/TLCamera.h"
 #include "tacticlevel/fog/FogOfWar.h"
+#include "tacticlevel/hud/TacticLevelMiniMap.h"
 #include "tacticlevel/level/LevelWarAI.h"
 #include "tacticlevel/level/ManagedParts.h"
 #include "app/GameParams.h"
@@ -290,7 +291,14 @@ TEST(Areas, TheArrangeShadingTakesTheLandscapesFogPictureUntilArrangeModeEnds)
         EXPECT_EQ(texel(10, 10), 0u) << "inside the side's area: clear";
         EXPECT_EQ(texel(0, 0), 0xFFFFFFFFu) << "outside: shaded";
         EXPECT_EQ(texel(39, 23), 0xFFFFFFFFu);
+        // The mini-map shades the same cells while the squads deploy.
+        const std::unique_ptr<MiniMapBattle> miniMap = makeLevelMiniMapBattle();
+        int w = 0, h = 0;
+        EXPECT_EQ(miniMap->fogPicture(w, h), shading);
+        EXPECT_EQ(w, 40);
+        EXPECT_EQ(h, 24);
         manager.setArrangeMode(false);
+        EXPECT_NE(miniMap->fogPicture(w, h), shading) << "the battle runs: the mini-map shows the fog again";
         EXPECT_EQ(texel(0, 0), 0u) << "leaving arrange mode clears the picture";
         // The fog paints its own picture again at its size.
         CFogOfWar fog(nullptr);

@@ -12,6 +12,8 @@
 #include "platform/Files.h"
 #include "render/objects/IndicatorManager.h"
 #include "render/scene/SceneManager.h"
+#include "support/GameTexts.h"
+#include "core/text/StringTable.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/query/UnitFilter.h"
@@ -38,6 +40,20 @@ std::set<std::string> interfaceFonts()
 std::wstring newestLine(const ScreenMessage::MessageArea* area)
 {
     return area && !area->lines.empty() ? area->lines.front()->text : std::wstring(L"(none)");
+}
+
+TEST(MessageScript, TheFontsTheBattleWritesInAreDefined)
+{
+    // A line in a font the interface lacks is neither drawn nor counted: the pause notice and the result
+    // box's rank lines were left out so, the box showing a gap under its headline.
+    const std::set<std::string> fonts = interfaceFonts();
+    for (const char* font : {"Impact16Real", "Impact26", "ArialUnicodeMS10"}) EXPECT_EQ(fonts.count(font), 1u) << font;
+    // The pause notice is the string table's text: without it the paused battle said nothing.
+    const testsupport::GameTexts texts;
+    ASSERT_TRUE(texts.loaded);
+    std::wstring pause;
+    EXPECT_TRUE(globalStrings().findText("IDS_PAUSE", pause));
+    EXPECT_FALSE(pause.empty());
 }
 
 TEST(MessageScript, LinesGoToTheNamedAreaOrTheDefaultsAndAreasTakeTheirLook)

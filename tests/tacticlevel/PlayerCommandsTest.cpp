@@ -728,6 +728,30 @@ TEST_F(PlayerCommands, AFrameSelectsTheOwnSquadsInsideWhicheverWayItIsDragged)
     EXPECT_FALSE(orders.selectionFrame(corner, cursorAt));
 }
 
+// A frame dragged to the screen's edge keeps the ground it started on: the view holds still while the
+// button is held there, and scrolls at the edge again once the button is let go.
+TEST_F(PlayerCommands, AFrameDraggedToTheScreensEdgeHoldsTheViewStill)
+{
+    if (!startBattle()) return;
+    ASSERT_TRUE(arrange());
+    const std::pair<Vector3, Vector3> box = boxAround({a, b}, 20);
+    TLLevelOrders& orders = *level->getOrders();
+    TLCamera& camera = *level->getCamera();
+    game->moveMouseTo(box.second);
+    game->button(0, true);
+    game->wait(150);
+    game->moveMouseTo(box.second - Vector3(40, 0, 0));
+    const Vector3 eye = camera.getPosition();
+    game->moveMouseTo(Vector3(1, box.second.y, 0));
+    for (int i = 0; i < 10; ++i) game->frame();
+    ASSERT_TRUE(orders.isDragging());
+    EXPECT_LT((camera.getPosition() - eye).length(), 0.01f) << "no edge scrolling under a frame";
+    game->button(0, false);
+    EXPECT_FALSE(orders.isDragging());
+    for (int i = 0; i < 10; ++i) game->frame();
+    EXPECT_GT((camera.getPosition() - eye).length(), 10.0f) << "the edge scrolls again without a frame";
+}
+
 // The battle's keys as the keyboard gives them: control groups made with Ctrl and a digit, called
 // back with the digit, added with Shift and taken away with Shift again; a key bound to a digit in
 // the key-bindings file acts as that digit; Esc disarms an order cursor; Ctrl+A takes the own

@@ -25,8 +25,10 @@ struct CameraHost : TLCameraHost {
     Vector3 lastSet{-1, -1, -1};
     float zMin = 0, zMax = 0;
     bool inWindow = true;
+    bool framing = false;
     float frameTime() const override { return frame; }
     bool pointerInWindow() const override { return inWindow; }
+    bool selectionFrameDragged() const override { return framing; }
     int screenWidth() const override { return 800; }
     int screenHeight() const override { return 600; }
     bool directControl() const override { return direct; }
@@ -147,7 +149,7 @@ TEST_F(CameraTest, PitchStopsATenthOfADegreeInsideItsLimits)
     }
 }
 
-TEST_F(CameraTest, EdgeScrollingMovesByWholeStepsOfTheSpeedFactorAndStopsUnderDirectControlOrWithThePointerAway)
+TEST_F(CameraTest, EdgeScrollingMovesByWholeStepsOfTheSpeedFactorAndStopsUnderDirectControlWithThePointerAwayOrWhileFraming)
 {
     // At 0.05 s a frame: trunc(300 x factor x 0.05): 45 plain, 15 with Shift, 90 with Ctrl.
     const struct {
@@ -156,12 +158,14 @@ TEST_F(CameraTest, EdgeScrollingMovesByWholeStepsOfTheSpeedFactorAndStopsUnderDi
         bool direct;
         float moved;
         bool outside = false;  ///< the system's pointer has left the window (the cursor rests at its edge)
+        bool framing = false;  ///< a selection frame is being dragged to the edge: it must keep its start
     } cases[] = {{"plain", 0, false, 45}, {"shift", 1, false, 15}, {"ctrl", 2, false, 90}, {"direct control", 0, true, 0},
-                 {"the pointer gone from the window", 0, false, 0, true}};
+                 {"the pointer gone from the window", 0, false, 0, true}, {"a selection frame dragged", 0, false, 0, false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         host.direct = c.direct;
         host.inWindow = !c.outside;
+        host.framing = c.framing;
         camera->lookFrom(Vector3(1000, 600, -1300), Vector3(1000, 300, -1000), Vector3(0, 1, 0), true);
         const Vector3 before = camera->getPosition();
         gui_elements::MouseEvent e = mouseEvent(503, 1, 300, -1, c.modifiers);

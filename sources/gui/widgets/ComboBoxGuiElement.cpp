@@ -220,8 +220,10 @@ void CComboBoxGuiElement::showList(bool open)
         if (k == m_list->getLastIndex() && k > 0) m_list->ensureItemVisible(k - 1);
         m_list->show();
         // Raised to the front of its siblings (the first child is drawn on top and picked first), the
-        // combo box's open list lies over the elements below it instead of under them.
-        if (GuiContainer* parent = m_parent) parent->raiseChild(this);
+        // combo box's open list lies over the elements below it instead of under them. Its dialog
+        // stays where it is among the overlay's roots: raised there, it would go under a backdrop
+        // root of the same overlay (a dimmed screen) and no click would reach it any more.
+        if (GuiContainer* parent = m_parent) parent->raiseChildWithinRoot(this);
     } else if (m_listPart) {
         m_listPart->hide();
     }

@@ -71,7 +71,10 @@ ScrollBarGuiElement::~ScrollBarGuiElement()
         m_bit->removeMotionListener(this);
         m_bit->removeListener(static_cast<MouseListener*>(this));
     }
-    if (m_track) m_track->removeListener(static_cast<MouseListener*>(this));
+    if (m_track) {
+        m_track->removeListener(static_cast<MouseListener*>(this));
+        m_track->removeMotionListener(this);
+    }
     if (m_upButton) m_upButton->removeListener(static_cast<ActionListener*>(this));
     if (m_downButton) m_downButton->removeListener(static_cast<ActionListener*>(this));
     GuiElement::removeListener(static_cast<MouseListener*>(this));
@@ -133,6 +136,7 @@ void ScrollBarGuiElement::destroyChildren()
     dropButton(m_downButton);
     if (m_track) {
         m_track->removeListener(static_cast<MouseListener*>(this));
+        m_track->removeMotionListener(this);
         if (GuiManager* registry = GuiManager::instance()) registry->detachAndDestroyChild(m_track, this);
         m_track = nullptr;
     }
@@ -198,6 +202,8 @@ void ScrollBarGuiElement::setMaterialName(const std::string& name)
         if (registry) m_track = registry->createElement(PanelGuiElement::TypeName, getName() + "_scrollline_0", false);
         if (m_track) {
             m_track->addListener(static_cast<MouseListener*>(this));
+            // A drag that starts on the thumb under the track reaches the bar from the track.
+            m_track->addMotionListener(this);
             m_track->setCloneable(false);
             m_track->setMetricsMode(getMetricsMode());
             addChild(m_track);
@@ -471,7 +477,11 @@ void ScrollBarGuiElement::actionPerformed(ActionEvent* event)
 
 void ScrollBarGuiElement::mousePressed(MouseEvent& event)
 {
-    if (m_bit && event.source == static_cast<EventTarget*>(m_bit)) {
+    // The track is made with the bar's material, before the thumb, so it lies over the thumb and
+    // takes the presses aimed at it: a press on the thumb grabs it whichever of the two hears it.
+    const bool onBit = m_bit && (event.source == static_cast<EventTarget*>(m_bit) ||
+                                 (m_bit->isVisible() && m_bit->contains(event.position[0], event.position[1])));
+    if (onBit) {
         m_dragging = true;
         m_pressX = event.position[0];
         m_pressY = event.position[1];

@@ -70,9 +70,9 @@ void TLArrangeAreaManager::uploadShading()
     if (!textures || maskW <= 0 || maskH <= 0) return;
     // The shading takes the fog's place on the ground until the fog is painted again.
     DropFogTextures();
-    textures->removeByName("FowTexture__");
+    textures->removeByName(kShadingTextureName);
     if (!shading) shading = std::make_unique<ShadingTexture>();
-    shading->texture = textures->CreateTexture("FowTexture__", maskW, maskH, 1, gfx::D3DFMT_A8R8G8B8, 0, gfx::D3DPOOL_MANAGED);
+    shading->texture = textures->CreateTexture(kShadingTextureName, maskW, maskH, 1, gfx::D3DFMT_A8R8G8B8, 0, gfx::D3DPOOL_MANAGED);
     writeShadingTexture(false);
     BindSceneFogTexture();
 }

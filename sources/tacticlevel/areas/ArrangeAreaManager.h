@@ -60,6 +60,8 @@ public:
     /// Shades every cell but those of the war type's areas; false when there is no grid.
     bool showAreas(const std::string& warType);
     bool showAreas(const std::string& warType, int gridW, int gridH);
+    /// The texture the shading is uploaded to (the ground's fog picture while the squads deploy).
+    static constexpr const char* kShadingTextureName = "FowTexture__";
     const std::vector<uint8_t>& arrangeMask() const { return mask; }
     int maskWidth() const { return maskW; }
     int maskHeight() const { return maskH; }

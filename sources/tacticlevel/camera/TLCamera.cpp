@@ -318,7 +318,7 @@ void TLCamera::onMouseEvent(gui_elements::MouseEvent& e)
     const float x = e.position[0], y = e.position[1];
     switch (mode) {
     case 0:
-        if (e.id == 503 && !h.directControl() && h.pointerInWindow()) {
+        if (e.id == 503 && !h.directControl() && h.pointerInWindow() && !h.selectionFrameDragged()) {
             const int k = int(300.0f * s * dt);
             if (x < 4) pan(-k, 0);
             if (y < 4) pan(0, k);

@@ -43,6 +43,8 @@ public:
     /// The system's pointer is over the game's window: a cursor resting at the edge because the pointer
     /// went elsewhere (another window, another screen) does not scroll the view.
     virtual bool pointerInWindow() const { return true; }
+    /// The player drags a selection frame: the view holds still, so the frame keeps the ground it started on.
+    virtual bool selectionFrameDragged() const { return false; }
     /// The first hit of the segment on collision group 32 (the ground and what stands on it).
     virtual bool rayCastGround(const Vector3& /*from*/, const Vector3& /*to*/, Vector3& /*hit*/) const { return false; }
     /// The position of the first unit carrying the selected flag; false when there is none.

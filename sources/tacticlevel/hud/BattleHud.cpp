@@ -9,6 +9,7 @@
 #include "tacticlevel/hud/TacticLevelMiniMap.h"
 #include "tacticlevel/hud/UnitIconBar.h"
 #include "tacticlevel/hud/TLCallSupportPanel.h"
+#include "tacticlevel/hud/TLDeploymentPanel.h"
 #include "tacticlevel/hud/TLPersAbilPanel.h"
 #include "tacticlevel/support/PlayerSupport.h"
 #include "core/config/CVar.h"
@@ -28,6 +29,7 @@
 #include "tacticlevel/map/CTacticMap.h"
 #include "tacticlevel/mission/MissionTaskList.h"
 #include "tacticlevel/orders/CTLSelect.h"
+#include "tacticlevel/orders/TLLevelOrders.h"
 #include "tacticlevel/orders/OrderHooks.h"
 #include "tacticlevel/players/OrderFlags.h"
 #include "units/core/TLBaseUnit.h"
@@ -103,6 +105,8 @@ void BattleHud::createHud(bool editor)
         abilitiesHeld = battle->aiStopped();
         if (!abilitiesHeld) abilities->showPanel();
     }
+    // A battle a campaign hosts opens with its deployment: the strip says what to do and starts the fight.
+    if (!deployment) deployment = std::make_unique<TLDeploymentPanel>(*battle);
     leftPanel->miniMapPanel().updatePlacement();
 }
 
@@ -121,6 +125,7 @@ void BattleHud::hideHouseUnitsPanel()
 
 void BattleHud::destroyHud()
 {
+    deployment.reset();
     abilities.reset();
     callSupport.reset();
     houseUnits.reset();
@@ -136,6 +141,7 @@ void BattleHud::updateGUI()
     if (leftPanel) leftPanel->update();
     if (middlePanel) middlePanel->update();
     if (rightPanel) rightPanel->update();
+    if (deployment) deployment->refresh();
     if (abilities) {
         // The skills wait while the battle's AI stands still, and come back with it.
         if (battle->aiStopped() != abilitiesHeld) {
@@ -338,6 +344,11 @@ public:
     }
 
     void moveArrangeSelection(const Vector3& point) override { OrderHooks::current().moveSelection(point); }
+    void startDeployedBattle() override
+    {
+        CTacticLevel* level = CTacticLevel::getInstance();
+        if (TLLevelOrders* orders = level ? level->getOrders() : nullptr) orders->startBattleAfterDeployment();
+    }
 
     // ---- the unit panels' orders ----
     void sayOrder(const std::string& name, int kind) override

@@ -14,6 +14,7 @@ class TLUpPanel;
 class CTLHouseUnits;
 class TLCallSupportPanel;
 class TLPersAbilPanel;
+class TLDeploymentPanel;
 class PersonAbilitiesFace;
 
 /**
@@ -54,6 +55,7 @@ public:
     CTLHouseUnits* houseUnitsPanel() const { return houseUnits.get(); }
     TLCallSupportPanel* callSupportPanel() const { return callSupport.get(); }
     TLPersAbilPanel* abilitiesPanel() const { return abilities.get(); }
+    TLDeploymentPanel* deploymentPanel() const { return deployment.get(); }
     HudBattleFace& face() const { return *battle; }
 
 private:
@@ -65,6 +67,7 @@ private:
     std::unique_ptr<CTLHouseUnits> houseUnits;
     std::unique_ptr<TLCallSupportPanel> callSupport;
     std::unique_ptr<TLPersAbilPanel> abilities;
+    std::unique_ptr<TLDeploymentPanel> deployment;
     bool abilitiesHeld = false;  ///< the panel is hidden while the battle's AI stands still
 };
 

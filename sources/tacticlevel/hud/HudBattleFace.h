@@ -112,6 +112,8 @@ public:
     /// The deployment mode is on: a right press on the mini-map moves the deployment selection.
     virtual bool arrangeMode() const { return false; }
     virtual void moveArrangeSelection(const Vector3& /*point*/) {}
+    /// Ends the deployment and starts the battle, as the Enter key does.
+    virtual void startDeployedBattle() {}
     /// The local player's selection moves to the point (running when asked).
     virtual void sendMoveOrder(const Vector3& /*point*/, bool /*run*/) {}
     /// The in-game menu opens (toggle false) or opens and closes in turn (toggle true).

@@ -4,6 +4,7 @@
 #include "tacticlevel/fog/FogOfWar.h"
 
 #include "engine/factory/EnumTables.h"
+#include "render/device/Texture.h"
 #include "render/scene/SceneManager.h"
 #include "tacticlevel/areas/ArrangeAreaManager.h"
 #include "tacticlevel/areas/KeyArea.h"
@@ -39,6 +40,15 @@ public:
     }
     TexturePtr fogPicture(int& width, int& height) const override
     {
+        // While the squads deploy, the mini-map shades what the ground shades: all but the player's deployment area.
+        const TLArrangeAreaManager* areas = TLArrangeAreaManager::getInstance();
+        const CTextureContainer* textures = CTextureContainer::getInstance();
+        if (areas && textures && areas->arrangeMode() && areas->maskWidth() > 0 && areas->maskHeight() > 0)
+            if (TexturePtr shading = textures->FindTexture(TLArrangeAreaManager::kShadingTextureName)) {
+                width = areas->maskWidth();
+                height = areas->maskHeight();
+                return shading;
+            }
         CTacticLevel* level = CTacticLevel::getInstance();
         TLPlayer* local = level ? level->getTLPlayer(level->getMyPlayerId()) : nullptr;
         auto* fog = local ? dynamic_cast<CFogOfWar*>(local->getFog()) : nullptr;

@@ -109,6 +109,12 @@ public:
         const plat::input::InputSystem* system = input ? input->getInputSystem() : nullptr;
         return !system || !system->pointerOutside();
     }
+    bool selectionFrameDragged() const override
+    {
+        const CTacticLevel* level = CTacticLevel::getInstance();
+        const TLLevelOrders* orders = level ? level->getOrders() : nullptr;
+        return orders && orders->isDragging();
+    }
     bool rayCastGround(const Vector3& from, const Vector3& to, Vector3& hit) const override
     {
         Physics::PhysicManager* physics = Physics::PhysicManager::getInstance();

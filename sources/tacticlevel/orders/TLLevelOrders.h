@@ -111,8 +111,10 @@ public:
     bool localCtrl() const;
     bool localAlt() const;
 
-private:
+    /// Leaves the deployment: the fog is painted again and the battle's random task starts (Enter, or the HUD's start button).
     void startBattleAfterDeployment();
+
+private:
     void typedKey(input_events::KeyEvent& event);
     void showRangeRings(bool show);
 

@@ -1,5 +1,8 @@
 /** @file BattleHudTest.cpp The battle HUD's middle and right panels on the game's own overlay, driven by a stand-in battle. */
 #include "HudTestSupport.h"
+#include "support/GameTexts.h"
+#include "core/text/StringTable.h"
+#include "platform/Text.h"
 
 #include "core/config/CVar.h"
 #include "engine/factory/EnumTables.h"
@@ -57,6 +60,12 @@ struct StandInBattle : HudBattleFace {
         calls.push_back("deselect " + std::to_string(g));
     }
     void focusGroup(int g) override { calls.push_back("focus " + std::to_string(g)); }
+    bool arrangeMode() const override { return deploying; }
+    void startDeployedBattle() override
+    {
+        calls.push_back("start battle");
+        deploying = false;
+    }
     bool shiftHeld() const override { return shift; }
     bool ctrlHeld() const override { return ctrl; }
     HudSquadInfo* find(uint32_t id)
@@ -92,6 +101,7 @@ struct StandInBattle : HudBattleFace {
     std::array<int, 10> groupSize{};
     std::array<bool, 10> groupChosen{};
     bool shift = false, ctrl = false;
+    bool deploying = false;
     std::vector<std::string> calls;
 };
 
@@ -417,6 +427,8 @@ TEST_F(BattleHudTest, TheTopPanelKeepsSpeedsGroupsAndBalance)
 
     hud->setBalance(0.25f);
     EXPECT_FLOAT_EQ(bar("tl_up_balance_progr"), 0.25f);
+    // The bar says what it measures when the mouse rests on it.
+    EXPECT_FALSE(el("tl_up_balance_progr")->getToolTip().empty());
 
     // An empty group: no caption, unticked, the disabled looks; its first squads switch it to the live looks.
     frame();
@@ -463,4 +475,45 @@ TEST_F(BattleHudTest, TheTopPanelKeepsSpeedsGroupsAndBalance)
     EXPECT_EQ(four->getOnMaterial(), "tl_up_group_check4_disabled");
     hud->destroyHud();
     EXPECT_EQ(registry->getElement("tl_group_4"), nullptr);
+}
+
+TEST_F(BattleHudTest, TheDeploymentStripTellsWhatToDoAndItsButtonStartsTheBattle)
+{
+    makeHud();
+    auto deploymentShown = [&] {
+        gui_elements::Overlay* o = overlays->getOverlay("TL_DeploymentOvl");
+        return o && o->isVisible();
+    };
+    battle->deploying = true;
+    hud->createHud(false);
+    ASSERT_NE(hud->deploymentPanel(), nullptr);
+    EXPECT_TRUE(deploymentShown()) << "a battle that opens with its deployment shows the strip at once";
+    EXPECT_FALSE(el("tl_deploy_hint")->getCaption().empty());
+    {
+        const testsupport::GameTexts texts;
+        ASSERT_TRUE(texts.loaded);
+        for (const char* key : {"IDS_DEPLOY_HINT", "IDS_DEPLOY_START", "IDS_TL_BALANCE_TIP"}) {
+            EXPECT_FALSE(GetString(key).empty()) << key;
+            EXPECT_NE(GetString(key), plat::utf8ToWide(key)) << key << " has its text";
+        }
+    }
+    ASSERT_TRUE(el("tl_deploy_start")->isVisible());
+    click(el("tl_deploy_start"));
+    EXPECT_EQ(battle->calls, std::vector<std::string>{"start battle"});
+    EXPECT_FALSE(deploymentShown()) << "the battle runs: the strip goes";
+    frame();
+    EXPECT_FALSE(deploymentShown());
+
+    // A battle that starts at once never shows it; a deployment begun later (a load) brings it.
+    hud->destroyHud();
+    EXPECT_FALSE(deploymentShown());
+    battle->calls.clear();
+    hud->createHud(false);
+    EXPECT_FALSE(deploymentShown());
+    battle->deploying = true;
+    frame();
+    EXPECT_TRUE(deploymentShown());
+    hud->destroyHud();
+    EXPECT_FALSE(deploymentShown());
+    EXPECT_TRUE(battle->calls.empty());
 }
