@@ -49,6 +49,8 @@
 
 #include <algorithm>
 
+#include <zlib.h>
+
 using namespace campaigngame;
 
 namespace {
@@ -190,6 +192,24 @@ std::vector<uint8_t> fileBytes(const std::string& path)
     std::vector<uint8_t> bytes;
     EXPECT_TRUE(plat::readFile(path, bytes)) << path;
     return bytes;
+}
+
+/// The battle's save with `from` in the text of its campaign's image made `to`, the image's length and checksum
+/// made to agree: a campaign the game reads as whole.
+std::vector<uint8_t> withCampaignText(std::vector<gamesave::Section> sections, const std::string& from, const std::string& to)
+{
+    for (gamesave::Section& section : sections) {
+        if (section.name != StrategicBattleHost::kCampaignSection) continue;
+        std::string text(section.bytes.begin() + 16, section.bytes.end());
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+        const uint32_t length = uint32_t(text.size()), crc = uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(text.data()), uInt(text.size())));
+        section.bytes.resize(16);
+        for (int i = 0; i < 4; ++i) section.bytes[size_t(8 + i)] = uint8_t(length >> (8 * i)), section.bytes[size_t(12 + i)] = uint8_t(crc >> (8 * i));
+        section.bytes.insert(section.bytes.end(), text.begin(), text.end());
+    }
+    return gamesave::write(sections);
 }
 
 }  // namespace
@@ -439,6 +459,11 @@ TEST(CampaignBattleSaves, ABattleSavedWithItsCampaignAndLoadedFromTheMenuHandsBa
         {"cut in half", std::vector<uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() / 2))},
         {"its campaign cut short", gamesave::write(campaignCut)},
         {"its campaign gone", gamesave::write(campaignGone)},
+        // A campaign the image's own check refuses whole: what the parts would meet only as they load.
+        {"its campaign's local player none it holds", withCampaignText(sections, "name=\"MyPlayerId\" value=\"0\"", "name=\"MyPlayerId\" value=\"9\"")},
+        {"a number out of range in its campaign", withCampaignText(sections, "name=\"PlayerFactors\" value=\"0 ", "name=\"PlayerFactors\" value=\"nan ")},
+        {"its campaign at a difficulty the game does not have",
+         withCampaignText(sections, "value=\"OptionsDifficulty_Easy\"", "value=\"OptionsDifficulty_Nightmare\"")},
     };
     const size_t squadsOnTheField = squadsOfPlayer(attack.ours).size();
     for (const auto& file : damaged) {

@@ -210,7 +210,8 @@ TEST(SLArmiesManager, SavesEveryArmyAndNamesWhatItCannotRaise)
         .getObjectAttribute("ArmySquads", false).getObjectAttribute("Squad0", false).getIntAttribute("Id", false)->setValue(7);
     ArmiesWorld world;
     LogCapture log;
-    ASSERT_TRUE(world.armies->load(save));
+    // The stranger fails the load (the session then puts its campaign back); the rest is loaded all the same.
+    EXPECT_FALSE(world.armies->load(save));
     EXPECT_TRUE(log.contains("\"Stranger_2\" names no army holder", "WARNING"));
     EXPECT_EQ(SLForcesFace::get().getSquadCount(SLArmyRef::garrison(1)), 2);
     // A new squad's id follows the loaded ones: it must not take one a loaded squad holds.

@@ -229,15 +229,26 @@ bool SLPersonManager::load(const AttrHolder& parent)
     // A save without the counter starts it again, as a new game does.
     const Attr::AttributePtr& step = node.getAttribute("Step");
     m_step = step && step->getType() == Attr::TYPE_INTEGER ? node.getIntAttribute("Step", false)->getValue() : 0;
+    // Every person of the campaign is in each of its saves, once: one missing, twice, unknown or failing fails the load.
+    bool whole = true;
+    std::set<int> loaded;
     for (const auto& [name, child] : node) {
         if (!child || child->getType() != Attr::TYPE_OBJECT) continue;
         const AttrHolder personNode = AttrHolder::fromAttribute(child);
         const Attr::AttributePtr& idChild = personNode ? personNode.getAttribute("Id") : Attr::AttributePtr();
         const int id = idChild && idChild->getType() == Attr::TYPE_INTEGER ? personNode.getIntAttribute("Id", false)->getValue() : -1;
         SLPerson* person = getPerson(id);
-        if (!person || !person->load(personNode)) OCC::LogStream::writeLine("ERROR", "SLPersonManager::load() : SLPerson loading failed!!!");
+        if (!person || !loaded.insert(id).second || !person->load(personNode)) {
+            OCC::LogStream::writeLine("ERROR", "SLPersonManager::load() : SLPerson loading failed!!!");
+            whole = false;
+        }
     }
-    return true;
+    if (loaded.size() != m_persons.size()) {
+        OCC::LogStream::writeLine("WARNING", "SLPersonManager::load: the save holds " + std::to_string(loaded.size()) + " of the " +
+                                                 std::to_string(m_persons.size()) + " persons");
+        whole = false;
+    }
+    return whole;
 }
 
 void SLPersonManager::dailyUpdatePerson(int id, int day)
