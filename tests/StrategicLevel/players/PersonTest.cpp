@@ -18,6 +18,8 @@
 #include "support/CVarOverride.h"
 #include "support/LogCapture.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -396,4 +398,39 @@ TEST(SLPerson, AlarmsTheLandsOwnerEveryFortiethStepAndGainsExperienceEverySevent
     envoy.dailyUpdate(21);
     EXPECT_EQ(envoy.getAbilities().getExperience(), before + 20);
     EXPECT_EQ(envoy.getFish(), nullptr);
+}
+
+// A saved profession past the top level, or whose experience is no number, is no person's: it is left out (its level
+// times the radius factor would pass int's range), and the rest of the list loads as it was saved.
+TEST(SLPersonAbilities, ASavedProfessionPastTheTopLevelOrWithExperienceThatIsNoNumberIsLeftOut)
+{
+    PersonWorld w;
+    const int top = SLPersonAbilities::getMaxLevel();
+    const struct {
+        int level;
+        double experience;
+        size_t professions;  // after the load
+    } cases[] = {
+        {1, 0.5, 2}, {top, 0.0, 2}, {top + 1, 0.0, 1}, {2147483647, 0.0, 1}, {1, std::nan(""), 1}, {1, HUGE_VAL, 1},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::to_string(row.level) + " " + std::to_string(row.experience));
+        SLPersonAbilities& envoy = w.person("Envoy").getAbilities();
+        const AttrHolder abilities = AttrHolder::createObject("Person_5");
+        envoy.store(abilities);
+        const AttrHolder list = abilities.getObjectAttribute("SLPersonAbilities", false).getObjectAttribute("Professions", true);
+        list.removeAttribute("1");  // the one an earlier row loaded, saved in its packed form
+        const AttrHolder spy = list.getObjectAttribute("1", true);
+        spy.getStringAttribute("Id", true)->setValue("Spy");
+        spy.getIntAttribute("Level", true)->setValue(row.level);
+        spy.getFloatAttribute("DExp", true)->setValue(row.experience);
+        LogCapture log;
+        EXPECT_TRUE(envoy.load(abilities));
+        ASSERT_EQ(envoy.getProfessions().size(), row.professions);
+        EXPECT_EQ(envoy.getProfessions()[0].name, "Leader");
+        for (const SLProfession& p : envoy.getProfessions()) {
+            EXPECT_LE(p.level, top);
+            EXPECT_TRUE(std::isfinite(envoy.getProfessionRadius(p.name))) << p.name;
+        }
+    }
 }
