@@ -4,10 +4,17 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
+#include "FuzzScratch.h"
 #include "strategicbattle/StrategicBattleHost.h"
+#include "support/CheckoutGameRoot.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The battle's check looks for the map's land textures among the game's data: a game root of the checkout's.
+    static const CheckoutGameRoot* root = (std::filesystem::current_path(fuzzing::scratchFolder()), new CheckoutGameRoot("game"));
+    (void)root;
     const std::vector<uint8_t> file(data, data + size);
     StrategicBattleHost::CheckedBattleSave checked;
     std::wstring error;
