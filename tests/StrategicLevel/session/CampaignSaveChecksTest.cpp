@@ -95,6 +95,7 @@ TEST(CampaignSaveChecks, ADamagedSaveIsRefusedWithTheCampaignInTheStateItHadAndT
          damaged(good, [&](const AttrHolder& s) { part(part(s, "SLPlayersManager"), local.c_str()).getStringAttribute("Persons", false)->setValue("1_777"); }),
          "IDS_SL_SAVE_DAMAGED"},
         {"the cities emptied", damaged(good, [](const AttrHolder& s) { empty(part(s, "SLCityManager")); }), "IDS_SL_SAVE_DAMAGED", false},
+        {"the relations emptied", damaged(good, [](const AttrHolder& s) { empty(part(s, "CRelationsManager")); }), "IDS_SL_SAVE_DAMAGED", false},
         {"the persons emptied", damaged(good, [](const AttrHolder& s) { empty(part(s, "SLPersonManager")); }), "IDS_SL_SAVE_DAMAGED"},
         {"the players emptied", damaged(good, [](const AttrHolder& s) { empty(part(s, "SLPlayersManager")); }), "IDS_SL_SAVE_DAMAGED"},
         {"a player's record that does not load",
