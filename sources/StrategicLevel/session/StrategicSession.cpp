@@ -675,7 +675,7 @@ bool StrategicSession::load(const AttrHolder& root)
     part(!m_armies || m_armies->load(node), "WARNING", "the armies do not load");
     part(m_map->getZoneMap().load(node), "WARNING", "the save has no zone history");
     loadEventsAndAI(node);
-    if (m_quests) m_quests->load(node);
+    part(!m_quests || m_quests->load(node), "WARNING", "the quests do not load");
     if (m_worldPolicy) {
         m_worldPolicy->rebuildBorders();
         m_worldPolicy->recalculate();

@@ -105,6 +105,12 @@ TEST(CampaignSaveChecks, ADamagedSaveIsRefusedWithTheCampaignInTheStateItHadAndT
                      players.removeAttribute("Player_" + std::to_string(players.getIntAttribute("MyPlayerId", false)->getValue() == 0 ? 5 : 0));
                  }),
          "IDS_SL_SAVE_DAMAGED", false},
+        {"a quest of a kind no quest has",
+         damaged(good,
+                 [](const AttrHolder& s) {
+                     part(part(part(s, "SLQuestManager"), "Quests"), "0").getStringAttribute("Type", false)->setValue("SLNoSuchQuest");
+                 }),
+         "IDS_SL_SAVE_DAMAGED", false},
         {"a city's record that does not load", damaged(good, [](const AttrHolder& s) { part(s, "SLCityManager").removeAttribute("3"); }),
          "IDS_SL_SAVE_DAMAGED", false},
         {"nan among a player's numbers",
