@@ -4,6 +4,7 @@
 #include "../ai/NorthmarkCampaign.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "core/attr/AttrXml.h"
+#include "core/io/DataChunk.h"
 #include "core/text/StringTable.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
@@ -13,6 +14,7 @@
 #include <tinyxml.h>
 #include <zlib.h>
 
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -109,6 +111,14 @@ TEST(CampaignSaveChecks, ADamagedSaveIsRefusedWithTheCampaignInTheStateItHadAndT
          damaged(good,
                  [](const AttrHolder& s) {
                      part(part(part(s, "SLQuestManager"), "Quests"), "0").getStringAttribute("Type", false)->setValue("SLNoSuchQuest");
+                 }),
+         "IDS_SL_SAVE_DAMAGED", false},
+        {"nan in a city's packed factors",
+         damaged(good,
+                 [](const AttrHolder& s) {
+                     const Attr::DataChunkPtr bytes = part(part(s, "SLCityManager"), "0").getBinaryAttribute("CityFactors", false)->getValue();
+                     const uint8_t nan[4] = {0x00, 0x00, 0xC0, 0x7F};
+                     std::memcpy(bytes->data() + 3, nan, 4);  // the first factor, past the record's head
                  }),
          "IDS_SL_SAVE_DAMAGED", false},
         {"a city's record that does not load", damaged(good, [](const AttrHolder& s) { part(s, "SLCityManager").removeAttribute("3"); }),
