@@ -110,8 +110,9 @@ public:
     void store(const AttrHolder& root) const;
     /// Restores what store wrote into this running session (made from the same campaign); false when
     /// the root is not a save of this campaign, or while a battle is fought on the tactical level (its
-    /// armies are out there). A battle that waits for the player's answer is dropped first: its armies
-    /// are made anew from the save.
+    /// armies are out there), or when a part does not load (every part is still read, and the log names
+    /// each that fails; the session is then half loaded, and loadImage puts it back). A battle that waits
+    /// for the player's answer is dropped first: its armies are made anew from the save.
     bool load(const AttrHolder& root);
 
     /**
