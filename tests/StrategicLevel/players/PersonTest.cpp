@@ -434,3 +434,28 @@ TEST(SLPersonAbilities, ASavedProfessionPastTheTopLevelOrWithExperienceThatIsNoN
         }
     }
 }
+
+// A person's saved factor that is no finite number fails the person's load (and so the save's), in the keyed form
+// and the packed one alike.
+TEST(SLPerson, ASavedFactorThatIsNoNumberFailsItsLoad)
+{
+    PersonWorld w;
+    for (const char* key : {"AntiKillerFactor", "SpeedFactor"})
+        for (const double value : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+            SCOPED_TRACE(std::string(key) + " " + std::to_string(value));
+            const AttrHolder node = AttrHolder::createObject("Person_2");
+            node.getIntAttribute("Id", true)->setValue(2);
+            node.getFloatAttribute(key, true)->setValue(value);
+            LogCapture log;
+            EXPECT_FALSE(w.person("Marshal").load(node));
+            EXPECT_TRUE(log.contains("no number", "WARNING")) << log.text();
+        }
+    // Packed: the saved person's anti-killer factor made NaN.
+    SLPerson& scout = w.person("Scout");
+    scout.setAntiKillerFactor(std::nanf(""));
+    const AttrHolder packed = AttrHolder::createObject("save");
+    scout.store(packed);
+    scout.setAntiKillerFactor(1.0f);
+    LogCapture log;
+    EXPECT_FALSE(scout.load(packed.getObjectAttribute("Person_" + std::to_string(scout.getId()), false)));
+}
