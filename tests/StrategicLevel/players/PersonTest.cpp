@@ -459,3 +459,31 @@ TEST(SLPerson, ASavedFactorThatIsNoNumberFailsItsLoad)
     LogCapture log;
     EXPECT_FALSE(scout.load(packed.getObjectAttribute("Person_" + std::to_string(scout.getId()), false)));
 }
+
+// The scripts may remove a person for good: a save from before loads without that person, and a save from after
+// into a campaign that still has the person leaves it as it is; a save of no person at all (its part emptied) does not load.
+TEST(SLPersonManager, ASaveFromBeforeOrAfterAScriptRemovedAPersonLoadsAndOneOfNoPersonDoesNot)
+{
+    const AttrHolder before = AttrHolder::createObject("save");
+    const AttrHolder after = AttrHolder::createObject("save");
+    {
+        PersonWorld w;
+        w.persons->store(before);
+        w.persons->removePerson(&w.person("Scout"));
+        w.persons->store(after);
+    }
+    {
+        PersonWorld w;
+        w.persons->removePerson(&w.person("Scout"));
+        LogCapture log;
+        EXPECT_TRUE(w.persons->load(before));
+        EXPECT_TRUE(log.contains("is none of the campaign's", "WARNING")) << log.text();
+    }
+    PersonWorld w;
+    LogCapture log;
+    EXPECT_TRUE(w.persons->load(after));
+    EXPECT_TRUE(log.contains("keep their state", "WARNING")) << log.text();
+    const AttrHolder none = AttrHolder::createObject("save");
+    none.getObjectAttribute("SLPersonManager", true).getIntAttribute("Step", true)->setValue(0);
+    EXPECT_FALSE(w.persons->load(none));
+}
