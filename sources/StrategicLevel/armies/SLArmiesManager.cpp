@@ -187,7 +187,9 @@ bool SLArmiesManager::load(const AttrHolder& parent)
         if (!army) {
             OCC::LogStream::writeLine("WARNING", "SLArmiesManager::load: \"SLArmies\" / \"" + childName +
                                                      "\" names no army holder; its squads are left out");
-            whole = false;
+            // A person the scripts removed, or who is dead, raises no army: that one is left out. A name of no
+            // holder at all, or of no city, is a damaged save.
+            if (ref.isNone() || !entry || ref.kind != SLArmyRef::Person) whole = false;
             continue;
         }
         if (!army->load(entry, true)) {

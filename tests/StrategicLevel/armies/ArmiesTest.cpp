@@ -299,3 +299,29 @@ TEST(SLArmy, ItsValueAndPowerStayWithinRangeWhateverItsSquadsCost)
     ASSERT_TRUE(army.load(save, false));
     for (int viewer = 0; viewer < 4; ++viewer) EXPECT_GE(army.getPowerForPlayer(army.getSquads(), viewer, nullptr), 0) << viewer;
 }
+
+// An army saved for a person the campaign no longer has is left out and the rest loads; one for a city the map
+// does not have is a damaged save.
+TEST(SLArmiesManager, AnArmyOfAPersonNoLongerThereIsLeftOutAndOneOfNoCityFailsTheLoad)
+{
+    LineOfCities cities({0, 1});
+    const struct {
+        const char* holder;
+        bool loads;
+    } cases[] = {{"Person_77", true}, {"Garrison_9", false}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.holder);
+        const AttrHolder save = AttrHolder::createObject("BrenmoorSave");
+        {
+            ArmiesWorld world;
+            fill(garrison(world, 1), "borea_rifles", 2);
+            world.armies->store(save);
+        }
+        const AttrHolder armies = save.getObjectAttribute("SLArmies", false);
+        armies.getObjectAttribute(row.holder, true).getObjectAttribute("Army", true);
+        ArmiesWorld world;
+        LogCapture log;
+        EXPECT_EQ(world.armies->load(save), row.loads);
+        EXPECT_EQ(SLForcesFace::get().getSquadCount(SLArmyRef::garrison(1)), 2);
+    }
+}
