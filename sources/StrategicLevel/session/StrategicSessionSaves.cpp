@@ -231,7 +231,7 @@ std::set<int> savedPersons(const AttrHolder& session)
 }
 
 /// Why the players' part names what the save does not hold: a local player, a main person, a person of a
-/// player's lists; empty when every id names what is there.
+/// player's own; empty when every id names what is there.
 std::string missingIds(const AttrHolder& session)
 {
     const AttrHolder players = session.getObjectAttribute("SLPlayersManager", false);
@@ -245,7 +245,8 @@ std::string missingIds(const AttrHolder& session)
         const AttrHolder player = AttrHolder::fromAttribute(child);
         const int main = savedInt(player, "MainPersonId", -1);
         if (main != -1 && !persons.count(main)) return "gives \"" + name + "\" the main person " + std::to_string(main) + ", which it does not hold";
-        for (const char* list : {"Persons", "Captives"}) {
+        // The captives' list is not checked: a captive the scripts removed for good may stay on it, and is passed over.
+        for (const char* list : {"Persons"}) {
             const std::string text = Attr::getStringValue(player.getStringAttribute(list, false), "");
             for (size_t at = 0; at < text.size();) {
                 const size_t end = std::min(text.find('_', at), text.size());
