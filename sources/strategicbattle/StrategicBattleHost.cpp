@@ -208,6 +208,35 @@ bool StrategicBattleHost::holdsCampaignBattle(const std::string& path) const
     return gamesave::find(sections, kCampaignSection) || gamesave::find(sections, kHandoverSection);
 }
 
+bool StrategicBattleHost::checkBattleSave(const std::vector<uint8_t>& file, CheckedBattleSave& out, std::wstring& error, std::string& why)
+{
+    const auto refuse = [&](const char* key, const std::string& what) {
+        why = what;
+        error = GetString(key);
+        return false;
+    };
+    out = CheckedBattleSave();
+    if (!gamesave::read(file.data(), file.size(), out.sections, why)) return refuse("IDS_SAVE_DAMAGED", why);
+    const gamesave::Section* campaign = gamesave::find(out.sections, kCampaignSection);
+    const gamesave::Section* handover = gamesave::find(out.sections, kHandoverSection);
+    if (!campaign || !handover) return refuse("IDS_SAVE_DAMAGED", "lacks its campaign or its hand-over");
+    if (!CTacticLevel::checkGameSave(out.sections, why)) return refuse("IDS_SAVE_DAMAGED", why);
+    const AttrHolder record = gamesave::textToTree(handover->bytes);
+    out.clash = record ? record.getObjectAttribute("Clash", false) : AttrHolder();
+    out.links = record ? record.getObjectAttribute("Links", false) : AttrHolder();
+    if (!out.clash || !out.links) return refuse("IDS_SAVE_DAMAGED", "holds a damaged hand-over");
+    if (!StrategicSession::checkImage(campaign->bytes, out.head, error)) {
+        why = "holds a campaign that cannot load";
+        return false;
+    }
+    const gamesave::Section* level = gamesave::find(out.sections, "level");
+    const AttrHolder levelTree = level ? gamesave::textToTree(level->bytes) : AttrHolder();
+    out.mapName = Attr::getStringValue(levelTree.getStringAttribute("LevelName", false), "");
+    error.clear();
+    why.clear();
+    return true;
+}
+
 bool StrategicBattleHost::loadBattle(const std::string& path, std::wstring& error)
 {
     const auto refuse = [&](const char* key, const std::string& why) {
@@ -218,26 +247,17 @@ bool StrategicBattleHost::loadBattle(const std::string& path, std::wstring& erro
     // The whole file is checked before the battle, its squads or the campaign change.
     std::vector<uint8_t> file;
     if (!plat::readFile(path, file)) return refuse("IDS_SAVE_UNREADABLE", "cannot be read");
-    std::vector<gamesave::Section> sections;
+    CheckedBattleSave checked;
     std::string why;
-    if (!gamesave::read(file.data(), file.size(), sections, why)) return refuse("IDS_SAVE_DAMAGED", why);
-    const gamesave::Section* campaign = gamesave::find(sections, kCampaignSection);
-    const gamesave::Section* handover = gamesave::find(sections, kHandoverSection);
-    if (!campaign || !handover) return refuse("IDS_SAVE_DAMAGED", "lacks its campaign or its hand-over");
-    if (!CTacticLevel::checkGameSave(sections, why)) return refuse("IDS_SAVE_DAMAGED", why);
-    const AttrHolder record = gamesave::textToTree(handover->bytes);
-    const AttrHolder clash = record ? record.getObjectAttribute("Clash", false) : AttrHolder();
-    const AttrHolder links = record ? record.getObjectAttribute("Links", false) : AttrHolder();
-    if (!clash || !links) return refuse("IDS_SAVE_DAMAGED", "holds a damaged hand-over");
-    StrategicSession::ImageHead head;
-    std::wstring reason;
-    if (!StrategicSession::checkImage(campaign->bytes, head, reason)) {
-        logLoad("WARNING", "\"" + path + "\" holds a campaign that cannot load; nothing is loaded");
-        error = reason;
+    if (!checkBattleSave(file, checked, error, why)) {
+        logLoad("WARNING", "\"" + path + "\" " + why + "; nothing is loaded");
         return false;
     }
-    const AttrHolder levelTree = gamesave::textToTree(gamesave::find(sections, "level")->bytes);
-    const std::string mapName = Attr::getStringValue(levelTree.getStringAttribute("LevelName", false), "");
+    const StrategicSession::ImageHead& head = checked.head;
+    const gamesave::Section* campaign = gamesave::find(checked.sections, kCampaignSection);
+    const AttrHolder& clash = checked.clash;
+    const AttrHolder& links = checked.links;
+    const std::string& mapName = checked.mapName;
     StrategicSession* session = CampaignSaves::runningCampaign();
     if (session && head.campaign != session->getCampaign().name) return refuse("IDS_SL_SAVE_OTHER_CAMPAIGN", "is a save of another campaign");
     if (session && !head.nation.empty() && head.nation != session->getCampaign().localNation)

@@ -3,7 +3,9 @@
 
 #include "StrategicLevel/battles/SLTacticalBattleFace.h"
 #include "StrategicLevel/session/CampaignSaves.h"
+#include "StrategicLevel/session/StrategicSession.h"
 #include "strategicbattle/StrategicBattleBuilder.h"
+#include "tacticlevel/level/GameSave.h"
 
 #include <memory>
 #include <set>
@@ -46,6 +48,19 @@ public:
     bool saveBattle(const std::string& path, std::wstring& error) override;
     bool holdsCampaignBattle(const std::string& path) const override;
     bool loadBattle(const std::string& path, std::wstring& error) override;
+    /// What a battle saved with its campaign holds, once the whole file is checked.
+    struct CheckedBattleSave {
+        std::vector<gamesave::Section> sections;
+        AttrHolder clash, links;
+        StrategicSession::ImageHead head;
+        std::string mapName;
+    };
+    /**
+     * Checks the whole file as loadBattle does before anything changes: its sections, the battle's own, the
+     * hand-over and the campaign's image (StrategicSession::checkImage). False with the player's text in `error`
+     * (and why in `why`, for the log) when it cannot load.
+     */
+    static bool checkBattleSave(const std::vector<uint8_t>& file, CheckedBattleSave& out, std::wstring& error, std::string& why);
     /// The finished battle back to its campaign; false when none was handed over.
     bool finishBattle();
     bool isBattleRunning() const { return builder != nullptr; }

@@ -414,3 +414,21 @@ TEST(Colour, ReadsAnArgbWordBackChannelByChannel)
         EXPECT_EQ(read.getAsARGB(), c.argb);  // the word comes back unchanged
     }
 }
+
+// Numbers from files reach int conversions and sums: held at int's ends (NaN as 0), never undefined.
+TEST(SaturatedInt, HoldsWithinIntsRangeAndTruncatesInside)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double x;
+        int whole;
+    } cases[] = {{2.9, 2},          {-2.9, -2},          {2147483646.5, 2147483646}, {2147483647.0, 2147483647}, {1e30, 2147483647},
+                 {inf, 2147483647}, {-1e30, INT32_MIN}, {-inf, INT32_MIN},          {std::nan(""), 0}};
+    for (const auto& row : cases) EXPECT_EQ(SaturatedInt(row.x), row.whole) << row.x;
+    EXPECT_EQ(SaturatedSum(2147483647, 1), 2147483647);
+    EXPECT_EQ(SaturatedSum(INT32_MIN, -1), INT32_MIN);
+    EXPECT_EQ(SaturatedSum(5, -7), -2);
+    EXPECT_EQ(SaturatedProduct(65536, 65536), 2147483647);
+    EXPECT_EQ(SaturatedProduct(-65536, 65536), INT32_MIN);
+    EXPECT_EQ(SaturatedProduct(-6, 7), -42);
+}

@@ -49,6 +49,8 @@
 
 #include <algorithm>
 
+#include <zlib.h>
+
 using namespace campaigngame;
 
 namespace {
@@ -192,6 +194,29 @@ std::vector<uint8_t> fileBytes(const std::string& path)
     return bytes;
 }
 
+/// A campaign's save image with `from` in its text made `to`, its length and checksum made to agree: a campaign the
+/// game reads as whole.
+std::vector<uint8_t> rewrittenImage(std::vector<uint8_t> image, const std::string& from, const std::string& to)
+{
+    std::string text(image.begin() + 16, image.end());
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    const uint32_t length = uint32_t(text.size()), crc = uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(text.data()), uInt(text.size())));
+    image.resize(16);
+    for (int i = 0; i < 4; ++i) image[size_t(8 + i)] = uint8_t(length >> (8 * i)), image[size_t(12 + i)] = uint8_t(crc >> (8 * i));
+    image.insert(image.end(), text.begin(), text.end());
+    return image;
+}
+
+/// The battle's save with its campaign's image rewritten so.
+std::vector<uint8_t> withCampaignText(std::vector<gamesave::Section> sections, const std::string& from, const std::string& to)
+{
+    for (gamesave::Section& section : sections)
+        if (section.name == StrategicBattleHost::kCampaignSection) section.bytes = rewrittenImage(section.bytes, from, to);
+    return gamesave::write(sections);
+}
+
 }  // namespace
 
 TEST(CampaignStart, TheCampaignBoxStartsTheChosenNationAtTheChosenDifficultyAndItsSavesLoadLedByIt)
@@ -322,6 +347,57 @@ TEST(CampaignStart, TheCampaignBoxStartsTheChosenNationAtTheChosenDifficultyAndI
     EXPECT_EQ(CVar_Find("sl_startNation")->getString(), "") << "each start chooses its own nation";
 }
 
+// A campaign save the game cannot take, loaded from the main menu, is refused before a campaign starts for it or
+// after the one started for it refuses it: the menu stays, and the difficulty and the profile's keep what they were.
+TEST(CampaignStart, ASaveThatCannotLoadFromTheMainMenuLeavesTheMenuAndTheDifficultyAsTheyWere)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    GameRoot root;
+    Game game(true);
+    ASSERT_TRUE(game.start());
+    SelectProfileByName(L"Tester");
+    cvars::d_grPerf->setFromText("true");
+    game.app->Update(1);
+    ASSERT_TRUE(game.startCampaign());
+    game.runUntil([] { return false; }, 3);
+    std::filesystem::create_directories("Saves");
+    GameSaveFace& saves = CurrentGameSaves();
+    std::wstring error;
+    ASSERT_NE(runningSession(*game.app), nullptr);
+    ASSERT_TRUE(runningSession(*game.app)->saveToFile("Saves/good.sav", error)) << plat::wideToUtf8(error);
+    const std::vector<uint8_t> good = fileBytes("Saves/good.sav");
+    const std::string played = game.app->DifficultyText();
+    ASSERT_NE(CurrentProfile(), nullptr);
+    const std::string kept = CurrentProfile()->getString("DifLevel", "");
+    game.app->ShowMainMenu(false);
+    game.runUntil([] { return false; }, 2);
+    ASSERT_EQ(game.app->GetStrategicLevel(), nullptr);
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* key;
+    } cases[] = {
+        {"a difficulty the game does not have",
+         rewrittenImage(good, "value=\"" + played + "\"", "value=\"OptionsDifficulty_Nightmare\""), "IDS_SL_SAVE_UNKNOWN_DIFFICULTY"},
+        {"a local player it does not hold", rewrittenImage(good, "name=\"MyPlayerId\" value=\"0\"", "name=\"MyPlayerId\" value=\"9\""),
+         "IDS_SL_SAVE_DAMAGED"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(plat::writeFile("Saves/bad.sav", row.bytes.data(), row.bytes.size()));
+        error.clear();
+        EXPECT_FALSE(saves.loadGame("Saves/bad.sav", error));
+        EXPECT_EQ(error, GetString(row.key));
+        game.runUntil([] { return false; }, 2);
+        EXPECT_EQ(game.app->GetStrategicLevel(), nullptr) << "no campaign runs";
+        EXPECT_TRUE(game.app->IsMainMenuVisible());
+        EXPECT_EQ(game.app->DifficultyText(), played);
+        EXPECT_EQ(CurrentProfile()->getString("DifLevel", ""), kept);
+    }
+    ASSERT_TRUE(saves.loadGame("Saves/good.sav", error)) << plat::wideToUtf8(error);
+    EXPECT_NE(runningSession(*game.app), nullptr);
+}
+
 // A battle fought for the campaign stands for the campaign's armies: a save of it alone could never hand its result
 // back, and a saved battle loaded over it would take the armies off the field. The in-game menu's save writes the
 // battle with its campaign; a plain battle's save is refused with a word to the player, and the battle goes on and
@@ -439,6 +515,11 @@ TEST(CampaignBattleSaves, ABattleSavedWithItsCampaignAndLoadedFromTheMenuHandsBa
         {"cut in half", std::vector<uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() / 2))},
         {"its campaign cut short", gamesave::write(campaignCut)},
         {"its campaign gone", gamesave::write(campaignGone)},
+        // A campaign the image's own check refuses whole: what the parts would meet only as they load.
+        {"its campaign's local player none it holds", withCampaignText(sections, "name=\"MyPlayerId\" value=\"0\"", "name=\"MyPlayerId\" value=\"9\"")},
+        {"a number out of range in its campaign", withCampaignText(sections, "name=\"PlayerFactors\" value=\"0 ", "name=\"PlayerFactors\" value=\"nan ")},
+        {"its campaign at a difficulty the game does not have",
+         withCampaignText(sections, "value=\"OptionsDifficulty_Easy\"", "value=\"OptionsDifficulty_Nightmare\"")},
     };
     const size_t squadsOnTheField = squadsOfPlayer(attack.ours).size();
     for (const auto& file : damaged) {

@@ -435,7 +435,7 @@ void SLForcesProviderAI::replaceArchaicSquads(SLCity& city)
             const std::vector<SLSquad*> all(garrison->getSquads().getGroup(0).begin(), garrison->getSquads().getGroup(0).end());
             for (SLSquad* g : all) {
                 if (typeOf(*g) != entry->second) continue;
-                const int c = GetSquadIndustryCost(*g->getParams(), player) + GetSquadScienceCost(*g->getParams(), player);
+                const int c = GetSquadTotalCost(*g->getParams(), player);
                 for (auto cand = candidates.rbegin(); cand != candidates.rend() && cand->first > c; ++cand) {
                     if (!squads->canBuildInCity(city.getId(), cand->second)) continue;
                     const std::string old = g->getParams()->name;

@@ -178,6 +178,7 @@ bool SLArmiesManager::load(const AttrHolder& parent)
     if (!node) return false;
     m_armies.clear();
     m_squads->loadParams(parent);
+    bool whole = true;
     for (const auto& [childName, child] : node) {
         if (!child) continue;
         const SLArmyRef ref = refOfName(childName);
@@ -186,10 +187,15 @@ bool SLArmiesManager::load(const AttrHolder& parent)
         if (!army) {
             OCC::LogStream::writeLine("WARNING", "SLArmiesManager::load: \"SLArmies\" / \"" + childName +
                                                      "\" names no army holder; its squads are left out");
+            // A person the scripts removed, or who is dead, raises no army: that one is left out. A name of no
+            // holder at all, or of no city, is a damaged save.
+            if (ref.isNone() || !entry || ref.kind != SLArmyRef::Person) whole = false;
             continue;
         }
-        if (!army->load(entry, true))
+        if (!army->load(entry, true)) {
             OCC::LogStream::writeLine("WARNING", "SLArmiesManager::load: \"SLArmies\" / \"" + childName + "\" holds no \"Army\"");
+            whole = false;
+        }
     }
-    return true;
+    return whole;
 }

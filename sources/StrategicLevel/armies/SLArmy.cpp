@@ -14,6 +14,7 @@
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "core/attr/Attr.h"
+#include "core/maths/MathUtil.h"
 #include "core/diag/LogStream.h"
 #include "core/io/DataChunk.h"
 #include "core/io/Storeable.h"
@@ -154,7 +155,7 @@ int SLArmySquads::getValue(float* value) const
     for (const SLSquad* s : groups[0]) {
         const SLSquadParams& t = *s->getParams();
         const float n = float(s->getUnitCount());
-        sum += n * float(int(float(t.IndustryCost) * t.CostFactor)) + n * float(int(float(t.ScienceCost) * t.CostFactor)) +
+        sum += n * float(SaturatedInt(float(t.IndustryCost) * t.CostFactor)) + n * float(SaturatedInt(float(t.ScienceCost) * t.CostFactor)) +
                float(t.PopulationCost) * n * t.CostFactor * 0.001f;
     }
     if (value) *value = sum;
@@ -174,7 +175,7 @@ float SLArmySquads::getLostHeavyCost() const
     for (const SLSquad* s : groups[0]) {
         const SLSquadParams& t = *s->getParams();
         if (s->isDestroyed() && (t.TableType == "artillery" || t.TableType == "tank"))
-            sum += float(int(float(t.totalIndustryCost) * t.CostFactor));
+            sum += float(SaturatedInt(float(t.totalIndustryCost) * t.CostFactor));
     }
     return sum;
 }
@@ -420,7 +421,7 @@ int SLArmy::getPowerForPlayer(const SLArmySquads& list, int viewer, float* value
     const int relation = SLRelationsFace::get().getRelationType(PlayerId, viewer);
     if (viewer == PlayerId || relation < 0 || relation == SLRelationsFace::Allies) return count;
     if (value) *value *= MisinformationFactor;
-    return int(float(count) * MisinformationFactor);
+    return SaturatedInt(float(count) * MisinformationFactor);
 }
 
 void SLArmy::useArtSupport(int amount)

@@ -4,6 +4,7 @@
 #include "StrategicLevel/armies/SLArmy.h"
 #include "StrategicLevel/armies/SLSquad.h"
 #include "StrategicLevel/armies/SLSquadParams.h"
+#include "core/maths/MathUtil.h"
 
 #include <algorithm>
 
@@ -192,6 +193,6 @@ double SLArmySC::get_industry_cost(LuaPlus::LuaObject self)
     if (!army) return 0.0;
     int sum = 0;
     for (const SLSquad* s : army->getSquads().getGroup(0))
-        sum += int(float(s->getParams()->totalIndustryCost) * s->getParams()->CostFactor);
+        sum = SaturatedSum(sum, SaturatedInt(float(s->getParams()->totalIndustryCost) * s->getParams()->CostFactor));
     return double(sum);
 }

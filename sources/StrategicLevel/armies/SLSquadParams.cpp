@@ -11,12 +11,14 @@
 #include "core/attr/Attr.h"
 #include "core/attr/OIPAttribute.h"
 #include "core/diag/LogStream.h"
+#include "core/maths/MathUtil.h"
 #include "core/attr/XmlValues.h"
 #include "core/text/StringTable.h"
 #include "core/text/StringUtils.h"
 #include "engine/script/LuaCall.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -45,6 +47,9 @@ float costCoefficient(const SLPlayer* player)
     if (player && player->isMyPlayer() && manager) c *= manager->getUnitCostCoefficient();
     return c;
 }
+
+/// The most a squad's price is multiplied by: a thousand times its own price buys nothing any campaign holds.
+constexpr float kMaxCostFactor = 1000.0f;
 
 // A value of the saved entry, created with 0 when the entry lacks it.
 template <class T>
@@ -95,9 +100,10 @@ void SLSquadParams::readFromTable()
 
 void SLSquadParams::computeTotals()
 {
-    totalPopulationCost = SquadSize * PopulationCost;
-    totalIndustryCost = SquadSize * IndustryCost;
-    totalScienceCost = SquadSize * ScienceCost;
+    // A saved cost may be any number: the totals hold at int's ends rather than wrap.
+    totalPopulationCost = SaturatedProduct(SquadSize, PopulationCost);
+    totalIndustryCost = SaturatedProduct(SquadSize, IndustryCost);
+    totalScienceCost = SaturatedProduct(SquadSize, ScienceCost);
 }
 
 void SLSquadParams::serializeCosts(const AttrHolder& entry, bool load)
@@ -110,11 +116,14 @@ void SLSquadParams::serializeCosts(const AttrHolder& entry, bool load)
         entry.getFloatAttribute("CostFactor", true)->setValue(CostFactor);
         return;
     }
-    PopulationCost = readSaved<int>(entry, "PopulationCost");
-    IndustryCost = readSaved<int>(entry, "IndustryCost");
-    ScienceCost = readSaved<int>(entry, "ScienceCost");
-    ProductionTime = readSaved<int>(entry, "ProductionTime");
-    CostFactor = readSaved<float>(entry, "CostFactor");
+    // Costs and times are no less than nothing, and the factor a finite one of no less than nothing (the scripts
+    // add to it): a save's other numbers are taken at those bounds.
+    PopulationCost = std::max(readSaved<int>(entry, "PopulationCost"), 0);
+    IndustryCost = std::max(readSaved<int>(entry, "IndustryCost"), 0);
+    ScienceCost = std::max(readSaved<int>(entry, "ScienceCost"), 0);
+    ProductionTime = std::max(readSaved<int>(entry, "ProductionTime"), 0);
+    const float factor = readSaved<float>(entry, "CostFactor");
+    CostFactor = std::isfinite(factor) ? std::clamp(factor, 0.0f, kMaxCostFactor) : 1.0f;
     computeTotals();
 }
 
@@ -321,12 +330,12 @@ bool SLSquadManager::loadParams(const AttrHolder& save)
 
 int GetSquadIndustryCost(const SLSquadParams& params, const SLPlayer* player)
 {
-    return int(costCoefficient(player) * float(int(float(params.totalIndustryCost) * params.CostFactor)));
+    return SaturatedInt(costCoefficient(player) * float(SaturatedInt(float(params.totalIndustryCost) * params.CostFactor)));
 }
 
 int GetSquadScienceCost(const SLSquadParams& params, const SLPlayer* player)
 {
-    return int(costCoefficient(player) * float(int(float(params.totalScienceCost) * params.CostFactor)));
+    return SaturatedInt(costCoefficient(player) * float(SaturatedInt(float(params.totalScienceCost) * params.CostFactor)));
 }
 
 float GetSquadPopulationCost(const SLSquadParams& params, const SLPlayer* player)
@@ -336,7 +345,7 @@ float GetSquadPopulationCost(const SLSquadParams& params, const SLPlayer* player
 
 int GetSquadTotalCost(const SLSquadParams& params, const SLPlayer* player)
 {
-    return GetSquadIndustryCost(params, player) + GetSquadScienceCost(params, player);
+    return SaturatedSum(GetSquadIndustryCost(params, player), GetSquadScienceCost(params, player));
 }
 
 bool SLUnionInfo::readFromXml(const TiXmlNode* element)

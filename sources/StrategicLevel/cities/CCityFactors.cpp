@@ -70,7 +70,7 @@ bool CCityFactors::load(const AttrHolder& node, const std::string& owner)
             }
             std::memcpy(&saved(i), chunk.begin() + i * 4, 4);
         }
-        return true;
+        return allFinite(owner);
     }
     for (int i = 0; i < kSaved; ++i) {
         const Attr::AttributePtr& field = node.getAttribute(kKeys[i]);
@@ -79,5 +79,16 @@ bool CCityFactors::load(const AttrHolder& node, const std::string& owner)
         else
             warnGap(owner, kKeys[i]);
     }
+    return allFinite(owner);
+}
+
+bool CCityFactors::allFinite(const std::string& owner) const
+{
+    // A factor that is no number would spread through the city's days and its owner's totals.
+    for (int i = 0; i < kSaved; ++i)
+        if (!std::isfinite(saved(i))) {
+            OCC::LogStream::writeLine("WARNING", "CCityFactors::load: the city \"" + owner + "\" has the saved \"" + kKeys[i] + "\" that is no number");
+            return false;
+        }
     return true;
 }

@@ -57,7 +57,11 @@ struct CCityFactors {
     /**
      * Reads "CityFactors", or the keyed form when the node has none. A value shorter than its
      * fields, or a keyed form missing some keys, leaves those fields as they were; each gap gives
-     * one WARNING naming `owner` and the field. False for a null node.
+     * one WARNING naming `owner` and the field. False for a null node, and when a field read is no
+     * finite number (it is read all the same; the caller refuses the save).
      */
     bool load(const AttrHolder& node, const std::string& owner);
+
+private:
+    bool allFinite(const std::string& owner) const;
 };

@@ -549,9 +549,14 @@ bool SLCity::load(const AttrHolder& node)
     serializeStateLoad(node);
     checkOwnerIds();
     SLGameObject::load(node);
-    if (!Factors.load(node, Name)) OCC::LogStream::writeLine("ERROR", "SLCity::load() : CityFactors loading failed!!!");
-    if (!SLCityPartsFace::get().load(Id, node)) OCC::LogStream::writeLine("ERROR", "SLCity::load() : the city's parts loading failed!!!");
-    if (!Politics->load(node)) OCC::LogStream::writeLine("ERROR", "SLCity::load() : SLCityPolitics loading failed!!!");
+    // Every part is read, so the log names each that fails; one that fails fails the city.
+    bool whole = true;
+    const auto part = [&whole](bool loaded, const char* what) {
+        if (!loaded) OCC::LogStream::writeLine("ERROR", what), whole = false;
+    };
+    part(Factors.load(node, Name), "SLCity::load() : CityFactors loading failed!!!");
+    part(SLCityPartsFace::get().load(Id, node), "SLCity::load() : the city's parts loading failed!!!");
+    part(Politics->load(node), "SLCity::load() : SLCityPolitics loading failed!!!");
     const std::string flags = Attr::getStringValue(node.getStringAttribute("Flags", false), "");
     if (!flags.empty()) {
         char* end = nullptr;
@@ -562,9 +567,9 @@ bool SLCity::load(const AttrHolder& node)
             OCC::LogStream::writeLine("WARNING", "SLCity::load() : the city \"" + Name + "\" has the saved \"Flags\" \"" + flags +
                                                      "\", which is no number; they keep their value");
     }
-    if (!DailyQueue->load(node)) OCC::LogStream::writeLine("ERROR", "SLCity::load() : SLDailyProcessesQueue loading failed!!!");
+    part(DailyQueue->load(node), "SLCity::load() : SLDailyProcessesQueue loading failed!!!");
     for (SLCityCommand* process : DailyQueue->findProcesses("SLCityAgent")) static_cast<SLCitySkillInfluenceCmd*>(process)->setCity(this);
     for (SLCityTimerCmd* timer : getTimers()) timer->setCity(this);
     SLBuildPanelFace::get().cityChanged(Id);
-    return true;
+    return whole;
 }

@@ -289,14 +289,18 @@ bool SLCityManager::load(const AttrHolder& parent)
     for (int id = 0; id < SLPlayersFace::get().getPlayerCount(); ++id)
         if (SLPlayer* player = SLPlayersFace::get().getPlayer(id))
             for (const auto& city : m_cities) player->removeCity(city->getKeyName());
+    // Every city of the map is in every save of its campaign: one missing or failing fails the load.
+    bool whole = true;
     for (const auto& city : m_cities) {
         const AttrHolder child = node.getObjectAttribute(std::to_string(city->getId()), false);
-        if (!child || !city->load(child))
+        if (!child || !city->load(child)) {
             OCC::LogStream::writeLine("WARNING", "SLCityManager::load() : the save holds no city " + std::to_string(city->getId()) +
-                                                     " (\"" + city->getKeyName() + "\"); it keeps its start");
+                                                     " (\"" + city->getKeyName() + "\") that loads");
+            whole = false;
+        }
         if (SLPlayer* owner = city->getPlayer()) owner->addCity(city->getKeyName());
     }
-    return true;
+    return whole;
 }
 
 int SLCityManager::getCityOwner(int cityId) const

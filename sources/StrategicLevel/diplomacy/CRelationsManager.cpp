@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <set>
 #include <sstream>
 
 #include <lua.hpp>
@@ -535,6 +536,8 @@ bool CRelationsManager::load(const AttrHolder& parent)
             out = cell.getIntAttribute(name, false)->getValue();
         else out = 0;
     };
+    // Every pair of players is in every save: one missing would keep the running game's relation.
+    std::set<std::pair<int, int>> read;
     for (const auto& [rowName, rowAttr] : node) {
         const AttrHolder row = AttrHolder::fromAttribute(rowAttr);
         const int a = std::atoi(rowName.c_str());
@@ -547,6 +550,7 @@ bool CRelationsManager::load(const AttrHolder& parent)
                                                          "; the saved record is skipped");
                 continue;
             }
+            read.emplace(a, b);
             readInt(cell, "Type", r->Type);
             readInt(cell, "PrevType", r->PrevType);
             readInt(cell, "ChangingTime", r->ChangingTime);
@@ -557,6 +561,14 @@ bool CRelationsManager::load(const AttrHolder& parent)
             const SLPlayer* pb = players ? players->getPlayer(b) : nullptr;
             if ((pa && pa->isNeutral()) || (pb && pb->isNeutral())) r->Type = r->PrevType = Neutral;
         }
+    }
+    size_t pairs = 0;
+    for (const PlayerRelations& row : m_rows)
+        for (const Entry& entry : row.entries) pairs += entry.other != row.id ? 1 : 0;
+    if (read.size() < pairs) {
+        OCC::LogStream::writeLine("WARNING", "CRelationsManager::load: the save holds " + std::to_string(read.size()) + " of the " +
+                                                 std::to_string(pairs) + " relations");
+        return false;
     }
     return true;
 }

@@ -432,11 +432,16 @@ bool SLPlayer::load(const AttrHolder& managerNode)
     m_factors.load(node, "PlayerFactors");
     m_persons = childIsText(node, "Persons") ? parseIds(node.getStringAttribute("Persons", false)->getValue(), "Persons") : std::vector<int>();
     m_captives = childIsText(node, "Captives") ? parseIds(node.getStringAttribute("Captives", false)->getValue(), "Captives") : std::vector<int>();
-    if (!m_budget.load(node)) playerLoadError("SLPlayer::load() : SLBudget loading failed!!!");
-    if (!SLPlayerAIFace::get().load(m_id, node)) playerLoadError("SLPlayer::load() : AI loading failed!!!");
-    if (!SLDiplomacyFace::get().load(m_id, node)) playerLoadError("SLPlayer::load() : SLDiplomacy loading failed!!!");
-    if (!SLPoliticsFace::get().load(m_id, node)) playerLoadError("SLPlayer::load() : CPoliticSystem loading failed!!!");
-    if (!SLScienceFace::get().load(m_id, node)) playerLoadError("SLPlayer::load() : SLScience loading failed!!!");
+    // Every part is read, so the log names each that fails; one that fails fails the player.
+    bool whole = true;
+    const auto part = [&whole](bool loaded, const char* what) {
+        if (!loaded) playerLoadError(what), whole = false;
+    };
+    part(m_budget.load(node), "SLPlayer::load() : SLBudget loading failed!!!");
+    part(SLPlayerAIFace::get().load(m_id, node), "SLPlayer::load() : AI loading failed!!!");
+    part(SLDiplomacyFace::get().load(m_id, node), "SLPlayer::load() : SLDiplomacy loading failed!!!");
+    part(SLPoliticsFace::get().load(m_id, node), "SLPlayer::load() : CPoliticSystem loading failed!!!");
+    part(SLScienceFace::get().load(m_id, node), "SLPlayer::load() : SLScience loading failed!!!");
     m_cities.clear();
     if (const AttrHolder cities = node.getObjectAttribute("Cities", false)) {
         // By index: in name order "10" would come before "2".
@@ -450,8 +455,8 @@ bool SLPlayer::load(const AttrHolder& managerNode)
             }
         }
     }
-    if (!m_dailyProcesses->load(node)) playerLoadError("SLPlayer::load() : SLDailyProcessesQueue loading failed!!!");
-    return true;
+    part(m_dailyProcesses->load(node), "SLPlayer::load() : SLDailyProcessesQueue loading failed!!!");
+    return whole;
 }
 
 void SLPlayerTimerCmd::save(const AttrHolder& attr)

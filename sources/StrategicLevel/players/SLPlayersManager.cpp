@@ -273,13 +273,17 @@ bool SLPlayersManager::load(const AttrHolder& parent)
     int myPlayerId = m_myPlayerId;
     if (const Attr::IntPtr v = node.getIntAttribute("MyPlayerId", false)) myPlayerId = v->getValue();
     if (const Attr::IntPtr v = node.getIntAttribute("CurrentPlayerId", false)) m_currentPlayerId = v->getValue();
+    bool whole = true;
     for (const auto& player : m_players)
-        if (!player->load(node)) OCC::LogStream::writeLine("ERROR", "SLPlayersManager::load() : SLPlayer loading failed!!!");
-    const Attr::StringPtr days = node.getStringAttribute("LastDailyUpdates", false);
-    const std::string text = days ? days->getValue() : std::string();
-    if (!text.empty()) {
+        if (!player->load(node)) {
+            OCC::LogStream::writeLine("ERROR", "SLPlayersManager::load() : SLPlayer loading failed!!!");
+            whole = false;
+        }
+    // An empty list is a save made before any player's day, and is that list: only a save without it keeps the days.
+    if (const Attr::StringPtr days = node.getStringAttribute("LastDailyUpdates", false)) {
         m_lastDailyUpdates.clear();
-        for (const std::string& piece : SplitString(text, " ")) m_lastDailyUpdates.push_back(std::atoi(piece.c_str()));
+        if (!days->getValue().empty())
+            for (const std::string& piece : SplitString(days->getValue(), " ")) m_lastDailyUpdates.push_back(std::atoi(piece.c_str()));
     }
 
     const int count = getPlayerCount();
@@ -300,8 +304,9 @@ bool SLPlayersManager::load(const AttrHolder& parent)
         OCC::LogStream::writeLine("ERROR", "SLPlayersManager::load: \"MyPlayerId\" " + std::to_string(myPlayerId) +
                                 " names no player; the game has no local player");
         m_myPlayerId = -1;
+        whole = false;
     }
-    return true;
+    return whole;
 }
 
 void SLPlayersManager::registerLuaGlobals()

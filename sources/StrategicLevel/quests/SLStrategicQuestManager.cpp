@@ -479,7 +479,8 @@ bool SLStrategicQuestManager::loadQuests(const AttrHolder& node, QuestList& list
     const AttrHolder listNode = node.getObjectAttribute(name, false);
     if (!listNode) return true;
     const OIP::IAttribute* table = m_params ? m_params->findChild("Quests") : nullptr;
-    if (!table) return false;
+    // Without a story there is no quest to load: an empty list is what such a campaign saves.
+    if (!table) return listNode.getAttributeCount() == 0;
     const size_t count = size_t(listNode.getAttributeCount());
     std::vector<std::unique_ptr<SLQuest>> slots(count);
     bool result = true;
@@ -499,7 +500,10 @@ bool SLStrategicQuestManager::loadQuests(const AttrHolder& node, QuestList& list
             result = false;
             break;
         }
-        if (!quest->load(child)) OCC::LogStream::writeLine("ERROR", "SLQuestManager::loadQuests() : SLQuest loading failed !!!");
+        if (!quest->load(child)) {
+            OCC::LogStream::writeLine("ERROR", "SLQuestManager::loadQuests() : SLQuest loading failed !!!");
+            result = false;
+        }
         slots[index] = std::move(quest);
     }
     // Unfilled positions are dropped; the others keep their order.
@@ -515,10 +519,11 @@ bool SLStrategicQuestManager::load(const AttrHolder& root)
     if (!node) return false;
     IsEnabled = node.getBoolAttribute("IsEnabled", true)->getValue();
     setTutorialMode(node.getBoolAttribute("TutorialMode", true)->getValue());
-    loadQuests(node, m_historic, "Quests");
-    loadQuests(node, m_active, "ActiveQuests");
-    loadQuests(node, m_completed, "CompletedQuests");
-    loadQuests(node, m_tutorial, "TutorialQuests");
-    loadQuests(node, m_random, "RandomQuests");
-    return true;
+    // Every list is read; a quest that does not load fails the load (a quest the story no longer has is dropped).
+    bool whole = loadQuests(node, m_historic, "Quests");
+    whole = loadQuests(node, m_active, "ActiveQuests") && whole;
+    whole = loadQuests(node, m_completed, "CompletedQuests") && whole;
+    whole = loadQuests(node, m_tutorial, "TutorialQuests") && whole;
+    whole = loadQuests(node, m_random, "RandomQuests") && whole;
+    return whole;
 }

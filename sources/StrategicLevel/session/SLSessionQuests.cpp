@@ -196,10 +196,12 @@ void SLSessionQuests::store(const AttrHolder& node) const
     m_events->store(node);
 }
 
-void SLSessionQuests::load(const AttrHolder& node)
+bool SLSessionQuests::load(const AttrHolder& node)
 {
     if (m_window) m_window->hide();
-    if (!m_quests->load(node)) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no \"SLQuestManager\"; no quests");
+    // The quests' part is in every save (the every-part check): quests that do not load fail the load.
+    const bool quests = m_quests->load(node);
+    if (!quests) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save's quests do not load");
     if (!m_bonusEvents->load(node))
         OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no \"SLBonusEventsManager\"; every bonus event waits");
     if (!m_events->load(node)) {
@@ -207,4 +209,5 @@ void SLSessionQuests::load(const AttrHolder& node)
         OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no \"SLEventManager\"; the chronicle starts again");
         if (!m_chronicle.empty()) m_events->setEvents(m_chronicle);
     }
+    return quests;
 }

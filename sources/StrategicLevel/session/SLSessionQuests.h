@@ -37,7 +37,8 @@ public:
 
     void dayPassed();
     void store(const AttrHolder& node) const;
-    void load(const AttrHolder& node);
+    /// False when the save's quests do not load (the bonus events and the chronicle go on from what loads).
+    bool load(const AttrHolder& node);
 
     SLStrategicQuestManager* getQuests() const { return m_quests.get(); }
     SLBonusEventsManager* getBonusEvents() const { return m_bonusEvents.get(); }

@@ -658,22 +658,29 @@ bool StrategicSession::load(const AttrHolder& root)
         if (m_battles->getDialog()) m_battles->getDialog()->hide();
         m_battles->reset();
     }
-    if (!m_level.load(node)) OCC::LogStream::writeLine("ERROR", "StrategicSession::load: the save has no \"StrategicLevel\"; the date stays");
-    m_random.load(node);
-    if (m_relations && !m_relations->load(node))
-        OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no \"CRelationsManager\"; the relations keep their start");
-    if (!m_players->load(node)) OCC::LogStream::writeLine("ERROR", "StrategicSession::load: the save has no \"SLPlayersManager\"");
-    if (!m_cities->load(node)) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no cities; they keep their start");
-    if (m_persons && !m_persons->load(node)) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no persons; they keep their start");
-    if (m_armies && !m_armies->load(node)) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no armies; they keep their start");
-    if (!m_map->getZoneMap().load(node)) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no zone history");
+    // Every part is loaded, so the log names each that fails; one that fails fails the load, and the caller puts
+    // the campaign back (loadImage loads the image it made before).
+    bool whole = true;
+    const auto part = [&whole](bool loaded, const char* level, const char* text) {
+        if (loaded) return;
+        OCC::LogStream::writeLine(level, std::string("StrategicSession::load: ") + text);
+        whole = false;
+    };
+    part(m_level.load(node), "ERROR", "the save has no \"StrategicLevel\"");
+    part(m_random.load(node), "ERROR", "the save has no random numbers");
+    part(!m_relations || m_relations->load(node), "WARNING", "the save has no \"CRelationsManager\"");
+    part(m_players->load(node), "ERROR", "the players do not load");
+    part(m_cities->load(node), "WARNING", "the cities do not load");
+    part(!m_persons || m_persons->load(node), "WARNING", "the persons do not load");
+    part(!m_armies || m_armies->load(node), "WARNING", "the armies do not load");
+    part(m_map->getZoneMap().load(node), "WARNING", "the save has no zone history");
     loadEventsAndAI(node);
-    if (m_quests) m_quests->load(node);
+    part(!m_quests || m_quests->load(node), "WARNING", "the quests do not load");
     if (m_worldPolicy) {
         m_worldPolicy->rebuildBorders();
         m_worldPolicy->recalculate();
     }
-    return true;
+    return whole;
 }
 
 void StrategicSession::holdAfterStartedLoad()

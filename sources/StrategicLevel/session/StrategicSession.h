@@ -110,8 +110,9 @@ public:
     void store(const AttrHolder& root) const;
     /// Restores what store wrote into this running session (made from the same campaign); false when
     /// the root is not a save of this campaign, or while a battle is fought on the tactical level (its
-    /// armies are out there). A battle that waits for the player's answer is dropped first: its armies
-    /// are made anew from the save.
+    /// armies are out there), or when a part does not load (every part is still read, and the log names
+    /// each that fails; the session is then half loaded, and loadImage puts it back). A battle that waits
+    /// for the player's answer is dropped first: its armies are made anew from the save.
     bool load(const AttrHolder& root);
 
     /**
@@ -129,7 +130,10 @@ public:
      * campaign, led by another nation than this one, played at another difficulty (a save older than
      * the difficulty's field loads at this campaign's), or lacking a part of the campaign, is refused
      * with the player's text in `error` and the campaign runs on as it was; so is any load during a
-     * battle fought on the tactical level.
+     * battle fought on the tactical level, and a file checkImage refuses (too large, too many parts in
+     * one, ids naming nothing it holds, numbers out of range, a difficulty the game does not have).
+     * A part that does not load (a record, a city, a person missing) fails the load too: the campaign
+     * is then put back from the image of itself made before the load.
      */
     bool loadFromFile(const std::string& path, std::wstring& error);
     /**
@@ -163,10 +167,15 @@ public:
         std::string difficulty;
     };
     /**
-     * Checks a whole image as loadImage does before it asks the running campaign (its head, length,
-     * checksum and tree), and reads what it names; false with the player's text when it cannot load.
+     * Checks a whole image as loadImage does before it asks the running campaign (its size, head,
+     * length, checksum and tree: no part with more children than any campaign writes, every number
+     * written in a text finite and within a float's range, the local player, every main person and
+     * every person of a player's lists held by the save, the difficulty one the game has), and reads
+     * what it names; false with the player's text when it cannot load.
      */
     static bool checkImage(const std::vector<uint8_t>& file, ImageHead& head, std::wstring& reason);
+    /// The difficulty key is one the game has (its coefficient tables give it values; without them, its own three).
+    static bool knowsDifficulty(const std::string& key);
     /// loadFromFile on bytes already read (`path` names them in the log).
     bool loadImage(const std::vector<uint8_t>& file, const std::string& path, std::wstring& error);
     /// A digest of the players, the cities, the armies and the relations as a save holds them: two

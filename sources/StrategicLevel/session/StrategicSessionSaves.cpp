@@ -9,11 +9,16 @@
 #include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/diplomacy/CRelationsManager.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
+#include "app/GameParams.h"
 #include "core/attr/AttrXml.h"
+#include "core/attr/OIPAttribute.h"
 #include "core/diag/LogStream.h"
 #include "core/text/StringTable.h"
 #include "platform/Files.h"
 
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -24,6 +29,13 @@ constexpr char kSaveMagic[4] = {'T', 'V', 'S', 'S'};
 /// Saves of this layout carry this number: a new layout takes the next one.
 constexpr uint32_t kSaveFormat = 1;
 constexpr size_t kSaveHead = 16;
+/// A campaign writes some 0.15 MB on its first days and 0.25 MB by day 120: a file larger than this is none the
+/// game wrote, and is refused before its text is read (a text of millions of parts takes seconds and a gigabyte
+/// to read).
+constexpr size_t kMaxSaveBytes = size_t(16) << 20;
+/// The most children one part of the save may hold: the largest part a campaign writes holds under a hundred by
+/// day 120 (a player's waiting orders).
+constexpr int kMaxPartChildren = 20000;
 
 void putLittle32(std::vector<uint8_t>& out, uint32_t value)
 {
@@ -138,7 +150,12 @@ bool StrategicSession::readSaveHead(const std::string& path, std::string& campai
         reason = GetString("IDS_SL_SAVE_OTHER_VERSION");
         return true;
     }
-    if (plat::fileSize(path) != int64_t(kSaveHead) + int64_t(getLittle32(bytes + 8))) {
+    const int64_t size = plat::fileSize(path);
+    if (size > int64_t(kMaxSaveBytes)) {
+        reason = GetString("IDS_SL_SAVE_TOO_LARGE");
+        return true;
+    }
+    if (size != int64_t(kSaveHead) + int64_t(getLittle32(bytes + 8))) {
         reason = GetString("IDS_SL_SAVE_DAMAGED");
         return true;
     }
@@ -151,15 +168,107 @@ bool StrategicSession::readSaveHead(const std::string& path, std::string& campai
     };
     campaign = valueOf("Campaign");
     if (nation) *nation = valueOf("LocalNation");
-    if (difficulty) *difficulty = valueOf("Difficulty");
+    const std::string playedAt = valueOf("Difficulty");
+    if (difficulty) *difficulty = playedAt;
+    // A campaign started for the save plays at its difficulty, which the profile then keeps: one the game does
+    // not have is refused before anything starts.
+    if (!playedAt.empty() && !knowsDifficulty(playedAt)) reason = GetString("IDS_SL_SAVE_UNKNOWN_DIFFICULTY");
     return true;
 }
 
 namespace {
 
+/// Every number written in the text: a whole piece between separators that reads as one.
+bool numbersInRange(const std::string& text)
+{
+    static const char* const kSeparators = " \t\r\n,;:_|";
+    for (size_t at = text.find_first_not_of(kSeparators); at != std::string::npos;) {
+        const size_t end = std::min(text.find_first_of(kSeparators, at), text.size());
+        const std::string piece = text.substr(at, end - at);
+        char* last = nullptr;
+        const double value = std::strtod(piece.c_str(), &last);
+        // Every number of a campaign fits a float; "nan", "inf" or 1e999 would reach the days as garbage.
+        if (last && *last == '\0' && last != piece.c_str() && !(std::isfinite(value) && std::fabs(value) <= double(FLT_MAX)))
+            return false;
+        at = text.find_first_not_of(kSeparators, end);
+    }
+    return true;
+}
+
+/// The first node below `node` with more children than any campaign writes, or a text holding a number no
+/// campaign holds; empty when there is none.
+std::string oversizedOrOdd(const AttrHolder& node, const std::string& path)
+{
+    if (node.getAttributeCount() > kMaxPartChildren)
+        return "\"" + path + "\" holds " + std::to_string(node.getAttributeCount()) + " parts, more than any campaign writes";
+    for (const auto& [name, child] : node) {
+        if (!child) continue;
+        if (child->getType() == Attr::TYPE_OBJECT) {
+            if (std::string found = oversizedOrOdd(AttrHolder::fromAttribute(child), path + "/" + name); !found.empty())
+                return found;
+        } else if (child->getType() == Attr::TYPE_FLOAT || child->getType() == Attr::TYPE_STRING) {
+            if (!numbersInRange(child->getText())) return "\"" + path + "/" + name + "\" holds a number out of range";
+        }
+    }
+    return std::string();
+}
+
+/// The integer child `name` of the node, or `fallback` when it has none.
+int savedInt(const AttrHolder& node, const char* name, int fallback)
+{
+    const Attr::AttributePtr& child = node ? node.getAttribute(name) : Attr::AttributePtr();
+    return child && child->getType() == Attr::TYPE_INTEGER ? node.getIntAttribute(name, false)->getValue() : fallback;
+}
+
+/// The ids of the persons the save holds, by their "Id".
+std::set<int> savedPersons(const AttrHolder& session)
+{
+    std::set<int> ids;
+    if (const AttrHolder persons = session.getObjectAttribute("SLPersonManager", false))
+        for (const auto& [name, child] : persons)
+            if (child && child->getType() == Attr::TYPE_OBJECT) ids.insert(savedInt(AttrHolder::fromAttribute(child), "Id", -1));
+    return ids;
+}
+
+/// Why the players' part names what the save does not hold: a local player, a main person, a person of a
+/// player's own; empty when every id names what is there.
+std::string missingIds(const AttrHolder& session)
+{
+    const AttrHolder players = session.getObjectAttribute("SLPlayersManager", false);
+    if (!players) return std::string();  // the part's own absence is the every-part check's to tell
+    const int local = savedInt(players, "MyPlayerId", -1);
+    if (!players.getObjectAttribute("Player_" + std::to_string(local), false))
+        return "names the local player " + std::to_string(local) + ", which it does not hold";
+    const std::set<int> persons = savedPersons(session);
+    for (const auto& [name, child] : players) {
+        if (!child || child->getType() != Attr::TYPE_OBJECT || name.rfind("Player_", 0) != 0) continue;
+        const AttrHolder player = AttrHolder::fromAttribute(child);
+        const int main = savedInt(player, "MainPersonId", -1);
+        if (main != -1 && !persons.count(main)) return "gives \"" + name + "\" the main person " + std::to_string(main) + ", which it does not hold";
+        // The captives' list is not checked: a captive the scripts removed for good may stay on it, and is passed over.
+        for (const char* list : {"Persons"}) {
+            const std::string text = Attr::getStringValue(player.getStringAttribute(list, false), "");
+            for (size_t at = 0; at < text.size();) {
+                const size_t end = std::min(text.find('_', at), text.size());
+                const std::string piece = text.substr(at, end - at);
+                char* last = nullptr;
+                const long id = std::strtol(piece.c_str(), &last, 10);
+                if (!piece.empty() && last && *last == '\0' && !persons.count(int(id)))
+                    return "lists the person " + piece + " in \"" + name + "\" / \"" + list + "\", which it does not hold";
+                at = end + 1;
+            }
+        }
+    }
+    return std::string();
+}
+
 /// The save's tree of an image whose head, length and checksum agree; the text key of why not otherwise.
 AttrHolder imageTree(const std::vector<uint8_t>& file, const char*& key, std::string& why)
 {
+    if (file.size() > kMaxSaveBytes) {
+        key = "IDS_SL_SAVE_TOO_LARGE", why = "is " + std::to_string(file.size()) + " bytes, more than any campaign writes";
+        return AttrHolder();
+    }
     if (file.size() < kSaveHead || std::memcmp(file.data(), kSaveMagic, 4) != 0) {
         key = "IDS_SL_SAVE_FOREIGN", why = "is no saved campaign";
         return AttrHolder();
@@ -180,10 +289,34 @@ AttrHolder imageTree(const std::vector<uint8_t>& file, const char*& key, std::st
         key = "IDS_SL_SAVE_DAMAGED", why = "holds no campaign";
         return AttrHolder();
     }
+    const std::string difficulty = Attr::getStringValue(savedNode.getStringAttribute("Difficulty", false), "");
+    if (!difficulty.empty() && !StrategicSession::knowsDifficulty(difficulty)) {
+        key = "IDS_SL_SAVE_UNKNOWN_DIFFICULTY", why = "was played at \"" + difficulty + "\", a difficulty the game does not have";
+        return AttrHolder();
+    }
+    why = oversizedOrOdd(savedNode, "StrategicSession");
+    if (why.empty()) why = missingIds(savedNode);
+    if (!why.empty()) {
+        key = "IDS_SL_SAVE_DAMAGED";
+        return AttrHolder();
+    }
     return saved;
 }
 
 }  // namespace
+
+bool StrategicSession::knowsDifficulty(const std::string& key)
+{
+    // The difficulties are those the coefficient tables give values for, as the main menu offers them; a game
+    // without its tables knows its own three.
+    const OIP::IAttribute* root = GetGameParams();
+    const OIP::IAttribute* tables = root ? root->findChild("DifficultyCoef") : nullptr;
+    if (!tables || tables->childCount() == 0)
+        return key == "OptionsDifficulty_Easy" || key == "OptionsDifficulty_Normal" || key == "OptionsDifficulty_Hard";
+    for (uint32_t t = 0; t < tables->childCount(); ++t)
+        if (const OIP::IAttribute* table = tables->childAt(t); table && table->findChild(key.c_str())) return true;
+    return false;
+}
 
 bool StrategicSession::checkImage(const std::vector<uint8_t>& file, ImageHead& head, std::wstring& reason)
 {
@@ -250,7 +383,12 @@ bool StrategicSession::loadImage(const std::vector<uint8_t>& file, const std::st
     for (const std::string& name : partNames(before.getObjectAttribute("StrategicSession", false)))
         if (!have.count(name) && name != "LocalNation" && name != "Difficulty")
             return refuse("IDS_SL_SAVE_DAMAGED", "lacks the part \"" + name + "\"");
-    if (!load(saved)) return refuse("IDS_SL_SAVE_DAMAGED", "could not be loaded");
+    // What only the parts themselves can tell (a record that does not read, a city or a person missing) shows as
+    // they load: the campaign is then put back from its own image, made just before.
+    if (!load(saved)) {
+        const bool restored = load(before);
+        return refuse("IDS_SL_SAVE_DAMAGED", restored ? "holds a part that does not load" : "holds a part that does not load, and the campaign could not be put back");
+    }
     OCC::LogStream::writeLine("MESSAGE", "StrategicSession::loadFromFile: \"" + path + "\" loaded on Day#" + std::to_string(m_level.getDayNumber()));
     return true;
 }

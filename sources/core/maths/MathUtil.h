@@ -30,6 +30,20 @@ inline void SetClampedFloat(float& destination, float low, float high, float val
     if (destination < low) destination = low;
 }
 
+/// The whole part of x (towards zero) held within int's range, NaN as 0: a plain cast of a value beyond the
+/// range is undefined, and a number a file gave may be any.
+inline int SaturatedInt(double x)
+{
+    if (!(x == x)) return 0;
+    if (x >= 2147483647.0) return 2147483647;
+    if (x <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(x);
+}
+
+/// a + b or a * b held within int's range.
+inline int SaturatedSum(int a, int b) { return SaturatedInt(double(a) + double(b)); }
+inline int SaturatedProduct(int a, int b) { return SaturatedInt(double(a) * double(b)); }
+
 /// Nearest integer, ties to even (the default rounding mode), as the packing and grid code expect.
 inline int FloatToInt(float x) { return static_cast<int>(std::lrintf(x)); }
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 SLArmy& garrison(ArmiesWorld& world, int city) { return *world.armies->findArmy(SLArmyRef::garrison(city), true); }
@@ -210,7 +212,8 @@ TEST(SLArmiesManager, SavesEveryArmyAndNamesWhatItCannotRaise)
         .getObjectAttribute("ArmySquads", false).getObjectAttribute("Squad0", false).getIntAttribute("Id", false)->setValue(7);
     ArmiesWorld world;
     LogCapture log;
-    ASSERT_TRUE(world.armies->load(save));
+    // The stranger fails the load (the session then puts its campaign back); the rest is loaded all the same.
+    EXPECT_FALSE(world.armies->load(save));
     EXPECT_TRUE(log.contains("\"Stranger_2\" names no army holder", "WARNING"));
     EXPECT_EQ(SLForcesFace::get().getSquadCount(SLArmyRef::garrison(1)), 2);
     // A new squad's id follows the loaded ones: it must not take one a loaded squad holds.
@@ -267,4 +270,58 @@ TEST(SLArmySC, ScriptsChangeArmiesAndAGoneArmyAnswersNeutrally)
     EXPECT_EQ(gone.getByIndex(2).getNumber(), 0);
     EXPECT_FALSE(gone.getByIndex(3).getBoolean());
     EXPECT_TRUE(b.isEmpty());
+}
+
+// A squad's price factor may reach any size (the scripts add to it): an army's value holds each price at int's end
+// instead of a cast out of range, and its power as another player sees it holds too, whatever its misinformation.
+TEST(SLArmy, ItsValueAndPowerStayWithinRangeWhateverItsSquadsCost)
+{
+    LineOfCities cities({0, 1});
+    ArmiesWorld world;
+    SLArmy& army = garrison(world, 1);
+    fill(army, "borea_rifles", 2);
+    SLSquadParams* rifles = world.squads().getSquadParams("borea_rifles");
+    ASSERT_NE(rifles, nullptr);
+    for (const float factor : {1.0f, 1e30f, 3.4e38f}) {
+        SCOPED_TRACE(factor);
+        rifles->CostFactor = factor;
+        float power = 0.0f;
+        EXPECT_EQ(world.armies->armiesSize(1, power), 2);
+        EXPECT_FALSE(std::isnan(power));
+        EXPECT_GE(power, 0.0f);
+        EXPECT_GE(army.getSquads().getLostHeavyCost(), 0.0f);
+    }
+    const AttrHolder save = AttrHolder::createObject("save");
+    army.store(save, false);
+    save.getObjectAttribute("Army", false).removeAttribute("SLArmy");
+    save.getObjectAttribute("Army", false).getFloatAttribute("MisinformationFactor", true)->setValue(1e30);
+    save.getObjectAttribute("Army", false).getIntAttribute("SquadsLimit", true)->setValue(50);
+    ASSERT_TRUE(army.load(save, false));
+    for (int viewer = 0; viewer < 4; ++viewer) EXPECT_GE(army.getPowerForPlayer(army.getSquads(), viewer, nullptr), 0) << viewer;
+}
+
+// An army saved for a person the campaign no longer has is left out and the rest loads; one for a city the map
+// does not have is a damaged save.
+TEST(SLArmiesManager, AnArmyOfAPersonNoLongerThereIsLeftOutAndOneOfNoCityFailsTheLoad)
+{
+    LineOfCities cities({0, 1});
+    const struct {
+        const char* holder;
+        bool loads;
+    } cases[] = {{"Person_77", true}, {"Garrison_9", false}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.holder);
+        const AttrHolder save = AttrHolder::createObject("BrenmoorSave");
+        {
+            ArmiesWorld world;
+            fill(garrison(world, 1), "borea_rifles", 2);
+            world.armies->store(save);
+        }
+        const AttrHolder armies = save.getObjectAttribute("SLArmies", false);
+        armies.getObjectAttribute(row.holder, true).getObjectAttribute("Army", true);
+        ArmiesWorld world;
+        LogCapture log;
+        EXPECT_EQ(world.armies->load(save), row.loads);
+        EXPECT_EQ(SLForcesFace::get().getSquadCount(SLArmyRef::garrison(1)), 2);
+    }
 }

@@ -177,3 +177,38 @@ TEST(SLSquad, SavesItsUnitsInBothFormsAndDropsMissingOnesOnARebuild)
         EXPECT_TRUE(back->hasFlag(SLSquad::Tactic));
     }
 }
+
+// A save's costs and factor may be any number: the totals, the prices and an army's value hold within their ranges
+// instead of overflowing (undefined, and garbage in a build that does not stop at it).
+TEST(SLSquadManager, ASavesExtremeCostsGivePricesAndValuesWithinRange)
+{
+    const struct {
+        const char* what;
+        int industry;
+        double factor;
+        int totalIndustry;  // after the load
+        float costFactor;   // after the load
+    } cases[] = {
+        {"a cost past the squad size's product", 2147483647, 1.0, 2147483647, 1.0f},
+        {"a cost below nothing", -2147483647 - 1, 1.0, 0, 1.0f},
+        {"a factor past any price", 70, 1e30, 140, 1000.0f},
+        {"a factor below nothing", 70, -5.0, 140, 0.0f},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        ArmiesWorld world;
+        const AttrHolder save = AttrHolder::createObject("BrenmoorSave");
+        ASSERT_TRUE(world.squads().storeParams(save));
+        const AttrHolder entry = save.getObjectAttribute("SLSquadParams", false).getObjectAttribute("alba_tanks", false);
+        entry.getIntAttribute("IndustryCost", false)->setValue(row.industry);
+        entry.getFloatAttribute("CostFactor", false)->setValue(row.factor);
+        ASSERT_TRUE(world.squads().loadParams(save));
+        SLSquadParams* tanks = world.squads().getSquadParams("alba_tanks");
+        EXPECT_EQ(tanks->totalIndustryCost, row.totalIndustry);
+        EXPECT_FLOAT_EQ(tanks->CostFactor, row.costFactor);
+        SLPlayer* alba = world.players->getPlayer(0);
+        alba->getFactors().add(ftSquadsCost, 1e30f);  // a player's factor from the save, as large
+        EXPECT_GE(GetSquadIndustryCost(*tanks, alba), 0);
+        EXPECT_GE(GetSquadTotalCost(*tanks, alba), GetSquadIndustryCost(*tanks, alba));
+    }
+}

@@ -204,3 +204,24 @@ TEST(SCCityFactors, AnObjectKeptPastItsRecordNeverReachesARecordLaterMadeInItsPl
     EXPECT_EQ(scripts.getGlobal("fresh").getNumber(), 4321);
     EXPECT_EQ(record->Population, 4321);
 }
+
+// A saved factor that is no finite number fails the record (its city, and so the save, is refused), in either form.
+TEST(CCityFactors, AFactorThatIsNoNumberFailsTheLoad)
+{
+    const float bad[] = {std::nanf(""), HUGE_VALF, -HUGE_VALF};
+    for (int field : {0, CCityFactors::kSaved - 1})
+        for (const float value : bad) {
+            SCOPED_TRACE(std::string(CCityFactors::savedKey(field)) + " " + std::to_string(value));
+            CCityFactors f;
+            f.saved(field) = value;
+            const AttrHolder packed = AttrHolder::createObject("0");
+            f.store(packed);
+            LogCapture log;
+            CCityFactors back;
+            EXPECT_FALSE(back.load(packed, "Alpha"));
+            const AttrHolder keyed = AttrHolder::createObject("1");
+            keyed.getFloatAttribute(CCityFactors::savedKey(field), true)->setValue(double(value));
+            EXPECT_FALSE(back.load(keyed, "Alpha"));
+            EXPECT_TRUE(log.contains("is no number", "WARNING")) << log.text();
+        }
+}

@@ -103,7 +103,8 @@ TEST(SLCityManagerSave, GapsAndOwnersThatNameNoPlayerAreNamedAndTheRestLoads)
     LogCapture log;
     CityWorld again(fourCities());
     again.city("Delta").getFactors().Population = 601;
-    ASSERT_TRUE(again.cities->load(save));
+    // The missing city fails the load (the session then puts its campaign back); the rest is loaded all the same.
+    EXPECT_FALSE(again.cities->load(save));
     EXPECT_EQ(again.city("Alpha").PlayerId, -1);
     EXPECT_TRUE(log.contains("\"Alpha\" has the saved \"PlayerId\" 17, which names no player", "WARNING"));
     EXPECT_EQ(again.city("Alpha").OldPlayerId, 1);

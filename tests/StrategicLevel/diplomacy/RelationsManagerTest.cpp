@@ -206,3 +206,20 @@ TEST(CRelationsManager, SavesEveryPairAndLoadsThemBackWithNeutralForced)
     EXPECT_TRUE(log.contains("no relation of 9 towards 0", "WARNING"));
     EXPECT_FALSE(w.relations->load(AttrHolder::createObject("Empty")));
 }
+
+// A save lacking a pair would leave the running game's relation of it: the load says so, having read the rest.
+TEST(CRelationsManager, ASaveLackingAPairFailsItsLoadAndTheRestIsRead)
+{
+    AttrHolder root = AttrHolder::createObject("BrenmoorSave");
+    {
+        DiplomacyWorld w;
+        w.relations->setMutualRelationType(kAlba, kBorea, SLRelationsFace::Opponents, -12.5f);
+        w.relations->save(root);
+    }
+    root.getObjectAttribute("CRelationsManager", false).getObjectAttribute("2", false).removeAttribute("3");
+    DiplomacyWorld w;
+    LogCapture log;
+    EXPECT_FALSE(w.relations->load(root));
+    EXPECT_TRUE(log.contains("relations", "WARNING")) << log.text();
+    EXPECT_EQ(w.type(kAlba, kBorea), SLRelationsFace::Opponents);
+}

@@ -62,6 +62,37 @@ TEST(CStrategicLevel, APassingDayRunsTheHostsDayWorkOnceAndMovesTheDate)
     EXPECT_FALSE(loaded.load(AttrHolder::createObject("none")));
 }
 
+// A saved day number past any campaign's does not load, and the count holds at its end rather than wrap.
+TEST(CStrategicLevel, ADayNumberPastAnyCampaignsIsRefusedAndTheCountHoldsAtItsEnd)
+{
+    StrategicCVars_Register();
+    CVarOverride day("sl_secondsPerDay", "1");
+    CountingHost host;
+    const struct {
+        int saved;
+        bool loads;
+        int after;  // the day number after the load and one day more
+    } cases[] = {
+        {120, true, 121},
+        {CStrategicLevel::kMaxDayNumber - 1, true, CStrategicLevel::kMaxDayNumber},
+        {CStrategicLevel::kMaxDayNumber, true, CStrategicLevel::kMaxDayNumber},
+        {CStrategicLevel::kMaxDayNumber + 1, false, 8},
+        {2147483647, false, 8},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.saved);
+        CStrategicLevel level(&host);
+        level.setDayNumber(7);
+        const AttrHolder save = AttrHolder::createObject("save");
+        level.store(save);
+        save.getObjectAttribute("StrategicLevel", false).getIntAttribute("DayNumber", false)->setValue(row.saved);
+        LogCapture log;
+        EXPECT_EQ(level.load(save), row.loads);
+        level.update(1.0f);
+        EXPECT_EQ(level.getDayNumber(), row.after);
+    }
+}
+
 TEST(CStrategicLevel, OwnsTheControlStatesItIsGivenAndReplaces)
 {
     int deleted = 0;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 
 namespace {
@@ -145,4 +147,39 @@ TEST(SLGlobalConstructionStack, AWaitingResearchFindsItsPlayersStackAgainAndBadE
     EXPECT_EQ(log.count("WARNING"), 3u) << log.text();
     EXPECT_FALSE(alba.getGlobalConstructionStack().load(AttrHolder::createObject("Player"), nullptr));
     SLRelationsFace::install(nullptr);
+}
+
+// A saved order's days and prices may be any number: a day's step holds its count and share within int's range,
+// and a price that is no number does not load.
+TEST(SLBuildProgress, ADayOnSavedExtremeDaysStaysWithinRangeAndAPriceThatIsNoNumberDoesNotLoad)
+{
+    const struct {
+        SLBuildProgress saved;
+        bool done;
+        int remaining, completion;
+    } cases[] = {
+        {{10, 5, 50}, false, 4, 60},
+        {{10, 1, 90}, true, 0, 100},
+        {{10, -2147483647 - 1, 0}, true, -2147483647 - 1, 100},
+        {{1, 2147483647, 0}, false, 2147483646, -2147483647 - 1},
+        {{2147483647, 2, 0}, false, 1, 100},
+    };
+    for (const auto& row : cases) {
+        SLBuildProgress progress = row.saved;
+        EXPECT_EQ(progress.step(), row.done);
+        EXPECT_EQ(progress.RemainingDays, row.remaining);
+        EXPECT_EQ(progress.Completion, row.completion);
+    }
+    for (const double price : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        CSLBuildingQuery query;
+        query.QueryType = "building";
+        query.IndustryCost = 10.0f;
+        const AttrHolder node = AttrHolder::createObject("query");
+        query.store(node);
+        node.removeAttribute("BaseConstrQuery");
+        node.getFloatAttribute("costIndustrial", true)->setValue(price);
+        LogCapture log;
+        CSLBuildingQuery loaded;
+        EXPECT_FALSE(loaded.load(node, nullptr)) << price;
+    }
 }

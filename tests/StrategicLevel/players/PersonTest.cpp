@@ -18,6 +18,8 @@
 #include "support/CVarOverride.h"
 #include "support/LogCapture.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -396,4 +398,92 @@ TEST(SLPerson, AlarmsTheLandsOwnerEveryFortiethStepAndGainsExperienceEverySevent
     envoy.dailyUpdate(21);
     EXPECT_EQ(envoy.getAbilities().getExperience(), before + 20);
     EXPECT_EQ(envoy.getFish(), nullptr);
+}
+
+// A saved profession past the top level, or whose experience is no number, is no person's: it is left out (its level
+// times the radius factor would pass int's range), and the rest of the list loads as it was saved.
+TEST(SLPersonAbilities, ASavedProfessionPastTheTopLevelOrWithExperienceThatIsNoNumberIsLeftOut)
+{
+    PersonWorld w;
+    const int top = SLPersonAbilities::getMaxLevel();
+    const struct {
+        int level;
+        double experience;
+        size_t professions;  // after the load
+    } cases[] = {
+        {1, 0.5, 2}, {top, 0.0, 2}, {top + 1, 0.0, 1}, {2147483647, 0.0, 1}, {1, std::nan(""), 1}, {1, HUGE_VAL, 1},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::to_string(row.level) + " " + std::to_string(row.experience));
+        SLPersonAbilities& envoy = w.person("Envoy").getAbilities();
+        const AttrHolder abilities = AttrHolder::createObject("Person_5");
+        envoy.store(abilities);
+        const AttrHolder list = abilities.getObjectAttribute("SLPersonAbilities", false).getObjectAttribute("Professions", true);
+        list.removeAttribute("1");  // the one an earlier row loaded, saved in its packed form
+        const AttrHolder spy = list.getObjectAttribute("1", true);
+        spy.getStringAttribute("Id", true)->setValue("Spy");
+        spy.getIntAttribute("Level", true)->setValue(row.level);
+        spy.getFloatAttribute("DExp", true)->setValue(row.experience);
+        LogCapture log;
+        EXPECT_TRUE(envoy.load(abilities));
+        ASSERT_EQ(envoy.getProfessions().size(), row.professions);
+        EXPECT_EQ(envoy.getProfessions()[0].name, "Leader");
+        for (const SLProfession& p : envoy.getProfessions()) {
+            EXPECT_LE(p.level, top);
+            EXPECT_TRUE(std::isfinite(envoy.getProfessionRadius(p.name))) << p.name;
+        }
+    }
+}
+
+// A person's saved factor that is no finite number fails the person's load (and so the save's), in the keyed form
+// and the packed one alike.
+TEST(SLPerson, ASavedFactorThatIsNoNumberFailsItsLoad)
+{
+    PersonWorld w;
+    for (const char* key : {"AntiKillerFactor", "SpeedFactor"})
+        for (const double value : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+            SCOPED_TRACE(std::string(key) + " " + std::to_string(value));
+            const AttrHolder node = AttrHolder::createObject("Person_2");
+            node.getIntAttribute("Id", true)->setValue(2);
+            node.getFloatAttribute(key, true)->setValue(value);
+            LogCapture log;
+            EXPECT_FALSE(w.person("Marshal").load(node));
+            EXPECT_TRUE(log.contains("no number", "WARNING")) << log.text();
+        }
+    // Packed: the saved person's anti-killer factor made NaN.
+    SLPerson& scout = w.person("Scout");
+    scout.setAntiKillerFactor(std::nanf(""));
+    const AttrHolder packed = AttrHolder::createObject("save");
+    scout.store(packed);
+    scout.setAntiKillerFactor(1.0f);
+    LogCapture log;
+    EXPECT_FALSE(scout.load(packed.getObjectAttribute("Person_" + std::to_string(scout.getId()), false)));
+}
+
+// The scripts may remove a person for good: a save from before loads without that person, and a save from after
+// into a campaign that still has the person leaves it as it is; a save of no person at all (its part emptied) does not load.
+TEST(SLPersonManager, ASaveFromBeforeOrAfterAScriptRemovedAPersonLoadsAndOneOfNoPersonDoesNot)
+{
+    const AttrHolder before = AttrHolder::createObject("save");
+    const AttrHolder after = AttrHolder::createObject("save");
+    {
+        PersonWorld w;
+        w.persons->store(before);
+        w.persons->removePerson(&w.person("Scout"));
+        w.persons->store(after);
+    }
+    {
+        PersonWorld w;
+        w.persons->removePerson(&w.person("Scout"));
+        LogCapture log;
+        EXPECT_TRUE(w.persons->load(before));
+        EXPECT_TRUE(log.contains("is none of the campaign's", "WARNING")) << log.text();
+    }
+    PersonWorld w;
+    LogCapture log;
+    EXPECT_TRUE(w.persons->load(after));
+    EXPECT_TRUE(log.contains("keep their state", "WARNING")) << log.text();
+    const AttrHolder none = AttrHolder::createObject("save");
+    none.getObjectAttribute("SLPersonManager", true).getIntAttribute("Step", true)->setValue(0);
+    EXPECT_FALSE(w.persons->load(none));
 }

@@ -224,7 +224,8 @@ TEST(SLPlayersManager, LoadMendsRotationAndLocalPlayerThatDoNotFitThePlayers)
         node.getStringAttribute("LastDailyUpdates", true)->setValue(c.days);
         SLPlayersManager players("", params.root());
         LogCapture log;
-        ASSERT_TRUE(players.load(save));
+        // No player's record is there: the load says so (the session then puts its campaign back), and mends the rest.
+        EXPECT_FALSE(players.load(save));
         EXPECT_EQ(players.getMyPlayerId(), c.wantMyPlayer);
         EXPECT_EQ(players.getCurrentPlayerId(), c.wantPosition);
         EXPECT_EQ(players.getLastDailyUpdates(), c.wantDays);

@@ -472,6 +472,11 @@ std::vector<std::unique_ptr<Query>> loadList(const AttrHolder& list, const std::
         }
         auto query = std::make_unique<Query>();
         query->serialize(entry, true);
+        if (!query->pricesAreNumbers()) {
+            OCC::LogStream::writeLine("WARNING", std::string("SLLocalConstructionStack::load: the city \"") + city + "\" has the saved " +
+                                                     what + " \"" + name + "\", whose price is no number; it is left out");
+            continue;
+        }
         slots[size_t(position)] = std::move(query);
     }
     return slots;

@@ -104,7 +104,8 @@ void CStrategicLevel::update(float seconds)
     if (m_dayTime >= dayLength) {
         m_dayTime -= dayLength;
         if (m_dayTime > dayLength) m_dayTime = dayLength;
-        ++m_day;
+        // Days run on from a saved number that load bounds; the count holds at its end rather than wrap.
+        if (m_day < kMaxDayNumber) ++m_day;
         if (m_date.isValid()) m_date.addDays(1);
         host().dayPassed(m_day);
     }
@@ -276,7 +277,14 @@ bool CStrategicLevel::load(const AttrHolder& parent)
     if (!node) return false;
     GameDate date;
     if (date.fromString(node.getStringAttribute("Date", false))) setDate(date);
-    if (const Attr::IntPtr v = node.getIntAttribute("DayNumber", false)) m_day = v->getValue() > 0 ? v->getValue() : 1;
+    if (const Attr::IntPtr v = node.getIntAttribute("DayNumber", false)) {
+        // No campaign runs a million days (some 2700 years); a larger number is no campaign's.
+        if (v->getValue() > kMaxDayNumber) {
+            OCC::LogStream::writeLine("WARNING", "CStrategicLevel::load: the day number " + std::to_string(v->getValue()) + " is past any campaign's");
+            return false;
+        }
+        m_day = v->getValue() > 0 ? v->getValue() : 1;
+    }
     if (const Attr::FloatPtr v = node.getFloatAttribute("DayTime", false))
         m_dayTime = std::isfinite(v->getValue()) && v->getValue() >= 0.0 ? float(v->getValue()) : 0.0f;
     return true;

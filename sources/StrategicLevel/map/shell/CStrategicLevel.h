@@ -114,6 +114,8 @@ public:
     bool setDate(const GameDate& date);
     const GameDate& getCurrentDate() const { return m_date; }
     /// The day number: 1 on the campaign's first day, one more each day.
+    /// The most days a campaign counts: a save of more does not load, and the count holds there.
+    static constexpr int kMaxDayNumber = 1000000;
     int getDayNumber() const { return m_day; }
     void setDayNumber(int day) { m_day = day; }
     /// Game time gone since the day began, in seconds.

@@ -10,8 +10,10 @@
 #include "core/diag/LogStream.h"
 #include "core/io/DataChunk.h"
 #include "core/io/Storeable.h"
+#include "core/maths/MathUtil.h"
 #include "platform/Text.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -138,12 +140,13 @@ void warnCut(const char* key)
 
 bool SLBuildProgress::step()
 {
-    RemainingDays -= 1;
+    // The days come from a save and may be any number: the count and the share hold at int's ends.
+    RemainingDays = SaturatedSum(RemainingDays, -1);
     if (RemainingDays < 1 || BuildTime <= 0) {
         Completion = 100;
         return true;
     }
-    Completion = int(float(BuildTime - RemainingDays) / float(BuildTime) * 100.0f);
+    Completion = SaturatedInt(float(BuildTime - RemainingDays) / float(BuildTime) * 100.0f);
     return false;
 }
 
@@ -195,6 +198,10 @@ bool CSLBaseConstructionQuery::load(const AttrHolder& node,
 {
     if (!node) return false;
     serialize(node, true);
+    if (!pricesAreNumbers()) {
+        OCC::LogStream::writeLine("WARNING", "CSLBaseConstructionQuery::load: a saved \"" + QueryType + "\" has a price that is no number");
+        return false;
+    }
     std::string city;
     bindString(node, "City", city, true);
     OwnerCity = city.empty() ? -1 : SLCityFace::get().getCityIdByName(city);

@@ -1,6 +1,7 @@
 /** @file SLConstructionQueries.h What a player or a city asks to have built: a building, a squad, a person or a technology. */
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,6 +53,8 @@ public:
     std::string QueryType;                          ///< the type name it was made under ("building", "union" ...)
     int OwnerCity = -1;                             ///< the city that asks; −1 for none
     SLBaseLocalConstructionStack* Stack = nullptr;  ///< the stack that runs it; none until placed
+    /// Both prices are finite: one a save made no number would reach the resources and the queue's order as garbage.
+    bool pricesAreNumbers() const { return std::isfinite(IndustryCost) && std::isfinite(EducationCost); }
     float IndustryCost = -1.0f;                     ///< saved as "costIndustrial"; a running squad's: what was paid
     float EducationCost = -1.0f;                    ///< saved as "costEducation"
     std::wstring DisplayName;                       ///< "visibleName"

@@ -339,7 +339,10 @@ bool SLGlobalConstructionStack::load(const AttrHolder& parent,
             drop(name, "has the type \"" + type + "\", which no query has");
             continue;
         }
-        query->load(entry, cityStack);
+        if (!query->load(entry, cityStack)) {
+            drop(name, "does not load");
+            continue;
+        }
         // Every waiting query must find its stack again, or processing could never hand it on.
         if (!query->Stack) {
             drop(name, "finds no stack to run it");

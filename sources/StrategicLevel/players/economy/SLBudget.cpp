@@ -71,12 +71,17 @@ bool readRows(const AttrHolder& budget, const char* table, float rows[SLBudget::
     return true;
 }
 
-// Replaces a window from its "_"-joined text; an absent or empty text leaves it.
+// Replaces a window from its "_"-joined text; an absent text leaves it, and an empty one (a save made before the
+// window's first day) empties it, or a loaded game would keep the running game's week.
 void readWindow(const AttrHolder& node, const char* key, std::vector<float>& window)
 {
     const Attr::StringPtr value = node.getStringAttribute(key, false);
-    const std::string text = value ? value->getValue() : std::string();
-    if (text.empty()) return;
+    if (!value) return;
+    const std::string text = value->getValue();
+    if (text.empty()) {
+        window.clear();
+        return;
+    }
     std::vector<float> read;
     for (const std::string& token : SplitString(text, "_")) {
         float number = 0.0f;

@@ -915,5 +915,11 @@ bool SLPerson::load(const AttrHolder& node)
     for (const SLProfession& p : std::vector<SLProfession>(m_abilities->getProfessions())) m_abilities->addProfessionRadius(p.name);
     if (!m_dailyProcesses->load(node)) loadError("SLPerson::load() : SLDailyProcessesQueue loading failed!!!");
     m_loading = false;
+    // A packed number that is no number would reach the person's walks and the killers' odds as garbage: the
+    // person does not load (a save is then refused).
+    if (!std::isfinite(m_antiKiller) || !std::isfinite(SLMovableGameObject::getSpeedFactor())) {
+        OCC::LogStream::writeLine("WARNING", "SLPerson::load() : person " + std::to_string(m_id) + " has a saved factor that is no number");
+        return false;
+    }
     return true;
 }

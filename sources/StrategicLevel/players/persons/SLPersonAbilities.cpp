@@ -14,11 +14,13 @@
 #include "core/diag/Profiler.h"
 #include "core/io/DataChunk.h"
 #include "core/io/Storeable.h"
+#include "core/maths/MathUtil.h"
 #include "core/text/StringUtils.h"
 #include "engine/script/LuaCall.h"
 #include "world/decals/GroundRings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -172,7 +174,8 @@ void SLPersonAbilities::updateProfessionRadius(const std::string& name)
 {
     SLProfession* p = getProfession(name);
     if (!p) return;
-    float radius = float(slcvars::ai_slPersonProfessionZeroRad->getInt() + slcvars::ai_slPersonProfessionKRad->getInt() * p->level);
+    // In floats: the level times the factor may pass int's range whatever the options say.
+    float radius = float(slcvars::ai_slPersonProfessionZeroRad->getInt()) + float(slcvars::ai_slPersonProfessionKRad->getInt()) * float(p->level);
     if (name == "General") {
         radius *= 1.0f + m_person.getFactors().get(0);
         if (const SLPlayer* owner = m_person.getPlayer()) radius *= 1.0f + owner->getFactors().get(ftGeneralRadius);
@@ -306,7 +309,7 @@ void SLPersonAbilities::setProfessionLevel(const std::string& name, int level)
     p->skillSlots = 0;
     m_person.updateCitiesInRadiuses();
     if (slparams::child(SLPersonManager::gameParams(), "ProfessionLevels")) {
-        float before = float(int(p->experience)), after = 0.0f;
+        float before = float(SaturatedInt(p->experience)), after = 0.0f;
         for (int n = 1; n <= p->level; ++n) before += float(getLevelExperience(n));
         int slots = 0;
         bool counting = true;
@@ -316,7 +319,7 @@ void SLPersonAbilities::setProfessionLevel(const std::string& name, int level)
             if (!row) counting = false;
             if (counting && slots < skillMax() && slparams::getBool(row, "IsNewSkill", false)) ++slots;
         }
-        m_experience = std::max(0, m_experience - int(before) + int(after));
+        m_experience = std::max(0, SaturatedInt(double(m_experience) - double(SaturatedInt(before)) + double(SaturatedInt(after))));
         p->experience = 0.0f;
         p->level = level;
         p->skillSlots = slots;
@@ -430,8 +433,9 @@ bool SLPersonAbilities::load(const AttrHolder& parent)
                 read = !p.name.empty();
             }
             // A gap (no child of that index, or one that does not read) would stand as a nameless
-            // profession of level −1 that every sum and search then meets: it is left out.
-            if (!read || p.name.empty() || p.level < 0) {
+            // profession of level −1 that every sum and search then meets: it is left out, as is one past the
+            // highest level or with experience that is no number, which no person reaches.
+            if (!read || p.name.empty() || p.level < 0 || p.level > getMaxLevel() || !std::isfinite(p.experience)) {
                 std::ostream& log = OCC::LogStream::beginEntry("WARNING");
                 log << "SLPersonAbilities::load() : profession " << i << " of person " << m_person.getId() << " does not read; left out";
                 OCC::LogStream::endl(log);

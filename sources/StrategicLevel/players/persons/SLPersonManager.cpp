@@ -229,15 +229,32 @@ bool SLPersonManager::load(const AttrHolder& parent)
     // A save without the counter starts it again, as a new game does.
     const Attr::AttributePtr& step = node.getAttribute("Step");
     m_step = step && step->getType() == Attr::TYPE_INTEGER ? node.getIntAttribute("Step", false)->getValue() : 0;
+    // A person saved twice or whose record fails fails the load, and so does a save of none while the campaign has
+    // persons (its part emptied). The scripts may remove persons for good: a saved person the campaign no longer
+    // has is left out, and one the save lacks keeps its state, each with a WARNING.
+    bool whole = true;
+    std::set<int> loaded;
     for (const auto& [name, child] : node) {
         if (!child || child->getType() != Attr::TYPE_OBJECT) continue;
         const AttrHolder personNode = AttrHolder::fromAttribute(child);
         const Attr::AttributePtr& idChild = personNode ? personNode.getAttribute("Id") : Attr::AttributePtr();
         const int id = idChild && idChild->getType() == Attr::TYPE_INTEGER ? personNode.getIntAttribute("Id", false)->getValue() : -1;
         SLPerson* person = getPerson(id);
-        if (!person || !person->load(personNode)) OCC::LogStream::writeLine("ERROR", "SLPersonManager::load() : SLPerson loading failed!!!");
+        if (!person) {
+            OCC::LogStream::writeLine("WARNING", "SLPersonManager::load: the saved person " + std::to_string(id) + " is none of the campaign's; left out");
+            continue;
+        }
+        if (!loaded.insert(id).second || !person->load(personNode)) {
+            OCC::LogStream::writeLine("ERROR", "SLPersonManager::load() : SLPerson loading failed!!!");
+            whole = false;
+        }
     }
-    return true;
+    if (loaded.size() != m_persons.size()) {
+        OCC::LogStream::writeLine("WARNING", "SLPersonManager::load: the save holds " + std::to_string(loaded.size()) + " of the " +
+                                                 std::to_string(m_persons.size()) + " persons; the others keep their state");
+        if (loaded.empty()) whole = false;
+    }
+    return whole;
 }
 
 void SLPersonManager::dailyUpdatePerson(int id, int day)

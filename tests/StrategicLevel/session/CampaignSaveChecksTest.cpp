@@ -1,0 +1,193 @@
+// A campaign save is checked whole before the running campaign takes it: a save made by the game, then damaged
+// the ways a bad disk or a hand-edited file damages it, is refused with the player's text while the campaign runs
+// on in the state it had, and the whole save still loads.
+#include "../ai/NorthmarkCampaign.h"
+#include "StrategicLevel/players/SLPlayersManager.h"
+#include "core/attr/AttrXml.h"
+#include "core/io/DataChunk.h"
+#include "core/text/StringTable.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <functional>
+
+namespace {
+
+/// A save file holding `text`, with the head the game writes for it (so the head, the length and the checksum agree).
+std::vector<uint8_t> imageOf(const std::string& text)
+{
+    std::vector<uint8_t> file = {'T', 'V', 'S', 'S', 1, 0, 0, 0};
+    const uint32_t length = uint32_t(text.size()), crc = uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(text.data()), uInt(text.size())));
+    for (int i = 0; i < 4; ++i) file.push_back(uint8_t(length >> (8 * i)));
+    for (int i = 0; i < 4; ++i) file.push_back(uint8_t(crc >> (8 * i)));
+    file.insert(file.end(), text.begin(), text.end());
+    return file;
+}
+
+/// The save with its tree changed by `change` (given the "StrategicSession" part), written back as the game writes it.
+std::vector<uint8_t> damaged(const std::vector<uint8_t>& good, const std::function<void(const AttrHolder&)>& change)
+{
+    const std::string text(good.begin() + 16, good.end());
+    const AttrHolder root = Attr::parseXmlText(text.c_str());
+    EXPECT_TRUE(root);
+    if (!root) return good;
+    change(root.getObjectAttribute("StrategicSession", false));
+    TiXmlDocument doc;
+    auto* top = new TiXmlElement("root");
+    doc.LinkEndChild(top);
+    Attr::writeXmlElement(top, *root.asAttribute());
+    TiXmlPrinter printer;
+    printer.SetStreamPrinting();
+    doc.Accept(&printer);
+    return imageOf(printer.Str());
+}
+
+/// Every child of the node goes, the node stays.
+void empty(const AttrHolder& node)
+{
+    std::vector<std::string> names;
+    for (const auto& child : node) names.push_back(child.first);
+    for (const std::string& name : names) node.removeAttribute(name);
+}
+
+AttrHolder part(const AttrHolder& session, const char* name) { return session.getObjectAttribute(name, false); }
+
+}  // namespace
+
+TEST(CampaignSaveChecks, ADamagedSaveIsRefusedWithTheCampaignInTheStateItHadAndTheWholeSaveStillLoads)
+{
+    aitest::NorthmarkCampaign campaign("campaign_save_checks");
+    ASSERT_NE(campaign.level, nullptr) << campaign.why;
+    StrategicSession& session = *campaign.session;
+    campaign.runTo(3);
+    std::wstring error;
+    ASSERT_TRUE(session.saveToFile("good.sav", error)) << plat::wideToUtf8(error);
+    const uint64_t saved = session.stateHash();
+    std::vector<uint8_t> good;
+    ASSERT_TRUE(plat::readFile("good.sav", good));
+    campaign.runTo(6);
+    const uint64_t running = session.stateHash();
+    const int day = campaign.level->getDayNumber();
+    ASSERT_NE(running, saved);
+
+    const int alvenia = SLPlayersManager::getInstance()->getPlayerIdByName("Alvenia");
+    const std::string local = "Player_" + std::to_string(alvenia);
+    std::string huge(size_t(17) << 20, 'x');
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* key;
+        bool byImage = true;  // false: only the parts, as they load, tell (the campaign is then put back)
+    } cases[] = {
+        {"a local player it does not hold",
+         damaged(good, [](const AttrHolder& s) { part(s, "SLPlayersManager").getIntAttribute("MyPlayerId", false)->setValue(9); }),
+         "IDS_SL_SAVE_DAMAGED"},
+        {"no local player", damaged(good, [](const AttrHolder& s) { part(s, "SLPlayersManager").getIntAttribute("MyPlayerId", false)->setValue(-1); }),
+         "IDS_SL_SAVE_DAMAGED"},
+        {"a main person it does not hold",
+         damaged(good, [&](const AttrHolder& s) { part(part(s, "SLPlayersManager"), local.c_str()).getIntAttribute("MainPersonId", false)->setValue(999); }),
+         "IDS_SL_SAVE_DAMAGED"},
+        {"a player's person it does not hold",
+         damaged(good, [&](const AttrHolder& s) { part(part(s, "SLPlayersManager"), local.c_str()).getStringAttribute("Persons", false)->setValue("1_777"); }),
+         "IDS_SL_SAVE_DAMAGED"},
+        {"the cities emptied", damaged(good, [](const AttrHolder& s) { empty(part(s, "SLCityManager")); }), "IDS_SL_SAVE_DAMAGED", false},
+        {"the relations emptied", damaged(good, [](const AttrHolder& s) { empty(part(s, "CRelationsManager")); }), "IDS_SL_SAVE_DAMAGED", false},
+        {"the persons emptied", damaged(good, [](const AttrHolder& s) { empty(part(s, "SLPersonManager")); }), "IDS_SL_SAVE_DAMAGED"},
+        {"the players emptied", damaged(good, [](const AttrHolder& s) { empty(part(s, "SLPlayersManager")); }), "IDS_SL_SAVE_DAMAGED"},
+        {"a player's record that does not load",
+         damaged(good,
+                 [](const AttrHolder& s) {
+                     const AttrHolder players = part(s, "SLPlayersManager");
+                     players.removeAttribute("Player_" + std::to_string(players.getIntAttribute("MyPlayerId", false)->getValue() == 0 ? 5 : 0));
+                 }),
+         "IDS_SL_SAVE_DAMAGED", false},
+        {"a quest of a kind no quest has",
+         damaged(good,
+                 [](const AttrHolder& s) {
+                     part(part(part(s, "SLQuestManager"), "Quests"), "0").getStringAttribute("Type", false)->setValue("SLNoSuchQuest");
+                 }),
+         "IDS_SL_SAVE_DAMAGED", false},
+        {"nan in a city's packed factors",
+         damaged(good,
+                 [](const AttrHolder& s) {
+                     const Attr::DataChunkPtr bytes = part(part(s, "SLCityManager"), "0").getBinaryAttribute("CityFactors", false)->getValue();
+                     const uint8_t nan[4] = {0x00, 0x00, 0xC0, 0x7F};
+                     std::memcpy(bytes->data() + 3, nan, 4);  // the first factor, past the record's head
+                 }),
+         "IDS_SL_SAVE_DAMAGED", false},
+        {"a city's record that does not load", damaged(good, [](const AttrHolder& s) { part(s, "SLCityManager").removeAttribute("3"); }),
+         "IDS_SL_SAVE_DAMAGED", false},
+        {"nan among a player's numbers",
+         damaged(good,
+                 [&](const AttrHolder& s) {
+                     part(part(s, "SLPlayersManager"), local.c_str()).getStringAttribute("PlayerFactors", false)->setValue("0 nan 0 0 0 0 0 0 0 0 0 0 1 1 1");
+                 }),
+         "IDS_SL_SAVE_DAMAGED"},
+        {"inf among a player's numbers",
+         damaged(good,
+                 [&](const AttrHolder& s) {
+                     part(part(s, "SLPlayersManager"), local.c_str()).getStringAttribute("PlayerFactors", false)->setValue("0 0 0 0 0 0 0 0 0 0 0 0 -inf 1 1");
+                 }),
+         "IDS_SL_SAVE_DAMAGED"},
+        {"a number past a float's range",
+         damaged(good,
+                 [&](const AttrHolder& s) {
+                     part(part(s, "SLPlayersManager"), local.c_str()).getStringAttribute("PlayerFactors", false)->setValue("0 0 0 1e39 0 0 0 0 0 0 0 0 1 1 1");
+                 }),
+         "IDS_SL_SAVE_DAMAGED"},
+        {"more children in a part than any campaign writes",
+         damaged(good,
+                 [](const AttrHolder& s) {
+                     const AttrHolder armies = part(s, "SLArmies");
+                     for (int i = 0; i < 20001; ++i) armies.getObjectAttribute("x" + std::to_string(i), true);
+                 }),
+         "IDS_SL_SAVE_DAMAGED"},
+        {"larger than any campaign writes",
+         damaged(good, [&](const AttrHolder& s) { s.getStringAttribute("Padding", true)->setValue(huge); }), "IDS_SL_SAVE_TOO_LARGE"},
+        {"a difficulty the game does not have",
+         damaged(good, [](const AttrHolder& s) { s.getStringAttribute("Difficulty", false)->setValue("OptionsDifficulty_Nightmare"); }),
+         "IDS_SL_SAVE_UNKNOWN_DIFFICULTY"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(plat::writeFile("damaged.sav", row.bytes.data(), row.bytes.size()));
+        LogCapture log;
+        error.clear();
+        EXPECT_FALSE(session.loadFromFile("damaged.sav", error));
+        EXPECT_EQ(error, GetString(row.key));
+        EXPECT_FALSE(error.empty());
+        EXPECT_TRUE(log.contains("the campaign runs on as it was", "WARNING")) << log.text();
+        EXPECT_EQ(session.stateHash(), running);
+        EXPECT_EQ(campaign.level->getDayNumber(), day);
+        EXPECT_EQ(SLPlayersManager::getInstance()->getMyPlayerId(), alvenia);
+        // What a list of saves shows of the file: the size and the difficulty are told from the head already.
+        std::string named;
+        std::wstring reason;
+        EXPECT_TRUE(StrategicSession::readSaveHead("damaged.sav", named, reason));
+        if (row.key == std::string("IDS_SL_SAVE_TOO_LARGE") || row.key == std::string("IDS_SL_SAVE_UNKNOWN_DIFFICULTY")) {
+            EXPECT_EQ(reason, GetString(row.key));
+        }
+        // The campaign's own image, as the battle's save carries it, is refused the same way.
+        StrategicSession::ImageHead head;
+        EXPECT_EQ(StrategicSession::checkImage(row.bytes, head, reason), !row.byImage);
+        if (row.byImage) {
+            EXPECT_EQ(reason, GetString(row.key));
+        }
+    }
+    // The campaign went on untouched: the whole save loads, and so does the campaign's own image put through the same tree.
+    LogCapture log;
+    ASSERT_TRUE(session.loadFromFile("good.sav", error)) << plat::wideToUtf8(error);
+    EXPECT_EQ(session.stateHash(), saved);
+    const std::vector<uint8_t> rewritten = damaged(good, [](const AttrHolder&) {});
+    ASSERT_TRUE(plat::writeFile("rewritten.sav", rewritten.data(), rewritten.size()));
+    campaign.runTo(6);
+    ASSERT_TRUE(session.loadFromFile("rewritten.sav", error)) << plat::wideToUtf8(error);
+    EXPECT_EQ(session.stateHash(), saved);
+    EXPECT_EQ(aitest::campaignErrors(log), 0u) << log.text();
+}
