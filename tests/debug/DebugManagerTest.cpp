@@ -2,6 +2,7 @@
 // console text that arrives on the debug pipe.
 #include "debug/DebugToolsInstall.h"
 #include "debug/visualisers/DebugManager.h"
+#include "engine/command/AbstractCommand.h"
 #include "engine/script/ScriptManager.h"
 #include "support/LogCapture.h"
 #include "support/SocketFolder.h"
@@ -140,6 +141,55 @@ TEST_F(ManagerFixture, WhilePausedOnlyVisualisersThatAskForItDraw)
     EXPECT_TRUE(draws());
     manager->enableDebugVisualizer("LogAllCommands", false);
     EXPECT_FALSE(draws());
+}
+
+namespace tallytest {
+/// A command done as soon as it is updated, and one that never is.
+struct Step : AbstractCommand {
+    const char* getType() const override { return "Step"; }
+};
+struct Wait : AbstractCommand {
+    const char* getType() const override { return "Wait"; }
+    int update() override { return 0; }
+};
+}  // namespace tallytest
+
+TEST_F(ManagerFixture, LogAllCommandsCountsTheCommandsStartedAndLetGoSinceTheLastFrame)
+{
+    using tallytest::Step;
+    using tallytest::Wait;
+    // The fields of each of its lines, after the header.
+    const auto frame = [&] {
+        LogCapture log;
+        manager->updateVisualizers();
+        std::vector<std::string> lines;
+        for (const LogCapture::Entry& e : log.entries())
+            if (e.text.find("DbgVisType#LogAllCommands") != std::string::npos) lines.push_back(e.text.substr(e.text.find("CommandType#")));
+        return lines;
+    };
+    AbstractCmdQueue queue(nullptr);
+    queue.addCommand(new Step);
+    queue.update();
+    manager->enableDebugVisualizer("LogAllCommands", true);
+    EXPECT_EQ(frame(), std::vector<std::string>{"CommandType#---"}) << "what ran while it was off is not counted";
+
+    queue.addCommand(new Step);
+    queue.addCommand(new Step);
+    queue.addCommand(new Wait);
+    queue.update();
+    EXPECT_EQ(frame(), (std::vector<std::string>{"CommandType#Step\tCommandsCount#2", "CommandType#Wait\tCommandsCount#1",
+                                                 "CommandType#---", "CommandType#Step\tCommandsCount#2"}));
+    queue.update();  // the running one is neither started again nor let go
+    EXPECT_EQ(frame(), std::vector<std::string>{"CommandType#---"});
+    queue.clear(false, false);
+    EXPECT_EQ(frame(), (std::vector<std::string>{"CommandType#---", "CommandType#Wait\tCommandsCount#1"}));
+
+    // Switched off, it stops listening; back on, it starts from nothing.
+    manager->enableDebugVisualizer("LogAllCommands", false);
+    queue.addCommand(new Step);
+    queue.update();
+    manager->enableDebugVisualizer("LogAllCommands", true);
+    EXPECT_EQ(frame(), std::vector<std::string>{"CommandType#---"});
 }
 
 TEST_F(ManagerFixture, ThePendingTextRunsOnceTheLastOneWinsAndAFaultIsReportedOnce)

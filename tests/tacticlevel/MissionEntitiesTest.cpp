@@ -15,6 +15,7 @@
 #include "units/core/UnitHooks.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/query/UnitFilter.h"
+#include "world/camera/CameraFlyer.h"
 
 
 namespace missionentitiestest {
@@ -224,6 +225,27 @@ TEST(MissionEntities, AFileWrittenAndReadBackHoldsTheSameEntitiesInNameOrder)
     const std::string again = dir.path + "/again.mse";
     ASSERT_TRUE(SaveMissionEntities(read, again));
     EXPECT_EQ(leveltest::readBytes(again), leveltest::readBytes(file));
+}
+
+TEST(MissionEntities, ACameraPathTakesItsLoopFromItsFlightAndLeavesTheFlyersOwnWhenItHasNone)
+{
+    struct Case {
+        const char* stored;  ///< "Loop" in the flight, or null for none
+        bool loopBefore, loopAfter;
+    } cases[] = {{nullptr, true, true}, {nullptr, false, false}, {"false", true, false}, {"true", false, true}};
+    for (const Case& c : cases) {
+        CameraFlyer flyer;
+        flyer.loop = c.loopBefore;
+        MECamPath path;
+        path.properties = AttrHolder::createObject("CamPathProps");
+        if (c.stored) path.properties.getBoolAttribute("Loop", true)->setValue(std::string(c.stored) == "true");
+        AttrHolder point = path.properties.getObjectAttribute("PathPoint001", true);
+        point.getFloatAttribute("time", true)->setValue(2.0f);
+        EXPECT_TRUE(path.applyToCameraFlyer(flyer, false));
+        EXPECT_EQ(flyer.loop, c.loopAfter) << (c.stored ? c.stored : "none") << " over " << c.loopBefore;
+        ASSERT_EQ(flyer.points().size(), 1u) << "the points are read either way";
+        EXPECT_FLOAT_EQ(flyer.points()[0].time, 2.0f);
+    }
 }
 
 TEST(MissionEntities, BadEntitiesAreLeftOutOrReadAsFarAsTheyGoWithAWarningNamingTheFile)

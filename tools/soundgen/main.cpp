@@ -277,6 +277,11 @@ std::vector<Effect> effects()
                         return std::clamp(2.0 * pom->next() * envelope(u, 0.002, 0.05), -1.0, 1.0);
                     }});
     for (Effect& e : cavalrySounds()) list.push_back(std::move(e));
+    // A person of the strategic map rising a level ("SoundFX.Level-up"): three notes climbing, tones
+    // alone, so no other sound's noise moves.
+    list.push_back({"gui/level_up1", 0.6, [](double t) {
+                        return 0.3 * (note(t, 0.0, 587.33, 0.2) + note(t, 0.1, 783.99, 0.2) + note(t, 0.2, 880.0, 0.35));
+                    }});
     return list;
 }
 

@@ -9,6 +9,7 @@
 #include "StrategicLevel/cities/parts/SLCityParts.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/files/ParamTables.h"
+#include "StrategicLevel/map/map/SLShares.h"
 #include "StrategicLevel/map/shell/SLAILog.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/faces/CommandFaces.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -101,11 +103,12 @@ void SLEconomistAI::setLifeQualityShare(CCityFactors& f, float percent)
     const float old = f.LifeQuality;
     f.setLifeQuality(percent);
     if (std::fabs(f.LifeQuality - old) < 0.000001f) return;
-    const float room = 100.0f - f.LifeQuality;
-    const float sum = f.Industry + f.Education;
-    const float industry = sum > 0.000001f ? room * f.Industry / sum : room * 0.5f;
-    f.setIndustry(industry);
-    f.setEducation(room - f.Industry);
+    // The same sharing as the city page's sliders, so a share the computer moves lands where a
+    // player's drag would put it.
+    std::vector<float> rest{f.Industry, f.Education};
+    slmap::DistributeToSum(rest, 100.0f - f.LifeQuality, 0.0f, 100.0f);
+    f.setIndustry(rest[0]);
+    f.setEducation(rest[1]);
 }
 
 void SLEconomistAI::adjustLifeQuality(SLCity& city)

@@ -32,7 +32,7 @@ public:
     void applyStrategyBudget();
     void balanceCities();
     void adjustLifeQuality(SLCity& city);
-    /// Life quality set to `percent` (0..100), industry and education keeping their ratio within what is left.
+    /// Life quality set to `percent` (0..100); industry and education share the change in equal parts, the one with less room first.
     static void setLifeQualityShare(CCityFactors& factors, float percent);
     void shiftSpareEducationToIndustry(SLCity& city);
     void balanceCityShares();

@@ -348,8 +348,8 @@ bool SLFortificationManager::load(int cityId, const AttrHolder& cityNode)
 {
     const bool others = inner->load(cityId, cityNode);
     SLFortification* f = get(cityId);
-    if (f && !f->load(cityNode))
-        OCC::LogStream::writeLine("WARNING", "SLFortificationManager::load: city " + std::to_string(cityId) +
-                                                 " has no saved fortification; it keeps its start");
+    // A fortified city whose save lacks its fortification lost part of its state: that is an error
+    // of the save, and the fortification keeps what it was built with.
+    if (f && !f->load(cityNode)) OCC::LogStream::writeLine("ERROR", "SLCity::load() : SLFortification loading failed!!!");
     return others;
 }

@@ -17,6 +17,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -24,10 +25,16 @@ const char kReplyGlobal[] = "sl_diplomacy_reply_on_offer";
 
 int replyOnOfferBody(lua_State* L, void*)
 {
-    const int player = int(ScriptMgr::detail::argNumber(L, 1));
+    const double id = ScriptMgr::detail::argNumber(L, 1);
     const bool useOutgoing = ScriptMgr::detail::argBoolean(L, 2);
     const bool consent = ScriptMgr::detail::argBoolean(L, 3);
     const double serial = lua_gettop(L) >= 4 ? ScriptMgr::detail::argNumber(L, 4) : 0.0;
+    // The numbers come from a script: one that no player id or question number can be (too large,
+    // not finite) names no question, and the answer goes nowhere rather than to a wrapped-round id.
+    const bool idFits = id > double(std::numeric_limits<int>::min()) - 1.0 && id < double(std::numeric_limits<int>::max()) + 1.0;
+    const bool serialFits = serial <= double(std::numeric_limits<unsigned>::max());
+    if (!idFits || !serialFits) return 0;
+    const int player = int(id);
     const SLDiplomacyManager* manager = SLDiplomacyManager::getInstance();
     if (SLDiplomacy* diplomacy = manager ? manager->getDiplomacy(player) : nullptr)
         diplomacy->processMyPlayerReply(consent, useOutgoing, serial > 0 ? unsigned(serial) : 0u);

@@ -61,6 +61,25 @@ namespace DbxVisLogAllCommandsnmspc {
 
 LogAllCommands::LogAllCommands() : DebugVisualizer("LogAllCommands") {}
 
+LogAllCommands::~LogAllCommands()
+{
+    if (CmdDebugger::tally() == this) CmdDebugger::setTally(nullptr);
+}
+
+void LogAllCommands::onFlagChanged(unsigned, bool)
+{
+    // What was counted while it was off would be old news on the first frame back: start afresh.
+    if (hasFlag(FLAG_ENABLED)) {
+        if (CmdDebugger::tally() != this) {
+            m_tallies[0].clear();
+            m_tallies[1].clear();
+        }
+        CmdDebugger::setTally(this);
+    } else if (CmdDebugger::tally() == this) {
+        CmdDebugger::setTally(nullptr);
+    }
+}
+
 void LogAllCommands::draw()
 {
     for (const auto& entry : m_tallies[0]) WatchLine(getName()).field("CommandType", entry.first).field("CommandsCount", entry.second);

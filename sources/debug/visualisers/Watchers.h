@@ -3,6 +3,8 @@
 
 #include "core/maths/Vector.h"
 #include "debug/visualisers/DebugVisualizer.h"
+#include "engine/command/AbstractCommand.h"
+#include "engine/command/CmdDebugger.h"
 
 #include <cstdint>
 #include <map>
@@ -65,15 +67,19 @@ public:
 namespace DbxVisLogAllCommandsnmspc {
 /**
  * Two tallies of command type names, logged and emptied every frame with a "---" line between
- * them. Nothing in the game counts into them, so each frame logs the separator alone; a
- * developer who wants a count adds to them with count().
+ * them: the commands the queues started since the last frame, then the commands they let go.
+ * It listens to the queues only while enabled, so a game that never switches it on pays nothing.
  */
-class LogAllCommands : public DebugVisualizer {
+class LogAllCommands : public DebugVisualizer, public CmdTally {
 public:
     LogAllCommands();
+    ~LogAllCommands() override;
     void draw() override;
+    void onFlagChanged(unsigned mask, bool on) override;
     /// One more of the type in tally 0 or 1.
     void count(int tally, const std::string& typeName) { ++m_tallies[tally & 1][typeName]; }
+    void commandStarted(const AbstractCommand& command) override { count(0, command.getType()); }
+    void commandEnded(const AbstractCommand& command) override { count(1, command.getType()); }
 
 private:
     std::map<std::string, unsigned> m_tallies[2];

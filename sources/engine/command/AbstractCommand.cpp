@@ -110,6 +110,8 @@ AbstractCmdQueue::CommandList::iterator AbstractCmdQueue::retire(CommandList::it
 {
     AbstractCommand* command = *it;
     command->onEvent(CmdEventRemoving);
+    if (CmdTally* tally = CmdDebugger::tally())
+        tally->commandEnded(*command);
     CommandList::iterator next = commands.erase(it);
     delete command;
     return next;
@@ -155,6 +157,8 @@ bool AbstractCmdQueue::update()
         bool finished = false;
         if (!started) {
             int result = command->onEvent(CmdEventStarted);
+            if (CmdTally* tally = CmdDebugger::tally())
+                tally->commandStarted(*command);
             LastCmdExitCode = command->exitCode;
             if (result == CmdResultRunning) {
                 started = true;

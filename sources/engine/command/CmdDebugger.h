@@ -25,6 +25,19 @@ struct CmdMeasureEntry {
 };
 
 /**
+ * Told of the commands every queue starts and lets go, for a developer's count of what the game
+ * does; at most one listens at a time (CmdDebugger::setTally), and none in a normal game.
+ */
+class CmdTally {
+public:
+    virtual ~CmdTally() = default;
+    /// A queue started the command (its "started" event ran).
+    virtual void commandStarted(const AbstractCommand& command) = 0;
+    /// A queue let the command go, done or taken out, just before deleting it.
+    virtual void commandEnded(const AbstractCommand& command) = 0;
+};
+
+/**
  * The development tool of the command system: counts and times command
  * updates and events (when "d_ProfilingCommandsEnabled" is on), writes sorted
  * reports of the measures to the log, and dumps a queue's command tree as
@@ -60,6 +73,10 @@ public:
     void logReport();
     void reset();
 
+    /** The listener the queues tell of started and ended commands; null for none. */
+    static CmdTally* tally() { return s_tally; }
+    static void setTally(CmdTally* listener) { s_tally = listener; }
+
     /** Entry `i` of the measure table; kTableSize is the overflow entry. */
     static CmdMeasureEntry& entry(uint32_t i);
     static bool measuring();
@@ -71,6 +88,7 @@ public:
     uint32_t frameCounter = 0;
 
 private:
+    static inline CmdTally* s_tally = nullptr;
     CmdMeasureEntry& findEntry(AbstractCommand* command, bool create);
     void dump(AbstractCmdQueue* queue, std::string& text, int depth);
 };

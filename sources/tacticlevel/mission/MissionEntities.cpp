@@ -184,7 +184,11 @@ void MECamPath::save(const AttrHolder& node) const
 
 bool MECamPath::applyToCameraFlyer(CameraFlyer& target, bool fromCurrentView) const
 {
+    // A flight stored without "Loop" leaves the flyer looping as it was: the editor's own loop box
+    // and a script that set it before applying the path both keep their say.
+    const bool loop = target.loop;
     target.load(properties, fromCurrentView);
+    if (!properties || !properties.getBoolAttribute("Loop", false)) target.loop = loop;
     return true;
 }
 

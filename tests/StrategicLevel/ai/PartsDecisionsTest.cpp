@@ -145,14 +145,18 @@ TEST(SLEconomistAI, TheEducationThresholdEndsForEveryInput)
             << c.industry << " " << c.education << " " << c.factor;
 }
 
-TEST(SLEconomistAI, LifeQualityTakesItsShareAndIndustryAndEducationKeepTheirRatioInTheRest)
+TEST(SLEconomistAI, LifeQualityTakesItsShareAndIndustryAndEducationShareTheChangeLeastRoomFirst)
 {
     struct Case {
         float life, industry, education, set;
         float newLife, newIndustry, newEducation;
     } cases[] = {
-        {50, 25, 25, 70, 70, 15, 15}, {50, 30, 20, 0, 0, 60, 40}, {50, 25, 25, 150, 100, 0, 0},
+        {50, 25, 25, 70, 70, 15, 15}, {50, 30, 20, 0, 0, 55, 45}, {50, 25, 25, 150, 100, 0, 0},
         {50, 25, 25, 50, 50, 25, 25}, {50, 0, 0, 20, 20, 40, 40}, {100, 0, 0, 100, 100, 0, 0},
+        // Education runs out first and hands the rest of the cut to industry (a ratio would give 45/5).
+        {0, 90, 10, 50, 50, 50, 0},
+        // Equal parts, not proportional ones, when neither share reaches a bound.
+        {20, 60, 20, 40, 40, 50, 10},
     };
     for (const Case& c : cases) {
         CCityFactors f;

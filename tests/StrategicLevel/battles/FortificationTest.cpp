@@ -178,6 +178,25 @@ TEST(Fortification, TheManagerPlacesFortificationsAndAnswersThePersons)
     EXPECT_EQ(forts.getDaysLeft(1), -1);
 }
 
+TEST(Fortification, AFortifiedCityWhoseSaveLacksItsFortificationLogsAnErrorAndKeepsItsStart)
+{
+    StrategicCVars_Register();
+    ParamsTree params(kCities);
+    SLFortificationManager forts(cities(params), {});
+    const AttrHolder saved = AttrHolder::createObject("City");
+    LogCapture log;
+    forts.load(0, saved);
+    EXPECT_EQ(log.count("ERROR"), 1u) << log.text();
+    EXPECT_TRUE(log.contains("SLCity::load() : SLFortification loading failed!!!", "ERROR")) << log.text();
+    EXPECT_EQ(log.count("WARNING"), 0u) << log.text();
+    EXPECT_TRUE(forts.isBuilt(0));
+    // A city without a fortification loads none and has nothing to report.
+    log.clear();
+    ASSERT_FALSE(forts.hasFortification(2));
+    forts.load(2, saved);
+    EXPECT_EQ(log.total(), 0u) << log.text();
+}
+
 TEST(Fortification, EachFortificationHasAMapTokenShownWhileItStands)
 {
     StrategicCVars_Register();

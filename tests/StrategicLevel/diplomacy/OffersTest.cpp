@@ -29,6 +29,16 @@ unsigned lastQuestion(const SLNullDiplomacyGui& gui, std::string* script = nullp
     return 0;
 }
 
+/// Borea, Alba's ally, wants war with Corva and asks Alba, the local player; the question's number.
+unsigned askAboutWarOnCorva(DiplomacyWorld& w, std::string* script = nullptr)
+{
+    if (!w.players->setMyPlayerId(kAlba)) return 0;
+    w.setStrengths({49, 49, 49, 49});
+    w.relations->setMutualRelationType(kAlba, kBorea, SLRelationsFace::Allies, 0);
+    w.of(kBorea).warDeclarationInitiative(kCorva);
+    return lastQuestion(w.gui, script);
+}
+
 }  // namespace
 
 TEST(SLDiplomacyOffers, TheAlliesVerdictWeighsPowerPoints)
@@ -79,14 +89,9 @@ TEST(SLDiplomacyOffers, AComputerThatRefusesPeaceBlocksTheNextOfferForFiftyDays)
 TEST(SLDiplomacyOffers, TheLocalPlayersAnswerAppliesOnlyToTheQuestionItAnswers)
 {
     DiplomacyWorld w;
-    ASSERT_TRUE(w.players->setMyPlayerId(kAlba));
-    w.setStrengths({49, 49, 49, 49});
-    w.relations->setMutualRelationType(kAlba, kBorea, SLRelationsFace::Allies, 0);
-
     // Borea, Alba's ally, wants war with Corva: the local player is asked.
-    w.of(kBorea).warDeclarationInitiative(kCorva);
     std::string script;
-    const unsigned first = lastQuestion(w.gui, &script);
+    const unsigned first = askAboutWarOnCorva(w, &script);
     ASSERT_NE(first, 0u);
     EXPECT_EQ(script, "MsgBox/Yes|sl_diplomacy_reply_on_offer(1, true, true, " + std::to_string(first) +
                           ")|MsgBox/No|sl_diplomacy_reply_on_offer(1, true, false, " + std::to_string(first) + ")");
@@ -112,6 +117,33 @@ TEST(SLDiplomacyOffers, TheLocalPlayersAnswerAppliesOnlyToTheQuestionItAnswers)
     // The same answer twice is refused as well.
     EXPECT_FALSE(w.of(kBorea).processMyPlayerReply(true, true, second));
     EXPECT_FLOAT_EQ(w.value(kBorea, kAlba), 10);
+}
+
+TEST(SLDiplomacyOffers, AnAnswerNamingAPlayerOrQuestionNoNumberCanHoldGoesNowhere)
+{
+    DiplomacyWorld w;
+    const unsigned question = askAboutWarOnCorva(w);
+    ASSERT_NE(question, 0u);
+    const std::string serial = std::to_string(question);
+    const float before = w.value(kBorea, kAlba);
+    // 2^32 + 1 would wrap round to Borea's id 1; the others are no ids at all.
+    const std::string calls[] = {
+        "sl_diplomacy_reply_on_offer(4294967297, true, true, " + serial + ")",
+        "sl_diplomacy_reply_on_offer(-4294967295, true, true, " + serial + ")",
+        "sl_diplomacy_reply_on_offer(1e300, true, true, " + serial + ")",
+        "sl_diplomacy_reply_on_offer(1/0, true, true, " + serial + ")",
+        "sl_diplomacy_reply_on_offer(0/0, true, true, " + serial + ")",
+        "sl_diplomacy_reply_on_offer(1, true, true, 4294967296 + " + serial + ")",
+        "sl_diplomacy_reply_on_offer(1, true, true, 0/0)",
+    };
+    for (const std::string& call : calls) {
+        ASSERT_EQ(w.scripts.doString(call), 0) << call;
+        EXPECT_EQ(w.type(kBorea, kCorva), SLRelationsFace::Neutral) << call;
+        EXPECT_FLOAT_EQ(w.value(kBorea, kAlba), before) << call;
+    }
+    // The question is still open to its true answer.
+    ASSERT_EQ(w.scripts.doString("sl_diplomacy_reply_on_offer(1, true, true, " + serial + ")"), 0);
+    EXPECT_EQ(w.type(kBorea, kCorva), SLRelationsFace::Opponents);
 }
 
 TEST(SLDiplomacyOffers, AnAllyOfTheLocalPlayerIsAskedAboutPeace)

@@ -10,6 +10,7 @@
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonAbilities.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "StrategicLevel/players/windows/SLShellFace.h"
 #include "StrategicLevel/map/SmallWorld.h"
 #include "StrategicLevel/players/PersonWorld.h"
 #include "core/io/DataChunk.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <map>
@@ -130,6 +132,116 @@ TEST(SLPersonAbilities, LevelsRadiusesAndExperienceFollowTheTables)
     envoy.getAbilities().addExperience(50, "");
     EXPECT_EQ(envoy.getAbilities().getExperience(), top);
     EXPECT_FLOAT_EQ(envoy.getLevelRating(), 10.0f / 10.0f * 2.0f + 0.5f);
+}
+
+/// The shell's null object installed for a test: it keeps the interface sounds asked for.
+struct RecordingShell : SLNullShell {
+    RecordingShell() { install(this); }
+    ~RecordingShell() override { install(nullptr); }
+    size_t count(const std::string& line) const { return size_t(std::count(record.lines().begin(), record.lines().end(), line)); }
+};
+
+TEST(SLPersonAbilities, ARisenLevelSoundsForTheLocalPlayersPersonsAndGivesASlotOnlyUnderThePersonsSkillCap)
+{
+    PersonWorld w;
+    CVarOverride cap("ai_slPersonSkillMax", "2");
+    RecordingShell shell;
+    SLPersonAbilities& a = w.put("Scout", 0, w.cityPos("Northa")).getAbilities();  // the local player's
+    a.addProfession("Leader");
+    a.addSkill("Spy", "Watch");
+    a.addSkill("Spy", "AllRoundDefense");
+    // Level 1 of the table opens a slot, but the person holds its two skills already, none of them the Leader's.
+    a.addExperience(10, "Leader");
+    EXPECT_EQ(a.getProfession("Leader")->level, 1);
+    EXPECT_EQ(a.getProfession("Leader")->skillSlots, 0);
+    EXPECT_EQ(shell.count("playGuiSound Level-up"), 1u);
+    // One skill fewer: levels 2 and 3 in one gift sound twice, and level 3 opens its slot.
+    a.removeSkill("Spy", "Watch");
+    a.addExperience(20 + 30, "Leader");
+    EXPECT_EQ(a.getProfession("Leader")->level, 3);
+    EXPECT_EQ(a.getProfession("Leader")->skillSlots, 1);
+    EXPECT_EQ(shell.count("playGuiSound Level-up"), 3u);
+    // Levels a script gives sound as well.
+    a.addProfessionLevels("Leader", 1);
+    EXPECT_EQ(a.getProfession("Leader")->level, 4);
+    EXPECT_EQ(shell.count("playGuiSound Level-up"), 4u);
+    // Another player's person rises in silence.
+    SLPersonAbilities& other = w.put("Watcher", 1, w.cityPos("Northa")).getAbilities();
+    other.addExperience(30, "Spy");
+    EXPECT_EQ(other.getProfession("Spy")->level, 3);
+    other.addProfessionLevels("Spy", 1);
+    EXPECT_EQ(shell.count("playGuiSound Level-up"), 4u);
+}
+
+TEST(SLPersonAbilities, RemovedExperienceIsTakenSmallestFirstAndWhatOneCannotPayFallsOnTheOthers)
+{
+    PersonWorld w;
+    SLPersonAbilities& a = w.person("Scout").getAbilities();  // a Spy of level 1: 10 gathered
+    a.addProfession("General");
+    a.addExperience(5, "General");
+    a.addExperience(90, "Spy");  // 100 gathered: levels 1 to 4 exactly
+    const auto gathered = [&](const char* name) { return SLPersonAbilities::getProfessionExperience(*a.getProfession(name)); };
+    ASSERT_FLOAT_EQ(gathered("Spy"), 100.0f);
+    ASSERT_EQ(a.getExperience(), 105);
+    struct Step {
+        float amount;
+        const char* name;
+        int experience;
+        float general, spy;
+        int generalLevel, spyLevel, spySlots;
+    } steps[] = {
+        // 30 over 5 and 100: the General pays its 5, the Spy the other 25 (75: level 3 and 15 over).
+        {30, "", 75, 0, 75, 0, 3, 2},
+        // A named profession pays alone.
+        {15, "Spy", 60, 0, 60, 0, 3, 2},
+        // A negative amount gives instead.
+        {-10, "General", 70, 10, 60, 1, 3, 2},
+        // More than there is: the total stops at 0 and every profession falls back to nothing.
+        {1000, "", 0, 0, 0, 0, 0, 0},
+        // With no experience left nothing more is taken.
+        {5, "", 0, 0, 0, 0, 0, 0},
+    };
+    for (const Step& s : steps) {
+        a.removeExperience(s.amount, s.name);
+        EXPECT_EQ(a.getExperience(), s.experience) << s.amount << " " << s.name;
+        EXPECT_FLOAT_EQ(gathered("General"), s.general) << s.amount << " " << s.name;
+        EXPECT_FLOAT_EQ(gathered("Spy"), s.spy) << s.amount << " " << s.name;
+        EXPECT_EQ(a.getProfession("General")->level, s.generalLevel) << s.amount << " " << s.name;
+        EXPECT_EQ(a.getProfession("Spy")->level, s.spyLevel) << s.amount << " " << s.name;
+        EXPECT_EQ(a.getProfession("Spy")->skillSlots, s.spySlots) << s.amount << " " << s.name;
+    }
+}
+
+TEST(SLPersonAbilities, TheMainProfessionStopsSharedExperienceForTheOthersUntilItsKeySkillIsLearnt)
+{
+    PersonWorld w;
+    SLPersonAbilities& a = w.person("Envoy").getAbilities();  // a Leader; "Rally" is the Leader's key skill
+    a.addProfession("General");
+    a.addProfession("Spy");
+    const auto flags = [&] {
+        return std::vector<bool>{a.isProfessionExpEnabled("Leader"), a.isProfessionExpEnabled("General"), a.isProfessionExpEnabled("Spy")};
+    };
+    a.setMainProfession("Leader");
+    EXPECT_EQ(a.getMainProfessionName(true), "Leader");
+    EXPECT_EQ(flags(), (std::vector<bool>{true, false, false}));
+    // Shared experience now reaches the main profession alone.
+    a.addExperience(6, "");
+    EXPECT_FLOAT_EQ(a.getProfession("Leader")->experience, 6.0f);
+    EXPECT_FLOAT_EQ(a.getProfession("General")->experience, 0.0f);
+    // A profession the person lacks is refused and changes nothing.
+    a.setMainProfession("Nope");
+    EXPECT_EQ(a.getMainProfessionName(true), "Leader");
+    EXPECT_EQ(flags(), (std::vector<bool>{true, false, false}));
+    // With the key skill learnt the others gather again; the main profession's own flag is left as it is.
+    a.addSkill("Leader", "Rally");
+    a.setProfessionExpEnabled("Leader", false);
+    a.setMainProfession("Leader");
+    EXPECT_EQ(flags(), (std::vector<bool>{false, true, true}));
+    // An empty name keeps the stored main profession and lets every profession gather.
+    a.setProfessionExpEnabled("Spy", false);
+    a.setMainProfession("");
+    EXPECT_EQ(a.getMainProfessionName(true), "Leader");
+    EXPECT_EQ(flags(), (std::vector<bool>{true, true, true}));
 }
 
 TEST(SLPerson, SaveAndLoadGiveBackThePersonInPlayAndFree)

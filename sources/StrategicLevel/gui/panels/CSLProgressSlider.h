@@ -1,6 +1,7 @@
 /** @file CSLProgressSlider.h A bar showing 0 to 100 as a filled share of a panel, set by clicks and drags; and the city's three-share economy control built of three. */
 #pragma once
 
+#include "StrategicLevel/map/map/SLShares.h"
 #include "gui/EventListeners.h"
 #include "gui/game/GamePanel.h"
 
@@ -74,12 +75,7 @@ private:
 };
 
 namespace slgui {
-/**
- * Moves the values towards the target sum within [min, max]: nothing when a value lies outside
- * or the sum is already there (within 1e-6). Otherwise the difference is shared out, the values
- * with the least room first (a stable order), each taking an equal part of what is left.
- */
-void DistributeToSum(std::vector<float>& values, float target, float min, float max);
+using slmap::DistributeToSum;
 /// The slider values as whole percent summing to 100: rounded, then moved one unit a pass (first to third, locked ones skipped).
 std::vector<int> ShareTexts(const std::vector<float>& values, const std::vector<bool>& locked);
 }  // namespace slgui

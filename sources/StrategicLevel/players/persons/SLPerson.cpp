@@ -21,6 +21,7 @@
 #include "StrategicLevel/players/persons/SLSpyAbility.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "StrategicLevel/players/persons/SLPersonSC.h"
+#include "StrategicLevel/players/windows/SLShellFace.h"
 #include "core/attr/OIPAttribute.h"
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
@@ -736,7 +737,12 @@ bool SLPerson::isPointInRing(const std::string& ring, const Vector3& point) cons
 
 bool SLPerson::isPointInMaxRadius(const Vector3& point) const { return (point - getPos()).length() < m_abilities->getMaxRadius(); }
 
-void SLPerson::onLevelUp(const std::string&) {}
+void SLPerson::onLevelUp(const std::string&)
+{
+    // Only the local player hears his own persons grow; the starting levels a person is made or
+    // loaded with are no news.
+    if (m_constructed && !m_loading && m_player && m_player->isMyPlayer()) SLShellFace::get().playGuiSound("Level-up");
+}
 
 void SLPerson::playLevelUpAnimation() const { SLPlayerGuiFace::get().playTokenAnimation(m_id, "PersonLevelUp", 3.0f); }
 

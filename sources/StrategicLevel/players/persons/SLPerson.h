@@ -257,6 +257,7 @@ public:
 
     // Abilities' calls.
     void onArmyProfession() { m_wantsArmy = true; }
+    /// A profession rose a level: the local player's own persons sound "Level-up" once made and not loading.
     void onLevelUp(const std::string& profession);
     /// The person's map token plays "PersonLevelUp" for 3 seconds.
     void playLevelUpAnimation() const;

@@ -229,7 +229,7 @@ void SLPersonAbilities::raiseLevels(SLProfession& p)
         ++q->level;
         q->experience -= threshold;
         updateProfessionRadius(name);
-        if (slparams::getBool(row, "IsNewSkill", false) && q->skillsAdded < skillMax()) ++q->skillSlots;
+        if (slparams::getBool(row, "IsNewSkill", false) && int(m_skills.size()) < skillMax()) ++q->skillSlots;
         m_person.onLevelUp(name);
         callLevelHook("sl_skills_on_after_change_prof_level", name);
         if (!getProfession(name)) return;
@@ -332,6 +332,7 @@ void SLPersonAbilities::addProfessionLevels(const std::string& name, int count)
     callLevelHook("sl_skills_on_before_change_prof_level", name);
     count = std::max(0, std::min(count, getMaxLevel() - getTotalLevel()));
     if (const SLProfession* p = getProfession(name)) setProfessionLevel(name, p->level + count);
+    m_person.onLevelUp(name);
     callLevelHook("sl_skills_on_after_change_prof_level", name);
 }
 
