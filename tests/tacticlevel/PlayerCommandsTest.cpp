@@ -292,6 +292,37 @@ protected:
             }
         return {low, high};
     }
+    /**
+     * Open ground well away from the squad on the screen round its screen point `at`, passable all round for
+     * its formation, with the mouse left over it; where the level picks it is where the men go.
+     */
+    bool pickOpenGround(TLBaseSquad* squad, const Vector3& at, Vector3& goal)
+    {
+        const TLBaseUnit* leader = squad->getUnit(0);
+        auto groundDistanceTo = [&](const Vector3& point) {
+            const Vector3 d = squad->calcCenter(true) - point;
+            return std::sqrt(d.x * d.x + d.z * d.z);
+        };
+        auto openGround = [&](const Vector3& point) {
+            const TacticUnitHost* paths = TacticUnitHost::get();
+            if (!paths || !paths->isPassable(point, *leader)) return false;
+            for (int k = 0; k < 16; ++k) {
+                const float angle = float(k) * 0.3926991f;
+                for (float r : {40.0f, 80.0f})
+                    if (!paths->isPassable(point + Vector3(std::cos(angle) * r, 0, std::sin(angle) * r), *leader)) return false;
+            }
+            return true;
+        };
+        for (const Vector3 offset : {Vector3(350, 0, 0), Vector3(-350, 0, 0), Vector3(0, 250, 0), Vector3(250, 200, 0),
+                                     Vector3(-250, 200, 0), Vector3(0, -250, 0), Vector3(300, -200, 0), Vector3(-300, -200, 0)}) {
+            const Vector3 there = at + offset;
+            if (!isOnScreen(there)) continue;
+            game->moveMouseTo(there);
+            goal = level->getOrders()->getPickedPoint();
+            if (groundDistanceTo(goal) > 120.0f && openGround(goal)) return true;
+        }
+        return false;
+    }
     /// A left drag from one screen point to another, held long enough to count as a drag.
     void drag(const Vector3& from, const Vector3& to)
     {
@@ -342,36 +373,12 @@ TEST_F(PlayerCommands, ASquadOnTheMissionsMapIsSelectedByAClickAndSentByARightCl
     ASSERT_TRUE(selection->isSelected(squad)) << "the click did not select the squad";
     EXPECT_TRUE(squad->hasFlag(UF_SELECTED));
 
-    // Open ground well away on the screen, passable all round for the squad's formation; where the
-    // level picks it is where the men go.
+    Vector3 goal;
+    ASSERT_TRUE(pickOpenGround(squad, at, goal)) << "no open ground in view away from the squad";
     auto groundDistanceTo = [&](const Vector3& point) {
         const Vector3 d = squad->calcCenter(true) - point;
         return std::sqrt(d.x * d.x + d.z * d.z);
     };
-    auto openGround = [&](const Vector3& point) {
-        const TacticUnitHost* paths = TacticUnitHost::get();
-        if (!paths || !paths->isPassable(point, *leader)) return false;
-        for (int k = 0; k < 16; ++k) {
-            const float angle = float(k) * 0.3926991f;
-            for (float r : {40.0f, 80.0f})
-                if (!paths->isPassable(point + Vector3(std::cos(angle) * r, 0, std::sin(angle) * r), *leader)) return false;
-        }
-        return true;
-    };
-    Vector3 goal;
-    bool found = false;
-    for (const Vector3 offset : {Vector3(350, 0, 0), Vector3(-350, 0, 0), Vector3(0, 250, 0), Vector3(250, 200, 0),
-                                 Vector3(-250, 200, 0), Vector3(0, -250, 0), Vector3(300, -200, 0), Vector3(-300, -200, 0)}) {
-        const Vector3 there = at + offset;
-        if (!isOnScreen(there)) continue;
-        game->moveMouseTo(there);
-        goal = level->getOrders()->getPickedPoint();
-        if (groundDistanceTo(goal) > 120.0f && openGround(goal)) {
-            found = true;
-            break;
-        }
-    }
-    ASSERT_TRUE(found) << "no open ground in view away from the squad";
     auto groundDistance = [&] { return groundDistanceTo(goal); };
     const float away = groundDistance();
     auto manDistance = [&](int i) {
@@ -1028,4 +1035,58 @@ TEST_F(PlayerCommands, AMissionScriptBuildsASquadOrdersItAndWaitsForItsArrival)
     EXPECT_EQ(global("arrived"), "true") << "the squad did not reach the zone";
     EXPECT_GT(frames, 30) << "the squad was there at once";
     EXPECT_EQ(ScriptTimerManager::getInstance()->getTimers().size(), 0u) << "the waiting timer is still there";
+}
+
+// A battle saved after its set-up and loaded, in place or from the main menu, comes back on a map loaded afresh:
+// a squad the player then selects and sends with the mouse walks there.
+TEST_F(PlayerCommands, ALoadedBattlesSquadsWalkWhereTheRightClickSendsThem)
+{
+    if (!startBattle()) return;
+    for (int i = 0; i < 30; ++i) game->frame();
+    ASSERT_TRUE(level->isStartSetUp());
+    const std::string save = (std::filesystem::current_path() / "battle.sav").string();
+    ASSERT_TRUE(level->saveGame(save, nullptr));
+    const std::string map = level->getBaseName();
+    for (const bool fromMenu : {false, true}) {
+        SCOPED_TRACE(fromMenu ? "loaded from the main menu" : "loaded in the running battle");
+        if (fromMenu) {
+            // As the save panel does it: the main menu, then a new battle on the save's map takes the save.
+            game->app->ShowMainMenu(false);
+            game->frame();
+            ASSERT_TRUE(game->app->StartTacticLevel(map, true));
+            level = dynamic_cast<CTacticLevel*>(game->app->GetTacticLevel());
+            ASSERT_TRUE(level);
+        }
+        std::wstring error;
+        ASSERT_TRUE(level->loadGame(save, &error));
+        for (int i = 0; i < 400 && level->isStartPending(); ++i) game->frame();
+        ASSERT_FALSE(level->isStartPending());
+        selection = level->getSelection(level->getMyPlayerId());
+        ASSERT_TRUE(selection);
+        const std::vector<TLBaseSquad*> own = squadsOf(level->getMyPlayerId(), false, true);
+        ASSERT_FALSE(own.empty());
+        TLBaseSquad* squad = own.front();
+        TLBaseUnit* leader = squad->getUnit(0);
+        selection->clearSelection();
+        selection->lookAt(leader->getPosition());
+        for (int i = 0; i < 20; ++i) game->frame();
+        const Vector3 at = onScreen(leader->getPosition());
+        ASSERT_TRUE(isOnScreen(at));
+        game->wait(500);
+        game->moveMouseTo(at);
+        game->click(0);
+        ASSERT_TRUE(selection->isSelected(squad)) << "the click did not select the squad";
+        Vector3 goal;
+        ASSERT_TRUE(pickOpenGround(squad, at, goal)) << "no open ground in view away from the squad";
+        auto leaderDistance = [&] {
+            const Vector3 d = leader->getPosition() - goal;
+            return std::hypot(d.x, d.z);
+        };
+        const float away = leaderDistance();
+        game->wait(500);
+        game->click(1);
+        EXPECT_TRUE(leader->getMainQueue()->isExecuting("AICMoveToEx")) << "the right click gave no move";
+        for (int frames = 0; frames < 1800 && leaderDistance() > away / 2; ++frames) game->frame();
+        EXPECT_LT(leaderDistance(), away / 2) << "the squad stayed where it was, " << away << " from the point";
+    }
 }

@@ -479,6 +479,10 @@ bool CTacticLevel::loadGame(const std::string& path, std::wstring* error)
     // Saves written before the level kept how its battle opened open as they always did.
     const int opened = getInt(levelTree, "Opened", OPENING_PENDING);
     opening = opened == OPENING_DEPLOYING || opened == OPENING_FIGHTING ? opened : OPENING_PENDING;
+    // The map was loaded afresh: its path map, the computer players' plans and the fog are not in the save.
+    // A battle saved after its set-up gets them again before its units take up their commands, as its
+    // update will not set it up a second time.
+    if (startSetUp) startBattle();
     if (TLCamera* camera = getCamera()) camera->loadState(checked.cameraTree);
     parts.units->loadState(checked.stateTree.getObjectAttribute("Units", false));
     parts.timers->load(checked.stateTree.getObjectAttribute("Timers", false));
