@@ -304,6 +304,9 @@ bool CTacticLevel::writeGameSave(const std::string& path, const HostSections& ho
     setInt(levelTree, "ScriptFlags", scriptFlags);
     setString(levelTree, "MissionTable", missionTableName);
     setInt(levelTree, "PendingResult", pendingMissionResult);
+    // A mission that decides its own end switches the level's win check off once, at its start: the load's
+    // fresh map would switch it on again behind the script's back.
+    setInt(levelTree, "CheckForWin", tlvars::tl_checkForWin->getBool() ? 1 : 0);
     // A battle saved after its sides deployed must not deploy again when it comes back.
     setInt(levelTree, "Opened", opening == OPENING_DEPLOYING && !isArrangeMode() ? OPENING_FIGHTING : opening);
     sections.push_back({"level", bytesOf(gamesave::treeToText(levelTree))});
@@ -476,6 +479,7 @@ bool CTacticLevel::loadGame(const std::string& path, std::wstring* error)
     scriptFlags = uint8_t(getInt(levelTree, "ScriptFlags", 0));
     missionTableName = getString(levelTree, "MissionTable");
     pendingMissionResult = getInt(levelTree, "PendingResult", 0);
+    tlvars::tl_checkForWin->setInt(getInt(levelTree, "CheckForWin", 1) != 0 ? 1 : 0);
     // Saves written before the level kept how its battle opened open as they always did.
     const int opened = getInt(levelTree, "Opened", OPENING_PENDING);
     opening = opened == OPENING_DEPLOYING || opened == OPENING_FIGHTING ? opened : OPENING_PENDING;
