@@ -1090,3 +1090,54 @@ TEST_F(PlayerCommands, ALoadedBattlesSquadsWalkWhereTheRightClickSendsThem)
         EXPECT_LT(leaderDistance(), away / 2) << "the squad stayed where it was, " << away << " from the point";
     }
 }
+
+// Two squads sent together with one right click keep their places to each other: at the move's end each man of
+// either squad stands on his own spot, none on another's.
+TEST_F(PlayerCommands, TwoSquadsSentTogetherEndTheMoveSideBySideNotOnEachOther)
+{
+    if (!startBattle()) return;
+    const std::vector<TLBaseSquad*> own = squadsOf(level->getMyPlayerId(), false, true);
+    ASSERT_GE(own.size(), 2u);
+    TLBaseSquad* first = own[0];
+    TLBaseSquad* second = own[1];
+    level->setAIStopped(true);  // nobody shoots or comes near while they walk
+    selection->clearSelection();
+    selection->addSquad(first);
+    selection->addSquad(second);
+    selection->lookAt(first->getUnit(0)->getPosition());
+    for (int i = 0; i < 20; ++i) game->frame();
+    const Vector3 at = onScreen(first->getUnit(0)->getPosition());
+    ASSERT_TRUE(isOnScreen(at));
+    Vector3 goal;
+    ASSERT_TRUE(pickOpenGround(first, at, goal)) << "no open ground in view away from the squads";
+    game->wait(500);
+    game->click(1);
+    auto men = [&] {
+        std::vector<TLBaseUnit*> all;
+        for (TLBaseSquad* squad : {first, second})
+            for (int i = 0; i < squad->getUnitCount(); ++i) all.push_back(squad->getUnit(i));
+        return all;
+    };
+    auto walking = [&] {
+        for (TLBaseUnit* man : men())
+            if (man->getMainQueue()->isExecuting("AICMoveToEx")) return true;
+        return false;
+    };
+    ASSERT_TRUE(walking()) << "the right click gave no move";
+    int frames = 0;
+    for (; frames < 3000 && walking(); ++frames) game->frame();
+    ASSERT_FALSE(walking()) << "the men are still on their way";
+    float nearest = 1e9f;
+    std::string pair;
+    const std::vector<TLBaseUnit*> all = men();
+    for (size_t i = 0; i < all.size(); ++i)
+        for (size_t j = i + 1; j < all.size(); ++j) {
+            const Vector3 d = all[i]->getPosition() - all[j]->getPosition();
+            if (std::hypot(d.x, d.z) < nearest) {
+                nearest = std::hypot(d.x, d.z);
+                pair = all[i]->getName() + " and " + all[j]->getName();
+            }
+        }
+    // A man is about ten wide: the squads' places are twenty and more apart, a route ends within a few of its point.
+    EXPECT_GT(nearest, 5.0f) << pair << " stand on one spot";
+}
