@@ -1037,8 +1037,9 @@ TEST_F(PlayerCommands, AMissionScriptBuildsASquadOrdersItAndWaitsForItsArrival)
     EXPECT_EQ(ScriptTimerManager::getInstance()->getTimers().size(), 0u) << "the waiting timer is still there";
 }
 
-// A battle saved after its set-up and loaded, in place or from the main menu, comes back on a map loaded afresh:
-// a squad the player then selects and sends with the mouse walks there.
+// A battle saved after its set-up and loaded, in place or from the main menu, or saved in its first half second,
+// before its set-up, and loaded from the main menu, comes back on a map loaded afresh: a squad the player then
+// selects and sends with the mouse walks there.
 TEST_F(PlayerCommands, ALoadedBattlesSquadsWalkWhereTheRightClickSendsThem)
 {
     if (!startBattle()) return;
@@ -1047,18 +1048,28 @@ TEST_F(PlayerCommands, ALoadedBattlesSquadsWalkWhereTheRightClickSendsThem)
     const std::string save = (std::filesystem::current_path() / "battle.sav").string();
     ASSERT_TRUE(level->saveGame(save, nullptr));
     const std::string map = level->getBaseName();
-    for (const bool fromMenu : {false, true}) {
-        SCOPED_TRACE(fromMenu ? "loaded from the main menu" : "loaded in the running battle");
-        if (fromMenu) {
-            // As the save panel does it: the main menu, then a new battle on the save's map takes the save.
-            game->app->ShowMainMenu(false);
-            game->frame();
-            ASSERT_TRUE(game->app->StartTacticLevel(map, true));
-            level = dynamic_cast<CTacticLevel*>(game->app->GetTacticLevel());
-            ASSERT_TRUE(level);
+    // As the save panel does it from the main menu: a new battle on the save's map, which then takes the save.
+    auto battleFromMenu = [&] {
+        game->app->ShowMainMenu(false);
+        game->frame();
+        level = game->app->StartTacticLevel(map, true) ? dynamic_cast<CTacticLevel*>(game->app->GetTacticLevel()) : nullptr;
+        return level != nullptr;
+    };
+    enum class Load { InPlace, FromMenu, EarlySaveFromMenu };
+    for (const Load how : {Load::InPlace, Load::FromMenu, Load::EarlySaveFromMenu}) {
+        SCOPED_TRACE(how == Load::InPlace    ? "loaded in the running battle"
+                     : how == Load::FromMenu ? "loaded from the main menu"
+                                             : "saved before its set-up, loaded from the main menu");
+        std::string file = save;
+        if (how == Load::EarlySaveFromMenu) {
+            ASSERT_TRUE(battleFromMenu());
+            ASSERT_FALSE(level->isStartSetUp());
+            file = (std::filesystem::current_path() / "early.sav").string();
+            ASSERT_TRUE(level->saveGame(file, nullptr));
         }
+        if (how != Load::InPlace) ASSERT_TRUE(battleFromMenu());
         std::wstring error;
-        ASSERT_TRUE(level->loadGame(save, &error));
+        ASSERT_TRUE(level->loadGame(file, &error));
         for (int i = 0; i < 400 && level->isStartPending(); ++i) game->frame();
         ASSERT_FALSE(level->isStartPending());
         selection = level->getSelection(level->getMyPlayerId());
