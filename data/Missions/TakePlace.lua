@@ -22,6 +22,9 @@ function TakePlace.make(m)
     m.talk = Briefing.of(m.name, {x = m.place.x, y = m.ground, z = m.place.z})
 
     function m.Init()
+        -- The mission's own rules below end it; the level's check (one side left, every key point held for
+        -- thirty seconds) would end it by a key point the enemy holds from the start.
+        set_auto_check_for_win(false)
         add_mission_task(m.take[1], m.take[2], 0)
         add_mission_task(m.secondary[1], m.secondary[2], 1)
         -- The time left shows in the timer panel.

@@ -16,6 +16,7 @@
 #include "app/shell/ScreenMessage.h"
 #include "core/text/StringTable.h"
 #include "core/maths/RandomTable.h"
+#include "engine/command/CommonCmdQueueManager.h"
 #include "engine/factory/EnumRegistry.h"
 #include "engine/vfs/ArchiveFS.h"
 #include "engine/vfs/VFSManager.h"
@@ -357,6 +358,36 @@ TEST_P(CampaignMissions, TheBriefingIsSaidAndShownOverTheGoalAndTheResultHasTheL
     media.stopAllSounds(true);
     timers->removeAll();
     for (const LogCapture::Entry& e : log.entries()) EXPECT_TRUE(e.level != "ERROR" || leveltest::headlessBattleReport(e.text)) << e.text;
+}
+
+// What ends a mission is what its briefing tells: the key point in the enemy's hands from the start starts no
+// countdown that loses the battle, neither in the battle as it opened nor in the battle loaded from its save.
+TEST_P(CampaignMissions, OnlyTheMissionsOwnRulesEndItAlsoAfterALoad)
+{
+    const CampaignMission& mission = GetParam();
+    CampaignBattle b(mission.map);
+    CTacticLevel& level = *b.level;
+    TLArrangeAreaManager* areas = TLArrangeAreaManager::getInstance();
+    ASSERT_TRUE(areas && areas->keyAreaCount() == 1);
+    auto countdown = [] { return CommonCmdQueueManager::getInstance()->getQueue("FinishCurrentTacticGameQueue") != nullptr; };
+    b.play(40);  // the battle set up, the script's first update done
+    ASSERT_TRUE(level.isStartSetUp());
+    for (const bool loaded : {false, true}) {
+        SCOPED_TRACE(loaded ? "the battle loaded from its save" : "the battle as it opened");
+        if (loaded) {
+            const std::string save = (std::filesystem::current_path() / "mission.sav").string();
+            ASSERT_TRUE(level.saveGame(save, nullptr));
+            ASSERT_TRUE(level.loadGame(save, nullptr));
+            b.play(30);
+            ASSERT_TRUE(areas == TLArrangeAreaManager::getInstance() && areas->keyAreaCount() == 1);
+        }
+        areas->getKeyArea(0)->setOwner(1, false);
+        ASSERT_EQ(level.getKeyPointOwner(), 1);
+        level.checkForWin();
+        b.play(20);
+        EXPECT_FALSE(countdown()) << "the enemy's key point starts the countdown";
+        EXPECT_FALSE(level.isFinished());
+    }
 }
 
 TEST(CampaignMissionRestart, AMissionRestartedFromItsScriptStartsAgainFromItsMapWithNothingOfTheOldRunLeft)

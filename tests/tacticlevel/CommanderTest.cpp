@@ -16,6 +16,7 @@
 #include "map/houses/House.h"
 #include "map/houses/HouseManager.h"
 #include "support/LogCapture.h"
+#include "tacticlevel/mission/MissionTaskList.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/core/TLTarget.h"
 #include "units/core/UnitFlags.h"
@@ -74,6 +75,16 @@ uint32_t seed()
 {
     const char* other = std::getenv("COMMANDER_SEED");
     return other ? uint32_t(std::strtoul(other, nullptr, 10)) : 20261216u;
+}
+
+/// The states of the mission's primary tasks (0 open, 1 completed, 2 failed), in the order the script added them.
+std::vector<int> primaryTaskStates()
+{
+    std::vector<int> states;
+    if (MissionTaskList* tasks = MissionTaskList::getInstance())
+        for (const auto& task : tasks->getTasks())
+            if (task->kind == 0) states.push_back(task->state);
+    return states;
 }
 
 bool alive(const TLBaseSquad* squad) { return squad && !squad->hasFlag(UF_DEAD) && squad->getUnitCount() > 0; }
@@ -280,6 +291,8 @@ TEST_P(CommanderPlays, TheMissionIsWonByOrdersAlone)
                 int(commander.squadsOf(1).size()));
     ASSERT_TRUE(b.level->isResultDecided());
     EXPECT_TRUE(b.level->isWon());
+    // The result says what the tasks say: the mission's goal is done.
+    EXPECT_EQ(primaryTaskStates(), std::vector<int>{1});
     // The men in the trench line fight from it, at every speed: a frame's several steps are theirs too.
     if (plan.defend) {
         EXPECT_GT(trenchShots[true], trenchShots[false]) << "fired from the trenches, from the open";
@@ -305,3 +318,28 @@ TEST(CommanderIdle, TheFirstMissionIsLostByAPlayerWhoGivesNoOrders)
     ASSERT_TRUE(b.level->isResultDecided());
     EXPECT_FALSE(b.level->isWon());
 }
+
+// A player who gives no orders loses each mission whose goal is a place to take: his men wait at the start until
+// the time allowed has passed, or until the enemy has come for them; the key point in the enemy's hands does not end
+// the battle before that.
+class CommanderIdlePlaces : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CommanderIdlePlaces, TheMissionIsLostByAPlayerWhoGivesNoOrders)
+{
+    LogCapture log;
+    const GameClockScope clock;
+    RandomTable::init(seed());
+    CampaignBattle b(GetParam());
+    b.play(1);
+    float t = campaigntest::kStep;
+    for (; t < 1900 && !b.level->isResultDecided(); t += campaigntest::kStep) b.play(1);
+    std::printf("[ commander] %s without orders: %s after %.0f s of game time\n", GetParam(),
+                b.level->isResultDecided() ? (b.level->isWon() ? "won" : "lost") : "undecided", t);
+    ASSERT_TRUE(b.level->isResultDecided());
+    EXPECT_FALSE(b.level->isWon());
+    EXPECT_EQ(primaryTaskStates(), std::vector<int>{2});
+    EXPECT_GT(t, 120.0f) << "lost before the armies could meet";
+}
+
+INSTANTIATE_TEST_SUITE_P(Campaigns, CommanderIdlePlaces, ::testing::Values("Tollbridge", "Harrowby", "Marlmere", "Kingsford", "Hollowdale"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });

@@ -1,6 +1,9 @@
 /** @file FirstMapWarAITest.cpp The missions' battle map loaded headless: its computer player's war AI starts, weighs its zones, counts both sides and attacks a passive player. */
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -259,4 +262,36 @@ TEST(FirstMapWarAI, TheComputerPlayerTakesTheFirstMapFromAPassivePlayer)
     EXPECT_EQ(level.getResultText(), "IDS_YOU_LOSE_THIS_BATTLE");
     EXPECT_EQ(map.fighters(0), 0) << "no defender is left to fight";
     EXPECT_GT(map.fighters(1), 0) << "the attacker won with men of his own left";
+}
+
+// A battle saved on the march and loaded again: the computer player of the loaded battle thinks again, gathers his
+// attacking group and marches on, over the path map the loaded battle builds anew.
+TEST(FirstMapWarAI, TheComputerPlayerOfALoadedBattleMarchesOn)
+{
+    FirstMapWithWarAI map;
+    ASSERT_TRUE(map.load());
+    CTacticLevel& level = *map.level;
+    for (int step = 0; step < 300; ++step) map.play(0.1f);
+    ASSERT_TRUE(level.isStartSetUp());
+    const std::string save = (std::filesystem::current_path() / "march.sav").string();
+    ASSERT_TRUE(level.saveGame(save, nullptr));
+    std::wstring error;
+    ASSERT_TRUE(level.loadGame(save, &error));
+    TLMainWarAI* computer = TLMainWarAI::forPlayer(1);
+    ASSERT_NE(computer, nullptr);
+    std::map<TLBaseSquad*, Vector3> from;
+    TLUnitManager* units = TLUnitManager::getInstance();
+    for (int i = 0; i < units->getSquadCount(); ++i)
+        if (units->getSquad(i)->getPlayerId() == 1) from[units->getSquad(i)] = units->getSquad(i)->calcCenter(true);
+    ASSERT_FALSE(from.empty());
+    for (int step = 0; step < 400 && !level.isResultDecided(); ++step) map.play(0.1f);
+    EXPECT_EQ(computer->ownUnits, 56) << "the computer player counts his men again";
+    EXPECT_EQ(squadsInGroups(*computer).size(), 7u) << "the whole attacking group gathered again";
+    float farthest = 0;
+    for (const auto& [squad, start] : from)
+        if (!squad->hasFlag(UF_DEAD) && squad->getUnitCount() > 0) {
+            const Vector3 d = squad->calcCenter(true) - start;
+            farthest = std::max(farthest, std::hypot(d.x, d.z));
+        }
+    EXPECT_GT(farthest, 100.0f) << "no attacking squad marched on after the load";
 }

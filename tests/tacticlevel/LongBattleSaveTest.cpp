@@ -20,6 +20,7 @@
 #include "engine/vfs/ArchiveFS.h"
 #include "engine/vfs/VFSManager.h"
 #include "map/houses/House.h"
+#include "map/houses/HouseLocators.h"
 #include "map/houses/HouseManager.h"
 #include "render/model/MeshContainer.h"
 #include "support/LogCapture.h"
@@ -265,6 +266,14 @@ TEST(LongBattleSave, EverySaveOfALongBattleBringsBackEveryOrderAndSavesAgainAsIt
             TLTarget t = order();
             const bool soldiers = squad->getUnit(0)->getUnitType() == UnitType::soldier;
             if (player == 0 && soldiers && defenders < 2) {
+                // The cottage's squad starts at its door: it is inside before the attackers come near.
+                if (defenders == 0)
+                    if (HouseLocator* door = cottage->getLocator(1, nullptr)) {
+                        Vector3 at, facing;
+                        door->getPositionAndDirection(at, facing);
+                        for (int j = 0; j < squad->getUnitCount(); ++j)
+                            squad->getUnit(j)->setPosition(at + Vector3(12.0f * float(j % 3), 0, 12.0f * float(j / 3)));
+                    }
                 cover[defenders] = squad;
                 t.setHouse(defenders++ == 0 ? cottage : trench);
                 EXPECT_TRUE(squad->giveOrder(t)) << squad->getName();

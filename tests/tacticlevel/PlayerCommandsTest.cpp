@@ -301,6 +301,37 @@ protected:
             }
         return {low, high};
     }
+    /**
+     * Open ground well away from the squad on the screen round its screen point `at`, passable all round for
+     * its formation, with the mouse left over it; where the level picks it is where the men go.
+     */
+    bool pickOpenGround(TLBaseSquad* squad, const Vector3& at, Vector3& goal)
+    {
+        const TLBaseUnit* leader = squad->getUnit(0);
+        auto groundDistanceTo = [&](const Vector3& point) {
+            const Vector3 d = squad->calcCenter(true) - point;
+            return std::sqrt(d.x * d.x + d.z * d.z);
+        };
+        auto openGround = [&](const Vector3& point) {
+            const TacticUnitHost* paths = TacticUnitHost::get();
+            if (!paths || !paths->isPassable(point, *leader)) return false;
+            for (int k = 0; k < 16; ++k) {
+                const float angle = float(k) * 0.3926991f;
+                for (float r : {40.0f, 80.0f})
+                    if (!paths->isPassable(point + Vector3(std::cos(angle) * r, 0, std::sin(angle) * r), *leader)) return false;
+            }
+            return true;
+        };
+        for (const Vector3 offset : {Vector3(350, 0, 0), Vector3(-350, 0, 0), Vector3(0, 250, 0), Vector3(250, 200, 0),
+                                     Vector3(-250, 200, 0), Vector3(0, -250, 0), Vector3(300, -200, 0), Vector3(-300, -200, 0)}) {
+            const Vector3 there = at + offset;
+            if (!isOnScreen(there)) continue;
+            game->moveMouseTo(there);
+            goal = level->getOrders()->getPickedPoint();
+            if (groundDistanceTo(goal) > 120.0f && openGround(goal)) return true;
+        }
+        return false;
+    }
     /// A left drag from one screen point to another, held long enough to count as a drag.
     void drag(const Vector3& from, const Vector3& to)
     {
@@ -351,36 +382,12 @@ TEST_F(PlayerCommands, ASquadOnTheMissionsMapIsSelectedByAClickAndSentByARightCl
     ASSERT_TRUE(selection->isSelected(squad)) << "the click did not select the squad";
     EXPECT_TRUE(squad->hasFlag(UF_SELECTED));
 
-    // Open ground well away on the screen, passable all round for the squad's formation; where the
-    // level picks it is where the men go.
+    Vector3 goal;
+    ASSERT_TRUE(pickOpenGround(squad, at, goal)) << "no open ground in view away from the squad";
     auto groundDistanceTo = [&](const Vector3& point) {
         const Vector3 d = squad->calcCenter(true) - point;
         return std::sqrt(d.x * d.x + d.z * d.z);
     };
-    auto openGround = [&](const Vector3& point) {
-        const TacticUnitHost* paths = TacticUnitHost::get();
-        if (!paths || !paths->isPassable(point, *leader)) return false;
-        for (int k = 0; k < 16; ++k) {
-            const float angle = float(k) * 0.3926991f;
-            for (float r : {40.0f, 80.0f})
-                if (!paths->isPassable(point + Vector3(std::cos(angle) * r, 0, std::sin(angle) * r), *leader)) return false;
-        }
-        return true;
-    };
-    Vector3 goal;
-    bool found = false;
-    for (const Vector3 offset : {Vector3(350, 0, 0), Vector3(-350, 0, 0), Vector3(0, 250, 0), Vector3(250, 200, 0),
-                                 Vector3(-250, 200, 0), Vector3(0, -250, 0), Vector3(300, -200, 0), Vector3(-300, -200, 0)}) {
-        const Vector3 there = at + offset;
-        if (!isOnScreen(there)) continue;
-        game->moveMouseTo(there);
-        goal = level->getOrders()->getPickedPoint();
-        if (groundDistanceTo(goal) > 120.0f && openGround(goal)) {
-            found = true;
-            break;
-        }
-    }
-    ASSERT_TRUE(found) << "no open ground in view away from the squad";
     auto groundDistance = [&] { return groundDistanceTo(goal); };
     const float away = groundDistance();
     auto manDistance = [&](int i) {
@@ -1118,4 +1125,120 @@ TEST_F(PlayerCommands, TheDebugParticleKeyPlacesItsSystemOnTheGroundUnderTheCurs
     EXPECT_NEAR(at.x, ground.x, 0.01f);
     EXPECT_NEAR(at.z, ground.z, 0.01f);
     EXPECT_NEAR(at.y, level->getLandscape()->GetHeight(ground), 0.01f);
+}
+
+// A battle saved after its set-up and loaded, in place or from the main menu, or saved in its first half second,
+// before its set-up, and loaded from the main menu, comes back on a map loaded afresh: a squad the player then
+// selects and sends with the mouse walks there.
+TEST_F(PlayerCommands, ALoadedBattlesSquadsWalkWhereTheRightClickSendsThem)
+{
+    if (!startBattle()) return;
+    for (int i = 0; i < 30; ++i) game->frame();
+    ASSERT_TRUE(level->isStartSetUp());
+    const std::string save = (std::filesystem::current_path() / "battle.sav").string();
+    ASSERT_TRUE(level->saveGame(save, nullptr));
+    const std::string map = level->getBaseName();
+    // As the save panel does it from the main menu: a new battle on the save's map, which then takes the save.
+    auto battleFromMenu = [&] {
+        game->app->ShowMainMenu(false);
+        game->frame();
+        level = game->app->StartTacticLevel(map, true) ? dynamic_cast<CTacticLevel*>(game->app->GetTacticLevel()) : nullptr;
+        return level != nullptr;
+    };
+    enum class Load { InPlace, FromMenu, EarlySaveFromMenu };
+    for (const Load how : {Load::InPlace, Load::FromMenu, Load::EarlySaveFromMenu}) {
+        SCOPED_TRACE(how == Load::InPlace    ? "loaded in the running battle"
+                     : how == Load::FromMenu ? "loaded from the main menu"
+                                             : "saved before its set-up, loaded from the main menu");
+        std::string file = save;
+        if (how == Load::EarlySaveFromMenu) {
+            ASSERT_TRUE(battleFromMenu());
+            ASSERT_FALSE(level->isStartSetUp());
+            file = (std::filesystem::current_path() / "early.sav").string();
+            ASSERT_TRUE(level->saveGame(file, nullptr));
+        }
+        if (how != Load::InPlace) ASSERT_TRUE(battleFromMenu());
+        std::wstring error;
+        ASSERT_TRUE(level->loadGame(file, &error));
+        for (int i = 0; i < 400 && level->isStartPending(); ++i) game->frame();
+        ASSERT_FALSE(level->isStartPending());
+        selection = level->getSelection(level->getMyPlayerId());
+        ASSERT_TRUE(selection);
+        const std::vector<TLBaseSquad*> own = squadsOf(level->getMyPlayerId(), false, true);
+        ASSERT_FALSE(own.empty());
+        TLBaseSquad* squad = own.front();
+        TLBaseUnit* leader = squad->getUnit(0);
+        selection->clearSelection();
+        selection->lookAt(leader->getPosition());
+        for (int i = 0; i < 20; ++i) game->frame();
+        const Vector3 at = onScreen(leader->getPosition());
+        ASSERT_TRUE(isOnScreen(at));
+        game->wait(500);
+        game->moveMouseTo(at);
+        game->click(0);
+        ASSERT_TRUE(selection->isSelected(squad)) << "the click did not select the squad";
+        Vector3 goal;
+        ASSERT_TRUE(pickOpenGround(squad, at, goal)) << "no open ground in view away from the squad";
+        auto leaderDistance = [&] {
+            const Vector3 d = leader->getPosition() - goal;
+            return std::hypot(d.x, d.z);
+        };
+        const float away = leaderDistance();
+        game->wait(500);
+        game->click(1);
+        EXPECT_TRUE(leader->getMainQueue()->isExecuting("AICMoveToEx")) << "the right click gave no move";
+        for (int frames = 0; frames < 1800 && leaderDistance() > away / 2; ++frames) game->frame();
+        EXPECT_LT(leaderDistance(), away / 2) << "the squad stayed where it was, " << away << " from the point";
+    }
+}
+
+// Two squads sent together with one right click keep their places to each other: at the move's end each man of
+// either squad stands on his own spot, none on another's.
+TEST_F(PlayerCommands, TwoSquadsSentTogetherEndTheMoveSideBySideNotOnEachOther)
+{
+    if (!startBattle()) return;
+    const std::vector<TLBaseSquad*> own = squadsOf(level->getMyPlayerId(), false, true);
+    ASSERT_GE(own.size(), 2u);
+    TLBaseSquad* first = own[0];
+    TLBaseSquad* second = own[1];
+    level->setAIStopped(true);  // nobody shoots or comes near while they walk
+    selection->clearSelection();
+    selection->addSquad(first);
+    selection->addSquad(second);
+    selection->lookAt(first->getUnit(0)->getPosition());
+    for (int i = 0; i < 20; ++i) game->frame();
+    const Vector3 at = onScreen(first->getUnit(0)->getPosition());
+    ASSERT_TRUE(isOnScreen(at));
+    Vector3 goal;
+    ASSERT_TRUE(pickOpenGround(first, at, goal)) << "no open ground in view away from the squads";
+    game->wait(500);
+    game->click(1);
+    auto men = [&] {
+        std::vector<TLBaseUnit*> all;
+        for (TLBaseSquad* squad : {first, second})
+            for (int i = 0; i < squad->getUnitCount(); ++i) all.push_back(squad->getUnit(i));
+        return all;
+    };
+    auto walking = [&] {
+        for (TLBaseUnit* man : men())
+            if (man->getMainQueue()->isExecuting("AICMoveToEx")) return true;
+        return false;
+    };
+    ASSERT_TRUE(walking()) << "the right click gave no move";
+    int frames = 0;
+    for (; frames < 3000 && walking(); ++frames) game->frame();
+    ASSERT_FALSE(walking()) << "the men are still on their way";
+    float nearest = 1e9f;
+    std::string pair;
+    const std::vector<TLBaseUnit*> all = men();
+    for (size_t i = 0; i < all.size(); ++i)
+        for (size_t j = i + 1; j < all.size(); ++j) {
+            const Vector3 d = all[i]->getPosition() - all[j]->getPosition();
+            if (std::hypot(d.x, d.z) < nearest) {
+                nearest = std::hypot(d.x, d.z);
+                pair = all[i]->getName() + " and " + all[j]->getName();
+            }
+        }
+    // A man is about ten wide: the squads' places are twenty and more apart, a route ends within a few of its point.
+    EXPECT_GT(nearest, 5.0f) << pair << " stand on one spot";
 }

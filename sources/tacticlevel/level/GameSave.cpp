@@ -311,6 +311,9 @@ bool CTacticLevel::writeGameSave(const std::string& path, const HostSections& ho
     setInt(levelTree, "ScriptFlags", scriptFlags);
     setString(levelTree, "MissionTable", missionTableName);
     setInt(levelTree, "PendingResult", pendingMissionResult);
+    // A mission that decides its own end switches the level's win check off once, at its start: the load's
+    // fresh map would switch it on again behind the script's back.
+    setInt(levelTree, "CheckForWin", tlvars::tl_checkForWin->getBool() ? 1 : 0);
     // A battle saved after its sides deployed must not deploy again when it comes back.
     setInt(levelTree, "Opened", opening == OPENING_DEPLOYING && !isArrangeMode() ? OPENING_FIGHTING : opening);
     sections.push_back({"level", bytesOf(gamesave::treeToText(levelTree))});
@@ -483,9 +486,14 @@ bool CTacticLevel::loadGame(const std::string& path, std::wstring* error)
     scriptFlags = uint8_t(getInt(levelTree, "ScriptFlags", 0));
     missionTableName = getString(levelTree, "MissionTable");
     pendingMissionResult = getInt(levelTree, "PendingResult", 0);
+    tlvars::tl_checkForWin->setInt(getInt(levelTree, "CheckForWin", 1) != 0 ? 1 : 0);
     // Saves written before the level kept how its battle opened open as they always did.
     const int opened = getInt(levelTree, "Opened", OPENING_PENDING);
     opening = opened == OPENING_DEPLOYING || opened == OPENING_FIGHTING ? opened : OPENING_PENDING;
+    // The map was loaded afresh: its path map, the computer players' plans and the fog are not in the save.
+    // A battle saved after its set-up gets them again before its units take up their commands, as its
+    // update will not set it up a second time.
+    if (startSetUp) startBattle();
     if (TLCamera* camera = getCamera()) camera->loadState(checked.cameraTree);
     parts.units->loadState(checked.stateTree.getObjectAttribute("Units", false));
     parts.timers->load(checked.stateTree.getObjectAttribute("Timers", false));

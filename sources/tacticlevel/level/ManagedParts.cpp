@@ -27,6 +27,7 @@
 #include "tacticlevel/level/VariableLookup.h"
 #include "tacticlevel/mission/MissionEntities.h"
 #include "tacticlevel/mission/MissionPathHost.h"
+#include "tacticlevel/orders/OrderSend.h"
 #include "tacticlevel/players/OrderFlags.h"
 #include "gui/GuiElement.h"
 #include "units/core/TLTarget.h"
@@ -233,49 +234,7 @@ void ManagedUnits::giveOrder(const Order& order, const std::vector<uint32_t>& sq
             }
         }
     }
-    // The squads keep their formation only when they are exactly one formation and the order is appended.
-    SquadFormation* first = selected.front()->getFormation();
-    bool whole = first && first->getSquadCount() == int(selected.size());
-    for (TLBaseSquad* squad : selected) whole = whole && squad->getFormation() == first;
-    if (!whole || !order.append) {
-        if (!whole)
-            for (TLBaseSquad* squad : selected)
-                for (int u = 0; u < squad->getUnitCount(); ++u)
-                    if (TLBaseUnit* unit = squad->getUnit(u)) unit->clearCommands(false);
-        bool onBridge = target.hasFlag(orderflags::kHouse);
-        for (TLBaseSquad* squad : selected) {
-            if (SquadFormation* formation = squad->getFormation()) {
-                formation->removeSquad(squad);
-                squad->setFormation(nullptr);
-                if (formation->getSquadCount() == 0) manager->releaseFormation(formation);
-            }
-            onBridge = onBridge || squad->isOnBridge();
-        }
-        static CVar* const lengthVar = tlvars::find("d_NewTypeLength");
-        static CVar* const maxVar = tlvars::find("d_formationMaxSquadCount");
-        const float length = tlvars::number(lengthVar, 0, 1000.0f);
-        const int maxCount = maxVar ? maxVar->getInt() : 10;
-        for (bool added = true; added;) {
-            added = false;
-            SquadFormation* formation = manager->newFormation();
-            if (!formation) break;
-            TLBaseUnit* reference = nullptr;
-            for (TLBaseSquad* squad : selected) {
-                if (squad->getFormation()) continue;
-                TLBaseUnit* leader = squad->getLeader(false);
-                if (!leader) continue;
-                if (!reference) reference = leader;
-                if (leader->getPosition().distance(reference->getPosition()) > length) continue;
-                if (formation->getSquadCount() > maxCount) break;
-                formation->addSquad(squad);
-                squad->setFormation(formation);
-                formation->changed = true;
-                added = true;
-                if (onBridge) break;
-            }
-            if (formation->getSquadCount() == 0) manager->releaseFormation(formation);
-        }
-    }
+    FormOrderFormations(*manager, selected, order.append, target.hasFlag(orderflags::kHouse));
     for (TLBaseSquad* squad : selected) {
         if (!order.anySquad && squad->getPlayerId() != order.playerId) continue;
         squad->setTargetSquad(nullptr, false);

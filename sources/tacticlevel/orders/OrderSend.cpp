@@ -9,12 +9,14 @@
 #include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/level/LevelShell.h"
 #include "tacticlevel/level/TLPlayer.h"
+#include "tacticlevel/level/VariableLookup.h"
 #include "tacticlevel/orders/CTLSelect.h"
 #include "tacticlevel/orders/TLLevelOrders.h"
 #include "units/core/TLBaseUnit.h"
 #include "units/core/TLTarget.h"
 #include "units/core/UnitEnv.h"
 #include "units/core/UnitFlags.h"
+#include "units/core/UnitHooks.h"
 #include "units/core/UnitRows.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/squads/TLBaseSquad.h"
@@ -53,6 +55,52 @@ std::vector<std::string> SelectionPanelTypes(const CTLSelect& selection)
     return types;
 }
 
+void FormOrderFormations(TLUnitManager& manager, const std::vector<TLBaseSquad*>& selected, bool append, bool house)
+{
+    if (selected.empty()) return;
+    SquadFormation* first = selected.front()->getFormation();
+    bool whole = first && first->getSquadCount() == int(selected.size());
+    for (TLBaseSquad* squad : selected) whole = whole && squad->getFormation() == first;
+    if (whole && append) return;
+    if (!whole)
+        for (TLBaseSquad* squad : selected)
+            for (int u = 0; u < squad->getUnitCount(); ++u)
+                if (TLBaseUnit* unit = squad->getUnit(u)) unit->clearCommands(false);
+    bool onBridge = house;
+    for (TLBaseSquad* squad : selected) {
+        if (SquadFormation* formation = squad->getFormation()) {
+            formation->removeSquad(squad);
+            squad->setFormation(nullptr);
+            if (formation->getSquadCount() == 0) manager.releaseFormation(formation);
+        }
+        onBridge = onBridge || squad->isOnBridge();
+    }
+    static CVar* const lengthVar = tlvars::find("d_NewTypeLength");
+    static CVar* const maxVar = tlvars::find("d_formationMaxSquadCount");
+    const float length = tlvars::number(lengthVar, 0, 1000.0f);
+    const int maxCount = maxVar ? maxVar->getInt() : 10;
+    for (bool added = true; added;) {
+        added = false;
+        SquadFormation* formation = manager.newFormation();
+        if (!formation) break;
+        TLBaseUnit* reference = nullptr;
+        for (TLBaseSquad* squad : selected) {
+            if (squad->getFormation()) continue;
+            TLBaseUnit* leader = squad->getLeader(false);
+            if (!leader) continue;
+            if (!reference) reference = leader;
+            if (leader->getPosition().distance(reference->getPosition()) > length) continue;
+            if (formation->getSquadCount() > maxCount) break;
+            formation->addSquad(squad);
+            squad->setFormation(formation);
+            formation->changed = true;
+            added = true;
+            if (onBridge) break;
+        }
+        if (formation->getSquadCount() == 0) manager.releaseFormation(formation);
+    }
+}
+
 void SendSelectionOrder(CTacticLevel& level, TLPlayer& player, CTLSelect& selection, const Vector3& point, bool append,
                         bool alt, unsigned extraFlags)
 {
@@ -87,10 +135,15 @@ void SendSelectionOrder(CTacticLevel& level, TLPlayer& player, CTLSelect& select
     const bool anySquad = unitenv::isDebugView() || level.isEditor();
     // The squads may leave the selection while they take the order (a house entered): a copy is walked.
     const std::vector<TLBaseSquad*> squads = selection.getSelected();
+    if (TLUnitManager* manager = TLUnitManager::getInstance()) FormOrderFormations(*manager, squads, append, target.house != nullptr);
     for (TLBaseSquad* squad : squads) {
         if (!anySquad && squad->getPlayerId() != player.getId()) continue;
         squad->setTargetSquad(nullptr, false);
-        target.setPoint(point);
+        // Each squad of a formation of several goes to the point as far from it as the squad stands from the
+        // formation's leader; a squad alone goes to the point itself.
+        SquadFormation* formation = squad->getFormation();
+        const TLBaseUnit* leader = formation && formation->getSquadCount() > 1 ? formation->getLeader() : nullptr;
+        target.setPoint(leader ? point + squad->calcCenter(true) - leader->getPosition() : point);
         squad->giveOrder(target);
     }
     if (level.orderVoiceKey != 0) {

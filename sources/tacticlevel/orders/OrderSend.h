@@ -8,7 +8,9 @@
 
 class CTacticLevel;
 class CTLSelect;
+class TLBaseSquad;
 class TLPlayer;
+class TLUnitManager;
 
 /**
  * The plain order of a player to his selection at the point: one order target (the point,
@@ -20,6 +22,16 @@ class TLPlayer;
  */
 void SendSelectionOrder(CTacticLevel& level, TLPlayer& player, CTLSelect& selection, const Vector3& point, bool append,
                         bool alt, unsigned extraFlags);
+
+/**
+ * The squads an order goes to, put into new formations, so that squads sent together keep their places to
+ * each other instead of each laying its men out from the same point: squads already exactly one formation keep it
+ * for an appended order; otherwise every squad leaves its formation (each man's commands cleared first unless they
+ * were that one formation) and the squads go, in their order, into formations of squads whose leaders are within
+ * `d_NewTypeLength` of the first one's, at most `d_formationMaxSquadCount` + 1 a formation, one squad a formation
+ * when a squad is on a bridge or the order is to a house (`house`). Squads without a leader take none.
+ */
+void FormOrderFormations(TLUnitManager& manager, const std::vector<TLBaseSquad*>& selected, bool append, bool house);
 
 /// The "RightPanelType" of every selected squad, the order voices' kinds.
 std::vector<std::string> SelectionPanelTypes(const CTLSelect& selection);

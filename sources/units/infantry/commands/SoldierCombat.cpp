@@ -513,6 +513,13 @@ void AICInAttack::save(const AttrHolder& attr)
 void AICInAttack::saveLoaded(const AttrHolder& attr) const
 {
     using namespace unitsave;
+    // The numbers named are the loaded save's; a unit of it that is in this battle (a dead man of a squad in play,
+    // say) is written under its number here.
+    const TLUnitManager* manager = TLUnitManager::getInstance();
+    auto putUnit = [manager](const AttrHolder& at, const char* name, uint32_t number) {
+        const uint32_t here = manager && number != 0 && number != kGoneUnit ? manager->loadedNumber(number) : 0;
+        unitsave::putUnit(at, name, here ? here : number);
+    };
     putUnit(attr, "TargetUnit", m_loaded.target);
     putBool(attr, "Counted", m_loaded.counted);
     putInt(attr, "House", m_loaded.house);
