@@ -21,6 +21,7 @@
 #include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/level/LevelShell.h"
 #include "tacticlevel/level/MapSource.h"
+#include "tacticlevel/level/TacticCVars.h"
 #include "tacticlevel/map/MapDataFile.h"
 #include "tacticlevel/map/SafeFile.h"
 
