@@ -261,8 +261,9 @@ void TLLevelOrders::typedKey(input_events::KeyEvent& event)
         }
         break;
     case kKeyF7:
-        if (!hack || !physics) break;
-        if (mods == kModCtrl) physics->addShockWave(pickedPoint, 1.0f);
+        if (!hack) break;
+        // The test bomber flies without the physics.
+        if (mods == kModCtrl && physics) physics->addShockWave(pickedPoint, 1.0f);
         else if (mods == (kModCtrl | kModAlt)) hooks.testBomber(pickedPoint);
         else if (mods == (kModShift | kModAlt) && scene) scene->createParticleSystem("Atomic");
         break;

@@ -2,6 +2,7 @@
 #include "HudTestSupport.h"
 
 #include "../AshfordBattle.h"
+#include "gui/widgets/ButtonGuiElement.h"
 #include "tacticlevel/hud/TLRightPanel.h"
 #include "tacticlevel/orders/CTLSelect.h"
 #include "units/core/UnitFlags.h"
@@ -86,7 +87,7 @@ TEST_F(BattleOrdersPanel, TheBattlesSquadsShowTheirOrdersAndTheClicksReachThem)
     click(registry->getElement("tl_right_panel_btn_hold"));
     EXPECT_NE(riflemen->hasFlag(UF_HOLD_POSITION), held);
     panel->update();
-    EXPECT_NE(dynamic_cast<ButtonGuiElement*>(registry->getElement("tl_right_panel_btn_hold"))->isPressed(), held);
+    EXPECT_NE(dynamic_cast<gui_elements::ButtonGuiElement*>(registry->getElement("tl_right_panel_btn_hold"))->isPressed(), held);
 
     // Field guns: armour-piercing shells from now on.
     TLBaseSquad* guns = selectOnly("anti_tank_cannon");
