@@ -125,3 +125,24 @@ TEST(BattleKeys, TheDevelopersSwitchesActOnlyUnderTheirFlags)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BattleKeys, ShiftCtrlTabHandsTheBattleToTheNextPlayerWithTheOldSelectionCleared)
+{
+    KeysBattle k;
+    k.b.shell.hack = true;
+    battletest::TestSelection& old = k.b.selection(0);
+    old.squads = {7, 8};
+    k.type(15, input_events::MOD_SHIFT | input_events::MOD_CTRL);
+    EXPECT_EQ(k.b.level->getMyPlayerId(), 1);
+    EXPECT_TRUE(old.squads.empty()) << "the old player's squads are no longer selected";
+    ASSERT_FALSE(k.b.shell.messages.empty());
+    EXPECT_EQ(k.b.shell.messages.back(), L"Active player changed to: " + k.b.player(1).getName());
+    // Without the developer's flag the key does nothing.
+    k.b.shell.hack = false;
+    k.type(15, input_events::MOD_SHIFT | input_events::MOD_CTRL);
+    EXPECT_EQ(k.b.level->getMyPlayerId(), 1);
+}
+
+}  // namespace

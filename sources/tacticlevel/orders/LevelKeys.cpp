@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "app/input/InputEvents.h"
-#include "app/shell/ScreenMessage.h"
 #include "core/config/CVar.h"
 #include "core/text/StringUtils.h"
 #include "gui/HotkeysManager.h"
@@ -54,10 +53,7 @@ bool variableOn(const char* name)
     return v && v->getBool();
 }
 
-void screenMessage(const std::wstring& text)
-{
-    if (ScreenMessage* messages = ScreenMessage::getInstance()) messages->addMessage(text);
-}
+void screenMessage(const std::wstring& text) { LevelShell::current().addScreenMessage(text, ""); }
 
 /// A test shot of the gun type from `height` above the point onto it, fired by nobody.
 void testShot(const std::string& gun, const Vector3& point, float height)
