@@ -2,6 +2,9 @@
 #include "HudTestSupport.h"
 
 #include "core/config/CVar.h"
+#include "core/text/StringTable.h"
+
+#include <cstring>
 #include "engine/factory/EnumTables.h"
 #include "tacticlevel/hud/BattleHud.h"
 #include "tacticlevel/hud/SquadIcons.h"
@@ -463,4 +466,25 @@ TEST_F(BattleHudTest, TheTopPanelKeepsSpeedsGroupsAndBalance)
     EXPECT_EQ(four->getOnMaterial(), "tl_up_group_check4_disabled");
     hud->destroyHud();
     EXPECT_EQ(registry->getElement("tl_group_4"), nullptr);
+}
+
+TEST_F(BattleHudTest, TheFourOrderButtonsTellTheirOrderInATextOfTheGame)
+{
+    makeHud();
+    const struct {
+        const char* button;
+        const char* key;
+    } buttons[] = {{"tl_right_panel_btn_attack", "IDS_TL_ORDER_ATTACK"},
+                   {"tl_right_panel_btn_go", "IDS_TL_ORDER_GO"},
+                   {"tl_right_panel_btn_hold", "IDS_TL_ORDER_HOLD"},
+                   {"tl_right_panel_btn_stop", "IDS_TL_ORDER_STOP"}};
+    CStringTable strings;
+    ASSERT_TRUE(strings.load((std::string(TARNVALE_SOURCE_DIR) + "/data/Texts/strings.st").c_str()));
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.button);
+        ASSERT_TRUE(btn(b.button));
+        EXPECT_EQ(btn(b.button)->getToolTip(), std::wstring(b.key, b.key + std::strlen(b.key)));  // no string table here: the key shows
+        std::wstring text;
+        EXPECT_GT(strings.findText(b.key, text), 0) << "the game has a text for it";
+    }
 }
