@@ -37,8 +37,8 @@ TEST(MiniMap, PointsConvertBothWaysAndClampToThePicture)
     const Vector3 back = mini.GetMapPointByCursorOnMiniMap(128, 64);
     EXPECT_FLOAT_EQ(back.x, 6400);
     EXPECT_FLOAT_EQ(back.z, -3200);
-    EXPECT_TRUE(mini.isInsidePicture(256, 0));
-    EXPECT_FALSE(mini.isInsidePicture(257, 0));
+    EXPECT_TRUE(mini.isCursorOnMiniMap(256, 0));
+    EXPECT_FALSE(mini.isCursorOnMiniMap(257, 0));
 
     struct EmptyMap : CBaseMap {
         float getSizeX() const override { return 0; }

@@ -1,5 +1,5 @@
 /** @file UncrossedRadiusContainerTest.cpp Circles on the ground that must not cross. */
-#include "tacticai/path/UncrossedRadiusContainer.h"
+#include "units/core/UncrossedRadiusContainer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 
 #include "LevelTestSupport.h"
 #include "core/attr/AttrXml.h"
+#include "core/maths/RandomTable.h"
 #include "engine/command/GameTimer.h"
 #include "engine/vfs/ArchiveFS.h"
 #include "engine/vfs/VFSManager.h"
@@ -29,6 +30,7 @@
 #include "tacticlevel/level/TacticCVars.h"
 #include "units/squads/TLBaseSquad.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -139,6 +141,36 @@ TEST(Areas, PointsAndCirclesAreInsideOnlyStrictlyWithinTheShape)
     for (const Case& c : cases) {
         const bool got = c.r < 0 ? c.area->contains(c.x, c.y) : c.area->containsCircle(c.x, c.y, c.r);
         EXPECT_EQ(got, c.inside) << c.area->getName() << " at " << c.x << "," << c.y << " r " << c.r;
+    }
+}
+
+TEST(Areas, RandomPointsSpreadOverBothAxesOfTheAreaAndStayInsideIt)
+{
+    const struct {
+        const char* what;
+        int shape;
+        float d0, d1;
+        float spreadX, spreadY;  // half of the span the points may take about the centre
+    } cases[] = {
+        {"a circle whose second value is 0", 0, 40, 0, 20, 20},
+        {"a circle whose second value is larger", 0, 40, 200, 20, 20},
+        {"a rectangle", 1, 40, 10, 20, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<TLArrangeArea> area(makeArea("a", "attack", c.shape, 100, -50, c.d0, c.d1));
+        RandomTable::init(7);
+        float lowY = 1e9f, highY = -1e9f;
+        for (int i = 0; i < 200; ++i) {
+            float x = 0, y = 0;
+            area->randomPoint(x, y);
+            EXPECT_LE(std::fabs(x - 100), c.spreadX + 0.001f);
+            EXPECT_LE(std::fabs(y + 50), c.spreadY + 0.001f);
+            EXPECT_TRUE(area->contains(x, y)) << x << "," << y;
+            lowY = std::min(lowY, y);
+            highY = std::max(highY, y);
+        }
+        EXPECT_GT(highY - lowY, c.spreadY) << "the points cover the area's depth, not a strip";
     }
 }
 

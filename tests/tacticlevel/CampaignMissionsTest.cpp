@@ -47,6 +47,7 @@
 #include "units/weapons/CShotManager.h"
 #include "units/weapons/GunsManager.h"
 #include "world/Landscape.h"
+#include "world/decals/GroundRings.h"
 #include "world/WorldTestSupport.h"
 
 namespace {

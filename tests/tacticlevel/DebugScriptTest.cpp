@@ -3,7 +3,14 @@
 
 #include "AshfordBattle.h"
 #include "ScriptCallTable.h"
+#include "app/dev/Console.h"
+#include "core/config/CoreCVars.h"
+#include "core/text/StringUtils.h"
+#include "map/houses/House.h"
+#include "map/houses/HouseManager.h"
 #include "units/core/TLBaseUnit.h"
+#include "units/core/UnitRows.h"
+#include "units/infantry/TLManUnit.h"
 #include "units/core/UnitEnv.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/query/UnitFilter.h"
@@ -115,6 +122,57 @@ TEST(DebugScript, TheUnitIdDebugValueIsResetByThatUnitsUpdateOnly)
     b.play(3);
     EXPECT_EQ(unitenv::debugUnitId(), 987654) << "no such unit: it stays";
     scripttest::eval(L, "set_unit_id_debug(0)");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DebugScript, TheSquadsUnitsAreListedWithEachSoldiersStateMoraleAndHouse)
+{
+    AshfordBattle b;
+    lua_State* L = b.scripts->getState();
+    const leveltest::VariableScope shown(cvars::showConsole, "true");
+    const bool made = !GetConsole() && CreateConsole(false);
+    ASSERT_TRUE(GetConsole());
+    const size_t before = GetConsole()->outputList().size();
+    // The map's riflemen are bare units here: a soldier of the test's own joins the first squad for the listing.
+    TLUnitManager* units = TLUnitManager::getInstance();
+    ASSERT_TRUE(units && units->getSquadCount() > 0);
+    const CHouseManager* houses = CHouseManager::getInstance();
+    ASSERT_TRUE(houses && !houses->getHouses().empty());
+    CHouse* house = houses->getHouses().front();
+    auto owned = std::make_unique<TLManUnit>();
+    TLManUnit* man = owned.get();
+    man->setName("listed_man");
+    // The squads are full: the soldier takes the place of the first squad's last man while it is listed.
+    TLBaseSquad* squad = units->getSquad(0);
+    ASSERT_GT(squad->getUnitCount(), 1);
+    TLBaseUnit* stepsAside = squad->getUnit(squad->getUnitCount() - 1);
+    squad->removeUnit(stepsAside);
+    squad->addUnit(man);
+    man->setHouseField(house);
+    scripttest::eval(L, "print_squad_units(" + std::to_string(squad->getUnikalNumber()) + ")");
+    man->setHouseField(nullptr);
+    squad->removeUnit(man);
+    squad->addUnit(stepsAside);
+    const std::vector<std::wstring> all = GetConsole()->outputList().lines();
+    if (made) DestroyConsole();
+    const std::vector<std::wstring> lines(all.begin() + long(before), all.end());
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], L"Squad " + StringToWString(squad->getName()));
+    std::wstring line;
+    for (const std::wstring& l : lines)
+        if (l.find(L": " + StringToWString(man->getName()) + L",") != std::wstring::npos) line = l;
+    std::string listing;
+    for (const std::wstring& l : lines) listing += WStringToString(l) + "\n";
+    ASSERT_FALSE(line.empty()) << listing;
+    // The bare units of the squad are no soldiers: their lines tell no stance.
+    EXPECT_EQ(lines[1].find(L"state:"), lines[1] == line ? lines[1].find(L"state:") : std::wstring::npos);
+    const std::wstring state = StringToWString(unitrow::enumName("UnitState", man->getUnitState()));
+    EXPECT_NE(line.find(L", alive; state: " + state + L" morale: = Normal; "), std::wstring::npos) << WStringToString(line);
+    EXPECT_NE(line.find(L" house: " + StringToWString(house->getTypeName()) + L"; position: = V3{"), std::wstring::npos)
+        << WStringToString(line);
 }
 
 }  // namespace

@@ -116,6 +116,7 @@ public:
     int speed = 1;
     bool isPaused = false;
     int experience = 0;
+    bool hack = false;  ///< the developer's keys are on
     std::map<std::string, bool> options;
     std::vector<std::string> sounds, music, overlays, loadingSteps;
     std::string cursor;
@@ -127,7 +128,7 @@ public:
     int gameSpeed() const override { return speed; }
     void setGameSpeed(int s) override { speed = s; }
     bool paused() const override { return isPaused; }
-    bool hackHotkeys() const override { return false; }
+    bool hackHotkeys() const override { return hack; }
     bool developerStart() const override { return false; }
     bool modalOverlayActive() const override { return false; }
     int screenWidth() const override { return 800; }

@@ -101,7 +101,7 @@ void CBaseMiniMap::setPlacement(const Vector3& placement)
     updateOutline();
 }
 
-bool CBaseMiniMap::isInsidePicture(float x, float y) const
+bool CBaseMiniMap::isCursorOnMiniMap(float x, float y) const
 {
     return x >= 0 && y >= 0 && x <= float(m_pictureWidth) && y <= float(m_pictureHeight);
 }

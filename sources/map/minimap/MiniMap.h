@@ -50,7 +50,8 @@ public:
     /// Adds one icon of a material's texture rectangle; false when refused.
     bool addMarker(const Vector3& point, float width, float height, const std::string& material, int layer, bool centred);
     void clearMarkers(int layer);
-    bool isInsidePicture(float x, float y) const;
+    /// Whether a point relative to the mini-map's top-left corner (pixels) lies on it, its edges included.
+    bool isCursorOnMiniMap(float x, float y) const;
 
     void Render_cam(CBaseCamera* camera) override;
     void Render(rend::SemanticEffect*) override { Render_cam(nullptr); }

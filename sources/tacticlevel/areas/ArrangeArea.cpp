@@ -81,8 +81,11 @@ void TLArrangeArea::randomPoint(float& x, float& y) const
 {
     const float u1 = RandomTable::nextFloat();
     const float u2 = RandomTable::nextFloat();
+    // A circle's second value is no size of it (often 0): both axes spread over its first, so the
+    // points cover a square in the middle of the circle instead of a line through it.
+    const float height = shape == SHAPE_CIRCLE ? dim0 : dim1;
     x = posX - dim0 / 2 + dim0 * u1;
-    y = posY - dim1 / 2 + dim1 * u2;
+    y = posY - height / 2 + height * u2;
 }
 
 bool TLArrangeArea::save(const AttrHolder& node) const

@@ -43,7 +43,8 @@ public:
     bool containsWorld(const Vector3& p) const { return contains(p.x / cellSize(), -(p.z / cellSize())); }
     /// Whether a circle of radius r (cells) about the cell point lies strictly inside the area.
     bool containsCircle(float x, float y, float r) const;
-    /// A point of the area's bounding box from the next two values of the random table (cells).
+    /// A point of the area from the next two values of the random table (cells): within the rectangle, or within
+    /// the square of side R about a circle's centre.
     void randomPoint(float& x, float& y) const;
 
     const std::string& getName() const { return name; }

@@ -245,6 +245,16 @@ void CFogOfWar::SetFogEnabled(bool on)
 
 bool CFogOfWar::IsFogEnabled() { return s_fogSwitch; }
 
+void SetBattleFogOfWar(bool on)
+{
+    CFogOfWar::SetFogEnabled(on);
+    CTacticLevel* level = CTacticLevel::getInstance();
+    if (!level) return;
+    level->setAllUnitsVisible(!on);
+    if (level->getPlayerCount() > 0)
+        if (TLPlayer* first = level->getTLPlayer(0)) first->setFogCountdown(0.0f);
+}
+
 void CFogOfWar::ensureGrid(int w, int h)
 {
     if (!grid.empty() || w <= 0 || h <= 0 || w > 0xFFFF || h > 0xFFFF) return;

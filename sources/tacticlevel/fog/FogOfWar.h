@@ -93,5 +93,11 @@ void DropFogTextures();
  */
 void BindSceneFogTexture();
 
+/**
+ * The battle's fog of war switched on or off as a whole: the fog grid and the units' visibility
+ * test (with it off every unit shows); the first player's fog is drawn again at once.
+ */
+void SetBattleFogOfWar(bool on);
+
 /// Gives every player but the animals' a CFogOfWar.
 void InstallFogOfWar();

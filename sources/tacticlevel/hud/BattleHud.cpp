@@ -517,6 +517,10 @@ private:
     {
         if (TLBaseSquad* squad = LevelHudBattle::squad(id)) squad->setFlag(mask, on);
     }
+    void setSquadGait(uint32_t id, int gait) override
+    {
+        if (TLBaseSquad* squad = LevelHudBattle::squad(id)) squad->setGaitMode(gait);
+    }
     void clearHouseSelection() override
     {
         CHouseManager* houses = CHouseManager::getInstance();

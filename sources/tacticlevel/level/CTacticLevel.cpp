@@ -474,6 +474,9 @@ int CTacticLevel::getPlayerIdByStrategicId(int id) const
 
 int CTacticLevel::selectNextLocalPlayer()
 {
+    // The old player's squads stay selected for nobody otherwise: the new one starts with a clear choice.
+    if (TLPlayer* old = getTLPlayer(localPlayerId))
+        if (PlayerSelectionPart* selection = old->getSelection()) selection->clear();
     const int n = int(players.size());
     for (int k = 1; k <= n; ++k) {
         const int i = (localPlayerId + k) % n;

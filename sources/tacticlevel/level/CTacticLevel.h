@@ -183,6 +183,7 @@ public:
     void setDirectControlUnit(uint32_t unitId);
     uint32_t getDirectControlUnit() const { return directControlUnit; }
     void setGlow(bool on);
+    bool isGlowOn() const { return glowSwitch; }
     float glowValue = 1.0f;
     /// The local player's order to its selection at the point (refused in arrange mode, under direct control, while cooling down).
     void sendOrder(const Vector3& point, unsigned extraFlags);

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "app/input/InputEvents.h"
-#include "app/shell/ScreenMessage.h"
 #include "core/config/CVar.h"
 #include "core/text/StringUtils.h"
 #include "gui/HotkeysManager.h"
@@ -54,10 +53,7 @@ bool variableOn(const char* name)
     return v && v->getBool();
 }
 
-void screenMessage(const std::wstring& text)
-{
-    if (ScreenMessage* messages = ScreenMessage::getInstance()) messages->addMessage(text);
-}
+void screenMessage(const std::wstring& text) { LevelShell::current().addScreenMessage(text, ""); }
 
 /// A test shot of the gun type from `height` above the point onto it, fired by nobody.
 void testShot(const std::string& gun, const Vector3& point, float height)
@@ -261,8 +257,9 @@ void TLLevelOrders::typedKey(input_events::KeyEvent& event)
         }
         break;
     case kKeyF7:
-        if (!hack || !physics) break;
-        if (mods == kModCtrl) physics->addShockWave(pickedPoint, 1.0f);
+        if (!hack) break;
+        // The test bomber flies without the physics.
+        if (mods == kModCtrl && physics) physics->addShockWave(pickedPoint, 1.0f);
         else if (mods == (kModCtrl | kModAlt)) hooks.testBomber(pickedPoint);
         else if (mods == (kModShift | kModAlt) && scene) scene->createParticleSystem("Atomic");
         break;

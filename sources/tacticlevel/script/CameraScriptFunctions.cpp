@@ -134,15 +134,7 @@ float directControlFuel()
     return level && level->getDirectControlUnit() != 0 && tank ? tank->getFuel() : -1.0f;
 }
 
-void setFogOfWar(bool on)
-{
-    CFogOfWar::SetFogEnabled(on);
-    CTacticLevel* level = CTacticLevel::getInstance();
-    if (!level) return;
-    level->setAllUnitsVisible(!on);
-    if (level->getPlayerCount() > 0)
-        if (TLPlayer* first = level->getTLPlayer(0)) first->setFogCountdown(0.0f);
-}
+void setFogOfWar(bool on) { SetBattleFogOfWar(on); }
 
 void setDiffLevel(int difficulty)
 {

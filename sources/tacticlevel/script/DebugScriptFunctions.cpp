@@ -32,6 +32,8 @@
 #include "units/core/TLTarget.h"
 #include "units/core/UnitEnv.h"
 #include "units/core/UnitFlags.h"
+#include "units/core/UnitRows.h"
+#include "units/infantry/TLManUnit.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/query/UnitFilter.h"
 #include "units/squads/TLBaseSquad.h"
@@ -207,6 +209,15 @@ void printAllUnits()
     }
 }
 
+/// A soldier's morale as the console names it: he panics while he runs his panic's dash; the berserk and
+/// fatigued states have no cause in the battle.
+const char* moraleStateName(const TLManUnit& man)
+{
+    static const char* const kNames[] = {"Normal", "Panic", "Berserk", "Fatigue"};
+    const AICommandsQueue* queue = man.getMainQueue();
+    return kNames[queue && queue->isExecuting("AICPanic") ? 1 : 0];
+}
+
 void printSquadUnits(int id)
 {
     TLBaseSquad* squad = debugSquad(id);
@@ -217,8 +228,12 @@ void printSquadUnits(int id)
         if (!unit) continue;
         std::ostringstream line;
         const Vector3 p = unit->getPosition();
-        line << "Unit " << i << ": " << unit->getName() << ", id=" << unit->getUnikalNumber()
-             << (unit->isDead() ? ", dead; " : ", alive; ") << "position: = V3{" << p.x << ", " << p.y << ", " << p.z << "}";
+        line << "Unit " << i << ": " << unit->getName() << ", id=" << unit->getUnikalNumber() << (unit->isDead() ? ", dead; " : ", alive; ");
+        if (const auto* man = dynamic_cast<const TLManUnit*>(unit)) {
+            line << "state: " << unitrow::enumName("UnitState", man->getUnitState()) << ' ' << "morale: = " << moraleStateName(*man) << "; ";
+            if (const CHouse* house = man->getHouse()) line << " house: " << house->getTypeName() << "; ";
+        }
+        line << "position: = V3{" << p.x << ", " << p.y << ", " << p.z << "}";
         consoleLine(line.str());
     }
 }

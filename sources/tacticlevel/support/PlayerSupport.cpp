@@ -19,7 +19,7 @@
 #include "render/device/MovableNode.h"
 #include "platform/gfx/GfxTypes.h"
 #include "render/scene/SceneManager.h"
-#include "tacticai/path/UncrossedRadiusContainer.h"
+#include "units/core/UncrossedRadiusContainer.h"
 #include "tacticlevel/areas/AreaOutline.h"
 #include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/level/VariableLookup.h"

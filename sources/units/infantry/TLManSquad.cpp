@@ -42,29 +42,29 @@ bool isArrangeMode()
 
 // ---- grenade areas ----
 
-bool TLGrenadeAreas::overlaps(const Vector3& a, float ra, const Vector3& b, float rb)
-{
-    return infantry::flatDistSq(a, b) < ra * ra + rb * rb;
-}
+namespace {
+/// The thrower as the circle's user data (the container keeps it untyped and never touches it).
+void* ownerData(const TLBaseUnit* owner) { return const_cast<TLBaseUnit*>(owner); }
+}  // namespace
 
 void TLGrenadeAreas::addArea(const Vector3& point, float radius, const TLBaseUnit* owner, int key)
 {
-    m_areas.push_back({point, radius, owner, key});
+    add(point, radius, ownerData(owner), key, false);
 }
 
 bool TLGrenadeAreas::isFree(const Vector3& point, float radius, int mode) const
 {
     int found = 0;
-    for (const Area& area : m_areas)
+    for (const Circle& area : m_circles)
         if (overlaps(point, radius, area.centre, area.radius) && ++found >= (mode == 1 ? 2 : 1)) return false;
     return true;
 }
 
 bool TLGrenadeAreas::removeArea(const Vector3& point, float radius, const TLBaseUnit* owner, int key)
 {
-    for (auto it = m_areas.begin(); it != m_areas.end(); ++it)
-        if (it->owner == owner && (key == kAnyKey || it->key == key) && overlaps(point, radius, it->centre, it->radius)) {
-            m_areas.erase(it);
+    for (auto it = m_circles.begin(); it != m_circles.end(); ++it)
+        if (it->userData == ownerData(owner) && (key == kAnyKey || it->value == key) && overlaps(point, radius, it->centre, it->radius)) {
+            m_circles.erase(it);
             return true;
         }
     return false;
@@ -72,7 +72,7 @@ bool TLGrenadeAreas::removeArea(const Vector3& point, float radius, const TLBase
 
 void TLGrenadeAreas::removeAreasOf(const TLBaseUnit* owner)
 {
-    for (auto it = m_areas.begin(); it != m_areas.end();) it = it->owner == owner ? m_areas.erase(it) : std::next(it);
+    for (auto it = m_circles.begin(); it != m_circles.end();) it = it->userData == ownerData(owner) ? m_circles.erase(it) : std::next(it);
 }
 
 // ---- the squad ----

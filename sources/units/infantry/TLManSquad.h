@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/maths/Vector.h"
+#include "units/core/UncrossedRadiusContainer.h"
 #include "units/squads/TLBaseSquad.h"
 
 #include <vector>
@@ -10,17 +11,11 @@ class TLManUnit;
 
 /**
  * Circles on the ground reserved by a squad's grenade throws, so that two grenades are not
- * aimed at one spot. Two circles overlap when the squared horizontal distance of their centres
- * is below r1² + r2² (the sum of the squared radii, not the square of the sum).
+ * aimed at one spot: an uncrossed radius container whose circles carry the thrower as their
+ * user data and the throw's key as their value.
  */
-class TLGrenadeAreas {
+class TLGrenadeAreas : public UncrossedRadiusContainer {
 public:
-    struct Area {
-        Vector3 centre;
-        float radius = 0.0f;
-        const TLBaseUnit* owner = nullptr;  ///< not owned; the squad drops a dead owner's areas
-        int key = 0;
-    };
     /// The key that matches any key in removeArea.
     static constexpr int kAnyKey = 2;
 
@@ -31,13 +26,9 @@ public:
     /// Removes the first overlapping circle of the owner with the key (kAnyKey: any); whether one went.
     bool removeArea(const Vector3& point, float radius, const TLBaseUnit* owner, int key);
     void removeAreasOf(const TLBaseUnit* owner);
-    static bool overlaps(const Vector3& a, float ra, const Vector3& b, float rb);
+    static bool overlaps(const Vector3& a, float ra, const Vector3& b, float rb) { return crosses(a, ra, b, rb); }
 
-    const std::vector<Area>& getAreas() const { return m_areas; }
-    void clear() { m_areas.clear(); }
-
-private:
-    std::vector<Area> m_areas;
+    const std::vector<Circle>& getAreas() const { return getCircles(); }
 };
 
 /**

@@ -506,6 +506,13 @@ void TLBaseSquad::findEnemyAndAttack()
     }
 }
 
+void TLBaseSquad::setGaitMode(int gait)
+{
+    if (gait == m_gaitMode) return;
+    m_gaitMode = gait;
+    if (m_formation) m_formation->changed = true;
+}
+
 // ---- saves ----
 
 bool TLBaseSquad::isOnTheMap()
@@ -534,6 +541,7 @@ bool TLBaseSquad::save(const AttrHolder& parent, int saveFlags, int unitArgument
         // A game save keeps whether the squad holds its position: loading gives the player's squads the hold of a
         // battle's start again, which would keep a squad sent forward from closing in on its target.
         record.getBoolAttribute("HoldPosition", true)->setValue(hasFlag(UF_HOLD_POSITION));
+        record.getIntAttribute("GaitMode", true)->setValue(m_gaitMode);
     }
     if (saveFlags & 1) {
         AttrHolder units = record.getObjectAttribute("Units", true);
@@ -571,6 +579,7 @@ bool TLBaseSquad::load(const AttrHolder& record)
         updatePanelIcon(player ? player->getValue() : 0);
     }
     if (const Attr::BoolPtr hold = record.getBoolAttribute("HoldPosition", false)) setFlag(UF_HOLD_POSITION, hold->getValue());
+    if (const Attr::IntPtr gait = record.getIntAttribute("GaitMode", false)) setGaitMode(gait->getValue() ? 1 : 0);
     return true;
 }
 

@@ -166,6 +166,10 @@ public:
     const Vector3& getCenter() const { return m_center; }
     SquadFormation* getFormation() const { return m_formation; }
     void setFormation(SquadFormation* formation) { m_formation = formation; }
+    /// 1 run, 0 walk: the pace the squad keeps in its formation.
+    int getGaitMode() const { return m_gaitMode; }
+    /// A new pace makes the squad's formation lay its places out again.
+    void setGaitMode(int gait);
     TLBaseSquad* getTargetSquad() const { return m_targetSquad; }
     const PtrArray& getRejectedTargets() const { return m_rejectedTargets; }
     void addRejectedTarget(TLBaseSquad* squad) { m_rejectedTargets.add(squad); }
@@ -219,6 +223,7 @@ protected:
     SquadFormation* m_formation = nullptr;
     TLBaseSquad* m_targetSquad = nullptr;
     int m_formationMarker = 0;
+    int m_gaitMode = 0;
     PtrArray m_units;
     AttrHolder m_stateNode;
     GameTimerId m_reloadTimer = 0;

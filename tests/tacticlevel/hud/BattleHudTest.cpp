@@ -1,10 +1,12 @@
 /** @file BattleHudTest.cpp The battle HUD's middle and right panels on the game's own overlay, driven by a stand-in battle. */
 #include "HudTestSupport.h"
 #include "support/GameTexts.h"
-#include "core/text/StringTable.h"
 #include "platform/Text.h"
 
 #include "core/config/CVar.h"
+#include "core/text/StringTable.h"
+
+#include <cstring>
 #include "engine/factory/EnumTables.h"
 #include "tacticlevel/hud/BattleHud.h"
 #include "tacticlevel/hud/SquadIcons.h"
@@ -516,4 +518,25 @@ TEST_F(BattleHudTest, TheDeploymentStripTellsWhatToDoAndItsButtonStartsTheBattle
     hud->destroyHud();
     EXPECT_FALSE(deploymentShown());
     EXPECT_TRUE(battle->calls.empty());
+}
+
+TEST_F(BattleHudTest, TheFourOrderButtonsTellTheirOrderInATextOfTheGame)
+{
+    makeHud();
+    const struct {
+        const char* button;
+        const char* key;
+    } buttons[] = {{"tl_right_panel_btn_attack", "IDS_TL_ORDER_ATTACK"},
+                   {"tl_right_panel_btn_go", "IDS_TL_ORDER_GO"},
+                   {"tl_right_panel_btn_hold", "IDS_TL_ORDER_HOLD"},
+                   {"tl_right_panel_btn_stop", "IDS_TL_ORDER_STOP"}};
+    CStringTable strings;
+    ASSERT_TRUE(strings.load((std::string(TARNVALE_SOURCE_DIR) + "/data/Texts/strings.st").c_str()));
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.button);
+        ASSERT_TRUE(btn(b.button));
+        EXPECT_EQ(btn(b.button)->getToolTip(), std::wstring(b.key, b.key + std::strlen(b.key)));  // no string table here: the key shows
+        std::wstring text;
+        EXPECT_GT(strings.findText(b.key, text), 0) << "the game has a text for it";
+    }
 }

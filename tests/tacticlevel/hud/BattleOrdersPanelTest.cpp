@@ -2,9 +2,13 @@
 #include "HudTestSupport.h"
 
 #include "../AshfordBattle.h"
+#include "gui/widgets/ButtonGuiElement.h"
 #include "tacticlevel/hud/TLRightPanel.h"
 #include "tacticlevel/orders/CTLSelect.h"
+#include "core/attr/Attr.h"
+#include "units/core/TLBaseUnit.h"
 #include "units/core/UnitFlags.h"
+#include "units/core/UnitHooks.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/squads/TLBaseSquad.h"
 #include "units/core/UnitRows.h"
@@ -86,7 +90,7 @@ TEST_F(BattleOrdersPanel, TheBattlesSquadsShowTheirOrdersAndTheClicksReachThem)
     click(registry->getElement("tl_right_panel_btn_hold"));
     EXPECT_NE(riflemen->hasFlag(UF_HOLD_POSITION), held);
     panel->update();
-    EXPECT_NE(dynamic_cast<ButtonGuiElement*>(registry->getElement("tl_right_panel_btn_hold"))->isPressed(), held);
+    EXPECT_NE(dynamic_cast<gui_elements::ButtonGuiElement*>(registry->getElement("tl_right_panel_btn_hold"))->isPressed(), held);
 
     // Field guns: armour-piercing shells from now on.
     TLBaseSquad* guns = selectOnly("anti_tank_cannon");
@@ -100,4 +104,58 @@ TEST_F(BattleOrdersPanel, TheBattlesSquadsShowTheirOrdersAndTheClicksReachThem)
     panel->update();
     EXPECT_EQ(panel->pickedKey(), "");
     EXPECT_TRUE(shownOrders().empty());
+}
+
+namespace {
+/// A formation that only records that it was told to lay its places out again.
+struct MarkedFormation : SquadFormation {
+    void update() override {}
+    TLBaseUnit* getLeader() override { return nullptr; }
+    bool getPosIn(TLBaseSquad*, TLBaseUnit*, float, Vector3&) override { return false; }
+    void addSquad(TLBaseSquad*) override {}
+    void removeSquad(TLBaseSquad*) override {}
+    TLBaseSquad* takeOutSquad() override { return nullptr; }
+    int getSquadCount() const override { return 1; }
+    void reset() override {}
+};
+}  // namespace
+
+TEST_F(BattleOrdersPanel, RunAndMarchSetTheSquadsGaitWhichLaysItsFormationOutAgainAndIsSaved)
+{
+    ASSERT_NE(selection, nullptr);
+    TLBaseSquad* riflemen = selectOnly("soldier");
+    ASSERT_NE(riflemen, nullptr) << "the map gives the local player no riflemen";
+    MarkedFormation formation;
+    SquadFormation* own = riflemen->getFormation();
+    riflemen->setFormation(&formation);
+    ASSERT_EQ(riflemen->getGaitMode(), 0);
+    const struct {
+        const char* button;
+        int gait;
+        bool laidOut;  // only a new gait makes the formation lay out its places again
+    } steps[] = {{"run", 1, true}, {"run", 1, false}, {"march", 0, true}, {"march", 0, false}, {"run", 1, true}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.button);
+        formation.changed = false;
+        clickOrder(s.button);
+        EXPECT_EQ(riflemen->getGaitMode(), s.gait);
+        EXPECT_EQ(formation.changed, s.laidOut);
+    }
+    riflemen->setFormation(own);
+
+    // A game save keeps the gait; a save without it (an older one) leaves the squad walking as it was.
+    AttrHolder parent = AttrHolder::createObject("Squads");
+    ASSERT_TRUE(riflemen->save(parent, TLBaseUnit::kSaveState, 0));
+    AttrHolder record = parent.getObjectAttribute("Squad" + riflemen->getName(), false);
+    ASSERT_TRUE(record);
+    const Attr::IntPtr written = record.getIntAttribute("GaitMode", false);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->getValue(), 1);
+    riflemen->setGaitMode(0);
+    EXPECT_TRUE(riflemen->load(record));
+    EXPECT_EQ(riflemen->getGaitMode(), 1);
+    AttrHolder older = AttrHolder::createObject("SquadOld");
+    older.getIntAttribute("Saved", true)->setValue(TLBaseUnit::kSaveState);
+    EXPECT_TRUE(riflemen->load(older));
+    EXPECT_EQ(riflemen->getGaitMode(), 1);
 }

@@ -42,6 +42,18 @@ TEST(GrenadeAreas, CirclesOverlapBelowTheSumOfTheSquaredRadii)
     areas.addArea({900, 0, 0}, 10.0f, b, 0);
     areas.removeAreasOf(b);
     EXPECT_TRUE(areas.getAreas().empty());
+
+    // The grenade areas are an uncrossed radius container: its own questions see the same circles, the
+    // thrower as the user data and the key as the value, and it is deleted through the container.
+    std::unique_ptr<UncrossedRadiusContainer> held = std::make_unique<TLGrenadeAreas>();
+    auto& grenades = static_cast<TLGrenadeAreas&>(*held);
+    grenades.addArea({0, 0, 0}, 100.0f, a, 1);
+    EXPECT_FALSE(held->isFree({50, 0, 0}, 100.0f));
+    ASSERT_EQ(held->getCircles().size(), 1u);
+    EXPECT_EQ(held->getCircles()[0].userData, a);
+    EXPECT_EQ(held->getCircles()[0].value, 1);
+    EXPECT_TRUE(held->removeOverlapping({50, 0, 0}, 100.0f));
+    EXPECT_TRUE(grenades.getAreas().empty());
 }
 
 TEST_F(InfantrySquads, AUserOrderCloserThanSeventyToTheLeaderIsRefused)

@@ -6,6 +6,7 @@
 #include "core/diag/Profiler.h"
 #include "engine/command/CommandBlocks.h"
 #include "engine/factory/EnumTables.h"
+#include "map/houses/House.h"
 #include "render/objects/SkinnedRenderObject.h"
 #include "units/commands/CmdCallFunction.h"
 #include "units/commands/PlayAnimation.h"

@@ -35,7 +35,9 @@ public:
     const std::vector<Circle>& getCircles() const { return m_circles; }
 
     static bool crosses(const Vector3& a, float ra, const Vector3& b, float rb);
+    void clear() { m_circles.clear(); }
 
-private:
+protected:
+    /// Subclasses filter the circles by their user data and values.
     std::vector<Circle> m_circles;
 };

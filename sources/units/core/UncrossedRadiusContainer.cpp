@@ -1,5 +1,5 @@
 /** @file UncrossedRadiusContainer.cpp Circles that must not cross. */
-#include "tacticai/path/UncrossedRadiusContainer.h"
+#include "units/core/UncrossedRadiusContainer.h"
 
 #include <algorithm>
 
