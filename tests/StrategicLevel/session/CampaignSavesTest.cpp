@@ -231,9 +231,9 @@ TEST(CampaignSaveFile, ABattleOnTheWayWaitsForItsAnswerAcrossASaveAndStopsSavesW
         EXPECT_EQ(error, GetString("IDS_SL_SAVE_IN_BATTLE"));
         EXPECT_EQ(session.stateHash(), fought);
         EXPECT_EQ(battles.getState(), CBattleManager::TacticalPrepared);
-        const AttrHolder defender = battles.getInterModuleData().getObjectAttribute("Players", false).getObjectAttribute("Player1", false);
-        ASSERT_TRUE(defender);
-        defender.getObjectAttribute("Player", true).getBoolAttribute("IsWin", true)->setValue(true);
+        const AttrHolder attackers = battles.getInterModuleData().getObjectAttribute("Players", false).getObjectAttribute("Player0", false);
+        ASSERT_TRUE(attackers);
+        attackers.getObjectAttribute("Player", true).getBoolAttribute("IsWin", true)->setValue(true);
         battles.readResults();
         EXPECT_EQ(battles.getState(), CBattleManager::Idle);
         EXPECT_TRUE(session.saveToFile("after.sav", error)) << plat::wideToUtf8(error);
