@@ -26,13 +26,16 @@
 #include "frontend/profiles/CurrentProfile.h"
 #include "frontend/menus/MainMenu.h"
 #include "frontend/menus/MenuDialogs.h"
+#include "gui/GuiContainer.h"
 #include "gui/GuiElement.h"
+#include "gui/widgets/TextAreaGuiElement.h"
 #include "platform/Text.h"
 
 #include "CampaignGame.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace campaigngame;
@@ -85,6 +88,23 @@ bool runAnswering(Game& game, Done done, int limit)
         limit);
 }
 
+/// Every caption within the element (itself or a text area inside it) is measured against the room it has.
+void expectCaptionsFit(gui_elements::GuiElement* element, const std::string& name, float room = 0.0f)
+{
+    ASSERT_NE(element, nullptr) << name;
+    // A text area reaches no further than the box it lies in, whatever its own width.
+    const float own = element->getWidth() > 0.0f ? element->getWidth() : room;
+    const float width = room > 0.0f ? std::min(own, room - std::max(element->getLeft(), 0.0f)) : own;
+    if (auto* text = dynamic_cast<gui_elements::TextAreaGuiElement*>(element); text && !text->getCaption().empty()) {
+        float measured = 0.0f, height = 0.0f;
+        text->measureText(text->getCaption(), measured, height);
+        EXPECT_GT(measured, 0.0f) << name << ": the font measured nothing";
+        EXPECT_LE(measured, width) << name << ": \"" << plat::wideToUtf8(text->getCaption()) << "\" is cut";
+    }
+    if (const auto* box = dynamic_cast<const gui_elements::GuiContainer*>(element))
+        for (gui_elements::GuiElement* child : box->getChildren()) expectCaptionsFit(child, name, width);
+}
+
 }  // namespace campaignscreen
 
 using campaignscreen::barText;
@@ -113,6 +133,12 @@ TEST(CampaignScreen, TheCampaignOpensOverThePlayersCapitalAndItsMessagesPanelMov
     const float mine = away(players.getMyPlayerId());
     for (const std::string nation : {"Borovia", "Carsland", "Dravenna"})
         EXPECT_LT(mine, away(players.getPlayerIdByName(nation))) << "the camera opens nearer to " << nation << "'s capital";
+    // The main bar's and the mini-map's words whole in their boxes, the longest month's date too.
+    ASSERT_NE(CSLMainBar::getInstance(), nullptr);
+    CSLMainBar::getInstance()->setDateText(L"14 September 1910");
+    for (const char* name : {"sl_mb/menu", "sl_mb/diplomacy", "sl_mb/state", "sl_mb/science", "sl_mb/statistics", "sl_mb/datetime",
+                             "sl_left_quests", "sl_left_fltcity", "sl_left_fltarmy", "sl_left_flt_politic_map"})
+        campaignscreen::expectCaptionsFit(FrontEndElement(name), name);
     SLMiddlePanel* middle = SLMiddlePanel::getInstance();
     ASSERT_NE(middle, nullptr);
     ASSERT_NE(CSLMainBar::getInstance(), nullptr);
