@@ -4,6 +4,7 @@
 #include "StrategicLevel/battles/CBattleManager.h"
 #include "StrategicLevel/battles/windows/SLBattleGUI.h"
 #include "StrategicLevel/battles/windows/SLBattleStatsDlg.h"
+#include "StrategicLevel/events/SLMessageManager.h"
 #include "StrategicLevel/gui/SLMiddlePanel.h"
 #include "StrategicLevel/gui/SLMsgBox.h"
 #include "StrategicLevel/quests/windows/SLQuestGUI.h"
@@ -20,6 +21,7 @@
 #include "render/scene/SceneManager.h"
 #include "world/camera/SLCamera.h"
 #include "app/GameSaves.h"
+#include "core/text/ArgStringTable.h"
 #include "core/config/CoreCVars.h"
 #include "frontend/FrontEndElements.h"
 #include "frontend/dialogs/MsgBox.h"
@@ -210,4 +212,40 @@ TEST(CampaignScreen, AnEarlierSaveShowsItsDateItsMoneyAndItsPendingBattleAtOnce)
     EXPECT_EQ(battles.getBattleCity(), city);
     EXPECT_TRUE(battles.getDialog()->isShown());
     EXPECT_EQ(cities.getCityOwner(city), borovia);
+}
+
+// A general who loses his battle falls, and the player reads it in the message log, his name in it: the loss was
+// only written to the game's log file.
+TEST(CampaignScreen, AGeneralWhoFallsInBattleIsToldInTheMessageLog)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    GameRoot root;
+    Game game(true);
+    ASSERT_TRUE(game.start());
+    StrategicSession* session = startFromTheMenu(game);
+    ASSERT_NE(session, nullptr);
+    CampaignAttack sides;
+    ASSERT_TRUE(armAttack(*session, sides));
+    SLArmy* garrison = session->getArmies()->findArmy(SLArmyRef::garrison(sides.city), false);
+    ASSERT_NE(garrison, nullptr);
+    for (int i = 0; i < 8; ++i) ASSERT_NE(garrison->createSquad("rifleman_ussr"), nullptr);
+    const std::wstring name = session->getPersons()->getPerson(sides.general)->getFullName();
+    CBattleManager& battles = *session->getBattles();
+    SLBattlesFace::get().attackCity(sides.city, sides.general, false, false, false);
+    ASSERT_TRUE(battles.isAwaitingAnswer());
+    campaignscreen::press(*battles.getDialog(), "sl_battle_auto_btn");
+    ASSERT_EQ(battles.getLastResult().getWinnerPlayer(), sides.borovia) << "three companies against ten";
+    ASSERT_TRUE(session->getPersons()->getPerson(sides.general)->isDead());
+
+    const SLMessageManager* messages = SLMessageManager::getInstance();
+    ASSERT_NE(messages, nullptr);
+    const SLMessage* told = nullptr;
+    for (size_t i = 0; i < messages->getMessageCount(); ++i)
+        if (const SLMessage* m = messages->getMessage(i); m && m->getIds() == "IDS_MSG_OnPersonDeadInBattle") told = m;
+    ASSERT_NE(told, nullptr) << "no message of the fallen general";
+    ASSERT_GE(told->getArgCount(), 1u);
+    EXPECT_EQ(told->getArg(0)->Name, "person");
+    EXPECT_EQ(told->getArg(0)->Value, name);
+    const ArgStringRecord& record = ArgStringTable::getInstance()->findRecord(told->getIds());
+    EXPECT_TRUE(record.markup.hasTag(L"person")) << "the message has no words for the log";
 }
