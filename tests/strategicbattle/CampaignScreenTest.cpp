@@ -107,11 +107,22 @@ void expectCaptionsFit(gui_elements::GuiElement* element, const std::string& nam
         for (gui_elements::GuiElement* child : box->getChildren()) expectCaptionsFit(child, name, width);
 }
 
+/// The program in a game root of its own with the campaign started from the main menu; no session when it fails.
+struct StartedCampaign {
+    GameRoot root;
+    Game game{true};
+    StrategicSession* session = nullptr;
+    StartedCampaign()
+    {
+        if (game.start()) session = startFromTheMenu(game);
+    }
+};
+
 }  // namespace campaignscreen
 
 using campaignscreen::barText;
 using campaignscreen::runAnswering;
-using campaignscreen::startFromTheMenu;
+using campaignscreen::StartedCampaign;
 
 // The campaign opens over the player's nation, not over whatever lies in the middle of the map. The middle panel
 // slides in the game's steps while the days run; while they stood it slid nowhere, so the player who stopped the
@@ -119,10 +130,9 @@ using campaignscreen::startFromTheMenu;
 TEST(CampaignScreen, TheCampaignOpensOverThePlayersCapitalAndItsMessagesPanelMovesWhileTheDaysStand)
 {
     RUN_IN_A_FRESH_PROCESS();
-    GameRoot root;
-    Game game(true);
-    ASSERT_TRUE(game.start());
-    ASSERT_NE(startFromTheMenu(game), nullptr);
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    Game& game = run.game;
     const auto* camera = dynamic_cast<const SLCamera*>(CStrategicLevel::getInstance()->getSceneManager()->getCamera());
     ASSERT_NE(camera, nullptr);
     const Vector3 seen = camera->groundPoint();
@@ -165,11 +175,10 @@ TEST(CampaignScreen, TheCampaignOpensOverThePlayersCapitalAndItsMessagesPanelMov
 TEST(CampaignScreen, AnEarlierSaveShowsItsDateItsMoneyAndItsPendingBattleAtOnce)
 {
     RUN_IN_A_FRESH_PROCESS();
-    GameRoot root;
-    Game game(true);
-    ASSERT_TRUE(game.start());
-    StrategicSession* session = startFromTheMenu(game);
-    ASSERT_NE(session, nullptr);
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    Game& game = run.game;
+    StrategicSession* session = run.session;
     CBattleManager& battles = *session->getBattles();
     runAnswering(game, [] { return CStrategicLevel::getInstance()->getDayNumber() >= 3; }, 3000);
 
@@ -219,11 +228,9 @@ TEST(CampaignScreen, AnEarlierSaveShowsItsDateItsMoneyAndItsPendingBattleAtOnce)
 TEST(CampaignScreen, AGeneralWhoFallsInBattleIsToldInTheMessageLog)
 {
     RUN_IN_A_FRESH_PROCESS();
-    GameRoot root;
-    Game game(true);
-    ASSERT_TRUE(game.start());
-    StrategicSession* session = startFromTheMenu(game);
-    ASSERT_NE(session, nullptr);
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    StrategicSession* session = run.session;
     CampaignAttack sides;
     ASSERT_TRUE(armAttack(*session, sides));
     SLArmy* garrison = session->getArmies()->findArmy(SLArmyRef::garrison(sides.city), false);
