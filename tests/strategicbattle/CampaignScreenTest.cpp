@@ -4,6 +4,7 @@
 #include "StrategicLevel/battles/CBattleManager.h"
 #include "StrategicLevel/battles/windows/SLBattleGUI.h"
 #include "StrategicLevel/battles/windows/SLBattleStatsDlg.h"
+#include "StrategicLevel/diplomacy/CRelationsManager.h"
 #include "StrategicLevel/events/SLMessageManager.h"
 #include "StrategicLevel/gui/SLMiddlePanel.h"
 #include "StrategicLevel/gui/SLMsgBox.h"
@@ -14,6 +15,7 @@
 #include "StrategicLevel/map/faces/CityFace.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/players/commands/SLActionCommands.h"
 #include "StrategicLevel/players/faces/CommandFaces.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
@@ -22,6 +24,7 @@
 #include "world/camera/SLCamera.h"
 #include "app/GameSaves.h"
 #include "core/text/ArgStringTable.h"
+#include "core/text/StringTable.h"
 #include "core/config/CoreCVars.h"
 #include "frontend/FrontEndElements.h"
 #include "frontend/dialogs/MsgBox.h"
@@ -58,7 +61,7 @@ void press(gui_elements::ActionListener& target, const std::string& command)
     target.actionPerformed(&event);
 }
 
-std::wstring barText(const char* name)
+std::wstring barText(const char* name)  // any element's caption, the main bar's above all
 {
     const gui_elements::GuiElement* element = FrontEndElement(name);
     return element ? element->getCaption() : L"(none)";
@@ -255,4 +258,41 @@ TEST(CampaignScreen, AGeneralWhoFallsInBattleIsToldInTheMessageLog)
     EXPECT_EQ(told->getArg(0)->Value, name);
     const ArgStringRecord& record = ArgStringTable::getInstance()->findRecord(told->getIds());
     EXPECT_TRUE(record.markup.hasTag(L"person")) << "the message has no words for the log";
+}
+
+// A computer nation's general who reaches one of the player's cities at war asks the player to defend it: the
+// pre-battle dialog opens, saying the city is under attack, and nothing is decided before he answers.
+TEST(CampaignScreen, AComputerNationsAttackOnThePlayersCityAsksHimToDefendIt)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    StrategicSession* session = run.session;
+    SLPlayersManager& players = *SLPlayersManager::getInstance();
+    const int alvenia = players.getPlayerIdByName("Alvenia"), borovia = players.getPlayerIdByName("Borovia");
+    const SLCityFace& cities = SLCityFace::get();
+    int city = -1;
+    for (int id = 0; id < cities.getCityCount() && city < 0; ++id)
+        if (cities.getCityOwner(id) == alvenia && !session->getFortifications()->isVisible(id)) city = id;
+    SLPerson* general = nullptr;
+    for (int id : players.getPlayer(borovia)->getPersons())
+        if (SLPerson* p = session->getPersons()->getPerson(id); p && p->isInGame() && p->wantsArmy()) general = p;
+    ASSERT_GE(city, 0);
+    ASSERT_NE(general, nullptr);
+    SLArmy* army = session->getArmies()->findArmy(SLArmyRef::person(general->getId()), true);
+    SLArmy* garrison = session->getArmies()->findArmy(SLArmyRef::garrison(city), true);
+    ASSERT_TRUE(army && garrison);
+    army->removeAllSquads();
+    garrison->removeAllSquads();
+    for (int i = 0; i < 3; ++i) ASSERT_NE(army->createSquad("rifleman_ussr"), nullptr);
+    for (int i = 0; i < 2; ++i) ASSERT_NE(garrison->createSquad("rifleman_allies"), nullptr);
+    CRelationsManager::getInstance()->setMutualRelationType(alvenia, borovia, SLRelationsFace::Opponents, 0);
+    // The last step of the computer's march on the city, as its war programme runs it.
+    SLAttackCityActionCmd assault(general, city);
+    assault.update();
+    CBattleManager& battles = *session->getBattles();
+    ASSERT_TRUE(battles.isAwaitingAnswer()) << "the city is fought for without asking its owner";
+    EXPECT_TRUE(battles.getDialog()->isShown());
+    EXPECT_EQ(barText("sl_battle_main_title_msg"), GetString("IDS_Battle_WeUnderAttack"));
+    EXPECT_EQ(cities.getCityOwner(city), alvenia) << "nothing is decided before the player answers";
 }
