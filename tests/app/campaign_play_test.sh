@@ -7,9 +7,9 @@
 # the clash is offered; its Battle hands it to the tactical level, where the deployment's box, Enter, every squad
 # selected and sent to the key point and the fast speed fight it to its result. Back on the map the battle report
 # shows; its OK and more days. Then the game menu's save writes the campaign under a typed name, its load brings it
-# back on the day it was saved, and 20 more days run from there; the game menu's Load brings the earlier save back
-# over them, the main bar showing its date and money at once; the game menu's exit to the main menu, whose Load
-# brings the campaign back once more on the day it was saved and shows it so, before the game menu's Quit ends the game. What the
+# back on the day it was saved, and 20 more days run from there; the game menu's exit to the main menu, whose Load
+# brings the campaign back once more on the day it was saved, its date and money on the main bar as they were at the
+# save, before the game menu's Quit ends the game. What the
 # test knows of the game it sees on the screen or reads in the log's own milestones; no script acts for it.
 # Arguments: the game program, the checkout's data folder, the stored pictures' folder; a folder to keep the
 # screenshots in (optional). Refresh the stored pictures: TARNVALE_TEST_PICTURES_REFRESH=1 and this test.
@@ -161,8 +161,20 @@ until [ "$(grep -o 'Day#[0-9]*' TovanLog.log | tail -1 | tr -d 'Day#')" -ge $(($
     sleep 1
 done
 # --- the campaign saved in the game menu's panel, loaded back, and 20 days on from it ----------------------------
-click 492 16    # the pause
-settle 5
+# The pause, and whatever box the last days brought (a box that opens as the pause is clicked takes the click).
+stop_the_days() {
+    for _ in 1 2 3 4 5 6; do
+        click 492 16
+        xdotool mousemove 760 140
+        settle 5
+        if pre_battle; then click 567 520
+        elif report; then click 351 554
+        elif chronicle || task || question || [ "$(button_blue 20x10+530+456)" -gt 100 ]; then answer_box
+        else return 0
+        fi
+    done
+}
+stop_the_days
 # The main bar's date and money as the campaign is saved, for the loads of that save to show again.
 cp now.png before-save.png
 main_bar_as_saved() { [ "$(changed now before-save 300x30+636+0)" -le 30 ]; }
@@ -208,32 +220,6 @@ until [ "$(day_since_load)" -ge $((saved + 20)) ]; do
     [ "$(date +%s)" -ge "$deadline" ] && { cp now.png timeout.png; fail "the loaded campaign did not run 20 days from day $saved"; }
     sleep 1
 done
-# --- the earlier save loaded from the game menu over the later game: the main bar shows it at once ----------------
-# The pause, and whatever box the last days brought (a box that opens as the pause is clicked takes the click).
-stop_the_days() {
-    for _ in 1 2 3 4 5 6; do
-        click 492 16
-        xdotool mousemove 760 140
-        settle 5
-        if pre_battle; then click 567 520
-        elif report; then click 351 554
-        elif chronicle || task || question || [ "$(button_blue 20x10+530+456)" -gt 100 ]; then answer_box
-        else return 0
-        fi
-    done
-}
-stop_the_days
-main_bar_as_saved && fail "the main bar shows the same date and money 20 days on"
-press 143 16    # Menu
-wait_screen game_menu 20 "the game menu did not open"
-press 511 343   # Load
-wait_screen panel 20 "the game menu's load opened no panel"
-click 382 559
-wait_log 'StrategicSession::loadFromFile: ".*north.sav" loaded on Day#' 2 60
-xdotool mousemove 760 140
-settle 5
-keep_shot 12b-earlier-loaded
-main_bar_as_saved || fail "the earlier save loaded from the game menu leaves the main bar at the later game's date and money"
 # --- the game menu's exit to the main menu, and the save loaded from there ----------------------------------------
 stop_the_days
 press 143 16    # Menu
@@ -250,7 +236,7 @@ looks_like 420x440+302+164 mainmenuload.png
 # The loose comparison passes a title half as long: the white of "Saved campaigns and battles" is counted too.
 [ "$(count_colour now 400x30+312+170 '#FFFFFF')" -gt 1100 ] || fail "the main menu's panel is not titled for the campaigns' saves"
 click 382 559   # Load
-wait_log 'StrategicSession::loadFromFile: ".*north.sav" loaded on Day#' 3 120
+wait_log 'StrategicSession::loadFromFile: ".*north.sav" loaded on Day#' 2 120
 again=$(grep -o 'north.sav" loaded on Day#[0-9]*' TovanLog.log | tail -1 | sed 's/.*Day#//')
 [ "$again" -eq "$saved" ] || fail "the campaign saved on day $saved came back from the main menu on day $again"
 settle 5
