@@ -8,7 +8,8 @@
 # selected and sent to the key point and the fast speed fight it to its result. Back on the map the battle report
 # shows; its OK and more days. Then the game menu's save writes the campaign under a typed name, its load brings it
 # back on the day it was saved, and 20 more days run from there; the game menu's exit to the main menu, whose Load
-# brings the campaign back once more on the day it was saved, before the game menu's Quit ends the game. What the
+# brings the campaign back once more on the day it was saved, its date and money on the main bar as they were at the
+# save, before the game menu's Quit ends the game. What the
 # test knows of the game it sees on the screen or reads in the log's own milestones; no script acts for it.
 # Arguments: the game program, the checkout's data folder, the stored pictures' folder; a folder to keep the
 # screenshots in (optional). Refresh the stored pictures: TARNVALE_TEST_PICTURES_REFRESH=1 and this test.
@@ -160,8 +161,23 @@ until [ "$(grep -o 'Day#[0-9]*' TovanLog.log | tail -1 | tr -d 'Day#')" -ge $(($
     sleep 1
 done
 # --- the campaign saved in the game menu's panel, loaded back, and 20 days on from it ----------------------------
-click 492 16    # the pause
-settle 5
+# The pause, and whatever box the last days brought (a box that opens as the pause is clicked takes the click).
+stop_the_days() {
+    for _ in 1 2 3 4 5 6; do
+        click 492 16
+        xdotool mousemove 760 140
+        settle 5
+        if pre_battle; then click 567 520
+        elif report; then click 351 554
+        elif chronicle || task || question || [ "$(button_blue 20x10+530+456)" -gt 100 ]; then answer_box
+        else return 0
+        fi
+    done
+}
+stop_the_days
+# The main bar's date and money as the campaign is saved, for the loads of that save to show again.
+cp now.png before-save.png
+main_bar_as_saved() { [ "$(changed now before-save 300x30+636+0)" -le 30 ]; }
 game_menu() { [ "$(button_blue 150x20+436+533)" -gt 1500 ]; }
 # The panel's Save (or Load) and Cancel, which lie beside the game menu, not under it.
 panel() { [ "$(button_blue 20x10+330+554)" -gt 100 ] && [ "$(button_blue 20x10+640+554)" -gt 100 ]; }
@@ -205,8 +221,7 @@ until [ "$(day_since_load)" -ge $((saved + 20)) ]; do
     sleep 1
 done
 # --- the game menu's exit to the main menu, and the save loaded from there ----------------------------------------
-click 492 16    # the pause
-settle 5
+stop_the_days
 press 143 16    # Menu
 wait_screen game_menu 20 "the game menu did not open"
 press 511 493   # Exit to the main menu
@@ -226,6 +241,7 @@ again=$(grep -o 'north.sav" loaded on Day#[0-9]*' TovanLog.log | tail -1 | sed '
 [ "$again" -eq "$saved" ] || fail "the campaign saved on day $saved came back from the main menu on day $again"
 settle 5
 keep_shot 14-loaded-from-main-menu
+main_bar_as_saved || fail "the save loaded from the main menu shows another date and money on the main bar"
 # Loaded from the main menu the campaign waits, paused, for the player: no day passes after the load.
 last=$(grep -n 'north.sav" loaded on Day#' TovanLog.log | tail -1 | cut -d: -f1)
 tail -n +"$last" TovanLog.log | grep -q "Day#$((saved + 1))" && fail "the campaign loaded from the main menu ran on instead of waiting paused"

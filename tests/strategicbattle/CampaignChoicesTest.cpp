@@ -105,24 +105,10 @@ void handOverAttack(Game& game, HandedOverAttack& out)
     StrategicSession* session = runningSession(*game.app);
     ASSERT_NE(session, nullptr);
     CBattleManager& battles = *session->getBattles();
-    SLPlayersManager& players = *SLPlayersManager::getInstance();
-    const int alvenia = players.getPlayerIdByName("Alvenia"), borovia = players.getPlayerIdByName("Borovia");
-    const SLCityFace& cities = SLCityFace::get();
-    int city = -1;
-    for (int id = 0; id < cities.getCityCount() && city < 0; ++id)
-        if (cities.getCityOwner(id) == borovia && !session->getFortifications()->isVisible(id)) city = id;
-    ASSERT_GE(city, 0);
-    SLPerson* general = nullptr;
-    for (int id : players.getPlayer(alvenia)->getPersons())
-        if (SLPerson* p = session->getPersons()->getPerson(id); p && p->isInGame() && p->wantsArmy()) general = p;
-    ASSERT_NE(general, nullptr);
-    SLArmy* army = session->getArmies()->findArmy(SLArmyRef::person(general->getId()), true);
-    SLArmy* garrison = session->getArmies()->findArmy(SLArmyRef::garrison(city), true);
-    ASSERT_TRUE(army && garrison);
-    army->removeAllSquads();
-    garrison->removeAllSquads();
-    for (int i = 0; i < 3; ++i) ASSERT_NE(army->createSquad("rifleman_allies"), nullptr);
-    for (int i = 0; i < 2; ++i) ASSERT_NE(garrison->createSquad("rifleman_ussr"), nullptr);
+    CampaignAttack sides;
+    ASSERT_TRUE(armAttack(*session, sides));
+    const int alvenia = sides.alvenia, borovia = sides.borovia, city = sides.city;
+    SLPerson* general = session->getPersons()->getPerson(sides.general);
     SLBattlesFace::get().attackCity(city, general->getId(), false, false, false);
     ASSERT_NE(battles.getDialog(), nullptr);
     press(*battles.getDialog(), "sl_battle_start_btn");

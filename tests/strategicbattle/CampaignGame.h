@@ -1,7 +1,15 @@
 /** @file CampaignGame.h The program as main() makes it, in a game root of the test's own, for the campaign's whole-program tests. */
 #pragma once
 
+#include "StrategicLevel/armies/SLArmiesManager.h"
+#include "StrategicLevel/battles/SLFortification.h"
+#include "StrategicLevel/map/faces/CityFace.h"
+#include "StrategicLevel/players/SLPlayer.h"
+#include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/players/persons/SLPerson.h"
+#include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "StrategicLevel/session/StrategicLevelInstall.h"
+#include "StrategicLevel/session/StrategicSession.h"
 #include "app/CBrenmoor.h"
 #include "app/input/InputEvents.h"
 #include "core/memory/PtrArray.h"
@@ -120,6 +128,38 @@ inline std::vector<TLBaseSquad*> squadsOfPlayer(int player)
     std::vector<TLBaseSquad*> out;
     for (int i = 0; i < found.getCount(); ++i) out.push_back(found.get<TLBaseSquad>(i));
     return out;
+}
+
+/// The sides of the attack the campaign's tests make: Alvenia's general and a Borovian city without works.
+struct CampaignAttack {
+    int alvenia = -1, borovia = -1, city = -1, general = -1;
+};
+
+/// The general given three companies and the city a garrison of two; false when the campaign lacks either.
+/// The attack itself is the caller's to make.
+inline bool armAttack(StrategicSession& session, CampaignAttack& out)
+{
+    SLPlayersManager& players = *SLPlayersManager::getInstance();
+    out.alvenia = players.getPlayerIdByName("Alvenia");
+    out.borovia = players.getPlayerIdByName("Borovia");
+    const SLCityFace& cities = SLCityFace::get();
+    out.city = -1;
+    for (int id = 0; id < cities.getCityCount() && out.city < 0; ++id)
+        if (cities.getCityOwner(id) == out.borovia && !session.getFortifications()->isVisible(id)) out.city = id;
+    out.general = -1;
+    for (int id : players.getPlayer(out.alvenia)->getPersons())
+        if (SLPerson* p = session.getPersons()->getPerson(id); p && p->isInGame() && p->wantsArmy()) out.general = id;
+    if (out.city < 0 || out.general < 0) return false;
+    SLArmy* army = session.getArmies()->findArmy(SLArmyRef::person(out.general), true);
+    SLArmy* garrison = session.getArmies()->findArmy(SLArmyRef::garrison(out.city), true);
+    if (!army || !garrison) return false;
+    army->removeAllSquads();
+    garrison->removeAllSquads();
+    for (int i = 0; i < 3; ++i)
+        if (!army->createSquad("rifleman_allies")) return false;
+    for (int i = 0; i < 2; ++i)
+        if (!garrison->createSquad("rifleman_ussr")) return false;
+    return true;
 }
 
 #define RUN_IN_A_FRESH_PROCESS()                            \

@@ -130,7 +130,7 @@ SLArmySquads CBattleManager::sideList(int side) const
 
 void CBattleManager::autoSaveBefore(int a, int b)
 {
-    if (!slcvars::sl_AutoSaveBeforeBattle->getBool()) return;
+    if (askingAgain || !slcvars::sl_AutoSaveBeforeBattle->getBool()) return;
     const int me = world.getLocalPlayer();
     if (!slcvars::sl_AutoSaveBeforeBattleForAI->getBool() && a != me && b != me) return;
     world.autoSave("IDS_AutoSaveBeforeBattleName");
@@ -317,7 +317,7 @@ void CBattleManager::checkGeneralRush()
 {
     const SLArmy* offensive = getOffensiveArmy();
     const SLArmySquads* reach = getReinforcements(offensiveIndex);
-    if (!offensive || offensive->getPlayerId() != world.getLocalPlayer() || !reach) return;
+    if (askingAgain || !offensive || offensive->getPlayerId() != world.getLocalPlayer() || !reach) return;
     if (reach->size() <= slcvars::sl_AntiGeneralRushThreshold->getInt()) return;
     std::vector<int> cities = world.getCitiesOfPlayer(world.getLocalPlayer());
     if (cities.empty()) return;

@@ -180,6 +180,17 @@ public:
     bool resumeClash(const AttrHolder& node, std::string& why);
     /// A battle set up again that cannot go on: the player is told, the armies stay as they are and nothing is fought.
     void dropResumedClash();
+    /**
+     * The question the pre-battle dialog waits on, as a child "Question" of the node (who attacks, the city or
+     * the person attacked, whether the city's works attack); nothing written and false when none waits.
+     */
+    bool storeQuestion(const AttrHolder& node) const;
+    /**
+     * The question of a loaded save asked again: the attack it records made anew over the loaded campaign, which
+     * already holds what the first one did before its question (no auto-save, no rising against a general's
+     * rush). False when the node holds no question or the campaign no longer holds its sides.
+     */
+    bool askAgain(const AttrHolder& node);
     /// Where the hand-over tree is written when `d_NeedSaveInterModuleInfo` is on (a writable folder, never the game's data).
     void setDumpFolder(const std::string& folder) { dumpFolder = folder; }
 
@@ -232,6 +243,7 @@ private:
     AttrHolder interModuleData;
     std::string dumpFolder;
     SLArmy* standIn = nullptr;  ///< the loyalists' army while their battle lasts; not owned
+    bool askingAgain = false;   ///< a loaded question's attack is being made anew
     bool globalsRegistered = false;
     std::unique_ptr<SLBattleGUI> dialog;
     std::unique_ptr<SLBattleStatsDlg> statistics;

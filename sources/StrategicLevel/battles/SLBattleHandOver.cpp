@@ -202,6 +202,35 @@ bool CBattleManager::resumeClash(const AttrHolder& node, std::string& why)
     return true;
 }
 
+bool CBattleManager::storeQuestion(const AttrHolder& node) const
+{
+    if (!awaitingAnswer || persons.empty() || persons[0] == kStandIn || !node) return false;
+    const AttrHolder question = node.getObjectAttribute("Question", true);
+    question.getIntAttribute("Attacker", true)->setValue(persons[0]);
+    question.getIntAttribute("City", true)->setValue(battleCity);
+    question.getIntAttribute("Target", true)->setValue(persons.size() > 1 ? persons[1] : -1);
+    question.getBoolAttribute("FortificationAttacks", true)->setValue(fortificationAttacks);
+    return true;
+}
+
+bool CBattleManager::askAgain(const AttrHolder& node)
+{
+    const AttrHolder question = node ? node.getObjectAttribute("Question", false) : AttrHolder();
+    if (!question || isPending()) return false;
+    const int attacker = intOf(question, "Attacker", -1);
+    const int city = intOf(question, "City", -1);
+    const int target = intOf(question, "Target", -1);
+    if (attacker < 0 || !world.hasPerson(attacker) || (city >= 0 ? !world.hasCity(city) : target < 0 || !world.hasPerson(target))) {
+        OCC::LogStream::writeLine("WARNING", "CBattleManager::askAgain: the saved battle's sides are not in the campaign; it is not offered again");
+        return false;
+    }
+    askingAgain = true;
+    if (city >= 0) attackCity(city, attacker, boolOf(question, "FortificationAttacks"), false, true);
+    else attackPerson(attacker, target);
+    askingAgain = false;
+    return awaitingAnswer;
+}
+
 void CBattleManager::dropResumedClash()
 {
     interModuleData.removeAttribute("Players");

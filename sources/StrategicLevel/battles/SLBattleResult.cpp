@@ -79,10 +79,16 @@ void SLBattleResult::addRetreated(int side, int count)
 void SLBattleResult::decideWinner(const Battle& battle)
 {
     winner = -1;
+    // The field's verdict stands before the squads are counted: a side driven from it keeps living squads, and
+    // counted first they would turn a defeat the battle showed into a victory in the report and a city taken.
+    for (int side = 0; side < 2; ++side)
+        if (battle.forcedWinner && sides[size_t(side)].army == battle.forcedWinner) {
+            winner = side;
+            return;
+        }
     for (int side = 0; side < 2; ++side) {
         SLArmy* army = sides[size_t(side)].army;
-        if (!army) continue;
-        if (army == battle.forcedWinner || (hasLivingLandSquad(army) && !battle.keyAreasCaptured)) {
+        if (army && hasLivingLandSquad(army) && !battle.keyAreasCaptured) {
             winner = side;
             return;
         }

@@ -298,6 +298,12 @@ void SLLiveBattleWorld::postPersonDeath(int personId)
     const SLPerson* p = livePerson(personId);
     if (!p) return;
     OCC::LogStream::writeLine("MESSAGE", "IDS_MSG_OnPersonDeadInBattle: \"" + p->getKey() + "\" of \"" + getPlayerKey(p->getPlayerId()) + "\"");
+    // The message log tells every player's loss; a click on the name shows the person.
+    const SLPlayer* owner = p->getPlayer();
+    SLPlayerGuiFace::get().postGameMessage(
+        6, "IDS_MSG_OnPersonDeadInBattle",
+        {{"person", p->getFullName(), "sl_game_msg_log_on_person_name_click(" + std::to_string(p->getId()) + ")"}},
+        owner ? owner->getName() : std::wstring());
 }
 
 void SLLiveBattleWorld::showYieldBox(int cityId, const std::string& yesScript, const std::string& noScript)

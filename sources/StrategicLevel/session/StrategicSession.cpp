@@ -441,6 +441,13 @@ void StrategicSession::frameUpdate(float)
         if (CSLMainBar* bar = CSLMainBar::getInstance()) bar->selectSpeedButton("sl_mb/stop");
     }
     if (m_screen) m_screen->frame();
+    // While the days stand no game step runs, yet the panels must slide open, scroll and close for a player
+    // who stopped the days to read: their update runs here then, and in the steps while the days run.
+    if (CampaignSaves::campaignOnScreen() == this)
+        if (const CBrenmoor* app = CBrenmoor::getInstance(); app && (app->isPaused() || app->GetGameSpeed() == 0)) {
+            if (m_panels) m_panels->update();
+            if (m_hud) m_hud->update();
+        }
     // Every frame, paused or not: the camera moves while the days stand, and the plates go with it.
     if (m_panels) {
         handPlatesTheCamera();
@@ -528,8 +535,14 @@ void StrategicSession::buildView()
         camera->maxX = heights.getMaxCorner().x;
         camera->minZ = heights.getMinCorner().z;
         camera->maxZ = heights.getMaxCorner().z;
-        // The campaign opens over the middle of the map: the player sees the nations around it first.
-        m_level.moveCameraTo((heights.getMinCorner() + heights.getMaxCorner()) * 0.5f);
+        // The campaign opens over the player's own nation, at its capital (or its first city while it has none);
+        // a nation without cities leaves the camera over the middle of the map.
+        Vector3 home = (heights.getMinCorner() + heights.getMaxCorner()) * 0.5f;
+        const int me = m_players->getMyPlayerId();
+        if (!m_cities->getCapitalPos(me, home))
+            if (const SLPlayer* player = m_players->getPlayer(me); player && !player->getCities().empty())
+                home = m_cities->getCityPos(player->getCities().front());
+        m_level.moveCameraTo(home);
     }
 }
 
@@ -624,6 +637,8 @@ void StrategicSession::store(const AttrHolder& root) const
     // The prices were set by it as the campaign started: a load from the main menu starts the campaign at it again.
     node.getStringAttribute("Difficulty", true)->setValue(m_difficulty);
     m_level.store(node);
+    // The pre-battle dialog's question is the level's: a save made while it waits brings it back.
+    if (m_battles) m_battles->storeQuestion(node.getObjectAttribute("StrategicLevel", false));
     m_random.store(node);
     if (m_relations) m_relations->save(node);
     if (m_players) m_players->store(node);
@@ -680,7 +695,22 @@ bool StrategicSession::load(const AttrHolder& root)
         m_worldPolicy->rebuildBorders();
         m_worldPolicy->recalculate();
     }
+    // A load that failed is put back by its caller, which loads the campaign's own image again and asks then.
+    if (whole && m_battles) m_battles->askAgain(node.getObjectAttribute("StrategicLevel", false));
+    showLoadedGame();
     return whole;
+}
+
+void StrategicSession::showLoadedGame()
+{
+    // What the screen shows of the game is otherwise redrawn as the days pass; a load made while they stand must
+    // not leave the game it replaced on the screen (its date, money, owners' colours and empty plates).
+    if (m_borders) m_borders->updateHighlight();
+    if (m_tokens) paintCityTokens();
+    if (m_ground) m_ground->refreshColours();
+    if (m_screen) m_screen->dayPassed();
+    if (m_panels) m_panels->update();
+    updateMainBar();
 }
 
 void StrategicSession::holdAfterStartedLoad()

@@ -229,6 +229,8 @@ private:
     /// The start person's "Squads" raised into their army.
     void startArmy(SLPerson& person);
     void paintCityTokens();
+    /// The map, its tokens and plates and the main bar redrawn for the game just loaded.
+    void showLoadedGame();
     /// Hands the token plates the camera's projection to the window's pixels, as the camera stands now.
     void handPlatesTheCamera();
     void startMapScreen();

@@ -155,6 +155,33 @@ TEST(HandOver, TheLosersLivingSquadsAllRetreatIntoItsCities)
     EXPECT_EQ(b.w.manager->getLastResult().getSide(1)->retreated, 3);
 }
 
+// A side driven from the field still has living squads: the verdict the battle showed must be the one the
+// campaign keeps, whichever side it names, or the report and the city's owner tell another story.
+TEST(HandOver, TheFieldsVerdictStandsWhileTheLosersSquadsStillLive)
+{
+    CVarOverride noSave("sl_AutoSaveBeforeBattle", "false");
+    SLNullWarAI war;
+    SLWarAIFace::install(&war);
+    const struct {
+        const char* winnerNode;
+        int winner;
+        bool captured;
+        const char* loserFate;  // what befalls the beaten general, when there is one
+    } table[] = {{"Player1", 1, false, "dead 10"}, {"Player0", 0, true, nullptr}};
+    for (const auto& row : table) {
+        TacticalBattle b;
+        b.w.manager->writeHandOverTree();
+        child(b.players(), std::string(row.winnerNode) + "/Player").getBoolAttribute("IsWin", true)->setValue(true);
+        b.w.manager->readResults();
+        const SLBattleResult& r = b.w.manager->getLastResult();
+        EXPECT_EQ(r.getWinner(), row.winner) << row.winnerNode;
+        EXPECT_EQ(b.w.happened("capture 0 by 0 reason 6"), row.captured) << row.winnerNode;
+        if (row.captured) EXPECT_EQ(r.getSide(1)->retreated, 3) << "the beaten garrison leaves the field alive";
+        if (row.loserFate) EXPECT_TRUE(b.w.happened(row.loserFate)) << row.winnerNode;
+    }
+    SLWarAIFace::install(nullptr);
+}
+
 TEST(HandOver, ReinforcementsCanBeKeptOutAndSquadsNamedWrongAreSkipped)
 {
     CVarOverride noSave("sl_AutoSaveBeforeBattle", "false");

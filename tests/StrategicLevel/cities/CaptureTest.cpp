@@ -2,12 +2,16 @@
 #include "PartsFixture.h"
 
 #include "StrategicLevel/players/construction/SLConstructionStacks.h"
+#include "core/text/ArgStringTable.h"
 #include "engine/script/ScriptManager.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -94,6 +98,20 @@ TEST(SLCityParts, CapturesAndRebellionsChangeOwnerGarrisonAndCapital)
         ASSERT_NE(history, nullptr);
         EXPECT_EQ(history->back().kind, c.historyKind);
         EXPECT_TRUE(w.gui.record.has(c.message)) << c.message;
+    }
+    // Each of those messages has its words in the message log, with the city (and the new owner) in them: without
+    // its record the log shows an empty entry.
+    std::unique_ptr<ArgStringTable> own;
+    if (!ArgStringTable::getInstance())
+        own = std::make_unique<ArgStringTable>((std::string(TARNVALE_SOURCE_DIR) + "/data/Texts/argstrings.ast").c_str());
+    for (const auto& c : cases) {
+        std::istringstream words(c.message);
+        std::string call, type, key;
+        words >> call >> type >> key;
+        const ArgStringRecord& record = ArgStringTable::getInstance()->findRecord(key);
+        EXPECT_FALSE(record.markup.text().empty()) << key << " has no text";
+        EXPECT_TRUE(record.markup.hasTag(L"city")) << key;
+        if (key.rfind("IDS_MSG_OnCityCapture", 0) == 0) EXPECT_TRUE(record.markup.hasTag(L"nation")) << key;
     }
 }
 

@@ -207,13 +207,13 @@ TEST(CampaignSaveFile, ABattleOnTheWayWaitsForItsAnswerAcrossASaveAndStopsSavesW
         ASSERT_TRUE(session.saveToFile("pending.sav", error)) << plat::wideToUtf8(error);
         const uint64_t pending = session.stateHash();
 
-        // Loaded while the question waits: the question goes with the battle, and the next attack is a battle of its own.
+        // Loaded while the question waits: the saved question is asked again, for the same general and city, the
+        // campaign as it was saved and no second auto-save made for it.
         ASSERT_TRUE(session.loadFromFile("pending.sav", error)) << plat::wideToUtf8(error);
-        EXPECT_FALSE(battles.isPending());
+        ASSERT_TRUE(battles.isAwaitingAnswer()) << log.text();
+        EXPECT_EQ(battles.getBattleCity(), campaign.targets[0]);
         EXPECT_EQ(session.stateHash(), pending);
         const int owner = SLCityFace::get().getCityOwner(campaign.targets[0]);
-        campaign.attack(campaign.targets[0]);
-        ASSERT_TRUE(battles.isAwaitingAnswer()) << log.text();
         battles.answer("sl_battle_auto_btn");
         EXPECT_EQ(battles.getState(), CBattleManager::Idle);
         EXPECT_NE(SLCityFace::get().getCityOwner(campaign.targets[0]), owner) << "four tanks take a city of one rifle squad";
@@ -231,9 +231,9 @@ TEST(CampaignSaveFile, ABattleOnTheWayWaitsForItsAnswerAcrossASaveAndStopsSavesW
         EXPECT_EQ(error, GetString("IDS_SL_SAVE_IN_BATTLE"));
         EXPECT_EQ(session.stateHash(), fought);
         EXPECT_EQ(battles.getState(), CBattleManager::TacticalPrepared);
-        const AttrHolder defender = battles.getInterModuleData().getObjectAttribute("Players", false).getObjectAttribute("Player1", false);
-        ASSERT_TRUE(defender);
-        defender.getObjectAttribute("Player", true).getBoolAttribute("IsWin", true)->setValue(true);
+        const AttrHolder attackers = battles.getInterModuleData().getObjectAttribute("Players", false).getObjectAttribute("Player0", false);
+        ASSERT_TRUE(attackers);
+        attackers.getObjectAttribute("Player", true).getBoolAttribute("IsWin", true)->setValue(true);
         battles.readResults();
         EXPECT_EQ(battles.getState(), CBattleManager::Idle);
         EXPECT_TRUE(session.saveToFile("after.sav", error)) << plat::wideToUtf8(error);
@@ -242,10 +242,12 @@ TEST(CampaignSaveFile, ABattleOnTheWayWaitsForItsAnswerAcrossASaveAndStopsSavesW
         campaign.attack(campaign.targets[1]);
         ASSERT_TRUE(battles.isAwaitingAnswer());
     }
-    // The save made while the question waited, in a new game: the campaign before the battle, no question.
+    // The save made while the question waited, in a new game: the campaign before the battle, its question asked.
     aitest::NorthmarkCampaign fresh("campaign_saves_battle_again");
     ASSERT_NE(fresh.level, nullptr) << fresh.why;
     ASSERT_TRUE(fresh.session->loadFromFile("../campaign_saves_battle/pending.sav", error)) << plat::wideToUtf8(error);
+    EXPECT_TRUE(fresh.session->getBattles()->isAwaitingAnswer());
+    fresh.session->getBattles()->answer("sl_battle_auto_btn");
     EXPECT_FALSE(fresh.session->getBattles()->isPending());
     fresh.runTo(3);
     EXPECT_EQ(aitest::campaignErrors(log), 0u) << log.text();

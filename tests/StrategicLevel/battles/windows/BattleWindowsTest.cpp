@@ -249,18 +249,28 @@ TEST_F(BattleWindowsFixture, StartingTheTacticalBattleLeavesTheClockRunningForIt
 
 TEST_F(BattleWindowsFixture, ATacticalBattlesResultOpensTheStatisticsWhenItComesBack)
 {
-    attackBoreasCity(*world, "tanks 4", "rifles 2");
-    click(el("sl_battle_start_btn"));
-    ASSERT_EQ(world->manager->getState(), CBattleManager::TacticalPrepared);
-    EXPECT_FALSE(world->manager->getStatisticsDialog()->isShown()) << "nothing to show while the battle is fought";
-    // The tactical side declares the attackers the winners.
-    const AttrHolder players = world->manager->getInterModuleData().getObjectAttribute("Players", false);
-    ASSERT_TRUE(players);
-    players.getObjectAttribute("Player0", false).getObjectAttribute("Player", false).getBoolAttribute("IsWin", true)->setValue(true);
-    world->manager->readResults();
-    EXPECT_TRUE(world->happened("capture 0 by 0 reason 6"));
-    EXPECT_TRUE(world->manager->getStatisticsDialog()->isShown());
-    EXPECT_EQ(caption("sl_battle_stats_panel_winloss"), GetString("IDS_SLBS_WIN"));
+    // The tactical side declares one side the winner while both still have squads on the field: the report
+    // and the city's owner follow the battle's verdict.
+    const struct {
+        const char* winnerNode;
+        const char* verdict;
+        bool captured;
+    } table[] = {{"Player0", "IDS_SLBS_WIN", true}, {"Player1", "IDS_SLBS_LOSE", false}};
+    for (const auto& row : table) {
+        world.reset();
+        world = std::make_unique<World>();
+        attackBoreasCity(*world, "tanks 4", "rifles 2");
+        click(el("sl_battle_start_btn"));
+        ASSERT_EQ(world->manager->getState(), CBattleManager::TacticalPrepared);
+        EXPECT_FALSE(world->manager->getStatisticsDialog()->isShown()) << "nothing to show while the battle is fought";
+        const AttrHolder players = world->manager->getInterModuleData().getObjectAttribute("Players", false);
+        ASSERT_TRUE(players);
+        players.getObjectAttribute(row.winnerNode, false).getObjectAttribute("Player", false).getBoolAttribute("IsWin", true)->setValue(true);
+        world->manager->readResults();
+        EXPECT_EQ(world->happened("capture 0 by 0 reason 6"), row.captured) << row.winnerNode;
+        EXPECT_TRUE(world->manager->getStatisticsDialog()->isShown());
+        EXPECT_EQ(caption("sl_battle_stats_panel_winloss"), GetString(row.verdict)) << row.winnerNode;
+    }
 }
 
 TEST_F(BattleWindowsFixture, ALocalPlayerDrivenByTheComputerIsShownNeitherDialog)

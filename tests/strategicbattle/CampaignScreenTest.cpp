@@ -1,0 +1,298 @@
+// The campaign's screen as the player sees it, headless: the panels that move while the days stand, and an earlier
+// save loaded over a later game showing the loaded game at once (the main bar, the pre-battle question it held).
+#include "StrategicLevel/armies/SLArmiesManager.h"
+#include "StrategicLevel/battles/CBattleManager.h"
+#include "StrategicLevel/battles/windows/SLBattleGUI.h"
+#include "StrategicLevel/battles/windows/SLBattleStatsDlg.h"
+#include "StrategicLevel/diplomacy/CRelationsManager.h"
+#include "StrategicLevel/events/SLMessageManager.h"
+#include "StrategicLevel/gui/SLMiddlePanel.h"
+#include "StrategicLevel/gui/SLMsgBox.h"
+#include "StrategicLevel/quests/windows/SLQuestGUI.h"
+#include "gui/overlays/OverlayManager.h"
+#include "gui/overlays/Overlay.h"
+#include "StrategicLevel/gui/panels/CSLMainBar.h"
+#include "StrategicLevel/map/faces/CityFace.h"
+#include "StrategicLevel/players/SLPlayer.h"
+#include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/players/commands/SLActionCommands.h"
+#include "StrategicLevel/players/faces/CommandFaces.h"
+#include "StrategicLevel/players/persons/SLPerson.h"
+#include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "StrategicLevel/session/StrategicSession.h"
+#include "render/scene/SceneManager.h"
+#include "world/camera/SLCamera.h"
+#include "app/GameSaves.h"
+#include "core/text/ArgStringTable.h"
+#include "core/text/StringTable.h"
+#include "core/config/CoreCVars.h"
+#include "frontend/FrontEndElements.h"
+#include "frontend/dialogs/MsgBox.h"
+#include "frontend/profiles/CurrentProfile.h"
+#include "frontend/menus/MainMenu.h"
+#include "frontend/menus/MenuDialogs.h"
+#include "gui/GuiContainer.h"
+#include "gui/GuiElement.h"
+#include "gui/widgets/TextAreaGuiElement.h"
+#include "platform/Text.h"
+
+#include "CampaignGame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace campaigngame;
+
+// Named apart: the folder's test files are compiled as one, each with helpers of its own.
+namespace campaignscreen {
+
+StrategicSession* runningSession(CBrenmoor& app)
+{
+    auto* level = dynamic_cast<CStrategicLevel*>(app.GetStrategicLevel());
+    return level ? dynamic_cast<StrategicSession*>(level->getHost()) : nullptr;
+}
+
+void press(gui_elements::ActionListener& target, const std::string& command)
+{
+    ActionEvent event;
+    event.command = command;
+    target.actionPerformed(&event);
+}
+
+std::wstring barText(const char* name)  // any element's caption, the main bar's above all
+{
+    const gui_elements::GuiElement* element = FrontEndElement(name);
+    return element ? element->getCaption() : L"(none)";
+}
+
+/// The campaign started as the player starts it, from the main menu's Play and the campaign's button.
+StrategicSession* startFromTheMenu(Game& game)
+{
+    SelectProfileByName(L"Tester");  // the player, past the new commander's box
+    cvars::d_grPerf->setFromText("true");
+    game.app->Update(1);
+    if (!MainMenu::getInstance()) return nullptr;
+    press(*MainMenu::getInstance(), "MainMenuButPlay");
+    press(MainMenu::getInstance()->getCampaignDialog(), "MainMenuButStrategicCampaign");
+    return runningSession(*game.app);
+}
+
+/// Frames with the boxes the days bring answered, until `done`.
+template <class Done>
+bool runAnswering(Game& game, Done done, int limit)
+{
+    return game.runUntil(
+        [&] {
+            if (MsgBoxOpen) PressMsgBoxButton("MsgBox/OK");
+            if (SLMsgBox* box = SLMsgBox::getInstance(); box && box->isShown()) box->close();
+            if (SLQuestGUI* quests = SLQuestGUI::getInstance(); quests && quests->isShown()) quests->hide();
+            return done();
+        },
+        limit);
+}
+
+/// Every caption within the element (itself or a text area inside it) is measured against the room it has.
+void expectCaptionsFit(gui_elements::GuiElement* element, const std::string& name, float room = 0.0f)
+{
+    ASSERT_NE(element, nullptr) << name;
+    // A text area reaches no further than the box it lies in, whatever its own width.
+    const float own = element->getWidth() > 0.0f ? element->getWidth() : room;
+    const float width = room > 0.0f ? std::min(own, room - std::max(element->getLeft(), 0.0f)) : own;
+    if (auto* text = dynamic_cast<gui_elements::TextAreaGuiElement*>(element); text && !text->getCaption().empty()) {
+        float measured = 0.0f, height = 0.0f;
+        text->measureText(text->getCaption(), measured, height);
+        EXPECT_GT(measured, 0.0f) << name << ": the font measured nothing";
+        EXPECT_LE(measured, width) << name << ": \"" << plat::wideToUtf8(text->getCaption()) << "\" is cut";
+    }
+    if (const auto* box = dynamic_cast<const gui_elements::GuiContainer*>(element))
+        for (gui_elements::GuiElement* child : box->getChildren()) expectCaptionsFit(child, name, width);
+}
+
+/// The program in a game root of its own with the campaign started from the main menu; no session when it fails.
+struct StartedCampaign {
+    GameRoot root;
+    Game game{true};
+    StrategicSession* session = nullptr;
+    StartedCampaign()
+    {
+        if (game.start()) session = startFromTheMenu(game);
+    }
+};
+
+}  // namespace campaignscreen
+
+using campaignscreen::barText;
+using campaignscreen::runAnswering;
+using campaignscreen::StartedCampaign;
+
+// The campaign opens over the player's nation, not over whatever lies in the middle of the map. The middle panel
+// slides in the game's steps while the days run; while they stood it slid nowhere, so the player who stopped the
+// days to read the messages saw only the panel's title bar, and could neither scroll nor close it.
+TEST(CampaignScreen, TheCampaignOpensOverThePlayersCapitalAndItsMessagesPanelMovesWhileTheDaysStand)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    Game& game = run.game;
+    const auto* camera = dynamic_cast<const SLCamera*>(CStrategicLevel::getInstance()->getSceneManager()->getCamera());
+    ASSERT_NE(camera, nullptr);
+    const Vector3 seen = camera->groundPoint();
+    const SLPlayersManager& players = *SLPlayersManager::getInstance();
+    const auto away = [&](int player) {
+        Vector3 capital;
+        EXPECT_TRUE(SLCityFace::get().getCapitalPos(player, capital)) << player;
+        return std::hypot(capital.x - seen.x, capital.z - seen.z);
+    };
+    const float mine = away(players.getMyPlayerId());
+    for (const std::string nation : {"Borovia", "Carsland", "Dravenna"})
+        EXPECT_LT(mine, away(players.getPlayerIdByName(nation))) << "the camera opens nearer to " << nation << "'s capital";
+    // The main bar's and the mini-map's words whole in their boxes, the longest month's date too.
+    ASSERT_NE(CSLMainBar::getInstance(), nullptr);
+    CSLMainBar::getInstance()->setDateText(L"14 September 1910");
+    for (const char* name : {"sl_mb/menu", "sl_mb/diplomacy", "sl_mb/state", "sl_mb/science", "sl_mb/statistics", "sl_mb/datetime",
+                             "sl_left_quests", "sl_left_fltcity", "sl_left_fltarmy", "sl_left_flt_politic_map"})
+        campaignscreen::expectCaptionsFit(FrontEndElement(name), name);
+    SLMiddlePanel* middle = SLMiddlePanel::getInstance();
+    ASSERT_NE(middle, nullptr);
+    ASSERT_NE(CSLMainBar::getInstance(), nullptr);
+    campaignscreen::press(*CSLMainBar::getInstance(), "sl_mb/stop");
+    ASSERT_TRUE(game.app->isPaused());
+    middle->hidePanel(true);
+    ASSERT_TRUE(middle->hasPanelFlag(CBaseHideShowPanel::HSP_COLLAPSED));
+    const int day = CStrategicLevel::getInstance()->getDayNumber();
+
+    campaignscreen::press(*middle, middle->getShowButtonName());
+    const auto open = [&] { return !middle->hasPanelFlag(CBaseHideShowPanel::HSP_COLLAPSED | CBaseHideShowPanel::HSP_SHOWING); };
+    EXPECT_TRUE(game.runUntil(open, 200)) << "the panel stands at its title bar, flags " << int(middle->getPanelFlags());
+    campaignscreen::press(*middle, middle->getHideButtonName());
+    const auto closed = [&] { return middle->hasPanelFlag(CBaseHideShowPanel::HSP_COLLAPSED) && !middle->hasPanelFlag(CBaseHideShowPanel::HSP_HIDING); };
+    EXPECT_TRUE(game.runUntil(closed, 200)) << "the x did not close the panel, flags " << int(middle->getPanelFlags());
+    EXPECT_TRUE(game.app->isPaused());
+    EXPECT_EQ(CStrategicLevel::getInstance()->getDayNumber(), day) << "the days stood all along";
+}
+
+// An earlier save loaded over the game that ran on from it: the main bar shows the loaded date and money at once,
+// with the days still standing, and the pre-battle question open at the save is asked again.
+TEST(CampaignScreen, AnEarlierSaveShowsItsDateItsMoneyAndItsPendingBattleAtOnce)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    Game& game = run.game;
+    StrategicSession* session = run.session;
+    CBattleManager& battles = *session->getBattles();
+    runAnswering(game, [] { return CStrategicLevel::getInstance()->getDayNumber() >= 3; }, 3000);
+
+    // Alvenia's general attacks a Borovian city; the question waits, the days stand.
+    CampaignAttack sides;
+    ASSERT_TRUE(armAttack(*session, sides));
+    const int city = sides.city, borovia = sides.borovia;
+    const SLCityFace& cities = SLCityFace::get();
+    SLPerson* general = session->getPersons()->getPerson(sides.general);
+    SLBattlesFace::get().attackCity(city, general->getId(), false, false, false);
+    ASSERT_TRUE(battles.isAwaitingAnswer());
+    ASSERT_TRUE(battles.getDialog() && battles.getDialog()->isShown());
+    game.runUntil([] { return false; }, 3);
+    const int savedDay = CStrategicLevel::getInstance()->getDayNumber();
+    const std::wstring savedDate = barText("sl_mb/datetime"), savedMoney = barText("sl_mb/industry_text");
+    std::filesystem::create_directories("Saves");
+    std::wstring error;
+    ASSERT_TRUE(CurrentGameSaves().saveGame("Saves/earlier.sav", error)) << plat::wideToUtf8(error);
+
+    // The battle decided, the days run on and the money changes.
+    campaignscreen::press(*battles.getDialog(), "sl_battle_auto_btn");
+    ASSERT_FALSE(battles.isPending());
+    if (SLBattleStatsDlg* report = battles.getStatisticsDialog(); report && report->isShown()) campaignscreen::press(*report, "sl_battle_stats_panel_close");
+    campaignscreen::press(*CSLMainBar::getInstance(), "sl_mb/fffwd");
+    ASSERT_TRUE(runAnswering(game, [&] { return CStrategicLevel::getInstance()->getDayNumber() >= savedDay + 5; }, 20000))
+        << "day " << CStrategicLevel::getInstance()->getDayNumber() << " paused " << game.app->isPaused() << " speed " << game.app->GetGameSpeed()
+        << " menu " << game.app->IsMainMenuVisible() << " modal "
+        << (gui_elements::OverlayManager::instance()->getModalOverlay() ? gui_elements::OverlayManager::instance()->getModalOverlay()->key() : "none");
+    campaignscreen::press(*CSLMainBar::getInstance(), "sl_mb/stop");
+    game.runUntil([] { return false; }, 3);
+    ASSERT_TRUE(game.app->isPaused());
+    ASSERT_NE(barText("sl_mb/datetime"), savedDate);
+
+    ASSERT_TRUE(CurrentGameSaves().loadGame("Saves/earlier.sav", error)) << plat::wideToUtf8(error);
+    game.runUntil([] { return false; }, 3);
+    EXPECT_EQ(CStrategicLevel::getInstance()->getDayNumber(), savedDay);
+    EXPECT_EQ(barText("sl_mb/datetime"), savedDate) << "the main bar still shows the later game";
+    EXPECT_EQ(barText("sl_mb/industry_text"), savedMoney);
+    EXPECT_TRUE(battles.isAwaitingAnswer()) << "the pre-battle question open at the save is not asked again";
+    EXPECT_EQ(battles.getBattleCity(), city);
+    EXPECT_TRUE(battles.getDialog()->isShown());
+    EXPECT_EQ(cities.getCityOwner(city), borovia);
+}
+
+// A general who loses his battle falls, and the player reads it in the message log, his name in it: the loss was
+// only written to the game's log file.
+TEST(CampaignScreen, AGeneralWhoFallsInBattleIsToldInTheMessageLog)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    StrategicSession* session = run.session;
+    CampaignAttack sides;
+    ASSERT_TRUE(armAttack(*session, sides));
+    SLArmy* garrison = session->getArmies()->findArmy(SLArmyRef::garrison(sides.city), false);
+    ASSERT_NE(garrison, nullptr);
+    for (int i = 0; i < 8; ++i) ASSERT_NE(garrison->createSquad("rifleman_ussr"), nullptr);
+    const std::wstring name = session->getPersons()->getPerson(sides.general)->getFullName();
+    CBattleManager& battles = *session->getBattles();
+    SLBattlesFace::get().attackCity(sides.city, sides.general, false, false, false);
+    ASSERT_TRUE(battles.isAwaitingAnswer());
+    campaignscreen::press(*battles.getDialog(), "sl_battle_auto_btn");
+    ASSERT_EQ(battles.getLastResult().getWinnerPlayer(), sides.borovia) << "three companies against ten";
+    ASSERT_TRUE(session->getPersons()->getPerson(sides.general)->isDead());
+
+    const SLMessageManager* messages = SLMessageManager::getInstance();
+    ASSERT_NE(messages, nullptr);
+    const SLMessage* told = nullptr;
+    for (size_t i = 0; i < messages->getMessageCount(); ++i)
+        if (const SLMessage* m = messages->getMessage(i); m && m->getIds() == "IDS_MSG_OnPersonDeadInBattle") told = m;
+    ASSERT_NE(told, nullptr) << "no message of the fallen general";
+    ASSERT_GE(told->getArgCount(), 1u);
+    EXPECT_EQ(told->getArg(0)->Name, "person");
+    EXPECT_EQ(told->getArg(0)->Value, name);
+    const ArgStringRecord& record = ArgStringTable::getInstance()->findRecord(told->getIds());
+    EXPECT_TRUE(record.markup.hasTag(L"person")) << "the message has no words for the log";
+}
+
+// A computer nation's general who reaches one of the player's cities at war asks the player to defend it: the
+// pre-battle dialog opens, saying the city is under attack, and nothing is decided before he answers.
+TEST(CampaignScreen, AComputerNationsAttackOnThePlayersCityAsksHimToDefendIt)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    StrategicSession* session = run.session;
+    SLPlayersManager& players = *SLPlayersManager::getInstance();
+    const int alvenia = players.getPlayerIdByName("Alvenia"), borovia = players.getPlayerIdByName("Borovia");
+    const SLCityFace& cities = SLCityFace::get();
+    int city = -1;
+    for (int id = 0; id < cities.getCityCount() && city < 0; ++id)
+        if (cities.getCityOwner(id) == alvenia && !session->getFortifications()->isVisible(id)) city = id;
+    SLPerson* general = nullptr;
+    for (int id : players.getPlayer(borovia)->getPersons())
+        if (SLPerson* p = session->getPersons()->getPerson(id); p && p->isInGame() && p->wantsArmy()) general = p;
+    ASSERT_GE(city, 0);
+    ASSERT_NE(general, nullptr);
+    SLArmy* army = session->getArmies()->findArmy(SLArmyRef::person(general->getId()), true);
+    SLArmy* garrison = session->getArmies()->findArmy(SLArmyRef::garrison(city), true);
+    ASSERT_TRUE(army && garrison);
+    army->removeAllSquads();
+    garrison->removeAllSquads();
+    for (int i = 0; i < 3; ++i) ASSERT_NE(army->createSquad("rifleman_ussr"), nullptr);
+    for (int i = 0; i < 2; ++i) ASSERT_NE(garrison->createSquad("rifleman_allies"), nullptr);
+    CRelationsManager::getInstance()->setMutualRelationType(alvenia, borovia, SLRelationsFace::Opponents, 0);
+    // The last step of the computer's march on the city, as its war programme runs it.
+    SLAttackCityActionCmd assault(general, city);
+    assault.update();
+    CBattleManager& battles = *session->getBattles();
+    ASSERT_TRUE(battles.isAwaitingAnswer()) << "the city is fought for without asking its owner";
+    EXPECT_TRUE(battles.getDialog()->isShown());
+    EXPECT_EQ(barText("sl_battle_main_title_msg"), GetString("IDS_Battle_WeUnderAttack"));
+    EXPECT_EQ(cities.getCityOwner(city), alvenia) << "nothing is decided before the player answers";
+}
