@@ -9,8 +9,7 @@
 # shows; its OK and more days. Then the game menu's save writes the campaign under a typed name, its load brings it
 # back on the day it was saved, and 20 more days run from there; the game menu's exit to the main menu, whose Load
 # brings the campaign back once more on the day it was saved and the camera shows Ulmgrad close by, before the game
-# menu's Quit ends the game; before it the camera goes up over the city and the land round it (the pictures kept
-# for the read-me). What the
+# menu's Quit ends the game; before it the camera goes up over the city (the picture kept for the read-me). What the
 # test knows of the game it sees on the screen or reads in the log's own milestones; no script acts for it.
 # Arguments: the game program, the checkout's data folder, the stored pictures' folder; a folder to keep the
 # screenshots in (optional). Refresh the stored pictures: TARNVALE_TEST_PICTURES_REFRESH=1 and this test.
@@ -235,16 +234,14 @@ keep_shot 14-loaded-from-main-menu
 last=$(grep -n 'north.sav" loaded on Day#' TovanLog.log | tail -1 | cut -d: -f1)
 tail -n +"$last" TovanLog.log | grep -q "Day#$((saved + 1))" && fail "the campaign loaded from the main menu ran on instead of waiting paused"
 # --- the map's pictures -------------------------------------------------------------------------------------------
-# The camera climbs only while the days run: at the normal speed the mini-map brings it back over Ulmgrad (whoever
-# holds it now), the wheel takes it up a little, then far up; the days stopped again.
+# At the normal speed the mini-map brings the camera back over Ulmgrad (whoever holds it now) and the wheel takes
+# it up as far as it goes here; the days stopped again.
 click 524 16    # the normal speed
 click 120 616
 settle 10
 xdotool mousemove 600 300
 wheel 5 10
 keep_shot 15-city
-wheel 5 20
-keep_shot 16-map
 click 492 16    # the pause
 settle 5
 # --- the game menu's Quit ------------------------------------------------------------------------------------------
