@@ -9,7 +9,8 @@
 # shows; its OK and more days. Then the game menu's save writes the campaign under a typed name, its load brings it
 # back on the day it was saved, and 20 more days run from there; the game menu's exit to the main menu, whose Load
 # brings the campaign back once more on the day it was saved, its date and money on the main bar as they were at the
-# save, before the game menu's Quit ends the game. What the
+# save, and the camera shows Ulmgrad close by, before the game menu's Quit ends the game; before it the camera goes up
+# over the city (the picture kept for the read-me). What the
 # test knows of the game it sees on the screen or reads in the log's own milestones; no script acts for it.
 # Arguments: the game program, the checkout's data folder, the stored pictures' folder; a folder to keep the
 # screenshots in (optional). Refresh the stored pictures: TARNVALE_TEST_PICTURES_REFRESH=1 and this test.
@@ -27,6 +28,9 @@ done
 . "$(dirname "$0")/../support/window_test.sh"
 trap stop_all EXIT
 keep_shot() { [ -n "$keep" ] && mkdir -p "$keep" && cp now.png "$keep/$1.png"; return 0; }
+# The mouse wheel turned $2 notches, button $1 (4 down, 5 up): one notch a frame at most counts, so each waits
+# until the screen has stopped moving.
+wheel() { for _ in $(seq "$2"); do xdotool click "$1"; settle 2; done; }
 # Pixels of the region $1 in the screenshot "now" of the buttons' blue.
 button_blue() { count_colour now "$1" '#465D88' 8; }
 # The region $1 of "now" compared loosely with the stored picture $2.
@@ -245,6 +249,17 @@ main_bar_as_saved || fail "the save loaded from the main menu shows another date
 # Loaded from the main menu the campaign waits, paused, for the player: no day passes after the load.
 last=$(grep -n 'north.sav" loaded on Day#' TovanLog.log | tail -1 | cut -d: -f1)
 tail -n +"$last" TovanLog.log | grep -q "Day#$((saved + 1))" && fail "the campaign loaded from the main menu ran on instead of waiting paused"
+# --- the map's pictures -------------------------------------------------------------------------------------------
+# At the normal speed the mini-map brings the camera back over Ulmgrad (whoever holds it now) and the wheel takes
+# it up as far as it goes here; the days stopped again.
+click 524 16    # the normal speed
+click 120 616
+settle 10
+xdotool mousemove 600 300
+wheel 5 10
+keep_shot 15-city
+click 492 16    # the pause
+settle 5
 # --- the game menu's Quit ------------------------------------------------------------------------------------------
 press 143 16    # Menu
 wait_screen game_menu 20 "the game menu did not open"

@@ -1,6 +1,7 @@
 /** @file StrategicMapMaker.cpp Heights from water shapes and waves, zones by nearest city, borders from the zone grid. */
 #include "StrategicMapMaker.h"
 
+#include "core/maths/ValueNoise.h"
 #include "platform/Files.h"
 
 #include <algorithm>
@@ -317,13 +318,204 @@ bool writeMap(const MadeMap& map, const std::string& folder, const MapFileNames&
            text(names.objects, slfiles::writeMapObjects(map.objects)) && text(names.decorations, decorationsXml(map));
 }
 
+namespace {
+
+/// The made heights read back at a point: what the decorations stand on.
+struct HeightsAt {
+    const slfiles::HeightMapData& h;
+    float cell() const { return (h.x1 - h.x0) / float(h.width); }
+    float at(float x, float z) const
+    {
+        const int c = std::clamp(int((x - h.x0) / cell()), 0, h.width - 1), r = std::clamp(int((h.z1 - z) / cell()), 0, h.height - 1);
+        return h.heights[size_t(c) + size_t(r) * size_t(h.width)];
+    }
+    bool inside(float x, float z) const { return x > h.x0 && x < h.x1 && z > h.z0 && z < h.z1; }
+    /// Dry all along from a to b, tested every twenty.
+    bool dryLine(const Vector3& a, const Vector3& b) const
+    {
+        const int steps = std::max(1, int((b - a).length() / 20.0f));
+        for (int i = 0; i <= steps; ++i) {
+            const Vector3 p = a + (b - a) * (float(i) / float(steps));
+            if (!inside(p.x, p.z) || at(p.x, p.z) < 8.0f) return false;
+        }
+        return true;
+    }
+};
+
+/// A number in 0..1 that a place and a salt always give.
+float hashed(int i, int j, uint32_t salt)
+{
+    uint32_t h = uint32_t(i) * 73856093u ^ uint32_t(j) * 19349663u ^ salt * 83492791u;
+    h ^= h >> 13, h *= 0x5bd1e995u, h ^= h >> 15;
+    return float(h & 0xFFFF) / 65535.0f;
+}
+
+float segmentDistance(const Vector3& p, const Vector3& a, const Vector3& b)
+{
+    const Vector3 ab = b - a;
+    const float len2 = ab.x * ab.x + ab.z * ab.z;
+    const float t = len2 > 0 ? std::clamp(((p.x - a.x) * ab.x + (p.z - a.z) * ab.z) / len2, 0.0f, 1.0f) : 0.0f;
+    return std::hypot(p.x - (a.x + ab.x * t), p.z - (a.z + ab.z * t));
+}
+
+class DecorationWriter {
+public:
+    std::ostringstream out;
+    void vec(const char* tag, float x, float y, float z)
+    {
+        // Three decimals are finer than any figure on the map shows.
+        auto round = [](float v) { return double(std::lround(double(v) * 1000.0)) / 1000.0; };
+        out << "<" << tag << " x=\"" << round(x) << "\" y=\"" << round(y) << "\" z=\"" << round(z) << "\"/>";
+    }
+    /// A named group of objects at the origin; the objects inside give their places on the map.
+    void openGroup(const std::string& name) { out << "  <Object><ObjectType value=\"0\"/><Name value=\"OBJ_" << name << "\"/>\n"; }
+    void closeGroup() { out << "  </Object>\n"; }
+    void leaf(const std::string& name, const char* file, const Vector3& worldAt, float yaw, const Vector3& scale)
+    {
+        out << "    <Object><Name value=\"" << name << "\"/><ObjectFileName value=\"" << file << "\"/>";
+        vec("Translate", std::round(worldAt.x), 0, std::round(-worldAt.z));  // files keep z pointing south
+        if (yaw != 0.0f) vec("Rotate", 0, yaw, 0);
+        if (scale.x != 1.0f || scale.z != 1.0f) vec("Scale", scale.x, 1, scale.z);
+        out << "</Object>\n";
+    }
+    /// A line of flat stretches along the points, each as long as its step.
+    void line(const char* file, const std::vector<Vector3>& points, float widthFrom, float widthTo)
+    {
+        for (size_t i = 0; i + 1 < points.size(); ++i) {
+            const Vector3 a = points[i], b = points[i + 1], mid = (a + b) * 0.5f;
+            const float length = std::hypot(b.x - a.x, b.z - a.z);
+            if (length < 1.0f) continue;
+            // Each stretch a little longer than its step, so the joints of a bending line show no gap.
+            const float width = widthFrom + (widthTo - widthFrom) * float(i) / float(std::max<size_t>(1, points.size() - 2));
+            leaf("S" + std::to_string(i), file, mid, std::atan2(-(b.z - a.z), b.x - a.x), Vector3((length + 10.0f) / 100.0f, 1, width));
+        }
+    }
+};
+
+/// How far from a city's middle its roads begin: past the largest token's rim.
+constexpr float kRoadClearOfCity = 65.0f;
+
+/// Roads from each city to its two nearest neighbours it reaches over dry land, bending a little on the way.
+std::vector<std::vector<Vector3>> roadsOf(const MadeMap& map, const HeightsAt& ground)
+{
+    std::vector<std::vector<Vector3>> roads;
+    std::vector<std::pair<size_t, size_t>> joined;
+    for (size_t i = 0; i < map.cities.size(); ++i) {
+        std::vector<std::pair<float, size_t>> near;
+        const Vector3 a(map.cities[i].x, 0, map.cities[i].z);
+        for (size_t j = 0; j < map.cities.size(); ++j)
+            if (j != i) near.push_back({(Vector3(map.cities[j].x, 0, map.cities[j].z) - a).length(), j});
+        std::sort(near.begin(), near.end());
+        int made = 0;
+        for (const auto& [distance, j] : near) {
+            if (made == 2 || distance > 2600.0f) break;
+            const auto pair = std::make_pair(std::min(i, j), std::max(i, j));
+            const Vector3 b(map.cities[j].x, 0, map.cities[j].z);
+            // Bent sideways by a sixteenth of its length in the middle, the side from the pair.
+            const Vector3 along = (b - a) * (1.0f / distance), side(-along.z, 0, along.x);
+            const float bend = distance / 16.0f * (hashed(int(pair.first), int(pair.second), 5) < 0.5f ? -1.0f : 1.0f);
+            // It leaves each city at the rim of its token, which the road would otherwise cross.
+            std::vector<Vector3> points;
+            const float rim = std::min(kRoadClearOfCity / distance, 0.3f);
+            const int steps = std::max(2, int(distance / 110.0f));
+            for (int k = 0; k <= steps; ++k) {
+                const float t = rim + (1.0f - 2.0f * rim) * float(k) / float(steps);
+                points.push_back(a + (b - a) * t + side * (bend * std::sin(t * 3.14159265f)));
+            }
+            bool dry = true;
+            for (size_t k = 0; k + 1 < points.size() && dry; ++k) dry = ground.dryLine(points[k], points[k + 1]);
+            if (!dry) continue;
+            ++made;
+            if (std::find(joined.begin(), joined.end(), pair) != joined.end()) continue;
+            joined.push_back(pair);
+            roads.push_back(points);
+        }
+    }
+    return roads;
+}
+
+/**
+ * Rivers from high ground to the water. Every land cell learns its way down by a flood that rises from the
+ * water, lowest land first: a cell's way leads to the neighbour it was reached from, so a river fills a
+ * hollow and leaves it over its lowest lip rather than circling in it.
+ */
+std::vector<std::vector<Vector3>> riversOf(const MadeMap& map, const HeightsAt& ground)
+{
+    const slfiles::HeightMapData& h = map.heights;
+    const int n = h.width;
+    const float cell = ground.cell();
+    auto height = [&](int at) { return h.heights[size_t(at)]; };
+    auto centre = [&](int at) { return Vector3(h.x0 + (float(at % n) + 0.5f) * cell, 0, h.z1 - (float(at / n) + 0.5f) * cell); };
+    std::vector<int> downhill(size_t(n) * size_t(n), -1);
+    std::vector<char> reached(downhill.size(), 0);
+    using Open = std::pair<float, int>;
+    std::priority_queue<Open, std::vector<Open>, std::greater<Open>> open;
+    for (int at = 0; at < n * n; ++at)
+        if (height(at) < 0.0f) reached[size_t(at)] = 1, open.push({height(at), at});
+    while (!open.empty()) {
+        const auto [level, at] = open.top();
+        open.pop();
+        const int c = at % n, r = at / n;
+        for (int dr = -1; dr <= 1; ++dr)
+            for (int dc = -1; dc <= 1; ++dc) {
+                const int nc = c + dc, nr = r + dr, next = nc + nr * n;
+                if (nc < 0 || nr < 0 || nc >= n || nr >= n || reached[size_t(next)]) continue;
+                reached[size_t(next)] = 1;
+                downhill[size_t(next)] = at;
+                open.push({std::max(level, height(next)), next});
+            }
+    }
+    std::vector<std::vector<Vector3>> rivers;
+    std::vector<Vector3> springs;
+    for (int r = 2; r < n - 2 && rivers.size() < 9; r += 3)
+        for (int c = 2; c < n - 2 && rivers.size() < 9; c += 3) {
+            const int spring = c + r * n;
+            if (height(spring) < 150.0f) continue;
+            const Vector3 source = centre(spring);
+            bool crowded = false;
+            for (const Vector3& other : springs) crowded = crowded || (other - source).length() < 1500.0f;
+            for (const MadeCity& city : map.cities) crowded = crowded || std::hypot(city.x - source.x, city.z - source.z) < 300.0f;
+            if (crowded) continue;
+            std::vector<Vector3> course{source};
+            int at = spring;
+            for (int step = 0; step < n * 2 && downhill[size_t(at)] >= 0 && height(at) >= 0.0f; ++step) {
+                at = downhill[size_t(at)];
+                course.push_back(centre(at));
+            }
+            // A short brook is lost on the map, a very long one has wandered over a flat: neither is kept.
+            if (height(at) >= 0.0f || course.size() < 10 || course.size() > 70) continue;
+            // Softened once, so the course bends instead of turning at the cells' corners.
+            std::vector<Vector3> soft{course.front()};
+            for (size_t k = 0; k + 1 < course.size(); ++k) {
+                soft.push_back(course[k] * 0.75f + course[k + 1] * 0.25f);
+                soft.push_back(course[k] * 0.25f + course[k + 1] * 0.75f);
+            }
+            soft.push_back(course.back());
+            std::vector<Vector3> thinned;
+            for (size_t k = 0; k < soft.size(); k += 3) thinned.push_back(soft[k]);
+            if (thinned.back().x != soft.back().x || thinned.back().z != soft.back().z) thinned.push_back(soft.back());
+            springs.push_back(source);
+            rivers.push_back(thinned);
+        }
+    return rivers;
+}
+
+bool nearAny(const Vector3& p, const std::vector<std::vector<Vector3>>& lines, float reach)
+{
+    for (const auto& line : lines)
+        for (size_t k = 0; k + 1 < line.size(); ++k)
+            if (segmentDistance(p, line[k], line[k + 1]) < reach) return true;
+    return false;
+}
+
+}  // namespace
+
 std::string decorationsXml(const MadeMap& map)
 {
-    std::ostringstream out;
+    DecorationWriter w;
+    std::ostringstream& out = w.out;
     out << "<?xml version=\"1.0\" ?>\n<!-- The decorations of the map: written by genstrategic. -->\n<StrategicObjects>\n";
-    auto vec = [&](const char* tag, float x, float y, float z) {
-        out << "<" << tag << " x=\"" << x << "\" y=\"" << y << "\" z=\"" << z << "\"/>";
-    };
+    auto vec = [&](const char* tag, float x, float y, float z) { w.vec(tag, x, y, z); };
     for (const MadeCity& city : map.cities) {
         // Beside the city, towards the north-west, clear of its token. Files keep z pointing south.
         const float x = city.x - 150.0f, z = -city.z - 110.0f;
@@ -350,6 +542,62 @@ std::string decorationsXml(const MadeMap& map)
         }
         out << "  </Object>\n";
     }
+    if (map.heights.width <= 0 || map.heights.heights.size() != size_t(map.heights.width) * size_t(map.heights.height)) {
+        out << "</StrategicObjects>\n";
+        return out.str();
+    }
+    const HeightsAt ground{map.heights};
+    const std::vector<std::vector<Vector3>> roads = roadsOf(map, ground), rivers = riversOf(map, ground);
+    for (size_t i = 0; i < roads.size(); ++i) {
+        w.openGroup("Road" + std::to_string(i));
+        w.line("Road.shape", roads[i], 1.0f, 1.0f);
+        w.closeGroup();
+    }
+    for (size_t i = 0; i < rivers.size(); ++i) {
+        w.openGroup("River" + std::to_string(i));
+        w.line("River.shape", rivers[i], 0.45f, 1.4f);
+        w.closeGroup();
+    }
+    // Villages by the longer roads, a little off the way at their middle.
+    int villages = 0;
+    for (const auto& road : roads) {
+        const Vector3 a = road.front(), b = road.back();
+        if ((b - a).length() < 1300.0f) continue;
+        const Vector3 mid = road[road.size() / 2], along = (b - a) * (1.0f / (b - a).length()), side(-along.z, 0, along.x);
+        const Vector3 at = mid + side * 70.0f;
+        if (ground.at(at.x, at.z) < 10.0f || nearAny(at, rivers, 60.0f)) continue;
+        w.openGroup("Village" + std::to_string(villages++));
+        const float yaw = std::atan2(-along.z, along.x);
+        const float places[4][2] = {{0, 0}, {32, 10}, {-28, 18}, {8, 36}};
+        for (int k = 0; k < 4; ++k)
+            w.leaf("House" + std::to_string(k), "House.shape", at + along * places[k][0] + side * places[k][1], yaw, Vector3(1, 1, 1));
+        w.closeGroup();
+    }
+    // Forests on the middle heights, in patches, clear of the cities, the roads and the rivers.
+    int forests = 0;
+    const float spacing = 260.0f;
+    for (int j = 1; float(j) * spacing < map.heights.z1 - map.heights.z0; ++j)
+        for (int i = 1; float(i) * spacing < map.heights.x1 - map.heights.x0; ++i) {
+            const float patch = hashed(i / 3, j / 3, 11) * 0.6f + hashed(i, j, 12) * 0.4f;
+            if (patch < 0.64f) continue;
+            const Vector3 at(map.heights.x0 + float(i) * spacing + (hashed(i, j, 13) - 0.5f) * 120.0f, 0,
+                             map.heights.z1 - float(j) * spacing + (hashed(i, j, 14) - 0.5f) * 120.0f);
+            const float h = ground.at(at.x, at.z);
+            if (h < 45.0f || h > 215.0f) continue;
+            bool clear = !nearAny(at, roads, 90.0f) && !nearAny(at, rivers, 80.0f);
+            for (const MadeCity& city : map.cities) clear = clear && std::hypot(city.x - at.x, city.z - at.z) > 280.0f;
+            if (!clear) continue;
+            w.openGroup("Forest" + std::to_string(forests++));
+            const int trees = 3 + int(hashed(i, j, 15) * 4.0f);
+            for (int k = 0; k < trees; ++k) {
+                const float angle = float(k) * 2.4f + hashed(i, j, 16) * 6.28f, reach = 22.0f + 14.0f * float(k % 3) * 1.6f;
+                const Vector3 tree = at + Vector3(std::cos(angle) * reach, 0, std::sin(angle) * reach);
+                if (ground.at(tree.x, tree.z) < 10.0f) continue;
+                const float size = 0.75f + 0.35f * hashed(i * 7 + k, j, 17);
+                w.leaf("Tree" + std::to_string(k), "Tree.shape", tree, 0.0f, Vector3(size, 1, size));
+            }
+            w.closeGroup();
+        }
     out << "</StrategicObjects>\n";
     return out.str();
 }
@@ -372,22 +620,6 @@ std::vector<uint8_t> picture32(int side, const std::function<uint32_t(int x, int
     return tga;
 }
 
-// A smooth value noise that tiles over the picture: the same at both edges.
-float tiledNoise(float x, float y, int cells, uint32_t seed)
-{
-    auto lattice = [&](int i, int j) {
-        uint32_t h = uint32_t((i % cells + cells) % cells) * 73856093u ^ uint32_t((j % cells + cells) % cells) * 19349663u ^ seed;
-        h ^= h >> 13, h *= 0x5bd1e995u, h ^= h >> 15;
-        return float(h & 0xFFFF) / 65535.0f;
-    };
-    const int i = int(std::floor(x)), j = int(std::floor(y));
-    const float fx = x - float(i), fy = y - float(j);
-    const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-    const float a = lattice(i, j) + (lattice(i + 1, j) - lattice(i, j)) * sx;
-    const float b = lattice(i, j + 1) + (lattice(i + 1, j + 1) - lattice(i, j + 1)) * sx;
-    return a + (b - a) * sy;
-}
-
 }  // namespace
 
 std::vector<uint8_t> fogCloudsPicture()
@@ -396,7 +628,7 @@ std::vector<uint8_t> fogCloudsPicture()
     return picture32(side, [](int x, int y) {
         float v = 0.0f, weight = 0.5f;
         for (int octave = 0, cells = 4; octave < 4; ++octave, cells *= 2, weight *= 0.5f)
-            v += weight * tiledNoise(float(x) * float(cells) / side, float(y) * float(cells) / side, cells, 1910u + uint32_t(octave));
+            v += weight * SmoothValueNoise(float(x) * float(cells) / side, float(y) * float(cells) / side, 1910u + uint32_t(octave), cells);
         // Wisps, not a blanket: the thickest cloud lets half the map through.
         const float cloud = std::clamp((v - 0.45f) * 1.6f, 0.0f, 0.5f);
         const uint32_t a = uint32_t(cloud * 255.0f + 0.5f);

@@ -31,13 +31,25 @@ constexpr int kMiniMapList = 16;
 constexpr int kFigureList = 4;
 constexpr float kMiniMapMargin = 8.0f;
 
-/// A decoration's figure by its model's name: a tree, a lighthouse, its beam; anything else a marker stone.
+/// A decoration's figure by its model's name: a tree, a lighthouse, its beam, a house, a stretch of road or
+/// river; anything else a marker stone. The fill is the fan of the rim unless triangles of its own are given.
 struct Figure {
     std::vector<Vector3> outline;
     uint32_t fill, edge;
+    std::vector<Vector3> triangles{};
 };
 
-Figure figureFor(const std::string& file, const Vector3& scale)
+/// A stretch a hundred long along its object's turn about the vertical, as wide as asked.
+Figure stretch(const Vector3& scale, float yaw, float halfWidth, float lift, uint32_t fill, uint32_t edge)
+{
+    const float half = 50.0f * (scale.x > 0 ? scale.x : 1.0f), w = halfWidth * (scale.z > 0 ? scale.z : 1.0f);
+    const float c = std::cos(yaw), s = std::sin(yaw);
+    // Turned about the vertical: the stretch's own x runs along (cos, 0, −sin).
+    auto turned = [&](float along, float across) { return Vector3(along * c + across * s, lift, -along * s + across * c); };
+    return {{turned(-half, -w), turned(half, -w), turned(half, w), turned(-half, w)}, fill, edge};
+}
+
+Figure figureFor(const std::string& file, const Vector3& scale, float yaw)
 {
     const float sx = scale.x > 0 ? scale.x : 1.0f, sz = scale.z > 0 ? scale.z : 1.0f;
     auto ring = [&](float r, int n, float y, float turn) {
@@ -48,10 +60,19 @@ Figure figureFor(const std::string& file, const Vector3& scale)
         }
         return points;
     };
+    // Roads and rivers lie flat, high enough over the ground at their middle that its slope along a
+    // stretch does not bury the stretch's ends.
+    if (file.rfind("Road", 0) == 0) return stretch(scale, yaw, 7.0f, 12.0f, 0xFFB89E70u, 0xFFB89E70u);
+    if (file.rfind("River", 0) == 0) return stretch(scale, yaw, 9.0f, 11.0f, 0xFF3C7CC0u, 0xFF3C7CC0u);
+    if (file.rfind("House", 0) == 0) {
+        Figure house{ring(11, 4, 11, 0.785f + yaw), 0xFFA8503Au, 0xFF4A2418u};
+        return house;
+    }
     if (file.rfind("Tree", 0) == 0) return {ring(26, 5, 10, 0.3f), 0xFF2E5E2Au, 0xFF173015u};
     if (file.rfind("Lighthouse", 0) == 0) return {ring(14, 4, 10, 0.785f), 0xFFE8E2D0u, 0xFF8A2020u};
     if (file.rfind("Beam", 0) == 0) return {{{0, 12, 0}, {140 * sx, 12, -18 * sz}, {140 * sx, 12, 18 * sz}}, 0x60FFF2A0u, 0x00FFFFFFu};
-    if (file.rfind("Wood", 0) == 0) return {};  // the trees show the wood
+    // A wood, a forest, a village or a road as a whole shows through the objects it holds.
+    if (file.empty() || file.rfind("Wood", 0) == 0 || file.rfind("Group", 0) == 0) return {};
     return {ring(10, 6, 10, 0.0f), 0xFF7A7468u, 0xFF3A3630u};
 }
 
@@ -141,7 +162,7 @@ void SLMapScreen::dressDecorations(CStrategicMap& map)
         CStrategicBaseObject* object = pending.back();
         pending.pop_back();
         for (const auto& child : object->children) pending.push_back(child.get());
-        CPolyLineRenderObject* shape = makeFigure(m_scene, object->objectFileName, object->getScale());
+        CPolyLineRenderObject* shape = makeFigure(m_scene, object->objectFileName, object->getScale(), object->getRotationAngles().y);
         if (!shape) continue;
         m_scene->addRenderObject(kFigureList, shape);
         m_figures.push_back(shape);
@@ -153,11 +174,11 @@ void SLMapScreen::dressDecorations(CStrategicMap& map)
     }
 }
 
-CPolyLineRenderObject* SLMapScreen::makeFigure(CSceneManager* scene, const std::string& modelFile, const Vector3& scale)
+CPolyLineRenderObject* SLMapScreen::makeFigure(CSceneManager* scene, const std::string& modelFile, const Vector3& scale, float yaw)
 {
-    const Figure figure = figureFor(modelFile, scale);
+    const Figure figure = figureFor(modelFile, scale, yaw);
     if (figure.outline.empty()) return nullptr;
-    auto* shape = new CPolyLineRenderObject(scene, &figure.outline);
+    auto* shape = new CPolyLineRenderObject(scene, &figure.outline, figure.triangles.empty() ? nullptr : &figure.triangles);
     // The line object draws its points in pairs and fills only with a texture: a figure asks for a
     // closed rim and a fill of its own colour.
     shape->setFill(true);

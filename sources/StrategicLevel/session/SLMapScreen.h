@@ -54,11 +54,13 @@ public:
     CStrategicObjectSet* getDecorations() const { return m_decorations.get(); }
 
     /**
-     * A decoration's figure by its model's name ("Tree…", "Lighthouse…", "Beam…"; anything else a marker
-     * stone), scaled by the object's scale: a filled shape inside a closed rim. Null for a wood, which its
-     * trees show.
+     * A decoration's figure by its model's name ("Tree…", "Lighthouse…", "Beam…", "House…"; "Road…" and
+     * "River…" a flat stretch a hundred long times the scale's x, turned by `yaw` about the vertical;
+     * anything else a marker stone), scaled by the object's scale: a filled shape inside a closed rim.
+     * Null for a group ("Wood…", "Group…" or no model), which the objects it holds show.
      */
-    static CPolyLineRenderObject* makeFigure(CSceneManager* scene, const std::string& modelFile, const Vector3& scale);
+    static CPolyLineRenderObject* makeFigure(CSceneManager* scene, const std::string& modelFile, const Vector3& scale,
+                                             float yaw = 0.0f);
 
 private:
     void placeMiniMap();

@@ -8,6 +8,7 @@
 #include "StrategicLevel/map/map/CStrategicMap.h"
 #include "StrategicLevel/map/zones/SLZoneMap.h"
 #include "core/config/CVar.h"
+#include "core/maths/ValueNoise.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Effect.h"
 #include "render/device/RenderDevice.h"
@@ -42,7 +43,37 @@ Rgb mix(const Rgb& a, const Rgb& b, float t) { return {a.r + (b.r - a.r) * t, a.
 
 Rgb cvarColour(CVar* v) { return v ? Rgb{v->value.f[0], v->value.f[1], v->value.f[2]} : Rgb{0.5f, 0.5f, 0.5f}; }
 
+/// How much of the owner's colour washes over the land: a hint in the plain view, the reading of the relations view.
+constexpr float kOwnerTint = 0.14f;
+constexpr float kRelationsTint = 0.6f;
+
 }  // namespace
+
+uint32_t GroundColour(const GroundLook& look)
+{
+    const Rgb shoal{0.33f, 0.58f, 0.68f}, shallow{0.20f, 0.42f, 0.62f}, deep{0.06f, 0.15f, 0.36f};
+    const Rgb sand{0.80f, 0.74f, 0.55f}, meadow{0.42f, 0.60f, 0.27f}, forest{0.20f, 0.38f, 0.17f};
+    const Rgb heath{0.55f, 0.53f, 0.33f}, rock{0.50f, 0.47f, 0.43f}, snow{0.90f, 0.91f, 0.93f};
+    if (look.height < 0.0f) {
+        // Light over the shelf by the shore, darkening with the depth.
+        const float depth = -look.height;
+        return argbOf(depth < 40.0f ? mix(shoal, shallow, depth / 40.0f) : mix(shallow, deep, std::min(1.0f, (depth - 40.0f) / 160.0f)));
+    }
+    const float h = look.height;
+    // Sand where the land meets the water and is still low; above, meadow and forest floor in patches.
+    Rgb ground = mix(meadow, forest, std::clamp((SmoothValueNoise(look.x / 420.0f, look.z / 420.0f, 0) - 0.45f) * 3.0f, 0.0f, 1.0f));
+    ground = mix(ground, heath, std::clamp((h - 150.0f) / 60.0f, 0.0f, 1.0f));
+    ground = mix(ground, rock, std::clamp((h - 205.0f) / 40.0f, 0.0f, 1.0f));
+    ground = mix(ground, snow, std::clamp((h - 255.0f) / 20.0f, 0.0f, 1.0f));
+    // Steep ground shows its rock whatever its height.
+    ground = mix(ground, rock, std::clamp((0.985f - look.normal.y) * 18.0f, 0.0f, 0.85f));
+    if (look.wet) ground = mix(ground, sand, std::clamp(1.0f - (h - 20.0f) / 30.0f, 0.0f, 1.0f));
+    // A light from the north-west shades the slopes turned from it, so the relief reads from above.
+    const float lx = -0.5f, ly = 0.6f, lz = 0.62f;
+    const float lit = look.normal.x * lx + look.normal.y * ly + look.normal.z * lz;
+    const float shade = std::clamp(1.0f + (lit - ly) * 3.0f, 0.55f, 1.35f);
+    return argbOf({ground.r * shade, ground.g * shade, ground.b * shade});
+}
 
 // --- the ground -------------------------------------------------------------------------------
 
@@ -113,34 +144,48 @@ void SLGroundRenderObject::refreshColours()
     SLCityFace& cities = SLCityFace::get();
     SLPlayersFace& players = SLPlayersFace::get();
     const int me = players.getMyPlayerId();
-    const Rgb lowland{0.36f, 0.52f, 0.27f}, upland{0.60f, 0.52f, 0.36f}, shallow{0.25f, 0.45f, 0.65f}, deep{0.07f, 0.16f, 0.38f};
-    for (Vertex& v : m_vertices) {
-        // The cell south-east of the corner says what lies there.
-        const Vector3 inside(v.x + heights.getCellWidth() * 0.25f, 0, v.z - heights.getCellDepth() * 0.25f);
-        float h = 0.0f;
-        heights.getHeightAt(inside, h);
-        if (h < 0.0f) {
-            v.colour = argbOf(mix(shallow, deep, std::min(1.0f, -h / 200.0f)));
-            continue;
-        }
-        Rgb ground = mix(lowland, upland, std::min(1.0f, h / 300.0f));
-        const int city = zones.getCityId(inside);
-        const int owner = city >= 0 ? cities.getCityOwner(city) : -1;
-        if (owner >= 0) {
-            Rgb tint{0.5f, 0.5f, 0.5f};
-            if (m_relations && me >= 0 && owner != me) {
-                const int relation = SLRelationsFace::get().getRelationType(me, owner);
-                tint = cvarColour(relation == SLRelationsFace::Allies      ? slcvars::sl_relationColorAllies
-                                  : relation == SLRelationsFace::Opponents ? slcvars::sl_relationColorEnemies
-                                  : relation == SLRelationsFace::Neutral   ? slcvars::sl_relationColorPeace
-                                                                           : slcvars::sl_relationColorOther);
-            } else if (const auto it = m_nationColours.find(players.getPlayerKey(owner)); it != m_nationColours.end()) {
-                tint = rgbOf(it->second);
+    const int columns = heights.getColumns(), rows = heights.getRows();
+    if (m_side <= 0) return;
+    for (int r = 0; r <= rows; ++r)
+        for (int c = 0; c <= columns; ++c) {
+            Vertex& v = m_vertices[size_t(c) + size_t(r) * size_t(m_side)];
+            // The four cells around the corner, water below 0: the shore runs where their mean crosses it,
+            // so the colours follow the heights' own coastline rather than the cells' squares.
+            float sum = 0.0f, wettest = 0.0f;
+            int count = 0;
+            for (int dr = -1; dr <= 0; ++dr)
+                for (int dc = -1; dc <= 0; ++dc) {
+                    const float raw = heights.rawCell(c + dc, r + dr);
+                    if (raw <= slfiles::kNoHeight) continue;
+                    const float h = raw * heights.getScale();
+                    sum += h, ++count;
+                    wettest = std::min(wettest, h);
+                }
+            const float mean = count ? sum / float(count) : 0.0f;
+            const GroundLook look{mean, wettest < 0.0f, Vector3(v.nx, v.ny, v.nz), v.x, v.z};
+            Rgb ground = rgbOf(GroundColour(look));
+            if (mean >= 0.0f) {
+                const Vector3 inside(v.x + heights.getCellWidth() * 0.25f, 0, v.z - heights.getCellDepth() * 0.25f);
+                const int city = zones.getCityId(inside);
+                const int owner = city >= 0 ? cities.getCityOwner(city) : -1;
+                if (owner >= 0) {
+                    // The land keeps its own colours; the owner shows as a light wash, which the relations
+                    // view (the political reading of the map) turns up.
+                    Rgb tint{0.5f, 0.5f, 0.5f};
+                    if (m_relations && me >= 0 && owner != me) {
+                        const int relation = SLRelationsFace::get().getRelationType(me, owner);
+                        tint = cvarColour(relation == SLRelationsFace::Allies      ? slcvars::sl_relationColorAllies
+                                          : relation == SLRelationsFace::Opponents ? slcvars::sl_relationColorEnemies
+                                          : relation == SLRelationsFace::Neutral   ? slcvars::sl_relationColorPeace
+                                                                                   : slcvars::sl_relationColorOther);
+                    } else if (const auto it = m_nationColours.find(players.getPlayerKey(owner)); it != m_nationColours.end()) {
+                        tint = rgbOf(it->second);
+                    }
+                    ground = mix(ground, tint, m_relations ? kRelationsTint : kOwnerTint);
+                }
             }
-            ground = mix(ground, tint, 0.6f);
+            v.colour = argbOf(ground);
         }
-        v.colour = argbOf(ground);
-    }
 }
 
 void SLGroundRenderObject::Render(rend::SemanticEffect* effect)

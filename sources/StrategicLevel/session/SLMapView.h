@@ -17,9 +17,9 @@ class CPolyLineRenderObject;
 
 /**
  * The strategic ground: one vertex per corner of the height map's cells, lifted to the height
- * there, coloured by what lies there (the sea by its depth; land by its height, tinted with the
- * colour of the nation that owns its zone, or in relations mode with the local player's relation
- * to that owner), drawn with the effect "SLMapRender" and lit by the strategic sun.
+ * there, coloured by what lies there (GroundColour: the sea by its depth, the land by its height,
+ * slope and shore), washed lightly with the colour of the nation that owns its zone, or, in
+ * relations mode, strongly with the local player's relation to that owner), drawn with the effect "SLMapRender" and lit by the strategic sun.
  *
  * Owns: its vertices and indices. The scene that lists it owns the object.
  */
@@ -104,6 +104,20 @@ private:
     CSceneManager* m_scene;
     std::vector<CPolyLineRenderObject*> m_lines;  ///< owned by the scene
 };
+
+/// What the ground's colour at a corner of the height map depends on.
+struct GroundLook {
+    float height;   ///< the mean of the cells around it; below 0 under water
+    bool wet;       ///< a cell around it lies under water: the shore
+    Vector3 normal; ///< the ground's up direction there (x east, z north)
+    float x, z;     ///< where it lies, for the patches of meadow and forest floor
+};
+/**
+ * The ground's own colour (ARGB): the sea light over the shelf and dark in the deep; sand on the low
+ * shore; meadow and forest floor in patches, heath, rock and snow with the height; rock on steep
+ * slopes; the slopes turned from a north-west light shaded.
+ */
+uint32_t GroundColour(const GroundLook& look);
 
 /// The looks of the borders: "Border<key>.dds" and "Border<key>_Single.dds" for each nation's colour.
 std::map<std::string, uint32_t> BorderLooks(const std::map<std::string, uint32_t>& nationColours);

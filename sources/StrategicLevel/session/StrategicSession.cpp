@@ -36,6 +36,7 @@
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
+#include "StrategicLevel/players/persons/SLPersonAbilities.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "StrategicLevel/players/science/SLScience.h"
 #include "StrategicLevel/session/CampaignSaves.h"
@@ -472,18 +473,7 @@ constexpr float kSessionCityDiscLift = 6.0f;
 
 CPolyLineRenderObject* StrategicSession::makeCityDisc(CSceneManager* scene, float radius)
 {
-    std::vector<Vector3> outline;
-    for (int i = 0; i < 24; ++i) {
-        const float a = float(i) * 6.2831853f / 24.0f;
-        outline.emplace_back(radius * std::cos(a), kSessionCityDiscLift, radius * std::sin(a));
-    }
-    auto* disc = new CPolyLineRenderObject(scene, &outline);
-    // The outline is a closed rim around a fill of the owner's colour, which has no texture of its own.
-    disc->setFill(true);
-    disc->setPlainFill(true);
-    disc->setOutlineLoop(true);
-    disc->setOutlineColour(0xFF101010u);
-    return disc;
+    return makeCityToken(scene, radius, CityLook::Town, 1.0f);
 }
 
 CPolyLineRenderObject* StrategicSession::makePersonDiamond(CSceneManager* scene, float radius, uint32_t fill)
@@ -498,27 +488,103 @@ CPolyLineRenderObject* StrategicSession::makePersonDiamond(CSceneManager* scene,
     return diamond;
 }
 
+CPolyLineRenderObject* StrategicSession::makeCityToken(CSceneManager* scene, float radius, CityLook look, float size)
+{
+    // The town's walls grow with its people, within its picking disc; the fill is the owner's colour, set later.
+    const float r = radius * std::clamp(size, 0.55f, 1.0f);
+    std::vector<Vector3> outline;
+    uint32_t rim = 0xFF101010u;
+    switch (look) {
+    case CityLook::Capital:
+        // Crenellated walls: the great city reads as a crown at any zoom.
+        for (int i = 0; i < 32; ++i) {
+            const float a = float(i / 2) * 6.2831853f / 16.0f + (i % 2 ? 6.2831853f / 32.0f : 0.0f);
+            const float reach = (i / 2) % 2 ? radius * 0.86f : radius;
+            outline.emplace_back(reach * std::cos(a), kSessionCityDiscLift, reach * std::sin(a));
+        }
+        rim = 0xFFFFD040u;
+        break;
+    case CityLook::Port:
+        // An octagon with a sea-blue rim: the harbour town.
+        for (int i = 0; i < 8; ++i) {
+            const float a = 0.3927f + float(i) * 6.2831853f / 8.0f;
+            outline.emplace_back(r * std::cos(a), kSessionCityDiscLift, r * std::sin(a));
+        }
+        rim = 0xFF60B8FFu;
+        break;
+    case CityLook::Town:
+        for (int i = 0; i < 24; ++i) {
+            const float a = float(i) * 6.2831853f / 24.0f;
+            outline.emplace_back(r * std::cos(a), kSessionCityDiscLift, r * std::sin(a));
+        }
+        break;
+    }
+    auto* token = new CPolyLineRenderObject(scene, &outline);
+    token->setFill(true);
+    token->setPlainFill(true);
+    token->setOutlineLoop(true);
+    token->setOutlineColour(rim);
+    return token;
+}
+
+CPolyLineRenderObject* StrategicSession::makePersonToken(CSceneManager* scene, float radius, PersonLook look, uint32_t fill)
+{
+    if (look == PersonLook::Civilian) return makePersonDiamond(scene, radius, fill);
+    std::vector<Vector3> outline;
+    uint32_t rim = 0xFFFFFFFFu;
+    if (look == PersonLook::General) {
+        // A shield, larger than the others, rimmed in gold: the general at the head of his army.
+        const float r = radius * 1.25f;
+        outline = {{-r, 15, -r * 0.8f}, {r, 15, -r * 0.8f}, {r, 15, r * 0.25f}, {0, 15, r * 1.1f}, {-r, 15, r * 0.25f}};
+        rim = 0xFFFFD040u;
+    } else {
+        // A slim dark-rimmed blade: the spy, small beside the others.
+        const float r = radius * 0.85f;
+        outline = {{0, 14, -r}, {r * 0.4f, 14, 0}, {0, 14, r}, {-r * 0.4f, 14, 0}};
+        rim = 0xFF000000u;
+    }
+    auto* token = new CPolyLineRenderObject(scene, &outline);
+    token->setFill(true);
+    token->setPlainFill(true);
+    token->setOutlineLoop(true);
+    token->setFillColour(fill);
+    token->setOutlineColour(rim);
+    return token;
+}
+
 void StrategicSession::buildView()
 {
-    // A city's token: a disc of its picking radius, lying just above the ground, in its owner's colour.
+    // A city's token: a capital's walls, a port's octagon or a town's disc within its picking radius, lying
+    // just above the ground, in its owner's colour; a town's disc as large as its people.
     // Its bounds reach from the ground to the disc: the city's name stands that much higher.
-    for (int slot : m_cityTokens) {
-        SLFish* token = m_tokens->getFish(slot);
+    for (size_t city = 0; city < m_cityTokens.size(); ++city) {
+        SLFish* token = m_tokens->getFish(m_cityTokens[city]);
         const float radius = token->getRadius() > 0.0f ? token->getRadius() : 40.0f;
-        CPolyLineRenderObject* disc = makeCityDisc(m_scene, radius);
+        const SLCity* made = m_cities->getCityById(int(city));
+        const OIP::IAttribute* params = made ? made->getParams() : nullptr;
+        const bool capital = slparams::getString(params, "Buildings", "").find("Residence") != std::string::npos;
+        const CityLook look = capital ? CityLook::Capital : made && made->isPort() ? CityLook::Port : CityLook::Town;
+        const float people = made ? made->getFactors().Population : 1000.0f;
+        CPolyLineRenderObject* disc = makeCityToken(m_scene, radius, look, 0.45f + people / 4000.0f);
         m_scene->addRenderObject(4, disc);
         token->attachModel(disc, m_scene, Vector3(2 * radius, kSessionCityDiscLift, 2 * radius));
     }
     paintCityTokens();
     m_forts->buildTokenModels(m_scene);
-    // A person's token: a diamond in its nation's colour, above the city discs.
+    // A person's token in its nation's colour, above the city discs: a general's shield, a spy's blade or
+    // a civilian's diamond.
     for (SLPerson* person : m_persons->getPersons()) {
         SLFish* token = person->getFish();
         if (!token) continue;
         const float r = token->getRadius() > 0.0f ? token->getRadius() * 0.6f : 24.0f;
         const auto colour = m_nationColours.find(person->getNation());
+        PersonLook look = PersonLook::Civilian;
+        if (person->getMaxArmyRadius() >= 0) look = PersonLook::General;
+        else
+            for (const SLProfession& profession : person->getAbilities().getProfessions())
+                if (profession.name == "Spy") look = PersonLook::Spy;
         CPolyLineRenderObject* diamond =
-            makePersonDiamond(m_scene, r, colour != m_nationColours.end() ? colour->second : 0xFFFFFFFFu);
+            makePersonToken(m_scene, r, look, colour != m_nationColours.end() ? colour->second : 0xFFFFFFFFu);
         m_scene->addRenderObject(4, diamond);
         token->attachModel(diamond, m_scene);
     }

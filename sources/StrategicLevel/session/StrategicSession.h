@@ -82,6 +82,16 @@ public:
     static CPolyLineRenderObject* makeCityDisc(CSceneManager* scene, float radius);
     /// A person's token shape: a diamond of half-diagonal `radius` above the discs, filled with `fill`, white rim.
     static CPolyLineRenderObject* makePersonDiamond(CSceneManager* scene, float radius, uint32_t fill);
+    enum class CityLook { Town, Capital, Port };
+    /**
+     * A city's token shape by its kind: a capital's crenellated walls of `radius` rimmed in gold, a port's
+     * octagon rimmed in sea blue, a town's disc; a port's and a town's reach is `radius` times `size`
+     * (0.55 to 1: its people). Fill colour set later.
+     */
+    static CPolyLineRenderObject* makeCityToken(CSceneManager* scene, float radius, CityLook look, float size);
+    enum class PersonLook { General, Spy, Civilian };
+    /// A person's token shape by the person's work: a general's gold-rimmed shield, a spy's slim blade, a civilian's diamond.
+    static CPolyLineRenderObject* makePersonToken(CSceneManager* scene, float radius, PersonLook look, uint32_t fill);
     StrategicSession& operator=(const StrategicSession&) = delete;
 
     /**

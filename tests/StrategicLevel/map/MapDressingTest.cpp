@@ -24,7 +24,9 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -348,17 +350,71 @@ TEST(CStrategicObjectSet, DescriptionsLoadIntoTreesWithTheirNamesTransformsAndTy
     EXPECT_FALSE(set.loadText("<StrategicObjects>", why));
 }
 
-TEST(CStrategicObjectSet, TheShippedDecorationsLoad)
+TEST(CStrategicObjectSet, TheShippedDecorationsLoadAndAreTheMapMakersOwn)
 {
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(plat::readFile(std::string(TARNVALE_SOURCE_DIR) + "/data/StrategicMap/Northmark/Decorations.xml", bytes));
+    const std::string shipped(bytes.begin(), bytes.end());
     CStrategicObjectSet set;
     std::string why;
-    ASSERT_TRUE(set.loadText(std::string(bytes.begin(), bytes.end()), why)) << why;
-    EXPECT_EQ(set.size(), 20u);  // one by every city
+    ASSERT_TRUE(set.loadText(shipped, why)) << why;
+    // One by every city, named after it, and the roads, rivers, villages and forests between them.
+    const slmaker::MadeMap made = slmaker::makeMap(slmaker::northmarkPlan());
+    for (const slmaker::MadeCity& city : made.cities)
+        EXPECT_TRUE(set.find((city.plan.port ? "Lighthouse" : "Wood") + city.plan.name)) << city.plan.name;
     std::vector<std::string> names;
     set.listNames(names);
-    EXPECT_EQ(names.size(), 20u);
+    for (const char* kind : {"Road", "River", "Village", "Forest"})
+        EXPECT_TRUE(std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.rfind(kind, 0) == 0; })) << kind;
+    // The file is what the map maker writes for the campaign's plan: regenerated with the maker.
+    EXPECT_EQ(shipped, slmaker::decorationsXml(made));
+}
+
+TEST(CStrategicObjectSet, TheMadeRoadsKeepToDryLandRiversRunIntoTheWaterAndForestsStandClearOfTheCities)
+{
+    const slmaker::MadeMap made = slmaker::makeMap(slmaker::northmarkPlan());
+    CStrategicObjectSet set;
+    std::string why;
+    ASSERT_TRUE(set.loadText(slmaker::decorationsXml(made), why)) << why;
+    const slfiles::HeightMapData& h = made.heights;
+    const float cell = (h.x1 - h.x0) / float(h.width);
+    auto height = [&](const Vector3& p) {
+        const int c = std::clamp(int((p.x - h.x0) / cell), 0, h.width - 1), r = std::clamp(int((h.z1 - p.z) / cell), 0, h.height - 1);
+        return h.heights[size_t(c) + size_t(r) * size_t(h.width)];
+    };
+    int roads = 0, rivers = 0, trees = 0;
+    for (const auto& [name, group] : set.objects()) {
+        if (name.rfind("Road", 0) == 0) {
+            ++roads;
+            for (const auto& stretch : group->children) EXPECT_GE(height(stretch->getWorldPosition()), 0.0f) << name;
+        } else if (name.rfind("River", 0) == 0) {
+            ++rivers;
+            ASSERT_GE(group->children.size(), 3u) << name;
+            // It rises on land and its last stretch reaches the water within a cell.
+            EXPECT_GT(height(group->children.front()->getWorldPosition()), 0.0f) << name;
+            const Vector3 mouth = group->children.back()->getWorldPosition();
+            bool wet = false;
+            for (float dx : {-cell, 0.0f, cell})
+                for (float dz : {-cell, 0.0f, cell}) wet = wet || height(mouth + Vector3(dx, 0, dz)) < 0.0f;
+            EXPECT_TRUE(wet) << name;
+        } else if (name.rfind("Forest", 0) == 0) {
+            for (const auto& tree : group->children) {
+                ++trees;
+                const Vector3 at = tree->getWorldPosition();
+                EXPECT_GE(height(at), 0.0f) << name;
+                for (const slmaker::MadeCity& city : made.cities) EXPECT_GT(std::hypot(city.x - at.x, city.z - at.z), 200.0f) << name;
+            }
+        }
+    }
+    EXPECT_GE(roads, int(made.cities.size()) / 2);
+    EXPECT_GE(rivers, 2);
+    EXPECT_GE(trees, 100);
+    // A map without heights gets the cities' own decorations only.
+    slmaker::MadeMap bare = made;
+    bare.heights.heights.clear();
+    CStrategicObjectSet bareSet;
+    ASSERT_TRUE(bareSet.loadText(slmaker::decorationsXml(bare), why)) << why;
+    EXPECT_EQ(bareSet.size(), made.cities.size());
 }
 
 TEST(SLPathRO, TheRouteShortensBehindTheMoverAndShowsWhatIsLeft)

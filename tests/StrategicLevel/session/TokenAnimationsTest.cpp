@@ -7,6 +7,8 @@
 #include "StrategicLevel/session/StrategicSession.h"
 #include "render/objects/PolylineRenderObject.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include <vector>
@@ -104,4 +106,43 @@ TEST(SLTokenShapes, APersonsDiamondAndACitysDiscDrawAsFilledShapesInsideAClosedR
         // The rim goes all the way round, the closing side included: it shows in every quadrant.
         for (int q = 0; q < 4; ++q) EXPECT_GE(picture.rimByQuadrant[q], 8) << row.name << " quadrant " << q;
     }
+}
+
+TEST(SLTokenShapes, CapitalPortAndTownAndGeneralSpyAndCivilianEachHaveTheirOwnShape)
+{
+    using City = StrategicSession::CityLook;
+    using Person = StrategicSession::PersonLook;
+    auto corners = [](const CPolyLineRenderObject& token) { return token.shape().outlineVertices.size() - 2; };
+    auto reach = [](const CPolyLineRenderObject& token) {
+        float far = 0.0f;
+        for (const auto& v : token.shape().outlineVertices) far = std::max(far, std::hypot(v.x, v.z));
+        return far;
+    };
+    std::unique_ptr<CPolyLineRenderObject> capital(StrategicSession::makeCityToken(nullptr, 40.0f, City::Capital, 0.5f));
+    std::unique_ptr<CPolyLineRenderObject> port(StrategicSession::makeCityToken(nullptr, 40.0f, City::Port, 1.0f));
+    std::unique_ptr<CPolyLineRenderObject> bigTown(StrategicSession::makeCityToken(nullptr, 40.0f, City::Town, 1.0f));
+    std::unique_ptr<CPolyLineRenderObject> smallTown(StrategicSession::makeCityToken(nullptr, 40.0f, City::Town, 0.6f));
+    // Walls, an octagon and a disc, each rimmed its own way.
+    EXPECT_EQ(corners(*capital), 32u);
+    EXPECT_EQ(corners(*port), 8u);
+    EXPECT_EQ(corners(*bigTown), 24u);
+    EXPECT_NE(capital->getOutlineColour(), port->getOutlineColour());
+    EXPECT_NE(port->getOutlineColour(), bigTown->getOutlineColour());
+    // A capital's walls keep their reach whatever its people; a town's grows with them, never past its picking disc.
+    EXPECT_NEAR(reach(*capital), 40.0f, 0.5f);
+    EXPECT_NEAR(reach(*bigTown), 40.0f, 0.5f);
+    EXPECT_NEAR(reach(*smallTown), 24.0f, 0.5f);
+    std::unique_ptr<CPolyLineRenderObject> huge(StrategicSession::makeCityToken(nullptr, 40.0f, City::Town, 3.0f));
+    EXPECT_NEAR(reach(*huge), 40.0f, 0.5f);
+
+    std::unique_ptr<CPolyLineRenderObject> general(StrategicSession::makePersonToken(nullptr, 20.0f, Person::General, 0xFF2040C0u));
+    std::unique_ptr<CPolyLineRenderObject> spy(StrategicSession::makePersonToken(nullptr, 20.0f, Person::Spy, 0xFF2040C0u));
+    std::unique_ptr<CPolyLineRenderObject> civilian(StrategicSession::makePersonToken(nullptr, 20.0f, Person::Civilian, 0xFF2040C0u));
+    // All in the owner's colour; the general's shield the largest, the spy's blade the smallest.
+    for (const auto* token : {general.get(), spy.get(), civilian.get()}) EXPECT_EQ(token->getFillColour(), 0xFF2040C0u);
+    EXPECT_EQ(corners(*general), 5u);
+    EXPECT_GT(reach(*general), reach(*civilian));
+    EXPECT_LT(reach(*spy), reach(*civilian));
+    EXPECT_NE(general->getOutlineColour(), civilian->getOutlineColour());
+    EXPECT_NE(spy->getOutlineColour(), civilian->getOutlineColour());
 }
