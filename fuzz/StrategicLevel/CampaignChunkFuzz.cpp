@@ -8,6 +8,7 @@
 #include <string>
 
 #include "FuzzScratch.h"
+#include "LuaConfinedCheck.h"
 #include "StrategicLevel/events/SLMessageManager.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/session/StrategicSession.h"
@@ -41,25 +42,6 @@ struct Campaign {
         ScriptMgr::scriptMemoryLimitVariable()->setFromText("32");
     }
 };
-
-/**
- * The state is as confined as it was made: the loaded-library records (which no script reaches) hold none of the
- * removed libraries, and the budget's count hook is still on. (A script may well set globals named like them.)
- */
-void checkConfined(lua_State* L)
-{
-    lua_pushstring(L, "_LOADED");
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    for (const char* name : {"io", "debug", "package"}) {
-        lua_pushstring(L, name);
-        lua_rawget(L, -2);
-        const bool leaked = !lua_isnil(L, -1);
-        lua_pop(L, 1);
-        if (leaked) __builtin_trap();
-    }
-    lua_pop(L, 1);
-    if (!lua_gethook(L)) __builtin_trap();
-}
 
 }  // namespace
 
@@ -98,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The campaign goes on for a step with whatever the chunk changed.
     campaign->level->update(0.5f);
     lua_settop(L, top);
-    checkConfined(L);
+    fuzzing::trapUnlessConfined(L, true);
     // The next input starts with the globals' own metatable gone.
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     lua_pushnil(L);

@@ -1,6 +1,8 @@
 /** @file LuaChunkFuzz.cpp Lua chunks from arbitrary bytes through the script manager: errors come back as codes. */
 #include "engine/script/ScriptManager.h"
 
+#include "LuaConfinedCheck.h"
+
 #include <lua.hpp>
 
 #include <cstdint>
@@ -29,22 +31,6 @@ void* limitedAlloc(void* ud, void* ptr, size_t oldSize, size_t newSize)
     return p;
 }
 
-/// The manager's state is confined as it was made: the loaded-library records (no script reaches them) hold none of
-/// the removed libraries.
-void checkConfined(lua_State* L)
-{
-    lua_pushstring(L, "_LOADED");
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    for (const char* name : {"io", "debug", "package"}) {
-        lua_pushstring(L, name);
-        lua_rawget(L, -2);
-        const bool leaked = !lua_isnil(L, -1);
-        lua_pop(L, 1);
-        if (leaked) __builtin_trap();
-    }
-    lua_pop(L, 1);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -56,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     budget.inner = lua_getallocf(L, &budget.innerData);
     g_budget = &budget;
     // The chunk reaches neither files nor processes: the manager made its state without them.
-    checkConfined(L);
+    fuzzing::trapUnlessConfined(L, false);
     // Only now: the state's own set-up is not counted.
     lua_setallocf(L, limitedAlloc, &budget);
     const uint64_t gameBudget = ScriptMgr::ScriptManager::instructionBudget();
@@ -64,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     manager.doString(std::string(reinterpret_cast<const char*>(data), size));
     manager.update(1.0);  // texts the chunk queued with set_timeout
     manager.update(10.0);
-    checkConfined(L);
+    fuzzing::trapUnlessConfined(L, false);
     ScriptMgr::ScriptManager::setInstructionBudget(gameBudget);
     lua_setallocf(L, budget.inner, budget.innerData);
     g_budget = nullptr;
