@@ -33,6 +33,12 @@
 #include "frontend/menus/MenuDialogs.h"
 #include "gui/GuiContainer.h"
 #include "gui/GuiElement.h"
+#include "gui/hypertext/HyperTextGuiElement.h"
+#include "gui/hypertext/HyperTextWidgets.h"
+#include "engine/script/LuaText.h"
+#include "engine/script/ScriptManager.h"
+#include "StrategicLevel/control/CSLSelectHelper.h"
+#include "support/LogCapture.h"
 #include "gui/widgets/TextAreaGuiElement.h"
 #include "platform/Text.h"
 
@@ -295,4 +301,89 @@ TEST(CampaignScreen, AComputerNationsAttackOnThePlayersCityAsksHimToDefendIt)
     EXPECT_TRUE(battles.getDialog()->isShown());
     EXPECT_EQ(barText("sl_battle_main_title_msg"), GetString("IDS_Battle_WeUnderAttack"));
     EXPECT_EQ(cities.getCityOwner(city), alvenia) << "nothing is decided before the player answers";
+}
+
+// A city's and a person's name in the message log are links the game's start-up scripts answer: a click takes the
+// camera over the city, or over the person and selects him when he is the player's own. They were never defined, so
+// a click reported a call of a nil value. A name the campaign does not know moves nothing.
+TEST(CampaignScreen, AClickOnACitysOrAPersonsNameInTheMessageLogTakesTheCameraThere)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    const auto* camera = dynamic_cast<const SLCamera*>(CStrategicLevel::getInstance()->getSceneManager()->getCamera());
+    ASSERT_NE(camera, nullptr);
+    const SLPlayersManager& players = *SLPlayersManager::getInstance();
+    const SLCityFace& cities = SLCityFace::get();
+    const auto away = [&](const Vector3& p) {
+        const Vector3 seen = camera->groundPoint();
+        return std::hypot(p.x - seen.x, p.z - seen.z);
+    };
+    // A foreign capital, far from the player's own where the camera opens.
+    Vector3 capital;
+    ASSERT_TRUE(cities.getCapitalPos(players.getPlayerIdByName("Dravenna"), capital));
+    int city = -1;
+    for (int id = 0; id < cities.getCityCount() && city < 0; ++id)
+        if (std::hypot(cities.getCityPos(id).x - capital.x, cities.getCityPos(id).z - capital.z) < 1.0f) city = id;
+    ASSERT_GE(city, 0);
+    SLPerson* mine = nullptr;
+    for (int id : players.getPlayer(players.getMyPlayerId())->getPersons())
+        if (SLPerson* p = run.session->getPersons()->getPerson(id); p && p->isInGame() && !mine) mine = p;
+    ASSERT_NE(mine, nullptr);
+    const float before = away(cities.getCityPos(city));
+    ASSERT_GT(before, 0.0f);
+    // The game's own start-up script, which this root replaces with a comment.
+    ScriptMgr::ScriptManager& scripts = *ScriptMgr::ScriptManager::getInstance();
+    ASSERT_EQ(scripts.doFile(TARNVALE_SOURCE_DIR "/data/LuaScripts/init_common.lua"), ScriptMgr::ScriptManager::Ok);
+
+    const std::wstring cityWord = L"Linkholm", personWord = L"Linkman";
+    PostGameMessage(8, "IDS_MSG_OnSetCapital",
+                    {{"city", cityWord, "sl_game_msg_log_on_city_name_click(" + ScriptMgr::LuaQuote(cities.getCityName(city)) + ")"},
+                     {"nation", L"Dravenna", ""}});
+    PostGameMessage(8, "IDS_MSG_DischargePerson",
+                    {{"person", personWord, "sl_game_msg_log_on_person_name_click(" + std::to_string(mine->getId()) + ")"},
+                     {"nation", L"Alvenia", ""}});
+    SLMiddlePanel* middle = SLMiddlePanel::getInstance();
+    ASSERT_NE(middle, nullptr);
+    middle->showPage(SLMiddlePanel::KindLogButton, false);
+    auto* text = dynamic_cast<gui_elements::HyperTextGuiElement*>(FrontEndElement("sl_game_msg_log_ht"));
+    ASSERT_NE(text, nullptr);
+    const auto click = [&](const std::wstring& word) {
+        for (const gui_elements::ht_elem::HTBaseWidget* w : text->getWidgets())
+            if (const auto* t = dynamic_cast<const gui_elements::ht_elem::HTTextWidget*>(w); t && t->element && t->text.find(word) != std::wstring::npos) {
+                gui_elements::MouseEvent m(GE_MOUSE_CLICKED, 0);
+                m.source = static_cast<gui_elements::MouseTarget*>(t->element);
+                text->mouseClicked(m);
+                return true;
+            }
+        return false;
+    };
+    LogCapture log;
+    ASSERT_TRUE(click(cityWord)) << "the city's name is not in the log";
+    EXPECT_LT(away(cities.getCityPos(city)), before / 4) << "the camera stayed where it was";
+    const float fromCity = away(mine->getPos());
+    ASSERT_GT(fromCity, 0.0f);
+    ASSERT_TRUE(click(personWord)) << "the person's name is not in the log";
+    EXPECT_LT(away(mine->getPos()), fromCity / 4) << "the camera is not over the person";
+    const std::vector<SLPerson*> selected = CSLSelectHelper::getInstance()->getSelectedPersons();
+    EXPECT_TRUE(selected.size() == 1 && selected[0] == mine) << "the player's own person is not selected";
+    EXPECT_FALSE(log.contains("nil value")) << "a link called what no script defines";
+    // Another nation's person is looked at, not taken into the player's selection.
+    SLPerson* foreign = nullptr;
+    for (int id : players.getPlayer(players.getPlayerIdByName("Dravenna"))->getPersons())
+        if (SLPerson* p = run.session->getPersons()->getPerson(id); p && p->isInGame() && !foreign) foreign = p;
+    ASSERT_NE(foreign, nullptr);
+    const float fromMine = away(foreign->getPos());
+    ASSERT_GT(fromMine, 0.0f);
+    EXPECT_EQ(scripts.doString(("sl_game_msg_log_on_person_name_click(" + std::to_string(foreign->getId()) + ")").c_str()),
+              ScriptMgr::ScriptManager::Ok);
+    EXPECT_LT(away(foreign->getPos()), fromMine / 4) << "the camera is not over the foreign person";
+    EXPECT_EQ(CSLSelectHelper::getInstance()->getSelectedPersons(), selected) << "another nation's person was selected";
+
+    // Names the campaign does not know: the camera stays.
+    const Vector3 seen = camera->groundPoint();
+    EXPECT_EQ(scripts.doString("sl_game_msg_log_on_city_name_click(\"Nowhere\")"), ScriptMgr::ScriptManager::Ok);
+    EXPECT_EQ(scripts.doString("sl_game_msg_log_on_person_name_click(999999)"), ScriptMgr::ScriptManager::Ok);
+    EXPECT_EQ(away(seen), 0.0f);
+    EXPECT_EQ(log.count("ERROR"), 0u);
 }
