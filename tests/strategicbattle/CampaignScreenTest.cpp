@@ -1,7 +1,9 @@
 // The campaign's screen as the player sees it, headless: the panels that move while the days stand, and an earlier
 // save loaded over a later game showing the loaded game at once (the main bar, the pre-battle question it held).
 #include "StrategicLevel/armies/SLArmiesManager.h"
+#include "StrategicLevel/armies/SLSquad.h"
 #include "StrategicLevel/battles/CBattleManager.h"
+#include "StrategicLevel/battles/SLLiveBattleWorld.h"
 #include "StrategicLevel/battles/windows/SLBattleGUI.h"
 #include "StrategicLevel/battles/windows/SLBattleStatsDlg.h"
 #include "StrategicLevel/diplomacy/CRelationsManager.h"
@@ -267,8 +269,9 @@ TEST(CampaignScreen, AGeneralWhoFallsInBattleIsToldInTheMessageLog)
 }
 
 // A computer nation's general who reaches one of the player's cities at war asks the player to defend it: the
-// pre-battle dialog opens, saying the city is under attack, and nothing is decided before he answers.
-TEST(CampaignScreen, AComputerNationsAttackOnThePlayersCityAsksHimToDefendIt)
+// pre-battle dialog opens, saying the city is under attack, and nothing is decided before he answers. A city with
+// nobody to defend it opens its gates, and its owner is told so in a box (which was only recorded, never shown).
+TEST(CampaignScreen, AComputerNationsAttackOnThePlayersCityAsksHimToDefendItOrTellsHimItYielded)
 {
     RUN_IN_A_FRESH_PROCESS();
     StartedCampaign run;
@@ -277,30 +280,52 @@ TEST(CampaignScreen, AComputerNationsAttackOnThePlayersCityAsksHimToDefendIt)
     SLPlayersManager& players = *SLPlayersManager::getInstance();
     const int alvenia = players.getPlayerIdByName("Alvenia"), borovia = players.getPlayerIdByName("Borovia");
     const SLCityFace& cities = SLCityFace::get();
-    int city = -1;
-    for (int id = 0; id < cities.getCityCount() && city < 0; ++id)
-        if (cities.getCityOwner(id) == alvenia && !session->getFortifications()->isVisible(id)) city = id;
     SLPerson* general = nullptr;
     for (int id : players.getPlayer(borovia)->getPersons())
         if (SLPerson* p = session->getPersons()->getPerson(id); p && p->isInGame() && p->wantsArmy()) general = p;
-    ASSERT_GE(city, 0);
     ASSERT_NE(general, nullptr);
-    SLArmy* army = session->getArmies()->findArmy(SLArmyRef::person(general->getId()), true);
-    SLArmy* garrison = session->getArmies()->findArmy(SLArmyRef::garrison(city), true);
-    ASSERT_TRUE(army && garrison);
-    army->removeAllSquads();
-    garrison->removeAllSquads();
-    for (int i = 0; i < 3; ++i) ASSERT_NE(army->createSquad("rifleman_ussr"), nullptr);
-    for (int i = 0; i < 2; ++i) ASSERT_NE(garrison->createSquad("rifleman_allies"), nullptr);
+    // The player's cities with no squads of his in reach but their own garrisons.
+    std::vector<int> alone;
+    for (int id = 0; id < cities.getCityCount(); ++id) {
+        if (cities.getCityOwner(id) != alvenia || session->getFortifications()->isVisible(id)) continue;
+        SLArmySquads reach;
+        SLLiveBattleWorld().collectSquadsInReachOfCity(id, false, reach);
+        SLArmy* own = session->getArmies()->findArmy(SLArmyRef::garrison(id), true);
+        bool othersNear = false;
+        for (const SLSquad* s : reach.getGroup(0)) othersNear = othersNear || !own->getSquads().contains(s);
+        if (!othersNear) alone.push_back(id);
+    }
+    ASSERT_GE(alone.size(), 2u);
     CRelationsManager::getInstance()->setMutualRelationType(alvenia, borovia, SLRelationsFace::Opponents, 0);
-    // The last step of the computer's march on the city, as its war programme runs it.
-    SLAttackCityActionCmd assault(general, city);
-    assault.update();
     CBattleManager& battles = *session->getBattles();
-    ASSERT_TRUE(battles.isAwaitingAnswer()) << "the city is fought for without asking its owner";
-    EXPECT_TRUE(battles.getDialog()->isShown());
-    EXPECT_EQ(barText("sl_battle_main_title_msg"), GetString("IDS_Battle_WeUnderAttack"));
-    EXPECT_EQ(cities.getCityOwner(city), alvenia) << "nothing is decided before the player answers";
+    // The first has nobody to defend it, the second a garrison of two.
+    for (const bool defended : {false, true}) {
+        SCOPED_TRACE(defended ? "a garrison of two" : "no garrison");
+        const int city = alone[defended ? 1 : 0];
+        SLArmy* army = session->getArmies()->findArmy(SLArmyRef::person(general->getId()), true);
+        SLArmy* garrison = session->getArmies()->findArmy(SLArmyRef::garrison(city), true);
+        ASSERT_TRUE(army && garrison);
+        army->removeAllSquads();
+        garrison->removeAllSquads();
+        for (int i = 0; i < 3; ++i) ASSERT_NE(army->createSquad("rifleman_ussr"), nullptr);
+        for (int i = 0; defended && i < 2; ++i) ASSERT_NE(garrison->createSquad("rifleman_allies"), nullptr);
+        ASSERT_FALSE(MsgBoxOpen);
+        // The last step of the computer's march on the city, as its war programme runs it.
+        SLAttackCityActionCmd assault(general, city);
+        assault.update();
+        if (defended) {
+            ASSERT_TRUE(battles.isAwaitingAnswer()) << "the city is fought for without asking its owner";
+            EXPECT_TRUE(battles.getDialog()->isShown());
+            EXPECT_EQ(barText("sl_battle_main_title_msg"), GetString("IDS_Battle_WeUnderAttack"));
+            EXPECT_EQ(cities.getCityOwner(city), alvenia) << "nothing is decided before the player answers";
+        } else {
+            EXPECT_EQ(cities.getCityOwner(city), borovia);
+            ASSERT_TRUE(MsgBoxOpen) << "the city was given up without a word to its owner";
+            EXPECT_NE(GetMsgBoxText().find(GetString("IDS_MSG_CityYieldWithoutCombat")), std::wstring::npos);
+            PressMsgBoxButton("MsgBox/No");
+            EXPECT_FALSE(MsgBoxOpen);
+        }
+    }
 }
 
 // A city's and a person's name in the message log are links the game's start-up scripts answer: a click takes the
