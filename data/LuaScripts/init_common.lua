@@ -12,3 +12,6 @@ run_game_script("data/LuaScripts/StrategicLevel/battle_skills.lua")
 
 -- The bonuses of the political systems, called by name when a player's system changes.
 run_game_script("data/LuaScripts/StrategicLevel/political_systems.lua")
+
+-- What a click on a city's or a person's name in the campaign's message log and boxes does.
+run_game_script("data/LuaScripts/StrategicLevel/message_log_links.lua")

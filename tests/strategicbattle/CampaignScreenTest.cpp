@@ -1,7 +1,9 @@
 // The campaign's screen as the player sees it, headless: the panels that move while the days stand, and an earlier
 // save loaded over a later game showing the loaded game at once (the main bar, the pre-battle question it held).
 #include "StrategicLevel/armies/SLArmiesManager.h"
+#include "StrategicLevel/armies/SLSquad.h"
 #include "StrategicLevel/battles/CBattleManager.h"
+#include "StrategicLevel/battles/SLLiveBattleWorld.h"
 #include "StrategicLevel/battles/windows/SLBattleGUI.h"
 #include "StrategicLevel/battles/windows/SLBattleStatsDlg.h"
 #include "StrategicLevel/diplomacy/CRelationsManager.h"
@@ -33,6 +35,12 @@
 #include "frontend/menus/MenuDialogs.h"
 #include "gui/GuiContainer.h"
 #include "gui/GuiElement.h"
+#include "gui/hypertext/HyperTextGuiElement.h"
+#include "gui/hypertext/HyperTextWidgets.h"
+#include "engine/script/LuaText.h"
+#include "engine/script/ScriptManager.h"
+#include "StrategicLevel/control/CSLSelectHelper.h"
+#include "support/LogCapture.h"
 #include "gui/widgets/TextAreaGuiElement.h"
 #include "platform/Text.h"
 
@@ -261,8 +269,9 @@ TEST(CampaignScreen, AGeneralWhoFallsInBattleIsToldInTheMessageLog)
 }
 
 // A computer nation's general who reaches one of the player's cities at war asks the player to defend it: the
-// pre-battle dialog opens, saying the city is under attack, and nothing is decided before he answers.
-TEST(CampaignScreen, AComputerNationsAttackOnThePlayersCityAsksHimToDefendIt)
+// pre-battle dialog opens, saying the city is under attack, and nothing is decided before he answers. A city with
+// nobody to defend it opens its gates, and its owner is told so in a box (which was only recorded, never shown).
+TEST(CampaignScreen, AComputerNationsAttackOnThePlayersCityAsksHimToDefendItOrTellsHimItYielded)
 {
     RUN_IN_A_FRESH_PROCESS();
     StartedCampaign run;
@@ -271,28 +280,135 @@ TEST(CampaignScreen, AComputerNationsAttackOnThePlayersCityAsksHimToDefendIt)
     SLPlayersManager& players = *SLPlayersManager::getInstance();
     const int alvenia = players.getPlayerIdByName("Alvenia"), borovia = players.getPlayerIdByName("Borovia");
     const SLCityFace& cities = SLCityFace::get();
-    int city = -1;
-    for (int id = 0; id < cities.getCityCount() && city < 0; ++id)
-        if (cities.getCityOwner(id) == alvenia && !session->getFortifications()->isVisible(id)) city = id;
     SLPerson* general = nullptr;
     for (int id : players.getPlayer(borovia)->getPersons())
         if (SLPerson* p = session->getPersons()->getPerson(id); p && p->isInGame() && p->wantsArmy()) general = p;
-    ASSERT_GE(city, 0);
     ASSERT_NE(general, nullptr);
-    SLArmy* army = session->getArmies()->findArmy(SLArmyRef::person(general->getId()), true);
-    SLArmy* garrison = session->getArmies()->findArmy(SLArmyRef::garrison(city), true);
-    ASSERT_TRUE(army && garrison);
-    army->removeAllSquads();
-    garrison->removeAllSquads();
-    for (int i = 0; i < 3; ++i) ASSERT_NE(army->createSquad("rifleman_ussr"), nullptr);
-    for (int i = 0; i < 2; ++i) ASSERT_NE(garrison->createSquad("rifleman_allies"), nullptr);
+    // The player's cities with no squads of his in reach but their own garrisons.
+    std::vector<int> alone;
+    for (int id = 0; id < cities.getCityCount(); ++id) {
+        if (cities.getCityOwner(id) != alvenia || session->getFortifications()->isVisible(id)) continue;
+        SLArmySquads reach;
+        SLLiveBattleWorld().collectSquadsInReachOfCity(id, false, reach);
+        SLArmy* own = session->getArmies()->findArmy(SLArmyRef::garrison(id), true);
+        bool othersNear = false;
+        for (const SLSquad* s : reach.getGroup(0)) othersNear = othersNear || !own->getSquads().contains(s);
+        if (!othersNear) alone.push_back(id);
+    }
+    ASSERT_GE(alone.size(), 2u);
     CRelationsManager::getInstance()->setMutualRelationType(alvenia, borovia, SLRelationsFace::Opponents, 0);
-    // The last step of the computer's march on the city, as its war programme runs it.
-    SLAttackCityActionCmd assault(general, city);
-    assault.update();
     CBattleManager& battles = *session->getBattles();
-    ASSERT_TRUE(battles.isAwaitingAnswer()) << "the city is fought for without asking its owner";
-    EXPECT_TRUE(battles.getDialog()->isShown());
-    EXPECT_EQ(barText("sl_battle_main_title_msg"), GetString("IDS_Battle_WeUnderAttack"));
-    EXPECT_EQ(cities.getCityOwner(city), alvenia) << "nothing is decided before the player answers";
+    // The first has nobody to defend it, the second a garrison of two.
+    for (const bool defended : {false, true}) {
+        SCOPED_TRACE(defended ? "a garrison of two" : "no garrison");
+        const int city = alone[defended ? 1 : 0];
+        SLArmy* army = session->getArmies()->findArmy(SLArmyRef::person(general->getId()), true);
+        SLArmy* garrison = session->getArmies()->findArmy(SLArmyRef::garrison(city), true);
+        ASSERT_TRUE(army && garrison);
+        army->removeAllSquads();
+        garrison->removeAllSquads();
+        for (int i = 0; i < 3; ++i) ASSERT_NE(army->createSquad("rifleman_ussr"), nullptr);
+        for (int i = 0; defended && i < 2; ++i) ASSERT_NE(garrison->createSquad("rifleman_allies"), nullptr);
+        ASSERT_FALSE(MsgBoxOpen);
+        // The last step of the computer's march on the city, as its war programme runs it.
+        SLAttackCityActionCmd assault(general, city);
+        assault.update();
+        if (defended) {
+            ASSERT_TRUE(battles.isAwaitingAnswer()) << "the city is fought for without asking its owner";
+            EXPECT_TRUE(battles.getDialog()->isShown());
+            EXPECT_EQ(barText("sl_battle_main_title_msg"), GetString("IDS_Battle_WeUnderAttack"));
+            EXPECT_EQ(cities.getCityOwner(city), alvenia) << "nothing is decided before the player answers";
+        } else {
+            EXPECT_EQ(cities.getCityOwner(city), borovia);
+            ASSERT_TRUE(MsgBoxOpen) << "the city was given up without a word to its owner";
+            EXPECT_NE(GetMsgBoxText().find(GetString("IDS_MSG_CityYieldWithoutCombat")), std::wstring::npos);
+            PressMsgBoxButton("MsgBox/No");
+            EXPECT_FALSE(MsgBoxOpen);
+        }
+    }
+}
+
+// A city's and a person's name in the message log are links the game's start-up scripts answer: a click takes the
+// camera over the city, or over the person and selects him when he is the player's own. They were never defined, so
+// a click reported a call of a nil value. A name the campaign does not know moves nothing.
+TEST(CampaignScreen, AClickOnACitysOrAPersonsNameInTheMessageLogTakesTheCameraThere)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    const auto* camera = dynamic_cast<const SLCamera*>(CStrategicLevel::getInstance()->getSceneManager()->getCamera());
+    ASSERT_NE(camera, nullptr);
+    const SLPlayersManager& players = *SLPlayersManager::getInstance();
+    const SLCityFace& cities = SLCityFace::get();
+    const auto away = [&](const Vector3& p) {
+        const Vector3 seen = camera->groundPoint();
+        return std::hypot(p.x - seen.x, p.z - seen.z);
+    };
+    // A foreign capital, far from the player's own where the camera opens.
+    Vector3 capital;
+    ASSERT_TRUE(cities.getCapitalPos(players.getPlayerIdByName("Dravenna"), capital));
+    int city = -1;
+    for (int id = 0; id < cities.getCityCount() && city < 0; ++id)
+        if (std::hypot(cities.getCityPos(id).x - capital.x, cities.getCityPos(id).z - capital.z) < 1.0f) city = id;
+    ASSERT_GE(city, 0);
+    SLPerson* mine = nullptr;
+    for (int id : players.getPlayer(players.getMyPlayerId())->getPersons())
+        if (SLPerson* p = run.session->getPersons()->getPerson(id); p && p->isInGame() && !mine) mine = p;
+    ASSERT_NE(mine, nullptr);
+    const float before = away(cities.getCityPos(city));
+    ASSERT_GT(before, 0.0f);
+    // The game's own start-up script, which this root replaces with a comment.
+    ScriptMgr::ScriptManager& scripts = *ScriptMgr::ScriptManager::getInstance();
+    ASSERT_EQ(scripts.doFile(TARNVALE_SOURCE_DIR "/data/LuaScripts/init_common.lua"), ScriptMgr::ScriptManager::Ok);
+
+    const std::wstring cityWord = L"Linkholm", personWord = L"Linkman";
+    PostGameMessage(8, "IDS_MSG_OnSetCapital",
+                    {{"city", cityWord, "sl_game_msg_log_on_city_name_click(" + ScriptMgr::LuaQuote(cities.getCityName(city)) + ")"},
+                     {"nation", L"Dravenna", ""}});
+    PostGameMessage(8, "IDS_MSG_DischargePerson",
+                    {{"person", personWord, "sl_game_msg_log_on_person_name_click(" + std::to_string(mine->getId()) + ")"},
+                     {"nation", L"Alvenia", ""}});
+    SLMiddlePanel* middle = SLMiddlePanel::getInstance();
+    ASSERT_NE(middle, nullptr);
+    middle->showPage(SLMiddlePanel::KindLogButton, false);
+    auto* text = dynamic_cast<gui_elements::HyperTextGuiElement*>(FrontEndElement("sl_game_msg_log_ht"));
+    ASSERT_NE(text, nullptr);
+    const auto click = [&](const std::wstring& word) {
+        for (const gui_elements::ht_elem::HTBaseWidget* w : text->getWidgets())
+            if (const auto* t = dynamic_cast<const gui_elements::ht_elem::HTTextWidget*>(w); t && t->element && t->text.find(word) != std::wstring::npos) {
+                gui_elements::MouseEvent m(GE_MOUSE_CLICKED, 0);
+                m.source = static_cast<gui_elements::MouseTarget*>(t->element);
+                text->mouseClicked(m);
+                return true;
+            }
+        return false;
+    };
+    LogCapture log;
+    ASSERT_TRUE(click(cityWord)) << "the city's name is not in the log";
+    EXPECT_LT(away(cities.getCityPos(city)), before / 4) << "the camera stayed where it was";
+    const float fromCity = away(mine->getPos());
+    ASSERT_GT(fromCity, 0.0f);
+    ASSERT_TRUE(click(personWord)) << "the person's name is not in the log";
+    EXPECT_LT(away(mine->getPos()), fromCity / 4) << "the camera is not over the person";
+    const std::vector<SLPerson*> selected = CSLSelectHelper::getInstance()->getSelectedPersons();
+    EXPECT_TRUE(selected.size() == 1 && selected[0] == mine) << "the player's own person is not selected";
+    EXPECT_FALSE(log.contains("nil value")) << "a link called what no script defines";
+    // Another nation's person is looked at, not taken into the player's selection.
+    SLPerson* foreign = nullptr;
+    for (int id : players.getPlayer(players.getPlayerIdByName("Dravenna"))->getPersons())
+        if (SLPerson* p = run.session->getPersons()->getPerson(id); p && p->isInGame() && !foreign) foreign = p;
+    ASSERT_NE(foreign, nullptr);
+    const float fromMine = away(foreign->getPos());
+    ASSERT_GT(fromMine, 0.0f);
+    EXPECT_EQ(scripts.doString(("sl_game_msg_log_on_person_name_click(" + std::to_string(foreign->getId()) + ")").c_str()),
+              ScriptMgr::ScriptManager::Ok);
+    EXPECT_LT(away(foreign->getPos()), fromMine / 4) << "the camera is not over the foreign person";
+    EXPECT_EQ(CSLSelectHelper::getInstance()->getSelectedPersons(), selected) << "another nation's person was selected";
+
+    // Names the campaign does not know: the camera stays.
+    const Vector3 seen = camera->groundPoint();
+    EXPECT_EQ(scripts.doString("sl_game_msg_log_on_city_name_click(\"Nowhere\")"), ScriptMgr::ScriptManager::Ok);
+    EXPECT_EQ(scripts.doString("sl_game_msg_log_on_person_name_click(999999)"), ScriptMgr::ScriptManager::Ok);
+    EXPECT_EQ(away(seen), 0.0f);
+    EXPECT_EQ(log.count("ERROR"), 0u);
 }

@@ -9,6 +9,7 @@
 #include "StrategicLevel/battles/windows/SLBattleGUI.h"
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/SLCityManager.h"
+#include "StrategicLevel/cities/faces/SLCityPartsFace.h"
 #include "StrategicLevel/cities/faces/SLPoliticsGuiFace.h"
 #include "StrategicLevel/cities/parts/SLCityParts.h"
 #include "StrategicLevel/cities/politics/SLPoliticsManager.h"
@@ -149,6 +150,17 @@ public:
     }
 };
 
+// The cities' boxes (a city that opens its gates, a rising, an epidemic, a capital's move) in the game's own message
+// boxes: a box whose buttons run scripts asks Yes or No, a plain one tells with OK. Without it they were only recorded.
+class FrontEndCityBoxes : public SLNullCityParts {
+public:
+    void showCityBox(const std::wstring& text, const std::string& scripts) override
+    {
+        SLNullCityParts::showCityBox(text, scripts);
+        ShowFrontEndMsgBox(text, scripts.empty() ? 0 : 1, scripts);
+    }
+};
+
 }  // namespace
 
 StrategicSession::StrategicSession(CStrategicLevel& level, CSceneManager* scene) : m_level(level), m_scene(scene) {}
@@ -194,6 +206,8 @@ void StrategicSession::teardown()
     m_map.reset();
     m_forts.reset();
     m_cityParts.reset();
+    if (m_cityBoxes && &SLCityPartsFace::get() == m_cityBoxes.get()) SLCityPartsFace::install(nullptr);
+    m_cityBoxes.reset();
     m_cities.reset();
     removeScripts();
     if (&StrategicRandom::current() == &m_random) StrategicRandom::setCurrent(nullptr);
@@ -379,7 +393,10 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
 
 void StrategicSession::makeCityParts(const OIP::IAttribute* gameParams)
 {
-    // Before the fortifications, which wrap the parts face this installs.
+    // Before the fortifications, which wrap the parts face this installs; the parts pass their boxes on to the
+    // face found installed, which shows them.
+    m_cityBoxes = std::make_unique<FrontEndCityBoxes>();
+    SLCityPartsFace::install(m_cityBoxes.get());
     m_cityParts = std::make_unique<SLCityParts>(gameParams);
 }
 

@@ -26,6 +26,7 @@ class SLDiplomacyPrompts;
 class SLSessionDiplomacy;
 class SLCityManager;
 class SLCityParts;
+class SLCityPartsFace;
 class SLPoliticsManager;
 class SLFastPathFinder;
 class SLFishInfoPanelManager;
@@ -264,6 +265,7 @@ private:
     StrategicRandom m_random;
     std::unique_ptr<CStrategicLevelSC> m_scripts;
     std::unique_ptr<SLCityManager> m_cities;
+    std::unique_ptr<SLCityPartsFace> m_cityBoxes;  ///< the cities' boxes on the screen, under the parts
     std::unique_ptr<SLCityParts> m_cityParts;
     std::unique_ptr<CStrategicMap> m_map;
     std::unique_ptr<SLZoneBorders> m_borders;
