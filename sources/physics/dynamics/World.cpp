@@ -150,8 +150,8 @@ void World::syncPhases() {
         for (Body* b : newBodies) {
             b->listIndex = static_cast<int>(bodies.size());
             bodies.push_back(b);
-    }
-    newBodies.clear();
+        }
+        newBodies.clear();
     }
 
     {
@@ -162,8 +162,8 @@ void World::syncPhases() {
                 if (b != nullptr && std::find(b->joints.begin(), b->joints.end(), j) == b->joints.end())
                     b->joints.push_back(j);
             }
-    }
-    newJoints.clear();
+        }
+        newJoints.clear();
     }
 
     {
@@ -173,8 +173,8 @@ void World::syncPhases() {
                 if (b != nullptr) b->joints.erase(std::remove(b->joints.begin(), b->joints.end(), j), b->joints.end());
             auto it = std::find(joints.begin(), joints.end(), j);
             if (it != joints.end()) joints.erase(it);
-    }
-    deadJoints.clear();
+        }
+        deadJoints.clear();
     }
 
     {
@@ -202,8 +202,8 @@ void World::syncPhases() {
             }
             if (updateListener != nullptr && c.motionType == Dynamic && !c.asleep) updateListener->onBodySynced(b);
             settleSyncedBody(b, c.queued);
-    }
-    dirtyBodies.clear();
+        }
+        dirtyBodies.clear();
     }
 
     {
@@ -220,8 +220,8 @@ void World::syncPhases() {
             c.asleep = s.asleep;
             if (updateListener != nullptr) updateListener->onBodySynced(b);
             settleSyncedBody(b, s.queued);
-    }
-    movedBodies.clear();
+        }
+        movedBodies.clear();
     }
 
     if (space != nullptr) {
