@@ -2,6 +2,7 @@
 #include "PeaceEverywhere.h"
 #include "StrategicLevel/ParamsTree.h"
 #include "StrategicLevel/cities/SLCityManager.h"
+#include "StrategicLevel/cities/SLLiveCityWorld.h"
 #include "StrategicLevel/map/faces/RelationsFace.h"
 #include "StrategicLevel/map/files/ParamTables.h"
 #include "StrategicLevel/map/session/StrategicRandom.h"
@@ -44,7 +45,8 @@ void BM_CityManagerDailyUpdate100(benchmark::State& state)
         objects.push_back(object);
     }
     {
-        SLCityManager cities;
+        SLLiveCityWorld live;
+        SLCityManager cities(live);
         std::string why;
         if (!cities.build(slparams::child(params.root(), "StrategicCitiesStartParams"), objects, why)) {
             state.SkipWithError(why.c_str());

@@ -38,7 +38,7 @@ void BM_CityPlatesUpdate100(benchmark::State& state)
             rows.push_back({"City" + std::to_string(100 + i), i % 2 ? "A" : "B", 500 + 37 * i, float(i % 10) * 300.0f, -float(i / 10) * 300.0f});
         CityWorld world(rows);
         SLArmiesManager armies(world.params());
-        SLCityParts parts(world.params());
+        SLCityParts parts(world.live, world.params());
         std::vector<std::unique_ptr<SLCityInfoPanel>> plates;
         for (int i = 0; i < 100; ++i) plates.push_back(std::make_unique<SLCityInfoPanel>(world.cities->getCityById(i)));
         for (int i = 0; i < 100; i += 3) world.cities->getCityById(i)->getFactors().DPopulation = i % 2 ? 0.2f : -0.2f;

@@ -4,11 +4,13 @@
 #include <cstring>
 
 #include "StrategicLevel/cities/SLCity.h"
+#include "StrategicLevel/cities/SLLiveCityWorld.h"
 #include "core/io/DataChunk.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static SLCity city(0, nullptr, Vector3(0, 0, 0));
+    static SLLiveCityWorld world;
+    static SLCity city(world, 0, nullptr, Vector3(0, 0, 0));
     auto bytes = [&] {
         auto* chunk = new OCC::DataChunk(int(size));
         if (size) std::memcpy(chunk->data(), data, size);

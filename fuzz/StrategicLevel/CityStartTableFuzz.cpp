@@ -7,6 +7,7 @@
 
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/SLCityManager.h"
+#include "StrategicLevel/cities/SLLiveCityWorld.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/files/ParamTables.h"
 #include "StrategicLevel/map/session/StrategicRandom.h"
@@ -41,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             object.position = Vector3(float(i) * 100.0f, 0, 0);
             objects.push_back(object);
         }
-        auto cities = std::make_unique<SLCityManager>();
+        SLLiveCityWorld live;
+        auto cities = std::make_unique<SLCityManager>(live);
         std::string why;
         const bool built = cities->build(rows, objects, why);
         if (!built && why.empty()) __builtin_trap();

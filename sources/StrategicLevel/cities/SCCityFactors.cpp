@@ -1,10 +1,11 @@
 /** @file SCCityFactors.cpp The factor record's script methods. */
 #include "StrategicLevel/cities/SCCityFactors.h"
 
+#include "StrategicLevel/cities/SLCityWorld.h"
 #include "core/maths/MathUtil.h"
 #include "engine/script/ScriptManager.h"
 
-SCCityFactors::SCCityFactors()
+SCCityFactors::SCCityFactors(SLCityWorld& world) : m_world(world)
 {
     registerMethod("set_defaults", this, &SCCityFactors::setDefaults);
     registerMethod("get_table", this, &SCCityFactors::getTable);
@@ -45,7 +46,7 @@ void SCCityFactors::setDefaults(LuaPlus::LuaObject self)
 
 LuaPlus::LuaObject SCCityFactors::getTable(LuaPlus::LuaObject self)
 {
-    ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
+    ScriptMgr::ScriptManager* scripts = m_world.scripts();
     LuaPlus::LuaObject table = scripts ? scripts->createTableObject() : LuaPlus::LuaObject();
     const CCityFactors* f = record(self);
     if (!f || table.isNil()) return table;

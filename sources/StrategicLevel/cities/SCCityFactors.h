@@ -6,6 +6,8 @@
 #include "core/memory/Singleton.h"
 #include "engine/script/ScriptClass.h"
 
+class SLCityWorld;
+
 /**
  * Makes the Lua object of a city's factor record and answers its methods: set_defaults, get_table,
  * the bonus, speed, population and multiplier getters and setters, set_minimal_dissent. A method
@@ -17,7 +19,7 @@
  */
 class SCCityFactors : public ScriptMgr::ScriptClass<CCityFactors>, public OCC::Singleton<SCCityFactors> {
 public:
-    SCCityFactors();
+    explicit SCCityFactors(SLCityWorld& world);
 
     /// The record's script object; nil for null.
     LuaPlus::LuaObject createObject(CCityFactors* factors);
@@ -49,6 +51,8 @@ public:
     void setMinimalDissent(LuaPlus::LuaObject self, float value) { set(self, &CCityFactors::MinimalDissent, value); }
 
 private:
+    SLCityWorld& m_world;
+
     CCityFactors* record(const LuaPlus::LuaObject& self) const;
     void set(const LuaPlus::LuaObject& self, float CCityFactors::*field, float value) const
     {

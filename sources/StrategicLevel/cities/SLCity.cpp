@@ -1,5 +1,6 @@
 /** @file SLCity.cpp A city: construction from its start entry, its queries, agents and timers, its save. */
 #include "StrategicLevel/cities/SLCity.h"
+#include "StrategicLevel/cities/SLCityWorld.h"
 #include "StrategicLevel/map/tokens/SLFish.h"
 #include "render/objects/PolylineRenderObject.h"
 
@@ -46,15 +47,13 @@ namespace {
 // The select sound all cities share: one plays at a time, while a city is selected.
 int g_selectSound = -1;
 
-void playSelectSound()
+void playSelectSound(MediaCenter* media)
 {
-    MediaCenter* media = MediaCenter::getInstance();
     if (g_selectSound == -1 && media) g_selectSound = media->playGuiSound("SelectCity", 1, 1.0f);
 }
 
-void stopSelectSound()
+void stopSelectSound(MediaCenter* media)
 {
-    MediaCenter* media = MediaCenter::getInstance();
     if (g_selectSound != -1 && media) media->stopSound(g_selectSound, true, 0);
     g_selectSound = -1;
 }
@@ -69,8 +68,8 @@ bool hasChildOfType(const AttrHolder& node, const char* name, int type)
 
 }  // namespace
 
-SLCity::SLCity(int id, const OIP::IAttribute* params, const Vector3& position)
-    : Id(id), ParamsNode(params), m_position(position)
+SLCity::SLCity(SLCityWorld& world, int id, const OIP::IAttribute* params, const Vector3& position)
+    : m_world(world), Id(id), ParamsNode(params), m_position(position)
 {
     Name = params ? params->name().c_str() : "";
     LocalizedName = GetString("IDS_" + Name);
@@ -98,16 +97,16 @@ SLCity::~SLCity()
     DailyQueue.reset();
     Politics.reset();
     if (m_hasScriptObject)
-        if (SLCitySC* scripts = SLCitySC::getInstance()) scripts->forgetObject(this);
+        if (SLCitySC* scripts = m_world.cityScripts()) scripts->forgetObject(this);
     if (m_factorsShown)
-        if (SCCityFactors* scripts = SCCityFactors::getInstance()) scripts->forget(&Factors);
+        if (SCCityFactors* scripts = m_world.factorScripts()) scripts->forget(&Factors);
 }
 
 void SLCity::initFromStartData()
 {
-    SLCityPartsFace& parts = SLCityPartsFace::get();
+    SLCityPartsFace& parts = m_world.parts();
     const std::string nation = slparams::getString(ParamsNode, "Nation");
-    const int owner = SLPlayersFace::get().getPlayerIdByName(nation);
+    const int owner = m_world.playersFace().getPlayerIdByName(nation);
     if (owner < 0 && !nation.empty())
         OCC::LogStream::writeLine("WARNING", "SLCity: the city \"" + Name + "\" names the nation \"" + nation +
                                                  "\", which is no player; it starts without owner");
@@ -121,7 +120,7 @@ void SLCity::initFromStartData()
 
 void SLCity::setStartOwner(int playerId)
 {
-    SLPlayer* player = SLPlayersFace::get().getPlayer(playerId);
+    SLPlayer* player = m_world.playersFace().getPlayer(playerId);
     if (!player || playerId == PlayerId) return;
     if (SLPlayer* old = getPlayer()) old->removeCity(Name);
     PlayerId = playerId;
@@ -135,12 +134,12 @@ void SLCity::setStartOwner(int playerId)
 
 std::string SLCity::getTacticMap() const { return slparams::getString(ParamsNode, "TacticMap"); }
 
-SLPlayer* SLCity::getPlayer() const { return SLPlayersFace::get().getPlayer(PlayerId); }
+SLPlayer* SLCity::getPlayer() const { return m_world.playersFace().getPlayer(PlayerId); }
 
 LuaPlus::LuaObject SLCity::getScriptObject()
 {
     if (!m_hasScriptObject) {
-        if (SLCitySC* scripts = SLCitySC::getInstance()) {
+        if (SLCitySC* scripts = m_world.cityScripts()) {
             ScriptObject = scripts->createObject(this);
             m_hasScriptObject = true;
         }
@@ -150,7 +149,7 @@ LuaPlus::LuaObject SLCity::getScriptObject()
 
 LuaPlus::LuaObject SLCity::getFactorsScriptObject()
 {
-    SCCityFactors* scripts = SCCityFactors::getInstance();
+    SCCityFactors* scripts = m_world.factorScripts();
     if (!scripts) return LuaPlus::LuaObject();
     m_factorsShown = true;
     return scripts->createObject(&Factors);
@@ -178,8 +177,8 @@ std::vector<SLPerson*> SLCity::getPersonsInZone(int playerId) const
     PROFILE_SCOPE("SLCity::getPersonsInZone");
     std::vector<SLPerson*> found;
     found.reserve(10);
-    const SLPlayersManager* players = SLPlayersManager::getInstance();
-    const SLPersonManager* persons = SLPersonManager::getInstance();
+    const SLPlayersManager* players = m_world.players();
+    const SLPersonManager* persons = m_world.persons();
     if (!players || !persons) return found;
     for (int p = 0; p < players->getPlayerCount(); ++p) {
         if (playerId >= 0 && p != playerId) continue;
@@ -192,7 +191,7 @@ std::vector<SLPerson*> SLCity::getPersonsInZone(int playerId) const
 
 bool SLCity::dismissSquad(SLSquad* squad)
 {
-    SLArmyLookup* armies = SLArmyLookup::get();
+    SLArmyLookup* armies = m_world.armies();
     SLArmy* garrison = armies && squad ? armies->findArmy(SLArmyRef::garrison(Id), false) : nullptr;
     if (!garrison || !garrison->getSquads().contains(squad)) return false;
     garrison->removeSquad(squad);
@@ -204,8 +203,8 @@ bool SLCity::dismissSquad(SLSquad* squad)
 
 void SLCity::runRadiusHooks(bool goingOut, bool entry)
 {
-    const SLPersonManager* persons = SLPersonManager::getInstance();
-    SLPersonSC* personScripts = SLPersonSC::getInstance();
+    const SLPersonManager* persons = m_world.persons();
+    SLPersonSC* personScripts = m_world.personScripts();
     if (!persons || !personScripts || (!goingOut && !entry)) return;
     // A hook may remove persons or change their professions: the walk runs over the ids and a copy
     // of each one's professions, and looks the person up again before each pair.
@@ -228,22 +227,22 @@ void SLCity::runRadiusHooks(bool goingOut, bool entry)
 
 int SLCity::getFreeGarrisonPlaces() const
 {
-    const SLForcesFace& forces = SLForcesFace::get();
+    const SLForcesFace& forces = m_world.forces();
     const SLArmyRef garrison = SLArmyRef::garrison(Id);
-    return std::min(forces.getSquadLimit(garrison), 50) - forces.getSquadCount(garrison) - SLCityPartsFace::get().countSquadQueries(Id, "");
+    return std::min(forces.getSquadLimit(garrison), 50) - forces.getSquadCount(garrison) - m_world.parts().countSquadQueries(Id, "");
 }
 
 bool SLCity::canBuildSquad(const std::string& templateName) const
 {
-    const SLCityParts* parts = SLCityParts::getInstance();
+    const SLCityParts* parts = m_world.cityParts();
     const SLLocalConstructionStack* stack = parts ? parts->getConstructionStack(Id) : nullptr;
-    SLSquadManager* squads = SLSquadManager::getInstance();
+    SLSquadManager* squads = m_world.squads();
     return stack && squads && stack->canQueueSquad(templateName) && squads->canBuildInCity(Id, templateName);
 }
 
 void SLCity::getBuildableSquadTemplates(std::vector<std::string>& out) const
 {
-    SLSquadManager* squads = SLSquadManager::getInstance();
+    SLSquadManager* squads = m_world.squads();
     if (!squads) return;
     const SLPlayer* owner = getPlayer();
     const std::string nation = owner ? owner->getUnitsNation() : Nation;
@@ -261,11 +260,11 @@ void SLCity::getBuildableSquadTemplates(std::vector<std::string>& out) const
 
 void SLCity::countSquadsByType(std::map<std::string, int>& counts) const
 {
-    if (SLArmyLookup* armies = SLArmyLookup::get())
+    if (SLArmyLookup* armies = m_world.armies())
         if (const SLArmy* garrison = armies->findArmy(SLArmyRef::garrison(Id), false)) garrison->countSquadsBySLType(counts);
-    const SLCityParts* parts = SLCityParts::getInstance();
+    const SLCityParts* parts = m_world.cityParts();
     const SLLocalConstructionStack* stack = parts ? parts->getConstructionStack(Id) : nullptr;
-    SLSquadManager* squads = SLSquadManager::getInstance();
+    SLSquadManager* squads = m_world.squads();
     if (!stack) return;
     for (const auto& query : stack->getSquadQueries()) {
         // An order counts under its template's kind, as the garrison's squads do; an unknown template under its own name.
@@ -276,11 +275,11 @@ void SLCity::countSquadsByType(std::map<std::string, int>& counts) const
 
 bool SLCity::hasBordersOn(int playerId) const
 {
-    const SLZoneBorders* borders = SLZoneBorders::getInstance();
+    const SLZoneBorders* borders = m_world.borders();
     if (!borders) return false;
     std::vector<int> neighbours;
     borders->getNeighbourCities(Id, neighbours);
-    const SLCityFace& cities = SLCityFace::get();
+    const SLCityFace& cities = m_world.cityFace();
     for (int city : neighbours)
         if (cities.getCityOwner(city) == playerId) return true;
     return false;
@@ -288,15 +287,15 @@ bool SLCity::hasBordersOn(int playerId) const
 
 void SLCity::collectSquadsInReach(std::vector<SLSquad*>& out) const
 {
-    SLArmyLookup* armies = SLArmyLookup::get();
+    SLArmyLookup* armies = m_world.armies();
     if (!armies) return;
     auto addAll = [&out](const SLArmy* army) {
         if (army)
             for (SLSquad* squad : army->getSquads().getGroup(0)) out.push_back(squad);
     };
-    if (SLFortificationsFace::get().isBuilt(Id)) addAll(armies->findArmy(SLArmyRef::fortification(Id), false));
+    if (m_world.fortifications().isBuilt(Id)) addAll(armies->findArmy(SLArmyRef::fortification(Id), false));
     const SLPlayer* owner = getPlayer();
-    const SLPersonManager* persons = SLPersonManager::getInstance();
+    const SLPersonManager* persons = m_world.persons();
     if (!owner || !persons) return;
     for (int id : owner->getPersons()) {
         const SLPerson* person = persons->getPerson(id);
@@ -310,7 +309,7 @@ void SLCity::collectSquadsInReach(std::vector<SLSquad*>& out) const
 
 bool SLCity::isSeaCity() const
 {
-    const SLFastPathFinder* routes = SLFastPathFinder::getInstance();
+    const SLFastPathFinder* routes = m_world.seaRoutes();
     const SLFastPathFinder::Node* node = routes ? routes->getNode(Id) : nullptr;
     if (!node) return false;
     for (const SLFastPathFinder::Edge& edge : node->edges)
@@ -323,8 +322,8 @@ bool SLCity::isSeaCity() const
 void SLCity::addAgent(int playerId)
 {
     if (findTimer("Purge", -1)) {
-        if (SLPlayer* player = SLPlayersFace::get().getPlayer(playerId); player && player->isMyPlayer())
-            SLCityPartsFace::get().showCityBox(GetString("IDS_MSG_OnAgentHiringFailed"), "");
+        if (SLPlayer* player = m_world.playersFace().getPlayer(playerId); player && player->isMyPlayer())
+            m_world.parts().showCityBox(GetString("IDS_MSG_OnAgentHiringFailed"), "");
         return;
     }
     if (!hasAgent(playerId)) DailyQueue->addProcess(new SLCityAgent(playerId));
@@ -387,7 +386,7 @@ void SLCity::setHilite(bool on)
     if (IsSelected) on = true;
     Flags = on ? Flags | kHiliteFlag : Flags & ~kHiliteFlag;
     // The token's disc shows it: a light rim while hilited, the dark one the map draws it with otherwise.
-    const SLFishManager* tokens = SLFishManager::getInstance();
+    const SLFishManager* tokens = m_world.tokens();
     const SLFish* token = tokens ? tokens->getFish(m_tokenSlot) : nullptr;
     if (auto* disc = token ? dynamic_cast<CPolyLineRenderObject*>(token->getModel()) : nullptr)
         disc->setOutlineColour(on ? kHiliteRim : kPlainRim);
@@ -395,14 +394,14 @@ void SLCity::setHilite(bool on)
 
 void SLCity::select()
 {
-    playSelectSound();
+    playSelectSound(m_world.media());
     IsSelected = true;
     setHilite(true);
 }
 
 void SLCity::deselect()
 {
-    stopSelectSound();
+    stopSelectSound(m_world.media());
     IsSelected = false;
     setHilite(false);
 }
@@ -512,7 +511,7 @@ void SLCity::serializeStateLoad(const AttrHolder& node)
 void SLCity::checkOwnerIds()
 {
     // Every caller of getPlayer trusts these ids, so a save naming no player loses them.
-    const SLPlayersFace& players = SLPlayersFace::get();
+    const SLPlayersFace& players = m_world.playersFace();
     if (PlayerId != -1 && !players.getPlayer(PlayerId)) {
         OCC::LogStream::writeLine("WARNING", "SLCity::load() : the city \"" + Name + "\" has the saved \"PlayerId\" " +
                                                  std::to_string(PlayerId) + ", which names no player; it has no owner");
@@ -536,7 +535,7 @@ void SLCity::store(const AttrHolder& node) const
     serializeStateStore(node);
     SLGameObject::store(node);
     Factors.store(node);
-    SLCityPartsFace::get().store(Id, node);
+    m_world.parts().store(Id, node);
     Politics->store(node);
     node.getStringAttribute("Flags", true)->setValue(std::to_string(Flags));
     DailyQueue->store(node);
@@ -555,7 +554,7 @@ bool SLCity::load(const AttrHolder& node)
         if (!loaded) OCC::LogStream::writeLine("ERROR", what), whole = false;
     };
     part(Factors.load(node, Name), "SLCity::load() : CityFactors loading failed!!!");
-    part(SLCityPartsFace::get().load(Id, node), "SLCity::load() : the city's parts loading failed!!!");
+    part(m_world.parts().load(Id, node), "SLCity::load() : the city's parts loading failed!!!");
     part(Politics->load(node), "SLCity::load() : SLCityPolitics loading failed!!!");
     const std::string flags = Attr::getStringValue(node.getStringAttribute("Flags", false), "");
     if (!flags.empty()) {
@@ -570,6 +569,6 @@ bool SLCity::load(const AttrHolder& node)
     part(DailyQueue->load(node), "SLCity::load() : SLDailyProcessesQueue loading failed!!!");
     for (SLCityCommand* process : DailyQueue->findProcesses("SLCityAgent")) static_cast<SLCitySkillInfluenceCmd*>(process)->setCity(this);
     for (SLCityTimerCmd* timer : getTimers()) timer->setCity(this);
-    SLBuildPanelFace::get().cityChanged(Id);
+    m_world.buildPanel().cityChanged(Id);
     return whole;
 }

@@ -17,6 +17,7 @@
 namespace OIP {
 class IAttribute;
 }
+class SLCityWorld;
 class SLPerson;
 class SLPlayer;
 
@@ -49,7 +50,7 @@ public:
      * (clamped to [0, 100]) override the factor defaults; an absent one counts as 0. A negative
      * population is taken as 0 with a WARNING naming the city.
      */
-    SLCity(int id, const OIP::IAttribute* params, const Vector3& position);
+    SLCity(SLCityWorld& world, int id, const OIP::IAttribute* params, const Vector3& position);
     ~SLCity() override;
     SLCity(const SLCity&) = delete;
     SLCity& operator=(const SLCity&) = delete;
@@ -57,6 +58,8 @@ public:
     /// A new game: the start owner (the player whose key is "Nation") and the start "Buildings".
     void initFromStartData();
 
+    /// What the city, its politics and its commands reach of the campaign.
+    SLCityWorld& world() const { return m_world; }
     int getId() const { return Id; }
     /// Its start set-up is done (a new game's start owner and buildings, or a load).
     bool isPlaced() const { return IsPlaced; }
@@ -140,7 +143,7 @@ public:
     float getRealWeekIndustry() const;
     float getRealWeekEducation() const;
     /// The bonus a Communist player's main person with a "Leader" level above 5 gives its cities.
-    static int GetLeaderBonus(const SLPlayer* player);
+    int GetLeaderBonus(const SLPlayer* player) const;
     void startEpidemic(int day);
     void stopEpidemic();
     bool isEpidemic() const { return IsEpidemic; }
@@ -205,6 +208,7 @@ private:
     void tellEpidemic(bool start);
     float weekIncome(float base, float cityBonus, int factor, float bonusMax) const;
 
+    SLCityWorld& m_world;
     int Id;
     bool IsPlaced = false;
     const OIP::IAttribute* ParamsNode;

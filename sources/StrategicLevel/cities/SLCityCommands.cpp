@@ -1,6 +1,7 @@
 /** @file SLCityCommands.cpp A city's influences, agents and timers: their days and their saves. */
 #include "StrategicLevel/cities/SLCityCommands.h"
 
+#include "StrategicLevel/cities/SLCityWorld.h"
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/map/faces/PlayersFace.h"
 #include "StrategicLevel/players/CStrategicPlayerSC.h"
@@ -28,7 +29,7 @@ bool SLCitySkillInfluenceCmd::isOver() const
 {
     if (PlayerId < 0) return false;
     if (!getCity()) return true;
-    const SLPlayer* player = SLPlayersFace::get().getPlayer(PlayerId);
+    const SLPlayer* player = getCity()->world().playersFace().getPlayer(PlayerId);
     return !player || !player->isAlive();
 }
 
@@ -51,7 +52,7 @@ int SLCityAgent::update()
 {
     if (isOver()) return 1;
     LuaPlus::LuaObject player;
-    if (CStrategicPlayerSC* scripts = CStrategicPlayerSC::getInstance()) player = scripts->createObject(SLPlayersFace::get().getPlayer(PlayerId));
+    if (CStrategicPlayerSC* scripts = getCity()->world().playerScripts()) player = scripts->createObject(getCity()->world().playersFace().getPlayer(PlayerId));
     ScriptMgr::CallLuaGlobal("sl_skills_agent_weekly_action", {cityObject(getCity()), player});
     return 0;
 }

@@ -1,6 +1,7 @@
 /** @file SLCityDay.cpp A city's day: income, population, the weekly block, rebel checks, epidemics. */
 #include "StrategicLevel/cities/SLCity.h"
 
+#include "StrategicLevel/cities/SLCityWorld.h"
 #include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/cities/faces/SLCityPartsFace.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
@@ -13,7 +14,6 @@
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonAbilities.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
-#include "app/CBrenmoor.h"
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
 #include "core/text/StringTable.h"
@@ -33,9 +33,9 @@ constexpr int kAnarchism = 5;
 // Epidemic notices are game messages of this type.
 constexpr int kEpidemicMessage = 8;
 
-bool myPlayerAI()
+bool myPlayerAI(const SLCityWorld& world)
 {
-    const SLPlayersManager* players = SLPlayersManager::getInstance();
+    const SLPlayersManager* players = world.players();
     return players && players->isMyPlayerAIEnabled();
 }
 
@@ -46,7 +46,7 @@ float clampPopulation(float value) { return value < 0.0f ? 0.0f : value > 10000.
 void SLCity::dailyUpdate(int day)
 {
     SLPlayer* owner = getPlayer();
-    SLCityPartsFace& parts = SLCityPartsFace::get();
+    SLCityPartsFace& parts = m_world.parts();
     // The owner-change counter: −value is the days since the last change.
     if (PlayerChangingDay > INT_MIN / 2) --PlayerChangingDay;
     if (owner) {
@@ -64,7 +64,7 @@ void SLCity::dailyUpdate(int day)
     parts.fortificationDay(Id);
     DailyQueue->dailyUpdate();
     owner = getPlayer();  // the queue's scripts may have changed it
-    if (owner && owner->isRebel() && OldPlayerId != SLPlayersFace::get().getPlayerIdByName("Neutral"))
+    if (owner && owner->isRebel() && OldPlayerId != m_world.playersFace().getPlayerIdByName("Neutral"))
         parts.convertRebelToNeutral(Id);
 }
 
@@ -91,10 +91,10 @@ float SLCity::getRealWeekEducation() const
     return weekIncome(Factors.getWeekEducation(), Factors.BonusEducation, ftEducation, slcvars::sl_EducationBonusMax->getFloat());
 }
 
-int SLCity::GetLeaderBonus(const SLPlayer* player)
+int SLCity::GetLeaderBonus(const SLPlayer* player) const
 {
-    if (!player || SLPoliticsFace::get().currentSystem(player->getId()) != kCommunism) return 0;
-    const SLPersonManager* persons = SLPersonManager::getInstance();
+    if (!player || m_world.politicsFace().currentSystem(player->getId()) != kCommunism) return 0;
+    const SLPersonManager* persons = m_world.persons();
     const SLPerson* leader = persons ? persons->getPerson(player->getMainPerson()) : nullptr;
     const SLProfession* profession = leader ? leader->getAbilities().getProfession("Leader") : nullptr;
     return profession && profession->level > 5 ? profession->level - 5 : 0;
@@ -105,13 +105,13 @@ void SLCity::updateResources()
     float industry = getRealWeekIndustry() * kDayShare;
     float education = getRealWeekEducation() * kDayShare;
     SLPlayer* owner = getPlayer();
-    const SLPlayersManager* players = SLPlayersManager::getInstance();
+    const SLPlayersManager* players = m_world.players();
     if (!owner || !players) return;
     float loss = 0.0f;
     for (int m = 0; m < players->getPlayerCount(); ++m) {
         SLPlayer* partner = players->getPlayer(m);
         if (m == owner->getId() || partner->isNeutral() || partner->isRebel() || owner->isEnemy(m)) continue;
-        const float t = SLDiplomacyFace::get().tradeAgreementPercent(owner->getId(), m);
+        const float t = m_world.diplomacy().tradeAgreementPercent(owner->getId(), m);
         if (t > -1e-6f && t < 1e-6f) continue;
         if (t < 0.0f) {
             loss += t;
@@ -128,7 +128,7 @@ void SLCity::updateResources()
     std::vector<SLPlayer*> recipients;
     if (owner->isRebel()) {
         for (int m = 0; m < players->getPlayerCount(); ++m)
-            if (SLPoliticsFace::get().currentSystem(m) == kAnarchism) recipients.push_back(players->getPlayer(m));
+            if (m_world.politicsFace().currentSystem(m) == kAnarchism) recipients.push_back(players->getPlayer(m));
     } else {
         recipients.push_back(owner);
     }
@@ -170,7 +170,7 @@ float SLCity::calcDeltaPopulation()
 
 void SLCity::updateFactors()
 {
-    const SLCityManager* cities = SLCityManager::getInstance();
+    const SLCityManager* cities = m_world.cities();
     std::vector<SLCity*> owned;
     if (cities && PlayerId >= 0) cities->getCitiesOfPlayer(PlayerId, owned);
     Factors.StateSeparatism = float(std::min<size_t>(owned.size(), 92));
@@ -180,9 +180,9 @@ void SLCity::updateRebellion()
 {
     const SLPlayer* owner = getPlayer();
     if (!owner || owner->isRebel() || GameState == 1) return;
-    SLCityPartsFace& parts = SLCityPartsFace::get();
+    SLCityPartsFace& parts = m_world.parts();
     if (Politics->getDissentState() != dsRebelion) return;
-    if (!owner->isMyPlayer() || myPlayerAI() || !CStrategicLevel::isGameplayOptionChecked("OptionsGameplay_Rebellions_Check")) {
+    if (!owner->isMyPlayer() || myPlayerAI(m_world) || !m_world.isGameplayOptionChecked("OptionsGameplay_Rebellions_Check")) {
         parts.startRebellion(Id, true);
         return;
     }
@@ -200,12 +200,11 @@ void SLCity::tellEpidemic(bool start)
     log << "Level#SL\tDay#" << GetAILogDay() << "\tSubType#Common\tPlayer#" << ownerKey << "\t\tSLOperations#" << (start ? "startEpidemic" : "stopEpidemic")
         << "\tSLCity#" << Name;
     OCC::LogStream::endl(log);
-    SLCityPartsFace& parts = SLCityPartsFace::get();
+    SLCityPartsFace& parts = m_world.parts();
     parts.postCityMessage(PlayerId, kEpidemicMessage, start ? "IDS_MSG_StartEpidemic" : "IDS_MSG_StopEpidemic", Id,
                           getClickScript() + getSelectScript());
-    if (!CStrategicLevel::isGameplayOptionChecked("OptionsGameplay_Epidemies_Check")) return;
-    const CBrenmoor* app = CBrenmoor::getInstance();
-    if (((owner && owner->isMyPlayer()) || (app && app->IsDebugMode())) && !myPlayerAI())
+    if (!m_world.isGameplayOptionChecked("OptionsGameplay_Epidemies_Check")) return;
+    if (((owner && owner->isMyPlayer()) || m_world.isDebugMode()) && !myPlayerAI(m_world))
         parts.showCityBox(LocalizedName + L"\n" + GetString(start ? "IDS_StartEpidemicMsg" : "IDS_StopEpidemicMsg"),
                           "MsgBox/Yes|" + getClickScript());
 }

@@ -4,6 +4,7 @@
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/SCCityFactors.h"
 #include "StrategicLevel/cities/SLCitySC.h"
+#include "StrategicLevel/cities/SLCityWorld.h"
 #include "StrategicLevel/cities/SLPlayerCitiesSC.h"
 #include "StrategicLevel/cities/faces/SLCityPartsFace.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
@@ -119,7 +120,7 @@ bool g_recoverWarned = false;
 
 }  // namespace
 
-SLCityManager::SLCityManager()
+SLCityManager::SLCityManager(SLCityWorld& world) : m_world(world)
 {
     StrategicCVars_Register();
     SLCityFace::install(this);
@@ -173,7 +174,7 @@ bool SLCityManager::build(const OIP::IAttribute* startParams, const std::vector<
             return false;
         }
         const int id = int(m_cities.size());
-        m_cities.push_back(std::make_unique<SLCity>(id, row, place->position));
+        m_cities.push_back(std::make_unique<SLCity>(m_world, id, row, place->position));
         m_ids[name] = id;
     }
     return true;
@@ -223,7 +224,7 @@ void SLCityManager::dailyUpdate(int day)
     for (const auto& city : m_cities) city->dailyUpdate(day);
     updateEpidemic(day);
     // The day's income is in: every player's waiting orders get their turn at its next update.
-    if (const SLPlayersManager* players = SLPlayersManager::getInstance())
+    if (const SLPlayersManager* players = m_world.players())
         for (int id = 0; id < players->getPlayerCount(); ++id) players->getPlayer(id)->CurrentDay = day != 0 ? day : 1;
 }
 
@@ -243,7 +244,7 @@ void SLCityManager::updateEpidemic(int day)
     }
     const int recover = periodOf(slcvars::ai_slEpidemicRecoverChance, g_recoverWarned);
     if (recover <= 0 || day % recover != 0) return;
-    const SLCityPartsFace& parts = SLCityPartsFace::get();
+    const SLCityPartsFace& parts = m_world.parts();
     for (const auto& sick : m_cities) {
         SLCity& c = *sick;
         if (!c.isEpidemic() || &c == struck) continue;
@@ -286,8 +287,8 @@ bool SLCityManager::load(const AttrHolder& parent)
     const AttrHolder node = parent.getObjectAttribute("SLCityManager", false);
     if (!node) return false;
     // The players' lists are rebuilt from the owners the save gives the cities.
-    for (int id = 0; id < SLPlayersFace::get().getPlayerCount(); ++id)
-        if (SLPlayer* player = SLPlayersFace::get().getPlayer(id))
+    for (int id = 0; id < m_world.playersFace().getPlayerCount(); ++id)
+        if (SLPlayer* player = m_world.playersFace().getPlayer(id))
             for (const auto& city : m_cities) player->removeCity(city->getKeyName());
     // Every city of the map is in every save of its campaign: one missing or failing fails the load.
     bool whole = true;
@@ -335,7 +336,7 @@ Vector3 SLCityManager::getCityPos(int cityId) const
 std::string SLCityManager::getCityNationKey(int cityId) const
 {
     const SLCity* city = getCityById(cityId);
-    return city && city->PlayerId >= 0 ? SLPlayersFace::get().getPlayerKey(city->PlayerId) : std::string();
+    return city && city->PlayerId >= 0 ? m_world.playersFace().getPlayerKey(city->PlayerId) : std::string();
 }
 
 std::string SLCityManager::getCityZoneId(int cityId) const
@@ -353,7 +354,7 @@ bool SLCityManager::isCityPort(int cityId) const
 int SLCityManager::getResidenceCity(int playerId) const
 {
     if (playerId < 0) return -1;
-    const SLCityPartsFace& parts = SLCityPartsFace::get();
+    const SLCityPartsFace& parts = m_world.parts();
     for (const auto& city : m_cities)
         if (city->PlayerId == playerId && parts.hasBuilding(city->getId(), "Residence")) return city->getId();
     return -1;
@@ -380,10 +381,10 @@ void SLCityManager::getCitiesWeekTotals(int playerId, float& industry, float& ed
 
 void SLCityManager::registerLuaGlobals()
 {
-    ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
+    ScriptMgr::ScriptManager* scripts = m_world.scripts();
     if (!scripts || !scripts->getState()) return;
-    if (!SLCitySC::getInstance()) m_ownScriptClass = std::make_unique<SLCitySC>();
-    if (!SCCityFactors::getInstance()) m_ownFactorsClass = std::make_unique<SCCityFactors>();
+    if (!SLCitySC::getInstance()) m_ownScriptClass = std::make_unique<SLCitySC>(m_world);
+    if (!SCCityFactors::getInstance()) m_ownFactorsClass = std::make_unique<SCCityFactors>(m_world);
     for (size_t i = 0; i < std::size(kCityGlobals); ++i) scripts->registerFunction(kCityGlobals[i], kCityGlobalBodies[i]);
     m_globalsRegistered = true;
 }
@@ -391,7 +392,7 @@ void SLCityManager::registerLuaGlobals()
 void SLCityManager::removeLuaGlobals()
 {
     if (!m_globalsRegistered) return;
-    ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
+    ScriptMgr::ScriptManager* scripts = m_world.scripts();
     lua_State* L = scripts ? scripts->getState() : nullptr;
     if (!L) return;
     for (const char* name : kCityGlobals) {
@@ -424,7 +425,7 @@ void SLCityManager::setCitiesVisible(bool on)
 {
     if (on == m_visible) return;
     m_visible = on;
-    const SLFishManager* tokens = SLFishManager::getInstance();
+    const SLFishManager* tokens = m_world.tokens();
     if (!tokens) return;
     for (const auto& city : m_cities)
         if (SLFish* token = tokens->getFish(city->getTokenSlot())) on ? token->show() : token->hide();
@@ -432,7 +433,7 @@ void SLCityManager::setCitiesVisible(bool on)
 
 SLCity* SLCityManager::getCityAt(const Vector3& point) const
 {
-    const SLFishManager* tokens = SLFishManager::getInstance();
+    const SLFishManager* tokens = m_world.tokens();
     if (!tokens) return nullptr;
     for (const auto& city : m_cities) {
         const SLFish* token = tokens->getFish(city->getTokenSlot());
@@ -443,9 +444,9 @@ SLCity* SLCityManager::getCityAt(const Vector3& point) const
 
 int SLCityManager::getFortificationAt(const Vector3& point) const
 {
-    const SLFishManager* tokens = SLFishManager::getInstance();
+    const SLFishManager* tokens = m_world.tokens();
     if (!tokens) return -1;
-    const SLFortificationsFace& forts = SLFortificationsFace::get();
+    const SLFortificationsFace& forts = m_world.fortifications();
     for (const auto& city : m_cities) {
         const int id = city->getId();
         if (!forts.hasFortification(id) || !forts.isVisible(id)) continue;
@@ -459,7 +460,7 @@ void SLCityManager::fillCityLabels(std::vector<CityLabel>& labels) const
 {
     // Above the token's model, so the name never hides under the city's own figure.
     constexpr float kLabelHeight = 50.0f;
-    const SLFishManager* tokens = SLFishManager::getInstance();
+    const SLFishManager* tokens = m_world.tokens();
     labels.clear();
     labels.reserve(m_cities.size());
     for (const auto& city : m_cities) {

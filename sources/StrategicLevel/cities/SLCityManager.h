@@ -15,6 +15,7 @@ namespace OIP {
 class IAttribute;
 }
 class SLCity;
+class SLCityWorld;
 class SLCitySC;
 class SCCityFactors;
 
@@ -37,7 +38,7 @@ class SCCityFactors;
  */
 class SLCityManager : public OCC::Singleton<SLCityManager>, public SLCityFace {
 public:
-    SLCityManager();
+    explicit SLCityManager(SLCityWorld& world);
     ~SLCityManager() override;
     SLCityManager(const SLCityManager&) = delete;
     SLCityManager& operator=(const SLCityManager&) = delete;
@@ -116,6 +117,7 @@ private:
     void registerLuaGlobals();
     void removeLuaGlobals();
 
+    SLCityWorld& m_world;
     std::vector<std::unique_ptr<SLCity>> m_cities;
     std::map<std::string, int> m_ids;
     bool m_visible = true;

@@ -1,6 +1,7 @@
 /** @file SLCitySC.cpp The cities' script methods, registered in their fixed order. */
 #include "StrategicLevel/cities/SLCitySC.h"
 
+#include "StrategicLevel/cities/SLCityWorld.h"
 #include "StrategicLevel/cities/faces/SLBuildPanelFace.h"
 
 #include "StrategicLevel/armies/SLArmy.h"
@@ -38,15 +39,15 @@ constexpr float kNowhere = -111.0f;
 
 void setBit(uint32_t& word, uint32_t bit, bool on) { word = on ? word | bit : word & ~bit; }
 
-LuaPlus::LuaObject nil()
+LuaPlus::LuaObject nil(const SLCityWorld& world)
 {
-    ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
+    ScriptMgr::ScriptManager* scripts = world.scripts();
     return scripts ? scripts->createNilObject() : LuaPlus::LuaObject();
 }
 
-LuaPlus::LuaObject text(const std::string& value)
+LuaPlus::LuaObject text(const SLCityWorld& world, const std::string& value)
 {
-    ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
+    ScriptMgr::ScriptManager* scripts = world.scripts();
     return scripts ? scripts->createStringObject(value) : LuaPlus::LuaObject();
 }
 
@@ -55,7 +56,7 @@ int blocOf(const std::string& name) { return CPoliticSystem::getFactionId(name);
 
 }  // namespace
 
-SLCitySC::SLCitySC()
+SLCitySC::SLCitySC(SLCityWorld& world) : m_world(world)
 {
     trackObjects(true);
     // Scripts and saved overlays know the methods in this order.
@@ -160,13 +161,13 @@ int SLCitySC::get_player_id(Self self)
 
 void SLCitySC::set_player_id(Self self, int playerId)
 {
-    if (const SLCity* c = city(self)) SLCityPartsFace::get().captureCity(c->getId(), playerId, 6);
+    if (const SLCity* c = city(self)) m_world.parts().captureCity(c->getId(), playerId, 6);
 }
 
 LuaPlus::LuaObject SLCitySC::get_name(Self self)
 {
     const SLCity* c = city(self);
-    return c ? text(c->getKeyName()) : nil();
+    return c ? text(m_world, c->getKeyName()) : nil(m_world);
 }
 
 std::wstring SLCitySC::get_name_w(Self self)
@@ -190,7 +191,7 @@ LuaPlus::LuaObject SLCitySC::get_pos(Self self)
 LuaPlus::LuaObject SLCitySC::get_type(Self self)
 {
     const SLCity* c = city(self);
-    return c ? text(c->getCityType()) : nil();
+    return c ? text(m_world, c->getCityType()) : nil(m_world);
 }
 
 // --- epidemics and factors
@@ -208,7 +209,7 @@ void SLCitySC::stop_epidemic(Self self)
 LuaPlus::LuaObject SLCitySC::get_factors(Self self)
 {
     SLCity* c = city(self);
-    return c ? c->getFactorsScriptObject() : nil();
+    return c ? c->getFactorsScriptObject() : nil(m_world);
 }
 
 float SLCitySC::get_real_life_quality(Self self)
@@ -274,7 +275,7 @@ bool SLCitySC::is_neutral(Self self)
 void SLCitySC::remove_all_skills_influences(Self self)
 {
     SLCity* c = city(self);
-    const SLPlayersManager* players = SLPlayersManager::getInstance();
+    const SLPlayersManager* players = m_world.players();
     if (!c) return;
     const OIP::IAttribute* skills = slparams::child(players ? players->getGameParams() : nullptr, "PersonSkills");
     // A timer's function may remove timers itself: each one is looked for again before it is touched.
@@ -317,7 +318,7 @@ LuaPlus::LuaObject SLCitySC::get_persons_in_zone(Self self, int playerId)
 {
     LuaPlus::LuaObject list = slscript::newTable();
     const SLCity* c = city(self);
-    SLPersonSC* persons = SLPersonSC::getInstance();
+    SLPersonSC* persons = m_world.personScripts();
     if (!c || !persons) return list;
     // Keys from 0, as the scripts that walk these lists count.
     const std::vector<SLPerson*> found = c->getPersonsInZone(playerId);
@@ -332,9 +333,9 @@ bool SLCitySC::migrate_capital_to(Self self, LuaPlus::LuaObject target)
     SLCity* c = city(self);
     if (!c) return false;
     const SLCity* to = city(target);
-    const bool moved = SLCityPartsFace::get().migrateCapitalTo(c->getId(), to ? to->getId() : -1);
+    const bool moved = m_world.parts().migrateCapitalTo(c->getId(), to ? to->getId() : -1);
     // Whatever the answer, an open build panel follows the city the capital was to go to.
-    if (to) SLBuildPanelFace::get().showAgainFor(to->getId());
+    if (to) m_world.buildPanel().showAgainFor(to->getId());
     return moved;
 }
 
@@ -362,9 +363,9 @@ bool SLCitySC::get_influences_immunity_flag(Self self)
 void SLCitySC::add_person_to_queue(Self self, std::string person)
 {
     const SLCity* c = city(self);
-    const SLPersonManager* persons = SLPersonManager::getInstance();
+    const SLPersonManager* persons = m_world.persons();
     const SLPerson* found = c && persons ? persons->getPersonByName(person) : nullptr;
-    if (found) SLCityPartsFace::get().addPersonQuery(c->getId(), found->getId());
+    if (found) m_world.parts().addPersonQuery(c->getId(), found->getId());
 }
 
 void SLCitySC::set_flashing(Self self, bool on)
@@ -387,16 +388,16 @@ bool SLCitySC::has_borders_on(Self self, int playerId)
 LuaPlus::LuaObject SLCitySC::get_army(Self self)
 {
     const SLCity* c = city(self);
-    SLArmyLookup* armies = SLArmyLookup::get();
-    SLArmySC* scripts = SLArmySC::getInstance();
-    if (!c || !armies || !scripts) return nil();
+    SLArmyLookup* armies = m_world.armies();
+    SLArmySC* scripts = m_world.armyScripts();
+    if (!c || !armies || !scripts) return nil(m_world);
     return scripts->objectOf(armies->findArmy(SLArmyRef::garrison(c->getId()), true));
 }
 
 int SLCitySC::get_constructing_squads_count(Self self, std::string type)
 {
     const SLCity* c = city(self);
-    return c ? SLCityPartsFace::get().countSquadQueries(c->getId(), type) : 0;
+    return c ? m_world.parts().countSquadQueries(c->getId(), type) : 0;
 }
 
 void SLCitySC::dismiss_selected_squads(Self self)
@@ -404,14 +405,14 @@ void SLCitySC::dismiss_selected_squads(Self self)
     SLCity* c = city(self);
     if (!c) return;
     std::vector<SLSquad*> picked;
-    SLArmyInfoFace::get().getSelectedSquads(picked);
+    m_world.armyInfo().getSelectedSquads(picked);
     bool dismissed = false;
     for (SLSquad* squad : picked) dismissed = c->dismissSquad(squad) || dismissed;
     // The panel's icons must not keep squads that are gone: it shows what the garrison holds now.
     if (!dismissed) return;
-    SLArmyLookup* armies = SLArmyLookup::get();
+    SLArmyLookup* armies = m_world.armies();
     const SLArmy* garrison = armies ? armies->findArmy(SLArmyRef::garrison(c->getId()), false) : nullptr;
-    SLArmyInfoFace::get().refill(garrison ? garrison->getSquads().getGroup(0) : std::vector<SLSquad*>{});
+    m_world.armyInfo().refill(garrison ? garrison->getSquads().getGroup(0) : std::vector<SLSquad*>{});
 }
 
 // --- skills influences
@@ -438,35 +439,35 @@ bool SLCitySC::has_skill_influence_p(Self self, std::string name, int firstKey, 
 bool SLCitySC::is_built(Self self, std::string building)
 {
     const SLCity* c = city(self);
-    return c && SLCityPartsFace::get().hasBuilding(c->getId(), building);
+    return c && m_world.parts().hasBuilding(c->getId(), building);
 }
 
 bool SLCitySC::is_building(Self self, std::string building)
 {
     const SLCity* c = city(self);
-    return c && SLCityPartsFace::get().isBuildingInProduction(c->getId(), building);
+    return c && m_world.parts().isBuildingInProduction(c->getId(), building);
 }
 
 void SLCitySC::add_building(Self self, std::string building)
 {
-    if (const SLCity* c = city(self)) SLCityPartsFace::get().addBuildingNow(c->getId(), building);
+    if (const SLCity* c = city(self)) m_world.parts().addBuildingNow(c->getId(), building);
 }
 
 void SLCitySC::cancel_building(Self self, std::string building)
 {
-    if (const SLCity* c = city(self)) SLCityPartsFace::get().cancelBuilding(c->getId(), building);
+    if (const SLCity* c = city(self)) m_world.parts().cancelBuilding(c->getId(), building);
 }
 
 void SLCitySC::remove_building(Self self, std::string building)
 {
-    if (const SLCity* c = city(self)) SLCityPartsFace::get().removeBuilding(c->getId(), building);
+    if (const SLCity* c = city(self)) m_world.parts().removeBuilding(c->getId(), building);
 }
 
 void SLCitySC::remove_random_building(Self self)
 {
     const SLCity* c = city(self);
     if (!c) return;
-    SLCityPartsFace& parts = SLCityPartsFace::get();
+    SLCityPartsFace& parts = m_world.parts();
     const std::vector<std::string> built = parts.getBuiltBuildings(c->getId());
     // The residence is never taken this way: a city made only of residences loses nothing.
     bool other = false;
@@ -483,7 +484,7 @@ void SLCitySC::remove_random_building(Self self)
 bool SLCitySC::can_build(Self self, std::string building)
 {
     const SLCity* c = city(self);
-    return c && SLCityPartsFace::get().canBuild(c->getId(), building);
+    return c && m_world.parts().canBuild(c->getId(), building);
 }
 
 // --- politics
@@ -572,7 +573,7 @@ float SLCitySC::get_agitation_efficiency_factor(Self self, int index)
 
 void SLCitySC::start_rebellion(Self self, bool withBattle)
 {
-    if (const SLCity* c = city(self)) SLCityPartsFace::get().startRebellion(c->getId(), withBattle);
+    if (const SLCity* c = city(self)) m_world.parts().startRebellion(c->getId(), withBattle);
 }
 
 void SLCitySC::redistribute_faction(Self self, std::string system, float percent, bool toNeutrals)
@@ -634,21 +635,21 @@ void SLCitySC::set_separatism(Self self, float value)
 LuaPlus::LuaObject SLCitySC::get_fort_pos(Self self)
 {
     const SLCity* c = city(self);
-    const SLFortificationsFace& forts = SLFortificationsFace::get();
-    if (!c || !forts.hasFortification(c->getId())) return nil();
+    const SLFortificationsFace& forts = m_world.fortifications();
+    if (!c || !forts.hasFortification(c->getId())) return nil(m_world);
     return luaconv::Vector3ToLuaTable(forts.getPos(c->getId()));
 }
 
 void SLCitySC::set_fortification_visible(Self self, bool on)
 {
     const SLCity* c = city(self);
-    if (c && SLFortificationsFace::get().hasFortification(c->getId())) SLCityPartsFace::get().setFortificationVisible(c->getId(), on);
+    if (c && m_world.fortifications().hasFortification(c->getId())) m_world.parts().setFortificationVisible(c->getId(), on);
 }
 
 bool SLCitySC::has_fortification(Self self, bool finished)
 {
     const SLCity* c = city(self);
-    const SLFortificationsFace& forts = SLFortificationsFace::get();
+    const SLFortificationsFace& forts = m_world.fortifications();
     if (!c || !forts.hasFortification(c->getId())) return false;
     return finished ? forts.getDaysLeft(c->getId()) == 0 : forts.isVisible(c->getId());
 }
@@ -656,36 +657,36 @@ bool SLCitySC::has_fortification(Self self, bool finished)
 bool SLCitySC::is_fortification_building(Self self)
 {
     const SLCity* c = city(self);
-    const SLFortificationsFace& forts = SLFortificationsFace::get();
+    const SLFortificationsFace& forts = m_world.fortifications();
     return c && forts.hasFortification(c->getId()) && forts.getDaysLeft(c->getId()) >= 0;
 }
 
 void SLCitySC::set_fort_art_strikes_count(Self self, float count)
 {
     const SLCity* c = city(self);
-    if (c && SLFortificationsFace::get().hasFortification(c->getId())) SLCityPartsFace::get().setFortificationStrength(c->getId(), count);
+    if (c && m_world.fortifications().hasFortification(c->getId())) m_world.parts().setFortificationStrength(c->getId(), count);
 }
 
 LuaPlus::LuaObject SLCitySC::get_fortification_army(Self self)
 {
     const SLCity* c = city(self);
-    SLArmyLookup* armies = SLArmyLookup::get();
-    SLArmySC* scripts = SLArmySC::getInstance();
-    if (!c || !armies || !scripts || !SLFortificationsFace::get().isBuilt(c->getId())) return nil();
+    SLArmyLookup* armies = m_world.armies();
+    SLArmySC* scripts = m_world.armyScripts();
+    if (!c || !armies || !scripts || !m_world.fortifications().isBuilt(c->getId())) return nil(m_world);
     return scripts->objectOf(armies->findArmy(SLArmyRef::fortification(c->getId()), true));
 }
 
 bool SLCitySC::fast_build_fortification(Self self)
 {
     const SLCity* c = city(self);
-    const SLFortificationsFace& forts = SLFortificationsFace::get();
+    const SLFortificationsFace& forts = m_world.fortifications();
     if (!c || !forts.hasFortification(c->getId()) || forts.getDaysLeft(c->getId()) == 0) return false;
-    SLCityPartsFace::get().completeFortification(c->getId());
+    m_world.parts().completeFortification(c->getId());
     return true;
 }
 
 void SLCitySC::select_fortification(Self self, bool keepRightPanel)
 {
     const SLCity* c = city(self);
-    if (c && SLFortificationsFace::get().isBuilt(c->getId())) SLCityPartsFace::get().selectFortification(c->getId(), keepRightPanel);
+    if (c && m_world.fortifications().isBuilt(c->getId())) m_world.parts().selectFortification(c->getId(), keepRightPanel);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 class SLCity;
+class SLCityWorld;
 
 /**
  * Makes the Lua object of an SLCity (a table holding the city under "_ptr"), which each city makes
@@ -32,7 +33,7 @@ class SLCitySC : public ScriptMgr::ScriptClass<SLCity>, public OCC::Singleton<SL
 public:
     using Self = LuaPlus::LuaObject;
 
-    SLCitySC();
+    explicit SLCitySC(SLCityWorld& world);
 
     int get_id(Self self);
     int get_player_id(Self self);
@@ -120,4 +121,6 @@ public:
 
 private:
     static SLCity* city(const Self& self);
+
+    SLCityWorld& m_world;
 };

@@ -282,7 +282,7 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
         return fail("the map objects \"" + m_campaign.mapObjects + "\" cannot be read", why);
     if (!slfiles::readMapObjects(objectsText, objects, reason))
         return fail("the map objects \"" + m_campaign.mapObjects + "\" " + reason, why);
-    m_cities = std::make_unique<SLCityManager>();
+    m_cities = std::make_unique<SLCityManager>(m_cityWorld);
     if (!m_cities->build(startParams, objects, reason)) return fail(reason, why);
     makeCityParts(gameParams);
     m_forts = std::make_unique<SLFortificationManager>(startParams, objects);
@@ -335,9 +335,9 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     if (m_players->getPlayerCount() == 0)
         return fail("the campaign's players table \"Players" + m_campaign.tableSuffix + "\" holds no player", why);
     // Each player's political system, before the players start and take its bonus; told in the game's messages and boxes.
-    m_politicsGui = std::make_unique<SLPoliticsGameGui>();
+    m_politicsGui = std::make_unique<SLPoliticsGameGui>(m_cityWorld);
     SLPoliticsGuiFace::install(m_politicsGui.get());
-    m_politics = std::make_unique<SLPoliticsManager>(gameParams);
+    m_politics = std::make_unique<SLPoliticsManager>(m_cityWorld, gameParams);
     m_politics->createSystems();
     // The price coefficients of science and of the persons follow the game's difficulty.
     if (CBrenmoor* app = CBrenmoor::getInstance()) SLPersonManager::setDifficulty(app->DifficultyText());
@@ -397,7 +397,7 @@ void StrategicSession::makeCityParts(const OIP::IAttribute* gameParams)
     // face found installed, which shows them.
     m_cityBoxes = std::make_unique<FrontEndCityBoxes>();
     SLCityPartsFace::install(m_cityBoxes.get());
-    m_cityParts = std::make_unique<SLCityParts>(gameParams);
+    m_cityParts = std::make_unique<SLCityParts>(m_cityWorld, gameParams);
 }
 
 void StrategicSession::startDiplomacyWindows() { m_diplomacyWindows = std::make_unique<SLSessionDiplomacy>(); }

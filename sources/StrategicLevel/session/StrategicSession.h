@@ -1,6 +1,7 @@
 /** @file StrategicSession.h A running strategic campaign: its managers built in order, its days, its saves. */
 #pragma once
 
+#include "StrategicLevel/cities/SLLiveCityWorld.h"
 #include "StrategicLevel/map/session/StrategicRandom.h"
 #include "StrategicLevel/map/shell/CStrategicLevel.h"
 #include "StrategicLevel/session/StrategicCampaign.h"
@@ -263,6 +264,7 @@ private:
     StrategicCampaign m_campaign;
     std::string m_difficulty;
     StrategicRandom m_random;
+    SLLiveCityWorld m_cityWorld;  ///< what the cities, their parts, politics and script classes reach; outlives them
     std::unique_ptr<CStrategicLevelSC> m_scripts;
     std::unique_ptr<SLCityManager> m_cities;
     std::unique_ptr<SLCityPartsFace> m_cityBoxes;  ///< the cities' boxes on the screen, under the parts

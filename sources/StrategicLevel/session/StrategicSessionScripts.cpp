@@ -35,7 +35,8 @@ void StrategicSession::installScripts(const OIP::IAttribute* gameParams)
     // In the order the classes are deleted: the players (with their armies), the cities' factors, science, diplomacy.
     sessionAdoptNew<CStrategicPlayerSC>(*m_scripts);
     sessionAdoptNew<SLArmySC>(*m_scripts);
-    sessionAdoptNew<SCCityFactors>(*m_scripts);
+    // The cities' factors reach the campaign through the cities' world.
+    if (!SCCityFactors::getInstance()) m_scripts->adopt(std::make_unique<SCCityFactors>(m_cityWorld));
     sessionAdoptNew<SLScienceSC>(*m_scripts);
     sessionAdoptNew<SLDiplomacySC>(*m_scripts);
     slcities::RegisterPlayerCityMethods(*CStrategicPlayerSC::getInstance());

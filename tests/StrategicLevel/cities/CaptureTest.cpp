@@ -192,7 +192,7 @@ TEST(SLCityParts, ACaptureEndsOnlyTheTimersItsSkillsSayDoNotSurviveIt)
     ParamsTree skills("<object name=\"PersonSkills\"><object name=\"Spy\"><boolean name=\"RemoveOnCityCaptureForAuthor\" value=\"true\"/>"
                       "<boolean name=\"RemoveOnCityCaptureForNotAuthor\" value=\"false\"/></object>"
                       "<object name=\"Guard\"><boolean name=\"RemoveOnCityCaptureForNotAuthor\" value=\"true\"/></object></object>");
-    SLCityParts parts(skills.root());
+    SLCityParts parts(w.world.live, skills.root());
     const struct {
         const char* timer;
         int author;

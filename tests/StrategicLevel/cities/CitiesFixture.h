@@ -4,6 +4,7 @@
 #include "StrategicLevel/ParamsTree.h"
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/SLCityManager.h"
+#include "StrategicLevel/cities/SLLiveCityWorld.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/files/ParamTables.h"
 #include "StrategicLevel/map/session/StrategicRandom.h"
@@ -49,7 +50,7 @@ public:
             object.position = Vector3(row.x, 0, row.z);
             m_objects.push_back(object);
         }
-        cities = std::make_unique<SLCityManager>();
+        cities = std::make_unique<SLCityManager>(live);
         std::string why;
         built = cities->build(slparams::child(m_params.root(), "StrategicCitiesStartParams"), m_objects, why);
         players = std::make_unique<SLPlayersManager>("_T", m_params.root());
@@ -74,6 +75,8 @@ public:
     const std::vector<slfiles::MapObject>& objects() const { return m_objects; }
     const OIP::IAttribute* params() const { return m_params.root(); }
 
+    /// What the cities reach: the managers of this world as they are installed.
+    SLLiveCityWorld live;
     bool built = false;
     std::unique_ptr<SLCityManager> cities;
     std::unique_ptr<SLPlayersManager> players;

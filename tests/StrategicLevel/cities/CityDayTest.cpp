@@ -73,7 +73,8 @@ TEST(SLCityDay, TenDaysOfTheNorthmarkCitiesGrowAndPayAsComputedByHand)
     CVarOverride base("ai_slEpidemicBase", "30");
     LogCapture log;
     {
-        SLCityManager cities;
+        SLLiveCityWorld live;
+        SLCityManager cities(live);
         ASSERT_TRUE(cities.build(slparams::child(GetGameParams(), "StrategicCitiesStartParams"), objects, why)) << why;
         SLPlayersManager players("_Northmark", GetGameParams());
         cities.initCities();

@@ -100,7 +100,8 @@ TEST(CCityFactors, AKeyedNodeOrAShortValueLoadsWhatItHoldsAndNamesEachGap)
 TEST(SCCityFactors, ScriptsReadAndSetTheRecordWithTheSetterClampsAndAnEmptyObjectDoesNothing)
 {
     ScriptMgr::ScriptManager scripts;
-    SCCityFactors binding;
+    SLLiveCityWorld live;
+    SCCityFactors binding(live);
     CCityFactors f;
     scripts.getGlobals().setObject("f", binding.createObject(&f));
     ASSERT_EQ(scripts.doString("f:set_epidemic_bonus(250)\n"
@@ -133,7 +134,8 @@ TEST(SCCityFactors, ScriptsReadAndSetTheRecordWithTheSetterClampsAndAnEmptyObjec
 TEST(SCCityFactors, AnObjectKeptPastItsCityGetsTheNeutralAnswerFromEveryMethod)
 {
     ScriptMgr::ScriptManager scripts;
-    SCCityFactors binding;  // the session's class, which outlives the cities
+    SLLiveCityWorld live;
+    SCCityFactors binding(live);  // the session's class, which outlives the cities
     CityWorld world({{"Alpha", "A", 1200, 0, 0}});
     ASSERT_EQ(scripts.doString("f = sl_get_city('Alpha'):get_factors()"), 0);
     ASSERT_EQ(scripts.doString("before = f:get_population()"), 0);
@@ -187,7 +189,8 @@ TEST(SCCityFactors, AnObjectKeptPastItsCityGetsTheNeutralAnswerFromEveryMethod)
 TEST(SCCityFactors, AnObjectKeptPastItsRecordNeverReachesARecordLaterMadeInItsPlace)
 {
     ScriptMgr::ScriptManager scripts;
-    SCCityFactors binding;
+    SLLiveCityWorld live;
+    SCCityFactors binding(live);
     std::optional<CCityFactors> record;
     record.emplace();
     scripts.getGlobals().setObject("old", binding.createObject(&*record));

@@ -118,7 +118,8 @@ TEST(SLCityManager, BuildsTheCitiesInNameOrderAndStartsThemFromTheirEntries)
 TEST(SLCityManager, RefusesATableWithoutCitiesOrACityWithoutItsMapObject)
 {
     ParamsTree params("<object name=\"StrategicCitiesStartParams\"><object name=\"Lost\"/></object>");
-    SLCityManager cities;
+    SLLiveCityWorld live;
+    SLCityManager cities(live);
     std::string why;
     EXPECT_FALSE(cities.build(nullptr, {}, why));
     EXPECT_EQ(why, "\"StrategicCitiesStartParams\" holds no city");
@@ -133,7 +134,8 @@ TEST(SLCityManager, ACityEntryWithoutItsNumbersStartsEmptyAndSaysSo)
     ParamsTree params("<object name=\"StrategicCitiesStartParams\"><object name=\"Bare\"/></object>");
     slfiles::MapObject place = object(slfiles::MapObject::City, "CITY_Bare");
     LogCapture log;
-    SLCityManager cities;
+    SLLiveCityWorld live;
+    SLCityManager cities(live);
     std::string why;
     ASSERT_TRUE(cities.build(slparams::child(params.root(), "StrategicCitiesStartParams"), {place}, why)) << why;
     cities.initCities();

@@ -175,7 +175,7 @@ TEST(SLCityPolitics, TheCriticalBoxOpensOncePerRiseForTheWatchingLocalPlayerWith
 TEST(SLCityPolitics, InTheGameTheCriticalBoxIsTheGamesProceedOrCloseBoxAndTheNoticesGoToTheMessageLog)
 {
     PoliticsWorld w({{"Mine", "A", 1000, 0, 0}}, {Nation("A", "Communism")});
-    SLPoliticsGameGui game;
+    SLPoliticsGameGui game(w.world.live);
     SLPoliticsGuiFace::install(&game);
     OptionsHost host;
     CStrategicLevel level{&host};

@@ -77,7 +77,7 @@ public:
                 seed, {{"A"}, {"B"}}, tables() + extraTables),
           zones(slparams::child(world.params(), "StrategicCitiesStartParams")),
           armies(std::make_unique<SLArmiesManager>(world.params())),
-          parts(std::make_unique<SLCityParts>(world.params()))
+          parts(std::make_unique<SLCityParts>(world.live, world.params()))
     {
         parts->getBuildings(id("Alpha"))->addBuilding("Residence", false);
     }

@@ -1,5 +1,6 @@
 // The political systems: the relations table and its file, a player's switches with their hooks, relations and notices, the save.
 #include "PoliticsFixture.h"
+#include "TestCityWorld.h"
 
 #include "core/attr/Attr.h"
 #include "core/text/StringTable.h"
@@ -50,7 +51,8 @@ TEST(PoliticalRelations, AFileWithoutItsNodesLeavesTheTableEmptyAndThePlayersWit
         std::set<int> bloc;
         table.collectBloc(1, politics::kConformists, bloc);
         EXPECT_TRUE(bloc.empty());
-        const CPoliticSystem system(0, table, politics::kDemocracy);
+        TestCityWorld bare;
+        const CPoliticSystem system(bare, 0, table, politics::kDemocracy);
         EXPECT_EQ(system.getCurrent(), 0);
         EXPECT_FLOAT_EQ(system.getPersonCostFactor(politics::kDemocracy), 1.0f);
     }
@@ -81,7 +83,8 @@ TEST(CPoliticSystem, NamesAndBlocsFollowTheSystemsTable)
     EXPECT_EQ(CPoliticSystem::getFactionId("Conformists"), 0);
     EXPECT_EQ(CPoliticSystem::getFactionKeyName(3), "");
     const PoliticalRelations table = TestRelations();
-    const CPoliticSystem system(0, table, politics::kCommunism);
+    TestCityWorld bare;
+    const CPoliticSystem system(bare, 0, table, politics::kCommunism);
     EXPECT_EQ(*system.getFactionSystems(politics::kConformists), (std::set<int>{6}));
     EXPECT_EQ(*system.getFactionSystems(politics::kOpportunists), (std::set<int>{5, 7}));
     EXPECT_EQ(*system.getFactionSystems(politics::kDissidents), (std::set<int>{2, 3, 4}));

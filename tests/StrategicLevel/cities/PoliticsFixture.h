@@ -71,7 +71,7 @@ public:
     /// `extraTables`: further tables of the game parameters, as for the city world.
     PoliticsWorld(const std::vector<CityRow>& rows, const std::vector<NationRow>& nations, const std::string& extraTables = {})
         : relations(std::make_unique<CRelationsManager>()), world(rows, 7, nations, extraTables),
-          politics(std::make_unique<SLPoliticsManager>(nullptr, TestRelations()))
+          politics(std::make_unique<SLPoliticsManager>(world.live, nullptr, TestRelations()))
     {
         gui().record.clear();
         politics->createSystems();

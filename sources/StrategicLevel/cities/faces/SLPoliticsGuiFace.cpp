@@ -1,4 +1,5 @@
 /** @file SLPoliticsGuiFace.cpp The installed politics interface and the null object that stands in for it. */
+#include "StrategicLevel/cities/SLCityWorld.h"
 #include "StrategicLevel/cities/faces/SLPoliticsGuiFace.h"
 
 #include "StrategicLevel/cities/SLCity.h"
@@ -42,9 +43,9 @@ void SLNullPoliticsGui::updateLeftPanel() { record.add("updateLeftPanel"); }
 namespace {
 constexpr int kPoliticsMessageType = 8;
 
-std::wstring playerName(int playerId)
+std::wstring playerName(const SLCityWorld& world, int playerId)
 {
-    const SLPlayer* player = SLPlayersFace::get().getPlayer(playerId);
+    const SLPlayer* player = world.playersFace().getPlayer(playerId);
     return player ? player->getName() : std::wstring();
 }
 }  // namespace
@@ -52,19 +53,19 @@ std::wstring playerName(int playerId)
 void SLPoliticsGameGui::postSystemMessage(int playerId, const std::wstring& nation, const std::wstring& politic)
 {
     SLNullPoliticsGui::postSystemMessage(playerId, nation, politic);
-    SLPlayerGuiFace::get().postGameMessage(kPoliticsMessageType, "IDS_MSG_OnSetPoliticSystem",
+    m_world.gui().postGameMessage(kPoliticsMessageType, "IDS_MSG_OnSetPoliticSystem",
                                            {{"nation", nation, ""}, {"politic", politic, ""}}, nation);
 }
 
 void SLPoliticsGameGui::postDissentMessage(int playerId, int cityId, int threshold, const std::string& clickScript)
 {
     SLNullPoliticsGui::postDissentMessage(playerId, cityId, threshold, clickScript);
-    const SLCityManager* cities = SLCityManager::getInstance();
+    const SLCityManager* cities = m_world.cities();
     const SLCity* city = cities ? cities->getCityById(cityId) : nullptr;
-    SLPlayerGuiFace::get().postGameMessage(kPoliticsMessageType, "IDS_MSG_DissentLevelMore",
+    m_world.gui().postGameMessage(kPoliticsMessageType, "IDS_MSG_DissentLevelMore",
                                            {{"city", city ? city->getName() : std::wstring(), clickScript},
                                             {"value", std::to_wstring(threshold), ""}},
-                                           playerName(playerId));
+                                           playerName(m_world, playerId));
 }
 
 void SLPoliticsGameGui::showCriticalDissentBox(int cityId, const std::wstring& text, const std::string& script)
@@ -76,5 +77,5 @@ void SLPoliticsGameGui::showCriticalDissentBox(int cityId, const std::wstring& t
 void SLPoliticsGameGui::updateLeftPanel()
 {
     SLNullPoliticsGui::updateLeftPanel();
-    if (SLPoliticsPanel* panel = SLPoliticsPanel::getInstance()) panel->updateLeftPanel();
+    if (SLPoliticsPanel* panel = m_world.politicsPanel()) panel->updateLeftPanel();
 }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+class SLCityWorld;
+
 /**
  * The notices of the political systems and the cities' politics, and the windows that show them:
  * the game messages about a change of system and about rising dissent, the critical-dissent box,
@@ -55,8 +57,13 @@ public:
  */
 class SLPoliticsGameGui : public SLNullPoliticsGui {
 public:
+    explicit SLPoliticsGameGui(SLCityWorld& world) : m_world(world) {}
+
     void postSystemMessage(int playerId, const std::wstring& nation, const std::wstring& politic) override;
     void postDissentMessage(int playerId, int cityId, int threshold, const std::string& clickScript) override;
     void showCriticalDissentBox(int cityId, const std::wstring& text, const std::string& script) override;
     void updateLeftPanel() override;
+
+private:
+    SLCityWorld& m_world;
 };

@@ -1,4 +1,5 @@
 /** @file SLBuildings.cpp A city's buildings: costs, times, rules, their scripts and notices, their save. */
+#include "StrategicLevel/cities/SLCityWorld.h"
 #include "StrategicLevel/cities/parts/SLBuildings.h"
 
 #include "StrategicLevel/cities/SLCity.h"
@@ -36,11 +37,11 @@ std::vector<std::string> buildingWords(const std::string& text)
     return out;
 }
 
-const SLPlayersManager* buildingsManager() { return SLPlayersManager::getInstance(); }
+const SLPlayersManager* buildingsManager(const SLCityWorld& world) { return world.players(); }
 
-bool buildingsLocalAI()
+bool buildingsLocalAI(const SLCityWorld& world)
 {
-    const SLPlayersManager* manager = buildingsManager();
+    const SLPlayersManager* manager = buildingsManager(world);
     return manager && manager->isMyPlayerAIEnabled();
 }
 
@@ -109,7 +110,7 @@ bool SLBuildings::canBuild(const std::string& key) const
 {
     if (key.find("PoliticalHouse") != std::string::npos) {
         const SLPlayer* owner = m_city.getPlayer();
-        const SLPoliticsFace& politics = SLPoliticsFace::get();
+        const SLPoliticsFace& politics = m_city.world().politicsFace();
         return owner && key == "PoliticalHouse_" + politics.factionName(politics.currentSystem(owner->getId()));
     }
     const std::vector<std::string> disabled = buildingWords(slparams::getString(m_city.getParams(), "DisabledBuildings"));
@@ -133,7 +134,7 @@ void SLBuildings::addBuilding(const std::string& key, bool notify)
 void SLBuildings::tellBuilt(const std::string& key) const
 {
     const SLPlayer* owner = m_city.getPlayer();
-    SLPlayerGuiFace& gui = SLPlayerGuiFace::get();
+    SLPlayerGuiFace& gui = m_city.world().gui();
     const std::string click = m_city.getClickScript();
     const std::wstring source = owner ? owner->getName() : std::wstring();
     if (key == "Residence") {
@@ -146,7 +147,7 @@ void SLBuildings::tellBuilt(const std::string& key) const
     const std::wstring building = GetRecordTitle("IDS_" + key);
     gui.playEventSound(key, true);
     gui.postGameMessage(kBuildingDoneMessage, "IDS_OnBuildingDone", {{"city", m_city.getName(), click}, {"building", building, ""}}, source);
-    if (buildingsLocalAI() || gui.isTutorial() || !CStrategicLevel::isGameplayOptionChecked("OptionsGameplay_HouseBuildingDone_Check")) return;
+    if (buildingsLocalAI(m_city.world()) || gui.isTutorial() || !m_city.world().isGameplayOptionChecked("OptionsGameplay_HouseBuildingDone_Check")) return;
     gui.showHyperTextBox("", "IDS_OnBuildingDoneMsgBox", {{"city", m_city.getName(), ""}, {"building", building, ""}},
                          "Yes|" + m_city.getSelectScript());
 }
@@ -165,7 +166,7 @@ void SLBuildings::runScript(const char* scriptKey, const std::string& key) const
 {
     const OIP::IAttribute* entry = getBuildingParams(key);
     const std::string text = slparams::getString(entry, scriptKey);
-    ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
+    ScriptMgr::ScriptManager* scripts = m_city.world().scripts();
     if (text.empty() || !scripts) return;
     // %city% stands for the city's key as a Lua string, so a text writes sl_get_city(%city%).
     std::string chunk = FormatWithArguments(text, "city, " + ScriptMgr::LuaQuote(m_city.getKeyName()));
@@ -177,10 +178,10 @@ void SLBuildings::professionHooks(const std::string& key, const char* hook) cons
 {
     // Only the house of democracy changes what the humanists can do.
     if (key != "PoliticalHouse_Democracy") return;
-    const SLPlayersManager* manager = buildingsManager();
+    const SLPlayersManager* manager = buildingsManager(m_city.world());
     const SLPlayer* me = manager ? manager->getPlayer(manager->getMyPlayerId()) : nullptr;
-    const SLPersonManager* persons = SLPersonManager::getInstance();
-    SLPersonSC* scripts = SLPersonSC::getInstance();
+    const SLPersonManager* persons = m_city.world().persons();
+    SLPersonSC* scripts = m_city.world().personScripts();
     if (!me || !persons || !scripts) return;
     for (int id : std::vector<int>(me->getPersons()))
         if (SLPerson* person = persons->getPerson(id); person && person->isInGame())

@@ -1,4 +1,5 @@
 /** @file SLCityCapture.cpp A city changing hands: capture, rebellion and its end, the fall back to Neutral, the capital's move. */
+#include "StrategicLevel/cities/SLCityWorld.h"
 #include "StrategicLevel/cities/parts/SLCityParts.h"
 
 #include "StrategicLevel/armies/SLArmy.h"
@@ -37,11 +38,11 @@ constexpr int kRebellionWithBattle = 5;
 constexpr int kRebellionWithoutBattle = 3;
 constexpr int kToNeutral = 0;
 
-SLPlayersManager* captureManager() { return SLPlayersManager::getInstance(); }
+SLPlayersManager* captureManager(const SLCityWorld& world) { return world.players(); }
 
-bool captureLocalAI()
+bool captureLocalAI(const SLCityWorld& world)
 {
-    const SLPlayersManager* manager = captureManager();
+    const SLPlayersManager* manager = captureManager(world);
     return manager && manager->isMyPlayerAIEnabled();
 }
 
@@ -59,9 +60,9 @@ void captureLog(const char* subType, const std::string& player, bool gap, const 
     OCC::LogStream::endl(log);
 }
 
-SLArmy* captureArmy(const SLArmyRef& ref, bool create)
+SLArmy* captureArmy(const SLCityWorld& world, const SLArmyRef& ref, bool create)
 {
-    SLArmyLookup* armies = SLArmyLookup::get();
+    SLArmyLookup* armies = world.armies();
     return armies ? armies->findArmy(ref, create) : nullptr;
 }
 
@@ -69,12 +70,12 @@ SLArmy* captureArmy(const SLArmyRef& ref, bool create)
 
 void SLCityParts::captureCity(SLCity& city, int newOwner, int kind)
 {
-    SLPlayersManager* manager = captureManager();
+    SLPlayersManager* manager = captureManager(m_world);
     SLPlayer* captor = manager ? manager->getPlayer(newOwner) : nullptr;
     if (!captor || newOwner == city.PlayerId) return;
     const int cityId = city.getId();
     // The map's pictures of zones and relations are drawn anew with the new owner.
-    if (CStrategicMap* map = CStrategicMap::getInstance())
+    if (CStrategicMap* map = m_world.map())
         map->setFlag(CStrategicMap::FLAG_ZONE_PICTURE | CStrategicMap::FLAG_RELATIONS_PICTURE, true);
     SLPlayer* old = city.getPlayer();
     const int oldId = old ? old->getId() : -1;
@@ -84,27 +85,27 @@ void SLCityParts::captureCity(SLCity& city, int newOwner, int kind)
         old->removeCity(city.getKeyName());
         // The old owner's waiting orders for the city go with it, unpaid as they are.
         old->getGlobalConstructionStack().removeCityQueries(cityId);
-        if (!captureIsSpecial(captor)) SLDiplomacyFace::get().onCityCaptured(cityId, oldId, newOwner);
+        if (!captureIsSpecial(captor)) m_world.diplomacy().onCityCaptured(cityId, oldId, newOwner);
         autoMigrateCapital(city);
         removeTimersOnCapture(city, newOwner);
         // The skills of persons whose radius holds the city let go of it while the old owner still has it.
         city.runRadiusHooks(true, false);
         const bool byRebels = captureIsSpecial(captor) || captureIsSpecial(old);
-        SLPlayerGuiFace::get().postGameMessage(kCaptureMessage, byRebels ? "IDS_MSG_OnCityCaptureByRebel" : "IDS_MSG_OnCityCapture",
+        m_world.gui().postGameMessage(kCaptureMessage, byRebels ? "IDS_MSG_OnCityCaptureByRebel" : "IDS_MSG_OnCityCapture",
                                                {{"nation", captor->getName(), ""}, {"city", city.getName(), city.getClickScript()}},
                                                captor->getName());
     }
     city.Nation = captor->getNationKey();
     city.PlayerId = newOwner;
     city.PlayerChangingDay = 0;
-    if (SLArmy* fort = captureArmy(SLArmyRef::fortification(cityId), false)) fort->setPlayer(newOwner);
+    if (SLArmy* fort = captureArmy(m_world, SLArmyRef::fortification(cityId), false)) fort->setPlayer(newOwner);
     if (!captor->isRebel()) {
         city.OldPlayerId = -1;
         city.GameState = 0;
     }
     captor->addCity(city.getKeyName());
-    if (SLZoneBorders* borders = SLZoneBorders::getInstance()) borders->updateZoneBorders(cityId);
-    if (SLArmy* garrison = captureArmy(SLArmyRef::garrison(cityId), false)) garrison->setPlayer(newOwner);
+    if (SLZoneBorders* borders = m_world.borders()) borders->updateZoneBorders(cityId);
+    if (SLArmy* garrison = captureArmy(m_world, SLArmyRef::garrison(cityId), false)) garrison->setPlayer(newOwner);
     city.IsAutoBuilding = !captor->isMyPlayer();
     if (!captor->isRebel()) {
         for (int id = 0; id < manager->getPlayerCount(); ++id) {
@@ -119,7 +120,7 @@ void SLCityParts::captureCity(SLCity& city, int newOwner, int kind)
     }
     city.removeAgent(newOwner);
     if (city.isPlaced())
-        if (CStrategicMap* map = CStrategicMap::getInstance()) map->refreshMiniMap();
+        if (CStrategicMap* map = m_world.map()) map->refreshMiniMap();
     city.runRadiusHooks(false, true);
     ScriptMgr::CallLuaGlobal("sl_skills_on_city_captured", {city.getScriptObject()});
     if (!old || kind == kRebellionWithBattle) return;
@@ -131,13 +132,13 @@ void SLCityParts::captureCity(SLCity& city, int newOwner, int kind)
                                                     : SLBattleRecord::Capture;
     record.winner = newOwner;
     record.loser = oldId;
-    if (const CStrategicLevel* level = CStrategicLevel::getInstance()) record.date = level->getCurrentDate();
-    if (SLZoneMap* zones = SLZoneMap::getInstance()) zones->addBattleHistory(city.getZoneId(), record);
+    if (const CStrategicLevel* level = m_world.level()) record.date = level->getCurrentDate();
+    if (SLZoneMap* zones = m_world.zones()) zones->addBattleHistory(city.getZoneId(), record);
 }
 
 void SLCityParts::startRebellion(SLCity& city, bool withBattle)
 {
-    SLPlayersManager* manager = captureManager();
+    SLPlayersManager* manager = captureManager(m_world);
     const int rebels = manager ? manager->getPlayerIdByName("Rebel") : -1;
     SLPlayer* owner = city.getPlayer();
     if (rebels < 0 || !owner || owner->isRebel()) {
@@ -167,7 +168,7 @@ void SLCityParts::startRebellion(SLCity& city, bool withBattle)
 
 void SLCityParts::fightForTheCity(SLCity& city)
 {
-    SLArmy* garrison = captureArmy(SLArmyRef::garrison(city.getId()), false);
+    SLArmy* garrison = captureArmy(m_world, SLArmyRef::garrison(city.getId()), false);
     StrategicRandom& random = StrategicRandom::current();
     const float r = random.nextUnit();
     const int chosen = int((r * 0.6f + 0.2f) * float(garrison ? garrison->getSquadCount() : 0));
@@ -193,7 +194,7 @@ void SLCityParts::fightForTheCity(SLCity& city)
         }
         m_loyalists = &loyalists;
         m_loyalCity = city.getId();
-        fought = SLBattlesFace::get().attackCityWithLoyalists(city.getId(), loyalists);
+        fought = m_world.battles().attackCityWithLoyalists(city.getId(), loyalists);
         // A battle not fought, or not decided, leaves the loyalists standing: they stay in their city.
         if (!loyalists.isEmpty()) returnLoyalists(city);
         m_loyalists = nullptr;
@@ -205,13 +206,13 @@ void SLCityParts::fightForTheCity(SLCity& city)
                                                  "\" could not fight; the city rises without battle");
     SLBattleRecord record;
     record.kind = SLBattleRecord::RebelCapture;
-    if (const CStrategicLevel* level = CStrategicLevel::getInstance()) record.date = level->getCurrentDate();
-    if (SLZoneMap* zones = SLZoneMap::getInstance()) zones->addBattleHistory(city.getZoneId(), record);
+    if (const CStrategicLevel* level = m_world.level()) record.date = level->getCurrentDate();
+    if (SLZoneMap* zones = m_world.zones()) zones->addBattleHistory(city.getZoneId(), record);
 }
 
 void SLCityParts::returnLoyalists(SLCity& city)
 {
-    SLArmy* garrison = captureArmy(SLArmyRef::garrison(city.getId()), true);
+    SLArmy* garrison = captureArmy(m_world, SLArmyRef::garrison(city.getId()), true);
     if (!m_loyalists || m_loyalCity != city.getId() || !garrison) return;
     for (SLSquad* squad : SLArmySquads::List(m_loyalists->getSquads().getGroup(0))) {
         m_loyalists->removeSquad(squad);
@@ -232,7 +233,7 @@ void SLCityParts::stopRebellion(SLCity& city, int personId)
     f.BonusIndustry += factors->value.f[0];
     f.BonusEducation += factors->value.f[1];
     f.ProductionSpeed += factors->value.f[2];
-    const SLPersonManager* persons = SLPersonManager::getInstance();
+    const SLPersonManager* persons = m_world.persons();
     const SLPerson* person = persons && personId >= 0 ? persons->getPerson(personId) : nullptr;
     const int winner = personId < 0 ? city.OldPlayerId : person ? person->getPlayerId() : -1;
     captureCity(city, winner, kRebellionWithBattle);
@@ -244,9 +245,9 @@ void SLCityParts::stopRebellion(SLCity& city, int personId)
 void SLCityParts::addRebelSquads(SLCity& city)
 {
     const int count = slcvars::sl_squadsCountToAddOnRebellion->getInt();
-    SLPlayersManager* manager = captureManager();
+    SLPlayersManager* manager = captureManager(m_world);
     const SLPlayer* former = manager ? manager->getPlayer(city.OldPlayerId) : nullptr;
-    SLArmy* garrison = captureArmy(SLArmyRef::garrison(city.getId()), true);
+    SLArmy* garrison = captureArmy(m_world, SLArmyRef::garrison(city.getId()), true);
     if (count <= 0 || !former || !garrison) return;
     if (garrison->getPlayerId() != city.PlayerId) garrison->setPlayer(city.PlayerId);
     // A full garrison takes no more; every attempt is made all the same, as the count is the data's.
@@ -256,7 +257,7 @@ void SLCityParts::addRebelSquads(SLCity& city)
 void SLCityParts::convertRebelToNeutral(SLCity& city)
 {
     PROFILE_SCOPE("SLCity::convertRebelToNeutral");
-    SLPlayersManager* manager = captureManager();
+    SLPlayersManager* manager = captureManager(m_world);
     SLPlayer* neutral = manager ? manager->getPlayerByName("Neutral") : nullptr;
     const SLPlayer* owner = city.getPlayer();
     if (!neutral || !owner) return;
@@ -269,8 +270,8 @@ void SLCityParts::convertRebelToNeutral(SLCity& city)
     captureCity(city, neutral->getId(), kToNeutral);
     SLCityPolitics& politics = city.getPolitics();
     politics.setDissentLevel(politics.getDissentLevel() * 0.25f);
-    SLPlayerGuiFace& gui = SLPlayerGuiFace::get();
-    if (!captureLocalAI()) gui.showHyperTextBox("", "IDS_MSG_OnRebelToNeutralCity", {{"city", city.getName(), ""}}, "");
+    SLPlayerGuiFace& gui = m_world.gui();
+    if (!captureLocalAI(m_world)) gui.showHyperTextBox("", "IDS_MSG_OnRebelToNeutralCity", {{"city", city.getName(), ""}}, "");
     message(city, kNoticeMessage, "IDS_MSG_OnRebelToNeutralCityForLog");
 }
 
@@ -313,7 +314,7 @@ void SLCityParts::autoMigrateCapital(SLCity& city)
 {
     SLBuildings* buildings = getBuildings(city.getId());
     SLPlayer* owner = city.getPlayer();
-    const SLCityManager* cities = SLCityManager::getInstance();
+    const SLCityManager* cities = m_world.cities();
     if (!buildings || !buildings->isBuilt("Residence") || !owner || !cities) return;
     SLCity* target = nullptr;
     int best = 0;
@@ -335,7 +336,7 @@ void SLCityParts::autoMigrateCapital(SLCity& city)
         owner->addResource(resIndustry, -industry, 2);
         owner->addResource(resScience, -science, 2);
     }
-    if (owner->isMyPlayer() && target && !captureLocalAI())
-        SLPlayerGuiFace::get().showHyperTextBox("IDS_TITLE_CapitalMigration", "IDS_MSG_OnAutoCapitalMigration",
+    if (owner->isMyPlayer() && target && !captureLocalAI(m_world))
+        m_world.gui().showHyperTextBox("IDS_TITLE_CapitalMigration", "IDS_MSG_OnAutoCapitalMigration",
                                                 {{"newCapital", target->getName(), ""}}, "");
 }

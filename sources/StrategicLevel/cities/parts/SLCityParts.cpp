@@ -1,4 +1,5 @@
 /** @file SLCityParts.cpp The cities' buildings and construction stacks behind the cities' parts face, and their save. */
+#include "StrategicLevel/cities/SLCityWorld.h"
 #include "StrategicLevel/cities/parts/SLCityParts.h"
 
 #include "StrategicLevel/cities/SLCity.h"
@@ -13,9 +14,10 @@
 #include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "core/diag/LogStream.h"
 
-SLCityParts::SLCityParts(const OIP::IAttribute* gameParams) : m_gameParams(gameParams), m_inner(&SLCityPartsFace::get())
+SLCityParts::SLCityParts(SLCityWorld& world, const OIP::IAttribute* gameParams)
+    : m_world(world), m_gameParams(gameParams), m_inner(&SLCityPartsFace::get())
 {
-    if (const SLCityManager* cities = SLCityManager::getInstance())
+    if (const SLCityManager* cities = m_world.cities())
         for (int id = 0; id < cities->getCityCount(); ++id) {
             SLCity* city = cities->getCityById(id);
             Parts& parts = m_parts[id];
@@ -30,9 +32,9 @@ SLCityParts::~SLCityParts()
     if (&SLCityPartsFace::get() == this) SLCityPartsFace::install(m_inner == this ? nullptr : m_inner);
 }
 
-SLCity* SLCityParts::cityOf(int cityId)
+SLCity* SLCityParts::cityOf(int cityId) const
 {
-    const SLCityManager* cities = SLCityManager::getInstance();
+    const SLCityManager* cities = m_world.cities();
     return cities ? cities->getCityById(cityId) : nullptr;
 }
 
@@ -82,15 +84,15 @@ void SLCityParts::convertRebelToNeutral(int cityId)
 void SLCityParts::postCityMessage(int playerId, int type, const std::string& textKey, int cityId, const std::string& clickScript)
 {
     const SLCity* city = cityOf(cityId);
-    const SLPlayer* player = SLPlayersFace::get().getPlayer(playerId);
-    SLPlayerGuiFace::get().postGameMessage(type, textKey, {{"city", city ? city->getName() : std::wstring(), clickScript}},
+    const SLPlayer* player = m_world.playersFace().getPlayer(playerId);
+    m_world.gui().postGameMessage(type, textKey, {{"city", city ? city->getName() : std::wstring(), clickScript}},
                                            player ? player->getName() : std::wstring());
 }
 
 void SLCityParts::message(const SLCity& city, int type, const std::string& textKey) const
 {
     const SLPlayer* owner = city.getPlayer();
-    SLPlayerGuiFace::get().postGameMessage(type, textKey, {{"city", city.getName(), city.getClickScript()}},
+    m_world.gui().postGameMessage(type, textKey, {{"city", city.getName(), city.getClickScript()}},
                                            owner ? owner->getName() : std::wstring());
 }
 
@@ -107,7 +109,7 @@ bool SLCityParts::migrateCapitalTo(int cityId, int targetCityId)
 
 void SLCityParts::addPersonQuery(int cityId, int personId)
 {
-    const SLPersonManager* persons = SLPersonManager::getInstance();
+    const SLPersonManager* persons = m_world.persons();
     SLLocalConstructionStack* stack = getConstructionStack(cityId);
     if (stack) stack->addPersonQuery(persons ? persons->getPerson(personId) : nullptr);
 }

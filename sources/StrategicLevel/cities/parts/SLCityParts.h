@@ -1,6 +1,7 @@
 /** @file SLCityParts.h Every city's buildings and construction stack, and the changes of a city's owner: capture, rebellion, the capital. */
 #pragma once
 
+#include "StrategicLevel/cities/SLCityWorld.h"
 #include "StrategicLevel/cities/faces/SLCityPartsFace.h"
 #include "StrategicLevel/players/faces/CommandFaces.h"
 #include "StrategicLevel/players/faces/PlayerFaces.h"
@@ -41,7 +42,7 @@ class IAttribute;
 class SLCityParts : public SLCityPartsFace, public OCC::Singleton<SLCityParts> {
 public:
     /// `gameParams`: the game parameter tree ("StrategicCityBuildings", "DifficultyCoef", "PersonSkills").
-    explicit SLCityParts(const OIP::IAttribute* gameParams);
+    SLCityParts(SLCityWorld& world, const OIP::IAttribute* gameParams);
     ~SLCityParts() override;
     SLCityParts(const SLCityParts&) = delete;
     SLCityParts& operator=(const SLCityParts&) = delete;
@@ -86,9 +87,9 @@ public:
     void startRebellion(int cityId, bool withBattle) override;
     void convertRebelToNeutral(int cityId) override;
     /// The former owner's war AI answers the rising.
-    void putDownRebellion(int playerId, int cityId) override { SLWarAIFace::get().putDownRebellion(playerId, cityId); }
+    void putDownRebellion(int playerId, int cityId) override { m_world.warAI().putDownRebellion(playerId, cityId); }
     /// The owner's builder AI, reached through the players' AI face.
-    void constructBuildings(int playerId, int cityId) override { SLPlayerAIFace::get().constructBuildings(playerId, cityId); }
+    void constructBuildings(int playerId, int cityId) override { m_world.playerAI().constructBuildings(playerId, cityId); }
     void postCityMessage(int playerId, int type, const std::string& textKey, int cityId, const std::string& clickScript) override;
     void showCityBox(const std::wstring& text, const std::string& scripts) override { m_inner->showCityBox(text, scripts); }
     void captureCity(int cityId, int playerId, int kind) override;
@@ -114,13 +115,14 @@ private:
         std::unique_ptr<SLBuildings> buildings;
         std::unique_ptr<SLLocalConstructionStack> stack;
     };
-    static SLCity* cityOf(int cityId);
+    SLCity* cityOf(int cityId) const;
     void message(const SLCity& city, int type, const std::string& textKey) const;
     /// Part of the garrison stays loyal and fights the rebels; step 7 of a rising with battle.
     void fightForTheCity(SLCity& city);
     /// The loyalists' squads go (back) into the city's garrison.
     void returnLoyalists(SLCity& city);
 
+    SLCityWorld& m_world;
     const OIP::IAttribute* m_gameParams;
     std::map<int, Parts> m_parts;
     SLCityPartsFace* m_inner;

@@ -1,4 +1,5 @@
 /** @file SLLocalConstructionStack.cpp A city's running orders: placing, paying, the day, cancelling, hiring, the save. */
+#include "StrategicLevel/cities/SLCityWorld.h"
 #include "StrategicLevel/cities/parts/SLLocalConstructionStack.h"
 
 #include "StrategicLevel/cities/faces/SLBuildPanelFace.h"
@@ -44,21 +45,21 @@ std::vector<std::string> orderWords(const std::string& text)
     return out;
 }
 
-bool stackLocalAI()
+bool stackLocalAI(const SLCityWorld& world)
 {
-    const SLPlayersManager* players = SLPlayersManager::getInstance();
+    const SLPlayersManager* players = world.players();
     return players && players->isMyPlayerAIEnabled();
 }
 
-SLSquadParams* orderTemplate(const std::string& type)
+SLSquadParams* orderTemplate(const SLCityWorld& world, const std::string& type)
 {
-    SLSquadManager* squads = SLSquadManager::getInstance();
+    SLSquadManager* squads = world.squads();
     return squads && !type.empty() ? squads->getSquadParams(type) : nullptr;
 }
 
-SLArmy* orderGarrison(const SLCity& city)
+SLArmy* orderGarrison(const SLCityWorld& world, const SLCity& city)
 {
-    SLArmyLookup* armies = SLArmyLookup::get();
+    SLArmyLookup* armies = world.armies();
     SLArmy* garrison = armies ? armies->findArmy(SLArmyRef::garrison(city.getId()), true) : nullptr;
     if (garrison && garrison->getPlayerId() != city.PlayerId) garrison->setPlayer(city.PlayerId);
     return garrison;
@@ -77,7 +78,7 @@ int SLLocalConstructionStack::getPlayerId() const { return m_city.PlayerId; }
 int SLLocalConstructionStack::getFreeGarrisonPlaces() const
 {
     // The garrison is made on first asking, so that an empty city has its whole room.
-    const SLArmy* garrison = orderGarrison(m_city);
+    const SLArmy* garrison = orderGarrison(m_city.world(), m_city);
     return garrison ? garrison->getEffectiveLimit() - garrison->getSquadCount() - int(m_squads.size()) : 0;
 }
 
@@ -108,7 +109,7 @@ bool SLLocalConstructionStack::canAffordSquad(const SLSquadParams* params) const
 
 bool SLLocalConstructionStack::canQueueSquad(const std::string& type) const
 {
-    return getFreeGarrisonPlaces() > 0 && int(m_squads.size()) < kMaxSquadOrders && canAffordSquad(orderTemplate(type));
+    return getFreeGarrisonPlaces() > 0 && int(m_squads.size()) < kMaxSquadOrders && canAffordSquad(orderTemplate(m_city.world(), type));
 }
 
 std::unique_ptr<CSLBuildingQuery> SLLocalConstructionStack::createBuildingQuery(const std::string& name) const
@@ -205,13 +206,13 @@ bool SLLocalConstructionStack::addQuery(std::unique_ptr<CSLBaseConstructionQuery
         return true;
     }
     if (auto* hire = dynamic_cast<CSLPersonQuery*>(query.get())) {
-        const SLPersonManager* persons = SLPersonManager::getInstance();
+        const SLPersonManager* persons = m_city.world().persons();
         SLPerson* person = persons ? persons->getPerson(hire->PersonId) : nullptr;
         if (!person || !hirePerson(person, false)) return false;
         query.reset();
         // Only the local player hears of its hire; a computer's hires are nobody's news.
         if (player->isMyPlayer())
-            SLPlayerGuiFace::get().showHyperTextBox("", "IDS_MSG_OnPersonHiring", {{"person", person->getLocalizedName(false), ""}}, "");
+            m_city.world().gui().showHyperTextBox("", "IDS_MSG_OnPersonHiring", {{"person", person->getLocalizedName(false), ""}}, "");
         return true;
     }
     if (auto* squad = dynamic_cast<CSLSquadQuery*>(query.get())) {
@@ -231,7 +232,7 @@ bool SLLocalConstructionStack::addSquadToConstruction(const std::string& type, b
         return false;
     }
     if (getFreeGarrisonPlaces() <= 0) return false;
-    SLSquadParams* params = orderTemplate(type);
+    SLSquadParams* params = orderTemplate(m_city.world(), type);
     if (!params) return false;
     const float industry = float(GetSquadIndustryCost(*params, player));
     const float science = float(GetSquadScienceCost(*params, player));
@@ -242,8 +243,8 @@ bool SLLocalConstructionStack::addSquadToConstruction(const std::string& type, b
         factors.Population = keepPopulation(factors.Population - GetSquadPopulationCost(*params, player));
         if ((m_city.Flags & kInstantSquad) != 0) {
             m_city.Flags &= ~kInstantSquad;
-            if (SLArmy* garrison = orderGarrison(m_city); garrison && garrison->createSquad(type) && player->isMyPlayer())
-                SLPlayerGuiFace::get().onSquadConstructed(type, m_city.getKeyName());
+            if (SLArmy* garrison = orderGarrison(m_city.world(), m_city); garrison && garrison->createSquad(type) && player->isMyPlayer())
+                m_city.world().gui().onSquadConstructed(type, m_city.getKeyName());
         } else {
             auto query = std::make_unique<CSLSquadQuery>();
             query->QueryType = "union";
@@ -285,7 +286,7 @@ bool SLLocalConstructionStack::cancelSquadQuery(CSLSquadQuery* query)
     if (SLPlayer* player = owner()) {
         player->addResource(resIndustry, std::max(query->IndustryCost, 0.0f), kSquadsItem);
         player->addResource(resScience, std::max(query->EducationCost, 0.0f), kSquadsItem);
-        if (const SLSquadParams* params = orderTemplate(query->SquadType)) {
+        if (const SLSquadParams* params = orderTemplate(m_city.world(), query->SquadType)) {
             CCityFactors& factors = m_city.getFactors();
             factors.Population = keepPopulation(factors.Population + GetSquadPopulationCost(*params, player));
             // The raise was DeltaDissent × ProductionDissent; the refund is DeltaDissent alone.
@@ -349,11 +350,11 @@ bool SLLocalConstructionStack::hirePerson(SLPerson* person, bool mayQueue)
     }
     if (!mayQueue) return false;
     if (player->getGlobalConstructionStack().isPersonQueued(-1, person->getId())) {
-        if (player->isMyPlayer()) SLPlayerGuiFace::get().showMessageBox("IDS_OnSecondAddPersonToQueue", "");
+        if (player->isMyPlayer()) m_city.world().gui().showMessageBox("IDS_OnSecondAddPersonToQueue", "");
         return false;
     }
     if (player->isMyPlayer()) {
-        SLPlayerGuiFace::get().showMessageBox("IDS_OnAddPersonToQueueConfirmation",
+        m_city.world().gui().showMessageBox("IDS_OnAddPersonToQueueConfirmation",
                                               "MsgBox/Yes|sl_get_city(" + LuaQuote(m_city.getKeyName()) + "):add_person_to_queue(" +
                                                   LuaQuote(person->getKey()) + ")");
     } else {
@@ -409,7 +410,7 @@ void SLLocalConstructionStack::dailyUpdate()
         }
         const std::string type = m_squads[i]->SquadType;
         m_squads.erase(m_squads.begin() + std::ptrdiff_t(i));
-        if (SLArmy* garrison = orderGarrison(m_city)) {
+        if (SLArmy* garrison = orderGarrison(m_city.world(), m_city)) {
             garrison->createSquad(type);
             trained.push_back(type);
         }
@@ -417,10 +418,10 @@ void SLLocalConstructionStack::dailyUpdate()
     }
     if (finished && m_squads.empty()) tellSquadsDone();
     // The build panel shows each order's progress.
-    SLBuildPanelFace::get().cityChanged(m_city.getId());
+    m_city.world().buildPanel().cityChanged(m_city.getId());
     // The quests hear of the day's work once both lists are walked: their Lua may order more.
     // A squad is told as a squad only, so that a quest counting its type counts it once.
-    SLPlayerGuiFace& quests = SLPlayerGuiFace::get();
+    SLPlayerGuiFace& quests = m_city.world().gui();
     const SLPlayer* player = owner();
     const std::string ownerKey = player ? player->getNationKey() : std::string();
     for (const std::string& name : built) quests.onConstructionCompleted(name, m_city.getKeyName(), ownerKey);
@@ -432,11 +433,11 @@ void SLLocalConstructionStack::tellSquadsDone() const
 {
     const SLPlayer* player = owner();
     if (!player || !player->isMyPlayer()) return;
-    if (MediaCenter* media = MediaCenter::getInstance()) media->playGuiSound("Recruit_infantry", 1, 1.0f);
+    if (MediaCenter* media = m_city.world().media()) media->playGuiSound("Recruit_infantry", 1, 1.0f);
     const std::string click = m_city.getClickScript() + m_city.getSelectScript().substr(1);
-    SLPlayerGuiFace& gui = SLPlayerGuiFace::get();
+    SLPlayerGuiFace& gui = m_city.world().gui();
     gui.postGameMessage(kSquadsDoneMessage, "IDS_MSG_OnSquadsDone", {{"city", m_city.getName(), click}}, player->getName());
-    if (stackLocalAI() || gui.isTutorial() || !CStrategicLevel::isGameplayOptionChecked("OptionsGameplay_CityLocalStackEmpty_Check")) return;
+    if (stackLocalAI(m_city.world()) || gui.isTutorial() || !m_city.world().isGameplayOptionChecked("OptionsGameplay_CityLocalStackEmpty_Check")) return;
     gui.showHyperTextBox("", "IDS_MSG_OnSquadsDoneMsgBox", {{"city", m_city.getName(), ""}}, "Yes|" + click);
 }
 
@@ -503,7 +504,7 @@ bool SLLocalConstructionStack::load(const AttrHolder& parent)
     }
     for (auto& query : loadList<CSLSquadQuery>(node.getObjectAttribute("SquadsQueries", false), city, "squad order")) {
         if (!query) continue;
-        if (!orderTemplate(query->SquadType)) {
+        if (!orderTemplate(m_city.world(), query->SquadType)) {
             OCC::LogStream::writeLine("WARNING", "SLLocalConstructionStack::load: the city \"" + city + "\" has a saved squad order of \"" +
                                                      query->SquadType + "\", which no squad template has; it is left out");
             continue;

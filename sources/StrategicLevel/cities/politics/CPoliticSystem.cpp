@@ -1,4 +1,5 @@
 /** @file CPoliticSystem.cpp The relations table from its file, and a player's switches, hooks, notices and save. */
+#include "StrategicLevel/cities/SLCityWorld.h"
 #include "StrategicLevel/cities/politics/CPoliticSystem.h"
 
 #include "StrategicLevel/cities/SLCity.h"
@@ -97,8 +98,8 @@ void PoliticalRelations::collectBloc(int system, int faction, std::set<int>& out
 
 // --- a player's politics
 
-CPoliticSystem::CPoliticSystem(int playerId, const PoliticalRelations& relations, int initial)
-    : m_playerId(playerId), m_relations(relations)
+CPoliticSystem::CPoliticSystem(SLCityWorld& world, int playerId, const PoliticalRelations& relations, int initial)
+    : m_world(world), m_playerId(playerId), m_relations(relations)
 {
     // Without the table nobody can say what a system thinks of the others: the player keeps none.
     if (m_relations.empty()) return;
@@ -148,14 +149,14 @@ bool CPoliticSystem::isInFaction(int faction, int system) const
 
 bool CPoliticSystem::isStarted() const
 {
-    const SLPlayer* player = SLPlayersFace::get().getPlayer(m_playerId);
+    const SLPlayer* player = m_world.playersFace().getPlayer(m_playerId);
     return player && player->isPrepared();
 }
 
 void CPoliticSystem::callBonusHook(int system, bool taking) const
 {
-    SLPlayer* player = SLPlayersFace::get().getPlayer(m_playerId);
-    CStrategicPlayerSC* scripts = CStrategicPlayerSC::getInstance();
+    SLPlayer* player = m_world.playersFace().getPlayer(m_playerId);
+    CStrategicPlayerSC* scripts = m_world.playerScripts();
     if (!player || !scripts) return;
     // A failing hook is logged by the call; the switch goes on, so the player never stays half-switched.
     ScriptMgr::CallLuaGlobal("sl_set_political_bonus_" + getSystemName(system), {scripts->createObject(player), taking});
@@ -168,8 +169,8 @@ void CPoliticSystem::setCurrentPolitics(int system, bool notify)
     const bool started = isStarted() && !m_loading;
     const int old = m_current;
     if (started) callBonusHook(old, false);
-    if (started) SLPoliticsGuiFace::get().politicalSystemChanged(m_playerId, old, system);
-    if (started) SLBuildPanelFace::get().switchPoliticalHouses(m_playerId, old, system);
+    if (started) m_world.politicsGui().politicalSystemChanged(m_playerId, old, system);
+    if (started) m_world.buildPanel().switchPoliticalHouses(m_playerId, old, system);
     m_current = system;
     for (std::set<int>& bloc : m_blocs) bloc.clear();
     for (int n = 1; n <= politics::kSystemCount; ++n) {
@@ -177,20 +178,20 @@ void CPoliticSystem::setCurrentPolitics(int system, bool notify)
         if (faction >= 0 && faction < 3) m_blocs[faction].insert(n);
     }
     if (started && notify) changeRelations();
-    SLPlayer* player = SLPlayersFace::get().getPlayer(m_playerId);
-    if (m_attached && player && player->isMyPlayer()) SLPoliticsGuiFace::get().updateLeftPanel();
+    SLPlayer* player = m_world.playersFace().getPlayer(m_playerId);
+    if (m_attached && player && player->isMyPlayer()) m_world.politicsGui().updateLeftPanel();
     if (started) callBonusHook(m_current, true);
     // A loaded save restores the system it had: nothing new to tell the player.
     if (m_attached && !m_loading && player && !player->isRebel())
-        SLPoliticsGuiFace::get().postSystemMessage(m_playerId, player->getName(), getLocalizedName(m_current));
+        m_world.politicsGui().postSystemMessage(m_playerId, player->getName(), getLocalizedName(m_current));
     writeLogLine();
 }
 
 void CPoliticSystem::changeRelations()
 {
-    const SLPlayersManager* players = SLPlayersManager::getInstance();
-    CRelationsManager* relations = CRelationsManager::getInstance();
-    const SLPoliticsManager* politics = SLPoliticsManager::getInstance();
+    const SLPlayersManager* players = m_world.players();
+    CRelationsManager* relations = m_world.relations();
+    const SLPoliticsManager* politics = m_world.politics();
     if (!players || !relations || !politics) return;
     for (int other = 0; other < players->getPlayerCount(); ++other) {
         const SLPlayer* p = players->getPlayer(other);
@@ -206,7 +207,7 @@ void CPoliticSystem::writeLogLine() const
 {
     std::ostream& line = OCC::LogStream::beginEntry("MESSAGE");
     line << OCC::LogKey("Level") << "SL" << '\t' << OCC::LogKey("Day") << 0 << '\t' << OCC::LogKey("SubType") << "AI" << '\t'
-         << OCC::LogKey("Player") << SLPlayersFace::get().getPlayerKey(m_playerId) << '\t' << OCC::LogKey("SLOperations")
+         << OCC::LogKey("Player") << m_world.playersFace().getPlayerKey(m_playerId) << '\t' << OCC::LogKey("SLOperations")
          << "setCurrentPolitics" << '\t' << getSystemName(m_current);
     OCC::LogStream::endl(line);
 }
@@ -226,8 +227,8 @@ void CPoliticSystem::setPersonCostFactor(int system, float factor) { m_personCos
 
 float CPoliticSystem::getAverageCityDissent() const
 {
-    const SLPlayer* player = SLPlayersFace::get().getPlayer(m_playerId);
-    const SLCityManager* cities = SLCityManager::getInstance();
+    const SLPlayer* player = m_world.playersFace().getPlayer(m_playerId);
+    const SLCityManager* cities = m_world.cities();
     if (!player || !cities) return 0.0f;
     float sum = 0.0f;
     int count = 0;
@@ -259,7 +260,7 @@ bool CPoliticSystem::load(const AttrHolder& playerNode)
     const Attr::IntPtr saved = node.getIntAttribute("CurrentPolitics", false);
     const int system = saved ? saved->getValue() : 0;
     if (saved && system != 0 && !isSystem(system))
-        OCC::LogStream::writeLine("WARNING", "CPoliticSystem::load: the player \"" + SLPlayersFace::get().getPlayerKey(m_playerId) +
+        OCC::LogStream::writeLine("WARNING", "CPoliticSystem::load: the player \"" + m_world.playersFace().getPlayerKey(m_playerId) +
                                                  "\" has the saved \"CurrentPolitics\" " + std::to_string(system) +
                                                  ", which is no political system; it keeps " + getSystemName(m_current));
     if (isSystem(system)) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 class AttrHolder;
+class SLCityWorld;
 class TiXmlElement;
 
 namespace politics {
@@ -62,7 +63,7 @@ private:
 class CPoliticSystem {
 public:
     /// The player's politics under `initial`; with an empty table the player keeps no system (0).
-    CPoliticSystem(int playerId, const PoliticalRelations& relations, int initial);
+    CPoliticSystem(SLCityWorld& world, int playerId, const PoliticalRelations& relations, int initial);
 
     /// "Communism" … "Democracy"; "NeutralFaction" for 0 and any id outside the table.
     static std::string getSystemName(int id);
@@ -106,6 +107,7 @@ private:
     void changeRelations();
     void writeLogLine() const;
 
+    SLCityWorld& m_world;
     int m_playerId;
     const PoliticalRelations& m_relations;
     int m_current = 0;

@@ -1,6 +1,7 @@
 /** @file SLCityPolitics.cpp A city's shares, dissent, weekly agitation, bloc operations and save. */
 #include "StrategicLevel/cities/politics/SLCityPolitics.h"
 
+#include "StrategicLevel/cities/SLCityWorld.h"
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/faces/SLPoliticsGuiFace.h"
 #include "StrategicLevel/cities/politics/CPoliticSystem.h"
@@ -49,9 +50,9 @@ int pairedValue(const std::vector<std::string>& words, const std::string& name)
 }
 
 // The local player's own city, seen by the player himself (his AI off).
-bool isWatchedByMyPlayer(const SLPlayer* owner)
+bool isWatchedByMyPlayer(const SLCityWorld& world, const SLPlayer* owner)
 {
-    const SLPlayersManager* players = SLPlayersManager::getInstance();
+    const SLPlayersManager* players = world.players();
     return owner && owner->isMyPlayer() && !(players && players->isMyPlayerAIEnabled());
 }
 
@@ -90,7 +91,7 @@ SLCityPolitics::SLCityPolitics(SLCity& city)
 
 const CPoliticSystem* SLCityPolitics::ownerPolitics() const
 {
-    const SLPoliticsManager* manager = SLPoliticsManager::getInstance();
+    const SLPoliticsManager* manager = m_city.world().politics();
     return manager ? manager->getSystem(m_city.PlayerId) : nullptr;
 }
 
@@ -125,22 +126,22 @@ float SLCityPolitics::getDeltaDissent() const
         c += o;
     else if (d >= c && d >= o)
         d += o;
-    const float garrison = float(SLForcesFace::get().getSquadCount(SLArmyRef::garrison(m_city.getId())));
+    const float garrison = float(m_city.world().forces().getSquadCount(SLArmyRef::garrison(m_city.getId())));
     float delta = -0.1f * (c + f.LifeQuality * f.BonusLifeQuality * 0.01f + 0.5f * garrison - (f.StateSeparatism + f.Separatism + d));
     if (!owner) return m_deltaDissent + delta;
     const float k = owner->getFactors().get(ftDissentLevel);
     delta = delta > 0.0f ? delta * (k + 1.0f) : delta * (1.0f - k);
     if (ownerSystem() == politics::kSocialism && (owner->hasEnemies() || m_city.getRealLifeQuality() < 40.0f)) delta += 0.3f;
-    const SLPersonManager* persons = SLPersonManager::getInstance();
+    const SLPersonManager* persons = m_city.world().persons();
     if (const SLPerson* leader = persons ? persons->getPerson(owner->getMainPerson()) : nullptr) {
         const SLProfession* profession = leader->getAbilities().getProfession("Leader");
-        const SLPoliticsManager* manager = SLPoliticsManager::getInstance();
+        const SLPoliticsManager* manager = m_city.world().politics();
         const float w = profession ? float(profession->level) * (manager ? manager->getLeaderBonusFactor() : 0.2f) : 0.0f;
         // The leader strengthens the trend, whichever way it goes.
         delta = delta > 0.0f ? delta + w : delta - w;
     }
     if (owner->isMyPlayer()) {
-        const SLWorldPolicy* world = SLWorldPolicy::getInstance();
+        const SLWorldPolicy* world = m_city.world().worldPolicy();
         const SLWorldPolicy::PlayerInfo* info = world ? world->getPlayerInfo(owner->getId()) : nullptr;
         const int cabinet = (info ? info->personsWithArmy : 0) - slcvars::sl_MilitaryCabinetThreshold->getInt();
         if (cabinet > 0) delta += slcvars::sl_MilitaryCabinetFactor->getFloat() * float(cabinet);
@@ -157,13 +158,13 @@ void SLCityPolitics::setDissentLevel(float level)
 {
     PROFILE_SCOPE("SLCityPolitics::setDissentLevel");
     level = clampPercent(level);
-    if (SLPlayerGuiFace::get().isTutorial() && level > float(kTutorialDissentCap)) level = float(kTutorialDissentCap);
+    if (m_city.world().gui().isTutorial() && level > float(kTutorialDissentCap)) level = float(kTutorialDissentCap);
     const SLPlayer* owner = m_city.getPlayer();
     const float critical = slcvars::sl_cityHighDissentLevel->getFloat();
     if (level >= critical && !m_criticalShown) {
         // Armed below the critical level, fired once above it, shown or not.
         m_criticalShown = true;
-        if (CStrategicLevel::isGameplayOptionChecked("OptionsGameplay_CriticalDissentLevel_Check") && isWatchedByMyPlayer(owner))
+        if (m_city.world().isGameplayOptionChecked("OptionsGameplay_CriticalDissentLevel_Check") && isWatchedByMyPlayer(m_city.world(), owner))
             showCriticalBox();
     }
     if (level < critical) m_criticalShown = false;
@@ -177,7 +178,7 @@ void SLCityPolitics::setDissentLevel(float level)
     m_dissentLevel = level;
     if (!owner || getDissentState() == old) return;
     // The local player watches its own cities; a computer player's AI is told.
-    if (!isWatchedByMyPlayer(owner)) SLPlayerAIFace::get().onCityDissentStateChanged(owner->getId(), m_city.getId(), int(old));
+    if (!isWatchedByMyPlayer(m_city.world(), owner)) m_city.world().playerAI().onCityDissentStateChanged(owner->getId(), m_city.getId(), int(old));
     m_city.updateRebellion();
 }
 
@@ -202,12 +203,12 @@ int SLCityPolitics::getRebellionLevel() const
 
 void SLCityPolitics::postDissentMessage(int threshold) const
 {
-    SLPoliticsGuiFace::get().postDissentMessage(m_city.PlayerId, m_city.getId(), threshold, m_city.getClickScript());
+    m_city.world().politicsGui().postDissentMessage(m_city.PlayerId, m_city.getId(), threshold, m_city.getClickScript());
 }
 
 void SLCityPolitics::showCriticalBox() const
 {
-    SLPoliticsGuiFace::get().showCriticalDissentBox(m_city.getId(), m_city.getName() + L"\n" + GetString("IDS_HighDissentLevelMsg"),
+    m_city.world().politicsGui().showCriticalDissentBox(m_city.getId(), m_city.getName() + L"\n" + GetString("IDS_HighDissentLevelMsg"),
                                                     "MsgBox/Yes|" + m_city.getClickScript() + m_city.getSelectScript());
 }
 

@@ -1,4 +1,5 @@
 /** @file SLPoliticsManager.cpp The players' politics and the part of the players' face they answer. */
+#include "StrategicLevel/cities/SLCityWorld.h"
 #include "StrategicLevel/cities/politics/SLPoliticsManager.h"
 
 #include "StrategicLevel/players/SLPlayer.h"
@@ -33,10 +34,13 @@ PoliticalRelations relationsFromFile()
 
 }  // namespace
 
-SLPoliticsManager::SLPoliticsManager(const OIP::IAttribute* gameParams) : SLPoliticsManager(gameParams, relationsFromFile()) {}
+SLPoliticsManager::SLPoliticsManager(SLCityWorld& world, const OIP::IAttribute* gameParams)
+    : SLPoliticsManager(world, gameParams, relationsFromFile())
+{
+}
 
-SLPoliticsManager::SLPoliticsManager(const OIP::IAttribute* gameParams, PoliticalRelations relations)
-    : m_relations(std::move(relations)), m_leaderBonusFactor(leaderBonusFactor(gameParams))
+SLPoliticsManager::SLPoliticsManager(SLCityWorld& world, const OIP::IAttribute* gameParams, PoliticalRelations relations)
+    : m_world(world), m_relations(std::move(relations)), m_leaderBonusFactor(leaderBonusFactor(gameParams))
 {
     SLPoliticsFace::install(this);
 }
@@ -48,18 +52,18 @@ SLPoliticsManager::~SLPoliticsManager()
 
 void SLPoliticsManager::createSystems()
 {
-    for (int id = 0; id < SLPlayersFace::get().getPlayerCount(); ++id) getSystem(id);
+    for (int id = 0; id < m_world.playersFace().getPlayerCount(); ++id) getSystem(id);
 }
 
 CPoliticSystem* SLPoliticsManager::getSystem(int playerId) const
 {
     const auto it = m_systems.find(playerId);
     if (it != m_systems.end()) return it->second.get();
-    const SLPlayer* player = SLPlayersFace::get().getPlayer(playerId);
+    const SLPlayer* player = m_world.playersFace().getPlayer(playerId);
     if (!player) return nullptr;
     // A nation's row may name the system it starts under; the others start in anarchy.
     const int named = CPoliticSystem::getSystemId(slparams::getString(player->getParams(), "PoliticalSystem"));
-    auto system = std::make_unique<CPoliticSystem>(playerId, m_relations, named ? named : int(politics::kAnarchism));
+    auto system = std::make_unique<CPoliticSystem>(m_world, playerId, m_relations, named ? named : int(politics::kAnarchism));
     system->attach();
     return m_systems.emplace(playerId, std::move(system)).first->second.get();
 }
@@ -84,7 +88,7 @@ void SLPoliticsManager::setPoliticalSystem(int playerId, int type)
 
 bool SLPoliticsManager::withdrawPersonQuery(int playerId, int personId)
 {
-    SLPlayer* player = SLPlayersFace::get().getPlayer(playerId);
+    SLPlayer* player = m_world.playersFace().getPlayer(playerId);
     if (!player) return false;
     std::vector<CSLBaseConstructionQuery*> queries;
     player->getGlobalConstructionStack().getQueriesByType("person", queries);
@@ -114,19 +118,19 @@ float SLPoliticsManager::politicalCoefficient(int playerId, int politicType) con
 
 float SLPoliticsManager::cityPopulation(int cityId) const
 {
-    const SLCityManager* cities = SLCityManager::getInstance();
+    const SLCityManager* cities = m_world.cities();
     const SLCity* city = cities ? cities->getCityById(cityId) : nullptr;
     return city ? city->getFactors().Population : 0.0f;
 }
 
 bool SLPoliticsManager::cityHasBuilding(int cityId, const std::string& building) const
 {
-    return SLCityPartsFace::get().hasBuilding(cityId, building);
+    return m_world.parts().hasBuilding(cityId, building);
 }
 
 float SLPoliticsManager::addCityPopulation(int cityId, float amount)
 {
-    const SLCityManager* cities = SLCityManager::getInstance();
+    const SLCityManager* cities = m_world.cities();
     SLCity* city = cities ? cities->getCityById(cityId) : nullptr;
     if (!city) return 0.0f;
     float& population = city->getFactors().Population;
@@ -137,15 +141,15 @@ float SLPoliticsManager::addCityPopulation(int cityId, float amount)
 
 void SLPoliticsManager::store(int playerId, const AttrHolder& playerNode) const
 {
-    if (SLPlayer* player = SLPlayersFace::get().getPlayer(playerId)) player->getGlobalConstructionStack().store(playerNode);
+    if (SLPlayer* player = m_world.playersFace().getPlayer(playerId)) player->getGlobalConstructionStack().store(playerNode);
     if (const CPoliticSystem* system = getSystem(playerId)) system->store(playerNode);
 }
 
 bool SLPoliticsManager::load(int playerId, const AttrHolder& playerNode)
 {
     // The waiting orders of cities find their cities' stacks again through the cities' parts.
-    SLPlayer* player = SLPlayersFace::get().getPlayer(playerId);
-    const SLCityParts* parts = SLCityParts::getInstance();
+    SLPlayer* player = m_world.playersFace().getPlayer(playerId);
+    const SLCityParts* parts = m_world.cityParts();
     if (player && !player->getGlobalConstructionStack().load(playerNode, parts ? parts->stackFinder() : nullptr))
         OCC::LogStream::writeLine("ERROR", "SLPlayer::load() : SLGlobalConstructionStack loading failed!!!");
     CPoliticSystem* system = getSystem(playerId);

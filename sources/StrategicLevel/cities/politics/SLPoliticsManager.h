@@ -28,9 +28,9 @@ class IAttribute;
 class SLPoliticsManager : public OCC::Singleton<SLPoliticsManager>, public SLPoliticsFace {
 public:
     /// The table from its file; the leader bonus factor from "PersonProfessions.Leader" ("BonusFactor", 0.2).
-    explicit SLPoliticsManager(const OIP::IAttribute* gameParams);
+    SLPoliticsManager(SLCityWorld& world, const OIP::IAttribute* gameParams);
     /// The table as given (tests, tools); the same factor rule.
-    SLPoliticsManager(const OIP::IAttribute* gameParams, PoliticalRelations relations);
+    SLPoliticsManager(SLCityWorld& world, const OIP::IAttribute* gameParams, PoliticalRelations relations);
     ~SLPoliticsManager() override;
     SLPoliticsManager(const SLPoliticsManager&) = delete;
     SLPoliticsManager& operator=(const SLPoliticsManager&) = delete;
@@ -59,6 +59,7 @@ public:
 
 
 private:
+    SLCityWorld& m_world;
     PoliticalRelations m_relations;
     float m_leaderBonusFactor = 0.2f;
     mutable std::map<int, std::unique_ptr<CPoliticSystem>> m_systems;

@@ -71,7 +71,7 @@ struct CityWindowsWorld {
                 7, {{"A"}, {"B"}}, buildingTables()),
           innerParts(&SLCityPartsFace::get()),
           armies(std::make_unique<SLArmiesManager>(world.params())),
-          parts(std::make_unique<SLCityParts>(world.params()))
+          parts(std::make_unique<SLCityParts>(world.live, world.params()))
     {
         parts->getBuildings(id("Alpha"))->addBuilding("Residence", false);
     }

@@ -34,7 +34,7 @@ public:
           maxProfessions("ai_slPersonMaxProfessions", "3"),
           maxLevel("ai_slPersonMaxLevel", "20"),
           armies(std::make_unique<SLArmiesManager>(world.params())),
-          parts(std::make_unique<SLCityParts>(world.params())),
+          parts(std::make_unique<SLCityParts>(world.live, world.params())),
           persons(std::make_unique<SLPersonManager>(world.params()))
     {
         persons->createPersons();

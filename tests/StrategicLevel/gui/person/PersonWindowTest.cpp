@@ -10,6 +10,7 @@
 #include "StrategicLevel/gui/SLStrategicHud.h"
 #include "StrategicLevel/gui/person/SLCaptivePersonsGUI.h"
 #include "StrategicLevel/gui/person/SLPersonGUI.h"
+#include "StrategicLevel/cities/SLLiveCityWorld.h"
 #include "StrategicLevel/cities/politics/SLPoliticsManager.h"
 #include "core/attr/XmlParsing.h"
 #include <tinyxml.h>
@@ -677,7 +678,7 @@ protected:
     void SetUp() override
     {
         PersonWindow::SetUp();
-        politics = std::make_unique<SLPoliticsManager>(nullptr, CaptiveRelations());
+        politics = std::make_unique<SLPoliticsManager>(cityWorld, nullptr, CaptiveRelations());
         dialog = std::make_unique<SLCaptivePersonsGUI>();
     }
     void TearDown() override
@@ -710,6 +711,7 @@ protected:
     }
     SLPlayer& alvenia() const { return *people->players->getPlayer(0); }
 
+    SLLiveCityWorld cityWorld;
     std::unique_ptr<SLPoliticsManager> politics;
     std::unique_ptr<SLCaptivePersonsGUI> dialog;
 };
@@ -1083,7 +1085,8 @@ TEST_F(PersonPicture, TheOtherPagesAndTheChoosersMatchTheirStoredPictures)
 
 TEST_F(PersonPicture, ThePrisonersDialogMatchesItsStoredPicture)
 {
-    SLPoliticsManager politics(nullptr, CaptiveRelations());
+    SLLiveCityWorld cityWorld;
+    SLPoliticsManager politics(cityWorld, nullptr, CaptiveRelations());
     for (const char* key : {"Red", "Black"}) {
         SLPerson& p = *people->persons->getPersonByName(key);
         people->players->getPlayer(1)->persons().push_back(p.getId());
