@@ -5,6 +5,7 @@
 #include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/control/SLControlInput.h"
 #include "StrategicLevel/control/SLControlStates.h"
+#include "StrategicLevel/control/SLControlWorld.h"
 #include "StrategicLevel/control/SLInterfaceHelpers.h"
 #include "StrategicLevel/control/SLSelectionPanelsFace.h"
 #include "StrategicLevel/map/shell/CStrategicLevel.h"
@@ -58,39 +59,36 @@ Picks& picks()
     return p;
 }
 
-SLPerson* personById(int id)
+SLPerson* personById(const SLPersonManager* persons, int id)
 {
-    const SLPersonManager* persons = SLPersonManager::getInstance();
     SLPerson* person = persons && id >= 0 ? persons->getPerson(id) : nullptr;
     // A person out of the game has no place on the map to be picked or kept selected at.
     return person && person->isInGame() ? person : nullptr;
 }
 
-SLCity* cityById(int id)
+SLCity* cityById(const SLCityManager* cities, int id)
 {
-    const SLCityManager* cities = SLCityManager::getInstance();
     return cities && id >= 0 ? cities->getCityById(id) : nullptr;
 }
 
-bool fortShownAt(int cityId, const Vector3& point)
+bool fortShownAt(const SLFortificationsFace& forts, int cityId, const Vector3& point)
 {
-    const SLFortificationsFace& forts = SLFortificationsFace::get();
     return forts.hasFortification(cityId) && forts.isVisible(cityId) && (point - forts.getPos(cityId)).squaredLength() <= kFortRadius * kFortRadius;
 }
 
-void moveCamera(const Vector3& point)
+void moveCamera(CStrategicLevel* level, const Vector3& point)
 {
-    if (CStrategicLevel* level = CStrategicLevel::getInstance()) level->moveCameraTo(point);
+    if (level) level->moveCameraTo(point);
 }
 
-void notifyLevel()
+void notifyLevel(CStrategicLevel* level)
 {
-    if (CStrategicLevel* level = CStrategicLevel::getInstance()) level->onSelectionCleared();
+    if (level) level->onSelectionCleared();
 }
 
 }  // namespace
 
-CSLSelectHelper::CSLSelectHelper(SLPlayer* player) : m_player(player) {}
+CSLSelectHelper::CSLSelectHelper(SLControlWorld& world, SLPlayer* player) : m_world(world), m_player(player) {}
 
 CSLSelectHelper::~CSLSelectHelper() = default;
 
@@ -140,7 +138,7 @@ int CSLSelectHelper::getFortAtPoint(const Vector3& point)
     // A fortification with a map token is picked by the token's own radius; the others by the fixed reach.
     if (const int byToken = cities->getFortificationAt(point); byToken >= 0) return byToken;
     for (int id = 0; id < cities->getCityCount(); ++id)
-        if (fortShownAt(id, point)) return id;
+        if (fortShownAt(SLFortificationsFace::get(), id, point)) return id;
     return -1;
 }
 
@@ -152,7 +150,7 @@ SLCity* CSLSelectHelper::getCityUnderCursor(bool update)
         const SLCity* city = picks().onMap ? getCityAtPoint(picks().cursor) : nullptr;
         picks().city = city ? city->getId() : -1;
     }
-    return cityById(picks().city);
+    return cityById(SLCityManager::getInstance(), picks().city);
 }
 
 int CSLSelectHelper::getFortUnderCursor(bool update)
@@ -168,7 +166,7 @@ int CSLSelectHelper::getFortUnderCursor(bool update)
 SLPerson* CSLSelectHelper::getPersonUnderCursor(const Vector3* point, bool update)
 {
     PROFILE_SCOPE("CSLSelectHelper::getPersonUnderCursor");
-    if (!point && !update) return personById(picks().person);
+    if (!point && !update) return personById(SLPersonManager::getInstance(), picks().person);
     const Vector3 at = point ? *point : picks().cursor;
     SLPerson* hit = nullptr;
     if (!point && !picks().onMap) {
@@ -180,7 +178,7 @@ SLPerson* CSLSelectHelper::getPersonUnderCursor(const Vector3* point, bool updat
         SLPlayer* player = players->getPlayer(p);
         if (!player) continue;
         for (int id : player->persons()) {
-            SLPerson* person = personById(id);
+            SLPerson* person = personById(SLPersonManager::getInstance(), id);
             const SLFish* token = person ? person->getFish() : nullptr;
             if (!token || !token->isVisible()) continue;
             if ((at - token->getPosition()).length() < token->getRadius()) {
@@ -212,14 +210,14 @@ bool CSLSelectHelper::isPlainCursor()
 
 // --- hover ------------------------------------------------------------------------------------
 
-SLPerson* CSLSelectHelper::getHoveredPerson() const { return personById(m_hoveredPerson); }
+SLPerson* CSLSelectHelper::getHoveredPerson() const { return personById(m_world.persons(), m_hoveredPerson); }
 
-SLCity* CSLSelectHelper::getHoveredCity() const { return cityById(m_hoveredCity); }
+SLCity* CSLSelectHelper::getHoveredCity() const { return cityById(m_world.cities(), m_hoveredCity); }
 
 SLPerson* CSLSelectHelper::updateHoveredPerson()
 {
     SLPerson* person = getPersonUnderCursor(nullptr, false);
-    if (IsCursorOverInterface(false)) return nullptr;
+    if (IsCursorOverInterface(m_world, false)) return nullptr;
     SLPerson* old = getHoveredPerson();
     if (old && old != person) old->setHighlighted(false);
     m_hoveredPerson = person ? person->getId() : -1;
@@ -241,17 +239,17 @@ SLCity* CSLSelectHelper::updateHoveredCity()
 int CSLSelectHelper::updateHoveredFort()
 {
     const int fort = getFortUnderCursor(false);
-    if (IsCursorOverInterface(false)) return -1;
-    SLFortificationsFace& forts = SLFortificationsFace::get();
+    if (IsCursorOverInterface(m_world, false)) return -1;
+    SLFortificationsFace& forts = m_world.fortifications();
     if (m_hoveredFort >= 0 && m_hoveredFort != fort) forts.setHighlighted(m_hoveredFort, false);
     m_hoveredFort = fort;
     if (fort >= 0) forts.setHighlighted(fort, true);
     return fort;
 }
 
-void updateMapHover()
+void updateMapHover(const SLControlWorld& world)
 {
-    CSLSelectHelper* helper = CSLSelectHelper::getInstance();
+    CSLSelectHelper* helper = world.selection();
     if (!helper) return;
     if (helper->updateHoveredPerson()) return;
     if (helper->updateHoveredCity()) return;
@@ -264,11 +262,11 @@ std::vector<SLPerson*> CSLSelectHelper::getSelectedPersons() const
 {
     std::vector<SLPerson*> out;
     for (int id : m_selectedPersons)
-        if (SLPerson* person = personById(id)) out.push_back(person);
+        if (SLPerson* person = personById(m_world.persons(), id)) out.push_back(person);
     return out;
 }
 
-SLCity* CSLSelectHelper::getSelectedCity() const { return cityById(m_selectedCity); }
+SLCity* CSLSelectHelper::getSelectedCity() const { return cityById(m_world.cities(), m_selectedCity); }
 
 void CSLSelectHelper::selectPerson(SLPerson* person, bool viewOnly)
 {
@@ -276,7 +274,7 @@ void CSLSelectHelper::selectPerson(SLPerson* person, bool viewOnly)
     clearSelection(true);
     m_selectedPersons.push_back(person->getId());
     person->select();
-    SLSelectionPanelsFace& panels = SLSelectionPanelsFace::get();
+    SLSelectionPanelsFace& panels = m_world.panels();
     panels.showMiddlePage(2, viewOnly);
     if (!viewOnly) panels.setRightPanelState(1);
     panels.showPerson(person->getId(), viewOnly);
@@ -284,7 +282,7 @@ void CSLSelectHelper::selectPerson(SLPerson* person, bool viewOnly)
 
 void CSLSelectHelper::selectPersonNear(const Vector3& point)
 {
-    const SLPersonManager* persons = SLPersonManager::getInstance();
+    const SLPersonManager* persons = m_world.persons();
     if (!persons) return;
     std::vector<SLPerson*> near;
     persons->getPersonsInRadius(point, kNearPersonDistance, near);
@@ -298,8 +296,8 @@ void CSLSelectHelper::deselectPerson(SLPerson* person)
         if (it != m_selectedPersons.end()) m_selectedPersons.erase(it);
         person->deselect();
     }
-    SLControlInput::get().setCursor("default");
-    SLSelectionPanelsFace& panels = SLSelectionPanelsFace::get();
+    m_world.input().setCursor("default");
+    SLSelectionPanelsFace& panels = m_world.panels();
     if (panels.getRightPanelState() == 1) panels.setRightPanelState(0);
 }
 
@@ -307,13 +305,13 @@ void CSLSelectHelper::deselectAllPersons()
 {
     for (SLPerson* person : getSelectedPersons()) person->deselect();
     m_selectedPersons.clear();
-    SLControlInput::get().setCursor("default");
+    m_world.input().setCursor("default");
 }
 
 void CSLSelectHelper::clearSelection(bool notify)
 {
     deselectAllPersons();
-    SLSelectionPanelsFace& panels = SLSelectionPanelsFace::get();
+    SLSelectionPanelsFace& panels = m_world.panels();
     if (SLCity* city = getSelectedCity()) {
         city->deselect();
         panels.showMiddlePage(0, false);
@@ -322,9 +320,9 @@ void CSLSelectHelper::clearSelection(bool notify)
     m_selectedCity = -1;
     if (m_selectedFort >= 0) {
         m_selectedFort = -1;
-        notifyLevel();
+        notifyLevel(m_world.level());
     }
-    if (notify) notifyLevel();
+    if (notify) notifyLevel(m_world.level());
 }
 
 bool CSLSelectHelper::selectCity(SLCity* city, bool viewOnly, bool notify)
@@ -333,10 +331,10 @@ bool CSLSelectHelper::selectCity(SLCity* city, bool viewOnly, bool notify)
     if (city->getId() == m_selectedCity) return true;
     clearSelection(notify);
     if (isUnderEvaluation(*city)) viewOnly = true;
-    if (!SLControlInput::get().isDebugMode() && !isMine(city->getPlayer()) && !viewOnly) return false;
+    if (!m_world.input().isDebugMode() && !isMine(city->getPlayer()) && !viewOnly) return false;
     city->select();
     m_selectedCity = city->getId();
-    SLSelectionPanelsFace& panels = SLSelectionPanelsFace::get();
+    SLSelectionPanelsFace& panels = m_world.panels();
     panels.showCity(city->getId());
     panels.showMiddlePage(1, viewOnly);
     if (!viewOnly) panels.setRightPanelState(2);
@@ -355,19 +353,19 @@ void CSLSelectHelper::deselectCity()
     m_selectedCity = -1;
     if (!city) return;
     city->deselect();
-    SLSelectionPanelsFace& panels = SLSelectionPanelsFace::get();
+    SLSelectionPanelsFace& panels = m_world.panels();
     panels.showMiddlePage(0, false);
     panels.setRightPanelState(0);
 }
 
 void CSLSelectHelper::selectFort(int cityId, bool viewOnly)
 {
-    if (cityId < 0 || !SLFortificationsFace::get().hasFortification(cityId)) return;
+    if (cityId < 0 || !m_world.fortifications().hasFortification(cityId)) return;
     clearSelection(true);
-    const SLCity* city = cityById(cityId);
-    if (!SLControlInput::get().isDebugMode() && !(city && isMine(city->getPlayer()))) return;
+    const SLCity* city = cityById(m_world.cities(), cityId);
+    if (!m_world.input().isDebugMode() && !(city && isMine(city->getPlayer()))) return;
     m_selectedFort = cityId;
-    SLSelectionPanelsFace& panels = SLSelectionPanelsFace::get();
+    SLSelectionPanelsFace& panels = m_world.panels();
     panels.showMiddlePage(4, viewOnly);
     if (!viewOnly) panels.setRightPanelState(3);
 }
@@ -392,7 +390,7 @@ SLCity* CSLSelectHelper::selectNeighbourCity(int direction)
     if (direction == 0 || !city || !m_player) return nullptr;
     const std::vector<std::string>& names = m_player->getCityNames();
     const auto it = std::find(names.begin(), names.end(), city->getKeyName());
-    const SLCityManager* cities = SLCityManager::getInstance();
+    const SLCityManager* cities = m_world.cities();
     if (it == names.end() || !cities) return nullptr;
     SLCity* next = cities->getCity(names[stepIn(size_t(it - names.begin()), names.size(), direction)]);
     if (!next) return nullptr;
@@ -408,7 +406,7 @@ bool CSLSelectHelper::selectNext(int direction)
         const std::vector<int>& own = m_player->persons();
         const auto it = std::find(own.begin(), own.end(), selected.front()->getId());
         if (it == own.end()) return true;
-        if (SLPerson* next = personById(own[stepIn(size_t(it - own.begin()), own.size(), direction)])) SelectPerson(next);
+        if (SLPerson* next = personById(m_world.persons(), own[stepIn(size_t(it - own.begin()), own.size(), direction)])) SelectPerson(m_world, next);
         return true;
     }
     if (getSelectedCity()) {
@@ -417,10 +415,10 @@ bool CSLSelectHelper::selectNext(int direction)
     }
     if (m_selectedFort < 0) return false;
     std::vector<int> forts;
-    const SLCityManager* cities = SLCityManager::getInstance();
+    const SLCityManager* cities = m_world.cities();
     for (const std::string& name : m_player ? m_player->getCityNames() : std::vector<std::string>()) {
         const SLCity* city = cities ? cities->getCity(name) : nullptr;
-        if (city && SLFortificationsFace::get().hasFortification(city->getId()) && SLFortificationsFace::get().isVisible(city->getId()))
+        if (city && m_world.fortifications().hasFortification(city->getId()) && m_world.fortifications().isVisible(city->getId()))
             forts.push_back(city->getId());
     }
     const auto it = std::find(forts.begin(), forts.end(), m_selectedFort);
@@ -430,7 +428,7 @@ bool CSLSelectHelper::selectNext(int direction)
 
 void CSLSelectHelper::refreshSelectionPanels()
 {
-    SLSelectionPanelsFace& panels = SLSelectionPanelsFace::get();
+    SLSelectionPanelsFace& panels = m_world.panels();
     const std::vector<SLPerson*> selected = getSelectedPersons();
     if (!selected.empty()) {
         SLPerson* person = selected.back();
@@ -450,12 +448,12 @@ void CSLSelectHelper::refreshSelectionPanels()
 void CSLSelectHelper::centerCameraOnSelection(bool fallbackAllowed)
 {
     const std::vector<SLPerson*> selected = getSelectedPersons();
-    if (!selected.empty()) return moveCamera(selected.back()->getPos());
-    if (const SLCity* city = getSelectedCity()) return moveCamera(city->getPos());
+    if (!selected.empty()) return moveCamera(m_world.level(), selected.back()->getPos());
+    if (const SLCity* city = getSelectedCity()) return moveCamera(m_world.level(), city->getPos());
     if (!fallbackAllowed || !m_player) return;
     for (int id : m_player->persons())
-        if (const SLPerson* person = personById(id)) return moveCamera(person->getPos());
-    const SLCityManager* cities = SLCityManager::getInstance();
+        if (const SLPerson* person = personById(m_world.persons(), id)) return moveCamera(m_world.level(), person->getPos());
+    const SLCityManager* cities = m_world.cities();
     for (const std::string& name : m_player->getCityNames())
-        if (const SLCity* city = cities ? cities->getCity(name) : nullptr) return moveCamera(city->getPos());
+        if (const SLCity* city = cities ? cities->getCity(name) : nullptr) return moveCamera(m_world.level(), city->getPos());
 }

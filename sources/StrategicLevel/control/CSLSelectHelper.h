@@ -9,6 +9,7 @@
 class SLCity;
 class SLGameObject;
 class SLControlState;
+class SLControlWorld;
 class SLPerson;
 class SLPlayer;
 
@@ -25,6 +26,10 @@ class SLPlayer;
  * The host, once per frame: setCursorMapPoint, refreshPicks, then the state's updateHover and
  * updateCursorFromState; the clicks after that.
  *
+ * The selection's own steps reach the campaign through the world it is handed; the picks under the
+ * cursor are the process's shared answers, asked through the static calls by the interface too, and read
+ * the installed managers.
+ *
  * Lifecycle: made by the session for the local player once the players exist; one at a time.
  */
 class CSLSelectHelper : public OCC::Singleton<CSLSelectHelper> {
@@ -32,7 +37,7 @@ public:
     /// The distance within which selectPersonNear finds a person.
     static constexpr float kNearPersonDistance = 30.0f;
 
-    explicit CSLSelectHelper(SLPlayer* player);
+    CSLSelectHelper(SLControlWorld& world, SLPlayer* player);
     virtual ~CSLSelectHelper();
     CSLSelectHelper(const CSLSelectHelper&) = delete;
     CSLSelectHelper& operator=(const CSLSelectHelper&) = delete;
@@ -106,6 +111,7 @@ public:
 private:
     static bool isMine(const SLPlayer* owner);
 
+    SLControlWorld& m_world;
     SLPlayer* m_player;
     std::vector<int> m_selectedPersons;
     int m_selectedCity = -1;
@@ -116,4 +122,4 @@ private:
 };
 
 /// Runs the hover of the map (person, else city, else fortification) on the local player's selection.
-void updateMapHover();
+void updateMapHover(const SLControlWorld& world);

@@ -7,6 +7,7 @@
 #include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/control/CSLSelectHelper.h"
 #include "StrategicLevel/control/SLControlInput.h"
+#include "StrategicLevel/control/SLControlWorld.h"
 #include "StrategicLevel/control/SLInterfaceHelpers.h"
 #include "StrategicLevel/diplomacy/DiplomacyFaces.h"
 #include "StrategicLevel/diplomacy/SLDiplomacyPrompts.h"
@@ -25,32 +26,32 @@ namespace {
 // War declarations are offers of this kind to the diplomacy's blockings.
 constexpr int kWarOffer = 4;
 
-void inform(const std::string& key) { SLDiplomacyGuiFace::get().showMessageBox(GetString(key), 0, ""); }
+void inform(const SLControlWorld& world, const std::string& key) { world.diplomacyGui().showMessageBox(GetString(key), 0, ""); }
 
-void confirm(const std::wstring& text, const std::string& lua) { SLDiplomacyGuiFace::get().showMessageBox(text, 1, "MsgBox/Yes|" + lua); }
+void confirm(const SLControlWorld& world, const std::wstring& text, const std::string& lua) { world.diplomacyGui().showMessageBox(text, 1, "MsgBox/Yes|" + lua); }
 
 /// True when a blocking forbids the war on the player (the check has told the player why).
-bool warBlocked(int target)
+bool warBlocked(const SLControlWorld& world, int target)
 {
-    SLDiplomacyPrompts* prompts = SLDiplomacyPrompts::getInstance();
+    SLDiplomacyPrompts* prompts = world.prompts();
     return prompts && prompts->checkDirectBlocking(target, kWarOffer, "IDS_MSG_OnWarDeclarationBlocking");
 }
 
-SLPlayer* localPlayer()
+SLPlayer* localPlayer(const SLControlWorld& world)
 {
-    const SLPlayersManager* players = SLPlayersManager::getInstance();
+    const SLPlayersManager* players = world.players();
     return players ? players->getPlayer(players->getMyPlayerId()) : nullptr;
 }
 
-const SLArmy* armyOf(const SLPerson* person)
+const SLArmy* armyOf(const SLControlWorld& world, const SLPerson* person)
 {
-    SLArmiesManager* armies = SLArmiesManager::getInstance();
+    SLArmiesManager* armies = world.armies();
     return armies && person ? armies->findArmy(SLArmyRef::person(person->getId()), false) : nullptr;
 }
 
-bool hasLandSquads(const SLPerson* person)
+bool hasLandSquads(const SLControlWorld& world, const SLPerson* person)
 {
-    const SLArmy* army = armyOf(person);
+    const SLArmy* army = armyOf(world, person);
     return army && army->hasLandSquads();
 }
 
@@ -81,17 +82,17 @@ std::string sllua::attackFort(int personId, const std::string& cityName)
 
 // --- nothing selected -------------------------------------------------------------------------
 
-void SLCommonControlState::updateHover(const Vector3&) { updateMapHover(); }
+void SLCommonControlState::updateHover(const Vector3&) { updateMapHover(m_world); }
 
 SLControlState* SLCommonControlState::onLeftClick(const Vector3& point)
 {
-    CSLSelectHelper* helper = CSLSelectHelper::getInstance();
+    CSLSelectHelper* helper = m_world.selection();
     if (!helper) return nullptr;
     SLPerson* person = CSLSelectHelper::getPersonUnderCursor(&point, false);
     if (person && CSLSelectHelper::isUnderEvaluation(*person)) {
         helper->selectPerson(person, true);
-    } else if (person && ((person->getPlayer() && person->getPlayer()->isMyPlayer()) || SLControlInput::get().isDebugMode())) {
-        return new SLPersonSelectedState(person);
+    } else if (person && ((person->getPlayer() && person->getPlayer()->isMyPlayer()) || m_world.input().isDebugMode())) {
+        return new SLPersonSelectedState(m_world, person);
     }
     if (SLCity* city = CSLSelectHelper::getCityUnderCursor(false)) {
         helper->deselectCity();
@@ -104,30 +105,33 @@ SLControlState* SLCommonControlState::onLeftClick(const Vector3& point)
 
 SLControlState* SLCommonControlState::onRightClick(const Vector3& point)
 {
-    CSLSelectHelper* helper = CSLSelectHelper::getInstance();
+    CSLSelectHelper* helper = m_world.selection();
     if (!helper) return nullptr;
     const std::vector<SLPerson*> selected = helper->getSelectedPersons();
     if (selected.size() != 1) return nullptr;
     SLPerson* person = selected.front();
-    if (!(person->getPlayer() && person->getPlayer()->isMyPlayer()) && !SLControlInput::get().isDebugMode()) return nullptr;
-    auto next = std::make_unique<SLPersonSelectedState>(person);
+    if (!(person->getPlayer() && person->getPlayer()->isMyPlayer()) && !m_world.input().isDebugMode()) return nullptr;
+    auto next = std::make_unique<SLPersonSelectedState>(m_world, person);
     next->giveOrder(point);
     return next.release();
 }
 
 // --- a person selected ------------------------------------------------------------------------
 
-SLBasePersonSelectedState::SLBasePersonSelectedState(SLPerson* person) : m_personId(person ? person->getId() : -1) {}
+SLBasePersonSelectedState::SLBasePersonSelectedState(SLControlWorld& world, SLPerson* person)
+    : m_world(world), m_personId(person ? person->getId() : -1)
+{
+}
 
 SLBasePersonSelectedState::~SLBasePersonSelectedState()
 {
-    if (!SLPlayersManager::getInstance()) return;
-    if (CSLSelectHelper* helper = CSLSelectHelper::getInstance()) helper->deselectPerson(getPerson());
+    if (!m_world.players()) return;
+    if (CSLSelectHelper* helper = m_world.selection()) helper->deselectPerson(getPerson());
 }
 
 SLPerson* SLBasePersonSelectedState::getPerson() const
 {
-    const SLPersonManager* persons = SLPersonManager::getInstance();
+    const SLPersonManager* persons = m_world.persons();
     SLPerson* person = persons && m_personId >= 0 ? persons->getPerson(m_personId) : nullptr;
     return person && person->isInGame() ? person : nullptr;
 }
@@ -136,36 +140,36 @@ void SLBasePersonSelectedState::setOrderFlag(bool on)
 {
     SLPerson* person = getPerson();
     if (!person) return;
-    person->setFlag(SLPerson::FlagOrder, on && !suppressOrderFlag && !SLControlInput::get().isShiftDown());
+    person->setFlag(SLPerson::FlagOrder, on && !suppressOrderFlag && !m_world.input().isShiftDown());
 }
 
 bool SLBasePersonSelectedState::checkNotInFortMode()
 {
     const SLPerson* person = getPerson();
     if (!person || !person->hasFlag(SLPerson::FlagFortBuilding)) return true;
-    inform("IDS_OnPersonMoveDuringFortMode");
+    inform(m_world, "IDS_OnPersonMoveDuringFortMode");
     return false;
 }
 
 void SLPersonSelectedState::activate()
 {
-    if (CSLSelectHelper* helper = CSLSelectHelper::getInstance()) helper->selectPerson(getPerson(), false);
+    if (CSLSelectHelper* helper = m_world.selection()) helper->selectPerson(getPerson(), false);
 }
 
-void SLPersonSelectedState::updateHover(const Vector3&) { updateMapHover(); }
+void SLPersonSelectedState::updateHover(const Vector3&) { updateMapHover(m_world); }
 
 SLPlayer* SLPersonSelectedState::getActingPlayer() const
 {
     const SLPerson* person = getPerson();
-    if (person && SLControlInput::get().isDebugMode()) return person->getPlayer();
-    return localPlayer();
+    if (person && m_world.input().isDebugMode()) return person->getPlayer();
+    return localPlayer(m_world);
 }
 
 const char* SLPersonSelectedState::getCursorName() const
 {
     if (mode == "move") return "move";
     if (mode == "attack") return "attack";
-    if (IsCursorOverInterface(false)) return "default";
+    if (IsCursorOverInterface(m_world, false)) return "default";
     const SLPerson* person = getPerson();
     const SLPlayer* owner = person ? person->getPlayer() : nullptr;
     if (!owner) return "default";
@@ -173,20 +177,20 @@ const char* SLPersonSelectedState::getCursorName() const
     if (const SLPerson* other = CSLSelectHelper::getPersonUnderCursor(nullptr, false)) target = ownerId(other->getPlayer());
     else if (const SLCity* city = CSLSelectHelper::getCityUnderCursor(false)) target = ownerId(city->getPlayer());
     else if (const int fort = CSLSelectHelper::getFortUnderCursor(false); fort >= 0) {
-        const SLCityManager* cities = SLCityManager::getInstance();
+        const SLCityManager* cities = m_world.cities();
         const SLCity* city = cities ? cities->getCityById(fort) : nullptr;
         target = city ? ownerId(city->getPlayer()) : -1;
     }
-    if (target == -2 || target == owner->getId() || !armyOf(person)) return "default";
+    if (target == -2 || target == owner->getId() || !armyOf(m_world, person)) return "default";
     return owner->isAlly(target) ? "default" : "attack_game";
 }
 
 SLControlState* SLPersonSelectedState::onLeftClick(const Vector3& point)
 {
     if (mode == "move" || mode == "attack") return giveOrder(point);
-    if (const CStrategicMap* map = CStrategicMap::getInstance(); map && (map->isPassabilityShown(2) || map->isPassabilityShown(1)))
+    if (const CStrategicMap* map = m_world.map(); map && (map->isPassabilityShown(2) || map->isPassabilityShown(1)))
         return nullptr;
-    auto common = std::make_unique<SLCommonControlState>();
+    auto common = std::make_unique<SLCommonControlState>(m_world);
     if (SLControlState* next = common->onLeftClick(point)) return next;
     return common.release();
 }
@@ -203,7 +207,7 @@ SLControlState* SLPersonSelectedState::giveOrder(const Vector3& point)
     SLPerson* person = getPerson();
     if (!person || person->isSeaMode()) return nullptr;
     if (!person->canMove()) {
-        inform("IDS_OnPersonMoveDisabled");
+        inform(m_world, "IDS_OnPersonMoveDisabled");
         return nullptr;
     }
     if (!checkNotInFortMode()) return nullptr;
@@ -221,16 +225,16 @@ SLControlState* SLPersonSelectedState::giveOrder(const Vector3& point)
 
 bool SLPersonSelectedState::checkLandSquadsForAttack(bool showMessage)
 {
-    if (hasLandSquads(getPerson())) return true;
-    if (showMessage) inform("IDS_MSG_PersonHasNotLandSquadsForAttack");
+    if (hasLandSquads(m_world, getPerson())) return true;
+    if (showMessage) inform(m_world, "IDS_MSG_PersonHasNotLandSquadsForAttack");
     return false;
 }
 
-std::wstring SLPersonSelectedState::getAttackConfirmationText(const SLPlayer* acting, const SLPlayer* target)
+std::wstring SLPersonSelectedState::getAttackConfirmationText(const SLPlayer* acting, const SLPlayer* target) const
 {
     if (acting && target && acting->isAlly(target->getId())) return GetString("IDS_MSG_OnAttackAlly");
     if (target && !target->isNeutral())
-        if (SLDiplomacyPrompts* prompts = SLDiplomacyPrompts::getInstance()) return prompts->confirmWarDeclaration(target->getId());
+        if (SLDiplomacyPrompts* prompts = m_world.prompts()) return prompts->confirmWarDeclaration(target->getId());
     return GetString("IDS_MSG_OnAttackNeutral");
 }
 
@@ -243,28 +247,28 @@ bool SLPersonSelectedState::onPersonClick(const Vector3& point)
     const SLPlayer* acting = getActingPlayer();
     const int targetOwner = ownerId(target->getPlayer());
     const bool ownTarget = acting && targetOwner == acting->getId();
-    if (armyOf(person) && armyOf(target)) {
+    if (armyOf(m_world, person) && armyOf(m_world, target)) {
         restartQueue(*person);
         if (!ownTarget) {
             if (!checkLandSquadsForAttack(true) || person->getMaxArmyRadius() < 1) return true;
             if (acting && acting->isEnemy(targetOwner)) person->addAttackPersonAction(target);
-            else if (!warBlocked(targetOwner))
-                confirm(getAttackConfirmationText(acting, target->getPlayer()), sllua::attackPerson(person->getId(), target->getId()));
+            else if (!warBlocked(m_world, targetOwner))
+                confirm(m_world, getAttackConfirmationText(acting, target->getPlayer()), sllua::attackPerson(person->getId(), target->getId()));
         } else if (mode != "attack") {
             const int radius = person->getMaxArmyRadius();
             if (radius > 0) {
                 person->addForcesExchangeActions(target, -1, false, radius);
                 person->getActions().update();
             } else {
-                inform("IDS_MSG_OnForcesExchangeWithCivilPerson");
+                inform(m_world, "IDS_MSG_OnForcesExchangeWithCivilPerson");
             }
         }
         return true;
     }
-    const SLArmy* army = armyOf(person);
-    if (ownTarget) inform("IDS_MSG_OnForcesExchangeWithCivilPerson");
-    else if (!army || army->isEmpty()) inform("IDS_MSG_PersonHasNotLandSquadsForAttack");
-    else inform("IDS_MSG_OnAttackCivilPerson");
+    const SLArmy* army = armyOf(m_world, person);
+    if (ownTarget) inform(m_world, "IDS_MSG_OnForcesExchangeWithCivilPerson");
+    else if (!army || army->isEmpty()) inform(m_world, "IDS_MSG_PersonHasNotLandSquadsForAttack");
+    else inform(m_world, "IDS_MSG_OnAttackCivilPerson");
     return true;
 }
 
@@ -290,7 +294,7 @@ bool SLPersonSelectedState::onFortClick(const Vector3& point)
 {
     SLPerson* person = getPerson();
     const int fort = CSLSelectHelper::getFortAtPoint(point);
-    const SLCityManager* cities = SLCityManager::getInstance();
+    const SLCityManager* cities = m_world.cities();
     SLCity* city = cities && fort >= 0 ? cities->getCityById(fort) : nullptr;
     if (!person || !city) return false;
     restartQueue(*person);
@@ -301,10 +305,10 @@ bool SLPersonSelectedState::onFortClick(const Vector3& point)
             person->addForcesExchangeActions(nullptr, city->getId(), true, person->getMaxArmyRadius());
             person->getActions().update();
         }
-    } else if (checkLandSquadsForAttack(true) && hasLandSquads(person)) {
+    } else if (checkLandSquadsForAttack(true) && hasLandSquads(m_world, person)) {
         if (acting && acting->isEnemy(owner)) person->addAttackFortAction(city->getId());
-        else if (!warBlocked(owner))
-            confirm(getAttackConfirmationText(acting, city->getPlayer()), sllua::attackFort(person->getId(), city->getKeyName()));
+        else if (!warBlocked(m_world, owner))
+            confirm(m_world, getAttackConfirmationText(acting, city->getPlayer()), sllua::attackFort(person->getId(), city->getKeyName()));
     }
     return true;
 }
@@ -312,21 +316,21 @@ bool SLPersonSelectedState::onFortClick(const Vector3& point)
 void SLPersonSelectedState::attackCity(SLCity* city)
 {
     SLPerson* person = getPerson();
-    if (!person || !city || !hasLandSquads(person)) return;
+    if (!person || !city || !hasLandSquads(m_world, person)) return;
     const int owner = ownerId(city->getPlayer());
-    if (warBlocked(owner)) return;
+    if (warBlocked(m_world, owner)) return;
     const SLPlayer* acting = getActingPlayer();
     if (acting && acting->isEnemy(owner)) {
-        if (person->addAttackCityAction(city->getId()) && NeedsSeaMovementConfirmation(person, city))
-            ConfirmSeaMovement(person->getId(), city->getId());
+        if (person->addAttackCityAction(city->getId()) && NeedsSeaMovementConfirmation(m_world, person, city))
+            ConfirmSeaMovement(m_world, person->getId(), city->getId());
         return;
     }
     std::string lua = sllua::attackCity(person->getId(), city->getKeyName());
-    if (NeedsSeaMovementConfirmation(person, city))
+    if (NeedsSeaMovementConfirmation(m_world, person, city))
         lua += " sl_confirm_sea_movement(" + std::to_string(person->getId()) + "," + std::to_string(city->getId()) + ")";
-    const std::string video = GetWarStartVideoCommand();
+    const std::string video = GetWarStartVideoCommand(m_world);
     if (!video.empty()) lua += " " + video;
-    confirm(getAttackConfirmationText(acting, city->getPlayer()), lua);
+    confirm(m_world, getAttackConfirmationText(acting, city->getPlayer()), lua);
 }
 
 void SLPersonSelectedState::onPointClick(const Vector3& point)
@@ -336,14 +340,14 @@ void SLPersonSelectedState::onPointClick(const Vector3& point)
     if (!person->canMoveOnTerritory(point, false)) return;
     restartQueue(*person);
     if (!person->checkPathTo(point, 0)) {
-        const CStrategicMap* map = CStrategicMap::getInstance();
+        const CStrategicMap* map = m_world.map();
         // The passability view shows the sea layer: the click only shows the way, it orders nothing.
         if (map && map->isPassabilityShown(1)) return;
         // A point out at sea is no landing place: the route there never leaves the sea.
         float ground = -1.0f;
         const bool onLand = map && map->getHeightAt(point, ground) && ground > 0.0f;
         const int port = onLand ? person->getSeaTravel().findLandingPort(point) : -1;
-        const SLCityManager* cities = SLCityManager::getInstance();
+        const SLCityManager* cities = m_world.cities();
         SLCity* landing = cities && port >= 0 ? cities->getCityById(port) : nullptr;
         if (landing && person->moveToCityBySea(port)) {
             person->getSeaTravel().setVisible(true);
@@ -351,16 +355,16 @@ void SLPersonSelectedState::onPointClick(const Vector3& point)
             const SLPlayer* portOwner = landing->getPlayer();
             const int owner = ownerId(portOwner);
             if (!acting || owner == acting->getId() || !person->hasSquads() || acting->isEnemy(owner) || acting->isAlly(owner)) {
-                if (NeedsSeaMovementConfirmation(person, landing)) ConfirmSeaMovement(person->getId(), port);
+                if (NeedsSeaMovementConfirmation(m_world, person, landing)) ConfirmSeaMovement(m_world, person->getId(), port);
             } else if (portOwner && !portOwner->isNeutral() && !portOwner->isRebel()) {
-                ConfirmPersonWarDeclaration(person->getId(), owner);
+                ConfirmPersonWarDeclaration(m_world, person->getId(), owner);
             }
         } else {
             person->setFlag(SLPerson::FlagOrder, false);
             const SLPlayer* land = map ? map->getPlayerOfTerritory(point) : nullptr;
             if (person->checkPathTo(point, 2) && person->hasSquads() && land && person->getPlayer() &&
                 person->getPlayer()->isNeutralTo(land->getId()))
-                inform("IDS_MSG_OnGeneralSendingToPeaceZone");
+                inform(m_world, "IDS_MSG_OnGeneralSendingToPeaceZone");
             return;
         }
     }

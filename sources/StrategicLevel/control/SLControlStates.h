@@ -6,16 +6,22 @@
 #include <string>
 
 class SLCity;
+class SLControlWorld;
 class SLPerson;
 class SLPlayer;
 
 /**
+ * Every state reaches the campaign through the control world it is made with and hands that world on
+ * to the states it answers.
+ *
  * Nothing selected, or a city or fortification: a left click on one of the player's persons (any
  * person in debug mode) answers a person-selected state for it; a click elsewhere selects the city
  * or fortification there (a person under evaluation is only shown).
  */
 class SLCommonControlState : public SLControlState {
 public:
+    explicit SLCommonControlState(SLControlWorld& world) : m_world(world) {}
+
     void updateHover(const Vector3& point) override;
     const char* getName() const override { return "Common"; }
     const char* getCursorName() const override { return "default"; }
@@ -26,6 +32,9 @@ public:
      * been clicked on the map first. Nothing otherwise.
      */
     SLControlState* onRightClick(const Vector3& point) override;
+
+private:
+    SLControlWorld& m_world;
 };
 
 /**
@@ -35,7 +44,7 @@ public:
  */
 class SLBasePersonSelectedState : public SLControlState {
 public:
-    explicit SLBasePersonSelectedState(SLPerson* person);
+    SLBasePersonSelectedState(SLControlWorld& world, SLPerson* person);
     ~SLBasePersonSelectedState() override;
 
     /// The selected person while it is in the game; null otherwise.
@@ -48,6 +57,7 @@ public:
     bool suppressOrderFlag = false;
 
 protected:
+    SLControlWorld& m_world;
     int m_personId = -1;
 };
 
@@ -59,7 +69,7 @@ protected:
  */
 class SLPersonSelectedState : public SLBasePersonSelectedState {
 public:
-    explicit SLPersonSelectedState(SLPerson* person) : SLBasePersonSelectedState(person) {}
+    SLPersonSelectedState(SLControlWorld& world, SLPerson* person) : SLBasePersonSelectedState(world, person) {}
 
     void activate() override;
     void updateHover(const Vector3& point) override;
@@ -78,7 +88,7 @@ public:
     /// The person's army has land squads; otherwise false, with its message when asked.
     bool checkLandSquadsForAttack(bool showMessage);
     /// The question's text before an attack on the target player.
-    static std::wstring getAttackConfirmationText(const SLPlayer* acting, const SLPlayer* target);
+    std::wstring getAttackConfirmationText(const SLPlayer* acting, const SLPlayer* target) const;
     /// The player whose orders these are: the person's owner in debug mode, else the local player.
     SLPlayer* getActingPlayer() const;
 };

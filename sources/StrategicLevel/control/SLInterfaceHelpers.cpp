@@ -8,6 +8,7 @@
 #include "StrategicLevel/cities/faces/SLCityPartsFace.h"
 #include "StrategicLevel/control/SLControlInput.h"
 #include "StrategicLevel/control/SLControlStates.h"
+#include "StrategicLevel/control/SLControlWorld.h"
 #include "StrategicLevel/diplomacy/DiplomacyFaces.h"
 #include "StrategicLevel/diplomacy/SLDiplomacyPrompts.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
@@ -18,7 +19,6 @@
 #include "StrategicLevel/players/faces/PlayerFaces.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
-#include "app/CBrenmoor.h"
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
 #include "core/text/StringTable.h"
@@ -34,14 +34,9 @@ bool& cursorOverInterface()
     return over;
 }
 
-void setPause(bool on)
+int squadsOf(const SLControlWorld& world, const SLPerson* person)
 {
-    if (CBrenmoor* app = CBrenmoor::getInstance()) app->setPause(on);
-}
-
-int squadsOf(const SLPerson* person)
-{
-    SLArmiesManager* armies = SLArmiesManager::getInstance();
+    SLArmiesManager* armies = world.armies();
     const SLArmy* army = armies ? armies->findArmy(SLArmyRef::person(person->getId()), false) : nullptr;
     return army ? army->getSquadCount() : 0;
 }
@@ -50,9 +45,9 @@ int squadsOf(const SLPerson* person)
 
 std::string sllua::person(int personId) { return "SLPersMan:get_person(" + std::to_string(personId) + ")"; }
 
-bool SLCheckers::checkPersonOwner(const SLPerson* person)
+bool SLCheckers::checkPersonOwner(const SLControlWorld& world, const SLPerson* person)
 {
-    const SLPlayersManager* players = SLPlayersManager::getInstance();
+    const SLPlayersManager* players = world.players();
     if (!person || !players) return true;
     for (int id = 0; id < players->getPlayerCount(); ++id) {
         SLPlayer* player = players->getPlayer(id);
@@ -68,81 +63,81 @@ bool SLCheckers::checkPersonOwner(const SLPerson* person)
     return true;
 }
 
-bool SelectPerson(SLPerson* person)
+bool SelectPerson(SLControlWorld& world, SLPerson* person)
 {
-    CStrategicLevel* level = CStrategicLevel::getInstance();
+    CStrategicLevel* level = world.level();
     if (!level || !person) return false;
-    return level->setControlState(new SLPersonSelectedState(person), false);
+    return level->setControlState(new SLPersonSelectedState(world, person), false);
 }
 
-bool IsCursorOverInterface(bool refresh)
+bool IsCursorOverInterface(const SLControlWorld& world, bool refresh)
 {
-    if (refresh) cursorOverInterface() = SLControlInput::get().isCursorOverElement();
+    if (refresh) cursorOverInterface() = world.input().isCursorOverElement();
     return cursorOverInterface();
 }
 
-bool NeedsSeaMovementConfirmation(const SLPerson* person, const SLCity* city)
+bool NeedsSeaMovementConfirmation(const SLControlWorld& world, const SLPerson* person, const SLCity* city)
 {
     if (!person || !city) return false;
     const SLPlayer* owner = person->getPlayer();
     const SLPlayer* cityOwner = city->getPlayer();
     if (owner && cityOwner && (cityOwner->getId() == owner->getId() || owner->isAlly(cityOwner->getId()))) return false;
-    if (!SLCityPartsFace::get().hasBuilding(city->getId(), "NavalBase")) return false;
-    if (squadsOf(person) < 1) return false;
+    if (!world.cityParts().hasBuilding(city->getId(), "NavalBase")) return false;
+    if (squadsOf(world, person) < 1) return false;
     return !person->checkPathTo(city->getPos(), 0);
 }
 
-void ConfirmSeaMovement(int personId, int cityId)
+void ConfirmSeaMovement(const SLControlWorld& world, int personId, int cityId)
 {
-    const SLCityManager* cities = SLCityManager::getInstance();
+    const SLCityManager* cities = world.cities();
     const SLCity* city = cities ? cities->getCityById(cityId) : nullptr;
     if (!city) return;
-    setPause(true);
+    world.setPause(true);
     const std::wstring text = GetSpecString("IDS_MSG_OnMyPlayerSeaMovementConfirmation", city->getName(), L"", L"");
     // Both answers take the pause back: a Yes without it would leave the game paused for good.
-    SLDiplomacyGuiFace::get().showMessageBox(
+    world.diplomacyGui().showMessageBox(
         text, 1, "MsgBox/Yes|set_pause(false)|MsgBox/No|" + sllua::person(personId) + ":stop() set_pause(false)");
 }
 
-void ConfirmPersonWarDeclaration(int personId, int target)
+void ConfirmPersonWarDeclaration(const SLControlWorld& world, int personId, int target)
 {
-    const SLPersonManager* persons = SLPersonManager::getInstance();
+    const SLPersonManager* persons = world.persons();
     SLPerson* person = persons ? persons->getPerson(personId) : nullptr;
-    const SLPlayersManager* players = SLPlayersManager::getInstance();
+    const SLPlayersManager* players = world.players();
     const SLPlayer* targetPlayer = players ? players->getPlayer(target) : nullptr;
     if (!person || !targetPlayer) return;
-    SLDiplomacyPrompts* prompts = SLDiplomacyPrompts::getInstance();
+    SLDiplomacyPrompts* prompts = world.prompts();
     if (prompts && prompts->checkDirectBlocking(target, 4, "IDS_MSG_OnWarDeclarationBlocking")) {
         person->stop();
         return;
     }
-    setPause(true);
+    world.setPause(true);
     std::wstring text = GetSpecString("IDS_MSG_OnMyPlayerWarDeclarationConfirmation_4", L"", L"", L"");
     if (prompts) text += L"\n" + prompts->confirmWarDeclaration(target);
     std::string yes = sllua::person(personId) + ":declare_war(" + ScriptMgr::LuaQuote(targetPlayer->getNationKey()) + ")";
-    const SLCityManager* cities = SLCityManager::getInstance();
+    const SLCityManager* cities = world.cities();
     const int port = person->getSeaTravel().getLandingPort();
     const SLCity* landing = cities && port >= 0 ? cities->getCityById(port) : nullptr;
-    if (landing && NeedsSeaMovementConfirmation(person, landing))
+    if (landing && NeedsSeaMovementConfirmation(world, person, landing))
         yes += " sl_confirm_sea_movement(" + std::to_string(personId) + "," + std::to_string(port) + ")";
     else
         yes += " set_pause(false)";
-    const std::string video = GetWarStartVideoCommand();
+    const std::string video = GetWarStartVideoCommand(world);
     if (!video.empty()) yes += " " + video;
     const std::string no = sllua::person(personId) + ":stop() set_pause(false)";
-    SLDiplomacyGuiFace::get().showMessageBox(text, 1, "MsgBox/Yes|" + yes + "|MsgBox/No|" + no);
+    world.diplomacyGui().showMessageBox(text, 1, "MsgBox/Yes|" + yes + "|MsgBox/No|" + no);
 }
 
-std::string GetWarStartVideoCommand()
+std::string GetWarStartVideoCommand(const SLControlWorld& world)
 {
-    CStrategicLevel* level = CStrategicLevel::getInstance();
-    if (!level || SLPlayerGuiFace::get().isTutorial()) return {};
+    CStrategicLevel* level = world.level();
+    if (!level || world.gui().isTutorial()) return {};
     const bool videos = slcvars::d_playVideoOnWar->getBool();
     if (level->hasFlag(CStrategicLevel::FLAG_FIRST_WAR_VIDEO)) {
         level->removeFlag(CStrategicLevel::FLAG_FIRST_WAR_VIDEO);
         return videos ? "SL:play_video('InGameVideo.FirstWarStart')" : std::string();
     }
-    const SLPlayersManager* players = SLPlayersManager::getInstance();
+    const SLPlayersManager* players = world.players();
     const SLPlayer* me = players ? players->getPlayer(players->getMyPlayerId()) : nullptr;
     if (level->hasFlag(CStrategicLevel::FLAG_SECOND_WAR_VIDEO) && me && !me->hasEnemies() && level->getCurrentDate().year > 1930) {
         level->removeFlag(CStrategicLevel::FLAG_SECOND_WAR_VIDEO);

@@ -5,6 +5,7 @@
 #include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/control/CSLSelectHelper.h"
 #include "StrategicLevel/control/SLControlStates.h"
+#include "StrategicLevel/control/SLControlWorld.h"
 #include "StrategicLevel/control/SLSkillTargetStates.h"
 #include "StrategicLevel/map/shell/CStrategicLevel.h"
 #include "StrategicLevel/players/SLPlayer.h"
@@ -14,16 +15,16 @@
 namespace {
 
 /// The map's selection when it is the given player's; null otherwise.
-CSLSelectHelper* scriptedSelection(int playerId)
+CSLSelectHelper* scriptedSelection(const SLControlWorld& world, int playerId)
 {
-    CSLSelectHelper* selection = CSLSelectHelper::getInstance();
+    CSLSelectHelper* selection = world.selection();
     if (!selection || !selection->getPlayer() || selection->getPlayer()->getId() != playerId) return nullptr;
     return selection;
 }
 
-SLPerson* scriptedPerson(int personId)
+SLPerson* scriptedPerson(const SLControlWorld& world, int personId)
 {
-    const SLPersonManager* persons = SLPersonManager::getInstance();
+    const SLPersonManager* persons = world.persons();
     return persons ? persons->getPerson(personId) : nullptr;
 }
 
@@ -40,7 +41,7 @@ std::string targetNationsText(const std::vector<std::string>& nations)
 
 }  // namespace
 
-SLScriptControl::SLScriptControl() { SLScriptControlFace::install(this); }
+SLScriptControl::SLScriptControl(SLControlWorld& world) : m_world(world) { SLScriptControlFace::install(this); }
 
 SLScriptControl::~SLScriptControl()
 {
@@ -51,33 +52,33 @@ void SLScriptControl::runState(SLControlState* state) { m_pending.reset(state); 
 
 void SLScriptControl::applyPending()
 {
-    CStrategicLevel* level = CStrategicLevel::getInstance();
+    CStrategicLevel* level = m_world.level();
     if (m_pending && level) level->setControlState(m_pending.release(), false);
 }
 
 void SLScriptControl::selectCity(int playerId, int cityId, bool flag)
 {
-    CSLSelectHelper* selection = scriptedSelection(playerId);
-    const SLCityManager* cities = SLCityManager::getInstance();
+    CSLSelectHelper* selection = scriptedSelection(m_world, playerId);
+    const SLCityManager* cities = m_world.cities();
     SLCity* city = cities ? cities->getCityById(cityId) : nullptr;
     if (!selection || !city) return;
     selection->selectCity(city, flag, true);
-    runState(new SLCommonControlState);
+    runState(new SLCommonControlState(m_world));
 }
 
 void SLScriptControl::deselectCity(int playerId)
 {
-    if (CSLSelectHelper* selection = scriptedSelection(playerId)) selection->deselectCity();
+    if (CSLSelectHelper* selection = scriptedSelection(m_world, playerId)) selection->deselectCity();
 }
 
 void SLScriptControl::selectPerson(int playerId, int personId, bool flag)
 {
-    CSLSelectHelper* selection = scriptedSelection(playerId);
-    SLPerson* person = scriptedPerson(personId);
+    CSLSelectHelper* selection = scriptedSelection(m_world, playerId);
+    SLPerson* person = scriptedPerson(m_world, personId);
     if (!selection || !person) return;
     selection->clearSelection(false);
     selection->selectPerson(person, flag);
-    runState(new SLCommonControlState);
+    runState(new SLCommonControlState(m_world));
 }
 
 void SLScriptControl::resetPanelsForDischarge()
@@ -89,20 +90,20 @@ void SLScriptControl::resetPanelsForDischarge()
 void SLScriptControl::selectPersonForSkill(int personId, const std::string& skill, const std::vector<std::string>& nations,
                                            bool inProfRadius)
 {
-    if (SLPerson* person = scriptedPerson(personId))
-        runState(new SLSelectPersonForSkillState(person, skill, targetNationsText(nations), inProfRadius));
+    if (SLPerson* person = scriptedPerson(m_world, personId))
+        runState(new SLSelectPersonForSkillState(m_world, person, skill, targetNationsText(nations), inProfRadius));
 }
 
 void SLScriptControl::selectCityForSkill(int personId, const std::string& skill, const std::vector<std::string>& nations,
                                          bool inProfRadius, bool onlyCapital)
 {
-    if (SLPerson* person = scriptedPerson(personId))
-        runState(new SLSelectCityForSkillState(person, skill, targetNationsText(nations), inProfRadius, onlyCapital));
+    if (SLPerson* person = scriptedPerson(m_world, personId))
+        runState(new SLSelectCityForSkillState(m_world, person, skill, targetNationsText(nations), inProfRadius, onlyCapital));
 }
 
 void SLScriptControl::selectCityOrPersonForSkill(int personId, const std::string& skill, const std::vector<std::string>& nations,
                                                  bool inProfRadius, bool onlyCapital)
 {
-    if (SLPerson* person = scriptedPerson(personId))
-        runState(new SLSelectCityOrPersonForSkillState(person, skill, targetNationsText(nations), inProfRadius, onlyCapital));
+    if (SLPerson* person = scriptedPerson(m_world, personId))
+        runState(new SLSelectCityOrPersonForSkillState(m_world, person, skill, targetNationsText(nations), inProfRadius, onlyCapital));
 }

@@ -19,10 +19,11 @@
  * selection, gone before it. Main thread only.
  */
 class SLControlState;
+class SLControlWorld;
 
 class SLScriptControl : public SLScriptControlFace {
 public:
-    SLScriptControl();
+    explicit SLScriptControl(SLControlWorld& world);
     ~SLScriptControl() override;
     SLScriptControl(const SLScriptControl&) = delete;
     SLScriptControl& operator=(const SLScriptControl&) = delete;
@@ -45,5 +46,6 @@ public:
 private:
     void runState(SLControlState* state);
 
+    SLControlWorld& m_world;
     std::unique_ptr<SLControlState> m_pending;
 };

@@ -4,6 +4,7 @@
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/faces/SLCityPartsFace.h"
 #include "StrategicLevel/control/CSLSelectHelper.h"
+#include "StrategicLevel/control/SLControlWorld.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
@@ -14,9 +15,9 @@
 
 namespace {
 
-LuaPlus::LuaObject scriptOf(SLPerson* person)
+LuaPlus::LuaObject scriptOf(const SLControlWorld& world, SLPerson* person)
 {
-    SLPersonSC* scripts = SLPersonSC::getInstance();
+    SLPersonSC* scripts = world.personScripts();
     return scripts ? scripts->objectOf(person) : LuaPlus::LuaObject();
 }
 
@@ -26,10 +27,11 @@ int ownerOf(const SLPlayer* player) { return player ? player->getId() : -1; }
 
 // --- a person target --------------------------------------------------------------------------
 
-SLSelectPersonForSkillState::SLSelectPersonForSkillState(SLPerson* person, std::string skill, const std::string& names, bool radius)
-    : SLBasePersonSelectedState(person), skillName(std::move(skill)), checkRadius(radius)
+SLSelectPersonForSkillState::SLSelectPersonForSkillState(SLControlWorld& world, SLPerson* person, std::string skill, const std::string& names,
+                                                         bool radius)
+    : SLBasePersonSelectedState(world, person), skillName(std::move(skill)), checkRadius(radius)
 {
-    const SLPlayersManager* players = SLPlayersManager::getInstance();
+    const SLPlayersManager* players = m_world.players();
     for (size_t start = 0; !names.empty() && start <= names.size();) {
         const size_t bar = names.find('|', start);
         const std::string name = names.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
@@ -48,7 +50,7 @@ SLSelectPersonForSkillState::~SLSelectPersonForSkillState()
 
 void SLSelectPersonForSkillState::activate()
 {
-    if (CSLSelectHelper* helper = CSLSelectHelper::getInstance()) helper->selectPerson(getPerson(), false);
+    if (CSLSelectHelper* helper = m_world.selection()) helper->selectPerson(getPerson(), false);
 }
 
 bool SLSelectPersonForSkillState::isTargetPlayer(int playerId) const
@@ -79,7 +81,7 @@ SLCity* SLSelectPersonForSkillState::getTargetCity() const
 {
     SLCity* city = CSLSelectHelper::getCityUnderCursor(false);
     if (!city || !isTargetPlayer(ownerOf(city->getPlayer())) || !isInSkillRadius(city->getPos())) return nullptr;
-    if (needsResidence() && !SLCityPartsFace::get().hasBuilding(city->getId(), "Residence")) return nullptr;
+    if (needsResidence() && !m_world.cityParts().hasBuilding(city->getId(), "Residence")) return nullptr;
     return city;
 }
 
@@ -88,15 +90,15 @@ const char* SLSelectPersonForSkillState::getCursorName() const { return getTarge
 SLControlState* SLSelectPersonForSkillState::finishClick()
 {
     SLPerson* person = getPerson();
-    if (!person) return new SLCommonControlState;
+    if (!person) return new SLCommonControlState(m_world);
     // A program the hook queued starts at once.
     person->getActions().update();
-    return new SLPersonSelectedState(person);
+    return new SLPersonSelectedState(m_world, person);
 }
 
 bool SLSelectPersonForSkillState::cityAllowed(SLCity* city)
 {
-    return ScriptMgr::CallLuaGlobal("sl_skill_check_target_city", {city->getScriptObject(), scriptOf(getPerson()), skillName}).isTrue();
+    return ScriptMgr::CallLuaGlobal("sl_skill_check_target_city", {city->getScriptObject(), scriptOf(m_world, getPerson()), skillName}).isTrue();
 }
 
 SLControlState* SLSelectPersonForSkillState::onLeftClick(const Vector3&)
@@ -104,17 +106,17 @@ SLControlState* SLSelectPersonForSkillState::onLeftClick(const Vector3&)
     SLPerson* target = getTargetPerson();
     if (!target || !getPerson()) return nullptr;
     if (!checkNotInFortMode()) return nullptr;
-    ScriptMgr::CallLuaGlobal("sl_on_select_target_for_skill_" + skillName, {scriptOf(getPerson()), scriptOf(target)});
+    ScriptMgr::CallLuaGlobal("sl_on_select_target_for_skill_" + skillName, {scriptOf(m_world, getPerson()), scriptOf(m_world, target)});
     return finishClick();
 }
 
-SLControlState* SLSelectPersonForSkillState::onRightClick(const Vector3&) { return new SLCommonControlState; }
+SLControlState* SLSelectPersonForSkillState::onRightClick(const Vector3&) { return new SLCommonControlState(m_world); }
 
 // --- a city target ----------------------------------------------------------------------------
 
-SLSelectCityForSkillState::SLSelectCityForSkillState(SLPerson* person, std::string skill, const std::string& names, bool radius,
-                                                     bool residence)
-    : SLSelectPersonForSkillState(person, std::move(skill), names, radius), residenceOnly(residence)
+SLSelectCityForSkillState::SLSelectCityForSkillState(SLControlWorld& world, SLPerson* person, std::string skill, const std::string& names,
+                                                     bool radius, bool residence)
+    : SLSelectPersonForSkillState(world, person, std::move(skill), names, radius), residenceOnly(residence)
 {
 }
 
@@ -127,7 +129,7 @@ SLControlState* SLSelectCityForSkillState::onLeftClick(const Vector3&)
     if (!checkNotInFortMode()) return nullptr;
     setOrderFlag(true);
     if (cityAllowed(city))
-        ScriptMgr::CallLuaGlobal("sl_on_select_target_for_skill_" + skillName, {scriptOf(getPerson()), city->getScriptObject()});
+        ScriptMgr::CallLuaGlobal("sl_on_select_target_for_skill_" + skillName, {scriptOf(m_world, getPerson()), city->getScriptObject()});
     setOrderFlag(false);
     return finishClick();
 }
@@ -135,9 +137,9 @@ SLControlState* SLSelectCityForSkillState::onLeftClick(const Vector3&)
 SLControlState* SLSelectCityForSkillState::onRightClick(const Vector3&)
 {
     SLPerson* person = getPerson();
-    if (!person) return new SLCommonControlState;
+    if (!person) return new SLCommonControlState(m_world);
     person->getAbilities().selectSkillByName(skillName, false, true);
-    return new SLPersonSelectedState(person);
+    return new SLPersonSelectedState(m_world, person);
 }
 
 // --- either -----------------------------------------------------------------------------------
@@ -155,8 +157,8 @@ SLControlState* SLSelectCityOrPersonForSkillState::onLeftClick(const Vector3&)
     if (!checkNotInFortMode()) return nullptr;
     setOrderFlag(true);
     if (city && cityAllowed(city))
-        ScriptMgr::CallLuaGlobal("sl_on_select_target_for_skill_" + skillName + "_City", {scriptOf(getPerson()), city->getScriptObject()});
-    if (target) ScriptMgr::CallLuaGlobal("sl_on_select_target_for_skill_" + skillName, {scriptOf(getPerson()), scriptOf(target)});
+        ScriptMgr::CallLuaGlobal("sl_on_select_target_for_skill_" + skillName + "_City", {scriptOf(m_world, getPerson()), city->getScriptObject()});
+    if (target) ScriptMgr::CallLuaGlobal("sl_on_select_target_for_skill_" + skillName, {scriptOf(m_world, getPerson()), scriptOf(m_world, target)});
     setOrderFlag(false);
     return finishClick();
 }

@@ -16,7 +16,8 @@
 class SLSelectPersonForSkillState : public SLBasePersonSelectedState {
 public:
     /// `targetPlayerNames`: player keys separated by "|" (a name no player has admits nobody); empty: any player.
-    SLSelectPersonForSkillState(SLPerson* person, std::string skill, const std::string& targetPlayerNames, bool checkRadius);
+    SLSelectPersonForSkillState(SLControlWorld& world, SLPerson* person, std::string skill, const std::string& targetPlayerNames,
+                                bool checkRadius);
     ~SLSelectPersonForSkillState() override;
 
     void activate() override;
@@ -47,8 +48,8 @@ protected:
 /** The same for a city target; with residenceOnly only a city with a "Residence" can be chosen. */
 class SLSelectCityForSkillState : public SLSelectPersonForSkillState {
 public:
-    SLSelectCityForSkillState(SLPerson* person, std::string skill, const std::string& targetPlayerNames, bool checkRadius,
-                              bool residenceOnly);
+    SLSelectCityForSkillState(SLControlWorld& world, SLPerson* person, std::string skill, const std::string& targetPlayerNames,
+                              bool checkRadius, bool residenceOnly);
     const char* getName() const override { return "SelectCityForSkill"; }
     const char* getCursorName() const override;
     SLControlState* onLeftClick(const Vector3& point) override;

@@ -78,7 +78,10 @@ Figure figureFor(const std::string& file, const Vector3& scale, float yaw)
 
 }  // namespace
 
-SLMapScreen::SLMapScreen(CStrategicLevel& level, CSceneManager* scene) : m_level(level), m_scene(scene) {}
+SLMapScreen::SLMapScreen(CStrategicLevel& level, CSceneManager* scene, SLControlWorld& controls)
+    : m_level(level), m_scene(scene), m_controls(controls)
+{
+}
 
 SLMapScreen::~SLMapScreen()
 {
@@ -101,10 +104,10 @@ SLMapScreen::~SLMapScreen()
 
 void SLMapScreen::startControls(SLPlayer* localPlayer)
 {
-    m_selection = std::make_unique<CSLSelectHelper>(localPlayer);
+    m_selection = std::make_unique<CSLSelectHelper>(m_controls, localPlayer);
     CSLSelectHelper::forgetPicks();
-    m_level.setControlState(new SLCommonControlState, false);
-    m_scriptControl = std::make_unique<SLScriptControl>();
+    m_level.setControlState(new SLCommonControlState(m_controls), false);
+    m_scriptControl = std::make_unique<SLScriptControl>(m_controls);
 }
 
 void SLMapScreen::buildView(CStrategicMap& map, const std::map<std::string, uint32_t>& nationColours, const std::string& decorationsFile)
@@ -206,7 +209,7 @@ void SLMapScreen::frame()
     // A state a script asked for in the last frame's clicks or timers takes over here, outside them.
     if (m_scriptControl) m_scriptControl->applyPending();
     CSLSelectHelper::setCursorMapPoint(m_level.getCursorMapPoint(), m_level.isCursorOnMap());
-    IsCursorOverInterface(true);
+    IsCursorOverInterface(m_controls, true);
     CSLSelectHelper::refreshPicks();
     CSLSelectHelper::updateCursorFromState(m_level.getControlState());
     placeMiniMap();

@@ -15,6 +15,7 @@ class CSLSelectHelper;
 class CStrategicLevel;
 class CStrategicMap;
 class CStrategicObjectSet;
+class SLControlWorld;
 class SLFogLayers;
 class SLMiniMap;
 class SLPlayer;
@@ -35,7 +36,8 @@ class SLScriptControl;
  */
 class SLMapScreen {
 public:
-    SLMapScreen(CStrategicLevel& level, CSceneManager* scene);
+    /// `controls`: what the selection, the control states and the scripts' control reach of the campaign.
+    SLMapScreen(CStrategicLevel& level, CSceneManager* scene, SLControlWorld& controls);
     ~SLMapScreen();
     SLMapScreen(const SLMapScreen&) = delete;
     SLMapScreen& operator=(const SLMapScreen&) = delete;
@@ -68,6 +70,7 @@ private:
 
     CStrategicLevel& m_level;
     CSceneManager* m_scene;
+    SLControlWorld& m_controls;
     std::unique_ptr<CSLSelectHelper> m_selection;
     std::unique_ptr<SLScriptControl> m_scriptControl;  ///< the scripts' selections and skill targets
     SLMiniMap* m_miniMap = nullptr;  ///< owned by the scene

@@ -1,6 +1,7 @@
 /** @file SLSessionWindows.cpp The shell behind the strategic windows, the defeat window's opening, and the windows made. */
 #include "StrategicLevel/session/SLSessionWindows.h"
 
+#include "StrategicLevel/control/SLControlWorld.h"
 #include "StrategicLevel/control/SLInterfaceHelpers.h"
 #include "StrategicLevel/gui/panels/CSLMainBar.h"
 
@@ -84,6 +85,8 @@ public:
 /// A dying player's defeat window, the game messages and the main bar's balance button; the rest of the interface is recorded until it exists.
 class SessionPlayerGui : public SLNullPlayerGui {
 public:
+    explicit SessionPlayerGui(SLControlWorld& controls) : m_controls(controls) {}
+
     void setBalanceButton(bool on) override
     {
         SLNullPlayerGui::setBalanceButton(on);
@@ -107,7 +110,10 @@ public:
         ShowFrontEndMsgBox(GetString(textKey), scripts.empty() ? 0 : 1, scripts);
     }
     // The war a person's step into a peace zone needs: the question of the player's orders, with its answers' Lua.
-    void confirmWarDeclaration(int personId, int targetPlayerId) override { ConfirmPersonWarDeclaration(personId, targetPlayerId); }
+    void confirmWarDeclaration(int personId, int targetPlayerId) override
+    {
+        ConfirmPersonWarDeclaration(m_controls, personId, targetPlayerId);
+    }
     bool isTutorial() const override { return SLSessionQuests::isTutorial(); }
     bool hasQuests() const override { return SLSessionQuests::hasQuests(); }
     void onPersonLeftPlayer(int playerId, int personId) override
@@ -155,6 +161,9 @@ public:
         const SLPerson* shown = window ? window->getPerson() : nullptr;
         if (shown && shown->getId() == personId) window->Update();
     }
+
+private:
+    SLControlWorld& m_controls;
 };
 
 bool hasOverlay(const char* name)
@@ -165,8 +174,8 @@ bool hasOverlay(const char* name)
 
 }  // namespace
 
-SLSessionWindows::SLSessionWindows()
-    : m_shell(std::make_unique<SessionShell>()), m_playerGui(std::make_unique<SessionPlayerGui>())
+SLSessionWindows::SLSessionWindows(SLControlWorld& controls)
+    : m_shell(std::make_unique<SessionShell>()), m_playerGui(std::make_unique<SessionPlayerGui>(controls))
 {
     SLShellFace::install(m_shell.get());
     SLPlayerGuiFace::install(m_playerGui.get());

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+class SLControlWorld;
 class SLPlayerDefeatGUI;
 class SLSciencePanel;
 class SLShellFace;
@@ -19,7 +20,8 @@ class SLPlayerGuiFace;
  */
 class SLSessionWindows {
 public:
-    SLSessionWindows();
+    /// `controls`: what the war question of a person's step into a peace zone reaches.
+    explicit SLSessionWindows(SLControlWorld& controls);
     ~SLSessionWindows();
     SLSessionWindows(const SLSessionWindows&) = delete;
     SLSessionWindows& operator=(const SLSessionWindows&) = delete;

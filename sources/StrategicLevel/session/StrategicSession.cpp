@@ -345,7 +345,7 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     std::vector<SLPlayer*> players;
     for (int id = 0; id < m_players->getPlayerCount(); ++id) players.push_back(m_players->getPlayer(id));
     m_sciences = std::make_unique<SLSciences>(players, gameParams);
-    m_windows = std::make_unique<SLSessionWindows>();
+    m_windows = std::make_unique<SLSessionWindows>(m_controlWorld);
     m_diplomacy = std::make_unique<SLDiplomacyManager>();
     // The page's checks and prompts stand before the boxes, which they use.
     m_diplomacyPrompts = std::make_unique<SLDiplomacyPrompts>();
@@ -445,7 +445,7 @@ void StrategicSession::startArmy(SLPerson& person)
 
 void StrategicSession::startMapScreen()
 {
-    m_screen = std::make_unique<SLMapScreen>(m_level, m_scene);
+    m_screen = std::make_unique<SLMapScreen>(m_level, m_scene, m_controlWorld);
     m_screen->startControls(m_players->getPlayer(m_players->getMyPlayerId()));
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "StrategicLevel/cities/SLLiveCityWorld.h"
+#include "StrategicLevel/control/SLLiveControlWorld.h"
 #include "StrategicLevel/map/session/StrategicRandom.h"
 #include "StrategicLevel/map/shell/CStrategicLevel.h"
 #include "StrategicLevel/session/StrategicCampaign.h"
@@ -264,6 +265,7 @@ private:
     StrategicCampaign m_campaign;
     std::string m_difficulty;
     StrategicRandom m_random;
+    SLLiveControlWorld m_controlWorld;  ///< what the map's clicks, the selection and the order questions reach
     SLLiveCityWorld m_cityWorld;  ///< what the cities, their parts, politics and script classes reach; outlives them
     std::unique_ptr<CStrategicLevelSC> m_scripts;
     std::unique_ptr<SLCityManager> m_cities;

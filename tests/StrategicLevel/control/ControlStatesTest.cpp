@@ -8,6 +8,7 @@
 #include "StrategicLevel/control/SLControlStates.h"
 #include "StrategicLevel/control/SLHintHelpers.h"
 #include "StrategicLevel/control/SLInterfaceHelpers.h"
+#include "StrategicLevel/control/SLLiveControlWorld.h"
 #include "StrategicLevel/control/SLSelectionPanelsFace.h"
 #include "StrategicLevel/control/SLSkillTargetStates.h"
 #include "StrategicLevel/players/persons/SLPersonAbilities.h"
@@ -131,7 +132,7 @@ protected:
     SLControlState* click(bool left, const Vector3& point, bool onMap = true)
     {
         CSLSelectHelper::setCursorMapPoint(point, onMap);
-        IsCursorOverInterface(true);
+        IsCursorOverInterface(controls, true);
         CSLSelectHelper::refreshPicks();
         SLControlState* state = level->getControlState();
         if (onMap) {
@@ -152,6 +153,8 @@ protected:
     CVarOverride personRadius{"ai_slPersonFishBradius", "30"};
     CVarOverride scienceSlots{"ai_slScienceAgeTechAmount", "6"};
     FakeInput input;
+    /// What the states the tests make reach: the campaign's managers and faces as installed.
+    SLLiveControlWorld controls;
     std::unique_ptr<CStrategicLevel> level;
     SLPlayersManager* players = nullptr;
     SLPlayer* me = nullptr;
@@ -191,8 +194,8 @@ TEST_F(ShippedCampaign, ClicksMoveTheStatesAsTheTableSays)
     own->placeAt(kelby);
     const Vector3 ownToken = own->getFish()->getPosition();
     ASSERT_GT((ownToken - kelby).length(), SLFishManager::getInstance()->getFish(city("Kelby")->getTokenSlot())->getRadius());
-    auto common = [&] { level->setControlState(new SLCommonControlState, false); };
-    auto personState = [&] { level->setControlState(new SLPersonSelectedState(own), false); };
+    auto common = [&] { level->setControlState(new SLCommonControlState(controls), false); };
+    auto personState = [&] { level->setControlState(new SLPersonSelectedState(controls, own), false); };
     const Row rows[] = {
         {"common, own person standing at his city, on his token", common, true, ownToken, true, "PersonSelected", own, ""},
         {"common, foreign person on its city", common, true, foreign[0]->getFish()->getPosition(), true, "Common", nullptr, ""},
@@ -235,7 +238,7 @@ TEST_F(ShippedCampaign, OrdersQueueWhatTheyShouldAndRefuseWithTheirMessage)
     SLPerson* own = mine[0];
     const Vector3 land = ownLandNear("Harrowgate");
     const Vector3 sea(3000, 0, -4300);
-    level->setControlState(new SLPersonSelectedState(own), false);
+    level->setControlState(new SLPersonSelectedState(controls, own), false);
     auto& state = *static_cast<SLPersonSelectedState*>(level->getControlState());
     EXPECT_EQ(selectedPerson(), own);
     EXPECT_EQ(panels->rightState, 1);  // the person's buttons
@@ -292,7 +295,7 @@ TEST_F(ShippedCampaign, APersonGoneFromTheGameLeavesNoStalePointerInTheStateOrTh
 {
     SLPerson* own = mine[0];
     const Vector3 at = own->getFish()->getPosition();
-    level->setControlState(new SLPersonSelectedState(own), false);
+    level->setControlState(new SLPersonSelectedState(controls, own), false);
     click(true, at);  // its own token: it stays selected
     ASSERT_STREQ(level->getControlState()->getName(), "PersonSelected");
     CSLSelectHelper::setCursorMapPoint(at);
@@ -312,7 +315,7 @@ TEST_F(ShippedCampaign, APersonGoneFromTheGameLeavesNoStalePointerInTheStateOrTh
 TEST_F(ShippedCampaign, TheCursorTellsWhatARightClickWouldDo)
 {
     SLPerson* own = mine[0];
-    level->setControlState(new SLPersonSelectedState(own), false);
+    level->setControlState(new SLPersonSelectedState(controls, own), false);
     SLControlState& state = *level->getControlState();
     const struct {
         const char* mode;
@@ -330,20 +333,20 @@ TEST_F(ShippedCampaign, TheCursorTellsWhatARightClickWouldDo)
         state.mode = r.mode;
         input.overElement = r.overInterface;
         CSLSelectHelper::setCursorMapPoint(r.point);
-        IsCursorOverInterface(true);
+        IsCursorOverInterface(controls, true);
         CSLSelectHelper::refreshPicks();
         CSLSelectHelper::updateCursorFromState(&state);
         EXPECT_EQ(input.cursor, r.cursor) << r.mode << " " << r.point.x;
     }
     input.overElement = false;
-    IsCursorOverInterface(true);
+    IsCursorOverInterface(controls, true);
     state.mode.clear();
 }
 
 TEST_F(ShippedCampaign, TheQuestionsCarryTheirScriptsAndTheWarVideoPlaysOnce)
 {
     const SLCity* port = city("Veshka");
-    ConfirmSeaMovement(mine[0]->getId(), port->getId());
+    ConfirmSeaMovement(controls, mine[0]->getId(), port->getId());
     ASSERT_FALSE(boxes->record.lines().empty());
     const std::string& line = boxes->record.lines().back();
     EXPECT_NE(line.find("showMessageBox 1 "), std::string::npos);
@@ -353,7 +356,7 @@ TEST_F(ShippedCampaign, TheQuestionsCarryTheirScriptsAndTheWarVideoPlaysOnce)
               std::string::npos)
         << line;
     const size_t boxesBefore = boxes->record.total();
-    ConfirmSeaMovement(mine[0]->getId(), 9999);  // no such city: nothing
+    ConfirmSeaMovement(controls, mine[0]->getId(), 9999);  // no such city: nothing
     EXPECT_EQ(boxes->record.total(), boxesBefore);
 
     EXPECT_EQ(sllua::attackCity(3, "Ash\"ford"), "SLPersMan:get_person(3):attack_city(\"Ash\\\"ford\")");
@@ -373,8 +376,8 @@ TEST_F(ShippedCampaign, TheQuestionsCarryTheirScriptsAndTheWarVideoPlaysOnce)
         CVarOverride videos("d_playVideoOnWar", r.videos);
         level->setFlag(0xFF, false);
         level->setFlag(r.flags, true);
-        EXPECT_EQ(GetWarStartVideoCommand(), r.first);
-        EXPECT_EQ(GetWarStartVideoCommand(), r.second);  // each video at most once
+        EXPECT_EQ(GetWarStartVideoCommand(controls), r.first);
+        EXPECT_EQ(GetWarStartVideoCommand(controls), r.second);  // each video at most once
         EXPECT_FALSE(level->hasFlag(CStrategicLevel::FLAG_FIRST_WAR_VIDEO));
     }
 }
@@ -382,11 +385,11 @@ TEST_F(ShippedCampaign, TheQuestionsCarryTheirScriptsAndTheWarVideoPlaysOnce)
 TEST_F(ShippedCampaign, TheOwnershipCheckFindsAPersonListedByAnotherPlayer)
 {
     SLPerson* own = mine[0];
-    EXPECT_TRUE(SLCheckers::checkPersonOwner(own));
+    EXPECT_TRUE(SLCheckers::checkPersonOwner(controls, own));
     SLPlayer* other = foreign[0]->getPlayer();
     other->persons().push_back(own->getId());
     LogCapture log;
-    EXPECT_FALSE(SLCheckers::checkPersonOwner(own));
+    EXPECT_FALSE(SLCheckers::checkPersonOwner(controls, own));
     other->persons().pop_back();
     int errors = 0;
     for (const auto& e : log.entries())
@@ -422,14 +425,14 @@ TEST_F(ShippedCampaign, SkillStatesAdmitTheirTargetsOnlyAndTheSkillEndsWithThem)
     SLPerson* target = foreign[0];
     const std::string targetNation = target->getPlayer()->getNationKey();
     {
-        SLSelectPersonForSkillState admitted(own, "Sabotage", "Neutral|" + targetNation, false);
+        SLSelectPersonForSkillState admitted(controls, own, "Sabotage", "Neutral|" + targetNation, false);
         EXPECT_EQ(admitted.getTargetPlayers().size(), 2u);
         EXPECT_TRUE(admitted.isTargetPlayer(target->getPlayer()->getId()));
         EXPECT_FALSE(admitted.isTargetPlayer(me->getId()));
-        SLSelectPersonForSkillState misspelt(own, "Sabotage", "Nuetral", false);
+        SLSelectPersonForSkillState misspelt(controls, own, "Sabotage", "Nuetral", false);
         EXPECT_FALSE(misspelt.isTargetPlayer(target->getPlayer()->getId()));  // a name no player has admits nobody
         EXPECT_FALSE(misspelt.isTargetPlayer(-1));
-        SLSelectPersonForSkillState anyone(own, "Sabotage", "", false);
+        SLSelectPersonForSkillState anyone(controls, own, "Sabotage", "", false);
         EXPECT_TRUE(anyone.isTargetPlayer(me->getId()));
     }
     // The cursor says whether the thing under it may be chosen.
@@ -441,29 +444,29 @@ TEST_F(ShippedCampaign, SkillStatesAdmitTheirTargetsOnlyAndTheSkillEndsWithThem)
                 {"Neutral", target->getFish()->getPosition(), "skill"},
                 {"", ownLandNear("Harrowgate"), "skill"}};
     for (const auto& r : rows) {
-        SLSelectPersonForSkillState state(own, "Sabotage", r.players, false);
+        SLSelectPersonForSkillState state(controls, own, "Sabotage", r.players, false);
         CSLSelectHelper::setCursorMapPoint(r.point);
         CSLSelectHelper::refreshPicks();
         EXPECT_STREQ(state.getCursorName(), r.cursor) << r.players;
     }
     // A valid click gives the person-selected state back; a right click the common state.
-    level->setControlState(new SLSelectPersonForSkillState(own, "Sabotage", "", false), false);
+    level->setControlState(new SLSelectPersonForSkillState(controls, own, "Sabotage", "", false), false);
     EXPECT_STREQ(click(true, target->getFish()->getPosition())->getName(), "PersonSelected");
-    level->setControlState(new SLSelectPersonForSkillState(own, "Sabotage", "", false), false);
+    level->setControlState(new SLSelectPersonForSkillState(controls, own, "Sabotage", "", false), false);
     EXPECT_STREQ(click(true, ownLandNear("Harrowgate"))->getName(), "SelectPersonForSkill");  // no target: it stays
     EXPECT_STREQ(click(false, ownLandNear("Harrowgate"))->getName(), "Common");
     // The city state: a foreign city only for a target player, and its right click back to the person.
-    level->setControlState(new SLSelectCityForSkillState(own, "Sabotage", targetNation, false, false), false);
+    level->setControlState(new SLSelectCityForSkillState(controls, own, "Sabotage", targetNation, false, false), false);
     CSLSelectHelper::setCursorMapPoint(city("Stennford")->getPos());
     CSLSelectHelper::refreshPicks();
     EXPECT_STREQ(level->getControlState()->getCursorName(), "skill");  // the player's own city is no target
     EXPECT_STREQ(click(false, city("Stennford")->getPos())->getName(), "PersonSelected");
-    level->setControlState(new SLSelectCityOrPersonForSkillState(own, "Sabotage", "", false, false), false);
+    level->setControlState(new SLSelectCityOrPersonForSkillState(controls, own, "Sabotage", "", false, false), false);
     EXPECT_STREQ(click(true, city("Stennford")->getPos())->getName(), "PersonSelected");
 
     // Leaving a state whose skill the person does not hold touches nothing else.
-    level->setControlState(new SLSelectPersonForSkillState(own, "NoSuchSkill", "", false), false);
-    level->setControlState(new SLCommonControlState, false);
+    level->setControlState(new SLSelectPersonForSkillState(controls, own, "NoSuchSkill", "", false), false);
+    level->setControlState(new SLCommonControlState(controls), false);
     EXPECT_FALSE(own->getAbilities().hasSkill("NoSuchSkill"));
 }
 
@@ -512,9 +515,9 @@ TEST_F(ShippedCampaign, APersonUnderTheCursorIsLitUntilTheCursorLeavesItUnlessIt
     auto hoverAt = [&](const Vector3& point, bool overInterface = false) {
         input.overElement = overInterface;
         CSLSelectHelper::setCursorMapPoint(point);
-        IsCursorOverInterface(true);
+        IsCursorOverInterface(controls, true);
         CSLSelectHelper::refreshPicks();
-        updateMapHover();
+        updateMapHover(controls);
     };
     const Vector3 away = ownLandNear("Harrowgate");
     hoverAt(own->getFish()->getPosition());
@@ -574,7 +577,7 @@ TEST_F(ShippedCampaign, APersonSelectedFromItsPortraitTakesTheNextRightClickAsIt
     SLPerson* own = mine[0];
     CSLSelectHelper& selection = *CSLSelectHelper::getInstance();
     const Vector3 land = ownLandNear("Harrowgate");
-    level->setControlState(new SLCommonControlState, false);
+    level->setControlState(new SLCommonControlState(controls), false);
     selection.selectPerson(own, false);
     EXPECT_STREQ(click(false, land)->getName(), "PersonSelected");
     EXPECT_EQ(selectedPerson(), own);
@@ -585,7 +588,7 @@ TEST_F(ShippedCampaign, APersonSelectedFromItsPortraitTakesTheNextRightClickAsIt
 
     // A foreign person shown from the panels takes no order; with nothing selected a right click is nothing.
     own->stop();
-    level->setControlState(new SLCommonControlState, false);
+    level->setControlState(new SLCommonControlState(controls), false);
     selection.clearSelection(false);
     selection.selectPerson(foreign[0], true);
     EXPECT_STREQ(click(false, land)->getName(), "Common");
@@ -664,7 +667,7 @@ TEST_F(ShippedCampaignWithArmies, ARightClickOnAForeignCityOrArmyWithAGeneralSel
         relations->setMutualRelationType(me->getId(), owner, row.atWar ? SLRelationsFace::Opponents : SLRelationsFace::Neutral, 0);
         ASSERT_EQ(me->isEnemy(owner), row.atWar);
         // The general chosen by a left click on his token, then the right click on the target.
-        level->setControlState(new SLCommonControlState, false);
+        level->setControlState(new SLCommonControlState(controls), false);
         ASSERT_STREQ(click(true, general->getFish()->getPosition())->getName(), "PersonSelected");
         click(false, row.point);
         if (!row.atWar) {
@@ -694,7 +697,7 @@ TEST_F(ShippedCampaignWithArmies, TheStatesMessagesShowTheirTextsNotTheirKeys)
         if (!general && p->wantsArmy()) general = p;
     ASSERT_NE(general, nullptr);
     if (SLArmy* army = SLArmiesManager::getInstance()->findArmy(SLArmyRef::person(general->getId()), false)) army->removeAllSquads();
-    level->setControlState(new SLPersonSelectedState(general), false);
+    level->setControlState(new SLPersonSelectedState(controls, general), false);
     boxes->record.clear();
     SLPersonSelectedState& state = *static_cast<SLPersonSelectedState*>(level->getControlState());
     state.attackCity(city("Ulmgrad"));

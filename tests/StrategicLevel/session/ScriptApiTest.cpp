@@ -6,6 +6,7 @@
 #include "StrategicLevel/cities/politics/SLPoliticsManager.h"
 #include "StrategicLevel/control/CSLSelectHelper.h"
 #include "StrategicLevel/control/SLControlStates.h"
+#include "StrategicLevel/control/SLLiveControlWorld.h"
 #include "StrategicLevel/control/SLScriptControl.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/shell/CStrategicLevelSC.h"
@@ -183,6 +184,7 @@ TEST_F(CampaignScripts, ScriptsSelectOnTheMapAndTheirSkillTargetStatesTakeOverAt
 {
     auto* control = dynamic_cast<SLScriptControl*>(&SLScriptControlFace::get());
     ASSERT_NE(control, nullptr) << "the campaign's map screen answers the scripts' selections";
+    SLLiveControlWorld controls;
     CSLSelectHelper* selection = CSLSelectHelper::getInstance();
     ASSERT_NE(selection, nullptr);
     ASSERT_GE(me().getPersons().size(), 2u);
@@ -218,13 +220,13 @@ TEST_F(CampaignScripts, ScriptsSelectOnTheMapAndTheirSkillTargetStatesTakeOverAt
         {"Q:set_select_city_or_person_for_skill_state('Sabotage', '', false, false)", "SelectCityOrPersonForSkill"},
     };
     for (const auto& r : rows) {
-        level->setControlState(new SLCommonControlState, false);
+        level->setControlState(new SLCommonControlState(controls), false);
         run(r.call);
         EXPECT_STREQ(level->getControlState()->getName(), "Common") << r.call;
         control->applyPending();
         EXPECT_STREQ(level->getControlState()->getName(), r.state) << r.call;
     }
-    level->setControlState(new SLCommonControlState, false);
+    level->setControlState(new SLCommonControlState(controls), false);
 
     // Another player's selection or a person nobody has changes nothing.
     run("P:select_person(nil, false)");

@@ -8,6 +8,7 @@
 #include "StrategicLevel/cities/parts/SLLocalConstructionStack.h"
 #include "StrategicLevel/control/CSLSelectHelper.h"
 #include "StrategicLevel/control/SLControlStates.h"
+#include "StrategicLevel/control/SLLiveControlWorld.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/tokens/SLFish.h"
 #include "StrategicLevel/players/SLPlayer.h"
@@ -202,7 +203,8 @@ TEST_F(CampaignStory, AClickAnywhereOnAFortificationsSquareSelectsTheFortificati
             select->clearSelection(false);
             CSLSelectHelper::setCursorMapPoint(p, true);
             CSLSelectHelper::refreshPicks();
-            SLCommonControlState common;
+            SLLiveControlWorld controls;
+            SLCommonControlState common(controls);
             EXPECT_EQ(common.onLeftClick(p), nullptr);
             EXPECT_EQ(CSLSelectHelper::getFortUnderCursor(false), id);
             EXPECT_EQ(select->getSelectedCity(), nullptr);

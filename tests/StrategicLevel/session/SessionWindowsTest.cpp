@@ -2,6 +2,7 @@
 #include "../../gui/game/GameSupport.h"
 
 #include "StrategicLevel/ParamsTree.h"
+#include "StrategicLevel/control/SLLiveControlWorld.h"
 #include "StrategicLevel/map/faces/RelationsFace.h"
 #include "StrategicLevel/map/session/StrategicRandom.h"
 #include "StrategicLevel/players/SLPlayer.h"
@@ -50,7 +51,8 @@ protected:
 
 TEST_F(SessionWindows, APlayersDeathOpensTheDefeatWindowAndTheLocalPlayersEndsTheCampaign)
 {
-    SLSessionWindows windows;
+    SLLiveControlWorld controls;
+    SLSessionWindows windows(controls);
     ASSERT_NE(windows.getDefeatWindow(), nullptr);
     ASSERT_NE(windows.getSciencePanel(), nullptr);
     auto* shell = dynamic_cast<SLNullShell*>(&SLShellFace::get());
@@ -76,7 +78,8 @@ TEST(SLSessionWindows, AHeadlessSessionMakesNoWindowsAndItsFacesGoWithIt)
 {
     const SLShellFace* installed = nullptr;
     {
-        SLSessionWindows windows;
+        SLLiveControlWorld controls;
+        SLSessionWindows windows(controls);
         EXPECT_EQ(windows.getDefeatWindow(), nullptr);
         EXPECT_EQ(windows.getSciencePanel(), nullptr);
         installed = &SLShellFace::get();
