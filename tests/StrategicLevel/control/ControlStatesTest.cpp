@@ -39,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -76,6 +77,14 @@ class Panels : public SLNullSelectionPanels {
 public:
     Panels() { install(this); }
     ~Panels() override { install(nullptr); }
+};
+
+/// The campaign as the states meet it, with the pauses the questions ask for kept here instead of reaching the application.
+class PausedControls : public SLLiveControlWorld {
+public:
+    void setPause(bool on) const override { pauses.push_back(on); }
+
+    mutable std::vector<bool> pauses;
 };
 
 /// The shipped campaign, headless, with the tokens' radii of the shipped configuration.
@@ -154,7 +163,7 @@ protected:
     CVarOverride scienceSlots{"ai_slScienceAgeTechAmount", "6"};
     FakeInput input;
     /// What the states the tests make reach: the campaign's managers and faces as installed.
-    SLLiveControlWorld controls;
+    PausedControls controls;
     std::unique_ptr<CStrategicLevel> level;
     SLPlayersManager* players = nullptr;
     SLPlayer* me = nullptr;
@@ -347,6 +356,7 @@ TEST_F(ShippedCampaign, TheQuestionsCarryTheirScriptsAndTheWarVideoPlaysOnce)
 {
     const SLCity* port = city("Veshka");
     ConfirmSeaMovement(controls, mine[0]->getId(), port->getId());
+    EXPECT_EQ(controls.pauses, std::vector<bool>{true}) << "the game waits for the answer";
     ASSERT_FALSE(boxes->record.lines().empty());
     const std::string& line = boxes->record.lines().back();
     EXPECT_NE(line.find("showMessageBox 1 "), std::string::npos);
@@ -358,6 +368,7 @@ TEST_F(ShippedCampaign, TheQuestionsCarryTheirScriptsAndTheWarVideoPlaysOnce)
     const size_t boxesBefore = boxes->record.total();
     ConfirmSeaMovement(controls, mine[0]->getId(), 9999);  // no such city: nothing
     EXPECT_EQ(boxes->record.total(), boxesBefore);
+    EXPECT_EQ(controls.pauses.size(), 1u);
 
     EXPECT_EQ(sllua::attackCity(3, "Ash\"ford"), "SLPersMan:get_person(3):attack_city(\"Ash\\\"ford\")");
     EXPECT_EQ(sllua::attackFort(3, "Kelby"), "SLPersMan:get_person(3):attack_fort(\"Kelby\")");
