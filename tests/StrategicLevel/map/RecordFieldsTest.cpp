@@ -77,6 +77,19 @@ TEST(RecordFields, PackEachFieldInItsOrderAndGiveThemBackFromWholeCutAndDamagedR
     Sample none{9, "old", false, 7.0f};
     EXPECT_EQ(none.fields().unpack(Attr::DataChunkPtr()), -1);
     EXPECT_EQ(none.number, 9);
+
+    // A wide text: its count of UTF-16 units, then the units; one past the plane takes two.
+    std::wstring wide = L"A\u00F1\U0001F600";
+    const std::vector<uint8_t> units = bytesOf(RecordFields().add("Name", wide).pack());
+    EXPECT_EQ(units, (std::vector<uint8_t>{0, 10, 0, 4, 0, 'A', 0, 0xF1, 0, 0x3D, 0xD8, 0x00, 0xDE}));
+    std::wstring back;
+    EXPECT_EQ(RecordFields().add("Name", back).unpack(chunkOf(units)), 1);
+    EXPECT_EQ(back, wide);
+    std::vector<uint8_t> cut = units;
+    cut[3] = 5;  // one unit more than the record holds
+    back = L"old";
+    EXPECT_EQ(RecordFields().add("Name", back).unpack(chunkOf(cut)), 0);
+    EXPECT_EQ(back, L"old");
 }
 
 TEST(RecordFields, TheKeyedFormTakesEachKeyOfItsFieldsTypeAndNamesTheOthers)

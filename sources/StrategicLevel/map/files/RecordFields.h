@@ -10,7 +10,7 @@
 /**
  * A saved record's fields in their stored order: each with the key the older keyed form of saves gives it and the
  * place its value lives. The record's save packs them one after another (an int or a float in 4 bytes, a flag in 1,
- * a text as a 16-bit count and its bytes) into a NetDataChunk; its load reads them back from the same list, so a
+ * a text as a 16-bit count and its bytes, a wide text as a 16-bit count and its UTF-16 units) into a NetDataChunk; its load reads them back from the same list, so a
  * field is named in one place and the two can never drift apart. Append new fields at the end: saves hold the order.
  *
  * A list points at the fields of one object and lives on the stack of the save or load that walks it.
@@ -22,6 +22,7 @@ public:
     RecordFields& add(const char* key, float& value);
     RecordFields& add(const char* key, bool& value);
     RecordFields& add(const char* key, std::string& value);
+    RecordFields& add(const char* key, std::wstring& value);
 
     /// The packed form of every field, in the order added.
     Attr::DataChunkPtr pack() const;
@@ -40,7 +41,7 @@ public:
     const char* key(size_t index) const { return m_fields[index].key; }
 
 private:
-    enum Kind { Int, Float, Flag, Text };
+    enum Kind { Int, Float, Flag, Text, Wide };
     struct Field {
         const char* key;
         Kind kind;
