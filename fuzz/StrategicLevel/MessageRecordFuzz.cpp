@@ -25,8 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const AttrHolder node = root.getObjectAttribute("MessageManager", true).getObjectAttribute("Message_0", true);
     node.getBinaryAttribute("SLMessage", true)->setValue(bytesOf(data, size));
     node.getObjectAttribute("Arguments", true).getObjectAttribute("0", true).getBinaryAttribute("SLMessageArg", true)->setValue(bytesOf(data, size));
+    // A damaged record fails the load (the save is then refused), and the message is kept all the same.
     SLMessageManager messages;
-    if (!messages.load(root) || messages.getMessageCount() != 1) __builtin_trap();
+    messages.load(root);
+    if (messages.getMessageCount() != 1) __builtin_trap();
     // What was read saves and loads back the same.
     const AttrHolder again = AttrHolder::createObject("again");
     messages.store(again);

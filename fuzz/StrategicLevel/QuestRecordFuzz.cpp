@@ -38,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const AttrHolder root = AttrHolder::createObject("root");
     root.getObjectAttribute("SLBonusEventsManager", true).getStringAttribute("Events", true)->setValue(text);
     const AttrHolder events = root.getObjectAttribute("SLEventManager", true);
+    events.getBoolAttribute("IsEnabled", true)->setValue(size % 3 == 0);
     events.getStringAttribute("TableName", true)->setValue(size % 2 ? "Chronicle" : text);
     events.getStringAttribute("Events", true)->setValue(text);
     SLBonusEventsManager bonus(tree.root(), "Alvenia");

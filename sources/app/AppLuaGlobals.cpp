@@ -7,6 +7,7 @@
 #include "app/ShellOverlays.h"
 #include "app/media/MediaCenter.h"
 #include "app/shell/ShellText.h"
+#include "engine/script/TrustedRun.h"
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
 #include "core/text/StringTable.h"
@@ -146,19 +147,34 @@ int appLuaSetSndFxEnabled(lua_State* L)
     return 0;
 }
 
+/// Any map's, campaign's or save's script could call the crash tests: they crash only a developer's game, and only
+/// from what the developer runs (the console, the debug pipe, the start-up script).
+int refusedCrash(lua_State* L, const char* name)
+{
+    if (!cvars::d_existHackHotKey->getBool()) return luaL_error(L, "%s(): only in developer mode", name);
+    if (!ScriptMgr::isTrustedRun()) return luaL_error(L, "%s(): only from the developer console", name);
+    return 0;
+}
+
+int appLuaQuit(lua_State* L)
+{
+    // A map's, a campaign's or a save's script does not end the player's game; the game's own menus and start-up,
+    // and its developer, do.
+    if (!ScriptMgr::isTrustedRun()) return luaL_error(L, "ending the game is not for this script");
+    if (CBrenmoor* app = CBrenmoor::getInstance()) app->RequestQuit();
+    return 0;
+}
+
 int appLuaCrashApp(lua_State* L)
 {
-    // Any map or console script could call this: it crashes only a developer's game.
-    if (!cvars::d_existHackHotKey->getBool()) return luaL_error(L, "crash_app(): only in developer mode");
-    std::raise(SIGSEGV);
+    if (refusedCrash(L, "crash_app") == 0) std::raise(SIGSEGV);
     return 0;
 }
 
 int appLuaCrash(lua_State* L)
 {
     // The developer's crash test: the fatal-fault path a real fault takes (report, dump, exit).
-    if (!cvars::d_existHackHotKey->getBool()) return luaL_error(L, "crash(): only in developer mode");
-    std::raise(SIGSEGV);
+    if (refusedCrash(L, "crash") == 0) std::raise(SIGSEGV);
     return 0;
 }
 
@@ -233,6 +249,7 @@ void RegisterApplicationLuaGlobals(ScriptMgr::ScriptManager& scripts)
     scripts.registerFunction("is_paused", appLuaIsPaused);
     scripts.registerFunction("toggle_pause", appLuaTogglePause);
     scripts.registerFunction("show_main_menu", appLuaShowMainMenu);
+    scripts.registerFunction("exit_from_game", appLuaQuit);
     scripts.registerFunction("save_visible_overlays", appLuaSaveVisibleOverlays);
     scripts.registerFunction("save_loaded_textures", appLuaSaveLoadedTextures);
     scripts.registerFunction("set_background_enabled", appLuaSetBackgroundEnabled);
@@ -243,6 +260,7 @@ void RegisterApplicationLuaGlobals(ScriptMgr::ScriptManager& scripts)
     scripts.registerFunction("get_text", appLuaGetText);
     scripts.registerFunction("is_msg_box_ht_visible", appLuaIsMsgBoxHtVisible);
     scripts.registerFunction("sl_on_skill_success", appLuaSkillSuccess);
+    scripts.registerFunction("quit", appLuaQuit);
 }
 
 void RegisterFinishTacticLevel(ScriptMgr::ScriptManager& scripts)

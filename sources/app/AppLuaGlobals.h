@@ -6,10 +6,11 @@ class ScriptManager;
 }
 
 /**
- * Registers show_overlay, hide_overlay, set_pause, is_paused, toggle_pause, show_main_menu,
+ * Registers show_overlay, hide_overlay, set_pause, is_paused, toggle_pause, show_main_menu, exit_from_game,
  * save_visible_overlays (into the debug output folder only), set_background_enabled, set_sndfx_enabled,
- * crash_app, log_message, get_string, get_text, is_msg_box_ht_visible and sl_on_skill_success.
- * A bad argument is a Lua error naming the function.
+ * crash_app, log_message, get_string, get_text, is_msg_box_ht_visible, sl_on_skill_success and quit.
+ * A bad argument is a Lua error naming the function. exit_from_game and quit end the game, and crash_app
+ * crashes a developer's, only from Lua the game or its developer runs (engine/script/TrustedRun.h).
  */
 void RegisterApplicationLuaGlobals(ScriptMgr::ScriptManager& scripts);
 /// Registers FinishTacticLevel: the start-up does it last, once the start mode is carried out.

@@ -1,10 +1,6 @@
 /** @file CBrenmoorStartup.cpp AllGameInit and AllGameDone: the game brought up and taken down in one fixed order. */
 #include "app/CBrenmoor.h"
 
-extern "C" {
-#include <lua.h>
-}
-
 #include "app/AppCVars.h"
 #include "app/ui/TextDrawing.h"
 #include "render/draw/DebugDraw.h"
@@ -43,6 +39,7 @@ extern "C" {
 #include "engine/factory/EnumRegistry.h"
 #include "engine/script/ScriptFunction.h"
 #include "engine/script/ScriptManager.h"
+#include "engine/script/TrustedRun.h"
 #include "gui/GuiHost.h"
 #include "gui/game/GameProgressBars.h"
 #include "gui/overlays/OverlayManager.h"
@@ -97,12 +94,6 @@ public:
     std::string getString(const std::string&, const std::string& defaultValue) const override { return defaultValue; }
     std::wstring getWString(const std::string&, const std::wstring& defaultValue) const override { return defaultValue; }
 };
-
-int luaQuit(lua_State*)
-{
-    if (CBrenmoor* app = CBrenmoor::getInstance()) app->RequestQuit();
-    return 0;
-}
 
 // --- steps whose subsystems are built elsewhere: each stays one empty hook until it lands ---
 
@@ -341,8 +332,6 @@ bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
     initStep(17, "resource containers");
     CreateResourceContainers();
     initStep(18, "Lua globals");
-    scriptManager->registerFunction("quit", luaQuit);
-    scriptManager->registerFunction("exit_from_game", luaQuit);
     DebugManager::getInstance().registerScriptFunctions(scriptManager->getState());
     registerApplicationLuaGlobals(*scriptManager);
     initStep(19, "background running");
@@ -437,7 +426,11 @@ bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
     // The picture shown at step 25 is the one released, under the same name.
     if (CTextureContainer* textures = CTextureContainer::getInstance()) textures->removeByName(kTitlePicture);
     initStep(43, "start-up script");
-    scriptManager->doFile(kStartScript);
+    {
+        // The game's own start-up, and what it sets to run later, may do what the developer may.
+        const ScriptMgr::TrustedRun trusted;
+        scriptManager->doFile(kStartScript);
+    }
     initStep(44, "scroll bars");
     setDefaultScrollThumb(100.0f);
     initStep(45, "allocation dump");

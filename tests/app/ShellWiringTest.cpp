@@ -6,6 +6,7 @@
 #include "core/config/CVar.h"
 #include "core/config/CoreCVars.h"
 #include "engine/script/ScriptManager.h"
+#include "engine/script/TrustedRun.h"
 #include "platform/Files.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Image.h"
@@ -93,6 +94,38 @@ TEST_F(ShellWiring, BadLuaArgumentsNameTheFunction)
         EXPECT_NE(run(c.chunk).find(c.named), std::string::npos);
     }
     EXPECT_EQ(run("show_overlay(nil); hide_overlay('no such overlay')"), "");  // quietly nothing
+}
+
+// A map's, a campaign's or a save's script does not end or crash the player's game, in a developer's game neither,
+// nor through a timer it sets; what the developer or the game's start-up runs does, its timers too.
+TEST_F(ShellWiring, OnlyTheGameAndItsDeveloperEndOrCrashIt)
+{
+    cvars::d_existHackHotKey->setFromText("true");
+    const struct {
+        const char* chunk;
+        const char* error;
+    } refused[] = {
+        {"quit()", "ending the game is not for this script"},
+        {"exit_from_game()", "ending the game is not for this script"},
+        {"crash_app()", "crash_app(): only from the developer console"},
+        {"pcall(quit); quit()", "ending the game is not for this script"},
+    };
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.chunk);
+        EXPECT_NE(run(row.chunk).find(row.error), std::string::npos);
+        EXPECT_FALSE(app->IsQuitRequested());
+    }
+    EXPECT_EQ(run("set_timeout('quit()', 0.5)"), "");
+    scripts.update(1.0);
+    EXPECT_FALSE(app->IsQuitRequested()) << "a script's timer ended the game";
+    EXPECT_NE(scripts.getGlobal("last_error").getString().find("ending the game"), std::string::npos);
+    {
+        const ScriptMgr::TrustedRun developer;
+        EXPECT_EQ(run("set_timeout('quit()', 0.5)"), "");
+    }
+    EXPECT_FALSE(app->IsQuitRequested());
+    scripts.update(1.0);
+    EXPECT_TRUE(app->IsQuitRequested()) << "the developer's timer did not end the game";
 }
 
 TEST_F(ShellWiring, LuaTextsAndLogging)

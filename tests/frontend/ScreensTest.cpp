@@ -1,6 +1,7 @@
 /** @file ScreensTest.cpp The front end's screens reached and left through the GUI's input: main menu, campaign and
  * mission choice, the loading screen of a start, the in-game menu, the final screen and the message boxes. */
 #include "FrontEndSupport.h"
+#include "engine/script/TrustedRun.h"
 
 #include "core/config/CVar.h"
 #include "frontend/FrontEndCVars.h"
@@ -292,6 +293,31 @@ TEST_F(Screens, MessageBoxesAnswerThroughTheirButtonsAndLuaTexts)
     for (const char* b : {"MsgBox/OK", "MsgBox/Yes", "MsgBox/No"}) EXPECT_FALSE(element(b)->isVisible());
     PressMsgBoxButton("MsgBox/OK");
     EXPECT_EQ(scripts->getGlobal("ran").getString(), "pressed");
+    EXPECT_EQ(luaError(), "");
+}
+
+// A box the game opens answers with the game's say (the menus' exit ends the game); one a map's or a campaign's
+// script opens answers as that script, which may not end the game; one a developer's line opens, as the developer.
+TEST_F(Screens, AMessageBoxsButtonRunsWithTheSayOfWhatOpenedIt)
+{
+    scripts->registerFunction("runs_trusted", [](lua_State* L) -> int {
+        lua_pushboolean(L, ScriptMgr::isTrustedRun());
+        return 1;
+    });
+    const char* const button = "MsgBox/Yes|trusted = runs_trusted()";
+    ShowMsgBox(L"Leave?", MSGBOX_YES_NO, button);
+    click("MsgBox/Yes");
+    EXPECT_TRUE(scripts->getGlobal("trusted").getBoolean()) << "the game's own box";
+    ASSERT_EQ(scripts->doString(std::string("show_msg_box('Leave?', 'mbtYesNo', '") + button + "')"), 0);
+    click("MsgBox/Yes");
+    EXPECT_FALSE(scripts->getGlobal("trusted").getBoolean()) << "a script's box";
+    {
+        const ScriptMgr::TrustedRun developer;
+        ASSERT_EQ(scripts->doString(std::string("show_msg_box('Leave?', 'mbtYesNo', '") + button + "')"), 0);
+    }
+    click("MsgBox/Yes");
+    EXPECT_TRUE(scripts->getGlobal("trusted").getBoolean()) << "the developer's box";
+    EXPECT_FALSE(ScriptMgr::isTrustedRun());
     EXPECT_EQ(luaError(), "");
 }
 

@@ -6,6 +6,8 @@
 #include "StrategicLevel/battles/SLLiveBattleWorld.h"
 #include "StrategicLevel/battles/windows/SLBattleGUI.h"
 #include "StrategicLevel/battles/windows/SLBattleStatsDlg.h"
+#include "StrategicLevel/cities/SLCity.h"
+#include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/diplomacy/CRelationsManager.h"
 #include "StrategicLevel/events/SLMessageManager.h"
 #include "StrategicLevel/gui/SLMiddlePanel.h"
@@ -361,10 +363,18 @@ TEST(CampaignScreen, AClickOnACitysOrAPersonsNameInTheMessageLogTakesTheCameraTh
     ScriptMgr::ScriptManager& scripts = *ScriptMgr::ScriptManager::getInstance();
     ASSERT_EQ(scripts.doFile(TARNVALE_SOURCE_DIR "/data/LuaScripts/init_common.lua"), ScriptMgr::ScriptManager::Ok);
 
-    const std::wstring cityWord = L"Linkholm", personWord = L"Linkman";
+    const std::wstring cityWord = L"Linkholm", personWord = L"Linkman", selectWord = L"Linkgate";
+    // The player's own capital, whose link also selects it.
+    Vector3 home;
+    ASSERT_TRUE(cities.getCapitalPos(players.getMyPlayerId(), home));
+    SLCity* own = nullptr;
+    for (int id = 0; id < cities.getCityCount() && !own; ++id)
+        if (std::hypot(cities.getCityPos(id).x - home.x, cities.getCityPos(id).z - home.z) < 1.0f) own = SLCityManager::getInstance()->getCityById(id);
+    ASSERT_NE(own, nullptr);
     PostGameMessage(8, "IDS_MSG_OnSetCapital",
                     {{"city", cityWord, "sl_game_msg_log_on_city_name_click(" + ScriptMgr::LuaQuote(cities.getCityName(city)) + ")"},
                      {"nation", L"Dravenna", ""}});
+    PostGameMessage(8, "IDS_MSG_OnSetCapital", {{"city", selectWord, own->getClickScript() + own->getSelectScript()}, {"nation", L"Alvenia", ""}});
     PostGameMessage(8, "IDS_MSG_DischargePerson",
                     {{"person", personWord, "sl_game_msg_log_on_person_name_click(" + std::to_string(mine->getId()) + ")"},
                      {"nation", L"Alvenia", ""}});
@@ -411,4 +421,13 @@ TEST(CampaignScreen, AClickOnACitysOrAPersonsNameInTheMessageLogTakesTheCameraTh
     EXPECT_EQ(scripts.doString("sl_game_msg_log_on_person_name_click(999999)"), ScriptMgr::ScriptManager::Ok);
     EXPECT_EQ(away(seen), 0.0f);
     EXPECT_EQ(log.count("ERROR"), 0u);
+
+    // The link that also selects the city, as the game writes it: the camera goes there and the city is the
+    // player's selection. Its select half once named a level global no script defined.
+    const float fromHome = away(own->getPos());
+    ASSERT_GT(fromHome, 0.0f);
+    ASSERT_TRUE(click(selectWord)) << "the city's name is not in the log";
+    EXPECT_LT(away(own->getPos()), fromHome / 4) << "the camera stayed where it was";
+    EXPECT_EQ(CSLSelectHelper::getInstance()->getSelectedCity(), own) << "the city is not selected";
+    EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
 }

@@ -7,6 +7,7 @@
 #include "StrategicLevel/map/faces/CityFace.h"
 #include "StrategicLevel/map/faces/RelationsFace.h"
 #include "StrategicLevel/map/files/ParamTables.h"
+#include "StrategicLevel/map/files/RecordFields.h"
 #include "StrategicLevel/map/session/StrategicRandom.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
@@ -16,8 +17,6 @@
 #include "core/attr/Attr.h"
 #include "core/maths/MathUtil.h"
 #include "core/diag/LogStream.h"
-#include "core/io/DataChunk.h"
-#include "core/io/Storeable.h"
 #include "core/text/StringUtils.h"
 
 #include <algorithm>
@@ -532,17 +531,22 @@ void SLArmy::storePlaneSupport(const AttrHolder& node, const std::string& type) 
         node.getStringAttribute("Plane" + std::to_string(i), true)->setValue(counts[i].first + "|" + std::to_string(counts[i].second));
 }
 
+namespace {
+
+// The army's packed record in its stored order; the keyed form of older saves names the fields the same way.
+RecordFields armyFields(float& misinformation, int& squadsLimit)
+{
+    return RecordFields().add("MisinformationFactor", misinformation).add("SquadsLimit", squadsLimit);
+}
+
+}  // namespace
+
 void SLArmy::store(const AttrHolder& parent, bool binary) const
 {
     const AttrHolder node = parent.getObjectAttribute("Army", true);
-    NetDataChunk chunk;
-    uint8_t* at = chunk.begin();
-    at = chunk.write(at, &MisinformationFactor, 4);
-    at = chunk.write(at, &SquadsLimit, 4);
-    chunk.length = uint16_t(at - chunk.begin());
-    auto* bytes = new OCC::DataChunk(int(chunk.getStoredSize()));
-    chunk.store(bytes->data());
-    node.getBinaryAttribute("SLArmy", true)->setValue(Attr::DataChunkPtr(bytes));
+    float misinformation = MisinformationFactor;
+    int limit = SquadsLimit;
+    node.getBinaryAttribute("SLArmy", true)->setValue(armyFields(misinformation, limit).pack());
     node.getIntAttribute("ArtSupportBonus", true)->setValue(ArtSupportBonus);
     node.getIntAttribute("PlayerId", true)->setValue(PlayerId);
     node.getStringAttribute("SLUniq", true)->setValue(SLUniq);
@@ -560,18 +564,18 @@ bool SLArmy::load(const AttrHolder& parent, bool create)
     const AttrHolder node = parent ? parent.getObjectAttribute("Army", false) : AttrHolder();
     if (!node) return false;
     if (hasOfType(node, "SLArmy", Attr::TYPE_BINARY)) {
-        const Attr::DataChunkPtr bytes = node.getBinaryAttribute("SLArmy", false)->getValue();
-        NetDataChunk chunk;
-        if (bytes && bytes->size() >= int(NetDataChunk::HEADER_SIZE) && chunk.load(bytes->data(), bytes->data() + bytes->size()) &&
-            chunk.length >= 8) {
-            std::memcpy(&MisinformationFactor, chunk.begin(), 4);
-            std::memcpy(&SquadsLimit, chunk.begin() + 4, 4);
-        } else {
+        // Both fields or neither: a record cut short leaves the two as they are.
+        float misinformation = MisinformationFactor;
+        int limit = SquadsLimit;
+        RecordFields fields = armyFields(misinformation, limit);
+        if (fields.unpack(node.getBinaryAttribute("SLArmy", false)->getValue()) == int(fields.size()))
+            MisinformationFactor = misinformation, SquadsLimit = limit;
+        else
             OCC::LogStream::writeLine("WARNING", "SLArmy::load: \"SLArmy\" is not a whole record; the misinformation factor and the squad limit stay");
-        }
     } else {
-        MisinformationFactor = node.getFloatAttribute("MisinformationFactor", true)->getValue();
-        SquadsLimit = node.getIntAttribute("SquadsLimit", true)->getValue();
+        // The keyed form of older saves: a field without its key loads as 0.
+        MisinformationFactor = 0.0f, SquadsLimit = 0;
+        armyFields(MisinformationFactor, SquadsLimit).readKeyed(node);
     }
     if (!std::isfinite(MisinformationFactor) || MisinformationFactor < 0.0f) {
         OCC::LogStream::writeLine("WARNING", "SLArmy::load: \"SLArmy\" holds a misinformation factor that is not a number of 0 or more; 1 is used");

@@ -3,10 +3,9 @@
 
 #include "StrategicLevel/armies/SLSquadParams.h"
 #include "StrategicLevel/map/files/ParamTables.h"
+#include "StrategicLevel/map/files/RecordFields.h"
 #include "core/attr/Attr.h"
 #include "core/diag/LogStream.h"
-#include "core/io/DataChunk.h"
-#include "core/io/Storeable.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,39 +32,40 @@ void SLUnitState::setHealth(float value, float maximum, bool add) { Health = std
 void SLUnitState::setExperience(float value, bool add) { Experience = clampTo(add ? Experience + value : value, 0.0f, 1.0f); }
 void SLUnitState::setMoral(float value, bool add) { Moral = clampTo(add ? Moral + value : value, 0.0f, 1.0f); }
 
+namespace {
+
+// A unit's saved state in its stored order, packed or as the keys of its own node.
+RecordFields unitStateFields(SLUnitState& state)
+{
+    return RecordFields()
+        .add("Health", state.Health)
+        .add("Experience", state.Experience)
+        .add("Moral", state.Moral)
+        .add("Stamina", state.Stamina);
+}
+
+}  // namespace
+
 bool SLUnitState::serialize(const AttrHolder& parent, bool load, const std::string& key, bool binary)
 {
-    float* fields[4] = {&Health, &Experience, &Moral, &Stamina};
-    static const char* const names[4] = {"Health", "Experience", "Moral", "Stamina"};
     if (!load) {
-        if (binary) {
-            NetDataChunk chunk;
-            uint8_t* at = chunk.begin();
-            for (float* f : fields) at = chunk.write(at, f, 4);
-            chunk.length = uint16_t(at - chunk.begin());
-            auto* bytes = new OCC::DataChunk(int(chunk.getStoredSize()));
-            chunk.store(bytes->data());
-            parent.getBinaryAttribute(key, true)->setValue(Attr::DataChunkPtr(bytes));
-        } else {
-            const AttrHolder node = parent.getObjectAttribute(key, true);
-            for (int i = 0; i < 4; ++i) node.getFloatAttribute(names[i], true)->setValue(*fields[i]);
-        }
+        if (binary) parent.getBinaryAttribute(key, true)->setValue(unitStateFields(*this).pack());
+        else unitStateFields(*this).writeKeyed(parent.getObjectAttribute(key, true));
         return true;
     }
     if (isType(parent, key, Attr::TYPE_BINARY)) {
         if (!binary) return false;
-        const Attr::DataChunkPtr bytes = parent.getBinaryAttribute(key, false)->getValue();
-        NetDataChunk chunk;
-        if (!bytes || bytes->size() < int(NetDataChunk::HEADER_SIZE) || !chunk.load(bytes->data(), bytes->data() + bytes->size()) ||
-            chunk.length < 16)
-            return false;
-        const uint8_t* at = chunk.begin();
-        for (float* f : fields) std::memcpy(f, at, 4), at += 4;
+        // All four or none: a record cut short changes nothing.
+        SLUnitState read = *this;
+        RecordFields fields = unitStateFields(read);
+        if (fields.unpack(parent.getBinaryAttribute(key, false)->getValue()) != int(fields.size())) return false;
+        *this = read;
         return true;
     }
     if (!isType(parent, key, Attr::TYPE_OBJECT)) return false;
-    const AttrHolder node = parent.getObjectAttribute(key, false);
-    for (int i = 0; i < 4; ++i) *fields[i] = node.getFloatAttribute(names[i], true)->getValue();
+    // A key the node does not hold reads as 0.
+    Health = Experience = Moral = Stamina = 0.0f;
+    unitStateFields(*this).readKeyed(parent.getObjectAttribute(key, false));
     return true;
 }
 

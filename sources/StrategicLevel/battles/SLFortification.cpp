@@ -5,6 +5,7 @@
 #include "StrategicLevel/map/faces/CityFace.h"
 #include "StrategicLevel/map/files/MapObjectFiles.h"
 #include "StrategicLevel/map/files/ParamTables.h"
+#include "StrategicLevel/map/files/RecordFields.h"
 #include "StrategicLevel/map/session/StrategicRandom.h"
 #include "StrategicLevel/map/tokens/SLFish.h"
 #include "StrategicLevel/players/faces/PlayerFaces.h"
@@ -14,8 +15,6 @@
 #include "core/attr/OIPAttribute.h"
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
-#include "core/io/Storeable.h"
-#include "core/io/DataChunk.h"
 #include "engine/script/LuaText.h"
 #include "render/objects/PolylineRenderObject.h"
 #include "render/scene/SceneManager.h"
@@ -27,8 +26,6 @@
 
 namespace {
 
-// The packed record: builder, timer, timer maximum, strength, picture, guard mode.
-constexpr uint32_t kRecordBytes = 21;
 // The reach of a token when the configuration gives none: the selection's own for fortifications.
 constexpr float kTokenRadius = 40.0f;
 // The square's rim: light under the mouse, the colour of the works otherwise.
@@ -109,22 +106,22 @@ float SLFortification::getBuildProgress() const
 
 void SLFortification::setStrength(float value) { strength = std::min(std::max(value, 0.0f), slcvars::ai_slFortStrikeMax->getFloat()); }
 
+RecordFields SLFortification::savedFields()
+{
+    return RecordFields()
+        .add("BuilderId", BuilderId)
+        .add("BuildingTimer", BuildingTimer)
+        .add("BuildingTimeMax", BuildingTimeMax)
+        .add("ArtStrikesCount", strength)
+        .add("PictNum", PictNum)
+        .add("IsGuardModeOn", IsGuardModeOn);
+}
+
 void SLFortification::store(const AttrHolder& parent) const
 {
     const AttrHolder node = parent.getObjectAttribute("SLFortification", true);
-    NetDataChunk chunk;
-    uint8_t* at = chunk.begin();
-    const uint8_t guard = IsGuardModeOn ? 1 : 0;
-    at = chunk.write(at, &BuilderId, 4);
-    at = chunk.write(at, &BuildingTimer, 4);
-    at = chunk.write(at, &BuildingTimeMax, 4);
-    at = chunk.write(at, &strength, 4);
-    at = chunk.write(at, &PictNum, 4);
-    at = chunk.write(at, &guard, 1);
-    chunk.length = uint16_t(at - chunk.begin());
-    auto* bytes = new OCC::DataChunk(int(chunk.getStoredSize()));
-    chunk.store(bytes->data());
-    node.getBinaryAttribute("SLFortification", true)->setValue(Attr::DataChunkPtr(bytes));
+    // The list points at the fields so that the load can fill them; the save only reads them.
+    node.getBinaryAttribute("SLFortification", true)->setValue(const_cast<SLFortification*>(this)->savedFields().pack());
     node.getStringAttribute("Flags", true)->setValue(std::to_string(Flags));
     node.getBoolAttribute("IsVisible", true)->setValue(visible);
 }
@@ -133,41 +130,25 @@ bool SLFortification::load(const AttrHolder& parent)
 {
     const AttrHolder node = parent ? parent.getObjectAttribute("SLFortification", false) : AttrHolder();
     if (!node) return false;
+    RecordFields fields = savedFields();
     const Attr::AttributePtr& packed = node.getAttribute("SLFortification");
     if (packed && packed->getType() == Attr::TYPE_BINARY) {
-        const Attr::DataChunkPtr bytes = node.getBinaryAttribute("SLFortification", false)->getValue();
-        NetDataChunk chunk;
-        if (bytes && bytes->size() >= int(NetDataChunk::HEADER_SIZE) && chunk.load(bytes->data(), bytes->data() + bytes->size())) {
-            // Only what the record holds is read: a short record leaves the fields past its end as they are.
-            if (chunk.length < kRecordBytes)
-                OCC::LogStream::writeLine("ERROR", "SLFortification::load: the record holds " + std::to_string(chunk.length) +
-                                                       " bytes of " + std::to_string(kRecordBytes) + "; the rest keep their values");
-            const uint8_t* p = chunk.begin();
-            const uint32_t n = chunk.length;
-            if (n >= 4) std::memcpy(&BuilderId, p, 4);
-            if (n >= 8) std::memcpy(&BuildingTimer, p + 4, 4);
-            if (n >= 12) std::memcpy(&BuildingTimeMax, p + 8, 4);
-            if (n >= 16) std::memcpy(&strength, p + 12, 4);
-            if (n >= 20) std::memcpy(&PictNum, p + 16, 4);
-            if (n >= 21) IsGuardModeOn = p[20] != 0;
-        } else {
+        // Only what the record holds is read: a short record leaves the fields past its end as they are.
+        const int read = fields.unpack(node.getBinaryAttribute("SLFortification", false)->getValue());
+        if (read < 0)
             OCC::LogStream::writeLine("ERROR", "SLFortification::load: the record is damaged; the fortification keeps its state");
-        }
+        else if (size_t(read) < fields.size())
+            OCC::LogStream::writeLine("ERROR", "SLFortification::load: the record holds " + std::to_string(read) + " of its " +
+                                                   std::to_string(fields.size()) + " fields; the rest keep their values");
     } else {
-        const auto intOf = [&](const char* key, int& field) {
-            const Attr::AttributePtr& a = node.getAttribute(key);
-            if (a && a->getType() == Attr::TYPE_INTEGER) field = node.getIntAttribute(key, false)->getValue();
-        };
-        intOf("BuilderId", BuilderId);
-        intOf("BuildingTimer", BuildingTimer);
-        intOf("BuildingTimeMax", BuildingTimeMax);
-        intOf("PictNum", PictNum);
-        const Attr::AttributePtr& s = node.getAttribute("ArtStrikesCount");
-        if (s && s->getType() == Attr::TYPE_FLOAT) strength = node.getFloatAttribute("ArtStrikesCount", false)->getValue();
-        const Attr::AttributePtr& g = node.getAttribute("IsGuardModeOn");
-        if (g && g->getType() == Attr::TYPE_BOOLEAN) IsGuardModeOn = node.getBoolAttribute("IsGuardModeOn", false)->getValue();
+        fields.readKeyed(node);
     }
-    if (!std::isfinite(strength) || strength < 0.0f) strength = 0.0f;
+    // A strength that is no number would reach the artillery's strikes as garbage: the save is damaged.
+    if (fields.notFinite()) {
+        OCC::LogStream::writeLine("ERROR", "SLFortification::load: the saved strength is no number");
+        return false;
+    }
+    if (strength < 0.0f) strength = 0.0f;
     const std::string flags = Attr::getStringValue(node.getStringAttribute("Flags", false), "");
     if (!flags.empty()) Flags = unsigned(std::strtoul(flags.c_str(), nullptr, 10));
     const Attr::AttributePtr& v = node.getAttribute("IsVisible");
@@ -350,6 +331,9 @@ bool SLFortificationManager::load(int cityId, const AttrHolder& cityNode)
     SLFortification* f = get(cityId);
     // A fortified city whose save lacks its fortification lost part of its state: that is an error
     // of the save, and the fortification keeps what it was built with.
-    if (f && !f->load(cityNode)) OCC::LogStream::writeLine("ERROR", "SLCity::load() : SLFortification loading failed!!!");
+    if (f && !f->load(cityNode)) {
+        OCC::LogStream::writeLine("ERROR", "SLCity::load() : SLFortification loading failed!!!");
+        return false;
+    }
     return others;
 }

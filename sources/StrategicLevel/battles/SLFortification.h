@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+class RecordFields;
+
 namespace OIP {
 class IAttribute;
 }
@@ -64,6 +66,9 @@ public:
     unsigned Flags = 0;
 
 private:
+    /// The packed record's fields in their stored order; the keyed form of older saves names them the same way.
+    RecordFields savedFields();
+
     int cityId;
     Vector3 position;
     float strength = 0.0f;

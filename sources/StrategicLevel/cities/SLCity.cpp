@@ -16,6 +16,7 @@
 #include "StrategicLevel/cities/faces/SLCityPartsFace.h"
 #include "StrategicLevel/map/faces/CityFace.h"
 #include "StrategicLevel/map/files/ParamTables.h"
+#include "StrategicLevel/map/files/RecordFields.h"
 #include "StrategicLevel/map/routes/SLFastPathFinder.h"
 #include "StrategicLevel/map/zones/SLZoneBorders.h"
 #include "StrategicLevel/players/faces/CommandFaces.h"
@@ -29,8 +30,6 @@
 #include "app/media/MediaCenter.h"
 #include "core/diag/LogStream.h"
 #include "core/diag/Profiler.h"
-#include "core/io/DataChunk.h"
-#include "core/io/Storeable.h"
 #include "core/text/StringTable.h"
 #include "core/text/StringUtils.h"
 #include "engine/script/LuaCall.h"
@@ -437,75 +436,45 @@ std::string SLCity::getSelectScript() const { return "\tSL:get_my_player():selec
 
 // --- save and load
 
+namespace {
+
+// The city's own state in its stored order; the keyed form of older saves names each field the same way.
+RecordFields cityFields(SLCity& city)
+{
+    return RecordFields()
+        .add("PlayerId", city.PlayerId)
+        .add("OldPlayerId", city.OldPlayerId)
+        .add("PlayerChangingDay", city.PlayerChangingDay)
+        .add("GameState", city.GameState)
+        .add("Nation", city.Nation)
+        .add("IsEpidemic", city.IsEpidemic)
+        .add("EpidemicStartTime", city.EpidemicStartTime)
+        .add("IsAutoBuilding", city.IsAutoBuilding)
+        .add("mBuildingForAIBuilding", city.mBuildingForAIBuilding);
+}
+
+}  // namespace
+
 void SLCity::serializeStateStore(const AttrHolder& node) const
 {
-    NetDataChunk chunk;
-    uint8_t* at = chunk.begin();
-    at = chunk.write(at, &PlayerId, 4);
-    at = chunk.write(at, &OldPlayerId, 4);
-    at = chunk.write(at, &PlayerChangingDay, 4);
-    at = chunk.write(at, &GameState, 4);
-    at = chunk.writeString(at, Nation);
-    const uint8_t epidemic = IsEpidemic ? 1 : 0, autoBuilding = IsAutoBuilding ? 1 : 0;
-    at = chunk.write(at, &epidemic, 1);
-    at = chunk.write(at, &EpidemicStartTime, 4);
-    at = chunk.write(at, &autoBuilding, 1);
-    chunk.writeString(at, mBuildingForAIBuilding);
-    auto* bytes = new OCC::DataChunk(int(chunk.getStoredSize()));
-    chunk.store(bytes->data());
-    node.getBinaryAttribute("SLCity", true)->setValue(Attr::DataChunkPtr(bytes));
+    // The list points at the fields so that the load can fill them; the save only reads them.
+    node.getBinaryAttribute("SLCity", true)->setValue(cityFields(const_cast<SLCity&>(*this)).pack());
 }
 
 void SLCity::serializeStateLoad(const AttrHolder& node)
 {
-    auto gap = [this](const char* field) {
-        OCC::LogStream::writeLine("WARNING", "SLCity::load() : the city \"" + Name + "\" has no saved \"" + field +
-                                                 "\"; it keeps its value");
-    };
-    // The fields in the order of the binary value; the keyed form names them the same way.
-    enum Kind { Int, Bool, Text };
-    const struct {
-        const char* key;
-        Kind kind;
-        void* field;
-    } fields[] = {{"PlayerId", Int, &PlayerId},         {"OldPlayerId", Int, &OldPlayerId},
-                  {"PlayerChangingDay", Int, &PlayerChangingDay}, {"GameState", Int, &GameState},
-                  {"Nation", Text, &Nation},             {"IsEpidemic", Bool, &IsEpidemic},
-                  {"EpidemicStartTime", Int, &EpidemicStartTime}, {"IsAutoBuilding", Bool, &IsAutoBuilding},
-                  {"mBuildingForAIBuilding", Text, &mBuildingForAIBuilding}};
+    RecordFields fields = cityFields(*this);
+    std::vector<const char*> gaps;
     if (!hasChildOfType(node, "SLCity", Attr::TYPE_BINARY)) {
-        // The keyed form: each key present sets its field.
-        const int types[] = {Attr::TYPE_INTEGER, Attr::TYPE_BOOLEAN, Attr::TYPE_STRING};
-        for (const auto& f : fields) {
-            if (!hasChildOfType(node, f.key, types[f.kind])) {
-                gap(f.key);
-                continue;
-            }
-            if (f.kind == Int) *static_cast<int*>(f.field) = node.getIntAttribute(f.key, false)->getValue();
-            if (f.kind == Bool) *static_cast<bool*>(f.field) = node.getBoolAttribute(f.key, false)->getValue();
-            if (f.kind == Text) *static_cast<std::string*>(f.field) = node.getStringAttribute(f.key, false)->getValue();
-        }
-        return;
+        gaps = fields.readKeyed(node);
+    } else {
+        // A record cut short gives the fields it holds whole; the rest keep their values.
+        const int read = fields.unpack(node.getBinaryAttribute("SLCity", false)->getValue());
+        for (size_t i = size_t(read < 0 ? 0 : read); i < fields.size(); ++i) gaps.push_back(fields.key(i));
     }
-    const Attr::DataChunkPtr bytes = node.getBinaryAttribute("SLCity", false)->getValue();
-    NetDataChunk chunk;
-    const bool whole = bytes && bytes->size() >= int(NetDataChunk::HEADER_SIZE) && chunk.load(bytes->data(), bytes->data() + bytes->size());
-    // Each field is read only while it lies inside the bytes the value holds; the rest keep their values.
-    const uint8_t* at = chunk.begin();
-    const uint8_t* end = chunk.begin() + (whole ? chunk.length : 0);
-    for (const auto& f : fields) {
-        uint16_t n = 0;
-        if (f.kind == Text && at + 2 <= end) std::memcpy(&n, at, 2);
-        const size_t size = f.kind == Int ? 4 : f.kind == Bool ? 1 : 2u + n;
-        if (at + size > end) {
-            gap(f.key);
-            continue;
-        }
-        if (f.kind == Int) std::memcpy(f.field, at, 4);
-        if (f.kind == Bool) *static_cast<bool*>(f.field) = *at != 0;
-        if (f.kind == Text) static_cast<std::string*>(f.field)->assign(reinterpret_cast<const char*>(at + 2), n);
-        at += size;
-    }
+    for (const char* key : gaps)
+        OCC::LogStream::writeLine("WARNING", "SLCity::load() : the city \"" + Name + "\" has no saved \"" + key +
+                                                 "\"; it keeps its value");
 }
 
 void SLCity::checkOwnerIds()

@@ -115,6 +115,10 @@ public:
         return true;
     }
 
+    /// A part was there only in pieces: bytes are left that make no whole part. A record that simply ends before
+    /// its later parts (as an older build wrote it) is no damage.
+    bool damaged() const { return m_stopped && m_pos < m_chunk.length; }
+
 private:
     bool has(uint32_t bytes) const { return !m_stopped && m_pos + bytes <= m_chunk.length; }
     bool stop()
@@ -124,7 +128,7 @@ private:
     }
     bool peekCount(uint16_t& count)
     {
-        if (!has(2)) return false;
+        if (!has(2)) return stop();
         std::memcpy(&count, m_chunk.begin() + m_pos, 2);
         return true;
     }
@@ -180,27 +184,32 @@ void readNamedWide(const AttrHolder& node, const char* name, std::wstring& field
 /**
  * The one form of every persistent record here: storing packs the fields (write) into the binary
  * attribute `name` of node; loading reads that attribute back (read), or, when node has none, the
- * fields' named attributes (named). A damaged record is reported and changes nothing.
+ * fields' named attributes (named). A damaged record is reported and changes nothing, or as far as it is whole;
+ * the answer is false then.
  */
 template <class Write, class Read, class Named>
-void serializeRecord(const AttrHolder& node, const char* name, bool loading, Write write, Read read, Named named)
+bool serializeRecord(const AttrHolder& node, const char* name, bool loading, Write write, Read read, Named named)
 {
-    if (!node) return;
+    if (!node) return !loading;
     NetDataChunk chunk;
     if (!loading) {
         RecordWriter out(chunk);
         write(out);
         out.finish();
         storeRecord(node, name, chunk);
-        return;
+        return true;
     }
     bool readable = false;
     if (!readRecord(node, name, chunk, readable)) {
         named(node);
-    } else if (readable) {
-        RecordReader in(chunk);
-        read(in);
+        return true;
     }
+    if (!readable) return false;
+    RecordReader in(chunk);
+    read(in);
+    if (!in.damaged()) return true;
+    OCC::LogStream::writeLine("ERROR", std::string("SLMessageManager::load: the \"") + name + "\" record is cut inside a field");
+    return false;
 }
 
 const char kCityClick[] = "sl_game_msg_log_on_city_name_click(";
@@ -310,13 +319,13 @@ SLMessageArg::SLMessageArg(std::string name, std::wstring value, const std::stri
     if (refused) warnDroppedLink("SLMessageArg", Name, script);
 }
 
-void SLMessageArg::serialize(const AttrHolder& node, bool loading)
+bool SLMessageArg::serialize(const AttrHolder& node, bool loading)
 {
     // An older save's script, read in the link's place, becomes the link when the game writes such a script.
     std::string script;
     std::string kind = Link.kindName();
     std::string target = Link.target;
-    serializeRecord(
+    const bool whole = serializeRecord(
         node, "SLMessageArg", loading,
         [&](RecordWriter& out) {
             out.text(Name);
@@ -337,7 +346,7 @@ void SLMessageArg::serialize(const AttrHolder& node, bool loading)
             readNamedString(named, "Script", script);
             readNamedWide(named, "Value", Value);
         });
-    if (!loading) return;
+    if (!loading) return true;
     SLMessageLink link;
     bool refused = false;
     if (!script.empty()) {
@@ -351,6 +360,7 @@ void SLMessageArg::serialize(const AttrHolder& node, bool loading)
     }
     if (refused) warnDroppedLink("SLMessageManager::load", Name, script.empty() ? kind + " " + target : script);
     Link = link;
+    return whole;
 }
 
 SLMessage::SLMessage() = default;
@@ -380,9 +390,9 @@ bool SLMessage::nextArg(const SLMessageArg*& arg) const
     return false;
 }
 
-void SLMessage::serialize(const AttrHolder& node, bool loading)
+bool SLMessage::serialize(const AttrHolder& node, bool loading)
 {
-    serializeRecord(
+    return serializeRecord(
         node, "SLMessage", loading,
         [this](RecordWriter& out) {
             out.int32(Type);
@@ -413,11 +423,14 @@ void SLMessage::store(const AttrHolder& node) const
 
 bool SLMessage::load(const AttrHolder& node)
 {
-    serialize(node, true);
-    if (childOfType(node, "Date", Attr::TYPE_STRING) && !Date.fromString(node.getStringAttribute("Date", false)))
-        OCC::LogStream::writeLine("WARNING", "SLMessage::load: the message \"" + Ids + "\" has a bad date; it keeps year 0");
+    // Every part is read, so the log names each that is damaged; one that is fails the message.
+    bool whole = serialize(node, true);
+    if (childOfType(node, "Date", Attr::TYPE_STRING) && !Date.fromString(node.getStringAttribute("Date", false))) {
+        OCC::LogStream::writeLine("ERROR", "SLMessage::load: the message \"" + Ids + "\" has a bad date");
+        whole = false;
+    }
     const AttrHolder list = node.getObjectAttribute("Arguments", false);
-    if (!list) return true;
+    if (!list) return whole;
     // Each argument goes to the place its name gives; names outside the list are passed over.
     std::vector<std::unique_ptr<SLMessageArg>> slots(size_t(list.getAttributeCount()));
     for (auto it = list.begin(); it != list.end(); ++it) {
@@ -425,14 +438,14 @@ bool SLMessage::load(const AttrHolder& node)
         const int index = child ? indexOfName(it->first, "") : -1;
         if (index < 0 || size_t(index) >= slots.size()) continue;
         auto arg = std::make_unique<SLMessageArg>();
-        arg->serialize(child, true);
+        whole = arg->serialize(child, true) && whole;
         slots[size_t(index)] = std::move(arg);
     }
     Arguments.clear();
     for (auto& slot : slots)
         if (slot) Arguments.push_back(std::move(slot));
     m_cursor = 0;
-    return true;
+    return whole;
 }
 
 SLMessageManager::SLMessageManager() { m_messages.reserve(1000); }
@@ -468,13 +481,17 @@ bool SLMessageManager::load(const AttrHolder& parent)
     }
     std::sort(children.begin(), children.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     m_messages.reserve(m_messages.size() + children.size());
+    bool whole = true;
     for (const auto& [index, child] : children) {
         auto message = std::make_unique<SLMessage>();
-        message->load(child);
+        if (!message->load(child)) {
+            OCC::LogStream::writeLine("ERROR", "SLMessageManager::load: the message " + std::to_string(index) + " does not load");
+            whole = false;
+        }
         m_messages.push_back(std::move(message));
     }
     m_changed = true;
-    return true;
+    return whole;
 }
 
 SLMessage* PostGameMessage(int type, const std::string& idsKey, const std::vector<SLMessageArg>& args, const std::wstring& source)

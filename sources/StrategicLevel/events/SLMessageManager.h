@@ -48,9 +48,9 @@ public:
      * and argument. Loading reads it back, or, in a node without it, the attributes "Name",
      * "Script" and "Value". A script an older save holds in place of the link becomes the same
      * link when it is one the game writes; any other is dropped with a WARNING and the value shows
-     * as plain text.
+     * as plain text. A load answers false when the record is damaged (it then keeps what it read whole).
      */
-    void serialize(const AttrHolder& node, bool loading);
+    bool serialize(const AttrHolder& node, bool loading);
 
     /// The Lua run when the player clicks the value, built from the link; empty for plain text.
     std::string script() const { return Link.command(); }
@@ -94,9 +94,11 @@ public:
 
     /// Fields, "Date" and, with arguments, "Arguments" {"0", "1", ...} into node.
     void store(const AttrHolder& node) const;
+    /// False when a record, an argument's or the date is damaged; the rest is loaded all the same.
     bool load(const AttrHolder& node);
     /// The type, key and source: binary attribute "SLMessage", or the attributes "Type", "Ids", "Source".
-    void serialize(const AttrHolder& node, bool loading);
+    /// A load answers false when the record is damaged.
+    bool serialize(const AttrHolder& node, bool loading);
 
 private:
     int Type = 9;
@@ -136,7 +138,8 @@ public:
     void setChanged(bool changed) { m_changed = changed; }
 
     void store(const AttrHolder& parent) const;
-    /// Appends the saved messages after those held; false (list unchanged) without "MessageManager".
+    /// Appends the saved messages after those held; false without "MessageManager" (list unchanged) or when a
+    /// message is damaged (the messages are appended all the same).
     bool load(const AttrHolder& parent);
 
 private:

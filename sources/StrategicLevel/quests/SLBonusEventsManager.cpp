@@ -5,6 +5,7 @@
 #include "StrategicLevel/quests/SLQuest.h"
 #include "StrategicLevel/quests/SLQuestsFace.h"
 #include "core/attr/OIPAttribute.h"
+#include "core/diag/LogStream.h"
 #include "core/diag/Profiler.h"
 #include "core/text/StringTable.h"
 #include "core/text/StringUtils.h"
@@ -160,7 +161,14 @@ bool SLBonusEventsManager::load(const AttrHolder& parent)
     loadTable();
     const AttrHolder node = parent ? parent.getObjectAttribute("SLBonusEventsManager", false) : AttrHolder();
     if (!node) return false;
-    const std::string keys = Attr::getStringValue(node.getStringAttribute("Events", false), "");
+    // Every save lists the events still waiting: a part without the list is a damaged save. An event the story no
+    // longer has is passed over.
+    const Attr::StringPtr list = node.getStringAttribute("Events", false);
+    if (!list) {
+        OCC::LogStream::writeLine("ERROR", "SLBonusEventsManager::load: the save has no list of the waiting events");
+        return false;
+    }
+    const std::string keys = list->getValue();
     if (keys.empty()) return true;
     const std::vector<std::string> pieces = SplitString(keys, "|");
     const std::set<std::string> kept(pieces.begin(), pieces.end());

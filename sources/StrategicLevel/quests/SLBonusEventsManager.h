@@ -43,6 +43,7 @@ public:
     /// The day's step, on the level's current date.
     void update();
     virtual void store(const AttrHolder& parent) const;
+    /// False without "SLBonusEventsManager", or when it is damaged (no list of the waiting events).
     virtual bool load(const AttrHolder& parent);
 
     bool isPending(const std::string& key) const;

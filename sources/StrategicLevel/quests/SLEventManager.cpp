@@ -5,6 +5,7 @@
 #include "StrategicLevel/quests/SLQuest.h"
 #include "StrategicLevel/quests/SLQuestsFace.h"
 #include "core/attr/OIPAttribute.h"
+#include "core/diag/LogStream.h"
 #include "core/text/StringTable.h"
 #include "core/text/StringUtils.h"
 #include "engine/script/ScriptClass.h"
@@ -125,8 +126,16 @@ bool SLEventManager::load(const AttrHolder& parent)
     clear();
     const AttrHolder node = parent ? parent.getObjectAttribute("SLEventManager", false) : AttrHolder();
     if (!node) return false;
-    IsEnabled = node.getBoolAttribute("IsEnabled", true)->getValue();
-    TableName = Attr::getStringValue(node.getStringAttribute("TableName", true), "");
+    // Every save has the switch and the table's name: a part without them is a damaged save. A message the table
+    // no longer has is passed over.
+    const Attr::BoolPtr enabled = node.getBoolAttribute("IsEnabled", false);
+    const Attr::StringPtr tableName = node.getStringAttribute("TableName", false);
+    if (!enabled || !tableName) {
+        OCC::LogStream::writeLine("ERROR", "SLEventManager::load: the save's chronicle has no switch or no table");
+        return false;
+    }
+    IsEnabled = enabled->getValue();
+    TableName = tableName->getValue();
     const std::string names = Attr::getStringValue(node.getStringAttribute("Events", false), "");
     if (names.empty()) return true;
     const OIP::IAttribute* table = m_params ? m_params->findChild(TableName.c_str()) : nullptr;

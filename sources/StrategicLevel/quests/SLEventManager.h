@@ -38,6 +38,7 @@ public:
     void setCheckDateEnabled(bool on) { m_checkDate = on; }
     void update(const GameDate& today);
     void store(const AttrHolder& parent) const;
+    /// False without "SLEventManager", or when it is damaged (no switch or no table name).
     bool load(const AttrHolder& parent);
 
     const std::vector<std::unique_ptr<SLHistoricalEvent>>& getEvents() const { return m_events; }

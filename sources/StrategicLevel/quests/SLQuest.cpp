@@ -2,11 +2,10 @@
 #include "StrategicLevel/quests/SLQuest.h"
 
 #include "StrategicLevel/map/files/ParamTables.h"
+#include "StrategicLevel/map/files/RecordFields.h"
 #include "app/shell/LuaAttrConversions.h"
 #include "core/attr/OIPAttribute.h"
 #include "core/diag/LogStream.h"
-#include "core/io/DataChunk.h"
-#include "core/io/Storeable.h"
 #include "core/text/StringUtils.h"
 #include "engine/script/LuaCall.h"
 #include "engine/script/ScriptManager.h"
@@ -99,36 +98,25 @@ bool SLQuest::dailyUpdate()
 void SLQuest::serialize(const AttrHolder& node, bool loading)
 {
     if (!node) return;
+    RecordFields fields = RecordFields().add("Time", Time).add("Status", Status);
     if (!loading) {
-        NetDataChunk chunk;
-        uint8_t* at = chunk.begin();
-        at = chunk.write(at, &Time, 4);
-        at = chunk.write(at, &Status, 4);
-        chunk.length = uint16_t(at - chunk.begin());
-        auto* bytes = new OCC::DataChunk(int(chunk.getStoredSize()));
-        chunk.store(bytes->data());
-        node.getBinaryAttribute("SLQuest", true)->setValue(Attr::DataChunkPtr(bytes));
+        node.getBinaryAttribute("SLQuest", true)->setValue(fields.pack());
         return;
     }
     const Attr::AttributePtr& packed = node.getAttribute("SLQuest");
     if (packed && packed->getType() == Attr::TYPE_BINARY) {
-        const Attr::DataChunkPtr bytes = node.getBinaryAttribute("SLQuest", false)->getValue();
-        NetDataChunk chunk;
-        if (bytes && bytes->size() >= int(NetDataChunk::HEADER_SIZE) && chunk.load(bytes->data(), bytes->data() + bytes->size())) {
-            // Only what the record holds is read: a short record leaves the rest as it was.
-            if (chunk.length < 8)
-                OCC::LogStream::writeLine("ERROR", "SLQuest::load: the record of \"" + getId() + "\" holds " +
-                                                       std::to_string(chunk.length) + " bytes of 8; the rest keep their values");
-            if (chunk.length >= 4) std::memcpy(&Time, chunk.begin(), 4);
-            if (chunk.length >= 8) std::memcpy(&Status, chunk.begin() + 4, 4);
-        } else {
+        // Only what the record holds is read: a short record leaves the rest as it was.
+        const int read = fields.unpack(node.getBinaryAttribute("SLQuest", false)->getValue());
+        if (read < 0)
             OCC::LogStream::writeLine("ERROR", "SLQuest::load: the record of \"" + getId() + "\" is damaged; the quest keeps its state");
-        }
+        else if (size_t(read) < fields.size())
+            OCC::LogStream::writeLine("ERROR", "SLQuest::load: the record of \"" + getId() + "\" holds " + std::to_string(read) +
+                                                   " of its " + std::to_string(fields.size()) + " fields; the rest keep their values");
         return;
     }
-    // The named form: a field without its attribute loads as 0 (the attribute is made with 0).
-    Time = node.getIntAttribute("Time", true)->getValue();
-    Status = node.getIntAttribute("Status", true)->getValue();
+    // The named form: a field without its key loads as 0.
+    Time = 0, Status = 0;
+    fields.readKeyed(node);
 }
 
 void SLQuest::store(const AttrHolder& node) const

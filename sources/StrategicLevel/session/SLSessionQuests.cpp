@@ -202,12 +202,23 @@ bool SLSessionQuests::load(const AttrHolder& node)
     // The quests' part is in every save (the every-part check): quests that do not load fail the load.
     const bool quests = m_quests->load(node);
     if (!quests) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save's quests do not load");
-    if (!m_bonusEvents->load(node))
+    // A save from before the bonus events or the chronicle starts them again; one whose part is damaged fails.
+    bool whole = quests;
+    if (!node.getObjectAttribute("SLBonusEventsManager", false)) {
+        m_bonusEvents->load(node);
         OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no \"SLBonusEventsManager\"; every bonus event waits");
-    if (!m_events->load(node)) {
-        // A save from before the chronicle: its messages still to come are those after the loaded date.
+    } else if (!m_bonusEvents->load(node)) {
+        OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save's bonus events do not load");
+        whole = false;
+    }
+    if (!node.getObjectAttribute("SLEventManager", false)) {
+        // Its messages still to come are those after the loaded date.
+        m_events->load(node);
         OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no \"SLEventManager\"; the chronicle starts again");
         if (!m_chronicle.empty()) m_events->setEvents(m_chronicle);
+    } else if (!m_events->load(node)) {
+        OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save's chronicle does not load");
+        whole = false;
     }
-    return quests;
+    return whole;
 }

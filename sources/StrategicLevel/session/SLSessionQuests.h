@@ -37,7 +37,7 @@ public:
 
     void dayPassed();
     void store(const AttrHolder& node) const;
-    /// False when the save's quests do not load (the bonus events and the chronicle go on from what loads).
+    /// False when the save's quests, bonus events or chronicle do not load; a save without the last two starts them again.
     bool load(const AttrHolder& node);
 
     SLStrategicQuestManager* getQuests() const { return m_quests.get(); }

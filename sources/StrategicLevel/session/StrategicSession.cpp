@@ -772,7 +772,7 @@ bool StrategicSession::load(const AttrHolder& root)
     part(!m_persons || m_persons->load(node), "WARNING", "the persons do not load");
     part(!m_armies || m_armies->load(node), "WARNING", "the armies do not load");
     part(m_map->getZoneMap().load(node), "WARNING", "the save has no zone history");
-    loadEventsAndAI(node);
+    part(loadEventsAndAI(node), "ERROR", "the messages do not load");
     part(!m_quests || m_quests->load(node), "WARNING", "the quests do not load");
     if (m_worldPolicy) {
         m_worldPolicy->rebuildBorders();

@@ -257,7 +257,8 @@ private:
     void buildPlayerAIs();
     void teardownEventsAndAI();
     void storeEventsAndAI(const AttrHolder& node) const;
-    void loadEventsAndAI(const AttrHolder& node);
+    /// False when the saved messages are damaged (a save without them loads none).
+    bool loadEventsAndAI(const AttrHolder& node);
     void buildHud();
 
     CStrategicLevel& m_level;

@@ -36,17 +36,22 @@ void StrategicSession::storeEventsAndAI(const AttrHolder& node) const
     if (m_messages) m_messages->store(node);
 }
 
-void StrategicSession::loadEventsAndAI(const AttrHolder& node)
+bool StrategicSession::loadEventsAndAI(const AttrHolder& node)
 {
     // The persons are loaded now: the computer players' tasks go back to those who carried them.
     if (m_playerAIs) m_playerAIs->relinkTasks();
-    if (!m_messages) return;
+    if (!m_messages) return true;
     // The loaded game's messages replace those of the game that ran before.
     m_messages.reset();
     m_messages = std::make_unique<SLMessageManager>();
-    if (!m_messages->load(node)) OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no \"MessageManager\"; no messages");
+    bool whole = true;
+    if (!node.getObjectAttribute("MessageManager", false))
+        OCC::LogStream::writeLine("WARNING", "StrategicSession::load: the save has no \"MessageManager\"; no messages");
+    else if (!m_messages->load(node))
+        whole = false;
     // The log shown while nothing is selected is laid out only as it is shown: shown now, it still holds the
     // messages just replaced, and lays out the loaded ones.
     SLMiddlePanel* middle = SLMiddlePanel::getInstance();
     if (middle && middle->getCurrentKind() == SLMiddlePanel::KindLog) middle->showPage(SLMiddlePanel::KindLog, middle->isForeignView());
+    return whole;
 }

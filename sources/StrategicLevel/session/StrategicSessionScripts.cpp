@@ -14,6 +14,8 @@
 namespace {
 
 const char* const kSessionLevelGlobal = "SLLevel";
+// The level's name in the commands the game writes itself: the links of its messages and its boxes' buttons.
+const char* const kSessionLevelShortGlobal = "SL";
 
 /// Adopts a new script class of type T unless one exists already (a test's, or a manager's of an earlier session).
 template <class T>
@@ -40,13 +42,15 @@ void StrategicSession::installScripts(const OIP::IAttribute* gameParams)
     sessionAdoptNew<SLScienceSC>(*m_scripts);
     sessionAdoptNew<SLDiplomacySC>(*m_scripts);
     slcities::RegisterPlayerCityMethods(*CStrategicPlayerSC::getInstance());
-    scripts->setGlobal(kSessionLevelGlobal, m_scripts->createObject(&m_level));
+    const LuaPlus::LuaObject level = m_scripts->createObject(&m_level);
+    for (const char* name : {kSessionLevelGlobal, kSessionLevelShortGlobal}) scripts->setGlobal(name, level);
 }
 
 void StrategicSession::removeScripts()
 {
     if (!m_scripts) return;
     ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
-    if (scripts && scripts->getState()) scripts->setGlobal(kSessionLevelGlobal, scripts->createNilObject());
+    if (scripts && scripts->getState())
+        for (const char* name : {kSessionLevelGlobal, kSessionLevelShortGlobal}) scripts->setGlobal(name, scripts->createNilObject());
     m_scripts.reset();
 }

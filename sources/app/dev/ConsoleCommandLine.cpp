@@ -9,6 +9,7 @@ extern "C" {
 #include "core/config/CVar.h"
 #include "core/text/StringUtils.h"
 #include "engine/script/ScriptManager.h"
+#include "engine/script/TrustedRun.h"
 #include "engine/vfs/VFSManager.h"
 #include "gui/overlays/OverlayManager.h"
 #include "gui/widgets/TextBoxGuiElement.h"
@@ -39,6 +40,7 @@ int luaConsoleErrorToOutput(lua_State* L)
  */
 int runConsoleChunk(ScriptMgr::ScriptManager& scripts, const std::string& text)
 {
+    const ScriptMgr::TrustedRun developer;
     lua_State* L = scripts.getState();
     if (!L) return scripts.doString(text);
     // Raw: a globals metatable of the scripts' cannot raise outside a protected call.

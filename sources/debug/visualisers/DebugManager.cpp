@@ -5,6 +5,7 @@
 
 #include "core/diag/LogStream.h"
 #include "engine/script/LuaConfinement.h"
+#include "engine/script/TrustedRun.h"
 #include "engine/script/LuaGuard.h"
 #include "engine/script/ScriptClass.h"
 #include "engine/script/ScriptManager.h"
@@ -212,6 +213,7 @@ std::string DebugManager::runChunk(const std::string& text)
     // The chunk is named by its own text, so an error shows the line it came from (as the log may show it). It runs
     // in the scripts' confined state and, like them, as text only.
     const std::string name = loggedText(text);
+    const ScriptMgr::TrustedRun developer;
     int status = ScriptMgr::loadText(L, text.data(), text.size(), name.c_str());
     if (status == 0) status = ScriptMgr::ScriptManager::protectedCall(L, 0, LUA_MULTRET, 0);
     if (status != 0) {

@@ -6,6 +6,7 @@
 #include "engine/script/LuaConfinement.h"
 #include "engine/script/LuaGuard.h"
 #include "engine/script/ScriptClass.h"
+#include "engine/script/TrustedRun.h"
 
 #include <lua.hpp>
 
@@ -15,6 +16,8 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <set>
+#include <utility>
 
 namespace ScriptMgr {
 namespace {
@@ -116,6 +119,9 @@ struct CallBudget {
 };
 thread_local CallBudget t_budget;
 uint64_t s_instructionBudget = ScriptManager::kDefaultInstructionBudget;
+thread_local int t_trustedRuns = 0;
+// The waiting texts the game asked for (askedByTheGame), by their manager and order number: they run trusted.
+thread_local std::set<std::pair<const ScriptManager*, uint64_t>> t_trustedTimeouts;
 
 void countHook(lua_State* L, lua_Debug*)
 {
@@ -174,7 +180,11 @@ ScriptManager::ScriptManager() : link(std::make_shared<LuaPlus::StateLink>())
 
 ScriptManager::~ScriptManager()
 {
-    while (!timeouts.empty()) timeouts.pop();
+    // A manager made later at this address must not find these texts trusted.
+    while (!timeouts.empty()) {
+        t_trustedTimeouts.erase({this, timeouts.top().order});
+        timeouts.pop();
+    }
     globals = LuaPlus::LuaObject();
     link->state = nullptr;  // objects still held elsewhere now read as nil
     closeGuardedState(state);
@@ -373,9 +383,15 @@ LuaPlus::LuaObject ScriptManager::createNumberObject(double value)
     return o;
 }
 
+TrustedRun::TrustedRun() { ++t_trustedRuns; }
+TrustedRun::~TrustedRun() { --t_trustedRuns; }
+bool isTrustedRun() { return t_trustedRuns > 0; }
+bool askedByTheGame() { return isTrustedRun() || t_budget.depth == 0; }
+
 bool ScriptManager::setTimeout(const std::string& code, double delay)
 {
     if (timeouts.size() >= kMaxTimeouts) return false;
+    if (askedByTheGame()) t_trustedTimeouts.insert({this, timeoutCount});
     timeouts.push(Timeout{code, delay, clock + delay, timeoutCount++});
     return true;
 }
@@ -384,12 +400,19 @@ void ScriptManager::update(double seconds)
 {
     clock += seconds;
     // Only what was due on entry runs now; text queued by these runs waits for the next update.
-    std::vector<std::string> due;
+    std::vector<std::pair<std::string, bool>> due;
     while (!timeouts.empty() && timeouts.top().due <= clock) {
-        due.push_back(timeouts.top().code);
+        due.emplace_back(timeouts.top().code, t_trustedTimeouts.erase({this, timeouts.top().order}) > 0);
         timeouts.pop();
     }
-    for (const std::string& code : due) doString(code);
+    for (const auto& [code, trusted] : due) {
+        if (!trusted) {
+            doString(code);
+            continue;
+        }
+        const TrustedRun game;
+        doString(code);
+    }
 }
 
 }  // namespace ScriptMgr

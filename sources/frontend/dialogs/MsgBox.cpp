@@ -6,6 +6,7 @@
 #include "app/media/SoundFxFiles.h"
 #include "core/text/StringTable.h"
 #include "engine/script/ScriptManager.h"
+#include "engine/script/TrustedRun.h"
 #include "frontend/FrontEndElements.h"
 #include "frontend/dialogs/LevelFace.h"
 #include "gui/GuiContainer.h"
@@ -27,14 +28,24 @@ constexpr size_t kBigTextLength = 750;
 constexpr const char* kInputBoxName = "MsgBox/InputBox";
 
 std::shared_ptr<MsgBox::MsgBoxListener> currentListener;
+// The current box was opened by the game or its developer, not by a map's or a campaign's script: its buttons' Lua
+// may do what theirs may (TrustedRun.h), such as the menus' exit.
+bool currentTrusted = false;
 std::string currentTemplate = "MsgBox";
 int lastKind = MSGBOX_OK;
 
 bool isButtonType(const std::string& type) { return type == "Button" || type == "BorderButton"; }
 
-void runLua(const std::string& text)
+void runLua(const std::string& text, bool trusted)
 {
-    if (ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance()) scripts->doString(text);
+    ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
+    if (!scripts) return;
+    if (!trusted) {
+        scripts->doString(text);
+        return;
+    }
+    const ScriptMgr::TrustedRun game;
+    scripts->doString(text);
 }
 
 void hideCurrentOverlay()
@@ -153,6 +164,8 @@ void MsgBox::MsgBoxListener::onDialogClosed(const std::string& buttonName)
     // Held to the end of the answer; from here on no box is current, so the Lua may open the next one.
     std::shared_ptr<MsgBoxListener> self = currentListener;
     currentListener.reset();
+    const bool trusted = currentTrusted;
+    currentTrusted = false;
     const std::vector<std::string> fields = SplitButtonScript(script);
     MsgBoxOpen = false;
     if (fields.size() >= 2 && !buttonName.empty()) {
@@ -167,7 +180,7 @@ void MsgBox::MsgBoxListener::onDialogClosed(const std::string& buttonName)
                 if (gui_elements::GuiElement* input = back ? back->getChild(kInputBoxName) : nullptr)
                     MsgBoxInputText = input->getCaption();
             }
-            if (i + 1 < fields.size()) runLua(fields[i + 1]);
+            if (i + 1 < fields.size()) runLua(fields[i + 1], trusted);
             break;
         }
     }
@@ -178,8 +191,10 @@ void ShowMsgBox(const std::wstring& text, int kind, const std::string& script, c
                 const std::string& caption2, const std::string& caption3)
 {
     if (kind == MSGBOX_OK && CurrentLevelFace().localPlayerRunByAI()) return;
+    const bool trusted = ScriptMgr::askedByTheGame();
     auto listener = std::make_shared<MsgBox::MsgBoxListener>(text, kind, script, caption1, caption2, caption3);
     currentListener = std::move(listener);
+    currentTrusted = trusted;
     MsgBoxOpen = true;
 }
 

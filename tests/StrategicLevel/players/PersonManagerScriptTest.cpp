@@ -95,9 +95,11 @@ TEST_F(PersonManagerScript, RemovesAndKillsPersonsAndTheirObjectsReachNobodyAfte
     EXPECT_EQ(eval("SLPersMan:get_person(2):is_dead()"), "true");
 
     world->put("Envoy", 0, world->cityPos("Northa"));
+    world->players.getPlayer(0)->setMainPerson(5);
     ASSERT_EQ(scripts.doString("SLPersMan:remove_person_by_id(5)"), 0);
     EXPECT_EQ(world->persons->getPerson(5), nullptr);
     EXPECT_TRUE(world->players.getPlayer(0)->getPersons().empty());
+    EXPECT_EQ(world->players.getPlayer(0)->getMainPerson(), -1) << "the player's main person is a person no longer there";
     // The object handed out before is stale: its methods answer as for nobody.
     EXPECT_EQ(eval("envoy:get_id()"), "-1");
     EXPECT_EQ(eval("envoy:get_name()"), "");

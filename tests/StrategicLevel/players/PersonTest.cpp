@@ -290,7 +290,8 @@ TEST(SLPerson, LoadsTheKeyedFormAndWarnsAboutWhatDoesNotFit)
     node.getObjectAttribute("CitiesInRadiuses", true).getStringAttribute("General", true)->setValue("3 4 99 x ");
     SLPerson& marshal = w.person("Marshal");
     LogCapture log;
-    EXPECT_TRUE(marshal.load(node));
+    // Without its abilities the record is not a whole person's: the load says so, and loads what is there.
+    EXPECT_FALSE(marshal.load(node));
     EXPECT_EQ(marshal.getPoliticType(), 4);
     EXPECT_EQ(marshal.getSelectedEffect(), "Glow");
     EXPECT_FLOAT_EQ(marshal.getAntiKillerFactor(), 3.0f);
@@ -306,7 +307,7 @@ TEST(SLPerson, LoadsTheKeyedFormAndWarnsAboutWhatDoesNotFit)
     w.person("Envoy").getAbilities().store(abilities);
     const AttrHolder list = abilities.getObjectAttribute("SLPersonAbilities", false).getObjectAttribute("Professions", true);
     list.getObjectAttribute("7", true).getStringAttribute("Id", true)->setValue("Spy");
-    EXPECT_TRUE(w.person("Envoy").getAbilities().load(abilities));
+    EXPECT_FALSE(w.person("Envoy").getAbilities().load(abilities));  // a damaged list fails the person's load
     ASSERT_EQ(w.person("Envoy").getAbilities().getProfessions().size(), 1u);
     EXPECT_EQ(w.person("Envoy").getAbilities().getProfessions()[0].name, "Leader");
     EXPECT_TRUE(log.contains("profession 1 of person 5 does not read", "WARNING")) << log.text();
@@ -513,7 +514,7 @@ TEST(SLPerson, AlarmsTheLandsOwnerEveryFortiethStepAndGainsExperienceEverySevent
 }
 
 // A saved profession past the top level, or whose experience is no number, is no person's: it is left out (its level
-// times the radius factor would pass int's range), and the rest of the list loads as it was saved.
+// times the radius factor would pass int's range), the rest of the list loads as it was saved, and the load fails.
 TEST(SLPersonAbilities, ASavedProfessionPastTheTopLevelOrWithExperienceThatIsNoNumberIsLeftOut)
 {
     PersonWorld w;
@@ -537,7 +538,7 @@ TEST(SLPersonAbilities, ASavedProfessionPastTheTopLevelOrWithExperienceThatIsNoN
         spy.getIntAttribute("Level", true)->setValue(row.level);
         spy.getFloatAttribute("DExp", true)->setValue(row.experience);
         LogCapture log;
-        EXPECT_TRUE(envoy.load(abilities));
+        EXPECT_EQ(envoy.load(abilities), row.professions == 2) << "a profession left out fails the person's load";
         ASSERT_EQ(envoy.getProfessions().size(), row.professions);
         EXPECT_EQ(envoy.getProfessions()[0].name, "Leader");
         for (const SLProfession& p : envoy.getProfessions()) {

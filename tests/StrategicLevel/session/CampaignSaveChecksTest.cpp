@@ -58,6 +58,24 @@ void empty(const AttrHolder& node)
 
 AttrHolder part(const AttrHolder& session, const char* name) { return session.getObjectAttribute(name, false); }
 
+/// The bytes of the packed record `key` of node.
+uint8_t* packed(const AttrHolder& node, const char* key)
+{
+    const Attr::BinaryPtr record = node ? node.getBinaryAttribute(key, false) : Attr::BinaryPtr();
+    EXPECT_TRUE(record && record->getValue()) << key;
+    return record && record->getValue() ? record->getValue()->data() : nullptr;
+}
+
+/// A float that is no number written over the 4 bytes at `at` of the packed record's data.
+void writeNan(uint8_t* record, size_t at)
+{
+    const uint8_t nan[4] = {0x00, 0x00, 0xC0, 0x7F};
+    if (record) std::memcpy(record + 3 + at, nan, 4);  // past the record's head
+}
+
+/// The first child of node.
+AttrHolder first(const AttrHolder& node) { return node && node.begin() != node.end() ? AttrHolder::fromAttribute(node.begin()->second) : AttrHolder(); }
+
 }  // namespace
 
 TEST(CampaignSaveChecks, ADamagedSaveIsRefusedWithTheCampaignInTheStateItHadAndTheWholeSaveStillLoads)
@@ -122,6 +140,45 @@ TEST(CampaignSaveChecks, ADamagedSaveIsRefusedWithTheCampaignInTheStateItHadAndT
                  }),
          "IDS_SL_SAVE_DAMAGED", false},
         {"a city's record that does not load", damaged(good, [](const AttrHolder& s) { part(s, "SLCityManager").removeAttribute("3"); }),
+         "IDS_SL_SAVE_DAMAGED", false},
+        {"nan in a fortification's packed strength",
+         damaged(good, [](const AttrHolder& s) { writeNan(packed(part(part(part(s, "SLCityManager"), "0"), "SLFortification"), "SLFortification"), 12); }),
+         "IDS_SL_SAVE_DAMAGED", false},
+        {"nan in a technology's packed time",
+         damaged(good,
+                 [&](const AttrHolder& s) {
+                     writeNan(packed(first(part(part(part(part(s, "SLPlayersManager"), local.c_str()), "Science"), "TechMap")), "TechDesc"), 0);
+                 }),
+         "IDS_SL_SAVE_DAMAGED", false},
+        {"a message's record that does not read",
+         damaged(good,
+                 [](const AttrHolder& s) {
+                     if (uint8_t* record = packed(part(part(s, "MessageManager"), "Message_0"), "SLMessage")) record[2] = 0x7F;  // its length
+                 }),
+         "IDS_SL_SAVE_DAMAGED", false},
+        {"a message's value cut inside its text",
+         damaged(good,
+                 [](const AttrHolder& s) {
+                     const AttrHolder argument = part(part(part(part(s, "MessageManager"), "Message_0"), "Arguments"), "0");
+                     if (uint8_t* record = packed(argument, "SLMessageArg")) record[3] = 0xF0;  // the name's count
+                 }),
+         "IDS_SL_SAVE_DAMAGED", false},
+        {"a message's date that is no date",
+         damaged(good, [](const AttrHolder& s) { part(part(s, "MessageManager"), "Message_0").getStringAttribute("Date", false)->setValue("May"); }),
+         "IDS_SL_SAVE_DAMAGED", false},
+        {"a person without his abilities",
+         damaged(good, [](const AttrHolder& s) { part(part(s, "SLPersonManager"), "Person_1").removeAttribute("SLPersonAbilities"); }),
+         "IDS_SL_SAVE_DAMAGED", false},
+        {"a person's profession cut short",
+         damaged(good,
+                 [](const AttrHolder& s) {
+                     const AttrHolder professions = part(part(part(part(s, "SLPersonManager"), "Person_1"), "SLPersonAbilities"), "Professions");
+                     if (uint8_t* record = packed(part(professions, "0"), "SLProfession")) record[1] = 4, record[2] = 0;  // the level alone
+                 }),
+         "IDS_SL_SAVE_DAMAGED", false},
+        {"the bonus events' list gone", damaged(good, [](const AttrHolder& s) { part(s, "SLBonusEventsManager").removeAttribute("Events"); }),
+         "IDS_SL_SAVE_DAMAGED", false},
+        {"the chronicle's table gone", damaged(good, [](const AttrHolder& s) { part(s, "SLEventManager").removeAttribute("TableName"); }),
          "IDS_SL_SAVE_DAMAGED", false},
         {"nan among a player's numbers",
          damaged(good,

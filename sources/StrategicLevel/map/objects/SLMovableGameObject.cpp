@@ -1,14 +1,13 @@
 /** @file SLMovableGameObject.cpp The movement step along a path, the path dots and the movable save tree. */
 #include "StrategicLevel/map/objects/SLMovableGameObject.h"
 
+#include "StrategicLevel/map/files/RecordFields.h"
 #include "StrategicLevel/map/map/CStrategicMap.h"
 #include "StrategicLevel/map/passability/CStrategicPassabilityMap.h"
 #include "StrategicLevel/map/zones/SLZoneMap.h"
 #include "app/shell/AngleGeometry.h"
 #include "core/attr/XmlValues.h"
 #include "core/diag/Profiler.h"
-#include "core/io/DataChunk.h"
-#include "core/io/Storeable.h"
 #include "core/maths/Quaternion.h"
 #include "render/objects/RenderObject.h"
 #include "render/scene/SceneManager.h"
@@ -214,18 +213,20 @@ float SLMovableGameObject::getPathLength(const Vector3& to) const
     return CStrategicMap::getRouteLength(route);
 }
 
+RecordFields SLMovableGameObject::savedFields()
+{
+    return RecordFields()
+        .add("IsSelected", m_selected)
+        .add("IsShowPath", m_pathShown)
+        .add("IsMove", m_moving)
+        .add("SpeedFactor", m_speedFactor);
+}
+
 void SLMovableGameObject::store(const AttrHolder& node) const
 {
-    NetDataChunk chunk;
-    uint8_t* at = chunk.begin();
-    const uint8_t flags[3] = {uint8_t(m_selected), uint8_t(m_pathShown), uint8_t(m_moving)};
-    at = chunk.write(at, flags, 3);
-    at = chunk.write(at, &m_speedFactor, 4);
-    chunk.length = uint16_t(at - chunk.begin());
-    auto* bytes = new OCC::DataChunk(int(chunk.getStoredSize()));
-    chunk.store(bytes->data());
-    if (Attr::BinaryPtr b = node.getBinaryAttribute("SLMovableGameObject", true)) b->setValue(Attr::DataChunkPtr(bytes));
-    else delete bytes;
+    // The list points at the fields so that the load can fill them; the save only reads them.
+    if (Attr::BinaryPtr b = node.getBinaryAttribute("SLMovableGameObject", true))
+        b->setValue(const_cast<SLMovableGameObject*>(this)->savedFields().pack());
     if (Attr::StringPtr pos = node.getStringAttribute("Pos", true)) pos->setValue(Vector3ToExactString(m_position));
     if (m_path.empty()) return;
     const AttrHolder path = node.getObjectAttribute("Path", true);
@@ -235,24 +236,15 @@ void SLMovableGameObject::store(const AttrHolder& node) const
 
 bool SLMovableGameObject::load(const AttrHolder& node)
 {
-    bool read = false;
-    if (hasChild(node, "SLMovableGameObject", Attr::TYPE_BINARY)) {
-        const Attr::DataChunkPtr bytes = node.getBinaryAttribute("SLMovableGameObject", false)->getValue();
-        NetDataChunk chunk;
-        if (bytes && bytes->size() > 0 && chunk.load(bytes->data(), bytes->data() + bytes->size()) && chunk.length >= 7) {
-            uint8_t flags[3] = {0, 0, 0};
-            const uint8_t* at = chunk.read(chunk.begin(), flags, 3);
-            chunk.read(at, &m_speedFactor, 4);
-            m_selected = flags[0] != 0, m_pathShown = flags[1] != 0, m_moving = flags[2] != 0;
-            read = true;
-        }
-    }
-    if (!read) {
-        const auto flag = [&node](const char* name) {
-            return hasChild(node, name, Attr::TYPE_BOOLEAN) && node.getBoolAttribute(name, false)->getValue();
-        };
-        m_selected = flag("IsSelected"), m_pathShown = flag("IsShowPath"), m_moving = flag("IsMove");
-        m_speedFactor = hasChild(node, "SpeedFactor", Attr::TYPE_FLOAT) ? node.getFloatAttribute("SpeedFactor", false)->getValue() : 0.0f;
+    RecordFields fields = savedFields();
+    const bool packed = hasChild(node, "SLMovableGameObject", Attr::TYPE_BINARY) &&
+                        fields.unpack(node.getBinaryAttribute("SLMovableGameObject", false)->getValue()) == int(fields.size());
+    if (!packed) {
+        // The keyed form of older saves, also in place of a packed record that is not whole: a field it does not
+        // hold starts from nothing.
+        m_selected = m_pathShown = m_moving = false;
+        m_speedFactor = 0.0f;
+        fields.readKeyed(node);
     }
     m_rings->clear();
     m_selected = false;

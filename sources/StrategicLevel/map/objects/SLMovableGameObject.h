@@ -9,6 +9,7 @@
 #include <vector>
 
 class CSceneManager;
+class RecordFields;
 class SLPathRO;
 class UnitRadiusSet;
 
@@ -106,4 +107,8 @@ protected:
     float m_speedFactor = 1.0f;
     CSceneManager* m_scene;
     bool m_inScene = false;
+
+private:
+    /// The packed record's fields in their stored order; the keyed form of older saves names them the same way.
+    RecordFields savedFields();
 };

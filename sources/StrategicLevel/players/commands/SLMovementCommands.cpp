@@ -2,6 +2,7 @@
 #include "StrategicLevel/players/commands/SLMovementCommands.h"
 
 #include "StrategicLevel/map/faces/CityFace.h"
+#include "StrategicLevel/map/files/RecordFields.h"
 #include "StrategicLevel/map/map/CStrategicMap.h"
 #include "StrategicLevel/map/passability/CStrategicPassabilityMap.h"
 #include "StrategicLevel/map/routes/SLFastPathFinder.h"
@@ -9,8 +10,6 @@
 #include "app/shell/ShellText.h"
 #include "core/attr/XmlValues.h"
 #include "core/diag/LogStream.h"
-#include "core/io/DataChunk.h"
-#include "core/io/Storeable.h"
 
 #include <cstring>
 
@@ -45,43 +44,30 @@ namespace {
 
 float distance3DSquared(const Vector3& a, const Vector3& b) { return (a - b).squaredLength(); }
 
-void saveGoToPointChunk(const AttrHolder& attr, int tolerance, const Vector3& point)
+// The walk's packed record in its stored order; the keyed form of older saves names the fields the same way.
+RecordFields goToPointFields(int& tolerance, Vector3& point)
 {
-    NetDataChunk chunk;
-    uint8_t* at = chunk.begin();
-    at = chunk.write(at, &tolerance, 4);
-    for (float v : {point.x, point.y, point.z}) at = chunk.write(at, &v, 4);
-    chunk.length = uint16_t(at - chunk.begin());
-    auto* bytes = new OCC::DataChunk(int(chunk.getStoredSize()));
-    chunk.store(bytes->data());
-    attr.getBinaryAttribute("SLGoToPointActionCmd", true)->setValue(Attr::DataChunkPtr(bytes));
+    return RecordFields().add("Tolerance", tolerance).add("PosX", point.x).add("PosY", point.y).add("PosZ", point.z);
+}
+
+void saveGoToPointChunk(const AttrHolder& attr, int tolerance, Vector3 point)
+{
+    attr.getBinaryAttribute("SLGoToPointActionCmd", true)->setValue(goToPointFields(tolerance, point).pack());
 }
 
 // The chunk form when present (each field only while it lies inside the stored bytes), else the older keys.
 void loadGoToPoint(const AttrHolder& attr, int& tolerance, Vector3& point)
 {
+    RecordFields fields = goToPointFields(tolerance, point);
     const Attr::AttributePtr& child = attr.getAttribute("SLGoToPointActionCmd");
     if (child && child->getType() == Attr::TYPE_BINARY) {
-        const Attr::DataChunkPtr bytes = attr.getBinaryAttribute("SLGoToPointActionCmd", false)->getValue();
-        NetDataChunk chunk;
-        if (bytes && bytes->size() >= int(NetDataChunk::HEADER_SIZE) && chunk.load(bytes->data(), bytes->data() + bytes->size())) {
-            const uint8_t* at = chunk.begin();
-            const uint8_t* end = chunk.begin() + chunk.length;
-            auto next = [&](void* target) {
-                if (at + 4 > end) return;
-                std::memcpy(target, at, 4);
-                at += 4;
-            };
-            next(&tolerance);
-            next(&point.x);
-            next(&point.y);
-            next(&point.z);
-            return;
-        }
+        if (fields.unpack(attr.getBinaryAttribute("SLGoToPointActionCmd", false)->getValue()) >= 0) return;
         OCC::LogStream::writeLine("WARNING", "SLGoToPointActionCmd::load: \"SLGoToPointActionCmd\" is not a whole record; the older keys are read");
     }
-    point = Vector3(slcmd::readFloat(attr, "PosX", 0.0f), slcmd::readFloat(attr, "PosY", 0.0f), slcmd::readFloat(attr, "PosZ", 0.0f));
-    tolerance = slcmd::readInt(attr, "Tolerance", 0);
+    // A key the node does not hold reads as 0.
+    tolerance = 0;
+    point = Vector3(0.0f, 0.0f, 0.0f);
+    fields.readKeyed(attr);
 }
 
 }  // namespace

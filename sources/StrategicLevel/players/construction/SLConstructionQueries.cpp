@@ -3,15 +3,14 @@
 
 #include "StrategicLevel/map/faces/CityFace.h"
 #include "StrategicLevel/map/faces/PlayersFace.h"
+#include "StrategicLevel/map/files/RecordFields.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/construction/SLConstructionStacks.h"
 #include "StrategicLevel/players/science/SLScience.h"
 #include "core/attr/Attr.h"
 #include "core/diag/LogStream.h"
 #include "core/io/DataChunk.h"
-#include "core/io/Storeable.h"
 #include "core/maths/MathUtil.h"
-#include "platform/Text.h"
 
 #include <cmath>
 #include <cstring>
@@ -51,83 +50,14 @@ void bindProgress(const AttrHolder& node, SLBuildProgress& progress, bool loadin
     bindInt(node, "Complete", progress.Completion, loading);
 }
 
-void storeChunk(const AttrHolder& node, const char* key, const NetDataChunk& chunk)
+/// The record's fields packed into `key` of node (storing), or read back from it; false when it does not hold them all.
+bool bindRecord(const AttrHolder& node, const char* key, RecordFields& fields, bool loading)
 {
-    auto* bytes = new OCC::DataChunk(int(chunk.getStoredSize()));
-    chunk.store(bytes->data());
-    node.getBinaryAttribute(key, true)->setValue(Attr::DataChunkPtr(bytes));
-}
-
-/**
- * Reads a saved chunk field by field, never past the bytes the chunk says it holds: a field that
- * is not all there reads as nothing and `whole` turns false.
- */
-class ChunkReader {
-public:
-    ChunkReader(const AttrHolder& node, const char* key)
-    {
-        const Attr::DataChunkPtr bytes = node.getBinaryAttribute(key, false)->getValue();
-        if (bytes && bytes->size() >= int(NetDataChunk::HEADER_SIZE) && m_chunk.load(bytes->data(), bytes->data() + bytes->size())) {
-            m_at = m_chunk.begin();
-            m_end = m_chunk.begin() + m_chunk.length;
-        } else {
-            whole = false;
-        }
-    }
-    template <class T>
-    void read(T& value)
-    {
-        if (!take(sizeof(T))) return;
-        std::memcpy(&value, m_at - sizeof(T), sizeof(T));
-    }
-    uint16_t count()
-    {
-        uint16_t n = 0;
-        if (take(2)) n = uint16_t(m_at[-2] | m_at[-1] << 8);
-        return n;
-    }
-    void text(std::string& value)
-    {
-        const uint16_t n = count();
-        if (!whole || !take(n)) return;
-        value.assign(reinterpret_cast<const char*>(m_at - n), n);
-    }
-    void wideText(std::wstring& value)
-    {
-        const uint16_t n = count();
-        if (!whole || !take(size_t(n) * 2)) return;
-        std::u16string units(n, u'\0');
-        for (uint16_t i = 0; i < n; ++i) units[i] = char16_t(m_at[-2 * n + 2 * i] | m_at[-2 * n + 2 * i + 1] << 8);
-        value = plat::utf16ToWide(units);
-    }
-    bool whole = true;
-
-private:
-    bool take(size_t n)
-    {
-        if (!whole || size_t(m_end - m_at) < n) {
-            whole = false;
-            return false;
-        }
-        m_at += n;
+    if (!loading) {
+        node.getBinaryAttribute(key, true)->setValue(fields.pack());
         return true;
     }
-    NetDataChunk m_chunk;
-    const uint8_t* m_at = nullptr;
-    const uint8_t* m_end = nullptr;
-};
-
-uint8_t* writeWide(NetDataChunk& chunk, uint8_t* at, const std::wstring& text)
-{
-    const std::u16string units = plat::wideToUtf16(text);
-    const uint16_t n = uint16_t(units.size() & 0xFFFF);
-    const uint8_t head[2] = {uint8_t(n & 0xFF), uint8_t(n >> 8)};
-    at = chunk.write(at, head, 2);
-    for (uint16_t i = 0; i < n; ++i) {
-        const uint8_t unit[2] = {uint8_t(units[i] & 0xFF), uint8_t(units[i] >> 8)};
-        at = chunk.write(at, unit, 2);
-    }
-    return at;
+    return fields.unpack(node.getBinaryAttribute(key, false)->getValue()) == int(fields.size());
 }
 
 void warnCut(const char* key)
@@ -153,36 +83,18 @@ bool SLBuildProgress::step()
 void CSLBaseConstructionQuery::serialize(const AttrHolder& node, bool loading)
 {
     bindString(node, "QueryType", QueryType, loading);
-    if (!loading) {
-        NetDataChunk chunk;
-        uint8_t* at = chunk.begin();
-        const uint8_t flag = NotEnoughResources ? 1 : 0;
-        at = chunk.write(at, &IndustryCost, 4);
-        at = chunk.write(at, &EducationCost, 4);
-        at = chunk.write(at, &flag, 1);
-        at = chunk.writeString(at, IconName);
-        writeWide(chunk, at, DisplayName);
-        storeChunk(node, "BaseConstrQuery", chunk);
+    // The packed record's fields in their stored order; the older form has one attribute per field, named so.
+    RecordFields fields = RecordFields()
+                              .add("costIndustrial", IndustryCost)
+                              .add("costEducation", EducationCost)
+                              .add("notEnoughtRes", NotEnoughResources)
+                              .add("visibleIcon", IconName)
+                              .add("visibleName", DisplayName);
+    if (!loading || childIs(node, "BaseConstrQuery", Attr::TYPE_BINARY)) {
+        if (!bindRecord(node, "BaseConstrQuery", fields, loading)) warnCut("BaseConstrQuery");
         return;
     }
-    if (childIs(node, "BaseConstrQuery", Attr::TYPE_BINARY)) {
-        ChunkReader in(node, "BaseConstrQuery");
-        uint8_t flag = NotEnoughResources ? 1 : 0;
-        in.read(IndustryCost);
-        in.read(EducationCost);
-        in.read(flag);
-        NotEnoughResources = flag != 0;
-        in.text(IconName);
-        in.wideText(DisplayName);
-        if (!in.whole) warnCut("BaseConstrQuery");
-        return;
-    }
-    // The older form: one attribute per field.
-    if (childIs(node, "costIndustrial", Attr::TYPE_FLOAT)) IndustryCost = float(node.getFloatAttribute("costIndustrial", false)->getValue());
-    if (childIs(node, "costEducation", Attr::TYPE_FLOAT)) EducationCost = float(node.getFloatAttribute("costEducation", false)->getValue());
-    if (childIs(node, "notEnoughtRes", Attr::TYPE_BOOLEAN)) NotEnoughResources = node.getBoolAttribute("notEnoughtRes", false)->getValue();
-    bindString(node, "visibleIcon", IconName, true);
-    if (childIs(node, "visibleName", Attr::TYPE_WIDESTRING)) DisplayName = node.getWideStringAttribute("visibleName", false)->getValue();
+    fields.readKeyed(node);
 }
 
 void CSLBaseConstructionQuery::store(const AttrHolder& node) const
@@ -226,26 +138,17 @@ void CSLBuildingQuery::serialize(const AttrHolder& node, bool loading)
 void CSLSquadQuery::serialize(const AttrHolder& node, bool loading)
 {
     CSLBaseConstructionQuery::serialize(node, loading);
-    if (!loading) {
-        NetDataChunk chunk;
-        uint8_t* at = chunk.writeString(chunk.begin(), SquadType);
-        at = chunk.write(at, &Progress.BuildTime, 4);
-        at = chunk.write(at, &Progress.RemainingDays, 4);
-        chunk.write(at, &Progress.Completion, 4);
-        storeChunk(node, "SquadQuery", chunk);
+    // The packed record's fields in their stored order; the older form names them so (the progress as a building's).
+    RecordFields fields = RecordFields()
+                              .add("Type", SquadType)
+                              .add("BuildTime", Progress.BuildTime)
+                              .add("Remained", Progress.RemainingDays)
+                              .add("Complete", Progress.Completion);
+    if (!loading || childIs(node, "SquadQuery", Attr::TYPE_BINARY)) {
+        if (!bindRecord(node, "SquadQuery", fields, loading)) warnCut("SquadQuery");
         return;
     }
-    if (childIs(node, "SquadQuery", Attr::TYPE_BINARY)) {
-        ChunkReader in(node, "SquadQuery");
-        in.text(SquadType);
-        in.read(Progress.BuildTime);
-        in.read(Progress.RemainingDays);
-        in.read(Progress.Completion);
-        if (!in.whole) warnCut("SquadQuery");
-        return;
-    }
-    bindString(node, "Type", SquadType, true);
-    bindProgress(node, Progress, true);
+    fields.readKeyed(node);
 }
 
 void CSLPersonQuery::serialize(const AttrHolder& node, bool loading)

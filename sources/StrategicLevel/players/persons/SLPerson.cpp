@@ -6,6 +6,7 @@
 #include "StrategicLevel/map/faces/PlayersFace.h"
 #include "StrategicLevel/map/faces/RelationsFace.h"
 #include "StrategicLevel/map/files/ParamTables.h"
+#include "StrategicLevel/map/files/RecordFields.h"
 #include "StrategicLevel/map/map/CStrategicMap.h"
 #include "StrategicLevel/map/passability/CStrategicPassabilityMap.h"
 #include "StrategicLevel/map/routes/SLFastPathFinder.h"
@@ -26,8 +27,6 @@
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
 #include "core/diag/Profiler.h"
-#include "core/io/DataChunk.h"
-#include "core/io/Storeable.h"
 #include "core/text/StringTable.h"
 #include "core/text/StringUtils.h"
 #include "engine/script/LuaCall.h"
@@ -82,7 +81,12 @@ void aiLogLine(const std::string& operation, const std::string& key)
     OCC::LogStream::endl(log);
 }
 
-void loadError(const char* text) { OCC::LogStream::writeLine("ERROR", text); }
+/// Logs a part of a person's save that does not load; false, for the person's load to fail with it.
+bool loadError(const char* text)
+{
+    OCC::LogStream::writeLine("ERROR", text);
+    return false;
+}
 
 float difficultyCoef(const char* table)
 {
@@ -794,18 +798,9 @@ void SLPerson::store(const AttrHolder& parent) const
 {
     const AttrHolder node = parent.getObjectAttribute("Person_" + std::to_string(m_id), true);
     node.getIntAttribute("Id", true)->setValue(m_id);
-    NetDataChunk chunk;
-    uint8_t* at = chunk.begin();
-    at = chunk.write(at, &m_politicType, 4);
-    const uint8_t states[2] = {uint8_t(m_inGame), uint8_t(m_isDead)};
-    at = chunk.write(at, states, 2);
-    at = chunk.writeString(at, m_effectSel);
-    at = chunk.writeString(at, m_effectUnsel);
-    at = chunk.write(at, &m_antiKiller, 4);
-    chunk.length = uint16_t(at - chunk.begin());
-    auto* bytes = new OCC::DataChunk(int(chunk.getStoredSize()));
-    chunk.store(bytes->data());
-    node.getBinaryAttribute("SLPersonBinary", true)->setValue(Attr::DataChunkPtr(bytes));
+    bool inGame = m_inGame;
+    // The list points at the fields so that the load can fill them; the save only reads them.
+    node.getBinaryAttribute("SLPersonBinary", true)->setValue(const_cast<SLPerson*>(this)->savedFields(inGame).pack());
     SLGameObject::store(node);
     SLMovableGameObject::store(node);
     m_factors.store(node, "PersonFactors");
@@ -828,36 +823,17 @@ void SLPerson::store(const AttrHolder& parent) const
     m_dailyProcesses->store(node);
 }
 
-namespace {
-
-// The base-data chunk, each field read only while it lies inside the chunk's stored bytes.
-void readPersonChunk(const Attr::DataChunkPtr& bytes, int& politic, bool& inGame, bool& dead, std::string& sel,
-                     std::string& unsel, float& antiKiller)
+RecordFields SLPerson::savedFields(bool& inGame)
 {
-    static NetDataChunk chunk;
-    if (!bytes || bytes->size() < int(NetDataChunk::HEADER_SIZE) || !chunk.load(bytes->data(), bytes->data() + bytes->size())) {
-        OCC::LogStream::writeLine("WARNING", "SLPerson::load() : \"SLPersonBinary\" is not a whole record; its fields keep their values");
-        return;
-    }
-    const uint8_t* at = chunk.begin();
-    const uint8_t* end = chunk.begin() + chunk.length;
-    auto fits = [&](size_t n) { return at && at + n <= end; };
-    if (!fits(4)) return;
-    std::memcpy(&politic, at, 4), at += 4;
-    if (!fits(2)) return;
-    inGame = at[0] != 0, dead = at[1] != 0, at += 2;
-    for (std::string* text : {&sel, &unsel}) {
-        if (!fits(2)) return;
-        uint16_t n = 0;
-        std::memcpy(&n, at, 2);
-        if (!fits(2u + n)) return;
-        text->assign(reinterpret_cast<const char*>(at + 2), n);
-        at += 2 + n;
-    }
-    if (fits(4)) std::memcpy(&antiKiller, at, 4);
+    // Whether the person was in the game is stored for older builds; a load takes it from the saved owner instead.
+    return RecordFields()
+        .add("PoliticType", m_politicType)
+        .add(nullptr, inGame)
+        .add("IsDead", m_isDead)
+        .add("EffectNameSel", m_effectSel)
+        .add("EffectNameUnsel", m_effectUnsel)
+        .add("AntiKillerFactor", m_antiKiller);
 }
-
-}  // namespace
 
 bool SLPerson::load(const AttrHolder& node)
 {
@@ -866,19 +842,21 @@ bool SLPerson::load(const AttrHolder& node)
     m_loading = true;
     if (hasChildOfType(node, "Id", Attr::TYPE_INTEGER) && node.getIntAttribute("Id", false)->getValue() != m_id)
         OCC::LogStream::writeLine("WARNING", "SLPerson::load() : the save of person " + std::to_string(m_id) + " names another id");
+    // Every part is read, so the log names each that fails; one that fails fails the person.
+    bool whole = true;
     bool inGame = false;
+    RecordFields fields = savedFields(inGame);
     if (hasChildOfType(node, "SLPersonBinary", Attr::TYPE_BINARY)) {
-        readPersonChunk(node.getBinaryAttribute("SLPersonBinary", false)->getValue(), m_politicType, inGame, m_isDead, m_effectSel,
-                        m_effectUnsel, m_antiKiller);
+        // A record cut short gives the fields it holds whole; the rest keep their values.
+        if (fields.unpack(node.getBinaryAttribute("SLPersonBinary", false)->getValue()) < 0)
+            OCC::LogStream::writeLine("WARNING", "SLPerson::load() : \"SLPersonBinary\" is not a whole record; its fields keep their values");
     } else {
-        m_politicType = hasChildOfType(node, "PoliticType", Attr::TYPE_INTEGER) ? node.getIntAttribute("PoliticType", false)->getValue() : 0;
-        m_isDead = hasChildOfType(node, "IsDead", Attr::TYPE_BOOLEAN) && node.getBoolAttribute("IsDead", false)->getValue();
-        m_effectSel = Attr::getStringValue(node.getStringAttribute("EffectNameSel", false), "");
-        m_effectUnsel = Attr::getStringValue(node.getStringAttribute("EffectNameUnsel", false), "");
-        m_antiKiller = hasChildOfType(node, "AntiKillerFactor", Attr::TYPE_FLOAT) ? node.getFloatAttribute("AntiKillerFactor", false)->getValue() : 0.0f;
+        // The keyed form of older saves: a field it does not hold starts from nothing.
+        m_politicType = 0, m_isDead = false, m_effectSel.clear(), m_effectUnsel.clear(), m_antiKiller = 0.0f;
+        fields.readKeyed(node);
     }
     m_factors.load(node, "PersonFactors");
-    if (!m_actions->load(node.getObjectAttribute("ActionCmdQueue", false))) loadError("SLPerson::load() : ActionsCmdQueue loading failed!!!");
+    if (!m_actions->load(node.getObjectAttribute("ActionCmdQueue", false))) whole = loadError("SLPerson::load() : ActionsCmdQueue loading failed!!!");
     const int playerId = hasChildOfType(node, "PlayerId", Attr::TYPE_INTEGER) ? node.getIntAttribute("PlayerId", false)->getValue() : -1;
     SLPlayersManager* players = SLPlayersManager::getInstance();
     SLPlayer* owner = players && playerId >= 0 ? players->getPlayer(playerId) : nullptr;
@@ -916,10 +894,10 @@ bool SLPerson::load(const AttrHolder& node)
             }
         }
     }
-    if (!m_abilities->load(node)) loadError("SLPerson::load() : SLPersonAbilities loading failed!!!");
+    if (!m_abilities->load(node)) whole = loadError("SLPerson::load() : SLPersonAbilities loading failed!!!");
     // The movable part's load cleared the ground rings: every profession draws its ring again.
     for (const SLProfession& p : std::vector<SLProfession>(m_abilities->getProfessions())) m_abilities->addProfessionRadius(p.name);
-    if (!m_dailyProcesses->load(node)) loadError("SLPerson::load() : SLDailyProcessesQueue loading failed!!!");
+    if (!m_dailyProcesses->load(node)) whole = loadError("SLPerson::load() : SLDailyProcessesQueue loading failed!!!");
     m_loading = false;
     // A packed number that is no number would reach the person's walks and the killers' odds as garbage: the
     // person does not load (a save is then refused).
@@ -927,5 +905,5 @@ bool SLPerson::load(const AttrHolder& node)
         OCC::LogStream::writeLine("WARNING", "SLPerson::load() : person " + std::to_string(m_id) + " has a saved factor that is no number");
         return false;
     }
-    return true;
+    return whole;
 }

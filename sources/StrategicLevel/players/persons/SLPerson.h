@@ -20,6 +20,7 @@ class SLAttackPersonActionCmd;
 class SLPerson;
 class SLPersonAbilities;
 class SLPlayer;
+class RecordFields;
 struct SLTaskAI;
 using SLPersonCommand = ObjectCommand<SLPerson>;
 
@@ -276,6 +277,9 @@ private:
     void changePosition(const Vector3& point);
     /// Appends the common shape: walk (or stop when the city changes hands), then the action unless the walk gave up.
     void queueProgram(class SLGoToPointActionCmd* go, int watchedCity, int watchedOwner, AbstractCommand* action, AbstractCmdQueue& queue);
+    /// The base data in its stored order, for both the save and the load; whether the person was in the game goes
+    /// through inGame.
+    RecordFields savedFields(bool& inGame);
 
     int m_id;
     bool m_constructed = false;

@@ -3,6 +3,7 @@
 
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/files/ParamTables.h"
+#include "StrategicLevel/map/files/RecordFields.h"
 #include "StrategicLevel/map/session/StrategicRandom.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
@@ -12,8 +13,6 @@
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
 #include "core/diag/Profiler.h"
-#include "core/io/DataChunk.h"
-#include "core/io/Storeable.h"
 #include "core/maths/MathUtil.h"
 #include "core/text/StringUtils.h"
 #include "engine/script/LuaCall.h"
@@ -46,48 +45,16 @@ bool abilitiesChildIs(const AttrHolder& node, const std::string& name, int type)
     return child && child->getType() == type;
 }
 
-std::vector<uint8_t> packProfession(const SLProfession& p)
+// A profession's saved state in its stored order; the keyed form of older saves names the fields the way given here.
+RecordFields professionFields(SLProfession& p)
 {
-    NetDataChunk chunk;
-    uint8_t* at = chunk.begin();
-    at = chunk.write(at, &p.level, 4);
-    at = chunk.writeString(at, p.name);
-    at = chunk.write(at, &p.skillSlots, 4);
-    const uint8_t enabled = p.expEnabled ? 1 : 0;
-    at = chunk.write(at, &enabled, 1);
-    at = chunk.write(at, &p.experience, 4);
-    at = chunk.write(at, &p.skillsAdded, 4);
-    chunk.length = uint16_t(at - chunk.begin());
-    std::vector<uint8_t> bytes(chunk.getStoredSize());
-    chunk.store(bytes.data());
-    return bytes;
-}
-
-// The record of a stored chunk; false when the bytes are not one whole chunk. Every read is bounded by
-// the chunk's stored length, so a damaged name length cannot reach past the bytes that are there.
-bool unpackProfession(const Attr::DataChunkPtr& bytes, SLProfession& p)
-{
-    static NetDataChunk chunk;
-    if (!bytes || bytes->size() < int(NetDataChunk::HEADER_SIZE) || !chunk.load(bytes->data(), bytes->data() + bytes->size()))
-        return false;
-    const uint8_t* at = chunk.begin();
-    const uint8_t* end = chunk.begin() + chunk.length;
-    auto take = [&](void* out, uint32_t n) {
-        if (!at || at + n > end) return at = nullptr, false;
-        at = chunk.read(at, out, n);
-        return at != nullptr;
-    };
-    if (!take(&p.level, 4)) return false;
-    uint16_t length = 0;
-    if (at + 2 > end) return false;
-    std::memcpy(&length, at, 2);
-    if (at + 2 + length > end) return false;
-    p.name.assign(reinterpret_cast<const char*>(at + 2), length);
-    at += 2 + length;
-    uint8_t enabled = 0;
-    if (!take(&p.skillSlots, 4) || !take(&enabled, 1) || !take(&p.experience, 4) || !take(&p.skillsAdded, 4)) return false;
-    p.expEnabled = enabled != 0;
-    return true;
+    return RecordFields()
+        .add("Level", p.level)
+        .add("Id", p.name)
+        .add("SkillsCount", p.skillSlots)
+        .add("IsExpEnabled", p.expEnabled)
+        .add("DExp", p.experience)
+        .add("SkillsAdded", p.skillsAdded);
 }
 
 }  // namespace
@@ -399,10 +366,9 @@ void SLPersonAbilities::store(const AttrHolder& parent) const
     if (!m_professions.empty()) {
         const AttrHolder list = node.getObjectAttribute("Professions", true);
         for (size_t i = 0; i < m_professions.size(); ++i) {
-            const std::vector<uint8_t> bytes = packProfession(m_professions[i]);
-            auto* chunk = new OCC::DataChunk(int(bytes.size()));
-            std::memcpy(chunk->data(), bytes.data(), bytes.size());
-            list.getObjectAttribute(std::to_string(i), true).getBinaryAttribute("SLProfession", true)->setValue(Attr::DataChunkPtr(chunk));
+            // The list points at the fields so that the load can fill them; the save only reads them.
+            list.getObjectAttribute(std::to_string(i), true).getBinaryAttribute("SLProfession", true)->setValue(
+                professionFields(const_cast<SLProfession&>(m_professions[i])).pack());
         }
     }
     storeSkills(node);
@@ -416,23 +382,18 @@ bool SLPersonAbilities::load(const AttrHolder& parent)
     if (abilitiesChildIs(node, "Experience", Attr::TYPE_INTEGER)) m_experience = node.getIntAttribute("Experience", false)->getValue();
     m_mainProfession = Attr::getStringValue(node.getStringAttribute("SpecId", false), "");
     m_professions.clear();
+    // A record that does not read is left out, and the person's load fails: the save is damaged.
+    bool whole = true;
     if (const AttrHolder list = node.getObjectAttribute("Professions", false)) {
         const int count = list.getAttributeCount();
         for (int i = 0; i < count; ++i) {
             const AttrHolder child = list.getObjectAttribute(std::to_string(i), false);
             SLProfession p;
-            bool read = false;
-            if (child && abilitiesChildIs(child, "SLProfession", Attr::TYPE_BINARY)) {
-                read = unpackProfession(child.getBinaryAttribute("SLProfession", false)->getValue(), p);
-            } else if (child) {
-                p.name = Attr::getStringValue(child.getStringAttribute("Id", false), "");
-                if (abilitiesChildIs(child, "Level", Attr::TYPE_INTEGER)) p.level = child.getIntAttribute("Level", false)->getValue();
-                if (abilitiesChildIs(child, "SkillsCount", Attr::TYPE_INTEGER)) p.skillSlots = child.getIntAttribute("SkillsCount", false)->getValue();
-                if (abilitiesChildIs(child, "IsExpEnabled", Attr::TYPE_BOOLEAN)) p.expEnabled = child.getBoolAttribute("IsExpEnabled", false)->getValue();
-                if (abilitiesChildIs(child, "DExp", Attr::TYPE_FLOAT)) p.experience = child.getFloatAttribute("DExp", false)->getValue();
-                if (abilitiesChildIs(child, "SkillsAdded", Attr::TYPE_INTEGER)) p.skillsAdded = child.getIntAttribute("SkillsAdded", false)->getValue();
-                read = !p.name.empty();
-            }
+            RecordFields fields = professionFields(p);
+            // The packed record is read whole or not at all.
+            const bool read = child && (abilitiesChildIs(child, "SLProfession", Attr::TYPE_BINARY)
+                                            ? fields.unpack(child.getBinaryAttribute("SLProfession", false)->getValue()) == int(fields.size())
+                                            : (fields.readKeyed(child), true));
             // A gap (no child of that index, or one that does not read) would stand as a nameless
             // profession of level −1 that every sum and search then meets: it is left out, as is one past the
             // highest level or with experience that is no number, which no person reaches.
@@ -440,20 +401,24 @@ bool SLPersonAbilities::load(const AttrHolder& parent)
                 std::ostream& log = OCC::LogStream::beginEntry("WARNING");
                 log << "SLPersonAbilities::load() : profession " << i << " of person " << m_person.getId() << " does not read; left out";
                 OCC::LogStream::endl(log);
+                whole = false;
                 continue;
             }
             m_professions.push_back(p);
             addProfessionRadius(p.name);
         }
     }
-    loadSkills(node);
+    whole = loadSkills(node) && whole;
     m_spy.reset();
     if (node.getObjectAttribute("SpyAbility", false)) {
         m_spy = std::make_unique<SLSpyAbility>(m_person);
-        if (!m_spy->load(node)) OCC::LogStream::writeLine("ERROR", "SLPersonAbilities::load() : SLSpyAbility loading failed!!!");
+        if (!m_spy->load(node)) {
+            OCC::LogStream::writeLine("ERROR", "SLPersonAbilities::load() : SLSpyAbility loading failed!!!");
+            whole = false;
+        }
     } else if (hasProfession("Spy")) {
         // A spy saved without its node still spies, with a new ability's values.
         m_spy = std::make_unique<SLSpyAbility>(m_person);
     }
-    return true;
+    return whole;
 }

@@ -144,7 +144,8 @@ private:
     void raiseLevels(SLProfession& profession);
     void afterExperienceChange();
     void storeSkills(const AttrHolder& node) const;
-    void loadSkills(const AttrHolder& node);
+    /// False when a saved skill does not read (it is left out).
+    bool loadSkills(const AttrHolder& node);
 
 public:
     SLPerson& getPerson() const { return m_person; }

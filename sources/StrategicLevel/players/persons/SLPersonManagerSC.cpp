@@ -84,11 +84,10 @@ void SLPersonManagerSC::remove_person_by_id(LuaPlus::LuaObject, int id)
     SLPersonManager* persons = personManager();
     SLPerson* person = persons ? persons->getPerson(id) : nullptr;
     if (!person) return;
-    // A person in play leaves its player and the map (token, rings, orders) before it is deleted.
-    if (SLPlayer* owner = person->getPlayer()) {
-        std::vector<int>& ids = owner->persons();
-        ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
-    }
+    // A person in play leaves its player and the map (token, rings, orders) before it is deleted. The player lets
+    // him go as it lets any person go, so a main person removed leaves it without one (or with the one its AI picks)
+    // instead of naming a person no longer there.
+    if (SLPlayer* owner = person->getPlayer()) owner->removePerson(id);
     if (person->isInGame()) persons->removePersonFromGame(id);
     persons->removePerson(person);
 }

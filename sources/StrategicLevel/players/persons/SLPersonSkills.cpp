@@ -3,14 +3,13 @@
 
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/files/ParamTables.h"
+#include "StrategicLevel/map/files/RecordFields.h"
 #include "StrategicLevel/players/faces/PlayerFaces.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "app/shell/LuaAttrConversions.h"
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
-#include "core/io/DataChunk.h"
-#include "core/io/Storeable.h"
 #include "engine/script/LuaCall.h"
 
 #include <cstdlib>
@@ -25,49 +24,15 @@ const OIP::IAttribute* skillRow(const std::string& name)
 
 bool isKeySkill(const std::string& name) { return slparams::getBool(skillRow(name), "IsKey", false); }
 
-std::vector<uint8_t> packSkill(const SLSkill& skill)
+// A skill's saved state in its stored order; the keyed form of older saves names the fields the way given here.
+RecordFields skillFields(SLSkill& skill)
 {
-    NetDataChunk chunk;
-    uint8_t* at = chunk.begin();
-    const uint8_t selected = skill.selected ? 1 : 0, enabled = skill.enabled ? 1 : 0;
-    at = chunk.write(at, &selected, 1);
-    at = chunk.writeString(at, skill.name);
-    at = chunk.writeString(at, skill.profession);
-    at = chunk.write(at, &skill.reloadingTime, 4);
-    at = chunk.write(at, &enabled, 1);
-    chunk.length = uint16_t(at - chunk.begin());
-    std::vector<uint8_t> bytes(chunk.getStoredSize());
-    chunk.store(bytes.data());
-    return bytes;
-}
-
-// The record of one stored chunk; every read is bounded by the chunk's stored length.
-bool unpackSkill(const Attr::DataChunkPtr& bytes, SLSkill& skill)
-{
-    NetDataChunk chunk;
-    if (!bytes || bytes->size() < int(NetDataChunk::HEADER_SIZE) || !chunk.load(bytes->data(), bytes->data() + bytes->size()))
-        return false;
-    const uint8_t* at = chunk.begin();
-    const uint8_t* end = chunk.begin() + chunk.length;
-    auto take = [&](void* out, uint32_t n) {
-        if (at + n > end) return false;
-        std::memcpy(out, at, n);
-        at += n;
-        return true;
-    };
-    auto text = [&](std::string& out) {
-        uint16_t length = 0;
-        if (!take(&length, 2) || at + length > end) return false;
-        out.assign(reinterpret_cast<const char*>(at), length);
-        at += length;
-        return true;
-    };
-    uint8_t selected = 0, enabled = 0;
-    if (!take(&selected, 1) || !text(skill.name) || !text(skill.profession) || !take(&skill.reloadingTime, 4) || !take(&enabled, 1))
-        return false;
-    skill.selected = selected != 0;
-    skill.enabled = enabled != 0;
-    return true;
+    return RecordFields()
+        .add("State", skill.selected)
+        .add("Id", skill.name)
+        .add("ProfId", skill.profession)
+        .add("ReloadingTime", skill.reloadingTime)
+        .add("IsEnabled", skill.enabled);
 }
 
 bool skillChildIs(const AttrHolder& node, const std::string& name, int type)
@@ -224,19 +189,17 @@ void SLPersonAbilities::storeSkills(const AttrHolder& node) const
     const AttrHolder list = node.getObjectAttribute("SpecSkills", true);
     for (size_t i = 0; i < m_skills.size(); ++i) {
         const AttrHolder child = list.getObjectAttribute(std::to_string(i), true);
-        const std::vector<uint8_t> bytes = packSkill(*m_skills[i]);
-        auto* chunk = new OCC::DataChunk(int(bytes.size()));
-        std::memcpy(chunk->data(), bytes.data(), bytes.size());
-        child.getBinaryAttribute("SLSkill", true)->setValue(Attr::DataChunkPtr(chunk));
+        child.getBinaryAttribute("SLSkill", true)->setValue(skillFields(*m_skills[i]).pack());
         if (m_skills[i]->params.isTable()) child.addAttribute(luaconv::LuaTableToAttribute(m_skills[i]->params, "Params").asAttribute());
     }
 }
 
-void SLPersonAbilities::loadSkills(const AttrHolder& node)
+bool SLPersonAbilities::loadSkills(const AttrHolder& node)
 {
     m_skills.clear();
     const AttrHolder list = node.getObjectAttribute("SpecSkills", false);
-    if (!list) return;
+    if (!list) return true;
+    bool whole = true;
     const long count = list.getAttributeCount();
     std::vector<std::unique_ptr<SLSkill>> places(size_t(count > 0 ? count : 0));
     for (const auto& [childName, attribute] : list) {
@@ -245,21 +208,16 @@ void SLPersonAbilities::loadSkills(const AttrHolder& node)
         const AttrHolder child = AttrHolder::fromAttribute(attribute);
         if (!child || childName.empty() || !end || *end != '\0' || index < 0 || index >= count) continue;
         auto skill = std::make_unique<SLSkill>();
-        bool read = false;
-        if (skillChildIs(child, "SLSkill", Attr::TYPE_BINARY)) {
-            read = unpackSkill(child.getBinaryAttribute("SLSkill", false)->getValue(), *skill);
-        } else {
-            skill->name = Attr::getStringValue(child.getStringAttribute("Id", false), "");
-            skill->profession = Attr::getStringValue(child.getStringAttribute("ProfId", false), "");
-            if (skillChildIs(child, "State", Attr::TYPE_BOOLEAN)) skill->selected = child.getBoolAttribute("State", false)->getValue();
-            if (skillChildIs(child, "ReloadingTime", Attr::TYPE_INTEGER)) skill->reloadingTime = child.getIntAttribute("ReloadingTime", false)->getValue();
-            if (skillChildIs(child, "IsEnabled", Attr::TYPE_BOOLEAN)) skill->enabled = child.getBoolAttribute("IsEnabled", false)->getValue();
-            read = !skill->name.empty();
-        }
+        RecordFields fields = skillFields(*skill);
+        // The packed record is read whole or not at all (a skill that does not read is left out).
+        const bool read = skillChildIs(child, "SLSkill", Attr::TYPE_BINARY)
+                              ? fields.unpack(child.getBinaryAttribute("SLSkill", false)->getValue()) == int(fields.size())
+                              : (fields.readKeyed(child), true);
         if (!read || skill->name.empty()) {
             std::ostream& log = OCC::LogStream::beginEntry("WARNING");
             log << "SLPersonAbilities::load() : skill " << index << " of person " << m_person.getId() << " does not read; left out";
             OCC::LogStream::endl(log);
+            whole = false;
             continue;
         }
         if (const AttrHolder params = child.getObjectAttribute("Params", false)) luaconv::AttributeToLuaTable(params, skill->params);
@@ -267,4 +225,5 @@ void SLPersonAbilities::loadSkills(const AttrHolder& node)
     }
     for (auto& skill : places)
         if (skill) m_skills.push_back(std::move(skill));
+    return whole;
 }

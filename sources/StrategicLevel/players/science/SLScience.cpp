@@ -3,6 +3,7 @@
 
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/files/ParamTables.h"
+#include "StrategicLevel/map/files/RecordFields.h"
 #include "StrategicLevel/map/shell/CStrategicLevel.h"
 #include "StrategicLevel/map/shell/SLAILog.h"
 #include "StrategicLevel/players/SLPlayer.h"
@@ -19,8 +20,6 @@
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
 #include "core/diag/Profiler.h"
-#include "core/io/DataChunk.h"
-#include "core/io/Storeable.h"
 #include "core/text/StringTable.h"
 #include "core/text/StringUtils.h"
 #include "engine/script/ScriptManager.h"
@@ -43,6 +42,16 @@ std::wstring scienceTechTitle(const std::string& name) { return GetRecordTitle(n
 void scienceUpdateMainBar()
 {
     if (CStrategicLevel* level = CStrategicLevel::getInstance()) level->updateMainBar();
+}
+
+// A technology's saved state in its stored order; the keyed form of older saves names the fields the same way.
+RecordFields techFields(SLTech& tech)
+{
+    return RecordFields()
+        .add("CurrentTime", tech.CurrentTime)
+        .add("SpeedFactor", tech.SpeedFactor)
+        .add("Status", tech.Status)
+        .add("PaidCost", tech.PaidCost);
 }
 
 }  // namespace
@@ -380,17 +389,8 @@ void SLScience::store(const AttrHolder& playerNode) const
     for (const auto& [age, techs] : m_techs) {
         for (const SLTech& tech : techs) {
             if (tech.isBlank()) continue;
-            // Saves store these four values in this order: append, never reorder.
-            NetDataChunk chunk;
-            uint8_t* at = chunk.begin();
-            at = chunk.write(at, &tech.CurrentTime, 4);
-            at = chunk.write(at, &tech.SpeedFactor, 4);
-            const int32_t status = tech.Status, paid = tech.PaidCost;
-            at = chunk.write(at, &status, 4);
-            chunk.write(at, &paid, 4);
-            auto* bytes = new OCC::DataChunk(int(chunk.getStoredSize()));
-            chunk.store(bytes->data());
-            map.getObjectAttribute(tech.name, true).getBinaryAttribute("TechDesc", true)->setValue(Attr::DataChunkPtr(bytes));
+            // The list points at the fields so that the load can fill them; the save only reads them.
+            map.getObjectAttribute(tech.name, true).getBinaryAttribute("TechDesc", true)->setValue(techFields(const_cast<SLTech&>(tech)).pack());
         }
     }
     if (!m_research.empty()) {
@@ -440,26 +440,18 @@ bool SLScience::load(const AttrHolder& playerNode)
             const AttrHolder entry = AttrHolder::fromAttribute(child);
             if (!tech || !entry) continue;
             const Attr::AttributePtr& desc = entry.getAttribute("TechDesc");
+            RecordFields fields = techFields(*tech);
             if (desc && desc->getType() == Attr::TYPE_BINARY) {
-                const Attr::DataChunkPtr bytes = entry.getBinaryAttribute("TechDesc", false)->getValue();
-                NetDataChunk chunk;
-                if (!bytes || bytes->size() < int(NetDataChunk::HEADER_SIZE) ||
-                    !chunk.load(bytes->data(), bytes->data() + bytes->size()))
-                    continue;
-                int32_t status = tech->Status, paid = tech->PaidCost;
-                const uint8_t* at = chunk.begin();
-                // Only the bytes the chunk holds are read: a value past them keeps what it had.
-                if (chunk.length >= 4) std::memcpy(&tech->CurrentTime, at, 4);
-                if (chunk.length >= 8) std::memcpy(&tech->SpeedFactor, at + 4, 4);
-                if (chunk.length >= 12) std::memcpy(&status, at + 8, 4);
-                if (chunk.length >= 16) std::memcpy(&paid, at + 12, 4);
-                tech->Status = status;
-                tech->PaidCost = paid;
+                // Only the fields the record holds are read: a value past them keeps what it had.
+                if (fields.unpack(entry.getBinaryAttribute("TechDesc", false)->getValue()) < 0) continue;
             } else {
-                tech->CurrentTime = scienceReadFloat(entry, "CurrentTime");
-                tech->SpeedFactor = scienceReadFloat(entry, "SpeedFactor");
-                tech->Status = scienceReadInt(entry, "Status");
-                tech->PaidCost = scienceReadInt(entry, "PaidCost");
+                tech->CurrentTime = 0.0f, tech->SpeedFactor = 0.0f, tech->Status = 0, tech->PaidCost = 0;
+                fields.readKeyed(entry);
+            }
+            // A time or a speed that is no number would reach the research's days as garbage: the save is damaged.
+            if (const char* key = fields.notFinite()) {
+                scienceWarning("load", "\"" + tech->name + "\" has the saved \"" + key + "\" that is no number");
+                return false;
             }
             if (tech->Status < SLTech::kAvailable || tech->Status > SLTech::kWaitingForMoney) {
                 scienceWarning("load", "\"" + tech->name + "\" has the state " + std::to_string(tech->Status) + "; made available");
