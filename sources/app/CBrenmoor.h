@@ -168,8 +168,8 @@ public:
     float GetFrameStep() const { return frameStep; }
     unsigned GetFramePeriodMs() const;
     int GetLevelType() const { return levels.getLevelType(); }
-    int GetGameMode() const { return levels.getGameMode(); }
-    void SetGameMode(int mode) { levels.setGameMode(mode); }
+    GameMode GetGameMode() const { return levels.getGameMode(); }
+    void SetGameMode(GameMode mode) { levels.setGameMode(mode); }
     const AttrHolder& GetGameParamsTree() const { return gameParams; }
     /// Replaces the game parameter tree (tools and tests that run no start-up).
     void SetGameParamsTree(const AttrHolder& tree) { gameParams = tree; }

@@ -412,7 +412,7 @@ bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
             doneLevels();
             startEditor(map);
         } else if (startMode.mode == 2) {
-            SetGameMode(1);
+            SetGameMode(GameMode::StrategicStart);
             // A campaign that cannot start leaves the main menu.
             if (!StartStrategicGame(L"")) setFlag(FLAG_SHOW_MAIN_MENU, true);
         } else if (startMode.mode == 0) {
