@@ -279,7 +279,7 @@ bool CTacticLevel::pickGroundPoint(Vector3& out, const Vector3* screen)
     Physics::PhysicManager* world = Physics::PhysicManager::getInstance();
     if (!world) return false;
     Physics::RayCastHit hit;
-    world->rayCast(ray.origin, ray.origin + ray.direction * 50000.0f, 0x8020, &hit, nullptr);
+    world->rayCast(ray.origin, ray.origin + ray.direction * 50000.0f, Physics::kGroundMask, &hit, nullptr);
     if (!hit.shape) return false;
     out = hit.point;
     return true;
