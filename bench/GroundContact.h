@@ -27,7 +27,7 @@ void groundContactAgainst(benchmark::State& state, Physics::PhysicManager& physi
             grounded = 0;
             for (const Vector3& at : feet) {
                 bool found = false;
-                sink += physics.getHeightBelow(at + Vector3(0.0f, 30.0f, 0.0f), 0x8020, nullptr, &found);
+                sink += physics.getHeightBelow(at + Vector3(0.0f, 30.0f, 0.0f), Physics::kGroundMask, nullptr, &found);
                 grounded += found ? 1 : 0;
             }
         },

@@ -29,7 +29,7 @@ bool startBattle(CBrenmoor& app)
 {
     // As the mission list's start does: the menu goes, the battle starts as a mission.
     MainMenu::getInstance()->show(false, true, false);
-    app.SetGameMode(3);
+    app.SetGameMode(GameMode::MenuMission);
     // No fade-in: the benchmark draws no frames, and the battle is ready once its set-up ran.
     shellvars::fadeIn->setFromText("false");
     if (!app.StartTacticLevel("Ashford.mpa", true) || !battle(app)) return false;
@@ -89,7 +89,7 @@ void BM_PanelSaveLoad(benchmark::State& state)
         setName(name);
         state.ResumeTiming();
         panel->close("btn_load_saveload");
-        ok = ok && battle(app) && !MainMenu::getInstance()->isShown() && app.GetGameMode() == 3;
+        ok = ok && battle(app) && !MainMenu::getInstance()->isShown() && app.GetGameMode() == GameMode::MenuMission;
     }
     if (!ok) state.SkipWithError(load ? "the battle was not loaded" : "the battle was not saved");
     state.counters["save_kb"] = double(plat::fileSize(CurrentProfile()->getSavePath(name))) / 1024.0;

@@ -27,7 +27,7 @@ namespace levelbench {
 
 /** A shell of a mission in a scratch game root; nothing is drawn, played or shown. */
 struct BenchShell : LevelShell {
-    int gameMode() const override { return 3; }
+    GameMode gameMode() const override { return GameMode::MenuMission; }
     int levelType() const override { return 2; }
     bool gameplayActive() const override { return true; }
     float frameTime() const override { return 1.0f / 30.0f; }

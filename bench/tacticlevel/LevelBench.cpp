@@ -231,7 +231,7 @@ void BM_PickUnderTheCursorAmongThousandUnitsAndFiveHundredHouses(benchmark::Stat
     bool grounded = false;
     for (auto _ : state) {
         Physics::RayCastHit hit;
-        grounded = physics->rayCast(eye, eye + (target - eye) * 1.5f, 0x8020, &hit, nullptr) != nullptr;
+        grounded = physics->rayCast(eye, eye + (target - eye) * 1.5f, Physics::kGroundMask, &hit, nullptr) != nullptr;
         benchmark::DoNotOptimize(houses->findHouse(hit.point, 50.0f, Vector3(0, 0, 0)));
         orders->updateCursor();
     }

@@ -43,6 +43,8 @@ namespace plat {
 enum class WindowMessage;
 }
 
+struct StartupOptions;
+
 /// What the process entry hands the start-up.
 struct StartupArguments {
     void* instance = nullptr;  ///< unused on this platform
@@ -168,8 +170,8 @@ public:
     float GetFrameStep() const { return frameStep; }
     unsigned GetFramePeriodMs() const;
     int GetLevelType() const { return levels.getLevelType(); }
-    int GetGameMode() const { return levels.getGameMode(); }
-    void SetGameMode(int mode) { levels.setGameMode(mode); }
+    GameMode GetGameMode() const { return levels.getGameMode(); }
+    void SetGameMode(GameMode mode) { levels.setGameMode(mode); }
     const AttrHolder& GetGameParamsTree() const { return gameParams; }
     /// Replaces the game parameter tree (tools and tests that run no start-up).
     void SetGameParamsTree(const AttrHolder& tree) { gameParams = tree; }
@@ -280,6 +282,17 @@ private:
     static void onHackHotkeysChanged(CVar* variable);
     static void onCheatCodesChanged(CVar* variable);
     static void onTicksBySecChanged(CVar* variable);
+    // The start-up's steps, in the order AllGameInit takes them; each logs the numbers of its steps.
+    /// Command line, profiles, scripts, engine and log (steps 1 to 9); false when the game cannot run.
+    bool initEngineAndLog(const StartupArguments& arguments, StartupOptions& options);
+    void initParameters();  ///< the parameter trees, game parameters, memory report (10 to 13)
+    void initGameManagers();  ///< game managers, markers, timers, command queues, debug pipe (14, 15)
+    void initInput(void* instance);  ///< keyboard and mouse (16)
+    void initScriptsAndStartMode(const StartupOptions& options);  ///< resources, Lua globals, bindings, start mode (17 to 21)
+    void initDisplay();  ///< desktop size, display mode, title picture, materials and fonts (22 to 28)
+    void initMediaAndMenus();  ///< media centre, menus, cursors, profile options, save panel (29 to 36)
+    void carryOutStartMode(const StartupOptions& options);  ///< the main menu, the editor, a campaign or a battle (37)
+    void finishStartup();  ///< console, mouse box, start-up script and the last settings (38 to 46)
     void CreateResourceContainers();
     void DestroyResourceContainers();
     void RunGameSteps(unsigned ticks, int steps);

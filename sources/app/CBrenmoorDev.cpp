@@ -82,7 +82,7 @@ public:
         overlays->processEvent(key);
         if (key.consumed) event.consumed = true;
     }
-    int gameMode() override { return app.GetGameMode(); }
+    GameMode gameMode() override { return app.GetGameMode(); }
     int levelType() override { return app.GetLevelType(); }
     /// The current scene's camera answers every key the interface and the console left (its position in pixels).
     void cameraKey(input_events::KeyEvent& event) override

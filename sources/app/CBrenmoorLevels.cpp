@@ -221,7 +221,7 @@ bool CBrenmoor::ResumeStrategicLevel()
     levels.EndTacticLevel();
     // The campaign is the current level again: the in-game menu, its save and its load ask for it.
     levels.SwitchSceneManager(1);
-    levels.setGameMode(6);
+    levels.setGameMode(GameMode::Strategic);
     shell::logLine("MESSAGE", "CBrenmoor::ResumeStrategicLevel");
     return true;
 }
@@ -248,7 +248,7 @@ bool CBrenmoor::StartCommandLineMission(const std::string& text)
                             (index >= 0 ? " of the mission \"" + missions.getMission(index)->id + "\"" : std::string()) +
                             " (" + std::to_string(plat::processMs()) + " ms)");
     missions.currentMission = index;
-    SetGameMode(3);
+    SetGameMode(GameMode::MenuMission);
     FirstError reason;
     if (StartTacticLevel(map, true)) return true;
     missions.currentMission = -1;
@@ -262,7 +262,7 @@ bool CBrenmoor::StartCommandLineMission(const std::string& text)
 bool CBrenmoor::StartCommandLineSave(const std::string& path)
 {
     shell::logLine("MESSAGE", "CBrenmoor::StartCommandLineSave: \"" + path + "\" (" + std::to_string(plat::processMs()) + " ms)");
-    SetGameMode(3);
+    SetGameMode(GameMode::MenuMission);
     std::wstring error;
     if (CurrentGameSaves().loadGame(path, error)) return true;
     shell::logLine("ERROR", "CBrenmoor::StartCommandLineSave: the save \"" + path + "\" does not start: " + plat::wideToUtf8(error));

@@ -101,7 +101,7 @@ void dispatchMouseEvent(input_events::MouseEvent& event)
     if (gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance())
         if (gui_elements::dispatchInput(*overlays, record, width, height)) event.consumed = true;
 
-    if (IsConsoleVisible() || app->GetGameMode() == 5) return;
+    if (IsConsoleVisible() || app->GetGameMode() == GameMode::MenuMap) return;
     // The main menu over its picture shows no scene, so no camera follows the mouse there.
     if (CSceneManager* scene = app->IsMainMenuOverItsPicture() ? nullptr : app->GetCurrentSceneManager())
         if (CGameCamera* camera = scene->getCamera()) {

@@ -252,13 +252,27 @@ void destroyMessageBox() { callFrontEnd(CurrentFrontEndHooks().destroyMessageBox
 bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
 {
     CoreCVars_Register();
+    StartupOptions options;
+    if (!initEngineAndLog(arguments, options)) return false;
+    initParameters();
+    initGameManagers();
+    initInput(arguments.instance);
+    initScriptsAndStartMode(options);
+    initDisplay();
+    initMediaAndMenus();
+    carryOutStartMode(options);
+    finishStartup();
+    return true;
+}
+
+bool CBrenmoor::initEngineAndLog(const StartupArguments& arguments, StartupOptions& options)
+{
     initStep(1, "desktop size (read from the display once the video system runs, step 22)");
     initStep(2, "sine and cosine tables (computed by the maths library when first used)");
     initStep(3, "crash folder");
     if (!plat::createDirectory("crash")) logLine("WARNING", "CBrenmoor::AllGameInit: cannot create the folder \"crash\": " + plat::lastErrorText());
 
     initStep(4, "command line");
-    StartupOptions options;
     if (!ParseStartupCommandLine(arguments.commandLine, options)) return false;
 
     initStep(5, "profiles");
@@ -286,7 +300,11 @@ bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
         logLine("ERROR", "CBrenmoor::AllGameInit: no game window; the game cannot run without a display");
         return false;
     }
+    return true;
+}
 
+void CBrenmoor::initParameters()
+{
     initStep(10, "parameter tables");
     gameParams = Attr::loadFromFile(kGameParamsFile, "");
     if (!gameParams) logLine("WARNING", std::string("CBrenmoor::AllGameInit: \"") + kGameParamsFile + "\" could not be read; no game parameters");
@@ -299,7 +317,10 @@ bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
     logMemoryStatus();
     initStep(13, "allocation dump");
     if (cvars::dumpAllocsInit->getBool()) Mem_CollectAllocs();
+}
 
+void CBrenmoor::initGameManagers()
+{
     initStep(14, "game managers");
     createGameManagers(gameParams);
     indicatorManager = std::make_unique<CIndicatorManager>();
@@ -314,7 +335,10 @@ bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
 
     initStep(15, "debug pipe");
     if (cvars::g_NeedDebugPipe->getBool()) startDebugPipe();
+}
 
+void CBrenmoor::initInput(void* instance)
+{
     initStep(16, "keyboard and mouse");
     directInput = std::make_unique<CDirectInput8>();
     CDirectInput8::Hooks inputHooks;
@@ -322,13 +346,16 @@ bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
     inputHooks.localPlayerId = [this] { return GetMyPlayerId(); };
     inputHooks.modalOverlayActive = [this] { return IsModalOverlayActive(); };
     directInput->setHooks(std::move(inputHooks));
-    directInput->createDirectInput(arguments.instance);
-    CMyD3DApplication* application = Engine::getApplication();
+    directInput->createDirectInput(instance);
+    const CMyD3DApplication* application = Engine::getApplication();
     void* window = application ? application->window : nullptr;
     directInput->createKeyboard(window, [this](input_events::KeyEvent& e) { OnKey(e); });
     directInput->createMouse(window, 300, [this](input_events::MouseEvent& e) { OnMouse(e); });
     directInput->acquire();
+}
 
+void CBrenmoor::initScriptsAndStartMode(const StartupOptions& options)
+{
     initStep(17, "resource containers");
     CreateResourceContainers();
     initStep(18, "Lua globals");
@@ -342,9 +369,13 @@ bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
     initStep(21, "start mode");
     startMode = DecideStartMode(!options.mission.empty() || !options.save.empty(), cvars::start->getString(), options.strategic, options.editor,
                                 cvars::d_existHackHotKey->getBool(), !testName.empty());
-    const bool fullScreenWish = !cvars::wndModeScreen->getBool();
+}
 
+void CBrenmoor::initDisplay()
+{
+    const bool fullScreenWish = !cvars::wndModeScreen->getBool();
     initStep(22, "desktop size");
+    CMyD3DApplication* application = Engine::getApplication();
     gfx::D3DDISPLAYMODE desktop{1024, 768, 0, gfx::D3DFMT_UNKNOWN};
     if (application && application->m_pD3D) application->m_pD3D->GetAdapterDisplayMode(0, &desktop);
     cvars::g_fsSizes->setFromText(std::to_string(desktop.Width) + " " + std::to_string(desktop.Height) + " 0");
@@ -359,7 +390,11 @@ bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
     initStep(27, "materials and fonts");
     loadMaterialsAndFonts();
     initStep(28, "overlays (read with the interface at step 27)");
+}
 
+void CBrenmoor::initMediaAndMenus()
+{
+    const CMyD3DApplication* application = Engine::getApplication();
     initStep(29, "media centre and script functions");
     mediaCenter = std::make_unique<MediaCenter>(mediaConfig ? mediaConfig : AttrHolder::createObject("mediacfg"),
                                                 gameParams ? gameParams : AttrHolder::createObject("GameParams"));
@@ -389,7 +424,10 @@ bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
     prepareSplashQuotes();
     initStep(36, "save and load panel");
     createSaveLoadPanel();
+}
 
+void CBrenmoor::carryOutStartMode(const StartupOptions& options)
+{
     initStep(37, "start mode");
     if (startMode.carriedOut) {
         if (startMode.mode == 3) {
@@ -401,7 +439,7 @@ bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
             doneLevels();
             startEditor(map);
         } else if (startMode.mode == 2) {
-            SetGameMode(1);
+            SetGameMode(GameMode::StrategicStart);
             // A campaign that cannot start leaves the main menu.
             if (!StartStrategicGame(L"")) setFlag(FLAG_SHOW_MAIN_MENU, true);
         } else if (startMode.mode == 0) {
@@ -415,6 +453,11 @@ bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
         levelHost->setCursor("default");
         levelHost->centreCursor();
     }
+}
+
+void CBrenmoor::finishStartup()
+{
+    const CMyD3DApplication* application = Engine::getApplication();
     initStep(38, "console");
     createConsole(cvars::showConsole->getBool());
     initStep(39, "FinishTacticLevel");
@@ -436,7 +479,6 @@ bool CBrenmoor::AllGameInit(const StartupArguments& arguments)
     initStep(45, "allocation dump");
     if (cvars::dumpAllocsInit->getBool()) Mem_CollectAllocs("allocsInit.txt");
     initStep(46, "done");
-    return true;
 }
 
 void CBrenmoor::CreateResourceContainers()

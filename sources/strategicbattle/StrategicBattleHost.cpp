@@ -139,7 +139,7 @@ bool StrategicBattleHost::startBattle(const std::string& mapName, const AttrHold
 {
     if (!app.GetStrategicLevel() || builder) return false;
     // The battle is a mission while it lasts: the tactical level plays it as one.
-    app.SetGameMode(2);
+    app.SetGameMode(GameMode::Mission);
     hideCampaignOverlays();
     // The battle's HUD is made while its map loads, and asks for the general then.
     handingOver = true;
@@ -307,7 +307,7 @@ bool StrategicBattleHost::resumeBattle(const std::string& path, const std::strin
                                        const std::set<std::string>& frontEnd)
 {
     CBattleManager* battles = CBattleManager::getInstance();
-    app.SetGameMode(2);
+    app.SetGameMode(GameMode::Mission);
     hideCampaignOverlays(frontEnd);
     handingOver = true;
     std::wstring error;

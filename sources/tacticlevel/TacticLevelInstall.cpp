@@ -44,7 +44,7 @@ int startBattleBody(lua_State* L, void*)
     CBrenmoor* app = CBrenmoor::getInstance();
     bool started = false;
     if (app && !map.empty()) {
-        app->SetGameMode(3);
+        app->SetGameMode(GameMode::MenuMission);
         started = app->StartTacticLevel(map, true);
     }
     lua_pushboolean(L, started);

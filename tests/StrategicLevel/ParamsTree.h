@@ -40,3 +40,35 @@ private:
     OIP::CompoundAttribute* m_root = nullptr;
 };
 
+// Rows of the parameter tables, written as the game's parameter files write them.
+
+inline std::string intField(const std::string& name, int value)
+{
+    return "<integer name=\"" + name + "\" value=\"" + std::to_string(value) + "\"/>";
+}
+inline std::string floatField(const std::string& name, float value)
+{
+    return "<float name=\"" + name + "\" value=\"" + std::to_string(value) + "\"/>";
+}
+inline std::string textField(const std::string& name, const std::string& value)
+{
+    return "<string name=\"" + name + "\" value=\"" + value + "\"/>";
+}
+
+/// A squad template of the "Units" table: its key, nation, squad size and health, then the further fields in `more`.
+inline std::string squadTemplate(const std::string& name, const std::string& nation, int size, float health, const std::string& more = {})
+{
+    return "<object name=\"" + name + "\">" + textField("Nation", nation) + intField("SquadSize", size) + floatField("Health", health) +
+           more + "</object>";
+}
+/// A template's kind on the campaign map and in the battle's tables.
+inline std::string squadKinds(const std::string& slType, const std::string& tableType)
+{
+    return textField("SLType", slType) + textField("TableType", tableType);
+}
+/// What a squad of the template takes to make: days, industry, science and people.
+inline std::string squadCosts(int days, int industry, int science, int population)
+{
+    return intField("ProductionTime", days) + intField("IndustryCost", industry) + intField("ScienceCost", science) +
+           intField("PopulationCost", population);
+}

@@ -166,7 +166,7 @@ TEST_F(ShellWiring, LuaListsTheTexturesThatHoldADeviceTexture)
 
 TEST_F(ShellWiring, StartingAMapAndFinishingIt)
 {
-    app->SetGameMode(2);
+    app->SetGameMode(GameMode::Mission);
     ASSERT_TRUE(app->StartTacticLevel("battle.mpa", false));
     EXPECT_EQ(app->GetLevelType(), LEVEL_TACTIC);
     EXPECT_TRUE(app->isPaused());  // a mission starts paused

@@ -55,7 +55,7 @@ namespace paneltest {
 
 /** The level's shell: the offscreen device, nothing played or shown. */
 struct PanelShell : LevelShell {
-    int gameMode() const override { return 3; }
+    GameMode gameMode() const override { return GameMode::MenuMission; }
     int levelType() const override { return 2; }
     bool gameplayActive() const override { return true; }
     float frameTime() const override { return 1.0f / 30.0f; }

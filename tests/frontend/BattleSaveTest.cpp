@@ -184,7 +184,7 @@ TEST_F(BattleSave, AMissionSavedInTheBattleLoadsFieldByFieldFromTheMainMenuAndIn
     EXPECT_EQ(element("file_name_saveload")->getCaption(), L"Dawn") << "the newest save is chosen";
     click("btn_load_saveload");
     EXPECT_FALSE(app->IsMainMenuVisible());
-    EXPECT_EQ(app->GetGameMode(), 3) << "a loaded battle is played as a mission";
+    EXPECT_EQ(app->GetGameMode(), GameMode::MenuMission) << "a loaded battle is played as a mission";
     level = battle();
     ASSERT_NE(level, nullptr);
     {

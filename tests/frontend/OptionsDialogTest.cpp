@@ -401,7 +401,7 @@ TEST_F(OptionsDialogs, TickingTheLiveMapShowsTheMainMenuAgainOverIt)
     click("OptionsButtonOk");
     EXPECT_TRUE(app->GetMissionInMenu());
     EXPECT_TRUE(CurrentProfile()->getBool("MissionInMenu", false));
-    EXPECT_EQ(app->GetGameMode(), 5) << "the menu came back over the live map";
+    EXPECT_EQ(app->GetGameMode(), GameMode::MenuMap) << "the menu came back over the live map";
     EXPECT_TRUE(app->IsMainMenuVisible());
     EXPECT_FALSE(element("MainMenuBackground")->isVisible());
 }

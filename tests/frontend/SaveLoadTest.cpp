@@ -116,7 +116,7 @@ protected:
     void startBattle()
     {
         ASSERT_TRUE(app->StartTacticLevel("Meadow.mpa", true));
-        app->SetGameMode(3);
+        app->SetGameMode(GameMode::MenuMission);
         saves.running = true;
         saves.battle = BattleState{"Meadow.mpa", 1200, 14.5f, -88.25f, {{1, 100.0f}, {2, 35.5f}, {7, 0.0f}}};
     }
@@ -195,7 +195,7 @@ TEST_F(SaveLoad, ABattleSavedFromTheInGameMenuLoadsFromTheMainMenuWithEveryField
     EXPECT_EQ(saves.loads, 1);
     EXPECT_EQ(saves.battle, saved) << "loaded back field by field";
     EXPECT_FALSE(app->IsMainMenuVisible());
-    EXPECT_EQ(app->GetGameMode(), 3) << "a loaded battle is played as a mission";
+    EXPECT_EQ(app->GetGameMode(), GameMode::MenuMission) << "a loaded battle is played as a mission";
     EXPECT_EQ(app->GetLevelType(), LEVEL_TACTIC);
     EXPECT_EQ(luaError(), "");
 }

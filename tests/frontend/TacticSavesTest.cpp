@@ -101,7 +101,7 @@ TEST_F(TacticSavesTest, WithoutABattleOfTheTacticalLevelNothingIsSaved)
     TacticSaves saves;
     EXPECT_FALSE(saves.canSave()) << "no level";
     ASSERT_TRUE(app->StartTacticLevel("Meadow.mpa", true));
-    app->SetGameMode(3);
+    app->SetGameMode(GameMode::MenuMission);
     EXPECT_FALSE(saves.canSave()) << "a level that is not the tactical level's";
     std::wstring error;
     EXPECT_FALSE(saves.saveGame("nothing.sav", error));

@@ -1,6 +1,7 @@
 /** @file GuiScreenshotTest.cpp The sample screen of data/ drawn on the real device (offscreen) and compared with its stored picture. */
 #include <gtest/gtest.h>
 
+#include "InterfaceOnDevice.h"
 #include "OverlaySupport.h"
 #include "engine/vfs/VFSManager.h"
 #include "app/ui/InterfaceAll.h"
@@ -29,39 +30,13 @@ namespace {
 constexpr uint32_t kWidth = 320, kHeight = 240;
 
 /**
- * The interface's data mounted, the real device as the renderer's, a texture container, the standard widgets'
- * factories in place of the drawing stand-in, the scripts read.
+ * The interface's data mounted (and the cursors' pictures), the real device as the renderer's, a texture container, the
+ * standard widgets' factories in place of the drawing stand-in, the scripts read; captions as the scripts write them.
  */
-class ScreenFixture : public OverlayFixture {
+class ScreenFixture : public InterfaceOnDevice {
 protected:
-    void SetUp() override
-    {
-        device = std::make_unique<rendertest::RendererOnDevice>(kWidth, kHeight);
-        if (!*device) GTEST_SKIP() << "no OpenGL 3.3 core device";
-        OverlayFixture::SetUp();
-        widgetFactories = makeWidgetFactories();
-        for (auto& f : widgetFactories) registry->registerFactory(f.get());
-        vfs = std::make_unique<VFS::VFSManager>();
-        const std::string data = std::string(TARNVALE_SOURCE_DIR) + "/data/";
-        for (const char* folder : {"Interface/Materials", "Interface/Fonts", "Interface/Overlays", "Textures/Interface",
-                                   "Textures/Cursors"})
-            ASSERT_TRUE(vfs->mount("filesystem", data + folder)) << folder;
-        textures = std::make_unique<CTextureContainer>();
-        appui::InterfaceSettings settings;
-        settings.viewportWidth = int(kWidth);
-        settings.viewportHeight = int(kHeight);
-        ASSERT_TRUE(appui::InitInterface(settings));
-    }
-    void TearDown() override
-    {
-        if (!device || !*device) return;
-        appui::ShutdownInterface();
-        painter.reset();
-        OverlayFixture::TearDown();
-        textures.reset();
-        vfs.reset();
-        device.reset();
-    }
+    ScreenFixture() : InterfaceOnDevice(kWidth, kHeight, Plain{true, {"Textures/Cursors"}}) {}
+
     /// Draws a frame of the interface and reads it back (top row first, B, G, R, A).
     std::vector<uint8_t> frame()
     {
@@ -86,13 +61,6 @@ protected:
         const uint8_t* p = &bgra[(size_t(y) * kWidth + x) * 4];
         return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
     }
-
-    std::unique_ptr<rendertest::RendererOnDevice> device;
-    std::unique_ptr<VFS::VFSManager> vfs;
-    std::unique_ptr<CTextureContainer> textures;
-    std::unique_ptr<CInterfaceAll> painter;
-    /// Outlive the registry, which goes in the base's tear-down.
-    std::vector<std::unique_ptr<GuiElementFactory>> widgetFactories;
 };
 
 }  // namespace

@@ -29,16 +29,30 @@ using testsupport::GameTexts;
  * them at start-up (any fault logged fails the test), on a real device of the given size. A test
  * without an OpenGL 3.3 core device is skipped. Derived fixtures make their world after SetUp and
  * drop it before TearDown.
+ *
+ * A plain interface (`Plain`) is the toolkit's alone: no game texts, captions as the scripts write
+ * them, the toolkit's own 1024 x 768 layout viewport unless `viewport` says so, and the log left to
+ * the test; `moreFolders` of data/ are mounted after the interface's own.
  */
 class InterfaceOnDevice : public OverlayFixture {
 protected:
     InterfaceOnDevice(uint32_t width, uint32_t height, bool withArgStrings) : width(width), height(height), withArgStrings(withArgStrings) {}
+    struct Plain {
+        bool viewport = true;  ///< the layout viewport is the device's size
+        std::vector<const char*> moreFolders;
+    };
+    InterfaceOnDevice(uint32_t width, uint32_t height, Plain plain)
+        : width(width), height(height), withArgStrings(false), gameTexts(false), plain(std::move(plain))
+    {
+    }
 
     void SetUp() override
     {
         device = std::make_unique<rendertest::RendererOnDevice>(width, height);
-        texts = std::make_unique<GameTexts>(withArgStrings);  // before the scripts are read: their captions take the game's texts
-        ASSERT_TRUE(texts->loaded);
+        if (gameTexts) {
+            texts = std::make_unique<GameTexts>(withArgStrings);  // before the scripts are read: their captions take the game's texts
+            ASSERT_TRUE(texts->loaded);
+        }
         if (!*device) GTEST_SKIP() << "no OpenGL 3.3 core device";
         OverlayFixture::SetUp();
         widgetFactories = makeWidgetFactories();
@@ -47,8 +61,17 @@ protected:
         const std::string data = std::string(TARNVALE_SOURCE_DIR) + "/data/";
         for (const char* folder : {"Interface/Materials", "Interface/Fonts", "Interface/Overlays", "Textures/Interface"})
             ASSERT_TRUE(vfs->mount("filesystem", data + folder)) << folder;
+        for (const char* folder : plain.moreFolders) ASSERT_TRUE(vfs->mount("filesystem", data + folder)) << folder;
         textures = std::make_unique<CTextureContainer>();
         appui::InterfaceSettings settings;
+        if (!gameTexts) {
+            if (plain.viewport) {
+                settings.viewportWidth = int(width);
+                settings.viewportHeight = int(height);
+            }
+            ASSERT_TRUE(appui::InitInterface(settings));
+            return;
+        }
         settings.viewportWidth = int(width);
         settings.viewportHeight = int(height);
         settings.translator = &globalStrings();  // the captions the scripts name by key, in the game's words
@@ -83,6 +106,8 @@ protected:
 
     const uint32_t width, height;
     const bool withArgStrings;
+    const bool gameTexts = true;
+    Plain plain;
     std::unique_ptr<GameTexts> texts;
     std::unique_ptr<rendertest::RendererOnDevice> device;
     std::unique_ptr<VFS::VFSManager> vfs;

@@ -52,15 +52,15 @@ TEST(BattleEnd, TheWinCheckWaitsOutsideTheRunningBattleAndWhileSwitchedOff)
 {
     const struct {
         const char* what;
-        int mode;
+        GameMode mode;
         bool checkOn, arrange;
         int state;
     } cases[] = {
-        {"the live menu map", 5, true, false, 2},
-        {"switched off by a script", 3, false, false, 2},
-        {"arrange mode", 3, true, true, 2},
-        {"the result shown", 3, true, false, 3},
-        {"a state a script set", 3, true, false, 7},
+        {"the live menu map", GameMode::MenuMap, true, false, 2},
+        {"switched off by a script", GameMode::MenuMission, false, false, 2},
+        {"arrange mode", GameMode::MenuMission, true, true, 2},
+        {"the result shown", GameMode::MenuMission, true, false, 3},
+        {"a state a script set", GameMode::MenuMission, true, false, 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -109,7 +109,7 @@ public:
     TestShell() { LevelShell::install(this); }
     ~TestShell() override { LevelShell::install(nullptr); }
 
-    int mode = 3;
+    GameMode mode = GameMode::MenuMission;
     int type = 2;
     bool gameplay = true;
     float frame = 1.0f / 30.0f;
@@ -121,7 +121,7 @@ public:
     std::vector<std::string> sounds, music, overlays, loadingSteps;
     std::string cursor;
 
-    int gameMode() const override { return mode; }
+    GameMode gameMode() const override { return mode; }
     int levelType() const override { return type; }
     bool gameplayActive() const override { return gameplay; }
     float frameTime() const override { return frame; }

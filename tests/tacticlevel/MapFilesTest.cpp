@@ -241,8 +241,8 @@ TEST_F(MapFilesTest, TheMiniMapPictureDropsAFortEndingAndFallsBackToTheDefault)
         EXPECT_EQ(log.contains("donn't load minimap texture: meadow_mm.tga", "MESSAGE"), c.logged);
     }
     // Off, or on the live menu map, there is no mini-map.
-    for (int mode : {3, 5}) {
-        leveltest::VariableScope off(tlvars::tl_showMinimap, mode == 3 ? "false" : "true");
+    for (GameMode mode : {GameMode::MenuMission, GameMode::MenuMap}) {
+        leveltest::VariableScope off(tlvars::tl_showMinimap, mode == GameMode::MenuMission ? "false" : "true");
         shell.mode = mode;
         ProbeMiniMap::tried.clear();
         CTacticLevel& level = make();

@@ -90,7 +90,7 @@ TEST(PauseAndInterface, TheHudIsBuiltOnlyWhereItCanBe)
         const leveltest::VariableScope noGui(tlvars::find("tl_guiEnabled"), "false");
         EXPECT_TRUE(b.level->createHUD());
     }
-    b.shell.mode = 5;
+    b.shell.mode = GameMode::MenuMap;
     EXPECT_TRUE(b.level->createHUD());
     EXPECT_EQ(b.hud->built, 0);
     EXPECT_TRUE(b.level->destroyHUD());

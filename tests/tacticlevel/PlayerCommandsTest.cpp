@@ -190,7 +190,7 @@ protected:
         cvars::d_grPerf->setFromText("true");  // every frame is taken, whatever the machine's clock says
         game->takeClock();
         game->frame();  // the start-up's main menu
-        game->app->SetGameMode(3);
+        game->app->SetGameMode(GameMode::MenuMission);
         if (!game->app->StartTacticLevel("ashford", true)) {
             ADD_FAILURE() << "the battle did not start";
             return false;

@@ -11,6 +11,7 @@
 #include "StrategicLevel/cities/parts/SLCityParts.h"
 #include "StrategicLevel/cities/parts/SLLocalConstructionStack.h"
 #include "StrategicLevel/cities/politics/SLCityPolitics.h"
+#include "StrategicLevel/map/calendar/DayPeriod.h"
 #include "StrategicLevel/map/routes/SLFastPathFinder.h"
 #include "StrategicLevel/map/shell/SLAILog.h"
 #include "StrategicLevel/players/SLPlayer.h"
@@ -28,6 +29,10 @@
 #include <set>
 
 namespace {
+
+// How often, in days, outdated garrison squads are replaced and forces carried to the threatened cities.
+constexpr int kArchaicSquadsDays = 9;
+constexpr int kRedeployDays = 5;
 
 const char* const kTemplateNames[] = {"Peace", "Offensive", "Defence", "Max"};
 
@@ -90,10 +95,11 @@ const std::map<std::string, int>* SLForcesProviderAI::getTemplate(bool useMax) c
 void SLForcesProviderAI::dailyUpdate(int dayOffset)
 {
     PROFILE_SCOPE("SLForcesProviderAI::dailyUpdate");
-    const int d = dayOffset + GetAILogDay() + player->WeekRndShift;
-    if (d % 9 == 0) replaceArchaicSquadsInCities();
-    if (d % 7 == 0) addSquadsToConstruction();
-    if (d % 5 == 0) redeployForces();
+    const int day = dayOffset + GetAILogDay();
+    const int shift = player->WeekRndShift;
+    if (IsDueDay(day, shift, kArchaicSquadsDays)) replaceArchaicSquadsInCities();
+    if (IsWeeklyDay(day, shift)) addSquadsToConstruction();
+    if (IsDueDay(day, shift, kRedeployDays)) redeployForces();
 }
 
 int SLForcesProviderAI::getArmySurplus(const SLArmy& army) { return army.getSquadCount() - int(float(capacity(army)) * 0.5f); }

@@ -9,6 +9,7 @@
 #include "StrategicLevel/ai/SLWarAI.h"
 #include "StrategicLevel/diplomacy/SLDiplomacy.h"
 #include "StrategicLevel/diplomacy/SLDiplomacyManager.h"
+#include "StrategicLevel/map/calendar/DayPeriod.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/shell/SLAILog.h"
 #include "StrategicLevel/players/SLPlayer.h"
@@ -56,7 +57,7 @@ void SLPlayerAI::dailyUpdate()
     defineStrategyType();
     parts.economistDay(id);
     if (!player->findMainPerson()) parts.ensureMainPerson(id);
-    if ((day + player->WeekRndShift) % 7 == 0) {
+    if (IsWeeklyDay(day, player->WeekRndShift)) {
         PROFILE_SCOPE("week");
         parts.economistWeeklyReview(id);
         parts.hirePerson(id);

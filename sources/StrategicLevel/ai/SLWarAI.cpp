@@ -8,6 +8,7 @@
 #include "StrategicLevel/battles/SLLiveBattleWorld.h"
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/SLCityManager.h"
+#include "StrategicLevel/map/calendar/DayPeriod.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "core/config/CVar.h"
 #include "StrategicLevel/map/faces/RelationsFace.h"
@@ -29,6 +30,9 @@
 #include <cmath>
 
 namespace {
+
+/// A player looks for a neutral city to take once in this many days, on a day of its own.
+constexpr int kNeutralCityDays = 300;
 
 bool hasLandSquads(const SLPerson& person)
 {
@@ -266,10 +270,10 @@ void SLWarAI::dailyUpdate()
 {
     PROFILE_SCOPE("SLWarAI::dailyUpdate");
     const int day = GetAILogDay();
-    if ((day + player->YearRndShift) % 300 == 0) attackNeutralCity();
+    if (IsDueDay(day, player->YearRndShift, kNeutralCityDays)) attackNeutralCity();
     if (strategyType() != stPeace && player->hasEnemies()) {
         attackWeakEnemyPersons();
-        if ((day + player->WeekRndShift) % 7 == 0 && !attackWeakFrontierEnemyCity()) attackWeakEnemyCityBySea();
+        if (IsWeeklyDay(day, player->WeekRndShift) && !attackWeakFrontierEnemyCity()) attackWeakEnemyCityBySea();
     }
 }
 

@@ -39,28 +39,18 @@ SLArmySC::~SLArmySC() = default;
 LuaPlus::LuaObject SLArmySC::objectOf(SLArmy* army)
 {
     if (!army) return createObject(nullptr);
-    Handle*& handle = live[army];
-    if (!handle) {
-        auto made = std::make_unique<Handle>(Handle{army});
-        handle = made.get();
-        handles[handle] = std::move(made);
-    }
-    return createObject(handle);
+    return createObject(m_handles.handleOf(army));
 }
 
 SLArmy* SLArmySC::armyOf(const LuaPlus::LuaObject& self) const
 {
     if (self.isNil()) return nullptr;
-    const auto found = handles.find(static_cast<Handle*>(ScriptMgr::getObjectPtr(self)));
-    return found == handles.end() ? nullptr : found->second->army;
+    return m_handles.objectOf(ScriptMgr::getObjectPtr(self));
 }
 
 void SLArmySC::forgetArmy(SLArmy* army)
 {
-    const auto found = live.find(army);
-    if (found == live.end()) return;
-    found->second->army = nullptr;
-    live.erase(found);
+    m_handles.forget(army);
 }
 
 int SLArmySC::add_squads(LuaPlus::LuaObject self, std::string text, std::string context)

@@ -1,6 +1,7 @@
 /** @file SLArmySC.h The script class through which armies cross into Lua. */
 #pragma once
 
+#include "StrategicLevel/players/script/SLScriptHandles.h"
 #include "core/memory/Singleton.h"
 #include "engine/script/ScriptClass.h"
 
@@ -52,9 +53,5 @@ public:
     double get_industry_cost(LuaPlus::LuaObject self);
 
 private:
-    struct Handle {
-        SLArmy* army;
-    };
-    std::map<SLArmy*, Handle*> live;
-    std::map<Handle*, std::unique_ptr<Handle>> handles;  ///< every handle ever given out, kept for stale objects
+    slscript::ScriptHandles<SLArmy> m_handles;
 };

@@ -159,7 +159,6 @@ bool SLFortification::load(const AttrHolder& parent)
 // ---- the manager
 
 SLFortificationManager::SLFortificationManager(const OIP::IAttribute* startParams, const std::vector<slfiles::MapObject>& objects)
-    : inner(&SLCityPartsFace::get())
 {
     for (uint32_t i = 0; startParams && i < startParams->childCount(); ++i) {
         const OIP::IAttribute* entry = startParams->childAt(i);
@@ -181,7 +180,7 @@ SLFortificationManager::~SLFortificationManager()
         for (const auto& [city, fort] : forts)
             if (tokenIn(fort->getTokenSlot())) tokens->removeFish(fort->getTokenSlot());
     if (&SLFortificationsFace::get() == this) SLFortificationsFace::install(nullptr);
-    if (&SLCityPartsFace::get() == this) SLCityPartsFace::install(inner);
+    if (&SLCityPartsFace::get() == this) SLCityPartsFace::install(below);
 }
 
 SLFortification* SLFortificationManager::get(int cityId) const
@@ -297,37 +296,37 @@ void SLFortificationManager::fortificationDay(int cityId)
         builder->setFlag(SLPerson::FlagFortBuilding, false);
         if (builder->getTaskAI() && builder->getTaskAI()->type == ttFort) builder->setTaskAI(nullptr);
     }
-    inner->postCityMessage(owner, 5, "IDS_MSG_OnFortificationDone", cityId,
+    below->postCityMessage(owner, 5, "IDS_MSG_OnFortificationDone", cityId,
                            "sl_game_msg_log_on_city_name_click(" + ScriptMgr::LuaQuote(SLCityFace::get().getCityName(cityId)) + ")");
 }
 
 void SLFortificationManager::setFortificationVisible(int cityId, bool on)
 {
     if (SLFortification* fort = get(cityId)) fort->setVisible(on);
-    else inner->setFortificationVisible(cityId, on);
+    else below->setFortificationVisible(cityId, on);
 }
 
 void SLFortificationManager::setFortificationStrength(int cityId, float strikes)
 {
     if (SLFortification* fort = get(cityId)) fort->setStrength(strikes);
-    else inner->setFortificationStrength(cityId, strikes);
+    else below->setFortificationStrength(cityId, strikes);
 }
 
 void SLFortificationManager::completeFortification(int cityId)
 {
     if (SLFortification* fort = get(cityId)) fort->completeBuilding();
-    else inner->completeFortification(cityId);
+    else below->completeFortification(cityId);
 }
 
 void SLFortificationManager::store(int cityId, const AttrHolder& cityNode) const
 {
-    inner->store(cityId, cityNode);
+    below->store(cityId, cityNode);
     if (const SLFortification* f = get(cityId)) f->store(cityNode);
 }
 
 bool SLFortificationManager::load(int cityId, const AttrHolder& cityNode)
 {
-    const bool others = inner->load(cityId, cityNode);
+    const bool others = below->load(cityId, cityNode);
     SLFortification* f = get(cityId);
     // A fortified city whose save lacks its fortification lost part of its state: that is an error
     // of the save, and the fortification keeps what it was built with.

@@ -1,7 +1,7 @@
 /** @file SLFortification.h A city's fortification: built by a general over days, reloading its artillery strikes, saved with the city. */
 #pragma once
 
-#include "StrategicLevel/cities/faces/SLCityPartsFace.h"
+#include "StrategicLevel/cities/faces/SLCityPartsLayer.h"
 #include "StrategicLevel/players/faces/CommandFaces.h"
 #include "core/attr/Attr.h"
 #include "core/maths/Vector.h"
@@ -79,10 +79,10 @@ private:
 /**
  * Every city's fortification, made from the cities' start entries and the map's fortification
  * objects ("FORT_OF_ZONE_<zone key>"). While it lives it is the persons' fortification face, and
- * it takes the fortification's day and save from the cities' parts face it wraps (everything else
- * passes to that face unchanged).
+ * it takes the fortification's day and save from the cities' parts face it lies over (everything
+ * else passes to that face unchanged).
  */
-class SLFortificationManager : public SLFortificationsFace, public SLCityPartsFace {
+class SLFortificationManager : public SLFortificationsFace, public SLCityPartsLayer {
 public:
     /// One fortification per city id; `startParams`: "StrategicCitiesStartParams" (children in city id order).
     SLFortificationManager(const OIP::IAttribute* startParams, const std::vector<slfiles::MapObject>& objects);
@@ -112,33 +112,10 @@ public:
     void startBuilding(int cityId, int builderId) override;
     void resetBuilding(int cityId) override;
 
-    // SLCityPartsFace: the fortification's day and save; the rest goes on to the wrapped face.
+    // SLCityPartsFace: the fortification's day and save; the rest goes on to the face below.
     void fortificationDay(int cityId) override;
     void store(int cityId, const AttrHolder& cityNode) const override;
     bool load(int cityId, const AttrHolder& cityNode) override;
-    void constructionDay(int cityId) override { inner->constructionDay(cityId); }
-    bool hasBuilding(int cityId, const std::string& b) const override { return inner->hasBuilding(cityId, b); }
-    void addBuilding(int cityId, const std::string& b) override { inner->addBuilding(cityId, b); }
-    void startRebellion(int cityId, bool withBattle) override { inner->startRebellion(cityId, withBattle); }
-    void convertRebelToNeutral(int cityId) override { inner->convertRebelToNeutral(cityId); }
-    void putDownRebellion(int playerId, int cityId) override { inner->putDownRebellion(playerId, cityId); }
-    void constructBuildings(int playerId, int cityId) override { inner->constructBuildings(playerId, cityId); }
-    void postCityMessage(int playerId, int type, const std::string& key, int cityId, const std::string& script) override
-    {
-        inner->postCityMessage(playerId, type, key, cityId, script);
-    }
-    void showCityBox(const std::wstring& text, const std::string& scripts) override { inner->showCityBox(text, scripts); }
-    void captureCity(int cityId, int playerId, int kind) override { inner->captureCity(cityId, playerId, kind); }
-    bool migrateCapitalTo(int cityId, int targetCityId) override { return inner->migrateCapitalTo(cityId, targetCityId); }
-    void addPersonQuery(int cityId, int personId) override { inner->addPersonQuery(cityId, personId); }
-    int countSquadQueries(int cityId, const std::string& type) const override { return inner->countSquadQueries(cityId, type); }
-    bool isBuildingInProduction(int cityId, const std::string& b) const override { return inner->isBuildingInProduction(cityId, b); }
-    void addBuildingNow(int cityId, const std::string& b) override { inner->addBuildingNow(cityId, b); }
-    void cancelBuilding(int cityId, const std::string& b) override { inner->cancelBuilding(cityId, b); }
-    void removeBuilding(int cityId, const std::string& b) override { inner->removeBuilding(cityId, b); }
-    std::vector<std::string> getBuiltBuildings(int cityId) const override { return inner->getBuiltBuildings(cityId); }
-    bool canBuild(int cityId, const std::string& b) const override { return inner->canBuild(cityId, b); }
-    void selectFortification(int cityId, bool keepRightPanel) override { inner->selectFortification(cityId, keepRightPanel); }
     // The city's fortification itself; a city without one passes the call on.
     void setFortificationVisible(int cityId, bool on) override;
     void setFortificationStrength(int cityId, float strikes) override;
@@ -146,5 +123,4 @@ public:
 
 private:
     std::map<int, std::unique_ptr<SLFortification>> forts;
-    SLCityPartsFace* inner;
 };

@@ -4,6 +4,7 @@
 #include "StrategicLevel/cities/SLCityWorld.h"
 #include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/cities/faces/SLCityPartsFace.h"
+#include "StrategicLevel/map/calendar/DayPeriod.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/session/StrategicRandom.h"
 #include "StrategicLevel/map/shell/CStrategicLevel.h"
@@ -53,7 +54,7 @@ void SLCity::dailyUpdate(int day)
         parts.constructionDay(Id);
         updateResources();
         updatePopulation();
-        if (day == 1 || (day + owner->getId()) % 7 == 0) {
+        if (day == 1 || IsWeeklyDay(day, owner->getId())) {
             Politics->update();
             updateRebellion();
             updateFactors();

@@ -5,6 +5,7 @@
 #include "StrategicLevel/diplomacy/DiplomacyFaces.h"
 #include "StrategicLevel/diplomacy/SLDiplomacyManager.h"
 #include "StrategicLevel/diplomacy/SLWorldPolicy.h"
+#include "StrategicLevel/map/calendar/DayPeriod.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/faces/CityFace.h"
 #include "StrategicLevel/map/files/ParamTables.h"
@@ -360,7 +361,7 @@ void SLDiplomacy::dailyUpdate(int day)
     if (m_owner && m_owner->isMyPlayer() && localPlayerDecides()) return;
     rebuildPriorityList();
     // Each player draws its factors anew once a week, on a weekday of its own.
-    if (((day + getOwnerId()) % 7 + 7) % 7 == 0)
+    if (IsWeeklyDay(day, getOwnerId()))
         for (auto& [key, value] : m_randFactors) value = StrategicRandom::current().nextUnit();
 }
 

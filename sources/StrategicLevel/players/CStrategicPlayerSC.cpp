@@ -85,28 +85,21 @@ void CStrategicPlayerSC::registerWarAIMethods()
 LuaPlus::LuaObject CStrategicPlayerSC::createObject(SLPlayer* player)
 {
     if (!player) return ScriptClassBase::createObject(nullptr);
-    Handle*& handle = m_live[player->getId()];
-    if (!handle) {
-        auto made = std::make_unique<Handle>(Handle{player->getId()});
-        handle = made.get();
-        m_handles[handle] = std::move(made);
-    }
-    return ScriptClassBase::createObject(handle);
+    return ScriptClassBase::createObject(m_handles.handleOf(player->getId()));
 }
 
 SLPlayer* CStrategicPlayerSC::playerOf(const LuaPlus::LuaObject& self) const
 {
     if (self.isNil()) return nullptr;
-    const auto found = m_handles.find(static_cast<const Handle*>(ScriptMgr::getObjectPtr(self)));
-    if (found == m_handles.end() || found->second->id < 0) return nullptr;
+    int id = -1;
+    if (!m_handles.idOf(ScriptMgr::getObjectPtr(self), id) || id < 0) return nullptr;
     const SLPlayersManager* players = SLPlayersManager::getInstance();
-    return players ? players->getPlayer(found->second->id) : nullptr;
+    return players ? players->getPlayer(id) : nullptr;
 }
 
 void CStrategicPlayerSC::forgetPlayers()
 {
-    for (auto& [id, handle] : m_live) handle->id = -1;
-    m_live.clear();
+    m_handles.forgetAll();
 }
 
 // --- identity, status and relations

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "StrategicLevel/map/shell/CStrategicLevelSC.h"
+#include "StrategicLevel/players/script/SLScriptHandles.h"
 #include "core/memory/Singleton.h"
 #include "engine/script/ScriptClass.h"
 
@@ -90,9 +91,5 @@ public:
     void update_american_landing(LuaPlus::LuaObject self, bool on);
 
 private:
-    struct Handle {
-        int id;  ///< −1 once forgotten
-    };
-    std::map<int, Handle*> m_live;
-    std::map<const Handle*, std::unique_ptr<Handle>> m_handles;  ///< every handle given out, kept for stale objects
+    slscript::ScriptIdHandles m_handles;  ///< by the player's id
 };

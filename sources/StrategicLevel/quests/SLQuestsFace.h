@@ -35,7 +35,7 @@ public:
     virtual void playEventSound(const std::string& key, bool success) = 0;
     /// Hack hotkeys or cheat codes are on: the quest cheats work.
     virtual bool developerMode() const = 0;
-    /// The game runs a tutorial (game mode 6).
+    /// The game runs a tutorial (GameMode::Strategic).
     virtual void setTutorialGameMode() = 0;
     virtual void updateMainBar() = 0;
     /// An interface element flashes, or stops.

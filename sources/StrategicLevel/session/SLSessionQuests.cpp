@@ -72,7 +72,7 @@ public:
     void setTutorialGameMode() override
     {
         SLNullQuestsUi::setTutorialGameMode();
-        if (CBrenmoor* app = CBrenmoor::getInstance()) app->SetGameMode(6);
+        if (CBrenmoor* app = CBrenmoor::getInstance()) app->SetGameMode(GameMode::Strategic);
     }
     void updateMainBar() override
     {

@@ -53,23 +53,27 @@ class SLWorldPolicy;
 class SLZoneBorders;
 
 /**
- * Builds and runs one strategic campaign for its level. Start, in this order: the session's random
- * numbers; the cities of the map objects and start parameters; the strategic map (zone grid and
- * picture, height map, passability layers), the zone borders, the sea path table (kept under
- * cache/, searched when missing); the relations and the world policy; the players manager with
- * every player's science and diplomacy, and the strategic windows (the defeat window and the
- * technology window, when the interface has their overlays); the route graph; the players prepared and
- * the local player named, each player given its cities, the map tokens and their info panels (a
- * token for every city, drawn as a disc in its owner's colour), the persons (those marked
- * "StartInPlay" serve their nation from its first city, each with the army its "Squads" lists), and the map screen (the local player's selection
- * and the map's control state; with a scene its mini-map, decorations and fog). Any file missing or damaged, or the local nation missing among the
- * players, fails the start with one ERROR naming it and leaves nothing behind.
+ * Builds and runs one strategic campaign for its level.
  *
- * While it runs, as the level's host: every game step the players' update and the day rotation, the cities' flashing,
- * the persons' step, the tokens' and the info panels' frame; every new day the map's and the
- * borders' daily work, the cities' day (before the players' days of that day begin), the relations' and the world
- * policy's day, the persons' natural deaths and the city tokens' colours. Saves keep the level's date and day number,
- * the random numbers, the relations, the players (with their science and diplomacy), the cities, the persons and the zones' history.
+ * The start (start) builds each part after the parts it reads, and a start that fails leaves nothing behind: a
+ * file missing or damaged, or the local nation missing among the players, fails it with one ERROR naming it.
+ * What it makes: the cities of the map objects and start parameters; the strategic map (zone grid and picture,
+ * height map, passability layers), its zone borders and the sea path table (kept under cache/, searched when
+ * missing); the relations and the world policy; the players with their science and diplomacy, and the strategic
+ * windows (the defeat and the technology window, when the interface has their overlays); the route graph; the
+ * map tokens (a disc in its owner's colour for every city) and their info panels; the persons (those marked
+ * "StartInPlay" serve their nation from its first city, each with the army its "Squads" lists); and the map
+ * screen (the local player's selection and the map's control state; with a scene its mini-map, decorations and
+ * fog). The session's random numbers are seeded before any of it draws one.
+ *
+ * While it runs, as the level's host, each game step moves the players (the next player in turn has its day),
+ * the persons, the tokens and the panels (updateStep). A new day (dayPassed) changes the world before anything
+ * looks at it: the cities', the map's, the relations' and the world policy's day come first, then what shows or
+ * reads that day (the borders, the city tokens' colours, the persons' natural deaths, the map screen, the
+ * quests); and all of it before any player's day of that day begins, so the players decide on the new state.
+ *
+ * Saves keep the level's date and day number, the random numbers, the relations, the players (with their
+ * science and diplomacy), the cities, the persons and the zones' history.
  *
  * Without a scene (headless runs, tests) the map is not drawn; everything else runs the same.
  *

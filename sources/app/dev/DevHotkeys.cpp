@@ -141,7 +141,7 @@ void RouteKey(input_events::KeyEvent& event, DevShellHost& host, HotkeyMemory& m
         }
     }
     if (event.consumed || IsConsoleVisible()) return;
-    if (host.gameMode() != kMenuMapGameMode) {
+    if (host.gameMode() != GameMode::MenuMap) {
         host.cameraKey(event);
         host.levelKey(event);
         if (event.consumed) return;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/input/InputEvents.h"
+#include "app/shell/GameMode.h"
 
 #include <cstdint>
 #include <span>
@@ -69,8 +70,6 @@ enum AppFlag : int {
 };
 
 inline constexpr int kEditorLevelType = 3;
-/// The game mode of the live battle map behind the main menu: camera and level never see keys.
-inline constexpr int kMenuMapGameMode = 5;
 
 std::span<const HotkeyRow> HotkeyTable();
 /// The hot key of a typed key under these modifiers, application flags and level type.
@@ -96,7 +95,8 @@ public:
     virtual bool isInputLocked() { return false; }
     /// The interface's key input (the overlay manager), positions as fractions of the screen.
     virtual void guiKeyInput(input_events::KeyEvent&) {}
-    virtual int gameMode() { return 0; }
+    /// Behind the main menu's live map (GameMode::MenuMap) the camera and the level never see keys.
+    virtual GameMode gameMode() { return GameMode::MainMenu; }
     virtual int levelType() { return 0; }
     virtual void cameraKey(input_events::KeyEvent&) {}
     virtual void levelKey(input_events::KeyEvent&) {}

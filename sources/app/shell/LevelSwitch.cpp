@@ -99,11 +99,11 @@ void LevelSwitch::ShowMainMenu(bool showNextMission)
         host.ensureStrategicSceneManager();
         currentLevel = nullptr;
         levelType = 1;
-        gameMode = 5;
+        gameMode = GameMode::MenuMap;
         StartTacticLevel(host.mainMenuMapName(), true);
         host.setDisplayMode({1024, 768, -1, false, false, true});
     } else {
-        gameMode = 0;
+        gameMode = GameMode::MainMenu;
         host.ensureStrategicSceneManager();
         currentLevel = nullptr;
         levelType = 1;
@@ -143,7 +143,7 @@ bool LevelSwitch::StartTacticLevel(const std::string& mapName, bool forMenu)
             host.hideLoadingScreen();
             return false;
         }
-        if (gameMode != 3 && gameMode != 5) pause.setPause(true);
+        if (gameMode != GameMode::MenuMission && gameMode != GameMode::MenuMap) pause.setPause(true);
     }
     host.centreCursor();
     host.setCursor("default");
@@ -237,7 +237,7 @@ bool LevelSwitch::StartStrategicLevel(std::unique_ptr<GameLevel> level)
     strategicLevel = std::move(level);
     currentLevel = strategicLevel.get();
     levelType = 1;
-    gameMode = 6;
+    gameMode = GameMode::Strategic;
     host.setCursor("default");
     host.centreCursor();
     strategicLevel->activate();
@@ -291,5 +291,5 @@ bool LevelSwitch::CreateEditor(const std::string& mapName)
 bool LevelSwitch::IsGameplayActive() const
 {
     if (levelType == 3) return false;
-    return gameMode == 2 || gameMode == 3 || gameMode == 5;
+    return gameMode == GameMode::Mission || gameMode == GameMode::MenuMission || gameMode == GameMode::MenuMap;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/shell/DisplayModes.h"
+#include "app/shell/GameMode.h"
 #include "core/maths/Vector.h"
 
 #include <functional>
@@ -134,7 +135,7 @@ public:
     bool DoneLevels();
     GameLevel* StartEditor(const std::string& mapName);
     bool CreateEditor(const std::string& mapName);
-    /// Ends whatever runs and makes `level` the running strategic level (level type 1, game mode 6).
+    /// Ends whatever runs and makes `level` the running strategic level (level type 1, GameMode::Strategic).
     bool StartStrategicLevel(std::unique_ptr<GameLevel> level);
     /// Ends the strategic level, when one runs.
     bool DoneStrategicLevel();
@@ -143,8 +144,8 @@ public:
 
     int getLevelType() const { return levelType; }
     void setLevelType(int type) { levelType = type; }
-    int getGameMode() const { return gameMode; }
-    void setGameMode(int mode) { gameMode = mode; }
+    GameMode getGameMode() const { return gameMode; }
+    void setGameMode(GameMode mode) { gameMode = mode; }
     GameLevel* getCurrentLevel() const { return currentLevel; }
     GameLevel* getTacticLevel() const { return tacticLevel.get(); }
     GameLevel* getStrategicLevel() const { return strategicLevel.get(); }
@@ -164,7 +165,7 @@ private:
     std::unique_ptr<GameLevel> strategicLevel;
     GameLevel* currentLevel = nullptr;
     int levelType = 0;
-    int gameMode = 0;
+    GameMode gameMode = GameMode::MainMenu;
     std::string currentMapName;
     bool missionInMenu = false;
 };

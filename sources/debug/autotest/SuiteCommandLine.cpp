@@ -134,7 +134,7 @@ void ensureBattle(int budget)
             if (!autotests::RunGameFrames(1, i == 0 ? 1 : 0)) break;
         return;
     }
-    app->SetGameMode(3);
+    app->SetGameMode(GameMode::MenuMission);
     CPPUNIT_ASSERT_MESSAGE("the test map \"" + map + "\" did not start", app->StartTacticLevel(map, true));
     auto* level = dynamic_cast<CTacticLevel*>(app->GetTacticLevel());
     CPPUNIT_ASSERT(level != nullptr);

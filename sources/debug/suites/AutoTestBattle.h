@@ -43,7 +43,7 @@ inline void frames(CBrenmoor& app, int count)
 /// A battle of the first campaign, started as the level switch starts it, run to its start, at speed 1.
 inline CTacticLevel* startBattle(CBrenmoor& app)
 {
-    app.SetGameMode(3);
+    app.SetGameMode(GameMode::MenuMission);
     CPPUNIT_ASSERT_MESSAGE("the map did not load", app.StartTacticLevel("Harrowby.mpa", true));
     auto* level = dynamic_cast<CTacticLevel*>(app.GetTacticLevel());
     CPPUNIT_ASSERT(level != nullptr);

@@ -220,7 +220,7 @@ void MainMenu::startMission()
         ShowMsgBox(GetSpecString("IDS_MISSION_MAP_MISSING", plat::utf8ToWide(map), L"", L""), MSGBOX_OK, "");
         return;
     }
-    app->SetGameMode(3);
+    app->SetGameMode(GameMode::MenuMission);
     show(false, true, false);
     if (!app->StartTacticLevel(map, true)) {
         show(true, true, false);

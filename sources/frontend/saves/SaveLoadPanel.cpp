@@ -292,9 +292,9 @@ void SaveLoadPanel::loadChosen(const std::wstring& name)
     CBrenmoor* app = CBrenmoor::getInstance();
     MainMenu* menu = MainMenu::getInstance();
     const bool fromMenu = menu && menu->isShown();
-    const int gameMode = app ? app->GetGameMode() : 0;
+    const GameMode gameMode = app ? app->GetGameMode() : GameMode::MainMenu;
     // A battle loaded from the main menu is played as a mission.
-    if (fromMenu && app) app->SetGameMode(3);
+    if (fromMenu && app) app->SetGameMode(GameMode::MenuMission);
     std::wstring error;
     if (!saves.loadGame(path, error)) {
         // The menu (or the battle) goes on, and the player reads why.

@@ -50,8 +50,8 @@ bool TacticSaves::canSave() const
 {
     CBrenmoor* app = CBrenmoor::getInstance();
     const CTacticLevel* level = runningLevel();
-    const int mode = app ? app->GetGameMode() : 0;
-    return level && !level->isFinished() && app->GetLevelType() == 2 && (mode == 2 || mode == 3) && !mainMenuShown();
+    const GameMode mode = app ? app->GetGameMode() : GameMode::MainMenu;
+    return level && !level->isFinished() && app->GetLevelType() == 2 && (mode == GameMode::Mission || mode == GameMode::MenuMission) && !mainMenuShown();
 }
 
 bool TacticSaves::saveGame(const std::string& path, std::wstring& error)

@@ -27,6 +27,15 @@ class Affector;
 class CollisionManager;
 class PhysicObject;
 
+/// Collision groups the game puts its shapes in; bit n of a query mask selects group n.
+inline constexpr int kTerrainGroup = 5;
+inline constexpr int kWaterGroup = 6;
+/// Houses, bridges, trenches and crates (their description files name this group).
+inline constexpr int kStructureGroup = 15;
+/// The ground a unit stands on and a click lands on: the terrain and what is built on it; water is not ground.
+inline constexpr int kGroundMask = (1 << kTerrainGroup) | (1 << kStructureGroup);
+static_assert(kGroundMask == 0x8020);
+
 /// A ray-cast answer in game units (the normal is a unit vector); shape is null on a miss.
 using RayCastHit = Phisics::RayCastResult;
 

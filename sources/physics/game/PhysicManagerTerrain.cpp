@@ -63,7 +63,7 @@ void PhysicManager::rebuildTerrain()
     if (!groundObject) {
         groundObject = new PhysicObject();
         Phisics::Terrain* terrain = space->createTerrain(heights, tile * 8, origin);
-        terrain->setCollisionGroup(5);
+        terrain->setCollisionGroup(kTerrainGroup);
         terrain->setOwner(groundObject);
         groundObject->setOwner(this, OwnerTerrain);
         groundObject->shapes.push_back(terrain);
@@ -87,7 +87,7 @@ void PhysicManager::rebuildTerrain()
         water->flowVelocity = Vector3(0.0f, 0.0f, 0.0f);
         water->linearDrag = 0.03f;
         water->angularDrag = 15.5f;
-        water->setCollisionGroup(6);
+        water->setCollisionGroup(kWaterGroup);
         water->setOwner(waterObject);
         waterObject->setOwner(this, OwnerWater);
         waterObject->shapes.push_back(water);

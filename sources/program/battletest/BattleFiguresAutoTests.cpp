@@ -102,7 +102,7 @@ public:
         const int units = unitsText ? std::max(1, std::atoi(unitsText)) : 600;
         const int steps = stepsText ? std::max(1, std::atoi(stepsText)) : 300;
 
-        app->SetGameMode(3);
+        app->SetGameMode(GameMode::MenuMission);
         const double loadStart = wallMs(), loadCpuStart = cpuMs();
         CPPUNIT_ASSERT_MESSAGE("the map did not load", app->StartTacticLevel("Ashford.mpa", true));
         const double load = wallMs() - loadStart, loadCpu = cpuMs() - loadCpuStart;

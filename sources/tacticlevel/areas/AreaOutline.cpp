@@ -88,7 +88,7 @@ bool TLAreaObjectCircle::physicsGround(const Vector3& from, float& height)
     Physics::PhysicManager* physics = Physics::PhysicManager::getInstance();
     if (!physics) return false;
     bool found = false;
-    height = physics->getHeightBelow(from, 0x8020, nullptr, &found);
+    height = physics->getHeightBelow(from, Physics::kGroundMask, nullptr, &found);
     return found;
 }
 

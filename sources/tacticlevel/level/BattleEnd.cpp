@@ -72,7 +72,7 @@ void drawInterface(CTacticLevel& level, bool on)
 
 void CTacticLevel::checkForWin()
 {
-    if (state != STATE_RUNNING || LevelShell::current().gameMode() == 5) return;
+    if (state != STATE_RUNNING || LevelShell::current().gameMode() == GameMode::MenuMap) return;
     if (!tlvars::tl_checkForWin->getBool() || isArrangeMode()) return;
     int fighters = 0, lastFighter = -1;
     long long total = 0, mine = 0;
@@ -146,7 +146,7 @@ void CTacticLevel::startFinishCountdown()
 void CTacticLevel::gameOver(int winner)
 {
     LevelShell& shell = LevelShell::current();
-    if (shell.gameMode() == 5 || battleVariableSet("tl_NotExitFromTLevel")) return;
+    if (shell.gameMode() == GameMode::MenuMap || battleVariableSet("tl_NotExitFromTLevel")) return;
     // The first result stands: a battle lost behind the restart question is not won afterwards
     // when the enemy dies meanwhile, nor drawn.
     if (resultDecided) return;
@@ -187,7 +187,7 @@ void CTacticLevel::endForLocalPlayer(bool localWins)
     }
     // Nobody to lose to: the local player still loses (text and won flag), and nobody wins.
     LevelShell& shell = LevelShell::current();
-    if (shell.gameMode() == 5 || battleVariableSet("tl_NotExitFromTLevel") || resultDecided) return;
+    if (shell.gameMode() == GameMode::MenuMap || battleVariableSet("tl_NotExitFromTLevel") || resultDecided) return;
     resultDecided = true;
     shell.enableMouse();
     won = false;

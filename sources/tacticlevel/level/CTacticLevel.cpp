@@ -161,7 +161,7 @@ CTacticLevel::CTacticLevel(const std::string& name)
     setAIStopped(false);
     TLPlayer::resetFogToken();
     // Step 7: the live menu map shows no fog of war.
-    fogOfWar = shell.gameMode() != 5;
+    fogOfWar = shell.gameMode() != GameMode::MenuMap;
     CFogOfWar::SetFogEnabled(fogOfWar);
     // Step 8: the scene manager and its camera.
     cameraHost = std::make_unique<LevelCameraHost>();

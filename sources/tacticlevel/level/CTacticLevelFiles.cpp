@@ -519,7 +519,7 @@ bool CTacticLevel::load(const std::string& path, std::wstring* error)
     }
     const bool result = LoadGameFromXml(baseName + ".xml", error);
     if (!tlvars::tl_NoLoadArrangeAreas->getBool()) parts.areas->loadAreas(baseName + ".arr");
-    if (shell.gameMode() != 5) {
+    if (shell.gameMode() != GameMode::MenuMap) {
         shell.showOverlay("TL_RightPanelOvl");
         shell.showOverlay("TL_HouseUnitsOvl");
         parts.hud->createMapPanels();

@@ -245,7 +245,7 @@ void CTacticLevel::watchForGameTarget()
 {
     PROFILE_SCOPE("CTacticLevel::watchForGameTarget");
     const LevelShell& shell = LevelShell::current();
-    if (state == STATE_FINISHED || shell.gameMode() == 5 || (shell.developerStart() && shell.hackHotkeys())) return;
+    if (state == STATE_FINISHED || shell.gameMode() == GameMode::MenuMap || (shell.developerStart() && shell.hackHotkeys())) return;
     if (!startSetUp || isArrangeMode()) return;
     // A campaign's battle ends when one side is left: the campaign takes the result back.
     if (shell.strategicHost()) checkForWin();

@@ -50,7 +50,7 @@ bool& LevelShell::strategicBattle()
     return on;
 }
 
-int LevelShell::gameMode() const { return app() ? app()->GetGameMode() : 0; }
+GameMode LevelShell::gameMode() const { return app() ? app()->GetGameMode() : GameMode::MainMenu; }
 int LevelShell::levelType() const { return app() ? app()->GetLevelType() : 0; }
 bool LevelShell::gameplayActive() const { return app() && app()->IsGameplayActive(); }
 float LevelShell::frameTime() const { return app() ? app()->GetFrameStep() : 1.0f / 30.0f; }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/shell/GameMode.h"
 #include "core/attr/Attr.h"
 #include "core/maths/Vector.h"
 
@@ -33,11 +34,10 @@ public:
     /// Installs a shell (null: the game's own again). Main thread only.
     static void install(LevelShell* shell);
 
-    /// 0 menu, 2 and 3 a mission, 5 the live map behind the main menu.
-    virtual int gameMode() const;
+    virtual GameMode gameMode() const;
     /// 0 none, 1 main menu, 2 tactical level, 3 editor.
     virtual int levelType() const;
-    /// Not in the editor and the game mode is 2, 3 or 5.
+    /// Not in the editor, and a battle is played (GameMode::Mission, MenuMission or MenuMap).
     virtual bool gameplayActive() const;
     /// A strategic game hosts the battle: set by the host for the battle it hands over, cleared after it.
     virtual bool strategicHost() const { return strategicBattle(); }

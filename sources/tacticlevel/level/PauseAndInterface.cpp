@@ -100,7 +100,7 @@ int CTacticLevel::getSpeedAt(int index) const
 bool CTacticLevel::createHUD()
 {
     LevelShell& shell = LevelShell::current();
-    if (shell.gameMode() == 5) return true;
+    if (shell.gameMode() == GameMode::MenuMap) return true;
     static CVar* const guiEnabled = tlvars::find("tl_guiEnabled");
     if (guiEnabled && !guiEnabled->getBool()) return true;
     if (!scene || !tacticMap || !tacticMap->miniMapPart() || !tacticMap->miniMapPart()->exists()) return false;
@@ -180,7 +180,7 @@ void CTacticLevel::setDirectControlUnit(uint32_t unitId)
 void CTacticLevel::setAIStopped(bool stopped)
 {
     aiStopped = stopped;
-    if (LevelShell::current().gameMode() == 5) return;
+    if (LevelShell::current().gameMode() == GameMode::MenuMap) return;
     for (size_t i = 0; i < players.size(); ++i)
         if (players[i] && int(i) != localPlayerId && int(i) != animalsPlayerId) players[i]->setWarAIActive(!stopped);
     if (parts.areas) parts.areas->setAIStopped(stopped);
@@ -279,7 +279,7 @@ bool CTacticLevel::pickGroundPoint(Vector3& out, const Vector3* screen)
     Physics::PhysicManager* world = Physics::PhysicManager::getInstance();
     if (!world) return false;
     Physics::RayCastHit hit;
-    world->rayCast(ray.origin, ray.origin + ray.direction * 50000.0f, 0x8020, &hit, nullptr);
+    world->rayCast(ray.origin, ray.origin + ray.direction * 50000.0f, Physics::kGroundMask, &hit, nullptr);
     if (!hit.shape) return false;
     out = hit.point;
     return true;

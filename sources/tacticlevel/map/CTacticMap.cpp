@@ -253,7 +253,7 @@ bool CTacticMap::unload()
 bool CTacticMap::attachToScene(CSceneManager* target)
 {
     if (!target) return false;
-    const bool showMiniMap = tlvars::tl_showMinimap->getBool() && LevelShell::current().gameMode() != 5;
+    const bool showMiniMap = tlvars::tl_showMinimap->getBool() && LevelShell::current().gameMode() != GameMode::MenuMap;
     if (showMiniMap && !miniMapHolder && parts.miniMap && parts.miniMap->create(target, this)) {
         miniMapHolder = parts.miniMap;
         miniMap = parts.miniMap->renderObject();

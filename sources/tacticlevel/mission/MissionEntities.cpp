@@ -24,7 +24,6 @@ constexpr int kEntityLineList = 9;
 constexpr uint32_t kEntityLineColour = 0x88FF0000u;
 constexpr uint32_t kSelectedEntityLineColour = 0x88FFFF00u;
 constexpr int kZoneRingPoints = 20;
-constexpr unsigned kGroundBelowMask = 0x8020;
 
 bool finitePoint(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -110,7 +109,7 @@ std::vector<Vector3> MEPath::segments() const
     std::vector<Vector3> ground;
     for (const Vector3& p : points) {
         bool found = false;
-        float below = physics ? physics->getHeightBelow(p + Vector3(0.0f, 500.0f, 0.0f), int(kGroundBelowMask), nullptr, &found) : 0.0f;
+        float below = physics ? physics->getHeightBelow(p + Vector3(0.0f, 500.0f, 0.0f), Physics::kGroundMask, nullptr, &found) : 0.0f;
         if (!found) below = p.y;  // nothing below: the point's own height
         ground.push_back(Vector3(p.x, below + 5.0f, p.z));
     }

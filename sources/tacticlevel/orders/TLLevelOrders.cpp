@@ -230,7 +230,7 @@ bool TLLevelOrders::pickGroundPoint(Vector3& out, const Vector3* screen) const
     if (!physics) return false;
     const CRay ray = scene->getPickRay(at.x, at.y);
     Physics::RayCastHit hit;
-    if (!physics->rayCast(ray.origin, ray.origin + ray.direction * 50000.0f, 0x8020, &hit, nullptr)) return false;
+    if (!physics->rayCast(ray.origin, ray.origin + ray.direction * 50000.0f, Physics::kGroundMask, &hit, nullptr)) return false;
     out = hit.point;
     return true;
 }

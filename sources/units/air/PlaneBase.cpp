@@ -45,7 +45,7 @@ bool groundBelow(const Vector3& point, float& height)
 {
     if (Physics::PhysicManager* physics = Physics::PhysicManager::getInstance()) {
         bool found = false;
-        const float h = physics->getHeightBelow(point + Vector3(0.0f, 50.0f, 0.0f), 0x8020, nullptr, &found);
+        const float h = physics->getHeightBelow(point + Vector3(0.0f, 50.0f, 0.0f), Physics::kGroundMask, nullptr, &found);
         if (found) {
             height = h;
             return true;

@@ -42,7 +42,7 @@ float groundBelow(const Vector3& point, float above, float fallback)
     Physics::PhysicManager* physics = Physics::PhysicManager::getInstance();
     if (!physics) return fallback;
     bool found = false;
-    const float h = physics->getHeightBelow(Vector3(point.x, point.y + above, point.z), 0x8020, nullptr, &found);
+    const float h = physics->getHeightBelow(Vector3(point.x, point.y + above, point.z), Physics::kGroundMask, nullptr, &found);
     return found ? h : fallback;
 }
 

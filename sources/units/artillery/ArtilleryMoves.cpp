@@ -208,7 +208,7 @@ void AICMoveByPath::drawRoute()
         for (AbstractCommand* leg : legs->commands)
             if (const auto* move = dynamic_cast<const AICMoveTo*>(leg)) points.push_back(move->getTarget());
     Vector3 end = m_target;
-    end.y = groundUnder(end, 0x8020, 30.0f) + 5.0f;
+    end.y = groundUnder(end, Physics::kGroundMask, 30.0f) + 5.0f;
     points.push_back(end);
     if (!m_routeLine) {
         m_routeLine.reset(new CPolyLineRenderObject(scene, &points));

@@ -32,7 +32,6 @@
 namespace {
 
 constexpr float kGunDegreesToRadians = 0.017453292f;
-constexpr int kGroundMask = 0x8020;
 // The ground probes: behind and before the axle along the trail, and to both wheels.
 constexpr float kRearProbe = 9.75f;
 constexpr float kFrontProbe = 8.5875f;
@@ -48,7 +47,7 @@ int skipStart(uint32_t number, const CVar* every)
 bool groundBelow(Physics::PhysicManager& physics, const Vector3& point, float& height)
 {
     bool found = false;
-    const float below = physics.getHeightBelow(point + Vector3(0.0f, 30.0f, 0.0f), kGroundMask, nullptr, &found);
+    const float below = physics.getHeightBelow(point + Vector3(0.0f, 30.0f, 0.0f), Physics::kGroundMask, nullptr, &found);
     if (found) height = below;
     return found;
 }

@@ -449,7 +449,7 @@ void AICMoveToEx::updateDebugPath()
     Physics::PhysicManager* physics = Physics::PhysicManager::getInstance();
     auto groundUnder = [physics](const Vector3& q) {
         bool found = false;
-        const float h = physics ? physics->getHeightBelow(Vector3(q.x, q.y + 500.0f, q.z), 0x8020, nullptr, &found) : 0.0f;
+        const float h = physics ? physics->getHeightBelow(Vector3(q.x, q.y + 500.0f, q.z), Physics::kGroundMask, nullptr, &found) : 0.0f;
         return found ? h : q.y;
     };
     // Each route point ahead as a vertical tick 25 high.

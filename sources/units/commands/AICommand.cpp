@@ -300,7 +300,7 @@ int AICJustMove::update()
     if (unit->getUnitType() != UnitType::plane) {
         if (Physics::PhysicManager* physics = Physics::PhysicManager::getInstance()) {
             bool found = false;
-            const float h = physics->getHeightBelow(Vector3(next.x, next.y + 30.0f, next.z), 0x8020, nullptr, &found);
+            const float h = physics->getHeightBelow(Vector3(next.x, next.y + 30.0f, next.z), Physics::kGroundMask, nullptr, &found);
             if (found) next.y = h;
         }
     }

@@ -422,7 +422,7 @@ float TLBaseUnit::groundHeightAt(GroundQuery& query)
         Physics::RayCastHit hit;
         const Vector3 from(query.point.x, query.point.y + 100.0f, query.point.z);
         const Vector3 to(query.point.x, 0.0f, query.point.z);
-        if (physics) physics->rayCast(from, to, 0x8020, &hit, nullptr);
+        if (physics) physics->rayCast(from, to, Physics::kGroundMask, &hit, nullptr);
         query.height = hit.shape ? hit.point.y : -1.0f;
         return query.height;
     }

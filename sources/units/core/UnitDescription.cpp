@@ -156,7 +156,7 @@ bool TLBaseUnit::load(const AttrHolder& record)
             bool found = false;
             float h = 0.0f;
             if (Physics::PhysicManager* physics = Physics::PhysicManager::getInstance())
-                h = physics->getHeightBelow(Vector3(position.x, 800.0f, position.z), 0x20, nullptr, &found);
+                h = physics->getHeightBelow(Vector3(position.x, 800.0f, position.z), 1 << Physics::kTerrainGroup, nullptr, &found);
             if (!found)
                 if (const CLandscape* land = CLandscape::getInstance()) h = land->GetHeight(position), found = true;
             position.y = found ? h : 0.0f;

@@ -34,10 +34,10 @@ bool isPaused()
     return app && app->isPaused();
 }
 
-int gameMode()
+GameMode gameMode()
 {
     CBrenmoor* app = CBrenmoor::getInstance();
-    return app ? app->GetGameMode() : 0;
+    return app ? app->GetGameMode() : GameMode::MainMenu;
 }
 
 bool isDebugView()

@@ -1,6 +1,8 @@
 /** @file UnitEnv.h The state of the shell and of the running level that units read, in one place. */
 #pragma once
 
+#include "app/shell/GameMode.h"
+
 class AttrHolder;
 class CSceneManager;
 class TacticPlayerFace;
@@ -9,7 +11,7 @@ class TacticPlayerFace;
  * Units read the application (step time, pause, game mode, debug view) and the tactical level
  * (players, local player, animals player, reveal-all, AI stopped) at many places. These calls
  * answer the "no application" and "no tactical level" cases in one way: step time of the
- * engine's fixed step, not paused, mode 0, no local player (−1), no players.
+ * engine's fixed step, not paused, the main menu's game mode, no local player (−1), no players.
  *
  * The game-step counter is the unit manager's own: it advances once per TLUnitManager::update,
  * which runs once per game step, so staggered work spreads over steps as the shell's would.
@@ -26,8 +28,8 @@ void advanceStepCounter();
 /// Back to step 0, as a new battle starts.
 void resetStepCounter();
 bool isPaused();
-/// The application's game mode (5: the live map behind the main menu).
-int gameMode();
+/// The application's game mode (units behind the main menu's live map keep no panels and never reload).
+GameMode gameMode();
 bool isDebugView();
 bool isMainMenuVisible();
 

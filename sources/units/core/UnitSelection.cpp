@@ -83,7 +83,7 @@ float TLBaseUnit::UnitSelection::groundBelow(const Vector3& point, float above)
     Physics::PhysicManager* physics = Physics::PhysicManager::getInstance();
     if (!physics) return point.y;
     bool found = false;
-    const float h = physics->getHeightBelow(Vector3(point.x, point.y + above, point.z), 0x8020, nullptr, &found);
+    const float h = physics->getHeightBelow(Vector3(point.x, point.y + above, point.z), Physics::kGroundMask, nullptr, &found);
     return found ? h : point.y;
 }
 

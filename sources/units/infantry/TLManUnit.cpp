@@ -270,7 +270,7 @@ void TLManUnit::setPosition(const Vector3& position)
     Physics::PhysicManager* physics = Physics::PhysicManager::getInstance();
     if (!physics) return;
     bool found = false;
-    const float h = physics->getHeightBelow(position + Vector3(0.0f, 30.0f, 0.0f), 0x8020, nullptr, &found);
+    const float h = physics->getHeightBelow(position + Vector3(0.0f, 30.0f, 0.0f), Physics::kGroundMask, nullptr, &found);
     if (!found) return;
     Vector3 grounded = position;
     grounded.y = h;

@@ -53,7 +53,7 @@ gui_elements::GuiElement* TLBaseSquad::getPanelReloadBar() const { return m_pane
 
 void TLBaseSquad::createPanel()
 {
-    if (getPanel() || getUnitType() == UnitType::plane || unitenv::isMainMenuVisible() || unitenv::gameMode() == 5) return;
+    if (getPanel() || getUnitType() == UnitType::plane || unitenv::isMainMenuVisible() || unitenv::gameMode() == GameMode::MenuMap) return;
     gui_elements::GuiManager* gui = gui_elements::GuiManager::instance();
     gui_elements::Overlay* overlay = squadOverlay();
     // Without an interface, or one that shows no squads' panels, there is no panel to keep up.

@@ -435,7 +435,7 @@ bool TLBaseSquad::update()
 
     const int first = getUnitType();
     if (first != UnitType::ballone && first != UnitType::cavalry && !m_reloadTimer &&
-        getPlayerId() != unitenv::animalsPlayerId() && unitenv::gameMode() != 5 &&
+        getPlayerId() != unitenv::animalsPlayerId() && unitenv::gameMode() != GameMode::MenuMap &&
         ((m_rounds <= 0 && m_hasRounds) || (m_shells <= 0 && m_hasShells))) {
         if (GameTimerManager* timers = GameTimerManager::getInstance()) {
             m_reloadTimer = timers->addTimer(this, &TLBaseSquad::onReloadDone, unitcvars::tl_TimeReloadAmmos->getFloat(),

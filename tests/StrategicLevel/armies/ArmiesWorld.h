@@ -17,11 +17,7 @@
 inline std::string unitRow(const std::string& name, const std::string& nation, int size, float health, int days, int industry,
                            int science, int population, const std::string& more = {})
 {
-    return "<object name=\"" + name + "\"><string name=\"Nation\" value=\"" + nation + "\"/><integer name=\"SquadSize\" value=\"" +
-           std::to_string(size) + "\"/><float name=\"Health\" value=\"" + std::to_string(health) +
-           "\"/><integer name=\"ProductionTime\" value=\"" + std::to_string(days) + "\"/><integer name=\"IndustryCost\" value=\"" +
-           std::to_string(industry) + "\"/><integer name=\"ScienceCost\" value=\"" + std::to_string(science) +
-           "\"/><integer name=\"PopulationCost\" value=\"" + std::to_string(population) + "\"/>" + more + "</object>";
+    return squadTemplate(name, nation, size, health, squadCosts(days, industry, science, population) + more);
 }
 
 inline const std::string kUnits =

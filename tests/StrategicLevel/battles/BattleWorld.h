@@ -28,10 +28,7 @@ namespace battleworld {
 inline std::string unit(const std::string& name, const std::string& nation, int size, const std::string& slType,
                         const std::string& tableType, const std::string& more = {})
 {
-    return "<object name=\"" + name + "\"><string name=\"Nation\" value=\"" + nation + "\"/><integer name=\"SquadSize\" value=\"" +
-           std::to_string(size) + "\"/><float name=\"Health\" value=\"1\"/><integer name=\"IndustryCost\" value=\"10\"/>" +
-           "<string name=\"SLType\" value=\"" + slType + "\"/><string name=\"TableType\" value=\"" + tableType + "\"/>" + more +
-           "</object>";
+    return squadTemplate(name, nation, size, 1.0f, intField("IndustryCost", 10) + squadKinds(slType, tableType) + more);
 }
 
 inline std::string tables()

@@ -30,10 +30,8 @@ std::string person(const std::string& key, int id, const std::string& nation, co
 
 std::string unit(const std::string& name)
 {
-    return "<object name=\"" + name +
-           "\"><string name=\"Nation\" value=\"A\"/><integer name=\"SquadSize\" value=\"2\"/><float name=\"Health\" value=\"1\"/>"
-           "<integer name=\"ProductionTime\" value=\"3\"/><integer name=\"PopulationCost\" value=\"100\"/>"
-           "<string name=\"SLType\" value=\"infantry\"/><string name=\"TableType\" value=\"infantry\"/></object>";
+    return squadTemplate(name, "A", 2, 1.0f,
+                         intField("ProductionTime", 3) + intField("PopulationCost", 100) + squadKinds("infantry", "infantry"));
 }
 
 /// Persons, their professions' radii and the squads the cities' world needs for these methods.

@@ -52,11 +52,7 @@ class PartsWorld {
 public:
     static std::string unit(const std::string& name, const std::string& nation, const std::string& type)
     {
-        return "<object name=\"" + name + "\"><string name=\"Nation\" value=\"" + nation +
-               "\"/><integer name=\"SquadSize\" value=\"2\"/><float name=\"Health\" value=\"1\"/><integer name=\"ProductionTime\" "
-               "value=\"3\"/><integer name=\"IndustryCost\" value=\"10\"/><integer name=\"ScienceCost\" value=\"5\"/><integer "
-               "name=\"PopulationCost\" value=\"100\"/><integer name=\"DeltaDissent\" value=\"4\"/><string name=\"SLType\" value=\"" +
-               type + "\"/><string name=\"TableType\" value=\"" + type + "\"/></object>";
+        return squadTemplate(name, nation, 2, 1.0f, squadCosts(3, 10, 5, 100) + intField("DeltaDissent", 4) + squadKinds(type, type));
     }
     static std::string tables()
     {

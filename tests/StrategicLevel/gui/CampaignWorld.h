@@ -28,11 +28,7 @@ class CampaignWorld {
 public:
     static std::string unit(const std::string& name, const std::string& nation, const std::string& extra = "")
     {
-        return "<object name=\"" + name + "\"><string name=\"Nation\" value=\"" + nation +
-               "\"/><integer name=\"SquadSize\" value=\"2\"/><float name=\"Health\" value=\"1\"/><integer name=\"ProductionTime\" "
-               "value=\"3\"/><integer name=\"IndustryCost\" value=\"10\"/><integer name=\"ScienceCost\" value=\"5\"/><integer "
-               "name=\"PopulationCost\" value=\"100\"/><string name=\"SLType\" value=\"infantry\"/><string name=\"TableType\" "
-               "value=\"soldier\"/>" + extra + "</object>";
+        return squadTemplate(name, nation, 2, 1.0f, squadCosts(3, 10, 5, 100) + squadKinds("infantry", "soldier") + extra);
     }
     static std::string person(const std::string& key, int id, const std::string& nation, const std::string& professions,
                               const std::string& extra = "")

@@ -23,10 +23,7 @@ namespace slhud {
 
 inline std::string unitRow(const std::string& name, const std::string& tableType, const std::string& icon, int size)
 {
-    return "<object name=\"" + name + "\"><string name=\"Nation\" value=\"Alvenia\"/><integer name=\"SquadSize\" value=\"" +
-           std::to_string(size) + "\"/><float name=\"Health\" value=\"1\"/><string name=\"SLType\" value=\"" + tableType +
-           "\"/><string name=\"TableType\" value=\"" + tableType + "\"/>" +
-           (icon.empty() ? std::string() : "<string name=\"IconName\" value=\"" + icon + "\"/>") + "</object>";
+    return squadTemplate(name, "Alvenia", size, 1.0f, squadKinds(tableType, tableType) + (icon.empty() ? std::string() : textField("IconName", icon)));
 }
 
 /// Alvenia (local) and Borovia; rifles, machine guns, tanks, howitzers, planes, a template without a picture, and

@@ -1,4 +1,6 @@
-// The strategic calendar: day arithmetic over month ends and leap years, differences, the text forms and the save form.
+// The strategic calendar: day arithmetic over month ends and leap years, differences, the text forms and the save form,
+// and the days on which a weekly or longer round of work falls due.
+#include "StrategicLevel/map/calendar/DayPeriod.h"
 #include "StrategicLevel/map/calendar/GameDate.h"
 #include "support/LogCapture.h"
 
@@ -192,4 +194,36 @@ TEST(GameDate, SaveFormRoundTripsAndRefusesOtherTexts)
     GameDate unknown;
     EXPECT_TRUE(unknown.fromSaveText(GameDate().toSaveText()));
     EXPECT_FALSE(back.fromString(Attr::StringPtr()));
+}
+
+TEST(DayPeriod, AWorkFallsDueWhenDayAndShiftMakeAMultipleOfItsPeriodBeforeTheStartToo)
+{
+    const struct {
+        int day, shift, period;
+        bool due;
+    } cases[] = {
+        {0, 0, 7, true},     {7, 0, 7, true},      {1, 6, 7, true},    {1, 5, 7, false},
+        {-7, 0, 7, true},    {-1, 1, 7, true},     {-3, 0, 7, false},  {-10, 3, 7, true},
+        {5, -5, 7, true},    {2, -9, 7, true},     {2, -8, 7, false},  {0, -1, 7, false},
+        {299, 1, 300, true}, {-300, 0, 300, true}, {-1, 0, 300, false}, {4, 5, 9, true},
+        {INT32_MAX, 1, 2, true}, {INT32_MIN, -1, 7, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.day) + " + " + std::to_string(c.shift) + " every " + std::to_string(c.period));
+        EXPECT_EQ(IsDueDay(c.day, c.shift, c.period), c.due);
+        if (c.period == kDaysInWeek) EXPECT_EQ(IsWeeklyDay(c.day, c.shift), c.due);
+    }
+}
+
+TEST(DayPeriod, AnswersAsBothFormsOfTheOldCheckForEveryDayAndShiftAroundTheStart)
+{
+    // The campaign checked its weeks with a bare remainder in some places and a remainder made
+    // non-negative in others; both must keep their days.
+    for (int period : {5, 7, 9, 300})
+        for (int day = -700; day <= 700; ++day)
+            for (int shift : {-365, -13, -1, 0, 1, 6, 13, 364}) {
+                const int sum = day + shift;
+                ASSERT_EQ(IsDueDay(day, shift, period), sum % period == 0) << day << " " << shift << " " << period;
+                ASSERT_EQ(IsDueDay(day, shift, period), (sum % period + period) % period == 0) << day << " " << shift;
+            }
 }

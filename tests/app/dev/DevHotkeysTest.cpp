@@ -32,14 +32,14 @@ public:
     void guiNudgeKey(input_events::KeyEvent&) override { seen.push_back("nudge"); }
     void togglePause() override { seen.push_back("pause"); }
     void profilerNavigate(int index) override { seen.push_back("profiler " + std::to_string(index)); }
-    int gameMode() override { return mode; }
+    GameMode gameMode() override { return mode; }
     int gameSpeed() override { return speed; }
     void changeGameSpeed(int delta) override { speed += delta; }
     void showMessage(const std::wstring& text) override { messages.push_back(text); }
     std::wstring stringTableText(const std::string& key) override { return std::wstring(key.begin(), key.end()); }
 
     int appFlags = 0;
-    int mode = 0;
+    GameMode mode = GameMode::MainMenu;
     int speed = 1;
     std::vector<std::string> seen;
     std::vector<std::wstring> messages;
@@ -157,13 +157,14 @@ TEST(DevHotkeys, WhoSeesAKey)
 {
     const struct {
         const char* what;
-        int id, mode;
+        int id;
+        GameMode mode;
         std::vector<std::string> seen;
     } cases[] = {
-        {"typed", input_events::KEY_TYPED, 0, {"gui", "camera", "level", "pause"}},
-        {"pressed goes to the nudging", input_events::KEY_PRESSED, 0, {"gui", "camera", "level", "nudge"}},
-        {"released goes nowhere after the level", input_events::KEY_RELEASED, 0, {"gui", "camera", "level"}},
-        {"live menu map: no camera, no level", input_events::KEY_TYPED, devkeys::kMenuMapGameMode, {"gui", "pause"}},
+        {"typed", input_events::KEY_TYPED, GameMode::MainMenu, {"gui", "camera", "level", "pause"}},
+        {"pressed goes to the nudging", input_events::KEY_PRESSED, GameMode::MainMenu, {"gui", "camera", "level", "nudge"}},
+        {"released goes nowhere after the level", input_events::KEY_RELEASED, GameMode::MainMenu, {"gui", "camera", "level"}},
+        {"live menu map: no camera, no level", input_events::KEY_TYPED, GameMode::MenuMap, {"gui", "pause"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

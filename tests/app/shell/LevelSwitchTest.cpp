@@ -108,12 +108,12 @@ TEST(LevelSwitch, CurrentSceneManagerTable)
 
 TEST(LevelSwitch, AMissionStartsPausedUnlessFromTheListOrBehindTheMenu)
 {
-    for (int mode : {0, 2, 3, 5}) {
-        SCOPED_TRACE(mode);
+    for (GameMode mode : {GameMode::MainMenu, GameMode::Mission, GameMode::MenuMission, GameMode::MenuMap}) {
+        SCOPED_TRACE(int(mode));
         LevelSwitchFixture f;
         f.levels.setGameMode(mode);
         ASSERT_TRUE(f.levels.StartTacticLevel("battle.mpa", false));
-        EXPECT_EQ(f.pause.isPaused(), mode != 3 && mode != 5);
+        EXPECT_EQ(f.pause.isPaused(), mode != GameMode::MenuMission && mode != GameMode::MenuMap);
         EXPECT_EQ(f.levels.getLevelType(), 2);
         EXPECT_EQ(f.levels.getCurrentMapName(), "battle.mpa");
         EXPECT_EQ(f.levels.GetMyPlayerId(), 3);
@@ -169,7 +169,7 @@ TEST(LevelSwitch, TheMainMenuWithAndWithoutALiveMap)
     f.pause.setGameSpeed(3);
     f.levels.ShowMainMenu(false);
     EXPECT_EQ(f.levels.getLevelType(), 1);
-    EXPECT_EQ(f.levels.getGameMode(), 0);
+    EXPECT_EQ(f.levels.getGameMode(), GameMode::MainMenu);
     EXPECT_EQ(f.levels.GetCurrentSceneManager(), kStrategicScene);
     EXPECT_EQ(f.pause.getGameSpeed(), 1);
 
@@ -177,7 +177,7 @@ TEST(LevelSwitch, TheMainMenuWithAndWithoutALiveMap)
     f.host.fade = true;
     f.levels.ShowMainMenu(false);
     EXPECT_EQ(f.levels.getLevelType(), 2);  // the menu map runs as a tactical level
-    EXPECT_EQ(f.levels.getGameMode(), 5);
+    EXPECT_EQ(f.levels.getGameMode(), GameMode::MenuMap);
     EXPECT_FALSE(f.pause.isPaused());
     EXPECT_TRUE(f.levels.IsGameplayActive());
     EXPECT_EQ(f.host.journal.back(), "AI stopped");

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "../../gui/OverlaySupport.h"
+#include "../../gui/InterfaceOnDevice.h"
 #include "app/ui/InterfaceAll.h"
 #include "app/ui/InterfaceStartup.h"
 #include "engine/factory/EnumTables.h"
@@ -49,44 +49,24 @@ struct PictureBattle : HudBattleFace {
     int supportTimer(int kind) const override { return kind == 2 ? 45 : 0; }
 };
 
-class HudPicture : public OverlayFixture {
+/// The interface of data/ on the real device, with the script manager the HUD's panels run their scripts in.
+class HudPicture : public InterfaceOnDevice {
 protected:
+    HudPicture() : InterfaceOnDevice(kWidth, kHeight, Plain{}) {}
     void SetUp() override
     {
-        device = std::make_unique<rendertest::RendererOnDevice>(kWidth, kHeight);
-        if (!*device) GTEST_SKIP() << "no OpenGL 3.3 core device";
-        OverlayFixture::SetUp();
-        widgetFactories = makeWidgetFactories();
-        for (auto& f : widgetFactories) registry->registerFactory(f.get());
-        vfs = std::make_unique<VFS::VFSManager>();
-        const std::string data = std::string(TARNVALE_SOURCE_DIR) + "/data/";
-        for (const char* folder : {"Interface/Materials", "Interface/Fonts", "Interface/Overlays", "Textures/Interface"})
-            ASSERT_TRUE(vfs->mount("filesystem", data + folder)) << folder;
-        textures = std::make_unique<CTextureContainer>();
         scripts = std::make_unique<ScriptMgr::ScriptManager>();
-        appui::InterfaceSettings settings;
-        ASSERT_TRUE(appui::InitInterface(settings));
+        InterfaceOnDevice::SetUp();
     }
     void TearDown() override
     {
-        if (!device || !*device) return;
         hud.reset();
-        appui::ShutdownInterface();
-        painter.reset();
-        OverlayFixture::TearDown();
+        InterfaceOnDevice::TearDown();
         scripts.reset();
-        textures.reset();
-        vfs.reset();
-        device.reset();
     }
 
-    std::unique_ptr<rendertest::RendererOnDevice> device;
-    std::unique_ptr<VFS::VFSManager> vfs;
-    std::unique_ptr<CTextureContainer> textures;
     std::unique_ptr<ScriptMgr::ScriptManager> scripts;
-    std::unique_ptr<CInterfaceAll> painter;
     std::unique_ptr<BattleHud> hud;
-    std::vector<std::unique_ptr<GuiElementFactory>> widgetFactories;
 };
 
 }  // namespace
@@ -105,14 +85,8 @@ TEST_F(HudPicture, TheBattleHudMatchesItsStoredPicture)
     hud->showInterface();
     for (int frame = 0; frame < 60; ++frame) hud->updateGUI();  // the panels slide to their places
 
-    painter = std::make_unique<CInterfaceAll>();
-    painter->RepaintWindows(nullptr, false, nullptr);
     std::vector<uint8_t> got;
-    uint32_t w = 0, h = 0;
-    ASSERT_TRUE(rend::g_device->readRenderTarget(got, w, h));
-    ASSERT_EQ(w, kWidth);
-    ASSERT_EQ(h, kHeight);
-    ASSERT_TRUE(gfx::writePng("hud.png", kWidth, kHeight, got.data()));
+    ASSERT_NO_FATAL_FAILURE(drawFrame(got, "hud.png"));
 
     // Whatever the stored file says: the top strip's slate panel across the top, the left panel's black mini-map
     // plate at the bottom left, and the clear colour in the middle of the screen.

@@ -1,6 +1,7 @@
 /** @file SLPerson.cpp A person's states, queries, names and price, its update, border rules, sea travel and save tree. */
 #include "StrategicLevel/players/persons/SLPerson.h"
 
+#include "StrategicLevel/map/calendar/DayPeriod.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/faces/CityFace.h"
 #include "StrategicLevel/map/faces/PlayersFace.h"
@@ -400,7 +401,7 @@ void SLPerson::dailyUpdate(int day)
     const bool tutorial = SLPlayerGuiFace::get().isTutorial();
     const bool mine = m_player && m_player->isMyPlayer();
     if (!mine && tutorial) return;
-    if (day % 7 == 0 && !tutorial) {
+    if (IsWeeklyDay(day, 0) && !tutorial) {
         const SLPersonManager* manager = SLPersonManager::getInstance();
         const int weekly = manager ? manager->getWeeklyExperience() : 0;
         const float coef = mine ? m_expGrowingCoef : 1.0f;

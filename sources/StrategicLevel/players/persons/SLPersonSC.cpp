@@ -114,22 +114,16 @@ SLPersonSC::~SLPersonSC() = default;
 LuaPlus::LuaObject SLPersonSC::objectOf(SLPerson* person)
 {
     if (!person) return createObject(nullptr);
-    std::unique_ptr<Handle>& handle = m_handles[person->getId()];
-    if (!handle) handle = std::make_unique<Handle>(Handle{person->getId()});
-    return createObject(handle.get());
+    return createObject(m_handles.handleOf(person->getId()));
 }
 
 SLPerson* SLPersonSC::personOf(const LuaPlus::LuaObject& self) const
 {
     if (self.isNil()) return nullptr;
-    const void* pointer = ScriptMgr::getObjectPtr(self);
-    if (!pointer) return nullptr;
-    for (const auto& [id, handle] : m_handles) {
-        if (handle.get() != pointer) continue;
-        const SLPersonManager* persons = SLPersonManager::getInstance();
-        return persons ? persons->getPerson(id) : nullptr;
-    }
-    return nullptr;
+    int id = -1;
+    if (!m_handles.idOf(ScriptMgr::getObjectPtr(self), id)) return nullptr;
+    const SLPersonManager* persons = SLPersonManager::getInstance();
+    return persons ? persons->getPerson(id) : nullptr;
 }
 
 namespace {

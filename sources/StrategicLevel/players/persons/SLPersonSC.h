@@ -1,6 +1,7 @@
 /** @file SLPersonSC.h The script class through which persons cross into Lua, with the persons' 85 script methods. */
 #pragma once
 
+#include "StrategicLevel/players/script/SLScriptHandles.h"
 #include "core/memory/Singleton.h"
 #include "engine/script/ScriptClass.h"
 
@@ -135,8 +136,5 @@ public:
     bool is_profession_enabled(Self self, std::string profession);
 
 private:
-    struct Handle {
-        int id;
-    };
-    std::map<int, std::unique_ptr<Handle>> m_handles;  ///< one per person id ever handed out
+    slscript::ScriptIdHandles m_handles;  ///< by the person's id
 };

@@ -78,19 +78,14 @@ SLScienceSC::~SLScienceSC() = default;
 LuaPlus::LuaObject SLScienceSC::objectOf(SLScience* science)
 {
     if (!science) return createObject(nullptr);
-    const int id = science->getOwner().getId();
-    std::unique_ptr<Handle>& handle = m_handles[id];
-    if (!handle) handle = std::make_unique<Handle>(Handle{id});
-    return createObject(handle.get());
+    return createObject(m_handles.handleOf(science->getOwner().getId()));
 }
 
 SLScience* SLScienceSC::scienceOf(const LuaPlus::LuaObject& self) const
 {
     if (self.isNil()) return nullptr;
-    const void* pointer = ScriptMgr::getObjectPtr(self);
-    for (const auto& [id, handle] : m_handles)
-        if (handle.get() == pointer) return SLSciences::scienceOf(id);
-    return nullptr;
+    int id = -1;
+    return m_handles.idOf(ScriptMgr::getObjectPtr(self), id) ? SLSciences::scienceOf(id) : nullptr;
 }
 
 bool SLScienceSC::add_speed_factor_for_most_developed_tech(LuaPlus::LuaObject self, float factor, bool skipKey)

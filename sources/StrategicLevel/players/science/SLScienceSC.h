@@ -1,6 +1,7 @@
 /** @file SLScienceSC.h The script class through which a player's science crosses into Lua. */
 #pragma once
 
+#include "StrategicLevel/players/script/SLScriptHandles.h"
 #include "core/memory/Singleton.h"
 #include "engine/script/ScriptClass.h"
 
@@ -59,8 +60,5 @@ public:
     int get_current_tech_age(LuaPlus::LuaObject self);
 
 private:
-    struct Handle {
-        int playerId;
-    };
-    std::map<int, std::unique_ptr<Handle>> m_handles;  ///< one per player ever handed out
+    slscript::ScriptIdHandles m_handles;  ///< by the player's id
 };

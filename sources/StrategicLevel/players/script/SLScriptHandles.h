@@ -57,4 +57,48 @@ private:
     std::map<const void*, std::unique_ptr<Handle>> m_handles;  ///< every handle given out, by address
 };
 
+/**
+ * The same for objects scripts reach by an id (a player, a person, a player's science): the handle
+ * keeps the id, and each call looks the object up by it anew, so an object that died is simply not
+ * found. A handle stays the same for an id until forgetAll; handles are kept until the holder dies.
+ */
+class ScriptIdHandles {
+public:
+    /// The handle address to put under "_ptr" for the id.
+    void* handleOf(int id)
+    {
+        Handle*& live = m_live[id];
+        if (!live) {
+            auto made = std::make_unique<Handle>(Handle{id, true});
+            live = made.get();
+            m_handles[live] = std::move(made);
+        }
+        return live;
+    }
+
+    /// The id behind a handle address; false for an address it never gave out or a forgotten handle.
+    bool idOf(const void* handle, int& id) const
+    {
+        const auto found = m_handles.find(handle);
+        if (found == m_handles.end() || !found->second->live) return false;
+        id = found->second->id;
+        return true;
+    }
+
+    /// Every handle given out so far stops reaching its id; an id asked for later gets a new handle.
+    void forgetAll()
+    {
+        for (auto& [id, handle] : m_live) handle->live = false;
+        m_live.clear();
+    }
+
+private:
+    struct Handle {
+        int id;
+        bool live;  ///< false once forgotten
+    };
+    std::map<int, Handle*> m_live;                              ///< the current handle of each id
+    std::map<const void*, std::unique_ptr<Handle>> m_handles;  ///< every handle given out, by address
+};
+
 }  // namespace slscript

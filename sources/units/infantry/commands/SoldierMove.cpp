@@ -62,7 +62,7 @@ float coverHeight(const Vector3& point, bool& inTrench)
         if (object)
             if (Physics::PhysicManager* physics = Physics::PhysicManager::getInstance()) {
                 bool found = false;
-                const float h = physics->getHeightBelow(point + Vector3(0.0f, 100.0f, 0.0f), 0x8020, nullptr, &found);
+                const float h = physics->getHeightBelow(point + Vector3(0.0f, 100.0f, 0.0f), Physics::kGroundMask, nullptr, &found);
                 return found ? h : -1.0f;
             }
     }
@@ -79,7 +79,7 @@ float getHeight(const Vector3& point)
     PROFILE_SCOPE("AISoldierCommands getHeight");
     if (Physics::PhysicManager* physics = Physics::PhysicManager::getInstance()) {
         bool found = false;
-        const float h = physics->getHeightBelow(point + Vector3(0.0f, 30.0f, 0.0f), 0x8020, nullptr, &found);
+        const float h = physics->getHeightBelow(point + Vector3(0.0f, 30.0f, 0.0f), Physics::kGroundMask, nullptr, &found);
         if (found) return h;
     }
     if (const CLandscape* land = CLandscape::getInstance()) return land->GetHeight(point);

@@ -56,8 +56,7 @@ std::string buildingTables()
            building("Barracks", "sl_city_build_barracks", 150) + building("Factory", "sl_city_build_factory", 250) +
            building("Ghost", "", 10) + building("PoliticalHouse_Anarchism", "sl_city_build_politicalhouse_anarchism", 200) +
            building("PoliticalHouse_Democracy", "sl_city_build_politicalhouse_democracy", 200) + "</object>"
-           "<object name=\"Units\"><object name=\"a_rifles\"><string name=\"Nation\" value=\"A\"/><integer name=\"SquadSize\" value=\"2\"/>"
-           "<float name=\"Health\" value=\"1\"/><string name=\"SLType\" value=\"infantry\"/><string name=\"TableType\" value=\"soldier\"/></object></object>";
+           "<object name=\"Units\">" + squadTemplate("a_rifles", "A", 2, 1.0f, squadKinds("infantry", "soldier")) + "</object>";
 }
 
 /**
