@@ -1,7 +1,11 @@
 /** @file AshfordBench.cpp The first map's battle as it ships, side by side with textbook yardsticks: routes, ground contact. */
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <algorithm>
 #include <memory>
@@ -11,6 +15,7 @@
 #include "BenchShell.h"
 #include "GroundContact.h"
 #include "core/maths/RandomTable.h"
+#include "core/memory/Memory.h"
 #include "engine/factory/ObjectFactory.h"
 #include "physics/PlainGrid.h"
 #include "physics/dynamics/World.h"
@@ -36,6 +41,8 @@ struct Ashford {
 
     explicit Ashford(benchmark::State& state)
     {
+        // The heap as the game's process sets it up.
+        Mem_KeepLargeBlocksMapped();
         if (!game.made) {
             state.SkipWithError("the scratch folder could not be made");
             return;
@@ -285,5 +292,54 @@ void BM_AshfordStepAgainstLinear(benchmark::State& state)
     state.counters["ratio"] = r > 0 ? p / r : 0.0;
 }
 BENCHMARK(BM_AshfordStepAgainstLinear)->Arg(1200)->Arg(2400)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+/// The process's resident memory in MB, as /proc tells it (0 when it cannot be read).
+double residentMb()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+/**
+ * Memory over ten loads of Ashford's battle in one process: each load fills the field to 600 men
+ * with both war AIs on, steps 30 times, and the process's resident memory is read while it stands;
+ * then the battle is let go and the next one loaded. project_mb is the tenth load's, reference_mb
+ * the first's, ratio their quotient (goal: within 5 %); `second_mb` is the second load's,
+ * `trimmed_gap_mb` the tenth load's excess over the first with the allocator's free memory handed
+ * back before each reading, and `in_use_gap_mb` the same excess in the allocator's bytes in use
+ * (what the program holds, not merely what the allocator keeps).
+ */
+void BM_AshfordTenthLoadMemory(benchmark::State& state)
+{
+    constexpr int kLoads = 10, kMen = 600, kSteps = 30;
+    std::vector<double> resident, trimmed, inUse;
+    int men = 0;
+    for (auto _ : state) {
+        for (int load = 0; load < kLoads; ++load) {
+            Ashford ashford(state);
+            if (!ashford.paths) return;
+            if (!ashford.fillTheField(kMen)) return state.SkipWithError("the field could not be filled");
+            for (int i = 0; i < kSteps; ++i) ashford.step();
+            men = TLUnitManager::getInstance()->getUnitCount();
+            resident.push_back(residentMb());
+            malloc_trim(0);
+            trimmed.push_back(residentMb());
+            inUse.push_back(double(mallinfo2().uordblks) / (1024.0 * 1024.0));
+        }
+    }
+    if (resident.size() < size_t(kLoads)) return;
+    state.SetLabel("Ashford's battle, " + std::to_string(men) + " men, " + std::to_string(kLoads) + " loads");
+    state.counters["project_mb"] = resident[kLoads - 1];
+    state.counters["reference_mb"] = resident[0];
+    state.counters["ratio"] = resident[0] > 0 ? resident[kLoads - 1] / resident[0] : 0.0;
+    state.counters["second_mb"] = resident[1];
+    state.counters["trimmed_gap_mb"] = trimmed[kLoads - 1] - trimmed[0];
+    state.counters["in_use_gap_mb"] = inUse[kLoads - 1] - inUse[0];
+}
+BENCHMARK(BM_AshfordTenthLoadMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

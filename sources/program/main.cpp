@@ -4,6 +4,7 @@
 #include "app/StartupCommandLine.h"
 #include "core/diag/CrashHandler.h"
 #include "core/diag/LogStream.h"
+#include "core/memory/Memory.h"
 #include "debug/autotest/AutoTestInstall.h"
 #include "StrategicLevel/session/StrategicLevelInstall.h"
 #include "debug/DebugToolsInstall.h"
@@ -18,6 +19,7 @@
 
 int main(int argc, char** argv)
 {
+    Mem_KeepLargeBlocksMapped();
     // The battle libraries and the front end sit above the shell: they register their objects
     // and put their hooks in place before the start-up runs them.
     InstallTacticalUnits();

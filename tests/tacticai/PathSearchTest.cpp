@@ -374,6 +374,34 @@ TEST_F(PathSearch, ALongFirstCrossingMakesASecondPassToTheBridgeEnd)
     EXPECT_FALSE(holder.findRoute(soldier, cellCentre(4, 1), cellCentre(26, 38), route));
 }
 
+TEST_F(PathSearch, AFirstPassToldToTakeBridgesCrossesTheDeckAndLeavesTheSoldiersBridgeCostAlone)
+{
+    // Three deck cells on the straight way: a soldier pays 30 a deck cell and steps round them,
+    // unless his first pass is told to take bridges whatever they cost.
+    std::vector<std::string> rows = openField(30, 20);
+    for (int x = 14; x <= 16; ++x) rows[10][x] = 'b';
+    CPathFindMap map;
+    ASSERT_TRUE(initFromText(map, rows));
+    CPathFindUnit soldier = requestOf(PathUnitKind::Soldier);
+    soldier.tolerance = 0;
+    const int setting = AI::Path::cvars::w_pmSoldierBridgeCost->getInt();
+    // The cost of the route found, as its goal node holds it: below zero only across the deck.
+    auto routeCost = [&](bool forced) {
+        CVarScope force(AI::Path::cvars::d_needForceBridgeFirstPass, forced ? 1 : 0);
+        Route route;
+        EXPECT_EQ(map.find(soldier, cellCentre(2, 10), cellCentre(27, 10), route, false), FIND_OK);
+        return map.getNode(27, 10)->g;
+    };
+    const int64_t around = routeCost(false);
+    EXPECT_GT(around, 250);
+    EXPECT_LT(around, 250 + 3 * 30);
+    EXPECT_EQ(routeCost(true), 250 - 3 * 10000);
+    // The setting itself is never changed, and after the search a deck cell costs a soldier what it says.
+    EXPECT_EQ(AI::Path::cvars::w_pmSoldierBridgeCost->getInt(), setting);
+    EXPECT_EQ(map.getCost(map.getNode(15, 10), soldier), setting);
+    EXPECT_EQ(routeCost(false), around);
+}
+
 TEST_F(PathSearch, NegativeBridgeCostsDoNotOverflowTheRouteCosts)
 {
     // A maze whose corridors are all bridge deck at −300000 a cell: the route's cost sums past 32 bits.

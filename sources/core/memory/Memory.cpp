@@ -6,6 +6,10 @@
 #include <cstring>
 #include <mutex>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 constexpr unsigned char kTagSmall = 0xAA;
@@ -484,6 +488,13 @@ void Mem_ClearFrameStats()
 {
     g_frameAllocs = MemoryStats{0, 0x0FFFFFFF, -1, 0};
     g_frameFrees = MemoryStats{0, 0x0FFFFFFF, -1, 0};
+}
+
+void Mem_KeepLargeBlocksMapped()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
 }
 
 void Mem_CollectAllocs(const char* fileName)

@@ -28,6 +28,16 @@ void Mem_ClearFrameStats();
  * (in pass-through mode there are none, and the file says so); without one, nothing happens.
  */
 void Mem_CollectAllocs(const char* fileName = nullptr);
+/**
+ * Keeps the C heap from holding on to a battle's large arrays once it is gone. By default the C
+ * library raises its threshold for mapping a block on its own to the size of every such block
+ * freed, so after the first battle the next one's large arrays (path map, landscape, physics) are
+ * carved from the heap, leave it in pieces when freed, and the process grows with every battle
+ * loaded. Fixing the threshold at its starting 128 KB keeps every large block mapped on its own
+ * and given back when freed. Called once, first thing in the process; does nothing where the C
+ * library has no such setting.
+ */
+void Mem_KeepLargeBlocksMapped();
 // Memory-debug entry points kept for the console and scripts; they do nothing.
 void Mem_DumpRaw();
 void Mem_DumpAllocs(const char* text);

@@ -240,10 +240,15 @@ bool CPathFindMap::isPassable(const PFNode* node, const CPathFindUnit& request) 
 int64_t CPathFindMap::costDefault(const PFNode& node, const CPathFindUnit& request) const
 {
     if (wordOf(&node, 0) & Word::BridgeDeck) {
-        if (request.soldier) return cvars::w_pmSoldierBridgeCost->getInt();
+        if (request.soldier) return soldierBridgeCost();
         if (cvars::d_useForcedBridgeCost->getBool()) return cvars::d_forcedBridgeCost->getInt();
     }
     return node.cost;
+}
+
+int64_t CPathFindMap::soldierBridgeCost() const
+{
+    return m_bridgesFirst ? kBridgesFirstCost : cvars::w_pmSoldierBridgeCost->getInt();
 }
 
 int64_t CPathFindMap::costWithSubscribers(const PFNode& node, const CPathFindUnit& request) const

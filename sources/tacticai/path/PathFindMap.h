@@ -308,6 +308,11 @@ private:
     bool passableWithSubscribers(const PFNode& node, const CPathFindUnit& request) const;
     int64_t costDefault(const PFNode& node, const CPathFindUnit& request) const;
     int64_t costWithSubscribers(const PFNode& node, const CPathFindUnit& request) const;
+    /// A soldier's cost of a bridge-deck cell: the setting's, or kBridgesFirstCost in a first pass told to take bridges.
+    int64_t soldierBridgeCost() const;
+    static constexpr int64_t kBridgesFirstCost = -10000;
+    template <bool Subscribers>
+    struct Pass;
     template <bool Subscribers>
     int searchPass(const CPathFindUnit& request, PFNode* from, PFNode* to, uint32_t generation, int kind, PFNode*& last);
     bool provedUnreachable(const CPathFindUnit& request, const PFNode* from, const PFNode* goal, bool exactCount, int limit);
@@ -353,6 +358,10 @@ private:
     int m_lastExpanded = 0;
     int m_labelAnswers = 0;
     bool m_useLabels = true;
+    /// The search's own working state, kept between searches for its room.
+    bool m_bridgesFirst = false;          ///< the current search's first pass takes bridges whatever they cost
+    std::vector<PFNode*> m_startQueue;    ///< the cells looked at for a free start
+    Route m_secondLeg;                    ///< the route on from a bridge's far end
     std::vector<PathBridge*> m_bridges;
     std::unique_ptr<PathConnectivity> m_labels;
 };

@@ -33,23 +33,6 @@ inline int64_t absDiff(int a, int b)
     return a > b ? a - b : b - a;
 }
 
-/// Puts the soldier bridge cost back however find returns.
-struct SoldierBridgeCostGuard {
-    int saved;
-    bool armed = true;
-    SoldierBridgeCostGuard() : saved(cvars::w_pmSoldierBridgeCost->getInt()) {}
-    void restore()
-    {
-        if (armed && cvars::w_pmSoldierBridgeCost->getInt() != saved) cvars::w_pmSoldierBridgeCost->setInt(saved);
-        armed = false;
-    }
-    ~SoldierBridgeCostGuard() { restore(); }
-};
-
-}  // namespace
-
-namespace {
-
 // --- the neighbours of a node -------------------------------------------------------------------
 
 /// Of the open neighbours (bit d for direction d), those a step may enter: a diagonal step does not
@@ -260,207 +243,258 @@ uint32_t CPathFindMap::newGeneration()
 
 // --- one pass ---------------------------------------------------------------------------------
 
+/**
+ * One A* pass over one layer: what it reads of the map and the request, worked out once at its
+ * start and kept in locals (the pass object lives on the caller's stack and never escapes, so the
+ * loop neither reloads members after every store into the heap nor re-reads the settings), and
+ * the steps of the loop: take the best node, find the neighbours it may enter, relax each of them.
+ */
+template <bool Subscribers>
+struct CPathFindMap::Pass {
+    CPathFindMap& map;
+    const CPathFindUnit& request;
+    PFNode* const nodes;
+    const uint32_t* const layerWords;
+    const uint32_t* const words0;
+    const int width, height;
+    const RowDivider rows;
+    const uint32_t mask;
+    const int kind;
+    const bool skipDecks;
+    const int tolerance, budget;
+    const int toC, toR;
+    const int64_t heuristic;
+    const int64_t stepCost[2];
+    const int limit;
+    // The default cost reads these for every bridge-deck cell; they do not change during a pass.
+    const int64_t soldierBridge;
+    const bool forced;
+    const int64_t forcedCost;
+    const bool soldier;
+    const int32_t offsets[8];
+    // The second pass watches for bridge ends among the neighbours, and subscribers add their own
+    // tests: both take the plain loop.
+    const bool fastNeighbours;
+    const RowWords rowWords;
+    const uint32_t generation;
+    OpenList open;
+
+    Pass(CPathFindMap& m, const CPathFindUnit& r, const PFNode* to, uint32_t pass, int passKind)
+        : map(m), request(r), nodes(m.m_nodes.get()), layerWords(m.m_words[r.layer].get()), words0(m.m_words[0].get()),
+          width(m.m_width), height(m.m_height), rows(m.m_rows), mask(m.requestMask(r)), kind(passKind),
+          skipDecks(passKind == PASS_SECOND || passKind == PASS_FROM_BRIDGE_END), tolerance(r.tolerance),
+          budget(r.budget), toC(m.getColumn(to)), toR(m.getRow(to)), heuristic(cvars::w_pmHeuristicFactor->getInt()),
+          stepCost{m.m_directCost, m.m_diagonalCost},
+          limit(TacticHost::get() ? m.m_iterationLimit : kStrategicIterationLimit), soldierBridge(m.soldierBridgeCost()),
+          forced(cvars::d_useForcedBridgeCost->getBool()), forcedCost(cvars::d_forcedBridgeCost->getInt()),
+          soldier(r.soldier != 0), offsets{-1, -width, 1, width, width - 1, -width - 1, -width + 1, width + 1},
+          fastNeighbours(!Subscribers && passKind != PASS_SECOND), rowWords(mask), generation(pass),
+          open{m.m_open.get(), m.m_heapIndex.get(), 0}
+    {
+    }
+
+    bool passable(const PFNode& n) const
+    {
+        if constexpr (Subscribers) return map.passableWithSubscribers(n, request);
+        else return (layerWords[&n - nodes] & mask) == 0;
+    }
+    int64_t cost(uint32_t ni) const
+    {
+        if constexpr (Subscribers) return map.costWithSubscribers(nodes[ni], request);
+        if (words0[ni] & Word::BridgeDeck) {
+            if (soldier) return soldierBridge;
+            if (forced) return forcedCost;
+        }
+        return nodes[ni].cost;
+    }
+
+    /// The node as the pass sees it: untouched ones start afresh; false when it is already expanded.
+    bool reachable(PFNode& n) const
+    {
+        if (n.generation() != generation) resetNode(n, generation);
+        return !(n.stamp & PFNode::Closed);
+    }
+
+    /// Offers the node a route through its neighbour in direction d at cost g and estimate f = g + h;
+    /// false when its own route is no dearer.
+    bool relax(PFNode& n, uint32_t ni, int d, int64_t g, int64_t h)
+    {
+        const bool queued = (n.stamp & PFNode::InOpen) != 0;
+        if (queued && !(g < n.g)) return false;
+        setParent(n, d);
+        n.g = g;
+        if (queued) {
+            open.change(ni, g + h);
+        } else {
+            n.stamp |= PFNode::InOpen;
+            open.push(ni, g + h);
+        }
+        return true;
+    }
+
+    /// The neighbours of p (inside the grid) a step may enter, as bits by direction.
+    uint32_t enterable(uint32_t pi, bool in0, bool in1, bool in2, bool in3) const
+    {
+        if (in0 & in1 & in2 & in3) {
+            // Away from the edges the three rows around p are read three words at a time (the
+            // bottom row's read may reach one word past the last cell: the spare words).
+            const unsigned free = rowWords.freeBits(layerWords + (pi - width - 1)) |
+                                  rowWords.freeBits(layerWords + (pi - 1)) << 3 |
+                                  rowWords.freeBits(layerWords + (pi + width - 1)) << 6;
+            uint32_t candidates = kNeighbourBits.enterable[free];
+            if (skipDecks) {
+                const unsigned decks = RowWords::setBits(words0 + (pi - width - 1), Word::BridgeDeck) |
+                                       RowWords::setBits(words0 + (pi - 1), Word::BridgeDeck) << 3 |
+                                       RowWords::setBits(words0 + (pi + width - 1), Word::BridgeDeck) << 6;
+                candidates &= ~uint32_t(kNeighbourBits.directions[decks]);
+            }
+            return candidates;
+        }
+        // Which neighbours may be entered, found without a branch per neighbour.
+        const bool inside8[8] = {in0, in1, in2, in3, in0 && in3, in0 && in1, in2 && in1, in2 && in3};
+        uint32_t openBits = 0, decks = 0;
+        for (int d = 0; d < 8; ++d) {
+            const uint32_t ni = inside8[d] ? pi + offsets[d] : pi;
+            openBits |= uint32_t(inside8[d] & ((layerWords[ni] & mask) == 0)) << d;
+            decks |= uint32_t((words0[ni] & Word::BridgeDeck) != 0) << d;
+        }
+        const uint32_t candidates = enterableOf(openBits);
+        return skipDecks ? candidates & ~decks : candidates;
+    }
+
+    /// Expands p over the neighbours found from the layer words alone, in direction order.
+    void expandFast(PFNode& p, uint32_t pi, int pc, int pr, int64_t dc, int64_t dr)
+    {
+        const bool in0 = pc > 0, in1 = pr > 0, in2 = pc + 1 < width, in3 = pr + 1 < height;
+        // PERF: a short search spends most of its time waiting for the neighbours' nodes, which
+        // are cold: ask for the three rows around p at once instead of one miss after another.
+        {
+            const uint32_t left = in0 ? pi - 1 : pi, right = in2 ? pi + 1 : pi;
+            const uint32_t up = in1 ? static_cast<uint32_t>(width) : 0u, down = in3 ? static_cast<uint32_t>(width) : 0u;
+            __builtin_prefetch(nodes + (left - up));
+            __builtin_prefetch(nodes + (right - up));
+            __builtin_prefetch(nodes + left);
+            __builtin_prefetch(nodes + right);
+            __builtin_prefetch(nodes + (left + down));
+            __builtin_prefetch(nodes + (right + down));
+        }
+        uint32_t candidates = enterable(pi, in0, in1, in2, in3);
+        // The step's own part of g and the neighbours' heuristics, once for all eight.
+        const int64_t hc[3] = {absDiff(pc - 1, toC) * heuristic, dc * heuristic, absDiff(pc + 1, toC) * heuristic};
+        const int64_t hr[3] = {absDiff(pr - 1, toR) * heuristic, dr * heuristic, absDiff(pr + 1, toR) * heuristic};
+        const int64_t step[2] = {p.g + stepCost[0], p.g + stepCost[1]};
+        while (candidates) {
+            const int d = __builtin_ctz(candidates);
+            candidates &= candidates - 1;
+            const uint32_t ni = pi + offsets[d];
+            PFNode& n = nodes[ni];
+            if (!reachable(n)) continue;
+            relax(n, ni, d, cost(ni) + step[d >= 4], hc[kDc[d] + 1] + hr[kDr[d] + 1]);
+        }
+    }
+
+    /// The second pass's far end of a bridge whose end cell is the neighbour ni.
+    void noteBridgeEnd(uint32_t ni)
+    {
+        if (!(map.m_cellBridge[ni] & kBridgeEndBit)) return;
+        PathBridge* bridge = map.bridgeAt(map.m_cellBridge[ni] & ~kBridgeEndBit);
+        if (!bridge || bridge->isDestroyed()) return;
+        const int near = bridge->getNearestEnd(map.getCellCentre(&nodes[ni], request));
+        const Vector3 farEnd = bridge->getEnd(near == 0 ? 1 : 0);
+        if (PFNode* target = map.getCell(farEnd)) {
+            map.m_bridgeTargetPoint = farEnd;
+            map.m_bridgeTargetNode = target;
+        }
+    }
+
+    /// Expands p one neighbour at a time with the pass's own tests; the neighbour entered when a
+    /// bridge's far end was found (the pass ends there), else null.
+    PFNode* expandPlain(PFNode& p, uint32_t pi, int pc, int pr)
+    {
+        const bool inside[4] = {pc > 0, pr > 0, pc + 1 < width, pr + 1 < height};
+        bool openSide[4];
+        for (int d = 0; d < 4; ++d) openSide[d] = inside[d] && passable(nodes[pi + offsets[d]]);
+        for (int d = 0; d < 8; ++d) {
+            bool pass;
+            if (d < 4) {
+                if (!inside[d]) continue;
+                pass = openSide[d];
+            } else {
+                if (!inside[kSideA[d]] || !inside[kSideB[d]]) continue;
+                // No squeezing between two blocked corners.
+                if (!openSide[kSideA[d]] || !openSide[kSideB[d]]) continue;
+                pass = passable(nodes[pi + offsets[d]]);
+            }
+            const uint32_t ni = pi + offsets[d];
+            PFNode& n = nodes[ni];
+            if (skipDecks && (words0[ni] & Word::BridgeDeck)) continue;
+            if (kind == PASS_SECOND) noteBridgeEnd(ni);
+            if (!reachable(n) || !pass) continue;
+            const bool better = relax(n, ni, d, cost(ni) + stepCost[d >= 4] + p.g,
+                                      (absDiff(pc + kDc[d], toC) + absDiff(pr + kDr[d], toR)) * heuristic);
+            if (better && map.m_bridgeTargetNode) return &n;
+        }
+        return nullptr;
+    }
+
+    /// Inlined into its caller, so the pass object stays a local the loop keeps in registers.
+    __attribute__((always_inline)) int run(PFNode* from, PFNode*& last)
+    {
+        resetNode(*from, generation);
+        from->stamp |= PFNode::InOpen;
+        open.push(static_cast<uint32_t>(from - nodes), 0);
+        int64_t bestDistance = std::numeric_limits<int64_t>::max();
+        PFNode* best = nullptr;
+        int expanded = 0;
+        PFNode* p = nullptr;
+        auto end = [&](int result) {
+            map.m_lastExpanded = expanded;
+            return result;
+        };
+        for (;;) {
+            if (open.size == 0) {
+                if (map.m_bridgeTargetNode) break;
+                if (!budget) return end(FIND_FAILED);
+                p = best;
+                break;
+            }
+            const uint32_t pi = open.pop();
+            p = nodes + pi;
+            p->stamp &= ~uint32_t(PFNode::InOpen);
+            const int pr = rows.rowOf(pi), pc = static_cast<int>(pi - static_cast<uint32_t>(pr) * static_cast<uint32_t>(width));
+            const int64_t dc = absDiff(pc, toC), dr = absDiff(pr, toR);
+            if (dc <= tolerance && dr <= tolerance) break;
+            if (budget) {
+                // A budgeted search settles for the node nearest the goal it has taken.
+                if (dc + dr < bestDistance) {
+                    bestDistance = dc + dr;
+                    best = p;
+                }
+                if (budget < expanded) {
+                    p = best;
+                    break;
+                }
+            }
+            if (fastNeighbours) {
+                expandFast(*p, pi, pc, pr, dc, dr);
+            } else if (PFNode* bridgeEnd = expandPlain(*p, pi, pc, pr)) {
+                last = bridgeEnd;
+                return end(FIND_OK);
+            }
+            p->stamp |= PFNode::Closed;
+            if (++expanded > limit) return end(FIND_ITERATION_LIMIT);
+        }
+        last = p;
+        return end(FIND_OK);
+    }
+};
+
 template <bool Subscribers>
 int CPathFindMap::searchPass(const CPathFindUnit& request, PFNode* from, PFNode* to, uint32_t generation, int kind,
                              PFNode*& last)
 {
-    PFNode* const nodes = m_nodes.get();
-    const uint32_t* const layerWords = m_words[request.layer].get();
-    const uint32_t* const words0 = m_words[0].get();
-    const int width = m_width, height = m_height;
-    const RowDivider rows = m_rows;
-    const uint32_t mask = requestMask(request);
-    const bool skipDecks = kind == PASS_SECOND || kind == PASS_FROM_BRIDGE_END;
-    const int tolerance = request.tolerance, budget = request.budget;
-    const int toC = getColumn(to), toR = getRow(to);
-    const int64_t heuristic = cvars::w_pmHeuristicFactor->getInt();
-    const int64_t stepCost[2] = {m_directCost, m_diagonalCost};
-    const int limit = TacticHost::get() ? m_iterationLimit : kStrategicIterationLimit;
-    // The default cost reads these for every bridge-deck cell; they do not change during a pass.
-    const int64_t soldierBridge = cvars::w_pmSoldierBridgeCost->getInt();
-    const bool forced = cvars::d_useForcedBridgeCost->getBool();
-    const int64_t forcedCost = cvars::d_forcedBridgeCost->getInt();
-    const bool soldier = request.soldier != 0;
-    const int32_t offsets[8] = {-1, -width, 1, width, width - 1, -width - 1, -width + 1, width + 1};
-    // The second pass watches for bridge ends among the neighbours, and subscribers add their own
-    // tests: both take the plain loop.
-    const bool fastNeighbours = !Subscribers && kind != PASS_SECOND;
-    const RowWords rowWords(mask);
-
-    auto passable = [&](const PFNode& n) {
-        if constexpr (Subscribers) return passableWithSubscribers(n, request);
-        else return (layerWords[&n - nodes] & mask) == 0;
-    };
-    auto cost = [&](const PFNode& n) -> int64_t {
-        if constexpr (Subscribers) return costWithSubscribers(n, request);
-        if (words0[&n - nodes] & Word::BridgeDeck) {
-            if (soldier) return soldierBridge;
-            if (forced) return forcedCost;
-        }
-        return n.cost;
-    };
-
-    OpenList open{m_open.get(), m_heapIndex.get(), 0};
-    resetNode(*from, generation);
-    from->stamp |= PFNode::InOpen;
-    open.push(static_cast<uint32_t>(from - nodes), 0);
-    int64_t bestDistance = std::numeric_limits<int64_t>::max();
-    PFNode* best = nullptr;
-    int expanded = 0;
-    PFNode* p = nullptr;
-    for (;;) {
-        if (open.size == 0) {
-            if (m_bridgeTargetNode) break;
-            if (budget) {
-                p = best;
-                break;
-            }
-            m_lastExpanded = expanded;
-            return FIND_FAILED;
-        }
-        const uint32_t pi = open.pop();
-        p = nodes + pi;
-        p->stamp &= ~uint32_t(PFNode::InOpen);
-        const int pr = rows.rowOf(pi), pc = static_cast<int>(pi - static_cast<uint32_t>(pr) * static_cast<uint32_t>(width));
-        const int64_t dc = absDiff(pc, toC), dr = absDiff(pr, toR);
-        if (dc <= tolerance && dr <= tolerance) break;
-        if (budget) {
-            if (dc + dr < bestDistance) {
-                bestDistance = dc + dr;
-                best = p;
-            }
-            if (budget < expanded) {
-                p = best;
-                break;
-            }
-        }
-        if (fastNeighbours) {
-            const bool in0 = pc > 0, in1 = pr > 0, in2 = pc + 1 < width, in3 = pr + 1 < height;
-            // PERF: a short search spends most of its time waiting for the neighbours' nodes, which
-            // are cold: ask for the three rows around p at once instead of one miss after another.
-            {
-                const uint32_t left = in0 ? pi - 1 : pi, right = in2 ? pi + 1 : pi;
-                const uint32_t up = in1 ? static_cast<uint32_t>(width) : 0u, down = in3 ? static_cast<uint32_t>(width) : 0u;
-                __builtin_prefetch(nodes + (left - up));
-                __builtin_prefetch(nodes + (right - up));
-                __builtin_prefetch(nodes + left);
-                __builtin_prefetch(nodes + right);
-                __builtin_prefetch(nodes + (left + down));
-                __builtin_prefetch(nodes + (right + down));
-            }
-            uint32_t candidates;
-            if (in0 & in1 & in2 & in3) {
-                // Away from the edges the three rows around p are read three words at a time (the
-                // bottom row's read may reach one word past the last cell: the spare words).
-                const unsigned free = rowWords.freeBits(layerWords + (pi - width - 1)) |
-                                      rowWords.freeBits(layerWords + (pi - 1)) << 3 |
-                                      rowWords.freeBits(layerWords + (pi + width - 1)) << 6;
-                candidates = kNeighbourBits.enterable[free];
-                if (skipDecks) {
-                    const unsigned decks = RowWords::setBits(words0 + (pi - width - 1), Word::BridgeDeck) |
-                                           RowWords::setBits(words0 + (pi - 1), Word::BridgeDeck) << 3 |
-                                           RowWords::setBits(words0 + (pi + width - 1), Word::BridgeDeck) << 6;
-                    candidates &= ~uint32_t(kNeighbourBits.directions[decks]);
-                }
-            } else {
-                // Which neighbours may be entered, found without a branch per neighbour.
-                const bool inside8[8] = {in0, in1, in2, in3, in0 && in3, in0 && in1, in2 && in1, in2 && in3};
-                uint32_t openBits = 0, decks = 0;
-                for (int d = 0; d < 8; ++d) {
-                    const uint32_t ni = inside8[d] ? pi + offsets[d] : pi;
-                    openBits |= uint32_t(inside8[d] & ((layerWords[ni] & mask) == 0)) << d;
-                    decks |= uint32_t((words0[ni] & Word::BridgeDeck) != 0) << d;
-                }
-                candidates = enterableOf(openBits);
-                if (skipDecks) candidates &= ~decks;
-            }
-            // The step's own part of g and the neighbours' heuristics, once for all eight.
-            const int64_t pg = p->g;
-            const int64_t hc[3] = {absDiff(pc - 1, toC) * heuristic, dc * heuristic, absDiff(pc + 1, toC) * heuristic};
-            const int64_t hr[3] = {absDiff(pr - 1, toR) * heuristic, dr * heuristic, absDiff(pr + 1, toR) * heuristic};
-            const int64_t step[2] = {pg + stepCost[0], pg + stepCost[1]};
-            // Taken in direction order, as the plain loop below takes them.
-            while (candidates) {
-                const int d = __builtin_ctz(candidates);
-                candidates &= candidates - 1;
-                const uint32_t ni = pi + offsets[d];
-                PFNode& n = nodes[ni];
-                if (n.generation() != generation) resetNode(n, generation);
-                if (n.stamp & PFNode::Closed) continue;
-                const int64_t own = words0[ni] & Word::BridgeDeck ? (soldier ? soldierBridge : forced ? forcedCost : n.cost) : n.cost;
-                const int64_t g = own + step[d >= 4];
-                const bool queued = (n.stamp & PFNode::InOpen) != 0;
-                if (queued && !(g < n.g)) continue;
-                setParent(n, d);
-                n.g = g;
-                const int64_t f = g + hc[kDc[d] + 1] + hr[kDr[d] + 1];
-                if (queued) {
-                    open.change(ni, f);
-                } else {
-                    n.stamp |= PFNode::InOpen;
-                    open.push(ni, f);
-                }
-            }
-        } else {
-            const bool inside[4] = {pc > 0, pr > 0, pc + 1 < width, pr + 1 < height};
-            bool openSide[4];
-            for (int d = 0; d < 4; ++d) openSide[d] = inside[d] && passable(nodes[pi + offsets[d]]);
-            for (int d = 0; d < 8; ++d) {
-                bool pass;
-                if (d < 4) {
-                    if (!inside[d]) continue;
-                    pass = openSide[d];
-                } else {
-                    if (!inside[kSideA[d]] || !inside[kSideB[d]]) continue;
-                    // No squeezing between two blocked corners.
-                    if (!openSide[kSideA[d]] || !openSide[kSideB[d]]) continue;
-                    pass = passable(nodes[pi + offsets[d]]);
-                }
-                const uint32_t ni = pi + offsets[d];
-                PFNode& n = nodes[ni];
-                if (skipDecks && (words0[ni] & Word::BridgeDeck)) continue;
-                if (kind == PASS_SECOND && (m_cellBridge[ni] & kBridgeEndBit)) {
-                    PathBridge* bridge = bridgeAt(m_cellBridge[ni] & ~kBridgeEndBit);
-                    if (bridge && !bridge->isDestroyed()) {
-                        const int near = bridge->getNearestEnd(getCellCentre(&n, request));
-                        const Vector3 farEnd = bridge->getEnd(near == 0 ? 1 : 0);
-                        if (PFNode* target = getCell(farEnd)) {
-                            m_bridgeTargetPoint = farEnd;
-                            m_bridgeTargetNode = target;
-                        }
-                    }
-                }
-                if (n.generation() != generation) resetNode(n, generation);
-                if (n.stamp & PFNode::Closed) continue;
-                if (!pass) continue;
-                const int64_t g = cost(n) + stepCost[d >= 4] + p->g;
-                const bool queued = (n.stamp & PFNode::InOpen) != 0;
-                if (queued && !(g < n.g)) continue;
-                setParent(n, d);
-                n.g = g;
-                const int64_t f = g + (absDiff(pc + kDc[d], toC) + absDiff(pr + kDr[d], toR)) * heuristic;
-                if (queued) {
-                    open.change(ni, f);
-                } else {
-                    n.stamp |= PFNode::InOpen;
-                    open.push(ni, f);
-                }
-                if (m_bridgeTargetNode) {
-                    last = &n;
-                    m_lastExpanded = expanded;
-                    return FIND_OK;
-                }
-            }
-        }
-        p->stamp |= PFNode::Closed;
-        if (++expanded > limit) {
-            m_lastExpanded = expanded;
-            return FIND_ITERATION_LIMIT;
-        }
-    }
-    m_lastExpanded = expanded;
-    last = p;
-    return FIND_OK;
+    Pass<Subscribers> pass(*this, request, to, generation, kind);
+    return pass.run(from, last);
 }
 
 int CPathFindMap::bridgeCellsOnChain(const PFNode* last) const
@@ -525,7 +559,7 @@ CPathFindMap::LineRules CPathFindMap::lineRules(const CPathFindUnit& request) co
     rules.subscribers = m_subscribersInstalled;
     rules.soldier = request.soldier != 0;
     rules.forced = cvars::d_useForcedBridgeCost->getBool();
-    rules.soldierBridgeCost = cvars::w_pmSoldierBridgeCost->getInt();
+    rules.soldierBridgeCost = soldierBridgeCost();
     rules.forcedCost = cvars::d_forcedBridgeCost->getInt();
     return rules;
 }
@@ -746,7 +780,7 @@ int CPathFindMap::find(const CPathFindUnit& request, const Vector3& start, const
     PFNode* freeStart = nullptr;
     if (tactical && !isPassable(from, request)) {
         // The nearest free cell, breadth first over the blocked cells around the start.
-        static std::vector<PFNode*> queue;
+        std::vector<PFNode*>& queue = m_startQueue;
         const uint32_t generation = newGeneration();
         queue.clear();
         resetNode(*from, generation);
@@ -773,8 +807,12 @@ int CPathFindMap::find(const CPathFindUnit& request, const Vector3& start, const
         from = freeStart;
     }
 
-    SoldierBridgeCostGuard soldierCost;
-    if (cvars::d_needForceBridgeFirstPass->getBool()) cvars::w_pmSoldierBridgeCost->setInt(-10000);
+    // A first pass told to take bridges whatever they cost: it alone sees the bridge decks this cheap.
+    struct FirstPassOnly {
+        bool& on;
+        ~FirstPassOnly() { on = false; }
+    } firstPassOnly{m_bridgesFirst};
+    m_bridgesFirst = cvars::d_needForceBridgeFirstPass->getBool();
     const bool labels = m_useLabels && !useSubscribers && request.budget == 0;
 
     if (cvars::d_advancedBridgeHandling->getBool() && (wordOf(from, 0) & Word::BridgeDeck) && getBridge(from)) {
@@ -803,14 +841,13 @@ int CPathFindMap::find(const CPathFindUnit& request, const Vector3& start, const
     } else {
         result = findSingleFast(request, from, to, route, newGeneration(), PASS_FIRST);
     }
-    soldierCost.restore();
+    m_bridgesFirst = false;
     if (result == FIND_FAILED) return FIND_FAILED;
     if (result == FIND_TOO_MANY_BRIDGE_CELLS) {
         result = findSingleFast(request, from, to, route, newGeneration(), PASS_SECOND);
         if (m_bridgeTargetNode) {
-            static Route second;
+            Route& second = m_secondLeg;
             second.clear();
-            second.reserve(30);
             result = findSingleFast(request, m_bridgeTargetNode, to, second, newGeneration(), PASS_FROM_BRIDGE_END);
             if (result == FIND_OK) route.insert(route.end(), second.begin(), second.end());
         }

@@ -446,243 +446,267 @@ int AICMoveToEx::update()
     PROFILE_SCOPE("soldier AICMoveToEx::update");
     TLManUnit* man = getTypedUnit();
     if (!man) return 1;
-    // 1: the ends that need no look at the ground.
-    if (hasFlag(MF_STOP | MF_FINISHED)) return 1;
-    if (man->getUnitState() == UnitState::HOUSE) return 1;
-    if (m_targetObject && m_targetObject->isDead()) return 1;
+    if (hasEnded(*man)) return 1;
+    showRoute(*man);
+    followMovedTarget(*man);
 
-    // 2: the remaining route, drawn while the switch is on and this move is its queue's front.
+    bool formationLeg = false;
+    if (!hasFlag(MF_OWN_GOAL) && man->getSquad() && man->getSquad()->getLeader(true)) formationLeg = followFormation();
+    if (!formationLeg && infantrycvars::d_leaderNoMove->getBool()) return 0;
+    if (const int result = checkLeg(*man, formationLeg); result != kWalkOn) return result;
+    if (const int result = passWaypoint(*man, formationLeg); result != kWalkOn) return result;
+    playMoveAnimation(*man, formationLeg);
+    setStanceSpeed(*man);
+    if (!hasFlag(MF_SUSPENDED))
+        if (const int result = paceAndTurn(*man, formationLeg); result != kWalkOn) return result;
+    checkHeightsNow();
+    if (hasFlag(MF_SUSPENDED) || (formationLeg && m_route.empty())) return m_route.empty() ? 1 : 0;
+    return step(*man);
+}
+
+bool AICMoveToEx::hasEnded(TLManUnit& man) const
+{
+    // The ends that need no look at the ground.
+    if (hasFlag(MF_STOP | MF_FINISHED)) return true;
+    if (man.getUnitState() == UnitState::HOUSE) return true;
+    return m_targetObject && m_targetObject->isDead();
+}
+
+void AICMoveToEx::showRoute(TLManUnit& man)
+{
+    // The remaining route, drawn while the switch is on and this move is its queue's front.
     updateDebugLine(infantrycvars::d_showSoldierRoutes->getBool() && queue && queue->getCurrentCommand() == this);
-
-    // 3: a selected leader's route marker.
+    // A selected leader's route marker, refreshed now and then.
     if (--m_markerRefreshCountdown <= 0) {
         m_markerRefreshCountdown = infantrycvars::d_ManRefreshPathDelay->getInt();
-        if (isSelectedLeader() && man->getSelection() && m_routeIndex >= 0 && size_t(m_routeIndex) <= m_route.size())
-            man->getSelection()->setPath(std::vector<Vector3>(m_route.begin() + m_routeIndex, m_route.end()));
+        if (isSelectedLeader() && man.getSelection() && m_routeIndex >= 0 && size_t(m_routeIndex) <= m_route.size())
+            man.getSelection()->setPath(std::vector<Vector3>(m_route.begin() + m_routeIndex, m_route.end()));
     }
+}
 
-    const float dt = unitenv::stepTime();
-    TLBaseSquad* squad = man->getSquad();
-    {
-        // 4: a followed unit that moved on.
-        PROFILE_SCOPE("1");
-        TLBaseUnit* followed = getTargetUnit();
-        if (followed && (man->getStepSlot() + unitenv::stepCounter()) % 30 == 0) {
-            const float reach = hasFlag(MF_PRECISE_FOLLOW) ? 10.0f : 500.0f;
-            if ((followed->getPosition() - m_target).length() > reach) {
-                m_target = followed->getPosition() + m_followOffset;
-                if (!hasFlag(MF_PRECISE_FOLLOW)) {
-                    m_target.x += RandomTable::range(-100.0f, 100.0f);
-                    m_target.z += RandomTable::range(-100.0f, 100.0f);
-                }
-                findPath(m_target, 250);
-                m_route.push_back(man->getPosition());
-            }
-        }
+void AICMoveToEx::followMovedTarget(TLManUnit& man)
+{
+    PROFILE_SCOPE("1");
+    TLBaseUnit* followed = getTargetUnit();
+    if (!followed || (man.getStepSlot() + unitenv::stepCounter()) % 30 != 0) return;
+    const float reach = hasFlag(MF_PRECISE_FOLLOW) ? 10.0f : 500.0f;
+    if ((followed->getPosition() - m_target).length() <= reach) return;
+    m_target = followed->getPosition() + m_followOffset;
+    if (!hasFlag(MF_PRECISE_FOLLOW)) {
+        m_target.x += RandomTable::range(-100.0f, 100.0f);
+        m_target.z += RandomTable::range(-100.0f, 100.0f);
     }
+    findPath(m_target, 250);
+    m_route.push_back(man.getPosition());
+}
 
-    // 5: a leg behind the formation's leader.
-    bool formationLeg = false;
-    if (!hasFlag(MF_OWN_GOAL) && squad && squad->getLeader(true)) formationLeg = followFormation();
-    if (!formationLeg && infantrycvars::d_leaderNoMove->getBool()) return 0;
-
-    AbstractCmdQueue* sub = getQueue(false);
+int AICMoveToEx::checkLeg(TLManUnit& man, bool formationLeg)
+{
+    TLBaseSquad* squad = man.getSquad();
     if (formationLeg) {
-        // 6
+        // Behind a leader who went into a house.
         TLBaseUnit* leader = squad->getLeader(true);
         if (leader && leader->getUnitType() == UnitType::soldier && leader->getUnitState() == UnitState::HOUSE) return 1;
+        return kWalkOn;
+    }
+    // The own route's ends, and a bridge crossed in file.
+    if (m_route.empty()) return 1;
+    if (flatDistSq(man.getPosition(), m_target) < m_stopDistSq && infantry::isIdle(getQueue(false))) return 1;
+    if (m_firstBridgePoint < 0 || !m_routeBridge || hasFlag(MF_BRIDGE_IN_FILE)) return kWalkOn;
+    const float reserve = infantrycvars::d_soldierMoveDistToBridgeReserve->getFloat();
+    if (m_firstBridgePoint < int(m_route.size()) && m_routeIndex == m_firstBridgePoint &&
+        (man.getPosition() - m_route[size_t(m_firstBridgePoint)]).length() < reserve && squad) {
+        CVar* force = infantrycvars::pathVariable("d_soldiersSetForceBridgePath");
+        const bool was = force && force->getBool();
+        if (force) force->setInt(1);
+        if (TLUnitManager* manager = TLUnitManager::getInstance()) manager->splitFormation(squad->getFormation());
+        if (force) force->setInt(was ? 1 : 0);
+        squad->setFormationMarker(1);
+        setFlag(MF_BRIDGE_IN_FILE, true);
+    }
+    if (!hasFlag(MF_BRIDGE_IN_FILE) && m_routeIndex == m_secondBridgePoint + 1 && squad) squad->setFormationMarker(0);
+    return kWalkOn;
+}
+
+int AICMoveToEx::passWaypoint(TLManUnit& man, bool formationLeg)
+{
+    PROFILE_SCOPE("2");
+    if (m_routeIndex < 0 || m_routeIndex >= int(m_route.size())) return 1;
+    const bool last = m_routeIndex == int(m_route.size()) - 1;
+    float reachSq = last ? m_finalEpsSq : infantrycvars::d_soldiersInternalEpsSq->getFloat();
+    if (m_routeIndex == m_firstBridgePoint || m_routeIndex == m_secondBridgePoint)
+        reachSq = infantrycvars::d_soldiersInternalBridgeEpsSq->getFloat();
+    if (flatDistSq(man.getPosition(), m_route[size_t(m_routeIndex)]) >= reachSq) return kWalkOn;
+    ++m_routeIndex;
+    if (formationLeg || m_routeIndex < int(m_route.size())) return kWalkOn;
+    // The last waypoint: a lying runner lies down again, a walk with steps still queued waits for them.
+    if (!hasFlag(MF_LIE_DOWN_QUEUED) && man.getUnitState() == UnitState::LYING && m_run == 1) {
+        queueLieDown();
+    } else if (!hasFlag(MF_SUSPENDED)) {
+        return 1;
     } else {
-        // 7: the own route's ends, and a bridge crossed in file.
-        if (m_route.empty()) return 1;
-        if (flatDistSq(man->getPosition(), m_target) < m_stopDistSq && infantry::isIdle(sub)) return 1;
-        if (m_firstBridgePoint >= 0 && m_routeBridge && !hasFlag(MF_BRIDGE_IN_FILE)) {
-            const float reserve = infantrycvars::d_soldierMoveDistToBridgeReserve->getFloat();
-            if (m_firstBridgePoint < int(m_route.size()) && m_routeIndex == m_firstBridgePoint &&
-                (man->getPosition() - m_route[size_t(m_firstBridgePoint)]).length() < reserve && squad) {
-                CVar* force = infantrycvars::pathVariable("d_soldiersSetForceBridgePath");
-                const bool was = force && force->getBool();
-                if (force) force->setInt(1);
-                if (TLUnitManager* manager = TLUnitManager::getInstance()) manager->splitFormation(squad->getFormation());
-                if (force) force->setInt(was ? 1 : 0);
-                squad->setFormationMarker(1);
-                setFlag(MF_BRIDGE_IN_FILE, true);
+        if (!m_finishQueued)
+            getQueue(true)->addCommand(
+                new CmdCallFunction2<AICMoveToEx, unsigned, bool>(&AICMoveToEx::changeFlags, this, MF_FINISHED, true));
+        m_finishQueued = true;
+    }
+    --m_routeIndex;
+    return kWalkOn;
+}
+
+void AICMoveToEx::playMoveAnimation(TLManUnit& man, bool formationLeg)
+{
+    // The walk, run or wading animation, kept going while it plays.
+    PROFILE_SCOPE("3");
+    if (infantry::isIdle(getQueue(false)) && (!formationLeg || !m_route.empty())) {
+        int animation = -1;
+        if (man.hasFlag(UF_IN_WATER_NOW))
+            animation = AnimationType::walk_water;
+        else if (m_playMoveAnimation)
+            animation = m_run ? AnimationType::run : AnimationType::walk;
+        if (animation >= 0) getQueue(true)->addCommand(new AICPlayAnimation(animation, false, -1, true));
+    }
+    if (AbstractCmdQueue* sub = getQueue(false)) sub->update();
+}
+
+void AICMoveToEx::setStanceSpeed(TLManUnit& man)
+{
+    // Kept while a trench jump carries him.
+    PROFILE_SCOPE("4");
+    if (hasFlag(MF_AIRBORNE)) return;
+    if (man.hasFlag(UF_IN_WATER_NOW))
+        man.setSpeed(man.getParam(ParamType::CrawlSpeed));
+    else if (m_run)
+        man.setSpeed(man.getParam(ParamType::RunSpeed));
+    else
+        man.selectMoveSpeed(0);
+}
+
+int AICMoveToEx::paceAndTurn(TLManUnit& man, bool formationLeg)
+{
+    // Pace towards the formation place, and the turn towards the waypoint.
+    PROFILE_SCOPE("5");
+    float factor = 1.0f;
+    if (formationLeg) {
+        TLBaseSquad* squad = man.getSquad();
+        Vector3 place = man.getPosition();
+        squad->getUnitPosition(&man, 0.0f, place);
+        const float d = std::min(100.0f, std::sqrt(flatDistSq(man.getPosition(), place)));
+        const Vector3 toTarget = m_target - man.getPosition(), toPlace = place - man.getPosition();
+        const float k = toTarget.x * toPlace.x + toTarget.z * toPlace.z > 0.0f ? 1.5f : 0.5f;
+        factor = (k - 1.0f) * d * 0.01f + 1.0f;
+        man.setSpeed(man.getSpeed() * factor);
+        man.setAnimationSpeed(factor);
+        Vector3 slot = man.getPosition();
+        squad->getUnitPosition(&man, 100000.0f, slot);
+        if (flatDistSq(man.getPosition(), slot) < 64.0f) {
+            if (!(man.getUnitState() == UnitState::LYING && m_run == 1)) return 1;
+            if (!hasFlag(MF_LIE_DOWN_QUEUED)) {
+                getQueue(true)->clear(false, false);
+                queueLieDown();
             }
-            if (!hasFlag(MF_BRIDGE_IN_FILE) && m_routeIndex == m_secondBridgePoint + 1 && squad) squad->setFormationMarker(0);
+            if (hasFlag(MF_LIE_DOWN_QUEUED) && infantry::isIdle(getQueue(false))) return 1;
         }
     }
-
-    {
-        // 8: the waypoint reached.
-        PROFILE_SCOPE("2");
-        if (m_routeIndex < 0 || m_routeIndex >= int(m_route.size())) return 1;
-        const bool last = m_routeIndex == int(m_route.size()) - 1;
-        float reachSq = last ? m_finalEpsSq : infantrycvars::d_soldiersInternalEpsSq->getFloat();
-        if (m_routeIndex == m_firstBridgePoint || m_routeIndex == m_secondBridgePoint)
-            reachSq = infantrycvars::d_soldiersInternalBridgeEpsSq->getFloat();
-        if (flatDistSq(man->getPosition(), m_route[size_t(m_routeIndex)]) < reachSq) {
-            ++m_routeIndex;
-            if (!formationLeg && m_routeIndex >= int(m_route.size())) {
-                if (!hasFlag(MF_LIE_DOWN_QUEUED) && man->getUnitState() == UnitState::LYING && m_run == 1) {
-                    queueLieDown();
-                    --m_routeIndex;
-                } else if (!hasFlag(MF_SUSPENDED)) {
-                    return 1;
-                } else {
-                    if (!m_finishQueued)
-                        getQueue(true)->addCommand(
-                            new CmdCallFunction2<AICMoveToEx, unsigned, bool>(&AICMoveToEx::changeFlags, this, MF_FINISHED, true));
-                    m_finishQueued = true;
-                    --m_routeIndex;
-                }
-            }
-        }
+    if (m_routeIndex >= 0 && m_routeIndex < int(m_route.size())) {
+        Vector3 direction = m_route[size_t(m_routeIndex)] - man.getPosition();
+        direction.y = 0.0f;
+        const Quaternion wanted = turnTowards(man, direction, infantrycvars::ai_tlMaxDotRotateSoldiers->getFloat());
+        Quaternion next = Quaternion::slerp(man.getRotation(), wanted, std::min(1.0f, factor * 0.6f));
+        next.normalize();
+        man.setRotation(next);
     }
+    return kWalkOn;
+}
 
-    {
-        // 9: the walk, run or wading animation, kept going while it plays.
-        PROFILE_SCOPE("3");
-        sub = getQueue(false);
-        if (infantry::isIdle(sub) && (!formationLeg || !m_route.empty())) {
-            int animation = -1;
-            if (man->hasFlag(UF_IN_WATER_NOW))
-                animation = AnimationType::walk_water;
-            else if (m_playMoveAnimation)
-                animation = m_run ? AnimationType::run : AnimationType::walk;
-            if (animation >= 0) getQueue(true)->addCommand(new AICPlayAnimation(animation, false, -1, true));
-        }
-        if ((sub = getQueue(false))) sub->update();
-    }
+void AICMoveToEx::checkHeightsNow()
+{
+    // A trench ahead of a runner, checked now and then.
+    PROFILE_SCOPE("7");
+    if (m_heightsTimer > 0.0f) m_heightsTimer -= unitenv::stepTime();
+    if (m_heightsTimer > 0.0f) return;
+    m_heightsTimer = infantrycvars::ai_tlTimeToNextHandleHeights->getFloat();
+    if (!hasFlag(MF_IN_TRENCH | MF_TRENCH_TARGET)) handleHeights();
+}
 
-    {
-        // 10: the speed of the stance (kept while a trench jump carries him).
-        PROFILE_SCOPE("4");
-        if (!hasFlag(MF_AIRBORNE)) {
-            if (man->hasFlag(UF_IN_WATER_NOW))
-                man->setSpeed(man->getParam(ParamType::CrawlSpeed));
-            else if (m_run)
-                man->setSpeed(man->getParam(ParamType::RunSpeed));
-            else
-                man->selectMoveSpeed(0);
-        }
-    }
-
-    if (!hasFlag(MF_SUSPENDED)) {
-        // 11: pace towards the formation place, and the turn.
-        PROFILE_SCOPE("5");
-        float factor = 1.0f;
-        if (formationLeg) {
-            Vector3 place = man->getPosition();
-            squad->getUnitPosition(man, 0.0f, place);
-            const float d = std::min(100.0f, std::sqrt(flatDistSq(man->getPosition(), place)));
-            const Vector3 toTarget = m_target - man->getPosition(), toPlace = place - man->getPosition();
-            const float k = toTarget.x * toPlace.x + toTarget.z * toPlace.z > 0.0f ? 1.5f : 0.5f;
-            factor = (k - 1.0f) * d * 0.01f + 1.0f;
-            man->setSpeed(man->getSpeed() * factor);
-            man->setAnimationSpeed(factor);
-            Vector3 slot = man->getPosition();
-            squad->getUnitPosition(man, 100000.0f, slot);
-            if (flatDistSq(man->getPosition(), slot) < 64.0f) {
-                if (!(man->getUnitState() == UnitState::LYING && m_run == 1)) return 1;
-                if (!hasFlag(MF_LIE_DOWN_QUEUED)) {
-                    getQueue(true)->clear(false, false);
-                    queueLieDown();
-                }
-                if (hasFlag(MF_LIE_DOWN_QUEUED) && infantry::isIdle(getQueue(false))) return 1;
-            }
-        }
-        if (m_routeIndex >= 0 && m_routeIndex < int(m_route.size())) {
-            Vector3 direction = m_route[size_t(m_routeIndex)] - man->getPosition();
-            direction.y = 0.0f;
-            const Quaternion wanted = turnTowards(*man, direction, infantrycvars::ai_tlMaxDotRotateSoldiers->getFloat());
-            Quaternion next = Quaternion::slerp(man->getRotation(), wanted, std::min(1.0f, factor * 0.6f));
-            next.normalize();
-            man->setRotation(next);
-        }
-    }
-
-    {
-        // 12: a trench ahead of a runner, checked now and then.
-        PROFILE_SCOPE("7");
-        if (m_heightsTimer > 0.0f) m_heightsTimer -= dt;
-        if (m_heightsTimer <= 0.0f) {
-            m_heightsTimer = infantrycvars::ai_tlTimeToNextHandleHeights->getFloat();
-            if (!hasFlag(MF_IN_TRENCH | MF_TRENCH_TARGET)) handleHeights();
-        }
-    }
-
-    if (hasFlag(MF_SUSPENDED) || (formationLeg && m_route.empty())) return m_route.empty() ? 1 : 0;
-
-    // 13: the step, unless something low stands in the way.
+int AICMoveToEx::step(TLManUnit& man)
+{
+    // The step, unless something low stands in the way.
     PROFILE_SCOPE("8");
-    Vector3 next = stepPoint(*man, 1.0f, 0.0f);
-    if (m_miscCheckTimer > 0.0f) m_miscCheckTimer -= dt;
-    const bool leaderSkips = infantrycvars::d_soldiersLeaderNoClimbMisc->getBool() && squad && squad->getLeader(false) == man;
-    if (!leaderSkips && m_miscCheckTimer <= 0.0f) {
-        PROFILE_SCOPE("checkMiscNear");
-        m_miscCheckTimer = infantrycvars::ai_tlTimeToCheckMisc->getFloat();
-        if (Physics::PhysicManager* physics = Physics::PhysicManager::getInstance()) {
-            Physics::RayCastHit hit;
-            const Vector3 up(0.0f, 10.0f, 0.0f);
-            Physics::PhysicObject* owner =
-                physics->rayCast(man->getPosition() + up, stepPoint(*man, 1.0f, 60.0f) + up, 0x8000, &hit, nullptr);
-            if (owner) {
-                m_miscCheckTimer = -1.0f;
-                // Houses stop him; map objects are climbed over (their "not climbable" flag is theirs to give).
-                if (stepLength(*man, 1.0f, 5.0f) >= hit.distance && owner->ownerKind != Physics::OwnerHouse) {
-                    setFlag(MF_SUSPENDED, true);
-                    AbstractCmdQueue* q = getQueue(true);
-                    q->clear(false, false);
-                    q->addCommand(new AICPlayAnimation(AnimationType::climb_over, false, -1, false));
-                    q->addCommand(new CmdCallFunction2<AICMoveToEx, unsigned, bool>(&AICMoveToEx::changeFlags, this, MF_SUSPENDED, false));
-                }
-            }
-        }
-    }
-
-    if (!hasFlag(MF_SUSPENDED | MF_AIRBORNE)) {
-        // 14: trench edges ahead.
-        PROFILE_SCOPE("checkTrenchNear");
-        bool trenchAhead = false;
-        const float h = coverHeight(next, trenchAhead);
-        if (!hasFlag(MF_IN_TRENCH)) {
-            const float delta = h - man->getPosition().y;
-            if (trenchAhead && delta < -15.0f) {
-                setFlag(MF_SUSPENDED, true);
-                AbstractCmdQueue* q = getQueue(true);
-                q->clear(false, false);
-                if (man->getUnitState() == UnitState::LYING) {
-                    setFlag(MF_IN_TRENCH, true);
-                    q->addCommand(new CmdCallFunctionGeneral1<TLManUnit, void, int>(&TLManUnit::setUnitState, man, UnitState::TRENCH));
-                    if (man->hasFlag(UF_SOLDIER_ALWAYS_LIE))
-                        q->addCommand(new CmdCallFunctionGeneral1<TLBaseUnit, void, unsigned>(&TLBaseUnit::removeFlag, man,
-                                                                                           UF_SOLDIER_ALWAYS_LIE));
-                    q->addCommand(new AICPlayAnimation(AnimationType::lie_to_trench, false, -1, false));
-                } else {
-                    q->addCommand(new AICPlayAnimation(AnimationType::stand_to_trench, false, -1, false));
-                }
-                q->addCommand(new CmdCallFunction2<AICMoveToEx, unsigned, bool>(&AICMoveToEx::changeFlags, this, MF_SUSPENDED, false));
-                return 0;
-            }
-            CHouseManager* houses = CHouseManager::getInstance();
-            const bool inTrenchNow = houses && houses->findHouseContaining(man->getPosition(), CHouseManager::Trenches);
-            if (delta > 15.0f && inTrenchNow) {
-                setFlag(MF_SUSPENDED, true);
-                AbstractCmdQueue* q = getQueue(true);
-                q->clear(false, false);
-                if (man->getUnitState() == UnitState::LYING) q->addCommand(new AICChangeState(UnitState::STAND));
-                q->addCommand(new AICPlayAnimation(AnimationType::trench_to_stand, false, -1, false));
-                q->addCommand(new CmdCallFunction2<AICMoveToEx, unsigned, bool>(&AICMoveToEx::changeFlags, this, MF_SUSPENDED, false));
-                return 0;
-            }
-            next.y = std::fabs(delta) > 15.0f ? man->getPosition().y : 0.55f * man->getPosition().y + 0.45f * h;
-        } else {
-            next.y = h;
-        }
-    }
-
-    // 15
-    man->setPosition(next);
+    Vector3 next = stepPoint(man, 1.0f, 0.0f);
+    climbOverMiscAhead(man);
+    if (!hasFlag(MF_SUSPENDED | MF_AIRBORNE) && jumpTrenchEdgeAhead(man, next)) return 0;
+    man.setPosition(next);
     return m_route.empty() ? 1 : 0;
+}
+
+void AICMoveToEx::climbOverMiscAhead(TLManUnit& man)
+{
+    if (m_miscCheckTimer > 0.0f) m_miscCheckTimer -= unitenv::stepTime();
+    TLBaseSquad* squad = man.getSquad();
+    const bool leaderSkips = infantrycvars::d_soldiersLeaderNoClimbMisc->getBool() && squad && squad->getLeader(false) == &man;
+    if (leaderSkips || m_miscCheckTimer > 0.0f) return;
+    PROFILE_SCOPE("checkMiscNear");
+    m_miscCheckTimer = infantrycvars::ai_tlTimeToCheckMisc->getFloat();
+    Physics::PhysicManager* physics = Physics::PhysicManager::getInstance();
+    if (!physics) return;
+    Physics::RayCastHit hit;
+    const Vector3 up(0.0f, 10.0f, 0.0f);
+    Physics::PhysicObject* owner = physics->rayCast(man.getPosition() + up, stepPoint(man, 1.0f, 60.0f) + up, 0x8000, &hit, nullptr);
+    if (!owner) return;
+    m_miscCheckTimer = -1.0f;
+    // Houses stop him; map objects are climbed over (their "not climbable" flag is theirs to give).
+    if (stepLength(man, 1.0f, 5.0f) >= hit.distance && owner->ownerKind != Physics::OwnerHouse) {
+        setFlag(MF_SUSPENDED, true);
+        AbstractCmdQueue* q = getQueue(true);
+        q->clear(false, false);
+        q->addCommand(new AICPlayAnimation(AnimationType::climb_over, false, -1, false));
+        q->addCommand(new CmdCallFunction2<AICMoveToEx, unsigned, bool>(&AICMoveToEx::changeFlags, this, MF_SUSPENDED, false));
+    }
+}
+
+bool AICMoveToEx::jumpTrenchEdgeAhead(TLManUnit& man, Vector3& next)
+{
+    PROFILE_SCOPE("checkTrenchNear");
+    bool trenchAhead = false;
+    const float h = coverHeight(next, trenchAhead);
+    if (hasFlag(MF_IN_TRENCH)) {
+        next.y = h;
+        return false;
+    }
+    const float delta = h - man.getPosition().y;
+    if (trenchAhead && delta < -15.0f) {
+        // Down into the trench ahead.
+        setFlag(MF_SUSPENDED, true);
+        AbstractCmdQueue* q = getQueue(true);
+        q->clear(false, false);
+        if (man.getUnitState() == UnitState::LYING) {
+            setFlag(MF_IN_TRENCH, true);
+            q->addCommand(new CmdCallFunctionGeneral1<TLManUnit, void, int>(&TLManUnit::setUnitState, &man, UnitState::TRENCH));
+            if (man.hasFlag(UF_SOLDIER_ALWAYS_LIE))
+                q->addCommand(
+                    new CmdCallFunctionGeneral1<TLBaseUnit, void, unsigned>(&TLBaseUnit::removeFlag, &man, UF_SOLDIER_ALWAYS_LIE));
+            q->addCommand(new AICPlayAnimation(AnimationType::lie_to_trench, false, -1, false));
+        } else {
+            q->addCommand(new AICPlayAnimation(AnimationType::stand_to_trench, false, -1, false));
+        }
+        q->addCommand(new CmdCallFunction2<AICMoveToEx, unsigned, bool>(&AICMoveToEx::changeFlags, this, MF_SUSPENDED, false));
+        return true;
+    }
+    CHouseManager* houses = CHouseManager::getInstance();
+    const bool inTrenchNow = houses && houses->findHouseContaining(man.getPosition(), CHouseManager::Trenches);
+    if (delta > 15.0f && inTrenchNow) {
+        // Up out of the trench he stands in.
+        setFlag(MF_SUSPENDED, true);
+        AbstractCmdQueue* q = getQueue(true);
+        q->clear(false, false);
+        if (man.getUnitState() == UnitState::LYING) q->addCommand(new AICChangeState(UnitState::STAND));
+        q->addCommand(new AICPlayAnimation(AnimationType::trench_to_stand, false, -1, false));
+        q->addCommand(new CmdCallFunction2<AICMoveToEx, unsigned, bool>(&AICMoveToEx::changeFlags, this, MF_SUSPENDED, false));
+        return true;
+    }
+    next.y = std::fabs(delta) > 15.0f ? man.getPosition().y : 0.55f * man.getPosition().y + 0.45f * h;
+    return false;
 }
 
 // ---- the formation leg ----

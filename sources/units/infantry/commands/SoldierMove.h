@@ -131,6 +131,21 @@ private:
     bool followFormation();
     void handleHeights();
     void queueLieDown();
+    // The steps of update: each that may end the walk gives update's result, or kWalkOn.
+    static constexpr int kWalkOn = -1;
+    bool hasEnded(TLManUnit& man) const;
+    void showRoute(TLManUnit& man);
+    void followMovedTarget(TLManUnit& man);
+    int checkLeg(TLManUnit& man, bool formationLeg);
+    int passWaypoint(TLManUnit& man, bool formationLeg);
+    void playMoveAnimation(TLManUnit& man, bool formationLeg);
+    void setStanceSpeed(TLManUnit& man);
+    int paceAndTurn(TLManUnit& man, bool formationLeg);
+    void checkHeightsNow();
+    int step(TLManUnit& man);
+    void climbOverMiscAhead(TLManUnit& man);
+    /// True when a jump into or out of a trench was queued; else the step's height is set.
+    bool jumpTrenchEdgeAhead(TLManUnit& man, Vector3& next);
     void updateDebugLine(bool show);
     void deleteDebugLine();
     bool isSelectedLeader() const;
