@@ -14,13 +14,19 @@ function Briefing.make(talk)
     talk.told, talk.over, talk.mark, talk.arrow = false, false, -1, false
     talk.men, talk.quiet = -1, 0
 
+    -- The mission's own message area, made the mission's default for its lines. Making it again changes
+    -- nothing in an area that is there.
+    function talk.area()
+        add_msg_area("mission", 0.03, 0.14, 20, 6, "", 0xFFF2E6B4)
+        set_ex_params_for_msg_area("mission", true, 1, 0, false, 0)
+        set_def_msg_area("mission")
+    end
+
     -- The lines, the voices, the mark and the blinking button; once.
     function talk.start()
         if talk.told then return end
         talk.told = true
-        add_msg_area("mission", 0.03, 0.14, 20, 6, "", 0xFFF2E6B4)
-        set_ex_params_for_msg_area("mission", true, 1, 0, false, 0)
-        set_def_msg_area("mission")
+        talk.area()
         for _, key in ipairs(talk.lines) do add_msg(key) end
         play_sound_q(table.concat(talk.voices, "|"), 0)
         local g = talk.goal
@@ -38,6 +44,9 @@ function Briefing.make(talk)
     -- Every update (elapsed: the game time since the last, in seconds): the warnings once the briefing is told,
     -- and the arrow to the goal while the player drives a tank, gone when he leaves it.
     function talk.update(elapsed)
+        -- A battle loaded from its save goes on with this table as it was, but the load has emptied the
+        -- screen of message areas: without the mission's own its lines would fall to the engine's.
+        if talk.told then talk.area() end
         if talk.over then return end
         -- The first call after loading brings a time far beyond the game's: it is not counted.
         if elapsed and elapsed < 1000 then talk.quiet = talk.quiet - elapsed end

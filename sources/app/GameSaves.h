@@ -25,6 +25,7 @@ public:
         const char* overwrite = "IDS_OVERWRITE_SAVE";     ///< the question before a save is written over
         const char* remove = "IDS_DELETE_SAVE";           ///< the question before a save is deleted
         const char* nameStem = "IDS_SAVE_NAME_TEMPLATE";  ///< the default name, a number after it
+        const char* saved = "IDS_SAVE_DONE";              ///< the line that says a save was written
     };
 
     virtual ~GameSaveFace() = default;

@@ -4,6 +4,7 @@
 #include "FrontEndSupport.h"
 
 #include "app/GameSaves.h"
+#include "app/shell/ScreenMessage.h"
 #include "frontend/profiles/CurrentProfile.h"
 #include "frontend/profiles/UserProfile.h"
 #include "frontend/saves/SaveLoadPanel.h"
@@ -155,10 +156,19 @@ protected:
 
 TEST_F(SaveLoad, ABattleSavedFromTheInGameMenuLoadsFromTheMainMenuWithEveryField)
 {
+    std::unique_ptr<ScreenMessage> own;
+    if (!ScreenMessage::getInstance()) own = std::make_unique<ScreenMessage>();
+    ScreenMessage& messages = *ScreenMessage::getInstance();
+    if (!messages.getEngineDefaultArea()) messages.setEngineDefaultArea(messages.addMessageArea("default", 0.0f, 0.7f));
     startBattle();
     saveAs(L"Dawn");
     EXPECT_FALSE(shown("SaveLoad"));
     EXPECT_TRUE(shown("GameMenu")) << "the menu stays until the player goes back";
+    // The panel has closed: a line says the save was written, and under which name.
+    ScreenMessage::MessageArea* area = messages.getScriptDefaultArea() ? messages.getScriptDefaultArea() : messages.getEngineDefaultArea();
+    ASSERT_FALSE(area->lines.empty());
+    EXPECT_EQ(area->lines.front()->text, GetString("IDS_SAVE_DONE") + L" Dawn");
+    EXPECT_NE(GetString("IDS_SAVE_DONE"), L"IDS_SAVE_DONE") << "the line has its text";
     const std::string path = CurrentProfile()->getSavePath(L"Dawn");
     EXPECT_EQ(path, folder() + "\\Dawn.sav");
     EXPECT_TRUE(plat::fileExists(path));

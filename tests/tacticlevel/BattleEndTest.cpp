@@ -291,6 +291,31 @@ TEST(BattleEnd, HoldingEveryKeyPointForThirtySecondsWinsUnlessAnotherPlayerStart
     EXPECT_EQ(lost.shell.messages, std::vector<std::wstring>{GetString("IDS_TIME_TO_LOSE") + L": 30"});
 }
 
+TEST(BattleEnd, ACampaignsBattleCountsDownOnlyForTheAttackerWhoHasTakenEveryKeyPoint)
+{
+    // In the running battle the first player is the attacker, the second the defender; the local player is either.
+    const struct {
+        int myPlayerId, holder;
+        bool countdown;
+    } cases[] = {{0, 1, false}, {1, 1, false}, {0, 0, true}, {1, 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("local player " + std::to_string(c.myPlayerId) + ", key points held by " + std::to_string(c.holder));
+        Battle b(c.myPlayerId);
+        struct Hosted {
+            Hosted() { LevelShell::strategicBattle() = true; }
+            ~Hosted() { LevelShell::strategicBattle() = false; }
+        } hosted;
+        b.units->sides = {{0, {5, true}}, {1, {5, true}}};
+        b.areas->keys.resize(2);
+        for (auto& key : b.areas->keys) key.ownerId = c.holder;
+        b.level->checkForWin();
+        EXPECT_EQ(b.queues->getQueues().count("FinishCurrentTacticGameQueue"), c.countdown ? 1u : 0u);
+        b.runQueues(31 * int(std::lround(1.0f / GameTimerManager::getStepLength())));
+        EXPECT_EQ(b.level->isResultDecided(), c.countdown);
+        if (c.countdown) EXPECT_EQ(b.level->isWon(), c.myPlayerId == 0);
+    }
+}
+
 TEST(BattleEnd, TheKeyPointOwnerIsTheOneHolderOfEveryKeyPointWithNobodyElseCapturing)
 {
     const struct {

@@ -391,6 +391,32 @@ TEST_P(CampaignMissions, OnlyTheMissionsOwnRulesEndItAlsoAfterALoad)
     }
 }
 
+// A battle loaded from its save tells its lines where the mission told them before, not in the engine's own area.
+TEST_P(CampaignMissions, TheMissionsLinesKeepTheirPlaceAfterALoad)
+{
+    const CampaignMission& mission = GetParam();
+    CampaignBattle b(mission.map);
+    ScreenMessage messages;
+    b.shell.gameScreenMessages = true;
+    b.play(50);  // the briefing told
+    ScreenMessage::MessageArea* told = messages.findMessageArea("mission");
+    ASSERT_TRUE(told);
+    const float x = told->anchorX, y = told->anchorY;
+    const std::string save = (std::filesystem::current_path() / "mission.sav").string();
+    ASSERT_TRUE(b.level->saveGame(save, nullptr));
+    ASSERT_TRUE(b.level->loadGame(save, nullptr));
+    EXPECT_FALSE(messages.findMessageArea("mission")) << "the load empties the screen's message areas";
+    b.play(30);  // the script's next updates
+    ScreenMessage::MessageArea* area = messages.findMessageArea("mission");
+    ASSERT_TRUE(area) << "the mission's area is gone after the load";
+    EXPECT_EQ(messages.getScriptDefaultArea(), area);
+    EXPECT_FLOAT_EQ(area->anchorX, x);
+    EXPECT_FLOAT_EQ(area->anchorY, y);
+    scripttest::eval(b.lua(), "add_msg('IDS_UNDER_FIRE')");
+    ASSERT_FALSE(area->lines.empty());
+    EXPECT_EQ(area->lines.front()->text, GetString("IDS_UNDER_FIRE"));
+}
+
 TEST(CampaignMissionRestart, AMissionRestartedFromItsScriptStartsAgainFromItsMapWithNothingOfTheOldRunLeft)
 {
     LogCapture log;

@@ -150,8 +150,16 @@ public:
     std::string soundFxFile(const std::string& name) const override { return name + ".wav"; }
     void playSound(const std::string& file, float) override { sounds.push_back(file); }
     void fadeOutMusic() override {}
-    void clearScreenMessages() override {}
-    void makeLevelMessageAreas() override {}
+    /// When set, a load empties the screen's message areas and makes the level's own, as the game's shell does.
+    bool gameScreenMessages = false;
+    void clearScreenMessages() override
+    {
+        if (gameScreenMessages) LevelShell::clearScreenMessages();
+    }
+    void makeLevelMessageAreas() override
+    {
+        if (gameScreenMessages) LevelShell::makeLevelMessageAreas();
+    }
     void showOverlay(const std::string& name) override { overlays.push_back("+" + name); }
     void hideOverlay(const std::string& name) override { overlays.push_back("-" + name); }
     std::string cursorName() const override { return cursor; }

@@ -102,6 +102,7 @@ GameSaveFace::Texts CampaignSaves::texts() const
     texts.overwrite = "IDS_SL_OVERWRITE_SAVE";
     texts.remove = "IDS_SL_DELETE_SAVE";
     texts.nameStem = "IDS_SL_SAVE_NAME_TEMPLATE";
+    texts.saved = "IDS_SL_SAVE_DONE";
     return texts;
 }
 

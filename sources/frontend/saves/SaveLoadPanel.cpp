@@ -3,6 +3,7 @@
 
 #include "app/CBrenmoor.h"
 #include "app/GameSaves.h"
+#include "app/shell/ScreenMessage.h"
 #include "core/diag/LogStream.h"
 #include "core/text/StringTable.h"
 #include "core/text/StringUtils.h"
@@ -362,6 +363,8 @@ bool SaveLoadPanel::save()
     const int key = std::max(int(std::min<std::time_t>(now - kTimeKeyEpoch, 0x7FFFFFFF)), profile->lastSaveTimeKey() + 1);
     profile->storeSave(name, path, saveTimeText(now), key);
     fillList();
+    // The panel closes on a save: without a word the player cannot tell a save from a cancel.
+    if (ScreenMessage* messages = ScreenMessage::getInstance()) messages->addMessage(GetString(CurrentGameSaves().texts().saved) + L" " + name);
     return true;
 }
 

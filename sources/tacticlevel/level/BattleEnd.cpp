@@ -120,6 +120,14 @@ void CTacticLevel::startFinishCountdown()
     if (!queues || queues->getQueue(kCountdownQueue)) return;
     const int holder = getKeyPointOwner();
     if (holder == -1) return;
+    if (LevelShell::current().strategicHost()) {
+        // A campaign's battle is an attack on the defender's ground: the key points are his from the start, so
+        // his holding them is where the battle begins, not how it ends (it would end before the armies met).
+        // Only an attacker who has taken them all counts down to a win; the defender wins when the attack is gone.
+        int attacker = -1, defender = -1;
+        getAttackerAndDefenderIds(attacker, defender);
+        if (holder != attacker) return;
+    }
     AbstractCmdQueue* queue = queues->createQueue(kCountdownQueue);
     const std::wstring text = GetString(holder == localPlayerId ? "IDS_TIME_TO_WIN" : "IDS_TIME_TO_LOSE");
 
