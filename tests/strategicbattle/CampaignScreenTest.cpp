@@ -41,6 +41,7 @@
 #include "engine/script/ScriptManager.h"
 #include "StrategicLevel/control/CSLSelectHelper.h"
 #include "support/LogCapture.h"
+#include "gui/widgets/ButtonGuiElement.h"
 #include "gui/widgets/TextAreaGuiElement.h"
 #include "platform/Text.h"
 
@@ -179,6 +180,69 @@ TEST(CampaignScreen, TheCampaignOpensOverThePlayersCapitalAndItsMessagesPanelMov
     EXPECT_TRUE(game.runUntil(closed, 200)) << "the x did not close the panel, flags " << int(middle->getPanelFlags());
     EXPECT_TRUE(game.app->isPaused());
     EXPECT_EQ(CStrategicLevel::getInstance()->getDayNumber(), day) << "the days stood all along";
+}
+
+// The speed buttons press whichever was clicked, and "||" toggles the pause: a second click resumed the days under a
+// pressed "||", and a click refused under an open box left them to run once it closed, "||" still pressed. The bar
+// shows whether the days run, and at which step.
+TEST(CampaignScreen, TheMainBarShowsTheDaysStoppedOnlyWhileTheyStand)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    Game& game = run.game;
+    CSLMainBar& bar = *CSLMainBar::getInstance();
+    const auto click = [](const char* name) {
+        auto* button = dynamic_cast<gui_elements::ButtonGuiElement*>(FrontEndElement(name));
+        ASSERT_NE(button, nullptr) << name;
+        button->fireAction(0, 1);
+    };
+    const auto day = [] { return CStrategicLevel::getInstance()->getDayNumber(); };
+    const auto daysRun = [&] {
+        const int from = day();
+        return runAnswering(game, [&] { return day() > from; }, 3000);
+    };
+    ASSERT_TRUE(daysRun());
+
+    struct Case {
+        const char* what;
+        const char* speed;     // the step clicked before
+        bool boxOpen;          // a box holds the days as "||" is clicked
+        int stopClicks;
+        bool standing;         // the days stand at the end
+        const char* shown;     // the speed button pressed at the end
+    };
+    const Case cases[] = {
+        {"one click stops the days", "sl_mb/play", false, 1, true, "sl_mb/stop"},
+        {"a second click runs them again", "sl_mb/ffwd", false, 2, false, "sl_mb/ffwd"},
+        {"a click under a box leaves them to run", "sl_mb/fffwd", true, 1, false, "sl_mb/fffwd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        click(c.speed);
+        game.runUntil([] { return false; }, 2);
+        ASSERT_FALSE(game.app->isPaused());
+        if (c.boxOpen) {
+            ShowMsgBox(L"a box", MSGBOX_OK, "");
+            ASSERT_TRUE(game.app->isPaused());
+        }
+        for (int i = 0; i < c.stopClicks; ++i) {
+            click("sl_mb/stop");
+            game.runUntil([] { return false; }, 2);
+        }
+        if (c.boxOpen) PressMsgBoxButton("MsgBox/OK");
+        game.runUntil([] { return false; }, 2);
+        EXPECT_EQ(bar.getSelectedSpeedButton(), c.shown);
+        if (c.standing) {
+            const int stood = day();
+            game.runUntil([] { return false; }, 60);
+            EXPECT_TRUE(game.app->isPaused());
+            EXPECT_EQ(day(), stood);
+            click("sl_mb/stop");
+        } else {
+            EXPECT_TRUE(daysRun()) << "the days do not run under \"" << c.shown << "\"";
+        }
+    }
 }
 
 // An earlier save loaded over the game that ran on from it: the main bar shows the loaded date and money at once,
