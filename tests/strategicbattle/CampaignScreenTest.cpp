@@ -7,6 +7,8 @@
 #include "StrategicLevel/battles/windows/SLBattleGUI.h"
 #include "StrategicLevel/battles/windows/SLBattleStatsDlg.h"
 #include "StrategicLevel/diplomacy/CRelationsManager.h"
+#include "StrategicLevel/diplomacy/windows/SLDiplomacyGUI.h"
+#include "StrategicLevel/diplomacy/windows/SLStatisticsGUI.h"
 #include "StrategicLevel/events/SLMessageManager.h"
 #include "StrategicLevel/gui/SLMiddlePanel.h"
 #include "StrategicLevel/gui/SLMsgBox.h"
@@ -42,6 +44,7 @@
 #include "StrategicLevel/control/CSLSelectHelper.h"
 #include "support/LogCapture.h"
 #include "gui/widgets/ButtonGuiElement.h"
+#include "gui/widgets/CheckBoxGuiElement.h"
 #include "gui/widgets/TextAreaGuiElement.h"
 #include "platform/Text.h"
 
@@ -242,6 +245,68 @@ TEST(CampaignScreen, TheMainBarShowsTheDaysStoppedOnlyWhileTheyStand)
         } else {
             EXPECT_TRUE(daysRun()) << "the days do not run under \"" << c.shown << "\"";
         }
+    }
+}
+
+// The nation's panel beside the diplomacy windows is where the player acts (an offer of peace), yet the windows are
+// modal and the panel took no click. Their Close left the panel up, the Diplomacy button disabled and the days held
+// by the page's pause: the page's way back to the middle panel's page before it was never wired.
+TEST(CampaignScreen, TheNationsPanelWorksBesideTheDiplomacyWindowsAndTheirCloseGivesBackThePageBeforeIt)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    Game& game = run.game;
+    const auto day = [] { return CStrategicLevel::getInstance()->getDayNumber(); };
+    ASSERT_TRUE(runAnswering(game, [&] { return day() >= 2; }, 3000));
+    SLDiplomacyGUI* page = SLDiplomacyGUI::getInstance();
+    SLMiddlePanel* middle = SLMiddlePanel::getInstance();
+    ASSERT_TRUE(page && middle && SLStatisticsGUI::getInstance());
+    const auto click = [](const char* name) {
+        auto* button = dynamic_cast<gui_elements::ButtonGuiElement*>(FrontEndElement(name));
+        ASSERT_NE(button, nullptr) << name;
+        button->fireAction(0, 1);
+    };
+    const auto openStatistics = [&] {
+        auto* tab = dynamic_cast<gui_elements::CCheckBoxGuiElement*>(FrontEndElement("sl_middle_panel_diplomacy/stats_chbox"));
+        ASSERT_NE(tab, nullptr);
+        tab->setState(true, false, nullptr);
+        campaignscreen::press(*page, "sl_middle_panel_diplomacy/stats_chbox");
+        ASSERT_TRUE(SLStatisticsGUI::getInstance()->isShown());
+    };
+    struct Case {
+        const char* what;
+        bool statistics;  // the statistics opened on the page first
+        const char* close;
+    };
+    for (const Case& c : {Case{"the relations' Close", false, "sl_diplomacy_relations_close"},
+                          Case{"the statistics' close", true, "sl_statistics_close_btn"}}) {
+        SCOPED_TRACE(c.what);
+        const uint32_t before = middle->getCurrentKind();
+        ASSERT_NE(before, SLMiddlePanel::KindDiplomacy);
+        click("sl_mb/diplomacy");
+        game.runUntil([] { return false; }, 2);
+        ASSERT_TRUE(page->isShown());
+        ASSERT_TRUE(game.app->isPaused()) << "the page stops the days";
+        ASSERT_FALSE(FrontEndElement("sl_mb/diplomacy")->isEnabled());
+        if (c.statistics) openStatistics();
+        // The nation's panel beside the modal window takes the mouse: its offers were out of reach, the click went
+        // to the map under them.
+        page->selectNation("Borovia");
+        gui_elements::GuiElement* offer = FrontEndElement("sl_diplomacy_action_row_0/btn");
+        ASSERT_TRUE(offer && offer->isVisible());
+        // In the screen's fractions, as the mouse is picked.
+        const float x = offer->getDerivedLeft(false) + 0.004f, y = offer->getDerivedTop(false) + 0.004f;
+        EXPECT_EQ(gui_elements::OverlayManager::instance()->pickElementAt(x, y, true), offer) << "at " << x << ", " << y;
+        click(c.close);
+        game.runUntil([] { return false; }, 2);
+        EXPECT_FALSE(page->isShown());
+        EXPECT_FALSE(FrontEndElement(SLDiplomacyGUI::kPanel)->isVisible()) << "the nation's panel stays";
+        EXPECT_EQ(middle->getCurrentKind(), before);
+        EXPECT_TRUE(FrontEndElement("sl_mb/diplomacy")->isEnabled());
+        EXPECT_FALSE(game.app->isPaused());
+        const int from = day();
+        EXPECT_TRUE(runAnswering(game, [&] { return day() > from; }, 3000)) << "the days stay stopped";
     }
 }
 
