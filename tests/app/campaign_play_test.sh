@@ -7,7 +7,8 @@
 # the clash is offered; its Battle hands it to the tactical level, where the deployment's box, Enter, every squad
 # selected and sent to the key point and the fast speed fight it to its result. Back on the map the battle report
 # shows; its OK and more days. Then the game menu's save writes the campaign under a typed name, its load brings it
-# back on the day it was saved, and 20 more days run from there; the game menu's exit to the main menu, whose Load
+# back on the day it was saved, and 20 more days run from there; the game menu's Load brings the earlier save back
+# over them, the main bar showing its date and money at once and the days stopped; the game menu's exit to the main menu, whose Load
 # brings the campaign back once more on the day it was saved, its date and money on the main bar as they were at the
 # save, and the camera shows Ulmgrad close by, before the game menu's Quit ends the game; before it the camera goes up
 # over the city (the picture kept for the read-me). What the
@@ -165,18 +166,22 @@ until [ "$(grep -o 'Day#[0-9]*' TovanLog.log | tail -1 | tr -d 'Day#')" -ge $(($
     sleep 1
 done
 # --- the campaign saved in the game menu's panel, loaded back, and 20 days on from it ----------------------------
-# The pause, and whatever box the last days brought (a box that opens as the pause is clicked takes the click).
+# The pause, and whatever box the last days brought (a box that opens as the pause is clicked takes the click). "||"
+# toggles, so it is clicked only while the main bar shows the days running: a pressed button's top edge is dark.
+edge() { convert now.png -crop 16x2+"$1"+5 +repage -colorspace gray -scale 1x1! -format '%[fx:int(255*u)]' info: 2>/dev/null || echo 0; }
+stop_pressed() { [ "$(edge 480)" -lt "$(edge 512)" ]; }
 stop_the_days() {
-    for _ in 1 2 3 4 5 6; do
-        click 492 16
+    for _ in 1 2 3 4 5 6 7 8; do
         xdotool mousemove 760 140
         settle 5
         if pre_battle; then click 567 520
         elif report; then click 351 554
         elif chronicle || task || question || [ "$(button_blue 20x10+530+456)" -gt 100 ]; then answer_box
-        else return 0
+        elif stop_pressed; then return 0
+        else click 492 16
         fi
     done
+    fail "the days could not be stopped"
 }
 stop_the_days
 # The main bar's date and money as the campaign is saved, for the loads of that save to show again.
@@ -224,6 +229,24 @@ until [ "$(day_since_load)" -ge $((saved + 20)) ]; do
     [ "$(date +%s)" -ge "$deadline" ] && { cp now.png timeout.png; fail "the loaded campaign did not run 20 days from day $saved"; }
     sleep 1
 done
+# --- the earlier save loaded from the game menu over the later game: the main bar shows it at once ----------------
+stop_the_days
+main_bar_as_saved && fail "the main bar shows the same date and money 20 days on"
+press 143 16    # Menu
+wait_screen game_menu 20 "the game menu did not open"
+press 511 343   # Load
+wait_screen panel 20 "the game menu's load opened no panel"
+click 382 559
+wait_log 'StrategicSession::loadFromFile: ".*north.sav" loaded on Day#' 2 60
+xdotool mousemove 760 140
+settle 5
+keep_shot 12b-earlier-loaded
+main_bar_as_saved || fail "the earlier save loaded from the game menu leaves the main bar at the later game's date and money"
+# The days stood at the save and stand after its load, "||" pressed: no day passes.
+stop_pressed || fail "the main bar does not show the days stopped after the earlier save's load"
+sleep 3
+last=$(grep -n 'north.sav" loaded on Day#' TovanLog.log | tail -1 | cut -d: -f1)
+tail -n +"$last" TovanLog.log | grep -q "Day#$((saved + 1))" && fail "the days ran on after the earlier save's load under a stopped main bar"
 # --- the game menu's exit to the main menu, and the save loaded from there ----------------------------------------
 stop_the_days
 press 143 16    # Menu
@@ -240,7 +263,7 @@ looks_like 420x440+302+164 mainmenuload.png
 # The loose comparison passes a title half as long: the white of "Saved campaigns and battles" is counted too.
 [ "$(count_colour now 400x30+312+170 '#FFFFFF')" -gt 1100 ] || fail "the main menu's panel is not titled for the campaigns' saves"
 click 382 559   # Load
-wait_log 'StrategicSession::loadFromFile: ".*north.sav" loaded on Day#' 2 120
+wait_log 'StrategicSession::loadFromFile: ".*north.sav" loaded on Day#' 3 120
 again=$(grep -o 'north.sav" loaded on Day#[0-9]*' TovanLog.log | tail -1 | sed 's/.*Day#//')
 [ "$again" -eq "$saved" ] || fail "the campaign saved on day $saved came back from the main menu on day $again"
 settle 5

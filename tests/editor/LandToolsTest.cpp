@@ -270,3 +270,43 @@ TEST(LandTools, TheWaterPanelClampsItsColoursAndTransparencies)
     EXPECT_EQ(CEditorWaterListener::hdrPosition(1.5f), 12);
     EXPECT_EQ(CEditorWaterListener::amountPosition(0.5f), 25);
 }
+
+// The editor stands paused at its start, and the brush followed the cursor only in the game's steps: a stroke
+// dragged from a click took the brush left at the earlier click, and laid its texture there, not under the cursor.
+TEST(LandTools, AStrokeDraggedWhileTheGameStandsPaintsUnderTheCursor)
+{
+    EditorWorld world;
+    openTextures(world, 2, 0);
+    CBrushes& brush = *world.editor->getBrush();
+    const Vector3 before = world.tileCentre(10, 12);
+    world.editor->setCursorPoint(before);
+    brush.updateIfVisible();
+    const Ground fresh = Ground::of(world);
+    // The mouse goes elsewhere through the editor's own events; only frames pass, no game step.
+    const Vector3 at = world.tileCentre(kCellX, kCellZ);
+    const auto event = [&](int id) {
+        world.editor->setCursorPoint(at);
+        input_events::MouseEvent e;
+        e.id = id;
+        e.button = 0;
+        world.editor->onMouseClick(e);
+        world.editor->frameUpdate(0.03f);
+    };
+    event(input_events::MOUSE_MOVED);
+    event(input_events::MOUSE_PRESSED);
+    event(input_events::MOUSE_DRAGGED);
+    event(input_events::MOUSE_RELEASED);
+    EXPECT_EQ(int(brush.getPosition().x / world.land().tileSize()), kCellX);
+    EXPECT_EQ(int(-brush.getPosition().z / world.land().tileSize()), kCellZ);
+    const Ground got = Ground::of(world);
+    std::string first;
+    EXPECT_GT(differences(got, fresh, first), 0) << "the stroke painted nothing";
+    world.editor->closeToolPanels();
+    world.renewMap();
+    // The drag paints with the step, the release with twice it (the stroke rows above).
+    world.land().PaintTexture(kCellX, kCellZ, 2, 0.1f, 0);
+    world.land().PaintTexture(kCellX, kCellZ, 2, 0.2f, 0);
+    const Ground under = Ground::of(world);
+    first.clear();
+    EXPECT_EQ(differences(got, under, first), 0) << "not painted under the cursor: " << first;
+}

@@ -9,6 +9,8 @@
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/diplomacy/CRelationsManager.h"
+#include "StrategicLevel/diplomacy/windows/SLDiplomacyGUI.h"
+#include "StrategicLevel/diplomacy/windows/SLStatisticsGUI.h"
 #include "StrategicLevel/events/SLMessageManager.h"
 #include "StrategicLevel/gui/SLMiddlePanel.h"
 #include "StrategicLevel/gui/SLMsgBox.h"
@@ -43,6 +45,8 @@
 #include "engine/script/ScriptManager.h"
 #include "StrategicLevel/control/CSLSelectHelper.h"
 #include "support/LogCapture.h"
+#include "gui/widgets/ButtonGuiElement.h"
+#include "gui/widgets/CheckBoxGuiElement.h"
 #include "gui/widgets/TextAreaGuiElement.h"
 #include "platform/Text.h"
 
@@ -181,6 +185,131 @@ TEST(CampaignScreen, TheCampaignOpensOverThePlayersCapitalAndItsMessagesPanelMov
     EXPECT_TRUE(game.runUntil(closed, 200)) << "the x did not close the panel, flags " << int(middle->getPanelFlags());
     EXPECT_TRUE(game.app->isPaused());
     EXPECT_EQ(CStrategicLevel::getInstance()->getDayNumber(), day) << "the days stood all along";
+}
+
+// The speed buttons press whichever was clicked, and "||" toggles the pause: a second click resumed the days under a
+// pressed "||", and a click refused under an open box left them to run once it closed, "||" still pressed. The bar
+// shows whether the days run, and at which step.
+TEST(CampaignScreen, TheMainBarShowsTheDaysStoppedOnlyWhileTheyStand)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    Game& game = run.game;
+    CSLMainBar& bar = *CSLMainBar::getInstance();
+    const auto click = [](const char* name) {
+        auto* button = dynamic_cast<gui_elements::ButtonGuiElement*>(FrontEndElement(name));
+        ASSERT_NE(button, nullptr) << name;
+        button->fireAction(0, 1);
+    };
+    const auto day = [] { return CStrategicLevel::getInstance()->getDayNumber(); };
+    const auto daysRun = [&] {
+        const int from = day();
+        return runAnswering(game, [&] { return day() > from; }, 3000);
+    };
+    ASSERT_TRUE(daysRun());
+
+    struct Case {
+        const char* what;
+        const char* speed;     // the step clicked before
+        bool boxOpen;          // a box holds the days as "||" is clicked
+        int stopClicks;
+        bool standing;         // the days stand at the end
+        const char* shown;     // the speed button pressed at the end
+    };
+    const Case cases[] = {
+        {"one click stops the days", "sl_mb/play", false, 1, true, "sl_mb/stop"},
+        {"a second click runs them again", "sl_mb/ffwd", false, 2, false, "sl_mb/ffwd"},
+        {"a click under a box leaves them to run", "sl_mb/fffwd", true, 1, false, "sl_mb/fffwd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        click(c.speed);
+        game.runUntil([] { return false; }, 2);
+        ASSERT_FALSE(game.app->isPaused());
+        if (c.boxOpen) {
+            ShowMsgBox(L"a box", MSGBOX_OK, "");
+            ASSERT_TRUE(game.app->isPaused());
+        }
+        for (int i = 0; i < c.stopClicks; ++i) {
+            click("sl_mb/stop");
+            game.runUntil([] { return false; }, 2);
+        }
+        if (c.boxOpen) PressMsgBoxButton("MsgBox/OK");
+        game.runUntil([] { return false; }, 2);
+        EXPECT_EQ(bar.getSelectedSpeedButton(), c.shown);
+        if (c.standing) {
+            const int stood = day();
+            game.runUntil([] { return false; }, 60);
+            EXPECT_TRUE(game.app->isPaused());
+            EXPECT_EQ(day(), stood);
+            click("sl_mb/stop");
+        } else {
+            EXPECT_TRUE(daysRun()) << "the days do not run under \"" << c.shown << "\"";
+        }
+    }
+}
+
+// The nation's panel beside the diplomacy windows is where the player acts (an offer of peace), yet the windows are
+// modal and the panel took no click. Their Close left the panel up, the Diplomacy button disabled and the days held
+// by the page's pause: the page's way back to the middle panel's page before it was never wired.
+TEST(CampaignScreen, TheNationsPanelWorksBesideTheDiplomacyWindowsAndTheirCloseGivesBackThePageBeforeIt)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    Game& game = run.game;
+    const auto day = [] { return CStrategicLevel::getInstance()->getDayNumber(); };
+    ASSERT_TRUE(runAnswering(game, [&] { return day() >= 2; }, 3000));
+    SLDiplomacyGUI* page = SLDiplomacyGUI::getInstance();
+    SLMiddlePanel* middle = SLMiddlePanel::getInstance();
+    ASSERT_TRUE(page && middle && SLStatisticsGUI::getInstance());
+    const auto click = [](const char* name) {
+        auto* button = dynamic_cast<gui_elements::ButtonGuiElement*>(FrontEndElement(name));
+        ASSERT_NE(button, nullptr) << name;
+        button->fireAction(0, 1);
+    };
+    const auto openStatistics = [&] {
+        auto* tab = dynamic_cast<gui_elements::CCheckBoxGuiElement*>(FrontEndElement("sl_middle_panel_diplomacy/stats_chbox"));
+        ASSERT_NE(tab, nullptr);
+        tab->setState(true, false, nullptr);
+        campaignscreen::press(*page, "sl_middle_panel_diplomacy/stats_chbox");
+        ASSERT_TRUE(SLStatisticsGUI::getInstance()->isShown());
+    };
+    struct Case {
+        const char* what;
+        bool statistics;  // the statistics opened on the page first
+        const char* close;
+    };
+    for (const Case& c : {Case{"the relations' Close", false, "sl_diplomacy_relations_close"},
+                          Case{"the statistics' close", true, "sl_statistics_close_btn"}}) {
+        SCOPED_TRACE(c.what);
+        const uint32_t before = middle->getCurrentKind();
+        ASSERT_NE(before, SLMiddlePanel::KindDiplomacy);
+        click("sl_mb/diplomacy");
+        game.runUntil([] { return false; }, 2);
+        ASSERT_TRUE(page->isShown());
+        ASSERT_TRUE(game.app->isPaused()) << "the page stops the days";
+        ASSERT_FALSE(FrontEndElement("sl_mb/diplomacy")->isEnabled());
+        if (c.statistics) openStatistics();
+        // The nation's panel beside the modal window takes the mouse: its offers were out of reach, the click went
+        // to the map under them.
+        page->selectNation("Borovia");
+        gui_elements::GuiElement* offer = FrontEndElement("sl_diplomacy_action_row_0/btn");
+        ASSERT_TRUE(offer && offer->isVisible());
+        // In the screen's fractions, as the mouse is picked.
+        const float x = offer->getDerivedLeft(false) + 0.004f, y = offer->getDerivedTop(false) + 0.004f;
+        EXPECT_EQ(gui_elements::OverlayManager::instance()->pickElementAt(x, y, true), offer) << "at " << x << ", " << y;
+        click(c.close);
+        game.runUntil([] { return false; }, 2);
+        EXPECT_FALSE(page->isShown());
+        EXPECT_FALSE(FrontEndElement(SLDiplomacyGUI::kPanel)->isVisible()) << "the nation's panel stays";
+        EXPECT_EQ(middle->getCurrentKind(), before);
+        EXPECT_TRUE(FrontEndElement("sl_mb/diplomacy")->isEnabled());
+        EXPECT_FALSE(game.app->isPaused());
+        const int from = day();
+        EXPECT_TRUE(runAnswering(game, [&] { return day() > from; }, 3000)) << "the days stay stopped";
+    }
 }
 
 // An earlier save loaded over the game that ran on from it: the main bar shows the loaded date and money at once,

@@ -5,6 +5,9 @@
 #include "StrategicLevel/diplomacy/windows/SLDiplomacyGUI.h"
 #include "StrategicLevel/diplomacy/windows/SLDiplomacyStatsGUI.h"
 #include "StrategicLevel/diplomacy/windows/SLStatisticsGUI.h"
+#include "StrategicLevel/gui/SLGuiHelpers.h"
+#include "StrategicLevel/gui/SLMiddlePanel.h"
+#include "StrategicLevel/gui/panels/SLRightPanel.h"
 #include "app/CBrenmoor.h"
 #include "app/media/MediaCenter.h"
 #include "app/media/SoundFxFiles.h"
@@ -55,6 +58,30 @@ public:
     {
         SLNullDiplomacyHud::addScreenMessage(text);
         if (ScreenMessage* messages = ScreenMessage::getInstance()) messages->addMessage(text);
+    }
+    int rightPanelState() const override
+    {
+        const SLRightPanel* right = SLRightPanel::getInstance();
+        return right ? right->getStateKind() : SLNullDiplomacyHud::rightPanelState();
+    }
+    void setRightPanelState(int state) override
+    {
+        SLNullDiplomacyHud::setRightPanelState(state);
+        if (SLRightPanel* right = SLRightPanel::getInstance()) right->setState(state);
+    }
+    void showPreviousMiddlePage() override
+    {
+        SLNullDiplomacyHud::showPreviousMiddlePage();
+        // The diplomacy page leaves as the main bar's buttons make it leave: its own hide gives back the pause it
+        // took, the Diplomacy button and the right panel; only then does the middle panel show its page before.
+        if (SLDiplomacyGUI* page = SLDiplomacyGUI::getInstance(); page && page->isShown()) page->hide();
+        SLMiddlePanel* middle = SLMiddlePanel::getInstance();
+        if (middle && middle->getCurrentKind() == SLMiddlePanel::KindDiplomacy) middle->showPage(middle->getPreviousKind(), false);
+    }
+    void addHotkeysFromGuiElement(const std::string& target, const std::string& source) override
+    {
+        SLNullDiplomacyHud::addHotkeysFromGuiElement(target, source);
+        AddHotkeysFromGuiElement(target, source);
     }
 
 private:

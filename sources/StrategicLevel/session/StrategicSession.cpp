@@ -459,6 +459,7 @@ void StrategicSession::frameUpdate(float)
         if (CSLMainBar* bar = CSLMainBar::getInstance()) bar->selectSpeedButton("sl_mb/stop");
     }
     if (m_screen) m_screen->frame();
+    showTheDaysAsTheyRun();
     // While the days stand no game step runs, yet the panels must slide open, scroll and close for a player
     // who stopped the days to read: their update runs here then, and in the steps while the days run.
     if (CampaignSaves::campaignOnScreen() == this)
@@ -471,6 +472,29 @@ void StrategicSession::frameUpdate(float)
         handPlatesTheCamera();
         m_panels->updatePosition();
     }
+}
+
+void StrategicSession::showTheDaysAsTheyRun()
+{
+    // The speed buttons are one group that presses whichever was clicked, and "||" toggles the pause: its second
+    // click resumes the days under a pressed "||", and a click refused under an open box leaves them to run when
+    // the box closes. The bar shows what the days do; under a box (which holds them anyway) it waits for its close.
+    const CBrenmoor* app = CBrenmoor::getInstance();
+    CSLMainBar* bar = CSLMainBar::getInstance();
+    if (!app || !bar || CampaignSaves::campaignOnScreen() != this || app->IsMainMenuVisible() || app->IsModalOverlayActive()) return;
+    const int speed = app->GetGameSpeed();
+    const bool standing = app->isPaused() || speed == 0;
+    if (standing == bar->isStopSelected()) return;
+    if (standing) {
+        bar->selectSpeedButton("sl_mb/stop");
+        return;
+    }
+    // The fastest step the speed reaches; a speed below the first step's shows as the first.
+    const char* const steps[] = {"sl_mb/play", "sl_mb/ffwd", "sl_mb/fffwd"};
+    int step = 1;
+    for (int s = 2; s <= 3; ++s)
+        if (m_level.getGameSpeed(s) <= speed) step = s;
+    bar->selectSpeedButton(steps[step - 1]);
 }
 
 void StrategicSession::paintCityTokens()

@@ -248,6 +248,8 @@ private:
     void paintCityTokens();
     /// The map, its tokens and plates and the main bar redrawn for the game just loaded.
     void showLoadedGame();
+    /// The main bar's speed buttons show whether the days stand or run, and at which step.
+    void showTheDaysAsTheyRun();
     /// Hands the token plates the camera's projection to the window's pixels, as the camera stands now.
     void handPlatesTheCamera();
     void startMapScreen();

@@ -219,6 +219,9 @@ void CEditor::update(float seconds)
 void CEditor::frameUpdate(float step)
 {
     CTacticLevel::frameUpdate(step);
+    // A stroke is laid where the brush stands. While the game steps stand (the editor paused) the step's update does
+    // not run, and a brush left at the last click took the whole drag there: it follows the cursor every frame.
+    if (mouseMoved && brush) brush->updateIfVisible();
     objectSelection.drawOutlines(getSceneManager(), selectedTrees.getTrees());
 }
 

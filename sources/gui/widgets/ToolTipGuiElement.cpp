@@ -166,6 +166,8 @@ void CTooltipGuiElement::hideToolTip()
     m_ownerName.clear();
 }
 
+static_assert(CTooltipGuiElement::kOverlayZOrder > OverlayManager::kModalZOrder, "a modal dialog's tips lie above it");
+
 Overlay* CTooltipGuiElement::toolTipOverlay()
 {
     OverlayManager* overlays = OverlayManager::instance();

@@ -31,9 +31,10 @@ class CTooltipGuiElement : public CContainerHelper<BorderPanelGuiElement>,
                            public FrameListener {
 public:
     static inline const std::string TypeName = "ToolTip";
-    /// The overlay shown tips are placed in, and its z-order (just below the cursor's).
+    /// The overlay shown tips are placed in, and its z-order: above a modal dialog's (50000), whose buttons have tips
+    /// too. The cursor is drawn after every overlay, so it still lies above the tips.
     static constexpr const char* kOverlayName = "ToolTipLevelOverlay";
-    static constexpr uint16_t kOverlayZOrder = 998;
+    static constexpr uint16_t kOverlayZOrder = 50001;
 
     explicit CTooltipGuiElement(const std::string& name);
     ~CTooltipGuiElement() override;

@@ -113,6 +113,21 @@ TEST_F(ToolTipTest, ShowsAfterTheMouseRestsAndButtonsKeepItAway)
     EXPECT_FALSE(tipShown());
 }
 
+// A modal dialog draws above every other overlay: the tips of its own buttons were drawn under it, a faint grey
+// behind the dialog's box. A tip lies above the dialog it belongs to.
+TEST_F(ToolTipTest, ATipOverAModalDialogIsDrawnAboveIt)
+{
+    auto* owner = root<PanelGuiElement>("Panel", "DialogButton", 100, 100, 200, 100);
+    owner->setToolTip(L"Hello");
+    overlay->showModal();
+    ASSERT_EQ(overlays->getModalOverlay(), overlay.get());
+    moveTo(150, 150);
+    frameAt(4000);
+    ASSERT_TRUE(tipShown());
+    EXPECT_GT(tip->getZValue(), owner->getZValue());
+    overlay->hide();
+}
+
 // The game hands the mouse to the interface as the device's records: the tip hears those moves too.
 TEST_F(ToolTipTest, TheShellsInputRecordsReachTheTip)
 {

@@ -93,6 +93,9 @@ std::wstring historyLines(int row, int column)
 
 SLDiplomacyRelationsGUI::SLDiplomacyRelationsGUI() : CSLBasePanel(kRelationsPanel)
 {
+    // The window is modal, yet the nation's panel beside it is where its relations are acted on (its offers, its
+    // tabs, the next and previous nation): the panel takes the mouse while the window is up.
+    letThroughWhileShown(SLDiplomacyGUI::kPanel);
     for (int k = 0; k < 10; ++k) {
         const std::string name = "sl_diplomacy_relations_table_line_vert_" + std::to_string(k);
         if (gui_elements::GuiElement* line = placeElement(kLineTemplate, name, kRelationsPanel, 39.0f + 50.7f * float(k), 58.0f)) {

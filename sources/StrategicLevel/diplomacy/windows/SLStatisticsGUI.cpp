@@ -64,6 +64,7 @@ SLStatisticsGUI::SLStatisticsGUI() : CSLBasePanel(kStatisticsPanel)
 {
     setSoundName(SLShellFace::get().soundFxFile("Information"));
     letThroughWhileShown("sl_mb/statistics");  // the main bar's button closes the modal window it opened
+    letThroughWhileShown(SLDiplomacyGUI::kPanel);  // opened from the diplomacy page, the page beside it stays in use
     if (gui_elements::GuiElement* close = windowElement(kStatisticsClose)) close->ActionTarget::addListener(this);
     for (const char* name : {kPower, kUnions, kCities, kPersons, kArmy, kScience, kIndustry}) {
         m_buttons.push_back(name);

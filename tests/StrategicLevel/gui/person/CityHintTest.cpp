@@ -10,6 +10,7 @@
 #include "StrategicLevel/map/files/ParamTables.h"
 #include "StrategicLevel/map/tokens/SLFishInfoPanel.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "gui/GuiContainer.h"
 
 namespace {
 
@@ -61,4 +62,27 @@ TEST_F(CityPlateHint, ACitysSkillIconShowsTheHintWhenItsPlateIsTheCitysOwn)
     loose.update();
     ASSERT_NE(loose.getSkillIcons()->icon(0), nullptr);
     EXPECT_EQ(hint.getToolTipElement(loose.getSkillIcons()->icon(0)), nullptr);
+}
+
+// The name was placed half to the left of its plate's dark bar: its left edge at minus half its width is measured from
+// the bar's middle, as the name is centred, and the whole name stands on the bar.
+TEST_F(CityPlateHint, ACitysNameStandsWholeOnItsPlatesBar)
+{
+    showOverlay(SLCityInfoPanel::kOverlay);
+    const uint32_t bits = SLCityInfoPanel::getDisplayBits();
+    SLCityInfoPanel::setDisplayBits(SLCityInfoPanel::ShowAll | SLCityInfoPanel::ShowName);
+    SLFishInfoPanelManager panels;
+    auto* plate = static_cast<SLCityInfoPanel*>(panels.addInfo(SLFishInfoPanel::KindCity, new SLCityInfoPanel(&cities->city("Beta"))));
+    plate->update();
+    auto* bar = dynamic_cast<gui_elements::GuiContainer*>(plate->getNameBar());
+    ASSERT_TRUE(bar && bar->isVisible());
+    gui_elements::GuiElement* name = nullptr;
+    for (gui_elements::GuiElement* child : bar->getChildren())
+        if (child->getName().rfind("info_city_name_", 0) == 0) name = child;
+    ASSERT_NE(name, nullptr);
+    const float left = name->getDerivedLeft(true), barLeft = bar->getDerivedLeft(true);
+    EXPECT_GE(left, barLeft);
+    EXPECT_LE(left + name->getWidth(), barLeft + bar->getWidth());
+    EXPECT_NEAR(left + 0.5f * name->getWidth(), barLeft + 0.5f * bar->getWidth(), 1.0f) << "the name is centred on the bar";
+    SLCityInfoPanel::setDisplayBits(bits);
 }
