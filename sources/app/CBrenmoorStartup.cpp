@@ -173,6 +173,8 @@ void loadMaterialsAndFonts()
     DebugDraw::setTextDrawer([](const char* font, int flags, int32_t x, int32_t y, const std::wstring& text, uint32_t colour) {
         show_text(font, flags, x, y, text, colour);
     });
+    // So are the labels of the scene's sprites (the editor's bridge and trench joints), as text in the scene.
+    appui::installSceneLabelDrawer();
     // The screen messages age by the clock, drawn after each whole interface pass; a frame of the
     // interface alone also shows the developer overlay there.
     if (CInterfaceAll* ui = CInterfaceAll::instance())

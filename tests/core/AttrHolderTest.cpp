@@ -23,6 +23,19 @@ TEST(AttrHolder, TypedGettersFindOrCreateOnce)
     EXPECT_EQ(3, first.getCount());  // the map's pointer and the two handles share one count
 }
 
+TEST(AttrHolder, IntValuesReadAnyAttributesTextAndFallBackOnlyWithoutOne)
+{
+    AttrHolder h = AttrHolder::createObject("root");
+    h.getIntAttribute("Id", true)->setValue(42);
+    h.getStringAttribute("Text", true)->setValue("-7 tiles");
+    h.getStringAttribute("Word", true)->setValue("wide");
+    h.getFloatAttribute("Width", true)->setValue(3.75f);
+    const struct { const char* key; int32_t expected; } cases[] = {
+        {"Id", 42}, {"Text", -7}, {"Word", 0}, {"Width", 3}, {"Missing", -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(getIntValue(h.getAttribute(c.key), -1), c.expected) << c.key;
+}
+
 TEST(AttrHolder, TypedGettersNeverHandOutAChildAsAnotherType)
 {
     LogCapture log;

@@ -312,6 +312,28 @@ TEST(AbstractCmdQueue, InsertsAfterThePositionOrTheAnchor)
     EXPECT_EQ(order(queue), "AFECBD");
 }
 
+TEST(AbstractCmdQueue, ACommandMarkedNotImportantIsClearedWhateverItsOwnerAsks)
+{
+    Trace trace;
+    AbstractCmdQueue queue;
+    FakeCommand* asked = new FakeCommand("A", trace, "");
+    FakeCommand* refused = new FakeCommand("B", trace, "");
+    FakeCommand* dropped = new FakeCommand("C", trace, "");
+    asked->setImportant(true);
+    refused->IsNotImportant = true;
+    refused->setImportant(true);
+    dropped->IsImportant = true;
+    dropped->setImportant(false);
+    EXPECT_TRUE(asked->IsImportant);
+    EXPECT_FALSE(refused->IsImportant);
+    EXPECT_FALSE(dropped->IsImportant);
+    queue.addCommand(asked);
+    queue.addCommand(refused);
+    queue.addCommand(dropped);
+    queue.clear(false, true);  // only the important ones stay
+    EXPECT_EQ(order(queue), "A");
+}
+
 TEST(AbstractCmdQueue, SearchesAndReportsTheChainOfCurrentCommands)
 {
     Trace trace;

@@ -6,6 +6,8 @@
 #include "app/ui/InterfaceAll.h"
 #include "app/ui/TextDrawing.h"
 #include "gui/drawing/MaterialSerializer.h"
+#include "render/camera/Camera.h"
+#include "render/objects/BillBoardRenderObject.h"
 #include "render/scene/SceneManager.h"
 #include "support/LogCapture.h"
 
@@ -267,4 +269,44 @@ TEST_F(RepaintFixture, WidthsLineHeightAndHalfAdvance)
     EXPECT_EQ(device.draws[0].type, uint32_t(gfx::D3DPT_TRIANGLEFAN));
     EXPECT_EQ(device.draws[0].firstColour, 0xFF0000FFu);
     EXPECT_EQ(device.draws[1].firstColour, 0xFFFFFFFFu);
+}
+
+TEST_F(RepaintFixture, SpriteLabelsAreDrawnAsTextInTheSceneAlongTheCamerasAxes)
+{
+    appui::installSceneLabelDrawer();
+    // The scene's immediate draws go to the same recorder.
+    rend::ImmediateDevice::setCurrent(&device);
+    CBaseCamera camera;
+    camera.setFov(1.5f);
+    camera.setAspect(1.0f);
+    camera.setNearFar(1.0f, 1000.0f);
+    camera.updateProjection();
+    camera.lookAt(Vector3(0, 0, 0), Vector3(0, 0, 1), Vector3(0, 1, 0));
+    Font* f = GetFont("Verdana10");
+    ASSERT_NE(f, nullptr);
+    const struct { const char* what; const char* font; size_t draws; } cases[] = {
+        {"a font of the interface", "Verdana10", 2},
+        {"no such font", "NoSuchFont", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The texture is missing: the label is drawn all the same.
+        CSpriteBillBoardRenderObject sprite(nullptr, "missing.tga", 64, 64);
+        sprite.setPosition(Vector3(10, 5, 100));
+        sprite.labelText = L"33";
+        sprite.labelFont = c.font;
+        sprite.labelColour = 0xFF00FFFFu;
+        device.draws.clear();
+        sprite.Render_cam(&camera);
+        ASSERT_EQ(device.draws.size(), c.draws);
+        for (const auto& d : device.draws) {
+            EXPECT_EQ(d.type, uint32_t(gfx::D3DPT_TRIANGLEFAN));
+            EXPECT_EQ(d.primitives, 2u);
+            EXPECT_EQ(d.firstColour, 0xFF00FFFFu);
+            EXPECT_NE(d.texture, nullptr);  // a glyph page
+        }
+    }
+    EXPECT_EQ(device.render[gfx::D3DRS_ZENABLE], 1u);  // the scene's depth test is given back
+    CSpriteBillBoardRenderObject::setLabelDrawer(nullptr);
+    rend::ImmediateDevice::setCurrent(nullptr);
 }

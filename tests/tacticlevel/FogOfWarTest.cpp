@@ -9,6 +9,7 @@
 #include "platform/gfx/Device.h"
 #include "render/RenderTestDevice.h"
 #include "tacticlevel/fog/FogOfWar.h"
+#include "units/core/TLBaseUnit.h"
 
 namespace {
 
@@ -63,6 +64,13 @@ TEST(FogOfWar, PointsAreHiddenOffTheMapOrUnseenAndNothingIsHiddenWithTheFogOff)
         {Vector3(5 * cell, 0, 3 * cell), true},           {Vector3(NAN, 0, 0), true},
     };
     for (const Case& c : cases) EXPECT_EQ(fog.IsPointInFog(c.point), c.hidden) << c.point.x << "," << c.point.z;
+    // A unit is in the fog where its position is.
+    TLBaseUnit seen, unseen;
+    seen.setPosition(cases[0].point);
+    unseen.setPosition(cases[1].point);
+    EXPECT_FALSE(fog.isUnitInFog(&seen));
+    EXPECT_TRUE(fog.isUnitInFog(&unseen));
+    EXPECT_FALSE(fog.isUnitInFog(nullptr));
     fog.reveal(Vector3(15 * cell, 0, -15 * cell), 2 * cell);
     EXPECT_FALSE(fog.IsPointInFog(Vector3(15 * cell, 0, -15 * cell))) << "a scout lifts the fog there";
     CFogOfWar::SetFogEnabled(false);

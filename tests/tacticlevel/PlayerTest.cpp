@@ -1,8 +1,11 @@
 /** @file PlayerTest.cpp The tactical player: made from the units file, its experience and modifiers, its mission result, its step and its parts. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "BattleTestSupport.h"
 #include "core/attr/AttrXml.h"
+#include "core/diag/VerboseLevels.h"
 #include "platform/Files.h"
 #include "tacticlevel/level/VariableLookup.h"
 
@@ -189,6 +192,23 @@ TEST(Player, APlayersObjectsAndTimersComeAndGoWithIt)
     // The computer's attack points: at most eleven.
     for (int i = 0; i < 20; ++i) b.player(1).pushAttackPoint(Vector3(float(i), 0, 0));
     EXPECT_EQ(b.player(1).getAttackPoints().size(), 11u);
+}
+
+TEST(Player, TheClassLevelAndAPlayersOwnLevelThatScriptsSetReachThePlayers)
+{
+    TLPlayer first("USSR"), second("Germany");
+    DebugManager& debug = DebugManager::getInstance();
+    VerboseRegistry* players = debug.registry("TLPlayer");
+    ASSERT_NE(players, nullptr);
+    EXPECT_EQ(debug.verboseLevel(&first), debug.baseLevel);
+    players->setObjectLevel(&second, 2);
+    players->setDefaultLevel(1);
+    EXPECT_EQ(debug.verboseLevel(&first), std::max(debug.baseLevel, 1));
+    EXPECT_EQ(debug.verboseLevel(&second), std::max(debug.baseLevel, 2));
+    // Levels stay for the life of the process: put them back for the tests after.
+    players->setObjectLevel(&second, 0);
+    players->setDefaultLevel(0);
+    EXPECT_EQ(debug.verboseLevel(&second), debug.baseLevel);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "gui/drawing/Font.h"
 #include "gui/drawing/GuiRenderOp.h"
 #include "platform/Text.h"
+#include "render/objects/BillBoardRenderObject.h"
 #include "render/device/Texture.h"
 
 using gui_elements::Font;
@@ -63,6 +64,16 @@ float cellSize(const Font& font, float a, float b) { return (b - a) * float(font
 namespace appui {
 uint64_t textDrawCalls() { return s_textDraws; }
 void releaseTextBatches() { batches().clear(); }
+
+void installSceneLabelDrawer()
+{
+    CSpriteBillBoardRenderObject::setLabelDrawer([](const std::string& fontName, const std::wstring& text,
+                                                    const Vector3& position, const Vector3& right, const Vector3& down,
+                                                    uint32_t colour) {
+        Font* font = GetFont(fontName);
+        return font && DrawText3D(font, position, right, down, colour, text, 1.0f, 1.0f);
+    });
+}
 }  // namespace appui
 
 gui_elements::Font* GetFont(const std::string& fontName)
@@ -174,6 +185,12 @@ bool draw_text_3d(Font* font, const Vector3& origin, const Vector3& right, const
     }
     rend::addToFrameStatistics(nullptr, tally);
     return true;
+}
+
+bool DrawText3D(Font* font, const Vector3& position, const Vector3& right, const Vector3& down, uint32_t colour,
+                const std::wstring& text, float scaleX, float scaleY)
+{
+    return draw_text_3d(font, position, right, down, colour, text, 0, nullptr, scaleX, scaleY);
 }
 
 int get_text_width(Font* font, const std::wstring& text)

@@ -35,6 +35,10 @@ bool draw_text_3d(gui_elements::Font* font, const Vector3& origin, const Vector3
                   uint32_t colour, const std::wstring& text, int unused, const std::vector<uint32_t>* colours,
                   float scaleX, float scaleY);
 
+/// Text in the 3-D scene from the position along right and down (draw_text_3d in one colour).
+bool DrawText3D(gui_elements::Font* font, const Vector3& position, const Vector3& right, const Vector3& down,
+                uint32_t colour, const std::wstring& text, float scaleX, float scaleY);
+
 /// The sum of the cell widths, truncated at every character (halved for a half-advance font).
 int get_text_width(gui_elements::Font* font, const std::wstring& text);
 /// The pixel height of the cell of "A".
@@ -43,6 +47,8 @@ int get_font_line_height(gui_elements::Font* font);
 namespace appui {
 /// Draw calls made by screen text since the process started (tests and statistics).
 uint64_t textDrawCalls();
+/// Sprite labels in the scene are drawn with DrawText3D in their GUI font at scale 1 × 1.
+void installSceneLabelDrawer();
 /// Lets the per-page vertex lists go with their page references (shut-down, tests).
 void releaseTextBatches();
 }  // namespace appui

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/config/ValueText.h"
 #include "core/io/DataChunk.h"
 #include "core/diag/LogStream.h"
 #include "platform/CrtNumbers.h"
@@ -442,6 +443,11 @@ FloatPtr getFloatByPath(const AttrHolder& h, const AttrPath& path, bool create)
 std::string getStringValue(const StringPtr& handle, const std::string& defaultText)
 {
     return handle ? handle->getValue() : defaultText;
+}
+
+int32_t getIntValue(const AttributePtr& attribute, int32_t defaultValue)
+{
+    return attribute ? static_cast<int32_t>(core::textToLong(attribute->getText())) : defaultValue;
 }
 
 }  // namespace Attr

@@ -352,6 +352,9 @@ IntPtr getIntByPath(const AttrHolder& holder, const AttrPath& path, bool create)
 FloatPtr getFloatByPath(const AttrHolder& holder, const AttrPath& path, bool create);
 /// The attribute's value when the handle is non-empty, else defaultText.
 std::string getStringValue(const StringPtr& handle, const std::string& defaultText);
+/// The integer twin: the attribute's value text read as an integer (as the value's own
+/// conversion does), else defaultValue when the pointer is empty.
+int32_t getIntValue(const AttributePtr& attribute, int32_t defaultValue);
 
 /// Standard base64 with "=" padding into buffer (bufferSize counts the terminating zero).
 /// 0, or −1 when the buffer is too small (the text is then not terminated).

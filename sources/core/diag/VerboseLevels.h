@@ -8,16 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "core/diag/VerboseObject.h"
+
 struct lua_State;
 
-/**
- * Base of every object that has a verbose level. Levels are stored by the
- * address of this base, so an object is found whichever of its classes asks.
- */
-class VerboseObject {
-public:
-    virtual ~VerboseObject() = default;
-};
 
 /**
  * The verbose levels of one class: levels of single objects, of names, a

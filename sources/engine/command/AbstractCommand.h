@@ -64,6 +64,9 @@ public:
     /** The first queue outward from this command that has no owner command; null when in no queue. */
     AbstractCmdQueue* getRootQueue() const;
 
+    /** Sets IsImportant to the value; a command marked IsNotImportant never becomes important. */
+    void setImportant(bool value) { IsImportant = value && !IsNotImportant; }
+
     AbstractCmdQueue* queue = nullptr;     ///< the queue holding the command; not owned
     AbstractCmdQueue* subQueue = nullptr;  ///< children; owned
     bool keepWhenCurrent = false;          ///< spared as current command by clear(keepCurrent)

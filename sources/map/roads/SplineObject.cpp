@@ -24,8 +24,7 @@ namespace {
 /// The integer of a child of any type (its own conversion), or the default.
 int attrInt(const AttrHolder& entry, const std::string& key, int fallback)
 {
-    const Attr::AttributePtr& a = entry.getAttribute(key);
-    return a ? int(StringToLong(a->getText())) : fallback;
+    return Attr::getIntValue(entry.getAttribute(key), fallback);
 }
 
 float attrFloat(const AttrHolder& entry, const std::string& key, float fallback)

@@ -8,7 +8,7 @@ CVar* w_maxNumBodies = CVar_Register("w_maxNumBodies", CVAR_INT, "15000", 0, "ma
 CVar* w_physicsParams = CVar_Register("w_physicsParams", CVAR_VEC4, "16 1 5 25000", 0,
                                       "max num contacts per two shapes, num sub iter, num lcp iter, max num contacts");
 CVar* w_physicsParams2 = CVar_Register("w_physicsParams2", CVAR_VEC3, "0.0001 5 180", 0,
-                                       "penetration velocity, hard penetration, physic object lifetime");
+                                       "x-mHardPenetrationVelo, y-mHardPenetration, z-time to dead");
 CVar* w_physicsFriction = CVar_Register("w_physicsFriction", CVAR_FLOAT, "0.04", 0, "physics friction coef");
 CVar* d_physicsUpdate = CVar_Register("d_physicsUpdate", CVAR_BOOL, "true", CVAR_GROUP_DEBUG, "need update physics");
 CVar* w_collisionTileSize = CVar_Register("w_collisionTileSize", CVAR_INT, "32", 0, "collision tile size");

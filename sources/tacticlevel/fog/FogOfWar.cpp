@@ -309,6 +309,8 @@ bool CFogOfWar::IsPointInFog(const Vector3& point) const
     return grid[size_t(z) * size_t(width) + size_t(x)] == 0;
 }
 
+bool CFogOfWar::isUnitInFog(const TLBaseUnit* unit) const { return unit && IsPointInFog(unit->getPosition()); }
+
 float CFogOfWar::getExploredFraction() const
 {
     if (grid.empty()) return 1.0f;
@@ -347,6 +349,7 @@ void CFogOfWar::RebuildFog()
         units->getSquads(filter, &squads);
         const float size = float(fogCellSize());
         for (int i = 0; i < squads.getCount(); ++i) {
+            PROFILE_SCOPE("for_sqs");
             TLBaseSquad* squad = squads.get<TLBaseSquad>(i);
             if (!squad) continue;
             const float r = squad->getViewRadius() / size;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+class TLBaseUnit;
+
 /**
  * One byte per landscape cell: 0 unseen; a circle of radius r cells gives each cell at distance
  * δ from its centre trunc(r − δ) (at most 255) when that is more than the cell holds. The owner's
@@ -54,6 +56,8 @@ public:
     void ensureGrid(int width, int height);
     void AddCircleToFog(int cx, int cz, float radius);
     bool IsPointInFog(const Vector3& point) const;
+    /// Whether the unit stands in the fog (IsPointInFog of its position); false for no unit.
+    bool isUnitInFog(const TLBaseUnit* unit) const;
     float getExploredFraction() const;
     /// Lights the grid from the owner's squads (over the level's landscape).
     void RebuildFog();

@@ -2,6 +2,7 @@
 #include "tacticlevel/level/TLPlayer.h"
 
 #include "core/config/CVar.h"
+#include "core/diag/VerboseLevels.h"
 #include "engine/command/GameTimer.h"
 #include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/level/LevelParts.h"
@@ -36,7 +37,17 @@ TLPlayer::PartMakers& TLPlayer::partMakers()
     return makers;
 }
 
-TLPlayer::TLPlayer(const std::string& playerNation) : nation(playerNation), modifiers(kModifiers, 1.0f) {}
+TLPlayer::TLPlayer(const std::string& playerNation) : nation(playerNation), modifiers(kModifiers, 1.0f)
+{
+    // The "TLPlayer" levels scripts set (the class default, a player's own) reach the players from the first one.
+    static const bool bound = [] {
+        if (VerboseRegistry* registry = DebugManager::getInstance().registry("TLPlayer"))
+            registry->bind({[](const VerboseObject& o) { return dynamic_cast<const TLPlayer*>(&o) != nullptr; }, {}, {},
+                            {}});
+        return true;
+    }();
+    (void)bound;
+}
 
 TLPlayer::~TLPlayer() { releasePlayerObjects(); }
 

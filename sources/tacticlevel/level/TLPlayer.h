@@ -11,6 +11,7 @@
 #include "core/attr/Attr.h"
 #include "core/maths/Vector.h"
 #include "core/memory/Singleton.h"
+#include "core/diag/VerboseObject.h"
 #include "map/TacticHost.h"
 
 class LevelUnitsPart;
@@ -107,7 +108,7 @@ public:
  * Owns: its parts. Lifetime: made by the level (or the units file's reader) and deleted by the
  * level when it is removed or the level ends.
  */
-class TLPlayer : public OCC::FlagObject<uint8_t>, public TacticPlayerFace {
+class TLPlayer : public OCC::FlagObject<uint8_t>, public TacticPlayerFace, public VerboseObject {
 public:
     enum : uint8_t {
         FLAG_NOT_WINNER = 2,  ///< set on every player but the winner when the battle ends

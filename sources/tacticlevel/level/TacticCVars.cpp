@@ -124,7 +124,7 @@ CVar* tl_showMinimap = shared("tl_showMinimap", CVAR_BOOL, "true", 1, "show mini
 CVar* tl_crowsCount = shared("tl_crowsCount", CVAR_INT, "30", 1, "random crows count");
 CVar* ai_tlBomberSupportName = shared("ai_tlBomberSupportName", CVAR_STRING, "IL4_Russia", 32, "");
 CVar* ai_tlScoutSupportName = shared("ai_tlScoutSupportName", CVAR_STRING, "I_16_Russia", 32, "");
-CVar* g_pathToMaps = shared("g_pathToMaps", CVAR_STRING, "data\\tacticmaps\\", 1, "");
+CVar* g_pathToMaps = shared("g_pathToMaps", CVAR_STRING, "data\\tacticmaps\\", 1, "path to map files");
 CVar* ed_mapMinMaxH = shared("ed_mapMinMaxH", CVAR_VEC3, "0 500 0", 1, "map min and max heights");
 
 const VariableRow* tacticVariableRows(int& count)

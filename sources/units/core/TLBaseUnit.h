@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/attr/Attr.h"
+#include "core/diag/VerboseObject.h"
 #include "core/maths/Quaternion.h"
 #include "core/maths/Vector.h"
 #include "core/memory/PtrArray.h"
@@ -119,7 +120,10 @@ struct UnitsByNumber {
  * Lifetime: made by the unit factory, initialised from its description (init), then owned by
  * the unit manager (or by its parent unit) until deleted.
  */
-class TLBaseUnit : public CNamedObject, public OCC::FlagObjectCB<TLBaseUnit, unsigned>, public MapUnitFace {
+class TLBaseUnit : public CNamedObject,
+                   public OCC::FlagObjectCB<TLBaseUnit, unsigned>,
+                   public MapUnitFace,
+                   public VerboseObject {
 public:
     class UnitSelection;
 

@@ -1,5 +1,6 @@
 /** @file TLUnitManager.cpp The unit manager's lists, queries, deletions, formations, step and saves. */
 #include "units/manager/TLUnitManager.h"
+#include "units/manager/UnitVerbose.h"
 #include "units/core/UnitNumbers.h"
 
 extern "C" {
@@ -44,6 +45,8 @@ TLUnitManager::TLUnitManager()
     // Each battle counts its steps from 0: the periodic work of its units falls on the same steps in every replay.
     unitenv::resetStepCounter();
     MapCombatFace::install(&m_combatFace);
+    // Levels that scripts set for units, squads and the manager reach them once the classes are bound.
+    unitverbose::bindRegistries();
     if (ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance())
         scripts->registerFunction("tl_kill_all_units", luaKillAllUnits);
 }

@@ -3,6 +3,7 @@
 
 #include "core/attr/Attr.h"
 #include "core/attr/OIPAttribute.h"
+#include "core/diag/VerboseObject.h"
 #include "core/maths/Vector.h"
 #include "core/memory/PtrArray.h"
 #include "core/memory/Singleton.h"
@@ -50,7 +51,7 @@ class PhysicObject;
  * the reserved places. Lifetime: one per tactical level (a singleton while it lives); after the
  * constructor it is empty and ready; the tactical level deletes it before its scene and physics.
  */
-class TLUnitManager : public OCC::Singleton<TLUnitManager> {
+class TLUnitManager : public OCC::Singleton<TLUnitManager>, public VerboseObject {
 public:
     /// A place a moving unit keeps for itself.
     struct ReservedPlace {

@@ -138,7 +138,7 @@ void TLUnitManager::updateIntersections()
                 continue;
             }
             if (AbstractCommand* current = u->getMainQueue()->getCurrentCommand())
-                current->IsImportant = !current->IsNotImportant;
+                current->setImportant(true);
             const bool tank = type == UnitType::tank;
             if (type == UnitType::soldier) {
                 if (RandomTable::nextFloat() < unitcvars::d_SoldRandomAdd->getFloat() && hooks.makeSoldierMove) {

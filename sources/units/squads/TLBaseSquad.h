@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/attr/Attr.h"
+#include "core/diag/VerboseObject.h"
 #include "core/maths/Vector.h"
 #include "core/memory/PtrArray.h"
 #include "core/memory/Singleton.h"
@@ -45,7 +46,10 @@ class GuiElement;
  * the weapon record, the formation, the target squad and the rejected targets (the manager
  * clears these pointers before it deletes any squad).
  */
-class TLBaseSquad : public CNamedObject, public OCC::FlagObjectCB<TLBaseSquad, unsigned>, public MapSquadFace {
+class TLBaseSquad : public CNamedObject,
+                    public OCC::FlagObjectCB<TLBaseSquad, unsigned>,
+                    public MapSquadFace,
+                    public VerboseObject {
 public:
     /// Makes a fresh command for one unit (every unit needs its own instance).
     using CommandMaker = std::function<AbstractCommand*()>;

@@ -3,6 +3,7 @@
 
 #include "core/attr/AttrXml.h"
 #include "core/config/CVar.h"
+#include "core/diag/VerboseLevels.h"
 #include "map/houses/House.h"
 #include "map/houses/HouseLocators.h"
 #include "map/houses/HouseManager.h"
@@ -633,4 +634,41 @@ TEST_F(UnitManager, UnitsDeletedInsideAHouseLeaveIt)
     manager->deleteSquad(s);
     EXPECT_TRUE(inside->getUnits().empty()) << "no house keeps a deleted unit";
     EXPECT_TRUE(inside->getSquads().empty());
+}
+
+TEST_F(UnitManager, LevelsThatScriptsSetByIdNameOrClassReachTheLiveUnitsSquadsAndManager)
+{
+    TLBaseSquad* ours = line("rifle", 0, {0, 0, 0}, 2);
+    TLBaseUnit* first = ours->getUnit(0);
+    TLBaseUnit* second = ours->getUnit(1);
+    ASSERT_TRUE(second->setName("Verbose_Ivan"));
+    DebugManager& debug = DebugManager::getInstance();
+    ASSERT_EQ(debug.baseLevel, 0);
+    ScriptMgr::ScriptManager scripts;
+    debug.registerScriptFunctions(scripts.getState());
+    auto run = [&scripts](const std::string& code) { ASSERT_EQ(scripts.doString(code), 0) << code; };
+    // The unit by id, the other unit by name, the squad by id and the manager's class default.
+    auto setLevels = [&](int unitLevel, int nameLevel, int squadLevel, int managerLevel) {
+        run("TLBaseUnit_setVerboseLevelByID(" + std::to_string(first->getUnikalNumber()) + ", " + std::to_string(unitLevel) + ")");
+        run("TLBaseUnit_setVerboseLevel('Verbose_Ivan', " + std::to_string(nameLevel) + ")");
+        run("TLBaseSquad_setVerboseLevelByID(" + std::to_string(ours->getUnikalNumber()) + ", " + std::to_string(squadLevel) + ")");
+        run("TLUnitManager_setDefaultVerboseLevel(" + std::to_string(managerLevel) + ")");
+    };
+    EXPECT_EQ(debug.verboseLevel(first), 0);
+    EXPECT_EQ(debug.verboseLevel(ours), 0);
+
+    setLevels(2, 1, 1, 2);
+    EXPECT_EQ(debug.verboseLevel(first), 2);
+    EXPECT_EQ(debug.verboseLevel(second), 1);  // by its name
+    EXPECT_EQ(debug.verboseLevel(ours), 1);
+    EXPECT_EQ(debug.verboseLevel(manager.get()), 2);
+    // An id that names no live unit stores nothing.
+    run("TLBaseUnit_setVerboseLevelByID(999999999, 2)");
+    EXPECT_EQ(debug.verboseLevel(second), 1);
+
+    // Levels stay stored by address for the life of the process: put them back for the tests after.
+    setLevels(0, 0, 0, 0);
+    EXPECT_EQ(debug.verboseLevel(first), 0);
+    EXPECT_EQ(debug.verboseLevel(second), 0);
+    EXPECT_EQ(debug.verboseLevel(manager.get()), 0);
 }

@@ -57,7 +57,7 @@ int AICPatrol::onEvent(int event)
         return CmdResultRunning;
     }
     m_points[0] = unit->getPosition();
-    IsImportant = !IsNotImportant;
+    setImportant(true);
     m_pointIndex = 1;
     goToPoint(1);
     return CmdResultRunning;
@@ -237,7 +237,7 @@ int AICCaptureGun::onEvent(int event)
 int AICUnderAttack::onEvent(int event)
 {
     if (event == CmdEventAdded) {
-        IsImportant = !IsNotImportant;
+        setImportant(true);
         return CmdResultRunning;
     }
     if (event != CmdEventStarted) return CmdResultRunning;
