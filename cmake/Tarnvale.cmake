@@ -59,14 +59,57 @@ if(TARNVALE_FAST_LINKER)
   endif()
 endif()
 
-# --- precompiled headers for the test binaries: GoogleTest and the standard headers every
-# test file includes make up a third of each test file's compile.
-option(TARNVALE_PCH "Precompile GoogleTest and standard headers for the test binaries" ON)
+# --- precompiled headers: the standard headers are most of what a file of ours makes the compiler
+# read (a unity batch of the strategic layer reads ~150,000 lines of them against ~10,000 of our
+# own), and GoogleTest and the standard headers every test file includes make up a third of each
+# test file's compile.
+option(TARNVALE_PCH "Precompile the standard headers (and GoogleTest for the test binaries)" ON)
+# The standard headers most of our files include, for the libraries, fuzz corpora, benchmarks and
+# tools. With GCC only: given a header made under other definitions than the file's, GCC reads the
+# headers themselves, where clang (the fuzz build) fails, and each shared library defines a name of
+# its own.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(TARNVALE_CODE_PCH_OWNERS ON)
+else()
+  set(TARNVALE_CODE_PCH_OWNERS OFF)
+endif()
+set(TARNVALE_CODE_PCH <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <functional>
+    <map> <memory> <set> <sstream> <string> <utility> <vector>)
 # Beyond these, what a render, world or GUI header adds to a test file is mostly <cmath> (two thirds of
 # the ~11,000 lines the heaviest scene headers add), so it and the other headers many tests use
 # come precompiled too.
 set(TARNVALE_TEST_PCH <gtest/gtest.h> <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
     <filesystem> <fstream> <functional> <limits> <map> <memory> <set> <sstream> <string> <vector>)
+# _tarnvale_share_pch(<target> <owner> [PIC] HEADERS header... [OPTIONS option...] [DEFINES def...] [DEPS target...])
+# <target> takes the precompiled header of <owner>, made on first use from HEADERS: it is compiled
+# once for every target that shares it, not once per target. The owner is compiled with the
+# options and definitions its targets have (the compiler takes a header only when the options
+# that shape it agree, else it silently reads the headers themselves), position-independent as
+# shared libraries are with PIC.
+function(_tarnvale_share_pch target owner)
+  cmake_parse_arguments(A "PIC" "" "HEADERS;OPTIONS;DEFINES;DEPS" ${ARGN})
+  if(NOT TARNVALE_PCH OR (NOT owner STREQUAL "tarnvale_test_pch" AND NOT TARNVALE_CODE_PCH_OWNERS))
+    return()
+  endif()
+  if(NOT TARGET ${owner})
+    set(stub ${CMAKE_BINARY_DIR}/${owner}.cpp)
+    file(CONFIGURE OUTPUT ${stub} CONTENT "// Owner of a precompiled header that several targets share.\n")
+    add_library(${owner} OBJECT ${stub})
+    set_target_properties(${owner} PROPERTIES POSITION_INDEPENDENT_CODE ${A_PIC})
+    target_compile_options(${owner} PRIVATE ${TARNVALE_WARNINGS} ${A_OPTIONS})
+    if(TARNVALE_UNITY)
+      target_compile_options(${owner} PRIVATE -Wno-subobject-linkage)
+    endif()
+    target_compile_definitions(${owner} PRIVATE ${A_DEFINES} _REENTRANT)
+    target_link_libraries(${owner} PRIVATE ${A_DEPS})
+    target_precompile_headers(${owner} PRIVATE ${A_HEADERS})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
+  # SDL's compile flags define _REENTRANT for the targets that use SDL; every target that shares a
+  # header defines it (glibc gives it no meaning) so that they all can take the one header.
+  target_compile_definitions(${target} PRIVATE _REENTRANT)
+endfunction()
+
 # --- shared libraries for the test build: every test, benchmark, fuzz-corpus and tool binary
 # links the libraries it needs, so with static libraries one edit in a library relinks dozens
 # of executables. As shared objects an edit relinks one library, and the executables, which
@@ -101,6 +144,30 @@ endif()
 # are made unique, and then leave this list.
 set(TARNVALE_UNITY_PENDING)
 
+# _tarnvale_syntax_check(<check> <target> <sources...>): the object library <check> compiles the
+# sources as <target> compiles its own (include paths, definitions, options, what its libraries
+# bring, its precompiled header), syntax only: no code is made, so a check costs a fraction of a
+# compile.
+function(_tarnvale_syntax_check check target)
+  add_library(${check} OBJECT ${ARGN})
+  foreach(p INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
+    set_property(TARGET ${check} PROPERTY ${p} "$<TARGET_PROPERTY:${target},${p}>")
+  endforeach()
+  target_link_libraries(${check} PRIVATE $<TARGET_PROPERTY:${target},LINK_LIBRARIES>)
+  # The target's precompiled header too, so that the check reads the standard headers no more than
+  # the target does.
+  get_target_property(pch ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+  if(pch)
+    get_target_property(pic ${target} POSITION_INDEPENDENT_CODE)
+    if(NOT pic)
+      set(pic OFF)
+    endif()
+    set_target_properties(${check} PROPERTIES POSITION_INDEPENDENT_CODE ${pic})
+    target_precompile_headers(${check} REUSE_FROM ${pch})
+  endif()
+  set_target_properties(${check} PROPERTIES CXX_COMPILER_LAUNCHER "${PROJECT_SOURCE_DIR}/cmake/syntax-only.sh")
+endfunction()
+
 # _tarnvale_unity(<target> <batch> <sources...>): batch 0 leaves the target one file per unit.
 function(_tarnvale_unity target batch)
   if(NOT TARNVALE_UNITY OR batch EQUAL 0 OR target IN_LIST TARNVALE_UNITY_PENDING)
@@ -126,14 +193,7 @@ function(_tarnvale_unity target batch)
   endforeach()
   set(check ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity_check.cpp)
   file(CONFIGURE OUTPUT ${check} CONTENT "${text}")
-  add_library(${target}_unity_check OBJECT ${check})
-  # The same include paths, definitions and options as the target itself.
-  foreach(p INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
-    set_property(TARGET ${target}_unity_check PROPERTY ${p} "$<TARGET_PROPERTY:${target},${p}>")
-  endforeach()
-  target_link_libraries(${target}_unity_check PRIVATE $<TARGET_PROPERTY:${target},LINK_LIBRARIES>)
-  set_target_properties(${target}_unity_check PROPERTIES
-    CXX_COMPILER_LAUNCHER "${PROJECT_SOURCE_DIR}/cmake/syntax-only.sh")
+  _tarnvale_syntax_check(${target}_unity_check ${target} ${check})
   # Part of the whole build (so the test build cannot pass with a collision in it), but not a
   # step the target waits for: after an edit the check runs beside the compile and the links
   # instead of before them.
@@ -181,6 +241,11 @@ function(tarnvale_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/sources)
   target_compile_options(${name} PRIVATE ${TARNVALE_WARNINGS})
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+  if(TARNVALE_SHARED)
+    _tarnvale_share_pch(${name} tarnvale_library_pch PIC HEADERS ${TARNVALE_CODE_PCH})
+  else()
+    _tarnvale_share_pch(${name} tarnvale_library_pch HEADERS ${TARNVALE_CODE_PCH})
+  endif()
   if(NOT DEFINED A_UNITY_BATCH)
     set(A_UNITY_BATCH ${TARNVALE_UNITY_BATCH})
   endif()
@@ -237,27 +302,9 @@ function(tarnvale_test folder)
     set(test_opt -O0 -Wno-maybe-uninitialized)
   endif()
   target_compile_options(${exe} PRIVATE ${test_opt})
-  if(TARNVALE_PCH)
-    # One precompiled header for every test binary: it is compiled once, not once per folder.
-    # Its owner is compiled as the test binaries are (the compiler takes a header only when
-    # the options that shape it agree, else it reads the headers themselves).
-    if(NOT TARGET tarnvale_test_pch)
-      set(stub ${CMAKE_BINARY_DIR}/tarnvale_test_pch.cpp)
-      file(CONFIGURE OUTPUT ${stub} CONTENT "// Owner of the test binaries' precompiled header.\n")
-      add_library(tarnvale_test_pch OBJECT ${stub})
-      target_compile_options(tarnvale_test_pch PRIVATE ${TARNVALE_WARNINGS} ${test_opt})
-      if(TARNVALE_UNITY)
-        target_compile_options(tarnvale_test_pch PRIVATE -Wno-subobject-linkage)
-      endif()
-      target_compile_definitions(tarnvale_test_pch PRIVATE TARNVALE_SOURCE_DIR="${PROJECT_SOURCE_DIR}" _REENTRANT)
-      target_link_libraries(tarnvale_test_pch PRIVATE GTest::gtest)
-      target_precompile_headers(tarnvale_test_pch PRIVATE ${TARNVALE_TEST_PCH})
-    endif()
-    target_precompile_headers(${exe} REUSE_FROM tarnvale_test_pch)
-    # SDL's compile flags define _REENTRANT for the binaries that use SDL; every test binary
-    # defines it (glibc gives it no meaning) so that they all can take the one header.
-    target_compile_definitions(${exe} PRIVATE _REENTRANT)
-  endif()
+  # One precompiled header for every test binary, compiled as the test binaries are.
+  _tarnvale_share_pch(${exe} tarnvale_test_pch HEADERS ${TARNVALE_TEST_PCH} OPTIONS ${test_opt}
+                      DEFINES TARNVALE_SOURCE_DIR="${PROJECT_SOURCE_DIR}" DEPS GTest::gtest)
   list(LENGTH srcs file_count)
   if(NOT DEFINED A_UNITY_BATCH)
     # Test files share most of their headers and templates: in a big folder twice the batch
@@ -316,6 +363,7 @@ function(tarnvale_fuzz name)
   target_compile_options(${name}_corpus PRIVATE ${TARNVALE_WARNINGS})
   target_include_directories(${name}_corpus PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
   target_link_libraries(${name}_corpus PRIVATE ${A_DEPS})
+  _tarnvale_share_pch(${name}_corpus tarnvale_program_pch HEADERS ${TARNVALE_CODE_PCH})
   get_directory_property(pending TARNVALE_FUZZ_ENTRIES)
   if(NOT pending)
     # The folder's runner is made once every target of the folder is declared.
@@ -368,9 +416,24 @@ function(tarnvale_bench name)
   if(NOT benchmark_FOUND)
     return()
   endif()
-  add_executable(${name} ${A_SOURCES})
+  if(NOT TARGET benchmarks)
+    add_custom_target(benchmarks)
+  endif()
+  if(TARNVALE_SANITIZE)
+    # Under the sanitizers a benchmark's figures say nothing, and the test build runs none: there
+    # the benchmarks are built on request (the target "benchmarks", or each by its name), and the
+    # whole build only checks that their sources still compile.
+    add_executable(${name} EXCLUDE_FROM_ALL ${A_SOURCES})
+  else()
+    add_executable(${name} ${A_SOURCES})
+  endif()
+  add_dependencies(benchmarks ${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/sources ${PROJECT_SOURCE_DIR}/bench)
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark)
+  _tarnvale_share_pch(${name} tarnvale_program_pch HEADERS ${TARNVALE_CODE_PCH})
+  if(TARNVALE_SANITIZE)
+    _tarnvale_syntax_check(${name}_compile_check ${name} ${A_SOURCES})
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
@@ -380,6 +443,7 @@ function(tarnvale_tool name)
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${TARNVALE_WARNINGS})
   target_link_libraries(${name} PRIVATE ${A_DEPS})
+  _tarnvale_share_pch(${name} tarnvale_program_pch HEADERS ${TARNVALE_CODE_PCH})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 endfunction()
 
