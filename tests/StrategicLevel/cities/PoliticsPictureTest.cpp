@@ -30,6 +30,12 @@ TEST_F(PoliticsPicture, ThePoliticsPageOfACityMatchesItsStoredPicture)
     ASSERT_NE(overlays->getOverlay("StrategicPolitics"), nullptr);
     overlays->getOverlay("StrategicPolitics")->show();
     panel.show();
+    // The page is drawn at the picture's corner: where it stands on the screen is the city window's affair.
+    gui_elements::GuiElement* page = panel.getElement();
+    ASSERT_NE(page, nullptr);
+    page->setHorizontalAlignment(gui_elements::GHA_LEFT);
+    page->setVerticalAlignment(gui_elements::GVA_TOP);
+    page->setPosition(0, 0);
     w.world.city("Alpha").select();
     panel.update();
     panel.updateLeftPanel();

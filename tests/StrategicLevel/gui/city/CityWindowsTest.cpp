@@ -31,6 +31,7 @@
 #include "core/text/ArgStringTable.h"
 #include "core/text/StringTable.h"
 #include "engine/script/ScriptManager.h"
+#include "gui/GuiHost.h"
 #include "gui/game/SLQuestManager.h"
 #include "gui/hypertext/HyperTextGuiElement.h"
 #include "gui/hypertext/HyperTextWidgets.h"
@@ -741,4 +742,23 @@ TEST_F(CityWindowPicture, TheCityWindowAndItsBuildPanelMatchTheirStoredPicture)
     testsupport::expectMatchesStoredPicture(got, kPictureWidth, kPictureHeight, "StrategicLevel/gui/city", "city_window.png", 100,
                                             "city_window.png");
     hud.reset();
+}
+
+// The politics page opened at the screen's top-left corner, under the main bar, far from the city window whose tab
+// opened it. It stands on the city window at the screen's foot.
+TEST_F(CityWindow, ThePoliticsPageStandsOnTheCityWindowNotUnderTheMainBar)
+{
+    window->show(false);
+    act(*window, CSLMiddlePanel_City::kPoliticsBox);
+    GuiElement* page = el("sl_middle_panel_city_politics");
+    GuiElement* city = el("sl_middle_panel");
+    ASSERT_TRUE(page && city && page->isVisible());
+    const float width = float(gui_elements::GuiHost::current().getViewportWidth());
+    const float height = float(gui_elements::GuiHost::current().getViewportHeight());
+    ASSERT_GT(height, 0.0f);
+    const float top = page->getDerivedTop(true), left = page->getDerivedLeft(true);
+    EXPECT_NEAR(top + page->getHeight(), height - city->getHeight(), 1.0f) << "not standing on the city window";
+    const float cityLeft = 0.5f * (width - city->getWidth());
+    EXPECT_GE(left, cityLeft);
+    EXPECT_NEAR(left + page->getWidth(), cityLeft + city->getWidth(), 1.0f);
 }
