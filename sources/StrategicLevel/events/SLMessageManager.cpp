@@ -1,10 +1,10 @@
 /** @file SLMessageManager.cpp The game messages, their packed records and their save. */
 #include "StrategicLevel/events/SLMessageManager.h"
 
+#include "StrategicLevel/map/files/RecordFields.h"
 #include "StrategicLevel/map/shell/CStrategicLevel.h"
 #include "core/diag/LogStream.h"
 #include "core/io/DataChunk.h"
-#include "core/io/Storeable.h"
 #include "engine/script/LuaText.h"
 
 #include <algorithm>
@@ -12,202 +12,33 @@
 
 namespace {
 
-/// Wide text as UTF-16 code units (characters past the basic plane as surrogate pairs).
-std::vector<uint16_t> toUtf16(const std::wstring& text)
-{
-    std::vector<uint16_t> units;
-    units.reserve(text.size());
-    for (wchar_t ch : text) {
-        const uint32_t c = static_cast<uint32_t>(ch);
-        if (c >= 0x10000 && c <= 0x10FFFF) {
-            units.push_back(static_cast<uint16_t>(0xD800 + ((c - 0x10000) >> 10)));
-            units.push_back(static_cast<uint16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-        } else {
-            units.push_back(static_cast<uint16_t>(c > 0xFFFF ? 0xFFFD : c));
-        }
-    }
-    return units;
-}
-
-std::wstring fromUtf16(const std::vector<uint16_t>& units)
-{
-    std::wstring text;
-    text.reserve(units.size());
-    for (size_t i = 0; i < units.size(); ++i) {
-        const uint32_t u = units[i];
-        if (u >= 0xD800 && u < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
-            text.push_back(static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00)));
-            ++i;
-        } else {
-            text.push_back(static_cast<wchar_t>(u));
-        }
-    }
-    return text;
-}
-
-/**
- * Writes the parts of a record one after another into a chunk's data area. A part (its count and
- * its bytes) that would not fit whole is left out, and so is every part after it: a reader takes
- * the parts by position, so a later part written in the gap would be read as the missing one.
- */
-class RecordWriter {
-public:
-    explicit RecordWriter(NetDataChunk& chunk) : m_chunk(chunk), m_at(chunk.begin()) {}
-
-    void int32(int32_t value) { part(nullptr, 0, &value, 4); }
-    void text(const std::string& value)
-    {
-        const uint16_t count = static_cast<uint16_t>(std::min<size_t>(value.size(), 0xFFFF));
-        part(&count, 2, value.data(), count);
-    }
-    void wideText(const std::wstring& value)
-    {
-        std::vector<uint16_t> units = toUtf16(value);
-        if (units.size() > 0xFFFF) units.resize(0xFFFF);
-        const uint16_t count = static_cast<uint16_t>(units.size());
-        part(&count, 2, units.data(), uint32_t(count) * 2);
-    }
-    void finish() { m_chunk.length = static_cast<uint16_t>(m_at - m_chunk.begin()); }
-
-private:
-    void part(const void* head, uint32_t headBytes, const void* body, uint32_t bodyBytes)
-    {
-        const uint32_t used = uint32_t(m_at - m_chunk.begin());
-        if (m_full || used + headBytes + bodyBytes > NetDataChunk::DATA_SIZE) {
-            m_full = true;
-            return;
-        }
-        if (headBytes) std::memcpy(m_at, head, headBytes);
-        if (bodyBytes) std::memcpy(m_at + headBytes, body, bodyBytes);
-        m_at += headBytes + bodyBytes;
-    }
-
-    NetDataChunk& m_chunk;
-    uint8_t* m_at;
-    bool m_full = false;
-};
-
-/**
- * Reads the parts back within the bytes the record holds (its stored length, not the whole data
- * area): a part not there whole is not read, nor any after it, and its field keeps its value.
- */
-class RecordReader {
-public:
-    explicit RecordReader(const NetDataChunk& chunk) : m_chunk(chunk) {}
-
-    bool int32(int32_t& value) { return take(&value, 4); }
-    bool text(std::string& value)
-    {
-        uint16_t count = 0;
-        if (!peekCount(count) || !has(2u + count)) return stop();
-        value.assign(reinterpret_cast<const char*>(m_chunk.begin() + m_pos + 2), count);
-        m_pos += 2u + count;
-        return true;
-    }
-    bool wideText(std::wstring& value)
-    {
-        uint16_t count = 0;
-        if (!peekCount(count) || !has(2u + uint32_t(count) * 2)) return stop();
-        std::vector<uint16_t> units(count);
-        if (count) std::memcpy(units.data(), m_chunk.begin() + m_pos + 2, size_t(count) * 2);
-        value = fromUtf16(units);
-        m_pos += 2u + uint32_t(count) * 2;
-        return true;
-    }
-
-    /// A part was there only in pieces: bytes are left that make no whole part. A record that simply ends before
-    /// its later parts (as an older build wrote it) is no damage.
-    bool damaged() const { return m_stopped && m_pos < m_chunk.length; }
-
-private:
-    bool has(uint32_t bytes) const { return !m_stopped && m_pos + bytes <= m_chunk.length; }
-    bool stop()
-    {
-        m_stopped = true;
-        return false;
-    }
-    bool peekCount(uint16_t& count)
-    {
-        if (!has(2)) return stop();
-        std::memcpy(&count, m_chunk.begin() + m_pos, 2);
-        return true;
-    }
-    bool take(void* target, uint32_t bytes)
-    {
-        if (!has(bytes)) return stop();
-        std::memcpy(target, m_chunk.begin() + m_pos, bytes);
-        m_pos += bytes;
-        return true;
-    }
-
-    const NetDataChunk& m_chunk;
-    uint32_t m_pos = 0;
-    bool m_stopped = false;
-};
-
-void storeRecord(const AttrHolder& node, const char* name, NetDataChunk& chunk)
-{
-    chunk.kind = 0;
-    auto* bytes = new OCC::DataChunk(int(chunk.getStoredSize()));
-    chunk.store(bytes->data());
-    node.getBinaryAttribute(name, true)->setValue(Attr::DataChunkPtr(bytes));
-}
-
-/// The record packed under `name` in node: false when node has none (the named attributes then serve); a damaged one is logged.
-bool readRecord(const AttrHolder& node, const char* name, NetDataChunk& chunk, bool& readable)
-{
-    const Attr::AttributePtr& packed = node ? node.getAttribute(name) : Attr::AttributePtr();
-    if (!packed || packed->getType() != Attr::TYPE_BINARY) return false;
-    const Attr::DataChunkPtr bytes = node.getBinaryAttribute(name, false)->getValue();
-    readable = bytes && bytes->size() >= int(NetDataChunk::HEADER_SIZE) && chunk.load(bytes->data(), bytes->data() + bytes->size());
-    if (!readable)
-        OCC::LogStream::writeLine("ERROR", std::string("SLMessageManager::load: a damaged \"") + name + "\" record; its fields keep their values");
-    return true;
-}
-
 bool childOfType(const AttrHolder& node, const char* name, int type)
 {
     const Attr::AttributePtr& child = node ? node.getAttribute(name) : Attr::AttributePtr();
     return child && child->getType() == type;
 }
 
-void readNamedString(const AttrHolder& node, const char* name, std::string& field)
-{
-    if (childOfType(node, name, Attr::TYPE_STRING)) field = node.getStringAttribute(name, false)->getValue();
-}
-
-void readNamedWide(const AttrHolder& node, const char* name, std::wstring& field)
-{
-    if (childOfType(node, name, Attr::TYPE_WIDESTRING)) field = node.getWideStringAttribute(name, false)->getValue();
-}
-
 /**
- * The one form of every persistent record here: storing packs the fields (write) into the binary
- * attribute `name` of node; loading reads that attribute back (read), or, when node has none, the
- * fields' named attributes (named). A damaged record is reported and changes nothing, or as far as it is whole;
- * the answer is false then.
+ * The one form of every persistent record here: storing packs the fields into the binary attribute `name` of node;
+ * loading reads that attribute back, or, when node has none, the fields' named attributes. A damaged record is
+ * reported and changes nothing, or only as far as it is whole; the answer is false then.
  */
-template <class Write, class Read, class Named>
-bool serializeRecord(const AttrHolder& node, const char* name, bool loading, Write write, Read read, Named named)
+bool serializeRecord(const AttrHolder& node, const char* name, bool loading, RecordFields& fields)
 {
     if (!node) return !loading;
-    NetDataChunk chunk;
     if (!loading) {
-        RecordWriter out(chunk);
-        write(out);
-        out.finish();
-        storeRecord(node, name, chunk);
+        node.getBinaryAttribute(name, true)->setValue(fields.pack());
         return true;
     }
-    bool readable = false;
-    if (!readRecord(node, name, chunk, readable)) {
-        named(node);
+    if (!childOfType(node, name, Attr::TYPE_BINARY)) {
+        fields.readKeyed(node);
         return true;
     }
-    if (!readable) return false;
-    RecordReader in(chunk);
-    read(in);
-    if (!in.damaged()) return true;
+    if (fields.unpack(node.getBinaryAttribute(name, false)->getValue()) < 0) {
+        OCC::LogStream::writeLine("ERROR", std::string("SLMessageManager::load: a damaged \"") + name + "\" record; its fields keep their values");
+        return false;
+    }
+    if (!fields.cutInsideAField()) return true;
     OCC::LogStream::writeLine("ERROR", std::string("SLMessageManager::load: the \"") + name + "\" record is cut inside a field");
     return false;
 }
@@ -325,27 +156,12 @@ bool SLMessageArg::serialize(const AttrHolder& node, bool loading)
     std::string script;
     std::string kind = Link.kindName();
     std::string target = Link.target;
-    const bool whole = serializeRecord(
-        node, "SLMessageArg", loading,
-        [&](RecordWriter& out) {
-            out.text(Name);
-            out.text(std::string());
-            out.wideText(Value);
-            out.text(kind);
-            out.text(target);
-        },
-        [&](RecordReader& in) {
-            kind.clear();
-            target.clear();
-            in.text(Name) && in.text(script) && in.wideText(Value) && in.text(kind) && in.text(target);
-        },
-        [&](const AttrHolder& named) {
-            kind.clear();
-            target.clear();
-            readNamedString(named, "Name", Name);
-            readNamedString(named, "Script", script);
-            readNamedWide(named, "Value", Value);
-        });
+    // A load starts the link from nothing: a record, or an older one's script, gives it.
+    if (loading) kind.clear(), target.clear();
+    // The record's fields in their stored order; an older save names the first three so. The script is written
+    // empty, so an older build reads a link that runs nothing.
+    RecordFields fields = RecordFields().add("Name", Name).add("Script", script).add("Value", Value).add(nullptr, kind).add(nullptr, target);
+    const bool whole = serializeRecord(node, "SLMessageArg", loading, fields);
     if (!loading) return true;
     SLMessageLink link;
     bool refused = false;
@@ -392,23 +208,9 @@ bool SLMessage::nextArg(const SLMessageArg*& arg) const
 
 bool SLMessage::serialize(const AttrHolder& node, bool loading)
 {
-    return serializeRecord(
-        node, "SLMessage", loading,
-        [this](RecordWriter& out) {
-            out.int32(Type);
-            out.text(Ids);
-            out.wideText(Source);
-        },
-        [this](RecordReader& in) {
-            int32_t type = Type;
-            if (in.int32(type)) Type = type;
-            in.text(Ids) && in.wideText(Source);
-        },
-        [this](const AttrHolder& named) {
-            if (childOfType(named, "Type", Attr::TYPE_INTEGER)) Type = named.getIntAttribute("Type", false)->getValue();
-            readNamedString(named, "Ids", Ids);
-            readNamedWide(named, "Source", Source);
-        });
+    // The record's fields in their stored order; an older save names them so.
+    RecordFields fields = RecordFields().add("Type", Type).add("Ids", Ids).add("Source", Source);
+    return serializeRecord(node, "SLMessage", loading, fields);
 }
 
 void SLMessage::store(const AttrHolder& node) const

@@ -2,6 +2,7 @@
 // records, and its keyed form.
 #include "StrategicLevel/map/files/RecordFields.h"
 #include "core/io/DataChunk.h"
+#include "core/io/Storeable.h"
 
 #include <gtest/gtest.h>
 
@@ -53,22 +54,25 @@ TEST(RecordFields, PackEachFieldInItsOrderAndGiveThemBackFromWholeCutAndDamagedR
     const struct {
         const char* what;
         std::vector<uint8_t> bytes;
-        int read;  // fields taken, -1 for none at all
+        int read;         // fields taken, -1 for none at all
+        bool cutInside;   // bytes are left that make no whole field
         Sample after;
     } cases[] = {
-        {"whole", packed, 4, saved},
-        {"with bytes a later build appends", [&] { auto b = packed; b.push_back(9); b[1] = 14; return b; }(), 4, saved},
-        {"cut after the text", cutTo(8), 2, {-2, "Ab", false, 7.0f}},
-        {"cut inside the text", cutTo(6), 1, {-2, "old", false, 7.0f}},
-        {"cut inside the first number", cutTo(3), 0, {9, "old", false, 7.0f}},
-        {"a text's count past the record", wrongCount, 1, {-2, "old", false, 7.0f}},
-        {"a head claiming more than follows", overlong, -1, {9, "old", false, 7.0f}},
-        {"no head", {0, 1}, -1, {9, "old", false, 7.0f}},
+        {"whole", packed, 4, false, saved},
+        {"with bytes a later build appends", [&] { auto b = packed; b.push_back(9); b[1] = 14; return b; }(), 4, false, saved},
+        {"ending after the text, as an older record", cutTo(8), 2, false, {-2, "Ab", false, 7.0f}},
+        {"cut inside the text", cutTo(6), 1, true, {-2, "old", false, 7.0f}},
+        {"cut inside the first number", cutTo(3), 0, true, {9, "old", false, 7.0f}},
+        {"a text's count past the record", wrongCount, 1, true, {-2, "old", false, 7.0f}},
+        {"a head claiming more than follows", overlong, -1, false, {9, "old", false, 7.0f}},
+        {"no head", {0, 1}, -1, false, {9, "old", false, 7.0f}},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
         Sample loaded{9, "old", false, 7.0f};
-        EXPECT_EQ(loaded.fields().unpack(chunkOf(row.bytes)), row.read);
+        RecordFields fields = loaded.fields();
+        EXPECT_EQ(fields.unpack(chunkOf(row.bytes)), row.read);
+        EXPECT_EQ(fields.cutInsideAField(), row.cutInside);
         EXPECT_EQ(loaded.number, row.after.number);
         EXPECT_EQ(loaded.text, row.after.text);
         EXPECT_EQ(loaded.flag, row.after.flag);
@@ -90,6 +94,13 @@ TEST(RecordFields, PackEachFieldInItsOrderAndGiveThemBackFromWholeCutAndDamagedR
     back = L"old";
     EXPECT_EQ(RecordFields().add("Name", back).unpack(chunkOf(cut)), 0);
     EXPECT_EQ(back, L"old");
+
+    // A field that would pass the chunk's data area is left out, and every field after it, so that no later field
+    // is read in its place.
+    int first = 1, after = 5;
+    std::string huge(NetDataChunk::DATA_SIZE - 3, 'x');
+    const std::vector<uint8_t> full = bytesOf(RecordFields().add("First", first).add("Huge", huge).add("After", after).pack());
+    EXPECT_EQ(full, (std::vector<uint8_t>{0, 4, 0, 1, 0, 0, 0}));
 }
 
 TEST(RecordFields, TheKeyedFormTakesEachKeyOfItsFieldsTypeAndNamesTheOthers)

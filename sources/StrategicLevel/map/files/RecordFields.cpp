@@ -1,6 +1,7 @@
 /** @file RecordFields.cpp Packing a record's fields into a chunk and reading them back from it or from keys. */
 #include "StrategicLevel/map/files/RecordFields.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -26,31 +27,39 @@ Attr::DataChunkPtr RecordFields::pack() const
     NetDataChunk chunk;
     uint8_t* at = chunk.begin();
     for (const Field& f : m_fields) {
+        // A field's bytes: its count first for a text, then the value.
+        std::vector<uint8_t> bytes;
+        const auto counted = [&bytes](size_t count, size_t unitBytes) {
+            const uint16_t n = uint16_t(std::min<size_t>(count, 0xFFFF));
+            bytes = {uint8_t(n & 0xFF), uint8_t(n >> 8)};
+            bytes.reserve(2 + size_t(n) * unitBytes);
+            return n;
+        };
         if (f.kind == Text) {
-            at = chunk.writeString(at, *static_cast<const std::string*>(f.value));
+            const std::string& text = *static_cast<const std::string*>(f.value);
+            const uint16_t n = counted(text.size(), 1);
+            bytes.insert(bytes.end(), text.begin(), text.begin() + n);
         } else if (f.kind == Wide) {
             const std::u16string units = plat::wideToUtf16(*static_cast<const std::wstring*>(f.value));
-            const uint16_t count = uint16_t(units.size() & 0xFFFF);
-            const uint8_t head[2] = {uint8_t(count & 0xFF), uint8_t(count >> 8)};
-            at = chunk.write(at, head, 2);
-            for (uint16_t i = 0; i < count; ++i) {
-                const uint8_t unit[2] = {uint8_t(units[i] & 0xFF), uint8_t(units[i] >> 8)};
-                at = chunk.write(at, unit, 2);
-            }
+            const uint16_t n = counted(units.size(), 2);
+            for (uint16_t i = 0; i < n; ++i) bytes.insert(bytes.end(), {uint8_t(units[i] & 0xFF), uint8_t(units[i] >> 8)});
         } else if (f.kind == Flag) {
-            const uint8_t flag = *static_cast<const bool*>(f.value) ? 1 : 0;
-            at = chunk.write(at, &flag, 1);
+            bytes = {uint8_t(*static_cast<const bool*>(f.value) ? 1 : 0)};
         } else {
-            at = chunk.write(at, f.value, 4);
+            bytes.resize(4);
+            std::memcpy(bytes.data(), f.value, 4);
         }
+        if (size_t(at - chunk.begin()) + bytes.size() > NetDataChunk::DATA_SIZE) break;
+        at = chunk.write(at, bytes.data(), uint32_t(bytes.size()));
     }
-    auto* bytes = new OCC::DataChunk(int(chunk.getStoredSize()));
-    chunk.store(bytes->data());
-    return Attr::DataChunkPtr(bytes);
+    auto* packed = new OCC::DataChunk(int(chunk.getStoredSize()));
+    chunk.store(packed->data());
+    return Attr::DataChunkPtr(packed);
 }
 
 int RecordFields::unpack(const Attr::DataChunkPtr& bytes)
 {
+    m_cutInside = false;
     NetDataChunk chunk;
     if (!bytes || bytes->size() < int(NetDataChunk::HEADER_SIZE) || !chunk.load(bytes->data(), bytes->data() + bytes->size()))
         return -1;
@@ -61,7 +70,10 @@ int RecordFields::unpack(const Attr::DataChunkPtr& bytes)
         const bool text = f.kind == Text || f.kind == Wide;
         const uint16_t count = text && end - at >= 2 ? uint16_t(at[0] | at[1] << 8) : 0;
         const ptrdiff_t size = f.kind == Flag ? 1 : f.kind == Text ? 2 + ptrdiff_t(count) : f.kind == Wide ? 2 + 2 * ptrdiff_t(count) : 4;
-        if (end - at < size) break;
+        if (end - at < size) {
+            m_cutInside = at < end;
+            break;
+        }
         if (f.kind == Text) {
             static_cast<std::string*>(f.value)->assign(reinterpret_cast<const char*>(at + 2), count);
         } else if (f.kind == Wide) {

@@ -24,11 +24,15 @@ public:
     RecordFields& add(const char* key, std::string& value);
     RecordFields& add(const char* key, std::wstring& value);
 
-    /// The packed form of every field, in the order added.
+    /// The packed form of the fields, in the order added. A field that would not fit the chunk whole is left out,
+    /// and so is every field after it: a reader takes them by position.
     Attr::DataChunkPtr pack() const;
     /// Reads the fields from their packed form, in order, up to the first one the bytes do not hold whole; the rest
     /// keep their values. Returns how many were read, or -1 (nothing read) when the bytes are no whole chunk.
     int unpack(const Attr::DataChunkPtr& bytes);
+    /// The last unpack stopped inside a field: bytes were left that make no whole field. A record that simply ends
+    /// before its later fields (as an older build wrote it) is not cut inside one.
+    bool cutInsideAField() const { return m_cutInside; }
     /// The keyed form: each field whose key is there with the field's type takes its value. Returns the keys of the
     /// fields it did not find, whose values stay.
     std::vector<const char*> readKeyed(const AttrHolder& node);
@@ -49,4 +53,5 @@ private:
     };
     RecordFields& push(const char* key, Kind kind, void* value);
     std::vector<Field> m_fields;
+    bool m_cutInside = false;
 };
