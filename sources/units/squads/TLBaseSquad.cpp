@@ -477,25 +477,10 @@ void TLBaseSquad::findEnemyAndAttack()
     if (m_targetSquad || hasFlag(UF_USER_TARGET)) return;
     if (!owner->hasWarAI() || !canAutoAttack()) return;
     const Vector3 centre = calcCenter(true);
-    // Every man lists each enemy he sees, so in a crowd the list holds each enemy many times over.
-    // Only an enemy's first place counts for the squads' order below (the sort is stable and its
-    // copies are equal), so the copies are dropped before the sort: the same squads in the same order.
-    thread_local std::vector<uint32_t> listedIn;
-    thread_local uint32_t listing = 0;
-    if (++listing == 0) {
-        std::fill(listedIn.begin(), listedIn.end(), 0u);
-        listing = 1;
-    }
     thread_local std::vector<std::pair<float, TLBaseUnit*>> sorted;
     sorted.clear();
     for (int i = 0; i < enemies.getCount(); ++i) {
         auto* enemy = enemies.get<TLBaseUnit>(i);
-        if (enemy->managerIndex >= 0) {
-            const size_t slot = size_t(enemy->managerIndex);
-            if (slot >= listedIn.size()) listedIn.resize(slot + 1, 0u);
-            if (listedIn[slot] == listing) continue;
-            listedIn[slot] = listing;
-        }
         sorted.emplace_back((enemy->getPosition() - centre).squaredLength(), enemy);
     }
     std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
