@@ -47,6 +47,8 @@
 #include "support/LogCapture.h"
 #include "gui/widgets/ButtonGuiElement.h"
 #include "gui/widgets/CheckBoxGuiElement.h"
+#include "gui/widgets/ListBoxGuiElement.h"
+#include "gui/drawing/Font.h"
 #include "gui/widgets/TextAreaGuiElement.h"
 #include "platform/Text.h"
 
@@ -309,6 +311,32 @@ TEST(CampaignScreen, TheNationsPanelWorksBesideTheDiplomacyWindowsAndTheirCloseG
         EXPECT_FALSE(game.app->isPaused());
         const int from = day();
         EXPECT_TRUE(runAnswering(game, [&] { return day() > from; }, 3000)) << "the days stay stopped";
+    }
+}
+
+// The science window's details are one line a row: the age's description was cut at the paper's edge. Every row's
+// text is whole in its row, the description going on in the rows below.
+TEST(CampaignScreen, TheScienceWindowsDescriptionIsWholeInItsRows)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    Game& game = run.game;
+    campaignscreen::press(*CSLMainBar::getInstance(), "sl_mb/science");
+    game.runUntil([] { return false; }, 3);
+    auto* list = dynamic_cast<gui_elements::CListBoxGuiElement*>(FrontEndElement("sl_science_listbox"));
+    ASSERT_TRUE(list && list->isVisible());
+    ASSERT_GE(list->getItemCount(), 3);
+    std::wstring description;
+    for (int i = 2; i < list->getItemCount(); ++i) description += list->getItemCaption(i) + L" ";
+    EXPECT_GT(description.size(), 60u) << "no description to cut";
+    // Measured with the rows' own font against the row's width (sl_windows.overlay: Verdana10, 280 pixels).
+    gui_elements::Font* font = gui_elements::FontManager::instance()->getFont("Verdana10");
+    ASSERT_NE(font, nullptr);
+    for (int i = 0; i < list->getItemCount(); ++i) {
+        int w = 0, h = 0;
+        ASSERT_TRUE(font->measureText(plat::wideToUtf16(list->getItemCaption(i)), w, h));
+        EXPECT_LE(w, 280) << "row " << i << " is cut: \"" << plat::wideToUtf8(list->getItemCaption(i)) << "\"";
     }
 }
 

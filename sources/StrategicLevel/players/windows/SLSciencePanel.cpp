@@ -15,6 +15,7 @@
 #include "engine/script/ScriptManager.h"
 #include "gui/GuiContainer.h"
 #include "gui/GuiEvents.h"
+#include "gui/drawing/Font.h"
 #include "gui/game/ElementRef.h"
 #include "gui/game/SLQuestManager.h"
 #include "gui/overlays/Overlay.h"
@@ -22,6 +23,7 @@
 #include "gui/widgets/CheckBoxGuiElement.h"
 #include "gui/widgets/ListBoxGuiElement.h"
 #include "gui/widgets/PictTextGuiElement.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 
@@ -47,6 +49,51 @@ using gui_elements::GuiElement;
 GuiElement* scienceElement(const std::string& name) { return gui_elements::findGameElement(name); }
 CCheckBoxGuiElement* scienceBox(const std::string& name) { return gui_elements::findGameElement<CCheckBoxGuiElement>(name); }
 GuiElement* sciencePart(const std::string& boxName, const char* partName) { return scienceElement(boxName + "/" + partName); }
+
+// The rows' font and the room a row's text has (the row's width less its icon and margins), as the overlay makes them.
+constexpr const char* kScienceRowFont = "Verdana10";
+constexpr float kScienceRowRoom = 262.0f;
+
+/// The text in lines that each fit a row: its own line breaks kept, each line broken between words (a word longer
+/// than a row stands alone); each line whole when no font measures it.
+std::vector<std::wstring> wrapToRow(const std::wstring& text)
+{
+    gui_elements::FontManager* fonts = gui_elements::FontManager::instance();
+    gui_elements::Font* font = fonts ? fonts->getFont(kScienceRowFont) : nullptr;
+    const auto fits = [font](const std::wstring& line) {
+        int w = 0, h = 0;
+        return !font || !font->measureText(plat::wideToUtf16(line), w, h) || float(w) <= kScienceRowRoom;
+    };
+    std::vector<std::wstring> lines;
+    size_t start = 0;
+    do {
+        size_t stop = text.find(L'\n', start);
+        if (stop == std::wstring::npos) stop = text.size();
+        const std::wstring paragraph = text.substr(start, stop - start);
+        start = stop + 1;
+        if (fits(paragraph)) {
+            lines.push_back(paragraph);
+            continue;
+        }
+        std::wstring line;
+        size_t at = 0;
+        while (at < paragraph.size()) {
+            size_t end = paragraph.find(L' ', at);
+            if (end == std::wstring::npos) end = paragraph.size();
+            const std::wstring word = paragraph.substr(at, end - at);
+            const std::wstring longer = line.empty() ? word : line + L" " + word;
+            if (!line.empty() && !fits(longer)) {
+                lines.push_back(line);
+                line = word;
+            } else {
+                line = longer;
+            }
+            at = end + 1;
+        }
+        lines.push_back(line);
+    } while (start <= text.size());
+    return lines;
+}
 
 void scienceSetShown(GuiElement* e, bool on)
 {
@@ -298,9 +345,14 @@ void SLSciencePanel::addDetail(const std::wstring& text, int kind)
 {
     auto* list = gui_elements::findGameElement<gui_elements::CListBoxGuiElement>(kScienceList);
     if (!list) return;
-    const int index = list->addItem(text);
-    list->setItemColour(index, kScienceBlack);
-    m_rowKinds.push_back(kind);
+    // A row holds one line: a description longer than the row goes on in the rows below it, which carry no icon.
+    bool first = true;
+    for (const std::wstring& line : wrapToRow(text)) {
+        const int index = list->addItem(line);
+        list->setItemColour(index, kScienceBlack);
+        m_rowKinds.push_back(first ? kind : kRowNone);
+        first = false;
+    }
 }
 
 void SLSciencePanel::fillAgeHeader()
