@@ -10,7 +10,10 @@
 #include "support/LogCapture.h"
 #include "platform/gfx/Device.h"
 #include "render/RenderTestDevice.h"
+#include "render/RenderTestSupport.h"
 #include "render/device/Texture.h"
+#include "tacticlevel/areas/AreaOutline.h"
+#include "tacticlevel/areas/AreaRenderObject.h"
 #include "tacticlevel/areas/ArrangeAreaManager.h"
 #include "tacticlevel/areas/KeyArea.h"
 #include "tacticlevel/camera/TLCamera.h"
@@ -407,6 +410,30 @@ TEST(Areas, TheRingIsPaintedSpotBySpotAndUploadedOnlyWhenChanged)
     EXPECT_EQ(ring.spotColour(0), 0xFFFF0000u);
     ring.setColour(0xFFFF0000u);
     EXPECT_EQ(ring.refillCount(), before + 1) << "a partial paint makes the next whole colour apply again";
+}
+
+TEST(Areas, AfterADeviceLossTheRingsBufferIsMadeAgainAtItsSizeOrTheFailureIsLogged)
+{
+    TLAreaObjectCircle ring(Vector3(100, 0, -100), 50, 20, [](const Vector3&, float&) { return false; });
+    rendtest::RecordingDevice device;
+    rend::DrawDevice::setCurrent(&device);
+    {
+        AreaRenderObject drawn(nullptr, &ring);
+        device.failCreate = true;
+        LogCapture log;
+        EXPECT_EQ(drawn.RestoreDeviceObjects(nullptr), gfx::E_FAIL);
+        EXPECT_TRUE(log.contains("AreaRenderObject::RestoreDeviceObjects FAILED", "ERROR"));
+        device.failCreate = false;
+        EXPECT_EQ(drawn.RestoreDeviceObjects(nullptr), 0);
+        ASSERT_EQ(device.buffers.size(), 1u);
+        EXPECT_EQ(device.buffers[0]->bytes.size(), ring.vertices().size() * sizeof(DecalVertex)) << "room for every vertex of the ring";
+        EXPECT_EQ(drawn.RestoreDeviceObjects(nullptr), 0);
+        EXPECT_EQ(device.buffers.size(), 1u) << "a buffer in place is kept";
+        drawn.InvalidateDeviceObjects();
+        EXPECT_EQ(drawn.RestoreDeviceObjects(nullptr), 0);
+        EXPECT_EQ(device.buffers.size(), 2u) << "made again after the loss";
+    }
+    rend::DrawDevice::setCurrent(nullptr);
 }
 
 TEST(KeyAreas, TheSideAloneInsideTakesTheAreaAfterTheCaptureTime)

@@ -36,6 +36,27 @@ gfx::HRESULT AreaRenderObject::InvalidateDeviceObjects()
     return 0;
 }
 
+bool AreaRenderObject::makeBuffer(rend::DrawDevice& dev, const char* who)
+{
+    buffer = dev.createVertexBuffer(uint32_t(ring->vertices().size() * sizeof(DecalVertex)), false);
+    if (!buffer) {
+        std::ostream& log = OCC::LogStream::beginEntry("ERROR");
+        log << who << " FAILED";
+        OCC::LogStream::endl(log);
+        return false;
+    }
+    bufferVertices = ring->vertices().size();
+    bufferFresh = true;
+    return true;
+}
+
+gfx::HRESULT AreaRenderObject::RestoreDeviceObjects(gfx::Device*)
+{
+    rend::DrawDevice* dev = rend::DrawDevice::current();
+    if (!dev || !ring || buffer || ring->vertices().empty()) return 0;
+    return makeBuffer(*dev, "AreaRenderObject::RestoreDeviceObjects") ? 0 : gfx::E_FAIL;
+}
+
 void AreaRenderObject::Render(rend::SemanticEffect* effect)
 {
     rend::DrawDevice* dev = rend::DrawDevice::current();
@@ -43,19 +64,9 @@ void AreaRenderObject::Render(rend::SemanticEffect* effect)
     const std::vector<AreaOutlineVertex>& vertices = ring->vertices();
     if (vertices.empty()) return;
     if (!declaration) declaration = createDecalVertexDeclaration();
-    bool upload = ring->uploadPending();
-    if (!buffer) {
-        // A ring keeps its spot count for life: the buffer is made once (again after a device loss).
-        buffer = dev->createVertexBuffer(uint32_t(vertices.size() * sizeof(DecalVertex)), false);
-        if (!buffer) {
-            std::ostream& log = OCC::LogStream::beginEntry("ERROR");
-            log << "AreaRenderObject::refillBuffer" << " FAILED";
-            OCC::LogStream::endl(log);
-            return;
-        }
-        bufferVertices = vertices.size();
-        upload = true;
-    }
+    // A ring keeps its spot count for life: the buffer is made once (again after a device loss).
+    if (!buffer && !makeBuffer(*dev, "AreaRenderObject::refillBuffer")) return;
+    const bool upload = ring->uploadPending() || bufferFresh;
     if (!declaration) return;
     const size_t count = std::min(bufferVertices, vertices.size());
     if (upload) {
@@ -77,6 +88,7 @@ void AreaRenderObject::Render(rend::SemanticEffect* effect)
             std::memcpy(out, staging.data(), count * sizeof(DecalVertex));
             dev->unlockBuffer(buffer);
             ring->uploaded();
+            bufferFresh = false;
             ++uploads;
         }
     }

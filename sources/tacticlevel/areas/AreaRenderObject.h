@@ -7,6 +7,7 @@
 #include "world/decals/DecalManager.h"
 
 class TLAreaObject;
+namespace rend { class DrawDevice; }
 
 /**
  * Draws the spots of a ring (TLAreaObject) as textured quads in their vertex colours, shaped by
@@ -27,7 +28,8 @@ public:
 
     void Render(rend::SemanticEffect* effect) override;
     void Render_cam(CBaseCamera*) override {}
-    gfx::HRESULT RestoreDeviceObjects(gfx::Device*) override { return 0; }
+    /// After a device loss: the ring's buffer made again at its size, filled at the next draw; E_FAIL when it cannot be made.
+    gfx::HRESULT RestoreDeviceObjects(gfx::Device*) override;
     gfx::HRESULT InvalidateDeviceObjects() override;
     bool isInFrustum(CBaseCamera*) override { return true; }
 
@@ -35,10 +37,14 @@ public:
     int uploadCount() const { return uploads; }
 
 private:
+    /// A buffer for the ring's vertices; logs who asked + " FAILED" when the device refuses one.
+    bool makeBuffer(rend::DrawDevice& dev, const char* who);
+
     TLAreaObject* ring;
     DecalVertexList staging;
     void* buffer = nullptr;
     void* declaration = nullptr;
     size_t bufferVertices = 0;
+    bool bufferFresh = false;  ///< a new buffer holds nothing yet: the next draw uploads whatever the ring says
     int uploads = 0;
 };

@@ -1,6 +1,8 @@
 /** @file ManUnitTest.cpp The soldier: creation, speeds and stances, wounds, orders, attack ranges, saves and debug text. */
 #include "units/infantry/TLManUnit.h"
 
+#include "core/diag/VerboseLevels.h"
+#include "engine/script/ScriptManager.h"
 #include "units/infantry/InfantryTestSupport.h"
 
 using namespace infantrytest;
@@ -33,6 +35,28 @@ TEST_F(Soldiers, AreMadeFromTheirDescriptionWithAFirePortABodyAndARole)
     EXPECT_FLOAT_EQ(man->getStamina(), 70.0f);
     EXPECT_FLOAT_EQ(man->getMorale(), 100.0f);
     EXPECT_EQ(man->getSize().y, 60.0f);
+}
+
+TEST_F(Soldiers, TheScriptsTypeFilterAndDeepLevelReachALiveSoldier)
+{
+    TLManUnit* man = soldier("riflemen", 0, {100, 0, -100});
+    ASSERT_NE(man, nullptr);
+    ASSERT_TRUE(man->setName("Verbose_Petrov"));
+    DebugManager& debug = DebugManager::getInstance();
+    ASSERT_EQ(debug.baseLevel, 0);
+    ScriptMgr::ScriptManager scripts;
+    debug.registerScriptFunctions(scripts.getState());
+    const struct { std::string code; int level; } steps[] = {
+        {"", 0},
+        {"TLManUnit_setTypePassable(" + std::to_string(UnitType::soldier) + ")", 1},  // every soldier of the type
+        {"TLManUnit_setVerboseDeep('Verbose_Petrov', true)", 2},                        // this one by his name
+        {"TLManUnit_setVerboseDeep('Verbose_Petrov', false)", 1},
+        {"TLManUnit_setTypePassable(4)", 0},                                             // the filter off again
+    };
+    for (const auto& step : steps) {
+        if (!step.code.empty()) ASSERT_EQ(scripts.doString(step.code), 0) << step.code;
+        EXPECT_EQ(debug.verboseLevel(man), step.level) << step.code;
+    }
 }
 
 TEST_F(Soldiers, WoundsSlowWalkAndRunButNotTheCrawlAndHealingDoesNotGiveTheSpeedBack)
