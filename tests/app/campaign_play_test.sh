@@ -253,14 +253,18 @@ last=$(grep -n 'north.sav" loaded on Day#' TovanLog.log | tail -1 | cut -d: -f1)
 tail -n +"$last" TovanLog.log | grep -q "Day#$((saved + 1))" && fail "the campaign loaded from the main menu ran on instead of waiting paused"
 # --- the map's pictures -------------------------------------------------------------------------------------------
 # At the normal speed the mini-map brings the camera back over Ulmgrad (whoever holds it now); one notch of the
-# wheel takes it up to where the game's own limit would stop it, the town among its roads and woods, and the rest
-# far over the land round the inland sea; the days stopped again.
+# wheel takes it up to where the game's own limit would stop it, the town among its roads and woods. Then the
+# mini-map brings it over the inland sea and the rest of the wheel far up, the shores and the land round them; the
+# days stopped again.
 click 524 16    # the normal speed
 click 120 616
 settle 10
 xdotool mousemove 600 300
 wheel 5 1
 keep_shot 15-city
+click 98 676
+settle 10
+xdotool mousemove 600 300
 wheel 5 10
 keep_shot 16-land
 click 492 16    # the pause
