@@ -11,7 +11,7 @@
 # over them, the main bar showing its date and money at once and the days stopped; the game menu's exit to the main menu, whose Load
 # brings the campaign back once more on the day it was saved, its date and money on the main bar as they were at the
 # save, and the camera shows Ulmgrad close by, before the game menu's Quit ends the game; before it the camera goes up
-# over the city (the picture kept for the read-me). What the
+# over the city and then far over the land (the pictures kept for the read-me). What the
 # test knows of the game it sees on the screen or reads in the log's own milestones; no script acts for it.
 # Arguments: the game program, the checkout's data folder, the stored pictures' folder; a folder to keep the
 # screenshots in (optional). Refresh the stored pictures: TARNVALE_TEST_PICTURES_REFRESH=1 and this test.
@@ -50,7 +50,9 @@ printf 'leak:libdbus-1.so\n' >lsan.supp
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(pwd)/lsan.supp"
 for entry in "$data"/*; do ln -s "$entry" "data/$(basename "$entry")"; done
 cp "$data/../config.cfg" config.cfg
-printf 'startUpVideo "false"\ntl_GameSpeeds 0 1 12\nsl_StrategGameSpeeds 0 2 5 60\n' >config.own
+# The wheel may climb far over the map here (the game's own limit stops it a little above the towns), so that
+# the last picture shows the land round the inland sea; the view opens at the same closest height as ever.
+printf 'startUpVideo "false"\ntl_GameSpeeds 0 1 12\nsl_StrategGameSpeeds 0 2 5 60\nsl_camHLimit 3000 300 0\n' >config.own
 start_game
 
 # --- the main menu to the campaign's map -------------------------------------------------------------------------
@@ -273,14 +275,21 @@ main_bar_as_saved || fail "the save loaded from the main menu shows another date
 last=$(grep -n 'north.sav" loaded on Day#' TovanLog.log | tail -1 | cut -d: -f1)
 tail -n +"$last" TovanLog.log | grep -q "Day#$((saved + 1))" && fail "the campaign loaded from the main menu ran on instead of waiting paused"
 # --- the map's pictures -------------------------------------------------------------------------------------------
-# At the normal speed the mini-map brings the camera back over Ulmgrad (whoever holds it now) and the wheel takes
-# it up as far as it goes here; the days stopped again.
+# At the normal speed the mini-map brings the camera back over Ulmgrad (whoever holds it now); one notch of the
+# wheel takes it up to where the game's own limit would stop it, the town among its roads and woods. Then the
+# mini-map brings it over the inland sea and the rest of the wheel far up, the shores and the land round them; the
+# days stopped again.
 click 524 16    # the normal speed
 click 120 616
 settle 10
 xdotool mousemove 600 300
-wheel 5 10
+wheel 5 1
 keep_shot 15-city
+click 98 676
+settle 10
+xdotool mousemove 600 300
+wheel 5 10
+keep_shot 16-land
 click 492 16    # the pause
 settle 5
 # --- the game menu's Quit ------------------------------------------------------------------------------------------
