@@ -3,6 +3,7 @@
 
 #include "app/Missions.h"
 #include "app/shell/DisplayModes.h"
+#include "app/shell/FrameCountFile.h"
 #include "app/shell/LevelSwitch.h"
 #include "app/shell/PauseAndSpeed.h"
 #include "app/shell/ShellText.h"
@@ -337,6 +338,7 @@ private:
     bool active = true;
     StartMode startMode;
     uint64_t framesRendered = 0;
+    FrameCountFile framesFile = FrameCountFile::fromEnvironment();  ///< framesRendered for a driver outside
     /// A battle's start waits for its first update and presented frame, which close its stamps in the log.
     struct LevelStartStamp {
         bool pending = false;

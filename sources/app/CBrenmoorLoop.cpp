@@ -327,8 +327,10 @@ void CBrenmoor::OnMouse(input_events::MouseEvent& event) { dispatchMouseEvent(ev
 
 void CBrenmoor::countPresentedFrame()
 {
+    ++framesRendered;
+    framesFile.write(framesRendered);
     // The time to the first picture is the start-up's figure of merit.
-    if (++framesRendered == 1) {
+    if (framesRendered == 1) {
         std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
         log << "CBrenmoor::Render: first frame presented " << plat::processMs() << " ms after the start";
         OCC::LogStream::endl(log);

@@ -31,7 +31,7 @@ trap stop_all EXIT
 keep_shot() { [ -n "$keep" ] && mkdir -p "$keep" && cp now.png "$keep/$1.png"; return 0; }
 # The mouse wheel turned $2 notches, button $1 (4 down, 5 up): one notch a frame at most counts, so each waits
 # until the screen has stopped moving.
-wheel() { for _ in $(seq "$2"); do xdotool click "$1"; settle 2; done; }
+wheel() { for _ in $(seq "$2"); do xdotool click "$1"; wait_frames; settle 2; done; }
 # Pixels of the region $1 in the screenshot "now" of the buttons' blue.
 button_blue() { count_colour now "$1" '#465D88' 8; }
 # The region $1 of "now" compared loosely with the stored picture $2.
@@ -130,7 +130,7 @@ wait_screen '[ "$(button_blue 20x10+530+441)" -gt 100 ]' 120 "the battle did not
 keep_shot 05-deployment
 press 511 446
 xdotool key Return
-sleep 1
+wait_frames
 # Every squad (Ctrl+A twice) sent by a right click on the mini-map's key point, then the fast speed.
 battle_orders() { [ "$(count_colour now 200x130+815+630 '#DB523D' 20)" -gt 20 ]; }
 for _ in 1 2 3; do
@@ -139,8 +139,7 @@ for _ in 1 2 3; do
 done
 battle_orders || fail "Ctrl+A twice selected no squad in the battle"
 keep_shot 06-battle
-xdotool mousemove 60 646 sleep 0.3 click 3
-sleep 0.5
+right_click 60 646
 click 182 18
 # The battle to its result: the box of its end, then its OK hands the result back to the campaign.
 wait_log "Set posteffect: FadeOut" 2 900
@@ -190,17 +189,30 @@ stop_the_days
 cp now.png before-save.png
 main_bar_as_saved() { [ "$(changed now before-save 300x30+636+0)" -le 30 ]; }
 game_menu() { [ "$(button_blue 150x20+436+533)" -gt 1500 ]; }
+# The main bar's Menu until the game menu shows. On a busy machine the pause can take a frame longer than the screen
+# takes to look still, and a day that still passes may bring a box, which takes the click instead: the box is
+# answered as it comes, as a player answers it, the days stopped again and Menu clicked once more.
+open_game_menu() {
+    deadline=$(($(date +%s) + last_resort))
+    while :; do
+        click 143 16
+        xdotool mousemove 760 140
+        holds_within game_menu 30 && break
+        [ "$(date +%s)" -ge "$deadline" ] && { cp now.png timeout.png; fail "the game menu did not open"; }
+        stop_the_days
+    done
+    settle 10
+}
 # The panel's Save (or Load) and Cancel, which lie beside the game menu, not under it.
 panel() { [ "$(button_blue 20x10+330+554)" -gt 100 ] && [ "$(button_blue 20x10+640+554)" -gt 100 ]; }
-press 143 16    # Menu
-wait_screen game_menu 20 "the game menu did not open"
+open_game_menu
 keep_shot 09-game-menu
 press 511 293   # Save the campaign
 wait_screen panel 20 "the game menu's save opened no panel"
 keep_shot 10-save-panel
 looks_like 420x440+302+164 savepanel.png
 # The name field has the keys; Return saves under its name.
-xdotool type --delay 100 north
+type_text north
 xdotool key Return
 wait_log 'StrategicSession::saveToFile: ".*north.sav" saved on Day#' 1 60
 saved=$(grep -o 'north.sav" saved on Day#[0-9]*' TovanLog.log | tail -1 | sed 's/.*Day#//')
@@ -219,7 +231,8 @@ day_since_load() {
 }
 settle 5
 keep_shot 12-loaded
-xdotool mousemove 587 16 sleep 0.1 click 1 sleep 0.3 mousemove 760 140   # the fastest speed again
+click 587 16   # the fastest speed again
+xdotool mousemove 760 140
 deadline=$(($(date +%s) + 300))
 until [ "$(day_since_load)" -ge $((saved + 20)) ]; do
     shot now
@@ -251,8 +264,7 @@ last=$(grep -n 'north.sav" loaded on Day#' TovanLog.log | tail -1 | cut -d: -f1)
 tail -n +"$last" TovanLog.log | grep -q "Day#$((saved + 1))" && fail "the days ran on after the earlier save's load under a stopped main bar"
 # --- the game menu's exit to the main menu, and the save loaded from there ----------------------------------------
 stop_the_days
-press 143 16    # Menu
-wait_screen game_menu 20 "the game menu did not open"
+open_game_menu
 press 511 493   # Exit to the main menu
 wait_screen question 20 "the exit to the main menu asked nothing"
 click 441 461   # Yes
@@ -293,13 +305,13 @@ keep_shot 16-land
 click 492 16    # the pause
 settle 5
 # --- the game menu's Quit ------------------------------------------------------------------------------------------
-press 143 16    # Menu
-wait_screen game_menu 20 "the game menu did not open"
+open_game_menu
 press 511 543   # Quit
 wait_screen question 20 "Quit asked nothing"
 click 441 461   # Yes
 status=0
-for _ in $(seq 120); do kill -0 "$gpid" 2>/dev/null || break; sleep 0.5; done
+deadline=$(($(date +%s) + last_resort))
+while kill -0 "$gpid" 2>/dev/null && [ "$(date +%s)" -lt "$deadline" ]; do sleep 0.25; done
 kill -0 "$gpid" 2>/dev/null && fail "the game did not end after Quit"
 wait "$gpid" || status=$?
 gpid=""

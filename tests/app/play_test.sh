@@ -165,25 +165,23 @@ for icon in 364 422 480; do
     select_every_squad
     click "$icon" 660
     wait_screen 'panel_shows_orders && squad_icons 1' 20 "a click on a squad's icon did not select that squad alone"
-    xdotool keydown Control_L sleep 0.2 key "$group" sleep 0.2 keyup Control_L
-    sleep 0.5
+    xdotool keydown Control_L; wait_frames 1; xdotool key "$group"; wait_frames 1; xdotool keyup Control_L; wait_frames
     group=$((group + 1))
 done
 select_every_squad
 # The mini-map: a click on its trench line (a fifth of the way from the left, a third down) moves the camera over
 # the line. The first picture drawn over ground not seen before can take a while in the test build on a busy machine.
 shot before_minimap
-xdotool mousemove 59 644 sleep 0.5 click 1
+click 59 644
 check minimap-camera '[ "$(changed before_minimap now "$view")" -gt 20000 ] && [ "$(count_colour now 1024x300+0+240 "#56782E" 15)" -gt 60000 ]' 60 \
     "the mini-map click did not bring the camera over the ground there" || true
 keep_shot won-trench-line
 # A right click there sends them all to the line; the battery keeps that order (its mark is checked once the battle
 # runs again).
 shot before_order
-xdotool mousemove 59 644 sleep 0.5 click 3
-sleep 0.5
+right_click 59 644
 # Two wheel notches out: the line's length from the near end to the far one in view.
-xdotool mousemove 600 300 click 5 sleep 0.3 click 5
+xdotool mousemove 600 300; wait_frames 1; xdotool click 5; wait_frames; xdotool click 5; wait_frames
 settle 30
 keep_shot won-line-in-view
 # Each rifle squad, called back by its digit (a single tap selects it and leaves the view where it is), is sent at a
@@ -192,8 +190,7 @@ group=1
 for target in "483 250" "563 470" "595 560"; do
     xdotool key "$group"
     wait_screen 'panel_shows_orders && squad_icons 1' 20 "the digit $group did not call back its squad alone"
-    xdotool mousemove ${target% *} ${target#* } sleep 0.3 click --repeat 2 --delay 80 3
-    sleep 0.5
+    xdotool mousemove ${target% *} ${target#* }; wait_frames 1; xdotool click --repeat 2 --delay 80 3; wait_frames
     group=$((group + 1))
 done
 keep_shot won-trench-orders

@@ -32,12 +32,14 @@ start_in() {
     printf 'leak:libdbus-1.so\n' >lsan.supp
     export LSAN_OPTIONS="suppressions=$(pwd)/lsan.supp"
     start_display 150
+    count_frames_here
     "$game" "$@" </dev/null >game.txt 2>game.err &
     gpid=$!
 }
 # The game's own window (SDL names the process that owns it).
 game_window() {
-    for _ in $(seq 100); do
+    deadline=$(($(date +%s) + last_resort))
+    while [ "$(date +%s)" -lt "$deadline" ]; do
         id=$(xdotool search --onlyvisible --pid "$gpid" 2>/dev/null | head -1 || true)
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.2
@@ -46,9 +48,9 @@ game_window() {
 }
 # The game ends by itself within $2 seconds after $1, and ends well.
 ends_well() {
-    deadline=$(($(date +%s) + $2))
+    deadline=$(($(date +%s) + $(at_least_last_resort "$2")))
     while kill -0 "$gpid" 2>/dev/null; do
-        [ "$(date +%s)" -ge "$deadline" ] && { cat game.err; fail "$1: the game did not end within $2 s"; }
+        [ "$(date +%s)" -ge "$deadline" ] && { cat game.err; fail "$1: the game did not end within $(at_least_last_resort "$2") s"; }
         sleep 0.25
     done
     status=0
@@ -66,14 +68,14 @@ ends_well() {
 # of the window at the shut-down waits for an unmap that never comes unless it is told.
 start_in destroyed-menu
 wait_log "first frame presented" 1 420
-sleep 2
+wait_frames 5
 xdotool windowclose "$(game_window)"
 ends_well "the window destroyed at the main menu" 120
 
 # Closed by the window manager at the main menu: a quit at once.
 start_in closed-menu
 wait_log "first frame presented" 1 420
-sleep 2
+wait_frames 5
 xdotool windowactivate --sync "$(game_window)" key alt+F4
 ends_well "the window closed with Alt+F4 at the main menu" 60
 
@@ -81,7 +83,7 @@ ends_well "the window closed with Alt+F4 at the main menu" 60
 start_in destroyed-battle --mission 0
 wait_log "first frame presented" 1 420
 grep -q 'CBrenmoor::StartCommandLineMission: "0" starts the map' TovanLog.log || fail "--mission 0 started no battle"
-sleep 2
+wait_frames 5
 xdotool windowclose "$(game_window)"
 ends_well "the window destroyed in a battle" 120
 

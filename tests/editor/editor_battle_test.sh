@@ -51,53 +51,35 @@ printf 'startUpVideo "false"\nd_existHackHotKey "true"\n' >config.own
 start_display 160
 start_game() {
     rm -f TovanLog.log
+    count_frames_here
     "$game" "$@" </dev/null >game.txt 2>&1 &
     gpid=$!
 }
 
-log_count() {
-    n=$(grep -c -- "$1" TovanLog.log 2>/dev/null || true)
-    echo "${n:-0}"
-}
-wait_log() {
-    deadline=$(($(date +%s) + $3))
-    while [ "$(log_count "$1")" -lt "$2" ]; do
-        kill -0 "$gpid" 2>/dev/null || fail "the game ended while waiting for \"$1\""
-        [ "$(date +%s)" -ge "$deadline" ] && fail "no \"$1\" in the log after $3 s"
-        sleep 0.25
-    done
-}
 # The picture $2 (default: the last "now") kept under the name $1.
 keep_shot() { [ -n "$keep" ] && mkdir -p "$keep" && cp "${2:-now}.png" "$keep/$1.png"; return 0; }
 
 # --- what the map maker does -------------------------------------------------------------------------------------
-# Each step waits for the frames that take it in: a slow build draws few frames a second.
-step="${TARNVALE_UI_STEP:-1}"
-wait_frames() { sleep "$step"; }
-click() { xdotool mousemove "$1" "$2" sleep 0.2 click 1; wait_frames; }
-right_click() { xdotool mousemove "$1" "$2" sleep 0.2 click 3; wait_frames; }
+# Each step waits for the frames that take it in (the clicks are those of window_test.sh). A stroke of a tool is held
+# for a few frames at each point, as the tools work a frame at a time while the button is down.
 drag() {
-    xdotool mousemove "$1" "$2" sleep 0.2 mousedown 1 sleep 0.4 mousemove "$(( ($1 + $3) / 2 ))" "$(( ($2 + $4) / 2 ))" \
-        sleep 0.4 mousemove "$3" "$4" sleep 0.5 mouseup 1
-    wait_frames
+    xdotool mousemove "$1" "$2"; wait_frames 1
+    xdotool mousedown 1; wait_frames 4
+    xdotool mousemove "$(( ($1 + $3) / 2 ))" "$(( ($2 + $4) / 2 ))"; wait_frames 4
+    xdotool mousemove "$3" "$4"; wait_frames 4
+    xdotool mouseup 1; wait_frames
 }
-# A text field emptied and typed into, a key at a time as a slow typist does (the game reads keys once a frame).
+# A text field emptied and typed into, a key a frame (the game reads keys once a frame).
 type_into() {
     click "$1" "$2"
-    xdotool key --repeat 12 --delay 150 BackSpace
-    xdotool type --delay 300 "$3"
-    wait_frames
+    for _ in $(seq 12); do xdotool key BackSpace; wait_frames 1; done
+    type_text "$3"
 }
 # Ctrl+Shift+Alt and a key.
 command_key() {
-    xdotool keydown Control_L keydown Shift_L keydown Alt_L sleep 0.3 key "$1" sleep 0.3 keyup Alt_L keyup Shift_L keyup Control_L
-    wait_frames
-}
-errors_in_log() {
-    if awk -F'\t' '$3 == "ERROR"' TovanLog.log | grep -q .; then
-        awk -F'\t' '$3 == "ERROR"' TovanLog.log
-        fail "$1: the log holds errors"
-    fi
+    xdotool keydown Control_L keydown Shift_L keydown Alt_L; wait_frames 1
+    xdotool key "$1"; wait_frames 1
+    xdotool keyup Alt_L keyup Shift_L keyup Control_L; wait_frames
 }
 # The editor's menu on the screen (its buttons' blue): gone while a map loads or a question darkens the screen.
 editor_shown() { [ "$(count_colour now 110x370+20+145 'srgb(68,91,134)' 6)" -gt 5000 ]; }

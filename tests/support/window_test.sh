@@ -31,16 +31,40 @@ holds_within() {
         sleep 0.5
     done
 }
+# A wait that fails the test ends at the later of its own deadline and this one: on a machine loaded three times
+# over, the sanitizer build draws a frame a second or slower, and a screen that a step shows in a second alone can take
+# minutes there. The deadline only ends a test whose screen never comes; a screen that comes ends the wait at once.
+last_resort=240
+at_least_last_resort() { if [ "$1" -gt "$last_resort" ]; then echo "$1"; else echo "$last_resort"; fi; }
 # The same, failing the test with the message $3 when the condition never holds.
-wait_screen() { holds_within "$1" "$2" || { cp now.png timeout.png; fail "$3"; }; }
-# Waits (up to $3 seconds) for the log to hold the text $1 at least $2 times. A load waits minutes: the sanitizer
-# build beside other tests on a busy two-core machine takes that long to start or load a battle.
+wait_screen() { holds_within "$1" "$(at_least_last_resort "$2")" || { cp now.png timeout.png; fail "$3"; }; }
+# Waits (up to $3 seconds, or the last resort's) for the log to hold the text $1 at least $2 times. A load waits
+# minutes: the sanitizer build beside other tests on a busy two-core machine takes that long to start or load a battle.
 wait_log() {
-    deadline=$(($(date +%s) + $3))
+    deadline=$(($(date +%s) + $(at_least_last_resort "$3")))
     while [ "$(cat TovanLog.log 2>/dev/null | grep -c -- "$1" || true)" -lt "$2" ]; do
         kill -0 "$gpid" 2>/dev/null || fail "the game ended while waiting for \"$1\""
-        [ "$(date +%s)" -ge "$deadline" ] && fail "no \"$1\" in the log after $3 s"
+        [ "$(date +%s)" -ge "$deadline" ] && fail "no \"$1\" in the log after $(at_least_last_resort "$3") s"
         sleep 0.25
+    done
+}
+# The game started from the current folder writes the count of the frames it has presented to frames.txt there.
+count_frames_here() {
+    rm -f frames.txt frames.txt.next
+    TARNVALE_FRAMES_FILE="$(pwd)/frames.txt"
+    export TARNVALE_FRAMES_FILE
+}
+frames() { n=$(cat "$TARNVALE_FRAMES_FILE" 2>/dev/null || true); echo "${n:-0}"; }
+# Waits until the game has presented $1 (default 2) frames more than it had: what was sent to it before is taken in
+# and drawn, however slowly the machine runs it. Frames stop while a battle loads, which takes minutes in the
+# sanitizer build on a busy machine: the last resort's deadline here is that long.
+wait_frames() {
+    target=$(($(frames) + ${1:-2}))
+    deadline=$(($(date +%s) + 900))
+    while [ "$(frames)" -lt "$target" ]; do
+        kill -0 "$gpid" 2>/dev/null || fail "the game ended while it was waited for to draw"
+        [ "$(date +%s)" -ge "$deadline" ] && fail "the game drew no frame in 900 s"
+        sleep 0.05
     done
 }
 # Waits (up to $1 seconds) until two screenshots a moment apart show the same screen; the last one is "now".
@@ -101,16 +125,31 @@ start_display() {
 }
 start_game() {
     start_display 140
+    count_frames_here
     "$game" </dev/null >game.txt 2>&1 &
     gpid=$!
 }
 
 # --- what the player does ---------------------------------------------------------------------------------------
-click() { xdotool mousemove "$1" "$2" sleep 0.1 click 1; }
-right_click() { xdotool mousemove "$1" "$2" sleep 0.1 click 3; }
-drag() { xdotool mousemove "$1" "$2" mousedown 1 sleep 0.1 mousemove "$(( ($1 + $3) / 2 ))" "$(( ($2 + $4) / 2 ))" sleep 0.2 mousemove "$3" "$4" sleep 0.2 mouseup 1; }
+# Each move, press and release waits for the frames that take it in: the game sees the pointer over what it clicks
+# (a button lights under it), and the click is handled and drawn before the next step looks at the screen.
+click_button() { xdotool mousemove "$1" "$2"; wait_frames 1; xdotool click "$3"; wait_frames; }
+click() { click_button "$1" "$2" 1; }
+right_click() { click_button "$1" "$2" 3; }
+drag() {
+    xdotool mousemove "$1" "$2"; wait_frames 1
+    xdotool mousedown 1; wait_frames 1
+    xdotool mousemove "$(( ($1 + $3) / 2 ))" "$(( ($2 + $4) / 2 ))"; wait_frames 1
+    xdotool mousemove "$3" "$4"; wait_frames 1
+    xdotool mouseup 1; wait_frames
+}
+# Types the letters and digits $1, a key a frame, as the game reads its keys once a frame.
+type_text() {
+    for key in $(printf '%s' "$1" | sed 's/./& /g'); do xdotool type "$key"; wait_frames 1; done
+    wait_frames
+}
 # Clicks a menu button and waits for the screen to show what it opened.
-press() { click "$1" "$2"; sleep 0.3; settle 10; }
+press() { click "$1" "$2"; settle 10; }
 
 # Compares the screenshot $1 loosely with the stored picture $2: both in blocks of 8 × 8 pixels, the average colours
 # within 10 %, at most a tenth of the blocks differing. With TARNVALE_TEST_PICTURES_REFRESH set the screenshot
