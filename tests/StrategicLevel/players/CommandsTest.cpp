@@ -637,6 +637,33 @@ TEST(SLPersonCommands, APlayerStopsOnlyTheAttacksOnTheNamedPlayerOrOnPersonsGone
     EXPECT_TRUE(marshal.getActions().isEmpty());
 }
 
+TEST(SLPersonCommands, PeaceSendsThePersonsOnTheOtherPlayersLandHomeFromEveryZoneAndStopsTheAttacksOnIt)
+{
+    AtWar war;
+    RecordingBattles battles;
+    PersonWorld& w = war.w;
+    w.players.preparePlayers(true);
+    SLPlayer& amber = *w.players.getPlayer(0);
+    SLPlayer& blue = *w.players.getPlayer(1);
+    for (const char* city : {"Porta", "Southa", "Portb"}) blue.addCity(city);
+    ASSERT_TRUE(war.marshal.addAttackCityAction(w.city("Porta")));
+    // Blue's unarmed persons in two zones of Amber's land, and its spy, whom neutral terms let stay.
+    SLPerson& kid = w.put("Kid", 1, w.cityPos("Northa"));
+    SLPerson& late = w.put("Late", 1, w.cityPos("Northb"));
+    SLPerson& watcher = w.put("Watcher", 1, w.cityPos("Northb"));
+    w.relations.both(0, 1, SLRelationsFace::Neutral);
+
+    blue.leaveTerritoryOf(0);
+    EXPECT_GT((kid.getPos() - w.cityPos("Northa")).length(), 100.0f);
+    EXPECT_GT((late.getPos() - w.cityPos("Northb")).length(), 100.0f);
+    EXPECT_LT((watcher.getPos() - w.cityPos("Northb")).length(), 1.0f);
+    EXPECT_FALSE(war.marshal.getActions().isEmpty()) << "Blue's leaving does not touch Amber's orders";
+
+    amber.leaveTerritoryOf(1);
+    EXPECT_TRUE(war.marshal.getActions().isEmpty());
+    EXPECT_LT((war.marshal.getPos() - w.cityPos("Northa")).length(), 1.0f) << "on its own land";
+}
+
 TEST(SLPersonCommands, FollowingAPersonAttackingItAndGuardingIt)
 {
     AtWar war;
