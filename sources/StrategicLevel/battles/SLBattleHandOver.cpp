@@ -332,6 +332,7 @@ void CBattleManager::finishBattle()
 
 void CBattleManager::afterBattle()
 {
+    applyNuclearConsequences();
     cleanUpArmies();
     const int w = result.getWinner();
     if (w >= 0 && armies.size() == 2) {
