@@ -282,6 +282,11 @@ std::vector<Effect> effects()
     list.push_back({"gui/level_up1", 0.6, [](double t) {
                         return 0.3 * (note(t, 0.0, 587.33, 0.2) + note(t, 0.1, 783.99, 0.2) + note(t, 0.2, 880.0, 0.35));
                     }});
+    // A person of the strategic map putting to sea or landing ("SoundFX.SeaMode"): a ship's horn, two low notes
+    // a fifth apart held together, tones alone like the chime before it.
+    list.push_back({"world/sea_mode1", 1.2, [](double t) {
+                        return 0.35 * (note(t, 0.0, 110.0, 1.1) + 0.6 * note(t, 0.0, 165.0, 1.1) + 0.3 * note(t, 0.0, 220.0, 1.0));
+                    }});
     return list;
 }
 

@@ -4,6 +4,7 @@
 #include "StrategicLevel/players/commands/SLActions.h"
 #include "StrategicLevel/players/commands/SLSquadCommandsAI.h"
 #include "StrategicLevel/players/persons/SLPersonAbilities.h"
+#include "StrategicLevel/players/windows/SLShellFace.h"
 #include "core/io/DataChunk.h"
 #include "engine/command/CommandBlocks.h"
 #include "engine/script/ScriptManager.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -279,6 +281,25 @@ TEST(SLPersonCommands, WalksByLandAndSeaArriveOnTheirDaysAndBlockedOnesAreRefuse
         if (b.warning) {
             EXPECT_TRUE(log.contains(b.warning, "WARNING")) << log.text();
         }
+    }
+}
+
+TEST(SLPersonCommands, TheLocalPlayersPersonSoundsTheShipsHornAsItPutsToSeaAndAsItLands)
+{
+    for (const bool mine : {true, false}) {
+        SCOPED_TRACE(mine ? "the local player's person" : "another player's person");
+        PersonWorld w(kGeneralRing);
+        Installed<SLShellFace, SLNullShell> shell;
+        DayClock clock(*w.persons);
+        SLPerson& scout = w.put("Scout", 0, w.cityPos("Northb"));
+        if (!mine) w.players.setMyPlayerId(1);
+        ASSERT_TRUE(scout.canReachCity(w.city("Portb")));
+        const auto horns = [&] { return std::count(shell.record.lines().begin(), shell.record.lines().end(), "playSound3D SeaMode"); };
+        clock.runUntil([&] { return scout.isSeaMode(); });
+        EXPECT_EQ(horns(), mine ? 1 : 0) << "on putting to sea";
+        clock.runUntil([&] { return idle(scout); });
+        EXPECT_EQ(scout.getZoneCityId(), w.city("Portb"));
+        EXPECT_EQ(horns(), mine ? 2 : 0) << "on landing";
     }
 }
 

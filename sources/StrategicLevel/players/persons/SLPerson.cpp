@@ -120,12 +120,16 @@ bool SLSeaTravel::enterSeaMode(int departureCity, int landingCity)
     m_landing = landingCity;
     m_boat = SLCityFace::get().getCityPos(departureCity);
     const SLPlayer* owner = m_person.getPlayer();
-    m_line->setVisible(SLPerson::s_revealAll || (owner && owner->isMyPlayer()));
+    const bool mine = owner && owner->isMyPlayer();
+    m_line->setVisible(SLPerson::s_revealAll || mine);
+    if (mine) SLShellFace::get().playSound3D("SeaMode", m_person.getPos());
     return true;
 }
 
 void SLSeaTravel::leaveSeaMode()
 {
+    const SLPlayer* owner = m_person.getPlayer();
+    if (m_seaMode && owner && owner->isMyPlayer()) SLShellFace::get().playSound3D("SeaMode", m_person.getPos());
     m_seaMode = false;
     m_line->setVisible(false);
     m_line->clear();
