@@ -749,6 +749,7 @@ void SLPerson::onLevelUp(const std::string&)
 }
 
 void SLPerson::playLevelUpAnimation() const { SLPlayerGuiFace::get().playTokenAnimation(m_id, "PersonLevelUp", 3.0f); }
+void SLPerson::flashCast() const { SLPlayerGuiFace::get().playTokenAnimation(m_id, "PersonCast", 3.0f); }
 
 bool SLPerson::moveToCityBySea(int landingCity, AbstractCmdQueue* queue)
 {
