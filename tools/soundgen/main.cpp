@@ -287,6 +287,12 @@ std::vector<Effect> effects()
     list.push_back({"world/sea_mode1", 1.2, [](double t) {
                         return 0.35 * (note(t, 0.0, 110.0, 1.1) + 0.6 * note(t, 0.0, 165.0, 1.1) + 0.3 * note(t, 0.0, 220.0, 1.0));
                     }});
+    // The technology window's quiet hum while it is open ("SoundFX.Technology"): a soft chord swelling twice in its
+    // 4 s, every tone a whole number of periods long so the loop joins without a click; tones alone.
+    list.push_back({"gui/technology1", 4.0, [](double t) {
+                        const double swell = 0.75 + 0.25 * std::sin(2 * kPi * 0.5 * t);
+                        return 0.06 * swell * (tone(t, 220.0) + 0.7 * tone(t, 330.0) + 0.4 * tone(t, 440.0));
+                    }});
     return list;
 }
 
