@@ -38,6 +38,17 @@ TEST(SoundData, EverySoundTheMediaConfigurationNamesIsAPlayableMonoWave)
     EXPECT_GE(files, 12);
 }
 
+// The strategic map asks for its sounds by name: a name the configuration lacks is silence, not an error.
+TEST(SoundData, TheStrategicMapsSoundsByNameAreConfigured)
+{
+    const AttrHolder cfg = Attr::loadFromFile(TARNVALE_SOURCE_DIR "/data/xmlFiles/mediacfg.xml", "");
+    ASSERT_TRUE(cfg);
+    const AttrHolder sounds = cfg.getObjectAttribute("SoundFX", false);
+    ASSERT_TRUE(sounds);
+    for (const char* name : {"Level-up", "SeaMode", "Technology", "MessageBox", "Research_finished"})
+        EXPECT_TRUE(sounds.getObjectAttribute(name, false)) << name;
+}
+
 // A gun's barrel fires as a weapon part of its own and plays the sound its own row names: a row without one fires
 // silently (and the game reports it once per barrel).
 TEST(SoundData, EveryGunBarrelNamesAShotSoundTheMediaConfigurationHolds)

@@ -282,6 +282,17 @@ std::vector<Effect> effects()
     list.push_back({"gui/level_up1", 0.6, [](double t) {
                         return 0.3 * (note(t, 0.0, 587.33, 0.2) + note(t, 0.1, 783.99, 0.2) + note(t, 0.2, 880.0, 0.35));
                     }});
+    // A person of the strategic map putting to sea or landing ("SoundFX.SeaMode"): a ship's horn, two low notes
+    // a fifth apart held together, tones alone like the chime before it.
+    list.push_back({"world/sea_mode1", 1.2, [](double t) {
+                        return 0.35 * (note(t, 0.0, 110.0, 1.1) + 0.6 * note(t, 0.0, 165.0, 1.1) + 0.3 * note(t, 0.0, 220.0, 1.0));
+                    }});
+    // The technology window's quiet hum while it is open ("SoundFX.Technology"): a soft chord swelling twice in its
+    // 4 s, every tone a whole number of periods long so the loop joins without a click; tones alone.
+    list.push_back({"gui/technology1", 4.0, [](double t) {
+                        const double swell = 0.75 + 0.25 * std::sin(2 * kPi * 0.5 * t);
+                        return 0.06 * swell * (tone(t, 220.0) + 0.7 * tone(t, 330.0) + 0.4 * tone(t, 440.0));
+                    }});
     return list;
 }
 

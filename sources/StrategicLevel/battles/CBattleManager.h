@@ -151,6 +151,12 @@ public:
     static int getArtStrikeCount(const SLArmy* firing);
     void applyArtStrike(SLArmy* firing, SLArmySquads& target);
     void applyNuclearBomb(SLArmySquads& bombing, SLArmySquads& target);
+    /**
+     * After a battle in which an atomic bomber died, the city whose zone holds the battle position loses a share
+     * of its people (half as much when the battle was not at the city itself) and some of its buildings, never its
+     * "Residence", and its timer "NuclearBombConsequences" runs longer.
+     */
+    void applyNuclearConsequences();
     /// The chance a loss is taken by the target kind in a fight of these kinds (true: it is).
     static bool LossPredicate(const SLSquad& attacker, const SLSquad& target);
 

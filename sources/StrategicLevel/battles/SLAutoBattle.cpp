@@ -345,6 +345,41 @@ void CBattleManager::applyNuclearBomb(SLArmySquads& bombing, SLArmySquads& targe
     killSquad(bomber, bombing);
 }
 
+void CBattleManager::applyNuclearConsequences()
+{
+    const auto bomberFell = [](const SLArmySquads::List& list) {
+        return std::any_of(list.begin(), list.end(), [](const SLSquad* s) { return s->isAtomic() && s->isDestroyed(); });
+    };
+    bool fell = false;
+    for (const SLArmy* army : armies) fell = fell || (army && bomberFell(army->getSquads().getGroup(0)));
+    for (const auto& list : reinforcements) fell = fell || (list && bomberFell(list->getGroup(0)));
+    const int city = fell ? world.getCityAt(position) : -1;
+    if (city < 0) return;
+
+    float r = rnd().nextUnit();
+    if (battleCity < 0) r *= 0.5f;
+    const float civMin = slcvars::ai_slCombatNuclearBombCivVictimsMin->getFloat();
+    const float civMax = slcvars::ai_slCombatNuclearBombCivVictimsMax->getFloat();
+    const float people = world.getCityPopulation(city);
+    world.setCityPopulation(city, std::clamp(people - people * (civMin + r * (civMax - civMin)) * 0.01f, 0.0f, 10000.0f));
+
+    const int bldMin = slcvars::ai_slCombatNuclearBombBldVictimsMin->getInt();
+    const int bldMax = slcvars::ai_slCombatNuclearBombBldVictimsMax->getInt();
+    const int n = bldMin + int(rnd().nextUnit() * float(bldMax - bldMin));
+    for (int i = 0; i < n; ++i) {
+        const std::vector<std::string> built = world.getCityBuildings(city);
+        if (built.empty()) break;
+        const std::string& key = built[size_t(rnd().nextBelow(int(built.size())))];
+        // The seat of power outlives the bomb: a draw of it is spent, and it alone left ends the ruin.
+        if (key == "Residence") {
+            if (built.size() == 1) break;
+            continue;
+        }
+        world.destroyCityBuilding(city, key);
+    }
+    world.extendCityTimer(city, "NuclearBombConsequences", slcvars::ai_slCombatNuclearBombDuration->getInt());
+}
+
 bool CBattleManager::LossPredicate(const SLSquad& attacker, const SLSquad& target)
 {
     static const char* const kinds[] = {"soldier", "plane", "artillery", "tank", "cavalry"};

@@ -127,6 +127,12 @@ bool CBattleManager::storeClash(const AttrHolder& node) const
     const AttrHolder extra = node.getObjectAttribute("Reinforcements", true);
     for (size_t side = 0; side < reinforcements.size(); ++side)
         if (reinforcements[side]) extra.getStringAttribute("Side" + std::to_string(side), true)->setValue(idsText(*reinforcements[side]));
+    // The squads a script lent for this battle only: a load must give them back to nobody after it, as before.
+    std::string lent;
+    for (const SLArmy* army : armies)
+        for (SLSquad* s : army ? army->getSquads().getGroup(0) : SLArmySquads::List())
+            if (temporarySquads.count(s)) lent += (lent.empty() ? "" : " ") + std::to_string(s->getId());
+    if (!lent.empty()) node.getStringAttribute("TemporarySquads", true)->setValue(lent);
     return true;
 }
 
@@ -184,6 +190,10 @@ bool CBattleManager::resumeClash(const AttrHolder& node, std::string& why)
             reinforcements.back()->addSquad(found);
         }
     }
+    for (const std::string& word : words(Attr::getStringValue(node.getStringAttribute("TemporarySquads", false), "")))
+        for (SLArmy* army : armies)
+            for (SLSquad* s : army->getSquads().getGroup(0))
+                if (std::to_string(s->getId()) == word) temporarySquads.insert(s);
     tacticMapBase = Attr::getStringValue(node.getStringAttribute("MapBase", false), "");
     fortificationFlag = boolOf(node, "FortificationFlag");
     battleNumber = intOf(node, "BattleNumber", battleNumber + 1);
@@ -332,6 +342,7 @@ void CBattleManager::finishBattle()
 
 void CBattleManager::afterBattle()
 {
+    applyNuclearConsequences();
     cleanUpArmies();
     const int w = result.getWinner();
     if (w >= 0 && armies.size() == 2) {

@@ -71,6 +71,14 @@ public:
     virtual void captureCity(int cityId, int playerId, int reason) = 0;
     /// A record of the zone's battle history, dated today: its type and the winner's and loser's player ids.
     virtual void addBattleHistory(int cityId, int type, int wonPlayerId, int lostPlayerId) = 0;
+    /// The city's people (an atomic bomb kills a share of them); a world without cities has none.
+    virtual float getCityPopulation(int /*cityId*/) const { return 0.0f; }
+    virtual void setCityPopulation(int /*cityId*/, float /*population*/) {}
+    /// The city's buildings in their built order, and the destruction of one of them.
+    virtual std::vector<std::string> getCityBuildings(int /*cityId*/) const { return {}; }
+    virtual void destroyCityBuilding(int /*cityId*/, const std::string& /*key*/) {}
+    /// The city's timer of the name runs `days` more; without one it starts with them.
+    virtual void extendCityTimer(int /*cityId*/, const std::string& /*name*/, int /*days*/) {}
 
     // The interface and scripts.
     /// A tutorial runs: a local player's person who loses a battle goes home instead of dying.

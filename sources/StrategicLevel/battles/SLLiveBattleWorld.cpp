@@ -3,8 +3,10 @@
 
 #include "StrategicLevel/armies/SLArmy.h"
 #include "StrategicLevel/cities/SLCity.h"
+#include "StrategicLevel/cities/SLCityCommands.h"
 #include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/cities/faces/SLCityPartsFace.h"
+#include "StrategicLevel/cities/parts/SLBuildings.h"
 #include "StrategicLevel/cities/parts/SLCityParts.h"
 #include "StrategicLevel/cities/politics/SLCityPolitics.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
@@ -324,4 +326,36 @@ void SLLiveBattleWorld::callPersonHook(const std::string& function, int personId
 void SLLiveBattleWorld::runScript(const std::string& text)
 {
     if (ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance()) scripts->doString(text);
+}
+
+float SLLiveBattleWorld::getCityPopulation(int cityId) const
+{
+    const SLCity* c = liveCity(cityId);
+    return c ? c->getFactors().Population : 0.0f;
+}
+
+void SLLiveBattleWorld::setCityPopulation(int cityId, float population)
+{
+    if (SLCity* c = liveCity(cityId)) c->getFactors().Population = population;
+}
+
+std::vector<std::string> SLLiveBattleWorld::getCityBuildings(int cityId) const
+{
+    const SLCityParts* parts = SLCityParts::getInstance();
+    const SLBuildings* buildings = parts ? parts->getBuildings(cityId) : nullptr;
+    return buildings ? buildings->getBuilt() : std::vector<std::string>();
+}
+
+void SLLiveBattleWorld::destroyCityBuilding(int cityId, const std::string& key)
+{
+    const SLCityParts* parts = SLCityParts::getInstance();
+    if (SLBuildings* buildings = parts ? parts->getBuildings(cityId) : nullptr) buildings->removeBuilding(key);
+}
+
+void SLLiveBattleWorld::extendCityTimer(int cityId, const std::string& name, int days)
+{
+    SLCity* c = liveCity(cityId);
+    if (!c) return;
+    if (SLCityTimerCmd* timer = c->findTimer(name, -1)) timer->Duration += days;
+    else c->addTimer(new SLCityTimerCmd(name, -1, days, std::string(), LuaPlus::LuaObject()));
 }

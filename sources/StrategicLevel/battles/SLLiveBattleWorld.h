@@ -46,6 +46,11 @@ public:
     void startRebellion(int cityId) override;
     void captureCity(int cityId, int playerId, int reason) override;
     void addBattleHistory(int cityId, int type, int wonPlayerId, int lostPlayerId) override;
+    float getCityPopulation(int cityId) const override;
+    void setCityPopulation(int cityId, float population) override;
+    std::vector<std::string> getCityBuildings(int cityId) const override;
+    void destroyCityBuilding(int cityId, const std::string& key) override;
+    void extendCityTimer(int cityId, const std::string& name, int days) override;
     bool isTutorial() const override;
     void showMessage(const std::string& textKey) override;
     void postPersonDeath(int personId) override;

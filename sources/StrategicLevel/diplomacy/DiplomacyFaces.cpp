@@ -107,4 +107,6 @@ int SLDiplomacyWorldFace::countPersonsWithArmy(int playerId) const
 void SLDiplomacyWorldFace::leaveTerritoryOf(int playerId, int otherId)
 {
     record.add("leaveTerritoryOf " + std::to_string(playerId) + " " + std::to_string(otherId));
+    SLPlayersManager* players = SLPlayersManager::getInstance();
+    if (SLPlayer* player = players ? players->getPlayer(playerId) : nullptr) player->leaveTerritoryOf(otherId);
 }

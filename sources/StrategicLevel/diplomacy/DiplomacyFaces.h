@@ -62,9 +62,9 @@ public:
 /**
  * The rest of the strategic world as diplomacy reads it: the date, the tutorial switch, the cities
  * that border a city, how many of a player's persons lead an army, and the persons' retreat from a
- * territory when a war ends (the persons' commands do it; until they exist the default records it).
- * The default object reads the running level, the zone borders and the persons; tests install their
- * own. Owns: nothing.
+ * territory when terms turn neutral. The default object reads the running level, the zone borders and
+ * the persons, and sends the persons home (it also records the call); tests install their own.
+ * Owns: nothing.
  */
 class SLDiplomacyWorldFace {
 public:

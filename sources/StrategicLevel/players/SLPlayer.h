@@ -199,6 +199,9 @@ public:
     void onCityCaptured(int newOwner, int cityId) { expelPersons(newOwner, cityId, -1); }
     /// Every person of this player that attacks a city of `playerId`, or a person of it (or one gone), stops.
     void stopAttacksOn(int playerId);
+    /// Terms with `playerId` changed: this player's persons on its land, in every zone, leave it by the rules of
+    /// `expelPersons`, and every attack on it stops.
+    void leaveTerritoryOf(int playerId);
 
     SLBudget& getBudget() { return m_budget; }
     const SLBudget& getBudget() const { return m_budget; }

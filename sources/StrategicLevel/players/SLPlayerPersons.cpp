@@ -415,6 +415,12 @@ void SLPlayer::expelPersons(int territoryOwnerId, int zoneCityId, int returnCity
     }
 }
 
+void SLPlayer::leaveTerritoryOf(int playerId)
+{
+    expelPersons(playerId, -1, -1);
+    stopAttacksOn(playerId);
+}
+
 void SLPlayer::stopAttacksOn(int playerId)
 {
     const SLPersonManager* persons = SLPersonManager::getInstance();

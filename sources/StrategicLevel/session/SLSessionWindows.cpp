@@ -61,6 +61,12 @@ public:
     {
         if (MediaCenter* media = MediaCenter::getInstance()) media->playGuiSound(name, 0, 1.0f);
     }
+    void playSound3D(const std::string& name, const Vector3& at) override
+    {
+        MediaCenter* media = MediaCenter::getInstance();
+        const std::string file = media ? soundFxFile(name) : std::string();
+        if (!file.empty()) media->playSound3D(file, at, false, 1, 1.0f);
+    }
     std::string soundFxFile(const std::string& name) const override
     {
         const CBrenmoor* app = CBrenmoor::getInstance();

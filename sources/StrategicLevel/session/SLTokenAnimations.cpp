@@ -1,4 +1,4 @@
-/** @file SLTokenAnimations.cpp The level-up's blinking on a token's fill. */
+/** @file SLTokenAnimations.cpp The level-up's and the skill cast's blinking on a token's fill. */
 #include "StrategicLevel/session/SLTokenAnimations.h"
 
 #include "StrategicLevel/map/tokens/SLFish.h"
@@ -22,6 +22,14 @@ CPolyLineRenderObject* animatedShape(int slot, const SLFish* expected = nullptr)
     return dynamic_cast<CPolyLineRenderObject*>(token->getModel());
 }
 
+/// The colour an animation blinks in; 0 for a name nothing shows.
+uint32_t blinkColourOf(const std::string& animation)
+{
+    if (animation == "PersonLevelUp") return SLTokenAnimations::kLevelUpColour;
+    if (animation == "PersonCast") return SLTokenAnimations::kCastColour;
+    return 0;
+}
+
 }  // namespace
 
 SLTokenAnimations::~SLTokenAnimations()
@@ -33,19 +41,21 @@ SLTokenAnimations::~SLTokenAnimations()
 
 bool SLTokenAnimations::play(int slot, const std::string& animation, float seconds, int64_t nowMs)
 {
-    CPolyLineRenderObject* shape = animation == "PersonLevelUp" ? animatedShape(slot) : nullptr;
+    const uint32_t blink = blinkColourOf(animation);
+    CPolyLineRenderObject* shape = blink ? animatedShape(slot) : nullptr;
     if (!shape || seconds <= 0.0f) return false;
     const int64_t endMs = nowMs + int64_t(seconds * 1000.0f);
     auto found = std::find_if(running.begin(), running.end(), [slot](const Running& r) { return r.slot == slot; });
     if (found == running.end()) {
-        running.push_back({slot, animatedToken(slot), nowMs, endMs, shape->getFillColour()});
+        running.push_back({slot, animatedToken(slot), nowMs, endMs, shape->getFillColour(), blink});
     } else if (found->token != animatedToken(slot)) {
-        *found = {slot, animatedToken(slot), nowMs, endMs, shape->getFillColour()};
+        *found = {slot, animatedToken(slot), nowMs, endMs, shape->getFillColour(), blink};
     } else {
         found->startMs = nowMs;
         found->endMs = endMs;
+        found->blinkColour = blink;
     }
-    shape->setFillColour(kLevelUpColour);
+    shape->setFillColour(blink);
     return true;
 }
 
@@ -63,7 +73,7 @@ void SLTokenAnimations::update(int64_t nowMs)
             continue;
         }
         const bool gold = ((nowMs - r->startMs) / kBlinkMs) % 2 == 0;
-        shape->setFillColour(gold ? kLevelUpColour : r->ownColour);
+        shape->setFillColour(gold ? r->blinkColour : r->ownColour);
         ++r;
     }
 }

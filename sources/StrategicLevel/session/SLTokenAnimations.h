@@ -11,8 +11,9 @@ class SLFish;
 
 /**
  * The animations of the map's tokens. Our tokens are flat shapes without animated models, so an
- * animation is a change of the token's fill: "PersonLevelUp" blinks it gold, four blinks a second,
- * until its time is up, and then gives the token its own colour back. Playing on a token that plays
+ * animation is a change of the token's fill: "PersonLevelUp" blinks it gold, and "PersonCast" (a
+ * skill cast) pale blue, four blinks a second, until its time is up, and then gives the token its
+ * own colour back. Playing on a token that plays
  * already starts the animation again; a token gone in between is forgotten. Other names show nothing.
  *
  * The session makes it with the map's tokens and updates it once a frame. Owns: its records.
@@ -20,6 +21,7 @@ class SLFish;
 class SLTokenAnimations : public OCC::Singleton<SLTokenAnimations> {
 public:
     static constexpr uint32_t kLevelUpColour = 0xFFFFD040u;
+    static constexpr uint32_t kCastColour = 0xFF70D0FFu;
     static constexpr int64_t kBlinkMs = 125;
 
     ~SLTokenAnimations() override;
@@ -36,6 +38,7 @@ private:
         const SLFish* token = nullptr;  ///< only compared: the slot's token when the animation began
         int64_t startMs = 0, endMs = 0;
         uint32_t ownColour = 0;
+        uint32_t blinkColour = 0;
     };
     std::vector<Running> running;
 };

@@ -167,6 +167,51 @@ TEST(AutoBattle, BombardmentsAndBombs)
     EXPECT_EQ(CBattleManager::findAtomicBomber(a), nullptr);
 }
 
+TEST(AutoBattle, AnAtomicBombLeavesItsCityWithFewerPeopleAndBuildingsButItsResidenceAndAWeakYield)
+{
+    CVarOverride noSave("sl_AutoSaveBeforeBattle", "false");
+    const std::vector<std::string> built = {"Residence", "Mill", "Forge", "Barracks", "School", "Port"};
+    const struct {
+        const char* name;
+        const char* attacker;
+        int timerBefore;  // days the city's timer already had (0: none)
+        bool bombed;
+    } table[] = {
+        {"tanks alone", "tanks 8", 0, false},
+        {"a bomber", "bomb 1 rifles 1", 0, true},
+        {"a bomber over a city still weak from the last", "bomb 1 rifles 1", 25, true},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        World w(11);
+        w.players->setMyPlayerId(2);
+        const int city = w.addCity(0, "rifles 3");
+        w.population[city] = 5000.0f;
+        w.buildings[city] = built;
+        if (row.timerBefore) w.timers[{city, "NuclearBombConsequences"}] = row.timerBefore;
+        const int person = w.addPerson(1, Vector3(500, 0, 0), row.attacker);
+        w.manager->attackCity(city, person, false, false, false);
+        ASSERT_EQ(w.manager->getState(), CBattleManager::Idle);
+        const float people = w.population[city];
+        const std::vector<std::string>& left = w.buildings[city];
+        const int timer = w.timers[{city, "NuclearBombConsequences"}];
+        if (!row.bombed) {
+            EXPECT_FLOAT_EQ(people, 5000.0f);
+            EXPECT_EQ(left, built);
+            EXPECT_EQ(timer, 0);
+            continue;
+        }
+        ASSERT_EQ(CBattleManager::findAtomicBomber(w.people[person].army->getSquads()), nullptr) << "the bomber went with its bomb";
+        // Between 40 and 60 in the hundred die at the city itself.
+        EXPECT_GE(people, 2000.0f);
+        EXPECT_LE(people, 3000.0f);
+        // At least ten draws among six buildings: some fall, the residence never.
+        EXPECT_LT(left.size(), built.size());
+        EXPECT_NE(std::find(left.begin(), left.end(), "Residence"), left.end());
+        EXPECT_EQ(timer, row.timerBefore + 60);
+    }
+}
+
 // The AI log holds every shot of an automatic battle: readers split it on TABs, so the columns are exact.
 TEST(AutoBattle, EveryShotIsALineOfTheAILog)
 {

@@ -16,6 +16,7 @@
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -237,6 +238,15 @@ public:
     void autoSave(const std::string& key) override { events.push_back("save " + key); }
     void callPersonHook(const std::string& function, int id) override { events.push_back(function + " " + std::to_string(id)); }
     void runScript(const std::string& text) override { events.push_back("script " + text); }
+    float getCityPopulation(int id) const override { return population.count(id) ? population.at(id) : 0.0f; }
+    void setCityPopulation(int id, float value) override { population[id] = value; }
+    std::vector<std::string> getCityBuildings(int id) const override { return buildings.count(id) ? buildings.at(id) : std::vector<std::string>(); }
+    void destroyCityBuilding(int id, const std::string& key) override
+    {
+        std::vector<std::string>& built = buildings[id];
+        built.erase(std::find(built.begin(), built.end(), key));
+    }
+    void extendCityTimer(int id, const std::string& name, int days) override { timers[{id, name}] += days; }
 
     ParamsTree params;
     StrategicRandom random;
@@ -246,6 +256,9 @@ public:
     std::unique_ptr<SLArmiesManager> armies;
     std::map<int, Person> people;
     std::map<int, int> dissent;
+    std::map<int, float> population;
+    std::map<int, std::vector<std::string>> buildings;
+    std::map<std::pair<int, std::string>, int> timers;
     std::set<int> fortified, rebellious;
     std::vector<std::string> events;
     bool localAI = false;

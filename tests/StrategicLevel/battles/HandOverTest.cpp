@@ -79,6 +79,23 @@ TEST(HandOver, TheTreeNamesBothSidesTheirArmiesAndTheirReinforcements)
     EXPECT_EQ(child(players, "Player0/Army").getStringAttribute("SLUniq", false)->getValue(), b.w.people[b.attacker].army->SLUniq);
 }
 
+TEST(HandOver, SquadsAScriptLentForTheBattleLeaveAgainAfterItWhenTheBattleComesBackFromASave)
+{
+    CVarOverride noSave("sl_AutoSaveBeforeBattle", "false");
+    TacticalBattle b;
+    SLArmy& army = *b.w.people[b.attacker].army;
+    ASSERT_EQ(b.w.manager->addTemporarySquads(0, "rifles 2"), 2);
+    ASSERT_EQ(army.getSquadCount(), 5);
+    const AttrHolder saved = AttrHolder::createObject("Clash");
+    ASSERT_TRUE(b.w.manager->storeClash(saved));
+    // The campaign loaded with the battle under way: a new manager sets the clash up again from its record.
+    b.w.manager = std::make_unique<CBattleManager>(b.w, b.w.params.root());
+    std::string why;
+    ASSERT_TRUE(b.w.manager->resumeClash(saved, why)) << why;
+    b.w.manager->cleanUpArmies();
+    EXPECT_EQ(army.getSquadCount(), 3) << "the two lent squads are gone, the army's own three stay";
+}
+
 TEST(HandOver, ATacticalVictoryComesBackAsLossesCaptureAndExperience)
 {
     CVarOverride noSave("sl_AutoSaveBeforeBattle", "false");

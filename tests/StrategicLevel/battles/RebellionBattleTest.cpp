@@ -1,8 +1,10 @@
 // A rising city's loyalists fight the rebels under a stand-in leader who is no person of the game: in the battle
 // manager alone, and with the cities' own rebellion on the running campaign's managers.
+// The running campaign's world also takes an atomic bomb's harm to a city.
 #include "BattleWorld.h"
 #include "StrategicLevel/battles/SLLiveBattleWorld.h"
 #include "StrategicLevel/cities/PartsFixture.h"
+#include "StrategicLevel/cities/SLCityCommands.h"
 #include "support/CVarOverride.h"
 #include "support/LogCapture.h"
 
@@ -166,4 +168,29 @@ TEST(RebellionBattle, ARisingWithBattleIsFoughtOutAndLosesNoSquad)
         const int rifles = c.garrison("Alpha").countSquadsNamed("a_rifles") + c.garrison("Beta").countSquadsNamed("a_rifles");
         EXPECT_EQ(rifles + result.getSide(0)->totalDead + result.getSide(1)->totalDead, row.squads);
     }
+}
+
+TEST(LiveBattleWorld, ABombedCityLosesPeopleAndBuildingsAndItsWeakYieldTimerRunsOnAcrossBombs)
+{
+    RisingCampaign c(1);
+    SLCity& alpha = c.city("Alpha");
+    const int id = alpha.getId();
+    c.buildings("Alpha").addBuilding("Mill", false);
+    c.live.setCityPopulation(id, 1234.0f);
+    EXPECT_FLOAT_EQ(alpha.getFactors().Population, 1234.0f);
+    EXPECT_EQ(c.live.getCityPopulation(id), 1234.0f);
+    EXPECT_EQ(c.live.getCityBuildings(id), (std::vector<std::string>{"Residence", "Mill"}));
+    c.live.destroyCityBuilding(id, "Mill");
+    EXPECT_FALSE(c.buildings("Alpha").isBuilt("Mill"));
+    EXPECT_TRUE(c.buildings("Alpha").isBuilt("Residence"));
+
+    EXPECT_EQ(alpha.findTimer("NuclearBombConsequences", -1), nullptr);
+    c.live.extendCityTimer(id, "NuclearBombConsequences", 60);
+    c.live.extendCityTimer(id, "NuclearBombConsequences", 60);
+    const SLCityTimerCmd* timer = alpha.findTimer("NuclearBombConsequences", -1);
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->Duration, 120) << "a second bomb lengthens the one timer";
+    // A city the world does not know is left alone.
+    c.live.extendCityTimer(999, "NuclearBombConsequences", 60);
+    EXPECT_EQ(c.live.getCityPopulation(999), 0.0f);
 }

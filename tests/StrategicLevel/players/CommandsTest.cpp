@@ -4,6 +4,7 @@
 #include "StrategicLevel/players/commands/SLActions.h"
 #include "StrategicLevel/players/commands/SLSquadCommandsAI.h"
 #include "StrategicLevel/players/persons/SLPersonAbilities.h"
+#include "StrategicLevel/players/windows/SLShellFace.h"
 #include "core/io/DataChunk.h"
 #include "engine/command/CommandBlocks.h"
 #include "engine/script/ScriptManager.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -279,6 +281,25 @@ TEST(SLPersonCommands, WalksByLandAndSeaArriveOnTheirDaysAndBlockedOnesAreRefuse
         if (b.warning) {
             EXPECT_TRUE(log.contains(b.warning, "WARNING")) << log.text();
         }
+    }
+}
+
+TEST(SLPersonCommands, TheLocalPlayersPersonSoundsTheShipsHornAsItPutsToSeaAndAsItLands)
+{
+    for (const bool mine : {true, false}) {
+        SCOPED_TRACE(mine ? "the local player's person" : "another player's person");
+        PersonWorld w(kGeneralRing);
+        Installed<SLShellFace, SLNullShell> shell;
+        DayClock clock(*w.persons);
+        SLPerson& scout = w.put("Scout", 0, w.cityPos("Northb"));
+        if (!mine) w.players.setMyPlayerId(1);
+        ASSERT_TRUE(scout.canReachCity(w.city("Portb")));
+        const auto horns = [&] { return std::count(shell.record.lines().begin(), shell.record.lines().end(), "playSound3D SeaMode"); };
+        clock.runUntil([&] { return scout.isSeaMode(); });
+        EXPECT_EQ(horns(), mine ? 1 : 0) << "on putting to sea";
+        clock.runUntil([&] { return idle(scout); });
+        EXPECT_EQ(scout.getZoneCityId(), w.city("Portb"));
+        EXPECT_EQ(horns(), mine ? 2 : 0) << "on landing";
     }
 }
 
@@ -635,6 +656,33 @@ TEST(SLPersonCommands, APlayerStopsOnlyTheAttacksOnTheNamedPlayerOrOnPersonsGone
     watcher.removeFromGame();
     amber.stopAttacksOn(2);
     EXPECT_TRUE(marshal.getActions().isEmpty());
+}
+
+TEST(SLPersonCommands, PeaceSendsThePersonsOnTheOtherPlayersLandHomeFromEveryZoneAndStopsTheAttacksOnIt)
+{
+    AtWar war;
+    RecordingBattles battles;
+    PersonWorld& w = war.w;
+    w.players.preparePlayers(true);
+    SLPlayer& amber = *w.players.getPlayer(0);
+    SLPlayer& blue = *w.players.getPlayer(1);
+    for (const char* city : {"Porta", "Southa", "Portb"}) blue.addCity(city);
+    ASSERT_TRUE(war.marshal.addAttackCityAction(w.city("Porta")));
+    // Blue's unarmed persons in two zones of Amber's land, and its spy, whom neutral terms let stay.
+    SLPerson& kid = w.put("Kid", 1, w.cityPos("Northa"));
+    SLPerson& late = w.put("Late", 1, w.cityPos("Northb"));
+    SLPerson& watcher = w.put("Watcher", 1, w.cityPos("Northb"));
+    w.relations.both(0, 1, SLRelationsFace::Neutral);
+
+    blue.leaveTerritoryOf(0);
+    EXPECT_GT((kid.getPos() - w.cityPos("Northa")).length(), 100.0f);
+    EXPECT_GT((late.getPos() - w.cityPos("Northb")).length(), 100.0f);
+    EXPECT_LT((watcher.getPos() - w.cityPos("Northb")).length(), 1.0f);
+    EXPECT_FALSE(war.marshal.getActions().isEmpty()) << "Blue's leaving does not touch Amber's orders";
+
+    amber.leaveTerritoryOf(1);
+    EXPECT_TRUE(war.marshal.getActions().isEmpty());
+    EXPECT_LT((war.marshal.getPos() - w.cityPos("Northa")).length(), 1.0f) << "on its own land";
 }
 
 TEST(SLPersonCommands, FollowingAPersonAttackingItAndGuardingIt)

@@ -207,11 +207,12 @@ TEST(SLSkillBonusCommands, APersonInReachIsTreatedAtOnceAndOneFurtherAwayIsWalke
     EXPECT_TRUE(scout.getActions().isEmpty());
 }
 
-TEST(SLSkillBonusCommands, TheApplyCommandCallsTheBonusLogsItAndDropsTheSkill)
+TEST(SLSkillBonusCommands, TheApplyCommandCallsTheBonusLogsItShowsTheCastOnTheTokenAndDropsTheSkill)
 {
     ScriptMgr::ScriptManager scripts;
     ASSERT_EQ(scripts.doString("got = '' function apply_watch(p, t) got = p .. '>' .. t end"), 0);
     PersonWorld w;
+    Gui gui;
     SLPerson& scout = w.put("Scout", 0, w.cityPos("Northa"));
     SLPerson& target = w.put("Envoy", 0, w.cityPos("Northa"));
     SLPersonAbilities& a = scout.getAbilities();
@@ -233,6 +234,7 @@ TEST(SLSkillBonusCommands, TheApplyCommandCallsTheBonusLogsItAndDropsTheSkill)
         EXPECT_TRUE(scout.getActions().isEmpty());
         EXPECT_FALSE(a.getSkill("Watch")->selected);
         EXPECT_EQ(log.contains("SLOperations#applyPersonSkill\tWatch\tSLPerson#Scout\ttargetPerson:Envoy", "MESSAGE"), row.applied);
+        EXPECT_EQ(gui.record.has("playTokenAnimation " + std::to_string(scout.getId()) + " PersonCast 3000ms"), row.applied);
         // A use skipped for want of its effect is named, with the function that is missing.
         EXPECT_EQ(log.contains("the skill \"Watch\" of Scout", "WARNING"), !row.applied) << log.text();
         EXPECT_EQ(log.contains("\"" + std::string(row.function) + "\" is not defined", "WARNING"), !row.applied) << log.text();
@@ -245,6 +247,7 @@ TEST(SLSkillBonusCommands, ACityBonusTheScriptsLackIsSkippedWithAWarningNamingIt
     ScriptMgr::ScriptManager scripts;
     ASSERT_EQ(scripts.doString("cities = 0 function apply_watch_city(p, c) cities = cities + 1 end"), 0);
     PersonWorld w;
+    Gui gui;
     SLPerson& scout = w.put("Scout", 0, w.cityPos("Northa"));
     SLPersonAbilities& a = scout.getAbilities();
     a.addSkill("Spy", "Watch");
@@ -270,6 +273,7 @@ TEST(SLSkillBonusCommands, ACityBonusTheScriptsLackIsSkippedWithAWarningNamingIt
         EXPECT_EQ(log.contains("SLApplySkillBonusToCityActionCmd: the skill \"Watch\" of Scout", "WARNING"), !row.applied) << log.text();
         EXPECT_EQ(log.contains("its effect \"" + std::string(row.function) + "\" is not defined", "WARNING"), !row.applied) << log.text();
         EXPECT_EQ(log.contains("targetCity:Northa", "MESSAGE"), row.applied);
+        EXPECT_EQ(gui.record.has("playTokenAnimation " + std::to_string(scout.getId()) + " PersonCast 3000ms"), row.applied);
     }
     EXPECT_EQ(scripts.getGlobal("cities").getNumber(), 1);
 }

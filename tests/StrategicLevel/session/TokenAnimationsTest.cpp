@@ -1,4 +1,4 @@
-// A person token's level-up: its fill blinks gold for the animation's time, then it has its own colour again.
+// A person token's level-up and skill cast: its fill blinks for the animation's time, then it has its own colour again.
 #include <gtest/gtest.h>
 
 #include "StrategicLevel/ShapePicture.h"
@@ -27,6 +27,29 @@ CPolyLineRenderObject* diamondOn(SLFish& token, uint32_t colour)
 }
 
 }  // namespace
+
+TEST(SLTokenAnimations, ASkillCastBlinksTheTokenPaleBlueAndALevelUpTakesTheBlinkingOverInGold)
+{
+    constexpr uint32_t blue = 0xFF2040C0u, cast = SLTokenAnimations::kCastColour, gold = SLTokenAnimations::kLevelUpColour;
+    SLFishManager tokens;
+    SLFish* token = tokens.createFish(SLFish::KindPerson);
+    CPolyLineRenderObject* diamond = diamondOn(*token, blue);
+    SLTokenAnimations animations;
+    ASSERT_TRUE(animations.play(token->getSlot(), "PersonCast", 3.0f, 0));
+    const struct {
+        int64_t now;
+        uint32_t colour;
+    } frames[] = {{0, cast}, {130, blue}, {250, cast}};
+    for (const auto& f : frames) {
+        animations.update(f.now);
+        EXPECT_EQ(diamond->getFillColour(), f.colour) << f.now;
+    }
+    ASSERT_TRUE(animations.play(token->getSlot(), "PersonLevelUp", 1.0f, 300));
+    animations.update(300);
+    EXPECT_EQ(diamond->getFillColour(), gold);
+    animations.update(1300);
+    EXPECT_EQ(diamond->getFillColour(), blue) << "its own colour, not the cast's";
+}
 
 TEST(SLTokenAnimations, ALevelUpBlinksTheTokenGoldForItsTimeAndThenGivesItsColourBack)
 {

@@ -159,6 +159,7 @@ int SLApplySkillBonusToCityActionCmd::step()
     if (!hasBonusFunction() || City < 0 || City >= cities.getCityCount()) return 1;
     ScriptMgr::CallLuaGlobal(ScriptFuncName, {m_actor->getId(), cities.getCityScriptObject(City)});
     logUse("targetCity:" + cities.getCityName(City));
+    m_actor->flashCast();
     return 1;
 }
 
@@ -181,5 +182,6 @@ int SLApplySkillBonusToPersonActionCmd::step()
     if (!hasBonusFunction() || !target) return 1;
     ScriptMgr::CallLuaGlobal(ScriptFuncName, {m_actor->getId(), target->getId()});
     logUse("targetPerson:" + target->getKey());
+    m_actor->flashCast();
     return 1;
 }

@@ -125,12 +125,16 @@ bool SLSeaTravel::enterSeaMode(int departureCity, int landingCity)
     m_landing = landingCity;
     m_boat = SLCityFace::get().getCityPos(departureCity);
     const SLPlayer* owner = m_person.getPlayer();
-    m_line->setVisible(SLPerson::s_revealAll || (owner && owner->isMyPlayer()));
+    const bool mine = owner && owner->isMyPlayer();
+    m_line->setVisible(SLPerson::s_revealAll || mine);
+    if (mine) SLShellFace::get().playSound3D("SeaMode", m_person.getPos());
     return true;
 }
 
 void SLSeaTravel::leaveSeaMode()
 {
+    const SLPlayer* owner = m_person.getPlayer();
+    if (m_seaMode && owner && owner->isMyPlayer()) SLShellFace::get().playSound3D("SeaMode", m_person.getPos());
     m_seaMode = false;
     m_line->setVisible(false);
     m_line->clear();
@@ -750,6 +754,7 @@ void SLPerson::onLevelUp(const std::string&)
 }
 
 void SLPerson::playLevelUpAnimation() const { SLPlayerGuiFace::get().playTokenAnimation(m_id, "PersonLevelUp", 3.0f); }
+void SLPerson::flashCast() const { SLPlayerGuiFace::get().playTokenAnimation(m_id, "PersonCast", 3.0f); }
 
 bool SLPerson::moveToCityBySea(int landingCity, AbstractCmdQueue* queue)
 {

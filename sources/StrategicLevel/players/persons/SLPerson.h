@@ -262,6 +262,8 @@ public:
     void onLevelUp(const std::string& profession);
     /// The person's map token plays "PersonLevelUp" for 3 seconds.
     void playLevelUpAnimation() const;
+    /// The person's map token shows that a skill was cast: "PersonCast" for 3 seconds.
+    void flashCast() const;
 
     void store(const AttrHolder& parent) const override;
     bool load(const AttrHolder& node) override;

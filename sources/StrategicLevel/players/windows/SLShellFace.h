@@ -2,6 +2,7 @@
 #pragma once
 
 #include "StrategicLevel/map/faces/FaceRecord.h"
+#include "core/maths/Vector.h"
 
 #include <string>
 
@@ -21,6 +22,8 @@ public:
     virtual void playVideo(const std::string& file) = 0;
     /// The interface sound "SoundFX." + name, once, at full volume.
     virtual void playGuiSound(const std::string& name) = 0;
+    /// The sound effect "SoundFX." + name, once, heard from a point of the map.
+    virtual void playSound3D(const std::string& name, const Vector3& at) = 0;
     /// The file of the sound effect "SoundFX." + name (a panel plays it while shown); empty when none.
     virtual std::string soundFxFile(const std::string& name) const = 0;
     /// A hyper-text message box of an argument-string key with its argument pairs ("tech|Steam|").
@@ -44,6 +47,7 @@ public:
     }
     void playVideo(const std::string& file) override { record.add("playVideo " + file); }
     void playGuiSound(const std::string& name) override { record.add("playGuiSound " + name); }
+    void playSound3D(const std::string& name, const Vector3&) override { record.add("playSound3D " + name); }
     std::string soundFxFile(const std::string& name) const override
     {
         record.add("soundFxFile " + name);
