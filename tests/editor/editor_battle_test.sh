@@ -110,9 +110,8 @@ xdotool key Return
 wait_frames
 shot flat
 drag 430 300 470 300
-shot hill
-[ "$(changed flat hill 400x300+200+150)" -gt 3000 ] || fail "the heights stroke raised no hill"
-keep_shot hill hill
+wait_screen '[ "$(changed flat now 400x300+200+150)" -gt 3000 ]' 60 "the heights stroke raised no hill"
+keep_shot hill
 
 # A road across the field, a house beside it, a forest from a template.
 click $menu_roads
@@ -128,9 +127,8 @@ click 918 238
 click 800 210
 shot before_forest
 click 620 250
-shot forest
-[ "$(changed before_forest forest 240x240+500+130)" -gt 3000 ] || fail "no forest was planted"
-keep_shot forest forest
+wait_screen '[ "$(changed before_forest now 240x240+500+130)" -gt 3000 ]' 60 "no forest was planted"
+keep_shot forest
 
 # Two players of the two nations, a rifle squad of each.
 click $menu_players
