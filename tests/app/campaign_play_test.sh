@@ -172,7 +172,7 @@ done
 edge() { convert now.png -crop 16x2+"$1"+5 +repage -colorspace gray -scale 1x1! -format '%[fx:int(255*u)]' info: 2>/dev/null || echo 0; }
 stop_pressed() { [ "$(edge 480)" -lt "$(edge 512)" ]; }
 stop_the_days() {
-    for _ in 1 2 3 4 5 6 7 8; do
+    for _ in $(seq 20); do
         xdotool mousemove 760 140
         settle 5
         if pre_battle; then click 567 520
