@@ -262,6 +262,30 @@ std::string missingIds(const AttrHolder& session)
     return std::string();
 }
 
+/// Why the battle the save waits to ask about again names a side whose army the armies part does not hold: the
+/// question was put only because the attacker, and a person attacked, led an army with squads, and the load asks it
+/// again with those armies. Empty when nothing waits, or every side's army is there.
+std::string missingArmies(const AttrHolder& session)
+{
+    const AttrHolder level = session.getObjectAttribute("StrategicLevel", false);
+    const AttrHolder question = level ? level.getObjectAttribute("Question", false) : AttrHolder();
+    if (!question) return std::string();
+    const AttrHolder armies = session.getObjectAttribute("SLArmies", false);
+    const bool onACity = savedInt(question, "City", -1) >= 0;
+    for (const char* side : {"Attacker", "Target"}) {
+        const int person = savedInt(question, side, -1);
+        if (person < 0 || (onACity && side != std::string("Attacker"))) continue;
+        const std::string holder = "Person_" + std::to_string(person);
+        const AttrHolder entry = armies ? armies.getObjectAttribute(holder, false) : AttrHolder();
+        const AttrHolder army = entry ? entry.getObjectAttribute("Army", false) : AttrHolder();
+        const AttrHolder squads = army ? army.getObjectAttribute("ArmySquads", false) : AttrHolder();
+        if (!squads || squads.getAttributeCount() == 0)
+            return "waits to ask about a battle of the person " + std::to_string(person) + " (\"" + side +
+                   "\"), whose army it does not hold";
+    }
+    return std::string();
+}
+
 /// The save's tree of an image whose head, length and checksum agree; the text key of why not otherwise.
 AttrHolder imageTree(const std::vector<uint8_t>& file, const char*& key, std::string& why)
 {
@@ -296,6 +320,7 @@ AttrHolder imageTree(const std::vector<uint8_t>& file, const char*& key, std::st
     }
     why = oversizedOrOdd(savedNode, "StrategicSession");
     if (why.empty()) why = missingIds(savedNode);
+    if (why.empty()) why = missingArmies(savedNode);
     if (!why.empty()) {
         key = "IDS_SL_SAVE_DAMAGED";
         return AttrHolder();

@@ -20,6 +20,7 @@
 #include "support/LogCapture.h"
 
 #include <cmath>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -312,19 +313,43 @@ TEST(SLPerson, LoadsTheKeyedFormAndWarnsAboutWhatDoesNotFit)
     EXPECT_EQ(w.person("Envoy").getAbilities().getProfessions()[0].name, "Leader");
     EXPECT_TRUE(log.contains("profession 1 of person 5 does not read", "WARNING")) << log.text();
 
-    // A base-data record whose effect name claims more bytes than the record holds reads nothing past them.
+    // The base-data record (the politic type, two flags, the two effect names, a factor): an older build's record
+    // that ends after a whole field loads what it holds; one cut inside a field, or no whole record, fails the
+    // person. Either way nothing past the last whole field is read.
     const AttrHolder bad = AttrHolder::createObject("Person_7");
     w.person("Scout").store(bad);
     const AttrHolder stored = bad.getObjectAttribute("Person_7", false);
     const Attr::DataChunkPtr bytes = stored.getBinaryAttribute("SLPersonBinary", false)->getValue();
-    bytes->data()[3 + 6] = 0xFF;  // the first name's length, low byte
-    bytes->data()[3 + 7] = 0x7F;
+    const std::vector<uint8_t> whole(bytes->data(), bytes->data() + bytes->size());
     stored.getIntAttribute("PlayerId", true)->setValue(42);
     SLPerson& scout = w.person("Scout");
-    EXPECT_TRUE(scout.load(stored));
-    EXPECT_EQ(scout.getSelectedEffect(), "PersonHilite");
-    EXPECT_FALSE(scout.isInGame());  // the unknown player leaves it free
-    EXPECT_TRUE(log.contains("unknown player 42", "WARNING"));
+    const struct {
+        const char* what;
+        size_t at[2];  // two bytes of the record's head (1, 2: its length) or data (3 on) and what they become
+        uint8_t to[2];
+        bool loads;
+        const char* logged;
+    } records[] = {
+        {"an older record that ends after the flags", {1, 2}, {6, 0}, true, nullptr},
+        {"a name that claims more bytes than the record holds", {3 + 6, 3 + 7}, {0xFF, 0x7F}, false, "is cut inside a field"},
+        {"a record that ends inside a name's count", {1, 2}, {7, 0}, false, "is cut inside a field"},
+        {"a length past the bytes it has", {1, 2}, {0xFF, 0x00}, false, "is not a whole record"},
+    };
+    for (const auto& record : records) {
+        SCOPED_TRACE(record.what);
+        std::memcpy(bytes->data(), whole.data(), whole.size());
+        for (int i = 0; i < 2; ++i) bytes->data()[record.at[i]] = record.to[i];
+        LogCapture each;
+        EXPECT_EQ(scout.load(stored), record.loads);
+        EXPECT_EQ(scout.getSelectedEffect(), "PersonHilite");
+        EXPECT_FALSE(scout.isInGame());  // the unknown player leaves it free
+        EXPECT_TRUE(each.contains("unknown player 42", "WARNING"));
+        if (record.logged) {
+            EXPECT_TRUE(each.contains(record.logged, "ERROR")) << each.text();
+        } else {
+            EXPECT_FALSE(each.contains("SLPersonBinary", "ERROR")) << each.text();
+        }
+    }
 }
 
 TEST(SLPerson, ASpyWalksIntoEnemyLandWhileAnEnvoyStopsAtTheBorder)

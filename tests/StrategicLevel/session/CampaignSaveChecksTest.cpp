@@ -76,6 +76,30 @@ void writeNan(uint8_t* record, size_t at)
 /// The first child of node.
 AttrHolder first(const AttrHolder& node) { return node && node.begin() != node.end() ? AttrHolder::fromAttribute(node.begin()->second) : AttrHolder(); }
 
+/// The id of the first person whose army the save holds with squads; -1 when there is none.
+int personWithAnArmy(const AttrHolder& session)
+{
+    for (const auto& [name, child] : part(session, "SLArmies")) {
+        const AttrHolder army = AttrHolder::fromAttribute(child).getObjectAttribute("Army", false);
+        const AttrHolder squads = army ? army.getObjectAttribute("ArmySquads", false) : AttrHolder();
+        if (name.rfind("Person_", 0) == 0 && squads && squads.getAttributeCount() > 0) return std::stoi(name.substr(7));
+    }
+    return -1;
+}
+
+/// The save waits to ask again about the person's attack on the first city, as one made while the question is open.
+int askAboutAnAttack(const AttrHolder& session)
+{
+    const int attacker = personWithAnArmy(session);
+    EXPECT_GE(attacker, 0) << "no person of the save leads an army";
+    const AttrHolder question = part(session, "StrategicLevel").getObjectAttribute("Question", true);
+    question.getIntAttribute("Attacker", true)->setValue(attacker);
+    question.getIntAttribute("City", true)->setValue(0);
+    question.getIntAttribute("Target", true)->setValue(-1);
+    question.getBoolAttribute("FortificationAttacks", true)->setValue(false);
+    return attacker;
+}
+
 }  // namespace
 
 TEST(CampaignSaveChecks, ADamagedSaveIsRefusedWithTheCampaignInTheStateItHadAndTheWholeSaveStillLoads)
@@ -198,6 +222,16 @@ TEST(CampaignSaveChecks, ADamagedSaveIsRefusedWithTheCampaignInTheStateItHadAndT
                      part(part(s, "SLPlayersManager"), local.c_str()).getStringAttribute("PlayerFactors", false)->setValue("0 0 0 1e39 0 0 0 0 0 0 0 0 1 1 1");
                  }),
          "IDS_SL_SAVE_DAMAGED"},
+        {"a battle waiting to be asked about again, its attacker's army gone",
+         damaged(good, [](const AttrHolder& s) { part(s, "SLArmies").removeAttribute("Person_" + std::to_string(askAboutAnAttack(s))); }),
+         "IDS_SL_SAVE_DAMAGED"},
+        {"a battle waiting to be asked about again, the armies emptied",
+         damaged(good,
+                 [](const AttrHolder& s) {
+                     askAboutAnAttack(s);
+                     empty(part(s, "SLArmies"));
+                 }),
+         "IDS_SL_SAVE_DAMAGED"},
         {"more children in a part than any campaign writes",
          damaged(good,
                  [](const AttrHolder& s) {
@@ -236,6 +270,13 @@ TEST(CampaignSaveChecks, ADamagedSaveIsRefusedWithTheCampaignInTheStateItHadAndT
         if (row.byImage) {
             EXPECT_EQ(reason, GetString(row.key));
         }
+    }
+    // A battle waiting to be asked about again, its sides' armies there, is a whole save's.
+    {
+        StrategicSession::ImageHead head;
+        std::wstring reason;
+        EXPECT_TRUE(StrategicSession::checkImage(damaged(good, [](const AttrHolder& s) { askAboutAnAttack(s); }), head, reason))
+            << plat::wideToUtf8(reason);
     }
     // The campaign went on untouched: the whole save loads, and so does the campaign's own image put through the same tree.
     LogCapture log;

@@ -853,9 +853,12 @@ bool SLPerson::load(const AttrHolder& node)
     bool inGame = false;
     RecordFields fields = savedFields(inGame);
     if (hasChildOfType(node, "SLPersonBinary", Attr::TYPE_BINARY)) {
-        // A record cut short gives the fields it holds whole; the rest keep their values.
-        if (fields.unpack(node.getBinaryAttribute("SLPersonBinary", false)->getValue()) < 0)
-            OCC::LogStream::writeLine("WARNING", "SLPerson::load() : \"SLPersonBinary\" is not a whole record; its fields keep their values");
+        // An older build's shorter record gives the fields it holds whole; the rest keep their values. A record
+        // that is no whole chunk, or has bytes left over that make no whole field, is damage, as in the person's
+        // other records.
+        const Attr::DataChunkPtr& record = node.getBinaryAttribute("SLPersonBinary", false)->getValue();
+        if (fields.unpack(record) < 0) whole = loadError("SLPerson::load() : \"SLPersonBinary\" is not a whole record");
+        else if (fields.cutInsideAField()) whole = loadError("SLPerson::load() : \"SLPersonBinary\" is cut inside a field");
     } else {
         // The keyed form of older saves: a field it does not hold starts from nothing.
         m_politicType = 0, m_isDead = false, m_effectSel.clear(), m_effectUnsel.clear(), m_antiKiller = 0.0f;
