@@ -12,6 +12,7 @@
 #include "gui/overlays/Overlay.h"
 #include "gui/overlays/OverlayManager.h"
 #include "platform/Files.h"
+#include "platform/Text.h"
 #include "tacticlevel/hud/BattleHud.h"
 #include "tacticlevel/hud/TLPersAbilPanel.h"
 #include "tacticlevel/level/CTacticLevel.h"
@@ -277,8 +278,18 @@ bool StrategicBattleHost::loadBattle(const std::string& path, std::wstring& erro
         for (const auto& [name, overlay] : overlays->getOverlays())
             if (dialogs.count(overlay)) frontEnd.insert(name);
     }
+    // The battle fought now gives way, for the campaign's armies it fights with are loaded anew. Some damage shows
+    // only as the campaign's parts load, once it is gone: it is saved first as the player would save it, and
+    // loaded again if the save does not load, so a load that fails leaves the player the battle he had.
+    std::string held;
     if (builder) {
-        // The battle fought now gives way; nothing of it goes back, the campaign being loaded as it was saved.
+        held = path + ".held";
+        std::wstring unsaved;
+        if (!saveBattle(held, unsaved)) {
+            logLoad("WARNING", "the battle fought now cannot be kept (" + plat::wideToUtf8(unsaved) + "); a load that fails ends it");
+            plat::deleteFile(held);
+            held.clear();
+        }
         builder.reset();
         handingOver = false;
         if (CBattleManager* battles = session->getBattles()) battles->setState(CBattleManager::Idle);
@@ -292,6 +303,16 @@ bool StrategicBattleHost::loadBattle(const std::string& path, std::wstring& erro
     }
     const bool loaded = session->loadImage(campaign->bytes, path, error);
     if (startedHere) CampaignSaves::endCampaignStart(loaded, head.difficulty, chosen);
+    if (!held.empty()) {
+        // Its own save: no battle runs now, so none is held again.
+        std::wstring unused;
+        const bool back = !loaded && loadBattle(held, unused);
+        if (!loaded) {
+            logLoad(back ? "WARNING" : "ERROR", "\"" + path + "\" does not load; the battle fought before " +
+                                                    (back ? "goes on" : "could not be put back"));
+        }
+        plat::deleteFile(held);
+    }
     if (!loaded) return false;
     CBattleManager* battles = session->getBattles();
     if (!battles || !battles->resumeClash(clash, why)) {

@@ -48,6 +48,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include <zlib.h>
 
@@ -202,6 +203,53 @@ std::vector<uint8_t> withCampaignText(std::vector<gamesave::Section> sections, c
         if (section.name == StrategicBattleHost::kCampaignSection) section.bytes = rewrittenImage(section.bytes, from, to);
     return gamesave::write(sections);
 }
+
+/// One attacking squad killed and a man of another wounded, the battle then run a little; the wounded man.
+TLBaseUnit* woundTheAttackers(Game& game, const HandedOverAttack& attack)
+{
+    std::vector<TLBaseSquad*> attackers = squadsOfPlayer(attack.ours);
+    if (attackers.size() < 2 || attackers[1]->getUnitCount() < 2) {
+        ADD_FAILURE() << "the attackers have no two squads of men";
+        return nullptr;
+    }
+    for (int i = 0; i < attackers[0]->getUnitCount(); ++i) attackers[0]->getUnit(i)->kill(true);
+    TLBaseUnit* wounded = attackers[1]->getUnit(1);
+    wounded->setHealth(wounded->getHealth() * 0.4f);
+    game.runUntil([] { return false; }, 2);
+    return wounded;
+}
+
+/// The program with the campaign's attack handed over to its battle, its attackers wounded (woundTheAttackers), and the
+/// fight saved as "Saves/fight.sav"; the log is watched from the save on.
+struct SavedFight {
+    GameRoot root;
+    Game game{true};
+    std::optional<CVarOverride> cityRadius;
+    HandedOverAttack attack;
+    TLBaseUnit* wounded = nullptr;
+    float woundedHealth = 0.0f;
+    std::optional<LogCapture> log;
+    uint64_t campaignState = 0;
+
+    void start()
+    {
+        ASSERT_TRUE(game.start());
+        SelectProfileByName(L"Tester");
+        cvars::d_grPerf->setFromText("true");
+        cityRadius.emplace("ai_slCityFishRad", "60");
+        game.app->Update(1);
+        handOverAttack(game, attack);
+        if (testing::Test::HasFatalFailure()) return;
+        wounded = woundTheAttackers(game, attack);
+        ASSERT_NE(wounded, nullptr);
+        woundedHealth = wounded->getHealth();
+        std::filesystem::create_directories("Saves");
+        log.emplace();
+        std::wstring error;
+        ASSERT_TRUE(CurrentGameSaves().saveGame("Saves/fight.sav", error)) << plat::wideToUtf8(error);
+        campaignState = attack.session->stateHash();
+    }
+};
 
 }  // namespace
 
@@ -457,31 +505,18 @@ TEST(CampaignBattleSaves, ABattleOfTheCampaignIsNotSavedAloneNorLoadedOverAndIts
 TEST(CampaignBattleSaves, ABattleSavedWithItsCampaignAndLoadedFromTheMenuHandsBackWhatTheUnsavedBattleDoes)
 {
     RUN_IN_A_FRESH_PROCESS();
-    GameRoot root;
-    Game game(true);
-    ASSERT_TRUE(game.start());
-    SelectProfileByName(L"Tester");
-    cvars::d_grPerf->setFromText("true");
-    CVarOverride cityRadius("ai_slCityFishRad", "60");
-    game.app->Update(1);
-    HandedOverAttack attack;
-    handOverAttack(game, attack);
-    if (HasFatalFailure()) return;
-
     // One attacking squad killed and a man of another wounded, then the save of the fight.
-    std::vector<TLBaseSquad*> attackers = squadsOfPlayer(attack.ours);
-    for (int i = 0; i < attackers[0]->getUnitCount(); ++i) attackers[0]->getUnit(i)->kill(true);
-    ASSERT_GT(attackers[1]->getUnitCount(), 1);
-    TLBaseUnit* wounded = attackers[1]->getUnit(1);
-    wounded->setHealth(wounded->getHealth() * 0.4f);
-    const float woundedHealth = wounded->getHealth();
-    game.runUntil([] { return false; }, 2);
-    std::filesystem::create_directories("Saves");
+    SavedFight fight;
+    fight.start();
+    if (HasFatalFailure()) return;
+    Game& game = fight.game;
+    const HandedOverAttack& attack = fight.attack;
+    TLBaseUnit* wounded = fight.wounded;
+    const float woundedHealth = fight.woundedHealth;
     GameSaveFace& saves = CurrentGameSaves();
-    LogCapture log;
+    LogCapture& log = *fight.log;
     std::wstring error;
-    ASSERT_TRUE(saves.saveGame("Saves/fight.sav", error)) << plat::wideToUtf8(error);
-    const uint64_t campaignState = attack.session->stateHash();
+    const uint64_t campaignState = fight.campaignState;
 
     // Damaged copies: each refused, with the battle, its squads and the campaign as they were.
     const std::vector<uint8_t> whole = fileBytes("Saves/fight.sav");
@@ -585,6 +620,58 @@ TEST(CampaignBattleSaves, ABattleSavedWithItsCampaignAndLoadedFromTheMenuHandsBa
     EXPECT_EQ(inGame.health, unsaved.health);
     EXPECT_EQ(inGame.generalExperience, unsaved.generalExperience);
     EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
+}
+
+// Some damage to a battle's save shows only once its campaign's parts load, after the battle fought then has given
+// way (a part of the campaign that does not load). The load is refused with the player's text and puts back the battle
+// he had, the campaign standing as it did; that battle fights on and ends as it would have.
+TEST(CampaignBattleSaves, ASaveWhoseCampaignFailsAsItLoadsLeavesTheBattleFoughtAndItsCampaignAsTheyWere)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    SavedFight fight;
+    fight.start();
+    if (HasFatalFailure()) return;
+    // The health of every man of the side who still stands, in order: what the battle put back must give again.
+    const auto standing = [](int player) {
+        std::vector<float> health;
+        for (TLBaseSquad* squad : squadsOfPlayer(player))
+            for (int i = 0; i < squad->getUnitCount(); ++i)
+                if (squad->getUnit(i)->getHealth() > 0) health.push_back(squad->getUnit(i)->getHealth());
+        std::sort(health.begin(), health.end());
+        return health;
+    };
+    const std::vector<float> menOnTheField = standing(fight.attack.ours);
+    ASSERT_NE(std::find(menOnTheField.begin(), menOnTheField.end(), fight.woundedHealth), menOnTheField.end());
+    const std::vector<uint8_t> whole = fileBytes("Saves/fight.sav");
+    std::vector<gamesave::Section> sections;
+    std::string why;
+    ASSERT_TRUE(gamesave::read(whole.data(), whole.size(), sections, why)) << why;
+    // The chronicle without its table passes every check of the file and fails as the campaign's quests load.
+    const std::vector<uint8_t> damaged = withCampaignText(sections, "name=\"TableName\"", "name=\"TableNamf\"");
+    ASSERT_TRUE(plat::writeFile("Saves/damaged.sav", damaged.data(), damaged.size()));
+    std::wstring error;
+    EXPECT_FALSE(CurrentGameSaves().loadGame("Saves/damaged.sav", error));
+    EXPECT_EQ(error, GetString("IDS_SL_SAVE_DAMAGED"));
+    EXPECT_TRUE(fight.log->contains("the battle fought before goes on", "WARNING")) << fight.log->text();
+    EXPECT_FALSE(plat::fileExists("Saves/damaged.sav.held")) << "the battle held for the load is not left behind";
+    ASSERT_TRUE(fight.game.host->isBattleRunning());
+    StrategicSession& session = *fight.attack.session;
+    EXPECT_EQ(session.getBattles()->getState(), CBattleManager::TacticalPrepared);
+    EXPECT_EQ(session.stateHash(), fight.campaignState);
+    CTacticLevel* battle = CTacticLevel::getInstance();
+    ASSERT_NE(battle, nullptr);
+    const int ours = battle->getPlayerIdByStrategicId(fight.attack.alvenia), theirs = battle->getPlayerIdByStrategicId(fight.attack.borovia);
+    ASSERT_GE(theirs, 0);
+    EXPECT_EQ(standing(ours), menOnTheField) << "every man fights on as he was, the wounded one too";
+
+    ASSERT_TRUE(fight.game.runUntil([&] { return !battle->isStartPending(); }, 400)) << "the fade-in never ended";
+    ASSERT_TRUE(finishWithTheDefendersFallen(fight.game, theirs)) << "the battle put back never ended";
+    const AttackOutcome after = outcomeOf(session, fight.attack);
+    EXPECT_EQ(after.winner, fight.attack.alvenia);
+    EXPECT_EQ(after.cityOwner, fight.attack.alvenia);
+    EXPECT_EQ(after.squads, 2) << "the squad that fell before the load stays fallen";
+    EXPECT_NE(std::find(after.health.begin(), after.health.end(), fight.woundedHealth), after.health.end()) << "the wound comes back";
+    EXPECT_FALSE(fight.log->contains("could not be put back", "ERROR")) << fight.log->text();
 }
 
 // A save whose clash the campaign it carries cannot set up again (its general is no person of that campaign) still
