@@ -35,6 +35,14 @@ protected:
         cities.reset();
         HudFixture::TearDown();
     }
+    /// Beta's plate, held by the manager, with the icon of a spy's work in the city on its skill row.
+    SLCityInfoPanel* spiedPlate(SLFishInfoPanelManager& panels)
+    {
+        cities->city("Beta").addTimer(new SLCityTimerCmd("Spy", 0, 6, "", LuaPlus::LuaObject()));
+        auto* plate = static_cast<SLCityInfoPanel*>(panels.addInfo(SLFishInfoPanel::KindCity, new SLCityInfoPanel(&cities->city("Beta"))));
+        plate->update();
+        return plate;
+    }
     std::unique_ptr<CityWorld> cities;
     std::unique_ptr<SLPersonManager> persons;
 };
@@ -45,11 +53,8 @@ TEST_F(CityPlateHint, ACitysSkillIconShowsTheHintWhenItsPlateIsTheCitysOwn)
 {
     showOverlay(SLCityInfoPanel::kOverlay);
     SLSkillInfluenceIconHint hint;
-    SLCity& beta = cities->city("Beta");
-    beta.addTimer(new SLCityTimerCmd("Spy", 0, 6, "", LuaPlus::LuaObject()));
     SLFishInfoPanelManager panels;
-    auto* plate = static_cast<SLCityInfoPanel*>(panels.addInfo(SLFishInfoPanel::KindCity, new SLCityInfoPanel(&beta)));
-    plate->update();
+    SLCityInfoPanel* plate = spiedPlate(panels);
     SLSkillIconsBar& bar = *plate->getSkillIcons();
     ASSERT_NE(bar.icon(0), nullptr);
     ASSERT_EQ(bar.icon(0)->getToolTipListener(), &hint);
@@ -99,11 +104,8 @@ TEST_F(CityPlateHint, APlateLetsTheMouseThroughToTheMapButItsIconsTakeItForTheir
     SLCityInfoPanel::setDisplayBits(SLCityInfoPanel::ShowAll | SLCityInfoPanel::ShowName | SLCityInfoPanel::ShowIcons |
                                     SLCityInfoPanel::ShowSkills);
     SLSkillInfluenceIconHint hint;
-    SLCity& beta = cities->city("Beta");
-    beta.addTimer(new SLCityTimerCmd("Spy", 0, 6, "", LuaPlus::LuaObject()));
     SLFishInfoPanelManager panels;
-    auto* plate = static_cast<SLCityInfoPanel*>(panels.addInfo(SLFishInfoPanel::KindCity, new SLCityInfoPanel(&beta)));
-    plate->update();
+    SLCityInfoPanel* plate = spiedPlate(panels);
     gui_elements::GuiElement* icon = plate->getSkillIcons()->icon(0);
     ASSERT_NE(icon, nullptr);
     ASSERT_TRUE(plate->getNameBar()->isVisible() && icon->isVisible());
