@@ -398,18 +398,24 @@ BattleMapPlan ashfordPlan()
     return plan;
 }
 
-/// The trench line made a fort, where a campaign's battle is fought for a fortified city: the same land, the
-/// defenders' line nearly twice as long, the attackers as on Ashford. The fort's line is the key point.
-BattleMapPlan ashfordFortPlan()
+/// A battle map made a fort, where a campaign's battle is fought for a fortified city: the same land, villages and
+/// sides, the defenders' line of that many trench pieces at `line`, and the line the key point "key_fort" in place of
+/// the map's own.
+BattleMapPlan fortOf(BattleMapPlan plan, int trenches, MapSpot line)
 {
-    BattleMapPlan plan = ashfordPlan();
-    plan.name = std::string(kBattleMapName) + "fort";
-    plan.trenches = 9;
-    plan.areas = {{"defend_1", "defend", {0.16f, 0.36f}, 26.0f, 0, -1},
-                  {"attack_1", "attack", {0.9f, 0.12f}, 20.0f, 0, -1},
-                  {"key_fort", "key_point", {0.3f, 0.31f}, 12.0f, 2, -1}};
+    plan.name += "fort";
+    plan.trenches = trenches;
+    plan.trenchLine = line;
+    std::vector<BattleArea> areas;
+    for (const BattleArea& area : plan.areas)
+        if (area.warType != "key_point") areas.push_back(area);
+    areas.push_back({"key_fort", "key_point", line, 12.0f, 2, -1});
+    plan.areas = areas;
     return plan;
 }
+
+/// The trench line made a fort: the defenders' line nearly twice as long, the attackers as on Ashford.
+BattleMapPlan ashfordFortPlan() { return fortOf(ashfordPlan(), 9, {0.3f, 0.31f}); }
 
 /// The river crossing: the local player ("USSR") attacks from the west bank over the one bridge; the
 /// defenders hold the village on the east bank, a squad and a machine gun at the bridge, mortars behind.
@@ -445,6 +451,10 @@ BattleMapPlan tollbridgePlan()
                   {"key_bridge", "key_point", {0.5f, 0.5f}, 8.0f, 2, 1}};
     return plan;
 }
+
+/// The river crossing made a fort, for a fortified city by a river: a line dug from north to south between the bridge
+/// and the village.
+BattleMapPlan tollbridgeFortPlan() { return fortOf(tollbridgePlan(), 7, {0.63f, 0.48f}); }
 
 /// The village in the open field: the local player ("USSR") comes over the fields from the south-west with a
 /// tank and field guns; the defenders hold the village with a machine gun and a tank, with a squad and mortars
@@ -522,6 +532,10 @@ BattleMapPlan marlmerePlan()
     return plan;
 }
 
+/// The landing ground made a fort, for a fortified harbour: a line dug from north to south across the way down from
+/// the north-east to the shore.
+BattleMapPlan marlmereFortPlan() { return fortOf(marlmerePlan(), 7, {0.62f, 0.36f}); }
+
 /// The bridge road: the western campaign's vanguard ("Allies") has come over the river by the road's bridge and
 /// pushes inland along the road to the meadow, held by a squad and a machine gun, with a village and mortars behind;
 /// it holds the meadow while the column comes over behind it.
@@ -591,8 +605,8 @@ BattleMapPlan hollowdalePlan()
     return plan;
 }
 
-/// The maps of both campaigns: the eastern campaign's three, then the western campaign's three; then the fort on
-/// which the strategic campaign fights for its fortified cities.
+/// The maps of both campaigns: the eastern campaign's three, then the western campaign's three; then the forts on
+/// which the strategic campaign fights for its fortified cities: in fields, by a river and on a coast.
 std::vector<BattleMapMaker> battleMaps()
 {
     Terrain trenchLine;  // the first map's fields, lake and ridge
@@ -624,7 +638,7 @@ std::vector<BattleMapMaker> battleMaps()
     vale.farRidgeAt = 0.84f;
     return {{kBattleSide, trenchLine, &ashfordPlan}, {160, river, &tollbridgePlan}, {144, field, &harrowbyPlan},
             {150, shore, &marlmerePlan}, {160, bridgeRoad, &kingsfordPlan}, {160, vale, &hollowdalePlan},
-            {kBattleSide, trenchLine, &ashfordFortPlan}};
+            {kBattleSide, trenchLine, &ashfordFortPlan}, {160, river, &tollbridgeFortPlan}, {150, shore, &marlmereFortPlan}};
 }
 
 bool writeMap(const std::string& root)

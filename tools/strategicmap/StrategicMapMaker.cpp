@@ -168,6 +168,12 @@ void addSegment(std::vector<slfiles::BorderRecord>& list, std::map<std::pair<int
     list[it->second].points.push_back(q);
 }
 
+// The heights (15 to 275 over the sea) and their rise and fall round a city that make its ground hills, or
+// rolling fields rather than a plain.
+constexpr float kHillHeight = 200.0f;
+constexpr float kHillRelief = 110.0f;
+constexpr float kFieldRelief = 60.0f;
+
 // A click on the city's disc selects the city before its works, so the works stand far enough out that
 // all of their square (half the token's reach on a side) lies beyond the disc: on a diagonal its nearest
 // corner is kFortDistance − 30·√2 ≈ 68 from the city, past the disc's 60.
@@ -296,6 +302,8 @@ MadeMap makeMap(const MapPlan& plan)
             map.objects.push_back({slfiles::MapObject::Fortification, "FORT_OF_ZONE_" + city.plan.name, "fort.om", fort});
         }
     }
+    for (MadeCity& city : map.cities)
+        if (city.plan.tacticMap.empty()) city.plan.tacticMap = battleMapOf(groundOf(map, city));
     return map;
 }
 
@@ -508,7 +516,58 @@ bool nearAny(const Vector3& p, const std::vector<std::vector<Vector3>>& lines, f
     return false;
 }
 
+/// How near a river must run by a city for its clashes to be fought at a crossing.
+constexpr float kRiverReach = 320.0f;
+/// How far round a city its ground is read: about the reach of a battle map, and of the city's nearest lands.
+constexpr float kGroundReach = 480.0f;
+
 }  // namespace
+
+CityGround groundOf(const MadeMap& map, const MadeCity& city)
+{
+    if (city.plan.port) return CityGround::Coast;
+    const slfiles::HeightMapData& h = map.heights;
+    if (h.width <= 0 || h.heights.size() != size_t(h.width) * size_t(h.height)) return CityGround::Fields;
+    const HeightsAt ground{h};
+    const Vector3 at(city.x, 0, city.z);
+    if (nearAny(at, riversOf(map, ground), kRiverReach)) return CityGround::River;
+    float low = std::numeric_limits<float>::max(), high = std::numeric_limits<float>::lowest();
+    const float step = ground.cell();
+    for (float dz = -kGroundReach; dz <= kGroundReach; dz += step)
+        for (float dx = -kGroundReach; dx <= kGroundReach; dx += step) {
+            if (dx * dx + dz * dz > kGroundReach * kGroundReach || !ground.inside(at.x + dx, at.z + dz)) continue;
+            const float y = ground.at(at.x + dx, at.z + dz);
+            if (y < 0.0f) continue;  // the sea is no part of the land the armies meet on
+            low = std::min(low, y), high = std::max(high, y);
+        }
+    if (high < low) return CityGround::Fields;
+    if (city.y > kHillHeight || high - low > kHillRelief) return CityGround::Hills;
+    return high - low > kFieldRelief ? CityGround::Fields : CityGround::Plain;
+}
+
+const char* battleMapOf(CityGround ground)
+{
+    switch (ground) {
+    case CityGround::Coast: return "Marlmere";
+    case CityGround::River: return "Tollbridge";
+    case CityGround::Hills: return "Hollowdale";
+    case CityGround::Fields: return "Ashford";
+    case CityGround::Plain: return "Harrowby";
+    }
+    return "Ashford";
+}
+
+const char* groundName(CityGround ground)
+{
+    switch (ground) {
+    case CityGround::Coast: return "coast";
+    case CityGround::River: return "river";
+    case CityGround::Hills: return "hills";
+    case CityGround::Fields: return "fields";
+    case CityGround::Plain: return "plain";
+    }
+    return "fields";
+}
 
 std::string decorationsXml(const MadeMap& map)
 {
@@ -684,29 +743,28 @@ MapPlan northmarkPlan()
     // An inland sea in the middle, opening south through a strait into the ocean along the south coast.
     plan.waters = {{4300, -4300, 1750, 1250, 0.12f}, {5650, -6200, 330, 1300, 0.10f}, {4000, -8300, 5200, 1050, 0.08f}};
     plan.islands = {{4200, -4250, 420}};
-    const char* ashford = "Ashford";
     plan.cities = {
-        {"Alvmark", "Alvenia", 1200, -1100, false, true, ashford},
-        {"Stennford", "Alvenia", 2600, -900, false, false, ashford},
-        {"Harrowgate", "Alvenia", 2900, -3300, true, false, ashford},
-        {"Kelby", "Alvenia", 900, -2700, false, false, ashford},
-        {"Borsk", "Borovia", 6800, -1000, false, true, ashford},
-        {"Ulmgrad", "Borovia", 5200, -1300, false, false, ashford},
-        {"Veshka", "Borovia", 5600, -3200, true, false, ashford},
-        {"Zarin", "Borovia", 7300, -2600, false, false, ashford},
-        {"Carsholm", "Carsland", 1100, -5100, false, true, ashford},
-        {"Tideport", "Carsland", 2300, -7000, true, false, ashford},
-        {"Merrow", "Carsland", 2900, -5400, true, false, ashford},
-        {"Ashgrove", "Carsland", 700, -6700, false, false, ashford},
-        {"Draven", "Dravenna", 7000, -5000, false, true, ashford},
-        {"Saltreach", "Dravenna", 6000, -5300, true, false, ashford},
-        {"Quellin", "Dravenna", 7400, -6600, false, false, ashford},
-        {"Orvane", "Dravenna", 6500, -7000, true, false, ashford},
+        {"Alvmark", "Alvenia", 1200, -1100, false, true},
+        {"Stennford", "Alvenia", 2600, -900, false, false},
+        {"Harrowgate", "Alvenia", 2900, -3300, true, false},
+        {"Kelby", "Alvenia", 900, -2700, false, false},
+        {"Borsk", "Borovia", 6800, -1000, false, true},
+        {"Ulmgrad", "Borovia", 5200, -1300, false, false},
+        {"Veshka", "Borovia", 5600, -3200, true, false},
+        {"Zarin", "Borovia", 7300, -2600, false, false},
+        {"Carsholm", "Carsland", 1100, -5100, false, true},
+        {"Tideport", "Carsland", 2300, -7000, true, false},
+        {"Merrow", "Carsland", 2900, -5400, true, false},
+        {"Ashgrove", "Carsland", 700, -6700, false, false},
+        {"Draven", "Dravenna", 7000, -5000, false, true},
+        {"Saltreach", "Dravenna", 6000, -5300, true, false},
+        {"Quellin", "Dravenna", 7400, -6600, false, false},
+        {"Orvane", "Dravenna", 6500, -7000, true, false},
         // The island's harbour keeps works of its own: the one fortification a fleet reaches only over the sea.
-        {"Isleholm", "Neutral", 4200, -4250, true, true, ashford},
-        {"Midfield", "Neutral", 4100, -1800, false, false, ashford},
-        {"Greymoor", "Neutral", 3900, -6300, false, false, ashford},
-        {"Fenwick", "Neutral", 4700, -7000, true, false, ashford},
+        {"Isleholm", "Neutral", 4200, -4250, true, true},
+        {"Midfield", "Neutral", 4100, -1800, false, false},
+        {"Greymoor", "Neutral", 3900, -6300, false, false},
+        {"Fenwick", "Neutral", 4700, -7000, true, false},
     };
     // The capitals are the great cities; the neutral towns are small.
     const struct {

@@ -26,7 +26,8 @@ struct CityPlan {
     float x, z;          ///< wished place; a port moves to the nearest coast
     bool port = false;
     bool fortification = false;
-    std::string tacticMap;
+    /// The battle map its clashes are fought on; when empty the map maker picks one by the city's ground.
+    std::string tacticMap{};
     int population = 1000;  ///< inhabitants at the start
     std::string buildings{};  ///< built at the start, separated by blanks ("Residence" for a capital)
 };
@@ -60,8 +61,22 @@ struct MadeMap {
     std::vector<uint8_t> zonePicture;
 };
 
-/// The same plan always gives the same map.
+/// The lie of the land round a city, which decides the battle map its clashes are fought on.
+enum class CityGround { Coast, River, Hills, Fields, Plain };
+
+/// The same plan always gives the same map. A city whose plan names no battle map gets the one of its ground.
 MadeMap makeMap(const MapPlan& plan);
+/// The ground round a made city: a port's coast, a river running by, high or broken hills, rolling fields, a plain.
+CityGround groundOf(const MadeMap& map, const MadeCity& city);
+/**
+ * The battle map (a folder of data/TacticMaps) a kind of ground is fought on: a coast on the landing ground
+ * "Marlmere", a river at the crossing "Tollbridge", hills in the vale "Hollowdale", rolling fields on the ridge
+ * and trench line of "Ashford", a plain round the village of "Harrowby". A fortified city fights on the same
+ * name with "fort" after it, so the map of every fortified city needs that twin.
+ */
+const char* battleMapOf(CityGround ground);
+/// The ground's name as the map maker prints it.
+const char* groundName(CityGround ground);
 /// The file names of a made map inside its folder.
 struct MapFileNames {
     std::string heights = "HeightMap.shm", zones = "ZoneGrid.zmp", picture = "ZoneMap.tga", land = "Land.pas",

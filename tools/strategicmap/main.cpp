@@ -79,8 +79,10 @@ int main(int argc, char** argv)
         return 1;
     }
     for (const slmaker::MadeCity& city : map.cities)
-        std::printf("%-10s %-9s zone %2d at (%.0f, %.0f)%s\n", city.plan.name.c_str(), city.plan.nation.c_str(),
-                    city.zoneValue, city.x, city.z, city.plan.port ? " port" : "");
+        std::printf("%-10s %-9s zone %2d at (%.0f, %.0f)%s, %s: fought on %s%s\n", city.plan.name.c_str(),
+                    city.plan.nation.c_str(), city.zoneValue, city.x, city.z, city.plan.port ? " port" : "",
+                    slmaker::groundName(slmaker::groundOf(map, city)), city.plan.tacticMap.c_str(),
+                    city.plan.fortification ? " and its fort" : "");
     std::printf("%zu border lines\n", map.borders.size());
     return 0;
 }
