@@ -502,3 +502,18 @@ TEST(MapFiles, AMapMadeInTheEditorStartsAsABattle)
     EXPECT_TRUE(level->isResultDecided());
     EXPECT_EQ(level->isWon(), level->getMyPlayerId() == reds);
 }
+
+TEST(MapFiles, ANewMapMadeOverAMapOfTheGameLeavesNothingOfItAndEveryUnitGoesWithItsBody)
+{
+    EditorWorld world("Ashford");
+    CEditor& editor = *world.editor;
+    ASSERT_GT(TLUnitManager::getInstance()->getSquadCount(), 0);
+    ASSERT_FALSE(TLArrangeAreaManager::getInstance()->getContainer().empty());
+    editor.openNewMapPanel();
+    ASSERT_TRUE(editor.getPanels().newMap->create("Meadow", L"48", L"48", L"Field"));
+    const MapContent fresh = MapContent::of(world);
+    EXPECT_TRUE(fresh.things.empty());
+    EXPECT_TRUE(fresh.areas.empty());
+    EXPECT_TRUE(fresh.players.empty());
+    EXPECT_EQ(editor.currentMapName(), "Field");
+}
