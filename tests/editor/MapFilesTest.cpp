@@ -517,3 +517,24 @@ TEST(MapFiles, ANewMapMadeOverAMapOfTheGameLeavesNothingOfItAndEveryUnitGoesWith
     EXPECT_TRUE(fresh.players.empty());
     EXPECT_EQ(editor.currentMapName(), "Field");
 }
+
+TEST(MapFiles, TheNameTypedInTheMapsPanelIsTheNewMapsUnlessAMapBearsItAlready)
+{
+    EditorWorld world;
+    CEditor& editor = *world.editor;
+    const struct {
+        const wchar_t* typed;
+        const wchar_t* offered;
+    } cases[] = {{L"Meadowfield", L"Meadowfield"}, {L"Ashford", L""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(plat::wideToUtf8(c.typed));
+        editor.openSaveLoadPanel(0);
+        editor.getPanels().saveLoad->setName(c.typed);
+        ActionEvent pressed;
+        pressed.command = "EditorSLNew";
+        editor.getPanels().saveLoad->actionPerformed(&pressed);
+        ASSERT_TRUE(editor.getPanels().newMap);
+        EXPECT_FALSE(editor.getPanels().saveLoad);
+        EXPECT_EQ(editor.getPanels().newMap->mapName(), c.offered);
+    }
+}

@@ -155,3 +155,25 @@ TEST(CameraFlyer, APathIsStoredAndLoadedBackPointForPoint)
     EXPECT_TRUE(log.contains("Executing script failed: this is not lua", "ERROR"));
     EXPECT_TRUE(g.flyer.running());
 }
+
+TEST(CameraFlyer, APathWithoutLoopKeepsTheFlyersLoopAndOneWithItSetsIt)
+{
+    const struct {
+        const char* stored;  ///< "" for none
+        bool before, after;
+    } cases[] = {{"", true, true}, {"", false, false}, {"false", true, false}, {"true", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("Loop \"") + c.stored + "\", before " + std::to_string(c.before));
+        Flight f;
+        f.path({1, 2});
+        AttrHolder stored = AttrHolder::createObject("Path");
+        f.flyer.save(stored);
+        stored.removeAttribute("Loop");
+        if (*c.stored) stored.getBoolAttribute("Loop", true)->setValue(std::string(c.stored) == "true");
+        Flight g;
+        g.flyer.loop = c.before;
+        g.flyer.load(stored, false);
+        EXPECT_EQ(g.flyer.loop, c.after);
+        EXPECT_EQ(g.flyer.points().size(), 2u);
+    }
+}

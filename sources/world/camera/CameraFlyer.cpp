@@ -390,8 +390,8 @@ void CameraFlyer::load(const AttrHolder& path, bool withCamera)
     clear();
     CGameCamera* camera = cameraOr(nullptr);
     if (withCamera && camera) addPoint(camera->getPosition(), camera->getOrientation(), 1.0f);
-    auto l = path.getBoolAttribute("Loop", false);
-    loop = l ? l->getValue() : false;
+    // A path stored without "Loop" leaves the flyer's own choice as it was.
+    if (auto l = path.getBoolAttribute("Loop", false)) loop = l->getValue();
     for (auto it = path.begin(); it != path.end(); ++it) {
         AttrHolder p = AttrHolder::fromAttribute(it->second);
         if (!p) continue;
