@@ -24,7 +24,11 @@ Vector3 forwardOf(const Quaternion& q)
 
 Quaternion orientationLookingAlong(const Vector3& d)
 {
-    const Vector3 right = Vector3(0, 1, 0).crossProduct(d).normalizedCopy();
+    // A view straight down (the editor's camera looks so) or straight up has no sideways axis under the world's up:
+    // the screen's top then points north (+z), as it does for a view tilted ever so little from there.
+    Vector3 hint(0, 1, 0);
+    if (hint.crossProduct(d).length() < 1e-4f) hint = Vector3(0, 0, 1);
+    const Vector3 right = hint.crossProduct(d).normalizedCopy();
     const Vector3 up = d.crossProduct(right).normalizedCopy();
     Quaternion q;
     q.fromAxes(right, up, d);
