@@ -502,3 +502,39 @@ TEST(MapFiles, AMapMadeInTheEditorStartsAsABattle)
     EXPECT_TRUE(level->isResultDecided());
     EXPECT_EQ(level->isWon(), level->getMyPlayerId() == reds);
 }
+
+TEST(MapFiles, ANewMapMadeOverAMapOfTheGameLeavesNothingOfItAndEveryUnitGoesWithItsBody)
+{
+    EditorWorld world("Ashford");
+    CEditor& editor = *world.editor;
+    ASSERT_GT(TLUnitManager::getInstance()->getSquadCount(), 0);
+    ASSERT_FALSE(TLArrangeAreaManager::getInstance()->getContainer().empty());
+    editor.openNewMapPanel();
+    ASSERT_TRUE(editor.getPanels().newMap->create("Meadow", L"48", L"48", L"Field"));
+    const MapContent fresh = MapContent::of(world);
+    EXPECT_TRUE(fresh.things.empty());
+    EXPECT_TRUE(fresh.areas.empty());
+    EXPECT_TRUE(fresh.players.empty());
+    EXPECT_EQ(editor.currentMapName(), "Field");
+}
+
+TEST(MapFiles, TheNameTypedInTheMapsPanelIsTheNewMapsUnlessAMapBearsItAlready)
+{
+    EditorWorld world;
+    CEditor& editor = *world.editor;
+    const struct {
+        const wchar_t* typed;
+        const wchar_t* offered;
+    } cases[] = {{L"Meadowfield", L"Meadowfield"}, {L"Ashford", L""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(plat::wideToUtf8(c.typed));
+        editor.openSaveLoadPanel(0);
+        editor.getPanels().saveLoad->setName(c.typed);
+        ActionEvent pressed;
+        pressed.command = "EditorSLNew";
+        editor.getPanels().saveLoad->actionPerformed(&pressed);
+        ASSERT_TRUE(editor.getPanels().newMap);
+        EXPECT_FALSE(editor.getPanels().saveLoad);
+        EXPECT_EQ(editor.getPanels().newMap->mapName(), c.offered);
+    }
+}

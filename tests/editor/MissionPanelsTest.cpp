@@ -230,3 +230,28 @@ TEST(MissionPanels, BothPanelsOpenAtTheEditorsEndGoWithItCleanly)
     EXPECT_FALSE(EditorMissionListener::instance());
     EXPECT_FALSE(EditorCameraListener::instance());
 }
+
+TEST(MissionPanels, AFlightPlayedWhileTheStepsStandFliesByTheFramesToItsLastPoint)
+{
+    EditorWorld world;
+    CEditor& editor = *world.editor;
+    ASSERT_TRUE(world.key(DIK_N, kCtrl | kShift | kAlt));
+    EditorCameraListener& panel = *editor.getCameraPanel();
+    CameraFlyer& flyer = *editor.getCameraFlyer();
+    TLCamera& camera = *editor.getCamera();
+    // The editor's own view looks straight down; the second point lies east of the first.
+    const Vector3 eyes[2] = {{700, 500, -700}, {1100, 500, -700}};
+    for (const Vector3& eye : eyes) {
+        camera.lookFrom(eye, eye + Vector3(0, -300, 0), Vector3(0, 1, 0), false);
+        panel.command("EditorCameraAddPoint");
+    }
+    world.shell.isPaused = true;
+    panel.command("EditorCameraPlay");
+    ASSERT_TRUE(flyer.running());
+    for (int frame = 0; frame < 200 && flyer.running(); ++frame) editor.frameUpdate(0.05f);
+    EXPECT_FALSE(flyer.running()) << "the flight ended by the frames alone";
+    // The last pose is the last frame's, a frame short of the point.
+    EXPECT_NEAR(camera.getPosition().x, eyes[1].x, 25.0f);
+    EXPECT_NEAR((camera.getDirection() - Vector3(0, -1, 0)).length(), 0.0f, 1e-3f);
+    panel.command("EditorCameraStop");
+}

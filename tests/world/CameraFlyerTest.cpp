@@ -155,3 +155,50 @@ TEST(CameraFlyer, APathIsStoredAndLoadedBackPointForPoint)
     EXPECT_TRUE(log.contains("Executing script failed: this is not lua", "ERROR"));
     EXPECT_TRUE(g.flyer.running());
 }
+
+TEST(CameraFlyer, APathWithoutLoopKeepsTheFlyersLoopAndOneWithItSetsIt)
+{
+    const struct {
+        const char* stored;  ///< "" for none
+        bool before, after;
+    } cases[] = {{"", true, true}, {"", false, false}, {"false", true, false}, {"true", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("Loop \"") + c.stored + "\", before " + std::to_string(c.before));
+        Flight f;
+        f.path({1, 2});
+        AttrHolder stored = AttrHolder::createObject("Path");
+        f.flyer.save(stored);
+        stored.removeAttribute("Loop");
+        if (*c.stored) stored.getBoolAttribute("Loop", true)->setValue(std::string(c.stored) == "true");
+        Flight g;
+        g.flyer.loop = c.before;
+        g.flyer.load(stored, false);
+        EXPECT_EQ(g.flyer.loop, c.after);
+        EXPECT_EQ(g.flyer.points().size(), 2u);
+    }
+}
+
+TEST(CameraFlyer, AFlightLookingStraightDownOrUpShowsTheGroundWithNorthAtTheTop)
+{
+    const float a = std::sqrt(0.5f);
+    const struct {
+        Vector3 direction, up;
+    } cases[] = {{{0, -1, 0}, {0, 0, 1}}, {{0, 1, 0}, {0, 0, 1}}, {{0, -a, a}, {0, a, a}}, {{0, -1, 1e-6f}, {0, 0, 1}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.direction.x) + " " + std::to_string(c.direction.y) + " " + std::to_string(c.direction.z));
+        Flight f;
+        const Vector3 eye(3072, 500, -2048);
+        f.camera.lookAt(eye, eye + c.direction, c.up);
+        f.flyer.addPoint(eye, f.camera.getOrientation(), 1);
+        f.flyer.addPoint(eye + Vector3(100, 0, 0), f.camera.getOrientation(), 1);
+        ASSERT_TRUE(f.flyer.start(&f.camera));
+        for (float dt : {0.0f, 0.5f}) {
+            f.flyer.update(dt);
+            const Matrix4& view = f.camera.getViewMatrix();
+            for (int r = 0; r < 4; ++r)
+                for (int k = 0; k < 4; ++k) ASSERT_TRUE(std::isfinite(view.m[r][k])) << r << k;
+            EXPECT_NEAR((f.camera.getDirection() - c.direction.normalizedCopy()).length(), 0.0f, 1e-3f);
+            EXPECT_NEAR((f.camera.getUp() - c.up).length(), 0.0f, 1e-3f);
+        }
+    }
+}

@@ -35,6 +35,7 @@
 #include "tacticai/path/PathFindMap.h"
 #include "tacticai/path/TacticPassabilityMap.h"
 #include "tacticlevel/camera/TLCamera.h"
+#include "world/camera/CameraFlyer.h"
 #include "tacticlevel/fog/FogOfWar.h"
 #include "tacticlevel/level/LevelShell.h"
 #include "tacticlevel/level/TacticCVars.h"
@@ -223,6 +224,9 @@ void CEditor::frameUpdate(float step)
     // not run, and a brush left at the last click took the whole drag there: it follows the cursor every frame.
     if (mouseMoved && brush) brush->updateIfVisible();
     objectSelection.drawOutlines(getSceneManager(), selectedTrees.getTrees());
+    // The same holds for a camera flight played from its panel: while the steps stand it flies by the frames.
+    if (LevelShell::current().paused())
+        if (CameraFlyer* flyer = getCameraFlyer(); flyer && flyer->isActive(true)) flyer->update(step);
 }
 
 // --- the menu ------------------------------------------------------------------------------------

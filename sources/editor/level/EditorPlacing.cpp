@@ -390,9 +390,11 @@ bool CEditor::createNewMap(int width, int height, const std::string& file, const
     if (!map || !land) return false;
     objectSelection.clear();
     selectedTrees.clear();
+    // The old map's units and houses go first: each lets go of its physical body as it goes, so the
+    // physics' bodies may be cleared only after them.
+    map->createEmpty(width, height, file);
     Physics::PhysicManager* physics = Physics::PhysicManager::getInstance();
     if (physics) physics->clearLevel();
-    map->createEmpty(width, height, file);
     // The map is the new one by name too: a save or quick save never writes over the map that was open.
     setMapFile(file);
     // The map names its texture set, so it loads again as it was made.

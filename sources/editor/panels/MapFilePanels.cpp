@@ -177,8 +177,14 @@ void CSaveLoadMapListener::actionPerformed(ActionEvent* event)
     CEditor& owner = editor;
     if (command == kMapsSave) askToSave();
     else if (command == kMapsLoad) loadNamed();
-    else if (command == kMapsNew) owner.openNewMapPanel(false);
-    else owner.closeToolPanels();
+    else if (command == kMapsNew) {
+        // The name typed here is the new map's: the map maker does not type it twice. The name of a map
+        // that is there already (the list's first fills the field) is not offered: saved, it would replace that map.
+        const std::wstring typedHere = name();
+        const bool taken = std::find(files.begin(), files.end(), typedHere) != files.end();
+        owner.openNewMapPanel(false);  // deletes this panel
+        if (CCreateNewMapListener* made = owner.getPanels().newMap.get(); made && !taken) made->setMapName(typedHere);
+    } else owner.closeToolPanels();
 }
 
 void CSaveLoadMapListener::mouseClicked(gui_elements::MouseEvent& event)
@@ -248,6 +254,14 @@ CCreateNewMapListener::CCreateNewMapListener(CEditor& owner, bool set) : EditorP
 
 CCreateNewMapListener::~CCreateNewMapListener() { sets.clear(); }
 
+void CCreateNewMapListener::setMapName(const std::wstring& name)
+{
+    typedName = name;
+    setCaption(kMapsMapName, name);
+}
+
+std::wstring CCreateNewMapListener::mapName() const { return element(kMapsMapName) ? captionOf(kMapsMapName) : typedName; }
+
 bool CCreateNewMapListener::create(const std::string& setName, const std::wstring& width, const std::wstring& height,
                                    const std::wstring& mapName)
 {
@@ -298,7 +312,7 @@ void CCreateNewMapListener::actionPerformed(ActionEvent* event)
     const auto* combo = elementAs<gui_elements::CComboBoxGuiElement>(kMapsSetCombo);
     const std::string setName = combo ? plat::wideToUtf8(combo->getSelectedCaption()) : std::string();
     CEditor& owner = editor;
-    if (create(setName, captionOf(kMapsWidth), captionOf(kMapsHeight), captionOf(kMapsMapName))) owner.closeToolPanels();
+    if (create(setName, captionOf(kMapsWidth), captionOf(kMapsHeight), mapName())) owner.closeToolPanels();
 }
 
 // --- players -------------------------------------------------------------------------------------

@@ -82,9 +82,13 @@ public:
     const std::map<std::string, std::string>& getSets() const { return sets; }
     /// "CreateNewMap" with the given fields (the fields' own text where there are fields); true when the map was made or the set changed.
     bool create(const std::string& setName, const std::wstring& width, const std::wstring& height, const std::wstring& mapName);
+    /// The name field ("EditorNewMapName"): the name the new map is made under.
+    void setMapName(const std::wstring& name);
+    std::wstring mapName() const;
 
 private:
     bool changeSet;
+    std::wstring typedName;  ///< the name field where there is none
     std::map<std::string, std::string> sets;
 };
 

@@ -24,7 +24,11 @@ Vector3 forwardOf(const Quaternion& q)
 
 Quaternion orientationLookingAlong(const Vector3& d)
 {
-    const Vector3 right = Vector3(0, 1, 0).crossProduct(d).normalizedCopy();
+    // A view straight down (the editor's camera looks so) or straight up has no sideways axis under the world's up:
+    // the screen's top then points north (+z), as it does for a view tilted ever so little from there.
+    Vector3 hint(0, 1, 0);
+    if (hint.crossProduct(d).length() < 1e-4f) hint = Vector3(0, 0, 1);
+    const Vector3 right = hint.crossProduct(d).normalizedCopy();
     const Vector3 up = d.crossProduct(right).normalizedCopy();
     Quaternion q;
     q.fromAxes(right, up, d);
@@ -390,8 +394,8 @@ void CameraFlyer::load(const AttrHolder& path, bool withCamera)
     clear();
     CGameCamera* camera = cameraOr(nullptr);
     if (withCamera && camera) addPoint(camera->getPosition(), camera->getOrientation(), 1.0f);
-    auto l = path.getBoolAttribute("Loop", false);
-    loop = l ? l->getValue() : false;
+    // A path stored without "Loop" leaves the flyer's own choice as it was.
+    if (auto l = path.getBoolAttribute("Loop", false)) loop = l->getValue();
     for (auto it = path.begin(); it != path.end(); ++it) {
         AttrHolder p = AttrHolder::fromAttribute(it->second);
         if (!p) continue;
