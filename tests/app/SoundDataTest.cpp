@@ -45,7 +45,8 @@ TEST(SoundData, TheStrategicMapsSoundsByNameAreConfigured)
     ASSERT_TRUE(cfg);
     const AttrHolder sounds = cfg.getObjectAttribute("SoundFX", false);
     ASSERT_TRUE(sounds);
-    for (const char* name : {"Level-up", "SeaMode", "Technology", "MessageBox", "Research_finished"})
+    for (const char* name : {"Level-up", "SeaMode", "Technology", "MessageBox", "Research_finished", "Buildings", "Information",
+                             "SelectCity", "Recruit_infantry", "DeclareWar"})
         EXPECT_TRUE(sounds.getObjectAttribute(name, false)) << name;
 }
 

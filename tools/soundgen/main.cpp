@@ -293,6 +293,32 @@ std::vector<Effect> effects()
                         const double swell = 0.75 + 0.25 * std::sin(2 * kPi * 0.5 * t);
                         return 0.06 * swell * (tone(t, 220.0) + 0.7 * tone(t, 330.0) + 0.4 * tone(t, 440.0));
                     }});
+    // The city build panel's and the information windows' hums while they are open ("SoundFX.Buildings",
+    // "SoundFX.Information"): 4 s loops like the technology window's, each tone a whole number of periods long,
+    // on chords of their own; tones alone, so every sound above keeps its bytes.
+    list.push_back({"gui/buildings1", 4.0, [](double t) {
+                        const double swell = 0.75 + 0.25 * std::sin(2 * kPi * 0.25 * t);
+                        return 0.06 * swell * (tone(t, 196.0) + 0.6 * tone(t, 294.0) + 0.3 * tone(t, 392.0));
+                    }});
+    list.push_back({"gui/information1", 4.0, [](double t) {
+                        const double swell = 0.75 + 0.25 * std::sin(2 * kPi * 0.5 * t);
+                        return 0.05 * swell * (tone(t, 262.0) + 0.6 * tone(t, 330.0) + 0.4 * tone(t, 393.0));
+                    }});
+    // A city being selected ("SoundFX.SelectCity"): a soft two-note bell that the selection's end stops.
+    list.push_back({"gui/select_city1", 0.8, [](double t) {
+                        return 0.25 * (note(t, 0.0, 659.25, 0.6) + 0.7 * note(t, 0.12, 987.77, 0.6));
+                    }});
+    // A city's last ordered squad is raised ("SoundFX.Recruit_infantry"): a bugle's short rising call.
+    list.push_back({"gui/recruit_infantry1", 0.9, [](double t) {
+                        return 0.3 * (note(t, 0.0, 392.0, 0.2) + note(t, 0.2, 523.25, 0.2) + note(t, 0.4, 659.25, 0.45));
+                    }});
+    // The local player declares a war ("SoundFX.DeclareWar"): three low, heavy horn blasts falling.
+    list.push_back({"gui/declare_war1", 1.6, [](double t) {
+                        const auto blast = [t](double at, double hz) {
+                            return note(t, at, hz, 0.45) + 0.5 * note(t, at, 1.5 * hz, 0.45) + 0.3 * note(t, at, 2 * hz, 0.4);
+                        };
+                        return 0.3 * (blast(0.0, 146.83) + blast(0.5, 130.81) + blast(1.0, 110.0));
+                    }});
     return list;
 }
 

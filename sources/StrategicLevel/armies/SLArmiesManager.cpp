@@ -151,6 +151,13 @@ std::vector<SLArmy*> SLArmiesManager::getArmiesOf(int playerId) const
     return found;
 }
 
+SLArmy* SLArmiesManager::findArmyByName(int playerId, const std::string& name) const
+{
+    for (SLArmy* army : getArmiesOf(playerId))
+        if (army->SLUniq == name) return army;
+    return nullptr;
+}
+
 int SLArmiesManager::armiesSize(int playerId, float& power) const
 {
     power = 0.0f;

@@ -39,6 +39,8 @@ public:
     void removeArmy(const SLArmyRef& ref);
     /// Every army that fights for the player, in the manager's order.
     std::vector<SLArmy*> getArmiesOf(int playerId) const;
+    /// The first of the player's armies (in the manager's order) whose unique name is `name`; null for none.
+    SLArmy* findArmyByName(int playerId, const std::string& name) const;
 
     bool hasArmy(const SLArmyRef& army) const override;
     int getSquadCount(const SLArmyRef& army) const override;

@@ -12,6 +12,8 @@
 #include "StrategicLevel/diplomacy/DiplomacyFaces.h"
 #include "StrategicLevel/diplomacy/SLDiplomacyPrompts.h"
 #include "StrategicLevel/map/map/CStrategicMap.h"
+#include "StrategicLevel/map/passability/CStrategicPassabilityMap.h"
+#include "StrategicLevel/map/zones/SLZoneMap.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/commands/SLMovementCommands.h"
@@ -333,6 +335,21 @@ void SLPersonSelectedState::attackCity(SLCity* city)
     confirm(m_world, getAttackConfirmationText(acting, city->getPlayer()), lua);
 }
 
+void SLPersonSelectedState::showSeaLayerWay(SLPerson& person, const Vector3& point)
+{
+    CStrategicMap* map = m_world.map();
+    const SLCityManager* cities = m_world.cities();
+    CStrategicPassabilityMap* passability = map ? map->getPassabilityMap() : nullptr;
+    if (!cities || !passability) return;
+    const SLCity* from = cities->getCityById(map->getZoneMap().getCityId(person.getPos()));
+    const SLCity* to = cities->getCityById(map->getZoneMap().getCityId(point));
+    if (!from || !to) return;
+    std::vector<Vector3> way;
+    if (!passability->findPath(1, &map->getHeightMap(), from->getPos(), to->getPos(), way)) return;
+    person.getSeaTravel().setSeaPath(from->getPos(), way);
+    person.getSeaTravel().setVisible(true);
+}
+
 void SLPersonSelectedState::onPointClick(const Vector3& point)
 {
     SLPerson* person = getPerson();
@@ -341,8 +358,9 @@ void SLPersonSelectedState::onPointClick(const Vector3& point)
     restartQueue(*person);
     if (!person->checkPathTo(point, 0)) {
         const CStrategicMap* map = m_world.map();
-        // The passability view shows the sea layer: the click only shows the way, it orders nothing.
-        if (map && map->isPassabilityShown(1)) return;
+        // The passability view shows the sea layer: the click only shows the way between the two
+        // zones' cities, it orders nothing.
+        if (map && map->isPassabilityShown(1)) return showSeaLayerWay(*person, point);
         // A point out at sea is no landing place: the route there never leaves the sea.
         float ground = -1.0f;
         const bool onLand = map && map->getHeightAt(point, ground) && ground > 0.0f;
@@ -350,6 +368,7 @@ void SLPersonSelectedState::onPointClick(const Vector3& point)
         const SLCityManager* cities = m_world.cities();
         SLCity* landing = cities && port >= 0 ? cities->getCityById(port) : nullptr;
         if (landing && person->moveToCityBySea(port)) {
+            person->getSeaTravel().showLandLeg(point);
             person->getSeaTravel().setVisible(true);
             const SLPlayer* acting = getActingPlayer();
             const SLPlayer* portOwner = landing->getPlayer();

@@ -84,6 +84,8 @@ public:
     bool onCityClick(const Vector3& point);
     bool onFortClick(const Vector3& point);
     void onPointClick(const Vector3& point);
+    /// With the sea layer's passability shown: the way at sea between the person's and the point's zone cities.
+    void showSeaLayerWay(SLPerson& person, const Vector3& point);
     void attackCity(SLCity* city);
     /// The person's army has land squads; otherwise false, with its message when asked.
     bool checkLandSquadsForAttack(bool showMessage);

@@ -202,6 +202,8 @@ public:
     /// Terms with `playerId` changed: this player's persons on its land, in every zone, leave it by the rules of
     /// `expelPersons`, and every attack on it stops.
     void leaveTerritoryOf(int playerId);
+    /// Shows or hides the drawn path of every person of this player but the first one it has selected.
+    void showUnselectedPaths(bool on);
 
     SLBudget& getBudget() { return m_budget; }
     const SLBudget& getBudget() const { return m_budget; }

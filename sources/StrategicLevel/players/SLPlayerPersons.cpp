@@ -421,6 +421,17 @@ void SLPlayer::leaveTerritoryOf(int playerId)
     stopAttacksOn(playerId);
 }
 
+void SLPlayer::showUnselectedPaths(bool on)
+{
+    const SLPersonManager* persons = SLPersonManager::getInstance();
+    if (!persons) return;
+    const int selected = SLPlayerGuiFace::get().selectedPerson(m_id);
+    for (int id : m_persons) {
+        if (id == selected) continue;
+        if (SLPerson* person = persons->getPerson(id)) person->setShowPath(on);
+    }
+}
+
 void SLPlayer::stopAttacksOn(int playerId)
 {
     const SLPersonManager* persons = SLPersonManager::getInstance();

@@ -189,6 +189,19 @@ TEST(SLArmy, SaveRoundTripGivesBackItsSquadsAndValues)
     EXPECT_FALSE(back.load(AttrHolder::createObject("Nothing"), true));
 }
 
+TEST(SLArmiesManager, FindsAPlayersArmyByItsUniqueNameAndNoOtherPlayers)
+{
+    LineOfCities cities({0, 1});
+    ArmiesWorld world;
+    SLArmy& first = garrison(world, 0);
+    SLArmy& second = garrison(world, 1);
+    EXPECT_EQ(world.armies->findArmyByName(0, first.SLUniq), &first);
+    EXPECT_EQ(world.armies->findArmyByName(1, second.SLUniq), &second);
+    EXPECT_EQ(world.armies->findArmyByName(0, second.SLUniq), nullptr);  // the other player's
+    EXPECT_EQ(world.armies->findArmyByName(0, ""), nullptr);
+    EXPECT_EQ(world.armies->findArmyByName(0, "nobody"), nullptr);
+}
+
 TEST(SLArmiesManager, SavesEveryArmyAndNamesWhatItCannotRaise)
 {
     LineOfCities cities({0, 1});

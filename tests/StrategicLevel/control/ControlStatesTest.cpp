@@ -17,6 +17,9 @@
 #include "StrategicLevel/diplomacy/DiplomacyFaces.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/map/CStrategicMap.h"
+#include "StrategicLevel/map/passability/CStrategicPassabilityMap.h"
+#include "StrategicLevel/map/zones/SLZoneMap.h"
+#include "world/decals/GroundPath.h"
 #include "StrategicLevel/map/tokens/SLFish.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
@@ -38,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -617,6 +621,90 @@ protected:
     CVarOverride maxLevel{"ai_slPersonMaxLevel", "10"};
 };
 }  // namespace
+
+TEST_F(ShippedCampaignWithArmies, AMoveOverTheSeaShowsTheWalkAfterTheLandingAndTheSeaLayerViewOnlyShowsTheWay)
+{
+    // A general with squads, at war with everyone, so that every land is open to it.
+    SLPerson* own = nullptr;
+    for (SLPerson* p : mine)
+        if (!own && p->wantsArmy()) own = p;
+    ASSERT_NE(own, nullptr);
+    SLArmy* army = SLArmiesManager::getInstance()->findArmy(SLArmyRef::person(own->getId()), true);
+    ASSERT_NE(army, nullptr);
+    ASSERT_NE(army->createSquad("rifleman_allies"), nullptr);
+    CStrategicMap& map = *CStrategicMap::getInstance();
+    // Showing a layer writes its file: the map's layers are read from copies in the test's own folder, so the
+    // checkout's stay as they are.
+    namespace fs = std::filesystem;
+    for (const char* layer : {"Land.pas", "Sea.pas"})
+        fs::copy_file(fs::path("data/StrategicMap/Northmark") / layer, layer, fs::copy_options::overwrite_existing);
+    auto layers = std::make_unique<CStrategicPassabilityMap>();
+    const CStrategicHeightMap& heights = map.getHeightMap();
+    ASSERT_TRUE(layers->init(&heights, "Land.pas", "Sea.pas", heights.getMinCorner(), heights.getMaxCorner(), 0.0f));
+    map.setPassabilityMap(std::move(layers));
+    for (int p = 0; p < players->getPlayerCount(); ++p)
+        if (p != me->getId()) CRelationsManager::getInstance()->setMutualRelationType(me->getId(), p, SLRelationsFace::Opponents, 0);
+    // Land near a city that only a voyage reaches, clear of every token.
+    Vector3 target;
+    bool found = false;
+    const SLCityManager& cities = *SLCityManager::getInstance();
+    for (int id = 0; id < cities.getCityCount(); ++id) {
+        const SLCity* c = cities.getCityById(id);
+        if (found || own->checkPathTo(c->getPos(), 0) || own->getSeaTravel().findLandingPort(c->getPos()) < 0) continue;
+        for (float r = 80; r < 400 && !found; r += 40)
+            for (int k = 0; k < 8 && !found; ++k) {
+                const float a = float(k) * 0.785398f;
+                const Vector3 p(c->getPos().x + r * std::cos(a), 0, c->getPos().z + r * std::sin(a));
+                float h = -1;
+                if (!map.getHeightAt(p, h) || h <= 0 || own->checkPathTo(p, 0) || !own->canMoveOnTerritory(p, true)) continue;
+                if (CSLSelectHelper::getCityAtPoint(p) || CSLSelectHelper::getPersonUnderCursor(&p, false)) continue;
+                const int landing = own->getSeaTravel().findLandingPort(p);
+                if (landing < 0 || map.getZoneMap().getCityId(p) != landing) continue;
+                // The voyage must be one the person can sail: tried on a queue of its own and dropped.
+                ObjectCmdQueue<SLPerson> trial(nullptr, own);
+                const bool sails = own->moveToCityBySea(landing, &trial);
+                trial.clear(false, false);
+                own->getSeaTravel().leaveSeaMode();
+                if (!sails) continue;
+                target = p, found = true;
+            }
+    }
+    ASSERT_TRUE(found) << "no land over the sea";
+    level->setControlState(new SLPersonSelectedState(controls, own), false);
+
+    // The sea layer's passability shown: the way at sea between the two zones' cities is shown (from a port of the
+    // player's to the port over the water), nothing is ordered.
+    const Vector3 home = own->getPos();
+    int ownPort = -1;
+    for (int id = 0; id < cities.getCityCount() && ownPort < 0; ++id)
+        if (cities.isCityPort(id) && cities.getCityOwner(id) == me->getId()) ownPort = id;
+    ASSERT_GE(ownPort, 0);
+    own->placeAt(cities.getCityPos(ownPort));
+    map.getPassabilityMap()->setShownLayer(1);
+    click(false, target);
+    map.getPassabilityMap()->setShownLayer(0);
+    EXPECT_TRUE(own->getActions().isEmpty());
+    EXPECT_FALSE(own->isSeaMode());
+    EXPECT_GT(own->getSeaTravel().getSeaLine().pointCount(), 0u);
+    EXPECT_TRUE(own->getSeaTravel().getSeaLine().isVisible());
+    EXPECT_EQ(own->getSeaTravel().getLandLine().pointCount(), 0u);
+    own->placeAt(home);
+
+    // The order itself: the voyage is queued, and the walk from the landing port to the point is shown. Shift is
+    // held, so the route may cross the neutral land on the way.
+    input.shift = true;
+    click(false, target);
+    input.shift = false;
+    EXPECT_FALSE(own->getActions().isEmpty());
+    const int port = own->getSeaTravel().getLandingPort();
+    ASSERT_GE(port, 0);
+    ASSERT_GT(own->getSeaTravel().getLandLine().pointCount(), 0u);
+    const Vector3 first = own->getSeaTravel().getLandLine().pointCentre(0);
+    const Vector3 from = SLCityFace::get().getCityPos(port);
+    EXPECT_LT(Vector3(first.x - from.x, 0, first.z - from.z).length(), 40.0f);
+    EXPECT_TRUE(own->getSeaTravel().getLandLine().isVisible());
+    own->getActions().clear(false, false);
+}
 
 TEST_F(ShippedCampaignWithArmies, ARightClickOnAForeignCityOrArmyWithAGeneralSelectedIsAnAttack)
 {

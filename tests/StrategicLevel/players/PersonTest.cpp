@@ -15,6 +15,7 @@
 #include "StrategicLevel/players/PersonWorld.h"
 #include "core/io/DataChunk.h"
 #include "engine/script/ScriptManager.h"
+#include "world/decals/GroundPath.h"
 #include "world/decals/GroundRings.h"
 #include "support/CVarOverride.h"
 #include "support/LogCapture.h"
@@ -406,6 +407,83 @@ TEST(SLPerson, AVoyageBySeaLandsInThePortOverTheWater)
     // Without a sea route between the ports the voyage is refused and nothing starts.
     SLPerson& marshal = w.put("Marshal", 0, w.cityPos("Northb"));
     EXPECT_FALSE(marshal.moveToCityBySea(w.city("Southa")));
+}
+
+TEST(SLSeaTravel, TheNearestPortIsTheClosestOneTheLandRouteReaches)
+{
+    PersonWorld w;
+    const struct {
+        const char* from;
+        const char* port;
+    } rows[] = {
+        {"Northb", "Porta"},  // the island's port is nearer than the south's, but no road leads there
+        {"Southa", "Portb"},  // the northern port across the water is not reached by land
+        {"Isle", "Isle"},     // standing in it
+    };
+    SLPerson& scout = w.put("Scout", 0, w.cityPos("Northb"));
+    for (const auto& row : rows) {
+        scout.placeAt(w.cityPos(row.from));
+        EXPECT_EQ(scout.getSeaTravel().findNearestPort(), w.city(row.port)) << row.from;
+    }
+}
+
+TEST(SLSeaTravel, AVoyageToAPointShowsTheWalkFromTheLandingPortOnlyToTheLocalPlayer)
+{
+    PersonWorld w;
+    w.relations.both(0, 1, SLRelationsFace::Opponents);
+    const Vector3 target = w.cityPos("Southa");
+    for (int player : {0, 1}) {
+        SLPerson& scout = w.put(player == 0 ? "Scout" : "Marshal", player, w.cityPos("Northb"));
+        ObjectCmdQueue<SLPerson> queue(nullptr, &scout);
+        ASSERT_TRUE(scout.moveToPointBySea(target, queue)) << player;
+        const SLSeaTravel& sea = scout.getSeaTravel();
+        EXPECT_EQ(sea.getLandingPort(), w.city("Portb"));
+        EXPECT_GT(sea.getSeaLine().pointCount(), 0u);
+        if (player == 0) {
+            // The walk's dots run from the landing port towards the point.
+            ASSERT_GT(sea.getLandLine().pointCount(), 0u);
+            const Vector3 port = w.cityPos("Portb");
+            const Vector3 first = sea.getLandLine().pointCentre(0);
+            EXPECT_LT(Vector3(first.x - port.x, 0, first.z - port.z).length(), 40.0f);
+            EXPECT_TRUE(sea.getLandLine().isVisible());
+            EXPECT_TRUE(sea.getSeaLine().isVisible());
+        } else {
+            EXPECT_EQ(sea.getLandLine().pointCount(), 0u);
+        }
+        scout.getSeaTravel().leaveSeaMode();
+        EXPECT_EQ(sea.getLandLine().pointCount(), 0u);
+        EXPECT_FALSE(sea.getLandLine().isVisible());
+    }
+    // Without a landing port there is no walk after the voyage to show.
+    SLPerson& envoy = w.put("Envoy", 0, w.cityPos("Northb"));
+    envoy.getSeaTravel().showLandLeg(target);
+    EXPECT_EQ(envoy.getSeaTravel().getLandLine().pointCount(), 0u);
+}
+
+TEST(SLPlayer, ShowsOrHidesThePathsOfAllItsPersonsButTheOneSelected)
+{
+    struct Selecting : Gui {
+        int selected = -1;
+        int selectedPerson(int playerId) const override { return playerId == 0 ? selected : -1; }
+    } gui;
+    PersonWorld w;
+    SLPerson& scout = w.put("Scout", 0, w.cityPos("Northb"));
+    SLPerson& envoy = w.put("Envoy", 0, w.cityPos("Northb"));
+    SLPerson& watcher = w.put("Watcher", 1, w.cityPos("Southa"));
+    gui.selected = scout.getId();
+    w.players.getPlayer(0)->showUnselectedPaths(true);
+    EXPECT_FALSE(scout.isPathShown());
+    EXPECT_TRUE(envoy.isPathShown());
+    EXPECT_FALSE(watcher.isPathShown());  // another player's
+    scout.setShowPath(true);
+    w.players.getPlayer(0)->showUnselectedPaths(false);
+    EXPECT_TRUE(scout.isPathShown());
+    EXPECT_FALSE(envoy.isPathShown());
+    // Nobody selected: every one of them.
+    gui.selected = -1;
+    w.players.getPlayer(0)->showUnselectedPaths(true);
+    EXPECT_TRUE(scout.isPathShown());
+    EXPECT_TRUE(envoy.isPathShown());
 }
 
 TEST(SLSeaTravel, TheRouteAtSeaIsDrawnWithDotsTheGameShips)

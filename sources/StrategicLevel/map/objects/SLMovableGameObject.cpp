@@ -20,8 +20,6 @@ namespace {
 
 CSceneManager* g_scene = nullptr;
 
-constexpr const char* kPathTexture = "st_path_point.tga";
-
 bool hasChild(const AttrHolder& node, const char* name, int type)
 {
     const Attr::AttributePtr& child = node.getAttribute(name);
@@ -103,7 +101,7 @@ bool SLMovableGameObject::searchRoute(const Vector3& to, std::vector<Vector3>& o
 void SLMovableGameObject::buildPathDots()
 {
     // A mover outside any scene (a campaign played without a screen) shows no dots and asks for no picture.
-    m_pathDots->setPath(16.0f, 32.0f, 32.0f, m_position, m_path, m_scene ? kPathTexture : "");
+    m_pathDots->setPath(16.0f, 32.0f, 32.0f, m_position, m_path, m_scene ? SLMovableGameObject::kPathTexture : "");
     // The route shows from the mover on and shortens behind it as it goes.
     m_pathDots->setShowRemaining(true);
     m_pathDots->UpdatePoints(m_position);

@@ -28,6 +28,8 @@ class UnitRadiusSet;
  */
 class SLMovableGameObject : public SLFishPathSource {
 public:
+    /// The dots of a route over land (data/Textures/Rings).
+    static constexpr const char* kPathTexture = "st_path_point.tga";
     /// `layer`: the passability layer of the path search (1 sea, 2 land).
     explicit SLMovableGameObject(int layer);
     ~SLMovableGameObject() override;

@@ -99,9 +99,12 @@ float difficultyCoef(const char* table)
 
 // --- sea travel
 
-SLSeaTravel::SLSeaTravel(SLPerson& person) : m_person(person), m_line(std::make_unique<SLPathRO>(SLMovableGameObject::getScene(), &CStrategicMap::getSurfaceHeightAt))
+SLSeaTravel::SLSeaTravel(SLPerson& person)
+    : m_person(person), m_line(std::make_unique<SLPathRO>(SLMovableGameObject::getScene(), &CStrategicMap::getSurfaceHeightAt)),
+      m_landLine(std::make_unique<SLPathRO>(SLMovableGameObject::getScene(), &CStrategicMap::getSurfaceHeightAt))
 {
     m_line->setVisible(false);
+    m_landLine->setVisible(false);
 }
 
 SLSeaTravel::~SLSeaTravel() = default;
@@ -138,11 +141,57 @@ void SLSeaTravel::leaveSeaMode()
     m_seaMode = false;
     m_line->setVisible(false);
     m_line->clear();
+    m_landLine->setVisible(false);
+    m_landLine->clear();
     m_points.clear();
     m_departure = m_landing = -1;
 }
 
-void SLSeaTravel::setVisible(bool visible) { m_line->setVisible(visible && m_seaMode); }
+void SLSeaTravel::setVisible(bool visible)
+{
+    // A planned voyage shows its way before the boat sails, so the player sees where it will land.
+    m_line->setVisible(visible);
+    m_landLine->setVisible(visible);
+}
+
+void SLSeaTravel::setSeaPath(const Vector3& start, const std::vector<Vector3>& points)
+{
+    m_points = points;
+    m_line->setPath(20.0f, 20.0f, 32.0f, start, m_points, kLineTexture);
+}
+
+void SLSeaTravel::showLandLeg(const Vector3& point)
+{
+    if (m_landing < 0) return;
+    const Vector3 port = SLCityFace::get().getCityPos(m_landing);
+    // A leg the search cannot find still shows its straight line, as far as the route got.
+    std::vector<Vector3> route;
+    m_person.findRoute(port, point, &route, true);
+    m_landLine->setPath(16.0f, 16.0f, 32.0f, port, route, SLMovableGameObject::kPathTexture);
+}
+
+int SLSeaTravel::findNearestPort() const
+{
+    const SLCityFace& cities = SLCityFace::get();
+    const Vector3 here = m_person.getPos();
+    std::vector<std::pair<float, int>> ports;
+    for (int city = 0; city < cities.getCityCount(); ++city) {
+        if (!cities.isCityPort(city)) continue;
+        const Vector3 d = cities.getCityPos(city) - here;
+        ports.emplace_back(Vector3(d.x, 0, d.z).length(), city);
+    }
+    std::stable_sort(ports.begin(), ports.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    int shortest = -1;
+    float best = 0.0f;
+    for (const auto& [distance, city] : ports) {
+        const float length = m_person.getPathLength(cities.getCityPos(city));
+        if (length < 0.0f) continue;
+        // A port just across a bay may be a long walk round it: a near one without a detour wins.
+        if (length <= 1.5f * distance) return city;
+        if (shortest < 0 || length < best) shortest = city, best = length;
+    }
+    return shortest;
+}
 
 void SLSeaTravel::update()
 {
@@ -790,7 +839,12 @@ bool SLPerson::moveToCityBySea(int landingCity, AbstractCmdQueue* queue)
 
 bool SLPerson::moveToPointBySea(const Vector3& point, AbstractCmdQueue& queue)
 {
-    return moveToCityBySea(m_sea->findLandingPort(point), &queue);
+    if (!moveToCityBySea(m_sea->findLandingPort(point), &queue)) return false;
+    if (m_player->isMyPlayer() && !myPlayerAI()) {
+        m_sea->showLandLeg(point);
+        m_sea->setVisible(true);
+    }
+    return true;
 }
 
 bool SLPerson::canReachCity(int city)

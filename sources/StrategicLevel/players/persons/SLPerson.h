@@ -54,6 +54,18 @@ public:
     void resumeAt(const Vector3& boat);
     /// The port where the last sea crossing of the route to the point ends; −1 when the route has no sea leg.
     int findLandingPort(const Vector3& point) const;
+    /**
+     * The nearest port the person can walk to without a long detour: ports by straight distance,
+     * the first whose land route is at most 1.5 times that distance; else the reachable port with
+     * the shortest route; −1 when no port is reachable.
+     */
+    int findNearestPort() const;
+    /// Lays out the walk from the landing port to the point, after the voyage (nothing without a landing port).
+    void showLandLeg(const Vector3& point);
+    /// A route at sea to show from a start point, in place of the sea points (nothing is ordered by it).
+    void setSeaPath(const Vector3& start, const std::vector<Vector3>& points);
+    SLPathRO& getLandLine() const { return *m_landLine; }
+    SLPathRO& getSeaLine() const { return *m_line; }
 
     bool isSeaMode() const { return m_seaMode; }
     int getDeparturePort() const { return m_departure; }
@@ -64,6 +76,7 @@ public:
 private:
     SLPerson& m_person;
     std::unique_ptr<class SLPathRO> m_line;
+    std::unique_ptr<class SLPathRO> m_landLine;
     bool m_seaMode = false;
     int m_departure = -1;
     int m_landing = -1;
