@@ -145,6 +145,7 @@ void BM_StrategicFrameWithTheHudBesideTheMapAlone(benchmark::State& state)
         program.app->Render();
     };
     bench::sideBySide(state, [&] { frame(true); }, [&] { frame(false); });
+    state.SetLabel("Northmark's campaign map, its frame with the HUD's " + std::to_string(hud.size()) + " panels against without them");
     state.counters["panels"] = double(hud.size());
     state.counters["goal_ratio"] = 2;
 }
