@@ -23,6 +23,7 @@
 #include "units/factory/TacticalRegistrations.h"
 #include "units/manager/TLUnitManager.h"
 #include "SideBySide.h"
+#include "program/battletest/CampaignClash.h"
 
 #include <benchmark/benchmark.h>
 
@@ -76,28 +77,7 @@ struct CampaignProgram {
     }
 
     /// A local general with three rifle squads attacks a neighbour's city held by two; the pre-battle question waits.
-    bool attack()
-    {
-        SLPlayersManager& players = *SLPlayersManager::getInstance();
-        const int alvenia = players.getMyPlayerId(), borovia = players.getPlayerIdByName("Borovia");
-        const SLCityFace& cities = SLCityFace::get();
-        int target = -1;
-        for (int id = 0; id < cities.getCityCount() && target < 0; ++id)
-            if (cities.getCityOwner(id) == borovia && !session->getFortifications()->isVisible(id)) target = id;
-        SLPerson* general = nullptr;
-        for (int id : players.getPlayer(alvenia)->getPersons())
-            if (SLPerson* p = session->getPersons()->getPerson(id); p && p->isInGame() && p->wantsArmy()) general = p;
-        if (target < 0 || !general) return false;
-        SLArmy* army = session->getArmies()->findArmy(SLArmyRef::person(general->getId()), true);
-        SLArmy* garrison = session->getArmies()->findArmy(SLArmyRef::garrison(target), true);
-        army->removeAllSquads();
-        garrison->removeAllSquads();
-        for (int i = 0; i < 3; ++i) army->createSquad("rifleman_allies");
-        for (int i = 0; i < 2; ++i) garrison->createSquad("rifleman_ussr");
-        SLBattlesFace::get().attackCity(target, general->getId(), false, false, false);
-        defender = borovia;
-        return session->getBattles()->getDialog() && session->getBattles()->isAwaitingAnswer();
-    }
+    bool attack() { return battletest::armClash(*session, defender); }
 
     /// The battle won by the attackers and the campaign back; false when it did not come back.
     bool endBattle()

@@ -1,10 +1,13 @@
 /** @file BattleFiguresAutoTests.cpp The in-game suite "BattleFigures": a large battle's load, step and frame times, printed. */
+#include "CampaignClash.h"
+#include "StrategicLevel/battles/windows/SLBattleGUI.h"
 #include "app/CBrenmoor.h"
 #include "app/dev/AutoTests.h"
 #include "core/config/CVar.h"
 #include "core/config/CoreCVars.h"
 #include "core/diag/LogStream.h"
 #include "frontend/menus/MainMenu.h"
+#include "gui/GuiEvents.h"
 #include "render/levels/LevelLighting.h"
 #include "tacticlevel/areas/ArrangeAreaManager.h"
 #include "tacticlevel/level/CTacticLevel.h"
@@ -207,6 +210,35 @@ public:
                ms(secondFrame) + "; reference (the first start) " + ms(load) + ", to its first frame " + ms(firstFrame) +
                "; ratio " + ratio(reload, load) + ", to the first frame " + ratio(secondFrame, firstFrame) + " (CPU of the loads " +
                ms(reloadCpu) + " against " + ms(loadCpu) + ")");
+
+        // The hand-over of a clash of Northmark's campaign, the pre-battle dialog's Battle to the battle's first frame
+        // on Ashford, against the same first start of the mission.
+        app->ShowMainMenu(false);
+        const auto frames = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                app->Update(1);
+                app->Render();
+            }
+        };
+        frames(5);
+        if (MainMenu* menu = MainMenu::getInstance(); menu && menu->isShown()) menu->show(false, true, false);
+        CPPUNIT_ASSERT_MESSAGE("the campaign did not start", app->StartStrategicGame(L"Northmark"));
+        auto* campaign = dynamic_cast<CStrategicLevel*>(app->GetStrategicLevel());
+        auto* session = campaign ? dynamic_cast<StrategicSession*>(campaign->getHost()) : nullptr;
+        frames(5);
+        int defender = -1;
+        CPPUNIT_ASSERT_MESSAGE("no clash to hand over", session && battletest::armClash(*session, defender));
+        ActionEvent battle;
+        battle.command = "sl_battle_start_btn";
+        const double handOverStart = wallMs();
+        session->getBattles()->getDialog()->actionPerformed(&battle);
+        app->Update(1);
+        app->Render();
+        const double handOver = wallMs() - handOverStart;
+        CPPUNIT_ASSERT_MESSAGE("the clash was not fought on its map", app->GetTacticLevel() != nullptr);
+        report("hand-over of a clash of Northmark's campaign: project (the dialog's Battle to the battle's first frame) " +
+               ms(handOver) + "; reference (the mission's first start to its first frame) " + ms(firstFrame) + "; ratio " +
+               ratio(handOver, firstFrame));
         cvars::d_grPerf->setInt(perf ? 1 : 0);
         app->ShowMainMenu(false);
     }
