@@ -23,9 +23,12 @@
 #include "units/factory/TacticalRegistrations.h"
 #include "units/manager/TLUnitManager.h"
 #include "SideBySide.h"
+#include "program/battletest/CampaignClash.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -35,9 +38,10 @@
 namespace {
 
 /// The program as it plays (the shell with both levels and the host of the campaign's battles) in a game root of
-/// its own over the checkout's data, with the shipped campaign started from the main menu.
+/// its own over the checkout's data, with the shipped campaign started from the main menu (or, `campaign` false,
+/// at the main menu, the campaign started later by startCampaign).
 struct CampaignProgram {
-    CampaignProgram()
+    explicit CampaignProgram(bool campaign = true)
     {
         namespace fs = std::filesystem;
         const fs::path root = previous / "bench_campaign_battle";
@@ -56,8 +60,13 @@ struct CampaignProgram {
         if (!started) return;
         cvars::d_grPerf->setFromText("true");  // every frame is taken at once
         app->Update(1);
+        if (campaign) startCampaign();
+    }
+    bool startCampaign()
+    {
         level = app->StartStrategicGame(L"Northmark") ? dynamic_cast<CStrategicLevel*>(app->GetStrategicLevel()) : nullptr;
         session = level ? dynamic_cast<StrategicSession*>(level->getHost()) : nullptr;
+        return session != nullptr;
     }
     ~CampaignProgram()
     {
@@ -68,28 +77,7 @@ struct CampaignProgram {
     }
 
     /// A local general with three rifle squads attacks a neighbour's city held by two; the pre-battle question waits.
-    bool attack()
-    {
-        SLPlayersManager& players = *SLPlayersManager::getInstance();
-        const int alvenia = players.getMyPlayerId(), borovia = players.getPlayerIdByName("Borovia");
-        const SLCityFace& cities = SLCityFace::get();
-        int target = -1;
-        for (int id = 0; id < cities.getCityCount() && target < 0; ++id)
-            if (cities.getCityOwner(id) == borovia && !session->getFortifications()->isVisible(id)) target = id;
-        SLPerson* general = nullptr;
-        for (int id : players.getPlayer(alvenia)->getPersons())
-            if (SLPerson* p = session->getPersons()->getPerson(id); p && p->isInGame() && p->wantsArmy()) general = p;
-        if (target < 0 || !general) return false;
-        SLArmy* army = session->getArmies()->findArmy(SLArmyRef::person(general->getId()), true);
-        SLArmy* garrison = session->getArmies()->findArmy(SLArmyRef::garrison(target), true);
-        army->removeAllSquads();
-        garrison->removeAllSquads();
-        for (int i = 0; i < 3; ++i) army->createSquad("rifleman_allies");
-        for (int i = 0; i < 2; ++i) garrison->createSquad("rifleman_ussr");
-        SLBattlesFace::get().attackCity(target, general->getId(), false, false, false);
-        defender = borovia;
-        return session->getBattles()->getDialog() && session->getBattles()->isAwaitingAnswer();
-    }
+    bool attack() { return battletest::armClash(*session, defender); }
 
     /// The battle won by the attackers and the campaign back; false when it did not come back.
     bool endBattle()
@@ -137,6 +125,7 @@ void BM_StrategicFrameWithTheHudBesideTheMapAlone(benchmark::State& state)
         program.app->Render();
     };
     bench::sideBySide(state, [&] { frame(true); }, [&] { frame(false); });
+    state.SetLabel("Northmark's campaign map, its frame with the HUD's " + std::to_string(hud.size()) + " panels against without them");
     state.counters["panels"] = double(hud.size());
     state.counters["goal_ratio"] = 2;
 }
@@ -173,6 +162,83 @@ void BM_HandOverToTheBattlesFirstFrame(benchmark::State& state)
 }
 // Each hand-over takes a city of the neighbour's; it has a few.
 BENCHMARK(BM_HandOverToTheBattlesFirstFrame)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+double msSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+/**
+ * The hand-over of a clash of Northmark's campaign (the pre-battle dialog's Battle to the battle's first drawn frame)
+ * against the reference the goal names: the first mission load of the game from the mission list, of the map the
+ * campaign's battles are fought on, to its first drawn frame. The reference runs first, in the program just started
+ * at its main menu (a first load can be timed once a process); then the campaign starts and hands over three clashes.
+ * `project_ms` is their median, `reference_ms` the first load, `ratio` the one over the other (goal 1.1); `back_ms`
+ * is the median of the way back, from the defenders' fall to the campaign running again (the battle's end and its
+ * fade-out included).
+ */
+void BM_HandOverAgainstFirstMissionLoad(benchmark::State& state)
+{
+    CampaignProgram program(false);
+    if (!program.started) {
+        state.SkipWithError("the program does not start");
+        return;
+    }
+    const std::string map = "Ashford.mpa";
+    std::vector<double> handOvers, backs;
+    double reference = 0;
+    for (auto _ : state) {
+        using Clock = std::chrono::steady_clock;
+        program.app->SetGameMode(GameMode::MenuMission);
+        auto start = Clock::now();
+        if (!program.app->StartTacticLevel(map, true)) {
+            state.SkipWithError("the mission's map does not start");
+            return;
+        }
+        program.app->Update(1);
+        program.app->Render();
+        reference = msSince(start);
+        program.app->ShowMainMenu(false);
+        if (!program.startCampaign()) {
+            state.SkipWithError("the campaign does not start");
+            return;
+        }
+        for (int clash = 0; clash < 3; ++clash) {
+            if (!program.attack()) {
+                state.SkipWithError("no clash to hand over");
+                return;
+            }
+            ActionEvent battle;
+            battle.command = "sl_battle_start_btn";
+            start = Clock::now();
+            program.session->getBattles()->getDialog()->actionPerformed(&battle);
+            program.app->Update(1);
+            program.app->Render();
+            handOvers.push_back(msSince(start));
+            if (!program.host->isBattleRunning()) {
+                state.SkipWithError("the battle was not fought on its map");
+                return;
+            }
+            start = Clock::now();
+            if (!program.endBattle()) {
+                state.SkipWithError("the battle did not come back");
+                return;
+            }
+            backs.push_back(msSince(start));
+        }
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.SetLabel("Northmark's campaign, three clashes handed over to " + map + ", against " + map + "'s first mission load");
+    state.counters["project_ms"] = median(handOvers);
+    state.counters["reference_ms"] = reference;
+    state.counters["ratio"] = reference > 0 ? median(handOvers) / reference : 0.0;
+    state.counters["back_ms"] = median(backs);
+    state.counters["goal_ratio"] = 1.1;
+}
+BENCHMARK(BM_HandOverAgainstFirstMissionLoad)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -170,6 +170,8 @@ void requestsAgainstOpenAL(benchmark::State& state, bool is3D)
             }
         },
         double(kRequests));
+    state.SetLabel(std::to_string(kRequests) + (is3D ? " positioned" : "") + " one-shot requests over " + std::to_string(kVoices) +
+                   " voices against the raw OpenAL calls of each request taken");
     for (ALuint& v : voices)
         if (v) alDeleteSources(1, &v);
     alDeleteBuffers(kSounds, buffers.data());

@@ -104,6 +104,7 @@ void BM_YCbCr420ToBGRA(benchmark::State& state)
             benchmark::ClobberMemory();
         });
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(out.size()));
+    state.SetLabel("a 640 x 480 4:2:0 picture to BGRA against a memcpy of its bytes");
 }
 BENCHMARK(BM_YCbCr420ToBGRA)->ArgName("level")->DenseRange(0, 4)->MinTime(1.0);
 

@@ -93,6 +93,10 @@ void LoadXmlOverParseRatio(benchmark::State& state)
     state.counters["parse_ms"] = bestParse * 1e3;
     state.counters["load_ms"] = bestLoad * 1e3;
     state.counters["ratio"] = bestLoad / bestParse;
+    // The same figures under the names every side-by-side benchmark gives them.
+    state.counters["project_ms"] = bestLoad * 1e3;
+    state.counters["reference_ms"] = bestParse * 1e3;
+    state.SetLabel("a made 5 MB parameter file, loaded as a tree against TinyXML parsing it alone");
 }
 BENCHMARK(LoadXmlOverParseRatio)->Unit(benchmark::kMillisecond)->Iterations(8);
 

@@ -175,6 +175,7 @@ void BM_NewGlyphAgainstFreeType(benchmark::State& state)
             }
         },
         double(text.size()), fresh);
+    state.SetLabel("94 new glyphs of Verdana 10 against FreeType rendering them on an open face");
     FT_Done_Face(face);
     FT_Done_FreeType(library);
 }

@@ -111,6 +111,7 @@ void BM_GlowPostProcessing(benchmark::State& state)
             f.drawScene();
             f.finish();
         });
+    state.SetLabel("1024 x 768, the battle's glow (AddGlow2) against the copying chain");
 }
 BENCHMARK(BM_GlowPostProcessing)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -86,6 +86,7 @@ void BM_ChunkMeshesAgainstPlainLoop(benchmark::State& state)
             benchmark::DoNotOptimize(plain.data());
         },
         corners);
+    state.SetLabel("a shaped 453 x 453 landscape's chunk meshes against a plain loop writing its corners");
 }
 BENCHMARK(BM_ChunkMeshesAgainstPlainLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -170,6 +171,7 @@ void BM_HeightQueryAgainstBilinear(benchmark::State& state)
             for (const auto& [x, d] : points) benchmark::DoNotOptimize(grid.GetHeightBilinear(x, d));
         },
         double(points.size()));
+    state.SetLabel("a shaped 100 x 100 landscape, the triangle height query against a bilinear sample of the same points");
 }
 BENCHMARK(BM_HeightQueryAgainstBilinear);
 

@@ -108,6 +108,7 @@ void BM_ParticlesQueueAgainstUpdate(benchmark::State& state)
     bench::sideBySide(
         state, [&] { s.f.manager->Render(s.f.manager->getEffect()); },
         [&] { benchmark::DoNotOptimize(s.f.manager->updateSystems(0.02f)); }, double(kParticles));
+    state.SetLabel("50,000 particles of ten effects, their queuing against their update");
     state.counters["quads"] = s.f.manager->lastQuads();
 }
 BENCHMARK(BM_ParticlesQueueAgainstUpdate)->Unit(benchmark::kMillisecond);
