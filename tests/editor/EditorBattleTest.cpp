@@ -7,6 +7,7 @@
 #include "map/roads/SplineObject.h"
 #include "platform/Files.h"
 #include "tacticlevel/areas/ArrangeAreaManager.h"
+#include "tacticlevel/areas/KeyArea.h"
 #include "tacticlevel/level/LevelParts.h"
 #include "tacticlevel/level/TLPlayer.h"
 #include "tacticlevel/mission/MissionEntities.h"
@@ -25,6 +26,49 @@ namespace {
 void expectNoError(const LogCapture& log)
 {
     for (const LogCapture::Entry& e : log.entries()) EXPECT_TRUE(e.level != "ERROR" || leveltest::headlessBattleReport(e.text)) << e.text;
+}
+
+/// The two sides of the editor's battles, "Reds" (USSR) and "Blues" (Allies), a squad of riflemen each at its tile.
+void addBothSides(EditorWorld& world, std::pair<int, int> redsAt, std::pair<int, int> bluesAt)
+{
+    CEditor& editor = *world.editor;
+    editor.openSettingsPanel();
+    const int reds = editor.getPanels().settings->addPlayer("USSR", L"Reds");
+    const int blues = editor.getPanels().settings->addPlayer("Allies", L"Blues");
+    editor.openUnitsPanel();
+    world.placeSquad(reds, "rifleman_ussr", redsAt.first, redsAt.second);
+    world.placeSquad(blues, "rifleman_allies", bluesAt.first, bluesAt.second);
+}
+
+/// The map saved from the editor started as a battle, which runs its mission script and timers as the game's
+/// battles do; null when the map does not load.
+std::unique_ptr<CTacticLevel> startBattle(EditorWorld& world, const std::string& map)
+{
+    world.shell.type = 2;
+    world.shell.gameplay = true;
+    LevelParts::makers().script = MakeMissionScript;
+    LevelParts::makers().timers = MakeScriptTimersPart;
+    auto level = std::make_unique<CTacticLevel>(map);
+    if (!level->loadMap(map + ".mpa")) return nullptr;
+    level->afterLoad();
+    return level;
+}
+
+/// Up to `steps` steps of 0.1 s, fewer when the battle's result comes first.
+void play(EditorWorld& world, CTacticLevel& level, int steps)
+{
+    for (int i = 0; i < steps && !level.isResultDecided(); ++i) {
+        level.update(0.1f);
+        world.queues->update();
+    }
+}
+
+/// The slot of the battle's player of the nation; -1 when none.
+int slotOf(const CTacticLevel& level, const std::string& nation)
+{
+    for (int slot = 0; slot < level.getPlayerCount(); ++slot)
+        if (const TLPlayer* p = level.getTLPlayer(slot); p && p->getNation() == nation) return slot;
+    return -1;
 }
 
 }  // namespace
@@ -65,12 +109,7 @@ TEST(EditorBattle, AFieldMadeIntoABattleMapInTheEditorIsPlayedToItsResult)
     EXPECT_EQ(trees.size(), forest);
 
     // Both sides' squads.
-    editor.openSettingsPanel();
-    const int reds = editor.getPanels().settings->addPlayer("USSR", L"Reds");
-    const int blues = editor.getPanels().settings->addPlayer("Allies", L"Blues");
-    editor.openUnitsPanel();
-    world.placeSquad(reds, "rifleman_ussr", 26, 26);
-    world.placeSquad(blues, "rifleman_allies", 34, 26);
+    addBothSides(world, {26, 26}, {34, 26});
 
     // Deployment areas about each side and a key point on the hill.
     world.key(DIK_Z, kCtrl | kShift | kAlt);
@@ -107,15 +146,9 @@ TEST(EditorBattle, AFieldMadeIntoABattleMapInTheEditorIsPlayedToItsResult)
     world.editor.reset();
 
     // The map started as a battle: the script runs, the areas and entities are there, and a side gone ends it.
-    world.shell.type = 2;
-    world.shell.gameplay = true;
-    // The battle runs its mission script and timers as the game's battles do.
-    LevelParts::makers().script = MakeMissionScript;
-    LevelParts::makers().timers = MakeScriptTimersPart;
     LogCapture log;
-    auto level = std::make_unique<CTacticLevel>("Skirmish");
-    ASSERT_TRUE(level->loadMap("Skirmish.mpa"));
-    level->afterLoad();
+    const auto level = startBattle(world, "Skirmish");
+    ASSERT_TRUE(level);
     EXPECT_EQ(TLArrangeAreaManager::getInstance()->getContainer().getAreas("").size(), 3u);
     Vector3 centre;
     float radius = 0;
@@ -125,27 +158,65 @@ TEST(EditorBattle, AFieldMadeIntoABattleMapInTheEditorIsPlayedToItsResult)
     ASSERT_TRUE(level->getParts().entities->pathByName("Road", road));
     EXPECT_EQ(road.points.size(), 3u);
     if (level->isArrangeMode()) level->setArrangeMode(false);
-    auto play = [&](int steps) {
-        for (int i = 0; i < steps && !level->isResultDecided(); ++i) {
-            level->update(0.1f);
-            world.queues->update();
-        }
-    };
-    play(100);
+    play(world, *level, 100);
     EXPECT_FALSE(level->isResultDecided()) << "both sides stand";
-    int redSlot = -1, blueSlot = -1;
-    for (int slot = 0; slot < level->getPlayerCount(); ++slot)
-        if (const TLPlayer* p = level->getTLPlayer(slot)) {
-            if (p->getNation() == "USSR") redSlot = slot;
-            if (p->getNation() == "Allies") blueSlot = slot;
-        }
+    const int redSlot = slotOf(*level, "USSR"), blueSlot = slotOf(*level, "Allies");
     ASSERT_GE(redSlot, 0);
     ASSERT_GE(blueSlot, 0);
     // The blues fall: the battle ends by itself within the mission script's next runs, the reds the winners.
     level->getParts().units->removePlayer(blueSlot);
-    play(100);
+    play(world, *level, 100);
     ASSERT_TRUE(level->isResultDecided());
     EXPECT_EQ(level->isWon(), level->getMyPlayerId() == redSlot);
     EXPECT_TRUE(log.contains("init script Skirmish")) << "the map's own script ran";
     expectNoError(log);
+}
+
+// A map saved from the editor ends when a side is gone, and only then: a key point one side holds would end it by
+// the level's countdown thirty seconds later, before the armies met; and the crows, the animals' men, are no side
+// that keeps a battle going.
+TEST(EditorBattle, AMapMadeInTheEditorEndsWhenASideIsGoneNotByAKeyPointHeld)
+{
+    for (const bool oursFall : {false, true}) {
+        SCOPED_TRACE(oursFall ? "our side falls" : "the other side falls");
+        EditorWorld world;
+        CEditor& editor = *world.editor;
+        addBothSides(world, {20, 20}, {50, 50});
+        // A key point by the reds.
+        world.key(DIK_Z, kCtrl | kShift | kAlt);
+        ASSERT_TRUE(editor.getPanels().arrange);
+        world.mouse(input_events::MOUSE_PRESSED, 0, world.tileCentre(20, 20));
+        world.mouse(input_events::MOUSE_RELEASED, 0, world.tileCentre(23, 20));
+        ASSERT_TRUE(editor.getPanels().arrange->ok({0, "key_point", "", false}));
+        world.key(DIK_ESCAPE);
+        ASSERT_TRUE(editor.saveMap("Outpost"));
+        world.editor.reset();
+
+        const leveltest::VariableScope someCrows(tlvars::tl_crowsCount, "4");
+        LogCapture log;
+        const auto level = startBattle(world, "Outpost");
+        ASSERT_TRUE(level);
+        if (level->isArrangeMode()) level->setArrangeMode(false);
+        const int animals = level->getAnimalsPlayerId();
+        ASSERT_GE(animals, 0);
+        ASSERT_GT(level->getParts().units->squadCount(animals), 0) << "the crows fly";
+        const int redSlot = slotOf(*level, "USSR"), blueSlot = slotOf(*level, "Allies");
+        ASSERT_GE(redSlot, 0);
+        ASSERT_GE(blueSlot, 0);
+        // The reds hold the key point; a minute of game time passes, twice the countdown's thirty seconds.
+        play(world, *level, 10);
+        TLArrangeAreaManager::getInstance()->getKeyArea(0)->setOwner(redSlot, false);
+        ASSERT_EQ(level->getKeyPointOwner(), redSlot);
+        play(world, *level, 600);
+        EXPECT_FALSE(level->isResultDecided()) << "a key point held ended the battle";
+        EXPECT_FALSE(CommonCmdQueueManager::getInstance()->getQueue("FinishCurrentTacticGameQueue"));
+        const int mine = level->getMyPlayerId();
+        const int other = mine == redSlot ? blueSlot : redSlot;
+        level->getParts().units->removePlayer(oursFall ? mine : other);
+        play(world, *level, 100);
+        ASSERT_TRUE(level->isResultDecided()) << "the crows kept the battle going";
+        EXPECT_EQ(level->isWon(), !oursFall);
+        EXPECT_GT(level->getParts().units->squadCount(animals), 0) << "the crows are still there";
+        expectNoError(log);
+    }
 }

@@ -68,6 +68,7 @@ struct CampaignMission {
     const char* keyArea;
     const char* place;  ///< the script's table field naming the key area's place in world units; null when none
     const char* briefing;  ///< the argument-string record of the briefing; null when the mission has none
+    int keyHolder;         ///< who holds the key point when the battle opens, as the briefing tells it: -1 nobody
 };
 
 /// The eastern campaign's missions, then the western campaign's, each in its campaign's order.
@@ -76,27 +77,27 @@ const std::vector<CampaignMission>& campaignMissions()
     static const std::vector<CampaignMission> missions = {
         {"USSR", "01_ussr_border", "Ashford",
          {{{0, "rifleman_ussr"}, 24}, {{0, "fieldgun"}, 2}, {{1, "rifleman_allies"}, 56}},
-         "defend", {{"ashford_hold", 0}, {"ashford_guns", 1}}, "key_trench", "line", nullptr},
+         "defend", {{"ashford_hold", 0}, {"ashford_guns", 1}}, "key_trench", "line", nullptr, -1},
         {"USSR", "02_ussr_river", "Tollbridge",
          {{{0, "rifleman_ussr"}, 48}, {{0, "fieldgun"}, 2}, {{0, "tank_medium"}, 1}, {{1, "rifleman_allies"}, 24},
           {{1, "hmg"}, 1}, {{1, "mortar"}, 2}},
-         "attack", {{"tollbridge_take", 0}, {"tollbridge_mg", 1}}, "key_bridge", "place", "IDS_BRIEFING_TOLLBRIDGE"},
+         "attack", {{"tollbridge_take", 0}, {"tollbridge_mg", 1}}, "key_bridge", "place", "IDS_BRIEFING_TOLLBRIDGE", 1},
         {"USSR", "05_ussr_village", "Harrowby",
          {{{0, "rifleman_ussr"}, 48}, {{0, "fieldgun"}, 2}, {{0, "tank_medium"}, 1}, {{1, "rifleman_allies"}, 24},
           {{1, "hmg"}, 1}, {{1, "mortar"}, 2}, {{1, "tank_medium"}, 1}},
-         "attack", {{"harrowby_take", 0}, {"harrowby_tank", 1}}, "key_village", "place", "IDS_BRIEFING_HARROWBY"},
+         "attack", {{"harrowby_take", 0}, {"harrowby_tank", 1}}, "key_village", "place", "IDS_BRIEFING_HARROWBY", 1},
         {"Allies", "03_allies_landing", "Marlmere",
          {{{0, "rifleman_allies"}, 40}, {{0, "fieldgun"}, 2}, {{0, "tank_medium"}, 1}, {{1, "rifleman_ussr"}, 16},
           {{1, "hmg"}, 1}, {{1, "mortar"}, 2}},
-         "attack", {{"marlmere_take", 0}, {"marlmere_mortars", 1}}, "key_shore", "place", "IDS_BRIEFING_MARLMERE"},
+         "attack", {{"marlmere_take", 0}, {"marlmere_mortars", 1}}, "key_shore", "place", "IDS_BRIEFING_MARLMERE", 1},
         {"Allies", "04_allies_bridge", "Kingsford",
          {{{0, "rifleman_allies"}, 48}, {{0, "fieldgun"}, 2}, {{0, "tank_medium"}, 1}, {{1, "rifleman_ussr"}, 24},
           {{1, "hmg"}, 1}, {{1, "mortar"}, 2}},
-         "attack", {{"kingsford_hold", 0}, {"kingsford_mg", 1}}, "key_meadow", "place", "IDS_BRIEFING_KINGSFORD"},
+         "attack", {{"kingsford_hold", 0}, {"kingsford_mg", 1}}, "key_meadow", "place", "IDS_BRIEFING_KINGSFORD", 1},
         {"Allies", "06_allies_vale", "Hollowdale",
          {{{0, "rifleman_allies"}, 48}, {{0, "fieldgun"}, 2}, {{0, "tank_medium"}, 1}, {{1, "rifleman_ussr"}, 16},
           {{1, "hmg"}, 1}, {{1, "mortar"}, 2}},
-         "attack", {{"hollowdale_take", 0}, {"hollowdale_mg", 1}}, "key_ridge", "place", "IDS_BRIEFING_HOLLOWDALE"},
+         "attack", {{"hollowdale_take", 0}, {"hollowdale_mg", 1}}, "key_ridge", "place", "IDS_BRIEFING_HOLLOWDALE", 1},
     };
     return missions;
 }
@@ -388,6 +389,38 @@ TEST_P(CampaignMissions, OnlyTheMissionsOwnRulesEndItAlsoAfterALoad)
         b.play(20);
         EXPECT_FALSE(countdown()) << "the enemy's key point starts the countdown";
         EXPECT_FALSE(level.isFinished());
+    }
+}
+
+// The key point is held when the battle opens by the side the briefing says holds it: a place the enemy holds and
+// garrisons is his from the start, so his men standing in it take nothing and tell the player nothing. A key point
+// nobody held was taken by the garrison half a minute in, "taken by the enemy", before the attack had begun.
+TEST_P(CampaignMissions, TheKeyPointIsHeldFromTheStartByTheSideTheBriefingGivesIt)
+{
+    const CampaignMission& mission = GetParam();
+    CampaignBattle b(mission.map);
+    ScreenMessage messages;
+    b.shell.gameScreenMessages = true;
+    auto* keyPoint = dynamic_cast<TLKeyArea*>(TLArrangeAreaManager::getInstance()->getContainer().findAreaByName(mission.keyArea, "key_point"));
+    ASSERT_TRUE(keyPoint);
+    const std::wstring taken = GetString("IDS_CAPTURED_ENEMY");
+    auto toldTaken = [&] {
+        for (const auto& area : messages.getAreas())
+            for (const auto& line : area->lines)
+                if (line->text.find(taken) != std::wstring::npos) return true;
+        return false;
+    };
+    b.play(10);  // the owners are set at the first command update after the load
+    EXPECT_EQ(keyPoint->getOwnerId(), mission.keyHolder);
+    // Ninety seconds of game time with no orders: the garrison stays where it stands, the attackers where they are.
+    bool told = false;
+    for (int second = 0; second < 90 && !told && !b.level->isResultDecided(); ++second) {
+        b.play(10);
+        told = toldTaken();
+    }
+    EXPECT_FALSE(told) << "the player was told the enemy took the key point he held from the start";
+    if (mission.keyHolder != -1) {
+        EXPECT_EQ(keyPoint->getOwnerId(), mission.keyHolder);
     }
 }
 

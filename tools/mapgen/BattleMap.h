@@ -26,7 +26,7 @@ struct BattleArea {
     std::string name, warType;
     MapSpot at;
     float radius = 10.0f;
-    int attribute = 0;  ///< key points: 2
+    int attribute = 0;  ///< key points: who holds it at the start (1 the defender, 2 nobody)
     int bridgeEnd = -1;  ///< 0 or 1: the area lies at the bridge's western or eastern end instead of `at`
 };
 

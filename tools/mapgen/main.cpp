@@ -448,7 +448,7 @@ BattleMapPlan tollbridgePlan()
                         {1, "mortar", "mortar", 2, {0.88f, 0.56f}}};
     plan.areas = {{"attack_1", "attack", {0.14f, 0.5f}, 22.0f, 0, -1},
                   {"defend_1", "defend", {0.78f, 0.5f}, 22.0f, 0, -1},
-                  {"key_bridge", "key_point", {0.5f, 0.5f}, 8.0f, 2, 1}};
+                  {"key_bridge", "key_point", {0.5f, 0.5f}, 8.0f, 1, 1}};
     return plan;
 }
 
@@ -487,7 +487,7 @@ BattleMapPlan harrowbyPlan()
                         {1, "mortar", "mortar", 2, {0.86f, 0.16f}}};
     plan.areas = {{"attack_1", "attack", {0.16f, 0.84f}, 20.0f, 0, -1},
                   {"defend_1", "defend", {0.54f, 0.46f}, 20.0f, 0, -1},
-                  {"key_village", "key_point", {0.52f, 0.48f}, 10.0f, 2, -1}};
+                  {"key_village", "key_point", {0.52f, 0.48f}, 10.0f, 1, -1}};
     return plan;
 }
 
@@ -528,7 +528,7 @@ BattleMapPlan marlmerePlan()
                         {1, "mortar", "mortar", 2, {0.34f, 0.34f}}};
     plan.areas = {{"attack_1", "attack", {0.8f, 0.2f}, 18.0f, 0, -1},
                   {"defend_1", "defend", {0.5f, 0.44f}, 14.0f, 0, -1},
-                  {"key_shore", "key_point", {0.52f, 0.47f}, 8.0f, 2, -1}};
+                  {"key_shore", "key_point", {0.52f, 0.47f}, 8.0f, 1, -1}};
     return plan;
 }
 
@@ -567,7 +567,7 @@ BattleMapPlan kingsfordPlan()
                         {1, "mortar", "mortar", 2, {0.92f, 0.56f}}};
     plan.areas = {{"attack_1", "attack", {0.52f, 0.5f}, 12.0f, 0, -1},
                   {"defend_1", "defend", {0.8f, 0.46f}, 14.0f, 0, -1},
-                  {"key_meadow", "key_point", {0.72f, 0.5f}, 10.0f, 2, -1}};
+                  {"key_meadow", "key_point", {0.72f, 0.5f}, 10.0f, 1, -1}};
     return plan;
 }
 
@@ -601,7 +601,7 @@ BattleMapPlan hollowdalePlan()
                         {1, "mortar", "mortar", 2, {0.9f, 0.44f}}};
     plan.areas = {{"attack_1", "attack", {0.1f, 0.5f}, 18.0f, 0, -1},
                   {"defend_1", "defend", {0.82f, 0.48f}, 14.0f, 0, -1},
-                  {"key_ridge", "key_point", {0.82f, 0.5f}, 8.0f, 2, -1}};
+                  {"key_ridge", "key_point", {0.82f, 0.5f}, 8.0f, 1, -1}};
     return plan;
 }
 

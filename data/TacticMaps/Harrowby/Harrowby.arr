@@ -15,7 +15,7 @@
                 <string name="WarType" value="defend" />
             </object>
             <object name="key_village">
-                <integer name="Attribute" value="2" />
+                <integer name="Attribute" value="1" />
                 <string name="Dimensions" value="10 0 0" />
                 <string name="Position" value="130.88 125.12 0" />
                 <integer name="Type" value="0" />

@@ -15,7 +15,7 @@
                 <string name="WarType" value="defend" />
             </object>
             <object name="key_bridge">
-                <integer name="Attribute" value="2" />
+                <integer name="Attribute" value="1" />
                 <string name="Dimensions" value="8 0 0" />
                 <string name="Position" value="129.938 128 0" />
                 <integer name="Type" value="0" />

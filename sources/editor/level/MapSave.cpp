@@ -154,13 +154,32 @@ std::vector<uint8_t> CEditor::miniMapPicture() const
 
 std::string CEditor::defaultMissionScript(const std::string& base)
 {
-    // The table goes in by its quoted name: a map's name need not be a Lua name.
+    // The table goes in by its quoted name: a map's name need not be a Lua name. The level's own check would also
+    // end the battle thirty seconds after a side stands in every key point, before the armies meet: the script
+    // switches it off and counts the sides itself. The animals (crows, cows) belong to no side: their rows' squad
+    // types are "bird" and "animal", and their men are not counted.
     return "-- The mission of the map \"" + base + "\": no tasks of its own; the battle ends when one side has no squads\n"
            "-- left. The map editor wrote it when the map was first saved; a script of the map's own replaces it.\n"
            "local mission = {}\n"
            "_G[" + ScriptMgr::LuaQuote(base) + "] = mission\n"
-           "function mission.Init()\nend\n"
-           "function mission.update(elapsed)\n    return 0\nend\n";
+           "-- A player's men that fight: the animals are nobody's side.\n"
+           "local function fighters(player)\n"
+           "    return get_units_count(player, 0, 0, 0, \"\") - get_units_count(player, 0, 0, 0, \"bird\")\n"
+           "        - get_units_count(player, 0, 0, 0, \"animal\")\n"
+           "end\n"
+           "function mission.Init()\n"
+           "    -- Key points held end no battle here: only a side gone does.\n"
+           "    set_auto_check_for_win(false)\n"
+           "end\n"
+           "function mission.update(elapsed)\n"
+           "    local me = get_my_player_id()\n"
+           "    if fighters(me) == 0 then return 2 end\n"
+           "    -- A battle has far fewer players than this; a player id nobody has counts no men.\n"
+           "    for player = 0, 15 do\n"
+           "        if player ~= me and fighters(player) > 0 then return 0 end\n"
+           "    end\n"
+           "    return 1\n"
+           "end\n";
 }
 
 bool CEditor::saveMissionEntities()
