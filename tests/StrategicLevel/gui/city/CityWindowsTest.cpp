@@ -30,6 +30,7 @@
 #include "StrategicLevel/players/windows/SLShellFace.h"
 #include "core/text/ArgStringTable.h"
 #include "core/text/StringTable.h"
+#include "core/text/StringUtils.h"
 #include "engine/script/ScriptManager.h"
 #include "gui/GuiHost.h"
 #include "gui/game/SLQuestManager.h"
@@ -575,6 +576,51 @@ TEST_F(CityWindow, TheEconomyTabIsLockedForAForeignCityAndTheSquadCountIsTheGarr
     el("sl_middle_city_garrison_chbox_sqads")->setCaption(L"-");
     window->Update();
     EXPECT_EQ(el("sl_middle_city_garrison_chbox_sqads")->getCaption(), L"-");
+}
+
+// The economy page's three bars and the garrison page's six figures stood without a word of what they were.
+TEST_F(CityWindow, EachEconomyBarAndGarrisonFigureHasItsNameBesideIt)
+{
+    const CStringTable texts((std::string(TARNVALE_SOURCE_DIR) + "/data/Texts/strings.st").c_str());
+    // The page, then each thing on it with the label that names it.
+    const struct {
+        const char* box;
+        const char* page;
+        std::vector<std::pair<std::string, std::string>> named;
+    } pages[] = {
+        {CSLMiddlePanel_City::kEconomyBox, "sl_middle_panel_city_econom",
+         {{"sl_middle_city_econom_livestandart", "sl_middle_city_econom_livestandart_label"},
+          {"sl_middle_city_econom_industrial", "sl_middle_city_econom_industrial_label"},
+          {"sl_middle_city_econom_science", "sl_middle_city_econom_science_label"}}},
+        {CSLMiddlePanel_City::kGarrisonBox, "sl_middle_panel_city_garrison",
+         {{"sl_middle_panel_city_army/num_airplanes", "sl_middle_panel_city_army_label_0"},
+          {"sl_middle_panel_city_army/num_reinforcement", "sl_middle_panel_city_army_label_1"},
+          {"sl_middle_panel_city_army/num_art_bombardment", "sl_middle_panel_city_army_label_2"},
+          {"sl_middle_panel_city_army/num_soldiers", "sl_middle_panel_city_army_label_3"},
+          {"sl_middle_panel_city_army/num_exp", "sl_middle_panel_city_army_label_4"},
+          {"sl_middle_panel_city_army/num_mood", "sl_middle_panel_city_army_label_5"}}},
+    };
+    window->show(false);
+    for (const auto& page : pages) {
+        act(*window, page.box);
+        window->Update();
+        ASSERT_TRUE(shown(page.page)) << page.page;
+        std::vector<std::wstring> captions;
+        for (const auto& [thing, label] : page.named) {
+            gui_elements::GuiElement* e = el(thing);
+            gui_elements::GuiElement* l = el(label);
+            ASSERT_TRUE(e && l) << thing;
+            EXPECT_TRUE(l->isVisible()) << label;
+            // On the thing's row, ending before it.
+            EXPECT_NEAR(l->getDerivedTop(true) + l->getHeight() / 2, e->getDerivedTop(true) + e->getHeight() / 2, 4.0f) << label;
+            EXPECT_LE(l->getDerivedLeft(true) + l->getWidth(), e->getDerivedLeft(true)) << label;
+            const std::string key = WideToNarrow(l->getCaption());
+            EXPECT_FALSE(texts.getText(key).empty()) << label << " names " << key << ", which the texts lack";
+            captions.push_back(l->getCaption());
+        }
+        std::sort(captions.begin(), captions.end());
+        EXPECT_EQ(std::unique(captions.begin(), captions.end()), captions.end()) << page.page << ": two things of one name";
+    }
 }
 
 TEST(CityWindowHint, TheDifferenceOfAResourceHintIsZeroWithinTwoHundredths)
