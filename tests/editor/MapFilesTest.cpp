@@ -538,3 +538,12 @@ TEST(MapFiles, TheNameTypedInTheMapsPanelIsTheNewMapsUnlessAMapBearsItAlready)
         EXPECT_EQ(editor.getPanels().newMap->mapName(), c.offered);
     }
 }
+
+TEST(MapFiles, TheLogNamesTheMapsFolderAsTheSystemWritesIt)
+{
+    EditorWorld world;
+    LogCapture log;
+    ASSERT_TRUE(world.editor->saveMap("Field"));
+    EXPECT_TRUE(log.contains("the map \"Field.mpa\" is saved to \"maps/\"", "MESSAGE"));
+    for (const LogCapture::Entry& e : log.entries()) EXPECT_EQ(e.text.find('\\'), std::string::npos) << e.text;
+}

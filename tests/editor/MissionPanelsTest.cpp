@@ -255,3 +255,28 @@ TEST(MissionPanels, AFlightPlayedWhileTheStepsStandFliesByTheFramesToItsLastPoin
     EXPECT_NEAR((camera.getDirection() - Vector3(0, -1, 0)).length(), 0.0f, 1e-3f);
     panel.command("EditorCameraStop");
 }
+
+TEST(MissionPanels, AnEntityDrawnIsAddedUnderTheNameTypedForItWhenNoOtherBearsIt)
+{
+    EditorWorld world;
+    ASSERT_TRUE(world.key(DIK_M, kCtrl | kShift | kAlt));
+    EditorMissionListener& panel = *world.editor->getMissionPanel();
+    const struct {
+        const wchar_t* typed;
+        const char* named;
+    } cases[] = {{L"Ford", "Ford"}, {L"Ford", "ME_1"}, {L"", "ME_2"}, {L"Mill road", "Mill road"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(plat::wideToUtf8(c.typed));
+        panel.setNameFieldText(c.typed);
+        leftClick(world, world.tileCentre(10, 10));
+        leftClick(world, world.tileCentre(12, 14));
+        ASSERT_TRUE(panel.addEntity());
+        EXPECT_EQ(panel.listNames().back(), c.named);
+        EXPECT_TRUE(entities().getEntityByName(c.named));
+    }
+    // A name shown by a choice of the list is that entity's: the next one drawn gets a number.
+    panel.chooseItem("Ford", false);
+    leftClick(world, world.tileCentre(20, 20));
+    ASSERT_TRUE(panel.addEntity());
+    EXPECT_EQ(panel.listNames().back(), "ME_4");
+}

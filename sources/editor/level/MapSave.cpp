@@ -198,7 +198,7 @@ bool CEditor::saveMissionEntities()
             return true;
         }
     }
-    editorLog("ERROR", "CEditor::saveMissionEntities: the mission entities cannot be written to \"" + path + "\"");
+    editorLog("ERROR", "CEditor::saveMissionEntities: the mission entities cannot be written to \"" + plat::nativePath(path) + "\"");
     LevelShell::current().addScreenMessage(GetString("IDS_EDITOR_ENTITIES_NOT_SAVED"), "");
     return false;
 }
@@ -252,13 +252,14 @@ bool CEditor::saveMap(const std::string& requested)
     const bool scripted = !written || plat::fileExists(plat::nativePath(script)) || files.add(script, defaultMissionScript(base));
     if (!written || !scripted) {
         files.discard();
-        return failed("\"" + files.failed() + "\" cannot be written (" + plat::lastErrorText() + "); the files on disk are as they were");
+        return failed("\"" + plat::nativePath(files.failed()) + "\" cannot be written (" + plat::lastErrorText() + "); the files on disk are as they were");
     }
-    if (!files.commit()) return failed("\"" + files.failed() + "\" cannot be put in place");
+    if (!files.commit()) return failed("\"" + plat::nativePath(files.failed()) + "\" cannot be put in place");
     map->setFileName(file);
     setMapFile(file);
     // The files of the map just written are found by name from now on, as if the game had started with them.
     rescanMapsFolder();
-    editorLog("MESSAGE", "CEditor::saveMap: the map \"" + file + "\" is saved to \"" + tlvars::g_pathToMaps->getString() + "\"");
+    // The log names the folder as this system writes it, not as the game's own paths spell it.
+    editorLog("MESSAGE", "CEditor::saveMap: the map \"" + file + "\" is saved to \"" + plat::nativePath(tlvars::g_pathToMaps->getString()) + "\"");
     return true;
 }

@@ -12,6 +12,7 @@
 #include "gui/widgets/CheckBoxGuiElement.h"
 #include "gui/widgets/ComboBoxGuiElement.h"
 #include "gui/widgets/ListBoxGuiElement.h"
+#include "platform/Files.h"
 #include "platform/Text.h"
 #include "tacticlevel/areas/ArrangeAreaManager.h"
 #include "tacticlevel/areas/KeyArea.h"
@@ -249,7 +250,7 @@ bool EditorArrangeListener::save()
         CEditor::rescanMapsFolder();
         return true;
     }
-    editorLog("ERROR", "EditorArrangeListener::save: the areas cannot be written to \"" + path + "\"");
+    editorLog("ERROR", "EditorArrangeListener::save: the areas cannot be written to \"" + plat::nativePath(path) + "\"");
     LevelShell::current().addScreenMessage(GetString("IDS_EDITOR_AREAS_NOT_SAVED"), "");
     return false;
 }

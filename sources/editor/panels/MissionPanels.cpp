@@ -148,12 +148,24 @@ bool EditorMissionListener::addEntity()
 {
     MissionsEntityManager* entities = manager();
     if (!drawn || !entities) return false;
-    // The map's file keeps one entity per name: an unnamed one takes a number no other entity bears.
-    if (drawn->getName().empty()) drawn->setName(freeName(*entities));
+    // The map's file keeps one entity per name: an unnamed one takes the name typed for it, or, where that is empty or
+    // borne by another entity (the field shows the name of the one chosen last), a number no other entity bears.
+    if (drawn->getName().empty()) {
+        const std::string typedHere = plat::wideToUtf8(nameFieldText());
+        drawn->setName(!typedHere.empty() && !entities->getEntityByName(typedHere) ? typedHere : freeName(*entities));
+    }
     const std::string name = drawn->getName();
     entities->add(std::move(drawn));
     fillList();
     return entities->getEntityByName(name) != nullptr;
+}
+
+std::wstring EditorMissionListener::nameFieldText() const { return element(kNameField) ? captionOf(kNameField) : typedName; }
+
+void EditorMissionListener::setNameFieldText(const std::wstring& text)
+{
+    typedName = text;
+    setCaption(kNameField, text);
 }
 
 bool EditorMissionListener::removeEntity(const std::string& name)
@@ -208,7 +220,7 @@ void EditorMissionListener::chooseItem(const std::string& name, bool twice)
     selected = name;
     MissionsEntityManager* entities = manager();
     MissionEntity* entity = entities ? entities->getEntityByName(name) : nullptr;
-    setCaption(kNameField, plat::utf8ToWide(name));
+    setNameFieldText(plat::utf8ToWide(name));
     if (!entity) return;
     if (!twice) {
         for (size_t i = 0; i < entities->size(); ++i)

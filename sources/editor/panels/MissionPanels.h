@@ -48,8 +48,12 @@ public:
     void mapClick(const Vector3& point);
     /// A new entity of the mode is drawn (nothing changes while one is drawn already).
     void newEntity();
-    /// The entity drawn goes into the manager and the list; false when nothing is drawn.
+    /// The entity drawn goes into the manager and the list, under the name field's text when no entity bears it;
+    /// false when nothing is drawn.
     bool addEntity();
+    /// The name field's text (typed, or shown by a choice of the list).
+    std::wstring nameFieldText() const;
+    void setNameFieldText(const std::wstring& text);
     /// The entity of that name removed; false when there is none.
     bool removeEntity(const std::string& name);
     /// The entity of that name renamed; false (a WARNING) when there is none or another one bears the new name.
@@ -79,6 +83,7 @@ private:
     std::unique_ptr<MissionEntity> drawn;
     std::vector<std::string> names;  ///< the list as shown (where there is no list too)
     std::string selected;            ///< the chosen name where there is no list
+    std::wstring typedName;          ///< the name field where there is none
 };
 
 /**
