@@ -12,6 +12,10 @@
 #include "StrategicLevel/players/windows/SLShellFace.h"
 #include "StrategicLevel/session/SLSessionWindows.h"
 
+#include "gui/HotkeyBaseElement.h"
+#include "gui/HotkeysManager.h"
+#include "platform/keycodes.h"
+
 #include <memory>
 
 using namespace guitest;
@@ -72,6 +76,24 @@ TEST_F(SessionWindows, APlayersDeathOpensTheDefeatWindowAndTheLocalPlayersEndsTh
     click(registry->getElement("sl_defeat_panel_close_btn_2"));
     EXPECT_FALSE(defeatShown());
     EXPECT_TRUE(shell->record.has("requestMainMenu"));
+}
+
+TEST_F(SessionWindows, TheTechnologyWindowsCloseButtonAnswersTheMainBarsKeysWithTheirModifiers)
+{
+    gui_elements::HotkeysManager keys;
+    overlays->parseScript(readSourceFile("data/Interface/Overlays/sl_hud_panels.overlay"), "sl_hud_panels.overlay");
+    auto* bar = dynamic_cast<gui_elements::HotkeyBaseElement*>(registry->getElement("sl_mb/science"));
+    ASSERT_NE(bar, nullptr);
+    bar->setHotkeys("f5|alt t");
+    SLLiveControlWorld controls;
+    SLSessionWindows windows(controls);
+    ASSERT_NE(windows.getSciencePanel(), nullptr);
+    auto* close = dynamic_cast<gui_elements::HotkeyBaseElement*>(registry->getElement("sl_science_mainpanel_close_btn"));
+    ASSERT_NE(close, nullptr);
+    const int f5 = plat::keyCodeFromName("f5"), t = plat::keyCodeFromName("t");
+    EXPECT_TRUE(close->matches(f5, true, false, false));  // Alt+F5, not F5 alone
+    EXPECT_FALSE(close->matches(f5, false, false, false));
+    EXPECT_TRUE(close->matches(t, false, false, false));
 }
 
 TEST(SLSessionWindows, AHeadlessSessionMakesNoWindowsAndItsFacesGoWithIt)
