@@ -149,6 +149,16 @@ public:
         SLNullPlayerGui::onConstructionCompleted(itemName, cityKey, ownerKey);
         SLSessionQuests::constructionCompleted(itemName, cityKey, ownerKey);
     }
+    // Another nation falls: its own defeat sound (silence when the media list names none) and the message log's notice.
+    void announceDefeat(int playerId) override
+    {
+        SLNullPlayerGui::announceDefeat(playerId);
+        const SLPlayersManager* players = SLPlayersManager::getInstance();
+        const SLPlayer* fallen = players ? players->getPlayer(playerId) : nullptr;
+        if (!fallen) return;
+        SLShellFace::get().playGuiSound(fallen->getNationKey() + "_defeat");
+        postGameMessage(6, "IDS_MSG_OnPlayerDeath", {{"nation", fallen->getName(), ""}}, L"");
+    }
     void showDefeatWindow(int playerId) override
     {
         SLNullPlayerGui::showDefeatWindow(playerId);

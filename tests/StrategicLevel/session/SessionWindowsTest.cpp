@@ -12,6 +12,7 @@
 #include "StrategicLevel/players/windows/SLShellFace.h"
 #include "StrategicLevel/session/SLSessionWindows.h"
 
+#include "core/text/ArgStringTable.h"
 #include "gui/HotkeyBaseElement.h"
 #include "gui/HotkeysManager.h"
 #include "platform/keycodes.h"
@@ -53,7 +54,7 @@ protected:
 
 }  // namespace
 
-TEST_F(SessionWindows, APlayersDeathOpensTheDefeatWindowAndTheLocalPlayersEndsTheCampaign)
+TEST_F(SessionWindows, AnotherPlayersDeathIsAnnouncedAndOpensTheDefeatWindowAndTheLocalPlayersEndsTheCampaign)
 {
     SLLiveControlWorld controls;
     SLSessionWindows windows(controls);
@@ -62,8 +63,20 @@ TEST_F(SessionWindows, APlayersDeathOpensTheDefeatWindowAndTheLocalPlayersEndsTh
     auto* shell = dynamic_cast<SLNullShell*>(&SLShellFace::get());
     ASSERT_NE(shell, nullptr);
 
-    // Another nation falls: its window, closed, only hides.
+    // Another nation falls: its defeat sound and the log's notice naming it; its window, closed, only hides.
     players->getPlayer(1)->makeDead();
+    EXPECT_TRUE(shell->record.has("playGuiSound Borovia_defeat"));
+    auto* gui = dynamic_cast<SLNullPlayerGui*>(&SLPlayerGuiFace::get());
+    ASSERT_NE(gui, nullptr);
+    EXPECT_TRUE(gui->record.has("postGameMessage 6 IDS_MSG_OnPlayerDeath nation="));
+    {
+        // The notice has its text, with the fallen nation's slot.
+        std::unique_ptr<ArgStringTable> own;
+        if (!ArgStringTable::getInstance())
+            own = std::make_unique<ArgStringTable>((std::string(TARNVALE_SOURCE_DIR) + "/data/Texts/argstrings.ast").c_str());
+        const ArgStringRecord& notice = ArgStringTable::getInstance()->findRecord("IDS_MSG_OnPlayerDeath");
+        EXPECT_TRUE(notice.markup.hasTag(L"nation"));
+    }
     ASSERT_TRUE(defeatShown());
     EXPECT_EQ(windows.getDefeatWindow()->getPlayer(), players->getPlayer(1));
     click(registry->getElement("sl_defeat_panel_close_btn_1"));
