@@ -445,7 +445,8 @@ bool SLCitySC::is_built(Self self, std::string building)
 bool SLCitySC::is_building(Self self, std::string building)
 {
     const SLCity* c = city(self);
-    return c && m_world.parts().isBuildingInProduction(c->getId(), building);
+    // Ordered is ordered: running here, or still waiting in the owner's queue for its turn.
+    return c && (m_world.parts().isBuildingInProduction(c->getId(), building) || m_world.parts().isBuildingWaiting(c->getId(), building));
 }
 
 void SLCitySC::add_building(Self self, std::string building)

@@ -85,7 +85,7 @@ public:
 
     explicit SLDiplomacy(SLPlayer* owner);
 
-    /// The actions this diplomacy remembers; nothing of the model adds to it yet, and it is not saved.
+    /// The pacts this player made and the alliances it broke up, dated (the relations table lists them); not saved.
     const std::vector<HistoryEntry>& getHistory() const { return m_history; }
     void addHistoryEntry(const HistoryEntry& entry) { m_history.push_back(entry); }
 

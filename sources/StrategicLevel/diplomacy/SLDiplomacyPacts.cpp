@@ -72,6 +72,11 @@ void SLDiplomacy::signPact(int other, int relationType, const std::vector<int>& 
                 stopTradeOnWar(f, e);
             }
     }
+    // The relations table lists the pact between the two who made it.
+    const int offer = relationType == SLRelationsFace::Allies      ? otAlliance
+                      : relationType == SLRelationsFace::Opponents ? otWarDeclaration
+                                                                   : otPeace;
+    addHistoryEntry({SLDiplomacyWorldFace::get().currentDate(), x, other, offer});
     postPactMessage(relationType, sideA, sideB);
 }
 
@@ -103,6 +108,7 @@ void SLDiplomacy::breakupAllianceWith(int player, const std::vector<int>& furthe
     std::vector<int> leavers{player};
     leavers.insert(leavers.end(), furtherLeavers.begin(), furtherLeavers.end());
     removeFromAlliance(leavers);
+    addHistoryEntry({SLDiplomacyWorldFace::get().currentDate(), getOwnerId(), player, otBreakupAlliance});
 }
 
 bool SLDiplomacy::breakupAlliance(int player)

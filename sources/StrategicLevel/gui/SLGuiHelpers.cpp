@@ -30,7 +30,19 @@ void AddHotkeysFromGuiElement(const std::string& targetName, const std::string& 
     auto* target = dynamic_cast<gui_elements::HotkeyBaseElement*>(slgui::element(targetName));
     auto* source = dynamic_cast<gui_elements::HotkeyBaseElement*>(slgui::element(sourceName));
     if (!target || !source) return;
-    target->setHotkeys(source->getHotkeysText() + " " + target->getHotkeysText());
+    // Each key as its code with its modifiers, the form the keys are read in: the display text ("Alt+F5")
+    // reads back as no key at all.
+    std::string keys;
+    for (const auto* element : {source, target})
+        for (const gui_elements::HotkeyBaseElement::Hotkey& key : element->getHotkeys()) {
+            if (key.keyCode <= 0) continue;
+            if (!keys.empty()) keys += ' ';
+            keys += std::to_string(key.keyCode);
+            if (key.alt) keys += "|alt";
+            if (key.shift) keys += "|shift";
+            if (key.ctrl) keys += "|ctrl";
+        }
+    target->setHotkeys(keys);
 }
 
 float GetCaptionWidth(TextAreaGuiElement* text)

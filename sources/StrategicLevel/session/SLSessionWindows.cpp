@@ -1,8 +1,10 @@
 /** @file SLSessionWindows.cpp The shell behind the strategic windows, the defeat window's opening, and the windows made. */
 #include "StrategicLevel/session/SLSessionWindows.h"
 
+#include "StrategicLevel/control/CSLSelectHelper.h"
 #include "StrategicLevel/control/SLControlWorld.h"
 #include "StrategicLevel/control/SLInterfaceHelpers.h"
+#include "StrategicLevel/gui/SLGuiHelpers.h"
 #include "StrategicLevel/gui/panels/CSLMainBar.h"
 
 #include "StrategicLevel/events/SLMessageManager.h"
@@ -59,6 +61,7 @@ public:
     }
     void playGuiSound(const std::string& name) override
     {
+        SLNullShell::playGuiSound(name);
         if (MediaCenter* media = MediaCenter::getInstance()) media->playGuiSound(name, 0, 1.0f);
     }
     void playSound3D(const std::string& name, const Vector3& at) override
@@ -120,6 +123,15 @@ public:
     {
         ConfirmPersonWarDeclaration(m_controls, personId, targetPlayerId);
     }
+    // The local player's selection is the map's; no other player selects on this screen.
+    int selectedPerson(int playerId) const override
+    {
+        const SLPlayersManager* players = SLPlayersManager::getInstance();
+        const CSLSelectHelper* selection = CSLSelectHelper::getInstance();
+        if (!players || !selection || playerId != players->getMyPlayerId()) return -1;
+        const std::vector<SLPerson*> selected = selection->getSelectedPersons();
+        return selected.empty() ? -1 : selected.front()->getId();
+    }
     bool isTutorial() const override { return SLSessionQuests::isTutorial(); }
     bool hasQuests() const override { return SLSessionQuests::hasQuests(); }
     void onPersonLeftPlayer(int playerId, int personId) override
@@ -136,6 +148,16 @@ public:
     {
         SLNullPlayerGui::onConstructionCompleted(itemName, cityKey, ownerKey);
         SLSessionQuests::constructionCompleted(itemName, cityKey, ownerKey);
+    }
+    // Another nation falls: its own defeat sound (silence when the media list names none) and the message log's notice.
+    void announceDefeat(int playerId) override
+    {
+        SLNullPlayerGui::announceDefeat(playerId);
+        const SLPlayersManager* players = SLPlayersManager::getInstance();
+        const SLPlayer* fallen = players ? players->getPlayer(playerId) : nullptr;
+        if (!fallen) return;
+        SLShellFace::get().playGuiSound(fallen->getNationKey() + "_defeat");
+        postGameMessage(6, "IDS_MSG_OnPlayerDeath", {{"nation", fallen->getName(), ""}}, L"");
     }
     void showDefeatWindow(int playerId) override
     {
@@ -186,7 +208,11 @@ SLSessionWindows::SLSessionWindows(SLControlWorld& controls)
     SLShellFace::install(m_shell.get());
     SLPlayerGuiFace::install(m_playerGui.get());
     if (hasOverlay(SLPlayerDefeatGUI::kOverlay)) m_defeat = std::make_unique<SLPlayerDefeatGUI>();
-    if (hasOverlay(SLSciencePanel::kOverlay)) m_science = std::make_unique<SLSciencePanel>();
+    if (hasOverlay(SLSciencePanel::kOverlay)) {
+        m_science = std::make_unique<SLSciencePanel>();
+        // The main bar's key that opens the technology window closes it too.
+        AddHotkeysFromGuiElement("sl_science_mainpanel_close_btn", "sl_mb/science");
+    }
 }
 
 SLSessionWindows::~SLSessionWindows()

@@ -12,6 +12,8 @@
 #include "StrategicLevel/cities/faces/SLCityPartsFace.h"
 #include "StrategicLevel/cities/faces/SLPoliticsGuiFace.h"
 #include "StrategicLevel/cities/parts/SLCityParts.h"
+#include "StrategicLevel/control/SLInterfaceHelpers.h"
+#include "StrategicLevel/players/windows/SLShellFace.h"
 #include "StrategicLevel/cities/politics/SLPoliticsManager.h"
 #include "StrategicLevel/diplomacy/CRelationsManager.h"
 #include "StrategicLevel/diplomacy/DiplomacyFaces.h"
@@ -121,6 +123,14 @@ uint32_t colourOfRow(const OIP::IAttribute* row)
 // the rest is recorded until the diplomacy page exists.
 class FrontEndDiplomacyGui : public SLNullDiplomacyGui {
 public:
+    explicit FrontEndDiplomacyGui(const SLControlWorld& world) : m_world(world) {}
+    void playSound(const std::string& name) override
+    {
+        SLNullDiplomacyGui::playSound(name);
+        SLShellFace::get().playGuiSound(name);
+    }
+    // The war message's OK button plays the war video that is due, as the order questions do.
+    std::string getWarStartVideoCommand() const override { return GetWarStartVideoCommand(m_world); }
     void showMessageBox(const std::wstring& text, int kind, const std::string& script) override
     {
         SLNullDiplomacyGui::showMessageBox(text, kind, script);
@@ -148,6 +158,9 @@ public:
         SLNullDiplomacyGui::addGameMessage(type, key, nation1, nation2);
         PostGameMessage(type, key, {{"nation1", nation1, ""}, {"nation2", nation2, ""}});
     }
+
+private:
+    const SLControlWorld& m_world;
 };
 
 // The cities' boxes (a city that opens its gates, a rising, an epidemic, a capital's move) in the game's own message
@@ -329,7 +342,7 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     // The relations take the players as the players manager makes them; each player's diplomacy follows.
     m_relations = std::make_unique<CRelationsManager>();
     m_worldPolicy = std::make_unique<SLWorldPolicy>();
-    m_diplomacyGui = std::make_unique<FrontEndDiplomacyGui>();
+    m_diplomacyGui = std::make_unique<FrontEndDiplomacyGui>(m_controlWorld);
     SLDiplomacyGuiFace::install(m_diplomacyGui.get());
     m_players = std::make_unique<SLPlayersManager>(m_campaign.tableSuffix, gameParams);
     if (m_players->getPlayerCount() == 0)

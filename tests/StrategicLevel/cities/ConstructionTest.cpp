@@ -175,6 +175,26 @@ TEST(SLLocalConstructionStack, OrdersThatCannotStartWaitOrAreRefused)
     EXPECT_TRUE(nowhere.getBuildingQueries().empty() && nowhere.getSquadQueries().empty());
 }
 
+TEST(SLLocalConstructionStack, ABuildingWaitingInTheOwnersQueueCountsAsOrderedForItsCityOnly)
+{
+    PartsWorld w;
+    SLLocalConstructionStack& stack = w.stack("Gamma");
+    ASSERT_TRUE(stack.addBuildingToConstruction("Mill"));  // no money: it waits in the owner's queue
+    EXPECT_FALSE(stack.isInProduction("Mill"));
+    EXPECT_TRUE(stack.isWaitingForConstruction("Mill"));
+    EXPECT_FALSE(stack.isWaitingForConstruction("Forge"));
+    const int gamma = w.city("Gamma").getId();
+    ASSERT_NE(SLCityParts::getInstance(), nullptr);
+    EXPECT_TRUE(SLCityParts::getInstance()->isBuildingWaiting(gamma, "Mill"));
+    for (int id = 0; id < SLCityFace::get().getCityCount(); ++id)
+        if (id != gamma) EXPECT_FALSE(SLCityParts::getInstance()->isBuildingWaiting(id, "Mill")) << id;
+    // Its turn comes: running here, no longer waiting.
+    w.fund(kBorea, 10000);
+    w.player(kBorea).getGlobalConstructionStack().processWaitingQueries();
+    EXPECT_TRUE(stack.isInProduction("Mill"));
+    EXPECT_FALSE(stack.isWaitingForConstruction("Mill"));
+}
+
 TEST(SLLocalConstructionStack, TheStacksSurviveASaveAndLoseOnlyTheEntriesASaveGetsWrong)
 {
     PartsWorld w;

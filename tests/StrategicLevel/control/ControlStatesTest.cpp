@@ -23,6 +23,7 @@
 #include "StrategicLevel/map/tokens/SLFish.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/players/faces/PlayerFaces.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "StrategicLevel/session/StrategicSession.h"
@@ -302,6 +303,23 @@ TEST_F(ShippedCampaign, OrdersQueueWhatTheyShouldAndRefuseWithTheirMessage)
     state.setOrderFlag(true);
     EXPECT_TRUE(own->hasFlag(SLPerson::FlagOrder));
     state.setOrderFlag(false);
+}
+
+TEST_F(ShippedCampaign, TheScriptsAndThePlayersSeeTheLocalPlayersFirstSelectedPerson)
+{
+    SLPerson* own = mine[0];
+    EXPECT_EQ(SLPlayerGuiFace::get().selectedPerson(me->getId()), -1);
+    level->setControlState(new SLPersonSelectedState(controls, own), false);
+    ASSERT_EQ(selectedPerson(), own);
+    EXPECT_EQ(SLPlayerGuiFace::get().selectedPerson(me->getId()), own->getId());
+    EXPECT_EQ(SLPlayerGuiFace::get().selectedPerson(foreign[0]->getPlayer()->getId()), -1);  // only the local player selects
+    // The others' paths show, the selected one's stays as it was.
+    own->setShowPath(false);
+    mine[1]->setShowPath(false);
+    me->showUnselectedPaths(true);
+    EXPECT_FALSE(own->isPathShown());
+    EXPECT_TRUE(mine[1]->isPathShown());
+    me->showUnselectedPaths(false);
 }
 
 TEST_F(ShippedCampaign, APersonGoneFromTheGameLeavesNoStalePointerInTheStateOrTheSelection)

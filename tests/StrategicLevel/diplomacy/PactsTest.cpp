@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 TEST(SLDiplomacyPacts, AnAllianceJoinsItsMembersWarsAndEndsTheirTradeWithTheNewEnemies)
 {
     DiplomacyWorld w;
@@ -85,6 +88,37 @@ TEST(SLDiplomacyPacts, WarsAndPeaceBetweenSides)
     w.of(kAlba).declareWarAll();
     EXPECT_EQ(w.type(kAlba, kBorea), SLRelationsFace::Opponents);
     EXPECT_EQ(w.type(kAlba, kRebel), SLRelationsFace::Neutral);
+}
+
+TEST(SLDiplomacyPacts, EveryPactAndBreakUpIsRecordedDatedInTheHistoryOfTheOneWhoMadeIt)
+{
+    DiplomacyWorld w;
+    w.worldFace.date = GameDate(1911, 2, 3);
+    w.of(kAlba).signPact(kBorea, SLRelationsFace::Opponents, {}, {});
+    w.of(kBorea).signPeacePact(kAlba, false);
+    w.of(kAlba).signPact(kCorva, SLRelationsFace::Allies, {}, {});
+    w.worldFace.date = GameDate(1911, 3, 4);
+    EXPECT_TRUE(w.of(kCorva).breakupAlliance(kAlba));
+    const struct {
+        int owner;
+        std::vector<std::pair<int, int>> entries;  // target, offer type
+    } rows[] = {
+        {kAlba, {{kBorea, otWarDeclaration}, {kCorva, otAlliance}}},
+        {kBorea, {{kAlba, otPeace}}},
+        {kCorva, {{kAlba, otBreakupAlliance}}},
+        {kDunmar, {}},
+    };
+    for (const auto& row : rows) {
+        const auto& history = w.of(row.owner).getHistory();
+        ASSERT_EQ(history.size(), row.entries.size()) << row.owner;
+        for (size_t i = 0; i < history.size(); ++i) {
+            EXPECT_EQ(history[i].actor, row.owner);
+            EXPECT_EQ(history[i].target, row.entries[i].first) << row.owner << " " << i;
+            EXPECT_EQ(history[i].offerType, row.entries[i].second) << row.owner << " " << i;
+        }
+    }
+    EXPECT_EQ(w.of(kAlba).getHistory()[0].date, GameDate(1911, 2, 3));
+    EXPECT_EQ(w.of(kCorva).getHistory()[0].date, GameDate(1911, 3, 4));
 }
 
 TEST(SLDiplomacyPacts, AForcedAllianceIsMadeEvenWhenTheAlliesRefuse)

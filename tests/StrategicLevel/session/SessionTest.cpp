@@ -1,6 +1,7 @@
 // A strategic campaign started headless: the shipped campaign, a made one, and every damaged or missing file refused.
 #include "StrategicLevel/ParamsTree.h"
 #include "StrategicLevel/diplomacy/CRelationsManager.h"
+#include "StrategicLevel/diplomacy/DiplomacyFaces.h"
 #include "StrategicLevel/diplomacy/SLDiplomacyManager.h"
 #include "StrategicLevel/diplomacy/SLWorldPolicy.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
@@ -15,6 +16,7 @@
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "StrategicLevel/players/science/SLScience.h"
+#include "StrategicLevel/players/windows/SLShellFace.h"
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/session/StrategicSession.h"
@@ -56,6 +58,38 @@ void expectNothingLeft()
 }
 
 }  // namespace
+
+TEST(StrategicSession, TheLocalPlayersWarDeclarationSoundsItsHornAndTheWarMessagePlaysTheFirstWarVideoOnce)
+{
+    CheckoutGameRoot root("strategic_war");
+    LoadGameParams("data/xmlFiles/GameParams.xml");
+    ASSERT_NE(GetGameParams(), nullptr);
+    LogCapture log;
+    std::string why;
+    StrategicCVars_Register();
+    CVarOverride videos("d_playVideoOnWar", "true");
+    std::unique_ptr<CStrategicLevel> level = StartStrategicCampaign(GetGameParams(), "Northmark", nullptr, "cache", why);
+    ASSERT_NE(level, nullptr) << why;
+    auto* shell = dynamic_cast<SLNullShell*>(&SLShellFace::get());
+    ASSERT_NE(shell, nullptr);
+    const SLPlayersManager& players = *SLPlayersManager::getInstance();
+    const int me = players.getMyPlayerId();
+    const int other = me == 0 ? 1 : 0;
+    CRelationsManager& relations = *CRelationsManager::getInstance();
+    relations.setMutualRelationType(me, other, SLRelationsFace::Neutral, 0);
+    shell->record.clear();
+    relations.setRelationType(other, me, SLRelationsFace::Opponents, 0);  // declared on the local player: silence
+    EXPECT_FALSE(shell->record.has("playGuiSound DeclareWar"));
+    relations.setRelationType(me, other, SLRelationsFace::Opponents, 0);
+    const auto& lines = shell->record.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "playGuiSound DeclareWar"), 1);
+    relations.setRelationType(me, other, SLRelationsFace::Opponents, 0);  // at war already: no second horn
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "playGuiSound DeclareWar"), 1);
+
+    level->addFlag(CStrategicLevel::FLAG_FIRST_WAR_VIDEO);
+    EXPECT_EQ(SLDiplomacyGuiFace::get().getWarStartVideoCommand(), "SL:play_video('InGameVideo.FirstWarStart')");
+    EXPECT_EQ(SLDiplomacyGuiFace::get().getWarStartVideoCommand(), "");
+}
 
 TEST(StrategicSession, TheShippedCampaignStartsRunsItsDaysSavesAndStopsWithoutAnError)
 {

@@ -12,6 +12,11 @@
 #include "StrategicLevel/players/windows/SLShellFace.h"
 #include "StrategicLevel/session/SLSessionWindows.h"
 
+#include "core/text/ArgStringTable.h"
+#include "gui/HotkeyBaseElement.h"
+#include "gui/HotkeysManager.h"
+#include "platform/keycodes.h"
+
 #include <memory>
 
 using namespace guitest;
@@ -49,7 +54,7 @@ protected:
 
 }  // namespace
 
-TEST_F(SessionWindows, APlayersDeathOpensTheDefeatWindowAndTheLocalPlayersEndsTheCampaign)
+TEST_F(SessionWindows, AnotherPlayersDeathIsAnnouncedAndOpensTheDefeatWindowAndTheLocalPlayersEndsTheCampaign)
 {
     SLLiveControlWorld controls;
     SLSessionWindows windows(controls);
@@ -58,8 +63,20 @@ TEST_F(SessionWindows, APlayersDeathOpensTheDefeatWindowAndTheLocalPlayersEndsTh
     auto* shell = dynamic_cast<SLNullShell*>(&SLShellFace::get());
     ASSERT_NE(shell, nullptr);
 
-    // Another nation falls: its window, closed, only hides.
+    // Another nation falls: its defeat sound and the log's notice naming it; its window, closed, only hides.
     players->getPlayer(1)->makeDead();
+    EXPECT_TRUE(shell->record.has("playGuiSound Borovia_defeat"));
+    auto* gui = dynamic_cast<SLNullPlayerGui*>(&SLPlayerGuiFace::get());
+    ASSERT_NE(gui, nullptr);
+    EXPECT_TRUE(gui->record.has("postGameMessage 6 IDS_MSG_OnPlayerDeath nation="));
+    {
+        // The notice has its text, with the fallen nation's slot.
+        std::unique_ptr<ArgStringTable> own;
+        if (!ArgStringTable::getInstance())
+            own = std::make_unique<ArgStringTable>((std::string(TARNVALE_SOURCE_DIR) + "/data/Texts/argstrings.ast").c_str());
+        const ArgStringRecord& notice = ArgStringTable::getInstance()->findRecord("IDS_MSG_OnPlayerDeath");
+        EXPECT_TRUE(notice.markup.hasTag(L"nation"));
+    }
     ASSERT_TRUE(defeatShown());
     EXPECT_EQ(windows.getDefeatWindow()->getPlayer(), players->getPlayer(1));
     click(registry->getElement("sl_defeat_panel_close_btn_1"));
@@ -72,6 +89,24 @@ TEST_F(SessionWindows, APlayersDeathOpensTheDefeatWindowAndTheLocalPlayersEndsTh
     click(registry->getElement("sl_defeat_panel_close_btn_2"));
     EXPECT_FALSE(defeatShown());
     EXPECT_TRUE(shell->record.has("requestMainMenu"));
+}
+
+TEST_F(SessionWindows, TheTechnologyWindowsCloseButtonAnswersTheMainBarsKeysWithTheirModifiers)
+{
+    gui_elements::HotkeysManager keys;
+    overlays->parseScript(readSourceFile("data/Interface/Overlays/sl_hud_panels.overlay"), "sl_hud_panels.overlay");
+    auto* bar = dynamic_cast<gui_elements::HotkeyBaseElement*>(registry->getElement("sl_mb/science"));
+    ASSERT_NE(bar, nullptr);
+    bar->setHotkeys("f5|alt t");
+    SLLiveControlWorld controls;
+    SLSessionWindows windows(controls);
+    ASSERT_NE(windows.getSciencePanel(), nullptr);
+    auto* close = dynamic_cast<gui_elements::HotkeyBaseElement*>(registry->getElement("sl_science_mainpanel_close_btn"));
+    ASSERT_NE(close, nullptr);
+    const int f5 = plat::keyCodeFromName("f5"), t = plat::keyCodeFromName("t");
+    EXPECT_TRUE(close->matches(f5, true, false, false));  // Alt+F5, not F5 alone
+    EXPECT_FALSE(close->matches(f5, false, false, false));
+    EXPECT_TRUE(close->matches(t, false, false, false));
 }
 
 TEST(SLSessionWindows, AHeadlessSessionMakesNoWindowsAndItsFacesGoWithIt)

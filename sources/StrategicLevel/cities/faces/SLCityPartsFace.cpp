@@ -72,6 +72,12 @@ int SLNullCityParts::countSquadQueries(int cityId, const std::string& type) cons
     return 0;
 }
 
+bool SLNullCityParts::isBuildingWaiting(int cityId, const std::string& building) const
+{
+    record.add("isBuildingWaiting " + id(cityId) + " " + building);
+    return false;
+}
+
 bool SLNullCityParts::isBuildingInProduction(int cityId, const std::string& building) const
 {
     record.add("isBuildingInProduction " + id(cityId) + " " + building);

@@ -49,6 +49,8 @@ public:
     virtual int countSquadQueries(int cityId, const std::string& type) const = 0;
     /// A query of the building runs in the city's construction stack.
     virtual bool isBuildingInProduction(int cityId, const std::string& building) const = 0;
+    /// The building waits in the owner's queue of orders for the city (not yet started).
+    virtual bool isBuildingWaiting(int cityId, const std::string& building) const = 0;
     /// The building is built at once, its orders (local and global) taken away without refund.
     virtual void addBuildingNow(int cityId, const std::string& building) = 0;
     /// The city's order of the building is cancelled.
@@ -98,6 +100,7 @@ public:
     void addPersonQuery(int cityId, int personId) override;
     int countSquadQueries(int cityId, const std::string& type) const override;
     bool isBuildingInProduction(int cityId, const std::string& building) const override;
+    bool isBuildingWaiting(int cityId, const std::string& building) const override;
     void addBuildingNow(int cityId, const std::string& building) override;
     void cancelBuilding(int cityId, const std::string& building) override;
     void removeBuilding(int cityId, const std::string& building) override;

@@ -31,6 +31,7 @@ public:
     void addPersonQuery(int cityId, int personId) override { below->addPersonQuery(cityId, personId); }
     int countSquadQueries(int cityId, const std::string& type) const override { return below->countSquadQueries(cityId, type); }
     bool isBuildingInProduction(int cityId, const std::string& b) const override { return below->isBuildingInProduction(cityId, b); }
+    bool isBuildingWaiting(int cityId, const std::string& b) const override { return below->isBuildingWaiting(cityId, b); }
     void addBuildingNow(int cityId, const std::string& b) override { below->addBuildingNow(cityId, b); }
     void cancelBuilding(int cityId, const std::string& b) override { below->cancelBuilding(cityId, b); }
     void removeBuilding(int cityId, const std::string& b) override { below->removeBuilding(cityId, b); }

@@ -126,6 +126,12 @@ bool SLCityParts::isBuildingInProduction(int cityId, const std::string& building
     return stack && stack->isInProduction(building);
 }
 
+bool SLCityParts::isBuildingWaiting(int cityId, const std::string& building) const
+{
+    const SLLocalConstructionStack* stack = getConstructionStack(cityId);
+    return stack && stack->isWaitingForConstruction(building);
+}
+
 void SLCityParts::addBuildingNow(int cityId, const std::string& building)
 {
     SLBuildings* buildings = getBuildings(cityId);

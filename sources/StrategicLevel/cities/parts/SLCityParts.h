@@ -97,6 +97,7 @@ public:
     void addPersonQuery(int cityId, int personId) override;
     int countSquadQueries(int cityId, const std::string& type) const override;
     bool isBuildingInProduction(int cityId, const std::string& building) const override;
+    bool isBuildingWaiting(int cityId, const std::string& building) const override;
     void addBuildingNow(int cityId, const std::string& building) override;
     void cancelBuilding(int cityId, const std::string& building) override;
     void removeBuilding(int cityId, const std::string& building) override;

@@ -87,6 +87,18 @@ bool SLLocalConstructionStack::isInProduction(const std::string& building) const
     return std::any_of(m_buildings.begin(), m_buildings.end(), [&](const auto& q) { return q->BuildingId == building; });
 }
 
+bool SLLocalConstructionStack::isWaitingForConstruction(const std::string& building) const
+{
+    SLPlayer* player = owner();
+    if (!player) return false;
+    std::vector<CSLBaseConstructionQuery*> waiting;
+    player->getGlobalConstructionStack().getQueriesByType("building", waiting);
+    return std::any_of(waiting.begin(), waiting.end(), [&](const CSLBaseConstructionQuery* q) {
+        const auto* b = dynamic_cast<const CSLBuildingQuery*>(q);
+        return b && q->OwnerCity == m_city.getId() && b->BuildingId == building;
+    });
+}
+
 int SLLocalConstructionStack::countSquadQueries(const std::string& type) const
 {
     return int(std::count_if(m_squads.begin(), m_squads.end(), [&](const auto& q) { return type.empty() || q->SquadType == type; }));
@@ -142,15 +154,7 @@ bool SLLocalConstructionStack::addBuildingToConstruction(const std::string& name
     }
     if (!m_builtList.getBuildingParams(name)) return false;
     SLGlobalConstructionStack& global = player->getGlobalConstructionStack();
-    std::vector<CSLBaseConstructionQuery*> waiting;
-    global.getQueriesByType("building", waiting);
-    auto ordered = [&](const std::string& building) {
-        if (isInProduction(building)) return true;
-        return std::any_of(waiting.begin(), waiting.end(), [&](const CSLBaseConstructionQuery* q) {
-            const auto* b = dynamic_cast<const CSLBuildingQuery*>(q);
-            return b && q->OwnerCity == m_city.getId() && b->BuildingId == building;
-        });
-    };
+    auto ordered = [&](const std::string& building) { return isInProduction(building) || isWaitingForConstruction(building); };
     std::vector<std::string> needed;
     m_builtList.getPrerequisites(name, needed);
     // Only the direct prerequisites: theirs are ordered when they are.

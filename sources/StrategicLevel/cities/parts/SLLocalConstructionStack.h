@@ -71,6 +71,8 @@ public:
     const std::vector<std::unique_ptr<CSLBuildingQuery>>& getBuildingQueries() const { return m_buildings; }
     const std::vector<std::unique_ptr<CSLSquadQuery>>& getSquadQueries() const { return m_squads; }
     bool isInProduction(const std::string& building) const;
+    /// The owner's queue holds an order of the building for this city that has not come here yet.
+    bool isWaitingForConstruction(const std::string& building) const;
     /// Running squad orders of the type (all for "").
     int countSquadQueries(const std::string& type) const;
     /// Takes the running order of the building away, unpaid back (it is built at once instead).
