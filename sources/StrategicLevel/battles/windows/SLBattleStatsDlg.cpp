@@ -69,10 +69,13 @@ void SLBattleStatsDlg::append(const std::string& key)
     FillHyperTextFromRecord(*m_text, record.markup, record.attributes, true, Colour(1, 1, 1, 1));
 }
 
-void SLBattleStatsDlg::setWidget(const std::string& name, const std::wstring& text, uint32_t colour)
+void SLBattleStatsDlg::setWidget(const std::string& name, const std::wstring& text, uint32_t colour, const std::wstring& hint)
 {
     if (!m_text) return;
-    if (auto* widget = dynamic_cast<gui_elements::ht_elem::HTTextWidget*>(m_text->findWidget(name))) widget->setColour(colour);
+    if (auto* widget = dynamic_cast<gui_elements::ht_elem::HTTextWidget*>(m_text->findWidget(name))) {
+        widget->setColour(colour);
+        if (!hint.empty() && widget->element) widget->element->setToolTip(hint);
+    }
     // Found once: the next record's widget of the same name takes the next value.
     m_text->setWidgetText(name, text, std::string(), true);
 }
@@ -108,7 +111,7 @@ void SLBattleStatsDlg::fillStats(const SLBattleResult& result)
         setWidget("nation", player->getName(), kWhite);
         setWidget("dead", std::to_wstring(s.totalDead), s.totalDead != 0 ? kRed : kGreen);
         setWidget("total", std::to_wstring(s.total), kWhite);
-        setWidget("reinforcement", std::to_wstring(s.reinforcementCount), kWhite);
+        setWidget("reinforcement", std::to_wstring(s.reinforcementCount), kWhite, GetString("IDS_HINT_ReinforcementSquadsCount"));
         if (s.retreated > 0) setWidget("retreated", std::to_wstring(s.retreated), kWhite);
     }
     append("ids_slbs_empty");

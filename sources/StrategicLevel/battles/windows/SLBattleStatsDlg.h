@@ -51,7 +51,8 @@ private:
     void fillStats(const SLBattleResult& result);
     void fillCapturedPersons();
     void append(const std::string& record);
-    void setWidget(const std::string& name, const std::wstring& text, uint32_t colour);
+    /// Fills the next widget of the name; a non-empty hint becomes its tool tip, carried to every word of it.
+    void setWidget(const std::string& name, const std::wstring& text, uint32_t colour, const std::wstring& hint = std::wstring());
     void header(const char* key, const std::wstring& quality, bool defeat, const char* sound);
 
     gui_elements::HyperTextGuiElement* m_text = nullptr;

@@ -5,6 +5,8 @@
 #include "StrategicLevel/battles/windows/SLBattleStatsDlg.h"
 #include "engine/script/ScriptManager.h"
 #include "gui/drawing/Material.h"
+#include "gui/hypertext/HyperTextGuiElement.h"
+#include "gui/hypertext/HyperTextWidgets.h"
 
 using battleworld::World;
 using namespace battlewindows;
@@ -145,6 +147,16 @@ TEST_F(BattleWindowsFixture, TheStatisticsOfABattleShowItsOutcomeAndCloseOnEithe
         EXPECT_EQ(text.find("Experience") != std::string::npos, row.gains) << text;
         EXPECT_EQ(text.find("Industry points taken") != std::string::npos, row.gains) << text;
         EXPECT_NE(text.find("Nobody was taken prisoner."), std::string::npos) << text;
+        // Each side's count of squads in reach explains itself under the pointer, and nothing else does.
+        {
+            const std::wstring hint = GetString("IDS_HINT_ReinforcementSquadsCount");
+            stats->getHyperText()->updateLayout(true);
+            int hinted = 0;
+            for (const auto* word : stats->getHyperText()->getWidgets())
+                if (word->element && word->element->getToolTip() == hint) ++hinted;
+            EXPECT_FALSE(hint.empty());
+            EXPECT_EQ(hinted, 2) << row.name;
+        }
 
         click(el(row.close));
         EXPECT_FALSE(stats->isShown()) << row.name;
