@@ -155,6 +155,28 @@ TEST(DebugPanelsOnABattle, TheRoadsPointsTheCursorsCellAndTheSquadsWarAIStatesAr
         ++shown;
     }
     EXPECT_GT(shown, 0) << "no squad of a player with a war AI";
+
+    // The push the overlap resolution gathered and the units a man overlaps, as they stand at the draw.
+    TLBaseSquad* squad = manager->getSquad(0);
+    ASSERT_GE(squad->getUnitCount(), 3);
+    TLBaseUnit* man = squad->getUnit(0);
+    battle.lookAt(squad);
+    man->clearContacts();
+    man->overlapVelocity = Vector3(0.0f, 0.0f, 0.0f);
+    units.draw();
+    EXPECT_EQ(units.lineOf(man, "InteractionAgentsCount")->getCaption(), L"IntAgnts:0");
+    EXPECT_EQ(units.lineOf(man, "AccumImpulse")->getCaption(), L"V3{0, 0, 0}");
+    TLBaseUnit::addContact(man, squad->getUnit(1));
+    TLBaseUnit::addContact(man, squad->getUnit(2));
+    man->overlapVelocity = Vector3(1.5f, 0.0f, -2.0f);
+    units.draw();
+    EXPECT_EQ(units.lineOf(man, "InteractionAgentsCount")->getCaption(), L"IntAgnts:2");
+    EXPECT_EQ(units.lineOf(man, "AccumImpulse")->getCaption(), L"V3{1.5, 0, -2}");
+    EXPECT_EQ(units.lineOf(man, "TankSpeedScriptControl")->getCaption(), L"") << "a soldier has no scripted speed";
+    man->clearContacts();
+    squad->getUnit(1)->clearContacts();
+    squad->getUnit(2)->clearContacts();
+    man->overlapVelocity = Vector3(0.0f, 0.0f, 0.0f);
 }
 
 TEST(DebugPanelsOnABattle, ALevelChangeTakesTheBarsAndTheNextLevelsUnitsGetTheirOwn)

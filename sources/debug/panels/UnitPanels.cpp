@@ -107,6 +107,11 @@ void UnitPanel::draw()
         const float signedSpeed = unit->getSpeed(true), speed = unit->getSpeed(false);
         writeFieldFrom("Health", [&](debugvis::PanelText& o) { o << "h:" << health; }, health);
         writeFieldFrom("Position", [&](debugvis::PanelText& o) { o << position; }, position);
+        // The push the overlap resolution gathered for the unit on its last step, and how many units it overlapped.
+        const Vector3 impulse = unit->overlapVelocity;
+        const unsigned agents = unsigned(unit->getContacts().size());
+        writeFieldFrom("AccumImpulse", [&](debugvis::PanelText& o) { o << impulse; }, impulse);
+        writeFieldFrom("InteractionAgentsCount", [&](debugvis::PanelText& o) { o << "IntAgnts:" << agents; }, agents);
         writeFieldFrom("Speed", [&](debugvis::PanelText& o) { o << "speed: real:" << signedSpeed << ", not real:" << speed; },
                        signedSpeed, speed);
         if (level && unit->getPlayerId() == level->getMyPlayerId())
@@ -139,7 +144,11 @@ void UnitPanel::draw()
                 o << "br_flgs:" << ((flags & kHoldsBridgeLock) ? " lk " : "") << ((flags & kWaitsAtBridge) ? " wt " : "");
             });
             writeField("NeedDelayCollision", [&](debugvis::PanelText& o) { o << ((flags & kNeedDelayCollision) ? "DelayCollision" : ""); });
-            if (vehicle) writeField("Fuel", [&](debugvis::PanelText& o) { o << "fuel:" << vehicle->getFuel(); });
+            if (vehicle) {
+                writeField("Fuel", [&](debugvis::PanelText& o) { o << "fuel:" << vehicle->getFuel(); });
+                // A tank a mission drives along its path keeps the speed the script gives it.
+                writeField("TankSpeedScriptControl", [&](debugvis::PanelText& o) { o << "speedScrCtrl:" << vehicle->isOnScriptedPath(); });
+            }
         }
         writeField("LeaderSquad", [&](debugvis::PanelText& o) { o << (squad && squad->getLeader(false) == unit ? "LeaderSquad" : ""); });
         const bool formationLeader = leadsFormation(unit, squad);
