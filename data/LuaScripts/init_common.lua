@@ -15,3 +15,6 @@ run_game_script("data/LuaScripts/StrategicLevel/political_systems.lua")
 
 -- What a click on a city's or a person's name in the campaign's message log and boxes does.
 run_game_script("data/LuaScripts/StrategicLevel/message_log_links.lua")
+
+-- The corps of the general who lands from across the sea (the war AI's landing event).
+run_game_script("data/LuaScripts/StrategicLevel/landing_from_the_sea.lua")

@@ -29,9 +29,10 @@ end)";
 
 /// Northmark with the hook, Alvenia (the local player) holding `cities` cities, at war with Carsland when asked.
 struct Landing {
-    explicit Landing(int cities, bool atWar)
+    /// `hook`: the scripts' side of the landing (none: the test loads its own).
+    explicit Landing(int cities, bool atWar, const char* hook = kHook)
     {
-        lua.doString(kHook);
+        if (hook) lua.doString(hook);
         if (atWar) CRelationsManager::getInstance()->setMutualRelationType(alvenia, carsland, SLRelationsFace::Opponents, 0.0f);
         const SLCityManager& manager = *SLCityManager::getInstance();
         for (int id = 0; id < manager.getCityCount() && int(me().getCities().size()) < cities; ++id)
@@ -134,4 +135,31 @@ TEST(LandingEvent, ADeadGeneralLivesAgainAndAMissingHookLandsNobody)
         EXPECT_EQ(log.count("WARNING"), 1u) << log.text();
         EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
     }
+}
+
+TEST(LandingEvent, TheShippedScriptLandsTheGeneralWithHisCorpsAndHisBattleEndsWithoutAScriptError)
+{
+    Landing l(4, false, nullptr);
+    ASSERT_EQ(l.lua.doFile("data\\LuaScripts\\StrategicLevel\\landing_from_the_sea.lua"), ScriptMgr::ScriptManager::Ok);
+    for (int id : l.me().getCities()) {  // every port defended, so the landing is a battle and not a yielded city
+        SLArmy* garrison = slai::army(SLArmyRef::garrison(id), true);
+        garrison->removeAllSquads();
+        garrison->createSquad("rifleman_allies");
+    }
+    LogCapture log;
+    l.campaign.level->setDayNumber(30);
+    l.war(l.alvenia).updateAmericanLanding(true);
+    ASSERT_TRUE(l.landed()) << log.text();
+    const SLArmy* corps = slai::army(SLArmyRef::person(l.general->getId()));
+    ASSERT_NE(corps, nullptr);
+    EXPECT_EQ(corps->getSquadCount(), 8) << "four rifle squads, a machine gun, a mortar and two tanks";
+    EXPECT_TRUE(corps->hasLandSquads());
+
+    // The battle at the port, resolved at once, runs the after-battle text the landing left, which the script defines.
+    CBattleManager& battles = *l.campaign.session->getBattles();
+    ASSERT_TRUE(battles.isAwaitingAnswer());
+    battles.answer("sl_battle_auto_btn");
+    EXPECT_FALSE(battles.isAwaitingAnswer());
+    EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
+    EXPECT_FALSE(log.contains("sl_after_battle_american_general_update")) << log.text();
 }
