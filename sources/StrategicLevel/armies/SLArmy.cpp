@@ -423,10 +423,34 @@ int SLArmy::getPowerForPlayer(const SLArmySquads& list, int viewer, float* value
     return SaturatedInt(float(count) * MisinformationFactor);
 }
 
+int SLArmy::supportingFortification() const
+{
+    int city = -1;
+    if (holder.kind == SLArmyRef::Fortification) city = holder.id;
+    else if (holder.kind == SLArmyRef::Garrison && SLCityFace::get().getCityOwner(holder.id) == PlayerId) city = holder.id;
+    // A fortification still being built has no guns to lend.
+    return city >= 0 && SLFortificationsFace::get().isBuilt(city) ? city : -1;
+}
+
+int SLArmy::getArtSupport() const
+{
+    const int city = supportingFortification();
+    return ArtSupportBonus + (city >= 0 ? int(std::floor(SLFortificationsFace::get().getStrength(city))) : 0);
+}
+
 void SLArmy::useArtSupport(int amount)
 {
-    // The fortifications keep their strength to themselves until they are built; only the army's own bonus is spent here.
-    ArtSupportBonus = std::max(ArtSupportBonus - amount, 0);
+    if (amount <= 0) {
+        ArtSupportBonus = std::max(ArtSupportBonus - amount, 0);
+        return;
+    }
+    const int own = std::min(std::max(ArtSupportBonus, 0), amount);
+    ArtSupportBonus -= own;
+    const int shortfall = amount - own;
+    const int city = supportingFortification();
+    if (shortfall <= 0 || city < 0) return;
+    SLFortificationsFace& forts = SLFortificationsFace::get();
+    forts.setStrength(city, std::max(forts.getStrength(city) - float(shortfall), 0.0f));
 }
 
 std::vector<int> SLArmy::citiesByDistance(bool ownOnly) const

@@ -109,7 +109,10 @@ public:
     void countSquadsBySLType(std::map<std::string, int>& out) const;
     /// The squad count (and value) the viewer sees: scaled by MisinformationFactor for all but the owner and its allies.
     int getPowerForPlayer(const SLArmySquads& list, int viewer, float* value = nullptr) const;
-    int getArtSupport() const { return ArtSupportBonus; }
+    /// The army's own artillery support and, for a garrison in a city of its player or a fortification's
+    /// army, the whole strikes of that city's built fortification.
+    int getArtSupport() const;
+    /// Spends the army's own support first and takes what it lacks from the fortification behind it.
     void useArtSupport(int amount);
     void addArtSupportBonus(int delta) { ArtSupportBonus = std::max(ArtSupportBonus + delta, 0); }
 
@@ -128,6 +131,8 @@ public:
     std::string SLUniq;
 
 private:
+    /// The city whose built fortification stands behind the army; −1 for none.
+    int supportingFortification() const;
     /// The WARNING of a squad refused by a full army.
     void warnFull(const char* method) const;
     /// A new squad joins with its units, or is deleted when the army refuses it.

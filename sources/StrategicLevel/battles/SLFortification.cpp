@@ -306,6 +306,12 @@ void SLFortificationManager::setFortificationVisible(int cityId, bool on)
     else below->setFortificationVisible(cityId, on);
 }
 
+float SLFortificationManager::getStrength(int cityId) const
+{
+    const SLFortification* fort = get(cityId);
+    return fort ? fort->getStrength() : 0.0f;
+}
+
 void SLFortificationManager::setFortificationStrength(int cityId, float strikes)
 {
     if (SLFortification* fort = get(cityId)) fort->setStrength(strikes);

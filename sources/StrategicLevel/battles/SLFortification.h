@@ -111,6 +111,8 @@ public:
     void setHighlighted(int cityId, bool on) override;
     void startBuilding(int cityId, int builderId) override;
     void resetBuilding(int cityId) override;
+    float getStrength(int cityId) const override;
+    void setStrength(int cityId, float strikes) override { setFortificationStrength(cityId, strikes); }
 
     // SLCityPartsFace: the fortification's day and save; the rest goes on to the face below.
     void fortificationDay(int cityId) override;

@@ -35,7 +35,73 @@ Outcome attackCity(uint32_t seed, const std::string& attacker, const std::string
     return out;
 }
 
+/// Fortifications by city: built or not, and the strikes each holds ready.
+struct Forts : SLNullFortifications {
+    Forts() { install(this); }
+    ~Forts() override { install(nullptr); }
+    struct Fort {
+        bool built = true;
+        float strikes = 0.0f;
+    };
+    std::map<int, Fort> forts;
+    bool hasFortification(int city) const override { return forts.count(city) != 0; }
+    int getDaysLeft(int city) const override { return hasFortification(city) ? (forts.at(city).built ? 0 : 5) : -1; }
+    float getStrength(int city) const override { return hasFortification(city) ? forts.at(city).strikes : 0.0f; }
+    void setStrength(int city, float strikes) override
+    {
+        if (hasFortification(city)) forts[city].strikes = strikes;
+    }
+};
+
 }  // namespace
+
+TEST(AutoBattle, AFortificationLendsItsStrikesToItsCitysGarrisonAndItsOwnArmy)
+{
+    const struct {
+        const char* name;
+        SLArmyRef holder;
+        int armyPlayer;  // the city 0 is Alba's (player 0)
+        bool built;
+        int support;         // with 1 of the army's own and 2.5 strikes of the fortification
+        float strikesAfter;  // after 3 are spent
+        int ownAfter;
+    } table[] = {
+        {"the garrison of its player's city", SLArmyRef::garrison(0), 0, true, 3, 0.5f, 0},
+        {"the fortification's own army", SLArmyRef::fortification(0), 0, true, 3, 0.5f, 0},
+        {"a garrison of another player in the city", SLArmyRef::garrison(0), 1, true, 1, 2.5f, 0},
+        {"a fortification still being built", SLArmyRef::garrison(0), 0, false, 1, 2.5f, 0},
+        {"a person's army", SLArmyRef::person(10), 0, true, 1, 2.5f, 0},
+    };
+    for (const auto& row : table) {
+        World w;
+        w.addCity(0);
+        Forts forts;
+        forts.forts[0] = {row.built, 2.5f};
+        SLArmy army(row.holder);
+        army.setPlayer(row.armyPlayer);
+        army.ArtSupportBonus = 1;
+        EXPECT_EQ(army.getArtSupport(), row.support) << row.name;
+        army.useArtSupport(3);
+        EXPECT_EQ(army.ArtSupportBonus, row.ownAfter) << row.name << ": the army's own support goes first";
+        EXPECT_FLOAT_EQ(forts.forts[0].strikes, row.strikesAfter) << row.name;
+        EXPECT_EQ(army.getArtSupport(), 0) << row.name << ": all spent";
+    }
+
+    // A bombardment of a garrison without guns of its own is fired from the fortification and spends one of its strikes.
+    World w;
+    const int city = w.addCity(0, "guns 1");
+    Forts forts;
+    forts.forts[city] = {true, 3.0f};
+    SLArmy target(SLArmyRef::person(11));
+    target.setPlayer(1);
+    World::fill(target, "rifles 8");
+    SLArmySquads list;
+    list.addAll(target.getSquads());
+    w.manager->applyArtStrike(&w.garrison(city), list);
+    EXPECT_EQ(list.size(), 8 - 3) << "the fortification's guns were not fired";
+    EXPECT_FLOAT_EQ(forts.forts[city].strikes, 2.0f);
+    EXPECT_EQ(w.garrison(city).ArtSupportBonus, 0);
+}
 
 TEST(AutoBattle, ClashesEndWithTheStrongerSideHoldingTheField)
 {

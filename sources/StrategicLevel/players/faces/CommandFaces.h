@@ -165,6 +165,9 @@ public:
     virtual void startBuilding(int cityId, int builderId) = 0;
     /// No builder, not built, not being built.
     virtual void resetBuilding(int cityId) = 0;
+    /// The artillery strikes it holds ready (the whole ones and the next one's part); 0 without one.
+    virtual float getStrength(int /*cityId*/) const { return 0.0f; }
+    virtual void setStrength(int /*cityId*/, float /*strikes*/) {}
 
     bool isBuilt(int cityId) const { return hasFortification(cityId) && getDaysLeft(cityId) == 0; }
 
