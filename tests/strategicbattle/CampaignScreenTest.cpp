@@ -126,6 +126,16 @@ void expectCaptionsFit(gui_elements::GuiElement* element, const std::string& nam
         for (gui_elements::GuiElement* child : box->getChildren()) expectCaptionsFit(child, name, width);
 }
 
+/// The last message of the message log with the text key, or null.
+const SLMessage* lastMessage(const std::string& ids)
+{
+    const SLMessageManager* messages = SLMessageManager::getInstance();
+    const SLMessage* found = nullptr;
+    for (size_t i = 0; messages && i < messages->getMessageCount(); ++i)
+        if (const SLMessage* m = messages->getMessage(i); m && m->getIds() == ids) found = m;
+    return found;
+}
+
 /// The program in a game root of its own with the campaign started from the main menu; no session when it fails.
 struct StartedCampaign {
     GameRoot root;
@@ -414,17 +424,38 @@ TEST(CampaignScreen, AGeneralWhoFallsInBattleIsToldInTheMessageLog)
     ASSERT_EQ(battles.getLastResult().getWinnerPlayer(), sides.borovia) << "three companies against ten";
     ASSERT_TRUE(session->getPersons()->getPerson(sides.general)->isDead());
 
-    const SLMessageManager* messages = SLMessageManager::getInstance();
-    ASSERT_NE(messages, nullptr);
-    const SLMessage* told = nullptr;
-    for (size_t i = 0; i < messages->getMessageCount(); ++i)
-        if (const SLMessage* m = messages->getMessage(i); m && m->getIds() == "IDS_MSG_OnPersonDeadInBattle") told = m;
+    const SLMessage* told = campaignscreen::lastMessage("IDS_MSG_OnPersonDeadInBattle");
     ASSERT_NE(told, nullptr) << "no message of the fallen general";
     ASSERT_GE(told->getArgCount(), 1u);
     EXPECT_EQ(told->getArg(0)->Name, "person");
     EXPECT_EQ(told->getArg(0)->Value, name);
     const ArgStringRecord& record = ArgStringTable::getInstance()->findRecord(told->getIds());
     EXPECT_TRUE(record.markup.hasTag(L"person")) << "the message has no words for the log";
+}
+
+// A computer nation that falls is named in the message log, in words the log can show; the player's own fall has its
+// defeat window instead.
+TEST(CampaignScreen, ANationThatFallsIsToldInTheMessageLog)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    SLPlayersManager& players = *SLPlayersManager::getInstance();
+    SLPlayer* fallen = nullptr;
+    for (int id = 0; id < players.getPlayerCount() && !fallen; ++id)
+        if (SLPlayer* p = players.getPlayer(id); p && id != players.getMyPlayerId() && p->isAlive() && !p->isRebel() && !p->isNeutral())
+            fallen = p;
+    ASSERT_NE(fallen, nullptr);
+    fallen->makeDead();
+
+    const SLMessage* told = campaignscreen::lastMessage("IDS_MSG_OnPlayerDeath");
+    ASSERT_NE(told, nullptr) << "no message of the fallen nation";
+    EXPECT_EQ(told->getType(), 6);
+    ASSERT_GE(told->getArgCount(), 1u);
+    EXPECT_EQ(told->getArg(0)->Name, "nation");
+    EXPECT_EQ(told->getArg(0)->Value, fallen->getName());
+    const ArgStringRecord& record = ArgStringTable::getInstance()->findRecord(told->getIds());
+    EXPECT_TRUE(record.markup.hasTag(L"nation")) << "the message has no words for the log";
 }
 
 // A computer nation's general who reaches one of the player's cities at war asks the player to defend it: the

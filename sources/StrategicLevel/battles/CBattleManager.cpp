@@ -369,11 +369,38 @@ void CBattleManager::prepareBattle()
 
 void CBattleManager::retreat(int playerId)
 {
-    if (battleCity >= 0 && world.getCityOwner(battleCity) == playerId) return;  // a city's defender stands
-    const int person = getPersonOfPlayer(playerId);
-    if (person < 0) return;
-    world.returnPersonToCity(person, -1);
+    const int city = getRetreatCity(playerId);
+    if (city < 0) return;
+    world.returnPersonToCity(getPersonOfPlayer(playerId), city);
     setState(Over);
+}
+
+int CBattleManager::getRetreatCity(int playerId) const
+{
+    if (battleCity >= 0 && world.getCityOwner(battleCity) == playerId) return -1;  // a city's defender stands
+    const int person = getPersonOfPlayer(playerId);
+    if (person < 0) return -1;
+    const auto personOf = [](const SLArmy* army) { return army && army->getHolder().kind == SLArmyRef::Person ? army->getHolder().id : -1; };
+    int enemy = personOf(getOffensiveArmy());
+    if (enemy == person) enemy = personOf(getDefendingArmy());
+    return findRetreatCity(playerId, person, enemy);
+}
+
+int CBattleManager::findRetreatCity(int playerId, int personId, int enemyPersonId) const
+{
+    const int here = world.getPersonZoneCity(personId);
+    if (here < 0) return -1;
+    const std::vector<int> around = world.getNeighbourCities(here);
+    for (auto city = around.rbegin(); city != around.rend(); ++city) {
+        const int owner = world.getCityOwner(*city);
+        if (owner != playerId && !world.areAllies(playerId, owner)) continue;
+        if (enemyPersonId >= 0 && world.hasPerson(enemyPersonId)) {
+            const float reach = world.getPersonReach(enemyPersonId);
+            if ((world.getCityPos(*city) - world.getPersonPos(enemyPersonId)).length() <= reach) continue;
+        }
+        return *city;
+    }
+    return -1;
 }
 
 int CBattleManager::getMyPerson() const { return getPersonOfPlayer(world.getLocalPlayer()); }

@@ -83,7 +83,18 @@ public:
     bool isPending() const { return awaitingAnswer || state == TacticalPrepared; }
     /// The player chose the tactical battle: war between the two, the map, state 1.
     void startTacticalBattle();
+    /// The player's battle person goes into its retreat city at once and the battle is over; nothing without one.
     void retreat(int playerId);
+    /**
+     * Where the player's battle person retreats to: none for a city's defender or a player without a battle person;
+     * otherwise findRetreatCity against the other side's person (the defender's when the attacker retreats).
+     */
+    int getRetreatCity(int playerId) const;
+    /**
+     * Among the cities bordering the zone the person stands in, from the last: the first of the player or an ally
+     * that lies beyond the enemy person's reach (any such city when there is no enemy person); −1 for none.
+     */
+    int findRetreatCity(int playerId, int personId, int enemyPersonId) const;
     void beginAutoBattle();
     void prepareBattle();
     void reset();

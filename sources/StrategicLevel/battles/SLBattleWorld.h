@@ -42,6 +42,14 @@ public:
     virtual void killPerson(int personId) = 0;
     /// Placed at once in the city; −1: its player's nearest.
     virtual void returnPersonToCity(int personId, int cityId) = 0;
+    /// The city whose zone the person stands in; −1 for none.
+    virtual int getPersonZoneCity(int personId) const { return getCityAt(getPersonPos(personId)); }
+    /// How far the person's armies reach (its largest army radius); 0 for none.
+    virtual float getPersonReach(int /*personId*/) const { return 0.0f; }
+    /// The cities of the zones bordering the city's zone, in the zone map's order.
+    virtual std::vector<int> getNeighbourCities(int /*cityId*/) const { return {}; }
+    /// The player stands allied to the other.
+    virtual bool areAllies(int /*playerId*/, int /*otherId*/) const { return false; }
     virtual void addPersonExperience(int personId, int amount) = 0;
 
     // Cities.

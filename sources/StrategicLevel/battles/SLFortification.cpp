@@ -1,6 +1,8 @@
 /** @file SLFortification.cpp Building, reloading and saving the cities' fortifications. */
 #include "StrategicLevel/battles/SLFortification.h"
 
+#include "StrategicLevel/cities/SLCity.h"
+#include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/faces/CityFace.h"
 #include "StrategicLevel/map/files/MapObjectFiles.h"
@@ -8,6 +10,9 @@
 #include "StrategicLevel/map/files/RecordFields.h"
 #include "StrategicLevel/map/session/StrategicRandom.h"
 #include "StrategicLevel/map/tokens/SLFish.h"
+#include "StrategicLevel/map/shell/CStrategicLevel.h"
+#include "StrategicLevel/players/SLPlayer.h"
+#include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/faces/PlayerFaces.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonAbilities.h"
@@ -30,6 +35,8 @@ namespace {
 constexpr float kTokenRadius = 40.0f;
 // The square's rim: light under the mouse, the colour of the works otherwise.
 constexpr uint32_t kHighlightedRim = 0xFFFFF0A0u, kPlainRim = 0xFFE0D0A0u;
+/// The message log's kind with the gear: things built.
+constexpr int kFortificationDoneMessage = 5;
 
 SLFish* tokenIn(int slot)
 {
@@ -296,8 +303,31 @@ void SLFortificationManager::fortificationDay(int cityId)
         builder->setFlag(SLPerson::FlagFortBuilding, false);
         if (builder->getTaskAI() && builder->getTaskAI()->type == ttFort) builder->setTaskAI(nullptr);
     }
-    below->postCityMessage(owner, 5, "IDS_MSG_OnFortificationDone", cityId,
-                           "sl_game_msg_log_on_city_name_click(" + ScriptMgr::LuaQuote(SLCityFace::get().getCityName(cityId)) + ")");
+    announceCompletion(cityId, owner, builder);
+}
+
+void SLFortificationManager::announceCompletion(int cityId, int owner, const SLPerson* builder) const
+{
+    const std::string key = SLCityFace::get().getCityName(cityId);
+    const SLCityManager* cities = SLCityManager::getInstance();
+    const SLCity* city = cities ? cities->getCityById(cityId) : nullptr;
+    const std::wstring cityName = city ? city->getName() : std::wstring();
+    const std::wstring builderName = builder ? builder->getName() : std::wstring();
+    const SLPlayersManager* players = SLPlayersManager::getInstance();
+    const SLPlayer* ownerPlayer = players ? players->getPlayer(owner) : nullptr;
+    SLPlayerGuiFace& gui = SLPlayerGuiFace::get();
+    gui.postGameMessage(kFortificationDoneMessage, "IDS_MSG_OnFortificationDone",
+                        {{"person", builderName, builder ? "sl_game_msg_log_on_person_name_click(" + std::to_string(builder->getId()) + ")" : ""},
+                         {"city", cityName, "sl_game_msg_log_on_city_name_click(" + ScriptMgr::LuaQuote(key) + ")"}},
+                        ownerPlayer ? ownerPlayer->getName() : std::wstring());
+    // Only the player who watches the game is asked, and only when he chose to be.
+    if (!ownerPlayer || !ownerPlayer->isMyPlayer() || players->isMyPlayerAIEnabled() ||
+        !CStrategicLevel::isGameplayOptionChecked("OptionsGameplay_FortBuildingDone_Check"))
+        return;
+    // Yes selects the new fortification and takes the camera there; No only closes the box.
+    gui.showHyperTextBox("", "IDS_MSG_OnFortificationDoneMsgBox", {{"person", builderName, ""}, {"city", cityName, ""}},
+                         "Yes|local city = sl_get_city(" + ScriptMgr::LuaQuote(key) + ") city:select_fortification(false) " +
+                             std::string(8, '\t') + "SL:move_camera_to(city:get_fort_pos())");
 }
 
 void SLFortificationManager::setFortificationVisible(int cityId, bool on)

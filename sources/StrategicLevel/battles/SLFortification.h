@@ -21,6 +21,7 @@ struct MapObject;
 class CPolyLineRenderObject;
 class CSceneManager;
 class SLFish;
+class SLPerson;
 class SLFishManager;
 
 /**
@@ -124,5 +125,8 @@ public:
     void completeFortification(int cityId) override;
 
 private:
+    /// The game message of a finished fortification and, for the watching player who asked for it, the question whether to look at it.
+    void announceCompletion(int cityId, int owner, const SLPerson* builder) const;
+
     std::map<int, std::unique_ptr<SLFortification>> forts;
 };

@@ -12,6 +12,8 @@
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/map/CStrategicMap.h"
 #include "StrategicLevel/map/shell/CStrategicLevel.h"
+#include "StrategicLevel/map/faces/RelationsFace.h"
+#include "StrategicLevel/map/zones/SLZoneBorders.h"
 #include "StrategicLevel/map/zones/SLZoneMap.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
@@ -25,6 +27,8 @@
 #include "core/text/StringTable.h"
 #include "engine/script/LuaCall.h"
 #include "engine/script/ScriptManager.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -149,6 +153,30 @@ void SLLiveBattleWorld::killPerson(int personId)
 void SLLiveBattleWorld::returnPersonToCity(int personId, int cityId)
 {
     if (SLPerson* p = livePerson(personId)) p->returnToCity(cityId);
+}
+
+int SLLiveBattleWorld::getPersonZoneCity(int personId) const
+{
+    const SLPerson* p = livePerson(personId);
+    return p ? p->getZoneCityId() : -1;
+}
+
+float SLLiveBattleWorld::getPersonReach(int personId) const
+{
+    const SLPerson* p = livePerson(personId);
+    return p ? float(std::max(p->getMaxArmyRadius(), 0)) : 0.0f;
+}
+
+std::vector<int> SLLiveBattleWorld::getNeighbourCities(int cityId) const
+{
+    std::vector<int> out;
+    if (const SLZoneBorders* borders = SLZoneBorders::getInstance()) borders->getNeighbourCities(cityId, out);
+    return out;
+}
+
+bool SLLiveBattleWorld::areAllies(int playerId, int otherId) const
+{
+    return playerId >= 0 && otherId >= 0 && SLRelationsFace::get().getRelationType(playerId, otherId) == SLRelationsFace::Allies;
 }
 
 void SLLiveBattleWorld::addPersonExperience(int personId, int amount)

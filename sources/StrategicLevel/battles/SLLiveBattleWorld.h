@@ -28,6 +28,10 @@ public:
     bool isSpy(int personId) const override;
     void killPerson(int personId) override;
     void returnPersonToCity(int personId, int cityId) override;
+    int getPersonZoneCity(int personId) const override;
+    float getPersonReach(int personId) const override;
+    std::vector<int> getNeighbourCities(int cityId) const override;
+    bool areAllies(int playerId, int otherId) const override;
     void addPersonExperience(int personId, int amount) override;
     bool hasCity(int cityId) const override;
     int getCityOwner(int cityId) const override;

@@ -2,6 +2,7 @@
 #include "StrategicLevel/gui/SLStatusIconsBar.h"
 
 #include "StrategicLevel/gui/SLGuiHelpers.h"
+#include "core/diag/Profiler.h"
 #include "core/text/StringTable.h"
 #include "gui/GuiContainer.h"
 #include "gui/GuiManager.h"
@@ -80,6 +81,7 @@ float SLStatusIconsBar::setIcon(int index, float x, float size, const std::strin
 float SLStatusIconsBar::setIcon(int index, float x, const std::string& material, const std::string& hintKey,
                                 gui_elements::ToolTipListener* listener)
 {
+    PROFILE_SCOPE("SLStatusIconsBar::setIcon 2");
     GuiElement* e = getIcon(index);
     if (!e) return x;
     e->setLeft(x);
@@ -94,6 +96,7 @@ float SLStatusIconsBar::setIcon(int index, float x, const std::string& material,
 float SLStatusIconsBar::setIcon(int index, float x, float width, const std::string& material, const std::string& hintKey,
                                 gui_elements::ToolTipListener* listener)
 {
+    PROFILE_SCOPE("SLStatusIconsBar::setIcon 1");
     GuiElement* e = getIcon(index);
     if (!e) return x;
     setIcon(index, x, material, hintKey, listener);
@@ -108,13 +111,18 @@ void SLStatusIconsBar::setIconHint(int index, const std::wstring& text)
 
 void SLStatusIconsBar::hideIcons(int lastIndex)
 {
+    PROFILE_SCOPE("SLStatusIconsBar::hideIcons");
     auto* box = dynamic_cast<gui_elements::GuiContainer*>(bar);
     if (!box) return;
     for (GuiElement* child : box->getChildren())
         if (slgui::indexAfterLastUnderscore(child->getName()) > lastIndex) child->hide();
 }
 
-float SLStatusIconsBar::getRequiredWidth() const { return GetVisibleChildrenExtent(bar); }
+float SLStatusIconsBar::getRequiredWidth() const
+{
+    PROFILE_SCOPE("SLStatusIconsBar::getRequiredWidth");
+    return GetVisibleChildrenExtent(bar);
+}
 
 void SLStatusIconsBar::setIconName(int index, const std::string& text)
 {

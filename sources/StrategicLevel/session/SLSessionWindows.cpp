@@ -11,6 +11,7 @@
 #include "StrategicLevel/gui/person/SLCaptivePersonsGUI.h"
 #include "StrategicLevel/gui/person/SLPersonGUI.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
+#include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/faces/PlayerFaces.h"
 #include "StrategicLevel/players/windows/SLPlayerDefeatGUI.h"
@@ -33,6 +34,9 @@
 #include "gui/overlays/OverlayManager.h"
 
 namespace {
+
+/// The message log's kind with the crossed swords: deaths, fallen nations, captures and risings.
+constexpr int kNationFellMessageType = 6;
 
 /// The game's shell with its game messages; the main bar and the middle panel are recorded until they exist.
 class SessionShell : public SLNullShell {
@@ -100,6 +104,14 @@ public:
     {
         SLNullPlayerGui::setBalanceButton(on);
         if (CSLMainBar* bar = CSLMainBar::getInstance()) bar->setBalanceButton(on);
+    }
+    // Another nation fell: the message log names it.
+    void announceDefeat(int playerId) override
+    {
+        SLNullPlayerGui::announceDefeat(playerId);
+        const SLPlayersManager* players = SLPlayersManager::getInstance();
+        const SLPlayer* player = players ? players->getPlayer(playerId) : nullptr;
+        if (player) PostGameMessage(kNationFellMessageType, "IDS_MSG_OnPlayerDeath", {{"nation", player->getName(), ""}}, player->getName());
     }
     void postGameMessage(int type, const std::string& textKey, const std::vector<Argument>& args, const std::wstring& source) override
     {

@@ -104,6 +104,8 @@ TEST(BattleSetUp, TheLocalPlayerIsAskedAndItsAnswerIsFollowed)
         w.localAI = row.computerPlays;
         const int city = w.addCity(1, "rifles 2");
         const int attacker = w.addPerson(0, Vector3(500, 0, 0), "tanks 4");
+        w.people[attacker].zone = city;
+        const int home = w.addCity(0);  // beside the attacked city: where a retreat goes
         w.manager->attackCity(city, attacker, false, false, false);
         if (!row.computerPlays) {
             EXPECT_TRUE(w.manager->isAwaitingAnswer()) << row.answer;
@@ -113,7 +115,7 @@ TEST(BattleSetUp, TheLocalPlayerIsAskedAndItsAnswerIsFollowed)
         EXPECT_EQ(w.manager->getState(), row.state) << row.answer;
         EXPECT_EQ(w.happened("capture 0 by 0 reason 6"), row.fought) << row.answer;
         if (std::string(row.answer) == "sl_battle_retreat_btn") {
-            EXPECT_TRUE(w.happened("home " + std::to_string(attacker)));
+            EXPECT_TRUE(w.happened("home " + std::to_string(attacker) + " in " + std::to_string(home)));
         }
         if (row.state == CBattleManager::TacticalPrepared) {
             EXPECT_EQ(w.manager->getTacticMapName(), "maps/city0.mpa");
@@ -132,6 +134,46 @@ TEST(BattleSetUp, ACitysDefenderCannotRetreat)
     w.manager->answer("sl_battle_retreat_btn");
     EXPECT_TRUE(w.manager->isAwaitingAnswer()) << "the question stays open";
     EXPECT_NE(w.manager->getOffensiveArmy(), nullptr);
+}
+
+TEST(BattleSetUp, ARetreatGoesToTheLastBorderingCityOfThePlayerOrAnAllyBeyondTheEnemysReach)
+{
+    CVarOverride noSave("sl_AutoSaveBeforeBattle", "false");
+    // Three cities on a line; Alba's general stands in the zone of the middle one, Borea's in the field far off.
+    const struct {
+        const char* name;
+        int owners[3];
+        bool alliedToRebel;  ///< Alba stands allied to the Rebel player (2)
+        float enemyReach;
+        int retreatCity;  ///< −1: no way out, the question stays
+    } table[] = {
+        {"both neighbours are his: the last one", {0, 1, 0}, false, 0.0f, 2},
+        {"a neighbour of a third player is no refuge", {0, 1, 2}, false, 0.0f, 0},
+        {"an ally's city is", {0, 1, 2}, true, 0.0f, 2},
+        {"the enemy reaches the last one", {0, 1, 0}, false, 900.0f, 0},
+        {"the enemy reaches both", {0, 1, 0}, false, 1100.0f, -1},
+        {"no neighbour of his", {1, 1, 1}, false, 0.0f, -1},
+    };
+    for (const auto& row : table) {
+        World w;
+        for (int owner : row.owners) w.addCity(owner);
+        if (row.alliedToRebel) w.allies.insert({0, 2});
+        const int target = w.addPerson(1, Vector3(1000, 0, 0), "rifles 2");
+        const int general = w.addPerson(0, Vector3(1050, 0, 0), "tanks 2");
+        w.people[general].zone = 1;
+        w.people[target].reach = row.enemyReach;
+        w.manager->attackPerson(general, target);
+        ASSERT_TRUE(w.manager->isAwaitingAnswer()) << row.name;
+        EXPECT_EQ(w.manager->getRetreatCity(0), row.retreatCity) << row.name;
+        w.manager->answer("sl_battle_retreat_btn");
+        if (row.retreatCity >= 0) {
+            EXPECT_TRUE(w.happened("home " + std::to_string(general) + " in " + std::to_string(row.retreatCity))) << row.name;
+            EXPECT_FALSE(w.manager->isAwaitingAnswer()) << row.name;
+        } else {
+            EXPECT_FALSE(w.happened("home " + std::to_string(general))) << row.name;
+            EXPECT_TRUE(w.manager->isAwaitingAnswer()) << row.name << ": the question stays";
+        }
+    }
 }
 
 TEST(BattleSetUp, TacticalMapNames)

@@ -90,6 +90,8 @@ public:
         bool alive = true;
         bool spy = false;
         int experience = 0;
+        int zone = -1;       ///< the city whose zone the person stands in (−1: the city at its place)
+        float reach = 0.0f;  ///< how far its armies reach
     };
 
     /// `body`: the parameter tables (players Alba, Borea and Rebel first; the squad templates; the combat tables).
@@ -180,7 +182,27 @@ public:
         people[id].alive = false;
         events.push_back("dead " + std::to_string(id));
     }
-    void returnPersonToCity(int id, int city) override { events.push_back("home " + std::to_string(id)); }
+    void returnPersonToCity(int id, int city) override
+    {
+        events.push_back("home " + std::to_string(id));
+        events.push_back("home " + std::to_string(id) + " in " + std::to_string(city));
+    }
+    int getPersonZoneCity(int id) const override
+    {
+        const auto p = people.find(id);
+        if (p == people.end()) return -1;
+        return p->second.zone >= 0 ? p->second.zone : getCityAt(p->second.pos);
+    }
+    float getPersonReach(int id) const override { return people.count(id) ? people.at(id).reach : 0.0f; }
+    /// The cities' zones lie on their line: each borders the one before and the one after.
+    std::vector<int> getNeighbourCities(int id) const override
+    {
+        std::vector<int> out;
+        for (int n : {id - 1, id + 1})
+            if (hasCity(n)) out.push_back(n);
+        return out;
+    }
+    bool areAllies(int a, int b) const override { return allies.count({a, b}) != 0; }
     void addPersonExperience(int id, int amount) override { people[id].experience += amount; }
     bool hasCity(int id) const override { return id >= 0 && id < cities.getCityCount(); }
     int getCityOwner(int id) const override { return cities.getCityOwner(id); }
@@ -260,6 +282,7 @@ public:
     std::map<int, std::vector<std::string>> buildings;
     std::map<std::pair<int, std::string>, int> timers;
     std::set<int> fortified, rebellious;
+    std::set<std::pair<int, int>> allies;  ///< (player, the player it stands allied to)
     std::vector<std::string> events;
     bool localAI = false;
     bool tutorial = false;

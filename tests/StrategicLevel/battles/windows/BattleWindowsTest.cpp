@@ -80,6 +80,8 @@ TEST_F(BattleWindowsFixture, ThePreBattleDialogsButtonsDecideTheBattle)
         world.reset();  // one campaign at a time: its managers are the singletons
         world = std::make_unique<World>();
         const int attacker = attackBoreasCity(*world, "tanks 4", "rifles 2");
+        world->people[attacker].zone = 0;
+        const int home = world->addCity(0);  // beside the attacked city: where a retreat goes
         ASSERT_NE(world->manager->getDialog(), nullptr);
         click(el(row.button));
         EXPECT_EQ(world->manager->getState(), row.state) << row.button;
@@ -89,7 +91,7 @@ TEST_F(BattleWindowsFixture, ThePreBattleDialogsButtonsDecideTheBattle)
         EXPECT_EQ(world->manager->getDialog()->isShown(), row.dialogShown) << row.button;
         EXPECT_EQ(world->manager->getStatisticsDialog()->isShown(), row.statisticsShown) << row.button;
         if (std::string(row.button) == "sl_battle_retreat_btn") {
-            EXPECT_TRUE(world->happened("home " + std::to_string(attacker)));
+            EXPECT_TRUE(world->happened("home " + std::to_string(attacker) + " in " + std::to_string(home)));
         }
     }
 }
