@@ -105,14 +105,6 @@ public:
         SLNullPlayerGui::setBalanceButton(on);
         if (CSLMainBar* bar = CSLMainBar::getInstance()) bar->setBalanceButton(on);
     }
-    // Another nation fell: the message log names it.
-    void announceDefeat(int playerId) override
-    {
-        SLNullPlayerGui::announceDefeat(playerId);
-        const SLPlayersManager* players = SLPlayersManager::getInstance();
-        const SLPlayer* player = players ? players->getPlayer(playerId) : nullptr;
-        if (player) PostGameMessage(kNationFellMessageType, "IDS_MSG_OnPlayerDeath", {{"nation", player->getName(), ""}}, player->getName());
-    }
     void postGameMessage(int type, const std::string& textKey, const std::vector<Argument>& args, const std::wstring& source) override
     {
         SLNullPlayerGui::postGameMessage(type, textKey, args, source);
@@ -169,7 +161,7 @@ public:
         const SLPlayer* fallen = players ? players->getPlayer(playerId) : nullptr;
         if (!fallen) return;
         SLShellFace::get().playGuiSound(fallen->getNationKey() + "_defeat");
-        postGameMessage(6, "IDS_MSG_OnPlayerDeath", {{"nation", fallen->getName(), ""}}, L"");
+        postGameMessage(kNationFellMessageType, "IDS_MSG_OnPlayerDeath", {{"nation", fallen->getName(), ""}}, fallen->getName());
     }
     void showDefeatWindow(int playerId) override
     {
