@@ -49,6 +49,37 @@ function sl_set_skill_bonus_Assassination(person, target)
     person:try_assassinate_person(target, 10.0)
 end
 
+-- The watch: the player chooses the skill, then points at a person of another nation; the spy goes to him, and from
+-- then on his player sees where the watched one goes (the watch flag and the "WatchMode" timer of the spy's player,
+-- which the watched one's plate shows as an eye) for as many days as the skill takes to reload. Each watch counts down
+-- the uses the quest "Pool_Watch" asks for.
+local kWatchDays = 30
+
+function sl_on_select_person_skill_Watch(person)
+    person = person_of(person)
+    -- Only the local player aims with the mouse; the map's pointer is his.
+    if not person or person:get_player_id() ~= sl_get_my_player_id() then return end
+    person:set_select_person_for_skill_state("Watch", "", false)
+end
+
+function sl_on_select_target_for_skill_Watch(person, target)
+    person, target = person_of(person), person_of(target)
+    if not person or not target or target:get_player_id() == person:get_player_id() then return end
+    person:create_apply_skill_bonus_action_for_person(target, "Watch", "sl_set_skill_bonus_Watch")
+end
+
+function sl_set_skill_bonus_Watch(person, target)
+    person, target = person_of(person), person_of(target)
+    if not person or not target then return end
+    target:set_watch_mode_flag(true)
+    target:add_timer("WatchMode", person:get_player_id(), kWatchDays, "", nil)
+    person:on_skill_success("Watch")
+    person:set_skill_state("Watch", false)
+    person:init_skill_reloading("Watch")
+    local quest = sl_get_quest_tmp_script_params and sl_get_quest_tmp_script_params("Pool_Watch")
+    if type(quest) == "table" and type(quest.Watch) == "number" then quest.Watch = quest.Watch - 1 end
+end
+
 -- Unrest stirred up; a city already near revolt rises.
 function sl_set_skill_bonus_InciteRebellion(person, city)
     person = person_of(person)

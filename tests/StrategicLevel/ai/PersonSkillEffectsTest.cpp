@@ -6,6 +6,8 @@
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/map/faces/CityFace.h"
+#include "StrategicLevel/map/shell/CStrategicLevel.h"
+#include "StrategicLevel/map/shell/SLControlState.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/faces/CommandFaces.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
@@ -185,6 +187,57 @@ TEST(PersonSkillEffects, AnAssassinationKillsAnUnguardedTargetAndTheLeadersCallC
     leader.getAbilities().selectSkillByName("ChiefCall", true, true);
     for (SLCity* c : reached) EXPECT_LT(c->getPolitics().getDissentLevel(), 50.0f) << c->getKeyName();
     EXPECT_FALSE(leader.getAbilities().getSkill("ChiefCall")->selected);
+}
+
+// A spy had nothing to do: the Watch skill had no script, so a player could neither aim it nor count it for the quest
+// that asks for it. Aimed at a foreign person (not at one's own), the spy goes to him; at his arrival the watched one
+// is seen by the spy's player, the skill reloads and the quest's count goes down.
+TEST(PersonSkillEffects, TheWatchIsAimedAtAForeignPersonAndShowsHimToTheSpysPlayerAndCountsForItsQuest)
+{
+    SkillWorld w("skill_effect_watch");
+    ASSERT_NE(w.campaign.level, nullptr) << w.campaign.why;
+    ASSERT_TRUE(w.loaded);
+    CVarOverride skillSlots("ai_slPersonSkillMax", "6");
+    SLPerson& spy = w.actor();
+    spy.getAbilities().addProfession("Spy");
+    spy.getAbilities().addSkill("Spy", "Watch");
+    ASSERT_TRUE(spy.getAbilities().hasSkill("Watch"));
+    SLPerson& watched = *slai::person(w.player(w.dravenna).getPersons().back());
+    SLPerson& ours = *slai::person(w.player(w.borovia).getPersons().back());
+    ASSERT_NE(&ours, &spy);
+    // Chosen by the local player, the skill waits for him to point at the person; another player's spy waits for nothing.
+    const int before = w.players.getMyPlayerId();
+    w.players.setMyPlayerId(w.borovia);
+    ScriptMgr::CallLuaGlobal("sl_on_select_person_skill_Watch", {spy.getId()});
+    w.campaign.level->frameUpdate(0.0f);  // a state a script asks for takes over at the next frame
+    ASSERT_NE(w.campaign.level->getControlState(), nullptr);
+    EXPECT_STREQ(w.campaign.level->getControlState()->getName(), "SelectPersonForSkill");
+    w.campaign.level->setControlState(nullptr, false);
+    w.players.setMyPlayerId(w.dravenna);
+    ScriptMgr::CallLuaGlobal("sl_on_select_person_skill_Watch", {spy.getId()});
+    w.campaign.level->frameUpdate(0.0f);
+    EXPECT_TRUE(!w.campaign.level->getControlState() || std::string(w.campaign.level->getControlState()->getName()) != "SelectPersonForSkill");
+    w.players.setMyPlayerId(before);
+
+    spy.getActions().clear(false, false);
+    EXPECT_TRUE(ScriptMgr::CallLuaGlobal("sl_on_select_target_for_skill_Watch", {spy.getId(), ours.getId()}).called);
+    EXPECT_TRUE(spy.getActions().isEmpty()) << "one's own person is not watched";
+    EXPECT_TRUE(ScriptMgr::CallLuaGlobal("sl_on_select_target_for_skill_Watch", {spy.getId(), watched.getId()}).called);
+    EXPECT_FALSE(spy.getActions().isEmpty()) << "the spy sets off to the watched person";
+
+    // The quest's count as the quest keeps it, and the spy's arrival.
+    ASSERT_EQ(w.lua.doString("watch_quest = { Watch = 2 } sl_get_quest_tmp_script_params = function(id) if id == 'Pool_Watch' then "
+                             "return watch_quest end end"),
+              ScriptMgr::ScriptManager::Ok);
+    spy.getAbilities().selectSkillByName("Watch", true, false);
+    const ScriptMgr::LuaCallResult done = ScriptMgr::CallLuaGlobal("sl_set_skill_bonus_Watch", {spy.getId(), watched.getId()});
+    EXPECT_TRUE(done.called && done.ok());
+    EXPECT_TRUE(watched.hasFlag(SLPerson::FlagWatch));
+    EXPECT_NE(watched.findTimer("WatchMode", w.borovia), nullptr);
+    EXPECT_TRUE(watched.isVisibleForPlayer(&w.player(w.borovia), true)) << "the spy's player sees the watched one";
+    EXPECT_FALSE(spy.getAbilities().getSkill("Watch")->selected);
+    EXPECT_GT(spy.getAbilities().getSkill("Watch")->reloadingTime, 0) << "the skill reloads";
+    EXPECT_EQ(w.lua.doString("assert(watch_quest.Watch == 1)"), ScriptMgr::ScriptManager::Ok) << "the quest's count goes down";
 }
 
 TEST(PersonSkillEffects, AMissingEffectIsWarnedOfOnceByName)

@@ -301,6 +301,9 @@ protected:
     CheckoutGameRoot root{"sending_game", CheckoutGameRoot::Start::Reuse};
     ScriptMgr::ScriptManager lua;  // before the campaign, whose script classes it holds
     CVarOverride cityRadius{"ai_slCityFishRad", "60"};
+    // The scenarios follow one another through the shipped campaign's days at a tenth of a second a step; they were
+    // laid out on a day of two seconds, and the campaign's world by each scenario's turn is that day's.
+    CVarOverride dayLength{"sl_secondsPerDay", "2"};
     CVarOverride personRadius{"ai_slPersonFishBradius", "30"};
     CVarOverride professions{"ai_slPersonMaxProfessions", "3"};  // as config.ai gives the game
     Input input;

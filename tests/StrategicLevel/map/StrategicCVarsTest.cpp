@@ -67,10 +67,11 @@ TEST(StrategicCVars, RefusesZeroOrBelowForTheVariablesCodeDividesBy)
         EXPECT_TRUE(log.contains("ai_slPersonMaxLevel", "WARNING"));
     }
     CVar* period = slcvars::sl_secondsPerDay;
+    const std::string day = period->getValueText();
     period->setFromText("0.25");
     period->setFromText("0");
     EXPECT_FLOAT_EQ(period->getFloat(), 0.25f);  // restored exactly, not to three decimals
-    period->setFromText("2");
+    period->setFromText(day);  // the day the other tests of the process run on
     EXPECT_FALSE(slcvars::IsPositiveOnly(slcvars::ai_slEpidemicShift));  // a phase may be 0
     {
         LogCapture log;

@@ -16,7 +16,9 @@ namespace slcvars {
 SL_CONFIGURATION_VARIABLES(SL_DEFINE_CVAR)
 #undef SL_DEFINE_CVAR
 
-CVar* sl_secondsPerDay = CVar_Register("sl_secondsPerDay", CVAR_FLOAT, "2", 1, "seconds of game time in one strategic day");
+// A person walks his speed, about a unit, each game step: a day of six seconds (180 steps) makes a march between the
+// campaign's neighbouring capitals some three weeks and to the next town a week or two.
+CVar* sl_secondsPerDay = CVar_Register("sl_secondsPerDay", CVAR_FLOAT, "6", 1, "seconds of game time in one strategic day");
 
 namespace {
 

@@ -98,7 +98,7 @@ void CStrategicLevel::frameUpdate(float seconds)
 void CStrategicLevel::update(float seconds)
 {
     if (!(seconds > 0.0f) || !std::isfinite(seconds)) seconds = 0.0f;
-    const float dayLength = slcvars::PositiveValue(slcvars::sl_secondsPerDay, 2.0f);
+    const float dayLength = slcvars::PositiveValue(slcvars::sl_secondsPerDay, 6.0f);
     m_dayTime += seconds;
     // One day at most per step: a long step does not skip the per-day work of the days it covers.
     if (m_dayTime >= dayLength) {
