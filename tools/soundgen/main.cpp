@@ -304,9 +304,11 @@ std::vector<Effect> effects()
                         const double swell = 0.75 + 0.25 * std::sin(2 * kPi * 0.5 * t);
                         return 0.05 * swell * (tone(t, 262.0) + 0.6 * tone(t, 330.0) + 0.4 * tone(t, 393.0));
                     }});
-    // A city being selected ("SoundFX.SelectCity"): a soft two-note bell that the selection's end stops.
-    list.push_back({"gui/select_city1", 0.8, [](double t) {
-                        return 0.25 * (note(t, 0.0, 659.25, 0.6) + 0.7 * note(t, 0.12, 987.77, 0.6));
+    // A city while it is selected ("SoundFX.SelectCity", looped until the selection ends): the murmur of its
+    // streets, a low fifth breathing four times in its 4 s, whole periods so the loop joins; tones alone.
+    list.push_back({"gui/select_city1", 4.0, [](double t) {
+                        const double breath = 0.7 + 0.3 * std::sin(2 * kPi * 1.0 * t);
+                        return 0.05 * breath * (tone(t, 147.0) + 0.6 * tone(t, 220.0) + 0.25 * tone(t, 294.0));
                     }});
     // A city's last ordered squad is raised ("SoundFX.Recruit_infantry"): a bugle's short rising call.
     list.push_back({"gui/recruit_infantry1", 0.9, [](double t) {

@@ -2,7 +2,9 @@
 #include "StrategicLevel/session/SLSessionWindows.h"
 
 #include "StrategicLevel/control/CSLSelectHelper.h"
+#include "StrategicLevel/control/SLControlStates.h"
 #include "StrategicLevel/control/SLControlWorld.h"
+#include "StrategicLevel/control/SLSkillTargetStates.h"
 #include "StrategicLevel/control/SLInterfaceHelpers.h"
 #include "StrategicLevel/gui/SLGuiHelpers.h"
 #include "StrategicLevel/gui/panels/CSLMainBar.h"
@@ -10,6 +12,7 @@
 #include "StrategicLevel/events/SLMessageManager.h"
 #include "StrategicLevel/gui/person/SLCaptivePersonsGUI.h"
 #include "StrategicLevel/gui/person/SLPersonGUI.h"
+#include "StrategicLevel/map/shell/CStrategicLevel.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
@@ -136,6 +139,23 @@ public:
         const std::vector<SLPerson*> selected = selection->getSelectedPersons();
         return selected.empty() ? -1 : selected.front()->getId();
     }
+    // A cast on a city ends a choice of a skill's target the player still has open. The cast may run inside
+    // that state's own click (its program starts at once), so the state is changed at the next frame.
+    void endSkillTargetChoice() override
+    {
+        SLNullPlayerGui::endSkillTargetChoice();
+        m_endSkillChoice = true;
+    }
+    void frame()
+    {
+        if (!m_endSkillChoice) return;
+        m_endSkillChoice = false;
+        CStrategicLevel* level = CStrategicLevel::getInstance();
+        const CSLSelectHelper* selection = CSLSelectHelper::getInstance();
+        if (!level || !selection || !dynamic_cast<SLSelectPersonForSkillState*>(level->getControlState())) return;
+        const std::vector<SLPerson*> selected = selection->getSelectedPersons();
+        if (!selected.empty()) level->setControlState(new SLPersonSelectedState(m_controls, selected.front()), false);
+    }
     bool isTutorial() const override { return SLSessionQuests::isTutorial(); }
     bool hasQuests() const override { return SLSessionQuests::hasQuests(); }
     void onPersonLeftPlayer(int playerId, int personId) override
@@ -196,6 +216,7 @@ public:
 
 private:
     SLControlWorld& m_controls;
+    bool m_endSkillChoice = false;
 };
 
 bool hasOverlay(const char* name)
@@ -218,6 +239,8 @@ SLSessionWindows::SLSessionWindows(SLControlWorld& controls)
         AddHotkeysFromGuiElement("sl_science_mainpanel_close_btn", "sl_mb/science");
     }
 }
+
+void SLSessionWindows::frame() { static_cast<SessionPlayerGui*>(m_playerGui.get())->frame(); }
 
 SLSessionWindows::~SLSessionWindows()
 {

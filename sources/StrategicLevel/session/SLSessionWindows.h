@@ -28,6 +28,8 @@ public:
 
     SLPlayerDefeatGUI* getDefeatWindow() const { return m_defeat.get(); }
     SLSciencePanel* getSciencePanel() const { return m_science.get(); }
+    /// Once a frame, outside every click: the interface changes the game asked for during the last one.
+    void frame();
 
 private:
     std::unique_ptr<SLShellFace> m_shell;

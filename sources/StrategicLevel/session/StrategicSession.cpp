@@ -471,6 +471,7 @@ void StrategicSession::frameUpdate(float)
         // The main bar shows the days standing, as when the player stops them there.
         if (CSLMainBar* bar = CSLMainBar::getInstance()) bar->selectSpeedButton("sl_mb/stop");
     }
+    if (m_windows) m_windows->frame();
     if (m_screen) m_screen->frame();
     showTheDaysAsTheyRun();
     // While the days stand no game step runs, yet the panels must slide open, scroll and close for a player

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -25,7 +27,10 @@ public:
     BuiltParts() { install(this); }
     ~BuiltParts() override { install(nullptr); }
     std::vector<std::string> getBuiltBuildings(int cityId) const override { return built.count(cityId) ? built.at(cityId) : std::vector<std::string>{}; }
+    bool isBuildingInProduction(int cityId, const std::string& b) const override { return running.count({cityId, b}) != 0; }
+    bool isBuildingWaiting(int cityId, const std::string& b) const override { return waiting.count({cityId, b}) != 0; }
     std::map<int, std::vector<std::string>> built;
+    std::set<std::pair<int, std::string>> running, waiting;  ///< (city, building) orders
 };
 
 /// Fortifications by city: the days of building left (−1 not begun, 0 finished).
@@ -218,6 +223,21 @@ TEST(SLCitySC, TheFortificationMethodsFollowItsBuildingDays)
         EXPECT_EQ(parts.record.has("completeFortification"), c.fastBuild == std::string("true"));
         EXPECT_EQ(run(scripts, "return c:get_fortification_army()"), "nil");  // no armies in this world
     }
+}
+
+TEST(SLCitySC, ABuildingIsBeingBuiltWhileItsOrderRunsOrWaitsInTheOwnersQueue)
+{
+    ScriptMgr::ScriptManager scripts;
+    BuiltParts parts;
+    CityWorld world({{"Alpha", "A", 1000, 0, 0}});
+    ASSERT_EQ(scripts.doString("a = sl_get_city('Alpha')"), 0);
+    parts.running = {{0, "Forge"}};
+    parts.waiting = {{0, "Mill"}, {1, "Barracks"}};
+    const struct {
+        const char* building;
+        const char* answer;
+    } cases[] = {{"Forge", "true"}, {"Mill", "true"}, {"Barracks", "false"} /* another city's order */, {"Castle", "false"}};
+    for (const auto& c : cases) EXPECT_EQ(run(scripts, std::string("return a:is_building('") + c.building + "')"), c.answer) << c.building;
 }
 
 TEST(SLCitySC, ARandomBuildingIsNeverTheResidenceAndSkillTimersFireWhenTheInfluencesGo)

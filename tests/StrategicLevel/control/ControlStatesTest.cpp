@@ -11,6 +11,7 @@
 #include "StrategicLevel/control/SLLiveControlWorld.h"
 #include "StrategicLevel/control/SLSelectionPanelsFace.h"
 #include "StrategicLevel/control/SLSkillTargetStates.h"
+#include "StrategicLevel/players/commands/SLSkillBonusCommands.h"
 #include "StrategicLevel/players/persons/SLPersonAbilities.h"
 #include "StrategicLevel/players/persons/SLSkill.h"
 #include "StrategicLevel/diplomacy/CRelationsManager.h"
@@ -722,6 +723,32 @@ TEST_F(ShippedCampaignWithArmies, AMoveOverTheSeaShowsTheWalkAfterTheLandingAndT
     EXPECT_LT(Vector3(first.x - from.x, 0, first.z - from.z).length(), 40.0f);
     EXPECT_TRUE(own->getSeaTravel().getLandLine().isVisible());
     own->getActions().clear(false, false);
+}
+
+TEST_F(ShippedCampaignWithArmies, ACastOnACityEndsAStillOpenChoiceOfASkillsTargetAtTheNextFrame)
+{
+    SLPerson* own = mine[0];
+    auto* session = dynamic_cast<StrategicSession*>(level->getHost());
+    ASSERT_NE(session, nullptr);
+    ASSERT_EQ(lua.doString("function cast_on_city_for_test(person, city) end"), 0);
+    const int cityId = city("Stennford")->getId();
+    const struct {
+        bool choosing;       // a skill's target is being chosen when the cast lands
+        const char* after;   // the state at the next frame
+    } rows[] = {{true, "PersonSelected"}, {false, "Common"}};
+    for (const auto& row : rows) {
+        level->setControlState(new SLPersonSelectedState(controls, own), false);
+        ASSERT_EQ(selectedPerson(), own);
+        if (row.choosing) level->setControlState(new SLSelectCityForSkillState(controls, own, "Sabotage", "", false, false), false);
+        else level->setControlState(new SLCommonControlState(controls), false);
+        const std::string before = level->getControlState()->getName();
+        own->getActions().addCommand(new SLApplySkillBonusToCityActionCmd(own, "Sabotage", "cast_on_city_for_test", cityId));
+        own->getActions().update();
+        EXPECT_EQ(level->getControlState()->getName(), before) << "the state stays for the rest of the frame";
+        session->frameUpdate(0.0f);
+        EXPECT_STREQ(level->getControlState()->getName(), row.after) << row.choosing;
+        if (row.choosing) EXPECT_EQ(selectedPerson(), own);
+    }
 }
 
 TEST_F(ShippedCampaignWithArmies, ARightClickOnAForeignCityOrArmyWithAGeneralSelectedIsAnAttack)

@@ -13,6 +13,8 @@
 #include "StrategicLevel/players/windows/SLShellFace.h"
 #include "StrategicLevel/map/SmallWorld.h"
 #include "StrategicLevel/players/PersonWorld.h"
+#include "core/config/CoreCVars.h"
+#include "core/diag/Profiler.h"
 #include "core/io/DataChunk.h"
 #include "engine/script/ScriptManager.h"
 #include "world/decals/GroundPath.h"
@@ -484,6 +486,27 @@ TEST(SLPlayer, ShowsOrHidesThePathsOfAllItsPersonsButTheOneSelected)
     w.players.getPlayer(0)->showUnselectedPaths(true);
     EXPECT_TRUE(scout.isPathShown());
     EXPECT_TRUE(envoy.isPathShown());
+}
+
+TEST(SLPerson, AWalkingStepIsTimedWithItsStepOnTowardsTheNextPoint)
+{
+    PersonWorld w;
+    SLPerson& scout = w.put("Scout", 0, w.cityPos("Northa"));
+    ASSERT_TRUE(scout.findPath(w.cityPos("Northb"), true));
+    w.persons->update();  // the scopes exist once they ran
+    Profiler_InstallCallbacks();
+    cvars::d_profile->setString("SLMovableGameObject::move");
+    for (int frame = 0; frame < 2; ++frame) {
+        Profiler_BeginFrame();
+        for (int step = 0; step < 3; ++step) w.persons->update();
+        Profiler_EndFrame();
+    }
+    std::set<std::string> below;
+    for (int i = 0; i < Profiler_ActiveCount(); ++i)
+        if (Profiler_ActiveNode(i)->lastCalls > 0) below.insert(Profiler_ActiveNode(i)->name);
+    cvars::d_profile->setString("");
+    EXPECT_EQ(below.count("SLMovableGameObject::move path empty"), 1u);
+    EXPECT_TRUE(scout.isMoving());
 }
 
 TEST(SLSeaTravel, TheRouteAtSeaIsDrawnWithDotsTheGameShips)

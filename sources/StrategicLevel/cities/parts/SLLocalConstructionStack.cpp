@@ -437,7 +437,8 @@ void SLLocalConstructionStack::tellSquadsDone() const
 {
     const SLPlayer* player = owner();
     if (!player || !player->isMyPlayer()) return;
-    if (MediaCenter* media = m_city.world().media()) media->playGuiSound("Recruit_infantry", 1, 1.0f);
+    // Once: a looping call would sound on until the game ends, as nothing stops it.
+    if (MediaCenter* media = m_city.world().media()) media->playGuiSound("Recruit_infantry", 0, 1.0f);
     const std::string click = m_city.getClickScript() + m_city.getSelectScript().substr(1);
     SLPlayerGuiFace& gui = m_city.world().gui();
     gui.postGameMessage(kSquadsDoneMessage, "IDS_MSG_OnSquadsDone", {{"city", m_city.getName(), click}}, player->getName());

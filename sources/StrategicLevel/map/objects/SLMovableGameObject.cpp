@@ -183,6 +183,8 @@ void SLMovableGameObject::move()
     Vector3 d(m_path.front().x - m_position.x, 0, m_path.front().z - m_position.z);
     if (d.squaredLength() < step * step) m_path.erase(m_path.begin());
     if (m_path.empty()) return;
+    // The step on towards the next point, timed apart from the bookkeeping above.
+    PROFILE_SCOPE("SLMovableGameObject::move path empty");
     if (d.squaredLength() > 0.0f) d = d.normalizedCopy();
     Vector3 next = m_position + d * step;
     float height = 0;

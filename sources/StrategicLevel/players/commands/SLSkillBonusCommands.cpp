@@ -160,6 +160,7 @@ int SLApplySkillBonusToCityActionCmd::step()
     ScriptMgr::CallLuaGlobal(ScriptFuncName, {m_actor->getId(), cities.getCityScriptObject(City)});
     logUse("targetCity:" + cities.getCityName(City));
     m_actor->flashCast();
+    SLPlayerGuiFace::get().endSkillTargetChoice();
     return 1;
 }
 

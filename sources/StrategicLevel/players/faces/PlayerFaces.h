@@ -176,6 +176,8 @@ public:
     virtual void clearSelection(int playerId) = 0;
     /// The id of the first person the player has selected; −1 for none.
     virtual int selectedPerson(int /*playerId*/) const { return -1; }
+    /// A skill was cast on a city: a choice of a skill's target still open goes back to the selected person.
+    virtual void endSkillTargetChoice() {}
     /// A tutorial quest runs.
     virtual bool isTutorial() const = 0;
     /**
@@ -315,6 +317,7 @@ public:
     void announceDefeat(int playerId) override;
     void showDefeatWindow(int playerId) override;
     void clearSelection(int playerId) override;
+    void endSkillTargetChoice() override { record.add("endSkillTargetChoice"); }
     bool isTutorial() const override { return false; }
     void showMessageBox(const std::string& textKey, const std::string& scripts) override;
     void setPause(bool on) override;
