@@ -34,6 +34,8 @@
 #include "core/config/CoreCVars.h"
 #include "frontend/FrontEndElements.h"
 #include "frontend/dialogs/MsgBox.h"
+#include "frontend/dialogs/MsgBoxHT.h"
+#include "StrategicLevel/players/faces/PlayerFaces.h"
 #include "frontend/profiles/CurrentProfile.h"
 #include "frontend/menus/MainMenu.h"
 #include "frontend/menus/MenuDialogs.h"
@@ -618,4 +620,77 @@ TEST(CampaignScreen, AClickOnACitysOrAPersonsNameInTheMessageLogTakesTheCameraTh
     EXPECT_LT(away(own->getPos()), fromHome / 4) << "the camera stayed where it was";
     EXPECT_EQ(CSLSelectHelper::getInstance()->getSelectedCity(), own) << "the city is not selected";
     EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
+}
+
+// The players' rich-text notices and questions (a finished building, finished squads, a spy caught, the capital
+// moved, a finished fortification) were only recorded and never shown. They show in the game's queued box: the
+// record's words with the arguments in its named places, the title, Proceed and Close for a question whose Proceed
+// runs its script, one OK for a notice; and nothing while the computer plays the player, with nobody to answer.
+TEST(CampaignScreen, ThePlayersRichTextBoxesShowTheirWordsTitleAndButtonsAndProceedRunsTheScript)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    SLPlayersManager& players = *SLPlayersManager::getInstance();
+    SLCity* own = nullptr;
+    SLCityManager& cityManager = *SLCityManager::getInstance();
+    for (int id = 0; id < SLCityFace::get().getCityCount() && !own; ++id)
+        if (SLCityFace::get().getCityOwner(id) == players.getMyPlayerId()) own = cityManager.getCityById(id);
+    ASSERT_NE(own, nullptr);
+    CSLSelectHelper::getInstance()->clearSelection(false);
+    MsgBoxHT& boxes = GetMsgBoxHT();
+    boxes.clear();
+    SLPlayerGuiFace& gui = SLPlayerGuiFace::get();
+    gui.showHyperTextBox("", "IDS_OnBuildingDoneMsgBox", {{"city", own->getName(), ""}, {"building", L"Granary", ""}},
+                         "Yes|" + own->getSelectScript());
+    gui.showHyperTextBox("IDS_TITLE_CapitalMigration", "IDS_MSG_OnAutoCapitalMigration", {{"newCapital", L"Newholm", ""}}, "");
+    gui.showHyperTextBox("", "IDS_MSG_OnSquadsDoneMsgBox", {{"city", L"Squadholm", ""}}, "Yes|" + own->getSelectScript());
+    ASSERT_TRUE(boxes.isVisible());
+    EXPECT_EQ(boxes.getQueuedCount(), 2u) << "the boxes do not wait their turn";
+
+    struct Row {
+        const char* title;  // string key, or empty
+        std::vector<std::pair<std::string, std::wstring>> words;
+        bool asks;
+        const char* press;
+    };
+    const Row rows[] = {
+        {"", {{"city", own->getName()}, {"building", L"Granary"}}, true, "Yes"},
+        {"IDS_TITLE_CapitalMigration", {{"newCapital", L"Newholm"}}, false, "OK"},
+        {"", {{"city", L"Squadholm"}}, true, "No"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.words.front().first + (row.asks ? " question" : " notice"));
+        MsgBoxHT::Box* box = boxes.getCurrentBox();
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box->getHyperText(), nullptr);
+        // The laid-out words: an argument shows only where its record has a place for it.
+        std::wstring shown;
+        for (const gui_elements::ht_elem::HTBaseWidget* w : box->getHyperText()->getWidgets())
+            if (const auto* t = dynamic_cast<const gui_elements::ht_elem::HTTextWidget*>(w)) shown += t->text + L" ";
+        for (const auto& [name, word] : row.words)
+            EXPECT_NE(shown.find(word), std::wstring::npos) << name << " is not shown in \"" << plat::wideToUtf8(shown) << "\"";
+        ASSERT_NE(box->getChild("Caption"), nullptr);
+        EXPECT_EQ(box->getChild("Caption")->getCaption(), *row.title ? GetString(row.title) : std::wstring());
+        for (const char* button : {"OK", "Yes", "No"}) {
+            const bool shown = row.asks ? std::string(button) != "OK" : std::string(button) == "OK";
+            ASSERT_NE(box->getChild(button), nullptr) << button;
+            EXPECT_EQ(box->getChild(button)->isVisible(), shown) << button;
+        }
+        if (row.asks) {
+            EXPECT_EQ(box->getChild("Yes")->getCaption(), GetString("IDS_PROCEED"));
+            EXPECT_EQ(box->getChild("No")->getCaption(), GetString("IDS_CLOSE"));
+        }
+        const bool proceeds = std::string(row.press) == "Yes";
+        campaignscreen::press(boxes, box->getElementName() + "/" + row.press);
+        if (row.asks)
+            EXPECT_EQ(CSLSelectHelper::getInstance()->getSelectedCity() == own, proceeds) << "Proceed did not run the script, or Close did";
+        CSLSelectHelper::getInstance()->clearSelection(false);
+    }
+    EXPECT_FALSE(boxes.isVisible());
+
+    players.setMyPlayerAIEnabled(true);
+    gui.showHyperTextBox("", "IDS_MSG_OnPersonHiring", {{"person", L"Hired"}}, "");
+    EXPECT_FALSE(boxes.isVisible()) << "a box was shown with nobody to answer it";
+    players.setMyPlayerAIEnabled(false);
 }

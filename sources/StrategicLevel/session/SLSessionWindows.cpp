@@ -41,6 +41,24 @@ namespace {
 /// The message log's kind with the crossed swords: deaths, fallen nations, captures and risings.
 constexpr int kNationFellMessageType = 6;
 
+/**
+ * A hyper-text box of the small template filled in white from the argument record `key`. A script
+ * that starts with "Yes|" asks: its Yes and No read as Proceed and Close; any other box has one OK.
+ * Null when the front end shows no boxes.
+ */
+gui_elements::HyperTextGuiElement* ShowRecordBox(const std::string& key, const std::wstring& caption, const std::string& script)
+{
+    const bool asks = script.rfind("Yes|", 0) == 0;
+    gui_elements::HyperTextGuiElement* text =
+        ShowFrontEndMsgBoxHT(L"", L"", 1, asks ? 1 : 0, caption, script, asks ? "IDS_PROCEED,IDS_CLOSE" : "");
+    if (!text) return nullptr;
+    if (const ArgStringTable* records = ArgStringTable::getInstance()) {
+        const ArgStringRecord& record = records->findRecord(key);
+        FillHyperTextFromRecord(*text, record.markup, record.attributes, true, Colour(1, 1, 1, 1));
+    }
+    return text;
+}
+
 /// The game's shell with its game messages; the main bar and the middle panel are recorded until they exist.
 class SessionShell : public SLNullShell {
 public:
@@ -85,12 +103,8 @@ public:
     void showMessageBoxHT(const std::string& key, const std::string& arguments) override
     {
         SLNullShell::showMessageBoxHT(key, arguments);
-        gui_elements::HyperTextGuiElement* text = ShowFrontEndMsgBoxHT(L"", L"", 1, 0, L"", "", "");
+        gui_elements::HyperTextGuiElement* text = ShowRecordBox(key, L"", "");
         if (!text) return;
-        if (const ArgStringTable* records = ArgStringTable::getInstance()) {
-            const ArgStringRecord& record = records->findRecord(key);
-            FillHyperTextFromRecord(*text, record.markup, record.attributes, true, Colour(1, 1, 1, 1));
-        }
         // "name|value|name|value|": each named text of the record gets its value.
         const std::vector<std::string> pairs = SplitString(arguments, "|");
         for (size_t i = 0; i + 1 < pairs.size(); i += 2) text->setWidgetText(pairs[i], StringToWString(pairs[i + 1]), "", false);
@@ -124,6 +138,20 @@ public:
         const SLPlayersManager* players = SLPlayersManager::getInstance();
         if (scripts.empty() && players && players->isMyPlayerAIEnabled()) return;
         ShowFrontEndMsgBox(GetString(textKey), scripts.empty() ? 0 : 1, scripts);
+    }
+    // The players' notices and questions in rich text: the record's named texts get the arguments (and
+    // their links), the title its string. As with the plain box, a notice nobody is there to close (the
+    // computer plays the local player) is not shown.
+    void showHyperTextBox(const std::string& titleKey, const std::string& textKey, const std::vector<Argument>& args,
+                          const std::string& buttons) override
+    {
+        SLNullPlayerGui::showHyperTextBox(titleKey, textKey, args, buttons);
+        const SLPlayersManager* players = SLPlayersManager::getInstance();
+        if (players && players->isMyPlayerAIEnabled()) return;
+        gui_elements::HyperTextGuiElement* text = ShowRecordBox(textKey, titleKey.empty() ? L"" : GetString(titleKey), buttons);
+        if (!text) return;
+        for (const Argument& arg : args) text->setWidgetText(arg.name, arg.text, arg.clickScript, false);
+        text->updateLayout(true);
     }
     // The war a person's step into a peace zone needs: the question of the player's orders, with its answers' Lua.
     void confirmWarDeclaration(int personId, int targetPlayerId) override
