@@ -226,3 +226,29 @@ TEST(BridgeCrossing, ABrokenBridgeClosesTheCrossing)
     EXPECT_FALSE(map.isPassable(soldier, Vector3(4000, 0, kRoadZ)));
     EXPECT_FALSE(map.findRoute(soldier, Vector3(kWestBank, 0, kRoadZ), Vector3(kEastBank, 0, kRoadZ), route));
 }
+
+// The player's tank ordered over the bridge drives over it and stops on the far bank within its arrival tolerance.
+TEST(BridgeCrossing, ATankOrderedOverTheBridgeDrivesOverItToTheFarBank)
+{
+    RandomTable::init(20261216u);
+    CampaignBattle b("Tollbridge");
+    b.play(10);
+    holdFire();
+    TLUnitManager* units = TLUnitManager::getInstance();
+    TLBaseUnit* tank = nullptr;
+    for (int i = 0; i < units->getSquadCount() && !tank; ++i)
+        if (TLBaseSquad* s = units->getSquad(i); s->getPlayerId() == 0 && s->getUnit(0)->getUnitType() == UnitType::tank)
+            tank = s->getUnit(0);
+    ASSERT_TRUE(tank);
+    ASSERT_LT(tank->getPosition().x, kWestBank);
+    TLTarget order;
+    order.setPoint(Vector3(kEastBank, 0, kRoadZ));
+    order.setFlag(TF_USER_ORDER, true);
+    ASSERT_TRUE(tank->getSquad()->giveOrder(order));
+    int steps = 0;
+    for (; steps < 4000 && !(tank->getPosition().x > kFarBank && tank->getMainQueue()->isEmpty()) && !b.level->isFinished(); ++steps)
+        b.step(true);
+    std::printf("[ bridge ] the tank stopped at %.0f, %.0f after %d steps\n", tank->getPosition().x, tank->getPosition().z, steps);
+    EXPECT_GT(tank->getPosition().x, kFarBank);
+    EXPECT_LT((tank->getPosition() - Vector3(kEastBank, tank->getPosition().y, kRoadZ)).length(), 100.0f);
+}
