@@ -15,6 +15,7 @@
 #include "core/text/StringTable.h"
 #include "core/text/StringUtils.h"
 #include "engine/vfs/VFSManager.h"
+#include "physics/game/PhysicManager.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "tacticlevel/camera/TLCamera.h"
@@ -493,8 +494,15 @@ bool CTacticLevel::loadGame(const std::string& path, std::wstring* error)
     opening = opened == OPENING_DEPLOYING || opened == OPENING_FIGHTING ? opened : OPENING_PENDING;
     // The map was loaded afresh: its path map, the computer players' plans and the fog are not in the save.
     // A battle saved after its set-up gets them again before its units take up their commands, as its
-    // update will not set it up a second time.
-    if (startSetUp) startBattle();
+    // update will not set it up a second time. The physics takes in the loaded bridges' bodies first (a step
+    // handed over and one taken back, as after the map's load): the path map finds the cells they cover by rays.
+    if (startSetUp) {
+        if (physics) {
+            physics->update(0.0f);
+            physics->update(0.0f);
+        }
+        startBattle();
+    }
     if (TLCamera* camera = getCamera()) camera->loadState(checked.cameraTree);
     parts.units->loadState(checked.stateTree.getObjectAttribute("Units", false));
     parts.timers->load(checked.stateTree.getObjectAttribute("Timers", false));

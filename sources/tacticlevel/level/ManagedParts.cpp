@@ -22,6 +22,7 @@
 #include "tacticai/units/UnitPathHost.h"
 #include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/level/LevelParts.h"
+#include "tacticlevel/level/LevelPathSources.h"
 #include "tacticlevel/level/LevelShell.h"
 #include "tacticlevel/level/LevelWarAI.h"
 #include "tacticlevel/level/VariableLookup.h"
@@ -366,11 +367,10 @@ private:
 };
 
 /**
- * The battle's path map over the level's landscape, with the user path tiles of the map
- * description; built when the battle starts. The map objects reach it once their path faces
- * (PathMapSources) exist: until then it knows the ground alone. Beside it the war AI's zones
- * over the playable area, made for each loaded map and weighed when the battle starts, and the
- * battle the war AI reads while the level lives.
+ * The battle's path map over the level's landscape, the map's bridges and the user path tiles of
+ * the map description; built when the battle starts, a bridge closed when it breaks. Beside it
+ * the war AI's zones over the playable area, made for each loaded map and weighed when the
+ * battle starts, and the battle the war AI reads while the level lives.
  */
 class ManagedPath : public LevelPathPart {
 public:
@@ -378,6 +378,8 @@ public:
     {
         if (landscape) ground = std::make_unique<AI::Path::LandscapePathSource>(*landscape);
         map.setLandscape(ground.get());
+        map.setSources(&bridges);
+        if (!PathMapListener::get()) PathMapListener::install(&bridges);
         // The units ask this map for their routes, cells and footprints, and for their formations.
         if (!TacticUnitHost::get()) TacticUnitHost::install(&unitHost);
         WarAIBattle::install(&warBattle);
@@ -387,6 +389,7 @@ public:
         zones.reset();
         if (&WarAIBattle::get() == &warBattle) WarAIBattle::install(nullptr);
         if (TacticUnitHost::get() == &unitHost) TacticUnitHost::install(nullptr);
+        if (PathMapListener::get() == &bridges) PathMapListener::install(nullptr);
     }
 
     void resetZones(bool create) override
@@ -421,6 +424,7 @@ public:
 private:
     CLandscape* landscape = nullptr;  ///< the level's; not owned
     std::unique_ptr<AI::Path::LandscapePathSource> ground;  ///< before the map, which reads it
+    LevelPathSources bridges{map};  ///< before the map: its cells point at the bridge faces
     CTacticPassabilityMap map;
     MissionAwarePathHost unitHost{&map};  ///< installed for the units while the level lives (unless another host is)
     LevelWarAIBattle warBattle;

@@ -748,6 +748,45 @@ TEST_F(SoldierCover, ASquadOrderedIntoAHouseFillsItsWindowsFiresFromThemAndDiesW
     for (const HouseLocator* w : windows) EXPECT_FALSE(w->occupied);
 }
 
+// A squad ordered into a house as the player orders it (the squad's order, not each man's) goes in with every man
+// while the house has room for them all: two men as well as four, coming in file or abreast.
+TEST_F(SoldierCover, EveryManOfASquadOrderedIntoAHouseGoesInTwoMenAsFour)
+{
+    const struct {
+        int men;
+        Vector3 gap;
+    } cases[] = {{2, {30, 0, 0}}, {2, {0, 0, 30}}, {4, {30, 0, 0}}};
+    float x = 300;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.men) + " men, " + (c.gap.x > 0 ? "abreast" : "in file"));
+        CHouse* cottage = shippedCottage({x, 0, -300});
+        ASSERT_NE(cottage, nullptr);
+        ASSERT_TRUE(cottage->hasRoomFor(c.men));
+        auto* squad = dynamic_cast<TLManSquad*>(manager->createSquad("riflemen", 0, true));
+        ASSERT_NE(squad, nullptr);
+        for (int i = 0; i < c.men; ++i) {
+            TLBaseUnit* u = manager->createUnit("riflemen", 0);
+            ASSERT_NE(u, nullptr);
+            squad->addUnit(u);
+            u->setPosition(Vector3(x - 50, 0, -100) + c.gap * float(i));
+        }
+        steps(2);
+        TLTarget into;
+        into.setPoint(cottage->getPosition());
+        into.setHouse(cottage);
+        ASSERT_TRUE(squad->giveOrder(into));
+        auto inside = [&] {
+            int n = 0;
+            for (int i = 0; i < c.men; ++i) n += man(squad, i)->getHouse() == cottage;
+            return n;
+        };
+        ASSERT_EQ(inside(), 0) << "they walk to the door first";
+        for (int i = 0; i < 900 && inside() < c.men; ++i) steps(1);
+        EXPECT_EQ(inside(), c.men);
+        x += 400;
+    }
+}
+
 TEST_F(SoldierCover, AManInAHouseIsSeenThroughItsWallsByTheLineOfSight)
 {
     CHouse* cottage = shippedCottage({250, 0, -250});
