@@ -102,6 +102,8 @@ type_into 577 369 "$map"
 click 443 505
 grep -q "no map is made" TovanLog.log && fail "the new map was refused"
 wait_screen editor_shown 120 "the editor's menu did not show after the new map"
+# The new map's mini-map stands in its panel at the bottom left, not over the menu's first buttons.
+[ "$(count_colour now 100x50+25+150 'srgb(68,91,134)' 6)" -gt 1500 ] || fail "the menu's first buttons are covered"
 
 # A hill: the heights tool at a height above the field's, one stroke.
 click $menu_heights
@@ -143,7 +145,7 @@ click 823 366
 click 640 580
 click 820 176
 click 820 474
-click 200 600
+click 230 560
 shot squads
 keep_shot squads squads
 
@@ -180,10 +182,10 @@ shot now
 keep_shot zone-and-path
 command_key m
 
-# The map saved from the maps' panel, after its question.
+# The map saved from the maps' panel, after its question (its box stands over the squads' panel, as on a loaded map).
 click $menu_save
 click 381 565
-click 443 481
+click 443 406
 wait_log "the map \"$map.mpa\" is saved" 1 60
 errors_in_log "the editor"
 for ending in .mpa .xml .units .arr .mse _mm.tga; do

@@ -417,6 +417,12 @@ bool CEditor::createNewMap(int width, int height, const std::string& file, const
     }
     if (getParts().path) getParts().path->build();
     if (map->miniMapPart()) map->miniMapPart()->loadPicture("minimap_def.tga");
+    // As after a load, the map's panels stand and the new map's mini-map takes its place in the left one; left where
+    // it is made it would lie over the editor's menu.
+    if (getParts().hud) {
+        getParts().hud->createMapPanels();
+        getParts().hud->onResetDevice();
+    }
     // The map maker looks at the new map from the camera's usual height, not from the ground.
     if (TLCamera* camera = getCamera()) camera->resetView();
     return true;
