@@ -3,9 +3,10 @@
 # of Xvfb under a small window manager (openbox), every click, drag and key sent through the X server's own input
 # (XTest, by xdotool), the screen read back (import). The editor (the developer start's -e) makes a new map, raises a
 # hill, paints a road, places a village of houses and a forest from a template, names two players and places a squad
-# of each, draws both deployment areas and a key point, a zone and a path, and saves the map; the game then starts it
-# as a battle (--mission), whose log must show its mission script running and no error, and whose screen must show
-# the battlefield. What the test knows of the game it sees on the screen or reads in the log's own milestones.
+# of each, draws both deployment areas and a key point, a zone and a path, plays a camera flight, and saves the map;
+# the game then starts it as a battle (--mission), whose log must show its mission script running and no error, and
+# whose screen must show the battlefield. What the test knows of the game it sees on the screen or reads in the log's
+# own milestones.
 # Arguments: the game program, the checkout's data folder; a folder to keep the screenshots in (optional).
 set -eu
 game="$1"
@@ -181,6 +182,20 @@ click 351 365
 shot now
 keep_shot zone-and-path
 command_key m
+
+# A camera flight of two points where the view stands, played from its panel: the ground stays in view while it
+# flies and after it ends (a view looking straight down once turned the screen into an empty grey sky).
+command_key n
+click 214 539
+click 214 539
+shot before_flight
+click 214 565
+wait_frames 10
+shot now
+keep_shot flight
+[ "$(changed before_flight now 400x200+600+380)" -lt 20000 ] || fail "the camera flight lost the ground from view"
+click 402 565
+command_key n
 
 # The map saved from the maps' panel, after its question (its box stands over the squads' panel, as on a loaded map).
 click $menu_save
