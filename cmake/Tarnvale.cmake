@@ -131,6 +131,14 @@ option(TARNVALE_UNITY "Compile libraries and test binaries in batches of source 
 # Four files a batch: most of the saving of larger batches, while a rebuild after touching one
 # file recompiles only its batch (kept under ~20 s).
 set(TARNVALE_UNITY_BATCH 4 CACHE STRING "Source files per unity batch (0: one file per unit)")
+# A test binary is one unit by default. Its files are mostly GoogleTest's macros and the templates
+# and fixtures' headers they all instantiate, and the compiler's front end is nearly all of the
+# compile at the test files' -O0: the syntax-only check of a binary in batches then costs as much as
+# compiling the binary whole, and each batch compiles the shared headers once more (units_tests,
+# 61 files, CPU seconds: eight batches 218 and their check 120; one unit 121 and no check). After
+# an edit the one unit takes about as long as the check it replaces.
+set(TARNVALE_TEST_UNITY_BATCH all CACHE STRING
+    "Source files per unity batch of a test binary (all: the whole binary in one unit; 0: one file per unit)")
 # A collision only shows when the two files land in one batch, and batches shift whenever a
 # file is added. So the test build also checks each target's files all in one translation unit
 # (syntax only, no code): a new file whose private names collide fails there at once.
@@ -184,7 +192,9 @@ function(_tarnvale_unity target batch)
   set(cxx ${ARGN})
   list(FILTER cxx INCLUDE REGEX "\\.cpp$")
   list(LENGTH cxx count)
-  if(count LESS 2)
+  # Files that all fit in one batch are already compiled as one unit: the target's own compile
+  # is the check.
+  if(count LESS 2 OR count LESS_EQUAL batch)
     return()
   endif()
   set(text "// Every C++ file of ${target} in one unit: private names must not collide.\n")
@@ -307,12 +317,10 @@ function(tarnvale_test folder)
                       DEFINES TARNVALE_SOURCE_DIR="${PROJECT_SOURCE_DIR}" DEPS GTest::gtest)
   list(LENGTH srcs file_count)
   if(NOT DEFINED A_UNITY_BATCH)
-    # Test files share most of their headers and templates: in a big folder twice the batch
-    # halves what is compiled again per batch, and a rebuild after one edit stays short.
-    if(file_count GREATER_EQUAL 24 AND TARNVALE_UNITY_BATCH GREATER 0)
-      math(EXPR A_UNITY_BATCH "${TARNVALE_UNITY_BATCH} * 2")
+    if(TARNVALE_TEST_UNITY_BATCH STREQUAL "all")
+      set(A_UNITY_BATCH ${file_count})
     else()
-      set(A_UNITY_BATCH ${TARNVALE_UNITY_BATCH})
+      set(A_UNITY_BATCH ${TARNVALE_TEST_UNITY_BATCH})
     endif()
   endif()
   _tarnvale_unity(${exe} ${A_UNITY_BATCH} ${srcs})

@@ -59,6 +59,7 @@ protected:
         if (!up) return;
         // Variables outlive a test: each starts from the registered defaults it reads.
         frontendvars::vsyncEnabled->setInt(0);
+        savedWindowed = cvars::wndModeScreen->getInt();
         display.windowed = cvars::wndModeScreen->getBool();
         display.modes = {{1024, 768, 60}, {800, 600, 60}, {1280, 1024, 75}, {1024, 768, 60}, {1024, 768, 75}};
         SetOptionsDisplay(&display);
@@ -67,8 +68,11 @@ protected:
     void TearDown() override
     {
         SetOptionsDisplay(nullptr);
+        // The window mode is the shell's own variable: the tests after these in the process read its default.
+        if (up) cvars::wndModeScreen->setInt(savedWindowed);
         FrontEndScreens::TearDown();
     }
+    int savedWindowed = 0;
     gui_elements::ScrollBarGuiElement* slider(const char* name)
     {
         return dynamic_cast<gui_elements::ScrollBarGuiElement*>(element(name));

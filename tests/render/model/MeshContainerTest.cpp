@@ -1,6 +1,8 @@
 /** @file MeshContainerTest.cpp Mesh keys, sharing, failed loads and the two mesh kinds. */
 
+#include "render/model/Mesh.h"
 #include "render/model/MeshContainer.h"
+#include "render/model/SkinnedMesh.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +35,12 @@ struct Registered {
         MeshContainer::registerCreator("skinmesh", makeFake);
         FakeMesh::failing.clear();
         FakeMesh::loads = 0;
+    }
+    // The creators are the process's own: the tests after these in the same process load real meshes.
+    ~Registered()
+    {
+        registerMeshResources();
+        registerSkinnedMeshResources();
     }
 };
 

@@ -158,6 +158,9 @@ protected:
         write("beast.skin", SkinnedMeshFile::write(SampleContent::makeSoldier()));
         for (const Clip& c : figureClips()) write(std::string(c.kind) + ".anim", AnimationFile::write(SampleContent::makeSoldierWalk(c.frames)));
         vfs.rescanArchive(folder);
+        // The physics remembers for the whole process which body files failed to load: an earlier test's
+        // battle must not keep this one's from loading.
+        Physics::PhysicManager::forgetFailedFiles();
         physics = std::make_unique<Physics::PhysicManager>(&physicsScene, &field);
         // The common bodies of the kinds, in the physics file "test".
         std::string shapes = GamePhysicsTest::bodyXml(
@@ -178,6 +181,7 @@ protected:
     {
         manager.reset();
         physics.reset();
+        Physics::PhysicManager::forgetFailedFiles();
         Scene::MovableEncodedRO::stepTime() = m_savedStep;
         Battle::TearDown();
     }
