@@ -48,6 +48,7 @@
 #include "StrategicLevel/control/CSLSelectHelper.h"
 #include "support/LogCapture.h"
 #include "gui/widgets/ButtonGuiElement.h"
+#include "gui/widgets/ScrollBarGuiElement.h"
 #include "gui/widgets/CheckBoxGuiElement.h"
 #include "gui/widgets/ListBoxGuiElement.h"
 #include "gui/drawing/Font.h"
@@ -693,4 +694,83 @@ TEST(CampaignScreen, ThePlayersRichTextBoxesShowTheirWordsTitleAndButtonsAndProc
     gui.showHyperTextBox("", "IDS_MSG_OnPersonHiring", {{"person", L"Hired"}}, "");
     EXPECT_FALSE(boxes.isVisible()) << "a box was shown with nobody to answer it";
     players.setMyPlayerAIEnabled(false);
+}
+
+// The map's selection opens the middle panel's window of what it selected: a person of the player's shows the person
+// window with his name, a city of his the city window with its name, and a foreign city its window for viewing only.
+TEST(CampaignScreen, SelectingAPersonOrACityOnTheMapOpensItsWindowInTheMiddlePanel)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    const SLPlayersManager& players = *SLPlayersManager::getInstance();
+    SLPerson* mine = nullptr;
+    for (int id : players.getPlayer(players.getMyPlayerId())->getPersons())
+        if (SLPerson* p = run.session->getPersons()->getPerson(id); p && p->isInGame() && !mine) mine = p;
+    ASSERT_NE(mine, nullptr);
+    SLCity *own = nullptr, *foreign = nullptr;
+    for (int id = 0; id < SLCityFace::get().getCityCount(); ++id) {
+        SLCity* city = SLCityManager::getInstance()->getCityById(id);
+        const int owner = SLCityFace::get().getCityOwner(id);
+        if (owner == players.getMyPlayerId() && !own) own = city;
+        if (owner != players.getMyPlayerId() && owner >= 0 && !foreign) foreign = city;
+    }
+    ASSERT_TRUE(own && foreign);
+    SLMiddlePanel& middle = *SLMiddlePanel::getInstance();
+    CSLSelectHelper& select = *CSLSelectHelper::getInstance();
+
+    select.selectPerson(mine, false);
+    EXPECT_EQ(middle.getCurrentKind(), uint32_t(SLMiddlePanel::KindPerson));
+    ASSERT_NE(middle.getPage(SLMiddlePanel::KindPerson), nullptr);
+    EXPECT_TRUE(middle.getPage(SLMiddlePanel::KindPerson)->isShown()) << "the person window did not open";
+    EXPECT_EQ(barText("sl_middle_panel_person_name"), mine->getName());
+
+    const struct {
+        SLCity* city;
+        bool viewOnly;
+    } cities[] = {{own, false}, {foreign, true}};
+    for (const auto& row : cities) {
+        SCOPED_TRACE(row.viewOnly ? "a foreign city" : "the player's city");
+        select.clearSelection(true);
+        ASSERT_TRUE(select.selectCity(row.city, row.viewOnly, true));
+        EXPECT_EQ(middle.getCurrentKind(), uint32_t(SLMiddlePanel::KindCity));
+        ASSERT_NE(middle.getPage(SLMiddlePanel::KindCity), nullptr);
+        EXPECT_TRUE(middle.getPage(SLMiddlePanel::KindCity)->isShown()) << "the city window did not open";
+        EXPECT_EQ(middle.isForeignView(), row.viewOnly);
+        EXPECT_EQ(barText("sl_middle_panel_city_common_info_chbox_name"), row.city->getName());
+    }
+}
+
+// The message log keeps its scroll bar shown: its lines wrap at the bar, none of their words reaching under it.
+TEST(CampaignScreen, TheMessageLogsWordsEndBeforeItsScrollBar)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    // Names long enough to wrap their lines.
+    std::wstring longName;
+    for (int i = 0; i < 16; ++i) longName += L"Wrapholm ";
+    for (int i = 0; i < 6; ++i) PostGameMessage(8, "IDS_MSG_OnSetCapital", {{"city", longName, ""}, {"nation", L"Alvenia", ""}});
+    SLMiddlePanel& middle = *SLMiddlePanel::getInstance();
+    middle.showPage(SLMiddlePanel::KindLogButton, false);
+    run.game.app->Update(1);
+    auto* text = dynamic_cast<gui_elements::HyperTextGuiElement*>(FrontEndElement("sl_game_msg_log_ht"));
+    ASSERT_NE(text, nullptr);
+    const gui_elements::GuiElement* bar = text->getScrollBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+    int placed = 0;
+    float rightmost = 0.0f, wordWidth = 0.0f;
+    for (const gui_elements::ht_elem::HTBaseWidget* w : text->getWidgets())
+        if (const auto* t = dynamic_cast<const gui_elements::ht_elem::HTTextWidget*>(w); t && t->element && t->element->isVisible()) {
+            ++placed;
+            const float right = t->element->getLeft() + t->element->getWidth();
+            rightmost = std::max(rightmost, right);
+            if (t->text.rfind(L"Wrapholm", 0) == 0) wordWidth = t->element->getWidth();
+            EXPECT_LE(right, bar->getLeft() + 0.5f) << "\"" << plat::wideToUtf8(t->text) << "\" reaches under the scroll bar";
+        }
+    EXPECT_GT(placed, 20);
+    // The lines wrapped at the bar, not short of it.
+    ASSERT_GT(wordWidth, 0.0f);
+    EXPECT_GE(rightmost, bar->getLeft() - 2 * wordWidth);
 }
