@@ -774,3 +774,42 @@ TEST(CampaignScreen, TheMessageLogsWordsEndBeforeItsScrollBar)
     ASSERT_GT(wordWidth, 0.0f);
     EXPECT_GE(rightmost, bar->getLeft() - 2 * wordWidth);
 }
+
+// A save keeps where the player was looking: loaded from the main menu (a campaign started anew under it) or over
+// the running game, the camera stands there again, not over the capital the campaign opens at.
+TEST(CampaignScreen, ALoadedSaveShowsTheMapWhereTheSaveWasLookingAtIt)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    Game& game = run.game;
+    const auto camera = [] { return dynamic_cast<SLCamera*>(CStrategicLevel::getInstance()->getSceneManager()->getCamera()); };
+    ASSERT_NE(camera(), nullptr);
+    const SLPlayersManager& players = *SLPlayersManager::getInstance();
+    const SLCityFace& cities = SLCityFace::get();
+    Vector3 capital, far;
+    ASSERT_TRUE(cities.getCapitalPos(players.getMyPlayerId(), capital));
+    ASSERT_TRUE(cities.getCapitalPos(players.getPlayerIdByName("Dravenna"), far));
+    const auto flat = [](const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); };
+    ASSERT_GT(flat(capital, far), 50.0f);
+    CStrategicLevel::getInstance()->moveCameraTo(far);
+    const Vector3 looked = camera()->groundPoint();
+    ASSERT_LT(flat(looked, far), 5.0f);
+    std::filesystem::create_directories("Saves");
+    std::wstring error;
+    ASSERT_TRUE(CurrentGameSaves().saveGame("Saves/looking.sav", error)) << plat::wideToUtf8(error);
+
+    for (const bool fromTheMenu : {false, true}) {
+        SCOPED_TRACE(fromTheMenu ? "from the main menu" : "over the running game");
+        CStrategicLevel::getInstance()->moveCameraTo(capital);
+        if (fromTheMenu) {
+            game.app->ShowMainMenu(false);
+            game.runUntil([] { return false; }, 2);
+            ASSERT_EQ(game.app->GetStrategicLevel(), nullptr);
+        }
+        ASSERT_TRUE(CurrentGameSaves().loadGame("Saves/looking.sav", error)) << plat::wideToUtf8(error);
+        game.runUntil([] { return false; }, 3);
+        ASSERT_NE(camera(), nullptr);
+        EXPECT_LT(flat(camera()->groundPoint(), looked), 1.0f) << "the camera stands at the campaign's start";
+    }
+}
