@@ -48,6 +48,7 @@
 #include "StrategicLevel/control/CSLSelectHelper.h"
 #include "support/LogCapture.h"
 #include "gui/widgets/ButtonGuiElement.h"
+#include "gui/widgets/ScrollBarGuiElement.h"
 #include "gui/widgets/CheckBoxGuiElement.h"
 #include "gui/widgets/ListBoxGuiElement.h"
 #include "gui/drawing/Font.h"
@@ -693,4 +694,122 @@ TEST(CampaignScreen, ThePlayersRichTextBoxesShowTheirWordsTitleAndButtonsAndProc
     gui.showHyperTextBox("", "IDS_MSG_OnPersonHiring", {{"person", L"Hired"}}, "");
     EXPECT_FALSE(boxes.isVisible()) << "a box was shown with nobody to answer it";
     players.setMyPlayerAIEnabled(false);
+}
+
+// The map's selection opens the middle panel's window of what it selected: a person of the player's shows the person
+// window with his name, a city of his the city window with its name, and a foreign city its window for viewing only.
+TEST(CampaignScreen, SelectingAPersonOrACityOnTheMapOpensItsWindowInTheMiddlePanel)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    const SLPlayersManager& players = *SLPlayersManager::getInstance();
+    SLPerson* mine = nullptr;
+    for (int id : players.getPlayer(players.getMyPlayerId())->getPersons())
+        if (SLPerson* p = run.session->getPersons()->getPerson(id); p && p->isInGame() && !mine) mine = p;
+    ASSERT_NE(mine, nullptr);
+    SLCity *own = nullptr, *foreign = nullptr;
+    for (int id = 0; id < SLCityFace::get().getCityCount(); ++id) {
+        SLCity* city = SLCityManager::getInstance()->getCityById(id);
+        const int owner = SLCityFace::get().getCityOwner(id);
+        if (owner == players.getMyPlayerId() && !own) own = city;
+        if (owner != players.getMyPlayerId() && owner >= 0 && !foreign) foreign = city;
+    }
+    ASSERT_TRUE(own && foreign);
+    SLMiddlePanel& middle = *SLMiddlePanel::getInstance();
+    CSLSelectHelper& select = *CSLSelectHelper::getInstance();
+
+    select.selectPerson(mine, false);
+    EXPECT_EQ(middle.getCurrentKind(), uint32_t(SLMiddlePanel::KindPerson));
+    ASSERT_NE(middle.getPage(SLMiddlePanel::KindPerson), nullptr);
+    EXPECT_TRUE(middle.getPage(SLMiddlePanel::KindPerson)->isShown()) << "the person window did not open";
+    EXPECT_EQ(barText("sl_middle_panel_person_name"), mine->getName());
+
+    const struct {
+        SLCity* city;
+        bool viewOnly;
+    } cities[] = {{own, false}, {foreign, true}};
+    for (const auto& row : cities) {
+        SCOPED_TRACE(row.viewOnly ? "a foreign city" : "the player's city");
+        select.clearSelection(true);
+        ASSERT_TRUE(select.selectCity(row.city, row.viewOnly, true));
+        EXPECT_EQ(middle.getCurrentKind(), uint32_t(SLMiddlePanel::KindCity));
+        ASSERT_NE(middle.getPage(SLMiddlePanel::KindCity), nullptr);
+        EXPECT_TRUE(middle.getPage(SLMiddlePanel::KindCity)->isShown()) << "the city window did not open";
+        EXPECT_EQ(middle.isForeignView(), row.viewOnly);
+        EXPECT_EQ(barText("sl_middle_panel_city_common_info_chbox_name"), row.city->getName());
+    }
+}
+
+// The message log keeps its scroll bar shown: its lines wrap at the bar, none of their words reaching under it.
+TEST(CampaignScreen, TheMessageLogsWordsEndBeforeItsScrollBar)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    // Names long enough to wrap their lines.
+    std::wstring longName;
+    for (int i = 0; i < 16; ++i) longName += L"Wrapholm ";
+    for (int i = 0; i < 6; ++i) PostGameMessage(8, "IDS_MSG_OnSetCapital", {{"city", longName, ""}, {"nation", L"Alvenia", ""}});
+    SLMiddlePanel& middle = *SLMiddlePanel::getInstance();
+    middle.showPage(SLMiddlePanel::KindLogButton, false);
+    run.game.app->Update(1);
+    auto* text = dynamic_cast<gui_elements::HyperTextGuiElement*>(FrontEndElement("sl_game_msg_log_ht"));
+    ASSERT_NE(text, nullptr);
+    const gui_elements::GuiElement* bar = text->getScrollBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+    int placed = 0;
+    float rightmost = 0.0f, wordWidth = 0.0f;
+    for (const gui_elements::ht_elem::HTBaseWidget* w : text->getWidgets())
+        if (const auto* t = dynamic_cast<const gui_elements::ht_elem::HTTextWidget*>(w); t && t->element && t->element->isVisible()) {
+            ++placed;
+            const float right = t->element->getLeft() + t->element->getWidth();
+            rightmost = std::max(rightmost, right);
+            if (t->text.rfind(L"Wrapholm", 0) == 0) wordWidth = t->element->getWidth();
+            EXPECT_LE(right, bar->getLeft() + 0.5f) << "\"" << plat::wideToUtf8(t->text) << "\" reaches under the scroll bar";
+        }
+    EXPECT_GT(placed, 20);
+    // The lines wrapped at the bar, not short of it.
+    ASSERT_GT(wordWidth, 0.0f);
+    EXPECT_GE(rightmost, bar->getLeft() - 2 * wordWidth);
+}
+
+// A save keeps where the player was looking: loaded from the main menu (a campaign started anew under it) or over
+// the running game, the camera stands there again, not over the capital the campaign opens at.
+TEST(CampaignScreen, ALoadedSaveShowsTheMapWhereTheSaveWasLookingAtIt)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    Game& game = run.game;
+    const auto camera = [] { return dynamic_cast<SLCamera*>(CStrategicLevel::getInstance()->getSceneManager()->getCamera()); };
+    ASSERT_NE(camera(), nullptr);
+    const SLPlayersManager& players = *SLPlayersManager::getInstance();
+    const SLCityFace& cities = SLCityFace::get();
+    Vector3 capital, far;
+    ASSERT_TRUE(cities.getCapitalPos(players.getMyPlayerId(), capital));
+    ASSERT_TRUE(cities.getCapitalPos(players.getPlayerIdByName("Dravenna"), far));
+    const auto flat = [](const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); };
+    ASSERT_GT(flat(capital, far), 50.0f);
+    CStrategicLevel::getInstance()->moveCameraTo(far);
+    const Vector3 looked = camera()->groundPoint();
+    ASSERT_LT(flat(looked, far), 5.0f);
+    std::filesystem::create_directories("Saves");
+    std::wstring error;
+    ASSERT_TRUE(CurrentGameSaves().saveGame("Saves/looking.sav", error)) << plat::wideToUtf8(error);
+
+    for (const bool fromTheMenu : {false, true}) {
+        SCOPED_TRACE(fromTheMenu ? "from the main menu" : "over the running game");
+        CStrategicLevel::getInstance()->moveCameraTo(capital);
+        if (fromTheMenu) {
+            game.app->ShowMainMenu(false);
+            game.runUntil([] { return false; }, 2);
+            ASSERT_EQ(game.app->GetStrategicLevel(), nullptr);
+        }
+        ASSERT_TRUE(CurrentGameSaves().loadGame("Saves/looking.sav", error)) << plat::wideToUtf8(error);
+        game.runUntil([] { return false; }, 3);
+        ASSERT_NE(camera(), nullptr);
+        EXPECT_LT(flat(camera()->groundPoint(), looked), 1.0f) << "the camera stands at the campaign's start";
+    }
 }

@@ -758,6 +758,11 @@ void StrategicSession::store(const AttrHolder& root) const
     // The prices were set by it as the campaign started: a load from the main menu starts the campaign at it again.
     node.getStringAttribute("Difficulty", true)->setValue(m_difficulty);
     m_level.store(node);
+    // Where the player was looking: a load, from the main menu too, takes him back there, not to the campaign's start.
+    if (const auto* camera = dynamic_cast<const SLCamera*>(m_scene ? m_scene->getCamera() : nullptr)) {
+        AttrHolder parent = node;
+        camera->saveState(parent);
+    }
     // The pre-battle dialog's question is the level's: a save made while it waits brings it back.
     if (m_battles) m_battles->storeQuestion(node.getObjectAttribute("StrategicLevel", false));
     m_random.store(node);
@@ -812,6 +817,8 @@ bool StrategicSession::load(const AttrHolder& root)
     part(m_map->getZoneMap().load(node), "WARNING", "the save has no zone history");
     part(loadEventsAndAI(node), "ERROR", "the messages do not load");
     part(!m_quests || m_quests->load(node), "WARNING", "the quests do not load");
+    // A save without the camera's record (an older one) leaves the camera where it stands.
+    if (auto* camera = dynamic_cast<SLCamera*>(m_scene ? m_scene->getCamera() : nullptr)) camera->loadState(node);
     if (m_worldPolicy) {
         m_worldPolicy->rebuildBorders();
         m_worldPolicy->recalculate();
