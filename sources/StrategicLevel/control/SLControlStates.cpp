@@ -59,6 +59,17 @@ bool hasLandSquads(const SLControlWorld& world, const SLPerson* person)
 
 int ownerId(const SLPlayer* player) { return player ? player->getId() : -1; }
 
+/**
+ * Whether the route of an attack the player's Yes starts keeps to friendly and enemy land, as the click's order
+ * flag says: the answer comes after the click has put the flag down. An attack on the neutral lands makes no
+ * enemy, and its route must go into them, so it is planned without the flag as before.
+ */
+bool attackKeepsToOrder(const SLPerson& person, const SLCity& city)
+{
+    const SLPlayer* owner = city.getPlayer();
+    return person.hasFlag(SLPerson::FlagOrder) && owner && !owner->isNeutral();
+}
+
 void restartQueue(SLPerson& person)
 {
     person.getActions().clear(false, false);
@@ -72,14 +83,14 @@ std::string sllua::attackPerson(int personId, int targetId)
     return sllua::person(personId) + ":attack_person(" + std::to_string(targetId) + ")";
 }
 
-std::string sllua::attackCity(int personId, const std::string& cityName)
+std::string sllua::attackCity(int personId, const std::string& cityName, bool ordered)
 {
-    return sllua::person(personId) + ":attack_city(" + ScriptMgr::LuaQuote(cityName) + ")";
+    return sllua::person(personId) + ":attack_city(" + ScriptMgr::LuaQuote(cityName) + (ordered ? ", true)" : ")");
 }
 
-std::string sllua::attackFort(int personId, const std::string& cityName)
+std::string sllua::attackFort(int personId, const std::string& cityName, bool ordered)
 {
-    return sllua::person(personId) + ":attack_fort(" + ScriptMgr::LuaQuote(cityName) + ")";
+    return sllua::person(personId) + ":attack_fort(" + ScriptMgr::LuaQuote(cityName) + (ordered ? ", true)" : ")");
 }
 
 // --- nothing selected -------------------------------------------------------------------------
@@ -310,7 +321,8 @@ bool SLPersonSelectedState::onFortClick(const Vector3& point)
     } else if (checkLandSquadsForAttack(true) && hasLandSquads(m_world, person)) {
         if (acting && acting->isEnemy(owner)) person->addAttackFortAction(city->getId());
         else if (!warBlocked(m_world, owner))
-            confirm(m_world, getAttackConfirmationText(acting, city->getPlayer()), sllua::attackFort(person->getId(), city->getKeyName()));
+            confirm(m_world, getAttackConfirmationText(acting, city->getPlayer()),
+                    sllua::attackFort(person->getId(), city->getKeyName(), attackKeepsToOrder(*person, *city)));
     }
     return true;
 }
@@ -327,7 +339,7 @@ void SLPersonSelectedState::attackCity(SLCity* city)
             ConfirmSeaMovement(m_world, person->getId(), city->getId());
         return;
     }
-    std::string lua = sllua::attackCity(person->getId(), city->getKeyName());
+    std::string lua = sllua::attackCity(person->getId(), city->getKeyName(), attackKeepsToOrder(*person, *city));
     if (NeedsSeaMovementConfirmation(m_world, person, city))
         lua += " sl_confirm_sea_movement(" + std::to_string(person->getId()) + "," + std::to_string(city->getId()) + ")";
     const std::string video = GetWarStartVideoCommand(m_world);

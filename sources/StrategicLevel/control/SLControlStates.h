@@ -98,6 +98,7 @@ public:
 /// The Lua texts behind the attack questions' Yes.
 namespace sllua {
 std::string attackPerson(int personId, int targetId);
-std::string attackCity(int personId, const std::string& cityName);
-std::string attackFort(int personId, const std::string& cityName);
+/// `ordered`: the click was an order without Shift, whose route keeps to friendly and enemy land.
+std::string attackCity(int personId, const std::string& cityName, bool ordered = false);
+std::string attackFort(int personId, const std::string& cityName, bool ordered = false);
 }  // namespace sllua

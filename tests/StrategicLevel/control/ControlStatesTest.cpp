@@ -3,6 +3,7 @@
 #include "StrategicLevel/armies/SLArmy.h"
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/SLCityManager.h"
+#include "StrategicLevel/cities/parts/SLCityParts.h"
 #include "StrategicLevel/control/CSLSelectHelper.h"
 #include "StrategicLevel/control/SLControlInput.h"
 #include "StrategicLevel/control/SLControlStates.h"
@@ -44,7 +45,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -395,6 +398,8 @@ TEST_F(ShippedCampaign, TheQuestionsCarryTheirScriptsAndTheWarVideoPlaysOnce)
 
     EXPECT_EQ(sllua::attackCity(3, "Ash\"ford"), "SLPersMan:get_person(3):attack_city(\"Ash\\\"ford\")");
     EXPECT_EQ(sllua::attackFort(3, "Kelby"), "SLPersMan:get_person(3):attack_fort(\"Kelby\")");
+    EXPECT_EQ(sllua::attackCity(3, "Kelby", true), "SLPersMan:get_person(3):attack_city(\"Kelby\", true)");
+    EXPECT_EQ(sllua::attackFort(3, "Kelby", true), "SLPersMan:get_person(3):attack_fort(\"Kelby\", true)");
     EXPECT_EQ(sllua::attackPerson(3, 7), "SLPersMan:get_person(3):attack_person(7)");
 
     const struct {
@@ -638,6 +643,31 @@ protected:
     ScriptMgr::ScriptManager lua;  // before the campaign, whose script classes it holds
     CVarOverride professions{"ai_slPersonMaxProfessions", "3"};
     CVarOverride maxLevel{"ai_slPersonMaxLevel", "10"};
+
+    /// The first general of the player's with an army of three squads.
+    SLPerson* armedGeneral()
+    {
+        SLPerson* general = nullptr;
+        for (SLPerson* p : mine)
+            if (!general && p->wantsArmy()) general = p;
+        SLArmy* army = general ? SLArmiesManager::getInstance()->findArmy(SLArmyRef::person(general->getId()), true) : nullptr;
+        if (!army) return nullptr;
+        for (int i = 0; i < 3; ++i)
+            if (!army->createSquad("rifleman_allies")) return nullptr;
+        return general;
+    }
+
+    /// A point on the city's token away from any person standing on it (but `except`): the click names the city.
+    static Vector3 cityClickPoint(const SLCity& target, std::initializer_list<const SLPerson*> except)
+    {
+        Vector3 onCity = target.getPos();
+        for (SLPerson* p : SLPersonManager::getInstance()->getPersons()) {
+            if (!p->isInGame() || !p->getFish() || std::find(except.begin(), except.end(), p) != except.end()) continue;
+            const Vector3 at = p->getFish()->getPosition();
+            if ((at - target.getPos()).length() < 40.0f) onCity = target.getPos() + Vector3(0, 0, (at.z > target.getPos().z ? -45.0f : 45.0f));
+        }
+        return onCity;
+    }
 };
 }  // namespace
 
@@ -754,14 +784,9 @@ TEST_F(ShippedCampaignWithArmies, ACastOnACityEndsAStillOpenChoiceOfASkillsTarge
 TEST_F(ShippedCampaignWithArmies, ARightClickOnAForeignCityOrArmyWithAGeneralSelectedIsAnAttack)
 {
     // The general with an army of the player's, standing at home; a foreign city and a foreign general with an army.
-    SLPerson* general = nullptr;
-    for (SLPerson* p : mine)
-        if (!general && p->wantsArmy()) general = p;
+    SLPerson* general = armedGeneral();
     ASSERT_NE(general, nullptr);
     SLArmiesManager& armies = *SLArmiesManager::getInstance();
-    SLArmy* army = armies.findArmy(SLArmyRef::person(general->getId()), true);
-    ASSERT_NE(army, nullptr);
-    for (int i = 0; i < 3; ++i) ASSERT_NE(army->createSquad("rifleman_allies"), nullptr);
     SLPerson* enemy = nullptr;
     for (SLPerson* p : foreign)
         if (!enemy && p->wantsArmy()) enemy = p;
@@ -773,13 +798,7 @@ TEST_F(ShippedCampaignWithArmies, ARightClickOnAForeignCityOrArmyWithAGeneralSel
     enemy->placeAt(ownLandNear("Kelby"));
     SLCity* target = city("Ulmgrad");
     ASSERT_NE(target->getPlayer(), me);
-    // The city's token away from any person standing on it: the click names the city.
-    Vector3 onCity = target->getPos();
-    for (SLPerson* p : SLPersonManager::getInstance()->getPersons())
-        if (p->isInGame() && p->getFish() && p != general && p != enemy) {
-            const Vector3 at = p->getFish()->getPosition();
-            if ((at - target->getPos()).length() < 40.0f) onCity = target->getPos() + Vector3(0, 0, (at.z > target->getPos().z ? -45.0f : 45.0f));
-        }
+    const Vector3 onCity = cityClickPoint(*target, {general, enemy});
     ASSERT_EQ(CSLSelectHelper::getCityAtPoint(onCity), target);
     ASSERT_EQ(CSLSelectHelper::getPersonUnderCursor(&onCity, false), nullptr);
 
@@ -828,6 +847,84 @@ TEST_F(ShippedCampaignWithArmies, ARightClickOnAForeignCityOrArmyWithAGeneralSel
         EXPECT_TRUE(queued(row.command)) << (boxes->record.lines().empty() ? "" : boxes->record.lines().back());
         EXPECT_TRUE(general->isMoving()) << "the general marches on his target";
     }
+}
+
+TEST_F(ShippedCampaignWithArmies, AnAttackThatAsksForTheWarFirstMarchesOverTheLandsOfAnAttackAtWar)
+{
+    // A general sent against a city of a nation at peace was routed through the land of a third nation, as if Shift
+    // had been held, and its border then asked for a war with that nation too.
+    SLPerson* general = armedGeneral();
+    ASSERT_NE(general, nullptr);
+    const Vector3 home = ownLandNear("Stennford");
+    SLCity* target = city("Ulmgrad");
+    // The town on the short way between the two nations belongs to a third one.
+    const SLPlayer* third = players->getPlayerByName("Carsland");
+    ASSERT_NE(third, nullptr);
+    SLCityParts::getInstance()->captureCity(*city("Midfield"), third->getId(), 6);
+    ASSERT_EQ(city("Midfield")->getPlayer(), third);
+    const int owner = target->getPlayer()->getId();
+    const Vector3 onCity = cityClickPoint(*target, {general});
+    ASSERT_EQ(CSLSelectHelper::getCityAtPoint(onCity), target);
+    CRelationsManager* relations = CRelationsManager::getInstance();
+    ASSERT_NE(relations, nullptr);
+    const CStrategicMap& map = *CStrategicMap::getInstance();
+
+    /// The right click on the city from home (Yes to the war's question), and the nations the planned route crosses.
+    auto send = [&](bool atWar, bool shift) {
+        general->stop();
+        general->getActions().clear(false, false);
+        general->placeAt(home);
+        boxes->record.clear();
+        for (int other = 0; other < players->getPlayerCount(); ++other)
+            if (other != me->getId()) relations->setMutualRelationType(me->getId(), other, SLRelationsFace::Neutral, 0);
+        if (atWar) relations->setMutualRelationType(me->getId(), owner, SLRelationsFace::Opponents, 0);
+        level->setControlState(new SLCommonControlState(controls), false);
+        EXPECT_STREQ(click(true, general->getFish()->getPosition())->getName(), "PersonSelected");
+        input.shift = shift;
+        click(false, onCity);
+        input.shift = false;
+        if (!atWar) {
+            const std::string box = boxes->record.lines().empty() ? "" : boxes->record.lines().back();
+            const size_t yes = box.find("MsgBox/Yes|");
+            EXPECT_NE(yes, std::string::npos) << box;
+            if (yes != std::string::npos) {
+                EXPECT_EQ(ScriptMgr::ScriptManager::getInstance()->doString(box.substr(yes + 11)), 0) << box;
+            }
+        }
+        EXPECT_TRUE(me->isEnemy(owner));
+        // The lands under the route's legs, from home through its points, every few units.
+        std::set<std::string> crossed;
+        Vector3 from = home;
+        for (const Vector3& to : general->getPath()) {
+            const float length = (to - from).length();
+            for (float along = 0; along <= length; along += 10.0f)
+                if (const SLPlayer* land = map.getPlayerOfTerritory(from + (to - from) * (along / std::max(length, 1.0f))))
+                    crossed.insert(land->getNationKey());
+            from = to;
+        }
+        return std::make_pair(general->getPath(), crossed);
+    };
+    const std::set<std::string> ownAndEnemy{me->getNationKey(), target->getPlayer()->getNationKey()};
+
+    const auto [atWar, atWarCrossed] = send(true, false);
+    ASSERT_FALSE(atWar.empty()) << "the general marches";
+    EXPECT_EQ(atWarCrossed, ownAndEnemy);
+    // Shift lets the route cross the lands at peace: the way past the third nation is shorter.
+    const auto [shifted, shiftedCrossed] = send(false, true);
+    EXPECT_TRUE(shiftedCrossed.count(third->getNationKey())) << "the third nation lies on the short way";
+    const auto [asked, askedCrossed] = send(false, false);
+    EXPECT_EQ(askedCrossed, ownAndEnemy);
+    ASSERT_EQ(asked.size(), atWar.size());
+    for (size_t i = 0; i < asked.size(); ++i) EXPECT_LT((asked[i] - atWar[i]).length(), 1.0f) << "point " << i;
+    EXPECT_FALSE(general->hasFlag(SLPerson::FlagOrder)) << "the answer puts the flag down again";
+
+    // A question stored before the answer carried the click's order still attacks, the way it always did.
+    general->stop();
+    general->getActions().clear(false, false);
+    general->placeAt(home);
+    ASSERT_EQ(ScriptMgr::ScriptManager::getInstance()->doString(sllua::attackCity(general->getId(), target->getKeyName())), 0);
+    EXPECT_EQ(general->getPath().size(), shifted.size());
+    EXPECT_FALSE(general->hasFlag(SLPerson::FlagOrder));
 }
 
 TEST_F(ShippedCampaignWithArmies, TheStatesMessagesShowTheirTextsNotTheirKeys)

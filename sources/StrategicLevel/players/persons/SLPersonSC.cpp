@@ -226,18 +226,35 @@ void SLPersonSC::attack_person(Self self, int id)
     if (target && target != person) person->addAttackPersonAction(target);
 }
 
-void SLPersonSC::attack_city(Self self, std::string city)
+namespace {
+/**
+ * Runs `attack` with the order flag of the click that asked the question: the answer comes after the click has
+ * put the flag down, and a route planned without it crosses the lands of nations at peace (Shift's way). `ordered`
+ * true raises the flag for the planning; false or absent (texts of older saves) leaves it as it is.
+ */
+template <class Attack>
+void asOrdered(SLPerson& person, const LuaPlus::LuaObject& ordered, Attack attack)
+{
+    const bool raise = ordered.isBoolean() && ordered.getBoolean() && !person.hasFlag(SLPerson::FlagOrder);
+    if (raise) person.setFlag(SLPerson::FlagOrder, true);
+    attack();
+    if (raise) person.setFlag(SLPerson::FlagOrder, false);
+}
+}  // namespace
+
+void SLPersonSC::attack_city(Self self, std::string city, Object ordered)
 {
     SLPerson* person = personOf(self);
     const int cityId = person && !city.empty() ? SLCityFace::get().getCityIdByName(city) : -1;
-    if (cityId >= 0) person->addAttackCityAction(cityId);
+    if (cityId >= 0) asOrdered(*person, ordered, [&] { person->addAttackCityAction(cityId); });
 }
 
-void SLPersonSC::attack_fort(Self self, std::string city)
+void SLPersonSC::attack_fort(Self self, std::string city, Object ordered)
 {
     SLPerson* person = personOf(self);
     const int cityId = person && !city.empty() ? SLCityFace::get().getCityIdByName(city) : -1;
-    if (cityId >= 0 && SLFortificationsFace::get().hasFortification(cityId)) person->addAttackFortAction(cityId);
+    if (cityId >= 0 && SLFortificationsFace::get().hasFortification(cityId))
+        asOrdered(*person, ordered, [&] { person->addAttackFortAction(cityId); });
 }
 
 void SLPersonSC::declare_war(Self self, std::string player)

@@ -58,8 +58,9 @@ public:
     int get_political_type(Self self);
     std::string get_political_type_name(Self self);
     void attack_person(Self self, int id);
-    void attack_city(Self self, std::string city);
-    void attack_fort(Self self, std::string city);
+    /// `ordered` true: the question's click was an order without Shift, and the route keeps to it (may be absent).
+    void attack_city(Self self, std::string city, Object ordered);
+    void attack_fort(Self self, std::string city, Object ordered);
     void declare_war(Self self, std::string player);
     int get_zone_player_id(Self self);
     std::string get_name(Self self);
