@@ -9,6 +9,9 @@
 #include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/support/SupportOrderHooks.h"
 
+#include <cppunit/TestSuite.h>
+#include <cppunit/extensions/TestFactoryRegistry.h>
+
 namespace autotests {
 void RegisterFileSystemAudit();
 void RegisterTextureAudit();
@@ -29,6 +32,19 @@ void RegisterAuditFixtures()
     RegisterHouseSoldierScene();
     RegisterHouseAudit();
 }
+/// The audits by their registries' names, in the order they register.
+constexpr const char* kAuditNames[] = {"AutoTestFileSystem", "AutoTestGraphics_Textures", "AutoTestHouses",
+                                       "AutoTestSoldiersArtillery", "AutoTestHouseSoldiers", "AutoTestUnits"};
+
+CppUnit::Test* MakeAuditOrSuiteTest(const std::string& testName)
+{
+    if (testName != "All") return MakeSuiteTest(testName);
+    // Each audit registers under its own name alone; the whole run gathers them, so that one start
+    // audits everything.
+    auto* all = new CppUnit::TestSuite("All Tests");
+    for (const char* name : kAuditNames) all->addTest(CppUnit::TestFactoryRegistry::getRegistry(name).makeTest());
+    return all;
+}
 }  // namespace autotests
 
 namespace {
@@ -45,7 +61,7 @@ void InstallAutoTests()
 {
     autotests::RegisterAuditFixtures();
     autotests::RegisterSuiteVariables();
-    devtests::SetAutoTestMaker(&autotests::MakeSuiteTest);
+    devtests::SetAutoTestMaker(&autotests::MakeAuditOrSuiteTest);
     InstallRepositoryCleaners();
     static TestRunnerOrderHooks hooks;
     OrderHooks::install(&hooks);
