@@ -46,6 +46,8 @@ struct CampaignBattle {
     leveltest::GameTileSizeScope tiles;
     leveltest::PhysicsFilesScope physicsFiles;
     leveltest::VariableScope crows{tlvars::tl_crowsCount, "0"};
+    /// The camera's distance limits, which the level sets when the player takes over a tank and leaves it again.
+    leveltest::KeptVariable cameraLimits{tlvars::tl_camLimit};
     std::unique_ptr<GameTimerManager> timers = std::make_unique<GameTimerManager>();
     std::unique_ptr<CommonCmdQueueManager> queues = std::make_unique<CommonCmdQueueManager>();
     std::unique_ptr<ScriptMgr::ScriptManager> scripts = std::make_unique<ScriptMgr::ScriptManager>();

@@ -185,6 +185,15 @@ private:
     std::string old;
 };
 
+/** A variable the game changes as it plays: put back, when the test ends, as it was when the test began. */
+class KeptVariable {
+public:
+    explicit KeptVariable(CVar* variable) : scope(variable, variable->getValueText()) {}
+
+private:
+    VariableScope scope;
+};
+
 /**
  * For the test's lifetime, a variable as the game's configuration (config.cfg of the checkout)
  * sets it (its value as it is when the file does not name it).
