@@ -1,7 +1,7 @@
 -- The rules of the missions whose goal is a place to take (run by their scripts with exec_script). Such a
 -- mission is won when the local player's men stand at the place with no enemy near it (for as long as the mission
 -- asks them to hold it), or when the enemy's squads are gone; lost when the local player's squads are gone or the
--- time allowed has passed. A secondary
+-- time allowed has passed (the result then says the time ran out). A secondary
 -- task is done once the enemy has no unit of a given row left. The briefing shows once the battlefield has
 -- faded in: its box, where the game has message boxes, and its lines and voices with a mark over the place
 -- (Briefing.lua).
@@ -60,10 +60,13 @@ function TakePlace.make(m)
             m.talk.finish(true)
             return 1
         end
-        if get_squads_count(0) == 0 or m.late or m.clock >= m.timeLimit then
+        local beaten = get_squads_count(0) == 0
+        if beaten or m.late or m.clock >= m.timeLimit then
             set_mission_task_failed(m.take[1])
             m.talk.finish(false)
-            return 2
+            if beaten then return 2 end
+            -- Our men still stand: the result says the time ran out, not that they were driven off.
+            return 2, "IDS_MISSION_TIME_OUT"
         end
         return 0
     end

@@ -71,6 +71,33 @@ TEST_F(InputFixture, KeyEventTimesCountFromTheKeysPreviousPress)
     for (const input_events::KeyEvent& e : keys) EXPECT_EQ(e.clickCount, 1);
 }
 
+// Each event of a key carries the time its record put the key down, not the time of the frame that tells it: a
+// double press told by two slow frames is still as quick as the player made it.
+TEST_F(InputFixture, KeyEventsCarryTheTimeTheirKeyWentDownByItsRecord)
+{
+    input.resetStates();
+    keys.clear();
+    devices().injectKey(DIK_A, true, 5000);
+    devices().injectKey(DIK_A, false, 5040);
+    frame(600);
+    devices().injectKey(DIK_A, true, 5150);
+    frame(600);
+    frame(600);  // held over a frame: pressed again by that frame, with the same stamp
+    devices().injectKey(DIK_A, false, 5190);
+    frame(600);
+    std::vector<std::pair<int, uint32_t>> seen;
+    for (const input_events::KeyEvent& e : keys) seen.emplace_back(e.id, e.stamp);
+    const std::vector<std::pair<int, uint32_t>> expected = {
+        {KEY_PRESSED, 5000}, {KEY_RELEASED, 5000}, {KEY_TYPED, 5000},
+        {KEY_PRESSED, 5150}, {KEY_PRESSED, 5150}, {KEY_RELEASED, 5150}, {KEY_TYPED, 5150},
+    };
+    EXPECT_EQ(seen, expected);
+    // After the states are reset no stamp is left over for a key.
+    input.resetStates();
+    keys.clear();
+    EXPECT_EQ(input.keyboard().pressStamps[DIK_A], 0u);
+}
+
 TEST_F(InputFixture, ModifiersAndCharactersFollowTheHeldKeys)
 {
     input.setMousePosition(Vector3(12, 34, 0), false);

@@ -143,3 +143,29 @@ TEST(X11Window, AHeadlessWindowInstallsNoHandlerAndIsReleasedWithoutAServer)
     }
     EXPECT_FALSE(gfx::x11::errorHandlerInstalled());
 }
+
+// SDL stamps a key event when a frame takes it from the server; the server stamped it as the key went. Two presses
+// 150 ms apart, taken by frames 600 ms apart, keep their 150 ms on SDL's clock.
+TEST(X11Window, KeyTimesKeepTheServersGapsOnSdlsClock)
+{
+    const struct {
+        const char* what;
+        std::vector<std::pair<uint32_t, uint32_t>> events;  ///< (server time, SDL's time of taking it)
+        std::vector<uint32_t> expected;
+    } cases[] = {
+        {"the first event sets the clocks' distance", {{1000, 51000}}, {51000}},
+        {"a press taken a slow frame later keeps its own gap", {{1000, 51000}, {1150, 51600}}, {51000, 51150}},
+        {"an event taken sooner moves the distance to it",
+         {{1000, 51000}, {2000, 51990}, {2100, 52300}},
+         {51000, 51990, 52090}},
+        {"the server's clock wraps", {{0xFFFFFFF0u, 100}, {0x10, 400}}, {100, 132}},
+        {"SDL's clock wraps", {{5000, 0xFFFFFFF0u}, {5040, 300}}, {0xFFFFFFF0u, 0x18}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gfx::x11::KeyTimes times;
+        std::vector<uint32_t> got;
+        for (const auto& [server, taken] : c.events) got.push_back(times.onSdlClock(server, taken));
+        EXPECT_EQ(got, c.expected);
+    }
+}

@@ -12,6 +12,7 @@
 #include "CampaignBattle.h"
 #include "core/config/CVar.h"
 #include "core/maths/RandomTable.h"
+#include "core/text/StringTable.h"
 #include "engine/command/GameTimer.h"
 #include "map/houses/House.h"
 #include "map/houses/HouseManager.h"
@@ -339,6 +340,18 @@ TEST_P(CommanderIdlePlaces, TheMissionIsLostByAPlayerWhoGivesNoOrders)
     EXPECT_FALSE(b.level->isWon());
     EXPECT_EQ(primaryTaskStates(), std::vector<int>{2});
     EXPECT_GT(t, 120.0f) << "lost before the armies could meet";
+    // The result says what ended it: the time allowed, while our squads stand; the enemy, once they are gone.
+    lua_State* L = b.lua();
+    lua_getglobal(L, "get_squads_count");
+    lua_pushnumber(L, 0);
+    ASSERT_EQ(lua_pcall(L, 1, 1, 0), 0);
+    const bool ourSquadsStand = lua_tonumber(L, -1) > 0;
+    lua_pop(L, 1);
+    EXPECT_EQ(b.level->getResultText(), ourSquadsStand ? "IDS_MISSION_TIME_OUT" : "IDS_YOU_LOSE_THIS_BATTLE");
+    CStringTable strings;
+    ASSERT_TRUE(strings.load((std::string(TARNVALE_SOURCE_DIR) + "/data/Texts/strings.st").c_str()));
+    std::wstring text;
+    EXPECT_GT(strings.findText("IDS_MISSION_TIME_OUT", text), 0) << "the game has a text for it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Campaigns, CommanderIdlePlaces, ::testing::Values("Tollbridge", "Harrowby", "Marlmere", "Kingsford", "Hollowdale"),

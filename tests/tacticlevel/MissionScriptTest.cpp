@@ -55,6 +55,7 @@ TEST(MissionScript, UpdateResultsAndTheMissionsOwnEndDecideTheBattleForTheLocalP
         const char* result;  // what update returns
         int passes;          // updates run (every 2.5 s)
         bool decided, won;
+        const char* text = nullptr;  // the result's text key; null: the winner's
     } cases[] = {
         {"update 0 goes on", "", "0", 3, false, false},
         {"update 1 wins", "", "1", 1, true, true},
@@ -70,6 +71,11 @@ TEST(MissionScript, UpdateResultsAndTheMissionsOwnEndDecideTheBattleForTheLocalP
         {"end_mission(1) wins at the next update", "end_mission(1)", "0", 2, true, true},
         {"end_mission(2) loses at the next update", "end_mission(2)", "0", 2, true, false},
         {"end_mission(1) waits for that update", "end_mission(1)", "0", 1, false, false},
+        {"a text key after a defeat is the result's text", "", "2, 'IDS_MISSION_TIME_OUT'", 1, true, false, "IDS_MISSION_TIME_OUT"},
+        {"a text key after a victory is the result's text", "", "1, 'IDS_MISSION_TIME_OUT'", 1, true, true, "IDS_MISSION_TIME_OUT"},
+        {"a text key goes with no end", "", "0, 'IDS_MISSION_TIME_OUT'", 2, false, false},
+        {"a number after the result is no text", "", "2, 5", 1, true, false},
+        {"a table after the result is no text", "", "2, {}", 1, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -82,7 +88,7 @@ TEST(MissionScript, UpdateResultsAndTheMissionsOwnEndDecideTheBattleForTheLocalP
         EXPECT_EQ(b.level->isResultDecided(), c.decided);
         EXPECT_EQ(b.level->isWon(), c.won);
         if (c.decided) {
-            EXPECT_EQ(b.level->getResultText(), c.won ? "IDS_YOU_WIN_THIS_BATTLE" : "IDS_YOU_LOSE_THIS_BATTLE");
+            EXPECT_EQ(b.level->getResultText(), c.text ? c.text : c.won ? "IDS_YOU_WIN_THIS_BATTLE" : "IDS_YOU_LOSE_THIS_BATTLE");
             // The player who did not win carries the mark of it.
             EXPECT_EQ(b.player(0).hasFlag(TLPlayer::FLAG_NOT_WINNER), !c.won);
             EXPECT_EQ(b.player(1).hasFlag(TLPlayer::FLAG_NOT_WINNER), c.won);

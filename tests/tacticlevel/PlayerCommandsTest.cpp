@@ -912,6 +912,55 @@ TEST_F(PlayerCommands, TheBattleKeysWorkThroughTheKeyboardAndItsBindings)
     EXPECT_FALSE(selection->hasSelection());
 }
 
+// Ctrl+A pressed twice takes every own squad, those far off the screen too. The two presses are measured by their own
+// times: a game that draws two frames a second still hears a quick double press, and two slow presses told by one
+// frame stay two (the second takes the squads on the screen again).
+TEST_F(PlayerCommands, CtrlAPressedTwiceIsMeasuredByThePressesOwnTimesNotByTheFramesThatTellThem)
+{
+    if (!startBattle()) return;
+    ASSERT_TRUE(arrange());
+    const std::vector<TLBaseSquad*> own = squadsOf(level->getMyPlayerId(), false);
+    const std::set<const TLBaseSquad*> every(own.begin(), own.end());
+    const struct {
+        const char* what;
+        uint32_t apart;    ///< milliseconds between the two presses
+        uint32_t frameMs;  ///< the frame between them (0: both told by one frame)
+        bool all;
+    } cases[] = {
+        {"150 ms apart, told by frames 600 ms apart", 150, 600, true},
+        {"150 ms apart, told by one frame", 150, 0, true},
+        {"450 ms apart, told by one frame", 450, 0, false},
+        {"450 ms apart, told by frames 450 ms apart", 450, 450, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        game->key(DIK_5);  // an empty group: nothing selected
+        game->wait(1000);
+        ASSERT_FALSE(selection->hasSelection());
+        game->hold(DIK_LCONTROL, true);
+        const uint32_t first = game->now();
+        auto tap = [&](uint32_t at) {
+            game->devices().injectKey(DIK_A, true, at);
+            game->devices().injectKey(DIK_A, false, at + 40);
+        };
+        tap(first);
+        if (c.frameMs) {
+            game->wait(c.frameMs);
+            game->frame();
+        }
+        tap(first + c.apart);
+        game->wait(std::max(c.apart, c.frameMs));
+        game->frame();
+        game->hold(DIK_LCONTROL, false);
+        if (c.all) EXPECT_EQ(selected(), every) << "a double press takes every own squad";
+        else {
+            EXPECT_NE(selected(), every) << "two single presses take the squads on the screen only";
+            for (const TLBaseSquad* squad : selection->getSelected()) EXPECT_EQ(squad->getPlayerId(), level->getMyPlayerId());
+        }
+        game->wait(1000);
+    }
+}
+
 // The selection's own rules: an empty group counts as wholly selected, the hover mark stays off
 // selected squads, the camera steps through the selected men, and a squad that is deleted while
 // selected and hovered leaves the selection and the hover at once.

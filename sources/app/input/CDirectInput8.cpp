@@ -116,6 +116,7 @@ void CDirectInput8::resetStates()
     std::fill(std::begin(m_keyboard.keyStates), std::end(m_keyboard.keyStates), kUp);
     std::fill(std::begin(m_keyboard.lastEventTimes), std::end(m_keyboard.lastEventTimes), 0u);
     std::fill(std::begin(m_keyboard.pressModifiers), std::end(m_keyboard.pressModifiers), 0);
+    std::fill(std::begin(m_keyboard.pressStamps), std::end(m_keyboard.pressStamps), 0u);
     std::fill(std::begin(m_mouse.dragging), std::end(m_mouse.dragging), false);
     std::fill(std::begin(m_mouse.pressTimes), std::end(m_mouse.pressTimes), 0u);
 }
@@ -154,6 +155,7 @@ void CDirectInput8::pollKeyboard()
             // A chord counts by the modifiers held as its key goes down: Ctrl let go a moment before
             // the Space of Ctrl+Space still makes Ctrl+Space.
             if (state != kDown) m_keyboard.pressModifiers[key] = modifiers();
+            m_keyboard.pressStamps[key] = records[i].timeStamp;
             state = kDown;
             pressKey(key);
             told[key] = true;
@@ -201,6 +203,7 @@ void CDirectInput8::sendKey(int32_t id, int32_t keyCode, uint32_t time, int32_t 
     KeyEvent e;
     e.position = m_mouse.CurPos;
     e.time = time;
+    e.stamp = m_keyboard.pressStamps[keyCode];
     e.modifiers = mods;
     e.id = id;
     e.keyCode = keyCode;

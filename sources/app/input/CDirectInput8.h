@@ -46,6 +46,7 @@ public:
         uint8_t keyStates[256] = {};     ///< 0 up, 1 down, 2 released and not yet reported
         uint32_t lastEventTimes[256] = {};
         int32_t pressModifiers[256] = {};  ///< the modifiers held when the key went down (its typed event carries them)
+        uint32_t pressStamps[256] = {};    ///< the time of the record that put the key down (its events carry it)
         input_events::KeyCallback keyCallback;
         input_keys::KeyBindingTable bindings;
     };

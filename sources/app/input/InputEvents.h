@@ -37,6 +37,9 @@ inline constexpr char16_t kNoCharacter = 0xFFFF;
 struct KeyEvent {
     Vector3 position;           ///< the mouse position when the event was made
     uint32_t time = 0;          ///< milliseconds since this key's previous KEY_PRESSED
+    /// When the key went down, in milliseconds by its input record's own clock, not by the frame that
+    /// reports it (two taps a slow frame apart are still told apart by it); 0: not known.
+    uint32_t stamp = 0;
     int32_t modifiers = 0;
     int32_t id = 0;
     bool consumed = false;      ///< a receiver may set it

@@ -36,6 +36,15 @@ bool videoUsesX11(const char* driverHint, const char* display)
     return false;
 }
 
+uint32_t KeyTimes::onSdlClock(uint32_t server, uint32_t taken)
+{
+    // Both clocks count milliseconds and wrap alike: the difference is what is compared.
+    const uint32_t wait = taken - server;
+    if (!known_ || int32_t(wait - offset_) < 0) offset_ = wait;
+    known_ = true;
+    return server + offset_;
+}
+
 namespace {
 
 // The GLX extension's errors about drawables, counted from its first error number (GL/glxproto.h).
@@ -113,12 +122,25 @@ int g_watchCount = 0;  // changed on the thread that makes and destroys windows 
 SDL_EventFilter g_previousFilter = nullptr;
 void* g_previousFilterData = nullptr;
 bool g_sysWmEventsWereOn = false;
+KeyTimes g_keyTimes;
+// The server's time of the key event SDL is about to queue (it tells the server's event first).
+uint32_t g_keyServerTime = 0;
+bool g_keyServerTimeKnown = false;
 
 /// Sees the X server's events before they are queued: a watched window's DestroyNotify queues its close.
 int SDLCALL filterEvent(void*, SDL_Event* event)
 {
+    if ((event->type == SDL_KEYDOWN || event->type == SDL_KEYUP) && g_keyServerTimeKnown) {
+        event->key.timestamp = g_keyTimes.onSdlClock(g_keyServerTime, event->key.timestamp);
+        g_keyServerTimeKnown = false;
+    }
     if (event->type == SDL_SYSWMEVENT) {
         const SDL_SysWMmsg* msg = event->syswm.msg;
+        if (msg && msg->subsystem == SDL_SYSWM_X11 &&
+            (msg->msg.x11.event.type == KeyPress || msg->msg.x11.event.type == KeyRelease)) {
+            g_keyServerTime = uint32_t(msg->msg.x11.event.xkey.time);
+            g_keyServerTimeKnown = true;
+        }
         if (msg && msg->subsystem == SDL_SYSWM_X11 && msg->msg.x11.event.type == DestroyNotify) {
             const ::Window gone = msg->msg.x11.event.xdestroywindow.window;
             for (Watched& w : g_watched) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 struct SDL_Window;
 
@@ -42,6 +43,22 @@ private:
 };
 
 /**
+ * The key events' times on the X server's clock, brought onto SDL's. SDL stamps an event when the game takes it
+ * from the server, once a frame, so two presses a slow frame apart would seem a frame apart; the server stamped
+ * each as the key went. The server's clock is moved onto SDL's by the shortest wait seen between the two (the
+ * event taken soonest), so the times stay on SDL's clock and keep the gaps the player made.
+ */
+class KeyTimes {
+public:
+    /// The SDL time of a key event the server stamped `server` and SDL stamped `taken`.
+    uint32_t onSdlClock(uint32_t server, uint32_t taken);
+
+private:
+    bool known_ = false;
+    uint32_t offset_ = 0;
+};
+
+/**
  * Installs the game's own X error handler (through the libX11 that SDL uses, looked up at run time),
  * to be called before SDL's video starts, so that SDL's own handler passes on to it. Nothing is
  * installed when the video system does not talk to an X server; true when it is installed.
@@ -49,7 +66,8 @@ private:
 bool installErrorHandler();
 bool errorHandlerInstalled();
 
-/// Watches an SDL window on X: its destruction by another program arrives as the window's close.
+/// Watches an SDL window on X: its destruction by another program arrives as the window's close, and its
+/// key events carry the server's times of the key going down and up (KeyTimes).
 void watchWindow(SDL_Window* window);
 
 /// Destroys an SDL window, first telling SDL's wait for its unmap that a window already gone was unmapped long ago.

@@ -151,7 +151,7 @@ void CTacticLevel::startFinishCountdown()
 
 // --- the result ------------------------------------------------------------------------------------
 
-void CTacticLevel::gameOver(int winner)
+void CTacticLevel::gameOver(int winner, const std::string& textKey)
 {
     LevelShell& shell = LevelShell::current();
     if (shell.gameMode() == GameMode::MenuMap || battleVariableSet("tl_NotExitFromTLevel")) return;
@@ -170,27 +170,28 @@ void CTacticLevel::gameOver(int winner)
         text = "IDS_YOU_LOSE_THIS_BATTLE";
         won = false;
     }
+    if (!textKey.empty()) text = textKey;
     resultText = text;
     for (size_t i = 0; i < players.size(); ++i)
         if (players[i] && int(i) != winner) players[i]->setNotWinner();
     if (shell.gameplayActive()) fadeout1(text, won);
 }
 
-void CTacticLevel::endForLocalPlayer(bool localWins)
+void CTacticLevel::endForLocalPlayer(bool localWins, const std::string& textKey)
 {
     if (localPlayerId < 0) {
-        gameOver(-1);
+        gameOver(-1, textKey);
         return;
     }
     if (localWins) {
-        gameOver(localPlayerId);
+        gameOver(localPlayerId, textKey);
         return;
     }
     int opponent = -1;
     for (size_t i = 0; i < players.size() && opponent == -1; ++i)
         if (players[i] && int(i) != localPlayerId && int(i) != animalsPlayerId && !players[i]->isAnimal()) opponent = int(i);
     if (opponent != -1) {
-        gameOver(opponent);
+        gameOver(opponent, textKey);
         return;
     }
     // Nobody to lose to: the local player still loses (text and won flag), and nobody wins.
@@ -199,7 +200,7 @@ void CTacticLevel::endForLocalPlayer(bool localWins)
     resultDecided = true;
     shell.enableMouse();
     won = false;
-    resultText = "IDS_YOU_LOSE_THIS_BATTLE";
+    resultText = textKey.empty() ? "IDS_YOU_LOSE_THIS_BATTLE" : textKey;
     for (const auto& player : players)
         if (player) player->setNotWinner();
     if (shell.gameplayActive()) fadeout1(resultText, false);

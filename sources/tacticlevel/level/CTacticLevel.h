@@ -211,13 +211,15 @@ public:
     int getKeyPointOwner();
     void startFinishCountdown();
     /// The battle is decided for the winner (−1: nobody wins); a battle already decided stays as it was.
-    void gameOver(int winner);
+    /// `textKey`, when given, is the result's text in place of the one the winner gives.
+    void gameOver(int winner, const std::string& textKey = {});
     /**
      * A result the mission script reports for the local player: won, or lost to the first other
      * player that is not the animals' (nobody wins when there is none). Without a local player
-     * the battle ends with no winner either way.
+     * the battle ends with no winner either way. `textKey`, when given, is the result's text: what
+     * ended the mission, where that is not the winner's doing (the time allowed has passed).
      */
-    void endForLocalPlayer(bool localWins);
+    void endForLocalPlayer(bool localWins, const std::string& textKey = {});
     /// The fade-out that shows the result; false when it runs already.
     bool fadeout1(const std::string& textKey, bool wonBattle);
     /// Stores the campaign's progress (or asks first) and ends the level (state 4) with the music fading out.

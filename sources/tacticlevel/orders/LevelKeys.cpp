@@ -45,7 +45,9 @@ constexpr int kModAll = kModShift | kModCtrl | kModAlt;
 /// Two taps of one key this close (milliseconds) count as a double tap.
 constexpr uint32_t kDoubleTapMs = 300;
 
-uint32_t nowMs() { return uint32_t(plat::processMs()); }
+/// When the event's key went down: by its own record where the input knows it, for a double tap
+/// is the player's two presses, however far apart the frames that report them; else now.
+uint32_t pressTime(const input_events::KeyEvent& event) { return event.stamp != 0 ? event.stamp : uint32_t(plat::processMs()); }
 
 bool variableOn(const char* name)
 {
@@ -79,7 +81,7 @@ int speedIndexOf(int speed, const Vector3& speeds)
 bool TLLevelOrders::selectGroup(input_events::KeyEvent& event)
 {
     const int group = GroupOfDigitKey(event.keyCode);
-    const uint32_t now = nowMs();
+    const uint32_t now = pressTime(event);
     const bool doubleTap = group == lastGroupKey && now - lastGroupTick < kDoubleTapMs;
     lastGroupKey = group;
     lastGroupTick = now;
@@ -168,7 +170,7 @@ void TLLevelOrders::typedKey(input_events::KeyEvent& event)
     CTLSelect* selection = localSelection();
     CSceneManager* scene = level.getSceneManager();
     Physics::PhysicManager* physics = Physics::PhysicManager::getInstance();
-    const uint32_t now = nowMs();
+    const uint32_t now = pressTime(event);
 
     switch (event.keyCode) {
     case kKeyEsc: setCursor("default"); break;

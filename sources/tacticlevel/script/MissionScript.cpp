@@ -136,13 +136,16 @@ bool MissionScript::runScript()
         pushField(L, table, "update");
         if (lua_isfunction(L, -1)) {
             lua_pushnumber(L, s_scriptTime);
-            if (missionlua::call(L, 1, 1, error) != 0) {
+            if (missionlua::call(L, 1, 2, error) != 0) {
                 failed = true;
             } else {
-                // Anything but a number reads as 0: the battle goes on.
-                const int result = lua_type(L, -1) == LUA_TNUMBER ? saturatingInt(lua_tonumber(L, -1)) : 0;
-                lua_pop(L, 1);
-                if (result != 0) level.endForLocalPlayer(result == 1);
+                // Anything but a number reads as 0: the battle goes on. A text key after it says what
+                // ended the mission, where the level's own texts would not (a defeat by the clock
+                // while the men still stand); anything else after it is no text.
+                const int result = lua_type(L, -2) == LUA_TNUMBER ? saturatingInt(lua_tonumber(L, -2)) : 0;
+                const std::string textKey = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "";
+                lua_pop(L, 2);
+                if (result != 0) level.endForLocalPlayer(result == 1, textKey);
             }
         } else {
             lua_pop(L, 1);
