@@ -2,6 +2,7 @@
 #include "strategicbattle/StrategicBattleHost.h"
 
 #include "StrategicLevel/battles/CBattleManager.h"
+#include "StrategicLevel/gui/SLMiddlePanel.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonAbilities.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
@@ -9,6 +10,9 @@
 #include "app/CBrenmoor.h"
 #include "core/diag/LogStream.h"
 #include "core/text/StringTable.h"
+#include "frontend/dialogs/LevelFace.h"
+#include "gui/GuiElement.h"
+#include "gui/GuiManager.h"
 #include "gui/overlays/Overlay.h"
 #include "gui/overlays/OverlayManager.h"
 #include "platform/Files.h"
@@ -58,6 +62,45 @@ private:
     int personId;
 };
 
+/**
+ * The front end's view of the campaign's HUD: the boxes shown over the campaign map stand clear of
+ * its middle panel, as they stand clear of the battle's. Everything else is the face installed
+ * before it (the tactical level's), which also answers while the campaign's battle runs: the
+ * campaign's HUD is hidden then, and its panel is not on the screen for the battle's boxes to avoid.
+ */
+class CampaignLevelFace : public FrontEndLevelFace {
+public:
+    CampaignLevelFace(const StrategicBattleHost& battles, FrontEndLevelFace& before) : host(battles), tactical(before) {}
+
+    float strategicMiddlePanelHeight() const override
+    {
+        const SLMiddlePanel* panel = host.isHandingOver() ? nullptr : SLMiddlePanel::getInstance();
+        if (!panel) return -1.0f;
+        // Its height as it stands: the full panel, or the bar it slides down to.
+        const gui_elements::GuiElement* shown = panel->hasPanelFlag(CBaseHideShowPanel::HSP_COLLAPSED)
+                                                    ? panel->getCollapsedElement()
+                                                    : panel->getMainElement();
+        return shown ? shown->getHeight() : -1.0f;
+    }
+    float strategicMessageStripHeight() const override
+    {
+        const gui_elements::GuiManager* registry = gui_elements::GuiManager::instance();
+        const gui_elements::GuiElement* strip = registry ? registry->getElement("sl_mb_panel") : nullptr;
+        return strip ? strip->getHeight() : 0.0f;
+    }
+
+    bool localPlayerRunByAI() const override { return tactical.localPlayerRunByAI(); }
+    float tacticalMiddlePanelHeight() const override { return tactical.tacticalMiddlePanelHeight(); }
+    void toggleTacticalRightPanel() override { tactical.toggleTacticalRightPanel(); }
+    void setTacticalSceneDrawsInterface(bool on) override { tactical.setTacticalSceneDrawsInterface(on); }
+    void setTacticalFog(bool on) override { tactical.setTacticalFog(on); }
+    FrontEndLevelFace& before() const { return tactical; }
+
+private:
+    const StrategicBattleHost& host;
+    FrontEndLevelFace& tactical;
+};
+
 namespace {
 
 void logLoad(const std::string& level, const std::string& text) { OCC::LogStream::writeLine(level, "StrategicBattleHost::loadBattle: " + text); }
@@ -70,8 +113,9 @@ bool sameDifficulty(const StrategicSession::ImageHead& head, const StrategicSess
 
 }  // namespace
 
-StrategicBattleHost::StrategicBattleHost(CBrenmoor& a) : app(a)
+StrategicBattleHost::StrategicBattleHost(CBrenmoor& a) : app(a), levelFace(std::make_unique<CampaignLevelFace>(*this, CurrentLevelFace()))
 {
+    SetFrontEndLevelFace(levelFace.get());
     SLTacticalBattleFace::install(this);
     CampaignSaves::setCampaignBattles(this);
     app.SetStrategicBattleEnd([this] { return finishBattle(); });
@@ -91,6 +135,7 @@ PersonAbilitiesFace* StrategicBattleHost::findGeneralSkills()
 StrategicBattleHost::~StrategicBattleHost()
 {
     SetHudPersonAbilities(nullptr);
+    if (&CurrentLevelFace() == levelFace.get()) SetFrontEndLevelFace(&levelFace->before());
     CampaignSaves::setCampaignBattles(nullptr);
     app.SetStrategicBattleEnd(nullptr);
     if (&SLTacticalBattleFace::get() == this) SLTacticalBattleFace::install(nullptr);

@@ -13,6 +13,7 @@
 #include <vector>
 
 class BattleGeneralSkills;
+class CampaignLevelFace;
 class CBrenmoor;
 class PersonAbilitiesFace;
 
@@ -64,6 +65,8 @@ public:
     /// The finished battle back to its campaign; false when none was handed over.
     bool finishBattle();
     bool isBattleRunning() const { return builder != nullptr; }
+    /// From the battle's start to the campaign's return: the tactical level on the screen is the campaign's battle.
+    bool isHandingOver() const { return handingOver; }
 
     /// The campaign's overlays hidden while its battle runs (shown again when it comes back).
     const std::vector<std::string>& getHiddenCampaignOverlays() const { return campaignOverlays; }
@@ -81,6 +84,7 @@ private:
     CBrenmoor& app;
     std::unique_ptr<StrategicBattleBuilder> builder;
     std::unique_ptr<BattleGeneralSkills> generalSkills;
+    std::unique_ptr<CampaignLevelFace> levelFace;
     bool handingOver = false;
     std::vector<std::string> campaignOverlays;
 };

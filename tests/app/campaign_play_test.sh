@@ -66,6 +66,12 @@ press 511 289   # Play
 wait_screen '[ "$(count_colour now 150x8+436+420 "#516B99" 12)" -gt 800 ]' 20 "the campaigns are not offered"
 press 511 430   # The war for Northmark
 wait_log "Day#1" 1 420
+# The campaign's questions, messages and tasks stand centred above its middle panel, half the panel's height above
+# the screen's middle: 92 pixels with the panel open (184 high), 15 with it slid down to its bar (30). `lifted T`
+# holds when the test T holds at one of them, which it leaves in $lift for the clicks on the box. The chronicle's
+# own box stands in the screen's middle.
+lift=0
+lifted() { for lift in 92 15; do eval "$1" && return 0; done; lift=0; return 1; }
 # The chronicle opens the reign; its OK, then the messages' panel closed.
 chronicle() { [ "$(count_colour now 10x100+326+320 '#D9C498' 10)" -gt 500 ]; }
 wait_screen chronicle 60 "the campaign's chronicle did not open it"
@@ -82,26 +88,31 @@ click 120 616
 wait_screen '[ "$(count_colour now 100x100+430+230 "#CD3A3A" 12)" -gt 5000 ]' 20 "the mini-map did not bring the camera over the city"
 keep_shot 02-enemy-city
 # A right click on the city: at peace with Borovia, the game asks whether to declare the war.
-question() { [ "$(button_blue 20x10+410+456)" -gt 100 ] && [ "$(button_blue 20x10+550+456)" -gt 100 ]; }
+question_at() { [ "$(button_blue 20x10+410+$((456 - lift)))" -gt 100 ] && [ "$(button_blue 20x10+550+$((456 - lift)))" -gt 100 ]; }
+question() { lifted question_at; }
+# A message's OK.
+message_at() { [ "$(button_blue 20x10+530+$((456 - lift)))" -gt 100 ]; }
+message() { lifted message_at; }
 right_click 480 280
 wait_screen question 20 "a right click on the enemy city asked nothing"
 keep_shot 03-war-question
-looks_like 420x220+302+274 warquestion.png
-press 441 461   # Yes
+looks_like 420x220+302+$((274 - lift)) warquestion.png
+press 441 $((461 - lift))   # Yes
 # --- the days until the clash ------------------------------------------------------------------------------------
 # The fastest speed. The boxes the days bring are answered: the chronicle's OK, a task's Later (or its OK), an offer's
 # Yes, a message's OK; until the pre-battle dialog offers the clash with its four buttons.
 click 587 16
 pre_battle() { [ "$(button_blue 20x10+330+515)" -gt 100 ] && [ "$(button_blue 20x10+640+515)" -gt 100 ]; }
-task() { [ "$(count_colour now 200x20+412+175 '#FFFFFF' 5)" -gt 150 ]; }
+task_at() { [ "$(count_colour now 200x20+412+$((175 - lift)) '#FFFFFF' 5)" -gt 150 ]; }
+task() { lifted task_at; }
 # Answers the box on the screen "now", if there is one, and takes the mouse off it (a button under the mouse is lit,
 # and would no longer be known by its colour).
 answer_box() {
     if chronicle; then click 511 506
     elif task; then
-        if [ "$(button_blue 20x10+600+570)" -gt 100 ]; then click 643 575; else click 511 575; fi
-    elif question; then click 441 461
-    elif [ "$(button_blue 20x10+530+456)" -gt 100 ]; then click 511 461
+        if [ "$(button_blue 20x10+600+$((570 - lift)))" -gt 100 ]; then click 643 $((575 - lift)); else click 511 $((575 - lift)); fi
+    elif question; then click 441 $((461 - lift))
+    elif message; then click 511 $((461 - lift))
     else return 0
     fi
     xdotool mousemove 760 140
@@ -177,7 +188,7 @@ stop_the_days() {
         settle 5
         if pre_battle; then click 567 520
         elif report; then click 351 554
-        elif chronicle || task || question || [ "$(button_blue 20x10+530+456)" -gt 100 ]; then answer_box
+        elif chronicle || task || question || message; then answer_box
         elif stop_pressed; then return 0
         else click 492 16
         fi
@@ -267,7 +278,7 @@ stop_the_days
 open_game_menu
 press 511 493   # Exit to the main menu
 wait_screen question 20 "the exit to the main menu asked nothing"
-click 441 461   # Yes
+click 441 $((461 - lift))   # Yes
 xdotool mousemove 760 140
 wait_screen '[ "$(button_blue 150x20+436+280)" -gt 1500 ]' 30 "no main menu after the exit"
 press 511 341   # Load: the one save is chosen as the panel opens
@@ -308,7 +319,7 @@ settle 5
 open_game_menu
 press 511 543   # Quit
 wait_screen question 20 "Quit asked nothing"
-click 441 461   # Yes
+click 441 $((461 - lift))   # Yes
 status=0
 deadline=$(($(date +%s) + last_resort))
 while kill -0 "$gpid" 2>/dev/null && [ "$(date +%s)" -lt "$deadline" ]; do sleep 0.25; done

@@ -36,6 +36,7 @@
 #include "frontend/dialogs/MsgBox.h"
 #include "frontend/dialogs/MsgBoxHT.h"
 #include "StrategicLevel/players/faces/PlayerFaces.h"
+#include "gui/GuiHost.h"
 #include "frontend/profiles/CurrentProfile.h"
 #include "frontend/menus/MainMenu.h"
 #include "frontend/menus/MenuDialogs.h"
@@ -262,6 +263,46 @@ TEST(CampaignScreen, TheMainBarShowsTheDaysStoppedOnlyWhileTheyStand)
         } else {
             EXPECT_TRUE(daysRun()) << "the days do not run under \"" << c.shown << "\"";
         }
+    }
+}
+
+// The boxes on the campaign map stood in the middle of the whole screen, over the middle panel the player reads and
+// clicks, since the campaign told the front end of no panel. They stand centred above the panel as it stands now,
+// full or slid down to its bar, both the plain boxes and the rich ones.
+TEST(CampaignScreen, TheBoxesOnTheMapStandCentredAboveTheMiddlePanelOpenOrSlidDown)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    Game& game = run.game;
+    SLMiddlePanel& panel = *SLMiddlePanel::getInstance();
+    const float screen = float(gui_elements::GuiHost::current().getViewportHeight());
+    ASSERT_TRUE(runAnswering(game, [] { return !MsgBoxOpen && !GetMsgBoxHT().isVisible(); }, 3000));
+    for (const bool slidDown : {false, true}) {
+        SCOPED_TRACE(slidDown ? "slid down" : "open");
+        if (slidDown) panel.hidePanel(true);
+        else panel.showPanel(true);
+        gui_elements::GuiElement* standing = slidDown ? panel.getCollapsedElement() : panel.getMainElement();
+        ASSERT_NE(standing, nullptr);
+        const float height = standing->getHeight();
+        ASSERT_GT(height, 0.0f);
+        // The shipped interface has no message strip: the free area is the screen above the panel.
+        const float middle = (screen - height) / 2.0f;
+
+        ShowMsgBox(L"Where?", MSGBOX_YES_NO, "");
+        ASSERT_TRUE(MsgBoxOpen);
+        const gui_elements::GuiElement* back = FrontEndElement("MsgBox/BackPanel");
+        ASSERT_NE(back, nullptr);
+        EXPECT_NEAR(back->getTop() + back->getHeight() / 2.0f, middle, 1.0f);
+        EXPECT_LE(back->getTop() + back->getHeight(), screen - height) << "the box lies over the panel";
+        PressMsgBoxButton("MsgBox/No");
+
+        MsgBoxHT& rich = GetMsgBoxHT();
+        rich.show(L"Where?", L"", 1, 0, L"Notice", "", "");
+        ASSERT_NE(rich.getCurrentBox(), nullptr);
+        const gui_elements::GuiElement* box = rich.getCurrentBox()->getElement();
+        EXPECT_NEAR(box->getTop() + box->getHeight() / 2.0f, middle, 1.0f);
+        rich.clear();
     }
 }
 

@@ -27,6 +27,7 @@
 #include "app/FrontEndHooks.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/FrontEndElements.h"
+#include "frontend/dialogs/LevelFace.h"
 #include "frontend/dialogs/MsgBox.h"
 #include "frontend/menus/GameMenu.h"
 #include "frontend/menus/MainMenu.h"
@@ -142,6 +143,8 @@ TEST(CampaignTacticalBattle, AnAttackIsFoughtOnTheCitysMapAndTheCampaignTakesThe
         const gui_elements::Overlay* overlay = gui_elements::OverlayManager::instance()->getOverlay(name);
         EXPECT_TRUE(overlay && !overlay->isVisible()) << name << " stays over the battle";
     }
+    // The battle's boxes keep clear of the battle's own panel, not of the campaign's hidden one.
+    EXPECT_LT(CurrentLevelFace().strategicMiddlePanelHeight(), 0.0f);
     CTacticLevel* battle = CTacticLevel::getInstance();
     ASSERT_NE(battle, nullptr);
     EXPECT_EQ(battles.getTacticMapName(), battle->getBaseName() + ".mpa") << "the city's own map";
@@ -231,6 +234,7 @@ TEST(CampaignTacticalBattle, AnAttackIsFoughtOnTheCitysMapAndTheCampaignTakesThe
     // Back in the campaign: the city taken, the fallen squad gone, the wounded man alive and as wounded.
     EXPECT_FALSE(game.host->isBattleRunning());
     EXPECT_EQ(game.app->GetStrategicLevel(), level);
+    EXPECT_GT(CurrentLevelFace().strategicMiddlePanelHeight(), 0.0f) << "the boxes on the map keep clear of its panel again";
     EXPECT_EQ(game.app->GetPlayedLevel(), level);
     EXPECT_EQ(game.app->GetCurrentLevel(), level) << "the in-game menu opens on the campaign again";
     EXPECT_EQ(CampaignSaves::campaignOnScreen(), session) << "the campaign can be saved after its battle";
