@@ -2,6 +2,7 @@
 #include "StrategicLevel/session/StrategicLevelInstall.h"
 
 #include "StrategicLevel/session/CampaignSaves.h"
+#include "StrategicLevel/session/PersonSendingScenarios.h"
 #include "StrategicLevel/session/StrategicSession.h"
 #include "app/CBrenmoor.h"
 #include "app/GameParams.h"
@@ -32,6 +33,8 @@ void InstallStrategicLevel(CBrenmoor& app)
         return StartStrategicCampaign(GetGameParams(), name, scene, kCacheFolder, why, nation);
     });
     // The panel saves the campaign on its map and hands battles to the face already there (the front end's).
+    // The command-line test run finds the person-sending test under its name beside the data audits.
+    RegisterPersonSendingAutoTest();
     static CampaignSaves saves;
     if (&CurrentGameSaves() != &saves) {
         saves.setBattleSaves(&CurrentGameSaves());

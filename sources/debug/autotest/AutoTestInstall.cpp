@@ -32,9 +32,10 @@ void RegisterAuditFixtures()
     RegisterHouseSoldierScene();
     RegisterHouseAudit();
 }
-/// The audits by their registries' names, in the order they register.
+/// The audits by their registries' names, in the order they register; the strategic layer registers the last.
 constexpr const char* kAuditNames[] = {"AutoTestFileSystem", "AutoTestGraphics_Textures", "AutoTestHouses",
-                                       "AutoTestSoldiersArtillery", "AutoTestHouseSoldiers", "AutoTestUnits"};
+                                       "AutoTestSoldiersArtillery", "AutoTestHouseSoldiers", "AutoTestUnits",
+                                       "SLPersonSendingAutoTest"};
 
 CppUnit::Test* MakeAuditOrSuiteTest(const std::string& testName)
 {

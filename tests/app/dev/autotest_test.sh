@@ -26,19 +26,21 @@ for checks in "EngineRunning 4" "InterfaceInput 2"; do
     grep -q "^OK (${checks#* } tests)" "../AutoTests/$name.log" || { cat "../AutoTests/$name.log"; fail "no passing report in $name.log"; }
 done
 
-# "All" gathers the six data audits into one run and one report, in their short forms. Our data holds
-# findings the audits are known to report (the documentation files, the 4:3 pictures, the bridge
-# pieces without entry points, ...), so the run fails; every failure it reports is one of the audits'.
+# "All" gathers the six data audits and the person-sending test into one run and one report, the audits
+# in their short forms. Our data holds findings the audits are known to report (the documentation files,
+# the 4:3 pictures, the bridge pieces without entry points, ...), so the run fails; every failure it
+# reports is one of the audits', and the orders to persons on the campaign's map behave.
 audits="AutoTestFileSystem AutoTestGraphics_Textures AutoTestHouses AutoTestSoldiersArtillery AutoTestHouseSoldiers AutoTestUnits"
 status=0
 timeout 400 "$game" --testName All --testParams "quickHouses quickFight" < /dev/null > all.txt 2>&1 || status=$?
 all=../AutoTests/All.log
 [ "$status" -eq 1 ] || { cat all.txt; cat "$all" 2>/dev/null; fail "the audits of our data ended with $status"; }
-grep -q '^Run:  6 ' "$all" || { cat "$all"; fail "All did not run the six audits"; }
+grep -q '^Run:  7 ' "$all" || { cat "$all"; fail "All did not run the six audits and the person-sending test"; }
 grep -E '^[0-9]+\) test: ' "$all" | sed 's/.*test: \([A-Za-z_]*\)::testAll (F).*/\1/' | while read -r failed; do
     echo " $audits " | grep -q " $failed " || { cat "$all"; fail "All reports a failure of another test: $failed"; }
 done
 grep -q 'test: AutoTestHouses::testAll (F)' "$all" || { cat "$all"; fail "All did not report the house audit's known findings"; }
+grep -q 'SLPersonSendingAutoTest::testAll' "$all" && { cat "$all"; fail "the orders to persons on the campaign's map failed"; }
 
 status=0
 TARNVALE_AUTOTEST_FORCE_FAIL=1 timeout 120 "$game" --testName EngineRunning --testAdditionalName _forced \
