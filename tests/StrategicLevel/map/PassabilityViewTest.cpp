@@ -1,10 +1,12 @@
 // The passability layers' debug view: the drawing flag follows the shown layer, the squares it draws
 // take each cell's colour, and showing a layer writes its file. The layers are read from copies in a
 // folder of the test's own, never from the game's data.
+#include "SmallWorld.h"
 #include "StrategicLevel/map/files/StrategicMapFiles.h"
 #include "StrategicLevel/map/passability/CStrategicPassabilityMap.h"
 #include "StrategicLevel/map/passability/SLPassabilityView.h"
 #include "platform/Files.h"
+#include "engine/script/ScriptManager.h"
 #include "render/ImmediateRecorder.h"
 
 #include <gtest/gtest.h>
@@ -146,4 +148,32 @@ TEST(SLPassabilityView, DrawsTheGridLinesThenTheCellsBlendedAndPutsTheDepthTestB
     EXPECT_EQ(device.draws[1].rs(gfx::D3DRS_DESTBLEND), uint32_t(gfx::D3DBLEND_INVSRCALPHA));
     EXPECT_EQ(device.renderStates[gfx::D3DRS_ZENABLE], 1u);
     layers.grid.setView(nullptr);
+}
+
+TEST(SLPassabilityView, ScriptsShowAndHideALayerThroughTheMap)
+{
+    ScriptMgr::ScriptManager scripts;
+    SmallWorld world(SmallWorld::processFolder("passview_world"));  // the layers are the world's own copies
+    std::unique_ptr<CStrategicMap> map = world.makeMap();
+    SLPassabilityView view(nullptr, *map->getPassabilityMap());
+    map->getPassabilityMap()->setView(&view);
+    const struct {
+        const char* chunk;
+        int shown;
+    } cases[] = {
+        {"sl_show_passability(1, true)", CStrategicPassabilityMap::Sea},
+        {"sl_show_passability(2, true)", CStrategicPassabilityMap::Land},
+        {"sl_show_passability(2, false)", CStrategicPassabilityMap::None},
+        {"sl_show_passability(1)", CStrategicPassabilityMap::None},  // no switch given is off
+        {"sl_show_passability('x', true)", CStrategicPassabilityMap::None},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(scripts.doString(c.chunk), 0) << c.chunk;
+        EXPECT_EQ(map->getPassabilityMap()->getShownLayer(), c.shown) << c.chunk;
+        EXPECT_EQ(view.isDrawing(), c.shown != CStrategicPassabilityMap::None) << c.chunk;
+    }
+    map->getPassabilityMap()->setView(nullptr);
+    map.reset();
+    // The function goes with the map: a script calling it afterwards fails instead of reaching a freed map.
+    EXPECT_NE(scripts.doString("sl_show_passability(1, true)"), 0);
 }
