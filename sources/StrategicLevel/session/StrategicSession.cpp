@@ -33,6 +33,7 @@
 #include "StrategicLevel/map/tokens/SLFishInfoPanel.h"
 #include "StrategicLevel/map/shell/CStrategicLevelSC.h"
 #include "StrategicLevel/map/passability/CStrategicPassabilityMap.h"
+#include "StrategicLevel/map/passability/SLPassabilityView.h"
 #include "StrategicLevel/map/routes/SLFastPathFinder.h"
 #include "StrategicLevel/map/zones/SLZoneBorders.h"
 #include "StrategicLevel/map/zones/SLZoneMap.h"
@@ -192,6 +193,11 @@ void StrategicSession::teardown()
     m_routeLines.reset();
     if (m_ground && m_scene) m_scene->removeRenderObject(m_ground, true);
     m_ground = nullptr;
+    if (m_passabilityView) {
+        if (m_map && m_map->getPassabilityMap()) m_map->getPassabilityMap()->setView(nullptr);
+        if (m_scene) m_scene->removeRenderObject(m_passabilityView, true);
+        m_passabilityView = nullptr;
+    }
     m_battles.reset();
     m_battleWorld.reset();
     m_armies.reset();
@@ -646,6 +652,11 @@ void StrategicSession::buildView()
     auto* ground = new SLGroundRenderObject(m_scene, *m_map, m_nationColours);
     m_scene->addRenderObject(SLGroundRenderObject::kList, ground);
     m_ground = ground;
+    if (CStrategicPassabilityMap* passability = m_map->getPassabilityMap()) {
+        m_passabilityView = new SLPassabilityView(m_scene, *passability);
+        m_scene->addRenderObject(SLPassabilityView::kList, m_passabilityView);
+        passability->setView(m_passabilityView);
+    }
     m_routeLines = std::make_unique<SLRouteLines>(m_scene);
     m_routes->setRouteDrawer(m_routeLines.get());
     if (m_screen) m_screen->buildView(*m_map, m_nationColours, m_campaign.decorations);

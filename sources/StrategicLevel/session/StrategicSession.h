@@ -34,6 +34,7 @@ class SLFastPathFinder;
 class SLFishInfoPanelManager;
 class SLFishManager;
 class SLGroundRenderObject;
+class SLPassabilityView;
 class SLMapScreen;
 class SLArmiesManager;
 class SLMessageManager;
@@ -226,6 +227,7 @@ public:
     /// The token slot of each city, by city id.
     const std::vector<int>& getCityTokens() const { return m_cityTokens; }
     SLGroundRenderObject* getGround() const { return m_ground; }
+    SLPassabilityView* getPassabilityView() const { return m_passabilityView; }
     /// The map screen: selection, control states, mini-map, decorations, fog.
     SLMapScreen* getMapScreen() const { return m_screen.get(); }
     const std::string& getSeaPathCacheFile() const { return m_seaCache; }
@@ -308,6 +310,7 @@ private:
     std::unique_ptr<SLSessionQuests> m_quests;
     std::vector<int> m_cityTokens;
     SLGroundRenderObject* m_ground = nullptr;  ///< owned by the scene
+    SLPassabilityView* m_passabilityView = nullptr;  ///< owned by the scene
     std::map<std::string, uint32_t> m_nationColours;
     std::map<std::string, uint32_t> m_borderLooks;
     std::string m_seaCache;

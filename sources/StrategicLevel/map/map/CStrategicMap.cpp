@@ -1,4 +1,4 @@
-/** @file CStrategicMap.cpp Heights, territory, territory rules, routes, the sea path table and sl_get_distance. */
+/** @file CStrategicMap.cpp Heights, territory, territory rules, routes, the sea path table, sl_get_distance and sl_show_passability. */
 #include "StrategicLevel/map/map/CStrategicMap.h"
 
 #include "StrategicLevel/map/faces/CityFace.h"
@@ -40,6 +40,19 @@ int luaGetDistance(lua_State* L)
     return 1;
 }
 
+// sl_show_passability(layer, on): shows the sea (1) or land (2) layer over the map, or hides it when off.
+int luaShowPassability(lua_State* L)
+{
+    if (CStrategicMap* map = CStrategicMap::getInstance())
+        map->showPassability(lua_type(L, 1) == LUA_TNUMBER ? int(lua_tonumber(L, 1)) : 0, lua_toboolean(L, 2) != 0);
+    return 0;
+}
+
+const struct {
+    const char* name;
+    lua_CFunction body;
+} kMapGlobals[] = {{"sl_get_distance", luaGetDistance}, {"sl_show_passability", luaShowPassability}};
+
 }  // namespace
 
 CStrategicMap::CStrategicMap(int value, const OIP::IAttribute* startParams)
@@ -56,14 +69,14 @@ CStrategicMap::~CStrategicMap()
     m_seaPaths.clear();
     if (m_globalRegistered)
         if (ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance())
-            scripts->setGlobal("sl_get_distance", scripts->createNilObject());
+            for (const auto& global : kMapGlobals) scripts->setGlobal(global.name, scripts->createNilObject());
 }
 
 void CStrategicMap::registerLuaGlobals()
 {
     ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
     if (!scripts || !scripts->getState()) return;
-    scripts->registerFunction("sl_get_distance", luaGetDistance);
+    for (const auto& global : kMapGlobals) scripts->registerFunction(global.name, global.body);
     m_globalRegistered = true;
 }
 

@@ -27,7 +27,7 @@ class SLZoneMap;
  * Map coordinates: x east from 0 at the west edge, z 0 at the north edge and negative southwards.
  *
  * Lifecycle: the constructor makes the zone map (which reads the zone files named by
- * `ai_slZoneMap` and `ai_slZoneMapTex`) and registers "sl_get_distance"; the host then loads the
+ * `ai_slZoneMap` and `ai_slZoneMapTex`) and registers "sl_get_distance" and "sl_show_passability" (the passability debug view's switch); the host then loads the
  * height map, initialises the passability map it owns (setPassabilityMap) and the sea path table.
  * The cities are reached through the city face; the players through the players face.
  *

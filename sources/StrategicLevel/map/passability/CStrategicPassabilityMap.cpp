@@ -5,6 +5,7 @@
 #include "StrategicLevel/map/faces/PlayersFace.h"
 #include "StrategicLevel/map/files/StrategicMapFiles.h"
 #include "StrategicLevel/map/map/CStrategicHeightMap.h"
+#include "StrategicLevel/map/passability/SLPassabilityView.h"
 #include "StrategicLevel/map/zones/SLZoneMap.h"
 #include "core/diag/LogStream.h"
 #include "platform/Files.h"
@@ -108,6 +109,7 @@ void CPassabilityMap::toggleCell(int column, int row)
     cell = cell ? 0 : layerValue;
     rebuildPathMap();
     m_texels[size_t(column) + size_t(row) * size_t(m_width)] = cell ? m_blockedColour : m_zeroColour;
+    ++m_revision;
 }
 
 bool CPassabilityMap::save() const
@@ -147,6 +149,7 @@ void CPassabilityMap::setHook(std::unique_ptr<AI::Path::PFNodeSubscriber> hook)
 
 void CPassabilityMap::writeTexels()
 {
+    ++m_revision;
     m_texels.resize(m_cells.size());
     for (size_t i = 0; i < m_cells.size(); ++i) m_texels[i] = m_cells[i] ? m_blockedColour : m_zeroColour;
 }
@@ -280,6 +283,14 @@ void CStrategicPassabilityMap::setShownLayer(int layerNumber)
     m_shownLayer = layerNumber == Sea || layerNumber == Land ? layerNumber : None;
     // Showing a layer is how a developer edits it: the file is written so the edits keep.
     if (m_shownLayer != None) layer(m_shownLayer).save();
+    m_drawing = m_shownLayer != None;
+    if (m_view) m_view->setDrawing(m_drawing);
+}
+
+void CStrategicPassabilityMap::setView(SLPassabilityView* view)
+{
+    m_view = view;
+    if (m_view) m_view->setDrawing(m_drawing);
 }
 
 void CStrategicPassabilityMap::toggleCellAt(const Vector3& p)

@@ -11,6 +11,7 @@
 
 class CStrategicHeightMap;
 class CStrategicPassabilityMap;
+class SLPassabilityView;
 
 /**
  * One passability layer: W × H bytes (0 free, the layer value blocked), the path map of the grid
@@ -58,6 +59,8 @@ public:
     const std::vector<uint8_t>& cells() const { return m_cells; }
     /// The debug picture, one ARGB texel per cell at (column, row).
     const std::vector<uint32_t>& texels() const { return m_texels; }
+    /// Counts the changes of the cells, so a view of them knows when to build its picture again.
+    uint64_t getRevision() const { return m_revision; }
     AI::Path::CPathFindMap& pathMap() { return *m_pathMap; }
     const AI::Path::CPathFindMap& pathMap() const { return *m_pathMap; }
     /// The node hook of the layer's searches; kept by the layer and put back after every rebuild of the path map.
@@ -77,6 +80,7 @@ private:
     uint32_t m_zeroColour = 0;
     uint32_t m_blockedColour = 0;
     std::vector<uint32_t> m_texels;
+    uint64_t m_revision = 0;
     const CStrategicHeightMap* m_heights = nullptr;
     std::unique_ptr<AI::Path::PFNodeSubscriber> m_hook;
 };
@@ -150,8 +154,13 @@ public:
     /// The layer cell of a point; −1, −1 outside the grid (or for a layer other than 1 or 2).
     void worldToCell(int layer, const Vector3& point, int& column, int& row) const;
 
+    /// Shows a layer (1 sea, 2 land; writing its file) and switches the drawing on, or hides them all (0).
     void setShownLayer(int layer);
     int getShownLayer() const { return m_shownLayer; }
+    /// Whether the debug view draws: on exactly while a layer is shown.
+    bool isDrawing() const { return m_drawing; }
+    /// The render object that draws the shown layer (owned by its scene; null takes it away).
+    void setView(SLPassabilityView* view);
     /// Toggles the cell under the point in the shown layer (nothing outside the grid or with no layer shown).
     void toggleCellAt(const Vector3& point);
 
@@ -179,6 +188,8 @@ private:
     Vector3 m_min{0, 0, 0};
     Vector3 m_max{0, 0, 0};
     int m_shownLayer = None;
+    bool m_drawing = false;
+    SLPassabilityView* m_view = nullptr;
     std::vector<SLTerritoryRule> m_rules;
     std::vector<Vector3> m_route;  ///< the route buffer every search reuses
 };
