@@ -134,3 +134,36 @@ TEST(SLDiplomacyPacts, AForcedAllianceIsMadeEvenWhenTheAlliesRefuse)
     EXPECT_EQ(w.type(kAlba, kBorea), SLRelationsFace::Neutral);
     EXPECT_FLOAT_EQ(w.value(kAlba, kBorea), -20);  // left once: −10 for the type, −10 for leaving
 }
+
+TEST(SLDiplomacyPacts, AComputerAllyLeavingTheLocalPlayersAllianceTellsHimInABoxAndInTheLog)
+{
+    // Alba, a computer ally, leaves; the local player is Borea.
+    const struct {
+        const char* what;
+        std::vector<std::pair<int, int>> allies;
+        int target;
+        const char* box;      ///< the box's kind and the start of its buttons' scripts
+        const char* message;  ///< the game message's key; empty: none before the answer
+    } rows[] = {
+        {"the only ally breaks with him", {{kAlba, kBorea}}, kBorea, "showMessageBox 0 ", "addGameMessage 1 IDS_MSG_OnBreakupAlliance_1_1"},
+        {"one of two allies breaks with him", {{kAlba, kBorea}, {kAlba, kCorva}, {kBorea, kCorva}}, kBorea, "showMessageBox 0 ",
+         "addGameMessage 1 IDS_MSG_OnBreakupAlliance_1_"},
+        // Breaking with a third member of the alliance asks him first, as his allies are asked.
+        {"an ally breaks with another ally", {{kAlba, kBorea}, {kAlba, kCorva}, {kBorea, kCorva}}, kCorva, "showMessageBox 1 ", ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        DiplomacyWorld w;
+        ASSERT_TRUE(w.players->setMyPlayerId(kBorea));
+        for (auto [a, b] : r.allies) w.relations->setMutualRelationType(a, b, SLRelationsFace::Allies, 0);
+        EXPECT_TRUE(w.of(kAlba).allianceBreakupInitiative(r.target));
+        bool boxed = false, posted = false;
+        for (const std::string& line : w.gui.record.lines()) {
+            boxed = boxed || line.rfind(r.box, 0) == 0;
+            posted = posted || (*r.message && line.rfind(r.message, 0) == 0);
+        }
+        EXPECT_TRUE(boxed) << w.gui.record.lines().size() << " lines";
+        EXPECT_EQ(posted, *r.message != 0);
+        EXPECT_EQ(w.type(kAlba, kBorea), r.target == kBorea ? SLRelationsFace::Neutral : SLRelationsFace::Allies);
+    }
+}

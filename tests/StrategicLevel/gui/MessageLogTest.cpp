@@ -184,6 +184,69 @@ TEST_F(MessageLog, RebuildsOnlyAfterTheListChangedAndOnlyWhileShown)
     EXPECT_FALSE(messages->isChanged());
 }
 
+TEST_F(MessageLog, EveryMessageTheGamePostsHasItsWordsWithEachOfItsNamesInTheLog)
+{
+    // The construction, science and politics messages had no record of their own: the log showed their dates over
+    // empty entries.
+    const struct {
+        int type;
+        std::string key;
+        std::vector<std::string> names;
+    } rows[] = {
+        {0, "IDS_MSG_OnPeacePact_", {"nation1", "nation2"}},
+        {1, "IDS_MSG_OnAlliancePact_", {"nation1", "nation2"}},
+        {1, "IDS_MSG_OnBreakupAlliance_", {"nation1", "nation2"}},
+        {2, "IDS_MSG_OnWarDeclaration_", {"nation1", "nation2"}},
+        {3, "IDS_MSG_OnTechDevelopingDone", {"nation", "tech"}},
+        {5, "IDS_MSG_OnSquadsDone", {"city"}},
+        {5, "IDS_OnBuildingDone", {"city", "building"}},
+        {5, "IDS_MSG_OnFortificationDone", {"city"}},
+        {6, "IDS_MSG_OnPersonDeadInBattle", {"person"}},
+        {6, "IDS_MSG_OnCityCapture", {"nation", "city"}},
+        {6, "IDS_MSG_OnCityCaptureByRebel", {"nation", "city"}},
+        {6, "IDS_MSG_StartRebellion", {"city"}},
+        {6, "IDS_MSG_StopRebellion", {"city"}},
+        {7, "IDS_MSG_OnQuestFulfilment", {"quest"}},
+        {7, "IDS_MSG_OnQuestFailure", {"quest"}},
+        {8, "IDS_PERSON_HIRE_MSG", {"person", "nation"}},
+        {8, "IDS_MSG_SetMainPerson", {"nation", "person"}},
+        {8, "IDS_MSG_DischargePerson", {"nation", "person"}},
+        {8, "IDS_MSG_StartEpidemic", {"city"}},
+        {8, "IDS_MSG_StopEpidemic", {"city"}},
+        {8, "IDS_MSG_OnRebelToNeutralCityForLog", {"city"}},
+        {8, "IDS_MSG_OnSetCapital", {"nation", "city"}},
+        {8, "IDS_MSG_OnSetPoliticSystem", {"nation", "politic"}},
+        {8, "IDS_MSG_DissentLevelMore", {"city", "value"}},
+        {8, "IDS_MSG_OnTradeAgreement", {"nation1", "nation2"}},
+        {8, "IDS_MSG_OnTradeAgreementBreakUp", {"nation1", "nation2"}},
+    };
+    /// The log's words with only this message in it.
+    auto shown = [&](int type, const std::string& key, const std::vector<std::string>& names) {
+        messages.reset();
+        messages = std::make_unique<SLMessageManager>();
+        std::vector<SLMessageArg> args;
+        for (const std::string& name : names) args.emplace_back(name, L"V" + std::wstring(name.begin(), name.end()), "");
+        PostGameMessage(type, key, args);
+        messages->setChanged(true);
+        panel->showPage(SLMiddlePanel::KindLogButton, false);
+        log->Update();
+        return words();
+    };
+    const size_t title = shown(8, "IDS_NoSuchMessage", {}).size();
+    for (const auto& row : rows) {
+        // The pacts' keys end in the sizes of the two sides.
+        std::vector<std::string> keys{row.key};
+        if (row.key.back() == '_') keys = {row.key + "1_1", row.key + "1_2", row.key + "2_1", row.key + "2_2"};
+        for (const std::string& key : keys) {
+            SCOPED_TRACE(key);
+            const std::vector<std::wstring> w = shown(row.type, key, row.names);
+            EXPECT_GT(w.size(), title + row.names.size()) << "the entry has words of its own";
+            for (const std::string& name : row.names)
+                EXPECT_EQ(std::count(w.begin(), w.end(), L"V" + std::wstring(name.begin(), name.end())), 1) << name;
+        }
+    }
+}
+
 TEST_F(MessageLog, AClickOnALinkRunsItsScriptOnceAndPlainNamesDoNothing)
 {
     ASSERT_EQ(scripts->doString("function sl_game_msg_log_on_person_name_click(id) clicks = (clicks or 0) + 1 clicked = id end"), 0);
