@@ -91,13 +91,13 @@ int ticksOf(const CVar* variable)
 StartMode DecideStartMode(bool missionGiven, const std::string& startVariable, bool strategicSwitch, bool editorSwitch,
                           bool developerStart, bool testNameGiven)
 {
-    int candidate = 3;
+    StartMode::Kind candidate = StartMode::MainMenu;
     if (missionGiven)
-        candidate = 0;
+        candidate = StartMode::CommandLineBattle;
     else if (startVariable == "strateg" || strategicSwitch)
-        candidate = 2;
+        candidate = StartMode::Strategic;
     else if (startVariable == "editor" || editorSwitch)
-        candidate = 1;
+        candidate = StartMode::Editor;
     StartMode result;
     if (!developerStart) return result;  // players always get the main menu
     result.mode = candidate;

@@ -55,9 +55,17 @@ struct StartupArguments {
 /// The level kind that runs: 0 none, 1 main menu or strategic scene, 2 tactical level, 3 editor.
 enum CURRENT_LEVEL_TYPE { LEVEL_NONE = 0, LEVEL_MENU = 1, LEVEL_TACTIC = 2, LEVEL_EDITOR = 3 };
 
-/// How the game starts: 0 the battle the command line names ("mission"), 1 editor, 2 strategic, 3 the main menu.
+/// How the game starts.
 struct StartMode {
-    int mode = 3;
+    /// What start-up hands over to. The numbers are the ones the start-up rule has always given (its
+    /// table of cases states them), so they stay.
+    enum Kind : int {
+        CommandLineBattle = 0,  ///< the battle or save the command line names ("mission", "save")
+        Editor = 1,             ///< the editor on `startmap` or the command line's map
+        Strategic = 2,          ///< a new campaign
+        MainMenu = 3,           ///< the main menu after the start-up clips: every player's start
+    };
+    Kind mode = MainMenu;
     bool carriedOut = true;  ///< false when the automatic tests replace the start
 };
 /// The start mode of the command line and the variables `start` and `d_existHackHotKey`.

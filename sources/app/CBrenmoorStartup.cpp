@@ -432,19 +432,19 @@ void CBrenmoor::carryOutStartMode(const StartupOptions& options)
 {
     initStep(37, "start mode");
     if (startMode.carriedOut) {
-        if (startMode.mode == 3) {
+        if (startMode.mode == StartMode::MainMenu) {
             if (mediaConfig && cvars::startUpVideo->getBool()) playStartUpVideos(mediaConfig);
             setFlag(FLAG_SHOW_MAIN_MENU, true);
-        } else if (startMode.mode == 1) {
+        } else if (startMode.mode == StartMode::Editor) {
             std::string map = cvars::startmap->getString();
             if (!options.mapName.empty()) map = options.mapName;
             doneLevels();
             startEditor(map);
-        } else if (startMode.mode == 2) {
+        } else if (startMode.mode == StartMode::Strategic) {
             SetGameMode(GameMode::StrategicStart);
             // A campaign that cannot start leaves the main menu.
             if (!StartStrategicGame(L"")) setFlag(FLAG_SHOW_MAIN_MENU, true);
-        } else if (startMode.mode == 0) {
+        } else if (startMode.mode == StartMode::CommandLineBattle) {
             // The named battle starts here: with no level at all the first frame would have no scene to
             // draw and the window would close. One that cannot start leaves the main menu.
             const bool started = options.save.empty() ? StartCommandLineMission(options.mission) : StartCommandLineSave(options.save);

@@ -319,7 +319,7 @@ settle 5
 open_game_menu
 press 511 543   # Quit
 wait_screen question 20 "Quit asked nothing"
-click 441 $((461 - lift))   # Yes
+final_click 441 $((461 - lift))   # Yes
 status=0
 deadline=$(($(date +%s) + last_resort))
 while kill -0 "$gpid" 2>/dev/null && [ "$(date +%s)" -lt "$deadline" ]; do sleep 0.25; done

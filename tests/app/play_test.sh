@@ -146,12 +146,15 @@ shot before_panel
 click 512 745
 wait_screen '[ "$(changed before_panel now 480x120+272+630)" -gt 2000 ]' 20 "the middle panel's arrow did not open it"
 # Every squad: Ctrl+A twice, Ctrl held as a player holds it; the middle panel shows an icon for each.
-# The game times the double tap by its frames: on a slow machine a frame can fall between the two taps, and the
-# player then taps twice again.
+# The game times the double tap by the clock as it takes the keys in, once a frame: on a slow machine a frame can fall
+# between the two taps and last longer than a double tap may, and the player then taps twice again, until the
+# selection shows or the last resort's deadline.
 select_every_squad() {
-    for _ in 1 2 3; do
+    deadline=$(($(date +%s) + last_resort))
+    while :; do
         xdotool keydown Control_L sleep 0.2 key a sleep 0.05 key a sleep 0.2 keyup Control_L
         holds_within 'panel_shows_orders && squad_icons 4' 10 && return 0
+        [ "$(date +%s)" -ge "$deadline" ] && break
     done
     cp now.png timeout.png
     fail "Ctrl+A twice did not select the battery and the three rifle squads"

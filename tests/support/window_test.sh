@@ -21,13 +21,14 @@ changed() {
     echo
 }
 # Waits (up to $2 seconds) until the condition $1 holds on a fresh screenshot "now"; true when it did.
+# Each helper's deadline has a name of its own: a caller's loop keeps its own "deadline" across the waits it calls.
 holds_within() {
-    deadline=$(($(date +%s) + $2))
+    screen_deadline=$(($(date +%s) + $2))
     while :; do
         shot now
         eval "$1" && return 0
         kill -0 "$gpid" 2>/dev/null || fail "the game ended while waiting for: $1"
-        [ "$(date +%s)" -ge "$deadline" ] && return 1
+        [ "$(date +%s)" -ge "$screen_deadline" ] && return 1
         sleep 0.5
     done
 }
@@ -41,10 +42,10 @@ wait_screen() { holds_within "$1" "$(at_least_last_resort "$2")" || { cp now.png
 # Waits (up to $3 seconds, or the last resort's) for the log to hold the text $1 at least $2 times. A load waits
 # minutes: the sanitizer build beside other tests on a busy two-core machine takes that long to start or load a battle.
 wait_log() {
-    deadline=$(($(date +%s) + $(at_least_last_resort "$3")))
+    log_deadline=$(($(date +%s) + $(at_least_last_resort "$3")))
     while [ "$(cat TovanLog.log 2>/dev/null | grep -c -- "$1" || true)" -lt "$2" ]; do
         kill -0 "$gpid" 2>/dev/null || fail "the game ended while waiting for \"$1\""
-        [ "$(date +%s)" -ge "$deadline" ] && fail "no \"$1\" in the log after $(at_least_last_resort "$3") s"
+        [ "$(date +%s)" -ge "$log_deadline" ] && fail "no \"$1\" in the log after $(at_least_last_resort "$3") s"
         sleep 0.25
     done
 }
@@ -60,10 +61,10 @@ frames() { n=$(cat "$TARNVALE_FRAMES_FILE" 2>/dev/null || true); echo "${n:-0}";
 # sanitizer build on a busy machine: the last resort's deadline here is that long.
 wait_frames() {
     target=$(($(frames) + ${1:-2}))
-    deadline=$(($(date +%s) + 900))
+    frames_deadline=$(($(date +%s) + 900))
     while [ "$(frames)" -lt "$target" ]; do
         kill -0 "$gpid" 2>/dev/null || fail "the game ended while it was waited for to draw"
-        [ "$(date +%s)" -ge "$deadline" ] && fail "the game drew no frame in 900 s"
+        [ "$(date +%s)" -ge "$frames_deadline" ] && fail "the game drew no frame in 900 s"
         sleep 0.05
     done
 }
@@ -71,13 +72,13 @@ wait_frames() {
 # Every wait counts the clock's seconds: a screenshot of a busy screen can take seconds of its own.
 settle() {
     shot now
-    deadline=$(($(date +%s) + $1))
+    still_deadline=$(($(date +%s) + $1))
     while :; do
         sleep 0.4
         mv now.png before.png
         shot now
         [ "$(changed before now 1024x768+0+0)" -lt 30 ] && return 0
-        [ "$(date +%s)" -ge "$deadline" ] && return 0
+        [ "$(date +%s)" -ge "$still_deadline" ] && return 0
     done
 }
 # Any ERROR line in the game's log fails the run.
@@ -135,6 +136,9 @@ start_game() {
 # (a button lights under it), and the click is handled and drawn before the next step looks at the screen.
 click_button() { xdotool mousemove "$1" "$2"; wait_frames 1; xdotool click "$3"; wait_frames; }
 click() { click_button "$1" "$2" 1; }
+# A click that ends the game (the last question's Yes): the game takes in the pointer, and after the click no frame
+# comes to wait for; the caller waits for the process to end.
+final_click() { xdotool mousemove "$1" "$2"; wait_frames 1; xdotool click 1; }
 right_click() { click_button "$1" "$2" 3; }
 drag() {
     xdotool mousemove "$1" "$2"; wait_frames 1
