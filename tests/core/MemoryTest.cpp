@@ -3,12 +3,39 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 bool aligned8(const void* p) { return (uintptr_t(p) & 7) == 0; }
 unsigned char tagOf(const void* p) { return static_cast<const unsigned char*>(p)[-1]; }
+
+/// The process's resident set in bytes, from the kernel's own count; 0 when it cannot be read.
+long long residentBytes()
+{
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    long long pages = 0, resident = 0;
+    const bool read = std::fscanf(f, "%lld %lld", &pages, &resident) == 2;
+    std::fclose(f);
+    return read ? resident * sysconf(_SC_PAGESIZE) : 0;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kOwnAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kOwnAllocator = true;
+#else
+constexpr bool kOwnAllocator = false;
+#endif
+#else
+constexpr bool kOwnAllocator = false;
+#endif
 } // namespace
 
 TEST(Memory, PassThroughModeServesRequestsAndKeepsNoStatistics)
@@ -172,4 +199,38 @@ TEST(MemHeap, GlobalEntryPointsCountUsableSizes)
     EXPECT_EQ(current.total, 0);
     MemHeap::destroyInstance();
     EXPECT_EQ(MemHeap::instance(), nullptr);
+}
+
+// A battle's teardown frees its mid-sized blocks all through the heap, with later blocks still
+// held above them, so the heap cannot simply shrink from its top: the pages in those holes must
+// still go back to the system.
+TEST(Memory, FreePagesInTheMiddleOfTheHeapAreHandedBack)
+{
+#if !defined(__GLIBC__)
+    GTEST_SKIP() << "only the GNU C library hands pages back";
+#endif
+    if (kOwnAllocator) GTEST_SKIP() << "the address sanitizer's allocator keeps its own pages";
+    constexpr size_t kBlock = 32 * 1024, kBlocks = 2048;  // 64 MB in blocks the heap carves itself
+    std::vector<char*> blocks;
+    for (size_t i = 0; i < kBlocks; ++i) {
+        blocks.push_back(static_cast<char*>(std::malloc(kBlock)));
+        ASSERT_NE(blocks.back(), nullptr);
+        std::memset(blocks.back(), int(i), kBlock);
+    }
+    // Every sixteenth block stays, as the next battle's first blocks would.
+    for (size_t i = 0; i < kBlocks; ++i)
+        if (i % 16 != 15) {
+            std::free(blocks[i]);
+            blocks[i] = nullptr;
+        }
+    const long long before = residentBytes();
+    Mem_GiveBackFreePages();
+    const long long after = residentBytes();
+    ASSERT_GT(before, 0);
+    // 60 MB were freed in holes of 480 KB; most of it must leave the resident set.
+    EXPECT_GT(before - after, 32LL * 1024 * 1024) << "resident " << before << " -> " << after;
+    for (size_t i = 15; i < kBlocks; i += 16) {
+        EXPECT_EQ(blocks[i][kBlock - 1], char(i)) << "a kept block lost its contents";
+        std::free(blocks[i]);
+    }
 }

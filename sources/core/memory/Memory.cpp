@@ -497,6 +497,13 @@ void Mem_KeepLargeBlocksMapped()
 #endif
 }
 
+void Mem_GiveBackFreePages()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 void Mem_CollectAllocs(const char* fileName)
 {
     if (!fileName || !*fileName) return;

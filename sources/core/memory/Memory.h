@@ -38,6 +38,13 @@ void Mem_CollectAllocs(const char* fileName = nullptr);
  * library has no such setting.
  */
 void Mem_KeepLargeBlocksMapped();
+/**
+ * Hands the C heap's free pages back to the system. A battle's teardown frees tens of megabytes
+ * of mid-sized blocks spread through the heap; kept, they sit resident beside the next battle's
+ * blocks, which land elsewhere, and the process grows from battle to battle. Called when a battle
+ * is gone; does nothing where the C library cannot do it.
+ */
+void Mem_GiveBackFreePages();
 // Memory-debug entry points kept for the console and scripts; they do nothing.
 void Mem_DumpRaw();
 void Mem_DumpAllocs(const char* text);

@@ -11,6 +11,7 @@
 #include "app/input/MouseCursor.h"
 #include "platform/input/InputSystem.h"
 #include "core/diag/LogStream.h"
+#include "core/memory/Memory.h"
 #include "core/text/StringUtils.h"
 #include "engine/command/CmdDebugger.h"
 #include "engine/command/CommonCmdQueueManager.h"
@@ -287,6 +288,8 @@ CTacticLevel::~CTacticLevel()
     orderVoices.clear();
     players.clear();
     parts = LevelParts();
+    // The battle's blocks are all free now: give their pages back before the next battle loads.
+    Mem_GiveBackFreePages();
 }
 
 // --- the shell's interface -----------------------------------------------------------------------
