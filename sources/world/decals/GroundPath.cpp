@@ -1,6 +1,8 @@
 /** @file GroundPath.cpp Laying a route's points on the ground. */
 #include "world/decals/GroundPath.h"
 
+#include "core/diag/Profiler.h"
+
 #include <cmath>
 
 SLPathRO::SLPathRO(CSceneManager* scene, GroundQuery query) : CSLRadiusRO(scene), ground(std::move(query)) {}
@@ -77,6 +79,12 @@ void SLPathRO::setShowRemaining(bool on)
 {
     showRemaining = on;
     applyDrawnRange();
+}
+
+void SLPathRO::Render(rend::SemanticEffect* effect)
+{
+    PROFILE_SCOPE("SLPathRO::Render");
+    CSLRadiusRO::Render(effect);
 }
 
 size_t SLPathRO::drawnCount() const { return showRemaining ? passed : pointCount() - passed; }

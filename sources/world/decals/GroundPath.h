@@ -54,6 +54,9 @@ public:
     /// The centre of point i (on its square's plane); zero for a point that does not exist.
     Vector3 pointCentre(size_t i) const;
 
+    /// Drawn as the rings are, timed apart so a long march's dots show in the profiler on their own.
+    void Render(rend::SemanticEffect* effect) override;
+
 private:
     void applyDrawnRange();
 
