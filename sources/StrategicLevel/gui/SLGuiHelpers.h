@@ -11,6 +11,7 @@ namespace gui_elements {
 class GuiElement;
 class TextAreaGuiElement;
 class HyperTextGuiElement;
+class ActionListener;
 }  // namespace gui_elements
 
 /// The nation's name in the player's words: the text of "IDS_NATION_" + nation (the key itself when the table lacks it).
