@@ -18,10 +18,11 @@ namespace fs = std::filesystem;
 // From the bottom up: the order the libraries link in.
 const std::vector<std::string> kLayers = {
     "platform", "core",        "engine",         "render",   "gui",    "physics", "world",  "app",    "map",
-    "units",    "tacticai",    "tacticlevel",    "StrategicLevel", "strategicbattle", "frontend", "editor", "debug", "program"};
+    "units",    "tacticai",    "tacticlevel",    "frontend", "StrategicLevel", "strategicbattle", "editor", "debug", "program"};
 
-// Beyond the order: the strategic layer reaches the battle only through a face of its own.
-const std::map<std::string, std::set<std::string>> kBarred = {{"StrategicLevel", {"tacticlevel", "units"}}};
+// Beyond the order: the strategic layer reaches the battle only through a face of its own, and the front end
+// (which stands on the battle) only through the joining library, which puts the campaign's boxes above its panel.
+const std::map<std::string, std::set<std::string>> kBarred = {{"StrategicLevel", {"tacticlevel", "units", "frontend"}}};
 
 int layerOf(const std::string& folder)
 {

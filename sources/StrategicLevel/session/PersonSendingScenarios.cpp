@@ -555,6 +555,9 @@ public:
         ShippedCVar cityRadius("ai_slCityFishRad", "60");
         ShippedCVar personRadius("ai_slPersonFishBradius", "30");
         ShippedCVar professions("ai_slPersonMaxProfessions", "3");
+        // The scenarios follow one another through the campaign's days; they were laid out on a day of two seconds,
+        // and the campaign's world by each scenario's turn is that day's.
+        ShippedCVar dayLength("sl_secondsPerDay", "2");
         std::string why;
         std::unique_ptr<CStrategicLevel> level = StartStrategicCampaign(GetGameParams(), "Northmark", nullptr, "cache", why);
         CPPUNIT_ASSERT_MESSAGE("the campaign Northmark does not start: " + why, level != nullptr);
