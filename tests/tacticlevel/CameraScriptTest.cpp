@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "AshfordBattle.h"
-#include "LevelTestSupport.h"
 #include "ScriptCallTable.h"
 #include "core/attr/AttrVectors.h"
 #include "render/objects/IndicatorManager.h"
@@ -116,9 +115,6 @@ TEST(CameraScript, TheCameraReadsMovesAndFliesAlongAMissionsCameraPath)
 
 TEST(CameraScript, SelectionDirectControlFogAndDifficulty)
 {
-    // Ending a tank's direct control sets the camera's distance limits for the free view: the tests after this one
-    // start from the limits they found.
-    const leveltest::VariableScope cameraLimits(tlvars::tl_camLimit, tlvars::tl_camLimit->getValueText());
     AshfordBattle b;
     lua_State* L = b.scripts->getState();
     PtrArray all;
