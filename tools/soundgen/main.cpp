@@ -37,6 +37,17 @@ double envelope(double t, double attack, double decay) { return std::min(1.0, t 
 
 double tone(double t, double hz) { return std::sin(2 * kPi * hz * t); }
 
+/// A quiet chord breathing in a loop: a root and two tones over it, the swell `base + depth * sin` at `rate` a second.
+/// Each tone is a whole number of periods in the loop's length, so the loop joins without a click.
+std::function<double(double)> chordLoop(double gain, double base, double depth, double rate, double f1, double a2, double f2,
+                                        double a3, double f3)
+{
+    return [=](double t) {
+        const double swell = base + depth * std::sin(2 * kPi * rate * t);
+        return gain * swell * (tone(t, f1) + a2 * tone(t, f2) + a3 * tone(t, f3));
+    };
+}
+
 /// A short pitched note with a soft start and an end that falls to silence by `length`.
 double note(double t, double start, double hz, double length)
 {
@@ -289,27 +300,15 @@ std::vector<Effect> effects()
                     }});
     // The technology window's quiet hum while it is open ("SoundFX.Technology"): a soft chord swelling twice in its
     // 4 s, every tone a whole number of periods long so the loop joins without a click; tones alone.
-    list.push_back({"gui/technology1", 4.0, [](double t) {
-                        const double swell = 0.75 + 0.25 * std::sin(2 * kPi * 0.5 * t);
-                        return 0.06 * swell * (tone(t, 220.0) + 0.7 * tone(t, 330.0) + 0.4 * tone(t, 440.0));
-                    }});
+    list.push_back({"gui/technology1", 4.0, chordLoop(0.06, 0.75, 0.25, 0.5, 220.0, 0.7, 330.0, 0.4, 440.0)});
     // The city build panel's and the information windows' hums while they are open ("SoundFX.Buildings",
     // "SoundFX.Information"): 4 s loops like the technology window's, each tone a whole number of periods long,
     // on chords of their own; tones alone, so every sound above keeps its bytes.
-    list.push_back({"gui/buildings1", 4.0, [](double t) {
-                        const double swell = 0.75 + 0.25 * std::sin(2 * kPi * 0.25 * t);
-                        return 0.06 * swell * (tone(t, 196.0) + 0.6 * tone(t, 294.0) + 0.3 * tone(t, 392.0));
-                    }});
-    list.push_back({"gui/information1", 4.0, [](double t) {
-                        const double swell = 0.75 + 0.25 * std::sin(2 * kPi * 0.5 * t);
-                        return 0.05 * swell * (tone(t, 262.0) + 0.6 * tone(t, 330.0) + 0.4 * tone(t, 393.0));
-                    }});
+    list.push_back({"gui/buildings1", 4.0, chordLoop(0.06, 0.75, 0.25, 0.25, 196.0, 0.6, 294.0, 0.3, 392.0)});
+    list.push_back({"gui/information1", 4.0, chordLoop(0.05, 0.75, 0.25, 0.5, 262.0, 0.6, 330.0, 0.4, 393.0)});
     // A city while it is selected ("SoundFX.SelectCity", looped until the selection ends): the murmur of its
     // streets, a low fifth breathing four times in its 4 s, whole periods so the loop joins; tones alone.
-    list.push_back({"gui/select_city1", 4.0, [](double t) {
-                        const double breath = 0.7 + 0.3 * std::sin(2 * kPi * 1.0 * t);
-                        return 0.05 * breath * (tone(t, 147.0) + 0.6 * tone(t, 220.0) + 0.25 * tone(t, 294.0));
-                    }});
+    list.push_back({"gui/select_city1", 4.0, chordLoop(0.05, 0.7, 0.3, 1.0, 147.0, 0.6, 220.0, 0.25, 294.0)});
     // A city's last ordered squad is raised ("SoundFX.Recruit_infantry"): a bugle's short rising call.
     list.push_back({"gui/recruit_infantry1", 0.9, [](double t) {
                         return 0.3 * (note(t, 0.0, 392.0, 0.2) + note(t, 0.2, 523.25, 0.2) + note(t, 0.4, 659.25, 0.45));
