@@ -1,4 +1,5 @@
 /** @file OIPTreeBench.cpp Parameter trees: loading a large XML file, and dotted-path look-ups. */
+#include "SideBySide.h"
 #include "core/attr/OIPLoader.h"
 
 #include <benchmark/benchmark.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -49,6 +51,7 @@ void TinyXmlParseOnly(benchmark::State& state)
         benchmark::DoNotOptimize(doc.FirstChildElement());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
+    state.SetLabel("the reference of LoadXmlOverParseRatio: TinyXML parsing the made 5 MB parameter file");
 }
 BENCHMARK(TinyXmlParseOnly)->Unit(benchmark::kMillisecond);
 
@@ -62,6 +65,7 @@ void LoadXmlAsTree(benchmark::State& state)
         OIP::destroyTree(root);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
+    state.SetLabel("the project side of LoadXmlOverParseRatio: the made 5 MB parameter file loaded as a tree");
 }
 BENCHMARK(LoadXmlAsTree)->Unit(benchmark::kMillisecond);
 
@@ -107,15 +111,24 @@ void LoadImageAsTree(benchmark::State& state)
     OIP::CompoundAttribute* root = OIP::loadAttributeTree(xml.data(), static_cast<uint32_t>(xml.size()), source);
     const std::vector<uint8_t> image = OIP::writeAttributeImage(*root);
     OIP::destroyTree(root);
-    for (auto _ : state) {
-        OIP::BlockPool pool;
-        OIP::CompoundAttribute* tree = OIP::loadAttributeTree(image.data(), static_cast<uint32_t>(image.size()), pool);
-        if (!tree) state.SkipWithError("load failed");
-        OIP::destroyTree(tree);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * image.size()));
+    bool failed = false;
+    bench::sideBySide(
+        state,
+        [&] {
+            OIP::BlockPool pool;
+            OIP::CompoundAttribute* tree = OIP::loadAttributeTree(image.data(), static_cast<uint32_t>(image.size()), pool);
+            failed = failed || !tree;
+            OIP::destroyTree(tree);
+        },
+        [&] {
+            TiXmlDocument doc;
+            doc.Parse(xml.c_str());
+            benchmark::DoNotOptimize(doc.FirstChildElement());
+        });
+    if (failed) state.SkipWithError("load failed");
+    state.SetLabel("the made 5 MB parameter file's binary image loaded as a tree, against TinyXML parsing its text alone");
 }
-BENCHMARK(LoadImageAsTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadImageAsTree)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 // 100 groups of 100 values: 10,000 leaves (10,101 nodes), looked up by "GroupN.valueM".
 void DottedPathLookups(benchmark::State& state)
@@ -139,11 +152,14 @@ void DottedPathLookups(benchmark::State& state)
         const int v = (seed >> 16) % 100;
         paths.push_back("Group" + std::to_string(g) + ".value" + std::to_string(v));
     }
-    size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(root->findPath(paths[i++ & 4095].c_str()));
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+    // The library's way to the same leaves: one hash table keyed by the whole dotted path.
+    std::unordered_map<std::string, int> table;
+    for (int g = 0; g < 100; ++g)
+        for (int v = 0; v < 100; ++v) table.emplace("Group" + std::to_string(g) + ".value" + std::to_string(v), v);
+    bench::sideBySide(
+        state, [&] { for (const auto& path : paths) benchmark::DoNotOptimize(root->findPath(path.c_str())); },
+        [&] { for (const auto& path : paths) benchmark::DoNotOptimize(table.find(path)); }, double(paths.size()));
+    state.SetLabel("4,096 look-ups among 100 groups of 100 values, against std::unordered_map keyed by the whole path");
     OIP::destroyTree(root);
 }
 BENCHMARK(DottedPathLookups);

@@ -1,4 +1,5 @@
 // Pair finding for 10,000 moving boxes: the sweep and prune against an all-pairs check.
+#include "SideBySide.h"
 #include "physics/dynamics/Body.h"
 #include "physics/shapes/Box.h"
 #include "physics/space/RadixSpace.h"
@@ -42,43 +43,54 @@ struct MovingBoxes {
     std::vector<ContactPoint> contacts;
 };
 
+/// The reference: every pair's boxes compared, the overlapping ones collided.
+void bruteForcePairs(MovingBoxes& scene, std::vector<ContactPoint>& scratch) {
+    const auto& shapes = scene.world.getSpace()->shapes;
+    for (std::size_t i = 0; i < shapes.size(); ++i)
+        for (std::size_t j = i + 1; j < shapes.size(); ++j) {
+            if (!aabbOverlaps(shapes[i]->server.aabb, shapes[j]->server.aabb)) continue;
+            const int n = shapes[i]->collide(shapes[j], ContactArray{scratch.data(), 1024}, true);
+            scene.contacts.insert(scene.contacts.end(), scratch.begin(), scratch.begin() + n);
+        }
+    benchmark::DoNotOptimize(scene.contacts.data());
+}
+
 void BM_SweepAndPrune(benchmark::State& state) {
     MovingBoxes scene;
     RadixSpace& space = static_cast<RadixSpace&>(*scene.world.getSpace());
-    long tests = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        scene.move(1.0f / 30);
-        scene.contacts.clear();
-        state.ResumeTiming();
-        space.collide(scene.contacts, 1.0f / 30);
-        tests += space.lastPairTests;
-        benchmark::DoNotOptimize(scene.contacts.data());
-    }
-    state.counters["pair_tests"] = double(tests) / double(state.iterations());
+    std::vector<ContactPoint> scratch(1024);
+    long tests = 0, sweeps = 0;
+    bench::sideBySide(
+        state,
+        [&] {
+            space.collide(scene.contacts, 1.0f / 30);
+            tests += space.lastPairTests;
+            ++sweeps;
+            benchmark::DoNotOptimize(scene.contacts.data());
+        },
+        [&] { bruteForcePairs(scene, scratch); }, 1.0,
+        [&] {
+            scene.move(1.0f / 30);
+            scene.contacts.clear();
+        });
+    state.counters["pair_tests"] = sweeps ? double(tests) / double(sweeps) : 0.0;
     state.counters["contacts"] = double(scene.contacts.size());
+    state.SetLabel("10,000 boxes moving over 4 km, against every pair's boxes compared");
 }
 BENCHMARK(BM_SweepAndPrune)->Unit(benchmark::kMillisecond);
 
 void BM_BruteForcePairs(benchmark::State& state) {
     MovingBoxes scene;
-    Space& space = *scene.world.getSpace();
     std::vector<ContactPoint> scratch(1024);
     for (auto _ : state) {
         state.PauseTiming();
         scene.move(1.0f / 30);
         scene.contacts.clear();
         state.ResumeTiming();
-        const auto& shapes = space.shapes;
-        for (std::size_t i = 0; i < shapes.size(); ++i)
-            for (std::size_t j = i + 1; j < shapes.size(); ++j) {
-                if (!aabbOverlaps(shapes[i]->server.aabb, shapes[j]->server.aabb)) continue;
-                const int n = shapes[i]->collide(shapes[j], ContactArray{scratch.data(), 1024}, true);
-                scene.contacts.insert(scene.contacts.end(), scratch.begin(), scratch.begin() + n);
-            }
-        benchmark::DoNotOptimize(scene.contacts.data());
+        bruteForcePairs(scene, scratch);
     }
     state.counters["contacts"] = double(scene.contacts.size());
+    state.SetLabel("the reference of BM_SweepAndPrune: 10,000 moving boxes, every pair compared");
 }
 BENCHMARK(BM_BruteForcePairs)->Unit(benchmark::kMillisecond);
 

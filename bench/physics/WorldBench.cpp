@@ -138,6 +138,10 @@ void BM_PileOf1000Boxes(benchmark::State& state) {
     state.counters["ours_over_bullet"] = ours / bullet;
     state.counters["ours_awake_at_end"] = oursAwake;
     state.counters["bullet_awake_at_end"] = bulletAwake;
+    state.counters["project_ns"] = ours * 1e6;
+    state.counters["reference_ns"] = bullet * 1e6;
+    state.counters["ratio"] = bullet > 0 ? ours / bullet : 0.0;
+    state.SetLabel("a pile of 1,000 boxes on a plane, one step, against Bullet's world on the same pile");
 }
 BENCHMARK(BM_PileOf1000Boxes)->Iterations(1)->Unit(benchmark::kSecond);
 
