@@ -1,5 +1,6 @@
 /** @file VfsScriptBench.cpp File-system reads and bound script calls against the plain calls they wrap. */
 
+#include "SideBySide.h"
 #include "engine/vfs/ArchiveFS.h"
 #include "engine/vfs/ArchiveSMA2.h"
 #include "engine/script/ScriptClass.h"
@@ -109,6 +110,26 @@ ArchiveFixture& archive()
     return f;
 }
 
+/// The reference of the archive's read: zlib's uncompress of the same entries, each buffer touched as the read does.
+uint64_t uncompressEntries(ArchiveFixture& a)
+{
+    uint64_t bytes = 0;
+    for (const auto& e : a.entries) {
+        std::unique_ptr<uint8_t[]> out(new uint8_t[e.size]);
+        if (e.compressed) {
+            uLongf len = e.size;
+            ::uncompress(out.get(), &len, e.stored.data(), static_cast<uLong>(e.stored.size()));
+        } else {
+            std::memcpy(out.get(), e.stored.data(), e.size);
+        }
+        uint64_t sum = 0;
+        for (uint32_t i = 0; i < e.size; i += 4096) sum += out[i];
+        benchmark::DoNotOptimize(sum);
+        bytes += e.size;
+    }
+    return bytes;
+}
+
 void Sma2ReadArchive(benchmark::State& state)
 {
     ArchiveFixture& a = archive();
@@ -117,39 +138,31 @@ void Sma2ReadArchive(benchmark::State& state)
     std::vector<VFS::FileHandle> files;
     for (const std::string& n : a.names) files.push_back(vfs.getFile(n));
     uint64_t bytes = 0;
-    for (auto _ : state) {
-        for (const VFS::FileHandle& f : files) {
-            const uint8_t* p = f->getData(0, 0);
-            uint64_t sum = 0;
-            for (uint32_t i = 0; i < f->getSize(); i += 4096) sum += p[i];
-            benchmark::DoNotOptimize(sum);
-            bytes += f->getSize();
-            f->close();
-        }
-    }
+    bench::sideBySide(
+        state,
+        [&] {
+            for (const VFS::FileHandle& f : files) {
+                const uint8_t* p = f->getData(0, 0);
+                uint64_t sum = 0;
+                for (uint32_t i = 0; i < f->getSize(); i += 4096) sum += p[i];
+                benchmark::DoNotOptimize(sum);
+                bytes += f->getSize();
+                f->close();
+            }
+        },
+        [&] { uncompressEntries(a); });
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
+    state.SetLabel("a made archive of " + std::to_string(a.entries.size()) +
+                   " mixed entries, against zlib's uncompress of the same entries");
 }
 
 void ZlibUncompressSameEntries(benchmark::State& state)
 {
     ArchiveFixture& a = archive();
     uint64_t bytes = 0;
-    for (auto _ : state) {
-        for (const auto& e : a.entries) {
-            std::unique_ptr<uint8_t[]> out(new uint8_t[e.size]);
-            if (e.compressed) {
-                uLongf len = e.size;
-                ::uncompress(out.get(), &len, e.stored.data(), static_cast<uLong>(e.stored.size()));
-            } else {
-                std::memcpy(out.get(), e.stored.data(), e.size);
-            }
-            uint64_t sum = 0;
-            for (uint32_t i = 0; i < e.size; i += 4096) sum += out[i];
-            benchmark::DoNotOptimize(sum);
-            bytes += e.size;
-        }
-    }
+    for (auto _ : state) bytes += uncompressEntries(a);
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
+    state.SetLabel("the reference of Sma2ReadArchive: zlib's uncompress of the made archive's entries");
 }
 
 struct FolderFixture {
@@ -182,6 +195,32 @@ uint64_t sumBytes(const uint8_t* p, size_t n)
     return sum;
 }
 
+/// The reference of the folder read: open, read and close each file with the system calls.
+void readWithSystemCalls(const std::vector<std::string>& paths)
+{
+    for (const std::string& p : paths) {
+        const int fd = ::open(p.c_str(), O_RDONLY);
+        const off_t size = ::lseek(fd, 0, SEEK_END);
+        ::lseek(fd, 0, SEEK_SET);
+        std::unique_ptr<uint8_t[]> buf(new uint8_t[static_cast<size_t>(size)]);
+        ssize_t got = 0;
+        while (got < size) {
+            const ssize_t n = ::read(fd, buf.get() + got, static_cast<size_t>(size - got));
+            if (n <= 0) break;
+            got += n;
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(sumBytes(buf.get(), static_cast<size_t>(got)));
+    }
+}
+
+std::vector<std::string> folderPaths(FolderFixture& d)
+{
+    std::vector<std::string> paths;
+    for (const std::string& n : d.names) paths.push_back(d.folder + "/" + n);
+    return paths;
+}
+
 void FolderArchiveRead(benchmark::State& state)
 {
     FolderFixture& d = folder();
@@ -189,36 +228,25 @@ void FolderArchiveRead(benchmark::State& state)
     vfs.mount("filesystem", d.folder);
     std::vector<VFS::FileHandle> files;
     for (const std::string& n : d.names) files.push_back(vfs.getFile(n));
-    for (auto _ : state) {
-        for (const VFS::FileHandle& f : files) {
-            const uint8_t* p = f->getData(0, 0);
-            benchmark::DoNotOptimize(sumBytes(p, f->getSize()));
-            f->close();
-        }
-    }
+    const std::vector<std::string> paths = folderPaths(d);
+    bench::sideBySide(
+        state,
+        [&] {
+            for (const VFS::FileHandle& f : files) {
+                const uint8_t* p = f->getData(0, 0);
+                benchmark::DoNotOptimize(sumBytes(p, f->getSize()));
+                f->close();
+            }
+        },
+        [&] { readWithSystemCalls(paths); });
+    state.SetLabel("256 made files of 16-128 KB in a folder, against open, read and close");
 }
 
 void PlainRead(benchmark::State& state)
 {
-    FolderFixture& d = folder();
-    std::vector<std::string> paths;
-    for (const std::string& n : d.names) paths.push_back(d.folder + "/" + n);
-    for (auto _ : state) {
-        for (const std::string& p : paths) {
-            const int fd = ::open(p.c_str(), O_RDONLY);
-            const off_t size = ::lseek(fd, 0, SEEK_END);
-            ::lseek(fd, 0, SEEK_SET);
-            std::unique_ptr<uint8_t[]> buf(new uint8_t[static_cast<size_t>(size)]);
-            ssize_t got = 0;
-            while (got < size) {
-                const ssize_t n = ::read(fd, buf.get() + got, static_cast<size_t>(size - got));
-                if (n <= 0) break;
-                got += n;
-            }
-            ::close(fd);
-            benchmark::DoNotOptimize(sumBytes(buf.get(), static_cast<size_t>(got)));
-        }
-    }
+    const std::vector<std::string> paths = folderPaths(folder());
+    for (auto _ : state) readWithSystemCalls(paths);
+    state.SetLabel("the reference of FolderArchiveRead: 256 made files through open, read and close");
 }
 
 struct Counter {
@@ -249,32 +277,56 @@ const char* kLoop = "local o = obj for i = 1, 100000 do o:add(1) end";
 
 // Lua alone, as many instructions as the interpreter can run: what the instruction budget's
 // counting hook costs shows most here.
+const char* kPureLoop = "local x = 0 for i = 1, 1000000 do x = x + i * 2 end result = x";
+
+// Lua alone, as many instructions as the interpreter can run: what the instruction budget's
+// counting hook costs shows most here.
 void PureLuaLoop(benchmark::State& state)
 {
     ScriptMgr::ScriptManager m;
-    for (auto _ : state) m.doString("local x = 0 for i = 1, 1000000 do x = x + i * 2 end result = x");
+    // The reference: the same chunk in a bare Lua state, with no budget counting its instructions.
+    lua_State* bare = luaL_newstate();
+    bench::sideBySide(
+        state, [&] { m.doString(kPureLoop); },
+        [&] {
+            if (luaL_loadstring(bare, kPureLoop) == 0) lua_pcall(bare, 0, 0, 0);
+        },
+        1000000);
+    lua_close(bare);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 1000000);
+    state.SetLabel("a million additions in the budgeted state, against the same chunk in a bare Lua state");
+}
+
+/// The reference of the bound call: a plain lua_CFunction doing the same work as safely.
+void rawCalls(ScriptMgr::ScriptManager& m, Counter& c)
+{
+    m.registerFunction("raw_add", rawAdd);
+    m.doString("raw_obj = {add = raw_add}");
+    m.getGlobal("raw_obj").setLightUserData("_ptr", &c);
 }
 
 void BoundMethodCall(benchmark::State& state)
 {
     ScriptMgr::ScriptManager m;
     CounterSC sc;
-    Counter c;
+    Counter c, raw;
     m.setGlobal("obj", sc.createObject(&c));
-    for (auto _ : state) m.doString(kLoop);
+    rawCalls(m, raw);
+    bench::sideBySide(
+        state, [&] { m.doString(kLoop); }, [&] { m.doString("local o = raw_obj for i = 1, 100000 do o:add(1) end"); },
+        100000);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 100000);
+    state.SetLabel("100,000 calls of a bound method, against a raw lua_CFunction finding its object the same way");
 }
 
 void RawCFunctionCall(benchmark::State& state)
 {
     ScriptMgr::ScriptManager m;
     Counter c;
-    m.registerFunction("raw_add", rawAdd);
-    m.doString("obj = {add = raw_add}");
-    m.getGlobal("obj").setLightUserData("_ptr", &c);
-    for (auto _ : state) m.doString(kLoop);
+    rawCalls(m, c);
+    for (auto _ : state) m.doString("local o = raw_obj for i = 1, 100000 do o:add(1) end");
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 100000);
+    state.SetLabel("the reference of BoundMethodCall: 100,000 calls of a raw lua_CFunction");
 }
 
 BENCHMARK(Sma2ReadArchive)->Unit(benchmark::kMillisecond);
@@ -287,7 +339,8 @@ BENCHMARK(RawCFunctionCall)->Unit(benchmark::kMillisecond);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> times;  // nanoseconds per iteration
+    std::map<std::string, double> times;   // nanoseconds per iteration
+    std::map<std::string, double> ratios;  // a side-by-side run's own project over reference
     void ReportRuns(const std::vector<Run>& runs) override
     {
         // With repetitions only the mean counts; a single run stands for itself.
@@ -295,6 +348,7 @@ public:
             if (r.error_occurred) continue;
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "mean") continue;
             times[r.run_name.function_name] = r.GetAdjustedRealTime();
+            if (auto it = r.counters.find("ratio"); it != r.counters.end()) ratios[r.run_name.function_name] = it->second;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -309,8 +363,15 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& t = reporter.times;
     auto ratio = [&](const char* what, const char* ours, const char* base, const char* goal, bool speed) {
-        if (!t.count(ours) || !t.count(base)) return;
-        const double r = speed ? t[base] / t[ours] : t[ours] / t[base];
+        // A pair timed side by side gives its own ratio; two runs apart are the fallback.
+        auto& own = reporter.ratios;
+        double r;
+        if (own.count(ours) && own[ours] > 0)
+            r = speed ? 1.0 / own[ours] : own[ours];
+        else if (t.count(ours) && t.count(base))
+            r = speed ? t[base] / t[ours] : t[ours] / t[base];
+        else
+            return;
         std::printf("%-44s %.2fx  (goal %s)\n", what, r, goal);
     };
     std::printf("\n");

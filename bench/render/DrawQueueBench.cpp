@@ -1,11 +1,13 @@
 /** @file DrawQueueBench.cpp Sorting and submitting a frame of draw items through a counting device. */
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "SideBySide.h"
 #include "platform/gfx/EffectNullDevice.h"
 #include "render/draw/BufferPool.h"
 #include "render/draw/DrawQueue.h"
@@ -78,6 +80,8 @@ struct World {
     std::vector<TechniqueRef> refs;
     std::vector<std::array<float, 16>> worlds;
     std::vector<Geometry*> itemGeometry;
+    std::vector<uint32_t> itemKey;  ///< material and mesh, for the plain sort
+    std::vector<uint32_t> order;
 
     World(int items, int meshCount, int materialCount)
     {
@@ -118,6 +122,7 @@ struct World {
             worlds[n].fill(1.f);
             refs[n].objectParams[0] = {worlds[n].data(), 1};
             itemGeometry.push_back(meshes[static_cast<size_t>(k % meshCount)].get());
+            itemKey.push_back(static_cast<uint32_t>((k % materialCount) << 16 | (k % meshCount)));
         }
     }
     ~World()
@@ -139,6 +144,29 @@ struct World {
         }
         q.flush(kOpaque, true);
     }
+    /** The reference: the items sorted by material and mesh with std::sort, one draw call each. */
+    void plainFrame()
+    {
+        order.resize(itemKey.size());
+        for (uint32_t n = 0; n < order.size(); ++n) order[n] = n;
+        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return itemKey[a] < itemKey[b]; });
+        uint32_t bound = ~0u;
+        for (uint32_t n : order) {
+            if (itemKey[n] != bound) {
+                bound = itemKey[n];
+                device.setStreamSource(0, itemGeometry[n], 0, 24);
+            }
+            device.setUniform(0, gfx::UniformType{}, 4, worlds[n].data());
+            device.drawIndexedPrimitive(4, 0, 0, 24, 0, 12);
+        }
+    }
+    /** Draw calls of one frame through the queue. */
+    long drawsPerFrame()
+    {
+        const long before = device.draws;
+        frame();
+        return device.draws - before;
+    }
 };
 
 void BM_DrawQueueFrame(benchmark::State& state)
@@ -147,11 +175,11 @@ void BM_DrawQueueFrame(benchmark::State& state)
     DrawQueue::instancingEnabled() = state.range(0) != 0;
     World w(items, 50, 8);
     w.frame();  // compiles the permutations once
-    for (auto _ : state) w.frame();
-    // Seconds per item, shown in nanoseconds: the rate of items inverted.
-    state.counters["ns_per_item"] = benchmark::Counter(static_cast<double>(items) * static_cast<double>(state.iterations()) / 1e9,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["draw_calls_per_frame"] = static_cast<double>(w.device.draws) / static_cast<double>(state.iterations() + 1);
+    const long perFrame = w.drawsPerFrame();
+    bench::sideBySide(state, [&] { w.frame(); }, [&] { w.plainFrame(); }, items);
+    state.counters["draw_calls_per_frame"] = static_cast<double>(perFrame);
+    state.SetLabel(std::string(state.range(0) ? "instanced: " : "") +
+                   "20,000 items of 50 meshes and 8 materials, against std::sort by material and mesh and a draw each");
     DrawQueue::instancingEnabled() = true;
 }
 BENCHMARK(BM_DrawQueueFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -161,11 +189,11 @@ void BM_OneMeshFiveThousandCopies(benchmark::State& state)
     DrawQueue::instancingEnabled() = state.range(0) != 0;
     World w(5000, 1, 1);
     w.frame();
-    long before = w.device.draws;
-    w.frame();
-    long perFrame = w.device.draws - before;
-    for (auto _ : state) w.frame();
+    const long perFrame = w.drawsPerFrame();
+    bench::sideBySide(state, [&] { w.frame(); }, [&] { w.plainFrame(); }, 5000);
     state.counters["draw_calls"] = static_cast<double>(perFrame);
+    state.SetLabel(std::string(state.range(0) ? "instanced: " : "") +
+                   "one mesh 5,000 times, against std::sort of the copies and a draw each");
     DrawQueue::instancingEnabled() = true;
 }
 BENCHMARK(BM_OneMeshFiveThousandCopies)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

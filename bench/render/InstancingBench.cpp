@@ -2,16 +2,44 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "InstancingTestSupport.h"
+#include "SideBySide.h"
 #include "SceneTestSupport.h"
 #include "render/device/MovableNode.h"
 #include "render/draw/InstanceBufferContainer.h"
 #include "render/model/MeshContainer.h"
 #include "render/objects/SkinnedRenderObject.h"
+#include "core/maths/Frustum.h"
 
 namespace {
+
+/**
+ * The reference of both: the least a frame of these objects must do, each one's sphere tested
+ * against the camera's frustum and its 4 x 3 placing rows written to an instance buffer.
+ */
+struct PlainInstances {
+    std::vector<Vector3> at;
+    std::vector<float> rows;
+    Frustum frustum;
+    PlainInstances()
+    {
+        frustum.setFromMatrix(Matrix4::lookAtLH({0, 150, 0}, {0, 0, 0.001f}, {0, 0, 1}) *
+                              Matrix4::perspectiveFovLH(1.2f, 1.0f, 1.0f, 2000.0f));
+    }
+    void frame()
+    {
+        rows.clear();
+        for (const Vector3& p : at)
+            if (frustum.isSphereVisible(p, 3.0f))
+                rows.insert(rows.end(), {1, 0, 0, p.x, 0, 1, 0, p.y, 0, 0, 1, p.z});
+        benchmark::DoNotOptimize(rows.data());
+    }
+};
+
+const char* instancingName(const benchmark::State& state) { return state.range(0) ? "instancing on" : "instancing off"; }
 
 /** The scene of both benchmarks: effects in memory, an octree, a camera high above seeing the whole field. */
 struct BenchScene : scenetest::SceneFixture {
@@ -69,9 +97,13 @@ void BM_Trees5000(benchmark::State& state)
     for (auto& t : trees.trees) b.scene->insertVisible(t.get());
     auto* forest = new Scene::TreesRenderObject(b.scene.get(), &trees);
     b.scene->addRenderObject(8, forest);
+    PlainInstances plain;
+    for (const auto& t : trees.trees) plain.at.push_back(t->centre);
     const int32_t before = CSceneManager::bufferDrawCalls();
-    for (auto _ : state) b.frame();
+    bench::sideBySide(state, [&] { b.frame(); }, [&] { plain.frame(); });
     b.report(state, before);
+    state.SetLabel(std::string(instancingName(state)) +
+                   ": 5,000 pines and birches, against a frustum test and the rows of each written to a buffer");
     state.counters["trees_drawn"] = double(forest->getInstances().countInstances(false));
     for (auto& t : trees.trees) b.scene->removeVisible(t.get());
 }
@@ -98,12 +130,19 @@ void BM_SkinnedFigures1000(benchmark::State& state)
     }
     b.frame();  // makes the figures' instance object
     Scene::MovableEncodedRO::stepTime() = 1.0f / 30.0f;
+    PlainInstances plain;
+    for (const auto& n : nodes) plain.at.push_back(n->getPosition());
     const int32_t before = CSceneManager::bufferDrawCalls();
-    for (auto _ : state) {
-        for (auto* u : units) u->update();
-        b.frame();
-    }
+    bench::sideBySide(
+        state,
+        [&] {
+            for (auto* u : units) u->update();
+            b.frame();
+        },
+        [&] { plain.frame(); });
     b.report(state, before);
+    state.SetLabel(std::string(instancingName(state)) +
+                   ": 1,000 walking soldiers, against a frustum test and the rows of each written to a buffer");
     Scene::MovableEncodedRO::stepTime() = 0.0f;
 }
 BENCHMARK(BM_SkinnedFigures1000)->ArgName("instancing")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "RenderTestSupport.h"
+#include "SideBySide.h"
 #include "render/files/GeometryFiles.h"
 #include "render/model/Animation.h"
 #include "render/model/Model.h"
@@ -10,6 +11,7 @@
 #include "render/model/ModelInst.h"
 #include "render/model/SampleContent.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -44,22 +46,38 @@ void BM_AnimateFigures(benchmark::State& state)
     for (int i = 0; i < kFigures; ++i) clocks[size_t(i)] = 0.013f * float(i);
     std::vector<float> palette(size_t(kFigures) * size_t(bones) * 12);
     float now = 0.0f;
-    for (auto _ : state) {
-        now += 1.0f / 30.0f;
-        float* out = palette.data();
-        for (int i = 0; i < kFigures; ++i) {
-            const int frame = int((now + clocks[size_t(i)]) * kTicksPerSecond) % animation.getFrameCount();
-            if (!animation.isFrameVisible(frame)) continue;
-            const Matrix4* m = animation.getFrameMatrices(frame);
-            for (int b = 0; b < bones; ++b)
-                for (int c = 0; c < 3; ++c)
-                    for (int r = 0; r < 4; ++r) *out++ = m[b].m[r][c];
-        }
-        benchmark::DoNotOptimize(palette.data());
-        benchmark::ClobberMemory();
-    }
-    state.counters["per_figure"] =
-        benchmark::Counter(double(kFigures), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    auto frameOf = [&](int i) { return int((now + clocks[size_t(i)]) * kTicksPerSecond) % animation.getFrameCount(); };
+    bench::sideBySide(
+        state,
+        [&] {
+            now += 1.0f / 30.0f;
+            float* out = palette.data();
+            for (int i = 0; i < kFigures; ++i) {
+                const int frame = frameOf(i);
+                if (!animation.isFrameVisible(frame)) continue;
+                const Matrix4* m = animation.getFrameMatrices(frame);
+                for (int b = 0; b < bones; ++b)
+                    for (int c = 0; c < 3; ++c)
+                        for (int r = 0; r < 4; ++r) *out++ = m[b].m[r][c];
+            }
+            benchmark::DoNotOptimize(palette.data());
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            // The floor: the same frame's three rows a bone copied as they lie, no transpose.
+            float* out = palette.data();
+            for (int i = 0; i < kFigures; ++i) {
+                const int frame = frameOf(i);
+                if (!animation.isFrameVisible(frame)) continue;
+                const Matrix4* m = animation.getFrameMatrices(frame);
+                for (int b = 0; b < bones; ++b, out += 12) std::memcpy(out, m[b].m, 12 * sizeof(float));
+            }
+            benchmark::DoNotOptimize(palette.data());
+            benchmark::ClobberMemory();
+        },
+        kFigures);
+    state.SetLabel("1,000 walking soldiers of " + std::to_string(bones) +
+                   " bones, against memcpy of each one's frame rows untransposed");
     Mesh::setFileReader(nullptr);
     rend::setGeometryFileReader(nullptr);
 }
@@ -86,15 +104,28 @@ struct LargeModel {
     }
 };
 
+void readBytes()
+{
+    std::vector<uint8_t> bytes;
+    rend::readGeometryFile("large.om", bytes);
+    benchmark::DoNotOptimize(bytes.data());
+}
+
 void BM_LoadLargeModel(benchmark::State& state)
 {
     LargeModel large;
-    for (auto _ : state) {
-        Scene::Model model("large.om");
-        if (!model.load()) state.SkipWithError("the model did not load");
-        benchmark::DoNotOptimize(model.getGroupCount());
-    }
+    bool failed = false;
+    bench::sideBySide(
+        state,
+        [&] {
+            Scene::Model model("large.om");
+            failed = failed || !model.load();
+            benchmark::DoNotOptimize(model.getGroupCount());
+        },
+        [&] { readBytes(); });
+    if (failed) state.SkipWithError("the model did not load");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(large.bytes.size()));
+    state.SetLabel("a made 5 MB chunked model, against only fetching its bytes through the same reader");
 }
 BENCHMARK(BM_LoadLargeModel)->Unit(benchmark::kMillisecond);
 
@@ -102,12 +133,9 @@ BENCHMARK(BM_LoadLargeModel)->Unit(benchmark::kMillisecond);
 void BM_ReadLargeModelBytes(benchmark::State& state)
 {
     LargeModel large;
-    for (auto _ : state) {
-        std::vector<uint8_t> bytes;
-        rend::readGeometryFile("large.om", bytes);
-        benchmark::DoNotOptimize(bytes.data());
-    }
+    for (auto _ : state) readBytes();
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(large.bytes.size()));
+    state.SetLabel("the reference of BM_LoadLargeModel: fetching the made 5 MB model's bytes");
 }
 BENCHMARK(BM_ReadLargeModelBytes)->Unit(benchmark::kMillisecond);
 
@@ -163,14 +191,35 @@ void BM_ModelInstancePass(benchmark::State& state)
         }
         rend::DrawQueue& queue = rend::DrawQueue::instance();
         int dips = 0;
-        for (auto _ : state) {
-            rend::DrawQueue::counters() = {};
-            Scene::ModelInst::fillBuckets({0.0f, 10.0f, -20.0f}, *found);
-            Scene::ModelInst::collect(7, 0);
-            queue.flush(rend::kOpaque, true);
-            dips = rend::DrawQueue::counters().dips;
-        }
+        // The reference: each car's three groups as (group, placing) items, std::sort by group, a draw each.
+        struct Item {
+            int group;
+            float world[16];
+        };
+        std::vector<Item> items;
+        bench::sideBySide(
+            state,
+            [&] {
+                rend::DrawQueue::counters() = {};
+                Scene::ModelInst::fillBuckets({0.0f, 10.0f, -20.0f}, *found);
+                Scene::ModelInst::collect(7, 0);
+                queue.flush(rend::kOpaque, true);
+                dips = rend::DrawQueue::counters().dips;
+            },
+            [&] {
+                items.clear();
+                for (int i = 0; i < kCars; ++i)
+                    for (int g = 0; g < 3; ++g)
+                        items.push_back({g, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, float(i % 32) * 4.0f, 0, float(i / 32) * 5.0f, 1}});
+                std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.group < b.group; });
+                for (const Item& item : items) {
+                    render.device.setUniform(0, gfx::UniformType::Mat4, 1, item.world);
+                    render.device.drawIndexedPrimitive(4, 0, 0, 24, 0, 12);
+                }
+            });
         state.counters["draw_calls"] = dips;
+        state.SetLabel(std::string(state.range(0) ? "instancing on" : "instancing off") +
+                       ": 640 scout cars of three groups, against std::sort of their groups and a draw each");
         Scene::ModelInst::resetBuckets();
     }
     rend::setGeometryFileReader(nullptr);

@@ -123,16 +123,29 @@ void BM_Present(benchmark::State& state)
         state.SkipWithError("no OpenGL 3.3 core device");
         return;
     }
-    gfx::D3DGAMMARAMP ramp{};
-    for (int i = 0; i < 256; ++i)
-        ramp.red[i] = ramp.green[i] = ramp.blue[i] = uint16_t(state.range(0) ? std::min(65535, i * 300) : i * 257);
-    f.device()->SetGammaRamp(0, gfx::D3DSGR_CALIBRATE, &ramp);
-    f.drawScene();
-    for (auto _ : state) {
+    gfx::D3DGAMMARAMP identity{}, bright{};
+    for (int i = 0; i < 256; ++i) {
+        identity.red[i] = identity.green[i] = identity.blue[i] = uint16_t(i * 257);
+        bright.red[i] = bright.green[i] = bright.blue[i] = uint16_t(std::min(65535, i * 300));
+    }
+    auto present = [&](const gfx::D3DGAMMARAMP& ramp) {
+        f.device()->SetGammaRamp(0, gfx::D3DSGR_CALIBRATE, &ramp);
         f.device()->Present();
         f.finish();
+    };
+    f.drawScene();
+    if (!state.range(0)) {
+        f.device()->SetGammaRamp(0, gfx::D3DSGR_CALIBRATE, &identity);
+        for (auto _ : state) {
+            f.device()->Present();
+            f.finish();
+        }
+        state.SetLabel("the reference of BM_Present/1: 1024 x 768 with the identity ramp, a flipped copy");
+        return;
     }
-    state.SetLabel(state.range(0) ? "gamma pass" : "identity ramp: copy");
+    bench::sideBySide(state, [&] { present(bright); }, [&] { present(identity); });
+    state.SetLabel("1024 x 768 through a brightened gamma ramp's pass, against the identity ramp's flipped copy");
+    f.device()->SetGammaRamp(0, gfx::D3DSGR_CALIBRATE, &identity);
 }
 BENCHMARK(BM_Present)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(30);
 

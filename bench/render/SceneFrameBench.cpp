@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "SceneTestSupport.h"
+#include "SideBySide.h"
 
 namespace {
 
@@ -50,15 +51,27 @@ void BM_SceneFrame10000Objects(benchmark::State& state)
         scene->addRenderObject(7 + i % 3, new SimpleObject(scene.get(), i % 2 ? "A" : "B", at));
     }
     size_t visible = 0;
-    SimpleObject::draws = 0;
-    for (auto _ : state) {
+    auto frame = [&] {
         scene->beginRender(true);
         scene->renderScene();
         scene->endRender();
-    }
+    };
+    SimpleObject::draws = 0;
+    frame();
+    const long drawsPerFrame = SimpleObject::draws;
     for (int i = 0; i < CSceneManager::kRenderLists; ++i) visible += scene->getVisibleList(i).size();
+    // The reference: the same objects in one plain list, each tested and drawn with one call, no manager.
+    std::vector<SimpleObject*> plain;
+    for (int list = 0; list < CSceneManager::kFirstOverlayList; ++list)
+        for (Scene::Renderable* o : scene->getVisibleList(list)) plain.push_back(static_cast<SimpleObject*>(o));
+    bench::sideBySide(state, frame, [&] {
+        rend::DrawDevice* device = rend::DrawDevice::current();
+        for (SimpleObject* o : plain)
+            if (o->isInFrustum(scene->getCamera())) device->drawPrimitive(4, 0, 12);
+    });
     state.counters["visible"] = static_cast<double>(visible);
-    state.counters["draws_per_frame"] = static_cast<double>(SimpleObject::draws) / static_cast<double>(state.iterations());
+    state.counters["draws_per_frame"] = static_cast<double>(drawsPerFrame);
+    state.SetLabel("10,000 spheres of two effects under the camera, against one plain list, each tested and drawn with one call");
     scene.reset();
     rend::setLogWatcher(nullptr);
 }

@@ -3,8 +3,10 @@
 
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "SideBySide.h"
 #include "core/maths/Frustum.h"
 #include "core/maths/Matrix.h"
 #include "render/scene/VisibilityMgr.h"
@@ -45,6 +47,15 @@ Scene100k& scene()
     return s;
 }
 
+/// The reference: every object's sphere tested against the frustum in turn.
+void plainScan(Scene100k& s, VisibleList& list)
+{
+    list.count = 0;
+    for (Visible& o : s.objects)
+        if (s.frustum.isSphereVisible(o.centre, o.radius)) list.append(&o);
+    benchmark::DoNotOptimize(list.count);
+}
+
 void setCounters(benchmark::State& state, uint32_t found)
 {
     state.counters["found"] = found;
@@ -57,13 +68,18 @@ void BM_FrustumOctree(benchmark::State& state)
     Scene100k& s = scene();
     LOctree tree(kWorld, static_cast<int32_t>(state.range(0)));
     for (Visible& o : s.objects) tree.insert(&o);
-    auto list = std::make_unique<VisibleList>();
-    for (auto _ : state) {
-        list->count = 0;
-        tree.findInFrustum(s.frustum, 0x3u, *list);
-        benchmark::DoNotOptimize(list->count);
-    }
+    auto list = std::make_unique<VisibleList>(), plain = std::make_unique<VisibleList>();
+    bench::sideBySide(
+        state,
+        [&] {
+            list->count = 0;
+            tree.findInFrustum(s.frustum, 0x3u, *list);
+            benchmark::DoNotOptimize(list->count);
+        },
+        [&] { plainScan(s, *plain); });
     setCounters(state, list->count);
+    state.SetLabel("100,000 objects over a 4 km map, depth " + std::to_string(state.range(0)) +
+                   ", against a plain scan of every sphere");
     tree.clear();  // the objects outlive this tree and are indexed again by the next run
 }
 BENCHMARK(BM_FrustumOctree)->Arg(5)->Arg(6)->Arg(7)->Arg(8)->Unit(benchmark::kMicrosecond);
@@ -72,13 +88,9 @@ void BM_FrustumBruteForce(benchmark::State& state)
 {
     Scene100k& s = scene();
     auto list = std::make_unique<VisibleList>();
-    for (auto _ : state) {
-        list->count = 0;
-        for (Visible& o : s.objects)
-            if (s.frustum.isSphereVisible(o.centre, o.radius)) list->append(&o);
-        benchmark::DoNotOptimize(list->count);
-    }
+    for (auto _ : state) plainScan(s, *list);
     setCounters(state, list->count);
+    state.SetLabel("the reference of BM_FrustumOctree: 100,000 objects over a 4 km map, every sphere tested");
 }
 BENCHMARK(BM_FrustumBruteForce)->Unit(benchmark::kMicrosecond);
 
