@@ -2,7 +2,10 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "../SideBySide.h"
 #include "GuiTestElements.h"
@@ -75,21 +78,58 @@ void BM_DispatchMouseMoves(benchmark::State& state)
     TreeTargets targets;
     targets.root = root;
     EventDispatcher dispatcher(&targets);
-    uint32_t step = 0;
-    for (auto _ : state) {
+    // The reference: the same buttons as one flat list of screen rectangles, the last one holding the
+    // point found by a plain scan, enter and exit told by comparing with the one before.
+    struct Rect {
+        float x0, y0, x1, y1;
+    };
+    std::vector<Rect> rects;
+    for (int p = 0; p < 40; ++p)
+        for (int b = 0; b < 49; ++b) {
+            const float x = float(p % 8) / 8 + float(b % 7) / 56, y = float(p / 8) / 5 + float(b / 7) / 35;
+            rects.push_back({x, y, x + 1.0f / 64, y + 1.0f / 40});
+        }
+    long plainHeard = 0;
+    int under = -1;
+    constexpr int kMoves = 1000;
+    auto at = [](uint32_t i, float& x, float& y) {
         // A walk that crosses panels and buttons, so enter and exit happen too.
-        const uint32_t i = step++;
-        MouseEvent move(GE_MOUSE_MOVED, -1);
-        move.position[0] = static_cast<float>((i * 7919u) % 1000u) / 1000.0f;
-        move.position[1] = static_cast<float>((i * 104729u) % 997u) / 997.0f;
-        move.parameter = -1;
-        benchmark::DoNotOptimize(dispatcher.dispatchEvent(move));
-    }
+        x = static_cast<float>((i * 7919u) % 1000u) / 1000.0f;
+        y = static_cast<float>((i * 104729u) % 997u) / 997.0f;
+    };
+    uint32_t step = 0, plainStep = 0;
+    long moves = 0;
+    bench::sideBySide(
+        state,
+        [&] {
+            for (int n = 0; n < kMoves; ++n) {
+                MouseEvent move(GE_MOUSE_MOVED, -1);
+                at(step++, move.position[0], move.position[1]);
+                move.parameter = -1;
+                benchmark::DoNotOptimize(dispatcher.dispatchEvent(move));
+            }
+            moves += kMoves;
+        },
+        [&] {
+            for (int n = 0; n < kMoves; ++n) {
+                float x, y;
+                at(plainStep++, x, y);
+                int hit = -1;
+                for (int r = int(rects.size()) - 1; r >= 0 && hit < 0; --r)
+                    if (rects[size_t(r)].x0 <= x && x < rects[size_t(r)].x1 && rects[size_t(r)].y0 <= y && y < rects[size_t(r)].y1)
+                        hit = r;
+                if (hit != under) plainHeard += (under >= 0) + (hit >= 0), under = hit;
+                plainHeard += hit >= 0;
+            }
+            benchmark::DoNotOptimize(plainHeard);
+        },
+        kMoves);
     state.counters["elements"] = made;
-    state.counters["heard"] = benchmark::Counter(static_cast<double>(listener.count), benchmark::Counter::kAvgIterations);
-    state.SetItemsProcessed(state.iterations());
+    state.counters["heard"] = moves ? static_cast<double>(listener.count) / static_cast<double>(moves) : 0.0;
+    state.SetItemsProcessed(moves);
+    state.SetLabel("mouse moves over 40 panels of 49 buttons, against a plain scan of the buttons' rectangles");
 }
-BENCHMARK(BM_DispatchMouseMoves)->Iterations(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DispatchMouseMoves)->Iterations(100)->Unit(benchmark::kMicrosecond);
 
 // 10,000 instances of a container template with two children (30,000 registered elements), then all destroyed and flushed.
 void BM_TemplateCreateDestroy(benchmark::State& state)
@@ -107,13 +147,33 @@ void BM_TemplateCreateDestroy(benchmark::State& state)
     }
     std::vector<std::string> names;
     for (int i = 0; i < 10000; ++i) names.push_back("row" + std::to_string(i));
-    for (auto _ : state) {
-        for (const std::string& name : names)
-            benchmark::DoNotOptimize(kit.registry->createElementFromTemplate("RowT", "", name, false));
-        for (const std::string& name : names) kit.registry->destroyElementByName(name);
-        kit.registry->flushPendingDeletes();
-    }
+    // The reference: plain nodes, the template's parameters copied, two children each, in a table by name.
+    struct Node {
+        std::string name;
+        std::vector<std::pair<std::string, std::string>> parameters;
+        std::vector<std::unique_ptr<Node>> children;
+    };
+    std::unordered_map<std::string, std::unique_ptr<Node>> table;
+    bench::sideBySide(
+        state,
+        [&] {
+            for (const std::string& name : names)
+                benchmark::DoNotOptimize(kit.registry->createElementFromTemplate("RowT", "", name, false));
+            for (const std::string& name : names) kit.registry->destroyElementByName(name);
+            kit.registry->flushPendingDeletes();
+        },
+        [&] {
+            for (const std::string& name : names) {
+                auto row = std::make_unique<Node>(Node{name, {{"width", "0.5"}, {"panel_tag", "row"}}, {}});
+                for (const char* part : {"caption", "icon"})
+                    row->children.push_back(std::make_unique<Node>(Node{name + "/" + part, {{"caption", part}}, {}}));
+                table.emplace(name, std::move(row));
+            }
+            for (const std::string& name : names) table.erase(name);
+        },
+        10000);
     state.SetItemsProcessed(state.iterations() * 10000);
+    state.SetLabel("10,000 rows from a template of a panel and two children, against plain nodes in a std::unordered_map");
 }
 BENCHMARK(BM_TemplateCreateDestroy)->Unit(benchmark::kMillisecond);
 
@@ -122,19 +182,32 @@ BENCHMARK(BM_TemplateCreateDestroy)->Unit(benchmark::kMillisecond);
 void BM_OverlayTearDown(benchmark::State& state)
 {
     const int count = int(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        Toolkit kit;
-        auto overlays = std::make_unique<OverlayManager>();
-        for (int i = 0; i < count; ++i) {
-            const std::string name = "ov" + std::to_string(i);
-            OCC::SmartPtr<Overlay> overlay = overlays->createOverlay(name);
-            overlay->addElement(kit.registry->createElement("TestElement", name + "/e", false));
-        }
-        state.ResumeTiming();
-        overlays.reset();
-    }
+    // The reference: as many plain objects holding one element each, in a table by name, destroyed.
+    struct PlainOverlay {
+        std::vector<std::unique_ptr<std::string>> elements;
+    };
+    std::unordered_map<std::string, std::unique_ptr<PlainOverlay>> plain;
+    std::optional<Toolkit> kit;
+    std::unique_ptr<OverlayManager> overlays;
+    bench::sideBySide(
+        state, [&] { overlays.reset(); }, [&] { plain.clear(); }, count,
+        [&] {
+            overlays.reset();
+            kit.reset();
+            kit.emplace();
+            overlays = std::make_unique<OverlayManager>();
+            for (int i = 0; i < count; ++i) {
+                const std::string name = "ov" + std::to_string(i);
+                OCC::SmartPtr<Overlay> overlay = overlays->createOverlay(name);
+                overlay->addElement(kit->registry->createElement("TestElement", name + "/e", false));
+                auto& p = plain[name];
+                p = std::make_unique<PlainOverlay>();
+                p->elements.push_back(std::make_unique<std::string>(name + "/e"));
+            }
+        });
+    overlays.reset();
     state.SetItemsProcessed(state.iterations() * count);
+    state.SetLabel(std::to_string(count) + " overlays of one element torn down, against as many plain objects in a table");
 }
 BENCHMARK(BM_OverlayTearDown)->Arg(8192)->Arg(16384)->Arg(32768)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -192,7 +265,8 @@ void BM_PanelBarsBuild(benchmark::State& state)
     bench::sideBySide(
         state, [&] { panel.build<false>(); }, [&] { panel.build<true>(); }, double(bars), [&] { panel.tearDown(); });
     panel.tearDown();
-    state.SetLabel(std::to_string(bars) + " bars of " + std::to_string(PanelBars::kLines) + " lines");
+    state.SetLabel(std::to_string(bars) + " bars of " + std::to_string(PanelBars::kLines) +
+                   " lines, each bar on the overlay first, against its lines added before the bar goes on");
 }
 BENCHMARK(BM_PanelBarsBuild)->Arg(150)->Arg(605)->Unit(benchmark::kMillisecond)->Iterations(9);
 

@@ -7,9 +7,13 @@
 #include "SideBySide.h"
 #include "platform/font/FontFace.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
+#include "DrawReplay.h"
 #include "GuiDrawElements.h"
 #include "GuiRecordingDevice.h"
 #include "app/ui/InterfaceAll.h"
@@ -90,13 +94,19 @@ void BM_GuiMenuFrame(benchmark::State& state)
 {
     Menu menu;
     menu.painter.RepaintWindows(nullptr, false, nullptr);  // glyphs and textures in place first
-    size_t draws = 0;
-    for (auto _ : state) {
-        menu.device.draws.clear();
-        menu.painter.RepaintWindows(nullptr, false, nullptr);
-        draws = menu.device.draws.size();
-    }
+    const guibench::DrawReplay replay(menu.device);
+    size_t draws = replay.frame.size();
+    bench::sideBySide(
+        state,
+        [&] {
+            menu.device.draws.clear();
+            menu.painter.RepaintWindows(nullptr, false, nullptr);
+            draws = menu.device.draws.size();
+        },
+        [&] { replay(menu.device); });
     state.counters["draw_calls"] = double(draws);
+    state.SetLabel("the main menu's windows, against replaying the frame's " + std::to_string(replay.frame.size()) +
+                   " draws straight on the device");
     state.counters["records"] = double(menu.painter.lastRenderList().size());
     state.counters["material_lookups"] = double(menu.painter.lastMaterialLookups());
 }
@@ -113,11 +123,27 @@ void BM_GlyphCacheHits(benchmark::State& state)
     for (int i = 0; i < 2000; ++i) text += char16_t(u'!' + i % 94);
     int w = 0, h = 0;
     font->measureText(text, w, h);
-    for (auto _ : state) {
-        font->measureText(text, w, h);
-        benchmark::DoNotOptimize(w);
+    // The reference: each character's advance looked up in a std::unordered_map and summed.
+    std::unordered_map<char16_t, int> advances;
+    for (char16_t c : text) {
+        int cw = 0, ch = 0;
+        font->measureText(std::u16string(1, c), cw, ch);
+        advances[c] = cw;
     }
+    bench::sideBySide(
+        state,
+        [&] {
+            font->measureText(text, w, h);
+            benchmark::DoNotOptimize(w);
+        },
+        [&] {
+            int sum = 0;
+            for (char16_t c : text) sum += advances.find(c)->second;
+            benchmark::DoNotOptimize(sum);
+        },
+        double(text.size()));
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+    state.SetLabel("2,000 characters of Verdana 10 measured, against their advances summed from a std::unordered_map");
 }
 BENCHMARK(BM_GlyphCacheHits)->Unit(benchmark::kMicrosecond);
 
@@ -128,16 +154,37 @@ void BM_GlyphCacheMisses(benchmark::State& state)
     std::u16string text;
     for (int i = 0; i < 94; ++i) text += char16_t(u'!' + i);
     int n = 0;
-    for (auto _ : state) {
-        Font* font = fonts.create("F" + std::to_string(n++)).get();
-        font->m_faceName = "Verdana";
-        font->m_pointSize = 10;
-        font->ensureGlyphs(text);
-        state.PauseTiming();
-        fonts.releaseAll();
-        state.ResumeTiming();
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) {
+        state.SkipWithError("FreeType does not start");
+        return;
     }
+    const std::string file = plat::font::faceFileFor("Verdana", false, false);
+    int pixels = 0;
+    bench::sideBySide(
+        state,
+        [&] {
+            Font* font = fonts.create("F" + std::to_string(n++)).get();
+            font->m_faceName = "Verdana";
+            font->m_pointSize = 10;
+            font->ensureGlyphs(text);
+            pixels = font->pixelHeight();
+        },
+        [&] {
+            // The reference: FreeType opening the same file at the same size and rendering the glyphs.
+            FT_Face face = nullptr;
+            if (FT_New_Face(library, file.c_str(), 0, &face) != 0) return;
+            FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels > 0 ? pixels : 13));
+            for (char16_t c : text) {
+                FT_Load_Char(face, c, FT_LOAD_RENDER);
+                benchmark::DoNotOptimize(face->glyph->bitmap.buffer);
+            }
+            FT_Done_Face(face);
+        },
+        double(text.size()), [&] { fonts.releaseAll(); });
+    FT_Done_FreeType(library);
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+    state.SetLabel("94 glyphs of Verdana 10 into a fresh font, against FreeType opening the face and rendering them");
 }
 BENCHMARK(BM_GlyphCacheMisses)->Unit(benchmark::kMicrosecond);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "SideBySide.h"
 #include "core/io/DataChunk.h"
 #include "core/text/ArgStringTable.h"
 #include "gui/GuiManager.h"
@@ -53,19 +54,60 @@ struct HyperTextKit {
 };
 
 /// About 20,000 characters: sentences with a named slot, a coloured tag and a line feed now and then.
+const std::wstring& longText()
+{
+    static const std::wstring text = [] {
+        std::wstring t;
+        int n = 0;
+        while (t.size() < 20000) {
+            t += L"The column crossed the river at dawn and {unit} held the bridge against the counter attack. ";
+            if (++n % 4 == 0) t += L"{note}\n";
+        }
+        return t;
+    }();
+    return text;
+}
+
 const HyperTextMarkup& longRecord()
 {
-    static const HyperTextMarkup markup = [] {
-        std::wstring text;
-        int n = 0;
-        while (text.size() < 20000) {
-            text += L"The column crossed the river at dawn and {unit} held the bridge against the counter attack. ";
-            if (++n % 4 == 0) text += L"{note}\n";
-        }
-        return HyperTextMarkup(text);
-    }();
+    static const HyperTextMarkup markup(longText());
     return markup;
 }
+
+/**
+ * The reference: the textbook greedy wrap of the same text at the view's 400 pixels, 6 a
+ * character, into words and line starts.
+ */
+struct GreedyWrap {
+    std::vector<std::wstring> words;
+    std::vector<size_t> lineStarts;
+    void split()
+    {
+        words.clear();
+        std::wstring word;
+        for (wchar_t c : longText()) {
+            if (c == L' ' || c == L'\n') {
+                if (!word.empty()) words.push_back(word);
+                word.clear();
+                if (c == L'\n') words.emplace_back(L"\n");
+            } else {
+                word += c;
+            }
+        }
+        if (!word.empty()) words.push_back(word);
+    }
+    int flow()
+    {
+        lineStarts.assign(1, 0);
+        int x = 0;
+        for (size_t w = 0; w < words.size(); ++w) {
+            const int width = 6 * int(words[w].size());
+            if (words[w] == L"\n" || (x > 0 && x + width > 400)) lineStarts.push_back(w), x = 0;
+            x += width + 6;
+        }
+        return int(lineStarts.size()) * 14;
+    }
+};
 
 const HyperTextAttributes& longRecordAttributes()
 {
@@ -86,10 +128,16 @@ void BM_HyperTextReflow(benchmark::State& state)
     HyperTextKit kit;
     fillLongRecord(*kit.view);
     kit.view->updateLayout(true);
-    for (auto _ : state) {
-        kit.view->updateLayout(true);
-        benchmark::DoNotOptimize(kit.view->contentHeight);
-    }
+    GreedyWrap plain;
+    plain.split();
+    bench::sideBySide(
+        state,
+        [&] {
+            kit.view->updateLayout(true);
+            benchmark::DoNotOptimize(kit.view->contentHeight);
+        },
+        [&] { benchmark::DoNotOptimize(plain.flow()); });
+    state.SetLabel("a record of 20,000 characters in a 400 x 300 view, against a greedy wrap of its words");
     state.counters["words"] = double(kit.view->getWidgets().size());
     state.counters["lines"] = double(kit.view->getLines().size());
 }
@@ -101,12 +149,20 @@ void BM_HyperTextRefill(benchmark::State& state)
     HyperTextKit kit;
     fillLongRecord(*kit.view);
     kit.view->updateLayout(true);
-    for (auto _ : state) {
-        kit.view->clear();
-        fillLongRecord(*kit.view);
-        kit.view->updateLayout(true);
-        benchmark::DoNotOptimize(kit.view->contentHeight);
-    }
+    GreedyWrap plain;
+    bench::sideBySide(
+        state,
+        [&] {
+            kit.view->clear();
+            fillLongRecord(*kit.view);
+            kit.view->updateLayout(true);
+            benchmark::DoNotOptimize(kit.view->contentHeight);
+        },
+        [&] {
+            plain.split();
+            benchmark::DoNotOptimize(plain.flow());
+        });
+    state.SetLabel("a record of 20,000 characters emptied and filled again, against splitting its words and a greedy wrap");
 }
 BENCHMARK(BM_HyperTextRefill)->Unit(benchmark::kMicrosecond);
 

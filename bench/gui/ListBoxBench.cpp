@@ -3,8 +3,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "DrawReplay.h"
 #include "GuiRecordingDevice.h"
+#include "SideBySide.h"
 #include "GuiTestElements.h"
 #include "app/ui/InterfaceAll.h"
 #include "app/ui/TextDrawing.h"
@@ -117,18 +120,34 @@ struct ListScreen {
 void BM_ListBoxAddRows(benchmark::State& state)
 {
     ListScreen screen;
-    for (auto _ : state) {
-        state.PauseTiming();
-        CListBoxGuiElement* l = screen.list(0);
-        state.ResumeTiming();
-        for (int i = 0; i < kListItems; ++i) l->addItem(L"Row number " + std::to_wstring(i));
-        l->layoutChildren();
-        benchmark::DoNotOptimize(l->getItemCount());
-        state.PauseTiming();
-        screen.drop(l);
-        state.ResumeTiming();
-    }
+    CListBoxGuiElement* l = nullptr;
+    // The reference: the rows' texts into a std::vector, each row's top worked out.
+    struct Row {
+        std::wstring text;
+        float top;
+    };
+    std::vector<Row> rows;
+    bench::sideBySide(
+        state,
+        [&] {
+            for (int i = 0; i < kListItems; ++i) l->addItem(L"Row number " + std::to_wstring(i));
+            l->layoutChildren();
+            benchmark::DoNotOptimize(l->getItemCount());
+        },
+        [&] {
+            for (int i = 0; i < kListItems; ++i) rows.push_back({L"Row number " + std::to_wstring(i), 18.0f * float(i)});
+            benchmark::DoNotOptimize(rows.data());
+        },
+        1.0,
+        [&] {
+            if (l) screen.drop(l);
+            l = screen.list(0);
+            rows.clear();
+            rows.shrink_to_fit();
+        });
+    if (l) screen.drop(l);
     state.SetItemsProcessed(int64_t(state.iterations()) * kListItems);
+    state.SetLabel("10,000 rows into an empty list and its layout, against their texts into a std::vector with each top");
 }
 BENCHMARK(BM_ListBoxAddRows)->Unit(benchmark::kMicrosecond);
 
@@ -138,17 +157,30 @@ void BM_ListBoxScrollStep(benchmark::State& state)
     ListScreen screen;
     CListBoxGuiElement* l = screen.list(kListItems);
     ScrollBarGuiElement* bar = l->getScrollBar();
-    int position = 0;
-    for (auto _ : state) {
-        ScrollEvent e;
-        position = (position + 1) % (kListItems - 22);
-        e.scrollPosition = position;
-        e.pageSize = int(bar->getPageSize());
-        e.itemCount = int(bar->getStepCount());
-        l->scrollChanged(e);
-        benchmark::DoNotOptimize(l->getTopIndex());
-    }
+    int position = 0, plainPosition = 0;
+    // The reference: the shown rows' texts copied from a std::vector into as many slots, the thumb placed.
+    std::vector<std::wstring> texts, slots(size_t(l->getRowCount()));
+    for (int i = 0; i < kListItems; ++i) texts.push_back(L"Row number " + std::to_wstring(i));
+    bench::sideBySide(
+        state,
+        [&] {
+            ScrollEvent e;
+            position = (position + 1) % (kListItems - 22);
+            e.scrollPosition = position;
+            e.pageSize = int(bar->getPageSize());
+            e.itemCount = int(bar->getStepCount());
+            l->scrollChanged(e);
+            benchmark::DoNotOptimize(l->getTopIndex());
+        },
+        [&] {
+            plainPosition = (plainPosition + 1) % (kListItems - 22);
+            for (size_t r = 0; r < slots.size() && plainPosition + r < texts.size(); ++r) slots[r] = texts[plainPosition + r];
+            float thumb = float(plainPosition) / float(kListItems - 22);
+            benchmark::DoNotOptimize(thumb);
+            benchmark::DoNotOptimize(slots.data());
+        });
     state.counters["rows"] = double(l->getRowCount());
+    state.SetLabel("a scroll step through 10,000 rows, against copying the shown rows' texts into their slots");
 }
 BENCHMARK(BM_ListBoxScrollStep)->Unit(benchmark::kMicrosecond);
 
@@ -160,11 +192,16 @@ void BM_ListBoxDraw(benchmark::State& state)
     l->selectItem(kListItems / 2);
     l->layoutChildren();
     screen.painter.RepaintWindows(nullptr, false, nullptr);  // glyphs in place first
-    for (auto _ : state) {
-        screen.device.draws.clear();
-        screen.painter.RepaintWindows(nullptr, false, nullptr);
-    }
-    state.counters["draw_calls"] = double(screen.device.draws.size());
+    const guibench::DrawReplay replay(screen.device);
+    bench::sideBySide(
+        state,
+        [&] {
+            screen.device.draws.clear();
+            screen.painter.RepaintWindows(nullptr, false, nullptr);
+        },
+        [&] { replay(screen.device); });
+    state.counters["draw_calls"] = double(replay.frame.size());
+    state.SetLabel("a list of 10,000 rows in its middle with one selected, against replaying the frame's draws on the device");
     state.counters["records"] = double(screen.painter.lastRenderList().size());
 }
 BENCHMARK(BM_ListBoxDraw)->Unit(benchmark::kMicrosecond);

@@ -1,4 +1,6 @@
 // Houses at battle scale: picking one by the mouse ray, and the house manager's frame.
+#include "SideBySide.h"
+#include "core/maths/Frustum.h"
 #include "core/maths/RandomTable.h"
 #include "map/MapUnitFace.h"
 #include "map/houses/BasicHouse.h"
@@ -20,6 +22,7 @@
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -117,25 +120,77 @@ void PickHouseByRay(benchmark::State& state)
     Town town;
     std::vector<Vector3> targets;
     for (CHouse* h : town.manager->getHouses()) targets.push_back(h->getPosition() + Vector3(0, 20, 0));
-    size_t k = 0, hits = 0;
-    for (auto _ : state) {
-        const Vector3 target = targets[k++ % targets.size()];
-        const Vector3 eye = target + Vector3(-300, 600, 400);
-        Vector3 dir = target - eye;
+    constexpr int kPicks = 256;
+    size_t k = 0, plainK = 0, hits = 0, picks = 0;
+    auto ray = [&](size_t i, Vector3& eye, Vector3& dir) {
+        const Vector3 target = targets[i % targets.size()];
+        eye = target + Vector3(-300, 600, 400);
+        dir = target - eye;
         dir.normalize();
-        CHouse* h = town.manager->getSelecter()->pickHouseByRay(eye, dir, target, 50.0f);
-        hits += h != nullptr;
-        benchmark::DoNotOptimize(h);
-    }
-    state.counters["hit %"] = 100.0 * double(hits) / double(state.iterations());
+        return target;
+    };
+    // The reference: the ray against a 50-unit sphere round every house, the nearest taken.
+    std::vector<Vector3> centres;
+    for (CHouse* h : town.manager->getHouses()) centres.push_back(h->getPosition());
+    bench::sideBySide(
+        state,
+        [&] {
+            for (int n = 0; n < kPicks; ++n) {
+                Vector3 eye, dir;
+                const Vector3 target = ray(k++, eye, dir);
+                CHouse* h = town.manager->getSelecter()->pickHouseByRay(eye, dir, target, 50.0f);
+                hits += h != nullptr;
+                benchmark::DoNotOptimize(h);
+            }
+            picks += kPicks;
+        },
+        [&] {
+            for (int n = 0; n < kPicks; ++n) {
+                Vector3 eye, dir;
+                ray(plainK++, eye, dir);
+                float best = 1e30f;
+                int found = -1;
+                for (size_t c = 0; c < centres.size(); ++c) {
+                    const Vector3 to = centres[c] - eye;
+                    const float along = to.x * dir.x + to.y * dir.y + to.z * dir.z;
+                    const float off = to.x * to.x + to.y * to.y + to.z * to.z - along * along;
+                    if (along > 0 && off < 2500.0f && along < best) best = along, found = int(c);
+                }
+                benchmark::DoNotOptimize(found);
+            }
+        },
+        kPicks);
+    state.counters["hit %"] = picks ? 100.0 * double(hits) / double(picks) : 0.0;
+    state.SetLabel("500 cottages and barns 150 apart, against the ray on a sphere round every house");
 }
 BENCHMARK(PickHouseByRay)->Unit(benchmark::kMicrosecond);
 
 void HouseManagerStep(benchmark::State& state)
 {
     Town town;
-    for (auto _ : state) town.manager->update(1.0f / 30.0f);
-    state.counters["enemy queries/frame"] = double(town.quiet.queries) / double(state.iterations());
+    // The reference: every house's place read, and one enemy query for each house with someone inside.
+    Quiet plainFace;
+    std::vector<MapUnitFace*> found;
+    long steps = 0;
+    bench::sideBySide(
+        state,
+        [&] {
+            town.manager->update(1.0f / 30.0f);
+            ++steps;
+        },
+        [&] {
+            int i = 0;
+            for (CHouse* h : town.manager->getHouses()) {
+                const Vector3 at = h->getPosition();
+                if (i++ % 5 == 0) {
+                    found.clear();
+                    plainFace.getEnemyUnits(0, at, 300.0f, found);
+                }
+                benchmark::DoNotOptimize(at);
+            }
+        });
+    state.counters["enemy queries/frame"] = steps ? double(town.quiet.queries) / double(steps) : 0.0;
+    state.SetLabel("500 houses, 100 of them lived in, a step, against reading each and one enemy query a lived-in house");
 }
 BENCHMARK(HouseManagerStep)->Unit(benchmark::kMicrosecond);
 
@@ -184,11 +239,33 @@ void TreesSwayAndCull(benchmark::State& state)
 {
     Forest forest;
     Scene::TreesRenderObject* drawer = forest.trees->getRenderObject();
-    for (auto _ : state) {
-        forest.trees->update(1.0f / 30.0f);
-        drawer->prepareVisibility(forest.scene.getCamera());
-        drawer->addToInstancing();
-    }
+    // The reference: 5,000 points over the same square in a plain array, each tested against the
+    // camera's frustum and, when seen, its sway worked out and its rows written for the instances.
+    std::vector<Vector3> at;
+    uint32_t seed = 9;
+    auto next = [&] { return float((seed = seed * 214013u + 2531011u) >> 16 & 0x7FFF) / 32768.0f; };
+    for (int i = 0; i < 5000; ++i) at.emplace_back(next() * 4000.0f, 0.0f, -next() * 4000.0f);
+    std::vector<float> rows;
+    float clock = 0;
+    bench::sideBySide(
+        state,
+        [&] {
+            forest.trees->update(1.0f / 30.0f);
+            drawer->prepareVisibility(forest.scene.getCamera());
+            drawer->addToInstancing();
+        },
+        [&] {
+            clock += 1.0f / 30.0f;
+            rows.clear();
+            const Frustum& frustum = forest.scene.getCamera()->getFrustum();
+            for (const Vector3& p : at)
+                if (frustum.isSphereVisible(p, 10.0f)) {
+                    const float sway = 0.02f * std::sin(clock + p.x * 0.01f);
+                    rows.insert(rows.end(), {1, sway, 0, p.x, -sway, 1, 0, p.y, 0, 0, 1, p.z});
+                }
+            benchmark::DoNotOptimize(rows.data());
+        });
+    state.SetLabel("5,000 pines, birches and bushes over 4 km, against a frustum test, the sway and the rows of each");
     state.counters["trees"] = double(forest.trees->getTreeCount(3));
     state.counters["swaying"] = double(forest.trees->getCachedCount());
     state.counters["instances"] = double(drawer->getInstances().countInstances(false));

@@ -39,6 +39,7 @@ void BM_BuildChunkMeshes512(benchmark::State& state)
     for (const LandChunk& c : land.chunks()) vertices += c.vertices.size();
     state.counters["chunks"] = static_cast<double>(land.chunks().size());
     state.counters["vertices"] = static_cast<double>(vertices);
+    state.SetLabel("the project side of BM_ChunkMeshesAgainstPlainLoop: a shaped 453 x 453 landscape's chunk meshes");
 }
 BENCHMARK(BM_BuildChunkMeshes512)->Unit(benchmark::kMillisecond);
 
@@ -110,13 +111,22 @@ void BM_LandscapeFrame(benchmark::State& state)
         shape(land);
         land.BuildGeometry();
         int calls = 0;
-        for (auto _ : state) {
-            scene->beginRender(true);
-            scene->renderScene();
-            scene->endRender();
-            calls = CSceneManager::bufferDrawCalls();
-        }
+        // The reference: every chunk's mesh drawn with one call each, in the list's order, no culling or sorting.
+        rend::DrawDevice* device = rend::DrawDevice::current();
+        bench::sideBySide(
+            state,
+            [&] {
+                scene->beginRender(true);
+                scene->renderScene();
+                scene->endRender();
+                calls = CSceneManager::bufferDrawCalls();
+            },
+            [&] {
+                for (const LandChunk& c : land.chunks())
+                    device->drawIndexedPrimitive(4, 0, 0, uint32_t(c.vertices.size()), 0, uint32_t(c.indices.size() / 3));
+            });
         state.counters["draw_calls"] = calls;
+        state.SetLabel("a shaped 100 x 100 landscape of 16 x 16 chunks in view, against one draw a chunk on the device");
         state.counters["chunks"] = static_cast<double>(land.chunks().size());
     }
     scene.reset();
@@ -150,6 +160,8 @@ void BM_HeightQueries(benchmark::State& state)
         for (const auto& [x, d] : points)
             benchmark::DoNotOptimize(kTriangles ? grid.GetHeight(x, d, false, true) : grid.GetHeightBilinear(x, d));
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(points.size()));
+    state.SetLabel(kTriangles ? "the project side of BM_HeightQueryAgainstBilinear: 4,096 triangle queries"
+                              : "the reference of BM_HeightQueryAgainstBilinear: 4,096 bilinear samples");
 }
 BENCHMARK(BM_HeightQueries<true>)->Name("BM_HeightQueryOnTriangles");
 BENCHMARK(BM_HeightQueries<false>)->Name("BM_HeightQueryBilinear");

@@ -1,5 +1,10 @@
 /** @file ParticleBench.cpp A scene's particles per frame: the update step and the queuing of their quads into the vertex buffer; loading an effect's script. */
 #include <benchmark/benchmark.h>
+#include <lua.hpp>
+
+#include <cmath>
+#include <string>
+#include <vector>
 
 #include "SideBySide.h"
 #include "core/config/CoreCVars.h"
@@ -60,18 +65,68 @@ struct BigChunks {
     }
 };
 
-void perParticle(benchmark::State& state)
-{
-    // Inverted rate: seconds per particle; counting in billions makes it nanoseconds.
-    state.counters["ns_per_particle"] = benchmark::Counter(double(state.iterations()) * kParticles * 1e-9,
-                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+/**
+ * The reference: the same 50,000 particles as one plain array, the cloud's affectors written out
+ * (scale and alpha over the life, a turn, friction, a lift), and their camera-facing quads written
+ * to a vertex array the textbook way, four corners each.
+ */
+struct PlainParticles {
+    struct Particle {
+        float x, y, z, vx, vy, vz, size, alpha, angle, spin, age, life;
+    };
+    struct Vertex {
+        float x, y, z;
+        uint32_t colour;
+        float u, v;
+    };
+    std::vector<Particle> particles;
+    std::vector<Vertex> vertices;
+    PlainParticles() : particles(kParticles), vertices(size_t(kParticles) * 4)
+    {
+        uint32_t seed = 7;
+        auto next = [&] { return float((seed = seed * 214013u + 2531011u) >> 16 & 0x7FFF) / 32768.0f; };
+        for (Particle& p : particles)
+            p = {next() * 20, next() * 20, next() * 20, next() - 0.5f, 1 + 2 * next(), next() - 0.5f, 1 + next(), 1, 0,
+                 next() * 20 - 10, next(), 1};
+    }
+    void update(float dt)
+    {
+        for (Particle& p : particles) {
+            p.age += dt;
+            if (p.age >= p.life) p.age -= p.life, p.x = p.y = p.z = 0;
+            const float t = p.age / p.life;
+            p.size = 1 + 2 * t;
+            p.alpha = 1 - t;
+            p.angle += p.spin * dt;
+            p.vx -= p.vx * 0.01f * dt, p.vz -= p.vz * 0.01f * dt;
+            p.vy += 0.5f * dt - p.vy * 0.01f * dt;
+            p.x += p.vx * dt, p.y += p.vy * dt, p.z += p.vz * dt;
+        }
+        benchmark::DoNotOptimize(particles.data());
+    }
+    void queue()
+    {
+        Vertex* v = vertices.data();
+        for (const Particle& p : particles) {
+            const float c = std::cos(p.angle) * p.size, s = std::sin(p.angle) * p.size;
+            const uint32_t colour = uint32_t(p.alpha * 255) << 24 | 0xFFFFFFu;
+            *v++ = {p.x - c + s, p.y - s - c, p.z, colour, 0, 0};
+            *v++ = {p.x + c + s, p.y + s - c, p.z, colour, 1, 0};
+            *v++ = {p.x + c - s, p.y + s + c, p.z, colour, 1, 1};
+            *v++ = {p.x - c - s, p.y - s + c, p.z, colour, 0, 1};
+        }
+        benchmark::DoNotOptimize(vertices.data());
+    }
+};
 
 void BM_ParticlesUpdate(benchmark::State& state)
 {
     Scene50k s;
-    for (auto _ : state) benchmark::DoNotOptimize(s.f.manager->updateSystems(0.02f));
-    perParticle(state);
+    PlainParticles plain;
+    bench::sideBySide(
+        state, [&] { benchmark::DoNotOptimize(s.f.manager->updateSystems(0.02f)); }, [&] { plain.update(0.02f); },
+        kParticles);
+    state.SetLabel("50,000 particles of ten cloud effects, against one plain array with the affectors written out");
 }
 BENCHMARK(BM_ParticlesUpdate)->Unit(benchmark::kMillisecond);
 
@@ -79,10 +134,11 @@ void BM_ParticlesQueue(benchmark::State& state)
 {
     BigChunks chunks;
     Scene50k s;
-    for (auto _ : state) s.f.manager->Render(s.f.manager->getEffect());
-    perParticle(state);
+    PlainParticles plain;
+    bench::sideBySide(state, [&] { s.f.manager->Render(s.f.manager->getEffect()); }, [&] { plain.queue(); }, kParticles);
     state.counters["draw_calls"] = s.f.manager->lastDrawCalls();
     state.counters["quads"] = s.f.manager->lastQuads();
+    state.SetLabel("50,000 particles' quads queued, against four corners each written to a plain vertex array");
 }
 BENCHMARK(BM_ParticlesQueue)->Unit(benchmark::kMillisecond);
 
@@ -90,12 +146,20 @@ void BM_ParticlesUpdateAndQueue(benchmark::State& state)
 {
     BigChunks chunks;
     Scene50k s;
-    for (auto _ : state) {
-        s.f.manager->updateSystems(0.02f);
-        s.f.manager->Render(s.f.manager->getEffect());
-    }
-    perParticle(state);
+    PlainParticles plain;
+    bench::sideBySide(
+        state,
+        [&] {
+            s.f.manager->updateSystems(0.02f);
+            s.f.manager->Render(s.f.manager->getEffect());
+        },
+        [&] {
+            plain.update(0.02f);
+            plain.queue();
+        },
+        kParticles);
     state.counters["draw_calls"] = s.f.manager->lastDrawCalls();
+    state.SetLabel("50,000 particles updated and queued, against the plain array's update and quads");
 }
 BENCHMARK(BM_ParticlesUpdateAndQueue)->Unit(benchmark::kMillisecond);
 
@@ -138,15 +202,22 @@ void BM_ParticleScriptLoad(benchmark::State& state)
     f.device.record = false;
     for (int i = 0; i < kNames; ++i) f.script("Cloud" + std::to_string(i), kCloud);
     int next = 0;
-    for (auto _ : state) {
-        if (next == kNames) {
-            state.PauseTiming();
-            f.manager = std::make_unique<Scene::WorldParticleManager>(f.scene.get());
-            next = 0;
-            state.ResumeTiming();
-        }
-        benchmark::DoNotOptimize(f.manager->createSystem("AdvancedSystem", "Cloud" + std::to_string(next++)));
-    }
+    // The reference: the same script compiled and run in a bare Lua state, no budget and no system built.
+    lua_State* bare = luaL_newstate();
+    bench::sideBySide(
+        state, [&] { benchmark::DoNotOptimize(f.manager->createSystem("AdvancedSystem", "Cloud" + std::to_string(next++))); },
+        [&] {
+            if (luaL_loadstring(bare, kCloud) == 0) lua_pcall(bare, 0, 0, 0);
+        },
+        1.0,
+        [&] {
+            if (next == kNames) {
+                f.manager = std::make_unique<Scene::WorldParticleManager>(f.scene.get());
+                next = 0;
+            }
+        });
+    lua_close(bare);
+    state.SetLabel("the cloud effect's script read, run and its system built, against the chunk run in a bare Lua state");
 }
 BENCHMARK(BM_ParticleScriptLoad)->Unit(benchmark::kMicrosecond);
 
