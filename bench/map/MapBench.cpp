@@ -168,9 +168,7 @@ BENCHMARK(PickHouseByRay)->Unit(benchmark::kMicrosecond);
 void HouseManagerStep(benchmark::State& state)
 {
     Town town;
-    // The reference: every house's place read, and one enemy query for each house with someone inside.
-    Quiet plainFace;
-    std::vector<MapUnitFace*> found;
+    // The reference: the least a step can do, every house's place read.
     long steps = 0;
     bench::sideBySide(
         state,
@@ -179,18 +177,10 @@ void HouseManagerStep(benchmark::State& state)
             ++steps;
         },
         [&] {
-            int i = 0;
-            for (CHouse* h : town.manager->getHouses()) {
-                const Vector3 at = h->getPosition();
-                if (i++ % 5 == 0) {
-                    found.clear();
-                    plainFace.getEnemyUnits(0, at, 300.0f, found);
-                }
-                benchmark::DoNotOptimize(at);
-            }
+            for (CHouse* h : town.manager->getHouses()) benchmark::DoNotOptimize(h->getPosition());
         });
     state.counters["enemy queries/frame"] = steps ? double(town.quiet.queries) / double(steps) : 0.0;
-    state.SetLabel("500 houses, 100 of them lived in, a step, against reading each and one enemy query a lived-in house");
+    state.SetLabel("500 houses, 100 of them lived in, a step, against reading every house's place");
 }
 BENCHMARK(HouseManagerStep)->Unit(benchmark::kMicrosecond);
 

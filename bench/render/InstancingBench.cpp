@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "InstancingTestSupport.h"
+#include "PlainFloor.h"
 #include "SideBySide.h"
 #include "SceneTestSupport.h"
 #include "render/device/MovableNode.h"
@@ -29,14 +30,7 @@ struct PlainInstances {
         frustum.setFromMatrix(Matrix4::lookAtLH({0, 150, 0}, {0, 0, 0.001f}, {0, 0, 1}) *
                               Matrix4::perspectiveFovLH(1.2f, 1.0f, 1.0f, 2000.0f));
     }
-    void frame()
-    {
-        rows.clear();
-        for (const Vector3& p : at)
-            if (frustum.isSphereVisible(p, 3.0f))
-                rows.insert(rows.end(), {1, 0, 0, p.x, 0, 1, 0, p.y, 0, 0, 1, p.z});
-        benchmark::DoNotOptimize(rows.data());
-    }
+    void frame() { bench::visibleRows(frustum, at, 3.0f, rows); }
 };
 
 const char* instancingName(const benchmark::State& state) { return state.range(0) ? "instancing on" : "instancing off"; }

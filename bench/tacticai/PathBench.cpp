@@ -10,8 +10,11 @@
 #include <benchmark/benchmark.h>
 
 #include "RoutesAgainstTextbook.h"
+#include "SideBySide.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <climits>
 #include <cstdint>
 #include <deque>
@@ -224,12 +227,17 @@ void BM_PathFind(benchmark::State& state)
     Route route;
     route.reserve(1000);
     int result = 0;
-    for (auto _ : state) {
-        route.clear();
-        result = map.find(request, centre(c.sc, c.sr), centre(c.gc, c.gr), route, false);
-        benchmark::DoNotOptimize(route.data());
-    }
-    state.SetLabel(std::string(kCaseNames[which]) + (result == FIND_OK ? " found" : " none"));
+    TextbookAStar astar(map, request);
+    bench::sideBySide(
+        state,
+        [&] {
+            route.clear();
+            result = map.find(request, centre(c.sc, c.sr), centre(c.gc, c.gr), route, false);
+            benchmark::DoNotOptimize(route.data());
+        },
+        [&] { benchmark::DoNotOptimize(astar.search(c.sc, c.sr, c.gc, c.gr, request.tolerance).size()); });
+    state.SetLabel(std::to_string(side) + "x" + std::to_string(side) + " " + kCaseNames[which] +
+                   (result == FIND_OK ? " found" : " none") + ", against the textbook A* (BM_TextbookAStar)");
     state.counters["expanded"] = map.getLastExpanded();
     state.counters["points"] = static_cast<double>(route.size());
 
@@ -248,7 +256,8 @@ void BM_TextbookAStar(benchmark::State& state)
         cells = astar.search(c.sc, c.sr, c.gc, c.gr, request.tolerance).size();
         benchmark::DoNotOptimize(cells);
     }
-    state.SetLabel(std::string(kCaseNames[which]) + (cells ? " found" : " none"));
+    state.SetLabel("the reference of BM_PathFind: " + std::to_string(side) + "x" + std::to_string(side) + " " +
+                   kCaseNames[which] + (cells ? " found" : " none"));
     state.counters["cells"] = static_cast<double>(cells);
     state.counters["expanded"] = astar.expanded;
 }
@@ -296,6 +305,7 @@ void BM_TwoHundredRequests(benchmark::State& state)
     CPathFindMap& map = Maps::get().of(side, 0);
     const CPathFindUnit request = soldier();
     std::vector<std::pair<Vector3, Vector3>> orders;
+    std::vector<std::array<int, 4>> cells;
     Lcg rng{2024};
     while (orders.size() < 200) {
         const int sc = rng.next(side), sr = rng.next(side);
@@ -307,19 +317,29 @@ void BM_TwoHundredRequests(benchmark::State& state)
         }
         if (map.getWord(sc, sr, 0) & uint32_t(request.mask)) continue;  // units stand on open ground
         orders.push_back({centre(sc, sr), centre(gc, gr)});
+        cells.push_back({sc, sr, gc, gr});
     }
     Route route;
     int found = 0;
-    for (auto _ : state) {
-        found = 0;
-        for (const auto& [from, to] : orders) {
-            route.clear();
-            found += map.find(request, from, to, route, false) == FIND_OK;
-        }
-    }
+    TextbookAStar astar(map, request);
+    bench::sideBySide(
+        state,
+        [&] {
+            found = 0;
+            for (const auto& [from, to] : orders) {
+                route.clear();
+                found += map.find(request, from, to, route, false) == FIND_OK;
+            }
+        },
+        [&] {
+            for (const auto& q : cells) benchmark::DoNotOptimize(astar.search(q[0], q[1], q[2], q[3], request.tolerance).size());
+        },
+        double(orders.size()));
     state.counters["found"] = found;
+    state.SetLabel(std::to_string(side) + "x" + std::to_string(side) + " battlefield, 200 orders " +
+                   (anywhere ? "anywhere" : "within 60 cells") + ", against the textbook A* on the same orders");
 }
-BENCHMARK(BM_TwoHundredRequests)->ArgsProduct({{256, 1024}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoHundredRequests)->ArgsProduct({{256, 1024}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(5);
 
 /// A landscape of side × side tiles with low ground along a river.
 class BenchLandscape : public PathLandscape {
@@ -396,8 +416,42 @@ void BM_Rebuild(benchmark::State& state)
     CTacticPassabilityMap holder;
     holder.setLandscape(&land);
     holder.setSources(&sources);
-    for (auto _ : state) holder.rebuild();
+    // The reference: the plain rasterisation of the same things into a byte a cell: each cell's slope
+    // from its tile's corners, then every house's box, tree and object stamped on.
+    std::vector<PathHouse> houses;
+    std::vector<PathTree> trees;
+    std::vector<PathMisc> miscs;
+    sources.getHouses(houses);
+    sources.getTrees(trees);
+    sources.getMiscs(miscs);
+    const int side = tiles * 2;
+    std::vector<uint8_t> grid;
+    auto stamp = [&](float x0, float z0, float x1, float z1) {
+        const int c0 = std::max(0, int(x0 / kCell)), c1 = std::min(side - 1, int(x1 / kCell));
+        const int r0 = std::max(0, int(-z1 / kCell)), r1 = std::min(side - 1, int(-z0 / kCell));
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c) grid[size_t(r) * side + c] = 150;
+    };
+    bench::sideBySide(
+        state, [&] { holder.rebuild(); },
+        [&] {
+            grid.assign(size_t(side) * side, 0);
+            for (int r = 0; r < side; ++r)
+                for (int c = 0; c < side; ++c) {
+                    const int tc = std::min(c / 2, tiles - 2), tr = std::min(r / 2, tiles - 2);
+                    const float rise = std::abs(land.getVertex(tc + 1, tr + 1).y - land.getVertex(tc, tr).y);
+                    grid[size_t(r) * side + c] = rise > 2 * kCell ? 150 : 0;
+                }
+            for (const PathHouse& h : houses) stamp(h.boxMin.x, h.boxMin.z, h.boxMax.x, h.boxMax.z);
+            for (const PathTree& t : trees) stamp(t.position.x - 4, t.position.z - 4, t.position.x + 4, t.position.z + 4);
+            for (const PathMisc& m : miscs)
+                stamp(m.position.x - m.unpathRadius, m.position.z - m.unpathRadius, m.position.x + m.unpathRadius,
+                      m.position.z + m.unpathRadius);
+            benchmark::DoNotOptimize(grid.data());
+        });
     state.counters["cells"] = holder.getMap() ? holder.getMap()->getNodeCount() : 0;
+    state.SetLabel(std::to_string(tiles) + " x " + std::to_string(tiles) +
+                   " tiles, 300 houses, 3,000 trees, 200 objects, against stamping them on a plain byte grid");
 }
 BENCHMARK(BM_Rebuild)->Arg(128)->Arg(512)->Unit(benchmark::kMillisecond);
 
@@ -416,22 +470,47 @@ void BM_FootprintsPerStep(benchmark::State& state)
     for (const Vector3& p : soldiers) holder.addSoldierFootprint(p);
     for (const Vector3& p : tanks) holder.addTankFootprint(p);
     for (const Vector3& p : guns) holder.addGunFootprint(p);
-    for (auto _ : state) {
-        for (Vector3& p : soldiers) {
-            holder.removeSoldierFootprint(p);
-            p.x += 1;
-            holder.addSoldierFootprint(p);
+    // The reference: a plain count a cell, each footprint a square taken off and laid again.
+    constexpr int kSide = 1024;
+    std::vector<uint16_t> counts(size_t(kSide) * kSide, 0);
+    std::vector<Vector3> plainSoldiers = soldiers, plainTanks = tanks, plainGuns = guns;
+    auto lay = [&](const Vector3& p, int half, int delta) {
+        const int c = std::clamp(int(p.x / kCell), half, kSide - 1 - half), r = std::clamp(int(-p.z / kCell), half, kSide - 1 - half);
+        for (int dr = -half; dr <= half; ++dr)
+            for (int dc = -half; dc <= half; ++dc) counts[size_t(r + dr) * kSide + size_t(c + dc)] += uint16_t(delta);
+    };
+    auto move = [&](std::vector<Vector3>& units, int half, float dx) {
+        for (Vector3& p : units) {
+            lay(p, half, -1);
+            p.x += dx;
+            lay(p, half, 1);
         }
-        for (Vector3& p : tanks) {
-            holder.removeTankFootprint(p);
-            p.x += 3;
-            holder.addTankFootprint(p);
-        }
-        for (Vector3& p : guns) {
-            holder.removeGunFootprint(p);
-            holder.addGunFootprint(p);
-        }
-    }
+    };
+    bench::sideBySide(
+        state,
+        [&] {
+            for (Vector3& p : soldiers) {
+                holder.removeSoldierFootprint(p);
+                p.x += 1;
+                holder.addSoldierFootprint(p);
+            }
+            for (Vector3& p : tanks) {
+                holder.removeTankFootprint(p);
+                p.x += 3;
+                holder.addTankFootprint(p);
+            }
+            for (Vector3& p : guns) {
+                holder.removeGunFootprint(p);
+                holder.addGunFootprint(p);
+            }
+        },
+        [&] {
+            move(plainSoldiers, 0, 1);
+            move(plainTanks, 2, 3);
+            move(plainGuns, 1, 0);
+            benchmark::DoNotOptimize(counts.data());
+        });
+    state.SetLabel("300 soldiers, 30 tanks, 20 guns on 512 x 512 tiles, against squares counted on a plain grid");
 }
 BENCHMARK(BM_FootprintsPerStep)->Unit(benchmark::kMicrosecond);
 

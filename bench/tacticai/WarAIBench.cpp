@@ -12,6 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "SideBySide.h"
+
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,24 +86,80 @@ struct WarBattle {
     }
 };
 
+/// The squads' centres of each side, for the textbook choices the benchmarks are set beside.
+struct SquadCentres {
+    std::vector<Vector3> side[2];
+    explicit SquadCentres(const WarBattle& battle)
+    {
+        for (size_t i = 0; i < battle.units.size(); i += 10) {
+            Vector3 c(0, 0, 0);
+            for (size_t k = i; k < i + 10 && k < battle.units.size(); ++k) c = c + battle.units[k]->getPosition() * 0.1f;
+            side[battle.units[i]->getPlayerId() ? 1 : 0].push_back(c);
+        }
+    }
+};
+
 void BM_WarAIUpdate500ASide(benchmark::State& state)
 {
     WarBattle battle;
-    for (auto _ : state) {
-        battle.ai->executeAI(1.0f / 30.0f);
-        benchmark::DoNotOptimize(battle.ai->mode);
-    }
+    // The reference: the textbook choice of targets, each of the computer's squads sent at the
+    // nearest enemy squad found by testing every one.
+    const SquadCentres centres(battle);
+    bench::sideBySide(
+        state,
+        [&] {
+            battle.ai->executeAI(1.0f / 30.0f);
+            benchmark::DoNotOptimize(battle.ai->mode);
+        },
+        [&] {
+            int chosen = 0;
+            for (const Vector3& own : centres.side[1]) {
+                float best = 1e30f;
+                int target = -1;
+                for (size_t e = 0; e < centres.side[0].size(); ++e) {
+                    const Vector3 d = centres.side[0][e] - own;
+                    const float d2 = d.x * d.x + d.z * d.z;
+                    if (d2 < best) best = d2, target = int(e);
+                }
+                chosen += target;
+            }
+            benchmark::DoNotOptimize(chosen);
+        });
     state.counters["groups"] = double(battle.ai->attackingGroups->getGroups().size());
+    state.SetLabel("50 squads of 10 a side over 16 zones, an update, against each squad sent at the nearest enemy squad");
 }
 BENCHMARK(BM_WarAIUpdate500ASide)->Unit(benchmark::kMicrosecond);
 
 void BM_ZoneScan1000Units(benchmark::State& state)
 {
     WarBattle battle;
-    for (auto _ : state) {
-        battle.zones->updateStats(1, -1, battle.units);
-        benchmark::DoNotOptimize(battle.zones->getZone(0));
-    }
+    // The reference: the units binned by a division into the 4 x 4 zones, a count and a centre a side.
+    struct Stats {
+        int count[2];
+        float x[2], z[2];
+    };
+    std::vector<Stats> plain(16);
+    bench::sideBySide(
+        state,
+        [&] {
+            battle.zones->updateStats(1, -1, battle.units);
+            benchmark::DoNotOptimize(battle.zones->getZone(0));
+        },
+        [&] {
+            for (Stats& z : plain) z = {};
+            for (const TLBaseUnit* u : battle.units) {
+                const Vector3 p = u->getPosition();
+                const int zx = std::clamp(int(p.x / 1500.0f), 0, 3), zz = std::clamp(int(-p.z / 1500.0f), 0, 3);
+                Stats& z = plain[size_t(zz * 4 + zx)];
+                const int side = u->getPlayerId() ? 1 : 0;
+                ++z.count[side];
+                z.x[side] += p.x;
+                z.z[side] += p.z;
+            }
+            benchmark::DoNotOptimize(plain.data());
+        },
+        double(battle.units.size()));
+    state.SetLabel("1,000 soldiers over 16 zones, their stats, against binning them by division with a count and a centre");
 }
 BENCHMARK(BM_ZoneScan1000Units)->Unit(benchmark::kMicrosecond);
 

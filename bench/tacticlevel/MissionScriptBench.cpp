@@ -7,6 +7,7 @@
 #include <string>
 
 #include "BenchShell.h"
+#include "SideBySide.h"
 #include "core/config/CVar.h"
 #include "engine/command/CommonCmdQueueManager.h"
 #include "engine/command/GameTimer.h"
@@ -95,6 +96,24 @@ MissionWorld& missionWorld()
     return world;
 }
 
+/// The reference of the script's step: the time gathered and an empty "update" called every two seconds from a bare Lua state.
+struct BareUpdate {
+    lua_State* L = luaL_newstate();
+    float gathered = 0;
+    BareUpdate() { luaL_dostring(L, "function update() return false end"); }
+    ~BareUpdate() { lua_close(L); }
+    void step(float dt)
+    {
+        gathered += dt;
+        if (gathered < 2.0f) return;
+        gathered = 0;
+        lua_getglobal(L, "update");
+        lua_pcall(L, 0, 1, 0);
+        benchmark::DoNotOptimize(lua_toboolean(L, -1));
+        lua_pop(L, 1);
+    }
+};
+
 /// One game step of 1/30 s: the time gathers, the "update" runs every 61st step, the win check every step.
 void BM_MissionScriptGameStep(benchmark::State& state)
 {
@@ -104,8 +123,10 @@ void BM_MissionScriptGameStep(benchmark::State& state)
         return;
     }
     LevelScriptPart& script = *w.level->getParts().script;
-    for (auto _ : state) script.update(1.0f / 30.0f);
+    BareUpdate bare;
+    bench::sideBySide(state, [&] { script.update(1.0f / 30.0f); }, [&] { bare.step(1.0f / 30.0f); });
     benchmark::DoNotOptimize(w.level->getState());
+    state.SetLabel("Ashford's map with an empty mission script, a step, against a bare Lua state's update every 61st step");
 }
 BENCHMARK(BM_MissionScriptGameStep);
 
@@ -118,8 +139,10 @@ void BM_MissionScriptUpdateCall(benchmark::State& state)
         return;
     }
     LevelScriptPart& script = *w.level->getParts().script;
-    for (auto _ : state) script.update(2.5f);
+    BareUpdate bare;
+    bench::sideBySide(state, [&] { script.update(2.5f); }, [&] { bare.step(2.5f); });
     benchmark::DoNotOptimize(w.level->getState());
+    state.SetLabel("Ashford's map, a step that calls the empty update, against the same call in a bare Lua state");
 }
 BENCHMARK(BM_MissionScriptUpdateCall);
 
@@ -149,11 +172,22 @@ void runCallText(benchmark::State& state, const std::string& call)
     if (!TLUnitManager::getInstance()) emptyUnits = std::make_unique<TLUnitManager>();
     lua_State* L = w.scripts->getState();
     w.scripts->registerFunction("bench_bare_number", bareNumberFunction);
-    const std::string chunk = "local id = ...; for i = 1, 1000 do " + call + " end";
-    for (auto _ : state) {
-        luaL_loadstring(L, chunk.c_str());
-        lua_pushnumber(L, 1);
-        lua_call(L, 1, 0);
+    auto run = [L](const std::string& text) {
+        const std::string chunk = "local id = ...; for i = 1, 1000 do " + text + " end";
+        return [L, chunk] {
+            luaL_loadstring(L, chunk.c_str());
+            lua_pushnumber(L, 1);
+            lua_call(L, 1, 0);
+        };
+    };
+    const std::string bare = "bench_bare_number(id)";
+    if (call == bare) {
+        const auto project = run(call);
+        for (auto _ : state) project();
+        state.SetLabel("the reference of the library's calls: 1,000 calls of a bare Lua C function in Ashford's mission state");
+    } else {
+        bench::sideBySide(state, run(call), run(bare), 1000);
+        state.SetLabel("1,000 calls of " + call + " in Ashford's mission state, against a bare Lua C function");
     }
     state.SetItemsProcessed(state.iterations() * 1000);
 }

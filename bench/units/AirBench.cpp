@@ -1,6 +1,9 @@
 /** @file AirBench.cpp One game step of 100 aircraft in flight: circling, chasing and firing runs, turns away and back. */
 #include <benchmark/benchmark.h>
 
+#include "PlainFloor.h"
+#include "SideBySide.h"
+
 #include "app/GameParams.h"
 #include "engine/command/GameTimer.h"
 #include "engine/factory/EnumRegistry.h"
@@ -109,16 +112,22 @@ void BM_GameStep100AircraftInFlight(benchmark::State& state)
     // Shot-down planes fall and idle ones go down: a fresh sky every 300 steps keeps 100 in flight.
     auto sky = std::make_unique<Sky>();
     int n = 0;
-    for (auto _ : state) {
-        if (++n % 300 == 0) {
-            state.PauseTiming();
-            sky.reset();
-            sky = std::make_unique<Sky>();
-            state.ResumeTiming();
-        }
-        sky->manager->update(true);
+    // The reference: the textbook flight, each plane straight for a point 3,000 ahead at its speed.
+    bench::PlainMarch plain;
+    for (int i = 0; i < sky->manager->getUnitCount(); ++i) {
+        const Vector3 p = sky->manager->getUnit(i)->getPosition();
+        plain.add(p, Vector3(p.x, p.y, p.z - 3000.0f), 80.0f);
     }
+    bench::sideBySide(
+        state, [&] { sky->manager->update(true); }, [&] { plain.step(1.0f / 30.0f); }, 1.0,
+        [&] {
+            if (++n % 600 == 0) {
+                sky.reset();
+                sky = std::make_unique<Sky>();
+            }
+        });
     state.counters["planes"] = double(sky->manager->getUnitCount());
+    state.SetLabel("100 aircraft in flight, a step, against each flying straight for a point ahead");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "SceneTestSupport.h"
+#include "SideBySide.h"
 #include "app/GameParams.h"
 #include "core/config/CVar.h"
 #include "engine/command/GameTimer.h"
@@ -27,6 +28,7 @@
 #include "units/weapons/CShotManager.h"
 #include "units/weapons/GunsManager.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -173,13 +175,36 @@ void BM_FiftyGunsShellingOneStep(benchmark::State& state)
     int firing = 0;
     for (TLArtilleryUnit* gun : guns) firing += gun->getMainQueue()->isExecuting("AICFire");
     double inFlight = 0.0;
-    for (auto _ : state) {
-        step();
-        inFlight += double(shots.getShots().size());
+    long steps = 0;
+    // The reference: the textbook shelling, as many shells as are in the air (about 40) integrated under gravity
+    // in a plain array, each fired again from its gun when it comes down on the hills.
+    struct Shell {
+        Vector3 at, velocity, from;
+    };
+    std::vector<Shell> shells;
+    for (size_t i = 0; i < std::max<size_t>(40, shots.getShots().size()); ++i) {
+        const Vector3 from = guns[i % guns.size()]->getPosition();
+        shells.push_back({from, Vector3(0, 120, -120), from});
     }
+    bench::sideBySide(
+        state,
+        [&] {
+            step();
+            inFlight += double(shots.getShots().size());
+            ++steps;
+        },
+        [&] {
+            for (Shell& s : shells) {
+                s.velocity.y -= 9.8f / 30.0f;
+                s.at = s.at + s.velocity * (1.0f / 30.0f);
+                if (s.at.y < field.hills.getHeight(s.at.x, -s.at.z)) s.at = s.from, s.velocity = Vector3(0, 120, -120);
+            }
+            benchmark::DoNotOptimize(shells.data());
+        });
     state.counters["guns"] = double(guns.size());
     state.counters["firing"] = double(firing);
-    state.counters["shells in flight"] = benchmark::Counter(inFlight, benchmark::Counter::kAvgIterations);
+    state.counters["shells in flight"] = steps ? inFlight / double(steps) : 0.0;
+    state.SetLabel("50 of the shipped guns shelling 1,500 ahead on gentle hills, a step, against the shells integrated in a plain array");
     if (infinite) infinite->setFromText(before.c_str());
 }
 BENCHMARK(BM_FiftyGunsShellingOneStep)->Unit(benchmark::kMicrosecond);
@@ -191,8 +216,24 @@ void BM_FiftyGunsIdleOnHillsOneStep(benchmark::State& state)
     std::vector<TLArtilleryUnit*> guns = field.guns(50);
     for (int i = 0; i < 30; ++i) field.manager->update(true);
     const int rays = field.physics->rayCastCount;
-    for (auto _ : state) field.manager->update(true);
-    state.counters["rays/step"] = benchmark::Counter(double(field.physics->rayCastCount - rays), benchmark::Counter::kAvgIterations);
+    long steps = 0;
+    // The reference: each gun's four corners and its crew's feet read from the hills' own heights.
+    std::vector<Vector3> at;
+    for (TLArtilleryUnit* gun : guns) at.push_back(gun->getPosition());
+    bench::sideBySide(
+        state,
+        [&] {
+            field.manager->update(true);
+            ++steps;
+        },
+        [&] {
+            float sum = 0;
+            for (const Vector3& p : at)
+                for (int k = 0; k < 8; ++k) sum += field.hills.getHeight(p.x + float(k & 1) * 2, -p.z - float(k >> 1));
+            benchmark::DoNotOptimize(sum);
+        });
+    state.counters["rays/step"] = steps ? double(field.physics->rayCastCount - rays) / double(steps) : 0.0;
+    state.SetLabel("50 idle guns of the shipped kinds on gentle hills, a step, against eight heights each read from the hills");
 }
 BENCHMARK(BM_FiftyGunsIdleOnHillsOneStep)->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,9 @@
 /** @file CavalryBench.cpp One game step of 300 horsemen of data/ riding on the path map beside 200 grazing cows and flying crows. */
 #include <benchmark/benchmark.h>
 
+#include "PlainFloor.h"
+#include "SideBySide.h"
+
 #include "SceneTestSupport.h"
 #include "app/GameParams.h"
 #include "engine/command/EngineLogicStep.h"
@@ -160,12 +163,15 @@ void BM_Step300HorsemenAnd200AnimalsAndBirds(benchmark::State& state)
     ride.sendIdleRiders();
     // Under way: the first routes asked, the first clips loaded, the birds off their first perches.
     for (int i = 0; i < 60; ++i) ride.step();
-    for (auto _ : state) {
-        state.PauseTiming();
-        ride.sendIdleRiders();
-        state.ResumeTiming();
-        ride.step();
+    // The reference: the textbook march, each rider and beast straight for a goal 2,600 away at a gallop.
+    bench::PlainMarch plain;
+    for (int i = 0; i < ride.manager->getUnitCount(); ++i) {
+        const Vector3 p = ride.manager->getUnit(i)->getPosition();
+        plain.add(p, Vector3(p.x, p.y, p.z - 2600.0f), 12.0f);
     }
+    bench::sideBySide(
+        state, [&] { ride.step(); }, [&] { plain.step(1.0f / 30.0f); }, 1.0, [&] { ride.sendIdleRiders(); });
+    state.SetLabel("300 horsemen riding and 200 animals and birds, a step, against each going straight for its goal");
     int riding = 0, galloping = 0, beasts = 0, flying = 0, walking = 0;
     for (int i = 0; i < ride.manager->getUnitCount(); ++i) {
         const TLBaseUnit* unit = ride.manager->getUnit(i);

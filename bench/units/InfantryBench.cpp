@@ -18,6 +18,7 @@
 #include "render/objects/MovableEncodedRO.h"
 #include "FlatPathLand.h"
 #include "../GroundContact.h"
+#include "../PlainFloor.h"
 #include "../SideBySide.h"
 #include "tacticai/path/PathMapSources.h"
 #include "tacticai/path/TacticPassabilityMap.h"
@@ -280,13 +281,26 @@ void countOrders(const InfantryFight& fight, int& moving, int& attacking)
     }
 }
 
+/// The fight's men as the textbook fight step's, where they stand now.
+bench::PlainFight plainFight(const InfantryFight& fight)
+{
+    bench::PlainFight plain;
+    for (int i = 0; i < fight.manager->getUnitCount(); ++i) {
+        const TLBaseUnit* unit = fight.manager->getUnit(i);
+        plain.add(unit->getPosition().x, unit->getPosition().z, unit->getPlayerId());
+    }
+    return plain;
+}
+
 void BM_Step1000SoldiersMarchingAndFiring(benchmark::State& state)
 {
     InfantryFight fight;
     // Into the march and the fight: the first routes asked, the first clips loaded.
     for (int i = 0; i < 60; ++i) fight.step();
     const long shotsBefore = fight.shots;
-    for (auto _ : state) fight.step();
+    bench::PlainFight plain = plainFight(fight);
+    bench::sideBySide(state, [&] { fight.step(); }, [&] { plain.step(1.0f / 30.0f); });
+    state.SetLabel("1,000 soldiers marching and firing, a step, against the textbook step: every enemy tested, walk or fire");
     int moving = 0, firing = 0;
     countOrders(fight, moving, firing);
     state.counters["soldiers"] = double(fight.manager->getUnitCount());
@@ -301,7 +315,9 @@ void BM_Step1000SoldiersAttacking1000(benchmark::State& state)
     // Into the attacks: the ranges drawn, the first approaches planned.
     for (int i = 0; i < 60; ++i) fight.step();
     const long shotsBefore = fight.shots;
-    for (auto _ : state) fight.step();
+    bench::PlainFight plain = plainFight(fight);
+    bench::sideBySide(state, [&] { fight.step(); }, [&] { plain.step(1.0f / 30.0f); });
+    state.SetLabel("1,000 soldiers attacking 1,000, a step, against the textbook step: every enemy tested, walk or fire");
     int attacking = 0;
     for (int i = 0; i < fight.manager->getUnitCount(); ++i)
         attacking += fight.manager->getUnit(i)->getMainQueue()->findCommandInTree("AICInAttack") ? 1 : 0;
@@ -400,17 +416,34 @@ void BM_CrowdedFieldStep(benchmark::State& state)
         state.counters["moving"] = moving;
         state.counters["attacking"] = attacking;
     }
+    state.SetLabel("the project side of BM_CrowdedFieldStepAgainstLinear, alone for instruction counts: " +
+                   std::to_string(state.range(0)) + " men");
 }
 
 /// One crowded field's making alone: every man's free place found (argument: men).
 void BM_CrowdedFieldPlacement(benchmark::State& state)
 {
     int placed = 0;
-    for (auto _ : state) {
-        InfantryFight fight(InfantryFight::Field{int(state.range(0))});
-        placed = fight.manager->getUnitCount();
-    }
+    // The reference: as many men put on a plain grid of taken cells, each on the first free cell from his own.
+    std::vector<char> taken;
+    const int side = 160 * 4;
+    bench::sideBySide(
+        state,
+        [&] {
+            InfantryFight fight(InfantryFight::Field{int(state.range(0))});
+            placed = fight.manager->getUnitCount();
+        },
+        [&] {
+            taken.assign(size_t(side) * side, 0);
+            for (int i = 0; i < int(state.range(0)); ++i) {
+                size_t cell = size_t(side / 2 + (i % 40) / 2) * side + size_t(side / 2 + (i / 40) / 2);
+                while (taken[cell]) cell = (cell + 1) % taken.size();
+                taken[cell] = 1;
+            }
+            benchmark::DoNotOptimize(taken.data());
+        });
     state.counters["men"] = placed;
+    state.SetLabel(std::to_string(placed) + " men placed on flat 160 x 160 tiles with the fight made, against the first free cell of a plain grid");
 }
 
 /**

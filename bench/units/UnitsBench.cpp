@@ -1,6 +1,8 @@
 /** @file UnitsBench.cpp The unit manager's step, its area query and the nearest-enemy searches with 2,000 units. */
 #include <benchmark/benchmark.h>
 
+#include "SideBySide.h"
+
 #include "app/GameParams.h"
 #include "engine/command/GameTimer.h"
 #include "engine/factory/EnumRegistry.h"
@@ -101,11 +103,48 @@ struct Battlefield {
     }
 };
 
+/// The units as plain records, for the textbook loops the benchmarks are set beside.
+struct PlainUnit {
+    Vector3 at;
+    int player;
+    bool walks;
+};
+
+std::vector<PlainUnit> plainUnits(const Battlefield& field)
+{
+    std::vector<PlainUnit> units;
+    for (int i = 0; i < field.manager->getUnitCount(); ++i) {
+        TLBaseUnit* u = field.manager->getUnit(i);
+        units.push_back({u->getPosition(), u->getPlayerId(), (i / 20) % 2 == 1});
+    }
+    return units;
+}
+
 void BM_UnitManagerStep2000Units200Squads(benchmark::State& state)
 {
     Battlefield field;
-    for (auto _ : state) field.manager->update(false);
+    // The reference: the least a step does, every walking unit moved on by its speed.
+    std::vector<PlainUnit> plain = plainUnits(field);
+    bench::sideBySide(
+        state, [&] { field.manager->update(false); },
+        [&] {
+            for (PlainUnit& u : plain)
+                if (u.walks) u.at.z -= 3.0f / 30.0f;
+            benchmark::DoNotOptimize(plain.data());
+        });
     state.counters["units"] = double(field.manager->getUnitCount());
+    state.SetLabel("200 squads of 10 riflemen, half walking, a step, against moving the walkers in a plain array");
+}
+
+/// The textbook area query: every unit of the array tested for its owner and distance.
+int plainAreaScan(const std::vector<PlainUnit>& units, std::vector<const PlainUnit*>& out)
+{
+    out.clear();
+    for (const PlainUnit& u : units) {
+        const float dx = u.at.x - 1800.0f, dz = u.at.z + 1800.0f;
+        if (u.player == 1 && dx * dx + dz * dz <= 500.0f * 500.0f) out.push_back(&u);
+    }
+    return int(out.size());
 }
 
 void BM_FilterOwnerAndArea2000Units(benchmark::State& state)
@@ -117,12 +156,18 @@ void BM_FilterOwnerAndArea2000Units(benchmark::State& state)
     PtrArray out;
     out.reserve(256);
     int found = 0;
-    for (auto _ : state) {
-        out.clear();
-        found = field.manager->getUnits(filter, &out);
-        benchmark::DoNotOptimize(found);
-    }
+    const std::vector<PlainUnit> plain = plainUnits(field);
+    std::vector<const PlainUnit*> plainOut;
+    bench::sideBySide(
+        state,
+        [&] {
+            out.clear();
+            found = field.manager->getUnits(filter, &out);
+            benchmark::DoNotOptimize(found);
+        },
+        [&] { benchmark::DoNotOptimize(plainAreaScan(plain, plainOut)); });
     state.counters["found"] = double(found);
+    state.SetLabel("one player's units within 500 of a point among 2,000, against a plain scan of an array");
 }
 
 void BM_FilterOwnerAndArea2000UnitsPlainScan(benchmark::State& state)
@@ -133,23 +178,50 @@ void BM_FilterOwnerAndArea2000UnitsPlainScan(benchmark::State& state)
     filter.setArea(Vector3(1800.0f, 0.0f, -1800.0f), 500.0f, false);
     std::vector<TLBaseUnit*> out(2000);
     int found = 0;
-    for (auto _ : state) {
-        found = field.manager->getUnitsArray(filter, out.data(), int(out.size()));
-        benchmark::DoNotOptimize(found);
-    }
+    const std::vector<PlainUnit> plain = plainUnits(field);
+    std::vector<const PlainUnit*> plainOut;
+    bench::sideBySide(
+        state,
+        [&] {
+            found = field.manager->getUnitsArray(filter, out.data(), int(out.size()));
+            benchmark::DoNotOptimize(found);
+        },
+        [&] { benchmark::DoNotOptimize(plainAreaScan(plain, plainOut)); });
     state.counters["found"] = double(found);
+    state.SetLabel("the same query into a caller's array, against a plain scan of an array");
 }
 
 void BM_NearestEnemyOfEveryUnit(benchmark::State& state)
 {
     Battlefield field;
     int withEnemy = 0;
-    for (auto _ : state) {
-        withEnemy = 0;
-        for (int i = 0; i < field.manager->getUnitCount(); ++i) withEnemy += field.manager->getUnit(i)->findNearestEnemy() != nullptr;
-        benchmark::DoNotOptimize(withEnemy);
-    }
+    // The reference: the textbook search, each unit against every unit of the other side within fire range.
+    const std::vector<PlainUnit> plain = plainUnits(field);
+    bench::sideBySide(
+        state,
+        [&] {
+            withEnemy = 0;
+            for (int i = 0; i < field.manager->getUnitCount(); ++i)
+                withEnemy += field.manager->getUnit(i)->findNearestEnemy() != nullptr;
+            benchmark::DoNotOptimize(withEnemy);
+        },
+        [&] {
+            int found = 0;
+            for (const PlainUnit& u : plain) {
+                float best = 300.0f * 300.0f;
+                const PlainUnit* nearest = nullptr;
+                for (const PlainUnit& e : plain) {
+                    if (e.player == u.player) continue;
+                    const float dx = e.at.x - u.at.x, dz = e.at.z - u.at.z, d = dx * dx + dz * dz;
+                    if (d < best) best = d, nearest = &e;
+                }
+                found += nearest != nullptr;
+            }
+            benchmark::DoNotOptimize(found);
+        },
+        double(field.manager->getUnitCount()));
     state.counters["withEnemy"] = double(withEnemy);
+    state.SetLabel("2,000 riflemen of two sides, against each one tested with every enemy within 300");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 /** @file UnitsContentBench.cpp The game's infantry from data/: making units from templates, saving and loading them, and drawing skinned soldiers. */
 #include <benchmark/benchmark.h>
 
+#include "PlainFloor.h"
 #include "SceneTestSupport.h"
+#include "SideBySide.h"
 #include "app/GameParams.h"
 #include "core/attr/Attr.h"
 #include "engine/command/GameTimer.h"
@@ -124,6 +126,17 @@ struct InfantryField : scenetest::SceneFixture {
     }
 };
 
+/// The field's units as plain records, for the plain save and load they are set beside.
+std::vector<bench::PlainRecord> plainRecords(InfantryField& field)
+{
+    std::vector<bench::PlainRecord> records;
+    for (int i = 0; i < field.manager->getUnitCount(); ++i) {
+        const Vector3 p = field.manager->getUnit(i)->getPosition();
+        records.push_back({"rifleman_ussr", p.x, p.y, p.z, 100.0f});
+    }
+    return records;
+}
+
 void BM_Make1000UnitsFromTemplates(benchmark::State& state)
 {
     InfantryField field;
@@ -131,15 +144,24 @@ void BM_Make1000UnitsFromTemplates(benchmark::State& state)
         field.manager->removeUnit(first, true);
     std::vector<TLBaseUnit*> made;
     made.reserve(1000);
-    for (auto _ : state) {
-        for (int i = 0; i < 1000; ++i) made.push_back(field.manager->createUnit("rifleman_ussr", 1));
-        state.PauseTiming();
-        for (TLBaseUnit* u : made)
-            if (u) field.manager->removeUnit(u, true);
-        made.clear();
-        state.ResumeTiming();
-    }
+    // The reference: 1,000 plain records copied from one template record.
+    const bench::PlainRecord model{"rifleman_ussr", 0, 0, 0, 100};
+    std::vector<std::unique_ptr<bench::PlainRecord>> plain;
+    bench::sideBySide(
+        state, [&] { for (int i = 0; i < 1000; ++i) made.push_back(field.manager->createUnit("rifleman_ussr", 1)); },
+        [&] {
+            for (int i = 0; i < 1000; ++i) plain.push_back(std::make_unique<bench::PlainRecord>(model));
+            benchmark::DoNotOptimize(plain.data());
+        },
+        1000,
+        [&] {
+            for (TLBaseUnit* u : made)
+                if (u) field.manager->removeUnit(u, true);
+            made.clear();
+            plain.clear();
+        });
     state.counters["units"] = 1000;
+    state.SetLabel("1,000 riflemen from the shipped rifleman_ussr, against as many plain records copied from one");
 }
 
 constexpr int kSaveFlags = TLBaseUnit::kSavePlacement | TLBaseUnit::kSaveNames | TLBaseUnit::kSaveState;
@@ -148,12 +170,17 @@ void BM_Save1000UnitsIn125Squads(benchmark::State& state)
 {
     InfantryField field;
     field.squads(125, 1);
-    for (auto _ : state) {
-        AttrHolder game = AttrHolder::createObject("Game");
-        field.manager->saveToAttribute(game, 1, 3, kSaveFlags);
-        benchmark::DoNotOptimize(game);
-    }
+    const std::vector<bench::PlainRecord> plain = plainRecords(field);
+    bench::sideBySide(
+        state,
+        [&] {
+            AttrHolder game = AttrHolder::createObject("Game");
+            field.manager->saveToAttribute(game, 1, 3, kSaveFlags);
+            benchmark::DoNotOptimize(game);
+        },
+        [&] { benchmark::DoNotOptimize(bench::writeRecords(plain)); });
     state.counters["units"] = double(field.manager->getUnitCount());
+    state.SetLabel("125 squads of the shipped riflemen saved, against each one's type, place and health as a line of text");
 }
 
 void BM_Load1000UnitsIn125Squads(benchmark::State& state)
@@ -165,16 +192,21 @@ void BM_Load1000UnitsIn125Squads(benchmark::State& state)
     const AttrHolder saved = game.getObjectAttribute("UnitManager", false).getObjectAttribute("Squads", false);
     std::vector<AttrHolder> records;
     for (const auto& [name, child] : saved) records.push_back(AttrHolder::fromAttribute(child));
+    const std::string text = bench::writeRecords(plainRecords(field));
     while (field.manager->getSquadCount()) field.manager->deleteSquad(field.manager->getSquad(0));
     int units = 0;
-    for (auto _ : state) {
-        for (const AttrHolder& record : records) field.manager->createSquadFromRecord(record, 1);
-        state.PauseTiming();
-        units = field.manager->getUnitCount();
-        while (field.manager->getSquadCount()) field.manager->deleteSquad(field.manager->getSquad(0));
-        state.ResumeTiming();
-    }
+    bench::sideBySide(
+        state,
+        [&] {
+            for (const AttrHolder& record : records) field.manager->createSquadFromRecord(record, 1);
+            units = field.manager->getUnitCount();
+        },
+        [&] { benchmark::DoNotOptimize(bench::readRecords(text)); }, 1.0,
+        [&] {
+            while (field.manager->getSquadCount()) field.manager->deleteSquad(field.manager->getSquad(0));
+        });
     state.counters["units"] = double(units);
+    state.SetLabel("125 squads of the shipped riflemen made from their records, against reading lines of type, place and health");
 }
 
 void BM_Draw500SkinnedSoldiers(benchmark::State& state)
@@ -184,13 +216,21 @@ void BM_Draw500SkinnedSoldiers(benchmark::State& state)
     while (field.manager->getUnitCount() > 500) field.manager->removeUnit(field.manager->getUnit(field.manager->getUnitCount() - 1), true);
     field.frame();  // makes the figures' instance object
     Scene::MovableEncodedRO::stepTime() = 1.0f / 30.0f;
+    std::vector<Vector3> at;
+    for (int i = 0; i < field.manager->getUnitCount(); ++i) at.push_back(field.manager->getUnit(i)->getPosition());
+    std::vector<float> rows;
     const int32_t before = CSceneManager::bufferDrawCalls();
-    for (auto _ : state) {
-        for (int i = 0; i < field.manager->getUnitCount(); ++i)
-            if (Scene::Renderable* figure = field.manager->getUnit(i)->getRenderObject()) figure->update();
-        field.frame();
-    }
+    bench::sideBySide(
+        state,
+        [&] {
+            for (int i = 0; i < field.manager->getUnitCount(); ++i)
+                if (Scene::Renderable* figure = field.manager->getUnit(i)->getRenderObject()) figure->update();
+            field.frame();
+        },
+        [&] { bench::visibleRows(field.scene->getCamera()->getFrustum(), at, 2.0f, rows); });
     state.counters["draws"] = double(CSceneManager::bufferDrawCalls() - before) / double(state.iterations());
+    state.SetLabel(std::string(state.range(0) ? "instancing on" : "instancing off") +
+                   ": 500 of the shipped riflemen drawn, against a frustum test and the rows of each written to a buffer");
     state.counters["soldiers"] = double(field.manager->getUnitCount());
     Scene::MovableEncodedRO::stepTime() = 0.0f;
 }

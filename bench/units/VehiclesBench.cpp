@@ -1,6 +1,9 @@
 /** @file VehiclesBench.cpp One game step of 200 tanks driving and fighting: moves, terrain following, mounts choosing and firing. */
 #include <benchmark/benchmark.h>
 
+#include "PlainFloor.h"
+#include "SideBySide.h"
+
 #include "app/GameParams.h"
 #include "engine/command/GameTimer.h"
 #include "engine/factory/EnumRegistry.h"
@@ -210,10 +213,25 @@ struct TankBattle {
     }
 };
 
+/// The tanks as the textbook fight step's, where they stand now, with a tank's reach and speed.
+bench::PlainFight plainTanks(const TankBattle& battle)
+{
+    bench::PlainFight plain;
+    plain.range = 600.0f;
+    plain.speed = 8.0f;
+    for (int i = 0; i < battle.manager->getUnitCount(); ++i) {
+        const TLBaseUnit* tank = battle.manager->getUnit(i);
+        plain.add(tank->getPosition().x, tank->getPosition().z, tank->getPlayerId());
+    }
+    return plain;
+}
+
 void BM_Step200TanksDrivingAndFighting(benchmark::State& state)
 {
     TankBattle battle;
-    for (auto _ : state) battle.step(false);
+    bench::PlainFight plain = plainTanks(battle);
+    bench::sideBySide(state, [&] { battle.step(false); }, [&] { plain.step(1.0f / 30.0f); });
+    state.SetLabel("200 tanks driving and fighting, a step, against the textbook step: every enemy tested, drive or fire");
     state.counters["tanks"] = double(battle.manager->getUnitCount());
     state.counters["shots"] = double(battle.weapons.shots);
     state.counters["rays"] = double(battle.physics->rayCastCount);
@@ -222,7 +240,9 @@ void BM_Step200TanksDrivingAndFighting(benchmark::State& state)
 void BM_Step200TanksWithThePhysicsStep(benchmark::State& state)
 {
     TankBattle battle;
-    for (auto _ : state) battle.step(true);
+    bench::PlainFight plain = plainTanks(battle);
+    bench::sideBySide(state, [&] { battle.step(true); }, [&] { plain.step(1.0f / 30.0f); });
+    state.SetLabel("200 tanks with the physics step, against the textbook step: every enemy tested, drive or fire");
     state.counters["shots"] = double(battle.weapons.shots);
 }
 

@@ -1,6 +1,11 @@
 /** @file WeaponsBench.cpp Shots in flight with their ray casts, and explosions among units, on a physics battlefield. */
 #include <benchmark/benchmark.h>
 
+#include "SideBySide.h"
+
+#include <algorithm>
+#include <cmath>
+
 #include "core/attr/OIPLoader.h"
 #include "core/maths/RandomTable.h"
 #include "engine/command/GameTimer.h"
@@ -132,17 +137,50 @@ void BM_ShotsInFlight(benchmark::State& state)
     const int n = int(state.range(0));
     while (int(field.shots->getShotCount()) < n) field.fireOne();
     int64_t steps = 0;
-    for (auto _ : state) {
-        field.shots->update(1.0f / 30.0f);
-        ++steps;
-        state.PauseTiming();
-        // Shots that hit something or timed out are replaced, so every step flies n of them.
-        while (int(field.shots->getShotCount()) < n) field.fireOne();
-        state.ResumeTiming();
+    // The reference: the textbook flight, each shot moved on and its step's segment tested against every
+    // soldier's sphere.
+    struct Shot {
+        Vector3 at, velocity;
+    };
+    std::vector<Shot> plain;
+    std::vector<Vector3> bodies;
+    for (TLBaseUnit* s : field.soldiers) bodies.push_back(s->getPosition() + Vector3(0, 110, 0));
+    for (int i = 0; i < n; ++i) {
+        const float a = 0.37f * float(i);
+        plain.push_back({Vector3(50.0f + float(i % 1900), 130.0f, -50.0f - float(i % 1150)),
+                         Vector3(std::cos(a) * 800.0f, 0, std::sin(a) * 800.0f)});
     }
+    bench::sideBySide(
+        state,
+        [&] {
+            field.shots->update(1.0f / 30.0f);
+            ++steps;
+        },
+        [&] {
+            int hits = 0;
+            for (Shot& s : plain) {
+                const Vector3 step = s.velocity * (1.0f / 30.0f), from = s.at;
+                s.at = s.at + step;
+                const float length2 = step.x * step.x + step.y * step.y + step.z * step.z;
+                for (const Vector3& b : bodies) {
+                    const Vector3 to = b - from;
+                    const float t = std::clamp((to.x * step.x + to.y * step.y + to.z * step.z) / length2, 0.0f, 1.0f);
+                    const Vector3 off = to - step * t;
+                    hits += off.x * off.x + off.y * off.y + off.z * off.z < 1.0f;
+                }
+            }
+            benchmark::DoNotOptimize(hits);
+        },
+        n,
+        // Shots that hit something or timed out are replaced, so every step flies n of them.
+        [&] {
+            while (int(field.shots->getShotCount()) < n) field.fireOne();
+        });
     state.counters["shots"] = double(n);
     state.counters["soldiers"] = double(state.range(1));
     state.SetItemsProcessed(steps * n);
+    state.SetLabel(std::to_string(n) + " rifle shots among " + std::to_string(state.range(1)) +
+                   " soldiers, a step, against each shot's segment tested with every soldier");
 }
 BENCHMARK(BM_ShotsInFlight)->Args({10000, 300})->Args({10000, 1000})->Unit(benchmark::kMillisecond);
 
@@ -150,17 +188,36 @@ void BM_ExplosionsInOneStep(benchmark::State& state)
 {
     Battlefield field(1000);
     const int n = int(state.range(0));
-    for (auto _ : state) {
-        for (int i = 0; i < n; ++i) {
-            ExploParams e;
-            e.position = Vector3(RandomTable::range(0.0f, 2000.0f), 100.0f, -RandomTable::range(0.0f, 1250.0f));
-            e.minDamage = 40.0f;
-            e.maxDamage = 80.0f;
-            e.radius = 100.0f;
-            e.armourDamage = 10.0f;
-            field.explosions->explode(e);
-        }
-    }
+    // The reference: each blast's damage worked out for every soldier by his distance, no grid asked.
+    std::vector<Vector3> bodies;
+    for (TLBaseUnit* s : field.soldiers) bodies.push_back(s->getPosition());
+    bench::sideBySide(
+        state,
+        [&] {
+            for (int i = 0; i < n; ++i) {
+                ExploParams e;
+                e.position = Vector3(RandomTable::range(0.0f, 2000.0f), 100.0f, -RandomTable::range(0.0f, 1250.0f));
+                e.minDamage = 40.0f;
+                e.maxDamage = 80.0f;
+                e.radius = 100.0f;
+                e.armourDamage = 10.0f;
+                field.explosions->explode(e);
+            }
+        },
+        [&] {
+            float damage = 0;
+            for (int i = 0; i < n; ++i) {
+                const Vector3 at(20.0f * float(i), 100.0f, -12.5f * float(i));
+                for (const Vector3& b : bodies) {
+                    const Vector3 d = b - at;
+                    const float r2 = d.x * d.x + d.y * d.y + d.z * d.z;
+                    if (r2 < 100.0f * 100.0f) damage += 80.0f - 40.0f * std::sqrt(r2) / 100.0f;
+                }
+            }
+            benchmark::DoNotOptimize(damage);
+        },
+        n);
+    state.SetLabel(std::to_string(n) + " blasts of 100 among 1,000 soldiers, against every soldier's distance to each");
     state.counters["explosions"] = double(n);
     state.SetItemsProcessed(int64_t(state.iterations()) * n);
 }
