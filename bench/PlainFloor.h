@@ -3,7 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -129,5 +131,63 @@ struct PlainMarch {
         benchmark::DoNotOptimize(movers.data());
     }
 };
+
+}  // namespace bench
+
+namespace bench {
+
+/// The bytes of a file read whole with stdio: the floor of any load of it. 0 when it cannot be read.
+inline size_t readWhole(const std::string& path, std::vector<char>& into)
+{
+    into.clear();
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return 0;
+    char block[1 << 16];
+    for (size_t n; (n = std::fread(block, 1, sizeof block, f)) > 0;) into.insert(into.end(), block, block + n);
+    std::fclose(f);
+    benchmark::DoNotOptimize(into.data());
+    return into.size();
+}
+
+/// `bytes` written to a file with stdio and closed: the floor of a save of that size.
+inline void writeWhole(const std::string& path, const std::vector<char>& bytes)
+{
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+}
+
+}  // namespace bench
+
+namespace bench {
+
+/// Every file under `folder` read whole, their sizes added: the floor of a load of them. 0 when none is found.
+inline size_t readFolder(const std::string& folder)
+{
+    std::error_code ec;
+    size_t total = 0;
+    std::vector<char> bytes;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec))
+        if (entry.is_regular_file()) total += readWhole(entry.path().string(), bytes);
+    return total;
+}
+
+/// The height map's samples along the straight line from `from` to `to`, one every `step`: the least a route walks.
+template <class Height>
+float straightLine(const Vector3& from, const Vector3& to, float step, Height&& height)
+{
+    const Vector3 d = to - from;
+    const float length = std::sqrt(d.x * d.x + d.z * d.z);
+    const int n = std::max(1, int(length / step));
+    float climb = 0, last = height(from);
+    for (int i = 1; i <= n; ++i) {
+        const float h = height(from + d * (float(i) / float(n)));
+        climb += std::fabs(h - last);
+        last = h;
+    }
+    benchmark::DoNotOptimize(climb);
+    return climb;
+}
 
 }  // namespace bench

@@ -3,10 +3,13 @@
 
 #include <fstream>
 #include <memory>
+#include <vector>
 #include <sstream>
 #include <string>
 
+#include "../gui/DrawReplay.h"
 #include "GuiRecordingDevice.h"
+#include "SideBySide.h"
 #include "GuiTestElements.h"
 #include "app/ui/InterfaceAll.h"
 #include "app/ui/TextDrawing.h"
@@ -112,12 +115,18 @@ void BM_HudFrame(benchmark::State& state)
     HudScreen screen;
     screen.hud->updateGUI();
     screen.painter.RepaintWindows(nullptr, false, nullptr);
-    for (auto _ : state) {
-        screen.device.draws.clear();
-        screen.hud->updateGUI();
-        screen.painter.RepaintWindows(nullptr, false, nullptr);
-    }
-    state.counters["draw_calls"] = double(screen.device.draws.size());
+    const guibench::DrawReplay replay(screen.device);
+    bench::sideBySide(
+        state,
+        [&] {
+            screen.device.draws.clear();
+            screen.hud->updateGUI();
+            screen.painter.RepaintWindows(nullptr, false, nullptr);
+        },
+        [&] { replay(screen.device); });
+    state.counters["draw_calls"] = double(replay.frame.size());
+    state.SetLabel("the battle's interface, a frame, against replaying its " + std::to_string(replay.frame.size()) +
+                   " draws straight on the device");
     state.counters["records"] = double(screen.painter.lastRenderList().size());
 }
 BENCHMARK(BM_HudFrame)->Unit(benchmark::kMicrosecond);
@@ -160,11 +169,27 @@ void BM_MiniMapUnits(benchmark::State& state)
     CTacticLevelMiniMap mini(nullptr, nullptr, std::make_unique<CrowdedMap>());
     mini.setScreenRect(8, 591, 171, 171);
     mini.updateUnitMarkers();
-    for (auto _ : state) {
-        mini.updateUnitMarkers();
-        benchmark::DoNotOptimize(mini.getLayer(1).data());
-    }
+    // The reference: each leader scaled into the map's rectangle and, when seen, a square of six corners written.
+    const CrowdedMap source;
+    std::vector<float> marks;
+    bench::sideBySide(
+        state,
+        [&] {
+            mini.updateUnitMarkers();
+            benchmark::DoNotOptimize(mini.getLayer(1).data());
+        },
+        [&] {
+            marks.clear();
+            const float scale = 171.0f / (64.0f * 32.0f);
+            for (const auto& l : source.leaders) {
+                if (l.player != 0 && (!l.visible || source.isPointInFog(l.position))) continue;
+                const float x = 8 + l.position.x * scale, y = 591 - l.position.z * scale;
+                marks.insert(marks.end(), {x - 1, y - 1, x + 1, y - 1, x + 1, y + 1, x - 1, y - 1, x + 1, y + 1, x - 1, y + 1});
+            }
+            benchmark::DoNotOptimize(marks.data());
+        });
     state.counters["marks"] = double(mini.getLayer(1).size() / 6);
+    state.SetLabel("1,000 squad leaders on a 64 x 64 tile mini-map, against scaling each into its square");
 }
 BENCHMARK(BM_MiniMapUnits)->Unit(benchmark::kMicrosecond);
 

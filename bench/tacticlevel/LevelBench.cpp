@@ -8,6 +8,8 @@
 
 #include "BattleMap.h"
 #include "BenchShell.h"
+#include "PlainFloor.h"
+#include "SideBySide.h"
 #include "app/GameParams.h"
 #include "core/attr/AttrXml.h"
 #include "core/config/CVar.h"
@@ -29,6 +31,7 @@
 #include "render/scene/SceneManager.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/core/UnitFlags.h"
+#include "map/houses/House.h"
 #include "map/houses/HouseManager.h"
 #include "physics/game/PhysicManager.h"
 #include "units/squads/TLBaseSquad.h"
@@ -101,25 +104,61 @@ std::unique_ptr<CTacticLevel> loadedLevel(const std::string& map = "crowded.mpa"
     return level;
 }
 
+/// The map's own files in the scratch root, whose bytes the plain references read and write.
+std::vector<std::string> mapFiles(const std::string& name)
+{
+    std::vector<std::string> files;
+    for (const char* ext : {".mpa", ".xml", ".units"}) {
+        const std::string path = world().root + "/maps/" + name + ext;
+        if (std::filesystem::exists(path)) files.push_back(path);
+    }
+    return files;
+}
+
+/// Every one of the files read whole, their bytes one after the other: the floor of a load.
+void readAll(const std::vector<std::string>& files, std::vector<char>& bytes)
+{
+    std::vector<char> one;
+    bytes.clear();
+    for (const std::string& f : files) {
+        bench::readWhole(f, one);
+        bytes.insert(bytes.end(), one.begin(), one.end());
+    }
+}
+
 void BM_LoadCrowdedMapToItsFirstFrame(benchmark::State& state)
 {
     if (!world().ready) return state.SkipWithError(world().why.c_str());
-    for (auto _ : state) {
-        std::unique_ptr<CTacticLevel> level = loadedLevel();
-        if (!level) return state.SkipWithError("the map did not load");
-        level->update(1.0f / 30);
-        level->frameUpdate(1.0f / 30);
-        level->updateGUI(1.0f / 30);
-        state.PauseTiming();
-        state.counters["houses"] = level->getParts().houses->houseCount();
-        state.counters["trees"] = double(level->getParts().trees->treeCount());
-        state.counters["squads"] = level->getParts().units->squadCount(-1);
-        std::vector<Vector3> units;
-        level->getParts().units->unitPositions(-1, false, units);
-        state.counters["units"] = double(units.size());
-        level.reset();
-        state.ResumeTiming();
-    }
+    const std::vector<std::string> files = mapFiles("crowded");
+    std::vector<char> bytes;
+    std::unique_ptr<CTacticLevel> level;
+    bool failed = false;
+    bench::sideBySide(
+        state,
+        [&] {
+            level = loadedLevel();
+            if (!level) {
+                failed = true;
+                return;
+            }
+            level->update(1.0f / 30);
+            level->frameUpdate(1.0f / 30);
+            level->updateGUI(1.0f / 30);
+        },
+        [&] { readAll(files, bytes); }, 1.0,
+        [&] {
+            if (!level) return;
+            state.counters["houses"] = level->getParts().houses->houseCount();
+            state.counters["trees"] = double(level->getParts().trees->treeCount());
+            state.counters["squads"] = level->getParts().units->squadCount(-1);
+            std::vector<Vector3> units;
+            level->getParts().units->unitPositions(-1, false, units);
+            state.counters["units"] = double(units.size());
+            level.reset();
+        });
+    level.reset();
+    if (failed) return state.SkipWithError("the map did not load");
+    state.SetLabel("a map on Ashford's ground with 200 houses, 5,000 trees, 30 squads, against reading its files whole");
 }
 BENCHMARK(BM_LoadCrowdedMapToItsFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -128,8 +167,14 @@ void BM_SaveCrowdedMap(benchmark::State& state)
     if (!world().ready) return state.SkipWithError(world().why.c_str());
     std::unique_ptr<CTacticLevel> level = loadedLevel();
     if (!level) return state.SkipWithError("the map did not load");
-    for (auto _ : state)
-        if (!level->save("saved.mpa", nullptr)) return state.SkipWithError("the save failed");
+    bool failed = false;
+    std::vector<char> bytes;
+    readAll(mapFiles("crowded"), bytes);
+    const std::string plain = world().root + "/plain.bytes";
+    bench::sideBySide(
+        state, [&] { failed = failed || !level->save("saved.mpa", nullptr); }, [&] { bench::writeWhole(plain, bytes); });
+    if (failed) return state.SkipWithError("the save failed");
+    state.SetLabel("the crowded map saved, against writing its files' bytes in one with stdio");
 }
 BENCHMARK(BM_SaveCrowdedMap)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -139,9 +184,16 @@ void BM_SaveCrowdedGame(benchmark::State& state)
     std::unique_ptr<CTacticLevel> level = loadedLevel();
     if (!level) return state.SkipWithError("the map did not load");
     const std::string path = world().root + "/game.sav";
-    for (auto _ : state)
-        if (!level->saveGame(path, nullptr)) return state.SkipWithError("the save failed");
+    if (!level->saveGame(path, nullptr)) return state.SkipWithError("the save failed");
+    std::vector<char> bytes;
+    bench::readWhole(path, bytes);
+    const std::string plain = world().root + "/plain.sav";
+    bool failed = false;
+    bench::sideBySide(
+        state, [&] { failed = failed || !level->saveGame(path, nullptr); }, [&] { bench::writeWhole(plain, bytes); });
+    if (failed) return state.SkipWithError("the save failed");
     state.counters["bytes"] = double(std::filesystem::file_size(path));
+    state.SetLabel("the crowded map's game saved, against writing the save's bytes with stdio");
 }
 BENCHMARK(BM_SaveCrowdedGame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -152,8 +204,12 @@ void BM_LoadCrowdedGame(benchmark::State& state)
     if (!level) return state.SkipWithError("the map did not load");
     const std::string path = world().root + "/game.sav";
     if (!level->saveGame(path, nullptr)) return state.SkipWithError("the save failed");
-    for (auto _ : state)
-        if (!level->loadGame(path, nullptr)) return state.SkipWithError("the load failed");
+    std::vector<char> bytes;
+    bool failed = false;
+    bench::sideBySide(
+        state, [&] { failed = failed || !level->loadGame(path, nullptr); }, [&] { bench::readWhole(path, bytes); });
+    if (failed) return state.SkipWithError("the load failed");
+    state.SetLabel("the crowded map's game loaded, against reading the save's bytes whole");
 }
 BENCHMARK(BM_LoadCrowdedGame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -162,11 +218,20 @@ void BM_StepAndFrameOfTheCrowdedLevel(benchmark::State& state)
     if (!world().ready) return state.SkipWithError(world().why.c_str());
     std::unique_ptr<CTacticLevel> level = loadedLevel();
     if (!level) return state.SkipWithError("the map did not load");
-    for (auto _ : state) {
-        level->update(1.0f / 30);
-        level->frameUpdate(1.0f / 30);
-        level->updateGUI(1.0f / 30);
-    }
+    bench::PlainFight plain;
+    if (TLUnitManager* units = TLUnitManager::getInstance())
+        for (int i = 0; i < units->getUnitCount(); ++i)
+            plain.add(units->getUnit(i)->getPosition().x, units->getUnit(i)->getPosition().z, units->getUnit(i)->getPlayerId());
+    bench::sideBySide(
+        state,
+        [&] {
+            level->update(1.0f / 30);
+            level->frameUpdate(1.0f / 30);
+            level->updateGUI(1.0f / 30);
+        },
+        [&] { plain.step(1.0f / 30.0f); });
+    state.SetLabel("the crowded map's step and frame, " + std::to_string(plain.men.size()) +
+                   " men, against the textbook step: every enemy tested, walk or fire");
 }
 BENCHMARK(BM_StepAndFrameOfTheCrowdedLevel)->Unit(benchmark::kMicrosecond);
 
@@ -229,13 +294,37 @@ void BM_PickUnderTheCursorAmongThousandUnitsAndFiveHundredHouses(benchmark::Stat
     Physics::PhysicManager* physics = Physics::PhysicManager::getInstance();
     if (!houses || !physics) return state.SkipWithError("no house or physics manager");
     bool grounded = false;
-    for (auto _ : state) {
-        Physics::RayCastHit hit;
-        grounded = physics->rayCast(eye, eye + (target - eye) * 1.5f, Physics::kGroundMask, &hit, nullptr) != nullptr;
-        benchmark::DoNotOptimize(houses->findHouse(hit.point, 50.0f, Vector3(0, 0, 0)));
-        orders->updateCursor();
-    }
+    // The reference: the textbook pick, the same ray against a sphere round every unit and every house.
+    std::vector<Vector3> spheres;
+    if (TLUnitManager* units = TLUnitManager::getInstance())
+        for (int i = 0; i < units->getUnitCount(); ++i) spheres.push_back(units->getUnit(i)->getPosition());
+    const size_t unitCount = spheres.size();
+    for (CHouse* h : houses->getHouses()) spheres.push_back(h->getPosition());
+    Vector3 dir = target - eye;
+    dir.normalize();
+    bench::sideBySide(
+        state,
+        [&] {
+            Physics::RayCastHit hit;
+            grounded = physics->rayCast(eye, eye + (target - eye) * 1.5f, Physics::kGroundMask, &hit, nullptr) != nullptr;
+            benchmark::DoNotOptimize(houses->findHouse(hit.point, 50.0f, Vector3(0, 0, 0)));
+            orders->updateCursor();
+        },
+        [&] {
+            float best = 1e30f;
+            size_t found = spheres.size();
+            for (size_t i = 0; i < spheres.size(); ++i) {
+                const Vector3 to = spheres[i] - eye;
+                const float along = to.x * dir.x + to.y * dir.y + to.z * dir.z;
+                const float reach = i < unitCount ? 25.0f : 50.0f;
+                if (along > 0 && to.x * to.x + to.y * to.y + to.z * to.z - along * along < reach * reach && along < best)
+                    best = along, found = i;
+            }
+            benchmark::DoNotOptimize(found);
+        });
     state.counters["ground"] = grounded ? 1 : 0;
+    state.SetLabel(std::to_string(unitCount) + " men among " + std::to_string(spheres.size() - unitCount) +
+                   " houses, a cursor move, against the ray on a sphere round each");
     state.counters["enemy"] = orders->attackTargetUnit != 0 ? 1 : 0;
 }
 BENCHMARK(BM_PickUnderTheCursorAmongThousandUnitsAndFiveHundredHouses)->Unit(benchmark::kMicrosecond);
@@ -248,8 +337,22 @@ void BM_FrameSelectionOverThousandUnits(benchmark::State& state)
     if (!level) return;
     CTLSelect* selection = level->getOrders()->localSelection();
     const Vector3 corner(float(world().shell.screenWidth()), float(world().shell.screenHeight()), 0);
-    for (auto _ : state) selection->selectInRect(Vector3(0, 0, 0), corner, true, -1);
+    // The reference: every unit's place tested against the camera's frustum, the seen ones listed.
+    std::vector<Vector3> at;
+    if (TLUnitManager* units = TLUnitManager::getInstance())
+        for (int i = 0; i < units->getUnitCount(); ++i) at.push_back(units->getUnit(i)->getPosition());
+    std::vector<const Vector3*> seen;
+    const Frustum& frustum = level->getSceneManager()->getCamera()->getFrustum();
+    bench::sideBySide(
+        state, [&] { selection->selectInRect(Vector3(0, 0, 0), corner, true, -1); },
+        [&] {
+            seen.clear();
+            for (const Vector3& p : at)
+                if (frustum.isSphereVisible(p, 2.0f)) seen.push_back(&p);
+            benchmark::DoNotOptimize(seen.data());
+        });
     state.counters["selected"] = double(selection->getSelected().size());
+    state.SetLabel(std::to_string(at.size()) + " men over the whole screen, a frame, against each tested with the frustum");
 }
 BENCHMARK(BM_FrameSelectionOverThousandUnits)->Unit(benchmark::kMicrosecond);
 
