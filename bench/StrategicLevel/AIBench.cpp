@@ -1,5 +1,6 @@
 /** @file AIBench.cpp The computer players' cost where it is paid every day: one strategic day of eight players' AIs, and the war AI's day on the campaign's map. */
 #include "StrategicLevel/ai/SLAIPartsFace.h"
+#include "StrategicLevel/map/faces/CityFace.h"
 #include "StrategicLevel/ai/SLAIWorld.h"
 #include "StrategicLevel/ai/SLForcesProviderAI.h"
 #include "StrategicLevel/ai/SLPlayerAIManager.h"
@@ -17,6 +18,8 @@
 #include "core/config/CVar.h"
 
 #include <benchmark/benchmark.h>
+
+#include "SideBySide.h"
 
 #include <filesystem>
 #include <memory>
@@ -71,11 +74,29 @@ void BM_PlayerAIDayOfEightPlayers(benchmark::State& state)
 {
     EightNations nations;
     int day = 1;
-    for (auto _ : state) {
-        nations.level.setDayNumber(day++);
-        for (int id = 0; id < 8; ++id) nations.ais->dailyUpdate(id);
-    }
+    // The reference: each player picking its most hostile neighbour from a plain 8 x 8 table of relations.
+    float relations[8][8];
+    for (int a = 0; a < 8; ++a)
+        for (int b = 0; b < 8; ++b) relations[a][b] = (a + b) % 3 == 0 ? -50.0f : float((a * 5 + b) % 40);
+    bench::sideBySide(
+        state,
+        [&] {
+            nations.level.setDayNumber(day++);
+            for (int id = 0; id < 8; ++id) nations.ais->dailyUpdate(id);
+        },
+        [&] {
+            int chosen = 0;
+            for (int a = 0; a < 8; ++a) {
+                int worst = -1;
+                for (int b = 0; b < 8; ++b)
+                    if (b != a && (worst < 0 || relations[a][b] < relations[a][worst])) worst = b;
+                chosen += worst;
+            }
+            benchmark::DoNotOptimize(chosen);
+        },
+        8);
     state.SetItemsProcessed(state.iterations() * 8);
+    state.SetLabel("eight nations, some at war, a day of their AIs, against each picking its worst neighbour from a plain table");
 }
 BENCHMARK(BM_PlayerAIDayOfEightPlayers)->Unit(benchmark::kMicrosecond);
 
@@ -144,6 +165,28 @@ struct NorthmarkAtWar {
     int armies = 0;
 };
 
+/// The reference of the war AI's days: each player's cities each matched with the nearest city of another owner, every city tested.
+int nearestEnemyCities()
+{
+    const SLCityFace& cities = SLCityFace::get();
+    int matched = 0;
+    for (int a = 0; a < cities.getCityCount(); ++a) {
+        const Vector3 at = cities.getCityPos(a);
+        float best = 1e30f;
+        int target = -1;
+        for (int b = 0; b < cities.getCityCount(); ++b) {
+            if (cities.getCityOwner(b) == cities.getCityOwner(a)) continue;
+            const Vector3 d = cities.getCityPos(b) - at;
+            if (d.x * d.x + d.z * d.z < best) best = d.x * d.x + d.z * d.z, target = b;
+        }
+        matched += target >= 0;
+    }
+    benchmark::DoNotOptimize(matched);
+    return matched;
+}
+
+constexpr const char* kNearestEnemyCity = ", against every city matched with the nearest enemy city";
+
 /**
  * One step of the war AI (or of the forces provider) for every player of the campaign, everyone free again
  * before each: `step` 0 all of the day's work at its heaviest (every player's week at once), 1 the attacks on
@@ -160,21 +203,27 @@ void BM_WarAIDayOnNorthmarkAtWar(benchmark::State& state)
     const int step = int(state.range(0));
     SLPlayersManager& players = *SLPlayersManager::getInstance();
     int day = 35;
-    for (auto _ : state) {
-        state.PauseTiming();
-        world.freeEveryone();
-        world.level->setDayNumber(day++);
-        state.ResumeTiming();
-        for (int id = 0; id < players.getPlayerCount(); ++id) {
-            SLPlayerAI* ai = world.session->getPlayerAIs()->getAI(id);
-            SLWarAI& war = ai->getWarAI();
-            if (step == 0 || step == 1) war.attackWeakEnemyPersons();
-            if ((step == 0 || step == 2) && !war.attackWeakFrontierEnemyCity()) war.attackWeakEnemyCityBySea();
-            if (step == 0 || step == 3) war.makeFortification();
-            if (step == 0 || step == 4) ai->getForcesProvider().redeployForces();
-        }
-    }
+    bench::sideBySide(
+        state,
+        [&] {
+            for (int id = 0; id < players.getPlayerCount(); ++id) {
+                SLPlayerAI* ai = world.session->getPlayerAIs()->getAI(id);
+                SLWarAI& war = ai->getWarAI();
+                if (step == 0 || step == 1) war.attackWeakEnemyPersons();
+                if ((step == 0 || step == 2) && !war.attackWeakFrontierEnemyCity()) war.attackWeakEnemyCityBySea();
+                if (step == 0 || step == 3) war.makeFortification();
+                if (step == 0 || step == 4) ai->getForcesProvider().redeployForces();
+            }
+        },
+        nearestEnemyCities, double(players.getPlayerCount()),
+        [&] {
+            world.freeEveryone();
+            world.level->setDayNumber(day++);
+        });
     state.SetItemsProcessed(state.iterations() * players.getPlayerCount());
+    static const char* const kSteps[] = {"the whole day", "attacks on persons", "the city choice", "the fortification builder",
+                                         "the redeployment"};
+    state.SetLabel(std::string("Northmark at war, ") + kSteps[step] + ", per player" + kNearestEnemyCity);
     state.counters["players"] = players.getPlayerCount();
     state.counters["armies"] = world.armies;
 }
@@ -197,20 +246,25 @@ void BM_WarAIDaysOnNorthmarkAtWar(benchmark::State& state)
     // At war with everyone: each player's strategy is Offensive or Defence, never Peace.
     for (int id = 0; id < players.getPlayerCount(); ++id) world.session->getPlayerAIs()->getAI(id)->defineStrategyType();
     int day = 35;
-    for (auto _ : state) {
-        state.PauseTiming();
-        world.freeEveryone();
-        world.level->setDayNumber(day);
-        state.ResumeTiming();
-        for (int id = 0; id < players.getPlayerCount(); ++id) {
-            SLPlayerAI* ai = world.session->getPlayerAIs()->getAI(id);
-            if ((day + players.getPlayer(id)->WeekRndShift) % 7 == 0 && ai->getStrategyType() != stOffensive) ai->getWarAI().makeFortification();
-            ai->getWarAI().dailyUpdate();
-            ai->getForcesProvider().dailyUpdate(0);
-        }
-        ++day;
-    }
+    bench::sideBySide(
+        state,
+        [&] {
+            for (int id = 0; id < players.getPlayerCount(); ++id) {
+                SLPlayerAI* ai = world.session->getPlayerAIs()->getAI(id);
+                if ((day + players.getPlayer(id)->WeekRndShift) % 7 == 0 && ai->getStrategyType() != stOffensive)
+                    ai->getWarAI().makeFortification();
+                ai->getWarAI().dailyUpdate();
+                ai->getForcesProvider().dailyUpdate(0);
+            }
+            ++day;
+        },
+        nearestEnemyCities, double(players.getPlayerCount()),
+        [&] {
+            world.freeEveryone();
+            world.level->setDayNumber(day);
+        });
     state.SetItemsProcessed(state.iterations() * players.getPlayerCount());
+    state.SetLabel(std::string("Northmark at war, the war AIs' days one after another, per player") + kNearestEnemyCity);
     state.counters["players"] = players.getPlayerCount();
     state.counters["armies"] = world.armies;
 }
@@ -237,25 +291,28 @@ void BM_EveryAIDayOnNorthmarkAtWar(benchmark::State& state)
     if (CVar* v = CVar_Find("sl_secondsPerDay")) v->setFromText("1");
     if (CVar* v = CVar_Find("sl_AutoSaveBeforeBattle")) v->setFromText("false");
     int day = world.level->getDayNumber();
-    for (auto _ : state) {
-        if (whole) {
-            const int next = world.level->getDayNumber() + 1;
-            while (world.level->getDayNumber() < next) world.level->update(0.125f);
-            continue;
-        }
-        if (freed) {
-            state.PauseTiming();
-            world.freeEveryone();
-            state.ResumeTiming();
-        }
-        world.level->setDayNumber(++day);
-        for (int id = 0; id < players.getPlayerCount(); ++id) {
-            SLPlayerAIManager& ais = *world.session->getPlayerAIs();
-            ais.dailyUpdate(id);
-            for (int person : players.getPlayer(id)->getPersons()) ais.developSkills(id, person);
-        }
-    }
+    bench::sideBySide(
+        state,
+        [&] {
+            if (whole) {
+                const int next = world.level->getDayNumber() + 1;
+                while (world.level->getDayNumber() < next) world.level->update(0.125f);
+                return;
+            }
+            world.level->setDayNumber(++day);
+            for (int id = 0; id < players.getPlayerCount(); ++id) {
+                SLPlayerAIManager& ais = *world.session->getPlayerAIs();
+                ais.dailyUpdate(id);
+                for (int person : players.getPlayer(id)->getPersons()) ais.developSkills(id, person);
+            }
+        },
+        nearestEnemyCities, 1.0,
+        [&] {
+            if (freed) world.freeEveryone();
+        });
     state.SetItemsProcessed(state.iterations());
+    static const char* const kModes[] = {"the AIs' days", "the whole game day", "the AIs' days, everyone free"};
+    state.SetLabel(std::string("Northmark at war, ") + kModes[state.range(0)] + kNearestEnemyCity);
     state.counters["players"] = players.getPlayerCount();
 }
 BENCHMARK(BM_EveryAIDayOnNorthmarkAtWar)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

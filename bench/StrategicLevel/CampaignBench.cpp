@@ -1,10 +1,15 @@
 /** @file CampaignBench.cpp The shipped campaign's running costs with every computer player active: a game day's work, the save and the load of the campaign. */
 #include "StrategicLevel/ai/NorthmarkCampaign.h"
 #include "StrategicLevel/diplomacy/CRelationsManager.h"
+#include "StrategicLevel/cities/SLCity.h"
+#include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "platform/Files.h"
 
 #include <benchmark/benchmark.h>
+
+#include "PlainFloor.h"
+#include "SideBySide.h"
 
 #include <string>
 
@@ -37,7 +42,17 @@ void BM_CampaignDayWithEveryComputerPlayer(benchmark::State& state)
         state.SkipWithError(campaign.why.c_str());
         return;
     }
-    for (auto _ : state) campaign.runTo(campaign.level->getDayNumber(), RunningCampaign::kFramesPerDay);
+    // The reference: the least a day reads, each city's growth and life quality.
+    const SLCityManager& cities = *SLCityManager::getInstance();
+    bench::sideBySide(
+        state, [&] { campaign.runTo(campaign.level->getDayNumber(), RunningCampaign::kFramesPerDay); },
+        [&] {
+            float sum = 0;
+            for (int i = 0; i < cities.getCityCount(); ++i)
+                sum += cities.getCityById(i)->getGrowthRate(true) + cities.getCityById(i)->getRealLifeQuality();
+            benchmark::DoNotOptimize(sum);
+        });
+    state.SetLabel("Northmark at day 10, every side computer-played and two wars, against reading each city's growth and quality");
     state.counters["players"] = SLPlayersManager::getInstance()->getPlayerCount();
     state.counters["last_day"] = campaign.level->getDayNumber();
     state.counters["goal_ms"] = 5;
@@ -53,10 +68,17 @@ void BM_CampaignSave(benchmark::State& state)
         return;
     }
     std::wstring error;
-    for (auto _ : state)
-        if (!campaign.session->saveToFile("bench.sav", error)) state.SkipWithError("the campaign is not saved");
+    if (!campaign.session->saveToFile("bench.sav", error)) return state.SkipWithError("the campaign is not saved");
+    std::vector<char> bytes;
+    bench::readWhole("bench.sav", bytes);
+    bool failed = false;
+    bench::sideBySide(
+        state, [&] { failed = failed || !campaign.session->saveToFile("bench.sav", error); },
+        [&] { bench::writeWhole("bench_plain.sav", bytes); });
+    if (failed) state.SkipWithError("the campaign is not saved");
     state.counters["file_kb"] = double(plat::fileSize("bench.sav")) / 1024.0;
     state.counters["goal_ms"] = 300;
+    state.SetLabel("Northmark at day 30 saved, against writing the save's bytes with stdio");
 }
 BENCHMARK(BM_CampaignSave)->Unit(benchmark::kMillisecond);
 
@@ -69,10 +91,15 @@ void BM_CampaignLoad(benchmark::State& state)
         state.SkipWithError("no campaign to load");
         return;
     }
-    for (auto _ : state)
-        if (!campaign.session->loadFromFile("bench.sav", error)) state.SkipWithError("the campaign is not loaded");
+    std::vector<char> bytes;
+    bool failed = false;
+    bench::sideBySide(
+        state, [&] { failed = failed || !campaign.session->loadFromFile("bench.sav", error); },
+        [&] { bench::readWhole("bench.sav", bytes); });
+    if (failed) state.SkipWithError("the campaign is not loaded");
     state.counters["file_kb"] = double(plat::fileSize("bench.sav")) / 1024.0;
     state.counters["goal_ms"] = 1000;
+    state.SetLabel("Northmark's day-30 save checked and loaded, against reading its bytes whole");
 }
 BENCHMARK(BM_CampaignLoad)->Unit(benchmark::kMillisecond);
 

@@ -159,6 +159,7 @@ void BM_HandOverToTheBattlesFirstFrame(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["goal_ms"] = 3000;
+    state.SetLabel("the project side of BM_HandOverAgainstFirstMissionLoad: Northmark's clash to the battle's first frame");
 }
 // Each hand-over takes a city of the neighbour's; it has a few.
 BENCHMARK(BM_HandOverToTheBattlesFirstFrame)->Iterations(3)->Unit(benchmark::kMillisecond);

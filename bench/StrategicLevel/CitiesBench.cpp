@@ -10,6 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "SideBySide.h"
+#include "StrategicLevel/cities/SLCity.h"
+
 #include <string>
 #include <vector>
 
@@ -55,7 +58,17 @@ void BM_CityManagerDailyUpdate100(benchmark::State& state)
             cities.initCities();
             players.setMyPlayerId(0);
             int day = 1;
-            for (auto _ : state) cities.dailyUpdate(day++);
+            // The reference: the least a day reads, each city's growth and life quality.
+            bench::sideBySide(
+                state, [&] { cities.dailyUpdate(day++); },
+                [&] {
+                    float sum = 0;
+                    for (int i = 0; i < cities.getCityCount(); ++i)
+                        sum += cities.getCityById(i)->getGrowthRate(true) + cities.getCityById(i)->getRealLifeQuality();
+                    benchmark::DoNotOptimize(sum);
+                },
+                100);
+            state.SetLabel("100 cities of five nations, a day, against reading each one's growth and life quality");
         }
     }
     StrategicRandom::setCurrent(nullptr);

@@ -1,6 +1,8 @@
 /** @file CityPlatesBench.cpp The city plates' refresh of one frame: 100 cities of two nations, half of them the local player's, every plate shown. */
 #include <benchmark/benchmark.h>
 
+#include "SideBySide.h"
+
 #include "StrategicLevel/cities/CitiesFixture.h"
 #include "StrategicLevel/gui/HudSupport.h"
 
@@ -44,9 +46,20 @@ void BM_CityPlatesUpdate100(benchmark::State& state)
         for (int i = 0; i < 100; i += 3) world.cities->getCityById(i)->getFactors().DPopulation = i % 2 ? 0.2f : -0.2f;
         // The first refresh makes each plate's elements; the frames after it only refill them.
         for (auto& plate : plates) plate->update();
-        for (auto _ : state)
-            for (auto& plate : plates) plate->update();
+        // The reference: each plate's texts formatted, its name and its population, into strings kept for it.
+        std::vector<std::wstring> texts(200);
+        bench::sideBySide(
+            state, [&] { for (auto& plate : plates) plate->update(); },
+            [&] {
+                for (size_t i = 0; i < rows.size(); ++i) {
+                    texts[2 * i].assign(rows[i].name.begin(), rows[i].name.end());
+                    texts[2 * i + 1] = std::to_wstring(world.cities->getCityById(int(i))->getFactors().DPopulation);
+                }
+                benchmark::DoNotOptimize(texts.data());
+            },
+            100);
         plates.clear();
+        state.SetLabel("100 cities' plates refilled, against formatting each one's name and population into strings");
     }
     gui.down();
 }

@@ -10,6 +10,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "SideBySide.h"
+
+#include <algorithm>
+
 #include <memory>
 #include <string>
 
@@ -43,11 +47,22 @@ void BM_RelationColorLayer(benchmark::State& state)
 {
     Nations nations;
     float sum = 0.0f;
-    for (auto _ : state) {
-        for (int texel = 0; texel < 172 * 172; ++texel) sum += nations.relations->getRelationColor(3, (texel / 9) % 14).g;
-        benchmark::DoNotOptimize(sum);
-    }
+    // The reference: the fourteen colours looked up once into a table, the texels read from it.
+    float green[14];
+    for (int p = 0; p < 14; ++p) green[p] = nations.relations->getRelationColor(3, p).g;
+    bench::sideBySide(
+        state,
+        [&] {
+            for (int texel = 0; texel < 172 * 172; ++texel) sum += nations.relations->getRelationColor(3, (texel / 9) % 14).g;
+            benchmark::DoNotOptimize(sum);
+        },
+        [&] {
+            for (int texel = 0; texel < 172 * 172; ++texel) sum += green[(texel / 9) % 14];
+            benchmark::DoNotOptimize(sum);
+        },
+        172 * 172);
     state.SetItemsProcessed(state.iterations() * 172 * 172);
+    state.SetLabel("the 172 x 172 diplomacy layer of 14 players, against a table of their fourteen colours");
 }
 BENCHMARK(BM_RelationColorLayer)->Unit(benchmark::kMicrosecond);
 
@@ -55,11 +70,23 @@ BENCHMARK(BM_RelationColorLayer)->Unit(benchmark::kMicrosecond);
 void BM_DiplomacyDay(benchmark::State& state)
 {
     Nations nations;
-    for (auto _ : state) {
-        nations.relations->dailyUpdate();
-        nations.stack.world->dailyUpdate();
-        for (int id = 0; id < nations.players->getPlayerCount(); ++id) nations.stack.diplomacy->dailyUpdate(id);
-    }
+    // The reference: a plain day of a 14 x 14 relations table, each pair drifting back towards neutral.
+    float table[14][14] = {};
+    for (int a = 0; a < 14; ++a)
+        for (int b = 0; b < 14; ++b) table[a][b] = float((a * 7 + b * 3) % 200) - 100.0f;
+    bench::sideBySide(
+        state,
+        [&] {
+            nations.relations->dailyUpdate();
+            nations.stack.world->dailyUpdate();
+            for (int id = 0; id < nations.players->getPlayerCount(); ++id) nations.stack.diplomacy->dailyUpdate(id);
+        },
+        [&] {
+            for (auto& row : table)
+                for (float& v : row) v = std::clamp(v - 0.01f * v, -100.0f, 100.0f);
+            benchmark::DoNotOptimize(table);
+        });
+    state.SetLabel("12 nations and the pseudo players, a day, against a 14 x 14 relations table drifting to neutral");
 }
 BENCHMARK(BM_DiplomacyDay)->Unit(benchmark::kMicrosecond);
 

@@ -12,6 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "PlainFloor.h"
+#include "SideBySide.h"
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -67,7 +70,14 @@ void BM_PersonManagerStep200(benchmark::State& state)
         person->setSpeedFactor(0.02f);
         person->findPath(cities.getCityPos(owned[size_t(person->getId() + 1) % owned.size()]), true);
     }
-    for (auto _ : state) persons->update();
+    // The reference: the textbook march, each person straight for the next city at the same slow pace.
+    bench::PlainMarch plain;
+    for (const SLPerson* person : persons->getPersons()) {
+        const Vector3 at(float(person->getId() % 20) * 60.0f, 0, -float(person->getId() / 20) * 60.0f);
+        plain.add(at, at + Vector3(300, 0, 300), 0.5f);
+    }
+    bench::sideBySide(state, [&] { persons->update(); }, [&] { plain.step(1.0f); });
+    state.SetLabel("200 persons on Northmark walking between their nation's cities, a step, against each going straight there");
     state.counters["walking"] = 0;
     for (const SLPerson* person : persons->getPersons()) state.counters["walking"] += person->isMoving() ? 1 : 0;
     for (SLPlayer* nation : {players.getPlayerByName("Alvenia"), players.getPlayerByName("Borovia"),

@@ -12,6 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "PlainFloor.h"
+#include "SideBySide.h"
+
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -37,10 +40,16 @@ void BM_CampaignStart(benchmark::State& state)
         state.SkipWithError(("the campaign does not start: " + why).c_str());
         return;
     }
-    for (auto _ : state) {
-        std::unique_ptr<CStrategicLevel> level = StartStrategicCampaign(shippedParams(), "Northmark", nullptr, "cache", why);
-        benchmark::DoNotOptimize(level.get());
-    }
+    std::unique_ptr<CStrategicLevel> level;
+    bench::sideBySide(
+        state,
+        [&] {
+            level = StartStrategicCampaign(shippedParams(), "Northmark", nullptr, "cache", why);
+            benchmark::DoNotOptimize(level.get());
+        },
+        [&] { benchmark::DoNotOptimize(bench::readFolder("data/StrategicMap/Northmark")); }, 1.0, [&] { level.reset(); });
+    level.reset();
+    state.SetLabel("Northmark started headless, against reading its map folder's files whole");
 }
 BENCHMARK(BM_CampaignStart)->Unit(benchmark::kMillisecond);
 
@@ -54,10 +63,30 @@ void BM_GroundMesh(benchmark::State& state)
         return;
     }
     const std::map<std::string, uint32_t> colours{{"Alvenia", 0xFF3070D0u}, {"Borovia", 0xFFC03030u}};
-    for (auto _ : state) {
-        SLGroundRenderObject ground(nullptr, *CStrategicMap::getInstance(), colours);
-        benchmark::DoNotOptimize(ground.vertices().data());
-    }
+    // The reference: a vertex a height-map cell, its place, its height and a colour, written to a plain array.
+    const CStrategicHeightMap& heights = CStrategicMap::getInstance()->getHeightMap();
+    struct Vertex {
+        float x, y, z;
+        uint32_t colour;
+    };
+    std::vector<Vertex> plain;
+    bench::sideBySide(
+        state,
+        [&] {
+            SLGroundRenderObject ground(nullptr, *CStrategicMap::getInstance(), colours);
+            benchmark::DoNotOptimize(ground.vertices().data());
+        },
+        [&] {
+            plain.clear();
+            for (int r = 0; r < heights.getRows(); ++r)
+                for (int c = 0; c < heights.getColumns(); ++c) {
+                    float h = 0;
+                    heights.getHeight(float(c), float(r), h);
+                    plain.push_back({float(c) * heights.getCellWidth(), h, -float(r) * heights.getCellDepth(), (c + r) % 2 ? 0xFF3070D0u : 0xFFC03030u});
+                }
+            benchmark::DoNotOptimize(plain.data());
+        });
+    state.SetLabel("Northmark's ground mesh with its colours, against a vertex a height-map cell in a plain array");
 }
 BENCHMARK(BM_GroundMesh)->Unit(benchmark::kMillisecond);
 
@@ -75,11 +104,23 @@ void BM_LandPathAcrossTheMap(benchmark::State& state)
     const Vector3 from = cities.getCityPos(cities.getCityIdByName("Alvmark"));
     const Vector3 to = cities.getCityPos(cities.getCityIdByName("Quellin"));
     std::vector<Vector3> route;
-    for (auto _ : state) {
-        route.clear();
-        if (!map.findLandPath(from, to, route)) state.SkipWithError("no land route");
-        benchmark::DoNotOptimize(route.data());
-    }
+    bool found = true;
+    auto height = [&](const Vector3& p) {
+        float h = 0;
+        map.getHeightAt(p, h);
+        return h;
+    };
+    const float step = map.getHeightMap().getCellWidth();
+    bench::sideBySide(
+        state,
+        [&] {
+            route.clear();
+            found = found && map.findLandPath(from, to, route);
+            benchmark::DoNotOptimize(route.data());
+        },
+        [&] { bench::straightLine(from, to, step, height); });
+    if (!found) state.SkipWithError("no land route");
+    state.SetLabel("Northmark, Alvmark to Quellin by land, against the heights sampled a cell apart along the straight line");
 }
 BENCHMARK(BM_LandPathAcrossTheMap)->Unit(benchmark::kMicrosecond);
 
@@ -123,13 +164,27 @@ void BM_SeaPathTable30Ports(benchmark::State& state)
     passability->init(&h, "cache/StrategicBench/Land.pas", "cache/StrategicBench/Sea.pas", h.getMinCorner(), h.getMaxCorner(), 0.0f);
     map.setPassabilityMap(std::move(passability));
     size_t routes = 0;
-    for (auto _ : state) {
-        map.computeSeaPathTable();
-        routes = 0;
-        for (const auto& row : map.getSeaPathTable())
-            for (const auto& route : row) routes += !route.empty();
-    }
+    auto height = [&](const Vector3& p) {
+        float h = 0;
+        map.getHeightAt(p, h);
+        return h;
+    };
+    const float step = h.getCellWidth();
+    bench::sideBySide(
+        state,
+        [&] {
+            map.computeSeaPathTable();
+            routes = 0;
+            for (const auto& row : map.getSeaPathTable())
+                for (const auto& route : row) routes += !route.empty();
+        },
+        [&] {
+            for (int a = 0; a < ports.getCityCount(); ++a)
+                for (int b = 0; b < ports.getCityCount(); ++b)
+                    if (a != b) bench::straightLine(ports.getCityPos(a), ports.getCityPos(b), step, height);
+        });
     state.counters["routes"] = double(routes);
+    state.SetLabel("30 ports round one sea of a made 128-cell map, every route, against the heights along each straight line");
 }
 BENCHMARK(BM_SeaPathTable30Ports)->Unit(benchmark::kMillisecond);
 
