@@ -101,6 +101,8 @@ void startAndStop(benchmark::State& state, bool is3D)
     state.counters["per_request"] =
         benchmark::Counter(kRequests, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["refused"] = benchmark::Counter(double(refused) / double(state.iterations()));
+    state.SetLabel(std::string("the project side of BM_RequestsAgainstOpenAL/positioned:") + (is3D ? "1" : "0") + ": " +
+                   std::to_string(kRequests) + " one-shot requests over " + std::to_string(kVoices) + " voices");
 }
 
 void BM_OneShotsWithoutPosition(benchmark::State& state) { startAndStop(state, false); }

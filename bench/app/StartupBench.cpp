@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "FrameAgainstUpdate.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -103,6 +105,7 @@ void BM_StartupToFirstFrame(benchmark::State& state)
         firstFrame += BenchRoot::firstFrameMs();
     }
     state.counters["first_frame_ms"] = benchmark::Counter(firstFrame, benchmark::Counter::kAvgIterations);
+    state.SetLabel("the game to its main menu's first presented frame; startup_vs_minimal.sh sets a minimal window beside it");
 }
 BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
@@ -124,10 +127,11 @@ void BM_EmptyFrame(benchmark::State& state)
         cvars::d_grPerf->setFromText("true");
         app.Update(1);  // serves the request to show the main menu
         const bool render = state.range(0) != 0;
-        for (auto _ : state) {
-            app.Update(1);
-            if (render) app.Render();
-        }
+        // The reference with the render is the update alone (the render's share shows in the ratio);
+        // the update's own is the least a frame's update does, the window's events polled.
+        bench::frameAgainstUpdate(state, app, render);
+        state.SetLabel(render ? "the interface-only frame, update and render, against the update alone"
+                              : "the interface-only frame's update, against polling the window's events");
         cvars::d_grPerf->setFromText("false");
         app.AllGameDone(0);
     }

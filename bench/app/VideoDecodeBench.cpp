@@ -47,30 +47,6 @@ private:
     size_t m_pos = 0;
 };
 
-// Every picture is decoded and converted once, on a clock that makes each due in turn (EveryPicture.h); `pictures`
-// is the clip's count (45 for the start-up clip).
-void BM_DecodeAndConvertClip(benchmark::State& state)
-{
-    const std::vector<uint8_t>& clip = introClip();  // encoded before the clock starts
-    int64_t pictures = 0, perClip = 0;
-    double rate = 0;
-    for (auto _ : state) {
-        bench::PictureClock clock;
-        Bytes stream(clip);
-        Theora::Decoder decoder(&stream, false, Theora::Decoder::BGR32, false, nullptr, clock.timer());
-        perClip = bench::showEveryPicture(decoder, clock);
-        rate = decoder.getFrameRate();
-        pictures += perClip;
-        benchmark::DoNotOptimize(decoder.getRGBData());
-    }
-    state.counters["pictures"] = double(perClip);
-    state.counters["pictures_per_s"] = benchmark::Counter(double(pictures), benchmark::Counter::kIsRate);
-    // This many times the clip's own speed on one core.
-    if (rate > 0)
-        state.counters["x_real_time"] = benchmark::Counter(double(pictures) / rate, benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_DecodeAndConvertClip)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
 struct Planes420 {
     std::vector<uint8_t> y, cb, cr;
     Theora::Plane p[3];
@@ -83,6 +59,46 @@ struct Planes420 {
         p[2] = {w / 2, h / 2, w / 2, cr.data()};
     }
 };
+
+// Every picture is decoded and converted once, on a clock that makes each due in turn (EveryPicture.h); `pictures`
+// is the clip's count (45 for the start-up clip).
+void BM_DecodeAndConvertClip(benchmark::State& state)
+{
+    const std::vector<uint8_t>& clip = introClip();  // encoded before the clock starts
+    int64_t pictures = 0, perClip = 0;
+    double rate = 0;
+    int width = 0, height = 0;
+    auto decode = [&] {
+        bench::PictureClock clock;
+        Bytes stream(clip);
+        Theora::Decoder decoder(&stream, false, Theora::Decoder::BGR32, false, nullptr, clock.timer());
+        perClip = bench::showEveryPicture(decoder, clock);
+        rate = decoder.getFrameRate();
+        width = decoder.getWidth(), height = decoder.getHeight();
+        pictures += perClip;
+        benchmark::DoNotOptimize(decoder.getRGBData());
+    };
+    decode();
+    pictures = 0;
+    // The in-process reference: the pictures' conversion alone, as many 4:2:0 pictures of the clip's size to BGRA
+    // (ffmpeg's decode of the same clip is set beside it by video_vs_ffmpeg.sh).
+    Planes420 planes(width, height);
+    std::vector<uint8_t> out(size_t(width) * size_t(height) * 4);
+    bench::sideBySide(state, decode, [&] {
+        for (int64_t i = 0; i < perClip; ++i) {
+            Theora::convertYCbCr(planes.p, Theora::Chroma::C420, {0, 0, width, height}, {}, false, out.data(),
+                                 Theora::SimdLevel(4));
+            benchmark::DoNotOptimize(out.data());
+        }
+    });
+    state.SetLabel("the start-up clip's " + std::to_string(perClip) + " pictures decoded and shown, against converting as many pictures alone");
+    state.counters["pictures"] = double(perClip);
+    state.counters["pictures_per_s"] = benchmark::Counter(double(pictures), benchmark::Counter::kIsRate);
+    // This many times the clip's own speed on one core.
+    if (rate > 0)
+        state.counters["x_real_time"] = benchmark::Counter(double(pictures) / rate, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DecodeAndConvertClip)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // One 640 × 480 picture converted at each instruction set level (0 scalar, 1 SSE2, 2 AVX2, 3 AVX-512, 4 the
 // processor's best), side by side with copying the same output bytes; `ratio` is conversion over copy.
@@ -118,6 +134,7 @@ void BM_MemcpySameBytes(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(out.size()));
+    state.SetLabel("the reference of BM_YCbCr420ToBGRA: a memcpy of a 640 x 480 BGRA picture's bytes");
 }
 BENCHMARK(BM_MemcpySameBytes);
 

@@ -4,9 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "BattleMap.h"
+#include "PlainFloor.h"
+#include "SideBySide.h"
 #include "app/GameParams.h"
 #include "app/input/InputEvents.h"
 #include "core/attr/AttrXml.h"
@@ -19,7 +22,9 @@
 #include "engine/vfs/ArchiveFS.h"
 #include "engine/vfs/VFSManager.h"
 #include "frontend/FrontEndCVars.h"
+#include "map/houses/House.h"
 #include "map/houses/HouseManager.h"
+#include "map/trees/TacticTree.h"
 #include "map/trees/TreeContainer.h"
 #include "platform/gfx/Device.h"
 #include "render/device/RenderDevice.h"
@@ -122,16 +127,31 @@ void BM_SelectionFrameAmongFiveThousandTreesAndFiveHundredHouses(benchmark::Stat
     editor->frameUpdate(1.0f / 30);
     input_events::MouseEvent event;
     size_t trees = 0, houses = 0;
-    for (auto _ : state) {
-        event.position = Vector3(0, 0, 0);
-        editor->setCursorPoint(middle - Vector3(2000, 0, 0));
-        editor->selectAtPoint(event, true);
-        event.position = Vector3(1024, 768, 0);
-        editor->setCursorPoint(middle);
-        editor->selectInRect(event, true, true);
-        trees = editor->getSelectedTrees().getTrees().size();
-        houses = CHouseManager::getInstance()->getSelection().size();
-    }
+    // The reference: every tree's and house's place tested against the framed ground's rectangle, the framed ones listed.
+    std::vector<Vector3> at;
+    CTreeContainer::getInstance()->forEachTree([&](const CTacticTree& t) { at.push_back(t.getPosition()); }, -1);
+    for (CHouse* h : CHouseManager::getInstance()->getHouses()) at.push_back(h->getPosition());
+    std::vector<const Vector3*> framed;
+    const Vector3 low = middle - Vector3(2000, 0, 2000), high = middle;
+    bench::sideBySide(
+        state,
+        [&] {
+            event.position = Vector3(0, 0, 0);
+            editor->setCursorPoint(middle - Vector3(2000, 0, 0));
+            editor->selectAtPoint(event, true);
+            event.position = Vector3(1024, 768, 0);
+            editor->setCursorPoint(middle);
+            editor->selectInRect(event, true, true);
+            trees = editor->getSelectedTrees().getTrees().size();
+            houses = CHouseManager::getInstance()->getSelection().size();
+        },
+        [&] {
+            framed.clear();
+            for (const Vector3& p : at)
+                if (p.x >= low.x && p.x <= high.x && p.z >= low.z && p.z <= high.z) framed.push_back(&p);
+            benchmark::DoNotOptimize(framed.data());
+        });
+    state.SetLabel("a made map of 5,000 trees and 500 houses framed whole, against each one's place tested with a rectangle");
     state.counters["trees"] = double(CTreeContainer::getInstance()->getTreeCount(-1));
     state.counters["houses"] = double(CHouseManager::getInstance()->getHouses().size());
     state.counters["trees_framed"] = double(trees);
@@ -146,10 +166,19 @@ void BM_EditorFrameOnTheFirstMap(benchmark::State& state)
     if (!editor) return state.SkipWithError("the map did not load");
     // Past the battle's set-up, the way the map maker works on the map.
     for (int i = 0; i < 30; ++i) editor->update(1.0f / 30);
-    for (auto _ : state) {
-        editor->update(1.0f / 30);
-        editor->frameUpdate(1.0f / 30);
-    }
+    // The reference: the least a frame of the map does, its houses' places tested against the camera's frustum.
+    std::vector<Vector3> at;
+    for (CHouse* h : CHouseManager::getInstance()->getHouses()) at.push_back(h->getPosition());
+    CTreeContainer::getInstance()->forEachTree([&](const CTacticTree& t) { at.push_back(t.getPosition()); }, -1);
+    std::vector<float> rows;
+    bench::sideBySide(
+        state,
+        [&] {
+            editor->update(1.0f / 30);
+            editor->frameUpdate(1.0f / 30);
+        },
+        [&] { bench::visibleRows(editor->getCamera()->getFrustum(), at, 10.0f, rows); });
+    state.SetLabel("Ashford in the map maker, a step and a frame, against its houses and trees tested with the frustum");
 }
 BENCHMARK(BM_EditorFrameOnTheFirstMap)->Unit(benchmark::kMicrosecond);
 
@@ -177,12 +206,26 @@ void BM_HeightsStrokeOfRadiusSixteenOnA512Map(benchmark::State& state)
     input_events::MouseEvent event;
     event.id = input_events::MOUSE_DRAGGED;
     uint16_t height = 120;
-    for (auto _ : state) {
-        // Each stroke sets another height, so every one changes the ground and rebuilds its chunks.
-        height = height == 120 ? 140 : 120;
-        editor->getBrush()->setToolValue(height, 2);
-        editor->applyLandStroke(event);
-    }
+    // The reference: the textbook stroke, every cell of the circle set to the height in a plain grid.
+    const int side = land.cellColumns() + 1;
+    std::vector<uint16_t> plain(size_t(side) * side, 100);
+    uint16_t plainHeight = 120;
+    bench::sideBySide(
+        state,
+        [&] {
+            // Each stroke sets another height, so every one changes the ground and rebuilds its chunks.
+            height = height == 120 ? 140 : 120;
+            editor->getBrush()->setToolValue(height, 2);
+            editor->applyLandStroke(event);
+        },
+        [&] {
+            plainHeight = plainHeight == 120 ? 140 : 120;
+            for (int r = -radius; r <= radius; ++r)
+                for (int c = -radius; c <= radius; ++c)
+                    if (r * r + c * c <= radius * radius) plain[size_t(side / 2 + r) * side + size_t(side / 2 + c)] = plainHeight;
+            benchmark::DoNotOptimize(plain.data());
+        });
+    state.SetLabel("a stroke of radius " + std::to_string(radius) + " on a new 512 x 512 map, against setting the circle's cells in a plain grid");
     editor->leftHeld = false;
     state.counters["radius_cells"] = double(radius);
     state.counters["grid_cells"] = double(land.cellColumns());
@@ -195,9 +238,19 @@ void BM_SavingTheFirstMap(benchmark::State& state)
     if (!world().ready) return state.SkipWithError(world().why.c_str());
     std::unique_ptr<CEditor> editor = openEditor("Ashford");
     if (!editor) return state.SkipWithError("the map did not load");
-    bool saved = true;
-    for (auto _ : state) saved = editor->saveMap("AshfordCopy") && saved;
+    bool saved = editor->saveMap("AshfordCopy");
+    std::vector<char> bytes;
+    std::error_code none;
+    for (const auto& entry : std::filesystem::directory_iterator(world().game.root + "/maps", none))
+        if (entry.path().stem() == "AshfordCopy") {
+            std::vector<char> one;
+            bench::readWhole(entry.path().string(), one);
+            bytes.insert(bytes.end(), one.begin(), one.end());
+        }
+    const std::string plain = world().game.root + "/plain.bytes";
+    bench::sideBySide(state, [&] { saved = editor->saveMap("AshfordCopy") && saved; }, [&] { bench::writeWhole(plain, bytes); });
     if (!saved) state.SkipWithError("a save failed");
+    state.SetLabel("Ashford saved from the map maker, against writing its files' bytes in one with stdio");
     std::error_code ec;
     state.counters["mpa_bytes"] = double(std::filesystem::file_size(world().game.root + "/maps/AshfordCopy.mpa", ec));
 }

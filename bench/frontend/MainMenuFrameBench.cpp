@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "FrameAgainstUpdate.h"
+
 #include "GameRoot.h"
 
 #include <cstdlib>
@@ -38,12 +40,19 @@ void BM_MainMenuFrame(benchmark::State& state)
         cvars::d_grPerf->setFromText("true");
         app.Update(1);  // serves the request to show the main menu
         const bool render = state.range(0) != 0;
+        // The process's CPU time of the project's frames alone, before they are timed beside their reference.
+        constexpr int kCpuFrames = 30;
         const double cpuStart = cpuSeconds();
-        for (auto _ : state) {
+        for (int i = 0; i < kCpuFrames; ++i) {
             app.Update(1);
             if (render) app.Render();
         }
-        state.counters["cpu_ms_per_frame"] = (cpuSeconds() - cpuStart) * 1000.0 / double(state.iterations());
+        state.counters["cpu_ms_per_frame"] = (cpuSeconds() - cpuStart) * 1000.0 / kCpuFrames;
+        // The reference with the render is the update alone (the render's share shows in the ratio);
+        // the update's own is the least a frame's update does, the window's events polled.
+        bench::frameAgainstUpdate(state, app, render);
+        state.SetLabel(render ? "the main menu over its picture, update and render, against the update alone"
+                              : "the main menu over its picture, the update, against polling the window's events");
         cvars::d_grPerf->setFromText("false");
         app.AllGameDone(0);
     }

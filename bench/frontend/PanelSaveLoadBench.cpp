@@ -18,6 +18,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "PlainFloor.h"
+#include "SideBySide.h"
+
 #include "GameRoot.h"
 
 namespace {
@@ -77,21 +80,31 @@ void BM_PanelSaveLoad(benchmark::State& state)
         ShowGameMenu(false);
         return plat::fileExists(CurrentProfile()->getSavePath(name));
     };
-    if (load) ok = save();
-    for (auto _ : state) {
-        if (!load) {
-            ok = ok && save();
-            continue;
-        }
-        state.PauseTiming();
-        app.ShowMainMenu(false);
-        panel->show(true, MainMenu::getInstance());
-        setName(name);
-        state.ResumeTiming();
-        panel->close("btn_load_saveload");
-        ok = ok && battle(app) && !MainMenu::getInstance()->isShown() && app.GetGameMode() == GameMode::MenuMission;
-    }
+    ok = save();
+    // The reference: the save's bytes written, or read, whole with stdio.
+    const std::string path = plat::nativePath(CurrentProfile()->getSavePath(name));
+    std::vector<char> bytes;
+    bench::readWhole(path, bytes);
+    const std::string plain = path + ".plain";
+    if (!load)
+        bench::sideBySide(state, [&] { ok = ok && save(); }, [&] { bench::writeWhole(plain, bytes); });
+    else
+        bench::sideBySide(
+            state,
+            [&] {
+                panel->close("btn_load_saveload");
+                ok = ok && battle(app) && !MainMenu::getInstance()->isShown() && app.GetGameMode() == GameMode::MenuMission;
+            },
+            [&] { bench::readWhole(path, bytes); }, 1.0,
+            [&] {
+                app.ShowMainMenu(false);
+                panel->show(true, MainMenu::getInstance());
+                setName(name);
+            });
+    plat::deleteFile(CurrentProfile()->getSavePath(name) + ".plain");
     if (!ok) state.SkipWithError(load ? "the battle was not loaded" : "the battle was not saved");
+    state.SetLabel(load ? std::string("Ashford's battle loaded from the main menu's panel, against reading the save's bytes whole")
+                        : std::string("Ashford's battle saved from the in-game menu's panel, against writing the save's bytes with stdio"));
     state.counters["save_kb"] = double(plat::fileSize(CurrentProfile()->getSavePath(name))) / 1024.0;
     app.AllGameDone(0);
 }

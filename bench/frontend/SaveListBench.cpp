@@ -14,6 +14,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "SideBySide.h"
+
+#include <cstdio>
+
 #include "GameRoot.h"
 
 #include <string>
@@ -63,11 +67,28 @@ void BM_SaveListFill(benchmark::State& state)
             profile.storeSave(L"Battle number " + std::to_wstring(i), path, L"2026-12-16 06:30", i + 1);
         }
         SaveLoadPanel* panel = SaveLoadPanel::getInstance();
-        for (auto _ : state) {
-            panel->fillList();
-            benchmark::DoNotOptimize(panel->getRowNames().size());
-        }
+        // The reference: each save's head, its first 64 bytes, read with stdio and a name made for its row.
+        std::vector<std::string> paths;
+        for (int i = 0; i < count; ++i) paths.push_back(plat::nativePath(folder + "\\battle" + std::to_string(i) + ".sav"));
+        std::vector<std::wstring> rows;
+        bench::sideBySide(
+            state,
+            [&] {
+                panel->fillList();
+                benchmark::DoNotOptimize(panel->getRowNames().size());
+            },
+            [&] {
+                rows.clear();
+                char head[64];
+                for (size_t i = 0; i < paths.size(); ++i)
+                    if (std::FILE* f = std::fopen(paths[i].c_str(), "rb")) {
+                        if (std::fread(head, 1, sizeof head, f) == sizeof head) rows.push_back(L"Battle number " + std::to_wstring(i));
+                        std::fclose(f);
+                    }
+                benchmark::DoNotOptimize(rows.data());
+            });
         state.counters["rows"] = double(panel->getRowNames().size());
+        state.SetLabel(std::to_string(count) + " saves of Ashford's battle, 256 KB each, against reading each one's head with stdio");
         app.AllGameDone(0);
     }
     SetGameSaves(nullptr);
