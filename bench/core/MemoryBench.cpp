@@ -54,19 +54,23 @@ BENCHMARK(BM_ManagedHeap);
 
 constexpr int kEntries = 256;
 
+/// The project side of both log benchmarks: as many entries through the log.
+void logEntries()
+{
+    for (int i = 0; i < kEntries; ++i) {
+        std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
+        log << "Bench::entry: " << 42;
+        OCC::LogStream::endl(log);
+    }
+}
+
 void BM_LogEntryBeforeOpen(benchmark::State& state)
 {
     std::ostringstream plain;
     int number = 0;
     bench::sideBySide(
         state,
-        [&] {
-            for (int i = 0; i < kEntries; ++i) {
-                std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
-                log << "Bench::entry: " << 42;
-                OCC::LogStream::endl(log);
-            }
-        },
+        logEntries,
         [&] {
             for (int i = 0; i < kEntries; ++i) {
                 plain.str(std::string());
@@ -86,13 +90,7 @@ void BM_LogEntryToFile(benchmark::State& state)
     int number = 0;
     bench::sideBySide(
         state,
-        [&] {
-            for (int i = 0; i < kEntries; ++i) {
-                std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
-                log << "Bench::entry: " << 42;
-                OCC::LogStream::endl(log);
-            }
-        },
+        logEntries,
         [&] {
             for (int i = 0; i < kEntries && plain; ++i) {
                 std::fprintf(plain, "%d\tMESSAGE\tBench::entry: %d\n", number++, 42);

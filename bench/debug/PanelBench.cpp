@@ -1,6 +1,12 @@
 /** @file PanelBench.cpp The unit panel with every field on over a battle of 600 riflemen on the offscreen device: one frame's draw, and the same with the interface drawn. */
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "SideBySide.h"
+
 #include "PanelBattle.h"
 #include "debug/panels/Panels.h"
 #include "gui/overlays/Overlay.h"
@@ -90,6 +96,31 @@ struct ChangedLines {
 };
 
 /**
+ * The reference of the panel's draw: every field of every man formatted with snprintf into a plain
+ * string, his place written as the fields' numbers.
+ */
+struct PlainFields {
+    std::vector<std::string> lines;
+    void draw(size_t fields)
+    {
+        TLUnitManager* units = TLUnitManager::getInstance();
+        lines.resize(size_t(units->getUnitCount()) * fields);
+        char text[64];
+        size_t k = 0;
+        for (int i = 0; i < units->getUnitCount(); ++i) {
+            const Vector3 p = units->getUnit(i)->getPosition();
+            for (size_t f = 0; f < fields; ++f, ++k) {
+                std::snprintf(text, sizeof text, "field %zu: %.1f %.1f", f, p.x + float(f), p.z);
+                lines[k] = text;
+            }
+        }
+        benchmark::DoNotOptimize(lines.data());
+    }
+};
+
+constexpr const char* kAgainstSnprintf = " 600 men, every field, against snprintf of each field into a string";
+
+/**
  * One frame's draw of the unit panel, every field on, over the 600 men (argument 0: standing,
  * 1: marching): the texts written, measured and laid out where they changed, the bars placed.
  */
@@ -99,14 +130,11 @@ void BM_UnitPanelEveryField600Men(benchmark::State& state)
     if (!f.ready()) return state.SkipWithError(f.battle->why.c_str());
     if (state.range(0) == 1) f.march();
     const ChangedLines changed;
-    for (auto _ : state) {
-        state.PauseTiming();
-        f.battle->step();
-        state.ResumeTiming();
-        f.panel->draw();
-    }
+    PlainFields plain;
+    bench::sideBySide(
+        state, [&] { f.panel->draw(); }, [&] { plain.draw(f.panel->getFields().size()); }, 1.0, [&] { f.battle->step(); });
     changed.report(state);
-    state.SetLabel(f.marching ? "marching" : "standing");
+    state.SetLabel(std::string(f.marching ? "marching:" : "standing:") + kAgainstSnprintf);
     state.counters["bars_on_screen"] = double(f.barsOnScreen());
     state.counters["units"] = TLUnitManager::getInstance()->getUnitCount();
     state.counters["bars"] = double(f.panel->getPanels().size());
@@ -129,16 +157,20 @@ void BM_UnitPanelEveryField600MenLaidOut(benchmark::State& state)
     gui_elements::GuiRenderQueue queue;
     overlay->queueForRendering(&queue);  // what the frames before left to lay out
     const ChangedLines changed;
-    for (auto _ : state) {
-        state.PauseTiming();
-        f.battle->step();
-        queue.clear();
-        state.ResumeTiming();
-        f.panel->draw();
-        overlay->queueForRendering(&queue);
-    }
+    PlainFields plain;
+    bench::sideBySide(
+        state,
+        [&] {
+            f.panel->draw();
+            overlay->queueForRendering(&queue);
+        },
+        [&] { plain.draw(f.panel->getFields().size()); }, 1.0,
+        [&] {
+            f.battle->step();
+            queue.clear();
+        });
     changed.report(state);
-    state.SetLabel(f.marching ? "marching" : "standing");
+    state.SetLabel(std::string(f.marching ? "marching, laid out:" : "standing, laid out:") + kAgainstSnprintf);
     state.counters["queued"] = double(queue.size());
 }
 // The men march from the first marching case on, for good: every standing case is registered before it.
@@ -154,15 +186,16 @@ void BM_UnitPanelEveryField600MenDrawn(benchmark::State& state)
     if (!f.ready()) return state.SkipWithError(f.battle->why.c_str());
     f.march();
     CInterfaceAll* painter = CInterfaceAll::instance();
-    for (auto _ : state) {
-        state.PauseTiming();
-        f.battle->step();
-        state.ResumeTiming();
-        f.panel->draw();
-        painter->RepaintWindows(nullptr, false, nullptr);
-        rend::g_device->Present(nullptr, nullptr, nullptr, nullptr);
-    }
-    state.SetLabel("marching");
+    // The reference is the draw alone (BM_UnitPanelEveryField600Men): the ratio is what the device's text adds.
+    bench::sideBySide(
+        state,
+        [&] {
+            f.panel->draw();
+            painter->RepaintWindows(nullptr, false, nullptr);
+            rend::g_device->Present(nullptr, nullptr, nullptr, nullptr);
+        },
+        [&] { f.panel->draw(); }, 1.0, [&] { f.battle->step(); });
+    state.SetLabel("marching: 600 men, every field, drawn on the device, against the panel's draw alone");
 }
 BENCHMARK(BM_UnitPanelEveryField600MenDrawn)->Unit(benchmark::kMillisecond)->Iterations(20);
 
