@@ -1,6 +1,11 @@
 /** @file CountryTableBench.cpp The my-country window's cities table: 200 cities of the local player sorted again and reloaded. */
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstring>
+
+#include "SideBySide.h"
+
 #include "GuiTestElements.h"
 #include "StrategicLevel/armies/SLArmiesManager.h"
 #include "StrategicLevel/armies/SLArmy.h"
@@ -98,11 +103,42 @@ void BM_MyCountryCitiesResortAndReload200(benchmark::State& state, const char* h
     SLMyCountryCitiesTable table(SLMyCountryGUI::kScrollBar, 3);
     table.setData(mine);
     if (table.getItems().size() != size_t(kCities)) state.SkipWithError("the table did not take the 200 cities");
-    for (auto _ : state) {
-        table.onSortColumn(header);
-        benchmark::DoNotOptimize(table.getItems().front());
-    }
+    // The reference: the same 200 cities as plain records, std::stable_sort by the clicked column (the
+    // direction flipping), each row's texts formatted again.
+    struct Plain {
+        std::string name;
+        int population, squads;
+    };
+    std::vector<Plain> plain;
+    for (const CityRow& row : rows())
+        if (row.nation == "A" && plain.size() < size_t(kCities)) plain.push_back({row.name, row.population, int(plain.size() % 7)});
+    std::vector<std::wstring> texts(plain.size() * 3);
+    bool up = true;
+    const int column = std::strstr(header, "army") ? 2 : std::strstr(header, "population") ? 1 : 0;
+    bench::sideBySide(
+        state,
+        [&] {
+            table.onSortColumn(header);
+            benchmark::DoNotOptimize(table.getItems().front());
+        },
+        [&] {
+            up = !up;
+            std::stable_sort(plain.begin(), plain.end(), [&](const Plain& a, const Plain& b) {
+                const bool less = column == 0 ? a.name < b.name : column == 1 ? a.population < b.population : a.squads < b.squads;
+                const bool more = column == 0 ? b.name < a.name : column == 1 ? b.population < a.population : b.squads < a.squads;
+                return up ? less : more;
+            });
+            for (size_t i = 0; i < plain.size(); ++i) {
+                texts[3 * i].assign(plain[i].name.begin(), plain[i].name.end());
+                texts[3 * i + 1] = std::to_wstring(plain[i].population);
+                texts[3 * i + 2] = std::to_wstring(plain[i].squads);
+            }
+            benchmark::DoNotOptimize(texts.data());
+        },
+        kCities);
     state.SetItemsProcessed(int64_t(state.iterations()) * kCities);
+    state.SetLabel(std::string("200 cities' table sorted again by ") + (column == 0 ? "name" : column == 1 ? "population" : "army") +
+                   ", against std::stable_sort of plain records and their rows' texts");
 }
 BENCHMARK_CAPTURE(BM_MyCountryCitiesResortAndReload200, ByArmy, "sl_my_country_cities_army_title")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MyCountryCitiesResortAndReload200, ByName, "sl_my_country_cities_name_title")->Unit(benchmark::kMicrosecond);
