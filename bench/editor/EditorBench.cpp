@@ -166,8 +166,15 @@ void BM_EditorFrameOnTheFirstMap(benchmark::State& state)
     if (!editor) return state.SkipWithError("the map did not load");
     // Past the battle's set-up, the way the map maker works on the map.
     for (int i = 0; i < 30; ++i) editor->update(1.0f / 30);
-    // The reference: the least a frame of the map does, its houses' places tested against the camera's frustum.
+    // The reference: the least a frame of the map does, its ground's chunks, houses and trees tested against
+    // the camera's frustum and the seen ones' rows written.
     std::vector<Vector3> at;
+    const CLandscape& land = *editor->getLandscape();
+    for (const LandChunk& c : land.chunks())
+        if (!c.vertices.empty()) {
+            const LandVertex& v = c.vertices[c.vertices.size() / 2];
+            at.emplace_back(float(v.column) * land.tileSize(), v.y, -float(v.row) * land.tileSize());
+        }
     for (CHouse* h : CHouseManager::getInstance()->getHouses()) at.push_back(h->getPosition());
     CTreeContainer::getInstance()->forEachTree([&](const CTacticTree& t) { at.push_back(t.getPosition()); }, -1);
     std::vector<float> rows;
@@ -178,7 +185,8 @@ void BM_EditorFrameOnTheFirstMap(benchmark::State& state)
             editor->frameUpdate(1.0f / 30);
         },
         [&] { bench::visibleRows(editor->getCamera()->getFrustum(), at, 10.0f, rows); });
-    state.SetLabel("Ashford in the map maker, a step and a frame, against its houses and trees tested with the frustum");
+    state.SetLabel("Ashford in the map maker, a step and a frame, against its " + std::to_string(at.size()) +
+                   " chunks, houses and trees tested with the frustum");
 }
 BENCHMARK(BM_EditorFrameOnTheFirstMap)->Unit(benchmark::kMicrosecond);
 
