@@ -77,7 +77,7 @@ void BM_SweepAndPrune(benchmark::State& state) {
     state.counters["contacts"] = double(scene.contacts.size());
     state.SetLabel("10,000 boxes moving over 4 km, against every pair's boxes compared");
 }
-BENCHMARK(BM_SweepAndPrune)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SweepAndPrune)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_BruteForcePairs(benchmark::State& state) {
     MovingBoxes scene;
