@@ -246,6 +246,10 @@ void BM_SavingTheFirstMap(benchmark::State& state)
     if (!world().ready) return state.SkipWithError(world().why.c_str());
     std::unique_ptr<CEditor> editor = openEditor("Ashford");
     if (!editor) return state.SkipWithError("the map did not load");
+    // The map maker writes the copy's mission script beside the shipped ones, in the linked data folder:
+    // it goes again afterwards unless it was there before.
+    const std::string mission = world().game.root + "/data/Missions/AshfordCopy.lua";
+    const bool missionWasThere = std::filesystem::exists(mission);
     bool saved = editor->saveMap("AshfordCopy");
     std::vector<char> bytes;
     std::error_code none;
@@ -257,6 +261,7 @@ void BM_SavingTheFirstMap(benchmark::State& state)
         }
     const std::string plain = world().game.root + "/plain.bytes";
     bench::sideBySide(state, [&] { saved = editor->saveMap("AshfordCopy") && saved; }, [&] { bench::writeWhole(plain, bytes); });
+    if (!missionWasThere) std::filesystem::remove(mission, none);
     if (!saved) state.SkipWithError("a save failed");
     state.SetLabel("Ashford saved from the map maker, against writing its files' bytes in one with stdio");
     std::error_code ec;
