@@ -23,6 +23,7 @@ class CSceneManager;
 class SLFish;
 class SLPerson;
 class SLFishManager;
+class UnitRadiusSet;
 
 /**
  * The fortified position beside a city: its builder and building days, its store of artillery
@@ -34,6 +35,9 @@ class SLFortification {
 public:
     /// `startParams`: the city's start entry; `position`: where its map object stands.
     SLFortification(int cityId, const OIP::IAttribute* startParams, const Vector3& position);
+    ~SLFortification();
+    SLFortification(const SLFortification&) = delete;
+    SLFortification& operator=(const SLFortification&) = delete;
 
     int getCityId() const { return cityId; }
     /// Building starts with a general: 35 − 2 × its level days, one day at least.
@@ -51,6 +55,23 @@ public:
     int getTokenSlot() const { return tokenSlot; }
     const Vector3& getPos() const { return position; }
     float getBuildProgress() const;
+    /**
+     * How far from the works the owner's persons are drawn into its battles: the radius of its ring
+     * "BattleRadius" (`ai_slFortBattleRad` as the fortification was made, within the ring's own
+     * smallest and largest radius), or that radius itself while no ring is drawn.
+     */
+    float getBattleRadius() const;
+    /**
+     * Makes the ring "BattleRadius" anew in the scene, of the look `look` gives (an entry of the
+     * game parameters' "Radiuses"), at the works, shown while the fortification is selected.
+     * Without a look no ring is drawn.
+     */
+    void makeRings(CSceneManager* scene, const OIP::IAttribute* look);
+    /// Selected, the ring shows and the selected bit is set; deselected, both go.
+    void select();
+    void deselect();
+    /// The ring set; null while no ring is drawn.
+    const UnitRadiusSet* getRings() const { return rings.get(); }
     void setStrength(float value);
     float getStrength() const { return strength; }
 
@@ -72,6 +93,8 @@ private:
 
     int cityId;
     Vector3 position;
+    float battleRadius;
+    std::unique_ptr<UnitRadiusSet> rings;
     float strength = 0.0f;
     bool visible = false;
     int tokenSlot = -1;
@@ -85,8 +108,12 @@ private:
  */
 class SLFortificationManager : public SLFortificationsFace, public SLCityPartsLayer {
 public:
-    /// One fortification per city id; `startParams`: "StrategicCitiesStartParams" (children in city id order).
-    SLFortificationManager(const OIP::IAttribute* startParams, const std::vector<slfiles::MapObject>& objects);
+    /**
+     * One fortification per city id; `startParams`: "StrategicCitiesStartParams" (children in city id
+     * order); `gameParams`: the game parameters whose "Radiuses.Fortification" draws the battle rings.
+     */
+    SLFortificationManager(const OIP::IAttribute* startParams, const std::vector<slfiles::MapObject>& objects,
+                           const OIP::IAttribute* gameParams = nullptr);
     ~SLFortificationManager() override;
     SLFortificationManager(const SLFortificationManager&) = delete;
     SLFortificationManager& operator=(const SLFortificationManager&) = delete;
@@ -97,7 +124,7 @@ public:
      * selection's 40 when that is not positive). The tokens are removed with the manager.
      */
     void makeTokens(SLFishManager& tokens);
-    /// A small square over each token, in the scene, shown while its fortification stands.
+    /// A small square over each token, in the scene, shown while its fortification stands; and each battle ring.
     void buildTokenModels(CSceneManager* scene);
     /// The square a fortification's token shows: a filled square of the given half side inside a closed rim.
     static CPolyLineRenderObject* makeTokenSquare(CSceneManager* scene, float halfSide);
@@ -114,6 +141,7 @@ public:
     void resetBuilding(int cityId) override;
     float getStrength(int cityId) const override;
     void setStrength(int cityId, float strikes) override { setFortificationStrength(cityId, strikes); }
+    void setSelected(int cityId, bool on) override;
 
     // SLCityPartsFace: the fortification's day and save; the rest goes on to the face below.
     void fortificationDay(int cityId) override;
@@ -129,4 +157,5 @@ private:
     void announceCompletion(int cityId, int owner, const SLPerson* builder) const;
 
     std::map<int, std::unique_ptr<SLFortification>> forts;
+    const OIP::IAttribute* ringLook = nullptr;
 };

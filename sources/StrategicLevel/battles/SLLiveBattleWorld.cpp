@@ -5,6 +5,7 @@
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/SLCityCommands.h"
 #include "StrategicLevel/cities/SLCityManager.h"
+#include "StrategicLevel/battles/SLFortification.h"
 #include "StrategicLevel/cities/faces/SLCityPartsFace.h"
 #include "StrategicLevel/cities/parts/SLBuildings.h"
 #include "StrategicLevel/cities/parts/SLCityParts.h"
@@ -221,7 +222,10 @@ void SLLiveBattleWorld::collectSquadsInReachOfCity(int cityId, bool fortificatio
     SLArmy* own = fortification ? getFortificationArmy(cityId) : getGarrison(cityId);
     if (own) out.addAll(own->getSquads());
     const Vector3 at = fortification ? SLFortificationsFace::get().getPos(cityId) : c->getPos();
-    addPersonsInReach(c->PlayerId, at, slcvars::ai_slFortBattleRad->getFloat(), out, -1);
+    // The works draw in the owner's persons within their own battle ring.
+    const auto* forts = fortification ? dynamic_cast<const SLFortificationManager*>(&SLFortificationsFace::get()) : nullptr;
+    const SLFortification* fort = forts ? forts->get(cityId) : nullptr;
+    addPersonsInReach(c->PlayerId, at, fort ? fort->getBattleRadius() : slcvars::ai_slFortBattleRad->getFloat(), out, -1);
 }
 
 int SLLiveBattleWorld::getCityAt(const Vector3& point) const
