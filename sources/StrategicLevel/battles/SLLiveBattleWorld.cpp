@@ -343,9 +343,9 @@ void SLLiveBattleWorld::postPersonDeath(int personId)
 void SLLiveBattleWorld::showYieldBox(int cityId, const std::string& yesScript, const std::string& noScript)
 {
     const SLCity* c = liveCity(cityId);
-    const std::wstring name = c ? c->getName() : std::wstring();
-    SLCityPartsFace::get().showCityBox(name + L"\n" + GetString("IDS_MSG_CityYieldWithoutCombat"),
-                                       "MsgBox/Yes|" + yesScript + "|MsgBox/No|" + noScript);
+    // A question in the rich-text box: Proceed (Yes) goes to the city, Close (No) only settles the captives.
+    SLPlayerGuiFace::get().showHyperTextBox("", "IDS_MSG_CityYieldWithoutCombat", {{"city", c ? c->getName() : std::wstring(), ""}},
+                                            "Yes|" + yesScript + "|No|" + noScript);
 }
 
 void SLLiveBattleWorld::autoSave(const std::string& nameKey)
