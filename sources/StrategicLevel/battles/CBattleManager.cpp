@@ -288,8 +288,16 @@ void CBattleManager::askPlayer()
         if (dialog) dialog->open();
         return;
     }
-    // The computer plays the local player: it fights the battle automatically.
-    answer("sl_battle_auto_btn");
+    answer(automaticAnswer());
+}
+
+std::string CBattleManager::automaticAnswer() const
+{
+    // The computer playing the local player fights on the map about every other time, unless the players
+    // manager's flag 2 rules the draw out, and always under flag 4; the game itself sets neither.
+    const bool onMap = world.hasPlayersFlag(kAlwaysOnMapFlag) ||
+                       (!world.hasPlayersFlag(kNoMapDrawFlag) && StrategicRandom::current().nextUnit() > 0.5f);
+    return onMap && !world.isTutorial() ? "sl_battle_start_btn" : "sl_battle_auto_btn";
 }
 
 void CBattleManager::answer(const std::string& button)

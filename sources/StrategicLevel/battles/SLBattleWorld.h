@@ -23,6 +23,8 @@ public:
     virtual int getLocalPlayer() const = 0;
     /// The computer plays the local player (its answers to battle questions are automatic).
     virtual bool isLocalPlayerAI() const = 0;
+    /// A bit of the players manager's flag word is set (the computer-plays bit is the one the game sets).
+    virtual bool hasPlayersFlag(unsigned /*bit*/) const { return false; }
     virtual std::string getPlayerKey(int playerId) const = 0;
     /// Industry (resource 0) on the player's total.
     virtual void addIndustry(int playerId, float amount) = 0;

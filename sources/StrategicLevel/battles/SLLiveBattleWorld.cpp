@@ -78,6 +78,12 @@ bool SLLiveBattleWorld::isLocalPlayerAI() const
     return !me || me->isAIControlled();
 }
 
+bool SLLiveBattleWorld::hasPlayersFlag(unsigned bit) const
+{
+    const SLPlayersManager* players = SLPlayersManager::getInstance();
+    return players && players->hasFlag(uint8_t(bit));
+}
+
 std::string SLLiveBattleWorld::getPlayerKey(int playerId) const
 {
     const SLPlayer* p = livePlayer(playerId);

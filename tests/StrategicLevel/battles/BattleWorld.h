@@ -160,6 +160,7 @@ public:
     // SLBattleWorld
     int getLocalPlayer() const override { return players->getMyPlayerId(); }
     bool isLocalPlayerAI() const override { return localAI; }
+    bool hasPlayersFlag(unsigned bit) const override { return (playersFlags & bit) != 0; }
     std::string getPlayerKey(int id) const override { return players->getPlayer(id) ? players->getPlayer(id)->getNationKey() : ""; }
     void addIndustry(int id, float amount) override { events.push_back("industry " + std::to_string(id) + " " + std::to_string(int(amount))); }
     bool hasPerson(int id) const override { return people.count(id) && people.at(id).alive; }
@@ -285,6 +286,7 @@ public:
     std::set<std::pair<int, int>> allies;  ///< (player, the player it stands allied to)
     std::vector<std::string> events;
     bool localAI = false;
+    unsigned playersFlags = 0;  ///< the players manager's flag word beyond the computer-plays bit
     bool tutorial = false;
     std::unique_ptr<CBattleManager> manager;
 };
