@@ -80,6 +80,8 @@ void CBattleManager::reset()
     reinforcements.clear();
     result.reset();
     fortificationAttacks = false;
+    if (heldFortification >= 0) world.holdFortification(heldFortification, -1, false);
+    heldFortification = -1;
     // A forced battle refused before it began must not make the next one count as a rebellion's.
     forcedAutomatic = false;
     forcedWinner = nullptr;
@@ -214,6 +216,11 @@ void CBattleManager::attackCity(int cityId, int personId, bool fortAttacks, bool
                                                  world.getCityKey(cityId) + "\"; the battle does not take place");
         reset();
         return;
+    }
+    // The works fight this battle: they stay held (not removed) until it is over.
+    if (fortAttacks) {
+        heldFortification = cityId;
+        world.holdFortification(cityId, personId, true);
     }
     offensiveIndex = fortAttacks ? 1 : 0;
     defendingIndex = fortAttacks ? 0 : 1;

@@ -258,6 +258,7 @@ private:
     SLBattleResult lastResult;
     bool fortificationFlag = false;
     bool fortificationAttacks = false;
+    int heldFortification = -1;  ///< the city whose fortification fights this battle; −1 for none
     std::map<std::string, std::map<std::string, float>> combatProbabilities;
     const OIP::IAttribute* specialParams = nullptr;
     int battleNumber = 0;

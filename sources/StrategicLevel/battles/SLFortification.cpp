@@ -73,6 +73,28 @@ void SLFortification::makeRings(CSceneManager* scene, const OIP::IAttribute* loo
     rings->setVisible((Flags & kSelectedFlag) != 0);
 }
 
+void SLFortification::use(int holderId)
+{
+    ++UseCount;
+    HolderId = holderId;
+}
+
+void SLFortification::release()
+{
+    // A removal may have ended the use already; the battle that held the works still lets go once.
+    if (UseCount > 0) --UseCount;
+    if (UseCount == 0) HolderId = -1;
+}
+
+void SLFortification::remove()
+{
+    UseCount = 0;
+    HolderId = -1;
+    SLFishManager* tokens = SLFishManager::getInstance();
+    if (tokens && tokenIn(tokenSlot)) tokens->removeFish(tokenSlot);
+    tokenSlot = -1;
+}
+
 float SLFortification::getBattleRadius() const
 {
     const SLUnitRadius* ring = rings ? rings->findRing(kBattleRing) : nullptr;

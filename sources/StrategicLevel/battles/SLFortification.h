@@ -75,6 +75,17 @@ public:
     void setStrength(float value);
     float getStrength() const { return strength; }
 
+    /// A battle fought by the works holds them for the person against them: one use more, that person the holder.
+    void use(int holderId);
+    /// The battle is over: one use less; with none left nobody holds the works.
+    void release();
+    bool isInUse() const { return UseCount > 0; }
+    /**
+     * Ends the works' use whatever holds them: no use left, the map token removed, the holder let
+     * go. The works themselves, their place and their record stay as they are.
+     */
+    void remove();
+
     /// Writes "SLFortification" (a 24-byte record) and the visible flag under the city's node.
     void store(const AttrHolder& parent) const;
     /// Reads what store wrote, or the named fields; false without "SLFortification".
@@ -86,6 +97,8 @@ public:
     int PictNum = 1;
     bool IsGuardModeOn = true;
     unsigned Flags = 0;
+    int UseCount = 0;   ///< battles that hold the works (not saved: a battle does not outlive its session)
+    int HolderId = -1;  ///< the person the last of them was fought against; −1 for none
 
 private:
     /// The packed record's fields in their stored order; the keyed form of older saves names them the same way.

@@ -78,6 +78,14 @@ bool SLLiveBattleWorld::isLocalPlayerAI() const
     return !me || me->isAIControlled();
 }
 
+void SLLiveBattleWorld::holdFortification(int cityId, int personId, bool on)
+{
+    auto* forts = dynamic_cast<SLFortificationManager*>(&SLFortificationsFace::get());
+    SLFortification* fort = forts ? forts->get(cityId) : nullptr;
+    if (!fort) return;
+    on ? fort->use(personId) : fort->release();
+}
+
 bool SLLiveBattleWorld::hasPlayersFlag(unsigned bit) const
 {
     const SLPlayersManager* players = SLPlayersManager::getInstance();

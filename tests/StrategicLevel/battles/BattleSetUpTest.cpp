@@ -157,6 +157,30 @@ TEST(BattleSetUp, TheComputerPlayingTheLocalPlayerFightsSomeBattlesOnTheMapAndRe
     EXPECT_GT(atOnce, 0) << "no battle was resolved at once";
 }
 
+// Works that fight a battle are held by it from its set-up until it is over, so that nothing pulls them down under
+// it; a battle against the garrison holds nothing.
+TEST(BattleSetUp, AFortificationFightingABattleIsHeldUntilTheBattleIsOver)
+{
+    CVarOverride noSave("sl_AutoSaveBeforeBattle", "false");
+    for (const bool works : {true, false}) {
+        SCOPED_TRACE(works ? "the works attack" : "the garrison defends");
+        World w;
+        const int city = w.addCity(0, "rifles 2");
+        w.fortified.insert(city);
+        ASSERT_NE(w.getFortificationArmy(city), nullptr);
+        w.getFortificationArmy(city)->createSquad("rifles");
+        const int alien = w.addPerson(1, Vector3(20, 0, 0), "rifles 2");
+        w.manager->attackCity(city, alien, works, false, false);
+        ASSERT_TRUE(w.manager->isAwaitingAnswer());
+        const std::string held = "hold fort " + std::to_string(city) + " by " + std::to_string(alien);
+        EXPECT_EQ(w.happened(held), works);
+        EXPECT_FALSE(w.happened("let go fort " + std::to_string(city))) << "let go before the battle was fought";
+        w.manager->answer("sl_battle_auto_btn");
+        EXPECT_FALSE(w.manager->isAwaitingAnswer());
+        EXPECT_EQ(w.happened("let go fort " + std::to_string(city)), works);
+    }
+}
+
 TEST(BattleSetUp, ACitysDefenderCannotRetreat)
 {
     CVarOverride noSave("sl_AutoSaveBeforeBattle", "false");

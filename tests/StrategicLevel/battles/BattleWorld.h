@@ -215,6 +215,10 @@ public:
         return hasCity(id) && fortified.count(id) ? armies->findArmy(SLArmyRef::fortification(id), true) : nullptr;
     }
     bool isFortificationVisible(int id) const override { return fortified.count(id) != 0; }
+    void holdFortification(int id, int person, bool on) override
+    {
+        events.push_back(on ? "hold fort " + std::to_string(id) + " by " + std::to_string(person) : "let go fort " + std::to_string(id));
+    }
     void collectSquadsInReachOfCity(int id, bool fortification, SLArmySquads& out) override
     {
         if (SLArmy* own = fortification ? getFortificationArmy(id) : getGarrison(id)) out.addAll(own->getSquads());

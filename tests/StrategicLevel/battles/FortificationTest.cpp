@@ -332,3 +332,42 @@ TEST(Fortification, TheBattleRingReachesAsFarAsTheConfigurationAndItsLookAllowAn
         if (c.largest) EXPECT_FALSE(fort.getRings()->getRing(0)->isVisible());
     }
 }
+
+// The battles that hold the works count their uses; the removal ends every use whatever holds them, takes the map
+// token and lets the holder go, while the works and their place stay readable (and a battle ending later lets go of
+// nothing more).
+TEST(Fortification, TheUsesOfTheWorksAreCountedAndTheRemovalEndsThemAndTakesTheToken)
+{
+    StrategicCVars_Register();
+    ParamsTree params(kCities);
+    SLFishManager tokens;
+    std::vector<slfiles::MapObject> objects(1);
+    objects[0].type = slfiles::MapObject::Fortification;
+    objects[0].name = "FORT_OF_ZONE_Alby";
+    objects[0].position = Vector3(120, 0, 80);
+    SLFortificationManager forts(cities(params), objects);
+    forts.makeTokens(tokens);
+    SLFortification& fort = *forts.get(0);
+    const int slot = fort.getTokenSlot();
+    ASSERT_NE(tokens.getFish(slot), nullptr);
+    EXPECT_FALSE(fort.isInUse());
+    fort.use(7);
+    fort.use(9);
+    fort.release();
+    EXPECT_TRUE(fort.isInUse());
+    EXPECT_EQ(fort.UseCount, 1);
+    EXPECT_EQ(fort.HolderId, 9);
+    fort.remove();
+    EXPECT_FALSE(fort.isInUse());
+    EXPECT_EQ(fort.HolderId, -1);
+    EXPECT_EQ(tokens.getFish(slot), nullptr) << "the map token stayed";
+    EXPECT_EQ(fort.getTokenSlot(), -1);
+    EXPECT_TRUE(fort.getPos() == Vector3(120, 0, 80));
+    EXPECT_EQ(fort.BuildingTimer, 0) << "the works themselves went";
+    fort.release();
+    EXPECT_EQ(fort.UseCount, 0);
+    fort.use(3);
+    fort.release();
+    EXPECT_FALSE(fort.isInUse());
+    EXPECT_EQ(fort.HolderId, -1);
+}
